@@ -13,7 +13,7 @@
 namespace testsupport {
 
 class TempDir {
-public:
+  public:
     explicit TempDir(const std::string& prefix = "hwr-test") {
         std::string tmpl = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
         std::vector<char> buf(tmpl.begin(), tmpl.end());
@@ -30,15 +30,16 @@ public:
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 // Sets (or, with nullopt, unsets) environment variables and restores them when the scope ends.
 class ScopedEnv {
-public:
+  public:
     ScopedEnv(std::initializer_list<std::pair<std::string, std::optional<std::string>>> vars) {
-        for (const auto& [name, value] : vars) set(name, value);
+        for (const auto& [name, value] : vars)
+            set(name, value);
     }
     ScopedEnv() = default;
     ~ScopedEnv() {
@@ -54,7 +55,7 @@ public:
         value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
     }
 
-private:
+  private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
