@@ -1,0 +1,149 @@
+// Localisation tables: parsing and a process-wide cache of loaded files.
+#include "strings_table.h"
+
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+namespace strings_table {
+
+namespace {
+
+void appendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+class Parser {
+  public:
+    explicit Parser(const std::string& t) : t_(t) {
+        if (t_.compare(0, 3, "\xEF\xBB\xBF") == 0) p_ = 3;
+    }
+
+    std::optional<Table> run() {
+        Table table;
+        for (;;) {
+            if (!skipSpace()) return std::nullopt;
+            if (p_ >= t_.size()) return table;
+            auto key = quoted();
+            if (!key || !skipSpace() || !expect('=') || !skipSpace()) return std::nullopt;
+            auto value = quoted();
+            if (!value || !skipSpace() || !expect(';')) return std::nullopt;
+            table[*key] = *value;
+        }
+    }
+
+  private:
+    bool expect(char c) {
+        if (p_ >= t_.size() || t_[p_] != c) return false;
+        ++p_;
+        return true;
+    }
+    // Skips white space and comments; false on an unterminated comment.
+    bool skipSpace() {
+        while (p_ < t_.size()) {
+            char c = t_[p_];
+            if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+                ++p_;
+            } else if (t_.compare(p_, 2, "//") == 0) {
+                size_t e = t_.find('\n', p_);
+                p_ = e == std::string::npos ? t_.size() : e + 1;
+            } else if (t_.compare(p_, 2, "/*") == 0) {
+                size_t e = t_.find("*/", p_ + 2);
+                if (e == std::string::npos) return false;
+                p_ = e + 2;
+            } else {
+                break;
+            }
+        }
+        return true;
+    }
+    std::optional<std::string> quoted() {
+        if (!expect('"')) return std::nullopt;
+        std::string out;
+        while (p_ < t_.size()) {
+            char c = t_[p_++];
+            if (c == '"') return out;
+            if (c != '\\') {
+                out += c;
+                continue;
+            }
+            if (p_ >= t_.size()) return std::nullopt;
+            char e = t_[p_++];
+            switch (e) {
+                case 'n':
+                    out += '\n';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case '0':
+                    out += '\0';
+                    break;
+                case 'U':
+                case 'u': {
+                    if (p_ + 4 > t_.size()) return std::nullopt;
+                    char32_t cp = 0;
+                    for (int k = 0; k < 4; ++k) {
+                        char h = t_[p_++];
+                        int v = h >= '0' && h <= '9'   ? h - '0'
+                                : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                                : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                                       : -1;
+                        if (v < 0) return std::nullopt;
+                        cp = cp << 4 | static_cast<char32_t>(v);
+                    }
+                    appendUtf8(out, cp);
+                    break;
+                }
+                default:
+                    out += e;
+                    break;
+            }
+        }
+        return std::nullopt;
+    }
+
+    const std::string& t_;
+    size_t p_ = 0;
+};
+
+}  // namespace
+
+std::optional<Table> parse(const std::string& text) {
+    return Parser(text).run();
+}
+
+std::optional<Table> load(const std::string& path) {
+    static std::mutex mu;
+    static std::map<std::string, std::optional<Table>> cache;
+    std::lock_guard<std::mutex> lock(mu);
+    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    std::optional<Table> table;
+    std::ifstream in(path, std::ios::binary);
+    if (in) {
+        std::stringstream ss;
+        ss << in.rdbuf();
+        table = parse(ss.str());
+    }
+    cache[path] = table;
+    return table;
+}
+
+}  // namespace strings_table
