@@ -1,0 +1,81 @@
+// Button: push buttons, check boxes and image buttons. A button's state is 0 (off) or 1 (on); check boxes and
+// toggling kinds flip it when clicked, before the action runs.
+#pragma once
+
+#include <optional>
+
+#include "platform/control.h"
+
+namespace platform {
+
+inline constexpr int kControlStateOff = 0;
+inline constexpr int kControlStateOn = 1;
+
+enum class ButtonType : int {
+    MomentaryLight = 0,
+    PushOnPushOff = 1,
+    Toggle = 2,
+    Switch = 3,  // check box
+    Radio = 4,
+    MomentaryChange = 5,
+    OnOff = 6,
+    MomentaryPushIn = 7,
+};
+
+// A title with its own font, colour and alignment.
+struct AttributedTitle {
+    std::string text;
+    Font font;
+    Color color = Color::black();
+    TextAlignment alignment = TextAlignment::Center;
+};
+
+class Button : public Control {
+  public:
+    explicit Button(Rect frame = {}, std::string title = {});
+
+    const std::string& title() const { return stringValue(); }
+    void setTitle(std::string title);
+    const std::optional<AttributedTitle>& attributedTitle() const { return attributedTitle_; }
+    void setAttributedTitle(AttributedTitle title);
+
+    ImagePtr image() const { return image_; }
+    void setImage(ImagePtr image) {
+        image_ = std::move(image);
+        display();
+    }
+    ImagePtr alternateImage() const { return alternateImage_; }
+    void setAlternateImage(ImagePtr image) {
+        alternateImage_ = std::move(image);
+        display();
+    }
+    int state() const { return state_; }
+    void setState(int state) {
+        state_ = state;
+        display();
+    }
+    ButtonType buttonType() const { return type_; }
+    void setButtonType(ButtonType type) { type_ = type; }
+    int bezelStyle() const { return bezelStyle_; }
+    void setBezelStyle(int style) { bezelStyle_ = style; }
+    bool isBordered() const { return bordered_; }
+    void setBordered(bool bordered) { bordered_ = bordered; }
+
+    // A click by the user: nothing when disabled or hidden; toggling kinds flip the state; then the action.
+    // Answers whether the click was taken.
+    bool performClick();
+
+    // Normal drawing: bezel when bordered, image (the alternate one while on), then the title.
+    void draw(GraphicsContext& g) override;
+
+  private:
+    std::optional<AttributedTitle> attributedTitle_;
+    ImagePtr image_;
+    ImagePtr alternateImage_;
+    int state_ = kControlStateOff;
+    ButtonType type_ = ButtonType::MomentaryPushIn;
+    int bezelStyle_ = 1;
+    bool bordered_ = true;
+};
+
+}  // namespace platform

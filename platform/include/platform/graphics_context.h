@@ -1,0 +1,68 @@
+// GraphicsContext: drawing into a view while a window is rendered, or into an image. Coordinates are those
+// of the view or image being drawn; images and text always come out upright, whichever way y runs.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/bezier_path.h"
+#include "platform/color.h"
+#include "platform/geometry.h"
+
+namespace platform {
+
+class Image;
+
+enum class CompositingOperation {
+    SourceOver,  // paint over what is there
+    Copy,        // replace what is there, alpha included
+    Clear,       // make the area transparent
+};
+
+enum class TextAlignment { Left, Center, Right };
+
+struct Font {
+    std::string family = "Arial";
+    double pointSize = 13;
+    bool bold = false;
+    bool operator==(const Font&) const = default;
+};
+
+class GraphicsContext {
+  public:
+    struct Impl;
+    explicit GraphicsContext(Impl* impl) : impl_(impl) {}
+    GraphicsContext(const GraphicsContext&) = delete;
+    GraphicsContext& operator=(const GraphicsContext&) = delete;
+
+    // Whether y grows downwards in the current coordinates.
+    bool isFlipped() const;
+
+    void saveState();
+    void restoreState();
+    void translate(double dx, double dy);
+    void clipToRect(Rect r);
+
+    void fillRect(Rect r, Color color, CompositingOperation op = CompositingOperation::SourceOver);
+    void strokeRect(Rect r, Color color, double lineWidth);
+    void fillEllipse(Rect r, Color color);
+    void fillPath(const BezierPath& path, Color color);
+    void strokePath(const BezierPath& path, Color color);
+    // Draws the image scaled into `dest`, with `fraction` as its opacity.
+    void drawImage(const Image& image, Rect dest, CompositingOperation op = CompositingOperation::SourceOver,
+                   double fraction = 1);
+    // Repeats the image over `dest`, as a pattern colour does, starting at the top-left corner.
+    void drawTiledImage(const Image& image, Rect dest);
+    // Draws text inside `rect`: one line a "\n", centred vertically when it is a single line, else from the
+    // top.
+    void drawText(const std::string& text, Rect rect, const Font& font, Color color, TextAlignment alignment);
+    // The width and height a single line of text takes in the font.
+    static Size measureText(const std::string& text, const Font& font);
+
+    Impl* impl() const { return impl_; }
+
+  private:
+    Impl* impl_;
+};
+
+}  // namespace platform

@@ -1,0 +1,64 @@
+// TextField: a one-line text control, editable or a plain label. TextView: a block of several lines.
+#pragma once
+
+#include <functional>
+
+#include "platform/control.h"
+
+namespace platform {
+
+class TextField : public Control {
+  public:
+    explicit TextField(Rect frame = {}, std::string text = {});
+    // A label: not editable, no bezel, no background.
+    static std::shared_ptr<TextField> label(Rect frame, std::string text);
+
+    bool isEditable() const { return editable_; }
+    void setEditable(bool editable) { editable_ = editable; }
+    bool isBezeled() const { return bezeled_; }
+    void setBezeled(bool bezeled) { bezeled_ = bezeled; }
+    bool drawsBackground() const { return drawsBackground_; }
+    void setDrawsBackground(bool draws) { drawsBackground_ = draws; }
+
+    // Told after every change the user makes to the text.
+    void setTextDidChangeHandler(std::function<void(TextField&)> handler) {
+        textDidChange_ = std::move(handler);
+    }
+    // The user replaces the text (typing): nothing when the field is not editable or disabled. Answers
+    // whether the edit was taken.
+    bool userEdit(std::string text);
+
+    void draw(GraphicsContext& g) override;
+
+  private:
+    bool editable_ = true;
+    bool bezeled_ = true;
+    bool drawsBackground_ = true;
+    std::function<void(TextField&)> textDidChange_;
+};
+
+class TextView : public View {
+  public:
+    explicit TextView(Rect frame = {}) : View(frame) {}
+    const std::string& string() const { return text_; }
+    void setString(std::string text) {
+        text_ = std::move(text);
+        display();
+    }
+    const Font& font() const { return font_; }
+    void setFont(Font font) { font_ = std::move(font); }
+    Color textColor() const { return textColor_; }
+    void setTextColor(Color c) { textColor_ = c; }
+    bool isEditable() const { return editable_; }
+    void setEditable(bool editable) { editable_ = editable; }
+
+    void draw(GraphicsContext& g) override;
+
+  private:
+    std::string text_;
+    Font font_;
+    Color textColor_ = Color::black();
+    bool editable_ = false;
+};
+
+}  // namespace platform

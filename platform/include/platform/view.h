@@ -1,0 +1,93 @@
+// View: a rectangle in a window's tree of views. A view's frame lies in its superview's coordinates; its
+// bounds are its own. A view that is not flipped has its origin at the lower-left corner with y up (the
+// default); a flipped one has it at the upper-left corner with y down. Subclasses draw themselves by
+// overriding draw(); subviews are drawn after their superview, in order, clipped to it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/geometry.h"
+#include "platform/image.h"
+
+namespace platform {
+
+class GraphicsContext;
+class Window;
+class View;
+using ViewPtr = std::shared_ptr<View>;
+
+class View {
+  public:
+    explicit View(Rect frame = {});
+    virtual ~View();
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+
+    Rect frame() const { return frame_; }
+    void setFrame(Rect frame);
+    void setFrameOrigin(Point origin) { setFrame({origin, frame_.size}); }
+    void setFrameSize(Size size) { setFrame({frame_.origin, size}); }
+    // The view's own coordinates: the frame's size at the bounds origin (moved by scrolling).
+    Rect bounds() const { return {boundsOrigin_, frame_.size}; }
+    void setBoundsOrigin(Point origin);
+
+    virtual bool isFlipped() const { return flipped_; }
+    void setFlipped(bool flipped) { flipped_ = flipped; }
+    bool isHidden() const { return hidden_; }
+    void setHidden(bool hidden);
+    // A name tests and renderers can find the view by; empty unless set.
+    const std::string& identifier() const { return identifier_; }
+    void setIdentifier(std::string id) { identifier_ = std::move(id); }
+    const std::string& toolTip() const { return toolTip_; }
+    void setToolTip(std::string tip) { toolTip_ = std::move(tip); }
+
+    View* superview() const { return superview_; }
+    Window* window() const;
+    const std::vector<ViewPtr>& subviews() const { return subviews_; }
+    // Adds the view at the end (on top), taking it from its previous superview.
+    void addSubview(const ViewPtr& view);
+    void removeFromSuperview();
+    void removeAllSubviews();
+    // This view or the first of its descendants (depth first) with the identifier.
+    View* findViewWithIdentifier(const std::string& id);
+    template <class T>
+    T* find(const std::string& id) {
+        return dynamic_cast<T*>(findViewWithIdentifier(id));
+    }
+
+    bool needsDisplay() const { return needsDisplay_; }
+    void setNeedsDisplay(bool flag = true) { needsDisplay_ = flag; }
+    // How many times the view was marked for display: lets tests see that a redraw was asked for.
+    long displayRequestCount() const { return displayRequests_; }
+    void display() {
+        needsDisplay_ = true;
+        ++displayRequests_;
+    }
+
+    // Draws the view itself into `g`, in its own coordinates. The default draws nothing.
+    virtual void draw(GraphicsContext& g);
+    // Pointer tracking, for views that react to the pointer passing over them.
+    virtual void mouseEntered() {}
+    virtual void mouseExited() {}
+
+    // The view and its subviews rendered alone, at the view's size.
+    ImagePtr renderImage();
+
+  private:
+    friend class Window;
+    Rect frame_;
+    Point boundsOrigin_;
+    bool flipped_ = false;
+    bool hidden_ = false;
+    bool needsDisplay_ = true;
+    long displayRequests_ = 0;
+    std::string identifier_;
+    std::string toolTip_;
+    View* superview_ = nullptr;
+    Window* window_ = nullptr;  // set on a window's content view only
+    std::vector<ViewPtr> subviews_;
+};
+
+}  // namespace platform

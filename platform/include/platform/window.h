@@ -1,0 +1,113 @@
+// Window: a top-level window of the headless window model. It has a title, a frame, a level, a background
+// and a content view; it can be brought to the front, ordered out, closed, miniaturised and restored, and
+// rendered to a PNG image at any time, shown or not. Nothing appears on a screen: the model is what the
+// application works on, and tests and renders read it.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/button.h"
+#include "platform/color.h"
+#include "platform/geometry.h"
+#include "platform/image.h"
+#include "platform/view.h"
+
+namespace platform {
+
+class Window;
+using WindowPtr = std::shared_ptr<Window>;
+
+enum WindowStyle : unsigned {
+    kWindowStyleBorderless = 0,
+    kWindowStyleTitled = 1u << 0,
+    kWindowStyleClosable = 1u << 1,
+    kWindowStyleMiniaturizable = 1u << 2,
+    kWindowStyleResizable = 1u << 3,
+};
+
+// Window levels; higher levels sit above lower ones.
+inline constexpr int kNormalWindowLevel = 0;
+inline constexpr int kFloatingWindowLevel = 3;
+inline constexpr int kModalPanelWindowLevel = 8;
+// Level keys as the window-level table names them; key 10 is the modal-panel level.
+inline constexpr int kModalPanelWindowLevelKey = 10;
+int windowLevelForKey(int key);
+
+class Window {
+  public:
+    static WindowPtr make(Rect frame, unsigned styleMask = kWindowStyleTitled | kWindowStyleClosable |
+                                                           kWindowStyleMiniaturizable);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    const std::string& title() const { return title_; }
+    void setTitle(std::string title) { title_ = std::move(title); }
+    // The frame on the screen; the content view always fills it.
+    Rect frame() const { return frame_; }
+    void setFrame(Rect frame);
+    void setFrameOrigin(Point origin) { setFrame({origin, frame_.size}); }
+    void setContentSize(Size size) { setFrame({frame_.origin, size}); }
+    View& contentView() const { return *content_; }
+    const ViewPtr& contentViewPtr() const { return content_; }
+    void setContentView(ViewPtr view);
+
+    unsigned styleMask() const { return style_; }
+    int level() const { return level_; }
+    void setLevel(int level) { level_ = level; }
+    bool isOpaque() const { return opaque_; }
+    void setOpaque(bool opaque) { opaque_ = opaque; }
+    Color backgroundColor() const { return background_; }
+    void setBackgroundColor(Color c) { background_ = c; }
+    // A pattern image repeated over the background (over the background colour).
+    ImagePtr backgroundPatternImage() const { return pattern_; }
+    void setBackgroundPatternImage(ImagePtr image) { pattern_ = std::move(image); }
+
+    bool isVisible() const { return visible_; }
+    bool isMiniaturized() const { return miniaturized_; }
+    bool isMiniaturizable() const { return (style_ & kWindowStyleMiniaturizable) != 0; }
+    // Shows the window (restoring it when miniaturised) and puts it in front of the others.
+    void makeKeyAndOrderFront();
+    void orderFront() { makeKeyAndOrderFront(); }
+    void orderOut();
+    // Hides the window after telling the will-close handler; a closed window can be shown again.
+    void close();
+    void miniaturize();
+    void deminiaturize();
+    // The user clicks the close box: the close button's action, which by default asks the should-close
+    // handler and then closes.
+    void performClose();
+    // The title bar's close button; give it another action to take over the close box.
+    Button& closeButton() const { return *closeButton_; }
+
+    // Larger for the window brought to the front more recently; 0 for a window never shown.
+    long frontOrder() const { return frontOrder_; }
+
+    void setShouldCloseHandler(std::function<bool(Window&)> h) { shouldClose_ = std::move(h); }
+    void setWillCloseHandler(std::function<void(Window&)> h) { willClose_ = std::move(h); }
+
+    // The window's content as it would be drawn: background, pattern, then the view tree.
+    ImagePtr renderImage() const;
+    bool writePNG(const std::string& path, NSErrorPtr* error = nullptr) const;
+
+  private:
+    Window(Rect frame, unsigned style);
+    std::string title_;
+    Rect frame_;
+    unsigned style_;
+    ViewPtr content_;
+    std::shared_ptr<Button> closeButton_;
+    int level_ = kNormalWindowLevel;
+    bool opaque_ = true;
+    Color background_ = Color::windowBackground();
+    ImagePtr pattern_;
+    bool visible_ = false;
+    bool miniaturized_ = false;
+    long frontOrder_ = 0;
+    std::function<bool(Window&)> shouldClose_;
+    std::function<void(Window&)> willClose_;
+};
+
+}  // namespace platform

@@ -1,0 +1,141 @@
+// Controls of the window model: actions, buttons, text fields and text views.
+#include "platform/control.h"
+#include "platform/button.h"
+#include "platform/text_field.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+Color dimmed(Color c, bool enabled) {
+    if (!enabled) c.alpha *= 0.5;
+    return c;
+}
+
+// The image centred in `area` at its own size, shrunk to fit when larger.
+Rect centredImageRect(const Image& image, Rect area) {
+    Size s = image.size();
+    if (s.width <= 0 || s.height <= 0) return {};
+    double scale = std::min({1.0, area.width() / s.width, area.height() / s.height});
+    Size d{s.width * scale, s.height * scale};
+    return {area.minX() + (area.width() - d.width) / 2, area.minY() + (area.height() - d.height) / 2, d.width,
+            d.height};
+}
+
+}  // namespace
+
+bool Control::sendAction() {
+    if (!action_) return false;
+    Action a = action_;  // the action may replace itself
+    a(*this);
+    return true;
+}
+
+Button::Button(Rect frame, std::string title) : Control(frame) {
+    setAlignment(TextAlignment::Center);
+    setStringValue(std::move(title));
+}
+
+void Button::setTitle(std::string title) {
+    if (attributedTitle_) attributedTitle_->text = title;
+    setStringValue(std::move(title));
+}
+
+void Button::setAttributedTitle(AttributedTitle title) {
+    setStringValue(title.text);
+    attributedTitle_ = std::move(title);
+}
+
+bool Button::performClick() {
+    if (!isEnabled() || isHidden()) return false;
+    switch (type_) {
+        case ButtonType::PushOnPushOff:
+        case ButtonType::Toggle:
+        case ButtonType::Switch:
+        case ButtonType::OnOff:
+            setState(state_ == kControlStateOn ? kControlStateOff : kControlStateOn);
+            break;
+        case ButtonType::Radio:
+            setState(kControlStateOn);
+            break;
+        default:
+            break;
+    }
+    sendAction();
+    return true;
+}
+
+void Button::draw(GraphicsContext& g) {
+    Rect b = bounds();
+    if (type_ == ButtonType::Switch || type_ == ButtonType::Radio) {
+        double box = std::min(14.0, b.height());
+        Rect boxRect{b.minX() + 1, b.minY() + (b.height() - box) / 2, box, box};
+        g.fillRect(boxRect, Color::white());
+        g.strokeRect(boxRect, Color::rgb(0.45, 0.45, 0.45), 1);
+        if (state_ == kControlStateOn) {
+            Rect inner{boxRect.minX() + 3, boxRect.minY() + 3, box - 6, box - 6};
+            g.fillRect(inner, dimmed(Color::rgb(0.2, 0.2, 0.2), isEnabled()));
+        }
+        Rect textRect{b.minX() + box + 6, b.minY(), std::max(0.0, b.width() - box - 6), b.height()};
+        g.drawText(title(), textRect, font(), dimmed(textColor(), isEnabled()), TextAlignment::Left);
+        return;
+    }
+    if (bordered_) {
+        Rect bezel{b.minX() + 0.5, b.minY() + 0.5, b.width() - 1, b.height() - 1};
+        g.fillRect(bezel, Color::rgb(0.98, 0.98, 0.98));
+        g.strokeRect(bezel, Color::rgb(0.62, 0.62, 0.62), 1);
+    }
+    ImagePtr shown = (state_ == kControlStateOn && alternateImage_) ? alternateImage_ : image_;
+    if (shown) g.drawImage(*shown, centredImageRect(*shown, b));
+    if (attributedTitle_) {
+        g.drawText(attributedTitle_->text, b, attributedTitle_->font,
+                   dimmed(attributedTitle_->color, isEnabled()), attributedTitle_->alignment);
+    } else {
+        g.drawText(title(), b, font(), dimmed(textColor(), isEnabled()), alignment());
+    }
+}
+
+TextField::TextField(Rect frame, std::string text) : Control(frame) {
+    setStringValue(std::move(text));
+}
+
+std::shared_ptr<TextField> TextField::label(Rect frame, std::string text) {
+    auto field = std::make_shared<TextField>(frame, std::move(text));
+    field->setEditable(false);
+    field->setBezeled(false);
+    field->setDrawsBackground(false);
+    return field;
+}
+
+bool TextField::userEdit(std::string text) {
+    if (!editable_ || !isEnabled() || isHidden()) return false;
+    setStringValue(std::move(text));
+    if (textDidChange_) textDidChange_(*this);
+    return true;
+}
+
+void TextField::draw(GraphicsContext& g) {
+    Rect b = bounds();
+    if (drawsBackground_) g.fillRect(b, Color::white());
+    if (bezeled_)
+        g.strokeRect({b.minX() + 0.5, b.minY() + 0.5, b.width() - 1, b.height() - 1},
+                     Color::rgb(0.6, 0.6, 0.6), 1);
+    Rect text{b.minX() + 3, b.minY(), std::max(0.0, b.width() - 6), b.height()};
+    g.drawText(stringValue(), text, font(), dimmed(textColor(), isEnabled()), alignment());
+}
+
+void TextView::draw(GraphicsContext& g) {
+    Rect b = bounds();
+    // Several lines start at the top; a single line is drawn in a band of its own height there.
+    Rect text{b.minX() + 4, b.minY(), std::max(0.0, b.width() - 8), b.height()};
+    if (text_.find('\n') == std::string::npos) {
+        double h = GraphicsContext::measureText(text_, font_).height + 8;
+        text = isFlipped() ? Rect{text.minX(), b.minY(), text.width(), h}
+                           : Rect{text.minX(), b.maxY() - h, text.width(), h};
+    }
+    g.drawText(text_, text, font_, textColor_, TextAlignment::Left);
+}
+
+}  // namespace platform

@@ -1,0 +1,112 @@
+// View tree bookkeeping and rendering. A view's user space is reached from its superview's by moving to the
+// frame origin, turning y over when the two differ in direction, then moving by the bounds origin.
+#include "platform/view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "cairo_access.h"
+#include "view_render.h"
+
+namespace platform {
+
+View::View(Rect frame) : frame_(frame) {}
+
+View::~View() {
+    for (auto& v : subviews_)
+        v->superview_ = nullptr;
+}
+
+void View::setFrame(Rect frame) {
+    frame_ = frame;
+    display();
+}
+
+void View::setBoundsOrigin(Point origin) {
+    boundsOrigin_ = origin;
+    display();
+}
+
+void View::setHidden(bool hidden) {
+    hidden_ = hidden;
+    display();
+}
+
+Window* View::window() const {
+    const View* v = this;
+    while (v->superview_)
+        v = v->superview_;
+    return v->window_;
+}
+
+void View::addSubview(const ViewPtr& view) {
+    if (!view || view.get() == this) return;
+    ViewPtr keep = view;  // the old superview may hold the only other reference
+    view->removeFromSuperview();
+    view->superview_ = this;
+    subviews_.push_back(view);
+    display();
+}
+
+void View::removeFromSuperview() {
+    View* parent = superview_;
+    if (!parent) return;
+    superview_ = nullptr;
+    auto& list = parent->subviews_;
+    list.erase(std::remove_if(list.begin(), list.end(), [this](const ViewPtr& v) { return v.get() == this; }),
+               list.end());
+    parent->display();
+}
+
+void View::removeAllSubviews() {
+    auto old = std::move(subviews_);
+    subviews_.clear();
+    for (auto& v : old)
+        v->superview_ = nullptr;
+    display();
+}
+
+View* View::findViewWithIdentifier(const std::string& id) {
+    if (identifier_ == id) return this;
+    for (auto& v : subviews_)
+        if (View* found = v->findViewWithIdentifier(id)) return found;
+    return nullptr;
+}
+
+void View::draw(GraphicsContext&) {}
+
+void renderViewTree(View& view, cairo_t* cr) {
+    if (view.isHidden()) return;
+    Rect f = view.frame();
+    cairo_save(cr);
+    cairo_rectangle(cr, f.minX(), f.minY(), f.width(), f.height());
+    cairo_clip(cr);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    bool parentFlipped = m.yy > 0;
+    cairo_translate(cr, f.minX(), f.minY());
+    if (view.isFlipped() != parentFlipped) {
+        cairo_translate(cr, 0, f.height());
+        cairo_scale(cr, 1, -1);
+    }
+    Rect b = view.bounds();
+    cairo_translate(cr, -b.minX(), -b.minY());
+    withContext(cr, [&](GraphicsContext& g) { view.draw(g); });
+    auto children = view.subviews();  // drawing must not be upset by a view that changes the tree
+    for (auto& child : children)
+        renderViewTree(*child, cr);
+    cairo_restore(cr);
+    view.setNeedsDisplay(false);
+}
+
+ImagePtr View::renderImage() {
+    ImagePtr image = Image::make(frame_.size);
+    cairo_t* cr = cairo_create(surfaceOf(*image));
+    cairo_translate(cr, -frame_.minX(), -frame_.minY());  // the device stands in for a flipped superview
+    renderViewTree(*this, cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surfaceOf(*image));
+    return image;
+}
+
+}  // namespace platform
