@@ -1,0 +1,31 @@
+// All stroke sources of the builder together: the CJK medians, the Hershey kana, Latin letters, digits and
+// symbols, and the builder's own gestures.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "hwrdata/source_char.h"
+
+namespace hwrdata {
+
+struct SourceOptions {
+    std::string hanziDir;    // hanzi-writer-data package folder
+    std::string hersheyDir;  // Hershey .jhf fonts
+    // When not empty, only these CJK characters are read (a reduced build); the other scripts are always
+    // read in full.
+    std::vector<char32_t> hanziSubset;
+};
+
+SourceOptions defaultSourceOptions();
+
+struct SourceSet {
+    std::vector<SourceChar> chars;  // every form of every character
+    std::vector<std::string> warnings;
+};
+
+// Reads every source; a source that cannot be read at all is an error (nullopt and `error`), a glyph that
+// does not clean up as expected is a warning.
+std::optional<SourceSet> loadSources(const SourceOptions& options, std::string* error);
+
+}  // namespace hwrdata

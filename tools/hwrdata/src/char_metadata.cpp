@@ -1,0 +1,87 @@
+// Unihan fields: kBigFive "A440", kGB0 "1601" (row and column, decimal), kTotalStrokes "7 8" (first value
+// for the Chinese mainland form), kFrequency "1".."5", variant fields as lists of "U+XXXX<source".
+#include "hwrdata/char_metadata.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "unihan/unihan.h"
+
+namespace hwrdata {
+
+int big5Level(uint16_t b) {
+    if (b >= 0xA440 && b <= 0xC67E) return 1;
+    if (b >= 0xC940 && b <= 0xF9D5) return 2;
+    return 0;
+}
+
+int gbLevel(uint16_t gb) {
+    const int row = (gb >> 8) - 0xA0;
+    if (row >= 16 && row <= 55) return 1;
+    if (row >= 56 && row <= 87) return 2;
+    return 0;
+}
+
+std::optional<CharMetadata> CharMetadata::load(const std::string& dir, std::string* error) {
+    auto db = unihan::Database::load(
+        dir, {"kBigFive", "kGB0", "kTraditionalVariant", "kSimplifiedVariant", "kTotalStrokes", "kFrequency"},
+        error);
+    if (!db) return std::nullopt;
+    return fromDatabase(*db);
+}
+
+CharMetadata CharMetadata::fromDatabase(const unihan::Database& db) {
+    CharMetadata m;
+    for (const auto& [cp, v] : db.field("kBigFive"))
+        m.chars_[cp].big5 = static_cast<uint16_t>(std::strtoul(v.c_str(), nullptr, 16));
+    for (const auto& [cp, v] : db.field("kGB0")) {
+        if (v.size() != 4) continue;
+        const int row = std::atoi(v.substr(0, 2).c_str()), col = std::atoi(v.substr(2, 2).c_str());
+        if (row < 1 || row > 94 || col < 1 || col > 94) continue;
+        m.chars_[cp].gb = static_cast<uint16_t>(((0xA0 + row) << 8) | (0xA0 + col));
+    }
+    for (const auto& [cp, v] : db.field("kTotalStrokes"))
+        m.chars_[cp].strokes = std::atoi(v.c_str());
+    for (const auto& [cp, v] : db.field("kFrequency"))
+        m.chars_[cp].frequency = std::atoi(v.c_str());
+    for (const char* name : {"kTraditionalVariant", "kSimplifiedVariant"}) {
+        const bool trad = name[1] == 'T';
+        for (const auto& [cp, v] : db.field(name)) {
+            (void)v;
+            auto list = db.codePoints(cp, name);
+            list.erase(std::remove(list.begin(), list.end(), cp), list.end());
+            (trad ? m.chars_[cp].traditional : m.chars_[cp].simplified) = std::move(list);
+        }
+    }
+    return m;
+}
+
+const CharInfo& CharMetadata::info(char32_t cp) const {
+    static const CharInfo none;
+    auto it = chars_.find(cp);
+    return it == chars_.end() ? none : it->second;
+}
+
+std::vector<char32_t> CharMetadata::gbCharacters(int level) const {
+    std::vector<std::pair<uint16_t, char32_t>> v;
+    for (const auto& [cp, i] : chars_)
+        if (i.gb && gbLevel(i.gb) == level) v.push_back({i.gb, cp});
+    std::sort(v.begin(), v.end());
+    std::vector<char32_t> out;
+    for (auto& p : v)
+        out.push_back(p.second);
+    return out;
+}
+
+std::vector<char32_t> CharMetadata::big5Characters(int level) const {
+    std::vector<std::pair<uint16_t, char32_t>> v;
+    for (const auto& [cp, i] : chars_)
+        if (i.big5 && big5Level(i.big5) == level) v.push_back({i.big5, cp});
+    std::sort(v.begin(), v.end());
+    std::vector<char32_t> out;
+    for (auto& p : v)
+        out.push_back(p.second);
+    return out;
+}
+
+}  // namespace hwrdata

@@ -1,0 +1,214 @@
+// Stroke recipes of the Latin letters, digits and symbols. The writing-sequence codes tag the letter forms
+// that the word recogniser's shape rules know by code; every other form has code 0.
+#include "hwrdata/latin_glyphs.h"
+
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+
+#include "hwrdata/plotter_paths.h"
+
+namespace hwrdata {
+
+namespace {
+
+enum class Font { Print, Script };
+
+struct Recipe {
+    char code;
+    Font font;
+    const char* strokes;
+    uint16_t writingCode;
+    const char* form;
+};
+
+// Characters not listed here are written as their print glyph's paths in order.
+constexpr Recipe kRecipes[] = {
+    // Letters, capitals.
+    {'A', Font::Print, "0r+1 2", 0, ""},
+    {'A', Font::Print, "0 1 2", 0, "three strokes"},
+    {'B', Font::Print, "0 1+2", 0, ""},
+    {'D', Font::Print, "0 1", 0, ""},
+    {'D', Font::Print, "0r+1", 0xCD43, "one stroke"},
+    {'E', Font::Print, "0 1 2 3", 0, ""},
+    {'E', Font::Print, "1r+0+3 2", 0, "two strokes"},
+    {'E', Font::Script, "0", 32651, "cursive"},
+    {'F', Font::Print, "0 1 2", 0, ""},
+    {'F', Font::Print, "1r+0 2", 0, "two strokes"},
+    {'G', Font::Print, "0+1r", 0, ""},
+    {'H', Font::Print, "0 1 2", 0, ""},
+    {'H', Font::Print, "0 2+1", 32667, "two strokes"},
+    {'I', Font::Print, "0", 0, ""},
+    {'I', Font::Script, "0", 52557, "cursive"},
+    {'K', Font::Print, "0 1+2", 0, ""},
+    {'K', Font::Print, "0 1 2", 0, "three strokes"},
+    {'L', Font::Print, "0+1", 0, ""},
+    {'M', Font::Print, "0r+1+2r+3", 0, ""},
+    {'M', Font::Print, "0 1+2r+3", 0, "two strokes"},
+    {'N', Font::Print, "0r+1+2r", 0, ""},
+    {'N', Font::Print, "0 1+2r", 0, "two strokes"},
+    {'P', Font::Print, "0 1", 0, ""},
+    {'P', Font::Print, "0r+1", 0, "one stroke"},
+    {'R', Font::Print, "0 1+2", 0, ""},
+    {'R', Font::Print, "0r+1+2", 0, "one stroke"},
+    {'T', Font::Print, "1 0", 0, ""},
+    {'U', Font::Print, "0", 32719, ""},
+    {'V', Font::Print, "0+1r", 0, ""},
+    {'W', Font::Print, "0+1r+2+3r", 0, ""},
+    {'Z', Font::Print, "1+0+2", 31896, ""},
+    // Letters, small.
+    {'a', Font::Print, "1+0", 0, ""},
+    {'a', Font::Print, "1 0", 0, "two strokes"},
+    {'b', Font::Print, "0+1", 31425, ""},
+    {'b', Font::Print, "0 1", 0, "two strokes"},
+    {'d', Font::Print, "1+0", 31428, ""},
+    {'d', Font::Print, "1 0", 0, "two strokes"},
+    {'e', Font::Print, "0", 0xCD44, ""},
+    {'e', Font::Script, "0", 0, "cursive"},
+    {'f', Font::Print, "0 1", 0, ""},
+    {'f', Font::Script, "0", 51017, "cursive"},
+    {'g', Font::Print, "1+0", 31439, ""},
+    {'g', Font::Script, "0+1", 31895, "cursive"},
+    {'h', Font::Print, "0+1", 0, ""},
+    {'h', Font::Print, "0 1", 0, "two strokes"},
+    {'i', Font::Print, "1 0", 0x7AD4, ""},
+    {'i', Font::Print, "0 1", 0x7AD5, "dot first"},
+    {'i', Font::Script, "1 0", 0xC74A, "cursive"},
+    {'j', Font::Print, "1 0", 0x7AD6, ""},
+    {'j', Font::Print, "0 1", 0xCB60, "dot first"},
+    {'j', Font::Script, "1 0", 0x7C9B, "cursive"},
+    {'j', Font::Script, "0 1", 0x7C93, "cursive dot first"},
+    {'k', Font::Print, "0 1+2", 0, ""},
+    {'l', Font::Print, "0", 31298, ""},
+    {'l', Font::Script, "0", 52562, "loop"},
+    {'l', Font::Print, "t.0", 31893, "tail"},
+    {'m', Font::Print, "0+1+2", 0, ""},
+    {'m', Font::Print, "0 1+2", 0, "two strokes"},
+    {'n', Font::Print, "0+1", 0, ""},
+    {'n', Font::Print, "0 1", 0, "two strokes"},
+    {'p', Font::Print, "0 1", 0, ""},
+    {'p', Font::Print, "0+1", 0, "one stroke"},
+    {'q', Font::Print, "1+0", 0, ""},
+    {'r', Font::Print, "0+1", 31466, ""},
+    {'r', Font::Print, "0 1", 0, "two strokes"},
+    {'r', Font::Script, "0", 51024, "cursive"},
+    {'s', Font::Print, "0", 31897, ""},
+    {'s', Font::Script, "0+1", 0xCD60, "cursive"},
+    {'t', Font::Print, "0 1", 31472, ""},
+    {'t', Font::Print, "1 0", 31472, "bar first"},
+    {'u', Font::Print, "0+1", 31473, ""},
+    {'u', Font::Print, "0 1", 0, "two strokes"},
+    {'v', Font::Print, "0+1r", 0, ""},
+    {'w', Font::Print, "0+1r+2+3r", 0, ""},
+    {'y', Font::Print, "0+1", 31485, ""},
+    {'y', Font::Print, "0 1", 0, "two strokes"},
+    {'z', Font::Print, "1+0+2", 0, ""},
+    // Digits.
+    {'7', Font::Print, "1+0", 0, ""},
+    // Symbols.
+    {'$', Font::Print, "2 0", 0, ""},
+    {'%', Font::Print, "1 0 2", 0, ""},
+    {'+', Font::Print, "1 0", 0, ""},
+    {'@', Font::Print, "0 2", 0, ""},
+    {'[', Font::Print, "2r+0+3", 0, ""},
+    {']', Font::Print, "2+1+3r", 0, ""},
+    {'^', Font::Print, "0r+1", 0, ""},
+    {'{', Font::Print, "0+2", 0, ""},
+    {'}', Font::Print, "0+2", 0, ""},
+    {'~', Font::Print, "0", 0, ""},
+};
+
+// Hershey units: a path this small across is a dot.
+constexpr double kDotSize = 2.5;
+
+Script scriptOf(char32_t c) {
+    if (c >= 'a' && c <= 'z') return Script::LatinLower;
+    if (c >= 'A' && c <= 'Z') return Script::LatinUpper;
+    if (c >= '0' && c <= '9') return Script::Digit;
+    return Script::Symbol;
+}
+
+const HersheyGlyph* glyphOf(const std::vector<HersheyGlyph>& font, char32_t code) {
+    if (code < 0x20 || code - 0x20 >= font.size()) return nullptr;
+    return &font[code - 0x20];
+}
+
+}  // namespace
+
+std::optional<Strokes> applyRecipe(const std::vector<HersheyGlyph>& font, char32_t code,
+                                   const std::string& recipe, std::string* error) {
+    auto fail = [&](const std::string& what) -> std::optional<Strokes> {
+        if (error) *error = "'" + utf8(code) + "' recipe \"" + recipe + "\": " + what;
+        return std::nullopt;
+    };
+    std::vector<Stroke> strokes;
+    std::istringstream words(recipe);
+    std::string word;
+    while (words >> word) {
+        Stroke stroke;
+        std::istringstream items(word);
+        std::string item;
+        while (std::getline(items, item, '+')) {
+            char32_t from = code;
+            if (item.size() > 2 && item[1] == '.') {
+                from = static_cast<unsigned char>(item[0]);
+                item = item.substr(2);
+            }
+            const bool reversed = !item.empty() && item.back() == 'r';
+            if (reversed) item.pop_back();
+            if (item.empty() ||
+                !std::all_of(item.begin(), item.end(), [](char c) { return std::isdigit(c); }))
+                return fail("bad path reference");
+            const HersheyGlyph* g = glyphOf(font, from);
+            const size_t index = std::stoul(item);
+            if (!g || index >= g->paths.size()) return fail("no path " + item);
+            Stroke path = g->paths[index];
+            if (reversed) path.assign(path.rbegin(), path.rend());
+            if (!stroke.empty() && !path.empty() && stroke.back() == path.front()) path.erase(path.begin());
+            stroke.insert(stroke.end(), path.begin(), path.end());
+        }
+        if (stroke.empty()) return fail("empty stroke");
+        strokes.push_back(isDot(stroke, kDotSize) ? tapAt(stroke, 1.0) : stroke);
+    }
+    if (strokes.empty()) return fail("no strokes");
+    return hersheyToSource(strokes);
+}
+
+std::vector<SourceChar> buildLatin(const std::vector<HersheyGlyph>& print,
+                                   const std::vector<HersheyGlyph>& script,
+                                   std::vector<std::string>* errors) {
+    std::vector<SourceChar> out;
+    for (char32_t code = 0x21; code < 0x7F; ++code) {
+        bool listed = false;
+        for (const auto& r : kRecipes) {
+            if (static_cast<char32_t>(r.code) != code) continue;
+            listed = true;
+            std::string why;
+            auto strokes = applyRecipe(r.font == Font::Print ? print : script, code, r.strokes, &why);
+            if (!strokes) {
+                if (errors) errors->push_back(why);
+                continue;
+            }
+            out.push_back({code, scriptOf(code), std::move(*strokes), r.writingCode, r.form});
+        }
+        if (listed) continue;
+        const HersheyGlyph* g = glyphOf(print, code);
+        if (!g || g->paths.empty()) {
+            if (errors) errors->push_back("'" + utf8(code) + "' has no glyph");
+            continue;
+        }
+        std::string recipe;
+        for (size_t i = 0; i < g->paths.size(); ++i)
+            recipe += (i ? " " : "") + std::to_string(i);
+        std::string why;
+        auto strokes = applyRecipe(print, code, recipe, &why);
+        if (!strokes) {
+            if (errors) errors->push_back(why);
+            continue;
+        }
+        out.push_back({code, scriptOf(code), std::move(*strokes), 0, ""});
+    }
+    return out;
+}
+
+}  // namespace hwrdata

@@ -1,0 +1,82 @@
+// hwrdata: the recognition data builder. "sources" lists what the stroke sources give, "ink" prints the
+// source ink of characters as JSON lines, "plan" prints the template numbering.
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <string>
+
+#include "hwrdata/ink.h"
+#include "hwrdata/sources.h"
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: hwrdata sources\n"
+                 "       hwrdata ink CHARACTER...\n"
+                 "environment: HWR_HANZI_DIR, HWR_HERSHEY_DIR, UNIHAN_DIR override the source folders\n");
+    return 2;
+}
+
+hwrdata::IntInk toWritingArea(const hwrdata::Strokes& strokes) {
+    hwrdata::IntInk ink;
+    for (const auto& s : strokes) {
+        hwrdata::IntStroke out;
+        for (const auto& p : s)
+            out.push_back({static_cast<int>(p.x + 0.5), static_cast<int>(p.y + 0.5)});
+        ink.push_back(std::move(out));
+    }
+    return ink;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage();
+    const std::string command = argv[1];
+    hwrdata::SourceOptions options = hwrdata::defaultSourceOptions();
+    if (command == "ink") {
+        for (int i = 2; i < argc; ++i) {
+            auto cp = hwrdata::singleCodePoint(argv[i]);
+            if (!cp) {
+                std::fprintf(stderr, "hwrdata: not one character: %s\n", argv[i]);
+                return 1;
+            }
+            if (*cp >= 0x2E80) options.hanziSubset.push_back(*cp);
+        }
+        if (options.hanziSubset.empty()) options.hanziSubset.push_back(U'\u4E00');
+    } else if (command != "sources") {
+        return usage();
+    }
+    std::string error;
+    auto set = hwrdata::loadSources(options, &error);
+    if (!set) {
+        std::fprintf(stderr, "hwrdata: %s\n", error.c_str());
+        return 1;
+    }
+    if (command == "sources") {
+        std::map<std::string, std::pair<int, int>> counts;  // script -> characters, forms
+        char32_t last = 0;
+        for (const auto& c : set->chars) {
+            auto& n = counts[hwrdata::scriptName(c.script)];
+            n.second++;
+            if (c.code != last) n.first++;
+            last = c.code;
+        }
+        for (const auto& [name, n] : counts)
+            std::printf("%-12s %6d characters %6d forms\n", name.c_str(), n.first, n.second);
+        for (const auto& w : set->warnings)
+            std::printf("warning: %s\n", w.c_str());
+        return 0;
+    }
+    for (int i = 2; i < argc; ++i) {
+        const char32_t cp = *hwrdata::singleCodePoint(argv[i]);
+        for (const auto& c : set->chars)
+            if (c.code == cp)
+                std::cout << hwrdata::inkToJsonLine(toWritingArea(c.strokes),
+                                                    {{"char", hwrdata::utf8(c.code)}, {"form", c.form}})
+                          << "\n";
+    }
+    return 0;
+}

@@ -1,0 +1,178 @@
+// Plotter-path clean-up and the kana, Latin and gesture sources built with it.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "hwrdata/gestures.h"
+#include "hwrdata/kana_glyphs.h"
+#include "hwrdata/latin_glyphs.h"
+#include "hwrdata/plotter_paths.h"
+
+namespace hwrdata {
+namespace {
+
+TEST(PlotterPaths, MergesParallelPassesButNotCrossings) {
+    // A vertical drawn twice, one unit apart, crossed by a horizontal.
+    const std::vector<Stroke> paths{{{0, -10}, {0, 10}}, {{1, -10}, {1, 9}}, {{-8, 0}, {8, 0}}};
+    auto pieces = mergeParallelPasses(paths, 1.8);
+    ASSERT_EQ(pieces.size(), 2u);
+    // The horizontal survives whole: a crossing is no second pass.
+    bool wholeHorizontal = false;
+    for (const auto& p : pieces) {
+        const Box b = boundsOf(p);
+        if (b.height() < 1 && b.width() >= 15.9) wholeHorizontal = true;
+    }
+    EXPECT_TRUE(wholeHorizontal);
+}
+
+TEST(PlotterPaths, DropsFlourishesOnStrokeEnds) {
+    const std::vector<Stroke> paths{{{0, -10}, {0, 10}}, {{0, 10}, {1.5, 11}, {2.5, 10.5}}};
+    EXPECT_EQ(mergeParallelPasses(paths, 1.8).size(), 1u);
+    // A dot standing apart is kept.
+    EXPECT_EQ(mergeParallelPasses({{{0, -10}, {0, 10}}, {{6, 0}, {6.5, 0.5}}}, 1.8).size(), 2u);
+}
+
+TEST(PlotterPaths, OrientsAndOrdersLikeAWriter) {
+    EXPECT_EQ(orientForWriting({{5, 0}, {-5, 1}}).front(), (Point{-5, 1}));  // horizontal: left to right
+    EXPECT_EQ(orientForWriting({{0, 5}, {1, -5}}).front(), (Point{1, -5}));  // vertical: from the top
+    // 十 drawn vertical first: the horizontal goes first. 川 drawn right to left: left first.
+    const Stroke v{{0, -10}, {0, 10}}, h{{-8, 0}, {8, 0}};
+    EXPECT_EQ(sortInWritingOrder({v, h}), (std::vector<Stroke>{h, v}));
+    const Stroke a{{-6, -8}, {-6, 8}}, b{{0, -9}, {0, 8}}, c{{6, -10}, {6, 9}};
+    EXPECT_EQ(sortInWritingOrder({c, b, a}), (std::vector<Stroke>{a, b, c}));
+    // 二 drawn bottom first: the upper stroke first.
+    const Stroke top{{-4, -3}, {4, -3}}, bottom{{-7, 3}, {7, 3}};
+    EXPECT_EQ(sortInWritingOrder({bottom, top}), (std::vector<Stroke>{top, bottom}));
+}
+
+TEST(PlotterPaths, JoinsACornerSplitByThePlotter) {
+    // ┐ as two paths, the second drawn upwards.
+    const std::vector<Stroke> pieces{{{0, 0}, {10, 0}}, {{10, 10}, {10, 0}}, {{20, 20}, {30, 20}}};
+    auto joined = joinToCount(pieces, 2, 3.0);
+    ASSERT_EQ(joined.size(), 2u);
+    EXPECT_EQ(joined[0], (Stroke{{0, 0}, {10, 0}, {10, 10}}));
+    // Pieces too far apart stay as they are.
+    EXPECT_EQ(joinToCount(pieces, 1, 3.0).size(), 2u);
+}
+
+class InstalledFonts : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        std::string error;
+        japanese_ = new auto(loadHersheyFont(defaultHersheyDirectory(), "japanese", &error));
+        print_ = new auto(loadHersheyFont(defaultHersheyDirectory(), "futural", &error));
+        script_ = new auto(loadHersheyFont(defaultHersheyDirectory(), "scripts", &error));
+    }
+    static void TearDownTestSuite() {
+        delete japanese_;
+        delete print_;
+        delete script_;
+    }
+    static std::map<char32_t, std::vector<SourceChar>> byCode(const std::vector<SourceChar>& chars) {
+        std::map<char32_t, std::vector<SourceChar>> m;
+        for (const auto& c : chars)
+            m[c.code].push_back(c);
+        return m;
+    }
+    static std::optional<std::vector<HersheyGlyph>>* japanese_;
+    static std::optional<std::vector<HersheyGlyph>>* print_;
+    static std::optional<std::vector<HersheyGlyph>>* script_;
+};
+std::optional<std::vector<HersheyGlyph>>* InstalledFonts::japanese_ = nullptr;
+std::optional<std::vector<HersheyGlyph>>* InstalledFonts::print_ = nullptr;
+std::optional<std::vector<HersheyGlyph>>* InstalledFonts::script_ = nullptr;
+
+TEST_F(InstalledFonts, KanaCoverTheSyllabariesWithUsualStrokeCounts) {
+    ASSERT_TRUE(*japanese_);
+    std::vector<std::string> warnings;
+    auto kana = byCode(buildKana(**japanese_, &warnings));
+    for (char32_t c = 0x3041; c <= 0x3094; ++c)
+        EXPECT_TRUE(kana.count(c)) << utf8(c);
+    for (char32_t c = 0x30A1; c <= 0x30F6; ++c)
+        EXPECT_TRUE(kana.count(c)) << utf8(c);
+    EXPECT_TRUE(kana.count(0x30FC));
+    // Glyphs whose font paths clean up into the usual strokes.
+    for (char32_t c :
+         {U'く', U'し', U'こ', U'い', U'つ', U'の', U'へ', U'ノ', U'フ', U'コ', U'ニ', U'ト', U'ハ'})
+        EXPECT_EQ(static_cast<int>(kana[c][0].strokes.size()), kanaStrokeCount(c)) << utf8(c);
+    // Voiced forms add their two marks after the plain strokes, semi-voiced one.
+    EXPECT_EQ(kana[U'が'][0].strokes.size(), kana[U'か'][0].strokes.size() + 2);
+    EXPECT_EQ(kana[U'ぱ'][0].strokes.size(), kana[U'は'][0].strokes.size() + 1);
+    EXPECT_EQ(kana[U'ヴ'][0].strokes.size(), kana[U'ウ'][0].strokes.size() + 2);
+    // Small kana: the plain strokes at about 60 %, in the lower half of the box.
+    const Box big = boundsOf(kana[U'つ'][0].strokes), small = boundsOf(kana[U'っ'][0].strokes);
+    EXPECT_NEAR(small.height() / big.height(), 0.6, 0.01);
+    EXPECT_GT(small.top, big.top);
+    EXPECT_EQ(kanaStrokeCount(U'ぁ'), kanaStrokeCount(U'あ'));
+    EXPECT_EQ(kanaStrokeCount(U'ぼ'), kanaStrokeCount(U'ほ') + 2);
+    EXPECT_EQ(kanaStrokeCount(U'ポ'), kanaStrokeCount(U'ホ') + 1);
+    EXPECT_EQ(kanaStrokeCount(U'a'), 0);
+}
+
+TEST_F(InstalledFonts, LatinFormsFollowTheirRecipes) {
+    ASSERT_TRUE(*print_ && *script_);
+    std::vector<std::string> errors;
+    auto latin = byCode(buildLatin(**print_, **script_, &errors));
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    for (char32_t c = 0x21; c < 0x7F; ++c)
+        EXPECT_TRUE(latin.count(c)) << utf8(c);
+    // Usual stroke counts of the first (print) form.
+    const std::map<char32_t, size_t> strokes{{'A', 2}, {'E', 4}, {'L', 1}, {'M', 1}, {'T', 2},
+                                             {'Z', 1}, {'7', 1}, {'a', 1}, {'i', 2}, {'o', 1},
+                                             {'t', 2}, {'x', 2}, {'!', 2}, {'=', 2}};
+    for (auto [c, n] : strokes)
+        EXPECT_EQ(latin[c][0].strokes.size(), n) << utf8(c);
+    // T: the bar first, left to right. i: the stem, then the dot as a tap.
+    const Stroke& bar = latin['T'][0].strokes[0];
+    EXPECT_LT(bar.front().x, bar.back().x);
+    EXPECT_LT(boundsOf(bar).height(), 1);
+    EXPECT_EQ(latin['i'][0].strokes[1].size(), 2u);
+    EXPECT_LT(strokeLength(latin['i'][0].strokes[1]), 50);
+    // O is written anticlockwise from the top.
+    EXPECT_LT(signedArea(latin['O'][0].strokes[0]), 0);
+}
+
+TEST_F(InstalledFonts, WritingCodesTagTheirLetters) {
+    ASSERT_TRUE(*print_ && *script_);
+    std::vector<std::string> errors;
+    std::map<uint16_t, std::set<char32_t>> letters;
+    for (const auto& c : buildLatin(**print_, **script_, &errors))
+        if (c.writingCode) letters[c.writingCode].insert(c.code);
+    const std::map<uint16_t, char32_t> expected{
+        {0xCD52, 'l'}, {0x7C95, 'l'}, {31298, 'l'},  {0xCD44, 'e'}, {0xCD4D, 'I'}, {0xCD60, 's'},
+        {0x7C99, 's'}, {0xCB60, 'j'}, {0x7AD6, 'j'}, {0x7C93, 'j'}, {0x7C9B, 'j'}, {0x7AD4, 'i'},
+        {0x7AD5, 'i'}, {0xC74A, 'i'}, {0x7AEA, 'r'}, {51024, 'r'},  {31425, 'b'},  {31428, 'd'},
+        {51017, 'f'},  {31439, 'g'},  {31895, 'g'},  {31485, 'y'},  {31896, 'Z'},  {32651, 'E'},
+        {32667, 'H'},  {31473, 'u'},  {32719, 'U'},  {31472, 't'},  {0xCD43, 'D'}};
+    for (auto [code, letter] : expected)
+        EXPECT_EQ(letters[code], std::set<char32_t>{letter}) << code;
+}
+
+TEST_F(InstalledFonts, RecipeErrorsAreReported) {
+    ASSERT_TRUE(*print_);
+    std::string error;
+    EXPECT_TRUE(applyRecipe(**print_, 'A', "0r+1 2", &error));
+    EXPECT_FALSE(applyRecipe(**print_, 'A', "0 7", &error));
+    EXPECT_NE(error.find("no path 7"), std::string::npos);
+    EXPECT_FALSE(applyRecipe(**print_, 'A', "0+x", &error));
+    EXPECT_FALSE(applyRecipe(**print_, 'A', "", &error));
+}
+
+TEST(Gestures, AreSingleStrokesInTheirOwnDirections) {
+    std::map<char32_t, Stroke> g;
+    for (const auto& c : buildGestures()) {
+        ASSERT_EQ(c.strokes.size(), 1u);
+        EXPECT_EQ(c.script, Script::Gesture);
+        g[c.code] = c.strokes[0];
+    }
+    ASSERT_EQ(g.size(), 4u);
+    EXPECT_GT(g[kGestureBackspace].front().x, g[kGestureBackspace].back().x);  // right to left
+    EXPECT_GT(g[kGestureReturn].back().y, g[kGestureReturn].front().y);        // down, then left
+    EXPECT_LT(g[kGestureReturn].back().x, g[kGestureReturn].front().x);
+    EXPECT_EQ(g[kGestureSpace].front().y, g[kGestureSpace].back().y);  // down, across, up
+    EXPECT_GT(g[kGesture10].front().y, g[kGesture10].back().y);        // up, then right
+}
+
+}  // namespace
+}  // namespace hwrdata
