@@ -92,22 +92,23 @@ TEST(QZEncodeController, RC4TwiceFromTheSameStateRestores) {
     ASSERT_TRUE(E::RC4Works(work.data(), 5, a));  // in two pieces: the indexes carry over
     ASSERT_TRUE(E::RC4Works(work.data() + 5, 4, a));
     // The published test vector for key "Key" and "Plaintext".
-    EXPECT_EQ(testsupport::hexString(work), "bbf316e8d940af0ad3");
+    EXPECT_EQ(foundation_test::hexString(work), "bbf316e8d940af0ad3");
     ASSERT_TRUE(E::RC4Works(work.data(), static_cast<std::int64_t>(work.size()), b));
     EXPECT_EQ(work, data);
 }
 
 TEST(QZEncodeController, RC4MatchesOpensslForSixteenByteKeys) {
-    if (!testsupport::programExists("openssl")) GTEST_SKIP() << "openssl not installed";
+    if (!foundation_test::programExists("openssl")) GTEST_SKIP() << "openssl not installed";
     Bytes key;
     for (int i = 0; i < 16; ++i)
         key.push_back(static_cast<std::uint8_t>(0x31 + i * 13));
     Bytes data;
     for (int i = 0; i < 1000; ++i)
         data.push_back(static_cast<std::uint8_t>(i * 7));
-    auto expected = testsupport::runProgram({"openssl", "enc", "-rc4", "-K", testsupport::hexString(key),
-                                             "-provider", "legacy", "-provider", "default"},
-                                            data);
+    auto expected =
+        foundation_test::runProgram({"openssl", "enc", "-rc4", "-K", foundation_test::hexString(key),
+                                     "-provider", "legacy", "-provider", "default"},
+                                    data);
     if (!expected) GTEST_SKIP() << "openssl has no legacy provider for RC4";
     std::uint8_t state[E::kRC4StateSize];
     ASSERT_TRUE(E::RC4Init(key.data(), 16, state));
