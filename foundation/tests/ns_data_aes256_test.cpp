@@ -39,16 +39,16 @@ TEST(NSDataAES256, KeyIsCutToThirtyTwoBytesAndVectorToSixteen) {
 }
 
 TEST(NSDataAES256, MatchesTheOpensslCommand) {
-    if (!testsupport::programExists("openssl")) GTEST_SKIP() << "openssl not installed";
+    if (!foundation_test::programExists("openssl")) GTEST_SKIP() << "openssl not installed";
     Bytes plain = bytesOf("The quick brown fox jumps over the lazy dog, twice over.");
     std::string key = "key-of-handwriting";
     Bytes iv = bytesOf("0123456789ABCDEF");
     Bytes keyBytes(32, 0);
     std::copy(key.begin(), key.end(), keyBytes.begin());
-    auto expected =
-        testsupport::runProgram({"openssl", "enc", "-aes-256-cbc", "-K", testsupport::hexString(keyBytes),
-                                 "-iv", testsupport::hexString(iv)},
-                                plain);
+    auto expected = foundation_test::runProgram(
+        {"openssl", "enc", "-aes-256-cbc", "-K", foundation_test::hexString(keyBytes), "-iv",
+         foundation_test::hexString(iv)},
+        plain);
     ASSERT_TRUE(expected);
     EXPECT_EQ(NSDataAES256::AES256EncryptDataWithKey(plain, key, iv), *expected);
 }

@@ -40,13 +40,13 @@ TEST(NSDataBase64, DecodingTableHoldsPositionsOnly) {
 }
 
 TEST(NSDataBase64, MatchesTheBase64Command) {
-    if (!testsupport::programExists("base64")) GTEST_SKIP() << "base64 not installed";
+    if (!foundation_test::programExists("base64")) GTEST_SKIP() << "base64 not installed";
     Bytes data;
     for (int i = 0; i < 300; ++i)
         data.push_back(static_cast<std::uint8_t>(i * 37 + 11));
     for (size_t len : {0u, 1u, 2u, 3u, 100u, 299u}) {
         Bytes part(data.begin(), data.begin() + len);
-        auto out = testsupport::runProgram({"base64", "-w", "0"}, part);
+        auto out = foundation_test::runProgram({"base64", "-w", "0"}, part);
         ASSERT_TRUE(out);
         std::string expected(out->begin(), out->end());
         EXPECT_EQ(NSDataBase64::base64EncodedStandardString(part), expected) << len;

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace testsupport {
+namespace foundation_test {
 
 inline bool programExists(const std::string& name) {
     const char* path = std::getenv("PATH");
@@ -92,4 +92,4 @@ inline std::string hexString(const std::vector<std::uint8_t>& bytes) {
     return s;
 }
 
-}  // namespace testsupport
+}  // namespace foundation_test
