@@ -138,6 +138,10 @@ void SqliteManager::startUp() {
 bool SqliteManager::BackupDatabase() {
     std::error_code ec;
     if (!fs::is_directory(getDatabaseFolder(), ec)) return true;
+    return CopyDatabaseToBackup();
+}
+
+bool SqliteManager::CopyDatabaseToBackup() {
     return copyDatabase(getDatabasePath(), getBackupPath());
 }
 

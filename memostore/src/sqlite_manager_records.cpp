@@ -109,35 +109,18 @@ std::vector<MemoPtr> SqliteManager::LoadNotes(const std::vector<TagPtr>& tags) {
     return memos;
 }
 
-namespace {
-
-Array memoValues(const Memo& memo) {
-    const MemoPoint pinner = memo.PinnerPoint();
-    return Array{text(memo.Title()),
-                 text(memo.Summary()),
-                 text(memo.Location()),
-                 SqliteManager::colorToHex(memo.BackgroundColor()),
-                 Value(SqliteManager::dateToTicks(memo.LastModifyTime())),
-                 Value(SqliteManager::dateToTicks(memo.NotifyTime())),
-                 flag(memo.UseNotify()),
-                 flag(memo.IsPinnerOnDesktop()),
-                 Value(truncatedCoordinate(pinner.x)),
-                 Value(truncatedCoordinate(pinner.y))};
-}
-
-}  // namespace
-
 bool SqliteManager::addNote(const Memo& memo) {
-    Array values = memoValues(memo);
-    // Column order of the insert: GUID, texts, colour, CreateTime, LastModifyTime, NotifyTime, flags, point.
-    values.insert(values.begin() + 4, Value(dateToTicks(memo.CreateTime())));
-    values.insert(values.begin(), guidText(memo.GUID()));
+    const MemoPoint pinner = memo.PinnerPoint();
     return run(
         "Add Note Failed",
         "INSERT INTO Note (GUID, Title, Summary, Location, BackgroundColor, CreateTime, LastModifyTime, "
         "NotifyTime, UseNotify, PinnerOnDesktop, PinnerX, PinnerY) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
         "?);",
-        values);
+        Array{guidText(memo.GUID()), text(memo.Title()), text(memo.Summary()), text(memo.Location()),
+              colorToHex(memo.BackgroundColor()), Value(dateToTicks(memo.CreateTime())),
+              Value(dateToTicks(memo.LastModifyTime())), Value(dateToTicks(memo.NotifyTime())),
+              flag(memo.UseNotify()), flag(memo.IsPinnerOnDesktop()), Value(truncatedCoordinate(pinner.x)),
+              Value(truncatedCoordinate(pinner.y))});
 }
 
 bool SqliteManager::addTag(const Tag& tag) {
@@ -159,13 +142,16 @@ bool SqliteManager::removeTag(const Tag& tag) {
 
 bool SqliteManager::updateNote(Memo& memo) {
     memo.setLastModifyTime(platform::Date::now());
-    Array values = memoValues(memo);
-    values.push_back(guidText(memo.GUID()));
+    const MemoPoint pinner = memo.PinnerPoint();
     return run(
         "Update tag Failed",
         "UPDATE Note SET Title = ?, Summary = ?, Location = ?, BackgroundColor = ?, LastModifyTime = ?, "
         "NotifyTime = ?, UseNotify = ?, PinnerOnDesktop = ?, PinnerX = ?, PinnerY = ? WHERE GUID = ?;",
-        values);
+        Array{text(memo.Title()), text(memo.Summary()), text(memo.Location()),
+              colorToHex(memo.BackgroundColor()), Value(dateToTicks(memo.LastModifyTime())),
+              Value(dateToTicks(memo.NotifyTime())), flag(memo.UseNotify()), flag(memo.IsPinnerOnDesktop()),
+              Value(truncatedCoordinate(pinner.x)), Value(truncatedCoordinate(pinner.y)),
+              guidText(memo.GUID())});
 }
 
 bool SqliteManager::updateTag(const Tag& tag) {

@@ -197,42 +197,58 @@ TEST_F(StoreUpgrade, PinColumnsOfAnOldTableAreCarriedOver) {
 }
 
 TEST_F(StoreUpgrade, AFailedUpgradeLeavesBothFilesAsTheyWere) {
-    // Two memo rows share an id (the old table did not make it a key): the new table refuses the second.
-    exec(dbPath(),
+    struct Case {
+        const char* name;
+        std::string fixture;
+        const char* failure;
+    } cases[] = {
+        {"a copied row refused: two memo rows share an id, which the old table did not make a key",
          std::string("CREATE TABLE Note(id INTEGER, GUID TEXT, Title TEXT, Summary TEXT, Location TEXT, "
-                     "BackgroundColor TEXT, CreateTime LONG, LastModifyTime LONG, NotifyTime LONG, "
-                     "UseNotify INTEGER);"
+                     "BackgroundColor TEXT, CreateTime LONG, LastModifyTime LONG, NotifyTime LONG, UseNotify "
+                     "INTEGER);"
                      "CREATE TABLE Tag(id INTEGER PRIMARY KEY, GUID TEXT, Name TEXT);"
                      "INSERT INTO Tag VALUES(1, '") +
-             kTagWork +
-             "', 'Work');"
-             "INSERT INTO Note VALUES(1, '" +
-             kNote1 + "', 'a', '', '', 'ffffff', 1, 2, 3, 0);INSERT INTO Note VALUES(1, '" + kNote2 +
-             "', 'b', '', '', 'ffffff', 1, 2, 3, 0);");
-    const std::string fixture = readFile(dbPath());
-    for (int start = 0; start < 2; ++start) {
+             kTagWork + "', 'Work');INSERT INTO Note VALUES(1, '" + kNote1 +
+             "', 'a', '', '', 'ffffff', 1, 2, 3, 0);INSERT INTO Note VALUES(1, '" + kNote2 +
+             "', 'b', '', '', 'ffffff', 1, 2, 3, 0);",
+         "UNIQUE constraint failed: Note.id"},
+        {"a new table refused: a view holds the name Note",
+         std::string("CREATE TABLE Tag(id INTEGER PRIMARY KEY, GUID TEXT, Name TEXT);"
+                     "CREATE TABLE Note_Tag_Rel(id INTEGER PRIMARY KEY, NoteGUID TEXT, TagGUID TEXT);"
+                     "CREATE VIEW Note AS SELECT 1;INSERT INTO Tag VALUES(1, '") +
+             kTagWork + "', 'Work');",
+         "already exists"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(home_ / "Documents");
+        exec(dbPath(), c.fixture);
+        const std::string fixture = readFile(dbPath());
+        // The next start tries again and fails the same way.
+        for (int start = 0; start < 2; ++start) {
+            clearLog();
+            {
+                MemoDataManager manager;
+                EXPECT_FALSE(manager.isStoreAvailable());
+                EXPECT_TRUE(manager.getMemos().empty());
+                EXPECT_FALSE(manager.addTag(std::make_shared<Tag>(std::string("new"))));
+            }
+            EXPECT_TRUE(logged(c.failure));
+            EXPECT_TRUE(logged("UpdateDatabase"));
+            EXPECT_EQ(readFile(dbPath()), fixture);
+            EXPECT_EQ(readFile(backupPath()), fixture);
+        }
+
+        // Without a backup to put back (its place is taken by a folder), the rollback alone keeps the file.
+        fs::remove(backupPath());
+        fs::create_directory(backupPath());
         clearLog();
         {
             MemoDataManager manager;
             EXPECT_FALSE(manager.isStoreAvailable());
-            EXPECT_TRUE(manager.getMemos().empty());
-            EXPECT_FALSE(manager.addTag(std::make_shared<Tag>(std::string("new"))));
         }
-        EXPECT_TRUE(logged("UNIQUE constraint failed: Note.id"));
         EXPECT_TRUE(logged("UpdateDatabase"));
+        EXPECT_FALSE(logged("RestoreDatabase"));
         EXPECT_EQ(readFile(dbPath()), fixture);
-        EXPECT_EQ(readFile(backupPath()), fixture);
     }
-
-    // Without a backup to put back (its place is taken by a folder), the rollback alone keeps the file.
-    fs::remove(backupPath());
-    fs::create_directory(backupPath());
-    clearLog();
-    {
-        MemoDataManager manager;
-        EXPECT_FALSE(manager.isStoreAvailable());
-    }
-    EXPECT_TRUE(logged("UpdateDatabase"));
-    EXPECT_FALSE(logged("RestoreDatabase"));
-    EXPECT_EQ(readFile(dbPath()), fixture);
 }

@@ -80,7 +80,8 @@ class SqliteManager {
     bool BuildTable();
     void CheckDefault();
 
-    // Puts the start-up backup back over the database file while no store is open.
+    // The same copies while no store is open.
+    static bool CopyDatabaseToBackup();
     static bool RestoreDatabaseFromBackup();
 
     static std::string getDatabaseFolder();
