@@ -222,9 +222,12 @@ void SqliteManager::CheckDefault() {
                                                       {emailUUID(), "Email"},
                                                       {appUUID(), "Application"}};
     const std::int64_t order[] = {-999, -5, -4, -1};
+    // One commit for the whole check rather than one per statement.
+    BeginTransaction();
     for (size_t i = 0; i < 4; ++i) {
         Tag tag(builtIn[i].first, std::string(builtIn[i].second));
         if (!isTagExist(tag)) addTag(tag);
         setPositionWithTag(tag, order[i]);
     }
+    EndTransaction();
 }
