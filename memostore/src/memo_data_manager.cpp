@@ -1,0 +1,127 @@
+// MemoDataManager.
+#include "memostore/memo_data_manager.h"
+
+#include <algorithm>
+
+#include "memostore/sqlite_manager.h"
+
+MemoDataManager::MemoDataManager() : dbManager(std::make_unique<SqliteManager>()) {}
+
+MemoDataManager::~MemoDataManager() = default;
+
+bool MemoDataManager::isStoreAvailable() const {
+    return dbManager->isAvailable();
+}
+
+std::vector<TagPtr>& MemoDataManager::getTags() {
+    if (!CurrentTags) CurrentTags = std::make_unique<std::vector<TagPtr>>(dbManager->LoadTags());
+    return *CurrentTags;
+}
+
+std::vector<MemoPtr>& MemoDataManager::getMemos() {
+    if (!CurrentNotes) {
+        auto& tags = getTags();
+        CurrentNotes = std::make_unique<std::vector<MemoPtr>>(dbManager->LoadNotes(tags));
+    }
+    return *CurrentNotes;
+}
+
+bool MemoDataManager::addMemo(const MemoPtr& memo) {
+    if (!memo) return false;
+    getMemos().push_back(memo);
+    return dbManager->addNote(*memo);
+}
+
+bool MemoDataManager::addTag(const TagPtr& tag) {
+    if (!tag) return false;
+    getTags().push_back(tag);
+    return dbManager->addTag(*tag);
+}
+
+bool MemoDataManager::addMemoWithArray(const std::vector<MemoPtr>& memos) {
+    auto& cache = getMemos();
+    dbManager->BeginTransaction();
+    for (const auto& memo : memos) {
+        if (!memo) continue;
+        cache.push_back(memo);
+        dbManager->addNote(*memo);
+    }
+    dbManager->EndTransaction();
+    return true;
+}
+
+bool MemoDataManager::addTagWithArray(const std::vector<TagPtr>& tags) {
+    auto& cache = getTags();
+    dbManager->BeginTransaction();
+    for (const auto& tag : tags) {
+        if (!tag) continue;
+        cache.push_back(tag);
+        dbManager->addTag(*tag);
+    }
+    dbManager->EndTransaction();
+    return true;
+}
+
+bool MemoDataManager::removeMemo(const MemoPtr& memo) {
+    if (!memo) return false;
+    auto& cache = getMemos();
+    if (!SqliteManager::isContainObject(cache, *memo)) return false;
+    std::erase_if(cache, [&](const MemoPtr& m) { return m && m->isEqual(memo.get()); });
+    dbManager->removeNote(*memo);
+    return true;
+}
+
+bool MemoDataManager::removeTag(const TagPtr& tag) {
+    if (!tag) return false;
+    auto& cache = getTags();
+    TagPtr cached = SqliteManager::FindTag(tag->GUID(), cache);
+    if (!cached) return false;
+    if (CurrentNotes) {
+        for (const auto& memo : *CurrentNotes) {
+            if (!memo) continue;
+            auto list = memo->Tags();
+            if (std::erase_if(list, [&](const TagPtr& t) { return t && t->isEqual(cached.get()); }))
+                memo->setTags(std::move(list));
+        }
+    }
+    std::erase_if(cache, [&](const TagPtr& t) { return t && t->isEqual(cached.get()); });
+    dbManager->removeTag(*cached);
+    return true;
+}
+
+bool MemoDataManager::updateMemo(const MemoPtr& memo) {
+    return memo && dbManager->updateNote(*memo);
+}
+
+bool MemoDataManager::updateTag(const TagPtr& tag) {
+    return tag && dbManager->updateTag(*tag);
+}
+
+bool MemoDataManager::updateTagOrder(const std::vector<TagPtr>& tags) {
+    return dbManager->updateTagPosition(tags);
+}
+
+bool MemoDataManager::addTagToMemo(const MemoPtr& memo, const std::vector<TagPtr>& tags) {
+    return memo && dbManager->addTagToNote(*memo, tags);
+}
+
+bool MemoDataManager::removeTagFromMemo(const MemoPtr& memo, const std::vector<TagPtr>& tags) {
+    return memo && dbManager->removeTagFromNote(*memo, tags);
+}
+
+TagPtr MemoDataManager::cachedTag(const platform::NSUUID& guid) const {
+    return CurrentTags ? SqliteManager::FindTag(guid, *CurrentTags) : nullptr;
+}
+
+TagPtr MemoDataManager::getCalendarTag() const {
+    return cachedTag(SqliteManager::calendarUUID());
+}
+TagPtr MemoDataManager::getApplicationTag() const {
+    return cachedTag(SqliteManager::appUUID());
+}
+TagPtr MemoDataManager::getEmailTag() const {
+    return cachedTag(SqliteManager::emailUUID());
+}
+TagPtr MemoDataManager::getArchiveTag() const {
+    return cachedTag(SqliteManager::archiveUUID());
+}

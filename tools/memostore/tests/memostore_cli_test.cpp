@@ -1,0 +1,145 @@
+#include "memostore_cli.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "testsupport/temp_dir.h"
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace {
+
+struct Result {
+    int code;
+    std::string out, err;
+    std::vector<json> lines() const {
+        std::vector<json> v;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);)
+            v.push_back(json::parse(line));
+        return v;
+    }
+};
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class MemostoreTool : public ::testing::Test {
+  protected:
+    Result run(std::vector<std::string> args) {
+        std::ostringstream out, err;
+        int code = memostore_cli::run(args, out, err);
+        return {code, out.str(), err.str()};
+    }
+    fs::path image(const std::string& name, const std::string& bytes) {
+        fs::path p = home_ / name;
+        std::ofstream(p, std::ios::binary) << bytes;
+        return p;
+    }
+    fs::path db() const { return home_ / "Documents/Quorvine/QZNotewell/UserData/NoteDefault.sqlite"; }
+    fs::path backup() const {
+        return home_ / "Documents/Quorvine/QZNotewell/UserData/NoteDefault_Backup.sqlite";
+    }
+
+    testsupport::TempDir home_{"memostore-tool"};
+    testsupport::ScopedEnv env_{{{"HOME", home_.path().string()},
+                                 {"XDG_DOCUMENTS_DIR", std::nullopt},
+                                 {"XDG_CONFIG_HOME", std::nullopt}}};
+};
+
+}  // namespace
+
+TEST_F(MemostoreTool, InitAndCategories) {
+    auto init = run({"init"});
+    ASSERT_EQ(init.code, 0) << init.err;
+    EXPECT_EQ(init.lines().at(0)["database"], db().string());
+    EXPECT_TRUE(fs::exists(db()));
+    auto categories = run({"categories"});
+    ASSERT_EQ(categories.code, 0);
+    std::vector<std::string> names;
+    for (const auto& j : categories.lines())
+        names.push_back(j["name"]);
+    EXPECT_EQ(names, (std::vector<std::string>{"Archive", "Calendar", "Email", "Application"}));
+    EXPECT_EQ(categories.lines()[0]["guid"], "e13cbe09-ae6e-4993-9782-7ac755b42ff4");
+}
+
+TEST_F(MemostoreTool, AddListArchiveRemove) {
+    auto page0 = image("p0.png", "first page"), page1 = image("p1.png", "second page");
+    auto added = run({"add", "--title", "Tom's list", "--category", "Email", page0.string(), page1.string()});
+    ASSERT_EQ(added.code, 0) << added.err;
+    const json memo = added.lines().at(0);
+    const std::string guid = memo["guid"];
+    ASSERT_EQ(memo["pages"].size(), 2u);
+    EXPECT_EQ(fs::path(memo["pages"][1].get<std::string>()).filename(), guid + "-1.png");
+    EXPECT_EQ(readFile(memo["pages"][1].get<std::string>()), "second page");
+
+    auto list = run({"list"});
+    ASSERT_EQ(list.code, 0);
+    ASSERT_EQ(list.lines().size(), 1u);
+    EXPECT_EQ(list.lines()[0]["title"], "Tom's list");
+    EXPECT_EQ(list.lines()[0]["categories"], json::array({"Email"}));
+    EXPECT_EQ(list.lines()[0]["archived"], false);
+
+    ASSERT_EQ(run({"archive", guid}).code, 0);
+    list = run({"list"});
+    EXPECT_EQ(list.lines()[0]["archived"], true);
+    EXPECT_EQ(list.lines()[0]["categories"], json::array({"Email", "Archive"}));
+
+    ASSERT_EQ(run({"remove", guid}).code, 0);
+    EXPECT_TRUE(run({"list"}).out.empty());
+    auto again = run({"remove", guid});
+    EXPECT_EQ(again.code, 1);
+    EXPECT_NE(again.err.find("no memo"), std::string::npos);
+}
+
+TEST_F(MemostoreTool, BackupAndRestore) {
+    ASSERT_EQ(run({"add", image("a.png", "a").string()}).code, 0);
+    auto b = run({"backup"});
+    ASSERT_EQ(b.code, 0) << b.err;
+    EXPECT_EQ(readFile(backup()), readFile(db()));
+    // Every run backs the database up as it was when the run began, so a restore undoes the last run.
+    ASSERT_EQ(run({"add", image("b.png", "b").string()}).code, 0);
+    ASSERT_EQ(run({"restore"}).code, 0);
+    EXPECT_EQ(run({"list"}).lines().size(), 1u);
+}
+
+TEST_F(MemostoreTool, ErrorsGoToStderrWithANonZeroExit) {
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string message;
+    } cases[] = {
+        {{"restore"}, 1, "no backup"},
+        {{}, 2, "usage"},
+        {{"frobnicate"}, 2, "unknown command"},
+        {{"add"}, 2, "at least one image"},
+        {{"add", "--title"}, 2, "needs a value"},
+        {{"add", (home_ / "missing.png").string()}, 1, "no image file"},
+        {{"add", "--category", "Nope", image("x.png", "x").string()}, 1, "no category Nope"},
+        {{"archive", "not-a-guid"}, 2, "not a GUID"},
+    };
+    for (const auto& c : cases) {
+        auto r = run(c.args);
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty());
+    }
+    EXPECT_TRUE(run({"list"}).out.empty());  // nothing was stored
+}
+
+TEST_F(MemostoreTool, RefusesAFileThatIsNotADatabase) {
+    fs::create_directories(db().parent_path());
+    std::ofstream(db()) << "not a database";
+    auto r = run({"list"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("cannot be used"), std::string::npos);
+    EXPECT_EQ(readFile(db()), "not a database");
+}
