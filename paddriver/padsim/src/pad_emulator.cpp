@@ -52,6 +52,7 @@ struct PadEmulator::Core {
     bool haveLastDue = false;
     Clock::time_point lastDue;
     std::int64_t lastTimeMs = 0;
+    bool readerWaiting = false;  // a reader came back after the last report and found nothing to send
 
     platform::HidDeviceInfo info() const {
         platform::HidDeviceInfo i;
@@ -63,6 +64,12 @@ struct PadEmulator::Core {
         i.usage = 1;
         i.product = elan ? "Emulated Elan pad" : "Emulated MosArt pad";
         return i;
+    }
+
+    void push(Item item) {
+        queue.push_back(std::move(item));
+        readerWaiting = false;
+        cv.notify_all();
     }
 
     // Encodes the front item into `buffer` and takes it off the queue; answers the bytes copied.
@@ -136,6 +143,10 @@ class EmulatedDevice final : public platform::HidDevice {
                     c.haveLastDue = true;
                 }
                 return c.sendFront(buffer, capacity);
+            }
+            if (c.queue.empty() && !c.readerWaiting) {
+                c.readerWaiting = true;
+                c.cv.notify_all();
             }
             if (c.cv.wait_until(lock, deadline) == std::cv_status::timeout) return live() ? 0 : -1;
         }
@@ -231,7 +242,7 @@ bool PadEmulator::isPluggedIn() const {
 void PadEmulator::playSession(const PadSession& session, bool unplugAtEnd) {
     std::lock_guard<std::mutex> lock(core_->mu);
     for (const auto& s : session.samples)
-        core_->queue.push_back({false, s, {}, false});
+        core_->push({false, s, {}, false});
     if (unplugAtEnd) {
         if (session.samples.empty())
             core_->plugged = false;
@@ -243,14 +254,12 @@ void PadEmulator::playSession(const PadSession& session, bool unplugAtEnd) {
 
 void PadEmulator::queueSample(const PenSample& sample) {
     std::lock_guard<std::mutex> lock(core_->mu);
-    core_->queue.push_back({false, sample, {}, false});
-    core_->cv.notify_all();
+    core_->push({false, sample, {}, false});
 }
 
 void PadEmulator::queueRawReport(std::vector<std::uint8_t> bytes) {
     std::lock_guard<std::mutex> lock(core_->mu);
-    core_->queue.push_back({true, {}, std::move(bytes), false});
-    core_->cv.notify_all();
+    core_->push({true, {}, std::move(bytes), false});
 }
 
 void PadEmulator::setRealTime(bool realTime) {
@@ -323,8 +332,9 @@ int PadEmulator::eraseCount() const {
 
 bool PadEmulator::waitUntilSent(double timeoutSeconds) const {
     std::unique_lock<std::mutex> lock(core_->mu);
-    return core_->cv.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
-                              [this] { return core_->queue.empty() || !core_->plugged; });
+    return core_->cv.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [this] {
+        return (core_->queue.empty() && core_->readerWaiting) || !core_->plugged;
+    });
 }
 
 std::vector<platform::HidDeviceInfo> PadEmulator::enumerate(const platform::HidMatch& match) {

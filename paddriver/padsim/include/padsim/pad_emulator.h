@@ -67,7 +67,8 @@ class PadEmulator final : public platform::HidBackend {
     std::size_t sentReports() const;
     std::size_t pendingReports() const;
     int eraseCount() const;
-    // Waits until every queued report was read (or the pad is unplugged); false on time-out.
+    // Waits until every queued report was read and the reader came back for more, so that whatever it did
+    // with the last one is done (or until the pad is unplugged); false on time-out.
     bool waitUntilSent(double timeoutSeconds) const;
 
     // platform::HidBackend
