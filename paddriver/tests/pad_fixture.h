@@ -35,6 +35,7 @@ class PadTest : public ::testing::Test {
   protected:
     // Makes the emulated pad and a manager for its type; the pad is plugged in unless told otherwise.
     void start(padsim::PadFamily family, bool plugged = true) {
+        platform::MainLoop::main().drain();  // the test's thread is the main thread
         emulator = std::make_shared<padsim::PadEmulator>(family, padSideElan_.value_or(options.elan),
                                                          padSide_.value_or(options.mosArt));
         if (!plugged) emulator->unplug();
