@@ -46,8 +46,7 @@ struct PadEmulator::Core {
     std::vector<FeatureReportRecord> records;
     std::size_t sent = 0;
     int erases = 0;
-    std::function<void()> gate;
-    std::uint8_t lastKeys = 0;
+    std::function<void(const PenSample&)> gate;
     bool frontGated = false;
     bool haveLastDue = false;
     Clock::time_point lastDue;
@@ -92,10 +91,7 @@ struct PadEmulator::Core {
             n = std::min(capacity, report.size());
             std::memcpy(buffer, report.data(), n);
         }
-        if (!item.raw) {
-            lastKeys = item.sample.keys;
-            lastTimeMs = item.sample.timeMs;
-        }
+        if (!item.raw) lastTimeMs = item.sample.timeMs;
         ++sent;
         if (item.unplugAfter) plugged = false;
         cv.notify_all();
@@ -121,11 +117,12 @@ class EmulatedDevice final : public platform::HidDevice {
             if (!live()) return -1;
             if (c.streaming && !c.paused && !c.queue.empty()) {
                 auto& front = c.queue.front();
-                if (!front.raw && c.gate && !c.frontGated && front.sample.keys != c.lastKeys) {
+                if (!front.raw && c.gate && !c.frontGated) {
                     c.frontGated = true;
                     auto gate = c.gate;
+                    const PenSample next = front.sample;
                     lock.unlock();
-                    gate();
+                    gate(next);
                     lock.lock();
                     continue;
                 }
@@ -275,7 +272,7 @@ void PadEmulator::setPaused(bool paused) {
     core_->cv.notify_all();
 }
 
-void PadEmulator::setKeyChangeGate(std::function<void()> gate) {
+void PadEmulator::setSampleGate(std::function<void(const PenSample&)> gate) {
     std::lock_guard<std::mutex> lock(core_->mu);
     core_->gate = std::move(gate);
 }
