@@ -74,6 +74,8 @@ TEST_F(PadTest, ElanSkipsItsOwnStatusesWithoutTouchingTheKeyStates) {
     start(PadFamily::Elan);
     // Status 0x06 (M and R, no pen) is skipped; 0x86 (the same with the pen) is not.
     sample(false, 10, 10, kPadStatusM | kPadStatusR);
+    // Bit 4 marks a report to skip, whatever else it holds (here L with the pen).
+    emulator->queueRawReport({0x01, 0x80 | 0x10 | kPadStatusL, 0, 0, 0, 0, 0, 0});
     sample(false, 10, 10, kPadStatusL);
     sample(true, 50, 50, kPadStatusM | kPadStatusR);
     sample(true, 50, 50, kPadStatusM | kPadStatusR);

@@ -103,7 +103,8 @@ int replay(const std::string& path, std::optional<padsim::PadFamily> family, boo
     platform::MainLoop& mainQueue = platform::MainLoop::main();
     QZHidPadOptions options;
     auto emulator = std::make_shared<padsim::PadEmulator>(session.family, options.elan, options.mosArt);
-    emulator->setPaused(calibrate);
+    // Held back until the driver is set up, so that a short session cannot end before it is looked at.
+    emulator->setPaused(true);
     auto stopping = std::make_shared<std::atomic<bool>>(false);
     if (calibrate) {
         // Each sample waits until the main queue has handled the reports before it, so the taps end the
@@ -133,6 +134,8 @@ int replay(const std::string& path, std::optional<padsim::PadFamily> family, boo
         std::printf("calibration result=%d stored=%d,%d,%d,%d\n", static_cast<int>(result), stored[0],
                     stored[1], stored[2], stored[3]);
         printBounds(manager.currentTouchPad());
+    } else {
+        emulator->setPaused(false);
     }
     const double limit =
         60.0 + static_cast<double>(session.samples.empty() ? 0 : session.samples.back().timeMs) / 1000;
