@@ -107,6 +107,10 @@ void HIDManager::threadRoutine() {
         } else if (n < 0) {
             closeDevice();
             postPlugInOutCallback(false);
+            // A device that fails every read must not be reopened at full speed.
+            std::unique_lock<std::mutex> lock(stopMu_);
+            stopCv_.wait_for(lock, std::chrono::duration<double>(timing_.pollInterval),
+                             [this] { return isStopInput; });
         }
     }
 }
