@@ -125,3 +125,14 @@ TEST(QZHidPadOptions, ProtocolValuesComeFromUserDefaultsAndBadOnesAreReported) {
     EXPECT_NE(diagnostics[0].find(kKeyNameElanNibbleMaps), std::string::npos);
     EXPECT_NE(diagnostics[1].find(kKeyNameElanChecksum), std::string::npos);
 }
+
+TEST_F(PadTest, InRealTimeTheEmulatorKeepsTheGapsBetweenSampleTimes) {
+    start(PadFamily::MosArt);
+    emulator->setRealTime(true);
+    const auto began = std::chrono::steady_clock::now();
+    for (std::int64_t t : {1000, 1060, 1120})
+        emulator->queueSample({t, true, 100, 100, 0, 10});
+    ASSERT_TRUE(deliver(3));
+    // The first sample goes at once, the others keep their 60 ms gaps.
+    EXPECT_GE(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(115));
+}
