@@ -18,8 +18,7 @@ ElanTouchPad::ElanTouchPad(std::uint32_t vendorID, std::uint32_t productID, cons
     : mainQueue_(std::make_shared<PadMainQueue>()), protocol_(options.elan) {
     hidManager = std::make_unique<HIDManager>(
         static_cast<std::int32_t>(vendorID), static_cast<std::int32_t>(productID), 1, kElanUsagePage,
-        options.backend, HIDManagerTiming{options.devicePollInterval, options.readTimeoutMs});
-    hidManager->setRawDataDelegate(this);
+        options.backend, HIDManagerTiming{options.devicePollInterval, options.readTimeoutMs}, this);
     if (hidManager->getLastConnectDeviceRef()) OpenDevice();
 }
 

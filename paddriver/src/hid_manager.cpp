@@ -8,10 +8,11 @@
 
 HIDManager::HIDManager(std::int32_t vendorID, std::int32_t productID, std::int32_t usage,
                        std::int32_t usagePage, std::shared_ptr<platform::HidBackend> backend,
-                       HIDManagerTiming timing)
+                       HIDManagerTiming timing, HIDRawDataDelegate* delegate)
     : match_{vendorID, productID, usage, usagePage},
       backend_(backend ? std::move(backend) : platform::hidBackend()),
-      timing_(timing) {
+      timing_(timing),
+      _rawDataDelegate(delegate) {
     if (!backend_->start()) platform::reportDiagnostic("IOHIDManagerOpen failed.");
     for (const auto& info : backend_->enumerate(match_))
         if (connect2Devices(info)) break;
@@ -106,6 +107,10 @@ void HIDManager::threadRoutine() {
         } else if (n < 0) {
             closeDevice();
             postPlugInOutCallback(false);
+            // A device that fails every read must not be reopened at full speed.
+            std::unique_lock<std::mutex> lock(stopMu_);
+            stopCv_.wait_for(lock, std::chrono::duration<double>(timing_.pollInterval),
+                             [this] { return isStopInput; });
         }
     }
 }

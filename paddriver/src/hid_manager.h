@@ -24,10 +24,11 @@ struct HIDManagerTiming {
 
 class HIDManager {
   public:
-    // Starts the input thread and connects a matching device that is present now, so that the caller sees
-    // it connected on return.
+    // Connects a matching device that is present now, so that the caller sees it connected on return, and
+    // starts the input thread. A delegate given here hears every event, even one in the first moments.
     HIDManager(std::int32_t vendorID, std::int32_t productID, std::int32_t usage, std::int32_t usagePage,
-               std::shared_ptr<platform::HidBackend> backend = nullptr, HIDManagerTiming timing = {});
+               std::shared_ptr<platform::HidBackend> backend = nullptr, HIDManagerTiming timing = {},
+               HIDRawDataDelegate* delegate = nullptr);
     // Ends the input thread (no delegate call after this returns) and closes the device.
     ~HIDManager();
     HIDManager(const HIDManager&) = delete;

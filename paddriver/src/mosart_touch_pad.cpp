@@ -21,8 +21,7 @@ MosArtTouchPad::MosArtTouchPad(std::uint32_t vendorID, std::uint32_t productID,
     : mainQueue_(std::make_shared<PadMainQueue>()), protocol_(options.mosArt) {
     hidManager = std::make_unique<HIDManager>(
         static_cast<std::int32_t>(vendorID), static_cast<std::int32_t>(productID), 1, kMosArtUsagePage,
-        options.backend, HIDManagerTiming{options.devicePollInterval, options.readTimeoutMs});
-    hidManager->setRawDataDelegate(this);
+        options.backend, HIDManagerTiming{options.devicePollInterval, options.readTimeoutMs}, this);
     if (hidManager->getLastConnectDeviceRef()) OpenDevice();
 }
 

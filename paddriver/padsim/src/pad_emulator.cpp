@@ -46,12 +46,12 @@ struct PadEmulator::Core {
     std::vector<FeatureReportRecord> records;
     std::size_t sent = 0;
     int erases = 0;
-    std::function<void()> gate;
-    std::uint8_t lastKeys = 0;
+    std::function<void(const PenSample&)> gate;
     bool frontGated = false;
     bool haveLastDue = false;
     Clock::time_point lastDue;
     std::int64_t lastTimeMs = 0;
+    bool readerWaiting = false;  // a reader came back after the last report and found nothing to send
 
     platform::HidDeviceInfo info() const {
         platform::HidDeviceInfo i;
@@ -63,6 +63,12 @@ struct PadEmulator::Core {
         i.usage = 1;
         i.product = elan ? "Emulated Elan pad" : "Emulated MosArt pad";
         return i;
+    }
+
+    void push(Item item) {
+        queue.push_back(std::move(item));
+        readerWaiting = false;
+        cv.notify_all();
     }
 
     // Encodes the front item into `buffer` and takes it off the queue; answers the bytes copied.
@@ -85,10 +91,7 @@ struct PadEmulator::Core {
             n = std::min(capacity, report.size());
             std::memcpy(buffer, report.data(), n);
         }
-        if (!item.raw) {
-            lastKeys = item.sample.keys;
-            lastTimeMs = item.sample.timeMs;
-        }
+        if (!item.raw) lastTimeMs = item.sample.timeMs;
         ++sent;
         if (item.unplugAfter) plugged = false;
         cv.notify_all();
@@ -114,11 +117,12 @@ class EmulatedDevice final : public platform::HidDevice {
             if (!live()) return -1;
             if (c.streaming && !c.paused && !c.queue.empty()) {
                 auto& front = c.queue.front();
-                if (!front.raw && c.gate && !c.frontGated && front.sample.keys != c.lastKeys) {
+                if (!front.raw && c.gate && !c.frontGated) {
                     c.frontGated = true;
                     auto gate = c.gate;
+                    const PenSample next = front.sample;
                     lock.unlock();
-                    gate();
+                    gate(next);
                     lock.lock();
                     continue;
                 }
@@ -136,6 +140,10 @@ class EmulatedDevice final : public platform::HidDevice {
                     c.haveLastDue = true;
                 }
                 return c.sendFront(buffer, capacity);
+            }
+            if (c.queue.empty() && !c.readerWaiting) {
+                c.readerWaiting = true;
+                c.cv.notify_all();
             }
             if (c.cv.wait_until(lock, deadline) == std::cv_status::timeout) return live() ? 0 : -1;
         }
@@ -231,7 +239,7 @@ bool PadEmulator::isPluggedIn() const {
 void PadEmulator::playSession(const PadSession& session, bool unplugAtEnd) {
     std::lock_guard<std::mutex> lock(core_->mu);
     for (const auto& s : session.samples)
-        core_->queue.push_back({false, s, {}, false});
+        core_->push({false, s, {}, false});
     if (unplugAtEnd) {
         if (session.samples.empty())
             core_->plugged = false;
@@ -243,14 +251,12 @@ void PadEmulator::playSession(const PadSession& session, bool unplugAtEnd) {
 
 void PadEmulator::queueSample(const PenSample& sample) {
     std::lock_guard<std::mutex> lock(core_->mu);
-    core_->queue.push_back({false, sample, {}, false});
-    core_->cv.notify_all();
+    core_->push({false, sample, {}, false});
 }
 
 void PadEmulator::queueRawReport(std::vector<std::uint8_t> bytes) {
     std::lock_guard<std::mutex> lock(core_->mu);
-    core_->queue.push_back({true, {}, std::move(bytes), false});
-    core_->cv.notify_all();
+    core_->push({true, {}, std::move(bytes), false});
 }
 
 void PadEmulator::setRealTime(bool realTime) {
@@ -266,7 +272,7 @@ void PadEmulator::setPaused(bool paused) {
     core_->cv.notify_all();
 }
 
-void PadEmulator::setKeyChangeGate(std::function<void()> gate) {
+void PadEmulator::setSampleGate(std::function<void(const PenSample&)> gate) {
     std::lock_guard<std::mutex> lock(core_->mu);
     core_->gate = std::move(gate);
 }
@@ -323,8 +329,9 @@ int PadEmulator::eraseCount() const {
 
 bool PadEmulator::waitUntilSent(double timeoutSeconds) const {
     std::unique_lock<std::mutex> lock(core_->mu);
-    return core_->cv.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
-                              [this] { return core_->queue.empty() || !core_->plugged; });
+    return core_->cv.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [this] {
+        return (core_->queue.empty() && core_->readerWaiting) || !core_->plugged;
+    });
 }
 
 std::vector<platform::HidDeviceInfo> PadEmulator::enumerate(const platform::HidMatch& match) {

@@ -50,9 +50,9 @@ class PadEmulator final : public platform::HidBackend {
     // Sends samples at the gaps between their times instead of as fast as they are read.
     void setRealTime(bool realTime);
     void setPaused(bool paused);
-    // Called on the reading thread before a sample whose keys differ from the previous sample's is sent;
-    // it may block (an application that waits until it is idle).
-    void setKeyChangeGate(std::function<void()> gate);
+    // Called on the reading thread before each sample is sent, in order; it may block (a replay that
+    // waits until its application is idle before a key changes, or that keeps step with its main queue).
+    void setSampleGate(std::function<void(const PenSample& next)> gate);
 
     // Pad behaviour.
     void setAnswersHandshake(bool answers);
@@ -67,7 +67,8 @@ class PadEmulator final : public platform::HidBackend {
     std::size_t sentReports() const;
     std::size_t pendingReports() const;
     int eraseCount() const;
-    // Waits until every queued report was read (or the pad is unplugged); false on time-out.
+    // Waits until every queued report was read and the reader came back for more, so that whatever it did
+    // with the last one is done (or until the pad is unplugged); false on time-out.
     bool waitUntilSent(double timeoutSeconds) const;
 
     // platform::HidBackend

@@ -1,0 +1,88 @@
+// The HID reader on its own: a device that fails every read is taken as removed and looked for again at
+// the poll rate, not at full speed; the delegate hears each plug event in order.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "hid_manager.h"
+
+namespace {
+
+class FailingDevice : public platform::HidDevice {
+  public:
+    FailingDevice(platform::HidDeviceInfo info, bool failReads)
+        : info_(std::move(info)), failReads_(failReads) {}
+    const platform::HidDeviceInfo& info() const override { return info_; }
+    int read(std::uint8_t*, std::size_t, int timeoutMs) override {
+        if (failReads_) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+        return 0;
+    }
+    int sendFeatureReport(const std::uint8_t*, std::size_t) override { return -1; }
+    int getFeatureReport(std::uint8_t*, std::size_t) override { return -1; }
+
+  private:
+    platform::HidDeviceInfo info_;
+    bool failReads_;
+};
+
+class FailingBackend : public platform::HidBackend {
+  public:
+    std::vector<platform::HidDeviceInfo> enumerate(const platform::HidMatch& m) override {
+        platform::HidDeviceInfo info{"fake", 1, 2, 3, 1, "fake"};
+        if (!m.matches(info)) return {};
+        return {info};
+    }
+    std::shared_ptr<platform::HidDevice> open(const platform::HidDeviceInfo& info) override {
+        ++opens;
+        return std::make_shared<FailingDevice>(info, failReads);
+    }
+    bool failReads = true;
+    std::atomic<int> opens{0};
+};
+
+class PlugRecorder : public HIDRawDataDelegate {
+  public:
+    void rawDataReceive(const std::uint8_t*, std::int32_t) override { ++reports; }
+    void devicePlugInOut(bool in) override {
+        std::lock_guard<std::mutex> lock(mu);
+        events.push_back(in);
+    }
+    std::mutex mu;
+    std::vector<bool> events;
+    std::atomic<int> reports{0};
+};
+
+}  // namespace
+
+TEST(HIDManager, ADeviceThatFailsEveryReadIsRetriedAtThePollRate) {
+    auto backend = std::make_shared<FailingBackend>();
+    PlugRecorder recorder;
+    {
+        HIDManager manager(1, 2, 1, 3, backend, {0.05, 10}, &recorder);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    // At most one opening per poll interval, plus the one at start.
+    EXPECT_GE(backend->opens.load(), 2);
+    EXPECT_LE(backend->opens.load(), 9);
+    std::lock_guard<std::mutex> lock(recorder.mu);
+    ASSERT_FALSE(recorder.events.empty());
+    // The device connected at start gives no plug-in event; then removals and plug-ins alternate.
+    for (std::size_t i = 0; i < recorder.events.size(); ++i)
+        EXPECT_EQ(recorder.events[i], i % 2 == 1) << i;
+    EXPECT_EQ(recorder.reports.load(), 0);
+}
+
+TEST(HIDManager, ServesOneMatchingDevice) {
+    auto backend = std::make_shared<FailingBackend>();
+    backend->failReads = false;
+    HIDManager other(9, 9, 1, 3, backend, {0.05, 10});
+    EXPECT_EQ(other.getLastConnectDeviceRef(), nullptr);
+    HIDManager manager(1, 2, 1, 3, backend, {10, 10});
+    auto device = manager.getLastConnectDeviceRef();
+    ASSERT_NE(device, nullptr);
+    EXPECT_FALSE(manager.connect2Devices(device->info()));  // one device at a time
+}
