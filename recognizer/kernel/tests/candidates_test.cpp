@@ -67,7 +67,7 @@ TEST(CandidateList, SymbolGate) {
 }
 
 TEST(CandidateList, DiscardDuplicate) {
-    CandidateEntry list[6] = {{'A', 1, 0, 0, 0}, {'B', 2, 0, 0, 0}, {'A', 3, 0, 0, 0},
+    CandidateEntry list[6] = {{'A', 1, 0, 0, 0},    {'B', 2, 0, 0, 0},    {'A', 3, 0, 0, 0},
                               {0xFFFF, 4, 0, 0, 0}, {0xFFFE, 5, 0, 0, 0}, {0xFFFE, 6, 0, 0, 0}};
     ASSERT_EQ(hwr::plain::discard_duplicate(6, list), 4);
     EXPECT_EQ(list[0].code, 'A');

@@ -17,7 +17,9 @@ std::vector<uint8_t> hand_made_file() {
     return f;
 }
 
-hwr::plain::EngineState& state(Handle& k) { return *static_cast<hwr::plain::EngineState*>(k.get()->pPrivate); }
+hwr::plain::EngineState& state(Handle& k) {
+    return *static_cast<hwr::plain::EngineState*>(k.get()->pPrivate);
+}
 
 TEST(FileMapping, ModesAndMissingFiles) {
     MappedFile file(hand_made_file());
@@ -89,7 +91,8 @@ TEST(Install, DirectoryPointingPastTheEndIsRefused) {
 TEST(Install, ShortTablesGiveNoCandidatesWithoutACrash) {
     const auto& fx = fixture_bytes();
     const uint32_t lastByte = static_cast<uint32_t>(fx.size() - hwr::layout::kTableArea - 1);
-    for (int s : {slot::kCharSubTables + 7, slot::kCharTemplateTable, slot::kCharActiveTables + 1, slot::kSeqCode}) {
+    for (int s :
+         {slot::kCharSubTables + 7, slot::kCharTemplateTable, slot::kCharActiveTables + 1, slot::kSeqCode}) {
         std::vector<uint8_t> f = fx;
         set_slot(f, s, lastByte);  // a table of one byte at the end of the file
         MappedFile file(f);

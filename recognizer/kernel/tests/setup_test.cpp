@@ -6,7 +6,9 @@
 namespace hwrtest {
 namespace {
 
-hwr::plain::EngineState& state(Handle& k) { return *static_cast<hwr::plain::EngineState*>(k.get()->pPrivate); }
+hwr::plain::EngineState& state(Handle& k) {
+    return *static_cast<hwr::plain::EngineState*>(k.get()->pPrivate);
+}
 
 TEST(Setup, HandleChecksComeFirst) {
     EXPECT_EQ(QZHWRInit(nullptr), 6);
@@ -61,7 +63,8 @@ TEST(Setup, LanguageTwoBig5Only) {
     std::vector<uint8_t> f = fixture_bytes();
     set_value16(f, hwr::layout::slot::kLangId, 2);
     std::vector<uint32_t> supported = {0xFFFFFFFF};
-    std::memcpy(f.data() + hwr::layout::kTableArea + slot_of(f, hwr::layout::slot::kSupportedTypes), supported.data(), 4);
+    std::memcpy(f.data() + hwr::layout::kTableArea + slot_of(f, hwr::layout::slot::kSupportedTypes),
+                supported.data(), 4);
     Handle k(f.data());
     ASSERT_EQ(QZHWRInit(k.get()), 0);
     ASSERT_EQ(QZHWRSetShapeMode(k.get(), 0), 0);

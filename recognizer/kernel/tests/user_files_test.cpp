@@ -8,7 +8,9 @@ namespace {
 using hwr::fixture::kAiMagic;
 using hwr::fixture::kLearnA1Magic;
 
-hwr::plain::EngineState& state(Handle& k) { return *static_cast<hwr::plain::EngineState*>(k.get()->pPrivate); }
+hwr::plain::EngineState& state(Handle& k) {
+    return *static_cast<hwr::plain::EngineState*>(k.get()->pPrivate);
+}
 
 struct UserBuffers {
     std::vector<uint8_t> ai = std::vector<uint8_t>(HWR_AI_FILE_SIZE, 0xAB);
@@ -25,7 +27,9 @@ struct UserBuffers {
     }
 };
 
-uint16_t u16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
+uint16_t u16(const std::vector<uint8_t>& b, size_t at) {
+    return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
+}
 uint32_t u32(const std::vector<uint8_t>& b, size_t at) {
     uint32_t v;
     std::memcpy(&v, b.data() + at, 4);
@@ -91,7 +95,8 @@ TEST(UserFiles, NoLearnFileWhenTheLengthIsZero) {
 
 TEST(UserFiles, WithoutMagicsInTheDataTheBuffersAreLeftAlone) {
     std::vector<uint8_t> f = fixture_bytes();
-    for (int s : {hwr::layout::slot::kAiMagic, hwr::layout::slot::kLearnA1Magic, hwr::layout::slot::kLearnA0Magic})
+    for (int s :
+         {hwr::layout::slot::kAiMagic, hwr::layout::slot::kLearnA1Magic, hwr::layout::slot::kLearnA0Magic})
         set_slot(f, s, 0);
     MappedFile file(f);
     for (const Build* b : {&kPlain, &kEnglish}) {
