@@ -116,7 +116,7 @@ std::uint16_t QZRecognizer::RecogKernelInitial(const RecogConfig& config) {
     std::memset(m_AI_Buf_eng, 0, sizeof m_AI_Buf_eng);
     std::memset(m_AI_Buf_Multi_eng, 0, sizeof m_AI_Buf_Multi_eng);
     std::memset(m_pUserSupplementBuf_eng, 0, sizeof m_pUserSupplementBuf_eng);
-    m_pLearn_Buf_eng.assign(4 + 16, 0);  // length word 0; room for a header the kernel may write
+    m_pLearn_Buf_eng.assign(4, 0);  // length word 0: no learn file
 
     wireHandles();
 

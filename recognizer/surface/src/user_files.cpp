@@ -20,9 +20,6 @@ namespace {
 
 constexpr std::size_t kAIHeaderSize = 10;
 constexpr std::size_t kLearnLengthWord = 4;
-// Room for the kernel's largest learn-file header, so a tiny length word never lets a header write run
-// past the buffer.
-constexpr std::size_t kLearnMinimumAllocation = kLearnLengthWord + 16;
 
 std::uint32_t readLE32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
@@ -126,7 +123,7 @@ LoadOutcome loadLearnFile(const std::optional<std::string>& path, std::vector<st
     if (length > kDefaultLearnLength) return setAside(*path, "learn file", "length word above 0x80000");
     if (length > file->length - kLearnLengthWord)
         return setAside(*path, "learn file", "length word above the file's length");
-    buffer.assign(std::max(kLearnLengthWord + length, kLearnMinimumAllocation), 0);
+    buffer.assign(kLearnLengthWord + length, 0);
     std::copy(file->bytes.begin(), file->bytes.begin() + kLearnLengthWord + length, buffer.begin());
     return {};
 }

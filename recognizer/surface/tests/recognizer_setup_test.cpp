@@ -201,9 +201,22 @@ TEST_F(RecognizerSetupTest, DamagedAIFileIsSetAsideAndNeverOverwritten) {
     EXPECT_EQ(fake.inits().at(0).ai, Bytes(65536, 0));
     EXPECT_EQ(readBytes(path("a.ai.damaged")), foreign);
     EXPECT_EQ(diagnostics.size(), 1u);
+    recognizer->AILearn(0x41, -1, -1, {{{1, 2}}});
     release();
     EXPECT_EQ(readBytes(path("a.ai")).size(), 65536u);
     EXPECT_EQ(readBytes(path("a.ai.damaged")), foreign);
+}
+
+TEST_F(RecognizerSetupTest, AnAIBufferHoldingNoFileIsNotWritten) {
+    // The fake kernel never prepares the buffers, so they stay zero, as when the real kernel's set-up fails.
+    RecogConfig c;
+    c.AIPath = path("new.ai");
+    c.AIPath_Multi = path("new.mai");
+    recognizer = make(c);
+    ASSERT_TRUE(recognizer);
+    release();
+    EXPECT_FALSE(fs::exists(path("new.ai")));
+    EXPECT_FALSE(fs::exists(path("new.mai")));
 }
 
 }  // namespace
