@@ -10,8 +10,7 @@
 
 namespace qzrecognizer {
 
-// Field names are the plain build's entry-point names; the English table holds the _eng twins. An entry
-// point the linked kernel does not provide answers HWR_ERR_FAILED (or null, 0) instead.
+// Field names are the plain build's entry-point names; the English table holds the _eng twins.
 struct KernelEntryPoints {
     std::int64_t (*QZHWRGetRamSize)();
     void* (*QZHWRBuildFileMapping)(const char* path, const char* name, const char* mode, void** mapHandle,
@@ -63,7 +62,7 @@ struct KernelBuilds {
     const KernelEntryPoints* english;
 };
 
-// The tables of the kernel linked into this library.
+// The tables of the kernel linked with the surface.
 KernelBuilds realKernel();
 
 // The process-wide kernel lock. Recursive, so that code already holding it may call helpers that take it.
