@@ -121,7 +121,7 @@ LoadOutcome loadLearnFile(const std::optional<std::string>& path, std::vector<st
     if (file->bytes.size() < kLearnLengthWord) return setAside(*path, "learn file", "no length word");
     const std::uint32_t length = readLE32(file->bytes.data());
     if (length > kDefaultLearnLength) return setAside(*path, "learn file", "length word above 0x80000");
-    if (length > file->length - kLearnLengthWord)
+    if (length > file->bytes.size() - kLearnLengthWord)
         return setAside(*path, "learn file", "length word above the file's length");
     buffer.assign(kLearnLengthWord + length, 0);
     std::copy(file->bytes.begin(), file->bytes.begin() + kLearnLengthWord + length, buffer.begin());
