@@ -1,4 +1,5 @@
 // Dispatch of the hwr subcommands.
+#include <algorithm>
 #include <ostream>
 
 #include "commands.h"
@@ -11,8 +12,11 @@ int run(const Args& argv, std::istream& in, std::ostream& out, std::ostream& err
     if (cmd == "info") return run_info(rest, out, err);
     if (cmd == "dump") return run_dump(rest, out, err);
     if (cmd == "check-version") return run_check_version(rest, out, err);
+    if (cmd == "recognize" && std::find(rest.begin(), rest.end(), "--framework") != rest.end())
+        return run_recognize_framework(rest, in, out, err);
     if (cmd == "recognize") return run_recognize(rest, in, out, err);
-    err << "usage: hwr info | dump DATA | check-version DATA | recognize --data DATA [options]\n";
+    err << "usage: hwr info | dump DATA | check-version DATA | recognize --data DATA [--framework] "
+           "[options]\n";
     return 2;
 }
 

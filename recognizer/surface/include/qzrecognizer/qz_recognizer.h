@@ -1,0 +1,131 @@
+// QZRecognizer: the recogniser object an application makes per window that takes handwriting. It owns two
+// kernels (the plain build for every character set, the English build for sentences), each with its handle,
+// work memory, adaptation buffers and mapping of the recognition data file "qzenbig.bin". Strokes are
+// collected on the calling (main) thread; each recognition request builds its point list there, runs the
+// kernel as a job on the recogniser's serial queue under the process-wide kernel lock, and answers with one
+// RecognizeDelegate message on the main queue. Queued jobs and deliveries keep the object alive.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hwrkernel/hwr_types.h"
+#include "platform/serial_queue.h"
+#include "qzrecognizer/kernel_entry_points.h"
+#include "qzrecognizer/recog_config.h"
+#include "qzrecognizer/recog_result.h"
+#include "qzrecognizer/recognize_delegate.h"
+#include "qzrecognizer/strokes.h"
+
+class QZRecognizer : public std::enable_shared_from_this<QZRecognizer> {
+  public:
+    static constexpr const char* kQueueLabel = "ZAVELL_MAC_RECOG_QUEUE_V1";
+
+    // A recogniser over the linked kernel, or null when the configuration is absent or kernel set-up fails.
+    static std::shared_ptr<QZRecognizer> initWithRecogConfig(const RecogConfig* config);
+    // The same over the given kernel tables (tests, tools).
+    static std::shared_ptr<QZRecognizer> initWithRecogConfig(const RecogConfig* config,
+                                                             qzrecognizer::KernelBuilds kernels);
+    ~QZRecognizer();
+    QZRecognizer(const QZRecognizer&) = delete;
+    QZRecognizer& operator=(const QZRecognizer&) = delete;
+
+    // Referenced, not owned; read on the main queue when a message is delivered, so clearing it there
+    // before the delegate goes away is enough.
+    void setRecognizeDelegate(RecognizeDelegate* delegate) { mRecogDelegate = delegate; }
+    void setHardwareDelegate(HardwareActionDelegate* delegate) { mHardwareActionDelegate = delegate; }
+    HardwareActionDelegate* hardwareDelegate() const { return mHardwareActionDelegate; }
+
+    // Writes the AI buffers back to the previous paths, then sets both kernels up from the new configuration
+    // (which is kept even when set-up fails). Runs after every request made before it.
+    bool setRecogConfig(const RecogConfig* config);
+
+    void addStrokes(const Stroke& stroke);
+    void cleanStrokes();
+    const StrokeList& strokes() const { return allStrokes; }
+
+    bool recognizeProcess();
+    bool recognizeOnlineTimeR();
+    bool recognizeOnlineTimeRFinal();
+    bool recogEngSentence();
+    bool mergeRecognize(const StrokeList& strokes);
+    bool splitRecognize(const StrokeList& strokes);
+
+    StrokeList getStrokes(const tagStrokeResult& ink) const;
+    void releaseRecogResultStructEx(RecogResultStructEx* result);
+
+    static std::string Convert2UTF32(std::uint16_t code);
+    static std::uint16_t Convert2UTF16(const std::string& text);
+
+    // User adaptation: a queued AI hit, miss or new record for `code` from the given ink; -1 for no index.
+    void AILearn(std::uint16_t code, std::int32_t increaseAI, std::int32_t decreaseAI,
+                 const StrokeList& strokes);
+    void writeAIBuffer();
+    void writeLearnBuffer();
+
+    // What the learn-string windows work with: the plain kernel, its handle and the configuration last
+    // applied. Kernel calls through them take qzrecognizer::kernelLock().
+    const qzrecognizer::KernelEntryPoints& plainKernel() const { return *kernels_.plain; }
+    HWRData* plainHandle() { return &mHwData; }
+    const RecogConfig& lastConfig() const { return m_lastConfig; }
+
+  private:
+    explicit QZRecognizer(qzrecognizer::KernelBuilds kernels);
+
+    std::uint16_t RecogKernelInitial(const RecogConfig& config);
+    void mapDataFile();
+    void wireHandles();
+
+    // Queues `work` on the recogniser's queue; what it answers runs afterwards on the main queue. The
+    // object's last reference is always let go on the main queue, never on the queue's own thread.
+    using Delivery = std::function<void(QZRecognizer&)>;
+    void runJob(std::function<Delivery(QZRecognizer&)> work);
+    static Delivery deliverRecognizeProcess(RecogResultStructEx* result);
+
+    qzrecognizer::KernelBuilds kernels_;
+
+    HWRData mHwData{};
+    void* m_hDb = nullptr;
+    std::uint32_t m_dwDbLength = 0;
+    HWRData mHwData_eng{};
+    void* m_hDb_eng = nullptr;
+    std::uint32_t m_dwDbLength_eng = 0;
+
+    void* m_precogFileMapping = nullptr;
+    alignas(16) std::uint8_t m_pUserSupplementBuf[65536];
+    alignas(16) std::uint8_t m_AI_Buf[65536];
+    alignas(16) std::uint8_t m_AI_Buf_Multi[65536];
+    std::vector<std::uint8_t> m_pLearn_Buf;
+    std::vector<std::uint8_t> m_WorkBuf;
+
+    void* m_precogFileMapping_eng = nullptr;
+    alignas(16) std::uint8_t m_pUserSupplementBuf_eng[65536];
+    alignas(16) std::uint8_t m_AI_Buf_eng[65536];
+    alignas(16) std::uint8_t m_AI_Buf_Multi_eng[65536];
+    std::vector<std::uint8_t> m_pLearn_Buf_eng;
+    std::vector<std::uint8_t> m_WorkBuf_eng;
+
+    std::uint64_t m_workBufSize = 0;
+    std::uint64_t m_workBufSize_eng = 0;
+
+    std::optional<std::string> m_lastAIPath;
+    std::optional<std::string> m_lastAIPath_Multi;
+    std::optional<std::string> m_lastLearnStrPath;
+    std::optional<std::string> m_lastUserSupplementPath;
+    // False where a damaged file could not be moved aside: its buffer is never written over it.
+    bool aiWritable_ = true;
+    bool aiMultiWritable_ = true;
+    bool learnWritable_ = true;
+
+    RecognizeDelegate* mRecogDelegate = nullptr;
+    HardwareActionDelegate* mHardwareActionDelegate = nullptr;
+    std::unique_ptr<platform::SerialQueue> recognizeQueue;
+    RecogConfig m_lastConfig;
+    tagStructBoundBox bound[HWR_BOUND_BOXES] = {};
+    StrokeList allStrokes;
+    std::int32_t m_nLastRecogStrokeIndex = -1;  // touched only on recognizeQueue after construction
+};

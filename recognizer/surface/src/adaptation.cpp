@@ -1,0 +1,50 @@
+// User adaptation of QZRecognizer: queued AI hits, misses and new records, and writing the AI and learn
+// buffers back to the files of the configuration last applied.
+#include <algorithm>
+
+#include "qzrecognizer/point_list.h"
+#include "qzrecognizer/qz_recognizer.h"
+#include "user_files.h"
+
+using qzrecognizer::kernelLock;
+
+namespace {
+
+// A buffer of zeros holds no AI file: neither one read from disk nor one the kernel has prepared (which
+// always starts with its magic). Writing it would only leave a file the next set-up must set aside.
+bool holdsAIFile(const std::uint8_t* buffer, std::size_t size) {
+    return std::any_of(buffer, buffer + size, [](std::uint8_t b) { return b != 0; });
+}
+
+}  // namespace
+
+void QZRecognizer::AILearn(std::uint16_t code, std::int32_t increaseAI, std::int32_t decreaseAI,
+                           const StrokeList& strokes) {
+    runJob([points = qzrecognizer::pageFormatList(strokes), code, increaseAI,
+            decreaseAI](QZRecognizer& self) -> Delivery {
+        const qzrecognizer::KernelEntryPoints& k = *self.kernels_.plain;
+        std::lock_guard<std::recursive_mutex> lock(kernelLock());
+        if (decreaseAI != -1) k.QZHWRReduceRecord(&self.mHwData, static_cast<std::int16_t>(decreaseAI));
+        if (increaseAI != -1)
+            k.QZHWREnhanceRecord(&self.mHwData, static_cast<std::int16_t>(increaseAI));
+        else
+            k.QZHWRBuildAIRecord(&self.mHwData, code, self.m_lastConfig.getShapeMode(), points.data());
+        return nullptr;
+    });
+}
+
+void QZRecognizer::writeAIBuffer() {
+    // Under the kernel lock, so that no kernel call changes a buffer while it is written.
+    std::lock_guard<std::recursive_mutex> lock(kernelLock());
+    if (m_lastAIPath && aiWritable_ && holdsAIFile(m_AI_Buf, sizeof m_AI_Buf))
+        qzrecognizer::writeFileReplacing(*m_lastAIPath, m_AI_Buf, sizeof m_AI_Buf);
+    if (m_lastAIPath_Multi && aiMultiWritable_ && holdsAIFile(m_AI_Buf_Multi, sizeof m_AI_Buf_Multi))
+        qzrecognizer::writeFileReplacing(*m_lastAIPath_Multi, m_AI_Buf_Multi, sizeof m_AI_Buf_Multi);
+}
+
+void QZRecognizer::writeLearnBuffer() {
+    std::lock_guard<std::recursive_mutex> lock(kernelLock());
+    if (m_lastLearnStrPath && learnWritable_)
+        qzrecognizer::writeFileReplacing(*m_lastLearnStrPath, m_pLearn_Buf.data(),
+                                         qzrecognizer::learnBufferFileSize(m_pLearn_Buf));
+}

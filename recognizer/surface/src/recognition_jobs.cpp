@@ -1,0 +1,188 @@
+// The recognition requests of QZRecognizer. Each builds its point list on the calling thread, then runs the
+// kernel on the recogniser's queue under the kernel lock, converts the result after releasing the lock and
+// answers on the main queue.
+#include <memory>
+#include <vector>
+
+#include "qzrecognizer/code_conversion.h"
+#include "qzrecognizer/point_list.h"
+#include "qzrecognizer/qz_recognizer.h"
+#include "qzrecognizer/result_convert.h"
+#include "sentence_result.h"
+
+using qzrecognizer::kernelLock;
+using PointList = std::vector<point_type>;
+
+namespace {
+
+constexpr std::int16_t kOnlineMode = 1;
+constexpr std::int16_t kOnlinePageType = 5;
+constexpr std::int16_t kSentenceMode = 1;
+
+using ResultBuffer = std::vector<std::int16_t>;
+ResultBuffer zeroedResultBuffer() {
+    return ResultBuffer(HWR_RESULT_WORDS, 0);
+}
+
+RecogResultStructEx* recordFromSegment(const SegmentResultStruct& segment, const PointList& points) {
+    RecogResultStructEx* record = nullptr;
+    qzrecognizer::GetRecogResultExFormat(&record, &segment, points.data(),
+                                         static_cast<std::int32_t>(points.size()));
+    return record;
+}
+
+}  // namespace
+
+QZRecognizer::Delivery QZRecognizer::deliverRecognizeProcess(RecogResultStructEx* result) {
+    return [result](QZRecognizer& self) {
+        if (self.mRecogDelegate)
+            self.mRecogDelegate->recognizeProcessFinish(result, &self);
+        else
+            qzrecognizer::freeRecogResultEx(result);  // nobody to hand it to
+    };
+}
+
+bool QZRecognizer::recognizeProcess() {
+    runJob([points = qzrecognizer::pageFormatList(allStrokes)](QZRecognizer& self) mutable -> Delivery {
+        const qzrecognizer::KernelEntryPoints& k = *self.kernels_.plain;
+        ResultBuffer result = zeroedResultBuffer();
+        std::uint16_t status;
+        {
+            std::lock_guard<std::recursive_mutex> lock(kernelLock());
+            qzrecognizer::removeFlyPoints(k, points.data(), static_cast<std::int32_t>(points.size()));
+            k.QZHWRProcessStrokes(&self.mHwData, points.data());
+            status = k.QZHWRFinalProcess(&self.mHwData, result.data(), self.bound);
+        }
+        if (status != HWR_OK) return deliverRecognizeProcess(nullptr);
+        auto segment = std::make_unique<SegmentResultStruct>();
+        qzrecognizer::SegmentResultFromItems(result.data(), result.size(), self.bound, segment.get());
+        return deliverRecognizeProcess(recordFromSegment(*segment, points));
+    });
+    return true;
+}
+
+bool QZRecognizer::recognizeOnlineTimeR() {
+    const auto strokeCount = static_cast<std::int32_t>(allStrokes.size());
+    runJob([points = qzrecognizer::pageFormatList(allStrokes),
+            strokeCount](QZRecognizer& self) mutable -> Delivery {
+        const qzrecognizer::KernelEntryPoints& k = *self.kernels_.plain;
+        ResultBuffer result = zeroedResultBuffer();
+        const auto last = static_cast<std::int16_t>(strokeCount - 1);
+        {
+            std::lock_guard<std::recursive_mutex> lock(kernelLock());
+            qzrecognizer::removeFlyPoints(k, points.data(), static_cast<std::int32_t>(points.size()));
+            if (self.m_nLastRecogStrokeIndex > strokeCount) {  // strokes were taken away since the last pass
+                k.QZHWRFinalProcessOnLineTimeR(&self.mHwData);
+                self.m_nLastRecogStrokeIndex = -1;
+            }
+            if (k.QZHWRIsRecogInk(&self.mHwData, points.data(), last) != 1)
+                return deliverRecognizeProcess(nullptr);
+            self.m_nLastRecogStrokeIndex = strokeCount;
+            if (k.QZHWRProcessOnLineTimeR(&self.mHwData, kOnlineMode, points.data(), last, result.data(),
+                                          HWR_RESULT_WORDS, kOnlinePageType) != HWR_OK)
+                return deliverRecognizeProcess(nullptr);
+        }
+        auto segment = std::make_unique<SegmentResultStruct>();
+        qzrecognizer::ConvertLineTimeRecog(result.data(), result.size(), segment.get());
+        return deliverRecognizeProcess(recordFromSegment(*segment, points));
+    });
+    return true;
+}
+
+bool QZRecognizer::recognizeOnlineTimeRFinal() {
+    const auto strokeCount = static_cast<std::int32_t>(allStrokes.size());
+    runJob([points = qzrecognizer::pageFormatList(allStrokes),
+            strokeCount](QZRecognizer& self) mutable -> Delivery {
+        if (self.m_nLastRecogStrokeIndex >= strokeCount) return deliverRecognizeProcess(nullptr);
+        const qzrecognizer::KernelEntryPoints& k = *self.kernels_.plain;
+        ResultBuffer result = zeroedResultBuffer();
+        const auto last = static_cast<std::int16_t>(strokeCount - 1);
+        {
+            std::lock_guard<std::recursive_mutex> lock(kernelLock());
+            qzrecognizer::removeFlyPoints(k, points.data(), static_cast<std::int32_t>(points.size()));
+            self.m_nLastRecogStrokeIndex = strokeCount;
+            if (k.QZHWRProcessOnLineTimeR(&self.mHwData, kOnlineMode, points.data(), last, result.data(),
+                                          HWR_RESULT_WORDS, kOnlinePageType) != HWR_OK)
+                return deliverRecognizeProcess(nullptr);
+        }
+        auto segment = std::make_unique<SegmentResultStruct>();
+        qzrecognizer::ConvertLineTimeRecog(result.data(), result.size(), segment.get());
+        return deliverRecognizeProcess(recordFromSegment(*segment, points));
+    });
+    return true;
+}
+
+bool QZRecognizer::recogEngSentence() {
+    if (allStrokes.empty()) return false;
+    runJob([points = qzrecognizer::sentenceFormatList(allStrokes)](QZRecognizer& self) mutable -> Delivery {
+        ResultBuffer result = zeroedResultBuffer();
+        std::uint16_t status;
+        {
+            std::lock_guard<std::recursive_mutex> lock(kernelLock());
+            qzrecognizer::removeFlyPoints(*self.kernels_.plain, points.data(),
+                                          static_cast<std::int32_t>(points.size()));
+            status = self.kernels_.english->QZHWRRecogSentence_Eng(&self.mHwData_eng, points.data(),
+                                                                   kSentenceMode, result.data());
+        }
+        std::optional<std::string> sentence;
+        if (status == HWR_OK)
+            sentence =
+                qzrecognizer::utf16ToUtf8(qzrecognizer::ReadSentenceText(result.data(), result.size()));
+        return [sentence = std::move(sentence)](QZRecognizer& r) {
+            if (r.mRecogDelegate) r.mRecogDelegate->engSentenceFinish(sentence, &r);
+        };
+    });
+    return true;
+}
+
+bool QZRecognizer::mergeRecognize(const StrokeList& strokes) {
+    if (strokes.empty()) return false;
+    runJob([points = qzrecognizer::pageFormatList(strokes)](QZRecognizer& self) -> Delivery {
+        ResultBuffer result = zeroedResultBuffer();
+        std::uint16_t status;
+        {
+            std::lock_guard<std::recursive_mutex> lock(kernelLock());
+            status = self.kernels_.plain->QZHWRRecognize(&self.mHwData, points.data(), result.data());
+        }
+        RecogResultStructEx* record = nullptr;
+        if (status == HWR_OK) {
+            auto single = std::make_unique<RecogResultStruct>();
+            qzrecognizer::ConvertCodeArray2RecogResultStruct(result.data(), result.size(), single.get());
+            qzrecognizer::GetRecogResultExFormat(&record, single.get(), points.data(),
+                                                 static_cast<std::int32_t>(points.size()));
+        }
+        return [record](QZRecognizer& r) {
+            if (r.mRecogDelegate)
+                r.mRecogDelegate->mergeProcessFinish(record, &r);
+            else
+                qzrecognizer::freeRecogResultEx(record);
+        };
+    });
+    return true;
+}
+
+bool QZRecognizer::splitRecognize(const StrokeList& strokes) {
+    if (strokes.empty()) return false;
+    runJob([points = qzrecognizer::pageFormatList(strokes)](QZRecognizer& self) -> Delivery {
+        ResultBuffer result = zeroedResultBuffer();
+        std::uint16_t status;
+        {
+            std::lock_guard<std::recursive_mutex> lock(kernelLock());
+            status = self.kernels_.plain->QZHWRSplitRecognition(&self.mHwData, points.data(), result.data(),
+                                                                self.bound);
+        }
+        RecogResultStructEx* record = nullptr;
+        if (status == HWR_OK) {
+            auto segment = std::make_unique<SegmentResultStruct>();
+            qzrecognizer::SegmentResultFromItems(result.data(), result.size(), self.bound, segment.get());
+            record = recordFromSegment(*segment, points);
+        }
+        return [record](QZRecognizer& r) {
+            if (r.mRecogDelegate)
+                r.mRecogDelegate->splitProcessFinish(record, &r);
+            else
+                qzrecognizer::freeRecogResultEx(record);
+        };
+    });
+    return true;
+}

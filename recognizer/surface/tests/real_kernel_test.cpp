@@ -1,0 +1,184 @@
+// The recogniser over the linked kernel and the kernel's fixture data file: construction, single-character
+// recognition through the queue against the kernel called directly, and the AI magic of the data file.
+#include <gtest/gtest.h>
+
+#include <hwrfixture/fixture_writer.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/diagnostics.h"
+#include "platform/main_loop.h"
+#include "qzrecognizer/kernel_entry_points.h"
+#include "qzrecognizer/qz_recognizer.h"
+#include "qzrecognizer/result_convert.h"
+#include "testsupport/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(RealKernelTest, TablesReachBothBuilds) {
+    const qzrecognizer::KernelBuilds k = qzrecognizer::realKernel();
+    EXPECT_EQ(k.plain->QZHWRGetRamSize(), HWR_RAM_SIZE);
+    EXPECT_EQ(k.english->QZHWRGetRamSize(), HWR_RAM_SIZE_ENG);
+    EXPECT_NE(k.plain->QZHWRRecogSentence_Eng(nullptr, nullptr, 1, nullptr), HWR_OK);
+}
+
+TEST(RealKernelTest, NoRecogniserWithoutTheDataFile) {
+    testsupport::TempDir dir;
+    testsupport::ScopedEnv env{{"HWR_RESOURCE_DIR", dir.path().string()}};
+    RecogConfig config;
+    EXPECT_EQ(QZRecognizer::initWithRecogConfig(&config), nullptr);
+}
+
+StrokeList strokesOf(const std::vector<point_type>& page) {
+    StrokeList strokes;
+    Stroke current;
+    for (const point_type& p : page) {
+        if (p.x == -2 && p.y == -2) break;
+        if (p.x == -1) {
+            strokes.push_back(current);
+            current.clear();
+        } else {
+            current.push_back(StrokePoint{double(p.x), double(p.y)});
+        }
+    }
+    return strokes;
+}
+
+class MergeCollector : public RecognizeDelegate {
+  public:
+    void recognizeFinish(const std::string&) override {}
+    void recognizeProcessFinish(RecogResultStructEx* r, QZRecognizer*) override {
+        qzrecognizer::freeRecogResultEx(r);
+    }
+    void mergeProcessFinish(RecogResultStructEx* r, QZRecognizer*) override {
+        std::vector<std::uint16_t> codes;
+        if (r)
+            for (int i = 0; i < r->results[0].counter; ++i)
+                codes.push_back(r->results[0].word[i]);
+        results.push_back(codes);
+        qzrecognizer::freeRecogResultEx(r);
+    }
+    void splitProcessFinish(RecogResultStructEx* r, QZRecognizer*) override {
+        qzrecognizer::freeRecogResultEx(r);
+    }
+    void engSentenceFinish(const std::optional<std::string>&, QZRecognizer*) override {}
+    std::vector<std::vector<std::uint16_t>> results;
+};
+
+// The kernel set up by hand as the recogniser sets it up, called directly.
+class DirectKernel {
+  public:
+    DirectKernel(const std::string& dataPath, std::uint32_t type) : learn_(4 + 0x80000, 0) {
+        const auto& k = *qzrecognizer::realKernel().plain;
+        std::lock_guard<std::recursive_mutex> lock(qzrecognizer::kernelLock());
+        data_ = k.QZHWRBuildFileMapping(dataPath.c_str(), "TEST", "r", &mapHandle_, &length_);
+        work_.resize(static_cast<std::size_t>(k.QZHWRGetRamSize()));
+        learn_[2] = 0x08;
+        h_ = HWRData{data_,         ai_.data(), work_.data(),      learn_.data(),
+                     multi_.data(), nullptr,    supplement_.data()};
+        status = k.QZHWRInit(&h_) | k.QZHWRSetCandidateNum(&h_, 10) | k.QZHWRSetResolution(&h_, 1000, 1000) |
+                 k.QZHWRSetShapeMode(&h_, 0) | k.QZHWRSetType(&h_, type);
+    }
+    ~DirectKernel() { qzrecognizer::realKernel().plain->QZHWRReleaseFileMapping(data_, mapHandle_, length_); }
+
+    std::vector<std::uint16_t> recognize(const std::vector<point_type>& ink) {
+        std::vector<std::int16_t> out(HWR_RESULT_WORDS, 0);
+        std::lock_guard<std::recursive_mutex> lock(qzrecognizer::kernelLock());
+        if (qzrecognizer::realKernel().plain->QZHWRRecognize(&h_, ink.data(), out.data()) != HWR_OK)
+            return {};
+        std::vector<std::uint16_t> codes;
+        std::size_t i = (out[0] == -1 && out[1] == -1) ? 2 : 0;
+        for (; out[i] != 0; i += 2)
+            codes.push_back(static_cast<std::uint16_t>(out[i]));
+        return codes;
+    }
+
+    std::uint16_t status = 0;
+
+  private:
+    void* data_ = nullptr;
+    void* mapHandle_ = nullptr;
+    std::uint32_t length_ = 0;
+    std::vector<std::uint8_t> work_, learn_;
+    std::vector<std::uint8_t> ai_ = std::vector<std::uint8_t>(65536),
+                              multi_ = std::vector<std::uint8_t>(65536),
+                              supplement_ = std::vector<std::uint8_t>(65536);
+    HWRData h_{};
+};
+
+class FixtureDataTest : public ::testing::Test {
+  protected:
+    FixtureDataTest() : env_{{"HWR_RESOURCE_DIR", dir.path().string()}} {
+        std::string error;
+        EXPECT_TRUE(hwr::fixture::write_data_file((dir / "qzenbig.bin").string(), &error)) << error;
+        config.Chinese = config.EnglishLower = config.EnglishUpper = config.Numerics = config.Symbols = true;
+        config.Gestures = config.JapaneseHiragana = config.JapaneseKatakana = true;
+        config.ResolutionWidth = config.ResolutionHeight = 1000;
+    }
+
+    testsupport::TempDir dir;
+    RecogConfig config;
+
+  private:
+    testsupport::ScopedEnv env_;
+};
+
+TEST_F(FixtureDataTest, SingleCharactersThroughTheQueueMatchTheKernelCalledDirectly) {
+    ASSERT_EQ(config.getType(), hwr::fixture::kSupportedTypes);
+    auto recognizer = QZRecognizer::initWithRecogConfig(&config);
+    ASSERT_TRUE(recognizer);
+    MergeCollector delegate;
+    recognizer->setRecognizeDelegate(&delegate);
+    DirectKernel direct((dir / "qzenbig.bin").string(), config.getType());
+    ASSERT_EQ(direct.status, HWR_OK);
+
+    std::vector<std::vector<std::uint16_t>> expected;
+    for (const hwr::fixture::Character& c : hwr::fixture::characters()) {
+        const auto ink = hwr::fixture::page_ink(c);
+        expected.push_back(direct.recognize(ink));
+        ASSERT_TRUE(recognizer->mergeRecognize(strokesOf(ink)));
+    }
+    ASSERT_TRUE(
+        platform::MainLoop::main().runUntil([&] { return delegate.results.size() == expected.size(); }, 30));
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_FALSE(expected[i].empty()) << i;
+        EXPECT_EQ(delegate.results[i], expected[i]) << "character " << i;
+    }
+    std::weak_ptr<QZRecognizer> weak = recognizer;
+    recognizer.reset();
+    EXPECT_TRUE(platform::MainLoop::main().runUntil([&] { return weak.expired(); }, 10));
+}
+
+TEST_F(FixtureDataTest, AIFilesAreCheckedAgainstTheDataFilesMagic) {
+    std::vector<std::string> diagnostics;
+    const auto previous =
+        platform::setDiagnosticSink([&](const std::string& m) { diagnostics.push_back(m); });
+    auto aiFile = [](const char* magic) {
+        std::vector<char> b(magic, magic + 6);
+        b.resize(65536, 0);
+        return b;
+    };
+    for (const auto& [name, magic] :
+         {std::pair{"good.ai", hwr::fixture::kAiMagic}, std::pair{"bad.ai", "NOTAI9"}}) {
+        const auto bytes = aiFile(magic);
+        std::ofstream(dir / name, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    }
+    config.AIPath = (dir / "good.ai").string();
+    auto recognizer = QZRecognizer::initWithRecogConfig(&config);
+    ASSERT_TRUE(recognizer);
+    EXPECT_TRUE(diagnostics.empty());
+    RecogConfig other = config;
+    other.AIPath = (dir / "bad.ai").string();
+    EXPECT_TRUE(recognizer->setRecogConfig(&other));
+    EXPECT_EQ(diagnostics.size(), 1u);
+    EXPECT_TRUE(fs::exists(dir / "bad.ai.damaged"));
+    EXPECT_FALSE(fs::exists(dir / "good.ai.damaged"));
+    recognizer.reset();
+    platform::MainLoop::main().drain();
+    platform::setDiagnosticSink(previous);
+}
+
+}  // namespace
