@@ -6,7 +6,6 @@
 #include <dicteng/dict_table.h>
 #include <gtest/gtest.h>
 #include <hwrkernel/data_layout.h>
-#include <hwrkernel/hwr_types.h>
 
 #include <algorithm>
 #include <cstring>
@@ -15,11 +14,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-// The English build's twin of internal.h's table lookup by name.
-namespace hwr::eng {
-const uint8_t* GetConstantPointer(HWRData* handle, const char* name);
-}
 
 namespace hwrtest {
 

@@ -3,7 +3,6 @@
 #include <hwrkernel/english_dictionary.h>
 
 #include "dict_fixture.h"
-#include "internal.h"
 #include "kernel_fixture.h"
 
 namespace hwrtest {

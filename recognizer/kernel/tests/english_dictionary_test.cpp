@@ -5,7 +5,6 @@
 #include <random>
 
 #include "dict_fixture.h"
-#include "internal.h"
 #include "kernel_fixture.h"
 
 namespace hwrtest {

@@ -14,6 +14,7 @@ int run_info(const Args& args, std::ostream& out, std::ostream& err);
 int run_dump(const Args& args, std::ostream& out, std::ostream& err);
 int run_check_version(const Args& args, std::ostream& out, std::ostream& err);
 int run_recognize(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
+int run_dict(const Args& args, std::ostream& out, std::ostream& err);
 
 int run(const Args& argv, std::istream& in, std::ostream& out, std::ostream& err);
 

@@ -12,7 +12,9 @@ int run(const Args& argv, std::istream& in, std::ostream& out, std::ostream& err
     if (cmd == "dump") return run_dump(rest, out, err);
     if (cmd == "check-version") return run_check_version(rest, out, err);
     if (cmd == "recognize") return run_recognize(rest, in, out, err);
-    err << "usage: hwr info | dump DATA | check-version DATA | recognize --data DATA [options]\n";
+    if (cmd == "dict") return run_dict(rest, out, err);
+    err << "usage: hwr info | dump DATA | check-version DATA | recognize --data DATA [options] | dict "
+           "WORD...\n";
     return 2;
 }
 

@@ -16,6 +16,9 @@ namespace plain {
 
 struct WordSegParam;
 
+// The data table wired for a name ("DictEng": the English dictionary, null when the data has none or its
+// length word reaches past the file).
+const uint8_t* GetConstantPointer(HWRData* handle, const char* name);
 // 1-based index of the first of n bytes at which a and b differ (only A-Z folded), 0 when none does.
 int16_t GetDifPos(const char* a, const char* b, int n);
 // Exact search of word in dict. Only when dict is mainDict are its class masks and attribute bytes used:
@@ -40,6 +43,7 @@ namespace eng {
 
 struct WordSegParam;
 
+const uint8_t* GetConstantPointer(HWRData* handle, const char* name);
 int16_t GetDifPos(const char* a, const char* b, int n);
 int16_t WordSearch(HWRData* handle, const char* word, uint16_t mask, const uint8_t* dict, uint8_t* out);
 // The word parameters are not read.
