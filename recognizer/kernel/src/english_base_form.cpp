@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "dictionary_search.h"
-#include "internal.h"
 
 HWR_NAMESPACE_BEGIN
 namespace {
