@@ -20,7 +20,12 @@ const uint8_t* GetConstantPointer(HWRData* handle, const char* name) {
     if (handle == nullptr || handle->pPrivate == nullptr || name == nullptr) return nullptr;
     const EngineState& st = *state_of(handle);
     if (st.dataState != DataState::kInstalled) return nullptr;
-    if (std::strcmp(name, "DictEng") == 0) return st.dictEng.base;
+    if (std::strcmp(name, "DictEng") == 0) {
+        // The dictionary's searches bound every read by the table's own length word, so that word must
+        // not reach past the file.
+        const uint32_t length = st.dictEng.u32(0);
+        return length >= 4 && st.dictEng.has(0, length) ? st.dictEng.base : nullptr;
+    }
     if (std::strcmp(name, "seq_mapping") == 0) return st.seqAltCode.base;
     return nullptr;
 }

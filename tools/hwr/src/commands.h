@@ -16,6 +16,7 @@ int run_check_version(const Args& args, std::ostream& out, std::ostream& err);
 int run_recognize(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
 // hwr recognize --framework: through the recogniser library (framework_command.cpp).
 int run_recognize_framework(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
+int run_dict(const Args& args, std::ostream& out, std::ostream& err);
 
 int run(const Args& argv, std::istream& in, std::ostream& out, std::ostream& err);
 

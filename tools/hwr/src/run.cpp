@@ -15,8 +15,9 @@ int run(const Args& argv, std::istream& in, std::ostream& out, std::ostream& err
     if (cmd == "recognize" && std::find(rest.begin(), rest.end(), "--framework") != rest.end())
         return run_recognize_framework(rest, in, out, err);
     if (cmd == "recognize") return run_recognize(rest, in, out, err);
-    err << "usage: hwr info | dump DATA | check-version DATA | recognize --data DATA [--framework] "
-           "[options]\n";
+    if (cmd == "dict") return run_dict(rest, out, err);
+    err << "usage: hwr info | dump DATA | check-version DATA | recognize --data DATA [--framework] [options] | dict "
+           "WORD...\n";
     return 2;
 }
 

@@ -1,0 +1,105 @@
+// hwr dict WORD...: the English dictionary's verdict on each word, one line each: the word, the exact
+// search (word=), the base-form search (base=; 0 means found) and the attribute byte of the entry found.
+// The dictionary is a recognition data file's (--data, through the English kernel) or a table file
+// (--table, default the generated DictEng.bin in the resource directory).
+#include <hwrkernel/english_dictionary.h>
+#include <hwrkernel/hwr_api.h>
+#include <platform/bundle.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <vector>
+
+#include "commands.h"
+#include "data_file.h"
+
+namespace hwrtool {
+namespace {
+
+const char kUsage[] = "usage: hwr dict [--data DATA | --table TABLE] WORD...\n";
+
+void print(std::ostream& out, const std::string& word, int16_t exact, uint8_t exactAttr, int16_t base,
+           uint8_t baseAttr) {
+    out << word << " word=" << exact << " base=" << base << " attr="
+        << static_cast<int>(exact == 0  ? exactAttr
+                            : base == 0 ? baseAttr
+                                        : 0)
+        << "\n";
+}
+
+int lookup_in_data(const std::string& path, const Args& words, std::ostream& out, std::ostream& err) {
+    DataFile file(path);
+    if (!file.base()) {
+        err << "hwr: cannot map " << path << "\n";
+        return 1;
+    }
+    std::vector<uint8_t> ram(static_cast<size_t>(QZHWRGetRamSize_eng()), 0);
+    HWRData h{};
+    h.pInternalDict = file.base();
+    h.pPrivate = ram.data();
+    if (uint16_t s = QZHWRInit_eng(&h)) {
+        err << "hwr: the data file is unusable (status " << s << ")\n";
+        return 1;
+    }
+    const uint8_t* dict = hwr::eng::GetConstantPointer(&h, "DictEng");
+    if (dict == nullptr) {
+        err << "hwr: " << path << " holds no usable English dictionary\n";
+        return 1;
+    }
+    for (const std::string& w : words) {
+        uint8_t exactAttr = 0, baseAttr = 0;
+        const int16_t exact = hwr::eng::WordSearch(&h, w.c_str(), 0xFFFF, dict, &exactAttr);
+        const int16_t base = hwr::eng::PrototypeSearch(&h, w.c_str(), &baseAttr);
+        print(out, w, exact, exactAttr, base, baseAttr);
+    }
+    return 0;
+}
+
+int lookup_in_table(const std::string& path, const Args& words, std::ostream& out, std::ostream& err) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> table((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    uint32_t length = 0;
+    if (table.size() >= 4) std::memcpy(&length, table.data(), 4);
+    // The searches read within the table's own length word, so it must not claim more than the file.
+    if (!in.is_open() || length < 4 || length > table.size()) {
+        err << "hwr: " << (path.empty() ? "DictEng.bin" : path) << " is no dictionary table\n";
+        return 1;
+    }
+    for (const std::string& w : words) {
+        uint8_t exactAttr = 0, baseAttr = 0;
+        const int16_t exact =
+            hwr::plain::WordSearch(table.data(), w.c_str(), 0xFFFF, table.data(), &exactAttr);
+        const int16_t base = hwr::plain::PrototypeSearch(table.data(), table.data(), w.c_str(), &baseAttr);
+        print(out, w, exact, exactAttr, base, baseAttr);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int run_dict(const Args& args, std::ostream& out, std::ostream& err) {
+    std::string data, table;
+    Args words;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if ((args[i] == "--data" || args[i] == "--table") && i + 1 < args.size()) {
+            (args[i] == "--data" ? data : table) = args[i + 1];
+            ++i;
+        } else if (args[i].rfind("--", 0) == 0) {
+            err << kUsage;
+            return 2;
+        } else {
+            words.push_back(args[i]);
+        }
+    }
+    if (words.empty() || (!data.empty() && !table.empty())) {
+        err << kUsage;
+        return 2;
+    }
+    if (!data.empty()) return lookup_in_data(data, words, out, err);
+    if (table.empty()) table = platform::pathForResource("DictEng", "bin");
+    return lookup_in_table(table, words, out, err);
+}
+
+}  // namespace hwrtool
