@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/ns_date_format.h"
+#include "platform/file_io.h"
 
 namespace fs = std::filesystem;
 
@@ -194,18 +195,7 @@ bool QZLogController::logWithMaskDataName(std::uint32_t mask, const std::string&
     auto stamp = NSDateFormat::stringWithFormat(clock_(), "HHmmss");
     if (!stamp) return false;
     const fs::path path = fs::path(atPath_) / (*stamp + "-" + dataName);
-    const std::string temp = path.string() + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, reinterpret_cast<const char*>(data.data()), data.size()) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    std::error_code ec;
-    if (ok) fs::rename(temp, path, ec);
-    if (!ok || ec) {
-        fs::remove(temp, ec);
-        return false;
-    }
-    return true;
+    return platform::writeFileAtomically(path.string(), data.data(), data.size(), 0644);
 }
 
 double QZLogController::secondsSinceReferenceDate() const {

@@ -1,119 +1,23 @@
 // User defaults: domains shared per settings file, JSON encoding of typed values, atomic writes.
 #include "platform/user_defaults.h"
 
-#include <fcntl.h>
-#include <openssl/evp.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/bundle.h"
 #include "platform/diagnostics.h"
+#include "platform/file_io.h"
+#include "platform/json_value.h"
 
 namespace platform {
 
 namespace fs = std::filesystem;
-using json = nlohmann::json;
 
 namespace {
-
-// Bytes and dates have no JSON form of their own: they are written as one-key objects.
-constexpr const char* kDataTag = "$data";
-constexpr const char* kDateTag = "$date";
-
-std::string base64Encode(const Bytes& b) {
-    std::string out(4 * ((b.size() + 2) / 3), '\0');
-    int n =
-        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), b.data(), static_cast<int>(b.size()));
-    out.resize(static_cast<size_t>(n));
-    return out;
-}
-
-std::optional<Bytes> base64Decode(const std::string& s) {
-    if (s.size() % 4 != 0) return std::nullopt;
-    Bytes out(s.size() / 4 * 3);
-    int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(s.data()),
-                            static_cast<int>(s.size()));
-    if (n < 0) return std::nullopt;
-    size_t pad = 0;
-    if (!s.empty() && s.back() == '=') ++pad;
-    if (s.size() > 1 && s[s.size() - 2] == '=') ++pad;
-    out.resize(static_cast<size_t>(n) - pad);
-    return out;
-}
-
-json toJson(const Value& v) {
-    switch (v.kind()) {
-        case Value::Kind::Null:
-            return nullptr;
-        case Value::Kind::Bool:
-            return v.boolValue();
-        case Value::Kind::Integer:
-            return v.int64Value();
-        case Value::Kind::Double:
-            return v.doubleValue();
-        case Value::Kind::String:
-            return *v.string();
-        case Value::Kind::Data:
-            return json{{kDataTag, base64Encode(*v.data())}};
-        case Value::Kind::Date:
-            return json{{kDateTag, v.date()->secondsSince1970}};
-        case Value::Kind::Array: {
-            json a = json::array();
-            for (const auto& e : *v.array())
-                a.push_back(toJson(e));
-            return a;
-        }
-        case Value::Kind::Dictionary: {
-            json o = json::object();
-            for (const auto& [k, e] : *v.dictionary())
-                o[k] = toJson(e);
-            return o;
-        }
-        case Value::Kind::Object:
-            return nullptr;  // objects are not property-list values
-    }
-    return nullptr;
-}
-
-Value fromJson(const json& j) {
-    switch (j.type()) {
-        case json::value_t::boolean:
-            return j.get<bool>();
-        case json::value_t::number_integer:
-            return j.get<std::int64_t>();
-        case json::value_t::number_unsigned:
-            return static_cast<std::int64_t>(j.get<std::uint64_t>());
-        case json::value_t::number_float:
-            return j.get<double>();
-        case json::value_t::string:
-            return j.get<std::string>();
-        case json::value_t::array: {
-            Array a;
-            for (const auto& e : j)
-                a.push_back(fromJson(e));
-            return a;
-        }
-        case json::value_t::object: {
-            if (j.size() == 1 && j.contains(kDataTag) && j[kDataTag].is_string())
-                if (auto b = base64Decode(j[kDataTag].get<std::string>())) return *b;
-            if (j.size() == 1 && j.contains(kDateTag) && j[kDateTag].is_number())
-                return Date{j[kDateTag].get<double>()};
-            Dictionary d;
-            for (auto it = j.begin(); it != j.end(); ++it)
-                d[it.key()] = fromJson(it.value());
-            return d;
-        }
-        default:
-            return {};
-    }
-}
 
 std::mutex& registrationMutex() {
     static std::mutex mu;
@@ -200,16 +104,13 @@ class UserDefaultsDomain {
     void load() {
         std::error_code ec;
         if (!fs::exists(path_, ec)) return;
-        std::ifstream in(path_, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        json j = json::parse(ss.str(), nullptr, false);
-        if (in.bad() || j.is_discarded() || !j.is_object()) {
+        auto bytes = readWholeFile(path_);
+        std::optional<Value> v = bytes ? decodeJson(std::string(bytes->begin(), bytes->end())) : std::nullopt;
+        if (!v || !v->dictionary()) {
             setAside();
             return;
         }
-        for (auto it = j.begin(); it != j.end(); ++it)
-            values_[it.key()] = fromJson(it.value());
+        values_ = *v->dictionary();
     }
 
     void setAside() {
@@ -227,32 +128,8 @@ class UserDefaultsDomain {
     bool writeFile() {
         if (readOnly_) return false;
         std::error_code ec;
-        fs::path p(path_);
-        fs::create_directories(p.parent_path(), ec);
-        json j = json::object();
-        for (const auto& [k, v] : values_)
-            j[k] = toJson(v);
-        std::string text = j.dump(2) + "\n";
-        std::string tmp = path_ + "." + std::to_string(getpid()) + ".tmp";
-        int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (fd < 0) return false;
-        const char* data = text.data();
-        size_t left = text.size();
-        bool ok = true;
-        while (left > 0) {
-            ssize_t n = ::write(fd, data, left);
-            if (n <= 0) {
-                ok = false;
-                break;
-            }
-            data += n;
-            left -= static_cast<size_t>(n);
-        }
-        if (ok && ::fsync(fd) != 0) ok = false;
-        if (::close(fd) != 0) ok = false;
-        if (ok && ::rename(tmp.c_str(), path_.c_str()) != 0) ok = false;
-        if (!ok) ::unlink(tmp.c_str());
-        return ok;
+        fs::create_directories(fs::path(path_).parent_path(), ec);
+        return writeFileAtomically(path_, encodeJson(Value(values_)) + "\n");
     }
 
     std::string path_;

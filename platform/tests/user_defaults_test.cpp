@@ -1,7 +1,10 @@
 #include "platform/user_defaults.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <filesystem>
@@ -84,15 +87,23 @@ TEST_F(UserDefaultsTest, FailedWriteLeavesThePreviousFileIntact) {
     d.setObject("old", "k");
     ASSERT_TRUE(d.synchronize());
     std::string before = readFile(file("com.test.fail"));
-    // The temporary file cannot be made when a directory stands at its name.
-    fs::path tmp = file("com.test.fail").string() + "." + std::to_string(getpid()) + ".tmp";
-    fs::create_directory(tmp);
-    d.setObject("new", "k");
-    EXPECT_FALSE(d.synchronize());
+    // A file-size limit makes the write of the larger new file fail part way, as a full disk would.
+    d.setObject(std::string(4096, 'n'), "k");
+    struct rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 1024;
+    setrlimit(RLIMIT_FSIZE, &small);
+    bool written = d.synchronize();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
     EXPECT_EQ(readFile(file("com.test.fail")), before);
-    fs::remove(tmp);
+    for (const auto& e : fs::directory_iterator(file("com.test.fail").parent_path()))
+        EXPECT_EQ(e.path().filename(), "defaults.json") << "temporary file left behind";
     EXPECT_TRUE(d.synchronize());
-    EXPECT_NE(readFile(file("com.test.fail")).find("new"), std::string::npos);
+    EXPECT_NE(readFile(file("com.test.fail")).find("nnnn"), std::string::npos);
 }
 
 TEST_F(UserDefaultsTest, DamagedFileIsReportedAndSetAside) {

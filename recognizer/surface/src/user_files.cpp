@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "platform/diagnostics.h"
+#include "platform/file_io.h"
 
 namespace qzrecognizer {
 
@@ -134,23 +135,7 @@ std::size_t learnBufferFileSize(const std::vector<std::uint8_t>& buffer) {
 }
 
 bool writeFileReplacing(const std::string& path, const void* data, std::size_t size) {
-    std::string tmpl = path + ".tmp-XXXXXX";
-    const int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) return false;
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd, p + done, size - done);
-        if (n < 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    const bool written = done == size && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(tmpl.c_str(), path.c_str()) != 0) {
-        ::unlink(tmpl.c_str());
-        return false;
-    }
-    return true;
+    return platform::writeFileAtomically(path, data, size, 0600);
 }
 
 }  // namespace qzrecognizer
