@@ -40,7 +40,8 @@ class ChildProcess {
         int fds[2];
         if (pipe(fds) != 0) return false;
         for (auto& a : args)
-            if (a == "{fd}") a = std::to_string(fdInChild);
+            if (auto at = a.find("{fd}"); at != std::string::npos)
+                a.replace(at, 4, std::to_string(fdInChild));
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], fdInChild);
