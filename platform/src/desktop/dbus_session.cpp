@@ -40,6 +40,7 @@ struct DBusSession::Impl {
     MainLoop* loop = nullptr;
     std::string busName;
     bool ownsName = false;
+    bool filterAdded = false;  // libdbus ends the process when asked to remove a filter it does not have
     std::shared_ptr<DistributedObserverList> observers = std::make_shared<DistributedObserverList>();
     std::atomic<bool> stop{false};
     std::thread reader;
@@ -75,7 +76,7 @@ struct DBusSession::Impl {
         stop = true;
         if (reader.joinable()) reader.join();
         if (conn) {
-            dbus_connection_remove_filter(conn, &Impl::filter, this);
+            if (filterAdded) dbus_connection_remove_filter(conn, &Impl::filter, this);
             dbus_connection_close(conn);
             dbus_connection_unref(conn);
         }
