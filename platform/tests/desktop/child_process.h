@@ -81,15 +81,20 @@ class ChildProcess {
         return true;
     }
     const std::string& firstLine() const { return line_; }
+    // Ends the program at once (as a crash would) and waits for it.
+    void killNow() { stop(SIGKILL); }
     ~ChildProcess() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
+        stop(SIGTERM);
         if (readFd_ >= 0) close(readFd_);
     }
 
   private:
+    void stop(int signal) {
+        if (pid_ <= 0) return;
+        kill(pid_, signal);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
     pid_t pid_ = -1;
     int readFd_ = -1;
     std::string line_;
