@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "child_process.h"
+#include "platform/diagnostics.h"
 #include "testsupport/temp_dir.h"
 
 using namespace platform;
@@ -133,4 +134,19 @@ TEST_F(PrivateBus, RemovedObserversHearNothingAndBadTextIsNotSent) {
     tolvane->postNotification("Plugin Notification", "NotewellDesk", {}, true);
     loop_.runFor(0.2);
     EXPECT_EQ(heard, 1);
+}
+
+TEST_F(PrivateBus, ALostBusIsReportedAndThePostsGoNowhere) {
+    auto tolvane = connect("com.quorvine.tolvanemac");
+    ASSERT_TRUE(tolvane);
+    std::vector<std::string> reports;
+    auto previous = setDiagnosticSink([&](const std::string& m) { reports.push_back(m); });
+    bus_.killNow();
+    EXPECT_TRUE(loop_.runUntil([&] { return !tolvane->isApplicationRunning("com.quorvine.tolvanemac"); }, 5));
+    tolvane->postNotification("Default Notification", "ZavellHandwriter", {{"filePath", Array{"/a.png"}}},
+                              true);
+    loop_.runFor(0.1);
+    setDiagnosticSink(previous);
+    tolvane.reset();
+    EXPECT_FALSE(reports.empty());
 }
