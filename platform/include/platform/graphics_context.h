@@ -53,8 +53,10 @@ class GraphicsContext {
                    double fraction = 1);
     // Repeats the image over `dest`, as a pattern colour does, starting at the top-left corner.
     void drawTiledImage(const Image& image, Rect dest);
-    // Draws text inside `rect`: one line a "\n", centred vertically when it is a single line, else from the
-    // top.
+    // Draws text inside `rect`, clipped to it. A single line is centred vertically and never wrapped; text
+    // with
+    // "\n" in it starts at the top and wraps at the rectangle's width. Characters the font lacks are drawn
+    // from another installed font.
     void drawText(const std::string& text, Rect rect, const Font& font, Color color, TextAlignment alignment);
     // The width and height a single line of text takes in the font.
     static Size measureText(const std::string& text, const Font& font);

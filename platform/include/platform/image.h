@@ -3,7 +3,8 @@
 // view for display shows the new content.
 //
 // Drawing into an image (drawInto) uses the image's own coordinates: origin at the lower-left corner, y up,
-// in points. pixelAt reads the stored pixels, whose row 0 is the top row (as in a PNG file).
+// in points. pixelAt reads the stored pixels, whose row 0 is the top row (as in a PNG file). One thread at a
+// time draws into or reads an image.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +36,8 @@ class Image {
     // Decodes PNG bytes; null with `error` set when they are not a PNG image.
     static ImagePtr fromPNGData(const Bytes& data, NSErrorPtr* error = nullptr);
     static ImagePtr fromPNGFile(const std::string& path, NSErrorPtr* error = nullptr);
-    // The PNG image `name` from the resource directory ("name" or "name.png"); null when there is none.
+    // The PNG image `name` from the resource directory ("name" or "name.png"); null when there is none or
+    // the name holds a "/".
     static ImagePtr named(const std::string& name);
 
     ~Image();

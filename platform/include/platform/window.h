@@ -1,7 +1,7 @@
 // Window: a top-level window of the headless window model. It has a title, a frame, a level, a background
 // and a content view; it can be brought to the front, ordered out, closed, miniaturised and restored, and
 // rendered to a PNG image at any time, shown or not. Nothing appears on a screen: the model is what the
-// application works on, and tests and renders read it.
+// application works on, and tests and renders read it. Windows, views and menus are used on the main thread.
 #pragma once
 
 #include <functional>

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include <pango/pangocairo.h>
+
 #include "cairo_access.h"
 
 namespace platform {
@@ -72,21 +74,20 @@ void appendPath(cairo_t* cr, const BezierPath& path) {
     }
 }
 
-void selectFont(cairo_t* cr, const Font& font) {
-    cairo_select_font_face(cr, font.family.c_str(), CAIRO_FONT_SLANT_NORMAL,
-                           font.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, font.pointSize);
-}
-
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines(1);
-    for (char c : text) {
-        if (c == '\n')
-            lines.emplace_back();
-        else
-            lines.back() += c;
-    }
-    return lines;
+// A Pango layout of the text in the font (sizes in points, one point a pixel); Pango falls back to other
+// fonts for characters the font lacks, so CJK titles show whatever family is asked for.
+PangoLayout* makeLayout(cairo_t* cr, const std::string& text, const Font& font) {
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    PangoFontDescription* desc = pango_font_description_new();
+    pango_font_description_set_family(desc, font.family.c_str());
+    pango_font_description_set_absolute_size(desc, font.pointSize * PANGO_SCALE);
+    pango_font_description_set_weight(desc, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_layout_set_font_description(layout, desc);
+    pango_font_description_free(desc);
+    gchar* valid = g_utf8_make_valid(text.c_str(), static_cast<gssize>(text.size()));
+    pango_layout_set_text(layout, valid, -1);
+    g_free(valid);
+    return layout;
 }
 
 }  // namespace
@@ -211,36 +212,41 @@ void GraphicsContext::drawText(const std::string& text, Rect rect, const Font& f
     cairo_rectangle(cr, rect.minX(), rect.minY(), rect.width(), rect.height());
     cairo_clip(cr);
     enterTopDown(cr, rect);
-    selectFont(cr, font);
     setColor(cr, color);
-    cairo_font_extents_t fe;
-    cairo_font_extents(cr, &fe);
-    auto lines = splitLines(text);
-    double top = lines.size() == 1 ? (rect.height() - (fe.ascent + fe.descent)) / 2 : 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        cairo_text_extents_t te;
-        cairo_text_extents(cr, lines[i].c_str(), &te);
+    PangoLayout* layout = makeLayout(cr, text, font);
+    bool multiLine = text.find('\n') != std::string::npos;
+    PangoRectangle logical;
+    if (multiLine) {
+        // Several lines wrap at the rectangle's width and start at its top.
+        pango_layout_set_width(layout, static_cast<int>(rect.width() * PANGO_SCALE));
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        pango_layout_set_alignment(layout, alignment == TextAlignment::Center  ? PANGO_ALIGN_CENTER
+                                           : alignment == TextAlignment::Right ? PANGO_ALIGN_RIGHT
+                                                                               : PANGO_ALIGN_LEFT);
+        cairo_move_to(cr, 0, 0);
+    } else {
+        // One line is never wrapped (it is cut at the edges) and is centred vertically.
+        pango_layout_get_pixel_extents(layout, nullptr, &logical);
         double x = 0;
-        if (alignment == TextAlignment::Center) x = (rect.width() - te.x_advance) / 2;
-        if (alignment == TextAlignment::Right) x = rect.width() - te.x_advance;
-        cairo_move_to(cr, x, top + fe.ascent + static_cast<double>(i) * fe.height);
-        cairo_show_text(cr, lines[i].c_str());
+        if (alignment == TextAlignment::Center) x = (rect.width() - logical.width) / 2;
+        if (alignment == TextAlignment::Right) x = rect.width() - logical.width;
+        cairo_move_to(cr, x - logical.x, (rect.height() - logical.height) / 2 - logical.y);
     }
+    pango_cairo_show_layout(cr, layout);
+    g_object_unref(layout);
     cairo_restore(cr);
 }
 
 Size GraphicsContext::measureText(const std::string& text, const Font& font) {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
     cairo_t* cr = cairo_create(s);
-    selectFont(cr, font);
-    cairo_font_extents_t fe;
-    cairo_font_extents(cr, &fe);
-    cairo_text_extents_t te;
-    cairo_text_extents(cr, text.c_str(), &te);
-    Size out{te.x_advance, fe.ascent + fe.descent};
+    PangoLayout* layout = makeLayout(cr, text, font);
+    PangoRectangle logical;
+    pango_layout_get_pixel_extents(layout, nullptr, &logical);
+    g_object_unref(layout);
     cairo_destroy(cr);
     cairo_surface_destroy(s);
-    return out;
+    return {double(logical.width), double(logical.height)};
 }
 
 }  // namespace platform

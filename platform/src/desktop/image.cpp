@@ -101,6 +101,8 @@ ImagePtr Image::fromPNGFile(const std::string& path, NSErrorPtr* error) {
 }
 
 ImagePtr Image::named(const std::string& name) {
+    // Names come from code and string tables; none may lead out of the resource directory.
+    if (name.empty() || name.find('/') != std::string::npos) return nullptr;
     std::string path;
     auto dot = name.rfind('.');
     if (dot != std::string::npos && dot > 0) path = pathForResource(name, "");

@@ -1,6 +1,7 @@
 // Opening X11 connections with error handlers that never end the process.
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 #include "platform/diagnostics.h"
 
@@ -14,12 +15,17 @@ namespace {
 int ignoreProtocolError(Display*, XErrorEvent*) {
     return 0;
 }
+// Returning (instead of ending the process, as the default does) hands over to the connection's exit handler.
+int noteLostConnection(Display*) {
+    return 0;
+}
 
 void installHandlers() {
     static std::once_flag once;
     std::call_once(once, [] {
         XInitThreads();
         XSetErrorHandler(ignoreProtocolError);
+        XSetIOErrorHandler(noteLostConnection);
     });
 }
 
@@ -52,7 +58,15 @@ void X11Connection::connectionLost(Display*, void* self) {
 }
 
 X11Connection::~X11Connection() {
-    if (alive_.load()) XCloseDisplay(dpy_);
+    if (alive_.load()) {
+        XCloseDisplay(dpy_);
+        return;
+    }
+    // Closing a lost connection waits forever on Xlib's locks; it is kept instead (few, and small).
+    static std::mutex mu;
+    static auto* lost = new std::vector<Display*>();
+    std::lock_guard<std::mutex> lock(mu);
+    lost->push_back(dpy_);
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <thread>
 
@@ -100,15 +101,26 @@ long X11Pasteboard::declareTypes(const std::vector<std::string>& types) {
 }
 
 void X11Pasteboard::takeOwnership() {
-    // A real server time for the selection (ICCCM): the time of a property change on our own window.
+    // A real server time for the selection (ICCCM): the time of a property change on our own window. Waited
+    // for without blocking, so a server that goes away cannot hold the thread.
+    ownedSince_ = CurrentTime;
     XChangeProperty(dpy_, window_, stamp_, XA_STRING, 8, PropModeAppend, nullptr, 0);
-    XEvent ev;
-    XWindowEvent(dpy_, window_, PropertyChangeMask, &ev);
-    while (ev.xproperty.atom != stamp_)
-        XWindowEvent(dpy_, window_, PropertyChangeMask, &ev);
-    ownedSince_ = ev.xproperty.time;
-    XSetSelectionOwner(dpy_, clipboard_, window_, ownedSince_);
-    if (XGetSelectionOwner(dpy_, clipboard_) != window_) ownedSince_ = CurrentTime;
+    XFlush(dpy_);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    Time stamp = CurrentTime;
+    while (conn_->isAlive() && stamp == CurrentTime) {
+        XEvent ev;
+        if (XCheckWindowEvent(dpy_, window_, PropertyChangeMask, &ev)) {
+            if (ev.xproperty.atom == stamp_) stamp = ev.xproperty.time;
+            continue;
+        }
+        if (std::chrono::steady_clock::now() >= until) return;
+        pollfd p{ConnectionNumber(dpy_), POLLIN, 0};
+        poll(&p, 1, 20);
+    }
+    if (!conn_->isAlive()) return;
+    XSetSelectionOwner(dpy_, clipboard_, window_, stamp);
+    if (XGetSelectionOwner(dpy_, clipboard_) == window_) ownedSince_ = stamp;
 }
 
 void X11Pasteboard::run() {

@@ -33,6 +33,7 @@ class XTestKeyEventSink : public KeyEventSink {
         for (const auto& a : actions) {
             KeyCode code = XKeysymToKeycode(dpy, a.keysym);
             if (code == 0) {
+                if (!conn_->isAlive()) return;
                 reportDiagnostic("The keyboard map has no key for keysym " + std::to_string(a.keysym) + ".");
                 continue;
             }

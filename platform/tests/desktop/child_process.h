@@ -40,7 +40,8 @@ class ChildProcess {
         int fds[2];
         if (pipe(fds) != 0) return false;
         for (auto& a : args)
-            if (a == "{fd}") a = std::to_string(fdInChild);
+            if (auto at = a.find("{fd}"); at != std::string::npos)
+                a.replace(at, 4, std::to_string(fdInChild));
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], fdInChild);
@@ -80,15 +81,20 @@ class ChildProcess {
         return true;
     }
     const std::string& firstLine() const { return line_; }
+    // Ends the program at once (as a crash would) and waits for it.
+    void killNow() { stop(SIGKILL); }
     ~ChildProcess() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
+        stop(SIGTERM);
         if (readFd_ >= 0) close(readFd_);
     }
 
   private:
+    void stop(int signal) {
+        if (pid_ <= 0) return;
+        kill(pid_, signal);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
     pid_t pid_ = -1;
     int readFd_ = -1;
     std::string line_;

@@ -65,6 +65,7 @@ TEST(Image, NamedImagesComeFromTheResourceDirectory) {
         EXPECT_EQ(image->size(), (Size{4, 2}));
     }
     EXPECT_FALSE(Image::named("ic_missing"));
+    EXPECT_FALSE(Image::named("../" + dir.path().filename().string() + "/ic_space"));
 }
 
 TEST(Image, SetSizeChangesOnlyTheDrawnSizeAndCopiesAreIndependent) {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "child_process.h"
+#include "platform/diagnostics.h"
 #include "platform/front_application.h"
 #include "platform/key_events.h"
 #include "platform/pasteboard.h"
@@ -175,4 +176,25 @@ TEST_F(PrivateDisplay, FrontApplicationIsTheActiveWindowsClass) {
                     reinterpret_cast<unsigned char*>(&gone), 1);
     XSync(dpy_, False);
     EXPECT_FALSE(front->activeApplication());
+}
+
+TEST_F(PrivateDisplay, ALostServerIsReportedAndNothingEndsTheProcess) {
+    NSErrorPtr error;
+    auto pb = makeX11Pasteboard(&error);
+    auto keys = makeXTestKeyEventSink(&error);
+    auto front = makeX11FrontApplication(&error);
+    ASSERT_TRUE(pb && keys && front);
+    std::vector<std::string> reports;
+    auto previous = setDiagnosticSink([&](const std::string& m) { reports.push_back(m); });
+    XCloseDisplay(dpy_);  // the fixture's own connection would end the process on the lost server
+    dpy_ = nullptr;
+    server_.killNow();
+    keys->post({kVirtualKeyV, true, kEventFlagMaskCommand, kHIDEventTap, kEventSourceNone});
+    keys->post({kVirtualKeyV, false, 0, kHIDEventTap, kEventSourceNone});
+    pb->declareTypes({kPasteboardTypeString});
+    EXPECT_TRUE(pb->setString("still here"));
+    EXPECT_EQ(pb->stringForType(), "still here");
+    EXPECT_FALSE(front->activeApplication());
+    setDiagnosticSink(previous);
+    EXPECT_FALSE(reports.empty());
 }

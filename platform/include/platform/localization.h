@@ -1,0 +1,51 @@
+// Localisation: the program's texts in the user's language. A text is looked up with its English literal
+// as key; a key a table does not hold stands for itself.
+//
+// Localisations are folders "<code>.lproj" in the resource directory ("ja.lproj", "en.lproj",
+// "zh-TW.lproj"), each with string tables "<table>.json": a JSON object from key to text. The program's texts
+// are in the table "Localizable".
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The localisations the folder has, sorted.
+std::vector<std::string> availableLocalizations(const std::string& resourceDirectory);
+
+// The first of LANGUAGE (a colon-separated list), LC_ALL, LC_MESSAGES and LANG that one of `available`
+// serves. Each value is tried with its encoding and modifier cut off, as it is ("zh_TW"), with "-" for "_"
+// ("zh-TW") and as its language alone ("zh"); "C" and "POSIX" are passed over. `fallback` when none is
+// served.
+std::string preferredLocalization(const std::vector<std::string>& available,
+                                  const std::string& fallback = "en");
+
+class Localization {
+  public:
+    // Chooses the localisation from the environment now.
+    explicit Localization(std::string resourceDirectory);
+    // The program's localisation, over resourceDirectory(), made on first use.
+    static std::shared_ptr<const Localization> main();
+    // Forgets the program's localisation, so the next main() chooses again.
+    static void reloadMain();
+
+    // The chosen localisation first; what the program shows its texts in.
+    std::vector<std::string> preferredLocalizations() const { return {chosen_}; }
+    std::string localizedString(const std::string& key, const std::string& table = "Localizable") const;
+
+  private:
+    const std::map<std::string, std::string>& tableNamed(const std::string& table) const;
+    std::string directory_;
+    std::string chosen_;
+    mutable std::mutex mu_;
+    mutable std::map<std::string, std::map<std::string, std::string>> tables_;
+};
+
+// The text for `key` in the program's localisation.
+std::string localizedString(const std::string& key);
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+// Opening a URL in the user's preferred program (browser, mail program): xdg-open with the URL as its one
+// argument, never through a shell. Only URLs with a scheme are opened, and none that begins with "-" or
+// holds control characters, so outside text cannot turn into an option or a local file to open.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ns_error.h"
+
+namespace platform {
+
+class UrlOpener {
+  public:
+    virtual ~UrlOpener() = default;
+    virtual bool openURL(const std::string& url, NSErrorPtr* error = nullptr) = 0;
+};
+
+// Whether `url` is one this layer hands to another program (a scheme, no leading "-", no control characters).
+bool isOpenableURL(const std::string& url);
+
+class XdgUrlOpener : public UrlOpener {
+  public:
+    // `program` is looked up on PATH unless it holds a "/".
+    explicit XdgUrlOpener(std::string program = "xdg-open") : program_(std::move(program)) {}
+    bool openURL(const std::string& url, NSErrorPtr* error = nullptr) override;
+
+  private:
+    std::string program_;
+};
+
+// Records the URLs it is asked to open (the fake of tests); headless runs give it an echo that reports them.
+class RecordingUrlOpener : public UrlOpener {
+  public:
+    explicit RecordingUrlOpener(std::function<void(const std::string&)> echo = {}) : echo_(std::move(echo)) {}
+    bool openURL(const std::string& url, NSErrorPtr* error = nullptr) override;
+    const std::vector<std::string>& opened() const { return opened_; }
+
+  private:
+    std::function<void(const std::string&)> echo_;
+    std::vector<std::string> opened_;
+};
+
+}  // namespace platform

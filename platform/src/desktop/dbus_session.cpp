@@ -1,0 +1,184 @@
+// The session bus connection: a private libdbus connection served by a thread of its own, which reads the
+// notification signals and hands them to the main queue. Posting and name queries run on the caller's thread
+// (libdbus is initialised for threads).
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "dbus_values.h"
+#include "platform/diagnostics.h"
+#include "platform/distributed_notifications.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kPath = "/com/quorvine/DistributedNotification";
+constexpr const char* kInterface = "com.quorvine.DistributedNotification";
+constexpr const char* kMember = "Post";
+constexpr const char* kSignature = "ssa{sv}";
+
+NSErrorPtr busError(const std::string& reason) {
+    return NSError::make("DBus", 1, {{NSLocalizedDescriptionKey, reason}});
+}
+
+std::string sessionBusAddress() {
+    if (const char* a = std::getenv("DBUS_SESSION_BUS_ADDRESS"); a && *a) return a;
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run) {
+        std::error_code ec;
+        auto socket = std::filesystem::path(run) / "bus";
+        if (std::filesystem::is_socket(socket, ec)) return "unix:path=" + socket.string();
+    }
+    return {};
+}
+
+}  // namespace
+
+struct DBusSession::Impl {
+    DBusConnection* conn = nullptr;
+    MainLoop* loop = nullptr;
+    std::string busName;
+    bool ownsName = false;
+    bool filterAdded = false;  // libdbus ends the process when asked to remove a filter it does not have
+    std::shared_ptr<DistributedObserverList> observers = std::make_shared<DistributedObserverList>();
+    std::atomic<bool> stop{false};
+    std::thread reader;
+
+    static DBusHandlerResult filter(DBusConnection*, DBusMessage* msg, void* data) {
+        auto* self = static_cast<Impl*>(data);
+        if (dbus_message_is_signal(msg, DBUS_INTERFACE_LOCAL, "Disconnected")) {
+            reportDiagnostic("The session bus went away; messages between programs stop.");
+            self->stop = true;
+            return DBUS_HANDLER_RESULT_HANDLED;
+        }
+        if (!dbus_message_is_signal(msg, kInterface, kMember) || !dbus_message_has_signature(msg, kSignature))
+            return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
+        DBusMessageIter it;
+        dbus_message_iter_init(msg, &it);
+        const char* name = nullptr;
+        const char* object = nullptr;
+        dbus_message_iter_get_basic(&it, &name);
+        dbus_message_iter_next(&it);
+        dbus_message_iter_get_basic(&it, &object);
+        dbus_message_iter_next(&it);
+        Notification n{name ? name : "", std::string(object ? object : ""), readUserInfo(&it)};
+        self->loop->post([list = self->observers, n = std::move(n)] { list->dispatch(n); });
+        return DBUS_HANDLER_RESULT_HANDLED;
+    }
+
+    void run() {
+        while (!stop.load())
+            if (!dbus_connection_read_write_dispatch(conn, 25)) break;
+    }
+
+    ~Impl() {
+        stop = true;
+        if (reader.joinable()) reader.join();
+        if (conn) {
+            if (filterAdded) dbus_connection_remove_filter(conn, &Impl::filter, this);
+            dbus_connection_close(conn);
+            dbus_connection_unref(conn);
+        }
+    }
+};
+
+DBusSession::DBusSession(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+DBusSession::~DBusSession() = default;
+
+std::shared_ptr<DBusSession> DBusSession::connect(const std::string& bundleIdentifier, MainLoop& loop,
+                                                  const std::string& address, NSErrorPtr* error) {
+    std::string where = address.empty() ? sessionBusAddress() : address;
+    if (where.empty()) {
+        if (error)
+            *error = busError("no session bus: DBUS_SESSION_BUS_ADDRESS is not set and there is no user bus");
+        return nullptr;
+    }
+    if (!dbus_threads_init_default()) {
+        if (error) *error = busError("D-Bus cannot work with threads here");
+        return nullptr;
+    }
+    DBusError err;
+    dbus_error_init(&err);
+    auto impl = std::make_unique<Impl>();
+    impl->loop = &loop;
+    impl->busName = busNameForBundleIdentifier(bundleIdentifier);
+    auto fail = [&](const std::string& what) -> std::shared_ptr<DBusSession> {
+        if (error) *error = busError(what + (dbus_error_is_set(&err) ? std::string(": ") + err.message : ""));
+        dbus_error_free(&err);
+        return nullptr;
+    };
+    impl->conn = dbus_connection_open_private(where.c_str(), &err);
+    if (!impl->conn) return fail("cannot connect to the session bus at " + where);
+    dbus_connection_set_exit_on_disconnect(impl->conn, FALSE);
+    if (!dbus_bus_register(impl->conn, &err)) return fail("the session bus refused the connection");
+    std::string rule = std::string("type='signal',interface='") + kInterface + "',member='" + kMember + "'";
+    dbus_bus_add_match(impl->conn, rule.c_str(), &err);
+    if (dbus_error_is_set(&err)) return fail("the session bus refused to pass notifications");
+    if (!dbus_connection_add_filter(impl->conn, &Impl::filter, impl.get(), nullptr))
+        return fail("out of memory");
+    int r = -1;
+    if (dbus_validate_bus_name(impl->busName.c_str(), nullptr))
+        r = dbus_bus_request_name(impl->conn, impl->busName.c_str(), DBUS_NAME_FLAG_DO_NOT_QUEUE, &err);
+    else
+        reportDiagnostic("The bundle identifier " + bundleIdentifier +
+                         " makes no valid bus name; it is not claimed.");
+    if (dbus_error_is_set(&err)) {
+        reportDiagnostic("The bus name " + impl->busName + " cannot be claimed: " + err.message);
+        dbus_error_free(&err);
+    }
+    impl->ownsName = r == DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER || r == DBUS_REQUEST_NAME_REPLY_ALREADY_OWNER;
+    Impl* raw = impl.get();
+    raw->reader = std::thread([raw] { raw->run(); });
+    return std::shared_ptr<DBusSession>(new DBusSession(std::move(impl)));
+}
+
+const std::string& DBusSession::busName() const {
+    return impl_->busName;
+}
+bool DBusSession::ownsBusName() const {
+    return impl_->ownsName;
+}
+
+DistributedNotificationCenter::Token DBusSession::addObserver(const std::string& name,
+                                                              const std::string& object, Observer observer) {
+    return impl_->observers->add(name, object, std::move(observer));
+}
+
+void DBusSession::removeObserver(Token token) {
+    impl_->observers->remove(token);
+}
+
+void DBusSession::postNotification(const std::string& name, const std::string& object,
+                                   const Dictionary& userInfo, bool) {
+    if (!dbus_validate_utf8(name.c_str(), nullptr) || !dbus_validate_utf8(object.c_str(), nullptr) ||
+        !isSendable(userInfo)) {
+        reportDiagnostic("The notification \"" + name + "\" holds text that is not UTF-8; it is not sent.");
+        return;
+    }
+    DBusMessage* msg = dbus_message_new_signal(kPath, kInterface, kMember);
+    if (!msg) return;
+    DBusMessageIter it;
+    dbus_message_iter_init_append(msg, &it);
+    const char* n = name.c_str();
+    const char* o = object.c_str();
+    bool ok = dbus_message_iter_append_basic(&it, DBUS_TYPE_STRING, &n) &&
+              dbus_message_iter_append_basic(&it, DBUS_TYPE_STRING, &o) && appendUserInfo(&it, userInfo);
+    if (!ok || !dbus_connection_send(impl_->conn, msg, nullptr))
+        reportDiagnostic("The notification \"" + name + "\" could not be sent.");
+    else
+        dbus_connection_flush(impl_->conn);
+    dbus_message_unref(msg);
+}
+
+bool DBusSession::isApplicationRunning(const std::string& bundleIdentifier) {
+    std::string name = busNameForBundleIdentifier(bundleIdentifier);
+    if (!dbus_validate_bus_name(name.c_str(), nullptr)) return false;
+    DBusError err;
+    dbus_error_init(&err);
+    bool has = dbus_bus_name_has_owner(impl_->conn, name.c_str(), &err);
+    if (dbus_error_is_set(&err)) dbus_error_free(&err);
+    return has;
+}
+
+}  // namespace platform
