@@ -1,11 +1,14 @@
 // hwrdata: the recognition data builder. "sources" lists what the stroke sources give, "ink" prints the
 // source ink of characters as JSON lines, "plan" prints the template numbering.
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <map>
 #include <string>
 
+#include "hwrdata/augment.h"
 #include "hwrdata/ink.h"
 #include "hwrdata/sources.h"
 
@@ -14,7 +17,7 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: hwrdata sources\n"
-                 "       hwrdata ink CHARACTER...\n"
+                 "       hwrdata ink [--writers N] [--seed S] CHARACTER...\n"
                  "environment: HWR_HANZI_DIR, HWR_HERSHEY_DIR, UNIHAN_DIR override the source folders\n");
     return 2;
 }
@@ -36,8 +39,21 @@ int main(int argc, char** argv) {
     if (argc < 2) return usage();
     const std::string command = argv[1];
     hwrdata::SourceOptions options = hwrdata::defaultSourceOptions();
+    int writers = 0;
+    uint64_t seed = 1;
+    int first = 2;
+    while (first + 1 < argc && argv[first][0] == '-' && argv[first][1] == '-') {
+        const std::string opt = argv[first];
+        if (opt == "--writers")
+            writers = std::atoi(argv[first + 1]);
+        else if (opt == "--seed")
+            seed = std::strtoull(argv[first + 1], nullptr, 0);
+        else
+            return usage();
+        first += 2;
+    }
     if (command == "ink") {
-        for (int i = 2; i < argc; ++i) {
+        for (int i = first; i < argc; ++i) {
             auto cp = hwrdata::singleCodePoint(argv[i]);
             if (!cp) {
                 std::fprintf(stderr, "hwrdata: not one character: %s\n", argv[i]);
@@ -70,13 +86,19 @@ int main(int argc, char** argv) {
             std::printf("warning: %s\n", w.c_str());
         return 0;
     }
-    for (int i = 2; i < argc; ++i) {
+    for (int i = first; i < argc; ++i) {
         const char32_t cp = *hwrdata::singleCodePoint(argv[i]);
-        for (const auto& c : set->chars)
-            if (c.code == cp)
-                std::cout << hwrdata::inkToJsonLine(toWritingArea(c.strokes),
-                                                    {{"char", hwrdata::utf8(c.code)}, {"form", c.form}})
-                          << "\n";
+        for (const auto& c : set->chars) {
+            if (c.code != cp) continue;
+            const std::vector<std::pair<std::string, std::string>> tags{{"char", hwrdata::utf8(c.code)},
+                                                                        {"form", c.form}};
+            if (writers <= 0) {
+                std::cout << hwrdata::inkToJsonLine(toWritingArea(c.strokes), tags) << "\n";
+                continue;
+            }
+            for (const auto& ink : hwrdata::augment(c, writers, seed, {}, {}))
+                std::cout << hwrdata::inkToJsonLine(ink, tags) << "\n";
+        }
     }
     return 0;
 }
