@@ -10,7 +10,9 @@
 
 #include "hwrdata/augment.h"
 #include "hwrdata/ink.h"
+#include "hwrdata/numbering.h"
 #include "hwrdata/sources.h"
+#include "unihan/unihan.h"
 
 namespace {
 
@@ -18,6 +20,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: hwrdata sources\n"
                  "       hwrdata ink [--writers N] [--seed S] CHARACTER...\n"
+                 "       hwrdata plan\n"
                  "environment: HWR_HANZI_DIR, HWR_HERSHEY_DIR, UNIHAN_DIR override the source folders\n");
     return 2;
 }
@@ -31,6 +34,47 @@ hwrdata::IntInk toWritingArea(const hwrdata::Strokes& strokes) {
         ink.push_back(std::move(out));
     }
     return ink;
+}
+
+// One template a form for the listing; the packer asks for a few a form.
+int printPlan(const hwrdata::SourceSet& set) {
+    std::string error;
+    auto meta = hwrdata::CharMetadata::load(unihan::defaultDirectory(), &error);
+    if (!meta) {
+        std::fprintf(stderr, "hwrdata: %s\n", error.c_str());
+        return 1;
+    }
+    std::vector<hwrdata::TemplateRequest> requests;
+    for (const auto& c : set.chars)
+        requests.push_back({c.code, c.script, static_cast<int>(c.strokes.size()), c.writingCode});
+    auto plan = hwrdata::planNumbering(requests, *meta, &error);
+    if (!plan) {
+        std::fprintf(stderr, "hwrdata: %s\n", error.c_str());
+        return 1;
+    }
+    for (const auto* ts : {&plan->characterSet, &plan->alnumSet}) {
+        std::printf("%s set: %zu templates\n", ts == &plan->characterSet ? "character" : "alphanumeric",
+                    ts->templates.size());
+        for (int g = 0; g < hwrdata::kGroupCount; ++g) {
+            const auto& grp = ts->groups[static_cast<size_t>(g)];
+            if (grp.end > grp.first)
+                std::printf("  group %2d  mask 0x%05X  templates %5d .. %5d\n", g, grp.typeMask, grp.first,
+                            grp.end - 1);
+        }
+    }
+    const auto& k = plan->constants;
+    std::printf(
+        "common traditional ends at %d; main-then-class-1 tier %d .. %d; simplified-first tier %d .. %d\n",
+        k.seqClassBothHigh, k.seqClass1TierLow, k.seqClass1TierHigh, k.seqClass1FirstLow,
+        k.seqClass1FirstHigh);
+    std::printf("non-Chinese %d .. %d; extension from %d; promoted %d; letter symbol %d\n", k.seqMainCodeFrom,
+                k.seqMainCodeHigh, k.seqExtendedLang1, k.seqPromoted, k.seqLetterSymbol);
+    std::printf("GB numbering: level 1 < %d, level 2 < %d, Big5 level 1 < %d, Big5 level 2 < %d, all < %d\n",
+                k.gbCommonEnd, k.gbLevel2End, k.gbTraditionalEnd, k.gbRareTraditionalEnd, k.gbEnd);
+    std::printf("supported types 0x%X\n", plan->supportedTypes);
+    for (const auto& w : plan->warnings)
+        std::printf("warning: %s\n", w.c_str());
+    return 0;
 }
 
 }  // namespace
@@ -62,7 +106,7 @@ int main(int argc, char** argv) {
             if (*cp >= 0x2E80) options.hanziSubset.push_back(*cp);
         }
         if (options.hanziSubset.empty()) options.hanziSubset.push_back(U'\u4E00');
-    } else if (command != "sources") {
+    } else if (command != "sources" && command != "plan") {
         return usage();
     }
     std::string error;
@@ -71,6 +115,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "hwrdata: %s\n", error.c_str());
         return 1;
     }
+    if (command == "plan") return printPlan(*set);
     if (command == "sources") {
         std::map<std::string, std::pair<int, int>> counts;  // script -> characters, forms
         char32_t last = 0;
