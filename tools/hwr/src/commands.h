@@ -1,0 +1,20 @@
+// The subcommands of the hwr command-line front. Each takes its arguments (after the subcommand name)
+// and streams, and returns the exit code.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace hwrtool {
+
+using Args = std::vector<std::string>;
+
+int run_info(const Args& args, std::ostream& out, std::ostream& err);
+int run_dump(const Args& args, std::ostream& out, std::ostream& err);
+int run_check_version(const Args& args, std::ostream& out, std::ostream& err);
+int run_recognize(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
+
+int run(const Args& argv, std::istream& in, std::ostream& out, std::ostream& err);
+
+}  // namespace hwrtool

@@ -1,0 +1,15 @@
+// Ink as JSON lines: {"strokes": [[[x, y], ...], ...]} in writing-area coordinates, y down.
+#pragma once
+
+#include <hwrkernel/hwr_types.h>
+
+#include <string>
+#include <vector>
+
+namespace hwrtool {
+
+// Parses one line into a page-format point list (strokes ended by (-1, -1), the list by (-2, -2)).
+// False with `error` set for bad JSON, no strokes, or coordinates outside 0 .. 32767.
+bool parse_ink_line(const std::string& line, std::vector<point_type>* points, std::string* error);
+
+}  // namespace hwrtool

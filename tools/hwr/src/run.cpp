@@ -1,0 +1,19 @@
+// Dispatch of the hwr subcommands.
+#include <ostream>
+
+#include "commands.h"
+
+namespace hwrtool {
+
+int run(const Args& argv, std::istream& in, std::ostream& out, std::ostream& err) {
+    const Args rest(argv.size() > 1 ? argv.begin() + 1 : argv.end(), argv.end());
+    const std::string cmd = argv.empty() ? "" : argv[0];
+    if (cmd == "info") return run_info(rest, out, err);
+    if (cmd == "dump") return run_dump(rest, out, err);
+    if (cmd == "check-version") return run_check_version(rest, out, err);
+    if (cmd == "recognize") return run_recognize(rest, in, out, err);
+    err << "usage: hwr info | dump DATA | check-version DATA | recognize --data DATA [options]\n";
+    return 2;
+}
+
+}  // namespace hwrtool

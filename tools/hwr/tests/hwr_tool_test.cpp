@@ -1,0 +1,132 @@
+// The hwr front run in process: info, check-version, dump and recognize over the fixture.
+#include <gtest/gtest.h>
+#include <hwrfixture/fixture_writer.h>
+#include <hwrkernel/data_layout.h>
+#include <testsupport/temp_dir.h>
+
+#include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "commands.h"
+
+namespace {
+
+struct ToolRun {
+    int code;
+    std::string out, err;
+};
+
+ToolRun run(const hwrtool::Args& args, const std::string& input = "") {
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    const int code = hwrtool::run(args, in, out, err);
+    return {code, out.str(), err.str()};
+}
+
+std::string write(const testsupport::TempDir& dir, const std::string& name,
+                  const std::vector<uint8_t>& bytes) {
+    const std::string path = (dir / name).string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+std::string ink_line(const std::vector<point_type>& page) {
+    nlohmann::json strokes = nlohmann::json::array(), stroke = nlohmann::json::array();
+    for (const auto& p : page) {
+        if (p.x < 0) {
+            if (!stroke.empty()) strokes.push_back(stroke);
+            stroke = nlohmann::json::array();
+            continue;
+        }
+        stroke.push_back({p.x, p.y});
+    }
+    return nlohmann::json{{"strokes", strokes}}.dump();
+}
+
+TEST(HwrTool, InfoPrintsBothWorkMemorySizes) {
+    const ToolRun r = run({"info"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("599786"), std::string::npos);
+    EXPECT_NE(r.out.find("599986"), std::string::npos);
+}
+
+TEST(HwrTool, CheckVersionOfAHandMadeFile) {
+    testsupport::TempDir dir;
+    std::vector<uint8_t> f(hwr::layout::kTableArea + 4, 0);
+    f[0] = 1;
+    f[4] = 2;
+    f[hwr::layout::kTableArea] = 8;  // slot 157 (offset 0) points at the value 8
+    const ToolRun r = run({"check-version", write(dir, "hand.bin", f)});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("Jul 30 2015"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("0xFFFFFFFC"), std::string::npos) << r.out;
+    EXPECT_NE(run({"check-version", (dir / "missing.bin").string()}).code, 0);
+}
+
+TEST(HwrTool, DumpListsSlotsAndFailsOnADamagedFile) {
+    testsupport::TempDir dir;
+    std::vector<uint8_t> f = hwr::fixture::build_data_file();
+    ToolRun r = run({"dump", write(dir, "good.bin", f)});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("slot 161"), std::string::npos);
+    EXPECT_NE(r.out.find("slot 255"), std::string::npos);
+    const uint32_t past = static_cast<uint32_t>(f.size());
+    std::memcpy(f.data() + hwr::layout::kDirectoryOffset + 4 * 88, &past, 4);
+    r = run({"dump", write(dir, "bad.bin", f)});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("OUTSIDE"), std::string::npos);
+    EXPECT_NE(r.err.find("damaged"), std::string::npos);
+    EXPECT_EQ(run({"dump", write(dir, "short.bin", {1, 2, 3})}).code, 1);
+}
+
+TEST(HwrTool, RecognizeTheFixtureInk) {
+    testsupport::TempDir dir;
+    const std::string data = write(dir, "fixture.bin", hwr::fixture::build_data_file());
+    std::string input;
+    for (uint16_t code : {uint16_t{0x5341}, uint16_t{'A'}, uint16_t{0x30C8}}) {
+        for (const auto& c : hwr::fixture::characters())
+            if (c.code == code) input += ink_line(hwr::fixture::page_ink(c)) + "\n";
+    }
+    const ToolRun r = run({"recognize", "--data", data, "--candidates", "5"}, input);
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::vector<nlohmann::json> results;
+    for (std::string l; std::getline(lines, l);)
+        results.push_back(nlohmann::json::parse(l));
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[0]["candidates"][0], "十");
+    EXPECT_EQ(results[1]["candidates"][0], "A");
+    EXPECT_EQ(results[2]["candidates"][0], "ト");
+    EXPECT_LE(results[0]["candidates"].size(), 5u);
+    EXPECT_EQ(results[0]["scores"][0], 250);
+    EXPECT_EQ(results[0]["scores"].size(), results[0]["candidates"].size());
+}
+
+TEST(HwrTool, BadLinesGetAnErrorAndTheRunGoesOn) {
+    testsupport::TempDir dir;
+    const std::string data = write(dir, "fixture.bin", hwr::fixture::build_data_file());
+    const auto& ten = hwr::fixture::characters()[19];
+    const std::string good = ink_line(hwr::fixture::page_ink(ten));
+    const std::string input =
+        "{not json\n" + good + "\n{\"strokes\": []}\n{\"strokes\": [[[5, 40000]]]}\n" + good + "\n";
+    const ToolRun r = run({"recognize", "--data", data, "--type", "C6FF", "--box", "1000,1000"}, input);
+    EXPECT_EQ(r.code, 1);
+    std::istringstream lines(r.out);
+    std::vector<nlohmann::json> results;
+    for (std::string l; std::getline(lines, l);)
+        results.push_back(nlohmann::json::parse(l));
+    ASSERT_EQ(results.size(), 5u);
+    EXPECT_TRUE(results[0].contains("error"));
+    EXPECT_TRUE(results[1].contains("candidates"));
+    EXPECT_TRUE(results[2].contains("error"));
+    EXPECT_TRUE(results[3].contains("error"));
+    EXPECT_TRUE(results[4].contains("candidates"));
+    EXPECT_NE(r.err.find("rejected"), std::string::npos);
+    EXPECT_EQ(run({"recognize"}).code, 2);
+    EXPECT_EQ(run({"recognize", "--data", data, "--type", "zz"}).code, 2);
+}
+
+}  // namespace
