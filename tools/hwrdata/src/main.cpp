@@ -1,16 +1,21 @@
 // hwrdata: the recognition data builder. "sources" lists what the stroke sources give, "ink" prints the
 // source ink of characters as JSON lines, "plan" prints the template numbering.
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "hwrdata/augment.h"
 #include "hwrdata/ink.h"
 #include "hwrdata/numbering.h"
+#include "hwrdata/packer.h"
 #include "hwrdata/sources.h"
 #include "unihan/unihan.h"
 
@@ -21,6 +26,8 @@ int usage() {
                  "usage: hwrdata sources\n"
                  "       hwrdata ink [--writers N] [--seed S] CHARACTER...\n"
                  "       hwrdata plan\n"
+                 "       hwrdata build --out FILE [--reduced N] [--writers N] [--templates K] [--threads T] "
+                 "[--seed S]\n"
                  "environment: HWR_HANZI_DIR, HWR_HERSHEY_DIR, UNIHAN_DIR override the source folders\n");
     return 2;
 }
@@ -34,6 +41,85 @@ hwrdata::IntInk toWritingArea(const hwrdata::Strokes& strokes) {
         ink.push_back(std::move(out));
     }
     return ink;
+}
+
+// The reduced build keeps the first N characters of GB 2312 level 1 and of Big5 level 1 (in code order)
+// and every non-Chinese form.
+std::vector<char32_t> reducedHanzi(const hwrdata::CharMetadata& meta, size_t n) {
+    std::vector<char32_t> out;
+    for (int set = 0; set < 2; ++set) {
+        const auto list = set == 0 ? meta.gbCharacters(1) : meta.big5Characters(1);
+        for (size_t i = 0; i < list.size() && i < n; ++i)
+            if (std::find(out.begin(), out.end(), list[i]) == out.end()) out.push_back(list[i]);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+int build(int argc, char** argv, int first) {
+    std::string out;
+    size_t reduced = 0;
+    hwrdata::PackOptions options;
+    for (int i = first; i + 1 < argc; i += 2) {
+        const std::string opt = argv[i], value = argv[i + 1];
+        if (opt == "--out")
+            out = value;
+        else if (opt == "--reduced")
+            reduced = std::strtoul(value.c_str(), nullptr, 10);
+        else if (opt == "--writers")
+            options.writers = std::max(1, std::atoi(value.c_str()));
+        else if (opt == "--templates")
+            options.templatesPerForm = std::max(1, std::atoi(value.c_str()));
+        else if (opt == "--threads")
+            options.threads = std::max(1, std::atoi(value.c_str()));
+        else if (opt == "--seed")
+            options.seed = std::strtoull(value.c_str(), nullptr, 0);
+        else
+            return usage();
+    }
+    if (out.empty() || (argc - first) % 2 != 0) return usage();
+    const auto start = std::chrono::steady_clock::now();
+    std::string error;
+    auto meta = hwrdata::CharMetadata::load(unihan::defaultDirectory(), &error);
+    if (!meta) {
+        std::fprintf(stderr, "hwrdata: %s\n", error.c_str());
+        return 1;
+    }
+    hwrdata::SourceOptions sourceOptions = hwrdata::defaultSourceOptions();
+    if (reduced) sourceOptions.hanziSubset = reducedHanzi(*meta, reduced);
+    auto set = hwrdata::loadSources(sourceOptions, &error);
+    if (!set) {
+        std::fprintf(stderr, "hwrdata: %s\n", error.c_str());
+        return 1;
+    }
+    hwrdata::PackReport report;
+    auto bytes = hwrdata::packDataFile(set->chars, *meta, options, &report, &error);
+    if (!bytes) {
+        std::fprintf(stderr, "hwrdata: %s\n", error.c_str());
+        return 1;
+    }
+    const std::string temp = out + ".tmp";
+    {
+        std::ofstream file(temp, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+        if (!file) {
+            std::fprintf(stderr, "hwrdata: cannot write %s\n", temp.c_str());
+            return 1;
+        }
+    }
+    if (std::rename(temp.c_str(), out.c_str()) != 0) {
+        std::fprintf(stderr, "hwrdata: cannot rename %s to %s\n", temp.c_str(), out.c_str());
+        return 1;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf(
+        "hwrdata: %s: %zu bytes, %zu forms (%zu without features), %zu character templates (%d a form), "
+        "%zu alphanumeric templates, %.1f s%s\n",
+        out.c_str(), bytes->size(), report.forms, report.formsWithoutFeatures, report.characterTemplates,
+        report.templatesPerForm, report.alnumTemplates, seconds, reduced ? " (reduced character set)" : "");
+    for (const auto& w : report.warnings)
+        std::printf("warning: %s\n", w.c_str());
+    return 0;
 }
 
 // One template a form for the listing; the packer asks for a few a form.
@@ -83,6 +169,7 @@ int main(int argc, char** argv) {
     if (argc < 2) return usage();
     const std::string command = argv[1];
     hwrdata::SourceOptions options = hwrdata::defaultSourceOptions();
+    if (command == "build") return build(argc, argv, 2);
     int writers = 0;
     uint64_t seed = 1;
     int first = 2;

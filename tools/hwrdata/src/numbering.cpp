@@ -21,7 +21,6 @@ constexpr std::pair<char32_t, char32_t> kExtraCodes[] = {
     {U'\u53F0', U'\u81FA'},  // 台 臺
     {U'\u88E1', U'\u88CF'},  // 裡 裏
     {U'\u7DDA', U'\u7DAB'},  // 線 綫
-    {U'\u8457', U'\u7740'},  // 著 着
     {U'\u5CF0', U'\u5CEF'},  // 峰 峯
     {U'\u7FA4', U'\u7FA3'},  // 群 羣
 };
@@ -369,7 +368,6 @@ std::optional<NumberingPlan> planNumbering(const std::vector<TemplateRequest>& r
     for (const auto& grp : plan.characterSet.groups)
         if (grp.end > grp.first) plan.supportedTypes |= grp.typeMask;
     plan.supportedTypes |= type::kMarker;
-    if (plan.supportedTypes & type::kChinese) plan.supportedTypes |= 0x1000 | 0x2000;  // GB-only, Big5-only
     return plan;
 }
 

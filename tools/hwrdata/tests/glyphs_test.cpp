@@ -129,6 +129,11 @@ TEST_F(InstalledFonts, LatinFormsFollowTheirRecipes) {
     EXPECT_LT(boundsOf(bar).height(), 1);
     EXPECT_EQ(latin['i'][0].strokes[1].size(), 2u);
     EXPECT_LT(strokeLength(latin['i'][0].strokes[1]), 50);
+    // V in one stroke: down the left arm, up the right one to the top right.
+    const Stroke& v = latin['V'][0].strokes[0];
+    EXPECT_LT(v.front().x, 400);
+    EXPECT_GT(v.back().x, 600);
+    EXPECT_LT(v.back().y, 300);
     // O is written anticlockwise from the top.
     EXPECT_LT(signedArea(latin['O'][0].strokes[0]), 0);
 }
