@@ -66,7 +66,8 @@ void BM_RecognizeCharacter(benchmark::State& state) {
     for (const auto& s : hwreval::writeSamples(chars, {})) {
         std::vector<point_type> ink;
         for (const auto& stroke : s.ink) {
-            for (const auto& p : stroke) ink.push_back({static_cast<int16_t>(p.x), static_cast<int16_t>(p.y)});
+            for (const auto& p : stroke)
+                ink.push_back({static_cast<int16_t>(p.x), static_cast<int16_t>(p.y)});
             ink.push_back({-1, -1});
         }
         ink.push_back({-2, -2});

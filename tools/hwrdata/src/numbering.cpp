@@ -283,6 +283,8 @@ std::optional<NumberingPlan> planNumbering(const std::vector<TemplateRequest>& r
     k.gbSeqRareHigh = k.gbEnd - 1;
     k.seqPromoted = firstSeqOf(plan.characterSet, kPromotedChar);
     k.seqLetterSymbol = firstSeqOf(plan.alnumSet, kLetterSymbolChar);
+    k.seqQiVariant = firstSeqOf(plan.characterSet, U'\u5553');  // 啓
+    k.seqQiUsual = -1;
 
     // Writing-sequence codes of both sets in one table.
     const auto& ct = plan.characterSet.templates;

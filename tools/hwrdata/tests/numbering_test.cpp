@@ -147,6 +147,7 @@ TEST_F(Numbering, ConstantsNameTheTierBoundsAndSpecialTemplates) {
     EXPECT_EQ(k.seqExtendedLang1, seqOf(plan_.characterSet, U'\u9FA0'));
     EXPECT_EQ(k.seqPromoted, seqOf(plan_.characterSet, U'\u53E3'));  // 口, its first template
     EXPECT_EQ(plan_.alnumSet.templates[static_cast<size_t>(k.seqLetterSymbol)].code, '\'');
+    EXPECT_EQ(k.seqQiVariant, -1);  // no 啓 in this data
     EXPECT_EQ(plan_.characterSet.strokeGroupBound, group::kLower);
     EXPECT_EQ(k.groupSingleBound, group::kUpper);
     EXPECT_EQ(plan_.commonBigInCommonGb.size(), 4u);  // 一, 口 twice, 國

@@ -108,6 +108,10 @@ struct NumberingConstants {
     int seqPromoted = -1;                            // template put back in front after rescoring
     int seqLetterSymbol = -1;                        // alphanumeric set: symbol tried for one-stroke letters
     int myinkBase = 0;                               // first template after the common traditional tier
+    // The two templates whose lead offers the other form of qi (啟 and 啓) first: the variant form's
+    // template, which puts the usual 啟 before it; the usual form's template is left out (-1), since
+    // offering 啓 ahead of a well-written 啟 would only demote it.
+    int seqQiVariant = -1, seqQiUsual = -1;
     int groupSingleBound = group::kSingleBound;
     int groupOriginalRangeFrom = group::kOriginalRangeFrom;
     // GB numbering tiers: common (level 1), level 2, Big5 level 1, Big5 level 2, other; and the end of the
