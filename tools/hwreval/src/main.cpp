@@ -45,12 +45,25 @@ uint32_t ownType(hwreval::SampleSet set) {
     return 0;
 }
 
+// Samples a character when none are asked for: enough for a few hundred samples of the small sets.
+int defaultPerCharacter(hwreval::SampleSet set) {
+    switch (set) {
+        case hwreval::SampleSet::Kana:
+            return 3;
+        case hwreval::SampleSet::Latin:
+        case hwreval::SampleSet::Digits:
+            return 10;
+        default:
+            return 1;
+    }
+}
+
 void printRow(const char* set, const char* type, const hwreval::Score& s, double msPerChar) {
-    std::printf("%-12s %-8s %6zu  %6.1f%%  %6.1f%%  %7.2f ms\n", set, type, s.samples, 100 * s.top1Rate(),
+    std::printf("%-12s %-8s %7zu  %6.1f%%  %6.1f%%  %7.2f ms\n", set, type, s.samples, 100 * s.top1Rate(),
                 100 * s.top10Rate(), msPerChar);
 }
 
-int run(const std::vector<hwreval::SampleSet>& sets, const hwreval::SampleSettings& settings,
+int run(const std::vector<hwreval::SampleSet>& sets, hwreval::SampleSettings settings, bool perCharacterGiven,
         const std::vector<hwrdata::SourceChar>& chars, const hwrdata::CharMetadata& meta,
         const std::string& data, const std::string& hwr, bool zinnia) {
     const std::filesystem::path dir =
@@ -60,12 +73,13 @@ int run(const std::vector<hwreval::SampleSet>& sets, const hwreval::SampleSettin
         "Held-out synthetic samples (own seed and writers). They share the stroke sources of the "
         "templates, so they measure the pipeline, not real handwriting. Time per character is the wall "
         "time of one hwr run, start-up and data loading included, divided by the samples.\n\n");
-    std::printf("%-12s %-8s %6s  %7s  %7s  %10s\n", "set", "type", "chars", "top-1", "top-10", "time/char");
+    std::printf("%-12s %-8s %7s  %7s  %7s  %10s\n", "set", "type", "samples", "top-1", "top-10", "time/char");
     int rc = 0;
     for (auto set : sets) {
         std::vector<hwrdata::SourceChar> chosen;
         for (const auto& c : chars)
             if (hwreval::inSet(set, c, meta)) chosen.push_back(c);
+        if (!perCharacterGiven) settings.perCharacter = defaultPerCharacter(set);
         const auto samples = hwreval::writeSamples(chosen, settings);
         const std::string input = (dir / (std::string(hwreval::setName(set)) + ".jsonl")).string();
         {
@@ -119,7 +133,7 @@ int main(int argc, char** argv) {
     hwreval::SampleSettings settings;
     size_t limit = 0;
     std::string data, hwr = hwreval::siblingProgram("hwr");
-    bool zinnia = true;
+    bool zinnia = true, perCharacterGiven = false;
     for (int i = 2; i < argc; ++i) {
         const std::string opt = argv[i];
         if (opt == "--no-zinnia") {
@@ -134,6 +148,7 @@ int main(int argc, char** argv) {
             sets.push_back(*s);
         } else if (opt == "--per-char") {
             settings.perCharacter = std::max(1, std::atoi(value.c_str()));
+            perCharacterGiven = true;
         } else if (opt == "--seed") {
             settings.seed = std::strtoull(value.c_str(), nullptr, 0);
         } else if (opt == "--limit") {
@@ -157,7 +172,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "hwreval: %s\n", error.c_str());
         return 1;
     }
-    if (command == "run") return run(sets, settings, sources->chars, *meta, data, hwr, zinnia);
+    if (command == "run")
+        return run(sets, settings, perCharacterGiven, sources->chars, *meta, data, hwr, zinnia);
     std::vector<hwrdata::SourceChar> chosen;
     for (auto& c : sources->chars)
         if (hwreval::inSet(sets[0], c, *meta)) chosen.push_back(std::move(c));
