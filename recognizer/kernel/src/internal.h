@@ -98,6 +98,23 @@ int16_t GetCorrectPrefixStringA(HWRData* handle, const uint16_t* word, uint16_t*
 int16_t UserDictRegression(HWRData* handle);
 int16_t UserDictAdd(HWRData* handle, const uint16_t* word);
 
+// Exported helpers nothing in the library calls (helpers.cpp).
+int SetCandCount(EngineState& st, int n);
+int SetCountry(EngineState& st, uint32_t country);
+int CheckCountrySetting();
+int find_simple_code(const EngineState& st, uint16_t code);
+int code_compare(const void* a, const void* b);
+bool OnlyAlphabetsGesturesOn(const EngineState& st);
+void mybubble(void* base, int n, int size, int (*compare)(const void*, const void*));
+int sort_function9(const void* a, const void* b);
+int sort_function_offline_cost(const void* a, const void* b);
+int sort_function_hmm_cost(const void* a, const void* b);
+int sort_func_by_seq_id(const void* a, const void* b);
+int sort_func_by_total_cost(const void* a, const void* b);
+point_type* FillPoint(int x0, int y0, int x1, int y1, point_type* out);
+int ResamplePoint(const point_type* in, int count, point_type* out);
+int GenerateReasonableInk(EngineState& st, const point_type* in, int count, point_type* out);
+
 // Services shared with the English word recogniser (services.cpp).
 uint8_t* GetSegMemPointer(HWRData* handle);
 void ResetSegment(HWRData* handle);

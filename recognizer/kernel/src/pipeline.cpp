@@ -148,6 +148,8 @@ void small_sub(EngineState& st) {
     st.candAux = -1;
     st.admitScore = 20000;
     st.candSource = -1;
+    // The sink lives in the work memory; binding it here keeps it right should the caller move that memory.
+    bind_candidate_sink(st);
     CheckMappingArrayByType(st);
     new_match(st);
 

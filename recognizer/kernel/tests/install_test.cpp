@@ -1,5 +1,6 @@
 // Mapping the data file, installing it with its directory checked against the file, the table-set switch
 // and the data checksum.
+#include "../common/mapping_registry.h"
 #include "internal.h"
 #include "kernel_fixture.h"
 
@@ -153,6 +154,26 @@ TEST(Install, NumberingConstantsComeFromTheFileOrDefaults) {
     Handle k(file.base());
     ASSERT_EQ(QZHWRInit(k.get()), 0);
     EXPECT_EQ(state(k).numbering[hwr::layout::kGroupSingleBound], 14u);
+}
+
+TEST(FileMapping, RegistryKnowsEachMappingUntilReleased) {
+    std::vector<uint8_t> bytes = hand_made_file();
+    testsupport::TempDir dir;
+    const std::string path = (dir / "f.bin").string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    void* h = nullptr;
+    uint32_t len = 0;
+    void* plain = QZHWRBuildFileMapping(path.c_str(), "QUORVINE_BIG", "r", &h, &len);
+    void* eng = QZHWRBuildFileMapping_eng(path.c_str(), "QUORVINE_ENG", "r", &h, &len);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(eng, nullptr);
+    EXPECT_EQ(hwr::common::mapped_length_from(plain), len);
+    EXPECT_EQ(hwr::common::mapped_length_from(static_cast<uint8_t*>(eng) + 4), len - 4);
+    EXPECT_FALSE(hwr::common::mapped_length_from(bytes.data()));
+    QZHWRReleaseFileMapping(plain, h, len);
+    EXPECT_FALSE(hwr::common::mapped_length_from(plain));
+    EXPECT_EQ(hwr::common::mapped_length_from(eng), len);
+    QZHWRReleaseFileMapping_eng(eng, h, len);
 }
 
 TEST(Install, DataChecksumFunction) {

@@ -71,5 +71,32 @@ TEST(Services, SegmentationMemoryAndConstants) {
     EXPECT_EQ(p::GetConstantPointer(k.get(), "other"), nullptr);
 }
 
+TEST(Services, ExportedHelpers) {
+    hwr::plain::MatchCandidate recs[4] = {};
+    const int16_t totals[4] = {300, 100, 300, 200};
+    const int32_t seqs[4] = {9, 5, 2, 7};
+    for (int i = 0; i < 4; ++i) {
+        recs[i].total = totals[i];
+        recs[i].seq = seqs[i];
+    }
+    p::mybubble(recs, 4, sizeof(recs[0]), p::sort_function9);
+    EXPECT_EQ(recs[0].seq, 5);
+    EXPECT_EQ(recs[1].seq, 7);
+    EXPECT_EQ(recs[2].seq, 2);  // equal totals by seq
+    EXPECT_EQ(recs[3].seq, 9);
+
+    point_type out[16];
+    EXPECT_EQ(p::FillPoint(0, 0, 2, 0, out) - out, 2);    // too short to densify
+    EXPECT_EQ(p::FillPoint(0, 0, 40, 0, out) - out, 11);  // 10 steps of 4, then the end
+    EXPECT_EQ(out[1].x, 4);
+    EXPECT_EQ(out[10].x, 40);
+    const point_type line[] = {{0, 0}, {40, 0}, {-1, 0}};
+    point_type dense[64];
+    const int n = p::ResamplePoint(line, 3, dense);
+    EXPECT_EQ(n, 12);
+    EXPECT_EQ(dense[10].x, 40);
+    EXPECT_EQ(dense[11].x, -1);
+}
+
 }  // namespace
 }  // namespace hwrtest
