@@ -42,7 +42,8 @@ TEST(PlotterPaths, OrientsAndOrdersLikeAWriter) {
     const Stroke a{{-6, -8}, {-6, 8}}, b{{0, -9}, {0, 8}}, c{{6, -10}, {6, 9}};
     EXPECT_EQ(sortInWritingOrder({c, b, a}), (std::vector<Stroke>{a, b, c}));
     // あ: the bar, then the thin vertical it crosses, then the wide loop below whose width holds it.
-    const Stroke bar{{-7, -7}, {6, -8}}, stem{{-2, -11}, {-1.6, 2}}, loop{{1, 1}, {-9, 5}, {0, 10}, {10, 4}, {2, 10}};
+    const Stroke bar{{-7, -7}, {6, -8}}, stem{{-2, -11}, {-1.6, 2}},
+        loop{{1, 1}, {-9, 5}, {0, 10}, {10, 4}, {2, 10}};
     EXPECT_EQ(sortInWritingOrder({loop, stem, bar}), (std::vector<Stroke>{bar, stem, loop}));
     // 二 drawn bottom first: the upper stroke first.
     const Stroke top{{-4, -3}, {4, -3}}, bottom{{-7, 3}, {7, 3}};
