@@ -56,6 +56,12 @@ CharMetadata CharMetadata::fromDatabase(const unihan::Database& db) {
     return m;
 }
 
+CharMetadata CharMetadata::fromRecords(std::map<char32_t, CharInfo> records) {
+    CharMetadata m;
+    m.chars_ = std::move(records);
+    return m;
+}
+
 const CharInfo& CharMetadata::info(char32_t cp) const {
     static const CharInfo none;
     auto it = chars_.find(cp);

@@ -138,7 +138,10 @@ const HersheyGlyph* glyphOf(const std::vector<HersheyGlyph>& font, char32_t code
 std::optional<Strokes> applyRecipe(const std::vector<HersheyGlyph>& font, char32_t code,
                                    const std::string& recipe, std::string* error) {
     auto fail = [&](const std::string& what) -> std::optional<Strokes> {
-        if (error) *error = "'" + utf8(code) + "' recipe \"" + recipe + "\": " + what;
+        if (error) {
+            error->assign(1, '\'');
+            error->append(utf8(code)).append("' recipe \"").append(recipe).append("\": ").append(what);
+        }
         return std::nullopt;
     };
     std::vector<Stroke> strokes;
@@ -161,9 +164,9 @@ std::optional<Strokes> applyRecipe(const std::vector<HersheyGlyph>& font, char32
                 return fail("bad path reference");
             const HersheyGlyph* g = glyphOf(font, from);
             const size_t index = std::stoul(item);
-            if (!g || index >= g->paths.size()) return fail("no path " + item);
+            if (!g || index >= g->paths.size()) return fail(std::string("no path ").append(item));
             Stroke path = g->paths[index];
-            if (reversed) path.assign(path.rbegin(), path.rend());
+            if (reversed) std::reverse(path.begin(), path.end());
             if (!stroke.empty() && !path.empty() && stroke.back() == path.front()) path.erase(path.begin());
             stroke.insert(stroke.end(), path.begin(), path.end());
         }
@@ -194,12 +197,14 @@ std::vector<SourceChar> buildLatin(const std::vector<HersheyGlyph>& print,
         if (listed) continue;
         const HersheyGlyph* g = glyphOf(print, code);
         if (!g || g->paths.empty()) {
-            if (errors) errors->push_back("'" + utf8(code) + "' has no glyph");
+            if (errors) errors->push_back(std::string(1, '\'').append(utf8(code)).append("' has no glyph"));
             continue;
         }
         std::string recipe;
-        for (size_t i = 0; i < g->paths.size(); ++i)
-            recipe += (i ? " " : "") + std::to_string(i);
+        for (size_t i = 0; i < g->paths.size(); ++i) {
+            if (i) recipe += ' ';
+            recipe += std::to_string(i);
+        }
         std::string why;
         auto strokes = applyRecipe(print, code, recipe, &why);
         if (!strokes) {

@@ -1,20 +1,33 @@
 // hwrdata: the recognition data builder. "sources" lists what the stroke sources give, "ink" prints the
 // source ink of characters as JSON lines, "plan" prints the template numbering.
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "hwrdata/augment.h"
 #include "hwrdata/ink.h"
+#include "hwrdata/numbering.h"
+#include "hwrdata/packer.h"
 #include "hwrdata/sources.h"
+#include "unihan/unihan.h"
 
 namespace {
 
 int usage() {
     std::fprintf(stderr,
                  "usage: hwrdata sources\n"
-                 "       hwrdata ink CHARACTER...\n"
+                 "       hwrdata ink [--writers N] [--seed S] CHARACTER...\n"
+                 "       hwrdata plan\n"
+                 "       hwrdata build --out FILE [--reduced N] [--writers N] [--templates K] [--threads T] "
+                 "[--seed S]\n"
                  "environment: HWR_HANZI_DIR, HWR_HERSHEY_DIR, UNIHAN_DIR override the source folders\n");
     return 2;
 }
@@ -30,14 +43,148 @@ hwrdata::IntInk toWritingArea(const hwrdata::Strokes& strokes) {
     return ink;
 }
 
+// The reduced build keeps the first N characters of GB 2312 level 1 and of Big5 level 1 (in code order)
+// and every non-Chinese form.
+std::vector<char32_t> reducedHanzi(const hwrdata::CharMetadata& meta, size_t n) {
+    std::vector<char32_t> out;
+    for (int set = 0; set < 2; ++set) {
+        const auto list = set == 0 ? meta.gbCharacters(1) : meta.big5Characters(1);
+        for (size_t i = 0; i < list.size() && i < n; ++i)
+            if (std::find(out.begin(), out.end(), list[i]) == out.end()) out.push_back(list[i]);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+int build(int argc, char** argv, int first) {
+    std::string out;
+    size_t reduced = 0;
+    hwrdata::PackOptions options;
+    for (int i = first; i + 1 < argc; i += 2) {
+        const std::string opt = argv[i], value = argv[i + 1];
+        if (opt == "--out")
+            out = value;
+        else if (opt == "--reduced")
+            reduced = std::strtoul(value.c_str(), nullptr, 10);
+        else if (opt == "--writers")
+            options.writers = std::max(1, std::atoi(value.c_str()));
+        else if (opt == "--templates")
+            options.templatesPerForm = std::max(1, std::atoi(value.c_str()));
+        else if (opt == "--threads")
+            options.threads = std::max(1, std::atoi(value.c_str()));
+        else if (opt == "--seed")
+            options.seed = std::strtoull(value.c_str(), nullptr, 0);
+        else
+            return usage();
+    }
+    if (out.empty() || (argc - first) % 2 != 0) return usage();
+    const auto start = std::chrono::steady_clock::now();
+    std::string error;
+    auto meta = hwrdata::CharMetadata::load(unihan::defaultDirectory(), &error);
+    if (!meta) {
+        std::fprintf(stderr, "hwrdata: %s\n", error.c_str());
+        return 1;
+    }
+    hwrdata::SourceOptions sourceOptions = hwrdata::defaultSourceOptions();
+    if (reduced) sourceOptions.hanziSubset = reducedHanzi(*meta, reduced);
+    auto set = hwrdata::loadSources(sourceOptions, &error);
+    if (!set) {
+        std::fprintf(stderr, "hwrdata: %s\n", error.c_str());
+        return 1;
+    }
+    hwrdata::PackReport report;
+    auto bytes = hwrdata::packDataFile(set->chars, *meta, options, &report, &error);
+    if (!bytes) {
+        std::fprintf(stderr, "hwrdata: %s\n", error.c_str());
+        return 1;
+    }
+    const std::string temp = out + ".tmp";
+    {
+        std::ofstream file(temp, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+        if (!file) {
+            std::fprintf(stderr, "hwrdata: cannot write %s\n", temp.c_str());
+            return 1;
+        }
+    }
+    if (std::rename(temp.c_str(), out.c_str()) != 0) {
+        std::fprintf(stderr, "hwrdata: cannot rename %s to %s\n", temp.c_str(), out.c_str());
+        return 1;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf(
+        "hwrdata: %s: %zu bytes, %zu forms (%zu without features), %zu character templates (%d a form), "
+        "%zu alphanumeric templates, %.1f s%s\n",
+        out.c_str(), bytes->size(), report.forms, report.formsWithoutFeatures, report.characterTemplates,
+        report.templatesPerForm, report.alnumTemplates, seconds, reduced ? " (reduced character set)" : "");
+    for (const auto& w : report.warnings)
+        std::printf("warning: %s\n", w.c_str());
+    return 0;
+}
+
+// One template a form for the listing; the packer asks for a few a form.
+int printPlan(const hwrdata::SourceSet& set) {
+    std::string error;
+    auto meta = hwrdata::CharMetadata::load(unihan::defaultDirectory(), &error);
+    if (!meta) {
+        std::fprintf(stderr, "hwrdata: %s\n", error.c_str());
+        return 1;
+    }
+    std::vector<hwrdata::TemplateRequest> requests;
+    for (const auto& c : set.chars)
+        requests.push_back({c.code, c.script, static_cast<int>(c.strokes.size()), c.writingCode});
+    auto plan = hwrdata::planNumbering(requests, *meta, &error);
+    if (!plan) {
+        std::fprintf(stderr, "hwrdata: %s\n", error.c_str());
+        return 1;
+    }
+    for (const auto* ts : {&plan->characterSet, &plan->alnumSet}) {
+        std::printf("%s set: %zu templates\n", ts == &plan->characterSet ? "character" : "alphanumeric",
+                    ts->templates.size());
+        for (int g = 0; g < hwrdata::kGroupCount; ++g) {
+            const auto& grp = ts->groups[static_cast<size_t>(g)];
+            if (grp.end > grp.first)
+                std::printf("  group %2d  mask 0x%05X  templates %5d .. %5d\n", g, grp.typeMask, grp.first,
+                            grp.end - 1);
+        }
+    }
+    const auto& k = plan->constants;
+    std::printf(
+        "common traditional ends at %d; main-then-class-1 tier %d .. %d; simplified-first tier %d .. %d\n",
+        k.seqClassBothHigh, k.seqClass1TierLow, k.seqClass1TierHigh, k.seqClass1FirstLow,
+        k.seqClass1FirstHigh);
+    std::printf("non-Chinese %d .. %d; extension from %d; promoted %d; letter symbol %d\n", k.seqMainCodeFrom,
+                k.seqMainCodeHigh, k.seqExtendedLang1, k.seqPromoted, k.seqLetterSymbol);
+    std::printf("GB numbering: level 1 < %d, level 2 < %d, Big5 level 1 < %d, Big5 level 2 < %d, all < %d\n",
+                k.gbCommonEnd, k.gbLevel2End, k.gbTraditionalEnd, k.gbRareTraditionalEnd, k.gbEnd);
+    std::printf("supported types 0x%X\n", plan->supportedTypes);
+    for (const auto& w : plan->warnings)
+        std::printf("warning: %s\n", w.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
     const std::string command = argv[1];
     hwrdata::SourceOptions options = hwrdata::defaultSourceOptions();
+    if (command == "build") return build(argc, argv, 2);
+    int writers = 0;
+    uint64_t seed = 1;
+    int first = 2;
+    while (first + 1 < argc && argv[first][0] == '-' && argv[first][1] == '-') {
+        const std::string opt = argv[first];
+        if (opt == "--writers")
+            writers = std::atoi(argv[first + 1]);
+        else if (opt == "--seed")
+            seed = std::strtoull(argv[first + 1], nullptr, 0);
+        else
+            return usage();
+        first += 2;
+    }
     if (command == "ink") {
-        for (int i = 2; i < argc; ++i) {
+        for (int i = first; i < argc; ++i) {
             auto cp = hwrdata::singleCodePoint(argv[i]);
             if (!cp) {
                 std::fprintf(stderr, "hwrdata: not one character: %s\n", argv[i]);
@@ -46,7 +193,7 @@ int main(int argc, char** argv) {
             if (*cp >= 0x2E80) options.hanziSubset.push_back(*cp);
         }
         if (options.hanziSubset.empty()) options.hanziSubset.push_back(U'\u4E00');
-    } else if (command != "sources") {
+    } else if (command != "sources" && command != "plan") {
         return usage();
     }
     std::string error;
@@ -55,6 +202,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "hwrdata: %s\n", error.c_str());
         return 1;
     }
+    if (command == "plan") return printPlan(*set);
     if (command == "sources") {
         std::map<std::string, std::pair<int, int>> counts;  // script -> characters, forms
         char32_t last = 0;
@@ -70,13 +218,19 @@ int main(int argc, char** argv) {
             std::printf("warning: %s\n", w.c_str());
         return 0;
     }
-    for (int i = 2; i < argc; ++i) {
+    for (int i = first; i < argc; ++i) {
         const char32_t cp = *hwrdata::singleCodePoint(argv[i]);
-        for (const auto& c : set->chars)
-            if (c.code == cp)
-                std::cout << hwrdata::inkToJsonLine(toWritingArea(c.strokes),
-                                                    {{"char", hwrdata::utf8(c.code)}, {"form", c.form}})
-                          << "\n";
+        for (const auto& c : set->chars) {
+            if (c.code != cp) continue;
+            const std::vector<std::pair<std::string, std::string>> tags{{"char", hwrdata::utf8(c.code)},
+                                                                        {"form", c.form}};
+            if (writers <= 0) {
+                std::cout << hwrdata::inkToJsonLine(toWritingArea(c.strokes), tags) << "\n";
+                continue;
+            }
+            for (const auto& ink : hwrdata::augment(c, writers, seed, {}, {}))
+                std::cout << hwrdata::inkToJsonLine(ink, tags) << "\n";
+        }
     }
     return 0;
 }

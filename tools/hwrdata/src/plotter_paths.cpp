@@ -52,8 +52,9 @@ bool writtenBefore(const Stroke& a, const Stroke& b) {
     if (ha != hb && strokesCross(a, b)) return ha;
     const Box ba = boundsOf(a), bb = boundsOf(b);
     const double overlap = std::min(ba.right, bb.right) - std::max(ba.left, bb.left);
-    const double narrow = std::min(ba.width(), bb.width());
-    if (overlap < 0.2 * narrow || overlap < 0.5) {
+    // A thin stroke that lies within the other's width is not beside it, however thin it is.
+    const double narrow = std::max(std::min(ba.width(), bb.width()), 1.0);
+    if (overlap < 0.2 * narrow) {
         if (ba.left != bb.left) return ba.left < bb.left;
     }
     if (ba.top != bb.top) return ba.top < bb.top;

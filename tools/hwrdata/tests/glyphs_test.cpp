@@ -41,6 +41,10 @@ TEST(PlotterPaths, OrientsAndOrdersLikeAWriter) {
     EXPECT_EQ(sortInWritingOrder({v, h}), (std::vector<Stroke>{h, v}));
     const Stroke a{{-6, -8}, {-6, 8}}, b{{0, -9}, {0, 8}}, c{{6, -10}, {6, 9}};
     EXPECT_EQ(sortInWritingOrder({c, b, a}), (std::vector<Stroke>{a, b, c}));
+    // あ: the bar, then the thin vertical it crosses, then the wide loop below whose width holds it.
+    const Stroke bar{{-7, -7}, {6, -8}}, stem{{-2, -11}, {-1.6, 2}},
+        loop{{1, 1}, {-9, 5}, {0, 10}, {10, 4}, {2, 10}};
+    EXPECT_EQ(sortInWritingOrder({loop, stem, bar}), (std::vector<Stroke>{bar, stem, loop}));
     // 二 drawn bottom first: the upper stroke first.
     const Stroke top{{-4, -3}, {4, -3}}, bottom{{-7, 3}, {7, 3}};
     EXPECT_EQ(sortInWritingOrder({bottom, top}), (std::vector<Stroke>{top, bottom}));
@@ -129,6 +133,11 @@ TEST_F(InstalledFonts, LatinFormsFollowTheirRecipes) {
     EXPECT_LT(boundsOf(bar).height(), 1);
     EXPECT_EQ(latin['i'][0].strokes[1].size(), 2u);
     EXPECT_LT(strokeLength(latin['i'][0].strokes[1]), 50);
+    // V in one stroke: down the left arm, up the right one to the top right.
+    const Stroke& v = latin['V'][0].strokes[0];
+    EXPECT_LT(v.front().x, 400);
+    EXPECT_GT(v.back().x, 600);
+    EXPECT_LT(v.back().y, 300);
     // O is written anticlockwise from the top.
     EXPECT_LT(signedArea(latin['O'][0].strokes[0]), 0);
 }

@@ -33,6 +33,8 @@ class CharMetadata {
     // Reads the Unihan fields from `dir`; nullopt and `error` when the files cannot be read.
     static std::optional<CharMetadata> load(const std::string& dir, std::string* error);
     static CharMetadata fromDatabase(const unihan::Database& db);
+    // Metadata of the given characters only (small fixtures in tests).
+    static CharMetadata fromRecords(std::map<char32_t, CharInfo> records);
 
     // The character's record; an empty record for a character Unihan does not describe.
     const CharInfo& info(char32_t cp) const;

@@ -2,6 +2,7 @@
 // axes, y growing downwards), and the integer ink of the writing area that is written as JSON lines.
 #pragma once
 
+#include <compare>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,7 +44,7 @@ double signedArea(const Stroke& stroke);
 struct IntPoint {
     int x = 0;
     int y = 0;
-    bool operator==(const IntPoint&) const = default;
+    auto operator<=>(const IntPoint&) const = default;
 };
 using IntStroke = std::vector<IntPoint>;
 using IntInk = std::vector<IntStroke>;

@@ -1,0 +1,95 @@
+// The recognition data file of the build: its size and load time, and single-character recognition time
+// on held-out GB 2312 samples. Run it on the full file of an optimised build (scripts/build --release);
+// $HWR_DATA_FILE names another file.
+#include <benchmark/benchmark.h>
+#include <hwrkernel/hwr_api.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "hwrdata/hanzi_source.h"
+#include "hwreval/sample_writer.h"
+
+namespace {
+
+std::string dataFile() {
+    if (const char* f = std::getenv("HWR_DATA_FILE"); f && *f) return f;
+    return HWR_BENCH_DATA_FILE;
+}
+
+struct Mapping {
+    void* base = nullptr;
+    void* handle = nullptr;
+    uint32_t length = 0;
+    explicit Mapping(const std::string& path) {
+        base = QZHWRBuildFileMapping(path.c_str(), "QUORVINE_BIG", "r", &handle, &length);
+    }
+    ~Mapping() { QZHWRReleaseFileMapping(base, handle, length); }
+};
+
+void BM_LoadDataFile(benchmark::State& state) {
+    std::vector<uint8_t> ram(static_cast<size_t>(QZHWRGetRamSize()), 0);
+    uint32_t length = 0;
+    for (auto _ : state) {
+        Mapping m(dataFile());
+        if (!m.base) {
+            state.SkipWithError("no recognition data file");
+            return;
+        }
+        HWRData h{};
+        h.pInternalDict = m.base;
+        h.pPrivate = ram.data();
+        benchmark::DoNotOptimize(QZHWRInit(&h));
+        length = m.length;
+    }
+    state.counters["file_bytes"] = static_cast<double>(length);
+}
+BENCHMARK(BM_LoadDataFile)->Unit(benchmark::kMillisecond);
+
+void BM_RecognizeCharacter(benchmark::State& state) {
+    Mapping m(dataFile());
+    std::string error;
+    auto src = hwrdata::HanziSource::open(hwrdata::defaultHanziDirectory(), &error);
+    if (!m.base || !src) {
+        state.SkipWithError(m.base ? error.c_str() : "no recognition data file");
+        return;
+    }
+    // Held-out samples of the most common characters (the first of the package's GB 2312 range).
+    std::vector<hwrdata::SourceChar> chars;
+    for (char32_t cp : src->characters()) {
+        if (cp < 0x4E00) continue;
+        if (auto c = src->load(cp, &error)) chars.push_back(std::move(*c));
+        if (chars.size() >= 300) break;
+    }
+    std::vector<std::vector<point_type>> inks;
+    for (const auto& s : hwreval::writeSamples(chars, {})) {
+        std::vector<point_type> ink;
+        for (const auto& stroke : s.ink) {
+            for (const auto& p : stroke)
+                ink.push_back({static_cast<int16_t>(p.x), static_cast<int16_t>(p.y)});
+            ink.push_back({-1, -1});
+        }
+        ink.push_back({-2, -2});
+        inks.push_back(std::move(ink));
+    }
+    std::vector<uint8_t> ram(static_cast<size_t>(QZHWRGetRamSize()), 0);
+    HWRData h{};
+    h.pInternalDict = m.base;
+    h.pPrivate = ram.data();
+    QZHWRInit(&h);
+    QZHWRSetCandidateNum(&h, 10);
+    QZHWRSetResolution(&h, 1000, 1000);
+    QZHWRSetType(&h, 0xC7FF);
+    std::vector<int16_t> out(HWR_RESULT_WORDS, 0);
+    size_t i = 0;
+    for (auto _ : state) {
+        QZHWRRecognize(&h, inks[i].data(), out.data());
+        benchmark::DoNotOptimize(out[0]);
+        i = (i + 1) % inks.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RecognizeCharacter)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,38 @@
+// Lays out the recognition data file: header, the 256-slot directory, the values and tables of both
+// template sets, the code and class tables, the numbering tables and the user-file magics.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "hwrdata/numbering.h"
+#include "hwrdata/projection.h"
+
+namespace hwrdata {
+
+inline constexpr int kPackedValues = kFeatureValues / 2;
+using PackedTemplate = std::array<uint8_t, kPackedValues>;
+
+// Magics of the user files this data goes with: the AI file, and the learn files of versions 90, 100 and
+// 101, whose first four bytes differ so that no learn file reads as another version.
+inline constexpr char kAiMagic[] = "QZAI90";
+inline constexpr char kLearn90Magic[] = "QL90";
+inline constexpr char kLearnA0Magic[] = "QLA0";
+inline constexpr char kLearnA1Magic[] = "QLA1EN";
+
+struct DataFileContents {
+    NumberingPlan plan;
+    EncodedProjection projection;
+    std::vector<PackedTemplate> characterTemplates;  // by template number of the character set
+    std::vector<PackedTemplate> alnumTemplates;      // by template number of the alphanumeric set
+    // Per alphanumeric template: the mean distance of its writings (the matcher rescales costs around it).
+    std::vector<int16_t> alnumMeanDistance;
+};
+
+// The file's bytes; empty and `error` when the contents do not fit together (template counts that differ
+// from the plan's).
+std::vector<uint8_t> layOutDataFile(const DataFileContents& contents, std::string* error);
+
+}  // namespace hwrdata

@@ -1,0 +1,42 @@
+// The whole data build: synthetic writing of every source form, the projection trained on it, a few
+// templates a form, the numbering, and the file laid out.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hwrdata/augment.h"
+#include "hwrdata/char_metadata.h"
+#include "hwrdata/source_char.h"
+
+namespace hwrdata {
+
+struct PackOptions {
+    int writers = 24;            // synthetic writers a form, for its templates
+    int projectionWriters = 12;  // the first of them also train the projection
+    int templatesPerForm = 3;    // fewer when the template numbers would run out
+    // Train the projection on the writings; otherwise keep the feature library's standard projection.
+    bool trainProjection = true;
+    uint64_t seed = 1;
+    int threads = 3;
+    Distortion distortion;
+    WritingArea area;
+};
+
+struct PackReport {
+    size_t forms = 0;
+    size_t formsWithoutFeatures = 0;  // dots that only the simple-stroke rules recognise
+    size_t characterTemplates = 0;
+    size_t alnumTemplates = 0;
+    int templatesPerForm = 0;
+    std::vector<std::string> warnings;
+};
+
+// The data file's bytes; nullopt and `error` when the numbering or layout fails.
+std::optional<std::vector<uint8_t>> packDataFile(const std::vector<SourceChar>& chars,
+                                                 const CharMetadata& meta, const PackOptions& options,
+                                                 PackReport* report, std::string* error);
+
+}  // namespace hwrdata

@@ -1,0 +1,136 @@
+// Data build in two passes over the synthetic writings: direction counts for the projection, then feature
+// values under the trained projection for the templates. Both passes regenerate the same writings from
+// the seed, so nothing but the per-form results is kept.
+#include "hwrdata/packer.h"
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include "hwrdata/data_file_writer.h"
+#include "hwrdata/feature_path.h"
+#include "hwrdata/numbering.h"
+#include "hwrdata/projection.h"
+#include "hwrdata/template_builder.h"
+
+namespace hwrdata {
+
+namespace {
+
+void parallelFor(size_t n, int threads, const std::function<void(size_t, int)>& body) {
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> pool;
+    const int t = std::max(1, threads);
+    for (int w = 0; w < t; ++w)
+        pool.emplace_back([&, w] {
+            for (size_t i = next++; i < n; i = next++)
+                body(i, w);
+        });
+    for (auto& th : pool)
+        th.join();
+}
+
+// Marks no bigger than a pen tap are told apart by size alone, which the simple-stroke rules judge; as
+// templates, blown up to the full frame, they would match any short stroke.
+bool hasTemplates(const SourceChar& c) {
+    const Box b = boundsOf(c.strokes);
+    return std::max(b.width(), b.height()) >= kSourceBox / 10;
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> packDataFile(const std::vector<SourceChar>& chars,
+                                                 const CharMetadata& meta, const PackOptions& o,
+                                                 PackReport* report, std::string* error) {
+    PackReport local;
+    PackReport& r = report ? *report : local;
+    r.forms = chars.size();
+    const int ldaWriters = std::min(o.projectionWriters, o.writers);
+    const int threads = std::max(1, o.threads);
+
+    // Pass 1: direction counts of the first writers of every form.
+    std::vector<std::vector<std::array<uint8_t, kCountBytes>>> counts(chars.size());
+    if (o.trainProjection) {
+        std::vector<std::unique_ptr<FeaturePath>> paths;
+        for (int t = 0; t < threads; ++t)
+            paths.push_back(std::make_unique<FeaturePath>(hwr::standard_feature_tables()));
+        parallelFor(chars.size(), threads, [&](size_t f, int w) {
+            if (!hasTemplates(chars[f])) return;
+            for (const IntInk& ink : augment(chars[f], ldaWriters, o.seed, o.distortion, o.area)) {
+                std::array<uint8_t, kCountBytes> c;
+                if (paths[static_cast<size_t>(w)]->counts(ink, c)) counts[f].push_back(c);
+            }
+        });
+    }
+    EncodedProjection projection;
+    if (o.trainProjection) {
+        LdaTrainer lda(static_cast<int>(chars.size()));
+        for (size_t f = 0; f < chars.size(); ++f)
+            for (const auto& c : counts[f])
+                lda.add(c.data(), static_cast<int>(f));
+        counts.clear();
+        counts.shrink_to_fit();
+        projection = encodeProjection(lda.train());
+    } else {
+        projection = projectionOf(hwr::standard_feature_tables());
+    }
+    const hwr::FeatureTables tables = tablesWithProjection(projection);
+
+    // Template budget: the Chinese forms take what the others leave.
+    size_t hanziForms = 0;
+    for (const auto& c : chars)
+        hanziForms += c.script == Script::Hanzi;
+    int k = std::max(1, o.templatesPerForm);
+    const size_t others = (chars.size() - hanziForms) * static_cast<size_t>(k);
+    if (hanziForms && others + hanziForms * static_cast<size_t>(k) > static_cast<size_t>(kMaxTemplates))
+        k = std::max<int>(1, static_cast<int>((static_cast<size_t>(kMaxTemplates) - others) / hanziForms));
+    r.templatesPerForm = k;
+
+    // Pass 2: feature values under the trained projection, reduced to templates.
+    std::vector<std::vector<BuiltTemplate>> built(chars.size());
+    {
+        std::vector<std::unique_ptr<FeaturePath>> paths;
+        for (int t = 0; t < threads; ++t)
+            paths.push_back(std::make_unique<FeaturePath>(tables));
+        parallelFor(chars.size(), threads, [&](size_t f, int w) {
+            if (!hasTemplates(chars[f])) return;
+            std::vector<FeatureValues> values;
+            for (const IntInk& ink : augment(chars[f], o.writers, o.seed, o.distortion, o.area)) {
+                FeatureValues v;
+                if (paths[static_cast<size_t>(w)]->values(ink, v)) values.push_back(v);
+            }
+            built[f] = buildTemplates(values, k);
+        });
+    }
+
+    // Numbering over every template, then the features by template number.
+    std::vector<TemplateRequest> requests;
+    std::vector<const BuiltTemplate*> templateOf;
+    for (size_t f = 0; f < chars.size(); ++f) {
+        if (built[f].empty()) ++r.formsWithoutFeatures;
+        for (const auto& t : built[f]) {
+            requests.push_back({chars[f].code, chars[f].script, static_cast<int>(chars[f].strokes.size()),
+                                chars[f].writingCode});
+            templateOf.push_back(&t);
+        }
+    }
+    auto plan = planNumbering(requests, meta, error);
+    if (!plan) return std::nullopt;
+    DataFileContents contents;
+    for (const auto& t : plan->characterSet.templates)
+        contents.characterTemplates.push_back(templateOf[t.request]->packed);
+    for (const auto& t : plan->alnumSet.templates) {
+        contents.alnumTemplates.push_back(templateOf[t.request]->packed);
+        contents.alnumMeanDistance.push_back(static_cast<int16_t>(templateOf[t.request]->meanDistance + 0.5));
+    }
+    r.characterTemplates = plan->characterSet.templates.size();
+    r.alnumTemplates = plan->alnumSet.templates.size();
+    r.warnings.insert(r.warnings.end(), plan->warnings.begin(), plan->warnings.end());
+    contents.plan = std::move(*plan);
+    contents.projection = projection;
+    std::vector<uint8_t> bytes = layOutDataFile(contents, error);
+    if (bytes.empty()) return std::nullopt;
+    return bytes;
+}
+
+}  // namespace hwrdata

@@ -1,0 +1,168 @@
+// The whole build on a handful of characters, read back by the recogniser kernel.
+#include "hwrdata/packer.h"
+
+#include <gtest/gtest.h>
+#include <hwrkernel/data_layout.h>
+#include <hwrkernel/hwr_api.h>
+
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "hwrdata/hanzi_source.h"
+#include "hwrdata/hershey.h"
+#include "hwrdata/latin_glyphs.h"
+#include "hwrdata/template_builder.h"
+#include "testsupport/temp_dir.h"
+
+namespace hwrdata {
+namespace {
+
+std::vector<SourceChar> fewSources() {
+    std::vector<SourceChar> out;
+    std::string error;
+    auto hanzi = HanziSource::open(defaultHanziDirectory(), &error);
+    EXPECT_TRUE(hanzi) << error;
+    if (!hanzi) return out;
+    for (char32_t c : {U'\u4E00', U'\u4E8C', U'\u5341', U'\u53E3', U'\u65E5', U'\u6708', U'\u6728', U'\u6C34',
+                       U'\u570B', U'\u56FD'})
+        if (auto s = hanzi->load(c, &error)) out.push_back(std::move(*s));
+    auto print = loadHersheyFont(defaultHersheyDirectory(), "futural", &error);
+    auto script = loadHersheyFont(defaultHersheyDirectory(), "scripts", &error);
+    EXPECT_TRUE(print && script) << error;
+    if (!print || !script) return out;
+    std::vector<std::string> errors;
+    for (auto& c : buildLatin(*print, *script, &errors))
+        if (c.form.empty() && std::strchr("abcdxyz0123'.", static_cast<int>(c.code)))
+            out.push_back(std::move(c));
+    return out;
+}
+
+CharMetadata fewMeta() {
+    std::map<char32_t, CharInfo> m;
+    m[U'\u4E00'] = {0xA440, 0xD2BB, {}, {}, 1, 1};
+    m[U'\u4E8C'] = {0xA447, 0xB6FE, {}, {}, 2, 1};
+    m[U'\u5341'] = {0xA451, 0xCAAE, {}, {}, 2, 1};
+    m[U'\u53E3'] = {0xA466, 0xBFDA, {}, {}, 3, 1};
+    m[U'\u65E5'] = {0xA4E9, 0xC8D5, {}, {}, 4, 1};
+    m[U'\u6708'] = {0xA4EB, 0xD4C2, {}, {}, 4, 1};
+    m[U'\u6728'] = {0xA4EC, 0xC4BE, {}, {}, 4, 1};
+    m[U'\u6C34'] = {0xA4F4, 0xCBAE, {}, {}, 4, 1};
+    m[U'\u570B'] = {0xB0EA, 0, {}, {U'\u56FD'}, 11, 1};
+    m[U'\u56FD'] = {0, 0xB9FA, {U'\u570B'}, {}, 8, 1};
+    return CharMetadata::fromRecords(m);
+}
+
+class MappedData {
+  public:
+    explicit MappedData(const std::vector<uint8_t>& bytes) {
+        path_ = (dir_ / "qzenbig.bin").string();
+        std::ofstream(path_, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        base_ = QZHWRBuildFileMapping(path_.c_str(), "QUORVINE_BIG", "r", &handle_, &length_);
+    }
+    ~MappedData() { QZHWRReleaseFileMapping(base_, handle_, length_); }
+    void* base() const { return base_; }
+
+  private:
+    testsupport::TempDir dir_{"hwrdata"};
+    std::string path_;
+    void* base_ = nullptr;
+    void* handle_ = nullptr;
+    uint32_t length_ = 0;
+};
+
+std::vector<point_type> pointList(const IntInk& ink) {
+    std::vector<point_type> out;
+    for (const auto& s : ink) {
+        for (const auto& p : s)
+            out.push_back({static_cast<int16_t>(p.x), static_cast<int16_t>(p.y)});
+        out.push_back({-1, -1});
+    }
+    out.push_back({-2, -2});
+    return out;
+}
+
+TEST(Packer, BuildsDataTheKernelRecognisesItsCharactersWith) {
+    const std::vector<SourceChar> chars = fewSources();
+    ASSERT_GE(chars.size(), 20u);
+    PackOptions options;
+    options.writers = 8;
+    options.projectionWriters = 8;
+    options.templatesPerForm = 2;
+    options.trainProjection = false;  // the standard projection keeps this test quick
+    PackReport report;
+    std::string error;
+    auto bytes = packDataFile(chars, fewMeta(), options, &report, &error);
+    ASSERT_TRUE(bytes) << error;
+    EXPECT_EQ(report.formsWithoutFeatures, 1u);  // the full stop: a tap
+    EXPECT_EQ(report.characterTemplates, (chars.size() - 1) * 2);
+    EXPECT_EQ(report.alnumTemplates, (chars.size() - 11) * 2);
+    // Header, checksum length = the file, and the numbering constants block.
+    uint32_t checksumAt, checksumLength, constantsAt, constantCount;
+    std::memcpy(&checksumAt,
+                bytes->data() + hwr::layout::kDirectoryOffset + 4 * hwr::layout::slot::kChecksumLength, 4);
+    std::memcpy(&checksumLength, bytes->data() + hwr::layout::kTableArea + checksumAt, 4);
+    EXPECT_EQ(checksumLength, bytes->size());
+    std::memcpy(&constantsAt,
+                bytes->data() + hwr::layout::kDirectoryOffset + 4 * hwr::layout::slot::kNumberingConstants,
+                4);
+    std::memcpy(&constantCount, bytes->data() + hwr::layout::kTableArea + constantsAt, 4);
+    EXPECT_EQ(constantCount, hwr::layout::kNumberingIdCount);
+
+    MappedData data(*bytes);
+    ASSERT_NE(data.base(), nullptr);
+    std::vector<uint8_t> ram(static_cast<size_t>(QZHWRGetRamSize()), 0);
+    HWRData h{};
+    h.pInternalDict = data.base();
+    h.pPrivate = ram.data();
+    ASSERT_EQ(QZHWRInit(&h), 0);
+    ASSERT_EQ(QZHWRSetCandidateNum(&h, 10), 0);
+    ASSERT_EQ(QZHWRSetResolution(&h, 1000, 1000), 0);
+    ASSERT_EQ(QZHWRSetType(&h, 0xC7FF), 0);
+    // New writers (another seed) of every character: each comes back first, 國 and 国 as either form.
+    int right = 0, total = 0;
+    for (const auto& c : chars) {
+        if (c.code == '.') continue;
+        for (const IntInk& ink : augment(c, 2, 77, {}, {})) {
+            std::vector<int16_t> out(8192, 0);
+            ASSERT_EQ(QZHWRRecognize(&h, pointList(ink).data(), out.data()), 0);
+            const uint16_t first = static_cast<uint16_t>(out[0]);
+            const bool guo = c.code == U'\u570B' || c.code == U'\u56FD';
+            // Letters whose capital is written alike count either way.
+            const bool caseAlike = first < 0x80 && std::strchr("ckopsuvwxz", c.code) &&
+                                   std::tolower(first) == static_cast<int>(c.code);
+            right += first == c.code || caseAlike || (guo && (first == 0x570B || first == 0x56FD));
+            ++total;
+        }
+    }
+    EXPECT_GE(right * 10, total * 9) << right << " of " << total;
+}
+
+TEST(TemplateBuilder, ReducesWritingsToMediansOfTheirClusters) {
+    std::vector<FeatureValues> w;
+    for (int i = 0; i < 6; ++i) {
+        FeatureValues a{}, b{};
+        a.fill(static_cast<uint8_t>(0x20 + (i % 2) * 0x10));  // 4-bit values 2 and 3
+        b.fill(0xC0);                                         // 12
+        w.push_back(a);
+        w.push_back(b);
+    }
+    auto one = buildTemplates(w, 1);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].members, 12);
+    auto two = buildTemplates(w, 2);
+    ASSERT_EQ(two.size(), 2u);
+    std::set<uint8_t> firstBytes{two[0].packed[0], two[1].packed[0]};
+    EXPECT_TRUE(firstBytes.count(0xCC));
+    EXPECT_TRUE(firstBytes.count(0x33) || firstBytes.count(0x22));
+    EXPECT_EQ(two[0].members + two[1].members, 12);
+    EXPECT_EQ(buildTemplates(w, 2)[0].packed, two[0].packed);  // repeatable
+    EXPECT_TRUE(buildTemplates({}, 3).empty());
+    EXPECT_EQ(buildTemplates({w[0]}, 3).size(), 1u);
+}
+
+}  // namespace
+}  // namespace hwrdata

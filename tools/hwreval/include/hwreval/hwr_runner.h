@@ -1,0 +1,26 @@
+// Runs the recogniser's command-line front, `hwr recognize`, over a file of ink lines.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hwreval {
+
+struct RecognizerRun {
+    std::vector<std::string> lines;  // one output line per input line
+    double seconds = 0;              // wall time of the whole run, start-up and data loading included
+};
+
+// `hwr recognize --data DATA [--type HEX]` with `input` as its standard input (spawned directly, no
+// shell). nullopt and `error` when it cannot be started or exits with a status other than 0 or 1 (1 means
+// some lines were not valid ink).
+std::optional<RecognizerRun> runRecognizer(const std::string& hwr, const std::string& data,
+                                           const std::string& input, std::optional<uint32_t> type,
+                                           std::string* error);
+
+// The hwr program next to this one.
+std::string siblingProgram(const std::string& name);
+
+}  // namespace hwreval

@@ -1,0 +1,192 @@
+// hwreval: held-out evaluation of the recognition data. "samples" writes the held-out samples of a set as
+// ink JSON lines; "run" recognises them with `hwr recognize` (the data's default type and each set's own
+// type) and, for simplified Chinese and Japanese, with zinnia, and prints the figures side by side.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include <unistd.h>
+
+#include "hwrdata/sources.h"
+#include "hwreval/hwr_runner.h"
+#include "hwreval/sample_writer.h"
+#include "hwreval/scoring.h"
+#include "hwreval/zinnia_eval.h"
+#include "unihan/unihan.h"
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: hwreval samples --set SET [--per-char N] [--seed S] [--limit N]\n"
+                 "       hwreval run --data FILE [--set SET]... [--per-char N] [--seed S] [--hwr PROGRAM] "
+                 "[--no-zinnia]\n"
+                 "sets: simplified traditional kana latin digits\n");
+    return 2;
+}
+
+// The type that asks for one set alone.
+uint32_t ownType(hwreval::SampleSet set) {
+    switch (set) {
+        case hwreval::SampleSet::Simplified:
+            return 0x1600;  // Chinese, GB set only
+        case hwreval::SampleSet::Traditional:
+            return 0x2600;  // Chinese, Big5 set only
+        case hwreval::SampleSet::Kana:
+            return 0xC000;
+        case hwreval::SampleSet::Latin:
+            return 0x3;
+        case hwreval::SampleSet::Digits:
+            return 0x4;
+    }
+    return 0;
+}
+
+// Samples a character when none are asked for: enough for a few hundred samples of the small sets.
+int defaultPerCharacter(hwreval::SampleSet set) {
+    switch (set) {
+        case hwreval::SampleSet::Kana:
+            return 3;
+        case hwreval::SampleSet::Latin:
+        case hwreval::SampleSet::Digits:
+            return 10;
+        default:
+            return 1;
+    }
+}
+
+void printRow(const char* set, const char* type, const hwreval::Score& s, double msPerChar) {
+    std::printf("%-12s %-8s %7zu  %6.1f%%  %6.1f%%  %7.2f ms\n", set, type, s.samples, 100 * s.top1Rate(),
+                100 * s.top10Rate(), msPerChar);
+}
+
+int run(const std::vector<hwreval::SampleSet>& sets, hwreval::SampleSettings settings, bool perCharacterGiven,
+        const std::vector<hwrdata::SourceChar>& chars, const hwrdata::CharMetadata& meta,
+        const std::string& data, const std::string& hwr, bool zinnia) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("hwreval-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::printf(
+        "Held-out synthetic samples (own seed and writers). They share the stroke sources of the "
+        "templates, so they measure the pipeline, not real handwriting. Time per character is the wall "
+        "time of one hwr run, start-up and data loading included, divided by the samples.\n\n");
+    std::printf("%-12s %-8s %7s  %7s  %7s  %10s\n", "set", "type", "samples", "top-1", "top-10", "time/char");
+    int rc = 0;
+    for (auto set : sets) {
+        std::vector<hwrdata::SourceChar> chosen;
+        for (const auto& c : chars)
+            if (hwreval::inSet(set, c, meta)) chosen.push_back(c);
+        if (!perCharacterGiven) settings.perCharacter = defaultPerCharacter(set);
+        const auto samples = hwreval::writeSamples(chosen, settings);
+        const std::string input = (dir / (std::string(hwreval::setName(set)) + ".jsonl")).string();
+        {
+            std::ofstream out(input);
+            for (const auto& s : samples)
+                out << hwreval::sampleToJsonLine(s) << "\n";
+        }
+        for (bool own : {false, true}) {
+            std::string error;
+            auto result = hwreval::runRecognizer(
+                hwr, data, input, own ? std::optional<uint32_t>(ownType(set)) : std::nullopt, &error);
+            if (!result) {
+                std::fprintf(stderr, "hwreval: %s\n", error.c_str());
+                rc = 1;
+                continue;
+            }
+            hwreval::Score score;
+            for (size_t i = 0; i < samples.size(); ++i) {
+                bool bad = false;
+                const auto candidates = i < result->lines.size()
+                                            ? hwreval::candidatesOf(result->lines[i], &bad)
+                                            : std::vector<char32_t>{};
+                score.failed += bad;
+                score.add(candidates, samples[i].expected);
+            }
+            char typeText[16];
+            std::snprintf(typeText, sizeof typeText, own ? "0x%X" : "default", ownType(set));
+            printRow(hwreval::setName(set), typeText, score,
+                     samples.empty() ? 0 : 1000 * result->seconds / static_cast<double>(samples.size()));
+        }
+        const std::string model = hwreval::zinniaModelFor(set, hwreval::defaultZinniaModels());
+        if (zinnia && !model.empty()) {
+            std::string error;
+            if (auto z = hwreval::runZinnia(model, samples, settings.area, &error))
+                printRow(hwreval::setName(set), "zinnia", z->score, 1000 * z->secondsPerSample);
+            else
+                std::fprintf(stderr, "hwreval: %s\n", error.c_str());
+        }
+    }
+    std::filesystem::remove_all(dir);
+    return rc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage();
+    const std::string command = argv[1];
+    if (command != "samples" && command != "run") return usage();
+    std::vector<hwreval::SampleSet> sets;
+    hwreval::SampleSettings settings;
+    size_t limit = 0;
+    std::string data, hwr = hwreval::siblingProgram("hwr");
+    bool zinnia = true, perCharacterGiven = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string opt = argv[i];
+        if (opt == "--no-zinnia") {
+            zinnia = false;
+            continue;
+        }
+        if (i + 1 >= argc) return usage();
+        const std::string value = argv[++i];
+        if (opt == "--set") {
+            auto s = hwreval::setFromName(value);
+            if (!s) return usage();
+            sets.push_back(*s);
+        } else if (opt == "--per-char") {
+            settings.perCharacter = std::max(1, std::atoi(value.c_str()));
+            perCharacterGiven = true;
+        } else if (opt == "--seed") {
+            settings.seed = std::strtoull(value.c_str(), nullptr, 0);
+        } else if (opt == "--limit") {
+            limit = std::strtoul(value.c_str(), nullptr, 10);
+        } else if (opt == "--data") {
+            data = value;
+        } else if (opt == "--hwr") {
+            hwr = value;
+        } else {
+            return usage();
+        }
+    }
+    if ((command == "samples" && sets.size() != 1) || (command == "run" && data.empty())) return usage();
+    if (sets.empty())
+        sets = {hwreval::SampleSet::Simplified, hwreval::SampleSet::Traditional, hwreval::SampleSet::Kana,
+                hwreval::SampleSet::Latin, hwreval::SampleSet::Digits};
+    std::string error;
+    auto meta = hwrdata::CharMetadata::load(unihan::defaultDirectory(), &error);
+    auto sources = meta ? hwrdata::loadSources(hwrdata::defaultSourceOptions(), &error) : std::nullopt;
+    if (!sources) {
+        std::fprintf(stderr, "hwreval: %s\n", error.c_str());
+        return 1;
+    }
+    if (command == "run")
+        return run(sets, settings, perCharacterGiven, sources->chars, *meta, data, hwr, zinnia);
+    std::vector<hwrdata::SourceChar> chosen;
+    for (auto& c : sources->chars)
+        if (hwreval::inSet(sets[0], c, *meta)) chosen.push_back(std::move(c));
+    size_t written = 0;
+    for (const auto& s : hwreval::writeSamples(chosen, settings)) {
+        if (limit && written >= limit) break;
+        std::cout << hwreval::sampleToJsonLine(s) << "\n";
+        ++written;
+    }
+    std::fprintf(
+        stderr,
+        "hwreval: %zu samples of the %s set; they share the stroke sources of the templates, so they "
+        "measure the pipeline, not real handwriting\n",
+        written, hwreval::setName(sets[0]));
+    return 0;
+}
