@@ -222,6 +222,7 @@ std::vector<uint8_t> layOutDataFile(const DataFileContents& in, std::string* err
     a.slot(slot::kOfflineNormTable, a.addWords(norm));
 
     // User-file magics.
+    if (!in.dictEng.empty()) a.slot(slot::kDictEng, a.add(in.dictEng));
     a.slot(slot::kAiMagic, a.add(magic(kAiMagic, 6)));
     a.slot(slot::kLearn90Magic, a.add(magic(kLearn90Magic, 4)));
     a.slot(slot::kLearnA0Magic, a.add(magic(kLearnA0Magic, 4)));

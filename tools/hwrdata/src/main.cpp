@@ -17,6 +17,7 @@
 #include "hwrdata/numbering.h"
 #include "hwrdata/packer.h"
 #include "hwrdata/sources.h"
+#include "platform/file_io.h"
 #include "unihan/unihan.h"
 
 namespace {
@@ -27,6 +28,7 @@ int usage() {
                  "       hwrdata ink [--writers N] [--seed S] CHARACTER...\n"
                  "       hwrdata plan\n"
                  "       hwrdata build --out FILE [--reduced N] [--writers N] [--templates K] [--threads T] "
+                 "[--dict DICTENG] "
                  "[--seed S]\n"
                  "environment: HWR_HANZI_DIR, HWR_HERSHEY_DIR, UNIHAN_DIR override the source folders\n");
     return 2;
@@ -57,7 +59,7 @@ std::vector<char32_t> reducedHanzi(const hwrdata::CharMetadata& meta, size_t n) 
 }
 
 int build(int argc, char** argv, int first) {
-    std::string out;
+    std::string out, dictFile;
     size_t reduced = 0;
     hwrdata::PackOptions options;
     for (int i = first; i + 1 < argc; i += 2) {
@@ -74,6 +76,8 @@ int build(int argc, char** argv, int first) {
             options.threads = std::max(1, std::atoi(value.c_str()));
         else if (opt == "--seed")
             options.seed = std::strtoull(value.c_str(), nullptr, 0);
+        else if (opt == "--dict")
+            dictFile = value;
         else
             return usage();
     }
@@ -92,23 +96,22 @@ int build(int argc, char** argv, int first) {
         std::fprintf(stderr, "hwrdata: %s\n", error.c_str());
         return 1;
     }
+    if (!dictFile.empty()) {
+        auto table = platform::readWholeFile(dictFile);
+        if (!table || table->empty()) {
+            std::fprintf(stderr, "hwrdata: cannot read the English dictionary table %s\n", dictFile.c_str());
+            return 1;
+        }
+        options.dictEng = std::move(*table);
+    }
     hwrdata::PackReport report;
     auto bytes = hwrdata::packDataFile(set->chars, *meta, options, &report, &error);
     if (!bytes) {
         std::fprintf(stderr, "hwrdata: %s\n", error.c_str());
         return 1;
     }
-    const std::string temp = out + ".tmp";
-    {
-        std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
-        if (!file) {
-            std::fprintf(stderr, "hwrdata: cannot write %s\n", temp.c_str());
-            return 1;
-        }
-    }
-    if (std::rename(temp.c_str(), out.c_str()) != 0) {
-        std::fprintf(stderr, "hwrdata: cannot rename %s to %s\n", temp.c_str(), out.c_str());
+    if (!platform::writeFileAtomically(out, bytes->data(), bytes->size(), 0644)) {
+        std::fprintf(stderr, "hwrdata: cannot write %s\n", out.c_str());
         return 1;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -128,6 +128,7 @@ std::optional<std::vector<uint8_t>> packDataFile(const std::vector<SourceChar>& 
     r.warnings.insert(r.warnings.end(), plan->warnings.begin(), plan->warnings.end());
     contents.plan = std::move(*plan);
     contents.projection = projection;
+    contents.dictEng = o.dictEng;
     std::vector<uint8_t> bytes = layOutDataFile(contents, error);
     if (bytes.empty()) return std::nullopt;
     return bytes;

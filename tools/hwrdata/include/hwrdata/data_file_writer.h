@@ -29,6 +29,8 @@ struct DataFileContents {
     std::vector<PackedTemplate> alnumTemplates;      // by template number of the alphanumeric set
     // Per alphanumeric template: the mean distance of its writings (the matcher rescales costs around it).
     std::vector<int16_t> alnumMeanDistance;
+    // The English dictionary table ("DictEng"); left out of the file when empty.
+    std::vector<uint8_t> dictEng;
 };
 
 // The file's bytes; empty and `error` when the contents do not fit together (template counts that differ

@@ -23,6 +23,8 @@ struct PackOptions {
     int threads = 3;
     Distortion distortion;
     WritingArea area;
+    // Put into the file as it stands: the English dictionary table.
+    std::vector<uint8_t> dictEng;
 };
 
 struct PackReport {
