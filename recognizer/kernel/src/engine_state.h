@@ -143,7 +143,7 @@ struct EngineState {
     int16_t userDictMode;
     void* userDict;
 
-    uint8_t segMem[kSegMemSize];
+    alignas(8) uint8_t segMem[kSegMemSize];
 };
 
 static_assert(sizeof(EngineState) <= kRamSize, "the engine state must fit the reported work memory");
