@@ -103,8 +103,8 @@ int SetParamPageR(PageParam* page, HWRData* handle, uint32_t mode, const point_t
     if (saved == 0 && seqBuf) seqBuf[0] = seqBuf[1] = 0;
     if (saved > lastStroke) return -1;
     // Nothing new: the caller's list ended where the last call stopped.
-    if (points[resume].x == -2 && points[resume].y == -2) return -1;
     if (resume > 0 && points[resume - 1].x == -1 && points[resume - 1].y == 0) return -1;
+    if (points[resume].x == -2 && points[resume].y == -2) return -1;
     if (zero_slots(points, resume)) return -1;
 
     if (resume > 0 && copy[resume - 1].x == -1 && copy[resume - 1].y == 0) copy[resume - 1].y = -1;

@@ -220,6 +220,7 @@ struct LineParam {
     int16_t pageType, maxX, maxY, strokeCount;
     int16_t avgSpace;
     int16_t resultType, lineCount;
+    int16_t backedUp;  // this recognition backed up the block matrix (restored at its end)
 };
 
 inline bool is_on_line_time(uint32_t mode) {

@@ -211,6 +211,11 @@ int DetectDir(PageParam* page);
 int DocAnalyze(PageParam* page);
 int AvgLineHeight(const bListNode* group);
 
+// Stray-point removal (stray_points.cpp): one stroke of n points, changed in place.
+int RemoveStrokeFlyPoint(point_type* stroke, int n);
+int RemoveStrokeFlyPoint1(point_type* stroke, int n);
+int ComputeRemovePoint2NewPoint(point_type* stroke, int n, int* marks, int step, int cap);
+
 // Character split at a stroke (char_split.cpp).
 void SplitCharByStrokeIndex(bList* tree, bListNode* line, bListNode* character, int16_t key);
 

@@ -61,6 +61,54 @@ inline std::vector<Stroke> concat(std::vector<Stroke> a, const std::vector<Strok
     return a;
 }
 
+// A page result of layout 4 or 5, read back.
+struct ResultChar {
+    int16_t left, top, right, bottom;
+    std::vector<uint16_t> codes;
+    bool sequence = false;
+    std::vector<int16_t> strokes;
+};
+struct ResultLine {
+    int16_t kind, left, top, right, bottom;
+    std::vector<ResultChar> chars;
+};
+inline std::vector<ResultLine> read_result45(const int16_t* b, bool pairs) {
+    std::vector<ResultLine> lines;
+    int r = 1;
+    for (int l = 0; l < b[0]; ++l) {
+        ResultLine line{b[r], b[r + 1], b[r + 2], b[r + 3], b[r + 4], {}};
+        const int chars = b[r + 5];
+        r += 6;
+        for (int c = 0; c < chars; ++c) {
+            ResultChar ch{b[r], b[r + 1], b[r + 2], b[r + 3], {}, false, {}};
+            int n = b[r + 4];
+            r += 5;
+            if (n & 0x8000) {
+                ch.sequence = true;
+                n &= 0x7FFF;
+            }
+            for (int i = 0; i < n; ++i) {
+                ch.codes.push_back(static_cast<uint16_t>(b[r]));
+                r += pairs ? 2 : 1;
+            }
+            const int k = b[r++];
+            for (int i = 0; i < k; ++i)
+                ch.strokes.push_back(b[r++]);
+            line.chars.push_back(ch);
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The first codes of a line's characters.
+inline std::vector<uint16_t> first_codes(const ResultLine& line) {
+    std::vector<uint16_t> v;
+    for (const ResultChar& c : line.chars)
+        v.push_back(c.codes.empty() ? 0 : c.codes[0]);
+    return v;
+}
+
 // A plain-build handle over the fixture, set up like the class surface (1000 x 1000, 10 candidates).
 class LinesHandle {
   public:
@@ -73,6 +121,42 @@ class LinesHandle {
   private:
     MappedFile file_;
     Handle h_;
+};
+
+// A page over strokes with its first tree and a line work record on its line.
+class LineUnderTest {
+  public:
+    LineUnderTest(LinesHandle& h, const std::vector<Stroke>& strokes, uint32_t mode = 1)
+        : list_(page_list(strokes)) {
+        EXPECT_EQ(p::SetParamPage(&page_, h.get(), mode, list_.data(), 5), 1);
+        EXPECT_EQ(p::InitGroup(&page_), 1);
+        EXPECT_EQ(p::SetParamLine(&page_, &rec_, page_.tree.firstGroup->firstChild), 1);
+    }
+    ~LineUnderTest() {
+        p::FreeMemLine(&rec_);
+        p::FreeMemPage(&page_);
+    }
+    LineUnderTest(const LineUnderTest&) = delete;
+    LineUnderTest& operator=(const LineUnderTest&) = delete;
+    p::LineParam& rec() { return rec_; }
+    p::PageParam& page() { return page_; }
+    // Copies the line's character rectangles into row 0 of the block matrix, as the line set-up does.
+    void blocks_from_line() {
+        int n = 0;
+        for (const bListNode* c = rec_.line->firstChild; c; c = c->next, ++n) {
+            p::BlockEntry& e = rec_.blocks[0][n];
+            e.left = c->left;
+            e.top = c->top;
+            e.right = c->right;
+            e.bottom = c->bottom;
+        }
+        rec_.blockCount = static_cast<int16_t>(n);
+    }
+
+  private:
+    std::vector<point_type> list_;
+    p::PageParam page_{};
+    p::LineParam rec_{};
 };
 
 }  // namespace hwrtest
