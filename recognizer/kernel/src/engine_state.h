@@ -137,6 +137,7 @@ struct EngineState {
     // Numbering tables (entries after their count word) and constants.
     DataView recordedStrokeCount, big2GbkSeqMap, commonBigInCommonGb, penaltyForB5, penaltyForGb,
         penaltyForB5Hk, myinkCheckCodes, builtinRecords;
+    DataView rad2MergeCode;  // composition records of the line passes (slot 200), after the count word
     uint32_t numbering[hwr::layout::kNumberingIdCount];
 
     // Dictionaries.
