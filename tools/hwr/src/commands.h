@@ -14,6 +14,10 @@ int run_info(const Args& args, std::ostream& out, std::ostream& err);
 int run_dump(const Args& args, std::ostream& out, std::ostream& err);
 int run_check_version(const Args& args, std::ostream& out, std::ostream& err);
 int run_recognize(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
+int run_line(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
+int run_page(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
+int run_online(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
+int run_clean(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
 
 int run(const Args& argv, std::istream& in, std::ostream& out, std::ostream& err);
 

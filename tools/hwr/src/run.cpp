@@ -12,7 +12,12 @@ int run(const Args& argv, std::istream& in, std::ostream& out, std::ostream& err
     if (cmd == "dump") return run_dump(rest, out, err);
     if (cmd == "check-version") return run_check_version(rest, out, err);
     if (cmd == "recognize") return run_recognize(rest, in, out, err);
-    err << "usage: hwr info | dump DATA | check-version DATA | recognize --data DATA [options]\n";
+    if (cmd == "line") return run_line(rest, in, out, err);
+    if (cmd == "page") return run_page(rest, in, out, err);
+    if (cmd == "online") return run_online(rest, in, out, err);
+    if (cmd == "clean") return run_clean(rest, in, out, err);
+    err << "usage: hwr info | dump DATA | check-version DATA | recognize --data DATA [options]\n"
+           "       hwr line | page | online --data DATA [--type HEX] [--box W,H] | clean [--method N]\n";
     return 2;
 }
 
