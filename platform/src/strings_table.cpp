@@ -1,11 +1,7 @@
-// Localisation tables: parsing and a process-wide cache of loaded files.
+// String tables: the parser.
 #include "strings_table.h"
 
-#include <fstream>
-#include <mutex>
-#include <sstream>
-
-namespace strings_table {
+namespace platform::strings_table {
 
 namespace {
 
@@ -130,20 +126,4 @@ std::optional<Table> parse(const std::string& text) {
     return Parser(text).run();
 }
 
-std::optional<Table> load(const std::string& path) {
-    static std::mutex mu;
-    static std::map<std::string, std::optional<Table>> cache;
-    std::lock_guard<std::mutex> lock(mu);
-    if (auto it = cache.find(path); it != cache.end()) return it->second;
-    std::optional<Table> table;
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
-        std::stringstream ss;
-        ss << in.rdbuf();
-        table = parse(ss.str());
-    }
-    cache[path] = table;
-    return table;
-}
-
-}  // namespace strings_table
+}  // namespace platform::strings_table
