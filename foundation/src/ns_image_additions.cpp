@@ -1,4 +1,4 @@
-// NSImage(Additions) drawn with Cairo.
+// NSImage(Additions) drawn with Cairo into new surfaces, which become platform images.
 #include "foundation/ns_image_additions.h"
 
 #include <algorithm>
@@ -6,26 +6,33 @@
 
 #include "foundation/ns_image_bitmapptr.h"
 #include "platform/bundle.h"
+#include "platform/image_cairo.h"
+
+using platform::cairoSurfaceOf;
+using platform::Image;
+using platform::ImagePtr;
+using platform::Rect;
+using platform::Size;
 
 namespace {
 
-NSImage::Ptr imageOfContext(BitmapContext& cr) {
+ImagePtr imageOfContext(BitmapContext& cr) {
     cairo_surface_t* s = cairo_get_target(cr.get());
     cairo_surface_flush(s);
-    return NSImage::withSurface(cairo_surface_reference(s));
+    return platform::imageWithCairoSurface(cairo_surface_reference(s));
 }
 
 // Draws the part `src` of the image stretched onto `dst`. The part is taken as a sub-surface whose edges
 // repeat outward, so filtering never mixes in pixels from beside the part.
-void drawPart(cairo_t* cr, const NSImage& image, ImageRect src, ImageRect dst) {
-    if (src.width <= 0 || src.height <= 0 || dst.width <= 0 || dst.height <= 0) return;
-    cairo_surface_t* part =
-        cairo_surface_create_for_rectangle(image.surface(), src.x, src.y, src.width, src.height);
+void drawPart(cairo_t* cr, const Image& image, Rect src, Rect dst) {
+    if (src.isEmpty() || dst.isEmpty()) return;
+    cairo_surface_t* part = cairo_surface_create_for_rectangle(cairoSurfaceOf(image), src.minX(), src.minY(),
+                                                               src.width(), src.height());
     cairo_save(cr);
-    cairo_rectangle(cr, dst.x, dst.y, dst.width, dst.height);
+    cairo_rectangle(cr, dst.minX(), dst.minY(), dst.width(), dst.height());
     cairo_clip(cr);
-    cairo_translate(cr, dst.x, dst.y);
-    cairo_scale(cr, dst.width / src.width, dst.height / src.height);
+    cairo_translate(cr, dst.minX(), dst.minY());
+    cairo_scale(cr, dst.width() / src.width(), dst.height() / src.height());
     cairo_set_source_surface(cr, part, 0, 0);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -36,17 +43,17 @@ void drawPart(cairo_t* cr, const NSImage& image, ImageRect src, ImageRect dst) {
 
 }  // namespace
 
-cairo_surface_t* NSImageAdditions::CGImage(const NSImage& image) {
-    return image.surface();
+cairo_surface_t* NSImageAdditions::CGImage(const Image& image) {
+    return cairoSurfaceOf(image);
 }
 
-std::optional<platform::Bytes> NSImageAdditions::dataOfRGBA(const NSImage& image) {
-    const int w = image.width(), h = image.height();
+std::optional<platform::Bytes> NSImageAdditions::dataOfRGBA(const Image& image) {
+    const int w = image.pixelsWide(), h = image.pixelsHigh();
     if (w <= 0 || h <= 0) return std::nullopt;
-    cairo_surface_flush(image.surface());
-    const unsigned char* data = cairo_image_surface_get_data(image.surface());
+    cairo_surface_flush(cairoSurfaceOf(image));
+    const unsigned char* data = cairo_image_surface_get_data(cairoSurfaceOf(image));
     if (!data) return std::nullopt;
-    const int stride = cairo_image_surface_get_stride(image.surface());
+    const int stride = cairo_image_surface_get_stride(cairoSurfaceOf(image));
     const bool alpha = image.hasAlpha();
     platform::Bytes out(static_cast<size_t>(w) * h * 4);
     for (int r = 0; r < h; ++r) {
@@ -65,7 +72,7 @@ std::optional<platform::Bytes> NSImageAdditions::dataOfRGBA(const NSImage& image
     return out;
 }
 
-BitmapContext NSImageAdditions::newBitmapContextWithSize(const NSImage& image, ImageSize size) {
+BitmapContext NSImageAdditions::newBitmapContextWithSize(const Image& image, Size size) {
     BitmapContext none(nullptr, cairo_destroy);
     if (!(size.width >= 1 && size.height >= 1 && size.width <= 32767 && size.height <= 32767)) return none;
     cairo_surface_t* s =
@@ -81,43 +88,42 @@ BitmapContext NSImageAdditions::newBitmapContextWithSize(const NSImage& image, I
     return cr;
 }
 
-NSImage::Ptr NSImageAdditions::imageInRect(const NSImage::Ptr& image, ImageRect rect) {
+ImagePtr NSImageAdditions::imageInRect(const ImagePtr& image, Rect rect) {
     if (!image) return nullptr;
-    const double x0 = std::max(0.0, std::floor(rect.x)), y0 = std::max(0.0, std::floor(rect.y));
-    const double x1 = std::min<double>(image->width(), std::ceil(rect.x + rect.width));
-    const double y1 = std::min<double>(image->height(), std::ceil(rect.y + rect.height));
+    const double x0 = std::max(0.0, std::floor(rect.minX())), y0 = std::max(0.0, std::floor(rect.minY()));
+    const double x1 = std::min<double>(image->pixelsWide(), std::ceil(rect.maxX()));
+    const double y1 = std::min<double>(image->pixelsHigh(), std::ceil(rect.maxY()));
     if (!(x1 > x0 && y1 > y0)) return nullptr;
     BitmapContext cr = newBitmapContextWithSize(*image, {x1 - x0, y1 - y0});
     if (!cr) return nullptr;
-    cairo_set_source_surface(cr.get(), image->surface(), -x0, -y0);
+    cairo_set_source_surface(cr.get(), cairoSurfaceOf(*image), -x0, -y0);
     cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr.get());
     return imageOfContext(cr);
 }
 
-NSImage::Ptr NSImageAdditions::imageCroppedByRect(const NSImage::Ptr& image, ImageRect rect) {
+ImagePtr NSImageAdditions::imageCroppedByRect(const ImagePtr& image, Rect rect) {
     return imageInRect(imageRotatedByDegrees(image, 0, 0), rect);
 }
 
-ImageSize NSImageAdditions::sizeRotatedByDegrees(const NSImage& image, double degrees, ImageSize box) {
-    double w = image.width(), h = image.height();
+Size NSImageAdditions::sizeRotatedByDegrees(const Image& image, double degrees, Size box) {
+    double w = image.pixelsWide(), h = image.pixelsHigh();
     if (box.width == 0 && box.height == 0) box = {std::max(w, h), std::max(w, h)};
     if (std::fabs(degrees) == 90 || std::fabs(degrees) == 270) std::swap(w, h);
     if (w <= 0 || h <= 0 || box.height <= 0) return {};
-    ImageSize size = w / h > box.width / box.height ? ImageSize{box.width, h * box.width / w}
-                                                    : ImageSize{w * box.height / h, box.height};
+    Size size = w / h > box.width / box.height ? Size{box.width, h * box.width / w}
+                                               : Size{w * box.height / h, box.height};
     return {std::floor(size.width), std::floor(size.height)};
 }
 
-ImageSize NSImageAdditions::sizeRotatedByDegrees(const NSImage& image, double degrees, double maxLength) {
-    return sizeRotatedByDegrees(image, degrees, ImageSize{maxLength, maxLength});
+Size NSImageAdditions::sizeRotatedByDegrees(const Image& image, double degrees, double maxLength) {
+    return sizeRotatedByDegrees(image, degrees, Size{maxLength, maxLength});
 }
 
-NSImage::Ptr NSImageAdditions::imageRotatedByDegrees(const NSImage::Ptr& image, double degrees,
-                                                     double maxLength) {
+ImagePtr NSImageAdditions::imageRotatedByDegrees(const ImagePtr& image, double degrees, double maxLength) {
     if (!image) return nullptr;
-    const ImageSize size = sizeRotatedByDegrees(*image, degrees, maxLength);
-    if (size.width == image->width() && size.height == image->height() &&
+    const Size size = sizeRotatedByDegrees(*image, degrees, maxLength);
+    if (size.width == image->pixelsWide() && size.height == image->pixelsHigh() &&
         static_cast<long long>(degrees) % 360 == 0)
         return image;
     BitmapContext cr = newBitmapContextWithSize(*image, size);
@@ -129,27 +135,26 @@ NSImage::Ptr NSImageAdditions::imageRotatedByDegrees(const NSImage::Ptr& image, 
     cairo_t* c = cr.get();
     cairo_translate(c, size.width / 2, size.height / 2);
     cairo_rotate(c, -degrees * M_PI / 180);  // y grows downwards: a negative angle turns counter-clockwise
-    drawPart(c, *image, {0, 0, double(image->width()), double(image->height())},
+    drawPart(c, *image, {0, 0, double(image->pixelsWide()), double(image->pixelsHigh())},
              {-drawW / 2, -drawH / 2, drawW, drawH});
     return imageOfContext(cr);
 }
 
-NSImage::Ptr NSImageAdditions::imageRotatedByDegrees(const NSImage::Ptr& image, double degrees) {
+ImagePtr NSImageAdditions::imageRotatedByDegrees(const ImagePtr& image, double degrees) {
     return imageRotatedByDegrees(image, degrees, 0);
 }
 
-NSImage::Ptr NSImageAdditions::imageRotatedByRadians(const NSImage::Ptr& image, double radians) {
+ImagePtr NSImageAdditions::imageRotatedByRadians(const ImagePtr& image, double radians) {
     return imageRotatedByDegrees(image, radians * 180 / M_PI, 0);
 }
 
-NSImage::Ptr NSImageAdditions::imageScalingMaxLength(const NSImage::Ptr& image, double maxLength) {
+ImagePtr NSImageAdditions::imageScalingMaxLength(const ImagePtr& image, double maxLength) {
     return imageRotatedByDegrees(image, 0, maxLength);
 }
 
-NSImage::Ptr NSImageAdditions::imageByAdjustOrientationWithMaxLength(const NSImage::Ptr& image,
-                                                                     double maxLength) {
+ImagePtr NSImageAdditions::imageByAdjustOrientationWithMaxLength(const ImagePtr& image, double maxLength) {
     if (!image) return nullptr;
-    double w = image->width(), h = image->height();
+    double w = image->pixelsWide(), h = image->pixelsHigh();
     if (maxLength > 0) {
         if (w > h && w > maxLength) {
             h = std::trunc(h * maxLength / w);
@@ -161,15 +166,15 @@ NSImage::Ptr NSImageAdditions::imageByAdjustOrientationWithMaxLength(const NSIma
     }
     BitmapContext cr = newBitmapContextWithSize(*image, {w, h});
     if (!cr) return image;
-    drawPart(cr.get(), *image, {0, 0, double(image->width()), double(image->height())},
+    drawPart(cr.get(), *image, {0, 0, double(image->pixelsWide()), double(image->pixelsHigh())},
              {0, 0, std::trunc(w), std::trunc(h)});
     return imageOfContext(cr);
 }
 
-NSImage::Ptr NSImageAdditions::imageHorzExpandedWithLeftCap(const NSImage::Ptr& image, double leftCap,
-                                                            double rightCap, double newWidth) {
+ImagePtr NSImageAdditions::imageHorzExpandedWithLeftCap(const ImagePtr& image, double leftCap,
+                                                        double rightCap, double newWidth) {
     if (!image) return nullptr;
-    const double w = image->width(), h = image->height();
+    const double w = image->pixelsWide(), h = image->pixelsHigh();
     BitmapContext cr = newBitmapContextWithSize(*image, {newWidth, h});
     if (!cr) return nullptr;
     drawPart(cr.get(), *image, {0, 0, leftCap, h}, {0, 0, leftCap, h});
@@ -179,10 +184,9 @@ NSImage::Ptr NSImageAdditions::imageHorzExpandedWithLeftCap(const NSImage::Ptr& 
     return imageOfContext(cr);
 }
 
-NSImage::Ptr NSImageAdditions::imageExpandedWithFixedCornerCap(const NSImage::Ptr& image, double cap,
-                                                               ImageSize newSize) {
+ImagePtr NSImageAdditions::imageExpandedWithFixedCornerCap(const ImagePtr& image, double cap, Size newSize) {
     if (!image) return nullptr;
-    const double w = image->width(), h = image->height();
+    const double w = image->pixelsWide(), h = image->pixelsHigh();
     BitmapContext cr = newBitmapContextWithSize(*image, newSize);
     if (!cr) return nullptr;
     const double W = std::trunc(newSize.width), H = std::trunc(newSize.height);
@@ -197,7 +201,7 @@ NSImage::Ptr NSImageAdditions::imageExpandedWithFixedCornerCap(const NSImage::Pt
     return imageOfContext(cr);
 }
 
-NSImage::Ptr NSImageAdditions::imageAdjustWithBrightness(const NSImage::Ptr& image, int b, int c) {
+ImagePtr NSImageAdditions::imageAdjustWithBrightness(const ImagePtr& image, int b, int c) {
     if (!image) return nullptr;
     std::uint8_t table[256];
     for (int i = 0; i < 256; ++i) {
@@ -206,12 +210,12 @@ NSImage::Ptr NSImageAdditions::imageAdjustWithBrightness(const NSImage::Ptr& ima
         table[i] = static_cast<std::uint8_t>(std::clamp<long long>(v, 0, 255));
     }
     tagBITMAPPTR record;
-    NSImage::Ptr out;
+    ImagePtr out;
     if (NSImageBITMAPPTR::createBitmapPTR(&record, image.get())) {
-        const std::int64_t rowBytes = NSImageBITMAPPTR::bytesPerRowWithWidth(image->width(), 24);
-        for (int r = 0; r < image->height(); ++r) {
+        const std::int64_t rowBytes = NSImageBITMAPPTR::bytesPerRowWithWidth(image->pixelsWide(), 24);
+        for (int r = 0; r < image->pixelsHigh(); ++r) {
             std::uint8_t* row = record.bits + r * rowBytes;
-            for (int k = 0; k < image->width() * 3; ++k)
+            for (int k = 0; k < image->pixelsWide() * 3; ++k)
                 row[k] = table[row[k]];
         }
         out = NSImageBITMAPPTR::imageWithBitmapPTR(&record);
@@ -220,9 +224,9 @@ NSImage::Ptr NSImageAdditions::imageAdjustWithBrightness(const NSImage::Ptr& ima
     return out;
 }
 
-NSImage::Ptr NSImageAdditions::imageReflectionByFraction(const NSImage::Ptr& image, double fraction) {
+ImagePtr NSImageAdditions::imageReflectionByFraction(const ImagePtr& image, double fraction) {
     if (!image) return nullptr;
-    const double w = image->width(), h = std::trunc(image->height() * fraction);
+    const double w = image->pixelsWide(), h = std::trunc(image->pixelsHigh() * fraction);
     if (h < 1) return nullptr;
     cairo_surface_t* s =
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h));
@@ -232,10 +236,10 @@ NSImage::Ptr NSImageAdditions::imageReflectionByFraction(const NSImage::Ptr& ima
     cairo_t* c = cr.get();
     // The strip shows the image's bottom part upside down, most opaque next to the image.
     cairo_save(c);
-    cairo_translate(c, 0, image->height());
+    cairo_translate(c, 0, image->pixelsHigh());
     cairo_scale(c, 1, -1);
-    cairo_set_source_surface(c, image->surface(), 0, 0);
-    cairo_pattern_t* fade = cairo_pattern_create_linear(0, image->height(), 0, image->height() - h);
+    cairo_set_source_surface(c, cairoSurfaceOf(*image), 0, 0);
+    cairo_pattern_t* fade = cairo_pattern_create_linear(0, image->pixelsHigh(), 0, image->pixelsHigh() - h);
     cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 1);
     cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0);
     cairo_mask(c, fade);
@@ -244,7 +248,7 @@ NSImage::Ptr NSImageAdditions::imageReflectionByFraction(const NSImage::Ptr& ima
     return imageOfContext(cr);
 }
 
-NSImage::Ptr NSImageAdditions::imageWithColor(RGBAColor color) {
+ImagePtr NSImageAdditions::imageWithColor(platform::Color color) {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
     BitmapContext cr(cairo_create(s), cairo_destroy);
     cairo_surface_destroy(s);
@@ -254,11 +258,11 @@ NSImage::Ptr NSImageAdditions::imageWithColor(RGBAColor color) {
     return imageOfContext(cr);
 }
 
-NSImage::Ptr NSImageAdditions::imageWithColor(RGBAColor color, ImageSize size) {
+ImagePtr NSImageAdditions::imageWithColor(platform::Color color, Size size) {
     return imageExpandedWithFixedCornerCap(imageWithColor(color), 0, size);
 }
 
-NSImage::Ptr NSImageAdditions::imageWithName(const std::string& name) {
+ImagePtr NSImageAdditions::imageWithName(const std::string& name) {
     const auto dots = std::count(name.begin(), name.end(), '.');
     if (name.empty() || dots > 1) return nullptr;
     std::string base = name, type = "png";
@@ -267,5 +271,5 @@ NSImage::Ptr NSImageAdditions::imageWithName(const std::string& name) {
         type = name.substr(name.find('.') + 1);
     }
     const std::string path = platform::pathForResource(base, type);
-    return path.empty() ? nullptr : NSImage::imageWithContentsOfFile(path);
+    return path.empty() ? nullptr : Image::fromFile(path);
 }

@@ -4,8 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "bmp_reader.h"
 #include "foundation/ns_image_additions.h"
+
+using platform::Image;
 
 namespace {
 
@@ -31,12 +32,13 @@ void put32(platform::Bytes& out, std::uint32_t v) {
 
 // Copies an image's pixel buffer (4 bytes a pixel, rows as in the bitmap) into a new bitmap.
 template <class Copy>
-bool fillFromBuffer(tagBITMAPPTR* record, int bitCount, const NSImage& image, const platform::Bytes& buffer,
+bool fillFromBuffer(tagBITMAPPTR* record, int bitCount, const Image& image, const platform::Bytes& buffer,
                     Copy copy) {
-    if (!NSImageBITMAPPTR::createBitmapPTR(record, image.width(), image.height(), bitCount)) return false;
-    const std::int64_t rowBytes = NSImageBITMAPPTR::bytesPerRowWithWidth(image.width(), bitCount);
-    const size_t w = static_cast<size_t>(image.width());
-    for (int r = 0; r < image.height(); ++r) {
+    if (!NSImageBITMAPPTR::createBitmapPTR(record, image.pixelsWide(), image.pixelsHigh(), bitCount))
+        return false;
+    const std::int64_t rowBytes = NSImageBITMAPPTR::bytesPerRowWithWidth(image.pixelsWide(), bitCount);
+    const size_t w = static_cast<size_t>(image.pixelsWide());
+    for (int r = 0; r < image.pixelsHigh(); ++r) {
         const std::uint8_t* src = buffer.data() + static_cast<size_t>(r) * w * 4;
         std::uint8_t* dst = record->bits + static_cast<size_t>(r) * static_cast<size_t>(rowBytes);
         for (size_t x = 0; x < w; ++x)
@@ -83,7 +85,7 @@ bool NSImageBITMAPPTR::createBitmapPTR(tagBITMAPPTR* record, double width, doubl
     return true;
 }
 
-bool NSImageBITMAPPTR::createBitmapPTR(tagBITMAPPTR* record, const NSImage* image) {
+bool NSImageBITMAPPTR::createBitmapPTR(tagBITMAPPTR* record, const Image* image) {
     if (!record || !image) return false;
     auto rgba = NSImageAdditions::dataOfRGBA(*image);
     if (!rgba || rgba->empty()) return false;
@@ -94,7 +96,7 @@ bool NSImageBITMAPPTR::createBitmapPTR(tagBITMAPPTR* record, const NSImage* imag
     });
 }
 
-bool NSImageBITMAPPTR::createBitmapPTR(tagBITMAPPTR* record, int bitCount, const NSImage* image) {
+bool NSImageBITMAPPTR::createBitmapPTR(tagBITMAPPTR* record, int bitCount, const Image* image) {
     if (!record || !image) return false;
     auto rgb = rgbaData(*image);
     if (!rgb || rgb->empty()) return false;
@@ -107,7 +109,7 @@ bool NSImageBITMAPPTR::createBitmapPTR(tagBITMAPPTR* record, int bitCount, const
             d[1] = s[1];
             d[2] = s[0];
         });
-    createBitmapPTR(record, image->width(), image->height(), bitCount);
+    createBitmapPTR(record, image->pixelsWide(), image->pixelsHigh(), bitCount);
     return false;
 }
 
@@ -161,13 +163,13 @@ std::optional<platform::Bytes> NSImageBITMAPPTR::bmpDataWithBitmapPTR(const tagB
     return out;
 }
 
-NSImage::Ptr NSImageBITMAPPTR::imageWithBitmapPTR(const tagBITMAPPTR* record) {
+platform::ImagePtr NSImageBITMAPPTR::imageWithBitmapPTR(const tagBITMAPPTR* record) {
     auto bytes = bmpDataWithBitmapPTR(record);
     if (!bytes) return nullptr;
-    return NSImage::withSurface(bmp::decode(bytes->data(), bytes->size()));
+    return Image::fromData(*bytes);
 }
 
-std::optional<platform::Bytes> NSImageBITMAPPTR::bmpData(const NSImage& image) {
+std::optional<platform::Bytes> NSImageBITMAPPTR::bmpData(const Image& image) {
     tagBITMAPPTR record;
     std::optional<platform::Bytes> out;
     if (createBitmapPTR(&record, &image)) out = bmpDataWithBitmapPTR(&record);
@@ -175,7 +177,7 @@ std::optional<platform::Bytes> NSImageBITMAPPTR::bmpData(const NSImage& image) {
     return out;
 }
 
-std::optional<platform::Bytes> NSImageBITMAPPTR::rgbaData(const NSImage& image) {
+std::optional<platform::Bytes> NSImageBITMAPPTR::rgbaData(const Image& image) {
     auto rgba = NSImageAdditions::dataOfRGBA(image);
     if (!rgba) return std::nullopt;
     for (size_t i = 3; i < rgba->size(); i += 4)

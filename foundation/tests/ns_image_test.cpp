@@ -3,44 +3,50 @@
 #include <fstream>
 
 #include "foundation/ns_font_pixel.h"
-#include "foundation/ns_image.h"
 #include "foundation/ns_image_additions.h"
 #include "foundation/ns_image_bitmapptr.h"
+#include "platform/image.h"
 #include "testsupport/temp_dir.h"
 
 using A = NSImageAdditions;
 using B = NSImageBITMAPPTR;
 using Bytes = platform::Bytes;
+using platform::Image;
+using platform::ImagePtr;
+using platform::Pixel;
+using platform::Rect;
+using platform::Size;
 
 namespace {
 
-constexpr RGBAPixel kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255};
+constexpr Pixel kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255};
 
 // An image whose pixel at (x, y) is color(x, y).
 template <class F>
-NSImage::Ptr makeImage(int w, int h, F color) {
+ImagePtr makeImage(int w, int h, F color) {
     Bytes rgba;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            RGBAPixel p = color(x, y);
-            rgba.insert(rgba.end(), {p.r, p.g, p.b, p.a});
+            Pixel p = color(x, y);
+            rgba.insert(rgba.end(), {p.red, p.green, p.blue, p.alpha});
         }
-    return NSImage::imageWithRGBAPixels(w, h, rgba.data());
+    return Image::fromRGBAPixels(w, h, rgba.data());
 }
 
-NSImage::Ptr uniform(int w, int h, RGBAPixel p) {
+ImagePtr uniform(int w, int h, Pixel p) {
     return makeImage(w, h, [p](int, int) { return p; });
 }
 
 // Every pixel of the image is `p`.
-::testing::AssertionResult allPixels(const NSImage::Ptr& image, RGBAPixel p) {
+::testing::AssertionResult allPixels(const ImagePtr& image, Pixel p) {
     if (!image) return ::testing::AssertionFailure() << "no image";
-    for (int y = 0; y < image->height(); ++y)
-        for (int x = 0; x < image->width(); ++x)
+    for (int y = 0; y < image->pixelsHigh(); ++y)
+        for (int x = 0; x < image->pixelsWide(); ++x)
             if (!(image->pixelAt(x, y) == p)) {
-                RGBAPixel q = image->pixelAt(x, y);
-                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << int(q.r)
-                                                     << "," << int(q.g) << "," << int(q.b) << "," << int(q.a);
+                Pixel q = image->pixelAt(x, y);
+                return ::testing::AssertionFailure()
+                       << "pixel (" << x << ", " << y << ") is " << int(q.red) << "," << int(q.green) << ","
+                       << int(q.blue) << "," << int(q.alpha);
             }
     return ::testing::AssertionSuccess();
 }
@@ -127,17 +133,17 @@ TEST(NSImageBITMAPPTR, ThirtyTwoBitsKeepTheBufferOrder) {
 TEST(BmpReader, ChecksTheFileAgainstItsHeaderAndLength) {
     auto bmp = B::bmpData(*uniform(3, 2, kGreen));
     ASSERT_TRUE(bmp);
-    EXPECT_TRUE(allPixels(NSImage::imageWithData(*bmp), kGreen));
+    EXPECT_TRUE(allPixels(Image::fromData(*bmp), kGreen));
 
     Bytes truncated(bmp->begin(), bmp->end() - 1);
-    EXPECT_FALSE(NSImage::imageWithData(truncated));
+    EXPECT_FALSE(Image::fromData(truncated));
     Bytes offsetPastEnd = *bmp;
     offsetPastEnd[10] = 0xF0;
-    EXPECT_FALSE(NSImage::imageWithData(offsetPastEnd));
+    EXPECT_FALSE(Image::fromData(offsetPastEnd));
     Bytes hugeWidth = *bmp;
     hugeWidth[18 + 3] = 0x7F;
-    EXPECT_FALSE(NSImage::imageWithData(hugeWidth));
-    EXPECT_FALSE(NSImage::imageWithData(Bytes{'B', 'M', 0, 0}));
+    EXPECT_FALSE(Image::fromData(hugeWidth));
+    EXPECT_FALSE(Image::fromData(Bytes{'B', 'M', 0, 0}));
 
     // A 1-bit top-down file: 9 x 2, first row white, second row black, with the black-and-white palette.
     tagBITMAPPTR r;
@@ -147,16 +153,16 @@ TEST(BmpReader, ChecksTheFileAgainstItsHeaderAndLength) {
     auto image = B::imageWithBitmapPTR(&r);
     B::releaseBitmapPTR(&r);
     ASSERT_TRUE(image);
-    EXPECT_EQ(image->pixelAt(8, 0), (RGBAPixel{255, 255, 255, 255}));
-    EXPECT_EQ(image->pixelAt(0, 1), (RGBAPixel{0, 0, 0, 255}));
+    EXPECT_EQ(image->pixelAt(8, 0), (Pixel{255, 255, 255, 255}));
+    EXPECT_EQ(image->pixelAt(0, 1), (Pixel{0, 0, 0, 255}));
 }
 
 TEST(NSImageAdditions, SizesRotatedAndFitted) {
     auto image = uniform(200, 100, kRed);
-    EXPECT_EQ(A::sizeRotatedByDegrees(*image, 90, ImageSize{100, 100}), (ImageSize{50, 100}));
-    EXPECT_EQ(A::sizeRotatedByDegrees(*image, 45, ImageSize{100, 100}), (ImageSize{100, 50}));
-    EXPECT_EQ(A::sizeRotatedByDegrees(*image, 180, 0), (ImageSize{200, 100}));
-    EXPECT_EQ(A::sizeRotatedByDegrees(*image, -270, 0), (ImageSize{100, 200}));
+    EXPECT_EQ(A::sizeRotatedByDegrees(*image, 90, Size{100, 100}), (Size{50, 100}));
+    EXPECT_EQ(A::sizeRotatedByDegrees(*image, 45, Size{100, 100}), (Size{100, 50}));
+    EXPECT_EQ(A::sizeRotatedByDegrees(*image, 180, 0), (Size{200, 100}));
+    EXPECT_EQ(A::sizeRotatedByDegrees(*image, -270, 0), (Size{100, 200}));
     EXPECT_EQ(A::imageRotatedByDegrees(image, 0, 0), image);
     EXPECT_EQ(A::imageRotatedByDegrees(image, 360, 0), image);
 }
@@ -165,27 +171,27 @@ TEST(NSImageAdditions, CroppingAndScalingUniformImages) {
     auto image = makeImage(10, 6, [](int x, int) { return x < 5 ? kRed : kBlue; });
     auto right = A::imageCroppedByRect(image, {5, 1, 5, 4});
     ASSERT_TRUE(right);
-    EXPECT_EQ(right->width(), 5);
-    EXPECT_EQ(right->height(), 4);
+    EXPECT_EQ(right->pixelsWide(), 5);
+    EXPECT_EQ(right->pixelsHigh(), 4);
     EXPECT_TRUE(allPixels(right, kBlue));
     auto cut = A::imageInRect(image, {-3, -3, 5, 5});
     ASSERT_TRUE(cut);
-    EXPECT_EQ(cut->width(), 2);
+    EXPECT_EQ(cut->pixelsWide(), 2);
     EXPECT_TRUE(allPixels(cut, kRed));
     EXPECT_FALSE(A::imageInRect(image, {20, 0, 5, 5}));
 
     auto scaled = A::imageScalingMaxLength(uniform(40, 20, kGreen), 10);
     ASSERT_TRUE(scaled);
-    EXPECT_EQ(scaled->width(), 10);
-    EXPECT_EQ(scaled->height(), 5);
+    EXPECT_EQ(scaled->pixelsWide(), 10);
+    EXPECT_EQ(scaled->pixelsHigh(), 5);
     EXPECT_TRUE(allPixels(scaled, kGreen));
     auto grown = A::imageScalingMaxLength(uniform(3, 3, kBlue), 12);
     EXPECT_TRUE(allPixels(grown, kBlue));
 
     auto adjusted = A::imageByAdjustOrientationWithMaxLength(uniform(30, 60, kRed), 20);
     ASSERT_TRUE(adjusted);
-    EXPECT_EQ(adjusted->width(), 10);
-    EXPECT_EQ(adjusted->height(), 20);
+    EXPECT_EQ(adjusted->pixelsWide(), 10);
+    EXPECT_EQ(adjusted->pixelsHigh(), 20);
     EXPECT_TRUE(allPixels(adjusted, kRed));
 }
 
@@ -194,8 +200,8 @@ TEST(NSImageAdditions, QuarterTurnIsCounterClockwise) {
     auto image = makeImage(4, 2, [](int x, int) { return x < 2 ? kRed : kBlue; });
     auto turned = A::imageRotatedByDegrees(image, 90);
     ASSERT_TRUE(turned);
-    EXPECT_EQ(turned->width(), 2);
-    EXPECT_EQ(turned->height(), 4);
+    EXPECT_EQ(turned->pixelsWide(), 2);
+    EXPECT_EQ(turned->pixelsHigh(), 4);
     EXPECT_TRUE(allPixels(A::imageInRect(turned, {0, 0, 2, 2}), kBlue));
     EXPECT_TRUE(allPixels(A::imageInRect(turned, {0, 2, 2, 2}), kRed));
 }
@@ -204,7 +210,7 @@ TEST(NSImageAdditions, CapStretchKeepsTheCaps) {
     auto image = makeImage(3, 2, [](int x, int) { return x == 0 ? kRed : x == 1 ? kGreen : kBlue; });
     auto wide = A::imageHorzExpandedWithLeftCap(image, 1, 1, 10);
     ASSERT_TRUE(wide);
-    EXPECT_EQ(wide->width(), 10);
+    EXPECT_EQ(wide->pixelsWide(), 10);
     EXPECT_TRUE(allPixels(A::imageInRect(wide, {0, 0, 1, 2}), kRed));
     EXPECT_TRUE(allPixels(A::imageInRect(wide, {1, 0, 8, 2}), kGreen));
     EXPECT_TRUE(allPixels(A::imageInRect(wide, {9, 0, 1, 2}), kBlue));
@@ -221,25 +227,25 @@ TEST(NSImageAdditions, CapStretchKeepsTheCaps) {
 }
 
 TEST(NSImageAdditions, BrightnessAndContrastTable) {
-    const RGBAPixel grey{100, 100, 100, 255};
+    const Pixel grey{100, 100, 100, 255};
     // c = 0: L[i] = (i + b) * 25600 / 25500
     EXPECT_TRUE(
-        allPixels(A::imageAdjustWithBrightness(uniform(2, 2, grey), 10, 0), (RGBAPixel{110, 110, 110, 255})));
+        allPixels(A::imageAdjustWithBrightness(uniform(2, 2, grey), 10, 0), (Pixel{110, 110, 110, 255})));
     // c = 50: L[i] = (25500 (i + b) - 32385 c) / (25500 - 254 c)
     EXPECT_TRUE(
-        allPixels(A::imageAdjustWithBrightness(uniform(2, 2, grey), 0, 50), (RGBAPixel{72, 72, 72, 255})));
-    EXPECT_TRUE(allPixels(A::imageAdjustWithBrightness(uniform(2, 2, grey), 300, 0),
-                          (RGBAPixel{255, 255, 255, 255})));
+        allPixels(A::imageAdjustWithBrightness(uniform(2, 2, grey), 0, 50), (Pixel{72, 72, 72, 255})));
+    EXPECT_TRUE(
+        allPixels(A::imageAdjustWithBrightness(uniform(2, 2, grey), 300, 0), (Pixel{255, 255, 255, 255})));
 }
 
 TEST(NSImageAdditions, ReflectionFadesOut) {
     auto strip = A::imageReflectionByFraction(uniform(4, 10, kRed), 0.5);
     ASSERT_TRUE(strip);
-    EXPECT_EQ(strip->width(), 4);
-    EXPECT_EQ(strip->height(), 5);
-    EXPECT_GT(strip->pixelAt(0, 0).a, 200);
-    EXPECT_LT(strip->pixelAt(0, 4).a, 60);
-    EXPECT_GT(strip->pixelAt(0, 0).a, strip->pixelAt(0, 2).a);
+    EXPECT_EQ(strip->pixelsWide(), 4);
+    EXPECT_EQ(strip->pixelsHigh(), 5);
+    EXPECT_GT(strip->pixelAt(0, 0).alpha, 200);
+    EXPECT_LT(strip->pixelAt(0, 4).alpha, 60);
+    EXPECT_GT(strip->pixelAt(0, 0).alpha, strip->pixelAt(0, 2).alpha);
 }
 
 TEST(NSImageAdditions, ResourceImagesAndInsets) {
@@ -270,22 +276,22 @@ TEST(NSImageAdditions, ResourceImagesAndInsets) {
     EXPECT_EQ(NSImagePropertyDictionary::capInsetsForImageName("none"), EdgeInsets{});
 }
 
-TEST(NSImage, PngRoundTripKeepsTransparency) {
+TEST(ImageData, PngRoundTripKeepsTransparency) {
     auto image = makeImage(3, 2, [](int x, int) {
-        return RGBAPixel{255, 0, 0, static_cast<std::uint8_t>(x * 127)};
+        return Pixel{255, 0, 0, static_cast<std::uint8_t>(x * 127)};
     });
     auto png = image->pngData();
-    ASSERT_TRUE(png);
-    auto back = NSImage::imageWithData(*png);
+    ASSERT_FALSE(png.empty());
+    auto back = Image::fromData(png);
     ASSERT_TRUE(back);
     EXPECT_TRUE(back->hasAlpha());
     for (int x = 0; x < 3; ++x)
-        EXPECT_EQ(back->pixelAt(x, 1).a, x * 127);
-    EXPECT_FALSE(NSImage::imageWithData(Bytes{1, 2, 3}));
+        EXPECT_EQ(back->pixelAt(x, 1).alpha, x * 127);
+    EXPECT_FALSE(Image::fromData(Bytes{1, 2, 3}));
 }
 
 TEST(NSFontPixel, PointSizeFromPixels) {
-    FontSpec f = NSFontPixel::systemFontOfPixel(52.3);
+    platform::Font f = NSFontPixel::systemFontOfPixel(52.3);
     EXPECT_DOUBLE_EQ(f.pointSize, 100);
     EXPECT_EQ(f.family, "sans-serif");
 }

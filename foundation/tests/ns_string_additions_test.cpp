@@ -129,10 +129,11 @@ TEST(NSStringAdditions, TextHelpers) {
 
 TEST(NSStringAdditions, LocalizedFromTheLanguageFolders) {
     testsupport::TempDir dir;
-    testsupport::ScopedEnv env{{"XDG_CONFIG_HOME", (dir / "config").string()}};
+    // The locale variables choose the localisation; the program's language list does not.
+    testsupport::ScopedEnv env{{"XDG_CONFIG_HOME", (dir / "config").string()}, {"LANGUAGE", "ja_JP"}};
     platform::UserDefaults::resetStandardUserDefaults();
     auto& defaults = platform::UserDefaults::standardUserDefaults();
-    defaults.setObject(platform::Array{"ja-JP", "en"}, platform::kAppleLanguagesKey);
+    defaults.setObject(platform::Array{"en"}, platform::kAppleLanguagesKey);
 
     std::filesystem::create_directories(dir / "res/ja.lproj");
     std::filesystem::create_directories(dir / "res/en.lproj");

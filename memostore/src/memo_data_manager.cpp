@@ -38,28 +38,32 @@ bool MemoDataManager::addTag(const TagPtr& tag) {
     return dbManager->addTag(*tag);
 }
 
-bool MemoDataManager::addMemoWithArray(const std::vector<MemoPtr>& memos) {
-    auto& cache = getMemos();
-    dbManager->BeginTransaction();
-    for (const auto& memo : memos) {
-        if (!memo) continue;
-        cache.push_back(memo);
-        dbManager->addNote(*memo);
+namespace {
+
+// Adds every item that is there to the cache and the store, in one transaction.
+template <class Item, class Add>
+bool addAllInOneTransaction(SqliteManager& db, std::vector<Item>& cache, const std::vector<Item>& items,
+                            Add add) {
+    db.BeginTransaction();
+    for (const auto& item : items) {
+        if (!item) continue;
+        cache.push_back(item);
+        add(*item);
     }
-    dbManager->EndTransaction();
+    db.EndTransaction();
     return true;
 }
 
+}  // namespace
+
+bool MemoDataManager::addMemoWithArray(const std::vector<MemoPtr>& memos) {
+    return addAllInOneTransaction(*dbManager, getMemos(), memos,
+                                  [this](const Memo& memo) { dbManager->addNote(memo); });
+}
+
 bool MemoDataManager::addTagWithArray(const std::vector<TagPtr>& tags) {
-    auto& cache = getTags();
-    dbManager->BeginTransaction();
-    for (const auto& tag : tags) {
-        if (!tag) continue;
-        cache.push_back(tag);
-        dbManager->addTag(*tag);
-    }
-    dbManager->EndTransaction();
-    return true;
+    return addAllInOneTransaction(*dbManager, getTags(), tags,
+                                  [this](const Tag& tag) { dbManager->addTag(tag); });
 }
 
 bool MemoDataManager::removeMemo(const MemoPtr& memo) {

@@ -2,7 +2,7 @@
 // the direction in which the pad's sensor overshoots.
 #include "elan_ic_data_handler.h"
 
-#include <algorithm>
+#include "pad_bounds.h"
 
 void ElanIC_DataHandler::SetXYBoundary(std::int64_t minX, std::int64_t maxX, std::int64_t minY,
                                        std::int64_t maxY) {
@@ -10,8 +10,8 @@ void ElanIC_DataHandler::SetXYBoundary(std::int64_t minX, std::int64_t maxX, std
     m_MaxX = maxX;
     m_MinY = minY;
     m_MaxY = maxY;
-    m_cxWidth = minX < maxX ? maxX - minX : 1;
-    m_cyHeight = minY < maxY ? maxY - minY : 1;
+    m_cxWidth = padBoundsExtent(minX, maxX);
+    m_cyHeight = padBoundsExtent(minY, maxY);
 }
 
 void ElanIC_DataHandler::SetXYBoundary2Default() {
@@ -19,8 +19,8 @@ void ElanIC_DataHandler::SetXYBoundary2Default() {
 }
 
 bool ElanIC_DataHandler::AdjustRawXY(std::int64_t& rawX, std::int64_t& rawY) const {
-    rawX = std::clamp(rawX, m_MinX, std::max(m_MinX, m_MaxX)) - m_MinX;
-    rawY = std::clamp(rawY, m_MinY, std::max(m_MinY, m_MaxY)) - m_MinY;
+    rawX = padClampToBounds(rawX, m_MinX, m_MaxX);
+    rawY = padClampToBounds(rawY, m_MinY, m_MaxY);
     return true;
 }
 

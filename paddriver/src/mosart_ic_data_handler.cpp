@@ -1,7 +1,7 @@
 // Bounds and clamp of the MosArt pad.
 #include "mosart_ic_data_handler.h"
 
-#include <algorithm>
+#include "pad_bounds.h"
 
 void MosArtIC_DataHandler::setXYBoundary(std::int64_t minX, std::int64_t maxX, std::int64_t minY,
                                          std::int64_t maxY) {
@@ -9,13 +9,13 @@ void MosArtIC_DataHandler::setXYBoundary(std::int64_t minX, std::int64_t maxX, s
     m_MaxX = maxX;
     m_MinY = minY;
     m_MaxY = maxY;
-    m_cxWidth = minX < maxX ? maxX - minX : 1;
-    m_cyHeight = minY < maxY ? maxY - minY : 1;
+    m_cxWidth = padBoundsExtent(minX, maxX);
+    m_cyHeight = padBoundsExtent(minY, maxY);
 }
 
 bool MosArtIC_DataHandler::adjustRawXY(std::int64_t& rawX, std::int64_t& rawY) const {
-    rawX = std::clamp(rawX, m_MinX, std::max(m_MinX, m_MaxX)) - m_MinX;
-    rawY = std::clamp(rawY, m_MinY, std::max(m_MinY, m_MaxY)) - m_MinY;
+    rawX = padClampToBounds(rawX, m_MinX, m_MaxX);
+    rawY = padClampToBounds(rawY, m_MinY, m_MaxY);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/hid_device.h"
+#include "utf8.h"
 
 namespace platform {
 
@@ -16,24 +17,8 @@ namespace {
 std::string toUtf8(const wchar_t* s) {
     std::string out;
     if (!s) return out;
-    for (; *s; ++s) {
-        auto c = static_cast<std::uint32_t>(*s);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x110000) {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    for (; *s; ++s)
+        appendUtf8(out, static_cast<char32_t>(static_cast<std::uint32_t>(*s)));
     return out;
 }
 

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "wait_for_job.h"
+
 namespace platform {
 
 namespace {
@@ -39,21 +41,8 @@ void MainLoop::post(std::function<void()> job) {
 }
 
 void MainLoop::postAndWait(std::function<void()> job) {
-    if (isLoopThread()) {
-        job();
-        return;
-    }
-    std::mutex doneMu;
-    std::condition_variable doneCv;
-    bool done = false;
-    post([&] {
-        job();
-        std::lock_guard<std::mutex> lock(doneMu);
-        done = true;
-        doneCv.notify_all();
-    });
-    std::unique_lock<std::mutex> lock(doneMu);
-    doneCv.wait(lock, [&] { return done; });
+    runAndWait(
+        isLoopThread(), [this](std::function<void()> queued) { post(std::move(queued)); }, job);
 }
 
 TimerPtr MainLoop::scheduleTimer(double seconds, bool repeats, std::function<void()> fn) {

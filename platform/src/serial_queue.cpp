@@ -1,6 +1,8 @@
 // SerialQueue worker and the global background queue.
 #include "platform/serial_queue.h"
 
+#include "wait_for_job.h"
+
 namespace platform {
 
 SerialQueue::SerialQueue(std::string label) : label_(std::move(label)) {
@@ -25,21 +27,8 @@ void SerialQueue::async(std::function<void()> job) {
 }
 
 void SerialQueue::sync(std::function<void()> job) {
-    if (isCurrent()) {
-        job();
-        return;
-    }
-    std::mutex doneMu;
-    std::condition_variable doneCv;
-    bool done = false;
-    async([&] {
-        job();
-        std::lock_guard<std::mutex> lock(doneMu);
-        done = true;
-        doneCv.notify_all();
-    });
-    std::unique_lock<std::mutex> lock(doneMu);
-    doneCv.wait(lock, [&] { return done; });
+    runAndWait(
+        isCurrent(), [this](std::function<void()> queued) { async(std::move(queued)); }, job);
 }
 
 void SerialQueue::waitUntilEmpty() {

@@ -66,10 +66,10 @@ struct NSStringAdditions {
     // Non-overlapping occurrences; 0 for an empty needle.
     static std::size_t countOccurencesOf(const std::string& s, const std::string& needle, unsigned options);
 
-    // The translation of `s` in the program's localisation, or `s` itself. Tables are
-    // "<bundle>/<language>.lproj/<table>.strings" files ("key" = "value"; lines, UTF-8) in the resource
-    // directory, tried for each preferred language, then its language part alone ("zh-Hant" for
-    // "zh-Hant-TW"), then "en" and "Base". The default table is "Localizable".
+    // The translation of `s` in the program's localisation, or `s` itself: platform::Localization over the
+    // resource directory, or over `bundleDirectory` ("<bundle>/<code>.lproj/<table>.strings" tables, the
+    // localisation chosen from LANGUAGE, LC_ALL, LC_MESSAGES and LANG, a table the chosen localisation lacks
+    // taken from "en", then "Base"). The default table is "Localizable".
     static std::string localized(const std::string& s);
     static std::string localizedFromTable(const std::string& s, const std::string& table);
     static std::string localizedFromTable(const std::string& s, const std::string& table,

@@ -1,10 +1,11 @@
-// Image: a bitmap of 8-bit RGBA pixels with a size in points, the window model's picture type. Images are
-// shared by pointer: a view shows the image object it was given, so drawing into that image and marking the
-// view for display shows the new content.
+// Image: a bitmap of 8-bit RGBA pixels with a size in points, the picture type of the window model and of
+// the image extensions. Images are shared by pointer: a view shows the image object it was given, so
+// drawing into that image and marking the view for display shows the new content.
 //
 // Drawing into an image (drawInto) uses the image's own coordinates: origin at the lower-left corner, y up,
 // in points. pixelAt reads the stored pixels, whose row 0 is the top row (as in a PNG file). One thread at a
-// time draws into or reads an image.
+// time draws into or reads an image. Code that draws with Cairo itself reaches the pixels through
+// platform/image_cairo.h.
 #pragma once
 
 #include <cstdint>
@@ -28,19 +29,27 @@ struct Pixel {
     bool operator==(const Pixel&) const = default;
 };
 
-class Image {
+class Image : public Object {
   public:
     // A transparent image of the given size, one pixel per point (sizes are rounded up to whole pixels).
     static ImagePtr make(Size size);
     static ImagePtr make(Size size, Color fill);
-    // Decodes PNG bytes; null with `error` set when they are not a PNG image.
+    // From width * height pixels of 4 bytes (red, green, blue, alpha not premultiplied), top row first, one
+    // pixel per point; null when a side is not positive or there are no pixels.
+    static ImagePtr fromRGBAPixels(int width, int height, const std::uint8_t* rgba);
+    // Decodes PNG or BMP bytes (uncompressed BMP, 1 to 32 bits a pixel), told apart by their signature; one
+    // pixel per point. Null with `error` set for anything else, or for a file that does not hold what its
+    // header promises.
+    static ImagePtr fromData(const Bytes& data, NSErrorPtr* error = nullptr);
+    static ImagePtr fromFile(const std::string& path, NSErrorPtr* error = nullptr);
+    // PNG bytes only; null with `error` set when they are not a PNG image.
     static ImagePtr fromPNGData(const Bytes& data, NSErrorPtr* error = nullptr);
     static ImagePtr fromPNGFile(const std::string& path, NSErrorPtr* error = nullptr);
-    // The PNG image `name` from the resource directory ("name" or "name.png"); null when there is none or
-    // the name holds a "/".
+    // The image `name` from the resource directory ("name.type", or "name" for "name.png"), PNG or BMP;
+    // null when there is none or the name holds a "/".
     static ImagePtr named(const std::string& name);
 
-    ~Image();
+    ~Image() override;
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
 
@@ -49,6 +58,10 @@ class Image {
     void setSize(Size size) { size_ = size; }
     int pixelsWide() const;
     int pixelsHigh() const;
+    // Whether the image was made with an alpha channel: false for one decoded from a BMP file or an opaque
+    // PNG, or made from a Cairo surface without alpha. Drawing into an image leaves this as it is; the image
+    // extensions draw the images they derive from an opaque one without alpha too.
+    bool hasAlpha() const;
 
     Pixel pixelAt(int x, int y) const;  // y counts rows from the top; out of range gives a clear pixel
     // Runs `draw` with a context over the image (origin lower left, y up, in points).
@@ -57,8 +70,12 @@ class Image {
     void fill(Color color);
     ImagePtr copy() const;
 
+    // PNG, with an alpha channel when some pixel is not opaque; empty for an image without pixels.
     Bytes pngData() const;
     bool writePNG(const std::string& path, NSErrorPtr* error = nullptr) const;
+
+    // "<Image WxH RGBA>" (pixels; "RGB" without alpha).
+    std::string description() const override;
 
     struct Impl;
     Impl* impl() const { return impl_.get(); }

@@ -2,8 +2,10 @@
 // as key; a key a table does not hold stands for itself.
 //
 // Localisations are folders "<code>.lproj" in the resource directory ("ja.lproj", "en.lproj",
-// "zh-TW.lproj"), each with string tables "<table>.json": a JSON object from key to text. The program's texts
-// are in the table "Localizable".
+// "zh-TW.lproj"), each with string tables "<table>.strings" of lines "key" = "text"; in UTF-8, with comments
+// (slash-star and double slash) and the escapes \" \\ \n \t \r \0 and \Uxxxx. The program's texts are in
+// the table "Localizable". A table comes from the chosen localisation; where that has no readable table of
+// the name, from "en", then from "Base".
 #pragma once
 
 #include <map>
@@ -26,7 +28,7 @@ std::string preferredLocalization(const std::vector<std::string>& available,
 
 class Localization {
   public:
-    // Chooses the localisation from the environment now.
+    // Chooses the localisation from the environment now. Tables are read on first use and kept.
     explicit Localization(std::string resourceDirectory);
     // The program's localisation, over resourceDirectory(), made on first use.
     static std::shared_ptr<const Localization> main();

@@ -31,6 +31,21 @@ RecogResultStructEx* recordFromSegment(const SegmentResultStruct& segment, const
     return record;
 }
 
+// The result record of a page or split recognition, whose items are placed by the bound boxes.
+RecogResultStructEx* recordFromItems(const ResultBuffer& result, const tagStructBoundBox* bound,
+                                     const PointList& points) {
+    auto segment = std::make_unique<SegmentResultStruct>();
+    qzrecognizer::SegmentResultFromItems(result.data(), result.size(), bound, segment.get());
+    return recordFromSegment(*segment, points);
+}
+
+// The result record of an on-line-time pass.
+RecogResultStructEx* recordFromLineTime(const ResultBuffer& result, const PointList& points) {
+    auto segment = std::make_unique<SegmentResultStruct>();
+    qzrecognizer::ConvertLineTimeRecog(result.data(), result.size(), segment.get());
+    return recordFromSegment(*segment, points);
+}
+
 }  // namespace
 
 QZRecognizer::Delivery QZRecognizer::deliverRecognizeProcess(RecogResultStructEx* result) {
@@ -54,37 +69,40 @@ bool QZRecognizer::recognizeProcess() {
             status = k.QZHWRFinalProcess(&self.mHwData, result.data(), self.bound);
         }
         if (status != HWR_OK) return deliverRecognizeProcess(nullptr);
-        auto segment = std::make_unique<SegmentResultStruct>();
-        qzrecognizer::SegmentResultFromItems(result.data(), result.size(), self.bound, segment.get());
-        return deliverRecognizeProcess(recordFromSegment(*segment, points));
+        return deliverRecognizeProcess(recordFromItems(result, self.bound, points));
     });
     return true;
+}
+
+QZRecognizer::Delivery QZRecognizer::onlineTimePass(PointList& points, std::int32_t strokeCount,
+                                                    bool checkNewInk) {
+    const qzrecognizer::KernelEntryPoints& k = *kernels_.plain;
+    ResultBuffer result = zeroedResultBuffer();
+    const auto last = static_cast<std::int16_t>(strokeCount - 1);
+    {
+        std::lock_guard<std::recursive_mutex> lock(kernelLock());
+        qzrecognizer::removeFlyPoints(k, points.data(), static_cast<std::int32_t>(points.size()));
+        if (checkNewInk) {
+            if (m_nLastRecogStrokeIndex > strokeCount) {  // strokes were taken away since the last pass
+                k.QZHWRFinalProcessOnLineTimeR(&mHwData);
+                m_nLastRecogStrokeIndex = -1;
+            }
+            if (k.QZHWRIsRecogInk(&mHwData, points.data(), last) != 1)
+                return deliverRecognizeProcess(nullptr);
+        }
+        m_nLastRecogStrokeIndex = strokeCount;
+        if (k.QZHWRProcessOnLineTimeR(&mHwData, kOnlineMode, points.data(), last, result.data(),
+                                      HWR_RESULT_WORDS, kOnlinePageType) != HWR_OK)
+            return deliverRecognizeProcess(nullptr);
+    }
+    return deliverRecognizeProcess(recordFromLineTime(result, points));
 }
 
 bool QZRecognizer::recognizeOnlineTimeR() {
     const auto strokeCount = static_cast<std::int32_t>(allStrokes.size());
     runJob([points = qzrecognizer::pageFormatList(allStrokes),
             strokeCount](QZRecognizer& self) mutable -> Delivery {
-        const qzrecognizer::KernelEntryPoints& k = *self.kernels_.plain;
-        ResultBuffer result = zeroedResultBuffer();
-        const auto last = static_cast<std::int16_t>(strokeCount - 1);
-        {
-            std::lock_guard<std::recursive_mutex> lock(kernelLock());
-            qzrecognizer::removeFlyPoints(k, points.data(), static_cast<std::int32_t>(points.size()));
-            if (self.m_nLastRecogStrokeIndex > strokeCount) {  // strokes were taken away since the last pass
-                k.QZHWRFinalProcessOnLineTimeR(&self.mHwData);
-                self.m_nLastRecogStrokeIndex = -1;
-            }
-            if (k.QZHWRIsRecogInk(&self.mHwData, points.data(), last) != 1)
-                return deliverRecognizeProcess(nullptr);
-            self.m_nLastRecogStrokeIndex = strokeCount;
-            if (k.QZHWRProcessOnLineTimeR(&self.mHwData, kOnlineMode, points.data(), last, result.data(),
-                                          HWR_RESULT_WORDS, kOnlinePageType) != HWR_OK)
-                return deliverRecognizeProcess(nullptr);
-        }
-        auto segment = std::make_unique<SegmentResultStruct>();
-        qzrecognizer::ConvertLineTimeRecog(result.data(), result.size(), segment.get());
-        return deliverRecognizeProcess(recordFromSegment(*segment, points));
+        return self.onlineTimePass(points, strokeCount, true);
     });
     return true;
 }
@@ -94,20 +112,7 @@ bool QZRecognizer::recognizeOnlineTimeRFinal() {
     runJob([points = qzrecognizer::pageFormatList(allStrokes),
             strokeCount](QZRecognizer& self) mutable -> Delivery {
         if (self.m_nLastRecogStrokeIndex >= strokeCount) return deliverRecognizeProcess(nullptr);
-        const qzrecognizer::KernelEntryPoints& k = *self.kernels_.plain;
-        ResultBuffer result = zeroedResultBuffer();
-        const auto last = static_cast<std::int16_t>(strokeCount - 1);
-        {
-            std::lock_guard<std::recursive_mutex> lock(kernelLock());
-            qzrecognizer::removeFlyPoints(k, points.data(), static_cast<std::int32_t>(points.size()));
-            self.m_nLastRecogStrokeIndex = strokeCount;
-            if (k.QZHWRProcessOnLineTimeR(&self.mHwData, kOnlineMode, points.data(), last, result.data(),
-                                          HWR_RESULT_WORDS, kOnlinePageType) != HWR_OK)
-                return deliverRecognizeProcess(nullptr);
-        }
-        auto segment = std::make_unique<SegmentResultStruct>();
-        qzrecognizer::ConvertLineTimeRecog(result.data(), result.size(), segment.get());
-        return deliverRecognizeProcess(recordFromSegment(*segment, points));
+        return self.onlineTimePass(points, strokeCount, false);
     });
     return true;
 }
@@ -172,11 +177,7 @@ bool QZRecognizer::splitRecognize(const StrokeList& strokes) {
                                                                 self.bound);
         }
         RecogResultStructEx* record = nullptr;
-        if (status == HWR_OK) {
-            auto segment = std::make_unique<SegmentResultStruct>();
-            qzrecognizer::SegmentResultFromItems(result.data(), result.size(), self.bound, segment.get());
-            record = recordFromSegment(*segment, points);
-        }
+        if (status == HWR_OK) record = recordFromItems(result, self.bound, points);
         return [record](QZRecognizer& r) {
             if (r.mRecogDelegate)
                 r.mRecogDelegate->splitProcessFinish(record, &r);

@@ -85,6 +85,9 @@ class QZRecognizer : public std::enable_shared_from_this<QZRecognizer> {
     using Delivery = std::function<void(QZRecognizer&)>;
     void runJob(std::function<Delivery(QZRecognizer&)> work);
     static Delivery deliverRecognizeProcess(RecogResultStructEx* result);
+    // One on-line-time pass over the page's points, on the recogniser's queue; with `checkNewInk` it first
+    // starts over when strokes were taken away and passes when the kernel sees no new ink.
+    Delivery onlineTimePass(std::vector<point_type>& points, std::int32_t strokeCount, bool checkNewInk);
 
     qzrecognizer::KernelBuilds kernels_;
 

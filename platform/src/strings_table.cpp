@@ -1,31 +1,11 @@
-// Localisation tables: parsing and a process-wide cache of loaded files.
+// String tables: the parser.
 #include "strings_table.h"
 
-#include <fstream>
-#include <mutex>
-#include <sstream>
+#include "utf8.h"
 
-namespace strings_table {
+namespace platform::strings_table {
 
 namespace {
-
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 class Parser {
   public:
@@ -130,20 +110,4 @@ std::optional<Table> parse(const std::string& text) {
     return Parser(text).run();
 }
 
-std::optional<Table> load(const std::string& path) {
-    static std::mutex mu;
-    static std::map<std::string, std::optional<Table>> cache;
-    std::lock_guard<std::mutex> lock(mu);
-    if (auto it = cache.find(path); it != cache.end()) return it->second;
-    std::optional<Table> table;
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
-        std::stringstream ss;
-        ss << in.rdbuf();
-        table = parse(ss.str());
-    }
-    cache[path] = table;
-    return table;
-}
-
-}  // namespace strings_table
+}  // namespace platform::strings_table

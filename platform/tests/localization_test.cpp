@@ -45,9 +45,10 @@ void writeFile(const std::filesystem::path& p, const std::string& text) {
 
 TEST(Localization, LooksTextsUpInTheChosenLocalisation) {
     testsupport::TempDir res;
-    writeFile(res / "ja.lproj" / "Localizable.json", R"({"Settings": "設定", "Count": 3})");
-    writeFile(res / "en.lproj" / "Localizable.json", R"({"Manual URL": "https://example.com/en"})");
-    writeFile(res / "fr.lproj" / "Localizable.json", "{ not json");
+    writeFile(res / "ja.lproj" / "Localizable.strings",
+              "/* menu */\n\"Settings\" = \"設定\";\n// Count = 3;\n");
+    writeFile(res / "en.lproj" / "Localizable.strings", R"("Manual URL" = "https://example.com/en";)");
+    writeFile(res / "fr.lproj" / "Localizable.strings", R"("Settings" = "Paramètres")");  // no ";"
     writeFile(res / "notes.txt", "");
     EXPECT_EQ(availableLocalizations(res.path().string()), (std::vector<std::string>{"en", "fr", "ja"}));
 
@@ -56,7 +57,7 @@ TEST(Localization, LooksTextsUpInTheChosenLocalisation) {
     EXPECT_EQ(ja.preferredLocalizations().front(), "ja");
     EXPECT_EQ(ja.localizedString("Settings"), "設定");
     EXPECT_EQ(ja.localizedString("About"), "About");  // not in the table: the literal itself
-    EXPECT_EQ(ja.localizedString("Count"), "Count");  // not a text
+    EXPECT_EQ(ja.localizedString("Count"), "Count");  // only in a comment
     EXPECT_EQ(ja.localizedString("Settings", "Other"), "Settings");
 
     env.set("LANGUAGE", "fr");
@@ -65,13 +66,54 @@ TEST(Localization, LooksTextsUpInTheChosenLocalisation) {
     Localization fr(res.path().string());
     EXPECT_EQ(fr.localizedString("Settings"), "Settings");
     EXPECT_EQ(fr.localizedString("About"), "About");
+    EXPECT_EQ(fr.localizedString("Manual URL"), "https://example.com/en");  // English in its place
     setDiagnosticSink(previous);
     EXPECT_EQ(reports.size(), 1u);  // a damaged table is reported once
 }
 
+TEST(Localization, ATableTheLocalisationLacksComesFromEnglishThenBase) {
+    testsupport::TempDir res;
+    writeFile(res / "ja.lproj" / "Localizable.strings", R"("Quit" = "終了";)");
+    writeFile(res / "en.lproj" / "Menu.strings", R"("Quit" = "Quit the program";)");
+    writeFile(res / "Base.lproj" / "Menu.strings", R"("Quit" = "Base quit";)");
+    writeFile(res / "Base.lproj" / "Alerts.strings", R"("OK" = "Okay";)");
+    testsupport::ScopedEnv env{{"LANGUAGE", "ja"}};
+    Localization ja(res.path().string());
+    EXPECT_EQ(ja.localizedString("Quit"), "終了");
+    EXPECT_EQ(ja.localizedString("Quit", "Menu"), "Quit the program");
+    EXPECT_EQ(ja.localizedString("OK", "Alerts"), "Okay");
+    EXPECT_EQ(ja.localizedString("Cancel", "Menu"), "Cancel");  // the table is there, the key is not
+}
+
+TEST(Localization, StringsTablesAndTheirFaults) {
+    struct Case {
+        std::string table;
+        std::string key, expected;
+    };
+    const std::vector<Case> cases{
+        {"\xEF\xBB\xBF\"A\" = \"B\";", "A", "B"},                             // byte-order mark
+        {R"("Tab\tkey" = "\U8A2D\u5B9A\\";)", "Tab\tkey", "\u8A2D\u5B9A\\"},  // escapes
+        {"\"A\"=\"B\";\n\n  \"C\" =\t\"D\"; // end", "C", "D"},               // spacing and a last comment
+        {R"("A" = "B"; /* never closed)", "A", "A"},                          // damaged: the literal
+        {R"("A" = "B)", "A", "A"},
+        {R"("A" = "\U12";)", "A", "A"},
+        {R"(A = "B";)", "A", "A"},
+    };
+    std::vector<std::string> reports;
+    auto previous = setDiagnosticSink([&](const std::string& m) { reports.push_back(m); });
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        testsupport::TempDir res;
+        writeFile(res / "ja.lproj" / "Localizable.strings", cases[i].table);
+        testsupport::ScopedEnv env{{"LANGUAGE", "ja"}};
+        EXPECT_EQ(Localization(res.path().string()).localizedString(cases[i].key), cases[i].expected) << i;
+    }
+    setDiagnosticSink(previous);
+    EXPECT_EQ(reports.size(), 4u);
+}
+
 TEST(Localization, TheProgramsLocalisationFollowsTheResourceDirectory) {
     testsupport::TempDir res;
-    writeFile(res / "ja.lproj" / "Localizable.json", R"({"Clear": "消去"})");
+    writeFile(res / "ja.lproj" / "Localizable.strings", R"("Clear" = "消去";)");
     testsupport::ScopedEnv env{{"HWR_RESOURCE_DIR", res.path().string()}, {"LANGUAGE", "ja_JP"}};
     Localization::reloadMain();
     EXPECT_EQ(localizedString("Clear"), "消去");

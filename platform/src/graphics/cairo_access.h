@@ -10,8 +10,13 @@ namespace platform {
 
 struct Image::Impl {
     cairo_surface_t* surface = nullptr;  // ARGB32, premultiplied, row 0 at the top
+    bool hasAlpha = true;
     ~Impl() {
         if (surface) cairo_surface_destroy(surface);
+    }
+    // An image over these pixels (the constructor is private to Image and its members).
+    static ImagePtr wrap(std::unique_ptr<Impl> impl, Size size) {
+        return ImagePtr(new Image(std::move(impl), size));
     }
 };
 

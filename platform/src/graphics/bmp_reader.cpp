@@ -3,7 +3,7 @@
 
 #include <vector>
 
-namespace bmp {
+namespace platform::bmp {
 
 namespace {
 
@@ -99,4 +99,4 @@ cairo_surface_t* decode(const std::uint8_t* data, std::size_t length) {
     return surface;
 }
 
-}  // namespace bmp
+}  // namespace platform::bmp

@@ -1,5 +1,5 @@
-// Reader of BMP files (uncompressed, 1 to 32 bits a pixel), checked against their own header and length
-// before any offset in them is used.
+// Private: reader of BMP files (uncompressed, 1 to 32 bits a pixel), checked against their own header and
+// length before any offset in them is used.
 #pragma once
 
 #include <cairo.h>
@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace bmp {
+namespace platform::bmp {
 
 // Largest width and height accepted (Cairo's limit for image surfaces).
 inline constexpr std::int64_t kMaxSide = 32767;
@@ -16,4 +16,4 @@ inline constexpr std::int64_t kMaxSide = 32767;
 // understands or do not hold what the header promises.
 cairo_surface_t* decode(const std::uint8_t* data, std::size_t length);
 
-}  // namespace bmp
+}  // namespace platform::bmp

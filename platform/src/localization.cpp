@@ -1,15 +1,15 @@
-// Choosing the localisation from the locale variables, and JSON string tables.
+// Choosing the localisation from the locale variables, and reading its string tables.
 #include "platform/localization.h"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "platform/bundle.h"
 #include "platform/diagnostics.h"
+#include "strings_table.h"
 
 namespace fs = std::filesystem;
 
@@ -91,17 +91,21 @@ const std::map<std::string, std::string>& Localization::tableNamed(const std::st
     auto it = tables_.find(table);
     if (it != tables_.end()) return it->second;
     std::map<std::string, std::string>& entries = tables_[table];
-    fs::path path = fs::path(directory_) / (chosen_ + ".lproj") / (table + ".json");
-    std::ifstream in(path);
-    if (!in) return entries;
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (!j.is_object()) {
+    std::vector<std::string> folders{chosen_};
+    for (const char* fallback : {"en", "Base"})
+        if (chosen_ != fallback) folders.push_back(fallback);
+    for (const auto& folder : folders) {
+        fs::path path = fs::path(directory_) / (folder + ".lproj") / (table + ".strings");
+        std::ifstream in(path, std::ios::binary);
+        if (!in) continue;
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (auto parsed = strings_table::parse(text)) {
+            entries = std::move(*parsed);
+            return entries;
+        }
         reportDiagnostic("The string table " + path.string() +
-                         " is not a JSON object; its texts show in English.");
-        return entries;
+                         " is not a well-formed strings table; its texts show in English.");
     }
-    for (auto e = j.begin(); e != j.end(); ++e)
-        if (e.value().is_string()) entries[e.key()] = e.value().get<std::string>();
     return entries;
 }
 
