@@ -139,6 +139,9 @@ struct EngineState {
         penaltyForB5Hk, myinkCheckCodes, builtinRecords;
     uint32_t numbering[hwr::layout::kNumberingIdCount];
 
+    // Bitmap of the stroke crossing test: bit s of a cell marks stroke s.
+    uint32_t strokeBitmap[64 * 64];
+
     // Dictionaries.
     int16_t userDictMode;
     void* userDict;
