@@ -137,6 +137,7 @@ struct EngineState {
     // Numbering tables (entries after their count word) and constants.
     DataView recordedStrokeCount, big2GbkSeqMap, commonBigInCommonGb, penaltyForB5, penaltyForGb,
         penaltyForB5Hk, myinkCheckCodes, builtinRecords;
+    DataView rad2MergeCode;  // composition records of the line passes (slot 200), after the count word
     uint32_t numbering[hwr::layout::kNumberingIdCount];
 
     // Bitmap of the stroke crossing test: bit s of a cell marks stroke s.
@@ -146,7 +147,7 @@ struct EngineState {
     int16_t userDictMode;
     void* userDict;
 
-    uint8_t segMem[kSegMemSize];
+    alignas(8) uint8_t segMem[kSegMemSize];
 };
 
 static_assert(sizeof(EngineState) <= kRamSize, "the engine state must fit the reported work memory");

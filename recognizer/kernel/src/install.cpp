@@ -31,7 +31,7 @@ constexpr SlotRule kReadSlots[] = {
     {161, 161, Kind::kValue32}, {162, 162, Kind::kValue16}, {163, 163, Kind::kPointer},
     {164, 165, Kind::kValue16}, {168, 173, Kind::kPointer}, {176, 179, Kind::kValue32},
     {180, 180, Kind::kPointer}, {181, 181, Kind::kValue32}, {182, 183, Kind::kPointer},
-    {184, 184, Kind::kValue32}, {185, 199, Kind::kPointer},
+    {184, 184, Kind::kValue32}, {185, 200, Kind::kPointer},
 };
 
 struct Wiring {
@@ -192,6 +192,7 @@ int init_install_recognition(EngineState& st, const uint8_t* data) {
     st.penaltyForB5Hk = w.numbering(slot::kPenaltyForB5Hk, 8);
     st.myinkCheckCodes = w.numbering(slot::kMyinkCheckCodes, 1);
     st.builtinRecords = w.numbering(slot::kBuiltinRecords, 98);
+    st.rad2MergeCode = w.numbering(slot::kRad2MergeCode, 6);
 
     reset_recognition(st);
     st.boxLeft = st.boxTop = 0;

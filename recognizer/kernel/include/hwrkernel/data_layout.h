@@ -82,7 +82,10 @@ inline constexpr int kPenaltyForGb = 196;         // same layout
 inline constexpr int kPenaltyForB5Hk = 197;       // same layout
 inline constexpr int kMyinkCheckCodes = 198;      // count, then count bytes for templates kMyinkBase ..
 inline constexpr int kBuiltinRecords = 199;       // count, then count records {u16 seq, 96 feature bytes}
-inline constexpr int kFirstReserved = 200;        // 200 .. 255 are free for later tables
+// Compositions of two parts into one character for horizontal writing: count, then count records
+// {u16 left part, u16 right part, u16 whole character}, ascending by all three words (unsigned).
+inline constexpr int kRad2MergeCode = 200;
+inline constexpr int kFirstReserved = 201;  // 201 .. 255 are free for later tables
 }  // namespace slot
 
 // Numbers that depend on the template numbering, in the constants block of slot 191. A file whose block
