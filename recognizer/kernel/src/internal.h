@@ -83,11 +83,14 @@ int finish_candidates(EngineState& st);
 void ExtractPageResult(HWRData* handle, const int16_t* page, int pageWords, int16_t* result, int resultWords,
                        tagStructBoundBox* boxes);
 
-// Page segmentation and the English word recogniser, neutral until they land (standin_*.cpp).
-int16_t SegmentOnLineTime(HWRData* handle, int mode, point_type* points, int flags, void* region,
-                          int16_t* buffer, int capacity, int resultType);
-int16_t SegmentPage(HWRData* handle, int mode, point_type* points, int flags, void* region, int16_t* buffer,
-                    int capacity, int resultType);
+// Page recognition (page_recognition.cpp): all ink as one line, or a page cut into lines first (region and
+// beautified ink optional).
+int16_t SegmentOnLineTime(HWRData* handle, int mode, point_type* points, int, void*, int16_t* buffer,
+                          int capacity, int resultType);
+int16_t SegmentPage(HWRData* handle, int mode, point_type* points, const int32_t* region,
+                    point_type* beautified, int16_t* buffer, int capacity, int resultType);
+
+// The English word recogniser, neutral until it lands (standin_english_word.cpp).
 int16_t Segment(HWRData* handle, int16_t first, int16_t last, int16_t* out);
 int16_t SegmentByBox(HWRData* handle, const int16_t* strokeCounts, int16_t count, int16_t mode, int16_t* out);
 int16_t RecogSentence(HWRData* handle, int16_t strokes, int16_t* out);

@@ -362,9 +362,12 @@ uint16_t final_process(HWRData* handle, int16_t* result, tagStructBoundBox* boxe
     point_type* lastEnd = st.f.lastPoint > 0 ? &st.f.rawPoints[st.f.lastPoint - 1] : nullptr;
     const bool closed = lastEnd && lastEnd->x == -1 && lastEnd->y == -1;
     if (closed) lastEnd->y = 0;
+    // With nothing appended the buffer holds no list end of its own: hand over an empty list.
+    point_type empty[1] = {{-2, -2}};
+    point_type* ink = st.f.lastPoint > 0 ? st.f.rawPoints : empty;
     const int16_t r =
-        lines ? SegmentPage(handle, st.f.langId, st.f.rawPoints, 0, nullptr, page.get(), kPageWords, 2)
-              : SegmentOnLineTime(handle, st.f.langId, st.f.rawPoints, 0, nullptr, page.get(), kPageWords, 2);
+        lines ? SegmentPage(handle, st.f.langId, ink, nullptr, nullptr, page.get(), kPageWords, 2)
+              : SegmentOnLineTime(handle, st.f.langId, ink, 0, nullptr, page.get(), kPageWords, 2);
     if (r < 0) {
         if (closed) lastEnd->y = -1;  // the strokes stay appended for a later try
         return HWR_ERR_FAILED;

@@ -160,18 +160,25 @@ TEST(Recognize, SplitRecognitionCutsTwoCharactersApart) {
     EXPECT_EQ(boxes[0].last_stroke, 2);
 }
 
-TEST(Recognize, FinalProcessWithoutSegmentationKeepsTheStrokes) {
+TEST(Recognize, FinalProcessRecognisesTheAppendedStrokesAsOneLine) {
     MappedFile file(fixture_bytes());
     Handle k(file.base());
     ASSERT_EQ(k.setUp(), 0);
     const auto ink = page_ink(character(0x5341));
     ASSERT_EQ(QZHWRProcessStrokes(k.get(), ink.data()), 0);
-    const int16_t last = state(k).f.lastPoint;
     EXPECT_EQ(state(k).f.rawStrokeCount, 2);
     std::vector<int16_t> result(HWR_RESULT_WORDS, 0);
-    EXPECT_EQ(QZHWRFinalProcess(k.get(), result.data(), nullptr), 254);
-    EXPECT_EQ(state(k).f.lastPoint, last);
-    EXPECT_EQ(state(k).f.rawPoints[last - 1].y, -1);
+    tagStructBoundBox boxes[HWR_BOUND_BOXES] = {};
+    ASSERT_EQ(QZHWRFinalProcess(k.get(), result.data(), boxes), 0);
+    EXPECT_EQ(result[0], 1);
+    EXPECT_GE(result[1], 1);
+    EXPECT_EQ(result[2], 0x5341);
+    EXPECT_EQ(boxes[0].first_stroke, 0);
+    EXPECT_EQ(boxes[0].last_stroke, 2);
+    EXPECT_EQ(state(k).f.rawStrokeCount, 0);  // consumed
+    // Nothing appended: an empty result, not the strokes of the last page again.
+    EXPECT_EQ(QZHWRFinalProcess(k.get(), result.data(), nullptr), 0);
+    EXPECT_EQ(result[0], 0);
     EXPECT_EQ(QZHWRFinalProcess(k.get(), nullptr, nullptr), 10);
     HWRData noMemory{};
     EXPECT_EQ(QZHWRFinalProcess(&noMemory, nullptr, nullptr), 10);

@@ -17,6 +17,10 @@ int run_recognize(const Args& args, std::istream& in, std::ostream& out, std::os
 // hwr recognize --framework: through the recogniser library (framework_command.cpp).
 int run_recognize_framework(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
 int run_dict(const Args& args, std::ostream& out, std::ostream& err);
+int run_line(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
+int run_page(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
+int run_online(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
+int run_clean(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
 
 int run(const Args& argv, std::istream& in, std::ostream& out, std::ostream& err);
 

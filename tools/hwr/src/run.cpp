@@ -16,8 +16,13 @@ int run(const Args& argv, std::istream& in, std::ostream& out, std::ostream& err
         return run_recognize_framework(rest, in, out, err);
     if (cmd == "recognize") return run_recognize(rest, in, out, err);
     if (cmd == "dict") return run_dict(rest, out, err);
+    if (cmd == "line") return run_line(rest, in, out, err);
+    if (cmd == "page") return run_page(rest, in, out, err);
+    if (cmd == "online") return run_online(rest, in, out, err);
+    if (cmd == "clean") return run_clean(rest, in, out, err);
     err << "usage: hwr info | dump DATA | check-version DATA | recognize --data DATA [--framework] [options] | dict "
-           "WORD...\n";
+           "WORD...\n"
+           "       hwr line | page | online --data DATA [--type HEX] [--box W,H] | clean [--method N]\n";
     return 2;
 }
 

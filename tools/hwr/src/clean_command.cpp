@@ -1,0 +1,52 @@
+// hwr clean: stray-point removal on each ink line; the ink comes out in the same form, with the number
+// of strokes in which points moved.
+#include <hwrkernel/hwr_api.h>
+
+#include <cstdlib>
+#include <istream>
+#include <nlohmann/json.hpp>
+#include <ostream>
+
+#include "commands.h"
+#include "ink_json.h"
+
+namespace hwrtool {
+
+int run_clean(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
+    int method = 1;
+    for (size_t i = 0; i < args.size(); ++i) {
+        char* end = nullptr;
+        if (args[i] == "--method" && i + 1 < args.size()) {
+            method = static_cast<int>(std::strtol(args[++i].c_str(), &end, 10));
+            if (*end == 0) continue;
+        }
+        err << "usage: hwr clean [--method N]   (1 the default, 0 the older rules; others change nothing)\n";
+        return 2;
+    }
+    bool failed = false;
+    std::string line, error;
+    std::vector<point_type> points;
+    while (std::getline(in, line)) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        if (!parse_ink_line(line, &points, &error)) {
+            out << nlohmann::json{{"error", error}}.dump() << "\n";
+            err << "hwr: ink line rejected: " << error << "\n";
+            failed = true;
+            continue;
+        }
+        const int moved = QZHWRRemoveFlyPointM(points.data(), static_cast<int16_t>(method));
+        nlohmann::json strokes = nlohmann::json::array(), stroke = nlohmann::json::array();
+        for (const point_type& p : points) {
+            if (p.x < 0) {
+                if (!stroke.empty()) strokes.push_back(stroke);
+                stroke = nlohmann::json::array();
+                continue;
+            }
+            stroke.push_back({p.x, p.y});
+        }
+        out << nlohmann::json{{"strokes", strokes}, {"moved", moved}}.dump() << "\n";
+    }
+    return failed ? 1 : 0;
+}
+
+}  // namespace hwrtool

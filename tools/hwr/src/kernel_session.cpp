@@ -1,0 +1,99 @@
+// Kernel set-up and code text for the line, page and on-line-time commands.
+#include "kernel_session.h"
+
+#include <hwrfeature/data_view.h>
+#include <hwrkernel/data_layout.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace hwrtool {
+namespace {
+
+void append_utf8(std::string& s, uint32_t cp) {
+    if (cp < 0x80) {
+        s += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        s += static_cast<char>(0xC0 | (cp >> 6));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        s += static_cast<char>(0xE0 | (cp >> 12));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        s += static_cast<char>(0xF0 | (cp >> 18));
+        s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+}  // namespace
+
+bool parse_session_options(const Args& args, SessionOptions* o, std::string* error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (i + 1 >= args.size()) return *error = a + " needs a value", false;
+        const std::string v = args[++i];
+        if (a == "--data") {
+            o->data = v;
+        } else if (a == "--type") {
+            char* end = nullptr;
+            o->type = static_cast<uint32_t>(std::strtoul(v.c_str(), &end, 16));
+            if (*end != 0 || o->type == 0)
+                return *error = "--type needs a non-zero hexadecimal type word", false;
+            o->typeGiven = true;
+        } else if (a == "--box") {
+            unsigned w = 0, h = 0;
+            char tail = 0;
+            if (std::sscanf(v.c_str(), "%u,%u%c", &w, &h, &tail) != 2)
+                return *error = "--box needs W,H", false;
+            o->width = w;
+            o->height = h;
+        } else {
+            return *error = "unknown option " + a, false;
+        }
+    }
+    if (o->data.empty()) return *error = "--data is required", false;
+    return true;
+}
+
+KernelSession::KernelSession(const SessionOptions& o) : file_(std::make_unique<DataFile>(o.data)) {
+    if (!file_->base()) {
+        error_ = "cannot map " + o.data;
+        return;
+    }
+    uint32_t type = o.type;
+    if (!o.typeGiven) {
+        const hwr::DataView f{file_->bytes(), file_->length()};
+        const uint32_t at = f.u32(hwr::layout::kDirectoryOffset + 4 * hwr::layout::slot::kSupportedTypes);
+        type = f.u32(hwr::layout::kTableArea + static_cast<uint64_t>(at));
+    }
+    ram_.assign(static_cast<size_t>(QZHWRGetRamSize()), 0);
+    h_.pInternalDict = file_->base();
+    h_.pPrivate = ram_.data();
+    const struct {
+        const char* what;
+        uint16_t status;
+    } steps[] = {{"initialisation", QZHWRInit(&h_)},
+                 {"candidate number", QZHWRSetCandidateNum(&h_, 10)},
+                 {"--box", QZHWRSetResolution(&h_, o.width, o.height)},
+                 {"shape mode", QZHWRSetShapeMode(&h_, 1)},
+                 {"--type", QZHWRSetType(&h_, type)}};
+    for (const auto& s : steps)
+        if (s.status != 0) {
+            error_ = std::string(s.what) + " failed with status " + std::to_string(s.status);
+            return;
+        }
+}
+
+std::string utf8_of(HWRData* h, const uint16_t* codes, int n) {
+    std::vector<uint32_t> cps(static_cast<size_t>(n));
+    if (n > 0) QZHWRConvertUTF16_2_UTF32(h, codes, cps.data(), n);
+    std::string s;
+    for (uint32_t cp : cps)
+        append_utf8(s, (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF ? 0xFFFD : cp);
+    return s;
+}
+
+}  // namespace hwrtool

@@ -1,0 +1,44 @@
+// A plain-build kernel handle set up from the --data, --type and --box options, as the recognise command
+// sets it up, for the line, page and on-line-time commands; and the text of kernel codes.
+#pragma once
+
+#include <hwrkernel/hwr_api.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "data_file.h"
+
+namespace hwrtool {
+
+struct SessionOptions {
+    std::string data;
+    uint32_t type = 0;
+    bool typeGiven = false;
+    uint32_t width = 1000, height = 1000;
+};
+
+// Parses --data DATA [--type HEX] [--box W,H]; false with `error` set on a bad or missing option.
+bool parse_session_options(const Args& args, SessionOptions* o, std::string* error);
+
+class KernelSession {
+  public:
+    // Maps the data file and sets the handle up; on failure ok() is false and error() says why.
+    explicit KernelSession(const SessionOptions& o);
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+    HWRData* handle() { return &h_; }
+
+  private:
+    std::unique_ptr<DataFile> file_;
+    std::vector<uint8_t> ram_;
+    HWRData h_{};
+    std::string error_;
+};
+
+// UTF-8 of kernel codes (private-use codes beyond U+FFFF converted to their code points).
+std::string utf8_of(HWRData* h, const uint16_t* codes, int n);
+
+}  // namespace hwrtool

@@ -1,0 +1,77 @@
+// hwr line and hwr page: a whole line or page of ink per input line, recognised through the page entry
+// with per-character stroke indexes; the text first, then each line (page) and character.
+#include <istream>
+#include <nlohmann/json.hpp>
+#include <ostream>
+
+#include "commands.h"
+#include "ink_json.h"
+#include "kernel_session.h"
+#include "page_result_json.h"
+
+namespace hwrtool {
+namespace {
+
+constexpr int kWords = HWR_RESULT_WORDS;
+constexpr uint32_t kOneLine = 0x80000;
+
+int run_page_entry(const char* name, bool page, const Args& args, std::istream& in, std::ostream& out,
+                   std::ostream& err) {
+    SessionOptions o;
+    std::string error;
+    if (!parse_session_options(args, &o, &error)) {
+        err << "hwr: " << error << "\nusage: hwr " << name << " --data DATA [--type HEX] [--box W,H]\n"
+            << "Reads ink lines {\"strokes\": [[[x, y], ...], ...]} from stdin, one "
+            << (page ? "page" : "line") << " each.\n";
+        return 2;
+    }
+    KernelSession session(o);
+    if (!session.ok()) {
+        err << "hwr: " << session.error() << "\n";
+        return 1;
+    }
+    bool failed = false;
+    std::string line;
+    std::vector<point_type> points;
+    std::vector<int16_t> result(kWords, 0);
+    while (std::getline(in, line)) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        if (!parse_ink_line(line, &points, &error)) {
+            out << nlohmann::json{{"error", error}}.dump() << "\n";
+            err << "hwr: ink line rejected: " << error << "\n";
+            failed = true;
+            continue;
+        }
+        const uint32_t mode = page ? 1 : 1 | kOneLine;
+        if (uint16_t s =
+                QZHWRProcessPageSRF(session.handle(), mode, points.data(), result.data(), kWords, 5)) {
+            const std::string message = "recognition failed with status " + std::to_string(s);
+            out << nlohmann::json{{"error", message}}.dump() << "\n";
+            err << "hwr: " << message << "\n";
+            failed = true;
+            continue;
+        }
+        const PageText t = read_page_result(session.handle(), result.data(), kWords);
+        out << nlohmann::json{{"text", t.text}}.dump() << "\n";
+        for (size_t l = 0; l < t.lines.size(); ++l) {
+            const nlohmann::json& ln = t.lines[l];
+            if (page)
+                out << nlohmann::json{{"line", l}, {"text", ln["text"]}, {"box", ln["box"]}}.dump() << "\n";
+            for (const auto& c : ln["chars"])
+                out << c.dump() << "\n";
+        }
+    }
+    return failed ? 1 : 0;
+}
+
+}  // namespace
+
+int run_line(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
+    return run_page_entry("line", false, args, in, out, err);
+}
+
+int run_page(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
+    return run_page_entry("page", true, args, in, out, err);
+}
+
+}  // namespace hwrtool

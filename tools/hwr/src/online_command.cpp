@@ -1,0 +1,94 @@
+// hwr online: the strokes of each ink line are handed over one at a time, as a writer adds them, through
+// the on-line-time entry points: each answer of QZHWRIsRecogInk, each recognition it asks for, and the
+// final reading when writing ends.
+#include <istream>
+#include <nlohmann/json.hpp>
+#include <ostream>
+
+#include "commands.h"
+#include "ink_json.h"
+#include "kernel_session.h"
+#include "page_result_json.h"
+
+namespace hwrtool {
+namespace {
+
+constexpr int kWords = HWR_RESULT_WORDS;
+
+nlohmann::json reading(HWRData* h, const std::vector<int16_t>& buffer) {
+    const PageText t = read_page_result(h, buffer.data(), kWords);
+    nlohmann::json chars = nlohmann::json::array();
+    for (const auto& l : t.lines)
+        for (const auto& c : l["chars"])
+            chars.push_back(c);
+    return {{"text", t.text}, {"chars", chars}};
+}
+
+}  // namespace
+
+int run_online(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
+    SessionOptions o;
+    std::string error;
+    if (!parse_session_options(args, &o, &error)) {
+        err << "hwr: " << error << "\nusage: hwr online --data DATA [--type HEX] [--box W,H]\n"
+            << "Reads ink lines from stdin and writes each one stroke by stroke.\n";
+        return 2;
+    }
+    KernelSession session(o);
+    if (!session.ok()) {
+        err << "hwr: " << session.error() << "\n";
+        return 1;
+    }
+    HWRData* h = session.handle();
+    bool failed = false;
+    std::string line;
+    std::vector<point_type> points;
+    std::vector<int16_t> buffer(kWords, 0);
+    while (std::getline(in, line)) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        if (!parse_ink_line(line, &points, &error)) {
+            out << nlohmann::json{{"error", error}}.dump() << "\n";
+            err << "hwr: ink line rejected: " << error << "\n";
+            failed = true;
+            continue;
+        }
+        // The writer's list as the class surface builds it: every stroke so far ended by (-1, -1).
+        std::vector<size_t> ends;
+        for (size_t i = 0; i < points.size(); ++i)
+            if (points[i].x == -1) ends.push_back(i + 1);
+        QZHWRFinalProcessOnLineTimeR(h);
+        int lastRecognised = -1;
+        std::vector<point_type> list;
+        for (size_t n = 1; n <= ends.size(); ++n) {
+            list.assign(points.begin(), points.begin() + static_cast<long>(ends[n - 1]));
+            list.resize(list.size() + 8, point_type{0, 0});
+            const int16_t last = static_cast<int16_t>(n - 1);
+            const int16_t answer = QZHWRIsRecogInk(h, list.data(), last);
+            out << nlohmann::json{{"stroke", last}, {"recognise", answer}}.dump() << "\n";
+            if (answer != 1) continue;
+            if (uint16_t s = QZHWRProcessOnLineTimeR(h, 1, list.data(), last, buffer.data(), kWords, 5)) {
+                out << nlohmann::json{{"stroke", last}, {"error", "status " + std::to_string(s)}}.dump()
+                    << "\n";
+                continue;
+            }
+            lastRecognised = last;
+            out << nlohmann::json{{"stroke", last}, {"result", reading(h, buffer)}}.dump() << "\n";
+        }
+        const int16_t last = static_cast<int16_t>(ends.size() - 1);
+        if (lastRecognised != last) {
+            if (uint16_t s = QZHWRProcessOnLineTimeR(h, 1, list.data(), last, buffer.data(), kWords, 5)) {
+                const std::string message = "recognition failed with status " + std::to_string(s);
+                out << nlohmann::json{{"error", message}}.dump() << "\n";
+                err << "hwr: " << message << "\n";
+                failed = true;
+                QZHWRFinalProcessOnLineTimeR(h);
+                continue;
+            }
+        }
+        out << nlohmann::json{{"final", reading(h, buffer)}}.dump() << "\n";
+        QZHWRFinalProcessOnLineTimeR(h);
+    }
+    return failed ? 1 : 0;
+}
+
+}  // namespace hwrtool
