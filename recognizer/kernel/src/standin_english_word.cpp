@@ -25,13 +25,3 @@ int16_t UserDictAdd(HWRData*, const uint16_t*) {
 }
 
 HWR_NAMESPACE_END
-
-#if HWR_IS_ENGLISH
-// Sentence recognition reports a failure until the English word recogniser lands.
-extern "C" uint16_t QZHWRRecogSentence_Eng(HWRData* handle, point_type* points, int16_t, int16_t* out) {
-    if (uint16_t s = hwr::eng::handle_status(handle)) return s;
-    if (points == nullptr) return HWR_ERR_NO_INPUT;
-    if (out == nullptr) return HWR_ERR_NO_OUTPUT;
-    return HWR_ERR_FAILED;
-}
-#endif
