@@ -141,7 +141,7 @@ int cut_english_stroke(WordSegParam& param, int k) {
     auto is = [&](int i, const char* letters) {
         if (i >= whole.candCount) return false;
         const uint16_t c = whole.candCode[i] | 0x20;
-        return std::strchr(letters, c) != nullptr && c != 0;
+        return c < 128 && std::strchr(letters, c) != nullptr;
     };
     if (n >= 2 && (is(0, "mnw") || is(1, "mnw")) && W < 2 * U) T += 20;
     if (is(0, "k") && !(W < (3 * U) / 2)) T -= 20;

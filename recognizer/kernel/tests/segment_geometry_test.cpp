@@ -176,5 +176,39 @@ TEST_F(GeometryTest, TurnTypesOfAPiece) {
     EXPECT_EQ(list[0].piece, 1);
 }
 
+TEST_F(GeometryTest, PointListsStayInsideTheWorkBuffer) {
+    // Two strokes of 999 points each: together they exceed the recogniser's 1,000-point work buffer.
+    word({pen_stroke({{0, 100}, {998, 100}}, 1), pen_stroke({{0, 300}, {998, 300}}, 1)});
+    p::EngineState& st = *p::state_of(k_.get());
+    auto fresh_scratch = [&] {
+        for (point_type& q : st.f.scratchPoints)
+            q = {7, 7};
+    };
+    auto closed_inside = [&] {
+        int end = 0;
+        while (end < hwr::kWorkPointCapacity && !(work()[end].x == -1 && work()[end].y == 0))
+            ++end;
+        return end < hwr::kWorkPointCapacity;
+    };
+    auto scratch_untouched = [&] {
+        for (const point_type& q : st.f.scratchPoints)
+            if (q.x != 7 || q.y != 7) return false;
+        return true;
+    };
+    param_.segments[0] = {0, 0};
+    param_.segments[1] = {1, 0};
+    param_.segmentCount = 2;
+    fresh_scratch();
+    ASSERT_EQ(p::get_segment_data(param_, 0, 2), 1);
+    EXPECT_TRUE(closed_inside());
+    EXPECT_TRUE(scratch_untouched());
+    EXPECT_EQ(work()[0].y, 100);
+    EXPECT_EQ(work()[997].y, 100);  // the list is cut short where the buffer ends
+    fresh_scratch();
+    p::get_defer_segment_data(param_, 0, 0, 1);
+    EXPECT_TRUE(closed_inside());
+    EXPECT_TRUE(scratch_untouched());
+}
+
 }  // namespace
 }  // namespace hwrtest

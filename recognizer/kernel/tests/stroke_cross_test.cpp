@@ -36,6 +36,12 @@ TEST_F(CrossTest, WholeStrokesCrossTouchOrStayApart) {
     EXPECT_EQ(p::DetectStrokesCross(nullptr, 0, 1), 0);
 }
 
+TEST_F(CrossTest, TwoLongStrokesAreComparedWhole) {
+    // 999 points each: together more than the kernel's scratch list holds.
+    store({pen_stroke({{0, 500}, {998, 500}}, 1), pen_stroke({{499, 0}, {499, 998}}, 1)});
+    EXPECT_EQ(p::DetectStrokesCross(k_.get(), 0, 1), 64);
+}
+
 TEST_F(CrossTest, AFirstStrokeEndingOnTheOtherTouchesIt) {
     // A T: the stem starts on the bar and does not pass through it. Only the first stroke's ends count
     // as merely touching.
