@@ -6,7 +6,8 @@
 
 namespace hwr::eng {
 int IS_SmallKana(uint16_t code, uint16_t* partner, int* form);
-}
+void SplitCharByStrokeIndex(hwr::bList* tree, hwr::bListNode* line, hwr::bListNode* character, int16_t key);
+}  // namespace hwr::eng
 
 namespace hwrtest {
 namespace {
@@ -151,6 +152,27 @@ TEST(LineRecognition, KanaTables) {
     EXPECT_EQ(p::IsJapRTPCode(0x3071, 6), 16 * 3 + 2);  // ぱ
     EXPECT_EQ(p::IsJapRTPCode(0x304B, 6), -1);          // か carries no mark
     EXPECT_EQ(p::IsJapRTPCode(0, 7), -1);
+}
+
+TEST(LineRecognition, SplitCharByStrokeIndexMovesTheLaterStrokesOut) {
+    for (const int16_t key : {5, 6, 9}) {
+        bList tree{};
+        hwr::bListConstructor(new bListNode[16](), &tree, 16, 16, 4);
+        bListNode* g = hwr::RequestGroup(&tree, nullptr, nullptr, TreeRect{});
+        bListNode* l = hwr::RequestLine(&tree, g, nullptr, nullptr, TreeRect{});
+        bListNode* c = hwr::RequestCharacter(&tree, l, nullptr, nullptr, TreeRect{});
+        for (uint32_t k : {4u, 5u, 6u})
+            hwr::RequestStroke(&tree, c, hwr::LastChild(c), nullptr, TreeRect{})->key = k;
+        hwr::eng::SplitCharByStrokeIndex(&tree, l, c, key);
+        ASSERT_EQ(p::ChildCount(l), 2) << key;
+        EXPECT_EQ(c->next->parent, l);
+        EXPECT_EQ(p::ChildCount(c), key == 5 ? 2 : 3) << key;
+        EXPECT_EQ(p::ChildCount(c->next), key == 5 ? 1 : 0) << key;
+        if (key == 5) {
+            EXPECT_EQ(c->next->firstChild->key, 6u);
+        }
+        hwr::bListDestructor(&tree);
+    }
 }
 
 }  // namespace
