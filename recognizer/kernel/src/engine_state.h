@@ -140,6 +140,9 @@ struct EngineState {
     DataView rad2MergeCode;  // composition records of the line passes (slot 200), after the count word
     uint32_t numbering[hwr::layout::kNumberingIdCount];
 
+    // Bitmap of the stroke crossing test: bit s of a cell marks stroke s.
+    uint32_t strokeBitmap[64 * 64];
+
     // Dictionaries.
     int16_t userDictMode;
     void* userDict;

@@ -1,15 +1,9 @@
-// The English word and cursive recogniser is not built yet: it finds no words, learns nothing and keeps
-// no user dictionary.
+// The plain sentence path, word learning, prefix completion and the user dictionary are not built yet:
+// they find no words, learn nothing and keep no user dictionary.
 #include "internal.h"
 
 HWR_NAMESPACE_BEGIN
 
-int16_t Segment(HWRData*, int16_t, int16_t, int16_t*) {
-    return 0;
-}
-int16_t SegmentByBox(HWRData*, const int16_t*, int16_t, int16_t, int16_t*) {
-    return 0;
-}
 int16_t RecogSentence(HWRData*, int16_t, int16_t* out) {
     if (out) out[0] = 0;
     return 0;
@@ -31,13 +25,3 @@ int16_t UserDictAdd(HWRData*, const uint16_t*) {
 }
 
 HWR_NAMESPACE_END
-
-#if HWR_IS_ENGLISH
-// Sentence recognition reports a failure until the English word recogniser lands.
-extern "C" uint16_t QZHWRRecogSentence_Eng(HWRData* handle, point_type* points, int16_t, int16_t* out) {
-    if (uint16_t s = hwr::eng::handle_status(handle)) return s;
-    if (points == nullptr) return HWR_ERR_NO_INPUT;
-    if (out == nullptr) return HWR_ERR_NO_OUTPUT;
-    return HWR_ERR_FAILED;
-}
-#endif

@@ -20,6 +20,8 @@ int run_dict(const Args& args, std::ostream& out, std::ostream& err);
 int run_line(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
 int run_page(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
 int run_online(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
+// hwr word: English words and sentences through the English kernel's sentence entry (word_command.cpp).
+int run_word(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
 int run_clean(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
 
 int run(const Args& argv, std::istream& in, std::ostream& out, std::ostream& err);

@@ -1,0 +1,432 @@
+// The English sentence's ink tree without recognition: lines from the page line finder, strokes standing
+// over each other joined into one character, punctuation marks given to the word before them, a word-gap
+// threshold per line, and every run of characters without a word gap merged into one word node; doubtful
+// gaps go to the dictionary test.
+#include <hwrfeature/geometry.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "sentence_state.h"
+#include "word_ink_tree.h"
+
+HWR_NAMESPACE_BEGIN
+
+#if HWR_IS_ENGLISH
+namespace {
+
+constexpr int kLineResultWords = 8192;
+
+int height(const bListNode* n) {
+    return n->top - n->bottom + 1;
+}
+int width(const bListNode* n) {
+    return n->right - n->left + 1;
+}
+int stroke_count(const bListNode* c) {
+    int k = 0;
+    for (const bListNode* s = c->firstChild; s; s = s->next)
+        ++k;
+    return k;
+}
+int last_stroke_key(const bListNode* c) {
+    const bListNode* s = LastChild(c);
+    return s ? static_cast<int16_t>(s->key) : -1;
+}
+
+TreeRect stroke_rect(const PageParam* page, int s) {
+    const int32_t* r = page->strokeRect[s];
+    return TreeRect{static_cast<int16_t>(r[0]), static_cast<int16_t>(page->maxY - r[1]),
+                    static_cast<int16_t>(r[2]), static_cast<int16_t>(page->maxY - r[3])};
+}
+
+// The page line finder's lines (line count; per line its orientation, left, upper y, right, lower y,
+// stroke count and stroke indexes) as lines of one-stroke characters.
+int16_t lines_from_finder(HWRData* handle, PageParam* page, uint32_t mode, point_type* points,
+                          bListNode* group) {
+    int16_t* result = new (std::nothrow) int16_t[kLineResultWords]();
+    if (result == nullptr) return 254;
+    HWR_EXPORT(QZHWRProcessPageBR)(handle, mode, points, nullptr, nullptr, result, kLineResultWords, 3);
+    bList* tree = &page->tree;
+    const int H = page->maxY;
+    int pos = 1;
+    bListNode* lastLine = nullptr;
+    const int lines = std::max<int>(result[0], 0);
+    for (int l = 0; l < lines && pos + 6 <= kLineResultWords; ++l) {
+        const int16_t left = result[pos + 1], upper = result[pos + 2], right = result[pos + 3],
+                      lower = result[pos + 4];
+        const int k = std::clamp<int>(result[pos + 5], 0, kLineResultWords - pos - 6);
+        pos += 6;
+        bListNode* line = RequestLine(
+            tree, group, lastLine, nullptr,
+            TreeRect{left, static_cast<int16_t>(H - upper), right, static_cast<int16_t>(H - lower)});
+        if (line == nullptr) {
+            delete[] result;
+            return 254;
+        }
+        lastLine = line;
+        bListNode* lastChar = nullptr;
+        for (int i = 0; i < k; ++i) {
+            const int s = result[pos + i];
+            // The finder's indexes are checked against the page like any other input.
+            if (s < 0 || s >= page->strokeCount) continue;
+            const TreeRect rect = stroke_rect(page, s);
+            bListNode* c = RequestCharacter(tree, line, lastChar, nullptr, rect);
+            if (c == nullptr) break;
+            bListNode* stroke = RequestStroke(tree, c, nullptr, nullptr, rect);
+            if (stroke == nullptr) {
+                ReturnCharacter(tree, c);
+                break;
+            }
+            stroke->key = static_cast<uint32_t>(s);
+            lastChar = c;
+        }
+        pos += k;
+        SortChar(tree, line, 1);
+    }
+    delete[] result;
+    return 0;
+}
+
+// Characters standing over each other (by at least half the narrower) become one.
+void merge_overlapping(bList* tree, bListNode* line) {
+    bool any = true;
+    while (any) {
+        any = false;
+        for (bListNode* c = line->firstChild; c;) {
+            bListNode* into = nullptr;
+            for (bListNode* p = c->prev; p && !into; p = p->prev) {
+                const int overlap = std::min(c->right, p->right) - std::max(c->left, p->left);
+                const int narrower = std::min(c->right - c->left, p->right - p->left);
+                if (2 * overlap + 2 > narrower + 1) into = p;
+            }
+            if (into) {
+                MergeChar(tree, into, c);
+                c = into;
+                any = true;
+            } else {
+                c = c->next;
+            }
+        }
+    }
+    AdjustLineData(tree, line);
+}
+
+struct LineStats {
+    int n = 0, avgH = 0, avgW = 0, avgCy = 0;
+};
+
+LineStats line_stats(const bListNode* line, int H) {
+    LineStats s;
+    int sumH = 0, sumW = 0, sumCy = 0;
+    for (const bListNode* c = line->firstChild; c; c = c->next) {
+        ++s.n;
+        sumH += height(c);
+        sumW += width(c);
+        sumCy += (2 * H - c->top - c->bottom) / 2;
+    }
+    if (s.n > 0) {
+        s.avgH = sumH / s.n;
+        s.avgW = sumW / s.n;
+        s.avgCy = sumCy / s.n;
+    }
+    return s;
+}
+
+// The word-gap threshold of a line from its gaps (step 8).
+int threshold(const std::vector<int16_t>& gap, int16_t gapSum, int m, int overlaps, int wideCount) {
+    const int mean = m > overlaps ? gapSum / (m - overlaps) : 0;
+    int T = (5 * mean + 1) / 3;
+    int sc = 0, lc = 0, ss = 0, ls = 0;
+    for (int i = 0; i < m; ++i) {
+        const int g = gap[static_cast<size_t>(i)];
+        if (g >= 1 && g <= T) {
+            ++sc;
+            ss += g;
+        } else if (g > T && g <= 3 * T) {
+            ++lc;
+            ls += g;
+        }
+    }
+    const int sa = sc > 0 ? ss / sc + 1 : 0, la = lc > 0 ? ls / lc : 0;
+    if (sa > 0 && la == 0) {
+        T = 3 * T / 2;
+    } else if (sa > 0 && la > 0) {
+        const bool ruleB = sc > m / 2 && sa - 2 <= mean / 2 && 4 * lc <= sc;
+        int t;
+        if (ruleB) {
+            t = lc < 2 ? 3 * sa : 2 * (sa + la) / 3 + 10;
+            T = t < 2 * sa ? 2 * sa : std::min(t, 8 * sa);
+        } else {
+            t = lc < 2 ? 3 * sa : (sa + 2 * la) / 3 + 1;
+            T = t < 2 * sa ? 2 * sa : std::min(t, 4 * sa);
+        }
+    }
+    if (overlaps > m / 4) bItalicLine = 1;
+    if (overlaps > m / 8 || wideCount > 1)
+        T = 3 * T / 4;
+    else if (4 * sa < la && sc + overlaps >= 0.85 * m)
+        T = 4 * T / 5;
+    return T;
+}
+
+// Page-wide counters of the word pass.
+struct WordPass {
+    int run = 0;   // characters since the last word end
+    int sure = 0;  // sure word gaps so far
+};
+
+// Gives `c` the word number w and merges the characters before it that still have none.
+void end_word(bList* tree, bListNode* c, int w) {
+    c->key = static_cast<uint32_t>(w);
+    while (c->prev && c->prev->key == 0)
+        MergeChar(tree, c, c->prev);
+}
+
+int16_t group_line(HWRData* handle, PageParam* page, point_type* points, bListNode* line, WordPass& pass) {
+    bList* tree = &page->tree;
+    const int H = page->maxY;
+    merge_overlapping(tree, line);
+    const LineStats st = line_stats(line, H);
+    if (st.n == 0) return 0;
+    const int avgH = st.avgH, avgW = st.avgW, avgCy = st.avgCy;
+    std::vector<bListNode*> chars;
+    for (bListNode* c = line->firstChild; c; c = c->next) {
+        c->key = 0;
+        chars.push_back(c);
+    }
+    const int n = st.n, m = n - 1;
+    std::vector<int16_t> gap(static_cast<size_t>(n), 0), mark(static_cast<size_t>(n), 0);
+    int wideCount = 0;
+    for (const bListNode* c : chars)
+        if (width(c) >= 3 * (c->top - c->bottom) + 3 && c->top - c->bottom >= static_cast<int>(avgH * 0.7))
+            ++wideCount;
+    const int aslMean = Count_Stroke_ASL_Length(page, points);
+
+    int16_t gapSum = 0;
+    int overlaps = 0;
+    auto as_mark = [&](int i) {
+        gap[static_cast<size_t>(i)] = 0;
+        mark[static_cast<size_t>(i)] = 1;
+        if (i > 0 && mark[static_cast<size_t>(i - 1)]) {
+            // Two marks in a row: the first one is a plain character again.
+            const bListNode* c = chars[static_cast<size_t>(i)];
+            const bListNode* p = chars[static_cast<size_t>(i - 1)];
+            gap[static_cast<size_t>(i - 1)] = static_cast<int16_t>(c->left - p->right);
+            gapSum = static_cast<int16_t>(gapSum + gap[static_cast<size_t>(i - 1)]);
+            mark[static_cast<size_t>(i - 1)] = 0;
+        }
+    };
+    for (int i = 0; i < m; ++i) {
+        bListNode* c = chars[static_cast<size_t>(i)];
+        bListNode* next = chars[static_cast<size_t>(i + 1)];
+        const int afterMark = i > 0 ? mark[static_cast<size_t>(i - 1)] : 0;
+        if (IsCommaChar(handle, page, points, line, c, next, avgH, avgW, avgCy, afterMark)) {
+            as_mark(i);
+            continue;
+        }
+        if (height(next) < avgH / 4 && next->right - next->left < 2 * avgW / 5 && avgCy < H - next->bottom) {
+            bool dot = false;
+            for (const bListNode* x : chars)
+                if (x != next && height(x) < avgH / 4 && width(x) < avgW / 4 && H - x->top <= avgCy &&
+                    x->left >= next->left - avgW / 2 && x->right <= next->right + avgW / 2)
+                    dot = true;
+            if (!dot) {
+                const int mid = (next->left + next->right) / 2;
+                for (int k = i + 2; k < n && !dot; ++k) {
+                    const bListNode* x = chars[static_cast<size_t>(k)];
+                    const bool small = height(x) < 3 * avgH / 4 && width(x) < 3 * avgW / 4;
+                    dot = !small && static_cast<int16_t>(x->left - avgW) <= mid &&
+                          static_cast<int16_t>(x->right + avgW) >= mid;
+                }
+            }
+            if (!dot) {
+                as_mark(i);
+                continue;
+            }
+            gap[static_cast<size_t>(i)] = static_cast<int16_t>(next->left - c->right);
+            gapSum = static_cast<int16_t>(gapSum + gap[static_cast<size_t>(i)]);
+            continue;
+        }
+        const int g = next->left - c->right;
+        if (g < 1) {
+            ++overlaps;
+            gap[static_cast<size_t>(i)] = 0;
+        } else {
+            gap[static_cast<size_t>(i)] = static_cast<int16_t>(g);
+            gapSum = static_cast<int16_t>(gapSum + g);
+        }
+    }
+
+    const int T = threshold(gap, gapSum, m, overlaps, wideCount);
+    const int16_t t90 = static_cast<int16_t>(9 * T / 10), t75 = static_cast<int16_t>(3 * T / 4),
+                  t60 = static_cast<int16_t>(3 * T / 5), t120 = static_cast<int16_t>(6 * T / 5),
+                  t110 = static_cast<int16_t>(11 * T / 10), t150 = static_cast<int16_t>(3 * T / 2);
+    const float t85 = 0.85f * T;
+    const int asl180 = 9 * aslMean / 5, asl120 = 6 * aslMean / 5, asl160 = 8 * aslMean / 5;
+
+    std::vector<SpaceCandidate> records;
+    int w = 1;
+    for (int i = 0; i < m; ++i) {
+        bListNode* c = chars[static_cast<size_t>(i)];
+        bListNode* next = chars[static_cast<size_t>(i + 1)];
+        const int g = gap[static_cast<size_t>(i)];
+        const int afterMark = i > 0 ? mark[static_cast<size_t>(i - 1)] : 0;
+        const int asl =
+            Count_ASL_Length_By_Strokeindex(page, points, last_stroke_key(c), last_stroke_key(next));
+        enum { kNothing, kSure, kSplit, kUnsplit } decision = kNothing;
+        if (g >= T || (g >= t90 && g < T && asl > asl180)) {
+            if (afterMark)
+                decision = kSure;
+            else if (g <= t120)
+                decision = kSplit;
+            else if (g > t150)
+                decision = kSure;
+            else
+                decision = asl >= asl160 ? kSure : kSplit;
+        } else if (afterMark) {
+            decision = kSure;
+        } else if (g >= t75 || (g >= t60 && asl >= asl120)) {
+            decision = kUnsplit;
+        } else if (pass.run == 1 && asl >= aslMean && g >= t60) {
+            decision = kUnsplit;
+        }
+        if (decision == kSplit) {
+            if (records.size() < static_cast<size_t>(4 * (i + 1))) {
+                SpaceCandidate r{};
+                r.word = static_cast<int16_t>(w);
+                r.chain = static_cast<int16_t>(pass.sure);
+                r.kind = 2;
+                r.clear = overlaps > m / 8 ? g >= t120 : g >= t110;
+                records.push_back(r);
+            } else {
+                decision = kSure;
+            }
+        }
+        if (decision == kSure) ++pass.sure;
+        if (decision == kSure || decision == kSplit) {
+            if (afterMark)
+                for (SpaceCandidate& r : records)
+                    if (r.word == w) r.closing = 1;
+            end_word(&page->tree, c, w++);
+            pass.run = 1;
+            continue;
+        }
+        if (decision == kUnsplit && records.size() < static_cast<size_t>(4 * (i + 1))) {
+            SpaceCandidate r{};
+            r.word = static_cast<int16_t>(w);
+            r.stroke = static_cast<int16_t>(last_stroke_key(c));
+            r.chain = -1;
+            r.kind = 1;
+            r.clear = g <= t85;
+            records.push_back(r);
+        }
+        ++pass.run;
+    }
+    end_word(&page->tree, chars.back(), w);
+    ++pass.run;
+
+    if (!records.empty() && Split_Merge_Space_ByDict(handle, page, &page->tree, line, records.data(),
+                                                     static_cast<int>(records.size())) != 0)
+        return 254;
+    return 0;
+}
+
+// The points of a one-stroke character's stroke with its terminator, or empty.
+std::vector<point_type> stroke_copy(const PageParam* page, const point_type* points, const bListNode* c) {
+    std::vector<point_type> out;
+    if (stroke_count(c) != 1) return out;
+    const int s = static_cast<int16_t>(c->firstChild->key);
+    if (s < 0 || s >= page->strokeCount) return out;
+    const int from = s == 0 ? 0 : page->strokeEnd[s - 1];
+    for (int i = from; i < page->strokeEnd[s]; ++i)
+        out.push_back(points[i]);
+    return out;
+}
+
+}  // namespace
+
+int IsCommaChar(HWRData*, PageParam* page, const point_type* points, bListNode* line, bListNode* previous,
+                bListNode* c, int avgH, int avgW, int avgCy, int afterMark) {
+    const std::vector<point_type> pts = stroke_copy(page, points, c);
+    if (pts.size() < 2) return 0;
+    const point_type* first = &pts[0];
+    const point_type* last = &pts[pts.size() - 2];
+    if (DetectLine1(pts.data(), first, last, avgH, avgW, 0) == 0) return 0;
+    const int H = page->maxY;
+    const int dir = dir_64(first->x, first->y, last->x, last->y);
+    const int dist = Euclidean_Distance(first->x, last->x, first->y, last->y);
+    const int16_t ext = static_cast<int16_t>(page->maxY - page->minY);
+    const int minY = page->minY;
+    if (dir < 35 || dir > 56 || dist > 1.25 * std::max(avgH, avgW)) return 0;
+    const bListNode* next = c->next;
+    const int y0 = first->y, y1 = last->y;
+    bool tallPrev = false;
+    int Pu = 0, Pl = 0;
+    if (previous) {
+        Pu = H - previous->top;
+        Pl = H - previous->bottom;
+        tallPrev = Pl >= minY + 4 * ext / 5 && Pl - Pu >= ext / 2;
+    }
+    auto within = [&](const bListNode* x, int widen) {
+        return x->left >= c->left - widen && x->right <= c->right + widen;
+    };
+    if (y0 >= avgCy && (y1 >= minY + 3 * ext / 4 || (tallPrev && y1 >= (Pl + Pu) / 2))) {
+        for (const bListNode* x = line->firstChild; x; x = x->next)
+            if (x != c && height(x) < avgH / 3 && width(x) < avgW / 3 && H - x->top <= avgCy &&
+                within(x, avgW))
+                return 0;
+        if (!previous || !next) return 1;
+        if (c->left - previous->right >= avgW) return 1;
+        if (next->left - c->right >= 4 * avgW / 5) return 1;
+        return 0;
+    }
+    if (y0 < minY + ext / 5 && y1 < minY + ext / 4) {
+        const int mid = (c->left + c->right) / 2;
+        const int widen = afterMark ? 2 * avgW / 3 : 2 * avgW;
+        for (const bListNode* x = line->firstChild; x; x = x->next) {
+            if (x == c) continue;
+            const bool small = height(x) < avgH / 3 && width(x) < avgW / 3;
+            if (small && within(x, avgW) && H - x->top < y0) return 0;
+            const bool notSmall = !(height(x) < avgH / 2 && width(x) < 2 * avgW / 3);
+            if (notSmall && x->left - widen <= mid && x->right + widen >= mid) return 0;
+        }
+        if (afterMark) return 1;
+        if (!previous && !next) return 1;
+        const int gapPrev = previous ? c->left - previous->right : 0;
+        return gapPrev < 2 * avgW ? 1 : 0;
+    }
+    return 0;
+}
+
+int16_t Build_Blist_Without_RecogResult(HWRData* handle, PageParam* page, uint32_t mode, point_type* points,
+                                        int32_t separate, int16_t kind) {
+    bList* tree = &page->tree;
+    if (!separate) {
+        if (InitGroup(page) < 0) return 254;
+    } else {
+        GetInkInfo(page);
+        if (RequestGroup(tree, nullptr, nullptr, TreeRect{0, 0, 0, 0}) == nullptr) return 254;
+    }
+    bListNode* group = tree->firstGroup;
+    if (group == nullptr) return 254;
+    if (kind == 2) {
+        if (bListNode* line = group->firstChild) {
+            while (line->firstChild && line->firstChild->next)
+                MergeChar(tree, line->firstChild, line->firstChild->next);
+            AdjustLineData(tree, line);
+        }
+        return 0;
+    }
+    if (separate && lines_from_finder(handle, page, mode, points, group) != 0) return 254;
+    WordPass pass;
+    for (bListNode* line = group->firstChild; line; line = line->next)
+        if (line->firstChild && group_line(handle, page, points, line, pass) != 0) return 254;
+    return 0;
+}
+
+#endif
+
+HWR_NAMESPACE_END

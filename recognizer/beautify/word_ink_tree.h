@@ -1,0 +1,60 @@
+// The ink tree of an English sentence without recognition: lines from the page line finder, strokes that
+// stand over each other joined, punctuation given to the word before it, word gaps found per line and
+// doubtful gaps settled by the dictionary; and the per-line word normalisation the sentence entry runs.
+// English build, except the point distance.
+#pragma once
+
+#include "segment.h"
+
+HWR_NAMESPACE_BEGIN
+
+// Distance of two points (note the argument order: both x values, then both y values).
+int16_t Euclidean_Distance(int x1, int x2, int y1, int y2);
+
+#if HWR_IS_ENGLISH
+
+// A doubtful gap of a line.
+struct SpaceCandidate {
+    int16_t word;  // 1-based word number in the line: the word holding both sides, or the one left of the gap
+    int16_t stroke;   // unsplit: the last stroke left of the gap; split: 0
+    int16_t chain;    // unsplit: -1; split: the sure word gaps counted so far
+    int32_t clear;    // the gap lies clearly on its side of the threshold
+    int32_t closing;  // the word ends with a punctuation mark
+    int16_t kind;     // 1 unsplit (not taken as a word gap), 2 split (taken, with doubt)
+};
+
+// Builds the page's tree of one group, its lines, their words and the words' strokes. separate: read
+// the ink and find the lines with the page line finder (else all ink is one line); kind 2: the first line
+// is one word. 0 on success, 254 on failure.
+int16_t Build_Blist_Without_RecogResult(HWRData* handle, PageParam* page, uint32_t mode, point_type* points,
+                                        int32_t separate, int16_t kind);
+// 1 when `character` (one stroke) is a punctuation mark that belongs to the word before it.
+int IsCommaChar(HWRData* handle, PageParam* page, const point_type* points, bListNode* line,
+                bListNode* previous, bListNode* character, int avgH, int avgW, int avgCy, int afterMark);
+// Straightness of the points from `first` to `last` (both inside `points`, ended by x = -1): 0, 1 or 2.
+int16_t DetectLine1(const point_type* points, const point_type* first, const point_type* last, int a, int b,
+                    int mode);
+// 1 when the stroke changes direction quadrant more than once.
+int IsDirDiffRegion(const point_type* points);
+// Pen-up distance from the last point of stroke i to the first point of stroke j.
+int16_t Count_ASL_Length_By_Strokeindex(const PageParam* page, const point_type* points, int i, int j);
+// Mean pen-up distance between successive strokes of the page; 1024 for fewer than two strokes.
+int16_t Count_Stroke_ASL_Length(const PageParam* page, const point_type* points);
+// Settles a line's doubtful gaps by recognising the ink on both sides; 0, or 254 when memory or a
+// recognition fails.
+int16_t Split_Merge_Space_ByDict(HWRData* handle, PageParam* page, bList* tree, bListNode* line,
+                                 SpaceCandidate* candidates, int count);
+
+// What the word normalisation carries from one line of a sentence to the next; starts cleared.
+struct WordNormalizationState {
+    int32_t words;
+    int32_t reserved[15];
+};
+// Normalises the ink of one line word by word into `copy` and records each word's base and half line
+// and the line's turning points in the sentence tables; 0 on success.
+int16_t BeautifyLineInkWord_Pellam(PageParam* page, HWRData* handle, bListNode* line, point_type* copy,
+                                   WordNormalizationState* state);
+
+#endif
+
+HWR_NAMESPACE_END

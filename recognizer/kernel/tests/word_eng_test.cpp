@@ -1,0 +1,106 @@
+// The English build's word recogniser: the one-letter check of cursive segmentation and the sentence
+// form of the word result.
+#define HWR_ENGLISH_BUILD 1
+
+#include <hwrfeature/raw_input.h>
+
+#include "cursive.h"
+#include "sentence_state.h"
+#include "word_fixture.h"
+#include "word_stages.h"
+
+namespace hwrtest {
+namespace {
+
+namespace e = hwr::eng;
+
+class EnglishWordTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_EQ(k_.setUp(3), 0); }
+    e::WordSegParam& word(const std::vector<Stroke>& strokes) {
+        strokes_ = strokes;
+        e::ResetRecognitionForZorvik(k_.get());
+        e::ResetSegment(k_.get());
+        const std::vector<point_type> ink = ink_list(strokes);
+        hwr::append_strokes(e::state_of(k_.get())->f, ink.data());
+        e::SetParam(param_, k_.get(), static_cast<int>(strokes.size()));
+        return param_;
+    }
+    MappedFile file_{letter_data()};
+    Handle k_{file_.base(), kEnglish};
+    std::vector<Stroke> strokes_;
+    e::WordSegParam param_{};
+};
+
+Stroke letter_stroke(char code, int scale) {
+    for (const auto& c : letter_characters())
+        if (c.code == code) {
+            const std::vector<point_type> ink = hwr::fixture::page_ink(c, 0, 0, scale);
+            return Stroke(ink.begin(), ink.end() - 2);
+        }
+    return {};
+}
+
+TEST_F(EnglishWordTest, AStrokeThatReadsAsOneLetterKeepsNoCuts) {
+    e::bAllowDiff = 0;
+    e::Avg_Stroke_Width = 20;
+    e::Avg_Stroke_Height = 60;
+    // A large u reads well as one letter: its cut at the bottom is dropped.
+    e::WordSegParam& w = word({letter_stroke('u', 100)});
+    ASSERT_EQ(e::GetStrokeCutPos(w, 0), 1);
+    word({letter_stroke('u', 100)});
+    ASSERT_EQ(e::SegmentCursiveStroke(w, 0, 0), 1);
+    EXPECT_EQ(w.segmentCount, 1);
+    EXPECT_EQ(w.strokeCuts[0].cutCount, 0);
+    EXPECT_EQ(w.strokeCuts[0].turnCount, 0);
+    // Written small it reads worse, and the cut stays.
+    word({letter_stroke('u', 20)});
+    ASSERT_EQ(e::SegmentCursiveStroke(w, 0, 0), 1);
+    EXPECT_EQ(w.segmentCount, 2);
+    EXPECT_EQ(w.strokeCuts[0].cutCount, 1);
+}
+
+TEST_F(EnglishWordTest, SentenceFormGivesEachLetterItsBox) {
+    // The stem of an i, a t, and the dot written last and taken out of the segment list.
+    e::WordSegParam& w = word({pen_stroke({{160, 180}, {160, 300}}), pen_stroke({{220, 100}, {220, 300}}),
+                               pen_stroke({{158, 123}, {162, 123}, {162, 127}, {158, 127}}, 1)});
+    w.segments[0] = {0, 0};
+    w.segments[1] = {1, 0};
+    w.segmentCount = 2;
+    e::DeferStroke& d = w.deferStrokes[0];
+    d = e::DeferStroke{};
+    d.stroke = 2;
+    d.targetCount = 2;
+    d.targets[0] = {0, 0, 0, 'i', 100, 0};
+    d.targets[1] = {1, 1, 0, 'i', 200, 0};
+    d.minOrder = 0;
+    d.maxOrder = 1;
+    d.taken = 1;
+    w.deferCount = 1;
+    w.blocks[0].candCount = w.blocks[1].candCount = 1;
+    w.blocks[0].candCode[0] = 'i';
+    w.blocks[1].candCode[0] = 256;
+    std::snprintf(w.multiLetterStrings[0], 6, "%s", "tt");
+    e::WordCandidate& c = w.candidates[0];
+    c = e::WordCandidate{};
+    c.blockCount = 2;
+    c.blocks[0] = 0;
+    c.blocks[1] = 1;
+    w.candidateCount = 1;
+
+    int16_t out[32];
+    ASSERT_EQ(e::DumpResult(w, out, 1), 1);
+    EXPECT_EQ(out[0], 3);  // one record per letter
+    EXPECT_EQ((std::vector<int16_t>(out + 1, out + 6)), (std::vector<int16_t>{158, 123, 162, 300, 'i'}));
+    EXPECT_EQ((std::vector<int16_t>(out + 6, out + 11)), (std::vector<int16_t>{220, 100, 220, 300, 't'}));
+    EXPECT_EQ((std::vector<int16_t>(out + 11, out + 16)), (std::vector<int16_t>{220, 100, 220, 300, 't'}));
+    EXPECT_EQ(out[16], -1);
+
+    w.candidateCount = 0;
+    ASSERT_EQ(e::DumpResult(w, out, 1), 1);
+    EXPECT_EQ(out[0], 0);
+    EXPECT_EQ(out[1], -1);
+}
+
+}  // namespace
+}  // namespace hwrtest

@@ -1,0 +1,156 @@
+// hwr word: the ink of one English word or sentence per input line, recognised through the English
+// kernel's sentence entry; the sentence's text first, then one line per word with its line number, box,
+// stroke indexes, reading and letters with their boxes.
+#include <hwrkernel/hwr_api.h>
+
+#include <istream>
+#include <nlohmann/json.hpp>
+#include <ostream>
+
+#include "commands.h"
+#include "data_file.h"
+#include "ink_json.h"
+#include "kernel_session.h"
+
+namespace hwrtool {
+namespace {
+
+constexpr int kSentenceWords = 8192;
+constexpr uint32_t kEnglishType = 0x7B;  // the recogniser class's type for the English kernel
+
+const char kUsage[] =
+    "usage: hwr word --data DATA [--type HEX] [--box W,H]\n"
+    "Reads ink lines {\"strokes\": [[[x, y], ...], ...]} from stdin, one English word or sentence each.\n";
+
+// The English kernel set up as the recogniser class sets it up.
+class EnglishSession {
+  public:
+    explicit EnglishSession(const SessionOptions& o)
+        : file_(o.data), ram_(static_cast<size_t>(QZHWRGetRamSize_eng())) {
+        if (!file_.base()) {
+            error_ = "cannot map " + o.data;
+            return;
+        }
+        h_.pInternalDict = file_.base();
+        h_.pPrivate = ram_.data();
+        const struct {
+            const char* what;
+            uint16_t status;
+        } steps[] = {{"initialisation", QZHWRInit_eng(&h_)},
+                     {"candidate number", QZHWRSetCandidateNum_eng(&h_, 10)},
+                     {"--box", QZHWRSetResolution_eng(&h_, o.width, o.height)},
+                     {"shape mode", QZHWRSetShapeMode_eng(&h_, 1)},
+                     {"--type", QZHWRSetType_eng(&h_, o.typeGiven ? o.type : kEnglishType)}};
+        for (const auto& s : steps)
+            if (s.status != 0) {
+                error_ = std::string(s.what) + " failed with status " + std::to_string(s.status);
+                return;
+            }
+    }
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+    HWRData* handle() { return &h_; }
+
+  private:
+    DataFile file_;
+    std::vector<uint8_t> ram_;
+    HWRData h_{};
+    std::string error_;
+};
+
+// Reads a sentence result (lines; per line its box and words; per word its box, strokes and letters,
+// each letter a box and one code) into JSON words, within the buffer.
+bool read_sentence(HWRData* h, const int16_t* r, std::string* text, std::vector<nlohmann::json>* words) {
+    int pos = 1;
+    auto need = [&](int n) { return pos + n <= kSentenceWords; };
+    auto box = [&]() {
+        nlohmann::json b = {r[pos], r[pos + 1], r[pos + 2], r[pos + 3]};
+        pos += 4;
+        return b;
+    };
+    for (int l = 0; l < r[0]; ++l) {
+        if (!need(5)) return false;
+        pos += 4;
+        const int count = r[pos++];
+        for (int w = 0; w < count; ++w) {
+            if (!need(5)) return false;
+            nlohmann::json word = {{"line", l}, {"box", box()}};
+            const int strokes = r[pos++];
+            if (strokes < 0 || !need(strokes + 1)) return false;
+            nlohmann::json keys = nlohmann::json::array();
+            for (int k = 0; k < strokes; ++k)
+                keys.push_back(r[pos++]);
+            word["strokes"] = keys;
+            const int letters = r[pos++];
+            if (letters < 0 || !need(5 * letters)) return false;
+            nlohmann::json list = nlohmann::json::array();
+            std::vector<uint16_t> codes;
+            for (int c = 0; c < letters; ++c) {
+                nlohmann::json b = box();
+                const uint16_t code = static_cast<uint16_t>(r[pos++]);
+                codes.push_back(code);
+                list.push_back({{"box", b}, {"text", utf8_of(h, &code, 1)}});
+            }
+            const std::string reading = utf8_of(h, codes.data(), static_cast<int>(codes.size()));
+            word["text"] = reading;
+            word["letters"] = list;
+            if (!text->empty()) *text += ' ';
+            *text += reading;
+            words->push_back(word);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int run_word(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
+    SessionOptions o;
+    std::string error;
+    if (!parse_session_options(args, &o, &error)) {
+        err << "hwr: " << error << "\n" << kUsage;
+        return 2;
+    }
+    EnglishSession session(o);
+    if (!session.ok()) {
+        err << "hwr: " << session.error() << "\n";
+        return 1;
+    }
+    bool failed = false;
+    std::string line;
+    std::vector<point_type> points;
+    std::vector<int16_t> result(kSentenceWords);
+    auto fail = [&](const std::string& message) {
+        out << nlohmann::json{{"error", message}}.dump() << "\n";
+        err << "hwr: " << message << "\n";
+        failed = true;
+    };
+    while (std::getline(in, line)) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        if (!parse_ink_line(line, &points, &error)) {
+            fail("ink line rejected: " + error);
+            continue;
+        }
+        // The sentence entry reads a sentence list: the last stroke ends with (-1, 0).
+        while (!points.empty() && points.back().x == -2)
+            points.pop_back();
+        if (!points.empty()) points.back() = {-1, 0};
+        std::fill(result.begin(), result.end(), int16_t{0});
+        if (uint16_t s = QZHWRRecogSentence_Eng(session.handle(), points.data(), 1, result.data())) {
+            fail("recognition failed with status " + std::to_string(s));
+            continue;
+        }
+        std::string text;
+        std::vector<nlohmann::json> words;
+        if (!read_sentence(session.handle(), result.data(), &text, &words)) {
+            fail("the sentence result is damaged");
+            continue;
+        }
+        out << nlohmann::json{{"text", text}}.dump() << "\n";
+        for (const auto& w : words)
+            out << w.dump() << "\n";
+    }
+    return failed ? 1 : 0;
+}
+
+}  // namespace hwrtool
