@@ -97,7 +97,8 @@ std::uint16_t finalProcess(HWRData*, std::int16_t* result, tagStructBoundBox* bo
             result[w++] = 0;
         }
         if (boxes) {
-            const int last = u + 1 == units.size() ? strokes : std::min<int>(strokes, static_cast<int>(u) + 1);
+            const int last =
+                u + 1 == units.size() ? strokes : std::min<int>(strokes, static_cast<int>(u) + 1);
             boxes[u] = tagStructBoundBox{static_cast<std::int16_t>(u), static_cast<std::int16_t>(last), {}};
         }
     }
@@ -172,7 +173,8 @@ std::uint16_t changeRecord(HWRData*, std::int16_t) {
     return HWR_OK;
 }
 
-std::uint16_t buildLearnRecord(HWRData*, std::int16_t n, const std::uint16_t* codes, const point_type* points) {
+std::uint16_t buildLearnRecord(HWRData*, std::int16_t n, const std::uint16_t* codes,
+                               const point_type* points) {
     AppFakeKernel& k = AppFakeKernel::current();
     std::lock_guard<std::mutex> lock(k.mu);
     if (n < 1 || n > HWR_MAX_SEQUENCE) return HWR_ERR_FAILED;
@@ -209,20 +211,41 @@ std::uint16_t deleteLearnRecord(HWRData*, std::int16_t index) {
 std::uint16_t updateLearnString(HWRData*, std::int16_t index, std::int16_t n, const std::uint16_t* codes) {
     AppFakeKernel& k = AppFakeKernel::current();
     std::lock_guard<std::mutex> lock(k.mu);
-    if (index < 0 || static_cast<std::size_t>(index) >= k.learnRecords.size() || n < 1 || n > HWR_MAX_SEQUENCE)
+    if (index < 0 || static_cast<std::size_t>(index) >= k.learnRecords.size() || n < 1 ||
+        n > HWR_MAX_SEQUENCE)
         return HWR_ERR_FAILED;
     k.learnRecords[static_cast<std::size_t>(index)].codes.assign(codes, codes + n);
     return HWR_OK;
 }
 
 const qzrecognizer::KernelEntryPoints kTable{
-    &ramSize,          &buildFileMapping,   &releaseFileMapping,  &init,
-    &setValue,         &setResolution,      &setValue,            &setValue,
-    &recognize,        &processStrokes,     &finalProcess,        &splitRecognition,
-    &isRecogInk,       &processOnLineTimeR, &finalProcessOnLineTimeR, &removeFlyPoints,
-    &recogSentence,    &utf16to32,          &utf32to16,           &buildAIRecord,
-    &changeRecord,     &changeRecord,       &buildLearnRecord,    &learnRecordCount,
-    &learnRecord,      &deleteLearnRecord,  &updateLearnString,
+    &ramSize,
+    &buildFileMapping,
+    &releaseFileMapping,
+    &init,
+    &setValue,
+    &setResolution,
+    &setValue,
+    &setValue,
+    &recognize,
+    &processStrokes,
+    &finalProcess,
+    &splitRecognition,
+    &isRecogInk,
+    &processOnLineTimeR,
+    &finalProcessOnLineTimeR,
+    &removeFlyPoints,
+    &recogSentence,
+    &utf16to32,
+    &utf32to16,
+    &buildAIRecord,
+    &changeRecord,
+    &changeRecord,
+    &buildLearnRecord,
+    &learnRecordCount,
+    &learnRecord,
+    &deleteLearnRecord,
+    &updateLearnString,
 };
 
 }  // namespace

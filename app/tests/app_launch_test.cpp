@@ -115,22 +115,24 @@ TEST_P(FirstWindowTest, OpensTheWindowOfTheLastQuitUnlessAMemoIsAskedFor) {
     presetReturningUser(c.launchWindow);
     setDefault(kKeyNameShowRecogWindow, c.showRecog);
     setDefault(kKeyNameShowDictWindow, c.showDict);
-    launch(c.makeAMemo ? std::vector<std::string>{"TolvaneMac", "Make a memo"} : std::vector<std::string>{"TolvaneMac"});
-    const std::string visible = controller().signPanel()->window().isVisible()            ? "memo"
-                                : controller().unlimitedPanel().window->isVisible()        ? "unlimited"
-                                : controller().dictionaryPanel()->window().isVisible()     ? "dictionary"
-                                                                                           : "none";
+    launch(c.makeAMemo ? std::vector<std::string>{"TolvaneMac", "Make a memo"}
+                       : std::vector<std::string>{"TolvaneMac"});
+    const std::string visible = controller().signPanel()->window().isVisible()         ? "memo"
+                                : controller().unlimitedPanel().window->isVisible()    ? "unlimited"
+                                : controller().dictionaryPanel()->window().isVisible() ? "dictionary"
+                                                                                       : "none";
     EXPECT_EQ(visible, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Choices, FirstWindowTest,
-    ::testing::Values(FirstWindowCase{"Recognition", LaunchWindowRecognition, true, true, false, "unlimited"},
-                      FirstWindowCase{"RecognitionNotOffered", LaunchWindowRecognition, false, true, false, "memo"},
-                      FirstWindowCase{"Dictionary", LaunchWindowDictionary, true, true, false, "dictionary"},
-                      FirstWindowCase{"DictionaryNotOffered", LaunchWindowDictionary, true, false, false, "memo"},
-                      FirstWindowCase{"Memo", LaunchWindowMemo, true, true, false, "memo"},
-                      FirstWindowCase{"MakeAMemoArgument", LaunchWindowRecognition, true, true, true, "memo"}),
+    ::testing::Values(
+        FirstWindowCase{"Recognition", LaunchWindowRecognition, true, true, false, "unlimited"},
+        FirstWindowCase{"RecognitionNotOffered", LaunchWindowRecognition, false, true, false, "memo"},
+        FirstWindowCase{"Dictionary", LaunchWindowDictionary, true, true, false, "dictionary"},
+        FirstWindowCase{"DictionaryNotOffered", LaunchWindowDictionary, true, false, false, "memo"},
+        FirstWindowCase{"Memo", LaunchWindowMemo, true, true, false, "memo"},
+        FirstWindowCase{"MakeAMemoArgument", LaunchWindowRecognition, true, true, true, "memo"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class EnglishLaunchTest : public TolvaneFixture {
@@ -170,7 +172,8 @@ TEST_F(EnglishLaunchTest, StatusMenuLoginItemAndUpdater) {
     EXPECT_TRUE(defaultValue(kQZAutoUpdateOnOffKey).boolValue());
 
     d.menu()->itemWithTitle("User Manual")->performAction();
-    EXPECT_EQ(services.urlOpener->opened(), std::vector<std::string>{"https://manual.quorvine.example/tolvane/en/"});
+    EXPECT_EQ(services.urlOpener->opened(),
+              std::vector<std::string>{"https://manual.quorvine.example/tolvane/en/"});
     d.menu()->itemWithTitle("About")->performAction();
     ASSERT_TRUE(controller().aboutPanel());
     EXPECT_TRUE(controller().aboutPanel()->window().isVisible());

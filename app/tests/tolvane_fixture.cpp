@@ -119,5 +119,6 @@ std::vector<padsim::PenSample> TolvaneFixture::inkSamples(const std::vector<pads
 }
 
 std::vector<padsim::PenSample> TolvaneFixture::keyPress(std::uint8_t key, std::int64_t atMs) {
-    return {padsim::PenSample{atMs, false, 500, 500, key, 0}, padsim::PenSample{atMs + 120, false, 500, 500, 0, 0}};
+    return {padsim::PenSample{atMs, false, 500, 500, key, 0},
+            padsim::PenSample{atMs + 120, false, 500, 500, 0, 0}};
 }

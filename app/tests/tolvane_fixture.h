@@ -32,7 +32,8 @@ class TimedKeySink : public platform::KeyEventSink {
         std::optional<std::string> pasteboardText;
         Clock::time_point at;
     };
-    explicit TimedKeySink(std::shared_ptr<platform::Pasteboard> pasteboard) : pasteboard_(std::move(pasteboard)) {}
+    explicit TimedKeySink(std::shared_ptr<platform::Pasteboard> pasteboard)
+        : pasteboard_(std::move(pasteboard)) {}
     void post(const platform::KeyEvent& event) override {
         posted.push_back({event, pasteboard_->stringForType(), Clock::now()});
     }
@@ -78,7 +79,8 @@ class TolvaneFixture : public ::testing::Test {
     AppFakeKernel kernel;
     platform::RecordingDesktopServices services;
     std::shared_ptr<TimedKeySink> keys;
-    std::shared_ptr<platform::RecordingAlertPresenter> alerts = std::make_shared<platform::RecordingAlertPresenter>();
+    std::shared_ptr<platform::RecordingAlertPresenter> alerts =
+        std::make_shared<platform::RecordingAlertPresenter>();
     std::shared_ptr<padsim::PadEmulator> pad = std::make_shared<padsim::PadEmulator>(padsim::PadFamily::Elan);
     std::shared_ptr<platform::HidBackend> previousBackend;
     platform::Application application{platform::MainLoop::main()};
