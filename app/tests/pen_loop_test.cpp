@@ -1,8 +1,10 @@
 // The pen loop of the two recognition panels, with pen input through the pad emulator and the scripted
 // kernel: when the limited-mode panel types, and how the unlimited-mode panel's rows fill and are typed.
 #include <mutex>
+#include <thread>
 
 #include "paddriver/touch_pad.h"
+#include "replay_driver.h"
 #include "settings_keys.h"
 #include "tolvane_fixture.h"
 
@@ -118,6 +120,12 @@ TEST_P(UnlimitedPanelTest, RowsFillAndAChosenCandidateIsTypedWithTheRowOnce) {
     EXPECT_EQ(rowTitles(), (std::vector<std::string>{"日", "本"}));
     EXPECT_EQ(candidateTitles(), (std::vector<std::string>{"日", "曰", "目"}));
     EXPECT_TRUE(keys->pastedTexts().empty());
+    // The filled panel draws: selected and hovered frames, titles, the candidate row's scroll view.
+    controller().candidateContainer()->candidateBtns()[0]->mouseEntered();
+    auto picture = controller().unlimitedPanel().window->renderImage();
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(controller().unlimitedPanel().window->writePNG((dir / "unlimited.png").string()));
+    controller().candidateContainer()->candidateBtns()[0]->mouseExited();
 
     // The first choice erases the pad's display; the chosen candidate takes the character's place.
     int erased = pad->eraseCount();
@@ -207,6 +215,34 @@ TEST_F(EraseAlertTest, TheAnswersOfTheEraseQuestion) {
     play(keyPress(kPadStatusEx));
     EXPECT_EQ(alerts->shown().size(), asked);
     EXPECT_TRUE(controller().signPanel()->window().isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+class ReplayTest : public PenLoopTest {};
+
+TEST_F(ReplayTest, AKeyOfTheSessionWaitsUntilRecognitionIsDone) {
+    presetReturningUser(LaunchWindowRecognition);
+    // A slow kernel, and an L press right after the pen-up: without the wait the row would still be empty.
+    kernel.onlineAnswer = [](int) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return std::vector<FakeUnit>{{{kHon}}};
+    };
+    padsim::PadSession session;
+    session.samples = inkSamples(kDash);
+    for (const auto& s : keyPress(kPadStatusL, session.samples.back().timeMs + 30))
+        session.samples.push_back(s);
+    ReplayDriver replay(session);
+    replay.install();
+    launch();
+    ASSERT_TRUE(controller().unlimitedPanel().window->isVisible());
+    replay.start(platform::MainLoop::main(), [this] { return controller().isIdle(); });
+    EXPECT_TRUE(runUntil([&] { return replay.finished() && controller().isIdle(); }, 10));
+    replay.stop();
+    EXPECT_EQ(keys->pastedTexts(), std::vector<std::string>{"本"});
+    destroyApp();
 }
 
 }  // namespace
