@@ -200,3 +200,47 @@ TEST_F(EnglishLaunchTest, ReopeningShowsTheMemoPanelAndAnUpdateEndsBothPrograms)
 }
 
 }  // namespace
+
+namespace {
+
+class CalibrationMenuTest : public TolvaneFixture {
+  protected:
+    void tap(int x, int y) {
+        for (int i = 0; i < 3; ++i)
+            pad->queueSample({0, true, x, y, 0, 0});
+        pad->queueSample({0, false, x, y, 0, 0});
+    }
+};
+
+TEST_F(CalibrationMenuTest, AFailedCalibrationAsksAndRetriesFromTheMenu) {
+    presetReturningUser(LaunchWindowMemo);
+    launch();
+    int tapped = 0;
+    // The first calibration gets an upper-left tap off its corner, the retry two good taps.
+    auto tapper = platform::MainLoop::main().scheduleTimer(0.01, true, [&] {
+        if (app->calibrationView().openings() == tapped) return;
+        tapped = app->calibrationView().openings();
+        EXPECT_TRUE(app->calibrationView().window().isVisible());
+        tap(tapped == 1 ? 300 : 20, 30);
+        tap(1000, 990);
+    });
+    alerts->queueAnswer(2);  // "Retry"
+    const int erased = pad->eraseCount();
+    app->appDelegate()
+        .menu()
+        ->itemWithTitle(platform::localizedString("Tablet calibration"))
+        ->performAction();
+    tapper->invalidate();
+
+    EXPECT_EQ(app->calibrationView().openings(), 2);
+    ASSERT_EQ(alerts->shown().size(), 1u);
+    EXPECT_EQ(alerts->shown()[0].messageText,
+              platform::localizedString("Calibration failed, please try again."));
+    EXPECT_EQ(alerts->shown()[0].buttons, (std::vector<std::string>{platform::localizedString("Cancel"),
+                                                                    platform::localizedString("Retry")}));
+    EXPECT_EQ(pad->storedBounds(), (std::array<std::uint8_t, 4>{10, 15, 11, 16}));
+    EXPECT_EQ(pad->eraseCount(), erased + 2);  // after each calibration
+    EXPECT_FALSE(app->calibrationView().window().isVisible());
+}
+
+}  // namespace

@@ -34,6 +34,7 @@ void CalibrationWindowView::show(CalibrationWindowController& controller) {
 
 void CalibrationWindowView::calibrationWindowDidOpen(CalibrationWindowController& controller) {
     controller_ = &controller;
+    ++openings_;
     show(controller);
     window_->makeKeyAndOrderFront();
 }

@@ -23,6 +23,8 @@ class CalibrationWindowView : public CalibrationWindowObserver {
 
     platform::Window& window() const { return *window_; }
     CalibrationWindowController* controller() const { return controller_; }
+    // How many calibration windows were shown so far.
+    int openings() const { return openings_; }
 
   private:
     void show(CalibrationWindowController& controller);
@@ -31,4 +33,5 @@ class CalibrationWindowView : public CalibrationWindowObserver {
     std::shared_ptr<platform::TextField> tip_;
     std::shared_ptr<platform::ImageView> image_;
     CalibrationWindowController* controller_ = nullptr;
+    int openings_ = 0;
 };
