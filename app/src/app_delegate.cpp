@@ -56,8 +56,15 @@ AppDelegate::AppDelegate(platform::Application& application, MainWindowControlle
 }
 
 AppDelegate::~AppDelegate() {
-    std::lock_guard<std::mutex> lock(updater_->mu);
-    updater_->owner = nullptr;
+    QZUpdateProc* proc;
+    {
+        std::lock_guard<std::mutex> lock(updater_->mu);
+        updater_->owner = nullptr;
+        proc = updater_->proc;
+    }
+    // The updater outlives the delegate and its link, so it must forget the link; a start still on its
+    // way finds the owner gone and does not hand the link over.
+    if (proc) proc->forgetDelegate(updater_.get());
 }
 
 void AppDelegate::awakeFromNib() {
@@ -98,22 +105,22 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     std::shared_ptr<UpdaterLink> link = updater_;
     platform::dispatchGlobalAsync([link] {
-        try {
-            auto documents = QZPathController::documentsDirectory();
-            const std::string folder = documents ? *documents + "/Quorvine/AutoUpdate" : std::string();
-            std::error_code ec;
-            if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-            QZUpdateProc& proc = QZUpdateProc::getSharedQZUpdateProc();
-            {
-                std::lock_guard<std::mutex> lock(link->mu);
-                link->proc = &proc;
-            }
-            proc.setProductID(kTolvaneProductCode, kTolvaneBundleVersion, folder);
-            proc.updateWithDelegate(link.get());
-        } catch (const std::exception& e) {
-            appLog("Cannot Use QZUpdate: %s", e.what());
-        }
         std::lock_guard<std::mutex> lock(link->mu);
+        // Held throughout, so that a delegate going away either stops the start or finds it done.
+        if (link->owner) {
+            try {
+                auto documents = QZPathController::documentsDirectory();
+                const std::string folder = documents ? *documents + "/Quorvine/AutoUpdate" : std::string();
+                std::error_code ec;
+                if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+                QZUpdateProc& proc = QZUpdateProc::getSharedQZUpdateProc();
+                link->proc = &proc;
+                proc.setProductID(kTolvaneProductCode, kTolvaneBundleVersion, folder);
+                proc.updateWithDelegate(link.get());
+            } catch (const std::exception& e) {
+                appLog("Cannot Use QZUpdate: %s", e.what());
+            }
+        }
         link->started = true;
         link->cv.notify_all();
     });

@@ -28,6 +28,13 @@ void QZUpdateProc::updateWithDelegate(QZUpdateProcDelegate* delegate) {
     checking_ = delegate != nullptr;
 }
 
+void QZUpdateProc::forgetDelegate(QZUpdateProcDelegate* delegate) {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (delegate_ != delegate) return;
+    delegate_ = nullptr;
+    checking_ = false;
+}
+
 void QZUpdateProc::showDefaultUpdateWindowWithProductName(const std::string& productName) {
     window_ = platform::Window::make({0, 0, 360, 140});
     window_->setTitle(productName);

@@ -28,6 +28,8 @@ class QZUpdateProc {
                       const std::string& productSaveDirectory);
     // Starts the update check; there is never an update to offer. Null stops the calls to a delegate.
     void updateWithDelegate(QZUpdateProcDelegate* delegate);
+    // Stops the calls to `delegate` when it is the one in force (its owner is going away).
+    void forgetDelegate(QZUpdateProcDelegate* delegate);
     // Main thread: the updater's own window.
     void showDefaultUpdateWindowWithProductName(const std::string& productName);
 
