@@ -221,3 +221,50 @@ TEST(StringConvertTest, RowTextIsTypedAsItsCharacters) {
 }
 
 }  // namespace
+
+namespace {
+
+class NoWindowTest : public TolvaneFixture {};
+
+TEST_F(NoWindowTest, WithNoWindowShownExBringsBackOnlyTheUnlimitedPanel) {
+    presetReturningUser(LaunchWindowRecognition);
+    launch();
+    // The limited-mode panel's Ex opens the memo panel; its close box then leaves no window and no mode.
+    controller().unlimitedPanel().unLimitedModeBtn->performClick();
+    controller().PointReport(false, 0, 0, TouchPadButtonExUp, 0);
+    ASSERT_TRUE(controller().signPanel()->window().isVisible());
+    EXPECT_EQ(controller().previousMode(), MainWindowController::kPreviousModeLimited);
+    controller().signPanel()->window().performClose();
+    EXPECT_FALSE(controller().isSignMode());
+    controller().PointReport(false, 0, 0, TouchPadButtonExUp, 0);
+    controller().PointReport(true, 100, 100, 0, 0);
+    EXPECT_FALSE(controller().limitedPanel().window->isVisible());
+    EXPECT_FALSE(controller().unlimitedPanel().window->isVisible());
+    EXPECT_FALSE(controller().signPanel()->window().isVisible());
+
+    // Left from the unlimited-mode panel instead, Ex brings that panel back.
+    controller().PointReport(false, 100, 100, 0, 0);
+    controller().setVisiblePanel(VisiblePanelUnlimited);
+    controller().setVisiblePanel(VisiblePanelSign);
+    controller().signPanel()->window().performClose();
+    controller().PointReport(false, 0, 0, TouchPadButtonExUp, 0);
+    EXPECT_TRUE(controller().unlimitedPanel().window->isVisible());
+}
+
+TEST_F(NoWindowTest, TheLimitedPanelsCloseButtonOpensAFreshMemoPanel) {
+    presetReturningUser(LaunchWindowRecognition);
+    launch();
+    controller().unlimitedPanel().unLimitedModeBtn->performClick();
+    controller().signPanel()->setInkImageBeginPoint({0, 0});
+    controller().signPanel()->setInkImageMovePoint({30000, 30000});
+    controller().signPanel()->saveStrokeImageToHistory();
+    ASSERT_EQ(controller().signPanel()->getImageFilePaths().size(), 1u);
+    const std::string page = controller().signPanel()->getImageFilePaths()[0];
+    controller().limitedPanel().closeBtn->performClick();
+    EXPECT_TRUE(controller().signPanel()->window().isVisible());
+    EXPECT_TRUE(controller().signPanel()->getImageFilePaths().empty());
+    EXPECT_TRUE(std::filesystem::exists(page));
+    EXPECT_FALSE(application.isTerminated());
+}
+
+}  // namespace
