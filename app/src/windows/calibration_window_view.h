@@ -1,0 +1,37 @@
+// CalibrationWindowView: shows the pad driver's calibration window model as a window of the window model:
+// its title, the tip to follow and the tip image, with the close box ending the calibration.
+#pragma once
+
+#include <memory>
+
+#include "paddriver/calibration_window_controller.h"
+#include "platform/image_view.h"
+#include "platform/text_field.h"
+#include "platform/window.h"
+
+class CalibrationWindowView : public CalibrationWindowObserver {
+  public:
+    CalibrationWindowView();
+    ~CalibrationWindowView() override;
+
+    // Becomes the driver's observer and gives the calibration texts the program's localisation.
+    void install();
+
+    void calibrationWindowDidOpen(CalibrationWindowController& controller) override;
+    void calibrationWindowDidChange(CalibrationWindowController& controller) override;
+    void calibrationWindowDidClose(CalibrationWindowController& controller) override;
+
+    platform::Window& window() const { return *window_; }
+    CalibrationWindowController* controller() const { return controller_; }
+    // How many calibration windows were shown so far.
+    int openings() const { return openings_; }
+
+  private:
+    void show(CalibrationWindowController& controller);
+
+    platform::WindowPtr window_;
+    std::shared_ptr<platform::TextField> tip_;
+    std::shared_ptr<platform::ImageView> image_;
+    CalibrationWindowController* controller_ = nullptr;
+    int openings_ = 0;
+};
