@@ -12,6 +12,7 @@
 #include "platform/diagnostics.h"
 #include "platform/file_io.h"
 #include "platform/json_value.h"
+#include "platform/notification_center.h"
 
 namespace platform {
 
@@ -76,13 +77,19 @@ class UserDefaultsDomain {
         auto it = values_.find(key);
         return it == values_.end() ? Value() : it->second;
     }
-    void set(const std::string& key, const Value& v) {
+    // True when the stored value changed.
+    bool set(const std::string& key, const Value& v) {
         std::lock_guard<std::mutex> lock(mu_);
-        if (v.isNull() || v.kind() == Value::Kind::Object)
-            values_.erase(key);
-        else
+        auto it = values_.find(key);
+        if (v.isNull() || v.kind() == Value::Kind::Object) {
+            if (it == values_.end()) return false;
+            values_.erase(it);
+        } else {
+            if (it != values_.end() && it->second == v) return false;
             values_[key] = v;
+        }
         dirty_ = true;
+        return true;
     }
     Dictionary all() const {
         std::lock_guard<std::mutex> lock(mu_);
@@ -193,11 +200,13 @@ Value UserDefaults::objectForKey(const std::string& key) const {
     return {};
 }
 
+// Observers hear of a change after the lock is released, so they may read and write the store.
 void UserDefaults::setObject(const Value& value, const std::string& key) {
-    domain_->set(key, value);
+    if (domain_->set(key, value))
+        NotificationCenter::defaultCenter().postNotification(kUserDefaultsDidChangeNotification);
 }
 void UserDefaults::removeObjectForKey(const std::string& key) {
-    domain_->set(key, Value());
+    setObject(Value(), key);
 }
 
 std::optional<std::string> UserDefaults::stringForKey(const std::string& key) const {

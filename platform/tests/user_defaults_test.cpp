@@ -1,4 +1,5 @@
 #include "platform/user_defaults.h"
+#include "platform/notification_center.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -132,6 +133,21 @@ TEST_F(UserDefaultsTest, RegisteredDefaultsAnswerForMissingKeys) {
     EXPECT_EQ(d.integerForKey("reg.key"), 9);
     d.setObject(3, "reg.key");
     EXPECT_EQ(d.integerForKey("reg.key"), 3);
+}
+
+TEST_F(UserDefaultsTest, ChangesAreAnnouncedOnce) {
+    int heard = 0;
+    auto& center = platform::NotificationCenter::defaultCenter();
+    auto token = center.addObserver(platform::kUserDefaultsDidChangeNotification, {},
+                                    [&](const platform::Notification&) { ++heard; });
+    UserDefaults d("com.test.app");
+    d.setObject(1, "k");
+    d.setObject(1, "k");  // unchanged
+    d.setObject(2, "k");
+    d.removeObjectForKey("k");
+    d.removeObjectForKey("k");  // already gone
+    center.removeObserver(token);
+    EXPECT_EQ(heard, 3);
 }
 
 TEST(PreferredLanguages, FromEnvironmentInOrder) {

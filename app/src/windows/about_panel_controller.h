@@ -10,11 +10,13 @@
 #include "platform/button.h"
 #include "platform/notification_center.h"
 #include "platform/text_field.h"
+#include "platform/user_defaults.h"
 #include "platform/window.h"
 #include "windows/cp_system_information.h"
 
 // The name of the in-process notification that tells of changed user defaults.
-inline constexpr const char* kUserDefaultsDidChangeNotification = "NSUserDefaultsDidChangeNotification";
+inline constexpr const char* kUserDefaultsDidChangeNotification =
+    platform::kUserDefaultsDidChangeNotification;
 
 class AboutPanelController {
   public:

@@ -18,6 +18,9 @@ namespace platform {
 
 class UserDefaultsDomain;
 
+// Posted (no object) after a setObject or removeObjectForKey that changed a stored value.
+inline constexpr const char* kUserDefaultsDidChangeNotification = "NSUserDefaultsDidChangeNotification";
+
 // Key of the ordered list of preferred language codes of the program.
 inline constexpr const char* kAppleLanguagesKey = "AppleLanguages";
 
@@ -34,7 +37,8 @@ class UserDefaults {
 
     // The stored value, else the registered default; Null when neither exists.
     Value objectForKey(const std::string& key) const;
-    // Stores a value; a Null value removes the key.
+    // Stores a value; a Null value removes the key. Either posts kUserDefaultsDidChangeNotification when
+    // the stored value changed.
     void setObject(const Value& value, const std::string& key);
     void removeObjectForKey(const std::string& key);
 

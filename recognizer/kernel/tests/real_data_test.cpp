@@ -2,7 +2,12 @@
 // side by side reads back in order. Skipped when the file has not been built.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
+
+#include "hwrkernel/data_layout.h"
+#include "platform/file_io.h"
 
 #include "lines_fixture.h"
 
@@ -32,6 +37,36 @@ TEST(RealData, FiveCharactersSideBySideReadBackInOrder) {
         EXPECT_EQ(first_codes(lines[0]), std::vector<uint16_t>(codes, codes + 5));
     }
     QZHWRReleaseFileMapping(base, handle, length);
+}
+
+// The horizontal composition table travels in the file, sorted for the kernel's bisection, and holds the
+// pairs the line passes look for.
+TEST(RealData, CarriesTheSideBySideCompositions) {
+    const std::string path = std::string(HWR_DATA_DIR) + "/qzenbig.bin";
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is not built";
+    const auto file = platform::readWholeFile(path);
+    ASSERT_TRUE(file);
+    const auto u32 = [&](size_t at) {
+        return static_cast<uint32_t>((*file)[at]) | (*file)[at + 1] << 8 | (*file)[at + 2] << 16 |
+               static_cast<uint32_t>((*file)[at + 3]) << 24;
+    };
+    const size_t block =
+        hwr::layout::kTableArea + u32(hwr::layout::kDirectoryOffset + 4 * hwr::layout::slot::kRad2MergeCode);
+    ASSERT_LE(block + 4, file->size());
+    const uint32_t n = u32(block);
+    ASSERT_LE(block + 4 + 6 * static_cast<size_t>(n), file->size());
+    std::vector<std::array<uint16_t, 3>> records(n);
+    for (uint32_t i = 0; i < n; ++i)
+        for (size_t k = 0; k < 3; ++k) {
+            const size_t at = block + 4 + 6 * i + 2 * k;
+            records[i][k] = static_cast<uint16_t>((*file)[at] | (*file)[at + 1] << 8);
+        }
+    EXPECT_GT(n, 1000u);
+    EXPECT_TRUE(std::is_sorted(records.begin(), records.end()));
+    // 氵 + 工 = 江 and 亻 + 尔 = 你, as in the full character set.
+    for (std::array<uint16_t, 3> want :
+         {std::array<uint16_t, 3>{0x6C35, 0x5DE5, 0x6C5F}, std::array<uint16_t, 3>{0x4EBB, 0x5C14, 0x4F60}})
+        EXPECT_TRUE(std::binary_search(records.begin(), records.end(), want)) << want[2];
 }
 
 }  // namespace

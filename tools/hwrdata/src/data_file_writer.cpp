@@ -33,17 +33,20 @@ class Area {
                 b.push_back(static_cast<uint8_t>(static_cast<uint64_t>(w) >> (8 * i)));
         return add(b);
     }
-    // A numbering block: the entry count, then the entries.
+    // A numbering block: the entry count, then the entries, each entry `words.size() / count` words.
     template <typename T>
-    uint32_t addCounted(const std::vector<T>& words) {
+    uint32_t addRecords(uint32_t count, const std::vector<T>& words) {
         std::vector<uint8_t> b;
-        const uint32_t n = static_cast<uint32_t>(words.size());
         for (int i = 0; i < 4; ++i)
-            b.push_back(static_cast<uint8_t>(n >> (8 * i)));
+            b.push_back(static_cast<uint8_t>(count >> (8 * i)));
         for (T w : words)
             for (size_t i = 0; i < sizeof(T); ++i)
                 b.push_back(static_cast<uint8_t>(static_cast<uint64_t>(w) >> (8 * i)));
         return add(b);
+    }
+    template <typename T>
+    uint32_t addCounted(const std::vector<T>& words) {
+        return addRecords(static_cast<uint32_t>(words.size()), words);
     }
     void slot(int s, uint32_t offset) {
         put32(hwr::layout::kDirectoryOffset + 4 * static_cast<size_t>(s), offset);
@@ -239,17 +242,14 @@ std::vector<uint8_t> layOutDataFile(const DataFileContents& in, std::string* err
         std::vector<int32_t> flat;
         for (auto [seq, pen] : *table)
             flat.insert(flat.end(), {seq, pen});
-        std::vector<uint8_t> b;
-        const uint32_t n = static_cast<uint32_t>(table->size());
-        for (int i = 0; i < 4; ++i)
-            b.push_back(static_cast<uint8_t>(n >> (8 * i)));
-        for (int32_t v : flat)
-            for (int i = 0; i < 4; ++i)
-                b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
-        a.slot(s, a.add(b));
+        a.slot(s, a.addRecords(static_cast<uint32_t>(table->size()), flat));
     }
     a.slot(slot::kMyinkCheckCodes, a.addCounted(plan.myinkCheckCodes));
     a.slot(slot::kBuiltinRecords, a.addCounted(std::vector<uint8_t>{}));
+    std::vector<uint16_t> compositions;
+    for (const Composition& c : in.compositions)
+        compositions.insert(compositions.end(), {c.left, c.right, c.whole});
+    a.slot(slot::kRad2MergeCode, a.addRecords(static_cast<uint32_t>(in.compositions.size()), compositions));
 
     while (bytes.size() % 4)
         bytes.push_back(0);

@@ -104,6 +104,15 @@ int build(int argc, char** argv, int first) {
         }
         options.dictEng = std::move(*table);
     }
+    const std::string compositionFile = hwrdata::defaultCompositionSource();
+    if (!compositionFile.empty()) {
+        auto compositions = hwrdata::loadSideBySideCompositions(compositionFile, &error);
+        if (!compositions) {
+            std::fprintf(stderr, "hwrdata: %s\n", error.c_str());
+            return 1;
+        }
+        options.compositions = std::move(*compositions);
+    }
     hwrdata::PackReport report;
     auto bytes = hwrdata::packDataFile(set->chars, *meta, options, &report, &error);
     if (!bytes) {
@@ -117,9 +126,10 @@ int build(int argc, char** argv, int first) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf(
         "hwrdata: %s: %zu bytes, %zu forms (%zu without features), %zu character templates (%d a form), "
-        "%zu alphanumeric templates, %.1f s%s\n",
+        "%zu alphanumeric templates, %zu compositions, %.1f s%s\n",
         out.c_str(), bytes->size(), report.forms, report.formsWithoutFeatures, report.characterTemplates,
-        report.templatesPerForm, report.alnumTemplates, seconds, reduced ? " (reduced character set)" : "");
+        report.templatesPerForm, report.alnumTemplates, report.compositions, seconds,
+        reduced ? " (reduced character set)" : "");
     for (const auto& w : report.warnings)
         std::printf("warning: %s\n", w.c_str());
     return 0;

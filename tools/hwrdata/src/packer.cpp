@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <thread>
+#include <unordered_set>
 
 #include "hwrdata/data_file_writer.h"
 #include "hwrdata/feature_path.h"
@@ -129,6 +130,12 @@ std::optional<std::vector<uint8_t>> packDataFile(const std::vector<SourceChar>& 
     contents.plan = std::move(*plan);
     contents.projection = projection;
     contents.dictEng = o.dictEng;
+    std::unordered_set<uint16_t> templated;
+    for (const auto& t : contents.plan.characterSet.templates)
+        templated.insert(t.code);
+    contents.compositions =
+        compositionTable(o.compositions, [&](uint16_t code) { return templated.count(code) != 0; });
+    r.compositions = contents.compositions.size();
     std::vector<uint8_t> bytes = layOutDataFile(contents, error);
     if (bytes.empty()) return std::nullopt;
     return bytes;

@@ -1,9 +1,11 @@
 // The stroke-source readers: Hershey text, hanzi-writer-data medians and the Unihan metadata.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "hwrdata/char_metadata.h"
+#include "hwrdata/compositions.h"
 #include "hwrdata/hanzi_source.h"
 #include "hwrdata/hershey.h"
 #include "testsupport/temp_dir.h"
@@ -106,6 +108,36 @@ TEST(CharMetadata, ReadsTheInstalledUnihanAndCoversGbLevelOne) {
     EXPECT_EQ(gb1.size(), 3755u);
     for (char32_t cp : gb1)
         ASSERT_TRUE(src->has(cp)) << utf8(cp);
+}
+
+TEST(Compositions, KeepsSideBySideCharactersOnly) {
+    const std::string text =
+        "module.exports = `江:a(氵,工)\n"
+        "10001:ra(丨)\n"    // numbered whole
+        "別:a(38060,刂)\n"  // numbered part
+        "否:d(不,口)\n"     // stacked, not side by side
+        "𫠛:a(齒,星)\n"     // whole outside the BMP
+        "好:a(女,子\n"      // cut short
+        "明:a(日,月)`;\n";
+    const std::vector<Composition> all = parseSideBySideCompositions(text);
+    EXPECT_EQ(all, (std::vector<Composition>{{0x6C35, 0x5DE5, 0x6C5F}, {0x65E5, 0x6708, 0x660E}}));
+}
+
+TEST(Compositions, TableIsSortedUniqueAndLimitedToKnownCharacters) {
+    const std::vector<Composition> all = {{3, 1, 9}, {1, 2, 7}, {3, 1, 8}, {1, 2, 7}, {5, 1, 6}};
+    const auto table = compositionTable(all, [](uint16_t c) { return c != 5; });
+    EXPECT_EQ(table, (std::vector<Composition>{{1, 2, 7}, {3, 1, 8}, {3, 1, 9}}));
+}
+
+TEST(Compositions, ReadsTheInstalledTable) {
+    std::string error;
+    auto all = loadSideBySideCompositions(defaultCompositionSource(), &error);
+    ASSERT_TRUE(all) << error;
+    EXPECT_GT(all->size(), 10000u);
+    for (Composition want :
+         {Composition{0x4E01, 0x9801, 0x9802}, Composition{0x4E14, 0x529B, 0x52A9}})  // 丁頁頂, 且力助
+        EXPECT_NE(std::find(all->begin(), all->end(), want), all->end());
+    EXPECT_FALSE(loadSideBySideCompositions("/nonexistent/decomp.txt", &error));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "hwrdata/compositions.h"
 #include "hwrdata/numbering.h"
 #include "hwrdata/projection.h"
 
@@ -31,6 +32,8 @@ struct DataFileContents {
     std::vector<int16_t> alnumMeanDistance;
     // The English dictionary table ("DictEng"); left out of the file when empty.
     std::vector<uint8_t> dictEng;
+    // Side-by-side compositions of the line passes, in lookup order (slot 200).
+    std::vector<Composition> compositions;
 };
 
 // The file's bytes; empty and `error` when the contents do not fit together (template counts that differ

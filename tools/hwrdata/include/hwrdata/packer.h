@@ -9,6 +9,7 @@
 
 #include "hwrdata/augment.h"
 #include "hwrdata/char_metadata.h"
+#include "hwrdata/compositions.h"
 #include "hwrdata/source_char.h"
 
 namespace hwrdata {
@@ -25,6 +26,8 @@ struct PackOptions {
     WritingArea area;
     // Put into the file as it stands: the English dictionary table.
     std::vector<uint8_t> dictEng;
+    // Side-by-side compositions; the file keeps those whose parts and whole have templates.
+    std::vector<Composition> compositions;
 };
 
 struct PackReport {
@@ -33,6 +36,7 @@ struct PackReport {
     size_t characterTemplates = 0;
     size_t alnumTemplates = 0;
     int templatesPerForm = 0;
+    size_t compositions = 0;  // side-by-side composition records written
     std::vector<std::string> warnings;
 };
 
