@@ -1,5 +1,5 @@
 // The result record of the last recognition, for tools and tests.
-#include <hwrkernel/inspect.h>
+#include <hwrkernel/last_result.h>
 
 #include "internal.h"
 
