@@ -23,17 +23,7 @@ int run_clean(const Args& args, std::istream& in, std::ostream& out, std::ostrea
         err << "usage: hwr clean [--method N]   (1 the default, 0 the older rules; others change nothing)\n";
         return 2;
     }
-    bool failed = false;
-    std::string line, error;
-    std::vector<point_type> points;
-    while (std::getline(in, line)) {
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        if (!parse_ink_line(line, &points, &error)) {
-            out << nlohmann::json{{"error", error}}.dump() << "\n";
-            err << "hwr: ink line rejected: " << error << "\n";
-            failed = true;
-            continue;
-        }
+    return for_each_ink_line(in, out, err, [&](std::vector<point_type>& points) {
         const int moved = QZHWRRemoveFlyPointM(points.data(), static_cast<int16_t>(method));
         nlohmann::json strokes = nlohmann::json::array(), stroke = nlohmann::json::array();
         for (const point_type& p : points) {
@@ -45,8 +35,8 @@ int run_clean(const Args& args, std::istream& in, std::ostream& out, std::ostrea
             stroke.push_back({p.x, p.y});
         }
         out << nlohmann::json{{"strokes", strokes}, {"moved", moved}}.dump() << "\n";
-    }
-    return failed ? 1 : 0;
+        return true;
+    });
 }
 
 }  // namespace hwrtool

@@ -239,32 +239,21 @@ int run_recognize_framework(const Args& args, std::istream& in, std::ostream& ou
     recognizer->setRecognizeDelegate(&result);
     platform::MainLoop& mainLoop = platform::MainLoop::main();
 
-    bool failed = false;
-    std::string line;
-    std::vector<point_type> points;
-    while (std::getline(in, line)) {
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        if (!parse_ink_line(line, &points, &error)) {
-            out << nlohmann::json{{"error", error}}.dump() << "\n";
-            err << "hwr: ink line rejected: " << error << "\n";
-            failed = true;
-            continue;
-        }
+    const int status = for_each_ink_line(in, out, err, [&](std::vector<point_type>& points) {
         result.done = false;
         recognizer->mergeRecognize(strokes_of(points));
         if (!mainLoop.runUntil([&] { return result.done; }, 60) || !result.ok) {
-            out << nlohmann::json{{"error", "recognition failed"}}.dump() << "\n";
-            err << "hwr: recognition failed\n";
-            failed = true;
-            continue;
+            report_line_error(out, err, "recognition failed");
+            return false;
         }
         out << nlohmann::json{{"candidates", result.candidates}}.dump() << "\n";
-    }
+        return true;
+    });
 
     std::weak_ptr<QZRecognizer> weak = recognizer;
     recognizer.reset();
     mainLoop.runUntil([&] { return weak.expired(); }, 60);
-    return failed ? 1 : 0;
+    return status;
 }
 
 }  // namespace hwrtool

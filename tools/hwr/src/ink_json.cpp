@@ -63,4 +63,27 @@ void append_utf8(std::string& s, uint32_t cp) {
     }
 }
 
+void report_line_error(std::ostream& out, std::ostream& err, const std::string& message) {
+    out << nlohmann::json{{"error", message}}.dump() << "\n";
+    err << "hwr: " << message << "\n";
+}
+
+int for_each_ink_line(std::istream& in, std::ostream& out, std::ostream& err,
+                      const std::function<bool(std::vector<point_type>& points)>& each) {
+    bool failed = false;
+    std::string line, error;
+    std::vector<point_type> points;
+    while (std::getline(in, line)) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        if (!parse_ink_line(line, &points, &error)) {
+            out << nlohmann::json{{"error", error}}.dump() << "\n";
+            err << "hwr: ink line rejected: " << error << "\n";
+            failed = true;
+            continue;
+        }
+        if (!each(points)) failed = true;
+    }
+    return failed ? 1 : 0;
+}
+
 }  // namespace hwrtool

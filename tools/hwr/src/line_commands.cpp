@@ -30,26 +30,13 @@ int run_page_entry(const char* name, bool page, const Args& args, std::istream& 
         err << "hwr: " << session.error() << "\n";
         return 1;
     }
-    bool failed = false;
-    std::string line;
-    std::vector<point_type> points;
     std::vector<int16_t> result(kWords, 0);
-    while (std::getline(in, line)) {
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        if (!parse_ink_line(line, &points, &error)) {
-            out << nlohmann::json{{"error", error}}.dump() << "\n";
-            err << "hwr: ink line rejected: " << error << "\n";
-            failed = true;
-            continue;
-        }
+    return for_each_ink_line(in, out, err, [&](std::vector<point_type>& points) {
         const uint32_t mode = page ? 1 : 1 | kOneLine;
         if (uint16_t s =
                 QZHWRProcessPageSRF(session.handle(), mode, points.data(), result.data(), kWords, 5)) {
-            const std::string message = "recognition failed with status " + std::to_string(s);
-            out << nlohmann::json{{"error", message}}.dump() << "\n";
-            err << "hwr: " << message << "\n";
-            failed = true;
-            continue;
+            report_line_error(out, err, "recognition failed with status " + std::to_string(s));
+            return false;
         }
         const PageText t = read_page_result(session.handle(), result.data(), kWords);
         out << nlohmann::json{{"text", t.text}}.dump() << "\n";
@@ -60,8 +47,8 @@ int run_page_entry(const char* name, bool page, const Args& args, std::istream& 
             for (const auto& c : ln["chars"])
                 out << c.dump() << "\n";
         }
-    }
-    return failed ? 1 : 0;
+        return true;
+    });
 }
 
 }  // namespace

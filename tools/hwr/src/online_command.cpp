@@ -40,18 +40,8 @@ int run_online(const Args& args, std::istream& in, std::ostream& out, std::ostre
         return 1;
     }
     HWRData* h = session.handle();
-    bool failed = false;
-    std::string line;
-    std::vector<point_type> points;
     std::vector<int16_t> buffer(kWords, 0);
-    while (std::getline(in, line)) {
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        if (!parse_ink_line(line, &points, &error)) {
-            out << nlohmann::json{{"error", error}}.dump() << "\n";
-            err << "hwr: ink line rejected: " << error << "\n";
-            failed = true;
-            continue;
-        }
+    return for_each_ink_line(in, out, err, [&](std::vector<point_type>& points) {
         // The writer's list as the class surface builds it: every stroke so far ended by (-1, -1).
         std::vector<size_t> ends;
         for (size_t i = 0; i < points.size(); ++i)
@@ -77,18 +67,15 @@ int run_online(const Args& args, std::istream& in, std::ostream& out, std::ostre
         const int16_t last = static_cast<int16_t>(ends.size() - 1);
         if (lastRecognised != last) {
             if (uint16_t s = QZHWRProcessOnLineTimeR(h, 1, list.data(), last, buffer.data(), kWords, 5)) {
-                const std::string message = "recognition failed with status " + std::to_string(s);
-                out << nlohmann::json{{"error", message}}.dump() << "\n";
-                err << "hwr: " << message << "\n";
-                failed = true;
+                report_line_error(out, err, "recognition failed with status " + std::to_string(s));
                 QZHWRFinalProcessOnLineTimeR(h);
-                continue;
+                return false;
             }
         }
         out << nlohmann::json{{"final", reading(h, buffer)}}.dump() << "\n";
         QZHWRFinalProcessOnLineTimeR(h);
-    }
-    return failed ? 1 : 0;
+        return true;
+    });
 }
 
 }  // namespace hwrtool

@@ -3,7 +3,7 @@
 #include <hwrfeature/data_view.h>
 #include <hwrkernel/data_layout.h>
 #include <hwrkernel/hwr_api.h>
-#include <hwrkernel/inspect.h>
+#include <hwrkernel/last_result.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -146,24 +146,11 @@ int run_recognize(const Args& args, std::istream& in, std::ostream& out, std::os
             return 1;
         }
 
-    bool failed = false;
-    std::string line;
-    std::vector<point_type> points;
     std::vector<int16_t> result(HWR_RESULT_WORDS, 0);
-    while (std::getline(in, line)) {
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        if (!parse_ink_line(line, &points, &error)) {
-            out << nlohmann::json{{"error", error}}.dump() << "\n";
-            err << "hwr: ink line rejected: " << error << "\n";
-            failed = true;
-            continue;
-        }
+    return for_each_ink_line(in, out, err, [&](std::vector<point_type>& points) {
         if (uint16_t s = QZHWRRecognize(&h, points.data(), result.data())) {
-            const std::string message = "recognition failed with status " + std::to_string(s);
-            out << nlohmann::json{{"error", message}}.dump() << "\n";
-            err << "hwr: " << message << "\n";
-            failed = true;
-            continue;
+            report_line_error(out, err, "recognition failed with status " + std::to_string(s));
+            return false;
         }
         const RecogResult* r = hwr::inspect::last_result(&h);
         nlohmann::json candidates = nlohmann::json::array(), scores = nlohmann::json::array();
@@ -178,8 +165,8 @@ int run_recognize(const Args& args, std::istream& in, std::ostream& out, std::os
             }
         }
         out << nlohmann::json{{"candidates", candidates}, {"scores", scores}}.dump() << "\n";
-    }
-    return failed ? 1 : 0;
+        return true;
+    });
 }
 
 }  // namespace hwrtool
