@@ -7,26 +7,7 @@
 HWR_NAMESPACE_BEGIN
 
 int BiSearchView(const DataView& table, int n, int width, const uint16_t* key) {
-    int lo = 0, hi = n - 1;
-    int mid = (n - 1) >> 1;
-    if (width < 1) return mid;
-    for (;;) {
-        if (hi < lo) return -1;
-        int cmp = 0;
-        for (int k = 0; k < width && cmp == 0; ++k) {
-            if (key[k] == 0) continue;
-            const uint16_t v = table.word(static_cast<uint64_t>(mid) * width + k);
-            cmp = key[k] < v ? -1 : key[k] > v ? 1 : 0;
-        }
-        if (cmp == 0) return mid;
-        if (cmp < 0)
-            hi = mid - 1;
-        else
-            lo = mid + 1;
-        const int next = (lo + hi) >> 1;
-        if (next == mid) return -1;
-        mid = next;
-    }
+    return BiSearchWords(n, width, key, [&table](uint64_t i) { return table.word(i); });
 }
 
 bool is_composition(const EngineState& st, bool vertical, uint16_t first, uint16_t second, uint16_t whole) {

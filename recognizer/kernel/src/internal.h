@@ -129,6 +129,31 @@ int isSymbol(uint16_t code);
 int isChinese(uint16_t code);
 int isSameShape(uint16_t code, uint16_t reference);
 int isSameShapeUpLo(uint16_t code);
+// Bisection over n records of `width` words, `word_at(i)` the i-th word; a key word of 0 matches any word.
+// The record the search reaches first, or -1.
+template <typename WordAt>
+int BiSearchWords(int n, int width, const uint16_t* key, WordAt word_at) {
+    int lo = 0, hi = n - 1;
+    int mid = (n - 1) >> 1;
+    if (width < 1) return mid;
+    for (;;) {
+        if (hi < lo) return -1;
+        int cmp = 0;
+        for (int k = 0; k < width && cmp == 0; ++k) {
+            if (key[k] == 0) continue;
+            const uint16_t v = word_at(static_cast<uint64_t>(mid) * width + k);
+            cmp = key[k] < v ? -1 : key[k] > v ? 1 : 0;
+        }
+        if (cmp == 0) return mid;
+        if (cmp < 0)
+            hi = mid - 1;
+        else
+            lo = mid + 1;
+        const int next = (lo + hi) >> 1;
+        if (next == mid) return -1;
+        mid = next;
+    }
+}
 int BiSearch(const uint16_t* table, int n, int width, const uint16_t* key);
 int dif_dir(int a, int b);
 

@@ -48,6 +48,26 @@ bool zero_slots(const point_type* p, int i) {
     return true;
 }
 
+// What every line record of a page shares with the page, in both the character and the word path.
+void take_page_fields(PageParam& page, bListNode* line, LineParam* rec) {
+    rec->handle = page.handle;
+    rec->points = page.points;
+    rec->strokeEnd = page.strokeEnd;
+    rec->strokeRect = page.strokeRect;
+    rec->tree = &page.tree;
+    rec->line = line;
+    rec->mode = page.mode;
+    rec->pointSlots = page.pointSlots;
+    rec->maxX = page.maxX;
+    rec->maxY = page.maxY;
+    rec->strokeCount = page.strokeCount;
+    rec->resultType = page.resultType;
+    rec->lineCount = page.lineCount;
+    rec->maxBlocks = kMaxBlocks;
+    rec->pathLimit = kPathLimit;
+    rec->recogType = state_of(page.handle)->f.recogType;
+}
+
 }  // namespace
 
 int SetParamPage(PageParam* page, HWRData* handle, uint32_t mode, point_type* points, int resultType) {
@@ -267,28 +287,13 @@ int SetParamLine(PageParam* page, LineParam* rec, bListNode* line) {
     rec->recogCache = work->recogCache;
     rec->blockRanges = work->blockRanges;
     rec->backupBlocks = work->backupBlocks;
-    rec->handle = page->handle;
-    rec->points = page->points;
-    rec->strokeEnd = page->strokeEnd;
-    rec->strokeRect = page->strokeRect;
-    rec->tree = &page->tree;
-    rec->line = line;
+    take_page_fields(*page, line, rec);
     rec->onLineState = page->onLineState;
     rec->seqBuf = page->seqBuf;
-    rec->mode = page->mode;
-    rec->pointSlots = page->pointSlots;
-    rec->maxX = page->maxX;
-    rec->maxY = page->maxY;
-    rec->strokeCount = page->strokeCount;
-    rec->resultType = page->resultType;
-    rec->lineCount = page->lineCount;
     rec->pageType = page->pageType;
     rec->savedLine = nullptr;
-    rec->maxBlocks = kMaxBlocks;
-    rec->pathLimit = kPathLimit;
     rec->cacheCount = page->onLineState ? page->onLineState->savedCacheCount : 0;
     rec->cacheCount = std::clamp<int16_t>(rec->cacheCount, 0, kCacheEntries - 1);
-    rec->recogType = state_of(page->handle)->f.recogType;
     return 1;
 }
 
@@ -305,23 +310,8 @@ int SetParamLineEng(PageParam* page, LineParam* rec, bListNode* line) {
         rec->wordStatus = reinterpret_cast<int16_t*>(area + kEnglishAreaInk);
         rec->wordOut = reinterpret_cast<int16_t*>(area + kEnglishAreaInk + kEnglishAreaStatus);
     }
-    rec->handle = page->handle;
-    rec->points = page->points;
-    rec->strokeEnd = page->strokeEnd;
-    rec->strokeRect = page->strokeRect;
-    rec->tree = &page->tree;
-    rec->line = line;
-    rec->mode = page->mode;
-    rec->pointSlots = page->pointSlots;
-    rec->maxX = page->maxX;
-    rec->maxY = page->maxY;
-    rec->strokeCount = page->strokeCount;
-    rec->resultType = page->resultType;
-    rec->lineCount = page->lineCount;
-    rec->maxBlocks = kMaxBlocks;
-    rec->pathLimit = kPathLimit;
+    take_page_fields(*page, line, rec);
     rec->pageType = static_cast<int16_t>(page_kind(page->mode));
-    rec->recogType = state_of(page->handle)->f.recogType;
     return 1;
 }
 
