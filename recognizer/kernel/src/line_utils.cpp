@@ -65,50 +65,33 @@ int robust_mean(const bListNode* line, bool heights) {
     const bListNode* group = line ? line->parent : nullptr;
     const int size = group ? static_cast<int>(group->key & 0xFFFF) : 0;
     const int L = size == 0 ? 32767 : 3 * size;
-    int smallN = 0, smallSum = 0, largeN = 0, largeSum = 0, normalN = 0, normalSum = 0;
     auto measure = [heights](const bListNode* c) {
         return heights ? c->top - c->bottom : c->right - c->left;
     };
-    for (const bListNode* c = line ? line->firstChild : nullptr; c; c = c->next) {
-        const int h = measure(c), H = h + 1;
-        if (H <= 20) {
-            ++smallN;
-            smallSum += H;
-        } else {
-            ++largeN;
-            largeSum += H;
-            if (H < L) {
-                ++normalN;
-                normalSum += H;
+    // The small and large tallies run on from the first pass into the second; the normal one starts afresh.
+    int smallN = 0, smallSum = 0, largeN = 0, largeSum = 0;
+    auto pass = [&](auto is_small) {
+        int normalN = 0, normalSum = 0;
+        for (const bListNode* c = line ? line->firstChild : nullptr; c; c = c->next) {
+            const int h = measure(c), H = h + 1;
+            if (is_small(h, H)) {
+                ++smallN;
+                smallSum += H;
+            } else {
+                ++largeN;
+                largeSum += H;
+                if (H < L) {
+                    ++normalN;
+                    normalSum += H;
+                }
             }
         }
-    }
-    int T;
-    if (normalN > 0)
-        T = normalSum / normalN;
-    else if (largeN > 0)
-        T = largeSum / largeN;
-    else
-        T = smallSum / std::max(smallN, 1);
-    T /= 2;
-    normalN = normalSum = 0;
-    for (const bListNode* c = line ? line->firstChild : nullptr; c; c = c->next) {
-        const int h = measure(c), H = h + 1;
-        if (h < T) {
-            ++smallN;
-            smallSum += H;
-        } else {
-            ++largeN;
-            largeSum += H;
-            if (H < L) {
-                ++normalN;
-                normalSum += H;
-            }
-        }
-    }
-    if (normalN > 0) return normalSum / normalN;
-    if (largeN > 0) return largeSum / largeN;
-    return smallSum / std::max(smallN, 1);
+        if (normalN > 0) return normalSum / normalN;
+        if (largeN > 0) return largeSum / largeN;
+        return smallSum / std::max(smallN, 1);
+    };
+    const int T = pass([](int, int H) { return H <= 20; }) / 2;
+    return pass([T](int h, int) { return h < T; });
 }
 
 }  // namespace
