@@ -12,6 +12,7 @@
 #include "platform/application.h"
 #include "platform/bundle.h"
 #include "platform/desktop_services.h"
+#include "platform/gtk_desktop.h"
 #include "platform/user_defaults.h"
 #include "replay_driver.h"
 #include "tolvane_application.h"
@@ -49,6 +50,11 @@ int main(int argc, char** argv) {
         std::cout << kTolvaneUsage;
         return 0;
     }
+    // On a desktop the windows are real ones; --headless keeps them in the window model alone.
+    if (!options.headless) {
+        platform::GtkDesktopOptions gtk{"TolvaneMac", kTolvaneDisplayName, kTolvaneBundleIdentifier};
+        if (!platform::startGtkDesktop(gtk, &error)) return fail(error);
+    }
 
     if (platform::pathForResource("qzenbig", "bin").empty())
         return fail("the recognition data file qzenbig.bin is missing from " + platform::resourceDirectory() +
@@ -65,7 +71,9 @@ int main(int argc, char** argv) {
         services.keyEvents = std::make_shared<platform::HeadlessKeyEventSink>(
             services.pasteboard, [typed](const std::string& text) { typed->write(text); });
     platform::setDesktopServices(services);
-    platform::setAlertPresenter(std::make_shared<platform::HeadlessAlertPresenter>(options.answers));
+    // Alerts are dialogs on a desktop, unless the command line answers them.
+    if (options.headless || !options.answers.empty())
+        platform::setAlertPresenter(std::make_shared<platform::HeadlessAlertPresenter>(options.answers));
     setAppLogToStandardError(options.headless);
 
     auto& defaults = platform::UserDefaults::standardUserDefaults();

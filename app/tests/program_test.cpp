@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -41,13 +42,15 @@ class ProgramTest : public ::testing::Test {
         fs::create_symlink(fs::path(HWR_TEST_DATA_DIR) / "hwr-fixture.bin", dir / "resources/qzenbig.bin");
     }
 
-    Outcome run(const std::vector<std::string>& args) {
-        std::vector<std::string> env = {"HOME=" + (dir / "home").string(),
-                                        "XDG_CONFIG_HOME=" + (dir / "config").string(),
-                                        "XDG_DATA_HOME=" + (dir / "data").string(),
-                                        "HWR_RESOURCE_DIR=" + (dir / "resources").string(),
-                                        "LANGUAGE=en",
-                                        "PATH=/usr/bin:/bin"};
+    Outcome run(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {}) {
+        std::vector<std::string> env = extraEnv;
+        std::vector<std::string> base = {"HOME=" + (dir / "home").string(),
+                                         "XDG_CONFIG_HOME=" + (dir / "config").string(),
+                                         "XDG_DATA_HOME=" + (dir / "data").string(),
+                                         "HWR_RESOURCE_DIR=" + (dir / "resources").string(),
+                                         "LANGUAGE=en",
+                                         "PATH=/usr/bin:/bin"};
+        env.insert(env.end(), base.begin(), base.end());
         if (const char* asan = std::getenv("ASAN_OPTIONS"))
             env.push_back(std::string("ASAN_OPTIONS=") + asan);
         std::vector<std::string> argv = {TOLVANE_PROGRAM};
@@ -102,6 +105,21 @@ TEST_F(ProgramTest, WithoutAPadTheAlertIsPrintedAndTheProgramFails) {
     EXPECT_NE(r.err.find("Please make sure that your writing pad is connected to the computer."),
               std::string::npos)
         << r.err;
+}
+
+TEST_F(ProgramTest, WithoutADisplayOnlyAHeadlessRunStarts) {
+    provideDataFile();
+    // No display named, and one named that is not there.
+    for (const std::vector<std::string>& env : {std::vector<std::string>{}, {"DISPLAY=:971"}}) {
+        Outcome r = run({"--set", "keyNameIsAlreadyRun=YES"}, env);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.err.rfind("TolvaneMac: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("display"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+        // Refused before anything was set up or written.
+        EXPECT_FALSE(fs::exists(dir / "config/com.quorvine.tolvanemac/defaults.json"));
+    }
 }
 
 TEST_F(ProgramTest, BadCommandLinesAreRefused) {

@@ -37,7 +37,22 @@ void MainLoop::post(std::function<void()> job) {
         std::lock_guard<std::mutex> lock(mu_);
         jobs_.push_back(std::move(job));
     }
+    notify();
+}
+
+void MainLoop::notify() {
     cv_.notify_all();
+    std::shared_ptr<LoopEventSource> source;
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        source = source_;
+    }
+    if (source) source->wake();
+}
+
+void MainLoop::setEventSource(std::shared_ptr<LoopEventSource> source) {
+    std::lock_guard<std::mutex> lock(mu_);
+    source_ = std::move(source);
 }
 
 void MainLoop::postAndWait(std::function<void()> job) {
@@ -54,7 +69,7 @@ TimerPtr MainLoop::scheduleTimer(double seconds, bool repeats, std::function<voi
         std::lock_guard<std::mutex> lock(mu_);
         pushTimer({due, timerSeq_++, t});
     }
-    cv_.notify_all();
+    notify();
     return t;
 }
 
@@ -64,6 +79,8 @@ void MainLoop::pushTimer(TimerEntry e) {
 }
 
 bool MainLoop::step(Clock::time_point deadline, bool wait) {
+    // Desktop events that are ready go first, so that a busy queue never starves the windows.
+    if (source_ && source_->dispatchPending()) return true;
     std::unique_lock<std::mutex> lock(mu_);
     for (;;) {
         // Invalidated timers leave the heap without firing.
@@ -103,6 +120,13 @@ bool MainLoop::step(Clock::time_point deadline, bool wait) {
         auto until = deadline;
         if (!timers_.empty() && timers_.front().due < until) until = timers_.front().due;
         if (now >= deadline) return false;
+        if (source_) {
+            lock.unlock();
+            std::shared_ptr<LoopEventSource> source = source_;
+            if (source->waitAndDispatch(until)) return true;
+            lock.lock();
+            continue;
+        }
         cv_.wait_until(lock, until);
     }
 }
@@ -162,7 +186,7 @@ void MainLoop::stop() {
         std::lock_guard<std::mutex> lock(mu_);
         stopRequested_ = true;
     }
-    cv_.notify_all();
+    notify();
 }
 
 bool MainLoop::isLoopThread() const {

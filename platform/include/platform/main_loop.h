@@ -1,5 +1,7 @@
 // MainLoop: the main queue of a program. Jobs posted from any thread run one at a time, in the order they
 // were posted, on the thread that runs the loop; timers fire there too, in the order of their fire times.
+// A desktop toolkit's events come in through an event source that the loop serves between its jobs, so
+// one thread and one loop run everything.
 #pragma once
 
 #include <chrono>
@@ -34,6 +36,20 @@ class Timer {
     bool valid_ = true;  // guarded by the loop's mutex
 };
 using TimerPtr = std::shared_ptr<Timer>;
+
+// Events from outside the loop's own queue (a toolkit's window events). The loop hands them out between its
+// jobs and waits on the source instead of sleeping when it has nothing to do.
+class LoopEventSource {
+  public:
+    virtual ~LoopEventSource() = default;
+    // Handles the events that are ready, without waiting; answers whether any was handled.
+    virtual bool dispatchPending() = 0;
+    // Waits until events are ready (and handles them), `until` passes or wake() is called; answers whether
+    // any was handled.
+    virtual bool waitAndDispatch(std::chrono::steady_clock::time_point until) = 0;
+    // Ends a wait early; called from any thread.
+    virtual void wake() = 0;
+};
 
 class MainLoop {
   public:
@@ -72,6 +88,9 @@ class MainLoop {
     bool isIdle() const;
     std::size_t pendingTimerCount() const;
 
+    // Serves `source` from now on (null: none); set on the loop thread while the loop is not running.
+    void setEventSource(std::shared_ptr<LoopEventSource> source);
+
   private:
     struct TimerEntry {
         Clock::time_point due;
@@ -83,6 +102,7 @@ class MainLoop {
     // Runs one ready job or due timer, waiting until `deadline` for one; false when none ran.
     bool step(Clock::time_point deadline, bool wait);
     void pushTimer(TimerEntry e);
+    void notify();
 
     mutable std::mutex mu_;
     std::condition_variable cv_;
@@ -91,6 +111,7 @@ class MainLoop {
     std::uint64_t timerSeq_ = 0;
     bool stopRequested_ = false;
     std::thread::id thread_;
+    std::shared_ptr<LoopEventSource> source_;  // written under mu_ on the loop thread
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 // StatusBar and StatusItem: the program's items in the desktop's status area, each with an image or title
-// and a menu. Headless: the items are kept for the program and tests; clicking one opens its menu.
+// and a menu. Headless: the items are kept for the program and tests; clicking one opens its menu. On a
+// desktop the window presenter shows them (a tray icon).
 #pragma once
 
 #include <memory>
@@ -19,19 +20,20 @@ class StatusItem {
     explicit StatusItem(double length) : length_(length) {}
     double length() const { return length_; }
     ImagePtr image() const { return image_; }
-    void setImage(ImagePtr i) { image_ = std::move(i); }
+    void setImage(ImagePtr i);
     const std::string& title() const { return title_; }
-    void setTitle(std::string t) { title_ = std::move(t); }
+    void setTitle(std::string t);
     const std::string& toolTip() const { return toolTip_; }
-    void setToolTip(std::string t) { toolTip_ = std::move(t); }
+    void setToolTip(std::string t);
     MenuPtr menu() const { return menu_; }
-    void setMenu(MenuPtr m) { menu_ = std::move(m); }
+    void setMenu(MenuPtr m);
     // The user clicks the item: its menu opens.
     void performClick() {
         if (menu_) menu_->open();
     }
 
   private:
+    void changed();
     double length_;
     ImagePtr image_;
     std::string title_;

@@ -58,13 +58,11 @@ class View {
     }
 
     bool needsDisplay() const { return needsDisplay_; }
-    void setNeedsDisplay(bool flag = true) { needsDisplay_ = flag; }
+    // Marking a view of a shown window tells the window presenter, which draws the window again.
+    void setNeedsDisplay(bool flag = true);
     // How many times the view was marked for display: lets tests see that a redraw was asked for.
     long displayRequestCount() const { return displayRequests_; }
-    void display() {
-        needsDisplay_ = true;
-        ++displayRequests_;
-    }
+    void display();
 
     // Draws the view itself into `g`, in its own coordinates. The default draws nothing.
     virtual void draw(GraphicsContext& g);
@@ -74,6 +72,16 @@ class View {
 
     // The view and its subviews rendered alone, at the view's size.
     ImagePtr renderImage();
+
+    // The deepest shown view of this tree under `point` (in the superview's coordinates, whose direction
+    // `superviewFlipped` gives), with the point in that view's own coordinates; null when the point is
+    // outside this view. Later subviews lie on top of earlier ones.
+    View* hitTest(Point point, bool superviewFlipped, Point* localPoint = nullptr);
+    // A point in this view's coordinates in its window's picture (top-left origin, y down, as the window
+    // renders); the point itself for a view that is in no window.
+    Point convertToWindowPicture(Point point) const;
+    // The inverse: a point of the window's picture in this view's coordinates.
+    Point convertFromWindowPicture(Point point) const;
 
   private:
     friend class Window;

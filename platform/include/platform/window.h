@@ -1,7 +1,9 @@
 // Window: a top-level window of the headless window model. It has a title, a frame, a level, a background
 // and a content view; it can be brought to the front, ordered out, closed, miniaturised and restored, and
-// rendered to a PNG image at any time, shown or not. Nothing appears on a screen: the model is what the
-// application works on, and tests and renders read it. Windows, views and menus are used on the main thread.
+// rendered to a PNG image at any time, shown or not. The model is what the application works on, and tests
+// and renders read it; a window presenter (window_presenter.h) puts it on a screen. Frames are in screen
+// points with the origin at the lower-left corner of the screen. Windows, views and menus are used on the
+// main thread.
 #pragma once
 
 #include <functional>
@@ -44,7 +46,7 @@ class Window {
     Window& operator=(const Window&) = delete;
 
     const std::string& title() const { return title_; }
-    void setTitle(std::string title) { title_ = std::move(title); }
+    void setTitle(std::string title);
     // The frame on the screen; the content view always fills it.
     Rect frame() const { return frame_; }
     void setFrame(Rect frame);
@@ -56,14 +58,14 @@ class Window {
 
     unsigned styleMask() const { return style_; }
     int level() const { return level_; }
-    void setLevel(int level) { level_ = level; }
+    void setLevel(int level);
     bool isOpaque() const { return opaque_; }
-    void setOpaque(bool opaque) { opaque_ = opaque; }
+    void setOpaque(bool opaque);
     Color backgroundColor() const { return background_; }
-    void setBackgroundColor(Color c) { background_ = c; }
+    void setBackgroundColor(Color c);
     // A pattern image repeated over the background (over the background colour).
     ImagePtr backgroundPatternImage() const { return pattern_; }
-    void setBackgroundPatternImage(ImagePtr image) { pattern_ = std::move(image); }
+    void setBackgroundPatternImage(ImagePtr image);
 
     bool isVisible() const { return visible_; }
     bool isMiniaturized() const { return miniaturized_; }
@@ -90,6 +92,9 @@ class Window {
 
     // The window's content as it would be drawn: background, pattern, then the view tree.
     ImagePtr renderImage() const;
+    // The deepest shown view under a point of the window's picture (top-left origin, y down), with the
+    // point in that view's coordinates; null outside the window.
+    View* hitTest(Point picturePoint, Point* localPoint = nullptr) const;
     bool writePNG(const std::string& path, NSErrorPtr* error = nullptr) const;
 
   private:

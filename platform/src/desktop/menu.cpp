@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/status_bar.h"
+#include "platform/window_presenter.h"
 
 namespace platform {
 
@@ -79,6 +80,31 @@ void Menu::popUp(const View* view, Point location) {
     lastView_ = view;
     lastLocation_ = location;
     open();
+    if (WindowPresenter* presenter = windowPresenter()) presenter->menuDidPopUp(*this, view, location);
+}
+
+void StatusItem::changed() {
+    if (WindowPresenter* presenter = windowPresenter()) presenter->statusItemDidChange(*this);
+}
+
+void StatusItem::setImage(ImagePtr i) {
+    image_ = std::move(i);
+    changed();
+}
+
+void StatusItem::setTitle(std::string t) {
+    title_ = std::move(t);
+    changed();
+}
+
+void StatusItem::setToolTip(std::string t) {
+    toolTip_ = std::move(t);
+    changed();
+}
+
+void StatusItem::setMenu(MenuPtr m) {
+    menu_ = std::move(m);
+    changed();
 }
 
 StatusBar& StatusBar::system() {
@@ -89,11 +115,15 @@ StatusBar& StatusBar::system() {
 StatusItemPtr StatusBar::statusItemWithLength(double length) {
     auto item = std::make_shared<StatusItem>(length);
     items_.push_back(item);
+    if (WindowPresenter* presenter = windowPresenter()) presenter->statusItemDidChange(*item);
     return item;
 }
 
 void StatusBar::removeStatusItem(const StatusItemPtr& item) {
-    items_.erase(std::remove(items_.begin(), items_.end(), item), items_.end());
+    auto it = std::find(items_.begin(), items_.end(), item);
+    if (it == items_.end()) return;
+    items_.erase(it);
+    if (WindowPresenter* presenter = windowPresenter()) presenter->statusItemWasRemoved(*item);
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "cairo_access.h"
+#include "platform/window_presenter.h"
 #include "view_render.h"
 
 namespace platform {
@@ -20,6 +21,20 @@ View::~View() {
 void View::setFrame(Rect frame) {
     frame_ = frame;
     display();
+}
+
+void View::setNeedsDisplay(bool flag) {
+    needsDisplay_ = flag;
+    if (!flag) return;
+    WindowPresenter* presenter = windowPresenter();
+    if (!presenter) return;
+    Window* w = window();
+    if (w && w->isVisible()) presenter->windowDidChange(*w, WindowChange::Content);
+}
+
+void View::display() {
+    ++displayRequests_;
+    setNeedsDisplay(true);
 }
 
 void View::setBoundsOrigin(Point origin) {
@@ -74,6 +89,53 @@ View* View::findViewWithIdentifier(const std::string& id) {
 }
 
 void View::draw(GraphicsContext&) {}
+
+View* View::hitTest(Point point, bool superviewFlipped, Point* localPoint) {
+    if (hidden_ || !frame_.contains(point)) return nullptr;
+    // The steps of the drawing transform, undone: frame origin, direction, bounds origin.
+    Point local{point.x - frame_.minX(), point.y - frame_.minY()};
+    if (isFlipped() != superviewFlipped) local.y = frame_.height() - local.y;
+    local.x += boundsOrigin_.x;
+    local.y += boundsOrigin_.y;
+    for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it)
+        if (View* hit = (*it)->hitTest(local, isFlipped(), localPoint)) return hit;
+    if (localPoint) *localPoint = local;
+    return this;
+}
+
+Point View::convertToWindowPicture(Point point) const {
+    const View* v = this;
+    Point p = point;
+    while (v) {
+        // The drawing transform of one view: bounds origin, direction, frame origin.
+        const View* parent = v->superview_;
+        bool parentFlipped = parent ? parent->isFlipped() : true;
+        p.x -= v->boundsOrigin_.x;
+        p.y -= v->boundsOrigin_.y;
+        if (v->isFlipped() != parentFlipped) p.y = v->frame_.height() - p.y;
+        p.x += v->frame_.minX();
+        p.y += v->frame_.minY();
+        if (!parent && !v->window_) return point;
+        v = parent;
+    }
+    return p;
+}
+
+Point View::convertFromWindowPicture(Point point) const {
+    std::vector<const View*> chain;  // from the content view down to this one
+    for (const View* v = this; v; v = v->superview_)
+        chain.insert(chain.begin(), v);
+    if (!chain.front()->window_) return point;
+    Point p = point;
+    bool parentFlipped = true;
+    for (const View* v : chain) {
+        p = {p.x - v->frame_.minX(), p.y - v->frame_.minY()};
+        if (v->isFlipped() != parentFlipped) p.y = v->frame_.height() - p.y;
+        p = {p.x + v->boundsOrigin_.x, p.y + v->boundsOrigin_.y};
+        parentFlipped = v->isFlipped();
+    }
+    return p;
+}
 
 void renderViewTree(View& view, cairo_t* cr) {
     if (view.isHidden()) return;

@@ -3,14 +3,22 @@
 
 #include <atomic>
 
+#include "platform/window_presenter.h"
+
 #include "cairo_access.h"
 #include "view_render.h"
 
 namespace platform {
 
 namespace {
+
 std::atomic<long> frontCounter{0};
+
+void tell(Window& window, WindowChange change) {
+    if (WindowPresenter* presenter = windowPresenter()) presenter->windowDidChange(window, change);
 }
+
+}  // namespace
 
 int windowLevelForKey(int key) {
     switch (key) {
@@ -41,12 +49,39 @@ Window::Window(Rect frame, unsigned style) : frame_(frame), style_(style) {
 }
 
 Window::~Window() {
+    tell(*this, WindowChange::Destroyed);
     if (content_) content_->window_ = nullptr;
+}
+
+void Window::setTitle(std::string title) {
+    title_ = std::move(title);
+    tell(*this, WindowChange::Title);
 }
 
 void Window::setFrame(Rect frame) {
     frame_ = frame;
     content_->setFrame({0, 0, frame.width(), frame.height()});
+    tell(*this, WindowChange::Frame);
+}
+
+void Window::setLevel(int level) {
+    level_ = level;
+    tell(*this, WindowChange::Level);
+}
+
+void Window::setOpaque(bool opaque) {
+    opaque_ = opaque;
+    tell(*this, WindowChange::Appearance);
+}
+
+void Window::setBackgroundColor(Color c) {
+    background_ = c;
+    tell(*this, WindowChange::Appearance);
+}
+
+void Window::setBackgroundPatternImage(ImagePtr image) {
+    pattern_ = std::move(image);
+    tell(*this, WindowChange::Appearance);
 }
 
 void Window::setContentView(ViewPtr view) {
@@ -56,16 +91,19 @@ void Window::setContentView(ViewPtr view) {
     content_->removeFromSuperview();
     content_->window_ = this;
     content_->setFrame({0, 0, frame_.width(), frame_.height()});
+    tell(*this, WindowChange::Content);
 }
 
 void Window::makeKeyAndOrderFront() {
     visible_ = true;
     miniaturized_ = false;
     frontOrder_ = ++frontCounter;
+    tell(*this, WindowChange::Shown);
 }
 
 void Window::orderOut() {
     visible_ = false;
+    tell(*this, WindowChange::Hidden);
 }
 
 void Window::close() {
@@ -73,12 +111,14 @@ void Window::close() {
     if (willClose_) willClose_(*this);
     visible_ = false;
     miniaturized_ = false;
+    tell(*this, WindowChange::Hidden);
 }
 
 void Window::miniaturize() {
     if (!visible_) return;
     visible_ = false;
     miniaturized_ = true;
+    tell(*this, WindowChange::Miniaturized);
 }
 
 void Window::deminiaturize() {
@@ -90,20 +130,33 @@ void Window::performClose() {
     closeButton_->performClick();
 }
 
+void renderWindow(const Window& window, cairo_t* cr) {
+    cairo_save(cr);
+    Color bg = window.backgroundColor();
+    if (window.isOpaque()) bg.alpha = 1;
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr, bg.red, bg.green, bg.blue, bg.alpha);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    withContext(cr, [&](GraphicsContext& g) {
+        if (ImagePtr pattern = window.backgroundPatternImage())
+            g.drawTiledImage(*pattern, {0, 0, window.frame().width(), window.frame().height()});
+    });
+    renderViewTree(window.contentView(), cr);
+}
+
 ImagePtr Window::renderImage() const {
     ImagePtr image = Image::make(frame_.size);
     cairo_t* cr = cairo_create(surfaceOf(*image));
-    Color bg = background_;
-    if (opaque_) bg.alpha = 1;
-    cairo_set_source_rgba(cr, bg.red, bg.green, bg.blue, bg.alpha);
-    cairo_paint(cr);
-    withContext(cr, [&](GraphicsContext& g) {
-        if (pattern_) g.drawTiledImage(*pattern_, {0, 0, frame_.width(), frame_.height()});
-    });
-    renderViewTree(*content_, cr);
+    renderWindow(*this, cr);
     cairo_destroy(cr);
     cairo_surface_flush(surfaceOf(*image));
     return image;
+}
+
+View* Window::hitTest(Point picturePoint, Point* localPoint) const {
+    // The picture stands for a flipped superview of the content view.
+    return content_->hitTest(picturePoint, true, localPoint);
 }
 
 bool Window::writePNG(const std::string& path, NSErrorPtr* error) const {

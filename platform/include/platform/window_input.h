@@ -1,0 +1,51 @@
+// WindowInput: a desktop's pointer and keys routed to one window's views through the model's hit-testing, as
+// a person uses them. A press and a release on the same button click it; a press on a table row selects the
+// row; a press on an editable text field gives it the keys (typed text goes at its end, Backspace takes the
+// last character away, Return sends its action); the wheel scrolls the scroll view under the pointer; and
+// passing over views tells them mouseEntered and mouseExited. Points are in the window's picture (top-left
+// origin, y down). Views that go away meanwhile are simply forgotten.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/geometry.h"
+
+namespace platform {
+
+class TextField;
+class View;
+class Window;
+
+class WindowInput {
+  public:
+    // How far one step of the wheel scrolls, in points.
+    static constexpr double kScrollStep = 16;
+
+    explicit WindowInput(Window& window) : window_(window) {}
+
+    void pointerPressed(Point point);
+    void pointerReleased(Point point);
+    void pointerMoved(Point point);
+    void pointerLeft();
+    // Wheel steps: positive dy towards the end of the document (down), positive dx to the right.
+    void scrolled(Point point, double dx, double dy);
+
+    enum class Key { Text, Backspace, Return };
+    // Answers whether a text field took the key.
+    bool keyTyped(Key key, const std::string& text = {});
+    // The field that gets the keys, if any.
+    TextField* focusedField() const;
+
+  private:
+    std::shared_ptr<View> sharedView(View* view) const;
+    std::shared_ptr<View> targetAt(Point point, Point* local) const;
+
+    Window& window_;
+    std::weak_ptr<View> pressed_;
+    std::vector<std::weak_ptr<View>> hovered_;  // the views under the pointer, outermost first
+    std::weak_ptr<View> focused_;
+};
+
+}  // namespace platform

@@ -1,0 +1,148 @@
+// Pointer and keys of a desktop on the window model's views.
+#include "platform/window_input.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/button.h"
+#include "platform/scroll_view.h"
+#include "platform/table_view.h"
+#include "platform/text_field.h"
+#include "platform/window.h"
+
+namespace platform {
+
+namespace {
+
+bool takesClicks(View& v) {
+    if (dynamic_cast<Button*>(&v) || dynamic_cast<TableView*>(&v)) return true;
+    auto* field = dynamic_cast<TextField*>(&v);
+    return field && field->isEditable();
+}
+
+void removeLastCharacter(std::string& text) {
+    if (text.empty()) return;
+    std::size_t at = text.size() - 1;
+    while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+        --at;
+    text.erase(at);
+}
+
+}  // namespace
+
+std::shared_ptr<View> WindowInput::sharedView(View* view) const {
+    if (!view) return nullptr;
+    View* parent = view->superview();
+    if (!parent) return view == &window_.contentView() ? window_.contentViewPtr() : nullptr;
+    for (const auto& child : parent->subviews())
+        if (child.get() == view) return child;
+    return nullptr;
+}
+
+// The view that takes a click at `point`: the innermost one under it that takes clicks, else the innermost.
+std::shared_ptr<View> WindowInput::targetAt(Point point, Point* local) const {
+    Point hitLocal;
+    View* hit = window_.hitTest(point, &hitLocal);
+    for (View* v = hit; v; v = v->superview()) {
+        if (takesClicks(*v)) {
+            if (local) *local = v->convertFromWindowPicture(point);
+            return sharedView(v);
+        }
+    }
+    if (local) *local = hitLocal;
+    return sharedView(hit);
+}
+
+void WindowInput::pointerPressed(Point point) {
+    Point local;
+    std::shared_ptr<View> target = targetAt(point, &local);
+    pressed_ = target;
+    auto* field = dynamic_cast<TextField*>(target.get());
+    if (field && field->isEditable() && field->isEnabled())
+        focused_ = target;
+    else
+        focused_.reset();
+    if (auto* table = dynamic_cast<TableView*>(target.get())) {
+        if (table->rowHeight() > 0)
+            table->userSelectRow(static_cast<long>(std::floor(local.y / table->rowHeight())));
+        pressed_.reset();
+    }
+}
+
+void WindowInput::pointerReleased(Point point) {
+    std::shared_ptr<View> pressed = pressed_.lock();
+    pressed_.reset();
+    if (!pressed) return;
+    auto* button = dynamic_cast<Button*>(pressed.get());
+    if (!button) return;
+    // A press that slides off the button before the release is no click.
+    if (targetAt(point, nullptr) == pressed) button->performClick();
+}
+
+void WindowInput::pointerMoved(Point point) {
+    std::vector<std::shared_ptr<View>> now;
+    for (View* v = window_.hitTest(point); v; v = v->superview())
+        if (auto shared = sharedView(v)) now.insert(now.begin(), shared);
+    std::vector<std::shared_ptr<View>> before;
+    for (auto& weak : hovered_)
+        if (auto v = weak.lock()) before.push_back(v);
+    // Innermost first out, outermost first in.
+    for (auto it = before.rbegin(); it != before.rend(); ++it)
+        if (std::find(now.begin(), now.end(), *it) == now.end()) (*it)->mouseExited();
+    hovered_.clear();
+    for (auto& v : now) {
+        if (std::find(before.begin(), before.end(), v) == before.end()) v->mouseEntered();
+        hovered_.push_back(v);
+    }
+}
+
+void WindowInput::pointerLeft() {
+    std::vector<std::shared_ptr<View>> before;
+    for (auto& weak : hovered_)
+        if (auto v = weak.lock()) before.push_back(v);
+    hovered_.clear();
+    for (auto it = before.rbegin(); it != before.rend(); ++it)
+        (*it)->mouseExited();
+}
+
+void WindowInput::scrolled(Point point, double dx, double dy) {
+    for (View* v = window_.hitTest(point); v; v = v->superview()) {
+        auto* scroll = dynamic_cast<ScrollView*>(v);
+        if (!scroll || !scroll->documentView()) continue;
+        Point origin = scroll->documentVisibleRect().origin;
+        origin.x += dx * kScrollStep;
+        origin.y += (scroll->isFlipped() ? dy : -dy) * kScrollStep;
+        scroll->scrollToPoint(origin);
+        return;
+    }
+}
+
+TextField* WindowInput::focusedField() const {
+    auto v = focused_.lock();
+    auto* field = dynamic_cast<TextField*>(v.get());
+    // A field taken out of the window keeps no keys.
+    return field && field->window() == &window_ ? field : nullptr;
+}
+
+bool WindowInput::keyTyped(Key key, const std::string& text) {
+    TextField* field = focusedField();
+    if (!field) return false;
+    std::string value = field->stringValue();
+    switch (key) {
+        case Key::Text:
+            if (text.empty()) return false;
+            value += text;
+            return field->userEdit(std::move(value));
+        case Key::Backspace:
+            if (value.empty()) return false;
+            removeLastCharacter(value);
+            return field->userEdit(std::move(value));
+        case Key::Return:
+            if (!field->isEnabled()) return false;
+            field->sendAction();
+            return true;
+    }
+    return false;
+}
+
+}  // namespace platform

@@ -1,0 +1,22 @@
+// The process's window presenter.
+#include "platform/window_presenter.h"
+
+namespace platform {
+
+namespace {
+// Never destroyed: windows held by objects that outlive main still tell it when they go.
+std::shared_ptr<WindowPresenter>& current() {
+    static auto* presenter = new std::shared_ptr<WindowPresenter>();
+    return *presenter;
+}
+}  // namespace
+
+void setWindowPresenter(std::shared_ptr<WindowPresenter> presenter) {
+    current() = std::move(presenter);
+}
+
+WindowPresenter* windowPresenter() {
+    return current().get();
+}
+
+}  // namespace platform

@@ -1,0 +1,102 @@
+// Private: the parts of the GTK backend.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/alert.h"
+#include "platform/gtk_desktop.h"
+#include "platform/main_loop.h"
+#include "platform/menu.h"
+#include "platform/window_input.h"
+#include "platform/window_presenter.h"
+
+namespace platform {
+
+// The toolkit's main context as the main loop's event source.
+class GlibEventSource : public LoopEventSource {
+  public:
+    bool dispatchPending() override;
+    bool waitAndDispatch(std::chrono::steady_clock::time_point until) override;
+    void wake() override;
+};
+
+// A GtkMenu of the model menu's items as they are now; choosing one runs the item's action on the main
+// queue, then `after`. `extra` entries (Quit) go after a separator.
+struct ExtraMenuEntry {
+    std::string title;
+    std::function<void()> action;
+};
+GtkWidget* buildGtkMenu(const Menu& menu, const std::vector<ExtraMenuEntry>& extra = {},
+                        const std::function<void()>& after = {});
+
+// A status item on the desktop: a tray icon while a tray host is there, else a small window with the
+// menu's entries. Told once on standard error when there is no tray.
+class TrayItem {
+  public:
+    TrayItem(StatusItem& item, const GtkDesktopOptions& options);
+    ~TrayItem();
+    TrayItem(const TrayItem&) = delete;
+    TrayItem& operator=(const TrayItem&) = delete;
+    // Builds the menu and the fallback window's entries again from the model.
+    void refresh();
+
+  private:
+    static void hostAppeared(GDBusConnection*, const gchar*, const gchar*, gpointer self);
+    static void hostVanished(GDBusConnection*, const gchar*, gpointer self);
+    void setIcon();
+    void rebuildFallback();
+    std::vector<ExtraMenuEntry> extraEntries() const;
+
+    StatusItem& item_;
+    GtkDesktopOptions options_;
+    struct AppIndicatorHandle;
+    std::unique_ptr<AppIndicatorHandle> indicator_;
+    GtkWidget* fallback_ = nullptr;  // the window shown while there is no tray
+    GtkWidget* fallbackBox_ = nullptr;
+    guint watch_ = 0;
+    bool hostPresent_ = false;
+    bool toldNoTray_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for jobs posted by the entries
+};
+
+class GtkWindowPresenter : public WindowPresenter {
+  public:
+    explicit GtkWindowPresenter(GtkDesktopOptions options);
+    ~GtkWindowPresenter() override;
+
+    void windowDidChange(Window& window, WindowChange change) override;
+    void menuDidPopUp(Menu& menu, const View* view, Point location) override;
+    void statusItemDidChange(StatusItem& item) override;
+    void statusItemWasRemoved(StatusItem& item) override;
+
+    struct Shown;
+
+  private:
+    Shown& shown(Window& window);
+    void apply(Shown& s, WindowChange change);
+    void applyFrame(Shown& s);
+    void show(Shown& s);
+
+    GtkDesktopOptions options_;
+    std::map<Window*, std::shared_ptr<Shown>> windows_;
+    std::map<StatusItem*, std::unique_ptr<TrayItem>> tray_;
+    friend GtkWindow* frontGtkWindow();
+};
+
+class GtkAlertPresenter : public AlertPresenter {
+  public:
+    std::size_t present(const Alert& alert) override;
+};
+
+// The top-level window of the shown model window brought to the front last (the parent of dialogs); null
+// when none is shown.
+GtkWindow* frontGtkWindow();
+
+}  // namespace platform

@@ -1,0 +1,439 @@
+// Model windows as GTK top-level windows. Each shows the model's own rendering in a drawing area; pointer
+// and key events go to the model's views through WindowInput, on the main queue; moves, resizes, closes and
+// miniaturising by the desktop come back as the model's own calls.
+#include <algorithm>
+#include <cmath>
+
+#include "gtk_backend.h"
+#include "platform/application.h"
+#include "platform/status_bar.h"
+#include "platform/text_field.h"
+#include "platform/window.h"
+#include "view_render.h"
+
+// Xlib's macros (Bool, None, Status) come after every other header.
+#include <gdk/gdkx.h>
+
+namespace platform {
+
+struct GtkWindowPresenter::Shown {
+    Window* model = nullptr;
+    GtkWidget* window = nullptr;
+    GtkWidget* area = nullptr;
+    WindowInput input;
+    bool fromDesktop = false;  // a change the desktop made, not to be sent back to it
+    explicit Shown(Window& w) : model(&w), input(w) {}
+};
+
+namespace {
+
+GtkWindowPresenter* thePresenter = nullptr;
+
+// The screen that model frames are measured on: its origin at the lower-left corner, y up.
+GdkRectangle screenGeometry(bool workArea) {
+    GdkRectangle r{0, 0, 1024, 768};
+    GdkDisplay* display = gdk_display_get_default();
+    GdkMonitor* monitor = display ? gdk_display_get_primary_monitor(display) : nullptr;
+    if (!monitor && display && gdk_display_get_n_monitors(display) > 0)
+        monitor = gdk_display_get_monitor(display, 0);
+    if (monitor) {
+        if (workArea)
+            gdk_monitor_get_workarea(monitor, &r);
+        else
+            gdk_monitor_get_geometry(monitor, &r);
+    }
+    return r;
+}
+
+bool hasEditableField(View& view) {
+    auto* field = dynamic_cast<TextField*>(&view);
+    if (field && field->isEditable() && !field->isHidden()) return true;
+    for (const auto& child : view.subviews())
+        if (hasEditableField(*child)) return true;
+    return false;
+}
+
+// Runs `job` on the main queue with the window's state, if the window is still on the screen then.
+void postTo(const std::weak_ptr<GtkWindowPresenter::Shown>& weak,
+            std::function<void(GtkWindowPresenter::Shown&)> job) {
+    MainLoop::main().post([weak, job = std::move(job)] {
+        auto s = weak.lock();
+        if (!s || !s->window) return;
+        job(*s);
+        // Input may change what is shown without the views asking for it.
+        if (s->area) gtk_widget_queue_draw(s->area);
+    });
+}
+
+struct Handlers {
+    std::weak_ptr<GtkWindowPresenter::Shown> shown;
+};
+
+GtkWindowPresenter::Shown* raw(gpointer data) {
+    auto s = static_cast<Handlers*>(data)->shown.lock();
+    return s.get();
+}
+
+gboolean onDraw(GtkWidget*, cairo_t* cr, gpointer data) {
+    if (auto* s = raw(data)) renderWindow(*s->model, cr);
+    return TRUE;
+}
+
+gboolean onButtonPress(GtkWidget*, GdkEventButton* e, gpointer data) {
+    // Only the first press of a double or triple click is a press of its own.
+    if (e->button != 1 || e->type != GDK_BUTTON_PRESS) return FALSE;
+    Point p{e->x, e->y};
+    postTo(static_cast<Handlers*>(data)->shown,
+           [p](GtkWindowPresenter::Shown& s) { s.input.pointerPressed(p); });
+    return TRUE;
+}
+
+gboolean onButtonRelease(GtkWidget*, GdkEventButton* e, gpointer data) {
+    if (e->button != 1) return FALSE;
+    Point p{e->x, e->y};
+    postTo(static_cast<Handlers*>(data)->shown,
+           [p](GtkWindowPresenter::Shown& s) { s.input.pointerReleased(p); });
+    return TRUE;
+}
+
+gboolean onMotion(GtkWidget*, GdkEventMotion* e, gpointer data) {
+    Point p{e->x, e->y};
+    postTo(static_cast<Handlers*>(data)->shown,
+           [p](GtkWindowPresenter::Shown& s) { s.input.pointerMoved(p); });
+    return FALSE;
+}
+
+gboolean onLeave(GtkWidget*, GdkEventCrossing* e, gpointer data) {
+    // A press grabs the pointer: crossings during the grab are not the pointer leaving.
+    if (e->mode != GDK_CROSSING_NORMAL) return FALSE;
+    postTo(static_cast<Handlers*>(data)->shown, [](GtkWindowPresenter::Shown& s) { s.input.pointerLeft(); });
+    return FALSE;
+}
+
+gboolean onScroll(GtkWidget*, GdkEventScroll* e, gpointer data) {
+    double dx = 0, dy = 0;
+    switch (e->direction) {
+        case GDK_SCROLL_UP:
+            dy = -1;
+            break;
+        case GDK_SCROLL_DOWN:
+            dy = 1;
+            break;
+        case GDK_SCROLL_LEFT:
+            dx = -1;
+            break;
+        case GDK_SCROLL_RIGHT:
+            dx = 1;
+            break;
+        case GDK_SCROLL_SMOOTH:
+            dx = e->delta_x;
+            dy = e->delta_y;
+            break;
+    }
+    Point p{e->x, e->y};
+    postTo(static_cast<Handlers*>(data)->shown,
+           [p, dx, dy](GtkWindowPresenter::Shown& s) { s.input.scrolled(p, dx, dy); });
+    return TRUE;
+}
+
+gboolean onKeyPress(GtkWidget*, GdkEventKey* e, gpointer data) {
+    WindowInput::Key key = WindowInput::Key::Text;
+    std::string text;
+    if (e->keyval == GDK_KEY_BackSpace) {
+        key = WindowInput::Key::Backspace;
+    } else if (e->keyval == GDK_KEY_Return || e->keyval == GDK_KEY_KP_Enter) {
+        key = WindowInput::Key::Return;
+    } else {
+        if (e->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) return FALSE;
+        gunichar c = gdk_keyval_to_unicode(e->keyval);
+        if (c < 0x20 || c == 0x7f) return FALSE;
+        char utf8[8];
+        text.assign(utf8, static_cast<std::size_t>(g_unichar_to_utf8(c, utf8)));
+    }
+    postTo(static_cast<Handlers*>(data)->shown,
+           [key, text](GtkWindowPresenter::Shown& s) { s.input.keyTyped(key, text); });
+    return TRUE;
+}
+
+gboolean onQueryTooltip(GtkWidget*, gint x, gint y, gboolean keyboard, GtkTooltip* tooltip, gpointer data) {
+    auto* s = raw(data);
+    if (!s || keyboard) return FALSE;
+    for (View* v = s->model->hitTest({static_cast<double>(x), static_cast<double>(y)}); v;
+         v = v->superview()) {
+        if (v->toolTip().empty()) continue;
+        gtk_tooltip_set_text(tooltip, v->toolTip().c_str());
+        return TRUE;
+    }
+    return FALSE;
+}
+
+gboolean onDelete(GtkWidget*, GdkEvent*, gpointer data) {
+    // The model decides: its close box may ask, refuse, or do something else.
+    postTo(static_cast<Handlers*>(data)->shown,
+           [](GtkWindowPresenter::Shown& s) { s.model->performClose(); });
+    return TRUE;
+}
+
+gboolean onWindowState(GtkWidget*, GdkEventWindowState* e, gpointer data) {
+    if (!(e->changed_mask & GDK_WINDOW_STATE_ICONIFIED)) return FALSE;
+    bool iconified = (e->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+    postTo(static_cast<Handlers*>(data)->shown, [iconified](GtkWindowPresenter::Shown& s) {
+        if (iconified && s.model->isVisible())
+            s.model->miniaturize();
+        else if (!iconified && s.model->isMiniaturized())
+            s.model->deminiaturize();
+    });
+    return FALSE;
+}
+
+gboolean onConfigure(GtkWidget* widget, GdkEventConfigure* e, gpointer data) {
+    auto* s = raw(data);
+    if (!s || !gtk_widget_get_visible(widget)) return FALSE;
+    int x = 0, y = 0;
+    gtk_window_get_position(GTK_WINDOW(widget), &x, &y);
+    int w = e->width, h = e->height;
+    if (w <= 1 || h <= 1) return FALSE;
+    GdkRectangle screen = screenGeometry(false);
+    Rect now{static_cast<double>(x), static_cast<double>(screen.y + screen.height - y - h),
+             static_cast<double>(w), static_cast<double>(h)};
+    Rect had = s->model->frame();
+    auto same = [](double a, double b) { return std::fabs(a - b) < 1; };
+    if (same(now.minX(), had.minX()) && same(now.minY(), had.minY()) && same(now.width(), had.width()) &&
+        same(now.height(), had.height()))
+        return FALSE;
+    s->fromDesktop = true;
+    s->model->setFrame(now);
+    s->fromDesktop = false;
+    return FALSE;
+}
+
+void onRealize(GtkWidget* widget, gpointer data) {
+    auto* s = raw(data);
+    if (!s) return;
+    unsigned style = s->model->styleMask();
+    int functions = GDK_FUNC_MOVE;
+    if (style & kWindowStyleResizable) functions |= GDK_FUNC_RESIZE | GDK_FUNC_MAXIMIZE;
+    if (style & kWindowStyleMiniaturizable) functions |= GDK_FUNC_MINIMIZE;
+    if (style & kWindowStyleClosable) functions |= GDK_FUNC_CLOSE;
+    gdk_window_set_functions(gtk_widget_get_window(widget), static_cast<GdkWMFunction>(functions));
+}
+
+}  // namespace
+
+GtkWindowPresenter::GtkWindowPresenter(GtkDesktopOptions options) : options_(std::move(options)) {
+    thePresenter = this;
+}
+
+GtkWindowPresenter::~GtkWindowPresenter() {
+    if (thePresenter == this) thePresenter = nullptr;
+    tray_.clear();
+    for (auto& [model, s] : windows_)
+        if (s->window) gtk_widget_destroy(s->window);
+}
+
+GtkWindowPresenter::Shown& GtkWindowPresenter::shown(Window& window) {
+    auto& slot = windows_[&window];
+    if (slot) return *slot;
+    slot = std::make_shared<Shown>(window);
+    Shown& s = *slot;
+    s.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    s.area = gtk_drawing_area_new();
+    gtk_container_add(GTK_CONTAINER(s.window), s.area);
+    unsigned style = window.styleMask();
+    gtk_window_set_decorated(GTK_WINDOW(s.window), (style & kWindowStyleTitled) != 0);
+    gtk_window_set_deletable(GTK_WINDOW(s.window), (style & kWindowStyleClosable) != 0);
+    gtk_window_set_resizable(GTK_WINDOW(s.window), (style & kWindowStyleResizable) != 0);
+    if (!window.isOpaque()) {
+        // A see-through window needs a visual with alpha (and a compositor to show it).
+        if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(s.window))) {
+            gtk_widget_set_visual(s.window, visual);
+            gtk_widget_set_app_paintable(s.window, TRUE);
+        }
+    }
+    gtk_widget_add_events(s.area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+                                      GDK_LEAVE_NOTIFY_MASK | GDK_SCROLL_MASK);
+    gtk_widget_set_has_tooltip(s.area, TRUE);
+
+    auto connect = [&](GtkWidget* widget, const char* signal, GCallback callback) {
+        g_signal_connect_data(
+            widget, signal, callback, new Handlers{slot},
+            [](gpointer data, GClosure*) { delete static_cast<Handlers*>(data); }, GConnectFlags(0));
+    };
+    connect(s.area, "draw", G_CALLBACK(onDraw));
+    connect(s.area, "button-press-event", G_CALLBACK(onButtonPress));
+    connect(s.area, "button-release-event", G_CALLBACK(onButtonRelease));
+    connect(s.area, "motion-notify-event", G_CALLBACK(onMotion));
+    connect(s.area, "leave-notify-event", G_CALLBACK(onLeave));
+    connect(s.area, "scroll-event", G_CALLBACK(onScroll));
+    connect(s.area, "query-tooltip", G_CALLBACK(onQueryTooltip));
+    connect(s.window, "key-press-event", G_CALLBACK(onKeyPress));
+    connect(s.window, "delete-event", G_CALLBACK(onDelete));
+    connect(s.window, "window-state-event", G_CALLBACK(onWindowState));
+    connect(s.window, "configure-event", G_CALLBACK(onConfigure));
+    connect(s.window, "realize", G_CALLBACK(onRealize));
+    gtk_widget_show(s.area);
+    apply(s, WindowChange::Title);
+    apply(s, WindowChange::Level);
+    applyFrame(s);
+    return s;
+}
+
+void GtkWindowPresenter::applyFrame(Shown& s) {
+    const Rect f = s.model->frame();
+    const GdkRectangle screen = screenGeometry(false), work = screenGeometry(true);
+    int w = std::max(1, static_cast<int>(std::lround(f.width())));
+    int h = std::max(1, static_cast<int>(std::lround(f.height())));
+    int x = static_cast<int>(std::lround(f.minX()));
+    int y = screen.y + screen.height - static_cast<int>(std::lround(f.maxY()));
+    // Kept on the screen: no larger than its work area, and inside it.
+    w = std::min(w, work.width);
+    h = std::min(h, work.height);
+    x = std::clamp(x, work.x, work.x + work.width - w);
+    y = std::clamp(y, work.y, work.y + work.height - h);
+    // A fixed window is exactly its content's size; a resizable one may be made larger or smaller.
+    if (s.model->styleMask() & kWindowStyleResizable)
+        gtk_widget_set_size_request(s.area, 1, 1);
+    else
+        gtk_widget_set_size_request(s.area, w, h);
+    gtk_window_resize(GTK_WINDOW(s.window), w, h);
+    gtk_window_move(GTK_WINDOW(s.window), x, y);
+    Rect kept{static_cast<double>(x), static_cast<double>(screen.y + screen.height - y - h),
+              static_cast<double>(w), static_cast<double>(h)};
+    if (std::fabs(kept.width() - f.width()) >= 1 || std::fabs(kept.height() - f.height()) >= 1 ||
+        std::fabs(kept.minX() - f.minX()) >= 1 || std::fabs(kept.minY() - f.minY()) >= 1) {
+        s.fromDesktop = true;
+        s.model->setFrame(kept);
+        s.fromDesktop = false;
+    }
+}
+
+void GtkWindowPresenter::apply(Shown& s, WindowChange change) {
+    GtkWindow* gw = GTK_WINDOW(s.window);
+    switch (change) {
+        case WindowChange::Title:
+            gtk_window_set_title(gw, s.model->title().c_str());
+            break;
+        case WindowChange::Frame:
+            if (!s.fromDesktop) applyFrame(s);
+            break;
+        case WindowChange::Level: {
+            bool modal = Application::shared().modalWindow() == s.model;
+            gtk_window_set_keep_above(gw, s.model->level() >= kFloatingWindowLevel);
+            gtk_window_set_modal(gw, modal && s.model->isVisible());
+            break;
+        }
+        case WindowChange::Appearance:
+        case WindowChange::Content:
+            gtk_widget_queue_draw(s.area);
+            break;
+        case WindowChange::Shown:
+            show(s);
+            break;
+        case WindowChange::Hidden:
+            gtk_window_set_modal(gw, FALSE);
+            gtk_widget_hide(s.window);
+            break;
+        case WindowChange::Miniaturized:
+            gtk_window_set_modal(gw, FALSE);
+            // Without a window manager nothing would take the window in: it goes off the screen instead.
+            if (gdk_x11_screen_supports_net_wm_hint(gtk_widget_get_screen(s.window),
+                                                    gdk_atom_intern_static_string("_NET_WM_STATE_HIDDEN")))
+                gtk_window_iconify(gw);
+            else
+                gtk_widget_hide(s.window);
+            break;
+        case WindowChange::Destroyed:
+            break;
+    }
+}
+
+void GtkWindowPresenter::show(Shown& s) {
+    GtkWindow* gw = GTK_WINDOW(s.window);
+    // Panels that float over the program being typed into leave it the keyboard, unless they have a field
+    // of their own to type into.
+    bool takesKeys = s.model->level() < kFloatingWindowLevel || hasEditableField(s.model->contentView()) ||
+                     Application::shared().modalWindow() == s.model;
+    gtk_window_set_accept_focus(gw, takesKeys);
+    gtk_window_set_focus_on_map(gw, takesKeys);
+    apply(s, WindowChange::Level);
+    gtk_window_deiconify(gw);
+    gtk_widget_show(s.window);
+    if (takesKeys)
+        gtk_window_present(gw);
+    else
+        gdk_window_raise(gtk_widget_get_window(s.window));
+    gtk_widget_queue_draw(s.area);
+}
+
+void GtkWindowPresenter::windowDidChange(Window& window, WindowChange change) {
+    auto it = windows_.find(&window);
+    if (change == WindowChange::Destroyed) {
+        if (it == windows_.end()) return;
+        std::shared_ptr<Shown> s = it->second;
+        windows_.erase(it);
+        GtkWidget* widget = s->window;
+        s->window = nullptr;
+        s->area = nullptr;
+        gtk_widget_destroy(widget);
+        return;
+    }
+    // A window is made on the screen when it is first shown; until then its changes are the model's alone.
+    if (it == windows_.end()) {
+        if (change != WindowChange::Shown) return;
+        shown(window);
+        it = windows_.find(&window);
+    }
+    Shown& s = *it->second;
+    if (s.fromDesktop && change == WindowChange::Frame) return;
+    apply(s, change);
+}
+
+void GtkWindowPresenter::menuDidPopUp(Menu& menu, const View* view, Point location) {
+    GtkWidget* gtkMenu = buildGtkMenu(menu);
+    // The menu goes once it closes (after its chosen entry has been activated).
+    g_signal_connect(gtkMenu, "deactivate", G_CALLBACK(+[](GtkMenuShell* shell, gpointer) {
+                         g_idle_add(
+                             [](gpointer widget) -> gboolean {
+                                 gtk_widget_destroy(GTK_WIDGET(widget));
+                                 return G_SOURCE_REMOVE;
+                             },
+                             shell);
+                     }),
+                     nullptr);
+    Window* window = view ? view->window() : nullptr;
+    auto it = window ? windows_.find(window) : windows_.end();
+    if (it != windows_.end() && gtk_widget_get_visible(it->second->window)) {
+        Point p = view->convertToWindowPicture(location);
+        GdkRectangle at{static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)), 1, 1};
+        gtk_menu_popup_at_rect(GTK_MENU(gtkMenu), gtk_widget_get_window(it->second->area), &at,
+                               GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
+    } else {
+        gtk_menu_popup_at_pointer(GTK_MENU(gtkMenu), nullptr);
+    }
+}
+
+void GtkWindowPresenter::statusItemDidChange(StatusItem& item) {
+    auto& tray = tray_[&item];
+    if (!tray)
+        tray = std::make_unique<TrayItem>(item, options_);
+    else
+        tray->refresh();
+}
+
+void GtkWindowPresenter::statusItemWasRemoved(StatusItem& item) {
+    tray_.erase(&item);
+}
+
+GtkWindow* frontGtkWindow() {
+    if (!thePresenter) return nullptr;
+    GtkWindow* front = nullptr;
+    long order = -1;
+    for (auto& [model, s] : thePresenter->windows_) {
+        if (!s->window || !model->isVisible() || model->frontOrder() <= order) continue;
+        order = model->frontOrder();
+        front = GTK_WINDOW(s->window);
+    }
+    return front;
+}
+
+}  // namespace platform

@@ -1,0 +1,339 @@
+// The GTK backend under a private X server: model windows become real windows where the model puts them,
+// drawn as the model draws; the pointer and keys of the X server reach the model's views; the desktop's
+// moves and close box come back to the model; an alert is a dialog answered by a click; without a tray the
+// status menu is a window of its own, which goes when a tray host comes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "../desktop/child_process.h"
+#include "platform/alert.h"
+#include "platform/application.h"
+#include "platform/button.h"
+#include "platform/gtk_desktop.h"
+#include "platform/main_loop.h"
+#include "platform/menu.h"
+#include "platform/status_bar.h"
+#include "platform/text_field.h"
+#include "platform/window.h"
+#include "testsupport/desktop_session.h"
+#include "testsupport/temp_dir.h"
+
+#include <gtk/gtk.h>
+// Xlib's macros (Bool, None, Status) come after every other header.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <gdk/gdkx.h>
+
+using namespace platform;
+
+namespace {
+
+class FillView : public View {
+  public:
+    FillView(Rect frame, Color c) : View(frame), color_(c) {}
+    void draw(GraphicsContext& g) override { g.fillRect(bounds(), color_); }
+
+  private:
+    Color color_;
+};
+
+class GtkDesktop : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!server_.start()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+        busAddress_ = "unix:path=" + (dir_ / "no-bus").string();
+        if (wantsBus()) {
+            std::string daemon = desktoptest::findOnPath("dbus-daemon");
+            ASSERT_FALSE(daemon.empty()) << "dbus-daemon is not installed";
+            ASSERT_TRUE(
+                bus_.start({daemon, "--session", "--nofork", "--nopidfile", "--print-address={fd}"}, 5, 20));
+            busAddress_ = bus_.firstLine();
+        }
+        std::filesystem::create_directories(dir_ / "runtime");
+        std::filesystem::permissions(dir_ / "runtime", std::filesystem::perms::owner_all);
+        env_.set("DISPLAY", server_.display());
+        env_.set("NO_AT_BRIDGE", "1");
+        env_.set("DBUS_SESSION_BUS_ADDRESS", busAddress_);
+        env_.set("XDG_RUNTIME_DIR", (dir_ / "runtime").string());
+        std::string error;
+        ASSERT_TRUE(startGtkDesktop({"gtk-test", "Test Program", "org.example.gtktest"}, &error)) << error;
+        dpy_ = XOpenDisplay(server_.display().c_str());
+        ASSERT_NE(dpy_, nullptr);
+        xdotool_ = testsupport::findProgram("xdotool");
+        ASSERT_FALSE(xdotool_.empty()) << "xdotool is not installed";
+    }
+    void TearDown() override {
+        if (dpy_) XCloseDisplay(dpy_);
+    }
+    virtual bool wantsBus() const { return false; }
+
+    bool runUntil(const std::function<bool()>& done, double seconds = 10) {
+        return MainLoop::main().runUntil(done, seconds);
+    }
+    // The top-level X window titled `title`, if mapped.
+    ::Window mappedWindow(const std::string& title) {
+        ::Window root = DefaultRootWindow(dpy_), parent, *children = nullptr;
+        unsigned count = 0;
+        ::Window found = 0;
+        if (!XQueryTree(dpy_, root, &root, &parent, &children, &count)) return 0;
+        for (unsigned i = 0; i < count && !found; ++i) {
+            char* name = nullptr;
+            XWindowAttributes a;
+            if (XFetchName(dpy_, children[i], &name) && name && title == name &&
+                XGetWindowAttributes(dpy_, children[i], &a) && a.map_state == IsViewable)
+                found = children[i];
+            if (name) XFree(name);
+        }
+        if (children) XFree(children);
+        return found;
+    }
+    ::Window waitForWindow(const std::string& title) {
+        ::Window w = 0;
+        runUntil([&] { return (w = mappedWindow(title)) != 0; });
+        return w;
+    }
+    void xdotool(std::vector<std::string> args) {
+        args.insert(args.begin(), xdotool_);
+        ASSERT_TRUE(testsupport::runCommand(args, testsupport::environmentWith({})));
+    }
+    void clickAt(::Window w, Point p) {
+        xdotool({"mousemove", "--window", std::to_string(w), std::to_string(static_cast<int>(p.x)),
+                 std::to_string(static_cast<int>(p.y)), "click", "1"});
+    }
+    // Where a GTK widget of this process is on the screen (its centre, in root coordinates).
+    static Point centreOnScreen(GtkWidget* widget) {
+        GtkAllocation a;
+        gtk_widget_get_allocation(widget, &a);
+        int ox = 0, oy = 0, wx = 0, wy = 0;
+        gdk_window_get_origin(gtk_widget_get_window(gtk_widget_get_toplevel(widget)), &ox, &oy);
+        gtk_widget_translate_coordinates(widget, gtk_widget_get_toplevel(widget), 0, 0, &wx, &wy);
+        return {static_cast<double>(ox + wx + a.width / 2), static_cast<double>(oy + wy + a.height / 2)};
+    }
+    void clickOnScreen(Point p) {
+        xdotool({"mousemove", std::to_string(static_cast<int>(p.x)), std::to_string(static_cast<int>(p.y)),
+                 "click", "1"});
+    }
+    ImagePtr capture(::Window w) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(dpy_, w, &a)) return nullptr;
+        XImage* x = XGetImage(dpy_, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+        if (!x) return nullptr;
+        std::vector<std::uint8_t> rgba;
+        for (int y = 0; y < a.height; ++y)
+            for (int i = 0; i < a.width; ++i) {
+                unsigned long p = XGetPixel(x, i, y);
+                rgba.insert(rgba.end(),
+                            {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                             static_cast<std::uint8_t>(p), 255});
+            }
+        XDestroyImage(x);
+        auto image = Image::fromRGBAPixels(a.width, a.height, rgba.data());
+        std::filesystem::create_directories(HWR_TEST_OUTPUT_DIR);
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        if (image) image->writePNG(std::string(HWR_TEST_OUTPUT_DIR) + "/" + test->name() + ".png");
+        return image;
+    }
+
+    testsupport::TempDir dir_{"gtk-desktop"};
+    testsupport::PrivateXServer server_;
+    desktoptest::ChildProcess bus_;
+    std::string busAddress_;
+    testsupport::ScopedEnv env_;
+    Display* dpy_ = nullptr;
+    std::string xdotool_;
+};
+
+}  // namespace
+
+TEST_F(GtkDesktop, AWindowIsShownWhereTheModelPutsItAndDrawnAsTheModelDrawsIt) {
+    WindowPtr window = Window::make({100, 200, 240, 120});
+    window->setTitle("Model window");
+    window->setBackgroundColor(Color::white());
+    window->contentView().addSubview(std::make_shared<FillView>(Rect{10, 10, 50, 30}, Color::rgb(1, 0, 0)));
+    window->contentView().addSubview(std::make_shared<Button>(Rect{100, 60, 120, 40}, "Button"));
+    window->makeKeyAndOrderFront();
+    ::Window x = waitForWindow("Model window");
+    ASSERT_NE(x, 0u);
+
+    // Frames count from the bottom of the screen (768 high): the window's top is 768 - 200 - 120 down.
+    int rx = 0, ry = 0;
+    ::Window child;
+    XTranslateCoordinates(dpy_, x, DefaultRootWindow(dpy_), 0, 0, &rx, &ry, &child);
+    EXPECT_EQ(rx, 100);
+    EXPECT_EQ(ry, 448);
+
+    // What the X server shows is the model's own picture.
+    ImagePtr expected = window->renderImage(), shown;
+    int differing = -1;
+    runUntil([&] {
+        shown = capture(x);
+        if (!shown || shown->pixelAt(20, 100) != expected->pixelAt(20, 100)) return false;
+        differing = 0;
+        for (int py = 0; py < 120; ++py)
+            for (int px = 0; px < 240; ++px)
+                differing += shown->pixelAt(px, py) != expected->pixelAt(px, py);
+        return differing == 0;
+    });
+    EXPECT_EQ(differing, 0);
+
+    // The desktop moves it: the model learns the new frame.
+    XMoveWindow(dpy_, x, 300, 100);
+    XFlush(dpy_);
+    EXPECT_TRUE(runUntil([&] {
+        return window->frame().origin == Point{300, 768 - 100 - 120};
+    })) << window->frame().minX()
+        << "," << window->frame().minY();
+
+    window->orderOut();
+    EXPECT_TRUE(runUntil([&] { return mappedWindow("Model window") == 0; }));
+
+    // Larger than the screen: kept on it, and the model told the frame it got.
+    WindowPtr big = Window::make({-50, 0, 2000, 900});
+    big->setTitle("Big window");
+    big->makeKeyAndOrderFront();
+    ::Window bx = waitForWindow("Big window");
+    ASSERT_NE(bx, 0u);
+    XWindowAttributes a;
+    XGetWindowAttributes(dpy_, bx, &a);
+    XTranslateCoordinates(dpy_, bx, DefaultRootWindow(dpy_), 0, 0, &rx, &ry, &child);
+    EXPECT_GE(rx, 0);
+    EXPECT_GE(ry, 0);
+    EXPECT_LE(rx + a.width, 1024);
+    EXPECT_LE(ry + a.height, 768);
+    EXPECT_EQ(big->frame(), (Rect{0, 0, 1024, 768}));
+}
+
+TEST_F(GtkDesktop, ThePointerAndKeysOfTheDesktopReachTheModelsViews) {
+    WindowPtr window = Window::make({0, 0, 300, 120});
+    window->setTitle("Input window");
+    auto button = std::make_shared<Button>(Rect{10, 70, 100, 40}, "Press");
+    auto field = std::make_shared<TextField>(Rect{10, 20, 200, 26});
+    window->contentView().addSubview(button);
+    window->contentView().addSubview(field);
+    int clicks = 0;
+    button->setAction([&](Control&) { ++clicks; });
+    int asked = 0;
+    bool mayClose = false;
+    window->setShouldCloseHandler([&](Window&) {
+        ++asked;
+        return mayClose;
+    });
+    window->makeKeyAndOrderFront();
+    ::Window x = waitForWindow("Input window");
+    ASSERT_NE(x, 0u);
+    runUntil([] { return false; }, 0.2);  // let the first drawing and focus settle
+
+    clickAt(x, {60, 30});  // the button: y 70..110 from the bottom of 120 is rows 10..50
+    EXPECT_TRUE(runUntil([&] { return clicks == 1; }));
+    clickAt(x, {50, 87});  // the field: rows 74..100
+    xdotool({"type", "--delay", "20", "abc"});
+    EXPECT_TRUE(runUntil([&] { return field->stringValue() == "abc"; })) << field->stringValue();
+    xdotool({"key", "BackSpace"});
+    EXPECT_TRUE(runUntil([&] { return field->stringValue() == "ab"; })) << field->stringValue();
+
+    // The close box: the model's should-close handler decides.
+    auto closeBox = [&] {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = x;
+        e.xclient.message_type = XInternAtom(dpy_, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy_, "WM_DELETE_WINDOW", False));
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(dpy_, x, False, NoEventMask, &e);
+        XFlush(dpy_);
+    };
+    closeBox();
+    EXPECT_TRUE(runUntil([&] { return asked == 1; }));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_NE(mappedWindow("Input window"), 0u);
+    mayClose = true;
+    closeBox();
+    EXPECT_TRUE(runUntil([&] { return mappedWindow("Input window") == 0; }));
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(GtkDesktop, AnAlertIsADialogAnsweredByAClick) {
+    Alert alert;
+    alert.setMessageText("Erase the results?");
+    alert.addButtonWithTitle("No");
+    alert.addButtonWithTitle("Yes");
+    alert.addButtonWithTitle("Later");
+    bool clicked = false, defaultIsFirst = false;
+    int ticks = 0;
+    // While the dialog waits, the main queue goes on: this timer finds it and clicks its second button.
+    TimerPtr timer = MainLoop::main().scheduleTimer(0.1, true, [&] {
+        ++ticks;
+        if (clicked) return;
+        GList* all = gtk_window_list_toplevels();
+        for (GList* l = all; l; l = l->next) {
+            if (!GTK_IS_MESSAGE_DIALOG(l->data) || !gtk_widget_get_mapped(GTK_WIDGET(l->data))) continue;
+            GtkDialog* dialog = GTK_DIALOG(l->data);
+            if (!gtk_window_get_modal(GTK_WINDOW(dialog))) continue;
+            defaultIsFirst = gtk_window_get_default_widget(GTK_WINDOW(dialog)) ==
+                             gtk_dialog_get_widget_for_response(dialog, 0);
+            capture(GDK_WINDOW_XID(gtk_widget_get_window(GTK_WIDGET(dialog))));
+            clickOnScreen(centreOnScreen(gtk_dialog_get_widget_for_response(dialog, 1)));
+            clicked = true;
+        }
+        g_list_free(all);
+    });
+    EXPECT_EQ(alert.runModal(), kAlertSecondButtonReturn);
+    timer->invalidate();
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(defaultIsFirst);
+    EXPECT_GT(ticks, 1);
+    EXPECT_TRUE(runUntil([&] { return mappedWindow("Erase the results?") == 0; }));
+}
+
+namespace {
+
+class GtkDesktopWithBus : public GtkDesktop {
+  protected:
+    bool wantsBus() const override { return true; }
+};
+
+}  // namespace
+
+TEST_F(GtkDesktopWithBus, WithoutATrayTheStatusMenuIsAWindowUntilATrayHostComes) {
+    auto menu = Menu::make();
+    int settings = 0;
+    menu->addItem(MenuItem::make("Settings", [&](MenuItem&) { ++settings; }));
+    menu->addItem(MenuItem::separator());
+    menu->addItem(MenuItem::make("About", [](MenuItem&) {}));
+    auto item = StatusBar::system().statusItemWithLength(kSquareStatusItemLength);
+    item->setMenu(menu);
+    ::Window fallback = waitForWindow("Test Program");
+    ASSERT_NE(fallback, 0u) << "no window stands in for the tray";
+
+    // Its entries are the menu's, and Quit.
+    std::vector<std::string> labels;
+    GtkWidget* settingsButton = nullptr;
+    GList* all = gtk_window_list_toplevels();
+    for (GList* l = all; l; l = l->next) {
+        if (g_strcmp0(gtk_window_get_title(GTK_WINDOW(l->data)), "Test Program") != 0) continue;
+        GtkWidget* box = gtk_bin_get_child(GTK_BIN(l->data));
+        GList* buttons = gtk_container_get_children(GTK_CONTAINER(box));
+        for (GList* b = buttons; b; b = b->next) {
+            labels.push_back(gtk_button_get_label(GTK_BUTTON(b->data)));
+            if (labels.back() == "Settings") settingsButton = GTK_WIDGET(b->data);
+        }
+        g_list_free(buttons);
+    }
+    g_list_free(all);
+    EXPECT_EQ(labels, (std::vector<std::string>{"Settings", "About", "Quit"}));
+    ASSERT_NE(settingsButton, nullptr);
+    capture(fallback);
+    clickOnScreen(centreOnScreen(settingsButton));
+    EXPECT_TRUE(runUntil([&] { return settings == 1; }));
+
+    // A tray host appears on the bus: it takes the item over, and the window goes.
+    guint owner = g_bus_own_name(G_BUS_TYPE_SESSION, "org.kde.StatusNotifierWatcher",
+                                 G_BUS_NAME_OWNER_FLAGS_NONE, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(runUntil([&] { return mappedWindow("Test Program") == 0; }));
+    g_bus_unown_name(owner);
+    StatusBar::system().removeStatusItem(item);
+}
