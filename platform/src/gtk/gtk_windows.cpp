@@ -6,10 +6,10 @@
 
 #include "gtk_backend.h"
 #include "platform/application.h"
+#include "platform/image_cairo.h"
 #include "platform/status_bar.h"
 #include "platform/text_field.h"
 #include "platform/window.h"
-#include "view_render.h"
 
 // Xlib's macros (Bool, None, Status) come after every other header.
 #include <gdk/gdkx.h>
@@ -75,7 +75,15 @@ GtkWindowPresenter::Shown* raw(gpointer data) {
 }
 
 gboolean onDraw(GtkWidget*, cairo_t* cr, gpointer data) {
-    if (auto* s = raw(data)) renderWindow(*s->model, cr);
+    auto* s = raw(data);
+    if (!s) return TRUE;
+    // The model's own picture, pixel for pixel: what tests render to PNG is what the screen shows.
+    ImagePtr picture = s->model->renderImage();
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, cairoSurfaceOf(*picture), 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
     return TRUE;
 }
 

@@ -3,6 +3,7 @@
 // reach the views a person would reach. Also what the model tells a window presenter.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 #include "platform/button.h"
@@ -24,6 +25,10 @@ namespace {
 // A tree with every kind of step between coordinate systems: ordinary and flipped views inside each other,
 // and a scroll view scrolled part way into its (flipped) document.
 struct Tree {
+    static Pixel pixel(double r, double g, double b) {
+        auto c = [](double v) { return static_cast<std::uint8_t>(std::lround(v * 255)); };
+        return {c(r), c(g), c(b), 255};
+    }
     WindowPtr window = Window::make({0, 0, 200, 150});
     std::map<std::string, Pixel> colours;
 
@@ -31,8 +36,7 @@ struct Tree {
         auto v = std::make_shared<FillView>(frame, Color::rgb(r, g, b));
         v->setIdentifier(id);
         parent.addSubview(v);
-        colours[id] = Pixel{static_cast<std::uint8_t>(r * 255), static_cast<std::uint8_t>(g * 255),
-                            static_cast<std::uint8_t>(b * 255), 255};
+        colours[id] = pixel(r, g, b);
         return v;
     }
 
@@ -52,7 +56,7 @@ struct Tree {
         auto document = std::make_shared<FillView>(Rect{0, 0, 200, 100}, Color::rgb(0.5, 0.5, 0.5));
         document->setFlipped(true);
         document->setIdentifier("document");
-        colours["document"] = Pixel{127, 127, 127, 255};
+        colours["document"] = pixel(0.5, 0.5, 0.5);
         scroll->setDocumentView(document);
         add(*document, "document.item", {50, 20, 30, 10}, 0, 0.5, 0);
         scroll->scrollToPoint({40, 15});
