@@ -14,22 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/desktop_session.h"
+
 extern char** environ;
 
 namespace desktoptest {
 
 inline std::string findOnPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= dirs.size()) {
-        std::size_t end = dirs.find(':', start);
-        if (end == std::string::npos) end = dirs.size();
-        std::filesystem::path p = std::filesystem::path(dirs.substr(start, end - start)) / name;
-        if (access(p.c_str(), X_OK) == 0) return p.string();
-        start = end + 1;
-    }
-    return {};
+    return testsupport::findProgram(name);
 }
 
 class ChildProcess {
