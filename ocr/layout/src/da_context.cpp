@@ -6,7 +6,8 @@ namespace ocr {
 int DaContextInit(DaContext* context) {
     if (context == nullptr) return 0;
     context->scratchPtr = nullptr;
-    return bListConstructor(context->nodes, &context->list, kDocumentPoolCapacity, kDocumentPoolCapacity, 100);
+    return bListConstructor(context->nodes, &context->list, kDocumentPoolCapacity, kDocumentPoolCapacity,
+                            100);
 }
 
 }  // namespace ocr

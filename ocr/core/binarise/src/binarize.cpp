@@ -52,8 +52,8 @@ std::int64_t WorkSize(int w, int h, bool interpolate) {
 // Writes the 1-bit output header and palette and points the record at its rows.
 void SetUpOutput(OcrImage* output, int width, int height, std::int32_t xRes, std::int32_t yRes) {
     const std::int64_t stride = DibStride(width, 1);
-    *output->header = tagBITMAPINFOHEADER{40, width, height, 1, 1, 0, static_cast<std::uint32_t>(stride * height),
-                                          xRes, yRes, 2, 0};
+    *output->header = tagBITMAPINFOHEADER{
+        40, width, height, 1, 1, 0, static_cast<std::uint32_t>(stride * height), xRes, yRes, 2, 0};
     auto* block = reinterpret_cast<std::uint8_t*>(output->header);
     output->palette = reinterpret_cast<tagRGBQUAD*>(block + 40);
     output->palette[0] = tagRGBQUAD{0, 0, 0, 0};
@@ -67,8 +67,9 @@ int GrayOfClip(const OcrImage& image, const Clip& clip, std::uint8_t* block) {
     const int w = clip.Width(), rows = clip.Height();
     OcrImage gray;
     gray.header = reinterpret_cast<tagBITMAPINFOHEADER*>(block);
-    const PackedRect box{static_cast<std::int16_t>(clip.left), static_cast<std::int16_t>(h.biHeight - 1 - clip.top),
-                         static_cast<std::int16_t>(clip.right), static_cast<std::int16_t>(h.biHeight - 1 - clip.bottom)};
+    const PackedRect box{
+        static_cast<std::int16_t>(clip.left), static_cast<std::int16_t>(h.biHeight - 1 - clip.top),
+        static_cast<std::int16_t>(clip.right), static_cast<std::int16_t>(h.biHeight - 1 - clip.bottom)};
     switch (h.biBitCount) {
         case 8: {
             if (OcrImageInit(&gray, w, rows, 8, h.biXPelsPerMeter, h.biYPelsPerMeter, 0) != 1) return -1;
@@ -82,8 +83,10 @@ int GrayOfClip(const OcrImage& image, const Clip& clip, std::uint8_t* block) {
         }
         case 16:
         case 24:
-        case 32: return OcrImageCropToGray(&image, &gray, box, 0) == 1 ? 0 : -1;
-        default: return -2;
+        case 32:
+            return OcrImageCropToGray(&image, &gray, box, 0) == 1 ? 0 : -1;
+        default:
+            return -2;
     }
 }
 
@@ -95,8 +98,8 @@ std::int32_t CopyOneBitClip(const OcrImage& image, const Clip& clip, OcrImage* o
     std::memset(output->bits, 0xFF, static_cast<std::size_t>(stride * clip.Height()));
     const int firstRow = h.biHeight - 1 - clip.bottom;
     for (int i = 0; i < clip.Height(); ++i) {
-        CopyBitsShifted(image.bits + (firstRow + i) * sourceStride, static_cast<std::size_t>(sourceStride), clip.left,
-                        clip.Width(), output->bits + i * stride);
+        CopyBitsShifted(image.bits + (firstRow + i) * sourceStride, static_cast<std::size_t>(sourceStride),
+                        clip.left, clip.Width(), output->bits + i * stride);
     }
     return 0;
 }
@@ -107,7 +110,9 @@ struct Gray {
     std::int32_t xRes, yRes;
 };
 
-void Smooth(const Gray& g, std::uint8_t* image, int k) { BoxMeanFilter(image, g.width, g.height, g.stride, k, nullptr); }
+void Smooth(const Gray& g, std::uint8_t* image, int k) {
+    BoxMeanFilter(image, g.width, g.height, g.stride, k, nullptr);
+}
 
 std::int32_t BinarizeGray(const Gray& g, OcrImage* output, std::uint8_t* work, int mode) {
     if (OcrTakeCancel() != 0) return -6;
@@ -237,7 +242,8 @@ std::int32_t BinarizeImage(const OcrImage* image, OcrImage* output, std::uint8_t
     if (!interp) {
         const int status = GrayOfClip(*image, clip, work);
         if (status != 0) return status;
-        gray = Gray{work + kGrayPrefix, w, rows, static_cast<int>(DibStride(w, 8)), h.biXPelsPerMeter, h.biYPelsPerMeter};
+        gray = Gray{work + kGrayPrefix, w, rows, static_cast<int>(DibStride(w, 8)), h.biXPelsPerMeter,
+                    h.biYPelsPerMeter};
     } else {
         const int W2 = 2 * w, H2 = 2 * rows;
         const std::int64_t S2 = DibStride(W2, 8);
@@ -246,23 +252,35 @@ std::int32_t BinarizeImage(const OcrImage* image, OcrImage* output, std::uint8_t
         if (GrayOfClip(*image, clip, small) != 0) return -1;
         OcrImage doubled;
         doubled.header = reinterpret_cast<tagBITMAPINFOHEADER*>(work);
-        if (OcrImageInit(&doubled, W2, H2, 8, 2 * h.biXPelsPerMeter, 2 * h.biYPelsPerMeter, 0) != 1) return -1;
-        Interpolate2x(small + kGrayPrefix, w, rows, static_cast<int>(DibStride(w, 8)), doubled.bits, static_cast<int>(S2));
+        if (OcrImageInit(&doubled, W2, H2, 8, 2 * h.biXPelsPerMeter, 2 * h.biYPelsPerMeter, 0) != 1)
+            return -1;
+        Interpolate2x(small + kGrayPrefix, w, rows, static_cast<int>(DibStride(w, 8)), doubled.bits,
+                      static_cast<int>(S2));
         gray = Gray{doubled.bits, W2, H2, static_cast<int>(S2), 2 * h.biXPelsPerMeter, 2 * h.biYPelsPerMeter};
     }
     std::uint8_t* workCopy = gray.pixels + static_cast<std::ptrdiff_t>(gray.stride) * gray.height;
     return BinarizeGray(gray, output, workCopy, mode);
 }
 
-std::int32_t OcrBinarize(int width, int height, int bitsPerPixel, const std::uint8_t* pixels, OcrImage* output,
-                         std::uint8_t* work, BinarizePoint leftTop, BinarizePoint rightBottom, int interpolate) {
+std::int32_t OcrBinarize(int width, int height, int bitsPerPixel, const std::uint8_t* pixels,
+                         OcrImage* output, std::uint8_t* work, BinarizePoint leftTop,
+                         BinarizePoint rightBottom, int interpolate) {
     if (pixels == nullptr) {
         if (OcrTakeCancel() != 0) return -6;
         return -2;
     }
     const int rows = height < 0 ? -height : height;
-    tagBITMAPINFOHEADER header{40, width, rows, 1, static_cast<std::uint16_t>(bitsPerPixel), 0,
-                               static_cast<std::uint32_t>(DibStride(width, bitsPerPixel) * rows), 0, 0, 0, 0};
+    tagBITMAPINFOHEADER header{40,
+                               width,
+                               rows,
+                               1,
+                               static_cast<std::uint16_t>(bitsPerPixel),
+                               0,
+                               static_cast<std::uint32_t>(DibStride(width, bitsPerPixel) * rows),
+                               0,
+                               0,
+                               0,
+                               0};
     OcrImage image{&header, nullptr, const_cast<std::uint8_t*>(pixels)};
     std::uint8_t* flipped = nullptr;
     if (height < 0 && work != nullptr) {
@@ -270,7 +288,8 @@ std::int32_t OcrBinarize(int width, int height, int bitsPerPixel, const std::uin
         const std::size_t stride = static_cast<std::size_t>(DibStride(width, bitsPerPixel));
         flipped = static_cast<std::uint8_t*>(std::malloc(stride * static_cast<std::size_t>(rows)));
         if (flipped == nullptr) return -1;
-        for (int r = 0; r < rows; ++r) std::memcpy(flipped + r * stride, pixels + (rows - 1 - r) * stride, stride);
+        for (int r = 0; r < rows; ++r)
+            std::memcpy(flipped + r * stride, pixels + (rows - 1 - r) * stride, stride);
         image.bits = flipped;
     }
     const std::int32_t result = BinarizeImage(&image, output, work, leftTop, rightBottom, interpolate);

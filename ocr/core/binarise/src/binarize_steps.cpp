@@ -20,12 +20,14 @@ int BoxMeanFilter(std::uint8_t* image, int width, int height, int stride, int k,
     auto original = [&](int y) { return ring.data() + static_cast<std::size_t>(y % (k + 1)) * width; };
     for (int y = 0; y < k; ++y) {
         std::memcpy(original(y), image + static_cast<std::ptrdiff_t>(y) * stride, width);
-        for (int x = 0; x < width; ++x) columns[x] += original(y)[x];
+        for (int x = 0; x < width; ++x)
+            columns[x] += original(y)[x];
     }
     for (int y = r; y + r < height; ++y) {
         std::uint8_t* out = image + static_cast<std::ptrdiff_t>(y) * stride;
         int sum = 0;
-        for (int x = 0; x < k; ++x) sum += columns[x];
+        for (int x = 0; x < k; ++x)
+            sum += columns[x];
         for (int x = r; x + r < width; ++x) {
             out[x] = static_cast<std::uint8_t>(sum / area);
             if (x + r + 1 < width) sum += columns[x + r + 1] - columns[x - r];
@@ -34,7 +36,8 @@ int BoxMeanFilter(std::uint8_t* image, int width, int height, int stride, int k,
         if (next < height) {
             std::memcpy(original(next), image + static_cast<std::ptrdiff_t>(next) * stride, width);
             const std::uint8_t* leaving = original(y - r);
-            for (int x = 0; x < width; ++x) columns[x] += original(next)[x] - leaving[x];
+            for (int x = 0; x < width; ++x)
+                columns[x] += original(next)[x] - leaving[x];
         }
     }
     return 1;
@@ -67,7 +70,8 @@ void EdgeStatistics(const std::uint8_t* gray, const std::uint8_t* smooth, int wi
         }
     }
     long long valueSum = 0;
-    for (int v = 0; v < 256; ++v) valueSum += histogram[v] * v;
+    for (int v = 0; v < 256; ++v)
+        valueSum += histogram[v] * v;
     const long long m = valueSum / (count + 1);
     long long lowSum = 0, lowCount = 0;
     for (int v = 0; v <= m && v < 256; ++v) {
@@ -93,7 +97,8 @@ void GradientBinarize(std::uint8_t* image, int width, int height, int stride, in
         const std::uint8_t* up = row - stride;
         const std::uint8_t* down = row + stride;
         int* out = g.data() + static_cast<std::size_t>(y) * width;
-        for (int x = 1; x + 1 < width; ++x) out[x] = std::abs(row[x + 1] - row[x - 1]) + std::abs(down[x] - up[x]);
+        for (int x = 1; x + 1 < width; ++x)
+            out[x] = std::abs(row[x + 1] - row[x - 1]) + std::abs(down[x] - up[x]);
     }
     // Three-row column sums, then a running sum along the row.
     std::vector<int> column(width, 0);
@@ -104,7 +109,8 @@ void GradientBinarize(std::uint8_t* image, int width, int height, int stride, in
             continue;
         }
         for (int x = 0; x < width; ++x) {
-            column[x] = g[static_cast<std::size_t>(y - 1) * width + x] + g[static_cast<std::size_t>(y) * width + x] +
+            column[x] = g[static_cast<std::size_t>(y - 1) * width + x] +
+                        g[static_cast<std::size_t>(y) * width + x] +
                         g[static_cast<std::size_t>(y + 1) * width + x];
         }
         for (int x = 0; x < width; ++x) {
@@ -118,8 +124,8 @@ void GradientBinarize(std::uint8_t* image, int width, int height, int stride, in
     }
 }
 
-void InkStatistics(const std::uint8_t* edgeMap, int width, int height, int stride, BinarizeStats* stats, int /*top*/,
-                   int /*bottom*/) {
+void InkStatistics(const std::uint8_t* edgeMap, int width, int height, int stride, BinarizeStats* stats,
+                   int /*top*/, int /*bottom*/) {
     const int rowTop = height <= 807 ? height / 8 : 100;
     const int rowBottom = std::min(height - 1, std::max(height - 100, height - height / 8));
     auto background = [&](int x, int y) {
@@ -131,7 +137,8 @@ void InkStatistics(const std::uint8_t* edgeMap, int width, int height, int strid
         for (int x = 0; x <= width - 5; ++x) {
             if (edgeMap[static_cast<std::ptrdiff_t>(y) * stride + x] != 0) continue;
             ++ink;
-            if (background(x - 1, y) && background(x, y - 1) && background(x - 1, y - 1) && background(x + 1, y - 1)) {
+            if (background(x - 1, y) && background(x, y - 1) && background(x - 1, y - 1) &&
+                background(x + 1, y - 1)) {
                 ++starts;
             }
         }
@@ -154,12 +161,18 @@ void PackToOneBit(const std::uint8_t* work, std::uint8_t* outBits, int width, in
     }
 }
 
-int Interpolate4Tap(int a, int b, int c, int d) { return std::clamp((8 - a - d + 9 * (b + c)) >> 4, 0, 255); }
+int Interpolate4Tap(int a, int b, int c, int d) {
+    return std::clamp((8 - a - d + 9 * (b + c)) >> 4, 0, 255);
+}
 
-void Interpolate2x(const std::uint8_t* source, int width, int height, int sourceStride, std::uint8_t* destination,
-                   int destinationStride) {
-    auto s = [&](int x, int y) { return static_cast<int>(source[static_cast<std::ptrdiff_t>(y) * sourceStride + x]); };
-    auto alongRow = [&](int x, int y) { return Interpolate4Tap(s(x - 1, y), s(x, y), s(x + 1, y), s(x + 2, y)); };
+void Interpolate2x(const std::uint8_t* source, int width, int height, int sourceStride,
+                   std::uint8_t* destination, int destinationStride) {
+    auto s = [&](int x, int y) {
+        return static_cast<int>(source[static_cast<std::ptrdiff_t>(y) * sourceStride + x]);
+    };
+    auto alongRow = [&](int x, int y) {
+        return Interpolate4Tap(s(x - 1, y), s(x, y), s(x + 1, y), s(x + 2, y));
+    };
     for (int y = 0; y < height; ++y) {
         std::uint8_t* even = destination + static_cast<std::ptrdiff_t>(2 * y) * destinationStride;
         std::uint8_t* odd = even + destinationStride;
@@ -172,7 +185,8 @@ void Interpolate2x(const std::uint8_t* source, int width, int height, int source
             }
             even[2 * x] = static_cast<std::uint8_t>(here);
             even[2 * x + 1] = static_cast<std::uint8_t>(alongRow(x, y));
-            odd[2 * x] = static_cast<std::uint8_t>(Interpolate4Tap(s(x, y - 1), here, s(x, y + 1), s(x, y + 2)));
+            odd[2 * x] =
+                static_cast<std::uint8_t>(Interpolate4Tap(s(x, y - 1), here, s(x, y + 1), s(x, y + 2)));
             odd[2 * x + 1] = static_cast<std::uint8_t>(
                 Interpolate4Tap(alongRow(x, y - 1), alongRow(x, y), alongRow(x, y + 1), alongRow(x, y + 2)));
         }

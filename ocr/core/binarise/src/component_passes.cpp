@@ -42,7 +42,8 @@ struct Regions {
     std::vector<bool> touchesFrame;
     int Count() const { return static_cast<int>(boxes.size()); }
     bool In(int x, int y, int r) const {
-        return x >= 0 && y >= 0 && x < width && y < height && label[static_cast<std::size_t>(y) * width + x] == r;
+        return x >= 0 && y >= 0 && x < width && y < height &&
+               label[static_cast<std::size_t>(y) * width + x] == r;
     }
 };
 
@@ -89,18 +90,25 @@ Regions Label(const PassImages& im, Member member) {
     return regions;
 }
 
-std::uint8_t& Work(const PassImages& im, int x, int y) { return im.work[static_cast<std::ptrdiff_t>(y) * im.stride + x]; }
-int Gray(const PassImages& im, int x, int y) { return im.gray[static_cast<std::ptrdiff_t>(y) * im.stride + x]; }
+std::uint8_t& Work(const PassImages& im, int x, int y) {
+    return im.work[static_cast<std::ptrdiff_t>(y) * im.stride + x];
+}
+int Gray(const PassImages& im, int x, int y) {
+    return im.gray[static_cast<std::ptrdiff_t>(y) * im.stride + x];
+}
 
 Regions LabelInk(const PassImages& im) {
     return Label(im, [&](int x, int y) { return Work(im, x, y) == kInk; });
 }
 
 bool IsContour(const Regions& regions, int x, int y, int r) {
-    return !regions.In(x + 1, y, r) || !regions.In(x - 1, y, r) || !regions.In(x, y + 1, r) || !regions.In(x, y - 1, r);
+    return !regions.In(x + 1, y, r) || !regions.In(x - 1, y, r) || !regions.In(x, y + 1, r) ||
+           !regions.In(x, y - 1, r);
 }
 
-int Largest(const PassImages& im) { return std::max(im.width, im.height); }
+int Largest(const PassImages& im) {
+    return std::max(im.width, im.height);
+}
 
 }  // namespace
 
@@ -112,7 +120,8 @@ void JoinBorderComponents(const PassImages& im) {
     std::vector<int> parent(static_cast<std::size_t>(regions.Count()));
     std::iota(parent.begin(), parent.end(), 0);
     auto find = [&](int r) {
-        while (parent[r] != r) r = parent[r] = parent[parent[r]];
+        while (parent[r] != r)
+            r = parent[r] = parent[parent[r]];
         return r;
     };
     struct Walk {
@@ -123,7 +132,9 @@ void JoinBorderComponents(const PassImages& im) {
                            {kFrame, h - 1 - kFrame, 1, 0, w - 2 * kFrame},
                            {kFrame, kFrame, 0, 1, h - 2 * kFrame}};
     for (const Walk& walk : walks) {
-        auto at = [&](int i) { return static_cast<std::size_t>(walk.y + i * walk.dy) * w + (walk.x + i * walk.dx); };
+        auto at = [&](int i) {
+            return static_cast<std::size_t>(walk.y + i * walk.dy) * w + (walk.x + i * walk.dx);
+        };
         bool previousInk = false;
         for (int i = 0; i < walk.length; ++i) {
             const std::size_t p = at(i);
@@ -178,7 +189,8 @@ int ThresholdComponents(const PassImages& im) {
     Regions regions = LabelInk(im);
     const long long area = static_cast<long long>(im.width) * im.height;
     std::array<int, 256> squares{};
-    for (int i = 0; i < 256; ++i) squares[i] = i * i;
+    for (int i = 0; i < 256; ++i)
+        squares[i] = i * i;
     std::vector<std::uint8_t> text(regions.pixels.size(), 0);
     long long marginSum = 0, textCount = 0;
     std::array<std::uint32_t, 256> all{}, contour{};
@@ -215,18 +227,23 @@ int ThresholdComponents(const PassImages& im) {
             }
             long long dark = 0, light = 0;
             for (int y = 0; y < im.height; ++y) {
-                for (int x = rowLeft[y]; x <= rowRight[y]; ++x) (Gray(im, x, y) <= t ? dark : light)++;
+                for (int x = rowLeft[y]; x <= rowRight[y]; ++x)
+                    (Gray(im, x, y) <= t ? dark : light)++;
             }
             lightOnDark = dark > light;
         }
 
         limit.fill(0);
-        for (int v = t + 1; v < mu1; ++v) limit[v] = squares[v - t] * (m1 - m0) / (squares[std::max(mu1 - t, 0)] + 1);
-        for (int v = std::max(mu0, 0); v < t; ++v) limit[v] = squares[t - v] * (m0 - m1) / (squares[std::max(t - mu0, 0)] + 1);
+        for (int v = t + 1; v < mu1; ++v)
+            limit[v] = squares[v - t] * (m1 - m0) / (squares[std::max(mu1 - t, 0)] + 1);
+        for (int v = std::max(mu0, 0); v < t; ++v)
+            limit[v] = squares[t - v] * (m0 - m1) / (squares[std::max(t - mu0, 0)] + 1);
         if (lightOnDark) {
-            for (int v = t; v < m1; ++v) limit[v] = limit[std::clamp(m1, 0, 255)];
+            for (int v = t; v < m1; ++v)
+                limit[v] = limit[std::clamp(m1, 0, 255)];
         } else {
-            for (int v = m0 + 1; v < t; ++v) limit[v] = limit[std::clamp(m0, 0, 255)];
+            for (int v = m0 + 1; v < t; ++v)
+                limit[v] = limit[std::clamp(m0, 0, 255)];
         }
 
         for (std::int32_t i = begin; i < end; ++i) {
@@ -239,7 +256,8 @@ int ThresholdComponents(const PassImages& im) {
                 } else if (g <= mu0) {
                     isText = true;
                 } else {
-                    const int laplace = Gray(im, x + 2, y) + Gray(im, x - 2, y) + Gray(im, x, y + 2) + Gray(im, x, y - 2) - 4 * g;
+                    const int laplace = Gray(im, x + 2, y) + Gray(im, x - 2, y) + Gray(im, x, y + 2) +
+                                        Gray(im, x, y - 2) - 4 * g;
                     isText = laplace >= limit[g];
                 }
             } else {
@@ -248,7 +266,8 @@ int ThresholdComponents(const PassImages& im) {
                 } else if (g > mu1) {
                     isText = true;
                 } else {
-                    const int laplace = Gray(im, x + 1, y) + Gray(im, x - 1, y) + Gray(im, x, y + 1) + Gray(im, x, y - 1) - 4 * g;
+                    const int laplace = Gray(im, x + 1, y) + Gray(im, x - 1, y) + Gray(im, x, y + 1) +
+                                        Gray(im, x, y - 1) - 4 * g;
                     isText = laplace <= limit[g];
                 }
             }
@@ -292,8 +311,10 @@ int EstimateTextHeight(const PassImages& im, int mode) {
 }
 
 void FilterComponents(const PassImages& im, int threshold, int textHeight, int mode) {
-    for (int x = 0; x < im.width; ++x) Work(im, x, 0) = Work(im, x, im.height - 1) = kBackground;
-    for (int y = 0; y < im.height; ++y) Work(im, 0, y) = Work(im, im.width - 1, y) = kBackground;
+    for (int x = 0; x < im.width; ++x)
+        Work(im, x, 0) = Work(im, x, im.height - 1) = kBackground;
+    for (int y = 0; y < im.height; ++y)
+        Work(im, 0, y) = Work(im, im.width - 1, y) = kBackground;
     Regions regions = LabelInk(im);
     const int T = textHeight;
     int maxWidth, maxHeight;
@@ -312,7 +333,8 @@ void FilterComponents(const PassImages& im, int threshold, int textHeight, int m
             if (!IsContour(regions, x, y, r)) continue;
             ++contourPixels;
             box.Add(x, y);
-            gradient += std::abs(Gray(im, x, y + 1) - Gray(im, x, y - 1)) + std::abs(Gray(im, x + 1, y) - Gray(im, x - 1, y));
+            gradient += std::abs(Gray(im, x, y + 1) - Gray(im, x, y - 1)) +
+                        std::abs(Gray(im, x + 1, y) - Gray(im, x - 1, y));
         }
         const int w = box.Width(), h = box.Height();
         bool keep = gradient >= static_cast<long long>(threshold) * contourPixels;

@@ -18,7 +18,8 @@ struct Page {
     Page(int w, int h) : width(w), height(h), gray(static_cast<std::size_t>(w) * h, 230) {}
     void Rect(int l, int t, int r, int b, std::uint8_t v) {
         for (int y = t; y <= b; ++y)
-            for (int x = l; x <= r; ++x) gray[static_cast<std::size_t>(y) * width + x] = v;
+            for (int x = l; x <= r; ++x)
+                gray[static_cast<std::size_t>(y) * width + x] = v;
     }
     bool Dark(int x, int y) const { return gray[static_cast<std::size_t>(y) * width + x] < 128; }
     // Rows of the given depth, bottom-up unless topDown.
@@ -61,11 +62,13 @@ struct Result {
     }
 };
 
-Result Binarise(const Page& page, int bits, bool topDown, BinarizePoint lt, BinarizePoint rb, bool interpolate = false) {
+Result Binarise(const Page& page, int bits, bool topDown, BinarizePoint lt, BinarizePoint rb,
+                bool interpolate = false) {
     const std::vector<std::uint8_t> rows = page.Rows(bits, topDown);
     const int height = topDown ? -page.height : page.height;
     Result result;
-    const std::int32_t size = OcrBinarize(page.width, height, bits, rows.data(), nullptr, nullptr, lt, rb, interpolate);
+    const std::int32_t size =
+        OcrBinarize(page.width, height, bits, rows.data(), nullptr, nullptr, lt, rb, interpolate);
     if (size <= 0) {
         result.status = size;
         return result;
@@ -76,7 +79,8 @@ Result Binarise(const Page& page, int bits, bool topDown, BinarizePoint lt, Bina
     std::vector<std::uint8_t> block(48 + static_cast<std::size_t>(DibStride(w, 1) * h));
     OcrImage out;
     out.header = reinterpret_cast<tagBITMAPINFOHEADER*>(block.data());
-    result.status = OcrBinarize(page.width, height, bits, rows.data(), &out, work.data(), lt, rb, interpolate);
+    result.status =
+        OcrBinarize(page.width, height, bits, rows.data(), &out, work.data(), lt, rb, interpolate);
     if (result.status == 0) {
         result.width = out.header->biWidth;
         result.height = out.header->biHeight;
@@ -121,7 +125,8 @@ TEST(OcrBinarize, ClipsAndSizeQuery) {
     const std::int64_t S = DibStride(100, 8), G = S * 50;
     EXPECT_EQ(query({0, 0}, {99, 49}, 0), 2 * G + 1064 + std::max<std::int64_t>(8 * 50, 32 * S + 50208));
     const std::int64_t S2 = DibStride(200, 8);
-    EXPECT_EQ(query({0, 0}, {99, 49}, 1), 9 * G + 2128 + std::max<std::int64_t>({8 * 100, 32 * S2 + 50208, 50 * 102}));
+    EXPECT_EQ(query({0, 0}, {99, 49}, 1),
+              9 * G + 2128 + std::max<std::int64_t>({8 * 100, 32 * S2 + 50208, 50 * 102}));
     EXPECT_EQ(query({-50, -5}, {99, 49}, 0), query({0, 0}, {99, 49}, 0));  // clamped
     EXPECT_EQ(query({200, 0}, {300, 10}, 0), -2);
     EXPECT_EQ(query({0, 95}, {10, 120}, 0), -2);
@@ -139,7 +144,8 @@ TEST(OcrBinarize, OneBitSourceIsCroppedBitForBit) {
     const int w = 50, h = 12;
     const std::size_t stride = static_cast<std::size_t>(DibStride(w, 1));
     std::vector<std::uint8_t> rows(stride * h);
-    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<std::uint8_t>(i * 131 + 7);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i] = static_cast<std::uint8_t>(i * 131 + 7);
     std::vector<std::uint8_t> work(64), block(48 + DibStride(31, 1) * 5);
     OcrImage out;
     out.header = reinterpret_cast<tagBITMAPINFOHEADER*>(block.data());
@@ -149,14 +155,16 @@ TEST(OcrBinarize, OneBitSourceIsCroppedBitForBit) {
     auto bit = [](const std::uint8_t* row, int x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; };
     for (int i = 0; i < 5; ++i)
         for (int x = 0; x < 31; ++x)
-            ASSERT_EQ(bit(out.bits + i * DibStride(31, 1), x), bit(rows.data() + (h - 1 - 6 + i) * stride, x + 11));
+            ASSERT_EQ(bit(out.bits + i * DibStride(31, 1), x),
+                      bit(rows.data() + (h - 1 - 6 + i) * stride, x + 11));
 }
 
 TEST(OcrBinarize, CancelIsTakenByTheNextCall) {
     const Page page = TextLikePage();
     const std::vector<std::uint8_t> rows = page.Rows(8, false);
     OcrRequestCancel();
-    EXPECT_EQ(OcrBinarize(page.width, page.height, 8, rows.data(), nullptr, nullptr, {0, 0}, {10, 10}, 0), -6);
+    EXPECT_EQ(OcrBinarize(page.width, page.height, 8, rows.data(), nullptr, nullptr, {0, 0}, {10, 10}, 0),
+              -6);
     EXPECT_EQ(OcrTakeCancel(), 0);
 }
 
@@ -164,16 +172,21 @@ TEST(OcrBinarize, CancelIsTakenByTheNextCall) {
 struct Passes {
     int w, h;
     std::vector<std::uint8_t> gray, work;
-    Passes(int width, int height) : w(width), h(height), gray(static_cast<std::size_t>(DibStride(width, 8)) * height, 220),
-                                    work(gray.size(), 255) {}
+    Passes(int width, int height)
+        : w(width),
+          h(height),
+          gray(static_cast<std::size_t>(DibStride(width, 8)) * height, 220),
+          work(gray.size(), 255) {}
     int S() const { return static_cast<int>(DibStride(w, 8)); }
     void Ink(int l, int t, int r, int b) {
         for (int y = t; y <= b; ++y)
-            for (int x = l; x <= r; ++x) work[static_cast<std::size_t>(y) * S() + x] = 0;
+            for (int x = l; x <= r; ++x)
+                work[static_cast<std::size_t>(y) * S() + x] = 0;
     }
     void Shade(int l, int t, int r, int b, std::uint8_t v) {
         for (int y = t; y <= b; ++y)
-            for (int x = l; x <= r; ++x) gray[static_cast<std::size_t>(y) * S() + x] = v;
+            for (int x = l; x <= r; ++x)
+                gray[static_cast<std::size_t>(y) * S() + x] = v;
     }
     bool IsInk(int x, int y) const { return work[static_cast<std::size_t>(y) * S() + x] == 0; }
     binarise::PassImages Images() { return {gray.data(), work.data(), w, h, S()}; }
@@ -185,7 +198,8 @@ TEST(ComponentPasses, BorderTouchesJoinAndSmallHolesFill) {
     p.Ink(20, 2, 22, 8);
     p.Ink(10, 8, 22, 10);
     binarise::JoinBorderComponents(p.Images());
-    for (int x = 10; x <= 22; ++x) EXPECT_TRUE(p.IsInk(x, 2)) << x;
+    for (int x = 10; x <= 22; ++x)
+        EXPECT_TRUE(p.IsInk(x, 2)) << x;
     EXPECT_FALSE(p.IsInk(16, 5));
 
     Passes ring(60, 40);
@@ -201,7 +215,7 @@ TEST(ComponentPasses, BorderTouchesJoinAndSmallHolesFill) {
 TEST(ComponentPasses, EachComponentIsThresholdedOnItsOwnAndLightTextOnDarkIsInk) {
     Passes p(80, 60);
     p.Ink(5, 5, 74, 54);
-    p.Shade(5, 5, 74, 54, 40);    // a dark block larger than a third of the image
+    p.Shade(5, 5, 74, 54, 40);     // a dark block larger than a third of the image
     p.Shade(20, 20, 30, 40, 230);  // light text inside it
     binarise::ThresholdComponents(p.Images());
     EXPECT_TRUE(p.IsInk(25, 30));
@@ -210,7 +224,8 @@ TEST(ComponentPasses, EachComponentIsThresholdedOnItsOwnAndLightTextOnDarkIsInk)
 
 TEST(ComponentPasses, TextHeightAndFilters) {
     Passes p(400, 200);
-    for (int i = 0; i < 12; ++i) p.Ink(10 + i * 30, 20, 14 + i * 30, 44);  // twelve 25-high components
+    for (int i = 0; i < 12; ++i)
+        p.Ink(10 + i * 30, 20, 14 + i * 30, 44);  // twelve 25-high components
     EXPECT_EQ(binarise::EstimateTextHeight(p.Images(), 0), 25);
     Passes few(400, 200);
     few.Ink(10, 20, 14, 36);  // 17 high: counted, not typical

@@ -15,8 +15,12 @@ std::atomic<int> gCancelFlag{0};
 
 constexpr const char* kBuildDate = "Oct 25 2016";
 
-bool IsBig5Family(KernelCodePageId page) { return page == 100 || page == 101 || page == 104 || page == 105; }
-bool IsGbFamily(KernelCodePageId page) { return page == 102 || page == 103; }
+bool IsBig5Family(KernelCodePageId page) {
+    return page == 100 || page == 101 || page == 104 || page == 105;
+}
+bool IsGbFamily(KernelCodePageId page) {
+    return page == 102 || page == 103;
+}
 
 }  // namespace
 
@@ -32,7 +36,9 @@ void OcrSetDataDirectory(const char* path) {
     gDataDirectory[end] = '\0';
 }
 
-const char* OcrDataDirectory() { return gDataDirectory; }
+const char* OcrDataDirectory() {
+    return gDataDirectory;
+}
 
 void OcrGetVersion(char* buffer) {
     if (buffer == nullptr) return;
@@ -44,7 +50,9 @@ int OcrRequestCancel() {
     return 1;
 }
 
-int OcrTakeCancel() { return gCancelFlag.exchange(0) != 0 ? 1 : 0; }
+int OcrTakeCancel() {
+    return gCancelFlag.exchange(0) != 0 ? 1 : 0;
+}
 
 void OcrModeMaskToKernelCodes(OcrModeMask mask, KernelOptionWord* option, KernelCodePageId* inputCodePage,
                               KernelCodePageId* outputCodePage) {
@@ -119,7 +127,8 @@ void AsciiToU16Str(const char* source, std::uint16_t* destination) {
     if (source == nullptr || destination == nullptr) return;
     std::size_t i = 0;
     for (; source[i] != '\0'; ++i) {
-        destination[i] = static_cast<std::uint16_t>(static_cast<std::int16_t>(static_cast<signed char>(source[i])));
+        destination[i] =
+            static_cast<std::uint16_t>(static_cast<std::int16_t>(static_cast<signed char>(source[i])));
     }
     destination[i] = 0;
 }

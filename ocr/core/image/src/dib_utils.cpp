@@ -31,8 +31,17 @@ void* DibInfoInit(int width, int height, int requestedBits, int count, DibInfo* 
     const std::uint64_t imageBytes = stride * static_cast<std::uint64_t>(height);
     const std::uint64_t total = imageBytes + 40 + 4ull * paletteCount;
     if (stride > 0x7FFFFFFF || total > kMaxDibBlock) return nullptr;
-    info->header = tagBITMAPINFOHEADER{40,      width, height, 1, static_cast<std::uint16_t>(bits), 0,
-                                       static_cast<std::uint32_t>(imageBytes), 2835, 2835, paletteCount, 0};
+    info->header = tagBITMAPINFOHEADER{40,
+                                       width,
+                                       height,
+                                       1,
+                                       static_cast<std::uint16_t>(bits),
+                                       0,
+                                       static_cast<std::uint32_t>(imageBytes),
+                                       2835,
+                                       2835,
+                                       paletteCount,
+                                       0};
     info->stride = static_cast<std::int32_t>(stride);
     info->count = count;
     info->kind = bits <= 8 ? 1 : 2;
@@ -41,8 +50,8 @@ void* DibInfoInit(int width, int height, int requestedBits, int count, DibInfo* 
     return std::malloc(static_cast<std::size_t>(total));
 }
 
-void DibRowWalkStart(std::uint8_t* block, std::int32_t* stride, int* rowIndex, int* rowsLeft, std::uint8_t** row,
-                     const DibInfo& info) {
+void DibRowWalkStart(std::uint8_t* block, std::int32_t* stride, int* rowIndex, int* rowsLeft,
+                     std::uint8_t** row, const DibInfo& info) {
     *stride = info.stride;
     *rowIndex = 0;
     *rowsLeft = info.header.biHeight - 1;
@@ -61,9 +70,12 @@ std::uint8_t* DibPixelData(std::uint8_t* block, const DibInfo& info) {
     return block + info.header.biSize + 4 * info.header.biClrUsed;
 }
 
-tagBITMAPINFOHEADER* DibHeaderOf(void* block) { return static_cast<tagBITMAPINFOHEADER*>(block); }
+tagBITMAPINFOHEADER* DibHeaderOf(void* block) {
+    return static_cast<tagBITMAPINFOHEADER*>(block);
+}
 
-std::int64_t DibCopyOut(const std::int64_t* size, const void* source, std::int64_t maximum, void* destination) {
+std::int64_t DibCopyOut(const std::int64_t* size, const void* source, std::int64_t maximum,
+                        void* destination) {
     std::int64_t n = *size;
     if (maximum >= 0 && maximum < n) n = maximum;
     if (destination == nullptr) return n;
@@ -80,7 +92,9 @@ tagRGBQUAD* DibPalettePtr(std::uint8_t* block, const DibInfo& info) {
     return reinterpret_cast<tagRGBQUAD*>(block + 40);
 }
 
-std::uint32_t DibPaletteBytes(const DibInfo& info) { return 4 * info.header.biClrUsed; }
+std::uint32_t DibPaletteBytes(const DibInfo& info) {
+    return 4 * info.header.biClrUsed;
+}
 
 std::uint32_t DibTotalBytes(const DibInfo& info) {
     return info.header.biSize + info.header.biSizeImage + 4 * info.header.biClrUsed;
@@ -112,12 +126,14 @@ void DibSetPalette(std::uint8_t* block, int maximum, const std::uint8_t* red, co
 
 void DibSetXDpi(int dpi, DibInfo* info, tagBITMAPINFOHEADER* header) {
     info->xDpi = dpi;
-    if (header != nullptr) header->biXPelsPerMeter = static_cast<std::int32_t>(std::floor(dpi * 10000.0 / 254 + 0.5));
+    if (header != nullptr)
+        header->biXPelsPerMeter = static_cast<std::int32_t>(std::floor(dpi * 10000.0 / 254 + 0.5));
 }
 
 void DibSetYDpi(int dpi, DibInfo* info, tagBITMAPINFOHEADER* header) {
     info->yDpi = dpi;
-    if (header != nullptr) header->biYPelsPerMeter = static_cast<std::int32_t>(std::floor(dpi * 10000.0 / 254 + 0.5));
+    if (header != nullptr)
+        header->biYPelsPerMeter = static_cast<std::int32_t>(std::floor(dpi * 10000.0 / 254 + 0.5));
 }
 
 bool DibIsGrayPalette(const std::uint8_t* block, const DibInfo& info) {
@@ -132,7 +148,8 @@ bool DibIsGrayPalette(const std::uint8_t* block, const DibInfo& info) {
 void DibSwapRedBlue(std::uint8_t* row, int rowBytes, const DibInfo& info) {
     if (info.header.biClrUsed != 0 || row == nullptr) return;
     const int n = std::min(rowBytes, info.stride);
-    for (int i = 0; i + 2 < n; i += 3) std::swap(row[i], row[i + 2]);
+    for (int i = 0; i + 2 < n; i += 3)
+        std::swap(row[i], row[i + 2]);
 }
 
 void FreeIfNotNull(void* pointer) {

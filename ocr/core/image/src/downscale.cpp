@@ -18,7 +18,8 @@ struct ZeroCounts {
     ZeroCounts() {
         for (int v = 0; v < 256; ++v) {
             int zeros = 0;
-            for (int bit = 0; bit < 8; ++bit) zeros += ((v >> bit) & 1) == 0;
+            for (int bit = 0; bit < 8; ++bit)
+                zeros += ((v >> bit) & 1) == 0;
             byte[v] = static_cast<std::int16_t>(zeros);
             if (v < 16) nibble[v] = static_cast<std::int16_t>(zeros - 4);
             if (v < 4) pair[v] = static_cast<std::int16_t>(zeros - 6);
@@ -45,7 +46,8 @@ void Downscale(OcrImage* source, OcrImage* destination, int n, int threshold) {
     auto flush = [&] {
         std::uint8_t* out = destination->bits + outRow * dstride;
         for (int j = 0; j < dw; ++j) {
-            if (counters[j] < threshold) out[j >> 3] = static_cast<std::uint8_t>(out[j >> 3] | (0x80 >> (j & 7)));
+            if (counters[j] < threshold)
+                out[j >> 3] = static_cast<std::uint8_t>(out[j >> 3] | (0x80 >> (j & 7)));
         }
         std::fill(counters.begin(), counters.end(), 0);
         ++outRow;
@@ -55,16 +57,19 @@ void Downscale(OcrImage* source, OcrImage* destination, int n, int threshold) {
             counters[b] = static_cast<std::int16_t>(counters[b] + z.byte[v]);
         } else if (n == 4) {
             counters[2 * b] = static_cast<std::int16_t>(counters[2 * b] + z.nibble[v >> 4]);
-            if (pairs > 2) counters[2 * b + 1] = static_cast<std::int16_t>(counters[2 * b + 1] + z.nibble[v & 15]);
+            if (pairs > 2)
+                counters[2 * b + 1] = static_cast<std::int16_t>(counters[2 * b + 1] + z.nibble[v & 15]);
         } else {
             for (int p = 0; p < pairs; ++p) {
-                counters[4 * b + p] = static_cast<std::int16_t>(counters[4 * b + p] + z.pair[(v >> (6 - 2 * p)) & 3]);
+                counters[4 * b + p] =
+                    static_cast<std::int16_t>(counters[4 * b + p] + z.pair[(v >> (6 - 2 * p)) & 3]);
             }
         }
     };
     for (int r = 0; r < h; ++r) {
         std::uint8_t* row = source->bits + r * stride;
-        for (int b = 0; b < full; ++b) add(b, row[b], 4);
+        for (int b = 0; b < full; ++b)
+            add(b, row[b], 4);
         if (m > 0) {
             row[full] = static_cast<std::uint8_t>(row[full] | (0xFF >> m));
             add(full, row[full], (m + 1) / 2);
@@ -77,7 +82,8 @@ void Downscale(OcrImage* source, OcrImage* destination, int n, int threshold) {
 }  // namespace
 
 int OcrImageDownscale(OcrImage* source, OcrImage* destination, std::uint16_t* factor, std::int16_t weight) {
-    if (source == nullptr || source->header == nullptr || destination == nullptr || factor == nullptr) return -2;
+    if (source == nullptr || source->header == nullptr || destination == nullptr || factor == nullptr)
+        return -2;
     const int w = source->header->biWidth;
     const int h = source->header->biHeight;
     if (*factor == 0) {
@@ -110,8 +116,14 @@ int OcrImageDownscale(OcrImage* source, OcrImage* destination, std::uint16_t* fa
     return 1;
 }
 
-void DownscaleBy2(OcrImage* source, OcrImage* destination, int threshold) { Downscale(source, destination, 2, threshold); }
-void DownscaleBy4(OcrImage* source, OcrImage* destination, int threshold) { Downscale(source, destination, 4, threshold); }
-void DownscaleBy8(OcrImage* source, OcrImage* destination, int threshold) { Downscale(source, destination, 8, threshold); }
+void DownscaleBy2(OcrImage* source, OcrImage* destination, int threshold) {
+    Downscale(source, destination, 2, threshold);
+}
+void DownscaleBy4(OcrImage* source, OcrImage* destination, int threshold) {
+    Downscale(source, destination, 4, threshold);
+}
+void DownscaleBy8(OcrImage* source, OcrImage* destination, int threshold) {
+    Downscale(source, destination, 8, threshold);
+}
 
 }  // namespace ocr

@@ -12,10 +12,14 @@ enum class Layout { Rgb555, Rgb565, Bgr24, Rgba32, None };
 
 Layout LayoutOf(int bits, bool is565) {
     switch (bits) {
-        case 16: return is565 ? Layout::Rgb565 : Layout::Rgb555;
-        case 24: return Layout::Bgr24;
-        case 32: return Layout::Rgba32;
-        default: return Layout::None;
+        case 16:
+            return is565 ? Layout::Rgb565 : Layout::Rgb555;
+        case 24:
+            return Layout::Bgr24;
+        case 32:
+            return Layout::Rgba32;
+        default:
+            return Layout::None;
     }
 }
 
@@ -30,18 +34,22 @@ struct GrayTables {
             b[i] = static_cast<std::int16_t>(wb * i);
             c[i] = static_cast<std::int16_t>(wc * i);
         }
-        for (int k = 0; k < 4096; ++k) shift4[k] = static_cast<std::uint8_t>(k >> 4);
-        for (int k = 0; k < 512; ++k) shift1[k] = static_cast<std::uint8_t>(k >> 1);
+        for (int k = 0; k < 4096; ++k)
+            shift4[k] = static_cast<std::uint8_t>(k >> 4);
+        for (int k = 0; k < 512; ++k)
+            shift1[k] = static_cast<std::uint8_t>(k >> 1);
     }
 };
 
 void ConvertRow(Layout layout, const GrayTables& t, const std::uint8_t* in, std::uint8_t* out, int w) {
     switch (layout) {
         case Layout::Bgr24:
-            for (int x = 0; x < w; ++x, in += 3) out[x] = t.shift4[t.a[in[0]] + t.b[in[1]] + t.c[in[2]]];
+            for (int x = 0; x < w; ++x, in += 3)
+                out[x] = t.shift4[t.a[in[0]] + t.b[in[1]] + t.c[in[2]]];
             break;
         case Layout::Rgba32:
-            for (int x = 0; x < w; ++x, in += 4) out[x] = t.shift4[t.c[in[0]] + t.b[in[1]] + t.a[in[2]]];
+            for (int x = 0; x < w; ++x, in += 4)
+                out[x] = t.shift4[t.c[in[0]] + t.b[in[1]] + t.a[in[2]]];
             break;
         case Layout::Rgb555:
             for (int x = 0; x < w; ++x, in += 2) {
@@ -55,7 +63,8 @@ void ConvertRow(Layout layout, const GrayTables& t, const std::uint8_t* in, std:
                 out[x] = t.shift4[t.a[v & 0x1F] + t.b[(v >> 5) & 0x3F] + t.c[(v >> 11) & 0x1F]];
             }
             break;
-        case Layout::None: break;
+        case Layout::None:
+            break;
     }
 }
 
@@ -66,8 +75,17 @@ bool SetUpGray(const OcrImage& source, OcrImage* destination, int w, int h, int 
         return OcrImageInit(destination, w, h, 8, sh.biXPelsPerMeter, sh.biYPelsPerMeter, 1) == 1;
     }
     if (destination->header == nullptr) return false;
-    *destination->header = tagBITMAPINFOHEADER{40, w, h, 1, 8, 0, static_cast<std::uint32_t>(DibStride(w, 8) * h),
-                                               sh.biXPelsPerMeter, sh.biYPelsPerMeter, 256, 0};
+    *destination->header = tagBITMAPINFOHEADER{40,
+                                               w,
+                                               h,
+                                               1,
+                                               8,
+                                               0,
+                                               static_cast<std::uint32_t>(DibStride(w, 8) * h),
+                                               sh.biXPelsPerMeter,
+                                               sh.biYPelsPerMeter,
+                                               256,
+                                               0};
     OcrImageAttach(destination, destination->header);
     for (int i = 0; i < 256; ++i) {
         const auto v = static_cast<std::uint8_t>(i);
@@ -76,12 +94,15 @@ bool SetUpGray(const OcrImage& source, OcrImage* destination, int w, int h, int 
     return true;
 }
 
-int Convert(const OcrImage* source, OcrImage* destination, PackedRect box, int allocate, bool is565, bool whole) {
+int Convert(const OcrImage* source, OcrImage* destination, PackedRect box, int allocate, bool is565,
+            bool whole) {
     if (source == nullptr || source->header == nullptr || destination == nullptr) return 0;
     const tagBITMAPINFOHEADER& sh = *source->header;
     const Layout layout = LayoutOf(sh.biBitCount, is565);
     if (is565 && layout != Layout::Rgb565) return 0;
-    if (whole) box = PackedRect{0, static_cast<std::int16_t>(sh.biHeight - 1), static_cast<std::int16_t>(sh.biWidth - 1), 0};
+    if (whole)
+        box = PackedRect{0, static_cast<std::int16_t>(sh.biHeight - 1),
+                         static_cast<std::int16_t>(sh.biWidth - 1), 0};
     const int w = whole ? sh.biWidth : box.right - box.left + 1;
     const int h = whole ? sh.biHeight : box.top - box.bottom + 1;
     if (w <= 0 || h <= 0) return 0;

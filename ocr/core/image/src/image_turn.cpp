@@ -11,23 +11,38 @@ namespace ocr {
 
 namespace {
 
-std::int64_t TurnedStride(int bits, int width) { return ((static_cast<std::int64_t>(bits) * width + 31) & ~31LL) / 8; }
+std::int64_t TurnedStride(int bits, int width) {
+    return ((static_cast<std::int64_t>(bits) * width + 31) & ~31LL) / 8;
+}
 
-bool GetBit(const std::uint8_t* row, int x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
-void SetBit(std::uint8_t* row, int x) { row[x >> 3] = static_cast<std::uint8_t>(row[x >> 3] | (0x80 >> (x & 7))); }
+bool GetBit(const std::uint8_t* row, int x) {
+    return (row[x >> 3] >> (7 - (x & 7))) & 1;
+}
+void SetBit(std::uint8_t* row, int x) {
+    row[x >> 3] = static_cast<std::uint8_t>(row[x >> 3] | (0x80 >> (x & 7)));
+}
 
 // Where memory pixel (x, r) of a W x H image lands: column and memory row of the turned image.
 void Map(std::uint16_t angle, int w, int h, int x, int r, int* tx, int* tr) {
     switch (angle) {
-        case 90: *tx = r, *tr = w - 1 - x; break;
-        case 180: *tx = w - 1 - x, *tr = h - 1 - r; break;
-        case 270: *tx = h - 1 - r, *tr = x; break;
-        default: *tx = x, *tr = r; break;
+        case 90:
+            *tx = r, *tr = w - 1 - x;
+            break;
+        case 180:
+            *tx = w - 1 - x, *tr = h - 1 - r;
+            break;
+        case 270:
+            *tx = h - 1 - r, *tr = x;
+            break;
+        default:
+            *tx = x, *tr = r;
+            break;
     }
 }
 
 int Turn(const OcrImage* source, OcrImage* destination, std::uint16_t angle, bool acceptsTrueColour32) {
-    if (source == nullptr || source->header == nullptr || source->bits == nullptr || destination == nullptr) return 0;
+    if (source == nullptr || source->header == nullptr || source->bits == nullptr || destination == nullptr)
+        return 0;
     const tagBITMAPINFOHEADER& sh = *source->header;
     const int bits = sh.biBitCount;
     const int w = sh.biWidth;
@@ -42,7 +57,8 @@ int Turn(const OcrImage* source, OcrImage* destination, std::uint16_t angle, boo
     const std::int64_t stride = TurnedStride(bits, nw);
     const std::int64_t imageBytes = turning ? stride * nh : sh.biSizeImage;
     // The rows start cleared in both builds, so padding bytes never carry stale memory.
-    auto* block = static_cast<std::uint8_t*>(AllocZeroed(1, 40 + 4 * paletteCount + static_cast<std::size_t>(imageBytes)));
+    auto* block = static_cast<std::uint8_t*>(
+        AllocZeroed(1, 40 + 4 * paletteCount + static_cast<std::size_t>(imageBytes)));
     if (block == nullptr) return 0;
     destination->header = reinterpret_cast<tagBITMAPINFOHEADER*>(block);
     destination->palette = reinterpret_cast<tagRGBQUAD*>(block + 40);
@@ -64,7 +80,8 @@ int Turn(const OcrImage* source, OcrImage* destination, std::uint16_t angle, boo
     if (angle == 90 && trueColour) dh.biCompression = 0;
 
     if (!turning) {
-        std::memcpy(destination->bits, source->bits, std::min<std::size_t>(sh.biSizeImage, static_cast<std::size_t>(stride * nh)));
+        std::memcpy(destination->bits, source->bits,
+                    std::min<std::size_t>(sh.biSizeImage, static_cast<std::size_t>(stride * nh)));
         return 1;
     }
     const int bytesPerPixel = bits / 8;
@@ -91,11 +108,14 @@ OcrImage BlockView(void* block) {
     auto* header = static_cast<tagBITMAPINFOHEADER*>(block);
     image.header = header;
     image.palette = reinterpret_cast<tagRGBQUAD*>(static_cast<std::uint8_t*>(block) + 40);
-    image.bits = static_cast<std::uint8_t*>(block) + 40 + (header->biBitCount <= 8 ? (4u << header->biBitCount) : 0u);
+    image.bits =
+        static_cast<std::uint8_t*>(block) + 40 + (header->biBitCount <= 8 ? (4u << header->biBitCount) : 0u);
     return image;
 }
 
-std::uint16_t AngleOfCode(int code) { return static_cast<std::uint16_t>((code - 1) * 90); }
+std::uint16_t AngleOfCode(int code) {
+    return static_cast<std::uint16_t>((code - 1) * 90);
+}
 
 }  // namespace
 
@@ -135,7 +155,8 @@ int DibBlockTurnInPlace(void** block, std::uint16_t angle) {
 }
 
 int OcrImageTurnedCopy(OcrImage* destination, int code, const OcrImage* source) {
-    if (source == nullptr || source->header == nullptr || destination == nullptr || code < 1 || code > 4) return 0;
+    if (source == nullptr || source->header == nullptr || destination == nullptr || code < 1 || code > 4)
+        return 0;
     const tagBITMAPINFOHEADER& sh = *source->header;
     const int result = OcrImageFromBits(sh.biWidth, sh.biHeight, sh.biBitCount, source->bits, destination, 0);
     if (result == 1 && code > 1) OcrImageTurnInPlace(destination, AngleOfCode(code));

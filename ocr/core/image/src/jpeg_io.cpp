@@ -4,10 +4,10 @@
 #include "ocrcore/jpeg_io.h"
 
 #include <csetjmp>
-#include <utility>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <jpeglib.h>
 
@@ -63,7 +63,8 @@ void* Decode(std::FILE* file, const std::uint8_t* bytes, std::size_t length, int
     const int components = cinfo.output_components;
     const int requestedBits = gray ? 8 : 8 * components;
     block = static_cast<std::uint8_t*>(DibInfoInit(static_cast<int>(cinfo.output_width),
-                                                   static_cast<int>(cinfo.output_height), requestedBits, 1, &info));
+                                                   static_cast<int>(cinfo.output_height), requestedBits, 1,
+                                                   &info));
     if (block == nullptr) {
         jpeg_destroy_decompress(&cinfo);
         return nullptr;
@@ -78,7 +79,8 @@ void* Decode(std::FILE* file, const std::uint8_t* bytes, std::size_t length, int
         }
     }
 
-    const std::size_t sampleBytes = static_cast<std::size_t>(cinfo.output_width) * static_cast<std::size_t>(components);
+    const std::size_t sampleBytes =
+        static_cast<std::size_t>(cinfo.output_width) * static_cast<std::size_t>(components);
     JSAMPARRAY samples = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
                                                     static_cast<JDIMENSION>(sampleBytes), 1);
     std::uint8_t* pixels = DibPixelData(block, info);
@@ -103,7 +105,8 @@ void* Decode(std::FILE* file, const std::uint8_t* bytes, std::size_t length, int
     if (components == 3 && info.header.biBitCount == 24) {
         for (std::uint32_t r = 0; r < cinfo.output_height; ++r) {
             std::uint8_t* row = pixels + r * stride;
-            for (std::size_t x = 0; x < cinfo.output_width; ++x) std::swap(row[3 * x], row[3 * x + 2]);
+            for (std::size_t x = 0; x < cinfo.output_width; ++x)
+                std::swap(row[3 * x], row[3 * x + 2]);
         }
     }
     jpeg_destroy_decompress(&cinfo);
@@ -113,7 +116,8 @@ void* Decode(std::FILE* file, const std::uint8_t* bytes, std::size_t length, int
     return block;
 }
 
-OcrImage* DecodeToRecord(std::FILE* file, const std::uint8_t* bytes, std::size_t length, int scale, bool gray) {
+OcrImage* DecodeToRecord(std::FILE* file, const std::uint8_t* bytes, std::size_t length, int scale,
+                         bool gray) {
     auto* record = static_cast<OcrImage*>(std::calloc(1, sizeof(OcrImage)));
     if (record == nullptr) return nullptr;
     if (Decode(file, bytes, length, scale, gray, record) == nullptr) {
@@ -216,7 +220,8 @@ bool Encode(const void* block, std::FILE* file, BufferDestination* memory, DibIn
     while (cinfo.next_scanline < cinfo.image_height) {
         std::memcpy(row[0], pixels + (cinfo.image_height - 1 - cinfo.next_scanline) * stride, stride);
         if (colourRows) {
-            for (std::size_t i = 0; i + 2 < stride; i += 3) std::swap(row[0][i], row[0][i + 2]);
+            for (std::size_t i = 0; i + 2 < stride; i += 3)
+                std::swap(row[0][i], row[0][i + 2]);
         }
         jpeg_write_scanlines(&cinfo, row, 1);
     }

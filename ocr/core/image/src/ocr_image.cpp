@@ -18,12 +18,14 @@ std::size_t BlockBytes(int width, int height, int bitsPerPixel) {
 }
 
 bool ValidSize(int width, int height, int bitsPerPixel) {
-    return width > 0 && height >= 0 && (bitsPerPixel == 1 || bitsPerPixel == 4 || bitsPerPixel == 8 ||
-                                        bitsPerPixel == 16 || bitsPerPixel == 24 || bitsPerPixel == 32);
+    return width > 0 && height >= 0 &&
+           (bitsPerPixel == 1 || bitsPerPixel == 4 || bitsPerPixel == 8 || bitsPerPixel == 16 ||
+            bitsPerPixel == 24 || bitsPerPixel == 32);
 }
 
 // Writes header, palette (1 and 8 bits) and white rows into a block that is large enough.
-void SetUp(OcrImage* image, void* block, int width, int height, int bitsPerPixel, std::int32_t xRes, std::int32_t yRes) {
+void SetUp(OcrImage* image, void* block, int width, int height, int bitsPerPixel, std::int32_t xRes,
+           std::int32_t yRes) {
     auto* header = static_cast<tagBITMAPINFOHEADER*>(block);
     const std::uint32_t paletteCount = DibPaletteCount(bitsPerPixel);
     const std::int64_t stride = DibStride(width, bitsPerPixel);
@@ -51,8 +53,8 @@ void SetUp(OcrImage* image, void* block, int width, int height, int bitsPerPixel
     std::memset(image->bits, 0xFF, static_cast<std::size_t>(stride * height));
 }
 
-bool CreateWith(OcrImage* image, int width, int height, int bitsPerPixel, std::int32_t xRes, std::int32_t yRes,
-                bool zeroed) {
+bool CreateWith(OcrImage* image, int width, int height, int bitsPerPixel, std::int32_t xRes,
+                std::int32_t yRes, bool zeroed) {
     if (image == nullptr) return false;
     *image = OcrImage{};
     if (!ValidSize(width, height, bitsPerPixel)) return false;
@@ -84,9 +86,10 @@ void OcrImageAttach(OcrImage* image, void* block) {
     auto* header = static_cast<tagBITMAPINFOHEADER*>(block);
     image->header = header;
     image->palette = reinterpret_cast<tagRGBQUAD*>(static_cast<std::uint8_t*>(block) + kHeaderBytes);
-    const std::uint32_t paletteCount = header->biBitCount <= 8 ? (header->biClrUsed != 0 ? header->biClrUsed
-                                                                                         : DibPaletteCount(header->biBitCount))
-                                                               : header->biClrUsed;
+    const std::uint32_t paletteCount =
+        header->biBitCount <= 8
+            ? (header->biClrUsed != 0 ? header->biClrUsed : DibPaletteCount(header->biBitCount))
+            : header->biClrUsed;
     image->bits = static_cast<std::uint8_t*>(block) + kHeaderBytes + 4 * paletteCount;
 }
 
@@ -103,7 +106,8 @@ bool DibBlockCreate(OcrImage* image, int width, int height, int bitsPerPixel, st
 int OcrImageInit(OcrImage* image, int width, int height, int bitsPerPixel, std::int32_t xResolution,
                  std::int32_t yResolution, int allocate) {
     if (image == nullptr) return 0;
-    if (allocate != 0) return OcrImageCreate(image, width, height, bitsPerPixel, xResolution, yResolution) ? 1 : 0;
+    if (allocate != 0)
+        return OcrImageCreate(image, width, height, bitsPerPixel, xResolution, yResolution) ? 1 : 0;
     if (image->header == nullptr || !ValidSize(width, height, bitsPerPixel)) return 0;
     SetUp(image, image->header, width, height, bitsPerPixel, xResolution, yResolution);
     return 1;
@@ -139,7 +143,8 @@ int OcrImageCrop(const OcrImage* source, OcrImage* destination, PackedRect box, 
     const tagBITMAPINFOHEADER& sh = *source->header;
     const int w = box.right - box.left + 1;
     const int h = box.top - box.bottom + 1;
-    if (OcrImageInit(destination, w, h, sh.biBitCount, sh.biXPelsPerMeter, sh.biYPelsPerMeter, allocate) == 0) return 0;
+    if (OcrImageInit(destination, w, h, sh.biBitCount, sh.biXPelsPerMeter, sh.biYPelsPerMeter, allocate) == 0)
+        return 0;
     const int bits = sh.biBitCount;
     if (bits != 1 && bits != 8 && bits != 24) return 0;
     if (box.left < 0 || box.bottom < 0 || box.right >= sh.biWidth || box.top >= sh.biHeight) return 0;
@@ -221,8 +226,8 @@ int DibBlockCopy(void** block, const tagBITMAPINFOHEADER* source, int reserved) 
     if (block == nullptr) return 0;
     *block = nullptr;
     if (source == nullptr || reserved != 0) return 0;
-    const std::size_t bytes = kHeaderBytes + (source->biBitCount <= 8 ? (4u << source->biBitCount) : 0u) +
-                              source->biSizeImage;
+    const std::size_t bytes =
+        kHeaderBytes + (source->biBitCount <= 8 ? (4u << source->biBitCount) : 0u) + source->biSizeImage;
     void* copy = AllocZeroed(1, bytes);
     if (copy == nullptr) return 0;
     std::memcpy(copy, source, bytes);
@@ -248,7 +253,8 @@ void* DibBlockFromPixels(int width, int height, int bitsPerPixel, const std::uin
 void* DibBlockDuplicate(tagBITMAPINFOHEADER* source, int reserved, int* status) {
     if (status != nullptr) *status = 0;
     if (source == nullptr) return nullptr;
-    const std::int64_t height = source->biHeight < 0 ? -static_cast<std::int64_t>(source->biHeight) : source->biHeight;
+    const std::int64_t height =
+        source->biHeight < 0 ? -static_cast<std::int64_t>(source->biHeight) : source->biHeight;
     source->biSizeImage = static_cast<std::uint32_t>(DibStride(source->biWidth, source->biBitCount) * height);
     void* block = nullptr;
     return DibBlockCopy(&block, source, reserved) != 0 ? block : nullptr;

@@ -9,7 +9,8 @@ namespace ocr {
 namespace {
 
 void SetBlack(OcrImage& image, int x, int row) {
-    image.bits[row * DibStride(image.header->biWidth, 1) + (x >> 3)] &= static_cast<std::uint8_t>(~(0x80 >> (x & 7)));
+    image.bits[row * DibStride(image.header->biWidth, 1) + (x >> 3)] &=
+        static_cast<std::uint8_t>(~(0x80 >> (x & 7)));
 }
 bool White(const OcrImage& image, int x, int row) {
     return (image.bits[row * DibStride(image.header->biWidth, 1) + (x >> 3)] >> (7 - (x & 7))) & 1;
@@ -21,7 +22,8 @@ TEST(OcrImageDownscale, ChoosesTheFactorFromThePixelCount) {
         std::uint16_t factor;
         int dw, dh;
     };
-    for (const Case& c : {Case{500, 500, 1, 500, 500}, Case{1200, 1000, 4, 300, 250}, Case{600, 600, 2, 300, 300}}) {
+    for (const Case& c :
+         {Case{500, 500, 1, 500, 500}, Case{1200, 1000, 4, 300, 250}, Case{600, 600, 2, 300, 300}}) {
         OcrImage page;
         ASSERT_TRUE(OcrImageCreate(&page, c.w, c.h, 1, 300, 300));
         OcrImage small;

@@ -30,11 +30,12 @@ TEST(GrayConversion, FixedWeightsPerLayout) {
         int want;
     };
     const Case cases[] = {
-        {24, {255, 255, 255}, false, 255}, {24, {0, 0, 255}, false, 79},  {24, {255, 0, 0}, false, 31},
+        {24, {255, 255, 255}, false, 255}, {24, {0, 0, 255}, false, 79},    {24, {255, 0, 0}, false, 31},
         {32, {255, 0, 0, 9}, false, 79},   {32, {0, 0, 255, 0}, false, 31}, {16, {0xFF, 0x7F}, false, 248},
         {16, {0xFF, 0xFF}, true, 250},     {16, {0x1F, 0x00}, false, 31},
     };
-    for (const Case& c : cases) EXPECT_EQ(GrayOf(c.bits, c.pixel, c.is565), c.want) << c.bits;
+    for (const Case& c : cases)
+        EXPECT_EQ(GrayOf(c.bits, c.pixel, c.is565), c.want) << c.bits;
 }
 
 TEST(GrayConversion, UnconvertedDepthsAndExistingBlocks) {

@@ -19,7 +19,8 @@ OcrImage OneBit(int w, int h) {
     std::memset(image.bits, 0, image.header->biSizeImage);
     for (int r = 0; r < h; ++r)
         for (int x = 0; x < w; ++x)
-            if ((x + 2 * r) % 3 == 0) image.bits[r * DibStride(w, 1) + (x >> 3)] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
+            if ((x + 2 * r) % 3 == 0)
+                image.bits[r * DibStride(w, 1) + (x >> 3)] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
     return image;
 }
 
@@ -38,7 +39,8 @@ TEST(OcrImageTurn, QuarterTurnMovesTopLeftToTopRightAndInverts) {
     // Top-left source pixel (memory row 29, column 0) to the top-right (memory row 99, column 29).
     EXPECT_EQ(Bit(turned, 29, 99), Bit(image, 0, 29));
     for (int r = 0; r < 30; ++r)
-        for (int x = 0; x < 100; ++x) ASSERT_EQ(Bit(turned, r, 99 - x), Bit(image, x, r));
+        for (int x = 0; x < 100; ++x)
+            ASSERT_EQ(Bit(turned, r, 99 - x), Bit(image, x, r));
     ASSERT_EQ(OcrImageTurnInPlace(&turned, 270), 1);
     EXPECT_EQ(Rows(turned), before);
     std::free(turned.header);
@@ -65,7 +67,8 @@ TEST(OcrImageTurn, TrueColourDepths) {
     std::free(image.header);
 
     ASSERT_TRUE(OcrImageCreate(&image, 3, 2, 24, 300, 300));
-    for (int i = 0; i < 24; ++i) image.bits[i] = static_cast<std::uint8_t>(i);
+    for (int i = 0; i < 24; ++i)
+        image.bits[i] = static_cast<std::uint8_t>(i);
     ASSERT_EQ(OcrImageTurnZeroed(&image, &turned, 270), 1);
     EXPECT_EQ(turned.header->biWidth, 2);
     // 270: memory row r, column x goes to memory row x, column H - 1 - r.
@@ -80,7 +83,8 @@ TEST(OcrImageTurnedCopy, CodesNameTheTurn) {
     OcrImage out;
     ASSERT_EQ(OcrImageTurnedCopy(&out, 3, &image), 1);
     for (int r = 0; r < 3; ++r)
-        for (int x = 0; x < 5; ++x) ASSERT_EQ(Bit(out, 4 - x, 2 - r), Bit(image, x, r));
+        for (int x = 0; x < 5; ++x)
+            ASSERT_EQ(Bit(out, 4 - x, 2 - r), Bit(image, x, r));
     std::free(out.header);
     OcrImage untouched{};
     EXPECT_EQ(OcrImageTurnedCopy(&untouched, 5, &image), 0);

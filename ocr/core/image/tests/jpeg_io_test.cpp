@@ -82,7 +82,8 @@ TEST(JpegReading, BadAndCutStreams) {
     const std::uint8_t junk[] = {'n', 'o', 't', ' ', 'j', 'p', 'e', 'g'};
     EXPECT_EQ(JpegBytesToDib(junk, sizeof junk, 1, true), nullptr);
     OcrImage image = Colour(64, 64);
-    for (std::uint32_t i = 0; i < image.header->biSizeImage; ++i) image.bits[i] = static_cast<std::uint8_t>(i * 7919 % 251);
+    for (std::uint32_t i = 0; i < image.header->biSizeImage; ++i)
+        image.bits[i] = static_cast<std::uint8_t>(i * 7919 % 251);
     const std::vector<std::uint8_t> bytes = Encode(image);
     ASSERT_GT(bytes.size(), 2000u);
     EXPECT_EQ(JpegBytesToDib(bytes.data(), 40, 1, true), nullptr);  // inside the header

@@ -13,10 +13,12 @@ TEST(OcrImageCreate, LaysOutHeaderPaletteAndWhiteRows) {
     ASSERT_TRUE(OcrImageCreate(&image, 100, 10, 1, 300, 300));
     EXPECT_EQ(image.header->biSizeImage, 160u);
     EXPECT_EQ(image.header->biClrUsed, 2u);
-    EXPECT_EQ(reinterpret_cast<std::uint8_t*>(image.palette), reinterpret_cast<std::uint8_t*>(image.header) + 40);
+    EXPECT_EQ(reinterpret_cast<std::uint8_t*>(image.palette),
+              reinterpret_cast<std::uint8_t*>(image.header) + 40);
     EXPECT_EQ(image.bits, reinterpret_cast<std::uint8_t*>(image.header) + 48);
     EXPECT_EQ(image.palette[1].rgbRed, 255);
-    for (int i = 0; i < 160; ++i) ASSERT_EQ(image.bits[i], 0xFF);
+    for (int i = 0; i < 160; ++i)
+        ASSERT_EQ(image.bits[i], 0xFF);
     std::free(image.header);
 
     ASSERT_TRUE(OcrImageCreate(&image, 5, 3, 24, 72, 96));
@@ -31,7 +33,8 @@ TEST(OcrImageFill, CopiesTheClipOfBottomUpRows) {
     // A 1-bit source 40 wide, 3 rows, with distinct bytes.
     const int stride = static_cast<int>(DibStride(40, 1));
     std::vector<std::uint8_t> rows(static_cast<std::size_t>(stride) * 3);
-    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i] = static_cast<std::uint8_t>(i * 37 + 11);
     OcrImage image;
     ASSERT_TRUE(OcrImageFill(40, 3, 1, rows.data(), &image, ImageRect{13, 0, 39, 0}));
     EXPECT_EQ(image.header->biWidth, 27);
@@ -54,12 +57,14 @@ TEST(OcrImageCrop, OneRowBoxAndDepthRefusal) {
     OcrImage source;
     ASSERT_TRUE(OcrImageCreate(&source, 6, 4, 8, 11, 12));
     for (int r = 0; r < 4; ++r)
-        for (int x = 0; x < 6; ++x) source.bits[r * 8 + x] = static_cast<std::uint8_t>(r * 10 + x);
+        for (int x = 0; x < 6; ++x)
+            source.bits[r * 8 + x] = static_cast<std::uint8_t>(r * 10 + x);
     OcrImage crop;
     ASSERT_EQ(OcrImageCrop(&source, &crop, PackedRect{1, 2, 4, 2}, 1), 1);
     EXPECT_EQ(crop.header->biHeight, 1);
     EXPECT_EQ(crop.header->biXPelsPerMeter, 11);
-    for (int x = 0; x < 4; ++x) EXPECT_EQ(crop.bits[x], 21 + x);
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(crop.bits[x], 21 + x);
     std::free(crop.header);
     std::free(source.header);
     ASSERT_TRUE(OcrImageCreate(&source, 6, 4, 16, 300, 300));

@@ -9,9 +9,15 @@ namespace ocr {
 
 namespace {
 
-bool GetBit(const std::uint8_t* row, int x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
-void SetBit(std::uint8_t* row, int x) { row[x >> 3] = static_cast<std::uint8_t>(row[x >> 3] | (0x80 >> (x & 7))); }
-void ClearBit(std::uint8_t* row, int x) { row[x >> 3] = static_cast<std::uint8_t>(row[x >> 3] & ~(0x80 >> (x & 7))); }
+bool GetBit(const std::uint8_t* row, int x) {
+    return (row[x >> 3] >> (7 - (x & 7))) & 1;
+}
+void SetBit(std::uint8_t* row, int x) {
+    row[x >> 3] = static_cast<std::uint8_t>(row[x >> 3] | (0x80 >> (x & 7)));
+}
+void ClearBit(std::uint8_t* row, int x) {
+    row[x >> 3] = static_cast<std::uint8_t>(row[x >> 3] & ~(0x80 >> (x & 7)));
+}
 
 constexpr std::size_t kOneBitPrefix = sizeof(tagBITMAPINFOHEADER) + 2 * sizeof(tagRGBQUAD);
 
@@ -19,7 +25,8 @@ constexpr std::size_t kOneBitPrefix = sizeof(tagBITMAPINFOHEADER) + 2 * sizeof(t
 // palette entries.
 std::uint8_t* NewOneBitBlock(const OcrImage& model, int width, int height, OcrImage* out) {
     const std::int64_t stride = DibStride(width, 1);
-    auto* block = static_cast<std::uint8_t*>(AllocZeroed(1, kOneBitPrefix + static_cast<std::size_t>(stride * height)));
+    auto* block =
+        static_cast<std::uint8_t*>(AllocZeroed(1, kOneBitPrefix + static_cast<std::size_t>(stride * height)));
     if (block == nullptr) return nullptr;
     auto* header = reinterpret_cast<tagBITMAPINFOHEADER*>(block);
     *header = *model.header;
@@ -68,10 +75,17 @@ int BitmapRotate(OcrImage* image, int angle) {
             if (!GetBit(row, x)) continue;
             int tx = x, ty = y;
             switch (angle) {
-                case 90: tx = y, ty = w - 1 - x; break;
-                case 180: tx = w - 1 - x, ty = h - 1 - y; break;
-                case 270: tx = h - 1 - y, ty = x; break;
-                default: break;
+                case 90:
+                    tx = y, ty = w - 1 - x;
+                    break;
+                case 180:
+                    tx = w - 1 - x, ty = h - 1 - y;
+                    break;
+                case 270:
+                    tx = h - 1 - y, ty = x;
+                    break;
+                default:
+                    break;
             }
             SetBit(turned.bits + ty * newStride, tx);
         }
@@ -108,7 +122,8 @@ int CharBitmapCut(PackedRect box, int orientation, OcrImage* output, const OcrIm
 }
 
 int NodeBitmapCut(const OcrNode* node, int orientation, OcrImage* output, const OcrImage* page) {
-    if (node == nullptr || output == nullptr || page == nullptr || page->header == nullptr || page->bits == nullptr) {
+    if (node == nullptr || output == nullptr || page == nullptr || page->header == nullptr ||
+        page->bits == nullptr) {
         return -1;
     }
     *output = OcrImage{};

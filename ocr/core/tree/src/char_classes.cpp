@@ -7,15 +7,31 @@ namespace ocr {
 
 namespace {
 
-int Lead(std::uint16_t code) { return code & 0xFF; }
-bool TrailIsDoubleByte(std::uint16_t code) { return code >= 0xA100 && code <= 0xFEFF; }
-bool TrailIsBig5(std::uint16_t code) { return (code >= 0x4000 && code <= 0x7EFF) || TrailIsDoubleByte(code); }
+int Lead(std::uint16_t code) {
+    return code & 0xFF;
+}
+bool TrailIsDoubleByte(std::uint16_t code) {
+    return code >= 0xA100 && code <= 0xFEFF;
+}
+bool TrailIsBig5(std::uint16_t code) {
+    return (code >= 0x4000 && code <= 0x7EFF) || TrailIsDoubleByte(code);
+}
 
-std::uint16_t CodeOf(const OcrNode* node) { return node->cand.codes[0]; }
-bool IsAlnum(std::uint16_t code) { return IsAsciiLetter(code) || IsAsciiDigit(code); }
-int Height(const OcrNode* n) { return n->box.top + 1 - n->box.bottom; }
-int Gap(const OcrNode* left, const OcrNode* right) { return std::max(right->box.left - left->box.right, 0); }
-bool IsCjkClass(const OcrNode* n) { return NodeSizeOrientWord(n) <= CHAR_CLASS_SJIS_KANA_KANJI; }
+std::uint16_t CodeOf(const OcrNode* node) {
+    return node->cand.codes[0];
+}
+bool IsAlnum(std::uint16_t code) {
+    return IsAsciiLetter(code) || IsAsciiDigit(code);
+}
+int Height(const OcrNode* n) {
+    return n->box.top + 1 - n->box.bottom;
+}
+int Gap(const OcrNode* left, const OcrNode* right) {
+    return std::max(right->box.left - left->box.right, 0);
+}
+bool IsCjkClass(const OcrNode* n) {
+    return NodeSizeOrientWord(n) <= CHAR_CLASS_SJIS_KANA_KANJI;
+}
 
 // Step one of the spacing check: Latin letters or digits that belong together.
 struct LatinRuns {
@@ -59,7 +75,8 @@ bool FindLatinRun(const OcrNode* line, int pageWidth, LatinRuns* runs) {
         ++runs->alnumSeen;
         if (IsAsciiLetter(code) && (prev == nullptr || !IsAsciiLetter(CodeOf(prev)))) {
             int run = (prev == nullptr && (code == 'L' || code == 't')) ? 2 : 1;
-            for (const OcrNode* f = next; f != nullptr && IsAsciiLetter(CodeOf(f)); f = f->next) ++run;
+            for (const OcrNode* f = next; f != nullptr && IsAsciiLetter(CodeOf(f)); f = f->next)
+                ++run;
             if (run >= 2) return true;
         }
         if ((next != nullptr && IsAlnum(CodeOf(next))) ||
@@ -72,11 +89,15 @@ bool FindLatinRun(const OcrNode* line, int pageWidth, LatinRuns* runs) {
 
 }  // namespace
 
-int IsAsciiLetter(std::uint16_t code) { return (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z'); }
-int IsAsciiDigit(std::uint16_t code) { return code >= '0' && code <= '9'; }
+int IsAsciiLetter(std::uint16_t code) {
+    return (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
+}
+int IsAsciiDigit(std::uint16_t code) {
+    return code >= '0' && code <= '9';
+}
 int IsAsciiSymbol(std::uint16_t code) {
-    return (code >= 0x21 && code <= 0x2F) || (code >= 0x3A && code <= 0x40) || (code >= 0x5B && code <= 0x60) ||
-           (code >= 0x7B && code <= 0x7E);
+    return (code >= 0x21 && code <= 0x2F) || (code >= 0x3A && code <= 0x40) ||
+           (code >= 0x5B && code <= 0x60) || (code >= 0x7B && code <= 0x7E);
 }
 int IsBig5Hanzi(std::uint16_t code) {
     const int lead = Lead(code);
@@ -159,7 +180,8 @@ int CheckLineSpacing(OcrNode* line, std::uint32_t language, int pageWidth, int* 
         if (!IsCjkClass(c)) continue;
         const int h = Height(c);
         heightSum += h;
-        const float aspect = h != 0 ? static_cast<float>(c->box.right + 1 - c->box.left) / static_cast<float>(h) : 3.0f;
+        const float aspect =
+            h != 0 ? static_cast<float>(c->box.right + 1 - c->box.left) / static_cast<float>(h) : 3.0f;
         if (aspect < 3.0f) {
             aspectSum += aspect;
             ++counted;
@@ -172,7 +194,8 @@ int CheckLineSpacing(OcrNode* line, std::uint32_t language, int pageWidth, int* 
     if (runs.alnumSeen == 1) {
         const float h10 = static_cast<float>(runs.height * 10);
         if (8 * meanHeight <= h10 && h10 <= 12 * meanHeight) {
-            if ((runs.endMark && static_cast<float>(runs.gap * 10) >= 35 * meanGap) || runs.edgeMark) return 0;
+            if ((runs.endMark && static_cast<float>(runs.gap * 10) >= 35 * meanGap) || runs.edgeMark)
+                return 0;
         }
     }
 
@@ -208,7 +231,8 @@ int HistogramPeakWindow(const std::uint16_t* bins, std::uint16_t count, std::uin
     int bestIndex = 0;
     for (int s = 0; s + window <= count; ++s) {
         std::uint16_t sum = 0;
-        for (int i = s; i < s + window; ++i) sum = static_cast<std::uint16_t>(sum + bins[i]);
+        for (int i = s; i < s + window; ++i)
+            sum = static_cast<std::uint16_t>(sum + bins[i]);
         if (sum >= bestSum) {
             bestSum = sum;
             bestIndex = largestIn(s, s + window);

@@ -7,11 +7,14 @@
 
 namespace ocr {
 
-void* AllocZeroed(std::size_t /*count*/, std::size_t size) { return std::calloc(1, size == 0 ? 1 : size); }
+void* AllocZeroed(std::size_t /*count*/, std::size_t size) {
+    return std::calloc(1, size == 0 ? 1 : size);
+}
 
 void InitFreeList(OcrNode* nodes, std::uint32_t n) {
     if (nodes == nullptr) return;
-    for (std::uint32_t i = 0; i + 1 < n; ++i) nodes[i].next = &nodes[i + 1];
+    for (std::uint32_t i = 0; i + 1 < n; ++i)
+        nodes[i].next = &nodes[i + 1];
     nodes[n == 0 ? 0 : n - 1].next = nullptr;
 }
 
@@ -77,8 +80,8 @@ struct Tree {
         }
     }
 
-    static OcrNode* Request(OcrNodeList* list, PackedRect box, std::uint16_t tag, std::uint32_t level, OcrNode* prev,
-                            OcrNode* next, OcrNode* parent, OcrNode* firstChild) {
+    static OcrNode* Request(OcrNodeList* list, PackedRect box, std::uint16_t tag, std::uint32_t level,
+                            OcrNode* prev, OcrNode* next, OcrNode* parent, OcrNode* firstChild) {
         if (list == nullptr || list->nodes == nullptr) return nullptr;
         if (list->freeHead == nullptr) {
             if (list->carved >= list->capacity) return nullptr;
@@ -102,8 +105,8 @@ struct Tree {
         --list->inUse;
     }
 
-    static OcrNode* RequestChild(OcrNodeList* list, OcrNode* parent, OcrNode* prev, OcrNode* next, PackedRect box,
-                                 std::uint16_t tag, std::uint32_t level) {
+    static OcrNode* RequestChild(OcrNodeList* list, OcrNode* parent, OcrNode* prev, OcrNode* next,
+                                 PackedRect box, std::uint16_t tag, std::uint32_t level) {
         OcrNode* node = Request(list, box, tag, level, prev, next, parent, nullptr);
         if (node == nullptr) return nullptr;
         if (next != nullptr) next->prev = node;
@@ -115,18 +118,19 @@ struct Tree {
         return node;
     }
 
-    static OcrNode* RequestCharacter(OcrNodeList* list, OcrNode* line, OcrNode* prev, OcrNode* next, PackedRect box,
-                                     std::uint16_t tag) {
+    static OcrNode* RequestCharacter(OcrNodeList* list, OcrNode* line, OcrNode* prev, OcrNode* next,
+                                     PackedRect box, std::uint16_t tag) {
         if (line == nullptr) return nullptr;
         OcrNode* node = RequestChild(list, line, prev, next, box, tag, NODE_CHARACTER);
         if (node != nullptr) ++list->charCount;
         return node;
     }
 
-    static OcrNode* RequestLine(OcrNodeList* list, OcrNode* group, OcrNode* prev, OcrNode* next, PackedRect box,
-                                std::uint16_t tag) {
+    static OcrNode* RequestLine(OcrNodeList* list, OcrNode* group, OcrNode* prev, OcrNode* next,
+                                PackedRect box, std::uint16_t tag) {
         if (group == nullptr) return nullptr;
-        // The request clears flags in the document-analysis and grouping builds; the line-tree build keeps them.
+        // The request clears flags in the document-analysis and grouping builds; the line-tree build keeps
+        // them.
         OcrNode* node = RequestChild(list, group, prev, next, box, tag, NODE_LINE);
         if (node == nullptr) return nullptr;
         ++list->lineCount;
@@ -158,7 +162,8 @@ struct Tree {
     static void ReturnLine(OcrNodeList* list, OcrNode* line) {
         if (line == nullptr) return;
         if (line->parent != nullptr) Unlink(line, &line->parent->firstChild);
-        while (line->firstChild != nullptr) ReturnCharacter(list, line->firstChild);
+        while (line->firstChild != nullptr)
+            ReturnCharacter(list, line->firstChild);
         Return(list, line);
         --list->lineCount;
     }
@@ -166,7 +171,8 @@ struct Tree {
     static void ReturnGroup(OcrNodeList* list, OcrNode* group) {
         if (group == nullptr) return;
         Unlink(group, &list->firstGroup);
-        while (group->firstChild != nullptr) ReturnLine(list, group->firstChild);
+        while (group->firstChild != nullptr)
+            ReturnLine(list, group->firstChild);
         Return(list, group);
         --list->groupCount;
     }
@@ -228,8 +234,12 @@ struct Tree {
         SelectionSort(
             line,
             [&](const OcrNode* c, const OcrNode* p) {
-                if (ascending) return c->box.left > p->box.left || (c->box.left == p->box.left && c->box.right > p->box.right);
-                if (descending) return c->box.left < p->box.left || (c->box.left == p->box.left && c->box.right < p->box.right);
+                if (ascending)
+                    return c->box.left > p->box.left ||
+                           (c->box.left == p->box.left && c->box.right > p->box.right);
+                if (descending)
+                    return c->box.left < p->box.left ||
+                           (c->box.left == p->box.left && c->box.right < p->box.right);
                 return false;
             },
             true);
@@ -317,40 +327,57 @@ int bListConstructor(OcrNode* nodes, OcrNodeList* list, std::uint32_t capacity, 
 
 void bListDestructor(OcrNodeList*) {}
 
-void SetNode(OcrNode* node, PackedRect box, std::uint16_t tag, std::uint32_t level, OcrNode* prev, OcrNode* next,
-             OcrNode* parent, OcrNode* firstChild) {
+void SetNode(OcrNode* node, PackedRect box, std::uint16_t tag, std::uint32_t level, OcrNode* prev,
+             OcrNode* next, OcrNode* parent, OcrNode* firstChild) {
     if (node != nullptr) DocTree::Set(node, box, tag, level, prev, next, parent, firstChild);
 }
 OcrNode* RequestNode(OcrNodeList* list, PackedRect box, std::uint16_t tag, std::uint32_t level, OcrNode* prev,
                      OcrNode* next, OcrNode* parent, OcrNode* firstChild) {
     return DocTree::Request(list, box, tag, level, prev, next, parent, firstChild);
 }
-void ReturnNode(OcrNodeList* list, OcrNode* node) { DocTree::Return(list, node); }
+void ReturnNode(OcrNodeList* list, OcrNode* node) {
+    DocTree::Return(list, node);
+}
 OcrNode* RequestCharacter(OcrNodeList* list, OcrNode* line, OcrNode* prev, OcrNode* next, PackedRect box,
                           std::uint16_t tag) {
     return DocTree::RequestCharacter(list, line, prev, next, box, tag);
 }
-void ReturnCharacter(OcrNodeList* list, OcrNode* node) { DocTree::ReturnCharacter(list, node); }
+void ReturnCharacter(OcrNodeList* list, OcrNode* node) {
+    DocTree::ReturnCharacter(list, node);
+}
 OcrNode* RequestLine(OcrNodeList* list, OcrNode* group, OcrNode* prev, OcrNode* next, PackedRect box,
                      std::uint16_t tag) {
     return DocTree::RequestLine(list, group, prev, next, box, tag);
 }
-void ReturnLine(OcrNodeList* list, OcrNode* line) { DocTree::ReturnLine(list, line); }
+void ReturnLine(OcrNodeList* list, OcrNode* line) {
+    DocTree::ReturnLine(list, line);
+}
 OcrNode* RequestGroup(OcrNodeList* list, OcrNode* prev, OcrNode* next, PackedRect box, std::uint16_t tag) {
     return DocTree::RequestGroup(list, prev, next, box, tag);
 }
-void ReturnGroup(OcrNodeList* list, OcrNode* group) { DocTree::ReturnGroup(list, group); }
+void ReturnGroup(OcrNodeList* list, OcrNode* group) {
+    DocTree::ReturnGroup(list, group);
+}
 void ChangeLine(OcrNode* oldParent, OcrNode* node, OcrNode* newParent) {
     DocTree::ChangeLine(oldParent, node, newParent);
 }
-void MoveNode(OcrNode* oldParent, OcrNode* node, OcrNode* newParent) { DocTree::MoveNode(oldParent, node, newParent); }
-void SortCharacter(OcrNode* line, int order) { DocTree::SortByLeftThenRight(line, order); }
-void AdjustGroupLines(OcrNodeList* list, OcrNode* group) { DocTree::AdjustGroupLines(list, group); }
-void AdjustLineData(OcrNodeList*, OcrNode* node) { DocTree::AdjustLineData(node); }
+void MoveNode(OcrNode* oldParent, OcrNode* node, OcrNode* newParent) {
+    DocTree::MoveNode(oldParent, node, newParent);
+}
+void SortCharacter(OcrNode* line, int order) {
+    DocTree::SortByLeftThenRight(line, order);
+}
+void AdjustGroupLines(OcrNodeList* list, OcrNode* group) {
+    DocTree::AdjustGroupLines(list, group);
+}
+void AdjustLineData(OcrNodeList*, OcrNode* node) {
+    DocTree::AdjustLineData(node);
+}
 
 int CopyLine(OcrNodeList* list, OcrNode* dst, const OcrNode* src) {
     if (src == nullptr || dst == nullptr) return 0;
-    while (dst->firstChild != nullptr) ReturnCharacter(list, dst->firstChild);
+    while (dst->firstChild != nullptr)
+        ReturnCharacter(list, dst->firstChild);
     dst->tag = src->tag;
     dst->box = src->box;
     CopyStageFields(dst, src);
@@ -358,7 +385,8 @@ int CopyLine(OcrNodeList* list, OcrNode* dst, const OcrNode* src) {
     for (const OcrNode* c = src->firstChild; c != nullptr; c = c->next) {
         OcrNode* copy = RequestCharacter(list, dst, previous, nullptr, c->box, c->tag);
         if (copy == nullptr) {
-            while (dst->firstChild != nullptr) ReturnCharacter(list, dst->firstChild);
+            while (dst->firstChild != nullptr)
+                ReturnCharacter(list, dst->firstChild);
             return 0;
         }
         CopyCandidates(&copy->cand, c->cand);
@@ -370,7 +398,8 @@ int CopyLine(OcrNodeList* list, OcrNode* dst, const OcrNode* src) {
 
 int CopyGroup(OcrNodeList* list, OcrNode* dstGroup, const OcrNode* srcGroup) {
     if (srcGroup == nullptr || dstGroup == nullptr) return 0;
-    while (dstGroup->firstChild != nullptr) ReturnLine(list, dstGroup->firstChild);
+    while (dstGroup->firstChild != nullptr)
+        ReturnLine(list, dstGroup->firstChild);
     dstGroup->tag = srcGroup->tag;
     dstGroup->box = srcGroup->box;
     CopyStageFields(dstGroup, srcGroup);
@@ -378,7 +407,8 @@ int CopyGroup(OcrNodeList* list, OcrNode* dstGroup, const OcrNode* srcGroup) {
     for (const OcrNode* line = srcGroup->firstChild; line != nullptr; line = line->next) {
         OcrNode* copy = RequestLine(list, dstGroup, previous, nullptr, line->box, line->tag);
         if (copy == nullptr || CopyLine(list, copy, line) == 0) {
-            while (dstGroup->firstChild != nullptr) ReturnLine(list, dstGroup->firstChild);
+            while (dstGroup->firstChild != nullptr)
+                ReturnLine(list, dstGroup->firstChild);
             return 0;
         }
         previous = copy;
@@ -392,7 +422,8 @@ int CopyTree(const OcrNodeList* srcList, OcrNodeList* dstList) {
     for (const OcrNode* group = srcList->firstGroup; group != nullptr; group = group->next) {
         OcrNode* copy = RequestGroup(dstList, previous, nullptr, group->box, group->tag);
         if (copy == nullptr || CopyGroup(dstList, copy, group) == 0) {
-            while (dstList->firstGroup != nullptr) ReturnGroup(dstList, dstList->firstGroup);
+            while (dstList->firstGroup != nullptr)
+                ReturnGroup(dstList, dstList->firstGroup);
             return 0;
         }
         previous = copy;
@@ -400,15 +431,28 @@ int CopyTree(const OcrNodeList* srcList, OcrNodeList* dstList) {
     return 1;
 }
 
-bool IsLeafNode(const OcrNode* node) { return node->firstChild == nullptr; }
-OcrNode* FirstGroup(const OcrNodeList* list) { return list->firstGroup; }
-bool ListIsEmpty(const OcrNodeList* list) { return list->firstGroup == nullptr; }
-std::uint32_t GroupCount(const OcrNodeList* list) { return list->groupCount; }
-std::uint32_t LineCount(const OcrNodeList* list) { return list->lineCount; }
-std::uint32_t CharacterCount(const OcrNodeList* list) { return list->charCount; }
+bool IsLeafNode(const OcrNode* node) {
+    return node->firstChild == nullptr;
+}
+OcrNode* FirstGroup(const OcrNodeList* list) {
+    return list->firstGroup;
+}
+bool ListIsEmpty(const OcrNodeList* list) {
+    return list->firstGroup == nullptr;
+}
+std::uint32_t GroupCount(const OcrNodeList* list) {
+    return list->groupCount;
+}
+std::uint32_t LineCount(const OcrNodeList* list) {
+    return list->lineCount;
+}
+std::uint32_t CharacterCount(const OcrNodeList* list) {
+    return list->charCount;
+}
 std::uint32_t ChildCount(const OcrNode* node) {
     std::uint32_t n = 0;
-    for (const OcrNode* c = node != nullptr ? node->firstChild : nullptr; c != nullptr; c = c->next) ++n;
+    for (const OcrNode* c = node != nullptr ? node->firstChild : nullptr; c != nullptr; c = c->next)
+        ++n;
     return n;
 }
 
@@ -421,10 +465,12 @@ void CandidateConfidence(CharCandidates* cand) {
         return;
     }
     const std::uint16_t best = d[0];
-    d[0] = d[1] != 0 ? static_cast<std::uint16_t>(256 - (static_cast<std::uint32_t>(best) * 256) / d[1]) : 255;
+    d[0] =
+        d[1] != 0 ? static_cast<std::uint16_t>(256 - (static_cast<std::uint32_t>(best) * 256) / d[1]) : 255;
     d[1] = best;
     const int n = std::min<int>(cand->count, kMaxCandidates);
-    for (int i = 2; i < n; ++i) d[i] = 0;
+    for (int i = 2; i < n; ++i)
+        d[i] = 0;
 }
 
 // ---- grouping build --------------------------------------------------------------------------------------
@@ -433,42 +479,55 @@ namespace grouping {
 bool NodePoolCreate(OcrNodeList* list, std::uint32_t carved, std::uint32_t chunk) {
     return CreatePool<Build::Grouping>(list, carved, chunk);
 }
-void NodePoolFree(OcrNodeList* list) { FreePool(list); }
-void SetNode(OcrNode* node, PackedRect box, std::uint16_t tag, std::uint32_t level, OcrNode* prev, OcrNode* next,
-             OcrNode* parent, OcrNode* firstChild) {
+void NodePoolFree(OcrNodeList* list) {
+    FreePool(list);
+}
+void SetNode(OcrNode* node, PackedRect box, std::uint16_t tag, std::uint32_t level, OcrNode* prev,
+             OcrNode* next, OcrNode* parent, OcrNode* firstChild) {
     if (node != nullptr) GroupTree::Set(node, box, tag, level, prev, next, parent, firstChild);
 }
 OcrNode* RequestNode(OcrNodeList* list, PackedRect box, std::uint16_t tag, std::uint32_t level, OcrNode* prev,
                      OcrNode* next, OcrNode* parent, OcrNode* firstChild) {
     return GroupTree::Request(list, box, tag, level, prev, next, parent, firstChild);
 }
-void ReturnNode(OcrNodeList* list, OcrNode* node) { GroupTree::Return(list, node); }
+void ReturnNode(OcrNodeList* list, OcrNode* node) {
+    GroupTree::Return(list, node);
+}
 OcrNode* RequestCharacter(OcrNodeList* list, OcrNode* line, OcrNode* prev, OcrNode* next, PackedRect box,
                           std::uint16_t tag) {
     return GroupTree::RequestCharacter(list, line, prev, next, box, tag);
 }
-void ReturnCharacter(OcrNodeList* list, OcrNode* node) { GroupTree::ReturnCharacter(list, node); }
+void ReturnCharacter(OcrNodeList* list, OcrNode* node) {
+    GroupTree::ReturnCharacter(list, node);
+}
 OcrNode* RequestLine(OcrNodeList* list, OcrNode* group, OcrNode* prev, OcrNode* next, PackedRect box,
                      std::uint16_t tag) {
     return GroupTree::RequestLine(list, group, prev, next, box, tag);
 }
-void ReturnLine(OcrNodeList* list, OcrNode* line) { GroupTree::ReturnLine(list, line); }
+void ReturnLine(OcrNodeList* list, OcrNode* line) {
+    GroupTree::ReturnLine(list, line);
+}
 OcrNode* RequestGroup(OcrNodeList* list, OcrNode* prev, OcrNode* next, PackedRect box, std::uint16_t tag) {
     return GroupTree::RequestGroup(list, prev, next, box, tag);
 }
-void ReturnGroup(OcrNodeList* list, OcrNode* group) { GroupTree::ReturnGroup(list, group); }
+void ReturnGroup(OcrNodeList* list, OcrNode* group) {
+    GroupTree::ReturnGroup(list, group);
+}
 void ChangeLine(OcrNodeList*, OcrNode* oldParent, OcrNode* node, OcrNode* newParent) {
     GroupTree::ChangeLine(oldParent, node, newParent);
 }
 void MoveNode(OcrNodeList*, OcrNode* oldParent, OcrNode* node, OcrNode* newParent) {
     GroupTree::MoveNode(oldParent, node, newParent);
 }
-void SortCharacter(OcrNodeList*, OcrNode* line, int order) { GroupTree::SortByLeftThenRight(line, order); }
+void SortCharacter(OcrNodeList*, OcrNode* line, int order) {
+    GroupTree::SortByLeftThenRight(line, order);
+}
 void SortCharacterByTop(OcrNodeList*, OcrNode* node, bool ascending) {
     GroupTree::SelectionSort(
         node,
         [ascending](const OcrNode* c, const OcrNode* p) {
-            if (ascending) return c->box.top > p->box.top || (c->box.top == p->box.top && c->box.bottom > p->box.bottom);
+            if (ascending)
+                return c->box.top > p->box.top || (c->box.top == p->box.top && c->box.bottom > p->box.bottom);
             return c->box.top < p->box.top || (c->box.top == p->box.top && c->box.bottom < p->box.bottom);
         },
         true);
@@ -493,8 +552,12 @@ void SortCharacterByWidth(OcrNodeList*, OcrNode* node, bool ascending) {
 std::int16_t CountChildren(OcrNodeList*, const OcrNode* node) {
     return static_cast<std::int16_t>(ChildCount(node));
 }
-void AdjustGroupLines(OcrNodeList* list, OcrNode* group) { GroupTree::AdjustGroupLines(list, group); }
-void AdjustLineData(OcrNodeList*, OcrNode* node) { GroupTree::AdjustLineData(node); }
+void AdjustGroupLines(OcrNodeList* list, OcrNode* group) {
+    GroupTree::AdjustGroupLines(list, group);
+}
+void AdjustLineData(OcrNodeList*, OcrNode* node) {
+    GroupTree::AdjustLineData(node);
+}
 int CopyLine(OcrNodeList* list, OcrNode* dst, const OcrNode* src) {
     if (src == nullptr || dst == nullptr) return 0;
     for (const OcrNode* c = src->firstChild; c != nullptr; c = c->next) {
@@ -513,26 +576,36 @@ namespace linetree {
 bool NodePoolCreate(OcrNodeList* list, std::uint32_t carved, std::uint32_t chunk) {
     return CreatePool<Build::LineTree>(list, carved, chunk);
 }
-void NodePoolFree(OcrNodeList* list) { FreePool(list); }
+void NodePoolFree(OcrNodeList* list) {
+    FreePool(list);
+}
 OcrNode* RequestNode(OcrNodeList* list, PackedRect box, std::uint16_t tag, std::uint32_t level, OcrNode* prev,
                      OcrNode* next, OcrNode* parent, OcrNode* firstChild) {
     return LineTreeOps::Request(list, box, tag, level, prev, next, parent, firstChild);
 }
-void ReturnNode(OcrNodeList* list, OcrNode* node) { LineTreeOps::Return(list, node); }
+void ReturnNode(OcrNodeList* list, OcrNode* node) {
+    LineTreeOps::Return(list, node);
+}
 OcrNode* RequestCharacter(OcrNodeList* list, OcrNode* line, OcrNode* prev, OcrNode* next, PackedRect box,
                           std::uint16_t tag) {
     return LineTreeOps::RequestCharacter(list, line, prev, next, box, tag);
 }
-void ReturnCharacter(OcrNodeList* list, OcrNode* node) { LineTreeOps::ReturnCharacter(list, node); }
+void ReturnCharacter(OcrNodeList* list, OcrNode* node) {
+    LineTreeOps::ReturnCharacter(list, node);
+}
 OcrNode* RequestLine(OcrNodeList* list, OcrNode* group, OcrNode* prev, OcrNode* next, PackedRect box,
                      std::uint16_t tag) {
     return LineTreeOps::RequestLine(list, group, prev, next, box, tag);
 }
-void ReturnLine(OcrNodeList* list, OcrNode* line) { LineTreeOps::ReturnLine(list, line); }
+void ReturnLine(OcrNodeList* list, OcrNode* line) {
+    LineTreeOps::ReturnLine(list, line);
+}
 OcrNode* RequestGroup(OcrNodeList* list, OcrNode* prev, OcrNode* next, PackedRect box, std::uint16_t tag) {
     return LineTreeOps::RequestGroup(list, prev, next, box, tag);
 }
-void ReturnGroup(OcrNodeList* list, OcrNode* group) { LineTreeOps::ReturnGroup(list, group); }
+void ReturnGroup(OcrNodeList* list, OcrNode* group) {
+    LineTreeOps::ReturnGroup(list, group);
+}
 void ChangeLine(OcrNodeList*, OcrNode* oldParent, OcrNode* node, OcrNode* newParent) {
     LineTreeOps::ChangeLine(oldParent, node, newParent);
 }

@@ -10,7 +10,9 @@ namespace ocr {
 
 namespace {
 
-std::int16_t S16(int v) { return static_cast<std::int16_t>(v); }
+std::int16_t S16(int v) {
+    return static_cast<std::int16_t>(v);
+}
 
 // A node's box in the page frame: boxes of vertical text are turned on a copy.
 PackedRect PageBox(const OcrNode* node, int w, int h) {
@@ -37,10 +39,17 @@ int deRotationRECT(PackedRect* rect, std::uint16_t orientation, std::int16_t wid
     const int w1 = width - 1;
     const int h1 = height - 1;
     switch (orientation) {
-        case 1: *rect = PackedRect{b, S16(w1 - l), t, S16(w1 - r)}; break;
-        case 2: *rect = PackedRect{S16(w1 - l), S16(h1 - t), S16(w1 - r), S16(h1 - b)}; break;
-        case 3: *rect = PackedRect{S16(h1 - b), r, S16(h1 - t), l}; break;
-        default: break;
+        case 1:
+            *rect = PackedRect{b, S16(w1 - l), t, S16(w1 - r)};
+            break;
+        case 2:
+            *rect = PackedRect{S16(w1 - l), S16(h1 - t), S16(w1 - r), S16(h1 - b)};
+            break;
+        case 3:
+            *rect = PackedRect{S16(h1 - b), r, S16(h1 - t), l};
+            break;
+        default:
+            break;
     }
     if (rect->left > rect->right) std::swap(rect->left, rect->right);
     if (rect->bottom > rect->top) std::swap(rect->bottom, rect->top);
@@ -54,12 +63,18 @@ int NodeRotateBox(OcrNode* node, std::uint16_t orientation, std::int16_t width, 
 int RectIntersects(PackedRect a, PackedRect b) {
     return a.right >= b.left && b.right >= a.left && a.top >= b.bottom && b.top >= a.bottom;
 }
-int RectOverlapsX(PackedRect a, PackedRect b) { return a.right >= b.left && b.right >= a.left; }
-int RectOverlapsY(PackedRect a, PackedRect b) { return a.top >= b.bottom && b.top >= a.bottom; }
+int RectOverlapsX(PackedRect a, PackedRect b) {
+    return a.right >= b.left && b.right >= a.left;
+}
+int RectOverlapsY(PackedRect a, PackedRect b) {
+    return a.top >= b.bottom && b.top >= a.bottom;
+}
 int RectContains(PackedRect a, PackedRect b) {
     return a.left <= b.left && a.right >= b.right && a.top >= b.top && a.bottom <= b.bottom;
 }
-int RectEquals(PackedRect a, PackedRect b) { return a == b; }
+int RectEquals(PackedRect a, PackedRect b) {
+    return a == b;
+}
 
 int RectOverlapClass(PackedRect a, PackedRect b, int percent, int both) {
     if (RectContains(a, b)) return 0;
@@ -91,8 +106,12 @@ std::int16_t RectOverlapLength(PackedRect a, PackedRect b, int alongY) {
     return S16(std::min(a.right, b.right) - std::max(a.left, b.left) + 1);
 }
 
-int RectGapX(PackedRect a, PackedRect b) { return std::max(a.left, b.left) - std::min(a.right, b.right); }
-int RectGapY(PackedRect a, PackedRect b) { return std::max(a.bottom, b.bottom) - std::min(a.top, b.top); }
+int RectGapX(PackedRect a, PackedRect b) {
+    return std::max(a.left, b.left) - std::min(a.right, b.right);
+}
+int RectGapY(PackedRect a, PackedRect b) {
+    return std::max(a.bottom, b.bottom) - std::min(a.top, b.top);
+}
 
 int RectGap(PackedRect a, PackedRect b, int alongY) {
     if (RectIntersects(a, b)) return -1;
@@ -159,16 +178,32 @@ int NodeOverlapsY(const OcrNode* a, const OcrNode* b, int w, int h) {
 std::int16_t NodeOverlapLength(const OcrNode* a, const OcrNode* b, int alongY, int w, int h) {
     return RectOverlapLength(PageBox(a, w, h), PageBox(b, w, h), alongY);
 }
-int NodeGapX(const OcrNode* a, const OcrNode* b, int w, int h) { return RectGapX(PageBox(a, w, h), PageBox(b, w, h)); }
-int NodeGapY(const OcrNode* a, const OcrNode* b, int w, int h) { return RectGapY(PageBox(a, w, h), PageBox(b, w, h)); }
-int RectNodeGapX(PackedRect r, const OcrNode* b, int w, int h) { return RectGapX(r, PageBox(b, w, h)); }
-int RectNodeGapY(PackedRect r, const OcrNode* b, int w, int h) { return RectGapY(r, PageBox(b, w, h)); }
-int RectNodeBottomDiff(PackedRect r, const OcrNode* b, int w, int h) { return PageBox(b, w, h).bottom - r.bottom; }
-int NodeRectBottomDiff(const OcrNode* a, PackedRect r, int w, int h) { return r.bottom - PageBox(a, w, h).bottom; }
+int NodeGapX(const OcrNode* a, const OcrNode* b, int w, int h) {
+    return RectGapX(PageBox(a, w, h), PageBox(b, w, h));
+}
+int NodeGapY(const OcrNode* a, const OcrNode* b, int w, int h) {
+    return RectGapY(PageBox(a, w, h), PageBox(b, w, h));
+}
+int RectNodeGapX(PackedRect r, const OcrNode* b, int w, int h) {
+    return RectGapX(r, PageBox(b, w, h));
+}
+int RectNodeGapY(PackedRect r, const OcrNode* b, int w, int h) {
+    return RectGapY(r, PageBox(b, w, h));
+}
+int RectNodeBottomDiff(PackedRect r, const OcrNode* b, int w, int h) {
+    return PageBox(b, w, h).bottom - r.bottom;
+}
+int NodeRectBottomDiff(const OcrNode* a, PackedRect r, int w, int h) {
+    return r.bottom - PageBox(a, w, h).bottom;
+}
 int NodeGap(const OcrNode* a, const OcrNode* b, int alongY, int w, int h) {
     return RectGap(PageBox(a, w, h), PageBox(b, w, h), alongY);
 }
-int NodeBoxIntersect(const OcrNode* a, const OcrNode* b, PackedRect* out) { return RectIntersect(a->box, b->box, out); }
-int NodeBoxIntersectRect(const OcrNode* a, PackedRect r, PackedRect* out) { return RectIntersect(a->box, r, out); }
+int NodeBoxIntersect(const OcrNode* a, const OcrNode* b, PackedRect* out) {
+    return RectIntersect(a->box, b->box, out);
+}
+int NodeBoxIntersectRect(const OcrNode* a, PackedRect r, PackedRect* out) {
+    return RectIntersect(a->box, r, out);
+}
 
 }  // namespace ocr

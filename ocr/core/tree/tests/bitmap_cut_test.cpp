@@ -24,7 +24,8 @@ OcrImage Pattern(int w, int h) {
     const std::int64_t stride = DibStride(w, 1);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            if ((x * 7 + y * 3) % 5 == 0) image.bits[y * stride + (x >> 3)] &= static_cast<std::uint8_t>(~(0x80 >> (x & 7)));
+            if ((x * 7 + y * 3) % 5 == 0)
+                image.bits[y * stride + (x >> 3)] &= static_cast<std::uint8_t>(~(0x80 >> (x & 7)));
         }
     }
     return image;
@@ -33,7 +34,8 @@ OcrImage Pattern(int w, int h) {
 std::vector<bool> Bits(const OcrImage& image) {
     std::vector<bool> out;
     for (int y = 0; y < image.header->biHeight; ++y)
-        for (int x = 0; x < image.header->biWidth; ++x) out.push_back(Bit(image, x, y));
+        for (int x = 0; x < image.header->biWidth; ++x)
+            out.push_back(Bit(image, x, y));
     return out;
 }
 
@@ -47,7 +49,8 @@ TEST(BitmapRotate, QuarterTurnsInvertEachOtherAndMatchTheBoxTurn) {
     // (x, y) goes to (y, W - 1 - x), as deRotationRECT orientation 1 moves points.
     OcrImage again = Pattern(33, 10);
     for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 33; ++x) ASSERT_EQ(Bit(image, y, 32 - x), Bit(again, x, y));
+        for (int x = 0; x < 33; ++x)
+            ASSERT_EQ(Bit(image, y, 32 - x), Bit(again, x, y));
     ASSERT_EQ(BitmapRotate(&image, 270), 1);
     EXPECT_EQ(Bits(image), before);
     ASSERT_EQ(BitmapRotate(&image, 180), 1);
@@ -70,14 +73,16 @@ TEST(CharBitmapCut, CutsAColumnAndTurnsByOrientation) {
     ASSERT_EQ(CharBitmapCut(PackedRect{13, 19, 13, 0}, 0, &cut, &page), 1);
     EXPECT_EQ(cut.header->biWidth, 1);
     EXPECT_EQ(cut.header->biHeight, 20);
-    for (int y = 0; y < 20; ++y) EXPECT_EQ(Bit(cut, 0, y), Bit(page, 13, y));
+    for (int y = 0; y < 20; ++y)
+        EXPECT_EQ(Bit(cut, 0, y), Bit(page, 13, y));
     std::free(cut.header);
 
     ASSERT_EQ(CharBitmapCut(PackedRect{5, 15, 24, 3}, 1, &cut, &page), 1);
     EXPECT_EQ(cut.header->biWidth, 13);
     EXPECT_EQ(cut.header->biHeight, 20);
     for (int y = 3; y <= 15; ++y)
-        for (int x = 5; x <= 24; ++x) ASSERT_EQ(Bit(cut, y - 3, 19 - (x - 5)), Bit(page, x, y));
+        for (int x = 5; x <= 24; ++x)
+            ASSERT_EQ(Bit(cut, y - 3, 19 - (x - 5)), Bit(page, x, y));
     std::free(cut.header);
     EXPECT_EQ(CharBitmapCut(PackedRect{0, 1, 1, 0}, 4, &cut, &page), -1);
     EXPECT_EQ(cut.header, nullptr);
@@ -90,7 +95,8 @@ TEST(NodeBitmapCut, ShowsThePageOnlyInsideChildren) {
     node.box = PackedRect{0, 19, 39, 0};
     OcrImage cut;
     ASSERT_EQ(NodeBitmapCut(&node, 0, &cut, &page), 1);
-    for (bool b : Bits(cut)) ASSERT_TRUE(b);
+    for (bool b : Bits(cut))
+        ASSERT_TRUE(b);
     std::free(cut.header);
     OcrNode child{};
     child.box = PackedRect{2, 5, 6, 1};

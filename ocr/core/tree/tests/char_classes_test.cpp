@@ -14,13 +14,24 @@ TEST(CharClassOf, SortsCodesByLanguage) {
         int want;
     };
     const Case cases[] = {
-        {0x40A4, 1, CHAR_CLASS_BIG5_HANZI}, {0x40A1, 1, CHAR_CLASS_SYMBOL},  {0x40A4, 2, CHAR_CLASS_OTHER},
-        {0xA1B0, 2, CHAR_CLASS_GB_HANZI},   {0xA1A1, 2, CHAR_CLASS_SYMBOL},  {0xA082, 3, CHAR_CLASS_SJIS_KANA_KANJI},
-        {0x4083, 3, CHAR_CLASS_SJIS_KANA_KANJI}, {0x9F88, 3, CHAR_CLASS_SJIS_KANA_KANJI}, {0x3F82, 3, CHAR_CLASS_OTHER},
-        {'7', 4, CHAR_CLASS_DIGIT},         {'q', 9, CHAR_CLASS_LETTER},     {'~', 1, CHAR_CLASS_SYMBOL},
-        {0xB0B0, 5, CHAR_CLASS_OTHER},      {0x40C8, 1, CHAR_CLASS_SYMBOL},  {0x3FA4, 1, CHAR_CLASS_OTHER},
+        {0x40A4, 1, CHAR_CLASS_BIG5_HANZI},
+        {0x40A1, 1, CHAR_CLASS_SYMBOL},
+        {0x40A4, 2, CHAR_CLASS_OTHER},
+        {0xA1B0, 2, CHAR_CLASS_GB_HANZI},
+        {0xA1A1, 2, CHAR_CLASS_SYMBOL},
+        {0xA082, 3, CHAR_CLASS_SJIS_KANA_KANJI},
+        {0x4083, 3, CHAR_CLASS_SJIS_KANA_KANJI},
+        {0x9F88, 3, CHAR_CLASS_SJIS_KANA_KANJI},
+        {0x3F82, 3, CHAR_CLASS_OTHER},
+        {'7', 4, CHAR_CLASS_DIGIT},
+        {'q', 9, CHAR_CLASS_LETTER},
+        {'~', 1, CHAR_CLASS_SYMBOL},
+        {0xB0B0, 5, CHAR_CLASS_OTHER},
+        {0x40C8, 1, CHAR_CLASS_SYMBOL},
+        {0x3FA4, 1, CHAR_CLASS_OTHER},
     };
-    for (const Case& c : cases) EXPECT_EQ(CharClassOf(c.code, c.language), c.want) << std::hex << c.code;
+    for (const Case& c : cases)
+        EXPECT_EQ(CharClassOf(c.code, c.language), c.want) << std::hex << c.code;
 }
 
 // A line of characters with one code each, boxes given as (left, right) on rows 0..height-1.
@@ -31,10 +42,11 @@ struct Line {
         line = RequestLine(&list, group, nullptr, nullptr, PackedRect{}, 0);
     }
     OcrNode* Add(std::uint16_t code, int left, int right, int height = 20, std::uint16_t distance = 0) {
-        OcrNode* c = RequestCharacter(&list, line, last, nullptr,
-                                      PackedRect{static_cast<std::int16_t>(left), static_cast<std::int16_t>(height - 1),
-                                                 static_cast<std::int16_t>(right), 0},
-                                      0);
+        OcrNode* c = RequestCharacter(
+            &list, line, last, nullptr,
+            PackedRect{static_cast<std::int16_t>(left), static_cast<std::int16_t>(height - 1),
+                       static_cast<std::int16_t>(right), 0},
+            0);
         c->cand.count = 1;
         c->cand.codes[0] = code;
         c->cand.distances[0] = distance;
@@ -56,8 +68,13 @@ TEST(CheckLineSpacing, LatinRunsAndDigitMarksGiveFlagOne) {
         int want;
     };
     const Case cases[] = {
-        {{'1', '/', '2'}, 1}, {{'1', '2'}, 1}, {{kHanzi, 'A', 'B', kHanzi}, 1}, {{kHanzi, 'L'}, 0},
-        {{'L', kHanzi, kHanzi}, 1}, {{kHanzi, kHanzi, 'A', kHanzi, kHanzi}, 0}, {{'1', '.', kHanzi}, 1},
+        {{'1', '/', '2'}, 1},
+        {{'1', '2'}, 1},
+        {{kHanzi, 'A', 'B', kHanzi}, 1},
+        {{kHanzi, 'L'}, 0},
+        {{'L', kHanzi, kHanzi}, 1},
+        {{kHanzi, kHanzi, 'A', kHanzi, kHanzi}, 0},
+        {{'1', '.', kHanzi}, 1},
     };
     for (const Case& c : cases) {
         Line l;
@@ -84,7 +101,8 @@ TEST(CheckLineSpacing, SpacedOutCharactersGiveFlagTwoAndClassesAreStored) {
     EXPECT_EQ(flag, 2);
 
     Line even;
-    for (int i = 0; i < 5; ++i) even.Add(kHanzi, i * 25, i * 25 + 19);
+    for (int i = 0; i < 5; ++i)
+        even.Add(kHanzi, i * 25, i * 25 + 19);
     flag = 0;
     EXPECT_EQ(CheckLineSpacing(even.line, 1, 1000, &flag), 0);
     EXPECT_EQ(flag, 0);
@@ -97,14 +115,16 @@ TEST(CheckLineSpacing, SpacedOutCharactersGiveFlagTwoAndClassesAreStored) {
 
 TEST(CheckLineSpacing, WideCharacterAtNormalHeightGivesFlagThree) {
     Line wide;
-    for (int i = 0; i < 4; ++i) wide.Add(kHanzi, i * 22, i * 22 + 19);
+    for (int i = 0; i < 4; ++i)
+        wide.Add(kHanzi, i * 22, i * 22 + 19);
     wide.Add(kHanzi, 100, 159);
     int flag = 0;
     EXPECT_EQ(CheckLineSpacing(wide.line, 1, 1000, &flag), 1);
     EXPECT_EQ(flag, 3);
 
     Line tall;  // twice the mean height: never flag 3
-    for (int i = 0; i < 4; ++i) tall.Add(kHanzi, i * 22, i * 22 + 9, 10);
+    for (int i = 0; i < 4; ++i)
+        tall.Add(kHanzi, i * 22, i * 22 + 9, 10);
     tall.Add(kHanzi, 100, 199, 40);
     flag = 0;
     CheckLineSpacing(tall.line, 1, 1000, &flag);

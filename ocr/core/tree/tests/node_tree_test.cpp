@@ -10,8 +10,8 @@ namespace ocr {
 namespace {
 
 PackedRect Box(int l, int t, int r, int b) {
-    return PackedRect{static_cast<std::int16_t>(l), static_cast<std::int16_t>(t), static_cast<std::int16_t>(r),
-                      static_cast<std::int16_t>(b)};
+    return PackedRect{static_cast<std::int16_t>(l), static_cast<std::int16_t>(t),
+                      static_cast<std::int16_t>(r), static_cast<std::int16_t>(b)};
 }
 
 // A document-analysis list over a small pool.
@@ -25,17 +25,20 @@ struct DocList {
 
 std::vector<int> Lefts(const OcrNode* parent) {
     std::vector<int> out;
-    for (const OcrNode* c = parent->firstChild; c != nullptr; c = c->next) out.push_back(c->box.left);
+    for (const OcrNode* c = parent->firstChild; c != nullptr; c = c->next)
+        out.push_back(c->box.left);
     return out;
 }
 
 OcrNode* LineWithLefts(OcrNodeList* list, const std::vector<int>& lefts) {
     OcrNode* last = list->firstGroup;
-    while (last != nullptr && last->next != nullptr) last = last->next;
+    while (last != nullptr && last->next != nullptr)
+        last = last->next;
     OcrNode* group = RequestGroup(list, last, nullptr, Box(0, 0, 0, 0), 0);
     OcrNode* line = RequestLine(list, group, nullptr, nullptr, Box(0, 0, 0, 0), 0);
     OcrNode* previous = nullptr;
-    for (int left : lefts) previous = RequestCharacter(list, line, previous, nullptr, Box(left, 10, left + 5, 0), 0);
+    for (int left : lefts)
+        previous = RequestCharacter(list, line, previous, nullptr, Box(left, 10, left + 5, 0), 0);
     return line;
 }
 
@@ -73,10 +76,13 @@ TEST(NodePool, GroupingPoolCarvesInChunksUpToItsCapacity) {
     ASSERT_TRUE(grouping::NodePoolCreate(&list, 1000, 500));
     EXPECT_EQ(list.carved, 1000u);
     std::vector<OcrNode*> taken;
-    for (int i = 0; i < 1001; ++i) taken.push_back(grouping::RequestNode(&list, Box(0, 0, 0, 0), 0, 1, nullptr, nullptr, nullptr, nullptr));
+    for (int i = 0; i < 1001; ++i)
+        taken.push_back(
+            grouping::RequestNode(&list, Box(0, 0, 0, 0), 0, 1, nullptr, nullptr, nullptr, nullptr));
     EXPECT_EQ(list.carved, 1500u);
     EXPECT_EQ(taken.back(), list.nodes + 1000);
-    while (grouping::RequestNode(&list, Box(0, 0, 0, 0), 0, 1, nullptr, nullptr, nullptr, nullptr) != nullptr) {
+    while (grouping::RequestNode(&list, Box(0, 0, 0, 0), 0, 1, nullptr, nullptr, nullptr, nullptr) !=
+           nullptr) {
     }
     EXPECT_EQ(list.carved, kGroupingPoolCapacity);
     EXPECT_EQ(list.inUse, kGroupingPoolCapacity);
@@ -143,7 +149,8 @@ TEST(SortCharacter, OrdersByLeftAndReversesOnOtherOrders) {
     OcrNode* group = grouping::RequestGroup(&list, nullptr, nullptr, Box(0, 0, 0, 0), 0);
     OcrNode* line = grouping::RequestLine(&list, group, nullptr, nullptr, Box(0, 0, 0, 0), 0);
     OcrNode* p = nullptr;
-    for (int left : {30, 10, 20}) p = grouping::RequestCharacter(&list, line, p, nullptr, Box(left, 5, left + 5 , 0), 0);
+    for (int left : {30, 10, 20})
+        p = grouping::RequestCharacter(&list, line, p, nullptr, Box(left, 5, left + 5, 0), 0);
     grouping::SortCharacter(&list, line, 2);
     EXPECT_EQ(Lefts(line), (std::vector<int>{10, 20, 30}));
     grouping::NodePoolFree(&list);
@@ -252,7 +259,8 @@ TEST(AllocZeroed, AnswersABlockEvenForZeroBytes) {
     EXPECT_NE(block, nullptr);
     std::free(block);
     auto* bytes = static_cast<unsigned char*>(AllocZeroed(1, 64));
-    for (int i = 0; i < 64; ++i) EXPECT_EQ(bytes[i], 0);
+    for (int i = 0; i < 64; ++i)
+        EXPECT_EQ(bytes[i], 0);
     std::free(bytes);
 }
 

@@ -8,8 +8,8 @@ namespace ocr {
 namespace {
 
 PackedRect R(int l, int t, int r, int b) {
-    return PackedRect{static_cast<std::int16_t>(l), static_cast<std::int16_t>(t), static_cast<std::int16_t>(r),
-                      static_cast<std::int16_t>(b)};
+    return PackedRect{static_cast<std::int16_t>(l), static_cast<std::int16_t>(t),
+                      static_cast<std::int16_t>(r), static_cast<std::int16_t>(b)};
 }
 
 TEST(deRotationRECT, TurnsBetweenFramesAndOrdersCorners) {
@@ -41,7 +41,7 @@ TEST(RectMeasures, TouchingOverlapAndGaps) {
 
 TEST(RectOverlapClass, UsesTheDefaultPercentageAndBothAxes) {
     const PackedRect a = R(0, 99, 99, 0);
-    EXPECT_EQ(RectOverlapClass(a, R(10, 20, 20, 10), 0, 0), 0);   // inside
+    EXPECT_EQ(RectOverlapClass(a, R(10, 20, 20, 10), 0, 0), 0);    // inside
     EXPECT_EQ(RectOverlapClass(a, R(200, 20, 210, 10), 0, 0), 1);  // apart
     EXPECT_EQ(RectOverlapClass(a, R(20, 99, 119, 0), 0, 0), 0);    // 80% of b
     EXPECT_EQ(RectOverlapClass(a, R(50, 99, 149, 0), 0, 0), 2);    // 50% of b

@@ -15,14 +15,19 @@ using OcrLanguageId = std::uint32_t;
 using KernelCodePageId = std::uint16_t;
 using KernelOptionWord = std::uint32_t;
 
-inline constexpr OcrLanguageId LanguageOfMode(OcrModeMask mode) { return mode & 0x7F; }
+inline constexpr OcrLanguageId LanguageOfMode(OcrModeMask mode) {
+    return mode & 0x7F;
+}
 
 // The line-finding direction code of a mode's text-direction bits: 16 horizontal, 32 vertical, 0 undecided.
 inline constexpr std::uint16_t DirectionCodeOfMode(OcrModeMask mode) {
     switch ((mode >> 12) & 3) {
-        case 2: return 32;
-        case 3: return 0;
-        default: return 16;
+        case 2:
+            return 32;
+        case 3:
+            return 0;
+        default:
+            return 16;
     }
 }
 

@@ -19,29 +19,29 @@ struct OcrServices {
     void (*OcrUnloadLanguage)();
     EngineCharCode (*UnicodeToEngineCode)(std::uint16_t code, OcrLanguageId language);
     int (*isEngNumSymbolChar)(std::uint16_t code);
-    int (*PhraseExtractAtPoint)(OcrImage image, OcrNodeList* tree, OcrNode* line, OcrModeMask mode, std::int32_t x,
-                                std::int32_t x2, std::int32_t y, int interpolated, std::uint16_t* out,
-                                std::uint32_t capacity, std::int32_t* rect);
+    int (*PhraseExtractAtPoint)(OcrImage image, OcrNodeList* tree, OcrNode* line, OcrModeMask mode,
+                                std::int32_t x, std::int32_t x2, std::int32_t y, int interpolated,
+                                std::uint16_t* out, std::uint32_t capacity, std::int32_t* rect);
     void* (*MapFileReadOnly)(const char* path, int tag, void* ignored, std::uint32_t* size);
     void (*UnmapFile)(void* base, int tag, std::uint32_t size);
 
     // Character recognition.
     void (*OcrDecodeRecogOptions)(OcrModeMask mode, RecogOptions* options);
     OcrNode* (*OcrFindLine)(OcrNodeList* tree, std::uint32_t index);
-    std::int32_t (*OcrRecogLineChars)(OcrNodeList* tree, OcrNode* line, OcrModeMask mode, OcrCharResult* records,
-                                      std::uint32_t capacity, OcrImage image);
+    std::int32_t (*OcrRecogLineChars)(OcrNodeList* tree, OcrNode* line, OcrModeMask mode,
+                                      OcrCharResult* records, std::uint32_t capacity, OcrImage image);
     OcrNode* (*OcrCloneLine)(OcrNodeList* tree, OcrNode* line);
     int (*OcrRecogLineMixed)(OcrNodeList* tree, const RecogOptions* options, OcrNode* line, OcrImage image);
-    int (*OcrRecogLineCjk)(OcrNodeList* tree, const RecogOptions* options, OcrNode* line, std::uint16_t language,
-                           OcrImage image);
+    int (*OcrRecogLineCjk)(OcrNodeList* tree, const RecogOptions* options, OcrNode* line,
+                           std::uint16_t language, OcrImage image);
     int (*OcrRecogLineAlpha)(const RecogOptions* options, OcrNodeList* tree, OcrNode* line,
                              std::uint16_t charsetFlags, OcrImage image);
     void (*OcrPostProcessLine)(OcrImage image, const RecogOptions* options, OcrNodeList* tree, OcrNode* line);
     std::int32_t (*OcrRecogTextLine)(OcrImage image, OcrNodeList* list, const KernelParams* params,
                                      std::uint8_t* direction, int reserved, std::uint16_t* output,
                                      std::uint32_t capacity);
-    void (*BitmapProjectionProfile)(int width, int height, const std::uint8_t* rows, int x0, int y0, int x1, int y1,
-                                    std::uint16_t* counts, int perRow);
+    void (*BitmapProjectionProfile)(int width, int height, const std::uint8_t* rows, int x0, int y0, int x1,
+                                    int y1, std::uint16_t* counts, int perRow);
     void (*BitmapTrimBox)(OcrImage image, PackedRect* box);
 
     // Barcode reader: image of 1 or 8 bits, a zeroed 40-byte result, the symbologies to try.

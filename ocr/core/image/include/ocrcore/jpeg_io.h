@@ -32,12 +32,13 @@ std::size_t DibToJpegBytes(const void* block, std::uint8_t* buffer, std::size_t 
 
 // DIB block utilities.
 void* DibInfoInit(int width, int height, int requestedBits, int count, DibInfo* info);
-void DibRowWalkStart(std::uint8_t* block, std::int32_t* stride, int* rowIndex, int* rowsLeft, std::uint8_t** row,
-                     const DibInfo& info);
+void DibRowWalkStart(std::uint8_t* block, std::int32_t* stride, int* rowIndex, int* rowsLeft,
+                     std::uint8_t** row, const DibInfo& info);
 bool DibRowWalkNext(const std::int32_t* stride, std::uint8_t** row, int* rowsLeft);
 std::uint8_t* DibPixelData(std::uint8_t* block, const DibInfo& info);
 tagBITMAPINFOHEADER* DibHeaderOf(void* block);
-std::int64_t DibCopyOut(const std::int64_t* size, const void* source, std::int64_t maximum, void* destination);
+std::int64_t DibCopyOut(const std::int64_t* size, const void* source, std::int64_t maximum,
+                        void* destination);
 void DibCopyIn(void* destination, std::int64_t n, const void* source);
 tagRGBQUAD* DibPalettePtr(std::uint8_t* block, const DibInfo& info);
 std::uint32_t DibPaletteBytes(const DibInfo& info);

@@ -44,9 +44,10 @@ struct OcrNode {
 };
 static_assert(sizeof(OcrNode) == 144);
 static_assert(offsetof(OcrNode, flags) == 2 && offsetof(OcrNode, box) == 4 && offsetof(OcrNode, tag) == 12 &&
-              offsetof(OcrNode, level) == 16 && offsetof(OcrNode, state) == 20 && offsetof(OcrNode, cand) == 24 &&
-              offsetof(OcrNode, weight) == 92 && offsetof(OcrNode, charSize) == 96 &&
-              offsetof(OcrNode, orient) == 98 && offsetof(OcrNode, prev) == 104 && offsetof(OcrNode, next) == 112 &&
+              offsetof(OcrNode, level) == 16 && offsetof(OcrNode, state) == 20 &&
+              offsetof(OcrNode, cand) == 24 && offsetof(OcrNode, weight) == 92 &&
+              offsetof(OcrNode, charSize) == 96 && offsetof(OcrNode, orient) == 98 &&
+              offsetof(OcrNode, prev) == 104 && offsetof(OcrNode, next) == 112 &&
               offsetof(OcrNode, parent) == 120 && offsetof(OcrNode, firstChild) == 128);
 
 // charSize and orient as the one 32-bit word that some stages read and write.
@@ -87,8 +88,8 @@ void InitFreeList(OcrNode* nodes, std::uint32_t n);
 int bListConstructor(OcrNode* nodes, OcrNodeList* list, std::uint32_t capacity, std::uint32_t carved,
                      std::uint32_t chunk);
 void bListDestructor(OcrNodeList* list);
-void SetNode(OcrNode* node, PackedRect box, std::uint16_t tag, std::uint32_t level, OcrNode* prev, OcrNode* next,
-             OcrNode* parent, OcrNode* firstChild);
+void SetNode(OcrNode* node, PackedRect box, std::uint16_t tag, std::uint32_t level, OcrNode* prev,
+             OcrNode* next, OcrNode* parent, OcrNode* firstChild);
 OcrNode* RequestNode(OcrNodeList* list, PackedRect box, std::uint16_t tag, std::uint32_t level, OcrNode* prev,
                      OcrNode* next, OcrNode* parent, OcrNode* firstChild);
 void ReturnNode(OcrNodeList* list, OcrNode* node);
@@ -126,8 +127,8 @@ void CandidateConfidence(CharCandidates* cand);
 namespace grouping {
 bool NodePoolCreate(OcrNodeList* list, std::uint32_t carved, std::uint32_t chunk);
 void NodePoolFree(OcrNodeList* list);
-void SetNode(OcrNode* node, PackedRect box, std::uint16_t tag, std::uint32_t level, OcrNode* prev, OcrNode* next,
-             OcrNode* parent, OcrNode* firstChild);
+void SetNode(OcrNode* node, PackedRect box, std::uint16_t tag, std::uint32_t level, OcrNode* prev,
+             OcrNode* next, OcrNode* parent, OcrNode* firstChild);
 OcrNode* RequestNode(OcrNodeList* list, PackedRect box, std::uint16_t tag, std::uint32_t level, OcrNode* prev,
                      OcrNode* next, OcrNode* parent, OcrNode* firstChild);
 void ReturnNode(OcrNodeList* list, OcrNode* node);
