@@ -21,7 +21,9 @@ constexpr int kHeight = 3508;
 const std::vector<std::uint8_t>& PageRows() {
     static const std::vector<std::uint8_t> rows = [] {
         std::string text;
-        for (int i = 0; i < 60; ++i) text += "The quick brown fox jumps over the lazy dog; pack my box with five dozen jugs " + std::to_string(i) + ".\n";
+        for (int i = 0; i < 60; ++i)
+            text += "The quick brown fox jumps over the lazy dog; pack my box with five dozen jugs " +
+                    std::to_string(i) + ".\n";
         ocrrender::RenderOptions options;
         options.text = text;
         options.family = "DejaVu Sans";
@@ -33,7 +35,8 @@ const std::vector<std::uint8_t>& PageRows() {
         std::vector<std::uint8_t> out(stride * kHeight, 255);
         for (int y = 0; y < kHeight && y < page.height; ++y) {
             std::uint8_t* row = out.data() + stride * (kHeight - 1 - y);
-            std::memcpy(row, page.gray.data() + static_cast<std::size_t>(y) * page.width, std::min(kWidth, page.width));
+            std::memcpy(row, page.gray.data() + static_cast<std::size_t>(y) * page.width,
+                        std::min(kWidth, page.width));
         }
         return out;
     }();
@@ -44,15 +47,18 @@ void BinarisePage(benchmark::State& state) {
     const bool interpolate = state.range(0) != 0;
     const std::vector<std::uint8_t>& rows = PageRows();
     const ocr::BinarizePoint lt{0, 0}, rb{kWidth - 1, kHeight - 1};
-    const std::int32_t size = ocr::OcrBinarize(kWidth, kHeight, 8, rows.data(), nullptr, nullptr, lt, rb, interpolate);
+    const std::int32_t size =
+        ocr::OcrBinarize(kWidth, kHeight, 8, rows.data(), nullptr, nullptr, lt, rb, interpolate);
     std::vector<std::uint8_t> work(static_cast<std::size_t>(size));
     const int f = interpolate ? 2 : 1;
-    std::vector<std::uint8_t> block(48 + static_cast<std::size_t>(ocr::DibStride(f * kWidth, 1)) * f * kHeight);
+    std::vector<std::uint8_t> block(48 +
+                                    static_cast<std::size_t>(ocr::DibStride(f * kWidth, 1)) * f * kHeight);
     ocr::OcrImage out;
     out.header = reinterpret_cast<tagBITMAPINFOHEADER*>(block.data());
     for (auto _ : state) {
         std::memset(work.data(), 0, work.size());
-        benchmark::DoNotOptimize(ocr::OcrBinarize(kWidth, kHeight, 8, rows.data(), &out, work.data(), lt, rb, interpolate));
+        benchmark::DoNotOptimize(
+            ocr::OcrBinarize(kWidth, kHeight, 8, rows.data(), &out, work.data(), lt, rb, interpolate));
     }
     state.SetLabel(interpolate ? "interpolated" : "plain");
 }
@@ -69,7 +75,8 @@ void DecodePageJpeg(benchmark::State& state) {
         benchmark::DoNotOptimize(decoded);
         ocr::OcrImageFree(decoded);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(bytes.size()));
 }
 BENCHMARK(DecodePageJpeg)->Unit(benchmark::kMillisecond);
 

@@ -2,8 +2,8 @@
 // enclosed background, a threshold of its own for every component, the typical text height, and removal
 // of components whose contrast or shape does not fit text.
 //
-// Components are 4-connected ink inside the two-pixel frame of the image, found by labelling rather than
-// by contour walks: each pass labels the present ink, decides per component, and leaves the work image
+// Components are 4-connected ink inside the two-pixel frame of the image, found by labelling runs rather
+// than by contour walks: each pass labels the present ink, decides per component, and leaves the work image
 // with ink 0 and background 255 for the next pass.
 #include <algorithm>
 #include <array>
@@ -47,46 +47,88 @@ struct Regions {
     }
 };
 
+// Runs of member pixels along each row are joined with the overlapping runs of the row above through a
+// union-find, so labelling costs one scan of the image and a little work a run.
 template <typename Member>
 Regions Label(const PassImages& im, Member member) {
     Regions regions;
     regions.width = im.width;
     regions.height = im.height;
-    const std::size_t n = static_cast<std::size_t>(im.width) * im.height;
-    regions.label.assign(n, -1);
-    regions.pixels.reserve(n / 4);
-    std::vector<std::int32_t> stack;
+    regions.label.assign(static_cast<std::size_t>(im.width) * im.height, -1);
     const int x0 = kFrame, x1 = im.width - 1 - kFrame, y0 = kFrame, y1 = im.height - 1 - kFrame;
+    if (x1 < x0 || y1 < y0) {
+        regions.start.push_back(0);
+        return regions;
+    }
+    struct Run {
+        int y, from, to;  // inclusive columns
+    };
+    std::vector<Run> runs;
+    std::vector<std::int32_t> parent;
+    auto find = [&](std::int32_t r) {
+        while (parent[r] != r)
+            r = parent[r] = parent[parent[r]];
+        return r;
+    };
+    std::size_t previousBegin = 0, previousEnd = 0;
     for (int y = y0; y <= y1; ++y) {
-        for (int x = x0; x <= x1; ++x) {
-            const std::size_t seed = static_cast<std::size_t>(y) * im.width + x;
-            if (regions.label[seed] >= 0 || !member(x, y)) continue;
-            const int r = regions.Count();
-            regions.boxes.emplace_back();
-            regions.touchesFrame.push_back(false);
-            regions.start.push_back(static_cast<std::int32_t>(regions.pixels.size()));
-            regions.label[seed] = r;
-            stack.push_back(static_cast<std::int32_t>(seed));
-            while (!stack.empty()) {
-                const std::int32_t p = stack.back();
-                stack.pop_back();
-                regions.pixels.push_back(p);
-                const int px = p % im.width, py = p / im.width;
-                regions.boxes[r].Add(px, py);
-                if (px == x0 || px == x1 || py == y0 || py == y1) regions.touchesFrame[r] = true;
-                const int nx[4] = {px + 1, px, px - 1, px};
-                const int ny[4] = {py, py + 1, py, py - 1};
-                for (int k = 0; k < 4; ++k) {
-                    if (nx[k] < x0 || nx[k] > x1 || ny[k] < y0 || ny[k] > y1) continue;
-                    const std::size_t q = static_cast<std::size_t>(ny[k]) * im.width + nx[k];
-                    if (regions.label[q] >= 0 || !member(nx[k], ny[k])) continue;
-                    regions.label[q] = r;
-                    stack.push_back(static_cast<std::int32_t>(q));
-                }
+        const std::size_t rowBegin = runs.size();
+        for (int x = x0; x <= x1;) {
+            if (!member(x, y)) {
+                ++x;
+                continue;
+            }
+            const int from = x;
+            while (x <= x1 && member(x, y))
+                ++x;
+            const auto id = static_cast<std::int32_t>(runs.size());
+            runs.push_back(Run{y, from, x - 1});
+            parent.push_back(id);
+            // Join every run of the row above that shares a column with this one.
+            while (previousBegin < previousEnd && runs[previousBegin].to < from)
+                ++previousBegin;
+            for (std::size_t p = previousBegin; p < previousEnd && runs[p].from <= x - 1; ++p) {
+                const std::int32_t a = find(static_cast<std::int32_t>(p)), b = find(id);
+                if (a != b) parent[std::max(a, b)] = std::min(a, b);
             }
         }
+        previousBegin = rowBegin;
+        previousEnd = runs.size();
     }
-    regions.start.push_back(static_cast<std::int32_t>(regions.pixels.size()));
+    // Regions numbered by their first run in raster order.
+    std::vector<std::int32_t> regionOf(runs.size());
+    std::vector<std::int32_t> sizes;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const std::int32_t root = find(static_cast<std::int32_t>(r));
+        if (root == static_cast<std::int32_t>(r)) {
+            regionOf[r] = static_cast<std::int32_t>(regions.boxes.size());
+            regions.boxes.emplace_back();
+            regions.touchesFrame.push_back(false);
+            sizes.push_back(0);
+        } else {
+            regionOf[r] = regionOf[root];
+        }
+        const Run& run = runs[r];
+        const std::int32_t g = regionOf[r];
+        regions.boxes[g].Add(run.from, run.y);
+        regions.boxes[g].Add(run.to, run.y);
+        if (run.from == x0 || run.to == x1 || run.y == y0 || run.y == y1) regions.touchesFrame[g] = true;
+        sizes[g] += run.to - run.from + 1;
+    }
+    regions.start.assign(sizes.size() + 1, 0);
+    for (std::size_t g = 0; g < sizes.size(); ++g)
+        regions.start[g + 1] = regions.start[g] + sizes[g];
+    regions.pixels.resize(static_cast<std::size_t>(regions.start.back()));
+    std::vector<std::int32_t> fill(regions.start.begin(), regions.start.end() - 1);
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const Run& run = runs[r];
+        const std::int32_t g = regionOf[r];
+        const std::size_t base = static_cast<std::size_t>(run.y) * im.width;
+        for (int x = run.from; x <= run.to; ++x) {
+            regions.label[base + x] = g;
+            regions.pixels[fill[g]++] = static_cast<std::int32_t>(base + x);
+        }
+    }
     return regions;
 }
 

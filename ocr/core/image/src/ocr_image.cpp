@@ -65,6 +65,17 @@ bool CreateWith(OcrImage* image, int width, int height, int bitsPerPixel, std::i
     return true;
 }
 
+// `width` pixels from column `left` of one row: shifted bytes for 1 bit, a memory copy otherwise.
+void CopyRowPart(const std::uint8_t* row, std::int64_t rowBytes, int bits, int left, int width,
+                 std::uint8_t* out) {
+    if (bits == 1) {
+        CopyBitsShifted(row, static_cast<std::size_t>(rowBytes), left, width, out);
+    } else {
+        const int bytesPerPixel = bits / 8;
+        std::memcpy(out, row + bytesPerPixel * left, static_cast<std::size_t>(bytesPerPixel * width));
+    }
+}
+
 }  // namespace
 
 void CopyBitsShifted(const std::uint8_t* source, std::size_t sourceBytes, int left, int width,
@@ -126,14 +137,8 @@ bool OcrImageFill(int sourceWidth, int sourceHeight, int bitsPerPixel, const std
     const std::int64_t sourceStride = DibStride(sourceWidth, bitsPerPixel);
     const std::int64_t stride = DibStride(w, bitsPerPixel);
     for (int i = 0; i < h; ++i) {
-        const std::uint8_t* row = sourceRows + (sourceHeight - 1 - clip.bottom + i) * sourceStride;
-        std::uint8_t* out = image->bits + i * stride;
-        if (bitsPerPixel == 1) {
-            CopyBitsShifted(row, static_cast<std::size_t>(sourceStride), clip.left, w, out);
-        } else {
-            const int bytesPerPixel = bitsPerPixel / 8;
-            std::memcpy(out, row + bytesPerPixel * clip.left, static_cast<std::size_t>(bytesPerPixel * w));
-        }
+        CopyRowPart(sourceRows + (sourceHeight - 1 - clip.bottom + i) * sourceStride, sourceStride,
+                    bitsPerPixel, clip.left, w, image->bits + i * stride);
     }
     return true;
 }
@@ -151,14 +156,8 @@ int OcrImageCrop(const OcrImage* source, OcrImage* destination, PackedRect box, 
     const std::int64_t sourceStride = DibStride(sh.biWidth, bits);
     const std::int64_t stride = DibStride(w, bits);
     for (int i = 0; i < h; ++i) {
-        const std::uint8_t* row = source->bits + (box.bottom + i) * sourceStride;
-        std::uint8_t* out = destination->bits + i * stride;
-        if (bits == 1) {
-            CopyBitsShifted(row, static_cast<std::size_t>(sourceStride), box.left, w, out);
-        } else {
-            const int bytesPerPixel = bits / 8;
-            std::memcpy(out, row + bytesPerPixel * box.left, static_cast<std::size_t>(bytesPerPixel * w));
-        }
+        CopyRowPart(source->bits + (box.bottom + i) * sourceStride, sourceStride, bits, box.left, w,
+                    destination->bits + i * stride);
     }
     return 1;
 }

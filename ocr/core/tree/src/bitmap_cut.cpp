@@ -95,7 +95,11 @@ int BitmapRotate(OcrImage* image, int angle) {
     return 1;
 }
 
-int CharBitmapCut(PackedRect box, int orientation, OcrImage* output, const OcrImage* page) {
+namespace {
+
+// A cut of `box` out of the page: `fill` writes the rows, then the block is turned by the orientation.
+template <typename Fill>
+int Cut(PackedRect box, int orientation, OcrImage* output, const OcrImage* page, Fill fill) {
     if (output == nullptr || page == nullptr || page->header == nullptr || page->bits == nullptr) return -1;
     *output = OcrImage{};
     if (orientation < 0 || orientation > 3) return -1;
@@ -104,15 +108,7 @@ int CharBitmapCut(PackedRect box, int orientation, OcrImage* output, const OcrIm
     if (w <= 0 || h <= 0) return -1;
     OcrImage cut;
     if (NewOneBitBlock(*page, w, h, &cut) == nullptr) return -1;
-    const std::int64_t pageStride = DibStride(page->header->biWidth, 1);
-    const std::int64_t stride = DibStride(w, 1);
-    for (int y = box.bottom; y <= box.top; ++y) {
-        for (int x = box.left; x <= box.right; ++x) {
-            if (InsidePage(*page, x, y) && GetBit(page->bits + y * pageStride, x)) {
-                SetBit(cut.bits + (y - box.bottom) * stride, x - box.left);
-            }
-        }
-    }
+    fill(cut, DibStride(page->header->biWidth, 1), DibStride(w, 1));
     if (BitmapRotate(&cut, orientation * 90) != 1) {
         std::free(cut.header);
         return -1;
@@ -121,38 +117,38 @@ int CharBitmapCut(PackedRect box, int orientation, OcrImage* output, const OcrIm
     return 1;
 }
 
+}  // namespace
+
+int CharBitmapCut(PackedRect box, int orientation, OcrImage* output, const OcrImage* page) {
+    return Cut(box, orientation, output, page,
+               [&](OcrImage& cut, std::int64_t pageStride, std::int64_t stride) {
+                   for (int y = box.bottom; y <= box.top; ++y) {
+                       for (int x = box.left; x <= box.right; ++x) {
+                           if (InsidePage(*page, x, y) && GetBit(page->bits + y * pageStride, x)) {
+                               SetBit(cut.bits + (y - box.bottom) * stride, x - box.left);
+                           }
+                       }
+                   }
+               });
+}
+
 int NodeBitmapCut(const OcrNode* node, int orientation, OcrImage* output, const OcrImage* page) {
-    if (node == nullptr || output == nullptr || page == nullptr || page->header == nullptr ||
-        page->bits == nullptr) {
-        return -1;
-    }
-    *output = OcrImage{};
-    if (orientation < 0 || orientation > 3) return -1;
+    if (node == nullptr) return -1;
     const PackedRect box = node->box;
-    const int w = static_cast<std::int16_t>(box.right - box.left + 1);
-    const int h = static_cast<std::int16_t>(box.top - box.bottom + 1);
-    if (w <= 0 || h <= 0) return -1;
-    OcrImage cut;
-    if (NewOneBitBlock(*page, w, h, &cut) == nullptr) return -1;
-    const std::int64_t pageStride = DibStride(page->header->biWidth, 1);
-    const std::int64_t stride = DibStride(w, 1);
-    std::memset(cut.bits, 0xFF, static_cast<std::size_t>(stride * h));
-    for (const OcrNode* child = node->firstChild; child != nullptr; child = child->next) {
-        for (int y = child->box.bottom; y <= child->box.top; ++y) {
-            for (int x = child->box.left; x <= child->box.right; ++x) {
-                if (x < box.left || x > box.right || y < box.bottom || y > box.top) continue;
-                if (InsidePage(*page, x, y) && !GetBit(page->bits + y * pageStride, x)) {
-                    ClearBit(cut.bits + (y - box.bottom) * stride, x - box.left);
-                }
-            }
-        }
-    }
-    if (BitmapRotate(&cut, orientation * 90) != 1) {
-        std::free(cut.header);
-        return -1;
-    }
-    *output = cut;
-    return 1;
+    return Cut(box, orientation, output, page,
+               [&](OcrImage& cut, std::int64_t pageStride, std::int64_t stride) {
+                   std::memset(cut.bits, 0xFF, static_cast<std::size_t>(stride * cut.header->biHeight));
+                   for (const OcrNode* child = node->firstChild; child != nullptr; child = child->next) {
+                       for (int y = child->box.bottom; y <= child->box.top; ++y) {
+                           for (int x = child->box.left; x <= child->box.right; ++x) {
+                               if (x < box.left || x > box.right || y < box.bottom || y > box.top) continue;
+                               if (InsidePage(*page, x, y) && !GetBit(page->bits + y * pageStride, x)) {
+                                   ClearBit(cut.bits + (y - box.bottom) * stride, x - box.left);
+                               }
+                           }
+                       }
+                   }
+               });
 }
 
 int OcrImageWriteBmp(const char* path, const OcrImage* image) {
