@@ -1,0 +1,14 @@
+// The ocr tool's commands: version, decode, encode, binarise, inkmatch. `--data DIR` (default the resource
+// directory) sets the engine's data directory. Errors go to `err` as "error: ..." (exit 1, no output file);
+// a negative engine status prints "status N" (exit 1).
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace ocrtool {
+
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace ocrtool
