@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "ocrcore/engine_services.h"
 #include "row_passes.h"
 #include "row_runs.h"
 #include "run_decoders.h"
@@ -13,14 +14,14 @@
 
 namespace ocr {
 
-bool BarcodeDecode(const OcrImage& image, char* result, BarcodeMode mode) {
+bool BarcodeDecode(OcrImage image, void* resultBuffer, BarcodeMode mode) {
+    auto* result = static_cast<char*>(resultBuffer);
     const barcode::RowImage view = barcode::ViewOf(image);
     if (view.bitsPerPixel != 1 && view.bitsPerPixel != 8) return false;
     // The header is not trusted: an empty or negative size is refused before anything is allocated.
     if (view.width < 1 || view.height < 1 || !view.pixels) return false;
     std::unique_ptr<std::int32_t[]> transitions(new (std::nothrow) std::int32_t[view.height]);
     if (!transitions) return false;
-    mode &= 0xFFFF;
 
     // Rows qualify with at least nine tenths of the mean transition count of the rows that have 17 or more.
     std::int64_t sum = 0;
@@ -64,5 +65,7 @@ bool BarcodeDecode(const OcrImage& image, char* result, BarcodeMode mode) {
     std::memset(result, 0, kBarcodeResultSize);
     return false;
 }
+
+void OcrInstallBarcodeServices() { OcrServiceTable().BarcodeDecode = BarcodeDecode; }
 
 }  // namespace ocr

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "barcode/ocr_image.h"
+#include "ocrcore/ocr_image.h"
 
 namespace ocr::barcode {
 

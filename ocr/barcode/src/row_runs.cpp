@@ -10,7 +10,7 @@ namespace barcode {
 RowImage ViewOf(const OcrImage& image) {
     RowImage view;
     if (!image.header) return view;
-    const auto* header = static_cast<const std::uint8_t*>(image.header);
+    const auto* header = reinterpret_cast<const std::uint8_t*>(image.header);
     std::uint16_t bits = 0;
     std::memcpy(&view.width, header + 4, 4);
     std::memcpy(&view.height, header + 8, 4);

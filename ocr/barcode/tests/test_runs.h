@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "barcode/ocr_image.h"
+#include "ocrcore/ocr_image.h"
 #include "row_image.h"
 
 namespace barcode_test {
@@ -83,8 +83,8 @@ struct TestImage {
         std::memcpy(block.data() + 4, &width, 4);
         std::memcpy(block.data() + 8, &height, 4);
         std::memcpy(block.data() + 14, &bits, 2);
-        image.header = block.data();
-        image.palette = block.data() + 40;
+        image.header = reinterpret_cast<tagBITMAPINFOHEADER*>(block.data());
+        image.palette = reinterpret_cast<tagRGBQUAD*>(block.data() + 40);
         image.bits = block.data() + 40 + paletteBytes;
         this->width = width;
         this->bitsPerPixel = bitsPerPixel;

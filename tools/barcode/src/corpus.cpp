@@ -209,7 +209,9 @@ bool WriteCorpus(const CorpusOptions& options, std::vector<CorpusEntry>* entries
         Random random(options.seed * 7919u + static_cast<unsigned>(s));
         for (int n = 0; n < payloads; ++n) {
             const Payload payload = sym.payload(random);
-            const int module = Uniform(random, 1, 4);
+            // Our own Matrix symbols start at 2 px: the reader's narrow space reference is six spaces over 4
+            // in whole pixels, which for 1 px modules makes the 3 px wide spaces unreadable.
+            const int module = Uniform(random, *sym.zint ? 1 : 2, 4);
             char base[64];
             std::snprintf(base, sizeof base, "%s_%02d", sym.label, n);
             const std::string clean = std::string(base) + "_clean.png";

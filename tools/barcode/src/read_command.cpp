@@ -47,12 +47,12 @@ int ReadCommand(const Args& args, std::ostream& out, std::ostream& err) {
     int status = 0;
     for (const std::string& image : images) {
         const ReadResult r = ReadImageFile(image, depth, mode);
-        nlohmann::json line = {{"image", image}};
+        nlohmann::ordered_json line = {{"image", image}};
         if (!r.error.empty()) {
             line["error"] = r.error;
             status = 1;
         } else {
-            line["text"] = r.text ? nlohmann::json(*r.text) : nlohmann::json(nullptr);
+            line["text"] = r.text ? nlohmann::ordered_json(*r.text) : nlohmann::ordered_json(nullptr);
         }
         out << line.dump() << "\n";
     }

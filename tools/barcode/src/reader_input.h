@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "barcode/ocr_image.h"
+#include "ocrcore/ocr_image.h"
 #include "picture.h"
 
 namespace barcodetool {

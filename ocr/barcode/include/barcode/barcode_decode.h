@@ -5,12 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "barcode/ocr_image.h"
+#include "ocrcore/ocr_image.h"
 
 namespace ocr {
 
-// The symbologies to try, one bit each; only the low 16 bits are read, unlisted bits are ignored.
-using BarcodeMode = std::uint32_t;
+// The symbologies to try, one bit each (the caller passes the low 16 bits of its mode word); bits not
+// listed are ignored.
+using BarcodeMode = std::uint16_t;
 inline constexpr BarcodeMode kBarcodeCode128 = 0x1;
 inline constexpr BarcodeMode kBarcodeEan13 = 0x2;  // EAN-13 and UPC-A, with add-ons
 inline constexpr BarcodeMode kBarcodeEan8 = 0x4;
@@ -30,6 +31,10 @@ inline constexpr std::size_t kBarcodeResultSize = 40;
 // True when a code was read and `result` holds its text. False, with `result` untouched, for a depth other
 // than 1 or 8 bits, a width or height below 1, no memory, or no row with 17 or more transitions; false with
 // `result` zeroed when rows were tried but nothing was read.
-bool BarcodeDecode(const OcrImage& image, char* result, BarcodeMode mode);
+// `result` is a BarcodeResult. The signature is the engine seam's barcode slot.
+bool BarcodeDecode(OcrImage image, void* result, BarcodeMode mode);
+
+// Installs BarcodeDecode in the engine's service table.
+void OcrInstallBarcodeServices();
 
 }  // namespace ocr
