@@ -5,6 +5,7 @@
 #include <string>
 
 #include "barcode/barcode_decode.h"
+#include "ocrcore/engine_services.h"
 #include "test_runs.h"
 
 namespace {
@@ -120,6 +121,16 @@ TEST(Driver, PostnetIsReadBesideTheRunDecoders) {
     }
     EXPECT_EQ(Decode(image.image).text, "12345");
     EXPECT_FALSE(Decode(image.image, ocr::kBarcodeAll & ~ocr::kBarcodePostnet).ok);
+}
+
+TEST(Driver, InstalledInTheEngineSeamsBarcodeSlot) {
+    auto image = SymbolImage(RunsOfBits(kCode128Abcd, 2), 1);
+    char result[40] = {};
+    EXPECT_FALSE(ocr::OcrServiceTable().BarcodeDecode(image->image, result, ocr::kBarcodeAll));
+    ocr::OcrInstallBarcodeServices();
+    EXPECT_TRUE(ocr::OcrServiceTable().BarcodeDecode(image->image, result, ocr::kBarcodeAll));
+    EXPECT_STREQ(result, "abcd");
+    ocr::OcrResetServices();
 }
 
 }  // namespace
