@@ -47,7 +47,8 @@ barcodetool::ReaderImage Paint(const std::vector<const char*>& hexRows) {
         const std::string& row = rows[static_cast<size_t>(y) * rows.size() / height];
         for (int x = 0; x < width; ++x) {
             const int m = x / px - quiet;
-            dark[static_cast<size_t>(y) * width + x] = m >= 0 && m < static_cast<int>(row.size()) && row[m] == '1';
+            dark[static_cast<size_t>(y) * width + x] =
+                m >= 0 && m < static_cast<int>(row.size()) && row[m] == '1';
         }
     }
     return barcodetool::OneBitReaderImage(width, height, dark);

@@ -66,6 +66,8 @@ bool BarcodeDecode(OcrImage image, void* resultBuffer, BarcodeMode mode) {
     return false;
 }
 
-void OcrInstallBarcodeServices() { OcrServiceTable().BarcodeDecode = BarcodeDecode; }
+void OcrInstallBarcodeServices() {
+    OcrServiceTable().BarcodeDecode = BarcodeDecode;
+}
 
 }  // namespace ocr

@@ -56,7 +56,8 @@ bool BarcodeDecodeCodabar(char* text, std::uint32_t* score, const std::uint32_t*
         std::uint32_t symbol[kMaxSymbolRuns] = {};
         CopySymbolRuns(runs, span, 8, data, symbol);
         const TwoWidthRule rule{3 * h / 4, k, 0.5, false};
-        if (!QuantiseTwoWidths(symbol, 0, 2, h, rule) || !QuantiseTwoWidths(symbol, 1, 2, h, rule)) return false;
+        if (!QuantiseTwoWidths(symbol, 0, 2, h, rule) || !QuantiseTwoWidths(symbol, 1, 2, h, rule))
+            return false;
         char out[kMaxSymbolRuns / 8 + 2];
         out[0] = kLetters[start];
         for (int i = 0; i < k; ++i) {

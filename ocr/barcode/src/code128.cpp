@@ -53,8 +53,12 @@ double StopScore(const double* w, int*) {
 }
 
 // Set A: values 0 to 64 from the space on (64 is the grave accent); the control characters above as spaces.
-char RowA(int value) { return value <= 64 ? static_cast<char>(0x20 + value) : ' '; }
-char RowB(int value) { return value <= 94 ? static_cast<char>(0x20 + value) : ' '; }
+char RowA(int value) {
+    return value <= 64 ? static_cast<char>(0x20 + value) : ' ';
+}
+char RowB(int value) {
+    return value <= 94 ? static_cast<char>(0x20 + value) : ' ';
+}
 
 // The data values through the code sets; false when the text does not fit the slot.
 bool Translate(const int* values, int count, int set, char* slot) {
@@ -103,8 +107,8 @@ bool BarcodeDecodeCode128(char* text, std::uint32_t* score, const std::uint32_t*
     return ReadEitherWay([&](bool backward) {
         SymbolSpan span;
         int set = 0;
-        if (!FindGuards(runs, runCount, backward ? kBackward : kForward, backward, StartScore, StopScore, &span,
-                        &set))
+        if (!FindGuards(runs, runCount, backward ? kBackward : kForward, backward, StartScore, StopScore,
+                        &span, &set))
             return false;
         const int length = span.length();
         if (length < 42 || (length - 6) % 6 != 0) return false;
@@ -116,7 +120,9 @@ bool BarcodeDecodeCode128(char* text, std::uint32_t* score, const std::uint32_t*
         const int guardBars = set == kSetC ? 14 : 12;
         const int guardSpaces = set == kSetC ? 10 : 12;
         if (!QuantiseModules(symbol, n, -1, 11 * k + 13,
-                             {{0, 2, 4, n - 7, n - 5, n - 3, n - 1}, guardBars, {1, 3, 5, n - 6, n - 4, n - 2},
+                             {{0, 2, 4, n - 7, n - 5, n - 3, n - 1},
+                              guardBars,
+                              {1, 3, 5, n - 6, n - 4, n - 2},
                               guardSpaces}))
             return false;
         int values[kMaxValues];

@@ -62,7 +62,8 @@ bool BarcodeDecodeCode93(char* text, std::uint32_t* score, const std::uint32_t* 
             if (v < 0) return false;
             values[k++] = v;
         }
-        if (k < 3 || CheckSum(values, k - 3, 20) != values[k - 2] || CheckSum(values, k - 2, 15) != values[k - 1])
+        if (k < 3 || CheckSum(values, k - 3, 20) != values[k - 2] ||
+            CheckSum(values, k - 2, 15) != values[k - 1])
             return false;
         char out[kMaxValues];
         for (int i = 0; i < k - 2; ++i)

@@ -25,12 +25,13 @@ constexpr std::int32_t kUpcEParity[2][10] = {
     {111222, 112122, 112212, 112221, 121122, 122112, 122211, 121212, 121221, 122121},
 };
 constexpr std::int32_t kAddOn2Parity[4] = {11, 12, 21, 22};
-constexpr std::int32_t kAddOn5Parity[10] = {22111, 21211, 21121, 21112, 12211, 11221, 11122, 12121, 12112, 11212};
+constexpr std::int32_t kAddOn5Parity[10] = {22111, 21211, 21121, 21112, 12211,
+                                            11221, 11122, 12121, 12112, 11212};
 
 // How one symbol of the family lies in its runs.
 struct Layout {
     BarcodeMode bit;
-    int plainRuns;                        // the main symbol, also the minimum run count
+    int plainRuns;                         // the main symbol, also the minimum run count
     std::initializer_list<int> guardBars;  // offsets from the start; every guard element is one module
     std::initializer_list<int> guardSpaces;
     int plainModules;
@@ -212,8 +213,12 @@ bool ReadFamily(char* text, Runs runs, int runCount, bool backward, const Layout
     const int available = backward ? best + 1 : runCount - best;
     *n = SymbolRuns(runs, best, backward, available, layout);
     const int gap = layout.plainRuns;
-    const int addOnDigits = *n == layout.plainRuns + kAddOn5Runs ? 5 : *n == layout.plainRuns + kAddOn2Runs ? 2 : 0;
-    const int modules = layout.plainModules + (addOnDigits == 5 ? kAddOn5Modules : addOnDigits == 2 ? kAddOn2Modules : 0);
+    const int addOnDigits = *n == layout.plainRuns + kAddOn5Runs   ? 5
+                            : *n == layout.plainRuns + kAddOn2Runs ? 2
+                                                                   : 0;
+    const int modules = layout.plainModules + (addOnDigits == 5   ? kAddOn5Modules
+                                               : addOnDigits == 2 ? kAddOn2Modules
+                                                                  : 0);
     std::uint32_t symbol[kMaxSymbolRuns] = {};
     CopySymbolRuns(runs, {best, 0, backward}, 0, *n, symbol);
     const int barModules = static_cast<int>(layout.guardBars.size());
@@ -232,7 +237,8 @@ bool ReadFamily(char* text, Runs runs, int runCount, bool backward, const Layout
     return WriteText(text, upcA ? out + 1 : out, upcA ? count - 1 : count);
 }
 
-constexpr Layout kEan13{kBarcodeEan13, 59, {0, 2, 28, 30, 56, 58}, {1, 27, 29, 31, 57}, 95, 4.0, 4.0, 4.0 / 3};
+constexpr Layout kEan13{kBarcodeEan13, 59,     {0, 2, 28, 30, 56, 58}, {1, 27, 29, 31, 57}, 95, 4.0,
+                        4.0,           4.0 / 3};
 constexpr Layout kEan8{kBarcodeEan8, 43, {0, 2, 20, 22, 40, 42}, {1, 19, 21, 23, 41}, 67, 4.0, 4.0, 4.0 / 3};
 constexpr Layout kUpcE{kBarcodeUpcE, 33, {0, 2, 28, 30, 32}, {1, 27, 29, 31}, 51, 2.0, 2.0, 1.0};
 

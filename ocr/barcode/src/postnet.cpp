@@ -145,7 +145,8 @@ bool BarcodeScan25(const RowImage& image, char* text, std::uint32_t* score, Barc
     for (std::int32_t y = image.height - 1; y > a && b < 0; --y)
         if (ReadRow(image, y, 2, texts[1], &scores[1])) b = y;
     if (b >= 0)
-        barcode::VisitMiddleOut(a, b, [&](std::int32_t y) { return ReadRow(image, y, 3, texts[2], &scores[2]); });
+        barcode::VisitMiddleOut(a, b,
+                                [&](std::int32_t y) { return ReadRow(image, y, 3, texts[2], &scores[2]); });
     auto agree = [&](int i, int j) { return scores[i] && scores[j] && std::strcmp(texts[i], texts[j]) == 0; };
     int chosen = agree(2, 1) || agree(2, 0) ? 2 : agree(1, 0) ? 1 : -1;
     if (chosen < 0) return false;

@@ -40,7 +40,8 @@ std::int32_t BarcodeRowTransitions(const barcode::RowImage& image, std::int32_t 
     return count;
 }
 
-void BarcodeRowRuns(const barcode::RowImage& image, std::uint32_t* runs, std::int32_t* count, std::int32_t row) {
+void BarcodeRowRuns(const barcode::RowImage& image, std::uint32_t* runs, std::int32_t* count,
+                    std::int32_t row) {
     *count = 1;
     runs[0] = 0;
     if (image.bitsPerPixel != 1 && image.bitsPerPixel != 8) return;

@@ -36,9 +36,9 @@ bool BarcodeDecodeMatrix25(char* text, std::uint32_t* score, const std::uint32_t
 
 // The decoders in the order the driver calls them and the vote breaks ties.
 inline constexpr BarcodeRunDecoder kBarcodeRunDecoders[] = {
-    BarcodeDecodeCode128,      BarcodeDecodeEan13,         BarcodeDecodeEan8,    BarcodeDecodeUpcE,
-    BarcodeDecodeCode93,       BarcodeDecodeCode39,        BarcodeDecodeIndustrial25,
-    BarcodeDecodeInterleaved25, BarcodeDecodeCodabar,      BarcodeDecodeMatrix25,
+    BarcodeDecodeCode128, BarcodeDecodeEan13,    BarcodeDecodeEan8,         BarcodeDecodeUpcE,
+    BarcodeDecodeCode93,  BarcodeDecodeCode39,   BarcodeDecodeIndustrial25, BarcodeDecodeInterleaved25,
+    BarcodeDecodeCodabar, BarcodeDecodeMatrix25,
 };
 inline constexpr int kBarcodeRunDecoderCount = 10;
 

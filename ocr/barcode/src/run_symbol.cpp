@@ -138,7 +138,8 @@ bool QuantiseTwoWidths(std::uint32_t* symbol, int offset, int stride, int count,
     return true;
 }
 
-int LookUpPattern(const std::int32_t* table, int entries, const std::uint32_t* modules, int count, int stride) {
+int LookUpPattern(const std::int32_t* table, int entries, const std::uint32_t* modules, int count,
+                  int stride) {
     std::int64_t pattern = 0;
     for (int i = 0; i < count; ++i)
         pattern = pattern * 10 + modules[i * stride];

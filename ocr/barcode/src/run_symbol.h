@@ -120,8 +120,8 @@ struct ModuleGuards {
 bool QuantiseModules(std::uint32_t* symbol, int n, int gap, int totalModules, const ModuleGuards& guards);
 
 struct TwoWidthRule {
-    int narrowCount;  // how many of the sorted values are narrow
-    int wideDivisor;  // the wide mean is the sum of the rest over this
+    int narrowCount;   // how many of the sorted values are narrow
+    int wideDivisor;   // the wide mean is the sum of the rest over this
     double tolerance;  // of the narrow mean
     bool tieWide;
 };

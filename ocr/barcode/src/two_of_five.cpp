@@ -73,7 +73,8 @@ bool BarcodeDecodeIndustrial25(char* text, std::uint32_t* score, const std::uint
     if (!(mode & kBarcodeIndustrial25) || runCount < kRule.minRuns) return false;
     return ReadEitherWay([&](bool backward) {
         SymbolSpan span;
-        if (!FindGuards(runs, runCount, kRule, backward, IndustrialStart, IndustrialStop, &span)) return false;
+        if (!FindGuards(runs, runCount, kRule, backward, IndustrialStart, IndustrialStop, &span))
+            return false;
         const int length = span.length();
         if (length < 50 || (length - 10) % 10 != 0) return false;
         const int k = (length - 10) / 10;
@@ -95,7 +96,8 @@ bool BarcodeDecodeInterleaved25(char* text, std::uint32_t* score, const std::uin
     if (!(mode & kBarcodeInterleaved25) || runCount < kRule.minRuns) return false;
     return ReadEitherWay([&](bool backward) {
         SymbolSpan span;
-        if (!FindGuards(runs, runCount, kRule, backward, InterleavedStart, InterleavedStop, &span)) return false;
+        if (!FindGuards(runs, runCount, kRule, backward, InterleavedStart, InterleavedStop, &span))
+            return false;
         const int length = span.length();
         if (length < 26 || (length - 6) % 10 != 0) return false;
         const int data = length - 6;
@@ -103,11 +105,13 @@ bool BarcodeDecodeInterleaved25(char* text, std::uint32_t* score, const std::uin
         std::uint32_t symbol[kMaxSymbolRuns] = {};
         CopySymbolRuns(runs, span, 4, data, symbol);
         const TwoWidthRule rule{3 * h / 5, 2 * h / 5, 0.5, false};
-        if (!QuantiseTwoWidths(symbol, 0, 2, h, rule) || !QuantiseTwoWidths(symbol, 1, 2, h, rule)) return false;
+        if (!QuantiseTwoWidths(symbol, 0, 2, h, rule) || !QuantiseTwoWidths(symbol, 1, 2, h, rule))
+            return false;
         const int pairs = data / 10;
         char out[kMaxSymbolRuns / 5];
         for (int i = 0; i < pairs; ++i)
-            if (!Digits(symbol, 10 * i, 0, 2, 1, out + 2 * i) || !Digits(symbol, 10 * i + 1, 0, 2, 1, out + 2 * i + 1))
+            if (!Digits(symbol, 10 * i, 0, 2, 1, out + 2 * i) ||
+                !Digits(symbol, 10 * i + 1, 0, 2, 1, out + 2 * i + 1))
                 return false;
         if (!WriteText(text, out, 2 * pairs)) return false;
         *score = static_cast<std::uint32_t>(length + 1);
@@ -130,8 +134,8 @@ bool BarcodeDecodeMatrix25(char* text, std::uint32_t* score, const std::uint32_t
         std::uint32_t symbol[kMaxSymbolRuns] = {};
         CopySymbolRuns(runs, span, 0, n, symbol);
         const std::uint32_t* s = symbol;
-        const double narrowBar = static_cast<std::int64_t>(
-            (static_cast<std::uint64_t>(s[2]) + s[4] + s[n - 3] + s[n - 1]) / 4);
+        const double narrowBar =
+            static_cast<std::int64_t>((static_cast<std::uint64_t>(s[2]) + s[4] + s[n - 3] + s[n - 1]) / 4);
         const double wideBar = (2 * narrowBar + s[0] + s[n - 5]) / 3;
         const double narrowSpace = static_cast<std::int64_t>(
             (static_cast<std::uint64_t>(s[1]) + s[3] + s[5] + s[n - 6] + s[n - 4] + s[n - 2]) / 4);

@@ -7,10 +7,14 @@ namespace ocr::barcode {
 
 namespace {
 
-bool SameText(const CandidateSlot& a, const CandidateSlot& b) { return std::strcmp(a.text, b.text) == 0; }
+bool SameText(const CandidateSlot& a, const CandidateSlot& b) {
+    return std::strcmp(a.text, b.text) == 0;
+}
 
 // EAN-13, EAN-8 and UPC-E: the largest score, later passes winning ties; the texts are not compared.
-bool VotesByScore(int d) { return d >= 1 && d <= 3; }
+bool VotesByScore(int d) {
+    return d >= 1 && d <= 3;
+}
 
 }  // namespace
 

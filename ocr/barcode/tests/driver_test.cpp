@@ -67,8 +67,8 @@ TEST(Driver, RefusesWhatItCannotReadWithoutTouchingTheResult) {
         int bits;
     };
     const Case cases[] = {
-        {"4 bits", 64, 8, 4}, {"24 bits", 64, 8, 24}, {"no width", 0, 8, 8}, {"negative height", 64, -8, 8},
-        {"no rows", 64, 0, 1},
+        {"4 bits", 64, 8, 4},           {"24 bits", 64, 8, 24}, {"no width", 0, 8, 8},
+        {"negative height", 64, -8, 8}, {"no rows", 64, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

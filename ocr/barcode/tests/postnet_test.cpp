@@ -40,8 +40,10 @@ std::unique_ptr<TestImage> Draw(const Postnet& p) {
     const int height = p.base + p.tall + 3;
     auto image = std::make_unique<TestImage>(width, height, p.bits);
     auto paint = [&](int x, int r) {
-        if (p.upsideDown) image->set(width - 1 - x, height - 1 - r, true);
-        else image->set(x, r, true);
+        if (p.upsideDown)
+            image->set(width - 1 - x, height - 1 - r, true);
+        else
+            image->set(x, r, true);
     };
     for (int i = 0; i < p.bars; ++i) {
         const int h = TallBar(kTall12345, i) ? p.tall : p.shortHeight;
@@ -83,7 +85,8 @@ TEST(Postnet, ReadsFiveDigitsWhenTwoPassesAgree) {
     // spacing; without that, passes 2 and 3 would find nothing to agree with
     Postnet tallOnly;
     tallOnly.shortHeight = 1;
-    const Case cases[] = {{"1 bit", Postnet{}}, {"8 bits", gray}, {"upside down", turned}, {"tall bars only", tallOnly}};
+    const Case cases[] = {
+        {"1 bit", Postnet{}}, {"8 bits", gray}, {"upside down", turned}, {"tall bars only", tallOnly}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Scan s = Read(c.p);

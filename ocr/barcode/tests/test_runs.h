@@ -16,7 +16,8 @@ namespace barcode_test {
 
 // Runs of patterns written as digits of module widths ("211214"), bar first, bars and spaces alternating
 // across the patterns; each module is `px` pixels wide.
-inline std::vector<std::uint32_t> RunsOf(std::initializer_list<std::string_view> patterns, std::uint32_t px = 1) {
+inline std::vector<std::uint32_t> RunsOf(std::initializer_list<std::string_view> patterns,
+                                         std::uint32_t px = 1) {
     std::vector<std::uint32_t> runs;
     for (std::string_view p : patterns)
         for (char c : p)
@@ -102,7 +103,8 @@ struct TestImage {
         }
     }
     // Paints runs (bar first) from column `left` on rows [from, to).
-    void paintRuns(const std::vector<std::uint32_t>& runs, std::int32_t left, std::int32_t from, std::int32_t to) {
+    void paintRuns(const std::vector<std::uint32_t>& runs, std::int32_t left, std::int32_t from,
+                   std::int32_t to) {
         for (std::int32_t r = from; r < to; ++r) {
             std::int32_t x = left;
             for (size_t i = 0; i < runs.size(); ++i)
@@ -113,7 +115,8 @@ struct TestImage {
     ocr::barcode::RowImage view() const {
         ocr::barcode::RowImage v;
         v.width = width;
-        v.height = static_cast<std::int32_t>((block.size() - (image.bits - block.data())) / (stride ? stride : 1));
+        v.height =
+            static_cast<std::int32_t>((block.size() - (image.bits - block.data())) / (stride ? stride : 1));
         v.bitsPerPixel = bitsPerPixel;
         v.stride = stride;
         v.pixels = image.bits;

@@ -36,12 +36,17 @@ struct Table {
 TEST(Vote, EanUpcTakesTheLargestScoreWithoutComparingTexts) {
     std::int32_t best = 0;
     // an add-on read on one pass beats a plain read on two others
-    EXPECT_EQ(Table().set(0, kEan13, "5901234123457", 59).set(1, kEan13, "590123412345712345", 91)
-                  .set(2, kEan13, "5901234123457", 59).vote(&best),
+    EXPECT_EQ(Table()
+                  .set(0, kEan13, "5901234123457", 59)
+                  .set(1, kEan13, "590123412345712345", 91)
+                  .set(2, kEan13, "5901234123457", 59)
+                  .vote(&best),
               "590123412345712345");
     EXPECT_EQ(best, 91);
-    EXPECT_EQ(ocr::barcode::ChoosePass(Table().set(0, kEan13, "a", 59).set(1, kEan13, "b", 59).table, kEan13), 1);
-    EXPECT_EQ(ocr::barcode::ChoosePass(Table().set(0, kEan13, "a", 59).set(2, kEan13, "c", 59).table, kEan13), 2);
+    EXPECT_EQ(ocr::barcode::ChoosePass(Table().set(0, kEan13, "a", 59).set(1, kEan13, "b", 59).table, kEan13),
+              1);
+    EXPECT_EQ(ocr::barcode::ChoosePass(Table().set(0, kEan13, "a", 59).set(2, kEan13, "c", 59).table, kEan13),
+              2);
 }
 
 TEST(Vote, OtherDecodersTakeALaterPassOnlyWhenTextsAgree) {
@@ -53,11 +58,9 @@ TEST(Vote, OtherDecodersTakeALaterPassOnlyWhenTextsAgree) {
     };
     const Case cases[] = {
         {"ABCD", "ABCE", nullptr, 0},  // pass 2 disagrees: pass 1 stays
-        {"ABCD", "ABCD", nullptr, 1},
-        {"ABCD", "WXYZ", "WXYZ", 2},
-        {"ABCD", "WXYZ", "ABCD", 2},
-        {"ABCD", "WXYZ", "QQQQ", 0},
-        {nullptr, "ABCD", nullptr, 0},  // pass 1 empty: its (empty) slot is chosen, and nothing wins
+        {"ABCD", "ABCD", nullptr, 1}, {"ABCD", "WXYZ", "WXYZ", 2},   {"ABCD", "WXYZ", "ABCD", 2},
+        {"ABCD", "WXYZ", "QQQQ", 0},  {nullptr, "ABCD", nullptr, 0},  // pass 1 empty: its (empty) slot is
+                                                                      // chosen, and nothing wins
     };
     for (const Case& c : cases) {
         Table t;

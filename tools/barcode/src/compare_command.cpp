@@ -74,8 +74,9 @@ int CompareCommand(const Args& args, std::ostream& out, std::ostream& err) {
     start = std::chrono::steady_clock::now();
     const auto zxingRun = RunProgram(zxing, dir);
     ms[1] = Elapsed(start);
-    std::vector<std::string> zbar = {"zbarimg", "-q", "--xml", "--nodbus", "-Sean2.enable", "-Sean5.enable",
-                                     "-Supca.enable", "-Supce.enable"};
+    std::vector<std::string> zbar = {
+        "zbarimg",       "-q",           "--xml", "--nodbus", "-Sean2.enable", "-Sean5.enable",
+        "-Supca.enable", "-Supce.enable"};
     zbar.insert(zbar.end(), files.begin(), files.end());
     start = std::chrono::steady_clock::now();
     const auto zbarRun = RunProgram(zbar, dir);
@@ -131,7 +132,8 @@ int CompareCommand(const Args& args, std::ostream& out, std::ostream& err) {
     };
     std::vector<std::string> conditions;
     for (const CorpusEntry& e : entries)
-        if (e.symbology == entries.front().symbology && (conditions.empty() || conditions.back() != e.condition) &&
+        if (e.symbology == entries.front().symbology &&
+            (conditions.empty() || conditions.back() != e.condition) &&
             std::find(conditions.begin(), conditions.end(), e.condition) == conditions.end())
             conditions.push_back(e.condition);
     for (const std::string& s : symbologies) {

@@ -25,7 +25,9 @@ struct Payload {
 
 using Random = std::mt19937;
 
-int Uniform(Random& r, int low, int high) { return std::uniform_int_distribution<int>(low, high)(r); }
+int Uniform(Random& r, int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(r);
+}
 
 std::string Chars(Random& r, int length, const std::string& alphabet) {
     std::string s;
@@ -34,7 +36,9 @@ std::string Chars(Random& r, int length, const std::string& alphabet) {
     return s;
 }
 
-std::string Digits(Random& r, int length) { return Chars(r, length, "0123456789"); }
+std::string Digits(Random& r, int length) {
+    return Chars(r, length, "0123456789");
+}
 
 // Weighted check digit over `digits`, weight 3 on the positions that `threeFirst` starts with.
 char CheckDigit(const std::string& digits, bool threeFirst) {
@@ -49,10 +53,14 @@ std::string UpcEExpanded(const std::string& e) {
     const std::string d = e.substr(1);
     const char last = d[5];
     std::string a = e.substr(0, 1);
-    if (last <= '2') a += d.substr(0, 2) + last + "0000" + d.substr(2, 3);
-    else if (last == '3') a += d.substr(0, 3) + "00000" + d.substr(3, 2);
-    else if (last == '4') a += d.substr(0, 4) + "00000" + d.substr(4, 1);
-    else a += d.substr(0, 5) + "0000" + last;
+    if (last <= '2')
+        a += d.substr(0, 2) + last + "0000" + d.substr(2, 3);
+    else if (last == '3')
+        a += d.substr(0, 3) + "00000" + d.substr(3, 2);
+    else if (last == '4')
+        a += d.substr(0, 4) + "00000" + d.substr(4, 1);
+    else
+        a += d.substr(0, 5) + "0000" + last;
     return a;
 }
 
@@ -66,7 +74,9 @@ bool UpcEValid(const std::string& e) {
     return true;
 }
 
-std::string AddOn(Random& r, int length) { return length ? Digits(r, length) : std::string(); }
+std::string AddOn(Random& r, int length) {
+    return length ? Digits(r, length) : std::string();
+}
 
 struct Symbology {
     const char* label;
@@ -75,7 +85,8 @@ struct Symbology {
 };
 
 constexpr const char* kText39 = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. ";
-constexpr const char* kText128 = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-.$/+%*#!?=:;_ ";
+constexpr const char* kText128 =
+    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-.$/+%*#!?=:;_ ";
 
 // Text of a length in [low, high] that neither starts nor ends with a space.
 std::string Text(Random& r, int low, int high, const std::string& alphabet) {
@@ -94,7 +105,11 @@ Payload Ean(Random& r, int dataDigits, int addOn) {
 
 std::vector<Symbology> Symbologies() {
     return {
-        {"CODE128", "CODE128", [](Random& r) { const auto t = Text(r, 4, 39, kText128); return Payload{t, t}; }},
+        {"CODE128", "CODE128",
+         [](Random& r) {
+             const auto t = Text(r, 4, 39, kText128);
+             return Payload{t, t};
+         }},
         {"EAN13", "EANX", [](Random& r) { return Ean(r, 12, 0); }},
         {"EAN13+2", "EANX", [](Random& r) { return Ean(r, 12, 2); }},
         {"EAN13+5", "EANX", [](Random& r) { return Ean(r, 12, 5); }},
@@ -114,16 +129,35 @@ std::vector<Symbology> Symbologies() {
              while (!UpcEValid(d));
              return Payload{d, d + CheckDigit(UpcEExpanded(d), true)};
          }},
-        {"CODE93", "CODE93", [](Random& r) { const auto t = Text(r, 4, 39, kText39); return Payload{t, t}; }},
-        {"CODE39", "CODE39", [](Random& r) { const auto t = Text(r, 4, 39, kText39); return Payload{t, t}; }},
-        {"C25INTER", "C25INTER", [](Random& r) { const auto t = Digits(r, 2 * Uniform(r, 2, 19)); return Payload{t, t}; }},
-        {"C25IND", "C25IND", [](Random& r) { const auto t = Digits(r, Uniform(r, 4, 39)); return Payload{t, t}; }},
+        {"CODE93", "CODE93",
+         [](Random& r) {
+             const auto t = Text(r, 4, 39, kText39);
+             return Payload{t, t};
+         }},
+        {"CODE39", "CODE39",
+         [](Random& r) {
+             const auto t = Text(r, 4, 39, kText39);
+             return Payload{t, t};
+         }},
+        {"C25INTER", "C25INTER",
+         [](Random& r) {
+             const auto t = Digits(r, 2 * Uniform(r, 2, 19));
+             return Payload{t, t};
+         }},
+        {"C25IND", "C25IND",
+         [](Random& r) {
+             const auto t = Digits(r, Uniform(r, 4, 39));
+             return Payload{t, t};
+         }},
         {"C25STANDARD", "C25STANDARD",
-         [](Random& r) { const auto t = Digits(r, Uniform(r, 4, 39)); return Payload{t, t}; }},
+         [](Random& r) {
+             const auto t = Digits(r, Uniform(r, 4, 39));
+             return Payload{t, t};
+         }},
         {"CODABAR", "CODABAR",
          [](Random& r) {
-             const std::string t = Chars(r, 1, "ABCD") + Chars(r, Uniform(r, 4, 37), "0123456789-$:/.+") +
-                                   Chars(r, 1, "ABCD");
+             const std::string t =
+                 Chars(r, 1, "ABCD") + Chars(r, Uniform(r, 4, 37), "0123456789-$:/.+") + Chars(r, 1, "ABCD");
              return Payload{t, t};
          }},
         {"POSTNET", "POSTNET",
@@ -132,7 +166,11 @@ std::vector<Symbology> Symbologies() {
              const auto t = Digits(r, lengths[Uniform(r, 0, 2)]);
              return Payload{t, t};
          }},
-        {"MATRIX25_3TO1", "", [](Random& r) { const auto t = Digits(r, Uniform(r, 4, 39)); return Payload{t, t}; }},
+        {"MATRIX25_3TO1", "",
+         [](Random& r) {
+             const auto t = Digits(r, Uniform(r, 4, 39));
+             return Payload{t, t};
+         }},
     };
 }
 
@@ -161,17 +199,21 @@ std::vector<Condition> Conditions() {
 }  // namespace
 
 GrayPicture Matrix25ThreeToOne(const std::string& digits, int module) {
-    // Elements of a digit from the weights 1, 2, 4, 7 and parity: the two wide ones sum to the digit (0 as 11).
+    // Elements of a digit from the weights 1, 2, 4, 7 and parity: the two wide ones sum to the digit (0 as
+    // 11).
     auto digitElements = [](int d) {
         const int weights[5] = {1, 2, 4, 7, 0};
         const int target = d == 0 ? 11 : d;
         std::string e = "11111";
         for (int i = 0; i < 5; ++i)
             for (int j = i + 1; j < 5; ++j)
-                if (weights[i] + weights[j] == target && e == "11111") e[static_cast<size_t>(i)] = e[static_cast<size_t>(j)] = '3';
+                if (weights[i] + weights[j] == target && e == "11111")
+                    e[static_cast<size_t>(i)] = e[static_cast<size_t>(j)] = '3';
         return e;
     };
-    std::string elements = "31111" "1";
+    std::string elements =
+        "31111"
+        "1";
     for (char c : digits)
         elements += digitElements(c - '0') + "1";
     elements += "31111";
@@ -219,8 +261,8 @@ bool WriteCorpus(const CorpusOptions& options, std::vector<CorpusEntry>* entries
             if (*sym.zint) {
                 char scale[16];
                 std::snprintf(scale, sizeof scale, "%g", module / 2.0);
-                const auto run = RunProgram({"zint", "-b", sym.zint, "-d", payload.data, "--scale", scale, "--notext",
-                                             "--quietzones", "-o", clean},
+                const auto run = RunProgram({"zint", "-b", sym.zint, "-d", payload.data, "--scale", scale,
+                                             "--notext", "--quietzones", "-o", clean},
                                             options.out);
                 if (!run || run->exitCode != 0) {
                     *error = std::string("zint failed on ") + sym.label + " \"" + payload.data + "\"";
@@ -235,7 +277,8 @@ bool WriteCorpus(const CorpusOptions& options, std::vector<CorpusEntry>* entries
             }
             for (const Condition& c : conditions) {
                 const std::string file = std::string(base) + "_" + c.name + ".png";
-                if (c.apply && !WriteGrayPng(c.apply(picture, random), options.out + "/" + file, error)) return false;
+                if (c.apply && !WriteGrayPng(c.apply(picture, random), options.out + "/" + file, error))
+                    return false;
                 entries->push_back({file, sym.label, c.name, payload.truth});
             }
         }

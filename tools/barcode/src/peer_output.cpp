@@ -51,7 +51,8 @@ TextsByFile ParseZbarXml(const std::string& output) {
             const size_t typeEnd = output.find('\'', s + 14);
             const size_t data = output.find("<![CDATA[", s);
             const size_t dataEnd = output.find("]]>", data);
-            if (typeEnd == std::string::npos || data == std::string::npos || dataEnd == std::string::npos) break;
+            if (typeEnd == std::string::npos || data == std::string::npos || dataEnd == std::string::npos)
+                break;
             const std::string type = output.substr(s + 14, typeEnd - s - 14);
             const std::string text = output.substr(data + 9, dataEnd - data - 9);
             (type == "EAN-2" || type == "EAN-5" ? addOns : mains).push_back(text);

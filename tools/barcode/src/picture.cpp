@@ -69,7 +69,8 @@ std::optional<Picture> ParseNetpbm(const std::string& s, std::string* error) {
         for (size_t i = 0; i < pixels; ++i) {
             long v = 0;
             if (bitmap) {
-                while (pos < s.size() && (std::isspace(static_cast<unsigned char>(s[pos])) || s[pos] == '#')) {
+                while (pos < s.size() &&
+                       (std::isspace(static_cast<unsigned char>(s[pos])) || s[pos] == '#')) {
                     if (s[pos] == '#')
                         while (pos < s.size() && s[pos] != '\n')
                             ++pos;
@@ -91,7 +92,8 @@ std::optional<Picture> ParseNetpbm(const std::string& s, std::string* error) {
         if (s.size() - pos < rowBytes * static_cast<size_t>(height)) return fail("PBM raster too short");
         for (long y = 0; y < height; ++y)
             for (long x = 0; x < width; ++x) {
-                const auto byte = static_cast<unsigned char>(s[pos + static_cast<size_t>(y) * rowBytes + x / 8]);
+                const auto byte =
+                    static_cast<unsigned char>(s[pos + static_cast<size_t>(y) * rowBytes + x / 8]);
                 put(static_cast<size_t>(y * width + x), (byte >> (7 - x % 8)) & 1 ? 0 : 255);
             }
         return p;
@@ -109,7 +111,8 @@ std::optional<Picture> LoadPicture(const std::string& path, std::string* error) 
         return std::nullopt;
     }
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() >= 2 && bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '6') return ParseNetpbm(bytes, error);
+    if (bytes.size() >= 2 && bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '6')
+        return ParseNetpbm(bytes, error);
     platform::NSErrorPtr err;
     auto image = platform::Image::fromData(platform::Bytes(bytes.begin(), bytes.end()), &err);
     if (!image) {
@@ -161,8 +164,9 @@ bool EncodeGray(FILE* file, const GrayPicture& picture) {
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), 8,
-                 PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height),
+                 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 3);
     png_write_info(png, info);
     for (int y = 0; y < picture.height; ++y)

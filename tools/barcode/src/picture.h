@@ -14,7 +14,9 @@ struct Picture {
     int height = 0;
     std::vector<std::uint8_t> rgb;  // 3 bytes a pixel, top row first
 
-    const std::uint8_t* at(int x, int y) const { return rgb.data() + 3 * (static_cast<size_t>(y) * width + x); }
+    const std::uint8_t* at(int x, int y) const {
+        return rgb.data() + 3 * (static_cast<size_t>(y) * width + x);
+    }
 };
 
 // An 8-bit gray picture, top row first.

@@ -8,7 +8,9 @@ namespace barcodetool {
 
 namespace {
 
-size_t Stride(int width, int bits) { return static_cast<size_t>((static_cast<std::int64_t>(width) * bits + 31) / 32) * 4; }
+size_t Stride(int width, int bits) {
+    return static_cast<size_t>((static_cast<std::int64_t>(width) * bits + 31) / 32) * 4;
+}
 
 ReaderImage Block(int width, int height, int bits) {
     ReaderImage r;
@@ -17,7 +19,8 @@ ReaderImage Block(int width, int height, int bits) {
     std::memset(r.block.data(), 0, 40 + palette);
     const std::uint32_t size = 40, colours = 1u << bits;
     const std::uint16_t planes = 1, depth = static_cast<std::uint16_t>(bits);
-    const std::uint32_t imageSize = static_cast<std::uint32_t>(Stride(width, bits) * static_cast<size_t>(height));
+    const std::uint32_t imageSize =
+        static_cast<std::uint32_t>(Stride(width, bits) * static_cast<size_t>(height));
     std::memcpy(r.block.data(), &size, 4);
     std::memcpy(r.block.data() + 4, &width, 4);
     std::memcpy(r.block.data() + 8, &height, 4);
@@ -44,7 +47,8 @@ ReaderImage OneBitReaderImage(int width, int height, const std::vector<bool>& da
     for (int y = 0; y < height; ++y) {
         std::uint8_t* row = r.image.bits + stride * static_cast<size_t>(height - 1 - y);
         for (int x = 0; x < width; ++x)
-            if (dark[static_cast<size_t>(y) * width + x]) row[x >> 3] &= static_cast<std::uint8_t>(~(0x80 >> (x & 7)));
+            if (dark[static_cast<size_t>(y) * width + x])
+                row[x >> 3] &= static_cast<std::uint8_t>(~(0x80 >> (x & 7)));
     }
     return r;
 }

@@ -14,6 +14,7 @@ struct ProgramOutput {
 };
 
 // Nothing when the program cannot be started. Standard error goes to /dev/null.
-std::optional<ProgramOutput> RunProgram(const std::vector<std::string>& argv, const std::string& directory = {});
+std::optional<ProgramOutput> RunProgram(const std::vector<std::string>& argv,
+                                        const std::string& directory = {});
 
 }  // namespace barcodetool

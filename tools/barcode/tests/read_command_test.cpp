@@ -23,7 +23,8 @@ Output Barcode(const std::vector<std::string>& args) {
     return {status, out.str()};
 }
 
-std::string Zint(const testsupport::TempDir& dir, const std::string& name, const std::vector<std::string>& args) {
+std::string Zint(const testsupport::TempDir& dir, const std::string& name,
+                 const std::vector<std::string>& args) {
     std::vector<std::string> argv = {"zint"};
     argv.insert(argv.end(), args.begin(), args.end());
     argv.insert(argv.end(), {"--notext", "-o", name});
@@ -32,16 +33,20 @@ std::string Zint(const testsupport::TempDir& dir, const std::string& name, const
     return (dir / name).string();
 }
 
-void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
 
 std::string Line(const std::string& image, const char* text) {
-    return std::string("{\"image\":\"") + image + "\",\"text\":" + (text ? "\"" + std::string(text) + "\"" : "null") + "}\n";
+    return std::string("{\"image\":\"") + image +
+           "\",\"text\":" + (text ? "\"" + std::string(text) + "\"" : "null") + "}\n";
 }
 
 TEST(BarcodeRead, ZintSymbolsInTwoColours) {
     testsupport::TempDir dir("barcode-read");
     const std::string code128 = Zint(dir, "c128.png", {"-b", "CODE128", "-d", "Hello 128", "--scale", "1"});
-    const std::string ean = Zint(dir, "ean.png", {"-b", "EANX", "-d", "590123412345+12345", "--scale", "1.5"});
+    const std::string ean =
+        Zint(dir, "ean.png", {"-b", "EANX", "-d", "590123412345+12345", "--scale", "1.5"});
     EXPECT_EQ(Barcode({"read", code128, ean}).out,
               Line(code128, "Hello 128") + Line(ean, "590123412345712345"));
     // The mode keeps the decoders it names; --gray hands over the gray levels unchanged.
@@ -53,8 +58,10 @@ TEST(BarcodeRead, TextsLongerThanTheResultAreNotRead) {
     testsupport::TempDir dir("barcode-read");
     const std::string sixty(60, 'A');
     const std::string longOne = Zint(dir, "long.png", {"-b", "CODE128", "-d", sixty, "--scale", "1"});
-    const std::string fits = Zint(dir, "fits.png", {"-b", "CODE128", "-d", sixty.substr(0, 39), "--scale", "1"});
-    EXPECT_EQ(Barcode({"read", longOne, fits}).out, Line(longOne, nullptr) + Line(fits, sixty.substr(0, 39).c_str()));
+    const std::string fits =
+        Zint(dir, "fits.png", {"-b", "CODE128", "-d", sixty.substr(0, 39), "--scale", "1"});
+    EXPECT_EQ(Barcode({"read", longOne, fits}).out,
+              Line(longOne, nullptr) + Line(fits, sixty.substr(0, 39).c_str()));
 }
 
 TEST(BarcodeRead, NetpbmFilesAndGrayPictures) {

@@ -78,7 +78,9 @@ void ExpectReads(const std::vector<Symbol>& symbols, ocr::BarcodeMode mode) {
     }
 }
 
-Symbol Plain(const char* type, const std::string& data) { return {{"-b", type, "-d", data}, data}; }
+Symbol Plain(const char* type, const std::string& data) {
+    return {{"-b", type, "-d", data}, data};
+}
 
 // Data cut into pieces that fit the 39-character result.
 std::vector<Symbol> Pieces(const char* type, const std::string& all, size_t size) {
@@ -116,12 +118,17 @@ TEST(ZintTables, Code128) {
         controls += escape;
         if (c != 31) expected += c == 0 ? '`' : ' ';
     }
-    symbols.push_back({{"-b", "CODE128", "-d", "AB" + controls.substr(0, 64), "--esc"}, "AB" + expected.substr(0, 16)});
-    symbols.push_back({{"-b", "CODE128", "-d", controls.substr(64) + "yz", "--esc"}, expected.substr(16) + "yz"});
+    symbols.push_back(
+        {{"-b", "CODE128", "-d", "AB" + controls.substr(0, 64), "--esc"}, "AB" + expected.substr(0, 16)});
+    symbols.push_back(
+        {{"-b", "CODE128", "-d", controls.substr(64) + "yz", "--esc"}, expected.substr(16) + "yz"});
     ASSERT_EQ(expected.size(), 31u);
     symbols.push_back({{"-b", "CODE128", "-d", "ab\\x7Fcd", "--esc"}, "abcd"});
     symbols.push_back({{"-b", "GS1_128", "-d", "[01]09501101530003"}, "0109501101530003"});
-    symbols.push_back({{"-b", "CODE128", "-d", "\xC3\x84" "BCD"}, "DBCD"});
+    symbols.push_back({{"-b", "CODE128", "-d",
+                        "\xC3\x84"
+                        "BCD"},
+                       "DBCD"});
     ExpectReads(symbols, ocr::kBarcodeCode128);
 }
 
@@ -135,8 +142,8 @@ TEST(ZintTables, Code93And39) {
 // Punctuation is mixed with digits: the quantiser's split takes a quarter of the elements as wide, and a
 // symbol of punctuation alone has too few wide spaces for it.
 TEST(ZintTables, Codabar) {
-    ExpectReads({Plain("CODABAR", "A0123456789B"), Plain("CODABAR", "C-1$2:3/4.5+6D"), Plain("CODABAR", "B9876C"),
-                 Plain("CODABAR", "D5432A")},
+    ExpectReads({Plain("CODABAR", "A0123456789B"), Plain("CODABAR", "C-1$2:3/4.5+6D"),
+                 Plain("CODABAR", "B9876C"), Plain("CODABAR", "D5432A")},
                 ocr::kBarcodeCodabar);
 }
 
@@ -162,7 +169,9 @@ TEST(ZintTables, EanAndUpcDigitsParitiesAndAddOns) {
     std::vector<Symbol> ean8;
     for (const char* d : {"0123456", "7890123", "4567890"})
         ean8.push_back({{"-b", "EANX", "-d", d}, std::string(d) + CheckDigit(d, true)});
-    ean8.push_back({{"-b", "EANX", "-d", "1234567+12345"}, "12345670" "12345"});
+    ean8.push_back({{"-b", "EANX", "-d", "1234567+12345"},
+                    "12345670"
+                    "12345"});
     ExpectReads(ean8, ocr::kBarcodeEan8);
 
     // UPC-E of both number systems with every check digit.
