@@ -132,55 +132,62 @@ bool AddOnDigits(const std::uint32_t* symbol, int g, int addOnDigits, int* digit
     return index == (3 * (a[0] + a[2] + a[4]) + 9 * (a[1] + a[3])) % 10;
 }
 
+// Six digits at runs 3, 7, ..., 23 in rows L then G into `digits`, and their rows as a six-digit number.
+bool LeftDigitsWithParity(const std::uint32_t* symbol, int* digits, int* parity) {
+    *parity = 0;
+    for (int i = 0; i < 6; ++i) {
+        int row = 0;
+        if (!Digit(symbol, 3 + 4 * i, true, &digits[i], &row)) return false;
+        *parity = *parity * 10 + row;
+    }
+    return true;
+}
+
+// `count` digits from run `first` on, four runs apart, in row L only.
+bool RowLDigits(const std::uint32_t* symbol, int first, int count, int* digits) {
+    int row = 0;
+    for (int i = 0; i < count; ++i)
+        if (!Digit(symbol, first + 4 * i, false, &digits[i], &row)) return false;
+    return true;
+}
+
+// The last of `count` digits against the weighted sum of the others (weight 3 where `threeOnEven` says).
+bool CheckDigitHolds(const int* digits, int count, bool threeOnEven) {
+    int sum = 0;
+    for (int i = 0; i < count - 1; ++i)
+        sum += digits[i] * ((i % 2 == 0) == threeOnEven ? 3 : 1);
+    return (10 - sum % 10) % 10 == digits[count - 1];
+}
+
 // The main digits of one symbol into `digits`; false when a pattern, the parity or the check fails.
 using MainDigits = bool (*)(const std::uint32_t* symbol, int* digits, int* count);
 
 bool Ean13Digits(const std::uint32_t* symbol, int* digits, int* count) {
     int parity = 0;
-    for (int i = 0; i < 6; ++i) {
-        int row = 0;
-        if (!Digit(symbol, 3 + 4 * i, true, &digits[1 + i], &row)) return false;
-        parity = parity * 10 + row;
-    }
+    if (!LeftDigitsWithParity(symbol, digits + 1, &parity)) return false;
     digits[0] = -1;
     for (int i = 0; i < 10; ++i)
         if (kEan13Parity[i] == parity) {
             digits[0] = i;
             break;
         }
-    if (digits[0] < 0) return false;
-    for (int i = 0; i < 6; ++i) {
-        int row = 0;
-        if (!Digit(symbol, 32 + 4 * i, false, &digits[7 + i], &row)) return false;
-    }
-    int sum = 0;
-    for (int i = 0; i < 12; ++i)
-        sum += digits[i] * (i % 2 == 1 ? 3 : 1);
-    if ((10 - sum % 10) % 10 != digits[12]) return false;
+    if (digits[0] < 0 || !RowLDigits(symbol, 32, 6, digits + 7) || !CheckDigitHolds(digits, 13, false))
+        return false;
     *count = 13;
     return true;
 }
 
 bool Ean8Digits(const std::uint32_t* symbol, int* digits, int* count) {
-    for (int i = 0; i < 8; ++i) {
-        int row = 0;
-        if (!Digit(symbol, i < 4 ? 3 + 4 * i : 24 + 4 * (i - 4), false, &digits[i], &row)) return false;
-    }
-    int sum = 0;
-    for (int i = 0; i < 7; ++i)
-        sum += digits[i] * (i % 2 == 0 ? 3 : 1);
-    if ((10 - sum % 10) % 10 != digits[7]) return false;
+    if (!RowLDigits(symbol, 3, 4, digits) || !RowLDigits(symbol, 24, 4, digits + 4) ||
+        !CheckDigitHolds(digits, 8, true))
+        return false;
     *count = 8;
     return true;
 }
 
 bool UpcEDigits(const std::uint32_t* symbol, int* digits, int* count) {
     int parity = 0;
-    for (int i = 0; i < 6; ++i) {
-        int row = 0;
-        if (!Digit(symbol, 3 + 4 * i, true, &digits[1 + i], &row)) return false;
-        parity = parity * 10 + row;
-    }
+    if (!LeftDigitsWithParity(symbol, digits + 1, &parity)) return false;
     for (int system = 0; system < 2; ++system)
         for (int check = 0; check < 10; ++check)
             if (kUpcEParity[system][check] == parity) {
