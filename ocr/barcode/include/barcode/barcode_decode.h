@@ -1,0 +1,40 @@
+// The 1-D barcode reader's entry: finds and decodes one barcode or POSTNET code in a 1- or 8-bit engine
+// image. It keeps no state between calls and allocates only one array of per-row counts.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "ocrcore/ocr_image.h"
+
+namespace ocr {
+
+// The symbologies to try, one bit each (the caller passes the low 16 bits of its mode word); bits not
+// listed are ignored.
+using BarcodeMode = std::uint16_t;
+inline constexpr BarcodeMode kBarcodeCode128 = 0x1;
+inline constexpr BarcodeMode kBarcodeEan13 = 0x2;  // EAN-13 and UPC-A, with add-ons
+inline constexpr BarcodeMode kBarcodeEan8 = 0x4;
+inline constexpr BarcodeMode kBarcodeUpcE = 0x8;
+inline constexpr BarcodeMode kBarcodeCode93 = 0x10;
+inline constexpr BarcodeMode kBarcodeCode39 = 0x20;
+inline constexpr BarcodeMode kBarcodeIndustrial25 = 0x40;
+inline constexpr BarcodeMode kBarcodeInterleaved25 = 0x80;
+inline constexpr BarcodeMode kBarcodeCodabar = 0x100;
+inline constexpr BarcodeMode kBarcodeMatrix25 = 0x200;
+inline constexpr BarcodeMode kBarcodePostnet = 0x400;
+inline constexpr BarcodeMode kBarcodeAll = 0x7FF;
+
+// A BarcodeResult: the text as 8-bit characters and a zero byte, so at most 39 characters.
+inline constexpr std::size_t kBarcodeResultSize = 40;
+
+// True when a code was read and `result` holds its text. False, with `result` untouched, for a depth other
+// than 1 or 8 bits, a width or height below 1, no memory, or no row with 17 or more transitions; false with
+// `result` zeroed when rows were tried but nothing was read.
+// `result` is a BarcodeResult. The signature is the engine seam's barcode slot.
+bool BarcodeDecode(OcrImage image, void* result, BarcodeMode mode);
+
+// Installs BarcodeDecode in the engine's service table.
+void OcrInstallBarcodeServices();
+
+}  // namespace ocr

@@ -1,0 +1,290 @@
+// EAN-13 (with UPC-A), EAN-8 and UPC-E, each with an optional 2- or 5-digit add-on. Only the start guard is
+// searched; the centre and end guards and the add-on lie at fixed offsets from it.
+#include <cmath>
+
+#include "run_decoders.h"
+#include "run_symbol.h"
+
+namespace ocr {
+
+namespace {
+
+using namespace barcode;
+
+// Digit patterns, four widths space first: row L (odd parity) then row G (even parity).
+constexpr std::int32_t kDigits[2][10] = {
+    {3211, 2221, 2122, 1411, 1132, 1231, 1114, 1312, 1213, 3112},
+    {1123, 1222, 2212, 1141, 2311, 1321, 4111, 2131, 3121, 2113},
+};
+// Rows (1 = L, 2 = G) of the six left digits of EAN-13 by the leading digit.
+constexpr std::int32_t kEan13Parity[10] = {111111, 112122, 112212, 112221, 121122,
+                                           122112, 122211, 121212, 121221, 122121};
+// UPC-E rows by check digit, number system 0 then 1.
+constexpr std::int32_t kUpcEParity[2][10] = {
+    {222111, 221211, 221121, 221112, 212211, 211221, 211122, 212121, 212112, 211212},
+    {111222, 112122, 112212, 112221, 121122, 122112, 122211, 121212, 121221, 122121},
+};
+constexpr std::int32_t kAddOn2Parity[4] = {11, 12, 21, 22};
+constexpr std::int32_t kAddOn5Parity[10] = {22111, 21211, 21121, 21112, 12211,
+                                            11221, 11122, 12121, 12112, 11212};
+
+// How one symbol of the family lies in its runs.
+struct Layout {
+    BarcodeMode bit;
+    int plainRuns;                         // the main symbol, also the minimum run count
+    std::initializer_list<int> guardBars;  // offsets from the start; every guard element is one module
+    std::initializer_list<int> guardSpaces;
+    int plainModules;
+    double startLimit;
+    double addOn5Limit;
+    double addOn2Limit;
+};
+
+constexpr int kAddOn2Runs = 14;  // gap, guard (3 runs), two digits and their separator
+constexpr int kAddOn5Runs = 32;
+constexpr int kAddOn2Modules = 20;
+constexpr int kAddOn5Modules = 47;
+
+double GuardDistance(Runs runs, int p, bool backward, const Layout& layout) {
+    auto at = [&](int offset) { return static_cast<double>(runs[backward ? p - offset : p + offset]); };
+    double bars = 0, spaces = 0;
+    for (int o : layout.guardBars)
+        bars += at(o);
+    for (int o : layout.guardSpaces)
+        spaces += at(o);
+    const double barUnit = bars / static_cast<double>(layout.guardBars.size());
+    const double spaceUnit = spaces / static_cast<double>(layout.guardSpaces.size());
+    double d = 0;
+    for (int o : layout.guardBars)
+        d += std::fabs(at(o) / barUnit - 1);
+    for (int o : layout.guardSpaces)
+        d += std::fabs(at(o) / spaceUnit - 1);
+    return d;
+}
+
+// The run count of the symbol with the add-on that follows it, or the plain count.
+int SymbolRuns(Runs runs, int p, bool backward, int available, const Layout& layout) {
+    auto at = [&](int offset) { return static_cast<double>(runs[backward ? p - offset : p + offset]); };
+    const int g = layout.plainRuns + 1;
+    if (available >= layout.plainRuns + kAddOn5Runs) {
+        const int bars[5] = {g, g + 8, g + 14, g + 20, g + 26};
+        const int spaces[5] = {g + 1, g + 7, g + 13, g + 19, g + 25};
+        double barSum = at(g + 2), spaceSum = 0;
+        for (int i = 0; i < 5; ++i) {
+            barSum += at(bars[i]);
+            spaceSum += at(spaces[i]);
+        }
+        const double barUnit = barSum / 7, spaceUnit = spaceSum / 5;
+        const double wide = at(g + 2) / barUnit;
+        bool shape = true;
+        double d = 0;
+        for (int i = 0; i < 5; ++i) {
+            shape = shape && wide > at(bars[i]) / barUnit;
+            d += std::fabs(at(bars[i]) / barUnit - 1) + std::fabs(at(spaces[i]) / spaceUnit - 1);
+        }
+        return shape && d < layout.addOn5Limit ? layout.plainRuns + kAddOn5Runs : layout.plainRuns;
+    }
+    if (available >= layout.plainRuns + kAddOn2Runs) {
+        const double barUnit = (at(g) + at(g + 8) + at(g + 2)) / 4;
+        const double s1 = at(g + 1) / barUnit, s7 = at(g + 7) / barUnit;
+        const double spaceMean = (s1 + s7) / 2;
+        const double x[4] = {at(g) / barUnit, s1 / spaceMean, at(g + 8) / barUnit, s7 / spaceMean};
+        const double wide = at(g + 2) / barUnit;
+        const bool shape = wide > x[0] && wide > x[2] && wide > x[1] && wide > x[3];
+        double d = 0;
+        for (double v : x)
+            d += std::fabs(v - 1);
+        if (shape && d < layout.addOn2Limit) return layout.plainRuns + kAddOn2Runs;
+    }
+    return layout.plainRuns;
+}
+
+// One digit at `at`: its value, and its row (1 = L, 2 = G) when G is allowed.
+bool Digit(const std::uint32_t* symbol, int at, bool withG, int* digit, int* row) {
+    for (int r = 0; r < (withG ? 2 : 1); ++r) {
+        const int v = LookUpPattern(kDigits[r], 10, symbol + at, 4);
+        if (v >= 0) {
+            *digit = v;
+            *row = r + 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The add-on digits appended to `digits` from `count` on; false when its parity check fails.
+bool AddOnDigits(const std::uint32_t* symbol, int g, int addOnDigits, int* digits, int* count) {
+    int parity = 0;
+    for (int i = 0; i < addOnDigits; ++i) {
+        int d = 0, row = 0;
+        if (!Digit(symbol, g + 3 + 6 * i, true, &d, &row)) return false;
+        digits[(*count)++] = d;
+        parity = parity * 10 + row;
+    }
+    const int* a = digits + *count - addOnDigits;
+    if (addOnDigits == 2) return kAddOn2Parity[(10 * a[0] + a[1]) % 4] == parity;
+    int index = 10;
+    for (int i = 0; i < 10; ++i)
+        if (kAddOn5Parity[i] == parity) {
+            index = i;
+            break;
+        }
+    return index == (3 * (a[0] + a[2] + a[4]) + 9 * (a[1] + a[3])) % 10;
+}
+
+// Six digits at runs 3, 7, ..., 23 in rows L then G into `digits`, and their rows as a six-digit number.
+bool LeftDigitsWithParity(const std::uint32_t* symbol, int* digits, int* parity) {
+    *parity = 0;
+    for (int i = 0; i < 6; ++i) {
+        int row = 0;
+        if (!Digit(symbol, 3 + 4 * i, true, &digits[i], &row)) return false;
+        *parity = *parity * 10 + row;
+    }
+    return true;
+}
+
+// `count` digits from run `first` on, four runs apart, in row L only.
+bool RowLDigits(const std::uint32_t* symbol, int first, int count, int* digits) {
+    int row = 0;
+    for (int i = 0; i < count; ++i)
+        if (!Digit(symbol, first + 4 * i, false, &digits[i], &row)) return false;
+    return true;
+}
+
+// The last of `count` digits against the weighted sum of the others (weight 3 where `threeOnEven` says).
+bool CheckDigitHolds(const int* digits, int count, bool threeOnEven) {
+    int sum = 0;
+    for (int i = 0; i < count - 1; ++i)
+        sum += digits[i] * ((i % 2 == 0) == threeOnEven ? 3 : 1);
+    return (10 - sum % 10) % 10 == digits[count - 1];
+}
+
+// The main digits of one symbol into `digits`; false when a pattern, the parity or the check fails.
+using MainDigits = bool (*)(const std::uint32_t* symbol, int* digits, int* count);
+
+bool Ean13Digits(const std::uint32_t* symbol, int* digits, int* count) {
+    int parity = 0;
+    if (!LeftDigitsWithParity(symbol, digits + 1, &parity)) return false;
+    digits[0] = -1;
+    for (int i = 0; i < 10; ++i)
+        if (kEan13Parity[i] == parity) {
+            digits[0] = i;
+            break;
+        }
+    if (digits[0] < 0 || !RowLDigits(symbol, 32, 6, digits + 7) || !CheckDigitHolds(digits, 13, false))
+        return false;
+    *count = 13;
+    return true;
+}
+
+bool Ean8Digits(const std::uint32_t* symbol, int* digits, int* count) {
+    if (!RowLDigits(symbol, 3, 4, digits) || !RowLDigits(symbol, 24, 4, digits + 4) ||
+        !CheckDigitHolds(digits, 8, true))
+        return false;
+    *count = 8;
+    return true;
+}
+
+bool UpcEDigits(const std::uint32_t* symbol, int* digits, int* count) {
+    int parity = 0;
+    if (!LeftDigitsWithParity(symbol, digits + 1, &parity)) return false;
+    for (int system = 0; system < 2; ++system)
+        for (int check = 0; check < 10; ++check)
+            if (kUpcEParity[system][check] == parity) {
+                digits[0] = system;
+                digits[7] = check;
+                *count = 8;
+                return true;
+            }
+    return false;
+}
+
+// One attempt in one direction: start guard, add-on, quantising, digits and text. `n` receives the
+// symbol's run count.
+bool ReadFamily(char* text, Runs runs, int runCount, bool backward, const Layout& layout, MainDigits main,
+                int* n) {
+    const Candidates starts = backward ? BackwardStarts(runCount, layout.plainRuns, 12)
+                                       : ForwardStarts(runCount, layout.plainRuns, 12);
+    if (starts.empty()) return false;
+    int best = -1;
+    double bestDistance = kNoGuard;
+    for (int p = starts.first;; p += starts.step) {
+        const double d = GuardDistance(runs, p, backward, layout);
+        if (bestDistance > d + 0.5) {
+            best = p;
+            bestDistance = d;
+        }
+        if (starts.step > 0 ? p + starts.step > starts.last : p + starts.step < starts.last) break;
+    }
+    if (bestDistance > layout.startLimit) return false;
+    const int available = backward ? best + 1 : runCount - best;
+    *n = SymbolRuns(runs, best, backward, available, layout);
+    const int gap = layout.plainRuns;
+    const int addOnDigits = *n == layout.plainRuns + kAddOn5Runs   ? 5
+                            : *n == layout.plainRuns + kAddOn2Runs ? 2
+                                                                   : 0;
+    const int modules = layout.plainModules + (addOnDigits == 5   ? kAddOn5Modules
+                                               : addOnDigits == 2 ? kAddOn2Modules
+                                                                  : 0);
+    std::uint32_t symbol[kMaxSymbolRuns] = {};
+    CopySymbolRuns(runs, {best, 0, backward}, 0, *n, symbol);
+    const int barModules = static_cast<int>(layout.guardBars.size());
+    const int spaceModules = static_cast<int>(layout.guardSpaces.size());
+    if (!QuantiseModules(symbol, *n, addOnDigits ? gap : -1, modules,
+                         {layout.guardBars, barModules, layout.guardSpaces, spaceModules}))
+        return false;
+    int digits[18];
+    int count = 0;
+    if (!main(symbol, digits, &count)) return false;
+    if (addOnDigits && !AddOnDigits(symbol, gap + 1, addOnDigits, digits, &count)) return false;
+    char out[19];
+    for (int i = 0; i < count; ++i)
+        out[i] = static_cast<char>('0' + digits[i]);
+    const bool upcA = main == Ean13Digits && digits[0] == 0;
+    return WriteText(text, upcA ? out + 1 : out, upcA ? count - 1 : count);
+}
+
+constexpr Layout kEan13{kBarcodeEan13, 59,     {0, 2, 28, 30, 56, 58}, {1, 27, 29, 31, 57}, 95, 4.0,
+                        4.0,           4.0 / 3};
+constexpr Layout kEan8{kBarcodeEan8, 43, {0, 2, 20, 22, 40, 42}, {1, 19, 21, 23, 41}, 67, 4.0, 4.0, 4.0 / 3};
+constexpr Layout kUpcE{kBarcodeUpcE, 33, {0, 2, 28, 30, 32}, {1, 27, 29, 31}, 51, 2.0, 2.0, 1.0};
+
+bool DecodeFamily(char* text, std::uint32_t* score, Runs runs, std::int32_t runCount, BarcodeMode mode,
+                  const Layout& layout, MainDigits main) {
+    if (!(mode & layout.bit) || runCount < layout.plainRuns) return false;
+    return ReadEitherWay([&](bool backward) {
+        int n = 0;
+        if (!ReadFamily(text, runs, runCount, backward, layout, main, &n)) return false;
+        *score = static_cast<std::uint32_t>(n);
+        return true;
+    });
+}
+
+}  // namespace
+
+bool BarcodeDecodeEan13(char* text, std::uint32_t* score, const std::uint32_t* runs, std::int32_t runCount,
+                        BarcodeMode mode) {
+    return DecodeFamily(text, score, runs, runCount, mode, kEan13, Ean13Digits);
+}
+
+bool BarcodeDecodeEan8(char* text, std::uint32_t* score, const std::uint32_t* runs, std::int32_t runCount,
+                       BarcodeMode mode) {
+    return DecodeFamily(text, score, runs, runCount, mode, kEan8, Ean8Digits);
+}
+
+// UPC-E refuses a symbol with more than 12 foreign runs in its row; such a forward read is not retried
+// backward.
+bool BarcodeDecodeUpcE(char* text, std::uint32_t* score, const std::uint32_t* runs, std::int32_t runCount,
+                       BarcodeMode mode) {
+    if (!(mode & kUpcE.bit) || runCount < kUpcE.plainRuns) return false;
+    for (bool backward : {false, true}) {
+        int n = 0;
+        if (!ReadFamily(text, runs, runCount, backward, kUpcE, UpcEDigits, &n)) continue;
+        if (runCount - n > 12) return false;
+        *score = static_cast<std::uint32_t>(n);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace ocr

@@ -1,0 +1,71 @@
+// Row transitions and row runs.
+#include "row_runs.h"
+
+#include <cstring>
+
+namespace ocr {
+
+namespace barcode {
+
+RowImage ViewOf(const OcrImage& image) {
+    RowImage view;
+    if (!image.header) return view;
+    const auto* header = reinterpret_cast<const std::uint8_t*>(image.header);
+    std::uint16_t bits = 0;
+    std::memcpy(&view.width, header + 4, 4);
+    std::memcpy(&view.height, header + 8, 4);
+    std::memcpy(&bits, header + 14, 2);
+    view.bitsPerPixel = bits;
+    view.pixels = image.bits;
+    if (view.width > 0) view.stride = RowStride(view.width, view.bitsPerPixel);
+    return view;
+}
+
+}  // namespace barcode
+
+std::int32_t BarcodeRowTransitions(const barcode::RowImage& image, std::int32_t row) {
+    if (image.bitsPerPixel != 1 && image.bitsPerPixel != 8) return 0;
+    const std::uint8_t* pixels = image.row(row);
+    std::int32_t x = 0;
+    while (x < image.width && !image.dark(pixels, x))
+        ++x;
+    if (x == image.width) return 0;
+    std::int32_t count = 0;
+    bool previous = true;
+    for (; x < image.width; ++x) {
+        const bool dark = image.dark(pixels, x);
+        if (dark != previous && ++count == kBarcodeMaxRuns) return count;
+        previous = dark;
+    }
+    return count;
+}
+
+void BarcodeRowRuns(const barcode::RowImage& image, std::uint32_t* runs, std::int32_t* count,
+                    std::int32_t row) {
+    *count = 1;
+    runs[0] = 0;
+    if (image.bitsPerPixel != 1 && image.bitsPerPixel != 8) return;
+    const std::uint8_t* pixels = image.row(row);
+    std::int32_t x = 0;
+    while (x < image.width && image.blank(pixels, x))
+        ++x;
+    if (x == image.width) return;
+    std::int32_t stored = 0;
+    bool dark = image.dark(pixels, x);
+    if (!dark) runs[stored++] = 0;  // a leading gray pixel opens the list with an empty bar
+    std::uint32_t width = 0;
+    for (; x < image.width; ++x) {
+        const bool d = image.dark(pixels, x);
+        if (d != dark) {
+            runs[stored++] = width;
+            if (stored == kBarcodeMaxRuns) break;
+            width = 0;
+            dark = d;
+        }
+        ++width;
+    }
+    if (stored < kBarcodeMaxRuns && dark) runs[stored++] = width;
+    *count = stored;
+}
+
+}  // namespace ocr

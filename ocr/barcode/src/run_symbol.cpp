@@ -1,0 +1,158 @@
+// The shared steps of the run decoders.
+#include "run_symbol.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace ocr::barcode {
+
+Candidates ForwardStarts(int n, int minRuns, int margin) {
+    return {0, std::min(n - minRuns, margin), 2};
+}
+
+Candidates ForwardStops(int n, int minRuns, int stopRuns, int margin) {
+    return {n - stopRuns, std::max(n - stopRuns - margin, minRuns - stopRuns), -2};
+}
+
+Candidates BackwardStarts(int n, int minRuns, int margin) {
+    return {n - 1, std::max(n - 1 - margin, minRuns - 1), -2};
+}
+
+Candidates BackwardStops(int n, int minRuns, int stopRuns, int margin) {
+    return {stopRuns - 1, std::min(n - minRuns + stopRuns - 1, stopRuns - 1 + margin), 2};
+}
+
+void ReadWidths(Runs runs, int at, int count, bool backward, double* out) {
+    for (int i = 0; i < count; ++i)
+        out[i] = runs[backward ? at - i : at + i];
+}
+
+bool WiderThan(const double* w, int wide, std::initializer_list<int> others) {
+    for (int o : others)
+        if (!(w[wide] > w[o])) return false;
+    return true;
+}
+
+namespace {
+
+double Distance(const double* w, const int* modules, int count, bool spaces) {
+    double bars = 0, barModules = 0, gaps = 0, gapModules = 0;
+    for (int i = 0; i < count; ++i) {
+        if (i % 2 == 0) {
+            bars += w[i];
+            barModules += modules[i];
+        } else {
+            gaps += w[i];
+            gapModules += modules[i];
+        }
+    }
+    const double barUnit = bars / barModules;
+    const double gapUnit = gaps / gapModules;
+    double d = 0;
+    for (int i = 0; i < count; ++i) {
+        if (i % 2 == 0)
+            d += std::fabs(w[i] / barUnit - modules[i]);
+        else if (spaces)
+            d += std::fabs(w[i] / gapUnit - modules[i]);
+    }
+    return d;
+}
+
+}  // namespace
+
+double PatternDistance(const double* w, const int* modules, int count) {
+    return Distance(w, modules, count, true);
+}
+
+double BarPatternDistance(const double* w, const int* modules, int count) {
+    return Distance(w, modules, count, false);
+}
+
+void CopySymbolRuns(Runs runs, const SymbolSpan& span, int from, int count, std::uint32_t* out) {
+    for (int i = 0; i < count; ++i)
+        out[i] = runs[span.at(from + i)];
+}
+
+bool QuantiseModules(std::uint32_t* symbol, int n, int gap, int totalModules, const ModuleGuards& guards) {
+    double sum = 0;
+    for (int i = 0; i < n; ++i)
+        if (i != gap) sum += symbol[i];
+    const double m = sum / totalModules;
+    double barSum = 0, spaceSum = 0;
+    for (int i : guards.bars)
+        barSum += symbol[i];
+    for (int i : guards.spaces)
+        spaceSum += symbol[i];
+    const double bar = barSum / guards.barModules;
+    const double space = spaceSum / guards.spaceModules;
+    if (std::fabs(bar - m) > 0.5 * m || std::fabs(space - m) > 0.5 * m) return false;
+    double a = (bar + m) / 2;
+    double b = (space + m) / 2;
+    if (std::fabs(a - b) > 2.0) {
+        if (std::fabs(bar - m) > std::fabs(space - m))
+            a = (a + b) / 2;
+        else if (std::fabs(space - m) > std::fabs(bar - m))
+            b = (b + a) / 2;
+    }
+    for (int i = 0; i < n; ++i) {
+        if (i == gap) continue;
+        const double unit = i % 2 == 0 ? a : b;
+        int best = 1;
+        double bestDiff = std::fabs(symbol[i] - unit);
+        for (int k = 2; k <= 4; ++k) {
+            const double diff = std::fabs(symbol[i] - k * unit);
+            if (diff < bestDiff) {
+                best = k;
+                bestDiff = diff;
+            }
+        }
+        if (bestDiff > m) return false;
+        symbol[i] = static_cast<std::uint32_t>(best);
+    }
+    return true;
+}
+
+bool QuantiseTwoWidths(std::uint32_t* symbol, int offset, int stride, int count, const TwoWidthRule& rule) {
+    if (count <= 0 || count > kMaxSymbolRuns || rule.narrowCount <= 0 || rule.narrowCount > count ||
+        rule.wideDivisor <= 0)
+        return false;
+    std::uint32_t sorted[kMaxSymbolRuns];
+    for (int i = 0; i < count; ++i)
+        sorted[i] = symbol[offset + i * stride];
+    std::sort(sorted, sorted + count);
+    double narrowSum = 0, wideSum = 0;
+    for (int i = 0; i < count; ++i)
+        (i < rule.narrowCount ? narrowSum : wideSum) += sorted[i];
+    const double narrow = narrowSum / rule.narrowCount;
+    const double wide = wideSum / rule.wideDivisor;
+    const double tolerance = rule.tolerance * narrow;
+    for (int i = 0; i < count; ++i) {
+        std::uint32_t& v = symbol[offset + i * stride];
+        const double toNarrow = std::fabs(v - narrow);
+        const double toWide = std::fabs(v - wide);
+        if (std::min(toNarrow, toWide) > tolerance) return false;
+        const bool isWide = rule.tieWide ? toWide <= toNarrow : toWide < toNarrow;
+        v = isWide ? 2 : 1;
+    }
+    return true;
+}
+
+int LookUpPattern(const std::int32_t* table, int entries, const std::uint32_t* modules, int count,
+                  int stride) {
+    std::int64_t pattern = 0;
+    for (int i = 0; i < count; ++i)
+        pattern = pattern * 10 + modules[i * stride];
+    for (int e = 0; e < entries; ++e)
+        if (table[e] == pattern) return e;
+    return -1;
+}
+
+bool WriteText(char* slot, const char* text, int length) {
+    if (length < 0 || length > kMaxTextLength) return false;
+    std::memcpy(slot, text, static_cast<size_t>(length));
+    slot[length] = '\0';
+    return true;
+}
+
+}  // namespace ocr::barcode

@@ -1,0 +1,148 @@
+// The steps every run decoder shares: guard candidates within a margin of the row's ends, their shape
+// tests and distances, the span of the found symbol, its copy in reading order, the two quantisers that
+// turn pixel widths into modules, the pattern lookup and the text slot.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+namespace ocr::barcode {
+
+using Runs = const std::uint32_t*;
+inline constexpr int kMaxSymbolRuns = 420;
+inline constexpr int kMaxTextLength = 39;
+
+// Candidate positions first, first + step, ... up to last (inclusive); empty when last lies behind first.
+struct Candidates {
+    int first = 0;
+    int last = -1;
+    int step = 2;
+    bool empty() const { return step > 0 ? last < first : last > first; }
+};
+
+// n runs in the row, a decoder of at least `minRuns` runs, a stop pattern of `stopRuns` runs.
+Candidates ForwardStarts(int n, int minRuns, int margin);
+Candidates ForwardStops(int n, int minRuns, int stopRuns, int margin);
+Candidates BackwardStarts(int n, int minRuns, int margin);
+Candidates BackwardStops(int n, int minRuns, int stopRuns, int margin);
+
+// `count` widths from `at`, at increasing indices or (backward) at decreasing ones.
+void ReadWidths(Runs runs, int at, int count, bool backward, double* out);
+
+// A shape test: element `wide` strictly wider than every element of `others`.
+bool WiderThan(const double* w, int wide, std::initializer_list<int> others);
+// Bars (even elements) normalised by their sum over their expected modules, spaces likewise; the sum of
+// |normalised - expected| over all elements.
+double PatternDistance(const double* w, const int* modules, int count);
+// The same over the bars only; the spaces are neither normalised nor scored.
+double BarPatternDistance(const double* w, const int* modules, int count);
+
+inline constexpr double kNoShape = -1.0;
+inline constexpr double kNoGuard = 100.0;
+
+struct GuardChoice {
+    int position = -1;
+    int kind = 0;  // what the shape test told (code set, start letter)
+    double distance = kNoGuard;
+};
+
+// The best candidate: a later one replaces the best only when it is closer by more than 0.5. `score`
+// (widths, kind out) gives the distance, or kNoShape when the shape test fails.
+template <class Score>
+GuardChoice ChooseGuard(Runs runs, Candidates at, int length, bool backward, Score&& score) {
+    GuardChoice best;
+    if (at.empty()) return best;
+    for (int p = at.first;; p += at.step) {
+        double w[12];
+        ReadWidths(runs, p, length, backward, w);
+        int kind = 0;
+        const double d = score(static_cast<const double*>(w), &kind);
+        if (d >= 0 && best.distance > d + 0.5) best = {p, kind, d};
+        if (p == at.last || (at.step > 0 ? p + at.step > at.last : p + at.step < at.last)) break;
+    }
+    return best;
+}
+
+// A found symbol: from the first run of its start pattern to the last run of its stop pattern, read at
+// increasing indices, or (backward) at decreasing ones for a symbol lying mirrored in the row.
+struct SymbolSpan {
+    int first = 0;
+    int last = 0;
+    bool backward = false;
+    int length() const { return backward ? first - last : last - first; }
+    // Index in the row of the symbol's run `i` in reading order.
+    int at(int i) const { return backward ? first - i : first + i; }
+};
+
+struct GuardRule {
+    int minRuns;
+    int margin;
+    int startRuns;  // runs read for the start pattern
+    int stopRuns;   // runs of the stop pattern
+    double startLimit;
+    double stopLimit;
+};
+
+// Start and stop chosen separately in one direction; false when either best distance is over its limit.
+template <class StartScore, class StopScore>
+bool FindGuards(Runs runs, int n, const GuardRule& rule, bool backward, StartScore&& startScore,
+                StopScore&& stopScore, SymbolSpan* span, int* startKind = nullptr, int* stopKind = nullptr) {
+    const Candidates starts =
+        backward ? BackwardStarts(n, rule.minRuns, rule.margin) : ForwardStarts(n, rule.minRuns, rule.margin);
+    const GuardChoice start = ChooseGuard(runs, starts, rule.startRuns, backward, startScore);
+    if (start.distance > rule.startLimit) return false;
+    const Candidates stops = backward ? BackwardStops(n, rule.minRuns, rule.stopRuns, rule.margin)
+                                      : ForwardStops(n, rule.minRuns, rule.stopRuns, rule.margin);
+    const GuardChoice stop = ChooseGuard(runs, stops, rule.stopRuns, backward, stopScore);
+    if (stop.distance > rule.stopLimit) return false;
+    span->backward = backward;
+    span->first = start.position;
+    span->last = backward ? stop.position - rule.stopRuns + 1 : stop.position + rule.stopRuns - 1;
+    if (startKind) *startKind = start.kind;
+    if (stopKind) *stopKind = stop.kind;
+    return true;
+}
+
+// Copies `count` runs of the symbol from its run `from` on, in reading order.
+void CopySymbolRuns(Runs runs, const SymbolSpan& span, int from, int count, std::uint32_t* out);
+
+// Guard runs of a multi-width symbol (indices into the symbol's runs) with their total modules.
+struct ModuleGuards {
+    std::initializer_list<int> bars;
+    int barModules;
+    std::initializer_list<int> spaces;
+    int spaceModules;
+};
+
+// Widths of 1 to 4 modules: each run of the symbol (but `gap`, -1 for none) becomes the module count of the
+// nearest of the bar or space references; false when the guards stray more than half a module from the
+// overall module or a run lies more than a module from every reference.
+bool QuantiseModules(std::uint32_t* symbol, int n, int gap, int totalModules, const ModuleGuards& guards);
+
+struct TwoWidthRule {
+    int narrowCount;   // how many of the sorted values are narrow
+    int wideDivisor;   // the wide mean is the sum of the rest over this
+    double tolerance;  // of the narrow mean
+    bool tieWide;
+};
+
+// Narrow (1) or wide (2) for the `count` values at symbol[offset], symbol[offset + stride], ...; false when
+// a value lies further than the tolerance from both means.
+bool QuantiseTwoWidths(std::uint32_t* symbol, int offset, int stride, int count, const TwoWidthRule& rule);
+
+// The index of the first entry equal to the decimal number of `count` module counts (first most
+// significant), or -1.
+int LookUpPattern(const std::int32_t* table, int entries, const std::uint32_t* modules, int count,
+                  int stride = 1);
+
+// Writes `length` characters and a zero byte into the 40-byte slot; false (nothing written) for a text
+// longer than 39 characters, which the slot cannot hold whole.
+bool WriteText(char* slot, const char* text, int length);
+
+// Runs the forward attempt and, when it fails, the backward one.
+template <class Attempt>
+bool ReadEitherWay(Attempt&& attempt) {
+    return attempt(false) || attempt(true);
+}
+
+}  // namespace ocr::barcode

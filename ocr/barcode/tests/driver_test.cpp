@@ -1,0 +1,136 @@
+// The driver on whole images: depths and sizes it refuses, rows it tries, the passes and the vote.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "barcode/barcode_decode.h"
+#include "ocrcore/engine_services.h"
+#include "test_runs.h"
+
+namespace {
+
+using barcode_test::Reversed;
+using barcode_test::RunsOfBits;
+using barcode_test::Span;
+using barcode_test::TestImage;
+
+constexpr const char* kCode128Abcd = "D2 12 C2 43 42 C8 4D BB B1 D6";
+constexpr const char* kEan13 = "A2 D3 B3 26 F4 EA B3 6C 85 72 74 4A";
+constexpr const char* kEan13Plus5 = "A2 D3 B3 26 F4 EA B3 6C 85 72 74 4A 02 D9 A4 D4 2A 35 88";
+
+struct Decoded {
+    bool ok;
+    std::string text;
+    bool untouched;
+    bool zeroed;
+};
+
+Decoded Decode(const ocr::OcrImage& image, ocr::BarcodeMode mode = ocr::kBarcodeAll) {
+    char result[48];
+    std::memset(result, 'x', sizeof result);
+    const bool ok = ocr::BarcodeDecode(image, result, mode);
+    Decoded d{ok, {}, true, true};
+    for (int i = 0; i < 48; ++i) {
+        d.untouched = d.untouched && result[i] == 'x';
+        if (i < 40) d.zeroed = d.zeroed && result[i] == 0;
+    }
+    EXPECT_EQ(result[40], 'x') << "written past the 40-byte result";
+    if (ok) d.text = std::string(result, strnlen(result, 40));
+    return d;
+}
+
+// A symbol painted on every row between a quiet zone of 10 px each side.
+std::unique_ptr<TestImage> SymbolImage(const std::vector<std::uint32_t>& runs, int bits, int height = 12) {
+    auto image = std::make_unique<TestImage>(Span(runs) + 20, height, bits);
+    image->paintRuns(runs, 10, 0, height);
+    return image;
+}
+
+TEST(Driver, ReadsUprightAndTurnedSymbolsAtBothDepths) {
+    for (int bits : {1, 8})
+        for (bool turned : {false, true}) {
+            SCOPED_TRACE(std::to_string(bits) + (turned ? " bits, turned" : " bits"));
+            const auto runs = RunsOfBits(kCode128Abcd, 2);
+            auto image = SymbolImage(turned ? Reversed(runs) : runs, bits);
+            const Decoded d = Decode(image->image);
+            EXPECT_TRUE(d.ok);
+            EXPECT_EQ(d.text, "abcd");
+            EXPECT_FALSE(Decode(image->image, ocr::kBarcodeAll & ~ocr::kBarcodeCode128).ok);
+        }
+}
+
+TEST(Driver, RefusesWhatItCannotReadWithoutTouchingTheResult) {
+    struct Case {
+        const char* name;
+        std::int32_t width, height;
+        int bits;
+    };
+    const Case cases[] = {
+        {"4 bits", 64, 8, 4},           {"24 bits", 64, 8, 24}, {"no width", 0, 8, 8},
+        {"negative height", 64, -8, 8}, {"no rows", 64, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestImage image(c.width, c.height, c.bits, 0);
+        const Decoded d = Decode(image.image);
+        EXPECT_FALSE(d.ok);
+        EXPECT_TRUE(d.untouched);
+    }
+    // Eight bars make 15 transitions a row: no row qualifies and nothing is tried.
+    TestImage few(64, 4, 1);
+    few.paintRuns({2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}, 4, 0, 4);
+    const Decoded d = Decode(few.image);
+    EXPECT_FALSE(d.ok);
+    EXPECT_TRUE(d.untouched);
+}
+
+TEST(Driver, RowsTriedButNothingReadLeaveTheResultZeroed) {
+    // Even stripes: 21 bars and 20 spaces of 2 px, plenty of transitions and no symbol. (Periodic stripes
+    // of mixed widths can read as a 2 of 5 code, which has no check digit.)
+    TestImage noise(100, 6, 1);
+    noise.paintRuns(std::vector<std::uint32_t>(41, 2), 4, 0, 6);
+    const Decoded d = Decode(noise.image);
+    EXPECT_FALSE(d.ok) << d.text;
+    EXPECT_TRUE(d.zeroed);
+}
+
+TEST(Driver, AnAddOnReadOnOnePassBeatsPlainReadsOnOthers) {
+    // Rows 0-17 hold the symbol with its add-on cut off, rows 18 and 19 the whole symbol: pass 1 reads the
+    // plain symbol (59), pass 2 the one with the add-on (91), and the score decides.
+    const auto plain = RunsOfBits(kEan13, 2);
+    const auto full = RunsOfBits(kEan13Plus5, 2);
+    TestImage image(Span(full) + 20, 20, 1);
+    image.paintRuns(plain, 10, 0, 18);
+    image.paintRuns(full, 10, 18, 20);
+    const Decoded d = Decode(image.image);
+    EXPECT_TRUE(d.ok);
+    EXPECT_EQ(d.text, "590123412345712345");
+}
+
+TEST(Driver, PostnetIsReadBesideTheRunDecoders) {
+    // 32 bars, tall ones on rows 0-19, short ones on rows 0-7.
+    constexpr const char* kTall = "80A0882820888222";
+    TestImage image(180, 24, 8);
+    for (int i = 0; i < 32; ++i) {
+        const int nibble = std::stoi(std::string(1, kTall[(2 * i) / 4]), nullptr, 16);
+        const bool tall = (nibble >> (3 - (2 * i) % 4)) & 1;
+        for (int r = 0; r < (tall ? 20 : 8); ++r)
+            for (int k = 0; k < 2; ++k)
+                image.set(8 + 5 * i + k, r, true);
+    }
+    EXPECT_EQ(Decode(image.image).text, "12345");
+    EXPECT_FALSE(Decode(image.image, ocr::kBarcodeAll & ~ocr::kBarcodePostnet).ok);
+}
+
+TEST(Driver, InstalledInTheEngineSeamsBarcodeSlot) {
+    auto image = SymbolImage(RunsOfBits(kCode128Abcd, 2), 1);
+    char result[40] = {};
+    EXPECT_FALSE(ocr::OcrServiceTable().BarcodeDecode(image->image, result, ocr::kBarcodeAll));
+    ocr::OcrInstallBarcodeServices();
+    EXPECT_TRUE(ocr::OcrServiceTable().BarcodeDecode(image->image, result, ocr::kBarcodeAll));
+    EXPECT_STREQ(result, "abcd");
+    ocr::OcrResetServices();
+}
+
+}  // namespace

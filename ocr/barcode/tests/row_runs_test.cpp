@@ -1,0 +1,112 @@
+// Row transitions and row runs on 1- and 8-bit rows, and the third pass's row order.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "row_passes.h"
+#include "row_runs.h"
+#include "test_runs.h"
+
+namespace {
+
+using barcode_test::TestImage;
+
+// A one-row image from a pixel string: '#' dark, '.' light; in 8 bits '+' is a light gray 128.
+struct RowCase {
+    const char* pixels;
+    int bits;
+    std::int32_t transitions;
+    std::vector<std::uint32_t> runs;
+};
+
+std::unique_ptr<TestImage> RowImageOf(const char* pixels, int bits) {
+    const auto width = static_cast<std::int32_t>(std::strlen(pixels));
+    auto image = std::make_unique<TestImage>(width, 1, bits);
+    for (std::int32_t x = 0; x < width; ++x) {
+        image->set(x, 0, pixels[x] == '#');
+        if (pixels[x] == '+') image->image.bits[x] = 128;
+    }
+    return image;
+}
+
+TEST(RowRuns, TransitionsAndRunsOfOneRow) {
+    const RowCase cases[] = {
+        {"...##.#..###", 1, 4, {2, 1, 1, 2, 3}},
+        {"##..#", 1, 2, {2, 2, 1}},
+        {"..##..", 1, 1, {2}},  // a final space is never stored
+        {"......", 1, 0, {0}},  // an all-light row is one empty run
+        {"...##.#..###", 8, 4, {2, 1, 1, 2, 3}},
+        // 8 bits: a leading gray pixel is not skipped and opens the list with an empty bar, though the
+        // transition count skips it as light
+        {"..+##.#", 8, 2, {0, 1, 2, 1, 1}},
+        {"++++", 8, 0, {0}},
+    };
+    for (const RowCase& c : cases) {
+        SCOPED_TRACE(std::string(c.pixels) + " at " + std::to_string(c.bits) + " bits");
+        auto image = RowImageOf(c.pixels, c.bits);
+        EXPECT_EQ(ocr::BarcodeRowTransitions(image->view(), 0), c.transitions);
+        std::uint32_t runs[420] = {};
+        std::int32_t count = -1;
+        ocr::BarcodeRowRuns(image->view(), runs, &count, 0);
+        EXPECT_EQ(std::vector<std::uint32_t>(runs, runs + count), c.runs);
+    }
+}
+
+TEST(RowRuns, RowsOfMoreThan420TransitionsStopAt420) {
+    std::string pixels;
+    for (int i = 0; i < 300; ++i)
+        pixels += "#.";
+    for (int bits : {1, 8}) {
+        auto image = RowImageOf(pixels.c_str(), bits);
+        EXPECT_EQ(ocr::BarcodeRowTransitions(image->view(), 0), 420);
+        std::uint32_t runs[420] = {};
+        std::int32_t count = 0;
+        ocr::BarcodeRowRuns(image->view(), runs, &count, 0);
+        EXPECT_EQ(count, 420);
+        EXPECT_EQ(runs[419], 1u);
+    }
+}
+
+TEST(RowRuns, OtherDepthsGiveNoTransitionsAndOneEmptyRun) {
+    TestImage image(16, 1, 4, 0);
+    EXPECT_EQ(ocr::BarcodeRowTransitions(image.view(), 0), 0);
+    std::uint32_t runs[420] = {};
+    std::int32_t count = 0;
+    ocr::BarcodeRowRuns(image.view(), runs, &count, 0);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(runs[0], 0u);
+}
+
+TEST(RowPasses, ThirdPassGoesOutFromTheMiddleAndStopsAtEitherBound) {
+    std::vector<std::int32_t> visited;
+    EXPECT_FALSE(ocr::barcode::VisitMiddleOut(10, 20, [&](std::int32_t r) {
+        visited.push_back(r);
+        return false;
+    }));
+    EXPECT_EQ(visited, (std::vector<std::int32_t>{15, 16, 14, 17, 13, 18, 12, 19, 11}));
+
+    visited.clear();
+    EXPECT_TRUE(ocr::barcode::VisitMiddleOut(10, 20, [&](std::int32_t r) {
+        visited.push_back(r);
+        return r == 17;
+    }));
+    EXPECT_EQ(visited, (std::vector<std::int32_t>{15, 16, 14, 17}));
+
+    // Off centre: the walk ends when one side runs out, though the other still has rows.
+    visited.clear();
+    ocr::barcode::VisitMiddleOut(10, 13, [&](std::int32_t r) {
+        visited.push_back(r);
+        return false;
+    });
+    EXPECT_EQ(visited, (std::vector<std::int32_t>{11, 12}));
+
+    visited.clear();
+    ocr::barcode::VisitMiddleOut(10, 11, [&](std::int32_t r) {
+        visited.push_back(r);
+        return false;
+    });
+    EXPECT_TRUE(visited.empty());
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+// barcode: the barcode reader's command-line front.
+//   barcode read [--mode HEX] [--gray] IMAGE...   one JSON line an image
+//   barcode corpus --out DIR [--seed N] [--reduced]   the test corpus and its truth.tsv
+//   barcode compare DIR   our reader against ZXingReader and zbarimg on a corpus, as TSV
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "barcode/barcode_decode.h"
+#include "reader_input.h"
+
+namespace barcodetool {
+
+using Args = std::vector<std::string>;
+
+int Run(const Args& args, std::ostream& out, std::ostream& err);
+
+struct ReadResult {
+    std::optional<std::string> text;  // nothing when no code was read
+    std::string error;                // set when the file could not be loaded
+};
+
+// Loads one image file and reads it as the engine would.
+ReadResult ReadImageFile(const std::string& path, InputDepth depth, ocr::BarcodeMode mode);
+
+int ReadCommand(const Args& args, std::ostream& out, std::ostream& err);
+int CorpusCommand(const Args& args, std::ostream& out, std::ostream& err);
+int CompareCommand(const Args& args, std::ostream& out, std::ostream& err);
+
+}  // namespace barcodetool

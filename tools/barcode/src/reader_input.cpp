@@ -1,0 +1,130 @@
+// Making the reader's input from a picture.
+#include "reader_input.h"
+
+#include <array>
+#include <cstring>
+
+namespace barcodetool {
+
+namespace {
+
+size_t Stride(int width, int bits) {
+    return static_cast<size_t>((static_cast<std::int64_t>(width) * bits + 31) / 32) * 4;
+}
+
+ReaderImage Block(int width, int height, int bits) {
+    ReaderImage r;
+    const size_t palette = 4u << bits;
+    r.block.assign(40 + palette + Stride(width, bits) * static_cast<size_t>(height), 0xFF);
+    std::memset(r.block.data(), 0, 40 + palette);
+    const std::uint32_t size = 40, colours = 1u << bits;
+    const std::uint16_t planes = 1, depth = static_cast<std::uint16_t>(bits);
+    const std::uint32_t imageSize =
+        static_cast<std::uint32_t>(Stride(width, bits) * static_cast<size_t>(height));
+    std::memcpy(r.block.data(), &size, 4);
+    std::memcpy(r.block.data() + 4, &width, 4);
+    std::memcpy(r.block.data() + 8, &height, 4);
+    std::memcpy(r.block.data() + 12, &planes, 2);
+    std::memcpy(r.block.data() + 14, &depth, 2);
+    std::memcpy(r.block.data() + 20, &imageSize, 4);
+    std::memcpy(r.block.data() + 32, &colours, 4);
+    for (std::uint32_t i = 0; i < colours; ++i) {
+        const auto v = static_cast<std::uint8_t>(bits == 1 ? 255 * i : i);
+        std::uint8_t* entry = r.block.data() + 40 + 4 * i;
+        entry[0] = entry[1] = entry[2] = v;
+    }
+    r.image.header = reinterpret_cast<tagBITMAPINFOHEADER*>(r.block.data());
+    r.image.palette = reinterpret_cast<tagRGBQUAD*>(r.block.data() + 40);
+    r.image.bits = r.block.data() + 40 + palette;
+    return r;
+}
+
+}  // namespace
+
+ReaderImage OneBitReaderImage(int width, int height, const std::vector<bool>& dark) {
+    ReaderImage r = Block(width, height, 1);
+    const size_t stride = Stride(width, 1);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = r.image.bits + stride * static_cast<size_t>(height - 1 - y);
+        for (int x = 0; x < width; ++x)
+            if (dark[static_cast<size_t>(y) * width + x])
+                row[x >> 3] &= static_cast<std::uint8_t>(~(0x80 >> (x & 7)));
+    }
+    return r;
+}
+
+ReaderImage GrayReaderImage(const GrayPicture& gray) {
+    ReaderImage r = Block(gray.width, gray.height, 8);
+    const size_t stride = Stride(gray.width, 8);
+    for (int y = 0; y < gray.height; ++y)
+        std::memcpy(r.image.bits + stride * static_cast<size_t>(gray.height - 1 - y),
+                    gray.gray.data() + static_cast<size_t>(y) * gray.width, static_cast<size_t>(gray.width));
+    return r;
+}
+
+ReaderImage KernelImageToOneBitStandIn(const GrayPicture& gray) {
+    std::array<std::uint64_t, 256> histogram{};
+    for (std::uint8_t v : gray.gray)
+        ++histogram[v];
+    // Mean of all levels, then the mean of the two class means until it settles (or starts to cycle).
+    std::uint64_t count = gray.gray.size(), sum = 0;
+    for (int v = 0; v < 256; ++v)
+        sum += histogram[v] * static_cast<std::uint64_t>(v);
+    int threshold = count ? static_cast<int>(sum / count) : 128;
+    for (int pass = 0; pass < 256; ++pass) {
+        std::uint64_t n1 = 0, s1 = 0, n2 = 0, s2 = 0;
+        for (int v = 0; v < 256; ++v) {
+            const std::uint64_t weighted = histogram[v] * static_cast<std::uint64_t>(v);
+            if (v < threshold) {
+                n1 += histogram[v];
+                s1 += weighted;
+            } else {
+                n2 += histogram[v];
+                s2 += weighted;
+            }
+        }
+        const int m1 = n1 ? static_cast<int>(s1 / n1) : 0;
+        const int m2 = n2 ? static_cast<int>(s2 / n2) : 0;
+        const int next = (m1 + m2) / 2;
+        if (next == threshold) break;
+        threshold = next;
+    }
+    std::uint64_t darkCount = 0;
+    for (int v = 0; v < threshold; ++v)
+        darkCount += histogram[v];
+    // Mostly dark: light ink on a dark ground, thresholded a little higher and inverted.
+    const bool invert = 10 * darkCount > 11 * (count - darkCount);
+    if (invert) threshold += 10;
+    std::vector<bool> dark(gray.gray.size());
+    for (size_t i = 0; i < dark.size(); ++i)
+        dark[i] = (gray.gray[i] < threshold) != invert;
+    return OneBitReaderImage(gray.width, gray.height, dark);
+}
+
+ReaderImage MakeReaderImage(const Picture& picture, InputDepth depth) {
+    if (depth == InputDepth::Gray) return GrayReaderImage(ToGray(picture));
+    // Two colours or fewer: the darker one is the 0 bit, whatever order a palette lists them in.
+    const GrayPicture gray = ToGray(picture);
+    int colours = 0;
+    std::uint8_t first[3] = {}, second[3] = {};
+    int firstGray = 0, secondGray = 0;
+    for (size_t i = 0; i < gray.gray.size() && colours <= 2; ++i) {
+        const std::uint8_t* p = picture.rgb.data() + 3 * i;
+        if (colours >= 1 && std::memcmp(p, first, 3) == 0) continue;
+        if (colours >= 2 && std::memcmp(p, second, 3) == 0) continue;
+        std::memcpy(colours == 0 ? first : second, p, 3);
+        (colours == 0 ? firstGray : secondGray) = gray.gray[i];
+        ++colours;
+    }
+    if (colours > 2) return KernelImageToOneBitStandIn(gray);
+    const bool firstDark = colours == 2 && firstGray < secondGray;
+    const bool secondDark = colours == 2 && secondGray < firstGray;
+    std::vector<bool> dark(gray.gray.size());
+    for (size_t i = 0; i < dark.size(); ++i) {
+        const std::uint8_t* p = picture.rgb.data() + 3 * i;
+        dark[i] = std::memcmp(p, first, 3) == 0 ? firstDark : secondDark;
+    }
+    return OneBitReaderImage(picture.width, picture.height, dark);
+}
+
+}  // namespace barcodetool
