@@ -158,7 +158,8 @@ int StarDictSortIndex(const char* sourcePath, const char* targetPath) {
         table.push_back(e);
     }
     std::fclose(in);
-    std::qsort(table.data(), table.size(), sizeof(StarDictIndexEntry), [](const void* a, const void* b) {
+    if (!table.empty())
+        std::qsort(table.data(), table.size(), sizeof(StarDictIndexEntry), [](const void* a, const void* b) {
         return StarDictCompareWords(*static_cast<const StarDictIndexEntry*>(a),
                                     *static_cast<const StarDictIndexEntry*>(b));
     });
