@@ -1,11 +1,11 @@
-// The OCR data directory: every language resource is that folder immediately followed by a file name.
+// The OCR data directory is the engine's: every language resource is that folder followed by a file name.
 #pragma once
+
+#include "ocrcore/engine_entry.h"
 
 namespace langres {
 
-// Stores `path`, adding '/' unless it already ends in '/' or '\'.
-void OcrSetDataDirectory(const char* path);
-// The stored folder, ending in its separator ("" until set).
-const char* OcrDataDirectory();
+using ocr::OcrDataDirectory;
+using ocr::OcrSetDataDirectory;
 
 }  // namespace langres

@@ -1,0 +1,56 @@
+// The seam between the engine core and its neighbours: one table of the services the core calls in the
+// language resources, character recognition and the barcode reader. Every slot starts as a stand-in that
+// answers "not available"; a library that provides a service installs it with its own start-up call, which
+// the programs make (tests install fakes). The core calls its neighbours only through this table.
+#pragma once
+
+#include <cstdint>
+
+#include "ocrcharrec/recog_records.h"
+#include "ocrcore/engine_entry.h"
+#include "ocrcore/node_tree.h"
+#include "ocrcore/ocr_image.h"
+
+namespace ocr {
+
+struct OcrServices {
+    // Language resources and the OCR front.
+    int (*OcrLoadLanguage)(OcrModeMask mode);  // 1 ready, 0 not loaded
+    void (*OcrUnloadLanguage)();
+    EngineCharCode (*UnicodeToEngineCode)(std::uint16_t code, OcrLanguageId language);
+    int (*isEngNumSymbolChar)(std::uint16_t code);
+    int (*PhraseExtractAtPoint)(OcrImage image, OcrNodeList* tree, OcrNode* line, OcrModeMask mode, std::int32_t x,
+                                std::int32_t x2, std::int32_t y, int interpolated, std::uint16_t* out,
+                                std::uint32_t capacity, std::int32_t* rect);
+    void* (*MapFileReadOnly)(const char* path, int tag, void* ignored, std::uint32_t* size);
+    void (*UnmapFile)(void* base, int tag, std::uint32_t size);
+
+    // Character recognition.
+    void (*OcrDecodeRecogOptions)(OcrModeMask mode, RecogOptions* options);
+    OcrNode* (*OcrFindLine)(OcrNodeList* tree, std::uint32_t index);
+    std::int32_t (*OcrRecogLineChars)(OcrNodeList* tree, OcrNode* line, OcrModeMask mode, OcrCharResult* records,
+                                      std::uint32_t capacity, OcrImage image);
+    OcrNode* (*OcrCloneLine)(OcrNodeList* tree, OcrNode* line);
+    int (*OcrRecogLineMixed)(OcrNodeList* tree, const RecogOptions* options, OcrNode* line, OcrImage image);
+    int (*OcrRecogLineCjk)(OcrNodeList* tree, const RecogOptions* options, OcrNode* line, std::uint16_t language,
+                           OcrImage image);
+    int (*OcrRecogLineAlpha)(const RecogOptions* options, OcrNodeList* tree, OcrNode* line,
+                             std::uint16_t charsetFlags, OcrImage image);
+    void (*OcrPostProcessLine)(OcrImage image, const RecogOptions* options, OcrNodeList* tree, OcrNode* line);
+    std::int32_t (*OcrRecogTextLine)(OcrImage image, OcrNodeList* list, const KernelParams* params,
+                                     std::uint8_t* direction, int reserved, std::uint16_t* output,
+                                     std::uint32_t capacity);
+    void (*BitmapProjectionProfile)(int width, int height, const std::uint8_t* rows, int x0, int y0, int x1, int y1,
+                                    std::uint16_t* counts, int perRow);
+    void (*BitmapTrimBox)(OcrImage image, PackedRect* box);
+
+    // Barcode reader: image of 1 or 8 bits, a zeroed 40-byte result, the symbologies to try.
+    bool (*BarcodeDecode)(OcrImage image, void* result, std::uint16_t mode);
+};
+
+// The table the core calls through.
+OcrServices& OcrServiceTable();
+// Puts every slot back to its stand-in (tests).
+void OcrResetServices();
+
+}  // namespace ocr

@@ -1,0 +1,61 @@
+// The service table and its stand-ins: each answers as its neighbour does when it has nothing to offer.
+#include "ocrcore/engine_services.h"
+
+namespace ocr {
+
+namespace {
+
+int StandInLoadLanguage(OcrModeMask) { return 0; }
+void StandInUnloadLanguage() {}
+EngineCharCode StandInUnicodeToEngineCode(std::uint16_t code, OcrLanguageId) { return code < 128 ? code : 0; }
+int StandInIsEngNumSymbolChar(std::uint16_t) { return 1; }
+int StandInPhraseExtractAtPoint(OcrImage, OcrNodeList*, OcrNode*, OcrModeMask, std::int32_t, std::int32_t,
+                                std::int32_t, int, std::uint16_t* out, std::uint32_t capacity, std::int32_t*) {
+    if (out != nullptr && capacity > 0) out[0] = 0xFFFE;
+    return 0;
+}
+void* StandInMapFileReadOnly(const char*, int, void*, std::uint32_t*) { return nullptr; }
+void StandInUnmapFile(void*, int, std::uint32_t) {}
+void StandInDecodeRecogOptions(OcrModeMask mode, RecogOptions* options) {
+    if (options == nullptr) return;
+    *options = RecogOptions{};
+    options->language = static_cast<std::uint16_t>(mode & 0x7F);
+    options->constant1 = 1;
+}
+OcrNode* StandInFindLine(OcrNodeList*, std::uint32_t) { return nullptr; }
+std::int32_t StandInRecogLineChars(OcrNodeList*, OcrNode*, OcrModeMask, OcrCharResult* records,
+                                   std::uint32_t capacity, OcrImage) {
+    if (records != nullptr && capacity > 0) records[0] = OcrCharResult{-1, -1, -1, -1, 0, {}};
+    return -4;
+}
+OcrNode* StandInCloneLine(OcrNodeList*, OcrNode*) { return nullptr; }
+int StandInRecogLineMixed(OcrNodeList*, const RecogOptions*, OcrNode*, OcrImage) { return 0; }
+int StandInRecogLineCjk(OcrNodeList*, const RecogOptions*, OcrNode*, std::uint16_t, OcrImage) { return 0; }
+int StandInRecogLineAlpha(const RecogOptions*, OcrNodeList*, OcrNode*, std::uint16_t, OcrImage) { return 0; }
+void StandInPostProcessLine(OcrImage, const RecogOptions*, OcrNodeList*, OcrNode*) {}
+std::int32_t StandInRecogTextLine(OcrImage, OcrNodeList*, const KernelParams*, std::uint8_t*, int,
+                                  std::uint16_t* output, std::uint32_t capacity) {
+    if (output != nullptr && capacity > 0) output[0] = 0xFFFF;
+    return -2;
+}
+void StandInProjectionProfile(int, int, const std::uint8_t*, int, int, int, int, std::uint16_t*, int) {}
+void StandInTrimBox(OcrImage, PackedRect*) {}
+bool StandInBarcodeDecode(OcrImage, void*, std::uint16_t) { return false; }
+
+constexpr OcrServices kStandIns = {
+    StandInLoadLanguage,     StandInUnloadLanguage,    StandInUnicodeToEngineCode, StandInIsEngNumSymbolChar,
+    StandInPhraseExtractAtPoint, StandInMapFileReadOnly, StandInUnmapFile,         StandInDecodeRecogOptions,
+    StandInFindLine,         StandInRecogLineChars,    StandInCloneLine,           StandInRecogLineMixed,
+    StandInRecogLineCjk,     StandInRecogLineAlpha,    StandInPostProcessLine,     StandInRecogTextLine,
+    StandInProjectionProfile, StandInTrimBox,          StandInBarcodeDecode,
+};
+
+OcrServices gServices = kStandIns;
+
+}  // namespace
+
+OcrServices& OcrServiceTable() { return gServices; }
+
+void OcrResetServices() { gServices = kStandIns; }
+
+}  // namespace ocr

@@ -1,0 +1,124 @@
+#include "ocrcore/engine_entry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "ocrcore/engine_services.h"
+
+namespace ocr {
+namespace {
+
+TEST(OcrDataDirectory, AppendsOneSeparatorAndIgnoresWhatDoesNotFit) {
+    OcrSetDataDirectory("/x/res");
+    EXPECT_STREQ(OcrDataDirectory(), "/x/res/");
+    OcrSetDataDirectory("/y/res/");
+    EXPECT_STREQ(OcrDataDirectory(), "/y/res/");
+    OcrSetDataDirectory("C:\\res\\");
+    EXPECT_STREQ(OcrDataDirectory(), "C:\\res\\");
+
+    OcrSetDataDirectory("");
+    EXPECT_STREQ(OcrDataDirectory(), "C:\\res\\");
+    const std::string longest(262, 'a');
+    OcrSetDataDirectory(longest.c_str());
+    EXPECT_EQ(std::string(OcrDataDirectory()), longest + "/");
+    OcrSetDataDirectory(std::string(263, 'b').c_str());  // no room for the separator
+    EXPECT_EQ(std::string(OcrDataDirectory()), longest + "/");
+    OcrSetDataDirectory((std::string(262, 'c') + "/").c_str());  // already ends in one: fits
+    EXPECT_EQ(std::string(OcrDataDirectory()), std::string(262, 'c') + "/");
+}
+
+TEST(OcrGetVersion, ReadsTheBuildDate) {
+    char buffer[kOcrVersionSize] = {};
+    OcrGetVersion(buffer);
+    EXPECT_STREQ(buffer, "OcrEngine Version : Oct 25 2016");
+}
+
+TEST(OcrCancel, OneRequestIsTakenOnce) {
+    EXPECT_EQ(OcrTakeCancel(), 0);
+    EXPECT_EQ(OcrRequestCancel(), 1);
+    EXPECT_EQ(OcrRequestCancel(), 1);
+    EXPECT_EQ(OcrTakeCancel(), 1);
+    EXPECT_EQ(OcrTakeCancel(), 0);
+    std::thread other([] { OcrRequestCancel(); });
+    other.join();
+    EXPECT_EQ(OcrTakeCancel(), 1);
+}
+
+TEST(OcrModeMaskToKernelCodes, DecodesLanguageVariantsAndOptions) {
+    struct Case {
+        OcrModeMask mode;
+        KernelOptionWord option;
+        KernelCodePageId in, out;
+    };
+    const Case cases[] = {
+        {0x10003, 15, 107, 107}, {0x21004, 15, 109, 109}, {0x30001, 15, 105, 105}, {0x81, 15, 100, 102},
+        {0x1005, 14, 110, 110},  {0x2A05, 10, 110, 110},  {0x82, 15, 102, 100},    {0x10002, 15, 103, 103},
+        {0x20, 14, 137, 137},    {0x201, 3, 100, 100},    {0x801, 9, 100, 100},
+    };
+    for (const Case& c : cases) {
+        KernelOptionWord option = 0;
+        KernelCodePageId in = 0, out = 0;
+        OcrModeMaskToKernelCodes(c.mode, &option, &in, &out);
+        EXPECT_EQ(option, c.option) << std::hex << c.mode;
+        EXPECT_EQ(in, c.in) << std::hex << c.mode;
+        EXPECT_EQ(out, c.out) << std::hex << c.mode;
+    }
+    KernelOptionWord option = 0;
+    KernelCodePageId in = 7, out = 8;
+    OcrModeMaskToKernelCodes(0x200, &option, &in, &out);
+    EXPECT_EQ(option, 3u);
+    EXPECT_EQ(in, 7);  // language 0 leaves the code pages as they were
+    EXPECT_EQ(out, 8);
+}
+
+TEST(KernelParamsToModeMask, BuildsLanguageOptionsVariantsAndScriptBit) {
+    struct Case {
+        std::uint16_t languageWord, in, out, variantA, variantB;
+        OcrModeMask mode;
+    };
+    const Case cases[] = {
+        {0x0210, 100, 102, 0, 0, 0x1181},
+        {0x0310, 102, 102, 0, 0, 0x1102},
+        {0x0440, 106, 106, 1, 0, 0x11000 | 0x3 | 0x200 | 0x40000},
+        {0x06A0, 110, 110, 0, 1, 0x1005 | 0x400 | 0x800 | 0x20000},
+        {0x0010, 102, 100, 0, 0, 0x1180},  // high byte 0: no language
+    };
+    for (const Case& c : cases) {
+        KernelParams params{};
+        params.languageWord = c.languageWord;
+        params.inputCodePage = c.in;
+        params.outputCodePage = c.out;
+        params.variantA = c.variantA;
+        params.variantB = c.variantB;
+        EXPECT_EQ(KernelParamsToModeMask(&params), c.mode) << std::hex << c.languageWord;
+    }
+}
+
+TEST(AsciiToU16Str, WidensBytesAsSigned) {
+    std::uint16_t out[4] = {1, 1, 1, 1};
+    AsciiToU16Str("a\x80\xff", out);
+    EXPECT_EQ(out[0], 'a');
+    EXPECT_EQ(out[1], 0xFF80);
+    EXPECT_EQ(out[2], 0xFFFF);
+    EXPECT_EQ(out[3], 0);
+}
+
+TEST(OcrServiceTable, StandInsAnswerNotAvailableAndInstallsCanBeUndone) {
+    OcrServices& services = OcrServiceTable();
+    EXPECT_EQ(services.OcrLoadLanguage(1), 0);
+    EXPECT_EQ(services.MapFileReadOnly("/etc/hostname", 0, nullptr, nullptr), nullptr);
+    EXPECT_FALSE(services.BarcodeDecode(OcrImage{}, nullptr, 0xFFFF));
+    OcrCharResult records[2];
+    EXPECT_EQ(services.OcrRecogLineChars(nullptr, nullptr, 1, records, 2, OcrImage{}), -4);
+    EXPECT_EQ(records[0].left, -1);
+
+    services.OcrLoadLanguage = [](OcrModeMask) { return 1; };
+    EXPECT_EQ(OcrServiceTable().OcrLoadLanguage(5), 1);
+    OcrResetServices();
+    EXPECT_EQ(OcrServiceTable().OcrLoadLanguage(5), 0);
+}
+
+}  // namespace
+}  // namespace ocr

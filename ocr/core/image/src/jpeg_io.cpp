@@ -1,0 +1,275 @@
+// JPEG decoding into DIB blocks and encoding out of them, on libjpeg. The library reports errors through
+// JpegErrorExit, which jumps back into the routine that set the recovery point: those routines keep only
+// plain data in their frames, and what they change after setjmp and read after the jump is volatile.
+#include "ocrcore/jpeg_io.h"
+
+#include <csetjmp>
+#include <utility>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <jpeglib.h>
+
+namespace ocr {
+
+namespace {
+
+struct JpegError {
+    jpeg_error_mgr manager;
+    std::jmp_buf recovery;
+    char* message;
+};
+
+}  // namespace
+
+void JpegErrorExit(j_common_ptr context) {
+    auto* error = reinterpret_cast<JpegError*>(context->err);
+    (*context->err->format_message)(context, error->message);
+    std::longjmp(error->recovery, 1);
+}
+
+namespace {
+
+constexpr const char* kOnlyRgbOrGray = "JPEG can save only RGB or GreyScale images";
+
+// Decodes from a file or from bytes into a fresh block; fills `record` and answers the block, or null.
+void* Decode(std::FILE* file, const std::uint8_t* bytes, std::size_t length, int scaleDenominator, bool gray,
+             OcrImage* record) {
+    jpeg_decompress_struct cinfo;
+    JpegError error;
+    DibInfo info;
+    std::uint8_t* volatile block = nullptr;
+    cinfo.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = JpegErrorExit;
+    error.message = info.message;
+    if (setjmp(error.recovery) != 0) {
+        jpeg_destroy_decompress(&cinfo);
+        std::free(block);
+        return nullptr;
+    }
+    jpeg_create_decompress(&cinfo);
+    if (file != nullptr) {
+        jpeg_stdio_src(&cinfo, file);
+    } else {
+        jpeg_mem_src(&cinfo, bytes, static_cast<unsigned long>(length));
+    }
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = static_cast<unsigned int>(scaleDenominator > 0 ? scaleDenominator : 1);
+    if (gray) cinfo.out_color_space = JCS_GRAYSCALE;
+    jpeg_start_decompress(&cinfo);
+
+    const int components = cinfo.output_components;
+    const int requestedBits = gray ? 8 : 8 * components;
+    block = static_cast<std::uint8_t*>(DibInfoInit(static_cast<int>(cinfo.output_width),
+                                                   static_cast<int>(cinfo.output_height), requestedBits, 1, &info));
+    if (block == nullptr) {
+        jpeg_destroy_decompress(&cinfo);
+        return nullptr;
+    }
+    std::memset(block, 0, DibTotalBytes(info));
+    std::memcpy(block, &info.header, sizeof(info.header));
+    if (info.header.biClrUsed > 0) {
+        auto* palette = reinterpret_cast<tagRGBQUAD*>(block + 40);
+        for (std::uint32_t i = 0; i < info.header.biClrUsed; ++i) {
+            const auto v = static_cast<std::uint8_t>(i * (255 / (info.header.biClrUsed - 1)));
+            palette[i] = tagRGBQUAD{v, v, v, 0};
+        }
+    }
+
+    const std::size_t sampleBytes = static_cast<std::size_t>(cinfo.output_width) * static_cast<std::size_t>(components);
+    JSAMPARRAY samples = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                                    static_cast<JDIMENSION>(sampleBytes), 1);
+    std::uint8_t* pixels = DibPixelData(block, info);
+    const std::size_t stride = static_cast<std::size_t>(info.stride);
+    const std::size_t copyBytes = sampleBytes < stride ? sampleBytes : stride;
+    while (cinfo.output_scanline < cinfo.output_height) {
+        const JDIMENSION row = cinfo.output_scanline;
+        jpeg_read_scanlines(&cinfo, samples, 1);
+        std::uint8_t* out = pixels + (cinfo.output_height - 1 - row) * stride;
+        const std::uint8_t* in = samples[0];
+        if (components == 4) {
+            for (std::size_t x = 0; x < cinfo.output_width && 3 * x + 2 < stride; ++x, in += 4) {
+                out[3 * x] = static_cast<std::uint8_t>(in[2] * in[3] / 255);
+                out[3 * x + 1] = static_cast<std::uint8_t>(in[1] * in[3] / 255);
+                out[3 * x + 2] = static_cast<std::uint8_t>(in[0] * in[3] / 255);
+            }
+        } else {
+            std::memcpy(out, in, copyBytes);
+        }
+    }
+    jpeg_finish_decompress(&cinfo);
+    if (components == 3 && info.header.biBitCount == 24) {
+        for (std::uint32_t r = 0; r < cinfo.output_height; ++r) {
+            std::uint8_t* row = pixels + r * stride;
+            for (std::size_t x = 0; x < cinfo.output_width; ++x) std::swap(row[3 * x], row[3 * x + 2]);
+        }
+    }
+    jpeg_destroy_decompress(&cinfo);
+    record->header = reinterpret_cast<tagBITMAPINFOHEADER*>(block);
+    record->palette = reinterpret_cast<tagRGBQUAD*>(block + 40);
+    record->bits = pixels;
+    return block;
+}
+
+OcrImage* DecodeToRecord(std::FILE* file, const std::uint8_t* bytes, std::size_t length, int scale, bool gray) {
+    auto* record = static_cast<OcrImage*>(std::calloc(1, sizeof(OcrImage)));
+    if (record == nullptr) return nullptr;
+    if (Decode(file, bytes, length, scale, gray, record) == nullptr) {
+        std::free(record);
+        return nullptr;
+    }
+    return record;
+}
+
+// A destination manager writing into the caller's buffer; output beyond its capacity is dropped and
+// marks the stream as not fitting.
+struct BufferDestination {
+    jpeg_destination_mgr manager;
+    std::uint8_t* buffer;
+    std::size_t capacity;
+    std::size_t written;
+    bool overflow;
+    JOCTET chunk[4096];
+};
+
+void BufferInit(j_compress_ptr cinfo) {
+    auto* dest = reinterpret_cast<BufferDestination*>(cinfo->dest);
+    dest->manager.next_output_byte = dest->chunk;
+    dest->manager.free_in_buffer = sizeof(dest->chunk);
+}
+
+void BufferFlush(BufferDestination* dest, std::size_t n) {
+    if (dest->overflow || dest->written + n > dest->capacity) {
+        dest->overflow = true;
+        return;
+    }
+    std::memcpy(dest->buffer + dest->written, dest->chunk, n);
+    dest->written += n;
+}
+
+boolean BufferEmpty(j_compress_ptr cinfo) {
+    auto* dest = reinterpret_cast<BufferDestination*>(cinfo->dest);
+    BufferFlush(dest, sizeof(dest->chunk));
+    dest->manager.next_output_byte = dest->chunk;
+    dest->manager.free_in_buffer = sizeof(dest->chunk);
+    return TRUE;
+}
+
+void BufferTerm(j_compress_ptr cinfo) {
+    auto* dest = reinterpret_cast<BufferDestination*>(cinfo->dest);
+    BufferFlush(dest, sizeof(dest->chunk) - dest->manager.free_in_buffer);
+}
+
+// Encodes a gray (256-entry ramp, 8 bits) or true-colour (24 bits) block.
+bool Encode(const void* block, std::FILE* file, BufferDestination* memory, DibInfo* info) {
+    const auto* header = static_cast<const tagBITMAPINFOHEADER*>(block);
+    const std::uint32_t n = header->biClrUsed;
+    const auto* palette = reinterpret_cast<const tagRGBQUAD*>(static_cast<const std::uint8_t*>(block) + 40);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        if (palette[i].rgbBlue != i || palette[i].rgbGreen != i || palette[i].rgbRed != i) {
+            std::snprintf(info->message, sizeof(info->message), "%s", kOnlyRgbOrGray);
+            return false;
+        }
+    }
+    // Only the two layouts the writer can hand over row by row: 8-bit gray and 24-bit colour.
+    const bool grayRows = n == 256 && header->biBitCount == 8;
+    const bool colourRows = n == 0 && header->biBitCount == 24;
+    if (!grayRows && !colourRows) {
+        std::snprintf(info->message, sizeof(info->message), "%s", kOnlyRgbOrGray);
+        return false;
+    }
+    const int width = header->biWidth;
+    const int height = header->biHeight;
+    if (width <= 0 || height <= 0) return false;
+    const std::size_t stride = static_cast<std::size_t>(DibStride(width, header->biBitCount));
+    const std::uint8_t* pixels = static_cast<const std::uint8_t*>(block) + 40 + 4 * n;
+
+    jpeg_compress_struct cinfo;
+    JpegError error;
+    cinfo.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = JpegErrorExit;
+    error.message = info->message;
+    if (setjmp(error.recovery) != 0) {
+        jpeg_destroy_compress(&cinfo);
+        return false;
+    }
+    jpeg_create_compress(&cinfo);
+    if (file != nullptr) {
+        jpeg_stdio_dest(&cinfo, file);
+    } else {
+        memory->manager.init_destination = BufferInit;
+        memory->manager.empty_output_buffer = BufferEmpty;
+        memory->manager.term_destination = BufferTerm;
+        cinfo.dest = &memory->manager;
+    }
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
+    cinfo.input_components = grayRows ? 1 : 3;
+    cinfo.in_color_space = grayRows ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 75, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                                static_cast<JDIMENSION>(stride + 8), 1);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        std::memcpy(row[0], pixels + (cinfo.image_height - 1 - cinfo.next_scanline) * stride, stride);
+        if (colourRows) {
+            for (std::size_t i = 0; i + 2 < stride; i += 3) std::swap(row[0][i], row[0][i + 2]);
+        }
+        jpeg_write_scanlines(&cinfo, row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    return true;
+}
+
+}  // namespace
+
+OcrImage* JpegFileToDib(const char* path, int scaleDenominator, bool gray) {
+    if (path == nullptr) return nullptr;
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) return nullptr;
+    OcrImage* record = DecodeToRecord(file, nullptr, 0, scaleDenominator, gray);
+    std::fclose(file);
+    return record;
+}
+
+OcrImage* JpegBytesToDib(const std::uint8_t* bytes, std::size_t length, int scaleDenominator, bool gray) {
+    if (bytes == nullptr || length == 0) return nullptr;
+    return DecodeToRecord(nullptr, bytes, length, scaleDenominator, gray);
+}
+
+void* JpegBytesToImage(OcrImage* record, const std::uint8_t* bytes, std::size_t length, int scaleDenominator,
+                       bool gray) {
+    if (record == nullptr || bytes == nullptr || length == 0) return nullptr;
+    OcrImage decoded;
+    void* block = Decode(nullptr, bytes, length, scaleDenominator, gray, &decoded);
+    if (block != nullptr) *record = decoded;
+    return block;
+}
+
+bool DibToJpegFile(const void* block, const char* path) {
+    if (block == nullptr || path == nullptr) return false;
+    DibInfo info{};
+    std::FILE* file = std::fopen(path, "wb");
+    if (file == nullptr) return false;
+    const bool ok = Encode(block, file, nullptr, &info);
+    return std::fclose(file) == 0 && ok;
+}
+
+std::size_t DibToJpegBytes(const void* block, std::uint8_t* buffer, std::size_t capacity) {
+    if (block == nullptr || buffer == nullptr) return 0;
+    DibInfo info{};
+    auto* dest = static_cast<BufferDestination*>(std::calloc(1, sizeof(BufferDestination)));
+    if (dest == nullptr) return 0;
+    dest->buffer = buffer;
+    dest->capacity = capacity;
+    const bool ok = Encode(block, nullptr, dest, &info);
+    const std::size_t written = ok && !dest->overflow ? dest->written : 0;
+    std::free(dest);
+    return written;
+}
+
+}  // namespace ocr
