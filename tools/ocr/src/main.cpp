@@ -1,0 +1,42 @@
+// ocr: the OCR engine and its language resources from the command line.
+//
+//   ocr [--data DIR] COMMAND ARGS...
+//
+// DIR is the OCR data directory (default: the resource directory). Commands: langs, mask, prototype,
+// predict, codepage, stardict (see their source files).
+#include <cstring>
+#include <iostream>
+#include <map>
+
+#include "commands.h"
+#include "langres/data_directory.h"
+#include "ocrfront/qz_ocr_controller.h"
+
+namespace ocrtool {
+
+int usageError(const std::string& message) {
+    std::cerr << "ocr: " << message << "\n";
+    return 2;
+}
+
+}  // namespace ocrtool
+
+int main(int argc, char** argv) {
+    using namespace ocrtool;
+    const std::map<std::string, int (*)(const Args&)> commands = {
+        {"langs", langsCommand},       {"mask", maskCommand},         {"prototype", prototypeCommand},
+        {"predict", predictCommand},   {"codepage", codepageCommand}, {"stardict", stardictCommand},
+    };
+    int i = 1;
+    std::string data;
+    if (i + 1 < argc && std::strcmp(argv[i], "--data") == 0) {
+        data = argv[i + 1];
+        i += 2;
+    }
+    if (i >= argc) return usageError("usage: ocr [--data DIR] COMMAND ...");
+    auto it = commands.find(argv[i]);
+    if (it == commands.end()) return usageError(std::string("unknown command: ") + argv[i]);
+    ocrfront::QZOCRController::sharedInstance();  // sets the resource directory
+    if (!data.empty()) langres::OcrSetDataDirectory(data.c_str());
+    return it->second(Args(argv + i + 1, argv + argc));
+}
