@@ -21,19 +21,22 @@ ocrfront::QZOCRController& controller() {
 
 void BM_BaseFormEnglish(benchmark::State& state) {
     auto& c = controller();
-    for (auto _ : state) benchmark::DoNotOptimize(c.prototypeWordFromString("stopped", 0x1005));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(c.prototypeWordFromString("stopped", 0x1005));
 }
 BENCHMARK(BM_BaseFormEnglish);
 
 void BM_BaseFormJapanese(benchmark::State& state) {
     auto& c = controller();
-    for (auto _ : state) benchmark::DoNotOptimize(c.prototypeWordFromString("書かない", 0x10003));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(c.prototypeWordFromString("書かない", 0x10003));
 }
 BENCHMARK(BM_BaseFormJapanese);
 
 void BM_PredictionFrench(benchmark::State& state) {
     auto& c = controller();
-    for (auto _ : state) benchmark::DoNotOptimize(c.prefixStringWithString("par", 0x1006, 10));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(c.prefixStringWithString("par", 0x1006, 10));
 }
 BENCHMARK(BM_PredictionFrench);
 
@@ -41,7 +44,8 @@ const char* kIdx = "/usr/share/stardict/dic/czech-cizi.idx";
 
 void BM_StarDictSort(benchmark::State& state) {
     std::string out = (std::filesystem::temp_directory_path() / "bench_ocrfront.sorted").string();
-    for (auto _ : state) benchmark::DoNotOptimize(langres::StarDictSortIndex(kIdx, out.c_str()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(langres::StarDictSortIndex(kIdx, out.c_str()));
     std::remove(out.c_str());
 }
 BENCHMARK(BM_StarDictSort)->Unit(benchmark::kMillisecond);
@@ -55,7 +59,8 @@ void BM_StarDictLookup(benchmark::State& state) {
     }
     const std::uint16_t key[] = {'a', 'b', 's', 'o', 'l', 'u', 't', 'n', 0x00ED, 0};
     langres::StarDictIndexEntry e;
-    for (auto _ : state) benchmark::DoNotOptimize(langres::StarDictLookup(key, &e));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(langres::StarDictLookup(key, &e));
     langres::StarDictClose();
     std::remove(out.c_str());
 }

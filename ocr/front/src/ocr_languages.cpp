@@ -12,12 +12,12 @@ namespace {
 
 // The languages of ids 5 to 32, as the mask conversion names them (none for the alphanumeric 26 and 29).
 const char* const kLanguageById[33] = {
-    nullptr,          nullptr,           nullptr,          nullptr,          nullptr,        "MLS_English",
-    "MLS_French",     "MLS_German",      "MLS_Dutch",      "MLS_Italian",    "MLS_Spanish",  "MLS_Swedish",
-    "MLS_Portuguese", "MLS_Norwegian",   "MLS_Danish",     "MLS_Finnish",    "MLS_Turkish",  "MLS_Russian",
-    "MLS_Polish",     "MLS_Hungarian",   "MLS_Slovenian",  "MLS_Romanian",   "MLS_Czech",    "MLS_Slovak",
-    "MLS_Croatian",   "MLS_Greek",       nullptr,          "MLS_Indonesian", "MLS_Arabic",   nullptr,
-    "MLS_Vietnamese", "MLS_Malay",       "MLS_Thai",
+    nullptr,          nullptr,         nullptr,         nullptr,          nullptr,       "MLS_English",
+    "MLS_French",     "MLS_German",    "MLS_Dutch",     "MLS_Italian",    "MLS_Spanish", "MLS_Swedish",
+    "MLS_Portuguese", "MLS_Norwegian", "MLS_Danish",    "MLS_Finnish",    "MLS_Turkish", "MLS_Russian",
+    "MLS_Polish",     "MLS_Hungarian", "MLS_Slovenian", "MLS_Romanian",   "MLS_Czech",   "MLS_Slovak",
+    "MLS_Croatian",   "MLS_Greek",     nullptr,         "MLS_Indonesian", "MLS_Arabic",  nullptr,
+    "MLS_Vietnamese", "MLS_Malay",     "MLS_Thai",
 };
 
 // Display names to masks, in the order they are tried.
@@ -111,7 +111,8 @@ const std::map<std::string, OcrModeMask>& dictionaryOfAvailableOCRLanguages() {
 const std::vector<std::string>& arrayOfAvailableOCRLanguages() {
     static const std::vector<std::string> keys = [] {
         std::vector<std::string> k;
-        for (const auto& [key, mask] : dictionaryOfAvailableOCRLanguages()) k.push_back(key);
+        for (const auto& [key, mask] : dictionaryOfAvailableOCRLanguages())
+            k.push_back(key);
         std::sort(k.begin(), k.end());  // byte order: a key before the same key with a suffix
         return k;
     }();
@@ -133,11 +134,15 @@ std::optional<std::string> stringFromModeMask(OcrModeMask m) {
         case 1:
             if (m & 0x20000)
                 return (m & 0x1000) ? "MLS_ChineseHongKong(Landscape)"
-                                    : portrait ? "MLS_ChineseHongKong(Portrait)" : "MLS_ChineseHongKong";
+                       : portrait   ? "MLS_ChineseHongKong(Portrait)"
+                                    : "MLS_ChineseHongKong";
             return portrait ? "MLS_ChineseTraditional(Portrait)" : "MLS_ChineseTraditional";
-        case 2: return portrait ? "MLS_ChineseSimplified(Portrait)" : "MLS_ChineseSimplified";
-        case 3: return portrait ? "MLS_Japanese(Portrait)" : "MLS_Japanese";
-        case 4: return (m & 0x20000) ? "MLS_Korean+Hanja" : "MLS_Korean";
+        case 2:
+            return portrait ? "MLS_ChineseSimplified(Portrait)" : "MLS_ChineseSimplified";
+        case 3:
+            return portrait ? "MLS_Japanese(Portrait)" : "MLS_Japanese";
+        case 4:
+            return (m & 0x20000) ? "MLS_Korean+Hanja" : "MLS_Korean";
         default:
             if (id < 33 && kLanguageById[id]) return std::string(kLanguageById[id]);
             return std::nullopt;

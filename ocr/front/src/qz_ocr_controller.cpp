@@ -22,8 +22,9 @@ constexpr const char* kDomain = "QZOCRController";
 constexpr int kBaseFormUnits = 1024;
 constexpr int kPredictionBytes = 60;
 
-#define OCR_FAIL(slot, ...) \
-    NSErrorCustom::makeError(slot, kDomain, kErrorCodeParameterInvalidity, __LINE__, platform::Value(), false, false, __VA_ARGS__)
+#define OCR_FAIL(slot, ...)                                                                             \
+    NSErrorCustom::makeError(slot, kDomain, kErrorCodeParameterInvalidity, __LINE__, platform::Value(), \
+                             false, false, __VA_ARGS__)
 
 enum class PathState { kMissing, kFolder, kFile };
 
@@ -42,14 +43,20 @@ bool checkPath(const std::optional<std::string>& path, const char* name, bool mu
     }
     if (!mustExist) return true;
     switch (pathState(*path)) {
-        case PathState::kMissing: OCR_FAIL(error, "%s:%s does not exist.", name, path->c_str()); return false;
-        case PathState::kFolder: OCR_FAIL(error, "%s:%s is directory.", name, path->c_str()); return false;
-        default: return true;
+        case PathState::kMissing:
+            OCR_FAIL(error, "%s:%s does not exist.", name, path->c_str());
+            return false;
+        case PathState::kFolder:
+            OCR_FAIL(error, "%s:%s is directory.", name, path->c_str());
+            return false;
+        default:
+            return true;
     }
 }
 
 // The phrase as zero-terminated units, or nothing (with the error made) when it is empty or not text.
-std::optional<std::vector<langres::U16>> phraseUnits(const std::optional<std::string>& phrase, NSErrorPtr* error) {
+std::optional<std::vector<langres::U16>> phraseUnits(const std::optional<std::string>& phrase,
+                                                     NSErrorPtr* error) {
     if (!phrase || phrase->empty()) {
         OCR_FAIL(error, "sourcePhrase:%s is nil or length 0", phrase ? "" : "(null)");
         return std::nullopt;
@@ -75,7 +82,8 @@ QZOCRController& QZOCRController::sharedInstance() {
     return *controller;
 }
 
-std::optional<std::string> QZOCRController::prototypeWordFromString(const std::string& word, OcrModeMask mask) {
+std::optional<std::string> QZOCRController::prototypeWordFromString(const std::string& word,
+                                                                    OcrModeMask mask) {
     std::lock_guard guard(lock_);
     auto units = utf8ToUnits(word);
     if (!units) return std::nullopt;
@@ -108,7 +116,8 @@ bool QZOCRController::convertStarDictIdxFile(const std::optional<std::string>& s
                                              const std::optional<std::string>& target, NSErrorPtr* error) {
     std::lock_guard guard(lock_);
     NSErrorPtr* slot = error;
-    if (!checkPath(source, "sourceIdxFilePath", true, slot) || !checkPath(target, "targetIdxFilePath", false, slot))
+    if (!checkPath(source, "sourceIdxFilePath", true, slot) ||
+        !checkPath(target, "targetIdxFilePath", false, slot))
         return false;
     int r = langres::StarDictSortIndex(source->c_str(), target->c_str());
     if (r != 0) {
@@ -121,7 +130,8 @@ bool QZOCRController::convertStarDictIdxFile(const std::optional<std::string>& s
 bool QZOCRController::openStarDictFileMapping(const std::optional<std::string>& idx,
                                               const std::optional<std::string>& dict, NSErrorPtr* error) {
     std::lock_guard guard(lock_);
-    if (!checkPath(idx, "idxFilePath", true, error) || !checkPath(dict, "dictFilePath", true, error)) return false;
+    if (!checkPath(idx, "idxFilePath", true, error) || !checkPath(dict, "dictFilePath", true, error))
+        return false;
     return langres::StarDictOpen(idx->c_str(), dict->c_str()) == 1;
 }
 
@@ -130,8 +140,8 @@ void QZOCRController::closeStarDictFileMapping() {
     langres::StarDictClose();
 }
 
-std::optional<std::string> QZOCRController::dictionaryResultFromStarDict(const std::optional<std::string>& phrase,
-                                                                         NSErrorPtr* error) {
+std::optional<std::string> QZOCRController::dictionaryResultFromStarDict(
+    const std::optional<std::string>& phrase, NSErrorPtr* error) {
     std::lock_guard guard(lock_);
     auto units = phraseUnits(phrase, error);
     if (!units) return std::nullopt;

@@ -19,13 +19,21 @@ TEST(OcrLanguages, MasksToStringsTable) {
         OcrModeMask mask;
         std::optional<std::string> name;
     } cases[] = {
-        {0x1018, "MLS_Croatian"},   {0x101F, "MLS_Malay"},   {0x1019, "MLS_Greek"},
-        {0x1014, "MLS_Slovenian"},  {0x101E, "MLS_Vietnamese"},
-        {0x2001, "MLS_ChineseTraditional(Portrait)"},        {0x1001, "MLS_ChineseTraditional"},
-        {0x31001, "MLS_ChineseHongKong(Landscape)"},          {0x21004, "MLS_Korean+Hanja"},
-        {26, std::nullopt},         {0, std::nullopt},       {33, std::nullopt},
+        {0x1018, "MLS_Croatian"},
+        {0x101F, "MLS_Malay"},
+        {0x1019, "MLS_Greek"},
+        {0x1014, "MLS_Slovenian"},
+        {0x101E, "MLS_Vietnamese"},
+        {0x2001, "MLS_ChineseTraditional(Portrait)"},
+        {0x1001, "MLS_ChineseTraditional"},
+        {0x31001, "MLS_ChineseHongKong(Landscape)"},
+        {0x21004, "MLS_Korean+Hanja"},
+        {26, std::nullopt},
+        {0, std::nullopt},
+        {33, std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(stringFromModeMask(c.mask), c.name) << std::hex << c.mask;
+    for (const Case& c : cases)
+        EXPECT_EQ(stringFromModeMask(c.mask), c.name) << std::hex << c.mask;
 }
 
 TEST(OcrLanguages, TheSortedList) {

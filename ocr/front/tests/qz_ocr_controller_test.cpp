@@ -11,7 +11,9 @@ using namespace ocrfront;
 
 namespace {
 
-std::string reasonOf(const NSErrorPtr& e) { return e ? e->localizedFailureReason() : "(no error)"; }
+std::string reasonOf(const NSErrorPtr& e) {
+    return e ? e->localizedFailureReason() : "(no error)";
+}
 
 class ControllerTest : public ::testing::Test {
   protected:
@@ -56,7 +58,8 @@ TEST_F(ControllerTest, StarDictArgumentsAreCheckedInOrder) {
 TEST_F(ControllerTest, StarDictLookups) {
     testsupport::TempDir dir;
     std::ofstream idx(dir / "d.idx", std::ios::binary);
-    for (int i = 0; i < 4; ++i) idx.write("word\0\0\0\0\0\0\0\0\x02", 13);
+    for (int i = 0; i < 4; ++i)
+        idx.write("word\0\0\0\0\0\0\0\0\x02", 13);
     idx.write("bad\0\0\0\0\x02\0\0\0\x01", 12);
     idx.close();
     std::ofstream(dir / "d.dict", std::ios::binary) << "ok\xFF";

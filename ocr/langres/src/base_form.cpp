@@ -34,7 +34,8 @@ int columnIn(const U16* row, int count, U16 kana) {
 
 int u16len(const char16_t* s) {
     int n = 0;
-    while (s[n]) ++n;
+    while (s[n])
+        ++n;
     return n;
 }
 
@@ -47,7 +48,8 @@ bool endingAt(const U16* word, int n, const char16_t* ending, int p) {
 void writeStem(U16* out, const U16* word, int k, std::initializer_list<U16> tail) {
     U16StrCopyN(out, word, static_cast<unsigned>(k));
     int i = k;
-    for (U16 u : tail) out[i++] = u;
+    for (U16 u : tail)
+        out[i++] = u;
     out[i] = 0;
 }
 
@@ -62,11 +64,13 @@ int JapaneseBaseForm(int id, const U16* word, U16* out) {
     U16 kana = k < n ? word[k] : 0;
     int after = n - k;
     if (after >= 3 && after <= 7) {
-        bool firstQualifies = (columnIn(kRowI, 10, kana) >= 0 && kana != u'に') || columnIn(kRowE, 10, kana) >= 0 ||
-                              columnIn(kVoicedI, 5, kana) >= 0 || columnIn(kVoicedE, 5, kana) >= 0;
+        bool firstQualifies = (columnIn(kRowI, 10, kana) >= 0 && kana != u'に') ||
+                              columnIn(kRowE, 10, kana) >= 0 || columnIn(kVoicedI, 5, kana) >= 0 ||
+                              columnIn(kVoicedE, 5, kana) >= 0;
         U16 last = word[n - 1];
-        bool endQualifies = last == u'る' || (k + 1 < n && IsCjkIdeograph(word[k + 1]) &&
-                                               (columnIn(kRowU, 10, last) >= 0 || columnIn(kVoicedU, 5, last) >= 0));
+        bool endQualifies =
+            last == u'る' || (k + 1 < n && IsCjkIdeograph(word[k + 1]) &&
+                              (columnIn(kRowU, 10, last) >= 0 || columnIn(kVoicedU, 5, last) >= 0));
         U16 scratch[kLongestWord + 2];
         if (firstQualifies && endQualifies && FindPrototypeWord(3, word + k + 1, scratch, 1) == 1) {
             U16StrCopy(out, word);
@@ -90,7 +94,8 @@ int JapaneseBaseForm(int id, const U16* word, U16* out) {
             writeStem(out, word, k, {kRowU[c]});
             return 0;
         }
-    const char16_t* adjectives[] = {u"かろ", u"かっ", u"けれ", u"くなる", u"くない", u"しい", u"い", u"く", u"な"};
+    const char16_t* adjectives[] = {u"かろ", u"かっ", u"けれ", u"くなる", u"くない",
+                                    u"しい", u"い",   u"く",   u"な"};
     for (int i = 0; i < 9; ++i)
         if (endingAt(word, n, adjectives[i], k)) {
             writeStem(out, word, k, {i < 8 ? U16(u'い') : U16(u'な')});
@@ -105,7 +110,8 @@ int JapaneseBaseForm(int id, const U16* word, U16* out) {
             U16StrCopy(out, word);
             return 0;
         }
-    for (const char16_t* e : {u"ます", u"たい", u"ない", u"させる", u"られる", u"させられる", u"れば", u"られる", u"ろ", u"て"}) {
+    for (const char16_t* e :
+         {u"ます", u"たい", u"ない", u"させる", u"られる", u"させられる", u"れば", u"られる", u"ろ", u"て"}) {
         if (endingAt(word, n, e, k)) {
             writeStem(out, word, k, {U16(u'る')});
             return 0;
@@ -183,7 +189,8 @@ int FindPrototypeWord(std::uint32_t modeMask, const U16* word, U16* out, std::ui
             return 1;
         }
         if (id == 3) return JapaneseBaseForm(3, word, out) == 0 ? 1 : 0;
-        if (id == 4) return KoreanStripGrammarAffix(4, word, out) == 0 || KoreanCheckCompound(4, word, out) == 0;
+        if (id == 4)
+            return KoreanStripGrammarAffix(4, word, out) == 0 || KoreanCheckCompound(4, word, out) == 0;
         return 0;
     }
     const LineRecognizerEntries& builds = lineRecognizerEntries();
@@ -214,10 +221,13 @@ int FindPrototypeWord(std::uint32_t modeMask, const U16* word, U16* out, std::ui
     text[n] = 0;
     int r = IsDictionaryWord(id, text, 65535);
     if (r == -2) return -1;
-    if (r == 0) std::memcpy(base, text, static_cast<size_t>(n) + 1);
-    else if (InflectionBaseForm(id, text, base) != 0 && CompoundBaseForm(id, text, base) != 0) return 0;
+    if (r == 0)
+        std::memcpy(base, text, static_cast<size_t>(n) + 1);
+    else if (InflectionBaseForm(id, text, base) != 0 && CompoundBaseForm(id, text, base) != 0)
+        return 0;
     int i = 0;
-    for (; base[i]; ++i) out[i] = EngineCodeToUnicode(static_cast<std::uint8_t>(base[i]), id, 0);
+    for (; base[i]; ++i)
+        out[i] = EngineCodeToUnicode(static_cast<std::uint8_t>(base[i]), id, 0);
     out[i] = 0;
     return 1;
 }

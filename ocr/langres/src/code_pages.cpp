@@ -36,16 +36,20 @@ U16 Big5ToUnicode(U16 code, int variant) {
     int lead = code & 0xFF, trail = code >> 8;
     if (lead < 0x89 || lead > 0xFE) return kNoCharacter;
     int index;
-    if (trail >= 0x40 && trail <= 0x7E) index = (lead - 0x89) * 157 + (trail - 0x40);
-    else if (trail >= 0xA1 && trail <= 0xFE) index = (lead - 0x89) * 157 + 63 + (trail - 0xA1);
-    else return kNoCharacter;
+    if (trail >= 0x40 && trail <= 0x7E)
+        index = (lead - 0x89) * 157 + (trail - 0x40);
+    else if (trail >= 0xA1 && trail <= 0xFE)
+        index = (lead - 0x89) * 157 + 63 + (trail - 0xA1);
+    else
+        return kNoCharacter;
     return tableEntry(variant == 32 ? 37052 : 0, static_cast<std::uint32_t>(index));
 }
 
 U16 GbToUnicode(U16 code, int variant) {
     int lead = code & 0xFF, trail = code >> 8;
     if (lead < 0xA1 || lead > 0xF7 || trail < 0xA1 || trail > 0xFE) return kNoCharacter;
-    return tableEntry(variant == 16 ? 16356 : 0, static_cast<std::uint32_t>((lead - 0xA1) * 94 + (trail - 0xA1)));
+    return tableEntry(variant == 16 ? 16356 : 0,
+                      static_cast<std::uint32_t>((lead - 0xA1) * 94 + (trail - 0xA1)));
 }
 
 U16 ShiftJisToUnicode(U16 code) {
@@ -56,7 +60,8 @@ U16 ShiftJisToUnicode(U16 code) {
 
 U16 KscToUnicode(U16 code) {
     int lead = code & 0xFF, trail = code >> 8;
-    if (languageResources().codeTable.mapped() && lead >= 0xB0 && lead <= 0xFD && trail >= 0xA1 && trail <= 0xFE)
+    if (languageResources().codeTable.mapped() && lead >= 0xB0 && lead <= 0xFD && trail >= 0xA1 &&
+        trail <= 0xFE)
         return tableEntry(0, static_cast<std::uint32_t>((lead - 0xB0) * 94 + (trail - 0xA1)));
     for (const KscSymbol& s : kKscSymbols)
         if (s.code == code) return s.unicode;
@@ -75,14 +80,20 @@ U16 EngineCodeToUnicode(U16 code, int id, int variant) {
         if (code == 185) return 0x2116;
         return code;
     }
-    if (id >= 18 && id <= 24) return code >= 0x80 && code <= 0xFF ? tables::kCentralEuropean[code - 0x80] : code;
+    if (id >= 18 && id <= 24)
+        return code >= 0x80 && code <= 0xFF ? tables::kCentralEuropean[code - 0x80] : code;
     if (id == 25) return code >= 0xA0 && code <= 0xFF ? tables::kGreek[code - 0xA0] : code;
     switch (id) {
-        case 1: return Big5ToUnicode(code, variant);
-        case 2: return GbToUnicode(code, variant);
-        case 3: return ShiftJisToUnicode(code);
-        case 4: return KscToUnicode(code);
-        default: return code;
+        case 1:
+            return Big5ToUnicode(code, variant);
+        case 2:
+            return GbToUnicode(code, variant);
+        case 3:
+            return ShiftJisToUnicode(code);
+        case 4:
+            return KscToUnicode(code);
+        default:
+            return code;
     }
 }
 
@@ -96,13 +107,20 @@ U16 UnicodeToEngineCode(U16 u, int id) {
         if (u == 0x2116) return 185;
     } else if (id == 16) {
         switch (u) {
-            case 0x015E: return 222;
-            case 0x015F: return 254;
-            case 0x0130: return 221;
-            case 0x0131: return 253;
-            case 0x011E: return 208;
-            case 0x011F: return 240;
-            default: break;
+            case 0x015E:
+                return 222;
+            case 0x015F:
+                return 254;
+            case 0x0130:
+                return 221;
+            case 0x0131:
+                return 253;
+            case 0x011E:
+                return 208;
+            case 0x011F:
+                return 240;
+            default:
+                break;
         }
     } else if (id >= 18 && id <= 24) {
         for (int i = 0; i < 128; ++i)
@@ -128,11 +146,16 @@ int Utf8ToUtf16(U16* out, const std::uint8_t* in, int n) {
             }
             int trails;
             std::uint32_t value;
-            if (lead < 0xE0) trails = 1, value = lead - 0xC0u;
-            else if (lead < 0xF0) trails = 2, value = lead - 0xE0u;
-            else if (lead < 0xF8) trails = 3, value = lead - 0xF0u;
-            else if (lead < 0xFC) trails = 4, value = lead - 0xF8u;
-            else trails = 5, value = lead - 0xFCu;
+            if (lead < 0xE0)
+                trails = 1, value = lead - 0xC0u;
+            else if (lead < 0xF0)
+                trails = 2, value = lead - 0xE0u;
+            else if (lead < 0xF8)
+                trails = 3, value = lead - 0xF0u;
+            else if (lead < 0xFC)
+                trails = 4, value = lead - 0xF8u;
+            else
+                trails = 5, value = lead - 0xFCu;
             for (int k = 0; k < trails && read < n; ++k) {
                 std::uint8_t b = in[read];
                 if (b == 0) break;
@@ -218,12 +241,13 @@ int ShiftJisToUtf8(char* out, int capacity, const std::uint8_t* in, int count) {
 }
 
 int Big5ToUtf8(char* out, int capacity, const std::uint8_t* in, int count) {
-    return doubleByteToUtf8(out, capacity, in, count, tables::kBig5Text, tables::kBig5First, tables::kBig5Last,
-                            false);
+    return doubleByteToUtf8(out, capacity, in, count, tables::kBig5Text, tables::kBig5First,
+                            tables::kBig5Last, false);
 }
 
 int GbkToUtf8(char* out, int capacity, const std::uint8_t* in, int count) {
-    return doubleByteToUtf8(out, capacity, in, count, tables::kGbkText, tables::kGbkFirst, tables::kGbkLast, false);
+    return doubleByteToUtf8(out, capacity, in, count, tables::kGbkText, tables::kGbkFirst, tables::kGbkLast,
+                            false);
 }
 
 int Latin1ToUtf8(char* out, int capacity, const std::uint8_t* in, int count) {
@@ -252,16 +276,21 @@ int Latin1ToUtf8(char* out, int capacity, const std::uint8_t* in, int count) {
 
 int CodePageTextToUtf8(char* out, int capacity, const std::uint8_t* in, int count, int codePage) {
     switch (codePage) {
-        case 932: return ShiftJisToUtf8(out, capacity, in, count);
-        case 936: return GbkToUtf8(out, capacity, in, count);
-        case 950: return Big5ToUtf8(out, capacity, in, count);
-        case 28591: return Latin1ToUtf8(out, capacity, in, count);
+        case 932:
+            return ShiftJisToUtf8(out, capacity, in, count);
+        case 936:
+            return GbkToUtf8(out, capacity, in, count);
+        case 950:
+            return Big5ToUtf8(out, capacity, in, count);
+        case 28591:
+            return Latin1ToUtf8(out, capacity, in, count);
         case 65001:
             if (count < 0 || count >= capacity) return 1;
             std::memcpy(out, in, static_cast<size_t>(count));
             out[count] = 0;
             return 0;
-        default: return 1;
+        default:
+            return 1;
     }
 }
 

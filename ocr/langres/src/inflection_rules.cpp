@@ -23,7 +23,8 @@ std::string bytesOf(const char* utf8, int languageId) {
         if (u >= 0xC0) {
             int extra = u >= 0xE0 ? 2 : 1;
             u &= extra == 2 ? 0x0F : 0x1F;
-            for (int k = 0; k < extra && *s; ++k) u = (u << 6) | (*s++ & 0x3F);
+            for (int k = 0; k < extra && *s; ++k)
+                u = (u << 6) | (*s++ & 0x3F);
         }
         out += static_cast<char>(UnicodeToEngineCode(static_cast<U16>(u), languageId) & 0xFF);
     }
@@ -36,9 +37,11 @@ struct Rules {
     int n;
     char* out;
 
-    Rules(int languageId, const char* word, char* output) : id(languageId), w(word), n(static_cast<int>(w.size())), out(output) {
+    Rules(int languageId, const char* word, char* output)
+        : id(languageId), w(word), n(static_cast<int>(w.size())), out(output) {
         l = w;
-        for (char& c : l) c = static_cast<char>(CodePageToLower(id, static_cast<std::uint8_t>(c)));
+        for (char& c : l)
+            c = static_cast<char>(CodePageToLower(id, static_cast<std::uint8_t>(c)));
     }
 
     std::string e(const char* utf8) const { return bytesOf(utf8, id); }
@@ -125,7 +128,8 @@ int english(Rules& r) {
 
 int german(Rules& r) {
     int n = r.n;
-    if (n >= 3 && (r.endsIn("em") || r.endsIn("en") || r.endsIn("er") || r.endsIn("es")) && r.tryWord(r.W(n - 1)))
+    if (n >= 3 && (r.endsIn("em") || r.endsIn("en") || r.endsIn("er") || r.endsIn("es")) &&
+        r.tryWord(r.W(n - 1)))
         return 0;
     std::vector<int> p;
     r.collect(p, {{1, "e"}, {1, "t"}, {3, "te"}, {3, "st"}, {4, "tet"}, {4, "ten"}, {5, "test"}});
@@ -225,18 +229,64 @@ int dutch(Rules& r) {
 
 int french(Rules& r) {
     std::vector<int> p;
-    r.collect(p, {{1, "a"}, {1, "e"}, {3, "ai"}, {3, "as"}, {3, "es"}, {3, "ez"}, {4, "ons"}, {4, "ais"}, {4, "ent"},
-                  {4, "iez"}, {4, "ait"}, {4, "ont"}, {5, "inos"}, {5, "âtes"}, {5, "âmes"}, {6, "èrent"}, {6, "aient"}});
+    r.collect(p, {{1, "a"},
+                  {1, "e"},
+                  {3, "ai"},
+                  {3, "as"},
+                  {3, "es"},
+                  {3, "ez"},
+                  {4, "ons"},
+                  {4, "ais"},
+                  {4, "ent"},
+                  {4, "iez"},
+                  {4, "ait"},
+                  {4, "ont"},
+                  {5, "inos"},
+                  {5, "âtes"},
+                  {5, "âmes"},
+                  {6, "èrent"},
+                  {6, "aient"}});
     if (r.tryPositions(p, {"er", ""})) return 0;
     p.clear();
-    r.collect(p, {{1, "a"}, {1, "s"}, {3, "as"}, {3, "ai"}, {3, "is"}, {3, "it"}, {3, "ez"}, {4, "ons"}, {4, "ent"},
-                  {4, "ais"}, {4, "iez"}, {4, "ait"}, {4, "ont"}, {5, "inos"}, {5, "îtes"}, {5, "îmes"}, {6, "aient"},
+    r.collect(p, {{1, "a"},
+                  {1, "s"},
+                  {3, "as"},
+                  {3, "ai"},
+                  {3, "is"},
+                  {3, "it"},
+                  {3, "ez"},
+                  {4, "ons"},
+                  {4, "ent"},
+                  {4, "ais"},
+                  {4, "iez"},
+                  {4, "ait"},
+                  {4, "ont"},
+                  {5, "inos"},
+                  {5, "îtes"},
+                  {5, "îmes"},
+                  {6, "aient"},
                   {6, "irent"}});
     if (r.tryPositions(p, {"re", ""})) return 0;
     p.clear();
-    r.collect(p, {{1, "a"}, {3, "as"}, {3, "ai"}, {3, "is"}, {3, "it"}, {3, "ez"}, {4, "ons"}, {4, "ais"}, {4, "iez"},
-                  {4, "ait"}, {4, "ont"}, {5, "inos"}, {5, "îtes"}, {5, "îmes"}, {6, "aient"}, {6, "irent"},
-                  {6, "issez"}, {7, "issons"}, {7, "issent"}});
+    r.collect(p, {{1, "a"},
+                  {3, "as"},
+                  {3, "ai"},
+                  {3, "is"},
+                  {3, "it"},
+                  {3, "ez"},
+                  {4, "ons"},
+                  {4, "ais"},
+                  {4, "iez"},
+                  {4, "ait"},
+                  {4, "ont"},
+                  {5, "inos"},
+                  {5, "îtes"},
+                  {5, "îmes"},
+                  {6, "aient"},
+                  {6, "irent"},
+                  {6, "issez"},
+                  {7, "issons"},
+                  {7, "issent"}});
     if (r.tryPositions(p, {"ir", "ons", "ent", ""})) return 0;
     if ((r.beginsWith("d'") || r.beginsWith("l'")) && r.tryWord(r.w.substr(2))) return 0;
     return -1;
@@ -244,43 +294,52 @@ int french(Rules& r) {
 
 int italian(Rules& r) {
     std::vector<int> p;
-    r.collect(p, {{1, "a"}, {1, "i"}, {1, "o"}, {3, "ai"}, {4, "ano"}, {4, "aro"}, {4, "ate"}, {4, "ato"}, {4, "ava"},
-                  {4, "avi"}, {4, "era"}, {4, "ino"}, {4, "erò"}, {5, "imao"}, {5, "asti"}, {5, "aste"}, {5, "ammo"},
-                  {5, "erai"}, {5, "erei"}, {5, "iamo"}, {5, "iate"}, {5, "assi"}, {5, "asse"}, {5, "ando"},
-                  {6, "arano"}, {6, "arono"}, {6, "avamo"}, {6, "avate"}, {6, "eremo"}, {6, "erete"}, {7, "eranno"},
-                  {7, "eresti"}, {7, "erebbe"}, {7, "eremmo"}, {7, "ereste"}, {7, "assimo"}, {7, "assero"}});
+    r.collect(p, {{1, "a"},      {1, "i"},      {1, "o"},      {3, "ai"},     {4, "ano"},    {4, "aro"},
+                  {4, "ate"},    {4, "ato"},    {4, "ava"},    {4, "avi"},    {4, "era"},    {4, "ino"},
+                  {4, "erò"},    {5, "imao"},   {5, "asti"},   {5, "aste"},   {5, "ammo"},   {5, "erai"},
+                  {5, "erei"},   {5, "iamo"},   {5, "iate"},   {5, "assi"},   {5, "asse"},   {5, "ando"},
+                  {6, "arano"},  {6, "arono"},  {6, "avamo"},  {6, "avate"},  {6, "eremo"},  {6, "erete"},
+                  {7, "eranno"}, {7, "eresti"}, {7, "erebbe"}, {7, "eremmo"}, {7, "ereste"}, {7, "assimo"},
+                  {7, "assero"}});
     if (r.tryPositions(p, {"are"})) return 0;
     p.clear();
-    r.collect(p, {{1, "a"}, {1, "e"}, {1, "i"}, {1, "o"}, {3, "ei"}, {4, "ete"}, {4, "uto"}, {4, "ono"}, {4, "evo"},
-                  {4, "evi"}, {4, "eva"}, {4, "era"}, {4, "ano"}, {4, "ino"}, {4, "erà"}, {5, "iamo"}, {5, "esti"},
-                  {5, "este"}, {5, "emmo"}, {5, "erai"}, {5, "erei"}, {5, "iate"}, {5, "endo"}, {5, "essi"},
-                  {6, "evamo"}, {6, "evate"}, {6, "evano"}, {6, "erono"}, {6, "eremo"}, {6, "erete"}, {7, "eranno"},
-                  {7, "eresti"}, {7, "erebbe"}, {7, "eremmo"}, {7, "ereste"}, {7, "essimo"}, {7, "essero"}});
+    r.collect(p, {{1, "a"},      {1, "e"},      {1, "i"},      {1, "o"},      {3, "ei"},     {4, "ete"},
+                  {4, "uto"},    {4, "ono"},    {4, "evo"},    {4, "evi"},    {4, "eva"},    {4, "era"},
+                  {4, "ano"},    {4, "ino"},    {4, "erà"},    {5, "iamo"},   {5, "esti"},   {5, "este"},
+                  {5, "emmo"},   {5, "erai"},   {5, "erei"},   {5, "iate"},   {5, "endo"},   {5, "essi"},
+                  {6, "evamo"},  {6, "evate"},  {6, "evano"},  {6, "erono"},  {6, "eremo"},  {6, "erete"},
+                  {7, "eranno"}, {7, "eresti"}, {7, "erebbe"}, {7, "eremmo"}, {7, "ereste"}, {7, "essimo"},
+                  {7, "essero"}});
     if (r.tryPositions(p, {"ere"})) return 0;
     p.clear();
-    r.collect(p, {{1, "a"}, {1, "e"}, {1, "i"}, {1, "o"}, {3, "ii"}, {3, "ite"}, {3, "ono"}, {3, "ito"}, {3, "ivo"},
-                  {3, "ivi"}, {3, "iva"}, {3, "ira"}, {3, "ano"}, {3, "irò"}, {5, "endo"}, {5, "iamo"}, {5, "immo"},
-                  {5, "isti"}, {5, "iste"}, {5, "irai"}, {5, "isse"}, {5, "iate"}, {5, "issi"}, {5, "irei"},
-                  {6, "ivamo"}, {6, "ivate"}, {6, "ivano"}, {6, "irono"}, {6, "iremo"}, {6, "irete"}, {7, "iranno"},
-                  {7, "iresti"}, {7, "irebbe"}, {7, "iremmo"}, {7, "ireste"}, {7, "issimo"}, {7, "issero"}});
+    r.collect(p, {{1, "a"},      {1, "e"},      {1, "i"},      {1, "o"},      {3, "ii"},     {3, "ite"},
+                  {3, "ono"},    {3, "ito"},    {3, "ivo"},    {3, "ivi"},    {3, "iva"},    {3, "ira"},
+                  {3, "ano"},    {3, "irò"},    {5, "endo"},   {5, "iamo"},   {5, "immo"},   {5, "isti"},
+                  {5, "iste"},   {5, "irai"},   {5, "isse"},   {5, "iate"},   {5, "issi"},   {5, "irei"},
+                  {6, "ivamo"},  {6, "ivate"},  {6, "ivano"},  {6, "irono"},  {6, "iremo"},  {6, "irete"},
+                  {7, "iranno"}, {7, "iresti"}, {7, "irebbe"}, {7, "iremmo"}, {7, "ireste"}, {7, "issimo"},
+                  {7, "issero"}});
     return r.tryPositions(p, {"ire"}) ? 0 : -1;
 }
 
 const char* const kPortugueseAr[50] = {
-    "ar", "ares", "armos", "ardes", "arem", "ei", "aste", "ámos", "astes", "aram", "ara", "aras", "áramos",
-    "áreis", "aramava", "avas", "áwamos", "áveis", "avam", "o", "as", "amos", "ais", "am", "arei", "arás",
-    "aremos", "areis", "arão", "aria", "arias", "aríamos", "aríeis", "ariam", "asse", "asses", "ássemos",
-    "ásseis", "assem", "e", "es", "emos", "eis", "em", "ar", "ares", "armos", "ardes", "arem", ""};
+    "ar",    "ares",    "armos",  "ardes", "arem",    "ei",    "aste",    "ámos",   "astes", "aram",
+    "ara",   "aras",    "áramos", "áreis", "aramava", "avas",  "áwamos",  "áveis",  "avam",  "o",
+    "as",    "amos",    "ais",    "am",    "arei",    "arás",  "aremos",  "areis",  "arão",  "aria",
+    "arias", "aríamos", "aríeis", "ariam", "asse",    "asses", "ássemos", "ásseis", "assem", "e",
+    "es",    "emos",    "eis",    "em",    "ar",      "ares",  "armos",   "ardes",  "arem",  ""};
 const char* const kPortugueseEr[50] = {
-    "er", "eres", "ermos", "erdes", "erem", "i", "este", "emos", "estes", "eram", "era", "eras", "êramos",
-    "êreis", "eramia", "ias", "íamos", "íeis", "iam", "o", "es", "emos", "eis", "em", "erei", "erás", "eremos",
-    "ereis", "erão", "eria", "erias", "fríamos", "eríeis", "eriam", "esse", "esses", "êssemos", "êsseis",
-    "essem", "a", "as", "amos", "ais", "am", "er", "eres", "ermos", "erdes", "erem", ""};
+    "er",    "eres",    "ermos",  "erdes", "erem",   "i",     "este",    "emos",   "estes", "eram",
+    "era",   "eras",    "êramos", "êreis", "eramia", "ias",   "íamos",   "íeis",   "iam",   "o",
+    "es",    "emos",    "eis",    "em",    "erei",   "erás",  "eremos",  "ereis",  "erão",  "eria",
+    "erias", "fríamos", "eríeis", "eriam", "esse",   "esses", "êssemos", "êsseis", "essem", "a",
+    "as",    "amos",    "ais",    "am",    "er",     "eres",  "ermos",   "erdes",  "erem",  ""};
 const char* const kPortugueseIr[50] = {
-    "ir", "ires", "irmos", "irdes", "irem", "i", "iste", "imos", "istes", "iram", "ira", "iras", "íramos",
-    "íreis", "iramia", "ias", "íamos", "íeis", "iam", "o", "es", "imos", "is", "em", "irei", "irás", "iremos",
-    "ireis", "irão", "iria", "irias", "iríamos", "iríeis", "iriam", "isse", "isses", "íssemos", "ísseis",
-    "issem", "a", "as", "amos", "ais", "am", "ir", "ires", "irmos", "irdes", "irem", ""};
+    "ir",    "ires",    "irmos",  "irdes", "irem",   "i",     "iste",    "imos",   "istes", "iram",
+    "ira",   "iras",    "íramos", "íreis", "iramia", "ias",   "íamos",   "íeis",   "iam",   "o",
+    "es",    "imos",    "is",     "em",    "irei",   "irás",  "iremos",  "ireis",  "irão",  "iria",
+    "irias", "iríamos", "iríeis", "iriam", "isse",   "isses", "íssemos", "ísseis", "issem", "a",
+    "as",    "amos",    "ais",    "am",    "ir",     "ires",  "irmos",   "irdes",  "irem",  ""};
 
 int portuguese(Rules& r) {
     int n = r.n;
@@ -288,11 +347,12 @@ int portuguese(Rules& r) {
         const char* ending;
         int minLength;
         const char* infinitive;
-    } participles[] = {{"ado", 4, "ar"}, {"ando", 5, "ar"}, {"ido", 4, "er"},
-                       {"endo", 5, "er"}, {"ido", 4, "ir"}, {"indo", 5, "ir"}};
+    } participles[] = {{"ado", 4, "ar"},  {"ando", 5, "ar"}, {"ido", 4, "er"},
+                       {"endo", 5, "er"}, {"ido", 4, "ir"},  {"indo", 5, "ir"}};
     for (const auto& x : participles) {
         std::string t = r.e(x.ending);
-        if (n >= x.minLength && r.endsIn(t) && r.tryWord(r.W(n - static_cast<int>(t.size())) + x.infinitive)) return 0;
+        if (n >= x.minLength && r.endsIn(t) && r.tryWord(r.W(n - static_cast<int>(t.size())) + x.infinitive))
+            return 0;
     }
     for (const char* const* table : {kPortugueseAr, kPortugueseEr, kPortugueseIr})
         for (int column = 0; column < 5; ++column)
@@ -319,13 +379,15 @@ bool stripFirst(const Rules& r, std::string& word, std::initializer_list<const c
 int finnish(Rules& r) {
     const auto clitics = {"kin", "ko", "kö", "han", "hän", "pa", "pä", "kaan", "kään"};
     const auto possessives = {"ni", "si", "nsa", "mme", "nne"};
-    const auto cases = {"n",   "den", "tten", "t",   "a",   "ä",   "ta",  "tä",  "tta", "ttä", "ssa", "ssä", "sta",
-                        "stä", "seen", "siin", "lla", "llä", "lta", "ltä", "lle", "na",  "nä",  "ksi", "ine"};
+    const auto cases = {"n",   "den", "tten", "t",   "a",   "ä",    "ta",   "tä",  "tta",
+                        "ttä", "ssa", "ssä",  "sta", "stä", "seen", "siin", "lla", "llä",
+                        "lta", "ltä", "lle",  "na",  "nä",  "ksi",  "ine"};
     const auto plural = {"i", "t"};
     const auto infinitive = {"ta", "tä", "tta", "ttä"};
     const auto mood = {"i", "isi", "ne"};
     const auto persons = {"n", "t", "u", "mme", "tte", "vat"};
-    const auto verbForms = {"a", "ä", "ta", "tä", "da", "dä", "e", "de", "te", "ma", "mä", "va", "vä", "nut", "nyt"};
+    const auto verbForms = {"a",  "ä",  "ta", "tä", "da", "dä",  "e",  "de",
+                            "te", "ma", "mä", "va", "vä", "nut", "nyt"};
     using Set = std::initializer_list<const char*>;
     const std::vector<std::vector<Set>> passes = {
         {clitics, possessives, cases, plural},
@@ -335,7 +397,8 @@ int finnish(Rules& r) {
     for (const auto& pass : passes) {
         std::string word = r.l;
         bool stripped = false;
-        for (const Set& set : pass) stripped |= stripFirst(r, word, set);
+        for (const Set& set : pass)
+            stripped |= stripFirst(r, word, set);
         if (stripped && r.tryWord(word)) return 0;
     }
     return -1;
@@ -354,10 +417,13 @@ int slovak(Rules& r) {
         const char* replacement;
         std::initializer_list<const char*> endings;
     } sets[] = {
-        {"ať", {"a", "ate", "am", "ame", "al", "ala", "alo", "iam", "iame", "á", "ám", "áš", "am", "áme", "áte", "ajú"}},
+        {"ať",
+         {"a", "ate", "am", "ame", "al", "ala", "alo", "iam", "iame", "á", "ám", "áš", "am", "áme", "áte",
+          "ajú"}},
         {"iť", {"i", "im", "ime", "il", "ila", "ilo", "ia", "í", "ím", "íš", "íme", "íte"}},
-        {"úť", {"ne", "nem", "ol", "la", "lo", "neme", "nete", "neš", "nú", "ie", "iem", "ul", "ula", "ulo", "ieme", "iete",
-                "ieš"}},
+        {"úť",
+         {"ne", "nem", "ol", "la", "lo", "neme", "nete", "neš", "nú", "ie", "iem", "ul", "ula", "ulo", "ieme",
+          "iete", "ieš"}},
         {"ieť", {"ie", "iem", "el", "ela", "elo", "ieme", "iete", "ieš", "ejú"}},
     };
     int result = -1;
@@ -408,7 +474,9 @@ int swedishCompound(Rules& r) {
         char last = head.back();
         if (last == 's' || last == 't') return h.tryWord(stem1);
         if (last == 'e') return h.tryWord(stem1 + "a") || h.tryWord(stem1 + "s");
-        if (last == 'a') return h.tryWord(stem1 + "s") || h.tryWord(stem1 + "e") || h.tryWord(stem1 + "u") || h.tryWord(stem1 + "o");
+        if (last == 'a')
+            return h.tryWord(stem1 + "s") || h.tryWord(stem1 + "e") || h.tryWord(stem1 + "u") ||
+                   h.tryWord(stem1 + "o");
         return h.tryWord(head + "e") || h.tryWord(head + "a");
     });
 }
@@ -421,25 +489,54 @@ int finnishCompound(Rules& r) {
 
 }  // namespace
 
-bool IsAsciiVowel(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u'; }
+bool IsAsciiVowel(char c) {
+    return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u';
+}
 
 int InflectionBaseForm(int id, const char* word, char* output) {
     RuleFunction f = nullptr;
     switch (id) {
-        case 5: f = english; break;
-        case 6: f = french; break;
-        case 7: f = german; break;
-        case 8: f = dutch; break;
-        case 9: f = italian; break;
-        case 10: f = spanish; break;
-        case 11: f = swedish; break;
-        case 12: f = portuguese; break;
-        case 13: f = norwegian; break;
-        case 14: f = danish; break;
-        case 15: f = finnish; break;
-        case 19: f = hungarian; break;
-        case 23: f = slovak; break;
-        default: return -1;
+        case 5:
+            f = english;
+            break;
+        case 6:
+            f = french;
+            break;
+        case 7:
+            f = german;
+            break;
+        case 8:
+            f = dutch;
+            break;
+        case 9:
+            f = italian;
+            break;
+        case 10:
+            f = spanish;
+            break;
+        case 11:
+            f = swedish;
+            break;
+        case 12:
+            f = portuguese;
+            break;
+        case 13:
+            f = norwegian;
+            break;
+        case 14:
+            f = danish;
+            break;
+        case 15:
+            f = finnish;
+            break;
+        case 19:
+            f = hungarian;
+            break;
+        case 23:
+            f = slovak;
+            break;
+        default:
+            return -1;
     }
     size_t n = std::strlen(word);
     if (n < 2 || n > 29) return -1;
@@ -456,10 +553,14 @@ int CompoundBaseForm(int id, const char* word, char* output) {
     size_t n = std::strlen(word);
     Rules r(id, word, output);
     switch (id) {
-        case 7: return n >= 8 && n <= 29 ? germanCompound(r) : -1;
-        case 11: return n >= 8 && n <= 29 ? swedishCompound(r) : -1;
-        case 15: return n >= 8 && n <= 39 ? finnishCompound(r) : -1;
-        default: return -1;
+        case 7:
+            return n >= 8 && n <= 29 ? germanCompound(r) : -1;
+        case 11:
+            return n >= 8 && n <= 29 ? swedishCompound(r) : -1;
+        case 15:
+            return n >= 8 && n <= 39 ? finnishCompound(r) : -1;
+        default:
+            return -1;
     }
 }
 

@@ -10,8 +10,9 @@ namespace langres {
 
 int isEngNumSymbolChar(unsigned short u) {
     bool phrase = (u >= 0x4E00 && u <= 0x9FA5) || (u >= 0x3041 && u <= 0x30FA) || u == 0x3005 ||
-                  (u >= 0xAC00 && u <= 0xD7AE) || (u >= 0x33D6 && u <= 0x4DFF) || (u >= 0x9FA6 && u <= 0x9FB3) ||
-                  (u >= 0xE000 && u <= 0xF7EE) || (u >= 0x0E01 && u <= 0x0E5B);
+                  (u >= 0xAC00 && u <= 0xD7AE) || (u >= 0x33D6 && u <= 0x4DFF) ||
+                  (u >= 0x9FA6 && u <= 0x9FB3) || (u >= 0xE000 && u <= 0xF7EE) ||
+                  (u >= 0x0E01 && u <= 0x0E5B);
     return phrase ? 0 : 1;
 }
 

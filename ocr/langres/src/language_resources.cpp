@@ -72,16 +72,26 @@ int buildArgument(LineRecognizerBuildId b, int id) {
             if (id == 27) return 2;
             if (id == 31) return 3;
             return -1;
-        case kBuildE: return id >= 6 && id <= 15 ? id - 4 : -1;
-        case kBuildI: return id == 16 ? 0 : -1;
-        case kBuildG: return id == 17 ? 0 : -1;
-        case kBuildC: return id >= 18 && id <= 24 ? id - 16 : -1;
-        case kBuildD: return id == 25 ? 0 : -1;
-        case kBuildF: return id == 26 || id == 29 ? 0 : -1;
-        case kBuildB: return id == 28 ? 2 : -1;
-        case kBuildJ: return id == 30 ? 2 : -1;
-        case kBuildH: return id == 32 ? 2 : -1;
-        default: return -1;
+        case kBuildE:
+            return id >= 6 && id <= 15 ? id - 4 : -1;
+        case kBuildI:
+            return id == 16 ? 0 : -1;
+        case kBuildG:
+            return id == 17 ? 0 : -1;
+        case kBuildC:
+            return id >= 18 && id <= 24 ? id - 16 : -1;
+        case kBuildD:
+            return id == 25 ? 0 : -1;
+        case kBuildF:
+            return id == 26 || id == 29 ? 0 : -1;
+        case kBuildB:
+            return id == 28 ? 2 : -1;
+        case kBuildJ:
+            return id == 30 ? 2 : -1;
+        case kBuildH:
+            return id == 32 ? 2 : -1;
+        default:
+            return -1;
     }
 }
 
@@ -113,7 +123,9 @@ bool plainHeaderFits(const MappedSlot& s) {
     return w >= 27 * 4 && static_cast<std::uint32_t>(w) <= s.size;
 }
 
-bool flaggedHeaderFits(const MappedSlot& s) { return s.size >= 124; }
+bool flaggedHeaderFits(const MappedSlot& s) {
+    return s.size >= 124;
+}
 
 bool wideHeaderFits(const MappedSlot& s) {
     if (s.size < 12) return false;
@@ -128,7 +140,9 @@ bool mapChecked(MappedSlot& slot, const char* name, bool (*fits)(const MappedSlo
     return false;
 }
 
-bool isWideWordList(int id) { return id == 28 || id == 30 || id == 32; }
+bool isWideWordList(int id) {
+    return id == 28 || id == 30 || id == 32;
+}
 
 bool dictionaryFits(int id, const MappedSlot& s) {
     if (id < 6) return flaggedHeaderFits(s);
@@ -146,47 +160,50 @@ int compareFoldedBytes(const std::uint8_t* a, const std::uint8_t* b, int n) {
     return 0;
 }
 
-// Binary search of the lowered word in a group; the index found, or -1.
-int searchGroup8(const WordGroup& g, const std::uint8_t* word, int length) {
-    int lo = 0, hi = g.count - 1, mid = (lo + hi) / 2;
+// Binary search over `count` entries, `compare` giving the order of the word against entry i; the index
+// found, or -1 (also when the midpoint stops moving).
+template <typename Compare>
+int bisect(int count, Compare compare) {
+    int lo = 0, hi = count - 1, mid = (lo + hi) / 2;
     while (lo <= hi) {
-        int r = compareFoldedBytes(word, g.words + static_cast<size_t>(mid) * length, length);
+        int r = compare(mid);
         if (r == 0) return mid;
-        if (r > 0) lo = mid + 1;
-        else hi = mid - 1;
+        if (r > 0)
+            lo = mid + 1;
+        else
+            hi = mid - 1;
         int next = (lo + hi) / 2;
         if (next == mid) return -1;
         mid = next;
     }
     return -1;
+}
+
+int searchGroup8(const WordGroup& g, const std::uint8_t* word, int length) {
+    return bisect(g.count, [&](int i) {
+        return compareFoldedBytes(word, g.words + static_cast<size_t>(i) * length, length);
+    });
 }
 
 int searchGroup16(const WordGroup& g, const U16* word, int length) {
-    int lo = 0, hi = g.count - 1, mid = (lo + hi) / 2;
-    while (lo <= hi) {
-        const std::uint8_t* e = g.words + static_cast<size_t>(mid) * length * 2;
-        int r = 0;
-        for (int i = 0; i < length && r == 0; ++i) {
-            U16 u = wideUnit(e, i);
-            if (word[i] != u) r = word[i] < u ? -1 : 1;
+    return bisect(g.count, [&](int i) {
+        const std::uint8_t* e = g.words + static_cast<size_t>(i) * length * 2;
+        for (int k = 0; k < length; ++k) {
+            U16 u = wideUnit(e, k);
+            if (word[k] != u) return word[k] < u ? -1 : 1;
         }
-        if (r == 0) return mid;
-        if (r > 0) lo = mid + 1;
-        else hi = mid - 1;
-        int next = (lo + hi) / 2;
-        if (next == mid) return -1;
-        mid = next;
-    }
-    return -1;
+        return 0;
+    });
 }
 
-int lookup8(const MappedSlot& list, int id, const char* word, std::uint16_t mask, int minLength, int shortAnswer,
-            bool rootList) {
+int lookup8(const MappedSlot& list, int id, const char* word, std::uint16_t mask, int minLength,
+            int shortAnswer, bool rootList) {
     int length = static_cast<int>(std::strlen(word));
     if (length < minLength || length > 25) return shortAnswer;
     if (!list.mapped()) return -2;
     std::uint8_t lowered[26];
-    for (int i = 0; i < length; ++i) lowered[i] = CodePageToLower(id, static_cast<std::uint8_t>(word[i]));
+    for (int i = 0; i < length; ++i)
+        lowered[i] = CodePageToLower(id, static_cast<std::uint8_t>(word[i]));
     bool flagged = id < 6;
     WordGroup g = wordGroup8(list, length, flagged);
     if (g.damaged) return -1;
@@ -383,7 +400,9 @@ int OcrCodeTableLoad(int id) {
     return mapResource(r.codeTable, filesOf(id).codeTable, "TAB") ? 1 : 0;
 }
 
-void OcrCodeTableUnload() { languageResources().codeTable.unmap(); }
+void OcrCodeTableUnload() {
+    languageResources().codeTable.unmap();
+}
 
 std::uint8_t CodePageToLower(int id, std::uint8_t b) {
     if (b >= 'A' && b <= 'Z') return static_cast<std::uint8_t>(b + 32);
@@ -402,14 +421,22 @@ std::uint8_t CodePageToLower(int id, std::uint8_t b) {
     if (id == 25) {
         if (b >= 0xC1 && b <= 0xDB) return static_cast<std::uint8_t>(b + 32);
         switch (b) {
-            case 0xA2: return 0xDC;
-            case 0xB8: return 0xDD;
-            case 0xB9: return 0xDE;
-            case 0xBA: return 0xDF;
-            case 0xBC: return 0xFC;
-            case 0xBE: return 0xFD;
-            case 0xBF: return 0xFE;
-            default: return b;
+            case 0xA2:
+                return 0xDC;
+            case 0xB8:
+                return 0xDD;
+            case 0xB9:
+                return 0xDE;
+            case 0xBA:
+                return 0xDF;
+            case 0xBC:
+                return 0xFC;
+            case 0xBE:
+                return 0xFD;
+            case 0xBF:
+                return 0xFE;
+            default:
+                return b;
         }
     }
     if (b >= 0xC0 && b <= 0xDE) return static_cast<std::uint8_t>(b + 32);
@@ -456,7 +483,8 @@ int PhraseLookup(const U16* word) {
         if (p + 1 + b > end) break;
         if (b == 2 * (n - 1)) {
             int k = 0;
-            while (k < n - 1 && ((p[1 + 2 * k] << 8) | p[2 + 2 * k]) == word[1 + k]) ++k;
+            while (k < n - 1 && ((p[1 + 2 * k] << 8) | p[2 + 2 * k]) == word[1 + k])
+                ++k;
             if (k == n - 1) return 0;
             if (k + 1 > best) best = k + 1;
         }
@@ -465,8 +493,12 @@ int PhraseLookup(const U16* word) {
     return 1 + best;
 }
 
-int GrammarWordLookup(const U16* word) { return lookup16(languageResources().grammar, word); }
+int GrammarWordLookup(const U16* word) {
+    return lookup16(languageResources().grammar, word);
+}
 
-int RootWordLookupWide(const U16* word) { return lookup16(languageResources().rootList, word); }
+int RootWordLookupWide(const U16* word) {
+    return lookup16(languageResources().rootList, word);
+}
 
 }  // namespace langres

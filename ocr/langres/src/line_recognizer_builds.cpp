@@ -31,13 +31,20 @@ int releaseStandIn() {
     return 1;
 }
 
-int noWideList(const U16*) { return -2; }
-int noArabicRule(int, U16*, U16*) { return 0; }
+int noWideList(const U16*) {
+    return -2;
+}
+int noArabicRule(int, U16*, U16*) {
+    return 0;
+}
 
 template <int... B>
 LineRecognizerEntries makeStandIns(std::integer_sequence<int, B...>) {
     return LineRecognizerEntries{{LineRecognizerBuild{&acquireStandIn<B>, &releaseStandIn<B>}...},
-                                 &noWideList, &noWideList, &noWideList, &noArabicRule};
+                                 &noWideList,
+                                 &noWideList,
+                                 &noWideList,
+                                 &noArabicRule};
 }
 
 }  // namespace
@@ -51,9 +58,17 @@ LineRecognizerEntries& lineRecognizerEntries() {
     return entries;
 }
 
-int standInAcquireCount(LineRecognizerBuildId build) { return counters().acquired[build]; }
-int standInReleaseCount(LineRecognizerBuildId build) { return counters().released[build]; }
-int standInLastArgument(LineRecognizerBuildId build) { return counters().argument[build]; }
-void resetStandInCounters() { counters() = Counters{}; }
+int standInAcquireCount(LineRecognizerBuildId build) {
+    return counters().acquired[build];
+}
+int standInReleaseCount(LineRecognizerBuildId build) {
+    return counters().released[build];
+}
+int standInLastArgument(LineRecognizerBuildId build) {
+    return counters().argument[build];
+}
+void resetStandInCounters() {
+    counters() = Counters{};
+}
 
 }  // namespace langres

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "langres/code_pages.h"
-#include "langres/language_resources.h"
 #include "langres/langres_services.h"
+#include "langres/language_resources.h"
 
 namespace langres {
 
@@ -39,14 +39,16 @@ struct Path {
 };
 
 void insertSorted(std::vector<Path>& list, Path p, size_t keep) {
-    auto at = std::upper_bound(list.begin(), list.end(), p.cost, [](std::uint32_t c, const Path& q) { return c < q.cost; });
+    auto at = std::upper_bound(list.begin(), list.end(), p.cost,
+                               [](std::uint32_t c, const Path& q) { return c < q.cost; });
     if (static_cast<size_t>(at - list.begin()) >= keep) return;
     list.insert(at, std::move(p));
     if (list.size() > keep) list.pop_back();
 }
 
 int digitsOf(std::uint64_t value, int length, int k) {
-    for (int i = length - 1; i > k; --i) value /= 10;
+    for (int i = length - 1; i > k; --i)
+        value /= 10;
     return static_cast<int>(value % 10);
 }
 
@@ -104,7 +106,8 @@ struct Extraction {
                 for (int l = 2; l <= K && e - l + 1 >= 0; ++l) {
                     std::uint64_t add = static_cast<std::uint64_t>(l) * best(e - l + 1, l);
                     if (r == 1 && e - l + 1 == 0) {
-                        candidates.push_back({static_cast<std::uint32_t>(std::min<std::uint64_t>(add, kUnusable)), l, -1});
+                        candidates.push_back(
+                            {static_cast<std::uint32_t>(std::min<std::uint64_t>(add, kUnusable)), l, -1});
                         continue;
                     }
                     if (e - l < 0) continue;
@@ -136,7 +139,8 @@ struct Extraction {
                 int rr = r, e = n - 1, entry = static_cast<int>(i);
                 while (e >= 0) {
                     if (rr == 0) {
-                        for (int k = e; k >= 0; --k) w.cells.push_back({k, 1});
+                        for (int k = e; k >= 0; --k)
+                            w.cells.push_back({k, 1});
                         break;
                     }
                     const State& s = t[rr][e][entry];
@@ -158,24 +162,28 @@ struct Extraction {
                 for (const Path& c : choices)
                     for (int k = 0; k < options; ++k) {
                         Path p = c;
-                        p.cost += static_cast<std::uint32_t>(l) * (l == 1 ? best(s, 1) : cell(s, l).scores[k]);
+                        p.cost +=
+                            static_cast<std::uint32_t>(l) * (l == 1 ? best(s, 1) : cell(s, l).scores[k]);
                         p.ranks.push_back(k);
                         insertSorted(next, std::move(p), 3);
                     }
                 choices = std::move(next);
             }
-            for (Path& c : choices) insertSorted(results, std::move(c), kMaxPaths);
+            for (Path& c : choices)
+                insertSorted(results, std::move(c), kMaxPaths);
         }
     }
 };
 
 }  // namespace
 
-PhraseCell PhraseCombineCjk(const std::uint16_t (*u)[10], const std::uint16_t (*d)[10], const int* counts, int l) {
+PhraseCell PhraseCombineCjk(const std::uint16_t (*u)[10], const std::uint16_t (*d)[10], const int* counts,
+                            int l) {
     PhraseCell cell;
     auto insert = [&](std::uint16_t score, std::uint64_t value) {
         int at = cell.count;
-        while (at > 0 && cell.scores[at - 1] > score) --at;
+        while (at > 0 && cell.scores[at - 1] > score)
+            --at;
         if (at >= 10) return;
         int last = std::min(cell.count, 9);
         for (int i = last; i > at; --i) {
@@ -217,14 +225,15 @@ PhraseCell PhraseCombineCjk(const std::uint16_t (*u)[10], const std::uint16_t (*
         }
     }
     int bonus = 30 * l * l;
-    for (int i = 0; i < cell.count; ++i) cell.scores[i] = static_cast<std::uint16_t>(std::max(0, cell.scores[i] - bonus));
+    for (int i = 0; i < cell.count; ++i)
+        cell.scores[i] = static_cast<std::uint16_t>(std::max(0, cell.scores[i] - bonus));
     cell.best = cell.count ? cell.scores[0] : kUnusable;
     return cell;
 }
 
 int PhraseExtractAtPoint(ocr::OcrImage image, ocr::OcrNodeList*, ocr::OcrNode* line, std::uint32_t modeMask,
-                         std::int16_t x, std::int16_t second, std::int16_t y, int interpolated, std::uint16_t* output,
-                         std::uint32_t capacity, std::int32_t* firstWordRect) {
+                         std::int16_t x, std::int16_t second, std::int16_t y, int interpolated,
+                         std::uint16_t* output, std::uint32_t capacity, std::int32_t* firstWordRect) {
     output[0] = 0xFFFE;
     if (!line || !line->firstChild) return 0;
     Extraction ex;
@@ -235,7 +244,8 @@ int PhraseExtractAtPoint(ocr::OcrImage image, ocr::OcrNodeList*, ocr::OcrNode* l
     const int p = ex.vertical ? y : x, q = second;
     ex.span = p <= q;
     std::vector<ocr::OcrNode*> all;
-    for (ocr::OcrNode* c = line->firstChild; c; c = c->next) all.push_back(c);
+    for (ocr::OcrNode* c = line->firstChild; c; c = c->next)
+        all.push_back(c);
     const int height = line->box.top + 1 - line->box.bottom;
     auto x0 = [&](int i) { return static_cast<int>(all[i]->box.left); };
     auto x1 = [&](int i) { return static_cast<int>(all[i]->box.right); };
@@ -288,7 +298,8 @@ int PhraseExtractAtPoint(ocr::OcrImage image, ocr::OcrNodeList*, ocr::OcrNode* l
         }
         if (start < 0) return 0;
         end = start;
-        while (end + 1 < count && overlap(end + 1) >= extent(end + 1)) ++end;
+        while (end + 1 < count && overlap(end + 1) >= extent(end + 1))
+            ++end;
         end = std::min(end, start + ex.K - 1);
     }
     ex.n = end - start + 1;
@@ -330,12 +341,15 @@ int PhraseExtractAtPoint(ocr::OcrImage image, ocr::OcrNodeList*, ocr::OcrNode* l
                 out[0] = l0, out[1] = H - 1 - t0, out[2] = r0, out[3] = H - 1 - b0;
             }
             if (interpolated)
-                for (int i = 0; i < 4; ++i) out[i] /= 2;
+                for (int i = 0; i < 4; ++i)
+                    out[i] /= 2;
         };
         std::int32_t box[4];
         convert(left, top, right, bottom, box);
-        for (int i = 0; i < 4; ++i) output[used++] = static_cast<std::uint16_t>(box[i]);
-        for (std::uint16_t u : text) output[used++] = u;
+        for (int i = 0; i < 4; ++i)
+            output[used++] = static_cast<std::uint16_t>(box[i]);
+        for (std::uint16_t u : text)
+            output[used++] = u;
         output[used++] = 0;
         output[used++] = 0xFFFF;
         if (written == 0 && firstWordRect) {

@@ -24,7 +24,8 @@ struct PredictionList {
     bool add(const U16* units, int length) {
         if (full() || length > kLongestCompletion) return !full();
         out[used++] = static_cast<U16>(length);
-        for (int i = 0; i < length; ++i) out[used++] = units[i];
+        for (int i = 0; i < length; ++i)
+            out[used++] = units[i];
         out[used] = 0;
         ++count;
         return !full();
@@ -43,11 +44,14 @@ bool emitMatches(int count, const std::function<int(int)>& compare, const std::f
             found = mid;
             break;
         }
-        if (r < 0) hi = mid - 1;
-        else lo = mid + 1;
+        if (r < 0)
+            hi = mid - 1;
+        else
+            lo = mid + 1;
     }
     if (found < 0) return true;
-    while (found > 0 && compare(found - 1) == 0) --found;
+    while (found > 0 && compare(found - 1) == 0)
+        --found;
     for (int i = found; i < count && compare(i) == 0; ++i)
         if (!emit(i)) return false;
     return true;
@@ -67,14 +71,16 @@ int compareWide(const U16* prefix, const std::uint8_t* entry, int n) {
 
 void followCase(U16* units, int length, bool allUpper, bool firstUpper) {
     if (allUpper)
-        for (int i = 0; i < length; ++i) units[i] = U16ToUpper(units[i]);
+        for (int i = 0; i < length; ++i)
+            units[i] = U16ToUpper(units[i]);
     else if (firstUpper && length > 0)
         units[0] = U16ToUpper(units[0]);
 }
 
 // The 16-bit producers over groups of fixed-width entries of `stride` bytes.
-int predictWideGroups(const U16* prefix, int n, int firstLength, int longest, U16* output, int max, bool allUpper,
-                      bool firstUpper, const std::function<int(int, const std::uint8_t**)>& group,
+int predictWideGroups(const U16* prefix, int n, int firstLength, int longest, U16* output, int max,
+                      bool allUpper, bool firstUpper,
+                      const std::function<int(int, const std::uint8_t**)>& group,
                       const std::function<size_t(int)>& stride) {
     PredictionList list(output, max);
     U16 units[64];
@@ -86,7 +92,8 @@ int predictWideGroups(const U16* prefix, int n, int firstLength, int longest, U1
         emitMatches(
             count, [&](int i) { return compareWide(prefix, first + step * i, n); },
             [&](int i) {
-                for (int k = 0; k < length; ++k) units[k] = wideUnit(first + step * i, k);
+                for (int k = 0; k < length; ++k)
+                    units[k] = wideUnit(first + step * i, k);
                 followCase(units, length, allUpper, firstUpper);
                 return list.add(units, length);
             });
@@ -99,7 +106,8 @@ int predictWideGroups(const U16* prefix, int n, int firstLength, int longest, U1
 bool IsUpperCodePage(int id, std::uint8_t b) {
     if (b >= 'A' && b <= 'Z') return true;
     if (id == 17) return (b >= 0xC0 && b <= 0xDF) || b == 0xA8;
-    if (id >= 18 && id <= 24) return (b >= 0xC0 && b <= 0xDF) || (b >= 0x80 && b <= 0x8F) || (b >= 0xA0 && b <= 0xAF) || b == 0xBC;
+    if (id >= 18 && id <= 24)
+        return (b >= 0xC0 && b <= 0xDF) || (b >= 0x80 && b <= 0x8F) || (b >= 0xA0 && b <= 0xAF) || b == 0xBC;
     if (id == 25) return b >= 0xA0 && b <= 0xDF;
     return b >= 0xC0 && b <= 0xDF;
 }
@@ -107,7 +115,8 @@ bool IsUpperCodePage(int id, std::uint8_t b) {
 bool IsLowerCodePage(int id, std::uint8_t b) {
     if (b >= 'a' && b <= 'z') return true;
     if (id == 17) return b >= 0xE0 || b == 0xB8;
-    if (id >= 18 && id <= 24) return b >= 0xE0 || (b >= 0x90 && b <= 0x9F) || (b >= 0xB0 && b <= 0xBF && b != 0xBC);
+    if (id >= 18 && id <= 24)
+        return b >= 0xE0 || (b >= 0x90 && b <= 0x9F) || (b >= 0xB0 && b <= 0xBF && b != 0xBC);
     if (id == 25) return b >= 0xE0 || (b >= 0xDC && b <= 0xDF);
     return b >= 0xE0;
 }
@@ -128,14 +137,22 @@ std::uint8_t CodePageToUpper(int id, std::uint8_t b) {
     if (id == 25) {
         if (b >= 0xE1 && b <= 0xFB) return static_cast<std::uint8_t>(b - 32);
         switch (b) {
-            case 0xFC: return 0xBC;
-            case 0xFD: return 0xBE;
-            case 0xFE: return 0xBF;
-            case 0xDC: return 0xA2;
-            case 0xDD: return 0xB8;
-            case 0xDE: return 0xB9;
-            case 0xDF: return 0xBA;
-            default: return b;
+            case 0xFC:
+                return 0xBC;
+            case 0xFD:
+                return 0xBE;
+            case 0xFE:
+                return 0xBF;
+            case 0xDC:
+                return 0xA2;
+            case 0xDD:
+                return 0xB8;
+            case 0xDE:
+                return 0xB9;
+            case 0xDF:
+                return 0xBA;
+            default:
+                return b;
         }
     }
     if (b >= 0xE0 && b <= 0xFE) return static_cast<std::uint8_t>(b - 32);
@@ -151,10 +168,12 @@ int PredictIndexWords(std::uint32_t, const U16* prefix, U16* output, std::int16_
     if (n == 0 || n > longest) return -1;
     if (max < 1) return 0;
     bool allUpper = true;
-    for (int i = 0; i < n; ++i) allUpper = allUpper && U16IsUpper(prefix[i]);
-    return predictWideGroups(prefix, n, n < 2 ? 2 : n, longest, output, max, allUpper, U16IsUpper(prefix[0]),
-                             [](int length, const std::uint8_t** first) { return starDictGroup(length, first); },
-                             [](int length) { return 2u * length + 8; });
+    for (int i = 0; i < n; ++i)
+        allUpper = allUpper && U16IsUpper(prefix[i]);
+    return predictWideGroups(
+        prefix, n, n < 2 ? 2 : n, longest, output, max, allUpper, U16IsUpper(prefix[0]),
+        [](int length, const std::uint8_t** first) { return starDictGroup(length, first); },
+        [](int length) { return 2u * length + 8; });
 }
 
 int PredictWideWords(std::uint32_t, const U16* prefix, U16* output, std::int16_t max) {
@@ -166,14 +185,16 @@ int PredictWideWords(std::uint32_t, const U16* prefix, U16* output, std::int16_t
     if (n < 2 || n > longest) return -1;
     if (max < 1) return 0;
     bool anySmall = false;
-    for (int i = 0; i < n; ++i) anySmall = anySmall || U16IsLower(prefix[i]);
-    return predictWideGroups(prefix, n, n, longest, output, max, !anySmall, U16IsUpper(prefix[0]),
-                             [&](int length, const std::uint8_t** first) {
-                                 WordGroup g = wordGroup16(list, length);
-                                 *first = g.words;
-                                 return g.damaged ? 0 : g.count;
-                             },
-                             [](int length) { return 2u * length; });
+    for (int i = 0; i < n; ++i)
+        anySmall = anySmall || U16IsLower(prefix[i]);
+    return predictWideGroups(
+        prefix, n, n, longest, output, max, !anySmall, U16IsUpper(prefix[0]),
+        [&](int length, const std::uint8_t** first) {
+            WordGroup g = wordGroup16(list, length);
+            *first = g.words;
+            return g.damaged ? 0 : g.count;
+        },
+        [](int length) { return 2u * length; });
 }
 
 int PredictCodePageWords(std::uint32_t modeMask, const U16* prefix, U16* output, std::int16_t max) {
@@ -192,7 +213,8 @@ int PredictCodePageWords(std::uint32_t modeMask, const U16* prefix, U16* output,
         anySmall = anySmall || IsLowerCodePage(id, bytes[i]);
     }
     bool firstUpper = IsUpperCodePage(id, bytes[0]);
-    for (int i = 0; i < n; ++i) bytes[i] = CodePageToLower(id, bytes[i]);
+    for (int i = 0; i < n; ++i)
+        bytes[i] = CodePageToLower(id, bytes[i]);
     if (max < 1) return 0;
     PredictionList out(output, max);
     U16 units[32];
@@ -236,10 +258,12 @@ int PredictPhrases(std::uint32_t, const U16* prefix, U16* output, std::int16_t m
         int b = *p;
         if (p + 1 + b > end) break;
         bool match = b >= 2 * n;
-        for (int k = 0; match && k < n - 1; ++k) match = ((p[1 + 2 * k] << 8) | p[2 + 2 * k]) == prefix[1 + k];
+        for (int k = 0; match && k < n - 1; ++k)
+            match = ((p[1 + 2 * k] << 8) | p[2 + 2 * k]) == prefix[1 + k];
         if (match && b / 2 + 1 <= kLongestCompletion) {
             units[0] = prefix[0];
-            for (int k = 0; k < b / 2; ++k) units[1 + k] = static_cast<U16>((p[1 + 2 * k] << 8) | p[2 + 2 * k]);
+            for (int k = 0; k < b / 2; ++k)
+                units[1 + k] = static_cast<U16>((p[1 + 2 * k] << 8) | p[2 + 2 * k]);
             list.add(units, b / 2 + 1);
         }
         p += b + 1;
@@ -251,10 +275,14 @@ int OcrPrefixPrediction(std::uint32_t modeMask, const U16* prefix, U16* output, 
     if (!OcrLoadLanguage(modeMask)) return -2;
     int id = static_cast<int>(modeMask & 0x7F);
     int r;
-    if (starDictIndex().mapped()) r = PredictIndexWords(modeMask, prefix, output, max);
-    else if (id < 5) r = PredictPhrases(modeMask, prefix, output, max);
-    else if (id == 28 || id == 30 || id == 32) r = PredictWideWords(modeMask, prefix, output, max);
-    else r = PredictCodePageWords(modeMask, prefix, output, max);
+    if (starDictIndex().mapped())
+        r = PredictIndexWords(modeMask, prefix, output, max);
+    else if (id < 5)
+        r = PredictPhrases(modeMask, prefix, output, max);
+    else if (id == 28 || id == 30 || id == 32)
+        r = PredictWideWords(modeMask, prefix, output, max);
+    else
+        r = PredictCodePageWords(modeMask, prefix, output, max);
     OcrUnloadLanguage();
     return r;
 }

@@ -60,7 +60,8 @@ int compareKey(const U16* key, const std::uint8_t* entry, int length) {
 }
 
 void fillEntry(StarDictIndexEntry& e, const std::uint8_t* p, int length) {
-    for (int i = 0; i < length; ++i) e.word[i] = wideUnit(p, i);
+    for (int i = 0; i < length; ++i)
+        e.word[i] = wideUnit(p, i);
     if (length < 42) e.word[length] = 0;
     e.offset = le32(p + 2 * length);
     e.size = le32(p + 2 * length + 4);
@@ -71,9 +72,11 @@ void fillEntry(StarDictIndexEntry& e, const std::uint8_t* p, int length) {
 int prepare(const U16* key, U16* folded, int& length, const std::uint8_t*& first, int& count) {
     if (!openPair().index.mapped()) return -2;
     length = 0;
-    while (key[length] && length <= kGroups) ++length;
+    while (key[length] && length <= kGroups)
+        ++length;
     if (length == 0 || length > kGroups) return -3;
-    for (int i = 0; i < length; ++i) folded[i] = StarDictFoldChar(key[i]);
+    for (int i = 0; i < length; ++i)
+        folded[i] = StarDictFoldChar(key[i]);
     folded[length] = 0;
     count = starDictGroup(length, &first);
     return count == 0 ? -4 : 0;
@@ -141,7 +144,8 @@ int StarDictSortIndex(const char* sourcePath, const char* targetPath) {
         if (word.empty()) continue;
         std::uint8_t numbers[8];
         int got = 0;
-        while (got < 8 && next(numbers[got])) ++got;
+        while (got < 8 && next(numbers[got]))
+            ++got;
         if (got < 8) break;
         units.assign(word.size() + 1, 0);
         Utf8ToUtf16(units.data(), word.data(), static_cast<int>(word.size()));
@@ -160,11 +164,12 @@ int StarDictSortIndex(const char* sourcePath, const char* targetPath) {
     std::fclose(in);
     if (!table.empty())
         std::qsort(table.data(), table.size(), sizeof(StarDictIndexEntry), [](const void* a, const void* b) {
-        return StarDictCompareWords(*static_cast<const StarDictIndexEntry*>(a),
-                                    *static_cast<const StarDictIndexEntry*>(b));
-    });
+            return StarDictCompareWords(*static_cast<const StarDictIndexEntry*>(a),
+                                        *static_cast<const StarDictIndexEntry*>(b));
+        });
     std::uint32_t counts[kGroups] = {};
-    for (const auto& e : table) ++counts[e.length - 1];
+    for (const auto& e : table)
+        ++counts[e.length - 1];
     std::FILE* out = std::fopen(targetPath, "wb");
     if (!out) return -2;
     std::fwrite("DE10", 1, 4, out);
@@ -176,7 +181,8 @@ int StarDictSortIndex(const char* sourcePath, const char* targetPath) {
     }
     for (const auto& e : table) {
         for (std::uint32_t i = 0; i < e.length; ++i) {
-            std::uint8_t u[2] = {static_cast<std::uint8_t>(e.word[i]), static_cast<std::uint8_t>(e.word[i] >> 8)};
+            std::uint8_t u[2] = {static_cast<std::uint8_t>(e.word[i]),
+                                 static_cast<std::uint8_t>(e.word[i] >> 8)};
             std::fwrite(u, 1, 2, out);
         }
         put32(out, e.offset);
@@ -202,7 +208,9 @@ void StarDictClose() {
     p.data.unmap();
 }
 
-const MappedSlot& starDictIndex() { return openPair().index; }
+const MappedSlot& starDictIndex() {
+    return openPair().index;
+}
 
 int starDictGroup(int length, const std::uint8_t** first) {
     const MappedSlot& s = openPair().index;
@@ -213,28 +221,36 @@ int starDictGroup(int length, const std::uint8_t** first) {
     return static_cast<int>((end - start) / (2u * length + 8));
 }
 
+// The binary search of the look-ups: the index of a match, or `exhausted` when lo passes hi, or -1 when the
+// midpoint stops moving.
+static int searchGroup(const U16* folded, const std::uint8_t* first, int n, int length, int exhausted) {
+    const size_t stride = 2u * length + 8;
+    int lo = 0, hi = n - 1, mid = (n - 1) >> 1;
+    while (true) {
+        if (lo > hi) return exhausted;
+        int r = compareKey(folded, first + stride * mid, length);
+        if (r == 0) return mid;
+        if (r < 0)
+            hi = mid - 1;
+        else
+            lo = mid + 1;
+        int next = (lo + hi) >> 1;
+        if (next == mid) return -1 - n;  // below every index and every code
+        mid = next;
+    }
+}
+
 std::int16_t StarDictLookup(const U16* key, StarDictIndexEntry* entry) {
     U16 folded[kGroups + 1];
     int length, n;
     const std::uint8_t* first = nullptr;
     if (int r = prepare(key, folded, length, first, n)) return static_cast<std::int16_t>(r);
-    const size_t stride = 2u * length + 8;
-    int lo = 0, hi = n - 1, mid = (n - 1) >> 1;
-    while (true) {
-        if (lo > hi) return -5;
-        const std::uint8_t* e = first + stride * mid;
-        int r = compareKey(folded, e, length);
-        if (r == 0) {
-            entry->offset = le32(e + 2 * length);
-            entry->size = le32(e + 2 * length + 4);
-            return 0;
-        }
-        if (r < 0) hi = mid - 1;
-        else lo = mid + 1;
-        int next = (lo + hi) >> 1;
-        if (next == mid) return -1;
-        mid = next;
-    }
+    int at = searchGroup(folded, first, n, length, -5 - n);
+    if (at < 0) return static_cast<std::int16_t>(at == -5 - n ? -5 : -1);
+    const std::uint8_t* e = first + (2u * length + 8) * at;
+    entry->offset = le32(e + 2 * length);
+    entry->size = le32(e + 2 * length + 4);
+    return 0;
 }
 
 std::int16_t StarDictLookupAll(const U16* key, StarDictIndexEntry entries[3]) {
@@ -243,22 +259,14 @@ std::int16_t StarDictLookupAll(const U16* key, StarDictIndexEntry entries[3]) {
     const std::uint8_t* first = nullptr;
     if (int r = prepare(key, folded, length, first, n)) return static_cast<std::int16_t>(r);
     const size_t stride = 2u * length + 8;
-    int lo = 0, hi = n - 1, mid = (n - 1) >> 1;
-    while (true) {
-        if (lo > hi) return 0;
-        int r = compareKey(folded, first + stride * mid, length);
-        if (r == 0) break;
-        if (r < 0) hi = mid - 1;
-        else lo = mid + 1;
-        int next = (lo + hi) >> 1;
-        if (next == mid) return -1;
-        mid = next;
-    }
+    int mid = searchGroup(folded, first, n, length, -5 - n);
+    if (mid < 0) return static_cast<std::int16_t>(mid == -5 - n ? 0 : -1);
     int filled = 0;
     fillEntry(entries[filled++], first + stride * mid, length);
     for (int i = mid - 1; i >= 0 && filled < 3 && mid - i <= 2; --i) {
         if (compareKey(folded, first + stride * i, length) != 0) break;
-        for (int k = filled; k > 0; --k) entries[k] = entries[k - 1];
+        for (int k = filled; k > 0; --k)
+            entries[k] = entries[k - 1];
         fillEntry(entries[0], first + stride * i, length);
         ++filled;
     }

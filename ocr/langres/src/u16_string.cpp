@@ -20,7 +20,8 @@ char* AsciiStrToUpper(char* s) {
 const char* AsciiStrReverse(char* s) {
     if (!s) return "";
     char* e = s;
-    while (*e) ++e;
+    while (*e)
+        ++e;
     for (char* b = s; b < --e; ++b) {
         char t = *b;
         *b = *e;
@@ -37,14 +38,16 @@ char* CodePageStrToLower(int languageId, char* s) {
 
 int U16StrLen(const U16* a) {
     int n = 0;
-    while (a[n]) ++n;
+    while (a[n])
+        ++n;
     return n;
 }
 
 U16* U16StrCopy(U16* dst, const U16* a) {
     if (!dst || !a) return nullptr;
     int i = 0;
-    do dst[i] = a[i];
+    do
+        dst[i] = a[i];
     while (a[i++]);
     return dst;
 }
@@ -52,7 +55,8 @@ U16* U16StrCopy(U16* dst, const U16* a) {
 U16* U16StrCopyN(U16* dst, const U16* a, unsigned n) {
     if (!dst || !a) return nullptr;
     n &= 0xFFFF;
-    for (unsigned i = 0; i < n; ++i) dst[i] = a[i];
+    for (unsigned i = 0; i < n; ++i)
+        dst[i] = a[i];
     return dst;
 }
 
@@ -71,14 +75,25 @@ U16* U16StrCat(U16* dst, const U16* a) {
     return dst;
 }
 
-bool U16IsUpper(U16 u) { return u >= 'A' && u <= 'Z'; }
-bool U16IsLower(U16 u) { return u >= 'a' && u <= 'z'; }
-bool U16IsLetter(U16 u) { return U16IsUpper(u) || U16IsLower(u); }
-U16 U16ToUpper(U16 u) { return U16IsLower(u) ? static_cast<U16>(u - 32) : u; }
-U16 U16ToLower(U16 u) { return U16IsUpper(u) ? static_cast<U16>(u + 32) : u; }
+bool U16IsUpper(U16 u) {
+    return u >= 'A' && u <= 'Z';
+}
+bool U16IsLower(U16 u) {
+    return u >= 'a' && u <= 'z';
+}
+bool U16IsLetter(U16 u) {
+    return U16IsUpper(u) || U16IsLower(u);
+}
+U16 U16ToUpper(U16 u) {
+    return U16IsLower(u) ? static_cast<U16>(u - 32) : u;
+}
+U16 U16ToLower(U16 u) {
+    return U16IsUpper(u) ? static_cast<U16>(u + 32) : u;
+}
 
 U16* U16StrToLower(U16* a) {
-    for (U16* p = a; *p; ++p) *p = U16ToLower(*p);
+    for (U16* p = a; *p; ++p)
+        *p = U16ToLower(*p);
     return a;
 }
 
@@ -139,7 +154,8 @@ const U16* U16StrStr(const U16* haystack, const U16* needle) {
     if (!*needle) return haystack;
     for (const U16* p = haystack; *p; ++p) {
         int i = 0;
-        while (needle[i] && p[i] == needle[i]) ++i;
+        while (needle[i] && p[i] == needle[i])
+            ++i;
         if (!needle[i]) return p;
     }
     return nullptr;
@@ -154,11 +170,16 @@ const U16* U16StrFindAnyOf(const U16* a, const U16* set) {
 
 int U16CommonPrefixLength(const U16* a, const U16* b) {
     int i = 0;
-    while (a[i] && b[i] && a[i] == b[i]) ++i;
+    while (a[i] && b[i] && a[i] == b[i])
+        ++i;
     return i;
 }
 
-bool IsCjkIdeograph(U16 u) { return u >= 0x4E00 && u <= 0x9FA5; }
-bool IsHiragana(U16 u) { return u >= 0x3040 && u <= 0x309F; }
+bool IsCjkIdeograph(U16 u) {
+    return u >= 0x4E00 && u <= 0x9FA5;
+}
+bool IsHiragana(U16 u) {
+    return u >= 0x3040 && u <= 0x309F;
+}
 
 }  // namespace langres

@@ -42,8 +42,8 @@ TEST_F(BaseFormTest, EnglishEndingsWithWordClasses) {
         {0x1005, u"John's", 1, u"John"},
         {0x1005, u"making", 1, u"make"},
         {0x1005, u"city", 1, u"city"},
-        {0x1005, u"happily", 0, u""},   // happi is no word
-        {0x1005, u"cityly", 0, u""},    // -ly asks for an adjective; city is a noun
+        {0x1005, u"happily", 0, u""},  // happi is no word
+        {0x1005, u"cityly", 0, u""},   // -ly asks for an adjective; city is a noun
         {0x1005, u"ab", 0, u""},
     });
 }

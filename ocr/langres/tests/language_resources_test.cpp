@@ -21,8 +21,8 @@ class LanguageResourcesTest : public ::testing::Test {
 
     static bool nothingMapped() {
         const LanguageResources& r = languageResources();
-        return !r.dictionary.mapped() && !r.rootList.mapped() && !r.phrases.file.mapped() && !r.grammar.mapped() &&
-               !r.codeTable.mapped();
+        return !r.dictionary.mapped() && !r.rootList.mapped() && !r.phrases.file.mapped() &&
+               !r.grammar.mapped() && !r.codeTable.mapped();
     }
 };
 
@@ -38,8 +38,8 @@ TEST_F(LanguageResourcesTest, LoadsTheFilesOfEachLanguage) {
 
     ASSERT_EQ(OcrLoadLanguage(4), 1);
     const LanguageResources& r = languageResources();
-    EXPECT_TRUE(r.dictionary.mapped() && r.rootList.mapped() && r.phrases.file.mapped() && r.grammar.mapped() &&
-                r.codeTable.mapped());
+    EXPECT_TRUE(r.dictionary.mapped() && r.rootList.mapped() && r.phrases.file.mapped() &&
+                r.grammar.mapped() && r.codeTable.mapped());
 }
 
 TEST_F(LanguageResourcesTest, LanguagesWithoutAListLoadEmpty) {
@@ -60,7 +60,8 @@ TEST_F(LanguageResourcesTest, MissingSecondListsFailWithNothingMapped) {
     struct Case {
         std::uint32_t mask;
         const char* missing;
-    } cases[] = {{7, "rootword_ger.dat"}, {4, "ksc_grammar.dat"}, {4, "ksc_rootword.dat"}, {3, "phjis30.dat"}};
+    } cases[] = {
+        {7, "rootword_ger.dat"}, {4, "ksc_grammar.dat"}, {4, "ksc_rootword.dat"}, {3, "phjis30.dat"}};
     for (const Case& c : cases) {
         DataCopy copy;
         copy.remove(c.missing);
@@ -72,10 +73,10 @@ TEST_F(LanguageResourcesTest, MissingSecondListsFailWithNothingMapped) {
 
 TEST_F(LanguageResourcesTest, TruncatedFilesReadAsMissing) {
     DataCopy copy;
-    copy.truncate("dict_fr.dat", 40);       // header cut
-    copy.truncate("phbig30.dat", 4000);     // offset table cut
-    copy.truncate("dict_ru.dat", 140);      // words cut: the header points past the end
-    copy.truncate("tab_gb.dat", 100);       // code table cut
+    copy.truncate("dict_fr.dat", 40);    // header cut
+    copy.truncate("phbig30.dat", 4000);  // offset table cut
+    copy.truncate("dict_ru.dat", 140);   // words cut: the header points past the end
+    copy.truncate("tab_gb.dat", 100);    // code table cut
     EXPECT_EQ(OcrLoadLanguage(6), 0);
     EXPECT_EQ(OcrLoadLanguage(1), 0);
     ASSERT_EQ(OcrLoadLanguage(17), 1);
@@ -131,6 +132,7 @@ TEST(CodePageToLower, Table) {
         int id;
         std::uint8_t in, out;
     } cases[] = {{25, 0xD3, 0xF3}, {25, 0xD2, 0xF2}, {17, 0xA8, 0xB8}, {19, 0xA3, 0xB3}, {19, 0xA5, 0xB9},
-                 {19, 0xBC, 0xBE}, {6, 0xC9, 0xE9}, {6, 0xDF, 0xDF}, {5, 'Q', 'q'},    {25, 0xA2, 0xDC}};
-    for (const Case& c : cases) EXPECT_EQ(CodePageToLower(c.id, c.in), c.out) << c.id << " " << int(c.in);
+                 {19, 0xBC, 0xBE}, {6, 0xC9, 0xE9},  {6, 0xDF, 0xDF},  {5, 'Q', 'q'},    {25, 0xA2, 0xDC}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CodePageToLower(c.id, c.in), c.out) << c.id << " " << int(c.in);
 }

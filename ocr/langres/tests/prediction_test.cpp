@@ -37,8 +37,8 @@ class PredictionTest : public ::testing::Test {
 TEST_F(PredictionTest, CaseFollowsThePrefix) {
     Predicted th = predict(5, u"Th", 10);
     // Shortest first, the first letter capitalised, the rest as listed (THX is listed in capitals).
-    EXPECT_EQ(th.words, (std::vector<std::u16string>{u"The", u"THX", u"That", u"Thin", u"These", u"Thing", u"Think",
-                                                     u"Through"}));
+    EXPECT_EQ(th.words, (std::vector<std::u16string>{u"The", u"THX", u"That", u"Thin", u"These", u"Thing",
+                                                     u"Think", u"Through"}));
     EXPECT_EQ(predict(5, u"TH", 2).words, (std::vector<std::u16string>{u"THE", u"THX"}));
     EXPECT_EQ(predict(5, u"th", 2).words, (std::vector<std::u16string>{u"the", u"THX"}));
 }

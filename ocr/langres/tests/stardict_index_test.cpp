@@ -16,12 +16,14 @@ using langres_test::units;
 namespace {
 
 // A StarDict .idx from (word, offset, size) entries.
-void writeIdx(const std::filesystem::path& path, const std::vector<std::tuple<std::string, int, int>>& entries) {
+void writeIdx(const std::filesystem::path& path,
+              const std::vector<std::tuple<std::string, int, int>>& entries) {
     std::ofstream out(path, std::ios::binary);
     for (const auto& [word, offset, size] : entries) {
         out << word << '\0';
         for (int v : {offset, size})
-            for (int shift : {24, 16, 8, 0}) out.put(static_cast<char>((v >> shift) & 0xFF));
+            for (int shift : {24, 16, 8, 0})
+                out.put(static_cast<char>((v >> shift) & 0xFF));
     }
 }
 
@@ -38,7 +40,8 @@ class StarDictTest : public ::testing::Test {
   protected:
     void TearDown() override { StarDictClose(); }
 
-    void open(const std::vector<std::tuple<std::string, int, int>>& entries, const std::string& data = "0123456789") {
+    void open(const std::vector<std::tuple<std::string, int, int>>& entries,
+              const std::string& data = "0123456789") {
         writeIdx(dir_ / "d.idx", entries);
         ASSERT_EQ(StarDictSortIndex((dir_ / "d.idx").c_str(), (dir_ / "d.sorted").c_str()), 0);
         std::ofstream(dir_ / "d.dict", std::ios::binary) << data;
@@ -56,24 +59,30 @@ TEST_F(StarDictTest, EmptyAndOneLetterIndexes) {
     auto b = readAll(dir_ / "empty.sorted");
     ASSERT_EQ(b.size(), 168u);
     EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "DE10");
-    for (int i = 0; i < 40; ++i) EXPECT_EQ(le32(b, 8 + 4 * i), 0u);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(le32(b, 8 + 4 * i), 0u);
 
     writeIdx(dir_ / "one.idx", {{"a", 0, 1}, {"b", 1, 1}, {"c", 2, 1}});
     ASSERT_EQ(StarDictSortIndex((dir_ / "one.idx").c_str(), (dir_ / "one.sorted").c_str()), 0);
     b = readAll(dir_ / "one.sorted");
-    for (int i = 0; i < 40; ++i) EXPECT_EQ(le32(b, 8 + 4 * i), 30u);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(le32(b, 8 + 4 * i), 30u);
     EXPECT_EQ(StarDictSortIndex((dir_ / "none.idx").c_str(), (dir_ / "x").c_str()), -1);
     EXPECT_EQ(StarDictSortIndex((dir_ / "one.idx").c_str(), (dir_ / "no/such/x").c_str()), -2);
 }
 
 TEST_F(StarDictTest, LookupsByLengthAndFolding) {
     std::string forty(40, 'q'), fifty(50, 'z');
-    open({{"apple", 0, 2}, {"\xC3\xA9t\xC3\xA9", 2, 2}, {"\xC3\x89t\xC3\xA9x", 4, 1}, {forty, 5, 1}, {fifty, 6, 1}});
+    open({{"apple", 0, 2},
+          {"\xC3\xA9t\xC3\xA9", 2, 2},
+          {"\xC3\x89t\xC3\xA9x", 4, 1},
+          {forty, 5, 1},
+          {fifty, 6, 1}});
     StarDictIndexEntry e{};
     EXPECT_EQ(StarDictLookup(units(u"Apple"), &e), 0);
     EXPECT_EQ(e.offset, 0u);
     EXPECT_EQ(e.size, 2u);
-    EXPECT_EQ(StarDictLookup(units(u"Été"), &e), 0);    // É searched as é
+    EXPECT_EQ(StarDictLookup(units(u"Été"), &e), 0);   // É searched as é
     EXPECT_NE(StarDictLookup(units(u"étéx"), &e), 0);  // stored with É: not found by é
     std::u16string key40(40, u'q'), key41(41, u'q'), z40(40, u'z');
     EXPECT_EQ(StarDictLookup(units(key40), &e), 0);
@@ -125,7 +134,8 @@ TEST_F(StarDictTest, BaseFormsAndPredictionReadTheOpenIndex) {
     EXPECT_EQ(langres_test::str(out), u"zebra");
     EXPECT_EQ(FindPrototypeWord(6, units(u"parlons"), out, 1), 0);  // index only: no rule tried
     U16 list[100] = {};
-    EXPECT_EQ(OcrPrefixPrediction(5, units(u"A"), list, 5), 2 + 6 + 2 + 8);  // abc, abcd; never the one-letter a
+    EXPECT_EQ(OcrPrefixPrediction(5, units(u"A"), list, 5),
+              2 + 6 + 2 + 8);  // abc, abcd; never the one-letter a
     EXPECT_EQ(list[0], 3);
     EXPECT_EQ(list[1], 'A');
     EXPECT_EQ(list[2], 'B');  // an all-capital prefix capitalises the whole completion

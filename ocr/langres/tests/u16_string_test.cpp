@@ -15,11 +15,13 @@ TEST(U16String, ComparisonsTable) {
         std::u16string a, b;
         int compare, noCase;
     } cases[] = {
-        {u"ab", u"abc", -1, -'c'}, {u"abc", u"ab", 1, 'c'}, {u"Ab", u"aB", -1, 0}, {u"", u"", 0, 0}, {u"b", u"a", 1, 1},
+        {u"ab", u"abc", -1, -'c'}, {u"abc", u"ab", 1, 'c'}, {u"Ab", u"aB", -1, 0},
+        {u"", u"", 0, 0},          {u"b", u"a", 1, 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(U16StrCompare(units(c.a), units(c.b)), c.compare) << std::string(c.a.begin(), c.a.end());
-        EXPECT_EQ(U16StrCompareNoCase(units(c.a), units(c.b)), c.noCase) << std::string(c.a.begin(), c.a.end());
+        EXPECT_EQ(U16StrCompareNoCase(units(c.a), units(c.b)), c.noCase)
+            << std::string(c.a.begin(), c.a.end());
     }
 }
 

@@ -17,8 +17,8 @@ int codepageCommand(const Args& args) {
     // Three output bytes at most for one input byte, and room for the terminator.
     std::vector<char> out(in.size() * 3 + 8, 0);
     int r = langres::CodePageTextToUtf8(out.data(), static_cast<int>(out.size()),
-                                        reinterpret_cast<const std::uint8_t*>(in.data()), static_cast<int>(in.size()),
-                                        codePage);
+                                        reinterpret_cast<const std::uint8_t*>(in.data()),
+                                        static_cast<int>(in.size()), codePage);
     std::cout << out.data();
     return r == 0 ? 0 : 1;
 }

@@ -74,7 +74,8 @@ int predictCommand(const Args& args) {
     if (!mask || at + 1 != args.size()) return usageError("usage: ocr predict --lang NAME [--max N] PREFIX");
     auto words = ocrfront::QZOCRController::sharedInstance().prefixStringWithString(args[at], mask, max);
     if (!words) return 1;
-    for (const auto& w : *words) std::cout << w << "\n";
+    for (const auto& w : *words)
+        std::cout << w << "\n";
     return 0;
 }
 

@@ -24,8 +24,8 @@ int usageError(const std::string& message) {
 int main(int argc, char** argv) {
     using namespace ocrtool;
     const std::map<std::string, int (*)(const Args&)> commands = {
-        {"langs", langsCommand},       {"mask", maskCommand},         {"prototype", prototypeCommand},
-        {"predict", predictCommand},   {"codepage", codepageCommand}, {"stardict", stardictCommand},
+        {"langs", langsCommand},     {"mask", maskCommand},         {"prototype", prototypeCommand},
+        {"predict", predictCommand}, {"codepage", codepageCommand}, {"stardict", stardictCommand},
     };
     int i = 1;
     std::string data;

@@ -20,14 +20,17 @@ int stardictCommand(const Args& args) {
     }
     if (args.size() >= 5 && args[0] == "lookup" && args[1] == "--index" && args[3] == "--dict") {
         if (!c.openStarDictFileMapping(args[2], args[4], &error)) {
-            std::cerr << "ocr: " << (error ? error->localizedFailureReason() : "cannot open " + args[2]) << "\n";
+            std::cerr << "ocr: " << (error ? error->localizedFailureReason() : "cannot open " + args[2])
+                      << "\n";
             return 1;
         }
         for (size_t i = 5; i < args.size(); ++i) {
             nlohmann::json line = {{"word", args[i]}};
             NSErrorPtr e;
-            if (auto entries = c.dictionaryResultArrayFromStarDict(args[i], &e)) line["entries"] = *entries;
-            else line["error"] = e ? e->localizedFailureReason() : "no text";
+            if (auto entries = c.dictionaryResultArrayFromStarDict(args[i], &e))
+                line["entries"] = *entries;
+            else
+                line["error"] = e ? e->localizedFailureReason() : "no text";
             std::cout << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
         }
         c.closeStarDictFileMapping();

@@ -22,7 +22,8 @@ using ocrlangdata::IconvCodec;
 std::vector<std::uint16_t> singleByte(const char* codePage, int first, int count) {
     IconvCodec c("UTF-32LE", codePage);
     std::vector<std::uint16_t> t(count);
-    for (int i = 0; i < count; ++i) t[i] = decodeOne(c, std::string(1, static_cast<char>(first + i)));
+    for (int i = 0; i < count; ++i)
+        t[i] = decodeOne(c, std::string(1, static_cast<char>(first + i)));
     return t;
 }
 
@@ -49,13 +50,16 @@ std::vector<std::uint16_t> doubleByte(const char* codePage, int first, int last)
 std::vector<std::uint16_t> shiftJis() {
     std::vector<std::uint16_t> t = doubleByte("CP932", 0x8140, 0xEFFC);
     auto at = [&](int code) -> std::uint16_t& { return t[code - 0x8140]; };
-    for (int c : {0x8790, 0x8791, 0x8792, 0x8795, 0x8796, 0x8797, 0x879A, 0x879B, 0x879C}) at(c) = 0;
-    for (int code = 0xED00; code <= 0xEEFF; ++code) at(code) = 0;
+    for (int c : {0x8790, 0x8791, 0x8792, 0x8795, 0x8796, 0x8797, 0x879A, 0x879B, 0x879C})
+        at(c) = 0;
+    for (int code = 0xED00; code <= 0xEEFF; ++code)
+        at(code) = 0;
     const std::pair<int, std::uint16_t> amended[] = {
         {0x8143, 0x00B8}, {0x8145, 0x00B7}, {0x8150, 0x00AF}, {0x8191, 0x00A2}, {0x8192, 0x00A3},
         {0x81CA, 0x00AC}, {0x81E1, 0x00AB}, {0x81E2, 0x00BB}, {0x8394, 0x3094}, {0x83CA, 0x00B5},
     };
-    for (auto [code, u] : amended) at(code) = u;
+    for (auto [code, u] : amended)
+        at(code) = u;
     return t;
 }
 
@@ -71,7 +75,8 @@ std::vector<std::uint16_t> big5() {
             if (!valid || code < 0xC6A1) continue;
             at(code) = next++;
         }
-    for (int c : {0xA2A4, 0xA2A5, 0xA2A6, 0xA2A7, 0xA2CC, 0xA2CE, 0xF9FA, 0xF9FB, 0xF9FC, 0xF9FD}) at(c) = 0;
+    for (int c : {0xA2A4, 0xA2A5, 0xA2A6, 0xA2A7, 0xA2CC, 0xA2CE, 0xF9FA, 0xF9FB, 0xF9FC, 0xF9FD})
+        at(c) = 0;
     return t;
 }
 

@@ -4,6 +4,8 @@
 namespace ocr {
 
 void OcrSetDataDirectory(const char*) {}
-const char* OcrDataDirectory() { return ""; }
+const char* OcrDataDirectory() {
+    return "";
+}
 
 }  // namespace ocr

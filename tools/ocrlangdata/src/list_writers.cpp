@@ -10,7 +10,8 @@ namespace ocrlangdata {
 namespace {
 
 void put32(std::string& out, size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        out[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
 void append16(std::string& out, std::uint16_t v) {
@@ -43,7 +44,8 @@ std::vector<std::vector<ByteWord>> groupBytes(const std::vector<ByteWord>& words
     }
     // Map order is the folded byte order (unsigned bytes), the order the look-ups search in.
     for (int n = 0; n <= maxLength; ++n)
-        for (auto& [key, w] : seen[n]) groups[n].push_back(w);
+        for (auto& [key, w] : seen[n])
+            groups[n].push_back(w);
     return groups;
 }
 
@@ -58,7 +60,8 @@ std::string plainWordList(std::vector<ByteWord> words) {
     std::uint32_t offset = 0;
     for (int n = 2; n <= kLongest; ++n) {
         put32(out, 4 * n, offset);
-        for (const ByteWord& w : groups[n]) out += w.bytes;
+        for (const ByteWord& w : groups[n])
+            out += w.bytes;
         offset += static_cast<std::uint32_t>(groups[n].size() * n);
     }
     put32(out, 4 * (kLongest + 1), offset);
@@ -73,10 +76,12 @@ std::string flaggedWordList(std::vector<ByteWord> words) {
     std::uint32_t offset = 0;
     for (int n = 2; n <= 25; ++n) {
         put32(out, 4 * n, offset);
-        for (const ByteWord& w : groups[n]) out += w.bytes;
+        for (const ByteWord& w : groups[n])
+            out += w.bytes;
         offset += static_cast<std::uint32_t>(groups[n].size() * n);
     }
-    for (int h = 26; h <= 29; ++h) put32(out, 4 * h, offset);
+    for (int h = 26; h <= 29; ++h)
+        put32(out, 4 * h, offset);
     put32(out, 4 * 30, offset);  // flag area, from the word area
     // Flag area: 30 start indices (entry L - 1 for length L), then one flag word per word.
     std::string area(120, '\0');
@@ -103,7 +108,8 @@ std::string wideWordList(std::vector<std::u16string> words, int longest, WideOrd
     };
     auto keyOf = [&](const std::u16string& w) {
         std::u16string k = w;
-        for (char16_t& c : k) c = fold(c);
+        for (char16_t& c : k)
+            c = fold(c);
         return k;
     };
     std::vector<std::map<std::u16string, std::u16string>> groups(longest + 1);
@@ -121,7 +127,8 @@ std::string wideWordList(std::vector<std::u16string> words, int longest, WideOrd
     for (int n = 1; n <= longest; ++n) {
         if (n >= 2) put32(out, 4 * n, units);
         for (auto& [key, w] : groups[n])
-            for (char16_t c : w) append16(body, c);
+            for (char16_t c : w)
+                append16(body, c);
         units += static_cast<std::uint32_t>(groups[n].size() * n);
         if (n == 1) put32(out, 8, units);  // header word 2 also ends the one-unit words
     }
@@ -148,7 +155,8 @@ std::string phraseFile(const std::vector<std::u16string>& phrases) {
     }
     std::string head(4 + 4 * kEntries, '\0');
     auto putBig = [&](size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) head[at + i] = static_cast<char>((v >> (24 - 8 * i)) & 0xFF);
+        for (int i = 0; i < 4; ++i)
+            head[at + i] = static_cast<char>((v >> (24 - 8 * i)) & 0xFF);
     };
     putBig(0, kEntries);
     std::string records;

@@ -14,8 +14,8 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <unordered_set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "chinese_script_tables.h"
@@ -31,8 +31,9 @@ namespace {
 using namespace ocrlangdata;
 
 struct Options {
-    std::string out, fixture, hunspell = "/usr/share/hunspell", rime = "/usr/share/rime-data/luna_pinyin.dict.yaml",
-                                mecab = "/usr/share/mecab/dic/ipadic", grammar;
+    std::string out, fixture, hunspell = "/usr/share/hunspell",
+                              rime = "/usr/share/rime-data/luna_pinyin.dict.yaml",
+                              mecab = "/usr/share/mecab/dic/ipadic", grammar;
 };
 
 // An 8-bit list: language id, file, hunspell dictionary, whether the inflected forms follow the stems.
@@ -45,20 +46,26 @@ struct ByteList {
 
 // Ids whose base forms come from ending rules hold stems only; the others get their forms as well.
 const ByteList kByteLists[] = {
-    {6, "dict_fr.dat", "fr_FR", false},   {7, "dict_ger.dat", "de_DE", false}, {8, "dict_dut.dat", "nl_NL", false},
-    {9, "dict_it.dat", "it_IT", false},   {10, "dict_sp.dat", "es_ES", false}, {11, "dict_swe.dat", "sv_SE", false},
-    {12, "dict_pt.dat", "pt_PT", false},  {13, "dict_no.dat", "nb_NO", false}, {14, "dict_dk.dat", "da_DK", false},
-    {16, "dict_tky.dat", "tr_TR", true},  {17, "dict_ru.dat", "ru_RU", true},  {18, "dict_po.dat", "pl_PL", true},
-    {19, "dict_hu.dat", "hu_HU", false},  {21, "dict_ro.dat", "ro_RO", true},  {22, "dict_cz.dat", "cs_CZ", true},
-    {23, "dict_sk.dat", "sk_SK", false},  {25, "dict_gr.dat", "el_GR", true},  {27, "dict_id.dat", "id_ID", true},
+    {6, "dict_fr.dat", "fr_FR", false},  {7, "dict_ger.dat", "de_DE", false},
+    {8, "dict_dut.dat", "nl_NL", false}, {9, "dict_it.dat", "it_IT", false},
+    {10, "dict_sp.dat", "es_ES", false}, {11, "dict_swe.dat", "sv_SE", false},
+    {12, "dict_pt.dat", "pt_PT", false}, {13, "dict_no.dat", "nb_NO", false},
+    {14, "dict_dk.dat", "da_DK", false}, {16, "dict_tky.dat", "tr_TR", true},
+    {17, "dict_ru.dat", "ru_RU", true},  {18, "dict_po.dat", "pl_PL", true},
+    {19, "dict_hu.dat", "hu_HU", false}, {21, "dict_ro.dat", "ro_RO", true},
+    {22, "dict_cz.dat", "cs_CZ", true},  {23, "dict_sk.dat", "sk_SK", false},
+    {25, "dict_gr.dat", "el_GR", true},  {27, "dict_id.dat", "id_ID", true},
 };
 
-bool isLetter(char32_t u) { return std::iswalpha(static_cast<wint_t>(u)) != 0; }
+bool isLetter(char32_t u) {
+    return std::iswalpha(static_cast<wint_t>(u)) != 0;
+}
 
 // The word in the language's code page, letters only and each one that converts back to itself; capitals
 // other than A-Z lowered. Empty when some letter has no such byte.
 std::optional<std::string> toCodePage(int id, const std::u32string& word, int minLength, int maxLength) {
-    if (static_cast<int>(word.size()) < minLength || static_cast<int>(word.size()) > maxLength) return std::nullopt;
+    if (static_cast<int>(word.size()) < minLength || static_cast<int>(word.size()) > maxLength)
+        return std::nullopt;
     std::string bytes;
     for (char32_t u : word) {
         if (u > 0xFFFF || !isLetter(u)) return std::nullopt;
@@ -107,7 +114,8 @@ class ByteWords {
         std::string key = b;
         for (char& c : key)
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-        if (keys_[b.size()].size() < static_cast<size_t>(kMaxWordsPerLength) && keys_[b.size()].insert(key).second)
+        if (keys_[b.size()].size() < static_cast<size_t>(kMaxWordsPerLength) &&
+            keys_[b.size()].insert(key).second)
             words_.push_back({b, 0});
     }
 
@@ -144,7 +152,8 @@ std::vector<std::u16string> wideWords(const std::vector<std::u32string>& words, 
         std::u16string u = toU16(w);
         if (u.size() < 2 || static_cast<int>(u.size()) > longest) continue;
         if (viet)
-            for (char16_t& c : u) c = vietToLower(c);
+            for (char16_t& c : u)
+                c = vietToLower(c);
         out.push_back(u);
     }
     return out;
@@ -161,7 +170,8 @@ std::vector<std::u16string> phrasesOf(const std::vector<std::u32string>& lines) 
 
 // A code table over `count` linear positions; `bytesAt` gives the code of a position (empty: none).
 template <typename Position>
-std::string codeTable(const char* codePage, int count, Position bytesAt, const char16_t* second, bool toSimplified) {
+std::string codeTable(const char* codePage, int count, Position bytesAt, const char16_t* second,
+                      bool toSimplified) {
     IconvCodec c("UTF-32LE", codePage);
     std::string first, other;
     for (int i = 0; i < count; ++i) {
@@ -171,7 +181,8 @@ std::string codeTable(const char* codePage, int count, Position bytesAt, const c
         first += static_cast<char>(u >> 8);
         if (second) {
             std::uint16_t v = u;
-            if (u >= chinese_script::kFirst && u <= chinese_script::kLast) v = second[u - chinese_script::kFirst];
+            if (u >= chinese_script::kFirst && u <= chinese_script::kLast)
+                v = second[u - chinese_script::kFirst];
             other += static_cast<char>(v & 0xFF);
             other += static_cast<char>(v >> 8);
         }
@@ -180,24 +191,35 @@ std::string codeTable(const char* codePage, int count, Position bytesAt, const c
     return first + other;
 }
 
-std::string twoBytes(int lead, int trail) { return {static_cast<char>(lead), static_cast<char>(trail)}; }
+std::string twoBytes(int lead, int trail) {
+    return {static_cast<char>(lead), static_cast<char>(trail)};
+}
 
 bool writeCodeTables(const std::string& out) {
     bool ok = true;
-    ok &= writeFile(out + "/tab_b5.dat", codeTable("BIG5-HKSCS", 18526, [](int i) {
-                        int lead = 0x89 + i / 157, t = i % 157;
-                        return twoBytes(lead, t < 63 ? 0x40 + t : 0xA1 + (t - 63));
-                    }, chinese_script::kSimplified, true));
-    ok &= writeFile(out + "/tab_gb.dat", codeTable("GBK", 8178, [](int i) {
-                        return twoBytes(0xA1 + i / 94, 0xA1 + i % 94);
-                    }, chinese_script::kTraditional, false));
-    ok &= writeFile(out + "/tab_jp.dat", codeTable("CP932", 106 * 189, [](int i) {
-                        int trail = 0x40 + i % 189;
-                        return trail == 0x7F ? std::string() : twoBytes(0x81 + i / 189, trail);
-                    }, nullptr, false));
-    ok &= writeFile(out + "/tab_ks.dat", codeTable("EUC-KR", 78 * 94, [](int i) {
-                        return twoBytes(0xB0 + i / 94, 0xA1 + i % 94);
-                    }, nullptr, false));
+    ok &= writeFile(out + "/tab_b5.dat", codeTable(
+                                             "BIG5-HKSCS", 18526,
+                                             [](int i) {
+                                                 int lead = 0x89 + i / 157, t = i % 157;
+                                                 return twoBytes(lead, t < 63 ? 0x40 + t : 0xA1 + (t - 63));
+                                             },
+                                             chinese_script::kSimplified, true));
+    ok &= writeFile(out + "/tab_gb.dat",
+                    codeTable(
+                        "GBK", 8178, [](int i) { return twoBytes(0xA1 + i / 94, 0xA1 + i % 94); },
+                        chinese_script::kTraditional, false));
+    ok &= writeFile(out + "/tab_jp.dat", codeTable(
+                                             "CP932", 106 * 189,
+                                             [](int i) {
+                                                 int trail = 0x40 + i % 189;
+                                                 return trail == 0x7F ? std::string()
+                                                                      : twoBytes(0x81 + i / 189, trail);
+                                             },
+                                             nullptr, false));
+    ok &= writeFile(
+        out + "/tab_ks.dat",
+        codeTable(
+            "EUC-KR", 78 * 94, [](int i) { return twoBytes(0xB0 + i / 94, 0xA1 + i % 94); }, nullptr, false));
     return ok;
 }
 
@@ -218,7 +240,8 @@ struct Builder {
 
     std::vector<std::u32string> stemsOf(const char* d) const {
         std::vector<std::u32string> out;
-        for (auto& s : readHunspellStems(dic(d), aff(d))) out.push_back(s.word);
+        for (auto& s : readHunspellStems(dic(d), aff(d)))
+            out.push_back(s.word);
         return out;
     }
 
@@ -229,7 +252,8 @@ struct Builder {
             auto list = readPlainList(src("dict_eng"), &flags);
             for (size_t i = 0; i < list.size(); ++i)
                 if (auto b = toCodePage(5, list[i], 2, 25))
-                    words.push_back({*b, static_cast<std::uint16_t>(flags[i].empty() ? 7 : std::stoi(flags[i]))});
+                    words.push_back(
+                        {*b, static_cast<std::uint16_t>(flags[i].empty() ? 7 : std::stoi(flags[i]))});
         } else {
             std::string error;
             auto rules = dicteng::readAffixFile(aff("en_US"), &error);
@@ -255,7 +279,8 @@ struct Builder {
             } else {
                 words.addStems(stemsOf(l.dictionary));
                 if (l.forms)
-                    unmunchForms(dic(l.dictionary), aff(l.dictionary), [&](const std::u32string& f) { words.addForm(f); });
+                    unmunchForms(dic(l.dictionary), aff(l.dictionary),
+                                 [&](const std::u32string& f) { words.addForm(f); });
             }
             write(l.file, l.id == 27 ? flaggedWordList(words.words()) : plainWordList(words.words()));
         }
@@ -273,7 +298,8 @@ struct Builder {
         std::vector<ByteWord> words;
         for (const auto& r : roots)
             if (auto b = toCodePage(id, r, 4, 25)) {
-                for (char& c : *b) c = static_cast<char>(langres::CodePageToLower(id, static_cast<std::uint8_t>(c)));
+                for (char& c : *b)
+                    c = static_cast<char>(langres::CodePageToLower(id, static_cast<std::uint8_t>(c)));
                 words.push_back({*b, 0});
             }
         write(file, plainWordList(words));
@@ -309,8 +335,10 @@ struct Builder {
     }
 
     void korean() {
-        std::vector<std::u32string> stems = opt.fixture.empty() ? stemsOf("ko") : readPlainList(src("phksc30"));
-        for (auto& s : stems) s = composeHangul(s);
+        std::vector<std::u32string> stems =
+            opt.fixture.empty() ? stemsOf("ko") : readPlainList(src("phksc30"));
+        for (auto& s : stems)
+            s = composeHangul(s);
         std::vector<std::u32string> roots, phrases;
         for (const auto& s : stems) {
             if (!allIn(s, 0xAC00, 0xD7A3)) continue;
@@ -361,13 +389,20 @@ int main(int argc, char** argv) {
         std::string a = argv[i];
         if (i + 1 >= argc) return usage();
         std::string v = argv[++i];
-        if (a == "--out") opt.out = v;
-        else if (a == "--fixture") opt.fixture = v;
-        else if (a == "--hunspell") opt.hunspell = v;
-        else if (a == "--rime") opt.rime = v;
-        else if (a == "--mecab") opt.mecab = v;
-        else if (a == "--grammar") opt.grammar = v;
-        else return usage();
+        if (a == "--out")
+            opt.out = v;
+        else if (a == "--fixture")
+            opt.fixture = v;
+        else if (a == "--hunspell")
+            opt.hunspell = v;
+        else if (a == "--rime")
+            opt.rime = v;
+        else if (a == "--mecab")
+            opt.mecab = v;
+        else if (a == "--grammar")
+            opt.grammar = v;
+        else
+            return usage();
     }
     if (opt.out.empty() || opt.grammar.empty()) return usage();
     Builder b{opt};

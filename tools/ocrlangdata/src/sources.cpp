@@ -48,7 +48,8 @@ std::string toUtf8(const std::string& text, const std::string& encoding) {
 }
 
 void trimLineEnd(std::string& s) {
-    while (!s.empty() && (s.back() == '\r' || s.back() == ' ')) s.pop_back();
+    while (!s.empty() && (s.back() == '\r' || s.back() == ' '))
+        s.pop_back();
 }
 
 }  // namespace
@@ -69,7 +70,8 @@ bool runProgram(const std::vector<std::string>& argv, std::string& output) {
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid;
     int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
@@ -82,7 +84,8 @@ bool runProgram(const std::vector<std::string>& argv, std::string& output) {
     output.clear();
     char buf[1 << 16];
     ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0) output.append(buf, static_cast<size_t>(n));
+    while ((n = read(fds[0], buf, sizeof buf)) > 0)
+        output.append(buf, static_cast<size_t>(n));
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -199,12 +202,14 @@ std::vector<std::u32string> mecabBaseForms(const std::string& dir) {
     return out;
 }
 
-std::vector<std::u32string> openccConvert(const std::vector<std::u32string>& lines, const std::string& config) {
+std::vector<std::u32string> openccConvert(const std::vector<std::u32string>& lines,
+                                          const std::string& config) {
     char name[] = "/tmp/ocrlangdata-XXXXXX";
     int fd = mkstemp(name);
     if (fd < 0) return {};
     std::string text;
-    for (const auto& l : lines) text += utf32ToUtf8(l) + "\n";
+    for (const auto& l : lines)
+        text += utf32ToUtf8(l) + "\n";
     if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) text.clear();
     close(fd);
     std::string out;
@@ -212,7 +217,8 @@ std::vector<std::u32string> openccConvert(const std::vector<std::u32string>& lin
     if (!text.empty() && runProgram({"opencc", "-c", config, "-i", name}, out)) {
         std::istringstream in(out);
         std::string line;
-        while (std::getline(in, line)) result.push_back(utf8ToUtf32(line));
+        while (std::getline(in, line))
+            result.push_back(utf8ToUtf32(line));
     }
     unlink(name);
     return result;

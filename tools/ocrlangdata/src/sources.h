@@ -26,7 +26,8 @@ std::vector<std::u32string> rimePhrases(const std::string& path);
 // Base forms (the eleventh field) of every entry of the MeCab dictionary's CSV files under `dir`.
 std::vector<std::u32string> mecabBaseForms(const std::string& dir);
 // Runs opencc with `config` over the lines.
-std::vector<std::u32string> openccConvert(const std::vector<std::u32string>& lines, const std::string& config);
+std::vector<std::u32string> openccConvert(const std::vector<std::u32string>& lines,
+                                          const std::string& config);
 // One entry a line; a tab ends the entry (the rest is returned in `extra` when given); '#' starts a comment.
 std::vector<std::u32string> readPlainList(const std::string& path, std::vector<std::string>* extra = nullptr);
 

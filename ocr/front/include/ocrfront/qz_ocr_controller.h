@@ -22,16 +22,17 @@ class QZOCRController {
     // The base form of a word, or nothing.
     std::optional<std::string> prototypeWordFromString(const std::string& word, OcrModeMask mask);
     // The completions of a prefix (possibly none), or nothing when the engine refuses.
-    std::optional<std::vector<std::string>> prefixStringWithString(const std::string& prefix, OcrModeMask mask,
-                                                                   int maxPredictionCount);
-    bool convertStarDictIdxFile(const std::optional<std::string>& source, const std::optional<std::string>& target,
-                                NSErrorPtr* error);
-    bool openStarDictFileMapping(const std::optional<std::string>& idxFile, const std::optional<std::string>& dictFile,
-                                 NSErrorPtr* error);
+    std::optional<std::vector<std::string>> prefixStringWithString(const std::string& prefix,
+                                                                   OcrModeMask mask, int maxPredictionCount);
+    bool convertStarDictIdxFile(const std::optional<std::string>& source,
+                                const std::optional<std::string>& target, NSErrorPtr* error);
+    bool openStarDictFileMapping(const std::optional<std::string>& idxFile,
+                                 const std::optional<std::string>& dictFile, NSErrorPtr* error);
     void closeStarDictFileMapping();
-    std::optional<std::string> dictionaryResultFromStarDict(const std::optional<std::string>& phrase, NSErrorPtr* error);
-    std::optional<std::vector<std::string>> dictionaryResultArrayFromStarDict(const std::optional<std::string>& phrase,
-                                                                              NSErrorPtr* error);
+    std::optional<std::string> dictionaryResultFromStarDict(const std::optional<std::string>& phrase,
+                                                            NSErrorPtr* error);
+    std::optional<std::vector<std::string>> dictionaryResultArrayFromStarDict(
+        const std::optional<std::string>& phrase, NSErrorPtr* error);
     std::string versionNumber();
 
     // The engine lock, for the image methods and callers that group calls.

@@ -9,8 +9,19 @@
 
 namespace langres {
 
-enum LineRecognizerBuildId { kBuildA, kBuildB, kBuildC, kBuildD, kBuildE, kBuildF, kBuildG, kBuildH, kBuildI, kBuildJ,
-                             kBuildCount };
+enum LineRecognizerBuildId {
+    kBuildA,
+    kBuildB,
+    kBuildC,
+    kBuildD,
+    kBuildE,
+    kBuildF,
+    kBuildG,
+    kBuildH,
+    kBuildI,
+    kBuildJ,
+    kBuildCount
+};
 
 struct LineRecognizerBuild {
     int (*acquire)(int argument);  // AcquireLineRecognizer; builds without an argument ignore it

@@ -12,9 +12,10 @@
 namespace langres {
 
 // 1 when at least one phrase was written, else 0 (the output then begins with 0xFFFE).
-int PhraseExtractAtPoint(ocr::OcrImage image, ocr::OcrNodeList* tree, ocr::OcrNode* line, std::uint32_t modeMask,
-                         std::int16_t x, std::int16_t second, std::int16_t y, int interpolated, std::uint16_t* output,
-                         std::uint32_t capacity, std::int32_t* firstWordRect);
+int PhraseExtractAtPoint(ocr::OcrImage image, ocr::OcrNodeList* tree, ocr::OcrNode* line,
+                         std::uint32_t modeMask, std::int16_t x, std::int16_t second, std::int16_t y,
+                         int interpolated, std::uint16_t* output, std::uint32_t capacity,
+                         std::int32_t* firstWordRect);
 
 // One multi-character cell of the lattice as the dictionary fills it: candidate values (the ranks of the
 // characters' chosen candidates as decimal digits) and their scores, ascending.
