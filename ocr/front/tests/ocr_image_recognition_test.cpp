@@ -62,7 +62,9 @@ TEST(ImageRecognition, BmpDataIsCheckedAgainstItsLength) {
     bmp[54 + 8] = 2;  // second row
     tagBITMAPPTR* record = imageMemoryFromImageData(bmp);
     ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->header->biHeight, 2);
+    std::int32_t turned = 0;  // the header lies at byte 14 of the file: read it as bytes
+    std::memcpy(&turned, reinterpret_cast<const std::uint8_t*>(record->header) + 8, 4);
+    EXPECT_EQ(turned, 2);
     EXPECT_EQ(record->bits[0], 2);  // bottom row first now
     std::free(record);
     std::vector<std::uint8_t> cut(bmp.begin(), bmp.end() - 1);
