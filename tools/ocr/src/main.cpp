@@ -1,8 +1,48 @@
-// ocr: the OCR engine's command-line front.
+// ocr: the OCR engine and its language resources from the command line.
+//
+//   ocr [--data DIR] COMMAND ARGS...
+//
+// DIR is the OCR data directory (default: the resource directory). The engine's commands (version, decode,
+// encode, binarise, inkmatch) are in ocr_commands.cpp; the language commands (langs, mask, prototype,
+// predict, codepage, stardict) each in their own source file.
+#include <cstring>
 #include <iostream>
+#include <map>
+#include <set>
 
+#include "commands.h"
+#include "langres/data_directory.h"
 #include "ocr_commands.h"
+#include "ocrfront/qz_ocr_controller.h"
+
+namespace ocrtool {
+
+int usageError(const std::string& message) {
+    std::cerr << "ocr: " << message << "\n";
+    return 2;
+}
+
+}  // namespace ocrtool
 
 int main(int argc, char** argv) {
-    return ocrtool::Run(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+    using namespace ocrtool;
+    const std::map<std::string, int (*)(const Args&)> commands = {
+        {"langs", langsCommand},     {"mask", maskCommand},         {"prototype", prototypeCommand},
+        {"predict", predictCommand}, {"codepage", codepageCommand}, {"stardict", stardictCommand},
+    };
+    const std::set<std::string> engineCommands = {"version", "decode", "encode", "binarise", "inkmatch"};
+    int i = 1;
+    std::string data;
+    if (i + 1 < argc && std::strcmp(argv[i], "--data") == 0) {
+        data = argv[i + 1];
+        i += 2;
+    }
+    if (i >= argc) return usageError("usage: ocr [--data DIR] COMMAND ...");
+    if (engineCommands.count(argv[i]))
+        return Run(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+    auto it = commands.find(argv[i]);
+    if (it == commands.end()) return usageError(std::string("unknown command: ") + argv[i]);
+    ocrfront::QZOCRController::sharedInstance();  // sets the resource directory
+    if (!data.empty()) langres::OcrSetDataDirectory(data.c_str());
+    return it->second(Args(argv + i + 1, argv + argc));
 }

@@ -1,0 +1,34 @@
+// The OCR engine's image entry points as the front calls them, behind a table. Until layout analysis and the
+// line-image kernel land, the table holds stand-ins: a phrase at a point or in a span finds no line (-3),
+// the other phrase and line entries fail (-1), a page has no blocks and no barcode is read. Tests put
+// canned results there.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/bitmap_ptr.h"
+
+namespace ocrfront {
+
+struct EngineImageEntries {
+    int (*recogPhraseAtPoint)(int width, int height, int bpp, const std::uint8_t* pixels, std::int16_t x,
+                              std::int16_t second, std::int16_t y, int interpolated, std::uint32_t mode,
+                              std::uint16_t* out, std::uint32_t capacity, std::int32_t* rect);
+    int (*recogPhraseInSpan)(int width, int height, int bpp, const std::uint8_t* pixels, std::int16_t x1,
+                             std::int16_t y1, std::int16_t x2, std::int16_t y2, int interpolated,
+                             std::uint32_t mode, std::uint16_t* out, std::uint32_t capacity);
+    int (*recogPhrase)(int width, int height, int bpp, const std::uint8_t* pixels, std::int32_t x0,
+                       std::int32_t y0, std::int32_t x1, std::int32_t y1, int interpolated,
+                       std::uint32_t mode, std::uint16_t* out, std::uint32_t capacity);
+    int (*recogSinglePhrase)(int width, int height, int bpp, const std::uint8_t* pixels, std::uint32_t mode,
+                             int orientation, int flag, std::uint16_t* out, std::uint32_t capacity);
+    int (*extractLineRects)(int width, int height, int bpp, const std::uint8_t* pixels, std::uint32_t mode,
+                            int orientation, int flag, const std::uint16_t* characters,
+                            std::uint32_t characterUnits, std::uint16_t* out, std::uint32_t capacity);
+    int (*recogBarcode)(const tagBITMAPPTR* bitmap, std::uint16_t mode, std::uint16_t* out);
+};
+
+EngineImageEntries& engineImageEntries();
+EngineImageEntries standInEngineImageEntries();
+
+}  // namespace ocrfront

@@ -1,0 +1,49 @@
+// The image methods of the OCR front that read the engine's phrase and character-box buffers, and the
+// helpers beside them. They run under the shared controller's engine lock.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/bitmap_ptr.h"
+#include "ocrfront/ocr_languages.h"
+#include "ocrfront/qz_phrase_info.h"
+#include "platform/image.h"
+
+namespace ocrfront {
+
+// A PhraseResultBuffer (x0, y0, x1, y1, text, 0, 0xFFFF per phrase; 0xFFFE ends it) as phrase infos.
+std::vector<QZPhraseInfo> phrasesFromResultBuffer(const std::uint16_t* buffer, std::size_t capacity);
+// Character box records (code, x0, y0, x1, y1; code 0 ends them); orientation 1033 turns each box back
+// from the quarter-turned image of height `imageHeight`.
+std::vector<QZPhraseInfo> phrasesFromCharacterBoxes(const std::uint16_t* buffer, std::size_t capacity,
+                                                    int orientation, double imageHeight);
+
+// 2 for the Chinese, Japanese and Korean masks (low byte below 5), 1 for the others.
+int documentAnalysisLanguageByModeMask(OcrModeMask mask);
+// The phrase at a point (coordinate2.x <= 0) or between two points; nothing for a missing image or pixels
+// or an engine failure.
+std::optional<std::vector<QZPhraseInfo>> recogPhraseWithImage(const platform::Image* image,
+                                                              platform::Point c1, platform::Point c2,
+                                                              OcrModeMask mask, bool interpolated,
+                                                              int* lineHeight, platform::Rect* firstWordRect);
+std::optional<std::vector<QZPhraseInfo>> recogPhraseWithImage(const platform::Image* image, OcrModeMask mask,
+                                                              bool interpolated);
+std::optional<std::vector<QZPhraseInfo>> recogSinglePhraseWithImage(const platform::Image* image,
+                                                                    OcrModeMask mask, int orientation);
+// The character list is `units` 16-bit units long (records of x0, y0, x1, y1, code; 0xFFFF ends a line,
+// 0xFFFE the list); it is passed on with its length.
+std::optional<std::vector<QZPhraseInfo>> extractLineRectDataFromImage(const platform::Image* image,
+                                                                      int orientation, OcrModeMask mask,
+                                                                      const std::uint16_t* characters,
+                                                                      std::size_t units);
+std::optional<std::string> recognizeImage(const platform::Image* image, std::uint16_t barcodeMode);
+// A bitmap record pointing into BMP file data (rows turned bottom-up in place); null when the data is not a
+// BMP whose headers and rows fit its length. The caller frees the record, not the data.
+tagBITMAPPTR* imageMemoryFromImageData(std::vector<std::uint8_t>& data);
+// One engine code as a string of one character (two units for a supplementary one); nothing on failure.
+std::optional<std::string> stringConvertedToSurrogateFromWord(const std::uint16_t* code);
+
+}  // namespace ocrfront

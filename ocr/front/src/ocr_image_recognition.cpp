@@ -1,0 +1,214 @@
+// The front's image methods over the engine's result buffers.
+#include "ocrfront/ocr_image_recognition.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "foundation/ns_image_additions.h"
+#include "foundation/ns_image_bitmapptr.h"
+#include "hwrkernel/hwr_api.h"
+#include "ocrfront/engine_image_entries.h"
+#include "ocrfront/qz_ocr_controller.h"
+#include "text_units.h"
+
+namespace ocrfront {
+
+namespace {
+
+constexpr std::uint32_t kPointUnits = 36864, kPhraseUnits = 25600;
+
+struct Pixels {
+    int width = 0, height = 0;
+    platform::Bytes rgba;
+};
+
+std::optional<Pixels> pixelsOf(const platform::Image* image) {
+    if (!image) return std::nullopt;
+    auto data = NSImageAdditions::dataOfRGBA(*image);
+    if (!data || data->empty()) return std::nullopt;
+    Pixels p;
+    p.width = static_cast<int>(image->size().width);
+    p.height = static_cast<int>(image->size().height);
+    p.rgba = std::move(*data);
+    return p;
+}
+
+std::recursive_mutex& lock() {
+    return QZOCRController::sharedInstance().engineLock();
+}
+
+}  // namespace
+
+std::vector<QZPhraseInfo> phrasesFromResultBuffer(const std::uint16_t* b, std::size_t capacity) {
+    std::vector<QZPhraseInfo> phrases;
+    std::size_t at = 0;
+    for (std::size_t steps = 0; steps < capacity && at < capacity && b[at] != 0xFFFE; ++steps) {
+        if (b[at] == 0xFFFF) {
+            ++at;
+            continue;
+        }
+        if (at + 4 > capacity) break;
+        double x0 = b[at], y0 = b[at + 1], x1 = b[at + 2], y1 = b[at + 3];
+        std::size_t text = at + 4, end = text;
+        while (end + 1 < capacity && !(b[end] == 0 && b[end + 1] == 0xFFFF))
+            ++end;
+        if (end + 1 >= capacity) break;
+        phrases.emplace_back(unitsToUtf8(b + text, static_cast<int>(end - text)),
+                             platform::Rect(x0, y0, x1 - x0, y1 - y0));
+        at = end + 1;
+    }
+    return phrases;
+}
+
+std::vector<QZPhraseInfo> phrasesFromCharacterBoxes(const std::uint16_t* b, std::size_t capacity,
+                                                    int orientation, double imageHeight) {
+    std::vector<QZPhraseInfo> out;
+    for (std::size_t at = 0; at + 5 <= capacity && b[at] != 0 && out.size() < 25600; at += 5) {
+        double x = b[at + 1], y = b[at + 2], w = b[at + 3] - x, h = b[at + 4] - y;
+        platform::Rect r(x, y, w, h);
+        if (orientation == 1033) r = platform::Rect(y, imageHeight - x - w, h, w);
+        out.emplace_back(stringConvertedToSurrogateFromWord(&b[at]), r);
+    }
+    return out;
+}
+
+int documentAnalysisLanguageByModeMask(OcrModeMask mask) {
+    return (mask & 0xFF) < 5 ? 2 : 1;
+}
+
+std::optional<std::vector<QZPhraseInfo>> recogPhraseWithImage(const platform::Image* image,
+                                                              platform::Point c1, platform::Point c2,
+                                                              OcrModeMask mask, bool interpolated,
+                                                              int* lineHeight,
+                                                              platform::Rect* firstWordRect) {
+    std::lock_guard guard(lock());
+    auto p = pixelsOf(image);
+    if (!p) return std::nullopt;
+    auto s16 = [](double v) { return static_cast<std::int16_t>(static_cast<int>(v)); };
+    int r;
+    std::int32_t rect[4] = {};
+    std::vector<std::uint16_t> buffer;
+    if (c1.x > 0 && c2.x <= 0) {
+        buffer.assign(kPointUnits, 0);
+        r = engineImageEntries().recogPhraseAtPoint(p->width, p->height, 32, p->rgba.data(), s16(c1.x),
+                                                    s16(c2.x), s16(c1.y), interpolated, mask, buffer.data(),
+                                                    kPointUnits, rect);
+    } else {
+        buffer.assign(kPhraseUnits, 0);
+        r = engineImageEntries().recogPhraseInSpan(p->width, p->height, 32, p->rgba.data(), s16(c1.x),
+                                                   s16(c1.y), s16(c2.x), s16(c2.y), interpolated, mask,
+                                                   buffer.data(), kPhraseUnits);
+    }
+    if (r < 0) return std::nullopt;
+    if (lineHeight) *lineHeight = r & 0xFFFF;
+    if (firstWordRect)
+        *firstWordRect =
+            platform::Rect(rect[0], rect[1], std::abs(rect[2] - rect[0]), std::abs(rect[3] - rect[1]));
+    return phrasesFromResultBuffer(buffer.data(), buffer.size());
+}
+
+std::optional<std::vector<QZPhraseInfo>> recogPhraseWithImage(const platform::Image* image, OcrModeMask mask,
+                                                              bool interpolated) {
+    std::lock_guard guard(lock());
+    auto p = pixelsOf(image);
+    if (!p) return std::nullopt;
+    std::vector<std::uint16_t> buffer(kPhraseUnits, 0);
+    if (engineImageEntries().recogPhrase(p->width, p->height, 32, p->rgba.data(), 0, 0, p->width, p->height,
+                                         interpolated, mask, buffer.data(), kPhraseUnits) != 0)
+        return std::nullopt;
+    return phrasesFromResultBuffer(buffer.data(), buffer.size());
+}
+
+std::optional<std::vector<QZPhraseInfo>> recogSinglePhraseWithImage(const platform::Image* image,
+                                                                    OcrModeMask mask, int orientation) {
+    std::lock_guard guard(lock());
+    auto p = pixelsOf(image);
+    if (!p) return std::nullopt;
+    std::vector<std::uint16_t> buffer(kPhraseUnits, 0);
+    if (engineImageEntries().recogSinglePhrase(p->width, p->height, 32, p->rgba.data(), mask, orientation, 0,
+                                               buffer.data(), kPhraseUnits) != 0)
+        return std::nullopt;
+    return phrasesFromCharacterBoxes(buffer.data(), buffer.size(), orientation, image->size().height);
+}
+
+std::optional<std::vector<QZPhraseInfo>> extractLineRectDataFromImage(const platform::Image* image,
+                                                                      int orientation, OcrModeMask mask,
+                                                                      const std::uint16_t* characters,
+                                                                      std::size_t units) {
+    std::lock_guard guard(lock());
+    if (!characters) return std::nullopt;
+    auto p = pixelsOf(image);
+    if (!p) return std::nullopt;
+    std::vector<std::uint16_t> buffer(kPhraseUnits, 0);
+    int r = engineImageEntries().extractLineRects(p->width, p->height, 32, p->rgba.data(), mask, orientation,
+                                                  0, characters, static_cast<std::uint32_t>(units),
+                                                  buffer.data(), kPhraseUnits);
+    if (r != 0) return std::vector<QZPhraseInfo>{};
+    return phrasesFromCharacterBoxes(buffer.data(), buffer.size(), orientation, image->size().height);
+}
+
+std::optional<std::string> recognizeImage(const platform::Image* image, std::uint16_t barcodeMode) {
+    std::lock_guard guard(lock());
+    tagBITMAPPTR bitmap{};
+    if (!image || !NSImageBITMAPPTR::createBitmapPTR(&bitmap, image)) return std::nullopt;
+    std::uint16_t text[256] = {};
+    int r = engineImageEntries().recogBarcode(&bitmap, barcodeMode, text);
+    NSImageBITMAPPTR::releaseBitmapPTR(&bitmap);
+    if (!r) return std::nullopt;
+    text[255] = 0;
+    return unitsToUtf8(text, 255);
+}
+
+tagBITMAPPTR* imageMemoryFromImageData(std::vector<std::uint8_t>& data) {
+    auto le32 = [&](std::size_t at) {
+        std::uint32_t v;
+        std::memcpy(&v, data.data() + at, 4);
+        return v;
+    };
+    if (data.size() < 14 + 40 || data[0] != 'B' || data[1] != 'M') return nullptr;
+    std::uint32_t pixelOffset = le32(10), infoSize = le32(14);
+    std::int32_t width = static_cast<std::int32_t>(le32(18)), height = static_cast<std::int32_t>(le32(22));
+    std::uint16_t bits = static_cast<std::uint16_t>(data[28] | (data[29] << 8));
+    if (infoSize < 40 || 14ull + infoSize > data.size() || width <= 0 || height == 0 || height == INT32_MIN ||
+        bits == 0 || bits > 32)
+        return nullptr;
+    std::uint64_t row = ((static_cast<std::uint64_t>(bits) * width + 31) / 32) * 4;
+    std::uint64_t rows = static_cast<std::uint64_t>(std::abs(height));
+    if (pixelOffset < 14ull + infoSize || pixelOffset + row * rows > data.size()) return nullptr;
+    auto* record = static_cast<tagBITMAPPTR*>(std::malloc(sizeof(tagBITMAPPTR)));
+    if (!record) return nullptr;
+    std::uint8_t* base = data.data();
+    if (height < 0) {
+        std::int32_t positive = -height;
+        std::memcpy(base + 22, &positive, 4);
+        std::vector<std::uint8_t> swap(row);
+        for (std::uint64_t i = 0; i < rows / 2; ++i) {
+            std::uint8_t* a = base + pixelOffset + i * row;
+            std::uint8_t* b = base + pixelOffset + (rows - 1 - i) * row;
+            std::memcpy(swap.data(), a, row);
+            std::memcpy(a, b, row);
+            std::memcpy(b, swap.data(), row);
+        }
+    }
+    record->header = reinterpret_cast<tagBITMAPINFOHEADER*>(base + 14);
+    record->palette = reinterpret_cast<tagRGBQUAD*>(base + 14 + infoSize);
+    record->bits = base + pixelOffset;
+    return record;
+}
+
+std::optional<std::string> stringConvertedToSurrogateFromWord(const std::uint16_t* code) {
+    if (!code) return std::nullopt;
+    std::uint32_t value = 0;
+    if (QZHWRConvertUTF16_2_UTF32(nullptr, code, &value, 1) != 0) return std::nullopt;
+    std::uint16_t units[4] = {};
+    if (QZHWRUTF32_2_Surrogate(nullptr, &value, units, 1) <= 0) return std::nullopt;
+    std::uint16_t ordered[5] = {};
+    int n = 0;
+    for (int i = 3; i >= 0; --i)
+        if (units[i]) ordered[n++] = units[i];
+    return unitsToUtf8(ordered, n);
+}
+
+}  // namespace ocrfront

@@ -1,0 +1,38 @@
+// The sorted word index of an imported StarDict dictionary ("DE10"): conversion of a StarDict .idx, and the
+// look-ups over the index and data file that stay mapped for the process while a dictionary is open.
+#pragma once
+
+#include <cstdint>
+
+#include "langres/file_mapping.h"
+#include "langres/u16_string.h"
+
+namespace langres {
+
+struct StarDictIndexEntry {
+    U16 word[42];
+    std::uint32_t offset;
+    std::uint32_t size;
+    std::uint32_t length;
+};
+
+// 0 written; -1 the source cannot be opened; -3 no memory for the entry table; -2 the target cannot be made.
+int StarDictSortIndex(const char* sourcePath, const char* targetPath);
+// 1 when both files are mapped and the index is a well-formed "DE10" file; else 0.
+int StarDictOpen(const char* indexPath, const char* dataPath);
+void StarDictClose();
+std::int16_t StarDictLookup(const U16* key, StarDictIndexEntry* entry);
+std::int16_t StarDictLookupAll(const U16* key, StarDictIndexEntry entries[3]);
+// Copies the entry's text with a 0 byte behind it, 0 bytes inside turned into line feeds. An entry reaching
+// past the data file (or with no data file) gives the empty text.
+void StarDictCopyEntry(std::int32_t offset, std::int32_t size, char* buffer);
+// The sort order of the index: length, then ASCII-folded units, then ordinal.
+int StarDictCompareWords(const StarDictIndexEntry& a, const StarDictIndexEntry& b);
+U16 StarDictFoldChar(U16 unit);
+
+// The open index (null base: none) for the base-form search, prediction and phrase extraction.
+const MappedSlot& starDictIndex();
+// Entries of the open index's group of `length` units; 0 when the group is empty or unreadable.
+int starDictGroup(int length, const std::uint8_t** first);
+
+}  // namespace langres

@@ -1,0 +1,34 @@
+// The engine's calls into the language resources.
+#include "langres/langres_services.h"
+
+#include "langres/code_pages.h"
+#include "langres/file_mapping.h"
+#include "langres/language_resources.h"
+#include "ocrcore/engine_services.h"
+
+namespace langres {
+
+int isEngNumSymbolChar(unsigned short u) {
+    bool phrase = (u >= 0x4E00 && u <= 0x9FA5) || (u >= 0x3041 && u <= 0x30FA) || u == 0x3005 ||
+                  (u >= 0xAC00 && u <= 0xD7AE) || (u >= 0x33D6 && u <= 0x4DFF) ||
+                  (u >= 0x9FA6 && u <= 0x9FB3) || (u >= 0xE000 && u <= 0xF7EE) ||
+                  (u >= 0x0E01 && u <= 0x0E5B);
+    return phrase ? 0 : 1;
+}
+
+void OcrInstallLangresServices() {
+    ocr::OcrServices& s = ocr::OcrServiceTable();
+    s.OcrLoadLanguage = [](ocr::OcrModeMask mode) { return OcrLoadLanguage(mode); };
+    s.OcrUnloadLanguage = [] { OcrUnloadLanguage(); };
+    s.UnicodeToEngineCode = [](std::uint16_t code, ocr::OcrLanguageId language) -> ocr::EngineCharCode {
+        return UnicodeToEngineCode(code, static_cast<int>(language));
+    };
+    s.isEngNumSymbolChar = [](std::uint16_t code) { return isEngNumSymbolChar(code); };
+    s.MapFileReadOnly = [](const char* path, int, void*, std::uint32_t* size) -> void* {
+        void* handle = nullptr;
+        return const_cast<std::uint8_t*>(MapFileReadOnly(path, "", &handle, size));
+    };
+    s.UnmapFile = [](void* base, int, std::uint32_t size) { UnmapFile(base, nullptr, size); };
+}
+
+}  // namespace langres

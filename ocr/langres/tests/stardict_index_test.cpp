@@ -1,0 +1,143 @@
+// Conversion of a StarDict index and look-ups over the sorted word index.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "fixture_data.h"
+#include "langres/base_form.h"
+#include "langres/prefix_prediction.h"
+#include "langres/stardict_index.h"
+
+using namespace langres;
+using langres_test::units;
+
+namespace {
+
+// A StarDict .idx from (word, offset, size) entries.
+void writeIdx(const std::filesystem::path& path,
+              const std::vector<std::tuple<std::string, int, int>>& entries) {
+    std::ofstream out(path, std::ios::binary);
+    for (const auto& [word, offset, size] : entries) {
+        out << word << '\0';
+        for (int v : {offset, size})
+            for (int shift : {24, 16, 8, 0})
+                out.put(static_cast<char>((v >> shift) & 0xFF));
+    }
+}
+
+std::vector<std::uint8_t> readAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::uint32_t le32(const std::vector<std::uint8_t>& b, size_t at) {
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (std::uint32_t(b[at + 3]) << 24);
+}
+
+class StarDictTest : public ::testing::Test {
+  protected:
+    void TearDown() override { StarDictClose(); }
+
+    void open(const std::vector<std::tuple<std::string, int, int>>& entries,
+              const std::string& data = "0123456789") {
+        writeIdx(dir_ / "d.idx", entries);
+        ASSERT_EQ(StarDictSortIndex((dir_ / "d.idx").c_str(), (dir_ / "d.sorted").c_str()), 0);
+        std::ofstream(dir_ / "d.dict", std::ios::binary) << data;
+        ASSERT_EQ(StarDictOpen((dir_ / "d.sorted").c_str(), (dir_ / "d.dict").c_str()), 1);
+    }
+
+    testsupport::TempDir dir_{"ocr-stardict"};
+};
+
+}  // namespace
+
+TEST_F(StarDictTest, EmptyAndOneLetterIndexes) {
+    writeIdx(dir_ / "empty.idx", {});
+    ASSERT_EQ(StarDictSortIndex((dir_ / "empty.idx").c_str(), (dir_ / "empty.sorted").c_str()), 0);
+    auto b = readAll(dir_ / "empty.sorted");
+    ASSERT_EQ(b.size(), 168u);
+    EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "DE10");
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(le32(b, 8 + 4 * i), 0u);
+
+    writeIdx(dir_ / "one.idx", {{"a", 0, 1}, {"b", 1, 1}, {"c", 2, 1}});
+    ASSERT_EQ(StarDictSortIndex((dir_ / "one.idx").c_str(), (dir_ / "one.sorted").c_str()), 0);
+    b = readAll(dir_ / "one.sorted");
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(le32(b, 8 + 4 * i), 30u);
+    EXPECT_EQ(StarDictSortIndex((dir_ / "none.idx").c_str(), (dir_ / "x").c_str()), -1);
+    EXPECT_EQ(StarDictSortIndex((dir_ / "one.idx").c_str(), (dir_ / "no/such/x").c_str()), -2);
+}
+
+TEST_F(StarDictTest, LookupsByLengthAndFolding) {
+    std::string forty(40, 'q'), fifty(50, 'z');
+    open({{"apple", 0, 2},
+          {"\xC3\xA9t\xC3\xA9", 2, 2},
+          {"\xC3\x89t\xC3\xA9x", 4, 1},
+          {forty, 5, 1},
+          {fifty, 6, 1}});
+    StarDictIndexEntry e{};
+    EXPECT_EQ(StarDictLookup(units(u"Apple"), &e), 0);
+    EXPECT_EQ(e.offset, 0u);
+    EXPECT_EQ(e.size, 2u);
+    EXPECT_EQ(StarDictLookup(units(u"Été"), &e), 0);   // É searched as é
+    EXPECT_NE(StarDictLookup(units(u"étéx"), &e), 0);  // stored with É: not found by é
+    std::u16string key40(40, u'q'), key41(41, u'q'), z40(40, u'z');
+    EXPECT_EQ(StarDictLookup(units(key40), &e), 0);
+    EXPECT_EQ(StarDictLookup(units(z40), &e), 0);  // the 50-unit word, cut to 40
+    EXPECT_EQ(StarDictLookup(units(key41), &e), -3);
+    EXPECT_EQ(StarDictLookup(units(u""), &e), -3);
+    EXPECT_EQ(StarDictLookup(units(u"abcdefg"), &e), -4);
+    char text[8];
+    StarDictCopyEntry(0, 2, text);
+    EXPECT_STREQ(text, "01");
+    StarDictCopyEntry(9, 5, text);  // past the data file
+    EXPECT_STREQ(text, "");
+}
+
+TEST_F(StarDictTest, AllMatchesInFileOrder) {
+    open({{"word", 0, 1}, {"word", 1, 1}, {"word", 2, 1}, {"word", 3, 1}, {"wore", 4, 1}});
+    StarDictIndexEntry e[3];
+    ASSERT_EQ(StarDictLookupAll(units(u"WORD"), e), 3);
+    EXPECT_LT(e[0].offset, 4u);
+    EXPECT_EQ(e[0].length, 4u);
+    EXPECT_EQ(langres_test::str(e[0].word), u"word");
+    EXPECT_LE(StarDictLookupAll(units(u"worx"), e), 0);
+}
+
+TEST_F(StarDictTest, ZeroBytesBecomeLineFeeds) {
+    open({{"x", 0, 3}}, std::string("a\0b", 3));
+    char text[4];
+    StarDictCopyEntry(0, 3, text);
+    EXPECT_EQ(std::string(text, 4), std::string("a\nb\0", 4));
+}
+
+TEST_F(StarDictTest, DamagedIndexesDoNotOpen) {
+    std::ofstream(dir_ / "bad", std::ios::binary) << "XXXX" << std::string(200, '\0');
+    std::ofstream(dir_ / "data") << "d";
+    EXPECT_EQ(StarDictOpen((dir_ / "bad").c_str(), (dir_ / "data").c_str()), 0);
+    StarDictIndexEntry e{};
+    EXPECT_EQ(StarDictLookup(units(u"a"), &e), -2);
+    writeIdx(dir_ / "d.idx", {{"ab", 0, 1}});
+    ASSERT_EQ(StarDictSortIndex((dir_ / "d.idx").c_str(), (dir_ / "d.sorted").c_str()), 0);
+    std::filesystem::resize_file(dir_ / "d.sorted", 170);  // the group end points past the file
+    EXPECT_EQ(StarDictOpen((dir_ / "d.sorted").c_str(), (dir_ / "data").c_str()), 0);
+}
+
+TEST_F(StarDictTest, BaseFormsAndPredictionReadTheOpenIndex) {
+    langres_test::useFixtureData();
+    open({{"a", 0, 1}, {"abc", 0, 1}, {"abcd", 0, 1}, {"zebra", 0, 1}});
+    U16 out[64] = {};
+    EXPECT_EQ(OcrPrototypeWord(6, units(u"zebra"), out), 1);
+    EXPECT_EQ(langres_test::str(out), u"zebra");
+    EXPECT_EQ(FindPrototypeWord(6, units(u"parlons"), out, 1), 0);  // index only: no rule tried
+    U16 list[100] = {};
+    EXPECT_EQ(OcrPrefixPrediction(5, units(u"A"), list, 5),
+              2 + 6 + 2 + 8);  // abc, abcd; never the one-letter a
+    EXPECT_EQ(list[0], 3);
+    EXPECT_EQ(list[1], 'A');
+    EXPECT_EQ(list[2], 'B');  // an all-capital prefix capitalises the whole completion
+    EXPECT_EQ(OcrPrefixPrediction(5, units(u"ABC1"), list, 5), 0);
+}

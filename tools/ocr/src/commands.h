@@ -1,0 +1,22 @@
+// The subcommands of `ocr`, each in its own source file. A command gets its arguments after the command
+// name and returns the exit code: 0 done, 1 a negative answer (nothing found, a conversion cut short),
+// 2 a usage error.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace ocrtool {
+
+using Args = std::vector<std::string>;
+
+int usageError(const std::string& message);
+
+int langsCommand(const Args& args);
+int maskCommand(const Args& args);
+int prototypeCommand(const Args& args);
+int predictCommand(const Args& args);
+int codepageCommand(const Args& args);
+int stardictCommand(const Args& args);
+
+}  // namespace ocrtool

@@ -1,0 +1,82 @@
+// ocr langs                          NAME 0xMASK for every available OCR language
+// ocr mask NAME | 0xMASK             string=0x... languageID=0x..., or the identifier of a mask (nil)
+// ocr prototype --lang NAME WORD...  WORD<TAB>BASE ("-" for none)
+// ocr predict --lang NAME [--max N] PREFIX   one completion a line; nothing at all exits 1
+#include <cstdio>
+#include <iostream>
+
+#include "commands.h"
+#include "ocrfront/qz_ocr_controller.h"
+
+namespace ocrtool {
+
+namespace {
+
+std::string hex(std::uint32_t v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%X", v);
+    return buf;
+}
+
+// The mask of --lang NAME at args[at]; 0 (with the error printed) when it names no OCR language.
+std::uint32_t languageMask(const Args& args, size_t& at) {
+    if (at + 1 >= args.size() || args[at] != "--lang") return 0;
+    std::uint32_t mask = ocrfront::modeMaskFromString(args[at + 1]);
+    at += 2;
+    return mask;
+}
+
+}  // namespace
+
+int langsCommand(const Args& args) {
+    if (!args.empty()) return usageError("usage: ocr langs");
+    for (const auto& key : ocrfront::arrayOfAvailableOCRLanguages())
+        std::cout << key << " " << hex(ocrfront::dictionaryOfAvailableOCRLanguages().at(key)) << "\n";
+    return 0;
+}
+
+int maskCommand(const Args& args) {
+    if (args.size() != 1) return usageError("usage: ocr mask NAME|0xMASK");
+    const std::string& a = args[0];
+    if (a.rfind("0x", 0) == 0 || a.rfind("0X", 0) == 0) {
+        char* end = nullptr;
+        unsigned long v = std::strtoul(a.c_str() + 2, &end, 16);
+        if (a.size() == 2 || *end) return usageError("not a mask: " + a);
+        auto name = ocrfront::stringFromModeMask(static_cast<std::uint32_t>(v));
+        std::cout << (name ? *name : "nil") << "\n";
+        return 0;
+    }
+    std::cout << "string=" << hex(ocrfront::modeMaskFromString(a))
+              << " languageID=" << hex(ocrfront::modeMaskFromLanguageID(a)) << "\n";
+    return 0;
+}
+
+int prototypeCommand(const Args& args) {
+    size_t at = 0;
+    std::uint32_t mask = languageMask(args, at);
+    if (!mask) return usageError("usage: ocr prototype --lang NAME WORD... (an OCR language)");
+    auto& c = ocrfront::QZOCRController::sharedInstance();
+    for (; at < args.size(); ++at) {
+        auto base = c.prototypeWordFromString(args[at], mask);
+        std::cout << args[at] << "\t" << (base ? *base : "-") << "\n";
+    }
+    return 0;
+}
+
+int predictCommand(const Args& args) {
+    size_t at = 0;
+    std::uint32_t mask = languageMask(args, at);
+    int max = 10;
+    if (at + 1 < args.size() && args[at] == "--max") {
+        max = std::atoi(args[at + 1].c_str());
+        at += 2;
+    }
+    if (!mask || at + 1 != args.size()) return usageError("usage: ocr predict --lang NAME [--max N] PREFIX");
+    auto words = ocrfront::QZOCRController::sharedInstance().prefixStringWithString(args[at], mask, max);
+    if (!words) return 1;
+    for (const auto& w : *words)
+        std::cout << w << "\n";
+    return 0;
+}
+
+}  // namespace ocrtool

@@ -1,0 +1,89 @@
+// iconv wrapper.
+#include "iconv_codec.h"
+
+#include <cerrno>
+
+namespace ocrlangdata {
+
+IconvCodec::IconvCodec(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+
+IconvCodec::~IconvCodec() {
+    if (valid()) iconv_close(cd_);
+}
+
+bool IconvCodec::convert(const std::string& in, std::string& out) {
+    out.clear();
+    if (!valid()) return false;
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    std::string src = in;
+    char* ip = src.data();
+    size_t il = src.size();
+    char buf[256];
+    while (il > 0) {
+        char* op = buf;
+        size_t ol = sizeof buf;
+        size_t r = iconv(cd_, &ip, &il, &op, &ol);
+        out.append(buf, static_cast<size_t>(op - buf));
+        if (r == static_cast<size_t>(-1) && errno != E2BIG) return false;
+    }
+    char* op = buf;
+    size_t ol = sizeof buf;
+    if (iconv(cd_, nullptr, nullptr, &op, &ol) == static_cast<size_t>(-1)) return false;
+    out.append(buf, static_cast<size_t>(op - buf));
+    return true;
+}
+
+std::uint16_t decodeOne(IconvCodec& toUtf32, const std::string& bytes) {
+    std::string out;
+    if (!toUtf32.convert(bytes, out) || out.size() != 4) return 0;
+    auto b = reinterpret_cast<const unsigned char*>(out.data());
+    std::uint32_t cp = b[0] | (b[1] << 8) | (b[2] << 16) | (std::uint32_t(b[3]) << 24);
+    return cp <= 0xFFFF ? static_cast<std::uint16_t>(cp) : 0;
+}
+
+std::u32string utf8ToUtf32(const std::string& s) {
+    std::u32string out;
+    for (size_t i = 0; i < s.size();) {
+        auto b = static_cast<unsigned char>(s[i]);
+        int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+        if (extra < 0) {
+            ++i;
+            continue;
+        }
+        if (i + extra >= s.size()) break;
+        char32_t cp = extra == 0 ? b : b & (0x3F >> extra);
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            auto c = static_cast<unsigned char>(s[i + k]);
+            if ((c & 0xC0) != 0x80) ok = false;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        i += ok ? extra + 1 : 1;
+        if (ok) out += cp;
+    }
+    return out;
+}
+
+std::string utf32ToUtf8(const std::u32string& s) {
+    std::string out;
+    for (char32_t c : s) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+}  // namespace ocrlangdata

@@ -1,0 +1,182 @@
+// Layouts of the word lists, phrase files and code tables.
+#include "list_writers.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+
+namespace ocrlangdata {
+
+namespace {
+
+void put32(std::string& out, size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        out[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+void append16(std::string& out, std::uint16_t v) {
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>(v >> 8);
+}
+
+std::string foldAscii(const std::string& s) {
+    std::string f = s;
+    for (char& c : f)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return f;
+}
+
+// Per length, folded spelling to the word kept; insertion order decides which words fit a full length.
+std::vector<std::vector<ByteWord>> groupBytes(const std::vector<ByteWord>& words, int maxLength) {
+    std::vector<std::map<std::string, ByteWord>> seen(maxLength + 1);
+    std::vector<std::vector<ByteWord>> groups(maxLength + 1);
+    for (const ByteWord& w : words) {
+        int n = static_cast<int>(w.bytes.size());
+        if (n < 2 || n > maxLength) continue;
+        std::string key = foldAscii(w.bytes);
+        auto it = seen[n].find(key);
+        if (it != seen[n].end()) {
+            it->second.flags |= w.flags;
+            continue;
+        }
+        if (static_cast<int>(seen[n].size()) >= kMaxWordsPerLength) continue;
+        seen[n].emplace(key, w);
+    }
+    // Map order is the folded byte order (unsigned bytes), the order the look-ups search in.
+    for (int n = 0; n <= maxLength; ++n)
+        for (auto& [key, w] : seen[n])
+            groups[n].push_back(w);
+    return groups;
+}
+
+}  // namespace
+
+std::string plainWordList(std::vector<ByteWord> words) {
+    constexpr int kLongest = 30, kArea = 4 * (kLongest + 2);
+    auto groups = groupBytes(words, kLongest);
+    std::string out(kArea, '\0');
+    put32(out, 0, 0);
+    put32(out, 4, kArea);
+    std::uint32_t offset = 0;
+    for (int n = 2; n <= kLongest; ++n) {
+        put32(out, 4 * n, offset);
+        for (const ByteWord& w : groups[n])
+            out += w.bytes;
+        offset += static_cast<std::uint32_t>(groups[n].size() * n);
+    }
+    put32(out, 4 * (kLongest + 1), offset);
+    return out;
+}
+
+std::string flaggedWordList(std::vector<ByteWord> words) {
+    constexpr int kArea = 124;
+    auto groups = groupBytes(words, 25);
+    std::string out(kArea, '\0');
+    put32(out, 4, kArea);
+    std::uint32_t offset = 0;
+    for (int n = 2; n <= 25; ++n) {
+        put32(out, 4 * n, offset);
+        for (const ByteWord& w : groups[n])
+            out += w.bytes;
+        offset += static_cast<std::uint32_t>(groups[n].size() * n);
+    }
+    for (int h = 26; h <= 29; ++h)
+        put32(out, 4 * h, offset);
+    put32(out, 4 * 30, offset);  // flag area, from the word area
+    // Flag area: 30 start indices (entry L - 1 for length L), then one flag word per word.
+    std::string area(120, '\0');
+    std::uint32_t index = 0;
+    std::string flags;
+    for (int n = 1; n <= 30; ++n) {
+        put32(area, 4 * (n - 1), index);
+        if (n >= 2 && n <= 25)
+            for (const ByteWord& w : groups[n]) {
+                append16(flags, w.flags ? w.flags : 7);
+                ++index;
+            }
+    }
+    return out + area + flags;
+}
+
+std::string wideWordList(std::vector<std::u16string> words, int longest, WideOrder order) {
+    auto fold = [&](char16_t c) -> char16_t {
+        if (order == WideOrder::kAsciiFoldedLower && c >= 'A' && c <= 'Z') return c + 32;
+        if (order == WideOrder::kAsciiFoldedUpper) {
+            if (c >= 'a' && c <= 'z') return c - 32;
+        }
+        return c;
+    };
+    auto keyOf = [&](const std::u16string& w) {
+        std::u16string k = w;
+        for (char16_t& c : k)
+            c = fold(c);
+        return k;
+    };
+    std::vector<std::map<std::u16string, std::u16string>> groups(longest + 1);
+    for (const auto& w : words) {
+        int n = static_cast<int>(w.size());
+        if (n < 1 || n > longest) continue;
+        if (static_cast<int>(groups[n].size()) >= kMaxWordsPerLength && !groups[n].count(keyOf(w))) continue;
+        groups[n].emplace(keyOf(w), w);
+    }
+    const std::uint32_t area = 4 * (longest + 2);
+    std::string out(area, '\0');
+    put32(out, 4, area);
+    std::uint32_t units = 0;
+    std::string body;
+    for (int n = 1; n <= longest; ++n) {
+        if (n >= 2) put32(out, 4 * n, units);
+        for (auto& [key, w] : groups[n])
+            for (char16_t c : w)
+                append16(body, c);
+        units += static_cast<std::uint32_t>(groups[n].size() * n);
+        if (n == 1) put32(out, 8, units);  // header word 2 also ends the one-unit words
+    }
+    put32(out, 4 * (longest + 1), units);
+    return out + body;
+}
+
+std::string phraseFile(const std::vector<std::u16string>& phrases) {
+    constexpr std::uint32_t kEntries = 190 + 20902 + 11172 + 1;
+    auto entryOf = [](char16_t c) -> int {
+        if (c >= 0x3041 && c <= 0x30FE) return c - 0x3041;
+        if (c >= 0x4E00 && c <= 0x9FA5) return c - 0x4E00 + 190;
+        if (c >= 0xAC00 && c <= 0xD7A3) return c - 0xAC00 + 190 + 20902;
+        return -1;
+    };
+    std::vector<std::vector<std::u16string>> byEntry(kEntries);
+    std::vector<std::u16string> sorted = phrases;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    for (const auto& p : sorted) {
+        if (p.size() < 2 || p.size() > 12) continue;
+        int e = entryOf(p[0]);
+        if (e >= 0) byEntry[e].push_back(p.substr(1));
+    }
+    std::string head(4 + 4 * kEntries, '\0');
+    auto putBig = [&](size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            head[at + i] = static_cast<char>((v >> (24 - 8 * i)) & 0xFF);
+    };
+    putBig(0, kEntries);
+    std::string records;
+    for (std::uint32_t e = 0; e < kEntries; ++e) {
+        putBig(4 + 4 * e, static_cast<std::uint32_t>(records.size()));
+        for (const auto& rest : byEntry[e]) {
+            records += static_cast<char>(2 * rest.size());
+            for (char16_t c : rest) {
+                records += static_cast<char>(c >> 8);
+                records += static_cast<char>(c & 0xFF);
+            }
+        }
+    }
+    return head + records;
+}
+
+bool writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+}  // namespace ocrlangdata

@@ -1,0 +1,418 @@
+// ocrlangdata: writes the OCR language data (word lists, root lists, phrase files, code tables) into the
+// OCR data directory.
+//
+//   ocrlangdata --out DIR [--hunspell DIR] [--rime FILE] [--mecab DIR] [--grammar FILE]
+//   ocrlangdata --fixture SRC --out DIR [--grammar FILE]
+//
+// The full build reads the installed hunspell dictionaries, the Rime Luna Pinyin table (simplified through
+// OpenCC) and the MeCab IPA dictionary; --fixture reads small committed lists instead, one file a data
+// file (SRC/dict_fr.txt for dict_fr.dat, ...), so that tests get every file quickly. Code tables come from
+// the C library's converters in both modes.
+#include <clocale>
+#include <cwctype>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "chinese_script_tables.h"
+#include "dicteng/hunspell_source.h"
+#include "iconv_codec.h"
+#include "langres/code_pages.h"
+#include "langres/language_resources.h"
+#include "list_writers.h"
+#include "sources.h"
+
+namespace {
+
+using namespace ocrlangdata;
+
+struct Options {
+    std::string out, fixture, hunspell = "/usr/share/hunspell",
+                              rime = "/usr/share/rime-data/luna_pinyin.dict.yaml",
+                              mecab = "/usr/share/mecab/dic/ipadic", grammar;
+};
+
+// An 8-bit list: language id, file, hunspell dictionary, whether the inflected forms follow the stems.
+struct ByteList {
+    int id;
+    const char* file;
+    const char* dictionary;
+    bool forms;
+};
+
+// Ids whose base forms come from ending rules hold stems only; the others get their forms as well.
+const ByteList kByteLists[] = {
+    {6, "dict_fr.dat", "fr_FR", false},  {7, "dict_ger.dat", "de_DE", false},
+    {8, "dict_dut.dat", "nl_NL", false}, {9, "dict_it.dat", "it_IT", false},
+    {10, "dict_sp.dat", "es_ES", false}, {11, "dict_swe.dat", "sv_SE", false},
+    {12, "dict_pt.dat", "pt_PT", false}, {13, "dict_no.dat", "nb_NO", false},
+    {14, "dict_dk.dat", "da_DK", false}, {16, "dict_tky.dat", "tr_TR", true},
+    {17, "dict_ru.dat", "ru_RU", true},  {18, "dict_po.dat", "pl_PL", true},
+    {19, "dict_hu.dat", "hu_HU", false}, {21, "dict_ro.dat", "ro_RO", true},
+    {22, "dict_cz.dat", "cs_CZ", true},  {23, "dict_sk.dat", "sk_SK", false},
+    {25, "dict_gr.dat", "el_GR", true},  {27, "dict_id.dat", "id_ID", true},
+};
+
+bool isLetter(char32_t u) {
+    return std::iswalpha(static_cast<wint_t>(u)) != 0;
+}
+
+// The word in the language's code page, letters only and each one that converts back to itself; capitals
+// other than A-Z lowered. Empty when some letter has no such byte.
+std::optional<std::string> toCodePage(int id, const std::u32string& word, int minLength, int maxLength) {
+    if (static_cast<int>(word.size()) < minLength || static_cast<int>(word.size()) > maxLength)
+        return std::nullopt;
+    std::string bytes;
+    for (char32_t u : word) {
+        if (u > 0xFFFF || !isLetter(u)) return std::nullopt;
+        if (u < 0x80) {
+            bytes += static_cast<char>(u);
+            continue;
+        }
+        std::uint16_t b = langres::UnicodeToEngineCode(static_cast<std::uint16_t>(u), id);
+        if (b < 0x80 || b > 0xFF || langres::EngineCodeToUnicode(b, id, 0) != u) return std::nullopt;
+        bytes += static_cast<char>(langres::CodePageToLower(id, static_cast<std::uint8_t>(b)));
+    }
+    return bytes;
+}
+
+// The words of an 8-bit list: stems first, then forms while their length has room. A length whose stems
+// alone overflow it keeps an even spread of them rather than the alphabet's first part.
+class ByteWords {
+  public:
+    explicit ByteWords(int id) : id_(id), keys_(26) {}
+
+    void addStems(const std::vector<std::u32string>& stems) {
+        std::vector<std::string> converted;
+        std::map<size_t, size_t> perLength;
+        for (const auto& s : stems)
+            if (auto b = toCodePage(id_, s, 2, 25)) {
+                converted.push_back(*b);
+                ++perLength[b->size()];
+            }
+        for (const auto& b : converted) {
+            size_t n = perLength[b.size()];
+            if (n > static_cast<size_t>(kMaxWordsPerLength) &&
+                std::hash<std::string>{}(b) % n >= static_cast<size_t>(kMaxWordsPerLength))
+                continue;
+            add(b);
+        }
+    }
+    void addForm(const std::u32string& form) {
+        size_t n = form.size();
+        if (n < 2 || n > 25 || keys_[n].size() >= static_cast<size_t>(kMaxWordsPerLength)) return;
+        if (auto b = toCodePage(id_, form, 2, 25)) add(*b);
+    }
+    const std::vector<ByteWord>& words() const { return words_; }
+
+  private:
+    void add(const std::string& b) {
+        std::string key = b;
+        for (char& c : key)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        if (keys_[b.size()].size() < static_cast<size_t>(kMaxWordsPerLength) &&
+            keys_[b.size()].insert(key).second)
+            words_.push_back({b, 0});
+    }
+
+    int id_;
+    std::vector<std::unordered_set<std::string>> keys_;
+    std::vector<ByteWord> words_;
+};
+
+std::u16string toU16(const std::u32string& s) {
+    std::u16string out;
+    for (char32_t c : s) {
+        if (c > 0xFFFF) return {};
+        out += static_cast<char16_t>(c);
+    }
+    return out;
+}
+
+bool allIn(const std::u32string& s, char32_t lo, char32_t hi) {
+    for (char32_t c : s)
+        if (c < lo || c > hi) return false;
+    return !s.empty();
+}
+
+char16_t vietToLower(char16_t c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDD)) return c + 32;
+    if (c == 0x0102 || c == 0x0110 || c == 0x0128 || c == 0x0168 || c == 0x01A0 || c == 0x01AF) return c + 1;
+    if (c >= 0x1EA0 && c <= 0x1EF8 && c % 2 == 0) return c + 1;
+    return c;
+}
+
+std::vector<std::u16string> wideWords(const std::vector<std::u32string>& words, int longest, bool viet) {
+    std::vector<std::u16string> out;
+    for (const auto& w : words) {
+        std::u16string u = toU16(w);
+        if (u.size() < 2 || static_cast<int>(u.size()) > longest) continue;
+        if (viet)
+            for (char16_t& c : u)
+                c = vietToLower(c);
+        out.push_back(u);
+    }
+    return out;
+}
+
+std::vector<std::u16string> phrasesOf(const std::vector<std::u32string>& lines) {
+    std::vector<std::u16string> out;
+    for (const auto& l : lines) {
+        std::u16string u = toU16(l);
+        if (u.size() >= 2 && u.size() <= 12) out.push_back(u);
+    }
+    return out;
+}
+
+// A code table over `count` linear positions; `bytesAt` gives the code of a position (empty: none).
+template <typename Position>
+std::string codeTable(const char* codePage, int count, Position bytesAt, const char16_t* second,
+                      bool toSimplified) {
+    IconvCodec c("UTF-32LE", codePage);
+    std::string first, other;
+    for (int i = 0; i < count; ++i) {
+        std::string bytes = bytesAt(i);
+        std::uint16_t u = bytes.empty() ? 0 : decodeOne(c, bytes);
+        first += static_cast<char>(u & 0xFF);
+        first += static_cast<char>(u >> 8);
+        if (second) {
+            std::uint16_t v = u;
+            if (u >= chinese_script::kFirst && u <= chinese_script::kLast)
+                v = second[u - chinese_script::kFirst];
+            other += static_cast<char>(v & 0xFF);
+            other += static_cast<char>(v >> 8);
+        }
+    }
+    (void)toSimplified;
+    return first + other;
+}
+
+std::string twoBytes(int lead, int trail) {
+    return {static_cast<char>(lead), static_cast<char>(trail)};
+}
+
+bool writeCodeTables(const std::string& out) {
+    bool ok = true;
+    ok &= writeFile(out + "/tab_b5.dat", codeTable(
+                                             "BIG5-HKSCS", 18526,
+                                             [](int i) {
+                                                 int lead = 0x89 + i / 157, t = i % 157;
+                                                 return twoBytes(lead, t < 63 ? 0x40 + t : 0xA1 + (t - 63));
+                                             },
+                                             chinese_script::kSimplified, true));
+    ok &= writeFile(out + "/tab_gb.dat",
+                    codeTable(
+                        "GBK", 8178, [](int i) { return twoBytes(0xA1 + i / 94, 0xA1 + i % 94); },
+                        chinese_script::kTraditional, false));
+    ok &= writeFile(out + "/tab_jp.dat", codeTable(
+                                             "CP932", 106 * 189,
+                                             [](int i) {
+                                                 int trail = 0x40 + i % 189;
+                                                 return trail == 0x7F ? std::string()
+                                                                      : twoBytes(0x81 + i / 189, trail);
+                                             },
+                                             nullptr, false));
+    ok &= writeFile(
+        out + "/tab_ks.dat",
+        codeTable(
+            "EUC-KR", 78 * 94, [](int i) { return twoBytes(0xB0 + i / 94, 0xA1 + i % 94); }, nullptr, false));
+    return ok;
+}
+
+struct Builder {
+    Options opt;
+    bool ok = true;
+
+    std::string src(const std::string& name) const { return opt.fixture + "/" + name + ".txt"; }
+    std::string dic(const char* d) const { return opt.hunspell + "/" + d + ".dic"; }
+    std::string aff(const char* d) const { return opt.hunspell + "/" + d + ".aff"; }
+
+    void write(const std::string& file, const std::string& bytes) {
+        if (!writeFile(opt.out + "/" + file, bytes)) {
+            std::cerr << "ocrlangdata: cannot write " << opt.out << "/" << file << "\n";
+            ok = false;
+        }
+    }
+
+    std::vector<std::u32string> stemsOf(const char* d) const {
+        std::vector<std::u32string> out;
+        for (auto& s : readHunspellStems(dic(d), aff(d)))
+            out.push_back(s.word);
+        return out;
+    }
+
+    void english() {
+        std::vector<ByteWord> words;
+        if (!opt.fixture.empty()) {
+            std::vector<std::string> flags;
+            auto list = readPlainList(src("dict_eng"), &flags);
+            for (size_t i = 0; i < list.size(); ++i)
+                if (auto b = toCodePage(5, list[i], 2, 25))
+                    words.push_back(
+                        {*b, static_cast<std::uint16_t>(flags[i].empty() ? 7 : std::stoi(flags[i]))});
+        } else {
+            std::string error;
+            auto rules = dicteng::readAffixFile(aff("en_US"), &error);
+            auto dicWords = dicteng::readDicFile(dic("en_US"), &error);
+            if (!rules || !dicWords) {
+                std::cerr << "ocrlangdata: " << error << "\n";
+                ok = false;
+                return;
+            }
+            for (const auto& w : dicteng::classifyWords(*dicWords, *rules))
+                if (auto b = toCodePage(5, utf8ToUtf32(w.word), 2, 25))
+                    words.push_back({*b, static_cast<std::uint16_t>((w.classMask & 7) ? w.classMask : 7)});
+        }
+        write("dict_eng.dat", flaggedWordList(words));
+    }
+
+    void byteLists() {
+        for (const ByteList& l : kByteLists) {
+            std::string name = std::string(l.file).substr(0, std::string(l.file).size() - 4);
+            ByteWords words(l.id);
+            if (!opt.fixture.empty()) {
+                words.addStems(readPlainList(src(name)));
+            } else {
+                words.addStems(stemsOf(l.dictionary));
+                if (l.forms)
+                    unmunchForms(dic(l.dictionary), aff(l.dictionary),
+                                 [&](const std::u32string& f) { words.addForm(f); });
+            }
+            write(l.file, l.id == 27 ? flaggedWordList(words.words()) : plainWordList(words.words()));
+        }
+    }
+
+    // Stems that may end a compound, lower case, 4 to 25 letters.
+    void rootList(int id, const char* file, const char* d, char compoundEnd) {
+        std::vector<std::u32string> roots;
+        if (!opt.fixture.empty()) {
+            roots = readPlainList(src(std::string(file).substr(0, std::string(file).size() - 4)));
+        } else {
+            for (auto& s : readHunspellStems(dic(d), aff(d)))
+                if (s.flags.find(compoundEnd) != std::string::npos) roots.push_back(s.word);
+        }
+        std::vector<ByteWord> words;
+        for (const auto& r : roots)
+            if (auto b = toCodePage(id, r, 4, 25)) {
+                for (char& c : *b)
+                    c = static_cast<char>(langres::CodePageToLower(id, static_cast<std::uint8_t>(c)));
+                words.push_back({*b, 0});
+            }
+        write(file, plainWordList(words));
+    }
+
+    void wideLists() {
+        struct Wide {
+            const char* file;
+            const char* dictionary;
+            int longest;
+            WideOrder order;
+            bool forms, viet;
+        };
+        const Wide lists[] = {
+            {"dict_ar.dat", "ar", 22, WideOrder::kAsciiFoldedUpper, false, false},
+            {"dict_vn.dat", "vi_VN", 20, WideOrder::kUnits, true, true},
+            {"dict_th.dat", "th_TH", 20, WideOrder::kAsciiFoldedLower, true, false},
+        };
+        for (const Wide& w : lists) {
+            std::string name = std::string(w.file).substr(0, std::string(w.file).size() - 4);
+            std::vector<std::u32string> words;
+            if (!opt.fixture.empty()) {
+                words = readPlainList(src(name));
+            } else {
+                words = stemsOf(w.dictionary);
+                if (w.forms)
+                    unmunchForms(dic(w.dictionary), aff(w.dictionary), [&](const std::u32string& f) {
+                        if (f.size() >= 2 && f.size() <= static_cast<size_t>(w.longest)) words.push_back(f);
+                    });
+            }
+            write(w.file, wideWordList(wideWords(words, w.longest, w.viet), w.longest, w.order));
+        }
+    }
+
+    void korean() {
+        std::vector<std::u32string> stems =
+            opt.fixture.empty() ? stemsOf("ko") : readPlainList(src("phksc30"));
+        for (auto& s : stems)
+            s = composeHangul(s);
+        std::vector<std::u32string> roots, phrases;
+        for (const auto& s : stems) {
+            if (!allIn(s, 0xAC00, 0xD7A3)) continue;
+            if (s.size() >= 2 && s.size() <= 12) phrases.push_back(s);
+            if (opt.fixture.empty() && s.size() >= 2 && s.size() <= 5) roots.push_back(s);
+        }
+        if (!opt.fixture.empty()) roots = readPlainList(src("ksc_rootword"));
+        write("phksc30.dat", phraseFile(phrasesOf(phrases)));
+        write("ksc_rootword.dat", wideWordList(wideWords(roots, 25, false), 25, WideOrder::kUnits));
+        std::vector<std::u16string> grammar;
+        for (const auto& g : readPlainList(opt.grammar)) {
+            std::u16string u = toU16(g);
+            if (!u.empty() && u.size() <= 25) grammar.push_back(u);
+        }
+        write("ksc_grammar.dat", wideWordList(grammar, 25, WideOrder::kUnits));
+    }
+
+    void phraseFiles() {
+        std::vector<std::u32string> traditional, simplified, japanese;
+        if (!opt.fixture.empty()) {
+            traditional = readPlainList(src("phbig30"));
+            simplified = readPlainList(src("phgbk30"));
+            japanese = readPlainList(src("phjis30"));
+        } else {
+            for (auto& p : rimePhrases(opt.rime))
+                if (p.size() >= 2 && p.size() <= 12) traditional.push_back(p);
+            simplified = openccConvert(traditional, "t2s.json");
+            japanese = mecabBaseForms(opt.mecab);
+        }
+        write("phbig30.dat", phraseFile(phrasesOf(traditional)));
+        write("phgbk30.dat", phraseFile(phrasesOf(simplified)));
+        write("phjis30.dat", phraseFile(phrasesOf(japanese)));
+    }
+};
+
+int usage() {
+    std::cerr << "usage: ocrlangdata [--fixture SRC] --out DIR --grammar FILE [--hunspell DIR] [--rime FILE] "
+                 "[--mecab DIR]\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "C.UTF-8");
+    Options opt;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (i + 1 >= argc) return usage();
+        std::string v = argv[++i];
+        if (a == "--out")
+            opt.out = v;
+        else if (a == "--fixture")
+            opt.fixture = v;
+        else if (a == "--hunspell")
+            opt.hunspell = v;
+        else if (a == "--rime")
+            opt.rime = v;
+        else if (a == "--mecab")
+            opt.mecab = v;
+        else if (a == "--grammar")
+            opt.grammar = v;
+        else
+            return usage();
+    }
+    if (opt.out.empty() || opt.grammar.empty()) return usage();
+    Builder b{opt};
+    b.english();
+    b.byteLists();
+    b.rootList(7, "rootword_ger.dat", "de_DE", 'z');
+    b.rootList(11, "rootword_swe.dat", "sv_SE", 'Y');
+    b.wideLists();
+    b.korean();
+    b.phraseFiles();
+    b.ok &= writeCodeTables(opt.out);
+    return b.ok ? 0 : 1;
+}

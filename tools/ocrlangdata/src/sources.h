@@ -1,0 +1,38 @@
+// Readers of the open sources the language data is made from: hunspell dictionaries (stems with their
+// flags, and the forms that unmunch expands), the Rime phrase table, the MeCab dictionary's base forms, and
+// plain lists (one entry a line) for the fixtures and the committed Korean grammar list.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ocrlangdata {
+
+struct Stem {
+    std::u32string word;
+    std::string flags;
+};
+
+// The stems of a .dic file, decoded from the encoding its .aff file names.
+std::vector<Stem> readHunspellStems(const std::string& dic, const std::string& aff);
+// Hands every form that `unmunch` makes of the dictionary to `visit` (none when the program fails).
+void unmunchForms(const std::string& dic, const std::string& aff,
+                  const std::function<void(const std::u32string&)>& visit);
+// Conjoining jamo composed into Hangul syllables.
+std::u32string composeHangul(const std::u32string& s);
+// The phrases (first field) of a Rime dictionary.
+std::vector<std::u32string> rimePhrases(const std::string& path);
+// Base forms (the eleventh field) of every entry of the MeCab dictionary's CSV files under `dir`.
+std::vector<std::u32string> mecabBaseForms(const std::string& dir);
+// Runs opencc with `config` over the lines.
+std::vector<std::u32string> openccConvert(const std::vector<std::u32string>& lines,
+                                          const std::string& config);
+// One entry a line; a tab ends the entry (the rest is returned in `extra` when given); '#' starts a comment.
+std::vector<std::u32string> readPlainList(const std::string& path, std::vector<std::string>* extra = nullptr);
+
+// Output of a program run without a shell; false when it cannot be started.
+bool runProgram(const std::vector<std::string>& argv, std::string& output);
+std::string readWholeFile(const std::string& path);
+
+}  // namespace ocrlangdata
