@@ -9,8 +9,8 @@
 #include <new>
 #include <vector>
 
-#include "sentence_state.h"
 #include "word_ink_tree.h"
+#include "words/sentence_state.h"
 
 HWR_NAMESPACE_BEGIN
 

@@ -4,7 +4,7 @@
 // English build, except the point distance.
 #pragma once
 
-#include "segment.h"
+#include "lines/segment.h"
 
 HWR_NAMESPACE_BEGIN
 

@@ -1,5 +1,5 @@
 // Full-width katakana to their half-width forms.
-#include "../src/code_tables.h"
+#include "code_tables.h"
 
 namespace hwr::codes {
 namespace {

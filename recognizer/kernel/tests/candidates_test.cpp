@@ -1,8 +1,8 @@
 // The sorted candidate list: insertion, the admission score, duplicates and the symbol gate.
 #include <memory>
 
-#include "internal.h"
 #include "kernel_fixture.h"
+#include "single/single.h"
 
 namespace hwrtest {
 namespace {

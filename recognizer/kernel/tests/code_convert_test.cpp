@@ -2,8 +2,8 @@
 // code classes, gestures, and the code transfer of the candidate list.
 #include <hwrcodemaps/code_maps.h>
 
-#include "internal.h"
 #include "kernel_fixture.h"
+#include "single/single.h"
 
 namespace hwrtest {
 namespace {

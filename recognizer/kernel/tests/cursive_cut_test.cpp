@@ -2,9 +2,9 @@
 // into the word's segment list, and a dot written after the word is moved behind the stem it belongs to.
 #include <hwrfeature/raw_input.h>
 
-#include "cursive.h"
 #include "word_fixture.h"
-#include "word_stages.h"
+#include "words/cursive.h"
+#include "words/word_stages.h"
 
 namespace hwrtest {
 namespace {

@@ -1,9 +1,9 @@
 // Direction codes as quadrants and the quadrant pattern matchers over chains of steps.
 #include <hwrfeature/raw_input.h>
 
-#include "cut_patterns.h"
 #include "word_fixture.h"
-#include "word_stages.h"
+#include "words/cut_patterns.h"
+#include "words/word_stages.h"
 
 namespace hwrtest {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "../common/ink_tree.h"
+#include "kernel/common/ink_tree.h"
 
 namespace hwrtest {
 namespace {

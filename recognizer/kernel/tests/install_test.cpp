@@ -1,8 +1,8 @@
 // Mapping the data file, installing it with its directory checked against the file, the table-set switch
 // and the data checksum.
-#include "../common/mapping_registry.h"
-#include "internal.h"
+#include "kernel/common/mapping_registry.h"
 #include "kernel_fixture.h"
+#include "setup/setup.h"
 
 namespace hwrtest {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "kernel_fixture.h"
-#include "segment.h"
+#include "lines/segment.h"
 
 namespace hwrtest {
 

@@ -1,8 +1,8 @@
 // Single-character recognition on the fixture, the candidate list, split recognition and the page result.
 #include <stdexcept>
 
-#include "internal.h"
 #include "kernel_fixture.h"
+#include "single/single.h"
 
 namespace hwrtest {
 namespace {

@@ -3,9 +3,9 @@
 // and where a piece reaches a height.
 #include <hwrfeature/raw_input.h>
 
-#include "cursive.h"
 #include "word_fixture.h"
-#include "word_stages.h"
+#include "words/cursive.h"
+#include "words/word_stages.h"
 
 namespace hwrtest {
 namespace {

@@ -3,8 +3,8 @@
 // failures. The word stages after segmentation are not built yet, so every word reads as no letters.
 #define HWR_ENGLISH_BUILD 1
 
-#include "sentence_state.h"
 #include "word_fixture.h"
+#include "words/sentence_state.h"
 
 namespace hwrtest {
 namespace {

@@ -1,6 +1,7 @@
 // Services shared with the English word recogniser.
-#include "internal.h"
 #include "kernel_fixture.h"
+#include "setup/setup.h"
+#include "single/single.h"
 
 namespace hwrtest {
 namespace {

@@ -1,6 +1,6 @@
 // Handle checks, type and mode derivation, the writing box, the resolution distances and the candidate
 // count.
-#include "engine_state.h"
+#include "../src/engine_state.h"
 #include "kernel_fixture.h"
 
 namespace hwrtest {

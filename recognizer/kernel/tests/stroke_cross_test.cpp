@@ -2,8 +2,8 @@
 // tell a crossing from a touch, over the kernel's stored strokes and over normalised lists.
 #include <hwrfeature/raw_input.h>
 
-#include "stroke_cross.h"
 #include "word_fixture.h"
+#include "words/stroke_cross.h"
 
 namespace hwrtest {
 namespace {

@@ -1,6 +1,6 @@
 // The user files as initialisation checks them: magics, fresh files, and damaged tails cut off.
-#include "internal.h"
 #include "kernel_fixture.h"
+#include "setup/setup.h"
 
 namespace hwrtest {
 namespace {

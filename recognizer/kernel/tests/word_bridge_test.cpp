@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "cursive.h"
 #include "word_fixture.h"
-#include "word_stages.h"
+#include "words/cursive.h"
+#include "words/word_stages.h"
 
 namespace hwrtest {
 namespace {

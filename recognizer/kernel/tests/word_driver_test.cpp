@@ -2,9 +2,9 @@
 // them, which lists no reading until candidate strings are built.
 #include <hwrfeature/raw_input.h>
 
-#include "cursive.h"
 #include "word_fixture.h"
-#include "word_stages.h"
+#include "words/cursive.h"
+#include "words/word_stages.h"
 
 namespace hwrtest {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <hwrfeature/raw_input.h>
 
-#include "cursive.h"
-#include "sentence_state.h"
 #include "word_fixture.h"
-#include "word_stages.h"
+#include "words/cursive.h"
+#include "words/sentence_state.h"
+#include "words/word_stages.h"
 
 namespace hwrtest {
 namespace {

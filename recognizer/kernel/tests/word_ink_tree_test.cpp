@@ -2,7 +2,7 @@
 // each other joined into one character, the one-word kind, and the dictionary test's candidates.
 #define HWR_ENGLISH_BUILD 1
 
-#include "word_ink_tree.h"
+#include "beautify/word_ink_tree.h"
 #include "word_fixture.h"
 
 namespace hwrtest {

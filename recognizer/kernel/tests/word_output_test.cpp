@@ -1,7 +1,7 @@
 // Word result output over hand-made candidate lists: distinct readings and look-alike alternatives, the
 // apostrophe rule, multi-letter codes, the length limit and the best-reading form.
 #include "word_fixture.h"
-#include "word_stages.h"
+#include "words/word_stages.h"
 
 namespace hwrtest {
 namespace {

@@ -1,7 +1,7 @@
 // Reading the English sentence result: letters from the fifth word of each character record.
 #include <gtest/gtest.h>
 
-#include "sentence_result.h"
+#include "../src/sentence_result.h"
 
 namespace {
 

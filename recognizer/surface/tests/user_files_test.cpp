@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../src/user_files.h"
 #include "platform/diagnostics.h"
 #include "testsupport/temp_dir.h"
-#include "user_files.h"
 
 namespace {
 

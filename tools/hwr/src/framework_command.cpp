@@ -2,7 +2,7 @@
 // through the recogniser library (QZRecognizer's mergeRecognize) instead of to the kernel directly. The
 // library hands out codes without distances, so each result line carries the candidates alone.
 #include <hwrfeature/data_view.h>
-#include <hwrkernel/data_layout.h>
+#include <hwrkernel/data_schema.h>
 #include <stdlib.h>
 
 #include <cstdio>
@@ -205,10 +205,7 @@ int run_recognize_framework(const Args& args, std::istream& in, std::ostream& ou
             err << "hwr: cannot map " << o.data << "\n";
             return 1;
         }
-        const hwr::DataView f{file.bytes(), file.length()};
-        const std::uint32_t at =
-            f.u32(hwr::layout::kDirectoryOffset + 4 * hwr::layout::slot::kSupportedTypes);
-        o.type = f.u32(hwr::layout::kTableArea + static_cast<std::uint64_t>(at));
+        o.type = hwr::layout::slotValue(file.bytes(), file.length(), hwr::layout::slot::kSupportedTypes);
     }
     std::optional<RecogConfig> config = config_for_type(*o.type);
     if (!config) {

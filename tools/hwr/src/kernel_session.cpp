@@ -2,7 +2,7 @@
 #include "kernel_session.h"
 
 #include <hwrfeature/data_view.h>
-#include <hwrkernel/data_layout.h>
+#include <hwrkernel/data_schema.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,9 +46,7 @@ KernelSession::KernelSession(const SessionOptions& o) : file_(std::make_unique<D
     }
     uint32_t type = o.type;
     if (!o.typeGiven) {
-        const hwr::DataView f{file_->bytes(), file_->length()};
-        const uint32_t at = f.u32(hwr::layout::kDirectoryOffset + 4 * hwr::layout::slot::kSupportedTypes);
-        type = f.u32(hwr::layout::kTableArea + static_cast<uint64_t>(at));
+        type = hwr::layout::slotValue(file_->bytes(), file_->length(), hwr::layout::slot::kSupportedTypes);
     }
     ram_.assign(static_cast<size_t>(QZHWRGetRamSize()), 0);
     h_.pInternalDict = file_->base();

@@ -1,7 +1,7 @@
 // hwr recognize: single-character recognition of ink lines read from stdin, one JSON result line out per
 // line in, with the candidates as UTF-8 strings and their scores.
 #include <hwrfeature/data_view.h>
-#include <hwrkernel/data_layout.h>
+#include <hwrkernel/data_schema.h>
 #include <hwrkernel/hwr_api.h>
 #include <hwrkernel/last_result.h>
 
@@ -112,9 +112,7 @@ int run_recognize(const Args& args, std::istream& in, std::ostream& out, std::os
         return 1;
     }
     if (!o.typeGiven) {
-        const hwr::DataView f{file.bytes(), file.length()};
-        const uint32_t at = f.u32(hwr::layout::kDirectoryOffset + 4 * hwr::layout::slot::kSupportedTypes);
-        o.type = f.u32(hwr::layout::kTableArea + static_cast<uint64_t>(at));
+        o.type = hwr::layout::slotValue(file.bytes(), file.length(), hwr::layout::slot::kSupportedTypes);
     }
     std::vector<uint8_t> ram(static_cast<size_t>(QZHWRGetRamSize()), 0);
     std::vector<uint8_t> ai, multi, learn;

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "commands.h"
+#include "../src/commands.h"
 
 namespace {
 

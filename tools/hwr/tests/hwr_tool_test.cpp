@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "commands.h"
+#include "../src/commands.h"
 
 namespace {
 
@@ -80,6 +80,35 @@ TEST(HwrTool, DumpListsSlotsAndFailsOnADamagedFile) {
     EXPECT_NE(r.out.find("OUTSIDE"), std::string::npos);
     EXPECT_NE(r.err.find("damaged"), std::string::npos);
     EXPECT_EQ(run({"dump", write(dir, "short.bin", {1, 2, 3})}).code, 1);
+}
+
+// A slot whose table or value is cut from the file is reported by the name the schema gives it; a slot no
+// build reads leaves the file whole.
+TEST(HwrTool, DumpNamesEverySlotCutFromTheFile) {
+    testsupport::TempDir dir;
+    const std::vector<uint8_t> fixture = hwr::fixture::build_data_file();
+    const uint32_t past = static_cast<uint32_t>(fixture.size());
+    const struct {
+        std::vector<int> slots;
+        std::vector<std::string> reported;
+    } cases[] = {
+        {{88}, {"slot 88 (seqCode) points outside"}},
+        {{161}, {"slot 161 (supportedTypes) points outside"}},
+        {{8, 200}, {"slot 8 (activeSubTables of the character set, 5)", "slot 200 (Rad2MergeCode)"}},
+        {{70}, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> f = fixture;
+        for (int s : c.slots)
+            std::memcpy(f.data() + hwr::layout::kDirectoryOffset + 4 * s, &past, 4);
+        const ToolRun r = run({"dump", write(dir, "cut.bin", f)});
+        EXPECT_EQ(r.code, c.reported.empty() ? 0 : 1) << c.slots[0] << ": " << r.err;
+        for (const std::string& name : c.reported)
+            EXPECT_NE(r.err.find(name), std::string::npos) << r.err;
+        if (!c.reported.empty())
+            EXPECT_NE(r.err.find(std::to_string(c.reported.size()) + " directory slot(s)"), std::string::npos)
+                << r.err;
+    }
 }
 
 TEST(HwrTool, RecognizeTheFixtureInk) {

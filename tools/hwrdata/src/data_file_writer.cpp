@@ -1,10 +1,10 @@
-// The table area is one byte string; every table starts on a 4-byte boundary and a slot holds its offset
-// from the start of the area. The area opens with zeros, so slots that the kernel always turns into
-// pointers read empty, 0-terminated tables when left at 0.
+// The file is written slot by slot through the directory schema's writer (every table on a 4-byte
+// boundary, each write checked against its slot's row), and the whole file is checked by the schema before
+// it is handed out.
 #include "hwrdata/data_file_writer.h"
 
 #include <hwrfeature/feature_work.h>
-#include <hwrkernel/data_layout.h>
+#include <hwrkernel/data_schema.h>
 
 #include "hwrdata/feature_path.h"
 
@@ -15,53 +15,7 @@ namespace {
 namespace slot = hwr::layout::slot;
 namespace id = hwr::layout;
 
-class Area {
-  public:
-    Area() : bytes_(hwr::layout::kTableArea, 0) { add(std::vector<uint8_t>(16, 0)); }
-    uint32_t add(const std::vector<uint8_t>& data) {
-        while (bytes_.size() % 4)
-            bytes_.push_back(0);
-        const uint32_t at = static_cast<uint32_t>(bytes_.size() - hwr::layout::kTableArea);
-        bytes_.insert(bytes_.end(), data.begin(), data.end());
-        return at;
-    }
-    template <typename T>
-    uint32_t addWords(const std::vector<T>& words) {
-        std::vector<uint8_t> b;
-        for (T w : words)
-            for (size_t i = 0; i < sizeof(T); ++i)
-                b.push_back(static_cast<uint8_t>(static_cast<uint64_t>(w) >> (8 * i)));
-        return add(b);
-    }
-    // A numbering block: the entry count, then the entries, each entry `words.size() / count` words.
-    template <typename T>
-    uint32_t addRecords(uint32_t count, const std::vector<T>& words) {
-        std::vector<uint8_t> b;
-        for (int i = 0; i < 4; ++i)
-            b.push_back(static_cast<uint8_t>(count >> (8 * i)));
-        for (T w : words)
-            for (size_t i = 0; i < sizeof(T); ++i)
-                b.push_back(static_cast<uint8_t>(static_cast<uint64_t>(w) >> (8 * i)));
-        return add(b);
-    }
-    template <typename T>
-    uint32_t addCounted(const std::vector<T>& words) {
-        return addRecords(static_cast<uint32_t>(words.size()), words);
-    }
-    void slot(int s, uint32_t offset) {
-        put32(hwr::layout::kDirectoryOffset + 4 * static_cast<size_t>(s), offset);
-    }
-    void value32(int s, uint32_t v) { slot(s, addWords(std::vector<uint32_t>{v})); }
-    void value16(int s, uint16_t v) { slot(s, addWords(std::vector<uint16_t>{v})); }
-    void put32(size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            bytes_[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
-    }
-    std::vector<uint8_t>& bytes() { return bytes_; }
-
-  private:
-    std::vector<uint8_t> bytes_;
-};
+using hwr::layout::DirectoryWriter;
 
 std::vector<uint8_t> templateTable(const hwr::FeatureTables& tables, const TemplateSet& set) {
     std::vector<uint8_t> t = tables.templateHead;
@@ -81,16 +35,16 @@ std::vector<uint8_t> templateTable(const hwr::FeatureTables& tables, const Templ
     return t;
 }
 
-void addTemplateSet(Area& a, const hwr::FeatureTables& tables, const TemplateSet& set,
+void addTemplateSet(DirectoryWriter& a, const hwr::FeatureTables& tables, const TemplateSet& set,
                     const std::vector<PackedTemplate>& packed, int tableSlot, int activeSlot, int subSlot) {
-    a.slot(tableSlot, a.add(templateTable(tables, set)));
-    a.slot(activeSlot, a.add(tables.codeTable0));
-    a.slot(activeSlot + 1, a.add(tables.codeTable1));
+    a.table(tableSlot, templateTable(tables, set));
+    a.table(activeSlot, tables.codeTable0);
+    a.table(activeSlot + 1, tables.codeTable1);
     for (int j = 0; j < kPackedValues; ++j) {
         std::vector<uint8_t> column(packed.size());
         for (size_t i = 0; i < packed.size(); ++i)
             column[i] = packed[i][static_cast<size_t>(j)];
-        a.slot(subSlot + j, a.add(column));
+        a.table(subSlot + j, column);
     }
 }
 
@@ -144,26 +98,20 @@ std::vector<uint8_t> layOutDataFile(const DataFileContents& in, std::string* err
         if (error) *error = "template features do not match the numbering";
         return {};
     }
-    Area a;
-    std::vector<uint8_t>& bytes = a.bytes();
-    bytes[0] = 'H';
-    bytes[1] = 'W';
-    bytes[2] = 'R';
-    bytes[3] = '1';
+    DirectoryWriter a("HWR1");
 
     // Values.
-    const uint32_t checksumAt = a.addWords(std::vector<uint32_t>{0});
-    a.slot(slot::kChecksumLength, checksumAt);
-    a.value16(slot::kWritingArea, 0);
-    a.value32(slot::kConnectorBase, 0);
-    a.value32(slot::kSupportedTypes, plan.supportedTypes);
-    a.value16(slot::kLangId, 1);
-    a.value16(slot::kPenaltySeqLow, static_cast<uint16_t>(plan.penaltySeqLow));
-    a.value16(slot::kPenaltySeqHigh, static_cast<uint16_t>(plan.penaltySeqHigh));
-    a.value32(slot::kCharHmmSeqLimit, 0);  // no HMM models yet: nothing is rescored by them
-    a.value32(slot::kAlnumHmmSeqLimit, 0);
-    a.value32(slot::kCharStrokeGroupBound, static_cast<uint32_t>(plan.characterSet.strokeGroupBound));
-    a.value32(slot::kAlnumStrokeGroupBound, static_cast<uint32_t>(plan.alnumSet.strokeGroupBound));
+    a.value(slot::kChecksumLength, 0);  // the file's length, written when it is whole
+    a.value(slot::kWritingArea, 0);
+    a.value(slot::kConnectorBase, 0);
+    a.value(slot::kSupportedTypes, plan.supportedTypes);
+    a.value(slot::kLangId, 1);
+    a.value(slot::kPenaltySeqLow, static_cast<uint16_t>(plan.penaltySeqLow));
+    a.value(slot::kPenaltySeqHigh, static_cast<uint16_t>(plan.penaltySeqHigh));
+    a.value(slot::kCharHmmSeqLimit, 0);  // no HMM models yet: nothing is rescored by them
+    a.value(slot::kAlnumHmmSeqLimit, 0);
+    a.value(slot::kCharStrokeGroupBound, static_cast<uint32_t>(plan.characterSet.strokeGroupBound));
+    a.value(slot::kAlnumStrokeGroupBound, static_cast<uint32_t>(plan.alnumSet.strokeGroupBound));
 
     // Rank penalties and class tables.
     std::vector<uint8_t> penalties;
@@ -175,15 +123,15 @@ std::vector<uint8_t> layOutDataFile(const DataFileContents& in, std::string* err
         penalties.push_back(0);
         penalties.push_back(0);
     }
-    a.value32(slot::kClassPenaltyCount, static_cast<uint32_t>(plan.classPenalties.size()));
-    a.slot(slot::kClassPenalties, a.add(penalties));
-    a.value32(slot::kTypeClassCount, static_cast<uint32_t>(plan.characterSet.classBits.size()));
-    a.slot(slot::kTypeClassBits, a.addWords(plan.characterSet.classBits));
-    a.slot(slot::kTypeClassBounds, a.addWords(plan.characterSet.classBounds));
-    a.value32(slot::kAlnumClassCount, static_cast<uint32_t>(plan.alnumSet.classBits.size()));
-    a.slot(slot::kAlnumClassBits, a.addWords(plan.alnumSet.classBits));
-    a.slot(slot::kAlnumClassBounds, a.addWords(plan.alnumSet.classBounds));
-    a.slot(slot::kPenaltyCodeList, a.addWords(std::vector<uint16_t>{0xFFFF}));
+    a.value(slot::kClassPenaltyCount, static_cast<uint32_t>(plan.classPenalties.size()));
+    a.table(slot::kClassPenalties, penalties);
+    a.value(slot::kTypeClassCount, static_cast<uint32_t>(plan.characterSet.classBits.size()));
+    a.tableWords(slot::kTypeClassBits, plan.characterSet.classBits);
+    a.tableWords(slot::kTypeClassBounds, plan.characterSet.classBounds);
+    a.value(slot::kAlnumClassCount, static_cast<uint32_t>(plan.alnumSet.classBits.size()));
+    a.tableWords(slot::kAlnumClassBits, plan.alnumSet.classBits);
+    a.tableWords(slot::kAlnumClassBounds, plan.alnumSet.classBounds);
+    a.tableWords(slot::kPenaltyCodeList, std::vector<uint16_t>{0xFFFF});
 
     // Codes by template number.
     std::vector<uint16_t> code, class0, class1, alnumCode, strokes, gbSeq;
@@ -196,20 +144,20 @@ std::vector<uint8_t> layOutDataFile(const DataFileContents& in, std::string* err
     }
     for (const auto& t : as)
         alnumCode.push_back(t.code);
-    a.slot(slot::kSeqCode, a.addWords(code));
-    a.slot(slot::kSeqCodeClass0, a.addWords(class0));
-    a.slot(slot::kSeqCodeClass1, a.addWords(class1));
-    a.slot(slot::kSeqCodeAlnum, a.addWords(alnumCode));
-    a.slot(slot::kSeqAltCode, a.addWords(plan.seqAltCode));
-    a.slot(slot::kExtraCodeKeys, a.addWords(plan.extraCodeKeys));
-    a.slot(slot::kExtraCodeValues, a.addWords(plan.extraCodeValues));
+    a.tableWords(slot::kSeqCode, code);
+    a.tableWords(slot::kSeqCodeClass0, class0);
+    a.tableWords(slot::kSeqCodeClass1, class1);
+    a.tableWords(slot::kSeqCodeAlnum, alnumCode);
+    a.tableWords(slot::kSeqAltCode, plan.seqAltCode);
+    a.tableWords(slot::kExtraCodeKeys, plan.extraCodeKeys);
+    a.tableWords(slot::kExtraCodeValues, plan.extraCodeValues);
     std::vector<uint16_t> t2s, s2t;
     for (auto [f, t] : plan.big5ToGb)
         t2s.insert(t2s.end(), {f, t});
     for (auto [f, t] : plan.gbToBig5)
         s2t.insert(s2t.end(), {f, t});
-    a.slot(slot::kBig5ToGbMap, a.addWords(t2s));
-    a.slot(slot::kGbToBig5Map, a.addWords(s2t));
+    a.tableWords(slot::kBig5ToGbMap, t2s);
+    a.tableWords(slot::kGbToBig5Map, s2t);
 
     // Template sets.
     const hwr::FeatureTables tables = tablesWithProjection(in.projection);
@@ -222,38 +170,44 @@ std::vector<uint8_t> layOutDataFile(const DataFileContents& in, std::string* err
         norm.push_back(m);
         norm.push_back(25);  // cost - mean + 150
     }
-    a.slot(slot::kOfflineNormTable, a.addWords(norm));
+    a.tableWords(slot::kOfflineNormTable, norm);
 
     // User-file magics.
-    if (!in.dictEng.empty()) a.slot(slot::kDictEng, a.add(in.dictEng));
-    a.slot(slot::kAiMagic, a.add(magic(kAiMagic, 6)));
-    a.slot(slot::kLearn90Magic, a.add(magic(kLearn90Magic, 4)));
-    a.slot(slot::kLearnA0Magic, a.add(magic(kLearnA0Magic, 4)));
-    a.slot(slot::kLearnA1Magic, a.add(magic(kLearnA1Magic, 6)));
+    if (!in.dictEng.empty()) a.table(slot::kDictEng, in.dictEng);
+    a.table(slot::kAiMagic, magic(kAiMagic, 6));
+    a.table(slot::kLearn90Magic, magic(kLearn90Magic, 4));
+    a.table(slot::kLearnA0Magic, magic(kLearnA0Magic, 4));
+    a.table(slot::kLearnA1Magic, magic(kLearnA1Magic, 6));
 
     // Numbering tables.
-    a.slot(slot::kNumberingConstants, a.addCounted(numberingConstants(plan)));
-    a.slot(slot::kRecordedStrokeCount, a.addCounted(strokes));
-    a.slot(slot::kBig2GbkSeqMap, a.addCounted(gbSeq));
-    a.slot(slot::kCommonBigInCommonGb, a.addCounted(plan.commonBigInCommonGb));
+    a.counted(slot::kNumberingConstants, numberingConstants(plan));
+    a.counted(slot::kRecordedStrokeCount, strokes);
+    a.counted(slot::kBig2GbkSeqMap, gbSeq);
+    a.counted(slot::kCommonBigInCommonGb, plan.commonBigInCommonGb);
     for (auto [s, table] : {std::pair{slot::kPenaltyForB5, &plan.penaltyForB5},
                             std::pair{slot::kPenaltyForGb, &plan.penaltyForGb},
                             std::pair{slot::kPenaltyForB5Hk, &plan.penaltyForB5Hk}}) {
         std::vector<int32_t> flat;
         for (auto [seq, pen] : *table)
             flat.insert(flat.end(), {seq, pen});
-        a.slot(s, a.addRecords(static_cast<uint32_t>(table->size()), flat));
+        a.counted(s, static_cast<uint32_t>(table->size()), flat);
     }
-    a.slot(slot::kMyinkCheckCodes, a.addCounted(plan.myinkCheckCodes));
-    a.slot(slot::kBuiltinRecords, a.addCounted(std::vector<uint8_t>{}));
+    a.counted(slot::kMyinkCheckCodes, plan.myinkCheckCodes);
+    a.counted(slot::kBuiltinRecords, std::vector<uint8_t>{});
     std::vector<uint16_t> compositions;
     for (const Composition& c : in.compositions)
         compositions.insert(compositions.end(), {c.left, c.right, c.whole});
-    a.slot(slot::kRad2MergeCode, a.addRecords(static_cast<uint32_t>(in.compositions.size()), compositions));
+    a.counted(slot::kRad2MergeCode, static_cast<uint32_t>(in.compositions.size()), compositions);
 
-    while (bytes.size() % 4)
-        bytes.push_back(0);
-    a.put32(hwr::layout::kTableArea + checksumAt, static_cast<uint32_t>(bytes.size()));
+    std::vector<uint8_t> bytes = a.finish();
+    // The writer's own checks, then the schema's checks of the whole file.
+    std::vector<std::string> problems = a.errors();
+    for (const hwr::layout::SlotProblem& p : hwr::layout::checkDataFile(bytes.data(), bytes.size()))
+        problems.push_back(p.what);
+    if (!problems.empty()) {
+        if (error) *error = "data file layout: " + problems.front();
+        return {};
+    }
     return bytes;
 }
 

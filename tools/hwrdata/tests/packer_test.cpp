@@ -2,7 +2,7 @@
 #include "hwrdata/packer.h"
 
 #include <gtest/gtest.h>
-#include <hwrkernel/data_layout.h>
+#include <hwrkernel/data_schema.h>
 #include <hwrkernel/hwr_api.h>
 
 #include <cctype>
@@ -111,6 +111,9 @@ TEST(Packer, BuildsDataTheKernelRecognisesItsCharactersWith) {
                 4);
     std::memcpy(&constantCount, bytes->data() + hwr::layout::kTableArea + constantsAt, 4);
     EXPECT_EQ(constantCount, hwr::layout::kNumberingIdCount);
+    // The file passes the directory schema's own checks (every slot both builds read, every counted table).
+    for (const auto& p : hwr::layout::checkDataFile(bytes->data(), bytes->size()))
+        ADD_FAILURE() << p.what;
 
     MappedData data(*bytes);
     ASSERT_NE(data.base(), nullptr);

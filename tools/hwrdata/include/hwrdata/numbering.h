@@ -17,6 +17,9 @@
 // Groups 7 to 11 and 20 to 23 are empty. The alphanumeric set holds symbols, lower-case letters, capitals
 // and digits in groups 12 to 15 with the same rules.
 //
+// The tables that depend on the numbering travel in the data file's numbering slots, as the directory
+// schema (hwrkernel/data_schema.h) declares them and recognizer/kernel/NUMBERING.md describes them.
+//
 // The GB numbering (the seq of "the same character" in GB order that some rules consult) runs over GB 2312
 // level 1, GB 2312 level 2, the Big5 level-1 characters outside GB 2312, the Big5 level-2 ones, and the
 // other characters of the CJK block; a character's GB seq is that of its simplified form when it has one.

@@ -1,0 +1,24 @@
+// The line passes of later work are not built yet: the post-processing passes, phrase correction, the
+// phrase dictionary, English word paths and the confusable-stroke test leave the line as it is.
+#include "lines/segment.h"
+
+HWR_NAMESPACE_BEGIN
+
+int PostProcess(LineParam&) {
+    return 1;
+}
+int PhraseCorrect(HWRData*, bList*, bListNode*, uint32_t, int) {
+    return 0;
+}
+int PhraseCorrectP(HWRData*, bList*, bListNode*, uint32_t, int, int16_t*) {
+    return 0;
+}
+void FillEngDictPathToResultLine(LineParam&, DPPath*) {}
+int isPhrase(HWRData*, int, const uint16_t*) {
+    return 0;
+}
+int isConfuseCodeL(LineParam&, int, uint16_t) {
+    return 0;
+}
+
+HWR_NAMESPACE_END

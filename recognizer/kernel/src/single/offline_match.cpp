@@ -1,0 +1,305 @@
+// Off-line feature recognition: the coarse-to-fine L1 search over the packed 4-bit template features of
+// every enabled template group, giving the template candidates of the matcher.
+#include <hwrfeature/features.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "single.h"
+
+HWR_NAMESPACE_BEGIN
+namespace {
+
+using hwr::layout::NumberingId;
+namespace tmpl = hwr::tmpl;
+
+constexpr int kChunk = 4096;
+constexpr int kMaxRanges = 64;
+
+struct Range {
+    uint32_t first;
+    uint32_t count;
+};
+
+}  // namespace
+
+// The stroke range (mn, mx, in and out) that group g of mask groupMask is searched with, from the range the
+// character's own strokes gave (orig). A group that leaves the bounds unchanged keeps what the previous
+// group left.
+void InitializeStrokeBoundByType(const EngineState& st, int g, uint32_t groupMask, const StrokeRange& orig,
+                                 int& mn, int& mx) {
+    const int e = orig.strokeCount;
+    const int B = st.active.strokeGroupBound;
+    const int special = static_cast<int>(numbering(st, hwr::layout::kGroupSingleBound));
+    const bool kana = (groupMask & (HWR_TYPE_HIRAGANA | HWR_TYPE_KATAKANA)) != 0;
+    auto tail = [&] {
+        mn = e < 3 ? 1 : e - 1;
+        mx = e + 1;
+    };
+    switch (st.f.langId) {
+        case 1:
+        case 2:
+            if (g == B || g == special) {
+                if (kEnglishBuild && st.f.langId == 1) {
+                    mn = 1;
+                    mx = 4;
+                } else {
+                    mn = mx = e;
+                }
+            } else if (kana) {
+                tail();
+            } else if (g >= 12) {
+                mn = st.f.langId == 1 ? orig.minStrokes : 1;
+                mx = orig.maxStrokes;
+            }
+            break;
+        case 3:
+            if (kana)
+                tail();
+            else if (g >= B)
+                mn = mx = e;
+            break;
+        case 4:
+            if (groupMask & HWR_TYPE_KOREAN) {
+                mn = e < 4 ? 1 : e - 2;
+            } else if (kana) {
+                tail();
+            } else if (g < B) {
+                mn = orig.minStrokes;
+                mx = orig.maxStrokes;
+            } else {
+                mn = mx = e;
+            }
+            break;
+        default:
+            if (g == B) mn = mx = e;
+            break;
+    }
+}
+
+namespace {
+
+void add_range(Range* ranges, int& n, uint32_t first, uint32_t count) {
+    // Ranges longer than a chunk are split, so that chunks cut cleanly between ranges.
+    while (count > 0 && n < kMaxRanges) {
+        const uint32_t c = std::min<uint32_t>(count, kChunk);
+        ranges[n++] = {first, c};
+        first += c;
+        count -= c;
+    }
+}
+
+// The 4-bit L1 distance of template `index` from the input over packed bytes [from, from + 8).
+int slice_distance(const EngineState& st, const uint8_t (*rows)[256], uint32_t index, int from) {
+    int d = 0;
+    for (int j = from; j < from + 8; ++j)
+        d += rows[j][st.active.subTables[j].base[index]];
+    return d;
+}
+
+int histogram_cut(uint16_t* hist, int values, int target) {
+    int cumulative = 0;
+    for (int v = 0; v < values; ++v) {
+        cumulative += hist[v];
+        if (cumulative >= target) return v;
+    }
+    return values;
+}
+
+}  // namespace
+
+bool CheckAddPenity(EngineState& st, int32_t seq) {
+    if (st.f.recogType < 0x100) return false;
+    const int lang = st.f.langId;
+    if (lang == 28) {
+        auto areaTable = [&]() -> const DataView& {
+            switch (st.writingArea) {
+                case 932:
+                    return st.areaTables[0];
+                case 949:
+                    return st.areaTables[1];
+                case 936:
+                    return st.areaTables[2];
+                case 950:
+                    return st.areaTables[3];
+                case 1024:
+                    return st.areaTables[4];
+                default:
+                    return st.areaTables[5];
+            }
+        };
+        if (seq < st.active.penaltySeqHigh) return areaTable().u8(static_cast<uint32_t>(seq)) != 0;
+        if (seq < st.active.hmmSeqLimit) return false;
+        return st.areaTables[5].u8(static_cast<uint32_t>(seq)) != 0;
+    }
+    if (lang >= 1 && lang <= 4) {
+        const uint16_t code = st.seqCode.word(static_cast<uint32_t>(seq));
+        const DataView& list = st.penaltyCodeList;
+        for (uint32_t i = 0; i < list.words(); ++i) {
+            const uint16_t c = list.word(i);
+            if (c == 0xFFFF) break;
+            if (c == code) return true;
+        }
+    }
+    return false;
+}
+
+int16_t offline_match(EngineState& st) {
+    const DataView& t = st.f.templateTable;
+    // A template table too short for its fixed blocks, or code tables too short for the projection,
+    // cannot give features.
+    if (!t.has(0, tmpl::kProjectionWeights) || !st.f.activeTables[0].has(0, 512 * kFeatureDims) ||
+        !st.f.activeTables[1].has(0, 448 * kFeatureDims))
+        return 0;
+    StrokeRange range;
+    if (compute_feature(st.f, range) == 0) return 0;
+    st.featuresReady = 1;
+    return recog(st, range.minStrokes, range.maxStrokes, range.strokeCount);
+}
+
+// The coarse-to-fine search: the template ranges of every enabled group within its stroke bounds, the
+// coarse stage on the first eight packed bytes chunk by chunk, five refinement stages, the ordering and the
+// records. Returns the number of records.
+int16_t recog(EngineState& st, int minStrokes, int maxStrokes, int strokeCount) {
+    const DataView& t = st.f.templateTable;
+    StrokeRange range;
+    range.minStrokes = static_cast<int16_t>(minStrokes);
+    range.maxStrokes = static_cast<int16_t>(maxStrokes);
+    range.strokeCount = static_cast<int16_t>(strokeCount);
+    Range ranges[kMaxRanges];
+    int nr = 0;
+    int mn = range.minStrokes, mx = range.maxStrokes;
+    const uint32_t type = st.f.recogType;
+    for (uint32_t g = 0; g < tmpl::kGroupCount; ++g) {
+        const uint32_t mask = t.u32(tmpl::kGroupTypeMask + 4 * g);
+        if (!(type & HWR_TYPE_SYMBOL) && type < 0x100 && (type & 3) && (mask & HWR_TYPE_SYMBOL) &&
+            range.strokeCount == 1)
+            add_range(ranges, nr, numbering(st, hwr::layout::kSeqLetterSymbol), 1);
+        InitializeStrokeBoundByType(st, static_cast<int>(g), mask, range, mn, mx);
+        const int limit = t.i8(tmpl::kGroupStrokeLimit + g);
+        if ((st.requestedType & mask) == 0 || mn >= limit) continue;
+        const int lo = std::max(mn, 1), hi = std::min(mx, limit - 1);
+        if (hi < 1 || lo - 1 >= static_cast<int>(tmpl::kGroupIndexEntries) ||
+            hi >= static_cast<int>(tmpl::kGroupIndexEntries))
+            continue;
+        const uint32_t block = tmpl::kGroupStrokeIndex + 80 * g;
+        const int first = t.i16(block + 2 * (lo - 1)), last = t.i16(block + 2 * hi);
+        if (first >= 0 && last > first)
+            add_range(ranges, nr, static_cast<uint32_t>(first), static_cast<uint32_t>(last - first));
+    }
+    uint32_t N = 0, top = 0;
+    for (int r = 0; r < nr; ++r) {
+        N += ranges[r].count;
+        top = std::max(top, ranges[r].first + ranges[r].count);
+    }
+    if (N == 0) return 0;
+    // Every sub-table must hold a byte for each template searched; a short table gives no candidates.
+    for (int j = 0; j < kSubTables; ++j)
+        if (!st.active.subTables[j].has(0, top)) return 0;
+
+    uint8_t rows[kPackedBytes][256];
+    for (int j = 0; j < kPackedBytes; ++j)
+        compute_cost(rows[j], st.f.packedFeatures[j]);
+
+    const bool myinkCheck = kEnglishBuild && st.f.langId == 1 && type >= 0x80;
+    const uint32_t myinkBase = numbering(st, hwr::layout::kMyinkBase);
+    const uint32_t chunks = (N + kChunk - 1) / kChunk;
+    const int keepTarget = static_cast<int>(kMaxOfflineCandidates / chunks);
+    int T = 255;
+    int C = 0;
+    // Walk the ranges chunk by chunk.
+    int r = 0;
+    uint32_t inRange = 0;
+    for (uint32_t c = 0; c < chunks; ++c) {
+        struct Pos {
+            int r;
+            uint32_t at;
+        } start{r, inRange};
+        int n = 0;
+        std::memset(st.distHist, 0, sizeof(st.distHist));
+        while (n < kChunk && r < nr) {
+            const uint32_t index = ranges[r].first + inRange;
+            const int d = slice_distance(st, rows, index, 0);
+            st.chunkDist[n++] = static_cast<uint8_t>(d);
+            ++st.distHist[d];
+            if (++inRange >= ranges[r].count) {
+                ++r;
+                inRange = 0;
+            }
+        }
+        const int k = histogram_cut(st.distHist, 241, keepTarget);
+        T = std::min(T, static_cast<int>(static_cast<uint8_t>(k - 1)));
+        int rr = start.r;
+        uint32_t at = start.at;
+        for (int i = 0; i < n; ++i) {
+            const uint32_t index = ranges[rr].first + at;
+            if (++at >= ranges[rr].count) {
+                ++rr;
+                at = 0;
+            }
+            if (st.chunkDist[i] > T || C >= kMaxOfflineCandidates) continue;
+            if (myinkCheck && index >= myinkBase && st.myinkCheckCodes.u8(index - myinkBase) == 0) continue;
+            int penalty = 0;
+            if (CheckAddPenity(st, static_cast<int32_t>(index)))
+                penalty = 16;
+            else if (st.active.penaltySeqLow <= static_cast<int>(index) &&
+                     static_cast<int>(index) < st.active.penaltySeqHigh)
+                penalty = 8;
+            st.offlineCands[C++] = {static_cast<uint16_t>(st.chunkDist[i] + penalty),
+                                    static_cast<uint16_t>(index)};
+        }
+    }
+
+    for (int stage = 1; stage < 6; ++stage) {
+        const int from = stage * 8;
+        if (C <= kMaxRecords) {
+            for (int i = 0; i < C; ++i)
+                st.offlineCands[i].cost = static_cast<uint16_t>(
+                    st.offlineCands[i].cost + slice_distance(st, rows, st.offlineCands[i].index, from));
+            continue;
+        }
+        std::memset(st.distHist, 0, sizeof(st.distHist));
+        for (int i = 0; i < C; ++i)
+            ++st.distHist[slice_distance(st, rows, st.offlineCands[i].index, from)];
+        const int k = histogram_cut(st.distHist, 241, std::max(C / 2, kMaxRecords));
+        T = T + k - 1;
+        int kept = 0;
+        for (int i = 0; i < C; ++i) {
+            OfflineCandidate cand = st.offlineCands[i];
+            const int d = slice_distance(st, rows, cand.index, from);
+            if (cand.cost + d > T) continue;
+            cand.cost = static_cast<uint16_t>(cand.cost + d);
+            st.offlineCands[kept++] = cand;
+        }
+        C = kept;
+    }
+
+    for (int i = 0; i < C; ++i)
+        for (int j = i + 1; j < C; ++j)
+            if (st.offlineCands[j].cost < st.offlineCands[i].cost)
+                std::swap(st.offlineCands[i], st.offlineCands[j]);
+
+    const int R = std::min(C, kMaxRecords);
+    if (type <= 0x7F && R > 0) {
+        const DataView& norm = st.active.offlineNormTable;
+        const uint32_t best = st.offlineCands[0].index;
+        const int m = norm.i16(4 * best);
+        int s = norm.i16(4 * best + 2);
+        if (s <= 0) s = 1;
+        for (int i = 0; i < R; ++i) {
+            const int v = std::max((st.offlineCands[i].cost - m) * 25 / s + 150, 50);
+            st.offlineCands[i].cost = static_cast<uint16_t>(v);
+        }
+    }
+    for (int i = 0; i < R; ++i) {
+        MatchCandidate& rec = st.records[i];
+        rec.offlineCost = static_cast<int16_t>(st.offlineCands[i].cost);
+        rec.seq = st.offlineCands[i].index;
+    }
+    const int topCount = std::min(C, kOfflineTop);
+    for (int i = 0; i < topCount; ++i)
+        st.offlineTop[i] = st.offlineCands[i];
+    return static_cast<int16_t>(R);
+}
+
+HWR_NAMESPACE_END

@@ -1,0 +1,77 @@
+// The per-character stage of one kernel build: the candidate list, template matching, code conversion and
+// the recognition of one character or one run of strokes.
+#pragma once
+
+#include <hwrfeature/features.h>
+
+#include "../engine_state.h"
+
+HWR_NAMESPACE_BEGIN
+
+// Candidate list (candidates.cpp).
+void reset_recognition(EngineState& st);
+void put_in_result_buffer(EngineState& st, uint16_t code, int16_t score);
+void put_in_result_buffer_with_type(EngineState& st, uint16_t code, uint32_t typeBits, int16_t score);
+int discard_duplicate(int count, CandidateEntry* list);
+void bind_candidate_sink(EngineState& st);
+
+// Matching (offline_match.cpp, match.cpp, pipeline.cpp).
+int16_t offline_match(EngineState& st);
+int16_t recog(EngineState& st, int minStrokes, int maxStrokes, int strokeCount);
+void InitializeStrokeBoundByType(const EngineState& st, int g, uint32_t groupMask, const StrokeRange& orig,
+                                 int& mn, int& mx);
+bool CheckAddPenity(EngineState& st, int32_t seq);
+int16_t new_match(EngineState& st);
+int32_t compute_offline_cost(const EngineState& st, const uint8_t* vector, int32_t limit);
+int16_t BiSearch_Penalty(const DataView& table, int32_t key, int32_t lo, int32_t hi, int32_t* index);
+void small_sub(EngineState& st);
+bool not_user_font(const EngineState& st, uint16_t code);
+
+// Later steps of the pipeline, neutral until they land (standin_hmm.cpp, standin_final_adjust.cpp).
+int16_t hmm_match(EngineState& st, int count);
+void final_adjust1(EngineState& st);
+void some_tune(EngineState& st);
+
+// Code conversion (code_convert.cpp).
+uint32_t get_char_type(uint16_t code);
+int find_symbol_code(uint16_t code, const uint16_t* list);
+uint16_t transfer_symbol(uint16_t code);
+uint16_t FilterGesture(uint16_t code);
+int transfer_code(EngineState& st, int n, CandidateEntry* list);
+int final_tune(EngineState& st, int n, CandidateEntry* list);
+int insert_result(EngineState& st, int i, int n, CandidateEntry* list, uint16_t code, uint32_t typeBits);
+uint16_t find_hira(EngineState& st, uint16_t code);
+uint16_t find_kata(EngineState& st, uint16_t code);
+int ConvertB5ToGB(const uint16_t* src, uint16_t* dst, int n);
+int ConvertGBToB5(const uint16_t* src, uint16_t* dst, int n);
+
+// Recognition (recognize.cpp).
+const RecogResultRecord& sub(EngineState& st, uint32_t type, uint32_t mode, const point_type* points);
+const RecogResultRecord& continuous_sub(EngineState& st, uint32_t type, uint32_t mode, uint16_t previous,
+                                        const point_type* points);
+void segment_one_stroke(EngineState& st, uint32_t type, uint32_t mode, const point_type* points);
+// Gesture shortcut, code transfer, duplicate removal and the candidate limit after small_sub; returns the
+// number of candidates (for a learnt string, its length, with candCount carrying bit 15).
+int finish_candidates(EngineState& st);
+// Converts a type-2 page result into the caller's item list and stroke boxes.
+void ExtractPageResult(HWRData* handle, const int16_t* page, int pageWords, int16_t* result, int resultWords,
+                       tagStructBoundBox* boxes);
+
+// Exported helpers nothing in the library calls (helpers.cpp).
+int SetCandCount(EngineState& st, int n);
+int SetCountry(EngineState& st, uint32_t country);
+int CheckCountrySetting();
+int find_simple_code(const EngineState& st, uint16_t code);
+int code_compare(const void* a, const void* b);
+bool OnlyAlphabetsGesturesOn(const EngineState& st);
+void mybubble(void* base, int n, int size, int (*compare)(const void*, const void*));
+int sort_function9(const void* a, const void* b);
+int sort_function_offline_cost(const void* a, const void* b);
+int sort_function_hmm_cost(const void* a, const void* b);
+int sort_func_by_seq_id(const void* a, const void* b);
+int sort_func_by_total_cost(const void* a, const void* b);
+point_type* FillPoint(int x0, int y0, int x1, int y1, point_type* out);
+int ResamplePoint(const point_type* in, int count, point_type* out);
+int GenerateReasonableInk(EngineState& st, const point_type* in, int count, point_type* out);
+
+HWR_NAMESPACE_END

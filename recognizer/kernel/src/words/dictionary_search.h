@@ -1,0 +1,20 @@
+// The word search over a dictionary table given by address, shared by the dictionary's entry points of
+// both builds and the base-form search.
+#pragma once
+
+#include <hwrkernel/english_dictionary.h>
+
+#include "../build.h"
+
+HWR_NAMESPACE_BEGIN
+
+// WordSearch with the main dictionary given by address (the English build's entry points look it up
+// through the handle first).
+int16_t SearchWord(const uint8_t* mainDict, const char* word, uint16_t mask, const uint8_t* dict,
+                   uint8_t* out);
+// PrototypeSearch over dict, with mainDict deciding whether class bits are asked.
+int16_t SearchBaseForm(const uint8_t* mainDict, const uint8_t* dict, const char* word, uint8_t* out);
+// The "DictEng" table of the handle's data, null when there is none.
+const uint8_t* MainDictionary(HWRData* handle);
+
+HWR_NAMESPACE_END
