@@ -17,6 +17,8 @@
 #include "padsim/pad_session.h"
 #include "testsupport/temp_dir.h"
 
+namespace tolvane {
+
 extern char** environ;
 
 namespace {
@@ -123,7 +125,8 @@ TEST_F(ProgramTest, AHeadlessReplayEndsWhenTheSessionIsUsedUp) {
     const std::string session = (dir / "session.pad").string();
     {
         std::ofstream out(session);
-        padsim::writePadSession(out, padsim::writeInkSession({ink}, padsim::PadFamily::Elan, kPadStatusL));
+        padsim::writePadSession(
+            out, padsim::writeInkSession({ink}, padsim::PadFamily::Elan, paddriver::kPadStatusL));
     }
     Outcome r = run({"--headless", "--replay", session, "--set", "keyNameIsAlreadyRun=YES", "--set",
                      "keyNameTabletCalibration=NO", "--set", "keyNameInkTextingTool=NO", "--set",
@@ -142,3 +145,5 @@ TEST_F(ProgramTest, AHeadlessReplayEndsWhenTheSessionIsUsedUp) {
 }
 
 }  // namespace
+
+}  // namespace tolvane

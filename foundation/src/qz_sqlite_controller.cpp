@@ -8,6 +8,8 @@
 
 #include "qz_sqlite_controller_slot.h"
 
+namespace foundation {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -119,3 +121,5 @@ bool QZSQLiteController::createWithCommands(const std::vector<std::string>& comm
     if (failed) removeWithError(scope.slot());
     return scope.ok();
 }
+
+}  // namespace foundation

@@ -7,6 +7,8 @@
 
 #include "platform/diagnostics.h"
 
+namespace memostore {
+
 namespace fs = std::filesystem;
 using platform::reportDiagnostic;
 
@@ -80,9 +82,9 @@ void SqliteManager::startUp() {
     const std::string path = getDatabasePath();
     const bool existed = fs::exists(fs::symlink_status(path, ec));
 
-    NSErrorPtr error;
-    sqliteController_ = QZSQLiteController::initWithFileName(dbName_, getDatabaseFolder(), &error,
-                                                             QZSQLiteController::Variant::MemoStore);
+    foundation::NSErrorPtr error;
+    sqliteController_ = foundation::QZSQLiteController::initWithFileName(
+        dbName_, getDatabaseFolder(), &error, foundation::QZSQLiteController::Variant::MemoStore);
     if (error) reportDiagnostic(error->localizedFailureReason());
     if (!sqliteController_) {
         available_ = false;
@@ -138,26 +140,26 @@ void SqliteManager::startUp() {
 bool SqliteManager::BackupDatabase() {
     std::error_code ec;
     if (!fs::is_directory(getDatabaseFolder(), ec)) return true;
-    return CopyDatabaseToBackup();
+    return copyDatabaseToBackup();
 }
 
-bool SqliteManager::CopyDatabaseToBackup() {
+bool SqliteManager::copyDatabaseToBackup() {
     return copyDatabase(getDatabasePath(), getBackupPath());
 }
 
 bool SqliteManager::RestoreDatabase() {
     // The file is replaced, so the connection to the old one goes first; it reopens on the next statement.
     if (sqliteController_) sqliteController_->closeWithError(nullptr);
-    return RestoreDatabaseFromBackup();
+    return restoreDatabaseFromBackup();
 }
 
-bool SqliteManager::RestoreDatabaseFromBackup() {
+bool SqliteManager::restoreDatabaseFromBackup() {
     return copyDatabase(getBackupPath(), getDatabasePath());
 }
 
 bool SqliteManager::run(const char* what, const std::string& sql, const platform::Array& arguments) {
     if (!available_) return false;
-    NSErrorPtr error;
+    foundation::NSErrorPtr error;
     if (sqliteController_->runCommand(sql, arguments, &error)) return true;
     reportDiagnostic(std::string(what) + " -- SQL: " + sql);
     reportDiagnostic(error ? error->localizedFailureReason() : std::string());
@@ -166,7 +168,7 @@ bool SqliteManager::run(const char* what, const std::string& sql, const platform
 
 std::int64_t SqliteManager::count(const std::string& sql, const platform::Array& arguments) {
     if (!available_) return -1;
-    NSErrorPtr error;
+    foundation::NSErrorPtr error;
     std::int64_t n = sqliteController_->integerResultWithCommand(sql, arguments, &error);
     if (error) {
         reportDiagnostic("Count Failed -- SQL: " + sql);
@@ -182,3 +184,5 @@ void SqliteManager::BeginTransaction() {
 void SqliteManager::EndTransaction() {
     if (available_) sqliteController_->endTransactionWithError(nullptr);
 }
+
+}  // namespace memostore

@@ -31,6 +31,8 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+namespace foundation {
+
 class QZSQLiteController {
   public:
     enum class Variant { Application, MemoStore };
@@ -141,3 +143,5 @@ class QZSQLiteController {
     Variant variant_;
     std::atomic<sqlite3*> handle_{nullptr};
 };
+
+}  // namespace foundation

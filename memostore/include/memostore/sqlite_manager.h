@@ -27,6 +27,8 @@
 
 struct sqlite3_stmt;
 
+namespace memostore {
+
 class SqliteManager {
   public:
     SqliteManager();
@@ -41,7 +43,7 @@ class SqliteManager {
 
     const std::string& dbName() const { return dbName_; }
     void setDbName(std::string name) { dbName_ = std::move(name); }
-    QZSQLiteController* sqliteController() const { return sqliteController_.get(); }
+    foundation::QZSQLiteController* sqliteController() const { return sqliteController_.get(); }
 
     // Every category, by Ord then id.
     std::vector<TagPtr> LoadTags();
@@ -81,8 +83,8 @@ class SqliteManager {
     void CheckDefault();
 
     // The same copies while no store is open.
-    static bool CopyDatabaseToBackup();
-    static bool RestoreDatabaseFromBackup();
+    static bool copyDatabaseToBackup();
+    static bool restoreDatabaseFromBackup();
 
     static std::string getDatabaseFolder();
     static std::string getMemoImageFolder();
@@ -123,7 +125,9 @@ class SqliteManager {
     bool repairOldRows();
 
     std::string dbName_ = "NoteDefault";
-    std::unique_ptr<QZSQLiteController> sqliteController_;
+    std::unique_ptr<foundation::QZSQLiteController> sqliteController_;
     bool available_ = true;
     bool backupIsCurrent_ = false;
 };
+
+}  // namespace memostore
