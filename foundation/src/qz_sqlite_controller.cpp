@@ -72,6 +72,8 @@ bool QZSQLiteController::openWithError(NSErrorPtr* error) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(dbPath_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) {
+        // Another connection's lock is waited for, not reported at once as a failure.
+        sqlite3_busy_timeout(db, kBusyTimeoutMilliseconds);
         handle_.store(db);
         return true;
     }

@@ -52,6 +52,24 @@ bool SqliteManager::BuildTable() {
     return false;
 }
 
+bool SqliteManager::createTablesOfNewDatabase() {
+    if (!available_ || !run("Begin", kBeginWrite, {})) return false;
+    bool ok = true;
+    if (count("SELECT COUNT(*) FROM sqlite_master;", {}) == 0) {
+        std::vector<std::string> commands = tableCommands();
+        commands.push_back(foundation::QZSQLiteController::kVersionTableCommand);
+        for (const auto& command : commands)
+            ok = ok && run("Create table", command, {});
+        foundation::NSErrorPtr error;
+        if (ok && !sqliteController_->setVersionMajor(1, 1, &error)) {
+            reportDiagnostic(error ? error->description() : std::string());
+            ok = false;
+        }
+    }
+    run(ok ? "Commit" : "Rollback", ok ? "COMMIT;" : "ROLLBACK;", {});
+    return ok;
+}
+
 bool SqliteManager::CheckDatabaseVersion() {
     std::int32_t major = 1, minor = 0;
     sqliteController_->getVersionMajor(&major, &minor, nullptr);
@@ -94,7 +112,7 @@ bool SqliteManager::looksLikeVersion11() {
 
 bool SqliteManager::recordVersion11() {
     foundation::NSErrorPtr error;
-    bool ok = sqliteController_->beginTransactionWithError(&error) &&
+    bool ok = sqliteController_->runCommand(std::string(kBeginWrite), &error) &&
               sqliteController_->runCommand(std::string(foundation::QZSQLiteController::kVersionTableCommand),
                                             &error) &&
               sqliteController_->setVersionMajor(1, 1, &error) &&
@@ -114,10 +132,12 @@ bool SqliteManager::UpdateDatabase() {
     if (!hasVersionRow && looksLikeVersion11()) return recordVersion11();
 
     foundation::NSErrorPtr error;
-    if (!sqliteController_->beginTransactionWithError(&error)) {
+    if (!sqliteController_->runCommand(std::string(kBeginWrite), &error)) {
         reportDiagnostic(error ? error->description() : std::string());
         return false;
     }
+    // Another program may have upgraded the file while this one waited for the lock.
+    if (!CheckDatabaseVersion()) return sqliteController_->commitTransactionWithError(nullptr);
     bool ok = DropTempTable() && RenameTable() && createTablesForUpgrade() && CopyData() && DropTempTable();
     if (ok) {
         ok = sqliteController_->setVersionMajor(1, 1, &error) &&
