@@ -33,11 +33,11 @@ class ScratchHome {
     std::string path_;
 };
 
-std::vector<MemoPtr> makeMemos() {
-    std::vector<MemoPtr> memos;
+std::vector<memostore::MemoPtr> makeMemos() {
+    std::vector<memostore::MemoPtr> memos;
     memos.reserve(kMemos);
     for (int i = 0; i < kMemos; ++i) {
-        auto m = std::make_shared<Memo>();
+        auto m = std::make_shared<memostore::Memo>();
         m->setTitle("Memo " + std::to_string(i));
         m->setSummary("A summary that is a little longer, as people write them.");
         memos.push_back(m);
@@ -51,7 +51,7 @@ void BM_AddMemos(benchmark::State& state) {
         state.PauseTiming();
         home.clear();
         auto memos = makeMemos();
-        auto manager = std::make_unique<MemoDataManager>();
+        auto manager = std::make_unique<memostore::MemoDataManager>();
         manager->getMemos();
         state.ResumeTiming();
         manager->addMemoWithArray(memos);
@@ -66,13 +66,13 @@ BENCHMARK(BM_AddMemos)->Unit(benchmark::kMillisecond);
 void BM_StartAndLoadMemos(benchmark::State& state) {
     ScratchHome home;
     {
-        MemoDataManager manager;
+        memostore::MemoDataManager manager;
         auto memos = makeMemos();
         manager.addMemoWithArray(memos);
     }
     // Every other memo in the Email category, written in one statement.
     sqlite3* db = nullptr;
-    sqlite3_open(SqliteManager::getDatabasePath().c_str(), &db);
+    sqlite3_open(memostore::SqliteManager::getDatabasePath().c_str(), &db);
     sqlite3_exec(
         db,
         "INSERT INTO Note_Tag_Rel (NoteGUID, TagGUID) SELECT GUID, '56c80bfb-8bac-4ed8-b9aa-215ad61f5b36' "
@@ -80,7 +80,7 @@ void BM_StartAndLoadMemos(benchmark::State& state) {
         nullptr, nullptr, nullptr);
     sqlite3_close(db);
     for (auto _ : state) {
-        MemoDataManager manager;
+        memostore::MemoDataManager manager;
         benchmark::DoNotOptimize(manager.getMemos().size());
     }
     state.SetItemsProcessed(state.iterations() * kMemos);

@@ -25,8 +25,8 @@ std::vector<padsim::PenSample> strokes(int rawMax) {
     return samples;
 }
 
-QZHidPadOptions optionsFor(const std::shared_ptr<padsim::PadEmulator>& emulator) {
-    QZHidPadOptions o;
+paddriver::QZHidPadOptions optionsFor(const std::shared_ptr<padsim::PadEmulator>& emulator) {
+    paddriver::QZHidPadOptions o;
     o.backend = emulator;
     return o;
 }
@@ -50,8 +50,8 @@ void runReports(benchmark::State& state, Pad& pad, const std::vector<std::vector
 void BM_ElanReports(benchmark::State& state) {
     auto emulator = std::make_shared<padsim::PadEmulator>(padsim::PadFamily::Elan);
     emulator->setPaused(true);  // the benchmark hands the reports over itself
-    ElanTouchPad pad(kElanVendorID, kElanProductID, optionsFor(emulator));
-    padsim::ElanReportEncoder encoder(ElanProtocol::defaults());
+    paddriver::ElanTouchPad pad(paddriver::kElanVendorID, paddriver::kElanProductID, optionsFor(emulator));
+    padsim::ElanReportEncoder encoder(paddriver::ElanProtocol::defaults());
     encoder.startConnection(pad.currentSeed());
     std::vector<std::vector<std::uint8_t>> reports;
     for (const auto& s : strokes(1023)) {
@@ -66,8 +66,9 @@ BENCHMARK(BM_ElanReports);
 void BM_MosArtReports(benchmark::State& state) {
     auto emulator = std::make_shared<padsim::PadEmulator>(padsim::PadFamily::MosArt);
     emulator->setPaused(true);
-    MosArtTouchPad pad(kMosArtVendorID, kMosArtProductID, optionsFor(emulator));
-    padsim::MosArtReportEncoder encoder(MosArtProtocol::defaults());
+    paddriver::MosArtTouchPad pad(paddriver::kMosArtVendorID, paddriver::kMosArtProductID,
+                                  optionsFor(emulator));
+    padsim::MosArtReportEncoder encoder(paddriver::MosArtProtocol::defaults());
     std::vector<std::vector<std::uint8_t>> reports;
     for (const auto& s : strokes(4096)) {
         std::array<std::uint8_t, padsim::kMosArtReportSize> r;

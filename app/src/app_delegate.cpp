@@ -17,6 +17,8 @@
 #include "platform/user_defaults.h"
 #include "settings_keys.h"
 
+namespace tolvane {
+
 using platform::localizedString;
 
 // What the updater's start on the global queue shares with the delegate, which may be gone by the time the
@@ -109,7 +111,7 @@ void AppDelegate::applicationDidFinishLaunching() {
         // Held throughout, so that a delegate going away either stops the start or finds it done.
         if (link->owner) {
             try {
-                auto documents = QZPathController::documentsDirectory();
+                auto documents = foundation::QZPathController::documentsDirectory();
                 const std::string folder = documents ? *documents + "/Quorvine/AutoUpdate" : std::string();
                 std::error_code ec;
                 if (!folder.empty()) std::filesystem::create_directories(folder, ec);
@@ -202,3 +204,5 @@ void AppDelegate::windowClosedUpdateAction() {
                                                                 kTolvaneNotificationObject, {}, true);
     application_.terminate(0);
 }
+
+}  // namespace tolvane

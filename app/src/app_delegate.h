@@ -13,6 +13,8 @@
 #include "preferences_controller.h"
 #include "qzupdate/qz_update_proc.h"
 
+namespace tolvane {
+
 class AppDelegate : public MainWindowControllerDelegate, public QZUpdateProcDelegate {
   public:
     AppDelegate(platform::Application& application, MainWindowController& mainWindowController);
@@ -64,3 +66,5 @@ class AppDelegate : public MainWindowControllerDelegate, public QZUpdateProcDele
     platform::StatusItemPtr statusItem_;
     std::shared_ptr<UpdaterLink> updater_;
 };
+
+}  // namespace tolvane

@@ -7,6 +7,8 @@
 
 #include "foundation/qz_log_controller.h"
 
+namespace tolvane {
+
 namespace {
 std::atomic<bool> gToStandardError{false};
 }  // namespace
@@ -23,7 +25,9 @@ void appLog(const char* format, ...) {
         std::vfprintf(stderr, format, args);
         std::fputc('\n', stderr);
     } else {
-        QZLogController::shareLogController().logWithMaskV(1, format, args);
+        foundation::QZLogController::shareLogController().logWithMaskV(1, format, args);
     }
     va_end(args);
 }
+
+}  // namespace tolvane

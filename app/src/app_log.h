@@ -2,5 +2,9 @@
 // (whose standard output carries only the typed text).
 #pragma once
 
+namespace tolvane {
+
 void setAppLogToStandardError(bool toStandardError);
 void appLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace tolvane

@@ -1,6 +1,8 @@
 // What TolvaneMac's bundle says about itself, and the identities of the programs it meets.
 #pragma once
 
+namespace tolvane {
+
 inline constexpr const char* kTolvaneBundleIdentifier = "com.quorvine.tolvanemac";
 inline constexpr const char* kTolvaneDisplayName = "TolvaneMac";
 // The bundle's information dictionary: "CFBundleVersion" and "CFBundleShortVersionString".
@@ -17,3 +19,5 @@ inline constexpr const char* kNotewellApplicationName = "NotewellMac.app";
 
 // The launch argument with which NotewellMac asks for a new handwritten memo.
 inline constexpr const char* kMakeAMemoArgument = "Make a memo";
+
+}  // namespace tolvane

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+namespace tolvane {
+
 platform::Value settingValue(const std::string& text) {
     if (text == "YES") return true;
     if (text == "NO") return false;
@@ -59,3 +61,5 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     }
     return true;
 }
+
+}  // namespace tolvane

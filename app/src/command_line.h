@@ -13,6 +13,8 @@
 
 #include "platform/value.h"
 
+namespace tolvane {
+
 struct CommandLine {
     bool headless = false;
     std::optional<std::string> replay;
@@ -29,3 +31,5 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
 
 // The value a --set text stands for.
 platform::Value settingValue(const std::string& text);
+
+}  // namespace tolvane

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace tolvane {
+
 platform::Color HexColor::colorWithHexColorString(const std::optional<std::string>& hex) {
     std::uint32_t value = 0;
     if (hex) {
@@ -27,3 +29,5 @@ platform::Color HexColor::colorWithHexColorString(const std::optional<std::strin
     return platform::Color::rgb(((value >> 16) & 0xFF) / 255.0, ((value >> 8) & 0xFF) / 255.0,
                                 (value & 0xFF) / 255.0, 1);
 }
+
+}  // namespace tolvane

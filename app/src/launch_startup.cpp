@@ -3,6 +3,8 @@
 
 #include "platform/desktop_services.h"
 
+namespace tolvane {
+
 bool LaunchStartup::isLaunchAtStartup() {
     return platform::desktopServices().loginItems->isLaunchAtStartup();
 }
@@ -12,3 +14,5 @@ void LaunchStartup::toggleLaunchAtStartup(bool wanted) {
     if (items->isLaunchAtStartup() == wanted) return;
     items->setLaunchAtStartup(wanted);
 }
+
+}  // namespace tolvane

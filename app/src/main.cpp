@@ -17,6 +17,17 @@
 #include "replay_driver.h"
 #include "tolvane_application.h"
 
+using tolvane::CommandLine;
+using tolvane::kTolvaneBundleIdentifier;
+using tolvane::kTolvaneDisplayName;
+using tolvane::kTolvaneUsage;
+using tolvane::MainWindowController;
+using tolvane::MainWindowOptions;
+using tolvane::parseCommandLine;
+using tolvane::ReplayDriver;
+using tolvane::setAppLogToStandardError;
+using tolvane::TolvaneApplication;
+
 namespace {
 
 constexpr double kReplayCheckSeconds = 0.05;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace tolvane {
+
 inline constexpr const char* kDefaultNotification = "Default Notification";
 inline constexpr const char* kCalendarNotification = "Calendar Notification";
 inline constexpr const char* kEmailNotification = "Email Notification";
@@ -22,3 +24,5 @@ enum MemoNotificationTag : std::int64_t {
     MemoNotificationCalendar = 1,
     MemoNotificationEmail = 2,
 };
+
+}  // namespace tolvane

@@ -5,6 +5,8 @@
 #include "platform/user_defaults.h"
 #include "settings_keys.h"
 
+namespace tolvane {
+
 PreferencesController::PreferencesController() {
     isAlreadyRun_ = platform::UserDefaults::standardUserDefaults().boolForKey(kKeyNameIsAlreadyRun);
     if (isAlreadyRun_)
@@ -48,3 +50,5 @@ void PreferencesController::applyLocalizationRule() {
     d.setObject(false, kKeyNameShowRecogWindow);
     d.synchronize();
 }
+
+}  // namespace tolvane

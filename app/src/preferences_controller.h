@@ -2,6 +2,8 @@
 // the rule that the recognition panels are offered in the Japanese localisation only.
 #pragma once
 
+namespace tolvane {
+
 class PreferencesController {
   public:
     // Reads keyNameIsAlreadyRun, then writes the defaults (first run) or loads the settings.
@@ -23,3 +25,5 @@ class PreferencesController {
   private:
     bool isAlreadyRun_ = false;
 };
+
+}  // namespace tolvane

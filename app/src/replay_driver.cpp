@@ -9,6 +9,8 @@
 #include "platform/hid_device.h"
 #include "platform/user_defaults.h"
 
+namespace tolvane {
+
 std::unique_ptr<ReplayDriver> ReplayDriver::open(const std::string& path, std::string* error) {
     padsim::PadSession session;
     if (!padsim::readPadSessionFile(path, session, error)) return nullptr;
@@ -17,8 +19,8 @@ std::unique_ptr<ReplayDriver> ReplayDriver::open(const std::string& path, std::s
 
 ReplayDriver::ReplayDriver(padsim::PadSession session) : session_(std::move(session)) {
     // The same protocol values as the driver's, so the emulated reports decode.
-    const QZHidPadOptions options =
-        QZHidPadOptions::fromUserDefaults(platform::UserDefaults::standardUserDefaults());
+    const paddriver::QZHidPadOptions options =
+        paddriver::QZHidPadOptions::fromUserDefaults(platform::UserDefaults::standardUserDefaults());
     emulator_ = std::make_shared<padsim::PadEmulator>(session_.family, options.elan, options.mosArt);
 }
 
@@ -77,3 +79,5 @@ void ReplayDriver::stop() {
         installed_ = false;
     }
 }
+
+}  // namespace tolvane

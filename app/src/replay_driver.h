@@ -15,6 +15,8 @@
 #include "padsim/pad_session.h"
 #include "platform/main_loop.h"
 
+namespace tolvane {
+
 class ReplayDriver {
   public:
     using IdleCheck = std::function<bool()>;  // asked on the main queue
@@ -50,3 +52,5 @@ class ReplayDriver {
     std::uint8_t lastKeys_ = 0;
     std::thread watcher_;
 };
+
+}  // namespace tolvane

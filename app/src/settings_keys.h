@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace tolvane {
+
 inline constexpr const char* kKeyNameIsAlreadyRun = "keyNameIsAlreadyRun";
 inline constexpr const char* kKeyNameShowEraseAlert = "keyNameShowEraseAlert";
 inline constexpr const char* kKeyNameTabletCalibration = "keyNameTabletCalibration";
@@ -24,3 +26,5 @@ enum LaunchWindow : std::int64_t {
     LaunchWindowMemo = 1,
     LaunchWindowDictionary = 2,
 };
+
+}  // namespace tolvane

@@ -1,6 +1,8 @@
 // Making and starting the application's objects.
 #include "tolvane_application.h"
 
+namespace tolvane {
+
 TolvaneApplication::TolvaneApplication(MainWindowOptions options)
     : application_(*options.application),
       calibrationView_(std::make_unique<CalibrationWindowView>()),
@@ -20,3 +22,5 @@ void TolvaneApplication::launch() {
     if (application_.isTerminated()) return;
     appDelegate_->applicationDidFinishLaunching();
 }
+
+}  // namespace tolvane

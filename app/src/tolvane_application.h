@@ -9,6 +9,8 @@
 #include "mainwindow/main_window_controller.h"
 #include "windows/calibration_window_view.h"
 
+namespace tolvane {
+
 class TolvaneApplication {
   public:
     explicit TolvaneApplication(MainWindowOptions options);
@@ -29,3 +31,5 @@ class TolvaneApplication {
     std::unique_ptr<MainWindowController> mainWindowController_;
     std::unique_ptr<AppDelegate> appDelegate_;
 };
+
+}  // namespace tolvane

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace tolvane {
+
 AppFakeKernel* AppFakeKernel::current_ = nullptr;
 
 int strokesInPointList(const point_type* points) {
@@ -280,3 +282,5 @@ int AppFakeKernel::finalOnlinePasses() const {
     std::lock_guard<std::mutex> lock(mu);
     return finalOnline_;
 }
+
+}  // namespace tolvane

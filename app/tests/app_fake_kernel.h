@@ -11,6 +11,8 @@
 #include "hwrkernel/hwr_types.h"
 #include "qzrecognizer/kernel_entry_points.h"
 
+namespace tolvane {
+
 struct FakeUnit {
     std::vector<std::uint16_t> codes;  // best first
 };
@@ -55,3 +57,5 @@ class AppFakeKernel {
 
 // The strokes of a page- or sentence-format list.
 int strokesInPointList(const point_type* points);
+
+}  // namespace tolvane

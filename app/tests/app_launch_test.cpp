@@ -6,6 +6,8 @@
 #include "settings_keys.h"
 #include "tolvane_fixture.h"
 
+namespace tolvane {
+
 namespace {
 
 struct LanguageCase {
@@ -244,3 +246,5 @@ TEST_F(CalibrationMenuTest, AFailedCalibrationAsksAndRetriesFromTheMenu) {
 }
 
 }  // namespace
+
+}  // namespace tolvane

@@ -10,6 +10,8 @@
 #include "qzrecognizer/point_list.h"
 #include "tolvane_fixture.h"
 
+namespace tolvane {
+
 namespace {
 
 class LearnStringTest : public TolvaneFixture {
@@ -205,3 +207,5 @@ TEST_F(LearnStringTest, TheWritingWindowScalesAndEndsStrokesAtTheLift) {
 }
 
 }  // namespace
+
+}  // namespace tolvane

@@ -10,6 +10,8 @@
 #include "settings_keys.h"
 #include "tolvane_fixture.h"
 
+namespace tolvane {
+
 namespace {
 
 const std::vector<padsim::InkStroke> kStroke = {{{100, 300}, {400, 350}, {700, 420}}};
@@ -40,7 +42,7 @@ class MemoTest : public TolvaneFixture {
 TEST_F(MemoTest, TheMemoKeyHandsThePagesToNotewellAndThePagesStayReadable) {
     play(inkSamples(kStroke));
     EXPECT_TRUE(panel().getIsStroke());
-    play(keyPress(kPadStatusM));
+    play(keyPress(paddriver::kPadStatusM));
 
     ASSERT_EQ(services.notifications->posted().size(), 1u);
     const auto& posted = services.notifications->posted()[0];
@@ -63,7 +65,7 @@ TEST_F(MemoTest, TheMemoKeyHandsThePagesToNotewellAndThePagesStayReadable) {
 
 TEST_F(MemoTest, WithNothingWrittenOnlyABareDefaultNotificationIsPosted) {
     services.applications->setRunning(kNotewellBundleIdentifier, false);
-    play(keyPress(kPadStatusM));
+    play(keyPress(paddriver::kPadStatusM));
     ASSERT_EQ(services.launcher->launches().size(), 1u);
     EXPECT_EQ(services.launcher->launches()[0].name, "NotewellMac.app");
     ASSERT_EQ(services.notifications->posted().size(), 1u);
@@ -88,7 +90,7 @@ TEST_F(MemoTest, CalendarAndApplicationKindsKeepThePages) {
 
 TEST_F(MemoTest, TheLKeyPastesThePageAsAnImageAndAPenDownBringsThePanelBack) {
     play(inkSamples(kStroke));
-    play(keyPress(kPadStatusL));
+    play(keyPress(paddriver::kPadStatusL));
     ASSERT_EQ(panel().getImageFilePaths().size(), 1u);
     EXPECT_TRUE(services.pasteboard->dataForType(platform::kPasteboardTypePNG).has_value());
     ASSERT_EQ(keys->posted.size(), 2u);
@@ -112,14 +114,15 @@ TEST_F(MemoTest, KeysWhileThePenTouchesAndLeavingWithNoOtherWindowOffered) {
     // An L release in the middle of a stroke does not send; Clr acts even then.
     controller().PointReport(true, 1000, 1000, 0, 0);
     controller().PointReport(true, 2000, 2000, 0, 0);
-    controller().PointReport(true, 3000, 2500, TouchPadButtonLUp | TouchPadButtonClrUp, 0);
+    controller().PointReport(true, 3000, 2500,
+                             paddriver::kTouchPadButtonLUp | paddriver::kTouchPadButtonClrUp, 0);
     EXPECT_TRUE(keys->posted.empty());
     EXPECT_FALSE(panel().getIsStroke());
     controller().PointReport(false, 3000, 2500, 0, 0);
 
     setDefault(kKeyNameShowDictWindow, false);
     setDefault(kKeyNameShowRecogWindow, false);
-    controller().PointReport(true, 4000, 4000, TouchPadButtonExUp, 0);
+    controller().PointReport(true, 4000, 4000, paddriver::kTouchPadButtonExUp, 0);
     EXPECT_TRUE(panel().window().isMiniaturized());
     EXPECT_FALSE(controller().isPenDown());  // the report's point was not taken
 }
@@ -144,3 +147,5 @@ TEST_F(MemoTest, TheInkTailStepsWhileThePressureFallsOff) {
 }
 
 }  // namespace
+
+}  // namespace tolvane

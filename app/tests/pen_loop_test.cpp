@@ -8,6 +8,8 @@
 #include "settings_keys.h"
 #include "tolvane_fixture.h"
 
+namespace tolvane {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -147,7 +149,7 @@ TEST_P(UnlimitedPanelTest, RowsFillAndAChosenCandidateIsTypedWithTheRowOnce) {
             EXPECT_EQ(rowTitles(), std::vector<std::string>{"日"});
             break;
         case TypeWith::LKey:
-            play(keyPress(kPadStatusL));
+            play(keyPress(paddriver::kPadStatusL));
             EXPECT_TRUE(rowTitles().empty());
             break;
         case TypeWith::SendButton:
@@ -183,7 +185,7 @@ class EraseAlertTest : public UnlimitedFixture {};
 
 TEST_F(EraseAlertTest, LeavingForTheMemoPanelAsksBeforeRecognisedTextIsLost) {
     // An empty row switches without asking.
-    play(keyPress(kPadStatusEx));
+    play(keyPress(paddriver::kPadStatusEx));
     EXPECT_TRUE(alerts->shown().empty());
     EXPECT_TRUE(controller().signPanel()->window().isVisible());
 }
@@ -199,7 +201,7 @@ TEST_F(EraseAlertTest, TheAnswersOfTheEraseQuestion) {
         ASSERT_FALSE(rowTitles().empty());
         const std::size_t asked = alerts->shown().size();
         alerts->queueAnswer(c.answer);
-        play(keyPress(kPadStatusEx));
+        play(keyPress(paddriver::kPadStatusEx));
         ASSERT_EQ(alerts->shown().size(), asked + 1);
         EXPECT_EQ(alerts->shown().back().messageText,
                   platform::localizedString("The action will erase recognized results. Continue?"));
@@ -212,7 +214,7 @@ TEST_F(EraseAlertTest, TheAnswersOfTheEraseQuestion) {
     controller().setVisiblePanel(VisiblePanelUnlimited);
     writeAndWait(kCross);
     const std::size_t asked = alerts->shown().size();
-    play(keyPress(kPadStatusEx));
+    play(keyPress(paddriver::kPadStatusEx));
     EXPECT_EQ(alerts->shown().size(), asked);
     EXPECT_TRUE(controller().signPanel()->window().isVisible());
 }
@@ -232,7 +234,7 @@ TEST_F(ReplayTest, AKeyOfTheSessionWaitsUntilRecognitionIsDone) {
     };
     padsim::PadSession session;
     session.samples = inkSamples(kDash);
-    for (const auto& s : keyPress(kPadStatusL, session.samples.back().timeMs + 30))
+    for (const auto& s : keyPress(paddriver::kPadStatusL, session.samples.back().timeMs + 30))
         session.samples.push_back(s);
     ReplayDriver replay(session);
     replay.install();
@@ -246,3 +248,5 @@ TEST_F(ReplayTest, AKeyOfTheSessionWaitsUntilRecognitionIsDone) {
 }
 
 }  // namespace
+
+}  // namespace tolvane

@@ -18,6 +18,8 @@
 #include "padsim/pad_session.h"
 #include "testsupport/temp_dir.h"
 
+namespace tolvane {
+
 extern char** environ;
 
 namespace {
@@ -141,7 +143,8 @@ TEST_F(ProgramTest, AHeadlessReplayEndsWhenTheSessionIsUsedUp) {
     const std::string session = (dir / "session.pad").string();
     {
         std::ofstream out(session);
-        padsim::writePadSession(out, padsim::writeInkSession({ink}, padsim::PadFamily::Elan, kPadStatusL));
+        padsim::writePadSession(
+            out, padsim::writeInkSession({ink}, padsim::PadFamily::Elan, paddriver::kPadStatusL));
     }
     Outcome r = run({"--headless", "--replay", session, "--set", "keyNameIsAlreadyRun=YES", "--set",
                      "keyNameTabletCalibration=NO", "--set", "keyNameInkTextingTool=NO", "--set",
@@ -160,3 +163,5 @@ TEST_F(ProgramTest, AHeadlessReplayEndsWhenTheSessionIsUsedUp) {
 }
 
 }  // namespace
+
+}  // namespace tolvane

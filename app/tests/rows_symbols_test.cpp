@@ -13,6 +13,8 @@
 #include "symbols/symbol_container.h"
 #include "testsupport/temp_dir.h"
 
+namespace tolvane {
+
 namespace {
 
 TEST(HexColorTest, ScansAsAHexadecimalInteger) {
@@ -196,3 +198,5 @@ TEST_F(Symbols, TheShippedListHasBothSets) {
 }
 
 }  // namespace
+
+}  // namespace tolvane

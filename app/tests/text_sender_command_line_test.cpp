@@ -5,6 +5,8 @@
 #include "platform/desktop_services.h"
 #include "tolvane/send_word_controller.h"
 
+namespace tolvane {
+
 namespace {
 
 class TextSenderTest : public ::testing::Test {
@@ -122,3 +124,5 @@ TEST(CommandLineTest, OptionsAndTheirErrors) {
 }
 
 }  // namespace
+
+}  // namespace tolvane

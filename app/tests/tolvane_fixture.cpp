@@ -7,6 +7,8 @@
 #include "platform/localization.h"
 #include "settings_keys.h"
 
+namespace tolvane {
+
 std::vector<std::string> TimedKeySink::pastedTexts() const {
     std::vector<std::string> texts;
     for (const auto& p : posted)
@@ -122,3 +124,5 @@ std::vector<padsim::PenSample> TolvaneFixture::keyPress(std::uint8_t key, std::i
     return {padsim::PenSample{atMs, false, 500, 500, key, 0},
             padsim::PenSample{atMs + 120, false, 500, 500, 0, 0}};
 }
+
+}  // namespace tolvane

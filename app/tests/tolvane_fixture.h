@@ -23,6 +23,8 @@
 #include "testsupport/temp_dir.h"
 #include "tolvane_application.h"
 
+namespace tolvane {
+
 // Key events with the time they were posted and what a paste would have pasted.
 class TimedKeySink : public platform::KeyEventSink {
   public:
@@ -86,3 +88,5 @@ class TolvaneFixture : public ::testing::Test {
     platform::Application application{platform::MainLoop::main()};
     std::unique_ptr<TolvaneApplication> app;
 };
+
+}  // namespace tolvane

@@ -12,6 +12,8 @@
 #include "windows/about_panel_controller.h"
 #include "windows/ink_testing_tool.h"
 
+namespace tolvane {
+
 namespace {
 
 class WritingGuideTest : public TolvaneFixture, public InkTestingToolDelegate {
@@ -63,7 +65,7 @@ TEST_F(WritingGuideTest, TheClrKeyClearsTheGuideAndItsPointsAreDrawn) {
     controller().PointReport(true, 50000, 50000, 0, 0);
     EXPECT_EQ(guide.prePoint(),
               (platform::Point{std::round(400 * 50000 / 65535.0), std::round(240 - 240 * 50000 / 65535.0)}));
-    controller().PointReport(false, 50000, 50000, TouchPadButtonClrUp, 0);
+    controller().PointReport(false, 50000, 50000, paddriver::kTouchPadButtonClrUp, 0);
     EXPECT_EQ(guide.strokeImage()->pixelAt(200, 120).alpha, 0);
 }
 
@@ -144,16 +146,16 @@ TEST_F(DictionaryRoutingTest, PenPointsGoToTheDictionaryAndItsKeysAct) {
     EXPECT_EQ(dict.strokes()[0], (Stroke{{0, 0}, {1336, 800}}));
 
     dict.searchField().setStringValue("text");
-    controller().PointReport(false, 0, 0, TouchPadButtonClrUp, 0);
+    controller().PointReport(false, 0, 0, paddriver::kTouchPadButtonClrUp, 0);
     EXPECT_TRUE(dict.strokes().empty());
     EXPECT_EQ(dict.searchField().stringValue(), "");
 
     // Ex goes to the recognition panel while it is offered, else to the memo panel.
-    controller().PointReport(false, 0, 0, TouchPadButtonExUp, 0);
+    controller().PointReport(false, 0, 0, paddriver::kTouchPadButtonExUp, 0);
     EXPECT_TRUE(controller().unlimitedPanel().window->isVisible());
     controller().setVisiblePanel(VisiblePanelDictionary);
     setDefault(kKeyNameShowRecogWindow, false);
-    controller().PointReport(false, 0, 0, TouchPadButtonExUp, 0);
+    controller().PointReport(false, 0, 0, paddriver::kTouchPadButtonExUp, 0);
     EXPECT_TRUE(controller().signPanel()->window().isVisible());
     EXPECT_FALSE(dict.window().isVisible());
     EXPECT_TRUE(controller().isSignMode());
@@ -231,12 +233,12 @@ TEST_F(NoWindowTest, WithNoWindowShownExBringsBackOnlyTheUnlimitedPanel) {
     launch();
     // The limited-mode panel's Ex opens the memo panel; its close box then leaves no window and no mode.
     controller().unlimitedPanel().unLimitedModeBtn->performClick();
-    controller().PointReport(false, 0, 0, TouchPadButtonExUp, 0);
+    controller().PointReport(false, 0, 0, paddriver::kTouchPadButtonExUp, 0);
     ASSERT_TRUE(controller().signPanel()->window().isVisible());
     EXPECT_EQ(controller().previousMode(), MainWindowController::kPreviousModeLimited);
     controller().signPanel()->window().performClose();
     EXPECT_FALSE(controller().isSignMode());
-    controller().PointReport(false, 0, 0, TouchPadButtonExUp, 0);
+    controller().PointReport(false, 0, 0, paddriver::kTouchPadButtonExUp, 0);
     controller().PointReport(true, 100, 100, 0, 0);
     EXPECT_FALSE(controller().limitedPanel().window->isVisible());
     EXPECT_FALSE(controller().unlimitedPanel().window->isVisible());
@@ -247,7 +249,7 @@ TEST_F(NoWindowTest, WithNoWindowShownExBringsBackOnlyTheUnlimitedPanel) {
     controller().setVisiblePanel(VisiblePanelUnlimited);
     controller().setVisiblePanel(VisiblePanelSign);
     controller().signPanel()->window().performClose();
-    controller().PointReport(false, 0, 0, TouchPadButtonExUp, 0);
+    controller().PointReport(false, 0, 0, paddriver::kTouchPadButtonExUp, 0);
     EXPECT_TRUE(controller().unlimitedPanel().window->isVisible());
 }
 
@@ -268,3 +270,5 @@ TEST_F(NoWindowTest, TheLimitedPanelsCloseButtonOpensAFreshMemoPanel) {
 }
 
 }  // namespace
+
+}  // namespace tolvane

@@ -2,6 +2,8 @@
 // U+4E00). Generated at build time by tools/chinesescript.
 #pragma once
 
+namespace foundation {
+
 namespace chinese_script {
 
 inline constexpr char16_t kFirst = 0x4E00;
@@ -12,3 +14,5 @@ extern const char16_t kTraditional[kCount];
 extern const char16_t kSimplified[kCount];
 
 }  // namespace chinese_script
+
+}  // namespace foundation

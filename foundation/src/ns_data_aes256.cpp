@@ -9,6 +9,8 @@
 #include <memory>
 #include <mutex>
 
+namespace foundation {
+
 using platform::Bytes;
 
 namespace {
@@ -83,3 +85,5 @@ std::optional<Bytes> NSDataAES256::shareInitializationVector() {
     std::lock_guard<std::mutex> lock(sharedVectorMutex());
     return sharedVector();
 }
+
+}  // namespace foundation

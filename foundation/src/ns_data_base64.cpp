@@ -5,6 +5,8 @@
 #include <cstring>
 #include <mutex>
 
+namespace foundation {
+
 using platform::Bytes;
 
 std::optional<std::string> NSDataBase64::base64EncodedStringWithTable(const Bytes& data,
@@ -88,3 +90,5 @@ std::optional<Bytes> NSDataBase64::dataWithBase64EncodedWebSafeString(const std:
     static DecodingTable table;
     return dataWithBase64EncodedString(text, decodingTableFor(kBase64WebSafeAlphabet, once, table));
 }
+
+}  // namespace foundation

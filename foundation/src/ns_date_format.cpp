@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace foundation {
+
 namespace {
 
 std::unique_ptr<icu::SimpleDateFormat> makeFormatter(const std::string& format, icu::TimeZone* zone) {
@@ -62,3 +64,5 @@ std::optional<platform::Date> NSDateFormat::dateFromString(const std::string& te
                                                            const std::string& timeZone) {
     return parse(text, fmt, icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(timeZone)));
 }
+
+}  // namespace foundation

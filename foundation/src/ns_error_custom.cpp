@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+namespace foundation {
+
 using platform::Dictionary;
 using platform::Value;
 
@@ -86,3 +88,5 @@ void ErrorScope::fail(const std::string& domain, std::int64_t code, unsigned lon
     Value object = working_ ? Value(working_) : detail;
     working_ = NSErrorCustom::errorWithDomain(domain, code, line, reason, object);
 }
+
+}  // namespace foundation

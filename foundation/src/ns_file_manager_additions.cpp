@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+namespace foundation {
+
 namespace fs = std::filesystem;
 using platform::NSError;
 using platform::NSErrorPtr;
@@ -89,3 +91,5 @@ bool NSFileManagerAdditions::removeItemAtPath(const std::string& path, NSErrorPt
     if (ec) return fail(error, ec, path);
     return true;
 }
+
+}  // namespace foundation

@@ -8,6 +8,8 @@
 #include "platform/bundle.h"
 #include "platform/image_cairo.h"
 
+namespace foundation {
+
 using platform::cairoSurfaceOf;
 using platform::Image;
 using platform::ImagePtr;
@@ -273,3 +275,5 @@ ImagePtr NSImageAdditions::imageWithName(const std::string& name) {
     const std::string path = platform::pathForResource(base, type);
     return path.empty() ? nullptr : Image::fromFile(path);
 }
+
+}  // namespace foundation

@@ -6,6 +6,8 @@
 
 #include "foundation/ns_image_additions.h"
 
+namespace foundation {
+
 using platform::Image;
 
 namespace {
@@ -184,3 +186,5 @@ std::optional<platform::Bytes> NSImageBITMAPPTR::rgbaData(const Image& image) {
         (*rgba)[i] = 0xFF;
     return rgba;
 }
+
+}  // namespace foundation

@@ -9,6 +9,8 @@
 #include "foundation/ns_image_additions.h"
 #include "platform/bundle.h"
 
+namespace foundation {
+
 namespace {
 
 // The numbers of the top-level dictionary: <key> followed by <real>, <integer> or <string>.
@@ -59,3 +61,5 @@ EdgeInsets NSImagePropertyDictionary::capInsetsForImageName(const std::string& n
         if (!n.count(k)) return {};
     return {n["CapInsetsTop"], n["CapInsetsLeft"], n["CapInsetsBottom"], n["CapInsetsRight"]};
 }
+
+}  // namespace foundation

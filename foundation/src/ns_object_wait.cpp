@@ -7,6 +7,8 @@
 #include "foundation/ns_thread_additions.h"
 #include "platform/main_loop.h"
 
+namespace foundation {
+
 void NSObjectWait::waitBlock(const std::function<bool()>& condition) {
     while (!condition()) {
         if (NSThread::isMainThread())
@@ -23,3 +25,5 @@ void NSObjectWait::waitBlockOnMainThread(const std::function<bool()>& condition)
     }
     platform::MainLoop::main().postAndWait([&] { waitBlock(condition); });
 }
+
+}  // namespace foundation

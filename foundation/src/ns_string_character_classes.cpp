@@ -2,6 +2,8 @@
 #include "foundation/ns_string_additions.h"
 #include "utf16.h"
 
+namespace foundation {
+
 namespace {
 
 struct Span {
@@ -73,3 +75,5 @@ bool NSStringAdditions::hasJapanese(const std::string& s) {
 bool NSStringAdditions::hasInvalidCharacter(const std::string& s) {
     return anyUnit(s, isInvalidCharacter);
 }
+
+}  // namespace foundation

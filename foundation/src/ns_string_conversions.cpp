@@ -3,6 +3,8 @@
 #include "foundation/ns_string_additions.h"
 #include "utf16.h"
 
+namespace foundation {
+
 namespace {
 
 constexpr char16_t kWidthOffset = 0xFEE0;
@@ -75,3 +77,5 @@ std::optional<std::string> NSStringAdditions::hiraganaString(const std::string& 
 std::optional<std::string> NSStringAdditions::katakanaString(const std::string& s) {
     return convertUnits(s, [](char16_t c) { return c >= 0x3041 && c <= 0x3096 ? char16_t(c + 0x60) : c; });
 }
+
+}  // namespace foundation

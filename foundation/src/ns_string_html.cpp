@@ -6,6 +6,8 @@
 #include "foundation/ns_string_additions.h"
 #include "utf16.h"
 
+namespace foundation {
+
 namespace {
 
 void replaceAll(std::string& s, const std::string& from, const std::string& to) {
@@ -58,3 +60,5 @@ std::string NSStringAdditions::stringReplacingHtmlSpecialCharacters(const std::s
         replaceAll(out, from, to);
     return out;
 }
+
+}  // namespace foundation

@@ -3,6 +3,8 @@
 #include "platform/bundle.h"
 #include "platform/localization.h"
 
+namespace foundation {
+
 std::string NSStringAdditions::localizedFromTable(const std::string& s, const std::string& table,
                                                   const std::string& bundleDirectory) {
     if (s.empty() || bundleDirectory.empty()) return s;
@@ -21,3 +23,5 @@ std::string NSStringAdditions::localizedFromTable(const std::string& s, const st
 std::string NSStringAdditions::localized(const std::string& s) {
     return localizedFromTable(s, "Localizable");
 }
+
+}  // namespace foundation

@@ -6,6 +6,8 @@
 #include "foundation/ns_string_additions.h"
 #include "utf16.h"
 
+namespace foundation {
+
 namespace {
 
 // ICU time-limit steps (each a few milliseconds of matching).
@@ -42,3 +44,5 @@ bool NSStringAdditions::isURL(const std::string& s) {
                         u"(http|https)://((\\w)*|([0-9]*)|([-|_])*)+([\\.|/]((\\w)*|([0-9]*)|([-|_])*))+"
                         u"(:[0-9]+)?(/|/([\\w#!:\\.\\?\\+=&%@!\\-\\/\\(\\)]+))?");
 }
+
+}  // namespace foundation

@@ -8,6 +8,8 @@
 #include "foundation/ns_string_additions.h"
 #include "utf16.h"
 
+namespace foundation {
+
 std::string NSStringAdditions::stringReplacingInvlidFileNameCharacters(const std::string& s) {
     std::string out = s;
     for (char& c : out)
@@ -109,3 +111,5 @@ std::string NSStringAdditions::stringWithSize(double w, double h) {
 std::string NSStringAdditions::stringWithInteger(long value) {
     return std::to_string(value);
 }
+
+}  // namespace foundation

@@ -9,6 +9,8 @@
 #include "system_log.h"
 #include "utf16.h"
 
+namespace foundation {
+
 namespace {
 
 // The UTF-16 boundaries of the characters: b[0] = 0, b[i + 1] = end of character i.
@@ -58,8 +60,8 @@ NSRange NSStringUTF32::utf8RangeFromUTF32Range(const std::string& s, NSRange cha
         r.length = last > r.location ? last - r.location : 0;
     }
     if (r.location)
-        systemLog("utf8Location:%zu tempRange:%s", r.location, NSStringFromRange(characters).c_str());
-    if (r.length) systemLog("utf8Length:%zu tempRange:%s", r.length, NSStringFromRange(characters).c_str());
+        systemLog("utf8Location:%zu tempRange:%s", r.location, stringFromRange(characters).c_str());
+    if (r.length) systemLog("utf8Length:%zu tempRange:%s", r.length, stringFromRange(characters).c_str());
     return r;
 }
 
@@ -98,3 +100,5 @@ std::optional<std::string> NSStringUTF32::swapedStringFromIndex(const std::strin
     out.append(u, b[to + 1], u.length() - b[to + 1]);
     return utf16::to(out);
 }
+
+}  // namespace foundation

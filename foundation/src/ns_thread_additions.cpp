@@ -9,6 +9,8 @@
 
 #include "platform/main_loop.h"
 
+namespace foundation {
+
 struct NSThread::State {
     std::function<void()> body;
     std::atomic<bool> cancelled{false};
@@ -78,3 +80,5 @@ void NSThreadAdditions::waitWithTimeInterval(double seconds) {
     }
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds > 0 ? seconds : 0));
 }
+
+}  // namespace foundation

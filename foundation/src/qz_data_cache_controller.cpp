@@ -1,6 +1,8 @@
 // QZDataCacheController: a use-ordered list of keys beside a map from key to value and list position.
 #include "foundation/qz_data_cache_controller.h"
 
+namespace foundation {
+
 QZDataCacheController::QZDataCacheController(std::int64_t capacity) : capacity_(capacity) {
     if (capacity > 0) entries_.reserve(static_cast<size_t>(capacity));
 }
@@ -39,3 +41,5 @@ void QZDataCacheController::removeAllObjects() {
     entries_.clear();
     age_.clear();
 }
+
+}  // namespace foundation

@@ -8,6 +8,8 @@
 
 #include "system_log.h"
 
+namespace foundation {
+
 namespace {
 
 // XORed into every key byte and every source byte; encoder and decoder share them.
@@ -149,3 +151,5 @@ bool QZEncodeController::RC4Works(std::uint8_t* data, std::int64_t length, std::
     state[257] = j;
     return true;
 }
+
+}  // namespace foundation

@@ -12,6 +12,8 @@
 #include "foundation/ns_date_format.h"
 #include "platform/file_io.h"
 
+namespace foundation {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -266,3 +268,5 @@ void stopLogCostTime(const std::string& key) {
 }
 
 }  // namespace QZLog
+
+}  // namespace foundation

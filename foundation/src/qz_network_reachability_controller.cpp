@@ -9,6 +9,8 @@
 #include "platform/main_loop.h"
 #include "platform/notification_center.h"
 
+namespace foundation {
+
 namespace {
 
 std::mutex& probeMutex() {
@@ -162,3 +164,5 @@ std::string QZNetworkReachabilityController::description() const {
                   sizeof text);
     return std::string("<QZNetworkReachabilityController address ") + text + ">";
 }
+
+}  // namespace foundation

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <fstream>
 
+namespace foundation {
+
 namespace {
 
 std::optional<std::string> env(const char* name) {
@@ -75,3 +77,5 @@ std::string QZPathController::tempDirectory() {
     if (auto t = env("TMPDIR"); t && (*t)[0] == '/') return *t;
     return "/tmp";
 }
+
+}  // namespace foundation

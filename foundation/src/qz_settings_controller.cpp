@@ -5,6 +5,8 @@
 
 #include "platform/once.h"
 
+namespace foundation {
+
 using platform::Value;
 
 QZSettingsController::QZSettingsController() : defaults_(std::make_shared<platform::UserDefaults>()) {}
@@ -170,3 +172,5 @@ void fixPrefferedLanguagesWithDefaultLanguage(const std::string& code) {
 }
 
 }  // namespace NSUserDefaultsPreferredLanguageFix
+
+}  // namespace foundation

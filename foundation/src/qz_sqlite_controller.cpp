@@ -8,6 +8,8 @@
 
 #include "qz_sqlite_controller_slot.h"
 
+namespace foundation {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -70,6 +72,8 @@ bool QZSQLiteController::openWithError(NSErrorPtr* error) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(dbPath_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) {
+        // Another connection's lock is waited for, not reported at once as a failure.
+        sqlite3_busy_timeout(db, kBusyTimeoutMilliseconds);
         handle_.store(db);
         return true;
     }
@@ -119,3 +123,5 @@ bool QZSQLiteController::createWithCommands(const std::vector<std::string>& comm
     if (failed) removeWithError(scope.slot());
     return scope.ok();
 }
+
+}  // namespace foundation

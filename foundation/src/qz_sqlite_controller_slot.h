@@ -4,6 +4,8 @@
 
 #include "foundation/ns_error_custom.h"
 
+namespace foundation {
+
 class ControllerErrorSlot {
   public:
     explicit ControllerErrorSlot(NSErrorPtr* callerSlot)
@@ -28,3 +30,5 @@ class ControllerErrorSlot {
     NSErrorPtr entry_;
     NSErrorPtr working_;
 };
+
+}  // namespace foundation

@@ -6,6 +6,8 @@
 #include "foundation/qz_sqlite_controller.h"
 #include "qz_sqlite_controller_slot.h"
 
+namespace foundation {
+
 using platform::Array;
 using platform::Value;
 
@@ -209,3 +211,5 @@ std::string QZSQLiteController::formattedString(const std::optional<std::string>
     sqlite3_free(quoted);
     return result;
 }
+
+}  // namespace foundation

@@ -4,6 +4,9 @@
 #include "foundation/qz_sqlite_controller.h"
 #include "platform/file_io.h"
 #include "platform/json_value.h"
+
+namespace foundation {
+
 using platform::Value;
 
 namespace {
@@ -56,3 +59,5 @@ bool QZSQLiteController::compactWithError(NSErrorPtr* error) {
     setStatusObject(Value(0), kDeleteCountKey);
     return true;
 }
+
+}  // namespace foundation

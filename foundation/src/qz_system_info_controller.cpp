@@ -8,6 +8,8 @@
 
 #include "platform/user_defaults.h"
 
+namespace foundation {
+
 namespace {
 
 constexpr std::array<const char*, QZSystemInfoController::kLanguageCount> kLanguages = {
@@ -87,3 +89,5 @@ std::int64_t QZSystemInfoController::regionIndexFor(const std::optional<std::str
 std::int64_t QZSystemInfoController::locale() {
     return regionIndexFor(localeString());
 }
+
+}  // namespace foundation

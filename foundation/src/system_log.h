@@ -5,6 +5,8 @@
 
 #include <cstdarg>
 
+namespace foundation {
+
 inline void systemLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 inline void systemLog(const char* format, ...) {
     va_list args;
@@ -12,3 +14,5 @@ inline void systemLog(const char* format, ...) {
     vsyslog(LOG_DEBUG, format, args);
     va_end(args);
 }
+
+}  // namespace foundation

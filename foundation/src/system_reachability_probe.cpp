@@ -9,6 +9,8 @@
 
 #include "foundation/qz_network_reachability_controller.h"
 
+namespace foundation {
+
 namespace {
 
 bool routeExists(const sockaddr* address, socklen_t length) {
@@ -99,3 +101,5 @@ std::shared_ptr<ReachabilityProbe> systemReachabilityProbe() {
     static std::shared_ptr<ReachabilityProbe> probe = std::make_shared<SystemReachabilityProbe>();
     return probe;
 }
+
+}  // namespace foundation

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace foundation {
+
 namespace utf16 {
 
 inline icu::UnicodeString from(const std::string& s) {
@@ -19,3 +21,5 @@ inline std::string to(const icu::UnicodeString& u) {
 }
 
 }  // namespace utf16
+
+}  // namespace foundation

@@ -4,6 +4,8 @@
 
 #include "run_program.h"
 
+namespace foundation {
+
 using platform::Bytes;
 
 namespace {
@@ -66,3 +68,5 @@ TEST(NSDataAES256, GeneratedVectorsAreSixteenFreshBytes) {
 }
 
 }  // namespace
+
+}  // namespace foundation

@@ -4,6 +4,8 @@
 
 #include "run_program.h"
 
+namespace foundation {
+
 using platform::Bytes;
 
 namespace {
@@ -55,3 +57,5 @@ TEST(NSDataBase64, MatchesTheBase64Command) {
 }
 
 }  // namespace
+
+}  // namespace foundation

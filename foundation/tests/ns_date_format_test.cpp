@@ -4,6 +4,8 @@
 
 #include "testsupport/temp_dir.h"
 
+namespace foundation {
+
 namespace {
 
 // 2024-01-02 03:04:05.678 UTC
@@ -35,3 +37,5 @@ TEST(NSDateFormat, ParsesWhatItFormats) {
 }
 
 }  // namespace
+
+}  // namespace foundation

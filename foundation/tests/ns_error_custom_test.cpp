@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace foundation {
+
 using platform::Value;
 
 TEST(NSErrorCustom, UserInfoHoldsLineReasonAndOptionalObject) {
@@ -112,3 +114,5 @@ TEST(ErrorScope, ChainsFailuresAndReportsSuccessByTheSlot) {
 
     EXPECT_FALSE(twoStepOperation(true, false, nullptr));
 }
+
+}  // namespace foundation

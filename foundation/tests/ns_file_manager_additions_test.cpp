@@ -6,6 +6,8 @@
 
 #include "testsupport/temp_dir.h"
 
+namespace foundation {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -66,3 +68,5 @@ TEST(NSFileManagerAdditions, CopyMoveAndRemoveReportMissingAndTakenPaths) {
 }
 
 }  // namespace
+
+}  // namespace foundation

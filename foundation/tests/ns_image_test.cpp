@@ -8,6 +8,8 @@
 #include "platform/image.h"
 #include "testsupport/temp_dir.h"
 
+namespace foundation {
+
 using A = NSImageAdditions;
 using B = NSImageBITMAPPTR;
 using Bytes = platform::Bytes;
@@ -297,3 +299,5 @@ TEST(NSFontPixel, PointSizeFromPixels) {
 }
 
 }  // namespace
+
+}  // namespace foundation

@@ -9,6 +9,8 @@
 #include "platform/user_defaults.h"
 #include "testsupport/temp_dir.h"
 
+namespace foundation {
+
 using S = NSStringAdditions;
 
 namespace {
@@ -159,3 +161,5 @@ TEST(NSArrayAdditions, IndexOfString) {
 }
 
 }  // namespace
+
+}  // namespace foundation

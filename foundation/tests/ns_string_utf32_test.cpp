@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace foundation {
+
 using U = NSStringUTF32;
 
 namespace {
@@ -52,3 +54,5 @@ TEST(NSStringUTF32, SwapsWholeCharacters) {
 }
 
 }  // namespace
+
+}  // namespace foundation

@@ -8,6 +8,8 @@
 #include "foundation/ns_thread_additions.h"
 #include "platform/main_loop.h"
 
+namespace foundation {
+
 namespace {
 
 TEST(NSThreadAdditions, TerminateEndsALoopThatChecksCancel) {
@@ -80,3 +82,5 @@ TEST(NSThreadAdditions, WaitOnTheMainThreadRunsQueuedWork) {
 }
 
 }  // namespace
+
+}  // namespace foundation

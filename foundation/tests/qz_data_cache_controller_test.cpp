@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace foundation {
+
 namespace {
 
 using Keys = std::vector<std::string>;
@@ -39,3 +41,5 @@ TEST(QZDataCacheController, MissesChangeNothingAndClearingEmpties) {
 }
 
 }  // namespace
+
+}  // namespace foundation

@@ -7,6 +7,8 @@
 
 #include "run_program.h"
 
+namespace foundation {
+
 using E = QZEncodeController;
 
 namespace {
@@ -117,3 +119,5 @@ TEST(QZEncodeController, RC4MatchesOpensslForSixteenByteKeys) {
 }
 
 }  // namespace
+
+}  // namespace foundation

@@ -7,6 +7,8 @@
 
 #include "testsupport/temp_dir.h"
 
+namespace foundation {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -148,3 +150,5 @@ TEST_F(LogTest, TimedSectionsReportLaps) {
 }
 
 }  // namespace
+
+}  // namespace foundation

@@ -8,6 +8,8 @@
 #include "platform/main_loop.h"
 #include "platform/notification_center.h"
 
+namespace foundation {
+
 namespace {
 
 class FakeProbe : public ReachabilityProbe {
@@ -104,3 +106,5 @@ TEST(SystemReachabilityProbe, LoopbackIsReachable) {
 }
 
 }  // namespace
+
+}  // namespace foundation

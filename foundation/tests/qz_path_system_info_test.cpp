@@ -7,6 +7,8 @@
 #include "platform/user_defaults.h"
 #include "testsupport/temp_dir.h"
 
+namespace foundation {
+
 namespace {
 
 TEST(QZPathController, FollowsXdgVariablesAndUserDirs) {
@@ -92,3 +94,5 @@ TEST(QZSystemInfoController, ReadsTheEnvironmentAndPreferredLanguages) {
 }
 
 }  // namespace
+
+}  // namespace foundation

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+namespace foundation {
+
 using platform::Value;
 
 namespace {
@@ -125,3 +127,5 @@ TEST_F(SettingsTest, FixPreferredLanguagesUsesTheSystemList) {
 }
 
 }  // namespace
+
+}  // namespace foundation

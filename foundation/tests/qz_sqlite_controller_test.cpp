@@ -10,6 +10,8 @@
 
 #include "testsupport/temp_dir.h"
 
+namespace foundation {
+
 namespace fs = std::filesystem;
 using platform::Array;
 using platform::Value;
@@ -475,3 +477,5 @@ TEST(QZSQLiteController, ColumnReaders) {
     EXPECT_EQ(QZSQLiteController::formattedString(std::string("it's")), "it''s");
     EXPECT_EQ(QZSQLiteController::formattedString(std::nullopt), "");
 }
+
+}  // namespace foundation

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace foundation {
+
 namespace foundation_test {
 
 inline bool programExists(const std::string& name) {
@@ -93,3 +95,5 @@ inline std::string hexString(const std::vector<std::uint8_t>& bytes) {
 }
 
 }  // namespace foundation_test
+
+}  // namespace foundation

@@ -5,6 +5,8 @@
 
 #include "memostore/sqlite_manager.h"
 
+namespace memostore {
+
 using platform::Date;
 
 Memo::Memo() : title_(""), summary_(""), location_("") {
@@ -98,3 +100,5 @@ bool Memo::isEqual(const platform::Object* other) const {
 std::string Memo::description() const {
     return "<Memo " + GUID().UUIDString() + " \"" + Title().value_or("(null)") + "\">";
 }
+
+}  // namespace memostore

@@ -5,6 +5,8 @@
 
 #include "memostore/sqlite_manager.h"
 
+namespace memostore {
+
 MemoDataManager::MemoDataManager() : dbManager(std::make_unique<SqliteManager>()) {}
 
 MemoDataManager::~MemoDataManager() = default;
@@ -129,3 +131,5 @@ TagPtr MemoDataManager::getEmailTag() const {
 TagPtr MemoDataManager::getArchiveTag() const {
     return cachedTag(SqliteManager::archiveUUID());
 }
+
+}  // namespace memostore

@@ -7,6 +7,8 @@
 #include "platform/diagnostics.h"
 #include "statement.h"
 
+namespace memostore {
+
 using platform::Array;
 using platform::NSUUID;
 using platform::reportDiagnostic;
@@ -32,7 +34,7 @@ std::int64_t truncatedCoordinate(double v) {
 }
 
 std::optional<NSUUID> guidFromColumn(sqlite3_stmt* statement, int column) {
-    auto s = QZSQLiteController::stringFromStatement(statement, column);
+    auto s = foundation::QZSQLiteController::stringFromStatement(statement, column);
     return s ? NSUUID::fromString(*s) : std::nullopt;
 }
 
@@ -55,7 +57,8 @@ std::vector<TagPtr> SqliteManager::LoadTags() {
             skipped = true;
             continue;
         }
-        tags.push_back(std::make_shared<Tag>(*guid, QZSQLiteController::stringFromStatement(q.get(), 1)));
+        tags.push_back(
+            std::make_shared<Tag>(*guid, foundation::QZSQLiteController::stringFromStatement(q.get(), 1)));
     }
     if (skipped) reportDiagnostic("Categories whose GUID is not a UUID were left out");
     return tags;
@@ -69,9 +72,10 @@ MemoPtr SqliteManager::GetMemoFromSqliteSegment(sqlite3_stmt* s) {
     MemoPoint pinner{static_cast<double>(sqlite3_column_int64(s, 10)),
                      static_cast<double>(sqlite3_column_int64(s, 11))};
     return std::make_shared<Memo>(
-        *guid, QZSQLiteController::stringFromStatement(s, 1), QZSQLiteController::stringFromStatement(s, 2),
-        QZSQLiteController::stringFromStatement(s, 3), yes(8), date(7), date(6), date(5),
-        hexToColor(QZSQLiteController::stringFromStatement(s, 4)), yes(9), pinner);
+        *guid, foundation::QZSQLiteController::stringFromStatement(s, 1),
+        foundation::QZSQLiteController::stringFromStatement(s, 2),
+        foundation::QZSQLiteController::stringFromStatement(s, 3), yes(8), date(7), date(6), date(5),
+        hexToColor(foundation::QZSQLiteController::stringFromStatement(s, 4)), yes(9), pinner);
 }
 
 std::vector<MemoPtr> SqliteManager::LoadNotes(const std::vector<TagPtr>& tags) {
@@ -95,7 +99,7 @@ std::vector<MemoPtr> SqliteManager::LoadNotes(const std::vector<TagPtr>& tags) {
             memos.push_back(memo);
         else
             memo = it->second;
-        auto tagText = QZSQLiteController::stringFromStatement(q.get(), 12);
+        auto tagText = foundation::QZSQLiteController::stringFromStatement(q.get(), 12);
         if (!tagText || tagText->empty()) continue;
         auto tagGuid = NSUUID::fromString(*tagText);
         if (!tagGuid) continue;
@@ -231,3 +235,5 @@ void SqliteManager::CheckDefault() {
     }
     EndTransaction();
 }
+
+}  // namespace memostore

@@ -13,6 +13,8 @@
 #include "platform/diagnostics.h"
 #include "statement.h"
 
+namespace memostore {
+
 using platform::Array;
 using platform::reportDiagnostic;
 using platform::Value;
@@ -23,7 +25,7 @@ const char* const kTables[] = {"Note", "Tag", "Note_Tag_Rel"};
 const char* const kTempTables[] = {"TempOldNote", "TempOldTag", "TempOldNote_Tag_Rel"};
 
 const std::vector<std::string>& tableCommands() {
-    static const std::vector<std::string> commands = {
+    static const std::vector<std::string> kCommands = {
         "CREATE TABLE Note(id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, GUID TEXT NOT NULL, Title TEXT, "
         "Summary TEXT, Location TEXT, BackgroundColor TEXT NOT NULL, CreateTime LONG, LastModifyTime LONG, "
         "NotifyTime LONG, UseNotify INTEGER, PinnerOnDesktop INTEGER DEFAULT 0, PinnerX INTEGER DEFAULT 0, "
@@ -34,7 +36,7 @@ const std::vector<std::string>& tableCommands() {
         "CREATE TABLE Note_Tag_Rel(id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, NoteGUID TEXT, TagGUID "
         "TEXT);",
     };
-    return commands;
+    return kCommands;
 }
 
 // The colour of a memo that has none: opaque white.
@@ -44,10 +46,28 @@ const std::string kDefaultColor = "ffffff";
 
 bool SqliteManager::BuildTable() {
     if (!available_) return false;
-    NSErrorPtr error;
+    foundation::NSErrorPtr error;
     if (sqliteController_->createWithCommands(tableCommands(), &error)) return true;
     reportDiagnostic(error ? error->description() : std::string());
     return false;
+}
+
+bool SqliteManager::createTablesOfNewDatabase() {
+    if (!available_ || !run("Begin", kBeginWrite, {})) return false;
+    bool ok = true;
+    if (count("SELECT COUNT(*) FROM sqlite_master;", {}) == 0) {
+        std::vector<std::string> commands = tableCommands();
+        commands.push_back(foundation::QZSQLiteController::kVersionTableCommand);
+        for (const auto& command : commands)
+            ok = ok && run("Create table", command, {});
+        foundation::NSErrorPtr error;
+        if (ok && !sqliteController_->setVersionMajor(1, 1, &error)) {
+            reportDiagnostic(error ? error->description() : std::string());
+            ok = false;
+        }
+    }
+    run(ok ? "Commit" : "Rollback", ok ? "COMMIT;" : "ROLLBACK;", {});
+    return ok;
 }
 
 bool SqliteManager::CheckDatabaseVersion() {
@@ -91,9 +111,10 @@ bool SqliteManager::looksLikeVersion11() {
 }
 
 bool SqliteManager::recordVersion11() {
-    NSErrorPtr error;
-    bool ok = sqliteController_->beginTransactionWithError(&error) &&
-              sqliteController_->runCommand(std::string(QZSQLiteController::kVersionTableCommand), &error) &&
+    foundation::NSErrorPtr error;
+    bool ok = sqliteController_->runCommand(std::string(kBeginWrite), &error) &&
+              sqliteController_->runCommand(std::string(foundation::QZSQLiteController::kVersionTableCommand),
+                                            &error) &&
               sqliteController_->setVersionMajor(1, 1, &error) &&
               sqliteController_->commitTransactionWithError(&error);
     if (!ok) {
@@ -110,11 +131,13 @@ bool SqliteManager::UpdateDatabase() {
     // Rebuilding such a database would only lose its pin and order columns.
     if (!hasVersionRow && looksLikeVersion11()) return recordVersion11();
 
-    NSErrorPtr error;
-    if (!sqliteController_->beginTransactionWithError(&error)) {
+    foundation::NSErrorPtr error;
+    if (!sqliteController_->runCommand(std::string(kBeginWrite), &error)) {
         reportDiagnostic(error ? error->description() : std::string());
         return false;
     }
+    // Another program may have upgraded the file while this one waited for the lock.
+    if (!CheckDatabaseVersion()) return sqliteController_->commitTransactionWithError(nullptr);
     bool ok = DropTempTable() && RenameTable() && createTablesForUpgrade() && CopyData() && DropTempTable();
     if (ok) {
         ok = sqliteController_->setVersionMajor(1, 1, &error) &&
@@ -122,7 +145,7 @@ bool SqliteManager::UpdateDatabase() {
         if (!ok) reportDiagnostic(error ? error->description() : std::string());
     }
     if (!ok) {
-        NSErrorPtr rollbackError;
+        foundation::NSErrorPtr rollbackError;
         if (!sqliteController_->rollbackTransactionWithError(&rollbackError))
             reportDiagnostic(rollbackError ? rollbackError->description() : std::string());
     }
@@ -132,7 +155,7 @@ bool SqliteManager::UpdateDatabase() {
 bool SqliteManager::DropTempTable() {
     for (const char* table : kTempTables) {
         if (!IsTableExits(table)) continue;
-        NSErrorPtr error;
+        foundation::NSErrorPtr error;
         if (!sqliteController_->runCommand("DROP TABLE " + std::string(table), &error)) {
             reportDiagnostic(error ? error->description() : std::string());
             return false;
@@ -145,7 +168,7 @@ bool SqliteManager::RenameTable() {
     for (size_t i = 0; i < 3; ++i) {
         if (!IsTableExits(kTables[i])) continue;
         if (i == 0) reportDiagnostic("Note RENAME");
-        NSErrorPtr error;
+        foundation::NSErrorPtr error;
         if (!sqliteController_->runCommand(
                 "ALTER TABLE " + std::string(kTables[i]) + " RENAME TO " + kTempTables[i] + ";", &error)) {
             reportDiagnostic(error ? error->description() : std::string());
@@ -158,9 +181,9 @@ bool SqliteManager::RenameTable() {
 // Unlike BuildTable, a failure here must leave the file alone: the transaction rolls it back.
 bool SqliteManager::createTablesForUpgrade() {
     std::vector<std::string> commands = tableCommands();
-    commands.push_back(QZSQLiteController::kVersionTableCommand);
+    commands.push_back(foundation::QZSQLiteController::kVersionTableCommand);
     for (const auto& command : commands) {
-        NSErrorPtr error;
+        foundation::NSErrorPtr error;
         if (!sqliteController_->runCommand(command, &error)) {
             reportDiagnostic(error ? error->description() : std::string());
             return false;
@@ -172,7 +195,7 @@ bool SqliteManager::createTablesForUpgrade() {
 bool SqliteManager::repairOldRows() {
     sqlite3* db = sqliteController_->dbHandle();
     auto step = [&](const std::string& sql, const Array& arguments) {
-        NSErrorPtr error;
+        foundation::NSErrorPtr error;
         if (sqliteController_->runCommand(sql, arguments, &error)) return true;
         reportDiagnostic(error ? error->description() : std::string());
         return false;
@@ -253,7 +276,7 @@ bool SqliteManager::CopyData() {
             "INSERT INTO Note_Tag_Rel (id, NoteGUID, TagGUID) SELECT id, NoteGUID, TagGUID FROM "
             "TempOldNote_Tag_Rel;");
     for (const auto& copy : copies) {
-        NSErrorPtr error;
+        foundation::NSErrorPtr error;
         if (!sqliteController_->runCommand(copy, &error)) {
             reportDiagnostic(error ? error->description() : std::string());
             return false;
@@ -261,3 +284,5 @@ bool SqliteManager::CopyData() {
     }
     return true;
 }
+
+}  // namespace memostore

@@ -8,6 +8,8 @@
 #include "documents_folder.h"
 #include "memostore/sqlite_manager.h"
 
+namespace memostore {
+
 using platform::NSUUID;
 
 namespace {
@@ -134,3 +136,5 @@ TagPtr SqliteManager::FindTag(const NSUUID& guid, const std::vector<TagPtr>& tag
         if (t && t->GUID() == guid) return t;
     return nullptr;
 }
+
+}  // namespace memostore

@@ -3,6 +3,8 @@
 
 #include "memostore/sqlite_manager.h"
 
+namespace memostore {
+
 Tag::Tag(std::optional<std::string> title) : title_(std::move(title)) {}
 
 Tag::Tag(const platform::NSUUID& guid, std::optional<std::string> title)
@@ -40,3 +42,5 @@ bool Tag::isArchiveTag() const {
 std::string Tag::description() const {
     return "<Tag " + GUID().UUIDString() + " \"" + Title().value_or("(null)") + "\">";
 }
+
+}  // namespace memostore

@@ -4,6 +4,8 @@
 #include "memostore/sqlite_manager.h"
 #include "store_fixture.h"
 
+namespace memostore {
+
 using platform::Date;
 using storetest::exec;
 using storetest::query;
@@ -143,3 +145,5 @@ TEST_F(MemoDataManagerTest, TagOrderIsWrittenButTheListStays) {
     EXPECT_EQ(query(dbPath(), "SELECT Name FROM Tag ORDER BY Ord;"),
               (std::vector<Row>{{"Application"}, {"Email"}, {"Calendar"}, {"Archive"}}));
 }
+
+}  // namespace memostore

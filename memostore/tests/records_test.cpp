@@ -6,6 +6,8 @@
 #include "memostore/tag.h"
 #include "store_fixture.h"
 
+namespace memostore {
+
 using platform::Date;
 using platform::NSUUID;
 using StorePaths = storetest::StoreTest;
@@ -185,3 +187,5 @@ TEST(StoreValues, FindHelpersScanByGUID) {
     EXPECT_EQ(SqliteManager::FindTag(t->GUID(), tags), t);
     EXPECT_TRUE(SqliteManager::isContainObject(tags, Tag(t->GUID(), std::nullopt)));
 }
+
+}  // namespace memostore

@@ -16,6 +16,8 @@
 #include "platform/diagnostics.h"
 #include "testsupport/temp_dir.h"
 
+namespace memostore {
+
 namespace fs = std::filesystem;
 
 namespace storetest {
@@ -143,3 +145,5 @@ inline const char* kVersionTable =
     "CREATE TABLE Version(Row INTEGER PRIMARY KEY AUTOINCREMENT, Major INTEGER, Minor INTEGER);";
 
 }  // namespace storetest
+
+}  // namespace memostore

@@ -2,6 +2,8 @@
 #include "memostore/sqlite_manager.h"
 #include "store_fixture.h"
 
+namespace memostore {
+
 using platform::Date;
 using platform::NSUUID;
 using storetest::exec;
@@ -172,3 +174,5 @@ TEST_F(StoreRecords, CategoryNamesAreUniqueAndOrderIsKept) {
     EXPECT_TRUE(store.IsTableExits("Tag"));
     EXPECT_FALSE(store.IsTableExits("Tag' OR '1'='1"));
 }
+
+}  // namespace memostore

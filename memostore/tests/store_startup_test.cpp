@@ -3,6 +3,8 @@
 #include "memostore/sqlite_manager.h"
 #include "store_fixture.h"
 
+namespace memostore {
+
 using storetest::query;
 using storetest::readFile;
 using storetest::Row;
@@ -151,11 +153,11 @@ TEST_F(StoreStartup, RestoreFromBackupWithoutAStore) {
         store.addTag(Tag(std::string("later")));
     }
     ASSERT_NE(readFile(dbPath()), backup);
-    EXPECT_TRUE(SqliteManager::RestoreDatabaseFromBackup());
+    EXPECT_TRUE(SqliteManager::restoreDatabaseFromBackup());
     EXPECT_EQ(readFile(dbPath()), backup);
 
     fs::remove(backupPath());
-    EXPECT_FALSE(SqliteManager::RestoreDatabaseFromBackup());
+    EXPECT_FALSE(SqliteManager::restoreDatabaseFromBackup());
     EXPECT_EQ(readFile(dbPath()), backup);
 }
 
@@ -167,3 +169,5 @@ TEST_F(StoreStartup, AnUnopenableDatabaseFailsEveryStatement) {
     EXPECT_TRUE(store.LoadTags().empty());
     EXPECT_TRUE(logged("unable to open database file"));
 }
+
+}  // namespace memostore

@@ -3,6 +3,8 @@
 #include "memostore/sqlite_manager.h"
 #include "store_fixture.h"
 
+namespace memostore {
+
 using storetest::exec;
 using storetest::query;
 using storetest::readFile;
@@ -252,3 +254,5 @@ TEST_F(StoreUpgrade, AFailedUpgradeLeavesBothFilesAsTheyWere) {
         EXPECT_EQ(readFile(dbPath()), fixture);
     }
 }
+
+}  // namespace memostore

@@ -3,6 +3,8 @@
 
 #include "platform/main_loop.h"
 
+namespace paddriver {
+
 namespace {
 CalibrationWindowObserver* gObserver = nullptr;
 
@@ -81,3 +83,5 @@ void CalibrationWindowController::closeWithCode(std::int32_t code) {
     ended_ = true;
     if (gObserver) gObserver->calibrationWindowDidClose(*this);
 }
+
+}  // namespace paddriver

@@ -6,6 +6,8 @@
 
 #include "pad_calibration.h"
 
+namespace paddriver {
+
 namespace {
 // Seconds between 1970-01-01 and the platform's reference date, 2001-01-01 00:00:00 UTC.
 constexpr std::int64_t kReferenceDateOffset = 978307200;
@@ -104,3 +106,5 @@ void ElanIC_Converter::GetRawX(std::uint16_t& rawX, std::uint16_t& rawY, const s
     }
     m_bPrevPenDown = pen;
 }
+
+}  // namespace paddriver

@@ -7,6 +7,8 @@
 #include "paddriver/elan_protocol.h"
 #include "platform/hid_device.h"
 
+namespace paddriver {
+
 class ElanIC_Converter {
   public:
     explicit ElanIC_Converter(const ElanProtocol& protocol) : protocol_(protocol) {}
@@ -42,3 +44,5 @@ class ElanIC_Converter {
     std::uint16_t m_DownX = 0, m_DownY = 0;
     std::uint16_t m_UpX = 0, m_UpY = 0;
 };
+
+}  // namespace paddriver

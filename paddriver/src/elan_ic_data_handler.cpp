@@ -4,6 +4,8 @@
 
 #include "pad_bounds.h"
 
+namespace paddriver {
+
 void ElanIC_DataHandler::SetXYBoundary(std::int64_t minX, std::int64_t maxX, std::int64_t minY,
                                        std::int64_t maxY) {
     m_MinX = minX;
@@ -96,3 +98,5 @@ bool ElanIC_DataHandler::HandleData(bool penDown, std::uint32_t btnFlag, std::in
     ConvertRawXYbyLayoutType(x, y);
     return true;
 }
+
+}  // namespace paddriver

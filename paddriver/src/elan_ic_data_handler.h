@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace paddriver {
+
 class ElanIC_DataHandler {
   public:
     ElanIC_DataHandler() { SetXYBoundary2Default(); }
@@ -36,3 +38,5 @@ class ElanIC_DataHandler {
     std::int64_t m_FilterIndex = 0;
     std::int64_t m_MaxX = 0, m_MaxY = 0, m_MinX = 0, m_MinY = 0;
 };
+
+}  // namespace paddriver

@@ -5,6 +5,8 @@
 #include <sstream>
 #include <vector>
 
+namespace paddriver {
+
 namespace {
 
 // Family-major: maps 0..15 of family 0, then family 1, ... Each is invertible (see the header).
@@ -222,3 +224,5 @@ bool parseElanSeedFold(const std::string& text, ElanProtocol& protocol, std::str
         protocol.seedFold[i] = v[i];
     return true;
 }
+
+}  // namespace paddriver

@@ -7,6 +7,8 @@
 #include "pad_calibration.h"
 #include "platform/user_defaults.h"
 
+namespace paddriver {
+
 ElanTouchPad::ElanTouchPad(std::uint32_t vendorID, std::uint32_t productID)
     : ElanTouchPad(vendorID, productID,
                    QZHidPadOptions::fromUserDefaults(platform::UserDefaults::standardUserDefaults())) {}
@@ -73,3 +75,5 @@ bool ElanTouchPad::boundsInUse(std::int64_t& minX, std::int64_t& maxX, std::int6
     maxY = m_ElanDataHandler->maxY();
     return true;
 }
+
+}  // namespace paddriver

@@ -6,6 +6,8 @@
 #include "platform/diagnostics.h"
 #include "platform/thread_priority.h"
 
+namespace paddriver {
+
 HIDManager::HIDManager(std::int32_t vendorID, std::int32_t productID, std::int32_t usage,
                        std::int32_t usagePage, std::shared_ptr<platform::HidBackend> backend,
                        HIDManagerTiming timing, HIDRawDataDelegate* delegate)
@@ -114,3 +116,5 @@ void HIDManager::threadRoutine() {
         }
     }
 }
+
+}  // namespace paddriver

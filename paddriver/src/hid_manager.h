@@ -17,6 +17,8 @@
 #include "paddriver/touch_pad.h"
 #include "platform/hid_device.h"
 
+namespace paddriver {
+
 struct HIDManagerTiming {
     double pollInterval = 0.5;
     int readTimeoutMs = 50;
@@ -67,3 +69,5 @@ class HIDManager {
     bool isStopInput = false;
     std::thread inputThread;
 };
+
+}  // namespace paddriver

@@ -7,6 +7,8 @@
 #include "pad_main_queue.h"
 #include "paddriver/calibration_window_controller.h"
 
+namespace paddriver {
+
 HIDTouchPad::HIDTouchPad(std::int32_t reportLength)
     : reportLength_(reportLength), mainQueue_(std::make_shared<PadMainQueue>()) {}
 
@@ -112,7 +114,7 @@ void HIDTouchPad::handlePlug(bool pluggedIn) {
 }
 
 CalibrationResult HIDTouchPad::Calibration(const TipImages& tipImages) {
-    if (calibrationWndCtrl) return CalibrationResultFailed;
+    if (calibrationWndCtrl) return kCalibrationResultFailed;
     CalibrationWindowController window(tipImages);
     calibrationWndCtrl = &window;
     {
@@ -126,15 +128,17 @@ CalibrationResult HIDTouchPad::Calibration(const TipImages& tipImages) {
     }
     calibrationWndCtrl = nullptr;
     const auto& points = window.getCalibrationPoints();
-    if (code == 1 || points.size() != 2) return CalibrationResultCancelled;
+    if (code == 1 || points.size() != 2) return kCalibrationResultCancelled;
     PadCalibrationBounds bounds;
     if (!padCalibrationBounds(calibrationSpec(), points[0], points[1], bounds))
-        return CalibrationResultFailed;
+        return kCalibrationResultFailed;
     {
         std::lock_guard<std::mutex> lock(stateMu_);
         applyBounds(bounds.minX, bounds.maxX, bounds.minY, bounds.maxY);
     }
     auto device = hidManager->getLastConnectDeviceRef();
     bool stored = device && device->sendFeatureReport(bounds.report.data(), bounds.report.size()) >= 0;
-    return stored ? CalibrationResultCalibrated : CalibrationResultFailed;
+    return stored ? kCalibrationResultCalibrated : kCalibrationResultFailed;
 }
+
+}  // namespace paddriver

@@ -3,6 +3,8 @@
 
 #include "pad_bounds.h"
 
+namespace paddriver {
+
 void MosArtIC_DataHandler::setXYBoundary(std::int64_t minX, std::int64_t maxX, std::int64_t minY,
                                          std::int64_t maxY) {
     m_MinX = minX;
@@ -23,3 +25,5 @@ void MosArtIC_DataHandler::getRealLayoutHW(std::int32_t& width, std::int32_t& he
     width = static_cast<std::int32_t>(m_cxWidth);
     height = static_cast<std::int32_t>(m_cyHeight);
 }
+
+}  // namespace paddriver

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace paddriver {
+
 class MosArtIC_DataHandler {
   public:
     MosArtIC_DataHandler() { setXYBoundary(0, 4096, 0, 4096); }
@@ -23,3 +25,5 @@ class MosArtIC_DataHandler {
     std::int64_t m_cyHeight = 1, m_cxWidth = 1;
     std::int64_t m_MaxX = 0, m_MaxY = 0, m_MinX = 0, m_MinY = 0;
 };
+
+}  // namespace paddriver

@@ -1,6 +1,8 @@
 // The MosArt protocol defaults and the text form of its key.
 #include "paddriver/mosart_protocol.h"
 
+namespace paddriver {
+
 MosArtProtocol MosArtProtocol::defaults() {
     MosArtProtocol p;
     p.key = {0x5a, 0x17, 0xc3, 0x9e, 0x04, 0xb8, 0x61, 0x2d, 0xf0, 0x7c, 0x3a, 0xe5, 0x92, 0x48, 0xd6, 0x0b};
@@ -39,3 +41,5 @@ bool parseMosArtKey(const std::string& text, std::array<std::uint8_t, 16>& key, 
     key = parsed;
     return true;
 }
+
+}  // namespace paddriver

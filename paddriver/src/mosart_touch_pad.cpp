@@ -9,6 +9,8 @@
 #include "pad_calibration.h"
 #include "platform/user_defaults.h"
 
+namespace paddriver {
+
 MosArtTouchPad::MosArtTouchPad(std::uint32_t vendorID, std::uint32_t productID)
     : MosArtTouchPad(vendorID, productID,
                      QZHidPadOptions::fromUserDefaults(platform::UserDefaults::standardUserDefaults())) {}
@@ -69,3 +71,5 @@ bool MosArtTouchPad::boundsInUse(std::int64_t& minX, std::int64_t& maxX, std::in
     maxY = m_MosArtDataHandler->maxY();
     return true;
 }
+
+}  // namespace paddriver

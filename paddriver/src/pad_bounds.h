@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 
+namespace paddriver {
+
 // The width or height of bounds: at least 1, so that scaling never divides by zero.
 inline std::int64_t padBoundsExtent(std::int64_t min, std::int64_t max) {
     return min < max ? max - min : 1;
@@ -13,3 +15,5 @@ inline std::int64_t padBoundsExtent(std::int64_t min, std::int64_t max) {
 inline std::int64_t padClampToBounds(std::int64_t raw, std::int64_t min, std::int64_t max) {
     return std::clamp(raw, min, std::max(min, max)) - min;
 }
+
+}  // namespace paddriver

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+namespace paddriver {
+
 bool padCalibrationBounds(const PadCalibrationSpec& spec, const CalibrationPoint& upperLeft,
                           const CalibrationPoint& lowerRight, PadCalibrationBounds& out) {
     auto minX = static_cast<std::int64_t>(upperLeft.x), minY = static_cast<std::int64_t>(upperLeft.y);
@@ -36,3 +38,5 @@ bool padStoredBounds(const PadCalibrationSpec& spec, const std::uint8_t* report,
     maxY = std::min(spec.rawMax, spec.rawMax - spec.maxYDivisor * report[4]);
     return true;
 }
+
+}  // namespace paddriver

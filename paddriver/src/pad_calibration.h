@@ -7,6 +7,8 @@
 
 #include "paddriver/calibration_window_controller.h"
 
+namespace paddriver {
+
 struct PadCalibrationSpec {
     std::int64_t rawMax;           // largest raw position on both axes
     std::int64_t firstCornerMax;   // upper-left tap: x and y at most this
@@ -32,3 +34,5 @@ bool padCalibrationBounds(const PadCalibrationSpec& spec, const CalibrationPoint
 // (a byte holds its marker 0x33, 0xCC, 0x55, 0xAA), and then the caller uses 0..rawMax.
 bool padStoredBounds(const PadCalibrationSpec& spec, const std::uint8_t* report, int length,
                      std::int64_t& minX, std::int64_t& maxX, std::int64_t& minY, std::int64_t& maxY);
+
+}  // namespace paddriver

@@ -1,6 +1,8 @@
 // The key-transition rule that both controller families share.
 #include "paddriver/touch_pad.h"
 
+namespace paddriver {
+
 namespace {
 struct KeyBits {
     std::uint8_t status;
@@ -9,11 +11,11 @@ struct KeyBits {
     std::uint64_t released;
 };
 constexpr KeyBits kKeys[] = {
-    {kPadStatusL, &PadKeyStates::bPrevLDown, TouchPadButtonLDown, TouchPadButtonLUp},
-    {kPadStatusM, &PadKeyStates::bPrevMDown, TouchPadButtonMDown, TouchPadButtonMUp},
-    {kPadStatusR, &PadKeyStates::bPrevRDown, TouchPadButtonRDown, TouchPadButtonRUp},
-    {kPadStatusEx, &PadKeyStates::bPrevExDown, TouchPadButtonExDown, TouchPadButtonExUp},
-    {kPadStatusClr, &PadKeyStates::bPrevClrDown, TouchPadButtonClrDown, TouchPadButtonClrUp},
+    {kPadStatusL, &PadKeyStates::bPrevLDown, kTouchPadButtonLDown, kTouchPadButtonLUp},
+    {kPadStatusM, &PadKeyStates::bPrevMDown, kTouchPadButtonMDown, kTouchPadButtonMUp},
+    {kPadStatusR, &PadKeyStates::bPrevRDown, kTouchPadButtonRDown, kTouchPadButtonRUp},
+    {kPadStatusEx, &PadKeyStates::bPrevExDown, kTouchPadButtonExDown, kTouchPadButtonExUp},
+    {kPadStatusClr, &PadKeyStates::bPrevClrDown, kTouchPadButtonClrDown, kTouchPadButtonClrUp},
 };
 }  // namespace
 
@@ -27,3 +29,5 @@ std::uint64_t padKeyTransitions(PadKeyStates& states, std::uint8_t status) {
     }
     return flags;
 }
+
+}  // namespace paddriver

@@ -8,6 +8,8 @@
 #include "paddriver/touch_pad_report_delegate.h"
 #include "platform/main_loop.h"
 
+namespace paddriver {
+
 class PadMainQueue {
   public:
     // Main thread only, like every job.
@@ -34,3 +36,5 @@ class PadMainQueue {
     };
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };
+
+}  // namespace paddriver

@@ -5,6 +5,8 @@
 #include "paddriver/mosart_touch_pad.h"
 #include "platform/user_defaults.h"
 
+namespace paddriver {
+
 QZHidPadManager::QZHidPadManager(std::int32_t touchPadType)
     : QZHidPadManager(touchPadType,
                       QZHidPadOptions::fromUserDefaults(platform::UserDefaults::standardUserDefaults())) {}
@@ -30,7 +32,7 @@ bool QZHidPadManager::erasePadScreen() {
 
 CalibrationResult QZHidPadManager::calibrationTouchPad(const TipImages& tipImages) {
     // Without a pad there is nothing to calibrate; the window would wait for taps that never come.
-    if (!m_currentConnectTouchPad) return CalibrationResultFailed;
+    if (!m_currentConnectTouchPad) return kCalibrationResultFailed;
     return m_currentConnectTouchPad->Calibration(tipImages);
 }
 
@@ -43,3 +45,5 @@ void QZHidPadManager::PointReport(bool penTouching, std::int64_t pointX, std::in
 void QZHidPadManager::HWPlugin(bool pluggedIn) {
     if (m_TouchPadDelegate) m_TouchPadDelegate->HWPlugin(pluggedIn);
 }
+
+}  // namespace paddriver

@@ -5,6 +5,8 @@
 #include "platform/diagnostics.h"
 #include "platform/user_defaults.h"
 
+namespace paddriver {
+
 namespace {
 
 template <class Parse>
@@ -39,3 +41,5 @@ QZHidPadOptions QZHidPadOptions::fromUserDefaults(const platform::UserDefaults& 
     }
     return o;
 }
+
+}  // namespace paddriver

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace paddriver {
+
 namespace {
 
 const std::uint8_t kSBox[256] = {
@@ -193,3 +195,5 @@ const std::uint8_t* TVoxAes128_Aes128::GetExpandKey(std::int32_t* length) const 
     if (length) *length = expandKeyLen;
     return expandKey;
 }
+
+}  // namespace paddriver

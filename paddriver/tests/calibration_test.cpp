@@ -6,6 +6,8 @@
 #include "paddriver/elan_touch_pad.h"
 #include "paddriver/mosart_touch_pad.h"
 
+namespace paddriver {
+
 using padsim::PadFamily;
 
 namespace {
@@ -72,12 +74,12 @@ TEST_F(CalibrationTest, TapsGiveTheResultCodeTheBoundsAndTheStoredBytes) {
         CalibrationResult result;
         std::array<std::uint8_t, 4> stored;
     } cases[] = {
-        {PadFamily::MosArt, 120, 90, 3990, 4010, CalibrationResultCalibrated, {60, 45, 53, 21}},
-        {PadFamily::Elan, 20, 30, 1000, 990, CalibrationResultCalibrated, {10, 15, 11, 16}},
-        {PadFamily::Elan, 300, 30, 1000, 990, CalibrationResultFailed, uncalibrated},
-        {PadFamily::MosArt, 120, 90, 2900, 4010, CalibrationResultFailed, uncalibrated},
+        {PadFamily::MosArt, 120, 90, 3990, 4010, kCalibrationResultCalibrated, {60, 45, 53, 21}},
+        {PadFamily::Elan, 20, 30, 1000, 990, kCalibrationResultCalibrated, {10, 15, 11, 16}},
+        {PadFamily::Elan, 300, 30, 1000, 990, kCalibrationResultFailed, uncalibrated},
+        {PadFamily::MosArt, 120, 90, 2900, 4010, kCalibrationResultFailed, uncalibrated},
         // The lower-right x margin (4096 - 3400) / 2 would not fit in the stored byte.
-        {PadFamily::MosArt, 120, 90, 3400, 4010, CalibrationResultFailed, uncalibrated},
+        {PadFamily::MosArt, 120, 90, 3400, 4010, kCalibrationResultFailed, uncalibrated},
     };
     for (const auto& c : cases) {
         start(c.family);
@@ -89,7 +91,7 @@ TEST_F(CalibrationTest, TapsGiveTheResultCodeTheBoundsAndTheStoredBytes) {
         EXPECT_EQ(emulator->storedBounds(), c.stored);
         std::int64_t minX, maxX, minY, maxY;
         bounds(minX, maxX, minY, maxY);
-        if (c.result == CalibrationResultCalibrated) {
+        if (c.result == kCalibrationResultCalibrated) {
             EXPECT_EQ(minX, c.x0);
             EXPECT_EQ(maxX, c.x1);
             EXPECT_EQ(minY, c.y0);
@@ -113,7 +115,7 @@ TEST_F(CalibrationTest, StoredBoundsAreReadBackAtTheNextOpening) {
                   tap(120, 90);
                   tap(3990, 4010);
               }),
-              CalibrationResultCalibrated);
+              kCalibrationResultCalibrated);
     emulator->unplug();
     ASSERT_TRUE(runUntil([&] { return delegate.plugs.size() == 1; }));
     emulator->plugIn();
@@ -143,7 +145,7 @@ TEST_F(CalibrationTest, ReportsWithThePenDownOrAKeyChangeGiveNoPoint) {
             else
                 tap(3990, 4010);
         });
-        EXPECT_EQ(result, CalibrationResultCalibrated) << padsim::familyName(family);
+        EXPECT_EQ(result, kCalibrationResultCalibrated) << padsim::familyName(family);
         manager.reset();
     }
 }
@@ -153,7 +155,7 @@ TEST_F(CalibrationTest, AWindowClosedByHandOrRemovedPadCancels) {
     watcher.onOpen = [](CalibrationWindowController& w) {
         platform::MainLoop::main().post([&w] { w.performClose(); });
     };
-    EXPECT_EQ(manager->calibrationTouchPad(kTwoTips), CalibrationResultCancelled);
+    EXPECT_EQ(manager->calibrationTouchPad(kTwoTips), kCalibrationResultCancelled);
     EXPECT_EQ(watcher.closed, 1);
 
     for (auto family : {PadFamily::Elan, PadFamily::MosArt}) {
@@ -162,7 +164,7 @@ TEST_F(CalibrationTest, AWindowClosedByHandOrRemovedPadCancels) {
             tap(20, 30);
             emulator->unplug();
         });
-        EXPECT_EQ(result, CalibrationResultCancelled);
+        EXPECT_EQ(result, kCalibrationResultCancelled);
         EXPECT_EQ(emulator->storedBounds()[0], 0x33);
         manager.reset();
     }
@@ -178,7 +180,7 @@ TEST_F(CalibrationTest, ThreeTipsAskForAThirdPointAndThenCancel) {
             tap(2000, 2000);
         },
         three);
-    EXPECT_EQ(result, CalibrationResultCancelled);
+    EXPECT_EQ(result, kCalibrationResultCancelled);
     EXPECT_EQ(watcher.points, 3u);
     EXPECT_EQ(watcher.images, (std::vector<platform::Value>{"b.png", "c.png"}));
     EXPECT_EQ(emulator->storedBounds()[0], 0x33);
@@ -186,14 +188,14 @@ TEST_F(CalibrationTest, ThreeTipsAskForAThirdPointAndThenCancel) {
 
 TEST_F(CalibrationTest, ASecondCalibrationWhileOneRunsFails) {
     start(PadFamily::Elan);
-    CalibrationResult inner = CalibrationResultCalibrated;
+    CalibrationResult inner = kCalibrationResultCalibrated;
     auto result = calibrate([&] {
         inner = manager->calibrationTouchPad(kTwoTips);
         tap(20, 30);
         tap(1000, 990);
     });
-    EXPECT_EQ(inner, CalibrationResultFailed);
-    EXPECT_EQ(result, CalibrationResultCalibrated);
+    EXPECT_EQ(inner, kCalibrationResultFailed);
+    EXPECT_EQ(result, kCalibrationResultCalibrated);
     EXPECT_EQ(watcher.opened, 1);
 }
 
@@ -204,10 +206,12 @@ TEST_F(CalibrationTest, ARefusedBoundsReportFailsButTheBoundsStayForThisConnecti
         tap(20, 30);
         tap(1000, 990);
     });
-    EXPECT_EQ(result, CalibrationResultFailed);
+    EXPECT_EQ(result, kCalibrationResultFailed);
     std::int64_t minX, maxX, minY, maxY;
     bounds(minX, maxX, minY, maxY);
     EXPECT_EQ(minX, 20);
     EXPECT_EQ(maxY, 990);
     EXPECT_EQ(emulator->featureReports().back().bytes, (std::vector<std::uint8_t>{0x04, 10, 15, 11, 16}));
 }
+
+}  // namespace paddriver

@@ -6,6 +6,8 @@
 
 #include "paddriver/tvox_aes128.h"
 
+namespace paddriver {
+
 namespace {
 using Block = std::array<std::uint8_t, 16>;
 
@@ -94,3 +96,5 @@ TEST(TVoxAes128, PartialBlocksAndBadKeysLeaveBytesAlone) {
     for (int i = 0; i < 16; ++i)
         ASSERT_EQ(shiftInv[shift[i]], i);
 }
+
+}  // namespace paddriver

@@ -4,6 +4,8 @@
 
 #include "paddriver/elan_touch_pad.h"
 
+namespace paddriver {
+
 using padsim::PadFamily;
 
 namespace {
@@ -133,3 +135,5 @@ TEST(ElanTouchPad, AReportBeforeTheDeviceWasOpenedIsDropped) {
     pad.rawDataReceive(report, 8);
     EXPECT_EQ(pad.droppedReportCount(), 1u);
 }
+
+}  // namespace paddriver

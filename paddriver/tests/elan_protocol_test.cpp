@@ -8,6 +8,8 @@
 #include "paddriver/elan_protocol.h"
 #include "padsim/report_encoder.h"
 
+namespace paddriver {
+
 TEST(ElanProtocol, DefaultMapsAreDistinctInvertibleAndReadBackFromTheirText) {
     const ElanProtocol p = ElanProtocol::defaults();
     std::string all;
@@ -98,3 +100,5 @@ TEST(ElanProtocol, ChecksumAndFoldFollowTheirForms) {
     EXPECT_EQ(elanFirstCaseKey(p, 0xA7), 0x7A);  // nibbles swapped
     EXPECT_EQ(elanNextCaseKey(p, 0x0F, 0xA7), 0x0F ^ (0x07 + 0x80));
 }
+
+}  // namespace paddriver

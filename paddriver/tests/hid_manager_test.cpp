@@ -9,6 +9,8 @@
 
 #include "hid_manager.h"
 
+namespace paddriver {
+
 namespace {
 
 class FailingDevice : public platform::HidDevice {
@@ -86,3 +88,5 @@ TEST(HIDManager, ServesOneMatchingDevice) {
     ASSERT_NE(device, nullptr);
     EXPECT_FALSE(manager.connect2Devices(device->info()));  // one device at a time
 }
+
+}  // namespace paddriver

@@ -3,6 +3,8 @@
 
 #include "paddriver/mosart_touch_pad.h"
 
+namespace paddriver {
+
 using padsim::PadFamily;
 
 TEST_F(PadTest, MosArtScalesRawPositionsOverTheDefaultBounds) {
@@ -85,3 +87,5 @@ TEST_F(PadTest, MosArtNeedsThePadsKeyAndReductionByte) {
         right += r.y == static_cast<std::int64_t>(1000 * (65535.0 / 4096));
     EXPECT_LT(right, 2);
 }
+
+}  // namespace paddriver

@@ -9,6 +9,8 @@
 #include "pad_calibration.h"
 #include "paddriver/touch_pad.h"
 
+namespace paddriver {
+
 TEST(PadKeyTransitions, EachKeyGivesItsPressedBitOnceAndItsReleasedBitOnce) {
     struct Key {
         std::uint8_t status;
@@ -191,3 +193,5 @@ TEST(PadCalibrationBounds, TapsGiveBoundsAndStoredBytesOrAreRefused) {
                   (std::array<std::uint8_t, 5>{4, c.stored[0], c.stored[1], c.stored[2], c.stored[3]}));
     }
 }
+
+}  // namespace paddriver

@@ -11,6 +11,8 @@
 #include "padsim/pad_emulator.h"
 #include "platform/main_loop.h"
 
+namespace paddriver {
+
 struct DeliveredReport {
     bool pen;
     std::int64_t x, y;
@@ -76,3 +78,5 @@ class PadTest : public ::testing::Test {
     RecordingDelegate delegate;
     std::unique_ptr<QZHidPadManager> manager;
 };
+
+}  // namespace paddriver

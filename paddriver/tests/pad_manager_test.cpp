@@ -10,6 +10,8 @@
 #include "platform/user_defaults.h"
 #include "testsupport/temp_dir.h"
 
+namespace paddriver {
+
 using padsim::PadFamily;
 
 TEST_F(PadTest, AnUnknownPadTypeGivesAManagerWithoutAPad) {
@@ -19,7 +21,7 @@ TEST_F(PadTest, AnUnknownPadTypeGivesAManagerWithoutAPad) {
     EXPECT_EQ(none.currentTouchPad(), nullptr);
     EXPECT_FALSE(none.isHardwareConnect());
     EXPECT_FALSE(none.erasePadScreen());
-    EXPECT_EQ(none.calibrationTouchPad({1, 2}), CalibrationResultFailed);
+    EXPECT_EQ(none.calibrationTouchPad({1, 2}), kCalibrationResultFailed);
     // A pad of the other family does not answer for this one.
     QZHidPadManager mosArt(1, options);
     EXPECT_FALSE(mosArt.isHardwareConnect());
@@ -136,3 +138,5 @@ TEST_F(PadTest, InRealTimeTheEmulatorKeepsTheGapsBetweenSampleTimes) {
     // The first sample goes at once, the others keep their 60 ms gaps.
     EXPECT_GE(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(115));
 }
+
+}  // namespace paddriver

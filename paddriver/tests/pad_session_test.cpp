@@ -7,6 +7,8 @@
 #include "padsim/ink_session.h"
 #include "padsim/pad_session.h"
 
+namespace paddriver {
+
 using padsim::PadFamily;
 using padsim::PadSession;
 using padsim::PenSample;
@@ -145,3 +147,5 @@ TEST(InkSession, ItemsAreWrittenSideBySideAtThePadsRateAndAspect) {
         EXPECT_GT(last.timeMs, press.timeMs);
     }
 }
+
+}  // namespace paddriver

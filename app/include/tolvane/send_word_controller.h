@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+namespace tolvane {
+
 class SendWordController {
   public:
     // The front application that gets its Command-V key-up with the Command flag as well.
@@ -26,3 +28,5 @@ class SendWordController {
     static void showCharacterPalette();
     static void showTISPalette(const std::string& type, const std::optional<std::string>& identifier);
 };
+
+}  // namespace tolvane

@@ -14,6 +14,8 @@
 #include "qzrecognizer/point_list.h"
 #include "qzrecognizer/result_convert.h"
 
+namespace tolvane {
+
 using platform::localizedString;
 
 namespace {
@@ -366,3 +368,5 @@ void LearnStringManagerWindowController::setObjectValue(platform::TableView&, co
     }
     saveLearnString2File();
 }
+
+}  // namespace tolvane

@@ -22,6 +22,8 @@
 #include "qzrecognizer/recog_config.h"
 #include "qzrecognizer/recognize_delegate.h"
 
+namespace tolvane {
+
 class LearnStringManagerWindowController : public platform::TableViewDataSource {
   public:
     static constexpr const char* kColumn = "learnString";
@@ -103,3 +105,5 @@ class LearnStringManagerWindowController : public platform::TableViewDataSource 
     std::shared_ptr<platform::ImageView> strokeImageView_;
     std::shared_ptr<platform::TableView> table_;
 };
+
+}  // namespace tolvane

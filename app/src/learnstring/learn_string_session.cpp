@@ -1,6 +1,8 @@
 // Running the learn-string manager for a recogniser.
 #include "learnstring/learn_string_session.h"
 
+namespace tolvane {
+
 void LearnStringSession::manageLearnString(QZRecognizer& recognizer) {
     manager_.reset();
     manager_ = std::make_unique<LearnStringManagerWindowController>(
@@ -18,3 +20,5 @@ void LearnStringSession::cleanStrokes(QZRecognizer& recognizer) {
     recognizer.cleanStrokes();
     if (manager_) manager_->cleanStroke();
 }
+
+}  // namespace tolvane

@@ -9,6 +9,8 @@
 #include "platform/application.h"
 #include "qzrecognizer/qz_recognizer.h"
 
+namespace tolvane {
+
 class LearnStringSession {
   public:
     explicit LearnStringSession(platform::Application& application) : application_(application) {}
@@ -27,3 +29,5 @@ class LearnStringSession {
     platform::Application& application_;
     std::unique_ptr<LearnStringManagerWindowController> manager_;
 };
+
+}  // namespace tolvane

@@ -6,6 +6,8 @@
 #include "platform/graphics_context.h"
 #include "platform/localization.h"
 
+namespace tolvane {
+
 using platform::localizedString;
 
 LearnStringWritingWindowController::LearnStringWritingWindowController(platform::Application& application,
@@ -130,3 +132,5 @@ void LearnStringWritingWindowController::cancelAction() {
 void LearnStringWritingWindowController::controlTextDidChange() {
     addButton_->setEnabled(!allStrokes_.empty() && !learnStringTextField_->stringValue().empty());
 }
+
+}  // namespace tolvane

@@ -15,6 +15,8 @@
 #include "platform/window.h"
 #include "qzrecognizer/strokes.h"
 
+namespace tolvane {
+
 class LearnStringWritingWindowController {
   public:
     static constexpr long kConfirmed = 1;
@@ -67,3 +69,5 @@ class LearnStringWritingWindowController {
     std::shared_ptr<platform::Button> addButton_, cancelButton_;
     bool ended_ = false;
 };
+
+}  // namespace tolvane

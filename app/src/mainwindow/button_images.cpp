@@ -3,6 +3,8 @@
 
 #include "platform/graphics_context.h"
 
+namespace tolvane {
+
 platform::ImagePtr mergingImagesBackground(const platform::ImagePtr& background,
                                            const platform::ImagePtr& overlay) {
     if (!background && !overlay) return nullptr;
@@ -24,3 +26,5 @@ platform::ImagePtr drawFillEllipseImageWithColor(platform::Color color, platform
     image->drawInto([&](platform::GraphicsContext& g) { g.fillEllipse({{0, 0}, size}, color); });
     return image;
 }
+
+}  // namespace tolvane

@@ -17,6 +17,8 @@
 #include "preferences_controller.h"
 #include "settings_keys.h"
 
+namespace tolvane {
+
 using platform::localizedString;
 
 namespace {
@@ -277,10 +279,10 @@ void MainWindowController::setButtonImage() {
 }
 
 void MainWindowController::createHidPadManager() {
-    hidPadManager_ = std::make_unique<QZHidPadManager>(kTouchPadTypeElan);
+    hidPadManager_ = std::make_unique<paddriver::QZHidPadManager>(paddriver::kTouchPadTypeElan);
     if (!hidPadManager_->isHardwareConnect()) {
         hidPadManager_.reset();
-        hidPadManager_ = std::make_unique<QZHidPadManager>(kTouchPadTypeMosArt);
+        hidPadManager_ = std::make_unique<paddriver::QZHidPadManager>(paddriver::kTouchPadTypeMosArt);
     }
     hidPadManager_->setDelegate(this);
     padIsConnected();
@@ -307,8 +309,8 @@ void MainWindowController::tabletCalibrationIsAlreadyRun(bool firstRun) {
             std::snprintf(name, sizeof name, "Calibration_%d.bmp", i);
             tips.push_back(std::string(name));
         }
-        const CalibrationResult result = hidPadManager_->calibrationTouchPad(tips);
-        if (result == CalibrationResultFailed) {
+        const paddriver::CalibrationResult result = hidPadManager_->calibrationTouchPad(tips);
+        if (result == paddriver::kCalibrationResultFailed) {
             platform::Alert alert;
             alert.setAlertStyle(platform::AlertStyle::Critical);
             alert.setMessageText(localizedString("Calibration failed, please try again."));
@@ -318,7 +320,7 @@ void MainWindowController::tabletCalibrationIsAlreadyRun(bool firstRun) {
                 tabletCalibrationIsAlreadyRun(false);
         }
         erasePadScreen();
-        if (!firstRun || result != CalibrationResultFailed || application_.isTerminated()) return;
+        if (!firstRun || result != paddriver::kCalibrationResultFailed || application_.isTerminated()) return;
     }
 }
 
@@ -389,3 +391,5 @@ void MainWindowController::eventWithAboutPanel() {
     if (!aboutPanelController_) aboutPanelController_ = std::make_unique<AboutPanelController>(application_);
     aboutPanelController_->window().makeKeyAndOrderFront();
 }
+
+}  // namespace tolvane

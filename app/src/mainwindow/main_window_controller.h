@@ -26,6 +26,8 @@
 #include "windows/dictionary_panel_controller.h"
 #include "windows/ink_testing_tool.h"
 
+namespace tolvane {
+
 // The application delegate as the main window controller knows it; nothing is sent to it.
 class MainWindowControllerDelegate {
   public:
@@ -54,7 +56,7 @@ struct MainWindowOptions {
 };
 
 class MainWindowController : public QZSignPanelDelegate,
-                             public TouchPadReportDelegate,
+                             public paddriver::TouchPadReportDelegate,
                              public HardwareActionDelegate,
                              public RecognizeDelegate,
                              public RecognizeBtnContainerDelegate,
@@ -192,7 +194,7 @@ class MainWindowController : public QZSignPanelDelegate,
     RecognizeButtonContainer* recogContainer() const { return recogContainer_.get(); }
     CandidateButtonContainer* candidateContainer() const { return candidateContainer_.get(); }
     QZRecognizer* recognizer() const { return recognizer_.get(); }
-    QZHidPadManager* hidPadManager() const { return hidPadManager_.get(); }
+    paddriver::QZHidPadManager* hidPadManager() const { return hidPadManager_.get(); }
     const RecogConfig& recogConfig() const { return recogConfig_; }
     bool isSignMode() const { return isSignMode_; }
     bool isDictMode() const { return isDictMode_; }
@@ -249,8 +251,10 @@ class MainWindowController : public QZSignPanelDelegate,
     std::unique_ptr<AboutPanelController> aboutPanelController_;
     std::unique_ptr<DictionaryPanelController> dictionaryPanelController_;
     std::unique_ptr<QZSignPanel> signPanelCtr_;
-    std::unique_ptr<QZHidPadManager> hidPadManager_;
+    std::unique_ptr<paddriver::QZHidPadManager> hidPadManager_;
     std::shared_ptr<QZRecognizer> recognizer_;
     RecogConfig recogConfig_;
     std::optional<platform::DistributedNotificationCenter::Token> pluginObserver_;
 };
+
+}  // namespace tolvane

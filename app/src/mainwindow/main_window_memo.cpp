@@ -10,6 +10,8 @@
 #include "platform/user_defaults.h"
 #include "settings_keys.h"
 
+namespace tolvane {
+
 namespace {
 
 platform::Dictionary pagesInfo(const std::vector<std::string>& pages) {
@@ -127,3 +129,5 @@ void MainWindowController::qzSignPanelWillCloseState(QZSignPanel&, std::int64_t 
         setVisiblePanel(VisiblePanelDictionary);
     }
 }
+
+}  // namespace tolvane

@@ -8,6 +8,8 @@
 #include "qzrecognizer/result_convert.h"
 #include "tolvane/send_word_controller.h"
 
+namespace tolvane {
+
 namespace {
 
 constexpr double kDivisorX = 49.05314371257485;  // 65535 / 1336
@@ -157,3 +159,5 @@ platform::Point MainWindowController::compensatePenDownPtsAndPenUpPt() {
     }
     return lastFirstPoint_.point;
 }
+
+}  // namespace tolvane

@@ -4,9 +4,11 @@
 #include "platform/user_defaults.h"
 #include "settings_keys.h"
 
+namespace tolvane {
+
 namespace {
 
-bool released(std::uint64_t flags, TouchPadButtonFlag bit) {
+bool released(std::uint64_t flags, paddriver::TouchPadButtonFlag bit) {
     return (flags & bit) != 0;
 }
 
@@ -38,14 +40,15 @@ void MainWindowController::PointReport(bool pen, std::int64_t x, std::int64_t y,
 
 void MainWindowController::signPanelEventWithPointReport(bool pen, std::int64_t x, std::int64_t y,
                                                          std::uint64_t flags, std::int64_t pressure) {
-    if (released(flags, TouchPadButtonLUp) && !isPenDown_) sendOrRecallSignImage(true);
-    if (released(flags, TouchPadButtonMUp) && !isPenDown_) sendMemoForManagementTag(0);
-    if (released(flags, TouchPadButtonRUp) && !isPenDown_) signPanelCtr_->multiPagCountImageWithStroke();
-    if (released(flags, TouchPadButtonClrUp)) {
+    if (released(flags, paddriver::kTouchPadButtonLUp) && !isPenDown_) sendOrRecallSignImage(true);
+    if (released(flags, paddriver::kTouchPadButtonMUp) && !isPenDown_) sendMemoForManagementTag(0);
+    if (released(flags, paddriver::kTouchPadButtonRUp) && !isPenDown_)
+        signPanelCtr_->multiPagCountImageWithStroke();
+    if (released(flags, paddriver::kTouchPadButtonClrUp)) {
         signPanelCtr_->cleanStrokeButtonClicked();
         isBeginPoint_ = true;
     }
-    if (released(flags, TouchPadButtonExUp) && !isPenDown_) {
+    if (released(flags, paddriver::kTouchPadButtonExUp) && !isPenDown_) {
         const bool dict = setting(kKeyNameShowDictWindow);
         const bool recog = setting(kKeyNameShowRecogWindow);
         if (!dict && !recog) {
@@ -76,7 +79,7 @@ void MainWindowController::signPanelEventWithPointReport(bool pen, std::int64_t 
 
 void MainWindowController::limitedModePanelEventWithPointReport(bool pen, std::int64_t x, std::int64_t y,
                                                                 std::uint64_t flags) {
-    if (released(flags, TouchPadButtonExUp)) {
+    if (released(flags, paddriver::kTouchPadButtonExUp)) {
         setVisiblePanel(VisiblePanelSign);
         signPanelCtr_->cleanStrokeImageViewIsRemoveFilePath(true);
     }
@@ -100,12 +103,13 @@ void MainWindowController::limitedModePanelEventWithPointReport(bool pen, std::i
 
 void MainWindowController::unLimitedModePanelEventWithPointReport(bool pen, std::int64_t x, std::int64_t y,
                                                                   std::uint64_t flags) {
-    if (released(flags, TouchPadButtonLUp)) {
+    if (released(flags, paddriver::kTouchPadButtonLUp)) {
         sendWordToTarget();
         mainWindowCleanAllContainer();
     }
-    if (released(flags, TouchPadButtonClrUp)) mainWindowCleanAllContainer();
-    if (released(flags, TouchPadButtonExUp)) showRequestedDialogWithVisiblePanel(VisiblePanelSign);
+    if (released(flags, paddriver::kTouchPadButtonClrUp)) mainWindowCleanAllContainer();
+    if (released(flags, paddriver::kTouchPadButtonExUp))
+        showRequestedDialogWithVisiblePanel(VisiblePanelSign);
 
     if (pen && isEndStrokes_) {
         // The first stroke after a chosen candidate: the finished row goes out before a new one begins.
@@ -139,15 +143,15 @@ void MainWindowController::unLimitedModePanelEventWithPointReport(bool pen, std:
 void MainWindowController::dictionaryPanelEventWithPointReport(bool pen, std::int64_t x, std::int64_t y,
                                                                std::uint64_t flags) {
     DictionaryPanelController& dictionary = *dictionaryPanelController_;
-    if (released(flags, TouchPadButtonLUp) && !isPenDown_) dictionary.onClickTTS();
-    if (released(flags, TouchPadButtonMUp) && !isPenDown_) dictionary.onClickSwitchLanguage();
-    if (released(flags, TouchPadButtonClrUp) && !isPenDown_) {
+    if (released(flags, paddriver::kTouchPadButtonLUp) && !isPenDown_) dictionary.onClickTTS();
+    if (released(flags, paddriver::kTouchPadButtonMUp) && !isPenDown_) dictionary.onClickSwitchLanguage();
+    if (released(flags, paddriver::kTouchPadButtonClrUp) && !isPenDown_) {
         dictionary.setHaveRecog(false);
         dictionary.recognizerCleanStrokes();
         dictionary.searchField().setStringValue("");
         dictionary.onSearchWordAction();
     }
-    if (released(flags, TouchPadButtonExUp) && !isPenDown_) {
+    if (released(flags, paddriver::kTouchPadButtonExUp) && !isPenDown_) {
         if (setting(kKeyNameShowRecogWindow)) {
             displayRecognizeModePanel();
         } else {
@@ -167,16 +171,16 @@ void MainWindowController::dictionaryPanelEventWithPointReport(bool pen, std::in
 
 void MainWindowController::inkTestingPanelEventWithPointReport(bool pen, std::int64_t x, std::int64_t y,
                                                                std::uint64_t flags) {
-    if (released(flags, TouchPadButtonClrUp)) inkTestingTool_->cleanStrokeImageView();
+    if (released(flags, paddriver::kTouchPadButtonClrUp)) inkTestingTool_->cleanStrokeImageView();
     inkTestingTool_->setStrokePoint(padPoint(x, y), pen);
 }
 
 void MainWindowController::nonePanelEventWithPointReport(bool pen, std::int64_t, std::int64_t,
                                                          std::uint64_t flags) {
     if (reminder_.window && reminder_.window->isVisible()) return;
-    const bool exReleased = released(flags, TouchPadButtonExUp);
+    const bool exReleased = released(flags, paddriver::kTouchPadButtonExUp);
     if (isSignMode_) {
-        if (released(flags, TouchPadButtonLUp)) sendOrRecallSignImage(true);
+        if (released(flags, paddriver::kTouchPadButtonLUp)) sendOrRecallSignImage(true);
         if (pen || exReleased) signPanelDeminiaturize();
     } else if (isDictMode_) {
         if (pen || exReleased) dictionaryPanelController_->window().makeKeyAndOrderFront();
@@ -184,3 +188,5 @@ void MainWindowController::nonePanelEventWithPointReport(bool pen, std::int64_t,
         unLimited_.window->makeKeyAndOrderFront();
     }
 }
+
+}  // namespace tolvane

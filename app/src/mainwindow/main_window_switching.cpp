@@ -8,6 +8,8 @@
 #include "settings_keys.h"
 #include "tolvane/send_word_controller.h"
 
+namespace tolvane {
+
 using platform::localizedString;
 
 namespace {
@@ -196,3 +198,5 @@ void MainWindowController::candidateContainerScrollToRight() {
     const platform::Point o = sv.documentVisibleRect().origin;
     sv.scrollToPoint({o.x + 50, o.y});
 }
+
+}  // namespace tolvane

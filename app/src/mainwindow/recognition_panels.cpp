@@ -1,6 +1,8 @@
 // Frames of the recognition panels, the instruction guide and the switch-panel menu.
 #include "mainwindow/recognition_panels.h"
 
+namespace tolvane {
+
 namespace {
 
 std::shared_ptr<platform::Button> button(platform::View& parent, const char* identifier,
@@ -70,3 +72,5 @@ SwitchPanelMenu makeSwitchPanelMenu() {
     m.menu->addItem(m.dictModeItem);
     return m;
 }
+
+}  // namespace tolvane

@@ -13,6 +13,8 @@
 #include "rows/row_buttons.h"
 #include "symbols/symbol_container.h"
 
+namespace tolvane {
+
 struct UnlimitedModePanel {
     platform::WindowPtr window;
     std::shared_ptr<platform::Button> deleteBtn, spaceBtn, backspaceBtn, wrapBtn;
@@ -44,3 +46,5 @@ UnlimitedModePanel makeUnlimitedModePanel();
 LimitedModePanel makeLimitedModePanel();
 ReminderPanel makeReminderPanel();
 SwitchPanelMenu makeSwitchPanelMenu();
+
+}  // namespace tolvane

@@ -8,6 +8,8 @@
 #include "platform/localization.h"
 #include "qzsignpanel/sign_page_files.h"
 
+namespace tolvane {
+
 namespace {
 
 constexpr double kWidth = 640, kHeight = 420;
@@ -196,3 +198,5 @@ void QZSignPanel::multiPagCountImageWithStroke() {
 void QZSignPanel::refreshWriteBtnImage() {
     if (auto* b = button("writeButton")) b->display();
 }
+
+}  // namespace tolvane

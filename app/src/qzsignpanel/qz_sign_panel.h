@@ -14,6 +14,8 @@
 #include "platform/window.h"
 #include "qzsignpanel/qz_sign_panel_delegate.h"
 
+namespace tolvane {
+
 class QZSignPanel {
   public:
     static constexpr double kInkLineWidth = 3;
@@ -76,3 +78,5 @@ class QZSignPanel {
     bool changingMode_ = false;
     bool closing_ = false;
 };
+
+}  // namespace tolvane

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace tolvane {
+
 class QZSignPanel;
 
 class QZSignPanelDelegate {
@@ -21,3 +23,5 @@ class QZSignPanelDelegate {
     // dictionary window.
     virtual void qzSignPanelWillCloseState(QZSignPanel&, std::int64_t /*state*/) {}
 };
+
+}  // namespace tolvane

@@ -12,6 +12,8 @@
 #include "platform/file_io.h"
 #include "platform/ns_uuid.h"
 
+namespace tolvane {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -30,7 +32,7 @@ bool makeUserFolders(const fs::path& path) {
 }  // namespace
 
 std::optional<std::string> signPageDirectory() {
-    auto library = QZPathController::libraryDirectory();
+    auto library = foundation::QZPathController::libraryDirectory();
     if (!library) return std::nullopt;
     const fs::path dir = fs::path(*library) / "Quorvine" / "QZSignPanel" / "Pages";
     if (!makeUserFolders(dir)) {
@@ -53,3 +55,5 @@ std::optional<std::string> writeSignPage(const platform::Image& image) {
     }
     return path;
 }
+
+}  // namespace tolvane

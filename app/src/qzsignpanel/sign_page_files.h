@@ -9,8 +9,12 @@
 
 #include "platform/image.h"
 
+namespace tolvane {
+
 // The page folder, created when missing; nothing when there is no home folder or it cannot be made.
 std::optional<std::string> signPageDirectory();
 
 // Writes the image as a new page file in the folder; its full path, or nothing on failure (reported).
 std::optional<std::string> writeSignPage(const platform::Image& image);
+
+}  // namespace tolvane

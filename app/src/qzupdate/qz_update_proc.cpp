@@ -7,6 +7,8 @@
 #include "platform/localization.h"
 #include "platform/text_field.h"
 
+namespace tolvane {
+
 QZUpdateProc& QZUpdateProc::getSharedQZUpdateProc() {
     static QZUpdateProc* proc = new QZUpdateProc();
     return *proc;
@@ -74,3 +76,5 @@ bool QZUpdateProc::isChecking() const {
     std::lock_guard<std::mutex> lock(mu_);
     return checking_;
 }
+
+}  // namespace tolvane

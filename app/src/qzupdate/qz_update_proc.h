@@ -9,6 +9,8 @@
 
 #include "platform/window.h"
 
+namespace tolvane {
+
 inline constexpr const char* kQZAutoUpdateOnOffKey = "QZAutoUpdateOnOffKey";
 
 class QZUpdateProcDelegate {
@@ -47,3 +49,5 @@ class QZUpdateProc {
     bool checking_ = false;
     platform::WindowPtr window_;
 };
+
+}  // namespace tolvane

@@ -5,6 +5,8 @@
 
 #include "qzrecognizer/qz_recognizer.h"
 
+namespace tolvane {
+
 CandidateButtonContainer::~CandidateButtonContainer() {
     candidateBtns_.clear();
 }
@@ -55,3 +57,5 @@ void CandidateButtonContainer::candidateBtnsSelected(CandidateButton* button) {
     if (it != candidateBtns_.end()) index = static_cast<std::size_t>(it - candidateBtns_.begin());
     if (delegate_) delegate_->containerSeletedButton(*this, index);
 }
+
+}  // namespace tolvane

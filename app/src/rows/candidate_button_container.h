@@ -9,6 +9,8 @@
 #include "platform/view.h"
 #include "rows/row_buttons.h"
 
+namespace tolvane {
+
 class CandidateButtonContainer;
 
 class CandidateBtnContainerDelegate {
@@ -41,3 +43,5 @@ class CandidateButtonContainer : public platform::View {
     WordRecogResult wrr_{};
     RecogResultHolder list_;
 };
+
+}  // namespace tolvane

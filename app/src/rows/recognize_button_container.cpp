@@ -5,6 +5,8 @@
 
 #include "qzrecognizer/qz_recognizer.h"
 
+namespace tolvane {
+
 RecognizeButtonContainer::RecognizeButtonContainer(platform::Rect frame) : View(frame) {
     setFlipped(true);
 }
@@ -95,3 +97,5 @@ void RecognizeButtonContainer::cleanContainer() {
     recogBtns_.clear();
     list_.reset();
 }
+
+}  // namespace tolvane

@@ -10,6 +10,8 @@
 #include "platform/view.h"
 #include "rows/row_buttons.h"
 
+namespace tolvane {
+
 class RecognizeButtonContainer;
 
 class RecognizeBtnContainerDelegate {
@@ -55,3 +57,5 @@ class RecognizeButtonContainer : public platform::View {
     std::vector<std::shared_ptr<RecognizeButton>> recogBtns_;
     RecogResultHolder list_;
 };
+
+}  // namespace tolvane

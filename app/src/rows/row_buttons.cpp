@@ -4,6 +4,8 @@
 #include "hex_color.h"
 #include "platform/graphics_context.h"
 
+namespace tolvane {
+
 namespace {
 
 platform::AttributedTitle rowTitle(const std::string& text, const char* color) {
@@ -64,3 +66,5 @@ void CandidateScrollView::draw(platform::GraphicsContext& g) {
     g.fillRect(bounds(), HexColor::colorWithHexColorString(std::string("fcfffe")));
     g.strokeRect(bounds(), HexColor::colorWithHexColorString(std::string("acd6d5")), 2);
 }
+
+}  // namespace tolvane

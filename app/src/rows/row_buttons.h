@@ -10,6 +10,8 @@
 #include "platform/scroll_view.h"
 #include "qzrecognizer/recog_result.h"
 
+namespace tolvane {
+
 // A result list shared by whatever shows units of it; the last holder releases it through its recogniser.
 using RecogResultHolder = std::shared_ptr<RecogResultStructEx>;
 
@@ -49,3 +51,5 @@ inline constexpr const char* kCandidateTitleColor = "82a7ad";
 inline constexpr const char* kSelectedFrameColor = "fcbe67";
 inline constexpr const char* kHoveredFrameColor = "ff8f72";
 inline constexpr double kRowTitleFontSize = 16;
+
+}  // namespace tolvane

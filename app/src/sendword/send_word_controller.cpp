@@ -6,6 +6,8 @@
 #include "platform/key_events.h"
 #include "platform/pasteboard.h"
 
+namespace tolvane {
+
 namespace {
 
 void putOnPasteboard(const std::string& text) {
@@ -80,3 +82,5 @@ void SendWordController::showTISPalette(const std::string& type,
     sources->enable(installed.front().id);
     sources->select(installed.front().id);
 }
+
+}  // namespace tolvane

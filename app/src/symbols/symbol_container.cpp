@@ -8,6 +8,8 @@
 #include "qzrecognizer/qz_recognizer.h"
 #include "symbols/symbol_list.h"
 
+namespace tolvane {
+
 void ContainerView::draw(platform::GraphicsContext& g) {
     g.fillRect(bounds(), platform::Color::white());
 }
@@ -89,3 +91,5 @@ void SymbolContainer::onExceedBtnAction() {
 void SymbolContainer::onSymbolBtnAction(const std::string& title) {
     if (delegate_) delegate_->containerSeletedButton(*this, title);
 }
+
+}  // namespace tolvane

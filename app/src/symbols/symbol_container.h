@@ -13,6 +13,8 @@
 #include "platform/view.h"
 #include "rows/row_buttons.h"
 
+namespace tolvane {
+
 class SymbolContainer;
 
 class SymbolContainerDelegate {
@@ -70,3 +72,5 @@ class SymbolContainer : public platform::View {
     std::map<std::string, std::string> symbolDictionary_;
     platform::MenuPtr exceedMenu_;
 };
+
+}  // namespace tolvane

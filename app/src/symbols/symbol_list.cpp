@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+namespace tolvane {
+
 namespace {
 
 bool named(const xmlNode* node, const char* name) {
@@ -48,3 +50,5 @@ std::map<std::string, std::string> loadSymbolList(const std::string& path) {
     xmlFreeDoc(doc);
     return entries;
 }
+
+}  // namespace tolvane

@@ -5,5 +5,9 @@
 #include <map>
 #include <string>
 
+namespace tolvane {
+
 // The string entries of the file's top dictionary; empty when the file is missing or not such a list.
 std::map<std::string, std::string> loadSymbolList(const std::string& path);
+
+}  // namespace tolvane

@@ -10,6 +10,8 @@
 #include "platform/localization.h"
 #include "platform/user_defaults.h"
 
+namespace tolvane {
+
 using platform::localizedString;
 
 namespace {
@@ -137,3 +139,5 @@ void AboutPanelController::contactUs() {
 void AboutPanelController::onCloseButtonAction() {
     window_->close();
 }
+
+}  // namespace tolvane

@@ -14,6 +14,8 @@
 #include "platform/window.h"
 #include "windows/cp_system_information.h"
 
+namespace tolvane {
+
 // The name of the in-process notification that tells of changed user defaults.
 inline constexpr const char* kUserDefaultsDidChangeNotification =
     platform::kUserDefaultsDidChangeNotification;
@@ -55,3 +57,5 @@ class AboutPanelController {
     std::shared_ptr<platform::TextView> hardwareInfoTextView_;
     platform::NotificationCenter::Token observer_ = 0;
 };
+
+}  // namespace tolvane

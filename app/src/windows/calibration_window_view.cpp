@@ -3,6 +3,8 @@
 
 #include "platform/localization.h"
 
+namespace tolvane {
+
 CalibrationWindowView::CalibrationWindowView() {
     window_ = platform::Window::make({0, 0, 480, 320});
     window_->setLevel(platform::windowLevelForKey(platform::kModalPanelWindowLevelKey));
@@ -16,34 +18,36 @@ CalibrationWindowView::CalibrationWindowView() {
 }
 
 CalibrationWindowView::~CalibrationWindowView() {
-    CalibrationWindowController::setObserver(nullptr);
+    paddriver::CalibrationWindowController::setObserver(nullptr);
 }
 
 void CalibrationWindowView::install() {
-    CalibrationWindowController::setObserver(this);
-    CalibrationWindowController::setLocalizer(
+    paddriver::CalibrationWindowController::setObserver(this);
+    paddriver::CalibrationWindowController::setLocalizer(
         [](const std::string& text) { return platform::localizedString(text); });
 }
 
-void CalibrationWindowView::show(CalibrationWindowController& controller) {
+void CalibrationWindowView::show(paddriver::CalibrationWindowController& controller) {
     window_->setTitle(controller.windowTitle());
     tip_->setStringValue(controller.calibrationTipsTextField());
     const platform::Value& tip = controller.tipsImageView();
     image_->setImage(tip.string() ? platform::Image::named(*tip.string()) : nullptr);
 }
 
-void CalibrationWindowView::calibrationWindowDidOpen(CalibrationWindowController& controller) {
+void CalibrationWindowView::calibrationWindowDidOpen(paddriver::CalibrationWindowController& controller) {
     controller_ = &controller;
     ++openings_;
     show(controller);
     window_->makeKeyAndOrderFront();
 }
 
-void CalibrationWindowView::calibrationWindowDidChange(CalibrationWindowController& controller) {
+void CalibrationWindowView::calibrationWindowDidChange(paddriver::CalibrationWindowController& controller) {
     show(controller);
 }
 
-void CalibrationWindowView::calibrationWindowDidClose(CalibrationWindowController&) {
+void CalibrationWindowView::calibrationWindowDidClose(paddriver::CalibrationWindowController&) {
     controller_ = nullptr;
     window_->orderOut();
 }
+
+}  // namespace tolvane

@@ -9,7 +9,9 @@
 #include "platform/text_field.h"
 #include "platform/window.h"
 
-class CalibrationWindowView : public CalibrationWindowObserver {
+namespace tolvane {
+
+class CalibrationWindowView : public paddriver::CalibrationWindowObserver {
   public:
     CalibrationWindowView();
     ~CalibrationWindowView() override;
@@ -17,21 +19,23 @@ class CalibrationWindowView : public CalibrationWindowObserver {
     // Becomes the driver's observer and gives the calibration texts the program's localisation.
     void install();
 
-    void calibrationWindowDidOpen(CalibrationWindowController& controller) override;
-    void calibrationWindowDidChange(CalibrationWindowController& controller) override;
-    void calibrationWindowDidClose(CalibrationWindowController& controller) override;
+    void calibrationWindowDidOpen(paddriver::CalibrationWindowController& controller) override;
+    void calibrationWindowDidChange(paddriver::CalibrationWindowController& controller) override;
+    void calibrationWindowDidClose(paddriver::CalibrationWindowController& controller) override;
 
     platform::Window& window() const { return *window_; }
-    CalibrationWindowController* controller() const { return controller_; }
+    paddriver::CalibrationWindowController* controller() const { return controller_; }
     // How many calibration windows were shown so far.
     int openings() const { return openings_; }
 
   private:
-    void show(CalibrationWindowController& controller);
+    void show(paddriver::CalibrationWindowController& controller);
 
     platform::WindowPtr window_;
     std::shared_ptr<platform::TextField> tip_;
     std::shared_ptr<platform::ImageView> image_;
-    CalibrationWindowController* controller_ = nullptr;
+    paddriver::CalibrationWindowController* controller_ = nullptr;
     int openings_ = 0;
 };
+
+}  // namespace tolvane

@@ -1,6 +1,8 @@
 // Processor and system facts for the About panel.
 #include "windows/cp_system_information.h"
 
+namespace tolvane {
+
 std::string CPSystemInformation::brandString(const Info& info) {
     std::string brand = info.processorBrand();
     const auto at = brand.find("CPU ");
@@ -39,3 +41,5 @@ std::string CPSystemInformation::processNameString() {
 std::uint64_t CPSystemInformation::physicalMemory(const Info& info) {
     return info.physicalMemory();
 }
+
+}  // namespace tolvane

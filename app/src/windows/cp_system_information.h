@@ -7,6 +7,8 @@
 
 #include "platform/system_information.h"
 
+namespace tolvane {
+
 struct CPSystemInformation {
     using Info = platform::SystemInformation;
     // The processor's name with its first "CPU " replaced by "\nCPU =".
@@ -21,3 +23,5 @@ struct CPSystemInformation {
     static std::string processNameString();
     static std::uint64_t physicalMemory(const Info& info = Info());
 };
+
+}  // namespace tolvane

@@ -5,6 +5,8 @@
 
 #include "platform/localization.h"
 
+namespace tolvane {
+
 using platform::localizedString;
 
 namespace {
@@ -114,3 +116,5 @@ void DictionaryPanelController::windowWillClose() {
     }
     if (delegate_) delegate_->dictionaryPanelControllerWindowWillCloseState(*this, 0);
 }
+
+}  // namespace tolvane

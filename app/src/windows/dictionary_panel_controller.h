@@ -15,6 +15,8 @@
 #include "platform/window.h"
 #include "qzrecognizer/strokes.h"
 
+namespace tolvane {
+
 class DictionaryPanelController;
 
 class DictionaryPanelControllerDelegate {
@@ -86,3 +88,5 @@ class DictionaryPanelController {
     Stroke strokeArray_;
     StrokeList strokes_;
 };
+
+}  // namespace tolvane

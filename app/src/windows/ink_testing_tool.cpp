@@ -9,6 +9,8 @@
 #include "platform/user_defaults.h"
 #include "settings_keys.h"
 
+namespace tolvane {
+
 using platform::localizedString;
 
 namespace {
@@ -107,3 +109,5 @@ void InkTestingTool::onShowAtStartButtonAction() {
     d.setObject(showButton_->state() != platform::kControlStateOn, kKeyNameInkTextingTool);
     d.synchronize();
 }
+
+}  // namespace tolvane

@@ -9,6 +9,8 @@
 #include "platform/text_field.h"
 #include "platform/window.h"
 
+namespace tolvane {
+
 class InkTestingTool;
 
 class InkTestingToolDelegate {
@@ -62,3 +64,5 @@ class InkTestingTool {
     platform::ImagePtr strokeImage_;
     platform::Point prePoint_;
 };
+
+}  // namespace tolvane

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace foundation {
+
 struct tagBITMAPINFOHEADER {
     std::uint32_t biSize;
     std::int32_t biWidth;
@@ -33,3 +35,5 @@ struct tagBITMAPPTR {
     tagRGBQUAD* palette = nullptr;
     std::uint8_t* bits = nullptr;
 };
+
+}  // namespace foundation

@@ -8,6 +8,8 @@
 
 #include "platform/value.h"
 
+namespace foundation {
+
 struct NSDataAES256 {
     enum Operation { kEncrypt = 0, kDecrypt = 1 };
 
@@ -33,3 +35,5 @@ struct NSDataAES256 {
     static void setShareInitializationVector(std::optional<platform::Bytes> iv);
     static std::optional<platform::Bytes> shareInitializationVector();
 };
+
+}  // namespace foundation

@@ -10,6 +10,8 @@
 
 #include "platform/value.h"
 
+namespace foundation {
+
 inline constexpr const char* kBase64StandardAlphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 inline constexpr const char* kBase64WebSafeAlphabet =
@@ -33,3 +35,5 @@ struct NSDataBase64 {
     static std::optional<platform::Bytes> dataWithBase64EncodedStandardString(const std::string& text);
     static std::optional<platform::Bytes> dataWithBase64EncodedWebSafeString(const std::string& text);
 };
+
+}  // namespace foundation

@@ -9,6 +9,8 @@
 
 #include "platform/value.h"
 
+namespace foundation {
+
 struct NSDateFormat {
     // The date formatted in the local time zone; nothing for an empty format.
     static std::optional<std::string> stringWithFormat(const platform::Date& date, const std::string& format);
@@ -20,3 +22,5 @@ struct NSDateFormat {
     static std::optional<platform::Date> dateFromString(const std::string& text, const std::string& format,
                                                         const std::string& timeZone);
 };
+
+}  // namespace foundation

@@ -14,6 +14,8 @@
 #include "platform/ns_error.h"
 #include "platform/value.h"
 
+namespace foundation {
+
 using platform::NSError;
 using platform::NSErrorPtr;
 
@@ -76,3 +78,5 @@ class ErrorScope {
     NSErrorPtr entry_;
     NSErrorPtr working_;
 };
+
+}  // namespace foundation

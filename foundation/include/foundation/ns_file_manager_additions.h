@@ -8,6 +8,8 @@
 
 #include "platform/ns_error.h"
 
+namespace foundation {
+
 inline constexpr const char* kNSPOSIXErrorDomain = "NSPOSIXErrorDomain";
 inline constexpr const char* kNSFilePathErrorKey = "NSFilePath";
 
@@ -24,3 +26,5 @@ struct NSFileManagerAdditions {
     // Removes a file or a folder with its contents; fails when nothing is there.
     static bool removeItemAtPath(const std::string& path, platform::NSErrorPtr* error);
 };
+
+}  // namespace foundation

@@ -4,8 +4,12 @@
 
 #include "platform/graphics_context.h"
 
+namespace foundation {
+
 struct NSFontPixel {
     static constexpr const char* kSystemFontFamily = "sans-serif";
     // The system font whose point size is pixels / 0.523.
     static platform::Font systemFontOfPixel(double pixels) { return {kSystemFontFamily, pixels / 0.523}; }
 };
+
+}  // namespace foundation

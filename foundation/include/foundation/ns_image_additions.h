@@ -16,6 +16,8 @@
 #include "platform/image.h"
 #include "platform/value.h"
 
+namespace foundation {
+
 struct EdgeInsets {
     double top = 0, left = 0, bottom = 0, right = 0;
     bool operator==(const EdgeInsets&) const = default;
@@ -77,3 +79,5 @@ struct NSImageAdditions {
 struct NSImagePropertyDictionary {
     static EdgeInsets capInsetsForImageName(const std::string& name);
 };
+
+}  // namespace foundation

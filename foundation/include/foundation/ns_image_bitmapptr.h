@@ -12,6 +12,8 @@
 #include "platform/image.h"
 #include "platform/value.h"
 
+namespace foundation {
+
 struct NSImageBITMAPPTR {
     // Row bytes of a bitmap row: ((width * bitCount + 31) / 8) with the two lowest bits cleared.
     static std::int64_t bytesPerRowWithWidth(std::int64_t width, int bitCount);
@@ -36,3 +38,5 @@ struct NSImageBITMAPPTR {
     // The RGBA buffer without alpha: premultiplied red, green, blue and a fourth byte 0xFF, bottom row first.
     static std::optional<platform::Bytes> rgbaData(const platform::Image& image);
 };
+
+}  // namespace foundation

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace foundation {
+
 struct NSObjectWait {
     // Asks the condition; while it answers false, lets the main loop run for 0.001 s (off the main thread:
     // sleeps that long) and asks again. No time limit: the condition must come true.
@@ -11,3 +13,5 @@ struct NSObjectWait {
     // waitBlock on the main thread; from another thread, blocks until the wait on the main thread is done.
     static void waitBlockOnMainThread(const std::function<bool()>& condition);
 };
+
+}  // namespace foundation

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace foundation {
+
 inline constexpr std::size_t NSNotFound = static_cast<std::size_t>(INT64_MAX);
 
 struct NSRange {
@@ -14,6 +16,8 @@ struct NSRange {
 };
 
 // "{location, length}"
-inline std::string NSStringFromRange(const NSRange& r) {
+inline std::string stringFromRange(const NSRange& r) {
     return "{" + std::to_string(r.location) + ", " + std::to_string(r.length) + "}";
 }
+
+}  // namespace foundation

@@ -13,6 +13,8 @@
 
 #include "platform/value.h"
 
+namespace foundation {
+
 struct NSStringAdditions {
     // Options of the width conversions.
     static constexpr unsigned kShapeAlphanumeric = 0x1;  // letters and digits
@@ -82,3 +84,5 @@ struct NSStringAdditions {
     static std::string stringWithSize(double w, double h);                      // "(w:%f h:%f)"
     static std::string stringWithInteger(long value);                           // "%ld"
 };
+
+}  // namespace foundation

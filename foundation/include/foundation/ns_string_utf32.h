@@ -13,6 +13,8 @@
 
 #include "foundation/ns_range.h"
 
+namespace foundation {
+
 struct NSStringUTF32 {
     static std::size_t characterCount(const std::string& s);
     // The UTF-16 range of character `index`; {NSNotFound, 0} past the end.
@@ -27,3 +29,5 @@ struct NSStringUTF32 {
     static std::optional<std::string> swapedStringFromIndex(const std::string& s, std::size_t from,
                                                             std::size_t to);
 };
+
+}  // namespace foundation

@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+namespace foundation {
+
 class NSThread {
   public:
     explicit NSThread(std::function<void()> body);
@@ -37,3 +39,5 @@ struct NSThreadAdditions {
     // sleeps.
     static void waitWithTimeInterval(double seconds);
 };
+
+}  // namespace foundation

@@ -12,6 +12,8 @@
 
 #include "platform/value.h"
 
+namespace foundation {
+
 class QZDataCacheController {
   public:
     explicit QZDataCacheController(std::int64_t capacity);
@@ -35,3 +37,5 @@ class QZDataCacheController {
     std::list<std::string> age_;  // most recent first
     std::unordered_map<std::string, Entry> entries_;
 };
+
+}  // namespace foundation

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace foundation {
+
 struct QZEncodeController {
     static constexpr std::size_t kRC4StateSize = 258;
 
@@ -38,3 +40,5 @@ struct QZEncodeController {
     // XORs the data in place with the key stream, continuing from the state's indexes.
     static bool RC4Works(std::uint8_t* data, std::int64_t length, std::uint8_t* state);
 };
+
+}  // namespace foundation

@@ -15,6 +15,8 @@
 
 #include "platform/value.h"
 
+namespace foundation {
+
 class QZLogController {
   public:
     using Clock = std::function<platform::Date()>;
@@ -88,3 +90,5 @@ bool logWithKey(const std::string& key, std::uint32_t mask, const char* format, 
     __attribute__((format(printf, 3, 4)));
 void stopLogCostTime(const std::string& key);
 }  // namespace QZLog
+
+}  // namespace foundation

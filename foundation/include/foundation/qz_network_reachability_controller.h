@@ -21,6 +21,8 @@
 
 #include "platform/value.h"
 
+namespace foundation {
+
 inline constexpr const char* kQZNetworkReachabilityChangedNotification =
     "QZNetworkReachabilityControllerChangedNotification";
 
@@ -87,3 +89,5 @@ class QZNetworkReachabilityController : public platform::Object,
     bool watching_ = false;
     std::thread watcher_;
 };
+
+}  // namespace foundation

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+namespace foundation {
+
 struct QZPathController {
     static std::optional<std::string> cachesDirectory();
     static std::optional<std::string> documentsDirectory();
@@ -14,3 +16,5 @@ struct QZPathController {
     static std::optional<std::string> homeDirectory();
     static std::string tempDirectory();
 };
+
+}  // namespace foundation

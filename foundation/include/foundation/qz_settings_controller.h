@@ -13,6 +13,8 @@
 #include "platform/user_defaults.h"
 #include "platform/value.h"
 
+namespace foundation {
+
 class QZSettingsController {
   public:
     static constexpr std::int64_t kMissingInteger = -99;
@@ -116,3 +118,5 @@ void setAppLanguage(const std::string& code);
 // position 1, it changes places with the entry at position 1, and the list is stored.
 void fixPrefferedLanguagesWithDefaultLanguage(const std::string& code);
 }  // namespace NSUserDefaultsPreferredLanguageFix
+
+}  // namespace foundation

@@ -31,6 +31,8 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+namespace foundation {
+
 class QZSQLiteController {
   public:
     enum class Variant { Application, MemoStore };
@@ -42,6 +44,9 @@ class QZSQLiteController {
     static constexpr const char* kDeleteCountKey = "DeleteCount";
     // needsCompact() answers YES once more deletions than this were counted.
     static constexpr std::uint32_t kCompactThreshold = 3000;
+    // How long a statement waits for another connection (or process) to release its lock before it fails
+    // with SQLITE_BUSY.
+    static constexpr int kBusyTimeoutMilliseconds = 10000;
 
     // Null, with code 2 in *error, when the name or the folder is empty. Nothing is opened or created.
     static std::unique_ptr<QZSQLiteController> initWithFileName(const std::string& fileName,
@@ -141,3 +146,5 @@ class QZSQLiteController {
     Variant variant_;
     std::atomic<sqlite3*> handle_{nullptr};
 };
+
+}  // namespace foundation

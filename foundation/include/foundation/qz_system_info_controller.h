@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+namespace foundation {
+
 struct QZSystemInfoController {
     // Index of "US" in the region list: the answer of `locale` for unknown or missing countries.
     static constexpr std::int64_t kDefaultRegionIndex = 45;
@@ -27,3 +29,5 @@ struct QZSystemInfoController {
                                          const std::optional<std::string>& country);
     static std::int64_t regionIndexFor(const std::optional<std::string>& country);
 };
+
+}  // namespace foundation

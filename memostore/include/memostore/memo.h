@@ -14,6 +14,8 @@
 #include "platform/ns_uuid.h"
 #include "platform/value.h"
 
+namespace memostore {
+
 // An sRGB colour, components 0..1.
 struct MemoColor {
     double red = 1, green = 1, blue = 1, alpha = 1;
@@ -85,3 +87,5 @@ class Memo : public platform::Object {
 };
 
 using MemoPtr = std::shared_ptr<Memo>;
+
+}  // namespace memostore

@@ -14,6 +14,8 @@
 #include "memostore/memo.h"
 #include "memostore/tag.h"
 
+namespace memostore {
+
 class SqliteManager;
 
 class MemoDataManager {
@@ -63,3 +65,5 @@ class MemoDataManager {
     std::unique_ptr<std::vector<TagPtr>> CurrentTags;
     std::unique_ptr<std::vector<MemoPtr>> CurrentNotes;
 };
+
+}  // namespace memostore

@@ -10,9 +10,11 @@
 // Making a manager runs the start-up: it creates the folders, checks that an existing file is an SQLite
 // database (a file that is not is left untouched and the store answers NO to everything), backs the database
 // up, creates the tables of a new database or upgrades an old one (in one transaction that rolls back on any
-// error), and ensures the four built-in categories. Every value reaches SQLite as a bound parameter. No
-// method raises or hands out errors: failures are logged with the statement and SQLite's message and
-// answered with NO. One connection, no locks: use a manager from one thread.
+// error), and ensures the four built-in categories. Other programs may use the same file at once: a locked
+// database is waited for (up to QZSQLiteController's busy time-out), every write is one transaction, and a
+// database that stays locked is reported as busy, never as damaged. Every value reaches SQLite as a bound
+// parameter. No method raises or hands out errors: failures are logged with the statement and SQLite's
+// message and answered with NO. One connection, no locks: use a manager from one thread.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,8 @@
 #include "platform/ns_uuid.h"
 
 struct sqlite3_stmt;
+
+namespace memostore {
 
 class SqliteManager {
   public:
@@ -41,7 +45,7 @@ class SqliteManager {
 
     const std::string& dbName() const { return dbName_; }
     void setDbName(std::string name) { dbName_ = std::move(name); }
-    QZSQLiteController* sqliteController() const { return sqliteController_.get(); }
+    foundation::QZSQLiteController* sqliteController() const { return sqliteController_.get(); }
 
     // Every category, by Ord then id.
     std::vector<TagPtr> LoadTags();
@@ -81,8 +85,8 @@ class SqliteManager {
     void CheckDefault();
 
     // The same copies while no store is open.
-    static bool CopyDatabaseToBackup();
-    static bool RestoreDatabaseFromBackup();
+    static bool copyDatabaseToBackup();
+    static bool restoreDatabaseFromBackup();
 
     static std::string getDatabaseFolder();
     static std::string getMemoImageFolder();
@@ -109,7 +113,13 @@ class SqliteManager {
     static TagPtr FindTag(const platform::NSUUID& guid, const std::vector<TagPtr>& tags);
 
   private:
+    // Opens a write transaction at once rather than at its first write.
+    static constexpr const char* kBeginWrite = "BEGIN IMMEDIATE;";
+
     void startUp();
+    // Creates the tables (1.1) and the Version table when the database holds no table yet, under the write
+    // lock, so that of several programs starting on a new store one creates them and the others find them.
+    bool createTablesOfNewDatabase();
     // Runs one statement with bound values; a failure is logged under `what` with the statement text.
     bool run(const char* what, const std::string& sql, const platform::Array& arguments);
     std::int64_t count(const std::string& sql, const platform::Array& arguments);
@@ -123,7 +133,9 @@ class SqliteManager {
     bool repairOldRows();
 
     std::string dbName_ = "NoteDefault";
-    std::unique_ptr<QZSQLiteController> sqliteController_;
+    std::unique_ptr<foundation::QZSQLiteController> sqliteController_;
     bool available_ = true;
     bool backupIsCurrent_ = false;
 };
+
+}  // namespace memostore

@@ -10,6 +10,8 @@
 #include "platform/ns_uuid.h"
 #include "platform/value.h"
 
+namespace memostore {
+
 class Tag : public platform::Object {
   public:
     // initWithTitle: a new category with a new random GUID.
@@ -36,3 +38,5 @@ class Tag : public platform::Object {
 };
 
 using TagPtr = std::shared_ptr<Tag>;
+
+}  // namespace memostore

@@ -12,6 +12,8 @@
 
 #include "paddriver/touch_pad.h"
 
+namespace paddriver {
+
 struct CalibrationPoint {
     double x = 0;
     double y = 0;
@@ -79,3 +81,5 @@ class CalibrationWindowController {
     bool ended_ = false;
     std::int32_t code_ = 1;
 };
+
+}  // namespace paddriver

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+namespace paddriver {
+
 struct ElanNibbleTerm {
     std::uint8_t source = 0;     // 0..11
     bool rotate = false;         // rotate the source nibble left by one bit
@@ -71,3 +73,5 @@ bool parseElanNibbleMap(const std::string& text, ElanNibbleMap& map, std::string
 std::string formatElanNibbleMap(const ElanNibbleMap& map);
 bool parseElanChecksum(const std::string& text, ElanProtocol& protocol, std::string* error);
 bool parseElanSeedFold(const std::string& text, ElanProtocol& protocol, std::string* error);
+
+}  // namespace paddriver

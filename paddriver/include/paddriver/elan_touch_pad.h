@@ -10,6 +10,8 @@
 #include "paddriver/hid_touch_pad.h"
 #include "paddriver/qz_hid_pad_options.h"
 
+namespace paddriver {
+
 class ElanIC_Converter;
 class ElanIC_DataHandler;
 
@@ -42,3 +44,5 @@ class ElanTouchPad final : public HIDTouchPad {
     std::unique_ptr<ElanIC_Converter> m_ElanICConverter;
     ElanProtocol protocol_;
 };
+
+}  // namespace paddriver

@@ -11,13 +11,16 @@
 #include "paddriver/qz_hid_pad_options.h"
 #include "paddriver/touch_pad.h"
 
+namespace platform {
+class HidDevice;
+}
+
+namespace paddriver {
+
 class HIDManager;
 class PadMainQueue;
 class CalibrationWindowController;
 struct PadCalibrationSpec;
-namespace platform {
-class HidDevice;
-}
 
 class HIDTouchPad : public TouchPad, public HIDRawDataDelegate {
   public:
@@ -90,3 +93,5 @@ class HIDTouchPad : public TouchPad, public HIDRawDataDelegate {
     bool calibrating_ = false;
     std::atomic<std::uint64_t> dropped_{0};
 };
+
+}  // namespace paddriver

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+namespace paddriver {
+
 struct MosArtProtocol {
     std::array<std::uint8_t, 16> key{};
     std::uint8_t reductionByte = 0;
@@ -16,3 +18,5 @@ struct MosArtProtocol {
 
 // The key as 32 hexadecimal digits (spaces allowed between bytes).
 bool parseMosArtKey(const std::string& text, std::array<std::uint8_t, 16>& key, std::string* error);
+
+}  // namespace paddriver

@@ -11,6 +11,8 @@
 #include "paddriver/qz_hid_pad_options.h"
 #include "paddriver/tvox_aes128.h"
 
+namespace paddriver {
+
 class MosArtIC_Converter;
 class MosArtIC_DataHandler;
 
@@ -40,3 +42,5 @@ class MosArtTouchPad final : public HIDTouchPad {
     TVoxAes128_Aes128 m_Aes128;
     MosArtProtocol protocol_;
 };
+
+}  // namespace paddriver

@@ -10,6 +10,8 @@
 #include "paddriver/qz_hid_pad_options.h"
 #include "paddriver/touch_pad.h"
 
+namespace paddriver {
+
 inline constexpr std::int32_t kTouchPadTypeElan = 0;
 inline constexpr std::int32_t kTouchPadTypeMosArt = 1;
 
@@ -39,3 +41,5 @@ class QZHidPadManager final : public TouchPadReportDelegate {
     TouchPadReportDelegate* m_TouchPadDelegate = nullptr;
     std::unique_ptr<TouchPad> m_currentConnectTouchPad;
 };
+
+}  // namespace paddriver

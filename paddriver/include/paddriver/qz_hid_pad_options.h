@@ -14,6 +14,8 @@ namespace platform {
 class UserDefaults;
 }
 
+namespace paddriver {
+
 inline constexpr const char* kKeyNameElanNibbleMaps = "keyNameElanNibbleMaps";  // string: 64 maps
 inline constexpr const char* kKeyNameElanChecksum = "keyNameElanChecksum";      // string: 25 numbers
 inline constexpr const char* kKeyNameElanSeedFold = "keyNameElanSeedFold";      // string: 6 numbers
@@ -29,3 +31,5 @@ struct QZHidPadOptions {
 
     static QZHidPadOptions fromUserDefaults(const platform::UserDefaults& defaults);
 };
+
+}  // namespace paddriver

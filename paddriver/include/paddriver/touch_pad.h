@@ -7,11 +7,13 @@
 #include "paddriver/touch_pad_report_delegate.h"
 #include "platform/value.h"
 
+namespace paddriver {
+
 // Result of a two-point calibration.
 enum CalibrationResult : std::int32_t {
-    CalibrationResultCalibrated = 0,  // bounds applied and stored in the pad
-    CalibrationResultCancelled = 1,   // window closed, or not exactly two points given
-    CalibrationResultFailed = 2,  // already running, a point off its corner, or the pad refused the bounds
+    kCalibrationResultCalibrated = 0,  // bounds applied and stored in the pad
+    kCalibrationResultCancelled = 1,   // window closed, or not exactly two points given
+    kCalibrationResultFailed = 2,  // already running, a point off its corner, or the pad refused the bounds
 };
 
 // The tip images of a calibration, one per point to tap. Each entry is whatever the window layer shows as
@@ -61,3 +63,5 @@ inline constexpr std::uint8_t kPadStatusPen = 0x80;
 
 // Updates the key states from a report's status byte and answers the report's TouchPadButtonFlag bits.
 std::uint64_t padKeyTransitions(PadKeyStates& states, std::uint8_t status);
+
+}  // namespace paddriver

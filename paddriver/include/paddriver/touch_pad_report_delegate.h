@@ -4,20 +4,22 @@
 
 #include <cstdint>
 
+namespace paddriver {
+
 // Key transitions of one pen report: a pressed and a released bit for each of the pad's five keys; 0 when
 // no key changed. Several keys may change in one report.
 enum TouchPadButtonFlag : std::uint64_t {
-    TouchPadButtonNone = 0,
-    TouchPadButtonLDown = 0x0002,
-    TouchPadButtonLUp = 0x0004,
-    TouchPadButtonMDown = 0x0008,
-    TouchPadButtonMUp = 0x0010,
-    TouchPadButtonRDown = 0x0020,
-    TouchPadButtonRUp = 0x0040,
-    TouchPadButtonClrDown = 0x0200,
-    TouchPadButtonClrUp = 0x0400,
-    TouchPadButtonExDown = 0x1000,
-    TouchPadButtonExUp = 0x2000,
+    kTouchPadButtonNone = 0,
+    kTouchPadButtonLDown = 0x0002,
+    kTouchPadButtonLUp = 0x0004,
+    kTouchPadButtonMDown = 0x0008,
+    kTouchPadButtonMUp = 0x0010,
+    kTouchPadButtonRDown = 0x0020,
+    kTouchPadButtonRUp = 0x0040,
+    kTouchPadButtonClrDown = 0x0200,
+    kTouchPadButtonClrUp = 0x0400,
+    kTouchPadButtonExDown = 0x1000,
+    kTouchPadButtonExUp = 0x2000,
 };
 
 class TouchPadReportDelegate {
@@ -29,3 +31,5 @@ class TouchPadReportDelegate {
     // YES when the pad was plugged in, NO when it was removed.
     virtual void HWPlugin(bool pluggedIn) = 0;
 };
+
+}  // namespace paddriver

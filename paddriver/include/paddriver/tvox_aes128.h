@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace paddriver {
+
 class TVoxAes128_Aes128 {
   public:
     // Sets the reduction byte, builds the tables and expands a 16-, 24- or 32-byte key; answers the
@@ -42,3 +44,5 @@ class TVoxAes128_Aes128 {
     std::uint8_t xTime[256] = {};
     std::uint8_t expandKey[240] = {};
 };
+
+}  // namespace paddriver

@@ -17,7 +17,7 @@ namespace padsim {
 using Clock = std::chrono::steady_clock;
 
 struct PadEmulator::Core {
-    Core(PadFamily f, const ElanProtocol& e, const MosArtProtocol& m)
+    Core(PadFamily f, const paddriver::ElanProtocol& e, const paddriver::MosArtProtocol& m)
         : family(f), elanEncoder(e), mosArtEncoder(m) {}
 
     struct Item {
@@ -57,9 +57,11 @@ struct PadEmulator::Core {
         platform::HidDeviceInfo i;
         bool elan = family == PadFamily::Elan;
         i.path = elan ? "emulator:elan" : "emulator:mosart";
-        i.vendorId = static_cast<std::uint16_t>(elan ? kElanVendorID : kMosArtVendorID);
-        i.productId = static_cast<std::uint16_t>(elan ? kElanProductID : kMosArtProductID);
-        i.usagePage = static_cast<std::uint16_t>(elan ? kElanUsagePage : kMosArtUsagePage);
+        i.vendorId = static_cast<std::uint16_t>(elan ? paddriver::kElanVendorID : paddriver::kMosArtVendorID);
+        i.productId =
+            static_cast<std::uint16_t>(elan ? paddriver::kElanProductID : paddriver::kMosArtProductID);
+        i.usagePage =
+            static_cast<std::uint16_t>(elan ? paddriver::kElanUsagePage : paddriver::kMosArtUsagePage);
         i.usage = 1;
         i.product = elan ? "Emulated Elan pad" : "Emulated MosArt pad";
         return i;
@@ -204,7 +206,8 @@ class EmulatedDevice final : public platform::HidDevice {
 
 }  // namespace
 
-PadEmulator::PadEmulator(PadFamily family, const ElanProtocol& elan, const MosArtProtocol& mosArt)
+PadEmulator::PadEmulator(PadFamily family, const paddriver::ElanProtocol& elan,
+                         const paddriver::MosArtProtocol& mosArt)
     : core_(std::make_shared<Core>(family, elan, mosArt)) {}
 
 PadEmulator::~PadEmulator() {

@@ -18,7 +18,8 @@ struct KeyName {
     std::uint8_t bit;
 };
 constexpr KeyName kKeyNames[] = {
-    {"L", kPadStatusL}, {"M", kPadStatusM}, {"R", kPadStatusR}, {"Ex", kPadStatusEx}, {"Clr", kPadStatusClr},
+    {"L", paddriver::kPadStatusL},   {"M", paddriver::kPadStatusM},     {"R", paddriver::kPadStatusR},
+    {"Ex", paddriver::kPadStatusEx}, {"Clr", paddriver::kPadStatusClr},
 };
 
 bool parseWhole(const std::string& word, std::int64_t lo, std::int64_t hi, std::int64_t& value) {

@@ -13,11 +13,12 @@ std::uint8_t rotateRight4(std::uint8_t n) {
 }
 
 std::uint8_t statusOf(const PenSample& s) {
-    return static_cast<std::uint8_t>((s.pen ? kPadStatusPen : 0) | (s.keys & kPadStatusKeys));
+    return static_cast<std::uint8_t>((s.pen ? paddriver::kPadStatusPen : 0) |
+                                     (s.keys & paddriver::kPadStatusKeys));
 }
 }  // namespace
 
-void elanEncodePosition(const ElanNibbleMap& map, std::uint16_t x, std::uint16_t y,
+void elanEncodePosition(const paddriver::ElanNibbleMap& map, std::uint16_t x, std::uint16_t y,
                         const std::uint8_t noise[4], std::uint8_t* positionBytes) {
     std::uint8_t nib[12] = {};
     bool primary[12] = {};
@@ -37,13 +38,13 @@ void elanEncodePosition(const ElanNibbleMap& map, std::uint16_t x, std::uint16_t
         positionBytes[b] = static_cast<std::uint8_t>(nib[2 * b] | nib[2 * b + 1] << 4);
 }
 
-ElanReportEncoder::ElanReportEncoder(const ElanProtocol& protocol) : protocol_(protocol) {
+ElanReportEncoder::ElanReportEncoder(const paddriver::ElanProtocol& protocol) : protocol_(protocol) {
     startConnection(0);
 }
 
 void ElanReportEncoder::startConnection(std::uint8_t seed) {
     seed_ = seed;
-    nextCaseKey_ = elanFirstCaseKey(protocol_, seed);
+    nextCaseKey_ = paddriver::elanFirstCaseKey(protocol_, seed);
     caseKey_ = nextCaseKey_;
     prevPen_ = false;
     downX_ = downY_ = 0;
@@ -63,7 +64,8 @@ void ElanReportEncoder::encode(const PenSample& s, std::array<std::uint8_t, kEla
     const bool skipped = status == 0x06 || status == 0x07;
     const bool downEdge = !skipped && s.pen && !prevPen_, upEdge = !skipped && !s.pen && prevPen_;
     if (downEdge) caseKey_ = nextCaseKey_;
-    const auto& map = protocol_.nibbleMaps[(seed_ & 0x03) * kElanMapsPerFamily + (caseKey_ & 0x0F)];
+    const auto& map =
+        protocol_.nibbleMaps[(seed_ & 0x03) * paddriver::kElanMapsPerFamily + (caseKey_ & 0x0F)];
     report[0] = kInputReportID;
     report[1] = status;
     const std::uint8_t pad[4] = {noise(), noise(), noise(), noise()};
@@ -72,12 +74,13 @@ void ElanReportEncoder::encode(const PenSample& s, std::array<std::uint8_t, kEla
         downX_ = x;
         downY_ = y;
     } else if (upEdge) {
-        nextCaseKey_ = elanNextCaseKey(protocol_, elanChecksum(protocol_, downX_, downY_, x, y), seed_);
+        nextCaseKey_ = paddriver::elanNextCaseKey(
+            protocol_, paddriver::elanChecksum(protocol_, downX_, downY_, x, y), seed_);
     }
     if (!skipped) prevPen_ = s.pen;
 }
 
-MosArtReportEncoder::MosArtReportEncoder(const MosArtProtocol& protocol) {
+MosArtReportEncoder::MosArtReportEncoder(const paddriver::MosArtProtocol& protocol) {
     cipher_.Init(protocol.key.data(), static_cast<std::int32_t>(protocol.key.size()), protocol.reductionByte);
 }
 

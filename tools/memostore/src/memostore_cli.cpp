@@ -43,7 +43,7 @@ std::string isoDate(const std::optional<platform::Date>& date) {
     return text;
 }
 
-json memoJson(const Memo& memo) {
+json memoJson(const memostore::Memo& memo) {
     json categories = json::array();
     for (const auto& tag : memo.Tags())
         categories.push_back(tag->Title() ? json(*tag->Title()) : json(nullptr));
@@ -57,7 +57,7 @@ json memoJson(const Memo& memo) {
               {"location", text(memo.Location())},
               {"created", isoDate(memo.CreateTime())},
               {"modified", isoDate(memo.LastModifyTime())},
-              {"color", SqliteManager::colorToHex(memo.BackgroundColor())},
+              {"color", memostore::SqliteManager::colorToHex(memo.BackgroundColor())},
               {"categories", categories},
               {"archived", memo.isArchive()},
               {"pages", pages}};
@@ -70,24 +70,25 @@ class Session {
   public:
     Session() {
         if (!manager_.isStoreAvailable())
-            throw Failure{1, "the memo store at " + SqliteManager::getDatabasePath() + " cannot be used"};
+            throw Failure{
+                1, "the memo store at " + memostore::SqliteManager::getDatabasePath() + " cannot be used"};
     }
-    MemoDataManager& manager() { return manager_; }
+    memostore::MemoDataManager& manager() { return manager_; }
 
-    MemoPtr memo(const std::string& guidText) {
+    memostore::MemoPtr memo(const std::string& guidText) {
         auto guid = platform::NSUUID::fromString(guidText);
         if (!guid) throw Failure{2, "not a GUID: " + guidText};
-        auto memo = SqliteManager::FindMemo(*guid, manager_.getMemos());
+        auto memo = memostore::SqliteManager::FindMemo(*guid, manager_.getMemos());
         if (!memo) throw Failure{1, "no memo " + guidText};
         return memo;
     }
 
   private:
-    MemoDataManager manager_;
+    memostore::MemoDataManager manager_;
 };
 
 void add(const std::vector<std::string>& args, std::ostream& out) {
-    auto memo = std::make_shared<Memo>();
+    auto memo = std::make_shared<memostore::Memo>();
     std::vector<std::string> categories, images;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -109,9 +110,9 @@ void add(const std::vector<std::string>& args, std::ostream& out) {
         if (!fs::is_regular_file(image)) throw Failure{1, "no image file " + image};
 
     Session session;
-    std::vector<TagPtr> tags;
+    std::vector<memostore::TagPtr> tags;
     for (const auto& name : categories) {
-        TagPtr found;
+        memostore::TagPtr found;
         for (const auto& tag : session.manager().getTags())
             if (tag->Title() == name) found = tag;
         if (!found) throw Failure{1, "no category " + name};
@@ -120,7 +121,7 @@ void add(const std::vector<std::string>& args, std::ostream& out) {
     session.manager().getMemos();
 
     std::error_code ec;
-    fs::create_directories(SqliteManager::getMemoImageFolder(), ec);
+    fs::create_directories(memostore::SqliteManager::getMemoImageFolder(), ec);
     for (size_t i = 0; i < images.size(); ++i) {
         fs::copy_file(images[i], memo->getImagePathWithIndex(static_cast<std::int64_t>(i)),
                       fs::copy_options::overwrite_existing, ec);
@@ -145,9 +146,10 @@ void runCommand(const std::vector<std::string>& args, std::ostream& out) {
     if (command == "init") {
         expectArgs(0);
         Session session;
-        json j = {{"database", SqliteManager::getDatabasePath()},
-                  {"images", SqliteManager::getMemoImageFolder()}};
-        if (fs::exists(SqliteManager::getBackupPath())) j["backup"] = SqliteManager::getBackupPath();
+        json j = {{"database", memostore::SqliteManager::getDatabasePath()},
+                  {"images", memostore::SqliteManager::getMemoImageFolder()}};
+        if (fs::exists(memostore::SqliteManager::getBackupPath()))
+            j["backup"] = memostore::SqliteManager::getBackupPath();
         out << j.dump() << "\n";
     } else if (command == "add") {
         add(rest, out);
@@ -180,14 +182,15 @@ void runCommand(const std::vector<std::string>& args, std::ostream& out) {
     } else if (command == "backup") {
         expectArgs(0);
         { Session session; }  // makes the store when there is none yet
-        if (!SqliteManager::CopyDatabaseToBackup()) throw Failure{1, "the backup failed"};
-        out << json{{"backup", SqliteManager::getBackupPath()}}.dump() << "\n";
+        if (!memostore::SqliteManager::copyDatabaseToBackup()) throw Failure{1, "the backup failed"};
+        out << json{{"backup", memostore::SqliteManager::getBackupPath()}}.dump() << "\n";
     } else if (command == "restore") {
         expectArgs(0);
-        if (!fs::exists(SqliteManager::getBackupPath())) throw Failure{1, "there is no backup to restore"};
-        if (!SqliteManager::RestoreDatabaseFromBackup()) throw Failure{1, "the restore failed"};
+        if (!fs::exists(memostore::SqliteManager::getBackupPath()))
+            throw Failure{1, "there is no backup to restore"};
+        if (!memostore::SqliteManager::restoreDatabaseFromBackup()) throw Failure{1, "the restore failed"};
         Session session;
-        out << json{{"database", SqliteManager::getDatabasePath()}}.dump() << "\n";
+        out << json{{"database", memostore::SqliteManager::getDatabasePath()}}.dump() << "\n";
     } else {
         throw Failure{2, "unknown command " + command};
     }

@@ -1,12 +1,17 @@
 #include "memostore_cli.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
+#include <thread>
 
 #include "testsupport/temp_dir.h"
 
@@ -142,4 +147,61 @@ TEST_F(MemostoreTool, RefusesAFileThatIsNotADatabase) {
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("cannot be used"), std::string::npos);
     EXPECT_EQ(readFile(db()), "not a database");
+}
+
+// Several programs adding at once: each waits for the others' locks instead of failing, and the first start
+// on a new store creates it once, so every memo is there afterwards.
+TEST_F(MemostoreTool, ConcurrentAddsFromSeveralProcessesLoseNoMemo) {
+    constexpr int kProcesses = 10;
+    const fs::path page = image("page.png", "page");
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < kProcesses; ++i) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(gate[1]);
+            char c;
+            while (read(gate[0], &c, 1) > 0) {
+            }  // every child starts once the gate closes
+            std::ostringstream out, err;
+            _exit(
+                memostore_cli::run({"add", "--title", "memo " + std::to_string(i), page.string()}, out, err));
+        }
+        children.push_back(pid);
+    }
+    close(gate[0]);
+    close(gate[1]);
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    std::set<std::string> titles;
+    for (const auto& memo : run({"list"}).lines())
+        titles.insert(memo["title"].get<std::string>());
+    std::set<std::string> expected;
+    for (int i = 0; i < kProcesses; ++i)
+        expected.insert("memo " + std::to_string(i));
+    EXPECT_EQ(titles, expected);
+    auto categories = run({"categories"});
+    EXPECT_EQ(categories.lines().size(), 4u) << categories.out;  // the built-in ones, once each
+}
+
+// A database that another program holds locked is waited for, not taken for a damaged file.
+TEST_F(MemostoreTool, WaitsForADatabaseThatAnotherProgramHoldsLocked) {
+    ASSERT_EQ(run({"add", image("a.png", "a").string()}).code, 0);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread release([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr);
+    });
+    auto added = run({"add", image("b.png", "b").string()});
+    release.join();
+    sqlite3_close(other);
+    EXPECT_EQ(added.code, 0) << added.err;
+    EXPECT_EQ(run({"list"}).lines().size(), 2u);
 }

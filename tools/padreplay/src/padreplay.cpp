@@ -34,12 +34,14 @@ struct KeyBits {
     std::uint64_t pressed, released;
 };
 constexpr KeyBits kKeys[] = {
-    {"L", TouchPadButtonLDown, TouchPadButtonLUp},       {"M", TouchPadButtonMDown, TouchPadButtonMUp},
-    {"R", TouchPadButtonRDown, TouchPadButtonRUp},       {"Ex", TouchPadButtonExDown, TouchPadButtonExUp},
-    {"Clr", TouchPadButtonClrDown, TouchPadButtonClrUp},
+    {"L", paddriver::kTouchPadButtonLDown, paddriver::kTouchPadButtonLUp},
+    {"M", paddriver::kTouchPadButtonMDown, paddriver::kTouchPadButtonMUp},
+    {"R", paddriver::kTouchPadButtonRDown, paddriver::kTouchPadButtonRUp},
+    {"Ex", paddriver::kTouchPadButtonExDown, paddriver::kTouchPadButtonExUp},
+    {"Clr", paddriver::kTouchPadButtonClrDown, paddriver::kTouchPadButtonClrUp},
 };
 
-class PrintingDelegate : public TouchPadReportDelegate {
+class PrintingDelegate : public paddriver::TouchPadReportDelegate {
   public:
     void PointReport(bool pen, std::int64_t x, std::int64_t y, std::uint64_t flags,
                      std::int64_t pressure) override {
@@ -80,12 +82,12 @@ int encode(padsim::PadFamily family, std::optional<std::uint8_t> endKey) {
     return std::cout ? 0 : 1;
 }
 
-void printBounds(TouchPad* pad) {
+void printBounds(paddriver::TouchPad* pad) {
     std::int64_t minX, maxX, minY, maxY;
-    if (auto* e = dynamic_cast<ElanTouchPad*>(pad))
+    if (auto* e = dynamic_cast<paddriver::ElanTouchPad*>(pad))
         e->currentBounds(minX, maxX, minY, maxY);
     else
-        static_cast<MosArtTouchPad*>(pad)->currentBounds(minX, maxX, minY, maxY);
+        static_cast<paddriver::MosArtTouchPad*>(pad)->currentBounds(minX, maxX, minY, maxY);
     std::printf("bounds x=%lld..%lld y=%lld..%lld\n", static_cast<long long>(minX),
                 static_cast<long long>(maxX), static_cast<long long>(minY), static_cast<long long>(maxY));
 }
@@ -101,7 +103,7 @@ int replay(const std::string& path, std::optional<padsim::PadFamily> family, boo
         return usage(std::string("the session is for a ") + padsim::familyName(session.family) + " pad");
 
     platform::MainLoop& mainQueue = platform::MainLoop::main();
-    QZHidPadOptions options;
+    paddriver::QZHidPadOptions options;
     auto emulator = std::make_shared<padsim::PadEmulator>(session.family, options.elan, options.mosArt);
     // Held back until the driver is set up, so that a short session cannot end before it is looked at.
     emulator->setPaused(true);
@@ -120,7 +122,7 @@ int replay(const std::string& path, std::optional<padsim::PadFamily> family, boo
     options.backend = emulator;
     options.devicePollInterval = 0.05;
     PrintingDelegate delegate;
-    QZHidPadManager manager(padsim::familyPadType(session.family), options);
+    paddriver::QZHidPadManager manager(padsim::familyPadType(session.family), options);
     manager.setDelegate(&delegate);
     if (!manager.isHardwareConnect()) {
         std::cerr << "padreplay: the emulated pad did not connect\n";
@@ -129,7 +131,7 @@ int replay(const std::string& path, std::optional<padsim::PadFamily> family, boo
     if (calibrate) {
         // The taps are sent once the window is open.
         mainQueue.post([&] { emulator->setPaused(false); });
-        CalibrationResult result = manager.calibrationTouchPad({"upper-left", "lower-right"});
+        paddriver::CalibrationResult result = manager.calibrationTouchPad({"upper-left", "lower-right"});
         auto stored = emulator->storedBounds();
         std::printf("calibration result=%d stored=%d,%d,%d,%d\n", static_cast<int>(result), stored[0],
                     stored[1], stored[2], stored[3]);

@@ -31,8 +31,9 @@ struct FeatureReportRecord {
 
 class PadEmulator final : public platform::HidBackend {
   public:
-    explicit PadEmulator(PadFamily family, const ElanProtocol& elan = ElanProtocol::defaults(),
-                         const MosArtProtocol& mosArt = MosArtProtocol::defaults());
+    explicit PadEmulator(PadFamily family,
+                         const paddriver::ElanProtocol& elan = paddriver::ElanProtocol::defaults(),
+                         const paddriver::MosArtProtocol& mosArt = paddriver::MosArtProtocol::defaults());
     ~PadEmulator() override;
 
     PadFamily family() const;

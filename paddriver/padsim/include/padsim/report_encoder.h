@@ -19,7 +19,7 @@ inline constexpr std::size_t kMosArtReportSize = 17;
 
 class ElanReportEncoder {
   public:
-    explicit ElanReportEncoder(const ElanProtocol& protocol);
+    explicit ElanReportEncoder(const paddriver::ElanProtocol& protocol);
     // A new connection with the seed of its handshake.
     void startConnection(std::uint8_t seed);
     void encode(const PenSample& sample, std::array<std::uint8_t, kElanReportSize>& report);
@@ -27,7 +27,7 @@ class ElanReportEncoder {
   private:
     std::uint8_t noise();
 
-    ElanProtocol protocol_;
+    paddriver::ElanProtocol protocol_;
     std::uint8_t seed_ = 0;
     std::uint8_t caseKey_ = 0;
     std::uint8_t nextCaseKey_ = 0;
@@ -38,16 +38,16 @@ class ElanReportEncoder {
 
 // Builds the six position bytes (report bytes 2 to 7) that `map` turns into (x, y); the nibbles that the
 // map does not use carry `noise`.
-void elanEncodePosition(const ElanNibbleMap& map, std::uint16_t x, std::uint16_t y,
+void elanEncodePosition(const paddriver::ElanNibbleMap& map, std::uint16_t x, std::uint16_t y,
                         const std::uint8_t noise[4], std::uint8_t* positionBytes);
 
 class MosArtReportEncoder {
   public:
-    explicit MosArtReportEncoder(const MosArtProtocol& protocol);
+    explicit MosArtReportEncoder(const paddriver::MosArtProtocol& protocol);
     void encode(const PenSample& sample, std::array<std::uint8_t, kMosArtReportSize>& report) const;
 
   private:
-    TVoxAes128_Aes128 cipher_;
+    paddriver::TVoxAes128_Aes128 cipher_;
 };
 
 }  // namespace padsim
