@@ -54,7 +54,7 @@ void BinarisePage(benchmark::State& state) {
     std::vector<std::uint8_t> block(48 +
                                     static_cast<std::size_t>(ocr::DibStride(f * kWidth, 1)) * f * kHeight);
     ocr::OcrImage out;
-    out.header = reinterpret_cast<tagBITMAPINFOHEADER*>(block.data());
+    out.header = reinterpret_cast<foundation::tagBITMAPINFOHEADER*>(block.data());
     for (auto _ : state) {
         std::memset(work.data(), 0, work.size());
         benchmark::DoNotOptimize(

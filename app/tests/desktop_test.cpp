@@ -151,7 +151,7 @@ class TolvaneDesktop : public ::testing::Test {
         }
         const std::string path = (dir_ / "session.pad").string();
         std::ofstream out(path);
-        padsim::writePadSession(out, padsim::writeInkSession(inks, padsim::PadFamily::Elan, kPadStatusEx));
+        padsim::writePadSession(out, padsim::writeInkSession(inks, padsim::PadFamily::Elan, paddriver::kPadStatusEx));
         return path;
     }
     // The main job's settings, with the erase question on (as a first start sets it).

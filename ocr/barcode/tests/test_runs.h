@@ -84,8 +84,8 @@ struct TestImage {
         std::memcpy(block.data() + 4, &width, 4);
         std::memcpy(block.data() + 8, &height, 4);
         std::memcpy(block.data() + 14, &bits, 2);
-        image.header = reinterpret_cast<tagBITMAPINFOHEADER*>(block.data());
-        image.palette = reinterpret_cast<tagRGBQUAD*>(block.data() + 40);
+        image.header = reinterpret_cast<foundation::tagBITMAPINFOHEADER*>(block.data());
+        image.palette = reinterpret_cast<foundation::tagRGBQUAD*>(block.data() + 40);
         image.bits = block.data() + 40 + paletteBytes;
         this->width = width;
         this->bitsPerPixel = bitsPerPixel;

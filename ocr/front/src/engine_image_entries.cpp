@@ -21,7 +21,7 @@ EngineImageEntries standInEngineImageEntries() {
                              std::uint32_t) { return -1; };
     e.extractLineRects = [](int, int, int, const std::uint8_t*, std::uint32_t, int, int, const std::uint16_t*,
                             std::uint32_t, std::uint16_t*, std::uint32_t) { return -1; };
-    e.recogBarcode = [](const tagBITMAPPTR*, std::uint16_t, std::uint16_t*) { return 0; };
+    e.recogBarcode = [](const foundation::tagBITMAPPTR*, std::uint16_t, std::uint16_t*) { return 0; };
     return e;
 }
 

@@ -26,7 +26,7 @@ struct Pixels {
 
 std::optional<Pixels> pixelsOf(const platform::Image* image) {
     if (!image) return std::nullopt;
-    auto data = NSImageAdditions::dataOfRGBA(*image);
+    auto data = foundation::NSImageAdditions::dataOfRGBA(*image);
     if (!data || data->empty()) return std::nullopt;
     Pixels p;
     p.width = static_cast<int>(image->size().width);
@@ -151,17 +151,17 @@ std::optional<std::vector<QZPhraseInfo>> extractLineRectDataFromImage(const plat
 
 std::optional<std::string> recognizeImage(const platform::Image* image, std::uint16_t barcodeMode) {
     std::lock_guard guard(lock());
-    tagBITMAPPTR bitmap{};
-    if (!image || !NSImageBITMAPPTR::createBitmapPTR(&bitmap, image)) return std::nullopt;
+    foundation::tagBITMAPPTR bitmap{};
+    if (!image || !foundation::NSImageBITMAPPTR::createBitmapPTR(&bitmap, image)) return std::nullopt;
     std::uint16_t text[256] = {};
     int r = engineImageEntries().recogBarcode(&bitmap, barcodeMode, text);
-    NSImageBITMAPPTR::releaseBitmapPTR(&bitmap);
+    foundation::NSImageBITMAPPTR::releaseBitmapPTR(&bitmap);
     if (!r) return std::nullopt;
     text[255] = 0;
     return unitsToUtf8(text, 255);
 }
 
-tagBITMAPPTR* imageMemoryFromImageData(std::vector<std::uint8_t>& data) {
+foundation::tagBITMAPPTR* imageMemoryFromImageData(std::vector<std::uint8_t>& data) {
     auto le32 = [&](std::size_t at) {
         std::uint32_t v;
         std::memcpy(&v, data.data() + at, 4);
@@ -177,7 +177,7 @@ tagBITMAPPTR* imageMemoryFromImageData(std::vector<std::uint8_t>& data) {
     std::uint64_t row = ((static_cast<std::uint64_t>(bits) * width + 31) / 32) * 4;
     std::uint64_t rows = static_cast<std::uint64_t>(std::abs(height));
     if (pixelOffset < 14ull + infoSize || pixelOffset + row * rows > data.size()) return nullptr;
-    auto* record = static_cast<tagBITMAPPTR*>(std::malloc(sizeof(tagBITMAPPTR)));
+    auto* record = static_cast<foundation::tagBITMAPPTR*>(std::malloc(sizeof(foundation::tagBITMAPPTR)));
     if (!record) return nullptr;
     std::uint8_t* base = data.data();
     if (height < 0) {
@@ -192,8 +192,8 @@ tagBITMAPPTR* imageMemoryFromImageData(std::vector<std::uint8_t>& data) {
             std::memcpy(b, swap.data(), row);
         }
     }
-    record->header = reinterpret_cast<tagBITMAPINFOHEADER*>(base + 14);
-    record->palette = reinterpret_cast<tagRGBQUAD*>(base + 14 + infoSize);
+    record->header = reinterpret_cast<foundation::tagBITMAPINFOHEADER*>(base + 14);
+    record->palette = reinterpret_cast<foundation::tagRGBQUAD*>(base + 14 + infoSize);
     record->bits = base + pixelOffset;
     return record;
 }

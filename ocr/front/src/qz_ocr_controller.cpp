@@ -23,7 +23,7 @@ constexpr int kBaseFormUnits = 1024;
 constexpr int kPredictionBytes = 60;
 
 #define OCR_FAIL(slot, ...)                                                                             \
-    NSErrorCustom::makeError(slot, kDomain, kErrorCodeParameterInvalidity, __LINE__, platform::Value(), \
+    foundation::NSErrorCustom::makeError(slot, kDomain, foundation::kErrorCodeParameterInvalidity, __LINE__, platform::Value(), \
                              false, false, __VA_ARGS__)
 
 enum class PathState { kMissing, kFolder, kFile };
@@ -36,7 +36,7 @@ PathState pathState(const std::string& path) {
 
 // Checks one path argument, reporting under `name`; true when it names a file (or, without `mustExist`, is
 // simply given).
-bool checkPath(const std::optional<std::string>& path, const char* name, bool mustExist, NSErrorPtr* error) {
+bool checkPath(const std::optional<std::string>& path, const char* name, bool mustExist, foundation::NSErrorPtr* error) {
     if (!path || path->empty()) {
         OCR_FAIL(error, "%s:%s is nil or length 0", name, path ? "" : "(null)");
         return false;
@@ -56,7 +56,7 @@ bool checkPath(const std::optional<std::string>& path, const char* name, bool mu
 
 // The phrase as zero-terminated units, or nothing (with the error made) when it is empty or not text.
 std::optional<std::vector<langres::U16>> phraseUnits(const std::optional<std::string>& phrase,
-                                                     NSErrorPtr* error) {
+                                                     foundation::NSErrorPtr* error) {
     if (!phrase || phrase->empty()) {
         OCR_FAIL(error, "sourcePhrase:%s is nil or length 0", phrase ? "" : "(null)");
         return std::nullopt;
@@ -113,9 +113,9 @@ std::optional<std::vector<std::string>> QZOCRController::prefixStringWithString(
 }
 
 bool QZOCRController::convertStarDictIdxFile(const std::optional<std::string>& source,
-                                             const std::optional<std::string>& target, NSErrorPtr* error) {
+                                             const std::optional<std::string>& target, foundation::NSErrorPtr* error) {
     std::lock_guard guard(lock_);
-    NSErrorPtr* slot = error;
+    foundation::NSErrorPtr* slot = error;
     if (!checkPath(source, "sourceIdxFilePath", true, slot) ||
         !checkPath(target, "targetIdxFilePath", false, slot))
         return false;
@@ -128,7 +128,7 @@ bool QZOCRController::convertStarDictIdxFile(const std::optional<std::string>& s
 }
 
 bool QZOCRController::openStarDictFileMapping(const std::optional<std::string>& idx,
-                                              const std::optional<std::string>& dict, NSErrorPtr* error) {
+                                              const std::optional<std::string>& dict, foundation::NSErrorPtr* error) {
     std::lock_guard guard(lock_);
     if (!checkPath(idx, "idxFilePath", true, error) || !checkPath(dict, "dictFilePath", true, error))
         return false;
@@ -141,7 +141,7 @@ void QZOCRController::closeStarDictFileMapping() {
 }
 
 std::optional<std::string> QZOCRController::dictionaryResultFromStarDict(
-    const std::optional<std::string>& phrase, NSErrorPtr* error) {
+    const std::optional<std::string>& phrase, foundation::NSErrorPtr* error) {
     std::lock_guard guard(lock_);
     auto units = phraseUnits(phrase, error);
     if (!units) return std::nullopt;
@@ -160,7 +160,7 @@ std::optional<std::string> QZOCRController::dictionaryResultFromStarDict(
 }
 
 std::optional<std::vector<std::string>> QZOCRController::dictionaryResultArrayFromStarDict(
-    const std::optional<std::string>& phrase, NSErrorPtr* error) {
+    const std::optional<std::string>& phrase, foundation::NSErrorPtr* error) {
     std::lock_guard guard(lock_);
     auto units = phraseUnits(phrase, error);
     if (!units) return std::nullopt;

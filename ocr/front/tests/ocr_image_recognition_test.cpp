@@ -60,7 +60,7 @@ TEST(ImageRecognition, BmpDataIsCheckedAgainstItsLength) {
     std::memcpy(&bmp[22], &height, 4);
     bmp[54] = 1;      // first row (top)
     bmp[54 + 8] = 2;  // second row
-    tagBITMAPPTR* record = imageMemoryFromImageData(bmp);
+    foundation::tagBITMAPPTR* record = imageMemoryFromImageData(bmp);
     ASSERT_NE(record, nullptr);
     std::int32_t turned = 0;  // the header lies at byte 14 of the file: read it as bytes
     std::memcpy(&turned, reinterpret_cast<const std::uint8_t*>(record->header) + 8, 4);

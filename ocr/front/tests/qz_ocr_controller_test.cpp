@@ -11,7 +11,7 @@ using namespace ocrfront;
 
 namespace {
 
-std::string reasonOf(const NSErrorPtr& e) {
+std::string reasonOf(const foundation::NSErrorPtr& e) {
     return e ? e->localizedFailureReason() : "(no error)";
 }
 
@@ -36,7 +36,7 @@ TEST_F(ControllerTest, BaseFormsAndPredictions) {
 
 TEST_F(ControllerTest, StarDictArgumentsAreCheckedInOrder) {
     testsupport::TempDir dir;
-    NSErrorPtr e;
+    foundation::NSErrorPtr e;
     EXPECT_FALSE(c.convertStarDictIdxFile(dir.path().string(), std::nullopt, &e));
     EXPECT_EQ(reasonOf(e), "sourceIdxFilePath:" + dir.path().string() + " is directory.");
     e = nullptr;
@@ -63,7 +63,7 @@ TEST_F(ControllerTest, StarDictLookups) {
     idx.write("bad\0\0\0\0\x02\0\0\0\x01", 12);
     idx.close();
     std::ofstream(dir / "d.dict", std::ios::binary) << "ok\xFF";
-    NSErrorPtr e;
+    foundation::NSErrorPtr e;
     ASSERT_TRUE(c.convertStarDictIdxFile((dir / "d.idx").string(), (dir / "d.sorted").string(), &e));
     ASSERT_TRUE(c.openStarDictFileMapping((dir / "d.sorted").string(), (dir / "d.dict").string(), &e));
     EXPECT_EQ(c.dictionaryResultFromStarDict(std::string("Word"), &e), "ok");

@@ -120,9 +120,9 @@ std::optional<Picture> LoadPicture(const std::string& path, std::string* error) 
         return std::nullopt;
     }
     // The front's own conversion: a 32-bit bitmap, red, green, blue and a fourth byte, bottom row first.
-    tagBITMAPPTR record;
-    if (!NSImageBITMAPPTR::createBitmapPTR(&record, 32, image.get())) {
-        NSImageBITMAPPTR::releaseBitmapPTR(&record);
+    foundation::tagBITMAPPTR record;
+    if (!foundation::NSImageBITMAPPTR::createBitmapPTR(&record, 32, image.get())) {
+        foundation::NSImageBITMAPPTR::releaseBitmapPTR(&record);
         *error = "cannot convert the image";
         return std::nullopt;
     }
@@ -137,7 +137,7 @@ std::optional<Picture> LoadPicture(const std::string& path, std::string* error) 
             for (int c = 0; c < 3; ++c)
                 p.rgb[3 * (static_cast<size_t>(y) * p.width + x) + c] = row[4 * x + c];
     }
-    NSImageBITMAPPTR::releaseBitmapPTR(&record);
+    foundation::NSImageBITMAPPTR::releaseBitmapPTR(&record);
     return p;
 }
 

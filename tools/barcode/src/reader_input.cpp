@@ -33,8 +33,8 @@ ReaderImage Block(int width, int height, int bits) {
         std::uint8_t* entry = r.block.data() + 40 + 4 * i;
         entry[0] = entry[1] = entry[2] = v;
     }
-    r.image.header = reinterpret_cast<tagBITMAPINFOHEADER*>(r.block.data());
-    r.image.palette = reinterpret_cast<tagRGBQUAD*>(r.block.data() + 40);
+    r.image.header = reinterpret_cast<foundation::tagBITMAPINFOHEADER*>(r.block.data());
+    r.image.palette = reinterpret_cast<foundation::tagRGBQUAD*>(r.block.data() + 40);
     r.image.bits = r.block.data() + 40 + palette;
     return r;
 }

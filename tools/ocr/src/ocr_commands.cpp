@@ -199,7 +199,7 @@ int Binarise(const std::vector<std::string>& args, std::ostream& out) {
     std::vector<std::uint8_t> block(48 +
                                     static_cast<std::size_t>(ocr::DibStride(factor * w, 1)) * factor * h);
     ocr::OcrImage result;
-    result.header = reinterpret_cast<tagBITMAPINFOHEADER*>(block.data());
+    result.header = reinterpret_cast<foundation::tagBITMAPINFOHEADER*>(block.data());
     const std::int32_t status =
         ocr::OcrBinarize(w, height, bits, rows, &result, work.data(), lt, rb, interpolate);
     if (status < 0) {

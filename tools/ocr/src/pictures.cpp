@@ -36,7 +36,7 @@ bool IsJpeg(const std::vector<std::uint8_t>& bytes) {
 
 // Gray of a pixel by the engine's weights, for every depth the tool holds.
 int GrayAt(const ocr::OcrImage& image, int x, int row) {
-    const tagBITMAPINFOHEADER& h = *image.header;
+    const foundation::tagBITMAPINFOHEADER& h = *image.header;
     const std::uint8_t* p = image.bits + row * ocr::DibStride(h.biWidth, h.biBitCount);
     switch (h.biBitCount) {
         case 1:
@@ -56,7 +56,7 @@ int GrayAt(const ocr::OcrImage& image, int x, int row) {
 
 // Red, green, blue of a pixel of an 8-, 24- or 32-bit image.
 void ColourAt(const ocr::OcrImage& image, int x, int row, int rgb[3]) {
-    const tagBITMAPINFOHEADER& h = *image.header;
+    const foundation::tagBITMAPINFOHEADER& h = *image.header;
     const std::uint8_t* p = image.bits + row * ocr::DibStride(h.biWidth, h.biBitCount);
     if (h.biBitCount == 24) {
         rgb[0] = p[3 * x + 2], rgb[1] = p[3 * x + 1], rgb[2] = p[3 * x];
@@ -93,9 +93,9 @@ bool LoadPicture(const std::string& path, Picture* picture, std::string* error) 
         *error = path + " is not a PNG, BMP or JPEG image";
         return false;
     }
-    tagBITMAPPTR record;
-    if (!NSImageBITMAPPTR::createBitmapPTR(&record, 32, image.get())) {
-        NSImageBITMAPPTR::releaseBitmapPTR(&record);
+    foundation::tagBITMAPPTR record;
+    if (!foundation::NSImageBITMAPPTR::createBitmapPTR(&record, 32, image.get())) {
+        foundation::NSImageBITMAPPTR::releaseBitmapPTR(&record);
         *error = "cannot make a bitmap of " + path;
         return false;
     }

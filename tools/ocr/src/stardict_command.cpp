@@ -12,7 +12,7 @@ namespace ocrtool {
 
 int stardictCommand(const Args& args) {
     auto& c = ocrfront::QZOCRController::sharedInstance();
-    NSErrorPtr error;
+    foundation::NSErrorPtr error;
     if (args.size() == 3 && args[0] == "sort") {
         if (c.convertStarDictIdxFile(args[1], args[2], &error)) return 0;
         std::cerr << "ocr: " << error->localizedFailureReason() << "\n";
@@ -26,7 +26,7 @@ int stardictCommand(const Args& args) {
         }
         for (size_t i = 5; i < args.size(); ++i) {
             nlohmann::json line = {{"word", args[i]}};
-            NSErrorPtr e;
+            foundation::NSErrorPtr e;
             if (auto entries = c.dictionaryResultArrayFromStarDict(args[i], &e))
                 line["entries"] = *entries;
             else

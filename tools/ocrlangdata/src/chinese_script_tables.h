@@ -2,7 +2,7 @@
 // them (the generated source includes this header by that name).
 #pragma once
 
-namespace chinese_script {
+namespace foundation::chinese_script {
 
 inline constexpr char16_t kFirst = 0x4E00;
 inline constexpr char16_t kLast = 0x9FA5;
@@ -11,4 +11,4 @@ inline constexpr int kCount = kLast - kFirst + 1;
 extern const char16_t kTraditional[kCount];
 extern const char16_t kSimplified[kCount];
 
-}  // namespace chinese_script
+}  // namespace foundation::chinese_script

@@ -181,8 +181,8 @@ std::string codeTable(const char* codePage, int count, Position bytesAt, const c
         first += static_cast<char>(u >> 8);
         if (second) {
             std::uint16_t v = u;
-            if (u >= chinese_script::kFirst && u <= chinese_script::kLast)
-                v = second[u - chinese_script::kFirst];
+            if (u >= foundation::chinese_script::kFirst && u <= foundation::chinese_script::kLast)
+                v = second[u - foundation::chinese_script::kFirst];
             other += static_cast<char>(v & 0xFF);
             other += static_cast<char>(v >> 8);
         }
@@ -203,11 +203,11 @@ bool writeCodeTables(const std::string& out) {
                                                  int lead = 0x89 + i / 157, t = i % 157;
                                                  return twoBytes(lead, t < 63 ? 0x40 + t : 0xA1 + (t - 63));
                                              },
-                                             chinese_script::kSimplified, true));
+                                             foundation::chinese_script::kSimplified, true));
     ok &= writeFile(out + "/tab_gb.dat",
                     codeTable(
                         "GBK", 8178, [](int i) { return twoBytes(0xA1 + i / 94, 0xA1 + i % 94); },
-                        chinese_script::kTraditional, false));
+                        foundation::chinese_script::kTraditional, false));
     ok &= writeFile(out + "/tab_jp.dat", codeTable(
                                              "CP932", 106 * 189,
                                              [](int i) {

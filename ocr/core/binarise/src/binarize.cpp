@@ -52,21 +52,21 @@ std::int64_t WorkSize(int w, int h, bool interpolate) {
 // Writes the 1-bit output header and palette and points the record at its rows.
 void SetUpOutput(OcrImage* output, int width, int height, std::int32_t xRes, std::int32_t yRes) {
     const std::int64_t stride = DibStride(width, 1);
-    *output->header = tagBITMAPINFOHEADER{
+    *output->header = foundation::tagBITMAPINFOHEADER{
         40, width, height, 1, 1, 0, static_cast<std::uint32_t>(stride * height), xRes, yRes, 2, 0};
     auto* block = reinterpret_cast<std::uint8_t*>(output->header);
-    output->palette = reinterpret_cast<tagRGBQUAD*>(block + 40);
-    output->palette[0] = tagRGBQUAD{0, 0, 0, 0};
-    output->palette[1] = tagRGBQUAD{255, 255, 255, 0};
+    output->palette = reinterpret_cast<foundation::tagRGBQUAD*>(block + 40);
+    output->palette[0] = foundation::tagRGBQUAD{0, 0, 0, 0};
+    output->palette[1] = foundation::tagRGBQUAD{255, 255, 255, 0};
     output->bits = block + 48;
 }
 
 // The 8-bit gray image of a clip into `block` (header, ramp, rows); false for depths without a conversion.
 int GrayOfClip(const OcrImage& image, const Clip& clip, std::uint8_t* block) {
-    const tagBITMAPINFOHEADER& h = *image.header;
+    const foundation::tagBITMAPINFOHEADER& h = *image.header;
     const int w = clip.Width(), rows = clip.Height();
     OcrImage gray;
-    gray.header = reinterpret_cast<tagBITMAPINFOHEADER*>(block);
+    gray.header = reinterpret_cast<foundation::tagBITMAPINFOHEADER*>(block);
     const PackedRect box{
         static_cast<std::int16_t>(clip.left), static_cast<std::int16_t>(h.biHeight - 1 - clip.top),
         static_cast<std::int16_t>(clip.right), static_cast<std::int16_t>(h.biHeight - 1 - clip.bottom)};
@@ -91,7 +91,7 @@ int GrayOfClip(const OcrImage& image, const Clip& clip, std::uint8_t* block) {
 }
 
 std::int32_t CopyOneBitClip(const OcrImage& image, const Clip& clip, OcrImage* output) {
-    const tagBITMAPINFOHEADER& h = *image.header;
+    const foundation::tagBITMAPINFOHEADER& h = *image.header;
     SetUpOutput(output, clip.Width(), clip.Height(), h.biXPelsPerMeter, h.biYPelsPerMeter);
     const std::int64_t sourceStride = DibStride(h.biWidth, 1);
     const std::int64_t stride = DibStride(clip.Width(), 1);
@@ -218,7 +218,7 @@ std::int32_t BinarizeImage(const OcrImage* image, OcrImage* output, std::uint8_t
                            BinarizePoint rightBottom, int interpolate) {
     if (OcrTakeCancel() != 0) return -6;
     if (image == nullptr || image->header == nullptr || image->bits == nullptr) return -2;
-    const tagBITMAPINFOHEADER& h = *image->header;
+    const foundation::tagBITMAPINFOHEADER& h = *image->header;
     // Boxes inside the engine are 16-bit: larger pictures cannot be addressed.
     if (h.biWidth <= 0 || h.biHeight <= 0 || h.biWidth > 32767 || h.biHeight > 32767) return -2;
     Clip clip;
@@ -251,7 +251,7 @@ std::int32_t BinarizeImage(const OcrImage* image, OcrImage* output, std::uint8_t
         std::uint8_t* small = work + kGrayPrefix + S2 * H2;
         if (GrayOfClip(*image, clip, small) != 0) return -1;
         OcrImage doubled;
-        doubled.header = reinterpret_cast<tagBITMAPINFOHEADER*>(work);
+        doubled.header = reinterpret_cast<foundation::tagBITMAPINFOHEADER*>(work);
         if (OcrImageInit(&doubled, W2, H2, 8, 2 * h.biXPelsPerMeter, 2 * h.biYPelsPerMeter, 0) != 1)
             return -1;
         Interpolate2x(small + kGrayPrefix, w, rows, static_cast<int>(DibStride(w, 8)), doubled.bits,
@@ -270,7 +270,7 @@ std::int32_t OcrBinarize(int width, int height, int bitsPerPixel, const std::uin
         return -2;
     }
     const int rows = height < 0 ? -height : height;
-    tagBITMAPINFOHEADER header{40,
+    foundation::tagBITMAPINFOHEADER header{40,
                                width,
                                rows,
                                1,

@@ -78,7 +78,7 @@ Result Binarise(const Page& page, int bits, bool topDown, BinarizePoint lt, Bina
     const int w = (std::abs(rb.x - lt.x) + 1) * factor, h = (std::abs(rb.y - lt.y) + 1) * factor;
     std::vector<std::uint8_t> block(48 + static_cast<std::size_t>(DibStride(w, 1) * h));
     OcrImage out;
-    out.header = reinterpret_cast<tagBITMAPINFOHEADER*>(block.data());
+    out.header = reinterpret_cast<foundation::tagBITMAPINFOHEADER*>(block.data());
     result.status =
         OcrBinarize(page.width, height, bits, rows.data(), &out, work.data(), lt, rb, interpolate);
     if (result.status == 0) {
@@ -148,7 +148,7 @@ TEST(OcrBinarize, OneBitSourceIsCroppedBitForBit) {
         rows[i] = static_cast<std::uint8_t>(i * 131 + 7);
     std::vector<std::uint8_t> work(64), block(48 + DibStride(31, 1) * 5);
     OcrImage out;
-    out.header = reinterpret_cast<tagBITMAPINFOHEADER*>(block.data());
+    out.header = reinterpret_cast<foundation::tagBITMAPINFOHEADER*>(block.data());
     ASSERT_EQ(OcrBinarize(w, h, 1, rows.data(), &out, work.data(), {11, 2}, {41, 6}, 1), 0);
     EXPECT_EQ(out.header->biWidth, 31);
     EXPECT_EQ(out.header->biHeight, 5);

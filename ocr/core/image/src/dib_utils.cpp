@@ -31,7 +31,7 @@ void* DibInfoInit(int width, int height, int requestedBits, int count, DibInfo* 
     const std::uint64_t imageBytes = stride * static_cast<std::uint64_t>(height);
     const std::uint64_t total = imageBytes + 40 + 4ull * paletteCount;
     if (stride > 0x7FFFFFFF || total > kMaxDibBlock) return nullptr;
-    info->header = tagBITMAPINFOHEADER{40,
+    info->header = foundation::tagBITMAPINFOHEADER{40,
                                        width,
                                        height,
                                        1,
@@ -70,8 +70,8 @@ std::uint8_t* DibPixelData(std::uint8_t* block, const DibInfo& info) {
     return block + info.header.biSize + 4 * info.header.biClrUsed;
 }
 
-tagBITMAPINFOHEADER* DibHeaderOf(void* block) {
-    return static_cast<tagBITMAPINFOHEADER*>(block);
+foundation::tagBITMAPINFOHEADER* DibHeaderOf(void* block) {
+    return static_cast<foundation::tagBITMAPINFOHEADER*>(block);
 }
 
 std::int64_t DibCopyOut(const std::int64_t* size, const void* source, std::int64_t maximum,
@@ -87,9 +87,9 @@ void DibCopyIn(void* destination, std::int64_t n, const void* source) {
     if (destination != nullptr && n > 0) std::memcpy(destination, source, static_cast<std::size_t>(n));
 }
 
-tagRGBQUAD* DibPalettePtr(std::uint8_t* block, const DibInfo& info) {
+foundation::tagRGBQUAD* DibPalettePtr(std::uint8_t* block, const DibInfo& info) {
     if (block == nullptr || info.header.biClrUsed == 0) return nullptr;
-    return reinterpret_cast<tagRGBQUAD*>(block + 40);
+    return reinterpret_cast<foundation::tagRGBQUAD*>(block + 40);
 }
 
 std::uint32_t DibPaletteBytes(const DibInfo& info) {
@@ -101,7 +101,7 @@ std::uint32_t DibTotalBytes(const DibInfo& info) {
 }
 
 void DibSetGrayPalette(std::uint8_t* block, const DibInfo& info) {
-    tagRGBQUAD* palette = DibPalettePtr(block, info);
+    foundation::tagRGBQUAD* palette = DibPalettePtr(block, info);
     const std::uint32_t n = info.header.biClrUsed;
     if (palette == nullptr || n < 2) return;
     for (std::uint32_t i = 0; i < n; ++i) {
@@ -112,7 +112,7 @@ void DibSetGrayPalette(std::uint8_t* block, const DibInfo& info) {
 
 void DibSetPalette(std::uint8_t* block, int maximum, const std::uint8_t* red, const std::uint8_t* green,
                    const std::uint8_t* blue, const DibInfo& info) {
-    tagRGBQUAD* palette = DibPalettePtr(block, info);
+    foundation::tagRGBQUAD* palette = DibPalettePtr(block, info);
     if (palette == nullptr || red == nullptr) return;
     if (green == nullptr) green = red;
     if (blue == nullptr) blue = green;
@@ -124,13 +124,13 @@ void DibSetPalette(std::uint8_t* block, int maximum, const std::uint8_t* red, co
     }
 }
 
-void DibSetXDpi(int dpi, DibInfo* info, tagBITMAPINFOHEADER* header) {
+void DibSetXDpi(int dpi, DibInfo* info, foundation::tagBITMAPINFOHEADER* header) {
     info->xDpi = dpi;
     if (header != nullptr)
         header->biXPelsPerMeter = static_cast<std::int32_t>(std::floor(dpi * 10000.0 / 254 + 0.5));
 }
 
-void DibSetYDpi(int dpi, DibInfo* info, tagBITMAPINFOHEADER* header) {
+void DibSetYDpi(int dpi, DibInfo* info, foundation::tagBITMAPINFOHEADER* header) {
     info->yDpi = dpi;
     if (header != nullptr)
         header->biYPelsPerMeter = static_cast<std::int32_t>(std::floor(dpi * 10000.0 / 254 + 0.5));
@@ -138,7 +138,7 @@ void DibSetYDpi(int dpi, DibInfo* info, tagBITMAPINFOHEADER* header) {
 
 bool DibIsGrayPalette(const std::uint8_t* block, const DibInfo& info) {
     if (block == nullptr || info.header.biClrUsed == 0) return false;
-    const auto* palette = reinterpret_cast<const tagRGBQUAD*>(block + 40);
+    const auto* palette = reinterpret_cast<const foundation::tagRGBQUAD*>(block + 40);
     for (std::uint32_t i = 0; i < info.header.biClrUsed; ++i) {
         if (palette[i].rgbBlue != i || palette[i].rgbGreen != i || palette[i].rgbRed != i) return false;
     }

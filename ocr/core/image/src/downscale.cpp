@@ -98,11 +98,11 @@ int OcrImageDownscale(OcrImage* source, OcrImage* destination, std::uint16_t* fa
     const std::int64_t dstride = DibStride(dw, 1);
     auto* block = static_cast<std::uint8_t*>(AllocZeroed(1, 48 + static_cast<std::size_t>(dstride * dh)));
     if (block == nullptr) return -2;
-    auto* header = reinterpret_cast<tagBITMAPINFOHEADER*>(block);
-    *header = tagBITMAPINFOHEADER{40, dw, dh, 1, 1, 0, static_cast<std::uint32_t>(dstride * dh), 0, 0, 0, 0};
+    auto* header = reinterpret_cast<foundation::tagBITMAPINFOHEADER*>(block);
+    *header = foundation::tagBITMAPINFOHEADER{40, dw, dh, 1, 1, 0, static_cast<std::uint32_t>(dstride * dh), 0, 0, 0, 0};
     destination->header = header;
-    destination->palette = reinterpret_cast<tagRGBQUAD*>(block + 40);
-    destination->palette[1] = tagRGBQUAD{255, 255, 255, 0};
+    destination->palette = reinterpret_cast<foundation::tagRGBQUAD*>(block + 40);
+    destination->palette[1] = foundation::tagRGBQUAD{255, 255, 255, 0};
     destination->bits = block + 48;
     if (n == 1) {
         std::memcpy(destination->bits, source->bits, header->biSizeImage);

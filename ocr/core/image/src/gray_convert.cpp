@@ -70,12 +70,12 @@ void ConvertRow(Layout layout, const GrayTables& t, const std::uint8_t* in, std:
 
 // Sets up the 8-bit destination: a new white image, or the header and ramp written into its block.
 bool SetUpGray(const OcrImage& source, OcrImage* destination, int w, int h, int allocate) {
-    const tagBITMAPINFOHEADER& sh = *source.header;
+    const foundation::tagBITMAPINFOHEADER& sh = *source.header;
     if (allocate != 0) {
         return OcrImageInit(destination, w, h, 8, sh.biXPelsPerMeter, sh.biYPelsPerMeter, 1) == 1;
     }
     if (destination->header == nullptr) return false;
-    *destination->header = tagBITMAPINFOHEADER{40,
+    *destination->header = foundation::tagBITMAPINFOHEADER{40,
                                                w,
                                                h,
                                                1,
@@ -89,7 +89,7 @@ bool SetUpGray(const OcrImage& source, OcrImage* destination, int w, int h, int 
     OcrImageAttach(destination, destination->header);
     for (int i = 0; i < 256; ++i) {
         const auto v = static_cast<std::uint8_t>(i);
-        destination->palette[i] = tagRGBQUAD{v, v, v, 0};
+        destination->palette[i] = foundation::tagRGBQUAD{v, v, v, 0};
     }
     return true;
 }
@@ -97,7 +97,7 @@ bool SetUpGray(const OcrImage& source, OcrImage* destination, int w, int h, int 
 int Convert(const OcrImage* source, OcrImage* destination, PackedRect box, int allocate, bool is565,
             bool whole) {
     if (source == nullptr || source->header == nullptr || destination == nullptr) return 0;
-    const tagBITMAPINFOHEADER& sh = *source->header;
+    const foundation::tagBITMAPINFOHEADER& sh = *source->header;
     const Layout layout = LayoutOf(sh.biBitCount, is565);
     if (is565 && layout != Layout::Rgb565) return 0;
     if (whole)

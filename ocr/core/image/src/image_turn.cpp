@@ -43,7 +43,7 @@ void Map(std::uint16_t angle, int w, int h, int x, int r, int* tx, int* tr) {
 int Turn(const OcrImage* source, OcrImage* destination, std::uint16_t angle, bool acceptsTrueColour32) {
     if (source == nullptr || source->header == nullptr || source->bits == nullptr || destination == nullptr)
         return 0;
-    const tagBITMAPINFOHEADER& sh = *source->header;
+    const foundation::tagBITMAPINFOHEADER& sh = *source->header;
     const int bits = sh.biBitCount;
     const int w = sh.biWidth;
     const int h = sh.biHeight;
@@ -60,14 +60,14 @@ int Turn(const OcrImage* source, OcrImage* destination, std::uint16_t angle, boo
     auto* block = static_cast<std::uint8_t*>(
         AllocZeroed(1, 40 + 4 * paletteCount + static_cast<std::size_t>(imageBytes)));
     if (block == nullptr) return 0;
-    destination->header = reinterpret_cast<tagBITMAPINFOHEADER*>(block);
-    destination->palette = reinterpret_cast<tagRGBQUAD*>(block + 40);
+    destination->header = reinterpret_cast<foundation::tagBITMAPINFOHEADER*>(block);
+    destination->palette = reinterpret_cast<foundation::tagRGBQUAD*>(block + 40);
     destination->bits = block + 40 + 4 * paletteCount;
     const bool palettised = bits == 1 || bits == 8;
     const bool trueColour = bits == 24 || (bits == 32 && acceptsTrueColour32);
     if (!palettised && !trueColour) return 0;
 
-    tagBITMAPINFOHEADER& dh = *destination->header;
+    foundation::tagBITMAPINFOHEADER& dh = *destination->header;
     dh = sh;
     dh.biSize = 40;
     dh.biWidth = nw;
@@ -105,9 +105,9 @@ int Turn(const OcrImage* source, OcrImage* destination, std::uint16_t angle, boo
 
 OcrImage BlockView(void* block) {
     OcrImage image;
-    auto* header = static_cast<tagBITMAPINFOHEADER*>(block);
+    auto* header = static_cast<foundation::tagBITMAPINFOHEADER*>(block);
     image.header = header;
-    image.palette = reinterpret_cast<tagRGBQUAD*>(static_cast<std::uint8_t*>(block) + 40);
+    image.palette = reinterpret_cast<foundation::tagRGBQUAD*>(static_cast<std::uint8_t*>(block) + 40);
     image.bits =
         static_cast<std::uint8_t*>(block) + 40 + (header->biBitCount <= 8 ? (4u << header->biBitCount) : 0u);
     return image;
@@ -157,13 +157,13 @@ int DibBlockTurnInPlace(void** block, std::uint16_t angle) {
 int OcrImageTurnedCopy(OcrImage* destination, int code, const OcrImage* source) {
     if (source == nullptr || source->header == nullptr || destination == nullptr || code < 1 || code > 4)
         return 0;
-    const tagBITMAPINFOHEADER& sh = *source->header;
+    const foundation::tagBITMAPINFOHEADER& sh = *source->header;
     const int result = OcrImageFromBits(sh.biWidth, sh.biHeight, sh.biBitCount, source->bits, destination, 0);
     if (result == 1 && code > 1) OcrImageTurnInPlace(destination, AngleOfCode(code));
     return result;
 }
 
-int DibBlockTurnedCopy(void** block, int code, const tagBITMAPINFOHEADER* source) {
+int DibBlockTurnedCopy(void** block, int code, const foundation::tagBITMAPINFOHEADER* source) {
     if (block == nullptr) return 0;
     if (source == nullptr || code < 1 || code > 4) return 0;
     const int result = DibBlockCopy(block, source, 0);

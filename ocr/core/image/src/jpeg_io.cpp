@@ -72,10 +72,10 @@ void* Decode(std::FILE* file, const std::uint8_t* bytes, std::size_t length, int
     std::memset(block, 0, DibTotalBytes(info));
     std::memcpy(block, &info.header, sizeof(info.header));
     if (info.header.biClrUsed > 0) {
-        auto* palette = reinterpret_cast<tagRGBQUAD*>(block + 40);
+        auto* palette = reinterpret_cast<foundation::tagRGBQUAD*>(block + 40);
         for (std::uint32_t i = 0; i < info.header.biClrUsed; ++i) {
             const auto v = static_cast<std::uint8_t>(i * (255 / (info.header.biClrUsed - 1)));
-            palette[i] = tagRGBQUAD{v, v, v, 0};
+            palette[i] = foundation::tagRGBQUAD{v, v, v, 0};
         }
     }
 
@@ -110,8 +110,8 @@ void* Decode(std::FILE* file, const std::uint8_t* bytes, std::size_t length, int
         }
     }
     jpeg_destroy_decompress(&cinfo);
-    record->header = reinterpret_cast<tagBITMAPINFOHEADER*>(block);
-    record->palette = reinterpret_cast<tagRGBQUAD*>(block + 40);
+    record->header = reinterpret_cast<foundation::tagBITMAPINFOHEADER*>(block);
+    record->palette = reinterpret_cast<foundation::tagRGBQUAD*>(block + 40);
     record->bits = pixels;
     return block;
 }
@@ -168,9 +168,9 @@ void BufferTerm(j_compress_ptr cinfo) {
 
 // Encodes a gray (256-entry ramp, 8 bits) or true-colour (24 bits) block.
 bool Encode(const void* block, std::FILE* file, BufferDestination* memory, DibInfo* info) {
-    const auto* header = static_cast<const tagBITMAPINFOHEADER*>(block);
+    const auto* header = static_cast<const foundation::tagBITMAPINFOHEADER*>(block);
     const std::uint32_t n = header->biClrUsed;
-    const auto* palette = reinterpret_cast<const tagRGBQUAD*>(static_cast<const std::uint8_t*>(block) + 40);
+    const auto* palette = reinterpret_cast<const foundation::tagRGBQUAD*>(static_cast<const std::uint8_t*>(block) + 40);
     for (std::uint32_t i = 0; i < n; ++i) {
         if (palette[i].rgbBlue != i || palette[i].rgbGreen != i || palette[i].rgbRed != i) {
             std::snprintf(info->message, sizeof(info->message), "%s", kOnlyRgbOrGray);

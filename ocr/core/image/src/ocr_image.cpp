@@ -10,7 +10,7 @@ namespace ocr {
 
 namespace {
 
-constexpr std::size_t kHeaderBytes = sizeof(tagBITMAPINFOHEADER);
+constexpr std::size_t kHeaderBytes = sizeof(foundation::tagBITMAPINFOHEADER);
 
 std::size_t BlockBytes(int width, int height, int bitsPerPixel) {
     return kHeaderBytes + 4 * DibPaletteCount(bitsPerPixel) +
@@ -26,10 +26,10 @@ bool ValidSize(int width, int height, int bitsPerPixel) {
 // Writes header, palette (1 and 8 bits) and white rows into a block that is large enough.
 void SetUp(OcrImage* image, void* block, int width, int height, int bitsPerPixel, std::int32_t xRes,
            std::int32_t yRes) {
-    auto* header = static_cast<tagBITMAPINFOHEADER*>(block);
+    auto* header = static_cast<foundation::tagBITMAPINFOHEADER*>(block);
     const std::uint32_t paletteCount = DibPaletteCount(bitsPerPixel);
     const std::int64_t stride = DibStride(width, bitsPerPixel);
-    *header = tagBITMAPINFOHEADER{40,
+    *header = foundation::tagBITMAPINFOHEADER{40,
                                   width,
                                   height,
                                   1,
@@ -42,12 +42,12 @@ void SetUp(OcrImage* image, void* block, int width, int height, int bitsPerPixel
                                   0};
     OcrImageAttach(image, block);
     if (bitsPerPixel == 1) {
-        image->palette[0] = tagRGBQUAD{0, 0, 0, 0};
-        image->palette[1] = tagRGBQUAD{255, 255, 255, 0};
+        image->palette[0] = foundation::tagRGBQUAD{0, 0, 0, 0};
+        image->palette[1] = foundation::tagRGBQUAD{255, 255, 255, 0};
     } else if (bitsPerPixel == 8) {
         for (int i = 0; i < 256; ++i) {
             const auto v = static_cast<std::uint8_t>(i);
-            image->palette[i] = tagRGBQUAD{v, v, v, 0};
+            image->palette[i] = foundation::tagRGBQUAD{v, v, v, 0};
         }
     }
     std::memset(image->bits, 0xFF, static_cast<std::size_t>(stride * height));
@@ -94,9 +94,9 @@ void CopyBitsShifted(const std::uint8_t* source, std::size_t sourceBytes, int le
 }
 
 void OcrImageAttach(OcrImage* image, void* block) {
-    auto* header = static_cast<tagBITMAPINFOHEADER*>(block);
+    auto* header = static_cast<foundation::tagBITMAPINFOHEADER*>(block);
     image->header = header;
-    image->palette = reinterpret_cast<tagRGBQUAD*>(static_cast<std::uint8_t*>(block) + kHeaderBytes);
+    image->palette = reinterpret_cast<foundation::tagRGBQUAD*>(static_cast<std::uint8_t*>(block) + kHeaderBytes);
     const std::uint32_t paletteCount =
         header->biBitCount <= 8
             ? (header->biClrUsed != 0 ? header->biClrUsed : DibPaletteCount(header->biBitCount))
@@ -145,7 +145,7 @@ bool OcrImageFill(int sourceWidth, int sourceHeight, int bitsPerPixel, const std
 
 int OcrImageCrop(const OcrImage* source, OcrImage* destination, PackedRect box, int allocate) {
     if (source == nullptr || source->header == nullptr || destination == nullptr) return 0;
-    const tagBITMAPINFOHEADER& sh = *source->header;
+    const foundation::tagBITMAPINFOHEADER& sh = *source->header;
     const int w = box.right - box.left + 1;
     const int h = box.top - box.bottom + 1;
     if (OcrImageInit(destination, w, h, sh.biBitCount, sh.biXPelsPerMeter, sh.biYPelsPerMeter, allocate) == 0)
@@ -164,7 +164,7 @@ int OcrImageCrop(const OcrImage* source, OcrImage* destination, PackedRect box, 
 
 int OcrImageCopy(const OcrImage* source, OcrImage* destination, int allocate) {
     if (source == nullptr || source->header == nullptr || destination == nullptr) return 0;
-    const tagBITMAPINFOHEADER& sh = *source->header;
+    const foundation::tagBITMAPINFOHEADER& sh = *source->header;
     const std::int64_t height = sh.biHeight < 0 ? -static_cast<std::int64_t>(sh.biHeight) : sh.biHeight;
     const std::size_t rowBytes = static_cast<std::size_t>(DibStride(sh.biWidth, sh.biBitCount) * height);
     const std::size_t paletteBytes = 4 * static_cast<std::size_t>(sh.biClrUsed);
@@ -179,8 +179,8 @@ int OcrImageCopy(const OcrImage* source, OcrImage* destination, int allocate) {
     std::memcpy(block, source->header, kHeaderBytes);
     if (paletteBytes > 0) std::memcpy(block + kHeaderBytes, source->palette, paletteBytes);
     std::memcpy(block + kHeaderBytes + paletteBytes, source->bits, rowBytes);
-    destination->header = reinterpret_cast<tagBITMAPINFOHEADER*>(block);
-    destination->palette = reinterpret_cast<tagRGBQUAD*>(block + kHeaderBytes);
+    destination->header = reinterpret_cast<foundation::tagBITMAPINFOHEADER*>(block);
+    destination->palette = reinterpret_cast<foundation::tagRGBQUAD*>(block + kHeaderBytes);
     destination->bits = block + kHeaderBytes + paletteBytes;
     return 1;
 }
@@ -221,7 +221,7 @@ int DibBlockFromBits(int width, int height, int bitsPerPixel, const std::uint8_t
     return 1;
 }
 
-int DibBlockCopy(void** block, const tagBITMAPINFOHEADER* source, int reserved) {
+int DibBlockCopy(void** block, const foundation::tagBITMAPINFOHEADER* source, int reserved) {
     if (block == nullptr) return 0;
     *block = nullptr;
     if (source == nullptr || reserved != 0) return 0;
@@ -249,7 +249,7 @@ void* DibBlockFromPixels(int width, int height, int bitsPerPixel, const std::uin
     return DibBlockFromBits(width, height, bitsPerPixel, rows, &block, 0) != 0 ? block : nullptr;
 }
 
-void* DibBlockDuplicate(tagBITMAPINFOHEADER* source, int reserved, int* status) {
+void* DibBlockDuplicate(foundation::tagBITMAPINFOHEADER* source, int reserved, int* status) {
     if (status != nullptr) *status = 0;
     if (source == nullptr) return nullptr;
     const std::int64_t height =

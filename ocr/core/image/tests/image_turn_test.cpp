@@ -91,7 +91,7 @@ TEST(OcrImageTurnedCopy, CodesNameTheTurn) {
     EXPECT_EQ(untouched.header, nullptr);
     void* block = nullptr;
     ASSERT_EQ(DibBlockTurnedCopy(&block, 2, image.header), 1);
-    EXPECT_EQ(static_cast<tagBITMAPINFOHEADER*>(block)->biWidth, 3);
+    EXPECT_EQ(static_cast<foundation::tagBITMAPINFOHEADER*>(block)->biWidth, 3);
     std::free(block);
     std::free(image.header);
 }

@@ -88,7 +88,7 @@ TEST(DibBlocks, CopyAndDuplicateUseTheImageSize) {
     void* dup = DibBlockDuplicate(image.header, 0, &status);
     ASSERT_NE(dup, nullptr);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(static_cast<tagBITMAPINFOHEADER*>(dup)->biSizeImage, 8u);
+    EXPECT_EQ(static_cast<foundation::tagBITMAPINFOHEADER*>(dup)->biSizeImage, 8u);
     std::free(dup);
     std::free(image.header);
 }

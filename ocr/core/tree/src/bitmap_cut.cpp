@@ -19,7 +19,7 @@ void ClearBit(std::uint8_t* row, int x) {
     row[x >> 3] = static_cast<std::uint8_t>(row[x >> 3] & ~(0x80 >> (x & 7)));
 }
 
-constexpr std::size_t kOneBitPrefix = sizeof(tagBITMAPINFOHEADER) + 2 * sizeof(tagRGBQUAD);
+constexpr std::size_t kOneBitPrefix = sizeof(foundation::tagBITMAPINFOHEADER) + 2 * sizeof(foundation::tagRGBQUAD);
 
 // A zero-filled 1-bit block with a copy of `model`'s header (size fields replaced) and its first two
 // palette entries.
@@ -28,19 +28,19 @@ std::uint8_t* NewOneBitBlock(const OcrImage& model, int width, int height, OcrIm
     auto* block =
         static_cast<std::uint8_t*>(AllocZeroed(1, kOneBitPrefix + static_cast<std::size_t>(stride * height)));
     if (block == nullptr) return nullptr;
-    auto* header = reinterpret_cast<tagBITMAPINFOHEADER*>(block);
+    auto* header = reinterpret_cast<foundation::tagBITMAPINFOHEADER*>(block);
     *header = *model.header;
     header->biSize = 40;
     header->biWidth = width;
     header->biHeight = height;
     header->biBitCount = 1;
     header->biSizeImage = static_cast<std::uint32_t>(stride * height);
-    auto* palette = reinterpret_cast<tagRGBQUAD*>(block + 40);
+    auto* palette = reinterpret_cast<foundation::tagRGBQUAD*>(block + 40);
     if (model.palette != nullptr) {
         palette[0] = model.palette[0];
         palette[1] = model.palette[1];
     } else {
-        palette[1] = tagRGBQUAD{255, 255, 255, 0};
+        palette[1] = foundation::tagRGBQUAD{255, 255, 255, 0};
     }
     out->header = header;
     out->palette = palette;
@@ -153,7 +153,7 @@ int NodeBitmapCut(const OcrNode* node, int orientation, OcrImage* output, const 
 
 int OcrImageWriteBmp(const char* path, const OcrImage* image) {
     if (image == nullptr || image->bits == nullptr || image->header == nullptr) return -1;
-    const tagBITMAPINFOHEADER& h = *image->header;
+    const foundation::tagBITMAPINFOHEADER& h = *image->header;
     const std::uint32_t paletteBytes = h.biBitCount < 16 ? 4u << h.biBitCount : 0u;
     const std::int64_t height = h.biHeight < 0 ? -static_cast<std::int64_t>(h.biHeight) : h.biHeight;
     const std::uint32_t imageBytes = static_cast<std::uint32_t>(DibStride(h.biWidth, h.biBitCount) * height);

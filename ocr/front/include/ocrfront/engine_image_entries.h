@@ -25,7 +25,7 @@ struct EngineImageEntries {
     int (*extractLineRects)(int width, int height, int bpp, const std::uint8_t* pixels, std::uint32_t mode,
                             int orientation, int flag, const std::uint16_t* characters,
                             std::uint32_t characterUnits, std::uint16_t* out, std::uint32_t capacity);
-    int (*recogBarcode)(const tagBITMAPPTR* bitmap, std::uint16_t mode, std::uint16_t* out);
+    int (*recogBarcode)(const foundation::tagBITMAPPTR* bitmap, std::uint16_t mode, std::uint16_t* out);
 };
 
 EngineImageEntries& engineImageEntries();

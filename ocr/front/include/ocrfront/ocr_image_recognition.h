@@ -42,7 +42,7 @@ std::optional<std::vector<QZPhraseInfo>> extractLineRectDataFromImage(const plat
 std::optional<std::string> recognizeImage(const platform::Image* image, std::uint16_t barcodeMode);
 // A bitmap record pointing into BMP file data (rows turned bottom-up in place); null when the data is not a
 // BMP whose headers and rows fit its length. The caller frees the record, not the data.
-tagBITMAPPTR* imageMemoryFromImageData(std::vector<std::uint8_t>& data);
+foundation::tagBITMAPPTR* imageMemoryFromImageData(std::vector<std::uint8_t>& data);
 // One engine code as a string of one character (two units for a supplementary one); nothing on failure.
 std::optional<std::string> stringConvertedToSurrogateFromWord(const std::uint16_t* code);
 

@@ -25,14 +25,14 @@ class QZOCRController {
     std::optional<std::vector<std::string>> prefixStringWithString(const std::string& prefix,
                                                                    OcrModeMask mask, int maxPredictionCount);
     bool convertStarDictIdxFile(const std::optional<std::string>& source,
-                                const std::optional<std::string>& target, NSErrorPtr* error);
+                                const std::optional<std::string>& target, foundation::NSErrorPtr* error);
     bool openStarDictFileMapping(const std::optional<std::string>& idxFile,
-                                 const std::optional<std::string>& dictFile, NSErrorPtr* error);
+                                 const std::optional<std::string>& dictFile, foundation::NSErrorPtr* error);
     void closeStarDictFileMapping();
     std::optional<std::string> dictionaryResultFromStarDict(const std::optional<std::string>& phrase,
-                                                            NSErrorPtr* error);
+                                                            foundation::NSErrorPtr* error);
     std::optional<std::vector<std::string>> dictionaryResultArrayFromStarDict(
-        const std::optional<std::string>& phrase, NSErrorPtr* error);
+        const std::optional<std::string>& phrase, foundation::NSErrorPtr* error);
     std::string versionNumber();
 
     // The engine lock, for the image methods and callers that group calls.

@@ -14,6 +14,6 @@ int OcrImageTurnInPlace(OcrImage* image, std::uint16_t angle);
 int DibBlockTurnInPlace(void** block, std::uint16_t angle);
 // Codes 1 upright, 2 90 degrees, 3 180, 4 270.
 int OcrImageTurnedCopy(OcrImage* destination, int code, const OcrImage* source);
-int DibBlockTurnedCopy(void** block, int code, const tagBITMAPINFOHEADER* source);
+int DibBlockTurnedCopy(void** block, int code, const foundation::tagBITMAPINFOHEADER* source);
 
 }  // namespace ocr

@@ -10,7 +10,7 @@
 namespace ocr {
 
 struct DibInfo {
-    tagBITMAPINFOHEADER header;
+    foundation::tagBITMAPINFOHEADER header;
     std::int32_t stride;
     std::int32_t count;  // always 1
     std::uint8_t kind;   // 1 with a palette, 2 true colour
@@ -36,18 +36,18 @@ void DibRowWalkStart(std::uint8_t* block, std::int32_t* stride, int* rowIndex, i
                      std::uint8_t** row, const DibInfo& info);
 bool DibRowWalkNext(const std::int32_t* stride, std::uint8_t** row, int* rowsLeft);
 std::uint8_t* DibPixelData(std::uint8_t* block, const DibInfo& info);
-tagBITMAPINFOHEADER* DibHeaderOf(void* block);
+foundation::tagBITMAPINFOHEADER* DibHeaderOf(void* block);
 std::int64_t DibCopyOut(const std::int64_t* size, const void* source, std::int64_t maximum,
                         void* destination);
 void DibCopyIn(void* destination, std::int64_t n, const void* source);
-tagRGBQUAD* DibPalettePtr(std::uint8_t* block, const DibInfo& info);
+foundation::tagRGBQUAD* DibPalettePtr(std::uint8_t* block, const DibInfo& info);
 std::uint32_t DibPaletteBytes(const DibInfo& info);
 std::uint32_t DibTotalBytes(const DibInfo& info);
 void DibSetGrayPalette(std::uint8_t* block, const DibInfo& info);
 void DibSetPalette(std::uint8_t* block, int maximum, const std::uint8_t* red, const std::uint8_t* green,
                    const std::uint8_t* blue, const DibInfo& info);
-void DibSetXDpi(int dpi, DibInfo* info, tagBITMAPINFOHEADER* header);
-void DibSetYDpi(int dpi, DibInfo* info, tagBITMAPINFOHEADER* header);
+void DibSetXDpi(int dpi, DibInfo* info, foundation::tagBITMAPINFOHEADER* header);
+void DibSetYDpi(int dpi, DibInfo* info, foundation::tagBITMAPINFOHEADER* header);
 bool DibIsGrayPalette(const std::uint8_t* block, const DibInfo& info);
 void DibSwapRedBlue(std::uint8_t* row, int rowBytes, const DibInfo& info);
 void FreeIfNotNull(void* pointer);

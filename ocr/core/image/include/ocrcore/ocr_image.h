@@ -12,13 +12,13 @@
 namespace ocr {
 
 struct OcrImage {
-    tagBITMAPINFOHEADER* header = nullptr;
-    tagRGBQUAD* palette = nullptr;  // header + 40
+    foundation::tagBITMAPINFOHEADER* header = nullptr;
+    foundation::tagRGBQUAD* palette = nullptr;  // header + 40
     std::uint8_t* bits = nullptr;   // header + 40 + 4 * palette count: the bottom row
 };
-static_assert(sizeof(OcrImage) == sizeof(tagBITMAPPTR));
-static_assert(offsetof(OcrImage, palette) == offsetof(tagBITMAPPTR, palette) &&
-              offsetof(OcrImage, bits) == offsetof(tagBITMAPPTR, bits));
+static_assert(sizeof(OcrImage) == sizeof(foundation::tagBITMAPPTR));
+static_assert(offsetof(OcrImage, palette) == offsetof(foundation::tagBITMAPPTR, palette) &&
+              offsetof(OcrImage, bits) == offsetof(foundation::tagBITMAPPTR, bits));
 
 // Left, top, right, bottom inclusive, rows counted from the top of the picture (top <= bottom).
 struct ImageRect {
@@ -61,12 +61,12 @@ int OcrImageFromBits(int width, int height, int bitsPerPixel, const std::uint8_t
                      int reserved);
 int DibBlockFromBits(int width, int height, int bitsPerPixel, const std::uint8_t* rows, void** block,
                      int reserved);
-int DibBlockCopy(void** block, const tagBITMAPINFOHEADER* source, int reserved);
+int DibBlockCopy(void** block, const foundation::tagBITMAPINFOHEADER* source, int reserved);
 int OcrImageFromPixels(int width, int height, int bitsPerPixel, const std::uint8_t* rows, int reserved,
                        OcrImage* image, int* status);
 void* DibBlockFromPixels(int width, int height, int bitsPerPixel, const std::uint8_t* rows, int reserved,
                          int* status);
-void* DibBlockDuplicate(tagBITMAPINFOHEADER* source, int reserved, int* status);
+void* DibBlockDuplicate(foundation::tagBITMAPINFOHEADER* source, int reserved, int* status);
 
 // The 1-bit shifted row copy shared by filling and cropping: `width` pixels from bit `left` of `source`
 // (`sourceBytes` long) to the start of `destination`.
