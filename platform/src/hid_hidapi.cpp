@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "platform/hid_device.h"
-#include "utf8.h"
+#include "platform/utf8.h"
 
 namespace platform {
 

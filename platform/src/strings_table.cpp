@@ -1,7 +1,7 @@
 // String tables: the parser.
 #include "strings_table.h"
 
-#include "utf8.h"
+#include "platform/utf8.h"
 
 namespace platform::strings_table {
 

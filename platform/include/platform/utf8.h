@@ -1,5 +1,5 @@
-// Private: appending a code point to a UTF-8 string, for the readers in platform that turn escapes and wide
-// strings into UTF-8.
+// Appending a code point to a UTF-8 string: header-only, so that host programs built without the platform
+// library (the data generators) share it too.
 #pragma once
 
 #include <string>
