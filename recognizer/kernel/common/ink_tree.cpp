@@ -2,6 +2,7 @@
 #include "ink_tree.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace hwr {
 namespace {
@@ -39,29 +40,42 @@ void unlink(bList* list, bListNode* node) {
     node->prev = node->next = nullptr;
 }
 
-void recompute(bListNode* node, bool setParents) {
+// The bounds of the chain from `first` as a node's rectangle takes them (right and top no lower than 0),
+// setting each node's parent when `parent` is given.
+TreeRect chain_bounds(bListNode* first, bListNode* parent) {
     int16_t l = 32767, b = 32767, r = 0, t = 0;
-    for (bListNode* c = node->firstChild; c; c = c->next) {
+    for (bListNode* c = first; c; c = c->next) {
         l = std::min(l, c->left);
         b = std::min(b, c->bottom);
         r = std::max(r, c->right);
         t = std::max(t, c->top);
-        if (setParents) c->parent = node;
+        if (parent) c->parent = parent;
     }
-    node->left = l;
-    node->bottom = b;
-    node->right = r;
-    node->top = t;
+    return {l, t, r, b};
 }
 
-void move_child(bList* list, bListNode* from, bListNode* node, bListNode* to, bool keepUnset) {
+void recompute(bListNode* node, bool setParents) {
+    node->set_rect(chain_bounds(node->firstChild, setParents ? node : nullptr));
+}
+
+// Joins a child's rectangle into its new parent's, as a move does: an unset left or bottom is not counted
+// when `keepUnset` is asked.
+void join_rect(bListNode* to, const bListNode* node, bool keepUnset) {
+    to->right = std::max(to->right, node->right);
+    to->top = std::max(to->top, node->top);
+    if (!keepUnset || node->left != kUnsetCoord) to->left = std::min(to->left, node->left);
+    if (!keepUnset || node->bottom != kUnsetCoord) to->bottom = std::min(to->bottom, node->bottom);
+}
+
+void move_child(bList* list, bListNode* from, bListNode* node, bListNode* to, bool keepUnset,
+                bool reboundFrom = true) {
     (void)list;
     if (node->prev)
         node->prev->next = node->next;
     else if (from->firstChild == node)
         from->firstChild = node->next;
     if (node->next) node->next->prev = node->prev;
-    if (from->firstChild) recompute(from, true);
+    if (reboundFrom && from->firstChild) recompute(from, true);
     const bool hadChildren = to->firstChild != nullptr;
     node->prev = nullptr;
     node->next = to->firstChild;
@@ -72,27 +86,45 @@ void move_child(bList* list, bListNode* from, bListNode* node, bListNode* to, bo
         to->set_rect(node->rect());
         return;
     }
-    to->right = std::max(to->right, node->right);
-    to->top = std::max(to->top, node->top);
-    if (!keepUnset || node->left != kUnsetCoord) to->left = std::min(to->left, node->left);
-    if (!keepUnset || node->bottom != kUnsetCoord) to->bottom = std::min(to->bottom, node->bottom);
+    join_rect(to, node, keepUnset);
 }
 
-// Selection sort by moves to the front; `pick` returns true when a should replace the current pick b.
+// Orders a node's children as a selection sort by moves to the front would: each round takes the best of
+// the children not yet taken (`better(a, b)`: a replaces the pick b, so the last of equal children wins) and
+// moves it to the front, which leaves the children in the reverse of the order taken. The children not yet
+// taken keep their relative order, so the order taken is a sort by preference with ties broken towards the
+// later child, and the whole is one stable sort in O(n log n) rather than n rounds of a scan and a
+// rectangle update. The node's rectangle ends as the moves leave it: the other children's bounds joined
+// with the front child's, whose unset left or bottom is not counted.
 template <typename Better>
-void front_sort(bList* list, bListNode* parent, bool strokes, bool reverseOnly, Better better) {
-    bListNode* cursor = parent->firstChild;
-    while (cursor) {
-        bListNode* pick = cursor;
-        if (!reverseOnly)
-            for (bListNode* c = cursor->next; c; c = c->next)
-                if (better(c, pick)) pick = c;
-        if (pick == cursor) cursor = cursor->next;
-        if (strokes)
-            ChangeCharacter(list, parent, pick, parent);
-        else
-            ChangeLine(list, parent, pick, parent);
+void front_sort(bList* list, bListNode* parent, bool reverseOnly, Better better) {
+    (void)list;
+    std::vector<bListNode*> order;
+    for (bListNode* c = parent->firstChild; c; c = c->next)
+        order.push_back(c);
+    if (order.empty()) return;
+    if (reverseOnly)
+        std::reverse(order.begin(), order.end());
+    else
+        // Taken first is most preferred, and the final order reverses that: the least preferred leads, and
+        // among equals the earlier child stays first.
+        std::stable_sort(order.begin(), order.end(), [&](const bListNode* a, const bListNode* b) {
+            return better(b, a) && !better(a, b);
+        });
+    const size_t n = order.size();
+    for (size_t i = 0; i < n; ++i) {
+        order[i]->prev = i > 0 ? order[i - 1] : nullptr;
+        order[i]->next = i + 1 < n ? order[i + 1] : nullptr;
+        order[i]->parent = parent;
     }
+    parent->firstChild = order.front();
+    const bListNode* front = order.front();
+    if (n == 1) {
+        parent->set_rect(front->rect());
+        return;
+    }
+    parent->set_rect(chain_bounds(order[1], nullptr));
+    join_rect(parent, front, true);
 }
 
 }  // namespace
@@ -238,11 +270,48 @@ void ReturnGroup(bList* list, bListNode* group) {
 void ChangeCharacter(bList* list, bListNode* from, bListNode* node, bListNode* to) {
     move_child(list, from, node, to, true);
 }
+void TakeStroke(bList* list, bListNode* from, bListNode* node, bListNode* to) {
+    move_child(list, from, node, to, true, false);
+}
 void ChangeLine(bList* list, bListNode* from, bListNode* node, bListNode* to) {
     move_child(list, from, node, to, true);
 }
 void ChangeGroup(bList* list, bListNode* from, bListNode* node, bListNode* to) {
     move_child(list, from, node, to, false);
+}
+
+void MoveCharacterStrokes(bList* list, bListNode* from, bListNode* after, bListNode* to) {
+    (void)list;
+    bListNode* first = after ? after->next : from->firstChild;
+    if (first == nullptr) return;
+    if (after)
+        after->next = nullptr;
+    else
+        from->firstChild = nullptr;
+    // Moved one at a time, `from` would be re-bounded after each move while children remained: the last
+    // such bounding covers the children kept, or, when all go, the last child alone.
+    if (after)
+        recompute(from, true);
+    else if (first->next) {
+        bListNode* last = first;
+        while (last->next)
+            last = last->next;
+        from->set_rect(chain_bounds(last, from));
+    }
+    const bool hadChildren = to->firstChild != nullptr;
+    for (bListNode* s = first; s;) {
+        bListNode* next = s->next;
+        s->prev = nullptr;
+        s->next = to->firstChild;
+        if (to->firstChild) to->firstChild->prev = s;
+        to->firstChild = s;
+        s->parent = to;
+        if (s == first && !hadChildren)
+            to->set_rect(s->rect());
+        else
+            join_rect(to, s, true);
+        s = next;
+    }
 }
 
 void AdjustCharacterData(bList*, bListNode* node) {
@@ -263,14 +332,13 @@ bListNode* AdjustGroupData(bList* list, bListNode* group) {
 }
 
 void SortStroke(bList* list, bListNode* character, int order) {
-    front_sort(list, character, true, order != 0 && order != 1,
-               [order](const bListNode* c, const bListNode* p) {
-                   return order == 1 ? c->key >= p->key : c->key <= p->key;
-               });
+    front_sort(list, character, order != 0 && order != 1, [order](const bListNode* c, const bListNode* p) {
+        return order == 1 ? c->key >= p->key : c->key <= p->key;
+    });
 }
 
 void SortCharacter(bList* list, bListNode* node, int order) {
-    front_sort(list, node, false, order != 0 && order != 1, [order](const bListNode* c, const bListNode* p) {
+    front_sort(list, node, order != 0 && order != 1, [order](const bListNode* c, const bListNode* p) {
         if (order == 1) return c->left > p->left || (c->left == p->left && c->right > p->right);
         return c->left < p->left || (c->left == p->left && c->right < p->right);
     });

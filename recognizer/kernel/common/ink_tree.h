@@ -74,6 +74,12 @@ void ReturnLine(bList* list, bListNode* line);
 void ReturnGroup(bList* list, bListNode* group);
 
 void ChangeCharacter(bList* list, bListNode* from, bListNode* node, bListNode* to);
+// Moves the strokes of `from` that follow `after` (all of them when `after` is null) to the front of `to`,
+// leaving both characters as moving each in turn with ChangeCharacter would, in time linear in the strokes.
+void MoveCharacterStrokes(bList* list, bListNode* from, bListNode* after, bListNode* to);
+// ChangeCharacter without re-bounding `from`: for a caller that takes strokes out one by one and then
+// returns `from` or re-bounds it (AdjustCharacterData) once.
+void TakeStroke(bList* list, bListNode* from, bListNode* node, bListNode* to);
 void ChangeLine(bList* list, bListNode* from, bListNode* node, bListNode* to);
 void ChangeGroup(bList* list, bListNode* from, bListNode* node, bListNode* to);
 void AdjustCharacterData(bList* list, bListNode* node);

@@ -140,6 +140,65 @@ TEST(InkTree, SortOrders) {
     EXPECT_EQ(order, (std::vector<std::pair<int, int>>{{10, 20}, {10, 25}, {30, 40}}));
 }
 
+TEST(InkTree, SortingLeavesTheBoundsOfTheStrokesButAnUnsetFrontCorner) {
+    Tree t(40);
+    // The stroke that ends in front has no left or bottom yet: the character keeps the others' corner.
+    bListNode* c = t.character({{2, TreeRect{10, 50, 40, 20}}, {1, TreeRect{-1, 60, 30, -1}}});
+    hwr::SortStroke(&t.list, c, 1);
+    EXPECT_EQ(keys(c), (std::vector<uint32_t>{1, 2}));
+    EXPECT_EQ((std::vector<int16_t>{c->left, c->top, c->right, c->bottom}),
+              (std::vector<int16_t>{10, 60, 40, 20}));
+    for (const bListNode* s = c->firstChild; s; s = s->next)
+        EXPECT_EQ(s->parent, c);
+}
+
+// Moving a run of strokes at once must leave both characters exactly as moving them one by one does.
+TEST(InkTree, MovingStrokesAtOnceMatchesMovingThemOneByOne) {
+    using Strokes = std::vector<std::pair<uint32_t, TreeRect>>;
+    const Strokes from{{4, TreeRect{5, 30, 9, 2}}, {1, TreeRect{-1, 70, 3, -1}}, {6, TreeRect{40, 8, 60, 1}}};
+    const Strokes to{{2, TreeRect{20, 20, 25, 10}}};
+    struct Case {
+        const char* name;
+        int after;  // index of the stroke the run follows, -1: every stroke
+        bool intoEmpty;
+    };
+    for (const Case& k :
+         {Case{"all into a character with strokes", -1, false}, Case{"all into an empty one", -1, true},
+          Case{"the tail after the first", 0, false}, Case{"the tail into an empty one", 0, true},
+          Case{"nothing after the last", 2, false}}) {
+        SCOPED_TRACE(k.name);
+        Tree a(40), b(40);
+        bListNode* fa = a.character(from);
+        bListNode* fb = b.character(from);
+        bListNode* ta = k.intoEmpty
+                            ? hwr::RequestCharacter(&a.list, a.line(), fa, nullptr, TreeRect{1, 1, 1, 1})
+                            : a.character(to);
+        bListNode* tb = k.intoEmpty
+                            ? hwr::RequestCharacter(&b.list, b.line(), fb, nullptr, TreeRect{1, 1, 1, 1})
+                            : b.character(to);
+        bListNode* afterA = k.after < 0 ? nullptr : fa->firstChild;
+        for (int i = 0; i < k.after; ++i)
+            afterA = afterA->next;
+        while (bListNode* s = afterA ? afterA->next : fa->firstChild)
+            hwr::ChangeCharacter(&a.list, fa, s, ta);
+        bListNode* afterB = k.after < 0 ? nullptr : fb->firstChild;
+        for (int i = 0; i < k.after; ++i)
+            afterB = afterB->next;
+        hwr::MoveCharacterStrokes(&b.list, fb, afterB, tb);
+        auto state = [](const bListNode* n) {
+            std::vector<int> v{n->left, n->top, n->right, n->bottom};
+            for (const bListNode* s = n->firstChild; s; s = s->next) {
+                v.push_back(static_cast<int>(s->key));
+                v.push_back(s->parent == n);
+                v.push_back(s->prev ? static_cast<int>(s->prev->key) : -1);
+            }
+            return v;
+        };
+        EXPECT_EQ(state(fa), state(fb));
+        EXPECT_EQ(state(ta), state(tb));
+    }
+}
+
 TEST(InkTree, CopyLineGivesBackTheOldCharactersAndCopiesStrokes) {
     Tree t(40);
     bListNode* src = t.line();

@@ -196,5 +196,40 @@ TEST(LineUtilities, SortsProjectionAndSizes) {
     EXPECT_EQ(p::GetMaxCharWH(&one), 40);
 }
 
+// A run of overlapping characters becomes one, tested against the bounds merged so far; the merged
+// character holds its strokes in writing order. Two strokes of one index take the pair-by-pair merge,
+// which must end the same way.
+TEST(LineUtilities, ProjectLineMergesARunAgainstItsGrowingBounds) {
+    for (const bool repeatedIndex : {false, true}) {
+        SCOPED_TRACE(repeatedIndex ? "two strokes share an index" : "distinct indexes");
+        bList t{};
+        hwr::bListConstructor(new bListNode[40](), &t, 40, 40, 40);
+        bListNode* g = hwr::RequestGroup(&t, nullptr, nullptr, TreeRect{});
+        bListNode* l = hwr::RequestLine(&t, g, nullptr, nullptr, TreeRect{});
+        auto add = [&](TreeRect r, uint32_t key) {
+            bListNode* c = hwr::RequestCharacter(&t, l, hwr::LastChild(l), nullptr, r);
+            hwr::RequestStroke(&t, c, nullptr, nullptr, r)->key = key;
+            return c;
+        };
+        add({0, 30, 50, 0}, 5);
+        add({10, 20, 20, 5}, repeatedIndex ? 5 : 3);
+        add({30, 40, 60, 10}, 1);  // overlaps the merged pair, not its neighbour alone
+        add({70, 10, 80, 0}, 4);   // apart
+        p::ProjectLine(&t, l, 1);
+        ASSERT_EQ(p::ChildCount(l), 2);
+        const bListNode* m = l->firstChild;
+        std::vector<uint32_t> k;
+        for (const bListNode* s = m->firstChild; s; s = s->next) {
+            k.push_back(s->key);
+            EXPECT_EQ(s->parent, m);
+        }
+        EXPECT_EQ(k, repeatedIndex ? (std::vector<uint32_t>{1, 5, 5}) : (std::vector<uint32_t>{1, 3, 5}));
+        EXPECT_EQ((std::vector<int16_t>{m->left, m->top, m->right, m->bottom}),
+                  (std::vector<int16_t>{0, 40, 60, 0}));
+        EXPECT_EQ(m->next->left, 70);
+        hwr::bListDestructor(&t);
+    }
+}
+
 }  // namespace
 }  // namespace hwrtest

@@ -1,6 +1,8 @@
 // Page block merging and splitting: the line set-up of a page recognised at once regroups the line's
 // character nodes by overlap, box order, writing order and gaps, and finishes the line for the DP.
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 #include "block_measures.h"
 
@@ -9,10 +11,89 @@ namespace {
 
 using namespace measure;
 
+// Merges of one call of the overlap walk with the strokes' sorting put off to its end. A merge joins the
+// two characters' stroke chains and bounds in constant time; the absorbing character's rectangle is the
+// bounds of its strokes, as sorting them would leave it, so the walk's tests see what they would see
+// merge by merge. Sorting once at the end keeps a line whose strokes all cross from being re-sorted at
+// every merge. Only where the result cannot differ: every character holds strokes, every stroke's box
+// is set (no coordinate below 0) and no two strokes share an index.
+class DeferredMerges {
+  public:
+    static bool applies(const bListNode* line) {
+        std::vector<uint32_t> keys;
+        for (const bListNode* c = line->firstChild; c; c = c->next) {
+            if (c->firstChild == nullptr) return false;
+            for (const bListNode* s = c->firstChild; s; s = s->next) {
+                if (s->left < 0 || s->top < 0 || s->right < 0 || s->bottom < 0) return false;
+                keys.push_back(s->key);
+            }
+        }
+        std::sort(keys.begin(), keys.end());
+        return std::adjacent_find(keys.begin(), keys.end()) == keys.end();
+    }
+
+    void merge(bList* tree, bListNode* to, bListNode* from) {
+        Chain& t = chain(to);
+        const Chain f = chain(from);
+        chains_.erase(from);
+        t.last->next = from->firstChild;
+        from->firstChild->prev = t.last;
+        t.last = f.last;
+        t.bounds =
+            TreeRect{std::min(t.bounds.left, f.bounds.left), std::max(t.bounds.top, f.bounds.top),
+                     std::max(t.bounds.right, f.bounds.right), std::min(t.bounds.bottom, f.bounds.bottom)};
+        to->set_rect(t.bounds);
+        from->firstChild = nullptr;
+        ReturnCharacter(tree, from);
+    }
+
+    // Puts each absorbing character's strokes in writing order under it.
+    void finish() {
+        std::vector<bListNode*> strokes;
+        for (auto& [c, ch] : chains_) {
+            strokes.clear();
+            for (bListNode* s = c->firstChild; s; s = s->next)
+                strokes.push_back(s);
+            std::sort(strokes.begin(), strokes.end(),
+                      [](const bListNode* a, const bListNode* b) { return a->key < b->key; });
+            for (size_t i = 0; i < strokes.size(); ++i) {
+                strokes[i]->prev = i > 0 ? strokes[i - 1] : nullptr;
+                strokes[i]->next = i + 1 < strokes.size() ? strokes[i + 1] : nullptr;
+                strokes[i]->parent = c;
+            }
+            c->firstChild = strokes.front();
+        }
+        chains_.clear();
+    }
+
+  private:
+    struct Chain {
+        bListNode* last;
+        TreeRect bounds;
+    };
+
+    Chain& chain(bListNode* c) {
+        auto [it, fresh] = chains_.try_emplace(c, Chain{c->firstChild, c->firstChild->rect()});
+        if (fresh)
+            for (bListNode* s = c->firstChild->next; s; s = s->next) {
+                Chain& ch = it->second;
+                ch.last = s;
+                ch.bounds =
+                    TreeRect{std::min(ch.bounds.left, s->left), std::max(ch.bounds.top, s->top),
+                             std::max(ch.bounds.right, s->right), std::min(ch.bounds.bottom, s->bottom)};
+            }
+        return it->second;
+    }
+
+    std::unordered_map<bListNode*, Chain> chains_;
+};
+
 // Shared walk of the overlap merges: each character is tested against its predecessors, nearest first,
 // until they lie more than 2S to the left; a merge continues the scan from the absorbing character.
 template <typename Test>
 int overlap_passes(LineParam& rec, Test test) {
+    const bool deferred = DeferredMerges::applies(rec.line);
+    DeferredMerges merges;
     int changed = 0;
     for (bool again = true; again;) {
         again = false;
@@ -24,7 +105,10 @@ int overlap_passes(LineParam& rec, Test test) {
                 if (xov(p, c) < -2 * S) break;
                 bListNode* before = p->prev;
                 if (test(p, c)) {
-                    MergeChar(rec.tree, p, c);
+                    if (deferred)
+                        merges.merge(rec.tree, p, c);
+                    else
+                        MergeChar(rec.tree, p, c);
                     c = p;
                     again = true;
                     changed = 1;
@@ -33,6 +117,7 @@ int overlap_passes(LineParam& rec, Test test) {
             }
             cur = next;
         }
+        merges.finish();
     }
     return changed;
 }
@@ -251,8 +336,7 @@ int SplitBlockByExtendStroke(LineParam& rec) {
         if (keep) continue;
         bListNode* fresh = RequestCharacter(rec.tree, rec.line, c, n, p->next->rect());
         if (!fresh) return changed;
-        while (p->next)
-            ChangeCharacter(rec.tree, c, p->next, fresh);
+        MoveCharacterStrokes(rec.tree, c, p, fresh);
         SortStroke(rec.tree, fresh, 1);
         changed = 1;
         c = fresh;

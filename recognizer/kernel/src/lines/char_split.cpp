@@ -11,8 +11,7 @@ void SplitCharByStrokeIndex(bList* tree, bListNode* line, bListNode* c, int16_t 
     while (at && static_cast<int16_t>(at->key) != key)
         at = at->next;
     if (at == nullptr) return;
-    while (at->next)
-        ChangeCharacter(tree, c, at->next, fresh);
+    MoveCharacterStrokes(tree, c, at, fresh);
     SortStroke(tree, fresh, 1);
 }
 #endif

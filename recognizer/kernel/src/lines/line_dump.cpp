@@ -171,8 +171,7 @@ int DumpResultLine(LineParam& rec) {
         const int c = path.choices[i] & 0xFF;
         for (int k = 1; k < L && N->next; ++k) {
             bListNode* b = N->next;
-            while (b->firstChild)
-                ChangeCharacter(rec.tree, b, b->firstChild, N);
+            MoveCharacterStrokes(rec.tree, b, nullptr, N);
             ReturnCharacter(rec.tree, b);
         }
         SortStroke(rec.tree, N, 1);

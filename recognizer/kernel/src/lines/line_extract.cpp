@@ -394,8 +394,10 @@ int Initial_Line(PageParam* page, bListNode* group) {
         ProjectLine(tree, l, 1);
         UpdateLineRange(l, true);
     };
+    // The line being filled only grows at its end: its last character and bounds are kept as it grows.
+    bListNode* p = nullptr;
+    TreeRect bounds = EmptyBounds();
     while (bListNode* c = start->firstChild) {
-        bListNode* p = line ? LastChild(line) : nullptr;
         int e = p ? distance(p, c) : 32767;
         if (line && r) e = std::min(e, distance(r, c));
         if (!line || e > T) {
@@ -406,8 +408,10 @@ int Initial_Line(PageParam* page, bListNode* group) {
             line = fresh;
             r = nullptr;
             p = nullptr;
+            bounds = EmptyBounds();
         }
-        MoveCharacter(tree, c, line, p);
+        AppendCharacter(c, line, p, &bounds);
+        p = c;
         if (line->right == c->right) r = c;
     }
     if (line) close(line);

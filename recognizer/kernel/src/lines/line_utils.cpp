@@ -2,6 +2,7 @@
 // parents, the sort orders of characters and lines, merging overlapping characters of a line and the
 // typical character size of a line.
 #include <algorithm>
+#include <vector>
 
 #include "segment.h"
 
@@ -35,8 +36,26 @@ bListNode* relink(bListNode* node, bListNode* parent, bListNode* prev) {
 }
 
 // Selection sort by moving the extreme remaining child to the current position (first of equals wins).
+// The children not yet placed keep their order, so when every child names the parent as its own the
+// result is one stable sort, done in O(n log n); a child that names another parent is moved as a move
+// between parents is, one pick at a time.
 template <typename Before>
 void select_sort(bList* tree, bListNode* parent, bool lines, Before before) {
+    std::vector<bListNode*> order;
+    bool own = true;
+    for (bListNode* c = parent->firstChild; c; c = c->next) {
+        order.push_back(c);
+        own = own && c->parent == parent;
+    }
+    if (own) {
+        std::stable_sort(order.begin(), order.end(), before);
+        for (size_t i = 0; i < order.size(); ++i) {
+            order[i]->prev = i > 0 ? order[i - 1] : nullptr;
+            order[i]->next = i + 1 < order.size() ? order[i + 1] : nullptr;
+        }
+        if (!order.empty()) parent->firstChild = order.front();
+        return;
+    }
     bListNode* prev = nullptr;
     for (;;) {
         bListNode* start = prev ? prev->next : parent->firstChild;
@@ -50,6 +69,103 @@ void select_sort(bList* tree, bListNode* parent, bool lines, Before before) {
             MoveCharacter(tree, pick, parent, prev);
         prev = pick;
     }
+}
+
+bool chars_overlap(const TreeRect& m, const bListNode* n, int type) {
+    return type == 2 ? m.bottom < n->top : n->left < m.right;
+}
+
+// One merge of ProjectLine: the character m goes into the next one, n, which keeps its strokes in
+// writing order.
+bListNode* merge_into_next(bList* tree, bListNode* m) {
+    bListNode* n = m->next;
+    n->left = std::min(n->left, m->left);
+    n->right = std::max(n->right, m->right);
+    n->top = std::max(n->top, m->top);
+    n->bottom = std::min(n->bottom, m->bottom);
+    MoveCharacterStrokes(tree, m, nullptr, n);
+    SortStroke(tree, n, 1);
+    ReturnCharacter(tree, m);
+    return n;
+}
+
+// The rectangle SortStroke leaves on a character: the bounds of its strokes but the first in writing
+// order, joined with the first's (its unset left or bottom not counted), or the one stroke's own.
+class SortedStrokeBounds {
+  public:
+    void add(const bListNode* s) {
+        if (front_ == nullptr) {
+            front_ = s;
+            return;
+        }
+        const bListNode* joined = s;
+        if (s->key < front_->key) {
+            joined = front_;
+            front_ = s;
+        }
+        others_.left = std::min(others_.left, joined->left);
+        others_.bottom = std::min(others_.bottom, joined->bottom);
+        others_.right = std::max(others_.right, joined->right);
+        others_.top = std::max(others_.top, joined->top);
+        single_ = false;
+    }
+    TreeRect rect() const {
+        if (single_) return front_->rect();
+        TreeRect r = others_;
+        r.right = std::max(r.right, front_->right);
+        r.top = std::max(r.top, front_->top);
+        if (front_->left != -1) r.left = std::min(r.left, front_->left);
+        if (front_->bottom != -1) r.bottom = std::min(r.bottom, front_->bottom);
+        return r;
+    }
+
+  private:
+    const bListNode* front_ = nullptr;
+    TreeRect others_{32767, 0, 0, 32767};
+    bool single_ = true;
+};
+
+// Merges the run of overlapping characters from m as merge_into_next would one pair at a time, in one
+// pass over their strokes: a long run of crossing strokes would otherwise be re-moved and re-sorted at
+// every merge. Runs the pairs one at a time where the shortcut could differ (a character without strokes,
+// two strokes of one index). Returns the character that holds the run.
+bListNode* merge_overlap_run(bList* tree, bListNode* m, int type) {
+    std::vector<bListNode*> run{m};
+    std::vector<bListNode*> strokes;
+    SortedStrokeBounds bounds;
+    bool exact = true;
+    auto take = [&](bListNode* c) {
+        if (c->firstChild == nullptr) exact = false;
+        for (bListNode* s = c->firstChild; s; s = s->next) {
+            strokes.push_back(s);
+            bounds.add(s);
+        }
+    };
+    take(m);
+    TreeRect rect = m->rect();
+    while (exact && run.back()->next && chars_overlap(rect, run.back()->next, type)) {
+        take(run.back()->next);
+        run.push_back(run.back()->next);
+        rect = bounds.rect();
+    }
+    std::sort(strokes.begin(), strokes.end(),
+              [](const bListNode* a, const bListNode* b) { return a->key < b->key; });
+    for (size_t i = 1; exact && i < strokes.size(); ++i)
+        exact = strokes[i - 1]->key != strokes[i]->key;
+    if (!exact) return merge_into_next(tree, m);
+    bListNode* last = run.back();
+    for (size_t i = 0; i < strokes.size(); ++i) {
+        strokes[i]->prev = i > 0 ? strokes[i - 1] : nullptr;
+        strokes[i]->next = i + 1 < strokes.size() ? strokes[i + 1] : nullptr;
+        strokes[i]->parent = last;
+    }
+    last->firstChild = strokes.front();
+    last->set_rect(rect);
+    for (size_t i = 0; i + 1 < run.size(); ++i) {
+        run[i]->firstChild = nullptr;
+        ReturnCharacter(tree, run[i]);
+    }
+    return last;
 }
 
 int first_stroke_key(const bListNode* c) {
@@ -199,6 +315,15 @@ void MoveCharacter(bList* tree, bListNode* character, bListNode* line, bListNode
     if (old && old->firstChild) AdjustLineData(tree, old);
 }
 
+void AppendCharacter(bListNode* character, bListNode* line, bListNode* last, TreeRect* bounds) {
+    relink(character, line, last);
+    bounds->left = std::min(bounds->left, character->left);
+    bounds->bottom = std::min(bounds->bottom, character->bottom);
+    bounds->right = std::max(bounds->right, character->right);
+    bounds->top = std::max(bounds->top, character->top);
+    line->set_rect(*bounds);
+}
+
 void MoveStroke(bList* tree, bListNode* stroke, bListNode* character, bListNode* prev) {
     bListNode* old = relink(stroke, character, prev);
     if (old == character) return;
@@ -269,23 +394,8 @@ void InsertGroup(bList* tree, bListNode* source, bListNode* target) {
 int ProjectLine(bList* tree, bListNode* line, int type) {
     SortChar(tree, line, type);
     bListNode* m = line->firstChild;
-    while (m && m->next) {
-        bListNode* n = m->next;
-        const bool overlap = type == 2 ? m->bottom < n->top : n->left < m->right;
-        if (!overlap) {
-            m = n;
-            continue;
-        }
-        n->left = std::min(n->left, m->left);
-        n->right = std::max(n->right, m->right);
-        n->top = std::max(n->top, m->top);
-        n->bottom = std::min(n->bottom, m->bottom);
-        while (m->firstChild)
-            ChangeCharacter(tree, m, m->firstChild, n);
-        SortStroke(tree, n, 1);
-        ReturnCharacter(tree, m);
-        m = n;
-    }
+    while (m && m->next)
+        m = chars_overlap(m->rect(), m->next, type) ? merge_overlap_run(tree, m, type) : m->next;
     return 1;
 }
 

@@ -75,11 +75,16 @@ bool rebuild_single_strokes(bList* tree, bListNode* group) {
         bListNode* fresh = RequestLine(tree, group, l->prev, l, l->rect());
         if (!fresh) return false;
         bListNode* last = nullptr;
+        // The old line and its characters are returned once emptied, so the characters are re-bounded
+        // only if the pool runs out part way.
         for (bListNode* c = l->firstChild; c; c = c->next)
-            while (bListNode* s = c->firstChild) {
+            for (bool taken = false; bListNode* s = c->firstChild; taken = true) {
                 bListNode* nc = RequestCharacter(tree, fresh, last, nullptr, s->rect());
-                if (!nc) return false;
-                ChangeCharacter(tree, c, s, nc);
+                if (!nc) {
+                    if (taken) AdjustCharacterData(tree, c);
+                    return false;
+                }
+                TakeStroke(tree, c, s, nc);
                 last = nc;
             }
         bListNode* next = l->next;

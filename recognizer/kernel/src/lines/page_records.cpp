@@ -418,8 +418,7 @@ void InsertCandP(BlockEntry& e, uint16_t code, int index) {
 }
 
 void MergeChar(bList* tree, bListNode* to, bListNode* from) {
-    while (from->firstChild)
-        ChangeCharacter(tree, from, from->firstChild, to);
+    MoveCharacterStrokes(tree, from, nullptr, to);
     SortStroke(tree, to, 1);
     ReturnCharacter(tree, from);
 }

@@ -49,6 +49,14 @@ int GetLineStrokeCount(const bListNode* line);
 int GetLineStrokeRange(const bListNode* line, int* first, int* last, int* count);
 void MoveLine(bList* tree, bListNode* line, bListNode* group, bListNode* prev);
 void MoveCharacter(bList* tree, bListNode* character, bListNode* line, bListNode* prev);
+// Moves a character from its line to the end of `line`, after `last`, its last character (null when it has
+// none), and joins the character's box into `bounds` (start from EmptyBounds()), which becomes the line's
+// rectangle: the line ends as MoveCharacter would leave it, in constant time. The old line's rectangle is
+// left as it was, for callers that drain a line they then return.
+void AppendCharacter(bListNode* character, bListNode* line, bListNode* last, TreeRect* bounds);
+inline TreeRect EmptyBounds() {
+    return TreeRect{32767, 0, 0, 32767};
+}
 void MoveStroke(bList* tree, bListNode* stroke, bListNode* character, bListNode* prev);
 void SortChar(bList* tree, bListNode* line, int type);
 void H_SortChar(bList* tree, bListNode* line);
