@@ -1,7 +1,9 @@
 // User defaults: domains shared per settings file, JSON encoding of typed values, atomic writes.
 #include "platform/user_defaults.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -136,7 +138,16 @@ class UserDefaultsDomain {
         if (readOnly_) return false;
         std::error_code ec;
         fs::create_directories(fs::path(path_).parent_path(), ec);
-        return writeFileAtomically(path_, encodeJson(Value(values_)) + "\n");
+        if (writeFileAtomically(path_, encodeJson(Value(values_)) + "\n")) {
+            writeFailing_ = false;
+            return true;
+        }
+        // Said once until a write succeeds again, since every later change tries anew.
+        if (!writeFailing_)
+            reportDiagnostic("settings file " + path_ + " could not be written (" + std::strerror(errno) +
+                             "); it keeps the settings it had, and the changes stay in memory");
+        writeFailing_ = true;
+        return false;
     }
 
     std::string path_;
@@ -144,6 +155,7 @@ class UserDefaultsDomain {
     Dictionary values_;
     bool dirty_ = false;
     bool readOnly_ = false;
+    bool writeFailing_ = false;
 };
 
 namespace {

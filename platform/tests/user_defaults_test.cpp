@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "platform/diagnostics.h"
+#include "testsupport/small_filesystem.h"
 
 namespace fs = std::filesystem;
 using platform::UserDefaults;
@@ -176,3 +177,42 @@ TEST(PreferredLanguages, FromEnvironmentInOrder) {
 }
 
 }  // namespace
+
+// A full disk or a read-only folder under the settings: saving fails and says so once, the file keeps the
+// settings it had, and the changes are saved when there is room again.
+TEST_F(UserDefaultsTest, AFailedSaveKeepsTheFileAndIsReportedOnce) {
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only folder" : "full disk");
+        testsupport::SmallFilesystem disk(64 * 1024);
+        if (!disk.mounted()) GTEST_SKIP() << "no small file system to fill: " << disk.error();
+        setenv("XDG_CONFIG_HOME", disk.path().c_str(), 1);
+        UserDefaults::resetStandardUserDefaults();
+        std::vector<std::string> said;
+        platform::DiagnosticSink previous =
+            platform::setDiagnosticSink([&said](const std::string& m) { said.push_back(m); });
+        const fs::path file = disk / "com.test.full" / "defaults.json";
+        {
+            UserDefaults d("com.test.full");
+            d.setObject("before", "k");
+            ASSERT_TRUE(d.synchronize());
+            const std::string saved = readFile(file);
+            ASSERT_TRUE(readOnly ? disk.makeReadOnly() : disk.fill());
+            d.setObject(std::string(8192, 'a'), "k");
+            EXPECT_FALSE(d.synchronize());
+            d.setObject(std::string(8192, 'b'), "k");
+            EXPECT_FALSE(d.synchronize());
+            EXPECT_EQ(readFile(file), saved);
+            EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_NE(said[0].find(file.string()), std::string::npos) << said[0];
+            if (!readOnly) {
+                disk.empty();
+                EXPECT_TRUE(d.synchronize());
+                EXPECT_NE(readFile(file).find(std::string(8192, 'b')), std::string::npos);
+            }
+        }
+        platform::setDiagnosticSink(previous);
+        UserDefaults::resetStandardUserDefaults();
+        setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+    }
+}

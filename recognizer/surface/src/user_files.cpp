@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -135,7 +136,10 @@ std::size_t learnBufferFileSize(const std::vector<std::uint8_t>& buffer) {
 }
 
 bool writeFileReplacing(const std::string& path, const void* data, std::size_t size) {
-    return platform::writeFileAtomically(path, data, size, 0600);
+    if (platform::writeFileAtomically(path, data, size, 0600)) return true;
+    platform::reportDiagnostic("the recogniser could not write " + path + " (" + std::strerror(errno) +
+                               "); the file keeps what it held before");
+    return false;
 }
 
 }  // namespace qzrecognizer

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "../src/user_files.h"
 #include "platform/diagnostics.h"
+#include "testsupport/small_filesystem.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
@@ -202,6 +204,30 @@ TEST_F(UserFilesTest, WritingReplacesTheFileAndLeavesNothingElse) {
     EXPECT_EQ(readBytes(path("ai")), data);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
     EXPECT_FALSE(writeFileReplacing(path("missing/ai"), data.data(), data.size()));
+}
+
+// A full disk or a read-only folder: the write is refused and said, and the file keeps what it held.
+TEST_F(UserFilesTest, AFailedWriteKeepsTheOldFileAndIsReported) {
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only folder" : "full disk");
+        testsupport::SmallFilesystem disk(64 * 1024);
+        if (!disk.mounted()) GTEST_SKIP() << "no small file system to fill: " << disk.error();
+        diagnostics.clear();
+        const std::string file = (disk / "ai").string();
+        ASSERT_TRUE(writeFileReplacing(file, Bytes(100, 1).data(), 100));
+        ASSERT_TRUE(readOnly ? disk.makeReadOnly() : disk.fill());
+        const Bytes data(kUserBufferSize, 7);
+        EXPECT_FALSE(writeFileReplacing(file, data.data(), data.size()));
+        EXPECT_EQ(readBytes(file), Bytes(100, 1));
+        ASSERT_EQ(diagnostics.size(), 1u);
+        EXPECT_NE(diagnostics[0].find(file), std::string::npos) << diagnostics[0];
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(disk.path()))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names,
+                  readOnly ? std::vector<std::string>{"ai"} : (std::vector<std::string>{"ai", "filler"}));
+    }
 }
 
 TEST(DataFileMagicTest, ReadsSlot187WithinTheFile) {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "testsupport/small_filesystem.h"
 #include "testsupport/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -204,4 +206,36 @@ TEST_F(MemostoreTool, WaitsForADatabaseThatAnotherProgramHoldsLocked) {
     sqlite3_close(other);
     EXPECT_EQ(added.code, 0) << added.err;
     EXPECT_EQ(run({"list"}).lines().size(), 2u);
+}
+
+// A full disk or a read-only folder under the store: a new memo is refused with a message, the memos kept
+// stay listed, and once there is room again the store takes memos as before.
+TEST_F(MemostoreTool, AFullOrReadOnlyDiskRefusesTheNewMemoAndKeepsTheOthers) {
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only folder" : "full disk");
+        testsupport::SmallFilesystem disk(2 * 1024 * 1024);
+        if (!disk.mounted()) GTEST_SKIP() << "no small file system to fill: " << disk.error();
+        testsupport::ScopedEnv home{{{"HOME", disk.path().string()}}};
+        const fs::path page = image("page.png", "page");
+        ASSERT_EQ(run({"add", "--title", "kept", page.string()}).code, 0);
+        auto titles = [this] {
+            auto r = run({"list"});
+            std::vector<std::string> t;
+            for (const auto& memo : r.lines())
+                t.push_back(memo["title"].get<std::string>());
+            return std::make_pair(r.code, t);
+        };
+        ASSERT_TRUE(readOnly ? disk.makeReadOnly() : disk.fill());
+        auto refused = run({"add", "--title", "refused", page.string()});
+        EXPECT_NE(refused.code, 0);
+        EXPECT_FALSE(refused.err.empty());
+        EXPECT_EQ(titles(), std::make_pair(0, std::vector<std::string>{"kept"}));
+        if (!readOnly) {
+            disk.empty();
+            EXPECT_EQ(run({"add", "--title", "later", page.string()}).code, 0);
+            auto after = titles().second;
+            std::sort(after.begin(), after.end());
+            EXPECT_EQ(after, (std::vector<std::string>{"kept", "later"}));
+        }
+    }
 }
