@@ -162,10 +162,10 @@ std::uint16_t recogSentence(HWRData*, point_type*, std::int16_t, std::int16_t*) 
 }
 
 std::uint16_t utf16to32(HWRData* h, const std::uint16_t* codes, std::uint32_t* out, std::int32_t n) {
-    return qzrecognizer::realKernel().plain->QZHWRConvertUTF16_2_UTF32(h, codes, out, n);
+    return recognizer::realKernel().plain->QZHWRConvertUTF16_2_UTF32(h, codes, out, n);
 }
 std::uint16_t utf32to16(HWRData* h, const std::uint32_t* cps, std::uint16_t* out, std::int32_t n) {
-    return qzrecognizer::realKernel().plain->QZHWRConvertUTF32_2_UTF16(h, cps, out, n);
+    return recognizer::realKernel().plain->QZHWRConvertUTF32_2_UTF16(h, cps, out, n);
 }
 
 std::uint16_t buildAIRecord(HWRData*, std::uint16_t, std::uint32_t, const point_type*) {
@@ -220,7 +220,7 @@ std::uint16_t updateLearnString(HWRData*, std::int16_t index, std::int16_t n, co
     return HWR_OK;
 }
 
-const qzrecognizer::KernelEntryPoints kTable{
+const recognizer::KernelEntryPoints kTable{
     &ramSize,
     &buildFileMapping,
     &releaseFileMapping,
@@ -264,7 +264,7 @@ AppFakeKernel& AppFakeKernel::current() {
     return *current_;
 }
 
-qzrecognizer::KernelBuilds AppFakeKernel::builds() const {
+recognizer::KernelBuilds AppFakeKernel::builds() const {
     return {&kTable, &kTable};
 }
 

@@ -25,7 +25,7 @@ class AppFakeKernel {
     AppFakeKernel(const AppFakeKernel&) = delete;
     AppFakeKernel& operator=(const AppFakeKernel&) = delete;
 
-    qzrecognizer::KernelBuilds builds() const;
+    recognizer::KernelBuilds builds() const;
     static AppFakeKernel& current();
 
     // Answers (set before use); an empty function fails the call with 254.

@@ -6,8 +6,8 @@
 #include "learnstring/learn_string_session.h"
 #include "platform/file_io.h"
 #include "qzrecognizer/code_conversion.h"
-#include "qzrecognizer/learn_ink_list.h"
 #include "qzrecognizer/point_list.h"
+#include "recognizer_names.h"
 #include "tolvane_fixture.h"
 
 namespace tolvane {
@@ -165,12 +165,11 @@ TEST_F(LearnStringTest, EditingARowAndReplayingItsInk) {
     // A character beyond U+FFFF that the kernel has a code for becomes that one code.
     std::string wide;
     for (char32_t cp = 0x20000; cp < 0x2A6E0 && wide.empty(); ++cp) {
-        const std::string text = qzrecognizer::utf16ToUtf8(
-            std::u16string{static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)),
-                           static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF))});
-        const std::uint16_t code = qzrecognizer::stringToKernelCode(recognizer->plainKernel(), text);
-        if (code != 0 && qzrecognizer::kernelCodeToString(recognizer->plainKernel(), code) == text)
-            wide = text;
+        const std::string text =
+            recognizer::utf16ToUtf8(std::u16string{static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)),
+                                                   static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF))});
+        const std::uint16_t code = recognizer::stringToKernelCode(recognizer->plainKernel(), text);
+        if (code != 0 && recognizer::kernelCodeToString(recognizer->plainKernel(), code) == text) wide = text;
     }
     ASSERT_FALSE(wide.empty());
     ASSERT_TRUE(

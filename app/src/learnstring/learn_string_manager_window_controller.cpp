@@ -54,7 +54,7 @@ platform::BezierPath inkPath() {
 }  // namespace
 
 LearnStringManagerWindowController::LearnStringManagerWindowController(
-    platform::Application& application, const qzrecognizer::KernelEntryPoints& kernel, HWRData* hwData,
+    platform::Application& application, const recognizer::KernelEntryPoints& kernel, HWRData* hwData,
     const RecogConfig& recogConfig)
     : application_(application),
       kernel_(kernel),
@@ -126,7 +126,7 @@ platform::ImagePtr LearnStringManagerWindowController::backgroundImage() const {
 }
 
 std::vector<std::uint16_t> LearnStringManagerWindowController::kernelCodes(const std::string& text) const {
-    return qzrecognizer::stringToKernelCodes(kernel_, text);
+    return recognizer::stringToKernelCodes(kernel_, text);
 }
 
 void LearnStringManagerWindowController::eraseHardware() {
@@ -154,15 +154,15 @@ void LearnStringManagerWindowController::addAction() {
     }
     const StrokeList strokes = lrnStrAddController_->getStrokeData();
     const std::string learnString = lrnStrAddController_->getLearnString();
-    if (strokes.empty() || qzrecognizer::getPointCountUsingNewFormat(strokes) == 0) {
+    if (strokes.empty() || recognizer::getPointCountUsingNewFormat(strokes) == 0) {
         lrnStrAddController_.reset();
         return;
     }
-    const std::vector<point_type> points = qzrecognizer::sentenceFormatList(strokes);
+    const std::vector<point_type> points = recognizer::sentenceFormatList(strokes);
     const std::vector<std::uint16_t> codes = kernelCodes(learnString);
     std::uint16_t status;
     {
-        std::lock_guard<std::recursive_mutex> lock(qzrecognizer::kernelLock());
+        std::lock_guard<std::recursive_mutex> lock(recognizer::kernelLock());
         status = kernel_.QZHWRBuildLearnRecord(mHwData_, static_cast<std::int16_t>(codes.size()),
                                                codes.data(), points.data());
     }
@@ -176,7 +176,7 @@ void LearnStringManagerWindowController::addAction() {
         return;
     }
     {
-        std::lock_guard<std::recursive_mutex> lock(qzrecognizer::kernelLock());
+        std::lock_guard<std::recursive_mutex> lock(recognizer::kernelLock());
         std::int16_t count = 0;
         kernel_.QZHWRGetLearnRecordCount(mHwData_, &count);
         if (count > 0) kernel_.QZHWRDeleteLearnRecord(mHwData_, static_cast<std::int16_t>(count - 1));
@@ -198,18 +198,18 @@ bool LearnStringManagerWindowController::verifyLearnString(const std::string& le
     const StrokeList strokes = lrnStrAddController_->getStrokeData();
     lrnStrAddController_.reset();
     if (code != LearnStringWritingWindowController::kConfirmed ||
-        qzrecognizer::getPointCountUsingNewFormat(strokes) <= 0)
+        recognizer::getPointCountUsingNewFormat(strokes) <= 0)
         return false;
-    const std::vector<point_type> points = qzrecognizer::sentenceFormatList(strokes);
+    const std::vector<point_type> points = recognizer::sentenceFormatList(strokes);
     std::vector<std::int16_t> out(HWR_RESULT_WORDS, 0);
     std::uint16_t status;
     {
-        std::lock_guard<std::recursive_mutex> lock(qzrecognizer::kernelLock());
+        std::lock_guard<std::recursive_mutex> lock(recognizer::kernelLock());
         status = kernel_.QZHWRRecognize(mHwData_, points.data(), out.data());
     }
     if (status != HWR_OK) return false;
     auto result = std::make_unique<RecogResultStruct>();
-    qzrecognizer::ConvertCodeArray2RecogResultStruct(out.data(), out.size(), result.get());
+    recognizer::ConvertCodeArray2RecogResultStruct(out.data(), out.size(), result.get());
     if (result->flag != kResultCodeSequence || result->count < 0) return false;
     const std::vector<std::uint16_t> wanted = kernelCodes(learnString);
     const auto count = static_cast<std::size_t>(result->count);
@@ -220,7 +220,7 @@ void LearnStringManagerWindowController::removeAction() {
     if (currentSelectedIndex_ >= 0) {
         std::uint16_t status;
         {
-            std::lock_guard<std::recursive_mutex> lock(qzrecognizer::kernelLock());
+            std::lock_guard<std::recursive_mutex> lock(recognizer::kernelLock());
             status =
                 kernel_.QZHWRDeleteLearnRecord(mHwData_, static_cast<std::int16_t>(currentSelectedIndex_));
         }
@@ -337,7 +337,7 @@ void LearnStringManagerWindowController::saveLearnString2File() {
 long LearnStringManagerWindowController::numberOfRows(const platform::TableView&) {
     if (destroying_) return 0;
     std::int16_t count = 0;
-    std::lock_guard<std::recursive_mutex> lock(qzrecognizer::kernelLock());
+    std::lock_guard<std::recursive_mutex> lock(recognizer::kernelLock());
     kernel_.QZHWRGetLearnRecordCount(mHwData_, &count);
     return count;
 }
@@ -346,14 +346,14 @@ platform::Value LearnStringManagerWindowController::objectValue(const platform::
                                                                 const std::string&, long row) {
     HWRLearnRecord record{};
     {
-        std::lock_guard<std::recursive_mutex> lock(qzrecognizer::kernelLock());
+        std::lock_guard<std::recursive_mutex> lock(recognizer::kernelLock());
         if (kernel_.QZHWRGetLearnRecord(mHwData_, static_cast<std::int16_t>(row), &record) != HWR_OK)
             return "";
     }
     std::string text;
     const int n = std::min<int>(record.codeCount, HWR_MAX_SEQUENCE);
     for (int i = 0; i < n; ++i)
-        text += qzrecognizer::kernelCodeToString(kernel_, static_cast<std::uint16_t>(record.codes[i]));
+        text += recognizer::kernelCodeToString(kernel_, static_cast<std::uint16_t>(record.codes[i]));
     return text;
 }
 
@@ -362,7 +362,7 @@ void LearnStringManagerWindowController::setObjectValue(platform::TableView&, co
     const std::string text = value.string() ? *value.string() : value.description();
     const std::vector<std::uint16_t> codes = kernelCodes(text);
     {
-        std::lock_guard<std::recursive_mutex> lock(qzrecognizer::kernelLock());
+        std::lock_guard<std::recursive_mutex> lock(recognizer::kernelLock());
         kernel_.QZHWRUpdateLearnStringInRecord(mHwData_, static_cast<std::int16_t>(row),
                                                static_cast<std::int16_t>(codes.size()), codes.data());
     }

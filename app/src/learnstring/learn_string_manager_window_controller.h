@@ -18,9 +18,7 @@
 #include "platform/table_view.h"
 #include "platform/window.h"
 #include "qzrecognizer/kernel_entry_points.h"
-#include "qzrecognizer/learn_ink_list.h"
-#include "qzrecognizer/recog_config.h"
-#include "qzrecognizer/recognize_delegate.h"
+#include "recognizer_names.h"
 
 namespace tolvane {
 
@@ -31,7 +29,7 @@ class LearnStringManagerWindowController : public platform::TableViewDataSource 
 
     // initWithHWData:recogConfig: over the plain kernel's handle.
     LearnStringManagerWindowController(platform::Application& application,
-                                       const qzrecognizer::KernelEntryPoints& kernel, HWRData* hwData,
+                                       const recognizer::KernelEntryPoints& kernel, HWRData* hwData,
                                        const RecogConfig& recogConfig);
     ~LearnStringManagerWindowController() override;
     LearnStringManagerWindowController(const LearnStringManagerWindowController&) = delete;
@@ -87,7 +85,7 @@ class LearnStringManagerWindowController : public platform::TableViewDataSource 
     void eraseHardware();
 
     platform::Application& application_;
-    const qzrecognizer::KernelEntryPoints& kernel_;
+    const recognizer::KernelEntryPoints& kernel_;
     HWRData* mHwData_;
     RecogConfig recogConfig_;
     std::unique_ptr<LearnStringWritingWindowController> lrnStrAddController_;

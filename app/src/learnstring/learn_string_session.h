@@ -7,7 +7,7 @@
 
 #include "learnstring/learn_string_manager_window_controller.h"
 #include "platform/application.h"
-#include "qzrecognizer/qz_recognizer.h"
+#include "recognizer_names.h"
 
 namespace tolvane {
 

@@ -13,7 +13,7 @@
 #include "platform/image_view.h"
 #include "platform/text_field.h"
 #include "platform/window.h"
-#include "qzrecognizer/strokes.h"
+#include "recognizer_names.h"
 
 namespace tolvane {
 

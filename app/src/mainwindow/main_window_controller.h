@@ -17,8 +17,8 @@
 #include "platform/distributed_notifications.h"
 #include "platform/main_loop.h"
 #include "platform/serial_queue.h"
-#include "qzrecognizer/qz_recognizer.h"
 #include "qzsignpanel/qz_sign_panel.h"
+#include "recognizer_names.h"
 #include "rows/candidate_button_container.h"
 #include "rows/recognize_button_container.h"
 #include "symbols/symbol_container.h"
@@ -50,7 +50,7 @@ struct PressurePoint {
 
 struct MainWindowOptions {
     platform::Application* application = nullptr;  // the application to quit; required
-    qzrecognizer::KernelBuilds kernels = qzrecognizer::realKernel();
+    recognizer::KernelBuilds kernels = recognizer::realKernel();
     // How long the memo path waits after launching NotewellMac before it posts.
     double notewellLaunchWaitSeconds = 5;
 };

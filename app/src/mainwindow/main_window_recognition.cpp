@@ -59,7 +59,7 @@ RecogResultHolder MainWindowController::holderFor(RecogResultStructEx* result) {
         if (recognizer)
             recognizer->releaseRecogResultStructEx(r);
         else
-            qzrecognizer::freeRecogResultEx(r);
+            recognizer::freeRecogResultEx(r);
     });
 }
 
@@ -112,7 +112,7 @@ void MainWindowController::containerSeletedButton(SymbolContainer&, const std::s
 }
 
 std::string MainWindowController::stringConvert2UTF32(const std::string& text) {
-    const std::u16string units = qzrecognizer::utf8ToUtf16(text);
+    const std::u16string units = recognizer::utf8ToUtf16(text);
     std::string out;
     for (std::size_t i = 0; i < units.size(); ++i) {
         const char16_t u = units[i];
@@ -120,7 +120,7 @@ std::string MainWindowController::stringConvert2UTF32(const std::string& text) {
         // than as two halves that would each turn into a replacement character.
         if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
             units[i + 1] <= 0xDFFF) {
-            out += qzrecognizer::utf16ToUtf8(std::u16string_view(units).substr(i, 2));
+            out += recognizer::utf16ToUtf8(std::u16string_view(units).substr(i, 2));
             ++i;
             continue;
         }

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "qzrecognizer/qz_recognizer.h"
+#include "recognizer_names.h"
 
 namespace tolvane {
 

@@ -8,7 +8,7 @@
 
 #include "platform/button.h"
 #include "platform/scroll_view.h"
-#include "qzrecognizer/recog_result.h"
+#include "recognizer_names.h"
 
 namespace tolvane {
 

@@ -5,7 +5,7 @@
 #include "platform/graphics_context.h"
 #include "platform/image.h"
 #include "qzrecognizer/code_conversion.h"
-#include "qzrecognizer/qz_recognizer.h"
+#include "recognizer_names.h"
 #include "symbols/symbol_list.h"
 
 namespace tolvane {
@@ -54,7 +54,7 @@ void SymbolContainer::setIsFullSymbol(bool full) {
 void SymbolContainer::setSymbolString(const std::string& text) {
     symbolBtns_.clear();
     const double height = bgContentView_->frame().height() - 2;
-    for (char16_t unit : qzrecognizer::utf8ToUtf16(text)) {
+    for (char16_t unit : recognizer::utf8ToUtf16(text)) {
         auto button = std::make_shared<CandidateButton>(platform::Rect{0, 0, kSymbolButtonWidth, height});
         button->setAttrTitle(QZRecognizer::Convert2UTF32(static_cast<std::uint16_t>(unit)));
         CandidateButton* raw = button.get();

@@ -13,7 +13,7 @@
 #include "platform/menu.h"
 #include "platform/text_field.h"
 #include "platform/window.h"
-#include "qzrecognizer/strokes.h"
+#include "recognizer_names.h"
 
 namespace tolvane {
 

@@ -6,7 +6,7 @@
 #include "qzrecognizer/qz_recognizer.h"
 #include "user_files.h"
 
-using qzrecognizer::kernelLock;
+namespace recognizer {
 
 namespace {
 
@@ -20,15 +20,15 @@ bool holdsAIFile(const std::uint8_t* buffer, std::size_t size) {
 
 void QZRecognizer::AILearn(std::uint16_t code, std::int32_t increaseAI, std::int32_t decreaseAI,
                            const StrokeList& strokes) {
-    runJob([points = qzrecognizer::pageFormatList(strokes), code, increaseAI,
-            decreaseAI](QZRecognizer& self) -> Delivery {
-        const qzrecognizer::KernelEntryPoints& k = *self.kernels_.plain;
+    runJob([points = pageFormatList(strokes), code, increaseAI, decreaseAI](QZRecognizer& self) -> Delivery {
+        const KernelEntryPoints& k = *self.kernels_.plain;
         std::lock_guard<std::recursive_mutex> lock(kernelLock());
-        if (decreaseAI != -1) k.QZHWRReduceRecord(&self.mHwData, static_cast<std::int16_t>(decreaseAI));
+        if (decreaseAI != -1)
+            k.QZHWRReduceRecord(&self.plain_.mHwData, static_cast<std::int16_t>(decreaseAI));
         if (increaseAI != -1)
-            k.QZHWREnhanceRecord(&self.mHwData, static_cast<std::int16_t>(increaseAI));
+            k.QZHWREnhanceRecord(&self.plain_.mHwData, static_cast<std::int16_t>(increaseAI));
         else
-            k.QZHWRBuildAIRecord(&self.mHwData, code, self.m_lastConfig.getShapeMode(), points.data());
+            k.QZHWRBuildAIRecord(&self.plain_.mHwData, code, self.m_lastConfig.getShapeMode(), points.data());
         return nullptr;
     });
 }
@@ -36,15 +36,18 @@ void QZRecognizer::AILearn(std::uint16_t code, std::int32_t increaseAI, std::int
 void QZRecognizer::writeAIBuffer() {
     // Under the kernel lock, so that no kernel call changes a buffer while it is written.
     std::lock_guard<std::recursive_mutex> lock(kernelLock());
-    if (m_lastAIPath && aiWritable_ && holdsAIFile(m_AI_Buf, sizeof m_AI_Buf))
-        qzrecognizer::writeFileReplacing(*m_lastAIPath, m_AI_Buf, sizeof m_AI_Buf);
-    if (m_lastAIPath_Multi && aiMultiWritable_ && holdsAIFile(m_AI_Buf_Multi, sizeof m_AI_Buf_Multi))
-        qzrecognizer::writeFileReplacing(*m_lastAIPath_Multi, m_AI_Buf_Multi, sizeof m_AI_Buf_Multi);
+    if (m_lastAIPath && aiWritable_ && holdsAIFile(plain_.m_AI_Buf, sizeof plain_.m_AI_Buf))
+        writeFileReplacing(*m_lastAIPath, plain_.m_AI_Buf, sizeof plain_.m_AI_Buf);
+    if (m_lastAIPath_Multi && aiMultiWritable_ &&
+        holdsAIFile(plain_.m_AI_Buf_Multi, sizeof plain_.m_AI_Buf_Multi))
+        writeFileReplacing(*m_lastAIPath_Multi, plain_.m_AI_Buf_Multi, sizeof plain_.m_AI_Buf_Multi);
 }
 
 void QZRecognizer::writeLearnBuffer() {
     std::lock_guard<std::recursive_mutex> lock(kernelLock());
     if (m_lastLearnStrPath && learnWritable_)
-        qzrecognizer::writeFileReplacing(*m_lastLearnStrPath, m_pLearn_Buf.data(),
-                                         qzrecognizer::learnBufferFileSize(m_pLearn_Buf));
+        writeFileReplacing(*m_lastLearnStrPath, plain_.m_pLearn_Buf.data(),
+                           learnBufferFileSize(plain_.m_pLearn_Buf));
 }
+
+}  // namespace recognizer

@@ -4,7 +4,7 @@
 #include <unicode/unistr.h>
 #include <unicode/utf16.h>
 
-namespace qzrecognizer {
+namespace recognizer {
 
 namespace {
 
@@ -67,4 +67,4 @@ std::vector<std::uint16_t> stringToKernelCodes(const KernelEntryPoints& kernel, 
     return codes;
 }
 
-}  // namespace qzrecognizer
+}  // namespace recognizer

@@ -2,7 +2,7 @@
 #include "hwrkernel/hwr_api.h"
 #include "qzrecognizer/kernel_entry_points.h"
 
-namespace qzrecognizer {
+namespace recognizer {
 
 namespace {
 
@@ -31,4 +31,4 @@ KernelBuilds realKernel() {
     return KernelBuilds{&kPlain, &kEnglish};
 }
 
-}  // namespace qzrecognizer
+}  // namespace recognizer

@@ -8,6 +8,8 @@
 #include "qzrecognizer/point_list.h"
 #include "user_files.h"
 
+namespace recognizer {
+
 namespace {
 
 bool isGroupEnd(const point_type& p) {
@@ -44,7 +46,7 @@ bool LearnInkList::saveLearnStringShowStroke(const std::string& inkPath) const {
         std::error_code ec;
         std::filesystem::remove(inkPath, ec);
     }
-    return qzrecognizer::writeFileReplacing(inkPath, bytes.data(), bytes.size());
+    return writeFileReplacing(inkPath, bytes.data(), bytes.size());
 }
 
 std::optional<std::size_t> LearnInkList::getShowStrokesWithIndex(std::int64_t row) const {
@@ -69,7 +71,7 @@ std::int64_t LearnInkList::getCountWithpPointType(std::size_t start) const {
 }
 
 void LearnInkList::appendLearnStringStrokes(const StrokeList& strokes) {
-    const std::vector<point_type> list = qzrecognizer::sentenceFormatList(strokes);
+    const std::vector<point_type> list = sentenceFormatList(strokes);
     entries_.insert(entries_.end(), list.begin(), list.end());
 }
 
@@ -82,3 +84,5 @@ void LearnInkList::removeLearnStringStrokeWithIndex(std::int64_t row) {
     }
     entries_ = std::move(kept);
 }
+
+}  // namespace recognizer

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-namespace qzrecognizer {
+namespace recognizer {
 
 namespace {
 
@@ -87,4 +87,4 @@ void removeFlyPoints(const KernelEntryPoints& kernel, point_type* points, std::i
     }
 }
 
-}  // namespace qzrecognizer
+}  // namespace recognizer

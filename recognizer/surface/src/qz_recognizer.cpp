@@ -9,8 +9,7 @@
 #include "qzrecognizer/result_convert.h"
 #include "user_files.h"
 
-using qzrecognizer::KernelBuilds;
-using qzrecognizer::kernelLock;
+namespace recognizer {
 
 namespace {
 
@@ -22,7 +21,7 @@ constexpr std::uint32_t kEnglishType = 123;  // lower- and upper-case letters an
 }  // namespace
 
 std::shared_ptr<QZRecognizer> QZRecognizer::initWithRecogConfig(const RecogConfig* config) {
-    return initWithRecogConfig(config, qzrecognizer::realKernel());
+    return initWithRecogConfig(config, realKernel());
 }
 
 std::shared_ptr<QZRecognizer> QZRecognizer::initWithRecogConfig(const RecogConfig* config,
@@ -43,29 +42,30 @@ QZRecognizer::QZRecognizer(KernelBuilds kernels)
 QZRecognizer::~QZRecognizer() {
     {
         std::lock_guard<std::recursive_mutex> lock(kernelLock());
-        kernels_.plain->QZHWRReleaseFileMapping(m_precogFileMapping, m_hDb, m_dwDbLength);
-        kernels_.english->QZHWRReleaseFileMapping(m_precogFileMapping_eng, m_hDb_eng, m_dwDbLength_eng);
+        kernels_.plain->QZHWRReleaseFileMapping(plain_.m_precogFileMapping, plain_.m_hDb,
+                                                plain_.m_dwDbLength);
+        kernels_.english->QZHWRReleaseFileMapping(eng_.m_precogFileMapping, eng_.m_hDb, eng_.m_dwDbLength);
     }
     recognizeQueue.reset();
-    m_WorkBuf.clear();
-    m_WorkBuf_eng.clear();
-    m_pLearn_Buf.clear();
-    m_pLearn_Buf_eng.clear();
+    plain_.m_WorkBuf.clear();
+    eng_.m_WorkBuf.clear();
+    plain_.m_pLearn_Buf.clear();
+    eng_.m_pLearn_Buf.clear();
     writeAIBuffer();
 }
 
 void QZRecognizer::mapDataFile() {
     // Mapped once, at the first set-up that finds the file, and kept for the object's life.
     const std::string path = platform::pathForResource("qzenbig", "bin");
-    if (!m_precogFileMapping)
-        m_precogFileMapping =
-            kernels_.plain->QZHWRBuildFileMapping(path.c_str(), "QUORVINE_BIG", "r", &m_hDb, &m_dwDbLength);
-    if (!m_precogFileMapping_eng)
-        m_precogFileMapping_eng = kernels_.english->QZHWRBuildFileMapping(path.c_str(), "QUORVINE_ENG", "r",
-                                                                          &m_hDb_eng, &m_dwDbLength_eng);
+    if (!plain_.m_precogFileMapping)
+        plain_.m_precogFileMapping = kernels_.plain->QZHWRBuildFileMapping(
+            path.c_str(), "QUORVINE_BIG", "r", &plain_.m_hDb, &plain_.m_dwDbLength);
+    if (!eng_.m_precogFileMapping)
+        eng_.m_precogFileMapping = kernels_.english->QZHWRBuildFileMapping(path.c_str(), "QUORVINE_ENG", "r",
+                                                                           &eng_.m_hDb, &eng_.m_dwDbLength);
 }
 
-void QZRecognizer::wireHandles() {
+void QZRecognizer::KernelBuildState::wireHandle() {
     mHwData.pInternalDict = m_precogFileMapping;
     mHwData.pExternalDict = m_AI_Buf;
     mHwData.pPrivate = m_WorkBuf.empty() ? nullptr : m_WorkBuf.data();
@@ -73,21 +73,17 @@ void QZRecognizer::wireHandles() {
     mHwData.pExternalDict_multi = m_AI_Buf_Multi;
     mHwData.pUserDict = nullptr;
     mHwData.pUserSupplement = m_pUserSupplementBuf;
+}
 
-    mHwData_eng.pInternalDict = m_precogFileMapping_eng;
-    mHwData_eng.pExternalDict = m_AI_Buf_eng;
-    mHwData_eng.pPrivate = m_WorkBuf_eng.empty() ? nullptr : m_WorkBuf_eng.data();
-    mHwData_eng.pLearnDict = m_pLearn_Buf_eng.data();
-    mHwData_eng.pExternalDict_multi = m_AI_Buf_Multi_eng;
-    mHwData_eng.pUserDict = nullptr;
-    mHwData_eng.pUserSupplement = m_pUserSupplementBuf_eng;
+void QZRecognizer::wireHandles() {
+    plain_.wireHandle();
+    eng_.wireHandle();
 }
 
 std::uint16_t QZRecognizer::RecogKernelInitial(const RecogConfig& config) {
-    namespace q = qzrecognizer;
     std::lock_guard<std::recursive_mutex> lock(kernelLock());
-    const q::KernelEntryPoints& plain = *kernels_.plain;
-    const q::KernelEntryPoints& eng = *kernels_.english;
+    const KernelEntryPoints& plain = *kernels_.plain;
+    const KernelEntryPoints& eng = *kernels_.english;
 
     // Work memories: allocated once, zeroed at every set-up.
     auto prepareWork = [](std::vector<std::uint8_t>& work, std::uint64_t& size, std::int64_t wanted) {
@@ -95,28 +91,28 @@ std::uint16_t QZRecognizer::RecogKernelInitial(const RecogConfig& config) {
         if (work.empty()) work.resize(size);
         std::memset(work.data(), 0, work.size());
     };
-    prepareWork(m_WorkBuf, m_workBufSize, plain.QZHWRGetRamSize());
-    prepareWork(m_WorkBuf_eng, m_workBufSize_eng, eng.QZHWRGetRamSize());
+    prepareWork(plain_.m_WorkBuf, plain_.m_workBufSize, plain.QZHWRGetRamSize());
+    prepareWork(eng_.m_WorkBuf, eng_.m_workBufSize, eng.QZHWRGetRamSize());
 
     // The data file comes first: the AI file is checked against the magic the data names.
     mapDataFile();
 
-    const auto magic = q::aiFileMagic(m_precogFileMapping, m_dwDbLength);
-    aiWritable_ = q::loadAIFile(config.AIPath, q::kAIFile, magic, m_AI_Buf).writable;
+    const auto magic = aiFileMagic(plain_.m_precogFileMapping, plain_.m_dwDbLength);
+    aiWritable_ = loadAIFile(config.AIPath, kAIFile, magic, plain_.m_AI_Buf).writable;
     aiMultiWritable_ =
-        q::loadAIFile(config.AIPath_Multi, q::kMultiAIFile, q::kMultiAIMagic, m_AI_Buf_Multi).writable;
-    learnWritable_ = q::loadLearnFile(config.LearnStrPath, m_pLearn_Buf).writable;
-    q::loadSupplementFile(config.UserSupplementPath, m_pUserSupplementBuf);
+        loadAIFile(config.AIPath_Multi, kMultiAIFile, kMultiAIMagic, plain_.m_AI_Buf_Multi).writable;
+    learnWritable_ = loadLearnFile(config.LearnStrPath, plain_.m_pLearn_Buf).writable;
+    loadSupplementFile(config.UserSupplementPath, plain_.m_pUserSupplementBuf);
     m_lastAIPath = config.AIPath;
     m_lastAIPath_Multi = config.AIPath_Multi;
     m_lastLearnStrPath = config.LearnStrPath;
     m_lastUserSupplementPath = config.UserSupplementPath;
 
     // The English kernel never reads the user's files.
-    std::memset(m_AI_Buf_eng, 0, sizeof m_AI_Buf_eng);
-    std::memset(m_AI_Buf_Multi_eng, 0, sizeof m_AI_Buf_Multi_eng);
-    std::memset(m_pUserSupplementBuf_eng, 0, sizeof m_pUserSupplementBuf_eng);
-    m_pLearn_Buf_eng.assign(4, 0);  // length word 0: no learn file
+    std::memset(eng_.m_AI_Buf, 0, sizeof eng_.m_AI_Buf);
+    std::memset(eng_.m_AI_Buf_Multi, 0, sizeof eng_.m_AI_Buf_Multi);
+    std::memset(eng_.m_pUserSupplementBuf, 0, sizeof eng_.m_pUserSupplementBuf);
+    eng_.m_pLearn_Buf.assign(4, 0);  // length word 0: no learn file
 
     wireHandles();
 
@@ -129,16 +125,16 @@ std::uint16_t QZRecognizer::RecogKernelInitial(const RecogConfig& config) {
     const std::uint32_t candidates =
         config.CandidateNum ? static_cast<std::uint16_t>(config.CandidateNum) : kDefaultCandidates;
 
-    std::uint16_t status = plain.QZHWRInit(&mHwData);
-    status |= plain.QZHWRSetCandidateNum(&mHwData, candidates);
-    status |= plain.QZHWRSetResolution(&mHwData, width, height);
-    status |= plain.QZHWRSetShapeMode(&mHwData, shape);
-    status |= plain.QZHWRSetType(&mHwData, type);
-    status |= eng.QZHWRInit(&mHwData_eng);
-    status |= eng.QZHWRSetCandidateNum(&mHwData_eng, candidates);
-    status |= eng.QZHWRSetResolution(&mHwData_eng, width, height);
-    status |= eng.QZHWRSetShapeMode(&mHwData_eng, shape);
-    status |= eng.QZHWRSetType(&mHwData_eng, kEnglishType);
+    std::uint16_t status = plain.QZHWRInit(&plain_.mHwData);
+    status |= plain.QZHWRSetCandidateNum(&plain_.mHwData, candidates);
+    status |= plain.QZHWRSetResolution(&plain_.mHwData, width, height);
+    status |= plain.QZHWRSetShapeMode(&plain_.mHwData, shape);
+    status |= plain.QZHWRSetType(&plain_.mHwData, type);
+    status |= eng.QZHWRInit(&eng_.mHwData);
+    status |= eng.QZHWRSetCandidateNum(&eng_.mHwData, candidates);
+    status |= eng.QZHWRSetResolution(&eng_.mHwData, width, height);
+    status |= eng.QZHWRSetShapeMode(&eng_.mHwData, shape);
+    status |= eng.QZHWRSetType(&eng_.mHwData, kEnglishType);
     return status;
 }
 
@@ -161,7 +157,7 @@ void QZRecognizer::cleanStrokes() {
     allStrokes.clear();
     runJob([](QZRecognizer& self) -> Delivery {
         std::lock_guard<std::recursive_mutex> lock(kernelLock());
-        self.kernels_.plain->QZHWRFinalProcessOnLineTimeR(&self.mHwData);
+        self.kernels_.plain->QZHWRFinalProcessOnLineTimeR(&self.plain_.mHwData);
         self.m_nLastRecogStrokeIndex = -1;
         return nullptr;
     });
@@ -190,14 +186,16 @@ StrokeList QZRecognizer::getStrokes(const tagStrokeResult& ink) const {
 }
 
 void QZRecognizer::releaseRecogResultStructEx(RecogResultStructEx* result) {
-    qzrecognizer::freeRecogResultEx(result);
+    freeRecogResultEx(result);
 }
 
 std::string QZRecognizer::Convert2UTF32(std::uint16_t code) {
     // The code tables are program constants of the kernel; the conversion touches no kernel state.
-    return qzrecognizer::kernelCodeToString(*qzrecognizer::realKernel().plain, code);
+    return kernelCodeToString(*realKernel().plain, code);
 }
 
 std::uint16_t QZRecognizer::Convert2UTF16(const std::string& text) {
-    return qzrecognizer::stringToKernelCode(*qzrecognizer::realKernel().plain, text);
+    return stringToKernelCode(*realKernel().plain, text);
 }
+
+}  // namespace recognizer

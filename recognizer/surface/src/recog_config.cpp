@@ -1,6 +1,8 @@
 // The type word and shape mode of a RecogConfig.
 #include "qzrecognizer/recog_config.h"
 
+namespace recognizer {
+
 std::uint32_t RecogConfig::getType() const {
     std::uint32_t t = Chinese ? 0x7FF : 0x1FF;
     if (!EnglishLower) t ^= 0x1;
@@ -22,3 +24,5 @@ std::uint32_t RecogConfig::getType() const {
 std::uint32_t RecogConfig::getShapeMode() const {
     return UseHalfShape ? 1 : 0;
 }
+
+}  // namespace recognizer

@@ -10,7 +10,8 @@
 #include "qzrecognizer/result_convert.h"
 #include "sentence_result.h"
 
-using qzrecognizer::kernelLock;
+namespace recognizer {
+
 using PointList = std::vector<point_type>;
 
 namespace {
@@ -26,8 +27,7 @@ ResultBuffer zeroedResultBuffer() {
 
 RecogResultStructEx* recordFromSegment(const SegmentResultStruct& segment, const PointList& points) {
     RecogResultStructEx* record = nullptr;
-    qzrecognizer::GetRecogResultExFormat(&record, &segment, points.data(),
-                                         static_cast<std::int32_t>(points.size()));
+    GetRecogResultExFormat(&record, &segment, points.data(), static_cast<std::int32_t>(points.size()));
     return record;
 }
 
@@ -35,14 +35,14 @@ RecogResultStructEx* recordFromSegment(const SegmentResultStruct& segment, const
 RecogResultStructEx* recordFromItems(const ResultBuffer& result, const tagStructBoundBox* bound,
                                      const PointList& points) {
     auto segment = std::make_unique<SegmentResultStruct>();
-    qzrecognizer::SegmentResultFromItems(result.data(), result.size(), bound, segment.get());
+    SegmentResultFromItems(result.data(), result.size(), bound, segment.get());
     return recordFromSegment(*segment, points);
 }
 
 // The result record of an on-line-time pass.
 RecogResultStructEx* recordFromLineTime(const ResultBuffer& result, const PointList& points) {
     auto segment = std::make_unique<SegmentResultStruct>();
-    qzrecognizer::ConvertLineTimeRecog(result.data(), result.size(), segment.get());
+    ConvertLineTimeRecog(result.data(), result.size(), segment.get());
     return recordFromSegment(*segment, points);
 }
 
@@ -53,20 +53,20 @@ QZRecognizer::Delivery QZRecognizer::deliverRecognizeProcess(RecogResultStructEx
         if (self.mRecogDelegate)
             self.mRecogDelegate->recognizeProcessFinish(result, &self);
         else
-            qzrecognizer::freeRecogResultEx(result);  // nobody to hand it to
+            freeRecogResultEx(result);  // nobody to hand it to
     };
 }
 
 bool QZRecognizer::recognizeProcess() {
-    runJob([points = qzrecognizer::pageFormatList(allStrokes)](QZRecognizer& self) mutable -> Delivery {
-        const qzrecognizer::KernelEntryPoints& k = *self.kernels_.plain;
+    runJob([points = pageFormatList(allStrokes)](QZRecognizer& self) mutable -> Delivery {
+        const KernelEntryPoints& k = *self.kernels_.plain;
         ResultBuffer result = zeroedResultBuffer();
         std::uint16_t status;
         {
             std::lock_guard<std::recursive_mutex> lock(kernelLock());
-            qzrecognizer::removeFlyPoints(k, points.data(), static_cast<std::int32_t>(points.size()));
-            k.QZHWRProcessStrokes(&self.mHwData, points.data());
-            status = k.QZHWRFinalProcess(&self.mHwData, result.data(), self.bound);
+            removeFlyPoints(k, points.data(), static_cast<std::int32_t>(points.size()));
+            k.QZHWRProcessStrokes(&self.plain_.mHwData, points.data());
+            status = k.QZHWRFinalProcess(&self.plain_.mHwData, result.data(), self.bound);
         }
         if (status != HWR_OK) return deliverRecognizeProcess(nullptr);
         return deliverRecognizeProcess(recordFromItems(result, self.bound, points));
@@ -76,22 +76,22 @@ bool QZRecognizer::recognizeProcess() {
 
 QZRecognizer::Delivery QZRecognizer::onlineTimePass(PointList& points, std::int32_t strokeCount,
                                                     bool checkNewInk) {
-    const qzrecognizer::KernelEntryPoints& k = *kernels_.plain;
+    const KernelEntryPoints& k = *kernels_.plain;
     ResultBuffer result = zeroedResultBuffer();
     const auto last = static_cast<std::int16_t>(strokeCount - 1);
     {
         std::lock_guard<std::recursive_mutex> lock(kernelLock());
-        qzrecognizer::removeFlyPoints(k, points.data(), static_cast<std::int32_t>(points.size()));
+        removeFlyPoints(k, points.data(), static_cast<std::int32_t>(points.size()));
         if (checkNewInk) {
             if (m_nLastRecogStrokeIndex > strokeCount) {  // strokes were taken away since the last pass
-                k.QZHWRFinalProcessOnLineTimeR(&mHwData);
+                k.QZHWRFinalProcessOnLineTimeR(&plain_.mHwData);
                 m_nLastRecogStrokeIndex = -1;
             }
-            if (k.QZHWRIsRecogInk(&mHwData, points.data(), last) != 1)
+            if (k.QZHWRIsRecogInk(&plain_.mHwData, points.data(), last) != 1)
                 return deliverRecognizeProcess(nullptr);
         }
         m_nLastRecogStrokeIndex = strokeCount;
-        if (k.QZHWRProcessOnLineTimeR(&mHwData, kOnlineMode, points.data(), last, result.data(),
+        if (k.QZHWRProcessOnLineTimeR(&plain_.mHwData, kOnlineMode, points.data(), last, result.data(),
                                       HWR_RESULT_WORDS, kOnlinePageType) != HWR_OK)
             return deliverRecognizeProcess(nullptr);
     }
@@ -100,8 +100,7 @@ QZRecognizer::Delivery QZRecognizer::onlineTimePass(PointList& points, std::int3
 
 bool QZRecognizer::recognizeOnlineTimeR() {
     const auto strokeCount = static_cast<std::int32_t>(allStrokes.size());
-    runJob([points = qzrecognizer::pageFormatList(allStrokes),
-            strokeCount](QZRecognizer& self) mutable -> Delivery {
+    runJob([points = pageFormatList(allStrokes), strokeCount](QZRecognizer& self) mutable -> Delivery {
         return self.onlineTimePass(points, strokeCount, true);
     });
     return true;
@@ -109,8 +108,7 @@ bool QZRecognizer::recognizeOnlineTimeR() {
 
 bool QZRecognizer::recognizeOnlineTimeRFinal() {
     const auto strokeCount = static_cast<std::int32_t>(allStrokes.size());
-    runJob([points = qzrecognizer::pageFormatList(allStrokes),
-            strokeCount](QZRecognizer& self) mutable -> Delivery {
+    runJob([points = pageFormatList(allStrokes), strokeCount](QZRecognizer& self) mutable -> Delivery {
         if (self.m_nLastRecogStrokeIndex >= strokeCount) return deliverRecognizeProcess(nullptr);
         return self.onlineTimePass(points, strokeCount, false);
     });
@@ -119,20 +117,17 @@ bool QZRecognizer::recognizeOnlineTimeRFinal() {
 
 bool QZRecognizer::recogEngSentence() {
     if (allStrokes.empty()) return false;
-    runJob([points = qzrecognizer::sentenceFormatList(allStrokes)](QZRecognizer& self) mutable -> Delivery {
+    runJob([points = sentenceFormatList(allStrokes)](QZRecognizer& self) mutable -> Delivery {
         ResultBuffer result = zeroedResultBuffer();
         std::uint16_t status;
         {
             std::lock_guard<std::recursive_mutex> lock(kernelLock());
-            qzrecognizer::removeFlyPoints(*self.kernels_.plain, points.data(),
-                                          static_cast<std::int32_t>(points.size()));
-            status = self.kernels_.english->QZHWRRecogSentence_Eng(&self.mHwData_eng, points.data(),
+            removeFlyPoints(*self.kernels_.plain, points.data(), static_cast<std::int32_t>(points.size()));
+            status = self.kernels_.english->QZHWRRecogSentence_Eng(&self.eng_.mHwData, points.data(),
                                                                    kSentenceMode, result.data());
         }
         std::optional<std::string> sentence;
-        if (status == HWR_OK)
-            sentence =
-                qzrecognizer::utf16ToUtf8(qzrecognizer::ReadSentenceText(result.data(), result.size()));
+        if (status == HWR_OK) sentence = utf16ToUtf8(ReadSentenceText(result.data(), result.size()));
         return [sentence = std::move(sentence)](QZRecognizer& r) {
             if (r.mRecogDelegate) r.mRecogDelegate->engSentenceFinish(sentence, &r);
         };
@@ -142,25 +137,25 @@ bool QZRecognizer::recogEngSentence() {
 
 bool QZRecognizer::mergeRecognize(const StrokeList& strokes) {
     if (strokes.empty()) return false;
-    runJob([points = qzrecognizer::pageFormatList(strokes)](QZRecognizer& self) -> Delivery {
+    runJob([points = pageFormatList(strokes)](QZRecognizer& self) -> Delivery {
         ResultBuffer result = zeroedResultBuffer();
         std::uint16_t status;
         {
             std::lock_guard<std::recursive_mutex> lock(kernelLock());
-            status = self.kernels_.plain->QZHWRRecognize(&self.mHwData, points.data(), result.data());
+            status = self.kernels_.plain->QZHWRRecognize(&self.plain_.mHwData, points.data(), result.data());
         }
         RecogResultStructEx* record = nullptr;
         if (status == HWR_OK) {
             auto single = std::make_unique<RecogResultStruct>();
-            qzrecognizer::ConvertCodeArray2RecogResultStruct(result.data(), result.size(), single.get());
-            qzrecognizer::GetRecogResultExFormat(&record, single.get(), points.data(),
-                                                 static_cast<std::int32_t>(points.size()));
+            ConvertCodeArray2RecogResultStruct(result.data(), result.size(), single.get());
+            GetRecogResultExFormat(&record, single.get(), points.data(),
+                                   static_cast<std::int32_t>(points.size()));
         }
         return [record](QZRecognizer& r) {
             if (r.mRecogDelegate)
                 r.mRecogDelegate->mergeProcessFinish(record, &r);
             else
-                qzrecognizer::freeRecogResultEx(record);
+                freeRecogResultEx(record);
         };
     });
     return true;
@@ -168,13 +163,13 @@ bool QZRecognizer::mergeRecognize(const StrokeList& strokes) {
 
 bool QZRecognizer::splitRecognize(const StrokeList& strokes) {
     if (strokes.empty()) return false;
-    runJob([points = qzrecognizer::pageFormatList(strokes)](QZRecognizer& self) -> Delivery {
+    runJob([points = pageFormatList(strokes)](QZRecognizer& self) -> Delivery {
         ResultBuffer result = zeroedResultBuffer();
         std::uint16_t status;
         {
             std::lock_guard<std::recursive_mutex> lock(kernelLock());
-            status = self.kernels_.plain->QZHWRSplitRecognition(&self.mHwData, points.data(), result.data(),
-                                                                self.bound);
+            status = self.kernels_.plain->QZHWRSplitRecognition(&self.plain_.mHwData, points.data(),
+                                                                result.data(), self.bound);
         }
         RecogResultStructEx* record = nullptr;
         if (status == HWR_OK) record = recordFromItems(result, self.bound, points);
@@ -182,8 +177,10 @@ bool QZRecognizer::splitRecognize(const StrokeList& strokes) {
             if (r.mRecogDelegate)
                 r.mRecogDelegate->splitProcessFinish(record, &r);
             else
-                qzrecognizer::freeRecogResultEx(record);
+                freeRecogResultEx(record);
         };
     });
     return true;
 }
+
+}  // namespace recognizer

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <new>
 
-namespace qzrecognizer {
+namespace recognizer {
 
 // A zeroed array of n elements, or null for n = 0.
 template <class T>
@@ -16,4 +16,4 @@ T* allocBlock(std::size_t n) {
     return static_cast<T*>(p);
 }
 
-}  // namespace qzrecognizer
+}  // namespace recognizer

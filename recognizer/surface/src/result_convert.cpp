@@ -6,7 +6,7 @@
 
 #include "record_alloc.h"
 
-namespace qzrecognizer {
+namespace recognizer {
 
 namespace {
 
@@ -220,4 +220,4 @@ void freeRecogResultEx(RecogResultStructEx* record) {
     std::free(record);
 }
 
-}  // namespace qzrecognizer
+}  // namespace recognizer

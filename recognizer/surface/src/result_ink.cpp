@@ -5,7 +5,7 @@
 #include "qzrecognizer/result_convert.h"
 #include "record_alloc.h"
 
-namespace qzrecognizer {
+namespace recognizer {
 
 namespace {
 
@@ -66,4 +66,4 @@ void PTTYPE2StrokesResult(RecogResultStructEx* record, const point_type* points,
     }
 }
 
-}  // namespace qzrecognizer
+}  // namespace recognizer

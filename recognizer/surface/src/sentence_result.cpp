@@ -1,7 +1,7 @@
 // Reading the English sentence result buffer into its text.
 #include "sentence_result.h"
 
-namespace qzrecognizer {
+namespace recognizer {
 
 std::u16string ReadSentenceText(const std::int16_t* result, std::size_t words) {
     constexpr std::size_t kBox = 4;
@@ -32,4 +32,4 @@ std::u16string ReadSentenceText(const std::int16_t* result, std::size_t words) {
     return text;
 }
 
-}  // namespace qzrecognizer
+}  // namespace recognizer

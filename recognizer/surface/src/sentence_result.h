@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <string>
 
-namespace qzrecognizer {
+namespace recognizer {
 
 // Reads a sentence result buffer: a line count; per line its box and word count; per word its box, a stroke
 // count k, k stroke indexes, a character count m and m records of five words, a box and then the letter's
 // code. Reading stops at the end of the buffer.
 std::u16string ReadSentenceText(const std::int16_t* result, std::size_t words);
 
-}  // namespace qzrecognizer
+}  // namespace recognizer

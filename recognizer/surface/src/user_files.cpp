@@ -14,7 +14,7 @@
 #include "platform/diagnostics.h"
 #include "platform/file_io.h"
 
-namespace qzrecognizer {
+namespace recognizer {
 
 namespace fs = std::filesystem;
 
@@ -142,4 +142,4 @@ bool writeFileReplacing(const std::string& path, const void* data, std::size_t s
     return false;
 }
 
-}  // namespace qzrecognizer
+}  // namespace recognizer

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace qzrecognizer {
+namespace recognizer {
 
 inline constexpr std::size_t kUserBufferSize = 65536;  // AI, multi-character AI and supplement buffers
 inline constexpr std::uint32_t kDefaultLearnLength = 0x80000;
@@ -57,4 +57,4 @@ std::size_t learnBufferFileSize(const std::vector<std::uint8_t>& buffer);
 // it). False when it could not be written; the old file then stays as it was.
 bool writeFileReplacing(const std::string& path, const void* data, std::size_t size);
 
-}  // namespace qzrecognizer
+}  // namespace recognizer

@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace qzrecognizer;
+using namespace recognizer;
 
 class CodeConversionTest : public ::testing::Test {
   protected:

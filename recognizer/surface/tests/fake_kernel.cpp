@@ -19,6 +19,8 @@ std::vector<point_type> copyPointList(const point_type* points) {
 
 namespace {
 
+using namespace recognizer;
+
 template <bool E>
 std::string nameOf(const char* plain) {
     return E ? std::string(plain) + "_eng" : std::string(plain);
@@ -227,38 +229,38 @@ std::uint16_t plainSentence(HWRData*, point_type*, std::int16_t, std::int16_t*) 
 }
 
 template <bool E>
-qzrecognizer::KernelEntryPoints table() {
-    return qzrecognizer::KernelEntryPoints{&getRamSize<E>,
-                                           &buildFileMapping<E>,
-                                           &releaseFileMapping<E>,
-                                           &init<E>,
-                                           &setCandidateNum<E>,
-                                           &setResolution<E>,
-                                           &setShapeMode<E>,
-                                           &setType<E>,
-                                           &recognize<E>,
-                                           &processStrokes<E>,
-                                           &finalProcess<E>,
-                                           &splitRecognition<E>,
-                                           &isRecogInk<E>,
-                                           &processOnLineTimeR<E>,
-                                           &finalProcessOnLineTimeR<E>,
-                                           &removeFlyPointM<E>,
-                                           E ? &recogSentence : &plainSentence,
-                                           &convert16To32<E>,
-                                           &convert32To16<E>,
-                                           &buildAIRecord<E>,
-                                           &enhanceRecord<E>,
-                                           &reduceRecord<E>,
-                                           &buildLearnRecord<E>,
-                                           &getLearnRecordCount<E>,
-                                           &getLearnRecord<E>,
-                                           &deleteLearnRecord<E>,
-                                           &updateLearnString<E>};
+recognizer::KernelEntryPoints table() {
+    return recognizer::KernelEntryPoints{&getRamSize<E>,
+                                         &buildFileMapping<E>,
+                                         &releaseFileMapping<E>,
+                                         &init<E>,
+                                         &setCandidateNum<E>,
+                                         &setResolution<E>,
+                                         &setShapeMode<E>,
+                                         &setType<E>,
+                                         &recognize<E>,
+                                         &processStrokes<E>,
+                                         &finalProcess<E>,
+                                         &splitRecognition<E>,
+                                         &isRecogInk<E>,
+                                         &processOnLineTimeR<E>,
+                                         &finalProcessOnLineTimeR<E>,
+                                         &removeFlyPointM<E>,
+                                         E ? &recogSentence : &plainSentence,
+                                         &convert16To32<E>,
+                                         &convert32To16<E>,
+                                         &buildAIRecord<E>,
+                                         &enhanceRecord<E>,
+                                         &reduceRecord<E>,
+                                         &buildLearnRecord<E>,
+                                         &getLearnRecordCount<E>,
+                                         &getLearnRecord<E>,
+                                         &deleteLearnRecord<E>,
+                                         &updateLearnString<E>};
 }
 
-const qzrecognizer::KernelEntryPoints kPlainFake = table<false>();
-const qzrecognizer::KernelEntryPoints kEnglishFake = table<true>();
+const recognizer::KernelEntryPoints kPlainFake = table<false>();
+const recognizer::KernelEntryPoints kEnglishFake = table<true>();
 
 }  // namespace
 
@@ -276,8 +278,8 @@ FakeKernel& FakeKernel::current() {
     return *current_;
 }
 
-qzrecognizer::KernelBuilds FakeKernel::builds() const {
-    return qzrecognizer::KernelBuilds{&kPlainFake, &kEnglishFake};
+recognizer::KernelBuilds FakeKernel::builds() const {
+    return recognizer::KernelBuilds{&kPlainFake, &kEnglishFake};
 }
 
 void FakeKernel::log(FakeCall call) {

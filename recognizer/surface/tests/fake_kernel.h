@@ -32,7 +32,7 @@ class FakeKernel {
     FakeKernel(const FakeKernel&) = delete;
     FakeKernel& operator=(const FakeKernel&) = delete;
 
-    qzrecognizer::KernelBuilds builds() const;
+    recognizer::KernelBuilds builds() const;
 
     // Canned behaviour (set before the calls that use it).
     std::map<std::string, std::uint16_t> status;  // forced status by exported name

@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace recognizer;
+
 using Pairs = std::vector<std::pair<int, int>>;
 Pairs pairs(const std::vector<point_type>& points, std::size_t from = 0, std::size_t n = SIZE_MAX) {
     Pairs out;

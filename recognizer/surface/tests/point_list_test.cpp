@@ -6,10 +6,12 @@
 
 namespace {
 
-using qzrecognizer::getPointCount;
-using qzrecognizer::getPointCountUsingNewFormat;
-using qzrecognizer::pageFormatList;
-using qzrecognizer::sentenceFormatList;
+using namespace recognizer;
+
+using recognizer::getPointCount;
+using recognizer::getPointCountUsingNewFormat;
+using recognizer::pageFormatList;
+using recognizer::sentenceFormatList;
 
 using List = std::vector<std::pair<int, int>>;
 List pairs(const std::vector<point_type>& points) {
@@ -53,7 +55,7 @@ TEST(PointListTest, CoordinatesTruncateTowardZeroAndWrapInto16Bits) {
 TEST(PointListTest, StrayPointRemovalLendsPageListToKernelAsListEnd) {
     FakeKernel fake;
     auto list = pageFormatList({{{1, 1}, {2, 2}}});
-    qzrecognizer::removeFlyPoints(*fake.builds().plain, list.data(), static_cast<std::int32_t>(list.size()));
+    recognizer::removeFlyPoints(*fake.builds().plain, list.data(), static_cast<std::int32_t>(list.size()));
     const auto calls = fake.calls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].args, (std::vector<std::int64_t>{1}));  // method 1
@@ -61,8 +63,8 @@ TEST(PointListTest, StrayPointRemovalLendsPageListToKernelAsListEnd) {
     EXPECT_EQ(pairs(list), (List{{1, 1}, {2, 2}, {-1, -1}, {-2, -2}}));
 
     auto sentence = sentenceFormatList({{{3, 3}}});
-    qzrecognizer::removeFlyPoints(*fake.builds().plain, sentence.data(),
-                                  static_cast<std::int32_t>(sentence.size()));
+    recognizer::removeFlyPoints(*fake.builds().plain, sentence.data(),
+                                static_cast<std::int32_t>(sentence.size()));
     EXPECT_EQ(pairs(sentence), (List{{3, 3}, {-1, 0}}));
     EXPECT_EQ(fake.count("QZHWRRemoveFlyPointM"), 2);
 }

@@ -16,10 +16,12 @@
 
 namespace {
 
+using namespace recognizer;
+
 namespace fs = std::filesystem;
 
 TEST(RealKernelTest, TablesReachBothBuilds) {
-    const qzrecognizer::KernelBuilds k = qzrecognizer::realKernel();
+    const recognizer::KernelBuilds k = recognizer::realKernel();
     EXPECT_EQ(k.plain->QZHWRGetRamSize(), HWR_RAM_SIZE);
     EXPECT_EQ(k.english->QZHWRGetRamSize(), HWR_RAM_SIZE_ENG);
     EXPECT_NE(k.plain->QZHWRRecogSentence_Eng(nullptr, nullptr, 1, nullptr), HWR_OK);
@@ -51,7 +53,7 @@ class MergeCollector : public RecognizeDelegate {
   public:
     void recognizeFinish(const std::string&) override {}
     void recognizeProcessFinish(RecogResultStructEx* r, QZRecognizer*) override {
-        qzrecognizer::freeRecogResultEx(r);
+        recognizer::freeRecogResultEx(r);
     }
     void mergeProcessFinish(RecogResultStructEx* r, QZRecognizer*) override {
         std::vector<std::uint16_t> codes;
@@ -59,10 +61,10 @@ class MergeCollector : public RecognizeDelegate {
             for (int i = 0; i < r->results[0].counter; ++i)
                 codes.push_back(r->results[0].word[i]);
         results.push_back(codes);
-        qzrecognizer::freeRecogResultEx(r);
+        recognizer::freeRecogResultEx(r);
     }
     void splitProcessFinish(RecogResultStructEx* r, QZRecognizer*) override {
-        qzrecognizer::freeRecogResultEx(r);
+        recognizer::freeRecogResultEx(r);
     }
     void engSentenceFinish(const std::optional<std::string>&, QZRecognizer*) override {}
     std::vector<std::vector<std::uint16_t>> results;
@@ -72,8 +74,8 @@ class MergeCollector : public RecognizeDelegate {
 class DirectKernel {
   public:
     DirectKernel(const std::string& dataPath, std::uint32_t type) : learn_(4 + 0x80000, 0) {
-        const auto& k = *qzrecognizer::realKernel().plain;
-        std::lock_guard<std::recursive_mutex> lock(qzrecognizer::kernelLock());
+        const auto& k = *recognizer::realKernel().plain;
+        std::lock_guard<std::recursive_mutex> lock(recognizer::kernelLock());
         data_ = k.QZHWRBuildFileMapping(dataPath.c_str(), "TEST", "r", &mapHandle_, &length_);
         work_.resize(static_cast<std::size_t>(k.QZHWRGetRamSize()));
         learn_[2] = 0x08;
@@ -82,13 +84,12 @@ class DirectKernel {
         status = k.QZHWRInit(&h_) | k.QZHWRSetCandidateNum(&h_, 10) | k.QZHWRSetResolution(&h_, 1000, 1000) |
                  k.QZHWRSetShapeMode(&h_, 0) | k.QZHWRSetType(&h_, type);
     }
-    ~DirectKernel() { qzrecognizer::realKernel().plain->QZHWRReleaseFileMapping(data_, mapHandle_, length_); }
+    ~DirectKernel() { recognizer::realKernel().plain->QZHWRReleaseFileMapping(data_, mapHandle_, length_); }
 
     std::vector<std::uint16_t> recognize(const std::vector<point_type>& ink) {
         std::vector<std::int16_t> out(HWR_RESULT_WORDS, 0);
-        std::lock_guard<std::recursive_mutex> lock(qzrecognizer::kernelLock());
-        if (qzrecognizer::realKernel().plain->QZHWRRecognize(&h_, ink.data(), out.data()) != HWR_OK)
-            return {};
+        std::lock_guard<std::recursive_mutex> lock(recognizer::kernelLock());
+        if (recognizer::realKernel().plain->QZHWRRecognize(&h_, ink.data(), out.data()) != HWR_OK) return {};
         std::vector<std::uint16_t> codes;
         std::size_t i = (out[0] == -1 && out[1] == -1) ? 2 : 0;
         for (; out[i] != 0; i += 2)

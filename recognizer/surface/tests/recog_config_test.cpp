@@ -7,6 +7,8 @@
 
 namespace {
 
+using namespace recognizer;
+
 struct TypeCase {
     const char* name;
     std::function<void(RecogConfig&)> set;

@@ -16,6 +16,11 @@
 #include "qzrecognizer/result_convert.h"
 #include "testsupport/temp_dir.h"
 
+using recognizer::QZRecognizer;
+using recognizer::RecogConfig;
+using recognizer::RecognizeDelegate;
+using recognizer::RecogResultStructEx;
+
 struct DelegateMessage {
     std::string kind;  // "process", "merge", "split", "sentence"
     RecogResultStructEx* result = nullptr;
@@ -28,7 +33,7 @@ class RecordingDelegate : public RecognizeDelegate {
   public:
     ~RecordingDelegate() override {
         for (DelegateMessage& m : messages)
-            qzrecognizer::freeRecogResultEx(m.result);
+            recognizer::freeRecogResultEx(m.result);
     }
     void recognizeFinish(const std::string&) override { ADD_FAILURE() << "recognizeFinish is never sent"; }
     void recognizeProcessFinish(RecogResultStructEx* r, QZRecognizer* s) override {
@@ -75,7 +80,7 @@ class RecognizerFixture : public ::testing::Test {
         ASSERT_TRUE(recognizer->mergeRecognize({{{0, 0}}}));
         waitForMessages(before + 1);
         ASSERT_EQ(delegate.messages.back().kind, "merge");
-        qzrecognizer::freeRecogResultEx(delegate.messages.back().result);
+        recognizer::freeRecogResultEx(delegate.messages.back().result);
         delegate.messages.pop_back();
     }
 

@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace recognizer;
+
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 

@@ -4,6 +4,8 @@
 
 namespace {
 
+using namespace recognizer;
+
 using Pairs = std::vector<std::pair<int, int>>;
 Pairs pairs(const std::vector<point_type>& points) {
     Pairs out;

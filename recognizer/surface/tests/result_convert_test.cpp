@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace qzrecognizer;
+using namespace recognizer;
 using Words = std::vector<std::int16_t>;
 
 struct Unit {

@@ -5,7 +5,9 @@
 
 namespace {
 
-using qzrecognizer::ReadSentenceText;
+using namespace recognizer;
+
+using recognizer::ReadSentenceText;
 using Words = std::vector<std::int16_t>;
 
 std::u16string read(Words w) {

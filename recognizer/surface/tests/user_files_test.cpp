@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace qzrecognizer;
+using namespace recognizer;
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 

@@ -22,6 +22,8 @@
 namespace hwrtool {
 namespace {
 
+using namespace recognizer;
+
 namespace fs = std::filesystem;
 
 struct Options {

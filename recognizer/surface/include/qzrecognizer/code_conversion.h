@@ -10,7 +10,7 @@
 
 #include "qzrecognizer/kernel_entry_points.h"
 
-namespace qzrecognizer {
+namespace recognizer {
 
 // The string of one kernel code.
 std::string kernelCodeToString(const KernelEntryPoints& kernel, std::uint16_t code);
@@ -23,4 +23,4 @@ std::vector<std::uint16_t> stringToKernelCodes(const KernelEntryPoints& kernel, 
 std::string utf16ToUtf8(std::u16string_view units);
 std::u16string utf8ToUtf16(std::string_view text);
 
-}  // namespace qzrecognizer
+}  // namespace recognizer

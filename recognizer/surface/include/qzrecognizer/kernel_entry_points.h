@@ -8,7 +8,7 @@
 
 #include "hwrkernel/hwr_types.h"
 
-namespace qzrecognizer {
+namespace recognizer {
 
 // Field names are the plain build's entry-point names; the English table holds the _eng twins.
 struct KernelEntryPoints {
@@ -68,4 +68,4 @@ KernelBuilds realKernel();
 // The process-wide kernel lock. Recursive, so that code already holding it may call helpers that take it.
 std::recursive_mutex& kernelLock();
 
-}  // namespace qzrecognizer
+}  // namespace recognizer

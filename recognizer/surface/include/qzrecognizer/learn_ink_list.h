@@ -11,6 +11,8 @@
 #include "hwrkernel/hwr_types.h"
 #include "qzrecognizer/strokes.h"
 
+namespace recognizer {
+
 class LearnInkList {
   public:
     // The learn file's path with its extension replaced by "ink".
@@ -37,3 +39,5 @@ class LearnInkList {
   private:
     std::vector<point_type> entries_;
 };
+
+}  // namespace recognizer

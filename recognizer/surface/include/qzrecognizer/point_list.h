@@ -11,7 +11,7 @@
 #include "qzrecognizer/kernel_entry_points.h"
 #include "qzrecognizer/strokes.h"
 
-namespace qzrecognizer {
+namespace recognizer {
 
 // Entries of the page-format list; 1 for no strokes.
 std::int32_t getPointCount(const StrokeList& strokes);
@@ -28,4 +28,4 @@ std::vector<point_type> sentenceFormatList(const StrokeList& strokes);
 // Stray-point removal in place on a page- or sentence-format list; a final (-2, -2) stays in place.
 void removeFlyPoints(const KernelEntryPoints& kernel, point_type* points, std::int32_t count);
 
-}  // namespace qzrecognizer
+}  // namespace recognizer

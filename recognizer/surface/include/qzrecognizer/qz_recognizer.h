@@ -21,6 +21,8 @@
 #include "qzrecognizer/recognize_delegate.h"
 #include "qzrecognizer/strokes.h"
 
+namespace recognizer {
+
 class QZRecognizer : public std::enable_shared_from_this<QZRecognizer> {
   public:
     static constexpr const char* kQueueLabel = "ZAVELL_MAC_RECOG_QUEUE_V1";
@@ -28,8 +30,7 @@ class QZRecognizer : public std::enable_shared_from_this<QZRecognizer> {
     // A recogniser over the linked kernel, or null when the configuration is absent or kernel set-up fails.
     static std::shared_ptr<QZRecognizer> initWithRecogConfig(const RecogConfig* config);
     // The same over the given kernel tables (tests, tools).
-    static std::shared_ptr<QZRecognizer> initWithRecogConfig(const RecogConfig* config,
-                                                             qzrecognizer::KernelBuilds kernels);
+    static std::shared_ptr<QZRecognizer> initWithRecogConfig(const RecogConfig* config, KernelBuilds kernels);
     ~QZRecognizer();
     QZRecognizer(const QZRecognizer&) = delete;
     QZRecognizer& operator=(const QZRecognizer&) = delete;
@@ -68,13 +69,13 @@ class QZRecognizer : public std::enable_shared_from_this<QZRecognizer> {
     void writeLearnBuffer();
 
     // What the learn-string windows work with: the plain kernel, its handle and the configuration last
-    // applied. Kernel calls through them take qzrecognizer::kernelLock().
-    const qzrecognizer::KernelEntryPoints& plainKernel() const { return *kernels_.plain; }
-    HWRData* plainHandle() { return &mHwData; }
+    // applied. Kernel calls through them take kernelLock().
+    const KernelEntryPoints& plainKernel() const { return *kernels_.plain; }
+    HWRData* plainHandle() { return &plain_.mHwData; }
     const RecogConfig& lastConfig() const { return m_lastConfig; }
 
   private:
-    explicit QZRecognizer(qzrecognizer::KernelBuilds kernels);
+    explicit QZRecognizer(KernelBuilds kernels);
 
     std::uint16_t RecogKernelInitial(const RecogConfig& config);
     void mapDataFile();
@@ -89,31 +90,26 @@ class QZRecognizer : public std::enable_shared_from_this<QZRecognizer> {
     // starts over when strokes were taken away and passes when the kernel sees no new ink.
     Delivery onlineTimePass(std::vector<point_type>& points, std::int32_t strokeCount, bool checkNewInk);
 
-    qzrecognizer::KernelBuilds kernels_;
+    KernelBuilds kernels_;
 
-    HWRData mHwData{};
-    void* m_hDb = nullptr;
-    std::uint32_t m_dwDbLength = 0;
-    HWRData mHwData_eng{};
-    void* m_hDb_eng = nullptr;
-    std::uint32_t m_dwDbLength_eng = 0;
+    // One kernel build's handle, its view of the data file and the buffers the handle points into.
+    struct KernelBuildState {
+        HWRData mHwData{};
+        void* m_hDb = nullptr;
+        std::uint32_t m_dwDbLength = 0;
+        void* m_precogFileMapping = nullptr;
+        alignas(16) std::uint8_t m_pUserSupplementBuf[65536];
+        alignas(16) std::uint8_t m_AI_Buf[65536];
+        alignas(16) std::uint8_t m_AI_Buf_Multi[65536];
+        std::vector<std::uint8_t> m_pLearn_Buf;
+        std::vector<std::uint8_t> m_WorkBuf;
+        std::uint64_t m_workBufSize = 0;
 
-    void* m_precogFileMapping = nullptr;
-    alignas(16) std::uint8_t m_pUserSupplementBuf[65536];
-    alignas(16) std::uint8_t m_AI_Buf[65536];
-    alignas(16) std::uint8_t m_AI_Buf_Multi[65536];
-    std::vector<std::uint8_t> m_pLearn_Buf;
-    std::vector<std::uint8_t> m_WorkBuf;
-
-    void* m_precogFileMapping_eng = nullptr;
-    alignas(16) std::uint8_t m_pUserSupplementBuf_eng[65536];
-    alignas(16) std::uint8_t m_AI_Buf_eng[65536];
-    alignas(16) std::uint8_t m_AI_Buf_Multi_eng[65536];
-    std::vector<std::uint8_t> m_pLearn_Buf_eng;
-    std::vector<std::uint8_t> m_WorkBuf_eng;
-
-    std::uint64_t m_workBufSize = 0;
-    std::uint64_t m_workBufSize_eng = 0;
+        // Points the handle at the data file and the buffers.
+        void wireHandle();
+    };
+    KernelBuildState plain_;  // the general build: every script
+    KernelBuildState eng_;    // the English build: sentences
 
     std::optional<std::string> m_lastAIPath;
     std::optional<std::string> m_lastAIPath_Multi;
@@ -132,3 +128,5 @@ class QZRecognizer : public std::enable_shared_from_this<QZRecognizer> {
     StrokeList allStrokes;
     std::int32_t m_nLastRecogStrokeIndex = -1;  // touched only on recognizeQueue after construction
 };
+
+}  // namespace recognizer

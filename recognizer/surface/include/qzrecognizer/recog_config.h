@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+namespace recognizer {
+
 class RecogConfig {
   public:
     bool usingMultiRecog = false;  // carried along; the recogniser does not read it
@@ -39,3 +41,5 @@ class RecogConfig {
     // 1 for half-width results, else 0.
     std::uint32_t getShapeMode() const;
 };
+
+}  // namespace recognizer

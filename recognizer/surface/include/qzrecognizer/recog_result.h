@@ -6,6 +6,8 @@
 
 #include "hwrkernel/hwr_types.h"
 
+namespace recognizer {
+
 // One stroke of a unit's ink: its points without markers.
 struct tagOneStroke {
     std::int32_t iPointCount;
@@ -68,3 +70,5 @@ struct SegmentResultStruct {
     std::uint16_t flag;
     std::uint16_t splitIndex[kSplitSlots];
 };
+
+}  // namespace recognizer

@@ -8,6 +8,8 @@
 
 #include "qzrecognizer/recog_result.h"
 
+namespace recognizer {
+
 class QZRecognizer;
 
 class RecognizeDelegate {
@@ -27,3 +29,5 @@ class HardwareActionDelegate {
     virtual ~HardwareActionDelegate() = default;
     virtual void eraseHardwareScreen() = 0;
 };
+
+}  // namespace recognizer

@@ -9,7 +9,7 @@
 #include "hwrkernel/hwr_types.h"
 #include "qzrecognizer/recog_result.h"
 
-namespace qzrecognizer {
+namespace recognizer {
 
 // The gesture code for a recognised code that stands for a gesture (13, 8, 32, 16), else 0.
 std::uint16_t filterGesture(std::uint16_t code);
@@ -40,4 +40,4 @@ void PTTYPE2StrokesResult(RecogResultStructEx* record, const point_type* points,
 void freeRecogResultEx(RecogResultStructEx* record);
 void freeStrokeResult(tagStrokeResult strokes);
 
-}  // namespace qzrecognizer
+}  // namespace recognizer

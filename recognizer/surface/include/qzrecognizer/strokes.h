@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace recognizer {
+
 struct StrokePoint {
     double x = 0;
     double y = 0;
@@ -12,3 +14,5 @@ struct StrokePoint {
 
 using Stroke = std::vector<StrokePoint>;
 using StrokeList = std::vector<Stroke>;
+
+}  // namespace recognizer
