@@ -52,9 +52,9 @@ void BM_OcrRecogSinglePhrase(benchmark::State& state) {
     ocr::OcrServiceTable().OcrRecogTextLine = EndOnly;
     std::vector<std::uint16_t> result(25600);
     for (auto _ : state) {
-        const std::int32_t status = ocr::OcrRecogSinglePhrase(kWidth, kHeight, 32, pixels.data(), 0x1005,
-                                                              ocr::kFlowHorizontal, 0, result.data(), 25600,
-                                                              nullptr, nullptr, 0);
+        const std::int32_t status =
+            ocr::OcrRecogSinglePhrase(kWidth, kHeight, 32, pixels.data(), 0x1005, ocr::kFlowHorizontal, 0,
+                                      result.data(), 25600, nullptr, nullptr, 0);
         benchmark::DoNotOptimize(status);
     }
     ocr::OcrResetServices();

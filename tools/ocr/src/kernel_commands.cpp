@@ -66,7 +66,8 @@ unsigned long Number(const std::string& text, int base, const std::string& what)
     char* end = nullptr;
     errno = 0;
     const unsigned long v = std::strtoul(text.c_str(), &end, base);
-    if (text.empty() || *end != '\0' || errno != 0 || v > 0xFFFFFFFFul) throw Error{what + " takes a number, not \"" + text + "\""};
+    if (text.empty() || *end != '\0' || errno != 0 || v > 0xFFFFFFFFul)
+        throw Error{what + " takes a number, not \"" + text + "\""};
     return v;
 }
 
@@ -98,15 +99,16 @@ Picture Load(const std::string& path, int bits) {
 
 int PrintRecords(const std::vector<std::uint16_t>& result, std::int32_t status, std::ostream& out) {
     for (std::size_t i = 0; status == 0 && i + 5 <= result.size() && result[i] != 0; i += 5)
-        out << "U+" << std::uppercase << std::hex << std::setw(4) << std::setfill('0') << result[i] << std::dec
-            << std::setfill(' ') << ' ' << result[i + 1] << ' ' << result[i + 2] << ' ' << result[i + 3] << ' '
-            << result[i + 4] << '\n';
+        out << "U+" << std::uppercase << std::hex << std::setw(4) << std::setfill('0') << result[i]
+            << std::dec << std::setfill(' ') << ' ' << result[i + 1] << ' ' << result[i + 2] << ' '
+            << result[i + 3] << ' ' << result[i + 4] << '\n';
     out << "status " << status << '\n';
     return status == 0 ? 0 : 1;
 }
 
 int Single(const std::vector<std::string>& args, std::ostream& out) {
-    const Arguments a = Read(args, {"--mode", "--flow"}, {"--bmp"}, 1, "ocr single IMG --mode HEX [--flow N] [--bmp]");
+    const Arguments a =
+        Read(args, {"--mode", "--flow"}, {"--bmp"}, 1, "ocr single IMG --mode HEX [--flow N] [--bmp]");
     const ocr::OcrModeMask mode = Mode(a, true, 0);
     const std::uint32_t flow = Flow(a);
     std::vector<std::uint16_t> result(25600, 0);
@@ -114,13 +116,14 @@ int Single(const std::vector<std::string>& args, std::ostream& out) {
     if (a.Has("--bmp")) {
         std::ifstream file(a.positional[0], std::ios::binary);
         if (!file) throw Error{"cannot read " + a.positional[0]};
-        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        status = ocr::OcrRecogSinglePhraseBmp(bytes.data(), bytes.size(), mode, flow, 0, result.data(), 25600, nullptr,
-                                              nullptr, 0);
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                              std::istreambuf_iterator<char>());
+        status = ocr::OcrRecogSinglePhraseBmp(bytes.data(), bytes.size(), mode, flow, 0, result.data(), 25600,
+                                              nullptr, nullptr, 0);
     } else {
         const Picture picture = Load(a.positional[0], 32);
-        status = ocr::OcrRecogSinglePhrase(picture.width(), picture.height(), 32, picture.image.bits, mode, flow, 0,
-                                           result.data(), 25600, nullptr, nullptr, 0);
+        status = ocr::OcrRecogSinglePhrase(picture.width(), picture.height(), 32, picture.image.bits, mode,
+                                           flow, 0, result.data(), 25600, nullptr, nullptr, 0);
     }
     return PrintRecords(result, status, out);
 }
@@ -145,8 +148,8 @@ std::vector<std::uint16_t> CallerRecords(const std::string& path) {
         if (f.size() < 11) throw Error{path + " is not a box table"};
         Row r{};
         try {
-            r = Row{std::stoi(f[0]), std::stoi(f[2]), std::stoi(f[4]), std::stoi(f[6]), std::stoi(f[7]),
-                    std::stoi(f[8]), std::stoi(f[9]), {}};
+            r = Row{std::stoi(f[0]), std::stoi(f[2]), std::stoi(f[4]), std::stoi(f[6]),
+                    std::stoi(f[7]), std::stoi(f[8]), std::stoi(f[9]), {}};
         } catch (const std::exception&) {
             throw Error{path + " is not a box table"};
         }
@@ -171,7 +174,8 @@ std::vector<std::uint16_t> CallerRecords(const std::string& path) {
             records.push_back(static_cast<std::uint16_t>(v));
         for (const Row& g : rows)
             if (g.level == 6 && g.block == line.block && g.line == line.line && !g.text.empty())
-                for (int v : {g.left, g.top, g.left + g.width - 1, g.top + g.height - 1, static_cast<int>(g.text[0])})
+                for (int v :
+                     {g.left, g.top, g.left + g.width - 1, g.top + g.height - 1, static_cast<int>(g.text[0])})
                     records.push_back(static_cast<std::uint16_t>(v));
         records.push_back(0xFFFF);
     }
@@ -180,8 +184,8 @@ std::vector<std::uint16_t> CallerRecords(const std::string& path) {
 }
 
 int LineRects(const std::vector<std::string>& args, std::ostream& out) {
-    const Arguments a =
-        Read(args, {"--records", "--mode", "--flow"}, {}, 1, "ocr linerects IMG --records T.tsv --mode HEX [--flow N]");
+    const Arguments a = Read(args, {"--records", "--mode", "--flow"}, {}, 1,
+                             "ocr linerects IMG --records T.tsv --mode HEX [--flow N]");
     if (!a.Has("--records")) throw Error{"--records is required"};
     const ocr::OcrModeMask mode = Mode(a, true, 0);
     const std::uint32_t flow = Flow(a);
@@ -207,8 +211,8 @@ int Components(const std::vector<std::string>& args, std::ostream& out) {
     if (ok)
         for (const ocr::OcrNode* c = list.firstGroup->firstChild->firstChild; c != nullptr; c = c->next)
             out << "6\t1\t0\t0\t0\t0\t" << c->box.left << '\t' << h - 1 - c->box.top << '\t'
-                << c->box.right + 1 - c->box.left << '\t' << c->box.top + 1 - c->box.bottom << "\t-1\t" << c->weight
-                << '\n';
+                << c->box.right + 1 - c->box.left << '\t' << c->box.top + 1 - c->box.bottom << "\t-1\t"
+                << c->weight << '\n';
     ocr::grouping::NodePoolFree(&list);
     if (!ok) throw Error{"no memory"};
     return 0;

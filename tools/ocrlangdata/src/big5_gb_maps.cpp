@@ -26,7 +26,8 @@ std::vector<std::pair<std::uint16_t, std::uint16_t>> pairs(const char* from, con
             if (!convert.convert(bytes, result) || result.size() != 2) continue;
             const auto b0 = static_cast<unsigned char>(result[0]), b1 = static_cast<unsigned char>(result[1]);
             if (b0 < 0x81) continue;
-            out.emplace_back(static_cast<std::uint16_t>(lead << 8 | trail), static_cast<std::uint16_t>(b0 << 8 | b1));
+            out.emplace_back(static_cast<std::uint16_t>(lead << 8 | trail),
+                             static_cast<std::uint16_t>(b0 << 8 | b1));
         }
     return out;
 }

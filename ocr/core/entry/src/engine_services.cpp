@@ -54,8 +54,9 @@ int StandInRecogLineAlpha(const RecogOptions*, OcrNodeList*, OcrNode*, std::uint
 void StandInPostProcessLine(OcrImage, const RecogOptions*, OcrNodeList*, OcrNode*) {}
 // Until character recognition provides it: each character of the first group's first line as its box in
 // rows from the top, one candidate U+FFFD.
-std::int32_t StandInRecogTextLine(OcrImage image, OcrNodeList* list, const KernelParams*, std::uint8_t* direction,
-                                  int, std::uint16_t* output, std::uint32_t capacity) {
+std::int32_t StandInRecogTextLine(OcrImage image, OcrNodeList* list, const KernelParams*,
+                                  std::uint8_t* direction, int, std::uint16_t* output,
+                                  std::uint32_t capacity) {
     const OcrNode* line =
         list != nullptr && list->firstGroup != nullptr ? list->firstGroup->firstChild : nullptr;
     if (line == nullptr) {
@@ -64,7 +65,8 @@ std::int32_t StandInRecogTextLine(OcrImage image, OcrNodeList* list, const Kerne
     }
     const int h = image.header != nullptr ? image.header->biHeight : 0;
     std::uint32_t n = 0;
-    for (const OcrNode* c = line->firstChild; c != nullptr && output != nullptr && n + 7 < capacity; c = c->next) {
+    for (const OcrNode* c = line->firstChild; c != nullptr && output != nullptr && n + 7 < capacity;
+         c = c->next) {
         output[n++] = static_cast<std::uint16_t>(c->box.left);
         output[n++] = static_cast<std::uint16_t>(h - 1 - c->box.top);
         output[n++] = static_cast<std::uint16_t>(c->box.right);

@@ -11,7 +11,7 @@ namespace ocr {
 namespace {
 
 // The ASCII marks of the punctuation table, in table order, ending with 0.
-constexpr std::uint16_t kMarks[27] = {33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 58,
+constexpr std::uint16_t kMarks[27] = {33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43,  44,  45, 58,
                                       59, 60, 61, 62, 63, 64, 91, 93, 94, 96, 123, 125, 0};
 
 constexpr std::uint16_t kPunct[4][26] = {

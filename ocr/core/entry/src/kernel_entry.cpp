@@ -10,8 +10,8 @@
 
 namespace ocr {
 
-void BuildKernelParams(KernelParams* params, KernelOptionWord option, std::uint32_t cp, std::uint32_t outputCodePage,
-                       std::uint32_t flow) {
+void BuildKernelParams(KernelParams* params, KernelOptionWord option, std::uint32_t cp,
+                       std::uint32_t outputCodePage, std::uint32_t flow) {
     if (params == nullptr) return;
     *params = KernelParams{};
     if (flow == kFlowHorizontal) {
@@ -56,10 +56,12 @@ void BuildKernelParams(KernelParams* params, KernelOptionWord option, std::uint3
 
 void BuildKernelParams(KernelParams* params, const KernelRequest* request) {
     if (request == nullptr) return;
-    BuildKernelParams(params, request->option, request->inputCodePage, request->outputCodePage, request->flow);
+    BuildKernelParams(params, request->option, request->inputCodePage, request->outputCodePage,
+                      request->flow);
 }
 
-void KernelLinesToCharRecords(const std::uint16_t* source, std::uint16_t* target, int w, int h, int orientation) {
+void KernelLinesToCharRecords(const std::uint16_t* source, std::uint16_t* target, int w, int h,
+                              int orientation) {
     std::size_t written = 0;
     std::size_t i = 0;
     while (source != nullptr && source[i] != 0xFFFF && written < kKernelMaxRecords &&
@@ -156,9 +158,10 @@ std::int32_t KernelProcessRequest(const KernelRequest* request, KernelResult* re
     return status;
 }
 
-std::int32_t OcrRecogSinglePhrase(int width, int height, int bitCount, const std::uint8_t* pixels, OcrModeMask mode,
-                                  std::uint32_t flow, int rightHand, std::uint16_t* result, std::uint32_t resultSize,
-                                  std::uint16_t* outImageSize, std::uint8_t* outPixels, std::size_t outPixelsSize) {
+std::int32_t OcrRecogSinglePhrase(int width, int height, int bitCount, const std::uint8_t* pixels,
+                                  OcrModeMask mode, std::uint32_t flow, int rightHand, std::uint16_t* result,
+                                  std::uint32_t resultSize, std::uint16_t* outImageSize,
+                                  std::uint8_t* outPixels, std::size_t outPixelsSize) {
     KernelRequest request;
     KernelCodePageId input = 0, output = 0;
     OcrModeMaskToKernelCodes(mode, &request.option, &input, &output);
@@ -189,7 +192,8 @@ std::int32_t OcrRecogSinglePhrase(int width, int height, int bitCount, const std
                                          static_cast<std::size_t>(h->biHeight);
             if (rowBytes <= outPixelsSize) {
                 const auto* base = static_cast<const std::uint8_t*>(kernel.image);
-                std::memcpy(outPixels, base + 40 + (h->biBitCount <= 8 ? (4u << h->biBitCount) : 0u), rowBytes);
+                std::memcpy(outPixels, base + 40 + (h->biBitCount <= 8 ? (4u << h->biBitCount) : 0u),
+                            rowBytes);
                 outImageSize[0] = static_cast<std::uint16_t>(h->biWidth);
                 outImageSize[1] = static_cast<std::uint16_t>(h->biHeight);
             }
@@ -199,9 +203,10 @@ std::int32_t OcrRecogSinglePhrase(int width, int height, int bitCount, const std
     return status;
 }
 
-std::int32_t OcrRecogSinglePhraseBmp(const std::uint8_t* bmp, std::size_t length, OcrModeMask mode, std::uint32_t flow,
-                                     int rightHand, std::uint16_t* result, std::uint32_t resultSize,
-                                     std::uint16_t* outImageSize, std::uint8_t* outPixels, std::size_t outPixelsSize) {
+std::int32_t OcrRecogSinglePhraseBmp(const std::uint8_t* bmp, std::size_t length, OcrModeMask mode,
+                                     std::uint32_t flow, int rightHand, std::uint16_t* result,
+                                     std::uint32_t resultSize, std::uint16_t* outImageSize,
+                                     std::uint8_t* outPixels, std::size_t outPixelsSize) {
     if (bmp == nullptr || length < 54 || bmp[0] != 'B' || bmp[1] != 'M') return kKernelNoPixels;
     std::int32_t width, height;
     std::uint16_t bits;
@@ -211,10 +216,11 @@ std::int32_t OcrRecogSinglePhraseBmp(const std::uint8_t* bmp, std::size_t length
     if (width <= 0 || height <= 0 || width > 65535 || height > 65535) return kKernelNoPixels;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return kKernelNoPixels;
     const std::size_t palette = bits <= 8 ? (4u << bits) : 0u;
-    const std::size_t rows = static_cast<std::size_t>(DibStride(width, bits)) * static_cast<std::size_t>(height);
+    const std::size_t rows =
+        static_cast<std::size_t>(DibStride(width, bits)) * static_cast<std::size_t>(height);
     if (54 + palette > length || rows > length - 54 - palette) return kKernelNoPixels;
-    return OcrRecogSinglePhrase(width, height, bits, bmp + 54 + palette, mode, flow, rightHand, result, resultSize,
-                                outImageSize, outPixels, outPixelsSize);
+    return OcrRecogSinglePhrase(width, height, bits, bmp + 54 + palette, mode, flow, rightHand, result,
+                                resultSize, outImageSize, outPixels, outPixelsSize);
 }
 
 }  // namespace ocr

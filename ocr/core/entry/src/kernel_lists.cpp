@@ -22,8 +22,8 @@ struct BlockHeader {
 };
 }  // namespace
 
-COCRChar::COCRChar(std::uint16_t n, const std::uint16_t* source, std::int32_t l, std::int32_t t, std::int32_t r,
-                   std::int32_t b)
+COCRChar::COCRChar(std::uint16_t n, const std::uint16_t* source, std::int32_t l, std::int32_t t,
+                   std::int32_t r, std::int32_t b)
     : count(n > 30 ? 30 : n), left(l), top(t), right(r), bottom(b) {
     for (int i = 0; i < count; ++i)
         codes[i] = source[i];
@@ -128,7 +128,8 @@ void KernelRecordsToCharList(COCRCharList* list, const std::uint16_t* records, b
 }
 
 void KernelOutputToCharList(const void* image, std::int32_t* status, KernelParams* params,
-                            const KernelLineOutput* output, const KernelDibRequest* request, KernelListResult* result) {
+                            const KernelLineOutput* output, const KernelDibRequest* request,
+                            KernelListResult* result) {
     if (result == nullptr || status == nullptr) return;
     std::memset(result, 0, sizeof(KernelListResult));
     if (*status >= 5 || *status < 0) return;
@@ -149,7 +150,8 @@ std::int32_t KernelRecognizeDib(const KernelDibRequest* request, KernelListResul
     if (request == nullptr || request->dib == nullptr) return kKernelNoPixels;
     if (request->option == 0) return kKernelNoOption;
     KernelParams params;
-    BuildKernelParams(&params, request->option, request->inputCodePage, request->outputCodePage, request->flow);
+    BuildKernelParams(&params, request->option, request->inputCodePage, request->outputCodePage,
+                      request->flow);
     void* image = CopyDibBlock(request->dib);
     if (image == nullptr) return -1;
     KernelLineOutput output;
@@ -165,7 +167,8 @@ std::int32_t KernelExtractLineRectsDib(const KernelDibRequest* request, const st
     if (request == nullptr || request->dib == nullptr) return kKernelNoPixels;
     if (request->option == 0) return kKernelNoOption;
     KernelParams params;
-    BuildKernelParams(&params, request->option, request->inputCodePage, request->outputCodePage, request->flow);
+    BuildKernelParams(&params, request->option, request->inputCodePage, request->outputCodePage,
+                      request->flow);
     void* image = CopyDibBlock(request->dib);
     if (image == nullptr) return -1;
     KernelLineOutput output;
@@ -222,7 +225,8 @@ bool OcrRecogBarcode(const foundation::tagBITMAPINFOHEADER* dib, std::uint32_t m
     }
     auto* base = reinterpret_cast<std::uint8_t*>(const_cast<foundation::tagBITMAPINFOHEADER*>(header));
     OcrImage image{const_cast<foundation::tagBITMAPINFOHEADER*>(header),
-                   reinterpret_cast<foundation::tagRGBQUAD*>(base + 40), base + 40 + KernelPaletteBytes(header->biBitCount)};
+                   reinterpret_cast<foundation::tagRGBQUAD*>(base + 40),
+                   base + 40 + KernelPaletteBytes(header->biBitCount)};
     char text[255] = {};
     const bool read = OcrServiceTable().BarcodeDecode(image, text, static_cast<std::uint16_t>(mode & 0xFFFF));
     if (read && out != nullptr) {

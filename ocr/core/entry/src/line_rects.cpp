@@ -25,7 +25,8 @@ std::int16_t FlipRow(int y, int height) {
 }
 
 // Reads the caller's records into lines of `group`; false when a request fails.
-bool ReadRecords(OcrNodeList* list, OcrNode* group, const std::uint16_t* records, std::size_t units, int height) {
+bool ReadRecords(OcrNodeList* list, OcrNode* group, const std::uint16_t* records, std::size_t units,
+                 int height) {
     std::size_t i = 0;
     OcrNode* previousLine = nullptr;
     while (i < units && records[i] != 0xFFFE) {
@@ -116,18 +117,22 @@ void DropDuplicateLines(OcrNodeList* list) {
     while (l != nullptr) {
         OcrNode* next = l->next;
         bool duplicate = false;
-        for (const OcrNode* m = group->firstChild; m != nullptr && !duplicate && l->firstChild != nullptr; m = m->next) {
-            if (m == l || !(l->box.left >= m->box.left && l->box.right <= m->box.right && l->box.bottom >= m->box.bottom &&
-                            l->box.top <= m->box.top))
+        for (const OcrNode* m = group->firstChild; m != nullptr && !duplicate && l->firstChild != nullptr;
+             m = m->next) {
+            if (m == l || !(l->box.left >= m->box.left && l->box.right <= m->box.right &&
+                            l->box.bottom >= m->box.bottom && l->box.top <= m->box.top))
                 continue;
             const OcrNode* d = m->firstChild;
             for (const OcrNode* c = l->firstChild; c != nullptr && !duplicate; c = c->next) {
                 if (FirstCode(c) < 33) continue;
                 for (const OcrNode* e = d; e != nullptr && e->box.left <= c->box.right; e = e->next) {
                     if (!Overlaps(c, e)) continue;
-                    const int ox = std::max(0, std::min(c->box.right, e->box.right) - std::max(c->box.left, e->box.left));
-                    const int oy = std::max(0, std::min(c->box.top, e->box.top) - std::max(c->box.bottom, e->box.bottom));
-                    if (2 * (ox + 1) * (oy + 1) > std::min(Area(c), Area(e)) && FirstCode(c) == FirstCode(e)) {
+                    const int ox = std::max(
+                        0, std::min(c->box.right, e->box.right) - std::max(c->box.left, e->box.left));
+                    const int oy = std::max(
+                        0, std::min(c->box.top, e->box.top) - std::max(c->box.bottom, e->box.bottom));
+                    if (2 * (ox + 1) * (oy + 1) > std::min(Area(c), Area(e)) &&
+                        FirstCode(c) == FirstCode(e)) {
                         duplicate = true;
                         break;
                     }
@@ -180,7 +185,8 @@ void DropFlatLines(OcrNodeList* list, int height) {
 }
 
 std::int32_t LineRectsFromCharRecords(const void* image, const KernelParams* params, bool familyFlag,
-                                      const std::uint16_t* records, std::size_t units, KernelLineOutput* output) {
+                                      const std::uint16_t* records, std::size_t units,
+                                      KernelLineOutput* output) {
     if (image == nullptr || params == nullptr || output == nullptr) return kKernelNoPool;
     const auto* header = static_cast<const foundation::tagBITMAPINFOHEADER*>(image);
     const int height = header->biHeight;
@@ -221,8 +227,8 @@ std::int32_t LineRectsFromCharRecords(const void* image, const KernelParams* par
     if (out == nullptr) return fail(kKernelNoMemory);
     std::size_t n = 0;
     const OcrNode* line = list.firstGroup != nullptr ? list.firstGroup->firstChild : nullptr;
-    for (const OcrNode* c = line != nullptr ? line->firstChild : nullptr; c != nullptr && n < kMaxLineOutputChars;
-         c = c->next, ++n) {
+    for (const OcrNode* c = line != nullptr ? line->firstChild : nullptr;
+         c != nullptr && n < kMaxLineOutputChars; c = c->next, ++n) {
         std::uint16_t* r = out + 6 * n;
         r[0] = static_cast<std::uint16_t>(c->box.left);
         r[1] = static_cast<std::uint16_t>(height - 1 - c->box.top);
@@ -238,9 +244,10 @@ std::int32_t LineRectsFromCharRecords(const void* image, const KernelParams* par
     return 1;
 }
 
-std::int32_t OcrExtractLineRects(int width, int height, int bitCount, const std::uint8_t* pixels, OcrModeMask mode,
-                                 std::uint32_t flow, int familyFlag, const std::uint16_t* records,
-                                 std::size_t recordUnits, std::uint16_t* out, std::uint32_t capacity) {
+std::int32_t OcrExtractLineRects(int width, int height, int bitCount, const std::uint8_t* pixels,
+                                 OcrModeMask mode, std::uint32_t flow, int familyFlag,
+                                 const std::uint16_t* records, std::size_t recordUnits, std::uint16_t* out,
+                                 std::uint32_t capacity) {
     if (out != nullptr && capacity > 0) out[0] = 0;
     if (pixels == nullptr || width <= 0 || height <= 0) return kKernelNoPixels;
     KernelOptionWord option = 0;
@@ -252,7 +259,8 @@ std::int32_t OcrExtractLineRects(int width, int height, int bitCount, const std:
     void* image = DibBlockFromPixels(width, height, bitCount, pixels, 0, nullptr);
     if (image == nullptr) return -1;
     KernelLineOutput lines;
-    std::int32_t status = LineRectsFromCharRecords(image, &params, familyFlag != 0, records, recordUnits, &lines);
+    std::int32_t status =
+        LineRectsFromCharRecords(image, &params, familyFlag != 0, records, recordUnits, &lines);
     if (status != 1) {
         std::free(image);
         KernelOutputFree(&lines);

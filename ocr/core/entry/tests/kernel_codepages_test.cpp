@@ -30,9 +30,11 @@ TEST(KernelCodePages, FullWidthFormsByCodePage) {
         {'9', 2, 0x8258}, {'"', 2, 0x818D}, {'~', 3, '~'},    {'"', 3, 0xA3A2}, {'A', 4, 'A'},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(HalfToFullChar(static_cast<std::uint16_t>(c.ascii), c.cp), c.full) << c.ascii << " cp " << c.cp;
+        EXPECT_EQ(HalfToFullChar(static_cast<std::uint16_t>(c.ascii), c.cp), c.full)
+            << c.ascii << " cp " << c.cp;
         if (c.full != static_cast<std::uint16_t>(c.ascii)) {
-            EXPECT_EQ(FullToHalfChar(c.full, c.cp), static_cast<std::uint16_t>(c.ascii)) << c.ascii << " cp " << c.cp;
+            EXPECT_EQ(FullToHalfChar(c.full, c.cp), static_cast<std::uint16_t>(c.ascii))
+                << c.ascii << " cp " << c.cp;
         }
     }
     for (char mark : {'.', '/', '\\', '_', '|', '~'})
@@ -71,7 +73,8 @@ void* ReadWhole(const char* path, int, void*, std::uint32_t* size) {
     const long n = std::ftell(f);
     std::fseek(f, 0, SEEK_SET);
     void* data = n > 0 ? std::malloc(static_cast<std::size_t>(n)) : nullptr;
-    if (data != nullptr && std::fread(data, 1, static_cast<std::size_t>(n), f) != static_cast<std::size_t>(n)) {
+    if (data != nullptr &&
+        std::fread(data, 1, static_cast<std::size_t>(n), f) != static_cast<std::size_t>(n)) {
         std::free(data);
         data = nullptr;
     }
@@ -87,7 +90,7 @@ void Release(void* base, int, std::uint32_t size) {
 }
 
 class Big5GbMaps : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         gMapped.clear();
         gUnmapped.clear();

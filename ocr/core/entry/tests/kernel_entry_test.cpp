@@ -126,21 +126,21 @@ TEST(OcrRecogSinglePhraseBmp, BmpsAreCheckedAgainstTheirLength) {
     std::memcpy(bmp.data() + 28, &bits, 2);
     std::vector<std::uint16_t> result(100, 0);
     for (std::size_t cut : {std::size_t{0}, std::size_t{20}, bmp.size() - 1})
-        EXPECT_EQ(ocr::OcrRecogSinglePhraseBmp(bmp.data(), cut, 0x1005, ocr::kFlowHorizontal, 0, result.data(), 100,
-                                               nullptr, nullptr, 0),
+        EXPECT_EQ(ocr::OcrRecogSinglePhraseBmp(bmp.data(), cut, 0x1005, ocr::kFlowHorizontal, 0,
+                                               result.data(), 100, nullptr, nullptr, 0),
                   -100)
             << cut;
-    EXPECT_EQ(ocr::OcrRecogSinglePhraseBmp(nullptr, 100, 0x1005, ocr::kFlowHorizontal, 0, result.data(), 100, nullptr,
-                                           nullptr, 0),
+    EXPECT_EQ(ocr::OcrRecogSinglePhraseBmp(nullptr, 100, 0x1005, ocr::kFlowHorizontal, 0, result.data(), 100,
+                                           nullptr, nullptr, 0),
               -100);
     std::vector<std::uint8_t> zeroWidth(bmp);
     std::memset(zeroWidth.data() + 18, 0, 4);
-    EXPECT_EQ(ocr::OcrRecogSinglePhraseBmp(zeroWidth.data(), zeroWidth.size(), 0x1005, ocr::kFlowHorizontal, 0,
-                                           result.data(), 100, nullptr, nullptr, 0),
+    EXPECT_EQ(ocr::OcrRecogSinglePhraseBmp(zeroWidth.data(), zeroWidth.size(), 0x1005, ocr::kFlowHorizontal,
+                                           0, result.data(), 100, nullptr, nullptr, 0),
               -100);
     // The whole file is read: an all-black picture is one component too small for text.
-    EXPECT_NE(ocr::OcrRecogSinglePhraseBmp(bmp.data(), bmp.size(), 0x1005, ocr::kFlowHorizontal, 0, result.data(), 100,
-                                           nullptr, nullptr, 0),
+    EXPECT_NE(ocr::OcrRecogSinglePhraseBmp(bmp.data(), bmp.size(), 0x1005, ocr::kFlowHorizontal, 0,
+                                           result.data(), 100, nullptr, nullptr, 0),
               -100);
 }
 

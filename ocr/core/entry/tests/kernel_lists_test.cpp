@@ -31,8 +31,8 @@ TEST(CSDKList, NodesComeFromBlocksAndElementsAreDeleted) {
 
 TEST(KernelRecordsToCharList, ZeroWidthRecordsAreSkippedAndCodesWidenedOnRequest) {
     std::vector<std::uint16_t> records(ocr::kKernelOutputUnits, 0);
-    const std::uint16_t units[] = {10, 5, 9, 20, 1, 'x',       // right + 1 = left: skipped
-                                   10, 5, 19, 20, 2, 'A', '1',  // kept
+    const std::uint16_t units[] = {10,    5, 9,  20, 1, 'x',       // right + 1 = left: skipped
+                                   10,    5, 19, 20, 2, 'A', '1',  // kept
                                    0xFFFF};
     std::copy(std::begin(units), std::end(units), records.begin());
     ocr::COCRCharList list;
@@ -94,7 +94,7 @@ bool RecordingDecoder(ocr::OcrImage image, void* result, std::uint16_t mode) {
 }
 
 class Barcode : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ocr::OcrServiceTable().BarcodeDecode = RecordingDecoder;
         gAnswer = true;

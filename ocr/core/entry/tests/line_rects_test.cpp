@@ -22,7 +22,8 @@ std::vector<std::uint16_t> Records(const std::vector<std::vector<Char>>& lines) 
     for (const auto& line : lines) {
         int x0 = 9999, y0 = 9999, x1 = 0, y1 = 0;
         for (const Char& c : line)
-            x0 = std::min(x0, c.x0), y0 = std::min(y0, c.y0), x1 = std::max(x1, c.x1), y1 = std::max(y1, c.y1);
+            x0 = std::min(x0, c.x0), y0 = std::min(y0, c.y0), x1 = std::max(x1, c.x1),
+            y1 = std::max(y1, c.y1);
         for (int v : {x0, y0, x1, y1})
             r.push_back(static_cast<std::uint16_t>(v));
         for (const Char& c : line)
@@ -138,8 +139,8 @@ TEST(OcrExtractLineRects, StatusesAndSmallOutputs) {
     EXPECT_EQ(partial.text(), "a");
 
     std::vector<std::uint16_t> out(10, 0xAAAA);
-    EXPECT_EQ(ocr::OcrExtractLineRects(kWidth, kHeight, 32, nullptr, kEnglish, 1032, 0, records.data(), records.size(),
-                                       out.data(), 10),
+    EXPECT_EQ(ocr::OcrExtractLineRects(kWidth, kHeight, 32, nullptr, kEnglish, 1032, 0, records.data(),
+                                       records.size(), out.data(), 10),
               -100);
     EXPECT_EQ(out[0], 0);
 }

@@ -46,7 +46,8 @@ CHDBitmap::CHDBitmap(const CHDBitmap& other) {
     if (block == nullptr) return;
     std::memcpy(block, other.header_, other.header_->biSize < kHeader ? other.header_->biSize : kHeader);
     const std::size_t paletteBytes = KernelPaletteBytes(other.header_->biBitCount);
-    if (paletteBytes > 0 && other.palette_ != nullptr) std::memcpy(block + kHeader, other.palette_, paletteBytes);
+    if (paletteBytes > 0 && other.palette_ != nullptr)
+        std::memcpy(block + kHeader, other.palette_, paletteBytes);
     Adopt(block);
     if (paletteBytes == 0) palette_ = nullptr;
 }
@@ -185,7 +186,8 @@ bool CHDBitmap::ToOcrImage(OcrImage* out, bool binarise) const {
         palette[1] = foundation::tagRGBQUAD{255, 255, 255, 0};
         for (std::uint16_t y = 0; y < h; ++y)
             for (std::uint16_t x = 0; x < w; ++x)
-                if (Pixel(x, y) != 0) bits[stride1 * y + (x >> 3)] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
+                if (Pixel(x, y) != 0)
+                    bits[stride1 * y + (x >> 3)] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
     }
     *out = OcrImage{header, palette, bits};
     return true;

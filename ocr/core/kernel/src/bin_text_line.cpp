@@ -300,7 +300,8 @@ int CBinTextLine::BinarizeRegion(std::uint8_t* a, std::uint8_t* b) {
     }
     if (10 * l >= 6) return r;
     const int e = EdgeEndCount();
-    if (e >= 2400 && e < 6001) return ThresholdRegion(std::min(IsodataThreshold(hist.data()), 250), a, b, true);
+    if (e >= 2400 && e < 6001)
+        return ThresholdRegion(std::min(IsodataThreshold(hist.data()), 250), a, b, true);
     return sharpenAndThreshold(e >= 6001 ? 9.8 : 10.1, 0);
 }
 
@@ -317,7 +318,8 @@ void CBinTextLine::FinishRegions(BinarizeRegionRecord* regions, std::uint8_t* b,
                 for (int x = 1; x <= lastColumn; ++x) {
                     const std::size_t i = static_cast<std::size_t>(stride_) * y + x;
                     if (b[i] >= 2) {
-                        const int n = (b[i - 1] < 2) + (b[i + 1] < 2) + (b[i - stride_] < 2) + (b[i + stride_] < 2);
+                        const int n =
+                            (b[i - 1] < 2) + (b[i + 1] < 2) + (b[i - stride_] < 2) + (b[i + stride_] < 2);
                         if (n >= 3) b[i] = 1;
                     } else {
                         b[i] = 1;

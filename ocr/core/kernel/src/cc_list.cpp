@@ -105,13 +105,14 @@ bool CCCList::AddRun(int start, int end, int row, CCRun* previous, CCRun* curren
         const PackedRect box{static_cast<std::int16_t>(start), static_cast<std::int16_t>(row),
                              static_cast<std::int16_t>(end - 1), static_cast<std::int16_t>(row)};
         OcrNode* after = *lastChar;
-        k = grouping::RequestCharacter(list, line, after, after != nullptr ? after->next : line->firstChild, box,
-                                       static_cast<std::uint16_t>(end - 1));
+        k = grouping::RequestCharacter(list, line, after, after != nullptr ? after->next : line->firstChild,
+                                       box, static_cast<std::uint16_t>(end - 1));
         if (k == nullptr) return false;
         k->weight = length;
         *lastChar = k;
     }
-    current[(*currentCount)++] = CCRun{static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(end - 1), k};
+    current[(*currentCount)++] =
+        CCRun{static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(end - 1), k};
     return true;
 }
 

@@ -32,7 +32,8 @@ void CGlimmetProcess::NormalizePalette(OcrImage image) {
     if (ok) return;
     black.rgbBlue = black.rgbGreen = black.rgbRed = 0;
     white.rgbBlue = white.rgbGreen = white.rgbRed = 255;
-    const std::size_t bytes = OneBitStride(image) * static_cast<std::size_t>(std::abs(image.header->biHeight));
+    const std::size_t bytes =
+        OneBitStride(image) * static_cast<std::size_t>(std::abs(image.header->biHeight));
     for (std::size_t i = 0; i < bytes; ++i)
         image.bits[i] = static_cast<std::uint8_t>(~image.bits[i]);
 }
@@ -150,7 +151,8 @@ std::int32_t CGlimmetProcess::Process(OcrImage image, const KernelParams* params
     return status;
 }
 
-std::int32_t RunGlimmetProcess(void** block, const KernelParams* params, bool familyFlag, KernelLineOutput* output) {
+std::int32_t RunGlimmetProcess(void** block, const KernelParams* params, bool familyFlag,
+                               KernelLineOutput* output) {
     if (block == nullptr || *block == nullptr) return 0;
     CGlimmetProcess process;
     void* copy = CopyDibBlock(static_cast<const foundation::tagBITMAPINFOHEADER*>(*block));

@@ -1,5 +1,5 @@
-// The Arabic passes of the grouping: single marks attached to their line, the pieces of a line gathered around
-// its widest piece, and the raggedness test of lines at the image border.
+// The Arabic passes of the grouping: single marks attached to their line, the pieces of a line gathered
+// around its widest piece, and the raggedness test of lines at the image border.
 #include "grouping_util.h"
 
 namespace ocr {
@@ -14,7 +14,8 @@ bool CGroupingGlimmet::CharFitsLine(const OcrNode* c, const OcrNode* line, int h
         if (d->box.right < c->box.left) continue;
         const int ov = OverlapX(c, d);
         if (ov <= 0) continue;
-        const int joint = std::abs(std::max(c->box.top, d->box.top) - std::min(d->box.bottom, line->box.bottom)) + 1;
+        const int joint =
+            std::abs(std::max(c->box.top, d->box.top) - std::min(d->box.bottom, line->box.bottom)) + 1;
         if (10 * joint > 16 * Hgt(line)) continue;
         const bool full = ov >= Wid(d) - 2 || 10 * ov >= 9 * Wid(d);
         const int up = c->box.bottom - d->box.top;
@@ -58,8 +59,8 @@ bool CGroupingGlimmet::JoinLinesByCentre(OcrNodeList* list) {
             if (b == a || Count(b) <= 1 || Hgt(b) <= h) continue;
             if (searchAbove && a->box.top >= b->box.bottom && a->box.bottom - b->box.top <= bestAbove) {
                 for (const OcrNode* d = b->firstChild; d != nullptr; d = d->next)
-                    if (d->box.left <= a->box.right && a->box.left <= d->box.right && d->box.bottom <= a->box.bottom &&
-                        a->box.bottom - d->box.top <= bestAbove) {
+                    if (d->box.left <= a->box.right && a->box.left <= d->box.right &&
+                        d->box.bottom <= a->box.bottom && a->box.bottom - d->box.top <= bestAbove) {
                         bestAbove = a->box.bottom - d->box.top;
                         candAbove = b;
                     }
@@ -67,8 +68,8 @@ bool CGroupingGlimmet::JoinLinesByCentre(OcrNodeList* list) {
             if (a->box.top < b->box.bottom || OverlapY(a, b) >= 0) {
                 if (b->box.bottom - a->box.top <= bestBelow)
                     for (const OcrNode* d = b->firstChild; d != nullptr; d = d->next)
-                        if (d->box.left <= a->box.right && a->box.left <= d->box.right && d->box.bottom >= a->box.bottom &&
-                            d->box.bottom - a->box.top <= bestBelow) {
+                        if (d->box.left <= a->box.right && a->box.left <= d->box.right &&
+                            d->box.bottom >= a->box.bottom && d->box.bottom - a->box.top <= bestBelow) {
                             bestBelow = d->box.bottom - a->box.top;
                             candBelow = b;
                         }
@@ -77,7 +78,8 @@ bool CGroupingGlimmet::JoinLinesByCentre(OcrNodeList* list) {
         OcrNode* target = nullptr;
         if (candAbove != nullptr && CharFitsLine(only, candAbove, Hgt(candAbove), limit)) {
             target = candAbove;
-        } else if (candBelow != nullptr && candBelow != candAbove && CharFitsLine(only, candBelow, Hgt(candBelow), limit)) {
+        } else if (candBelow != nullptr && candBelow != candAbove &&
+                   CharFitsLine(only, candBelow, Hgt(candBelow), limit)) {
             target = candBelow;
         }
         if (target != nullptr) {
@@ -142,12 +144,14 @@ bool CGroupingGlimmet::JoinLinesToWidest(OcrNodeList* list) {
                 if (10 * (ov + 1) < 9 * minH && 10 * (xo + 1) > std::min(9 * Wid(b), Wid(pick))) skip = true;
             }
             if (!skip && b->box.left < pick->box.right &&
-                10 * (std::max(b->box.left, pick->box.left) - std::min(b->box.right, pick->box.right)) > 21 * Hgt(pick))
+                10 * (std::max(b->box.left, pick->box.left) - std::min(b->box.right, pick->box.right)) >
+                    21 * Hgt(pick))
                 skip = true;
             if (!skip && b->box.top >= H - 10 &&
                 !(Count(b) > 1 || b->box.bottom > 10 || 5 * Hgt(b) > 6 * Hgt(pick)))
                 skip = true;
-            if (!skip && (b->box.top >= H - 10 || b->box.bottom < 10) && !(b->box.left > pick->box.right) && !ragged) {
+            if (!skip && (b->box.top >= H - 10 || b->box.bottom < 10) && !(b->box.left > pick->box.right) &&
+                !ragged) {
                 if (IsLineRagged(b) || ragged) {
                     b->cand.count = 0;
                     skip = true;

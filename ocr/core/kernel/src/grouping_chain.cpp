@@ -48,7 +48,8 @@ int CGroupingGlimmet::TrimLineImageEdgeJapanese(OcrNodeList* list) {
     OcrNode* c = line->firstChild;
     while (c != nullptr) {
         OcrNode* next = c->next;
-        if (next != nullptr && next->box.left > 4 * w / 5 && h >= 21 && next->box.left - c->box.right > 3 * h / 2) {
+        if (next != nullptr && next->box.left > 4 * w / 5 && h >= 21 &&
+            next->box.left - c->box.right > 3 * h / 2) {
             ReturnFromEnd(list, c);
             next = nullptr;
         }
@@ -308,14 +309,16 @@ void CGroupingGlimmet::ChainCharsIntoLines(OcrNodeList* list) {
     }
     SplitLineByLabel(list, line);
     MergeColumnRuns(list);
-    for (OcrNode* l = list->firstGroup != nullptr ? list->firstGroup->firstChild : nullptr; l != nullptr; l = l->next)
+    for (OcrNode* l = list->firstGroup != nullptr ? list->firstGroup->firstChild : nullptr; l != nullptr;
+         l = l->next)
         SortLine(list, l);
 }
 
 void CGroupingGlimmet::SplitLineByLabel(OcrNodeList* list, OcrNode* line) {
     OcrNode* group = line->parent;
     while (line->firstChild != nullptr) {
-        OcrNode* created = grouping::RequestLine(list, group, nullptr, group->firstChild, PackedRect{0, 0, 0, 0}, 0);
+        OcrNode* created =
+            grouping::RequestLine(list, group, nullptr, group->firstChild, PackedRect{0, 0, 0, 0}, 0);
         if (created == nullptr) return;
         OcrNode* first = line->firstChild;
         const std::uint32_t label = first->weight;

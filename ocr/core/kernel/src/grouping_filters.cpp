@@ -18,8 +18,8 @@ void Finish(OcrNodeList* list) {
 // The neighbour test of a stroke at a line end: near in x and either short or level with the stroke.
 bool FitsNeighbour(const OcrNode* c, const OcrNode* n, int h, bool after) {
     const int gap = after ? n->box.left - c->box.right : c->box.left - n->box.right;
-    return gap <= h && (5 * Hgt(n) <= 4 * h ||
-                        (2 * std::abs(c->box.top - n->box.top) <= h && 2 * std::abs(c->box.bottom - n->box.bottom) <= h));
+    return gap <= h && (5 * Hgt(n) <= 4 * h || (2 * std::abs(c->box.top - n->box.top) <= h &&
+                                                2 * std::abs(c->box.bottom - n->box.bottom) <= h));
 }
 
 // The stroke rule between the two limits: returned at the line ends when its neighbour does not fit.
@@ -101,7 +101,8 @@ void CGroupingGlimmet::DropMisfitChars(OcrNodeList* list) {
                         break;
                     }
                 } else if (c->box.left == 0) {
-                    drop = 10 * hc > t1 || (13 * wc < 10 * h && next != nullptr && next->box.left - c->box.right > 3);
+                    drop = 10 * hc > t1 ||
+                           (13 * wc < 10 * h && next != nullptr && next->box.left - c->box.right > 3);
                 } else if (c->box.right == W - 1 || c->box.bottom == 0 || c->box.top == H - 1) {
                     drop = 10 * hc > t1;
                 }
@@ -124,7 +125,8 @@ void CGroupingGlimmet::DropMisfitCharsThai(OcrNodeList* list) {
         const std::uint32_t stored = NodeSizeOrientWord(line);
         const int h = stored != 0 ? static_cast<int>(stored) : EstimateLineCharHeightThai(line);
         if (10 * h <= H && Hgt(line) <= 3 * h) continue;
-        const int g1 = h < 21 ? 9999 : 3 * h / 2, g2 = h < 21 ? 9999 : 2 * h, g3 = h < 21 ? 9999 : 25 * h / 10;
+        const int g1 = h < 21 ? 9999 : 3 * h / 2, g2 = h < 21 ? 9999 : 2 * h,
+                  g3 = h < 21 ? 9999 : 25 * h / 10;
         const int wideLimit = 3 * h <= H ? 4 * h : 3 * h;
         int maxGap = 0;
         OcrNode* c = line->firstChild;
@@ -157,12 +159,14 @@ void CGroupingGlimmet::DropMisfitCharsThai(OcrNodeList* list) {
                         c = next;
                         continue;
                     }
-                    if (10 * hc > 25 * h && hc > 3 * wc && gap >= 2 && (next == nullptr || next->box.left - c->box.right > 1)) {
+                    if (10 * hc > 25 * h && hc > 3 * wc && gap >= 2 &&
+                        (next == nullptr || next->box.left - c->box.right > 1)) {
                         grouping::ReturnCharacter(list, c);
                         c = next;
                         continue;
                     }
-                    if (p != nullptr && gap > h && 3 * hc > 2 * h && 3 * Hgt(p) > 2 * h && sharesLittle(p, c)) {
+                    if (p != nullptr && gap > h && 3 * hc > 2 * h && 3 * Hgt(p) > 2 * h &&
+                        sharesLittle(p, c)) {
                         ReturnFrom(list, c);
                         break;
                     }
@@ -179,8 +183,8 @@ void CGroupingGlimmet::DropMisfitCharsThai(OcrNodeList* list) {
                         c = next;
                         continue;
                     }
-                    if (next != nullptr && next->box.left - c->box.right > h && 3 * hc > 2 * h && 3 * Hgt(next) > 2 * h &&
-                        sharesLittle(c, next)) {
+                    if (next != nullptr && next->box.left - c->box.right > h && 3 * hc > 2 * h &&
+                        3 * Hgt(next) > 2 * h && sharesLittle(c, next)) {
                         while (line->firstChild != next)
                             grouping::ReturnCharacter(list, line->firstChild);
                         c = next;
@@ -188,7 +192,8 @@ void CGroupingGlimmet::DropMisfitCharsThai(OcrNodeList* list) {
                     }
                 }
             }
-            if (5 * c->box.left > W && 3 * c->box.right < 2 * W && 2 * gap > h) maxGap = std::max(maxGap, gap);
+            if (5 * c->box.left > W && 3 * c->box.right < 2 * W && 2 * gap > h)
+                maxGap = std::max(maxGap, gap);
             int kind = 0;
             if (p != nullptr) {
                 if (gap > g1 && c->box.left > 4 * W / 5) {
@@ -201,7 +206,8 @@ void CGroupingGlimmet::DropMisfitCharsThai(OcrNodeList* list) {
             if (kind != 0 && !(gap < g3 && 10 * gap < 12 * maxGap)) {
                 drop = true;
             } else if (c->box.left == 0) {
-                drop = 10 * hc > 24 * h || (13 * wc < 10 * h && next != nullptr && next->box.left - c->box.right > 3);
+                drop = 10 * hc > 24 * h ||
+                       (13 * wc < 10 * h && next != nullptr && next->box.left - c->box.right > 3);
             } else if (c->box.right == W - 1 || c->box.bottom == 0 || c->box.top == H - 1) {
                 drop = 10 * hc > 24 * h;
             }

@@ -109,7 +109,8 @@ bool PairVotes(const VoteContext& k, const OcrNode* c, const OcrNode* d) {
                 const int t = std::min(4, k.thaiEstimate / 10);
                 const OcrNode* smaller = Hgt(c) <= Hgt(d) ? c : d;
                 const OcrNode* larger = smaller == c ? d : c;
-                if ((Wid(smaller) > t || Hgt(smaller) > t) && smaller->box.bottom >= larger->box.top) return true;
+                if ((Wid(smaller) > t || Hgt(smaller) > t) && smaller->box.bottom >= larger->box.top)
+                    return true;
             }
             const OcrNode* r = Reference(c, d, h);
             if (r != nullptr && WithinRows(c, d, r, 5) && 10 * j <= 12 * h) return true;
@@ -128,10 +129,12 @@ bool PairVotes(const VoteContext& k, const OcrNode* c, const OcrNode* d) {
         if (japanese ? JapaneseSmallVote(c, d) : (smallTall && 10 * v < 3 * j)) return true;
         const OcrNode* r = Reference(c, d, h);
         if (r != nullptr && Hgt(c) < 15 && Wid(c) < 15 && Hgt(d) < 15 && Wid(d) < 15 &&
-            std::max(c->box.top, d->box.top) < r->box.top + 5 && r->box.bottom - 5 < std::min(c->box.bottom, d->box.bottom))
+            std::max(c->box.top, d->box.top) < r->box.top + 5 &&
+            r->box.bottom - 5 < std::min(c->box.bottom, d->box.bottom))
             return true;
         if (r == nullptr) return NoReferenceRule(c, d, k.o, h);
-        const int maxTop = std::max(c->box.top, d->box.top), minBottom = std::min(c->box.bottom, d->box.bottom);
+        const int maxTop = std::max(c->box.top, d->box.top),
+                  minBottom = std::min(c->box.bottom, d->box.bottom);
         if (std::abs(maxTop - r->box.top) > 7 && std::abs(minBottom - r->box.bottom) > 7) {
             if (Hgt(r) < h + 3 && j < h && maxTop < r->box.top && minBottom > r->box.bottom) return true;
             return NoReferenceRule(c, d, k.o, h);
@@ -198,7 +201,8 @@ bool Decide(const CGroupingGlimmet* self, const OcrNode* a, const OcrNode* b, in
         for (const OcrNode* d = o->firstChild; d != nullptr; d = d->next) {
             if (!(3 * Wid(c) < Hgt(c) && 3 * Wid(d) < Hgt(d))) continue;
             const int hi = std::max(Hgt(c), Hgt(d)), lo = std::min(Hgt(c), Hgt(d));
-            const int jointWidth = std::max(c->box.right, d->box.right) - std::min(c->box.left, d->box.left) + 1;
+            const int jointWidth =
+                std::max(c->box.right, d->box.right) - std::min(c->box.left, d->box.left) + 1;
             if (hi < 2 * lo && 10 * jointWidth > 12 * JointHeight(c, d)) {
                 ++votes;
                 break;
@@ -239,8 +243,10 @@ bool CGroupingGlimmet::LinesBelongTogether(const OcrNode* a, const OcrNode* b, i
     if (oy == minBh && ox == minBw && 2 * hmax <= 3 * hmin && 6 * hmin <= 5 * hmax) {
         const int lowerBottom = std::min(a->box.bottom, b->box.bottom);
         const int middle = maxBh / 2 + lowerBottom;
-        const int lowerTop = std::min(a->box.top, b->box.top), higherBottom = std::max(a->box.bottom, b->box.bottom);
-        if ((lowerTop > middle - 3 && higherBottom < middle + 3) || (lowerTop < middle && hmax < 2 * oy)) return true;
+        const int lowerTop = std::min(a->box.top, b->box.top),
+                  higherBottom = std::max(a->box.bottom, b->box.bottom);
+        if ((lowerTop > middle - 3 && higherBottom < middle + 3) || (lowerTop < middle && hmax < 2 * oy))
+            return true;
     }
     if (oy == minBh && ox > 0 && ox < minBw && hmax <= 3 * hmin && 6 * hmin <= 5 * hmax && 5 * oy < 2 * minBw)
         return true;
@@ -260,8 +266,8 @@ bool CGroupingGlimmet::LinesBelongTogether(const OcrNode* a, const OcrNode* b, i
     return counted > 0 && counted < 2 * votes;
 }
 
-void CGroupingGlimmet::CompareLineEnds(const OcrNode* a, const OcrNode* b, int hA, int hB, int, int, bool* join,
-                                       bool* ask) const {
+void CGroupingGlimmet::CompareLineEnds(const OcrNode* a, const OcrNode* b, int hA, int hB, int, int,
+                                       bool* join, bool* ask) const {
     *join = *ask = false;
     const OcrNode* left = a->box.left <= b->box.left ? a : b;
     const OcrNode* right = left == a ? b : a;
@@ -285,7 +291,9 @@ void CGroupingGlimmet::CompareLineEnds(const OcrNode* a, const OcrNode* b, int h
     const int w = static_cast<int>(width_);
     if (10 * hmax < 12 * hmin) {
         if (hmin < 21) return;
-        if (10 * g > 15 * hmax && ((g > 2 * hmax && 4 * right->box.left > 3 * w) || 5 * right->box.left > 4 * w)) return;
+        if (10 * g > 15 * hmax &&
+            ((g > 2 * hmax && 4 * right->box.left > 3 * w) || 5 * right->box.left > 4 * w))
+            return;
         if (f->box.left - e2->box.right >= 5 * hmax || ov < 1) return;
         *join = true;
         return;
@@ -337,13 +345,16 @@ int CGroupingGlimmet::JoinLinePass(OcrNodeList* list) {
             }
             int cB, hB, nB;
             LineCentreAndHeight(b, &cB, &hB, &nB);
-            const int minTop = std::min(a->box.top, b->box.top), maxBottom = std::max(a->box.bottom, b->box.bottom);
-            const int minRight = std::min(a->box.right, b->box.right), maxLeft = std::max(a->box.left, b->box.left);
+            const int minTop = std::min(a->box.top, b->box.top),
+                      maxBottom = std::max(a->box.bottom, b->box.bottom);
+            const int minRight = std::min(a->box.right, b->box.right),
+                      maxLeft = std::max(a->box.left, b->box.left);
             const int hh = std::max(hA, hB);
             bool ask = false, joinNow = false;
             if (minRight >= maxLeft && minTop >= maxBottom) {
                 ask = true;
-            } else if (japanese && maxLeft <= minRight && maxBottom <= minTop + 5 && hA < 15 && nA == 1 && cA > cB) {
+            } else if (japanese && maxLeft <= minRight && maxBottom <= minTop + 5 && hA < 15 && nA == 1 &&
+                       cA > cB) {
                 ask = a->firstChild != nullptr && Wid(a->firstChild) > 3 * Hgt(a->firstChild);
             } else if (maxLeft < minRight) {
                 if (arabic) {
@@ -366,14 +377,16 @@ int CGroupingGlimmet::JoinLinePass(OcrNodeList* list) {
                         const OcrNode* last = LastChild(lf);
                         const OcrNode* first = rt->firstChild;
                         const OcrNode* lastFull = last;
-                        while (lastFull != nullptr && lastFull->prev != nullptr && 3 * Hgt(lastFull) <= 2 * hLf)
+                        while (lastFull != nullptr && lastFull->prev != nullptr &&
+                               3 * Hgt(lastFull) <= 2 * hLf)
                             lastFull = lastFull->prev;
                         if (last != nullptr && first != nullptr) {
                             const int reach = first->box.left - lastFull->box.right;
                             const int shared = OverlapY(lastFull, first);
                             if (10 * hh < 12 * hmin) {
-                                if (hmin > 20 && (10 * g <= 15 * hh || ((g <= 2 * hh || 4 * rt->box.left <= 3 * w) &&
-                                                                       5 * rt->box.left <= 4 * w))) {
+                                if (hmin > 20 &&
+                                    (10 * g <= 15 * hh || ((g <= 2 * hh || 4 * rt->box.left <= 3 * w) &&
+                                                           5 * rt->box.left <= 4 * w))) {
                                     const int t = 2 * Hgt(first) > hRt
                                                       ? 6 * std::min(Hgt(lastFull), Hgt(first)) / 10
                                                       : 0;
@@ -384,7 +397,8 @@ int CGroupingGlimmet::JoinLinePass(OcrNodeList* list) {
                                 if (!ask && thai && first->box.left - last->box.right < hh) {
                                     auto mark = [&](const OcrNode* m, const OcrNode* base, int hLine) {
                                         return 10 * Hgt(m) < 6 * hLine && 10 * Wid(m) < 6 * hLine &&
-                                               7 * Wid(m) < 10 * Hgt(m) && Hgt(m) > 10 && Cy(base) < m->box.bottom &&
+                                               7 * Wid(m) < 10 * Hgt(m) && Hgt(m) > 10 &&
+                                               Cy(base) < m->box.bottom &&
                                                10 * (m->box.bottom - base->box.top) <= 2 * hLine;
                                     };
                                     ask = mark(first, lastFull, hLf) || mark(last, first, hRt);

@@ -16,7 +16,8 @@ Overlap OverlapOf(const OcrNode* c, const OcrNode* d) {
     const int minRight = std::min(c->box.right, d->box.right), maxLeft = std::max(c->box.left, d->box.left);
     const int minTop = std::min(c->box.top, d->box.top), maxBottom = std::max(c->box.bottom, d->box.bottom);
     Overlap o{minRight - maxLeft + 1, minTop - maxBottom + 1, false};
-    o.overlaps = o.ox * o.oy != 0 && static_cast<std::uint16_t>(minRight) > static_cast<std::uint16_t>(maxLeft) &&
+    o.overlaps = o.ox * o.oy != 0 &&
+                 static_cast<std::uint16_t>(minRight) > static_cast<std::uint16_t>(maxLeft) &&
                  static_cast<std::uint16_t>(minTop) > static_cast<std::uint16_t>(maxBottom);
     return o;
 }

@@ -1,5 +1,5 @@
-// Further grouping operations: regrouping by character relation, the score-based choice of one line and a text
-// dump of the tree.
+// Further grouping operations: regrouping by character relation, the score-based choice of one line and a
+// text dump of the tree.
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -113,10 +113,12 @@ bool CGroupingGlimmet::JoinOverlappingLines(OcrNodeList* list, OcrNode* group) {
             const int amin = std::min(Wid(a) * Hgt(a), Wid(b) * Hgt(b));
             const OcrNode* smaller = hA < hB ? a : b;
             bool candidate = 10 * ov > 8 * amin;
-            if (!candidate && 2 * ov >= amin && (2 * std::max(hA, hB) > 5 * std::min(hA, hB)) && Count(smaller) == 1)
+            if (!candidate && 2 * ov >= amin && (2 * std::max(hA, hB) > 5 * std::min(hA, hB)) &&
+                Count(smaller) == 1)
                 candidate = true;
             if (!candidate && ov == 0 && 10 * oy > 8 * std::min(Hgt(a), Hgt(b)) &&
-                2 * (std::max(a->box.left, b->box.left) - std::min(a->box.right, b->box.right)) < 3 * std::max(hA, hB))
+                2 * (std::max(a->box.left, b->box.left) - std::min(a->box.right, b->box.right)) <
+                    3 * std::max(hA, hB))
                 candidate = true;
             if (candidate && LinesJoinable(a, b, hA, hB)) {
                 while (b->firstChild != nullptr)
@@ -171,7 +173,8 @@ bool CGroupingGlimmet::SelectLineByScore(OcrNodeList* list) {
     OcrNode* keep = entries.front().line;
     float best = 0;
     for (const Entry& e : entries) {
-        const float score = share(static_cast<float>(e.count), sumCount) + share(static_cast<float>(e.height), sumHeight) -
+        const float score = share(static_cast<float>(e.count), sumCount) +
+                            share(static_cast<float>(e.height), sumHeight) -
                             share(std::fabs(half - static_cast<float>(e.centre)), sumCentre) -
                             share(std::fabs(static_cast<float>(e.rank) - n / 2), sumRank);
         if (score > best) best = score, keep = e.line;
@@ -192,8 +195,8 @@ bool CGroupingGlimmet::DumpGroupingTree(const char* path, int groups, int lines,
         std::fprintf(file, "Group %d : (%d,%d)->(%d,%d) \n", groupNo++, g->box.left, g->box.top, g->box.right,
                      g->box.bottom);
         for (const OcrNode* l = g->firstChild; l != nullptr; l = l->next) {
-            std::fprintf(file, "    Line %d : (%d,%d)->(%d,%d) W=%3d H=%3d\n", lineNo++, l->box.left, l->box.top,
-                         l->box.right, l->box.bottom, Wid(l), Hgt(l));
+            std::fprintf(file, "    Line %d : (%d,%d)->(%d,%d) W=%3d H=%3d\n", lineNo++, l->box.left,
+                         l->box.top, l->box.right, l->box.bottom, Wid(l), Hgt(l));
             for (const OcrNode* c = l->firstChild; c != nullptr; c = c->next) {
                 for (int i = 0; i < kMaxCandidates; ++i) {
                     if (i < c->cand.count) {
@@ -203,8 +206,8 @@ bool CGroupingGlimmet::DumpGroupingTree(const char* path, int groups, int lines,
                         std::fputs("  ", file);
                     }
                 }
-                std::fprintf(file, "        Char %3d : (%4d,%4d)->(%4d,%4d) W=%3d H=%3d\n", charNo++, c->box.left,
-                             c->box.top, c->box.right, c->box.bottom, Wid(c), Hgt(c));
+                std::fprintf(file, "        Char %3d : (%4d,%4d)->(%4d,%4d) W=%3d H=%3d\n", charNo++,
+                             c->box.left, c->box.top, c->box.right, c->box.bottom, Wid(c), Hgt(c));
             }
             std::fputc('\n', file);
         }

@@ -71,7 +71,8 @@ bool CGroupingGlimmet::SelectFrame(OcrNodeList* list, int member) {
                 while (s != nullptr) {
                     int gap = l->box.left - s->box.right;
                     if (gap <= 0) gap = s->box.left - l->box.right >= 0 ? s->box.left - l->box.right : 0;
-                    const int dc = std::abs((l->box.top + l->box.bottom) / 2 - (s->box.top + s->box.bottom) / 2);
+                    const int dc =
+                        std::abs((l->box.top + l->box.bottom) / 2 - (s->box.top + s->box.bottom) / 2);
                     if (gap > 0 && 10 * dc / gap <= 2) {
                         while (s->firstChild != nullptr)
                             grouping::ChangeLine(list, s, s->firstChild, l);
@@ -105,13 +106,16 @@ bool CGroupingGlimmet::SelectFrame(OcrNodeList* list, int member) {
                 if (spanMode) {
                     c -= spanBottom;
                 } else if (member == kLineRect) {
-                    if (10 * Hgt(r) < Hgt(l) && cjkAlphabet && r->next != nullptr) c = (Cy(r) + Cy(r->next)) / 2;
+                    if (10 * Hgt(r) < Hgt(l) && cjkAlphabet && r->next != nullptr)
+                        c = (Cy(r) + Cy(r->next)) / 2;
                 } else if (member == kTextLine && !(m < 2 * Hgt(r) && Hgt(r) < 3 * m)) {
                     const int target = mode17 ? shape[14] : shape[13];
                     const OcrNode* candidate = r;
                     const int limit = Wid(l) / 4;
-                    for (const OcrNode* x = mode17 ? r->prev : r->next; x != nullptr; x = mode17 ? x->prev : x->next) {
-                        const int fromStart = mode17 ? l->box.right - x->box.right : x->box.left - l->box.left;
+                    for (const OcrNode* x = mode17 ? r->prev : r->next; x != nullptr;
+                         x = mode17 ? x->prev : x->next) {
+                        const int fromStart =
+                            mode17 ? l->box.right - x->box.right : x->box.left - l->box.left;
                         if (fromStart > limit) break;
                         if (m < 2 * Hgt(x) && Hgt(x) < 3 * m) {
                             if (std::abs(Cy(x) - target) <= m) {
@@ -129,12 +133,15 @@ bool CGroupingGlimmet::SelectFrame(OcrNodeList* list, int member) {
                     const OcrNode* best = nullptr;
                     for (const OcrNode* x = l->firstChild; x != nullptr; x = x->next)
                         if (std::abs(x->box.left - middle) < Wid(l) &&
-                            (best == nullptr || std::abs(x->box.left - middle) < std::abs(best->box.left - middle)))
+                            (best == nullptr ||
+                             std::abs(x->box.left - middle) < std::abs(best->box.left - middle)))
                             best = x;
                     if (best != nullptr) {
                         c = Cy(best);
-                        if (best->next != nullptr && 10 * Hgt(best->next) > Hgt(l)) c = (c + Cy(best->next)) / 2;
-                        if (best->prev != nullptr && 10 * Hgt(best->prev) > Hgt(l)) c = (c + Cy(best->prev)) / 2;
+                        if (best->next != nullptr && 10 * Hgt(best->next) > Hgt(l))
+                            c = (c + Cy(best->next)) / 2;
+                        if (best->prev != nullptr && 10 * Hgt(best->prev) > Hgt(l))
+                            c = (c + Cy(best->prev)) / 2;
                     }
                 }
                 if (mode17) SwapSides(&shape);
@@ -166,25 +173,31 @@ bool CGroupingGlimmet::SelectFrame(OcrNodeList* list, int member) {
                 const int dL = std::abs(c - mid), dK = std::abs(k.c - mid);
                 const int wK = k.width;
                 bool keepL = false;  // true: K is returned and L becomes K
-                const bool sizeOk = 3 * m <= 4 * L[3] || K[3] <= L[3] || K[0] < 3 ||
-                                    ((m <= 2 * L[5] || 4 * L[1] <= L[0]) && (m <= 2 * L[6] || 4 * L[2] <= L[0]));
+                const bool sizeOk =
+                    3 * m <= 4 * L[3] || K[3] <= L[3] || K[0] < 3 ||
+                    ((m <= 2 * L[5] || 4 * L[1] <= L[0]) && (m <= 2 * L[6] || 4 * L[2] <= L[0]));
                 if (member == kLineRect) {
                     int f = 1;
-                    if (4 * L[3] <= 3 * m && 4 * L[5] <= 3 * m && 4 * L[6] <= 3 * m) f = K[3] < L[3] && 6 * K[3] < H ? 2 : 0;
-                    const bool wide = W < 2 * wL || wL > 250 || L[0] > 9 || wK <= wL || (3 * wK <= 4 * wL && K[3] < L[3]) ||
+                    if (4 * L[3] <= 3 * m && 4 * L[5] <= 3 * m && 4 * L[6] <= 3 * m)
+                        f = K[3] < L[3] && 6 * K[3] < H ? 2 : 0;
+                    const bool wide = W < 2 * wL || wL > 250 || L[0] > 9 || wK <= wL ||
+                                      (3 * wK <= 4 * wL && K[3] < L[3]) ||
                                       (K[7] < 20 && 2 * L[3] < H && H < 4 * L[3]);
                     if (f != 0 && wide && sizeOk) {
                         if (dK < dL) {
                             keepL = l->box.right < kl->box.left;
                         } else {
                             keepL = (l->box.top <= H - 5 || c - m <= k.c || kl->box.bottom <= m) &&
-                                    (l->box.bottom > 4 || k.c <= c + m || H - m <= kl->box.top) && 2 * l->box.left <= W;
+                                    (l->box.bottom > 4 || k.c <= c + m || H - m <= kl->box.top) &&
+                                    2 * l->box.left <= W;
                         }
                     }
                 } else if (member == kArabic) {
                     int f = 1;
-                    if (4 * L[3] <= 3 * m && 4 * L[5] <= 3 * m && 4 * L[6] <= 3 * m) f = K[3] < L[3] && 6 * K[3] < H ? 2 : 0;
-                    const bool wide = W < 2 * wL || wL > 250 || L[0] > 9 || wK <= wL || (3 * wK <= 4 * wL && K[3] < L[3]) ||
+                    if (4 * L[3] <= 3 * m && 4 * L[5] <= 3 * m && 4 * L[6] <= 3 * m)
+                        f = K[3] < L[3] && 6 * K[3] < H ? 2 : 0;
+                    const bool wide = W < 2 * wL || wL > 250 || L[0] > 9 || wK <= wL ||
+                                      (3 * wK <= 4 * wL && K[3] < L[3]) ||
                                       (K[7] < 20 && 2 * L[3] < H && H < 4 * L[3]);
                     if (f != 0 && wide) {
                         int tail = 0;
@@ -195,12 +208,15 @@ bool CGroupingGlimmet::SelectFrame(OcrNodeList* list, int member) {
                         const int q = std::max(3, mA / 8);
                         const int dLa = std::abs(c - mid);
                         if (sizeOk) {
-                            if (dLa < dK + q && dK - 3 * q <= dLa && 8 * wK <= 10 * wL && 10 * wL <= 10 * wK) {
-                                keepL = kl->box.right + 2 * mA < l->box.right || (e < k.edge && (k.edge > 5 || k.edgeFlag)) ||
+                            if (dLa < dK + q && dK - 3 * q <= dLa && 8 * wK <= 10 * wL &&
+                                10 * wL <= 10 * wK) {
+                                keepL = kl->box.right + 2 * mA < l->box.right ||
+                                        (e < k.edge && (k.edge > 5 || k.edgeFlag)) ||
                                         kl->box.bottom < l->box.bottom;
                             } else {
                                 keepL = (dLa < dK - 2 * q && (wK <= 2 * wL || (k.edgeFlag && e < k.edge))) ||
-                                        (dLa <= dK + 2 * q && 9 * wK <= 10 * wL && kl->box.right + 2 * mA < l->box.right) ||
+                                        (dLa <= dK + 2 * q && 9 * wK <= 10 * wL &&
+                                         kl->box.right + 2 * mA < l->box.right) ||
                                         kl->box.right < l->box.left;
                             }
                         }
@@ -209,14 +225,19 @@ bool CGroupingGlimmet::SelectFrame(OcrNodeList* list, int member) {
                     const int t = m / 3;
                     const int d13L = std::abs(L[13] - mid), d13K = std::abs(K[13] - mid);
                     const int d14L = std::abs(L[14] - mid), d14K = std::abs(K[14] - mid);
-                    const int ov = std::min(l->box.top, kl->box.top) - std::max(l->box.bottom, kl->box.bottom);
+                    const int ov =
+                        std::min(l->box.top, kl->box.top) - std::max(l->box.bottom, kl->box.bottom);
                     const int hbmin = std::min(Hgt(l), Hgt(kl));
                     int f = 1;
-                    if (4 * L[3] <= 3 * m && 4 * L[5] <= 3 * m && 4 * L[6] <= 3 * m && (H <= 6 * K[3] || L[3] <= K[3]))
-                        f = 10 * wL > 3 * W && 2 * l->box.left < W && d13L <= d13K - t && d14L <= d14K - t ? 2 : 0;
+                    if (4 * L[3] <= 3 * m && 4 * L[5] <= 3 * m && 4 * L[6] <= 3 * m &&
+                        (H <= 6 * K[3] || L[3] <= K[3]))
+                        f = 10 * wL > 3 * W && 2 * l->box.left < W && d13L <= d13K - t && d14L <= d14K - t
+                                ? 2
+                                : 0;
                     bool g2 = true, decided = false;
                     const bool wide = 10 * wL > 5 * W || wL > 250 || L[0] > 9 || wK <= wL ||
-                                      (3 * wK <= 4 * wL && K[3] < L[3]) || (K[7] < 20 && H < 4 * L[3] && 2 * L[3] < H);
+                                      (3 * wK <= 4 * wL && K[3] < L[3]) ||
+                                      (K[7] < 20 && H < 4 * L[3] && 2 * L[3] < H);
                     if (!wide) {
                         if (!(d13L <= d13K && d14L <= d14K)) {
                             decided = true;
@@ -243,15 +264,17 @@ bool CGroupingGlimmet::SelectFrame(OcrNodeList* list, int member) {
                                 if (kl->box.left <= l->box.right) {
                                     if (kl->box.right < l->box.left && 3 * m < 4 * K[3]) {
                                         step = 0;
-                                    } else if (kl->box.left <= l->box.left && W <= 3 * l->box.left && dK < dL) {
+                                    } else if (kl->box.left <= l->box.left && W <= 3 * l->box.left &&
+                                               dK < dL) {
                                         step = 0;
                                     } else if (d13L <= d13K && d14L <= d14K) {
                                         step = 6;
                                     } else if (L[5] <= q + K[5] &&
-                                               (L[5] + q < K[5] || L[6] <= q + K[6] || (L[0] < 2 * q && W < 2 * l->box.left)) &&
+                                               (L[5] + q < K[5] || L[6] <= q + K[6] ||
+                                                (L[0] < 2 * q && W < 2 * l->box.left)) &&
                                                (dK < dL || W <= 3 * l->box.left || L[6] + 2 * q < K[6]) &&
-                                               (K[5] <= L[5] || L[5] + 2 * q <= K[5] || L[6] <= 3 * q + K[6] ||
-                                                (L[6] < 2 * q + K[5] && dK < dL))) {
+                                               (K[5] <= L[5] || L[5] + 2 * q <= K[5] ||
+                                                L[6] <= 3 * q + K[6] || (L[6] < 2 * q + K[5] && dK < dL))) {
                                         step = 0;
                                     }
                                 }
@@ -271,19 +294,22 @@ bool CGroupingGlimmet::SelectFrame(OcrNodeList* list, int member) {
                                 if (l->box.right < kl->box.left) {
                                     keepL = true;
                                 } else {
-                                    if (hbmin < 2 * ov && d13L < std::abs(L[13] - H) && d13L < L[13] && 3 * l->box.left < W &&
-                                        2 * wK < wL &&
-                                        !(5 * m <= wK && kl->box.left <= l->box.left && 5 * m <= std::abs(l->box.left - kl->box.left)))
+                                    if (hbmin < 2 * ov && d13L < std::abs(L[13] - H) && d13L < L[13] &&
+                                        3 * l->box.left < W && 2 * wK < wL &&
+                                        !(5 * m <= wK && kl->box.left <= l->box.left &&
+                                          5 * m <= std::abs(l->box.left - kl->box.left)))
                                         keepL = true;
-                                    if (d13L < L[13] && d13L < std::abs(L[13] - H) && 2 * K[5] < m && K[0] < 3 && wK < 6 * m &&
-                                        2 * K[6] < m && 10 * Hgt(kl) < 8 * m && 3 * l->box.left < W && 2 * wK < wL)
+                                    if (d13L < L[13] && d13L < std::abs(L[13] - H) && 2 * K[5] < m &&
+                                        K[0] < 3 && wK < 6 * m && 2 * K[6] < m && 10 * Hgt(kl) < 8 * m &&
+                                        3 * l->box.left < W && 2 * wK < wL)
                                         keepL = true;
                                 }
                             } else if ((l->box.top <= H - 5 || c - m <= k.c || kl->box.bottom <= m) &&
                                        (l->box.bottom > 4 || k.c <= c + m || H - m <= kl->box.top)) {
-                                keepL = 2 * l->box.left <= W ||
-                                        (d13L <= d13K && d14L <= d14K &&
-                                         (std::abs(l->box.left - kl->box.left) < 5 * m || l->box.left < kl->box.left));
+                                keepL =
+                                    2 * l->box.left <= W || (d13L <= d13K && d14L <= d14K &&
+                                                             (std::abs(l->box.left - kl->box.left) < 5 * m ||
+                                                              l->box.left < kl->box.left));
                             }
                         }
                     }
@@ -371,11 +397,12 @@ int CGroupingGlimmet::JoinLineRects(OcrNodeList* list) {
                 ask = true;
                 nBAsked = 1;
             } else {
-                ask = !(nR < 2 || 10 * hR >= 13 * hL || 10 * hR <= 6 * hL || lf->box.right - rt->box.left >= 10 ||
-                        100 * rt->box.right >= 85 * w);
+                ask = !(nR < 2 || 10 * hR >= 13 * hL || 10 * hR <= 6 * hL ||
+                        lf->box.right - rt->box.left >= 10 || 100 * rt->box.right >= 85 * w);
             }
             if (ask && LinesBelongTogetherGeneral(a, b, hA, hB, nA, nBAsked)) {
-                const bool bRight = b->box.left > a->box.left || (b->box.left == a->box.left && b->box.right >= a->box.right);
+                const bool bRight =
+                    b->box.left > a->box.left || (b->box.left == a->box.left && b->box.right >= a->box.right);
                 OcrNode* e = bRight ? LastChild(a) : LastChild(b);
                 OcrNode* s = bRight ? b->firstChild : a->firstChild;
                 OcrNode* anchorPrev = nullptr;  // the node after which B's characters go
@@ -386,8 +413,9 @@ int CGroupingGlimmet::JoinLineRects(OcrNodeList* list) {
                     if (10 * gap > 6 * kk) {
                         const PackedRect box{static_cast<std::int16_t>(e->box.right + 1), e->box.top,
                                              static_cast<std::int16_t>(s->box.left - 1), e->box.bottom};
-                        space = bRight ? grouping::RequestCharacter(list, a, e, nullptr, box, e->tag)
-                                       : grouping::RequestCharacter(list, a, nullptr, a->firstChild, box, e->tag);
+                        space =
+                            bRight ? grouping::RequestCharacter(list, a, e, nullptr, box, e->tag)
+                                   : grouping::RequestCharacter(list, a, nullptr, a->firstChild, box, e->tag);
                         if (space != nullptr) {
                             space->cand.count = 1;
                             space->cand.codes[0] = 0x20;

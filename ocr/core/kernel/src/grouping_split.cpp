@@ -108,8 +108,8 @@ bool CGroupingGlimmet::SplitWideChar(OcrNodeList* list, OcrNode* c, const std::u
     int start = c->box.left;
     for (int x = 1; x < n; ++x) {
         if (mark[static_cast<std::size_t>(x)] != 2) continue;
-        PackedRect box{static_cast<std::int16_t>(start), c->box.top, static_cast<std::int16_t>(c->box.left + x),
-                       c->box.bottom};
+        PackedRect box{static_cast<std::int16_t>(start), c->box.top,
+                       static_cast<std::int16_t>(c->box.left + x), c->box.bottom};
         TrimBoxToInk(bitmap_, &box);
         grouping::RequestCharacter(list, c->parent, c->prev, c, box, 0);
         start = c->box.left + x;

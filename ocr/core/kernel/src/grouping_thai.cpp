@@ -36,8 +36,10 @@ bool CGroupingGlimmet::MeanVerticalGap(const OcrNode* l1, const OcrNode* l2, int
         if (bestD != nullptr) {
             if (best >= 1 && !(8 * Hgt(bestD) >= 5 * h && 8 * Hgt(c) >= 5 * h)) {
                 for (const OcrNode* d = l2->firstChild; d != nullptr; d = d->next) {
-                    const bool nearLeft = d->box.right < firstOver->box.left && firstOver->box.left - d->box.right <= h;
-                    const bool nearRight = d->box.left > lastOver->box.right && d->box.left - lastOver->box.right <= h;
+                    const bool nearLeft =
+                        d->box.right < firstOver->box.left && firstOver->box.left - d->box.right <= h;
+                    const bool nearRight =
+                        d->box.left > lastOver->box.right && d->box.left - lastOver->box.right <= h;
                     if (nearLeft || nearRight) best = std::min(best, VerticalGap(c, d) - 1);
                 }
             }
@@ -109,7 +111,8 @@ OcrNode* CGroupingGlimmet::FindCloserLine(const OcrNode* a, const OcrNode* b, in
                                           int gap) const {
     const OcrNode* fewer = nB < nA ? b : a;
     const int hFewer = fewer == a ? hA : hB;
-    for (OcrNode* c = fewer->parent != nullptr ? fewer->parent->firstChild : nullptr; c != nullptr; c = c->next) {
+    for (OcrNode* c = fewer->parent != nullptr ? fewer->parent->firstChild : nullptr; c != nullptr;
+         c = c->next) {
         if (c == a || c == b || c->weight == kLineSkipped) continue;
         if (OverlapX(c, fewer) < 0) continue;
         if (VerticalGap(c, fewer) >= gap) continue;
@@ -137,7 +140,8 @@ bool Reaches(const OcrNode* c, int h, bool below, int imageWidth) {
     if (10 * Hgt(c) < 12 * h) return false;
     for (int side = 0; side < 2; ++side) {
         const OcrNode* last = c;
-        for (const OcrNode* n = side == 0 ? c->prev : c->next; n != nullptr; n = side == 0 ? n->prev : n->next) {
+        for (const OcrNode* n = side == 0 ? c->prev : c->next; n != nullptr;
+             n = side == 0 ? n->prev : n->next) {
             const int distance = side == 0 ? c->box.left - n->box.right : n->box.left - c->box.right;
             if (distance > 2 * h) break;
             const int gap = side == 0 ? last->box.left - n->box.right : n->box.left - last->box.right;

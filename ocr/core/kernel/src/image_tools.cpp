@@ -26,7 +26,8 @@ bool CImageTools::GroupComponents(OcrNodeList* list) {
     auto* grouping = new CGroupingGlimmet(bitmap_);
     grouping->SetParams(params_);
     grouping->SetModeCode(modeCode_);
-    grouping->SetLanguageWord(static_cast<std::uint16_t>(params_ != nullptr ? params_->languageWord & 0xFF00 : 0));
+    grouping->SetLanguageWord(
+        static_cast<std::uint16_t>(params_ != nullptr ? params_->languageWord & 0xFF00 : 0));
     const bool result = grouping->Group(list);
     delete grouping;
     return result;
@@ -113,7 +114,8 @@ R OnOneBit(OcrImage image, R fallback, Step step) {
 }  // namespace
 
 bool RunExtractComponents(OcrNodeList* list, OcrImage image) {
-    return OnOneBit(image, false, [list](CHDBitmap* view) { return CImageTools(view).ExtractComponents(list); });
+    return OnOneBit(image, false,
+                    [list](CHDBitmap* view) { return CImageTools(view).ExtractComponents(list); });
 }
 
 bool RunRemoveNoise(OcrNodeList* list, OcrImage image) {
@@ -122,12 +124,16 @@ bool RunRemoveNoise(OcrNodeList* list, OcrImage image) {
 
 bool RunRemoveNoiseForLanguage(OcrNodeList* list, const KernelParams* params, OcrImage image) {
     const auto word = static_cast<std::uint16_t>(params != nullptr ? params->languageWord & 0xFF00 : 0);
-    return OnOneBit(image, false,
-                    [list, word](CHDBitmap* view) { return CImageTools(view).RemoveNoiseForLanguage(list, word); });
+    return OnOneBit(image, false, [list, word](CHDBitmap* view) {
+        return CImageTools(view).RemoveNoiseForLanguage(list, word);
+    });
 }
 
-bool RunGroupComponents(OcrNodeList* list, const KernelParams* params, std::uint32_t modeCode, OcrImage image) {
-    return OnOneBit(image, false, [&](CHDBitmap* view) { return CImageTools(view, params, modeCode).GroupComponents(list); });
+bool RunGroupComponents(OcrNodeList* list, const KernelParams* params, std::uint32_t modeCode,
+                        OcrImage image) {
+    return OnOneBit(image, false, [&](CHDBitmap* view) {
+        return CImageTools(view, params, modeCode).GroupComponents(list);
+    });
 }
 
 int RunCropAndTurn(PackedRect box, int mode, OcrImage* out, OcrImage image) {

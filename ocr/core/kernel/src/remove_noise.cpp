@@ -57,7 +57,8 @@ bool CRemoveNoiseFilter::RemoveBySize(OcrNodeList* list, int kw, int kh) {
         for (OcrNode* line = g->firstChild; line != nullptr; line = line->next)
             DropChars(list, line, [&](const OcrNode* c) {
                 const int w = NodeWidth(c), h = NodeHeight(c);
-                const bool stays = (w > kw || h > kh) && !(w >= 20 * h) && !(h >= 20 * w) && !(w >= 301 && h >= 301);
+                const bool stays =
+                    (w > kw || h > kh) && !(w >= 20 * h) && !(h >= 20 * w) && !(w >= 301 && h >= 301);
                 return !stays;
             });
     ReturnEmpties(list);
@@ -126,7 +127,8 @@ bool CRemoveNoiseFilter::RemoveSmallPartsArabic(OcrNodeList* list) {
                 }
             } else {
                 const int t = m / 20;
-                DropChars(list, line, [&](const OcrNode* c) { return NodeHeight(c) < 2 * t && NodeWidth(c) < t; });
+                DropChars(list, line,
+                          [&](const OcrNode* c) { return NodeHeight(c) < 2 * t && NodeWidth(c) < t; });
             }
             if (line->firstChild == nullptr) grouping::ReturnLine(list, line);
             line = next;
@@ -196,7 +198,8 @@ bool CRemoveNoiseFilter::RemoveNoiseBySizeThai(OcrNodeList* list) {
             }
             int k = c6 - c3 > 10 ? 5 : 2;
             for (;;) {
-                DropChars(list, line, [k](const OcrNode* c) { return NodeWidth(c) <= k && NodeHeight(c) <= k; });
+                DropChars(list, line,
+                          [k](const OcrNode* c) { return NodeWidth(c) <= k && NodeHeight(c) <= k; });
                 if (list->charCount < 501 || k + 3 >= 11) break;
                 k += 3;
             }

@@ -42,8 +42,8 @@ TEST(CBinTextLine, ClassesOfImagesComeOutWithBlackText) {
         CBinTextLine binariser(&bitmap);
         ASSERT_TRUE(binariser.Binarize()) << c.name;
         ASSERT_TRUE(bitmap.IsOneBit());
-        EXPECT_EQ(bitmap.Pixel(30, 9), 0) << c.name;   // the bar is ink
-        EXPECT_EQ(bitmap.Pixel(30, 2), 1) << c.name;   // the ground is white
+        EXPECT_EQ(bitmap.Pixel(30, 9), 0) << c.name;  // the bar is ink
+        EXPECT_EQ(bitmap.Pixel(30, 2), 1) << c.name;  // the ground is white
         EXPECT_EQ(bitmap.palette()[1].rgbRed, 255);
         // The border never turns black through the edge overlay.
         for (int x = 0; x < bitmap.Width(); ++x) {

@@ -48,8 +48,8 @@ std::vector<Component> FloodFilled(const CHDBitmap& bitmap) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             if (bitmap.Pixel(x, y) != 0 || seen[static_cast<std::size_t>(y * w + x)]) continue;
-            Component c{{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), static_cast<std::int16_t>(x),
-                         static_cast<std::int16_t>(y)},
+            Component c{{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                         static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)},
                         0};
             std::vector<std::pair<int, int>> stack{{x, y}};
             seen[static_cast<std::size_t>(y * w + x)] = 1;
@@ -65,7 +65,8 @@ std::vector<Component> FloodFilled(const CHDBitmap& bitmap) {
                     for (int dx = -1; dx <= 1; ++dx) {
                         const int nx = px + dx, ny = py + dy;
                         if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-                        if (bitmap.Pixel(nx, ny) != 0 || seen[static_cast<std::size_t>(ny * w + nx)]) continue;
+                        if (bitmap.Pixel(nx, ny) != 0 || seen[static_cast<std::size_t>(ny * w + nx)])
+                            continue;
                         seen[static_cast<std::size_t>(ny * w + nx)] = 1;
                         stack.push_back({nx, ny});
                     }

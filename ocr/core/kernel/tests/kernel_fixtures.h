@@ -18,7 +18,8 @@ inline void DrawRows(ocr::CHDBitmap* bitmap, const std::vector<std::string>& row
     std::memset(bitmap->bits(), 0xFF, bitmap->ImageSize());
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            if (rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == '#') bitmap->SetPixel(x, h - 1 - y, 0);
+            if (rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == '#')
+                bitmap->SetPixel(x, h - 1 - y, 0);
 }
 
 // A white 1-bit bitmap with black rectangles (left, top, right, bottom in rows from the bottom).
@@ -47,7 +48,8 @@ struct Pool {
         ocr::OcrNode* last = group->firstChild;
         while (last != nullptr && last->next != nullptr)
             last = last->next;
-        ocr::OcrNode* line = ocr::grouping::RequestLine(&list, group, last, nullptr, ocr::PackedRect{0, 0, 0, 0}, 0);
+        ocr::OcrNode* line =
+            ocr::grouping::RequestLine(&list, group, last, nullptr, ocr::PackedRect{0, 0, 0, 0}, 0);
         ocr::OcrNode* previous = nullptr;
         for (const ocr::PackedRect& b : boxes)
             previous = ocr::grouping::RequestCharacter(&list, line, previous, nullptr, b, 0);

@@ -46,8 +46,10 @@ const Crop& RenderedCrop() {
         const int y0 = lines[0].top + lines[0].height / 2;
         const int y1 = lines[2].top + lines[2].height / 2;
         const int x0 = std::max(0, std::min({lines[0].left, lines[1].left, lines[2].left}) - 10);
-        const int x1 = std::min(page.width, std::max({lines[0].left + lines[0].width, lines[1].left + lines[1].width,
-                                                      lines[2].left + lines[2].width}) + 10);
+        const int x1 =
+            std::min(page.width, std::max({lines[0].left + lines[0].width, lines[1].left + lines[1].width,
+                                           lines[2].left + lines[2].width}) +
+                                     10);
         c.width = x1 - x0;
         c.height = y1 - y0;
         c.left = lines[1].left - x0;
@@ -58,7 +60,8 @@ const Crop& RenderedCrop() {
         for (int y = 0; y < c.height; ++y)
             for (int x = 0; x < c.width; ++x) {
                 const std::uint8_t v = page.gray[static_cast<std::size_t>((y0 + y) * page.width + x0 + x)];
-                std::uint8_t* p = c.rgba.data() + 4 * (static_cast<std::size_t>(c.height - 1 - y) * c.width + x);
+                std::uint8_t* p =
+                    c.rgba.data() + 4 * (static_cast<std::size_t>(c.height - 1 - y) * c.width + x);
                 p[0] = p[1] = p[2] = v;
                 p[3] = 255;
             }
@@ -68,7 +71,7 @@ const Crop& RenderedCrop() {
 }
 
 class Pipeline : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { ocr::OcrResetServices(); }
 };
 
@@ -86,9 +89,9 @@ TEST_F(Pipeline, KeepsOnlyTheTargetLineOfACrop) {
     const Crop& crop = RenderedCrop();
     ASSERT_GT(crop.width, 0);
     std::vector<std::uint16_t> result(25600, 0xAAAA);
-    const std::int32_t status = ocr::OcrRecogSinglePhrase(crop.width, crop.height, 32, crop.rgba.data(), kEnglish,
-                                                          ocr::kFlowHorizontal, 0, result.data(), 25600, nullptr,
-                                                          nullptr, 0);
+    const std::int32_t status =
+        ocr::OcrRecogSinglePhrase(crop.width, crop.height, 32, crop.rgba.data(), kEnglish,
+                                  ocr::kFlowHorizontal, 0, result.data(), 25600, nullptr, nullptr, 0);
     ASSERT_EQ(status, 0);
     const auto records = Records(result);
     ASSERT_GE(records.size(), 10u);  // "five dozen liquor jugs": most letters survive as characters
@@ -103,10 +106,11 @@ TEST_F(Pipeline, KeepsOnlyTheTargetLineOfACrop) {
 
 // A text-line service that reads the line upright and reports reading direction 1.
 std::int32_t TurnedReader(ocr::OcrImage image, ocr::OcrNodeList* list, const ocr::KernelParams* params,
-                          std::uint8_t* direction, int reserved, std::uint16_t* output, std::uint32_t capacity) {
+                          std::uint8_t* direction, int reserved, std::uint16_t* output,
+                          std::uint32_t capacity) {
     ocr::OcrResetServices();
-    const std::int32_t r = ocr::OcrServiceTable().OcrRecogTextLine(image, list, params, direction, reserved, output,
-                                                                   capacity);
+    const std::int32_t r =
+        ocr::OcrServiceTable().OcrRecogTextLine(image, list, params, direction, reserved, output, capacity);
     ocr::OcrServiceTable().OcrRecogTextLine = TurnedReader;
     *direction = 1;
     return r;
@@ -115,8 +119,8 @@ std::int32_t TurnedReader(ocr::OcrImage image, ocr::OcrNodeList* list, const ocr
 TEST_F(Pipeline, AReportedDirectionTurnsTheResult) {
     const Crop& crop = RenderedCrop();
     std::vector<std::uint16_t> upright(25600, 0);
-    ASSERT_EQ(ocr::OcrRecogSinglePhrase(crop.width, crop.height, 32, crop.rgba.data(), kEnglish, ocr::kFlowHorizontal,
-                                        0, upright.data(), 25600, nullptr, nullptr, 0),
+    ASSERT_EQ(ocr::OcrRecogSinglePhrase(crop.width, crop.height, 32, crop.rgba.data(), kEnglish,
+                                        ocr::kFlowHorizontal, 0, upright.data(), 25600, nullptr, nullptr, 0),
               0);
     ocr::OcrServiceTable().OcrRecogTextLine = TurnedReader;
     ocr::KernelRequest request;
@@ -141,7 +145,8 @@ TEST_F(Pipeline, AReportedDirectionTurnsTheResult) {
         EXPECT_EQ(b[i].x1, w - 1 - a[i].y0);
         EXPECT_EQ(b[i].y1, a[i].x1);
     }
-    // The image of the result is the caller's picture turned by a quarter: its top-left pixel is now top-right.
+    // The image of the result is the caller's picture turned by a quarter: its top-left pixel is now
+    // top-right.
     const auto* header = static_cast<const foundation::tagBITMAPINFOHEADER*>(result.image);
     EXPECT_EQ(header->biBitCount, 32);
     ocr::KernelResultFree(&result);
@@ -152,8 +157,8 @@ TEST_F(Pipeline, StatusesOfTheEntry) {
     const Crop& crop = RenderedCrop();
     std::vector<std::uint16_t> result(100, 0xAAAA);
     // No pixels.
-    EXPECT_EQ(ocr::OcrRecogSinglePhrase(10, 10, 32, nullptr, kEnglish, ocr::kFlowHorizontal, 0, result.data(), 100,
-                                        nullptr, nullptr, 0),
+    EXPECT_EQ(ocr::OcrRecogSinglePhrase(10, 10, 32, nullptr, kEnglish, ocr::kFlowHorizontal, 0, result.data(),
+                                        100, nullptr, nullptr, 0),
               -100);
     // Option word 0.
     ocr::KernelRequest request;
@@ -169,13 +174,13 @@ TEST_F(Pipeline, StatusesOfTheEntry) {
         std::uint8_t* p = specks.data() + 4 * (static_cast<std::size_t>(10 + 2 * i) * w + 10 * i + 5);
         p[0] = p[1] = p[2] = 0;
     }
-    EXPECT_EQ(ocr::OcrRecogSinglePhrase(w, h, 32, specks.data(), kEnglish, ocr::kFlowHorizontal, 0, result.data(), 100,
-                                        nullptr, nullptr, 0),
+    EXPECT_EQ(ocr::OcrRecogSinglePhrase(w, h, 32, specks.data(), kEnglish, ocr::kFlowHorizontal, 0,
+                                        result.data(), 100, nullptr, nullptr, 0),
               ocr::kKernelNothingLeft);
     EXPECT_EQ(result[0], 0xAAAA);  // nothing written on a kernel status
     // A result of 6 units receives only the ending 0.
-    ASSERT_EQ(ocr::OcrRecogSinglePhrase(crop.width, crop.height, 32, crop.rgba.data(), kEnglish, ocr::kFlowHorizontal,
-                                        0, result.data(), 6, nullptr, nullptr, 0),
+    ASSERT_EQ(ocr::OcrRecogSinglePhrase(crop.width, crop.height, 32, crop.rgba.data(), kEnglish,
+                                        ocr::kFlowHorizontal, 0, result.data(), 6, nullptr, nullptr, 0),
               0);
     EXPECT_EQ(result[0], 0);
     EXPECT_EQ(result[1], 0xAAAA);
@@ -187,13 +192,15 @@ TEST_F(Pipeline, ProcessedImageRowsAreCopiedOnlyWhenTheyFit) {
     const std::size_t rows = static_cast<std::size_t>(4 * crop.width * crop.height);
     std::vector<std::uint8_t> pixels(rows, 0);
     std::uint16_t size[2] = {0, 0};
-    ASSERT_EQ(ocr::OcrRecogSinglePhrase(crop.width, crop.height, 32, crop.rgba.data(), kEnglish, ocr::kFlowHorizontal,
-                                        0, result.data(), 25600, size, pixels.data(), rows - 1),
+    ASSERT_EQ(ocr::OcrRecogSinglePhrase(crop.width, crop.height, 32, crop.rgba.data(), kEnglish,
+                                        ocr::kFlowHorizontal, 0, result.data(), 25600, size, pixels.data(),
+                                        rows - 1),
               0);
     EXPECT_EQ(size[0], 0);
-    ASSERT_EQ(ocr::OcrRecogSinglePhrase(crop.width, crop.height, 32, crop.rgba.data(), kEnglish, ocr::kFlowHorizontal,
-                                        0, result.data(), 25600, size, pixels.data(), rows),
-              0);
+    ASSERT_EQ(
+        ocr::OcrRecogSinglePhrase(crop.width, crop.height, 32, crop.rgba.data(), kEnglish,
+                                  ocr::kFlowHorizontal, 0, result.data(), 25600, size, pixels.data(), rows),
+        0);
     EXPECT_EQ(size[0], crop.width);
     EXPECT_EQ(size[1], crop.height);
     EXPECT_EQ(pixels, crop.rgba);

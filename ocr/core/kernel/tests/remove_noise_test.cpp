@@ -32,7 +32,8 @@ TEST(RemoveNoise, RemoveBySizeDropsLongRulesAndSpecks) {
         CRemoveNoiseFilter filter(500, 500);
         filter.RemoveBySize(&pool.list, 2, 2);
         const bool stays = pool.list.firstGroup != nullptr;
-        EXPECT_EQ(stays, c.stays) << c.box.left << "," << c.box.top << "," << c.box.right << "," << c.box.bottom;
+        EXPECT_EQ(stays, c.stays) << c.box.left << "," << c.box.top << "," << c.box.right << ","
+                                  << c.box.bottom;
         if (!stays) {
             EXPECT_EQ(pool.list.inUse, 0u);  // the emptied line and group went back too
         }
@@ -44,7 +45,8 @@ TEST(RemoveNoise, FilterRaisesTheLimitWhileTheListIsCrowded) {
     ocr::OcrNode* group = pool.Group();
     std::vector<PackedRect> boxes;
     for (int i = 0; i < 600; ++i)
-        boxes.push_back(PackedRect{static_cast<std::int16_t>(4 * i), 1, static_cast<std::int16_t>(4 * i + 2), 0});
+        boxes.push_back(
+            PackedRect{static_cast<std::int16_t>(4 * i), 1, static_cast<std::int16_t>(4 * i + 2), 0});
     pool.Line(group, boxes);  // 600 specks of 3 x 2: more nodes in use than the chunk of 500
     CRemoveNoiseFilter filter(3000, 100);
     filter.Filter(&pool.list);
@@ -62,7 +64,8 @@ TEST(RemoveNoise, FullHeightBarsGoOnlyNearTheSides) {
     for (int left : {5, 100, 190}) {
         Pool pool;
         pool.Line(pool.Group(), {PackedRect{20, 20, 35, 5}, PackedRect{40, 22, 55, 6},
-                                 PackedRect{static_cast<std::int16_t>(left), h - 1, static_cast<std::int16_t>(left + 3), 0}});
+                                 PackedRect{static_cast<std::int16_t>(left), h - 1,
+                                            static_cast<std::int16_t>(left + 3), 0}});
         CRemoveNoiseFilter filter(w, h);
         filter.RemoveNoiseBySize(&pool.list);
         const auto boxes = Boxes(pool.list.firstGroup->firstChild);
@@ -84,7 +87,8 @@ TEST(RemoveNoise, ThaiSpeckLimitStartsAtFiveWithManySmallParts) {
     Pool pool;
     std::vector<PackedRect> boxes;
     for (int i = 0; i < 11; ++i)  // 4 x 4 parts: small, not specks
-        boxes.push_back(PackedRect{static_cast<std::int16_t>(10 * i), 3, static_cast<std::int16_t>(10 * i + 3), 0});
+        boxes.push_back(
+            PackedRect{static_cast<std::int16_t>(10 * i), 3, static_cast<std::int16_t>(10 * i + 3), 0});
     boxes.push_back(PackedRect{200, 30, 215, 5});
     pool.Line(pool.Group(), boxes);
     CRemoveNoiseFilter filter(300, 40);

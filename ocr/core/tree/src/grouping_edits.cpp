@@ -43,7 +43,8 @@ bool ImportTree(const OcrNodeList* source, OcrNodeList* list) {
             CopyFields(line, l);
             lastLine = line;
             for (const OcrNode* c = l->firstChild; c != nullptr; c = c->next) {
-                OcrNode* copy = grouping::RequestCharacter(list, line, nullptr, line->firstChild, c->box, c->tag);
+                OcrNode* copy =
+                    grouping::RequestCharacter(list, line, nullptr, line->firstChild, c->box, c->tag);
                 if (copy == nullptr) return false;
                 CopyFields(copy, c);
                 CopyCandidates(copy, c);
@@ -102,7 +103,8 @@ int MergeOverlappingComponents(OcrNodeList* list) {
                 while (d != nullptr) {
                     OcrNode* following = d->next;
                     const PackedRect i{std::max(c->box.left, d->box.left), std::min(c->box.top, d->box.top),
-                                       std::min(c->box.right, d->box.right), std::max(c->box.bottom, d->box.bottom)};
+                                       std::min(c->box.right, d->box.right),
+                                       std::max(c->box.bottom, d->box.bottom)};
                     const int area = (i.right - i.left + 1) * (i.top - i.bottom + 1);
                     const int areaC = (c->box.right - c->box.left + 1) * (c->box.top - c->box.bottom + 1);
                     const int areaD = (d->box.right - d->box.left + 1) * (d->box.top - d->box.bottom + 1);
@@ -133,7 +135,8 @@ int MergeOverlappingComponents(OcrNodeList* list) {
 }
 
 bool SplitRegion(OcrNodeList* list, PackedRect rect, std::uint16_t groupTag) {
-    if (list == nullptr || list->firstGroup == nullptr || list->firstGroup->firstChild == nullptr) return false;
+    if (list == nullptr || list->firstGroup == nullptr || list->firstGroup->firstChild == nullptr)
+        return false;
     OcrNode* g = list->firstGroup;
     OcrNode* l = g->firstChild;
     OcrNode* group = grouping::RequestGroup(list, g, g->next, PackedRect{0, 0, 0, 0}, groupTag);

@@ -61,8 +61,8 @@ bool KernelOutputFree(KernelLineOutput* output);
 // and its width and height to `outImageSize` only when both are given and the rows fit.
 std::int32_t OcrRecogSinglePhrase(int width, int height, int bitCount, const std::uint8_t* pixels,
                                   OcrModeMask mode, std::uint32_t flow, int rightHand, std::uint16_t* result,
-                                  std::uint32_t resultSize, std::uint16_t* outImageSize, std::uint8_t* outPixels,
-                                  std::size_t outPixelsSize);
+                                  std::uint32_t resultSize, std::uint16_t* outImageSize,
+                                  std::uint8_t* outPixels, std::size_t outPixelsSize);
 // The same on a BMP file held in memory (`bmpLength` bytes), checked against its length (-100 when it is not
 // a BMP of 1, 4, 8, 16, 24 or 32 bits whose rows fit).
 std::int32_t OcrRecogSinglePhraseBmp(const std::uint8_t* bmp, std::size_t bmpLength, OcrModeMask mode,

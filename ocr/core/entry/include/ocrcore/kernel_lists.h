@@ -13,9 +13,9 @@
 namespace ocr {
 
 class COCRChar {
-public:
-    COCRChar(std::uint16_t count, const std::uint16_t* codes, std::int32_t left, std::int32_t top, std::int32_t right,
-             std::int32_t bottom);
+  public:
+    COCRChar(std::uint16_t count, const std::uint16_t* codes, std::int32_t left, std::int32_t top,
+             std::int32_t right, std::int32_t bottom);
     virtual ~COCRChar() = default;
 
     std::uint32_t one = 1;
@@ -32,7 +32,7 @@ public:
 // only all together.
 template <typename T, typename A>
 class CSDKList {
-public:
+  public:
     struct Node {
         Node* next;
         Node* prev;
@@ -51,7 +51,7 @@ public:
     Node* tail() const { return tail_; }
     std::uint32_t count() const { return count_; }
 
-private:
+  private:
     Node* NewNode(Node* prev, Node* next);
     Node* head_ = nullptr;
     Node* tail_ = nullptr;
@@ -97,12 +97,13 @@ int KernelStubTrue();
 int KernelStubTrueToo();
 
 void KernelOutputToCharList(const void* image, std::int32_t* status, KernelParams* params,
-                            const KernelLineOutput* output, const KernelDibRequest* request, KernelListResult* result);
+                            const KernelLineOutput* output, const KernelDibRequest* request,
+                            KernelListResult* result);
 void KernelRecordsToCharList(COCRCharList* list, const std::uint16_t* records, bool convert,
                              const KernelDibRequest* request);
 
-// True when the reader read a code: its text goes to `out` as 16-bit units (each byte sign-extended) ending in
-// 0. A picture that is not 1 bit is made 1 bit by the kernel's binariser first.
+// True when the reader read a code: its text goes to `out` as 16-bit units (each byte sign-extended) ending
+// in 0. A picture that is not 1 bit is made 1 bit by the kernel's binariser first.
 bool OcrRecogBarcode(const foundation::tagBITMAPINFOHEADER* dib, std::uint32_t mode, std::uint16_t* out);
 
 }  // namespace ocr

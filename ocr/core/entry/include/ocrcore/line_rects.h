@@ -18,9 +18,10 @@ namespace ocr {
 
 // 0 on success, else the status of LineRectsFromCharRecords (or -100 without pixels, -102 for option word 0);
 // `records` holds `recordUnits` units and nothing past them is read. On failure only the ending 0 is written.
-std::int32_t OcrExtractLineRects(int width, int height, int bitCount, const std::uint8_t* pixels, OcrModeMask mode,
-                                 std::uint32_t flow, int familyFlag, const std::uint16_t* records,
-                                 std::size_t recordUnits, std::uint16_t* out, std::uint32_t capacity);
+std::int32_t OcrExtractLineRects(int width, int height, int bitCount, const std::uint8_t* pixels,
+                                 OcrModeMask mode, std::uint32_t flow, int familyFlag,
+                                 const std::uint16_t* records, std::size_t recordUnits, std::uint16_t* out,
+                                 std::uint32_t capacity);
 // 1 on success, else 0xE100, 0xE105, 0xEC01 or 0xE002.
 std::int32_t LineRectsFromCharRecords(const void* image, const KernelParams* params, bool familyFlag,
                                       const std::uint16_t* records, std::size_t recordUnits,

@@ -1,7 +1,7 @@
-// The bitmap class of the line-image kernel: one DIB block in the engine-image layout (header, palette, bottom
-// rows first) with the three pointers of an OcrImage. A bitmap owns its block (created, copied) or borrows
-// a caller's (attached); only an owned block is freed. A bitmap without a block acts as 0 x 0: reads give
-// the outside value, writes are dropped.
+// The bitmap class of the line-image kernel: one DIB block in the engine-image layout (header, palette,
+// bottom rows first) with the three pointers of an OcrImage. A bitmap owns its block (created, copied) or
+// borrows a caller's (attached); only an owned block is freed. A bitmap without a block acts as 0 x 0: reads
+// give the outside value, writes are dropped.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,7 @@
 namespace ocr {
 
 class CHDBitmap {
-public:
+  public:
     CHDBitmap() = default;
     explicit CHDBitmap(const OcrImage& image);  // deep copy of the image's block
     CHDBitmap(const CHDBitmap& other);          // same header and palette, rows zero (black)
@@ -57,7 +57,7 @@ public:
     std::uint8_t* bits() const { return bits_; }
     bool ownsBlock() const { return ownsBlock_ != 0; }
 
-private:
+  private:
     void Adopt(std::uint8_t* block);
     std::uint8_t* block_ = nullptr;
     foundation::tagBITMAPINFOHEADER* header_ = nullptr;

@@ -8,7 +8,7 @@
 namespace ocr {
 
 class CRotateBase {
-public:
+  public:
     virtual bool TurnNodeBox(OcrNode* node, int code) = 0;
     virtual CHDBitmap* CropAndTurn(PackedRect box, int mode, CHDBitmap* bitmap) = 0;
     virtual CHDBitmap* TurnQuarter(CHDBitmap* bitmap, int angle) = 0;
@@ -16,7 +16,7 @@ public:
 };
 
 class CRotateImage : public CRotateBase {
-public:
+  public:
     explicit CRotateImage(CHDBitmap* source);
     bool TurnNodeBox(OcrNode* node, int code) override;
     CHDBitmap* CropAndTurn(PackedRect box, int mode, CHDBitmap* bitmap) override;
@@ -27,7 +27,7 @@ public:
     // Writes an 8-bit quarter turn of the bitmap to `path`; the source stays with its owner.
     CHDBitmap* DebugTurn90(const CHDBitmap* bitmap, int angle, const char* path);
 
-private:
+  private:
     CHDBitmap* source_;
     int width_;
     int stride_;

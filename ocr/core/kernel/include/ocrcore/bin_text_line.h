@@ -13,7 +13,7 @@
 namespace ocr {
 
 class CBinBase {
-public:
+  public:
     explicit CBinBase(CHDBitmap* bitmap);
     virtual ~CBinBase() = default;
 
@@ -25,7 +25,7 @@ public:
     // The histogram of the pixel values sampled every `step` pixels in both directions.
     void ValueHistogram(int step);
 
-protected:
+  protected:
     void Attach(CHDBitmap* bitmap);
     CHDBitmap* bitmap_ = nullptr;
     int width_ = 0;
@@ -48,7 +48,7 @@ struct BinarizeRegionRecord {
 };
 
 class CBinTextLine : public CBinBase {
-public:
+  public:
     explicit CBinTextLine(CHDBitmap* bitmap);
     // True when the bitmap was rewritten as 1 bit.
     bool Binarize();
@@ -68,7 +68,7 @@ public:
     int BinarizeRegion(std::uint8_t* copy, std::uint8_t* labels);
     void FinishRegions(BinarizeRegionRecord* regions, std::uint8_t* labels, std::uint8_t* scratch);
 
-private:
+  private:
     std::vector<std::uint32_t> HistogramOf(const std::uint8_t* buffer) const;
     std::uint8_t* pixels_ = nullptr;
     std::int16_t edgeThreshold_ = 0;

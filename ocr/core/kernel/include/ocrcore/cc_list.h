@@ -17,20 +17,20 @@ struct CCRun {
 };
 
 class CCCBase {
-public:
+  public:
     virtual bool Extract(OcrNodeList*) { return false; }
     virtual ~CCCBase() = default;
 };
 
 class CCCList : public CCCBase {
-public:
+  public:
     explicit CCCList(const CHDBitmap* bitmap);
     // The list must be empty with its pool created. False when the group or the line cannot be had.
     bool Extract(OcrNodeList* list) override;
     bool AddRun(int start, int end, int row, CCRun* previous, CCRun* current, int previousCount,
                 int* previousIndex, int* currentCount, OcrNodeList* list, OcrNode* line, OcrNode** lastChar);
 
-private:
+  private:
     const CHDBitmap* bitmap_;
     int width_;
     int stride_;

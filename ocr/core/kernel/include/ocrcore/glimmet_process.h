@@ -34,21 +34,22 @@ struct KernelLineOutput {
 std::uint32_t KernelModeCode(const KernelParams* params, bool familyFlag);
 
 class CKernelProcessBase {
-public:
+  public:
     virtual ~CKernelProcessBase() = default;
 };
 
 class CGlimmetProcess : public CKernelProcessBase {
-public:
+  public:
     CGlimmetProcess() = default;
-    std::int32_t Process(OcrImage image, const KernelParams* params, bool familyFlag, KernelLineOutput* output);
+    std::int32_t Process(OcrImage image, const KernelParams* params, bool familyFlag,
+                         KernelLineOutput* output);
     OcrImage PrepareImage(const foundation::tagBITMAPINFOHEADER* block);
     int ReplaceWithTurned(void** block);
     static int InvertOneBit(OcrImage image);
     static void NormalizePalette(OcrImage image);
     static void ToggleChangingColumns(OcrImage image);
 
-private:
+  private:
     std::int32_t state_ = 0;
     void* ownImage_ = nullptr;
     std::uint8_t traditional_ = 0;
@@ -65,6 +66,7 @@ private:
 
 // The pipeline on a copy of the caller's block (left unchanged): 1-4 the reading direction + 1, a status word
 // above 4, 0 when the copy could not be made.
-std::int32_t RunGlimmetProcess(void** block, const KernelParams* params, bool familyFlag, KernelLineOutput* output);
+std::int32_t RunGlimmetProcess(void** block, const KernelParams* params, bool familyFlag,
+                               KernelLineOutput* output);
 
 }  // namespace ocr

@@ -26,13 +26,13 @@ inline constexpr std::uint32_t kLineSkipped = 9999;
 using LineShape = std::array<std::uint16_t, 15>;
 
 class CGroupingBase {
-public:
+  public:
     virtual bool Group(OcrNodeList* list) = 0;
     virtual ~CGroupingBase() = default;
 };
 
 class CGroupingGlimmet : public CGroupingBase {
-public:
+  public:
     explicit CGroupingGlimmet(CHDBitmap* bitmap);
     CGroupingGlimmet(CHDBitmap* bitmap, std::uint32_t* stride);
 
@@ -79,7 +79,8 @@ public:
     // ---- line joining ----
     int JoinLinePass(OcrNodeList* list);
     bool LinesBelongTogetherGeneral(const OcrNode* a, const OcrNode* b, int hA, int hB, int nA, int nB) const;
-    bool LinesBelongTogetherJapanese(const OcrNode* a, const OcrNode* b, int hA, int hB, int nA, int nB) const;
+    bool LinesBelongTogetherJapanese(const OcrNode* a, const OcrNode* b, int hA, int hB, int nA,
+                                     int nB) const;
     bool LinesBelongTogetherThai(const OcrNode* a, const OcrNode* b, int hA, int hB, int nA, int nB) const;
     bool LinesBelongTogether(const OcrNode* a, const OcrNode* b, int hA, int hB, int nA, int nB) const;
     void CompareLineEnds(const OcrNode* a, const OcrNode* b, int hA, int hB, int nA, int nB, bool* join,
@@ -87,15 +88,18 @@ public:
     int JoinLines(OcrNodeList* list, OcrNode* from, OcrNode* into);
     int JoinLinesThai(OcrNodeList* list, OcrNode* from, OcrNode* into, int hFrom, int hInto, int nFrom,
                       int nInto);
-    int LineGap(const OcrNode* a, const OcrNode* b, int hA, int hB, int* dx = nullptr, int* dy = nullptr) const;
+    int LineGap(const OcrNode* a, const OcrNode* b, int hA, int hB, int* dx = nullptr,
+                int* dy = nullptr) const;
     bool MeanVerticalGap(const OcrNode* l1, const OcrNode* l2, int h, int* mean) const;
-    OcrNode* FindCloserLine(const OcrNode* a, const OcrNode* b, int hA, int hB, int nA, int nB, int gap) const;
+    OcrNode* FindCloserLine(const OcrNode* a, const OcrNode* b, int hA, int hB, int nA, int nB,
+                            int gap) const;
     bool ExtendsBelowNeighbours(const OcrNode* c, int h) const;
     bool ExtendsAboveNeighbours(const OcrNode* c, int h) const;
 
     // ---- wide-character splitting ----
     bool SplitWideChars(OcrNodeList* list, CHDBitmap* bitmap);
-    bool SplitWideChar(OcrNodeList* list, OcrNode* c, const std::uint8_t* rows, int width, int height, int w0);
+    bool SplitWideChar(OcrNodeList* list, OcrNode* c, const std::uint8_t* rows, int width, int height,
+                       int w0);
     void TrimBoxToInk(const CHDBitmap* bitmap, PackedRect* box) const;
 
     // ---- line selection ----
@@ -124,9 +128,10 @@ public:
     bool SelectLineByScore(OcrNodeList* list);
     static int VerticalGapOfBoxes(const OcrNode* a, const OcrNode* b);
     // Writes the tree as text to `path`; false when the file cannot be opened.
-    static bool DumpGroupingTree(const char* path, int groups, int lines, int characters, const OcrNode* first);
+    static bool DumpGroupingTree(const char* path, int groups, int lines, int characters,
+                                 const OcrNode* first);
 
-private:
+  private:
     void CopyOptionWords();
     bool IsLanguage(std::uint16_t word) const { return languageWord_ == word; }
     bool RatioTest(int h) const;

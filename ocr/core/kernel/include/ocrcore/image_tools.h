@@ -12,7 +12,7 @@
 namespace ocr {
 
 class CImageTools {
-public:
+  public:
     explicit CImageTools(CHDBitmap* bitmap, const KernelParams* params = nullptr, std::uint32_t modeCode = 0)
         : bitmap_(bitmap), params_(params), modeCode_(modeCode) {}
     virtual ~CImageTools() = default;
@@ -24,22 +24,23 @@ public:
     bool RemoveNoise(OcrNodeList* list);
     bool RemoveNoiseForLanguage(OcrNodeList* list, std::uint16_t languageWord);
 
-private:
+  private:
     CHDBitmap* bitmap_;
     const KernelParams* params_;
     std::uint32_t modeCode_;
 };
 
 // A 1-bit copy of a DIB block for the kernel, as a new block in `out` (the caller frees out->header). 1 bit:
-// polarity fixed; 24 and 32 bits: gray, then binarised; 8 bits: binarised. Other depths are refused (no block,
-// result 0).
+// polarity fixed; 24 and 32 bits: gray, then binarised; 8 bits: binarised. Other depths are refused (no
+// block, result 0).
 int KernelImageToOneBit(const foundation::tagBITMAPINFOHEADER* block, OcrImage* out);
 // Inverts a 1-bit image whose black exceeds 1.1 times its white.
 void FixOneBitPolarity(OcrImage* image);
 bool RunExtractComponents(OcrNodeList* list, OcrImage image);
 bool RunRemoveNoise(OcrNodeList* list, OcrImage image);
 bool RunRemoveNoiseForLanguage(OcrNodeList* list, const KernelParams* params, OcrImage image);
-bool RunGroupComponents(OcrNodeList* list, const KernelParams* params, std::uint32_t modeCode, OcrImage image);
+bool RunGroupComponents(OcrNodeList* list, const KernelParams* params, std::uint32_t modeCode,
+                        OcrImage image);
 int RunCropAndTurn(PackedRect box, int mode, OcrImage* out, OcrImage image);
 void* CopyDibBlock(const foundation::tagBITMAPINFOHEADER* header);
 

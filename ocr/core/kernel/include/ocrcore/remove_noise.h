@@ -9,13 +9,13 @@
 namespace ocr {
 
 class CRemoveNoiseBase {
-public:
+  public:
     virtual bool Filter(OcrNodeList* list) = 0;
     virtual ~CRemoveNoiseBase() = default;
 };
 
 class CRemoveNoiseFilter : public CRemoveNoiseBase {
-public:
+  public:
     explicit CRemoveNoiseFilter(const CHDBitmap* bitmap);
     CRemoveNoiseFilter(int width, int height) : width_(width), height_(height) {}
     bool Filter(OcrNodeList* list) override;
@@ -27,7 +27,7 @@ public:
     bool RemoveNoiseBySizeArabic(OcrNodeList* list);
     bool RemoveNearFullParts(OcrNodeList* list);
 
-private:
+  private:
     bool NoiseBySize(OcrNodeList* list, bool specks, bool arabic);
     const CHDBitmap* bitmap_ = nullptr;
     int width_ = 0;
