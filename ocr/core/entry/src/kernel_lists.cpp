@@ -146,7 +146,11 @@ void KernelOutputToCharList(const void* image, std::int32_t* status, KernelParam
     *status = 0;
 }
 
-std::int32_t KernelRecognizeDib(const KernelDibRequest* request, KernelListResult* result) {
+namespace {
+// The request checks, the kernel image and the conversion shared by the DIB entries; `run` makes the line
+// output from the image and the parameters.
+template <typename Run>
+std::int32_t RunDibEntry(const KernelDibRequest* request, KernelListResult* result, Run run) {
     if (request == nullptr || request->dib == nullptr) return kKernelNoPixels;
     if (request->option == 0) return kKernelNoOption;
     KernelParams params;
@@ -155,29 +159,25 @@ std::int32_t KernelRecognizeDib(const KernelDibRequest* request, KernelListResul
     void* image = CopyDibBlock(request->dib);
     if (image == nullptr) return -1;
     KernelLineOutput output;
-    std::int32_t status = RunGlimmetProcess(&image, &params, gFamilyFlag != 0, &output);
+    std::int32_t status = run(&image, &params, &output);
     KernelOutputToCharList(image, &status, &params, &output, request, result);
     std::free(image);
     KernelOutputFree(&output);
     return status;
 }
+}  // namespace
+
+std::int32_t KernelRecognizeDib(const KernelDibRequest* request, KernelListResult* result) {
+    return RunDibEntry(request, result, [](void** image, KernelParams* params, KernelLineOutput* output) {
+        return RunGlimmetProcess(image, params, gFamilyFlag != 0, output);
+    });
+}
 
 std::int32_t KernelExtractLineRectsDib(const KernelDibRequest* request, const std::uint16_t* records,
                                        std::size_t recordUnits, KernelListResult* result) {
-    if (request == nullptr || request->dib == nullptr) return kKernelNoPixels;
-    if (request->option == 0) return kKernelNoOption;
-    KernelParams params;
-    BuildKernelParams(&params, request->option, request->inputCodePage, request->outputCodePage,
-                      request->flow);
-    void* image = CopyDibBlock(request->dib);
-    if (image == nullptr) return -1;
-    KernelLineOutput output;
-    std::int32_t status =
-        LineRectsFromCharRecords(image, &params, gFamilyFlag != 0, records, recordUnits, &output);
-    KernelOutputToCharList(image, &status, &params, &output, request, result);
-    std::free(image);
-    KernelOutputFree(&output);
-    return status;
+    return RunDibEntry(request, result, [&](void** image, KernelParams* params, KernelLineOutput* output) {
+        return LineRectsFromCharRecords(*image, params, gFamilyFlag != 0, records, recordUnits, output);
+    });
 }
 
 int KernelListResultFree(KernelListResult* result) {

@@ -158,9 +158,7 @@ bool CGroupingGlimmet::JoinLinesToWidest(OcrNodeList* list) {
                 }
             }
             if (!skip) {
-                while (b->firstChild != nullptr)
-                    grouping::ChangeLine(list, b, b->firstChild, pick);
-                grouping::ReturnLine(list, b);
+                MoveCharactersAndReturn(list, b, pick);
                 SortMergeSort(list, pick);
             }
             b = bNext;

@@ -61,6 +61,15 @@ void CGroupingGlimmet::DropMisfitChars(OcrNodeList* list) {
             const int gap = p != nullptr ? c->box.left - p->box.right : 0;
             bool drop = false;
             bool tested = false;
+            // A stroke: returned above T1, judged at the line ends between the limits, tested on below T2.
+            auto stroke = [&] {
+                if (10 * hc > t1) {
+                    drop = tested = true;
+                } else if (10 * hc > t2) {
+                    drop = StrokeAtEndDrops(c, h);
+                    tested = true;
+                }
+            };
             if (arabic) {
                 const int lh = Hgt(line);
                 if (hc > 3 * h && hc >= lh - 10 && 2 * wc < hc &&
@@ -68,22 +77,12 @@ void CGroupingGlimmet::DropMisfitChars(OcrNodeList* list) {
                      c->box.right > std::max(line->box.right - 2 * h, static_cast<int>(line->box.left)))) {
                     drop = tested = true;
                 } else if (hc >= 10 * wc) {
-                    if (10 * hc > t1) {
-                        drop = tested = true;
-                    } else if (10 * hc > t2) {
-                        drop = StrokeAtEndDrops(c, h);
-                        tested = true;
-                    }
+                    stroke();
                 }
             } else if (6 * hc <= wc && wc > wideLimit) {
                 drop = tested = true;
             } else if (hc >= 6 * wc) {
-                if (10 * hc > t1) {
-                    drop = tested = true;
-                } else if (10 * hc > t2) {
-                    drop = StrokeAtEndDrops(c, h);
-                    tested = true;
-                }
+                stroke();
             }
             if (!tested) {
                 if (5 * c->box.left > W && 2 * c->box.right < W && gap > g1) maxGap = std::max(maxGap, gap);

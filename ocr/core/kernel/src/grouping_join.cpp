@@ -313,9 +313,7 @@ void CGroupingGlimmet::CompareLineEnds(const OcrNode* a, const OcrNode* b, int h
 }
 
 int CGroupingGlimmet::JoinLines(OcrNodeList* list, OcrNode* from, OcrNode* into) {
-    while (from->firstChild != nullptr)
-        grouping::ChangeLine(list, from, from->firstChild, into);
-    grouping::ReturnLine(list, from);
+    MoveCharactersAndReturn(list, from, into);
     SortMergeSort(list, into);
     return 1;
 }

@@ -121,9 +121,7 @@ bool CGroupingGlimmet::JoinOverlappingLines(OcrNodeList* list, OcrNode* group) {
                     3 * std::max(hA, hB))
                 candidate = true;
             if (candidate && LinesJoinable(a, b, hA, hB)) {
-                while (b->firstChild != nullptr)
-                    grouping::ChangeLine(list, b, b->firstChild, a);
-                grouping::ReturnLine(list, b);
+                MoveCharactersAndReturn(list, b, a);
                 SortLine(list, a);
                 joined = true;
             }

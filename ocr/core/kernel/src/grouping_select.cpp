@@ -74,9 +74,7 @@ bool CGroupingGlimmet::SelectFrame(OcrNodeList* list, int member) {
                     const int dc =
                         std::abs((l->box.top + l->box.bottom) / 2 - (s->box.top + s->box.bottom) / 2);
                     if (gap > 0 && 10 * dc / gap <= 2) {
-                        while (s->firstChild != nullptr)
-                            grouping::ChangeLine(list, s, s->firstChild, l);
-                        grouping::ReturnLine(list, s);
+                        MoveCharactersAndReturn(list, s, l);
                         s = l->next;
                     } else {
                         break;
@@ -176,14 +174,18 @@ bool CGroupingGlimmet::SelectFrame(OcrNodeList* list, int member) {
                 const bool sizeOk =
                     3 * m <= 4 * L[3] || K[3] <= L[3] || K[0] < 3 ||
                     ((m <= 2 * L[5] || 4 * L[1] <= L[0]) && (m <= 2 * L[6] || 4 * L[2] <= L[0]));
-                if (member == kLineRect) {
+                // The contender test of the line-rectangle and Arabic members.
+                auto contender = [&] {
                     int f = 1;
                     if (4 * L[3] <= 3 * m && 4 * L[5] <= 3 * m && 4 * L[6] <= 3 * m)
                         f = K[3] < L[3] && 6 * K[3] < H ? 2 : 0;
                     const bool wide = W < 2 * wL || wL > 250 || L[0] > 9 || wK <= wL ||
                                       (3 * wK <= 4 * wL && K[3] < L[3]) ||
                                       (K[7] < 20 && 2 * L[3] < H && H < 4 * L[3]);
-                    if (f != 0 && wide && sizeOk) {
+                    return f != 0 && wide;
+                };
+                if (member == kLineRect) {
+                    if (contender() && sizeOk) {
                         if (dK < dL) {
                             keepL = l->box.right < kl->box.left;
                         } else {
@@ -193,13 +195,7 @@ bool CGroupingGlimmet::SelectFrame(OcrNodeList* list, int member) {
                         }
                     }
                 } else if (member == kArabic) {
-                    int f = 1;
-                    if (4 * L[3] <= 3 * m && 4 * L[5] <= 3 * m && 4 * L[6] <= 3 * m)
-                        f = K[3] < L[3] && 6 * K[3] < H ? 2 : 0;
-                    const bool wide = W < 2 * wL || wL > 250 || L[0] > 9 || wK <= wL ||
-                                      (3 * wK <= 4 * wL && K[3] < L[3]) ||
-                                      (K[7] < 20 && 2 * L[3] < H && H < 4 * L[3]);
-                    if (f != 0 && wide) {
+                    if (contender()) {
                         int tail = 0;
                         if (IsLineSlanted(l, kl, &tail, shape)) c = tail;
                         int mA = 0;

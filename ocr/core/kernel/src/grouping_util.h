@@ -57,6 +57,12 @@ inline void Union(PackedRect* into, PackedRect by) {
     into->top = std::max(into->top, by.top);
     into->bottom = std::min(into->bottom, by.bottom);
 }
+// Moves every character of `from` into `into` and returns `from` to the pool.
+inline void MoveCharactersAndReturn(OcrNodeList* list, OcrNode* from, OcrNode* into) {
+    while (from->firstChild != nullptr)
+        grouping::ChangeLine(list, from, from->firstChild, into);
+    grouping::ReturnLine(list, from);
+}
 // Returns the lines without characters and the groups without lines.
 inline void ReturnEmpty(OcrNodeList* list) {
     OcrNode* g = list->firstGroup;

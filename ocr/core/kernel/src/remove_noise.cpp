@@ -4,25 +4,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "grouping_util.h"
+
 namespace ocr {
 
 namespace {
-
-// Returns the lines left without characters and the groups left without lines.
-void ReturnEmpties(OcrNodeList* list) {
-    OcrNode* g = list->firstGroup;
-    while (g != nullptr) {
-        OcrNode* nextGroup = g->next;
-        OcrNode* line = g->firstChild;
-        while (line != nullptr) {
-            OcrNode* nextLine = line->next;
-            if (line->firstChild == nullptr) grouping::ReturnLine(list, line);
-            line = nextLine;
-        }
-        if (g->firstChild == nullptr) grouping::ReturnGroup(list, g);
-        g = nextGroup;
-    }
-}
 
 template <typename Drop>
 void DropChars(OcrNodeList* list, OcrNode* line, Drop drop) {
@@ -61,7 +47,7 @@ bool CRemoveNoiseFilter::RemoveBySize(OcrNodeList* list, int kw, int kh) {
                     (w > kw || h > kh) && !(w >= 20 * h) && !(h >= 20 * w) && !(w >= 301 && h >= 301);
                 return !stays;
             });
-    ReturnEmpties(list);
+    groupingutil::ReturnEmpty(list);
     return true;
 }
 
@@ -81,7 +67,7 @@ bool CRemoveNoiseFilter::RemoveSmallParts(OcrNodeList* list) {
             line = next;
         }
     }
-    ReturnEmpties(list);
+    groupingutil::ReturnEmpty(list);
     return true;
 }
 
@@ -134,7 +120,7 @@ bool CRemoveNoiseFilter::RemoveSmallPartsArabic(OcrNodeList* list) {
             line = next;
         }
     }
-    ReturnEmpties(list);
+    groupingutil::ReturnEmpty(list);
     return true;
 }
 
@@ -174,7 +160,7 @@ bool CRemoveNoiseFilter::NoiseBySize(OcrNodeList* list, bool specks, bool arabic
             line = next;
         }
     }
-    ReturnEmpties(list);
+    groupingutil::ReturnEmpty(list);
     return true;
 }
 
@@ -226,7 +212,7 @@ bool CRemoveNoiseFilter::RemoveNearFullParts(OcrNodeList* list) {
                 return !(w >= 2 && h >= 2 && (w <= width_ - 50 || h <= height_ - 50));
             });
     }
-    ReturnEmpties(list);
+    groupingutil::ReturnEmpty(list);
     return true;
 }
 

@@ -92,10 +92,11 @@ TEST(PartMerging, OverlapsByLanguage) {
         std::size_t left;
     };
     const Case cases[] = {
-        {0, Box(0, 20, 10, 0), Box(10, 20, 20, 0), 2},                  // sharing one column: no overlap
-        {0, Box(0, 20, 10, 0), Box(9, 20, 20, 0), 1},                   // two columns
-        {0, Box(0, 40, 40, 0), Box(38, 41, 48, 30), 1},                 // Chinese merges a small overlap
-        {ocr::kLangKorean, Box(0, 40, 40, 0), Box(38, 41, 48, 30), 2},  // Korean keeps it apart
+        {0, Box(0, 20, 10, 0), Box(10, 20, 20, 0), 2},   // sharing one column: no overlap
+        {0, Box(0, 20, 10, 0), Box(9, 20, 20, 0), 1},    // two columns
+        {0, Box(0, 40, 40, 0), Box(39, 41, 48, 30), 1},  // Chinese merges two columns of an 11-row part
+        {ocr::kLangKorean, Box(0, 40, 40, 0), Box(39, 41, 48, 30),
+         2},  // under a fifth of its area: Korean keeps it
         {ocr::kLangKorean, Box(0, 40, 40, 0), Box(20, 30, 30, 20), 1},
     };
     for (const Case& c : cases) {
@@ -182,10 +183,10 @@ TEST(LineJoining, AMarkedLineIsNeverJoined) {
 }
 
 TEST(WideCharacters, TouchingCharactersAreCutAtTheThinStroke) {
-    // Three 20-wide letters, the last two joined by a 1-row stroke at mid height into one 50-wide part.
+    // Two 20-wide letters joined by a 4-column stroke at mid height into one 44-wide part, between letters.
     CHDBitmap bitmap;
     DrawBoxes(&bitmap, 200, 60,
-              {Box(10, 40, 29, 11), Box(40, 40, 59, 11), Box(80, 40, 99, 11), Box(60, 26, 79, 26),
+              {Box(15, 40, 34, 11), Box(40, 40, 59, 11), Box(60, 26, 63, 26), Box(64, 40, 83, 11),
                Box(110, 40, 129, 11)});
     ocr::KernelParams params{};
     params.languageWord = 0x6E0;
@@ -194,15 +195,20 @@ TEST(WideCharacters, TouchingCharactersAreCutAtTheThinStroke) {
     g.SetLanguageWord(0x600);
     Pool pool;
     OcrNode* line =
-        pool.Line(pool.Group(), {Box(10, 40, 29, 11), Box(40, 40, 99, 11), Box(110, 40, 129, 11)});
+        pool.Line(pool.Group(), {Box(15, 40, 34, 11), Box(40, 40, 83, 11), Box(110, 40, 129, 11)});
     g.SplitWideChars(&pool.list, &bitmap);
     const auto boxes = Boxes(line);
     ASSERT_EQ(boxes.size(), 4u);
-    EXPECT_EQ(boxes[1].left, 40);
-    EXPECT_LE(boxes[1].right, 62);
-    EXPECT_GE(boxes[2].left, 60);
-    EXPECT_EQ(boxes[2].right, 99);
-    EXPECT_EQ(boxes[2].top, 40);  // trimmed to ink
+    // Cut at the stroke's first column; the second cut, closer than two thirds of a piece, is dropped.
+    EXPECT_EQ(boxes[1], Box(40, 40, 60, 11));
+    EXPECT_EQ(boxes[2], Box(60, 40, 83, 11));
+
+    // With the left gap 11 the part, 44 wide, is not wider than 4 x 11: it stays whole.
+    Pool kept;
+    OcrNode* whole =
+        kept.Line(kept.Group(), {Box(10, 40, 29, 11), Box(40, 40, 83, 11), Box(110, 40, 129, 11)});
+    g.SplitWideChars(&kept.list, &bitmap);
+    EXPECT_EQ(Boxes(whole).size(), 3u);
 }
 
 TEST(LineSelection, TheMiddleLineIsKeptAndCarriesItsCountAndHeight) {
