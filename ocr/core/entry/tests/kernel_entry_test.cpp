@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "ocrcore/engine_services.h"
+
 namespace {
 
 using ocr::BuildKernelParams;
@@ -142,6 +144,30 @@ TEST(OcrRecogSinglePhraseBmp, BmpsAreCheckedAgainstTheirLength) {
     EXPECT_NE(ocr::OcrRecogSinglePhraseBmp(bmp.data(), bmp.size(), 0x1005, ocr::kFlowHorizontal, 0,
                                            result.data(), 100, nullptr, nullptr, 0),
               -100);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextLineStandIn, WritesTheFirstLinesBoxesFromTheTopAsReplacementCharacters) {
+    ocr::OcrNodeList list{};
+    ASSERT_TRUE(ocr::grouping::NodePoolCreate(&list, 10, 10));
+    std::uint16_t out[32];
+    std::uint8_t direction = 34;
+    ocr::OcrImage image{};
+    std::vector<std::uint8_t> block(40, 0);
+    image.header = reinterpret_cast<foundation::tagBITMAPINFOHEADER*>(block.data());
+    image.header->biHeight = 50;
+    EXPECT_EQ(ocr::OcrServiceTable().OcrRecogTextLine(image, &list, nullptr, &direction, 0, out, 32), -3);
+    ocr::OcrNode* group = ocr::grouping::RequestGroup(&list, nullptr, nullptr, ocr::PackedRect{}, 0);
+    ocr::OcrNode* line = ocr::grouping::RequestLine(&list, group, nullptr, nullptr, ocr::PackedRect{}, 0);
+    ocr::grouping::RequestCharacter(&list, line, nullptr, nullptr, ocr::PackedRect{3, 40, 9, 30}, 0);
+    EXPECT_EQ(ocr::OcrServiceTable().OcrRecogTextLine(image, &list, nullptr, &direction, 0, out, 32), 0);
+    EXPECT_EQ(direction, 0);
+    EXPECT_EQ(std::vector<std::uint16_t>(out, out + 7),
+              (std::vector<std::uint16_t>{3, 50 - 1 - 40, 9, 50 - 1 - 30, 1, 0xFFFD, 0xFFFF}));
+    ocr::grouping::NodePoolFree(&list);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <cstring>
 #include <vector>
 
@@ -233,6 +234,55 @@ TEST(NormalizePalette, WhiteFirstPaletteKeepsEveryPixelsColour) {
     EXPECT_EQ(bitmap.palette()[0].rgbRed, 0);
     EXPECT_EQ(bitmap.Pixel(3, 1), 0);
     EXPECT_EQ(bitmap.Pixel(4, 1), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Every language path of the grouping over print and over random blobs: the pipeline ends with a result or
+// one of its status words, and (under the sanitizers) touches no memory it does not own.
+TEST(PipelinePaths, EveryLanguagePathRunsOnPrintAndOnNoise) {
+    const Crop& crop = RenderedCrop();
+    std::mt19937 random(11);
+    const int w = 300, h = 90;
+    std::vector<std::uint8_t> blobs(static_cast<std::size_t>(4 * w * h), 255);
+    for (int n = 0; n < 120; ++n) {
+        const int bx = static_cast<int>(random() % w), by = static_cast<int>(random() % h);
+        const int bw = 1 + static_cast<int>(random() % 25), bh = 1 + static_cast<int>(random() % 40);
+        for (int y = by; y < std::min(h, by + bh); ++y)
+            for (int x = bx; x < std::min(w, bx + bw); ++x) {
+                std::uint8_t* p = blobs.data() + 4 * (static_cast<std::size_t>(y) * w + x);
+                p[0] = p[1] = p[2] = 0;
+            }
+    }
+    struct Path {
+        const char* name;
+        std::uint32_t option, codePage;
+    };
+    const Path paths[] = {{"Chinese", 15, 100}, {"Japanese", 15, 107}, {"Korean", 15, 108},
+                          {"English", 14, 110}, {"Arabic", 14, 133},   {"Thai", 14, 137}};
+    for (const Path& path : paths)
+        for (int picture = 0; picture < 2; ++picture)
+            for (std::uint32_t flow : {ocr::kFlowUndecided, ocr::kFlowHorizontal}) {
+                ocr::KernelRequest request;
+                request.option = path.option;
+                request.inputCodePage = request.outputCodePage = path.codePage;
+                request.flow = flow;
+                request.bitCount = 32;
+                request.width = static_cast<std::uint32_t>(picture == 0 ? crop.width : w);
+                request.height = static_cast<std::uint32_t>(picture == 0 ? crop.height : h);
+                request.pixels = picture == 0 ? crop.rgba.data() : blobs.data();
+                ocr::KernelResult result{};
+                const std::int32_t status = ocr::KernelProcessRequest(&request, &result);
+                EXPECT_TRUE(status == 0 || status == ocr::kKernelNothingLeft || status == ocr::kKernelGroupingFailed)
+                    << path.name << " picture " << picture << " status " << status;
+                if (status == 0 && picture == 0) {
+                    EXPECT_NE(result.records, nullptr) << path.name;
+                    EXPECT_NE(result.records[0], 0) << path.name;  // print keeps characters on every path
+                }
+                ocr::KernelResultFree(&result);
+            }
 }
 
 }  // namespace
