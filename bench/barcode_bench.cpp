@@ -68,7 +68,7 @@ void RegisterAll() {
         benchmark::RegisterBenchmark((std::string("BarcodeDecode/") + f.name).c_str(),
                                      [image = Paint(f.rows)](benchmark::State& s) { Decode(s, image); });
     benchmark::RegisterBenchmark("BarcodeDecode/Matrix25", [](benchmark::State& s) {
-        Decode(s, barcodetool::KernelImageToOneBitStandIn(barcodetool::Matrix25ThreeToOne("0123456789", 2)));
+        Decode(s, barcodetool::KernelOneBitReaderImage(barcodetool::Matrix25ThreeToOne("0123456789", 2)));
     });
 }
 

@@ -1,6 +1,10 @@
 // The engine image entries and their stand-ins.
 #include "ocrfront/engine_image_entries.h"
 
+#include "ocrcore/kernel_entry.h"
+#include "ocrcore/kernel_lists.h"
+#include "ocrcore/line_rects.h"
+
 namespace ocrfront {
 
 EngineImageEntries standInEngineImageEntries() {
@@ -25,8 +29,34 @@ EngineImageEntries standInEngineImageEntries() {
     return e;
 }
 
+namespace {
+
+// The stand-ins, with the line-image kernel's entries in place of theirs.
+EngineImageEntries kernelEngineImageEntries() {
+    EngineImageEntries e = standInEngineImageEntries();
+    e.recogSinglePhrase = [](int width, int height, int bpp, const std::uint8_t* pixels, std::uint32_t mode,
+                             int orientation, int flag, std::uint16_t* out, std::uint32_t capacity) {
+        return static_cast<int>(ocr::OcrRecogSinglePhrase(width, height, bpp, pixels, mode,
+                                                          static_cast<std::uint32_t>(orientation), flag, out,
+                                                          capacity, nullptr, nullptr, 0));
+    };
+    e.extractLineRects = [](int width, int height, int bpp, const std::uint8_t* pixels, std::uint32_t mode,
+                            int orientation, int flag, const std::uint16_t* characters,
+                            std::uint32_t characterUnits, std::uint16_t* out, std::uint32_t capacity) {
+        return static_cast<int>(ocr::OcrExtractLineRects(width, height, bpp, pixels, mode,
+                                                         static_cast<std::uint32_t>(orientation), flag,
+                                                         characters, characterUnits, out, capacity));
+    };
+    e.recogBarcode = [](const foundation::tagBITMAPPTR* bitmap, std::uint16_t mode, std::uint16_t* out) {
+        return bitmap != nullptr && ocr::OcrRecogBarcode(bitmap->header, mode, out) ? 1 : 0;
+    };
+    return e;
+}
+
+}  // namespace
+
 EngineImageEntries& engineImageEntries() {
-    static EngineImageEntries entries = standInEngineImageEntries();
+    static EngineImageEntries entries = kernelEngineImageEntries();
     return entries;
 }
 

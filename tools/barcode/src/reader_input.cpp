@@ -1,8 +1,10 @@
 // Making the reader's input from a picture.
 #include "reader_input.h"
 
-#include <array>
+#include <cstdlib>
 #include <cstring>
+
+#include "ocrcore/image_tools.h"
 
 namespace barcodetool {
 
@@ -62,43 +64,19 @@ ReaderImage GrayReaderImage(const GrayPicture& gray) {
     return r;
 }
 
-ReaderImage KernelImageToOneBitStandIn(const GrayPicture& gray) {
-    std::array<std::uint64_t, 256> histogram{};
-    for (std::uint8_t v : gray.gray)
-        ++histogram[v];
-    // Mean of all levels, then the mean of the two class means until it settles (or starts to cycle).
-    std::uint64_t count = gray.gray.size(), sum = 0;
-    for (int v = 0; v < 256; ++v)
-        sum += histogram[v] * static_cast<std::uint64_t>(v);
-    int threshold = count ? static_cast<int>(sum / count) : 128;
-    for (int pass = 0; pass < 256; ++pass) {
-        std::uint64_t n1 = 0, s1 = 0, n2 = 0, s2 = 0;
-        for (int v = 0; v < 256; ++v) {
-            const std::uint64_t weighted = histogram[v] * static_cast<std::uint64_t>(v);
-            if (v < threshold) {
-                n1 += histogram[v];
-                s1 += weighted;
-            } else {
-                n2 += histogram[v];
-                s2 += weighted;
-            }
-        }
-        const int m1 = n1 ? static_cast<int>(s1 / n1) : 0;
-        const int m2 = n2 ? static_cast<int>(s2 / n2) : 0;
-        const int next = (m1 + m2) / 2;
-        if (next == threshold) break;
-        threshold = next;
-    }
-    std::uint64_t darkCount = 0;
-    for (int v = 0; v < threshold; ++v)
-        darkCount += histogram[v];
-    // Mostly dark: light ink on a dark ground, thresholded a little higher and inverted.
-    const bool invert = 10 * darkCount > 11 * (count - darkCount);
-    if (invert) threshold += 10;
-    std::vector<bool> dark(gray.gray.size());
-    for (size_t i = 0; i < dark.size(); ++i)
-        dark[i] = (gray.gray[i] < threshold) != invert;
-    return OneBitReaderImage(gray.width, gray.height, dark);
+ReaderImage KernelOneBitReaderImage(const GrayPicture& gray) {
+    const ReaderImage input = GrayReaderImage(gray);
+    ocr::OcrImage oneBit;
+    ReaderImage r;
+    if (ocr::KernelImageToOneBit(input.image.header, &oneBit) == 0) return r;
+    const std::size_t bytes = 48 + oneBit.header->biSizeImage;
+    const auto* start = reinterpret_cast<const std::uint8_t*>(oneBit.header);
+    r.block.assign(start, start + bytes);
+    std::free(oneBit.header);
+    r.image.header = reinterpret_cast<foundation::tagBITMAPINFOHEADER*>(r.block.data());
+    r.image.palette = reinterpret_cast<foundation::tagRGBQUAD*>(r.block.data() + 40);
+    r.image.bits = r.block.data() + 48;
+    return r;
 }
 
 ReaderImage MakeReaderImage(const Picture& picture, InputDepth depth) {
@@ -116,7 +94,7 @@ ReaderImage MakeReaderImage(const Picture& picture, InputDepth depth) {
         (colours == 0 ? firstGray : secondGray) = gray.gray[i];
         ++colours;
     }
-    if (colours > 2) return KernelImageToOneBitStandIn(gray);
+    if (colours > 2) return KernelOneBitReaderImage(gray);
     const bool firstDark = colours == 2 && firstGray < secondGray;
     const bool secondDark = colours == 2 && secondGray < firstGray;
     std::vector<bool> dark(gray.gray.size());

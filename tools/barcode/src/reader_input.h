@@ -21,10 +21,9 @@ enum class InputDepth { Engine, Gray };
 
 ReaderImage MakeReaderImage(const Picture& picture, InputDepth depth);
 
-// Stands in for the line-image kernel's KernelImageToOneBit until the kernel lands: gray pixels are split
-// at the mean-of-means threshold, and a picture that comes out mostly dark is inverted so that its ink is
-// the 0 bit.
-ReaderImage KernelImageToOneBitStandIn(const GrayPicture& gray);
+// The gray picture made 1 bit by the line-image kernel's binariser (KernelImageToOneBit), its ink the 0 bit;
+// an empty image when the kernel refuses it.
+ReaderImage KernelOneBitReaderImage(const GrayPicture& gray);
 
 ReaderImage GrayReaderImage(const GrayPicture& gray);
 // 1 bit from a per-pixel dark flag (true = 0 bit), top row first.

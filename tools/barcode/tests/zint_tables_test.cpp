@@ -198,7 +198,7 @@ TEST(ZintTables, TwoOfFiveAndPostnet) {
     // Matrix 2 of 5 as drawn at 3:1 by the corpus (zint's start bar is four modules wide, which the reader's
     // start test refuses).
     const barcodetool::GrayPicture matrix = barcodetool::Matrix25ThreeToOne("0123456789", 2);
-    EXPECT_EQ(Read(barcodetool::KernelImageToOneBitStandIn(matrix), ocr::kBarcodeMatrix25), "0123456789");
+    EXPECT_EQ(Read(barcodetool::KernelOneBitReaderImage(matrix), ocr::kBarcodeMatrix25), "0123456789");
     EXPECT_EQ(Read(Paint(Dump({"-b", "C25STANDARD", "-d", "0123456789"}), false), ocr::kBarcodeMatrix25),
               "(nothing)");
 }

@@ -30,7 +30,9 @@ int main(int argc, char** argv) {
         {"langs", langsCommand},     {"mask", maskCommand},         {"prototype", prototypeCommand},
         {"predict", predictCommand}, {"codepage", codepageCommand}, {"stardict", stardictCommand},
     };
-    const std::set<std::string> engineCommands = {"version", "decode", "encode", "binarise", "inkmatch"};
+    std::set<std::string> engineCommands = {"version", "decode", "encode", "binarise", "inkmatch"};
+    // The line-image kernel's commands.
+    engineCommands.insert({"single", "linerects", "components", "barcode"});
     int i = 1;
     std::string data;
     if (i + 1 < argc && std::strcmp(argv[i], "--data") == 0) {

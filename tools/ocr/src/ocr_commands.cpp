@@ -19,6 +19,7 @@
 #include "ocrcore/bitmap_cut.h"
 #include "ocrcore/engine_entry.h"
 #include "ocrcore/jpeg_io.h"
+#include "kernel_commands.h"
 #include "pictures.h"
 #include "platform/bundle.h"
 
@@ -267,6 +268,8 @@ int Run(const std::vector<std::string>& all, std::ostream& out, std::ostream& er
         if (command == "encode") return Encode(rest, out);
         if (command == "binarise") return Binarise(rest, out);
         if (command == "inkmatch") return InkMatch(rest, out);
+        // The line-image kernel's commands.
+        if (IsKernelCommand(command)) return KernelCommand(command, rest, out, err);
         throw Failure{"unknown command " + command};
     } catch (const Failure& failure) {
         err << "error: " << failure.message << '\n';

@@ -23,6 +23,7 @@
 #include "iconv_codec.h"
 #include "langres/code_pages.h"
 #include "langres/language_resources.h"
+#include "big5_gb_maps.h"
 #include "list_writers.h"
 #include "sources.h"
 
@@ -414,5 +415,6 @@ int main(int argc, char** argv) {
     b.korean();
     b.phraseFiles();
     b.ok &= writeCodeTables(opt.out);
+    b.ok &= ocrlangdata::writeBig5GbMaps(opt.out);
     return b.ok ? 0 : 1;
 }

@@ -52,10 +52,31 @@ int StandInRecogLineAlpha(const RecogOptions*, OcrNodeList*, OcrNode*, std::uint
     return 0;
 }
 void StandInPostProcessLine(OcrImage, const RecogOptions*, OcrNodeList*, OcrNode*) {}
-std::int32_t StandInRecogTextLine(OcrImage, OcrNodeList*, const KernelParams*, std::uint8_t*, int,
-                                  std::uint16_t* output, std::uint32_t capacity) {
-    if (output != nullptr && capacity > 0) output[0] = 0xFFFF;
-    return -2;
+// Until character recognition provides it: each character of the first group's first line as its box in
+// rows from the top, one candidate U+FFFD.
+std::int32_t StandInRecogTextLine(OcrImage image, OcrNodeList* list, const KernelParams*,
+                                  std::uint8_t* direction, int, std::uint16_t* output,
+                                  std::uint32_t capacity) {
+    const OcrNode* line =
+        list != nullptr && list->firstGroup != nullptr ? list->firstGroup->firstChild : nullptr;
+    if (line == nullptr) {
+        if (output != nullptr && capacity > 0) output[0] = 0xFFFF;
+        return -3;
+    }
+    const int h = image.header != nullptr ? image.header->biHeight : 0;
+    std::uint32_t n = 0;
+    for (const OcrNode* c = line->firstChild; c != nullptr && output != nullptr && n + 7 < capacity;
+         c = c->next) {
+        output[n++] = static_cast<std::uint16_t>(c->box.left);
+        output[n++] = static_cast<std::uint16_t>(h - 1 - c->box.top);
+        output[n++] = static_cast<std::uint16_t>(c->box.right);
+        output[n++] = static_cast<std::uint16_t>(h - 1 - c->box.bottom);
+        output[n++] = 1;
+        output[n++] = 0xFFFD;
+    }
+    if (output != nullptr && capacity > 0) output[n] = 0xFFFF;
+    if (direction != nullptr) *direction = 0;
+    return 0;
 }
 void StandInProjectionProfile(int, int, const std::uint8_t*, int, int, int, int, std::uint16_t*, int) {}
 void StandInTrimBox(OcrImage, PackedRect*) {}

@@ -1,6 +1,7 @@
-// The OCR engine's image entry points as the front calls them, behind a table. Until layout analysis and the
-// line-image kernel land, the table holds stand-ins: a phrase at a point or in a span finds no line (-3),
-// the other phrase and line entries fail (-1), a page has no blocks and no barcode is read. Tests put
+// The OCR engine's image entry points as the front calls them, behind a table. The single-phrase, line-
+// rectangle and barcode entries are the line-image kernel's; until layout analysis lands the others are
+// stand-ins: a phrase at a point or in a span finds no line (-3), the page phrase entry fails (-1).
+// standInEngineImageEntries() answers as the stand-ins for every entry (no barcode is read). Tests put
 // canned results there.
 #pragma once
 

@@ -1,0 +1,361 @@
+// The text-line binariser of the line-image kernel.
+#include "ocrcore/bin_text_line.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+
+namespace ocr {
+
+CBinBase::CBinBase(CHDBitmap* bitmap) {
+    Attach(bitmap);
+}
+
+void CBinBase::Attach(CHDBitmap* bitmap) {
+    bitmap_ = bitmap;
+    if (bitmap == nullptr || bitmap->header() == nullptr) return;
+    width_ = bitmap->Width();
+    height_ = bitmap->Height();
+    bits_ = bitmap->Bits();
+    stride_ = ((width_ * bits_ + 31) / 8) & ~3;
+    palette_ = bitmap->palette();
+    if (palette_ != nullptr && bits_ <= 8) {
+        for (int i = 0; i < (1 << bits_); ++i) {
+            const foundation::tagRGBQUAD& e = palette_[i];
+            brightness_[i] = static_cast<std::uint8_t>(Brightness(e.rgbRed, e.rgbGreen, e.rgbBlue));
+            hue_[i] = static_cast<std::uint16_t>(Hue(e.rgbRed, e.rgbGreen, e.rgbBlue));
+        }
+    }
+}
+
+int CBinBase::Brightness(int r, int g, int b) {
+    return static_cast<int>(std::sqrt(static_cast<double>(r * r + g * g + b * b)) * 255 / 441.7);
+}
+
+int CBinBase::Hue(int r, int g, int b) {
+    if (r == g && g == b) return 0;
+    const double d = std::sqrt(static_cast<double>((r - g) * (r - g) + (r - b) * (g - b)));
+    if (d == 0) return 0;
+    double q = (r - (g + b) / 2) / d;
+    q = std::clamp(q, -1.0, 1.0);
+    const int h = static_cast<int>(std::acos(q) * 57.295355552535874);
+    return b > g ? 360 - h : h;
+}
+
+int CBinBase::IsodataThreshold(const std::uint32_t* histogram) {
+    std::uint64_t count = 0, sum = 0;
+    for (int v = 0; v < 256; ++v)
+        count += histogram[v], sum += static_cast<std::uint64_t>(histogram[v]) * v;
+    int t = count > 0 ? static_cast<int>(sum / count) : 0;
+    std::set<int> seen{t};
+    std::vector<int> order{t};
+    for (;;) {
+        std::uint64_t n1 = 0, s1 = 0, n2 = 0, s2 = 0;
+        for (int v = 0; v < 256; ++v) {
+            const std::uint64_t weighted = static_cast<std::uint64_t>(histogram[v]) * v;
+            if (v < t) {
+                n1 += histogram[v], s1 += weighted;
+            } else {
+                n2 += histogram[v], s2 += weighted;
+            }
+        }
+        const int m1 = n1 ? static_cast<int>(s1 / n1) : 0, m2 = n2 ? static_cast<int>(s2 / n2) : 0;
+        const int next = (m1 + m2) / 2;
+        if (next == t) return t;
+        if (seen.count(next) != 0) {
+            // A cycle: the smallest threshold among those from the first visit of `next` on.
+            auto it = std::find(order.begin(), order.end(), next);
+            return *std::min_element(it, order.end());
+        }
+        seen.insert(next);
+        order.push_back(next);
+        t = next;
+    }
+}
+
+int CBinBase::OtsuThresholdBelow(const std::uint32_t* histogram, int first, int limit) {
+    if (limit <= 1) return 0;
+    limit = std::min(limit, 256);
+    double total = 0;
+    for (int v = first; v < limit; ++v)
+        total += histogram[v];
+    if (total <= 0) return 0;
+    double best = -1;
+    int result = 0;
+    double c1 = 0, s1 = 0;
+    double c2 = total, s2 = 0;
+    for (int v = first; v < limit; ++v)
+        s2 += static_cast<double>(histogram[v]) * v;
+    for (int t = first; t < limit; ++t) {
+        c1 += histogram[t], s1 += static_cast<double>(histogram[t]) * t;
+        c2 -= histogram[t], s2 -= static_cast<double>(histogram[t]) * t;
+        double sigma = 0;
+        if (c2 > 0 && c1 > 0) {
+            const double diff = s2 / c2 - s1 / c1;
+            sigma = std::ceil((c2 / total) * (c1 / total) * diff * diff + 0.5);
+        }
+        if (sigma >= best) best = sigma, result = t;
+    }
+    return result;
+}
+
+void CBinBase::ValueHistogram(int step) {
+    histogram_.fill(0);
+    if (bitmap_ == nullptr || bitmap_->bits() == nullptr || step < 1) return;
+    for (int y = 0; y < height_; y += step)
+        for (int x = 0; x < width_; x += step)
+            ++histogram_[bitmap_->bits()[static_cast<std::size_t>(stride_) * y + x]];
+}
+
+CBinTextLine::CBinTextLine(CHDBitmap* bitmap) : CBinBase(bitmap) {
+    pixels_ = bitmap != nullptr ? bitmap->bits() : nullptr;
+}
+
+BinarizeRegionRecord* CBinTextLine::NewRegion() {
+    return static_cast<BinarizeRegionRecord*>(AllocZeroed(1, sizeof(BinarizeRegionRecord)));
+}
+
+void CBinTextLine::FreeRegions(BinarizeRegionRecord* chain) {
+    while (chain != nullptr) {
+        BinarizeRegionRecord* next = chain->next;
+        std::free(chain);
+        chain = next;
+    }
+}
+
+std::vector<std::uint32_t> CBinTextLine::HistogramOf(const std::uint8_t* buffer) const {
+    std::vector<std::uint32_t> h(256, 0);
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x)
+            ++h[buffer[static_cast<std::size_t>(stride_) * y + x]];
+    return h;
+}
+
+int CBinTextLine::ThresholdRegion(int threshold, const std::uint8_t* source, std::uint8_t* labels,
+                                  bool fill) const {
+    long dark = 0, light = 0;
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) {
+            const std::size_t i = static_cast<std::size_t>(stride_) * y + x;
+            if (source[i] < threshold) {
+                labels[i] = 0;
+                ++dark;
+            } else {
+                if (fill || labels[i] != 0) labels[i] = 255;
+                ++light;
+            }
+        }
+    return 10 * dark > 11 * light ? 2 : 0;
+}
+
+void CBinTextLine::SharpenRegion(double factor, const std::uint8_t* source, std::uint8_t* out) const {
+    const auto k = static_cast<float>(factor);
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) {
+            const std::size_t i = static_cast<std::size_t>(stride_) * y + x;
+            if (y == 0 || x == 0 || y == height_ - 1 || x == width_ - 1) {
+                out[i] = source[i];
+                continue;
+            }
+            float sum = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (dx != 0 || dy != 0) sum += source[i + static_cast<std::ptrdiff_t>(dy) * stride_ + dx];
+            const float v = std::clamp(k * source[i] - sum, 0.0f, 255.0f);
+            out[i] = static_cast<std::uint8_t>(v);
+        }
+}
+
+void CBinTextLine::SobelMagnitude(const std::uint8_t* s, std::uint8_t* out) const {
+    std::memset(out, 0, static_cast<std::size_t>(stride_) * height_);
+    for (int y = 1; y + 1 < height_; ++y)
+        for (int x = 1; x + 1 < stride_; ++x) {
+            auto p = [&](int dx, int dy) {
+                return static_cast<int>(s[static_cast<std::size_t>(stride_) * (y + dy) + x + dx]);
+            };
+            const int gx = p(1, -1) + 2 * p(1, 0) + p(1, 1) - p(-1, -1) - 2 * p(-1, 0) - p(-1, 1);
+            const int gy = p(-1, 1) + 2 * p(0, 1) + p(1, 1) - p(-1, -1) - 2 * p(0, -1) - p(1, -1);
+            const int m = static_cast<int>(std::sqrt(static_cast<double>(gx * gx + gy * gy)));
+            out[static_cast<std::size_t>(stride_) * y + x] = static_cast<std::uint8_t>(std::min(m, 255));
+        }
+}
+
+void CBinTextLine::EdgeMask(const std::uint8_t* magnitudes, std::uint8_t* out, int threshold) const {
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < stride_; ++x) {
+            const std::size_t i = static_cast<std::size_t>(stride_) * y + x;
+            const bool interior = y > 0 && x > 0 && y + 1 < height_ && x + 1 < stride_;
+            out[i] = interior && magnitudes[i] > threshold ? 0 : 255;
+        }
+}
+
+int CBinTextLine::GrayClass() const {
+    const long all = static_cast<long>(height_) * stride_;
+    long mid = 0, bright = 0;
+    for (long i = 0; i < all; ++i) {
+        const int v = pixels_[i];
+        if (v >= 25 && v <= 229) ++mid;
+        if (v >= 192 && v <= 254) ++bright;
+    }
+    if (2 * mid < all) return 1;
+    return 10 * bright < all ? 0 : 2;
+}
+
+int CBinTextLine::CountEdgeEnds(const std::uint8_t* e) const {
+    int n = 0;
+    for (int y = 0; y + 1 < height_; ++y)
+        for (int x = 1; x + 1 < stride_; ++x) {
+            const std::size_t i = static_cast<std::size_t>(stride_) * y + x;
+            if (e[i] != 0) continue;
+            const std::size_t below = i + stride_;
+            if (e[i + 1] != 0 && e[below - 1] != 0 && e[below] != 0 && e[below + 1] != 0) ++n;
+        }
+    return n;
+}
+
+int CBinTextLine::EdgeEndCount() const {
+    static constexpr int kLevels[4] = {82, 145, 217, 255};
+    const std::size_t size = static_cast<std::size_t>(stride_) * height_;
+    std::vector<std::uint8_t> magnitudes(size), edges(size);
+    SobelMagnitude(pixels_, magnitudes.data());
+    int c = GrayClass(), previous = -1;
+    bool rose = false, fell = false;
+    for (int pass = 0; pass < 32; ++pass) {
+        long count = 0;
+        for (std::size_t i = 0; i < size; ++i) {
+            const bool edge = magnitudes[i] >= kLevels[c];
+            edges[i] = edge ? 0 : 255;
+            count += edge;
+        }
+        if (pass > 0) {
+            if (c == 3 || c > previous) rose = true;
+            if (c == 0 || c < previous) fell = true;
+            if (rose && fell) break;
+        }
+        const double f = size > 0 ? static_cast<double>(count) / static_cast<double>(size) : 0;
+        int next = 1000 * f > 139 ? c + 2 : (100 * f < 7 ? c - 1 : c);
+        next = std::clamp(next, 0, 3);
+        if (next == c) break;
+        previous = c;
+        c = next;
+    }
+    return CountEdgeEnds(edges.data());
+}
+
+int CBinTextLine::DarkMean() const {
+    long d = 0, sum = 0, below255 = 0;
+    std::vector<long> counts(256, 0);
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x)
+            ++counts[pixels_[static_cast<std::size_t>(stride_) * y + x]];
+    for (int v = 0; v <= 131; ++v)
+        d += counts[v], sum += counts[v] * v;
+    for (int v = 0; v <= 254; ++v)
+        below255 += counts[v];
+    if (d == 0) return -1;
+    const long m = sum / d;
+    long deep = 0;
+    for (long v = 0; v <= m - 21; ++v)
+        deep += counts[v];
+    if (100 * d >= 47 * below255 && m >= 49 && m <= 127 && m - 20 >= 1 && 8 * deep >= d)
+        return static_cast<int>(m);
+    return -1;
+}
+
+int CBinTextLine::BinarizeRegion(std::uint8_t* a, std::uint8_t* b) {
+    const std::vector<std::uint32_t> hist = HistogramOf(pixels_);
+    double total = 0, dark = 0, light = 0;
+    for (int v = 0; v < 256; ++v) {
+        total += hist[v];
+        if (v < 128) dark += hist[v];
+        if (v >= 191) light += hist[v];
+    }
+    const double p = total > 0 ? dark / total : 0, l = total > 0 ? light / total : 0;
+    if (p > 0.8) {
+        const int d = DarkMean();
+        if (d > 0) return 3 + ThresholdRegion(OtsuThresholdBelow(hist.data(), 0, d), pixels_, b, false);
+        return ThresholdRegion(IsodataThreshold(hist.data()), pixels_, b, false);
+    }
+    const int t = IsodataThreshold(hist.data());
+    const int r = ThresholdRegion(t, a, b, true);
+    if (r == 2) {
+        ThresholdRegion(t + 10, a, b, true);
+        edgeThreshold_ = 250;
+        return 5;
+    }
+    auto sharpenAndThreshold = [&](double k, int extra) {
+        SharpenRegion(k, a, b);
+        const std::vector<std::uint32_t> sharpened = HistogramOf(b);
+        return ThresholdRegion(IsodataThreshold(sharpened.data()) + extra, b, b, true);
+    };
+    if (p <= 0.15) {
+        if (10 * l >= 8) return r;
+        const int e = EdgeEndCount();
+        if (e < 1951) return r;
+        const double k = e < 3001 ? 9.6 : (e < 6001 ? 9.8 : 9.9);
+        sharpenAndThreshold(k, 100 * p < 6 ? 40 : 0);
+        return r;
+    }
+    if (10 * l >= 6) return r;
+    const int e = EdgeEndCount();
+    if (e >= 2400 && e < 6001)
+        return ThresholdRegion(std::min(IsodataThreshold(hist.data()), 250), a, b, true);
+    return sharpenAndThreshold(e >= 6001 ? 9.8 : 10.1, 0);
+}
+
+void CBinTextLine::FinishRegions(BinarizeRegionRecord* regions, std::uint8_t* b, std::uint8_t* a) {
+    const std::size_t size = static_cast<std::size_t>(stride_) * height_;
+    for (BinarizeRegionRecord* region = regions; region != nullptr; region = region->next) {
+        const int code = region->code;
+        if (code % 3 == 2) {
+            for (std::size_t i = 0; i < size; ++i)
+                b[i] = b[i] == 255 ? 1 : (b[i] == 0 ? 254 : b[i]);
+        } else if (code % 3 == 0) {
+            const int lastColumn = std::min(width_ - 1, stride_ - 2);
+            for (int y = 1; y + 1 < height_; ++y)
+                for (int x = 1; x <= lastColumn; ++x) {
+                    const std::size_t i = static_cast<std::size_t>(stride_) * y + x;
+                    if (b[i] >= 2) {
+                        const int n =
+                            (b[i - 1] < 2) + (b[i + 1] < 2) + (b[i - stride_] < 2) + (b[i + stride_] < 2);
+                        if (n >= 3) b[i] = 1;
+                    } else {
+                        b[i] = 1;
+                    }
+                }
+        }
+        if (code == 2 || code == 3 || code == 5) {
+            std::vector<std::uint8_t> magnitudes(size);
+            SobelMagnitude(pixels_, magnitudes.data());
+            EdgeMask(magnitudes.data(), a, edgeThreshold_ < 1 ? 250 : edgeThreshold_);
+            for (std::size_t i = 0; i < size; ++i) {
+                if (a[i] == 0) {
+                    b[i] = 1;
+                } else if (b[i] != 1) {
+                    b[i] = 254;
+                }
+            }
+        }
+    }
+}
+
+bool CBinTextLine::Binarize() {
+    if (bitmap_ == nullptr || pixels_ == nullptr || bits_ != 8) return false;
+    BinarizeRegionRecord* region = NewRegion();
+    if (region == nullptr) return false;
+    const std::size_t size = static_cast<std::size_t>(stride_) * height_;
+    std::vector<std::uint8_t> a(pixels_, pixels_ + size), b(size, 255);
+    region->firstColumn = 0;
+    region->lastColumn = width_ - 1;
+    region->firstRow = 0;
+    region->lastRow = height_ - 1;
+    region->code = static_cast<std::uint8_t>(BinarizeRegion(a.data(), b.data()));
+    std::fill(a.begin(), a.end(), 255);
+    FinishRegions(region, b.data(), a.data());
+    FreeRegions(region);
+    return bitmap_->SetFromByteMap(b.data());
+}
+
+}  // namespace ocr

@@ -1,0 +1,146 @@
+// The text-line binariser and the kernel's 1-bit conversion.
+#include "ocrcore/bin_text_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "ocrcore/image_tools.h"
+
+namespace {
+
+using ocr::CBinBase;
+using ocr::CBinTextLine;
+using ocr::CHDBitmap;
+
+// An 8-bit picture: `ground` everywhere, `ink` in a bar of rows 8-11 and columns 10-49.
+void Gray(CHDBitmap* bitmap, int ground, int ink, int w = 60, int h = 20) {
+    ASSERT_TRUE(bitmap->Create(w, h, 8));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            bitmap->SetPixel(x, y, y >= 8 && y <= 11 && x >= 10 && x <= 49 ? ink : ground);
+}
+
+int CountBlack(const CHDBitmap& b) {
+    int n = 0;
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x)
+            n += b.Pixel(x, y) == 0;
+    return n;
+}
+
+TEST(CBinTextLine, ClassesOfImagesComeOutWithBlackText) {
+    struct Case {
+        const char* name;
+        int ground, ink;
+    };
+    const Case cases[] = {{"dark text on white", 250, 20}, {"light text on a dark ground", 20, 230}};
+    for (const Case& c : cases) {
+        CHDBitmap bitmap;
+        Gray(&bitmap, c.ground, c.ink);
+        CBinTextLine binariser(&bitmap);
+        ASSERT_TRUE(binariser.Binarize()) << c.name;
+        ASSERT_TRUE(bitmap.IsOneBit());
+        EXPECT_EQ(bitmap.Pixel(30, 9), 0) << c.name;  // the bar is ink
+        EXPECT_EQ(bitmap.Pixel(30, 2), 1) << c.name;  // the ground is white
+        EXPECT_EQ(bitmap.palette()[1].rgbRed, 255);
+        // The border never turns black through the edge overlay.
+        for (int x = 0; x < bitmap.Width(); ++x) {
+            EXPECT_EQ(bitmap.Pixel(x, 0), 1) << c.name;
+            EXPECT_EQ(bitmap.Pixel(x, bitmap.Height() - 1), 1) << c.name;
+        }
+    }
+}
+
+TEST(CBinTextLine, AllWhiteStaysWhite) {
+    CHDBitmap bitmap;
+    Gray(&bitmap, 255, 255);
+    CBinTextLine binariser(&bitmap);
+    ASSERT_TRUE(binariser.Binarize());
+    EXPECT_EQ(CountBlack(bitmap), 0);
+}
+
+TEST(CBinTextLine, MostlyDarkAfterTheFirstThresholdIsInverted) {
+    // 60 % of the pixels at 100, the rest at 160: the first threshold leaves more than 1.1 times as much dark
+    // as light, so the image is thresholded 10 levels higher and inverted: the light bar comes out black.
+    CHDBitmap bitmap;
+    ASSERT_TRUE(bitmap.Create(50, 20, 8));
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 50; ++x)
+            bitmap.SetPixel(x, y, y >= 12 ? 160 : 100);
+    CBinTextLine binariser(&bitmap);
+    ASSERT_TRUE(binariser.Binarize());
+    EXPECT_EQ(bitmap.Pixel(25, 15), 0);
+    EXPECT_EQ(bitmap.Pixel(25, 5), 1);
+}
+
+TEST(CBinBase, IsodataSettlesBetweenTwoPeaksAndOtsuKeepsBelowItsLimit) {
+    std::uint32_t histogram[256] = {};
+    histogram[40] = 100;
+    histogram[200] = 300;
+    EXPECT_EQ(CBinBase::IsodataThreshold(histogram), 120);
+    EXPECT_LT(CBinBase::OtsuThresholdBelow(histogram, 0, 100), 100);
+    EXPECT_EQ(CBinBase::OtsuThresholdBelow(histogram, 0, 1), 0);
+    std::uint32_t empty[256] = {};
+    EXPECT_EQ(CBinBase::IsodataThreshold(empty), 0);
+}
+
+// A 1-bit block of `zeros` black pixels followed by `ones` white ones in one row.
+ocr::OcrImage OneBitRow(int zeros, int ones) {
+    CHDBitmap bitmap;
+    bitmap.Create(zeros + ones, 1, 1);
+    std::memset(bitmap.bits(), 0xFF, bitmap.ImageSize());
+    for (int x = 0; x < zeros; ++x)
+        bitmap.SetPixel(x, 0, 0);
+    ocr::OcrImage image;
+    bitmap.ExportCopy(&image);
+    return image;
+}
+
+TEST(KernelImageToOneBit, InvertsOneBitPicturesWithMoreThanATenthMoreBlack) {
+    struct Case {
+        int zeros, ones;
+        bool inverted;
+    };
+    for (const Case& c : {Case{12, 10, true}, Case{11, 10, false}, Case{3, 10, false}}) {
+        ocr::OcrImage in = OneBitRow(c.zeros, c.ones);
+        ocr::OcrImage out;
+        ASSERT_EQ(ocr::KernelImageToOneBit(in.header, &out), 1);
+        CHDBitmap view(out, CHDBitmap::View{});
+        EXPECT_EQ(view.Pixel(0, 0), c.inverted ? 1 : 0) << c.zeros << "/" << c.ones;
+        CHDBitmap input(in, CHDBitmap::View{});
+        EXPECT_EQ(input.Pixel(0, 0), 0);  // the caller's pixels stay
+        std::free(in.header);
+        std::free(out.header);
+    }
+}
+
+TEST(KernelImageToOneBit, ColourIsGrayedAndBinarisedOtherDepthsAreRefused) {
+    CHDBitmap colour;
+    ASSERT_TRUE(colour.Create(40, 16, 24));
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 40; ++x)
+            for (int k = 0; k < 3; ++k)
+                colour.SetPixel(3 * x + k, y, x >= 10 && x < 30 && y >= 5 && y < 10 ? 10 : 240);
+    ocr::OcrImage in, out;
+    ASSERT_TRUE(colour.ExportCopy(&in));
+    ASSERT_EQ(ocr::KernelImageToOneBit(in.header, &out), 1);
+    ASSERT_EQ(out.header->biBitCount, 1);
+    EXPECT_EQ(out.palette[0].rgbRed, 0);
+    EXPECT_EQ(out.palette[1].rgbRed, 255);
+    CHDBitmap view(out, CHDBitmap::View{});
+    EXPECT_EQ(view.Pixel(20, 7), 0);
+    EXPECT_EQ(view.Pixel(2, 2), 1);
+    std::free(in.header);
+    std::free(out.header);
+
+    CHDBitmap sixteen;
+    ASSERT_TRUE(sixteen.Create(8, 8, 16));
+    ASSERT_TRUE(sixteen.ExportCopy(&in));
+    EXPECT_EQ(ocr::KernelImageToOneBit(in.header, &out), 0);
+    EXPECT_EQ(out.header, nullptr);
+    std::free(in.header);
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+// The engine's barcode entry on a zint Code 128 picture given as 24 bits, with a recording decoder.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ocrcore/engine_services.h"
+#include "ocrcore/hd_bitmap.h"
+#include "ocrcore/kernel_lists.h"
+#include "pictures.h"
+#include "testsupport/desktop_session.h"
+#include "testsupport/temp_dir.h"
+
+namespace {
+
+std::vector<int> gRow;  // the middle row as the decoder saw it
+int gBits = 0;
+
+bool KeepingDecoder(ocr::OcrImage image, void* result, std::uint16_t) {
+    gBits = image.header->biBitCount;
+    ocr::CHDBitmap view(image, ocr::CHDBitmap::View{});
+    gRow.clear();
+    for (int x = 0; x < view.Width(); ++x)
+        gRow.push_back(view.Pixel(x, view.Height() / 2));
+    std::strcpy(static_cast<char*>(result), "Kernel-128");
+    return true;
+}
+
+TEST(OcrRecogBarcode, AZintCode128AsTwentyFourBitsReachesTheReaderAsOneBit) {
+    const std::string zint = testsupport::findProgram("zint");
+    if (zint.empty()) GTEST_SKIP() << "zint is not installed";
+    testsupport::TempDir dir("kernel-barcode");
+    const std::string png = (dir.path() / "code128.png").string();
+    const std::string command = "'" + zint + "' --quietzones -b 20 -d 'Kernel-128' -o '" + png + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    ocrtool::Picture picture, colour;
+    std::string error;
+    ASSERT_TRUE(ocrtool::LoadPicture(png, &picture, &error)) << error;
+    ASSERT_TRUE(ocrtool::ConvertPicture(picture, 24, &colour, &error)) << error;
+
+    ocr::OcrServiceTable().BarcodeDecode = KeepingDecoder;
+    std::vector<std::uint16_t> out(64, 0xAAAA);
+    EXPECT_TRUE(ocr::OcrRecogBarcode(colour.image.header, 0x7FF, out.data()));
+    ocr::OcrResetServices();
+
+    EXPECT_EQ(gBits, 1);
+    ASSERT_EQ(gRow.size(), static_cast<std::size_t>(colour.width()));
+    const int middle = colour.height() / 2;  // the same memory row of the 24-bit picture
+    int bars = 0;
+    for (int x = 0; x < colour.width(); ++x) {
+        const bool dark = ocrtool::IsInk(colour, x, colour.height() - 1 - middle);
+        EXPECT_EQ(gRow[static_cast<std::size_t>(x)], dark ? 0 : 1) << x;
+        bars += dark;
+    }
+    EXPECT_GT(bars, 20);
+    const std::string expected = "Kernel-128";
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(out[i], static_cast<std::uint16_t>(expected[i]));
+    EXPECT_EQ(out[expected.size()], 0);
+    EXPECT_EQ(out[expected.size() + 1], 0xAAAA);
+}
+
+}  // namespace
