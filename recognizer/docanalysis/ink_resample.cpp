@@ -9,11 +9,6 @@
 
 HWR_NAMESPACE_BEGIN
 
-int16_t PointDistance(int x1, int y1, int x2, int y2) {
-    const float dx = static_cast<float>(x2 - x1), dy = static_cast<float>(y2 - y1);
-    return static_cast<int16_t>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
-}
-
 static bool isListEnd(point_type p) {
     return (p.x == -1 && p.y == 0) || (p.x == -2 && p.y == -2);
 }

@@ -108,6 +108,13 @@ enum {
 
 typedef void (*AnalysisProgress)(unsigned long percent);
 
+// Analyses the page's ink into the result (all zero on entry): 0, or 253 with nothing left to release.
+// The handle is used by the text stage only.
+uint16_t QZHWRDocAnalysis(HWRData* handle, const AnalysisInk* ink, uint32_t mode, AnalysisResult* result,
+                          AnalysisProgress progress);
+uint16_t QZHWRDocAnalysis_eng(HWRData* handle, const AnalysisInk* ink, uint32_t mode, AnalysisResult* result,
+                              AnalysisProgress progress);
+
 // Releases everything a call put into the result; safe on a zeroed record and when called twice.
 void QZHWRFreeAnalysisResult(AnalysisResult* result);
 void QZHWRFreeAnalysisResult_eng(AnalysisResult* result);
