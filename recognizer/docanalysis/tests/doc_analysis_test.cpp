@@ -4,6 +4,7 @@
 #include <hwrkernel/doc_analysis.h>
 #include <testsupport/ink_pages.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,15 @@ struct Analysis {
         return k;
     }
 };
+
+// A plain-build handle over the kernel's fixture data file, for the text stage.
+HWRData* FixtureHandle() {
+    static hwrtest::MappedFile file(hwrtest::fixture_bytes());
+    static hwrtest::Handle handle(file.base());
+    static const bool ready = handle.setUp(0xC7FF) == 0;
+    EXPECT_TRUE(ready);
+    return handle.get();
+}
 
 std::string Describe(const std::vector<int>& kinds) {
     std::string s;
@@ -66,6 +76,142 @@ TEST(DocAnalysisTest, ShapePagesAndTheirKinds) {
         Analysis a(c.strokes, HWR_ANALYSIS_SHAPES);
         ASSERT_EQ(a.status, 0) << c.name;
         EXPECT_EQ(a.Kinds(), c.kinds) << c.name << ": " << Describe(a.Kinds());
+    }
+}
+
+TEST(DocAnalysisTest, StraightStrokeAloneIsAPolylineOfItsEnds) {
+    Analysis a({Segment(500, 500, 4500, 1500)}, HWR_ANALYSIS_SHAPES);
+    ASSERT_EQ(a.result.shapeCount, 1);
+    const ShapeRecord& s = a.result.shapes[0];
+    ASSERT_EQ(s.vertexCount, 2);
+    // The resampled stroke: its last point is the last step of about a fortieth of its diagonal.
+    EXPECT_EQ(s.vertices[0].x, 500);
+    EXPECT_EQ(s.vertices[0].y, 500);
+    EXPECT_NEAR(s.vertices[1].x, 4500, 100);
+    EXPECT_NEAR(s.vertices[1].y, 1500, 25);
+    ASSERT_EQ(s.strokeCount, 1);
+    EXPECT_EQ(a.view.IndexOf(s.strokes[0]), 0);
+}
+
+TEST(DocAnalysisTest, ImposedKindReplacesEveryClassification) {
+    Strokes page = Rectangle(500, 500, 3500, 2500);
+    Add(page, Triangle(5000, 500, 8000, 3000));
+    Add(page, {Segment(500, 5000, 8000, 6000)});
+    Analysis a(page, HWR_ANALYSIS_SHAPES | static_cast<uint32_t>(ShapeKindEllipse));
+    ASSERT_EQ(a.status, 0);
+    ASSERT_GT(a.result.shapeCount, 0);
+    for (int i = 0; i < a.result.shapeCount; ++i) {
+        EXPECT_EQ(a.result.shapes[i].kind, ShapeKindEllipse);
+        EXPECT_EQ(a.result.shapes[i].vertexCount, 2);
+    }
+}
+
+TEST(DocAnalysisTest, TextInsideClosedShapesButNeverInArrows) {
+    Strokes page = Rectangle(500, 500, 4500, 3500);
+    Add(page, TextLine(1500, 2000, 4, 150));
+    Add(page, Arrow(Pt(5000, 2000), Pt(9000, 2000), 300));
+    Add(page, TextLine(6500, 2000, 2, 150, 5));
+    Analysis a(page, HWR_ANALYSIS_SHAPES | HWR_ANALYSIS_TEXT, FixtureHandle());
+    ASSERT_EQ(a.status, 0);
+    bool boxText = false;
+    for (int i = 0; i < a.result.shapeCount; ++i) {
+        const ShapeRecord& s = a.result.shapes[i];
+        const bool arrow = s.kind == ShapeKindArrowToStart || s.kind == ShapeKindArrowToEnd ||
+                           s.kind == ShapeKindDoubleArrow;
+        if (arrow) {
+            EXPECT_EQ(s.textCount, 0);
+        }
+        if (s.kind == ShapeKindSquare || s.kind == ShapeKindRectangle) boxText = s.textCount == 1;
+    }
+    EXPECT_TRUE(boxText);
+}
+
+TEST(DocAnalysisTest, ArrowFromInsideOneBoxIntoAnotherEndsOnBothOutlines) {
+    Strokes page = Rectangle(500, 500, 2500, 2500);
+    Add(page, Rectangle(6000, 500, 8000, 2500));
+    Add(page, Arrow(Pt(2000, 1500), Pt(6500, 1500), 300));
+    Analysis a(page, HWR_ANALYSIS_SHAPES);
+    ASSERT_EQ(a.status, 0);
+    const ShapeRecord* arrow = nullptr;
+    for (int i = 0; i < a.result.shapeCount; ++i)
+        if (a.result.shapes[i].kind == ShapeKindArrowToEnd) arrow = &a.result.shapes[i];
+    ASSERT_NE(arrow, nullptr) << a.result.shapeCount;
+    EXPECT_NEAR(arrow->vertices[0].x, 2500, 15);
+    EXPECT_NEAR(arrow->vertices[arrow->vertexCount - 1].x, 6000, 15);
+}
+
+TEST(DocAnalysisTest, RefusedInkLeavesTheResultUntouched) {
+    Stroke long2048;
+    for (int i = 0; i < 2048; ++i)
+        long2048.push_back(Pt(100 + i % 300, 100 + i / 300));
+    Stroke long2047(long2048.begin(), long2048.end() - 1);
+    const Stroke negative{Pt(10, 10), Pt(-5, 20), Pt(30, 30)};
+    struct Case {
+        const char* name;
+        Strokes strokes;
+        uint32_t mode;
+        uint16_t status;
+    } cases[] = {
+        {"2,048 points", {long2048}, HWR_ANALYSIS_SHAPES, HWR_ANALYSIS_FAILED},
+        {"2,047 points", {long2047}, HWR_ANALYSIS_SHAPES, 0},
+        {"negative coordinate", {negative}, HWR_ANALYSIS_SHAPES, HWR_ANALYSIS_FAILED},
+        {"stroke without points", {Stroke{}}, HWR_ANALYSIS_SHAPES, HWR_ANALYSIS_FAILED},
+        {"no strokes", {}, HWR_ANALYSIS_SHAPES, HWR_ANALYSIS_FAILED},
+        {"text without a handle", {Segment(0, 0, 900, 0)}, HWR_ANALYSIS_TEXT, HWR_ANALYSIS_FAILED},
+    };
+    for (Case& c : cases) {
+        Analysis a(c.strokes, c.mode);
+        EXPECT_EQ(a.status, c.status) << c.name;
+        if (c.status != 0) {
+            const AnalysisResult zero{};
+            EXPECT_EQ(std::memcmp(&a.result, &zero, sizeof zero), 0) << c.name;
+        }
+    }
+}
+
+TEST(DocAnalysisTest, FreeingTwiceIsClean) {
+    Strokes page = Rectangle(500, 500, 3500, 2500);
+    Add(page, {Segment(100, 5000, 110, 5010)});
+    Analysis a(page, HWR_ANALYSIS_SHAPES);
+    ASSERT_EQ(a.status, 0);
+    EXPECT_GT(a.result.shapeCount + a.result.freeCount, 0);
+    QZHWRFreeAnalysisResult(&a.result);
+    QZHWRFreeAnalysisResult_eng(&a.result);
+    const AnalysisResult zero{};
+    EXPECT_EQ(std::memcmp(&a.result, &zero, sizeof zero), 0);
+    QZHWRFreeAnalysisResult(nullptr);
+}
+
+std::vector<unsigned long> g_progress;
+void Record(unsigned long p) {
+    g_progress.push_back(p);
+}
+
+TEST(DocAnalysisTest, ProgressOfEachMode) {
+    Strokes page = TextLine(500, 500, 8, 150);
+    Add(page, TextLine(500, 1500, 8, 150, 9));
+    struct Case {
+        uint32_t mode;
+        std::vector<unsigned long> expected;
+    } cases[] = {
+        {HWR_ANALYSIS_TEXT, {9, 54, 99, 99}},
+        {0, {9, 99}},
+        {HWR_ANALYSIS_SHAPES, {9, 39, 99, 99}},
+    };
+    for (const Case& c : cases) {
+        g_progress.clear();
+        Analysis a(page, c.mode, FixtureHandle(), Record);
+        ASSERT_EQ(a.status, 0) << c.mode;
+        EXPECT_EQ(g_progress, c.expected) << c.mode;
+        if (c.mode == HWR_ANALYSIS_TEXT) {
+            EXPECT_EQ(a.result.lineCount, 2);
+            int strokes = 0;
+            for (int i = 0; i < a.result.lineCount; ++i) {
+                EXPECT_EQ(a.result.lines[i].lineFlag, 1);
+                strokes += a.result.lines[i].strokeCount;
+            }
+            EXPECT_EQ(strokes + a.result.freeCount, static_cast<int>(page.size()));
+        }
     }
 }
 
