@@ -43,6 +43,13 @@ HWRData* FixtureHandle() {
     return handle.get();
 }
 
+bool IsValid(const TableRecord& t) {
+    int32_t sum = 0;
+    for (int k = 0; k < t.cellCount; ++k)
+        sum += (t.cells[k].rightLine - t.cells[k].leftLine) * (t.cells[k].bottomLine - t.cells[k].topLine);
+    return sum == (t.vlineCount - 1) * (t.hlineCount - 1);
+}
+
 std::string Describe(const std::vector<int>& kinds) {
     std::string s;
     for (int k : kinds)
@@ -213,6 +220,73 @@ TEST(DocAnalysisTest, ProgressOfEachMode) {
             EXPECT_EQ(strokes + a.result.freeCount, static_cast<int>(page.size()));
         }
     }
+}
+
+TEST(DocAnalysisTest, TablesFromRuledLines) {
+    Strokes inner = Rectangle(500, 500, 6500, 3500, true);
+    Add(inner, {Segment(3500, 500, 3500, 3500)});
+    struct Case {
+        const char* name;
+        Strokes strokes;
+        int tables, cells, frame;
+    } cases[] = {
+        {"plain rectangle", Rectangle(500, 500, 6500, 3500, true), 0, 0, 0},
+        {"rectangle with an inner line", inner, 1, 2, 5},
+        {"3 x 3 grid of lines", Grid(500, 500, 6500, 4500, 2, 2), 1, 4, 6},
+        // A broken-off piece of the bottom rule that tilts out of the cells is left free.
+        {"grid with jitter and broken lines", Grid(500, 500, 8500, 6500, 3, 3, 15, true), 1, 9, 9},
+    };
+    for (Case& c : cases) {
+        Analysis a(c.strokes, HWR_ANALYSIS_TABLES);
+        ASSERT_EQ(a.status, 0) << c.name;
+        ASSERT_EQ(a.result.tableCount, c.tables) << c.name;
+        if (c.tables == 0) continue;
+        const TableRecord& t = a.result.tables[0];
+        EXPECT_EQ(t.cellCount, c.cells) << c.name;
+        EXPECT_EQ(IsValid(t), true) << c.name;
+        EXPECT_EQ(t.frameCount, c.frame) << c.name;
+        EXPECT_EQ(a.result.freeCount, static_cast<int>(c.strokes.size()) - c.frame) << c.name;
+    }
+}
+
+TEST(DocAnalysisTest, TextInCellsOnlyWithTheTextSwitch) {
+    Strokes page = Grid(500, 500, 6500, 4500, 2, 2);
+    const size_t frame = page.size();
+    Add(page, TextLine(1000, 1500, 3, 200));
+    for (const uint32_t mode :
+         {uint32_t{HWR_ANALYSIS_TABLES}, uint32_t{HWR_ANALYSIS_TABLES | HWR_ANALYSIS_TEXT}}) {
+        Analysis a(page, mode, FixtureHandle());
+        ASSERT_EQ(a.status, 0) << mode;
+        ASSERT_EQ(a.result.tableCount, 1) << mode;
+        const TableRecord& t = a.result.tables[0];
+        int texts = 0, strokes = 0;
+        for (int k = 0; k < t.cellCount; ++k) {
+            texts += t.cells[k].textCount;
+            for (int m = 0; m < t.cells[k].textCount; ++m)
+                strokes += t.cells[k].texts[m].strokeCount;
+        }
+        if (mode & HWR_ANALYSIS_TEXT) {
+            EXPECT_EQ(texts, 1);
+            EXPECT_EQ(strokes, static_cast<int>(page.size() - frame));
+            EXPECT_EQ(a.result.lineCount, 0);
+        } else {
+            EXPECT_EQ(texts, 0);
+            EXPECT_EQ(a.result.freeCount, static_cast<int>(page.size() - frame));
+        }
+    }
+}
+
+TEST(DocAnalysisTest, ProgressWhenEveryStageRuns) {
+    Strokes page = Grid(500, 500, 6500, 4500, 2, 2);
+    Add(page, Rectangle(8000, 500, 11000, 3000));
+    Add(page, TextLine(500, 6000, 10, 150));
+    g_progress.clear();
+    Analysis a(page, HWR_ANALYSIS_TEXT | HWR_ANALYSIS_TABLES | HWR_ANALYSIS_SHAPES, FixtureHandle(), Record);
+    ASSERT_EQ(a.status, 0);
+    EXPECT_EQ(g_progress, (std::vector<unsigned long>{9, 19, 29, 39, 49, 69, 79, 89, 99, 99}));
+    EXPECT_EQ(a.result.tableCount, 1);
+    EXPECT_GE(a.result.shapeCount, 1);
+    EXPECT_GE(a.result.lineCount, 1);
 }
 
 }  // namespace
