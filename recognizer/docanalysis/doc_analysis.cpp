@@ -184,5 +184,10 @@ HWR_NAMESPACE_END
 
 extern "C" uint16_t HWR_EXPORT(QZHWRDocAnalysis)(HWRData* handle, const AnalysisInk* ink, uint32_t mode,
                                                  AnalysisResult* result, AnalysisProgress progress) {
-    return hwr::HWR_BUILD_NS::analyse(handle, ink, mode, result, progress);
+    try {
+        return hwr::HWR_BUILD_NS::analyse(handle, ink, mode, result, progress);
+    } catch (const std::bad_alloc&) {  // the stages' work lists
+        HWR_EXPORT(QZHWRFreeAnalysisResult)(result);
+        return HWR_ANALYSIS_FAILED;
+    }
 }

@@ -289,5 +289,14 @@ TEST(DocAnalysisTest, ProgressWhenEveryStageRuns) {
     EXPECT_GE(a.result.lineCount, 1);
 }
 
+TEST(DocAnalysisTest, LongTwoPointLinesAreAnalysed) {
+    Strokes page;
+    for (int k = 0; k < 6; ++k)
+        page.push_back({Pt(100, 100 + 1500 * k), Pt(19000, 300 + 1500 * k)});
+    page.push_back({Pt(100, 100), Pt(150, 9000)});
+    Analysis a(page, HWR_ANALYSIS_TEXT | HWR_ANALYSIS_TABLES | HWR_ANALYSIS_SHAPES, FixtureHandle());
+    EXPECT_EQ(a.status, 0);
+}
+
 }  // namespace
 }  // namespace docan_test
