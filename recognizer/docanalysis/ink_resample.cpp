@@ -78,46 +78,46 @@ static int copyStroke(const point_type* p, point_type* scratch, int32_t rect[4])
     return n;
 }
 
-int32_t ReSample_Ink(const point_type* points, point_type* out, int32_t capacity) {
-    if (points == nullptr || out == nullptr || capacity <= 0) return -1;
+// Calls `each(scratch, n, rect)` for every stroke of the list, copied into the scratch buffer with its
+// end mark; false when a stroke is too long or `each` refuses.
+template <typename Each>
+static bool forEachStroke(const point_type* points, Each each) {
     point_type scratch[kMaxStrokePoints + 1];
-    int32_t written = 0;
-    const point_type* p = points;
-    for (;;) {
+    for (const point_type* p = points;;) {
         int32_t rect[4];
         const int n = copyStroke(p, scratch, rect);
-        if (n < 0) return -1;
-        if (DoReSample(scratch, out, rect, &written, capacity) != 0) return -1;
-        const point_type mark = p[n];
-        if (isListEnd(mark)) break;
+        if (n < 0 || !each(scratch, n, rect)) return false;
+        if (isListEnd(p[n])) return true;
         p += n + 1;
-        if (isListEnd(*p)) break;
+        if (isListEnd(*p)) return true;
     }
+}
+
+int32_t ReSample_Ink(const point_type* points, point_type* out, int32_t capacity) {
+    if (points == nullptr || out == nullptr || capacity <= 0) return -1;
+    int32_t written = 0;
+    const bool ok = forEachStroke(points, [&](const point_type* stroke, int, const int32_t* rect) {
+        return DoReSample(stroke, out, rect, &written, capacity) == 0;
+    });
+    if (!ok) return -1;
     out[written - 1] = point_type{-1, 0};
     return written;
 }
 
 int32_t ReSampledSize(const point_type* points) {
-    point_type scratch[kMaxStrokePoints + 1];
     int32_t total = 0;
-    const point_type* p = points;
-    for (;;) {
-        int32_t rect[4];
-        const int n = copyStroke(p, scratch, rect);
-        if (n < 0) return -1;
+    const bool ok = forEachStroke(points, [&](const point_type* stroke, int n, const int32_t* rect) {
         const int d = diagonal(rect);
         if (d <= 200 || n == 0) {
             total += n + 1;
         } else {
             int32_t placed = 0;
-            walkSteps(scratch, stepOf(d), [&](int16_t, int16_t) { return ++placed, true; });
+            walkSteps(stroke, stepOf(d), [&](int16_t, int16_t) { return ++placed, true; });
             total += placed + 2;
         }
-        if (isListEnd(p[n])) break;
-        p += n + 1;
-        if (isListEnd(*p)) break;
-    }
-    return total;
+        return true;
+    });
+    return ok ? total : -1;
 }
 
 int16_t GetStrokeInfo(AnalysisPage* page, int stroke) {
