@@ -117,6 +117,95 @@ std::vector<FrameCluster> myClassCluster(const FrameLines& H, const FrameLines& 
     return clusters;
 }
 
+void clearJunction(FrameJunction& f) {
+    f.x1 = f.y1 = f.x2 = f.y2 = 0;
+    f.code = f.attribute = 0;
+}
+
+bool rightEnd(int code) {
+    return code == 4 || code == 5 || code == 6;
+}
+bool leftEnd(int code) {
+    return code == 8 || code == 9 || code == 10;
+}
+bool topEnd(int code) {
+    return code == 2 || code == 6 || code == 10;
+}
+bool bottomEnd(int code) {
+    return code == 1 || code == 5 || code == 9;
+}
+
+// Junctions on lines too short to bound a cell go, and of two junctions at the same end of a line the
+// extra one goes (both when the line barely reaches past them).
+void ReCheckMatrix(Matrix& m, const FrameLines& H, const FrameLines& V, int u) {
+    const int32_t c = 20 * u;
+    for (int i = 0; i < m.h; ++i)
+        for (int j = 0; j < m.v; ++j) {
+            FrameJunction& f = m(i, j);
+            if (f.attribute == 0) continue;
+            const FrameLine &h = H[static_cast<size_t>(i)], &v = V[static_cast<size_t>(j)];
+            if (h.x2 - h.x1 < c || v.y2 - v.y1 < c) clearJunction(f);
+        }
+    for (int i = 0; i < m.h; ++i) {
+        const FrameLine& h = H[static_cast<size_t>(i)];
+        for (int j = 0; j < m.v; ++j) {
+            FrameJunction& a = m(i, j);
+            if (a.attribute == 0) continue;
+            int k = j + 1;
+            while (k < m.v && m(i, k).attribute == 0)
+                ++k;
+            if (k >= m.v) break;
+            FrameJunction& b = m(i, k);
+            const int32_t reach = (h.x2 - h.x1) + (a.x1 - b.x2);
+            if (rightEnd(a.code) && a.code == b.code) {
+                clearJunction(b);
+                if (reach <= c) clearJunction(a);
+            } else if (leftEnd(a.code) && a.code == b.code) {
+                clearJunction(a);
+                if (reach <= c) clearJunction(b);
+            }
+        }
+    }
+    for (int j = 0; j < m.v; ++j) {
+        const FrameLine& v = V[static_cast<size_t>(j)];
+        for (int i = 0; i < m.h; ++i) {
+            FrameJunction& a = m(i, j);
+            if (a.attribute == 0) continue;
+            int k = i + 1;
+            while (k < m.h && m(k, j).attribute == 0)
+                ++k;
+            if (k >= m.h) break;
+            FrameJunction& b = m(k, j);
+            const int32_t reach = (v.y2 - v.y1) + (a.y1 - b.y2);
+            if (topEnd(a.code) && a.code == b.code) {
+                clearJunction(a);
+                if (reach <= c) clearJunction(b);
+            } else if (bottomEnd(a.code) && a.code == b.code) {
+                clearJunction(b);
+                if (reach <= c) clearJunction(a);
+            }
+        }
+    }
+}
+
+// Ends of lines that stop inside the width of a crossing line move to its edge.
+void tarrin_CheckPoint(FrameLines& H, FrameLines& V) {
+    for (FrameLine& v : V)
+        for (const FrameLine& h : H) {
+            if (int16_t(v.y1) > int16_t(h.y1) && int16_t(v.y1) < int16_t(h.y2))
+                v.y1 = h.y2;
+            else if (int16_t(v.y2) > int16_t(h.y1) && int16_t(v.y2) < int16_t(h.y2))
+                v.y2 = h.y1;
+        }
+    for (FrameLine& h : H)
+        for (const FrameLine& v : V) {
+            if (int16_t(h.x1) > int16_t(v.x1) && int16_t(h.x1) < int16_t(v.x2))
+                h.x1 = v.x2;
+            else if (int16_t(h.x2) > int16_t(v.x1) && int16_t(h.x2) < int16_t(v.x2))
+                h.x2 = v.x1;
+        }
+}
+
 // Cells between junctions: a top-left corner, the next top-right corner of its row, and the first
 // bottom-right corner below that.
 int mySearchMatchPair(FrameLines& H, FrameLines& V, Matrix& m, const std::vector<int>& labels) {
@@ -372,6 +461,8 @@ int16_t myFrameExtraction(FrameLines& h, FrameLines& v, AnalysisPage* page, cons
     std::vector<int> labels;
     const int count = myBuildRelationMatrix(h, v, m, labels, groupOf, u);
     const std::vector<FrameCluster> clusters = myClassCluster(h, v, m, labels, count, far);
+    ReCheckMatrix(m, h, v, u);
+    tarrin_CheckPoint(h, v);
     mySearchMatchPair(h, v, m, labels);
     const std::vector<CellField> fields = myBuildField(m, labels);
     return myGenerateOutPut(labels, clusters, fields, h, v, ink, result, attributes, page, text, pass);
