@@ -298,5 +298,22 @@ TEST(DocAnalysisTest, LongTwoPointLinesAreAnalysed) {
     EXPECT_EQ(a.status, 0);
 }
 
+TEST(DocAnalysisTest, EnglishBuildAnalysesAlike) {
+    Strokes page = Rectangle(500, 500, 3500, 2500);
+    Add(page, Triangle(5000, 500, 8000, 3000));
+    Add(page, Grid(500, 4000, 6500, 8000, 2, 2));
+    const InkView view(page);
+    AnalysisResult plain{}, eng{};
+    ASSERT_EQ(QZHWRDocAnalysis(nullptr, view.get(), 6, &plain, nullptr), 0);
+    ASSERT_EQ(QZHWRDocAnalysis_eng(nullptr, view.get(), 6, &eng, nullptr), 0);
+    EXPECT_EQ(plain.shapeCount, eng.shapeCount);
+    EXPECT_EQ(plain.tableCount, eng.tableCount);
+    EXPECT_EQ(plain.freeCount, eng.freeCount);
+    for (int i = 0; i < std::min(plain.shapeCount, eng.shapeCount); ++i)
+        EXPECT_EQ(plain.shapes[i].kind, eng.shapes[i].kind);
+    QZHWRFreeAnalysisResult(&plain);
+    QZHWRFreeAnalysisResult_eng(&eng);
+}
+
 }  // namespace
 }  // namespace docan_test
