@@ -1,5 +1,6 @@
-// Small measures of strokes shared by the word-ink tree and the English word recognisers: the distance
-// of two points, whether a stroke is straight or turns between quadrants, and pen-up distances.
+// Small measures of strokes shared by the word-ink tree, the page beautification, the document analysis
+// and the English word recognisers: the distance of two points, whether a stroke is straight or turns
+// between quadrants, and pen-up distances.
 #include <hwrfeature/geometry.h>
 
 #include <cmath>
@@ -13,6 +14,35 @@ int16_t Euclidean_Distance(int x1, int x2, int y1, int y2) {
     const int32_t dx = x2 - x1, dy = y2 - y1;
     const float sum = static_cast<float>(dx * dx + dy * dy);
     return static_cast<int16_t>(std::sqrt(static_cast<double>(sum)));
+}
+
+namespace {
+bool is_end_mark(const point_type& p) {
+    return p.x == -1 || (p.x == -2 && p.y == -2);
+}
+}  // namespace
+
+int16_t DetectLine(const point_type* points, const point_type* first, const point_type* last) {
+    if (points == nullptr || first == nullptr || last == nullptr || first == last) return 0;
+    if (is_end_mark(*first)) return 0;
+    const int32_t chord = rounded_length(first->x, first->y, last->x, last->y);
+    // The path runs from `first` along the stroke up to the first point equal to `last`; a segment
+    // into the end mark is never counted. Summed in 32 bits, so a long stroke cannot wrap.
+    // A last point that the walk never meets (it lies in another stroke) gives no part to test.
+    int32_t path = 0;
+    bool reached = false;
+    for (const point_type* p = first; !reached; ++p) {
+        if (is_end_mark(p[1])) {
+            reached = is_end_mark(*last);
+            if (!reached) return 0;
+            break;
+        }
+        path += rounded_length(p->x, p->y, p[1].x, p[1].y);
+        reached = p[1].x == last->x && p[1].y == last->y;
+    }
+    if (path > 0 && static_cast<float>(chord) / static_cast<float>(path) > 0.848f) return 1;
+    const int32_t dx = std::abs(last->x - first->x), dy = std::abs(last->y - first->y);
+    return dx > 300 * dy || dy > 300 * dx ? 1 : 0;
 }
 
 #if HWR_IS_ENGLISH

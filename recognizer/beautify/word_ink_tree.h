@@ -4,12 +4,10 @@
 // English build, except the point distance.
 #pragma once
 
+#include "beautify/stroke_measures.h"
 #include "lines/segment.h"
 
 HWR_NAMESPACE_BEGIN
-
-// Distance of two points (note the argument order: both x values, then both y values).
-int16_t Euclidean_Distance(int x1, int x2, int y1, int y2);
 
 #if HWR_IS_ENGLISH
 

@@ -23,6 +23,8 @@ int run_online(const Args& args, std::istream& in, std::ostream& out, std::ostre
 // hwr word: English words and sentences through the English kernel's sentence entry (word_command.cpp).
 int run_word(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
 int run_clean(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
+// hwr analyze: the document analysis of pages of ink (analyze_command.cpp).
+int run_analyze(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
 
 int run(const Args& argv, std::istream& in, std::ostream& out, std::ostream& err);
 

@@ -21,11 +21,13 @@ int run(const Args& argv, std::istream& in, std::ostream& out, std::ostream& err
     if (cmd == "online") return run_online(rest, in, out, err);
     if (cmd == "clean") return run_clean(rest, in, out, err);
     if (cmd == "word") return run_word(rest, in, out, err);
+    if (cmd == "analyze") return run_analyze(rest, in, out, err);
     err << "usage: hwr info | dump DATA | check-version DATA | recognize --data DATA [--framework] "
            "[options]\n"
            "       hwr line | page | online | word --data DATA [--type HEX] [--box W,H] | clean [--method "
            "N]\n"
-           "       hwr dict [--data DATA | --table FILE] WORD...\n";
+           "       hwr dict [--data DATA | --table FILE] WORD...\n"
+           "       hwr analyze --mode N [--data DATA] [--png FILE]\n";
     return 2;
 }
 

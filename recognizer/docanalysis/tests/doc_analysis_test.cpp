@@ -1,0 +1,319 @@
+// The document analysis entry over generated pages: shapes and their kinds, imposed kinds, refused ink,
+// progress, text lines through the page segmentation, and the release of a result.
+#include <gtest/gtest.h>
+#include <hwrkernel/doc_analysis.h>
+#include <testsupport/ink_pages.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kernel_fixture.h"
+
+namespace docan_test {
+namespace {
+
+using namespace testsupport::ink;
+
+struct Analysis {
+    Strokes strokes;
+    InkView view;
+    AnalysisResult result{};
+    uint16_t status;
+    explicit Analysis(Strokes s, uint32_t mode, HWRData* handle = nullptr,
+                      AnalysisProgress progress = nullptr)
+        : strokes(std::move(s)), view(strokes) {
+        status = QZHWRDocAnalysis(handle, view.get(), mode, &result, progress);
+    }
+    ~Analysis() { QZHWRFreeAnalysisResult(&result); }
+    std::vector<int> Kinds() const {
+        std::vector<int> k;
+        for (int i = 0; i < result.shapeCount; ++i)
+            k.push_back(result.shapes[i].kind);
+        return k;
+    }
+};
+
+// A plain-build handle over the kernel's fixture data file, for the text stage.
+HWRData* FixtureHandle() {
+    static hwrtest::MappedFile file(hwrtest::fixture_bytes());
+    static hwrtest::Handle handle(file.base());
+    static const bool ready = handle.setUp(0xC7FF) == 0;
+    EXPECT_TRUE(ready);
+    return handle.get();
+}
+
+bool IsValid(const TableRecord& t) {
+    int32_t sum = 0;
+    for (int k = 0; k < t.cellCount; ++k)
+        sum += (t.cells[k].rightLine - t.cells[k].leftLine) * (t.cells[k].bottomLine - t.cells[k].topLine);
+    return sum == (t.vlineCount - 1) * (t.hlineCount - 1);
+}
+
+std::string Describe(const std::vector<int>& kinds) {
+    std::string s;
+    for (int k : kinds)
+        s += std::to_string(k) + " ";
+    return s;
+}
+
+TEST(DocAnalysisTest, ShapePagesAndTheirKinds) {
+    const point_type bend = Pt(500, 2500);
+    struct Case {
+        const char* name;
+        Strokes strokes;
+        std::vector<int> kinds;
+    } cases[] = {
+        {"straight stroke", {Segment(500, 500, 4500, 1500)}, {ShapeKindPolyline}},
+        {"triangle", Triangle(500, 500, 3500, 3000), {ShapeKindTriangle}},
+        {"square", Rectangle(500, 500, 3500, 3500), {ShapeKindSquare}},
+        {"rectangle", Rectangle(500, 500, 5500, 2500), {ShapeKindRectangle}},
+        {"circle", {Ellipse(2500, 2500, 2000, 2000)}, {ShapeKindEllipse}},
+        {"ellipse", {Ellipse(3000, 2000, 2500, 1200)}, {ShapeKindEllipse}},
+        {"diamond",
+         Outline({Pt(2500, 500), Pt(500, 2500), Pt(2500, 4500), Pt(4500, 2500)}),
+         {ShapeKindDiamond}},
+        {"parallelogram",
+         Outline({Pt(6500, 500), Pt(5000, 3000), Pt(500, 3000), Pt(2000, 500)}),
+         {ShapeKindParallelogram}},
+        {"arrow", Arrow(Pt(500, 2000), Pt(5000, 2000), 400), {ShapeKindArrowToEnd}},
+        {"bent arrow", Arrow(Pt(500, 500), Pt(3500, 2500), 300, &bend), {ShapeKindArrowToEnd}},
+    };
+    for (Case& c : cases) {
+        Analysis a(c.strokes, HWR_ANALYSIS_SHAPES);
+        ASSERT_EQ(a.status, 0) << c.name;
+        EXPECT_EQ(a.Kinds(), c.kinds) << c.name << ": " << Describe(a.Kinds());
+    }
+}
+
+TEST(DocAnalysisTest, StraightStrokeAloneIsAPolylineOfItsEnds) {
+    Analysis a({Segment(500, 500, 4500, 1500)}, HWR_ANALYSIS_SHAPES);
+    ASSERT_EQ(a.result.shapeCount, 1);
+    const ShapeRecord& s = a.result.shapes[0];
+    ASSERT_EQ(s.vertexCount, 2);
+    // The resampled stroke: its last point is the last step of about a fortieth of its diagonal.
+    EXPECT_EQ(s.vertices[0].x, 500);
+    EXPECT_EQ(s.vertices[0].y, 500);
+    EXPECT_NEAR(s.vertices[1].x, 4500, 100);
+    EXPECT_NEAR(s.vertices[1].y, 1500, 25);
+    ASSERT_EQ(s.strokeCount, 1);
+    EXPECT_EQ(a.view.IndexOf(s.strokes[0]), 0);
+}
+
+TEST(DocAnalysisTest, ImposedKindReplacesEveryClassification) {
+    Strokes page = Rectangle(500, 500, 3500, 2500);
+    Add(page, Triangle(5000, 500, 8000, 3000));
+    Add(page, {Segment(500, 5000, 8000, 6000)});
+    Analysis a(page, HWR_ANALYSIS_SHAPES | static_cast<uint32_t>(ShapeKindEllipse));
+    ASSERT_EQ(a.status, 0);
+    ASSERT_GT(a.result.shapeCount, 0);
+    for (int i = 0; i < a.result.shapeCount; ++i) {
+        EXPECT_EQ(a.result.shapes[i].kind, ShapeKindEllipse);
+        EXPECT_EQ(a.result.shapes[i].vertexCount, 2);
+    }
+}
+
+TEST(DocAnalysisTest, TextInsideClosedShapesButNeverInArrows) {
+    Strokes page = Rectangle(500, 500, 4500, 3500);
+    Add(page, TextLine(1500, 2000, 4, 150));
+    Add(page, Arrow(Pt(5000, 2000), Pt(9000, 2000), 300));
+    Add(page, TextLine(6500, 2000, 2, 150, 5));
+    Analysis a(page, HWR_ANALYSIS_SHAPES | HWR_ANALYSIS_TEXT, FixtureHandle());
+    ASSERT_EQ(a.status, 0);
+    bool boxText = false;
+    for (int i = 0; i < a.result.shapeCount; ++i) {
+        const ShapeRecord& s = a.result.shapes[i];
+        const bool arrow = s.kind == ShapeKindArrowToStart || s.kind == ShapeKindArrowToEnd ||
+                           s.kind == ShapeKindDoubleArrow;
+        if (arrow) {
+            EXPECT_EQ(s.textCount, 0);
+        }
+        if (s.kind == ShapeKindSquare || s.kind == ShapeKindRectangle) boxText = s.textCount == 1;
+    }
+    EXPECT_TRUE(boxText);
+}
+
+TEST(DocAnalysisTest, ArrowFromInsideOneBoxIntoAnotherEndsOnBothOutlines) {
+    Strokes page = Rectangle(500, 500, 2500, 2500);
+    Add(page, Rectangle(6000, 500, 8000, 2500));
+    Add(page, Arrow(Pt(2000, 1500), Pt(6500, 1500), 300));
+    Analysis a(page, HWR_ANALYSIS_SHAPES);
+    ASSERT_EQ(a.status, 0);
+    const ShapeRecord* arrow = nullptr;
+    for (int i = 0; i < a.result.shapeCount; ++i)
+        if (a.result.shapes[i].kind == ShapeKindArrowToEnd) arrow = &a.result.shapes[i];
+    ASSERT_NE(arrow, nullptr) << a.result.shapeCount;
+    EXPECT_NEAR(arrow->vertices[0].x, 2500, 15);
+    EXPECT_NEAR(arrow->vertices[arrow->vertexCount - 1].x, 6000, 15);
+}
+
+TEST(DocAnalysisTest, RefusedInkLeavesTheResultUntouched) {
+    Stroke long2048;
+    for (int i = 0; i < 2048; ++i)
+        long2048.push_back(Pt(100 + i % 300, 100 + i / 300));
+    Stroke long2047(long2048.begin(), long2048.end() - 1);
+    const Stroke negative{Pt(10, 10), Pt(-5, 20), Pt(30, 30)};
+    struct Case {
+        const char* name;
+        Strokes strokes;
+        uint32_t mode;
+        uint16_t status;
+    } cases[] = {
+        {"2,048 points", {long2048}, HWR_ANALYSIS_SHAPES, HWR_ANALYSIS_FAILED},
+        {"2,047 points", {long2047}, HWR_ANALYSIS_SHAPES, 0},
+        {"negative coordinate", {negative}, HWR_ANALYSIS_SHAPES, HWR_ANALYSIS_FAILED},
+        {"stroke without points", {Stroke{}}, HWR_ANALYSIS_SHAPES, HWR_ANALYSIS_FAILED},
+        {"no strokes", {}, HWR_ANALYSIS_SHAPES, HWR_ANALYSIS_FAILED},
+        {"text without a handle", {Segment(0, 0, 900, 0)}, HWR_ANALYSIS_TEXT, HWR_ANALYSIS_FAILED},
+    };
+    for (Case& c : cases) {
+        Analysis a(c.strokes, c.mode);
+        EXPECT_EQ(a.status, c.status) << c.name;
+        if (c.status != 0) {
+            const AnalysisResult zero{};
+            EXPECT_EQ(std::memcmp(&a.result, &zero, sizeof zero), 0) << c.name;
+        }
+    }
+}
+
+TEST(DocAnalysisTest, FreeingTwiceIsClean) {
+    Strokes page = Rectangle(500, 500, 3500, 2500);
+    Add(page, {Segment(100, 5000, 110, 5010)});
+    Analysis a(page, HWR_ANALYSIS_SHAPES);
+    ASSERT_EQ(a.status, 0);
+    EXPECT_GT(a.result.shapeCount + a.result.freeCount, 0);
+    QZHWRFreeAnalysisResult(&a.result);
+    QZHWRFreeAnalysisResult_eng(&a.result);
+    const AnalysisResult zero{};
+    EXPECT_EQ(std::memcmp(&a.result, &zero, sizeof zero), 0);
+    QZHWRFreeAnalysisResult(nullptr);
+}
+
+std::vector<unsigned long> g_progress;
+void Record(unsigned long p) {
+    g_progress.push_back(p);
+}
+
+TEST(DocAnalysisTest, ProgressOfEachMode) {
+    Strokes page = TextLine(500, 500, 8, 150);
+    Add(page, TextLine(500, 1500, 8, 150, 9));
+    struct Case {
+        uint32_t mode;
+        std::vector<unsigned long> expected;
+    } cases[] = {
+        {HWR_ANALYSIS_TEXT, {9, 54, 99, 99}},
+        {0, {9, 99}},
+        {HWR_ANALYSIS_SHAPES, {9, 39, 99, 99}},
+    };
+    for (const Case& c : cases) {
+        g_progress.clear();
+        Analysis a(page, c.mode, FixtureHandle(), Record);
+        ASSERT_EQ(a.status, 0) << c.mode;
+        EXPECT_EQ(g_progress, c.expected) << c.mode;
+        if (c.mode == HWR_ANALYSIS_TEXT) {
+            EXPECT_EQ(a.result.lineCount, 2);
+            int strokes = 0;
+            for (int i = 0; i < a.result.lineCount; ++i) {
+                EXPECT_EQ(a.result.lines[i].lineFlag, 1);
+                strokes += a.result.lines[i].strokeCount;
+            }
+            EXPECT_EQ(strokes + a.result.freeCount, static_cast<int>(page.size()));
+        }
+    }
+}
+
+TEST(DocAnalysisTest, TablesFromRuledLines) {
+    Strokes inner = Rectangle(500, 500, 6500, 3500, true);
+    Add(inner, {Segment(3500, 500, 3500, 3500)});
+    struct Case {
+        const char* name;
+        Strokes strokes;
+        int tables, cells, frame;
+    } cases[] = {
+        {"plain rectangle", Rectangle(500, 500, 6500, 3500, true), 0, 0, 0},
+        {"rectangle with an inner line", inner, 1, 2, 5},
+        {"3 x 3 grid of lines", Grid(500, 500, 6500, 4500, 2, 2), 1, 4, 6},
+        // A broken-off piece of the bottom rule that tilts out of the cells is left free.
+        {"grid with jitter and broken lines", Grid(500, 500, 8500, 6500, 3, 3, 15, true), 1, 9, 9},
+    };
+    for (Case& c : cases) {
+        Analysis a(c.strokes, HWR_ANALYSIS_TABLES);
+        ASSERT_EQ(a.status, 0) << c.name;
+        ASSERT_EQ(a.result.tableCount, c.tables) << c.name;
+        if (c.tables == 0) continue;
+        const TableRecord& t = a.result.tables[0];
+        EXPECT_EQ(t.cellCount, c.cells) << c.name;
+        EXPECT_EQ(IsValid(t), true) << c.name;
+        EXPECT_EQ(t.frameCount, c.frame) << c.name;
+        EXPECT_EQ(a.result.freeCount, static_cast<int>(c.strokes.size()) - c.frame) << c.name;
+    }
+}
+
+TEST(DocAnalysisTest, TextInCellsOnlyWithTheTextSwitch) {
+    Strokes page = Grid(500, 500, 6500, 4500, 2, 2);
+    const size_t frame = page.size();
+    Add(page, TextLine(1000, 1500, 3, 200));
+    for (const uint32_t mode :
+         {uint32_t{HWR_ANALYSIS_TABLES}, uint32_t{HWR_ANALYSIS_TABLES | HWR_ANALYSIS_TEXT}}) {
+        Analysis a(page, mode, FixtureHandle());
+        ASSERT_EQ(a.status, 0) << mode;
+        ASSERT_EQ(a.result.tableCount, 1) << mode;
+        const TableRecord& t = a.result.tables[0];
+        int texts = 0, strokes = 0;
+        for (int k = 0; k < t.cellCount; ++k) {
+            texts += t.cells[k].textCount;
+            for (int m = 0; m < t.cells[k].textCount; ++m)
+                strokes += t.cells[k].texts[m].strokeCount;
+        }
+        if (mode & HWR_ANALYSIS_TEXT) {
+            EXPECT_EQ(texts, 1);
+            EXPECT_EQ(strokes, static_cast<int>(page.size() - frame));
+            EXPECT_EQ(a.result.lineCount, 0);
+        } else {
+            EXPECT_EQ(texts, 0);
+            EXPECT_EQ(a.result.freeCount, static_cast<int>(page.size() - frame));
+        }
+    }
+}
+
+TEST(DocAnalysisTest, ProgressWhenEveryStageRuns) {
+    Strokes page = Grid(500, 500, 6500, 4500, 2, 2);
+    Add(page, Rectangle(8000, 500, 11000, 3000));
+    Add(page, TextLine(500, 6000, 10, 150));
+    g_progress.clear();
+    Analysis a(page, HWR_ANALYSIS_TEXT | HWR_ANALYSIS_TABLES | HWR_ANALYSIS_SHAPES, FixtureHandle(), Record);
+    ASSERT_EQ(a.status, 0);
+    EXPECT_EQ(g_progress, (std::vector<unsigned long>{9, 19, 29, 39, 49, 69, 79, 89, 99, 99}));
+    EXPECT_EQ(a.result.tableCount, 1);
+    EXPECT_GE(a.result.shapeCount, 1);
+    EXPECT_GE(a.result.lineCount, 1);
+}
+
+TEST(DocAnalysisTest, LongTwoPointLinesAreAnalysed) {
+    Strokes page;
+    for (int k = 0; k < 6; ++k)
+        page.push_back({Pt(100, 100 + 1500 * k), Pt(19000, 300 + 1500 * k)});
+    page.push_back({Pt(100, 100), Pt(150, 9000)});
+    Analysis a(page, HWR_ANALYSIS_TEXT | HWR_ANALYSIS_TABLES | HWR_ANALYSIS_SHAPES, FixtureHandle());
+    EXPECT_EQ(a.status, 0);
+}
+
+TEST(DocAnalysisTest, EnglishBuildAnalysesAlike) {
+    Strokes page = Rectangle(500, 500, 3500, 2500);
+    Add(page, Triangle(5000, 500, 8000, 3000));
+    Add(page, Grid(500, 4000, 6500, 8000, 2, 2));
+    const InkView view(page);
+    AnalysisResult plain{}, eng{};
+    ASSERT_EQ(QZHWRDocAnalysis(nullptr, view.get(), 6, &plain, nullptr), 0);
+    ASSERT_EQ(QZHWRDocAnalysis_eng(nullptr, view.get(), 6, &eng, nullptr), 0);
+    EXPECT_EQ(plain.shapeCount, eng.shapeCount);
+    EXPECT_EQ(plain.tableCount, eng.tableCount);
+    EXPECT_EQ(plain.freeCount, eng.freeCount);
+    for (int i = 0; i < std::min(plain.shapeCount, eng.shapeCount); ++i)
+        EXPECT_EQ(plain.shapes[i].kind, eng.shapes[i].kind);
+    QZHWRFreeAnalysisResult(&plain);
+    QZHWRFreeAnalysisResult_eng(&eng);
+}
+
+}  // namespace
+}  // namespace docan_test
