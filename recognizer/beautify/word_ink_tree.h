@@ -1,7 +1,6 @@
-// The ink tree of an English sentence without recognition: lines from the page line finder, strokes that
+// The ink tree of a page without recognition: lines from the page line finder, strokes that
 // stand over each other joined, punctuation given to the word before it, word gaps found per line and
-// doubtful gaps settled by the dictionary; and the per-line word normalisation the sentence entry runs.
-// English build, except the point distance.
+// doubtful gaps settled by the dictionary (English build); and the per-line word normalisation.
 #pragma once
 
 #include "beautify/stroke_measures.h"
@@ -52,6 +51,17 @@ struct WordNormalizationState {
 // and the line's turning points in the sentence tables; 0 on success.
 int16_t BeautifyLineInkWord_Pellam(PageParam* page, HWRData* handle, bListNode* line, point_type* copy,
                                    WordNormalizationState* state);
+
+#else
+
+// Builds the page's tree of one group, its lines and their words (each character node one word, holding
+// the word's strokes). separate: read the ink and find the lines with the page line finder (else all ink
+// is one line). 0 on success, 254 on failure.
+int16_t Build_Blist_Without_RecogResult(HWRData* handle, PageParam* page, uint32_t mode, point_type* points,
+                                        int32_t separate);
+// 1 when `character` (one stroke) is a punctuation mark that belongs to the word before it.
+int IsCommaChar(PageParam* page, const point_type* points, bListNode* line, bListNode* character, int avgH,
+                int avgW, int avgCy);
 
 #endif
 
