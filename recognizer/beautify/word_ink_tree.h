@@ -8,6 +8,19 @@
 
 HWR_NAMESPACE_BEGIN
 
+// What the word normalisation carries from one line of a page to the next; starts cleared.
+struct WordNormalizationState {
+    int32_t words;  // words of the lines before
+    int32_t reserved[15];
+};
+// Normalises the ink of one line word by word into `copy` (the caller's copy of the page's points):
+// turned level, onto the line's mean baseline and, in the general build, ascenders and descenders
+// squeezed to one x-height; the tree's word and line rectangles follow. The English build records each
+// word's base and half line and the line's turning points in the sentence tables. 0, or 254 without
+// memory; a line that cannot be normalised stays as written.
+int16_t BeautifyLineInkWord_Pellam(PageParam* page, HWRData* handle, bListNode* line, point_type* copy,
+                                   WordNormalizationState* state);
+
 #if HWR_IS_ENGLISH
 
 // A doubtful gap of a line.
@@ -41,16 +54,6 @@ int16_t Count_Stroke_ASL_Length(const PageParam* page, const point_type* points)
 // recognition fails.
 int16_t Split_Merge_Space_ByDict(HWRData* handle, PageParam* page, bList* tree, bListNode* line,
                                  SpaceCandidate* candidates, int count);
-
-// What the word normalisation carries from one line of a sentence to the next; starts cleared.
-struct WordNormalizationState {
-    int32_t words;
-    int32_t reserved[15];
-};
-// Normalises the ink of one line word by word into `copy` and records each word's base and half line
-// and the line's turning points in the sentence tables; 0 on success.
-int16_t BeautifyLineInkWord_Pellam(PageParam* page, HWRData* handle, bListNode* line, point_type* copy,
-                                   WordNormalizationState* state);
 
 #else
 
