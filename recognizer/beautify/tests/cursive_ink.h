@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "word_fixture.h"
+
 namespace beautifytest {
 
 using Stroke = std::vector<point_type>;
@@ -28,18 +30,7 @@ inline const std::vector<hwrdata::HersheyGlyph>& cursive_font() {
 
 // A point every `step` units along each path segment, as a pen reports it.
 inline Stroke dense(const Stroke& corners, int step = 3) {
-    Stroke out;
-    for (size_t i = 0; i < corners.size(); ++i) {
-        if (i > 0) {
-            const point_type a = corners[i - 1], b = corners[i];
-            const int n = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y)) / step;
-            for (int k = 1; k < n; ++k)
-                out.push_back({static_cast<int16_t>(a.x + (b.x - a.x) * k / n),
-                               static_cast<int16_t>(a.y + (b.y - a.y) * k / n)});
-        }
-        out.push_back(corners[i]);
-    }
-    return out;
+    return hwrtest::pen_stroke(corners, step);
 }
 
 struct WordLayout {
@@ -84,13 +75,7 @@ inline Stroke comma_at(int x, int baseline, int size = 24) {
 
 // Strokes as one list: each ended by (-1, -1), the last by (-1, 0).
 inline Stroke ink_list(const Strokes& strokes) {
-    Stroke out;
-    for (const Stroke& s : strokes) {
-        out.insert(out.end(), s.begin(), s.end());
-        out.push_back({-1, -1});
-    }
-    if (!out.empty()) out.back() = {-1, 0};
-    return out;
+    return hwrtest::ink_list(strokes);
 }
 
 }  // namespace beautifytest
