@@ -1,7 +1,7 @@
-// The English sentence's ink tree without recognition: lines from the page line finder, strokes standing
+// A page's ink tree without recognition, in both builds: lines from the page line finder, strokes standing
 // over each other joined into one character, punctuation marks given to the word before them, a word-gap
 // threshold per line, and every run of characters without a word gap merged into one word node; doubtful
-// gaps go to the dictionary test.
+// gaps go to the dictionary test in the English build.
 #include <hwrfeature/geometry.h>
 
 #include <algorithm>
@@ -14,10 +14,12 @@
 
 HWR_NAMESPACE_BEGIN
 
-#if HWR_IS_ENGLISH
 namespace {
 
-constexpr int kLineResultWords = 8192;
+// The page line finder's result: at least 8,192 words, and room for every stroke on a line of its own.
+int line_result_words(const PageParam* page) {
+    return std::max(8192, 1 + 7 * page->strokeCount);
+}
 
 int height(const bListNode* n) {
     return n->top - n->bottom + 1;
@@ -31,7 +33,7 @@ int stroke_count(const bListNode* c) {
         ++k;
     return k;
 }
-int last_stroke_key(const bListNode* c) {
+[[maybe_unused]] int last_stroke_key(const bListNode* c) {
     const bListNode* s = LastChild(c);
     return s ? static_cast<int16_t>(s->key) : -1;
 }
@@ -46,6 +48,7 @@ TreeRect stroke_rect(const PageParam* page, int s) {
 // stroke count and stroke indexes) as lines of one-stroke characters.
 int16_t lines_from_finder(HWRData* handle, PageParam* page, uint32_t mode, point_type* points,
                           bListNode* group) {
+    const int kLineResultWords = line_result_words(page);
     int16_t* result = new (std::nothrow) int16_t[kLineResultWords]();
     if (result == nullptr) return 254;
     HWR_EXPORT(QZHWRProcessPageBR)(handle, mode, points, nullptr, nullptr, result, kLineResultWords, 3);
@@ -135,7 +138,7 @@ LineStats line_stats(const bListNode* line, int H) {
     return s;
 }
 
-// The word-gap threshold of a line from its gaps (step 8).
+// The word-gap threshold of a line from its gaps.
 int threshold(const std::vector<int16_t>& gap, int16_t gapSum, int m, int overlaps, int wideCount) {
     const int mean = m > overlaps ? gapSum / (m - overlaps) : 0;
     int T = (5 * mean + 1) / 3;
@@ -151,10 +154,10 @@ int threshold(const std::vector<int16_t>& gap, int16_t gapSum, int m, int overla
         }
     }
     const int sa = sc > 0 ? ss / sc + 1 : 0, la = lc > 0 ? ls / lc : 0;
-    if (sa > 0 && la == 0) {
+    if (kEnglishBuild && sa > 0 && la == 0) {
         T = 3 * T / 2;
     } else if (sa > 0 && la > 0) {
-        const bool ruleB = sc > m / 2 && sa - 2 <= mean / 2 && 4 * lc <= sc;
+        const bool ruleB = sc > m / 2 && sa - 2 <= mean / 2 && (!kEnglishBuild || 4 * lc <= sc);
         int t;
         if (ruleB) {
             t = lc < 2 ? 3 * sa : 2 * (sa + la) / 3 + 10;
@@ -164,12 +167,15 @@ int threshold(const std::vector<int16_t>& gap, int16_t gapSum, int m, int overla
             T = t < 2 * sa ? 2 * sa : std::min(t, 4 * sa);
         }
     }
+#if HWR_IS_ENGLISH
     if (overlaps > m / 4) bItalicLine = 1;
+#endif
     if (overlaps > m / 8 || wideCount > 1)
         T = 3 * T / 4;
     else if (4 * sa < la && sc + overlaps >= 0.85 * m)
         T = 4 * T / 5;
-    return T;
+    // A line of overlapping characters has no mean gap; an overlap (gap 0) is never a word gap.
+    return std::max(T, 1);
 }
 
 // Page-wide counters of the word pass.
@@ -185,82 +191,12 @@ void end_word(bList* tree, bListNode* c, int w) {
         MergeChar(tree, c, c->prev);
 }
 
-int16_t group_line(HWRData* handle, PageParam* page, point_type* points, bListNode* line, WordPass& pass) {
-    bList* tree = &page->tree;
-    const int H = page->maxY;
-    merge_overlapping(tree, line);
-    const LineStats st = line_stats(line, H);
-    if (st.n == 0) return 0;
-    const int avgH = st.avgH, avgW = st.avgW, avgCy = st.avgCy;
-    std::vector<bListNode*> chars;
-    for (bListNode* c = line->firstChild; c; c = c->next) {
-        c->key = 0;
-        chars.push_back(c);
-    }
-    const int n = st.n, m = n - 1;
-    std::vector<int16_t> gap(static_cast<size_t>(n), 0), mark(static_cast<size_t>(n), 0);
-    int wideCount = 0;
-    for (const bListNode* c : chars)
-        if (width(c) >= 3 * (c->top - c->bottom) + 3 && c->top - c->bottom >= static_cast<int>(avgH * 0.7))
-            ++wideCount;
+#if HWR_IS_ENGLISH
+// The English word pass: sure word gaps end words, doubtful ones are recorded for the dictionary test.
+int16_t english_word_pass(HWRData* handle, PageParam* page, point_type* points, bListNode* line,
+                          const std::vector<bListNode*>& chars, const std::vector<int16_t>& gap,
+                          const std::vector<int16_t>& mark, int T, int m, int overlaps, WordPass& pass) {
     const int aslMean = Count_Stroke_ASL_Length(page, points);
-
-    int16_t gapSum = 0;
-    int overlaps = 0;
-    auto as_mark = [&](int i) {
-        gap[static_cast<size_t>(i)] = 0;
-        mark[static_cast<size_t>(i)] = 1;
-        if (i > 0 && mark[static_cast<size_t>(i - 1)]) {
-            // Two marks in a row: the first one is a plain character again.
-            const bListNode* c = chars[static_cast<size_t>(i)];
-            const bListNode* p = chars[static_cast<size_t>(i - 1)];
-            gap[static_cast<size_t>(i - 1)] = static_cast<int16_t>(c->left - p->right);
-            gapSum = static_cast<int16_t>(gapSum + gap[static_cast<size_t>(i - 1)]);
-            mark[static_cast<size_t>(i - 1)] = 0;
-        }
-    };
-    for (int i = 0; i < m; ++i) {
-        bListNode* c = chars[static_cast<size_t>(i)];
-        bListNode* next = chars[static_cast<size_t>(i + 1)];
-        const int afterMark = i > 0 ? mark[static_cast<size_t>(i - 1)] : 0;
-        if (IsCommaChar(handle, page, points, line, c, next, avgH, avgW, avgCy, afterMark)) {
-            as_mark(i);
-            continue;
-        }
-        if (height(next) < avgH / 4 && next->right - next->left < 2 * avgW / 5 && avgCy < H - next->bottom) {
-            bool dot = false;
-            for (const bListNode* x : chars)
-                if (x != next && height(x) < avgH / 4 && width(x) < avgW / 4 && H - x->top <= avgCy &&
-                    x->left >= next->left - avgW / 2 && x->right <= next->right + avgW / 2)
-                    dot = true;
-            if (!dot) {
-                const int mid = (next->left + next->right) / 2;
-                for (int k = i + 2; k < n && !dot; ++k) {
-                    const bListNode* x = chars[static_cast<size_t>(k)];
-                    const bool small = height(x) < 3 * avgH / 4 && width(x) < 3 * avgW / 4;
-                    dot = !small && static_cast<int16_t>(x->left - avgW) <= mid &&
-                          static_cast<int16_t>(x->right + avgW) >= mid;
-                }
-            }
-            if (!dot) {
-                as_mark(i);
-                continue;
-            }
-            gap[static_cast<size_t>(i)] = static_cast<int16_t>(next->left - c->right);
-            gapSum = static_cast<int16_t>(gapSum + gap[static_cast<size_t>(i)]);
-            continue;
-        }
-        const int g = next->left - c->right;
-        if (g < 1) {
-            ++overlaps;
-            gap[static_cast<size_t>(i)] = 0;
-        } else {
-            gap[static_cast<size_t>(i)] = static_cast<int16_t>(g);
-            gapSum = static_cast<int16_t>(gapSum + g);
-        }
-    }
-
-    const int T = threshold(gap, gapSum, m, overlaps, wideCount);
     const int16_t t90 = static_cast<int16_t>(9 * T / 10), t75 = static_cast<int16_t>(3 * T / 4),
                   t60 = static_cast<int16_t>(3 * T / 5), t120 = static_cast<int16_t>(6 * T / 5),
                   t110 = static_cast<int16_t>(11 * T / 10), t150 = static_cast<int16_t>(3 * T / 2);
@@ -334,6 +270,107 @@ int16_t group_line(HWRData* handle, PageParam* page, point_type* points, bListNo
     return 0;
 }
 
+#endif
+
+int16_t group_line(HWRData* handle, PageParam* page, point_type* points, bListNode* line, WordPass& pass) {
+    bList* tree = &page->tree;
+    const int H = page->maxY;
+    merge_overlapping(tree, line);
+    const LineStats st = line_stats(line, H);
+    if (st.n == 0) return 0;
+    const int avgH = st.avgH, avgW = st.avgW, avgCy = st.avgCy;
+    std::vector<bListNode*> chars;
+    for (bListNode* c = line->firstChild; c; c = c->next) {
+        c->key = 0;
+        chars.push_back(c);
+    }
+    const int n = st.n, m = n - 1;
+    std::vector<int16_t> gap(static_cast<size_t>(n), 0), mark(static_cast<size_t>(n), 0);
+    int wideCount = 0;
+    for (const bListNode* c : chars)
+        if (width(c) >= 3 * (c->top - c->bottom) + 3 && c->top - c->bottom >= static_cast<int>(avgH * 0.7))
+            ++wideCount;
+
+    int16_t gapSum = 0;
+    int overlaps = 0;
+    auto as_mark = [&](int i) {
+        gap[static_cast<size_t>(i)] = 0;
+        mark[static_cast<size_t>(i)] = 1;
+        if (kEnglishBuild && i > 0 && mark[static_cast<size_t>(i - 1)]) {
+            // Two marks in a row: the first one is a plain character again.
+            const bListNode* c = chars[static_cast<size_t>(i)];
+            const bListNode* p = chars[static_cast<size_t>(i - 1)];
+            gap[static_cast<size_t>(i - 1)] = static_cast<int16_t>(c->left - p->right);
+            gapSum = static_cast<int16_t>(gapSum + gap[static_cast<size_t>(i - 1)]);
+            mark[static_cast<size_t>(i - 1)] = 0;
+        }
+    };
+    for (int i = 0; i < m; ++i) {
+        bListNode* c = chars[static_cast<size_t>(i)];
+        bListNode* next = chars[static_cast<size_t>(i + 1)];
+        const int afterMark = i > 0 ? mark[static_cast<size_t>(i - 1)] : 0;
+#if HWR_IS_ENGLISH
+        const bool comma = IsCommaChar(handle, page, points, line, c, next, avgH, avgW, avgCy, afterMark);
+        const bool narrow = next->right - next->left < 2 * avgW / 5;
+#else
+        (void)afterMark;
+        const bool comma = IsCommaChar(page, points, line, next, avgH, avgW, avgCy);
+        const bool narrow = width(next) < avgW / 3;
+#endif
+        if (comma) {
+            as_mark(i);
+            continue;
+        }
+        if (height(next) < avgH / 4 && narrow && avgCy < H - next->bottom) {
+            bool dot = false;
+            for (const bListNode* x : chars)
+                if (x != next && height(x) < avgH / 4 && width(x) < avgW / 4 && H - x->top <= avgCy &&
+                    x->left >= next->left - avgW / 2 && x->right <= next->right + avgW / 2)
+                    dot = true;
+            if (!dot && kEnglishBuild) {
+                const int mid = (next->left + next->right) / 2;
+                for (int k = i + 2; k < n && !dot; ++k) {
+                    const bListNode* x = chars[static_cast<size_t>(k)];
+                    const bool small = height(x) < 3 * avgH / 4 && width(x) < 3 * avgW / 4;
+                    dot = !small && static_cast<int16_t>(x->left - avgW) <= mid &&
+                          static_cast<int16_t>(x->right + avgW) >= mid;
+                }
+            }
+            if (!dot) {
+                as_mark(i);
+                continue;
+            }
+            gap[static_cast<size_t>(i)] = static_cast<int16_t>(next->left - c->right);
+            gapSum = static_cast<int16_t>(gapSum + gap[static_cast<size_t>(i)]);
+            continue;
+        }
+        const int g = next->left - c->right;
+        if (g < 1) {
+            ++overlaps;
+            gap[static_cast<size_t>(i)] = 0;
+        } else {
+            gap[static_cast<size_t>(i)] = static_cast<int16_t>(g);
+            gapSum = static_cast<int16_t>(gapSum + g);
+        }
+    }
+
+    const int T = threshold(gap, gapSum, m, overlaps, wideCount);
+#if HWR_IS_ENGLISH
+    return english_word_pass(handle, page, points, line, chars, gap, mark, T, m, overlaps, pass);
+#else
+    (void)handle;
+    (void)pass;
+    // A word ends at a gap of at least the threshold and after a punctuation mark.
+    int w = 1;
+    for (int i = 0; i < m; ++i) {
+        const bool ends = gap[static_cast<size_t>(i)] >= T || (i > 0 && mark[static_cast<size_t>(i - 1)]);
+        if (ends) end_word(tree, chars[static_cast<size_t>(i)], w++);
+    }
+    end_word(tree, chars.back(), w);
+    return 0;
+#endif
+}
+
 // The points of a one-stroke character's stroke with its terminator, or empty.
 std::vector<point_type> stroke_copy(const PageParam* page, const point_type* points, const bListNode* c) {
     std::vector<point_type> out;
@@ -346,8 +383,36 @@ std::vector<point_type> stroke_copy(const PageParam* page, const point_type* poi
     return out;
 }
 
+// Builds the tree of the page's one group and lines, then the words of every line.
+int16_t build_tree(HWRData* handle, PageParam* page, uint32_t mode, point_type* points, int32_t separate,
+                   int16_t kind) {
+    bList* tree = &page->tree;
+    if (!separate) {
+        if (InitGroup(page) < 0) return 254;
+    } else {
+        GetInkInfo(page);
+        if (RequestGroup(tree, nullptr, nullptr, TreeRect{0, 0, 0, 0}) == nullptr) return 254;
+    }
+    bListNode* group = tree->firstGroup;
+    if (group == nullptr) return 254;
+    if (kEnglishBuild && kind == 2) {
+        if (bListNode* line = group->firstChild) {
+            while (line->firstChild && line->firstChild->next)
+                MergeChar(tree, line->firstChild, line->firstChild->next);
+            AdjustLineData(tree, line);
+        }
+        return 0;
+    }
+    if (separate && lines_from_finder(handle, page, mode, points, group) != 0) return 254;
+    WordPass pass;
+    for (bListNode* line = group->firstChild; line; line = line->next)
+        if (line->firstChild && group_line(handle, page, points, line, pass) != 0) return 254;
+    return 0;
+}
+
 }  // namespace
 
+#if HWR_IS_ENGLISH
 int IsCommaChar(HWRData*, PageParam* page, const point_type* points, bListNode* line, bListNode* previous,
                 bListNode* c, int avgH, int avgW, int avgCy, int afterMark) {
     const std::vector<point_type> pts = stroke_copy(page, points, c);
@@ -403,28 +468,39 @@ int IsCommaChar(HWRData*, PageParam* page, const point_type* points, bListNode* 
 
 int16_t Build_Blist_Without_RecogResult(HWRData* handle, PageParam* page, uint32_t mode, point_type* points,
                                         int32_t separate, int16_t kind) {
-    bList* tree = &page->tree;
-    if (!separate) {
-        if (InitGroup(page) < 0) return 254;
-    } else {
-        GetInkInfo(page);
-        if (RequestGroup(tree, nullptr, nullptr, TreeRect{0, 0, 0, 0}) == nullptr) return 254;
-    }
-    bListNode* group = tree->firstGroup;
-    if (group == nullptr) return 254;
-    if (kind == 2) {
-        if (bListNode* line = group->firstChild) {
-            while (line->firstChild && line->firstChild->next)
-                MergeChar(tree, line->firstChild, line->firstChild->next);
-            AdjustLineData(tree, line);
-        }
-        return 0;
-    }
-    if (separate && lines_from_finder(handle, page, mode, points, group) != 0) return 254;
-    WordPass pass;
-    for (bListNode* line = group->firstChild; line; line = line->next)
-        if (line->firstChild && group_line(handle, page, points, line, pass) != 0) return 254;
-    return 0;
+    return build_tree(handle, page, mode, points, separate, kind);
+}
+
+#else
+
+int IsCommaChar(PageParam* page, const point_type* points, bListNode* line, bListNode* c, int avgH, int avgW,
+                int avgCy) {
+    const std::vector<point_type> pts = stroke_copy(page, points, c);
+    if (pts.size() < 2) return 0;
+    const point_type* first = &pts[0];
+    const point_type* last = &pts[pts.size() - 2];
+    if (DetectLine(pts.data(), first, last) == 0) return 0;
+    const int H = page->maxY;
+    const int dir = dir_64(first->x, first->y, last->x, last->y);
+    const int dist = Euclidean_Distance(first->x, last->x, first->y, last->y);
+    const int16_t low = static_cast<int16_t>(page->minY + 3 * (page->maxY - page->minY) / 4);
+    if (dir < 35 || dir > 56 || dist > 1.25 * std::max(avgH, avgW)) return 0;
+    if (first->y < avgCy || last->y < low) return 0;
+    for (const bListNode* x = line->firstChild; x; x = x->next)
+        if (x != c && height(x) < avgH / 4 && width(x) < avgW / 4 && H - x->top <= avgCy &&
+            x->left >= c->left - avgW / 3 && x->right <= c->right + avgW / 3)
+            return 0;
+    const bListNode* previous = c->prev;
+    const bListNode* next = c->next;
+    if (!previous || !next) return 1;
+    if (c->left - previous->right < avgW / 3 && next->left - c->right < avgW / 3)
+        return dir >= 37 && dir <= 43;
+    return 1;
+}
+
+int16_t Build_Blist_Without_RecogResult(HWRData* handle, PageParam* page, uint32_t mode, point_type* points,
+                                        int32_t separate) {
+    return build_tree(handle, page, mode, points, separate, 0);
 }
 
 #endif

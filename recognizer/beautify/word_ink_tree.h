@@ -1,13 +1,25 @@
-// The ink tree of an English sentence without recognition: lines from the page line finder, strokes that
+// The ink tree of a page without recognition: lines from the page line finder, strokes that
 // stand over each other joined, punctuation given to the word before it, word gaps found per line and
-// doubtful gaps settled by the dictionary; and the per-line word normalisation the sentence entry runs.
-// English build, except the point distance.
+// doubtful gaps settled by the dictionary (English build); and the per-line word normalisation.
 #pragma once
 
 #include "beautify/stroke_measures.h"
 #include "lines/segment.h"
 
 HWR_NAMESPACE_BEGIN
+
+// What the word normalisation carries from one line of a page to the next; starts cleared.
+struct WordNormalizationState {
+    int32_t words;  // words of the lines before
+    int32_t reserved[15];
+};
+// Normalises the ink of one line word by word into `copy` (the caller's copy of the page's points):
+// turned level, onto the line's mean baseline and, in the general build, ascenders and descenders
+// squeezed to one x-height; the tree's word and line rectangles follow. The English build records each
+// word's base and half line and the line's turning points in the sentence tables. 0, or 254 without
+// memory; a line that cannot be normalised stays as written.
+int16_t BeautifyLineInkWord_Pellam(PageParam* page, HWRData* handle, bListNode* line, point_type* copy,
+                                   WordNormalizationState* state);
 
 #if HWR_IS_ENGLISH
 
@@ -43,15 +55,16 @@ int16_t Count_Stroke_ASL_Length(const PageParam* page, const point_type* points)
 int16_t Split_Merge_Space_ByDict(HWRData* handle, PageParam* page, bList* tree, bListNode* line,
                                  SpaceCandidate* candidates, int count);
 
-// What the word normalisation carries from one line of a sentence to the next; starts cleared.
-struct WordNormalizationState {
-    int32_t words;
-    int32_t reserved[15];
-};
-// Normalises the ink of one line word by word into `copy` and records each word's base and half line
-// and the line's turning points in the sentence tables; 0 on success.
-int16_t BeautifyLineInkWord_Pellam(PageParam* page, HWRData* handle, bListNode* line, point_type* copy,
-                                   WordNormalizationState* state);
+#else
+
+// Builds the page's tree of one group, its lines and their words (each character node one word, holding
+// the word's strokes). separate: read the ink and find the lines with the page line finder (else all ink
+// is one line). 0 on success, 254 on failure.
+int16_t Build_Blist_Without_RecogResult(HWRData* handle, PageParam* page, uint32_t mode, point_type* points,
+                                        int32_t separate);
+// 1 when `character` (one stroke) is a punctuation mark that belongs to the word before it.
+int IsCommaChar(PageParam* page, const point_type* points, bListNode* line, bListNode* character, int avgH,
+                int avgW, int avgCy);
 
 #endif
 

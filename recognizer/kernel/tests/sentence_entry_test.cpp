@@ -84,10 +84,12 @@ TEST_F(SentenceTest, ACommaJoinsTheWordBeforeIt) {
               0);
     ASSERT_EQ(out_[0], 1);
     ASSERT_EQ(out_[5], 2);
+    // Boxes of the normalised ink: the first word's baseline runs down to the comma's end, so that word
+    // is turned a little and the second word is levelled onto the mean baseline.
     EXPECT_EQ((std::vector<int16_t>(out_.begin() + 6, out_.begin() + 16)),
-              (std::vector<int16_t>{100, 100, 172, 215, 4, 0, 1, 2, 3, 0}));
+              (std::vector<int16_t>{100, 100, 177, 209, 4, 0, 1, 2, 3, 0}));
     EXPECT_EQ((std::vector<int16_t>(out_.begin() + 16, out_.begin() + 23)),
-              (std::vector<int16_t>{190, 100, 220, 200, 2, 4, 5}));
+              (std::vector<int16_t>{190, 115, 220, 215, 2, 4, 5}));
 }
 
 TEST_F(SentenceTest, MissingArgumentsFail) {

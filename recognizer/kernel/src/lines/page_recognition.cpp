@@ -116,11 +116,10 @@ int segment_page(HWRData* handle, uint32_t mode, point_type* points, const int32
         ok = page.tree.firstGroup != nullptr;
     }
     if (ok && beautified) {
-        if (region) {
-            for (int i = 0;; ++i) {
-                beautified[i] = points[i];
-                if (is_list_end(points[i])) break;
-            }
+        // The input first, so that strokes in no line keep their ink in the output.
+        for (int i = 0; i < page.pointSlots; ++i) {
+            beautified[i] = points[i];
+            if (is_list_end(points[i])) break;
         }
         const bool words = page_kind(mode) >= 5;
         for (bListNode* g = page.tree.firstGroup; g && ok; g = g->next)

@@ -236,7 +236,7 @@ void FillEngDictPathToResultLine(LineParam& rec, DPPath* paths);
 int isPhrase(HWRData* handle, int dictNo, const uint16_t* codes);
 int isConfuseCodeL(LineParam& rec, int index, uint16_t code);
 
-// Ink beautification (standin_beautify.cpp).
+// Ink beautification of a line into the output list (beautify/page_beautify.cpp).
 int16_t BeautifyLineInkChar(PageParam* page, bListNode* line, point_type* out);
 int16_t BeautifyLineInkWord(PageParam* page, bListNode* line, point_type* out);
 

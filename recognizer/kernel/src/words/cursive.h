@@ -10,6 +10,14 @@ HWR_NAMESPACE_BEGIN
 
 // Stroke cut positions (stroke_cuts.cpp).
 int16_t GetStrokeCutPos(WordSegParam& param, int stroke);
+// Cuts and turns of the stroke held in the single-stroke buffer into `info`. The lead-in test reads the
+// stroke before it from the box records (previousFromBoxes) or takes its points (ended by an end mark;
+// null: no stroke before it); tails: whether cuts that only split off a tail are dropped.
+int16_t CutStrokeInBuffer(WordSegParam& param, int stroke, StrokeCutInfo& info, bool previousFromBoxes,
+                          const point_type* previous, bool tails);
+// Crossing result of two point runs given directly (at most count points each, up to an end mark).
+int DetectPointsCross_Pellam(WordSegParam& param, const point_type* a, int countA, const point_type* b,
+                             int countB);
 // The steps of a stroke list into the work area's step array; stepCount and totalLength written.
 PointInfo* GetPointInfoAry(WordSegParam& param, const point_type* points, int unused, int* stepCount,
                            int* totalLength);

@@ -62,6 +62,11 @@ struct CutStroke {
     const point_type* P;
     PointInfo* S;
     int n;
+    // The stroke before this one for the lead-in test: read from the box records, or given as points
+    // (null: there is none).
+    bool previousFromBoxes = true;
+    const point_type* previous = nullptr;
+    bool tails = true;  // whether cuts that only split off a tail are dropped
 
     point_type pt(int step) const { return step < 0 ? P[0] : P[S[step].point]; }
     int dir(int step) const { return S[step].dir; }
@@ -334,47 +339,51 @@ int removal_rules(const CutStroke& cs, Marks& cands, int k) {
     return -1;
 }
 
+int cross_of_list(WordSegParam& param, point_type* list, int startB);
+
 // Step C: cuts that would only split off a tail or a lead-in.
 void drop_tail_and_lead_in(const CutStroke& cs, Marks& cands) {
     const int n = cs.n;
-    // The candidate before the last also goes when the tail and the piece before it form one flat hook.
-    auto drop_hooked_previous = [&](int c, const Box& tail) {
-        if (cands.count < 2) return;
-        const int pc = cands.items[cands.count - 2].step;
-        const int h = tail.bottom - tail.top + 1, w = tail.right - tail.left;
-        const Box b = cs.box(pc, c);
-        if (15 * h < 10 * (w + 1) && cs.match(pc + 1, c, Pattern1_1) &&
-            tail.bottom < b.bottom - (b.bottom + 1 - b.top) / 2)
-            cands.remove(cands.count - 2);
-    };
-    while (cands.count > 0) {
-        const int c = cands.items[cands.count - 1].step;
-        const int first = c + 1, last = n - 1;
-        const Box tail = cs.box(c, n - 1);
-        const int h = tail.bottom - tail.top + 1, w = tail.right - tail.left;
-        bool remove = false;
-        if (last - first + 1 < 2) {
-            remove = true;
-        } else if (cs.match(first, last, Pattern1_1) || cs.match(first, last, Pattern1_3)) {
-            remove = true;
-        } else if (cs.match(first, last, Pattern1_4)) {
-            drop_hooked_previous(c, tail);
-            remove = true;
-        } else if (cs.match(first, last, Pattern2_12) || cs.match(first, last, Pattern2_34)) {
-            remove = true;
-        } else if (cs.match(first, last, Pattern2_41) &&
-                   (h < 2 * (cs.pt(n - 1).y - cs.pt(c).y) || 2 * h <= w)) {
-            if (2 * h <= w) drop_hooked_previous(c, tail);
-            remove = true;
-        } else if (cs.match(first, last, Pattern3_121) || cs.match(first, last, Pattern3_123) ||
-                   cs.match(first, last, Pattern3_341)) {
-            remove = true;
-        } else if (cs.match(first, last, Pattern4_1234) && cs.pt(n - 1).y < cs.pt(c + 1).y &&
-                   cs.pt(n - 1).x < cs.pt(c + 1).x) {
-            remove = true;
+    if (cs.tails) {
+        // The candidate before the last also goes when the tail and the piece before it form one flat hook.
+        auto drop_hooked_previous = [&](int c, const Box& tail) {
+            if (cands.count < 2) return;
+            const int pc = cands.items[cands.count - 2].step;
+            const int h = tail.bottom - tail.top + 1, w = tail.right - tail.left;
+            const Box b = cs.box(pc, c);
+            if (15 * h < 10 * (w + 1) && cs.match(pc + 1, c, Pattern1_1) &&
+                tail.bottom < b.bottom - (b.bottom + 1 - b.top) / 2)
+                cands.remove(cands.count - 2);
+        };
+        while (cands.count > 0) {
+            const int c = cands.items[cands.count - 1].step;
+            const int first = c + 1, last = n - 1;
+            const Box tail = cs.box(c, n - 1);
+            const int h = tail.bottom - tail.top + 1, w = tail.right - tail.left;
+            bool remove = false;
+            if (last - first + 1 < 2) {
+                remove = true;
+            } else if (cs.match(first, last, Pattern1_1) || cs.match(first, last, Pattern1_3)) {
+                remove = true;
+            } else if (cs.match(first, last, Pattern1_4)) {
+                drop_hooked_previous(c, tail);
+                remove = true;
+            } else if (cs.match(first, last, Pattern2_12) || cs.match(first, last, Pattern2_34)) {
+                remove = true;
+            } else if (cs.match(first, last, Pattern2_41) &&
+                       (h < 2 * (cs.pt(n - 1).y - cs.pt(c).y) || 2 * h <= w)) {
+                if (2 * h <= w) drop_hooked_previous(c, tail);
+                remove = true;
+            } else if (cs.match(first, last, Pattern3_121) || cs.match(first, last, Pattern3_123) ||
+                       cs.match(first, last, Pattern3_341)) {
+                remove = true;
+            } else if (cs.match(first, last, Pattern4_1234) && cs.pt(n - 1).y < cs.pt(c + 1).y &&
+                       cs.pt(n - 1).x < cs.pt(c + 1).x) {
+                remove = true;
+            }
+            if (!remove) break;
+            cands.remove(cands.count - 1);
         }
-        if (!remove) break;
-        cands.remove(cands.count - 1);
     }
 
     EngineState& st = engine(cs.param);
@@ -386,7 +395,11 @@ void drop_tail_and_lead_in(const CutStroke& cs, Marks& cands) {
             for (int k = 0; k <= c0 && !turning; ++k)
                 turning = cs.dir(k) >= 3 && cs.dir(k) <= 61;
             if (!upstroke && turning) break;
-            if (upstroke && cs.stroke > 0) {
+            if (upstroke && !cs.previousFromBoxes && cs.previous != nullptr) {
+                if (DetectPointsCross_Pellam(cs.param, cs.previous, kWorkPointCapacity - 1, cs.P,
+                                             cs.S[c0].point + 1) >= 32)
+                    break;
+            } else if (upstroke && cs.previousFromBoxes && cs.stroke > 0) {
                 get_box_pointer(st.f, static_cast<int16_t>(cs.stroke - 1), 1);
                 const int span = st.f.charEndPoint - st.f.charStartPoint;
                 const int lastA = std::min(span - 2, 997);
@@ -610,8 +623,13 @@ int isTurnPoint(const point_type* points, const PointInfo* steps, int refDir, in
 int16_t GetStrokeCutPos(WordSegParam& param, int stroke) {
     EngineState& st = engine(param);
     if (stroke < 0 || stroke >= kWordStrokes) return 0;
-    StrokeCutInfo& info = param.strokeCuts[stroke];
     get_box_data(st.f, static_cast<int16_t>(stroke), 1);
+    return CutStrokeInBuffer(param, stroke, param.strokeCuts[stroke], true, nullptr, true);
+}
+
+int16_t CutStrokeInBuffer(WordSegParam& param, int stroke, StrokeCutInfo& info, bool previousFromBoxes,
+                          const point_type* previous, bool tails) {
+    EngineState& st = engine(param);
     const point_type* P = st.f.workPoints;
     int m = 0;
     while (m < kWorkPointCapacity - 1 && P[m].x != -1)
@@ -623,7 +641,10 @@ int16_t GetStrokeCutPos(WordSegParam& param, int stroke) {
     for (int k = 0; k <= SearchPattern[0]; ++k)
         SearchPattern[SearchPattern[0] + 1 + k] = 0;
 
-    const CutStroke cs{param, stroke, P, S, n};
+    CutStroke cs{param, stroke, P, S, n};
+    cs.previousFromBoxes = previousFromBoxes;
+    cs.previous = previous;
+    cs.tails = tails;
     Marks cuts;
     if (n >= 2) {
         find_candidates(cs, cuts);
@@ -678,6 +699,31 @@ int DetectPointsCross(WordSegParam& param, int strokeA, int firstA, int lastA, i
         list[n++] = {-1, -1};
     }
     list[n - 1] = {-1, 0};
+    return cross_of_list(param, list, startB);
+}
+
+int DetectPointsCross_Pellam(WordSegParam& param, const point_type* a, int countA, const point_type* b,
+                             int countB) {
+    if (a == nullptr || b == nullptr) return 0;
+    point_type* list = param.crossMap;
+    int n = 0;
+    int startB = 0;
+    for (int side = 0; side < 2; ++side) {
+        const point_type* run = side == 0 ? a : b;
+        // Each run is capped so that both and their end marks fit the crossing list.
+        const int count = std::min(side == 0 ? countA : countB, kWorkPointCapacity - 1);
+        if (side == 1) startB = n;
+        for (int k = 0; k < count && run[k].x != -1 && !(run[k].x == -2 && run[k].y == -2); ++k)
+            list[n++] = run[k];
+        if (n == startB) return 0;
+        list[n++] = {-1, -1};
+    }
+    list[n - 1] = {-1, 0};
+    return cross_of_list(param, list, startB);
+}
+
+namespace {
+int cross_of_list(WordSegParam& param, point_type* list, int startB) {
     SimpleNormalization(list, 63);
     uint32_t* bitmap = reinterpret_cast<uint32_t*>(param.recogResult);
     BuildBitmap2(list, bitmap);
@@ -693,5 +739,6 @@ int DetectPointsCross(WordSegParam& param, int strokeA, int firstA, int lastA, i
     return ScanBitmapForTouchAndCross2(bitmap, 0, a[0], a[nA - 1], 1, b[0], b[nB - 1], a, b,
                                        StrokePathLength(a), StrokePathLength(b), factorA, factorB);
 }
+}  // namespace
 
 HWR_NAMESPACE_END
