@@ -1,5 +1,6 @@
 // Trajectory preparation: joining, resampling, smoothing, the direction histogram, direction symbols,
 // the pre-classification features and codeword quantisation.
+#include <hwrfeature/feature_work.h>
 #include <hwrfeature/geometry.h>
 #include <hwrfeature/point_list.h>
 #include <hwrfeature/trajectory.h>
@@ -95,6 +96,7 @@ int16_t filldarkpoint(point_type* points, int16_t* counts, int n, point_type* ou
     at = 0;
     for (int s = 0; s < n; ++s) {
         const int c = counts[s];
+        if (t + c > kMaxTrajectoryPoints) return -1;
         for (int i = 0; i < c; ++i) {
             out[t] = points[at + i];
             ids[t++] = static_cast<uint8_t>(s + 1);
@@ -304,6 +306,34 @@ int get_qvector(const DataView& codebook, const point_type* smoothed, int m, poi
     }
     if (!quantizedata(steps, r, 2, codebook, 0, kCodewords, symbols)) return -1;
     return r;
+}
+
+int prepare_trajectory(const point_type* list, point_type* smooth, uint8_t* ids) {
+    point_type joined[kMaxTrajectoryPoints], traj[kMaxTrajectoryPoints];
+    int16_t counts[kMaxTrajectoryStrokes + 1] = {};
+    int strokes = 0, total = 0, inStroke = 0;
+    for (int i = 0; i < kWorkPointCapacity; ++i) {
+        const point_type p = list[i];
+        if (p.x < 0) {
+            if (inStroke > 0) {
+                if (strokes == kMaxTrajectoryStrokes + 1) return -1;
+                counts[strokes++] = static_cast<int16_t>(inStroke);
+            }
+            inStroke = 0;
+            if (p.y == 0) break;
+            continue;
+        }
+        if (total == kMaxTrajectoryPoints) return -1;
+        joined[total++] = p;
+        ++inStroke;
+    }
+    uint8_t joinedIds[kMaxTrajectoryPoints];
+    const int m = filldarkpoint(joined, counts, strokes, traj, joinedIds);
+    if (m < 6) return -1;
+    point_type even[kMaxTrajectoryPoints];
+    if (equal_length(traj, m, even, m, joinedIds, ids) != m) return -1;
+    strokesmooth(even, smooth, m);
+    return m;
 }
 
 void preclass_features(const point_type* points, int n, const uint8_t* ids, PreclassFeatures& out) {

@@ -91,6 +91,13 @@ TEST(Trajectory, LimitsFail) {
     for (int i = 0; i < 200; ++i)
         zigzag.push_back({0, static_cast<int16_t>(i % 2 ? 30000 : 0)});
     EXPECT_EQ(join({zigzag}).length, -1);
+    // 1,000 points in two strokes leave no room for the pen-up points between them.
+    std::vector<point_type> left(500, point_type{0, 0}), right(500, point_type{0, 0});
+    for (int i = 0; i < 500; ++i) {
+        left[i] = {static_cast<int16_t>(i), 0};
+        right[i] = {static_cast<int16_t>(i), 1000};
+    }
+    EXPECT_EQ(join({left, right}).length, -1);
 }
 
 TEST(Trajectory, EqualLengthSpacesPointsEvenly) {
