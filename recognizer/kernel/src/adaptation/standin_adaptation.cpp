@@ -1,4 +1,4 @@
-// The AI, multi-character AI and learn-string entry points are not built yet. After the handle checks
+// The multi-character AI and learn-string entry points are not built yet. After the handle checks
 // they answer as for a handle without those user files: nothing is built, counted or changed.
 #include "setup/setup.h"
 
@@ -7,49 +7,6 @@ using hwr::DataView;
 using hwr::FeatureWork;
 
 extern "C" {
-
-uint16_t HWR_EXPORT(QZHWRBuildAIRecord)(HWRData* handle, uint16_t, uint32_t, const point_type*) {
-    if (uint16_t s = handle_status(handle)) return s;
-    return HWR_ERR_TYPE;
-}
-uint16_t HWR_EXPORT(QZHWRRemoveAIRecord)(HWRData* handle, uint16_t) {
-    return handle_status(handle);
-}
-uint16_t HWR_EXPORT(QZHWREnhanceRecord)(HWRData* handle, int16_t) {
-    return handle_status(handle);
-}
-uint16_t HWR_EXPORT(QZHWRReduceRecord)(HWRData* handle, int16_t) {
-    return handle_status(handle);
-}
-uint16_t HWR_EXPORT(QZHWREnhanceRecord2)(HWRData* handle, uint16_t, int16_t) {
-    return handle_status(handle);
-}
-uint16_t HWR_EXPORT(QZHWRReduceRecord2)(HWRData* handle, uint16_t, int16_t) {
-    return handle_status(handle);
-}
-uint16_t HWR_EXPORT(QZHWREnhanceRecordEx)(HWRData* handle, uint16_t, int16_t, const point_type*) {
-    return handle_status(handle);
-}
-uint16_t HWR_EXPORT(QZHWRReduceRecordEx)(HWRData* handle, uint16_t, int16_t, const point_type*) {
-    return handle_status(handle);
-}
-uint16_t HWR_EXPORT(QZHWRGetAIRecordCount)(HWRData* handle, int16_t* count) {
-    if (uint16_t s = handle_status(handle)) return s;
-    if (count) *count = 0;
-    return HWR_OK;
-}
-uint16_t HWR_EXPORT(QZHWRQueryExistingAIRecord)(HWRData* handle, int16_t, uint8_t*) {
-    if (uint16_t s = handle_status(handle)) return s;
-    return HWR_ERR_FAILED;
-}
-uint16_t HWR_EXPORT(QZHWRAppendExistingAIRecord)(HWRData* handle, const uint8_t*) {
-    if (uint16_t s = handle_status(handle)) return s;
-    return HWR_ERR_FAILED;
-}
-uint16_t HWR_EXPORT(QZHWRDo_AI_Regress)(HWRData* handle) {
-    if (uint16_t s = handle_status(handle)) return s;
-    return handle->pInternalDict ? HWR_OK : HWR_ERR_NO_DATA;
-}
 
 uint16_t HWR_EXPORT(QZHWRBuildAIRecord_Multi)(HWRData* handle, const uint16_t*, uint32_t, const point_type*) {
     if (uint16_t s = handle_status(handle)) return s;
