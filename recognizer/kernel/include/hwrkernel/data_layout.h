@@ -81,7 +81,7 @@ inline constexpr int kPenaltyForB5 = 195;         // count, then count {i32 seq,
 inline constexpr int kPenaltyForGb = 196;         // same layout
 inline constexpr int kPenaltyForB5Hk = 197;       // same layout
 inline constexpr int kMyinkCheckCodes = 198;      // count, then count bytes for templates kMyinkBase ..
-inline constexpr int kBuiltinRecords = 199;       // count, then count records {u16 seq, 96 feature bytes}
+inline constexpr int kBuiltinRecords = 199;       // byte count, then the groups' records (NUMBERING.md)
 // Compositions of two parts into one character for horizontal writing: count, then count records
 // {u16 left part, u16 right part, u16 whole character}, ascending by all three words (unsigned).
 inline constexpr int kRad2MergeCode = 200;
