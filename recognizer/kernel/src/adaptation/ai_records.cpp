@@ -115,7 +115,7 @@ uint8_t* ai_record(EngineState& st, int index) {
     return st.aiBuf + kAiHeader + static_cast<size_t>(index) * kAiRecordBytes;
 }
 
-int compute_96feature(EngineState& st, const point_type* points) {
+int compute_96feature(EngineState& st, const point_type* points, int16_t* strokes) {
     if (points == nullptr || insert_rawdata(st.f, points) != 0) return 0;
     CheckMappingArrayByType(st);
     resample_work_points(st.f);
@@ -123,6 +123,7 @@ int compute_96feature(EngineState& st, const point_type* points) {
     int result = compute_feature(st.f, range);
     const int s = range.strokeCount;
     if (st.f.simplePointTotal < (s < 4 ? 2 : 8)) result = 0;
+    if (strokes) *strokes = st.f.charStrokeCount;
     reset_recognition(st);
     return result;
 }

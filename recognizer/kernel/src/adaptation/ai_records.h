@@ -15,7 +15,8 @@ inline constexpr int kHits = 0, kMisses = 1, kWeight = 2, kCode = 4, kClass = 6,
 }
 
 // Features of the ink into featureVector96; non-zero when there are features. Resets the recognition state.
-int compute_96feature(EngineState& st, const point_type* points);
+// `strokes`, when given, receives the character's stroke count before the reset.
+int compute_96feature(EngineState& st, const point_type* points, int16_t* strokes = nullptr);
 int AI_Adjust(EngineState& st, uint16_t code, uint32_t mode, const point_type* points);
 int find_existing_AI_record(EngineState& st, uint16_t cls, uint16_t code, uint16_t variant);
 void merge_AI_feature(EngineState& st, uint8_t* weight, uint8_t* features);

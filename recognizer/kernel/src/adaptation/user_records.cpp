@@ -123,6 +123,4 @@ void UseHidingAIRecord(EngineState& st, int32_t limit) {
     st.candSource = -1;
 }
 
-void ai_match_multi(EngineState&) {}
-
 HWR_NAMESPACE_END
