@@ -24,6 +24,12 @@ int run_online(const Args& args, std::istream& in, std::ostream& out, std::ostre
 int run_word(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
 int run_clean(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
 
+// hwr ai, learn, multi and shape: the user's records (user_commands.cpp).
+int run_ai(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
+int run_learn(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
+int run_multi(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
+int run_shape(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
+
 int run(const Args& argv, std::istream& in, std::ostream& out, std::ostream& err);
 
 }  // namespace hwrtool

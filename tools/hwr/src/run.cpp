@@ -21,11 +21,18 @@ int run(const Args& argv, std::istream& in, std::ostream& out, std::ostream& err
     if (cmd == "online") return run_online(rest, in, out, err);
     if (cmd == "clean") return run_clean(rest, in, out, err);
     if (cmd == "word") return run_word(rest, in, out, err);
+    // The user's records.
+    if (cmd == "ai") return run_ai(rest, in, out, err);
+    if (cmd == "learn") return run_learn(rest, in, out, err);
+    if (cmd == "multi") return run_multi(rest, in, out, err);
+    if (cmd == "shape") return run_shape(rest, in, out, err);
     err << "usage: hwr info | dump DATA | check-version DATA | recognize --data DATA [--framework] "
            "[options]\n"
            "       hwr line | page | online | word --data DATA [--type HEX] [--box W,H] | clean [--method "
            "N]\n"
-           "       hwr dict [--data DATA | --table FILE] WORD...\n";
+           "       hwr dict [--data DATA | --table FILE] WORD...\n"
+           "       hwr ai | learn | multi VERB ... --data DATA [--ai FILE | --learn FILE | --multi-ai FILE]\n"
+           "       hwr shape --records FILE --data DATA\n";
     return 2;
 }
 
