@@ -29,6 +29,8 @@ int run_ai(const Args& args, std::istream& in, std::ostream& out, std::ostream& 
 int run_learn(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
 int run_multi(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
 int run_shape(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
+// hwr phrase: phrase dictionary lookups (phrase_command.cpp).
+int run_phrase(const Args& args, std::ostream& out, std::ostream& err);
 
 int run(const Args& argv, std::istream& in, std::ostream& out, std::ostream& err);
 

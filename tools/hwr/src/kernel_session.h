@@ -49,6 +49,9 @@ class KernelSession {
 // it 1), otherwise `status`.
 int finish_session(KernelSession& session, int status, std::ostream& err);
 
+// UTF-16 of a UTF-8 argument (code points beyond U+FFFF as surrogate pairs); false for bad UTF-8.
+bool utf16_of(const std::string& s, std::vector<uint16_t>* out);
+
 // UTF-8 of kernel codes (private-use codes beyond U+FFFF converted to their code points).
 std::string utf8_of(HWRData* h, const uint16_t* codes, int n);
 

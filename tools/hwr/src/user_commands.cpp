@@ -2,8 +2,8 @@
 // through the plain kernel's entry points, and shape AI against a file of records. Changing calls print
 // {"status": N} and fail unless N is 0; the user files are written back when they changed.
 #include <cstdlib>
-#include <iostream>
 #include <fstream>
+#include <iostream>
 #include <istream>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -13,7 +13,6 @@
 #include "kernel_session.h"
 
 namespace hwrtool {
-namespace {
 
 // UTF-16 of a UTF-8 argument (code points beyond U+FFFF as surrogate pairs); false for bad UTF-8.
 bool utf16_of(const std::string& s, std::vector<uint16_t>* out) {
@@ -39,6 +38,8 @@ bool utf16_of(const std::string& s, std::vector<uint16_t>* out) {
     }
     return true;
 }
+
+namespace {
 
 struct Command {
     std::vector<std::string> words;  // the verb and its arguments

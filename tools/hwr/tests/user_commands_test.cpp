@@ -171,3 +171,25 @@ TEST(HwrUserCommands, MultiAndShape) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HwrUserCommands, PhraseLookups) {
+    testsupport::TempDir dir{"hwr-phrase"};
+    hwr::fixture::DataOptions o;
+    o.phrases1 = {{0x4E2D, 0x56FD}};
+    o.phrases2 = {{0x5C71, 0x6C34}};
+    const auto bytes = hwr::fixture::build_data_file(characters(), o);
+    const std::string data = (dir / "data.bin").string();
+    std::ofstream(data, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    ToolRun r = run({"phrase", "--data", data, "中国", "山水", "中"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "中国 phrase=1\n山水 phrase=0\n中 phrase=0\n");
+    r = run({"phrase", "--dict", "2", "--data", data, "山水"});
+    EXPECT_EQ(r.out, "山水 phrase=1\n");
+    EXPECT_EQ(run({"phrase", "--dict", "7", "--data", data, "山水"}).code, 2);
+    EXPECT_EQ(run({"phrase", "--data", data}).code, 2);
+}
+
+}  // namespace
