@@ -30,8 +30,8 @@ struct Kernel {
     }
 };
 
-void BM_RecognizeCharacter(benchmark::State& state) {
-    Kernel k;
+// Recognises the fixture's characters in turn.
+void recognize_in_turn(benchmark::State& state, Kernel& k) {
     std::vector<int16_t> out(HWR_RESULT_WORDS, 0);
     size_t i = 0;
     for (auto _ : state) {
@@ -40,6 +40,11 @@ void BM_RecognizeCharacter(benchmark::State& state) {
         i = (i + 1) % k.inks.size();
     }
     state.SetItemsProcessed(state.iterations());
+}
+
+void BM_RecognizeCharacter(benchmark::State& state) {
+    Kernel k;
+    recognize_in_turn(state, k);
     state.counters["work_memory_bytes"] = static_cast<double>(k.ram.size());
 }
 BENCHMARK(BM_RecognizeCharacter);
@@ -62,14 +67,7 @@ void BM_RecognizeCharacterHmm(benchmark::State& state) {
     hwr::fixture::DataOptions o;
     o.hmm = true;
     Kernel k(hwr::fixture::build_data_file(hwr::fixture::characters(), o));
-    std::vector<int16_t> out(HWR_RESULT_WORDS, 0);
-    size_t i = 0;
-    for (auto _ : state) {
-        QZHWRRecognize(&k.h, k.inks[i].data(), out.data());
-        benchmark::DoNotOptimize(out[0]);
-        i = (i + 1) % k.inks.size();
-    }
-    state.SetItemsProcessed(state.iterations());
+    recognize_in_turn(state, k);
 }
 BENCHMARK(BM_RecognizeCharacterHmm);
 
@@ -85,14 +83,7 @@ void BM_RecognizeCharacterFullFile(benchmark::State& state) {
         return;
     }
     Kernel k(std::move(bytes));
-    std::vector<int16_t> out(HWR_RESULT_WORDS, 0);
-    size_t i = 0;
-    for (auto _ : state) {
-        QZHWRRecognize(&k.h, k.inks[i].data(), out.data());
-        benchmark::DoNotOptimize(out[0]);
-        i = (i + 1) % k.inks.size();
-    }
-    state.SetItemsProcessed(state.iterations());
+    recognize_in_turn(state, k);
 }
 BENCHMARK(BM_RecognizeCharacterFullFile);
 

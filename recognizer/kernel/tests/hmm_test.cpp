@@ -216,5 +216,42 @@ TEST(Hmm, ShortTablesFallBackToTheMatcher) {
     }
 }
 
+TEST(Hmm, ReasonableInkIsTheSmoothedTrajectory) {
+    MappedFile file(hmm_bytes());
+    Handle k(file.base());
+    ASSERT_EQ(k.setUp(), 0);
+    EngineState& st = state(k);
+    // The '=' of the fixture: two strokes, as a character list.
+    std::vector<point_type> in;
+    for (int s = 0; s < 2; ++s) {
+        for (int x = 200; x <= 800; x += 40)
+            in.push_back({static_cast<int16_t>(x), static_cast<int16_t>(400 + 250 * s)});
+        in.push_back({-1, -1});
+    }
+    in.back() = {-1, 0};
+    std::vector<point_type> out(2000);
+    const int n = hwr::plain::GenerateReasonableInk(st, in.data(), static_cast<int>(in.size()), out.data());
+    ASSERT_GT(n, 10);
+    EXPECT_EQ(out[n - 1].x, -1);
+    EXPECT_EQ(out[n - 1].y, 0);
+    int minX = 32767, minY = 32767, strokes = 1;
+    for (int i = 0; i < n - 1; ++i) {
+        if (out[i].x < 0) {
+            ++strokes;
+            continue;
+        }
+        minX = std::min<int>(minX, out[i].x);
+        minY = std::min<int>(minY, out[i].y);
+    }
+    EXPECT_EQ(minX, 0);
+    EXPECT_EQ(minY, 0);
+    EXPECT_EQ(strokes, 2);
+    // Too short to join: the input comes back.
+    const point_type tiny[] = {{1, 1}, {2, 2}, {3, 3}, {-1, 0}};
+    point_type back[4];
+    EXPECT_EQ(hwr::plain::GenerateReasonableInk(st, tiny, 4, back), 4);
+    EXPECT_EQ(back[2].x, 3);
+}
+
 }  // namespace
 }  // namespace hwrtest

@@ -11,9 +11,7 @@ using hwr::fixture::characters;
 using hwr::fixture::page_ink;
 
 const hwr::fixture::Character& character(uint16_t code) {
-    for (const auto& c : characters())
-        if (c.code == code) return c;
-    return characters()[0];
+    return fixture_character(code);
 }
 
 struct MultiHandle {

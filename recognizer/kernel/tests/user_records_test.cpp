@@ -12,9 +12,7 @@ using hwr::fixture::page_ink;
 using hwr::plain::EngineState;
 
 const hwr::fixture::Character& character(uint16_t code) {
-    for (const auto& c : characters())
-        if (c.code == code) return c;
-    return characters()[0];
+    return fixture_character(code);
 }
 
 bool contains(const std::vector<uint16_t>& codes, uint16_t code) {

@@ -96,6 +96,23 @@ int close_point_list(point_type* p) {
     return n;
 }
 
+// Puts `entry` at place i of a list of at most 20, over its own earlier place j (j = count: a new entry);
+// returns the new count, or -1 when place i is past the list.
+int place_entry(EngineState& st, int count, int i, int j, const CandidateEntry& entry) {
+    if (j == count) {
+        if (count < kMultiListLimit)
+            ++count;
+        else
+            j = kMultiListLimit - 1;
+    }
+    if (i >= kMultiListLimit) return -1;
+    for (int k = j; k > i; --k)
+        st.cand[k] = st.cand[k - 1];
+    st.cand[i] = entry;
+    st.candCount = static_cast<int16_t>(count);
+    return count;
+}
+
 bool same_multi(EngineState& st, const CandidateEntry& c, const uint16_t* codes) {
     if (c.source != -2 || c.aux < 0 || c.aux >= multi_count(st)) return false;
     uint16_t s[6];
@@ -304,17 +321,8 @@ void put_in_result_buffer_for_shape_AI(EngineState& st, uint16_t code, int16_t s
     int j = i;
     while (j < count && !same(st.cand[j]))
         ++j;
-    if (j == count) {
-        if (count < kMultiListLimit)
-            ++count;
-        else
-            j = kMultiListLimit - 1;
-    }
-    if (i >= kMultiListLimit) return;
-    for (int k = j; k > i; --k)
-        st.cand[k] = st.cand[k - 1];
-    st.cand[i] = CandidateEntry{code, score, source, st.candAux, st.candTypeBits};
-    st.candCount = static_cast<int16_t>(count);
+    count = place_entry(st, count, i, j, CandidateEntry{code, score, source, st.candAux, st.candTypeBits});
+    if (count < 0) return;
     st.admitScore = count >= kMultiListLimit ? st.cand[count - 1].score : 0;
 }
 
