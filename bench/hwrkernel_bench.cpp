@@ -6,17 +6,21 @@
 #include <hwrfixture/fixture_writer.h>
 #include <hwrkernel/hwr_api.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
 
 struct Kernel {
-    std::vector<uint8_t> data = hwr::fixture::build_data_file();
+    std::vector<uint8_t> data;
     std::vector<uint8_t> ram = std::vector<uint8_t>(static_cast<size_t>(QZHWRGetRamSize()), 0);
     HWRData h{};
     std::vector<std::vector<point_type>> inks;
-    Kernel() {
+    explicit Kernel(std::vector<uint8_t> file = hwr::fixture::build_data_file()) : data(std::move(file)) {
         h.pInternalDict = data.data();
         h.pPrivate = ram.data();
         QZHWRInit(&h);
@@ -26,8 +30,8 @@ struct Kernel {
     }
 };
 
-void BM_RecognizeCharacter(benchmark::State& state) {
-    Kernel k;
+// Recognises the fixture's characters in turn.
+void recognize_in_turn(benchmark::State& state, Kernel& k) {
     std::vector<int16_t> out(HWR_RESULT_WORDS, 0);
     size_t i = 0;
     for (auto _ : state) {
@@ -36,6 +40,11 @@ void BM_RecognizeCharacter(benchmark::State& state) {
         i = (i + 1) % k.inks.size();
     }
     state.SetItemsProcessed(state.iterations());
+}
+
+void BM_RecognizeCharacter(benchmark::State& state) {
+    Kernel k;
+    recognize_in_turn(state, k);
     state.counters["work_memory_bytes"] = static_cast<double>(k.ram.size());
 }
 BENCHMARK(BM_RecognizeCharacter);
@@ -52,5 +61,30 @@ void BM_CharacterFeatures(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_CharacterFeatures);
+
+// The same with every template rescored by the HMM stage.
+void BM_RecognizeCharacterHmm(benchmark::State& state) {
+    hwr::fixture::DataOptions o;
+    o.hmm = true;
+    Kernel k(hwr::fixture::build_data_file(hwr::fixture::characters(), o));
+    recognize_in_turn(state, k);
+}
+BENCHMARK(BM_RecognizeCharacterHmm);
+
+// The fixture's ink on the build's full recognition data file ($HWR_DATA_FILE names another), whose HMM
+// tables, when it holds them, rescore the candidates.
+void BM_RecognizeCharacterFullFile(benchmark::State& state) {
+    const char* env = std::getenv("HWR_DATA_FILE");
+    const std::string path = env && *env ? env : HWR_BENCH_FULL_DATA_FILE;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty()) {
+        state.SkipWithError("no recognition data file");
+        return;
+    }
+    Kernel k(std::move(bytes));
+    recognize_in_turn(state, k);
+}
+BENCHMARK(BM_RecognizeCharacterFullFile);
 
 }  // namespace

@@ -94,6 +94,8 @@ struct EngineState {
     uint8_t chunkDist[4096];
     uint16_t distHist[241];
     OfflineCandidate offlineTop[kOfflineTop];
+    int16_t offlineTopCount;  // entries of offlineTop the last off-line match left
+    int32_t preclassBase;     // 4 x the pre-classification cost of the best off-line candidate
     int32_t featuresReady, hmmEnabled;
     int16_t closeBracketFlag;
 

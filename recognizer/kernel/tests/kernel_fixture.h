@@ -39,6 +39,13 @@ class MappedFile {
     uint32_t length_ = 0;
 };
 
+// The fixture character of `code` (the first character when there is none).
+inline const hwr::fixture::Character& fixture_character(uint16_t code) {
+    for (const auto& c : hwr::fixture::characters())
+        if (c.code == code) return c;
+    return hwr::fixture::characters()[0];
+}
+
 inline const std::vector<uint8_t>& fixture_bytes() {
     static const std::vector<uint8_t> bytes = hwr::fixture::build_data_file();
     return bytes;

@@ -26,6 +26,14 @@ int run_clean(const Args& args, std::istream& in, std::ostream& out, std::ostrea
 // hwr analyze: the document analysis of pages of ink (analyze_command.cpp).
 int run_analyze(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
 
+// hwr ai, learn, multi and shape: the user's records (user_commands.cpp).
+int run_ai(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
+int run_learn(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
+int run_multi(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
+int run_shape(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
+// hwr phrase: phrase dictionary lookups (phrase_command.cpp).
+int run_phrase(const Args& args, std::ostream& out, std::ostream& err);
+
 int run(const Args& argv, std::istream& in, std::ostream& out, std::ostream& err);
 
 }  // namespace hwrtool

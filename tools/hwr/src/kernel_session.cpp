@@ -14,6 +14,10 @@ namespace hwrtool {
 bool parse_session_options(const Args& args, SessionOptions* o, std::string* error) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (o->files.take(args, i, error)) {
+            if (!error->empty()) return false;
+            continue;
+        }
         if (i + 1 >= args.size()) return *error = a + " needs a value", false;
         const std::string v = args[++i];
         if (a == "--data") {
@@ -51,6 +55,8 @@ KernelSession::KernelSession(const SessionOptions& o) : file_(std::make_unique<D
     ram_.assign(static_cast<size_t>(QZHWRGetRamSize()), 0);
     h_.pInternalDict = file_->base();
     h_.pPrivate = ram_.data();
+    if (!files_.load(o.files, &error_)) return;
+    files_.attach(h_);
     const struct {
         const char* what;
         uint16_t status;
@@ -64,6 +70,15 @@ KernelSession::KernelSession(const SessionOptions& o) : file_(std::make_unique<D
             error_ = std::string(s.what) + " failed with status " + std::to_string(s.status);
             return;
         }
+}
+
+int finish_session(KernelSession& session, int status, std::ostream& err) {
+    std::string error;
+    if (!session.save(&error)) {
+        err << "hwr: " << error << "\n";
+        return 1;
+    }
+    return status;
 }
 
 std::string utf8_of(HWRData* h, const uint16_t* codes, int n) {

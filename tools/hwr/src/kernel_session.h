@@ -5,11 +5,13 @@
 #include <hwrkernel/hwr_api.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "commands.h"
 #include "data_file.h"
+#include "user_files.h"
 
 namespace hwrtool {
 
@@ -18,9 +20,11 @@ struct SessionOptions {
     uint32_t type = 0;
     bool typeGiven = false;
     uint32_t width = 1000, height = 1000;
+    UserFilePaths files;
 };
 
-// Parses --data DATA [--type HEX] [--box W,H]; false with `error` set on a bad or missing option.
+// Parses --data DATA [--type HEX] [--box W,H] [--ai FILE] [--multi-ai FILE] [--learn FILE]; false with
+// `error` set on a bad or missing option.
 bool parse_session_options(const Args& args, SessionOptions* o, std::string* error);
 
 class KernelSession {
@@ -30,13 +34,23 @@ class KernelSession {
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }
     HWRData* handle() { return &h_; }
+    // Writes back the user files the session changed; false with `error` set on failure.
+    bool save(std::string* error) { return files_.save(error); }
 
   private:
     std::unique_ptr<DataFile> file_;
     std::vector<uint8_t> ram_;
+    UserFiles files_;
     HWRData h_{};
     std::string error_;
 };
+
+// The exit status of a command that ran with `session`: its user files written back (an error there makes
+// it 1), otherwise `status`.
+int finish_session(KernelSession& session, int status, std::ostream& err);
+
+// UTF-16 of a UTF-8 argument (code points beyond U+FFFF as surrogate pairs); false for bad UTF-8.
+bool utf16_of(const std::string& s, std::vector<uint16_t>* out);
 
 // UTF-8 of kernel codes (private-use codes beyond U+FFFF converted to their code points).
 std::string utf8_of(HWRData* h, const uint16_t* codes, int n);

@@ -21,6 +21,7 @@ int run_page_entry(const char* name, bool page, const Args& args, std::istream& 
     std::string error;
     if (!parse_session_options(args, &o, &error)) {
         err << "hwr: " << error << "\nusage: hwr " << name << " --data DATA [--type HEX] [--box W,H]\n"
+            << "       [--ai FILE] [--multi-ai FILE] [--learn FILE]\n"
             << "Reads ink lines {\"strokes\": [[[x, y], ...], ...]} from stdin, one "
             << (page ? "page" : "line") << " each.\n";
         return 2;
@@ -31,7 +32,7 @@ int run_page_entry(const char* name, bool page, const Args& args, std::istream& 
         return 1;
     }
     std::vector<int16_t> result(kWords, 0);
-    return for_each_ink_line(in, out, err, [&](std::vector<point_type>& points) {
+    const int status = for_each_ink_line(in, out, err, [&](std::vector<point_type>& points) {
         const uint32_t mode = page ? 1 : 1 | kOneLine;
         if (uint16_t s =
                 QZHWRProcessPageSRF(session.handle(), mode, points.data(), result.data(), kWords, 5)) {
@@ -49,6 +50,7 @@ int run_page_entry(const char* name, bool page, const Args& args, std::istream& 
         }
         return true;
     });
+    return finish_session(session, status, err);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ int run_online(const Args& args, std::istream& in, std::ostream& out, std::ostre
     std::string error;
     if (!parse_session_options(args, &o, &error)) {
         err << "hwr: " << error << "\nusage: hwr online --data DATA [--type HEX] [--box W,H]\n"
+            << "       [--ai FILE] [--multi-ai FILE] [--learn FILE]\n"
             << "Reads ink lines from stdin and writes each one stroke by stroke.\n";
         return 2;
     }
@@ -41,7 +42,7 @@ int run_online(const Args& args, std::istream& in, std::ostream& out, std::ostre
     }
     HWRData* h = session.handle();
     std::vector<int16_t> buffer(kWords, 0);
-    return for_each_ink_line(in, out, err, [&](std::vector<point_type>& points) {
+    const int status = for_each_ink_line(in, out, err, [&](std::vector<point_type>& points) {
         // The writer's list as the class surface builds it: every stroke so far ended by (-1, -1).
         std::vector<size_t> ends;
         for (size_t i = 0; i < points.size(); ++i)
@@ -76,6 +77,7 @@ int run_online(const Args& args, std::istream& in, std::ostream& out, std::ostre
         QZHWRFinalProcessOnLineTimeR(h);
         return true;
     });
+    return finish_session(session, status, err);
 }
 
 }  // namespace hwrtool

@@ -17,6 +17,7 @@
 #include "commands.h"
 #include "data_file.h"
 #include "ink_json.h"
+#include "user_files.h"
 
 namespace hwrtool {
 namespace {
@@ -27,14 +28,14 @@ struct Options {
     bool typeGiven = false;
     uint32_t candidates = 10;
     uint32_t width = 1000, height = 1000;
-    std::string ai, multiAi, learn;
+    UserFilePaths files;
 };
 
 const char kUsage[] =
     "usage: hwr recognize --data DATA [--type HEX] [--candidates N] [--box W,H]\n"
     "                     [--ai FILE] [--multi-ai FILE] [--learn FILE]\n"
-    "Reads ink lines {\"strokes\": [[[x, y], ...], ...]} from stdin; the user files are read, never "
-    "written.\n";
+    "Reads ink lines {\"strokes\": [[[x, y], ...], ...]} from stdin; user files that recognition changes "
+    "are written back.\n";
 
 bool parse_options(const Args& args, Options* o, std::string* error) {
     for (size_t i = 0; i < args.size(); ++i) {
@@ -66,26 +67,14 @@ bool parse_options(const Args& args, Options* o, std::string* error) {
                 return *error = "--box needs W,H", false;
             o->width = w;
             o->height = h;
-        } else if (a == "--ai") {
-            if (!next(&o->ai)) return *error = "--ai needs a file", false;
-        } else if (a == "--multi-ai") {
-            if (!next(&o->multiAi)) return *error = "--multi-ai needs a file", false;
-        } else if (a == "--learn") {
-            if (!next(&o->learn)) return *error = "--learn needs a file", false;
+        } else if (o->files.take(args, i, error)) {
+            if (!error->empty()) return false;
         } else {
             return *error = "unknown option " + a, false;
         }
     }
     if (o->data.empty()) return *error = "--data is required", false;
     return true;
-}
-
-// A user file read into a buffer of at least `size` bytes (zero-padded); an absent file gives zeros.
-std::vector<uint8_t> read_user_file(const std::string& path, size_t size) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (b.size() < size) b.resize(size, 0);
-    return b;
 }
 
 std::string text_of(HWRData* h, const uint16_t* codes, int n) {
@@ -115,21 +104,15 @@ int run_recognize(const Args& args, std::istream& in, std::ostream& out, std::os
         o.type = hwr::layout::slotValue(file.bytes(), file.length(), hwr::layout::slot::kSupportedTypes);
     }
     std::vector<uint8_t> ram(static_cast<size_t>(QZHWRGetRamSize()), 0);
-    std::vector<uint8_t> ai, multi, learn;
+    UserFiles files;
+    if (!files.load(o.files, &error)) {
+        err << "hwr: " << error << "\n";
+        return 1;
+    }
     HWRData h{};
     h.pInternalDict = file.base();
     h.pPrivate = ram.data();
-    if (!o.ai.empty()) h.pExternalDict = (ai = read_user_file(o.ai, HWR_AI_FILE_SIZE)).data();
-    if (!o.multiAi.empty())
-        h.pExternalDict_multi = (multi = read_user_file(o.multiAi, HWR_AI_FILE_SIZE)).data();
-    if (!o.learn.empty()) {
-        std::vector<uint8_t> body = read_user_file(o.learn, HWR_LEARN_FILE_SIZE);
-        const uint32_t L = static_cast<uint32_t>(body.size());
-        learn.resize(4 + body.size());
-        std::memcpy(learn.data(), &L, 4);
-        std::memcpy(learn.data() + 4, body.data(), body.size());
-        h.pLearnDict = learn.data();
-    }
+    files.attach(h);
     const struct {
         const char* what;
         uint16_t status;
@@ -145,26 +128,40 @@ int run_recognize(const Args& args, std::istream& in, std::ostream& out, std::os
         }
 
     std::vector<int16_t> result(HWR_RESULT_WORDS, 0);
-    return for_each_ink_line(in, out, err, [&](std::vector<point_type>& points) {
+    const int status = for_each_ink_line(in, out, err, [&](std::vector<point_type>& points) {
         if (uint16_t s = QZHWRRecognize(&h, points.data(), result.data())) {
             report_line_error(out, err, "recognition failed with status " + std::to_string(s));
             return false;
         }
         const RecogResult* r = hwr::inspect::last_result(&h);
-        nlohmann::json candidates = nlohmann::json::array(), scores = nlohmann::json::array();
+        nlohmann::json candidates = nlohmann::json::array(), scores = nlohmann::json::array(),
+                       aux = nlohmann::json::array();
+        nlohmann::json line;
         if (r->count < 0) {
+            // A learnt string: one candidate, the whole string.
             const int n = r->count & 0x7FFF;
             candidates.push_back(text_of(&h, r->codes, n));
             scores.push_back(nullptr);
+            aux.push_back(nullptr);
+            line["sequence"] = true;
         } else {
             for (int i = 0; i < r->count; ++i) {
                 candidates.push_back(text_of(&h, &r->codes[i], 1));
                 scores.push_back(r->scores[i]);
+                aux.push_back(r->auxes[i]);
             }
         }
-        out << nlohmann::json{{"candidates", candidates}, {"scores", scores}}.dump() << "\n";
+        line["candidates"] = candidates;
+        line["scores"] = scores;
+        line["aux"] = aux;
+        out << line.dump() << "\n";
         return true;
     });
+    if (!files.save(&error)) {
+        err << "hwr: " << error << "\n";
+        return 1;
+    }
+    return status;
 }
 
 }  // namespace hwrtool

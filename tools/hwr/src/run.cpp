@@ -22,12 +22,20 @@ int run(const Args& argv, std::istream& in, std::ostream& out, std::ostream& err
     if (cmd == "clean") return run_clean(rest, in, out, err);
     if (cmd == "word") return run_word(rest, in, out, err);
     if (cmd == "analyze") return run_analyze(rest, in, out, err);
+    // The user's records.
+    if (cmd == "ai") return run_ai(rest, in, out, err);
+    if (cmd == "learn") return run_learn(rest, in, out, err);
+    if (cmd == "multi") return run_multi(rest, in, out, err);
+    if (cmd == "shape") return run_shape(rest, in, out, err);
+    if (cmd == "phrase") return run_phrase(rest, out, err);
     err << "usage: hwr info | dump DATA | check-version DATA | recognize --data DATA [--framework] "
            "[options]\n"
            "       hwr line | page | online | word --data DATA [--type HEX] [--box W,H] | clean [--method "
            "N]\n"
            "       hwr dict [--data DATA | --table FILE] WORD...\n"
-           "       hwr analyze --mode N [--data DATA] [--png FILE]\n";
+           "       hwr analyze --mode N [--data DATA] [--png FILE]\n"
+           "       hwr ai | learn | multi VERB ... --data DATA [--ai FILE | --learn FILE | --multi-ai FILE]\n"
+           "       hwr shape --records FILE --data DATA | phrase --data DATA [--dict 1|2] WORD...\n";
     return 2;
 }
 

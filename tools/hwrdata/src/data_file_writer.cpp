@@ -61,7 +61,9 @@ void putRange(std::vector<uint32_t>& c, uint32_t lowId, uint32_t highId, int low
 
 std::vector<uint32_t> numberingConstants(const NumberingPlan& plan) {
     const NumberingConstants& k = plan.constants;
-    std::vector<uint32_t> c(id::kNumberingIdCount, 0);
+    // Ids the plan does not set keep their defaults.
+    std::vector<uint32_t> c(hwr::layout::kNumberingDefaults,
+                            hwr::layout::kNumberingDefaults + id::kNumberingIdCount);
     putRange(c, id::kSeqClassBothLow, id::kSeqClassBothHigh, k.seqClassBothLow, k.seqClassBothHigh);
     // The high end doubles as the last common traditional template, which stays meaningful when the range
     // itself is empty.

@@ -81,7 +81,7 @@ inline constexpr int kPenaltyForB5 = 195;         // count, then count {i32 seq,
 inline constexpr int kPenaltyForGb = 196;         // same layout
 inline constexpr int kPenaltyForB5Hk = 197;       // same layout
 inline constexpr int kMyinkCheckCodes = 198;      // count, then count bytes for templates kMyinkBase ..
-inline constexpr int kBuiltinRecords = 199;       // count, then count records {u16 seq, 96 feature bytes}
+inline constexpr int kBuiltinRecords = 199;       // byte count, then the groups' records (NUMBERING.md)
 // Compositions of two parts into one character for horizontal writing: count, then count records
 // {u16 left part, u16 right part, u16 whole character}, ascending by all three words (unsigned).
 inline constexpr int kRad2MergeCode = 200;
@@ -111,12 +111,20 @@ enum NumberingId : uint32_t {
     kSeqLetterSymbol = 17,    // 2: template added for one-stroke letters-only input
     kMyinkBase = 18,          // 6236: first template of the check-code table
     kGroupSingleBound = 19,   // 14: group matched with the exact stroke count
-    kNumberingIdCount = 20
+    // Rescoring tiers of the HMM stage: GB-numbering seqs below kGbTierCommon are common characters; the
+    // later bounds close the tiers of the rank penalties.
+    kGbTierCommon = 20,          // 4108
+    kGbTierSecond = 21,          // 7197
+    kGbTierThird = 22,           // 9974
+    kGbTierFourth = 23,          // 16275
+    kGbTierFifth = 24,           // 20988
+    kSeqExtensionLastRare = 25,  // 23552: last of the seqs from kSeqMainCodeFrom that never count as rare
+    kNumberingIdCount = 26
 };
 
 inline constexpr uint32_t kNumberingDefaults[kNumberingIdCount] = {
-    5890,  6235,  7197,  9973,  9974,  20987, 14032, 18177, 18178, 20138,
-    19160, 20988, 16276, 23157, 23563, 21394, 588,   2,     6236,  14,
+    5890,  6235,  7197,  9973, 9974, 20987, 14032, 18177, 18178, 20138, 19160, 20988, 16276,
+    23157, 23563, 21394, 588,  2,    6236,  14,    4108,  7197,  9974,  16275, 20988, 23552,
 };
 
 }  // namespace layout

@@ -172,8 +172,9 @@ inline constexpr SlotSchema kDirectorySchema[] = {
      Element::kRecord, 8, kBothBuilds, "numbering: rank penalties"},
     {slot::kMyinkCheckCodes, slot::kMyinkCheckCodes, "myink_check_code_table_eng", SlotKind::kCounted,
      Element::kU8, 1, kBothBuilds, "numbering: check codes from kMyinkBase"},
-    // Records {u16 seq, 96 feature bytes}.
-    {slot::kBuiltinRecords, slot::kBuiltinRecords, "built-in records", SlotKind::kCounted, Element::kRecord, 98,
+    // Bytes: {u32 group-1 count, u32 group-2 count}, the records {u16 seq, 96 feature bytes}, then for each
+    // group-2 record {u16 k, k u16 sources}.
+    {slot::kBuiltinRecords, slot::kBuiltinRecords, "built-in records", SlotKind::kCounted, Element::kBytes, 1,
      kBothBuilds, "numbering: built-in adaptation records"},
     // Records {u16 left part, u16 right part, u16 whole character}.
     {slot::kRad2MergeCode, slot::kRad2MergeCode, "Rad2MergeCode", SlotKind::kCounted, Element::kRecord, 6,

@@ -21,7 +21,15 @@ void set_segmentation_mode(EngineState& st, int flags, int size);
 void set_deta(EngineState& st, int deta);
 void set_writing_size(EngineState& st, int width, int height);
 
-// User files (user_files.cpp).
+// User files (user_files.cpp). The learn file's header: A1 (version 101) in the plain build, A0 (version 100)
+// in the English build.
+struct LearnLayout {
+    size_t magicSize, countAt, usedAt, freeAt, header;
+    uint32_t freshFree;
+};
+inline constexpr LearnLayout kA1{6, 6, 8, 12, 16, 524272};
+inline constexpr LearnLayout kA0{4, 4, 6, 10, 14, 524274};
+inline constexpr const LearnLayout& kLearnLayout = kEnglishBuild ? kA0 : kA1;
 int CheckAIVersion(EngineState& st);
 int Create90AIFile(EngineState& st);
 int Check90AIFile(EngineState& st);

@@ -33,13 +33,6 @@ bool starts_with(const uint8_t* buf, const DataView& magic, size_t n) {
     return buf && has_magic(magic, n) && std::memcmp(buf, magic.base, n) == 0;
 }
 
-struct LearnLayout {
-    size_t magicSize, countAt, usedAt, freeAt, header;
-    uint32_t freshFree;
-};
-constexpr LearnLayout kA1{6, 6, 8, 12, 16, 524272};
-constexpr LearnLayout kA0{4, 4, 6, 10, 14, 524274};
-
 int create_learn(EngineState& st, const LearnLayout& l, const DataView& magic, int version) {
     if (st.learnBuf == nullptr || !has_magic(magic, l.magicSize) || st.learnBufLen < l.header) return 0;
     uint8_t* b = st.learnBuf;

@@ -2,7 +2,9 @@
 // candidate-count and country setters, code lookups, the matcher's exchange sort and comparisons, and the
 // older point resampler.
 #include <hwrfeature/geometry.h>
+#include <hwrfeature/trajectory.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "single.h"
@@ -128,11 +130,39 @@ int ResamplePoint(const point_type* in, int count, point_type* out) {
     return w;
 }
 
-// Trajectory preparation for HMM is not built yet: the input is given back unchanged.
+// The character as the HMM stage sees it: joined, resampled and smoothed, moved so that its least x and y
+// are 0, and written back with a stroke for each run of points of one stroke id (pen-up points left out),
+// the last ended by (-1, 0) and the list by a 0xFFFF word. Short or oversized input is given back as it is.
 int GenerateReasonableInk(EngineState&, const point_type* in, int count, point_type* out) {
+    auto copy_input = [&] {
+        for (int i = 0; i < count; ++i)
+            out[i] = in[i];
+        return count;
+    };
+    if (count <= 0 || count > kMaxTrajectoryPoints) return copy_input();
+    point_type list[kWorkPointCapacity];
     for (int i = 0; i < count; ++i)
-        out[i] = in[i];
-    return count;
+        list[i] = in[i];
+    if (count < kWorkPointCapacity) list[count] = {-1, 0};
+    point_type smooth[kMaxTrajectoryPoints];
+    uint8_t ids[kMaxTrajectoryPoints];
+    const int m = prepare_trajectory(list, smooth, ids);
+    if (m <= 5) return copy_input();
+    int minX = 32767, minY = 32767;
+    for (int i = 0; i < m; ++i) {
+        minX = std::min<int>(minX, smooth[i].x);
+        minY = std::min<int>(minY, smooth[i].y);
+    }
+    int w = 0;
+    for (int i = 0; i < m; ++i) {
+        if (ids[i] == 0) continue;
+        if (w > 0 && (ids[i - 1] != ids[i])) out[w++] = {-1, -1};
+        out[w++] = {static_cast<int16_t>(std::min(smooth[i].x - minX, 32767)),
+                    static_cast<int16_t>(std::min(smooth[i].y - minY, 32767))};
+    }
+    out[w++] = {-1, 0};
+    out[w] = {-1, -1};  // the 0xFFFF words closing the list
+    return w;
 }
 
 HWR_NAMESPACE_END

@@ -14,24 +14,6 @@ namespace {
 
 namespace L = hwr::layout;
 
-bool less_candidate(const MatchCandidate& a, const MatchCandidate& b) {
-    return a.total < b.total || (a.total == b.total && a.seq < b.seq);
-}
-
-// The exchange sort every ordering of the matcher uses.
-void order(MatchCandidate* recs, int n) {
-    for (int i = 0; i < n; ++i)
-        for (int j = i + 1; j < n; ++j)
-            if (less_candidate(recs[j], recs[i])) std::swap(recs[i], recs[j]);
-}
-
-int class_penalty(const EngineState& st, int32_t seq) {
-    const uint16_t key = static_cast<uint16_t>(seq);
-    for (uint32_t i = 0; i < st.classPenaltyCount && st.classPenalties.has(8 * i, 8); ++i)
-        if (st.classPenalties.i32(8 * i) > key) return st.classPenalties.i16(8 * i + 4);
-    return 0;
-}
-
 // Class bits of a seq from a (count, bits, bounds) table; false when no range holds it.
 bool class_lookup(const DataView& bits, const DataView& bounds, uint32_t count, int32_t seq, uint32_t* out) {
     for (uint32_t k = 0; k < count; ++k) {
@@ -215,6 +197,24 @@ void chk_392_11(EngineState& st) {
 
 }  // namespace
 
+bool less_candidate(const MatchCandidate& a, const MatchCandidate& b) {
+    return a.total < b.total || (a.total == b.total && a.seq < b.seq);
+}
+
+// The exchange sort every ordering of the matcher uses.
+void order(MatchCandidate* recs, int n) {
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j)
+            if (less_candidate(recs[j], recs[i])) std::swap(recs[i], recs[j]);
+}
+
+int class_penalty(const EngineState& st, int32_t seq) {
+    const uint16_t key = static_cast<uint16_t>(seq);
+    for (uint32_t i = 0; i < st.classPenaltyCount && st.classPenalties.has(8 * i, 8); ++i)
+        if (st.classPenalties.i32(8 * i) > key) return st.classPenalties.i16(8 * i + 4);
+    return 0;
+}
+
 int32_t compute_offline_cost(const EngineState& st, const uint8_t* vector, int32_t limit) {
     int32_t sum = 0;
     for (int i = 0; i < kFeatureDims; ++i) {
@@ -246,7 +246,11 @@ int16_t new_match(EngineState& st) {
     st.requestedType = f.recogType;
     resample_work_points(f);
     st.featuresReady = 0;
+    st.offlineTopCount = 0;
     int n = offline_match(st);
+    // Until HMM scores a record, it has no HMM distance.
+    for (int i = 0; i < n; ++i)
+        st.records[i].hmmDistance = 0x7FFFFFFF;
     if (st.featuresReady == 0) return st.candCount;
     const bool firstWas588 =
         f.langId == 1 && n > 0 && st.records[0].seq == static_cast<int32_t>(numbering(st, L::kSeqPromoted));

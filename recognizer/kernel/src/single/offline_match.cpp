@@ -299,6 +299,7 @@ int16_t recog(EngineState& st, int minStrokes, int maxStrokes, int strokeCount) 
     const int topCount = std::min(C, kOfflineTop);
     for (int i = 0; i < topCount; ++i)
         st.offlineTop[i] = st.offlineCands[i];
+    st.offlineTopCount = static_cast<int16_t>(topCount);
     return static_cast<int16_t>(R);
 }
 

@@ -22,13 +22,24 @@ void InitializeStrokeBoundByType(const EngineState& st, int g, uint32_t groupMas
                                  int& mn, int& mx);
 bool CheckAddPenity(EngineState& st, int32_t seq);
 int16_t new_match(EngineState& st);
+bool less_candidate(const MatchCandidate& a, const MatchCandidate& b);  // by total, ties by seq
+void order(MatchCandidate* recs, int n);                                // exchange sort by less_candidate
+int class_penalty(const EngineState& st, int32_t seq);
 int32_t compute_offline_cost(const EngineState& st, const uint8_t* vector, int32_t limit);
 int16_t BiSearch_Penalty(const DataView& table, int32_t key, int32_t lo, int32_t hi, int32_t* index);
 void small_sub(EngineState& st);
 bool not_user_font(const EngineState& st, uint16_t code);
 
-// Later steps of the pipeline, neutral until they land (standin_hmm.cpp, standin_final_adjust.cpp).
+// HMM rescoring and pre-classification (hmm.cpp): rescore st.records[0 .. count - 1] from the character
+// in workPoints; the count when they were rescored, 0 (records untouched) when HMM does not apply.
 int16_t hmm_match(EngineState& st, int count);
+int preclass_match(EngineState& st, const point_type* points, int m, const uint8_t* ids, MatchCandidate* recs,
+                   int n);
+int32_t character_distance(const EngineState& st, const uint8_t* symbols, int k, int32_t seq, bool sameFirst,
+                           int32_t* column, bool* ok);
+int character_match(EngineState& st, int k, const uint8_t* symbols, MatchCandidate* recs, int n, bool* ok);
+
+// Later steps of the pipeline, neutral until they land (standin_final_adjust.cpp).
 void final_adjust1(EngineState& st);
 void some_tune(EngineState& st);
 

@@ -1,0 +1,257 @@
+// HMM rescoring over the fixture with HMM tables: end-to-end ranking, the fallback when no trajectory
+// can be made, models longer than the symbols, the agreement bonus, reuse of the first component's
+// column, and tables too short for their references.
+#include <hwrfeature/trajectory.h>
+
+#include <algorithm>
+
+#include "kernel_fixture.h"
+#include "single/single.h"
+
+namespace hwrtest {
+namespace {
+
+using hwr::fixture::characters;
+using hwr::fixture::page_ink;
+using hwr::plain::EngineState;
+using hwr::plain::MatchCandidate;
+
+const std::vector<uint8_t>& hmm_bytes() {
+    static const std::vector<uint8_t> bytes = [] {
+        hwr::fixture::DataOptions o;
+        o.hmm = true;
+        return hwr::fixture::build_data_file(characters(), o);
+    }();
+    return bytes;
+}
+
+EngineState& state(Handle& k) {
+    return *static_cast<EngineState*>(k.get()->pPrivate);
+}
+
+bool first_is(const std::vector<uint16_t>& codes, uint16_t code) {
+    if (codes.empty()) return false;
+    if (codes[0] == code) return true;
+    auto lower = [](uint16_t c) { return c >= 'A' && c <= 'Z' ? c + 0x20 : c; };
+    return codes.size() > 1 && codes[1] == code && lower(codes[0]) == lower(code);
+}
+
+int seq_of(const EngineState& st, uint16_t code) {
+    for (uint32_t i = 0; i < st.seqCode.words(); ++i)
+        if (st.seqCode.word(i) == code) return static_cast<int>(i);
+    return -1;
+}
+
+TEST(Hmm, OwnInkStillRanksFirstAndIsScored) {
+    MappedFile file(hmm_bytes());
+    Handle k(file.base());
+    ASSERT_EQ(k.setUp(), 0);
+    int scored = 0;
+    for (const auto& c : characters()) {
+        const auto codes = k.recognize(page_ink(c));
+        EXPECT_TRUE(first_is(codes, c.code)) << c.code;
+        scored += state(k).records[0].hmmDistance != 0x7FFFFFFF;
+    }
+    // Every character with a trajectory of six points or more went through the HMM stage.
+    EXPECT_GE(scored, static_cast<int>(characters().size()) - 3);
+}
+
+// The state after recognising `code`'s ink: work points and records as the matcher left them.
+void recognise(Handle& k, uint16_t code) {
+    for (const auto& c : characters())
+        if (c.code == code) k.recognize(page_ink(c));
+}
+
+TEST(Hmm, ShortTrajectoryLeavesTheRecords) {
+    MappedFile file(hmm_bytes());
+    Handle k(file.base());
+    ASSERT_EQ(k.setUp(), 0);
+    recognise(k, 'L');
+    EngineState& st = state(k);
+    // Five points in one stroke, too short to be densified.
+    const point_type five[] = {{10, 10}, {20, 10}, {30, 10}, {40, 12}, {50, 15}, {-1, 0}};
+    std::copy(std::begin(five), std::end(five), st.f.workPoints);
+    MatchCandidate before[3];
+    for (int i = 0; i < 3; ++i) {
+        st.records[i] = MatchCandidate{static_cast<int16_t>(100 + i), 90, 0, 500, i, 0, 0, 0x7FFFFFFF};
+        before[i] = st.records[i];
+    }
+    EXPECT_EQ(hwr::plain::hmm_match(st, 3), 0);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(st.records[i].total, before[i].total);
+        EXPECT_EQ(st.records[i].seq, before[i].seq);
+        EXPECT_EQ(st.records[i].hmmDistance, 0x7FFFFFFF);
+    }
+}
+
+TEST(Hmm, ModelLongerThanTheSymbolsCosts500) {
+    std::vector<uint8_t> bytes = hmm_bytes();
+    MappedFile probe(bytes);
+    Handle p(probe.base());
+    ASSERT_EQ(p.setUp(), 0);
+    const int seqZ = seq_of(state(p), 'Z');
+    ASSERT_GE(seqZ, 0);
+    // Z's model asks for 250 states, more than any trajectory's symbols.
+    const uint32_t at =
+        hwr::layout::kTableArea + slot_of(bytes, hwr::layout::slot::kHmmModelIndex) + 4 * seqZ;
+    bytes[at] = 250;
+    MappedFile file(bytes);
+    Handle k(file.base());
+    ASSERT_EQ(k.setUp(), 0);
+    recognise(k, 'Z');
+    const EngineState& st = state(k);
+    bool seen = false;
+    for (int i = 0; i < 10; ++i)
+        if (st.records[i].seq == seqZ) {
+            seen = true;
+            EXPECT_EQ(st.records[i].hmmCost, 500);
+            EXPECT_GE(st.records[i].hmmDistance, 0x7FFFFF / 248);
+        }
+    EXPECT_TRUE(seen);
+}
+
+// Symbols of the character in the work points, through the matcher's own path.
+int symbols_of(const EngineState& st, uint8_t* symbols) {
+    point_type smooth[hwr::kMaxTrajectoryPoints], work[249];
+    uint8_t ids[hwr::kMaxTrajectoryPoints];
+    const int m = hwr::prepare_trajectory(st.f.workPoints, smooth, ids);
+    return m < 0 ? -1 : hwr::get_qvector(st.directionCodebook, smooth, m, work, symbols);
+}
+
+TEST(Hmm, AgreementBonus) {
+    MappedFile file(hmm_bytes());
+    Handle k(file.base());
+    ASSERT_EQ(k.setUp(), 0);
+    recognise(k, '4');
+    EngineState& st = state(k);
+    uint8_t symbols[248];
+    const int n = symbols_of(st, symbols);
+    ASSERT_GT(n, 0);
+    st.preclassBase = 0;
+    auto run = [&](std::vector<int> top) {
+        std::vector<MatchCandidate> recs;
+        for (int s = 0; s < 8; ++s) {
+            MatchCandidate r{};
+            r.seq = s;
+            r.offlineCost = static_cast<int16_t>(200 + 10 * s);
+            r.firstComponent = static_cast<uint16_t>(s);
+            recs.push_back(r);
+        }
+        st.offlineTopCount = static_cast<int16_t>(top.size());
+        for (size_t i = 0; i < top.size(); ++i)
+            st.offlineTop[i].index = static_cast<uint16_t>(top[i]);
+        bool ok = true;
+        EXPECT_EQ(hwr::plain::character_match(st, n, symbols, recs.data(), 8, &ok), 8);
+        EXPECT_TRUE(ok);
+        return recs;
+    };
+    const auto none = run({});
+    for (const auto& r : none)
+        EXPECT_EQ(r.total, 4 * r.offlineCost * r.hmmCost / (r.offlineCost + r.hmmCost) + 30) << r.seq;
+    const auto agree = run({none[0].seq});
+    for (size_t i = 0; i < agree.size(); ++i)
+        EXPECT_EQ(agree[i].total, none[i].total - 60);
+    const auto overlap = run({99, 98, 97, 96, 95, none[2].seq});
+    for (size_t i = 0; i < overlap.size(); ++i)
+        EXPECT_EQ(overlap[i].total, none[i].total - 30);
+    // Beyond the sixth off-line entry nothing counts.
+    const auto late = run({99, 98, 97, 96, 95, 94, none[1].seq});
+    EXPECT_EQ(late[0].total, none[0].total);
+}
+
+TEST(Hmm, SavedFirstColumnGivesTheSameDistance) {
+    MappedFile file(hmm_bytes());
+    Handle k(file.base());
+    ASSERT_EQ(k.setUp(), 0);
+    recognise(k, '3');
+    EngineState& st = state(k);
+    uint8_t symbols[248];
+    const int n = symbols_of(st, symbols);
+    ASSERT_GT(n, 0);
+    const int seq = seq_of(st, '3');
+    int32_t column[249];
+    bool ok = true;
+    const int32_t full = hwr::plain::character_distance(st, symbols, n, seq, false, column, &ok);
+    const int32_t reused = hwr::plain::character_distance(st, symbols, n, seq, true, column, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_LT(full, 0x7FFFFF);
+    EXPECT_EQ(full, reused);
+    // Another character's model aligns worse.
+    const int32_t other = hwr::plain::character_distance(st, symbols, n, seq_of(st, '7'), false, column, &ok);
+    EXPECT_GT(other, full);
+}
+
+TEST(Hmm, ShortTablesFallBackToTheMatcher) {
+    struct Cut {
+        const char* name;
+        void (*cut)(EngineState&);
+    };
+    const Cut cuts[] = {
+        {"models", [](EngineState& st) { st.hmmModels.size = 20; }},
+        {"component offsets", [](EngineState& st) { st.hmmComponentOffset.size = 2; }},
+        {"model index", [](EngineState& st) { st.hmmModelIndex.size = 6; }},
+        {"seq offsets", [](EngineState& st) { st.hmmSeqOffset.size = 3; }},
+        {"direction codebook", [](EngineState& st) { st.directionCodebook.size = 100; }},
+        {"trajectory codebooks", [](EngineState& st) { st.trajCodebooks.size = 1000; }},
+        {"image clusters", [](EngineState& st) { st.imageClusters.size = 9000; }},
+    };
+    MappedFile file(hmm_bytes());
+    for (const Cut& c : cuts) {
+        Handle k(file.base());
+        ASSERT_EQ(k.setUp(), 0);
+        recognise(k, '2');
+        EngineState& st = state(k);
+        c.cut(st);
+        MatchCandidate before[4];
+        for (int i = 0; i < 4; ++i) {
+            st.records[i] = MatchCandidate{static_cast<int16_t>(50 + i), 40, 0, 500, 3 * i, 0, 0, 0x7FFFFFFF};
+            before[i] = st.records[i];
+        }
+        EXPECT_EQ(hwr::plain::hmm_match(st, 4), 0) << c.name;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(st.records[i].seq, before[i].seq) << c.name;
+        // Recognition goes on with the matcher's own totals.
+        const auto& ch = characters()[5];
+        EXPECT_FALSE(k.recognize(page_ink(ch)).empty()) << c.name;
+    }
+}
+
+TEST(Hmm, ReasonableInkIsTheSmoothedTrajectory) {
+    MappedFile file(hmm_bytes());
+    Handle k(file.base());
+    ASSERT_EQ(k.setUp(), 0);
+    EngineState& st = state(k);
+    // The '=' of the fixture: two strokes, as a character list.
+    std::vector<point_type> in;
+    for (int s = 0; s < 2; ++s) {
+        for (int x = 200; x <= 800; x += 40)
+            in.push_back({static_cast<int16_t>(x), static_cast<int16_t>(400 + 250 * s)});
+        in.push_back({-1, -1});
+    }
+    in.back() = {-1, 0};
+    std::vector<point_type> out(2000);
+    const int n = hwr::plain::GenerateReasonableInk(st, in.data(), static_cast<int>(in.size()), out.data());
+    ASSERT_GT(n, 10);
+    EXPECT_EQ(out[n - 1].x, -1);
+    EXPECT_EQ(out[n - 1].y, 0);
+    int minX = 32767, minY = 32767, strokes = 1;
+    for (int i = 0; i < n - 1; ++i) {
+        if (out[i].x < 0) {
+            ++strokes;
+            continue;
+        }
+        minX = std::min<int>(minX, out[i].x);
+        minY = std::min<int>(minY, out[i].y);
+    }
+    EXPECT_EQ(minX, 0);
+    EXPECT_EQ(minY, 0);
+    EXPECT_EQ(strokes, 2);
+    // Too short to join: the input comes back.
+    const point_type tiny[] = {{1, 1}, {2, 2}, {3, 3}, {-1, 0}};
+    point_type back[4];
+    EXPECT_EQ(hwr::plain::GenerateReasonableInk(st, tiny, 4, back), 4);
+    EXPECT_EQ(back[2].x, 3);
+}
+
+}  // namespace
+}  // namespace hwrtest
