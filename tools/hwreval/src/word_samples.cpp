@@ -82,6 +82,18 @@ hwrdata::IntInk writeWord(const std::vector<hwrdata::HersheyGlyph>& font, const 
         }
         if (!out.empty()) ink.push_back(out);
     }
+    // The slant may lean the word past the left edge: the ink starts at (60, 60) of the writing area.
+    int left = 1 << 30, top = 1 << 30;
+    for (const auto& st : ink)
+        for (const auto& p : st) {
+            left = std::min(left, p.x);
+            top = std::min(top, p.y);
+        }
+    for (auto& st : ink)
+        for (auto& p : st) {
+            p.x += 60 - left;
+            p.y += 60 - top;
+        }
     return ink;
 }
 

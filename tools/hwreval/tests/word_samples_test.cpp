@@ -45,6 +45,7 @@ TEST(WordSamples, ScriptJoinsLettersWherePrintKeepsThemApart) {
             right = std::max(right, p.x);
         }
     EXPECT_GT(right - left, 300);  // three letters of about 120 units side by side
+    EXPECT_EQ(left, 60);           // the ink starts inside the writing area
 }
 
 TEST(WordSamples, DotsGoAfterTheWordInTheirShare) {
