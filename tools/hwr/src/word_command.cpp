@@ -203,10 +203,12 @@ int run_word(const Args& args, std::istream& in, std::ostream& out, std::ostream
         err << "hwr: " << session.error() << "\n";
         return 1;
     }
-    if (single)
+    if (single) {
+        // A new process: the English kernel keeps its sentence mode after a sentence, process-wide.
         return run_single_word(session.handle(),
                                {QZHWRProcessStrokes_for_Alpha_eng, QZHWRFinalProcess_for_Alpha_eng}, in, out,
                                err);
+    }
     bool failed = false;
     std::string line;
     std::vector<point_type> points;

@@ -35,35 +35,8 @@ std::string bars(const std::vector<std::pair<int, int>>& tops) {
     return nlohmann::json{{"strokes", strokes}}.dump() + "\n";
 }
 
-TEST(HwrWord, PrintsTheWordsOfEachLineWithTheirBoxes) {
-    testsupport::TempDir dir("hwrword");
-    const std::string data = (dir / "fixture.bin").string();
-    std::string error;
-    ASSERT_TRUE(hwr::fixture::write_data_file(data, &error)) << error;
-    int code = 0;
-    const auto lines = run_word(
-        data, bars({{100, 100}, {130, 100}, {300, 100}, {330, 100}, {100, 400}, {130, 400}, {300, 400}}),
-        &code);
-    EXPECT_EQ(code, 0);
-    ASSERT_EQ(lines.size(), 5u);
-    // The fixture's templates read each word as something; every letter comes with its box.
-    EXPECT_NE(lines[0]["text"], "");
-    EXPECT_EQ(lines[1]["line"], 0);
-    EXPECT_EQ(lines[1]["box"], (nlohmann::json{100, 100, 130, 200}));
-    EXPECT_EQ(lines[1]["strokes"], (nlohmann::json{0, 1}));
-    ASSERT_FALSE(lines[1]["letters"].empty());
-    std::string letters;
-    for (const auto& l : lines[1]["letters"]) {
-        EXPECT_EQ(l["box"].size(), 4u);
-        letters += l["text"].get<std::string>();
-    }
-    EXPECT_EQ(lines[1]["text"], letters);
-    EXPECT_EQ(lines[2]["strokes"], (nlohmann::json{2, 3}));
-    EXPECT_EQ(lines[3]["line"], 1);
-    EXPECT_EQ(lines[3]["box"], (nlohmann::json{100, 400, 130, 500}));
-    EXPECT_EQ(lines[4]["strokes"], (nlohmann::json{6}));
-}
-
+// Runs before any sentence in this process: the English kernel stays in sentence mode after a sentence
+// (process-wide) and then writes words in the sentence form.
 TEST(HwrWord, SingleWordsListTheirReadingsInBothBuilds) {
     testsupport::TempDir dir("hwrword");
     const std::string data = (dir / "letters.bin").string();
@@ -95,6 +68,35 @@ TEST(HwrWord, SingleWordsListTheirReadingsInBothBuilds) {
     std::istringstream in;
     std::ostringstream out, err;
     EXPECT_EQ(hwrtool::run({"word", "--data", data, "--plain"}, in, out, err), 2);  // --plain needs --single
+}
+
+TEST(HwrWord, PrintsTheWordsOfEachLineWithTheirBoxes) {
+    testsupport::TempDir dir("hwrword");
+    const std::string data = (dir / "fixture.bin").string();
+    std::string error;
+    ASSERT_TRUE(hwr::fixture::write_data_file(data, &error)) << error;
+    int code = 0;
+    const auto lines = run_word(
+        data, bars({{100, 100}, {130, 100}, {300, 100}, {330, 100}, {100, 400}, {130, 400}, {300, 400}}),
+        &code);
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(lines.size(), 5u);
+    // The fixture's templates read each word as something; every letter comes with its box.
+    EXPECT_NE(lines[0]["text"], "");
+    EXPECT_EQ(lines[1]["line"], 0);
+    EXPECT_EQ(lines[1]["box"], (nlohmann::json{100, 100, 130, 200}));
+    EXPECT_EQ(lines[1]["strokes"], (nlohmann::json{0, 1}));
+    ASSERT_FALSE(lines[1]["letters"].empty());
+    std::string letters;
+    for (const auto& l : lines[1]["letters"]) {
+        EXPECT_EQ(l["box"].size(), 4u);
+        letters += l["text"].get<std::string>();
+    }
+    EXPECT_EQ(lines[1]["text"], letters);
+    EXPECT_EQ(lines[2]["strokes"], (nlohmann::json{2, 3}));
+    EXPECT_EQ(lines[3]["line"], 1);
+    EXPECT_EQ(lines[3]["box"], (nlohmann::json{100, 400, 130, 500}));
+    EXPECT_EQ(lines[4]["strokes"], (nlohmann::json{6}));
 }
 
 TEST(HwrWord, BadInkAndOptions) {
