@@ -132,26 +132,8 @@ int GetPathStringCost(WordSegParam& param, const int16_t* path, int n, const int
     if (GetUserDictMode(param.handle) != 0 && userDict != nullptr && VerifyUserDict(userDict))
         userTable = userDict + 12;
 
-    int counter[kMaxStringBlocks] = {};
-    int lastAdvanced = n - 1;
+    CandidateOdometer od(sets, n);
     const int64_t gate = static_cast<int64_t>(param.bestPathCost) * 145;
-    // Increment with carry from counter i; false when counter 0 overflows.
-    auto increment = [&](int i) {
-        for (; i >= 0; --i) {
-            if (++counter[i] < sets[i][0]) {
-                lastAdvanced = i;
-                return true;
-            }
-            counter[i] = 0;
-        }
-        return false;
-    };
-    auto skip_at = [&](int p) {
-        if (p <= 0 || p >= n) return increment(n - 1);
-        for (int i = p; i < n; ++i)
-            counter[i] = 0;
-        return increment(p - 1);
-    };
     for (;;) {
         uint16_t codes[kMaxStringBlocks + 1];
         int16_t variants[kMaxStringBlocks + 1], selectors[kSegColumns];
@@ -163,7 +145,7 @@ int GetPathStringCost(WordSegParam& param, const int16_t* path, int n, const int
         int32_t cost = 0;
         bool dropped = false, multi = false;
         for (int i = 0; i < n; ++i) {
-            const int k = sets[i][1 + counter[i]];
+            const int k = od.entry(i);
             const SegBlock& b = param.blocks[path[i]];
             const uint16_t c = b.candCode[k];
             if (n > 1 && is_digit(c)) {
@@ -198,14 +180,14 @@ int GetPathStringCost(WordSegParam& param, const int16_t* path, int n, const int
             }
         }
         if (dropped) {
-            if (!increment(n - 1)) break;
+            if (!od.advance()) break;
             continue;
         }
         codes[n] = 0;
         text[w] = 0;
         const bool dotsOk = DotsPlaced(param, dots, dotCount);
         if (cost >= param.segmentCount * 700 || static_cast<int64_t>(cost) * 100 >= gate) {
-            if (!skip_at(lastAdvanced)) break;
+            if (!od.skip_at(od.lastAdvanced)) break;
             continue;
         }
         uint8_t attr = 0;
@@ -247,7 +229,7 @@ int GetPathStringCost(WordSegParam& param, const int16_t* path, int n, const int
                         break;
                     }
             }
-            if (!skip_at(p)) break;
+            if (!od.skip_at(p)) break;
             continue;
         }
         if (dotsOk && isLegalStr(param, path, n, codes) && isLegalStr1(param, path, n, codes, variants)) {
@@ -260,7 +242,7 @@ int GetPathStringCost(WordSegParam& param, const int16_t* path, int n, const int
                 selectors[0] = static_cast<int16_t>(substitute);
             count = InsertDictHit(hits, count, cost, attr, n, selectors, false);
         }
-        if (!increment(n - 1)) break;
+        if (!od.advance()) break;
     }
     if (mode != 1) return count;
 #if HWR_IS_ENGLISH

@@ -120,24 +120,7 @@ int GetPathSuffixStrCost(WordSegParam& param, const int16_t* path, int n,
         }
         endingText[ew] = 0;
         codes[n] = 0;
-        int counter[kMaxStringBlocks] = {};
-        int lastAdvanced = m - 1;
-        auto increment = [&](int i) {
-            for (; i >= 0; --i) {
-                if (++counter[i] < sets[i][0]) {
-                    lastAdvanced = i;
-                    return true;
-                }
-                counter[i] = 0;
-            }
-            return false;
-        };
-        auto skip_at = [&](int p) {
-            if (p <= 0 || p >= m) return increment(m - 1);
-            for (int i = p; i < m; ++i)
-                counter[i] = 0;
-            return increment(p - 1);
-        };
+        CandidateOdometer od(sets, m);
         for (;;) {
             char text[kTextCapacity];
             int16_t starts[kSegColumns];
@@ -147,7 +130,7 @@ int GetPathSuffixStrCost(WordSegParam& param, const int16_t* path, int n,
             int32_t cost = endingCost;
             bool dropped = false, multi = false;
             for (int i = 0; i < m; ++i) {
-                const int k = sets[i][1 + counter[i]];
+                const int k = od.entry(i);
                 const SegBlock& b = param.blocks[path[i]];
                 const uint16_t c = b.candCode[k];
                 if (m >= 2 && c >= '0' && c <= '9') {
@@ -172,7 +155,7 @@ int GetPathSuffixStrCost(WordSegParam& param, const int16_t* path, int n,
                     dots[dotCount++] = static_cast<int16_t>(block_first(path[i]));
             }
             if (dropped) {
-                if (!increment(m - 1)) break;
+                if (!od.advance()) break;
                 continue;
             }
             for (int q = 0; q < ew; ++q)
@@ -180,7 +163,7 @@ int GetPathSuffixStrCost(WordSegParam& param, const int16_t* path, int n,
             text[w] = 0;
             const bool dotsOk = DotsPlaced(param, dots, dotCount);
             if (cost >= param.segmentCount * 700 || static_cast<int64_t>(cost) * 100 >= gate) {
-                if (!skip_at(lastAdvanced)) break;
+                if (!od.skip_at(od.lastAdvanced)) break;
                 continue;
             }
             uint8_t attr = 0;
@@ -196,7 +179,7 @@ int GetPathSuffixStrCost(WordSegParam& param, const int16_t* path, int n,
                             break;
                         }
                 }
-                if (!skip_at(std::min(p, m))) break;
+                if (!od.skip_at(std::min(p, m))) break;
                 continue;
             }
             if (dotsOk && isLegalStr(param, path, n, codes) && isLegalStr1(param, path, n, codes, variants)) {
@@ -207,7 +190,7 @@ int GetPathSuffixStrCost(WordSegParam& param, const int16_t* path, int n,
 #endif
                 count = InsertDictHit(hits, count, cost, attr, n, selectors, true);
             }
-            if (!increment(m - 1)) break;
+            if (!od.advance()) break;
         }
     }
     return count;

@@ -100,6 +100,36 @@ int GetPathSymbolStringCost(WordSegParam& param, const int16_t* path, int n,
 int isLegalSymbol(uint16_t code, int position, WordSegParam& param, const int16_t* path, int n);
 int GetPathSuffixStrCost(WordSegParam& param, const int16_t* path, int n,
                          const int16_t (*sets)[kCandSetWords], int count, DictHit* hits);
+// The counters of a path's candidate records, walked like an odometer: the last counter changes fastest.
+struct CandidateOdometer {
+    const int16_t (*sets)[kCandSetWords];
+    int n;
+    int counter[kMaxStringBlocks] = {};
+    int lastAdvanced;  // the counter where the last increment stopped
+    CandidateOdometer(const int16_t (*s)[kCandSetWords], int count)
+        : sets(s), n(count), lastAdvanced(count - 1) {}
+    // Increment with carry from counter i; false when counter 0 overflows.
+    bool increment(int i) {
+        for (; i >= 0; --i) {
+            if (++counter[i] < sets[i][0]) {
+                lastAdvanced = i;
+                return true;
+            }
+            counter[i] = 0;
+        }
+        return false;
+    }
+    bool advance() { return increment(n - 1); }
+    // Skip at position p (1-based): counters p.. reset and counter p - 1 incremented; other p advance.
+    bool skip_at(int p) {
+        if (p <= 0 || p >= n) return advance();
+        for (int i = p; i < n; ++i)
+            counter[i] = 0;
+        return increment(p - 1);
+    }
+    int entry(int i) const { return sets[i][1 + counter[i]]; }
+};
+
 // Adds a hit of cost C to a list of `count` (<= 3) hits kept by cost: equal costs keep the earlier hit
 // first unless newerFirst. Returns the new count.
 int InsertDictHit(DictHit* hits, int count, int32_t cost, uint16_t attr, int n, const int16_t* selectors,
