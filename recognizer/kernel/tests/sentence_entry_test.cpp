@@ -1,7 +1,10 @@
 // The English sentence entry over the letter fixture: a sentence's ink split into lines and words with
 // their boxes and stroke indexes, the sentence values the word recogniser reads, and the entry's
-// failures. The word stages after segmentation are not built yet, so every word reads as no letters.
+// failures; upright bars read as the letter l.
 #define HWR_ENGLISH_BUILD 1
+
+#include <ostream>
+#include <string>
 
 #include "word_fixture.h"
 #include "words/sentence_state.h"
@@ -10,6 +13,50 @@ namespace hwrtest {
 namespace {
 
 namespace e = hwr::eng;
+
+// One word of the sentence result: box, stroke indexes and the letters of its reading.
+struct Word {
+    std::vector<int16_t> box, strokes;
+    std::string text;
+    bool operator==(const Word&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Word& w) {
+    os << "{box";
+    for (int16_t v : w.box)
+        os << ' ' << v;
+    os << ", strokes";
+    for (int16_t v : w.strokes)
+        os << ' ' << v;
+    return os << ", \"" << w.text << "\"}";
+}
+
+// The words of a sentence result, line by line (the lines' boxes in `lineBoxes`).
+std::vector<std::vector<Word>> parse(const std::vector<int16_t>& out,
+                                     std::vector<std::vector<int16_t>>* lineBoxes = nullptr) {
+    std::vector<std::vector<Word>> lines;
+    size_t i = 0;
+    const int lineCount = out[i++];
+    for (int l = 0; l < lineCount; ++l) {
+        if (lineBoxes) lineBoxes->push_back({out.begin() + i, out.begin() + i + 4});
+        i += 4;
+        const int words = out[i++];
+        std::vector<Word> line;
+        for (int w = 0; w < words; ++w) {
+            Word word;
+            word.box.assign(out.begin() + i, out.begin() + i + 4);
+            i += 4;
+            const int strokes = out[i++];
+            word.strokes.assign(out.begin() + i, out.begin() + i + strokes);
+            i += strokes;
+            const int letters = out[i++];
+            for (int k = 0; k < letters; ++k, i += 5)
+                word.text += static_cast<char>(out[i + 4]);
+            line.push_back(word);
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
 
 Stroke bar(int x, int top, int height = 100) {
     return pen_stroke({{static_cast<int16_t>(x), static_cast<int16_t>(top)},
@@ -38,16 +85,13 @@ const std::vector<Stroke> kTwoLines = {bar(100, 100), bar(130, 100), bar(160, 10
 
 TEST_F(SentenceTest, TwoLinesSplitIntoLinesAndWordsWithTheirBoxes) {
     ASSERT_EQ(recognise(kTwoLines), 0);
-    EXPECT_EQ(head(45),
-              (std::vector<int16_t>{
-                  2,                                  // lines
-                  100, 100, 330, 200, 2,              // line box, words
-                  100, 100, 160, 200, 3, 0, 1, 2, 0,  // word box, strokes, their indexes, no letters
-                  300, 100, 330, 200, 2, 3, 4, 0,     //
-                  100, 400, 360, 500, 2,              //
-                  100, 400, 130, 500, 2, 5, 6, 0,     //
-                  300, 400, 360, 500, 3, 7, 8, 9, 0,  //
-              }));
+    std::vector<std::vector<int16_t>> lineBoxes;
+    const auto lines = parse(out_, &lineBoxes);
+    EXPECT_EQ(lineBoxes, (std::vector<std::vector<int16_t>>{{100, 100, 330, 200}, {100, 400, 360, 500}}));
+    EXPECT_EQ(lines, (std::vector<std::vector<Word>>{
+                         {{{100, 100, 160, 200}, {0, 1, 2}, "lll"}, {{300, 100, 330, 200}, {3, 4}, "ll"}},
+                         {{{100, 400, 130, 500}, {5, 6}, "ll"}, {{300, 400, 360, 500}, {7, 8, 9}, "lll"}},
+                     }));
     EXPECT_EQ(e::bAllowDiff, 1);
     EXPECT_EQ(e::CurrCharIndex, 4);
     EXPECT_EQ(e::Avg_Stroke_Width, 1);
@@ -58,9 +102,9 @@ TEST_F(SentenceTest, TwoLinesSplitIntoLinesAndWordsWithTheirBoxes) {
     EXPECT_EQ(e::pUpDownPoint, nullptr);
 
     // A second call starts afresh.
-    const std::vector<int16_t> first = head(45);
+    const std::vector<int16_t> first = head(120);
     ASSERT_EQ(recognise(kTwoLines), 0);
-    EXPECT_EQ(head(45), first);
+    EXPECT_EQ(head(120), first);
     EXPECT_EQ(e::CurrCharIndex, 4);
 }
 
@@ -73,7 +117,7 @@ TEST_F(SentenceTest, WithoutTheLineFinderAllInkIsOneLine) {
 
 TEST_F(SentenceTest, AOneStrokeSentence) {
     ASSERT_EQ(recognise({bar(100, 100)}), 0);
-    EXPECT_EQ(head(14), (std::vector<int16_t>{1, 100, 100, 100, 200, 1, 100, 100, 100, 200, 1, 0, 0, 0}));
+    EXPECT_EQ(parse(out_), (std::vector<std::vector<Word>>{{{{100, 100, 100, 200}, {0}, "l"}}}));
 }
 
 TEST_F(SentenceTest, ACommaJoinsTheWordBeforeIt) {
@@ -82,14 +126,15 @@ TEST_F(SentenceTest, ACommaJoinsTheWordBeforeIt) {
                          bar(190, 100), bar(220, 100)},
                         0),
               0);
-    ASSERT_EQ(out_[0], 1);
-    ASSERT_EQ(out_[5], 2);
     // Boxes of the normalised ink: the first word's baseline runs down to the comma's end, so that word
     // is turned a little and the second word is levelled onto the mean baseline.
-    EXPECT_EQ((std::vector<int16_t>(out_.begin() + 6, out_.begin() + 16)),
-              (std::vector<int16_t>{100, 100, 177, 209, 4, 0, 1, 2, 3, 0}));
-    EXPECT_EQ((std::vector<int16_t>(out_.begin() + 16, out_.begin() + 23)),
-              (std::vector<int16_t>{190, 115, 220, 215, 2, 4, 5}));
+    const auto lines = parse(out_);
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines[0].size(), 2u);
+    EXPECT_EQ(lines[0][0].box, (std::vector<int16_t>{100, 100, 177, 209}));
+    EXPECT_EQ(lines[0][0].strokes, (std::vector<int16_t>{0, 1, 2, 3}));
+    EXPECT_EQ(lines[0][0].text.substr(0, 3), "lll");
+    EXPECT_EQ(lines[0][1], (Word{{190, 115, 220, 215}, {4, 5}, "ll"}));
 }
 
 TEST_F(SentenceTest, MissingArgumentsFail) {

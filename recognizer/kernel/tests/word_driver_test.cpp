@@ -55,13 +55,13 @@ TEST_F(DriverTest, TheViewPointsIntoAClearedArea) {
 
 TEST_F(DriverTest, SegmentTakesUpToSeventyNineStrokes) {
     store(3);
-    int16_t out[16] = {77, 77};
+    int16_t out[1024] = {77, 77};
     EXPECT_EQ(p::Segment(k_.get(), 0, 79, out), 0);
     EXPECT_EQ(out[0], 77);
     EXPECT_EQ(p::Segment(k_.get(), 2, 1, out), 0);
     EXPECT_EQ(out[0], 77);
     p::Segment(k_.get(), 0, 78, out);
-    EXPECT_EQ(out[0], 0);  // recognised: an empty list
+    EXPECT_NE(out[0], 77);  // recognised: a list was written
     p::WordSegParam w;
     p::SetParam(w, k_.get(), 3);
     EXPECT_EQ(w.strokeDone[2], 1);  // the strokes were cut into the area
@@ -70,7 +70,7 @@ TEST_F(DriverTest, SegmentTakesUpToSeventyNineStrokes) {
 
 TEST_F(DriverTest, BoxesMustHoldOneToFourStrokes) {
     store(4);
-    int16_t out[16] = {77};
+    int16_t out[1024] = {77};
     const int16_t three[] = {1, 2, 1, -1};
     EXPECT_EQ(p::SegmentByBox(k_.get(), three, 1, 3, out), 0);  // current equal to the box count
     EXPECT_EQ(out[0], 77);
@@ -79,15 +79,15 @@ TEST_F(DriverTest, BoxesMustHoldOneToFourStrokes) {
     EXPECT_EQ(p::SegmentByBox(k_.get(), five, 0, 0, out), 0);
     EXPECT_EQ(out[0], 77);
     p::SegmentByBox(k_.get(), three, -1, -1, out);
-    EXPECT_EQ(out[0], 0);
+    EXPECT_NE(out[0], 77);
 }
 
-TEST_F(DriverTest, WordApiListsNoReadingYet) {
+TEST_F(DriverTest, WordApiListsReadingsAndKeepsTheWordUntilItEnds) {
     const std::vector<point_type> ink =
         ink_list({pen_stroke({{100, 100}, {100, 300}}), pen_stroke({{160, 180}, {160, 300}})});
     std::vector<int16_t> out(1024, 5);
     ASSERT_EQ(QZHWRProcessStrokes_for_Alpha(k_.get(), ink.data(), out.data()), 0);
-    EXPECT_EQ(out[0], 0);
+    EXPECT_GT(out[0], 0);  // the first reading's first letter
     p::WordSegParam w;
     p::SetParam(w, k_.get(), 2);
     EXPECT_EQ(w.strokeDone[1], 1);  // the word's strokes are cut and kept until the word ends

@@ -1,6 +1,8 @@
 // hwr word: the ink of one English word or sentence per input line, recognised through the English
 // kernel's sentence entry; the sentence's text first, then one line per word with its line number, box,
-// stroke indexes, reading and letters with their boxes.
+// stroke indexes, reading and letters with their boxes. With --single each ink line is one word read
+// through the kernel's alphanumeric word API (English build, or the plain build with --plain), printing
+// its readings in list order.
 #include <hwrkernel/hwr_api.h>
 
 #include <istream>
@@ -19,8 +21,10 @@ constexpr int kSentenceWords = 8192;
 constexpr uint32_t kEnglishType = 0x7B;  // the recogniser class's type for the English kernel
 
 const char kUsage[] =
-    "usage: hwr word --data DATA [--type HEX] [--box W,H]\n"
+    "usage: hwr word --data DATA [--type HEX] [--box W,H] [--single [--plain]]\n"
     "Reads ink lines {\"strokes\": [[[x, y], ...], ...]} from stdin, one English word or sentence each.\n";
+
+constexpr int kWordResultWords = 4096;
 
 // The English kernel set up as the recogniser class sets it up.
 class EnglishSession {
@@ -102,19 +106,108 @@ bool read_sentence(HWRData* h, const int16_t* r, std::string* text, std::vector<
     return true;
 }
 
+// The readings of a word result list: units ended by 0, separated by -2, the list ended by -1.
+std::vector<std::string> read_word_list(HWRData* h, const int16_t* r, int capacity) {
+    std::vector<std::string> readings;
+    std::vector<uint16_t> units;
+    for (int i = 0; i < capacity; ++i) {
+        if (r[i] == -1) break;
+        if (r[i] == -2) continue;
+        if (r[i] != 0) {
+            units.push_back(static_cast<uint16_t>(r[i]));
+            continue;
+        }
+        if (!units.empty() || readings.empty())
+            readings.push_back(utf8_of(h, units.data(), static_cast<int>(units.size())));
+        units.clear();
+    }
+    if (readings.size() == 1 && readings[0].empty()) readings.clear();
+    return readings;
+}
+
+struct SingleWordApi {
+    uint16_t (*process)(HWRData*, const point_type*, int16_t*);
+    uint16_t (*finish)(HWRData*, int16_t*);
+};
+
 }  // namespace
+
+int run_single_word(HWRData* h, const SingleWordApi& api, std::istream& in, std::ostream& out,
+                    std::ostream& err) {
+    bool failed = false;
+    std::string line, error;
+    std::vector<point_type> points;
+    std::vector<int16_t> result(kWordResultWords);
+    while (std::getline(in, line)) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        if (!parse_ink_line(line, &points, &error)) {
+            out << nlohmann::json{{"error", "ink line rejected: " + error}}.dump() << "\n";
+            err << "hwr: ink line rejected: " << error << "\n";
+            failed = true;
+            continue;
+        }
+        while (!points.empty() && points.back().x == -2)
+            points.pop_back();
+        if (!points.empty()) points.back() = {-1, 0};
+        std::fill(result.begin(), result.end(), int16_t{-1});
+        const uint16_t s = points.empty() ? 9 : api.process(h, points.data(), result.data());
+        std::vector<int16_t> spare(kWordResultWords);
+        api.finish(h, spare.data());
+        if (s != 0) {
+            out << nlohmann::json{{"error", "recognition failed with status " + std::to_string(s)}}.dump()
+                << "\n";
+            err << "hwr: recognition failed with status " << s << "\n";
+            failed = true;
+            continue;
+        }
+        nlohmann::json line = nlohmann::json::object();
+        line["readings"] = read_word_list(h, result.data(), kWordResultWords);
+        out << line.dump() << "\n";
+    }
+    return failed ? 1 : 0;
+}
 
 int run_word(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
     SessionOptions o;
     std::string error;
-    if (!parse_session_options(args, &o, &error)) {
+    bool single = false, plain = false;
+    Args rest;
+    for (const std::string& a : args) {
+        if (a == "--single")
+            single = true;
+        else if (a == "--plain")
+            plain = true;
+        else
+            rest.push_back(a);
+    }
+    if (!parse_session_options(rest, &o, &error) || (plain && !single)) {
+        if (error.empty()) error = "--plain goes with --single";
         err << "hwr: " << error << "\n" << kUsage;
         return 2;
+    }
+    if (single && plain) {
+        if (!o.typeGiven) {
+            o.type = kEnglishType;
+            o.typeGiven = true;
+        }
+        KernelSession session(o);
+        if (!session.ok()) {
+            err << "hwr: " << session.error() << "\n";
+            return 1;
+        }
+        return run_single_word(session.handle(), {QZHWRProcessStrokes_for_Alpha, QZHWRFinalProcess_for_Alpha},
+                               in, out, err);
     }
     EnglishSession session(o);
     if (!session.ok()) {
         err << "hwr: " << session.error() << "\n";
         return 1;
+    }
+    if (single) {
+        // A new process: the English kernel keeps its sentence mode after a sentence, process-wide.
+        return run_single_word(session.handle(),
+                               {QZHWRProcessStrokes_for_Alpha_eng, QZHWRFinalProcess_for_Alpha_eng}, in, out,
+                               err);
     }
     bool failed = false;
     std::string line;

@@ -1,9 +1,10 @@
-// hwr word over the fixture: a sentence's lines and words with their boxes and stroke indexes, each
-// reading empty until the word recogniser's later stages are built; bad input and options.
+// hwr word over the fixture: a sentence's lines and words with their boxes, stroke indexes and
+// readings; single words through the word API of either build; bad input and options.
 #include <gtest/gtest.h>
 #include <hwrfixture/fixture_writer.h>
 #include <testsupport/temp_dir.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -34,6 +35,41 @@ std::string bars(const std::vector<std::pair<int, int>>& tops) {
     return nlohmann::json{{"strokes", strokes}}.dump() + "\n";
 }
 
+// Runs before any sentence in this process: the English kernel stays in sentence mode after a sentence
+// (process-wide) and then writes words in the sentence form.
+TEST(HwrWord, SingleWordsListTheirReadingsInBothBuilds) {
+    testsupport::TempDir dir("hwrword");
+    const std::string data = (dir / "letters.bin").string();
+    {
+        // Templates of the letters l and c only.
+        using S = std::vector<point_type>;
+        const auto bytes = hwr::fixture::build_data_file(
+            {{'l', 0x1, {S{{500, 100}, {500, 900}}}},
+             {'c', 0x1, {S{{750, 400}, {500, 350}, {250, 550}, {300, 850}, {750, 850}}}}});
+        std::ofstream f(data, std::ios::binary);
+        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    for (const bool plain : {false, true}) {
+        std::vector<std::string> args = {"word", "--data", data, "--single"};
+        if (plain) args.push_back("--plain");
+        std::istringstream in(bars({{100, 100}, {130, 100}}) + bars({{100, 100}}));
+        std::ostringstream out, err;
+        EXPECT_EQ(hwrtool::run(args, in, out, err), 0) << err.str();
+        std::istringstream lines(out.str());
+        std::string first, second;
+        ASSERT_TRUE(std::getline(lines, first));
+        ASSERT_TRUE(std::getline(lines, second));
+        const auto a = nlohmann::json::parse(first), b = nlohmann::json::parse(second);
+        ASSERT_FALSE(a["readings"].empty()) << first;
+        ASSERT_FALSE(b["readings"].empty()) << second;
+        EXPECT_EQ(a["readings"][0], "ll") << first;
+        EXPECT_EQ(b["readings"][0], "l") << second;
+    }
+    std::istringstream in;
+    std::ostringstream out, err;
+    EXPECT_EQ(hwrtool::run({"word", "--data", data, "--plain"}, in, out, err), 2);  // --plain needs --single
+}
+
 TEST(HwrWord, PrintsTheWordsOfEachLineWithTheirBoxes) {
     testsupport::TempDir dir("hwrword");
     const std::string data = (dir / "fixture.bin").string();
@@ -45,12 +81,18 @@ TEST(HwrWord, PrintsTheWordsOfEachLineWithTheirBoxes) {
         &code);
     EXPECT_EQ(code, 0);
     ASSERT_EQ(lines.size(), 5u);
-    EXPECT_EQ(lines[0]["text"], "");
+    // The fixture's templates read each word as something; every letter comes with its box.
+    EXPECT_NE(lines[0]["text"], "");
     EXPECT_EQ(lines[1]["line"], 0);
     EXPECT_EQ(lines[1]["box"], (nlohmann::json{100, 100, 130, 200}));
     EXPECT_EQ(lines[1]["strokes"], (nlohmann::json{0, 1}));
-    EXPECT_EQ(lines[1]["text"], "");
-    EXPECT_TRUE(lines[1]["letters"].empty());
+    ASSERT_FALSE(lines[1]["letters"].empty());
+    std::string letters;
+    for (const auto& l : lines[1]["letters"]) {
+        EXPECT_EQ(l["box"].size(), 4u);
+        letters += l["text"].get<std::string>();
+    }
+    EXPECT_EQ(lines[1]["text"], letters);
     EXPECT_EQ(lines[2]["strokes"], (nlohmann::json{2, 3}));
     EXPECT_EQ(lines[3]["line"], 1);
     EXPECT_EQ(lines[3]["box"], (nlohmann::json{100, 400, 130, 500}));

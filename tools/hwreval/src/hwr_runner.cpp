@@ -23,9 +23,8 @@ std::string siblingProgram(const std::string& name) {
     return (self.parent_path() / name).string();
 }
 
-std::optional<RecognizerRun> runRecognizer(const std::string& hwr, const std::string& data,
-                                           const std::string& input, std::optional<uint32_t> type,
-                                           std::string* error) {
+std::optional<RecognizerRun> runProgram(std::vector<std::string> args, const std::string& input,
+                                        std::string* error, bool quiet) {
     auto fail = [&](const std::string& what) -> std::optional<RecognizerRun> {
         if (error) *error = what;
         return std::nullopt;
@@ -34,28 +33,23 @@ std::optional<RecognizerRun> runRecognizer(const std::string& hwr, const std::st
     const int outFd = mkstemp(outTemplate.data());
     if (outFd < 0) return fail("cannot create a temporary file");
     const std::string outPath = outTemplate;
-    std::vector<std::string> args{hwr, "recognize", "--data", data};
-    if (type) {
-        char hex[16];
-        std::snprintf(hex, sizeof hex, "%X", *type);
-        args.insert(args.end(), {"--type", hex});
-    }
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, input.empty() ? "/dev/null" : input.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+    if (quiet) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    const int rc = posix_spawn(&pid, hwr.c_str(), &actions, nullptr, argv.data(), environ);
+    const int rc = posix_spawnp(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(outFd);
     if (rc != 0) {
         std::remove(outPath.c_str());
-        return fail("cannot start " + hwr);
+        return fail("cannot start " + args[0]);
     }
     int status = 0;
     waitpid(pid, &status, 0);
@@ -66,8 +60,20 @@ std::optional<RecognizerRun> runRecognizer(const std::string& hwr, const std::st
         run.lines.push_back(line);
     std::remove(outPath.c_str());
     if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 1))
-        return fail(hwr + " recognize failed");
+        return fail(args[0] + " failed");
     return run;
+}
+
+std::optional<RecognizerRun> runRecognizer(const std::string& hwr, const std::string& data,
+                                           const std::string& input, std::optional<uint32_t> type,
+                                           std::string* error) {
+    std::vector<std::string> args{hwr, "recognize", "--data", data};
+    if (type) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%X", *type);
+        args.insert(args.end(), {"--type", hex});
+    }
+    return runProgram(args, input, error);
 }
 
 }  // namespace hwreval

@@ -14,6 +14,7 @@
 #include "hwreval/hwr_runner.h"
 #include "hwreval/sample_writer.h"
 #include "hwreval/scoring.h"
+#include "hwreval/words_command.h"
 #include "hwreval/zinnia_eval.h"
 #include "unihan/unihan.h"
 
@@ -24,6 +25,7 @@ int usage() {
                  "usage: hwreval samples --set SET [--per-char N] [--seed S] [--limit N]\n"
                  "       hwreval run --data FILE [--set SET]... [--per-char N] [--seed S] [--hwr PROGRAM] "
                  "[--no-zinnia]\n"
+                 "       hwreval words --data FILE [--count N] [--seed S] [--hwr PROGRAM] [--no-tesseract]\n"
                  "sets: simplified traditional kana latin digits\n");
     return 2;
 }
@@ -128,6 +130,31 @@ int run(const std::vector<hwreval::SampleSet>& sets, hwreval::SampleSettings set
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
     const std::string command = argv[1];
+    if (command == "words") {
+        hwreval::WordsOptions o;
+        o.hwr = hwreval::siblingProgram("hwr");
+        for (int i = 2; i < argc; ++i) {
+            const std::string opt = argv[i];
+            if (opt == "--no-tesseract") {
+                o.tesseract = false;
+                continue;
+            }
+            if (i + 1 >= argc) return usage();
+            const std::string value = argv[++i];
+            if (opt == "--data")
+                o.data = value;
+            else if (opt == "--count")
+                o.count = std::max<size_t>(1, std::strtoul(value.c_str(), nullptr, 10));
+            else if (opt == "--seed")
+                o.seed = std::strtoull(value.c_str(), nullptr, 0);
+            else if (opt == "--hwr")
+                o.hwr = value;
+            else
+                return usage();
+        }
+        if (o.data.empty()) return usage();
+        return hwreval::runWords(o);
+    }
     if (command != "samples" && command != "run") return usage();
     std::vector<hwreval::SampleSet> sets;
     hwreval::SampleSettings settings;

@@ -36,6 +36,9 @@ int isStringInDictA(const uint8_t* mainDict, const uint8_t* dict, const char* wo
 // is in dict with the class bits its ending asks for, out its attribute byte.
 int16_t PrototypeSearch(const uint8_t* mainDict, const uint8_t* dict, const char* word, uint8_t* out);
 char* strlwr(char* s);
+// isStringInDict for a prefix (WordSearchPrefix), with the kernel handle of the word parameters.
+int16_t isPrefixStringInDict(const WordSegParam* params, const char* prefix, const uint8_t* userTable,
+                             uint8_t* out);
 
 }  // namespace plain
 
@@ -52,6 +55,10 @@ int16_t isStringInDict(HWRData* handle, const char* word, const uint8_t* userTab
 // Searches "DictEng" as main dictionary.
 int16_t PrototypeSearch(HWRData* handle, const char* word, uint8_t* out);
 char* strlwr(char* s);
+int16_t isPrefixStringInDict(const WordSegParam* params, const char* prefix, const uint8_t* userTable,
+                             uint8_t* out);
+// 1 when "DictEng" holds the word or, through PrototypeSearch, its base form.
+int isStringInDictA(const WordSegParam* params, const char* word, uint8_t* out);
 
 }  // namespace eng
 

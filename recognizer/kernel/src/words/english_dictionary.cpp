@@ -7,6 +7,7 @@
 
 #include "dictionary_search.h"
 #include "setup/setup.h"
+#include "word_records.h"
 
 HWR_NAMESPACE_BEGIN
 namespace {
@@ -208,5 +209,28 @@ int16_t isStringInDict(HWRData* handle, const char* word, const uint8_t* userTab
     if (r2 == 0) return 0;
     return std::max(r1, r2);
 }
+
+// The prefix search of isPrefixStringInDict over one table: 0 when a word longer than the prefix begins
+// with it; the user table is searched without class masks or attribute bytes.
+int16_t isPrefixStringInDict(const WordSegParam* params, const char* prefix, const uint8_t* userTable,
+                             uint8_t* out) {
+    const uint8_t* main = params != nullptr ? MainDictionary(params->handle) : nullptr;
+    const int16_t r1 = search_prefix(prefix, main, out);
+    if (r1 == 0) return 0;
+    if (userTable == nullptr) return std::max<int16_t>(r1, -1);
+    uint8_t ignored = 0;
+    const int16_t r2 = search_prefix(prefix, userTable, &ignored);
+    if (r2 == 0) return 0;
+    return std::max(r1, r2);
+}
+
+#if HWR_IS_ENGLISH
+int isStringInDictA(const WordSegParam* params, const char* word, uint8_t* out) {
+    if (params == nullptr) return 0;
+    const uint8_t* main = MainDictionary(params->handle);
+    if (SearchWord(main, word, 0xFFFF, main, out) == 0) return 1;
+    return SearchBaseForm(main, main, word, out) == 0 ? 1 : 0;
+}
+#endif
 
 HWR_NAMESPACE_END

@@ -1,6 +1,7 @@
 // The kernel as the word recogniser sees it: user dictionary, stroke boxes and end points, stroke runs
 // as point lists, one-character recognition of a stroke run, and the ink dump file.
 #include "word_bridge.h"
+#include "word_strings.h"
 
 #include <hwrfeature/raw_input.h>
 
@@ -89,10 +90,21 @@ point_type* GetSubPointZorvik(HWRData* handle, int16_t f, int16_t c) {
     return &fw.rawPoints[fw.charStartPoint];
 }
 
+namespace {
+WordCharRecognizer scriptedRecognizer = nullptr;
+}  // namespace
+
+void SetWordCharRecognizer(WordCharRecognizer recognizer) {
+    scriptedRecognizer = recognizer;
+}
+
 void RecognizeWorkPoints(EngineState& st, int limit) {
     const uint32_t mode = st.recogMode;
     st.recogMode = mode | 0x40;
-    small_sub(st);
+    if (scriptedRecognizer != nullptr)
+        scriptedRecognizer(st);
+    else
+        small_sub(st);
     st.recogMode = mode;
     // A learnt string stands for a whole input, never for a letter of a word.
     if (st.candCount < 0) st.candCount = 0;

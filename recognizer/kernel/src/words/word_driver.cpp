@@ -73,7 +73,8 @@ int16_t SegmentByBox(HWRData* handle, const int16_t* boxes, int16_t firstChanged
         strokes += boxes[count];
     }
     if (count == kMaxBoxes) return 0;
-    if (current >= count || strokes > kSegColumns) return 0;
+    // Every stroke is one segment, and a word has at most 79.
+    if (current >= count || strokes > kSegColumns - 1) return 0;
     WordSegParam param;
     SetParam(param, handle, strokes);
     GetCandidateStrByBox(param, boxes, firstChanged);

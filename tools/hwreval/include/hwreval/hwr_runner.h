@@ -20,6 +20,11 @@ std::optional<RecognizerRun> runRecognizer(const std::string& hwr, const std::st
                                            const std::string& input, std::optional<uint32_t> type,
                                            std::string* error);
 
+// Runs a program (looked up on PATH when not a path) with `input` as stdin ("" for none) and its stdout
+// collected (stderr dropped when quiet). nullopt and `error` when it cannot start or exits other than 0 or 1.
+std::optional<RecognizerRun> runProgram(std::vector<std::string> args, const std::string& input,
+                                        std::string* error, bool quiet = false);
+
 // The hwr program next to this one.
 std::string siblingProgram(const std::string& name);
 

@@ -1,0 +1,119 @@
+// The English build's rules while a sentence is recognised: the retry with confusable letters of the
+// path string cost, and the width rule of merge preference against a reference letter width.
+#define HWR_ENGLISH_BUILD 1
+
+#include <string>
+
+#include "dict_fixture.h"
+#include "word_fixture.h"
+#include "words/sentence_state.h"
+#include "words/word_stages.h"
+#include "words/word_strings.h"
+
+namespace hwrtest {
+namespace {
+
+namespace e = hwr::eng;
+
+class EnglishStringsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(k_.setUp(3), 0);
+        e::ResetSegment(k_.get());
+        e::SetParam(w_, k_.get(), 0);
+    }
+    void TearDown() override { e::bAllowDiff = 0; }
+    // One one-segment block per letter, each of its own stroke, with the letter as its only candidate.
+    std::vector<int16_t> path_of(const std::string& text) {
+        std::vector<int16_t> path;
+        for (size_t i = 0; i < text.size(); ++i) {
+            w_.segments[i] = {static_cast<int16_t>(i), 0};
+            e::SegBlock& b = w_.blocks[i];
+            b = e::SegBlock{};
+            b.left = static_cast<int16_t>(100 * i), b.top = 100, b.right = static_cast<int16_t>(100 * i + 60),
+            b.bottom = 200;
+            b.candCount = 1;
+            b.candCode[0] = static_cast<uint8_t>(text[i]);
+            b.candDist[0] = 10;
+            b.candRecord[0] = 0;
+            path.push_back(static_cast<int16_t>(i));
+        }
+        w_.segmentCount = static_cast<int16_t>(text.size());
+        w_.bestPathCost = 1000;
+        return path;
+    }
+    int lookUp(const std::vector<int16_t>& path, e::DictHit* hits) {
+        int16_t sets[e::kSegColumns][e::kCandSetWords];
+        EXPECT_EQ(e::GetCharCand(w_, path.data(), static_cast<int>(path.size()), sets, 1), 1);
+        return e::GetPathStringCost(w_, path.data(), static_cast<int>(path.size()), sets, 1, hits);
+    }
+
+    std::vector<uint8_t> data_ =
+        with_dictionary(letter_data(), dict_table_bytes({{"hello", 1, 0}, {"goodbye", 1, 0}}));
+    MappedFile file_{data_};
+    Handle k_{file_.base(), kEnglish};
+    e::WordSegParam w_{};
+};
+
+TEST_F(EnglishStringsTest, AConfusableLetterMakesAWordAtACostByLength) {
+    struct Case {
+        const char* text;
+        bool allowDiff;
+        int hits;
+        int32_t cost;
+        char replaced;
+    } cases[] = {
+        {"hcllo", true, 1, 5 * 10 + 150, 'e'},    // five letters
+        {"goodbyc", true, 1, 7 * 10 + 100, 'e'},  // seven letters
+        {"hcllo", false, 0, 0, 0},                // only while a sentence is recognised
+        {"hello", true, 1, 50, 0},                // a word as it stands
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        e::bAllowDiff = c.allowDiff ? 1 : 0;
+        const auto path = path_of(c.text);
+        e::DictHit hits[e::kMaxDictHits];
+        ASSERT_EQ(lookUp(path, hits), c.hits);
+        if (c.hits == 0) continue;
+        EXPECT_EQ(hits[0].cost, c.cost);
+        if (c.replaced) {
+            EXPECT_EQ(hits[0].selectors[1 + (c.text[1] == 'o' ? 5 : 0)], c.replaced);
+            char text[e::kTextCapacity];
+            e::GetPathStr(w_, path.data(), hits[0].selectors, static_cast<int>(path.size()), text);
+            EXPECT_TRUE(std::string(text) == "hello" || std::string(text) == "goodbye") << text;
+        }
+    }
+}
+
+TEST_F(EnglishStringsTest, AWideTwoStrokeBlockPaysByItsWidth) {
+    struct Case {
+        int width;
+        int added;
+    } cases[] = {{210, 300}, {230, 500}, {150, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        e::SetParam(w_, k_.get(), 2);
+        w_.segments[0] = {0, 0};
+        w_.segments[1] = {1, 0};
+        w_.segmentCount = 2;
+        auto set = [&](int x, int l, int r, char code) {
+            e::SegBlock& b = w_.blocks[x];
+            b = e::SegBlock{};
+            b.left = static_cast<int16_t>(l), b.top = 100, b.right = static_cast<int16_t>(r), b.bottom = 400;
+            b.candCount = 1;
+            b.candCode[0] = static_cast<uint8_t>(code);
+            b.candDist[0] = 100;
+            b.score = 100;
+        };
+        set(0, 100, 100 + c.width / 3, 'v');
+        set(1, 100 + 2 * c.width / 3, 100 + c.width - 1, 'v');
+        set(e::block_index(0, 2), 100, 100 + c.width - 1, 'w');
+        e::SegBlock& M = w_.blocks[e::block_index(0, 2)];
+        e::isFavorMerge(w_, 0, 2, &M, 100);
+        EXPECT_EQ(M.score, 100 + c.added);
+        EXPECT_EQ(M.mergeWide, c.width >= 140 ? 1 : 0);
+    }
+}
+
+}  // namespace
+}  // namespace hwrtest

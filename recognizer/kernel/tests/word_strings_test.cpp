@@ -1,0 +1,242 @@
+// The word recogniser from blocks to candidates, plain build: a scripted one-character recogniser in
+// place of the kernel's, a fixture dictionary, and hand-made block records for the DP, the dictionary hit
+// list and the code legality of a block.
+#include <hwrfeature/raw_input.h>
+
+#include <algorithm>
+#include <string>
+
+#include "dict_fixture.h"
+#include "word_fixture.h"
+#include "words/word_stages.h"
+#include "words/word_strings.h"
+
+namespace hwrtest {
+namespace {
+
+namespace p = hwr::plain;
+
+// What the scripted recogniser answers for ink of one stroke centred near x: candidates with distances.
+struct Scripted {
+    int x;
+    std::vector<std::pair<char, int>> cands;
+};
+std::vector<Scripted> gScript;
+
+// Reads the work point buffer like the kernel's recogniser: one stroke is looked up by its centre, ink of
+// several strokes reads as 'x' at a high distance.
+void scripted_recognizer(p::EngineState& st) {
+    hwr::FeatureWork& f = st.f;
+    int strokes = 0, sum = 0, count = 0;
+    int l = 32767, t = 32767, r = -32768, b = -32768;
+    for (int i = 0; i < hwr::kWorkPointCapacity; ++i) {
+        const point_type q = f.workPoints[i];
+        if (q.x == -1) {
+            ++strokes;
+            if (q.y == 0) break;
+            continue;
+        }
+        sum += q.x;
+        ++count;
+        l = std::min<int>(l, q.x), r = std::max<int>(r, q.x), t = std::min<int>(t, q.y),
+        b = std::max<int>(b, q.y);
+    }
+    f.charLeft = static_cast<int16_t>(l), f.charTop = static_cast<int16_t>(t);
+    f.charRight = static_cast<int16_t>(r), f.charBottom = static_cast<int16_t>(b);
+    st.candCount = 0;
+    auto put = [&](char c, int d) {
+        CandidateEntry& e = st.cand[st.candCount++];
+        e = CandidateEntry{};
+        e.code = static_cast<uint8_t>(c);
+        e.score = static_cast<int16_t>(d);
+        e.source = -1;
+        e.aux = -1;
+    };
+    if (count == 0) return;
+    if (strokes > 1) return put('x', 900);
+    const int cx = sum / count;
+    for (const Scripted& s : gScript)
+        if (std::abs(s.x - cx) < 40)
+            for (const auto& [c, d] : s.cands)
+                put(c, d);
+}
+
+// The readings of a word result list.
+std::vector<std::string> readings(const std::vector<int16_t>& out) {
+    std::vector<std::string> r;
+    std::string cur;
+    for (int16_t v : out) {
+        if (v == -1) break;
+        if (v == -2) continue;
+        if (v == 0) {
+            if (!cur.empty()) r.push_back(cur);
+            cur.clear();
+            continue;
+        }
+        cur += static_cast<char>(v);
+    }
+    return r;
+}
+
+class WordStringsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(k_.setUp(3), 0);
+        p::SetWordCharRecognizer(scripted_recognizer);
+    }
+    void TearDown() override {
+        p::SetWordCharRecognizer(nullptr);
+        gScript.clear();
+    }
+    // A word view over the handle's cleared work area, with the strokes in the point store.
+    p::WordSegParam& word(const std::vector<Stroke>& strokes) {
+        p::ResetRecognitionForZorvik(k_.get());
+        p::ResetSegment(k_.get());
+        if (!strokes.empty()) {
+            const std::vector<point_type> ink = ink_list(strokes);
+            hwr::append_strokes(p::state_of(k_.get())->f, ink.data());
+        }
+        p::SetParam(w_, k_.get(), static_cast<int>(strokes.size()));
+        return w_;
+    }
+
+    std::vector<uint8_t> data_ = with_dictionary(
+        letter_data(), dict_table_bytes({{"hello", 1, 0}, {"help", 1, 0}, {"us", 1, 0}, {"rn", 1, 0}}));
+    MappedFile file_{data_};
+    Handle k_{file_.base()};
+    p::WordSegParam w_{};
+};
+
+Stroke upright(int x) {
+    return pen_stroke({{static_cast<int16_t>(x), 100}, {static_cast<int16_t>(x), 300}});
+}
+
+TEST_F(WordStringsTest, ScriptedLettersReadAsTheDictionaryWord) {
+    gScript = {{100, {{'h', 100}, {'b', 160}}},
+               {300, {{'E', 100}, {'e', 110}}},
+               {500, {{'l', 100}, {'1', 150}}},
+               {700, {{'i', 100}, {'l', 120}}},
+               {900, {{'o', 100}, {'a', 180}}}};
+    const std::vector<point_type> ink =
+        ink_list({upright(100), upright(300), upright(500), upright(700), upright(900)});
+    std::vector<int16_t> out(2048, -1);
+    ASSERT_EQ(QZHWRProcessStrokes_for_Alpha(k_.get(), ink.data(), out.data()), 0);
+    const auto r = readings(out);
+    ASSERT_FALSE(r.empty());
+    EXPECT_EQ(r[0], "hello");  // the dictionary word, though the fourth block reads i first
+    // The raw best path follows, its E made small like the letters around it.
+    EXPECT_NE(std::find(r.begin(), r.end(), "helio"), r.end());
+    ASSERT_EQ(QZHWRFinalProcess_for_Alpha(k_.get(), out.data()), 0);
+}
+
+// Three segments with the given strokes; the blocks' first candidates as given, all with a record so that
+// no ink check applies.
+void three_segments(p::WordSegParam& w, const std::vector<int16_t>& strokes,
+                    const std::vector<std::pair<int, char>>& firsts) {
+    for (int i = 0; i < 3; ++i) {
+        w.segments[i] = {strokes[i], static_cast<int16_t>(i == 0 || strokes[i] != strokes[i - 1] ? 0 : i)};
+    }
+    w.strokeCuts[0].cutCount = strokes[2] == 0 ? 2 : 1;
+    w.segmentCount = 3;
+    for (int x = 0; x < p::kBlockCount; ++x)
+        w.blocks[x].score = 30000;
+    for (const auto& [x, c] : firsts) {
+        p::SegBlock& b = w.blocks[x];
+        b = p::SegBlock{};
+        b.left = 100, b.top = 100, b.right = 200, b.bottom = 300;
+        b.candCount = 1;
+        b.candCode[0] = static_cast<uint8_t>(c);
+        b.candDist[0] = 100;
+        b.candRecord[0] = 0;
+        b.score = 100;
+    }
+}
+
+TEST_F(WordStringsTest, RAndNInOneStrokeReadAsMMakeOneCombinedEntry) {
+    struct Case {
+        std::vector<int16_t> strokes;
+        bool combined;
+    };
+    for (const Case& c : {Case{{0, 0, 0}, true}, Case{{0, 0, 1}, false}}) {
+        p::WordSegParam& w = word({});
+        three_segments(w, c.strokes,
+                       {{p::block_index(0, 1), 'r'},
+                        {p::block_index(1, 2), 'n'},
+                        {p::block_index(0, 3), 'm'},
+                        {p::block_index(0, 2), 'u'},
+                        {p::block_index(2, 1), 's'},
+                        {p::block_index(1, 1), 'i'}});
+        p::ComputeDPMatrix(w, 0, 2);
+        const p::DPNode& cell = w.dpMatrix[1 * p::kSegColumns + 2];
+        int combinedEntries = 0;
+        for (int e = 0; e < cell.count; ++e)
+            combinedEntries += cell.entries[e].lastBlock == 0x82;
+        EXPECT_EQ(combinedEntries, c.combined ? 1 : 0);
+        w.bestPathCount = p::GetBestPath(w, w.dpMatrix, w.dpColumns, 3, 2, w.bestPaths);
+        ASSERT_GT(w.bestPathCount, 0);
+        if (!c.combined) continue;
+        // The combined path's three readings are all looked up: m alone, r + n and u + s.
+        int k = 0;
+        while (k < w.bestPathCount && w.bestPaths[k].combined[w.bestPaths[k].blockCount - 1] != 3)
+            ++k;
+        ASSERT_LT(k, w.bestPathCount);
+        w.bestPathCount = 1;
+        w.bestPaths[0] = w.bestPaths[k];
+        w.bestPathCost = 300;
+        w.candidateCount = 0;
+        p::FillDictStrToResult(w, w.bestPaths);
+        std::vector<std::string> words;
+        for (int i = 0; i < w.candidateCount; ++i) {
+            char text[p::kTextCapacity];
+            p::GetPathStr(w, w.candidates[i].blocks, w.candidates[i].selectors, w.candidates[i].blockCount,
+                          text);
+            words.push_back(text);
+        }
+        std::sort(words.begin(), words.end());
+        EXPECT_EQ(words, (std::vector<std::string>{"m", "rn", "us"}));
+    }
+}
+
+TEST(DictHits, TheThreeCheapestStayEqualCostsInFoundOrder) {
+    p::DictHit hits[p::kMaxDictHits];
+    const int16_t sel[1] = {0};
+    int n = 0;
+    for (int cost : {10, 20, 20, 30}) {
+        const int16_t mark[1] = {static_cast<int16_t>(cost + n)};
+        n = p::InsertDictHit(hits, n, cost, static_cast<uint16_t>(n), 1, mark, false);
+    }
+    ASSERT_EQ(n, 3);
+    EXPECT_EQ((std::vector<int32_t>{hits[0].cost, hits[1].cost, hits[2].cost}),
+              (std::vector<int32_t>{10, 20, 20}));
+    EXPECT_EQ(hits[1].dictAttr, 1);  // the first 20 found stays first
+    n = p::InsertDictHit(hits, n, 15, 9, 1, sel, false);
+    EXPECT_EQ((std::vector<int32_t>{hits[0].cost, hits[1].cost, hits[2].cost}),
+              (std::vector<int32_t>{10, 15, 20}));
+    EXPECT_EQ(hits[2].dictAttr, 1);
+    // A suffix hit of the third entry's cost replaces it; a whole-word hit of that cost does not.
+    EXPECT_EQ(p::InsertDictHit(hits, n, 20, 7, 1, sel, false), 3);
+    EXPECT_EQ(hits[2].dictAttr, 1);
+    p::InsertDictHit(hits, n, 20, 7, 1, sel, true);
+    EXPECT_EQ(hits[2].dictAttr, 7);
+}
+
+TEST_F(WordStringsTest, ATwoStrokeTNeedsDifferentHeights) {
+    // A stem from the top and a bar across it, the bar written second and lower.
+    p::WordSegParam& w = word({pen_stroke({{500, 100}, {500, 300}}), pen_stroke({{400, 150}, {600, 150}})});
+    w.segments[0] = {0, 0};
+    w.segments[1] = {1, 0};
+    w.segmentCount = 2;
+    auto box = [&](int x, int16_t l, int16_t t, int16_t r, int16_t b) {
+        w.blocks[x].left = l, w.blocks[x].top = t, w.blocks[x].right = r, w.blocks[x].bottom = b;
+    };
+    const int block = p::block_index(0, 2);
+    box(0, 495, 100, 505, 300);
+    box(1, 400, 150, 600, 150);  // a flat bar
+    EXPECT_EQ(p::isLegalCode(w, block, 't', -1), 1);
+    box(1, 400, 100, 600, 300);  // the second run as tall as the stem
+    EXPECT_EQ(p::isLegalCode(w, block, 't', -1), 0);
+    EXPECT_EQ(p::isLegalCode(w, block, 'x', -1), 1);
+}
+
+}  // namespace
+}  // namespace hwrtest

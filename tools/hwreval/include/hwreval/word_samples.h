@@ -1,0 +1,58 @@
+// Held-out English word samples: lower-case words that the recogniser's dictionary steps can reach,
+// written as ink in Hershey print (letters apart) and script (letters joined where their ends meet) by
+// synthetic writers, and drawn to PNG for an OCR peer. The glyphs are the fonts the letter templates come
+// from, so the figures measure the word pipeline, not real handwriting.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "hwrdata/hershey.h"
+#include "hwrdata/ink.h"
+
+namespace hwreval {
+
+enum class WordStyle { Print, Script };
+const char* wordStyleName(WordStyle style);
+
+// Words of the list (one a line) that are ASCII lower case of 2 to 12 letters and pass `reachable`, in
+// list order, at most `limit` of them spread evenly over the list.
+template <typename Reachable>
+std::vector<std::string> pickWords(const std::vector<std::string>& list, Reachable reachable, size_t limit);
+
+struct WordInkSettings {
+    uint64_t seed = 0x574F52445348ull;  // held out
+    double slant = 0.25;                // shear, both directions
+    double scaleMin = 0.8, scaleMax = 1.2;
+    double drift = 0.04;      // each letter moved on its own, in letter heights
+    double jitter = 0.01;     // per-point noise, in letter heights
+    double deferShare = 0.5;  // dots and bars written after the word
+};
+
+// The ink of `word` in the font's glyphs (ASCII order from the space), y down, about 120 units a letter.
+// Print: letters apart; script: a letter's last stroke joined to the next letter's first where they meet.
+hwrdata::IntInk writeWord(const std::vector<hwrdata::HersheyGlyph>& font, const std::string& word,
+                          WordStyle style, uint64_t seed, const WordInkSettings& settings);
+
+// Draws ink as black lines on white into a PNG file; false when it cannot be written.
+bool drawInkPng(const hwrdata::IntInk& ink, const std::string& path);
+
+template <typename Reachable>
+std::vector<std::string> pickWords(const std::vector<std::string>& list, Reachable reachable, size_t limit) {
+    std::vector<std::string> fit;
+    for (const std::string& w : list) {
+        if (w.size() < 2 || w.size() > 12) continue;
+        bool lower = true;
+        for (char c : w)
+            lower = lower && c >= 'a' && c <= 'z';
+        if (lower && reachable(w)) fit.push_back(w);
+    }
+    if (fit.size() <= limit) return fit;
+    std::vector<std::string> out;
+    for (size_t i = 0; i < limit; ++i)
+        out.push_back(fit[i * fit.size() / limit]);
+    return out;
+}
+
+}  // namespace hwreval

@@ -1,0 +1,23 @@
+// hwreval words: the English word recogniser on held-out word samples.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace hwreval {
+
+struct WordsOptions {
+    std::string data;
+    std::string hwr;
+    std::string wordList = "/usr/share/dict/american-english";
+    std::string tesseract_program = "tesseract";
+    size_t count = 200;
+    uint64_t seed = 1;
+    bool tesseract = true;
+};
+
+// Prints one line per style: words STYLE n=N top1=F list=F sentence=F ms=F tesseract=F. 0, or 1 when the
+// data, the word list or the fonts cannot be read or the recogniser cannot run.
+int runWords(const WordsOptions& options);
+
+}  // namespace hwreval

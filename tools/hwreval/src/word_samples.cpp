@@ -1,0 +1,131 @@
+// Word ink from Hershey glyphs: letters placed by their advance widths, a writer's slant and size, each
+// letter drifting a little, pen jitter, points resampled at a pad's rate, dots and bars moved after the
+// word in a share of the samples; and the ink drawn with Cairo.
+#include "hwreval/word_samples.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "hwrdata/augment.h"
+
+namespace hwreval {
+namespace {
+
+constexpr double kLetterHeight = 120.0;  // writing-area units for the font's cap height
+constexpr double kHersheyCap = 21.0;     // Hershey units from base line to cap line
+constexpr double kJoinDistance = 1.5;    // Hershey units between the ends that script joins
+
+double dist(const hwrdata::Point& a, const hwrdata::Point& b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+// A dot or a bar: a short stroke after the letter's first one.
+bool deferrable(const hwrdata::Stroke& s, bool first) {
+    if (first || s.empty()) return false;
+    const hwrdata::Box b = hwrdata::boundsOf(s);
+    return b.height() <= 3.0;
+}
+
+}  // namespace
+
+const char* wordStyleName(WordStyle style) {
+    return style == WordStyle::Print ? "print" : "script";
+}
+
+hwrdata::IntInk writeWord(const std::vector<hwrdata::HersheyGlyph>& font, const std::string& word,
+                          WordStyle style, uint64_t seed, const WordInkSettings& s) {
+    hwrdata::Random random(seed);
+    const double slant = random.symmetric(s.slant);
+    const double scale = random.uniform(s.scaleMin, s.scaleMax) * kLetterHeight / kHersheyCap;
+    const double gap = style == WordStyle::Print ? 4.0 : 0.0;
+    const bool deferDots = random.uniform(0, 1) < s.deferShare;
+    hwrdata::Strokes strokes, deferred;
+    double x = 0;
+    for (char c : word) {
+        const size_t g = static_cast<size_t>(static_cast<unsigned char>(c) - 32);
+        if (g >= font.size()) continue;
+        const hwrdata::HersheyGlyph& glyph = font[g];
+        const double dx = random.symmetric(s.drift) * kHersheyCap,
+                     dy = random.symmetric(s.drift) * kHersheyCap;
+        bool first = true;
+        for (const hwrdata::Stroke& path : glyph.paths) {
+            hwrdata::Stroke p;
+            for (const hwrdata::Point& q : path)
+                p.push_back({x - glyph.left + q.x + dx, q.y + dy});
+            const bool joined = style == WordStyle::Script && first && !strokes.empty() &&
+                                !strokes.back().empty() && !p.empty() &&
+                                dist(strokes.back().back(), p.front()) <= kJoinDistance;
+            if (deferDots && deferrable(p, first))
+                deferred.push_back(p);
+            else if (joined)
+                strokes.back().insert(strokes.back().end(), p.begin() + 1, p.end());
+            else
+                strokes.push_back(p);
+            first = false;
+        }
+        x += glyph.right - glyph.left + gap;
+    }
+    strokes.insert(strokes.end(), deferred.begin(), deferred.end());
+    hwrdata::IntInk ink;
+    const double step = random.uniform(0.6, 1.2);  // Hershey units between pen points
+    for (const hwrdata::Stroke& st : strokes) {
+        hwrdata::IntStroke out;
+        for (const hwrdata::Point& q : hwrdata::resampleByLength(st, step)) {
+            const double jx = random.normal(s.jitter * kHersheyCap),
+                         jy = random.normal(s.jitter * kHersheyCap);
+            const double px = (q.x - slant * q.y + jx) * scale + 60,
+                         py = (q.y + jy + kHersheyCap) * scale + 60;
+            const hwrdata::IntPoint ip{static_cast<int>(std::lround(px)), static_cast<int>(std::lround(py))};
+            if (out.empty() || out.back() != ip) out.push_back(ip);
+        }
+        if (!out.empty()) ink.push_back(out);
+    }
+    // The slant may lean the word past the left edge: the ink starts at (60, 60) of the writing area.
+    int left = 1 << 30, top = 1 << 30;
+    for (const auto& st : ink)
+        for (const auto& p : st) {
+            left = std::min(left, p.x);
+            top = std::min(top, p.y);
+        }
+    for (auto& st : ink)
+        for (auto& p : st) {
+            p.x += 60 - left;
+            p.y += 60 - top;
+        }
+    return ink;
+}
+
+bool drawInkPng(const hwrdata::IntInk& ink, const std::string& path) {
+    int right = 0, bottom = 0;
+    for (const auto& s : ink)
+        for (const auto& p : s) {
+            right = std::max(right, p.x);
+            bottom = std::max(bottom, p.y);
+        }
+    const double k = 0.5;
+    const int w = static_cast<int>((right + 60) * k) + 1, h = static_cast<int>((bottom + 60) * k) + 1;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_line_width(cr, 4);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    for (const auto& s : ink) {
+        if (s.empty()) continue;
+        cairo_move_to(cr, s[0].x * k, s[0].y * k);
+        for (const auto& p : s)
+            cairo_line_to(cr, p.x * k, p.y * k);
+        if (s.size() == 1) cairo_line_to(cr, s[0].x * k + 0.5, s[0].y * k);
+        cairo_stroke(cr);
+    }
+    cairo_destroy(cr);
+    const bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return ok;
+}
+
+}  // namespace hwreval

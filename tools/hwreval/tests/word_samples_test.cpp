@@ -1,0 +1,72 @@
+// The held-out word samples: which words are picked, print letters apart against joined script, dots
+// written after the word, and the drawing to PNG.
+#include "hwreval/word_samples.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+// A font of three glyphs from the space: ' ', '!' (unused) and one per letter given by its paths.
+std::vector<hwrdata::HersheyGlyph> font() {
+    std::vector<hwrdata::HersheyGlyph> f(128);
+    // 'i': a stem from x-height to the base line and a dot; 'n' and 'u': one stroke from the left foot
+    // to the right one.
+    f['i' - 32] = {-3, 3, {{{0, -5}, {0, 9}}, {{0, -10}, {0.5, -10}}}};
+    f['n' - 32] = {-6, 6, {{{-6, 9}, {-6, -5}, {6, -5}, {6, 9}}}};
+    f['u' - 32] = {-6, 6, {{{-6, -5}, {-6, 9}, {6, 9}, {6, -5}}}};
+    return f;
+}
+
+TEST(WordSamples, PickingKeepsLowerCaseWordsOfTwoToTwelveLetters) {
+    const std::vector<std::string> list = {
+        "a", "in", "Ohio", "it's", "union", "unbelievably", "uncharacteristic", "nun"};
+    const auto all = hwreval::pickWords(
+        list, [](const std::string&) { return true; }, 100);
+    EXPECT_EQ(all, (std::vector<std::string>{"in", "union", "unbelievably", "nun"}));
+    const auto some = hwreval::pickWords(
+        list, [](const std::string& w) { return w != "union"; }, 2);
+    EXPECT_EQ(some, (std::vector<std::string>{"in", "unbelievably"}));
+}
+
+TEST(WordSamples, ScriptJoinsLettersWherePrintKeepsThemApart) {
+    hwreval::WordInkSettings s;
+    s.deferShare = 0;
+    s.drift = 0;
+    const auto print = hwreval::writeWord(font(), "nnn", hwreval::WordStyle::Print, 7, s);
+    const auto script = hwreval::writeWord(font(), "nnn", hwreval::WordStyle::Script, 7, s);
+    EXPECT_EQ(print.size(), 3u);
+    EXPECT_EQ(script.size(), 1u);  // the feet meet the next letter's start
+    int left = 1 << 30, right = 0;
+    for (const auto& st : print)
+        for (const auto& p : st) {
+            left = std::min(left, p.x);
+            right = std::max(right, p.x);
+        }
+    EXPECT_GT(right - left, 300);  // three letters of about 120 units side by side
+    EXPECT_EQ(left, 60);           // the ink starts inside the writing area
+}
+
+TEST(WordSamples, DotsGoAfterTheWordInTheirShare) {
+    hwreval::WordInkSettings s;
+    s.deferShare = 1;
+    const auto ink = hwreval::writeWord(font(), "in", hwreval::WordStyle::Print, 3, s);
+    ASSERT_EQ(ink.size(), 3u);
+    // The dot comes last, above the stem.
+    EXPECT_LE(ink.back().size(), 3u);
+    EXPECT_LT(ink.back().front().y, ink.front().front().y);
+    s.deferShare = 0;
+    const auto inOrder = hwreval::writeWord(font(), "in", hwreval::WordStyle::Print, 3, s);
+    EXPECT_LE(inOrder[1].size(), 3u);  // the dot right after its stem
+}
+
+TEST(WordSamples, InkIsDrawnToAPng) {
+    const auto path = std::filesystem::temp_directory_path() / "hwreval-word-test.png";
+    ASSERT_TRUE(hwreval::drawInkPng({{{100, 100}, {300, 300}}, {{350, 100}}}, path.string()));
+    EXPECT_GT(std::filesystem::file_size(path), 50u);
+    std::filesystem::remove(path);
+    EXPECT_FALSE(hwreval::drawInkPng({{{1, 1}}}, "/nonexistent-dir/x.png"));
+}
+
+}  // namespace
