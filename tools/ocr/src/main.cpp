@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
         {"langs", langsCommand},     {"mask", maskCommand},         {"prototype", prototypeCommand},
         {"predict", predictCommand}, {"codepage", codepageCommand}, {"stardict", stardictCommand},
     };
-    const std::set<std::string> engineCommands = {"version", "decode", "encode", "binarise", "inkmatch"};
+    std::set<std::string> engineCommands = {"version", "decode", "encode", "binarise", "inkmatch"};
+    engineCommands.insert({"lines", "compare"});
     int i = 1;
     std::string data;
     if (i + 1 < argc && std::strcmp(argv[i], "--data") == 0) {
