@@ -27,7 +27,8 @@ void FormatStepTime(const char* format, std::clock_t since) {
 int DaAnalysis_Conn(OcrImage image, DaResult* result, std::uint16_t orientation, std::int16_t code) {
     if (OcrTakeCancel()) return -6;
     if (image.header == nullptr || image.header->biBitCount != 1) return -12;
-    std::fputs("\n--------------------------------- [DaAnalysis_Conn] Execution time -------------\n", stdout);
+    std::fputs("\n--------------------------------- [DaAnalysis_Conn] Execution time -------------\n",
+               stdout);
     NormalizeBinaryPalette(image);
     if (result != nullptr) {
         result->blockCount = 0;

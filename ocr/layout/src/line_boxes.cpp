@@ -46,7 +46,8 @@ int FinishLineBoxes(OcrNodeList* tree, std::uint16_t direction, std::int32_t lin
     for (OcrNode* line = group->firstChild; line != nullptr && k < lineBoxCount; line = line->next, ++k) {
         PackedRect box = line->box;
         if (direction == kDirectionVertical || line->orient == 1) {
-            deRotationRECT(&box, 1, static_cast<std::int16_t>(pageHeight), static_cast<std::int16_t>(pageWidth));
+            deRotationRECT(&box, 1, static_cast<std::int16_t>(pageHeight),
+                           static_cast<std::int16_t>(pageWidth));
         }
         lineBoxes[k] = LineBox{box.left, pageHeight - 1 - box.top, box.right, pageHeight - 1 - box.bottom};
     }

@@ -21,7 +21,8 @@ int Height(const OcrNode* n) {
 int ProfileAlloc(const OcrNode* node, int axis, std::int32_t** buffer, int* length) {
     const int extent = axis == 0 ? node->box.top - node->box.bottom : node->box.right - node->box.left;
     *length = std::max(extent, 0) + 2;
-    *buffer = static_cast<std::int32_t*>(std::calloc(static_cast<std::size_t>(*length), sizeof(std::int32_t)));
+    *buffer =
+        static_cast<std::int32_t*>(std::calloc(static_cast<std::size_t>(*length), sizeof(std::int32_t)));
     return *buffer == nullptr ? -2 : 0;
 }
 
@@ -277,11 +278,7 @@ int GroupLines(OcrNodeList* tree, int sizeX, int sizeY) {
     return 0;
 }
 
-int GetGroup(OcrNodeList* tree, std::uint16_t direction, std::int16_t code, OcrImage image) {
-    if (tree == nullptr) return -2;
-    OcrNode* first = tree->firstGroup;
-    if (first == nullptr) return 0;
-    if (first->firstChild == nullptr) return -3;
+int GroupLineSize(const OcrNode* first) {
     long sum = 0;
     int n = 0;
     for (const OcrNode* l = first->firstChild; l != nullptr; l = l->next) {
@@ -300,7 +297,15 @@ int GetGroup(OcrNodeList* tree, std::uint16_t direction, std::int16_t code, OcrI
             ++n;
         }
     }
-    const int s = n > 0 ? static_cast<int>(sum / n) : 0;
+    return n > 0 ? static_cast<int>(sum / n) : 0;
+}
+
+int GetGroup(OcrNodeList* tree, std::uint16_t direction, std::int16_t code, OcrImage image) {
+    if (tree == nullptr) return -2;
+    OcrNode* first = tree->firstGroup;
+    if (first == nullptr) return 0;
+    if (first->firstChild == nullptr) return -3;
+    const int s = GroupLineSize(first);
     if (s == 0) return -3;
     if (GroupLines(tree, s, s) == -2) return -2;
     GetGroupPasses(tree, direction, code, s, s, image);

@@ -146,7 +146,8 @@ void BoxUnion(SkewBox a, SkewBox b, SkewBox* out) {
 }
 
 int AngleDegrees(int dy, int dx) {
-    return static_cast<int>(std::atan2(static_cast<double>(dy), static_cast<double>(dx)) * 180.0 / 3.14159265);
+    return static_cast<int>(std::atan2(static_cast<double>(dy), static_cast<double>(dx)) * 180.0 /
+                            3.14159265);
 }
 
 namespace {
@@ -191,7 +192,8 @@ void SortLinesByTop(SkewPage* page, int count) {
     if (lines.size() < 2) return;
     SkewLine* rest = lines.back()->next;
     QuickSort(
-        lines, 0, static_cast<int>(lines.size()) - 1, [](const SkewLine* l) { return static_cast<int>(l->top); },
+        lines, 0, static_cast<int>(lines.size()) - 1,
+        [](const SkewLine* l) { return static_cast<int>(l->top); },
         [](const SkewLine* i, const SkewLine* j) { return i->top == j->top && i->left < j->left; });
     SkewLine* prev = nullptr;
     for (SkewLine* l : lines) {

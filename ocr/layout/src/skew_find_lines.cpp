@@ -100,7 +100,8 @@ int SkewBuildLayoutTree(SkewPage* page, OcrImage image, DaContext* context, std:
         }
         prevLine = node;
         lineBoxes[written] = LineBox{line->left, line->top, line->right, line->bottom};
-        SetNodeSizeOrientWord(node, static_cast<std::uint16_t>(line->bodyHeight + line->ascent + line->descent));
+        SetNodeSizeOrientWord(node,
+                              static_cast<std::uint16_t>(line->bodyHeight + line->ascent + line->descent));
         OcrNode* prevChar = nullptr;
         bool complete = true;
         for (SkewComp* c = line->firstChar; c != nullptr; c = c->nextInLine) {

@@ -284,7 +284,8 @@ int GrowLineLtr(SkewPage* page, GrowWindow window, SkewLine* line, int big, Skew
             const int at = AngleDegrees(r->topRow - c->topRow, dx);
             if (std::abs(at) >= 11) {
                 if (at >= 11 && Height(*r) * 10 <= smallLimit) {
-                    if (Height(*c) >= 4 * Height(*r)) r->topRow = static_cast<S16>(c->topRow + r->baseRow - c->baseRow);
+                    if (Height(*c) >= 4 * Height(*r))
+                        r->topRow = static_cast<S16>(c->topRow + r->baseRow - c->baseRow);
                 } else if (at <= -11) {
                     r->topRow = static_cast<S16>(c->topRow + r->baseRow - c->baseRow);
                 } else {

@@ -151,12 +151,14 @@ int LinesAligned(SkewLine* a, SkewLine* b, SkewComp* edge, int reach, int twoCha
         PointAngles(xa, t0, b0, xb, t1, b1, &top, &base);
         return std::abs(top) <= t && std::abs(base) <= t;
     };
-    if (within(edge->baseRow - a->bodyHeight, edge->baseRow, bf->baseRow - b->bodyHeight, bf->baseRow, x0, x1))
+    if (within(edge->baseRow - a->bodyHeight, edge->baseRow, bf->baseRow - b->bodyHeight, bf->baseRow, x0,
+               x1))
         return 1;
     if (within(edge->topRow, edge->topRow + a->bodyHeight, bf->topRow, bf->topRow + b->bodyHeight, x0, x1))
         return 1;
     if (within(edge->top, edge->bottom, bf->top, bf->bottom, x0, x1)) return 1;
-    if (code == 28 && within(edge->top, edge->bottom, bf->top, bf->bottom, edge->centreX, bf->centreX)) return 1;
+    if (code == 28 && within(edge->top, edge->bottom, bf->top, bf->bottom, edge->centreX, bf->centreX))
+        return 1;
     const int smaller = std::min(std::abs(top), std::abs(base));
     if (minAngle != nullptr && (*minAngle == 0 || *minAngle >= smaller)) *minAngle = smaller;
     return 0;
@@ -177,7 +179,8 @@ void AbsorbInnerLines(SkewPage* page) {
         bool changed = false;
         auto tryAbsorb = [&](SkewLine* m) {
             const int hM = Height(*m);
-            if (!BoxesIntersect(*m, *l) || m->bodyHeight * 10 > b7 || Width(*m) > ext || m->state == -1) return false;
+            if (!BoxesIntersect(*m, *l) || m->bodyHeight * 10 > b7 || Width(*m) > ext || m->state == -1)
+                return false;
             if (l->bottom < m->bottom - hM / 3 || 5 * hM < hL) return false;
             if (BoxContains(*l, *m) && 3 * hM >= 2 * h && 3 * hM < hL) return false;
             if (3 * hM < hL ? !(2 * m->bodyHeight <= h && hM <= hL) : hM > hL) return false;

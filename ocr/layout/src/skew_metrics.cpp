@@ -21,7 +21,8 @@ void Visit(SkewComp* c, const SkewComp* n, bool forward, int correct, int body, 
            int minCore, Offsets* off) {
     if (correct) {
         const int dx = std::abs(c->centreX - n->centreX);
-        const int at = forward ? AngleDegrees(n->topRow - c->topRow, dx) : AngleDegrees(c->topRow - n->topRow, dx);
+        const int at =
+            forward ? AngleDegrees(n->topRow - c->topRow, dx) : AngleDegrees(c->topRow - n->topRow, dx);
         const int ab =
             forward ? AngleDegrees(n->baseRow - c->baseRow, dx) : AngleDegrees(c->baseRow - n->baseRow, dx);
         CorrectRefRows(c, n, body, dx, pageBottom, maxCore, minCore, at, ab);
@@ -55,8 +56,8 @@ int PairAngles(const SkewComp* a, const SkewComp* b, int* topAngle, int* baseAng
     return base;
 }
 
-void CorrectRefRows(SkewComp* c, const SkewComp* n, int body, int dx, int pageBottom, int maxCore, int minCore,
-                    int topAngle, int baseAngle) {
+void CorrectRefRows(SkewComp* c, const SkewComp* n, int body, int dx, int pageBottom, int maxCore,
+                    int minCore, int topAngle, int baseAngle) {
     const int core = c->baseRow - c->topRow;
     const bool coreFits = core >= minCore && core <= maxCore;
     if (std::abs(baseAngle) >= 10 && coreFits) {

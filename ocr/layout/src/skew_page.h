@@ -149,8 +149,8 @@ void LineSkewAngle(const SkewComp* a, const SkewComp* b, int* topAngle, int* bas
 
 // ---- line metrics (skew_metrics.cpp) ----
 int MeasureLineMetrics(SkewLine* line, int pageBottom, int correct);
-void CorrectRefRows(SkewComp* c, const SkewComp* n, int body, int dx, int pageBottom, int maxCore, int minCore,
-                    int topAngle, int baseAngle);
+void CorrectRefRows(SkewComp* c, const SkewComp* n, int body, int dx, int pageBottom, int maxCore,
+                    int minCore, int topAngle, int baseAngle);
 int PairAngles(const SkewComp* a, const SkewComp* b, int* topAngle, int* baseAngle);
 void PointAngles(int x0, int top0, int base0, int x1, int top1, int base1, int* topAngle, int* baseAngle);
 
@@ -161,8 +161,8 @@ void AttachSmallLines(SkewPage* page, int pageBottom);
 SkewLine* AttachSmallLine(SkewPage* page, SkewLine* line, int pageBottom, int size);
 void FindNeighbourChars(SkewPage* page, SkewLine* line, SkewLine* host, SkewComp** stacked, SkewComp** side,
                         int pageBottom, int* stackedGap, int* sideGap);
-SkewLine* ChooseAttachTarget(SkewPage* page, SkewLine* line, SkewComp* stacked, SkewComp* side, int pageBottom,
-                             int stackedGap, int sideGap);
+SkewLine* ChooseAttachTarget(SkewPage* page, SkewLine* line, SkewComp* stacked, SkewComp* side,
+                             int pageBottom, int stackedGap, int sideGap);
 int InkFreeRows(const SkewPage* page, const SkewLine* line, const SkewComp* comp, int fromBottom);
 int MergeLines(SkewPage* page, SkewLine* target, SkewLine* source);
 void AbsorbInnerLines(SkewPage* page);

@@ -170,7 +170,8 @@ int FilterLines(SkewPage* page, SizeStats* stats, int pageBottom) {
     }
     if (second >= 0 && best >= 0) {
         const int thr = lines >= 20 ? lines / 5 : 3;
-        if (bestCount - secondCount < thr && second >= best + 6 && secondCount > 1 && 2 * secondCount > bestCount)
+        if (bestCount - secondCount < thr && second >= best + 6 && secondCount > 1 &&
+            2 * secondCount > bestCount)
             best = second;
     }
     int r;

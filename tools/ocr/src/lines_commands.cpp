@@ -62,7 +62,8 @@ int LinesCommand(const std::vector<std::string>& args, std::ostream& out) {
     if (const auto* v = p.Find("--code")) code = ToInt(*v, "--code");
     if (const auto* v = p.Find("--dir")) direction = ToInt(*v, "--dir");
     if (code < 0 || code > 127) throw std::runtime_error("--code takes 0 to 127");
-    if (direction != 0 && direction != 16 && direction != 32) throw std::runtime_error("--dir takes 0, 16 or 32");
+    if (direction != 0 && direction != 16 && direction != 32)
+        throw std::runtime_error("--dir takes 0, 16 or 32");
     Picture picture;
     std::string error;
     if (!LoadPicture(p.positional[0], &picture, &error)) throw std::runtime_error(error);
@@ -73,8 +74,8 @@ int LinesCommand(const std::vector<std::string>& args, std::ostream& out) {
     }
     const int w = picture.width(), h = picture.height();
     const ocr::BinarizePoint lt{0, 0}, rb{w - 1, h - 1};
-    const std::int32_t workSize = ocr::OcrBinarize(w, h, picture.bits(), picture.image.bits, nullptr, nullptr,
-                                                   lt, rb, 0);
+    const std::int32_t workSize =
+        ocr::OcrBinarize(w, h, picture.bits(), picture.image.bits, nullptr, nullptr, lt, rb, 0);
     if (workSize < 0) {
         out << "status " << workSize << '\n';
         return 1;
@@ -110,8 +111,8 @@ int LinesCommand(const std::vector<std::string>& args, std::ostream& out) {
     }
     for (std::int32_t k = 0; k < count; ++k) {
         const ocr::LineBox& b = boxes[static_cast<std::size_t>(k)];
-        out << "4\t1\t1\t1\t" << (k + 1) << "\t0\t" << b.left << '\t' << b.top << '\t' << (b.right - b.left + 1)
-            << '\t' << (b.bottom - b.top + 1) << "\t-1\t\n";
+        out << "4\t1\t1\t1\t" << (k + 1) << "\t0\t" << b.left << '\t' << b.top << '\t'
+            << (b.right - b.left + 1) << '\t' << (b.bottom - b.top + 1) << "\t-1\t\n";
     }
     return 0;
 }
@@ -148,10 +149,12 @@ namespace {
 
 double Iou(const BoxRecord& a, const BoxRecord& b) {
     const long x0 = std::max(a.left, b.left), y0 = std::max(a.top, b.top);
-    const long x1 = std::min(a.left + a.width, b.left + b.width), y1 = std::min(a.top + a.height, b.top + b.height);
+    const long x1 = std::min(a.left + a.width, b.left + b.width),
+               y1 = std::min(a.top + a.height, b.top + b.height);
     if (x1 <= x0 || y1 <= y0) return 0.0;
     const double inter = static_cast<double>((x1 - x0) * (y1 - y0));
-    const double uni = static_cast<double>(a.width) * a.height + static_cast<double>(b.width) * b.height - inter;
+    const double uni =
+        static_cast<double>(a.width) * a.height + static_cast<double>(b.width) * b.height - inter;
     return uni > 0 ? inter / uni : 0.0;
 }
 
@@ -207,8 +210,8 @@ int CompareCommand(const std::vector<std::string>& args, std::ostream& out) {
     int pairs = 0;
     double mean = 0;
     PairBoxes(ref, cand, threshold, &pairs, &mean);
-    out << pairs << ' ' << ref.size() << ' ' << cand.size() << ' ' << std::fixed << std::setprecision(3) << mean
-        << '\n';
+    out << pairs << ' ' << ref.size() << ' ' << cand.size() << ' ' << std::fixed << std::setprecision(3)
+        << mean << '\n';
     return 0;
 }
 

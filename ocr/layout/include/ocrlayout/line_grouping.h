@@ -17,6 +17,9 @@ inline std::uint16_t GroupCharGapValue(const OcrNode* group) {
     return group->cand.codes[1];
 }
 
+// The page's typical line size from the first group's lines: the mean of the sizes up to 1.5 times the
+// mean of those up to 200; 0 when there is none.
+int GroupLineSize(const OcrNode* firstGroup);
 int GroupLines(OcrNodeList* tree, int sizeX, int sizeY);
 int GroupGrowByLine(OcrNode* source, OcrNode* group, OcrNode** lastJoined, OcrNode* member, int limitVertical,
                     int limitHorizontal);
