@@ -66,5 +66,33 @@ python3 -c "print('مرحبا بكم' + '\u2003' * 12 + 'في هذا العال�
 awk -F'\t' '$1 == 4 { n++; l[n] = $7 } END { exit !(n == 2 && l[1] > l[2]) }' "$dir/ar.ours.tsv"
 check "Amiri, code 28: two phrases on one row, the right one first" $? "($(cut -f7,9 "$dir/ar.ours.tsv" | tr '\t\n' '+ '))"
 
+# CJK: a vertical Japanese page (code 3, direction 32) and a horizontal Chinese page (code 2, direction 0).
+printf '%s\n' "日本語の縦書きの文章です" "これは行を探すための試験" "今日は天気がとても良いです" \
+    "春の桜はとても美しいと思う" > "$dir/jp.txt"
+"$bin/ocrrender" --text "$dir/jp.txt" --font "Noto Sans CJK JP" --size 12 --layout vertical --out "$dir/jp" || exit 1
+"$bin/ocr" lines "$dir/jp.png" --code 3 --dir 32 > "$dir/jp.ours.tsv"
+check "Noto Sans CJK JP vertical: ocr lines exits 0" $? ""
+tesseract "$dir/jp.png" "$dir/jp.tess" --dpi 300 --psm 5 -l jpn_vert tsv > /dev/null 2>&1
+read -r ours n m iou <<< "$(pairs "$dir/jp.tsv" "$dir/jp.ours.tsv")"
+read -r theirs _ tm tiou <<< "$(pairs "$dir/jp.tsv" "$dir/jp.tess.tsv")"
+[ "$ours" = "$n" ]
+check "Noto Sans CJK JP vertical: a box on every column" $? "(ours $ours of $n, $m boxes, mean IoU $iou)"
+awk -F'\t' '$1 == 4 && $10 >= 300 { n++; l[n] = $7 } END { for (k = 2; k <= n; k++) if (l[k] >= l[k-1]) exit 1 }' \
+    "$dir/jp.ours.tsv"
+check "Noto Sans CJK JP vertical: columns from right to left" $? ""
+[ "$ours" -ge "$theirs" ]
+check "Noto Sans CJK JP vertical: at least as many as tesseract" $? "(ours $ours, tesseract $theirs of $tm, mean IoU $tiou)"
+
+printf '%s\n' "我们在这里学习中文字符的识别" "和页面分析方法以及文本行的查找" "今天天气很好我们去公园散步吧" \
+    "这是一个简单的测试页面用于检查" "中文横排文字的行查找是否正确" > "$dir/sc.txt"
+"$bin/ocrrender" --text "$dir/sc.txt" --font "Noto Sans CJK SC" --size 12 --out "$dir/sc" || exit 1
+"$bin/ocr" lines "$dir/sc.png" --code 2 --dir 0 > "$dir/sc.ours.tsv"
+check "Noto Sans CJK SC: ocr lines exits 0" $? ""
+tesseract "$dir/sc.png" "$dir/sc.tess" --dpi 300 --psm 3 -l chi_sim tsv > /dev/null 2>&1
+read -r ours n m iou <<< "$(pairs "$dir/sc.tsv" "$dir/sc.ours.tsv")"
+read -r theirs _ tm tiou <<< "$(pairs "$dir/sc.tsv" "$dir/sc.tess.tsv")"
+[ "$ours" -ge "$theirs" ]
+check "Noto Sans CJK SC: at least as many as tesseract" $? "(ours $ours of $n, $m boxes, mean IoU $iou; tesseract $theirs of $tm, mean IoU $tiou)"
+
 echo "$failures failed"
 [ "$failures" -eq 0 ]
