@@ -12,15 +12,18 @@ namespace {
 
 using S16 = std::int16_t;
 
-int Body(const SkewComp* c) {
-    return c->baseRow - c->topRow;
-}
-
-bool HasComponents(const SkewLine* l) {
-    return l != nullptr && l->firstChar != nullptr;
-}
-
 }  // namespace
+
+void AlignTopRows(SkewComp* r, SkewComp* c, int at, int smallLimit) {
+    if (std::abs(at) < 11) return;
+    if (at >= 11 && Height(*r) * 10 <= smallLimit) {
+        if (Height(*c) >= 4 * Height(*r)) r->topRow = static_cast<S16>(c->topRow + r->baseRow - c->baseRow);
+    } else if (at <= -11) {
+        r->topRow = static_cast<S16>(c->topRow + r->baseRow - c->baseRow);
+    } else {
+        c->topRow = static_cast<S16>(r->topRow + c->baseRow - r->baseRow);
+    }
+}
 
 void MarkOwnerAccepted(SkewComp** candidates, std::int16_t* states, int from, int last, const SkewLine* owner,
                        std::int16_t state) {
@@ -282,16 +285,7 @@ int GrowLineLtr(SkewPage* page, GrowWindow window, SkewLine* line, int big, Skew
                 MarkOwnerAccepted(cand, states, i + 1, last, c->owner, 1);
             }
             const int at = AngleDegrees(r->topRow - c->topRow, dx);
-            if (std::abs(at) >= 11) {
-                if (at >= 11 && Height(*r) * 10 <= smallLimit) {
-                    if (Height(*c) >= 4 * Height(*r))
-                        r->topRow = static_cast<S16>(c->topRow + r->baseRow - c->baseRow);
-                } else if (at <= -11) {
-                    r->topRow = static_cast<S16>(c->topRow + r->baseRow - c->baseRow);
-                } else {
-                    c->topRow = static_cast<S16>(r->topRow + c->baseRow - r->baseRow);
-                }
-            }
+            AlignTopRows(r, c, at, smallLimit);
             states[i] = 1;
             r = c;
         }

@@ -13,14 +13,6 @@ namespace {
 
 using S16 = std::int16_t;
 
-int Body(const SkewComp* c) {
-    return c->baseRow - c->topRow;
-}
-
-bool HasComponents(const SkewLine* l) {
-    return l != nullptr && l->firstChar != nullptr;
-}
-
 bool In(int v, int lo, int hi) {
     return v >= lo && v <= hi;
 }
@@ -108,15 +100,7 @@ struct Judge {
             *joinFlag = 1;
             MarkOwnerAccepted(cand, states, 0, last, owner, 1);
         }
-        if (std::abs(at) >= 11) {
-            if (at >= 11 && hr * 10 <= smallLimit) {
-                if (hc >= 4 * hr) r->topRow = static_cast<S16>(c->topRow + r->baseRow - c->baseRow);
-            } else if (at <= -11) {
-                r->topRow = static_cast<S16>(c->topRow + r->baseRow - c->baseRow);
-            } else {
-                c->topRow = static_cast<S16>(r->topRow + c->baseRow - r->baseRow);
-            }
-        }
+        AlignTopRows(r, c, at, smallLimit);
         states[i] = 1;
         *ref = c;
         return 1;
