@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
     std::set<std::string> engineCommands = {"version", "decode", "encode", "binarise", "inkmatch"};
     // The line-image kernel's commands.
     engineCommands.insert({"single", "linerects", "components", "barcode"});
+    engineCommands.insert({"lines", "compare"});
     int i = 1;
     std::string data;
     if (i + 1 < argc && std::strcmp(argv[i], "--data") == 0) {

@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 #include "ocrcharrec/charrec_services.h"
@@ -20,6 +21,7 @@
 #include "ocrcore/engine_entry.h"
 #include "ocrcore/jpeg_io.h"
 #include "kernel_commands.h"
+#include "lines_commands.h"
 #include "pictures.h"
 #include "platform/bundle.h"
 
@@ -270,6 +272,14 @@ int Run(const std::vector<std::string>& all, std::ostream& out, std::ostream& er
         if (command == "inkmatch") return InkMatch(rest, out);
         // The line-image kernel's commands.
         if (IsKernelCommand(command)) return KernelCommand(command, rest, out, err);
+        // Line finding of document analysis.
+        if (command == "lines" || command == "compare") {
+            try {
+                return command == "lines" ? LinesCommand(rest, out) : CompareCommand(rest, out);
+            } catch (const std::runtime_error& e) {
+                throw Failure{e.what()};
+            }
+        }
         throw Failure{"unknown command " + command};
     } catch (const Failure& failure) {
         err << "error: " << failure.message << '\n';

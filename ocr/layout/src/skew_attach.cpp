@@ -1,0 +1,360 @@
+// Attaching small line fragments (accents, dots, punctuation, short words) to the line they belong to,
+// and the merge of two lines that every refinement pass uses.
+#include <algorithm>
+
+#include "skew_page.h"
+
+namespace ocr::skew {
+
+namespace {
+
+using S16 = std::int16_t;
+
+void TakeRows(SkewLine* line, const SkewComp* from, const SkewComp* also) {
+    int top = from->topRow, base = from->baseRow;
+    if (also != nullptr) {
+        top = (top + also->topRow) / 2;
+        base = (base + also->baseRow) / 2;
+    }
+    for (SkewComp* c = line->firstChar; c != nullptr; c = c->nextInLine) {
+        c->topRow = static_cast<S16>(top);
+        c->baseRow = static_cast<S16>(base);
+    }
+}
+
+SkewBox Box(int left, int top, int right, int bottom) {
+    return SkewBox{static_cast<S16>(left), static_cast<S16>(top), static_cast<S16>(right),
+                   static_cast<S16>(bottom)};
+}
+
+int VerticalGap(SkewBox a, SkewBox b) {
+    return AxisGapKind(a, b, 1, nullptr);
+}
+int HorizontalGap(SkewBox a, SkewBox b) {
+    return AxisGapKind(a, b, 0, nullptr);
+}
+
+int TryAttachStacked(SkewPage* page, SkewLine* l, SkewComp* a, int pageBottom, int reach) {
+    if (a == nullptr) return 0;
+    SkewLine* m = a->owner;
+    const int h = page->charHeight;
+    if (Height(*l) * 10 < Height(*m)) return 0;
+    if (BoxContains(*m, *l) && 3 * Height(*l) >= 2 * h && 3 * Height(*l) < Height(*m)) return 0;
+    const SkewBox p = Box(std::min(l->left, m->left), std::max(0, a->topRow - m->ascent),
+                          std::max(l->right, m->right), a->baseRow);
+    if (BoxesIntersect(p, *l)) {
+        TakeRows(l, a, nullptr);
+        return MergeLines(page, m, l);
+    }
+    if (Width(*a) > 2 * m->bodyHeight) {
+        const SkewBox p2 = Box(p.left, std::max(0, std::min(p.top, a->top) - m->ascent), p.right, p.bottom);
+        if (BoxesIntersect(p2, *l)) {
+            TakeRows(l, a, a->nextInLine);
+            return MergeLines(page, m, l);
+        }
+    }
+    if (VerticalGap(*a, *l) > reach) return 0;
+    if (l->top > a->bottom) {
+        const SkewBox p3 = Box(p.left, std::max(0, a->topRow - m->ascent), p.right,
+                               std::min(pageBottom, a->baseRow + reach));
+        if (BoxesIntersect(p3, *l)) {
+            TakeRows(l, a, nullptr);
+            return MergeLines(page, m, l);
+        }
+    }
+    if (l->bottom >= a->top || Height(*a) * 10 < (m->ascent + m->bodyHeight) * 8) return 0;
+    TakeRows(l, a, nullptr);
+    return MergeLines(page, m, l);
+}
+
+int TryAttachSide(SkewPage* page, SkewLine* l, SkewComp* b) {
+    if (b == nullptr) return 0;
+    SkewLine* m = b->owner;
+    int x0, x1;
+    if (b->right >= l->left) {
+        x0 = l->left;
+        x1 = b->left - 1;
+    } else {
+        x0 = b->right + 1;
+        x1 = l->right;
+    }
+    const SkewBox p = Box(x0, std::max(0, b->topRow - m->ascent), x1, b->baseRow);
+    if (BoxesIntersect(p, *l)) {
+        TakeRows(l, b, nullptr);
+        return MergeLines(page, m, l);
+    }
+    if (Width(*b) <= 2 * m->bodyHeight) return 0;
+    const SkewBox p2 = Box(x0, std::max(0, std::min(p.top, b->top) - m->ascent), x1, p.bottom);
+    if (!BoxesIntersect(p2, *l)) return 0;
+    TakeRows(l, b, b->nextInLine);
+    return MergeLines(page, m, l);
+}
+
+void FindAttachCandidates(SkewPage* page, SkewLine* l, SkewLine** intersecting, SkewLine** best, int* count,
+                          int size) {
+    const int wL = Width(*l), hL = Height(*l), h = page->charHeight;
+    const bool narrow = l->pieceCount < 3 && wL * 10 < hL * 13;
+    int bestGap = size;
+    *best = nullptr;
+    *count = 0;
+    for (SkewLine* m = page->lines; m != nullptr; m = m->next) {
+        if (m->top > l->bottom + size) break;
+        if (m->state != 0 || m == l || Width(*m) < wL || Height(*m) * 10 < 6 * hL) continue;
+        if (BoxesIntersect(*m, *l) && *count < 5) {
+            intersecting[(*count)++] = m;
+            continue;
+        }
+        if (!(m->pieceCount > l->pieceCount && m->bodyHeight > l->bodyHeight)) continue;
+        if (Height(*m) > 2 * h && Height(*m) > (narrow ? 5 : 3) * hL) continue;
+        if (YRangesOverlap(*m, *l)) {
+            const int gap = HorizontalGap(*m, *l);
+            if (gap < bestGap) {
+                *best = m;
+                bestGap = gap;
+            }
+        } else if (XRangesOverlap(*m, *l) && VerticalGap(*m, *l) <= size) {
+            for (SkewComp* c = m->firstChar; c != nullptr; c = c->nextInLine) {
+                if (!XRangesOverlap(*c, *l)) continue;
+                const int gap = VerticalGap(*c, *l);
+                if (gap < bestGap) {
+                    *best = m;
+                    bestGap = gap;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+int InkFreeRows(const SkewPage* page, const SkewLine* line, const SkewComp* comp, int fromBottom) {
+    const int h = Height(*comp);
+    const int x0 = std::max<int>(0, line->left), x1 = std::min<int>(page->width - 1, line->right);
+    for (int k = 0; k < h; ++k) {
+        const int y = fromBottom ? comp->bottom - k : comp->top + k;
+        if (y < 0 || y >= page->height) continue;
+        const std::uint8_t* row = page->pixels + static_cast<long>(y) * page->width;
+        for (int x = x0; x <= x1; ++x) {
+            if (row[x] < kInkRejected) return k;
+        }
+    }
+    return h;
+}
+
+int MergeLines(SkewPage* page, SkewLine* t, SkewLine* s) {
+    if (s == nullptr || s == t || s->firstChar == nullptr) return 0;
+    SkewComp* end = LastComp(t);
+    for (SkewComp* c = s->firstChar; c != nullptr; c = c->nextInLine) {
+        c->owner = t;
+        c->orientation = t->orientation;
+    }
+    if (end == nullptr) {
+        t->firstChar = s->firstChar;
+    } else {
+        end->nextInLine = s->firstChar;
+        s->firstChar->prevInLine = end;
+    }
+    t->pieceCount = static_cast<S16>(t->pieceCount + s->pieceCount);
+    s->firstChar = nullptr;
+    SortLineChars(t);
+    const int mx = std::max(t->bodyHeight, s->bodyHeight), mn = std::min(t->bodyHeight, s->bodyHeight);
+    if (mx <= 2 * mn) {
+        const int ta = t->ascent, td = t->descent, sa = s->ascent, sd = s->descent;
+        MeasureLineMetrics(t, page->height, 0);
+        const int nb = t->bodyHeight;
+        if (std::max(nb, mx) * 2 > std::min(nb, mx) * 3) {
+            t->bodyHeight = static_cast<S16>(std::max(nb, mx));
+            t->ascent = static_cast<S16>(std::max({static_cast<int>(t->ascent), ta, sa}));
+            t->descent = static_cast<S16>(std::max({static_cast<int>(t->descent), td, sd}));
+        }
+    } else {
+        t->bodyHeight = static_cast<S16>(mx);
+        t->ascent = std::max(t->ascent, s->ascent);
+        t->descent = std::max(t->descent, s->descent);
+    }
+    const SkewBox sBox = *s;
+    SkewLine* sPrev = s->prev;
+    SkewLine* sNext = s->next;
+    SkewLineRemove(page, s);
+    if (sBox.top < t->top && sPrev != t && sNext != t && page->lines != nullptr) {
+        // T takes S's former place, which keeps the list ordered by top edge.
+        if (t->prev != nullptr) t->prev->next = t->next;
+        if (t->next != nullptr) t->next->prev = t->prev;
+        if (page->lines == t) page->lines = t->next;
+        t->prev = sPrev;
+        t->next = sNext;
+        if (sNext != nullptr) sNext->prev = t;
+        if (sPrev != nullptr) {
+            sPrev->next = t;
+        } else {
+            page->lines = t;
+        }
+    }
+    SkewBox u;
+    BoxUnion(*t, sBox, &u);
+    static_cast<SkewBox&>(*t) = u;
+    if (t->bodyHeight > Height(*t)) {
+        t->bodyHeight = static_cast<S16>(Height(*t) - 2);
+        t->ascent = t->descent = 1;
+    }
+    return 1;
+}
+
+void FindNeighbourChars(SkewPage* page, SkewLine* l, SkewLine* m, SkewComp** stacked, SkewComp** side,
+                        int pageBottom, int* gapS, int* gapD) {
+    SkewComp* lFirst = l->firstChar;
+    SkewComp* lLast = LastComp(l);
+    for (SkewComp* c = m->firstChar; c != nullptr && c->left <= *gapD + l->right; c = c->nextInLine) {
+        if (XRangesOverlap(*c, *l)) {
+            const int vgap = VerticalGap(*c, *lFirst);
+            int d = vgap;
+            if (Width(*c) > 2 * m->bodyHeight) d += InkFreeRows(page, l, c, l->top > c->bottom ? 1 : 0);
+            if (l->top > c->bottom) {
+                if (d <= m->descent / 2) {
+                    *stacked = c;
+                    *gapS = d;
+                }
+            } else if (d < *gapS) {
+                *stacked = c;
+                *gapS = d;
+            } else if (d - vgap < *gapS) {
+                *stacked = c;
+                *gapS = d - vgap;
+            }
+        } else {
+            const int d = HorizontalGap(*c, *l);
+            if (d >= *gapD) continue;
+            const SkewComp* t = c->right < l->right ? lFirst : lLast;
+            const SkewBox probe = Box(c->left, std::max(0, c->topRow - m->ascent), c->right,
+                                      std::min(c->baseRow + m->descent, pageBottom));
+            if (YRangesOverlap(*t, probe)) {
+                *side = c;
+                *gapD = d;
+            }
+        }
+    }
+    auto limit = [](const SkewComp* r) {
+        if (r == nullptr) return 0;
+        const int hr = Height(*r);
+        return hr < r->owner->bodyHeight ? 15 * hr : 10 * hr;
+    };
+    const int tS = limit(*stacked), tD = limit(*side);
+    for (SkewComp* c = lFirst; c != nullptr && (*stacked != nullptr || *side != nullptr); c = c->nextInLine) {
+        if (tS > 0 && Height(*c) * 10 > tS) *stacked = nullptr;
+        if (tD > 0 && Height(*c) * 10 > tD) *side = nullptr;
+    }
+}
+
+SkewLine* ChooseAttachTarget(SkewPage* page, SkewLine* l, SkewComp* stacked, SkewComp* side, int pageBottom,
+                             int gapS, int gapD) {
+    const int reach = stacked != nullptr ? stacked->owner->descent / 2 : 0;
+    SkewLine* sLine = stacked != nullptr ? stacked->owner : nullptr;
+    SkewLine* dLine = side != nullptr ? side->owner : nullptr;
+    if (gapS > gapD) {
+        if (TryAttachSide(page, l, side)) return dLine;
+        if (TryAttachStacked(page, l, stacked, pageBottom, reach)) return sLine;
+    } else {
+        if (TryAttachStacked(page, l, stacked, pageBottom, reach)) return sLine;
+        if (TryAttachSide(page, l, side)) return dLine;
+    }
+    return nullptr;
+}
+
+SkewLine* AttachSmallLine(SkewPage* page, SkewLine* l, int pageBottom, int size) {
+    SkewLine* inter[5];
+    SkewLine* best = nullptr;
+    int count = 0;
+    FindAttachCandidates(page, l, inter, &best, &count, size);
+    int gapS = size, gapD = size;
+    SkewComp* stacked = nullptr;
+    SkewComp* side = nullptr;
+    if (count > 0) {
+        for (int k = 0; k < count; ++k)
+            FindNeighbourChars(page, l, inter[k], &stacked, &side, pageBottom, &gapS, &gapD);
+        if (best != nullptr) {
+            if (YRangesOverlap(*best, *l)) {
+                SkewComp* c = best->left > l->right ? best->firstChar : LastComp(best);
+                const int gap = HorizontalGap(*best, *l);
+                if (gap < gapD) {
+                    side = c;
+                    gapD = gap;
+                }
+            } else if (XRangesOverlap(*best, *l)) {
+                SkewComp* s2 = nullptr;
+                SkewComp* d2 = nullptr;
+                int gs = size, gd = size;
+                FindNeighbourChars(page, l, best, &s2, &d2, pageBottom, &gs, &gd);
+                if (s2 != nullptr && gs < gapS) {
+                    stacked = s2;
+                    gapS = gs;
+                }
+                if (d2 != nullptr && gd < gapD) {
+                    side = d2;
+                    gapD = gd;
+                }
+            }
+        }
+        return ChooseAttachTarget(page, l, stacked, side, pageBottom, gapS, gapD);
+    }
+    if (best == nullptr) return nullptr;
+    if (YRangesOverlap(*best, *l)) {
+        SkewComp* anchor;
+        int x0, x1;
+        if (best->left > l->right) {
+            anchor = best->firstChar;
+            x0 = l->left;
+            x1 = best->left - 1;
+        } else {
+            anchor = LastComp(best);
+            x0 = best->right + 1;
+            x1 = l->right;
+        }
+        const SkewBox probe = Box(x0, std::max(0, anchor->topRow - best->ascent), x1,
+                                  std::min(anchor->baseRow + best->descent, pageBottom));
+        if (!BoxesIntersect(probe, *l)) return nullptr;
+        TakeRows(l, anchor, nullptr);
+        MergeLines(page, best, l);
+        return best;
+    }
+    if (XRangesOverlap(*best, *l)) {
+        SkewComp* slot = nullptr;
+        int gs = size, gd = size;
+        SkewComp* s2 = nullptr;
+        SkewComp* d2 = nullptr;
+        FindNeighbourChars(page, l, best, &s2, &d2, pageBottom, &gs, &gd);
+        // Both kinds go to one slot: the later find replaces the earlier.
+        slot = d2 != nullptr ? d2 : s2;
+        const int gap = d2 != nullptr ? gd : gs;
+        return ChooseAttachTarget(page, l, slot, nullptr, pageBottom, gap, size);
+    }
+    return nullptr;
+}
+
+void AttachSmallLines(SkewPage* page, int pageBottom) {
+    const int h = page->charHeight;
+    SkewLine* prev = nullptr;
+    for (SkewLine* l = page->lines; l != nullptr;) {
+        SkewLine* next = l->next;
+        bool skip = l->pieceCount > 9 || l->state == -1;
+        if (!skip && l->state == 0) skip = l->pieceCount > 4 || l->bodyHeight >= h;
+        if (!skip && l->pieceCount > 4) skip = !(2 * l->bodyHeight <= h);
+        if (!skip) skip = l->bodyHeight * 10 >= h * 9;
+        if (!skip) {
+            const int size = std::max(h, Height(*l));
+            SkewLine* host = AttachSmallLine(page, l, pageBottom, size);
+            if (host == nullptr) {
+                prev = l;
+            } else if (prev != nullptr && prev != host) {
+                const bool beside = HorizontalGap(*prev, *host) <= size && YRangesOverlap(*prev, *host);
+                const bool stackedNear = VerticalGap(*prev, *host) <= size && XRangesOverlap(*prev, *host);
+                if ((beside || stackedNear) && AttachSmallLine(page, prev, pageBottom, size) != nullptr) {
+                    if (next == prev) next = prev->next;
+                    prev = nullptr;
+                }
+            }
+        }
+        l = next;
+    }
+}
+
+}  // namespace ocr::skew

@@ -1,0 +1,299 @@
+// Left-to-right line growing: every free component seeds a line that is extended window by window to
+// the right, following the reference rows of its last component, so skewed lines are followed.
+#include <algorithm>
+#include <cstdlib>
+
+#include "skew_grow.h"
+#include "skew_page.h"
+
+namespace ocr::skew {
+
+namespace {
+
+using S16 = std::int16_t;
+
+}  // namespace
+
+void AlignTopRows(SkewComp* r, SkewComp* c, int at, int smallLimit) {
+    if (std::abs(at) < 11) return;
+    if (at >= 11 && Height(*r) * 10 <= smallLimit) {
+        if (Height(*c) >= 4 * Height(*r)) r->topRow = static_cast<S16>(c->topRow + r->baseRow - c->baseRow);
+    } else if (at <= -11) {
+        r->topRow = static_cast<S16>(c->topRow + r->baseRow - c->baseRow);
+    } else {
+        c->topRow = static_cast<S16>(r->topRow + c->baseRow - r->baseRow);
+    }
+}
+
+void MarkOwnerAccepted(SkewComp** candidates, std::int16_t* states, int from, int last, const SkewLine* owner,
+                       std::int16_t state) {
+    for (int k = from; k <= last; ++k) {
+        if (candidates[k]->owner == owner) states[k] = state;
+    }
+}
+
+SkewLine* StartLine(SkewPage* page, SkewComp* comp) {
+    SkewLine* line = SkewLineAppend(page);
+    if (line == nullptr) return nullptr;
+    static_cast<SkewBox&>(*line) = *comp;
+    line->orientation = comp->orientation;
+    line->pieceCount = 1;
+    line->firstChar = comp;
+    const int h = Height(*comp);
+    line->bodyHeight = static_cast<S16>(h);
+    line->ascent = static_cast<S16>(6 * h);
+    line->descent = 0;
+    line->state = 0;
+    comp->owner = line;
+    comp->prevInLine = comp->nextInLine = nullptr;
+    return line;
+}
+
+void SeedReach(const SkewPage* page, const SkewComp* comp, int reachFactor, int* size, int* big, int* reach) {
+    const int h = Height(*comp);
+    *size = std::max<int>(page->charHeight, h);
+    *big = *size * 10 > page->charHeight * 14 ? 1 : 0;
+    *reach = *big ? 2 * ((*size * 6) / 10) : 2 * ((*size * reachFactor) / 10);
+}
+
+int CollectCandidates(const SkewPage* page, GrowWindow window, const SkewLine* line, int big, int size,
+                      bool heightOnly, SkewComp** out) {
+    const SkewBox w{window.x0, window.y0, window.x1, window.y1};
+    const int half = line->bodyHeight / 2, dbl = 2 * line->bodyHeight;
+    int n = 0;
+    for (SkewComp* c = page->components; c != nullptr && n < kMaxCandidates; c = c->next) {
+        if (c->top > window.y1) break;
+        if (c->owner == line) continue;
+        const int h = Height(*c);
+        const int e = (!heightOnly && h < size) ? std::max(Width(*c), h) : h;
+        if ((big && e < half) || (!big && e > dbl)) continue;
+        if (BoxesIntersect(*c, w)) out[n++] = c;
+    }
+    return n;
+}
+
+static void AppendChain(SkewLine* line, SkewComp* first) {
+    SkewComp* end = LastComp(line);
+    for (SkewComp* c = first; c != nullptr;) {
+        SkewComp* next = c->nextInLine;
+        c->owner = line;
+        c->prevInLine = end;
+        c->nextInLine = nullptr;
+        if (end == nullptr) {
+            line->firstChar = c;
+        } else {
+            end->nextInLine = c;
+        }
+        end = c;
+        c = next;
+    }
+}
+
+int TakeAcceptedCandidates(SkewLine* line, SkewComp** candidates, const std::int16_t* states, int n,
+                           int joinFlag) {
+    int changed = 0;
+    if (joinFlag) {
+        for (int k = 0; k < n; ++k) {
+            SkewLine* other = candidates[k]->owner;
+            if (states[k] != 1 || other == nullptr || other == line || !HasComponents(other)) continue;
+            line->bodyHeight = std::max(line->bodyHeight, other->bodyHeight);
+            SkewBox u;
+            BoxUnion(*line, *other, &u);
+            static_cast<SkewBox&>(*line) = u;
+            line->pieceCount = static_cast<S16>(line->pieceCount + other->pieceCount);
+            AppendChain(line, other->firstChar);
+            other->firstChar = nullptr;
+            other->pieceCount = 0;
+            static_cast<SkewBox&>(*other) = SkewBox{0, 0, 0, 0};
+            changed = 1;
+        }
+    }
+    for (int k = 0; k < n; ++k) {
+        SkewComp* c = candidates[k];
+        if (states[k] != 1 || c->owner != nullptr) continue;
+        c->nextInLine = nullptr;
+        AppendChain(line, c);
+        SkewBox u;
+        BoxUnion(*line, *c, &u);
+        static_cast<SkewBox&>(*line) = u;
+        ++line->pieceCount;
+        line->bodyHeight = static_cast<S16>(std::max<int>(line->bodyHeight, Height(*c)));
+        changed = 1;
+    }
+    return changed;
+}
+
+GrowWindow NextWindow(const SkewPage* page, const SkewComp* e, int reach, int size) {
+    GrowWindow w;
+    w.x0 = static_cast<S16>(e->right + 1);
+    w.x1 = static_cast<S16>(std::min(page->width - 1, e->right + 1 + reach));
+    w.y0 = static_cast<S16>(std::max(0, e->topRow - size / 2));
+    w.y1 = static_cast<S16>(std::min(page->height - 1, e->baseRow + size / 2));
+    return w;
+}
+
+SkewComp* BuriedSeedReference(SkewLine* line, SkewComp* seed) {
+    bool earlierShares = false;
+    for (SkewComp* c = line->firstChar; c != nullptr && c != seed; c = c->nextInLine) {
+        if (XRangesOverlap(*c, *seed)) earlierShares = true;
+    }
+    if (earlierShares && seed->prevInLine != nullptr) return seed->prevInLine;
+    if (seed->nextInLine != nullptr) return seed->nextInLine;
+    if (seed->prevInLine != nullptr) return seed->prevInLine;
+    return seed;
+}
+
+void ShareBodyRows(int index, SkewComp* a, int topValue, SkewComp* b, int baseValue, int* joinFlag, int last,
+                   SkewComp** candidates, std::int16_t* states) {
+    states[index] = 1;
+    SkewLine* owner = candidates[index]->owner;
+    if (HasComponents(owner)) {
+        *joinFlag = 1;
+        MarkOwnerAccepted(candidates, states, index + 1, last, owner, 1);
+    }
+    int t = topValue, v = baseValue;
+    if (a->baseRow < t) {
+        if (a->bottom > t) {
+            a->baseRow = a->bottom;
+            v = a->bottom;
+        } else {
+            t = a->baseRow - 1;
+        }
+    }
+    if (v < b->topRow) {
+        if (v > b->top) {
+            b->topRow = b->top;
+            a->topRow = b->top;
+            b->baseRow = static_cast<S16>(v);
+            return;
+        }
+        v = b->top - 1;
+    }
+    a->topRow = static_cast<S16>(t);
+    b->baseRow = static_cast<S16>(v);
+}
+
+int GrowLinesLtr(SkewPage* page, int reachFactor) {
+    int result = 0;
+    for (SkewComp* comp = page->components; comp != nullptr; comp = comp->next) {
+        if (comp->owner != nullptr) continue;
+        SkewLine* line = StartLine(page, comp);
+        if (line == nullptr) {
+            result = -2;
+            break;
+        }
+        int size, big, reach;
+        SeedReach(page, comp, reachFactor, &size, &big, &reach);
+        GrowWindow w;
+        w.x0 = static_cast<S16>(comp->right + 1);
+        w.x1 = static_cast<S16>(comp->right + reach + 1);
+        w.y0 = static_cast<S16>(std::max(0, comp->top - size / 2));
+        w.y1 = static_cast<S16>(std::min(comp->bottom + size / 2, page->height - 1));
+        GrowLineLtr(page, w, line, big, comp, reach, size);
+    }
+    RemoveEmptyLines(page);
+    return result;
+}
+
+void RemoveEmptyLines(SkewPage* page) {
+    for (SkewLine* l = page->lines; l != nullptr;) {
+        SkewLine* next = l->next;
+        if (l->firstChar == nullptr) SkewLineRemove(page, l);
+        l = next;
+    }
+}
+
+int GrowLineLtr(SkewPage* page, GrowWindow window, SkewLine* line, int big, SkewComp* seed, int reach,
+                int size) {
+    SkewComp* cand[kMaxCandidates];
+    std::int16_t states[kMaxCandidates];
+    // One window after the other; every round adds a component or a line, so the walk ends.
+    for (;;) {
+        const int g = Height(*line->firstChar);
+        const int smallLimit = line->ascent;
+        const int n = CollectCandidates(page, window, line, big, size, false, cand);
+        if (n == 0) return 0;
+        SortCandidates(cand, 0, n - 1, 0);
+        std::fill(states, states + n, static_cast<std::int16_t>(0));
+        const int last = n - 1;
+        const int s = Height(*seed);
+        int tall = 0;
+        for (int k = 0; k < n; ++k) {
+            if (s < Height(*cand[k]) / 2) ++tall;
+        }
+        SkewComp* r = seed;
+        if (tall > (n - 1) / 2) {
+            if (line->pieceCount == 1) {
+                line->state = 1;
+                return 0;
+            }
+            r = BuriedSeedReference(line, seed);
+        }
+        int joinFlag = 0;
+        for (int i = 0; i < n; ++i) {
+            SkewComp* c = cand[i];
+            if (states[i] == -1) continue;
+            if (states[i] == 1) {
+                if (c->left > r->right && !(Body(c) < Body(r))) r = c;
+                continue;
+            }
+            if (c->left - r->right > g) break;
+            if (Height(*c) * 10 <= smallLimit) {
+                states[i] = -1;
+                continue;
+            }
+            const int dx = std::abs(c->centreX - r->centreX);
+            const int ab = AngleDegrees(r->baseRow - c->baseRow, dx);
+            if (std::abs(ab) > 10) {
+                const int at = AngleDegrees(r->topRow - c->topRow, dx);
+                if (std::abs(at) > 10) {
+                    if (YOverlapBothBelow(*r, *c, 50) != 0) {
+                        if (c->owner != nullptr) MarkOwnerAccepted(cand, states, 0, last, c->owner, -1);
+                    } else {
+                        if (r->baseRow >= c->baseRow) {
+                            ShareBodyRows(i, c, r->topRow, r, c->baseRow, &joinFlag, last, cand, states);
+                        } else {
+                            ShareBodyRows(i, r, c->topRow, c, r->baseRow, &joinFlag, last, cand, states);
+                        }
+                        r = c;
+                    }
+                    continue;
+                }
+                const int hc10 = Height(*c) * 10, hr = Height(*r);
+                if (r->baseRow > c->baseRow && i == 0 && hc10 >= 8 * hr && hc10 <= 12 * hr) {
+                    ShareBodyRows(i, c, r->topRow, r, c->baseRow, &joinFlag, last, cand, states);
+                    r = c;
+                    continue;
+                }
+                states[i] = 1;
+                if (HasComponents(c->owner)) {
+                    joinFlag = 1;
+                    MarkOwnerAccepted(cand, states, i + 1, last, c->owner, 1);
+                    if (!(YOverlapBelow(*c, *r, 80) != 2 && hr >= Height(*c)) && c->left > r->right) {
+                        c->baseRow = static_cast<S16>(c->topRow + (r->baseRow - r->topRow));
+                    }
+                } else if (YOverlapBelow(*c, *r, 40) != 2 && hr >= Height(*c) && hc10 < hr * 8) {
+                    r->baseRow = static_cast<S16>(c->baseRow + r->topRow - c->topRow);
+                } else {
+                    c->baseRow = static_cast<S16>(c->topRow + (r->baseRow - r->topRow));
+                }
+                r = c;
+                continue;
+            }
+            if (HasComponents(c->owner)) {
+                joinFlag = 1;
+                MarkOwnerAccepted(cand, states, i + 1, last, c->owner, 1);
+            }
+            const int at = AngleDegrees(r->topRow - c->topRow, dx);
+            AlignTopRows(r, c, at, smallLimit);
+            states[i] = 1;
+            r = c;
+        }
+        if (!TakeAcceptedCandidates(line, cand, states, n, joinFlag)) return 0;
+        SortCharChain(line, 0);
+        seed = LastComp(line);
+        window = NextWindow(page, seed, reach, size);
+    }
+}
+
+}  // namespace ocr::skew
