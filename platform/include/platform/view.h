@@ -110,6 +110,8 @@ class View : public std::enable_shared_from_this<View> {
     virtual bool mouseDown(const MouseEvent&) { return false; }
     // The pointer moves with the button held after a press that this view kept.
     virtual void mouseDragged(const MouseEvent&) {}
+    // The button is released after a press that this view kept.
+    virtual void mouseUp(const MouseEvent&) {}
 
     // The view and its subviews rendered alone, at the view's size.
     ImagePtr renderImage();

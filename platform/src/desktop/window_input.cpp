@@ -81,7 +81,10 @@ void WindowInput::pointerPressed(Point point, long clickCount) {
 }
 
 void WindowInput::pointerReleased(Point point) {
-    mouseTarget_.reset();
+    if (auto target = mouseTarget_.lock()) {
+        mouseTarget_.reset();
+        target->mouseUp({point, target->convertFromWindowPicture(point), 1});
+    }
     std::shared_ptr<View> pressed = pressed_.lock();
     pressed_.reset();
     if (!pressed) return;
