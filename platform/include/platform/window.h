@@ -89,6 +89,9 @@ class Window {
 
     void setShouldCloseHandler(std::function<bool(Window&)> h) { shouldClose_ = std::move(h); }
     void setWillCloseHandler(std::function<void(Window&)> h) { willClose_ = std::move(h); }
+    // Told after the frame's origin or size changed (by the program or by the user on the desktop).
+    void setDidMoveHandler(std::function<void(Window&)> h) { didMove_ = std::move(h); }
+    void setDidResizeHandler(std::function<void(Window&)> h) { didResize_ = std::move(h); }
 
     // The window's content as it would be drawn: background, pattern, then the view tree.
     ImagePtr renderImage() const;
@@ -113,6 +116,8 @@ class Window {
     long frontOrder_ = 0;
     std::function<bool(Window&)> shouldClose_;
     std::function<void(Window&)> willClose_;
+    std::function<void(Window&)> didMove_;
+    std::function<void(Window&)> didResize_;
 };
 
 }  // namespace platform
