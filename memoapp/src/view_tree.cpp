@@ -10,6 +10,7 @@
 #include <typeinfo>
 
 #include "memoapp/memo_resources.h"
+#include "memoapp/tab_bar.h"
 #include "platform/button.h"
 #include "platform/image_view.h"
 #include "platform/text_field.h"
@@ -57,6 +58,18 @@ void dump(const platform::View& view, int depth, std::ostringstream& out) {
     if (std::string name = image ? nameOfImage(image) : ""; !name.empty()) out << " image=" << quoted(name);
     if (auto* button = dynamic_cast<const platform::Button*>(&view)) out << " state=" << button->state();
     out << '\n';
+    // The tabs are cells the bar draws, not views: shown as its children, at their last drawn places.
+    if (auto* bar = dynamic_cast<const QZTabBarView*>(&view)) {
+        for (const auto& cell : bar->allTabs()) {
+            platform::Rect r = cell->mFrame();
+            out << std::string(static_cast<std::size_t>(depth + 1) * 2, ' ') << "QZTabCell " << number(r.minX()) << ','
+                << number(r.minY()) << ',' << number(r.width()) << ',' << number(r.height())
+                << " title=" << quoted(cell->mTitle()) << " state=" << (cell->mIsActived() ? 1 : 0) << '\n';
+        }
+        platform::Rect plus = bar->rectForAddTab();
+        out << std::string(static_cast<std::size_t>(depth + 1) * 2, ' ') << "AddTab " << number(plus.minX()) << ','
+            << number(plus.minY()) << ',' << number(plus.width()) << ',' << number(plus.height()) << '\n';
+    }
     for (const auto& child : view.subviews())
         dump(*child, depth + 1, out);
 }
