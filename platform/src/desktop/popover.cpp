@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/main_loop.h"
+
 namespace platform {
 
 namespace {
@@ -16,7 +18,11 @@ Popover*& shownTransient() {
 
 Popover::~Popover() {
     if (shownTransient() == this) shownTransient() = nullptr;
-    if (window_) window_->orderOut();
+    if (!window_) return;
+    window_->orderOut();
+    // The popover may go while one of its own buttons is being clicked: its window lives until the main
+    // loop's next turn, after that click's handling.
+    MainLoop::main().post([window = window_] {});
 }
 
 void Popover::showRelativeToRect(Rect rect, View& view, RectEdge edge) {
