@@ -99,6 +99,16 @@ class MemoDesktop : public MemoViewsTest {
         return image;
     }
 
+    static bool samePicture(const platform::Image& a, const platform::Image& b) {
+        if (a.pixelsWide() != b.pixelsWide() || a.pixelsHigh() != b.pixelsHigh()) return false;
+        for (int y = 0; y < a.pixelsHigh(); ++y)
+            for (int x = 0; x < a.pixelsWide(); ++x) {
+                platform::Pixel p = a.pixelAt(x, y), q = b.pixelAt(x, y);
+                if (p.red != q.red || p.green != q.green || p.blue != q.blue) return false;
+            }
+        return true;
+    }
+
     testsupport::PrivateXServer server_;
     testsupport::ScopedEnv desktopEnv_;
     Display* dpy_ = nullptr;
@@ -146,9 +156,7 @@ TEST_F(MemoDesktop, BoardWindowDoubleClickAndEditBar) {
     platform::Point cancel = top.cancelBtn().convertToWindowPicture({10, 10});
     EXPECT_TRUE(runUntil([&] {
         shown = capture(x, "edit");
-        return shown && shown->pixelsWide() == 700 &&
-               shown->pixelAt(int(cancel.x), int(cancel.y)) == expected->pixelAt(int(cancel.x), int(cancel.y)) &&
-               shown->pixelAt(200, 120) == expected->pixelAt(200, 120);
+        return shown && samePicture(*shown, *expected);
     }));
     clickAt(x, cancel);
     EXPECT_TRUE(runUntil([&] { return top.stateView().isHidden(); }));
