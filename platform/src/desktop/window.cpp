@@ -109,6 +109,16 @@ void Window::makeKeyAndOrderFront() {
     miniaturized_ = false;
     frontOrder_ = ++frontCounter;
     tell(*this, WindowChange::Shown);
+    if (didBecomeKey_) {
+        auto h = didBecomeKey_;
+        h(*this);
+    }
+}
+
+bool Window::keyDown(int keyCode) {
+    if (!keyDown_) return false;
+    auto h = keyDown_;
+    return h(*this, keyCode);
 }
 
 void Window::orderOut() {

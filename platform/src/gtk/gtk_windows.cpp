@@ -164,6 +164,14 @@ gboolean onScroll(GtkWidget*, GdkEventScroll* e, gpointer data) {
 }
 
 gboolean onKeyPress(GtkWidget*, GdkEventKey* e, gpointer data) {
+    // The arrow keys go to the window itself when no text field has the keys.
+    if (e->keyval == GDK_KEY_Left || e->keyval == GDK_KEY_Right) {
+        int code = e->keyval == GDK_KEY_Left ? kKeyCodeLeftArrow : kKeyCodeRightArrow;
+        postTo(static_cast<Handlers*>(data)->shown, [code](GtkWindowPresenter::Shown& s) {
+            if (!s.input.focusedField()) s.model->keyDown(code);
+        });
+        return TRUE;
+    }
     WindowInput::Key key = WindowInput::Key::Text;
     std::string text;
     if (e->keyval == GDK_KEY_BackSpace) {
