@@ -20,8 +20,8 @@ const std::map<std::string, std::string>& bandColors() {
     return table;
 }
 
-std::shared_ptr<platform::Button> topButton(platform::Rect frame, const std::string& image, const std::string& alternate,
-                                            unsigned mask) {
+std::shared_ptr<platform::Button> topButton(platform::Rect frame, const std::string& image,
+                                            const std::string& alternate, unsigned mask) {
     auto button = std::make_shared<platform::Button>(frame);
     button->setBordered(false);
     button->setButtonType(platform::ButtonType::MomentaryChange);
@@ -81,14 +81,15 @@ DashboardWindowController::DashboardWindowController() {
     memoImageView_ = std::make_shared<MoveImageView>(platform::Rect{10, 59, w - 20, 100});
     horLine_ = std::make_shared<platform::Box>(platform::Rect{10, 48, w - 20, 1});
     horLine_->setTitle("");
-    const unsigned top = platform::kViewMinYMargin, topRight = platform::kViewMinYMargin | platform::kViewMinXMargin;
+    const unsigned top = platform::kViewMinYMargin,
+                   topRight = platform::kViewMinYMargin | platform::kViewMinXMargin;
     closeBtn_ = topButton({6, h - 27, 24, 24}, "ic_memo-zoom_close_n", "ic_memo-zoom_close_d", top);
     zoomInBtn_ = topButton({34, h - 27, 24, 24}, "ic_memo-zoom-in_n", "ic_memo-zoom-in_d", top);
     zoomInBtn_->setButtonType(platform::ButtonType::PushOnPushOff);
     previousBtn_ = topButton({w - 63, h - 27, 24, 24}, "ic_memo-zoom_pre_n", "ic_memo-zoom_pre_d", topRight);
     nextBtn_ = topButton({w - 34, h - 27, 24, 24}, "ic_memo-zoom_next_n", "ic_memo-zoom_next_d", topRight);
-    for (const platform::ViewPtr& v :
-         std::initializer_list<platform::ViewPtr>{memoImageView_, horLine_, closeBtn_, zoomInBtn_, previousBtn_, nextBtn_})
+    for (const platform::ViewPtr& v : std::initializer_list<platform::ViewPtr>{
+             memoImageView_, horLine_, closeBtn_, zoomInBtn_, previousBtn_, nextBtn_})
         content.addSubview(v);
     memoTitle_ = plainLabel();
     memoSummary_ = plainLabel();
@@ -118,7 +119,8 @@ platform::Size DashboardWindowController::getMemoImageSize() const {
     return largest;
 }
 
-platform::Size DashboardWindowController::handleMaxImageViewSize(platform::Size largest, platform::Size minimum) {
+platform::Size DashboardWindowController::handleMaxImageViewSize(platform::Size largest,
+                                                                 platform::Size minimum) {
     platform::Rect visible = platform::mainScreenVisibleFrame();
     return {std::max(minimum.width, std::min(largest.width, std::round(visible.width() * 0.5))),
             std::max(minimum.height, std::min(largest.height, std::round(visible.height() * 0.5)))};
@@ -155,7 +157,8 @@ platform::Size DashboardWindowController::getWindowSizeWithImageViewSize(platfor
 
 platform::Color DashboardWindowController::mappingColorWithColor(const memostore::MemoColor& colour) const {
     std::optional<std::string> band;
-    if (auto it = colorDictionary_.find(lowerHexOfMemoColor(colour)); it != colorDictionary_.end()) band = it->second;
+    if (auto it = colorDictionary_.find(lowerHexOfMemoColor(colour)); it != colorDictionary_.end())
+        band = it->second;
     return HexColor::colorWithHexColorString(band);
 }
 
@@ -183,7 +186,8 @@ void DashboardWindowController::setNote(const memostore::MemoPtr& memo) {
     setBadge(pageBadgeName(1));
     defImageViewSize_ = {280, 150};
     maxImageViewSize_ = handleMaxImageViewSize(getMemoImageSize(), defImageViewSize_);
-    if ((defImageViewSize_.width >= maxImageViewSize_.width && defImageViewSize_.height >= maxImageViewSize_.height) ||
+    if ((defImageViewSize_.width >= maxImageViewSize_.width &&
+         defImageViewSize_.height >= maxImageViewSize_.height) ||
         !memo || !pageFileExists(*memo, 0))
         zoomInBtn_->setHidden(true);
     platform::Size size = getWindowSizeWithImageViewSize(defImageViewSize_);
@@ -214,11 +218,13 @@ void DashboardWindowController::updateUI() {
     memoImageView_->setImage(loadPageImage(*memo, memoPathIndex_));
     window_->setBackgroundPatternImage(getWindowBGImage());
     bool page0 = pageFileExists(*memo, 0);
-    bool texts = !textOf(memo->Title()).empty() || !textOf(memo->Location()).empty() || !textOf(memo->Summary()).empty();
+    bool texts = !textOf(memo->Title()).empty() || !textOf(memo->Location()).empty() ||
+                 !textOf(memo->Summary()).empty();
     if (memo->CreateTime()) {
         y += 15;
         memoCreateTime_->setFrame({10, y, W - 20, 18});
-        setTextField(*memoCreateTime_, localized("Created on") + formatMemoDate(memo->CreateTime()), 11, "6d6d6d");
+        setTextField(*memoCreateTime_, localized("Created on") + formatMemoDate(memo->CreateTime()), 11,
+                     "6d6d6d");
         content.addSubview(memoCreateTime_);
         y += memoCreateTime_->frame().height();
         y += (texts || memo->UseNotify()) ? 15 : 5;
@@ -227,7 +233,8 @@ void DashboardWindowController::updateUI() {
     content.addSubview(mulitPageView_);
     if (memo->UseNotify()) {
         memoNotify_->setFrame({10, y, W - 20, 18});
-        setTextField(*memoNotify_, localized("Alarm") + " : " + formatMemoDate(memo->NotifyTime()), 12, "343434");
+        setTextField(*memoNotify_, localized("Alarm") + " : " + formatMemoDate(memo->NotifyTime()), 12,
+                     "343434");
         content.addSubview(memoNotify_);
         y += memoNotify_->frame().height() + 5;
     }

@@ -103,7 +103,8 @@ MemoAlertView::MemoAlertView(platform::Rect frame) : View(frame) {
     remindButton_->setButtonType(platform::ButtonType::MomentaryChange);
     setColorToButton(*remindButton_, localized("Remind me later"), true);
     remindButton_->setAction([this](platform::Control&) { remindButtonClicked(); });
-    for (const platform::ViewPtr& b : std::initializer_list<platform::ViewPtr>{previousButton_, nextButton_, remindButton_})
+    for (const platform::ViewPtr& b :
+         std::initializer_list<platform::ViewPtr>{previousButton_, nextButton_, remindButton_})
         addSubview(b);
 
     remindView_ = std::make_shared<RemindView>();
@@ -140,7 +141,8 @@ platform::ImagePtr MemoAlertView::getWindowBGImage() const {
     auto image = platform::Image::make(size);
     memostore::MemoColor colour = memo_ ? memo_->BackgroundColor() : memostore::MemoColor{};
     std::optional<std::string> band;
-    if (auto it = colorDictionary_.find(lowerHexOfMemoColor(colour)); it != colorDictionary_.end()) band = it->second;
+    if (auto it = colorDictionary_.find(lowerHexOfMemoColor(colour)); it != colorDictionary_.end())
+        band = it->second;
     image->drawInto([&](platform::GraphicsContext& g) {
         platform::BezierPath path = roundedRectPath({0, 0, size.width, size.height}, 10);
         g.fillPath(path, HexColor::colorWithHexColorString(band));
@@ -160,14 +162,17 @@ void MemoAlertView::updateUI() {
     if (pageFileExists(*memo_, 0)) {
         std::string title = textOf(memo_->Title());
         prepare(*titleLabel_);
-        setTextField(*titleLabel_, title.empty() ? "" : localized("Event Title") + " : " + title, 12, "343434");
+        setTextField(*titleLabel_, title.empty() ? "" : localized("Event Title") + " : " + title, 12,
+                     "343434");
     } else {
-        const std::string fields[] = {textOf(memo_->Title()), textOf(memo_->Location()), textOf(memo_->Summary())};
+        const std::string fields[] = {textOf(memo_->Title()), textOf(memo_->Location()),
+                                      textOf(memo_->Summary())};
         const char* captions[] = {"Event Title", "Location", "Description"};
         std::shared_ptr<platform::TextField> labels[] = {titleLabel_, locationLabel_, descriptionLabel_};
         for (auto& label : labels)
             label->setStringValue("");
-        long n = std::count_if(std::begin(fields), std::end(fields), [](const std::string& f) { return !f.empty(); });
+        long n = std::count_if(std::begin(fields), std::end(fields),
+                               [](const std::string& f) { return !f.empty(); });
         platform::Rect area = skImageView_->frame();
         double y = area.minY();
         for (int i = 0; n > 0 && i < 3; ++i) {
@@ -176,13 +181,15 @@ void MemoAlertView::updateUI() {
             label.setFrame({area.minX(), y, area.width(), 1000});
             prepare(label);
             setTextField(label, localized(captions[i]) + " : " + fields[i], 12, "343434");
-            double height = std::min(area.height() / static_cast<double>(n), label.cellSizeForBounds(label.frame()).height);
+            double height = std::min(area.height() / static_cast<double>(n),
+                                     label.cellSizeForBounds(label.frame()).height);
             label.setFrame({area.minX(), y, area.width(), height});
             if (i > 0) addSubview(labels[i]);
             y += height;
         }
     }
-    setTextField(*createTimeLabel_, localized("Created on") + formatMemoDate(memo_->CreateTime()), 11, "6d6d6d");
+    setTextField(*createTimeLabel_, localized("Created on") + formatMemoDate(memo_->CreateTime()), 11,
+                 "6d6d6d");
     display();
 }
 
@@ -212,8 +219,8 @@ void MemoAlertView::remove(unsigned long index) {
 
 void MemoAlertView::delayButtonClicked(platform::Control& sender) {
     memoStrokeIndex_ = 0;
-    const platform::Control* order[] = {closeButton_.get(), tenMinBtn_.get(), thirtyMinBtn_.get(), oneHoursBtn_.get(),
-                                        tomorrowBtn_.get()};
+    const platform::Control* order[] = {closeButton_.get(), tenMinBtn_.get(), thirtyMinBtn_.get(),
+                                        oneHoursBtn_.get(), tomorrowBtn_.get()};
     for (unsigned long i = 0; i < 5; ++i)
         if (order[i] == &sender) {
             remindPopover_->close();
@@ -238,7 +245,8 @@ void MemoAlertContainerView::setMemo(const memostore::MemoPtr& memo) {
     for (const auto& shown : memos_)
         if (shown->isEqual(memo.get())) return;
     memos_.push_back(memo);
-    auto card = std::make_shared<MemoAlertView>(platform::Rect{0, 0, MemoAlertView::kWidth, MemoAlertView::kHeight});
+    auto card =
+        std::make_shared<MemoAlertView>(platform::Rect{0, 0, MemoAlertView::kWidth, MemoAlertView::kHeight});
     card->setMemo(memo);
     card->setDelegate(std::dynamic_pointer_cast<MemoAlertViewDelegate>(weak_from_this().lock()));
     memoViews_.push_back(card);
@@ -265,7 +273,8 @@ void MemoAlertContainerView::updateUI() {
 }
 
 void MemoAlertContainerView::memoAlertViewRemove(MemoAlertView& card, unsigned long remindIndex) {
-    auto it = std::find_if(memoViews_.begin(), memoViews_.end(), [&](const MemoAlertViewPtr& v) { return v.get() == &card; });
+    auto it = std::find_if(memoViews_.begin(), memoViews_.end(),
+                           [&](const MemoAlertViewPtr& v) { return v.get() == &card; });
     auto d = delegate_.lock();
     if (it != memoViews_.end()) {
         MemoAlertViewPtr keep = *it;
@@ -317,7 +326,9 @@ MemoAlertWindowController::MemoAlertWindowController(platform::Rect frame) {
     closeButton_ = std::make_shared<platform::Button>(platform::Rect{w - 90, h - 34, 80, 28});
     closeButton_->setBordered(false);
     closeButton_->setAutoresizingMask(platform::kViewMinXMargin | platform::kViewMinYMargin);
-    closeButton_->setAttributedTitle({localized("Close"), {"Lucida Grande", 14}, platform::Color::white(),
+    closeButton_->setAttributedTitle({localized("Close"),
+                                      {"Lucida Grande", 14},
+                                      platform::Color::white(),
                                       platform::TextAlignment::Center});
     window_->contentView().addSubview(closeButton_);
     memoScrollView_ = std::make_shared<platform::ScrollView>(platform::Rect{0, 0, w, h - 40});
@@ -325,7 +336,8 @@ MemoAlertWindowController::MemoAlertWindowController(platform::Rect frame) {
     memoScrollView_->setDrawsBackground(false);
     window_->contentView().addSubview(memoScrollView_);
     platform::Rect sf = memoScrollView_->frame();
-    containerView_ = std::make_shared<MemoAlertContainerView>(platform::Rect{0, 0, sf.width() - 2, sf.height() - 2});
+    containerView_ =
+        std::make_shared<MemoAlertContainerView>(platform::Rect{0, 0, sf.width() - 2, sf.height() - 2});
     containerView_->setAutoresizingMask(platform::kViewWidthSizable);
     memoScrollView_->setDocumentView(containerView_);
 }
@@ -342,7 +354,8 @@ void MemoAlertWindowController::cloeseMemoAlertWindowBtnClicked() {
     if (auto d = delegate_.lock()) d->memoAlertWindowCtrClose(*this);
 }
 
-void MemoAlertWindowController::memoAlertContainerViewUpdate(MemoAlertContainerView&, const memostore::MemoPtr& memo,
+void MemoAlertWindowController::memoAlertContainerViewUpdate(MemoAlertContainerView&,
+                                                             const memostore::MemoPtr& memo,
                                                              unsigned long remindIndex) {
     if (auto d = delegate_.lock()) d->memoAlertWindowCtrUpdate(*this, memo, remindIndex);
 }

@@ -77,7 +77,8 @@ void MemoViewContainer::createStateView() {
     }
     double barWidth = selectAllBtn_->frame().width() + 40 + selectNoneBtn_->frame().width() + 40 +
                       cancelBtn_->frame().width() + 20;
-    stateView_ = std::make_shared<platform::View>(platform::Rect{frame().width() - barWidth, 20, barWidth, 20});
+    stateView_ =
+        std::make_shared<platform::View>(platform::Rect{frame().width() - barWidth, 20, barWidth, 20});
     stateView_->setAutoresizingMask(platform::kViewMinXMargin);
     auto place = [](platform::View& v, double x) { v.setFrameOrigin({x, v.frame().minY()}); };
     place(*selectAllBtn_, 0);
@@ -172,7 +173,7 @@ void MemoViewContainer::post(const char* name, platform::Dictionary userInfo) {
 
 void MemoViewContainer::onTitleButtonAction() {
     titleButton_->setState(titleButton_->state() == platform::kControlStateOn ? platform::kControlStateOff
-                                                                               : platform::kControlStateOn);
+                                                                              : platform::kControlStateOn);
     isExpand_ = titleButton_->state() == platform::kControlStateOn;
     setButtonImageWithState(*titleButton_);
     if (auto d = delegate_.lock()) d->memoViewContainerTitleClicked(*this);
@@ -226,7 +227,8 @@ void MemoDocumentView::setDataManagerArray(const std::vector<memostore::MemoPtr>
 void MemoDocumentView::setMemoDatesWithArray(const std::vector<memostore::MemoPtr>& memos) {
     for (auto it = memos.rbegin(); it != memos.rend(); ++it) {
         const std::string& key = dayKey(*it);
-        if (std::find(memoDates_.begin(), memoDates_.end(), key) == memoDates_.end()) memoDates_.push_back(key);
+        if (std::find(memoDates_.begin(), memoDates_.end(), key) == memoDates_.end())
+            memoDates_.push_back(key);
     }
     std::sort(memoDates_.begin(), memoDates_.end(), std::greater<>());
 }

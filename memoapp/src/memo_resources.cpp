@@ -9,9 +9,9 @@
 #include <filesystem>
 
 #include "foundation/ns_date_format.h"
+#include "memoapp/hex_color.h"
 #include "platform/bundle.h"
 #include "platform/localization.h"
-#include "memoapp/hex_color.h"
 #include "platform/text_layout.h"
 
 namespace memoapp {
@@ -19,7 +19,8 @@ namespace memoapp {
 namespace {
 
 bool named(const xmlNode* node, const char* name) {
-    return node->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
+    return node->type == XML_ELEMENT_NODE &&
+           std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
 }
 
 std::string contentOf(const xmlNode* node) {
@@ -86,7 +87,8 @@ platform::ImagePtr namedImage(const std::string& name) {
 std::map<std::string, std::string> readMemoColorTable(const std::string& path, const std::string& key) {
     std::map<std::string, std::string> table;
     if (path.empty()) return table;
-    xmlDoc* doc = xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    xmlDoc* doc =
+        xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (!doc) return table;
     const xmlNode* root = xmlDocGetRootElement(doc);
     const xmlNode* dict = root && named(root, "plist") ? nextElement(root->children) : nullptr;

@@ -34,7 +34,8 @@ MemoView::MemoView(platform::Rect frame) : View(frame) {
     editCheckButton_->setButtonType(platform::ButtonType::Switch);
     editCheckButton_->setBezelStyle(0);
     editCheckButton_->setTitle("");
-    editCheckButton_->setAction([this](platform::Control& c) { checkButtonClicked(static_cast<platform::Button&>(c)); });
+    editCheckButton_->setAction(
+        [this](platform::Control& c) { checkButtonClicked(static_cast<platform::Button&>(c)); });
     editCheckButton_->setHidden(!isEditMode_);
     addSubview(editCheckButton_);
 
@@ -108,7 +109,8 @@ void MemoView::setInfoLabelWithMemo(const memostore::Memo& memo) {
     if (pageFileExists(memo, 0)) {
         std::string title = textOf(memo.Title());
         prepare(*titleLabel_);
-        setTextField(*titleLabel_, title.empty() ? "" : localized("Event Title") + " : " + title, 12, "343434");
+        setTextField(*titleLabel_, title.empty() ? "" : localized("Event Title") + " : " + title, 12,
+                     "343434");
         return;
     }
     // A memo without a page shows its texts in the page's place, sharing its height.
@@ -117,7 +119,8 @@ void MemoView::setInfoLabelWithMemo(const memostore::Memo& memo) {
     const std::string fields[] = {textOf(memo.Title()), textOf(memo.Location()), textOf(memo.Summary())};
     const char* captions[] = {"Event Title", "Location", "Description"};
     platform::TextField* labels[] = {titleLabel_.get(), locationLabel_.get(), descriptionLabel_.get()};
-    long n = std::count_if(std::begin(fields), std::end(fields), [](const std::string& f) { return !f.empty(); });
+    long n =
+        std::count_if(std::begin(fields), std::end(fields), [](const std::string& f) { return !f.empty(); });
     for (auto* label : labels)
         label->setStringValue("");
     if (n == 0) return;
@@ -136,7 +139,8 @@ void MemoView::setInfoLabelWithMemo(const memostore::Memo& memo) {
 }
 
 void MemoView::setCreateTimeLabelAttStingWithMemo(const memostore::Memo& memo) {
-    setTextField(*createTimeLabel_, localized("Created on") + formatMemoDate(memo.CreateTime()), 11, "6d6d6d");
+    setTextField(*createTimeLabel_, localized("Created on") + formatMemoDate(memo.CreateTime()), 11,
+                 "6d6d6d");
 }
 
 void MemoView::setIsEditMode(bool editMode) {
@@ -180,7 +184,8 @@ void MemoView::post(const char* name) {
 void MemoView::draw(platform::GraphicsContext& g) {
     platform::Rect whole{0, 0, frame().width(), frame().height()};
     auto inset = [&](double d) {
-        return platform::Rect{whole.minX() + d, whole.minY() + d, whole.width() - 2 * d, whole.height() - 2 * d};
+        return platform::Rect{whole.minX() + d, whole.minY() + d, whole.width() - 2 * d,
+                              whole.height() - 2 * d};
     };
     memostore::MemoColor colour = memo_ ? memo_->BackgroundColor() : memostore::MemoColor{};
     g.fillPath(roundedRectPath(inset(6), 10), colorOfMemo(colour));

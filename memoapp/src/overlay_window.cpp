@@ -31,8 +31,8 @@ OverlayWindow::OverlayWindow(platform::Rect frame)
     pathIndex_ = 0;
 }
 
-void OverlayWindow::setButton(platform::Button& button, void (OverlayWindow::*action)(), const std::string& image,
-                              const std::string& alternate) {
+void OverlayWindow::setButton(platform::Button& button, void (OverlayWindow::*action)(),
+                              const std::string& image, const std::string& alternate) {
     button.setBordered(false);
     button.setButtonType(platform::ButtonType::MomentaryChange);
     button.setTitle("");

@@ -23,7 +23,8 @@ platform::Color hex(const char* s) {
     return HexColor::colorWithHexColorString(std::string(s));
 }
 
-void line(platform::GraphicsContext& g, platform::Point a, platform::Point b, double width, platform::Color c) {
+void line(platform::GraphicsContext& g, platform::Point a, platform::Point b, double width,
+          platform::Color c) {
     platform::BezierPath path;
     path.moveTo(a);
     path.lineTo(b);
@@ -34,8 +35,9 @@ void line(platform::GraphicsContext& g, platform::Point a, platform::Point b, do
 }  // namespace
 
 bool isBuiltInCategory(const memostore::Tag& tag) {
-    static const char* const kBuiltIn[] = {"E13CBE09-AE6E-4993-9782-7AC755B42FF4", "A82D3D58-4F5E-4085-96C6-347F6313B873",
-                                           "56C80BFB-8BAC-4ED8-B9AA-215AD61F5B36", "5613B8DE-97DA-43DA-9234-2B7C5D9404D7"};
+    static const char* const kBuiltIn[] = {
+        "E13CBE09-AE6E-4993-9782-7AC755B42FF4", "A82D3D58-4F5E-4085-96C6-347F6313B873",
+        "56C80BFB-8BAC-4ED8-B9AA-215AD61F5B36", "5613B8DE-97DA-43DA-9234-2B7C5D9404D7"};
     std::string id = tag.GUID().UUIDString();
     for (char& c : id)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -44,10 +46,13 @@ bool isBuiltInCategory(const memostore::Tag& tag) {
 
 // ---- QZTabCell ----
 
-QZTabCell::QZTabCell() : tabBGColor_(hex("e4f4f6")), tabActivedBGColor_(platform::Color::white()), tabBorderColor_(hex("bbe0e0")) {}
+QZTabCell::QZTabCell()
+    : tabBGColor_(hex("e4f4f6")),
+      tabActivedBGColor_(platform::Color::white()),
+      tabBorderColor_(hex("bbe0e0")) {}
 
-std::shared_ptr<QZTabCell> QZTabCell::initTabCellWithTitle(const std::string& title, const memostore::TagPtr& tag,
-                                                           bool isFixed) {
+std::shared_ptr<QZTabCell> QZTabCell::initTabCellWithTitle(const std::string& title,
+                                                           const memostore::TagPtr& tag, bool isFixed) {
     auto cell = std::make_shared<QZTabCell>();
     cell->title_ = title;
     cell->tag_ = tag;
@@ -66,8 +71,8 @@ void QZTabCell::drawCloseButton(platform::GraphicsContext& g) const {
 }
 
 void QZTabCell::drawTabCell(platform::GraphicsContext& g) {
-    double left = std::floor(frame_.minX()), bottom = std::floor(frame_.minY()), right = std::floor(frame_.maxX()),
-           top = std::floor(frame_.maxY());
+    double left = std::floor(frame_.minX()), bottom = std::floor(frame_.minY()),
+           right = std::floor(frame_.maxX()), top = std::floor(frame_.maxY());
     platform::BezierPath outline;
     outline.moveTo({left, bottom});
     outline.lineTo({left, top});
@@ -118,8 +123,9 @@ void QZTabBarView::addTabViewWithTitle(const std::string& title, const memostore
 void QZTabBarView::removeTabWithTag(const memostore::TagPtr& tag) {
     if (!tag) return;
     const std::string id = tag->GUID().UUIDString();
-    auto it = std::find_if(allTabs_.begin(), allTabs_.end(),
-                           [&](const QZTabCellPtr& c) { return c->mTag() && c->mTag()->GUID().UUIDString() == id; });
+    auto it = std::find_if(allTabs_.begin(), allTabs_.end(), [&](const QZTabCellPtr& c) {
+        return c->mTag() && c->mTag()->GUID().UUIDString() == id;
+    });
     if (it != allTabs_.end()) allTabs_.erase(it);
     if (!allTabs_.empty()) {
         activeIndex_ = 0;
@@ -134,7 +140,8 @@ void QZTabBarView::removeTabWithTag(const memostore::TagPtr& tag) {
 void QZTabBarView::setActiveTabCellWithIndex(long index) {
     for (auto& cell : allTabs_)
         cell->setMIsActived(false);
-    if (index >= 0 && index < static_cast<long>(allTabs_.size())) allTabs_[static_cast<std::size_t>(index)]->setMIsActived(true);
+    if (index >= 0 && index < static_cast<long>(allTabs_.size()))
+        allTabs_[static_cast<std::size_t>(index)]->setMIsActived(true);
 }
 
 QZTabCellPtr QZTabBarView::gatCurrentTabCell() const {
@@ -152,7 +159,8 @@ std::vector<std::string> QZTabBarView::getAllTabsTitle() const {
 
 void QZTabBarView::fitFrame() {
     if (allTabs_.empty()) return;
-    setFrameSize({static_cast<double>(allTabs_.size()) * QZTabCell::kWidth + QZTabCell::kHeight, QZTabCell::kHeight});
+    setFrameSize(
+        {static_cast<double>(allTabs_.size()) * QZTabCell::kWidth + QZTabCell::kHeight, QZTabCell::kHeight});
 }
 
 platform::Rect QZTabBarView::tabRectFromIndex(long index) const {
@@ -183,8 +191,8 @@ void QZTabBarView::draw(platform::GraphicsContext& g) {
     }
     platform::Rect plus = rectForAddTab();
     if (!plus.isEmpty()) {
-        platform::Rect r{std::floor(plus.minX() + 8), std::floor(plus.minY() + 8), std::floor(plus.width() - 16),
-                         std::floor(plus.height() - 16)};
+        platform::Rect r{std::floor(plus.minX() + 8), std::floor(plus.minY() + 8),
+                         std::floor(plus.width() - 16), std::floor(plus.height() - 16)};
         double x = std::floor(r.minX() + r.width() / 2), y = std::floor(r.minY() + r.height() / 2);
         line(g, {x, std::floor(r.minY())}, {x, std::floor(r.maxY())}, 1, platform::Color::black());
         line(g, {std::floor(r.minX()), y}, {std::floor(r.maxX()), y}, 1, platform::Color::black());
@@ -277,7 +285,8 @@ void QZTabBarView::draggedImageEndedAt(platform::Point) {
     if (destinationIndex_ != -1 && sourceIndex_ >= 0 && sourceIndex_ < static_cast<long>(allTabs_.size())) {
         QZTabCellPtr moved = allTabs_[static_cast<std::size_t>(sourceIndex_)];
         allTabs_.erase(allTabs_.begin() + sourceIndex_);
-        allTabs_.insert(allTabs_.begin() + std::min<long>(destinationIndex_, static_cast<long>(allTabs_.size())), moved);
+        allTabs_.insert(
+            allTabs_.begin() + std::min<long>(destinationIndex_, static_cast<long>(allTabs_.size())), moved);
         activeIndex_ = destinationIndex_;
     }
     sourceIndex_ = -1;
@@ -289,7 +298,8 @@ void QZTabBarView::draggedImageEndedAt(platform::Point) {
 
 void TabBarScrollView::draw(platform::GraphicsContext& g) {
     ScrollView::draw(g);
-    platform::NotificationCenter::defaultCenter().postNotification(kTabBarScrollDrawRect, notificationObject(*this));
+    platform::NotificationCenter::defaultCenter().postNotification(kTabBarScrollDrawRect,
+                                                                   notificationObject(*this));
 }
 
 }  // namespace memoapp

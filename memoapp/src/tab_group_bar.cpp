@@ -53,8 +53,8 @@ void TabGroupBarController::loadWindow() {
     cancelBtn_ = pushButton({282, 290, 90, 28});
     doneBtn_ = pushButton({378, 290, 90, 28});
     for (const platform::ViewPtr& v : std::initializer_list<platform::ViewPtr>{
-             groupItemScrollView_, addNewTextField_, addButton_, duplicateLabel_, selectAllBtn_, selectNoneBtn_,
-             cancelBtn_, doneBtn_})
+             groupItemScrollView_, addNewTextField_, addButton_, duplicateLabel_, selectAllBtn_,
+             selectNoneBtn_, cancelBtn_, doneBtn_})
         content->addSubview(v);
     addButton_->setAction([this](platform::Control&) { addTabGroupItemButtonClicked(); });
     doneBtn_->setAction([this](platform::Control&) { doneButtonClicked(); });
@@ -190,9 +190,11 @@ void TabGroupBarController::contentViewDisplay() {
 }
 
 void TabGroupBarController::setContentViewSizeWithItems() {
-    long n = std::count_if(items_.begin(), items_.end(), [](const TabGroupItemPtr& i) { return !i->isHidden(); });
+    long n =
+        std::count_if(items_.begin(), items_.end(), [](const TabGroupItemPtr& i) { return !i->isHidden(); });
     // Only an odd count changes the height, so removals that leave an even count keep the last height.
-    if (n % 2 == 1) contentView_->setFrameSize({contentView_->frame().width(), (n / 2) * kLinePitch + kLinePitch});
+    if (n % 2 == 1)
+        contentView_->setFrameSize({contentView_->frame().width(), (n / 2) * kLinePitch + kLinePitch});
 }
 
 void TabGroupBarController::setItemsFrame() {
@@ -224,7 +226,8 @@ void TabGroupBarController::sendActionToDelegateWithActionState(long action) {
 
 bool TabGroupBarController::nameIsTaken(const std::string& typed) const {
     const std::string shown = localized(typed);
-    return std::any_of(items_.begin(), items_.end(), [&](const TabGroupItemPtr& i) { return i->title() == shown; });
+    return std::any_of(items_.begin(), items_.end(),
+                       [&](const TabGroupItemPtr& i) { return i->title() == shown; });
 }
 
 void TabGroupBarController::controlTextDidChange(platform::TextField& field) {

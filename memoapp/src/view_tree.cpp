@@ -43,8 +43,9 @@ std::string quoted(const std::string& text) {
 
 void dump(const platform::View& view, int depth, std::ostringstream& out) {
     platform::Rect f = view.frame();
-    out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << viewClassName(view) << ' ' << number(f.minX())
-        << ',' << number(f.minY()) << ',' << number(f.width()) << ',' << number(f.height());
+    out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << viewClassName(view) << ' '
+        << number(f.minX()) << ',' << number(f.minY()) << ',' << number(f.width()) << ','
+        << number(f.height());
     if (view.isHidden()) out << " hidden";
     platform::ImagePtr image;
     if (auto* button = dynamic_cast<const platform::Button*>(&view)) {
@@ -62,13 +63,15 @@ void dump(const platform::View& view, int depth, std::ostringstream& out) {
     if (auto* bar = dynamic_cast<const QZTabBarView*>(&view)) {
         for (const auto& cell : bar->allTabs()) {
             platform::Rect r = cell->mFrame();
-            out << std::string(static_cast<std::size_t>(depth + 1) * 2, ' ') << "QZTabCell " << number(r.minX()) << ','
-                << number(r.minY()) << ',' << number(r.width()) << ',' << number(r.height())
-                << " title=" << quoted(cell->mTitle()) << " state=" << (cell->mIsActived() ? 1 : 0) << '\n';
+            out << std::string(static_cast<std::size_t>(depth + 1) * 2, ' ') << "QZTabCell "
+                << number(r.minX()) << ',' << number(r.minY()) << ',' << number(r.width()) << ','
+                << number(r.height()) << " title=" << quoted(cell->mTitle())
+                << " state=" << (cell->mIsActived() ? 1 : 0) << '\n';
         }
         platform::Rect plus = bar->rectForAddTab();
-        out << std::string(static_cast<std::size_t>(depth + 1) * 2, ' ') << "AddTab " << number(plus.minX()) << ','
-            << number(plus.minY()) << ',' << number(plus.width()) << ',' << number(plus.height()) << '\n';
+        out << std::string(static_cast<std::size_t>(depth + 1) * 2, ' ') << "AddTab " << number(plus.minX())
+            << ',' << number(plus.minY()) << ',' << number(plus.width()) << ',' << number(plus.height())
+            << '\n';
     }
     for (const auto& child : view.subviews())
         dump(*child, depth + 1, out);

@@ -66,7 +66,9 @@ TEST_F(Alerts, DismissingCardsReportsTheChoice) {
 
 TEST_F(Alerts, EachSnoozeButtonHasItsIndex) {
     const std::pair<platform::Button& (MemoAlertView::*)() const, unsigned long> buttons[] = {
-        {&MemoAlertView::tenMinBtn, 1}, {&MemoAlertView::thirtyMinBtn, 2}, {&MemoAlertView::oneHoursBtn, 3},
+        {&MemoAlertView::tenMinBtn, 1},
+        {&MemoAlertView::thirtyMinBtn, 2},
+        {&MemoAlertView::oneHoursBtn, 3},
         {&MemoAlertView::tomorrowBtn, 4}};
     for (const auto& [button, index] : buttons) {
         recorder_->calls.clear();

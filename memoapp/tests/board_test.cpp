@@ -15,7 +15,8 @@ namespace {
 class Board : public MemoViewsTest {
   protected:
     // A board `width` wide filled with the memos and laid out.
-    std::shared_ptr<MemoDocumentView> board(const std::vector<memostore::MemoPtr>& memos, double width = 1020) {
+    std::shared_ptr<MemoDocumentView> board(const std::vector<memostore::MemoPtr>& memos,
+                                            double width = 1020) {
         auto b = std::make_shared<MemoDocumentView>(platform::Rect{0, 0, width, 600});
         b->setDataManagerArray(memos);
         b->updateUIAnimator(false);
@@ -55,7 +56,11 @@ TEST_F(Board, ColumnsFollowTheGroupWidth) {
         double boardWidth;
         long columns;
         double height;
-    } cases[] = {{956, 3, 829}, {955, 2, 1087}, {20 + 624, 2, 1087}, {20 + 311, 1, 7 * 258 + 55}, {20, 1, 7 * 258 + 55}};
+    } cases[] = {{956, 3, 829},
+                 {955, 2, 1087},
+                 {20 + 624, 2, 1087},
+                 {20 + 311, 1, 7 * 258 + 55},
+                 {20, 1, 7 * 258 + 55}};
     for (const auto& c : cases) {
         auto b = board(sevenOfOneDay(), c.boardWidth);
         const MemoViewContainer& group = *b->memoContainers()[0];
@@ -114,8 +119,8 @@ TEST_F(Board, AddingAndRemovingMemos) {
     EXPECT_EQ(b->memoContainers()[0]->frame().minY(), 0);
     EXPECT_FALSE(b->memoContainers()[0]->editButton().isHidden());
     // An equal memo that is another object is not the tile's.
-    auto copy = std::make_shared<memostore::Memo>(old->GUID(), old->Title(), old->Summary(), old->Location(), false,
-                                                  std::nullopt, std::nullopt, old->CreateTime(),
+    auto copy = std::make_shared<memostore::Memo>(old->GUID(), old->Title(), old->Summary(), old->Location(),
+                                                  false, std::nullopt, std::nullopt, old->CreateTime(),
                                                   memostore::MemoColor{}, false, memostore::MemoPoint{});
     b->removeMemo(copy);
     EXPECT_EQ(b->memoContainers()[1]->getMemoViewsCount(), 1);
@@ -252,7 +257,8 @@ TEST_F(BoardClicks, DoubleClickPostsSelectOnlyOnTwice) {
     platform::NotificationCenter::defaultCenter().removeObserver(token);
     ASSERT_EQ(rec.names(), (std::vector<std::string>{kMemoViewSelectOnlyOn, kMemoViewSelectOnlyOn}));
     EXPECT_EQ(doubleClicked, (std::vector<bool>{false, true}));
-    EXPECT_EQ(notificationView<MemoView>(rec.received()[0]).get(), board_->memoContainers()[0]->memoViews()[1].get());
+    EXPECT_EQ(notificationView<MemoView>(rec.received()[0]).get(),
+              board_->memoContainers()[0]->memoViews()[1].get());
 
     // Between the tiles and the buttons the group itself takes the press.
     rec.clear();

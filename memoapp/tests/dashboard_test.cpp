@@ -19,7 +19,8 @@ struct PinRecorder : DashboardWindowControllerDelegate {
     }
     void dashboardWindowCtrClosed(DashboardWindowController& c, platform::Rect) override {
         calls.push_back("closed");
-        list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; }), list.end());
+        list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; }),
+                   list.end());
     }
 };
 

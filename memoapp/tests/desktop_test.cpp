@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "memoapp/dashboard_window.h"
+#include "memoapp/hex_color.h"
 #include "memoapp/memo_alert.h"
 #include "memoapp/memo_board.h"
 #include "memoapp/small_views.h"
@@ -36,7 +38,8 @@ class MemoDesktop : public MemoViewsTest {
         desktopEnv_.set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (home_ / "no-bus").string());
         desktopEnv_.set("XDG_RUNTIME_DIR", (home_ / "runtime").string());
         std::string error;
-        ASSERT_TRUE(platform::startGtkDesktop({"memoapp-test", "Memo Views", "com.quorvine.notewellmac"}, &error))
+        ASSERT_TRUE(
+            platform::startGtkDesktop({"memoapp-test", "Memo Views", "com.quorvine.notewellmac"}, &error))
             << error;
         dpy_ = XOpenDisplay(server_.display().c_str());
         ASSERT_NE(dpy_, nullptr);
@@ -73,9 +76,18 @@ class MemoDesktop : public MemoViewsTest {
     }
     // Clicks (`count` quick clicks) at a point of the model window's picture.
     void clickAt(::Window w, platform::Point p, int count = 1) {
-        std::vector<std::string> args = {xdotool_, "mousemove", "--window", std::to_string(w),
-                                         std::to_string(static_cast<int>(p.x)), std::to_string(static_cast<int>(p.y)),
-                                         "click", "--repeat", std::to_string(count), "--delay", "80", "1"};
+        std::vector<std::string> args = {xdotool_,
+                                         "mousemove",
+                                         "--window",
+                                         std::to_string(w),
+                                         std::to_string(static_cast<int>(p.x)),
+                                         std::to_string(static_cast<int>(p.y)),
+                                         "click",
+                                         "--repeat",
+                                         std::to_string(count),
+                                         "--delay",
+                                         "80",
+                                         "1"};
         ASSERT_TRUE(testsupport::runCommand(args, testsupport::environmentWith({})));
     }
     // What the X server shows of the window, kept as a PNG named after the test and `step`.
@@ -88,14 +100,16 @@ class MemoDesktop : public MemoViewsTest {
         for (int y = 0; y < a.height; ++y)
             for (int i = 0; i < a.width; ++i) {
                 unsigned long p = XGetPixel(x, i, y);
-                rgba.insert(rgba.end(), {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
-                                         static_cast<std::uint8_t>(p), 255});
+                rgba.insert(rgba.end(),
+                            {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                             static_cast<std::uint8_t>(p), 255});
             }
         XDestroyImage(x);
         auto image = platform::Image::fromRGBAPixels(a.width, a.height, rgba.data());
         std::filesystem::create_directories(HWR_TEST_OUTPUT_DIR);
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        if (image) image->writePNG(std::string(HWR_TEST_OUTPUT_DIR) + "/" + test->name() + "-" + step + ".png");
+        if (image)
+            image->writePNG(std::string(HWR_TEST_OUTPUT_DIR) + "/" + test->name() + "-" + step + ".png");
         return image;
     }
 
@@ -166,7 +180,8 @@ TEST_F(MemoDesktop, BoardWindowDoubleClickAndEditBar) {
 struct AlertAnswers : MemoAlertWindowControllerDelegate {
     std::vector<unsigned long> indices;
     bool closed = false;
-    void memoAlertWindowCtrUpdate(MemoAlertWindowController&, const memostore::MemoPtr&, unsigned long i) override {
+    void memoAlertWindowCtrUpdate(MemoAlertWindowController&, const memostore::MemoPtr&,
+                                  unsigned long i) override {
         indices.push_back(i);
     }
     void memoAlertWindowCtrClose(MemoAlertWindowController&) override { closed = true; }
@@ -204,9 +219,15 @@ TEST_F(MemoDesktop, AlertCardSnoozedThroughItsPopover) {
 
 struct TabAnswers : QZTabBarViewDelegate {
     std::vector<std::string> calls;
-    void QZTabBarViewSelectTab(QZTabBarView&, QZTabCell& tab) override { calls.push_back("select " + tab.mTitle()); }
-    void QZTabBarViewAddNewTag(QZTabBarView&, const std::string& name) override { calls.push_back("add " + name); }
-    void QZTabBarViewRemoveTag(QZTabBarView&, const memostore::TagPtr&) override { calls.push_back("remove"); }
+    void QZTabBarViewSelectTab(QZTabBarView&, QZTabCell& tab) override {
+        calls.push_back("select " + tab.mTitle());
+    }
+    void QZTabBarViewAddNewTag(QZTabBarView&, const std::string& name) override {
+        calls.push_back("add " + name);
+    }
+    void QZTabBarViewRemoveTag(QZTabBarView&, const memostore::TagPtr&) override {
+        calls.push_back("remove");
+    }
     void QZTabBarViewDoubleClick(QZTabBarView&) override { calls.push_back("rename"); }
 };
 
@@ -227,6 +248,32 @@ TEST_F(MemoDesktop, TabBarClicksSelectAndAsk) {
     EXPECT_TRUE(runUntil([&] { return answers->calls.size() == 2; }));
     EXPECT_EQ(answers->calls, (std::vector<std::string>{"select Work", "add New 001"}));
     capture(x, "tabs");
+}
+
+TEST_F(MemoDesktop, PinnedWindowPagesWithArrowsAndCloses) {
+    auto memo = memoOn(2026, 12, 15, "Pinned plan", "Room 3");
+    memo->setBackgroundColor(memoColorOf(HexColor::colorWithMemoBackgroundColor(kMemoColorGreen)));
+    writePages(*memo, {0, 1}, 280, 150);
+    auto controller = DashboardWindowController::make();
+    controller->setNote(memo);
+    controller->window().setFrameOrigin({200, 200});
+    controller->window().makeKeyAndOrderFront();
+    controller->setIsArchive(true);
+    ::Window x = waitForWindow("DashboardWindow");
+    ASSERT_NE(x, 0u);
+    capture(x, "page1");
+    // A click on the page gives the window the keys (there is no window manager), then the right arrow.
+    runUntil([] { return false; }, 0.2);
+    clickAt(x, controller->memoImageView().convertToWindowPicture({100, 50}));
+    std::vector<std::string> key = {xdotool_, "key", "Right"};
+    ASSERT_TRUE(testsupport::runCommand(key, testsupport::environmentWith({})));
+    EXPECT_TRUE(runUntil([&] { return controller->memoPathIndex() == 1; }));
+    EXPECT_EQ(controller->pageBadge(), "ic_multi-page-02");
+    runUntil([] { return false; }, 0.3);  // the new page's drawing reaches the screen
+    capture(x, "page2");
+    clickAt(x, controller->closeBtn().convertToWindowPicture({12, 12}));
+    EXPECT_TRUE(runUntil([&] { return !controller->window().isVisible(); }));
+    EXPECT_TRUE(runUntil([&] { return mappedWindow("DashboardWindow") == 0; }));
 }
 
 }  // namespace

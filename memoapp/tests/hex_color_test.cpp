@@ -28,7 +28,8 @@ TEST(HexColor, EveryComponentValueComesBackInUpperCase) {
         std::string upper = hex;
         for (char& c : upper)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        ASSERT_EQ(HexColor::hexColorStringWithColor(HexColor::colorWithHexColorString(std::string(hex))), upper);
+        ASSERT_EQ(HexColor::hexColorStringWithColor(HexColor::colorWithHexColorString(std::string(hex))),
+                  upper);
     }
 }
 

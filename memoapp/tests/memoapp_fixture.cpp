@@ -43,13 +43,13 @@ std::vector<std::string> NotificationRecorder::names() const {
 }
 
 void MemoViewsTest::SetUp() {
-    env_ = std::make_unique<testsupport::ScopedEnv>(std::initializer_list<
-                                                    std::pair<std::string, std::optional<std::string>>>{
-        {"HOME", home_.path().string()},
-        {"XDG_DOCUMENTS_DIR", (home_ / "Documents").string()},
-        {"XDG_CONFIG_HOME", (home_ / "config").string()},
-        {"LANGUAGE", "en"},
-        {"TZ", "UTC"}});
+    env_ = std::make_unique<testsupport::ScopedEnv>(
+        std::initializer_list<std::pair<std::string, std::optional<std::string>>>{
+            {"HOME", home_.path().string()},
+            {"XDG_DOCUMENTS_DIR", (home_ / "Documents").string()},
+            {"XDG_CONFIG_HOME", (home_ / "config").string()},
+            {"LANGUAGE", "en"},
+            {"TZ", "UTC"}});
     tzset();
     platform::Localization::reloadMain();
     platform::setTextMeasurer(std::make_shared<FixedMeasurer>());
@@ -81,7 +81,8 @@ memostore::MemoPtr MemoViewsTest::memoOn(int year, int month, int day, const std
 void MemoViewsTest::writePages(const memostore::Memo& memo, const std::vector<long>& pages, int width,
                                int height) {
     for (long page : pages) {
-        auto image = platform::Image::make({double(width), double(height)}, platform::Color::rgb(0.2, 0.2, 0.6));
+        auto image =
+            platform::Image::make({double(width), double(height)}, platform::Color::rgb(0.2, 0.2, 0.6));
         ASSERT_TRUE(image->writePNG(memo.getImagePathWithIndex(page)));
     }
 }

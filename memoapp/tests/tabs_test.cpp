@@ -16,10 +16,11 @@ using memostore::TagPtr;
 
 std::vector<TagPtr> storeCategories(const std::vector<std::string>& users) {
     std::vector<TagPtr> tags;
-    const std::pair<const char*, const char*> builtIn[] = {{"E13CBE09-AE6E-4993-9782-7AC755B42FF4", "Archive"},
-                                                           {"A82D3D58-4F5E-4085-96C6-347F6313B873", "Calendar"},
-                                                           {"56C80BFB-8BAC-4ED8-B9AA-215AD61F5B36", "Email"},
-                                                           {"5613B8DE-97DA-43DA-9234-2B7C5D9404D7", "Application"}};
+    const std::pair<const char*, const char*> builtIn[] = {
+        {"E13CBE09-AE6E-4993-9782-7AC755B42FF4", "Archive"},
+        {"A82D3D58-4F5E-4085-96C6-347F6313B873", "Calendar"},
+        {"56C80BFB-8BAC-4ED8-B9AA-215AD61F5B36", "Email"},
+        {"5613B8DE-97DA-43DA-9234-2B7C5D9404D7", "Application"}};
     for (const auto& [id, title] : builtIn)
         tags.push_back(std::make_shared<Tag>(*platform::NSUUID::fromString(id), std::string(title)));
     for (const auto& u : users)
@@ -29,8 +30,12 @@ std::vector<TagPtr> storeCategories(const std::vector<std::string>& users) {
 
 struct TabRecorder : QZTabBarViewDelegate {
     std::vector<std::string> calls;
-    void QZTabBarViewSelectTab(QZTabBarView&, QZTabCell& tab) override { calls.push_back("select " + tab.mTitle()); }
-    void QZTabBarViewAddNewTag(QZTabBarView&, const std::string& name) override { calls.push_back("add " + name); }
+    void QZTabBarViewSelectTab(QZTabBarView&, QZTabCell& tab) override {
+        calls.push_back("select " + tab.mTitle());
+    }
+    void QZTabBarViewAddNewTag(QZTabBarView&, const std::string& name) override {
+        calls.push_back("add " + name);
+    }
     void QZTabBarViewRemoveTag(QZTabBarView&, const TagPtr& tag) override {
         calls.push_back("remove " + tag->Title().value_or(""));
     }
@@ -65,8 +70,9 @@ class TabBar : public MemoViewsTest {
 };
 
 TEST_F(TabBar, EightTabsMakeABar948Wide) {
-    EXPECT_EQ(bar_->getAllTabsTitle(), (std::vector<std::string>{"All", "Uncategorized", "Archive", "Calendar",
-                                                                 "Email", "Application", "Work", "Home"}));
+    EXPECT_EQ(bar_->getAllTabsTitle(),
+              (std::vector<std::string>{"All", "Uncategorized", "Archive", "Calendar", "Email", "Application",
+                                        "Work", "Home"}));
     EXPECT_EQ(bar_->frame(), platform::Rect(0, 0, 948, 28));
     EXPECT_EQ(bar_->rectForAddTab(), platform::Rect(920, 0, 28, 28));
     std::vector<bool> fixed;
@@ -88,9 +94,9 @@ TEST_F(TabBar, ThePlusSquareAsksForTheFirstFreeName) {
 
 TEST_F(TabBar, ClicksSelectCloseAndRename) {
     click(inTab(6));
-    click(inTab(6));             // the selected tab outside its close mark: nothing
-    click(inTab(6), 2);          // a double-click there: rename
-    click(inTab(6, 14, 14));     // the close mark
+    click(inTab(6));          // the selected tab outside its close mark: nothing
+    click(inTab(6), 2);       // a double-click there: rename
+    click(inTab(6, 14, 14));  // the close mark
     EXPECT_EQ(recorder_->calls, (std::vector<std::string>{"select Work", "rename", "remove Work"}));
     EXPECT_EQ(bar_->activeIndex(), 6);
     recorder_->calls.clear();

@@ -17,7 +17,8 @@ struct Rgb {
     double r, g, b;
 };
 
-const Rgb kNormal{0.38, 0.62, 0.78}, kPressed{0.24, 0.45, 0.60}, kActive{0.90, 0.45, 0.20}, kGrey{0.60, 0.60, 0.60};
+const Rgb kNormal{0.38, 0.62, 0.78}, kPressed{0.24, 0.45, 0.60}, kActive{0.90, 0.45, 0.20},
+    kGrey{0.60, 0.60, 0.60};
 
 bool writeImage(const std::string& dir, const std::string& name, int size, const Painter& paint) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);

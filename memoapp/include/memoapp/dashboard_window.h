@@ -96,7 +96,8 @@ class DashboardWindowController : public std::enable_shared_from_this<DashboardW
     long memoPathIndex_ = 0;
     std::shared_ptr<platform::ImageView> mulitPageView_;
     std::map<std::string, std::string> colorDictionary_;
-    std::shared_ptr<platform::TextField> memoTitle_, memoSummary_, memoLocation_, memoNotify_, memoCreateTime_;
+    std::shared_ptr<platform::TextField> memoTitle_, memoSummary_, memoLocation_, memoNotify_,
+        memoCreateTime_;
     std::weak_ptr<DashboardWindowControllerDelegate> delegate_;
     platform::Size maxImageViewSize_, defImageViewSize_{280, 150};
     std::string pageBadge_;

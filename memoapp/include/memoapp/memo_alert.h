@@ -44,16 +44,16 @@ class MemoAlertViewDelegate {
 class MemoAlertContainerViewDelegate {
   public:
     virtual ~MemoAlertContainerViewDelegate() = default;
-    virtual void memoAlertContainerViewUpdate(MemoAlertContainerView& container, const memostore::MemoPtr& memo,
-                                              unsigned long remindIndex) = 0;
+    virtual void memoAlertContainerViewUpdate(MemoAlertContainerView& container,
+                                              const memostore::MemoPtr& memo, unsigned long remindIndex) = 0;
     virtual void memoAlertContainerViewRemoveAllSubView(MemoAlertContainerView& container) = 0;
 };
 
 class MemoAlertWindowControllerDelegate {
   public:
     virtual ~MemoAlertWindowControllerDelegate() = default;
-    virtual void memoAlertWindowCtrUpdate(MemoAlertWindowController& controller, const memostore::MemoPtr& memo,
-                                          unsigned long remindIndex) = 0;
+    virtual void memoAlertWindowCtrUpdate(MemoAlertWindowController& controller,
+                                          const memostore::MemoPtr& memo, unsigned long remindIndex) = 0;
     virtual void memoAlertWindowCtrClose(MemoAlertWindowController& controller) = 0;
 };
 

@@ -28,8 +28,8 @@ class QZTabCell {
     static constexpr double kHeight = 28;
 
     QZTabCell();
-    static std::shared_ptr<QZTabCell> initTabCellWithTitle(const std::string& title, const memostore::TagPtr& tag,
-                                                           bool isFixed);
+    static std::shared_ptr<QZTabCell> initTabCellWithTitle(const std::string& title,
+                                                           const memostore::TagPtr& tag, bool isFixed);
     void drawTabCell(platform::GraphicsContext& g);
     platform::Rect closeButtonRect() const;
     void drawCloseButton(platform::GraphicsContext& g) const;

@@ -50,7 +50,9 @@ class Button : public Control {
     const std::optional<AttributedTitle>& attributedTitle() const { return attributedTitle_; }
     void setAttributedTitle(AttributedTitle title);
     // The title a momentary-change button shows while it is pressed.
-    const std::optional<AttributedTitle>& attributedAlternateTitle() const { return attributedAlternateTitle_; }
+    const std::optional<AttributedTitle>& attributedAlternateTitle() const {
+        return attributedAlternateTitle_;
+    }
     void setAttributedAlternateTitle(AttributedTitle title) { attributedAlternateTitle_ = std::move(title); }
     ImagePosition imagePosition() const { return imagePosition_; }
     void setImagePosition(ImagePosition p) {

@@ -14,7 +14,8 @@ void Box::setContentView(ViewPtr view) {
 }
 
 bool Box::drawsAsLine() const {
-    return title_.empty() && (boxType_ == BoxType::Separator || frame().height() <= 2 || frame().width() <= 2);
+    return title_.empty() &&
+           (boxType_ == BoxType::Separator || frame().height() <= 2 || frame().width() <= 2);
 }
 
 void Box::draw(GraphicsContext& g) {

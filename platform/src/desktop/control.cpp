@@ -120,7 +120,8 @@ void Button::sizeToFit() {
     Size text = title().empty() ? Size{} : GraphicsContext::measureText(title(), f);
     Size image = image_ && imagePosition_ != ImagePosition::NoImage ? image_->size() : Size{};
     bool beside = imagePosition_ == ImagePosition::Left || imagePosition_ == ImagePosition::Right;
-    double width = beside ? image.width + (text.width > 0 ? 3 + text.width : 0) : std::max(image.width, text.width);
+    double width =
+        beside ? image.width + (text.width > 0 ? 3 + text.width : 0) : std::max(image.width, text.width);
     double height = std::max(image.height, text.height + 2);
     if (bordered_) width += 12;
     setFrameSize({std::ceil(width + 4), std::ceil(height)});
@@ -163,8 +164,8 @@ void TextField::draw(GraphicsContext& g) {
         double width = std::max(0.0, b.width() - 2 * kTextMargin);
         double lineHeight = GraphicsContext::measureText("Ag", font()).height;
         auto lines = wrapTextByCharacter(stringValue(), font(), width);
-        std::size_t visible =
-            std::max<std::size_t>(1, static_cast<std::size_t>(std::floor(b.height() / std::max(1.0, lineHeight))));
+        std::size_t visible = std::max<std::size_t>(
+            1, static_cast<std::size_t>(std::floor(b.height() / std::max(1.0, lineHeight))));
         if (lines.size() > visible) {
             if (truncatesLastVisibleLine_)
                 lines[visible - 1] = truncateTail(lines[visible - 1] + lines[visible], font(), width);

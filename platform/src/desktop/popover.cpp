@@ -34,11 +34,14 @@ void Popover::showRelativeToRect(Rect rect, View& view, RectEdge edge) {
     Point a = view.convertToWindowPicture(rect.origin);
     Point b = view.convertToWindowPicture({rect.maxX(), rect.maxY()});
     double left = std::min(a.x, b.x), right = std::max(a.x, b.x);
-    double top = owner->frame().maxY() - std::min(a.y, b.y), bottom = owner->frame().maxY() - std::max(a.y, b.y);
+    double top = owner->frame().maxY() - std::min(a.y, b.y),
+           bottom = owner->frame().maxY() - std::max(a.y, b.y);
     left += owner->frame().minX();
     right += owner->frame().minX();
     // The edge names a side in the view's own coordinates: in a flipped view the maximum-y side is below.
-    bool above = edge == RectEdge::MaxY ? !view.isFlipped() : edge == RectEdge::MinY ? view.isFlipped() : false;
+    bool above = edge == RectEdge::MaxY   ? !view.isFlipped()
+                 : edge == RectEdge::MinY ? view.isFlipped()
+                                          : false;
     Rect frame;
     if (edge == RectEdge::MinX || edge == RectEdge::MaxX) {
         double x = edge == RectEdge::MaxX ? right : left - size.width;

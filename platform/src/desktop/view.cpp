@@ -45,8 +45,10 @@ void View::resizeSubviews(Size oldSize) {
         unsigned m = child->autoresizing_;
         if (m == kViewNotSizable) continue;
         Rect f = child->frame_;
-        resizeAxis(f.origin.x, f.size.width, dw, m & kViewMinXMargin, m & kViewWidthSizable, m & kViewMaxXMargin);
-        // The "min" margin lies at the smaller y: the bottom in a view that is not flipped, the top otherwise.
+        resizeAxis(f.origin.x, f.size.width, dw, m & kViewMinXMargin, m & kViewWidthSizable,
+                   m & kViewMaxXMargin);
+        // The "min" margin lies at the smaller y: the bottom in a view that is not flipped, the top
+        // otherwise.
         resizeAxis(f.origin.y, f.size.height, dh, m & kViewMinYMargin, m & kViewHeightSizable,
                    m & kViewMaxYMargin);
         child->setFrame(f);

@@ -108,13 +108,14 @@ bool startGtkDesktop(const GtkDesktopOptions& options, std::string* error) {
     // Windows are placed on the primary monitor's work area (y up from the screen's bottom).
     GdkDisplay* gdkDisplay = gdk_display_get_default();
     GdkMonitor* monitor = gdk_display_get_primary_monitor(gdkDisplay);
-    if (!monitor && gdk_display_get_n_monitors(gdkDisplay) > 0) monitor = gdk_display_get_monitor(gdkDisplay, 0);
+    if (!monitor && gdk_display_get_n_monitors(gdkDisplay) > 0)
+        monitor = gdk_display_get_monitor(gdkDisplay, 0);
     if (monitor) {
         GdkRectangle screen, work;
         gdk_monitor_get_geometry(monitor, &screen);
         gdk_monitor_get_workarea(monitor, &work);
-        setMainScreenVisibleFrame({double(work.x), double(screen.height - work.y - work.height), double(work.width),
-                                   double(work.height)});
+        setMainScreenVisibleFrame({double(work.x), double(screen.height - work.y - work.height),
+                                   double(work.width), double(work.height)});
     }
     MainLoop::main().setEventSource(std::make_shared<GlibEventSource>());
     setWindowPresenter(std::make_shared<GtkWindowPresenter>(options));

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "memoapp/dashboard_window.h"
 #include "memoapp/memo_alert.h"
 #include "memoapp/memo_board.h"
 #include "memoapp/memo_resources.h"
@@ -17,6 +18,7 @@
 #include "memoapp/view_tree.h"
 #include "memostore/memo_data_manager.h"
 #include "memostore/sqlite_manager.h"
+#include "platform/screen.h"
 #include "platform/window.h"
 
 namespace memoviews {
@@ -35,7 +37,7 @@ struct Options {
 
 const char* const kUsage =
     "usage: memoviews tree VIEW [--width W] [--height H] [--memo GUID] [--edit] [--screen W,H] [--png FILE]\n"
-    "  VIEW: board, tabbar, sheet, alert, overlay\n";
+    "  VIEW: board, tabbar, sheet, alert, overlay, pinned\n";
 
 bool number(const std::string& text, double& value) {
     try {
@@ -111,12 +113,11 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     std::optional<Options> parsed = parse(args, err);
     if (!parsed) return 2;
     const Options& o = *parsed;
-    const std::string views[] = {"board", "tabbar", "sheet", "alert", "overlay"};
+    const std::string views[] = {"board", "tabbar", "sheet", "alert", "overlay", "pinned"};
     if (std::find(std::begin(views), std::end(views), o.view) == std::end(views)) {
-        err << "memoviews: unknown view \"" << o.view << "\"" << (o.view == "pinned" || o.view == "detail"
-                                                                       ? " (not available in this build)"
-                                                                       : "")
-            << "\n" << kUsage;
+        err << "memoviews: unknown view \"" << o.view << "\""
+            << (o.view == "detail" ? " (not available in this build)" : "") << "\n"
+            << kUsage;
         return 2;
     }
     std::error_code ec;
@@ -130,7 +131,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return 2;
     }
     memostore::MemoPtr memo;
-    if (o.view == "overlay") {
+    if (o.view == "overlay" || o.view == "pinned") {
         memo = findMemo(store, o.memo);
         if (!memo) {
             err << "memoviews: no memo with the GUID \"" << o.memo << "\"\n";
@@ -143,6 +144,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     std::unique_ptr<memoapp::TabGroupBarController> sheet;
     std::unique_ptr<memoapp::OverlayWindow> overlay;
     std::shared_ptr<memoapp::MemoAlertContainerView> alerts;
+    std::shared_ptr<memoapp::DashboardWindowController> pinned;
+    platform::setMainScreenVisibleFrame({0, 0, o.screenWidth, o.screenHeight});
     if (o.view == "board") {
         auto board = std::make_shared<memoapp::MemoDocumentView>(platform::Rect{0, 0, o.width, o.height});
         board->setDataManagerArray(store.getMemos());
@@ -173,8 +176,14 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         window->setOpaque(false);
         window->setBackgroundColor(platform::Color::rgb(0, 0, 0, 0.3));
         root = alerts.get();
+    } else if (o.view == "pinned") {
+        pinned = memoapp::DashboardWindowController::make();
+        pinned->setNote(memo);
+        window = pinned->windowPtr();
+        root = &window->contentView();
     } else {
-        overlay = std::make_unique<memoapp::OverlayWindow>(platform::Rect{0, 0, o.screenWidth, o.screenHeight});
+        overlay =
+            std::make_unique<memoapp::OverlayWindow>(platform::Rect{0, 0, o.screenWidth, o.screenHeight});
         overlay->zoomView().setHidden(false);
         double w = std::min(o.width, o.screenWidth), h = std::min(o.height, o.screenHeight);
         overlay->setZoomViewFrame({(o.screenWidth - w) / 2, (o.screenHeight - h) / 2, w, h});

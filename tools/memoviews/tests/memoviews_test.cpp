@@ -84,9 +84,11 @@ TEST_F(MemoViewsProgram, TabBarOfTheBuiltInAndTheUsersCategories) {
     auto out = run({"tree", "tabbar"});
     ASSERT_TRUE(out);
     EXPECT_TRUE(hasLine(*out, "QZTabBarView 0,0,948,28")) << *out;
-    const char* titles[] = {"All", "Uncategorized", "Archive", "Calendar", "Email", "Application", "Work", "Home"};
+    const char* titles[] = {"All",   "Uncategorized", "Archive", "Calendar",
+                            "Email", "Application",   "Work",    "Home"};
     for (int i = 0; i < 8; ++i)
-        EXPECT_TRUE(hasLine(*out, "  QZTabCell " + std::to_string(i * 115) + ",0,115,28 title=\"" + titles[i] + "\""))
+        EXPECT_TRUE(
+            hasLine(*out, "  QZTabCell " + std::to_string(i * 115) + ",0,115,28 title=\"" + titles[i] + "\""))
             << *out;
     EXPECT_TRUE(hasLine(*out, "  AddTab 920,0,28,28")) << *out;
 }
@@ -105,15 +107,35 @@ TEST_F(MemoViewsProgram, AlertContainerOfFourMemos) {
     EXPECT_EQ(image->pixelsWide(), 1000);
 }
 
-TEST_F(MemoViewsProgram, ErrorsExitWithStatusTwo) {
+TEST_F(MemoViewsProgram, PinnedWindowOfALargePage) {
+    makeStore(1);
+    {
+        memostore::MemoDataManager store;
+        auto page = platform::Image::make({2000, 2000}, platform::Color::white());
+        ASSERT_TRUE(page->writePNG(store.getMemos()[0]->getImagePathWithIndex(0)));
+    }
+    auto out = run({"tree", "pinned", "--memo", guids_[0], "--screen", "1440,877"});
+    ASSERT_TRUE(out);
+    // The default size: the image view 280 wide, the window 300 wide; the zoom button is offered.
+    EXPECT_EQ(out->rfind("View 0,0,300,", 0), 0u) << *out;
+    EXPECT_NE(out->find("\n  MoveImageView 10,"), std::string::npos) << *out;
+    EXPECT_NE(out->find("\n  Button 34,237,24,24 image=\"ic_memo-zoom-in_n\" state=0\n"), std::string::npos)
+        << *out;
+}
+
+TEST_F(MemoViewsProgram, UsageErrorsAndNoStoreExitWithStatusTwo) {
     EXPECT_EQ(exitStatus({"tree", "board"}), 2);  // no store yet
+    EXPECT_EQ(exitStatus({"tree", "board", "--width", "wide"}), 2);
+    EXPECT_EQ(exitStatus({"list"}), 2);
+}
+
+TEST_F(MemoViewsProgram, UnknownViewsAndMemosExitWithStatusTwo) {
     makeStore(1);
     EXPECT_EQ(exitStatus({"tree", "board"}), 0);
     EXPECT_EQ(exitStatus({"tree", "gallery"}), 2);
     EXPECT_EQ(exitStatus({"tree", "overlay", "--memo", "00000000-0000-0000-0000-000000000000"}), 2);
     EXPECT_EQ(exitStatus({"tree", "overlay", "--memo", guids_[0]}), 0);
-    EXPECT_EQ(exitStatus({"tree", "board", "--width", "wide"}), 2);
-    EXPECT_EQ(exitStatus({"list"}), 2);
+    EXPECT_EQ(exitStatus({"tree", "detail", "--memo", guids_[0]}), 2);
 }
 
 }  // namespace
