@@ -22,13 +22,7 @@ const std::map<std::string, std::string>& bandColors() {
 
 std::shared_ptr<platform::Button> topButton(platform::Rect frame, const std::string& image,
                                             const std::string& alternate, unsigned mask) {
-    auto button = std::make_shared<platform::Button>(frame);
-    button->setBordered(false);
-    button->setButtonType(platform::ButtonType::MomentaryChange);
-    button->setImagePosition(platform::ImagePosition::ImageOnly);
-    button->setTitle("");
-    button->setImage(namedImage(image, {24, 24}));
-    button->setAlternateImage(namedImage(alternate, {24, 24}));
+    auto button = imageOnlyButton(frame, image, alternate);
     button->setAutoresizingMask(mask);
     return button;
 }

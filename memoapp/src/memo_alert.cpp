@@ -31,13 +31,7 @@ void fillDirtyArea(platform::GraphicsContext& g, platform::Rect area) {
 
 std::shared_ptr<platform::Button> imageButton(platform::Rect frame, const std::string& image,
                                               const std::string& alternate, std::function<void()> action) {
-    auto button = std::make_shared<platform::Button>(frame);
-    button->setBordered(false);
-    button->setButtonType(platform::ButtonType::MomentaryChange);
-    button->setImagePosition(platform::ImagePosition::ImageOnly);
-    button->setTitle("");
-    button->setImage(namedImage(image, {24, 24}));
-    button->setAlternateImage(namedImage(alternate, {24, 24}));
+    auto button = imageOnlyButton(frame, image, alternate);
     button->setAction([action = std::move(action)](platform::Control&) { action(); });
     return button;
 }

@@ -138,6 +138,18 @@ std::string pageBadgeName(long number) {
     return name;
 }
 
+std::shared_ptr<platform::Button> imageOnlyButton(platform::Rect frame, const std::string& image,
+                                                  const std::string& alternate) {
+    auto button = std::make_shared<platform::Button>(frame);
+    button->setBordered(false);
+    button->setButtonType(platform::ButtonType::MomentaryChange);
+    button->setImagePosition(platform::ImagePosition::ImageOnly);
+    button->setTitle("");
+    button->setImage(namedImage(image, {24, 24}));
+    button->setAlternateImage(namedImage(alternate, {24, 24}));
+    return button;
+}
+
 void setLabelFromTextField(platform::TextField& field) {
     field.setBezeled(false);
     field.setDrawsBackground(false);

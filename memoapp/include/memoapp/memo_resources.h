@@ -9,6 +9,7 @@
 #include <string>
 
 #include "memostore/memo.h"
+#include "platform/button.h"
 #include "platform/image.h"
 #include "platform/text_field.h"
 #include "platform/value.h"
@@ -46,6 +47,11 @@ std::string pageBadgeName(long number);
 void setLabelFromTextField(platform::TextField& field);
 // The field's text in "Lucida Grande" at `size` in the colour of the hexadecimal string.
 void setTextField(platform::TextField& field, const std::string& text, double size, const std::string& hex);
+
+// A borderless momentary-change button that shows only its image and, while pressed, its alternate image,
+// both named images drawn at 24 x 24.
+std::shared_ptr<platform::Button> imageOnlyButton(platform::Rect frame, const std::string& image,
+                                                  const std::string& alternate);
 
 // The text of an optional record string ("" when absent).
 inline std::string textOf(const std::optional<std::string>& s) {
