@@ -22,6 +22,17 @@ enum class ButtonType : int {
     MomentaryPushIn = 7,
 };
 
+// Where a button's image stands beside its title.
+enum class ImagePosition : int {
+    NoImage = 0,
+    ImageOnly = 1,
+    Left = 2,
+    Right = 3,
+    Below = 4,
+    Above = 5,
+    Overlaps = 6,
+};
+
 // A title with its own font, colour and alignment.
 struct AttributedTitle {
     std::string text;
@@ -38,6 +49,18 @@ class Button : public Control {
     void setTitle(std::string title);
     const std::optional<AttributedTitle>& attributedTitle() const { return attributedTitle_; }
     void setAttributedTitle(AttributedTitle title);
+    // The title a momentary-change button shows while it is pressed.
+    const std::optional<AttributedTitle>& attributedAlternateTitle() const {
+        return attributedAlternateTitle_;
+    }
+    void setAttributedAlternateTitle(AttributedTitle title) { attributedAlternateTitle_ = std::move(title); }
+    ImagePosition imagePosition() const { return imagePosition_; }
+    void setImagePosition(ImagePosition p) {
+        imagePosition_ = p;
+        display();
+    }
+    // The size that shows the title (and the image beside it) whole; the origin stays.
+    void sizeToFit();
 
     ImagePtr image() const { return image_; }
     void setImage(ImagePtr image) {
@@ -70,6 +93,8 @@ class Button : public Control {
 
   private:
     std::optional<AttributedTitle> attributedTitle_;
+    std::optional<AttributedTitle> attributedAlternateTitle_;
+    ImagePosition imagePosition_ = ImagePosition::Overlaps;
     ImagePtr image_;
     ImagePtr alternateImage_;
     int state_ = kControlStateOff;

@@ -17,6 +17,7 @@ enum class CompositingOperation {
     SourceOver,  // paint over what is there
     Copy,        // replace what is there, alpha included
     Clear,       // make the area transparent
+    SourceIn,    // paint only where there is something, taking its coverage (the rest becomes clear)
 };
 
 enum class TextAlignment { Left, Center, Right };
@@ -58,7 +59,7 @@ class GraphicsContext {
     // "\n" in it starts at the top and wraps at the rectangle's width. Characters the font lacks are drawn
     // from another installed font.
     void drawText(const std::string& text, Rect rect, const Font& font, Color color, TextAlignment alignment);
-    // The width and height a single line of text takes in the font.
+    // The width and height a single line of text takes in the font (through the text measurer in force).
     static Size measureText(const std::string& text, const Font& font);
 
     Impl* impl() const { return impl_; }
@@ -66,5 +67,16 @@ class GraphicsContext {
   private:
     Impl* impl_;
 };
+
+// Measures single lines of text for layout. The default measures with Pango in the fonts that draw the
+// text ("Lucida Grande" drawn with DejaVu Sans, "Arial" with Liberation Sans); tests install a fixed one so
+// that layouts do not depend on the installed fonts.
+class TextMeasurer {
+  public:
+    virtual ~TextMeasurer() = default;
+    virtual Size measure(const std::string& text, const Font& font) = 0;
+};
+// Installs the measurer (null: Pango again). Main thread only.
+void setTextMeasurer(std::shared_ptr<TextMeasurer> measurer);
 
 }  // namespace platform

@@ -19,6 +19,16 @@ class TextField : public Control {
     void setBezeled(bool bezeled) { bezeled_ = bezeled; }
     bool drawsBackground() const { return drawsBackground_; }
     void setDrawsBackground(bool draws) { drawsBackground_ = draws; }
+    // Several lines, wrapped by character at the field's width (inside a margin of 2 points a side).
+    bool wrapsByCharacter() const { return wrapsByCharacter_; }
+    void setWrapsByCharacter(bool wraps) { wrapsByCharacter_ = wraps; }
+    // The last line that fits in the field ends with an ellipsis when more text follows it.
+    bool truncatesLastVisibleLine() const { return truncatesLastVisibleLine_; }
+    void setTruncatesLastVisibleLine(bool truncates) { truncatesLastVisibleLine_ = truncates; }
+    // The size the text needs in a field of `rect`'s width: the wrapped lines' height (one line for an empty
+    // text) at that width; a field that does not wrap needs its one line's width.
+    Size cellSizeForBounds(Rect rect) const;
+    static constexpr double kTextMargin = 2;
 
     // Told after every change the user makes to the text.
     void setTextDidChangeHandler(std::function<void(TextField&)> handler) {
@@ -34,6 +44,8 @@ class TextField : public Control {
     bool editable_ = true;
     bool bezeled_ = true;
     bool drawsBackground_ = true;
+    bool wrapsByCharacter_ = false;
+    bool truncatesLastVisibleLine_ = false;
     std::function<void(TextField&)> textDidChange_;
 };
 

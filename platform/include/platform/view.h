@@ -18,7 +18,39 @@ class Window;
 class View;
 using ViewPtr = std::shared_ptr<View>;
 
-class View {
+// How a view follows its superview's size changes: the flexible parts take up the change (split evenly
+// when several are flexible); a view without a mask keeps its frame.
+enum AutoresizingMask : unsigned {
+    kViewNotSizable = 0,
+    kViewMinXMargin = 1u << 0,
+    kViewWidthSizable = 1u << 1,
+    kViewMaxXMargin = 1u << 2,
+    kViewMinYMargin = 1u << 3,
+    kViewHeightSizable = 1u << 4,
+    kViewMaxYMargin = 1u << 5,
+};
+
+// A press of the pointer's button on a view, or a drag with it held: where (in the window's picture and in
+// the view's own coordinates) and, for a press, the how-manieth click of a run of quick clicks it is.
+struct MouseEvent {
+    Point locationInWindow;
+    Point location;
+    long clickCount = 1;
+};
+
+// The animation proxy of a view: it takes the final frame at once, so a laid-out tree is where its
+// animation would end.
+class ViewAnimator {
+  public:
+    explicit ViewAnimator(View& view) : view_(view) {}
+    void setFrame(Rect frame);
+    void setFrameOrigin(Point origin);
+
+  private:
+    View& view_;
+};
+
+class View : public std::enable_shared_from_this<View> {
   public:
     explicit View(Rect frame = {});
     virtual ~View();
@@ -32,6 +64,10 @@ class View {
     // The view's own coordinates: the frame's size at the bounds origin (moved by scrolling).
     Rect bounds() const { return {boundsOrigin_, frame_.size}; }
     void setBoundsOrigin(Point origin);
+
+    unsigned autoresizingMask() const { return autoresizing_; }
+    void setAutoresizingMask(unsigned mask) { autoresizing_ = mask; }
+    ViewAnimator animator() { return ViewAnimator(*this); }
 
     virtual bool isFlipped() const { return flipped_; }
     void setFlipped(bool flipped) { flipped_ = flipped; }
@@ -69,6 +105,13 @@ class View {
     // Pointer tracking, for views that react to the pointer passing over them.
     virtual void mouseEntered() {}
     virtual void mouseExited() {}
+    // A press of the pointer's button on the view (when no control under it took it); answer true to keep
+    // it, false to pass it on to the superview. The default passes it on.
+    virtual bool mouseDown(const MouseEvent&) { return false; }
+    // The pointer moves with the button held after a press that this view kept.
+    virtual void mouseDragged(const MouseEvent&) {}
+    // The button is released after a press that this view kept.
+    virtual void mouseUp(const MouseEvent&) {}
 
     // The view and its subviews rendered alone, at the view's size.
     ImagePtr renderImage();
@@ -85,8 +128,10 @@ class View {
 
   private:
     friend class Window;
+    void resizeSubviews(Size oldSize);
     Rect frame_;
     Point boundsOrigin_;
+    unsigned autoresizing_ = kViewNotSizable;
     bool flipped_ = false;
     bool hidden_ = false;
     bool needsDisplay_ = true;

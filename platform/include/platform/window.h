@@ -30,6 +30,9 @@ enum WindowStyle : unsigned {
 };
 
 // Window levels; higher levels sit above lower ones.
+inline constexpr int kKeyCodeLeftArrow = 123;
+inline constexpr int kKeyCodeRightArrow = 124;
+
 inline constexpr int kNormalWindowLevel = 0;
 inline constexpr int kFloatingWindowLevel = 3;
 inline constexpr int kModalPanelWindowLevel = 8;
@@ -89,6 +92,15 @@ class Window {
 
     void setShouldCloseHandler(std::function<bool(Window&)> h) { shouldClose_ = std::move(h); }
     void setWillCloseHandler(std::function<void(Window&)> h) { willClose_ = std::move(h); }
+    // Told after the frame's origin or size changed (by the program or by the user on the desktop).
+    void setDidMoveHandler(std::function<void(Window&)> h) { didMove_ = std::move(h); }
+    void setDidResizeHandler(std::function<void(Window&)> h) { didResize_ = std::move(h); }
+    // Told when the window becomes the key window (brought to the front to take the keys).
+    void setDidBecomeKeyHandler(std::function<void(Window&)> h) { didBecomeKey_ = std::move(h); }
+    // A key the window takes when no text field has the keys, by its virtual key code (kKeyCodeLeftArrow,
+    // kKeyCodeRightArrow); the handler answers whether it took the key.
+    void setKeyDownHandler(std::function<bool(Window&, int keyCode)> h) { keyDown_ = std::move(h); }
+    bool keyDown(int keyCode);
 
     // The window's content as it would be drawn: background, pattern, then the view tree.
     ImagePtr renderImage() const;
@@ -113,6 +125,10 @@ class Window {
     long frontOrder_ = 0;
     std::function<bool(Window&)> shouldClose_;
     std::function<void(Window&)> willClose_;
+    std::function<void(Window&)> didMove_;
+    std::function<void(Window&)> didResize_;
+    std::function<void(Window&)> didBecomeKey_;
+    std::function<bool(Window&, int)> keyDown_;
 };
 
 }  // namespace platform

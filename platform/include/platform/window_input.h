@@ -25,7 +25,9 @@ class WindowInput {
 
     explicit WindowInput(Window& window) : window_(window) {}
 
-    void pointerPressed(Point point);
+    // A press; `clickCount` counts quick presses in a row (2 for the second press of a double-click). A press
+    // that no control takes is offered to the views under the pointer (mouseDown), innermost first.
+    void pointerPressed(Point point, long clickCount = 1);
     void pointerReleased(Point point);
     void pointerMoved(Point point);
     void pointerLeft();
@@ -44,6 +46,7 @@ class WindowInput {
 
     Window& window_;
     std::weak_ptr<View> pressed_;
+    std::weak_ptr<View> mouseTarget_;  // the view that kept the press, told of drags until the release
     std::vector<std::weak_ptr<View>> hovered_;  // the views under the pointer, outermost first
     std::weak_ptr<View> focused_;
 };

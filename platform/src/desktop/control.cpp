@@ -4,6 +4,9 @@
 #include "platform/text_field.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "platform/text_layout.h"
 
 namespace platform {
 
@@ -88,13 +91,40 @@ void Button::draw(GraphicsContext& g) {
         g.strokeRect(bezel, Color::rgb(0.62, 0.62, 0.62), 1);
     }
     ImagePtr shown = (state_ == kControlStateOn && alternateImage_) ? alternateImage_ : image_;
-    if (shown) g.drawImage(*shown, centredImageRect(*shown, b));
+    Rect titleRect = b;
+    if (shown && imagePosition_ != ImagePosition::NoImage) {
+        if (imagePosition_ == ImagePosition::Left || imagePosition_ == ImagePosition::Right) {
+            // The image at its own size at one end, the title in the rest.
+            Size s = shown->size();
+            double w = std::min(s.width, b.width()), h = std::min(s.height, b.height());
+            double x = imagePosition_ == ImagePosition::Left ? b.minX() : b.maxX() - w;
+            g.drawImage(*shown, {x, b.minY() + (b.height() - h) / 2, w, h});
+            titleRect = imagePosition_ == ImagePosition::Left
+                            ? Rect{b.minX() + w + 3, b.minY(), std::max(0.0, b.width() - w - 3), b.height()}
+                            : Rect{b.minX(), b.minY(), std::max(0.0, b.width() - w - 3), b.height()};
+        } else {
+            g.drawImage(*shown, centredImageRect(*shown, b));
+        }
+    }
+    if (imagePosition_ == ImagePosition::ImageOnly) return;
     if (attributedTitle_) {
-        g.drawText(attributedTitle_->text, b, attributedTitle_->font,
+        g.drawText(attributedTitle_->text, titleRect, attributedTitle_->font,
                    dimmed(attributedTitle_->color, isEnabled()), attributedTitle_->alignment);
     } else {
-        g.drawText(title(), b, font(), dimmed(textColor(), isEnabled()), alignment());
+        g.drawText(title(), titleRect, font(), dimmed(textColor(), isEnabled()), alignment());
     }
+}
+
+void Button::sizeToFit() {
+    const Font& f = attributedTitle_ ? attributedTitle_->font : font();
+    Size text = title().empty() ? Size{} : GraphicsContext::measureText(title(), f);
+    Size image = image_ && imagePosition_ != ImagePosition::NoImage ? image_->size() : Size{};
+    bool beside = imagePosition_ == ImagePosition::Left || imagePosition_ == ImagePosition::Right;
+    double width =
+        beside ? image.width + (text.width > 0 ? 3 + text.width : 0) : std::max(image.width, text.width);
+    double height = std::max(image.height, text.height + 2);
+    if (bordered_) width += 12;
+    setFrameSize({std::ceil(width + 4), std::ceil(height)});
 }
 
 TextField::TextField(Rect frame, std::string text) : Control(frame) {
@@ -116,12 +146,40 @@ bool TextField::userEdit(std::string text) {
     return true;
 }
 
+Size TextField::cellSizeForBounds(Rect rect) const {
+    double lineHeight = GraphicsContext::measureText("Ag", font()).height;
+    if (!wrapsByCharacter_)
+        return {GraphicsContext::measureText(stringValue(), font()).width + 2 * kTextMargin, lineHeight};
+    auto lines = wrapTextByCharacter(stringValue(), font(), rect.width() - 2 * kTextMargin);
+    return {rect.width(), static_cast<double>(std::max<std::size_t>(1, lines.size())) * lineHeight};
+}
+
 void TextField::draw(GraphicsContext& g) {
     Rect b = bounds();
     if (drawsBackground_) g.fillRect(b, Color::white());
     if (bezeled_)
         g.strokeRect({b.minX() + 0.5, b.minY() + 0.5, b.width() - 1, b.height() - 1},
                      Color::rgb(0.6, 0.6, 0.6), 1);
+    if (wrapsByCharacter_) {
+        double width = std::max(0.0, b.width() - 2 * kTextMargin);
+        double lineHeight = GraphicsContext::measureText("Ag", font()).height;
+        auto lines = wrapTextByCharacter(stringValue(), font(), width);
+        std::size_t visible = std::max<std::size_t>(
+            1, static_cast<std::size_t>(std::floor(b.height() / std::max(1.0, lineHeight))));
+        if (lines.size() > visible) {
+            if (truncatesLastVisibleLine_)
+                lines[visible - 1] = truncateTail(lines[visible - 1] + lines[visible], font(), width);
+            lines.resize(visible);
+        }
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            double top = b.minY() + static_cast<double>(i) * lineHeight;
+            Rect line = g.isFlipped() ? Rect{b.minX() + kTextMargin, top, width, lineHeight}
+                                      : Rect{b.minX() + kTextMargin, b.maxY() - (top - b.minY()) - lineHeight,
+                                             width, lineHeight};
+            g.drawText(lines[i], line, font(), dimmed(textColor(), isEnabled()), alignment());
+        }
+        return;
+    }
     Rect text{b.minX() + 3, b.minY(), std::max(0.0, b.width() - 6), b.height()};
     g.drawText(stringValue(), text, font(), dimmed(textColor(), isEnabled()), alignment());
 }

@@ -19,8 +19,48 @@ View::~View() {
 }
 
 void View::setFrame(Rect frame) {
+    Size old = frame_.size;
     frame_ = frame;
+    if (!(old == frame.size)) resizeSubviews(old);
     display();
+}
+
+namespace {
+
+// One axis of the autoresizing rule: the change `delta` goes to the flexible parts, shared evenly.
+void resizeAxis(double& origin, double& length, double delta, bool minFlexible, bool sizeFlexible,
+                bool maxFlexible) {
+    int parts = int(minFlexible) + int(sizeFlexible) + int(maxFlexible);
+    if (parts == 0) return;
+    double share = delta / parts;
+    if (minFlexible) origin += share;
+    if (sizeFlexible) length = std::max(0.0, length + share);
+}
+
+}  // namespace
+
+void View::resizeSubviews(Size oldSize) {
+    double dw = frame_.size.width - oldSize.width, dh = frame_.size.height - oldSize.height;
+    for (auto& child : subviews_) {
+        unsigned m = child->autoresizing_;
+        if (m == kViewNotSizable) continue;
+        Rect f = child->frame_;
+        resizeAxis(f.origin.x, f.size.width, dw, m & kViewMinXMargin, m & kViewWidthSizable,
+                   m & kViewMaxXMargin);
+        // The "min" margin lies at the smaller y: the bottom in a view that is not flipped, the top
+        // otherwise.
+        resizeAxis(f.origin.y, f.size.height, dh, m & kViewMinYMargin, m & kViewHeightSizable,
+                   m & kViewMaxYMargin);
+        child->setFrame(f);
+    }
+}
+
+void ViewAnimator::setFrame(Rect frame) {
+    view_.setFrame(frame);
+}
+
+void ViewAnimator::setFrameOrigin(Point origin) {
+    view_.setFrameOrigin(origin);
 }
 
 void View::setNeedsDisplay(bool flag) {

@@ -59,9 +59,19 @@ void Window::setTitle(std::string title) {
 }
 
 void Window::setFrame(Rect frame) {
+    Rect old = frame_;
     frame_ = frame;
     content_->setFrame({0, 0, frame.width(), frame.height()});
     tell(*this, WindowChange::Frame);
+    // The handlers may replace themselves or close the window.
+    if (!(old.origin == frame.origin) && didMove_) {
+        auto h = didMove_;
+        h(*this);
+    }
+    if (!(old.size == frame.size) && didResize_) {
+        auto h = didResize_;
+        h(*this);
+    }
 }
 
 void Window::setLevel(int level) {
@@ -99,6 +109,16 @@ void Window::makeKeyAndOrderFront() {
     miniaturized_ = false;
     frontOrder_ = ++frontCounter;
     tell(*this, WindowChange::Shown);
+    if (didBecomeKey_) {
+        auto h = didBecomeKey_;
+        h(*this);
+    }
+}
+
+bool Window::keyDown(int keyCode) {
+    if (!keyDown_) return false;
+    auto h = keyDown_;
+    return h(*this, keyCode);
 }
 
 void Window::orderOut() {

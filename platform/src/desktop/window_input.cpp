@@ -53,10 +53,21 @@ std::shared_ptr<View> WindowInput::targetAt(Point point, Point* local) const {
     return sharedView(hit);
 }
 
-void WindowInput::pointerPressed(Point point) {
+void WindowInput::pointerPressed(Point point, long clickCount) {
     Point local;
     std::shared_ptr<View> target = targetAt(point, &local);
     pressed_ = target;
+    mouseTarget_.reset();
+    if (target && !takesClicks(*target)) {
+        for (View* v = target.get(); v; v = v->superview()) {
+            MouseEvent event{point, v->convertFromWindowPicture(point), clickCount};
+            std::shared_ptr<View> keep = sharedView(v);
+            if (keep && v->mouseDown(event)) {
+                mouseTarget_ = keep;
+                break;
+            }
+        }
+    }
     auto* field = dynamic_cast<TextField*>(target.get());
     if (field && field->isEditable() && field->isEnabled())
         focused_ = target;
@@ -70,6 +81,10 @@ void WindowInput::pointerPressed(Point point) {
 }
 
 void WindowInput::pointerReleased(Point point) {
+    if (auto target = mouseTarget_.lock()) {
+        mouseTarget_.reset();
+        target->mouseUp({point, target->convertFromWindowPicture(point), 1});
+    }
     std::shared_ptr<View> pressed = pressed_.lock();
     pressed_.reset();
     if (!pressed) return;
@@ -80,6 +95,8 @@ void WindowInput::pointerReleased(Point point) {
 }
 
 void WindowInput::pointerMoved(Point point) {
+    if (auto target = mouseTarget_.lock())
+        target->mouseDragged({point, target->convertFromWindowPicture(point), 1});
     std::vector<std::shared_ptr<View>> now;
     for (View* v = window_.hitTest(point); v; v = v->superview())
         if (auto shared = sharedView(v)) now.insert(now.begin(), shared);

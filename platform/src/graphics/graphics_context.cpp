@@ -23,6 +23,8 @@ cairo_operator_t cairoOperator(CompositingOperation op) {
             return CAIRO_OPERATOR_SOURCE;
         case CompositingOperation::Clear:
             return CAIRO_OPERATOR_CLEAR;
+        case CompositingOperation::SourceIn:
+            return CAIRO_OPERATOR_IN;
         case CompositingOperation::SourceOver:
             break;
     }
@@ -76,10 +78,22 @@ void appendPath(cairo_t* cr, const BezierPath& path) {
 
 // A Pango layout of the text in the font (sizes in points, one point a pixel); Pango falls back to other
 // fonts for characters the font lacks, so CJK titles show whatever family is asked for.
+// The installed family that draws a family the windows name.
+const char* installedFamily(const std::string& family) {
+    if (family == "Lucida Grande") return "DejaVu Sans";
+    if (family == "Arial") return "Liberation Sans";
+    return family.c_str();
+}
+
+std::shared_ptr<TextMeasurer>& textMeasurer() {
+    static std::shared_ptr<TextMeasurer> measurer;
+    return measurer;
+}
+
 PangoLayout* makeLayout(cairo_t* cr, const std::string& text, const Font& font) {
     PangoLayout* layout = pango_cairo_create_layout(cr);
     PangoFontDescription* desc = pango_font_description_new();
-    pango_font_description_set_family(desc, font.family.c_str());
+    pango_font_description_set_family(desc, installedFamily(font.family));
     pango_font_description_set_absolute_size(desc, font.pointSize * PANGO_SCALE);
     pango_font_description_set_weight(desc, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_layout_set_font_description(layout, desc);
@@ -237,7 +251,12 @@ void GraphicsContext::drawText(const std::string& text, Rect rect, const Font& f
     cairo_restore(cr);
 }
 
+void setTextMeasurer(std::shared_ptr<TextMeasurer> measurer) {
+    textMeasurer() = std::move(measurer);
+}
+
 Size GraphicsContext::measureText(const std::string& text, const Font& font) {
+    if (auto& measurer = textMeasurer()) return measurer->measure(text, font);
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
     cairo_t* cr = cairo_create(s);
     PangoLayout* layout = makeLayout(cr, text, font);

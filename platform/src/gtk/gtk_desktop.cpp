@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "gtk_backend.h"
+#include "platform/screen.h"
 #include "platform/user_defaults.h"
 
 // Xlib's macros (Bool, None, Status) come after every other header.
@@ -104,6 +105,18 @@ bool startGtkDesktop(const GtkDesktopOptions& options, std::string* error) {
     Display* xdisplay = gdk_x11_display_get_xdisplay(gdk_display_get_default());
     XSetIOErrorExitHandler(xdisplay, displayLost, nullptr);
 
+    // Windows are placed on the primary monitor's work area (y up from the screen's bottom).
+    GdkDisplay* gdkDisplay = gdk_display_get_default();
+    GdkMonitor* monitor = gdk_display_get_primary_monitor(gdkDisplay);
+    if (!monitor && gdk_display_get_n_monitors(gdkDisplay) > 0)
+        monitor = gdk_display_get_monitor(gdkDisplay, 0);
+    if (monitor) {
+        GdkRectangle screen, work;
+        gdk_monitor_get_geometry(monitor, &screen);
+        gdk_monitor_get_workarea(monitor, &work);
+        setMainScreenVisibleFrame({double(work.x), double(screen.height - work.y - work.height),
+                                   double(work.width), double(work.height)});
+    }
     MainLoop::main().setEventSource(std::make_shared<GlibEventSource>());
     setWindowPresenter(std::make_shared<GtkWindowPresenter>(options));
     setAlertPresenter(std::make_shared<GtkAlertPresenter>());

@@ -87,12 +87,31 @@ gboolean onDraw(GtkWidget*, cairo_t* cr, gpointer data) {
     return TRUE;
 }
 
-gboolean onButtonPress(GtkWidget*, GdkEventButton* e, gpointer data) {
-    // Only the first press of a double or triple click is a press of its own.
+// The run of quick presses a press belongs to, as the desktop's double-click time and distance count them.
+long clickCountOf(GtkWidget* widget, const GdkEventButton* e) {
+    static guint32 lastTime = 0;
+    static double lastX = -1e9, lastY = -1e9;
+    static long count = 0;
+    gint interval = 400, distance = 5;
+    if (GtkSettings* settings = gtk_widget_get_settings(widget))
+        g_object_get(settings, "gtk-double-click-time", &interval, "gtk-double-click-distance", &distance,
+                     nullptr);
+    bool quick = e->time - lastTime <= static_cast<guint32>(interval) && std::abs(e->x - lastX) <= distance &&
+                 std::abs(e->y - lastY) <= distance;
+    count = quick ? count + 1 : 1;
+    lastTime = e->time;
+    lastX = e->x;
+    lastY = e->y;
+    return count;
+}
+
+gboolean onButtonPress(GtkWidget* widget, GdkEventButton* e, gpointer data) {
+    // The toolkit's extra double- and triple-press events are left out; every press counts itself.
     if (e->button != 1 || e->type != GDK_BUTTON_PRESS) return FALSE;
     Point p{e->x, e->y};
+    long clicks = clickCountOf(widget, e);
     postTo(static_cast<Handlers*>(data)->shown,
-           [p](GtkWindowPresenter::Shown& s) { s.input.pointerPressed(p); });
+           [p, clicks](GtkWindowPresenter::Shown& s) { s.input.pointerPressed(p, clicks); });
     return TRUE;
 }
 
@@ -145,6 +164,14 @@ gboolean onScroll(GtkWidget*, GdkEventScroll* e, gpointer data) {
 }
 
 gboolean onKeyPress(GtkWidget*, GdkEventKey* e, gpointer data) {
+    // The arrow keys go to the window itself when no text field has the keys.
+    if (e->keyval == GDK_KEY_Left || e->keyval == GDK_KEY_Right) {
+        int code = e->keyval == GDK_KEY_Left ? kKeyCodeLeftArrow : kKeyCodeRightArrow;
+        postTo(static_cast<Handlers*>(data)->shown, [code](GtkWindowPresenter::Shown& s) {
+            if (!s.input.focusedField()) s.model->keyDown(code);
+        });
+        return TRUE;
+    }
     WindowInput::Key key = WindowInput::Key::Text;
     std::string text;
     if (e->keyval == GDK_KEY_BackSpace) {

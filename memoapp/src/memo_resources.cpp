@@ -1,0 +1,165 @@
+// Resources and page files of the memo windows.
+#include "memoapp/memo_resources.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "foundation/ns_date_format.h"
+#include "memoapp/hex_color.h"
+#include "platform/bundle.h"
+#include "platform/localization.h"
+#include "platform/text_layout.h"
+
+namespace memoapp {
+
+namespace {
+
+bool named(const xmlNode* node, const char* name) {
+    return node->type == XML_ELEMENT_NODE &&
+           std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
+}
+
+std::string contentOf(const xmlNode* node) {
+    xmlChar* content = xmlNodeGetContent(node);
+    std::string text = content ? reinterpret_cast<const char*>(content) : "";
+    xmlFree(content);
+    return text;
+}
+
+const xmlNode* nextElement(const xmlNode* node) {
+    while (node && node->type != XML_ELEMENT_NODE)
+        node = node->next;
+    return node;
+}
+
+// The value element that follows the key `name` in a plist dictionary, or null.
+const xmlNode* valueForKey(const xmlNode* dict, const std::string& name) {
+    for (const xmlNode* key = nextElement(dict->children); key; key = nextElement(key->next)) {
+        const xmlNode* value = nextElement(key->next);
+        if (!value) return nullptr;
+        if (named(key, "key") && contentOf(key) == name) return value;
+        key = value;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string localized(const std::string& key) {
+    return platform::localizedString(key);
+}
+
+namespace {
+
+std::map<const platform::Image*, std::string>& imageNames() {
+    static std::map<const platform::Image*, std::string> names;
+    return names;
+}
+
+}  // namespace
+
+platform::ImagePtr namedImage(const std::string& name, platform::Size size) {
+    // The board asks for the same few images for every tile: each is read once per size and shared, as
+    // the views never draw into the images they show.
+    static std::map<std::pair<std::string, std::pair<double, double>>, platform::ImagePtr> cache;
+    auto key = std::make_pair(name, std::make_pair(size.width, size.height));
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    platform::ImagePtr image = platform::Image::named(name);
+    if (image && size.width > 0 && size.height > 0) image->setSize(size);
+    cache[key] = image;
+    if (image) imageNames()[image.get()] = name;
+    return image;
+}
+
+std::string nameOfImage(const platform::ImagePtr& image) {
+    auto it = imageNames().find(image.get());
+    return it == imageNames().end() ? std::string() : it->second;
+}
+
+platform::ImagePtr namedImage(const std::string& name) {
+    return namedImage(name, {});
+}
+
+std::map<std::string, std::string> readMemoColorTable(const std::string& path, const std::string& key) {
+    std::map<std::string, std::string> table;
+    if (path.empty()) return table;
+    xmlDoc* doc =
+        xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!doc) return table;
+    const xmlNode* root = xmlDocGetRootElement(doc);
+    const xmlNode* dict = root && named(root, "plist") ? nextElement(root->children) : nullptr;
+    const xmlNode* inner = dict && named(dict, "dict") ? valueForKey(dict, key) : nullptr;
+    if (inner && named(inner, "dict")) {
+        for (const xmlNode* k = nextElement(inner->children); k; k = nextElement(k->next)) {
+            const xmlNode* v = nextElement(k->next);
+            if (!v) break;
+            if (named(k, "key") && named(v, "string")) table[contentOf(k)] = contentOf(v);
+            k = v;
+        }
+    }
+    xmlFreeDoc(doc);
+    return table;
+}
+
+std::map<std::string, std::string> memoColorTable(const std::string& key) {
+    return readMemoColorTable(platform::pathForResource("MemoColorList", "plist"), key);
+}
+
+std::string formatMemoDate(const std::optional<platform::Date>& date) {
+    if (!date) return {};
+    // The pattern is read in the POSIX locale, whose day-period symbols are "AM" and "PM".
+    return foundation::NSDateFormat::stringWithFormat(*date, localized("DateFormatter")).value_or("");
+}
+
+std::string dayKeyOf(const std::optional<platform::Date>& date) {
+    if (!date) return {};
+    return foundation::NSDateFormat::stringWithFormat(*date, "yyyy/MM/dd").value_or("");
+}
+
+bool pageFileExists(const memostore::Memo& memo, long index) {
+    if (index < 0) return false;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(memo.getImagePathWithIndex(index), ec);
+}
+
+platform::ImagePtr loadPageImage(const memostore::Memo& memo, long index) {
+    platform::ImagePtr image;
+    if (pageFileExists(memo, index)) image = platform::Image::fromPNGFile(memo.getImagePathWithIndex(index));
+    return image ? image : platform::Image::make({0, 0});
+}
+
+std::string pageBadgeName(long number) {
+    char name[40];
+    std::snprintf(name, sizeof name, "ic_multi-page-%02ld", number);
+    return name;
+}
+
+std::shared_ptr<platform::Button> imageOnlyButton(platform::Rect frame, const std::string& image,
+                                                  const std::string& alternate) {
+    auto button = std::make_shared<platform::Button>(frame);
+    button->setBordered(false);
+    button->setButtonType(platform::ButtonType::MomentaryChange);
+    button->setImagePosition(platform::ImagePosition::ImageOnly);
+    button->setTitle("");
+    button->setImage(namedImage(image, {24, 24}));
+    button->setAlternateImage(namedImage(alternate, {24, 24}));
+    return button;
+}
+
+void setLabelFromTextField(platform::TextField& field) {
+    field.setBezeled(false);
+    field.setDrawsBackground(false);
+    field.setEditable(false);
+}
+
+void setTextField(platform::TextField& field, const std::string& text, double size, const std::string& hex) {
+    field.setFont({"Lucida Grande", size});
+    field.setTextColor(HexColor::colorWithHexColorString(hex));
+    field.setStringValue(text);
+}
+
+}  // namespace memoapp

@@ -1,0 +1,280 @@
+// The memo views as a person meets them: real windows of the GTK backend on a private X server, clicked
+// with xdotool, and screenshots read back from the server (kept under test-output/).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "memoapp/dashboard_window.h"
+#include "memoapp/hex_color.h"
+#include "memoapp/memo_alert.h"
+#include "memoapp/memo_board.h"
+#include "memoapp/small_views.h"
+#include "memoapp/tab_bar.h"
+#include "memoapp_fixture.h"
+#include "platform/graphics_context.h"
+#include "platform/gtk_desktop.h"
+#include "platform/main_loop.h"
+#include "platform/window.h"
+#include "testsupport/desktop_session.h"
+
+// Xlib's macros (Bool, None, Status) come after every other header.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace memoapp::test {
+namespace {
+
+class MemoDesktop : public MemoViewsTest {
+  protected:
+    void SetUp() override {
+        if (!server_.start()) GTEST_SKIP() << "Xvfb is not installed or did not start";
+        MemoViewsTest::SetUp();
+        // Real fonts on the screen: the layout measures with Pango like the drawing.
+        platform::setTextMeasurer(nullptr);
+        std::filesystem::create_directories(home_ / "runtime");
+        std::filesystem::permissions(home_ / "runtime", std::filesystem::perms::owner_all);
+        desktopEnv_.set("DISPLAY", server_.display());
+        desktopEnv_.set("NO_AT_BRIDGE", "1");
+        desktopEnv_.set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (home_ / "no-bus").string());
+        desktopEnv_.set("XDG_RUNTIME_DIR", (home_ / "runtime").string());
+        std::string error;
+        ASSERT_TRUE(
+            platform::startGtkDesktop({"memoapp-test", "Memo Views", "com.quorvine.notewellmac"}, &error))
+            << error;
+        dpy_ = XOpenDisplay(server_.display().c_str());
+        ASSERT_NE(dpy_, nullptr);
+        xdotool_ = testsupport::findProgram("xdotool");
+        ASSERT_FALSE(xdotool_.empty()) << "xdotool is not installed";
+    }
+    void TearDown() override {
+        if (dpy_) XCloseDisplay(dpy_);
+        MemoViewsTest::TearDown();
+    }
+    bool runUntil(const std::function<bool()>& done, double seconds = 10) {
+        return platform::MainLoop::main().runUntil(done, seconds);
+    }
+    ::Window mappedWindow(const std::string& title) {
+        ::Window root = DefaultRootWindow(dpy_), parent, *children = nullptr;
+        unsigned count = 0;
+        ::Window found = 0;
+        if (!XQueryTree(dpy_, root, &root, &parent, &children, &count)) return 0;
+        for (unsigned i = 0; i < count && !found; ++i) {
+            char* name = nullptr;
+            XWindowAttributes a;
+            if (XFetchName(dpy_, children[i], &name) && name && title == name &&
+                XGetWindowAttributes(dpy_, children[i], &a) && a.map_state == IsViewable)
+                found = children[i];
+            if (name) XFree(name);
+        }
+        if (children) XFree(children);
+        return found;
+    }
+    ::Window waitForWindow(const std::string& title) {
+        ::Window w = 0;
+        runUntil([&] { return (w = mappedWindow(title)) != 0; });
+        return w;
+    }
+    // Clicks (`count` quick clicks) at a point of the model window's picture.
+    void clickAt(::Window w, platform::Point p, int count = 1) {
+        std::vector<std::string> args = {xdotool_,
+                                         "mousemove",
+                                         "--window",
+                                         std::to_string(w),
+                                         std::to_string(static_cast<int>(p.x)),
+                                         std::to_string(static_cast<int>(p.y)),
+                                         "click",
+                                         "--repeat",
+                                         std::to_string(count),
+                                         "--delay",
+                                         "80",
+                                         "1"};
+        ASSERT_TRUE(testsupport::runCommand(args, testsupport::environmentWith({})));
+    }
+    // What the X server shows of the window, kept as a PNG named after the test and `step`.
+    platform::ImagePtr capture(::Window w, const std::string& step) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(dpy_, w, &a)) return nullptr;
+        XImage* x = XGetImage(dpy_, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+        if (!x) return nullptr;
+        std::vector<std::uint8_t> rgba;
+        for (int y = 0; y < a.height; ++y)
+            for (int i = 0; i < a.width; ++i) {
+                unsigned long p = XGetPixel(x, i, y);
+                rgba.insert(rgba.end(),
+                            {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                             static_cast<std::uint8_t>(p), 255});
+            }
+        XDestroyImage(x);
+        auto image = platform::Image::fromRGBAPixels(a.width, a.height, rgba.data());
+        std::filesystem::create_directories(HWR_TEST_OUTPUT_DIR);
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        if (image)
+            image->writePNG(std::string(HWR_TEST_OUTPUT_DIR) + "/" + test->name() + "-" + step + ".png");
+        return image;
+    }
+
+    static bool samePicture(const platform::Image& a, const platform::Image& b) {
+        if (a.pixelsWide() != b.pixelsWide() || a.pixelsHigh() != b.pixelsHigh()) return false;
+        for (int y = 0; y < a.pixelsHigh(); ++y)
+            for (int x = 0; x < a.pixelsWide(); ++x) {
+                platform::Pixel p = a.pixelAt(x, y), q = b.pixelAt(x, y);
+                if (p.red != q.red || p.green != q.green || p.blue != q.blue) return false;
+            }
+        return true;
+    }
+
+    testsupport::PrivateXServer server_;
+    testsupport::ScopedEnv desktopEnv_;
+    Display* dpy_ = nullptr;
+    std::string xdotool_;
+};
+
+TEST_F(MemoDesktop, BoardWindowDoubleClickAndEditBar) {
+    std::vector<memostore::MemoPtr> memos;
+    for (int i = 0; i < 4; ++i) {
+        memos.push_back(memoOn(2026, 12, 15 - i / 3, "memo " + std::to_string(i)));
+        writePages(*memos.back(), {0}, 280, 140);
+    }
+    auto window = platform::Window::make({40, 40, 700, 700});
+    window->setTitle("Memo board");
+    auto content = std::make_shared<FlippedView>(platform::Rect{0, 0, 700, 700});
+    window->setContentView(content);
+    auto board = std::make_shared<MemoDocumentView>(platform::Rect{0, 0, 700, 700});
+    board->setDataManagerArray(memos);
+    board->updateUIAnimator(false);
+    content->addSubview(board);
+    window->makeKeyAndOrderFront();
+    ::Window x = waitForWindow("Memo board");
+    ASSERT_NE(x, 0u);
+
+    NotificationRecorder rec({kMemoViewSelectOnlyOn, kContainerSetEditMode});
+    std::vector<bool> doubleClicked;
+    auto token = platform::NotificationCenter::defaultCenter().addObserver(
+        kMemoViewSelectOnlyOn, {}, [&](const platform::Notification& n) {
+            doubleClicked.push_back(notificationView<MemoView>(n)->isDoubleClicked());
+        });
+    MemoViewContainer& top = *board->memoContainers()[0];
+    clickAt(x, top.memoViews()[1]->convertToWindowPicture({156, 100}), 2);
+    EXPECT_TRUE(runUntil([&] { return doubleClicked.size() == 2; }));
+    platform::NotificationCenter::defaultCenter().removeObserver(token);
+    EXPECT_EQ(doubleClicked, (std::vector<bool>{false, true}));
+
+    clickAt(x, top.editButton().convertToWindowPicture({40, 10}));
+    EXPECT_TRUE(runUntil([&] { return !top.stateView().isHidden(); }));
+    ASSERT_FALSE(rec.received().empty());
+    EXPECT_EQ(rec.received().back().name, kContainerSetEditMode);
+    board->memoIsEditMode(true);
+
+    // The screen shows the model's picture: the edit bar's Cancel button and the ticked-off check boxes.
+    platform::ImagePtr expected = window->renderImage(), shown;
+    platform::Point cancel = top.cancelBtn().convertToWindowPicture({10, 10});
+    EXPECT_TRUE(runUntil([&] {
+        shown = capture(x, "edit");
+        return shown && samePicture(*shown, *expected);
+    }));
+    clickAt(x, cancel);
+    EXPECT_TRUE(runUntil([&] { return top.stateView().isHidden(); }));
+    EXPECT_EQ(rec.received().back().userInfo.at(kEditModeKey).boolValue(), false);
+}
+
+struct AlertAnswers : MemoAlertWindowControllerDelegate {
+    std::vector<unsigned long> indices;
+    bool closed = false;
+    void memoAlertWindowCtrUpdate(MemoAlertWindowController&, const memostore::MemoPtr&,
+                                  unsigned long i) override {
+        indices.push_back(i);
+    }
+    void memoAlertWindowCtrClose(MemoAlertWindowController&) override { closed = true; }
+};
+
+TEST_F(MemoDesktop, AlertCardSnoozedThroughItsPopover) {
+    auto controller = MemoAlertWindowController::make({60, 60, 680, 400});
+    auto answers = std::make_shared<AlertAnswers>();
+    controller->setDelegate(answers);
+    auto memo = memoOn(2026, 12, 15, "Dentist", "", "");
+    writePages(*memo, {0, 1}, 280, 140);
+    controller->addMemo(memo);
+    controller->addMemo(memoOn(2026, 12, 15, "Call the office", "Desk 4", "About the invoice"));
+    controller->window().makeKeyAndOrderFront();
+    ::Window x = waitForWindow("MemoAlertWindow");
+    ASSERT_NE(x, 0u);
+    MemoAlertView& card = *controller->containerView().memoViews()[0];
+    capture(x, "cards");
+
+    clickAt(x, card.nextButton().convertToWindowPicture({37, 15}));
+    EXPECT_TRUE(runUntil([&] { return card.memoStrokeIndex() == 1; }));
+    clickAt(x, card.remindButton().convertToWindowPicture({75, 15}));
+    ::Window popover = waitForWindow("Popover");
+    ASSERT_NE(popover, 0u);
+    capture(popover, "popover");
+    EXPECT_TRUE(card.remindPopover().isShown());
+    // The choice removes the card (and its popover) while its button's click is handled.
+    clickAt(popover, card.thirtyMinBtn().convertToWindowPicture({60, 15}));
+    EXPECT_TRUE(runUntil([&] { return !answers->indices.empty(); }));
+    EXPECT_EQ(answers->indices, (std::vector<unsigned long>{2}));
+    EXPECT_EQ(controller->containerView().memoViews().size(), 1u);
+    EXPECT_TRUE(runUntil([&] { return mappedWindow("Popover") == 0; }));
+    capture(x, "one-left");
+}
+
+struct TabAnswers : QZTabBarViewDelegate {
+    std::vector<std::string> calls;
+    void QZTabBarViewSelectTab(QZTabBarView&, QZTabCell& tab) override {
+        calls.push_back("select " + tab.mTitle());
+    }
+    void QZTabBarViewAddNewTag(QZTabBarView&, const std::string& name) override {
+        calls.push_back("add " + name);
+    }
+    void QZTabBarViewRemoveTag(QZTabBarView&, const memostore::TagPtr&) override {
+        calls.push_back("remove");
+    }
+    void QZTabBarViewDoubleClick(QZTabBarView&) override { calls.push_back("rename"); }
+};
+
+TEST_F(MemoDesktop, TabBarClicksSelectAndAsk) {
+    auto window = platform::Window::make({50, 300, 600, 28});
+    window->setTitle("Memo tabs");
+    auto bar = std::make_shared<QZTabBarView>(platform::Rect{0, 0, 600, 28});
+    bar->setTags({std::make_shared<memostore::Tag>(std::string("Work"))});
+    auto answers = std::make_shared<TabAnswers>();
+    bar->setDelegate(answers);
+    window->contentView().addSubview(bar);
+    window->makeKeyAndOrderFront();
+    ::Window x = waitForWindow("Memo tabs");
+    ASSERT_NE(x, 0u);
+    clickAt(x, bar->convertToWindowPicture({2 * 115 + 57, 14}));
+    EXPECT_TRUE(runUntil([&] { return answers->calls.size() == 1; }));
+    clickAt(x, bar->convertToWindowPicture({3 * 115 + 14, 14}));
+    EXPECT_TRUE(runUntil([&] { return answers->calls.size() == 2; }));
+    EXPECT_EQ(answers->calls, (std::vector<std::string>{"select Work", "add New 001"}));
+    capture(x, "tabs");
+}
+
+TEST_F(MemoDesktop, PinnedWindowPagesWithArrowsAndCloses) {
+    auto memo = memoOn(2026, 12, 15, "Pinned plan", "Room 3");
+    memo->setBackgroundColor(memoColorOf(HexColor::colorWithMemoBackgroundColor(kMemoColorGreen)));
+    writePages(*memo, {0, 1}, 280, 150);
+    auto controller = DashboardWindowController::make();
+    controller->setNote(memo);
+    controller->window().setFrameOrigin({200, 200});
+    controller->window().makeKeyAndOrderFront();
+    controller->setIsArchive(true);
+    ::Window x = waitForWindow("DashboardWindow");
+    ASSERT_NE(x, 0u);
+    capture(x, "page1");
+    // A click on the page gives the window the keys (there is no window manager), then the right arrow.
+    runUntil([] { return false; }, 0.2);
+    clickAt(x, controller->memoImageView().convertToWindowPicture({100, 50}));
+    std::vector<std::string> key = {xdotool_, "key", "Right"};
+    ASSERT_TRUE(testsupport::runCommand(key, testsupport::environmentWith({})));
+    EXPECT_TRUE(runUntil([&] { return controller->memoPathIndex() == 1; }));
+    EXPECT_EQ(controller->pageBadge(), "ic_multi-page-02");
+    runUntil([] { return false; }, 0.3);  // the new page's drawing reaches the screen
+    capture(x, "page2");
+    clickAt(x, controller->closeBtn().convertToWindowPicture({12, 12}));
+    EXPECT_TRUE(runUntil([&] { return !controller->window().isVisible(); }));
+    EXPECT_TRUE(runUntil([&] { return mappedWindow("DashboardWindow") == 0; }));
+}
+
+}  // namespace
+}  // namespace memoapp::test

@@ -1,0 +1,70 @@
+// Popovers as small borderless windows beside their anchor.
+#include "platform/popover.h"
+
+#include <algorithm>
+
+#include "platform/main_loop.h"
+
+namespace platform {
+
+namespace {
+
+Popover*& shownTransient() {
+    static Popover* popover = nullptr;
+    return popover;
+}
+
+}  // namespace
+
+Popover::~Popover() {
+    if (shownTransient() == this) shownTransient() = nullptr;
+    if (!window_) return;
+    window_->orderOut();
+    // The popover may go while one of its own buttons is being clicked: its window lives until the main
+    // loop's next turn, after that click's handling.
+    MainLoop::main().post([window = window_] {});
+}
+
+void Popover::showRelativeToRect(Rect rect, View& view, RectEdge edge) {
+    Window* owner = view.window();
+    if (!owner || !content_) return;
+    if (Popover* other = shownTransient(); other && other != this) other->close();
+    Size size = contentSize_.width > 0 ? contentSize_ : content_->frame().size;
+    // The anchor's corners in the window's picture, then on the screen (y up).
+    Point a = view.convertToWindowPicture(rect.origin);
+    Point b = view.convertToWindowPicture({rect.maxX(), rect.maxY()});
+    double left = std::min(a.x, b.x), right = std::max(a.x, b.x);
+    double top = owner->frame().maxY() - std::min(a.y, b.y),
+           bottom = owner->frame().maxY() - std::max(a.y, b.y);
+    left += owner->frame().minX();
+    right += owner->frame().minX();
+    // The edge names a side in the view's own coordinates: in a flipped view the maximum-y side is below.
+    bool above = edge == RectEdge::MaxY   ? !view.isFlipped()
+                 : edge == RectEdge::MinY ? view.isFlipped()
+                                          : false;
+    Rect frame;
+    if (edge == RectEdge::MinX || edge == RectEdge::MaxX) {
+        double x = edge == RectEdge::MaxX ? right : left - size.width;
+        frame = {x, (top + bottom) / 2 - size.height / 2, size.width, size.height};
+    } else {
+        double y = above ? top : bottom - size.height;
+        frame = {(left + right) / 2 - size.width / 2, y, size.width, size.height};
+    }
+    if (!window_) {
+        window_ = Window::make(frame, kWindowStyleBorderless);
+        window_->setLevel(kFloatingWindowLevel);
+        window_->setTitle("Popover");
+    }
+    window_->setFrame(frame);
+    content_->setFrameOrigin({0, 0});
+    window_->contentView().addSubview(content_);
+    window_->makeKeyAndOrderFront();
+    if (behavior_ == PopoverBehavior::Transient) shownTransient() = this;
+}
+
+void Popover::close() {
+    if (shownTransient() == this) shownTransient() = nullptr;
+    if (window_) window_->orderOut();
+}
+
+}  // namespace platform

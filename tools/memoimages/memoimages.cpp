@@ -1,0 +1,242 @@
+// memoimages: draws the named images of the memo application's windows as PNG files into a folder: fold
+// and unfold marks, the edit pencil, pin, alarm clock, archive box, text and location marks, the page and
+// zoom buttons, and the page-count badges "ic_multi-page-01" to "ic_multi-page-99". "_n" is an image's
+// normal look, "_d" its pressed one, "_a" its active (on) one.
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace {
+
+using Painter = std::function<void(cairo_t*, double size)>;
+
+struct Rgb {
+    double r, g, b;
+};
+
+const Rgb kNormal{0.38, 0.62, 0.78}, kPressed{0.24, 0.45, 0.60}, kActive{0.90, 0.45, 0.20},
+    kGrey{0.60, 0.60, 0.60};
+
+bool writeImage(const std::string& dir, const std::string& name, int size, const Painter& paint) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_line_width(cr, size / 12.0);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    paint(cr, size);
+    cairo_destroy(cr);
+    std::string path = dir + "/" + name + ".png";
+    bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    if (!ok) std::fprintf(stderr, "memoimages: cannot write %s\n", path.c_str());
+    return ok;
+}
+
+void colour(cairo_t* cr, Rgb c) {
+    cairo_set_source_rgb(cr, c.r, c.g, c.b);
+}
+
+Painter triangle(Rgb c, bool down) {
+    return [=](cairo_t* cr, double s) {
+        colour(cr, c);
+        if (down) {
+            cairo_move_to(cr, s * 0.2, s * 0.35);
+            cairo_line_to(cr, s * 0.8, s * 0.35);
+            cairo_line_to(cr, s * 0.5, s * 0.75);
+        } else {
+            cairo_move_to(cr, s * 0.35, s * 0.2);
+            cairo_line_to(cr, s * 0.75, s * 0.5);
+            cairo_line_to(cr, s * 0.35, s * 0.8);
+        }
+        cairo_close_path(cr);
+        cairo_fill(cr);
+    };
+}
+
+Painter pencil(Rgb c) {
+    return [=](cairo_t* cr, double s) {
+        colour(cr, c);
+        cairo_move_to(cr, s * 0.2, s * 0.8);
+        cairo_line_to(cr, s * 0.3, s * 0.55);
+        cairo_line_to(cr, s * 0.7, s * 0.15);
+        cairo_line_to(cr, s * 0.85, s * 0.3);
+        cairo_line_to(cr, s * 0.45, s * 0.7);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+    };
+}
+
+Painter pin(Rgb c) {
+    return [=](cairo_t* cr, double s) {
+        colour(cr, c);
+        cairo_arc(cr, s * 0.5, s * 0.35, s * 0.2, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_move_to(cr, s * 0.5, s * 0.5);
+        cairo_line_to(cr, s * 0.5, s * 0.9);
+        cairo_stroke(cr);
+    };
+}
+
+Painter clock(Rgb c) {
+    return [=](cairo_t* cr, double s) {
+        colour(cr, c);
+        cairo_arc(cr, s * 0.5, s * 0.55, s * 0.33, 0, 2 * M_PI);
+        cairo_stroke(cr);
+        cairo_move_to(cr, s * 0.5, s * 0.35);
+        cairo_line_to(cr, s * 0.5, s * 0.55);
+        cairo_line_to(cr, s * 0.65, s * 0.65);
+        cairo_stroke(cr);
+        cairo_move_to(cr, s * 0.2, s * 0.2);
+        cairo_line_to(cr, s * 0.32, s * 0.12);
+        cairo_move_to(cr, s * 0.8, s * 0.2);
+        cairo_line_to(cr, s * 0.68, s * 0.12);
+        cairo_stroke(cr);
+    };
+}
+
+Painter box(Rgb c, bool up) {
+    return [=](cairo_t* cr, double s) {
+        colour(cr, c);
+        cairo_rectangle(cr, s * 0.15, s * 0.3, s * 0.7, s * 0.55);
+        cairo_stroke(cr);
+        cairo_move_to(cr, s * 0.5, up ? s * 0.75 : s * 0.4);
+        cairo_line_to(cr, s * 0.5, up ? s * 0.4 : s * 0.75);
+        cairo_move_to(cr, s * 0.38, up ? s * 0.52 : s * 0.63);
+        cairo_line_to(cr, s * 0.5, up ? s * 0.4 : s * 0.75);
+        cairo_line_to(cr, s * 0.62, up ? s * 0.52 : s * 0.63);
+        cairo_stroke(cr);
+    };
+}
+
+Painter lines(Rgb c) {
+    return [=](cairo_t* cr, double s) {
+        colour(cr, c);
+        for (int i = 0; i < 3; ++i) {
+            cairo_move_to(cr, s * 0.2, s * (0.3 + 0.2 * i));
+            cairo_line_to(cr, s * (i == 2 ? 0.55 : 0.8), s * (0.3 + 0.2 * i));
+        }
+        cairo_stroke(cr);
+    };
+}
+
+Painter cross(Rgb c) {
+    return [=](cairo_t* cr, double s) {
+        colour(cr, c);
+        cairo_move_to(cr, s * 0.3, s * 0.3);
+        cairo_line_to(cr, s * 0.7, s * 0.7);
+        cairo_move_to(cr, s * 0.7, s * 0.3);
+        cairo_line_to(cr, s * 0.3, s * 0.7);
+        cairo_stroke(cr);
+    };
+}
+
+Painter chevron(Rgb c, bool right) {
+    return [=](cairo_t* cr, double s) {
+        colour(cr, c);
+        double a = right ? 0.4 : 0.6, b = right ? 0.6 : 0.4;
+        cairo_move_to(cr, s * a, s * 0.3);
+        cairo_line_to(cr, s * b, s * 0.5);
+        cairo_line_to(cr, s * a, s * 0.7);
+        cairo_stroke(cr);
+    };
+}
+
+Painter magnifier(Rgb c, bool in) {
+    return [=](cairo_t* cr, double s) {
+        colour(cr, c);
+        cairo_arc(cr, s * 0.45, s * 0.45, s * 0.25, 0, 2 * M_PI);
+        cairo_stroke(cr);
+        cairo_move_to(cr, s * 0.63, s * 0.63);
+        cairo_line_to(cr, s * 0.85, s * 0.85);
+        cairo_move_to(cr, s * 0.35, s * 0.45);
+        cairo_line_to(cr, s * 0.55, s * 0.45);
+        if (in) {
+            cairo_move_to(cr, s * 0.45, s * 0.35);
+            cairo_line_to(cr, s * 0.45, s * 0.55);
+        }
+        cairo_stroke(cr);
+    };
+}
+
+Painter location() {
+    return [](cairo_t* cr, double s) {
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_arc(cr, s * 0.5, s * 0.4, s * 0.22, M_PI, 2 * M_PI);
+        cairo_line_to(cr, s * 0.5, s * 0.85);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+    };
+}
+
+Painter badge(int n) {
+    return [=](cairo_t* cr, double s) {
+        colour(cr, kGrey);
+        cairo_rectangle(cr, s * 0.15, s * 0.15, s * 0.7, s * 0.7);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+        cairo_set_font_size(cr, s * 0.42);
+        char text[8];
+        std::snprintf(text, sizeof text, "%d", n);
+        cairo_text_extents_t e;
+        cairo_text_extents(cr, text, &e);
+        cairo_move_to(cr, s * 0.5 - e.width / 2 - e.x_bearing, s * 0.5 - e.height / 2 - e.y_bearing);
+        cairo_show_text(cr, text);
+    };
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: memoimages FOLDER\n");
+        return 2;
+    }
+    const std::string dir = argv[1];
+    const int kIcon = 48;
+    struct Entry {
+        const char* name;
+        Painter paint;
+    };
+    const Entry entries[] = {
+        {"ic_收合memo_n", triangle(kNormal, true)},
+        {"ic_收合memo_d", triangle(kPressed, true)},
+        {"ic_展開memo_n", triangle(kNormal, false)},
+        {"ic_展開memo_d", triangle(kPressed, false)},
+        {"ic_edit-remind-date_n", pencil(kNormal)},
+        {"ic_edit-remind-date_d", pencil(kPressed)},
+        {"ic_pin-to-desktop_a", pin(kActive)},
+        {"ic_pin-to-desktop_d", pin(kGrey)},
+        {"ic_alarm-clock_n", clock(kNormal)},
+        {"ic_alarm-clock_a", clock(kActive)},
+        {"ic_archive_n", box(kNormal, false)},
+        {"ic_archive_d", box(kPressed, false)},
+        {"ic_unarchive_n", box(kNormal, true)},
+        {"ic_unarchive_d", box(kPressed, true)},
+        {"ic_add-text_n", lines(kGrey)},
+        {"ic_add-text_a", lines(kActive)},
+        {"ic_memo-zoom_close_n", cross(kNormal)},
+        {"ic_memo-zoom_close_d", cross(kPressed)},
+        {"ic_memo-zoom_next_n", chevron(kNormal, true)},
+        {"ic_memo-zoom_next_d", chevron(kPressed, true)},
+        {"ic_memo-zoom_pre_n", chevron(kNormal, false)},
+        {"ic_memo-zoom_pre_d", chevron(kPressed, false)},
+        {"ic_memo-zoom-in_n", magnifier(kNormal, true)},
+        {"ic_memo-zoom-in_d", magnifier(kPressed, true)},
+        {"ic_memo-zoom-out_n", magnifier(kNormal, false)},
+        {"ic_memo-zoom-out_d", magnifier(kPressed, false)},
+        {"ic_show-location", location()},
+    };
+    bool ok = true;
+    for (const Entry& e : entries)
+        ok = writeImage(dir, e.name, kIcon, e.paint) && ok;
+    for (int n = 1; n <= 99; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "ic_multi-page-%02d", n);
+        ok = writeImage(dir, name, kIcon, badge(n)) && ok;
+    }
+    return ok ? 0 : 1;
+}
