@@ -60,6 +60,20 @@ TEST_F(EnglishWordTest, AStrokeThatReadsAsOneLetterKeepsNoCuts) {
     EXPECT_EQ(w.strokeCuts[0].cutCount, 1);
 }
 
+TEST_F(EnglishWordTest, AverageStrokeSizeOfAVeryLargeWritingAreaKeepsTheCut) {
+    // Written in a large area, the average stroke width times the one-letter factor lies past 16 bits:
+    // the stroke is far narrower than one letter should be, so the one-letter check is not tried.
+    e::bAllowDiff = 0;
+    e::Avg_Stroke_Width = 32000;
+    e::Avg_Stroke_Height = 30000;
+    e::WordSegParam& w = word({letter_stroke('u', 100)});
+    ASSERT_EQ(e::GetStrokeCutPos(w, 0), 1);
+    word({letter_stroke('u', 100)});
+    ASSERT_EQ(e::SegmentCursiveStroke(w, 0, 0), 1);
+    EXPECT_EQ(w.segmentCount, 2);
+    EXPECT_EQ(w.strokeCuts[0].cutCount, 1);
+}
+
 TEST_F(EnglishWordTest, SentenceFormGivesEachLetterItsBox) {
     // The stem of an i, a t, and the dot written last and taken out of the segment list.
     e::WordSegParam& w = word({pen_stroke({{160, 180}, {160, 300}}), pen_stroke({{220, 100}, {220, 300}}),
