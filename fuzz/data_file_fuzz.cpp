@@ -15,9 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint32_t length = 0;
     void* base = QZHWRBuildFileMapping(path.c_str(), "QUORVINE_BIG", "r", &handle, &length);
     if (base == nullptr) return 0;
-    for (const fuzzsupport::KernelBuild* build : {&fuzzsupport::kPlainBuild, &fuzzsupport::kEnglishBuild}) {
-        fuzzsupport::KernelHandle k(base, *build);
-        if (k.setUp() == 0) k.recognize(ink);
+    static fuzzsupport::KernelHandle plain(nullptr, fuzzsupport::kPlainBuild);
+    static fuzzsupport::KernelHandle english(nullptr, fuzzsupport::kEnglishBuild);
+    for (fuzzsupport::KernelHandle* k : {&plain, &english}) {
+        k->get()->pInternalDict = base;
+        if (k->setUp() == 0) k->recognize(ink);
     }
     QZHWRReleaseFileMapping(base, handle, length);
     return 0;

@@ -4,6 +4,7 @@
 
 #include <hwrkernel/hwr_api.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -29,8 +30,9 @@ class KernelHandle {
         h_.pPrivate = ram_.data();
     }
     HWRData* get() { return &h_; }
-    // Init and the settings; the first status that is not 0.
+    // Init and the settings over zeroed work memory, as the surface sets up; the first status not 0.
     uint16_t setUp() {
+        std::fill(ram_.begin(), ram_.end(), uint8_t{0});
         uint16_t s = build_.init(&h_);
         if (s == 0) s = build_.setCandidateNum(&h_, 10);
         if (s == 0) s = build_.setResolution(&h_, 1000, 1000);

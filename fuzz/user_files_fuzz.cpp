@@ -25,8 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = (fuzzsupport::scratchDir() / "user.bin").string();
     fuzzsupport::writeFile(path, data + 1, size - 1);
 
-    std::vector<uint8_t> ai(q::kUserBufferSize), multi(q::kUserBufferSize), supplement(q::kUserBufferSize);
-    std::vector<uint8_t> learn = q::defaultLearnBuffer();
+    // Kept from input to input, as the surface keeps them: each load zeroes or replaces its buffer.
+    static std::vector<uint8_t> ai(q::kUserBufferSize), multi(q::kUserBufferSize),
+        supplement(q::kUserBufferSize);
+    static std::vector<uint8_t> learn;
+    static fuzzsupport::KernelHandle k(fixture.data(), fuzzsupport::kPlainBuild);
     const std::optional<std::string> none;
     q::loadAIFile(which == 0 ? std::optional<std::string>(path) : none, q::kAIFile, magic, ai.data());
     q::loadAIFile(which == 1 ? std::optional<std::string>(path) : none, q::kMultiAIFile, q::kMultiAIMagic,
@@ -36,7 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)q::learnBufferFileSize(learn);
     fuzzsupport::clearScratch();
 
-    fuzzsupport::KernelHandle k(fixture.data(), fuzzsupport::kPlainBuild);
     k.get()->pExternalDict = ai.data();
     k.get()->pExternalDict_multi = multi.data();
     k.get()->pLearnDict = learn.data();

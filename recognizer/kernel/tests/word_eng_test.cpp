@@ -60,9 +60,9 @@ TEST_F(EnglishWordTest, AStrokeThatReadsAsOneLetterKeepsNoCuts) {
     EXPECT_EQ(w.strokeCuts[0].cutCount, 1);
 }
 
-TEST_F(EnglishWordTest, AverageStrokeSizeOfAVeryLargeWritingAreaKeepsTheCut) {
-    // Written in a large area, the average stroke width times the one-letter factor lies past 16 bits:
-    // the stroke is far narrower than one letter should be, so the one-letter check is not tried.
+TEST_F(EnglishWordTest, AStrokeFarNarrowerThanTheAverageLetterOfALargeAreaStaysWhole) {
+    // Written in a large area, the average stroke width times the one-letter factor lies past 16 bits: the
+    // stroke is far narrower than the letters around it, so it is not cut and not tried as one letter.
     e::bAllowDiff = 0;
     e::Avg_Stroke_Width = 32000;
     e::Avg_Stroke_Height = 30000;
@@ -70,8 +70,9 @@ TEST_F(EnglishWordTest, AverageStrokeSizeOfAVeryLargeWritingAreaKeepsTheCut) {
     ASSERT_EQ(e::GetStrokeCutPos(w, 0), 1);
     word({letter_stroke('u', 100)});
     ASSERT_EQ(e::SegmentCursiveStroke(w, 0, 0), 1);
-    EXPECT_EQ(w.segmentCount, 2);
-    EXPECT_EQ(w.strokeCuts[0].cutCount, 1);
+    EXPECT_EQ(w.segmentCount, 1);
+    EXPECT_EQ(w.strokeCuts[0].cutCount, 0);
+    EXPECT_EQ(w.strokeCuts[0].turnCount, 0);
 }
 
 TEST_F(EnglishWordTest, SentenceFormGivesEachLetterItsBox) {
