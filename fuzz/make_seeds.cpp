@@ -131,23 +131,25 @@ std::vector<padsim::PenSample> penSamples(int scale) {
     return s;
 }
 
+// The reports an encoder makes of the samples, after a first byte that names the family to the harness.
+template <class Encoder, size_t N>
+Bytes encodedReports(Encoder& encoder, uint8_t family, int scale) {
+    Bytes out = {family};
+    for (const auto& s : penSamples(scale)) {
+        std::array<uint8_t, N> r;
+        encoder.encode(s, r);
+        out.insert(out.end(), r.begin(), r.end());
+    }
+    return out;
+}
+
 void padSeeds() {
     padsim::ElanReportEncoder elan(paddriver::ElanProtocol::defaults());
-    Bytes e = {0};
-    for (const auto& s : penSamples(1)) {
-        std::array<uint8_t, padsim::kElanReportSize> r;
-        elan.encode(s, r);
-        e.insert(e.end(), r.begin(), r.end());
-    }
-    put("pad_reports", "elan", e);
-    padsim::MosArtReportEncoder mosArt(paddriver::MosArtProtocol::defaults());
-    Bytes m = {1};
-    for (const auto& s : penSamples(4)) {
-        std::array<uint8_t, padsim::kMosArtReportSize> r;
-        mosArt.encode(s, r);
-        m.insert(m.end(), r.begin(), r.end());
-    }
-    put("pad_reports", "mosart", m);
+    put("pad_reports", "elan",
+        encodedReports<padsim::ElanReportEncoder, padsim::kElanReportSize>(elan, 0, 1));
+    const padsim::MosArtReportEncoder mosArt(paddriver::MosArtProtocol::defaults());
+    put("pad_reports", "mosart",
+        encodedReports<const padsim::MosArtReportEncoder, padsim::kMosArtReportSize>(mosArt, 1, 4));
 
     for (padsim::PadFamily family : {padsim::PadFamily::Elan, padsim::PadFamily::MosArt}) {
         padsim::PadSession session;
