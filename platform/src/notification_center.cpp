@@ -33,14 +33,15 @@ void NotificationCenter::postNotification(const Notification& n) {
             if ((e.name.empty() || e.name == n.name) && (e.object.isNull() || e.object == n.object))
                 matching.emplace_back(e.token, e.fn);
     }
-    for (auto& [token, fn] : matching) {
+    for (auto& match : matching) {
+        const auto& token = match.first;  // a plain reference: clang 14 captures no structured binding
         bool stillRegistered;
         {
             std::lock_guard<std::mutex> lock(mu_);
             stillRegistered = std::any_of(entries_.begin(), entries_.end(),
                                           [&](const Entry& e) { return e.token == token; });
         }
-        if (stillRegistered) (*fn)(n);
+        if (stillRegistered) (*match.second)(n);
     }
 }
 

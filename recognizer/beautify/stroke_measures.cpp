@@ -3,6 +3,7 @@
 // between quadrants, and pen-up distances.
 #include <hwrfeature/geometry.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -11,9 +12,10 @@
 HWR_NAMESPACE_BEGIN
 
 int16_t Euclidean_Distance(int x1, int x2, int y1, int y2) {
-    const int32_t dx = x2 - x1, dy = y2 - y1;
+    const int64_t dx = x2 - x1, dy = y2 - y1;
     const float sum = static_cast<float>(dx * dx + dy * dy);
-    return static_cast<int16_t>(std::sqrt(static_cast<double>(sum)));
+    // Points far apart in a large writing area lie farther than a 16-bit distance reaches: the largest.
+    return static_cast<int16_t>(std::min(std::sqrt(static_cast<double>(sum)), 32767.0));
 }
 
 namespace {

@@ -58,6 +58,16 @@ TEST_F(EnglishWordTest, AStrokeThatReadsAsOneLetterKeepsNoCuts) {
     ASSERT_EQ(e::SegmentCursiveStroke(w, 0, 0), 1);
     EXPECT_EQ(w.segmentCount, 2);
     EXPECT_EQ(w.strokeCuts[0].cutCount, 1);
+    // Among the letters of a very large writing area (the average width times the one-letter factor lies
+    // past 16 bits) it is far narrower than a letter: not tried as one, and not cut.
+    e::Avg_Stroke_Width = 32000;
+    e::Avg_Stroke_Height = 30000;
+    word({letter_stroke('u', 100)});
+    ASSERT_EQ(e::SegmentCursiveStroke(w, 0, 0), 1);
+    EXPECT_EQ(w.segmentCount, 1);
+    EXPECT_EQ(w.strokeCuts[0].cutCount, 0);
+    e::Avg_Stroke_Width = 20;  // the averages are the process's: leave them as the test set them first
+    e::Avg_Stroke_Height = 60;
 }
 
 TEST_F(EnglishWordTest, SentenceFormGivesEachLetterItsBox) {

@@ -18,6 +18,10 @@ Stroke bar(int x, int top, int height = 100) {
 TEST(WordInkTree, DistanceAndStraightness) {
     EXPECT_EQ(e::Euclidean_Distance(0, 3, 0, 4), 5);
     EXPECT_EQ(e::Euclidean_Distance(10, 10, 7, 7), 0);
+    // Corners of a large writing area lie farther apart than 16 bits count: the largest distance.
+    EXPECT_EQ(e::Euclidean_Distance(0, 32767, 0, 32767), 32767);
+    EXPECT_EQ(e::Euclidean_Distance(0, 30000, 0, 20000), 32767);
+    EXPECT_EQ(e::Euclidean_Distance(0, 30000, 0, 10000), 31622);
 
     const std::vector<point_type> straight = {{0, 0}, {50, 0}, {100, 0}, {-1, 0}};
     EXPECT_EQ(e::DetectLine1(straight.data(), &straight[0], &straight[2], 50, 50, 1), 1);

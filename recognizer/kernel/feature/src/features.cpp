@@ -244,7 +244,8 @@ int16_t feature_extract(FeatureWork& fw, StrokeRange& range) {
 int16_t compute_feature(FeatureWork& fw, StrokeRange& range) {
     if (feature_extract(fw, range) != 0) return 0;
     const DataView& t = fw.templateTable;
-    int32_t y[kFeatureDims];
+    // 64 bits: a data file's bias near the 32-bit limits plus hundreds of 16-bit weights stays exact.
+    int64_t y[kFeatureDims];
     for (int j = 0; j < kFeatureDims; ++j)
         y[j] = t.i32(tmpl::kProjectionBias + 4 * j);
     const DataView weights = t.from(tmpl::kProjectionWeights);
@@ -261,7 +262,7 @@ int16_t compute_feature(FeatureWork& fw, StrokeRange& range) {
         }
     }
     for (int j = 0; j < kFeatureDims; ++j) {
-        const int v = y[j] > 32511 ? 255 : y[j] < -32767 ? 0 : y[j] / 256 + 128;
+        const int v = y[j] > 32511 ? 255 : y[j] < -32767 ? 0 : static_cast<int>(y[j] / 256) + 128;
         fw.featureVector96[j] = static_cast<uint8_t>(v);
     }
     for (int k = 0; k < kPackedBytes; ++k)

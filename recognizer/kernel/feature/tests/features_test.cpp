@@ -5,7 +5,9 @@
 #include <hwrfeature/point_list.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -104,6 +106,34 @@ TEST(Features, CostRow) {
     EXPECT_EQ(row[0x5A], 0);
     EXPECT_EQ(row[0x00], 15);
     EXPECT_EQ(row[0xFF], 15);
+}
+
+// A data file's projection bias near a 32-bit limit and weights near the 16-bit limits of the same sign
+// saturate the feature values instead of overflowing the sums.
+TEST(Features, ProjectionSumsAtTheLimitsOfADataFileSaturate) {
+    struct Case {
+        int32_t bias;
+        int16_t weight;
+        uint8_t expected;
+    } cases[] = {{INT32_MIN + 1, INT16_MIN, 0}, {INT32_MAX - 1, INT16_MAX, 255}};
+    for (const Case& c : cases) {
+        FeatureTables tables = standard_feature_tables();
+        std::vector<uint8_t>& h = tables.templateHead;
+        for (int j = 0; j < kFeatureDims; ++j)
+            std::memcpy(&h[tmpl::kProjectionBias + 4 * j], &c.bias, 4);
+        for (size_t at = tmpl::kProjectionWeights; at + 2 <= h.size(); at += 2)
+            std::memcpy(&h[at], &c.weight, 2);
+        for (auto* codes : {&tables.codeTable0, &tables.codeTable1})
+            std::fill(codes->begin(), codes->end(), uint8_t{1});
+        auto fw = std::make_unique<FeatureWork>();
+        bind_feature_tables(*fw, tables);
+        StrokeRange range;
+        const std::vector<point_type> pen = dense(kBox);
+        ASSERT_EQ(insert_rawdata(*fw, pen.data()), 0);
+        ASSERT_EQ(compute_character_features(*fw, range), 1) << c.bias;
+        for (int j = 0; j < kFeatureDims; ++j)
+            ASSERT_EQ(fw->featureVector96[j], c.expected) << c.bias << " dimension " << j;
+    }
 }
 
 }  // namespace

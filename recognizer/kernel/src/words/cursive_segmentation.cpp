@@ -4,6 +4,7 @@
 #include <hwrfeature/raw_input.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -129,7 +130,7 @@ int cut_english_stroke(WordSegParam& param, int k) {
     }
 
     const bool tryOne = (n <= 4 || W >= 2 * U) && ((n != 3 && n != 4) || W >= 1.55 * U) &&
-                        static_cast<int16_t>(U * F1) <= W && M <= maxY && pts[0].x < pts[np - 1].x + U / 2 &&
+                        std::trunc(U * F1) <= W && M <= maxY && pts[0].x < pts[np - 1].x + U / 2 &&
                         (!touching || hint != 0 || n >= 3 || maxY - minY + 1 > 0.7 * Avg_Stroke_Height);
     if (!tryOne) {
         clear_cuts_and_turns(info);
