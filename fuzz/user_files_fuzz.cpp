@@ -11,7 +11,7 @@
 #include "platform/diagnostics.h"
 #include "user_files.h"
 
-namespace q = qzrecognizer;
+namespace q = recognizer;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::vector<uint8_t> fixture = hwr::fixture::build_data_file();
