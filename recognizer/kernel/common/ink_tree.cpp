@@ -43,15 +43,12 @@ void unlink(bList* list, bListNode* node) {
 // The bounds of the chain from `first` as a node's rectangle takes them (right and top no lower than 0),
 // setting each node's parent when `parent` is given.
 TreeRect chain_bounds(bListNode* first, bListNode* parent) {
-    int16_t l = 32767, b = 32767, r = 0, t = 0;
+    TreeRect bounds{32767, 0, 0, 32767};
     for (bListNode* c = first; c; c = c->next) {
-        l = std::min(l, c->left);
-        b = std::min(b, c->bottom);
-        r = std::max(r, c->right);
-        t = std::max(t, c->top);
+        JoinBounds(bounds, c->rect());
         if (parent) c->parent = parent;
     }
-    return {l, t, r, b};
+    return bounds;
 }
 
 void recompute(bListNode* node, bool setParents) {

@@ -12,6 +12,14 @@ struct TreeRect {
     int16_t left, top, right, bottom;
 };
 
+// Widens `bounds` to take in `r` (y up: top is the larger edge).
+inline void JoinBounds(TreeRect& bounds, const TreeRect& r) {
+    bounds.left = bounds.left < r.left ? bounds.left : r.left;
+    bounds.bottom = bounds.bottom < r.bottom ? bounds.bottom : r.bottom;
+    bounds.right = bounds.right > r.right ? bounds.right : r.right;
+    bounds.top = bounds.top > r.top ? bounds.top : r.top;
+}
+
 struct bListNode {
     int16_t left, top, right, bottom;
     // Candidates held, 0..10. A word node of the English line path keeps up to 30 letters in the three

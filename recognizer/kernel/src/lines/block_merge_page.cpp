@@ -39,9 +39,7 @@ class DeferredMerges {
         t.last->next = from->firstChild;
         from->firstChild->prev = t.last;
         t.last = f.last;
-        t.bounds =
-            TreeRect{std::min(t.bounds.left, f.bounds.left), std::max(t.bounds.top, f.bounds.top),
-                     std::max(t.bounds.right, f.bounds.right), std::min(t.bounds.bottom, f.bounds.bottom)};
+        JoinBounds(t.bounds, f.bounds);
         to->set_rect(t.bounds);
         from->firstChild = nullptr;
         ReturnCharacter(tree, from);
@@ -78,9 +76,7 @@ class DeferredMerges {
             for (bListNode* s = c->firstChild->next; s; s = s->next) {
                 Chain& ch = it->second;
                 ch.last = s;
-                ch.bounds =
-                    TreeRect{std::min(ch.bounds.left, s->left), std::max(ch.bounds.top, s->top),
-                             std::max(ch.bounds.right, s->right), std::min(ch.bounds.bottom, s->bottom)};
+                JoinBounds(ch.bounds, s->rect());
             }
         return it->second;
     }

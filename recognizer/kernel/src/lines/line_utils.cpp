@@ -103,10 +103,7 @@ class SortedStrokeBounds {
             joined = front_;
             front_ = s;
         }
-        others_.left = std::min(others_.left, joined->left);
-        others_.bottom = std::min(others_.bottom, joined->bottom);
-        others_.right = std::max(others_.right, joined->right);
-        others_.top = std::max(others_.top, joined->top);
+        JoinBounds(others_, joined->rect());
         single_ = false;
     }
     TreeRect rect() const {
@@ -317,10 +314,7 @@ void MoveCharacter(bList* tree, bListNode* character, bListNode* line, bListNode
 
 void AppendCharacter(bListNode* character, bListNode* line, bListNode* last, TreeRect* bounds) {
     relink(character, line, last);
-    bounds->left = std::min(bounds->left, character->left);
-    bounds->bottom = std::min(bounds->bottom, character->bottom);
-    bounds->right = std::max(bounds->right, character->right);
-    bounds->top = std::max(bounds->top, character->top);
+    JoinBounds(*bounds, character->rect());
     line->set_rect(*bounds);
 }
 
