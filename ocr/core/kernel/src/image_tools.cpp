@@ -1,8 +1,10 @@
 // The kernel tool object and its runners.
 #include "ocrcore/image_tools.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "ocrcore/bin_text_line.h"
 #include "ocrcore/cc_list.h"
@@ -98,6 +100,63 @@ int KernelImageToOneBit(const foundation::tagBITMAPINFOHEADER* block, OcrImage* 
     CImageTools tools(&copy);
     if (!tools.BinarizeTextLine()) return 0;
     return copy.ExportCopy(out) ? 1 : 0;
+}
+
+int KernelTwoLevelToOneBit(const foundation::tagBITMAPINFOHEADER* block, OcrImage* out) {
+    if (out == nullptr) return 0;
+    *out = OcrImage{};
+    if (block == nullptr) return 0;
+    const int bits = block->biBitCount;
+    if (bits != 8 && bits != 24 && bits != 32) return 0;
+    OcrImage source;
+    OcrImageAttach(&source, const_cast<foundation::tagBITMAPINFOHEADER*>(block));
+    source.bits = reinterpret_cast<std::uint8_t*>(const_cast<foundation::tagBITMAPINFOHEADER*>(block)) + 40 +
+                  KernelPaletteBytes(bits);
+    CHDBitmap gray(source);
+    if (gray.header() == nullptr) return 0;
+    if (bits != 8) {
+        CHDBitmap converted;
+        if (!converted.Create(gray.Width(), gray.Height(), 8) || !gray.ToGray8(&converted)) return 0;
+        if (!converted.ExportCopy(out)) return 0;
+    } else if (!gray.ExportCopy(out)) {
+        return 0;
+    }
+    CHDBitmap levels(*out, CHDBitmap::View{});
+    const int w = levels.Width(), h = std::abs(levels.Height());
+    const std::size_t stride = static_cast<std::size_t>(levels.Stride());
+    int low = -1, high = -1;
+    bool twoLevels = w > 0 && h > 0;
+    for (int y = 0; y < h && twoLevels; ++y)
+        for (int x = 0; x < w && twoLevels; ++x) {
+            const int v = levels.bits()[stride * y + x];
+            if (low < 0 || v == low) {
+                low = v;
+            } else if (high < 0 || v == high) {
+                high = v;
+            } else {
+                twoLevels = false;
+            }
+        }
+    if (!twoLevels || high < 0) {
+        levels.Detach();
+        std::free(out->header);
+        *out = OcrImage{};
+        return 0;
+    }
+    const int dark = std::min(low, high);
+    std::vector<std::uint8_t> map(stride * static_cast<std::size_t>(h));
+    for (std::size_t i = 0; i < map.size(); ++i)
+        map[i] = levels.bits()[i] == dark ? 0 : 255;
+    const bool set = levels.SetFromByteMap(map.data());
+    out->bits = levels.bits();
+    out->palette = levels.palette();
+    levels.Detach();
+    if (!set) {
+        std::free(out->header);
+        *out = OcrImage{};
+        return 0;
+    }
+    return 1;
 }
 
 namespace {

@@ -34,6 +34,9 @@ class CImageTools {
 // polarity fixed; 24 and 32 bits: gray, then binarised; 8 bits: binarised. Other depths are refused (no
 // block, result 0).
 int KernelImageToOneBit(const foundation::tagBITMAPINFOHEADER* block, OcrImage* out);
+// A 1-bit copy of an 8-, 24- or 32-bit picture that holds exactly two gray levels, the darker level as the 0
+// bit, as a new block in `out` (the caller frees out->header); 0 and no block for any other picture.
+int KernelTwoLevelToOneBit(const foundation::tagBITMAPINFOHEADER* block, OcrImage* out);
 // Inverts a 1-bit image whose black exceeds 1.1 times its white.
 void FixOneBitPolarity(OcrImage* image);
 bool RunExtractComponents(OcrNodeList* list, OcrImage image);
