@@ -26,6 +26,12 @@ EngineImageEntries standInEngineImageEntries() {
     e.extractLineRects = [](int, int, int, const std::uint8_t*, std::uint32_t, int, int, const std::uint16_t*,
                             std::uint32_t, std::uint16_t*, std::uint32_t) { return -1; };
     e.recogBarcode = [](const foundation::tagBITMAPPTR*, std::uint16_t, std::uint16_t*) { return 0; };
+    e.recogPageFromPixels = [](const std::uint8_t*, int, int, int, std::uint32_t, std::uint16_t* out,
+                               std::uint32_t capacity, int (*)(const char*, const std::int16_t*),
+                               const char*) {
+        if (capacity > 0) out[0] = 0;
+        return 0;
+    };
     return e;
 }
 

@@ -9,6 +9,9 @@
 
 namespace ocrfront {
 
+// A rectangle as the platform writes one: "{{x, y}, {w, h}}".
+std::string stringFromRect(const platform::Rect& r);
+
 struct QZPhraseInfo {
     std::optional<std::string> phraseString;
     platform::Rect phraseRect;
