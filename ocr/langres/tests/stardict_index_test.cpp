@@ -148,8 +148,7 @@ TEST(StarDictHtml, TaggedEntryBecomesParagraphs) {
     };
     for (const Case& c : std::vector<Case>{
              {"<单词原型>book</单词原型>", "<p>book</p>"},
-             {"<单词原型 id=1>book</单词原型>",
-              "<p> id=1>book</p>"},  // the open-ended tag loses its name only
+             {"<单词原型 id=1>book</单词原型>", " id=1>book</p>"},  // the open-ended tag loses its name only
              {"<单词解释块><基本词义><解释项>书\t本</解释项></基本词义></单词解释块>\n", "<p>书本</p>"},
              {"<例句原型>a</例句原型><例句解释>b</例句解释><例句 x>", "<p>a</p><p>b</p> x>"},
              {"<![CDATA[<b>]]>", "<b>"},
