@@ -28,12 +28,12 @@ using Units = const std::uint16_t (*)[10];
 
 // ---- cells ---------------------------------------------------------------------------------------------
 
-bool holds(const PhraseCell& cell, std::uint64_t value) {
+bool holds(const PhraseLatticeCell& cell, std::uint64_t value) {
     return std::find(cell.values, cell.values + cell.count, value) != cell.values + cell.count;
 }
 
 // Into the ascending list after the entries of equal score, at most ten kept.
-void insertByScore(PhraseCell& cell, std::uint16_t score, std::uint64_t value) {
+void insertByScore(PhraseLatticeCell& cell, std::uint16_t score, std::uint64_t value) {
     int at = cell.count;
     while (at > 0 && cell.scores[at - 1] > score)
         --at;
@@ -48,7 +48,7 @@ void insertByScore(PhraseCell& cell, std::uint16_t score, std::uint64_t value) {
 }
 
 // Written at the end of the list, over its last entry when the list is full; the position used.
-int appendCandidate(PhraseCell& cell, std::uint16_t score, std::uint64_t value) {
+int appendCandidate(PhraseLatticeCell& cell, std::uint16_t score, std::uint64_t value) {
     int at = std::min(cell.count, kCellCandidates - 1);
     cell.values[at] = value;
     cell.scores[at] = score;
@@ -94,8 +94,8 @@ bool advance(std::vector<int>& ranks, const std::vector<int>& limits, int p) {
 }
 
 // Japanese base forms: inflected words whose base form the word lists know.
-void japanesePass(PhraseCell& cell, Units u, Units d, const int* counts, int l, U16 previous,
-                  const PhraseCell* pair) {
+void japanesePass(PhraseLatticeCell& cell, Units u, Units d, const int* counts, int l, U16 previous,
+                  const PhraseLatticeCell* pair) {
     if (l < 2) return;
     auto first = [&](int j) -> U16 { return counts[j] > 0 ? u[j][0] : 0; };
     U16 c0 = first(0), c1 = first(1), c2 = l >= 3 ? first(2) : 0;
@@ -108,7 +108,7 @@ void japanesePass(PhraseCell& cell, Units u, Units d, const int* counts, int l, 
         limits[j] = std::min(counts[j], 3);
         if (limits[j] < 1) return;
     }
-    PhraseCell accepted;
+    PhraseLatticeCell accepted;
     for (bool more = true; more;) {
         U16 word[kMaxWindow + 1], out[kMaxWindow + 64];
         std::uint32_t sum = 0;
@@ -160,9 +160,9 @@ void japanesePass(PhraseCell& cell, Units u, Units d, const int* counts, int l, 
 // Matches the phrases that `forEachPhrase(first, visit)` offers (their later characters as units) against
 // the candidates of the following characters.
 template <class Phrases>
-PhraseCell combine(Units u, Units d, const int* counts, int l, int id, U16 previous, const PhraseCell* pair,
-                   Phrases&& forEachPhrase) {
-    PhraseCell cell;
+PhraseLatticeCell combine(Units u, Units d, const int* counts, int l, int id, U16 previous,
+                          const PhraseLatticeCell* pair, Phrases&& forEachPhrase) {
+    PhraseLatticeCell cell;
     for (int j = 0; j < l; ++j)
         if (allSymbols(u[j], counts[j])) return cell;
     for (int r0 = 0; r0 < counts[0]; ++r0) {
@@ -196,29 +196,34 @@ PhraseCell combine(Units u, Units d, const int* counts, int l, int id, U16 previ
 
 // ---- paths ---------------------------------------------------------------------------------------------
 
-struct State {
+// An entry of a DP state: one of the five cheapest ways to reach it.
+struct PhraseDpEntry {
     std::uint32_t cost;
     int length;  // of the way's last cell
     int previous;
 };
 
-struct Path {
+// The entries of the state (r, e): the cheapest ways to cover 0..e with r multi-character cells.
+using PhraseDpNode = std::vector<PhraseDpEntry>;
+using PhraseDpTable = std::vector<std::vector<PhraseDpNode>>;  // [r][e]
+
+struct PhrasePathRecord {
     std::uint32_t cost;
     std::vector<std::pair<int, int>> cells;  // (start, length)
     std::vector<int> ranks;                  // chosen candidate of each cell
 };
 
 // After the paths of equal cost; false when the path would fall outside the list.
-bool insertByCost(std::vector<Path>& list, Path p, size_t keep) {
+bool insertByCost(std::vector<PhrasePathRecord>& list, PhrasePathRecord p, size_t keep) {
     auto at = std::upper_bound(list.begin(), list.end(), p.cost,
-                               [](std::uint32_t c, const Path& q) { return c < q.cost; });
+                               [](std::uint32_t c, const PhrasePathRecord& q) { return c < q.cost; });
     if (static_cast<size_t>(at - list.begin()) >= keep) return false;
     list.insert(at, std::move(p));
     if (list.size() > keep) list.pop_back();
     return true;
 }
 
-void insertAt(std::vector<Path>& list, Path p, size_t at) {
+void insertAt(std::vector<PhrasePathRecord>& list, PhrasePathRecord p, size_t at) {
     if (at >= static_cast<size_t>(kMaxPaths)) return;
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(at, list.size())), std::move(p));
     if (list.size() > kMaxPaths) list.pop_back();
@@ -235,30 +240,32 @@ struct WindowChars {
 
 // The lattice, table and result list of one run of characters (the window, or a part of it that the name
 // and extension passes analyse alone).
-class Analysis {
+class PhraseExtractContext {
   public:
-    Analysis(const WindowChars& w, int offset, int n, int id, bool span)
+    PhraseExtractContext(const WindowChars& w, int offset, int n, int id, bool span)
         : w_(w), offset_(offset), n_(n), id_(id), span_(span), K_(id < 5 ? 12 : 20) {}
 
-    bool setUp() {
+    bool PhraseContextSetup() {
         if (n_ < 1 || n_ > kMaxWindow) return false;
-        cells_.assign(static_cast<size_t>(K_ + 1) * n_, PhraseCell{});
+        cells_.assign(static_cast<size_t>(K_ + 1) * n_, PhraseLatticeCell{});
         return true;
     }
 
-    void bestPaths() {
-        buildLattice();
-        auto table = dynamicProgramme();
-        std::vector<Path> ways = completeWays(table);
-        // The three cheapest choices of candidates of each way, into the result list.
-        for (const Path& way : ways) {
-            std::vector<Path> choices{Path{0, way.cells, {}}};
+    void PhraseBestPaths() {
+        PhraseLatticeBuild();
+        FillDictStrToResultPhrase(GetBestPathPhrase(PhraseDynamicProgramme()));
+    }
+
+    // The three cheapest choices of candidates of each way, into the result list.
+    void FillDictStrToResultPhrase(const std::vector<PhrasePathRecord>& ways) {
+        for (const PhrasePathRecord& way : ways) {
+            std::vector<PhrasePathRecord> choices{PhrasePathRecord{0, way.cells, {}}};
             for (auto [s, l] : way.cells) {
-                std::vector<Path> next;
+                std::vector<PhrasePathRecord> next;
                 int options = l == 1 ? 1 : cell(s, l).count;
-                for (const Path& c : choices)
+                for (const PhrasePathRecord& c : choices)
                     for (int k = 0; k < options; ++k) {
-                        Path p = c;
+                        PhrasePathRecord p = c;
                         p.cost +=
                             static_cast<std::uint32_t>(l) * (l == 1 ? best(s, 1) : cell(s, l).scores[k]);
                         p.ranks.push_back(k);
@@ -266,7 +273,7 @@ class Analysis {
                     }
                 choices = std::move(next);
             }
-            for (Path& c : choices)
+            for (PhrasePathRecord& c : choices)
                 insertByCost(results_, std::move(c), kMaxPaths);
         }
     }
@@ -274,8 +281,8 @@ class Analysis {
     int n() const { return n_; }
     int K() const { return K_; }
     bool thai() const { return id_ == kThai; }
-    std::vector<Path>& results() { return results_; }
-    PhraseCell& cell(int s, int l) { return cells_[static_cast<size_t>(l) * n_ + s]; }
+    std::vector<PhrasePathRecord>& results() { return results_; }
+    PhraseLatticeCell& cell(int s, int l) { return cells_[static_cast<size_t>(l) * n_ + s]; }
     std::uint32_t best(int s, int l) {
         if (l == 1) return w_.counts[offset_ + s] ? w_.score[offset_ + s][0] : kUnusable;
         return cell(s, l).best;
@@ -293,7 +300,7 @@ class Analysis {
             ranks.push_back(l == 1 ? 0 : digitOf(cell(s, l).values[rank], l, k));
         return ranks;
     }
-    std::vector<int> pathRanks(const Path& p) {
+    std::vector<int> pathRanks(const PhrasePathRecord& p) {
         std::vector<int> ranks;
         for (size_t i = 0; i < p.cells.size(); ++i) {
             auto more = cellRanks(p.cells[i].first, p.cells[i].second, p.ranks[i]);
@@ -311,7 +318,7 @@ class Analysis {
     }
 
   private:
-    void buildLattice() {
+    void PhraseLatticeBuild() {
         bool index = starDictIndex().mapped();
         for (int s = 0; s < n_; ++s) {
             if (s > 0 && !span_) break;
@@ -320,7 +327,7 @@ class Analysis {
             for (int l = 2; l <= K_ && s + l <= n_; ++l) {
                 Units u = w_.unicode + at, d = w_.distance + at;
                 const int* counts = w_.counts + at;
-                const PhraseCell* pair = l > 2 ? &cell(s, 2) : nullptr;
+                const PhraseLatticeCell* pair = l > 2 ? &cell(s, 2) : nullptr;
                 if (id_ >= 1 && id_ <= 4) {
                     cell(s, l) = index ? PhraseCombineIndex(u, d, counts, l, id_, previous, pair)
                                        : PhraseCombineCjk(u, d, counts, l, id_, previous, pair);
@@ -332,9 +339,9 @@ class Analysis {
     }
 
     // The five cheapest ways to cover 0..e with r multi-character cells, for every e and r.
-    std::vector<std::vector<std::vector<State>>> dynamicProgramme() {
+    PhraseDpTable PhraseDynamicProgramme() {
         int rows = n_ / 2 + 1;
-        std::vector<std::vector<std::vector<State>>> t(rows, std::vector<std::vector<State>>(n_));
+        PhraseDpTable t(rows, std::vector<PhraseDpNode>(n_));
         std::uint64_t sum = 0;
         for (int e = 0; e < n_; ++e) {
             sum += best(e, 1);
@@ -345,7 +352,7 @@ class Analysis {
         };
         for (int r = 1; r < rows; ++r)
             for (int e = 2 * r - 1; e < n_; ++e) {
-                std::vector<State> candidates;
+                PhraseDpNode candidates;
                 if (e >= 1)
                     for (size_t i = 0; i < t[r][e - 1].size(); ++i)
                         candidates.push_back({capped(std::uint64_t{t[r][e - 1][i].cost} + best(e, 1)), 1,
@@ -360,11 +367,12 @@ class Analysis {
                     for (size_t i = 0; i < t[r - 1][e - l].size(); ++i)
                         candidates.push_back({capped(t[r - 1][e - l][i].cost + add), l, static_cast<int>(i)});
                 }
-                std::vector<State> kept;
-                for (const State& c : candidates) {
+                PhraseDpNode kept;
+                for (const PhraseDpEntry& c : candidates) {
                     if (c.cost >= kUnusable) continue;
-                    auto at = std::upper_bound(kept.begin(), kept.end(), c.cost,
-                                               [](std::uint32_t v, const State& s) { return v < s.cost; });
+                    auto at =
+                        std::upper_bound(kept.begin(), kept.end(), c.cost,
+                                         [](std::uint32_t v, const PhraseDpEntry& s) { return v < s.cost; });
                     kept.insert(at, c);
                     if (kept.size() > kStates) kept.pop_back();
                 }
@@ -373,11 +381,11 @@ class Analysis {
         return t;
     }
 
-    std::vector<Path> completeWays(const std::vector<std::vector<std::vector<State>>>& t) {
-        std::vector<Path> ways;
+    std::vector<PhrasePathRecord> GetBestPathPhrase(const PhraseDpTable& t) {
+        std::vector<PhrasePathRecord> ways;
         for (int r = 0; r < static_cast<int>(t.size()); ++r)
             for (size_t i = 0; i < t[r][n_ - 1].size(); ++i) {
-                Path w{t[r][n_ - 1][i].cost, {}, {}};
+                PhrasePathRecord w{t[r][n_ - 1][i].cost, {}, {}};
                 int rr = r, e = n_ - 1, entry = static_cast<int>(i);
                 while (e >= 0) {
                     if (rr == 0) {
@@ -385,7 +393,7 @@ class Analysis {
                             w.cells.push_back({k, 1});
                         break;
                     }
-                    const State& s = t[rr][e][entry];
+                    const PhraseDpEntry& s = t[rr][e][entry];
                     w.cells.push_back({e - s.length + 1, s.length});
                     if (s.length > 1) --rr;
                     e -= s.length;
@@ -402,22 +410,22 @@ class Analysis {
     int offset_, n_, id_;
     bool span_;
     int K_;
-    std::vector<PhraseCell> cells_;  // l * n + s for the cell of l characters from s
-    std::vector<Path> results_;
+    std::vector<PhraseLatticeCell> cells_;  // l * n + s for the cell of l characters from s
+    std::vector<PhrasePathRecord> results_;
 };
 
 // ---- the passes after the path search ---------------------------------------------------------------------
 
-bool singleWholeCell(const Path& p, int n) {
+bool singleWholeCell(const PhrasePathRecord& p, int n) {
     return p.cells.size() == 1 && p.cells[0] == std::pair{0, n};
 }
 
 // Korean: the whole window as one word when the grammar rules or the compound rule accept it.
-void koreanWord(Analysis& a) {
+void PhraseKoreanWord(PhraseExtractContext& a) {
     const int n = a.n();
     auto& results = a.results();
     if (n < 2 || n > a.K() || (!results.empty() && singleWholeCell(results[0], n))) return;
-    PhraseCell& whole = a.cell(0, n);
+    PhraseLatticeCell& whole = a.cell(0, n);
     std::vector<int> limits(n), ranks(n, 0);
     for (int j = 0; j < n; ++j) {
         limits[j] = std::min(a.count(j), 2);
@@ -433,7 +441,7 @@ void koreanWord(Analysis& a) {
         std::uint64_t value = valueOf(ranks);
         if (holds(whole, value)) continue;
         std::uint16_t score = a.joinedScore(0, ranks);
-        Path p{static_cast<std::uint32_t>(score) * n, {{0, n}}, {whole.count}};
+        PhrasePathRecord p{static_cast<std::uint32_t>(score) * n, {{0, n}}, {whole.count}};
         if (!insertByCost(results, std::move(p), kMaxPaths)) continue;
         appendCandidate(whole, score, value);
         if (whole.count >= kCellCandidates) break;
@@ -441,10 +449,10 @@ void koreanWord(Analysis& a) {
 }
 
 // Two points: every way through the span becomes a candidate of the span as one phrase.
-void mergeSpan(Analysis& a, bool span) {
+void PhraseMergeSpan(PhraseExtractContext& a, bool span) {
     const int n = a.n();
     if (!span || n < 2 || n > a.K()) return;
-    PhraseCell& whole = a.cell(0, n);
+    PhraseLatticeCell& whole = a.cell(0, n);
     if (whole.count > 9) return;
     auto& results = a.results();
     for (size_t i = 0; i < results.size() && whole.count < kCellCandidates;) {
@@ -460,7 +468,7 @@ void mergeSpan(Analysis& a, bool span) {
         }
         std::uint16_t score = a.joinedScore(0, ranks);
         int at = appendCandidate(whole, score, value);
-        results[i] = Path{static_cast<std::uint32_t>(score) * n, {{0, n}}, {at}};
+        results[i] = PhrasePathRecord{static_cast<std::uint32_t>(score) * n, {{0, n}}, {at}};
         ++i;
     }
 }
@@ -468,22 +476,22 @@ void mergeSpan(Analysis& a, bool span) {
 // The first phrase of the best way through characters from..from + length - 1 of the window, as ranks
 // per character; empty when the analysis finds nothing.
 std::vector<int> firstPhrase(const WindowChars& w, int id, int from, int length) {
-    Analysis sub(w, from, length, id, false);
-    if (!sub.setUp()) return {};
-    sub.bestPaths();
+    PhraseExtractContext sub(w, from, length, id, false);
+    if (!sub.PhraseContextSetup()) return {};
+    sub.PhraseBestPaths();
     if (sub.results().empty()) return {};
-    const Path& best = sub.results()[0];
+    const PhrasePathRecord& best = sub.results()[0];
     return sub.cellRanks(best.cells[0].first, best.cells[0].second, best.ranks[0]);
 }
 
 // Chinese: a surname followed by a given name of one or two characters as one phrase. 0 when the window
 // is not a name (the extension pass then runs).
-int chineseName(Analysis& a, const WindowChars& w, int id, bool span) {
+int PhraseChineseName(PhraseExtractContext& a, const WindowChars& w, int id, bool span) {
     const int n = a.n();
     auto& results = a.results();
     if ((id != 1 && id != 2) || span || n < 2) return 0;
-    bool singleFirst =
-        std::any_of(results.begin(), results.end(), [](const Path& p) { return p.cells[0].second == 1; });
+    bool singleFirst = std::any_of(results.begin(), results.end(),
+                                   [](const PhrasePathRecord& p) { return p.cells[0].second == 1; });
     if (!singleFirst || !w.counts[0] || !IsChineseSurname(w.nodes[0]->cand.codes[0], id)) return 0;
     if (firstPhrase(w, id, 1, std::min(n - 1, 12)).size() >= 3) return 0;
     int g = 1;  // the given name's last character, from the window's start
@@ -497,30 +505,32 @@ int chineseName(Analysis& a, const WindowChars& w, int id, bool span) {
         ++last;
     if (last == 0) return 0;
     g = last;
-    Analysis given(w, 1, g, id, false);
-    if (!given.setUp()) return 0;
-    given.bestPaths();
+    PhraseExtractContext given(w, 1, g, id, false);
+    if (!given.PhraseContextSetup()) return 0;
+    given.PhraseBestPaths();
     const int m = g + 1;
-    PhraseCell& name = a.cell(0, m);
+    PhraseLatticeCell& name = a.cell(0, m);
     size_t position = 0;
-    for (const Path& p : given.results()) {
+    for (const PhrasePathRecord& p : given.results()) {
         std::vector<int> ranks{0};
         auto more = given.pathRanks(p);
         ranks.insert(ranks.end(), more.begin(), more.end());
         std::uint16_t score = a.joinedScore(0, ranks);
         int at = appendCandidate(name, score, valueOf(ranks));
-        insertAt(results, Path{static_cast<std::uint32_t>(score) * m, {{0, m}}, {at}}, position++);
+        insertAt(results, PhrasePathRecord{static_cast<std::uint32_t>(score) * m, {{0, m}}, {at}},
+                 position++);
     }
     return 1;
 }
 
 // The first phrase joined with what follows it, as the second result.
-void extendFirst(Analysis& a, const WindowChars& w, int id, bool span) {
+void PhraseExtendFirst(PhraseExtractContext& a, const WindowChars& w, int id, bool span) {
     const int n = a.n(), K = a.K();
     auto& results = a.results();
     if (id == kKorean || span || n < 2) return;
-    auto first = std::find_if(results.begin(), results.end(),
-                              [](const Path& p) { return p.cells[0].second >= 1 && p.cells[0].second <= 3; });
+    auto first = std::find_if(results.begin(), results.end(), [](const PhrasePathRecord& p) {
+        return p.cells[0].second >= 1 && p.cells[0].second <= 3;
+    });
     if (first == results.end()) return;
     const int f = first->cells[0].second;
     if (f == 1 && a.symbolFirst(0)) return;
@@ -541,7 +551,7 @@ void extendFirst(Analysis& a, const WindowChars& w, int id, bool span) {
     if (l > K || l > n) return;
     std::uint16_t score = a.joinedScore(0, ranks);
     int at = appendCandidate(a.cell(0, l), score, valueOf(ranks));
-    insertAt(results, Path{static_cast<std::uint32_t>(score) * l, {{0, l}}, {at}}, 1);
+    insertAt(results, PhrasePathRecord{static_cast<std::uint32_t>(score) * l, {{0, l}}, {at}}, 1);
 }
 
 // ---- the window ------------------------------------------------------------------------------------------
@@ -571,8 +581,8 @@ void mergeThaiMarks(ocr::OcrNodeList* tree, ocr::OcrNode* line) {
     }
 }
 
-bool findWindow(const std::vector<ocr::OcrNode*>& all, const ocr::OcrNode* line, int id, int p, int q,
-                Window& win) {
+bool PhraseWindowFind(const std::vector<ocr::OcrNode*>& all, const ocr::OcrNode* line, int id, int p, int q,
+                      Window& win) {
     const int count = static_cast<int>(all.size());
     const int K = id < 5 ? 12 : 20;
     const int height = line->box.top + 1 - line->box.bottom;
@@ -658,9 +668,9 @@ bool findWindow(const std::vector<ocr::OcrNode*>& all, const ocr::OcrNode* line,
 
 // ---- results ---------------------------------------------------------------------------------------------
 
-int writeResults(Analysis& a, const WindowChars& w, int id, bool vertical, int H, int interpolated,
-                 std::int16_t second, std::uint16_t* output, std::uint32_t capacity,
-                 std::int32_t* firstWordRect) {
+int PhraseWriteResults(PhraseExtractContext& a, const WindowChars& w, int id, bool vertical, int H,
+                       int interpolated, std::int16_t second, std::uint16_t* output, std::uint32_t capacity,
+                       std::int32_t* firstWordRect) {
     std::uint32_t used = 0;
     int written = 0;
     auto convert = [&](int l0, int t0, int r0, int b0, std::int32_t* out) {
@@ -673,7 +683,7 @@ int writeResults(Analysis& a, const WindowChars& w, int id, bool vertical, int H
             for (int i = 0; i < 4; ++i)
                 out[i] /= 2;
     };
-    for (const Path& path : a.results()) {
+    for (const PhrasePathRecord& path : a.results()) {
         auto [s, l] = path.cells.front();
         std::vector<int> ranks = a.cellRanks(s, l, path.ranks.front());
         std::vector<std::uint16_t> text;
@@ -738,8 +748,8 @@ const char16_t kTraditionalSurnames[] =
 
 }  // namespace
 
-PhraseCell PhraseCombineCjk(Units u, Units d, const int* counts, int l, int id, U16 previous,
-                            const PhraseCell* pair) {
+PhraseLatticeCell PhraseCombineCjk(Units u, Units d, const int* counts, int l, int id, U16 previous,
+                                   const PhraseLatticeCell* pair) {
     return combine(u, d, counts, l, id, previous, pair, [l](U16 c, auto&& visit) {
         const std::uint8_t *p, *end;
         if (!phraseRecords(c, p, end)) return;
@@ -755,9 +765,9 @@ PhraseCell PhraseCombineCjk(Units u, Units d, const int* counts, int l, int id, 
     });
 }
 
-PhraseCell PhraseCombineIndex(Units u, Units d, const int* counts, int l, int id, U16 previous,
-                              const PhraseCell* pair) {
-    if (id < 1 || id > 4 || l < 2) return PhraseCell{};
+PhraseLatticeCell PhraseCombineIndex(Units u, Units d, const int* counts, int l, int id, U16 previous,
+                                     const PhraseLatticeCell* pair) {
+    if (id < 1 || id > 4 || l < 2) return PhraseLatticeCell{};
     return combine(u, d, counts, l, id, previous, pair, [l](U16 c, auto&& visit) {
         const std::uint8_t* first = nullptr;
         int count = starDictGroup(l, &first);
@@ -784,8 +794,8 @@ PhraseCell PhraseCombineIndex(Units u, Units d, const int* counts, int l, int id
     });
 }
 
-PhraseCell PhraseCombineThai(Units u, Units d, const int* counts, int l) {
-    PhraseCell cell;
+PhraseLatticeCell PhraseCombineThai(Units u, Units d, const int* counts, int l) {
+    PhraseLatticeCell cell;
     U16 word[kMaxWindow * 10 + 1];
     int n = 0;
     std::uint32_t sum = 0;
@@ -863,7 +873,7 @@ int PhraseExtractAtPoint(ocr::OcrImage image, ocr::OcrNodeList* tree, ocr::OcrNo
     for (ocr::OcrNode* c = line->firstChild; c; c = c->next)
         all.push_back(c);
     Window win;
-    if (!findWindow(all, line, id, vertical ? y : x, second, win)) return 0;
+    if (!PhraseWindowFind(all, line, id, vertical ? y : x, second, win)) return 0;
     const int n = win.end - win.start + 1;
     if (n < 1 || n > kMaxWindow) return 0;
     WindowChars w{};
@@ -878,14 +888,14 @@ int PhraseExtractAtPoint(ocr::OcrImage image, ocr::OcrNodeList* tree, ocr::OcrNo
         }
         if (id == kThai && w.counts[i]) w.score[i][0] = clampScore(32LL * node->cand.distances[0]);
     }
-    Analysis a(w, 0, n, id, win.span);
-    if (!a.setUp()) return 0;
-    a.bestPaths();
-    if (id == kKorean) koreanWord(a);
-    mergeSpan(a, win.span);
-    if (!chineseName(a, w, id, win.span)) extendFirst(a, w, id, win.span);
+    PhraseExtractContext a(w, 0, n, id, win.span);
+    if (!a.PhraseContextSetup()) return 0;
+    a.PhraseBestPaths();
+    if (id == kKorean) PhraseKoreanWord(a);
+    PhraseMergeSpan(a, win.span);
+    if (!PhraseChineseName(a, w, id, win.span)) PhraseExtendFirst(a, w, id, win.span);
     const int H = image.header ? std::abs(image.header->biHeight) : 0;
-    return writeResults(a, w, id, vertical, H, interpolated, second, output, capacity, firstWordRect);
+    return PhraseWriteResults(a, w, id, vertical, H, interpolated, second, output, capacity, firstWordRect);
 }
 
 }  // namespace langres

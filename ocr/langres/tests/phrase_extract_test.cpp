@@ -24,7 +24,7 @@ TEST_F(PhraseCellTest, ScoreIsTheMeanDistanceLessTheLengthBonus) {
     std::uint16_t u[2][10] = {{u'中'}, {u'國'}};
     std::uint16_t d[2][10] = {{400}, {600}};
     int counts[2] = {1, 1};
-    PhraseCell cell = PhraseCombineCjk(u, d, counts, 2);
+    PhraseLatticeCell cell = PhraseCombineCjk(u, d, counts, 2);
     ASSERT_EQ(cell.count, 1);
     EXPECT_EQ(cell.scores[0], 380);  // 500 - 30 x 4
     EXPECT_EQ(cell.values[0], 0u);
@@ -36,12 +36,12 @@ TEST_F(PhraseCellTest, LaterCandidatesCountUpToTheDistanceLimit) {
     int counts[3] = {1, 4, 1};
     for (auto [distance, found] : {std::pair{2400, true}, std::pair{2600, false}}) {
         std::uint16_t d[3][10] = {{100}, {100, 200, 300, static_cast<std::uint16_t>(distance)}, {100}};
-        PhraseCell two = PhraseCombineCjk(u, d, counts, 2);
+        PhraseLatticeCell two = PhraseCombineCjk(u, d, counts, 2);
         EXPECT_EQ(two.count, found ? 1 : 0) << distance;
         if (found) {
             EXPECT_EQ(two.values[0], 3u);  // the fourth candidate of the second character
         }
-        PhraseCell three = PhraseCombineCjk(u, d, counts, 3);
+        PhraseLatticeCell three = PhraseCombineCjk(u, d, counts, 3);
         EXPECT_EQ(three.count, found ? 1 : 0);
     }
     std::uint16_t none[2][10] = {{u'中'}, {u'x'}};

@@ -20,7 +20,7 @@ int PhraseExtractAtPoint(ocr::OcrImage image, ocr::OcrNodeList* tree, ocr::OcrNo
 
 // One multi-character cell of the lattice: candidate values (the ranks of the characters' chosen candidates
 // as decimal digits, first character first) and their scores, ascending.
-struct PhraseCell {
+struct PhraseLatticeCell {
     int count = 0;
     std::uint64_t values[10] = {};
     std::uint16_t scores[10] = {};
@@ -32,15 +32,15 @@ struct PhraseCell {
 // open word index (PhraseCombineIndex); for Japanese (language id 3) base forms of inflected words join
 // them. `previous` is the first candidate of the character before the first (0: none) and `pair` the cell
 // of the first two characters, which the Japanese pass consults for longer cells.
-PhraseCell PhraseCombineCjk(const std::uint16_t (*unicode)[10], const std::uint16_t (*distances)[10],
-                            const int* counts, int length, int languageId = 1, U16 previous = 0,
-                            const PhraseCell* pair = nullptr);
-PhraseCell PhraseCombineIndex(const std::uint16_t (*unicode)[10], const std::uint16_t (*distances)[10],
-                              const int* counts, int length, int languageId = 1, U16 previous = 0,
-                              const PhraseCell* pair = nullptr);
+PhraseLatticeCell PhraseCombineCjk(const std::uint16_t (*unicode)[10], const std::uint16_t (*distances)[10],
+                                   const int* counts, int length, int languageId = 1, U16 previous = 0,
+                                   const PhraseLatticeCell* pair = nullptr);
+PhraseLatticeCell PhraseCombineIndex(const std::uint16_t (*unicode)[10], const std::uint16_t (*distances)[10],
+                                     const int* counts, int length, int languageId = 1, U16 previous = 0,
+                                     const PhraseLatticeCell* pair = nullptr);
 // A Thai word: the characters' candidates run together, looked up in the Thai word list.
-PhraseCell PhraseCombineThai(const std::uint16_t (*unicode)[10], const std::uint16_t (*distances)[10],
-                             const int* counts, int length);
+PhraseLatticeCell PhraseCombineThai(const std::uint16_t (*unicode)[10], const std::uint16_t (*distances)[10],
+                                    const int* counts, int length);
 
 // Whether the engine code is one of the common Chinese surnames of the script (language id 1 traditional,
 // 2 simplified).
