@@ -195,6 +195,35 @@ TEST_F(PhraseExtractTest, PointedPhraseComesFirstWithItsBox) {
     EXPECT_EQ(f.firstWordRect()[2], f.left(0) + 19);
 }
 
+TEST_F(PhraseExtractTest, FirstResultsOfThePasses) {
+    struct Case {
+        std::uint32_t mode;
+        std::u16string line;
+        int pointed;
+        std::vector<std::u16string> first;  // the leading results
+    };
+    for (const Case& c : std::vector<Case>{
+             {2, u"中国人", 0, {u"中国人"}},
+             {2, u"王中文", 0, {u"王中文"}},               // a surname and a given name
+             {2, u"电脑中文", 0, {u"电脑", u"电脑中文"}},  // the first phrase joined with the next
+             {0x10003, u"書かない。", 0, {u"書かない"}},   // Japanese base forms
+             {0x10003, u"高くない。", 0, {u"高くない"}},
+             {4, u"학교에서", 1, {u"학교에서"}},  // a Korean word by its grammar rules
+         }) {
+        load(c.mode);
+        LineFixture f(static_cast<int>(c.mode & 0x7F), glyphs(c.line));
+        std::vector<std::u16string> texts;
+        ASSERT_EQ(f.extract(c.mode, f.left(c.pointed) + 5, 0, &texts), 1);
+        ASSERT_GE(texts.size(), c.first.size());
+        EXPECT_EQ(std::vector<std::u16string>(texts.begin(), texts.begin() + c.first.size()), c.first);
+        OcrUnloadLanguage();
+    }
+    load(2);  // surnames are looked up through the code table
+    EXPECT_TRUE(IsChineseSurname(engineCode(u'王', 2), 2));
+    EXPECT_FALSE(IsChineseSurname(engineCode(u'中', 2), 2));
+    EXPECT_FALSE(IsChineseSurname(engineCode(u'王', 2), 3));
+}
+
 TEST_F(PhraseExtractTest, PointBesideTheCharactersNeedsTheMarker) {
     load(2);
     struct Case {
@@ -232,28 +261,6 @@ TEST_F(PhraseExtractTest, WideGapAfterThePointedCharacterEndsTheWindow) {
     EXPECT_EQ(texts, std::vector<std::u16string>{u"中"});
 }
 
-TEST_F(PhraseExtractTest, SurnameWithAGivenNameBecomesOnePhrase) {
-    load(2);
-    LineFixture f(2, glyphs(u"王中文"));
-    std::vector<std::u16string> texts;
-    ASSERT_EQ(f.extract(2, f.left(0) + 5, 0, &texts), 1);
-    ASSERT_FALSE(texts.empty());
-    EXPECT_EQ(texts[0], u"王中文");
-    EXPECT_TRUE(IsChineseSurname(engineCode(u'王', 2), 2));
-    EXPECT_FALSE(IsChineseSurname(engineCode(u'中', 2), 2));
-    EXPECT_FALSE(IsChineseSurname(engineCode(u'王', 2), 3));
-}
-
-TEST_F(PhraseExtractTest, FirstPhraseJoinedWithTheNextComesSecond) {
-    load(2);
-    LineFixture f(2, glyphs(u"电脑中文"));
-    std::vector<std::u16string> texts;
-    ASSERT_EQ(f.extract(2, f.left(0) + 5, 0, &texts), 1);
-    ASSERT_GE(texts.size(), 2u);
-    EXPECT_EQ(texts[0], u"电脑");
-    EXPECT_EQ(texts[1], u"电脑中文");
-}
-
 TEST_F(PhraseExtractTest, SpanBetweenTwoPointsIsOnePhrase) {
     load(2);
     LineFixture f(2, glyphs(u"中文电脑"));
@@ -261,18 +268,6 @@ TEST_F(PhraseExtractTest, SpanBetweenTwoPointsIsOnePhrase) {
     ASSERT_EQ(f.extract(2, f.left(0) + 2, f.left(3) + 19, &texts), 1);
     // Every way through the span reads the same characters: one result.
     EXPECT_EQ(texts, std::vector<std::u16string>{u"中文电脑"});
-}
-
-TEST_F(PhraseExtractTest, JapaneseInflectedWordsByTheirBaseForm) {
-    for (const std::u16string word : {u"書かない", u"高くない"}) {
-        load(0x10003);
-        LineFixture f(3, glyphs(word + u"。"));
-        std::vector<std::u16string> texts;
-        ASSERT_EQ(f.extract(0x10003, f.left(0) + 5, 0, &texts), 1);
-        ASSERT_FALSE(texts.empty());
-        EXPECT_EQ(texts[0], word);
-        OcrUnloadLanguage();
-    }
 }
 
 TEST_F(PhraseExtractTest, KoreanWordWithItsParticleBetweenSpaces) {
@@ -285,11 +280,6 @@ TEST_F(PhraseExtractTest, KoreanWordWithItsParticleBetweenSpaces) {
     // A Korean phrase's first-word rectangle is the phrase.
     EXPECT_EQ(f.firstWordRect()[0], f.left(2));
     EXPECT_EQ(f.firstWordRect()[2], f.left(5) + 19);
-
-    // Without spaces around it the word is found by the grammar rules alone.
-    LineFixture alone(4, glyphs(u"학교에서"));
-    ASSERT_EQ(alone.extract(4, alone.left(1) + 5, 0, &texts), 1);
-    EXPECT_EQ(texts[0], u"학교에서");
 }
 
 TEST_F(PhraseExtractTest, ThaiMarksJoinTheirLetterAndWordsComeFromTheWordList) {
