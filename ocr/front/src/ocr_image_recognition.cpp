@@ -94,14 +94,14 @@ std::optional<std::vector<QZPhraseInfo>> recogPhraseWithImage(const platform::Im
     std::vector<std::uint16_t> buffer;
     if (c1.x > 0 && c2.x <= 0) {
         buffer.assign(kPointUnits, 0);
-        r = engineImageEntries().recogPhraseAtPoint(p->width, p->height, 32, p->rgba.data(), s16(c1.x),
-                                                    s16(c2.x), s16(c1.y), interpolated, mask, buffer.data(),
-                                                    kPointUnits, rect);
+        r = engineImageEntries().OcrRecogPhraseAtPoint(p->width, p->height, 32, p->rgba.data(), s16(c1.x),
+                                                       s16(c2.x), s16(c1.y), interpolated, mask,
+                                                       buffer.data(), kPointUnits, rect);
     } else {
         buffer.assign(kPhraseUnits, 0);
-        r = engineImageEntries().recogPhraseInSpan(p->width, p->height, 32, p->rgba.data(), s16(c1.x),
-                                                   s16(c1.y), s16(c2.x), s16(c2.y), interpolated, mask,
-                                                   buffer.data(), kPhraseUnits);
+        r = engineImageEntries().OcrRecogPhraseInSpan(p->width, p->height, 32, p->rgba.data(), s16(c1.x),
+                                                      s16(c1.y), s16(c2.x), s16(c2.y), interpolated, mask,
+                                                      buffer.data(), kPhraseUnits);
     }
     if (r < 0) return std::nullopt;
     if (lineHeight) *lineHeight = r & 0xFFFF;
@@ -117,8 +117,8 @@ std::optional<std::vector<QZPhraseInfo>> recogPhraseWithImage(const platform::Im
     auto p = pixelsOf(image);
     if (!p) return std::nullopt;
     std::vector<std::uint16_t> buffer(kPhraseUnits, 0);
-    if (engineImageEntries().recogPhrase(p->width, p->height, 32, p->rgba.data(), 0, 0, p->width, p->height,
-                                         interpolated, mask, buffer.data(), kPhraseUnits) != 0)
+    if (engineImageEntries().OcrRecogPhrase(p->width, p->height, 32, p->rgba.data(), 0, 0, p->width,
+                                            p->height, interpolated, mask, buffer.data(), kPhraseUnits) != 0)
         return std::nullopt;
     return phrasesFromResultBuffer(buffer.data(), buffer.size());
 }
@@ -129,8 +129,8 @@ std::optional<std::vector<QZPhraseInfo>> recogSinglePhraseWithImage(const platfo
     auto p = pixelsOf(image);
     if (!p) return std::nullopt;
     std::vector<std::uint16_t> buffer(kPhraseUnits, 0);
-    if (engineImageEntries().recogSinglePhrase(p->width, p->height, 32, p->rgba.data(), mask, orientation, 0,
-                                               buffer.data(), kPhraseUnits) != 0)
+    if (engineImageEntries().OcrRecogSinglePhrase(p->width, p->height, 32, p->rgba.data(), mask, orientation,
+                                                  0, buffer.data(), kPhraseUnits) != 0)
         return std::nullopt;
     return phrasesFromCharacterBoxes(buffer.data(), buffer.size(), orientation, image->size().height);
 }
@@ -144,9 +144,9 @@ std::optional<std::vector<QZPhraseInfo>> extractLineRectDataFromImage(const plat
     auto p = pixelsOf(image);
     if (!p) return std::nullopt;
     std::vector<std::uint16_t> buffer(kPhraseUnits, 0);
-    int r = engineImageEntries().extractLineRects(p->width, p->height, 32, p->rgba.data(), mask, orientation,
-                                                  0, characters, static_cast<std::uint32_t>(units),
-                                                  buffer.data(), kPhraseUnits);
+    int r = engineImageEntries().OcrExtractLineRects(
+        p->width, p->height, 32, p->rgba.data(), mask, orientation, 0, characters,
+        static_cast<std::uint32_t>(units), buffer.data(), kPhraseUnits);
     if (r != 0) return std::vector<QZPhraseInfo>{};
     return phrasesFromCharacterBoxes(buffer.data(), buffer.size(), orientation, image->size().height);
 }
@@ -156,7 +156,7 @@ std::optional<std::string> recognizeImage(const platform::Image* image, std::uin
     foundation::tagBITMAPPTR bitmap{};
     if (!image || !foundation::NSImageBITMAPPTR::createBitmapPTR(&bitmap, image)) return std::nullopt;
     std::uint16_t text[256] = {};
-    int r = engineImageEntries().recogBarcode(&bitmap, barcodeMode, text);
+    int r = engineImageEntries().OcrRecogBarcode(&bitmap, barcodeMode, text);
     foundation::NSImageBITMAPPTR::releaseBitmapPTR(&bitmap);
     if (!r) return std::nullopt;
     text[255] = 0;
@@ -265,8 +265,8 @@ ContextModelPtr contextModelWithImage(const platform::Image* image, OcrModeMask 
     auto p = pixelsOf(image);
     if (!p) return nullptr;
     std::vector<std::uint16_t> buffer(kPageUnits, 0);
-    engineImageEntries().recogPageFromPixels(p->rgba.data(), p->width, p->height, 32, mask, buffer.data(),
-                                             kPageUnits, OcrRecognizeProgressCallback, "quorvine");
+    engineImageEntries().OcrRecogPageFromPixels(p->rgba.data(), p->width, p->height, 32, mask, buffer.data(),
+                                                kPageUnits, OcrRecognizeProgressCallback, "quorvine");
     return contextModelFromPageResult(buffer.data(), buffer.size(), image->size());
 }
 

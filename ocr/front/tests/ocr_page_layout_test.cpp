@@ -62,10 +62,10 @@ TEST_F(PageLayoutTest, ImageThroughTheEngineWithProgress) {
     EXPECT_EQ(empty->imageSize, (platform::Size{300, 100}));
 
     gCanned = pageResult();
-    engineImageEntries().recogPageFromPixels = [](const std::uint8_t*, int, int, int, std::uint32_t,
-                                                  std::uint16_t* out, std::uint32_t capacity,
-                                                  int (*progress)(const char*, const std::int16_t*),
-                                                  const char* client) {
+    engineImageEntries().OcrRecogPageFromPixels = [](const std::uint8_t*, int, int, int, std::uint32_t,
+                                                     std::uint16_t* out, std::uint32_t capacity,
+                                                     int (*progress)(const char*, const std::int16_t*),
+                                                     const char* client) {
         std::copy(gCanned.begin(), gCanned.begin() + std::min<std::size_t>(gCanned.size(), capacity), out);
         for (std::int16_t kind : {1, 2, 3}) {
             std::int16_t record[5] = {kind, 10, 20, 30, 30};

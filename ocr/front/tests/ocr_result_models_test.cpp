@@ -241,7 +241,7 @@ TEST(OcrResultModels, DrawingOverTheImage) {
     EXPECT_TRUE(anyPixel(*frames, {60, 9, 20, 3}, isRed));
     EXPECT_TRUE(anyPixel(*frames, {60, 69, 20, 3}, isRed));
     EXPECT_TRUE(anyPixel(*frames, {60, 29, 20, 2}, isGreen));
-    EXPECT_FALSE(anyPixel(*frames, {60, 88, 20, 4}, isRed));  // nothing where y up would put the block
+    EXPECT_FALSE(anyPixel(*frames, {60, 88, 20, 4}, isRed));    // nothing where y up would put the block
     EXPECT_FALSE(anyPixel(*frames, {70, 35, 60, 30}, isBlue));  // the text is drawn clear
 
     platform::ImagePtr text = m->drawContextImage(white.get(), kDrawVisibleText);
