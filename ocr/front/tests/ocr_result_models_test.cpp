@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "ocrfront/draw_word_model.h"
+#include "ocrfront/qz_phrase_info.h"
 #include "platform/main_loop.h"
 
 using namespace ocrfront;
@@ -279,4 +280,24 @@ TEST(OcrResultModels, TextFromAnotherThreadIsDrawnOnTheMainQueue) {
         t.join();
     });
     EXPECT_FALSE(offMain);
+}
+
+TEST(QZPhraseInfoTest, SerialisationAndEquality) {
+    QZPhraseInfo a(std::string("語"), {1, 2, 30, 40});
+    EXPECT_FALSE(QZPhraseInfo::initWithSerialization(nullptr));
+    platform::Dictionary plist = a.serialize();
+    EXPECT_EQ(*plist["phraseRect"].string(), "{{1, 2}, {30, 40}}");
+    auto back = QZPhraseInfo::initWithSerialization(&plist);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->isEqual(&a));
+    EXPECT_EQ(back->description(), "x:1.0 y:2.0 w:30.0 h:40.0 (Phrase:語)");
+    EXPECT_EQ(back->debugDescription(), back->description());
+
+    QZPhraseInfo none, other;  // no strings: equal only to themselves
+    EXPECT_TRUE(none.isEqual(&none));
+    EXPECT_FALSE(none.isEqual(&other));
+    EXPECT_FALSE(none.serialize().count("phraseString"));
+    QZPhraseInfo b(std::string("本"), {1, 2, 30, 40});
+    EXPECT_FALSE(a.isEqual(&b));  // same rectangle, another string
+    EXPECT_FALSE(a.isEqual(nullptr));
 }
