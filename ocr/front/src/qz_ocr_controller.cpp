@@ -129,9 +129,9 @@ bool QZOCRController::convertStarDictIdxFile(const std::optional<std::string>& s
     return true;
 }
 
-bool QZOCRController::openStarDictFileMapping(const std::optional<std::string>& idx,
-                                              const std::optional<std::string>& dict,
-                                              foundation::NSErrorPtr* error) {
+bool QZOCRController::openStarDictFileMappingWithIdxFile(const std::optional<std::string>& idx,
+                                                         const std::optional<std::string>& dict,
+                                                         foundation::NSErrorPtr* error) {
     std::lock_guard guard(lock_);
     if (!checkPath(idx, "idxFilePath", true, error) || !checkPath(dict, "dictFilePath", true, error))
         return false;
@@ -143,7 +143,7 @@ void QZOCRController::closeStarDictFileMapping() {
     langres::StarDictClose();
 }
 
-std::optional<std::string> QZOCRController::dictionaryResultFromStarDict(
+std::optional<std::string> QZOCRController::dictionaryResultFromStarDictWithSourcePhrase(
     const std::optional<std::string>& phrase, foundation::NSErrorPtr* error) {
     std::lock_guard guard(lock_);
     auto units = phraseUnits(phrase, error);
@@ -162,7 +162,7 @@ std::optional<std::string> QZOCRController::dictionaryResultFromStarDict(
     return text;
 }
 
-std::optional<std::vector<std::string>> QZOCRController::dictionaryResultArrayFromStarDict(
+std::optional<std::vector<std::string>> QZOCRController::dictionaryResultArrayFromStarDictWithSourcePhrase(
     const std::optional<std::string>& phrase, foundation::NSErrorPtr* error) {
     std::lock_guard guard(lock_);
     auto units = phraseUnits(phrase, error);
