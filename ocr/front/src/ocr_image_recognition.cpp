@@ -9,15 +9,17 @@
 #include "foundation/ns_image_additions.h"
 #include "foundation/ns_image_bitmapptr.h"
 #include "hwrkernel/hwr_api.h"
+#include "ocrcore/binarize.h"
 #include "ocrfront/engine_image_entries.h"
 #include "ocrfront/qz_ocr_controller.h"
+#include "platform/notification_center.h"
 #include "text_units.h"
 
 namespace ocrfront {
 
 namespace {
 
-constexpr std::uint32_t kPointUnits = 36864, kPhraseUnits = 25600;
+constexpr std::uint32_t kPointUnits = 36864, kPhraseUnits = 25600, kPageUnits = 81925;
 
 struct Pixels {
     int width = 0, height = 0;
@@ -92,14 +94,14 @@ std::optional<std::vector<QZPhraseInfo>> recogPhraseWithImage(const platform::Im
     std::vector<std::uint16_t> buffer;
     if (c1.x > 0 && c2.x <= 0) {
         buffer.assign(kPointUnits, 0);
-        r = engineImageEntries().recogPhraseAtPoint(p->width, p->height, 32, p->rgba.data(), s16(c1.x),
-                                                    s16(c2.x), s16(c1.y), interpolated, mask, buffer.data(),
-                                                    kPointUnits, rect);
+        r = engineImageEntries().OcrRecogPhraseAtPoint(p->width, p->height, 32, p->rgba.data(), s16(c1.x),
+                                                       s16(c2.x), s16(c1.y), interpolated, mask,
+                                                       buffer.data(), kPointUnits, rect);
     } else {
         buffer.assign(kPhraseUnits, 0);
-        r = engineImageEntries().recogPhraseInSpan(p->width, p->height, 32, p->rgba.data(), s16(c1.x),
-                                                   s16(c1.y), s16(c2.x), s16(c2.y), interpolated, mask,
-                                                   buffer.data(), kPhraseUnits);
+        r = engineImageEntries().OcrRecogPhraseInSpan(p->width, p->height, 32, p->rgba.data(), s16(c1.x),
+                                                      s16(c1.y), s16(c2.x), s16(c2.y), interpolated, mask,
+                                                      buffer.data(), kPhraseUnits);
     }
     if (r < 0) return std::nullopt;
     if (lineHeight) *lineHeight = r & 0xFFFF;
@@ -115,8 +117,8 @@ std::optional<std::vector<QZPhraseInfo>> recogPhraseWithImage(const platform::Im
     auto p = pixelsOf(image);
     if (!p) return std::nullopt;
     std::vector<std::uint16_t> buffer(kPhraseUnits, 0);
-    if (engineImageEntries().recogPhrase(p->width, p->height, 32, p->rgba.data(), 0, 0, p->width, p->height,
-                                         interpolated, mask, buffer.data(), kPhraseUnits) != 0)
+    if (engineImageEntries().OcrRecogPhrase(p->width, p->height, 32, p->rgba.data(), 0, 0, p->width,
+                                            p->height, interpolated, mask, buffer.data(), kPhraseUnits) != 0)
         return std::nullopt;
     return phrasesFromResultBuffer(buffer.data(), buffer.size());
 }
@@ -127,8 +129,8 @@ std::optional<std::vector<QZPhraseInfo>> recogSinglePhraseWithImage(const platfo
     auto p = pixelsOf(image);
     if (!p) return std::nullopt;
     std::vector<std::uint16_t> buffer(kPhraseUnits, 0);
-    if (engineImageEntries().recogSinglePhrase(p->width, p->height, 32, p->rgba.data(), mask, orientation, 0,
-                                               buffer.data(), kPhraseUnits) != 0)
+    if (engineImageEntries().OcrRecogSinglePhrase(p->width, p->height, 32, p->rgba.data(), mask, orientation,
+                                                  0, buffer.data(), kPhraseUnits) != 0)
         return std::nullopt;
     return phrasesFromCharacterBoxes(buffer.data(), buffer.size(), orientation, image->size().height);
 }
@@ -142,9 +144,9 @@ std::optional<std::vector<QZPhraseInfo>> extractLineRectDataFromImage(const plat
     auto p = pixelsOf(image);
     if (!p) return std::nullopt;
     std::vector<std::uint16_t> buffer(kPhraseUnits, 0);
-    int r = engineImageEntries().extractLineRects(p->width, p->height, 32, p->rgba.data(), mask, orientation,
-                                                  0, characters, static_cast<std::uint32_t>(units),
-                                                  buffer.data(), kPhraseUnits);
+    int r = engineImageEntries().OcrExtractLineRects(
+        p->width, p->height, 32, p->rgba.data(), mask, orientation, 0, characters,
+        static_cast<std::uint32_t>(units), buffer.data(), kPhraseUnits);
     if (r != 0) return std::vector<QZPhraseInfo>{};
     return phrasesFromCharacterBoxes(buffer.data(), buffer.size(), orientation, image->size().height);
 }
@@ -154,7 +156,7 @@ std::optional<std::string> recognizeImage(const platform::Image* image, std::uin
     foundation::tagBITMAPPTR bitmap{};
     if (!image || !foundation::NSImageBITMAPPTR::createBitmapPTR(&bitmap, image)) return std::nullopt;
     std::uint16_t text[256] = {};
-    int r = engineImageEntries().recogBarcode(&bitmap, barcodeMode, text);
+    int r = engineImageEntries().OcrRecogBarcode(&bitmap, barcodeMode, text);
     foundation::NSImageBITMAPPTR::releaseBitmapPTR(&bitmap);
     if (!r) return std::nullopt;
     text[255] = 0;
@@ -196,6 +198,131 @@ foundation::tagBITMAPPTR* imageMemoryFromImageData(std::vector<std::uint8_t>& da
     record->palette = reinterpret_cast<foundation::tagRGBQUAD*>(base + 14 + infoSize);
     record->bits = base + pixelOffset;
     return record;
+}
+
+ContextModelPtr contextModelFromPageResult(const std::uint16_t* b, std::size_t units,
+                                           platform::Size imageSize) {
+    auto context = std::make_shared<ContextModel>();
+    context->imageSize = imageSize;
+    if (!b || units < 1) return context;
+    std::size_t at = 1;
+    // Five units: a box and a count (or, for a word, its character). False when the buffer ends first.
+    auto record = [&](platform::Rect* frame, int* count) {
+        if (at + 5 > units) return false;
+        double x0 = b[at], y0 = b[at + 1], x1 = b[at + 2], y1 = b[at + 3];
+        *frame = {x0, y0, x1 - x0, y1 - y0};
+        *count = static_cast<std::int16_t>(b[at + 4]);
+        at += 5;
+        return true;
+    };
+    const int blocks = static_cast<std::int16_t>(b[0]);
+    for (int i = 0; i < blocks; ++i) {
+        auto block = std::make_shared<BlockModel>();
+        int lines;
+        if (!record(&block->frame, &lines)) break;
+        context->blockModels().push_back(block);
+        for (int j = 0; j < lines; ++j) {
+            auto line = std::make_shared<LineModel>();
+            int words;
+            if (!record(&line->frame, &words)) return context;
+            line->vertical = !(line->frame.width() > line->frame.height());
+            block->lineModels().push_back(line);
+            for (int k = 0; k < words; ++k) {
+                auto word = std::make_shared<WordModel>();
+                int unit;
+                if (!record(&word->frame, &unit)) return context;
+                const std::uint16_t one[2] = {static_cast<std::uint16_t>(unit), 0};
+                word->word = unitsToUtf8(one, 1);
+                line->wordModels().push_back(word);
+            }
+        }
+    }
+    return context;
+}
+
+int OcrRecognizeProgressCallback(const char*, const std::int16_t* record) {
+    if (!record || record[0] == 1) return 0;
+    platform::Rect r(record[1], record[2], record[3] - record[1] + 1, record[4] - record[2] + 1);
+    platform::NotificationCenter::defaultCenter().postNotification(
+        "QZOCRController_RecognizeImageProcessNotification", {},
+        {{"UserInfoKey_RectInfo", platform::Value(stringFromRect(r))},
+         {"UserInfoKey_RectType", platform::Value(record[0] == 2 ? "RectType_Block" : "RectType_Line")}});
+    return 0;
+}
+
+namespace {
+
+bool insideImage(const platform::Rect& clip, platform::Size size) {
+    return clip.minX() >= 0 && clip.minY() >= 0 && clip.maxX() <= size.width && clip.maxY() <= size.height;
+}
+
+}  // namespace
+
+ContextModelPtr contextModelWithImage(const platform::Image* image, OcrModeMask mask, platform::Rect clip) {
+    std::lock_guard guard(lock());
+    if (!image) return nullptr;
+    if (!clip.isEmpty() && !insideImage(clip, image->size())) return nullptr;
+    auto p = pixelsOf(image);
+    if (!p) return nullptr;
+    std::vector<std::uint16_t> buffer(kPageUnits, 0);
+    engineImageEntries().OcrRecogPageFromPixels(p->rgba.data(), p->width, p->height, 32, mask, buffer.data(),
+                                                kPageUnits, OcrRecognizeProgressCallback, "quorvine");
+    return contextModelFromPageResult(buffer.data(), buffer.size(), image->size());
+}
+
+bool getBinarizationBitmap(foundation::tagBITMAPPTR* bitmap, const platform::Bytes* rgba, platform::Size size,
+                           platform::Rect clip, bool interpolation) {
+    std::lock_guard guard(lock());
+    if (!bitmap || !rgba || rgba->empty() || clip.isEmpty() || !insideImage(clip, size)) return false;
+    const int width = static_cast<int>(size.width), height = static_cast<int>(size.height);
+    // The pixels must cover the image they claim to be.
+    if (width <= 0 || height <= 0 || rgba->size() < static_cast<std::size_t>(width) * height * 4)
+        return false;
+    const double scale = interpolation ? 2 : 1;
+    if (!foundation::NSImageBITMAPPTR::createBitmapPTR(bitmap, clip.width() * scale, clip.height() * scale,
+                                                       1) ||
+        !bitmap->header)
+        return false;
+    const int x0 = static_cast<int>(clip.minX()), y0 = static_cast<int>(clip.minY());
+    ocr::BinarizePoint leftTop{x0, y0};
+    ocr::BinarizePoint rightBottom{static_cast<int>(clip.minX() + clip.width()) - 1,
+                                   static_cast<int>(clip.minY() + clip.height()) - 1};
+    const int interpolate = interpolation ? 1 : 0;
+    std::int32_t work = ocr::OcrBinarize(width, height, 32, rgba->data(), nullptr, nullptr, leftTop,
+                                         rightBottom, interpolate);
+    bool made = false;
+    if (work > 0) {
+        std::vector<std::uint8_t> area(static_cast<std::size_t>(work), 0);
+        auto* out = reinterpret_cast<ocr::OcrImage*>(bitmap);
+        made = ocr::OcrBinarize(width, height, 32, rgba->data(), out, area.data(), leftTop, rightBottom,
+                                interpolate) >= 0;
+    }
+    if (!made) foundation::NSImageBITMAPPTR::releaseBitmapPTR(bitmap);
+    return made;
+}
+
+bool getBinarizationBitmap(foundation::tagBITMAPPTR* bitmap, const platform::ImagePtr& image,
+                           platform::Rect clip, bool interpolation) {
+    std::lock_guard guard(lock());
+    if (!bitmap || !image || clip.isEmpty() || !insideImage(clip, image->size())) return false;
+    platform::ImagePtr source = image;
+    if (clip.size != image->size()) {
+        source = foundation::NSImageAdditions::imageCroppedByRect(image, clip);
+        if (!source) return false;
+        clip = {0, 0, source->size().width, source->size().height};
+    }
+    auto rgba = foundation::NSImageAdditions::dataOfRGBA(*source);
+    if (!rgba) return false;
+    return getBinarizationBitmap(bitmap, &*rgba, source->size(), clip, interpolation);
+}
+
+void freeBinarizationBitmap(foundation::tagBITMAPPTR* bitmap) {
+    std::lock_guard guard(lock());
+    if (bitmap) foundation::NSImageBITMAPPTR::releaseBitmapPTR(bitmap);
+}
+
+void saveImageToFile(const platform::Image*, const std::vector<QZPhraseInfo>*, const platform::Dictionary*) {
+    std::lock_guard guard(lock());
 }
 
 std::optional<std::string> stringConvertedToSurrogateFromWord(const std::uint16_t* code) {

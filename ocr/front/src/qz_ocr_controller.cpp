@@ -22,9 +22,9 @@ constexpr const char* kDomain = "QZOCRController";
 constexpr int kBaseFormUnits = 1024;
 constexpr int kPredictionBytes = 60;
 
-#define OCR_FAIL(slot, ...)                                                                             \
-    foundation::NSErrorCustom::makeError(slot, kDomain, foundation::kErrorCodeParameterInvalidity, __LINE__, platform::Value(), \
-                             false, false, __VA_ARGS__)
+#define OCR_FAIL(slot, ...)                                                                                  \
+    foundation::NSErrorCustom::makeError(slot, kDomain, foundation::kErrorCodeParameterInvalidity, __LINE__, \
+                                         platform::Value(), false, false, __VA_ARGS__)
 
 enum class PathState { kMissing, kFolder, kFile };
 
@@ -36,7 +36,8 @@ PathState pathState(const std::string& path) {
 
 // Checks one path argument, reporting under `name`; true when it names a file (or, without `mustExist`, is
 // simply given).
-bool checkPath(const std::optional<std::string>& path, const char* name, bool mustExist, foundation::NSErrorPtr* error) {
+bool checkPath(const std::optional<std::string>& path, const char* name, bool mustExist,
+               foundation::NSErrorPtr* error) {
     if (!path || path->empty()) {
         OCR_FAIL(error, "%s:%s is nil or length 0", name, path ? "" : "(null)");
         return false;
@@ -113,7 +114,8 @@ std::optional<std::vector<std::string>> QZOCRController::prefixStringWithString(
 }
 
 bool QZOCRController::convertStarDictIdxFile(const std::optional<std::string>& source,
-                                             const std::optional<std::string>& target, foundation::NSErrorPtr* error) {
+                                             const std::optional<std::string>& target,
+                                             foundation::NSErrorPtr* error) {
     std::lock_guard guard(lock_);
     foundation::NSErrorPtr* slot = error;
     if (!checkPath(source, "sourceIdxFilePath", true, slot) ||
@@ -127,8 +129,9 @@ bool QZOCRController::convertStarDictIdxFile(const std::optional<std::string>& s
     return true;
 }
 
-bool QZOCRController::openStarDictFileMapping(const std::optional<std::string>& idx,
-                                              const std::optional<std::string>& dict, foundation::NSErrorPtr* error) {
+bool QZOCRController::openStarDictFileMappingWithIdxFile(const std::optional<std::string>& idx,
+                                                         const std::optional<std::string>& dict,
+                                                         foundation::NSErrorPtr* error) {
     std::lock_guard guard(lock_);
     if (!checkPath(idx, "idxFilePath", true, error) || !checkPath(dict, "dictFilePath", true, error))
         return false;
@@ -140,7 +143,7 @@ void QZOCRController::closeStarDictFileMapping() {
     langres::StarDictClose();
 }
 
-std::optional<std::string> QZOCRController::dictionaryResultFromStarDict(
+std::optional<std::string> QZOCRController::dictionaryResultFromStarDictWithSourcePhrase(
     const std::optional<std::string>& phrase, foundation::NSErrorPtr* error) {
     std::lock_guard guard(lock_);
     auto units = phraseUnits(phrase, error);
@@ -159,7 +162,7 @@ std::optional<std::string> QZOCRController::dictionaryResultFromStarDict(
     return text;
 }
 
-std::optional<std::vector<std::string>> QZOCRController::dictionaryResultArrayFromStarDict(
+std::optional<std::vector<std::string>> QZOCRController::dictionaryResultArrayFromStarDictWithSourcePhrase(
     const std::optional<std::string>& phrase, foundation::NSErrorPtr* error) {
     std::lock_guard guard(lock_);
     auto units = phraseUnits(phrase, error);

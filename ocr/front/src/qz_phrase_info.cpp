@@ -5,14 +5,14 @@
 
 namespace ocrfront {
 
-namespace {
-
 std::string stringFromRect(const platform::Rect& r) {
     char buf[160];
     std::snprintf(buf, sizeof buf, "{{%.17g, %.17g}, {%.17g, %.17g}}", r.origin.x, r.origin.y, r.size.width,
                   r.size.height);
     return buf;
 }
+
+namespace {
 
 // "{{x, y}, {w, h}}"; the zero rectangle for anything else.
 platform::Rect rectFromString(const std::string& s) {

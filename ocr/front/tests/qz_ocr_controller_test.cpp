@@ -51,7 +51,7 @@ TEST_F(ControllerTest, StarDictArgumentsAreCheckedInOrder) {
     EXPECT_EQ(reasonOf(e), "error while converting idx file, errorCode:-2");
     EXPECT_EQ(e->code(), 2);
     e = nullptr;
-    EXPECT_FALSE(c.openStarDictFileMapping((dir / "x.idx").string(), std::nullopt, &e));
+    EXPECT_FALSE(c.openStarDictFileMappingWithIdxFile((dir / "x.idx").string(), std::nullopt, &e));
     EXPECT_EQ(reasonOf(e), "dictFilePath:(null) is nil or length 0");
 }
 
@@ -65,17 +65,19 @@ TEST_F(ControllerTest, StarDictLookups) {
     std::ofstream(dir / "d.dict", std::ios::binary) << "ok\xFF";
     foundation::NSErrorPtr e;
     ASSERT_TRUE(c.convertStarDictIdxFile((dir / "d.idx").string(), (dir / "d.sorted").string(), &e));
-    ASSERT_TRUE(c.openStarDictFileMapping((dir / "d.sorted").string(), (dir / "d.dict").string(), &e));
-    EXPECT_EQ(c.dictionaryResultFromStarDict(std::string("Word"), &e), "ok");
-    EXPECT_EQ(c.dictionaryResultArrayFromStarDict(std::string("word"), &e),
+    ASSERT_TRUE(
+        c.openStarDictFileMappingWithIdxFile((dir / "d.sorted").string(), (dir / "d.dict").string(), &e));
+    EXPECT_EQ(c.dictionaryResultFromStarDictWithSourcePhrase(std::string("Word"), &e), "ok");
+    EXPECT_EQ(c.dictionaryResultArrayFromStarDictWithSourcePhrase(std::string("word"), &e),
               (std::vector<std::string>{"ok", "ok", "ok"}));
-    EXPECT_EQ(c.dictionaryResultFromStarDict(std::string("bad"), &e), std::nullopt);  // not UTF-8: no error
+    EXPECT_EQ(c.dictionaryResultFromStarDictWithSourcePhrase(std::string("bad"), &e),
+              std::nullopt);  // not UTF-8: no error
     EXPECT_EQ(e, nullptr);
-    EXPECT_EQ(c.dictionaryResultArrayFromStarDict(std::string("none"), &e), std::nullopt);
+    EXPECT_EQ(c.dictionaryResultArrayFromStarDictWithSourcePhrase(std::string("none"), &e), std::nullopt);
     EXPECT_EQ(reasonOf(e), "error while searching StarDict");
     EXPECT_EQ(c.prototypeWordFromString("word", 0x1006), "word");  // the open index comes first
     c.closeStarDictFileMapping();
     e = nullptr;
-    EXPECT_EQ(c.dictionaryResultFromStarDict(std::string("word"), &e), std::nullopt);
+    EXPECT_EQ(c.dictionaryResultFromStarDictWithSourcePhrase(std::string("word"), &e), std::nullopt);
     EXPECT_EQ(reasonOf(e), "error while searching StarDict, errorCode:-2");
 }

@@ -85,7 +85,7 @@ struct Rules {
     }
 };
 
-int english(Rules& r) {
+int EnglishBaseForm(Rules& r) {
     int n = r.n;
     if (n < 3) return -1;
     auto t = [&](const std::string& c, std::uint16_t mask) { return r.tryWord(c, mask); };
@@ -126,7 +126,7 @@ int english(Rules& r) {
     return -1;
 }
 
-int german(Rules& r) {
+int GermanBaseForm(Rules& r) {
     int n = r.n;
     if (n >= 3 && (r.endsIn("em") || r.endsIn("en") || r.endsIn("er") || r.endsIn("es")) &&
         r.tryWord(r.W(n - 1)))
@@ -136,14 +136,14 @@ int german(Rules& r) {
     return r.tryPositions(p, {"n", "en"}) ? 0 : -1;
 }
 
-int danish(Rules& r) {
+int DanishBaseForm(Rules& r) {
     if (r.n < 4) return -1;
     std::vector<int> p;
     r.collect(p, {{1, "e"}, {5, "en"}, {5, "er"}, {5, "et"}, {6, "ene"}, {7, "erne"}});
     return r.tryPositions(p, {""}) ? 0 : -1;
 }
 
-int norwegian(Rules& r) {
+int NorwegianBaseForm(Rules& r) {
     int n = r.n;
     std::vector<int> p;
     r.collect(p, {{3, "en"}, {3, "er"}, {3, "et"}, {4, "ene"}});
@@ -158,7 +158,7 @@ int norwegian(Rules& r) {
     return r.tryPositions(p, {"e"}) ? 0 : -1;
 }
 
-int swedish(Rules& r) {
+int SwedishBaseForm(Rules& r) {
     int n = r.n;
     if (n >= 3 && r.endsIn("or") && r.tryWord(r.W(n - 2) + "a")) return 0;
     std::vector<int> p;
@@ -169,7 +169,7 @@ int swedish(Rules& r) {
     return r.tryPositions(p, {""}) ? 0 : -1;
 }
 
-int spanish(Rules& r) {
+int SpanishBaseForm(Rules& r) {
     int n = r.n;
     bool s = r.endsIn("s");
     if (n >= 3 && s) {
@@ -213,7 +213,7 @@ std::string dutchInfinitive(const Rules& r, std::string s) {
     return s + "en";
 }
 
-int dutch(Rules& r) {
+int DutchBaseForm(Rules& r) {
     int n = r.n;
     if (n < 4) return -1;
     if (r.endsIn("t") && r.tryWord(dutchInfinitive(r, r.Lc(n - 1)))) return 0;
@@ -227,7 +227,7 @@ int dutch(Rules& r) {
     return -1;
 }
 
-int french(Rules& r) {
+int FrenchBaseForm(Rules& r) {
     std::vector<int> p;
     r.collect(p, {{1, "a"},
                   {1, "e"},
@@ -292,7 +292,7 @@ int french(Rules& r) {
     return -1;
 }
 
-int italian(Rules& r) {
+int ItalianBaseForm(Rules& r) {
     std::vector<int> p;
     r.collect(p, {{1, "a"},      {1, "i"},      {1, "o"},      {3, "ai"},     {4, "ano"},    {4, "aro"},
                   {4, "ate"},    {4, "ato"},    {4, "ava"},    {4, "avi"},    {4, "era"},    {4, "ino"},
@@ -341,7 +341,7 @@ const char* const kPortugueseIr[50] = {
     "irias", "iríamos", "iríeis", "iriam", "isse",   "isses", "íssemos", "ísseis", "issem", "a",
     "as",    "amos",    "ais",    "am",    "ir",     "ires",  "irmos",   "irdes",  "irem",  ""};
 
-int portuguese(Rules& r) {
+int PortugueseBaseForm(Rules& r) {
     int n = r.n;
     const struct {
         const char* ending;
@@ -376,7 +376,7 @@ bool stripFirst(const Rules& r, std::string& word, std::initializer_list<const c
     return false;
 }
 
-int finnish(Rules& r) {
+int FinnishBaseForm(Rules& r) {
     const auto clitics = {"kin", "ko", "kö", "han", "hän", "pa", "pä", "kaan", "kään"};
     const auto possessives = {"ni", "si", "nsa", "mme", "nne"};
     const auto cases = {"n",   "den", "tten", "t",   "a",   "ä",    "ta",   "tä",  "tta",
@@ -404,7 +404,7 @@ int finnish(Rules& r) {
     return -1;
 }
 
-int hungarian(Rules& r) {
+int HungarianBaseForm(Rules& r) {
     std::string word = r.l;
     if (stripFirst(r, word, {"tem", "tél", "t", "tünk", "tetek", "tek"}) && r.tryWord(word)) return 0;
     word = r.l;
@@ -412,7 +412,7 @@ int hungarian(Rules& r) {
     return -1;
 }
 
-int slovak(Rules& r) {
+int SlovakBaseForm(Rules& r) {
     const struct {
         const char* replacement;
         std::initializer_list<const char*> endings;
@@ -454,7 +454,7 @@ int splitCompound(Rules& r, int longestTail, Linking linking) {
     return -1;
 }
 
-int germanCompound(Rules& r) {
+int GermanCompoundBaseForm(Rules& r) {
     return splitCompound(r, 13, [](const Rules& h, const std::string& head) {
         std::string pair = head.substr(head.size() - 2);
         for (const char* x : {"an", "ab", "be", "ch", "en", "er", "es", "ig", "sc"})
@@ -464,7 +464,7 @@ int germanCompound(Rules& r) {
     });
 }
 
-int swedishCompound(Rules& r) {
+int SwedishCompoundBaseForm(Rules& r) {
     return splitCompound(r, 14, [](const Rules& h, const std::string& head) {
         std::string stem2 = head.substr(0, head.size() - 2), stem1 = head.substr(0, head.size() - 1);
         std::string pair = head.substr(head.size() - 2);
@@ -481,7 +481,7 @@ int swedishCompound(Rules& r) {
     });
 }
 
-int finnishCompound(Rules& r) {
+int FinnishCompoundBaseForm(Rules& r) {
     return splitCompound(r, 14, [](const Rules& h, const std::string& head) {
         return head.back() == 's' && h.tryWord(head.substr(0, head.size() - 1));
     });
@@ -497,43 +497,43 @@ int InflectionBaseForm(int id, const char* word, char* output) {
     RuleFunction f = nullptr;
     switch (id) {
         case 5:
-            f = english;
+            f = EnglishBaseForm;
             break;
         case 6:
-            f = french;
+            f = FrenchBaseForm;
             break;
         case 7:
-            f = german;
+            f = GermanBaseForm;
             break;
         case 8:
-            f = dutch;
+            f = DutchBaseForm;
             break;
         case 9:
-            f = italian;
+            f = ItalianBaseForm;
             break;
         case 10:
-            f = spanish;
+            f = SpanishBaseForm;
             break;
         case 11:
-            f = swedish;
+            f = SwedishBaseForm;
             break;
         case 12:
-            f = portuguese;
+            f = PortugueseBaseForm;
             break;
         case 13:
-            f = norwegian;
+            f = NorwegianBaseForm;
             break;
         case 14:
-            f = danish;
+            f = DanishBaseForm;
             break;
         case 15:
-            f = finnish;
+            f = FinnishBaseForm;
             break;
         case 19:
-            f = hungarian;
+            f = HungarianBaseForm;
             break;
         case 23:
-            f = slovak;
+            f = SlovakBaseForm;
             break;
         default:
             return -1;
@@ -554,11 +554,11 @@ int CompoundBaseForm(int id, const char* word, char* output) {
     Rules r(id, word, output);
     switch (id) {
         case 7:
-            return n >= 8 && n <= 29 ? germanCompound(r) : -1;
+            return n >= 8 && n <= 29 ? GermanCompoundBaseForm(r) : -1;
         case 11:
-            return n >= 8 && n <= 29 ? swedishCompound(r) : -1;
+            return n >= 8 && n <= 29 ? SwedishCompoundBaseForm(r) : -1;
         case 15:
-            return n >= 8 && n <= 39 ? finnishCompound(r) : -1;
+            return n >= 8 && n <= 39 ? FinnishCompoundBaseForm(r) : -1;
         default:
             return -1;
     }

@@ -4,6 +4,7 @@
 #include "langres/code_pages.h"
 #include "langres/file_mapping.h"
 #include "langres/language_resources.h"
+#include "langres/phrase_extract.h"
 #include "ocrcore/engine_services.h"
 
 namespace langres {
@@ -24,6 +25,15 @@ void OcrInstallLangresServices() {
         return UnicodeToEngineCode(code, static_cast<int>(language));
     };
     s.isEngNumSymbolChar = [](std::uint16_t code) { return isEngNumSymbolChar(code); };
+    // The engine passes the coordinates as the signed 16-bit values the extraction takes.
+    s.PhraseExtractAtPoint = [](ocr::OcrImage image, ocr::OcrNodeList* tree, ocr::OcrNode* line,
+                                ocr::OcrModeMask mode, std::int32_t x, std::int32_t second, std::int32_t y,
+                                int interpolated, std::uint16_t* out, std::uint32_t capacity,
+                                std::int32_t* rect) {
+        return PhraseExtractAtPoint(image, tree, line, mode, static_cast<std::int16_t>(x),
+                                    static_cast<std::int16_t>(second), static_cast<std::int16_t>(y),
+                                    interpolated, out, capacity, rect);
+    };
     s.MapFileReadOnly = [](const char* path, int, void*, std::uint32_t* size) -> void* {
         void* handle = nullptr;
         return const_cast<std::uint8_t*>(MapFileReadOnly(path, "", &handle, size));

@@ -141,3 +141,22 @@ TEST_F(StarDictTest, BaseFormsAndPredictionReadTheOpenIndex) {
     EXPECT_EQ(list[2], 'B');  // an all-capital prefix capitalises the whole completion
     EXPECT_EQ(OcrPrefixPrediction(5, units(u"ABC1"), list, 5), 0);
 }
+
+TEST(StarDictHtml, TaggedEntryBecomesParagraphs) {
+    struct Case {
+        std::string text, html;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"<单词原型>book</单词原型>", "<p>book</p>"},
+             {"<单词原型 id=1>book</单词原型>", " id=1>book</p>"},  // the open-ended tag loses its name only
+             {"<单词解释块><基本词义><解释项>书\t本</解释项></基本词义></单词解释块>\n", "<p>书本</p>"},
+             {"<例句原型>a</例句原型><例句解释>b</例句解释><例句 x>", "<p>a</p><p>b</p> x>"},
+             {"<![CDATA[<b>]]>", "<b>"},
+             {"plain", "plain"},
+         })
+        EXPECT_EQ(StarDictTaggedEntryToHtml(c.text), c.html) << c.text;
+    EXPECT_EQ(StarDictReplaceAll("aaaa", "aa", "b"), "bb");  // not overlapping
+    EXPECT_EQ(StarDictReplaceAll("abc", "", "x"), "abc");
+    EXPECT_EQ(StarDictReplaceAll("xax", "x", "yy"), "yyayy");
+    EXPECT_EQ(StarDictStripTabs("a\tb\nc\r"), "abc\r");
+}

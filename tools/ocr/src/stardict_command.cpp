@@ -19,7 +19,7 @@ int stardictCommand(const Args& args) {
         return 1;
     }
     if (args.size() >= 5 && args[0] == "lookup" && args[1] == "--index" && args[3] == "--dict") {
-        if (!c.openStarDictFileMapping(args[2], args[4], &error)) {
+        if (!c.openStarDictFileMappingWithIdxFile(args[2], args[4], &error)) {
             std::cerr << "ocr: " << (error ? error->localizedFailureReason() : "cannot open " + args[2])
                       << "\n";
             return 1;
@@ -27,7 +27,7 @@ int stardictCommand(const Args& args) {
         for (size_t i = 5; i < args.size(); ++i) {
             nlohmann::json line = {{"word", args[i]}};
             foundation::NSErrorPtr e;
-            if (auto entries = c.dictionaryResultArrayFromStarDict(args[i], &e))
+            if (auto entries = c.dictionaryResultArrayFromStarDictWithSourcePhrase(args[i], &e))
                 line["entries"] = *entries;
             else
                 line["error"] = e ? e->localizedFailureReason() : "no text";

@@ -1,6 +1,7 @@
 // The OCR engine's image entry points as the front calls them, behind a table. The single-phrase, line-
 // rectangle and barcode entries are the line-image kernel's; until layout analysis lands the others are
-// stand-ins: a phrase at a point or in a span finds no line (-3), the page phrase entry fails (-1).
+// stand-ins: a phrase at a point or in a span finds no line (-3), the page phrase entry fails (-1), a page
+// has no blocks.
 // standInEngineImageEntries() answers as the stand-ins for every entry (no barcode is read). Tests put
 // canned results there.
 #pragma once
@@ -12,21 +13,29 @@
 namespace ocrfront {
 
 struct EngineImageEntries {
-    int (*recogPhraseAtPoint)(int width, int height, int bpp, const std::uint8_t* pixels, std::int16_t x,
-                              std::int16_t second, std::int16_t y, int interpolated, std::uint32_t mode,
-                              std::uint16_t* out, std::uint32_t capacity, std::int32_t* rect);
-    int (*recogPhraseInSpan)(int width, int height, int bpp, const std::uint8_t* pixels, std::int16_t x1,
-                             std::int16_t y1, std::int16_t x2, std::int16_t y2, int interpolated,
-                             std::uint32_t mode, std::uint16_t* out, std::uint32_t capacity);
-    int (*recogPhrase)(int width, int height, int bpp, const std::uint8_t* pixels, std::int32_t x0,
-                       std::int32_t y0, std::int32_t x1, std::int32_t y1, int interpolated,
-                       std::uint32_t mode, std::uint16_t* out, std::uint32_t capacity);
-    int (*recogSinglePhrase)(int width, int height, int bpp, const std::uint8_t* pixels, std::uint32_t mode,
-                             int orientation, int flag, std::uint16_t* out, std::uint32_t capacity);
-    int (*extractLineRects)(int width, int height, int bpp, const std::uint8_t* pixels, std::uint32_t mode,
-                            int orientation, int flag, const std::uint16_t* characters,
-                            std::uint32_t characterUnits, std::uint16_t* out, std::uint32_t capacity);
-    int (*recogBarcode)(const foundation::tagBITMAPPTR* bitmap, std::uint16_t mode, std::uint16_t* out);
+    int (*OcrRecogPhraseAtPoint)(int width, int height, int bpp, const std::uint8_t* pixels, std::int16_t x,
+                                 std::int16_t second, std::int16_t y, int interpolated, std::uint32_t mode,
+                                 std::uint16_t* out, std::uint32_t capacity, std::int32_t* rect);
+    int (*OcrRecogPhraseInSpan)(int width, int height, int bpp, const std::uint8_t* pixels, std::int16_t x1,
+                                std::int16_t y1, std::int16_t x2, std::int16_t y2, int interpolated,
+                                std::uint32_t mode, std::uint16_t* out, std::uint32_t capacity);
+    int (*OcrRecogPhrase)(int width, int height, int bpp, const std::uint8_t* pixels, std::int32_t x0,
+                          std::int32_t y0, std::int32_t x1, std::int32_t y1, int interpolated,
+                          std::uint32_t mode, std::uint16_t* out, std::uint32_t capacity);
+    int (*OcrRecogSinglePhrase)(int width, int height, int bpp, const std::uint8_t* pixels,
+                                std::uint32_t mode, int orientation, int flag, std::uint16_t* out,
+                                std::uint32_t capacity);
+    int (*OcrExtractLineRects)(int width, int height, int bpp, const std::uint8_t* pixels, std::uint32_t mode,
+                               int orientation, int flag, const std::uint16_t* characters,
+                               std::uint32_t characterUnits, std::uint16_t* out, std::uint32_t capacity);
+    int (*OcrRecogBarcode)(const foundation::tagBITMAPPTR* bitmap, std::uint16_t mode, std::uint16_t* out);
+    // Page layout into a page result buffer (block count, then blocks, lines and words as boxes and counts);
+    // `progress` hears of blocks and lines for the clients the engine knows by name. The stand-in finds a
+    // page of no blocks.
+    int (*OcrRecogPageFromPixels)(const std::uint8_t* pixels, int width, int height, int bpp,
+                                  std::uint32_t mode, std::uint16_t* out, std::uint32_t capacity,
+                                  int (*progress)(const char* client, const std::int16_t* record),
+                                  const char* client);
 };
 
 EngineImageEntries& engineImageEntries();

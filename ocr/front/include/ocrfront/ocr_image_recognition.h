@@ -9,6 +9,7 @@
 
 #include "foundation/bitmap_ptr.h"
 #include "ocrfront/ocr_languages.h"
+#include "ocrfront/ocr_result_models.h"
 #include "ocrfront/qz_phrase_info.h"
 #include "platform/image.h"
 
@@ -43,6 +44,27 @@ std::optional<std::string> recognizeImage(const platform::Image* image, std::uin
 // A bitmap record pointing into BMP file data (rows turned bottom-up in place); null when the data is not a
 // BMP whose headers and rows fit its length. The caller frees the record, not the data.
 foundation::tagBITMAPPTR* imageMemoryFromImageData(std::vector<std::uint8_t>& data);
+// Page layout of the image as a model tree; nil when a clip rectangle that is not empty reaches outside
+// the image (it does not limit recognition), or without pixels.
+ContextModelPtr contextModelWithImage(const platform::Image* image, OcrModeMask mask,
+                                      platform::Rect clip = {});
+// A page result buffer of `units` units as a model tree; what would read past the buffer is left out.
+ContextModelPtr contextModelFromPageResult(const std::uint16_t* buffer, std::size_t units,
+                                           platform::Size imageSize);
+// Page recognition's progress: blocks (kind 2) and lines (other kinds but 1) are posted as
+// "QZOCRController_RecognizeImageProcessNotification". Returns 0.
+int OcrRecognizeProgressCallback(const char* clientName, const std::int16_t* record);
+// The 1-bit binarisation of the clip rectangle (doubled with interpolation) into `bitmap`, which the caller
+// frees with freeBinarizationBitmap. The clip must not be empty and must lie inside the image.
+bool getBinarizationBitmap(foundation::tagBITMAPPTR* bitmap, const platform::ImagePtr& image,
+                           platform::Rect clip, bool interpolation);
+bool getBinarizationBitmap(foundation::tagBITMAPPTR* bitmap, const platform::Bytes* rgba,
+                           platform::Size imageSize, platform::Rect clip, bool interpolation);
+void freeBinarizationBitmap(foundation::tagBITMAPPTR* bitmap);
+// Kept for callers of the interface; it saves nothing.
+void saveImageToFile(const platform::Image* image, const std::vector<QZPhraseInfo>* phrases,
+                     const platform::Dictionary* options);
+
 // One engine code as a string of one character (two units for a supplementary one); nothing on failure.
 std::optional<std::string> stringConvertedToSurrogateFromWord(const std::uint16_t* code);
 

@@ -26,12 +26,13 @@ class QZOCRController {
                                                                    OcrModeMask mask, int maxPredictionCount);
     bool convertStarDictIdxFile(const std::optional<std::string>& source,
                                 const std::optional<std::string>& target, foundation::NSErrorPtr* error);
-    bool openStarDictFileMapping(const std::optional<std::string>& idxFile,
-                                 const std::optional<std::string>& dictFile, foundation::NSErrorPtr* error);
+    bool openStarDictFileMappingWithIdxFile(const std::optional<std::string>& idxFile,
+                                            const std::optional<std::string>& dictFile,
+                                            foundation::NSErrorPtr* error);
     void closeStarDictFileMapping();
-    std::optional<std::string> dictionaryResultFromStarDict(const std::optional<std::string>& phrase,
-                                                            foundation::NSErrorPtr* error);
-    std::optional<std::vector<std::string>> dictionaryResultArrayFromStarDict(
+    std::optional<std::string> dictionaryResultFromStarDictWithSourcePhrase(
+        const std::optional<std::string>& phrase, foundation::NSErrorPtr* error);
+    std::optional<std::vector<std::string>> dictionaryResultArrayFromStarDictWithSourcePhrase(
         const std::optional<std::string>& phrase, foundation::NSErrorPtr* error);
     std::string versionNumber();
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "langres/file_mapping.h"
 #include "langres/u16_string.h"
@@ -29,6 +30,14 @@ void StarDictCopyEntry(std::int32_t offset, std::int32_t size, char* buffer);
 // The sort order of the index: length, then ASCII-folded units, then ordinal.
 int StarDictCompareWords(const StarDictIndexEntry& a, const StarDictIndexEntry& b);
 U16 StarDictFoldChar(U16 unit);
+
+// Entry texts whose elements carry Chinese tag names, as HTML paragraphs: the tags of headwords, parts of
+// speech, senses and examples become <p>...</p>, the other tags go, and tabs and line feeds are removed.
+std::string StarDictTaggedEntryToHtml(const std::string& text);
+// Every occurrence of `from`, left to right and not overlapping, replaced by `to` (an empty `from`: none).
+std::string StarDictReplaceAll(const std::string& text, const std::string& from, const std::string& to);
+// The text without its tab and line-feed bytes.
+std::string StarDictStripTabs(const std::string& text);
 
 // The open index (null base: none) for the base-form search, prediction and phrase extraction.
 const MappedSlot& starDictIndex();
