@@ -227,8 +227,25 @@ int ComputeRemovePoint2NewPoint(point_type* stroke, int n, int* marks, int step,
 // Character split at a stroke (char_split.cpp).
 void SplitCharByStrokeIndex(bList* tree, bListNode* line, bListNode* character, int16_t key);
 
-// Passes of later work, neutral where the driver calls them (standin_line_passes.cpp).
+// Merge test and radical pairs (rules/merge_test.cpp).
+int16_t RecogMergeBlock(LineParam& rec, int first, int last, uint16_t code);
+int16_t MergeBlock(LineParam& rec, int first, int last, uint16_t code);
+int16_t MergeBlockTest(LineParam& rec, int first, int last, uint16_t code);
+int isRadMergePair(LineParam& rec, int i, int16_t relaxed, uint16_t* code);
+int isRadMergePairVer(LineParam& rec, int i, int16_t relaxed, uint16_t* code);
+uint16_t IS_SimilarChar(uint16_t code, int direction);
+void MergeByRadical(LineParam& rec);
+
+// Special code sequences (rules/code_sequences.cpp).
+void MergeBySpcCodeSeq(LineParam& rec);
+void MergeBySpcCodeSeqHor(LineParam& rec);
+void MergeBySpcCodeSeqVer(LineParam& rec);
+int isKana(uint16_t code);
+
+// The rule passes after the line's best path, in their order (rules/post_process.cpp).
 int PostProcess(LineParam& rec);
+
+// Passes of later work, neutral where the driver calls them (standin_line_passes.cpp).
 int PhraseCorrect(HWRData* handle, bList* tree, bListNode* line, uint32_t mode, int pageType);
 int PhraseCorrectP(HWRData* handle, bList* tree, bListNode* line, uint32_t mode, int pageType,
                    int16_t* choices);

@@ -1,12 +1,9 @@
-// The line passes of later work are not built yet: the post-processing passes, phrase correction,
+// The line passes of later work are not built yet: phrase correction,
 // English word paths and the confusable-stroke test leave the line as it is.
 #include "lines/segment.h"
 
 HWR_NAMESPACE_BEGIN
 
-int PostProcess(LineParam&) {
-    return 1;
-}
 int PhraseCorrect(HWRData*, bList*, bListNode*, uint32_t, int) {
     return 0;
 }
