@@ -277,9 +277,104 @@ TEST(PostProcess, TheTraceShowsThePassesInOrder) {
     PathFixture f({{box(0, 20, 100), {u'1'}}, {box(30, 80, 100), {u'乙'}}, {box(120, 80, 100), {u'口'}}});
     EXPECT_EQ(k::PostProcess(f.rec), 1);
     hwr::SetLineTrace(nullptr, nullptr);
-    ASSERT_FALSE(seen.passes.empty());
-    EXPECT_EQ(seen.passes.front(), "MergeBySpcCodeSeq");
+    EXPECT_EQ(seen.passes, (std::vector<std::string>{"MergeBySpcCodeSeq", "MergeBySingleStroke",
+                                                     "SplitNumber", "SplitSymbol", "SplitOne"}));
+    ASSERT_FALSE(seen.paths.empty());
     EXPECT_EQ(seen.paths.front(), u"几口");
+}
+
+struct StrokeRow {
+    const char* name;
+    std::u16string codes;    // previous, single stroke, next
+    int prevJoin, nextJoin;  // costs of the merged entries, -1 when never recognised
+    std::u16string expect;
+};
+
+TEST(SingleStroke, TheCheaperSideTakesTheStroke) {
+    const std::vector<StrokeRow> rows = {
+        {"a dot whose merges were never recognised stays", u"中、国", -1, -1, u"中、国"},
+        {"a dot joins the character before it when that is cheaper", u"中、国", 200, -1, u"合国"},
+        {"a dot is never joined to the next when a Chinese one precedes", u"中、国", -1, 100, u"中、国"},
+        {"a 1 joins the cheaper side", u"中1国", 250, 200, u"中合"},
+        {"a 1 with equal costs stays", u"中1国", 250, 250, u"中1国"},
+        {"a 1 after 路 is a house number", u"路1国", 100, 100, u"路1国"},
+        {"a 1 after 號 is a house number", u"號1国", 100, 100, u"號1国"},
+        {"a 1 before 號 as well", u"中1號", 100, 100, u"中1號"},
+    };
+    for (const StrokeRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        PathFixture f({{box(0, 100, 100), {row.codes[0]}, 2, {300}},
+                       {box(110, 15, 60, 120), {row.codes[1]}, 1, {300}},
+                       {box(140, 100, 100), {row.codes[2]}, 2, {300}}});
+        if (row.prevJoin >= 0) f.entry(0, 2, {u'合'}, {static_cast<uint16_t>(row.prevJoin)});
+        if (row.nextJoin >= 0) f.entry(1, 2, {u'合'}, {static_cast<uint16_t>(row.nextJoin)});
+        k::MergeBySingleStroke(f.rec);
+        EXPECT_EQ(f.path(), row.expect);
+    }
+}
+
+TEST(SingleStroke, A1ThatReadsAs回WithTheNextJoinsItWhenCompact) {
+    for (const int gapLeft : {25, 60}) {
+        SCOPED_TRACE(gapLeft);
+        PathFixture f({{box(0, 100, 100), {u'中'}, 2, {300}},
+                       {box(110, 10, 100), {u'1'}, 1, {300}},
+                       {box(110 + gapLeft, 80, 100), {u'口'}, 2, {300}}});
+        f.entry(1, 2, {u'回'}, {280}, 700);
+        k::MergeBySingleStroke(f.rec);
+        EXPECT_EQ(f.path(), gapLeft == 25 ? u"中回" : u"中1口");
+    }
+}
+
+TEST(SplitNumber, AChineseReadingBetweenDigitsIsCutAtEachGap) {
+    PathFixture f({{box(0, 40, 100), {u'3'}},
+                   {box(50, 40, 100), {u'1'}},
+                   {box(100, 40, 100), {u'2'}},
+                   {box(150, 40, 100), {u'4'}},
+                   {box(200, 40, 100), {u'5'}}});
+    f.entry(1, 3, {u'品'});
+    f.answer(2, 2, {u'卄'});
+    f.set_path({0, 2 * k::kMaxBlocks + 1, 4});
+    k::SplitNumber(f.rec);
+    EXPECT_EQ(f.path(), u"31245");
+    // Between two words the same reading stays whole.
+    PathFixture words({{box(0, 40, 100), {u'中'}},
+                       {box(50, 40, 100), {u'1'}},
+                       {box(100, 40, 100), {u'2'}},
+                       {box(150, 40, 100), {u'国'}}});
+    words.entry(1, 2, {u'品'});
+    words.set_path({0, k::kMaxBlocks + 1, 3});
+    k::SplitNumber(words.rec);
+    EXPECT_EQ(words.path(), u"中品国");
+}
+
+TEST(SplitBlock, RefusesSingleBlocksAndCutsOutsideTheCharacter) {
+    PathFixture f(row_of(u"一二三"));
+    f.entry(0, 2, {u'王'});
+    f.set_path({k::kMaxBlocks, 2});
+    EXPECT_EQ(k::SplitBlock(f.rec, 1, 2), -1);
+    EXPECT_EQ(k::SplitBlock(f.rec, 0, 1), -1);
+    EXPECT_EQ(k::SplitBlock(f.rec, 0, -1), -1);
+    EXPECT_EQ(k::SplitBlock(f.rec, 0, 0), 1);
+    EXPECT_EQ(f.path(), u"一二三");
+}
+
+TEST(SplitSymbol, ASmallLastStrokeAtTheRightIsSplitOffUnlessTheCharacterIs小) {
+    for (const char16_t whole : {u'寸', u'小'}) {
+        SCOPED_TRACE(static_cast<int>(whole));
+        PathFixture f({{box(0, 70, 100), {u'刁'}, 2, {300}}, {box(75, 20, 20, 100), {u'.'}, 1, {300}}});
+        f.entry(0, 2, {whole}, {400});
+        f.set_path({k::kMaxBlocks});
+        k::SplitSymbol(f.rec);
+        EXPECT_EQ(f.path(), whole == u'小' ? u"小" : u"刁.");
+    }
+}
+
+TEST(ConfuseCode, TwoWrittenInOneStroke) {
+    for (const int strokes : {1, 2}) {
+        PathFixture f({{box(0, 100, 60), {u'二'}, strokes}});
+        EXPECT_EQ(k::isConfuseCodeL(f.rec, 0, u'二'), strokes == 1 ? 1 : 0);
+        EXPECT_EQ(k::isConfuseCodeL(f.rec, 0, u'三'), 0);
+    }
 }
 
 struct ListRow {

@@ -150,6 +150,33 @@ class PathFixture {
                                  static_cast<uint32_t>(comps_.size() * 2)};
     }
 
+    // A recognised block-matrix entry for blocks first .. first + n - 1, its box their union.
+    void entry(int first, int n, const std::vector<uint16_t>& codes, std::vector<uint16_t> scores = {},
+               int cost = -1) {
+        const int r = (n - 1) * k::kMaxBlocks + first;
+        k::BlockEntry& e = k::entry_at(rec, r);
+        TreeRect u = k::EmptyBounds();
+        for (int b = first; b < first + n; ++b)
+            hwr::JoinBounds(u, rec.blocks[0][b].rect());
+        e.left = u.left;
+        e.top = u.top;
+        e.right = u.right;
+        e.bottom = u.bottom;
+        set_reading(e, codes, scores);
+        if (cost >= 0) e.cost = cost;
+        rec.blockStatus[n - 1][first] = 2;
+    }
+
+    // The best path as block-matrix indexes, each with choice 0.
+    void set_path(const std::vector<int>& indices) {
+        k::LinePath& p = rec.linePath[0];
+        p.count = static_cast<int16_t>(indices.size());
+        for (size_t i = 0; i < indices.size(); ++i) {
+            p.indices[i] = static_cast<int16_t>(indices[i]);
+            p.choices[i] = 0;
+        }
+    }
+
     void choose(int pos, int choice) { rec.linePath[0].choices[pos] = static_cast<int16_t>(choice); }
 
     std::u16string path() {

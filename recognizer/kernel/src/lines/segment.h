@@ -242,6 +242,18 @@ void MergeBySpcCodeSeqHor(LineParam& rec);
 void MergeBySpcCodeSeqVer(LineParam& rec);
 int isKana(uint16_t code);
 
+// Single-stroke merging (rules/single_stroke.cpp).
+void MergeBySingleStroke(LineParam& rec);
+int isMayNextNumChiCode(uint16_t code);
+
+// Splitting blocks, numbers and symbols, and the confusable-stroke test (rules/split_rules.cpp).
+int SplitBlock(LineParam& rec, int pos, int splitBlock);
+void SplitNumber(LineParam& rec);
+void SplitSymbol(LineParam& rec);
+void SplitOne(LineParam& rec);
+int isConfuseCodeL(LineParam& rec, int index, uint16_t code);
+int isSimilarEng(uint16_t code);
+
 // The rule passes after the line's best path, in their order (rules/post_process.cpp).
 int PostProcess(LineParam& rec);
 
@@ -251,7 +263,6 @@ int PhraseCorrectP(HWRData* handle, bList* tree, bListNode* line, uint32_t mode,
                    int16_t* choices);
 void FillEngDictPathToResultLine(LineParam& rec, DPPath* paths);
 int isPhrase(HWRData* handle, int dictNo, const uint16_t* codes);
-int isConfuseCodeL(LineParam& rec, int index, uint16_t code);
 
 // Ink beautification of a line into the output list (beautify/page_beautify.cpp).
 int16_t BeautifyLineInkChar(PageParam* page, bListNode* line, point_type* out);

@@ -38,8 +38,16 @@ void run_passes(LineParam& rec, const Pass* passes, int n) {
 int PostProcess(LineParam& rec) {
     static constexpr Pass kPasses[] = {
         {kEnglishBuild ? "MergeBySpcCodeSeq_eng" : "MergeBySpcCodeSeq", MergeBySpcCodeSeq},
+        {kEnglishBuild ? "MergeBySingleStroke_eng" : "MergeBySingleStroke", MergeBySingleStroke},
+        {kEnglishBuild ? "SplitNumber_eng" : "SplitNumber", SplitNumber},
+    };
+    // Passes that the English line does without.
+    static constexpr Pass kPlainOnly[] = {
+        {"SplitSymbol", SplitSymbol},
+        {"SplitOne", SplitOne},
     };
     run_passes(rec, kPasses, static_cast<int>(std::size(kPasses)));
+    if (!kEnglishBuild) run_passes(rec, kPlainOnly, static_cast<int>(std::size(kPlainOnly)));
     return 1;
 }
 
