@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "path_fixture.h"
+
 namespace {
 
 struct Writer {
@@ -111,5 +113,27 @@ void BM_LineAtOnce(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LineAtOnce)->Unit(benchmark::kMillisecond);
+
+// The rule passes after the best path, on a 20-character line laid out from a table: pairs that merge
+// (1 乙, 人 故 read as 做), dots beside characters, a run of digits read as one character, plain words.
+void BM_PostProcessLine(benchmark::State& state) {
+    using hwrtest::plain::BlockSpec;
+    using hwrtest::plain::box;
+    const std::u16string codes = u"中1乙国人故、天地12345日月山川水火木";
+    std::vector<BlockSpec> blocks;
+    for (size_t i = 0; i < codes.size(); ++i)
+        blocks.push_back({box(static_cast<int>(i) * 60, codes[i] == u'、' ? 15 : 50, 100),
+                          {codes[i]},
+                          codes[i] == u'、' ? 1 : 2,
+                          {300}});
+    for (auto _ : state) {
+        state.PauseTiming();
+        hwrtest::plain::PathFixture line(blocks);
+        line.answer(4, 2, {u'做'});
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(hwr::plain::PostProcess(line.rec));
+    }
+}
+BENCHMARK(BM_PostProcessLine)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

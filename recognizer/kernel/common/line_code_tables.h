@@ -21,4 +21,25 @@ extern const uint16_t kLargeGapCode2[kLargeGapCode2Count];
 extern const uint16_t kRad2MergeCodeVer[kRad2MergeCodeVerCount * 3];
 extern const uint16_t kRadRightMergeCode[kRadRightMergeCodeCount * 2];
 
+// Code lists of the merge tests, ascending; each is searched over its full count, trailing zeros
+// included (a zero breaks the order, so the codes just before it are out of the search's reach).
+inline constexpr int kRareRadicalTableCount = 38;
+extern const uint16_t kRareRadicalTable[kRareRadicalTableCount];
+inline constexpr int kRightKoCodeCount = 25;
+extern const uint16_t kRightKoCode[kRightKoCodeCount];
+inline constexpr int kLastStrokeDotLowCodeCount = 627;
+extern const uint16_t kLastStrokeDotLowCode[kLastStrokeDotLowCodeCount];
+inline constexpr int kLastStrokeDotHighCodeCount = 712;
+extern const uint16_t kLastStrokeDotHighCode[kLastStrokeDotHighCodeCount];
+inline constexpr int kFirstStrokeTopDotCodeCount = 364;
+extern const uint16_t kFirstStrokeTopDotCode[kFirstStrokeTopDotCodeCount];
+inline constexpr int kFirstStrokeTopOneCodeCount = 173;
+extern const uint16_t kFirstStrokeTopOneCode[kFirstStrokeTopOneCodeCount];
+inline constexpr int kLastStrokeBottomOneCodeCount = 386;
+extern const uint16_t kLastStrokeBottomOneCode[kLastStrokeBottomOneCodeCount];
+
+// Katakana and the ideograph of the same shape, as (katakana, ideograph), scanned in order.
+inline constexpr int kSimilarCharJapCount = 12;
+extern const uint16_t kSimilarCharJap[kSimilarCharJapCount][2];
+
 }  // namespace hwr::linetables

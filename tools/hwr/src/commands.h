@@ -20,6 +20,9 @@ int run_dict(const Args& args, std::ostream& out, std::ostream& err);
 int run_line(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
 int run_page(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
 int run_online(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
+// Two characters from one ink line, and the ink by lines (split_commands.cpp).
+int run_split(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
+int run_reorder(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
 // hwr word: English words and sentences through the English kernel's sentence entry (word_command.cpp).
 int run_word(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
 int run_clean(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);

@@ -3,6 +3,9 @@
 
 #include <hwrfeature/data_view.h>
 #include <hwrkernel/data_schema.h>
+#include <hwrkernel/line_trace.h>
+
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +19,10 @@ bool parse_session_options(const Args& args, SessionOptions* o, std::string* err
         const std::string& a = args[i];
         if (o->files.take(args, i, error)) {
             if (!error->empty()) return false;
+            continue;
+        }
+        if (a == "--trace") {
+            o->trace = true;
             continue;
         }
         if (i + 1 >= args.size()) return *error = a + " needs a value", false;
@@ -88,6 +95,23 @@ std::string utf8_of(HWRData* h, const uint16_t* codes, int n) {
     for (uint32_t cp : cps)
         append_utf8(s, (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF ? 0xFFFD : cp);
     return s;
+}
+
+LineTraceScope::LineTraceScope(HWRData* h, std::ostream& err, bool on) : h_(h), err_(err), on_(on) {
+    if (!on_) return;
+    hwr::SetLineTrace(
+        [](void* context, const char* pass, const uint16_t* codes, int n) {
+            auto* self = static_cast<LineTraceScope*>(context);
+            nlohmann::json path = nlohmann::json::array();
+            for (int i = 0; i < n; ++i)
+                path.push_back(utf8_of(self->h_, codes + i, 1));
+            self->err_ << nlohmann::json{{"pass", pass}, {"path", path}}.dump() << "\n";
+        },
+        this);
+}
+
+LineTraceScope::~LineTraceScope() {
+    if (on_) hwr::SetLineTrace(nullptr, nullptr);
 }
 
 }  // namespace hwrtool

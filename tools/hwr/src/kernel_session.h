@@ -21,10 +21,25 @@ struct SessionOptions {
     bool typeGiven = false;
     uint32_t width = 1000, height = 1000;
     UserFilePaths files;
+    bool trace = false;  // --trace: each line pass reported to stderr
 };
 
-// Parses --data DATA [--type HEX] [--box W,H] [--ai FILE] [--multi-ai FILE] [--learn FILE]; false with
-// `error` set on a bad or missing option.
+// While alive and `on`, reports each rule pass of a line to `err` as {"pass": NAME, "path": [codes]}.
+class LineTraceScope {
+  public:
+    LineTraceScope(HWRData* h, std::ostream& err, bool on);
+    ~LineTraceScope();
+    LineTraceScope(const LineTraceScope&) = delete;
+    LineTraceScope& operator=(const LineTraceScope&) = delete;
+
+  private:
+    HWRData* h_;
+    std::ostream& err_;
+    bool on_;
+};
+
+// Parses --data DATA [--type HEX] [--box W,H] [--trace] [--ai FILE] [--multi-ai FILE] [--learn FILE]; false
+// with `error` set on a bad or missing option.
 bool parse_session_options(const Args& args, SessionOptions* o, std::string* error);
 
 class KernelSession {

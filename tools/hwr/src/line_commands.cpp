@@ -20,7 +20,8 @@ int run_page_entry(const char* name, bool page, const Args& args, std::istream& 
     SessionOptions o;
     std::string error;
     if (!parse_session_options(args, &o, &error)) {
-        err << "hwr: " << error << "\nusage: hwr " << name << " --data DATA [--type HEX] [--box W,H]\n"
+        err << "hwr: " << error << "\nusage: hwr " << name
+            << " --data DATA [--type HEX] [--box W,H] [--trace]\n"
             << "       [--ai FILE] [--multi-ai FILE] [--learn FILE]\n"
             << "Reads ink lines {\"strokes\": [[[x, y], ...], ...]} from stdin, one "
             << (page ? "page" : "line") << " each.\n";
@@ -31,6 +32,7 @@ int run_page_entry(const char* name, bool page, const Args& args, std::istream& 
         err << "hwr: " << session.error() << "\n";
         return 1;
     }
+    const LineTraceScope trace(session.handle(), err, o.trace);
     std::vector<int16_t> result(kWords, 0);
     const int status = for_each_ink_line(in, out, err, [&](std::vector<point_type>& points) {
         const uint32_t mode = page ? 1 : 1 | kOneLine;

@@ -30,7 +30,7 @@ int run_online(const Args& args, std::istream& in, std::ostream& out, std::ostre
     SessionOptions o;
     std::string error;
     if (!parse_session_options(args, &o, &error)) {
-        err << "hwr: " << error << "\nusage: hwr online --data DATA [--type HEX] [--box W,H]\n"
+        err << "hwr: " << error << "\nusage: hwr online --data DATA [--type HEX] [--box W,H] [--trace]\n"
             << "       [--ai FILE] [--multi-ai FILE] [--learn FILE]\n"
             << "Reads ink lines from stdin and writes each one stroke by stroke.\n";
         return 2;
@@ -40,6 +40,7 @@ int run_online(const Args& args, std::istream& in, std::ostream& out, std::ostre
         err << "hwr: " << session.error() << "\n";
         return 1;
     }
+    const LineTraceScope trace(session.handle(), err, o.trace);
     HWRData* h = session.handle();
     std::vector<int16_t> buffer(kWords, 0);
     const int status = for_each_ink_line(in, out, err, [&](std::vector<point_type>& points) {

@@ -28,6 +28,9 @@ int run(const Args& argv, std::istream& in, std::ostream& out, std::ostream& err
     if (cmd == "multi") return run_multi(rest, in, out, err);
     if (cmd == "shape") return run_shape(rest, in, out, err);
     if (cmd == "phrase") return run_phrase(rest, out, err);
+    // Two characters from one ink line, and the ink by lines.
+    if (cmd == "split") return run_split(rest, in, out, err);
+    if (cmd == "reorder") return run_reorder(rest, in, out, err);
     err << "usage: hwr info | dump DATA | check-version DATA | recognize --data DATA [--framework] "
            "[options]\n"
            "       hwr line | page | online | word --data DATA [--type HEX] [--box W,H] | clean [--method "
@@ -35,7 +38,8 @@ int run(const Args& argv, std::istream& in, std::ostream& out, std::ostream& err
            "       hwr dict [--data DATA | --table FILE] WORD...\n"
            "       hwr analyze --mode N [--data DATA] [--png FILE]\n"
            "       hwr ai | learn | multi VERB ... --data DATA [--ai FILE | --learn FILE | --multi-ai FILE]\n"
-           "       hwr shape --records FILE --data DATA | phrase --data DATA [--dict 1|2] WORD...\n";
+           "       hwr shape --records FILE --data DATA | phrase --data DATA [--dict 1|2] WORD...\n"
+           "       hwr split | reorder [--index] --data DATA [--type HEX] [--box W,H]\n";
     return 2;
 }
 

@@ -9,22 +9,11 @@
 HWR_NAMESPACE_BEGIN
 namespace {
 
-// Katakana and the ideograph of the same shape.
-constexpr uint16_t kSimilarCharJap[12][2] = {
-    {0x30A8, 0x5DE5}, {0x30AA, 0x624D}, {0x30AB, 0x529B}, {0x30BB, 0x4E03},
-    {0x30BF, 0x5915}, {0x30C8, 0x535C}, {0x30CB, 0x4E8C}, {0x30CC, 0x53C8},
-    {0x30CF, 0x516B}, {0x30D2, 0x5315}, {0x30DB, 0x6728}, {0x30ED, 0x53E3},
-};
-
 uint16_t ideograph_of(uint16_t kata) {
-    for (const auto& p : kSimilarCharJap)
-        if (p[0] == kata) return p[1];
-    return 0;
+    return IS_SimilarChar(kata, 1);
 }
 uint16_t katakana_of(uint16_t ideograph) {
-    for (const auto& p : kSimilarCharJap)
-        if (p[1] == ideograph) return p[0];
-    return 0;
+    return IS_SimilarChar(ideograph, 0);
 }
 
 int width(const bListNode* c) {

@@ -224,17 +224,50 @@ int RemoveStrokeFlyPoint(point_type* stroke, int n);
 int RemoveStrokeFlyPoint1(point_type* stroke, int n);
 int ComputeRemovePoint2NewPoint(point_type* stroke, int n, int* marks, int step, int cap);
 
+// Two characters from one point list and the ink by lines (ink_reorder.cpp).
+int FindSplitIndex(const bListNode* line);
+int ReOrderInk(HWRData* handle, point_type* points, point_type* out, int32_t* table, int capacity);
+int ReOrderInkIndex(HWRData* handle, uint32_t mode, point_type* points, int16_t* out, int capacity);
+
 // Character split at a stroke (char_split.cpp).
 void SplitCharByStrokeIndex(bList* tree, bListNode* line, bListNode* character, int16_t key);
 
-// Passes of later work, neutral where the driver calls them (standin_line_passes.cpp).
+// Merge test and radical pairs (rules/merge_test.cpp).
+int16_t RecogMergeBlock(LineParam& rec, int first, int last, uint16_t code);
+int16_t MergeBlock(LineParam& rec, int first, int last, uint16_t code);
+int16_t MergeBlockTest(LineParam& rec, int first, int last, uint16_t code);
+int isRadMergePair(LineParam& rec, int i, int16_t relaxed, uint16_t* code);
+int isRadMergePairVer(LineParam& rec, int i, int16_t relaxed, uint16_t* code);
+uint16_t IS_SimilarChar(uint16_t code, int direction);
+void MergeByRadical(LineParam& rec);
+
+// Special code sequences (rules/code_sequences.cpp).
+void MergeBySpcCodeSeq(LineParam& rec);
+void MergeBySpcCodeSeqHor(LineParam& rec);
+void MergeBySpcCodeSeqVer(LineParam& rec);
+int isKana(uint16_t code);
+
+// Single-stroke merging (rules/single_stroke.cpp).
+void MergeBySingleStroke(LineParam& rec);
+int isMayNextNumChiCode(uint16_t code);
+
+// Splitting blocks, numbers and symbols, and the confusable-stroke test (rules/split_rules.cpp).
+int SplitBlock(LineParam& rec, int pos, int splitBlock);
+void SplitNumber(LineParam& rec);
+void SplitSymbol(LineParam& rec);
+void SplitOne(LineParam& rec);
+int isConfuseCodeL(LineParam& rec, int index, uint16_t code);
+int isSimilarEng(uint16_t code);
+
+// The rule passes after the line's best path, in their order (rules/post_process.cpp).
 int PostProcess(LineParam& rec);
+
+// Passes of later work, neutral where the driver calls them (standin_line_passes.cpp).
 int PhraseCorrect(HWRData* handle, bList* tree, bListNode* line, uint32_t mode, int pageType);
 int PhraseCorrectP(HWRData* handle, bList* tree, bListNode* line, uint32_t mode, int pageType,
                    int16_t* choices);
 void FillEngDictPathToResultLine(LineParam& rec, DPPath* paths);
 int isPhrase(HWRData* handle, int dictNo, const uint16_t* codes);
-int isConfuseCodeL(LineParam& rec, int index, uint16_t code);
 
 // Ink beautification of a line into the output list (beautify/page_beautify.cpp).
 int16_t BeautifyLineInkChar(PageParam* page, bListNode* line, point_type* out);
