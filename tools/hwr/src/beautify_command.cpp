@@ -1,0 +1,238 @@
+// hwr beautify, beautify-r, boundary and grid: the kernel's page beautification entries over pages of ink,
+// one JSON line a page with the entry's status and the beautified strokes.
+#include <hwrkernel/hwr_api.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <istream>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "ink_json.h"
+#include "kernel_session.h"
+
+namespace hwrtool {
+namespace {
+
+using nlohmann::json;
+
+struct BeautifyOptions {
+    SessionOptions session;
+    uint32_t mode = 0;
+    bool modeGiven = false;
+    int32_t option = 0;
+    bool beautify = true;
+    bool grid = false;
+    int32_t refW = 0, refH = 0;
+    long target = 0;
+    long areaW = 0, areaH = 0;
+    bool areaGiven = false;
+    long cellW = 0, cellH = 0;
+    bool cellGiven = false;
+};
+
+bool pair_of(const std::string& v, long* a, long* b) {
+    long x = 0, y = 0;
+    char tail = 0;
+    if (std::sscanf(v.c_str(), "%ld,%ld%c", &x, &y, &tail) != 2 || x <= 0 || y <= 0 || x > 32767 || y > 32767)
+        return false;
+    *a = x;
+    *b = y;
+    return true;
+}
+
+// Takes the command's own options out of `args`; what is left goes to the session.
+bool parse(const std::string& cmd, const Args& args, BeautifyOptions* o, std::string* error) {
+    Args rest;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--no-beautify" && cmd == "beautify-r") {
+            o->beautify = false;
+            continue;
+        }
+        const bool own = a == "--mode" || (a == "--option" && cmd == "beautify") ||
+                         ((a == "--grid" || a == "--target") && cmd == "beautify-r") ||
+                         (a == "--area" && (cmd == "beautify-r" || cmd == "boundary")) ||
+                         (a == "--cell" && cmd == "grid");
+        if (!own) {
+            rest.push_back(a);
+            continue;
+        }
+        if (i + 1 >= args.size()) return *error = a + " needs a value", false;
+        const std::string v = args[++i];
+        char* end = nullptr;
+        if (a == "--mode") {
+            const unsigned long m = std::strtoul(v.c_str(), &end, 16);
+            if (*end != 0 || v.empty() || m > 0xFFFFFFFFul)
+                return *error = "--mode needs a hexadecimal mode word", false;
+            o->mode = static_cast<uint32_t>(m);
+            o->modeGiven = true;
+        } else if (a == "--option") {
+            const long n = std::strtol(v.c_str(), &end, 10);
+            if (*end != 0 || v.empty() || n < 0 || n > 3) return *error = "--option needs 0 .. 3", false;
+            o->option = static_cast<int32_t>(n);
+        } else if (a == "--target") {
+            o->target = std::strtol(v.c_str(), &end, 10);
+            if (*end != 0 || v.empty() || o->target < 0 || o->target > 32767)
+                return *error = "--target needs 0 .. 32767", false;
+        } else if (a == "--grid") {
+            long w = 0, h = 0;
+            if (!pair_of(v, &w, &h)) return *error = "--grid needs W,H", false;
+            o->grid = true;
+            o->refW = static_cast<int32_t>(w);
+            o->refH = static_cast<int32_t>(h);
+        } else if (a == "--area") {
+            if (!pair_of(v, &o->areaW, &o->areaH)) return *error = "--area needs W,H", false;
+            o->areaGiven = true;
+        } else {
+            if (!pair_of(v, &o->cellW, &o->cellH)) return *error = "--cell needs W,H", false;
+            o->cellGiven = true;
+        }
+    }
+    if (!o->modeGiven) return *error = "--mode is required", false;
+    if (cmd == "boundary" && !o->areaGiven) return *error = "--area is required", false;
+    if (cmd == "grid" && !o->cellGiven) return *error = "--cell is required", false;
+    return parse_session_options(rest, &o->session, error);
+}
+
+// The kernel's page list (strokes ended by (-1, -1), the last by (-1, 0)) of an ink line's point list.
+std::vector<point_type> page_list(const std::vector<point_type>& points) {
+    std::vector<point_type> out;
+    for (point_type p : points) {
+        if (p.x == -2 && p.y == -2) break;
+        out.push_back(p);
+    }
+    if (!out.empty()) out.back() = point_type{-1, 0};
+    return out;
+}
+
+int stroke_count(const std::vector<point_type>& list) {
+    int n = 0;
+    for (point_type p : list)
+        n += p.x == -1 ? 1 : 0;
+    return n;
+}
+
+// The character list of the line's "chars" ([{"box": [l, t, r, b], "strokes": [...], "text": "..."}]).
+bool char_list(const std::string& line, int strokes, std::vector<uint16_t>* out, std::string* error) {
+    const json j = json::parse(line, nullptr, false);
+    if (!j.is_object() || !j.contains("chars") || !j["chars"].is_array())
+        return *error = "character modes need \"chars\"", false;
+    const json& chars = j["chars"];
+    if (chars.size() > 4096) return *error = "too many chars", false;
+    out->assign(1, static_cast<uint16_t>(chars.size()));
+    for (const json& c : chars) {
+        if (!c.is_object() || !c.contains("box") || !c["box"].is_array() || c["box"].size() != 4 ||
+            !c.contains("strokes") || !c["strokes"].is_array())
+            return *error = "a char needs \"box\" [l, t, r, b] and \"strokes\"", false;
+        for (const json& v : c["box"]) {
+            if (!v.is_number_integer() || v.get<long>() < 0 || v.get<long>() > 32767)
+                return *error = "char box values must be 0 .. 32767", false;
+            out->push_back(static_cast<uint16_t>(v.get<long>()));
+        }
+        out->push_back(static_cast<uint16_t>(c["strokes"].size()));
+        for (const json& s : c["strokes"]) {
+            if (!s.is_number_integer() || s.get<long>() < 0 || s.get<long>() >= strokes)
+                return *error = "char stroke index outside the page", false;
+            out->push_back(static_cast<uint16_t>(s.get<long>()));
+        }
+        std::vector<uint16_t> codes;
+        if (c.contains("text") && (!c["text"].is_string() || !utf16_of(c["text"].get<std::string>(), &codes)))
+            return *error = "char text must be UTF-8", false;
+        out->push_back(static_cast<uint16_t>(codes.size()));
+        out->insert(out->end(), codes.begin(), codes.end());
+    }
+    return true;
+}
+
+json strokes_of(const std::vector<point_type>& list) {
+    json all = json::array(), cur = json::array();
+    for (point_type p : list) {
+        if (p.x == -1) {
+            all.push_back(cur);
+            cur = json::array();
+            continue;
+        }
+        cur.push_back({p.x, p.y});
+    }
+    return all;
+}
+
+}  // namespace
+
+int run_beautify(const std::string& cmd, const Args& args, std::istream& in, std::ostream& out,
+                 std::ostream& err) {
+    BeautifyOptions o;
+    std::string error;
+    if (!parse(cmd, args, &o, &error)) {
+        err << "hwr: " << error << "\n"
+            << "usage: hwr beautify --mode HEX [--option N] --data DATA [--type HEX] [--box W,H]\n"
+               "       hwr beautify-r --mode HEX [--no-beautify] [--grid W,H] [--target N] [--area W,H] "
+               "--data DATA\n"
+               "       hwr boundary --mode HEX --area W,H --data DATA\n"
+               "       hwr grid --mode HEX --cell W,H --data DATA\n"
+               "Reads ink lines {\"strokes\": [...], \"chars\": [{\"box\": [l, t, r, b], \"strokes\": [...], "
+               "\"text\": \"...\"}]} (chars in modes below 5).\n";
+        return 2;
+    }
+    KernelSession session(o.session);
+    if (!session.ok()) {
+        err << "hwr: " << session.error() << "\n";
+        return 1;
+    }
+    const bool charMode = (o.mode & 0x7F) < 5;
+    const uint16_t areaW = static_cast<uint16_t>(o.areaGiven ? o.areaW : o.session.width);
+    const uint16_t areaH = static_cast<uint16_t>(o.areaGiven ? o.areaH : o.session.height);
+    int code = 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        std::vector<point_type> points;
+        if (!parse_ink_line(line, &points, &error)) {
+            report_line_error(out, err, "ink line rejected: " + error);
+            code = 1;
+            continue;
+        }
+        std::vector<point_type> list = page_list(points);
+        std::vector<uint16_t> chars;
+        if (cmd != "beautify" && charMode && !char_list(line, stroke_count(list), &chars, &error)) {
+            report_line_error(out, err, "ink line rejected: " + error);
+            code = 1;
+            continue;
+        }
+        std::vector<point_type> result(list);
+        uint16_t status = 0;
+        json reply;
+        if (cmd == "beautify") {
+            status =
+                QZHWRBeautifyInk(session.handle(), o.mode, list.data(), result.data(), nullptr, 0, o.option);
+        } else if (cmd == "beautify-r") {
+            status = QZHWRBeautifyInkR(session.handle(), o.mode, o.beautify ? 1 : 0, o.grid ? 1 : 0, o.refW,
+                                       o.refH, areaW, areaH, static_cast<uint16_t>(o.target), list.data(),
+                                       chars.empty() ? nullptr : chars.data(), result.data());
+        } else if (cmd == "boundary") {
+            FontSizeInfo info{};
+            status = QZHWRCheckBoundary(session.handle(), o.mode, areaW, areaH, list.data(),
+                                        chars.empty() ? nullptr : chars.data(), &info, result.data());
+            reply["fontSize"] = info.fontSize;
+            reply["maxFontSize"] = info.maxFontSize;
+            reply["gridFontSize"] = info.gridFontSize;
+            reply["gridInnerSize"] = info.gridInnerSize;
+            reply["gridCellSize"] = info.gridCellSize;
+        } else {
+            status = QZHWRGridAlignment(session.handle(), o.mode, static_cast<int32_t>(o.cellW),
+                                        static_cast<int32_t>(o.cellH), list.data(),
+                                        chars.empty() ? nullptr : chars.data(), result.data());
+        }
+        reply["status"] = status;
+        reply["strokes"] = strokes_of(status == 0 ? result : list);
+        out << reply.dump() << "\n";
+        if (status != 0) code = 1;
+    }
+    return finish_session(session, code, err);
+}
+
+}  // namespace hwrtool
