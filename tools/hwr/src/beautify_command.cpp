@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <istream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
@@ -32,7 +33,19 @@ struct BeautifyOptions {
     bool areaGiven = false;
     long cellW = 0, cellH = 0;
     bool cellGiven = false;
+    bool english = false;
 };
+
+// The four entries of one kernel build.
+struct Entries {
+    decltype(&QZHWRBeautifyInk) ink;
+    decltype(&QZHWRBeautifyInkR) inkR;
+    decltype(&QZHWRCheckBoundary) boundary;
+    decltype(&QZHWRGridAlignment) grid;
+};
+constexpr Entries kPlainEntries{QZHWRBeautifyInk, QZHWRBeautifyInkR, QZHWRCheckBoundary, QZHWRGridAlignment};
+constexpr Entries kEnglishEntries{QZHWRBeautifyInk_eng, QZHWRBeautifyInkR_eng, QZHWRCheckBoundary_eng,
+                                  QZHWRGridAlignment_eng};
 
 bool pair_of(const std::string& v, long* a, long* b) {
     long x = 0, y = 0;
@@ -51,6 +64,10 @@ bool parse(const std::string& cmd, const Args& args, BeautifyOptions* o, std::st
         const std::string& a = args[i];
         if (a == "--no-beautify" && cmd == "beautify-r") {
             o->beautify = false;
+            continue;
+        }
+        if (a == "--eng") {
+            o->english = true;
             continue;
         }
         const bool own = a == "--mode" || (a == "--option" && cmd == "beautify") ||
@@ -169,7 +186,7 @@ int run_beautify(const std::string& cmd, const Args& args, std::istream& in, std
     std::string error;
     if (!parse(cmd, args, &o, &error)) {
         err << "hwr: " << error << "\n"
-            << "usage: hwr beautify --mode HEX [--option N] --data DATA [--type HEX] [--box W,H]\n"
+            << "usage: hwr beautify --mode HEX [--option N] --data DATA [--type HEX] [--box W,H] [--eng]\n"
                "       hwr beautify-r --mode HEX [--no-beautify] [--grid W,H] [--target N] [--area W,H] "
                "--data DATA\n"
                "       hwr boundary --mode HEX --area W,H --data DATA\n"
@@ -178,11 +195,19 @@ int run_beautify(const std::string& cmd, const Args& args, std::istream& in, std
                "\"text\": \"...\"}]} (chars in modes below 5).\n";
         return 2;
     }
-    KernelSession session(o.session);
-    if (!session.ok()) {
-        err << "hwr: " << session.error() << "\n";
-        return 1;
+    std::unique_ptr<KernelSession> plain;
+    std::unique_ptr<EnglishSession> english;
+    HWRData* handle = nullptr;
+    if (o.english) {
+        english = std::make_unique<EnglishSession>(o.session);
+        if (!english->ok()) return err << "hwr: " << english->error() << "\n", 1;
+        handle = english->handle();
+    } else {
+        plain = std::make_unique<KernelSession>(o.session);
+        if (!plain->ok()) return err << "hwr: " << plain->error() << "\n", 1;
+        handle = plain->handle();
     }
+    const Entries& kernel = o.english ? kEnglishEntries : kPlainEntries;
     const bool charMode = (o.mode & 0x7F) < 5;
     const uint16_t areaW = static_cast<uint16_t>(o.areaGiven ? o.areaW : o.session.width);
     const uint16_t areaH = static_cast<uint16_t>(o.areaGiven ? o.areaH : o.session.height);
@@ -207,32 +232,30 @@ int run_beautify(const std::string& cmd, const Args& args, std::istream& in, std
         uint16_t status = 0;
         json reply;
         if (cmd == "beautify") {
-            status =
-                QZHWRBeautifyInk(session.handle(), o.mode, list.data(), result.data(), nullptr, 0, o.option);
+            status = kernel.ink(handle, o.mode, list.data(), result.data(), nullptr, 0, o.option);
         } else if (cmd == "beautify-r") {
-            status = QZHWRBeautifyInkR(session.handle(), o.mode, o.beautify ? 1 : 0, o.grid ? 1 : 0, o.refW,
-                                       o.refH, areaW, areaH, static_cast<uint16_t>(o.target), list.data(),
-                                       chars.empty() ? nullptr : chars.data(), result.data());
+            status = kernel.inkR(handle, o.mode, o.beautify ? 1 : 0, o.grid ? 1 : 0, o.refW, o.refH, areaW,
+                                 areaH, static_cast<uint16_t>(o.target), list.data(),
+                                 chars.empty() ? nullptr : chars.data(), result.data());
         } else if (cmd == "boundary") {
             FontSizeInfo info{};
-            status = QZHWRCheckBoundary(session.handle(), o.mode, areaW, areaH, list.data(),
-                                        chars.empty() ? nullptr : chars.data(), &info, result.data());
+            status = kernel.boundary(handle, o.mode, areaW, areaH, list.data(),
+                                     chars.empty() ? nullptr : chars.data(), &info, result.data());
             reply["fontSize"] = info.fontSize;
             reply["maxFontSize"] = info.maxFontSize;
             reply["gridFontSize"] = info.gridFontSize;
             reply["gridInnerSize"] = info.gridInnerSize;
             reply["gridCellSize"] = info.gridCellSize;
         } else {
-            status = QZHWRGridAlignment(session.handle(), o.mode, static_cast<int32_t>(o.cellW),
-                                        static_cast<int32_t>(o.cellH), list.data(),
-                                        chars.empty() ? nullptr : chars.data(), result.data());
+            status = kernel.grid(handle, o.mode, static_cast<int32_t>(o.cellW), static_cast<int32_t>(o.cellH),
+                                 list.data(), chars.empty() ? nullptr : chars.data(), result.data());
         }
         reply["status"] = status;
         reply["strokes"] = strokes_of(status == 0 ? result : list);
         out << reply.dump() << "\n";
         if (status != 0) code = 1;
     }
-    return finish_session(session, code, err);
+    return plain ? finish_session(*plain, code, err) : code;
 }
 
 }  // namespace hwrtool

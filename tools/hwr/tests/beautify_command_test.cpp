@@ -57,14 +57,20 @@ class BeautifyTool : public ::testing::Test {
 };
 
 TEST_F(BeautifyTool, WithoutBeautifyOrTargetTheInkComesBack) {
-    int code = -1;
+    // Both builds, a character mode and a word mode (whose lines come from the ink alone).
     const json in = page();
-    const auto out =
-        run_json({"beautify-r", "--mode", "0", "--no-beautify", "--data", data_}, in.dump() + "\n", &code);
-    ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(code, 0);
-    EXPECT_EQ(out[0]["status"], 0);
-    EXPECT_EQ(out[0]["strokes"], in["strokes"]);
+    for (const hwrtool::Args& extra :
+         {hwrtool::Args{"--mode", "0"}, hwrtool::Args{"--mode", "5"}, hwrtool::Args{"--mode", "0", "--eng"},
+          hwrtool::Args{"--mode", "5", "--eng"}}) {
+        hwrtool::Args args{"beautify-r", "--no-beautify", "--data", data_};
+        args.insert(args.end(), extra.begin(), extra.end());
+        int code = -1;
+        const auto out = run_json(args, in.dump() + "\n", &code);
+        ASSERT_EQ(out.size(), 1u) << extra[1];
+        EXPECT_EQ(code, 0) << extra[1];
+        EXPECT_EQ(out[0]["status"], 0) << extra[1];
+        EXPECT_EQ(out[0]["strokes"], in["strokes"]) << extra[1];
+    }
 }
 
 TEST_F(BeautifyTool, EachEntryAnswersWithItsStatusAndStrokes) {
