@@ -1,5 +1,6 @@
 // hwr beautify, beautify-r, boundary and grid: the kernel's page beautification entries over pages of ink,
-// one JSON line a page with the entry's status and the beautified strokes.
+// one JSON line a page with the entry's status and the beautified strokes; hwr wordtree: the line and word
+// tree of each page built without recognition, one JSON line a tree line.
 #include <hwrkernel/hwr_api.h>
 
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "commands.h"
 #include "ink_json.h"
 #include "kernel_session.h"
+#include "word_tree.h"
 
 namespace hwrtool {
 namespace {
@@ -34,6 +36,8 @@ struct BeautifyOptions {
     long cellW = 0, cellH = 0;
     bool cellGiven = false;
     bool english = false;
+    bool separate = false;
+    long kind = 0;
 };
 
 // The four entries of one kernel build.
@@ -70,10 +74,14 @@ bool parse(const std::string& cmd, const Args& args, BeautifyOptions* o, std::st
             o->english = true;
             continue;
         }
-        const bool own = a == "--mode" || (a == "--option" && cmd == "beautify") ||
-                         ((a == "--grid" || a == "--target") && cmd == "beautify-r") ||
-                         (a == "--area" && (cmd == "beautify-r" || cmd == "boundary")) ||
-                         (a == "--cell" && cmd == "grid");
+        if (a == "--separate" && cmd == "wordtree") {
+            o->separate = true;
+            continue;
+        }
+        const bool own =
+            a == "--mode" || (a == "--kind" && cmd == "wordtree") || (a == "--option" && cmd == "beautify") ||
+            ((a == "--grid" || a == "--target") && cmd == "beautify-r") ||
+            (a == "--area" && (cmd == "beautify-r" || cmd == "boundary")) || (a == "--cell" && cmd == "grid");
         if (!own) {
             rest.push_back(a);
             continue;
@@ -87,6 +95,10 @@ bool parse(const std::string& cmd, const Args& args, BeautifyOptions* o, std::st
                 return *error = "--mode needs a hexadecimal mode word", false;
             o->mode = static_cast<uint32_t>(m);
             o->modeGiven = true;
+        } else if (a == "--kind") {
+            o->kind = std::strtol(v.c_str(), &end, 10);
+            if (*end != 0 || v.empty() || o->kind < 0 || o->kind > 2)
+                return *error = "--kind needs 0 .. 2", false;
         } else if (a == "--option") {
             const long n = std::strtol(v.c_str(), &end, 10);
             if (*end != 0 || v.empty() || n < 0 || n > 3) return *error = "--option needs 0 .. 3", false;
@@ -109,7 +121,8 @@ bool parse(const std::string& cmd, const Args& args, BeautifyOptions* o, std::st
             o->cellGiven = true;
         }
     }
-    if (!o->modeGiven) return *error = "--mode is required", false;
+    if (cmd == "wordtree" && !o->modeGiven) o->mode = 0x1005;  // an alphanumeric word page
+    if (!o->modeGiven && cmd != "wordtree") return *error = "--mode is required", false;
     if (cmd == "boundary" && !o->areaGiven) return *error = "--area is required", false;
     if (cmd == "grid" && !o->cellGiven) return *error = "--cell is required", false;
     return parse_session_options(rest, &o->session, error);
@@ -191,6 +204,8 @@ int run_beautify(const std::string& cmd, const Args& args, std::istream& in, std
                "--data DATA\n"
                "       hwr boundary --mode HEX --area W,H --data DATA\n"
                "       hwr grid --mode HEX --cell W,H --data DATA\n"
+               "       hwr wordtree [--mode HEX] [--separate] [--kind N] --data DATA\n"
+               "Options --eng: the English build's entries; --type HEX, --box W,H: the kernel's set-up.\n"
                "Reads ink lines {\"strokes\": [...], \"chars\": [{\"box\": [l, t, r, b], \"strokes\": [...], "
                "\"text\": \"...\"}]} (chars in modes below 5).\n";
         return 2;
@@ -222,6 +237,21 @@ int run_beautify(const std::string& cmd, const Args& args, std::istream& in, std
             continue;
         }
         std::vector<point_type> list = page_list(points);
+        if (cmd == "wordtree") {
+            json lines;
+            const int r =
+                o.english
+                    ? word_tree_eng(handle, list, o.mode, o.separate, static_cast<int>(o.kind), &lines)
+                    : word_tree_plain(handle, list, o.mode, o.separate, static_cast<int>(o.kind), &lines);
+            if (r != 0) {
+                out << json{{"status", r}}.dump() << "\n";
+                code = 1;
+                continue;
+            }
+            for (const json& l : lines)
+                out << l.dump() << "\n";
+            continue;
+        }
         std::vector<uint16_t> chars;
         if (cmd != "beautify" && charMode && !char_list(line, stroke_count(list), &chars, &error)) {
             report_line_error(out, err, "ink line rejected: " + error);

@@ -133,3 +133,43 @@ TEST_F(BeautifyTool, BadOptionsAndLinesAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Three words of three humps each, one stroke a hump; the words far apart.
+json three_words() {
+    json strokes = json::array();
+    int x = 60;
+    for (int w = 0; w < 3; ++w, x += 200)
+        for (int h = 0; h < 3; ++h, x += 90) {
+            json s = json::array();
+            for (int k = 0; k <= 20; ++k)
+                s.push_back({x + 2 * k, 300 - 5 * k});
+            for (int k = 0; k <= 20; ++k)
+                s.push_back({x + 40 + 2 * k, 200 + 5 * k});
+            strokes.push_back(s);
+        }
+    return json{{"strokes", strokes}};
+}
+
+TEST_F(BeautifyTool, WordTreePrintsEachLineWithItsWords) {
+    for (const hwrtool::Args& extra : {hwrtool::Args{}, hwrtool::Args{"--eng", "--kind", "1"}}) {
+        hwrtool::Args args{"wordtree", "--data", data_};
+        args.insert(args.end(), extra.begin(), extra.end());
+        int code = -1;
+        const auto out = run_json(args, three_words().dump() + "\n", &code);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(code, 0);
+        const json& words = out[0]["words"];
+        ASSERT_EQ(words.size(), 3u) << out[0].dump();
+        for (int w = 0; w < 3; ++w) {
+            EXPECT_EQ(words[w]["key"], w + 1);
+            EXPECT_EQ(words[w]["strokes"], json::array({3 * w, 3 * w + 1, 3 * w + 2}));
+        }
+        // Boxes in the ink's own frame: y down, top above bottom.
+        EXPECT_EQ(words[0]["box"], json::array({60, 200, 320, 300}));
+        EXPECT_EQ(out[0]["box"][0], 60);
+    }
+}
+
+}  // namespace
