@@ -2,7 +2,11 @@
 // one JSON line a page with the entry's status and the beautified strokes; hwr wordtree: the line and word
 // tree of each page built without recognition, one JSON line a tree line.
 #include <hwrkernel/hwr_api.h>
+#include <platform/bezier_path.h>
+#include <platform/graphics_context.h>
+#include <platform/image.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <istream>
@@ -38,6 +42,7 @@ struct BeautifyOptions {
     bool english = false;
     bool separate = false;
     long kind = 0;
+    std::string png;
 };
 
 // The four entries of one kernel build.
@@ -78,10 +83,11 @@ bool parse(const std::string& cmd, const Args& args, BeautifyOptions* o, std::st
             o->separate = true;
             continue;
         }
-        const bool own =
-            a == "--mode" || (a == "--kind" && cmd == "wordtree") || (a == "--option" && cmd == "beautify") ||
-            ((a == "--grid" || a == "--target") && cmd == "beautify-r") ||
-            (a == "--area" && (cmd == "beautify-r" || cmd == "boundary")) || (a == "--cell" && cmd == "grid");
+        const bool own = a == "--mode" || (a == "--png" && cmd != "wordtree") ||
+                         (a == "--kind" && cmd == "wordtree") || (a == "--option" && cmd == "beautify") ||
+                         ((a == "--grid" || a == "--target") && cmd == "beautify-r") ||
+                         (a == "--area" && (cmd == "beautify-r" || cmd == "boundary")) ||
+                         (a == "--cell" && cmd == "grid");
         if (!own) {
             rest.push_back(a);
             continue;
@@ -89,7 +95,9 @@ bool parse(const std::string& cmd, const Args& args, BeautifyOptions* o, std::st
         if (i + 1 >= args.size()) return *error = a + " needs a value", false;
         const std::string v = args[++i];
         char* end = nullptr;
-        if (a == "--mode") {
+        if (a == "--png") {
+            o->png = v;
+        } else if (a == "--mode") {
             const unsigned long m = std::strtoul(v.c_str(), &end, 16);
             if (*end != 0 || v.empty() || m > 0xFFFFFFFFul)
                 return *error = "--mode needs a hexadecimal mode word", false;
@@ -178,6 +186,56 @@ bool char_list(const std::string& line, int strokes, std::vector<uint16_t>* out,
     return true;
 }
 
+// Each page's ink before (left) and after (right) beautification, one row a page, scaled to fit.
+class SideBySide {
+  public:
+    void add(const std::vector<point_type>& before, const std::vector<point_type>& after) {
+        pages_.push_back({before, after});
+    }
+    bool write(const std::string& path) const {
+        constexpr double kSide = 500, kMargin = 10;
+        double extent = 1;
+        for (const auto& [before, after] : pages_)
+            for (const auto* list : {&before, &after})
+                for (point_type p : *list)
+                    extent = std::max({extent, static_cast<double>(p.x), static_cast<double>(p.y)});
+        const double scale = (kSide - 2 * kMargin) / extent;
+        const double rows = static_cast<double>(std::max<size_t>(pages_.size(), 1));
+        platform::ImagePtr image = platform::Image::make({2 * kSide, kSide * rows}, platform::Color::white());
+        image->drawInto([&](platform::GraphicsContext& g) {
+            for (size_t r = 0; r < pages_.size(); ++r) {
+                const double top = kSide * (rows - static_cast<double>(r));
+                int side = 0;
+                for (const auto* list : {&pages_[r].first, &pages_[r].second}) {
+                    platform::BezierPath path;
+                    path.setLineWidth(1.5);
+                    bool down = false;
+                    for (point_type p : *list) {
+                        if (p.x < 0) {
+                            down = false;
+                            continue;
+                        }
+                        const platform::Point at{kSide * side + kMargin + p.x * scale,
+                                                 top - kMargin - p.y * scale};
+                        if (down)
+                            path.lineTo(at);
+                        else
+                            path.moveTo(at);
+                        down = true;
+                    }
+                    g.strokePath(path,
+                                 side == 0 ? platform::Color::black() : platform::Color::rgb(0.1, 0.3, 0.9));
+                    ++side;
+                }
+            }
+        });
+        return image->writePNG(path);
+    }
+
+  private:
+    std::vector<std::pair<std::vector<point_type>, std::vector<point_type>>> pages_;
+};
+
 json strokes_of(const std::vector<point_type>& list) {
     json all = json::array(), cur = json::array();
     for (point_type p : list) {
@@ -205,7 +263,8 @@ int run_beautify(const std::string& cmd, const Args& args, std::istream& in, std
                "       hwr boundary --mode HEX --area W,H --data DATA\n"
                "       hwr grid --mode HEX --cell W,H --data DATA\n"
                "       hwr wordtree [--mode HEX] [--separate] [--kind N] --data DATA\n"
-               "Options --eng: the English build's entries; --type HEX, --box W,H: the kernel's set-up.\n"
+               "Options --eng: the English build's entries; --png FILE: input and output side by side; "
+               "--type HEX, --box W,H: the kernel's set-up.\n"
                "Reads ink lines {\"strokes\": [...], \"chars\": [{\"box\": [l, t, r, b], \"strokes\": [...], "
                "\"text\": \"...\"}]} (chars in modes below 5).\n";
         return 2;
@@ -226,6 +285,7 @@ int run_beautify(const std::string& cmd, const Args& args, std::istream& in, std
     const bool charMode = (o.mode & 0x7F) < 5;
     const uint16_t areaW = static_cast<uint16_t>(o.areaGiven ? o.areaW : o.session.width);
     const uint16_t areaH = static_cast<uint16_t>(o.areaGiven ? o.areaH : o.session.height);
+    SideBySide drawing;
     int code = 0;
     std::string line;
     while (std::getline(in, line)) {
@@ -280,10 +340,15 @@ int run_beautify(const std::string& cmd, const Args& args, std::istream& in, std
             status = kernel.grid(handle, o.mode, static_cast<int32_t>(o.cellW), static_cast<int32_t>(o.cellH),
                                  list.data(), chars.empty() ? nullptr : chars.data(), result.data());
         }
+        drawing.add(list, status == 0 ? result : list);
         reply["status"] = status;
         reply["strokes"] = strokes_of(status == 0 ? result : list);
         out << reply.dump() << "\n";
         if (status != 0) code = 1;
+    }
+    if (!o.png.empty() && !drawing.write(o.png)) {
+        err << "hwr: cannot write " << o.png << "\n";
+        code = 1;
     }
     return plain ? finish_session(*plain, code, err) : code;
 }

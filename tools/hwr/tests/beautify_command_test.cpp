@@ -1,6 +1,7 @@
 // The hwr front's page beautification commands over the fixture data.
 #include <gtest/gtest.h>
 #include <hwrfixture/fixture_writer.h>
+#include <platform/image.h>
 #include <testsupport/temp_dir.h>
 
 #include <fstream>
@@ -90,6 +91,15 @@ TEST_F(BeautifyTool, EachEntryAnswersWithItsStatusAndStrokes) {
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(out[0]["strokes"].size(), 3u);
+    // --png draws each page's input and output side by side.
+    const std::string png = (dir_ / "grid.png").string();
+    out =
+        run_json({"grid", "--mode", "0", "--cell", "100,100", "--png", png, "--data", data_}, in + in, &code);
+    EXPECT_EQ(code, 0);
+    const platform::ImagePtr image = platform::Image::fromPNGFile(png);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelsWide(), 1000);
+    EXPECT_EQ(image->pixelsHigh(), 1000);
     // The grid has no word mode: the status is printed and the exit code says so.
     out = run_json({"grid", "--mode", "5", "--cell", "100,100", "--data", data_}, in, &code);
     ASSERT_EQ(out.size(), 1u);
