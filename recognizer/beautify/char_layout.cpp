@@ -105,8 +105,29 @@ uint16_t GetCodePos(int language, uint16_t code, int16_t* top, int16_t* bottom) 
     return flags;
 }
 
+namespace {
+struct PageCharList {
+    const PageParam* page = nullptr;
+    const uint16_t* words = nullptr;
+    int32_t size = 0;
+};
+PageCharList g_charList;
+}  // namespace
+
+void SetPageCharList(const PageParam* page, const uint16_t* words, int32_t size) {
+    g_charList = words ? PageCharList{page, words, size} : PageCharList{};
+}
+
 int CharResultCodes(const PageParam* page, const bListNode* c, uint16_t* codes, int max) {
     if (c == nullptr || c->candCount == 0 || c->candScore[0] == -1 || max <= 0) return 0;
+    if (page != nullptr && page == g_charList.page && c->key != 0) {
+        const int32_t at = static_cast<int32_t>(c->key);
+        if (at >= g_charList.size) return 0;
+        const int n = std::min<int>({g_charList.words[at], max, g_charList.size - at - 1});
+        for (int i = 0; i < n; ++i)
+            codes[i] = g_charList.words[at + 1 + i];
+        return n;
+    }
     int length = 0;
     if (const int16_t* seq = sequence_words(page ? page->seqBuf : nullptr, c->candCode, &length)) {
         const int n = std::min(length, max);

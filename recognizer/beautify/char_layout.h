@@ -18,6 +18,11 @@ extern const uint16_t GRKCode[69], CharLayoutAttrGRK[69];
 // 4); the outputs are untouched for 0.
 uint16_t GetCodePos(int language, uint16_t code, int16_t* top, int16_t* bottom);
 
+// The result list the page entries were given (one 16-bit code count, then the codes, at each
+// character's key): a character of `page` with a nonzero key reads its codes there. Null clears it.
+// Process-wide, like every kernel call's state.
+void SetPageCharList(const PageParam* page, const uint16_t* words, int32_t size);
+
 // The codes of a character's result: its recognised candidate (a sequence's codes when it stands for
 // one); none for a character made of rescued strokes or without candidates. The count, at most `max`.
 int CharResultCodes(const PageParam* page, const bListNode* character, uint16_t* codes, int max);

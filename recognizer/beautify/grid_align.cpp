@@ -5,6 +5,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <new>
 
 #include "char_layout.h"
 #include "line_normalize.h"
@@ -74,6 +76,132 @@ int Check_Unreasonable_Line(const PageParam* page, const bListNode* first) {
     if (chars > 3) return 0;
     for (const bListNode* c = first->firstChild; c; c = c->next)
         if (c->right - c->left > 1022 && c->top - c->bottom > 1022) return 1;
+    return 0;
+}
+
+namespace {
+
+int along(const bListNode* n) {
+    return n->right - n->left + 1;
+}
+int across(const bListNode* n) {
+    return n->top - n->bottom + 1;
+}
+
+// The boundary test along the lines (first) or across them of a group's direction.
+int32_t check_along(PageParam* page, bListNode* line, bool vertical, int W, int Hb, point_type* points,
+                    int16_t* t, int exact) {
+    return vertical ? Check_Vertical_Boundary(page, line, Hb, points, t, 1, exact)
+                    : Check_Horizontal_Boundary(page, line, W, points, t, 0, exact);
+}
+int32_t check_across(PageParam* page, bListNode* line, bool vertical, int W, int Hb, point_type* points,
+                     int16_t* t, int exact) {
+    return vertical ? Check_Horizontal_Boundary(page, line, W, points, t, 1, exact)
+                    : Check_Vertical_Boundary(page, line, Hb, points, t, 0, exact);
+}
+
+// Runs the test along the lines over every line with t carried; the last line that lowered t, or null.
+bListNode* carry_along(PageParam* page, bListNode* group, bool vertical, int W, int Hb, point_type* points,
+                       int16_t* t, int exact) {
+    bListNode* changed = nullptr;
+    for (bListNode* l = group->firstChild; l; l = l->next) {
+        if (l->firstChild == nullptr) continue;
+        const int16_t before = *t;
+        check_along(page, l, vertical, W, Hb, points, t, exact);
+        if (*t != before) changed = l;
+    }
+    return changed;
+}
+
+// Grid weight of a character: in cells of class height S.
+float grid_weight(const PageParam* page, const bListNode* c, int S) {
+    const float e = static_cast<float>(c->right - c->left + 1), s = static_cast<float>(S);
+    uint16_t code = 0;
+    if (CharResultCodes(page, c, &code, 1) == 0) return e / s;
+    if (isEng(code) || isNum(code)) return e >= 2 * s ? 2 * e / s : 0.5f;
+    if (isSymbol(code)) return e >= 2 * s ? 2 * e / s : 0.25f;
+    return 1.0f;
+}
+
+}  // namespace
+
+int GetMaxWH_By_Boundary(PageParam* page, int W, int Hb, bListNode* group, point_type* points, int exact) {
+    if (page == nullptr || group == nullptr) return -1;
+    const bool vertical = is_vertical_group(group);
+    bListNode* L = nullptr;
+    for (bListNode* l = group->firstChild; l; l = l->next)
+        if (l->firstChild && (L == nullptr || along(l) > along(L))) L = l;
+    if (L == nullptr) return -1;
+    int16_t t = static_cast<int16_t>(2 * (vertical ? Hb : W));
+    if (check_along(page, L, vertical, W, Hb, points, &t, exact) == 0) return -1;
+    auto height_at = [&](const bListNode* l) {
+        return trunc16(static_cast<float>(across(l)) * static_cast<float>(static_cast<uint16_t>(t)) /
+                       static_cast<float>(along(l)));
+    };
+    int16_t h = height_at(L);
+    if (const bListNode* changed = carry_along(page, group, vertical, W, Hb, points, &t, exact))
+        h = std::min(h, height_at(changed));
+    for (bListNode* l = group->firstChild; l; l = l->next)
+        if (l->firstChild) check_across(page, l, vertical, W, Hb, points, &h, exact);
+    return h;
+}
+
+int16_t CountGridSize(PageParam* page, bListNode* group, int S, int W, int Hb, point_type* points,
+                      FontSizeInfo* info) {
+    if (page == nullptr || group == nullptr || info == nullptr) return 254;
+    const bool vertical = is_vertical_group(group);
+    int lines = 0;
+    for (const bListNode* l = group->firstChild; l; l = l->next)
+        ++lines;
+    std::unique_ptr<float[]> sums(new (std::nothrow) float[static_cast<size_t>(std::max(lines, 1))]());
+    if (!sums) return 254;
+    int16_t minCell = 0;
+    float maxSum = 0;
+    int maxCount = 0, best = -1;
+    bListNode* Lmax = nullptr;
+    bool any = false;
+    int i = 0;
+    for (bListNode* l = group->firstChild; l; l = l->next, ++i) {
+        int count = 0;
+        for (const bListNode* c = l->firstChild; c; c = c->next, ++count)
+            sums[i] += grid_weight(page, c, S);
+        if (count == 0 || !(sums[i] > 0)) continue;
+        const int16_t cell = trunc16(static_cast<float>(along(l)) / sums[i]);
+        const int span = trunc16(static_cast<float>(cell) * sums[i]);
+        if (!any || cell < minCell) minCell = cell;
+        maxSum = std::max(maxSum, sums[i]);
+        maxCount = std::max(maxCount, count);
+        if (Lmax == nullptr || span > best) {
+            Lmax = l;
+            best = span;
+        }
+        any = true;
+    }
+    if (!any) return 254;
+    const int16_t len = trunc16(maxSum * static_cast<float>(minCell));
+    const int16_t cell = vertical ? minCell : trunc16(1.25 * minCell);
+    const int16_t inner = trunc16(0.8 * cell);
+    info->gridCellSize = cell;
+    info->gridInnerSize = inner;
+    int16_t t = static_cast<int16_t>(2 * (vertical ? Hb : W));
+    if (check_along(page, Lmax, vertical, W, Hb, points, &t, 1) == 0) return 254;
+    const float f = static_cast<float>(S) / static_cast<float>(vertical ? inner : cell);
+    const int16_t spanAll =
+        vertical ? trunc16(len * f) : trunc16(trunc16(len + (maxCount - 1) * trunc16(inner * 0.05)) * f);
+    if (!(f > 0) || spanAll <= 0) return 254;
+    float r = static_cast<float>(t) / static_cast<float>(spanAll);
+    if (const bListNode* changed = carry_along(page, group, vertical, W, Hb, points, &t, 1)) {
+        int k = 0;
+        for (const bListNode* l = group->firstChild; l != changed; l = l->next)
+            ++k;
+        const int16_t spanK = trunc16(f * trunc16(minCell * sums[k]));
+        if (spanK > 0) r = std::min(r, static_cast<float>(t) / static_cast<float>(spanK));
+    }
+    int16_t c = trunc16(static_cast<float>(S) * r);
+    for (bListNode* l = group->firstChild; l; l = l->next)
+        if (l->firstChild) check_across(page, l, vertical, W, Hb, points, &c, 1);
+    if (c < 0) return 254;
+    info->gridFontSize = static_cast<int16_t>(FontSize_Mapping[Get_UpperBound_FontSize_Index(c)].points);
     return 0;
 }
 

@@ -79,6 +79,29 @@ KernelSession::KernelSession(const SessionOptions& o) : file_(std::make_unique<D
         }
 }
 
+EnglishSession::EnglishSession(const SessionOptions& o)
+    : file_(std::make_unique<DataFile>(o.data)), ram_(static_cast<size_t>(QZHWRGetRamSize_eng())) {
+    if (!file_->base()) {
+        error_ = "cannot map " + o.data;
+        return;
+    }
+    h_.pInternalDict = file_->base();
+    h_.pPrivate = ram_.data();
+    const struct {
+        const char* what;
+        uint16_t status;
+    } steps[] = {{"initialisation", QZHWRInit_eng(&h_)},
+                 {"candidate number", QZHWRSetCandidateNum_eng(&h_, 10)},
+                 {"--box", QZHWRSetResolution_eng(&h_, o.width, o.height)},
+                 {"shape mode", QZHWRSetShapeMode_eng(&h_, 1)},
+                 {"--type", QZHWRSetType_eng(&h_, o.typeGiven ? o.type : kEnglishType)}};
+    for (const auto& s : steps)
+        if (s.status != 0) {
+            error_ = std::string(s.what) + " failed with status " + std::to_string(s.status);
+            return;
+        }
+}
+
 int finish_session(KernelSession& session, int status, std::ostream& err) {
     std::string error;
     if (!session.save(&error)) {

@@ -60,6 +60,25 @@ class KernelSession {
     std::string error_;
 };
 
+// The recogniser class's type for the English kernel.
+inline constexpr uint32_t kEnglishType = 0x7B;
+
+// The English kernel set up as the recogniser class sets it up (its type kEnglishType unless --type gives
+// one).
+class EnglishSession {
+  public:
+    explicit EnglishSession(const SessionOptions& o);
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+    HWRData* handle() { return &h_; }
+
+  private:
+    std::unique_ptr<DataFile> file_;
+    std::vector<uint8_t> ram_;
+    HWRData h_{};
+    std::string error_;
+};
+
 // The exit status of a command that ran with `session`: its user files written back (an error there makes
 // it 1), otherwise `status`.
 int finish_session(KernelSession& session, int status, std::ostream& err);

@@ -22,6 +22,9 @@ int run(const Args& argv, std::istream& in, std::ostream& out, std::ostream& err
     if (cmd == "clean") return run_clean(rest, in, out, err);
     if (cmd == "word") return run_word(rest, in, out, err);
     if (cmd == "analyze") return run_analyze(rest, in, out, err);
+    // Page beautification.
+    if (cmd == "beautify" || cmd == "beautify-r" || cmd == "boundary" || cmd == "grid" || cmd == "wordtree")
+        return run_beautify(cmd, rest, in, out, err);
     // The user's records.
     if (cmd == "ai") return run_ai(rest, in, out, err);
     if (cmd == "learn") return run_learn(rest, in, out, err);
@@ -37,6 +40,7 @@ int run(const Args& argv, std::istream& in, std::ostream& out, std::ostream& err
            "N]\n"
            "       hwr dict [--data DATA | --table FILE] WORD...\n"
            "       hwr analyze --mode N [--data DATA] [--png FILE]\n"
+           "       hwr beautify | beautify-r | boundary | grid --mode HEX --data DATA [options] | wordtree\n"
            "       hwr ai | learn | multi VERB ... --data DATA [--ai FILE | --learn FILE | --multi-ai FILE]\n"
            "       hwr shape --records FILE --data DATA | phrase --data DATA [--dict 1|2] WORD...\n"
            "       hwr split | reorder [--index] --data DATA [--type HEX] [--box W,H]\n";

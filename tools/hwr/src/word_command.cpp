@@ -18,49 +18,12 @@ namespace hwrtool {
 namespace {
 
 constexpr int kSentenceWords = 8192;
-constexpr uint32_t kEnglishType = 0x7B;  // the recogniser class's type for the English kernel
 
 const char kUsage[] =
     "usage: hwr word --data DATA [--type HEX] [--box W,H] [--single [--plain]]\n"
     "Reads ink lines {\"strokes\": [[[x, y], ...], ...]} from stdin, one English word or sentence each.\n";
 
 constexpr int kWordResultWords = 4096;
-
-// The English kernel set up as the recogniser class sets it up.
-class EnglishSession {
-  public:
-    explicit EnglishSession(const SessionOptions& o)
-        : file_(o.data), ram_(static_cast<size_t>(QZHWRGetRamSize_eng())) {
-        if (!file_.base()) {
-            error_ = "cannot map " + o.data;
-            return;
-        }
-        h_.pInternalDict = file_.base();
-        h_.pPrivate = ram_.data();
-        const struct {
-            const char* what;
-            uint16_t status;
-        } steps[] = {{"initialisation", QZHWRInit_eng(&h_)},
-                     {"candidate number", QZHWRSetCandidateNum_eng(&h_, 10)},
-                     {"--box", QZHWRSetResolution_eng(&h_, o.width, o.height)},
-                     {"shape mode", QZHWRSetShapeMode_eng(&h_, 1)},
-                     {"--type", QZHWRSetType_eng(&h_, o.typeGiven ? o.type : kEnglishType)}};
-        for (const auto& s : steps)
-            if (s.status != 0) {
-                error_ = std::string(s.what) + " failed with status " + std::to_string(s.status);
-                return;
-            }
-    }
-    bool ok() const { return error_.empty(); }
-    const std::string& error() const { return error_; }
-    HWRData* handle() { return &h_; }
-
-  private:
-    DataFile file_;
-    std::vector<uint8_t> ram_;
-    HWRData h_{};
-    std::string error_;
-};
 
 // Reads a sentence result (lines; per line its box and words; per word its box, strokes and letters,
 // each letter a box and one code) into JSON words, within the buffer.

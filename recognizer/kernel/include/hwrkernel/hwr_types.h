@@ -40,6 +40,17 @@ typedef struct tagStructBoundBox {
     tagHWRBOX Box;
 } tagStructBoundBox;
 
+// What the page boundary check tells its caller: point sizes of the page's mean line height and of the
+// largest height that fits the writing area, and the grid for its characters (font size, inner size and
+// cell size in pen units).
+typedef struct FontSizeInfo {
+    int16_t fontSize;
+    int16_t maxFontSize;
+    int16_t gridFontSize;
+    int16_t gridInnerSize;
+    int16_t gridCellSize;
+} FontSizeInfo;
+
 // Status codes of the entry points (unsigned 16-bit).
 enum {
     HWR_OK = 0,

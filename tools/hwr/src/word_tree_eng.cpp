@@ -1,0 +1,10 @@
+// The English build's word tree for hwr wordtree --eng.
+#define HWR_ENGLISH_BUILD 1
+#include "word_tree.h"
+
+#include "beautify/word_ink_tree.h"
+
+namespace hwrtool {
+#define HWR_WORD_TREE_FN word_tree_eng
+#include "word_tree.inc"
+}  // namespace hwrtool

@@ -1,0 +1,9 @@
+// The plain build's word tree for hwr wordtree.
+#include "word_tree.h"
+
+#include "beautify/word_ink_tree.h"
+
+namespace hwrtool {
+#define HWR_WORD_TREE_FN word_tree_plain
+#include "word_tree.inc"
+}  // namespace hwrtool
