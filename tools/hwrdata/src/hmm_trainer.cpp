@@ -103,41 +103,51 @@ bool sampleOf(hwr::FeatureWork& fw, const IntInk& ink, const hwr::DataView& book
     return true;
 }
 
-// Lloyd's k-means over rows of `dim` doubles; centres start at evenly spaced rows of a fixed shuffle.
+// Index of the nearest of k centres to every row of `rows` (row indexes into x), in parallel.
+void assignRows(const std::vector<double>& x, int dim, const std::vector<double>& c, int k,
+                const std::vector<size_t>& rows, int threads, std::vector<int>& own) {
+    const size_t n = rows.size();
+    parallelFor((n + 255) / 256, threads, [&](size_t block, int) {
+        for (size_t r = block * 256; r < std::min(n, block * 256 + 256); ++r) {
+            const double* v = &x[rows[r] * static_cast<size_t>(dim)];
+            double best = std::numeric_limits<double>::max();
+            int bj = 0;
+            for (int j = 0; j < k; ++j) {
+                const double* cj = &c[static_cast<size_t>(j) * static_cast<size_t>(dim)];
+                double d = 0;
+                for (int e = 0; e < dim && d < best; ++e)
+                    d += (v[e] - cj[e]) * (v[e] - cj[e]);
+                if (d < best) best = d, bj = j;
+            }
+            own[rows[r]] = bj;
+        }
+    });
+}
+
+// Lloyd's k-means over rows of `dim` doubles; centres start at evenly spaced rows of a fixed shuffle and
+// are fitted on every `stride`-th row; `owner` then gives the nearest centre of every row.
 std::vector<double> kmeans(const std::vector<double>& x, int dim, int k, int rounds, int threads,
-                           uint64_t seed, std::vector<int>* owner) {
+                           uint64_t seed, std::vector<int>* owner, size_t stride = 1) {
     const size_t n = x.size() / static_cast<size_t>(dim);
-    k = static_cast<int>(std::min<size_t>(static_cast<size_t>(k), n));
+    std::vector<size_t> fit;
+    for (size_t i = 0; i < n; i += std::max<size_t>(stride, 1))
+        fit.push_back(i);
+    k = static_cast<int>(std::min<size_t>(static_cast<size_t>(k), fit.size()));
     std::vector<double> c(static_cast<size_t>(k) * dim, 0.0);
     if (k == 0) return c;
-    std::vector<size_t> order(n);
-    for (size_t i = 0; i < n; ++i)
-        order[i] = i;
+    std::vector<size_t> order = fit;
     Random r(seed);
-    for (size_t i = n; i > 1; --i)
+    for (size_t i = order.size(); i > 1; --i)
         std::swap(order[i - 1], order[r.next() % i]);
     for (int j = 0; j < k; ++j)
-        std::copy_n(&x[order[static_cast<size_t>(j) * n / k] * dim], dim, &c[static_cast<size_t>(j) * dim]);
+        std::copy_n(&x[order[static_cast<size_t>(j) * order.size() / k] * dim], dim,
+                    &c[static_cast<size_t>(j) * dim]);
     std::vector<int> own(n, 0);
     for (int round = 0; round < rounds; ++round) {
-        parallelFor((n + 255) / 256, threads, [&](size_t block, int) {
-            for (size_t i = block * 256; i < std::min(n, block * 256 + 256); ++i) {
-                double best = std::numeric_limits<double>::max();
-                int bj = 0;
-                for (int j = 0; j < k; ++j) {
-                    double d = 0;
-                    for (int e = 0; e < dim; ++e) {
-                        const double v = x[i * dim + e] - c[static_cast<size_t>(j) * dim + e];
-                        d += v * v;
-                    }
-                    if (d < best) best = d, bj = j;
-                }
-                own[i] = bj;
-            }
-        });
+        assignRows(x, dim, c, k, fit, threads, own);
         std::vector<double> sum(c.size(), 0.0);
         std::vector<size_t> count(static_cast<size_t>(k), 0);
-        for (size_t i = 0; i < n; ++i) {
+        for (size_t i : fit) {
             ++count[static_cast<size_t>(own[i])];
             for (int e = 0; e < dim; ++e)
                 sum[static_cast<size_t>(own[i]) * dim + e] += x[i * dim + e];
@@ -148,7 +158,13 @@ std::vector<double> kmeans(const std::vector<double>& x, int dim, int k, int rou
                     c[static_cast<size_t>(j) * dim + e] = sum[static_cast<size_t>(j) * dim + e] /
                                                           static_cast<double>(count[static_cast<size_t>(j)]);
     }
-    if (owner) *owner = own;
+    if (owner) {
+        std::vector<size_t> all(n);
+        for (size_t i = 0; i < n; ++i)
+            all[i] = i;
+        assignRows(x, dim, c, k, all, threads, own);
+        *owner = own;
+    }
     return c;
 }
 
@@ -324,7 +340,7 @@ void preclassFeature(const std::vector<Form>& forms, int dim, int threads, uint6
             hist[f * K + q] = n > 0 ? counts[f * K + q] / n : 1.0 / K;
     });
     std::vector<int> owner;
-    kmeans(hist, K, kClusters, 10, threads, seed + 1, &owner);
+    kmeans(hist, K, kClusters, 8, threads, seed + 1, &owner);
     std::vector<double> pc(static_cast<size_t>(kClusters) * K, 0.5);
     for (size_t f = 0; f < forms.size(); ++f)
         for (int q = 0; q < K; ++q)
@@ -384,7 +400,7 @@ HmmTables trainHmmTables(const std::vector<SourceChar>& chars, const std::vector
     stepsOf.clear();
     HmmTables out;
     {
-        std::vector<double> c = kmeans(steps, 2, K, 15, threads, o.seed, nullptr);
+        std::vector<double> c = kmeans(steps, 2, K, 15, threads, o.seed, nullptr, 4);
         c.resize(2 * static_cast<size_t>(K), 0.0);
         for (size_t j = 0; j < c.size(); ++j)
             out.directionCodebook.push_back(static_cast<int16_t>(std::lround(c[j])));
@@ -455,7 +471,7 @@ HmmTables trainHmmTables(const std::vector<SourceChar>& chars, const std::vector
     }
     std::vector<int> owner;
     const std::vector<double> centres =
-        kmeans(profiles, kDims, kMaxStrokeComponents, 12, threads, o.seed + 7, &owner);
+        kmeans(profiles, kDims, kMaxStrokeComponents, 12, threads, o.seed + 7, &owner, 3);
     const int C = static_cast<int>(centres.size() / kDims);
     r.strokeComponents = C;
     out.connectorBase = static_cast<uint32_t>(C);
