@@ -80,7 +80,10 @@ std::optional<std::u16string> phraseCodes(const std::string& utf8, bool hangul) 
         return std::nullopt;
     std::u16string codes;
     for (char32_t cp : cps) {
-        const char16_t c = cp > 0xFFFF ? privateCode(cp) : static_cast<char16_t>(cp);
+        // Characters the kernel has no code of its own for (beyond U+FFFF, and a few late BMP additions)
+        // stand as their private-use codes.
+        const bool own = cp <= 0xFFFF && phraseCapable(static_cast<char16_t>(cp));
+        const char16_t c = own ? static_cast<char16_t>(cp) : privateCode(cp);
         if (c == 0 || !phraseCapable(c)) return std::nullopt;
         if (!hangul && c >= 0xAC00 && c <= 0xD7AE) return std::nullopt;
         codes.push_back(c);

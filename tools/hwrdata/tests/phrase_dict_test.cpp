@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <hwrcodemaps/code_maps.h>
 
+#include <vector>
+
 namespace hwrdata {
 namespace {
 
@@ -54,12 +56,23 @@ TEST(PhraseWords, OnlyPhraseCapableWordsOfTwoToTwelveCodes) {
     EXPECT_EQ(*phraseCodes("中国", false), u"中国");
 }
 
-TEST(PhraseWords, CharactersBeyondTheBmpTakeTheirPrivateUseCodes) {
+TEST(PhraseWords, CharactersWithoutKernelCodesTakeTheirPrivateUseCodes) {
     const auto map = hwr::codemaps::private_by_code_point();
     ASSERT_FALSE(map.empty());
-    const auto word = phraseCodes("中" + utf8(map[0].codePoint), false);
-    ASSERT_TRUE(word);
-    EXPECT_EQ((*word)[1], static_cast<char16_t>(map[0].code));
+    // One character beyond the BMP and one late BMP addition, when the map has them.
+    std::vector<hwr::codemaps::PrivateCode> picks;
+    for (bool beyond : {true, false})
+        for (const auto& p : map)
+            if ((p.codePoint > 0xFFFF) == beyond) {
+                picks.push_back(p);
+                break;
+            }
+    ASSERT_FALSE(picks.empty());
+    for (const auto& p : picks) {
+        const auto word = phraseCodes("中" + utf8(p.codePoint), false);
+        ASSERT_TRUE(word) << std::hex << p.codePoint;
+        EXPECT_EQ((*word)[1], static_cast<char16_t>(p.code));
+    }
     // A character beyond the BMP that the map lacks drops the word.
     EXPECT_FALSE(phraseCodes("中" + utf8(0x10FFFD), false));
 }
