@@ -17,6 +17,7 @@
 #include <limits>
 #include <memory>
 
+#include "hwrdata/feature_path.h"
 #include "hwrdata/parallel.h"
 
 namespace hwrdata {
@@ -55,18 +56,6 @@ std::vector<uint8_t> littleEndian(const std::vector<int16_t>& words) {
     return b;
 }
 
-std::vector<point_type> pointList(const IntInk& ink) {
-    std::vector<point_type> list;
-    for (const auto& s : ink) {
-        if (s.empty()) continue;
-        for (const auto& p : s)
-            list.push_back({static_cast<int16_t>(p.x), static_cast<int16_t>(p.y)});
-        list.push_back({-1, -1});
-    }
-    list.push_back({-2, -2});
-    return list;
-}
-
 // The query path up to the smoothed trajectory; m = 0 when the writing gives none.
 struct Trajectory {
     point_type smooth[hwr::kMaxTrajectoryPoints];
@@ -75,10 +64,10 @@ struct Trajectory {
 };
 
 bool trajectoryOf(hwr::FeatureWork& fw, const IntInk& ink, Trajectory& t) {
-    const std::vector<point_type> list = pointList(ink);
+    const std::vector<point_type> list = kernelPointList(ink);
     std::memset(static_cast<void*>(&fw), 0, sizeof fw);
     t.m = 0;
-    if (list.size() < 2 || hwr::insert_rawdata(fw, list.data()) != 0) return false;
+    if (list.empty() || hwr::insert_rawdata(fw, list.data()) != 0) return false;
     hwr::resample_work_points(fw);
     t.m = hwr::prepare_trajectory(fw.workPoints, t.smooth, t.ids);
     if (t.m < 6) t.m = 0;
