@@ -85,6 +85,18 @@ std::vector<uint32_t> numberingConstants(const NumberingPlan& plan) {
     return c;
 }
 
+void addHmmTables(DirectoryWriter& a, const HmmTables& h) {
+    a.table(slot::kHmmModels, h.models);
+    a.tableWords(slot::kHmmComponentOffset, h.componentOffset);
+    a.tableWords(slot::kHmmModelIndex, h.modelIndex);
+    a.tableWords(slot::kHmmSeqOffset, h.seqOffset);
+    a.tableWords(slot::kDirectionCodebook, h.directionCodebook);
+    a.tableWords(slot::kTrajCodebooks, h.trajCodebooks);
+    a.tableWords(slot::kImageCodebooks, h.imageCodebooks);
+    a.table(slot::kTrajClusters, h.trajClusters);
+    a.table(slot::kImageClusters, h.imageClusters);
+}
+
 std::vector<uint8_t> magic(const char* text, size_t n) {
     return std::vector<uint8_t>(text, text + n);
 }
@@ -105,12 +117,12 @@ std::vector<uint8_t> layOutDataFile(const DataFileContents& in, std::string* err
     // Values.
     a.value(slot::kChecksumLength, 0);  // the file's length, written when it is whole
     a.value(slot::kWritingArea, 0);
-    a.value(slot::kConnectorBase, 0);
+    a.value(slot::kConnectorBase, in.hmm ? in.hmm->connectorBase : 0);
     a.value(slot::kSupportedTypes, plan.supportedTypes);
     a.value(slot::kLangId, 1);
     a.value(slot::kPenaltySeqLow, static_cast<uint16_t>(plan.penaltySeqLow));
     a.value(slot::kPenaltySeqHigh, static_cast<uint16_t>(plan.penaltySeqHigh));
-    a.value(slot::kCharHmmSeqLimit, 0);  // no HMM models yet: nothing is rescored by them
+    a.value(slot::kCharHmmSeqLimit, in.hmm ? in.hmm->seqLimit : 0);
     a.value(slot::kAlnumHmmSeqLimit, 0);
     a.value(slot::kCharStrokeGroupBound, static_cast<uint32_t>(plan.characterSet.strokeGroupBound));
     a.value(slot::kAlnumStrokeGroupBound, static_cast<uint32_t>(plan.alnumSet.strokeGroupBound));
@@ -173,6 +185,10 @@ std::vector<uint8_t> layOutDataFile(const DataFileContents& in, std::string* err
         norm.push_back(25);  // cost - mean + 150
     }
     a.tableWords(slot::kOfflineNormTable, norm);
+
+    if (in.hmm) addHmmTables(a, *in.hmm);
+    if (!in.phraseDict1.empty()) a.table(slot::kPhraseDict1, in.phraseDict1);
+    if (!in.phraseDict2.empty()) a.table(slot::kPhraseDict2, in.phraseDict2);
 
     // User-file magics.
     if (!in.dictEng.empty()) a.table(slot::kDictEng, in.dictEng);

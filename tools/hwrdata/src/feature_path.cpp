@@ -52,7 +52,7 @@ FeaturePath::FeaturePath(const hwr::FeatureTables& tables) : tables_(tables), wo
 
 FeaturePath::~FeaturePath() = default;
 
-bool FeaturePath::run(const IntInk& ink) {
+std::vector<point_type> kernelPointList(const IntInk& ink) {
     std::vector<point_type> list;
     for (const auto& s : ink) {
         if (s.empty()) continue;
@@ -60,8 +60,13 @@ bool FeaturePath::run(const IntInk& ink) {
             list.push_back({static_cast<int16_t>(p.x), static_cast<int16_t>(p.y)});
         list.push_back({-1, -1});
     }
+    if (!list.empty()) list.push_back({-2, -2});
+    return list;
+}
+
+bool FeaturePath::run(const IntInk& ink) {
+    const std::vector<point_type> list = kernelPointList(ink);
     if (list.empty()) return false;
-    list.push_back({-2, -2});
     hwr::FeatureWork& fw = *work_;
     std::memset(static_cast<void*>(&fw), 0, sizeof fw);
     hwr::bind_feature_tables(fw, tables_);

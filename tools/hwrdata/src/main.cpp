@@ -16,6 +16,7 @@
 #include "hwrdata/ink.h"
 #include "hwrdata/numbering.h"
 #include "hwrdata/packer.h"
+#include "hwrdata/phrase_dict.h"
 #include "hwrdata/sources.h"
 #include "platform/file_io.h"
 #include "unihan/unihan.h"
@@ -29,7 +30,7 @@ int usage() {
                  "       hwrdata plan\n"
                  "       hwrdata build --out FILE [--reduced N] [--writers N] [--templates K] [--threads T] "
                  "[--dict DICTENG] "
-                 "[--seed S]\n"
+                 "[--seed S] [--no-hmm] [--no-phrases]\n"
                  "environment: HWR_HANZI_DIR, HWR_HERSHEY_DIR, UNIHAN_DIR override the source folders\n");
     return 2;
 }
@@ -62,8 +63,19 @@ int build(int argc, char** argv, int first) {
     std::string out, dictFile;
     size_t reduced = 0;
     hwrdata::PackOptions options;
-    for (int i = first; i + 1 < argc; i += 2) {
-        const std::string opt = argv[i], value = argv[i + 1];
+    std::vector<std::string> args;
+    bool phrases = true;
+    for (int i = first; i < argc; ++i) {
+        const std::string opt = argv[i];
+        if (opt == "--no-hmm")
+            options.hmm = false;
+        else if (opt == "--no-phrases")
+            phrases = false;
+        else
+            args.push_back(opt);
+    }
+    for (size_t i = 0; i + 1 < args.size(); i += 2) {
+        const std::string opt = args[i], value = args[i + 1];
         if (opt == "--out")
             out = value;
         else if (opt == "--reduced")
@@ -81,7 +93,7 @@ int build(int argc, char** argv, int first) {
         else
             return usage();
     }
-    if (out.empty() || (argc - first) % 2 != 0) return usage();
+    if (out.empty() || args.size() % 2 != 0) return usage();
     const auto start = std::chrono::steady_clock::now();
     std::string error;
     auto meta = hwrdata::CharMetadata::load(unihan::defaultDirectory(), &error);
@@ -113,6 +125,17 @@ int build(int argc, char** argv, int first) {
         }
         options.compositions = std::move(*compositions);
     }
+    hwrdata::PhraseDictionaries phraseDicts;
+    if (phrases) {
+        auto d = hwrdata::buildPhraseDictionaries(hwrdata::PhraseSources{}, &error);
+        if (!d) {
+            std::fprintf(stderr, "hwrdata: %s\n", error.c_str());
+            return 1;
+        }
+        phraseDicts = std::move(*d);
+        options.phraseDict1 = phraseDicts.dict1;
+        options.phraseDict2 = phraseDicts.dict2;
+    }
     hwrdata::PackReport report;
     auto bytes = hwrdata::packDataFile(set->chars, *meta, options, &report, &error);
     if (!bytes) {
@@ -130,6 +153,19 @@ int build(int argc, char** argv, int first) {
         out.c_str(), bytes->size(), report.forms, report.formsWithoutFeatures, report.characterTemplates,
         report.templatesPerForm, report.alnumTemplates, report.compositions, seconds,
         reduced ? " (reduced character set)" : "");
+    if (phrases)
+        std::printf("hwrdata: phrases: %zu words in dictionary 1, %zu in dictionary 2\n", phraseDicts.words1,
+                    phraseDicts.words2);
+    else
+        std::printf("hwrdata: no phrase dictionaries\n");
+    if (options.hmm)
+        std::printf(
+            "hwrdata: HMM: %d models over %d stroke components and %d connectors (%d forms without one), "
+            "hmmSeqLimit %u\nhwrdata: %s\n",
+            report.hmm.models, report.hmm.strokeComponents, hwrdata::kConnectors,
+            report.hmm.formsWithoutModel, report.hmmSeqLimit, hwrdata::histogramLine(report.hmm).c_str());
+    else
+        std::printf("hwrdata: no HMM tables (hmmSeqLimit 0)\n");
     for (const auto& w : report.warnings)
         std::printf("warning: %s\n", w.c_str());
     return 0;

@@ -3,33 +3,18 @@
 // the seed, so nothing but the per-form results is kept.
 #include "hwrdata/packer.h"
 
-#include <atomic>
-#include <functional>
-#include <thread>
 #include <unordered_set>
 
 #include "hwrdata/data_file_writer.h"
 #include "hwrdata/feature_path.h"
 #include "hwrdata/numbering.h"
+#include "hwrdata/parallel.h"
 #include "hwrdata/projection.h"
 #include "hwrdata/template_builder.h"
 
 namespace hwrdata {
 
 namespace {
-
-void parallelFor(size_t n, int threads, const std::function<void(size_t, int)>& body) {
-    std::atomic<size_t> next{0};
-    std::vector<std::thread> pool;
-    const int t = std::max(1, threads);
-    for (int w = 0; w < t; ++w)
-        pool.emplace_back([&, w] {
-            for (size_t i = next++; i < n; i = next++)
-                body(i, w);
-        });
-    for (auto& th : pool)
-        th.join();
-}
 
 // Marks no bigger than a pen tap are told apart by size alone, which the simple-stroke rules judge; as
 // templates, blown up to the full frame, they would match any short stroke.
@@ -107,9 +92,11 @@ std::optional<std::vector<uint8_t>> packDataFile(const std::vector<SourceChar>& 
     // Numbering over every template, then the features by template number.
     std::vector<TemplateRequest> requests;
     std::vector<const BuiltTemplate*> templateOf;
+    std::vector<int> formOfRequest;
     for (size_t f = 0; f < chars.size(); ++f) {
         if (built[f].empty()) ++r.formsWithoutFeatures;
         for (const auto& t : built[f]) {
+            formOfRequest.push_back(static_cast<int>(f));
             requests.push_back({chars[f].code, chars[f].script, static_cast<int>(chars[f].strokes.size()),
                                 chars[f].writingCode});
             templateOf.push_back(&t);
@@ -127,9 +114,25 @@ std::optional<std::vector<uint8_t>> packDataFile(const std::vector<SourceChar>& 
     r.characterTemplates = plan->characterSet.templates.size();
     r.alnumTemplates = plan->alnumSet.templates.size();
     r.warnings.insert(r.warnings.end(), plan->warnings.begin(), plan->warnings.end());
+    if (o.hmm) {
+        std::vector<int> formOfSeq;
+        for (const auto& t : plan->characterSet.templates)
+            formOfSeq.push_back(formOfRequest[t.request]);
+        // The Chinese tiers come first in the numbering; everything from the first non-Chinese template
+        // on keeps its off-line totals.
+        const uint32_t limit = static_cast<uint32_t>(std::max(plan->constants.seqMainCodeFrom, 0));
+        HmmOptions ho = o.hmmOptions;
+        ho.threads = threads;
+        ho.distortion = o.distortion;
+        ho.area = o.area;
+        contents.hmm = trainHmmTables(chars, formOfSeq, limit, ho, &r.hmm);
+        r.hmmSeqLimit = limit;
+    }
     contents.plan = std::move(*plan);
     contents.projection = projection;
     contents.dictEng = o.dictEng;
+    contents.phraseDict1 = o.phraseDict1;
+    contents.phraseDict2 = o.phraseDict2;
     std::unordered_set<uint16_t> templated;
     for (const auto& t : contents.plan.characterSet.templates)
         templated.insert(t.code);

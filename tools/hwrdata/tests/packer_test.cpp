@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <hwrkernel/data_schema.h>
 #include <hwrkernel/hwr_api.h>
+#include <hwrkernel/phrase_lookup.h>
 
 #include <cctype>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "hwrdata/hanzi_source.h"
 #include "hwrdata/hershey.h"
 #include "hwrdata/latin_glyphs.h"
+#include "hwrdata/phrase_dict.h"
 #include "hwrdata/template_builder.h"
 #include "testsupport/temp_dir.h"
 
@@ -85,14 +87,59 @@ std::vector<point_type> pointList(const IntInk& ink) {
     return out;
 }
 
-TEST(Packer, BuildsDataTheKernelRecognisesItsCharactersWith) {
-    const std::vector<SourceChar> chars = fewSources();
-    ASSERT_GE(chars.size(), 20u);
+// Recognises new writers (another seed) of every character through the kernel; returns the share of
+// them that come back first, 國 and 国 as either form.
+double recognisedShare(HWRData& h, const std::vector<SourceChar>& chars) {
+    int right = 0, total = 0;
+    for (const auto& c : chars) {
+        if (c.code == '.') continue;
+        for (const IntInk& ink : augment(c, 2, 77, {}, {})) {
+            std::vector<int16_t> out(8192, 0);
+            EXPECT_EQ(QZHWRRecognize(&h, pointList(ink).data(), out.data()), 0);
+            const uint16_t first = static_cast<uint16_t>(out[0]);
+            const bool guo = c.code == U'\u570B' || c.code == U'\u56FD';
+            // Letters whose capital is written alike count either way.
+            const bool caseAlike = first < 0x80 && std::strchr("ckopsuvwxz", c.code) &&
+                                   std::tolower(first) == static_cast<int>(c.code);
+            right += first == c.code || caseAlike || (guo && (first == 0x570B || first == 0x56FD));
+            ++total;
+        }
+    }
+    return total ? static_cast<double>(right) / total : 0;
+}
+
+struct Session {
+    explicit Session(const std::vector<uint8_t>& bytes)
+        : data(bytes), ram(static_cast<size_t>(QZHWRGetRamSize()), 0) {
+        h.pInternalDict = data.base();
+        h.pPrivate = ram.data();
+    }
+    bool setUp() {
+        return data.base() != nullptr && QZHWRInit(&h) == 0 && QZHWRSetCandidateNum(&h, 10) == 0 &&
+               QZHWRSetResolution(&h, 1000, 1000) == 0 && QZHWRSetType(&h, 0xC7FF) == 0;
+    }
+    MappedData data;
+    std::vector<uint8_t> ram;
+    HWRData h{};
+};
+
+PackOptions quickOptions() {
     PackOptions options;
     options.writers = 8;
     options.projectionWriters = 8;
     options.templatesPerForm = 2;
     options.trainProjection = false;  // the standard projection keeps this test quick
+    options.hmmOptions.writers = 4;
+    options.hmmOptions.heldOut = 1;
+    return options;
+}
+
+TEST(Packer, BuildsDataTheKernelRecognisesItsCharactersWith) {
+    const std::vector<SourceChar> chars = fewSources();
+    ASSERT_GE(chars.size(), 20u);
+    PackOptions options = quickOptions();
+    options.phraseDict1 = layOutPhraseDictionary({u"中国", u"國家", u"日月"});
+    options.phraseDict2 = layOutPhraseDictionary({u"中国"});
     PackReport report;
     std::string error;
     auto bytes = packDataFile(chars, fewMeta(), options, &report, &error);
@@ -114,34 +161,47 @@ TEST(Packer, BuildsDataTheKernelRecognisesItsCharactersWith) {
     // The file passes the directory schema's own checks (every slot both builds read, every counted table).
     for (const auto& p : hwr::layout::checkDataFile(bytes->data(), bytes->size()))
         ADD_FAILURE() << p.what;
+    // HMM over the Chinese templates (the ten characters' twenty), none for the alphanumeric set.
+    using hwr::layout::slotValue;
+    EXPECT_EQ(slotValue(bytes->data(), bytes->size(), hwr::layout::slot::kCharHmmSeqLimit), 20u);
+    EXPECT_EQ(slotValue(bytes->data(), bytes->size(), hwr::layout::slot::kAlnumHmmSeqLimit), 0u);
+    EXPECT_EQ(slotValue(bytes->data(), bytes->size(), hwr::layout::slot::kConnectorBase),
+              static_cast<uint32_t>(report.hmm.strokeComponents));
 
-    MappedData data(*bytes);
-    ASSERT_NE(data.base(), nullptr);
-    std::vector<uint8_t> ram(static_cast<size_t>(QZHWRGetRamSize()), 0);
-    HWRData h{};
-    h.pInternalDict = data.base();
-    h.pPrivate = ram.data();
-    ASSERT_EQ(QZHWRInit(&h), 0);
-    ASSERT_EQ(QZHWRSetCandidateNum(&h, 10), 0);
-    ASSERT_EQ(QZHWRSetResolution(&h, 1000, 1000), 0);
-    ASSERT_EQ(QZHWRSetType(&h, 0xC7FF), 0);
-    // New writers (another seed) of every character: each comes back first, 國 and 国 as either form.
-    int right = 0, total = 0;
-    for (const auto& c : chars) {
-        if (c.code == '.') continue;
-        for (const IntInk& ink : augment(c, 2, 77, {}, {})) {
-            std::vector<int16_t> out(8192, 0);
-            ASSERT_EQ(QZHWRRecognize(&h, pointList(ink).data(), out.data()), 0);
-            const uint16_t first = static_cast<uint16_t>(out[0]);
-            const bool guo = c.code == U'\u570B' || c.code == U'\u56FD';
-            // Letters whose capital is written alike count either way.
-            const bool caseAlike = first < 0x80 && std::strchr("ckopsuvwxz", c.code) &&
-                                   std::tolower(first) == static_cast<int>(c.code);
-            right += first == c.code || caseAlike || (guo && (first == 0x570B || first == 0x56FD));
-            ++total;
-        }
+    Session s(*bytes);
+    ASSERT_TRUE(s.setUp());
+    EXPECT_GE(recognisedShare(s.h, chars), 0.9);
+    // Each phrase dictionary answers for its own words.
+    const struct {
+        int dict;
+        std::u16string word;
+        int phrase;
+    } phrases[] = {{1, u"中国", 1}, {1, u"國家", 1}, {1, u"日月", 1},
+                   {2, u"中国", 1}, {2, u"國家", 0}, {1, u"月日", 0}};
+    for (const auto& p : phrases) {
+        std::vector<uint16_t> codes(p.word.begin(), p.word.end());
+        codes.push_back(0);
+        EXPECT_EQ(hwr::inspect::is_phrase(&s.h, p.dict, codes.data()), p.phrase) << p.dict;
     }
-    EXPECT_GE(right * 10, total * 9) << right << " of " << total;
+}
+
+TEST(Packer, FileWithoutHmmOrPhrasesStillRecognises) {
+    const std::vector<SourceChar> chars = fewSources();
+    ASSERT_GE(chars.size(), 20u);
+    PackOptions options = quickOptions();
+    options.hmm = false;
+    std::string error;
+    auto bytes = packDataFile(chars, fewMeta(), options, nullptr, &error);
+    ASSERT_TRUE(bytes) << error;
+    using namespace hwr::layout;
+    EXPECT_EQ(slotValue(bytes->data(), bytes->size(), slot::kCharHmmSeqLimit), 0u);
+    for (int s : {slot::kHmmModels, slot::kHmmModelIndex, slot::kPhraseDict1, slot::kPhraseDict2})
+        EXPECT_EQ(directoryEntry(bytes->data(), bytes->size(), s), 0u) << s;
+    Session session(*bytes);
+    ASSERT_TRUE(session.setUp());
+    EXPECT_GE(recognisedShare(session.h, chars), 0.9);
+    const uint16_t word[] = {0x4E2D, 0x56FD, 0};
+    EXPECT_EQ(hwr::inspect::is_phrase(&session.h, 1, word), 0);
 }
 
 TEST(TemplateBuilder, ReducesWritingsToMediansOfTheirClusters) {

@@ -4,10 +4,12 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "hwrdata/compositions.h"
+#include "hwrdata/hmm_trainer.h"
 #include "hwrdata/numbering.h"
 #include "hwrdata/projection.h"
 
@@ -34,6 +36,10 @@ struct DataFileContents {
     std::vector<uint8_t> dictEng;
     // Side-by-side compositions of the line passes, in lookup order (slot 200).
     std::vector<Composition> compositions;
+    // HMM and pre-classification tables; without them hmmSeqLimit is 0 and nothing is rescored by HMM.
+    std::optional<HmmTables> hmm;
+    // Phrase dictionaries 1 and 2 (slots 148, 149); left out of the file when empty.
+    std::vector<uint8_t> phraseDict1, phraseDict2;
 };
 
 // The file's bytes; empty and `error` when the contents do not fit together (template counts that differ

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <hwrfeature/feature_tables.h>
+#include <hwrkernel/hwr_types.h>
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "hwrdata/ink.h"
 #include "hwrdata/projection.h"
@@ -23,6 +25,10 @@ namespace hwrdata {
 hwr::FeatureTables tablesWithProjection(const EncodedProjection& projection);
 // The projection that a set of feature tables carries.
 EncodedProjection projectionOf(const hwr::FeatureTables& tables);
+
+// Builder ink as the kernel's point list: strokes ended by (-1, -1), the list by (-2, -2); empty when no
+// stroke has a point.
+std::vector<point_type> kernelPointList(const IntInk& ink);
 
 class FeaturePath {
   public:

@@ -10,6 +10,7 @@
 #include "hwrdata/augment.h"
 #include "hwrdata/char_metadata.h"
 #include "hwrdata/compositions.h"
+#include "hwrdata/hmm_trainer.h"
 #include "hwrdata/source_char.h"
 
 namespace hwrdata {
@@ -28,6 +29,11 @@ struct PackOptions {
     std::vector<uint8_t> dictEng;
     // Side-by-side compositions; the file keeps those whose parts and whole have templates.
     std::vector<Composition> compositions;
+    // HMM models and pre-classification for the Chinese templates; off, hmmSeqLimit is 0.
+    bool hmm = true;
+    HmmOptions hmmOptions;
+    // Put into the file as they stand: phrase dictionaries 1 and 2 (none when empty).
+    std::vector<uint8_t> phraseDict1, phraseDict2;
 };
 
 struct PackReport {
@@ -37,6 +43,8 @@ struct PackReport {
     size_t alnumTemplates = 0;
     int templatesPerForm = 0;
     size_t compositions = 0;  // side-by-side composition records written
+    HmmReport hmm;
+    uint32_t hmmSeqLimit = 0;
     std::vector<std::string> warnings;
 };
 
