@@ -87,7 +87,11 @@ void Button::draw(GraphicsContext& g) {
     }
     if (bordered_) {
         Rect bezel{b.minX() + 0.5, b.minY() + 0.5, b.width() - 1, b.height() - 1};
-        g.fillRect(bezel, Color::rgb(0.98, 0.98, 0.98));
+        // A toggling button that is on shows it pushed in.
+        bool pushedIn =
+            state_ == kControlStateOn &&
+            (type_ == ButtonType::PushOnPushOff || type_ == ButtonType::Toggle || type_ == ButtonType::OnOff);
+        g.fillRect(bezel, pushedIn ? Color::rgb(0.80, 0.87, 0.97) : Color::rgb(0.98, 0.98, 0.98));
         g.strokeRect(bezel, Color::rgb(0.62, 0.62, 0.62), 1);
     }
     ImagePtr shown = (state_ == kControlStateOn && alternateImage_) ? alternateImage_ : image_;
