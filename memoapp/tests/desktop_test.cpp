@@ -325,11 +325,23 @@ TEST_F(MemoDesktop, DetailPanelSheetsTypedIntoAndConfirmed) {
     ASSERT_TRUE(testsupport::runCommand(type, testsupport::environmentWith({})));
     EXPECT_TRUE(runUntil([&] { return panel->textPanelLocationField().stringValue() == "Park 1"; }))
         << panel->textPanelLocationField().stringValue();
+    // The description view takes the keys on a click too; Return starts a new line.
+    clickAt(sheet, panel->textPanelSummaryTextView().convertToWindowPicture({40, 20}));
+    runUntil([] { return false; }, 0.3);
+    for (std::vector<std::string> keys :
+         {std::vector<std::string>{"type", "--delay", "40", "tea"}, std::vector<std::string>{"key", "Return"},
+          std::vector<std::string>{"type", "--delay", "40", "milk"}}) {
+        keys.insert(keys.begin(), xdotool_);
+        ASSERT_TRUE(testsupport::runCommand(keys, testsupport::environmentWith({})));
+    }
+    EXPECT_TRUE(runUntil([&] { return panel->textPanelSummaryTextView().string() == "tea\nmilk"; }))
+        << panel->textPanelSummaryTextView().string();
     runUntil([] { return false; }, 0.3);
     capture(sheet, "text-sheet");
     clickAt(sheet, panel->infoDoneBtn().convertToWindowPicture({40, 13}));
     EXPECT_TRUE(runUntil([&] { return answers->calls == std::vector<std::string>{"update"}; }));
     EXPECT_EQ(memo->Location(), std::optional<std::string>("Park 1"));
+    EXPECT_EQ(memo->Summary(), std::optional<std::string>("tea\nmilk"));
     EXPECT_TRUE(runUntil([&] { return mappedWindow("TextPanel") == 0; }));
     EXPECT_EQ(panel->memoLocation().stringValue(), "Location : Park 1");
 

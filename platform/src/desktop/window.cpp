@@ -124,6 +124,8 @@ void Window::makeKeyAndOrderFront() {
     miniaturized_ = false;
     frontOrder_ = ++frontCounter;
     tell(*this, WindowChange::Shown);
+    // A sheet stays attached while its window is out of sight and comes back with it, on top.
+    if (sheet_) sheet_->makeKeyAndOrderFront();
     if (didBecomeKey_) {
         auto h = didBecomeKey_;
         h(*this);

@@ -44,6 +44,13 @@ TEST(Sheets, SitOnTheParentsTopEdgeAndHoldItsPressesUntilEnded) {
     parent->setFrameOrigin({0, 0});
     EXPECT_EQ(sheet->frame(), Rect(100, 180, 200, 120));
 
+    // Hidden with its window, the sheet stays attached and comes back with it.
+    parent->orderOut();
+    EXPECT_FALSE(sheet->isVisible());
+    parent->makeKeyAndOrderFront();
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_GT(sheet->frontOrder(), parent->frontOrder());
+
     parent->endSheet(*second, 5);  // not its sheet
     EXPECT_EQ(ended, -1);
     parent->endSheet(*sheet, 1);
