@@ -8,6 +8,8 @@
 #include "memoapp/hex_color.h"
 #include "memoapp/memo_alert.h"
 #include "memoapp/memo_board.h"
+#include "memoapp/memo_info_window.h"
+#include "memoapp/memo_resources.h"
 #include "memoapp/small_views.h"
 #include "memoapp/tab_bar.h"
 #include "memoapp_fixture.h"
@@ -274,6 +276,118 @@ TEST_F(MemoDesktop, PinnedWindowPagesWithArrowsAndCloses) {
     clickAt(x, controller->closeBtn().convertToWindowPicture({12, 12}));
     EXPECT_TRUE(runUntil([&] { return !controller->window().isVisible(); }));
     EXPECT_TRUE(runUntil([&] { return mappedWindow("DashboardWindow") == 0; }));
+}
+
+struct PanelAnswers : MemoInfoWindowControllerDelegate {
+    std::vector<std::string> calls;
+    void memoInfoWindowControllerClosed(MemoInfoWindowController&, const memostore::MemoPtr&) override {
+        calls.push_back("closed");
+    }
+    void memoInfoWindowControllerUpdate(MemoInfoWindowController&, const memostore::MemoPtr&) override {
+        calls.push_back("update");
+    }
+    void memoInfoWindowControllerDelete(MemoInfoWindowController&, const memostore::MemoPtr&) override {}
+    void memoInfoWindowControllerZoomIn(MemoInfoWindowController&, const memostore::MemoPtr&) override {}
+    void memoInfoWindowControllerDesktop(MemoInfoWindowController&, const memostore::MemoPtr&) override {}
+    void memoInfoWindowControllerArchive(MemoInfoWindowController&, const memostore::MemoPtr&) override {}
+    void memoInfoWindowControllerUnArchive(MemoInfoWindowController&, const memostore::MemoPtr&) override {}
+};
+
+// The detail panel as a child window over a main window: its text sheet typed into and confirmed, its
+// reminder sheet switched on and its time stepped, a colour picked from the popover, then closed.
+TEST_F(MemoDesktop, DetailPanelSheetsTypedIntoAndConfirmed) {
+    auto main = platform::Window::make({40, 40, 700, 600});
+    main->setTitle("Memo main");
+    main->makeKeyAndOrderFront();
+    ASSERT_NE(waitForWindow("Memo main"), 0u);
+    auto memo = memoOn(2026, 12, 15, "Plan", "", "");
+    writePages(*memo, {0}, 280, 150);
+    auto panel = MemoInfoWindowController::make();
+    auto answers = std::make_shared<PanelAnswers>();
+    panel->setDelegate(answers);
+    panel->setMemo(memo);
+    panel->window().setFrameOrigin({240, 200});
+    main->addChildWindow(panel->windowPtr());
+    panel->window().makeKeyAndOrderFront();
+    ::Window x = waitForWindow("MemoInfoWindow");
+    ASSERT_NE(x, 0u);
+    runUntil([] { return false; }, 0.3);
+    capture(x, "panel");
+
+    clickAt(x, panel->informationBtn().convertToWindowPicture({12, 12}));
+    ::Window sheet = waitForWindow("TextPanel");
+    ASSERT_NE(sheet, 0u);
+    EXPECT_EQ(panel->window().attachedSheet(), &panel->textPanel());
+    EXPECT_EQ(panel->textPanelTitleField().stringValue(), "Plan");
+    clickAt(sheet, panel->textPanelLocationField().convertToWindowPicture({20, 10}));
+    runUntil([] { return false; }, 0.3);  // the press reaches the sheet before the keys do
+    std::vector<std::string> type = {xdotool_, "type", "--delay", "40", "Park 1"};
+    ASSERT_TRUE(testsupport::runCommand(type, testsupport::environmentWith({})));
+    EXPECT_TRUE(runUntil([&] { return panel->textPanelLocationField().stringValue() == "Park 1"; }))
+        << panel->textPanelLocationField().stringValue();
+    // The description view takes the keys on a click too; Return starts a new line.
+    clickAt(sheet, panel->textPanelSummaryTextView().convertToWindowPicture({40, 20}));
+    runUntil([] { return false; }, 0.3);
+    for (std::vector<std::string> keys :
+         {std::vector<std::string>{"type", "--delay", "40", "tea"}, std::vector<std::string>{"key", "Return"},
+          std::vector<std::string>{"type", "--delay", "40", "milk"}}) {
+        keys.insert(keys.begin(), xdotool_);
+        ASSERT_TRUE(testsupport::runCommand(keys, testsupport::environmentWith({})));
+    }
+    EXPECT_TRUE(runUntil([&] { return panel->textPanelSummaryTextView().string() == "tea\nmilk"; }))
+        << panel->textPanelSummaryTextView().string();
+    runUntil([] { return false; }, 0.3);
+    capture(sheet, "text-sheet");
+    clickAt(sheet, panel->infoDoneBtn().convertToWindowPicture({40, 13}));
+    EXPECT_TRUE(runUntil([&] { return answers->calls == std::vector<std::string>{"update"}; }));
+    EXPECT_EQ(memo->Location(), std::optional<std::string>("Park 1"));
+    EXPECT_EQ(memo->Summary(), std::optional<std::string>("tea\nmilk"));
+    EXPECT_TRUE(runUntil([&] { return mappedWindow("TextPanel") == 0; }));
+    EXPECT_EQ(panel->memoLocation().stringValue(), "Location : Park 1");
+
+    clickAt(x, panel->alertBtn().convertToWindowPicture({12, 12}));
+    ::Window alarm = waitForWindow("AlarmSettingPanel");
+    ASSERT_NE(alarm, 0u);
+    clickAt(alarm, panel->alarmButton().convertToWindowPicture({10, 10}));
+    EXPECT_TRUE(runUntil([&] { return panel->pickerDate().isEnabled(); }));
+    const double before = panel->pickerDate().dateValue().secondsSince1970;
+    platform::DatePicker& picker = panel->pickerDate();
+    auto spans = picker.elementSpans();
+    // The day, then the stepper's upper half: one day later.
+    clickAt(alarm, picker.convertToWindowPicture({(spans[2].first + spans[2].second) / 2, 12}));
+    EXPECT_TRUE(runUntil([&] { return picker.selectedElement() == platform::DatePicker::Element::Day; }));
+    clickAt(alarm,
+            picker.convertToWindowPicture({picker.bounds().width() - 7, picker.isFlipped() ? 6.0 : 18.0}));
+    EXPECT_TRUE(runUntil([&] { return picker.dateValue().secondsSince1970 != before; }));
+    double stepped = picker.dateValue().secondsSince1970 - before;
+    EXPECT_TRUE(stepped == 86400 || stepped < 0) << stepped;  // the last day of a month wraps to the first
+    runUntil([] { return false; }, 0.3);
+    capture(alarm, "reminder-sheet");
+    clickAt(alarm, panel->alarmDoneBtn().convertToWindowPicture({40, 13}));
+    EXPECT_TRUE(runUntil([&] { return mappedWindow("AlarmSettingPanel") == 0; }));
+    EXPECT_EQ(memo->NotifyTime(), std::optional<platform::Date>(picker.dateValue()));
+    EXPECT_EQ(panel->memoNotify().stringValue(), "Alarm : " + formatMemoDate(picker.dateValue()));
+
+    clickAt(x, panel->memoColorBtn().convertToWindowPicture({12, 12}));
+    EXPECT_TRUE(runUntil([&] { return panel->colorPopover().isShown(); }));
+    ::Window popover = 0;
+    runUntil([&] {
+        popover = panel->colorPopover().window() ? mappedWindow(panel->colorPopover().window()->title()) : 0;
+        return popover != 0;
+    });
+    ASSERT_NE(popover, 0u);
+    clickAt(popover, panel->pinkColorBtn().convertToWindowPicture({12, 12}));
+    EXPECT_TRUE(runUntil([&] { return panel->colorIndex() == kMemoColorPink; }));
+    runUntil([] { return false; }, 0.3);
+    capture(x, "pink");
+    clickAt(x, panel->closeButton().convertToWindowPicture({50, 15}));
+    EXPECT_TRUE(runUntil([&] { return answers->calls.size() == 2; }));
+    EXPECT_EQ(answers->calls.back(), "closed");
+    EXPECT_EQ(lowerHexOfMemoColor(memo->BackgroundColor()), "f4b9ba");
+    EXPECT_TRUE(memo->UseNotify());
+    // Moving the main window takes the panel along.
+    main->setFrameOrigin({60, 40});
+    EXPECT_EQ(panel->window().frame().minX(), 260);
 }
 
 }  // namespace

@@ -15,6 +15,10 @@ bool MemoDataManager::isStoreAvailable() const {
     return dbManager->isAvailable();
 }
 
+bool MemoDataManager::isStoreReadOnly() const {
+    return dbManager->isReadOnly();
+}
+
 std::vector<TagPtr>& MemoDataManager::getTags() {
     if (!CurrentTags) CurrentTags = std::make_unique<std::vector<TagPtr>>(dbManager->LoadTags());
     return *CurrentTags;

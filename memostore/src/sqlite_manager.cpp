@@ -155,11 +155,13 @@ void SqliteManager::startUp() {
                 reportDiagnostic("RestoreDatabase");
             }
             error = nullptr;
-            if (!sqliteController_->openWithError(&error))
-                reportDiagnostic(error ? error->localizedFailureReason() : std::string());
-            // The old tables stay as they are until the next start tries again.
-            reportDiagnostic("The memo database could not be upgraded; it is left as it was");
+            bool reopened = sqliteController_->openWithError(&error);
+            if (!reopened) reportDiagnostic(error ? error->localizedFailureReason() : std::string());
+            // The old tables stay as they are until the next start tries again; meanwhile the memos they
+            // hold are shown, and nothing is written.
+            reportDiagnostic("The memo database could not be upgraded; it is left as it was and read only");
             available_ = false;
+            readOnly_ = reopened;
             return;
         }
     }

@@ -38,18 +38,12 @@ std::optional<NSUUID> guidFromColumn(sqlite3_stmt* statement, int column) {
     return s ? NSUUID::fromString(*s) : std::nullopt;
 }
 
-constexpr const char* kMemoQuery =
-    "SELECT N.GUID AS G, Title, Summary, Location, BackgroundColor, CreateTime, LastModifyTime, NotifyTime, "
-    "UseNotify, PinnerOnDesktop, PinnerX, PinnerY, T.GUID FROM Note AS N LEFT JOIN Note_Tag_Rel AS R ON "
-    "N.GUID=R.NoteGUID LEFT JOIN Tag AS T ON R.TagGUID=T.GUID";
-
 }  // namespace
 
 std::vector<TagPtr> SqliteManager::LoadTags() {
     std::vector<TagPtr> tags;
-    if (!available_ || !sqliteController_->openWithError(nullptr)) return tags;
-    memostore::Statement q(sqliteController_->dbHandle(),
-                           "SELECT GUID, Name FROM Tag ORDER BY Ord ASC, id ASC;");
+    if (!(available_ || readOnly_) || !sqliteController_->openWithError(nullptr)) return tags;
+    memostore::Statement q(sqliteController_->dbHandle(), tagQuery());
     bool skipped = false;
     while (q.nextRow()) {
         auto guid = guidFromColumn(q.get(), 0);
@@ -80,8 +74,8 @@ MemoPtr SqliteManager::GetMemoFromSqliteSegment(sqlite3_stmt* s) {
 
 std::vector<MemoPtr> SqliteManager::LoadNotes(const std::vector<TagPtr>& tags) {
     std::vector<MemoPtr> memos;
-    if (!available_ || !sqliteController_->openWithError(nullptr)) return memos;
-    memostore::Statement q(sqliteController_->dbHandle(), kMemoQuery);
+    if (!(available_ || readOnly_) || !sqliteController_->openWithError(nullptr)) return memos;
+    memostore::Statement q(sqliteController_->dbHandle(), memoQuery());
     // A memo in k categories comes as k rows; the maps find the memo already read and the category object.
     std::unordered_map<NSUUID, MemoPtr> byGuid;
     std::unordered_map<NSUUID, TagPtr> tagByGuid;

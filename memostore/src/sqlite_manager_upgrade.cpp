@@ -6,6 +6,7 @@
 // numbered suffix, a missing GUID a new one, a missing colour the default colour.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -122,6 +123,41 @@ bool SqliteManager::recordVersion11() {
         sqliteController_->rollbackTransactionWithError(nullptr);
     }
     return ok;
+}
+
+std::string SqliteManager::tagQuery() {
+    const std::string kCurrent = "SELECT GUID, Name FROM Tag ORDER BY Ord ASC, id ASC;";
+    sqlite3* db = sqliteController_->dbHandle();
+    if (available_ || !db) return kCurrent;
+    // An older table may lack the order, or even the id: the rows then come in the order they were made.
+    auto present = presentColumns(db, "Tag", {"Ord", "id"});
+    std::string order;
+    for (const auto& column : present)
+        order += (order.empty() ? "" : ", ") + column + " ASC";
+    return "SELECT GUID, Name FROM Tag ORDER BY " + (order.empty() ? std::string("rowid ASC") : order) + ";";
+}
+
+std::string SqliteManager::memoQuery() {
+    const std::vector<std::string> kColumns = {
+        "GUID",           "Title",      "Summary",   "Location",        "BackgroundColor", "CreateTime",
+        "LastModifyTime", "NotifyTime", "UseNotify", "PinnerOnDesktop", "PinnerX",         "PinnerY"};
+    sqlite3* db = sqliteController_->dbHandle();
+    const bool current = available_ || !db;
+    // Columns an older table lacks read as nothing (no pin, no reminder); so do the categories of a file
+    // without the category tables.
+    std::vector<std::string> present = current ? kColumns : presentColumns(db, "Note", kColumns);
+    std::string select = "SELECT ";
+    for (std::size_t i = 0; i < kColumns.size(); ++i) {
+        bool have = std::find(present.begin(), present.end(), kColumns[i]) != present.end();
+        select += (i ? ", " : "") + (have ? "N." + kColumns[i] : std::string(i >= 8 ? "0" : "NULL"));
+    }
+    const bool categories =
+        current || (presentColumns(db, "Note_Tag_Rel", {"NoteGUID", "TagGUID"}).size() == 2 &&
+                    presentColumns(db, "Tag", {"GUID"}).size() == 1);
+    if (!categories) return select + ", NULL FROM Note AS N";
+    return select +
+           ", T.GUID FROM Note AS N LEFT JOIN Note_Tag_Rel AS R ON N.GUID=R.NoteGUID LEFT JOIN Tag AS T ON "
+           "R.TagGUID=T.GUID";
 }
 
 bool SqliteManager::UpdateDatabase() {

@@ -203,6 +203,7 @@ TEST_F(StoreUpgrade, AFailedUpgradeLeavesBothFilesAsTheyWere) {
         const char* name;
         std::string fixture;
         const char* failure;
+        std::vector<std::string> titles;  // of the memos served read-only
     } cases[] = {
         {"a copied row refused: two memo rows share an id, which the old table did not make a key",
          std::string("CREATE TABLE Note(id INTEGER, GUID TEXT, Title TEXT, Summary TEXT, Location TEXT, "
@@ -213,13 +214,15 @@ TEST_F(StoreUpgrade, AFailedUpgradeLeavesBothFilesAsTheyWere) {
              kTagWork + "', 'Work');INSERT INTO Note VALUES(1, '" + kNote1 +
              "', 'a', '', '', 'ffffff', 1, 2, 3, 0);INSERT INTO Note VALUES(1, '" + kNote2 +
              "', 'b', '', '', 'ffffff', 1, 2, 3, 0);",
-         "UNIQUE constraint failed: Note.id"},
+         "UNIQUE constraint failed: Note.id",
+         {"a", "b"}},
         {"a new table refused: a view holds the name Note",
          std::string("CREATE TABLE Tag(id INTEGER PRIMARY KEY, GUID TEXT, Name TEXT);"
                      "CREATE TABLE Note_Tag_Rel(id INTEGER PRIMARY KEY, NoteGUID TEXT, TagGUID TEXT);"
                      "CREATE VIEW Note AS SELECT 1;INSERT INTO Tag VALUES(1, '") +
              kTagWork + "', 'Work');",
-         "already exists"},
+         "already exists",
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -232,8 +235,23 @@ TEST_F(StoreUpgrade, AFailedUpgradeLeavesBothFilesAsTheyWere) {
             {
                 MemoDataManager manager;
                 EXPECT_FALSE(manager.isStoreAvailable());
-                EXPECT_TRUE(manager.getMemos().empty());
+                EXPECT_TRUE(manager.isStoreReadOnly());
+                // The old file's rows, read as they stand: its one category, no built-in ones added.
+                std::vector<std::string> titles;
+                for (const auto& memo : manager.getMemos())
+                    titles.push_back(memo->Title().value_or("?"));
+                EXPECT_EQ(titles, c.titles);
+                ASSERT_EQ(manager.getTags().size(), 1u);
+                EXPECT_EQ(manager.getTags()[0]->Title(), std::optional<std::string>("Work"));
+                for (const auto& memo : manager.getMemos()) {
+                    EXPECT_FALSE(memo->IsPinnerOnDesktop());
+                    EXPECT_TRUE(memo->Tags().empty());
+                }
                 EXPECT_FALSE(manager.addTag(std::make_shared<Tag>(std::string("new"))));
+                if (!manager.getMemos().empty()) {
+                    manager.getMemos()[0]->setTitle(std::string("changed"));
+                    EXPECT_FALSE(manager.updateMemo(manager.getMemos()[0]));
+                }
             }
             EXPECT_TRUE(logged(c.failure));
             EXPECT_TRUE(logged("UpdateDatabase"));
@@ -253,6 +271,41 @@ TEST_F(StoreUpgrade, AFailedUpgradeLeavesBothFilesAsTheyWere) {
         EXPECT_FALSE(logged("RestoreDatabase"));
         EXPECT_EQ(readFile(dbPath()), fixture);
     }
+}
+
+// A 1.0 file whose upgrade fails (a view holds the name the old memo table is moved to) shows every memo
+// with its texts, colour, times and categories for that run, unpinned, and keeps both files as they were.
+TEST_F(StoreUpgrade, AFailedUpgradeServesTheOldFileReadOnly) {
+    exec(dbPath(),
+         std::string(storetest::kVersion10Tables) + oldRows() + "CREATE VIEW TempOldNote AS SELECT 1;");
+    const std::string fixture = readFile(dbPath());
+    {
+        MemoDataManager manager;
+        EXPECT_FALSE(manager.isStoreAvailable());
+        ASSERT_TRUE(manager.isStoreReadOnly());
+        auto& tags = manager.getTags();
+        ASSERT_EQ(tags.size(), 2u);
+        EXPECT_EQ(tags[0]->Title(), std::optional<std::string>("Work"));
+        EXPECT_EQ(tags[1]->Title(), std::optional<std::string>("Home"));
+        auto& memos = manager.getMemos();
+        ASSERT_EQ(memos.size(), 2u);
+        const MemoPtr& first =
+            memos[0]->Title() == std::optional<std::string>("Tom's list") ? memos[0] : memos[1];
+        EXPECT_EQ(first->Summary(), std::optional<std::string>("milk; \"eggs\""));
+        EXPECT_EQ(first->Location(), std::optional<std::string>("Home"));
+        EXPECT_EQ(SqliteManager::colorToHex(first->BackgroundColor()), "7f3fff");
+        EXPECT_TRUE(first->UseNotify());
+        EXPECT_FALSE(first->IsPinnerOnDesktop());
+        ASSERT_EQ(first->Tags().size(), 2u);
+        EXPECT_EQ(first->Tags()[0].get(), tags[0].get());  // the very objects of the category list
+        // The list lets the memo go, as it always does first; the file keeps it (checked below).
+        manager.removeMemo(first);
+        first->setTitle(std::string("changed"));
+        EXPECT_FALSE(manager.updateMemo(memos[0]));
+        EXPECT_FALSE(manager.addTag(std::make_shared<Tag>(std::string("new"))));
+    }
+    EXPECT_EQ(readFile(dbPath()), fixture);
+    EXPECT_EQ(readFile(backupPath()), fixture);
 }
 
 }  // namespace memostore

@@ -171,6 +171,70 @@ Painter location() {
     };
 }
 
+Painter dots(const Rgb& c) {
+    return [=](cairo_t* cr, double s) {
+        colour(cr, c);
+        for (double x : {0.25, 0.5, 0.75}) {
+            cairo_arc(cr, s * x, s * 0.5, s * 0.08, 0, 2 * M_PI);
+            cairo_fill(cr);
+        }
+    };
+}
+
+// Four quarters in memo paper colours inside a ring.
+Painter palette(const Rgb& c) {
+    return [=](cairo_t* cr, double s) {
+        const double quarters[4][3] = {
+            {0.74, 0.92, 1.0}, {0.8, 0.93, 0.69}, {0.94, 0.86, 0.7}, {0.96, 0.73, 0.73}};
+        for (int i = 0; i < 4; ++i) {
+            cairo_set_source_rgb(cr, quarters[i][0], quarters[i][1], quarters[i][2]);
+            cairo_move_to(cr, s * 0.5, s * 0.5);
+            cairo_arc(cr, s * 0.5, s * 0.5, s * 0.32, i * M_PI / 2, (i + 1) * M_PI / 2);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+        }
+        colour(cr, c);
+        cairo_set_line_width(cr, s * 0.06);
+        cairo_arc(cr, s * 0.5, s * 0.5, s * 0.34, 0, 2 * M_PI);
+        cairo_stroke(cr);
+    };
+}
+
+Painter tag(const Rgb& c) {
+    return [=](cairo_t* cr, double s) {
+        colour(cr, c);
+        cairo_set_line_width(cr, s * 0.07);
+        cairo_move_to(cr, s * 0.15, s * 0.2);
+        cairo_line_to(cr, s * 0.55, s * 0.2);
+        cairo_line_to(cr, s * 0.85, s * 0.5);
+        cairo_line_to(cr, s * 0.55, s * 0.8);
+        cairo_line_to(cr, s * 0.15, s * 0.8);
+        cairo_close_path(cr);
+        cairo_stroke(cr);
+        cairo_arc(cr, s * 0.32, s * 0.5, s * 0.06, 0, 2 * M_PI);
+        cairo_fill(cr);
+    };
+}
+
+Painter bin(const Rgb& c) {
+    return [=](cairo_t* cr, double s) {
+        colour(cr, c);
+        cairo_set_line_width(cr, s * 0.07);
+        cairo_move_to(cr, s * 0.2, s * 0.27);
+        cairo_line_to(cr, s * 0.8, s * 0.27);
+        cairo_move_to(cr, s * 0.4, s * 0.27);
+        cairo_line_to(cr, s * 0.42, s * 0.17);
+        cairo_line_to(cr, s * 0.58, s * 0.17);
+        cairo_line_to(cr, s * 0.6, s * 0.27);
+        cairo_stroke(cr);
+        cairo_move_to(cr, s * 0.27, s * 0.32);
+        cairo_line_to(cr, s * 0.32, s * 0.85);
+        cairo_line_to(cr, s * 0.68, s * 0.85);
+        cairo_line_to(cr, s * 0.73, s * 0.32);
+        cairo_stroke(cr);
+    };
+}
+
 Painter badge(int n) {
     return [=](cairo_t* cr, double s) {
         colour(cr, kGrey);
@@ -229,6 +293,14 @@ int main(int argc, char** argv) {
         {"ic_memo-zoom-out_n", magnifier(kNormal, false)},
         {"ic_memo-zoom-out_d", magnifier(kPressed, false)},
         {"ic_show-location", location()},
+        {"ic_memo-color_n", palette(kNormal)},
+        {"ic_memo-color_d", palette(kPressed)},
+        {"ic_category_n", tag(kNormal)},
+        {"ic_category_d", tag(kPressed)},
+        {"ic_more_n", dots(kNormal)},
+        {"ic_more_d", dots(kPressed)},
+        {"ic_delete_n", bin(kNormal)},
+        {"ic_delete_d", bin(kPressed)},
     };
     bool ok = true;
     for (const Entry& e : entries)

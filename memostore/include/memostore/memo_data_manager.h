@@ -27,6 +27,8 @@ class MemoDataManager {
 
     // NO when the start-up refused the store (a file that is not a database, or a failed upgrade).
     bool isStoreAvailable() const;
+    // YES after a failed upgrade: the lists hold what the old file holds, and every change is refused.
+    bool isStoreReadOnly() const;
 
     // The category list, by Ord then id, loaded on first use.
     std::vector<TagPtr>& getTags();

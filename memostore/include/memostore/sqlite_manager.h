@@ -40,8 +40,12 @@ class SqliteManager {
     SqliteManager& operator=(const SqliteManager&) = delete;
 
     // NO when the start-up refused the store: the file is not an SQLite database, or its upgrade failed and
-    // was rolled back. Such a store writes nothing and answers NO (and empty lists) until the next start.
+    // was rolled back. Such a store writes nothing and answers NO until the next start; after a failed
+    // upgrade it still lists the old file's categories and memos (isReadOnly).
     bool isAvailable() const { return available_; }
+    // YES when an upgrade failed: for this run the store reads what the old file holds (columns it lacks
+    // read as their defaults) and still writes nothing.
+    bool isReadOnly() const { return readOnly_; }
 
     const std::string& dbName() const { return dbName_; }
     void setDbName(std::string name) { dbName_ = std::move(name); }
@@ -131,10 +135,15 @@ class SqliteManager {
     bool createTablesForUpgrade();
     bool CopyData();
     bool repairOldRows();
+    // The category and memo queries over the tables as they are: those of 1.1, or the older ones of a
+    // file whose upgrade failed.
+    std::string tagQuery();
+    std::string memoQuery();
 
     std::string dbName_ = "NoteDefault";
     std::unique_ptr<foundation::QZSQLiteController> sqliteController_;
     bool available_ = true;
+    bool readOnly_ = false;
     bool backupIsCurrent_ = false;
 };
 

@@ -49,6 +49,8 @@ class TextField : public Control {
     std::function<void(TextField&)> textDidChange_;
 };
 
+// Editable text views take the keys when clicked (Return starts a new line) and tell their change handler
+// after every change the user makes.
 class TextView : public View {
   public:
     explicit TextView(Rect frame = {}) : View(frame) {}
@@ -57,6 +59,12 @@ class TextView : public View {
         text_ = std::move(text);
         display();
     }
+    void setTextDidChangeHandler(std::function<void(TextView&)> handler) {
+        textDidChange_ = std::move(handler);
+    }
+    // The user replaces the text (typing, pasting): nothing when the view is not editable or hidden.
+    // Answers whether the edit was taken.
+    bool userEdit(std::string text);
     const Font& font() const { return font_; }
     void setFont(Font font) { font_ = std::move(font); }
     Color textColor() const { return textColor_; }
@@ -71,6 +79,7 @@ class TextView : public View {
     Font font_;
     Color textColor_ = Color::black();
     bool editable_ = false;
+    std::function<void(TextView&)> textDidChange_;
 };
 
 }  // namespace platform

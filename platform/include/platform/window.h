@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/button.h"
 #include "platform/color.h"
@@ -102,6 +103,26 @@ class Window {
     void setKeyDownHandler(std::function<bool(Window&, int keyCode)> h) { keyDown_ = std::move(h); }
     bool keyDown(int keyCode);
 
+    // Sheets: a window attached to the top edge of this one, centred on it, that takes the user's input
+    // until it is ended; this window takes no pointer presses meanwhile. One sheet at a time: beginning
+    // another while one is attached does nothing. Ending runs the completion with the return code.
+    void beginSheet(const WindowPtr& sheet, std::function<void(long returnCode)> completion = {});
+    void endSheet(Window& sheet, long returnCode = 0);
+    Window* attachedSheet() const { return sheet_.get(); }
+    Window* sheetParent() const { return sheetParent_; }
+    // Child windows stay above this window and move with it; ordering this window out orders them out.
+    // Adding a child that has another parent takes it from there first.
+    void addChildWindow(const WindowPtr& child);
+    void removeChildWindow(Window& child);
+    const std::vector<WindowPtr>& childWindows() const { return children_; }
+    Window* parentWindow() const { return parent_; }
+
+    // The view that takes the keys (an editable text field or text view); null when none does.
+    View* firstResponder() const;
+    // Answers whether the view can take the keys (in this window, editable, shown) and took them; null
+    // gives them to the window itself.
+    bool makeFirstResponder(View* view);
+
     // The window's content as it would be drawn: background, pattern, then the view tree.
     ImagePtr renderImage() const;
     // The deepest shown view under a point of the window's picture (top-left origin, y down), with the
@@ -129,6 +150,12 @@ class Window {
     std::function<void(Window&)> didResize_;
     std::function<void(Window&)> didBecomeKey_;
     std::function<bool(Window&, int)> keyDown_;
+    WindowPtr sheet_;
+    std::function<void(long)> sheetCompletion_;
+    Window* sheetParent_ = nullptr;
+    std::vector<WindowPtr> children_;
+    Window* parent_ = nullptr;
+    std::weak_ptr<View> firstResponder_;
 };
 
 }  // namespace platform

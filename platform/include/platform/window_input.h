@@ -1,9 +1,10 @@
 // WindowInput: a desktop's pointer and keys routed to one window's views through the model's hit-testing, as
 // a person uses them. A press and a release on the same button click it; a press on a table row selects the
 // row; a press on an editable text field gives it the keys (typed text goes at its end, Backspace takes the
-// last character away, Return sends its action); the wheel scrolls the scroll view under the pointer; and
-// passing over views tells them mouseEntered and mouseExited. Points are in the window's picture (top-left
-// origin, y down). Views that go away meanwhile are simply forgotten.
+// last character away, Return sends its action; an editable text view takes the keys the same way, Return
+// starting a new line); a window with a sheet attached takes no presses; the wheel scrolls the scroll view
+// under the pointer; and passing over views tells them mouseEntered and mouseExited. Points are in the
+// window's picture (top-left origin, y down). Views that go away meanwhile are simply forgotten.
 #pragma once
 
 #include <memory>
@@ -37,8 +38,10 @@ class WindowInput {
     enum class Key { Text, Backspace, Return };
     // Answers whether a text field took the key.
     bool keyTyped(Key key, const std::string& text = {});
-    // The field that gets the keys, if any.
+    // The field that gets the keys, if any (the window's first responder when it is a text field).
     TextField* focusedField() const;
+    // The field or text view that gets the keys, if any.
+    View* focusedView() const;
 
   private:
     std::shared_ptr<View> sharedView(View* view) const;
@@ -48,7 +51,6 @@ class WindowInput {
     std::weak_ptr<View> pressed_;
     std::weak_ptr<View> mouseTarget_;  // the view that kept the press, told of drags until the release
     std::vector<std::weak_ptr<View>> hovered_;  // the views under the pointer, outermost first
-    std::weak_ptr<View> focused_;
 };
 
 }  // namespace platform

@@ -87,7 +87,11 @@ void Button::draw(GraphicsContext& g) {
     }
     if (bordered_) {
         Rect bezel{b.minX() + 0.5, b.minY() + 0.5, b.width() - 1, b.height() - 1};
-        g.fillRect(bezel, Color::rgb(0.98, 0.98, 0.98));
+        // A toggling button that is on shows it pushed in.
+        bool pushedIn =
+            state_ == kControlStateOn &&
+            (type_ == ButtonType::PushOnPushOff || type_ == ButtonType::Toggle || type_ == ButtonType::OnOff);
+        g.fillRect(bezel, pushedIn ? Color::rgb(0.80, 0.87, 0.97) : Color::rgb(0.98, 0.98, 0.98));
         g.strokeRect(bezel, Color::rgb(0.62, 0.62, 0.62), 1);
     }
     ImagePtr shown = (state_ == kControlStateOn && alternateImage_) ? alternateImage_ : image_;
@@ -184,8 +188,23 @@ void TextField::draw(GraphicsContext& g) {
     g.drawText(stringValue(), text, font(), dimmed(textColor(), isEnabled()), alignment());
 }
 
+bool TextView::userEdit(std::string text) {
+    if (!editable_ || isHidden()) return false;
+    setString(std::move(text));
+    if (textDidChange_) {
+        auto handler = textDidChange_;
+        handler(*this);
+    }
+    return true;
+}
+
 void TextView::draw(GraphicsContext& g) {
     Rect b = bounds();
+    if (editable_) {
+        g.fillRect(b, Color::white());
+        g.strokeRect({b.minX() + 0.5, b.minY() + 0.5, b.width() - 1, b.height() - 1},
+                     Color::rgb(0.6, 0.6, 0.6), 1);
+    }
     // Several lines start at the top; a single line is drawn in a band of its own height there.
     Rect text{b.minX() + 4, b.minY(), std::max(0.0, b.width() - 8), b.height()};
     if (text_.find('\n') == std::string::npos) {

@@ -3,6 +3,7 @@
 
 #include <atomic>
 
+#include "platform/text_field.h"
 #include "platform/window_presenter.h"
 
 #include "cairo_access.h"
@@ -49,6 +50,9 @@ Window::Window(Rect frame, unsigned style) : frame_(frame), style_(style) {
 }
 
 Window::~Window() {
+    for (auto& child : children_)
+        child->parent_ = nullptr;
+    if (sheet_) sheet_->sheetParent_ = nullptr;
     tell(*this, WindowChange::Destroyed);
     if (content_) content_->window_ = nullptr;
 }
@@ -63,6 +67,17 @@ void Window::setFrame(Rect frame) {
     frame_ = frame;
     content_->setFrame({0, 0, frame.width(), frame.height()});
     tell(*this, WindowChange::Frame);
+    // Children keep their place beside this window; a sheet stays on its top edge.
+    const double dx = frame.minX() - old.minX(), dy = frame.minY() - old.minY();
+    if (dx != 0 || dy != 0) {
+        auto children = children_;
+        for (auto& child : children)
+            child->setFrameOrigin({child->frame_.minX() + dx, child->frame_.minY() + dy});
+    }
+    if (sheet_ && !(old == frame)) {
+        Rect f = sheet_->frame_;
+        sheet_->setFrameOrigin({frame.minX() + (frame.width() - f.width()) / 2, frame.maxY() - f.height()});
+    }
     // The handlers may replace themselves or close the window.
     if (!(old.origin == frame.origin) && didMove_) {
         auto h = didMove_;
@@ -109,6 +124,8 @@ void Window::makeKeyAndOrderFront() {
     miniaturized_ = false;
     frontOrder_ = ++frontCounter;
     tell(*this, WindowChange::Shown);
+    // A sheet stays attached while its window is out of sight and comes back with it, on top.
+    if (sheet_) sheet_->makeKeyAndOrderFront();
     if (didBecomeKey_) {
         auto h = didBecomeKey_;
         h(*this);
@@ -124,6 +141,88 @@ bool Window::keyDown(int keyCode) {
 void Window::orderOut() {
     visible_ = false;
     tell(*this, WindowChange::Hidden);
+    auto children = children_;
+    for (auto& child : children)
+        child->orderOut();
+    if (sheet_) sheet_->orderOut();
+}
+
+void Window::beginSheet(const WindowPtr& sheet, std::function<void(long)> completion) {
+    if (!sheet || sheet_ || sheet.get() == this || sheet->sheetParent_) return;
+    sheet_ = sheet;
+    sheetCompletion_ = std::move(completion);
+    sheet->sheetParent_ = this;
+    Rect f = sheet->frame_;
+    sheet->setFrameOrigin({frame_.minX() + (frame_.width() - f.width()) / 2, frame_.maxY() - f.height()});
+    sheet->makeKeyAndOrderFront();
+}
+
+void Window::endSheet(Window& sheet, long returnCode) {
+    if (sheet_.get() != &sheet) return;
+    // The sheet lives until its completion has run, even when that drops the last other reference.
+    WindowPtr ended = std::move(sheet_);
+    sheet_.reset();
+    ended->sheetParent_ = nullptr;
+    ended->orderOut();
+    auto completion = std::move(sheetCompletion_);
+    sheetCompletion_ = nullptr;
+    if (completion) completion(returnCode);
+}
+
+void Window::addChildWindow(const WindowPtr& child) {
+    if (!child || child.get() == this) return;
+    for (Window* w = this; w; w = w->parent_)
+        if (w == child.get()) return;  // no loops
+    if (child->parent_ == this) return;
+    if (child->parent_) child->parent_->removeChildWindow(*child);
+    child->parent_ = this;
+    children_.push_back(child);
+    if (visible_ && child->visible_) child->orderFront();
+}
+
+void Window::removeChildWindow(Window& child) {
+    for (auto it = children_.begin(); it != children_.end(); ++it) {
+        if (it->get() != &child) continue;
+        WindowPtr keep = *it;
+        children_.erase(it);
+        keep->parent_ = nullptr;
+        return;
+    }
+}
+
+View* Window::firstResponder() const {
+    auto view = firstResponder_.lock();
+    return view && view->window() == this ? view.get() : nullptr;
+}
+
+namespace {
+
+bool takesKeys(View& view) {
+    if (view.isHidden()) return false;
+    if (auto* field = dynamic_cast<TextField*>(&view)) return field->isEditable() && field->isEnabled();
+    if (auto* text = dynamic_cast<TextView*>(&view)) return text->isEditable();
+    return false;
+}
+
+// The shared pointer the tree holds the view by.
+ViewPtr sharedOf(Window& window, View* view) {
+    View* parent = view->superview();
+    if (!parent) return view == &window.contentView() ? window.contentViewPtr() : nullptr;
+    for (const auto& child : parent->subviews())
+        if (child.get() == view) return child;
+    return nullptr;
+}
+
+}  // namespace
+
+bool Window::makeFirstResponder(View* view) {
+    if (!view) {
+        firstResponder_.reset();
+        return true;
+    }
+    if (view->window() != this || !takesKeys(*view)) return false;
+    firstResponder_ = sharedOf(*this, view);
+    return true;
 }
 
 void Window::close() {

@@ -16,6 +16,7 @@ namespace {
 
 bool takesClicks(View& v) {
     if (dynamic_cast<Button*>(&v) || dynamic_cast<TableView*>(&v)) return true;
+    if (auto* text = dynamic_cast<TextView*>(&v)) return text->isEditable();
     auto* field = dynamic_cast<TextField*>(&v);
     return field && field->isEditable();
 }
@@ -54,6 +55,12 @@ std::shared_ptr<View> WindowInput::targetAt(Point point, Point* local) const {
 }
 
 void WindowInput::pointerPressed(Point point, long clickCount) {
+    // A window with a sheet on it waits for the sheet.
+    if (window_.attachedSheet()) {
+        pressed_.reset();
+        mouseTarget_.reset();
+        return;
+    }
     Point local;
     std::shared_ptr<View> target = targetAt(point, &local);
     pressed_ = target;
@@ -68,11 +75,8 @@ void WindowInput::pointerPressed(Point point, long clickCount) {
             }
         }
     }
-    auto* field = dynamic_cast<TextField*>(target.get());
-    if (field && field->isEditable() && field->isEnabled())
-        focused_ = target;
-    else
-        focused_.reset();
+    // An editable field or text view takes the keys; a press elsewhere gives them back to the window.
+    if (!target || !window_.makeFirstResponder(target.get())) window_.makeFirstResponder(nullptr);
     if (auto* table = dynamic_cast<TableView*>(target.get())) {
         if (table->rowHeight() > 0)
             table->userSelectRow(static_cast<long>(std::floor(local.y / table->rowHeight())));
@@ -135,13 +139,29 @@ void WindowInput::scrolled(Point point, double dx, double dy) {
 }
 
 TextField* WindowInput::focusedField() const {
-    auto v = focused_.lock();
-    auto* field = dynamic_cast<TextField*>(v.get());
-    // A field taken out of the window keeps no keys.
-    return field && field->window() == &window_ ? field : nullptr;
+    return dynamic_cast<TextField*>(window_.firstResponder());
+}
+
+View* WindowInput::focusedView() const {
+    return window_.firstResponder();
 }
 
 bool WindowInput::keyTyped(Key key, const std::string& text) {
+    if (auto* view = dynamic_cast<TextView*>(window_.firstResponder())) {
+        std::string value = view->string();
+        switch (key) {
+            case Key::Text:
+                if (text.empty()) return false;
+                return view->userEdit(value + text);
+            case Key::Backspace:
+                if (value.empty()) return false;
+                removeLastCharacter(value);
+                return view->userEdit(std::move(value));
+            case Key::Return:
+                return view->userEdit(value + "\n");
+        }
+        return false;
+    }
     TextField* field = focusedField();
     if (!field) return false;
     std::string value = field->stringValue();

@@ -168,7 +168,7 @@ gboolean onKeyPress(GtkWidget*, GdkEventKey* e, gpointer data) {
     if (e->keyval == GDK_KEY_Left || e->keyval == GDK_KEY_Right) {
         int code = e->keyval == GDK_KEY_Left ? kKeyCodeLeftArrow : kKeyCodeRightArrow;
         postTo(static_cast<Handlers*>(data)->shown, [code](GtkWindowPresenter::Shown& s) {
-            if (!s.input.focusedField()) s.model->keyDown(code);
+            if (!s.input.focusedView()) s.model->keyDown(code);
         });
         return TRUE;
     }
@@ -384,6 +384,12 @@ void GtkWindowPresenter::apply(Shown& s, WindowChange change) {
 
 void GtkWindowPresenter::show(Shown& s) {
     GtkWindow* gw = GTK_WINDOW(s.window);
+    // Sheets and child windows stay above their parent on the desktop too.
+    Window* parent = s.model->sheetParent() ? s.model->sheetParent() : s.model->parentWindow();
+    auto owner = parent ? windows_.find(parent) : windows_.end();
+    gtk_window_set_transient_for(gw, owner != windows_.end() ? GTK_WINDOW(owner->second->window) : nullptr);
+    if (s.model->sheetParent() && !gtk_widget_get_mapped(s.window))
+        gtk_window_set_type_hint(gw, GDK_WINDOW_TYPE_HINT_DIALOG);
     // Panels that float over the program being typed into leave it the keyboard, unless they have a field
     // of their own to type into.
     bool takesKeys = s.model->level() < kFloatingWindowLevel || hasEditableField(s.model->contentView()) ||

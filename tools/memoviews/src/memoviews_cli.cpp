@@ -10,6 +10,7 @@
 #include "memoapp/dashboard_window.h"
 #include "memoapp/memo_alert.h"
 #include "memoapp/memo_board.h"
+#include "memoapp/memo_info_window.h"
 #include "memoapp/memo_resources.h"
 #include "memoapp/overlay_window.h"
 #include "memoapp/small_views.h"
@@ -37,7 +38,7 @@ struct Options {
 
 const char* const kUsage =
     "usage: memoviews tree VIEW [--width W] [--height H] [--memo GUID] [--edit] [--screen W,H] [--png FILE]\n"
-    "  VIEW: board, tabbar, sheet, alert, overlay, pinned\n";
+    "  VIEW: board, tabbar, sheet, alert, overlay, pinned, detail\n";
 
 bool number(const std::string& text, double& value) {
     try {
@@ -113,11 +114,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     std::optional<Options> parsed = parse(args, err);
     if (!parsed) return 2;
     const Options& o = *parsed;
-    const std::string views[] = {"board", "tabbar", "sheet", "alert", "overlay", "pinned"};
+    const std::string views[] = {"board", "tabbar", "sheet", "alert", "overlay", "pinned", "detail"};
     if (std::find(std::begin(views), std::end(views), o.view) == std::end(views)) {
-        err << "memoviews: unknown view \"" << o.view << "\""
-            << (o.view == "detail" ? " (not available in this build)" : "") << "\n"
-            << kUsage;
+        err << "memoviews: unknown view \"" << o.view << "\"\n" << kUsage;
         return 2;
     }
     std::error_code ec;
@@ -126,12 +125,13 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return 2;
     }
     memostore::MemoDataManager store;
-    if (!store.isStoreAvailable()) {
+    // After a failed upgrade the store still shows what the old file holds.
+    if (!store.isStoreAvailable() && !store.isStoreReadOnly()) {
         err << "memoviews: the memo store cannot be read\n";
         return 2;
     }
     memostore::MemoPtr memo;
-    if (o.view == "overlay" || o.view == "pinned") {
+    if (o.view == "overlay" || o.view == "pinned" || o.view == "detail") {
         memo = findMemo(store, o.memo);
         if (!memo) {
             err << "memoviews: no memo with the GUID \"" << o.memo << "\"\n";
@@ -145,6 +145,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     std::unique_ptr<memoapp::OverlayWindow> overlay;
     std::shared_ptr<memoapp::MemoAlertContainerView> alerts;
     std::shared_ptr<memoapp::DashboardWindowController> pinned;
+    std::shared_ptr<memoapp::MemoInfoWindowController> detail;
     platform::setMainScreenVisibleFrame({0, 0, o.screenWidth, o.screenHeight});
     if (o.view == "board") {
         auto board = std::make_shared<memoapp::MemoDocumentView>(platform::Rect{0, 0, o.width, o.height});
@@ -176,6 +177,11 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         window->setOpaque(false);
         window->setBackgroundColor(platform::Color::rgb(0, 0, 0, 0.3));
         root = alerts.get();
+    } else if (o.view == "detail") {
+        detail = memoapp::MemoInfoWindowController::make();
+        detail->setMemo(memo);
+        window = detail->windowPtr();
+        root = &window->contentView();
     } else if (o.view == "pinned") {
         pinned = memoapp::DashboardWindowController::make();
         pinned->setNote(memo);

@@ -135,7 +135,20 @@ TEST_F(MemoViewsProgram, UnknownViewsAndMemosExitWithStatusTwo) {
     EXPECT_EQ(exitStatus({"tree", "gallery"}), 2);
     EXPECT_EQ(exitStatus({"tree", "overlay", "--memo", "00000000-0000-0000-0000-000000000000"}), 2);
     EXPECT_EQ(exitStatus({"tree", "overlay", "--memo", guids_[0]}), 0);
-    EXPECT_EQ(exitStatus({"tree", "detail", "--memo", guids_[0]}), 2);
+    EXPECT_EQ(exitStatus({"tree", "detail", "--memo", "00000000-0000-0000-0000-000000000000"}), 2);
+}
+
+TEST_F(MemoViewsProgram, DetailPanelOfAMemoWithoutPages) {
+    makeStore(1);
+    auto out = run({"tree", "detail", "--memo", guids_[0]});
+    ASSERT_TRUE(out);
+    // No page: no image, no zoom button; the title under the tool bar, the bottom row at the foot.
+    EXPECT_EQ(out->rfind("FlippedView 0,0,300,", 0), 0u) << *out;
+    EXPECT_NE(out->find("\n  ImageView 10,45,280,150 hidden"), std::string::npos) << *out;
+    EXPECT_NE(out->find(" title=\"Event Title : memo 0\""), std::string::npos) << *out;
+    EXPECT_NE(out->find("image=\"ic_memo-zoom-in_n\""), std::string::npos) << *out;
+    EXPECT_NE(out->find("Button 200,"), std::string::npos) << *out;
+    EXPECT_NE(out->find("image=\"ic_add-text_a\""), std::string::npos) << *out;
 }
 
 }  // namespace
