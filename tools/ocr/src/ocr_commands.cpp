@@ -22,6 +22,7 @@
 #include "ocrcore/jpeg_io.h"
 #include "kernel_commands.h"
 #include "lines_commands.h"
+#include "page_commands.h"
 #include "pictures.h"
 #include "platform/bundle.h"
 
@@ -276,6 +277,14 @@ int Run(const std::vector<std::string>& all, std::ostream& out, std::ostream& er
         if (command == "lines" || command == "compare") {
             try {
                 return command == "lines" ? LinesCommand(rest, out) : CompareCommand(rest, out);
+            } catch (const std::runtime_error& e) {
+                throw Failure{e.what()};
+            }
+        }
+        // Layout and page recognition.
+        if (IsPageCommand(command)) {
+            try {
+                return command == "layout" ? LayoutCommand(rest, out) : PageCommand(rest, out);
             } catch (const std::runtime_error& e) {
                 throw Failure{e.what()};
             }
