@@ -65,8 +65,8 @@ int DaMaskBufferGrow(std::uint32_t* count, std::uint32_t* capacity, DaMaskWorkRe
     ++*count;
     if (*count >= *capacity) {
         const std::uint32_t grown = *capacity + kMaskBufferStep;
-        auto* bigger =
-            static_cast<DaMaskWorkRecord*>(std::realloc(*buffer, std::size_t{grown} * sizeof(DaMaskWorkRecord)));
+        auto* bigger = static_cast<DaMaskWorkRecord*>(
+            std::realloc(*buffer, std::size_t{grown} * sizeof(DaMaskWorkRecord)));
         if (bigger == nullptr) return -2;
         std::memset(bigger + *capacity, 0, std::size_t{kMaskBufferStep} * sizeof(DaMaskWorkRecord));
         *buffer = bigger;
@@ -140,12 +140,11 @@ int DaBuildBlockMasks(OcrNodeList* tree, DaResult* result) {
             if (!DaMaskRectUsable(overlap)) continue;
             const std::uint32_t first = work.count;
             std::uint32_t pair = 0;
-            const bool grown =
-                DaCollectIntrusions(groups[i], groups[j], static_cast<std::uint16_t>(j), overlap, &pair, &work) ==
-                    0 &&
-                DaCollectIntrusions(groups[j], groups[i], static_cast<std::uint16_t>(i), overlap, &pair, &work) ==
-                    0 &&
-                (pair == 0 || DaAddKeepMasks(first, first + pair - 1, &pair, &work) == 0);
+            const bool grown = DaCollectIntrusions(groups[i], groups[j], static_cast<std::uint16_t>(j),
+                                                   overlap, &pair, &work) == 0 &&
+                               DaCollectIntrusions(groups[j], groups[i], static_cast<std::uint16_t>(i),
+                                                   overlap, &pair, &work) == 0 &&
+                               (pair == 0 || DaAddKeepMasks(first, first + pair - 1, &pair, &work) == 0);
             if (!grown) {
                 std::free(work.records);
                 return 0;
@@ -195,7 +194,8 @@ int DaCopyData(OcrNodeList* tree, DaResult* result, OcrImage image) {
     result->blockCount = static_cast<std::uint16_t>(tree->groupCount);
     result->blocks = nullptr;
     result->masks = nullptr;
-    auto* blocks = static_cast<DaBlockEntry*>(AllocZeroed(1, std::size_t{result->blockCount} * sizeof(DaBlockEntry)));
+    auto* blocks =
+        static_cast<DaBlockEntry*>(AllocZeroed(1, std::size_t{result->blockCount} * sizeof(DaBlockEntry)));
     if (blocks == nullptr) return -2;
     result->blocks = blocks;
     std::size_t k = 0;

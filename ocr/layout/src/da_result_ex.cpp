@@ -59,7 +59,8 @@ DaBox16 Mirrored(DaBox16 box, int rowBase) {
 }  // namespace
 
 int DaFollowGrownBuffer(void* buffer, void** reference, std::uint32_t capacity, std::uint32_t* lastCapacity) {
-    if (buffer == nullptr || reference == nullptr || *reference == nullptr || lastCapacity == nullptr) return 0;
+    if (buffer == nullptr || reference == nullptr || *reference == nullptr || lastCapacity == nullptr)
+        return 0;
     if (capacity == *lastCapacity) return 0;
     *reference = buffer;
     *lastCapacity = capacity;
@@ -123,8 +124,10 @@ int DaMergeExtraMasks(DaResultEx* result, const DaEraseNode* erase, const DaKeep
         const DaBox16 block = BlockBox(base.blocks[k]);
         for (std::uint16_t i = 0; result->regions != nullptr && i < result->regionCount; ++i) {
             const DaRegion& region = result->regions[i];
-            CollectRange(result->elementsA, region.range[0][0], region.range[0][1], region, block, k, records);
-            CollectRange(result->elementsB, region.range[1][0], region.range[1][1], region, block, k, records);
+            CollectRange(result->elementsA, region.range[0][0], region.range[0][1], region, block, k,
+                         records);
+            CollectRange(result->elementsB, region.range[1][0], region.range[1][1], region, block, k,
+                         records);
             if (region.kind == 0)
                 CollectRange(result->elementsC, region.range[2][0], region.range[2][1], region, block, k,
                              records);

@@ -95,7 +95,8 @@ void ClassifyTitles(OcrNodeList* tree, std::uint16_t* sizeA, std::uint16_t* size
     const int k = code < 4 ? 12 : 17;
     const int raised = std::max(*sizeA, *sizeB);
     for (OcrNode* g = first; g != nullptr; g = g->next)
-        if (GroupTitleMark(g) != kGroupText && g->charSize * 10 <= k * raised) SetGroupTitleMark(g, kGroupText);
+        if (GroupTitleMark(g) != kGroupText && g->charSize * 10 <= k * raised)
+            SetGroupTitleMark(g, kGroupText);
 }
 
 int BuildBlocks(OcrNodeList* tree, LayoutEntry* sections, std::int32_t* sectionCount, LayoutEntry* blocks,

@@ -73,7 +73,8 @@ bool EntriesMayCombine(const LayoutEntry* a, const LayoutEntry* b) {
     return !forbids(a, b) && !forbids(b, a);
 }
 
-int NewEntry(LayoutEntry* table, std::int32_t* count, LayoutEntry* parent, LayoutEntry* prev, LayoutEntry* next) {
+int NewEntry(LayoutEntry* table, std::int32_t* count, LayoutEntry* parent, LayoutEntry* prev,
+             LayoutEntry* next) {
     if (*count >= kLayoutTableLimit) return -2;
     const bool first = *count == 0;
     ++*count;
@@ -146,7 +147,8 @@ void EntryBoxFromChildren(LayoutEntry* section) {
 }
 
 void MoveEntry(LayoutEntry* entry, LayoutEntry* parent, LayoutEntry* prev, LayoutEntry* next) {
-    if (entry->parent != nullptr && entry->parent->firstChild == entry) entry->parent->firstChild = entry->next;
+    if (entry->parent != nullptr && entry->parent->firstChild == entry)
+        entry->parent->firstChild = entry->next;
     UnlinkSibling(entry);
     entry->parent = parent;
     entry->prev = prev;

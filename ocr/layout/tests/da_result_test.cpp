@@ -35,13 +35,13 @@ TEST(DaCopyData, OneBlockInPageRowsWithoutMasks) {
     TreeBuilder t;
     Page page;
     OcrNode* g = t.Group(B(10, 250, 300, 200), 17);
-    t.Group(B(5, 100, 5, 50));                        // empty box
-    t.Group(B(5, 100, 60, 50));                       // no lines
+    t.Group(B(5, 100, 5, 50));   // empty box
+    t.Group(B(5, 100, 60, 50));  // no lines
     OcrNode* first = t.Line(g, B(10, 250, 300, 226));
-    t.Char(first, B(10, 250, 29, 231));               // size 20
-    t.Char(first, B(40, 250, 69, 226));               // size 30
+    t.Char(first, B(10, 250, 29, 231));  // size 20
+    t.Char(first, B(40, 250, 69, 226));  // size 30
     OcrNode* second = t.Line(g, B(10, 220, 300, 200));
-    t.Char(second, B(10, 220, 19, 211));              // size 10: not counted
+    t.Char(second, B(10, 220, 19, 211));  // size 10: not counted
     Result r;
     ASSERT_EQ(DaCopyData(t.tree(), &r.record, page.image), 0);
     ASSERT_EQ(r.record.blockCount, 1);
@@ -226,8 +226,8 @@ TEST(DaResultEx, MergeExtraMasksGathersEverySourceByBlock) {
     auto* masks = static_cast<DaMaskRect*>(std::calloc(1, sizeof(DaMaskRect)));
     masks[0] = {1, 2, 3, 4, 0};
     DaRegion region{0, {{0, 1}, {0, 0}, {0, 1}}, 200, 0, 299, 99};
-    DaElementA a{{0, 0, 10, 10}, {}};     // at (200, 0): block 1 only
-    DaElementB c{{}, {50, 50, 60, 60}};   // at (250, 50): block 1 only
+    DaElementA a{{0, 0, 10, 10}, {}};           // at (200, 0): block 1 only
+    DaElementB c{{}, {50, 50, 60, 60}};         // at (250, 50): block 1 only
     DaKeepNode keep{{0, 90, 10, 95}, nullptr};  // mirrored about 99: rows 4..9 of block 0
     DaResultEx ex{};
     ex.base = DaResult{2, blocks, masks};

@@ -11,7 +11,9 @@ namespace ocr::testing {
 
 class TreeBuilder {
   public:
-    TreeBuilder() : context_(static_cast<DaContext*>(std::malloc(sizeof(DaContext)))) { DaContextInit(context_); }
+    TreeBuilder() : context_(static_cast<DaContext*>(std::malloc(sizeof(DaContext)))) {
+        DaContextInit(context_);
+    }
     ~TreeBuilder() { std::free(context_); }
     TreeBuilder(const TreeBuilder&) = delete;
     TreeBuilder& operator=(const TreeBuilder&) = delete;

@@ -15,13 +15,13 @@
 #include <stdexcept>
 #include <vector>
 
+#include "kernel_commands.h"
+#include "lines_commands.h"
 #include "ocrcharrec/charrec_services.h"
 #include "ocrcore/binarize.h"
 #include "ocrcore/bitmap_cut.h"
 #include "ocrcore/engine_entry.h"
 #include "ocrcore/jpeg_io.h"
-#include "kernel_commands.h"
-#include "lines_commands.h"
 #include "page_commands.h"
 #include "pictures.h"
 #include "platform/bundle.h"

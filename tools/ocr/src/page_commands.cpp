@@ -73,8 +73,8 @@ Picture Load(const std::string& path, const std::string* bits) {
 
 void Row(std::ostream& out, int level, int block, int par, int line, int word, int left, int top, int right,
          int bottom, const std::string& text) {
-    out << level << "\t1\t" << block << '\t' << par << '\t' << line << '\t' << word << '\t' << left << '\t' << top
-        << '\t' << (right - left + 1) << '\t' << (bottom - top + 1) << "\t-1\t" << text << '\n';
+    out << level << "\t1\t" << block << '\t' << par << '\t' << line << '\t' << word << '\t' << left << '\t'
+        << top << '\t' << (right - left + 1) << '\t' << (bottom - top + 1) << "\t-1\t" << text << '\n';
 }
 
 }  // namespace
@@ -128,8 +128,8 @@ int LayoutCommand(const std::vector<std::string>& args, std::ostream& out) {
             const ocr::DaBlockEntry& b = result.blocks[k];
             for (int m = b.firstMask; result.masks != nullptr && m < b.endMask; ++m) {
                 const ocr::DaMaskRect& r = result.masks[m];
-                out << "mask " << k + 1 << ' ' << r.kind << ' ' << r.left << ' ' << r.top << ' ' << r.right << ' '
-                    << r.bottom << '\n';
+                out << "mask " << k + 1 << ' ' << r.kind << ' ' << r.left << ' ' << r.top << ' ' << r.right
+                    << ' ' << r.bottom << '\n';
             }
         }
     }
@@ -151,9 +151,9 @@ int PageCommand(const std::vector<std::string>& args, std::ostream& out) {
     langres::OcrInstallLangresServices();
     if (const auto* truth = a.Find("--truth")) InstallTruthOracle(ReadTruthGlyphs(*truth));
     std::vector<std::uint16_t> stream(static_cast<std::size_t>(std::max(capacity, 1L)), 0);
-    const int status = ocr::OcrRecogPageFromPixels(picture.image.bits, picture.width(), picture.height(),
-                                                   picture.bits(), mode, stream.data(),
-                                                   static_cast<std::uint32_t>(capacity), nullptr, client.c_str());
+    const int status = ocr::OcrRecogPageFromPixels(
+        picture.image.bits, picture.width(), picture.height(), picture.bits(), mode, stream.data(),
+        static_cast<std::uint32_t>(capacity), nullptr, client.c_str());
     out.flush();
     if (status >= 0) {
         // The text: lines by newlines, blocks by a blank line; then the stream's rows.

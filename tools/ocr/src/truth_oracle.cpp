@@ -42,14 +42,18 @@ Box PictureBox(const ocr::OcrNode* c, ocr::OcrImage image, ocr::OcrImageFrame fr
 
 ocr::OcrCharResult ImageRecord(const Box& b, std::uint16_t code, ocr::OcrImageFrame frame) {
     const int s = frame.scale > 0 ? frame.scale : 1;
-    ocr::OcrCharResult r{(b.left - frame.left) * s, (b.top - frame.top) * s, (b.right - frame.left) * s,
-                         (b.bottom - frame.top) * s, 1, {}};
+    ocr::OcrCharResult r{(b.left - frame.left) * s,
+                         (b.top - frame.top) * s,
+                         (b.right - frame.left) * s,
+                         (b.bottom - frame.top) * s,
+                         1,
+                         {}};
     r.candidates[0] = code;
     return r;
 }
 
-std::int32_t OracleLineChars(ocr::OcrNodeList*, ocr::OcrNode* line, ocr::OcrModeMask, ocr::OcrCharResult* records,
-                             std::uint32_t capacity, ocr::OcrImage image) {
+std::int32_t OracleLineChars(ocr::OcrNodeList*, ocr::OcrNode* line, ocr::OcrModeMask,
+                             ocr::OcrCharResult* records, std::uint32_t capacity, ocr::OcrImage image) {
     if (ocr::OcrTakeCancel()) return -6;
     if (records == nullptr || capacity < 1 || line == nullptr || image.header == nullptr) return -1;
     const ocr::OcrImageFrame frame = ocr::OcrLineImageFrame();
@@ -78,7 +82,7 @@ std::int32_t OracleLineChars(ocr::OcrNodeList*, ocr::OcrNode* line, ocr::OcrMode
         }
         records[n++] = ImageRecord(Box{t.left, t.top, t.right, t.bottom}, t.code, frame);
     }
-    records[n] = ocr::OcrCharResult{0, 0, 0, 0, 0xFFFF, {}};
+    records[n] = ocr::OcrCharResult{-1, -1, -1, -1, 0xFFFF, {}};
     return 0;
 }
 
@@ -88,9 +92,12 @@ std::uint16_t FirstUtf16(const std::string& text) {
     if (text.empty()) return 0;
     const auto b0 = static_cast<unsigned char>(text[0]);
     if (b0 < 0x80) return b0;
-    auto more = [&](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) & 0x3F : 0; };
+    auto more = [&](std::size_t i) {
+        return i < text.size() ? static_cast<unsigned char>(text[i]) & 0x3F : 0;
+    };
     if ((b0 & 0xE0) == 0xC0) return static_cast<std::uint16_t>(((b0 & 0x1F) << 6) | more(1));
-    if ((b0 & 0xF0) == 0xE0) return static_cast<std::uint16_t>(((b0 & 0x0F) << 12) | (more(1) << 6) | more(2));
+    if ((b0 & 0xF0) == 0xE0)
+        return static_cast<std::uint16_t>(((b0 & 0x0F) << 12) | (more(1) << 6) | more(2));
     return 0xFFFD;
 }
 

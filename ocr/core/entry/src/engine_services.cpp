@@ -52,7 +52,7 @@ std::int32_t StandInRecogLineChars(OcrNodeList*, OcrNode* line, OcrModeMask, Ocr
         r = OcrCharResult{box.left, height - 1 - box.top, box.right, height - 1 - box.bottom, 1, {}};
         r.candidates[0] = 0xFFFD;
     }
-    records[n] = OcrCharResult{0, 0, 0, 0, 0xFFFF, {}};
+    records[n] = OcrCharResult{-1, -1, -1, -1, 0xFFFF, {}};
     return 0;
 }
 OcrNode* StandInCloneLine(OcrNodeList*, OcrNode*) {

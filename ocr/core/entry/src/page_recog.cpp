@@ -2,10 +2,10 @@
 // lines and characters into the page stream.
 #include "ocrcore/page_recog.h"
 
+#include <strings.h>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "ocrcore/binarize.h"
 #include "ocrcore/block_mask.h"
@@ -275,15 +275,14 @@ int OcrRecogPage(OcrImage page, OcrModeMask mode, std::uint16_t* out, std::uint3
     const int bits = page.header->biBitCount;
     if (width <= 0 || height <= 0) return -1;
     OcrImage image{};
-    const int made = BinarisedImage(width, height, bits, page.bits, ImageRect{0, 0, width - 1, height - 1}, 1,
-                                    &image);
+    const int made =
+        BinarisedImage(width, height, bits, page.bits, ImageRect{0, 0, width - 1, height - 1}, 1, &image);
     if (made != 0) {
         OcrImageRelease(&image);
         return made;
     }
     DaResult result{};
-    const int analysed =
-        DaAnalysis_Conn(image, &result, 0, static_cast<std::int16_t>(LanguageOfMode(mode)));
+    const int analysed = DaAnalysis_Conn(image, &result, 0, static_cast<std::int16_t>(LanguageOfMode(mode)));
     if (analysed != 0) {
         DaResultFree(&result);
         OcrImageRelease(&image);
@@ -305,8 +304,9 @@ int OcrRecogPage(OcrImage page, OcrModeMask mode, std::uint16_t* out, std::uint3
     bool cancelled = false;
     const std::uint16_t blocks = std::min(result.blockCount, kMaxPageBlocks);
     for (std::uint16_t k = 0; k < blocks; ++k) {
-        const int status = OcrRecogBlock(width, height, bits, page.bits, 0, mode, records, kBlockRecordCapacity,
-                                         &result.blocks[k], result.masks, callback, client);
+        const int status =
+            OcrRecogBlock(width, height, bits, page.bits, 0, mode, records, kBlockRecordCapacity,
+                          &result.blocks[k], result.masks, callback, client);
         if (status == -6) {
             cancelled = true;
             break;
@@ -328,9 +328,9 @@ int OcrRecogPage(OcrImage page, OcrModeMask mode, std::uint16_t* out, std::uint3
     return cancelled ? 1 : 0;
 }
 
-int OcrRecogPageFromPixels(const std::uint8_t* pixels, int width, int height, int bitsPerPixel, OcrModeMask mode,
-                           std::uint16_t* out, std::uint32_t capacity, OcrProgressCallback callback,
-                           const char* client) {
+int OcrRecogPageFromPixels(const std::uint8_t* pixels, int width, int height, int bitsPerPixel,
+                           OcrModeMask mode, std::uint16_t* out, std::uint32_t capacity,
+                           OcrProgressCallback callback, const char* client) {
     if (pixels == nullptr || width <= 0 || height == 0) return -1;
     std::uint8_t* flipped = nullptr;
     if (height < 0) {

@@ -180,8 +180,8 @@ TEST_F(PageRecog, SmallPrintOfAGrayPageIsRecognisedAtDoubleSizeAndHalvedBack) {
     // Top-down rows give the same stream.
     std::vector<std::uint8_t> topDown(gray.size());
     for (int r = 0; r < 300; ++r)
-        std::memcpy(&topDown[static_cast<std::size_t>(r) * stride8], &gray[static_cast<std::size_t>(299 - r) * stride8],
-                    static_cast<std::size_t>(stride8));
+        std::memcpy(&topDown[static_cast<std::size_t>(r) * stride8],
+                    &gray[static_cast<std::size_t>(299 - r) * stride8], static_cast<std::size_t>(stride8));
     std::vector<std::uint16_t> again(4096);
     ASSERT_EQ(OcrRecogPagePixels(topDown.data(), 400, -300, 8, kEnglish, again.data(), 4096), 0);
     EXPECT_TRUE(std::equal(out.begin(), out.begin() + static_cast<long>(p.end) + 1, again.begin()));

@@ -44,7 +44,8 @@ ByteBox BlockFrame(DaBox16 b, DaBox16 r) {
     const int wr = r.x1 - r.x0;
     const int r0 = hr - std::min(std::max(b.y1 - r.y0, 0), hr);
     const int r1 = hr - std::max(b.y0 - r.y0, 0);
-    return ByteBox{static_cast<std::int16_t>(std::max(b.x0 - r.x0, 0)), static_cast<std::int16_t>(std::max(r0, 0)),
+    return ByteBox{static_cast<std::int16_t>(std::max(b.x0 - r.x0, 0)),
+                   static_cast<std::int16_t>(std::max(r0, 0)),
                    static_cast<std::int16_t>(std::min(std::max(b.x1 - r.x0, 0), wr)),
                    static_cast<std::int16_t>(std::max(r1, 0))};
 }
@@ -257,8 +258,8 @@ int BlockImageExtract(OcrImage page, OcrImage** out, const DaBlockEntry* entry, 
     std::memcpy(block + 40, page.palette, 8);
     OcrImageAttach(record, block);
     CopyWhiteBits(page, *record,
-                  ByteBox{entry->left, static_cast<std::int16_t>(pageHeight - 1 - entry->bottom), entry->right,
-                          static_cast<std::int16_t>(pageHeight - 1 - entry->top)});
+                  ByteBox{entry->left, static_cast<std::int16_t>(pageHeight - 1 - entry->bottom),
+                          entry->right, static_cast<std::int16_t>(pageHeight - 1 - entry->top)});
     BlockImageApplyMasks(*record, 0, entry, masks);
     *out = record;
     return 0;
@@ -298,7 +299,8 @@ void EraseRegionElements(const foundation::tagBITMAPINFOHEADER* header, std::uin
 }
 
 int EraseListExceptKeep(const foundation::tagBITMAPINFOHEADER* header, std::uint8_t* rows,
-                        const DaEraseNode* erase, const DaKeepNode* keep, const DaBox16* reference, int doubled) {
+                        const DaEraseNode* erase, const DaKeepNode* keep, const DaBox16* reference,
+                        int doubled) {
     if (header == nullptr) return 0;
     const int stride = Stride1(header->biWidth);
     int count = 0;

@@ -139,8 +139,8 @@ TEST(BlockImageExtract, CopiesTheBlockOutOfThePageAndMasksIt) {
 
 TEST(EraseBoxExceptKeep, SparesKeepBoxesInsideTheBox) {
     std::vector<std::uint8_t> rows(4 * 4, 0);
-    DaKeepNode outside{{0, 0, 31, 3}, nullptr};     // not inside the erase box: ignored
-    DaKeepNode inside{{2, 1, 5, 2}, &outside};      // rows 1..2 of byte 0 kept
+    DaKeepNode outside{{0, 0, 31, 3}, nullptr};  // not inside the erase box: ignored
+    DaKeepNode inside{{2, 1, 5, 2}, &outside};   // rows 1..2 of byte 0 kept
     EraseBoxExceptKeep(rows.data(), 4, DaBox16{0, 0, 7, 3}, &inside);
     EXPECT_EQ(rows[0], 0xFF);
     EXPECT_EQ(rows[4], 0x00);

@@ -52,7 +52,8 @@ void RelinkGroups(OcrNodeList* tree, LayoutEntry* sections, std::int32_t section
 void RelinkGroupsAll(OcrNodeList* tree, LayoutEntry* sections, std::int32_t sectionCount);
 void AppendToChain(OcrNodeList* tree, OcrNode* group, OcrNode** tail);
 
-int NewEntry(LayoutEntry* table, std::int32_t* count, LayoutEntry* parent, LayoutEntry* prev, LayoutEntry* next);
+int NewEntry(LayoutEntry* table, std::int32_t* count, LayoutEntry* parent, LayoutEntry* prev,
+             LayoutEntry* next);
 void AddGroupToEntry(OcrNodeList* tree, LayoutEntry* blocks, std::int32_t index, OcrNode* group);
 void EntryBoxFromGroups(LayoutEntry* entry);
 void EntryBoxFromChildren(LayoutEntry* section);

@@ -46,9 +46,9 @@ bool OcrClientWantsProgress(const char* client);
 int OcrRecogPage(OcrImage page, OcrModeMask mode, std::uint16_t* out, std::uint32_t capacity,
                  OcrProgressCallback callback, const char* client);
 // A negative height means rows stored top-down.
-int OcrRecogPageFromPixels(const std::uint8_t* pixels, int width, int height, int bitsPerPixel, OcrModeMask mode,
-                           std::uint16_t* out, std::uint32_t capacity, OcrProgressCallback callback,
-                           const char* client);
+int OcrRecogPageFromPixels(const std::uint8_t* pixels, int width, int height, int bitsPerPixel,
+                           OcrModeMask mode, std::uint16_t* out, std::uint32_t capacity,
+                           OcrProgressCallback callback, const char* client);
 int OcrRecogPagePixels(const std::uint8_t* pixels, int width, int height, int bitsPerPixel, OcrModeMask mode,
                        std::uint16_t* out, std::uint32_t capacity);
 int OcrRecogPageJpegBytes(const std::uint8_t* bytes, std::size_t length, OcrModeMask mode, std::uint16_t* out,

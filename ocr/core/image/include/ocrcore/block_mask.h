@@ -41,6 +41,7 @@ void EraseBoxExceptKeep(std::uint8_t* rows, int stride, DaBox16 box, const DaKee
 void EraseRegionElements(const foundation::tagBITMAPINFOHEADER* header, std::uint8_t* rows,
                          const DaResultEx* result, const DaBox16* reference, int doubled);
 int EraseListExceptKeep(const foundation::tagBITMAPINFOHEADER* header, std::uint8_t* rows,
-                        const DaEraseNode* erase, const DaKeepNode* keep, const DaBox16* reference, int doubled);
+                        const DaEraseNode* erase, const DaKeepNode* keep, const DaBox16* reference,
+                        int doubled);
 
 }  // namespace ocr
