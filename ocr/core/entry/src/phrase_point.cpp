@@ -79,16 +79,20 @@ std::uint32_t WriteRecord(std::uint16_t* out, std::uint32_t capacity, std::uint3
     return pos;
 }
 
-int NarrowestSpaceGap(const OcrCharResult* records) {
+}  // namespace
+
+int SpaceGapLimit(const OcrCharResult* records) {
     int narrowest = -1;
     for (int i = 0; !IsRecordListEnd(records[i]); ++i) {
         if (records[i].candidates[0] != ' ') continue;
         const int w = std::max(records[i].right - records[i].left, 0);
         if (narrowest < 0 || w < narrowest) narrowest = w;
     }
-    if (narrowest < 0) return 9999;
+    if (narrowest < 0) narrowest = 9999;
     return 4 * narrowest < 10 ? 2 : static_cast<int>(0.4 * narrowest);
 }
+
+namespace {
 
 // The word mode's choice among the line's words, or -4.
 int PickWord(const OcrCharResult* records, int height, std::uint32_t language, int maxGap, std::int32_t x,
@@ -200,7 +204,7 @@ int AlphaPhraseAtPoint(OcrNodeList* tree, int lineIndex, std::int32_t x, std::in
         status = RangePhrase(records, height, language, x, x2, interpolated, out, capacity);
     } else {
         const bool near = IsNearMarker(x2);
-        const int maxGap = NarrowestSpaceGap(records);
+        const int maxGap = SpaceGapLimit(records);
         const int lineHeight = line->box.top - line->box.bottom + 1;
         Word w1;
         status = PickWord(records, height, language, maxGap, x, height - 1 - y, near, lineHeight, &w1);

@@ -7,77 +7,18 @@
 
 #include "ocrcore/engine_services.h"
 #include "ocrcore/phrase_entries.h"
+#include "phrase_fixture.h"
 #include "test_pages.h"
 
 namespace ocr {
 namespace {
 
+using testing::Drawn;
+using testing::DrawText;
+using testing::gLetters;
+using testing::NamedLineChars;
+using testing::Records;
 using testing::TestPage;
-
-// Letters 14 x 20 on a baseline, 4 apart; a space is 12 more.
-struct Drawn {
-    std::u16string text;
-    std::vector<int> left;  // per character of the text, spaces included
-};
-
-Drawn DrawText(TestPage& page, int x, int baseline, const std::u16string& text) {
-    Drawn d{text, {}};
-    for (char16_t c : text) {
-        d.left.push_back(x);
-        if (c == u' ') {
-            x += 12;
-            continue;
-        }
-        page.Ink(x, baseline - 19, x + 13, baseline);
-        x += 18;
-    }
-    return d;
-}
-
-std::u16string gLetters;  // the non-space characters of the drawn text, in order
-
-// A recogniser that names the line's character nodes by the drawn text and puts a space record across
-// every gap wider than 10 pixels.
-std::int32_t NamedLineChars(OcrNodeList*, OcrNode* line, OcrModeMask, OcrCharResult* records,
-                            std::uint32_t capacity, OcrImage image) {
-    const int h = image.header->biHeight;
-    std::uint32_t n = 0;
-    std::size_t k = 0;
-    const OcrNode* prev = nullptr;
-    for (const OcrNode* c = line->firstChild; c != nullptr && n + 2 < capacity; c = c->next, ++k) {
-        if (prev != nullptr && c->box.left - prev->box.right > 10) {
-            OcrCharResult space{
-                prev->box.right + 1, h - 1 - c->box.top, c->box.left - 1, h - 1 - c->box.bottom, 1, {}};
-            space.candidates[0] = u' ';
-            records[n++] = space;
-        }
-        OcrCharResult r{c->box.left, h - 1 - c->box.top, c->box.right, h - 1 - c->box.bottom, 1, {}};
-        r.candidates[0] = k < gLetters.size() ? gLetters[k] : u'?';
-        records[n++] = r;
-        prev = c;
-    }
-    records[n] = OcrCharResult{-1, -1, -1, -1, 0xFFFF, {}};
-    return 0;
-}
-
-struct PhraseRecord {
-    int x0, y0, x1, y1;
-    std::u16string text;
-};
-
-std::vector<PhraseRecord> Records(const std::vector<std::uint16_t>& out) {
-    std::vector<PhraseRecord> records;
-    std::size_t at = 0;
-    while (at + 5 < out.size() && out[at] != 0xFFFE) {
-        PhraseRecord r{out[at], out[at + 1], out[at + 2], out[at + 3], {}};
-        at += 4;
-        while (at < out.size() && out[at] != 0)
-            r.text += static_cast<char16_t>(out[at++]);
-        at += 2;  // the 0 and 0xFFFF
-        records.push_back(r);
-    }
-    return records;
-}
 
 class PhraseAtPoint : public ::testing::Test {
   protected:

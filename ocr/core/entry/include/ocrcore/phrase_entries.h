@@ -5,9 +5,12 @@
 
 #include <cstdint>
 
+#include "ocrcharrec/recog_records.h"
+#include "ocrcore/binarize.h"
 #include "ocrcore/engine_entry.h"
 #include "ocrcore/node_tree.h"
 #include "ocrcore/ocr_image.h"
+#include "ocrlayout/da_context.h"
 
 namespace ocr {
 
@@ -31,6 +34,41 @@ int CjkPhraseAtPoint(OcrNodeList* tree, int lineIndex, OcrModeMask mode, std::in
 int CjkPhraseAtPointChecked(OcrNodeList* tree, int lineIndex, OcrModeMask mode, std::int32_t x,
                             std::int32_t x2, std::int32_t y, OcrImage image, int interpolated,
                             std::uint16_t* out, std::uint32_t capacity, std::int32_t* rect);
+
+// Binarises a clip and finds its lines, choosing double size for small print: 0 image and tree delivered
+// (the caller frees both), 1 the print is small (nothing delivered), 2 the picture is too large to try
+// (nothing made), -1 no memory or a failing size query, -3 line finding failed, or the fill's code.
+int OcrBinarizeAuto(int width, int height, int bitsPerPixel, const std::uint8_t* pixels,
+                    BinarizePoint leftTop, BinarizePoint rightBottom, OcrModeMask mode, OcrImage* image,
+                    DaContext** tree);
+
+// The text dragged over from (x1, y1) to (x2, y2): one record per line from the first point's line to the
+// second's. 0, -1, -2, -3 (no line for the span) or the codes of binarisation and line finding.
+int OcrRecogPhraseInSpan(int width, int height, int bitsPerPixel, const std::uint8_t* pixels, std::int32_t x1,
+                         std::int32_t y1, std::int32_t x2, std::int32_t y2, int interpolate, OcrModeMask mode,
+                         std::uint16_t* out, std::uint32_t capacity);
+// Writes up to 512 line indices in tree order; may swap the points so that the first is the start.
+int SpanLines(const OcrNodeList* tree, std::uint16_t direction, std::uint32_t language, std::int32_t* x1,
+              std::int32_t* y1, std::int32_t* x2, std::int32_t* y2,
+              const foundation::tagBITMAPINFOHEADER* header, int* list);
+int CjkCharAtPoint(std::uint16_t direction, std::uint32_t language, const OcrNode* line, std::int32_t x,
+                   std::int32_t y, const OcrCharResult* records, bool isStart);
+int AlphaCharAtPoint(int height, std::uint32_t language, const OcrNode* line, std::int32_t x, int maxGap,
+                     const OcrCharResult* records, bool isStart);
+int SpanToPhrases(OcrNodeList* tree, const int* list, int count, std::int32_t x1, std::int32_t y1,
+                  std::int32_t x2, OcrImage image, int interpolated, std::int32_t y2, OcrModeMask mode,
+                  std::uint16_t* out, std::uint32_t capacity);
+
+// Every line inside the clip, one record each: 0 (also with nothing found), -1, -2, -3 or binarisation's
+// codes.
+int OcrRecogPhrase(int width, int height, int bitsPerPixel, const std::uint8_t* pixels, BinarizePoint leftTop,
+                   BinarizePoint rightBottom, int interpolate, OcrModeMask mode, std::uint16_t* out,
+                   std::uint32_t capacity);
+int RectToPhrases(BinarizePoint origin, OcrNodeList* tree, int interpolated, OcrModeMask mode,
+                  std::uint16_t* out, std::uint32_t capacity, OcrImage image);
+
+// The narrowest space of a line's records as the word cutter's gap limit (9999 without a space).
+int SpaceGapLimit(const OcrCharResult* records);
 
 // Language ids that the phrase extraction of the language resources handles.
 inline bool IsCjkPhraseLanguage(std::uint32_t language) {
