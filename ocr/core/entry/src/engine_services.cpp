@@ -124,11 +124,19 @@ constexpr OcrServices kStandIns = {
 
 OcrServices gServices = kStandIns;
 OcrImageFrame gLineImageFrame;
+OcrImageFrame gPictureOffset;
 
 }  // namespace
 
 void OcrSetLineImageFrame(OcrImageFrame frame) {
+    frame.left += gPictureOffset.left;
+    frame.top += gPictureOffset.top;
     gLineImageFrame = frame;
+}
+
+void OcrSetPictureOffset(std::int32_t left, std::int32_t top) {
+    gPictureOffset.left = left;
+    gPictureOffset.top = top;
 }
 
 OcrImageFrame OcrLineImageFrame() {

@@ -57,6 +57,9 @@ struct OcrImageFrame {
     std::int32_t scale = 1;
 };
 void OcrSetLineImageFrame(OcrImageFrame frame);
+// Entries that search a piece of a larger picture set the piece's place in it; frames set meanwhile are
+// taken relative to the piece and moved by it.
+void OcrSetPictureOffset(std::int32_t left, std::int32_t top);
 OcrImageFrame OcrLineImageFrame();
 
 // The table the core calls through.
