@@ -284,7 +284,8 @@ int Run(const std::vector<std::string>& all, std::ostream& out, std::ostream& er
         // Layout and page recognition.
         if (IsPageCommand(command)) {
             try {
-                return command == "layout" ? LayoutCommand(rest, out) : PageCommand(rest, out);
+                if (command == "layout") return LayoutCommand(rest, out);
+                return command == "page" ? PageCommand(rest, out) : PhraseCommand(command, rest, out);
             } catch (const std::runtime_error& e) {
                 throw Failure{e.what()};
             }

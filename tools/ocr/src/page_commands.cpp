@@ -10,6 +10,8 @@
 #include "langres/langres_services.h"
 #include "ocrcore/binarize.h"
 #include "ocrcore/page_recog.h"
+#include "ocrcore/phrase_entries.h"
+#include "ocrcore/phrase_stored.h"
 #include "ocrlayout/doc_analysis.h"
 #include "pictures.h"
 #include "truth_oracle.h"
@@ -80,7 +82,8 @@ void Row(std::ostream& out, int level, int block, int par, int line, int word, i
 }  // namespace
 
 bool IsPageCommand(const std::string& command) {
-    return command == "layout" || command == "page";
+    return command == "layout" || command == "page" || command == "point" || command == "span" ||
+           command == "rect";
 }
 
 int LayoutCommand(const std::vector<std::string>& args, std::ostream& out) {
@@ -184,6 +187,76 @@ int PageCommand(const std::vector<std::string>& args, std::ostream& out) {
             }
         }
         out << text << table.str();
+    }
+    out << "status " << status << '\n';
+    return status < 0 ? 1 : 0;
+}
+
+int PhraseCommand(const std::string& command, const std::vector<std::string>& args, std::ostream& out) {
+    const bool point = command == "point";
+    const std::size_t numbers = point ? 2 : 4;
+    const Arguments a =
+        Parse(args, {"--mode", "--truth", "--turn", "--x2"}, {"--jpeg", "--near", "--interpolate"});
+    const std::string usage = point
+                                  ? "ocr point IMG X Y [--x2 X2 | --near] [--interpolate]"
+                                  : (command == "span" ? "ocr span IMG X1 Y1 X2 Y2" : "ocr rect IMG L T R B");
+    if (a.positional.size() != numbers + 1 || !a.Has("--mode") || (a.Has("--x2") && a.Has("--near")))
+        throw std::runtime_error("usage: " + usage +
+                                 " --mode HEX [--truth T.tsv] [--jpeg] [--turn 90|180|270]");
+    const auto mode = static_cast<ocr::OcrModeMask>(ToNumber(*a.Find("--mode"), "--mode", 16));
+    std::int32_t v[4] = {0, 0, 0, 0};
+    for (std::size_t k = 0; k < numbers; ++k)
+        v[k] = static_cast<std::int32_t>(ToNumber(a.positional[k + 1], "a coordinate"));
+    long turn = 0;
+    if (const auto* t = a.Find("--turn")) turn = ToNumber(*t, "--turn");
+    if (turn != 0 && turn != 90 && turn != 180 && turn != 270)
+        throw std::runtime_error("--turn takes 90, 180 or 270");
+    if (turn != 0 && !a.Has("--jpeg")) throw std::runtime_error("--turn needs --jpeg");
+    std::int32_t x2 = -1;
+    if (const auto* t = a.Find("--x2")) x2 = static_cast<std::int32_t>(ToNumber(*t, "--x2"));
+    if (a.Has("--near")) x2 = ocr::kNearPoint;
+    const std::string& path = a.positional[0];
+    const bool jpeg = a.Has("--jpeg");
+    Picture picture;
+    if (!jpeg) picture = Load(path, nullptr);
+    langres::OcrInstallLangresServices();
+    if (const auto* truth = a.Find("--truth")) InstallTruthOracle(ReadTruthGlyphs(*truth));
+    const std::uint32_t capacity = point ? 36864 : 25600;
+    std::vector<std::uint16_t> buffer(capacity, 0);
+    const auto orientation = static_cast<std::uint16_t>(turn);
+    std::int32_t rect[4] = {0, 0, 0, 0};
+    int status;
+    if (point) {
+        status = jpeg ? ocr::OcrRecogPhraseAtPointJpegFile(path.c_str(), orientation, v[0], v[1], x2, 0, mode,
+                                                           buffer.data(), capacity, rect)
+                      : ocr::OcrRecogPhraseAtPoint(
+                            picture.width(), picture.height(), picture.bits(), picture.image.bits, v[0], x2,
+                            v[1], a.Has("--interpolate") ? 1 : 0, mode, buffer.data(), capacity, rect);
+    } else if (command == "span") {
+        status = jpeg ? ocr::OcrRecogPhraseInSpanJpegFile(path.c_str(), orientation, v[0], v[1], v[2], v[3],
+                                                          mode, buffer.data(), capacity)
+                      : ocr::OcrRecogPhraseInSpan(picture.width(), picture.height(), picture.bits(),
+                                                  picture.image.bits, v[0], v[1], v[2], v[3], 0, mode,
+                                                  buffer.data(), capacity);
+    } else {
+        status = jpeg ? ocr::OcrRecogPhraseJpegFileXY(path.c_str(), orientation, v[0], v[1], v[2], v[3], mode,
+                                                      buffer.data(), capacity)
+                      : ocr::OcrRecogPhrase(picture.width(), picture.height(), picture.bits(),
+                                            picture.image.bits, ocr::BinarizePoint{v[0], v[1]},
+                                            ocr::BinarizePoint{v[2], v[3]}, 0, mode, buffer.data(), capacity);
+    }
+    out.flush();
+    if (status >= 0) {
+        std::size_t at = 0;
+        while (at + 5 < buffer.size() && buffer[at] != 0xFFFE) {
+            std::string text;
+            std::size_t k = at + 4;
+            for (; k < buffer.size() && buffer[k] != 0; ++k)
+                AppendUtf8(text, buffer[k]);
+            out << buffer[at] << ' ' << buffer[at + 1] << ' ' << buffer[at + 2] << ' ' << buffer[at + 3]
+                << ' ' << text << '\n';
+            at = k + 2;
+        }
     }
     out << "status " << status << '\n';
     return status < 0 ? 1 : 0;
