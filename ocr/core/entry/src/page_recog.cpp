@@ -12,6 +12,7 @@
 #include "ocrcore/engine_services.h"
 #include "ocrcore/jpeg_io.h"
 #include "ocrlayout/da_context.h"
+#include "page_internal.h"
 
 namespace ocr {
 
@@ -25,33 +26,6 @@ void Notify(OcrProgressCallback callback, const char* client, OcrProgressKind ki
             std::int32_t y0, std::int32_t x1, std::int32_t y1) {
     const OcrProgressRecord record{kind, Low16(x0), Low16(y0), Low16(x1), Low16(y1)};
     callback(client, &record);
-}
-
-// A 1-bit page as a new engine image over `clip`, or any other depth binarised into one at `scale`
-// (interpolated at 2). 0, or -6 / -1 for a failing size query, or the fill's code.
-int BinarisedImage(int width, int height, int bits, const std::uint8_t* pixels, ImageRect clip, int scale,
-                   OcrImage* image) {
-    if (bits == 1) return OcrImageFill(width, height, 1, pixels, image, clip) ? 0 : -1;
-    const BinarizePoint lt{clip.left, clip.top};
-    const BinarizePoint rb{clip.right, clip.bottom};
-    const int interpolate = scale == 2 ? 1 : 0;
-    const std::int32_t size = OcrBinarize(width, height, bits, pixels, nullptr, nullptr, lt, rb, interpolate);
-    if (size < 0) return size == -6 ? -6 : -1;
-    if (!OcrImageCreate(image, (clip.right - clip.left + 1) * scale, (clip.bottom - clip.top + 1) * scale, 1,
-                        kDefaultDpi, kDefaultDpi))
-        return -1;
-    auto* work = static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(size) + 1, 1));
-    if (work == nullptr) {
-        OcrImageRelease(image);
-        return -1;
-    }
-    const std::int32_t filled = OcrBinarize(width, height, bits, pixels, image, work, lt, rb, interpolate);
-    std::free(work);
-    if (filled < 0) {
-        OcrImageRelease(image);
-        return filled;
-    }
-    return 0;
 }
 
 // The page stream being written: blocks of line headers of character records, `used` counting the units
@@ -125,6 +99,33 @@ struct StreamWriter {
 
 }  // namespace
 
+// A 1-bit page as a new engine image over `clip`, or any other depth binarised into one at `scale`
+// (interpolated at 2). 0, or -6 / -1 for a failing size query, or the fill's code.
+int BinarisedImage(int width, int height, int bits, const std::uint8_t* pixels, ImageRect clip, int scale,
+                   OcrImage* image) {
+    if (bits == 1) return OcrImageFill(width, height, 1, pixels, image, clip) ? 0 : -1;
+    const BinarizePoint lt{clip.left, clip.top};
+    const BinarizePoint rb{clip.right, clip.bottom};
+    const int interpolate = scale == 2 ? 1 : 0;
+    const std::int32_t size = OcrBinarize(width, height, bits, pixels, nullptr, nullptr, lt, rb, interpolate);
+    if (size < 0) return size == -6 ? -6 : -1;
+    if (!OcrImageCreate(image, (clip.right - clip.left + 1) * scale, (clip.bottom - clip.top + 1) * scale, 1,
+                        kDefaultDpi, kDefaultDpi))
+        return -1;
+    auto* work = static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(size) + 1, 1));
+    if (work == nullptr) {
+        OcrImageRelease(image);
+        return -1;
+    }
+    const std::int32_t filled = OcrBinarize(width, height, bits, pixels, image, work, lt, rb, interpolate);
+    std::free(work);
+    if (filled < 0) {
+        OcrImageRelease(image);
+        return filled;
+    }
+    return 0;
+}
+
 bool OcrClientWantsProgress(const char* client) {
     return client != nullptr && (strcasecmp(client, "Kalvex") == 0 || strcasecmp(client, "quorvine") == 0);
 }
@@ -140,21 +141,28 @@ std::uint8_t* FlipRowsCopy(const std::uint8_t* pixels, int width, int rows, int 
     return copy;
 }
 
-int OcrRecogBlockLines(ImageRect origin, OcrNodeList* tree, int interpolated, OcrModeMask mode,
-                       OcrCharResult* records, std::uint32_t capacity, OcrImage image,
-                       OcrProgressCallback callback, const char* client) {
-    if (OcrTakeCancel()) return -6;
+namespace {
+
+// The lines of an analysed block as records in page coordinates. The plain form takes no cancel, calls
+// no callback and stops after the first group that gave a character.
+int BlockLines(ImageRect origin, OcrNodeList* tree, int interpolated, OcrModeMask mode,
+               OcrCharResult* records, std::uint32_t capacity, OcrImage image, OcrProgressCallback callback,
+               const char* client, bool plain) {
+    if (!plain && OcrTakeCancel()) return -6;
     if (tree == nullptr || records == nullptr || capacity < 1) return -1;
     records[0].count = kListEnd;
     auto* line = static_cast<OcrCharResult*>(std::calloc(kLineRecordCapacity, sizeof(OcrCharResult)));
     if (line == nullptr) return -1;
     const bool progress = OcrClientWantsProgress(client);
+    if (plain) callback = nullptr;
     if (callback != nullptr && progress)
         Notify(callback, client, OCR_PROGRESS_BLOCK, origin.left, origin.top, origin.right, origin.bottom);
     std::uint32_t written = 0;
     bool cancelled = false, full = false;
     OcrServices& services = OcrServiceTable();
+    bool charactersInGroup = false;
     for (OcrNode* g = tree->firstGroup; g != nullptr && !cancelled && !full; g = g->next) {
+        if (plain && charactersInGroup) break;
         for (OcrNode* l = g->firstChild; l != nullptr && !cancelled && !full; l = l->next) {
             const OcrModeMask lineMode = (mode & ~0x3000u) | (l->orient != 0 ? 0x2000u : 0x1000u);
             const std::int32_t status =
@@ -190,6 +198,7 @@ int OcrRecogBlockLines(ImageRect origin, OcrNodeList* tree, int interpolated, Oc
                 x1 = std::max(x1, static_cast<std::int16_t>(r.right));
                 y1 = std::max(y1, static_cast<std::int16_t>(r.bottom));
                 records[written++] = r;
+                charactersInGroup = true;
             }
             const OcrCharResult end{x0, y0, x1, y1, kLineEnd, {}};
             records[written++] = end;
@@ -207,6 +216,19 @@ int OcrRecogBlockLines(ImageRect origin, OcrNodeList* tree, int interpolated, Oc
     if (written == 0) return cancelled ? -6 : -4;
     records[written - 1].count = kListEnd;
     return cancelled ? 1 : 0;
+}
+
+}  // namespace
+
+int OcrRecogBlockLines(ImageRect origin, OcrNodeList* tree, int interpolated, OcrModeMask mode,
+                       OcrCharResult* records, std::uint32_t capacity, OcrImage image,
+                       OcrProgressCallback callback, const char* client) {
+    return BlockLines(origin, tree, interpolated, mode, records, capacity, image, callback, client, false);
+}
+
+int OcrRecogBlockLinesPlain(ImageRect origin, OcrNodeList* tree, int interpolated, OcrModeMask mode,
+                            OcrCharResult* records, std::uint32_t capacity, OcrImage image) {
+    return BlockLines(origin, tree, interpolated, mode, records, capacity, image, nullptr, nullptr, true);
 }
 
 int OcrRecogBlock(int width, int height, int bitsPerPixel, const std::uint8_t* pixels, int halve,

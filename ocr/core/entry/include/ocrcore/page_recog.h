@@ -68,6 +68,11 @@ int OcrRecogBlockLines(ImageRect origin, OcrNodeList* tree, int interpolated, Oc
                        OcrCharResult* records, std::uint32_t capacity, OcrImage image,
                        OcrProgressCallback callback, const char* client);
 
+// As OcrRecogBlockLines without the cancel test and the callback, stopping after the first group that
+// gave a character.
+int OcrRecogBlockLinesPlain(ImageRect origin, OcrNodeList* tree, int interpolated, OcrModeMask mode,
+                            OcrCharResult* records, std::uint32_t capacity, OcrImage image);
+
 // A bottom-up copy of top-down rows (freed by the caller with std::free); null without memory.
 std::uint8_t* FlipRowsCopy(const std::uint8_t* pixels, int width, int rows, int bitsPerPixel);
 
