@@ -8,6 +8,7 @@
 #include "ocrcore/phrase_entries.h"
 #include "ocrcore/phrase_words.h"
 #include "ocrlayout/doc_analysis.h"
+#include "page_internal.h"
 
 namespace ocr {
 
@@ -54,24 +55,7 @@ std::int32_t Overlap(int lowA, int highA, int lowB, int highB) {
 // A new engine image of the clip at `scale`, binarised with interpolation at 2.
 int BinariseClip(int width, int height, int bits, const std::uint8_t* pixels, BinarizePoint lt,
                  BinarizePoint rb, int scale, OcrImage* image) {
-    const int flag = scale == 2 ? 1 : 0;
-    const std::int32_t size = OcrBinarize(width, height, bits, pixels, nullptr, nullptr, lt, rb, flag);
-    if (size < 1) return -1;
-    if (!OcrImageCreate(image, (rb.x - lt.x + 1) * scale, (rb.y - lt.y + 1) * scale, 1, kDefaultDpi,
-                        kDefaultDpi))
-        return -1;
-    auto* work = static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(size), 1));
-    if (work == nullptr) {
-        OcrImageRelease(image);
-        return -1;
-    }
-    const std::int32_t filled = OcrBinarize(width, height, bits, pixels, image, work, lt, rb, flag);
-    std::free(work);
-    if (filled < 0) {
-        OcrImageRelease(image);
-        return filled;
-    }
-    return 0;
+    return BinarisedImage(width, height, bits, pixels, ImageRect{lt.x, lt.y, rb.x, rb.y}, scale, image);
 }
 
 // Line finding into a new context: 0, -1 (size query or memory), or the fill's code.
