@@ -1,6 +1,7 @@
-// Stand-ins for the layout steps that follow line grouping: they leave the tree as it is and the result
-// record empty, so document analysis runs end to end.
+// Stand-ins for the group passes and the block ordering passes: they leave the tree and the tables as
+// they are, so document analysis runs end to end.
 #include "ocrlayout/doc_analysis.h"
+#include "ocrlayout/layout_entries.h"
 
 namespace ocr {
 
@@ -8,16 +9,8 @@ int GetGroupPasses(OcrNodeList*, std::uint16_t, std::int16_t, int, int, OcrImage
     return 0;
 }
 
-int GetLayout(OcrNodeList*, std::int16_t, OcrImage) {
-    return 0;
-}
-
-int DaCopyData(OcrNodeList*, DaResult* result, OcrImage) {
-    if (result != nullptr) {
-        result->blockCount = 0;
-        result->blocks = nullptr;
-        result->masks = nullptr;
-    }
+int OrderBlocks(OcrNodeList*, std::int16_t, int, LayoutEntry*, std::int32_t*, LayoutEntry*, OcrImage,
+                std::int32_t*) {
     return 0;
 }
 

@@ -115,8 +115,14 @@ TEST(DaAnalysisConn, WritesItsBannerAndAnalysesAPage) {
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(status, 0);
     EXPECT_EQ(out, "\n--------------------------------- [DaAnalysis_Conn] Execution time -------------\n");
-    EXPECT_EQ(result.blockCount, 0);
-    EXPECT_EQ(result.blocks, nullptr);
+    // The three lines make one block, with no mask list.
+    ASSERT_EQ(result.blockCount, 1);
+    ASSERT_NE(result.blocks, nullptr);
+    EXPECT_EQ(result.masks, nullptr);
+    EXPECT_EQ(result.blocks[0].firstMask, -1);
+    EXPECT_EQ(result.blocks[0].flags, 0u);
+    EXPECT_LE(result.blocks[0].top, 61);
+    EXPECT_GE(result.blocks[0].bottom, 220);
     DaResultFree(&result);
 }
 

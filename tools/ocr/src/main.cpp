@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
     // The line-image kernel's commands.
     engineCommands.insert({"single", "linerects", "components", "barcode"});
     engineCommands.insert({"lines", "compare"});
+    engineCommands.insert({"layout", "page", "point", "span", "rect"});
     int i = 1;
     std::string data;
     if (i + 1 < argc && std::strcmp(argv[i], "--data") == 0) {

@@ -15,13 +15,14 @@
 #include <stdexcept>
 #include <vector>
 
+#include "kernel_commands.h"
+#include "lines_commands.h"
 #include "ocrcharrec/charrec_services.h"
 #include "ocrcore/binarize.h"
 #include "ocrcore/bitmap_cut.h"
 #include "ocrcore/engine_entry.h"
 #include "ocrcore/jpeg_io.h"
-#include "kernel_commands.h"
-#include "lines_commands.h"
+#include "page_commands.h"
 #include "pictures.h"
 #include "platform/bundle.h"
 
@@ -276,6 +277,15 @@ int Run(const std::vector<std::string>& all, std::ostream& out, std::ostream& er
         if (command == "lines" || command == "compare") {
             try {
                 return command == "lines" ? LinesCommand(rest, out) : CompareCommand(rest, out);
+            } catch (const std::runtime_error& e) {
+                throw Failure{e.what()};
+            }
+        }
+        // Layout and page recognition.
+        if (IsPageCommand(command)) {
+            try {
+                if (command == "layout") return LayoutCommand(rest, out);
+                return command == "page" ? PageCommand(rest, out) : PhraseCommand(command, rest, out);
             } catch (const std::runtime_error& e) {
                 throw Failure{e.what()};
             }

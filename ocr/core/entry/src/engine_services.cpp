@@ -34,10 +34,26 @@ void StandInDecodeRecogOptions(OcrModeMask mode, RecogOptions* options) {
 OcrNode* StandInFindLine(OcrNodeList*, std::uint32_t) {
     return nullptr;
 }
-std::int32_t StandInRecogLineChars(OcrNodeList*, OcrNode*, OcrModeMask, OcrCharResult* records,
-                                   std::uint32_t capacity, OcrImage) {
-    if (records != nullptr && capacity > 0) records[0] = OcrCharResult{-1, -1, -1, -1, 0, {}};
-    return -4;
+// Until character recognition provides it: one record per character node of the line, its box in the
+// image's pixels with rows from the top, one candidate U+FFFD, then the end record.
+std::int32_t StandInRecogLineChars(OcrNodeList*, OcrNode* line, OcrModeMask, OcrCharResult* records,
+                                   std::uint32_t capacity, OcrImage image) {
+    if (OcrTakeCancel()) return -6;
+    if (records == nullptr || capacity < 1 || line == nullptr || image.header == nullptr) return -1;
+    const int width = image.header->biWidth;
+    const int height = image.header->biHeight;
+    std::uint32_t n = 0;
+    for (const OcrNode* c = line->firstChild; c != nullptr && n + 1 < capacity; c = c->next) {
+        PackedRect box = c->box;
+        // Characters of vertical lines are held in the turned frame.
+        if (c->orient == 1)
+            deRotationRECT(&box, 1, static_cast<std::int16_t>(height), static_cast<std::int16_t>(width));
+        OcrCharResult& r = records[n++];
+        r = OcrCharResult{box.left, height - 1 - box.top, box.right, height - 1 - box.bottom, 1, {}};
+        r.candidates[0] = 0xFFFD;
+    }
+    records[n] = OcrCharResult{-1, -1, -1, -1, 0xFFFF, {}};
+    return 0;
 }
 OcrNode* StandInCloneLine(OcrNodeList*, OcrNode*) {
     return nullptr;
@@ -107,8 +123,25 @@ constexpr OcrServices kStandIns = {
 };
 
 OcrServices gServices = kStandIns;
+OcrImageFrame gLineImageFrame;
+OcrImageFrame gPictureOffset;
 
 }  // namespace
+
+void OcrSetLineImageFrame(OcrImageFrame frame) {
+    frame.left += gPictureOffset.left;
+    frame.top += gPictureOffset.top;
+    gLineImageFrame = frame;
+}
+
+void OcrSetPictureOffset(std::int32_t left, std::int32_t top) {
+    gPictureOffset.left = left;
+    gPictureOffset.top = top;
+}
+
+OcrImageFrame OcrLineImageFrame() {
+    return gLineImageFrame;
+}
 
 OcrServices& OcrServiceTable() {
     return gServices;

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "ocrcore/engine_services.h"
+#include "ocrcore/ocr_image.h"
 
 namespace ocr {
 namespace {
@@ -110,9 +111,30 @@ TEST(OcrServiceTable, StandInsAnswerNotAvailableAndInstallsCanBeUndone) {
     EXPECT_EQ(services.OcrLoadLanguage(1), 0);
     EXPECT_EQ(services.MapFileReadOnly("/etc/hostname", 0, nullptr, nullptr), nullptr);
     EXPECT_FALSE(services.BarcodeDecode(OcrImage{}, nullptr, 0xFFFF));
-    OcrCharResult records[2];
-    EXPECT_EQ(services.OcrRecogLineChars(nullptr, nullptr, 1, records, 2, OcrImage{}), -4);
-    EXPECT_EQ(records[0].left, -1);
+    // Line recognition's stand-in: one U+FFFD record per character node, rows from the image's top.
+    OcrImage image;
+    ASSERT_TRUE(OcrImageCreate(&image, 100, 50, 1, 300, 300));
+    OcrNode chars[2] = {};
+    OcrNode line = {};
+    chars[0].box = PackedRect{10, 40, 19, 30};
+    chars[1].box = PackedRect{25, 41, 30, 31};
+    chars[0].next = &chars[1];
+    line.firstChild = &chars[0];
+    OcrCharResult records[3];
+    EXPECT_EQ(services.OcrRecogLineChars(nullptr, &line, 1, records, 3, image), 0);
+    EXPECT_EQ(records[0].left, 10);
+    EXPECT_EQ(records[0].top, 9);
+    EXPECT_EQ(records[0].bottom, 19);
+    EXPECT_EQ(records[0].count, 1);
+    EXPECT_EQ(records[0].candidates[0], 0xFFFD);
+    EXPECT_EQ(records[1].right, 30);
+    EXPECT_EQ(records[2].count, 0xFFFF);
+    // A record is kept for the end: two places hold one character.
+    EXPECT_EQ(services.OcrRecogLineChars(nullptr, &line, 1, records, 2, image), 0);
+    EXPECT_EQ(records[1].count, 0xFFFF);
+    OcrRequestCancel();
+    EXPECT_EQ(services.OcrRecogLineChars(nullptr, &line, 1, records, 3, image), -6);
+    OcrImageRelease(&image);
 
     services.OcrLoadLanguage = [](OcrModeMask) { return 1; };
     EXPECT_EQ(OcrServiceTable().OcrLoadLanguage(5), 1);

@@ -48,6 +48,20 @@ struct OcrServices {
     bool (*BarcodeDecode)(OcrImage image, void* result, std::uint16_t mode);
 };
 
+// Where the image that an entry hands to line recognition lies in the caller's picture: its left and top
+// edge there and the scale it was binarised at (2 for double size). Entries set it before they recognise
+// lines, so that a recogniser can map the image's boxes back to the picture.
+struct OcrImageFrame {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t scale = 1;
+};
+void OcrSetLineImageFrame(OcrImageFrame frame);
+// Entries that search a piece of a larger picture set the piece's place in it; frames set meanwhile are
+// taken relative to the piece and moved by it.
+void OcrSetPictureOffset(std::int32_t left, std::int32_t top);
+OcrImageFrame OcrLineImageFrame();
+
 // The table the core calls through.
 OcrServices& OcrServiceTable();
 // Puts every slot back to its stand-in (tests).

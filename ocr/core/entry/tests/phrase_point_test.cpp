@@ -1,0 +1,94 @@
+// The phrase at a point on a drawn page: the word and the longer phrase, one-letter words joined with the
+// next, the range between two points, the tolerant marker and the failures.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ocrcore/engine_services.h"
+#include "ocrcore/phrase_entries.h"
+#include "phrase_fixture.h"
+#include "test_pages.h"
+
+namespace ocr {
+namespace {
+
+using testing::Drawn;
+using testing::DrawText;
+using testing::gLetters;
+using testing::NamedLineChars;
+using testing::Records;
+using testing::TestPage;
+
+class PhraseAtPoint : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        OcrResetServices();
+        OcrServiceTable().OcrLoadLanguage = [](OcrModeMask) { return 1; };
+        OcrServiceTable().OcrRecogLineChars = NamedLineChars;
+    }
+    void TearDown() override { OcrResetServices(); }
+
+    // Draws the text on a 1-bit page and points at (x, 90) with the given second coordinate.
+    int Point(const std::u16string& text, int x, std::int32_t x2, std::vector<std::uint16_t>* out,
+              Drawn* drawn, std::int32_t* rect = nullptr, int y = 90) {
+        TestPage page(600, 200);
+        *drawn = DrawText(page, 40, 100, text);
+        gLetters.clear();
+        for (char16_t c : text)
+            if (c != u' ') gLetters += c;
+        out->assign(256, 0xABCD);
+        return OcrRecogPhraseAtPoint(600, 200, 1, page.image().bits, x, x2, y, 0, 0x1005, out->data(), 256,
+                                     rect);
+    }
+};
+
+TEST_F(PhraseAtPoint, TheWordAndTheWordWithTheNext) {
+    struct Case {
+        std::u16string text;
+        std::size_t at;  // the character pointed at
+        std::u16string a, b;
+    } cases[] = {
+        {u"in the house", 4, u"the", u"the house"},
+        {u"a cat sat", 0, u"a cat", u"a cat sat"},
+        {u"in the house", 10, u"house", u""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint16_t> out;
+        Drawn d;
+        std::int32_t rect[4] = {0, 0, 0, 0};
+        Point(c.text, 45, -1, &out, &d, rect);
+        // Point at the middle of the character.
+        const int status = Point(c.text, d.left[c.at] + 7, -1, &out, &d, rect);
+        ASSERT_EQ(status, 20) << "the line's height";
+        const auto records = Records(out);
+        ASSERT_EQ(records.size(), c.b.empty() ? 1u : 2u);
+        EXPECT_EQ(records[0].text, c.a);
+        if (!c.b.empty()) EXPECT_EQ(records[1].text, c.b);
+        EXPECT_EQ(rect[1], 81);
+        EXPECT_EQ(rect[3], 100);
+        EXPECT_EQ(records[0].y0, 81);
+    }
+}
+
+TEST_F(PhraseAtPoint, BlanksRangesAndFailures) {
+    std::vector<std::uint16_t> out;
+    Drawn d;
+    // The blank after "in": nothing without the marker, the nearer word with it.
+    ASSERT_EQ(Point(u"in the house", 45, -1, &out, &d), 20);
+    const int blank = d.left[2] + 2;  // nearer the end of "in" than the start of "the"
+    EXPECT_EQ(Point(u"in the house", blank, -1, &out, &d), -4);
+    ASSERT_EQ(Point(u"in the house", blank, kNearPoint, &out, &d), 20);
+    EXPECT_EQ(Records(out)[0].text, u"in");
+    // From the middle of "the" to the middle of "house": the range of characters.
+    ASSERT_EQ(Point(u"in the house", d.left[3], d.left[8] + 7, &out, &d), 20);
+    EXPECT_EQ(Records(out)[0].text, u"the ho");
+    // Above every line.
+    EXPECT_EQ(Point(u"in the house", d.left[4], -1, &out, &d, nullptr, 10), -3);
+    EXPECT_EQ(OcrRecogPhraseAtPoint(10, 10, 1, nullptr, 0, 0, 0, 0, 0x1005, nullptr, 10, nullptr), -1);
+    OcrServiceTable().OcrLoadLanguage = [](OcrModeMask) { return 0; };
+    EXPECT_EQ(Point(u"in the house", d.left[4] + 7, -1, &out, &d), -2);
+}
+
+}  // namespace
+}  // namespace ocr

@@ -1,0 +1,18 @@
+// The ocr tool's page commands: `layout` prints the text blocks of document analysis, `page` recognises a
+// whole page and prints its text and its page stream, `point`, `span` and `rect` read phrases.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace ocrtool {
+
+// Throw std::runtime_error for a usage error or an unreadable file; return the exit code.
+int LayoutCommand(const std::vector<std::string>& args, std::ostream& out);
+int PageCommand(const std::vector<std::string>& args, std::ostream& out);
+// `point`, `span` and `rect`: the phrase entries, on a picture or (with --jpeg) a JPEG file stored turned.
+int PhraseCommand(const std::string& command, const std::vector<std::string>& args, std::ostream& out);
+bool IsPageCommand(const std::string& command);
+
+}  // namespace ocrtool
