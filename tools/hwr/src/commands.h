@@ -34,6 +34,9 @@ int run_shape(const Args& args, std::istream& in, std::ostream& out, std::ostrea
 // hwr phrase: phrase dictionary lookups (phrase_command.cpp).
 int run_phrase(const Args& args, std::ostream& out, std::ostream& err);
 
+// hwr struct: the structure recogniser (struct_command.cpp).
+int run_struct(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
+
 int run(const Args& argv, std::istream& in, std::ostream& out, std::ostream& err);
 
 }  // namespace hwrtool

@@ -28,6 +28,8 @@ int run(const Args& argv, std::istream& in, std::ostream& out, std::ostream& err
     if (cmd == "multi") return run_multi(rest, in, out, err);
     if (cmd == "shape") return run_shape(rest, in, out, err);
     if (cmd == "phrase") return run_phrase(rest, out, err);
+    // The structure recogniser.
+    if (cmd == "struct") return run_struct(rest, in, out, err);
     err << "usage: hwr info | dump DATA | check-version DATA | recognize --data DATA [--framework] "
            "[options]\n"
            "       hwr line | page | online | word --data DATA [--type HEX] [--box W,H] | clean [--method "
@@ -35,7 +37,8 @@ int run(const Args& argv, std::istream& in, std::ostream& out, std::ostream& err
            "       hwr dict [--data DATA | --table FILE] WORD...\n"
            "       hwr analyze --mode N [--data DATA] [--png FILE]\n"
            "       hwr ai | learn | multi VERB ... --data DATA [--ai FILE | --learn FILE | --multi-ai FILE]\n"
-           "       hwr shape --records FILE --data DATA | phrase --data DATA [--dict 1|2] WORD...\n";
+           "       hwr shape --records FILE --data DATA | phrase --data DATA [--dict 1|2] WORD...\n"
+           "       hwr struct [--type N] [--shape 0|1] [--tables]\n";
     return 2;
 }
 

@@ -21,6 +21,7 @@
 #include "hwrdata/augment.h"
 #include "hwrdata/hershey.h"
 #include "hwrdata/latin_glyphs.h"
+#include "hwrdata/plotter_paths.h"
 #include "model_lists.h"
 #include "stroke_count.h"
 #include "structrecog/struct_features.h"
@@ -33,6 +34,8 @@ using structgen::ListEntry;
 using structgen::ModelList;
 
 constexpr double kTwoPi = 6.28318530717958647692;
+// Hershey units between two plotter paths that a writer draws without lifting the pen.
+constexpr double kMeetingGap = 2.5;
 
 struct Segment {
     int label;
@@ -439,6 +442,14 @@ int main(int argc, char** argv) {
         std::vector<std::string> warnings;
         for (auto& c : hwrdata::buildLatin(*print, *script, &warnings))
             if (c.code < 0x80) gen.sources[static_cast<uint16_t>(c.code)].push_back(c.strokes);
+        // The script letters also as the font plots them, lead-in and joining strokes included, with the
+        // paths that meet joined as one pen movement.
+        for (char code = 'A'; code <= 'z'; ++code) {
+            const size_t at = static_cast<size_t>(code - 0x20);
+            if ((code > 'Z' && code < 'a') || at >= script->size() || (*script)[at].paths.empty()) continue;
+            gen.sources[static_cast<uint16_t>(code)].push_back(
+                hwrdata::hersheyToSource(hwrdata::joinToCount((*script)[at].paths, 1, kMeetingGap)));
+        }
     }
     for (auto& c : structgen::drawnSymbols())
         gen.sources[static_cast<uint16_t>(c.code)].push_back(c.strokes);

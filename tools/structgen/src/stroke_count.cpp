@@ -1,6 +1,8 @@
 // Joins and splits of strokes for the model lists' stroke counts.
 #include "stroke_count.h"
 
+#include "hwrdata/plotter_paths.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -15,18 +17,6 @@ namespace {
 
 double distance(const Point& a, const Point& b) {
     return std::hypot(a.x - b.x, a.y - b.y);
-}
-
-// Joins the consecutive pair whose gap (end of one to start of the next) is shortest.
-void joinClosest(Strokes& s) {
-    size_t best = 0;
-    double gap = std::numeric_limits<double>::max();
-    for (size_t i = 0; i + 1 < s.size(); ++i) {
-        const double d = distance(s[i].back(), s[i + 1].front());
-        if (d < gap) gap = d, best = i;
-    }
-    s[best].insert(s[best].end(), s[best + 1].begin(), s[best + 1].end());
-    s.erase(s.begin() + static_cast<long>(best) + 1);
 }
 
 double turnAt(const Stroke& s, size_t i, size_t w) {
@@ -70,8 +60,8 @@ void splitLongest(Strokes& s) {
 
 Strokes withStrokeCount(Strokes strokes, int n) {
     if (strokes.empty() || n < 1) return strokes;
-    while (static_cast<int>(strokes.size()) > n)
-        joinClosest(strokes);
+    if (static_cast<int>(strokes.size()) > n)
+        strokes = hwrdata::joinToCount(std::move(strokes), static_cast<size_t>(n), std::numeric_limits<double>::max());
     for (int guard = 0; static_cast<int>(strokes.size()) < n && guard < 16; ++guard)
         splitLongest(strokes);
     return strokes;

@@ -41,6 +41,7 @@ void match_cursive_character_struct();
 void final_adjust1_struct();
 void final_adjust_struct(const NormStroke* records);
 int final_tune_struct(int index, int count, StructCandidate* list);
+int insert_result_struct(int pos, int count, StructCandidate* list, uint16_t code, uint16_t type);
 int adjust_jis_struct(uint16_t code, int score, const NormStroke* records, int variant);
 void put_2_alpha_struct(uint16_t upper, uint16_t lower, int cost);
 // Loads stroke s's segments into the matcher's input (all of them, or without the first).
