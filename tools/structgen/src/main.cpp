@@ -479,7 +479,7 @@ int main(int argc, char** argv) {
             } else {
                 int k = e.variants;
                 std::vector<Sample> all;
-                all = gen.samples(e.code, n, std::max(40, 14 * k));
+                all = gen.samples(e.code, n, std::max(60, 24 * k));
                 if (paired) {
                     int kOther = 0;
                     for (const ModelList& l2 : structgen::modelLists())
@@ -487,7 +487,7 @@ int main(int argc, char** argv) {
                             for (const ListEntry& e2 : l2.entries)
                                 if (e2.code == (list.classIndex == 0 ? e.code + 32 : e.code - 32)) kOther = e2.variants;
                     auto more = gen.samples(static_cast<uint16_t>(list.classIndex == 0 ? e.code + 32 : e.code - 32), n,
-                                            std::max(40, 14 * kOther));
+                                            std::max(60, 24 * kOther));
                     all.insert(all.end(), more.begin(), more.end());
                     k = std::max(k, kOther);
                 }
