@@ -90,7 +90,8 @@ int run_struct(const Args& args, std::istream& in, std::ostream& out, std::ostre
             if (!parse_ink_line(line, &points, &why)) {
                 // An ink line without strokes is an empty character, not an error.
                 const auto j = nlohmann::json::parse(line, nullptr, false);
-                if (j.is_object() && j.contains("strokes") && j["strokes"].is_array() && j["strokes"].empty()) {
+                if (j.is_object() && j.contains("strokes") && j["strokes"].is_array() &&
+                    j["strokes"].empty()) {
                     empty = true;
                 } else {
                     report_line_error(out, err, "ink line rejected: " + why);
@@ -100,8 +101,8 @@ int run_struct(const Args& args, std::istream& in, std::ostream& out, std::ostre
             }
         }
         if (empty) points = {{-2, -2}};
-        const sr::StructResult* r = sr::sub_struct(static_cast<sr::StructRecogType>(type), static_cast<int16_t>(shape),
-                                                   points.data());
+        const sr::StructResult* r = sr::sub_struct(static_cast<sr::StructRecogType>(type),
+                                                   static_cast<int16_t>(shape), points.data());
         nlohmann::json codes = nlohmann::json::array(), costs = nlohmann::json::array();
         for (int i = 0; i < r->count; ++i) {
             codes.push_back(hex(r->codes[i]));

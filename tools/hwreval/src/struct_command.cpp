@@ -52,7 +52,8 @@ int runStructEval(const StructEvalOptions& options) {
         if (at >= script->size() || (*script)[at].paths.empty()) continue;
         // Paths that meet are one pen movement.
         scriptForms.push_back({code, hwrdata::Script::Symbol,
-                               hwrdata::hersheyToSource(hwrdata::joinToCount((*script)[at].paths, 1, 2.5)), 0, ""});
+                               hwrdata::hersheyToSource(hwrdata::joinToCount((*script)[at].paths, 1, 2.5)), 0,
+                               ""});
     }
     const hwrdata::WritingArea area{111, 111};
     hwrdata::Distortion d;
@@ -85,8 +86,8 @@ int runStructEval(const StructEvalOptions& options) {
                 strokes = static_cast<int>(ink.size());
             }
             if (options.verbose && misses > 0)
-                std::printf("  %s %c strokes=%d missed=%d best=%s\n", name, static_cast<char>(c.code), strokes, misses,
-                            seen.c_str());
+                std::printf("  %s %c strokes=%d missed=%d best=%s\n", name, static_cast<char>(c.code),
+                            strokes, misses, seen.c_str());
         }
         std::printf("struct %s n=%d top1=%.3f top3=%.3f\n", name, n, n ? double(top1) / n : 0.0,
                     n ? double(top3) / n : 0.0);

@@ -96,8 +96,9 @@ bool describe(const hwrdata::IntInk& ink, int n, Sample* s) {
         for (int i = sr::dark_index[j]; i < sr::dark_index[j + 1]; ++i)
             s->segs[j].push_back({sr::segment_label[i], sr::segment_length[i]});
         const sr::NormStroke& r = s->rec[j];
-        s->vec.insert(s->vec.end(), {r.firstX / 80.0, r.firstY / 120.0, r.lastX / 80.0, r.lastY / 120.0,
-                                     0.5 * std::cos(r.dir * kTwoPi / 64), 0.5 * std::sin(r.dir * kTwoPi / 64)});
+        s->vec.insert(s->vec.end(),
+                      {r.firstX / 80.0, r.firstY / 120.0, r.lastX / 80.0, r.lastY / 120.0,
+                       0.5 * std::cos(r.dir * kTwoPi / 64), 0.5 * std::sin(r.dir * kTwoPi / 64)});
         double hist[8] = {};
         double total = 0;
         for (const Segment& g : s->segs[j])
@@ -174,7 +175,8 @@ std::vector<std::vector<int>> cluster(const std::vector<Sample>& s, int k, uint6
             }
         }
     // Largest groups first, so that the first variants are the common forms.
-    std::stable_sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const auto& a, const auto& b) { return a.size() > b.size(); });
     return groups;
 }
 
@@ -203,8 +205,12 @@ uint8_t bit(int label) {
 std::vector<uint8_t> segModel(const std::vector<uint8_t>& masks, const std::vector<uint8_t>& lens) {
     const int k = static_cast<int>(masks.size());
     const int minSlots = std::max(0, k - 1 - k / 3);
-    std::vector<uint8_t> m = {static_cast<uint8_t>(k), static_cast<uint8_t>(minSlots), 50, 0,
-                              static_cast<uint8_t>(masks[0] | (k > 1 ? masks[1] : 0)), 0};
+    std::vector<uint8_t> m = {static_cast<uint8_t>(k),
+                              static_cast<uint8_t>(minSlots),
+                              50,
+                              0,
+                              static_cast<uint8_t>(masks[0] | (k > 1 ? masks[1] : 0)),
+                              0};
     m.insert(m.end(), masks.begin(), masks.end());
     m.insert(m.end(), lens.begin(), lens.end());
     return m;
@@ -245,7 +251,8 @@ StrokeSpec strokeSpec(const std::vector<Sample>& all, const std::vector<int>& me
         const size_t p = std::min<size_t>(std::max(pieces, 1), k);
         for (size_t c = 0; c < p; ++c) {
             const size_t a = c * k / p, b = (c + 1) * k / p;
-            spec.segModels.push_back(segModel({masks.begin() + a, masks.begin() + b}, {lens.begin() + a, lens.begin() + b}));
+            spec.segModels.push_back(
+                segModel({masks.begin() + a, masks.begin() + b}, {lens.begin() + a, lens.begin() + b}));
         }
     }
     double mv[4] = {};
@@ -254,11 +261,13 @@ StrokeSpec strokeSpec(const std::vector<Sample>& all, const std::vector<int>& me
         mv[0] += r.moveLeft, mv[1] += r.moveRight, mv[2] += r.moveUp, mv[3] += r.moveDown;
     }
     for (int i = 0; i < 4; ++i)
-        spec.stk[i] = static_cast<uint8_t>(std::min(255.0, mv[i] / std::max<size_t>(members.size(), 1) + 0.5));
+        spec.stk[i] =
+            static_cast<uint8_t>(std::min(255.0, mv[i] / std::max<size_t>(members.size(), 1) + 0.5));
     return spec;
 }
 
-ClusterModel clusterModel(const std::vector<Sample>& all, const std::vector<int>& members, int n, int pieces) {
+ClusterModel clusterModel(const std::vector<Sample>& all, const std::vector<int>& members, int n,
+                          int pieces) {
     ClusterModel cm;
     std::vector<double> centre(all[members[0]].vec.size(), 0);
     for (int m : members)
@@ -322,7 +331,8 @@ struct ModelSet {
 // turns left and down round its bowl and ends rising to the right.
 StrokeSpec fixedStrokeNine() {
     StrokeSpec s;
-    s.segModels.push_back({8, 6, 50, 0x2, 0xC, 0, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80, 0x01, 0x02, 2, 4, 4, 9, 12, 9, 8, 2});
+    s.segModels.push_back(
+        {8, 6, 50, 0x2, 0xC, 0, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80, 0x01, 0x02, 2, 4, 4, 9, 12, 9, 8, 2});
     s.stk = {60, 78, 33, 118};
     return s;
 }
@@ -342,14 +352,16 @@ struct Generator {
                 forms.push_back(f);
         }
         if (forms.empty()) return out;
-        const int per = std::max(4, (wanted + static_cast<int>(forms.size()) - 1) / static_cast<int>(forms.size()));
+        const int per =
+            std::max(4, (wanted + static_cast<int>(forms.size()) - 1) / static_cast<int>(forms.size()));
         hwrdata::Distortion d;
         d.slant = 0.22;
         d.strokeDrift = 0.02;
         const hwrdata::WritingArea area{111, 111};
         for (size_t f = 0; f < forms.size(); ++f) {
             hwrdata::SourceChar c{code, hwrdata::Script::Symbol, forms[f], 0, ""};
-            const uint64_t s = seed ^ (static_cast<uint64_t>(code) << 20) ^ (static_cast<uint64_t>(n) << 12) ^ f;
+            const uint64_t s =
+                seed ^ (static_cast<uint64_t>(code) << 20) ^ (static_cast<uint64_t>(n) << 12) ^ f;
             for (const auto& ink : hwrdata::augment(c, per, s, d, area)) {
                 Sample sm;
                 if (describe(ink, n, &sm)) out.push_back(std::move(sm));
@@ -388,9 +400,9 @@ void emitModels(std::ostream& o, const std::string& prefix, const ModelSet& set)
     emitBytes(o, "uint16_t", prefix + "_stroke", stroke);
     emitBytes(o, "uint16_t", prefix + "_stroke_index", strokeIndex);
     emitBytes(o, "uint8_t", prefix + "_stk", stk);
-    o << "const StructModels " << prefix << "_models = {" << prefix << "_seg, " << seg.size() << ", " << prefix
-      << "_seg_offset, " << segOffset.size() << ", " << prefix << "_stroke, " << stroke.size() << ", " << prefix
-      << "_stroke_index, " << strokeIndex.size() << ", " << prefix << "_stk};\n\n";
+    o << "const StructModels " << prefix << "_models = {" << prefix << "_seg, " << seg.size() << ", "
+      << prefix << "_seg_offset, " << segOffset.size() << ", " << prefix << "_stroke, " << stroke.size()
+      << ", " << prefix << "_stroke_index, " << strokeIndex.size() << ", " << prefix << "_stk};\n\n";
 }
 
 std::string emitList(std::ostream& o, const std::string& name, const std::vector<CharModel>& list, int n) {
@@ -431,7 +443,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     Generator gen;
-    for (const auto& [printName, scriptName] : {std::pair{"rowmans", "scripts"}, std::pair{"futural", "cursive"}}) {
+    for (const auto& [printName, scriptName] :
+         {std::pair{"rowmans", "scripts"}, std::pair{"futural", "cursive"}}) {
         std::string error;
         auto print = hwrdata::loadHersheyFont(hersheyDir, printName, &error);
         auto script = print ? hwrdata::loadHersheyFont(hersheyDir, scriptName, &error) : std::nullopt;
@@ -485,9 +498,11 @@ int main(int argc, char** argv) {
                     for (const ModelList& l2 : structgen::modelLists())
                         if (l2.classIndex == 1 - list.classIndex && l2.strokes == 1)
                             for (const ListEntry& e2 : l2.entries)
-                                if (e2.code == (list.classIndex == 0 ? e.code + 32 : e.code - 32)) kOther = e2.variants;
-                    auto more = gen.samples(static_cast<uint16_t>(list.classIndex == 0 ? e.code + 32 : e.code - 32), n,
-                                            std::max(60, 24 * kOther));
+                                if (e2.code == (list.classIndex == 0 ? e.code + 32 : e.code - 32))
+                                    kOther = e2.variants;
+                    auto more =
+                        gen.samples(static_cast<uint16_t>(list.classIndex == 0 ? e.code + 32 : e.code - 32),
+                                    n, std::max(60, 24 * kOther));
                     all.insert(all.end(), more.begin(), more.end());
                     k = std::max(k, kOther);
                 }
@@ -536,7 +551,8 @@ int main(int argc, char** argv) {
 
     std::ostringstream o;
     o << "// Generated by structgen from the Hershey fonts; do not edit.\n"
-         "#include <cstdint>\n\n#include \"structrecog/struct_models.h\"\n\nnamespace hwr::structure {\n\nnamespace {\n\n";
+         "#include <cstdint>\n\n#include \"structrecog/struct_models.h\"\n\nnamespace hwr::structure "
+         "{\n\nnamespace {\n\n";
     emitModels(o, "alpha", sets[0]);
     emitModels(o, "numa", sets[1]);
     emitModels(o, "symbol", sets[2]);
@@ -544,13 +560,15 @@ int main(int argc, char** argv) {
     std::string refs[4][7];
     for (int c = 0; c < 4; ++c)
         for (int n = 1; n <= 6; ++n)
-            refs[c][n] = emitList(o, std::string(kNames[c]) + "_" + std::to_string(n) + "stk", classes[c].lists[n], n);
+            refs[c][n] =
+                emitList(o, std::string(kNames[c]) + "_" + std::to_string(n) + "stk", classes[c].lists[n], n);
     o << "\n}  // namespace\n\nconst StructClass cursive_classes[kStructClasses] = {\n";
     static const char* kBits[4] = {"0x2", "0x4", "0x20", "0x40"};
     static const int kMax[4] = {4, 3, 3, 4};
     static const char* kSets[4] = {"alpha", "alpha", "numa", "symbol"};
     for (int c = 0; c < 4; ++c) {
-        o << "    {" << kBits[c] << ", " << kMax[c] << ", &" << kSets[c] << "_models, {{nullptr, 0, nullptr, nullptr, nullptr}";
+        o << "    {" << kBits[c] << ", " << kMax[c] << ", &" << kSets[c]
+          << "_models, {{nullptr, 0, nullptr, nullptr, nullptr}";
         for (int n = 1; n <= 6; ++n)
             o << ", " << refs[c][n];
         o << "}},\n";

@@ -61,7 +61,8 @@ void splitLongest(Strokes& s) {
 Strokes withStrokeCount(Strokes strokes, int n) {
     if (strokes.empty() || n < 1) return strokes;
     if (static_cast<int>(strokes.size()) > n)
-        strokes = hwrdata::joinToCount(std::move(strokes), static_cast<size_t>(n), std::numeric_limits<double>::max());
+        strokes = hwrdata::joinToCount(std::move(strokes), static_cast<size_t>(n),
+                                       std::numeric_limits<double>::max());
     for (int guard = 0; static_cast<int>(strokes.size()) < n && guard < 16; ++guard)
         splitLongest(strokes);
     return strokes;

@@ -123,8 +123,8 @@ bool match_stroke_struct(const StructModels& models, int t, MatchSums& out) {
 }
 
 int diff_stroke_struct(const uint8_t* stats, const NormStroke& r) {
-    return std::abs(stats[0] - r.moveLeft) + std::abs(stats[1] - r.moveRight) + std::abs(stats[2] - r.moveUp) +
-           std::abs(stats[3] - r.moveDown);
+    return std::abs(stats[0] - r.moveLeft) + std::abs(stats[1] - r.moveRight) +
+           std::abs(stats[2] - r.moveUp) + std::abs(stats[3] - r.moveDown);
 }
 
 int inside_boundary_struct(const uint8_t* masks, const uint8_t* bytes, int n) {
@@ -134,7 +134,8 @@ int inside_boundary_struct(const uint8_t* masks, const uint8_t* bytes, int n) {
     return c;
 }
 
-void build_model_struct(const StructModels& models, const StructCharList& list, int n, const NormStroke* records) {
+void build_model_struct(const StructModels& models, const StructCharList& list, int n,
+                        const NormStroke* records) {
     const int nr = no_relation[n], na = no_attribute[n];
     for (int i = 0; i < list.count; ++i) {
         const int16_t* ch = list.chars + i * (2 + n);

@@ -97,8 +97,10 @@ void normal_point_struct() {
             char_type = 3;
     }
     int sx = 80, W = w, sy = 120, H = h;
-    while (W > 300) W /= 2, sx /= 2;
-    while (H > 300) H /= 2, sy /= 2;
+    while (W > 300)
+        W /= 2, sx /= 2;
+    while (H > 300)
+        H /= 2, sy /= 2;
     for (int i = 0; i < cursive_ptr; ++i) {
         point_xy[i].x = static_cast<int16_t>((point_xy[i].x - minX) * sx / W);
         point_xy[i].y = static_cast<int16_t>((point_xy[i].y - minY) * sy / H);
@@ -131,7 +133,8 @@ void compute_attribute_in_one_stroke_struct(int s, NormStroke* record) {
         c = cand;
     };
     for (int i = beg + 1; i < end; ++i)
-        step({static_cast<int16_t>((c.x + 3 * point_xy[i].x) / 4), static_cast<int16_t>((c.y + 3 * point_xy[i].y) / 4)});
+        step({static_cast<int16_t>((c.x + 3 * point_xy[i].x) / 4),
+              static_cast<int16_t>((c.y + 3 * point_xy[i].y) / 4)});
     if (end > beg) step(point_xy[end - 1]);
     r.lastX = c.x;
     r.lastY = c.y;
@@ -140,8 +143,10 @@ void compute_attribute_in_one_stroke_struct(int s, NormStroke* record) {
     r.len = hwr::length(f.x, f.y, c.x, c.y);
     r.minX = static_cast<uint8_t>(minX), r.maxX = static_cast<uint8_t>(maxX);
     r.minY = static_cast<uint8_t>(minY), r.maxY = static_cast<uint8_t>(maxY);
-    r.moveLeft = static_cast<uint8_t>(std::min(left, 255)), r.moveRight = static_cast<uint8_t>(std::min(right, 255));
-    r.moveUp = static_cast<uint8_t>(std::min(up, 255)), r.moveDown = static_cast<uint8_t>(std::min(down, 255));
+    r.moveLeft = static_cast<uint8_t>(std::min(left, 255)),
+    r.moveRight = static_cast<uint8_t>(std::min(right, 255));
+    r.moveUp = static_cast<uint8_t>(std::min(up, 255)),
+    r.moveDown = static_cast<uint8_t>(std::min(down, 255));
     r.pathLen = static_cast<int16_t>(std::min(path, 32767));
     *record = r;
     uint8_t* a = input_attribute + 1 + 6 * s;
@@ -167,7 +172,8 @@ void get_one_stroke_attribute_struct(int n, const uint8_t* d, const uint8_t* l, 
         ns = std::min(ns + 1, kSamples);
     };
     int r = d[0], a = l[0];
-    while (a >= unit) emit(r), a -= unit;
+    while (a >= unit)
+        emit(r), a -= unit;
     for (int k = 1; k < n; ++k) {
         if (hwr::diff_dir(r, d[k]) <= 8) {
             if (a + l[k] < unit) {
@@ -182,7 +188,8 @@ void get_one_stroke_attribute_struct(int n, const uint8_t* d, const uint8_t* l, 
             r = d[k];
             a += l[k];
         }
-        while (a >= unit) emit(r), a -= unit;
+        while (a >= unit)
+            emit(r), a -= unit;
     }
     if (ns < 2 || a > unit / 2) emit(r);
     if (ns < 3) {
@@ -230,19 +237,21 @@ void get_one_stroke_attribute_struct(int n, const uint8_t* d, const uint8_t* l, 
     for (int i = 1; i + 1 < R; ++i) {
         const int L = runs[i - 1].label;
         if (runs[i + 1].label != L) continue;
-        if ((L == (runs[i].label + 7) % 8 && runs[i].cost0 <= 4) || (L == (runs[i].label + 1) % 8 && runs[i].cost1 <= 4))
+        if ((L == (runs[i].label + 7) % 8 && runs[i].cost0 <= 4) ||
+            (L == (runs[i].label + 1) % 8 && runs[i].cost1 <= 4))
             runs[i].label = L;
     }
     for (int i = 0; i < R; ++i) {
         if (no_segment >= kSegments - 1) {
-            segment_length[no_segment - 1] = static_cast<int16_t>(segment_length[no_segment - 1] + runs[i].length);
+            segment_length[no_segment - 1] =
+                static_cast<int16_t>(segment_length[no_segment - 1] + runs[i].length);
             continue;
         }
         const int last = no_segment - 1;
         if (i > 0 && runs[i].label == segment_label[last]) {
             segment_length[last] = static_cast<int16_t>(segment_length[last] + runs[i].length);
-        } else if (i > 0 && runs[i].label == 7 && runs[i].length <= 5 && segment_label[last] == 5 && i + 1 < R &&
-                   runs[i + 1].label == 6) {
+        } else if (i > 0 && runs[i].label == 7 && runs[i].length <= 5 && segment_label[last] == 5 &&
+                   i + 1 < R && runs[i + 1].label == 6) {
             runs[i + 1].length += runs[i].length;
         } else {
             segment_label[no_segment] = static_cast<uint8_t>(runs[i].label);

@@ -95,9 +95,10 @@ void pass1(int n, const NormStroke* N) {
         int p = -1, best = -32768;
         for (int i = 2; i + 2 < cursive_ptr; ++i)
             if (point_xy[i].x - point_xy[i].y > best) best = point_xy[i].x - point_xy[i].y, p = i;
-        if (p >= 0 && hwr::dir_64(point_xy[p].x, point_xy[p].y, point_xy[p + 2].x, point_xy[p + 2].y) -
-                              hwr::dir_64(point_xy[p].x, point_xy[p].y, point_xy[p - 2].x, point_xy[p - 2].y) >=
-                          18)
+        if (p >= 0 &&
+            hwr::dir_64(point_xy[p].x, point_xy[p].y, point_xy[p + 2].x, point_xy[p + 2].y) -
+                    hwr::dir_64(point_xy[p].x, point_xy[p].y, point_xy[p - 2].x, point_xy[p - 2].y) >=
+                18)
             admit(uint16_t{mid_size > 0 ? uint16_t{0xA4C4} : uint16_t{0xA4C3}}, kHiragana, e);
     }
     if (c == 'A' && n == 1) {
@@ -248,7 +249,8 @@ void pass2(int n, const NormStroke* N) {
             admit(N[up].len > 2 * N[1 - up].len ? '!' : ';', kSymbol, e);
         }
         if (c == '+' || c == 'f' || c == 't' || c == 0xCAAE || c == 0xC6DF) t_cross_rule(N, e);
-        if ((c == '2' || c == 'z' || c == 'Z') && N[1].maxY > N[0].maxY) admit(uint16_t{0xA4B3}, kHiragana, e);
+        if ((c == '2' || c == 'z' || c == 'Z') && N[1].maxY > N[0].maxY)
+            admit(uint16_t{0xA4B3}, kHiragana, e);
         if (c == '3') {
             admit(uint16_t{mid_size == 2 ? uint16_t{0xA4A6} : uint16_t{0xA4A5}}, kHiragana, e);
             admit(uint16_t{mid_size == 2 ? uint16_t{0xA4A5} : uint16_t{0xA4A6}}, kHiragana, e);
@@ -323,7 +325,8 @@ void pass2(int n, const NormStroke* N) {
         if (c == 'I') {
             int i = -1;
             for (int s = 0; s < 3 && i < 0; ++s)
-                if (N[s].maxY - N[s].minY > N[s].maxX - N[s].minX && (N[s].dir == 48 || N[s].dir == 49)) i = s;
+                if (N[s].maxY - N[s].minY > N[s].maxX - N[s].minX && (N[s].dir == 48 || N[s].dir == 49))
+                    i = s;
             if (i >= 0) {
                 const int j = i == 0 ? 1 : 0;
                 const uint16_t big = mid_size > 0 ? 0xA5A8 : 0xA5A7, small = mid_size > 0 ? 0xA5A7 : 0xA5A8;

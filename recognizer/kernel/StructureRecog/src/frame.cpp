@@ -52,7 +52,8 @@ int transfer_code_struct(int index, int count, StructCandidate* list) {
             list[0].code = pre_char;
             return 1;
         }
-        if ((e.type & kGesture) != 0 || e.code == 0xA1A1 || e.code == kIterationMark || e.code == 0xFFFF) continue;
+        if ((e.type & kGesture) != 0 || e.code == 0xA1A1 || e.code == kIterationMark || e.code == 0xFFFF)
+            continue;
         if (e.code < 0x8000 && (e.type & (kUpper | kLower | kDigit | kSymbol)) != 0) {
             if (shape_mode != 0)
                 e.code = static_cast<uint16_t>(e.code << 8);
@@ -71,15 +72,21 @@ void small_sub_struct() {
     min_distance = 20000;
     seq_id_code = -1;
     OrgType = recognition_type;
-    if ((recognition_type & (kDoubleByte | kKatakana | kHiragana | kReRecognise)) != 0) recognition_type |= kSymbol;
+    if ((recognition_type & (kDoubleByte | kKatakana | kHiragana | kReRecognise)) != 0)
+        recognition_type |= kSymbol;
     if ((recognition_type & 0xFF) != 0 && no_stroke < 7) {
         match_cursive_character_struct();
         seq_id_code = -1;
     }
     if (no_final == 0) {
         const bool dbcs = (recognition_type & (kDoubleByte | kReRecognise)) != 0;
-        final_result[0] = {dbcs ? kNotRecognised : static_cast<uint16_t>('?'), 100, -1,
-                           dbcs ? kDoubleByte : kSymbol, -1, match_key_type, body_second_stk};
+        final_result[0] = {dbcs ? kNotRecognised : static_cast<uint16_t>('?'),
+                           100,
+                           -1,
+                           dbcs ? kDoubleByte : kSymbol,
+                           -1,
+                           match_key_type,
+                           body_second_stk};
         no_final = 1;
     }
     final_adjust1_struct();
@@ -153,8 +160,9 @@ void put_in_result_buffer_struct(uint16_t code, int cost) {
     if (p >= no_final) return;
     for (int i = std::min(e, no_final - 1); i > p; --i)
         final_result[i] = final_result[i - 1];
-    final_result[p] = {code, static_cast<int16_t>(cost), seq_id_code, current_type, AI_INDEX, match_key_type,
-                       body_second_stk};
+    final_result[p] = {
+        code,           static_cast<int16_t>(cost), seq_id_code, current_type, AI_INDEX, match_key_type,
+        body_second_stk};
     min_distance = no_final <= kHeldCandidates - 1 ? 20000 : final_result[no_final - 1].cost;
 }
 
@@ -202,7 +210,8 @@ const StructResult* sub_struct(StructRecogType type, int16_t shape, const point_
     small_sub_struct();
     no_stroke = cursive_ptr = tab_stroke_no = tab_chr_ptr = 0;
     int count;
-    if (no_final > 0 && (final_result[0].type & kGesture) != 0 && FilterGesture_struct(final_result[0].code)) {
+    if (no_final > 0 && (final_result[0].type & kGesture) != 0 &&
+        FilterGesture_struct(final_result[0].code)) {
         count = 1;
     } else {
         no_total_char = 1;

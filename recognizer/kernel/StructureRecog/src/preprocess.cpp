@@ -111,11 +111,13 @@ void save_in_cursive_buffer_struct(const XY* stroke) {
         }
     }
     const int w = maxX - minX, h = maxY - minY;
-    if (s <= kCursiveStrokes) stroke_scale[s] = w == h ? 7 : static_cast<uint8_t>(8 * std::min(w, h) / std::max(w, h));
+    if (s <= kCursiveStrokes)
+        stroke_scale[s] = w == h ? 7 : static_cast<uint8_t>(8 * std::min(w, h) / std::max(w, h));
     if (s < 2) {
         sh.minX = static_cast<int16_t>(minX), sh.maxX = static_cast<int16_t>(maxX);
         sh.minY = static_cast<int16_t>(minY), sh.maxY = static_cast<int16_t>(maxY);
-        sh.moveLeft = capped(left), sh.moveRight = capped(right), sh.moveUp = capped(up), sh.moveDown = capped(down);
+        sh.moveLeft = capped(left), sh.moveRight = capped(right), sh.moveUp = capped(up),
+        sh.moveDown = capped(down);
         if (!early) {
             sh.earlyLeft = sh.moveLeft, sh.earlyRight = sh.moveRight;
             sh.earlyUp = sh.moveUp, sh.earlyDown = sh.moveDown;

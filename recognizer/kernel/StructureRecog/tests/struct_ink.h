@@ -20,13 +20,23 @@ inline std::vector<point_type> points(const std::vector<Stroke>& strokes) {
     return out;
 }
 
+// A straight stroke from (x0, y0) to (x1, y1) in n steps.
+inline Stroke lineN(int x0, int y0, int x1, int y1, int n) {
+    Stroke s;
+    for (int i = 0; i <= n; ++i)
+        s.push_back({static_cast<int16_t>(std::lround(x0 + (x1 - x0) * double(i) / n)),
+                     static_cast<int16_t>(std::lround(y0 + (y1 - y0) * double(i) / n))});
+    return s;
+}
+
 // A straight stroke from (x0, y0) to (x1, y1) with a point every `step` units.
 inline Stroke line(int x0, int y0, int x1, int y1, int step = 3) {
     const double len = std::hypot(x1 - x0, y1 - y0);
     const int n = std::max(1, static_cast<int>(len / step));
     Stroke s;
     for (int i = 0; i <= n; ++i)
-        s.push_back({static_cast<int16_t>(x0 + (x1 - x0) * i / n), static_cast<int16_t>(y0 + (y1 - y0) * i / n)});
+        s.push_back(
+            {static_cast<int16_t>(x0 + (x1 - x0) * i / n), static_cast<int16_t>(y0 + (y1 - y0) * i / n)});
     return s;
 }
 

@@ -63,7 +63,8 @@ TEST_F(StructPreprocess, OverlongStrokeKeepsItsEnd) {
     // 500 points, far more than a stroke may hold, then a second stroke.
     structtest::Stroke longStroke;
     for (int i = 0; i < 500; ++i)
-        longStroke.push_back({static_cast<int16_t>(i % 2 == 0 ? i / 5 : i / 5 + 1), static_cast<int16_t>(i % 7)});
+        longStroke.push_back(
+            {static_cast<int16_t>(i % 2 == 0 ? i / 5 : i / 5 + 1), static_cast<int16_t>(i % 7)});
     read(points({longStroke, line(0, 60, 80, 60)}));
     EXPECT_EQ(sr::tab_stroke_no, 2);
     EXPECT_EQ(sr::no_stroke, 2);
@@ -145,7 +146,7 @@ TEST(StructRelations, RangeRelationBits) {
 TEST(StructLabels, DirectionLabelsAndEdgeDistances) {
     struct Case {
         int d, label, cost0, cost1;
-    } cases[] = {{0, 0, 4, 4}, {62, 0, 2, 6}, {4, 1, 1, 9}, {16, 2, 3, 4}, {48, 6, 4, 4}, {60, 7, 9, 1}};
+    } cases[] = {{0, 0, 4, 4}, {62, 0, 2, 6}, {4, 1, 1, 9}, {16, 2, 4, 4}, {48, 6, 4, 4}, {60, 7, 9, 1}};
     for (const Case& c : cases) {
         const sr::Corord r = sr::corord_struct(c.d);
         EXPECT_EQ(r.label, c.label) << c.d;

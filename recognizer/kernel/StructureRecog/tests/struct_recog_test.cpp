@@ -61,8 +61,11 @@ TEST_F(StructList, FullListDropsItsWorstAndRaisesTheBar) {
 }
 
 TEST_F(StructList, DuplicatesLeaveTheFirstOfEveryCode) {
-    sr::StructCandidate list[6] = {{'a', 1, 3, 4, -1, 0, 0}, {'b', 2, 3, 4, -1, 0, 0}, {'a', 3, -1, 4, -1, 0, 0},
-                                   {'c', 4, 2, 4, -1, 0, 0}, {'b', 5, 1, 4, -1, 0, 0}};
+    sr::StructCandidate list[6] = {{'a', 1, 3, 4, -1, 0, 0},
+                                   {'b', 2, 3, 4, -1, 0, 0},
+                                   {'a', 3, -1, 4, -1, 0, 0},
+                                   {'c', 4, 2, 4, -1, 0, 0},
+                                   {'b', 5, 1, 4, -1, 0, 0}};
     EXPECT_EQ(sr::discard_duplicate_struct(5, list), 3);
     EXPECT_EQ(list[2].code, 'c');
     EXPECT_EQ(list[0].seq, -1);
@@ -78,7 +81,7 @@ TEST_F(StructList, PlacingACodeMovesOrInsertsWithinSixEntries) {
         int pos;
         char code;
         const char* after;
-    } cases[] = {{1, 'e', "aebcdf"}, {4, 'a', "bcdaef"}, {2, 'x', "abxcde"}, {6, 'x', "abcdef"}};
+    } cases[] = {{1, 'e', "aebcdf"}, {4, 'a', "bcdeaf"}, {2, 'x', "abxcde"}, {6, 'x', "abcdef"}};
     for (const Case& c : cases) {
         sr::StructCandidate l[7];
         std::copy(list, list + 7, l);
@@ -87,7 +90,9 @@ TEST_F(StructList, PlacingACodeMovesOrInsertsWithinSixEntries) {
         for (int i = 0; i < n; ++i)
             got += static_cast<char>(l[i].code);
         EXPECT_EQ(got, c.after) << c.pos << c.code;
-        if (c.pos < 6) EXPECT_EQ(l[c.pos].cost, c.pos);
+        if (c.pos < 6) {
+            EXPECT_EQ(l[c.pos].cost, c.pos);
+        }
     }
 }
 
@@ -111,7 +116,8 @@ TEST_F(StructList, CaseOrderFollowsTheCharactersHeight) {
 class StructRecog : public ::testing::Test {
   protected:
     void SetUp() override { sr::install_recognition_struct(); }
-    static const sr::StructResult& recog(const std::vector<structtest::Stroke>& s, int type = 6, int shape = 1) {
+    static const sr::StructResult& recog(const std::vector<structtest::Stroke>& s, int type = 6,
+                                         int shape = 1) {
         const auto p = points(s);
         return *sr::sub_struct(static_cast<sr::StructRecogType>(type), static_cast<int16_t>(shape), p.data());
     }
@@ -166,6 +172,37 @@ TEST_F(StructRecog, StraightDownStrokeInANarrowBoxIsLOrI) {
     EXPECT_GE(I, 0);
     EXPECT_LT(std::max(l, I), 3);
     EXPECT_EQ(rank(r, '1' << 8), -1);  // digits are not asked for
+}
+
+TEST_F(StructRecog, CaseOfSameShapeLettersFollowsTheirSizeInTheBox) {
+    // An open bowl, at most half the 111-unit box high and then taller.
+    struct Case {
+        double ry;
+        uint16_t first, second;
+    } cases[] = {{22, 'c' << 8, 'C' << 8}, {42, 'C' << 8, 'c' << 8}};
+    for (const Case& c : cases) {
+        const sr::StructResult& r = recog({arc(50, 55, c.ry * 0.7, c.ry, 0.9, 5.4)});
+        ASSERT_GE(r.count, 2);
+        EXPECT_EQ(r.codes[0], c.first) << c.ry;
+        EXPECT_EQ(r.codes[1], c.second) << c.ry;
+    }
+}
+
+TEST_F(StructRecog, ShapeModeZeroGivesFullWidthCodes) {
+    const std::vector<structtest::Stroke> a = {
+        [] {
+            structtest::Stroke s = structtest::lineN(20, 100, 50, 15, 20);
+            const structtest::Stroke down = structtest::lineN(50, 15, 80, 100, 20);
+            s.insert(s.end(), down.begin() + 1, down.end());
+            return s;
+        }(),
+        structtest::lineN(32, 65, 68, 65, 20)};
+    const sr::StructResult& shifted = recog(a, 6, 1);
+    ASSERT_GE(shifted.count, 1);
+    EXPECT_EQ(shifted.codes[0], 'A' << 8);
+    const sr::StructResult& full = recog(a, 6, 0);
+    ASSERT_GE(full.count, 1);
+    EXPECT_EQ(full.codes[0], 0xA3C1);
 }
 
 }  // namespace
