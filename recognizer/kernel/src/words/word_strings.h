@@ -176,10 +176,12 @@ int IsDirDiffRegion(const point_type* points);
 // The structure recogniser's result record (its own library, recognizer/kernel/StructureRecog).
 using hwr::structure::StructResult;
 
-// Stand-ins of the stages to come (standin_word_checks.cpp): English detail matching, the result filter
-// and the user dictionary check.
+// English detail matching (english_detail.cpp): settles the English confusions on a block from the
+// structure recogniser's reading `result` (best code t) and the block's ink; 0 when its ink cannot be read.
 int EngHWR_Detail_Matching(WordSegParam& param, int runs, int first, int length, const StructResult* result,
                            int best, SegBlock* block);
+// Stand-ins of the stages to come (standin_word_checks.cpp): the result filter and the user dictionary
+// check.
 void FilterResult(WordSegParam& param, int first, int length, SegBlock* block);
 int VerifyUserDict(const uint8_t* dict);
 
