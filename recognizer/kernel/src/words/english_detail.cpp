@@ -114,7 +114,8 @@ int EngHWR_Detail_Matching(WordSegParam& param, int runs, int first, int length,
         const int to = std::min<int>(b.candCount, 4);
         const int pi = position_of(b, 'i', 1, to), pj = position_of(b, 'j', 1, to);
         ReadPoints A, B;
-        if ((pi >= 0 || pj >= 0) && read_points(param, first, 1, &A) && read_points(param, first + 1, 1, &B)) {
+        if ((pi >= 0 || pj >= 0) && read_points(param, first, 1, &A) &&
+            read_points(param, first + 1, 1, &B)) {
             const int wa = A.right - A.left, wb = B.right - B.left;
             const int wide = std::max(A.right, B.right) - std::min(A.left, B.left);
             if (wa <= Avg_Stroke_Width && wb <= Avg_Stroke_Width && 5 * wide <= 6 * Avg_Stroke_Width) {
@@ -202,10 +203,9 @@ int EngHWR_Detail_Matching(WordSegParam& param, int runs, int first, int length,
         if (occurrences == 1) {
             ReadPoints r;
             if (!read_points(param, first, 1, &r)) return 0;
-            const auto crosses = [&](int other) {
-                return DetectStrokesCross(param.handle, s, other) > 31;
-            };
-            if (is_line(r) && vertical(dir_of(r)) && r.p[r.n - 1].y - r.p[0].y >= 9 * Avg_Stroke_Height / 10 &&
+            const auto crosses = [&](int other) { return DetectStrokesCross(param.handle, s, other) > 31; };
+            if (is_line(r) && vertical(dir_of(r)) &&
+                r.p[r.n - 1].y - r.p[0].y >= 9 * Avg_Stroke_Height / 10 &&
                 !(s + 1 < param.strokeCount && crosses(s + 1)) && !(s > 0 && crosses(s - 1)) &&
                 b.candDist[0] >= 170) {
                 b.candDist[0] = static_cast<uint16_t>(b.candDist[0] * 3 / 5);
@@ -246,8 +246,8 @@ int EngHWR_Detail_Matching(WordSegParam& param, int runs, int first, int length,
     if (!read_points(param, check, 1, &c)) return 0;
     SegBlock scratch{};
     if (!RecognizeChar(param.handle, c.p, &scratch)) return 0;
-    if (scratch.candCount > 0 && std::string_view("CLcl").find(static_cast<char>(scratch.candCode[0])) !=
-                                     std::string_view::npos)
+    if (scratch.candCount > 0 &&
+        std::string_view("CLcl").find(static_cast<char>(scratch.candCode[0])) != std::string_view::npos)
         put_top(b, 't', true);
     return 1;
 }
