@@ -1,6 +1,8 @@
 // Point reading and stroke features of the structure recogniser.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "struct_ink.h"
 #include "structrecog/struct_features.h"
 #include "structrecog/struct_recog.h"
@@ -153,6 +155,21 @@ TEST(StructLabels, DirectionLabelsAndEdgeDistances) {
         EXPECT_EQ(r.cost0, c.cost0) << c.d;
         EXPECT_EQ(r.cost1, c.cost1) << c.d;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StructSettingsFile, NameStaysInTheHomeFolderAndFitsTheDestination) {
+    char dst[512];
+    ASSERT_EQ(sr::GetUserIniFileName_struct(dst, sizeof dst, "structrc"), 0);
+    const std::string path = dst;
+    EXPECT_EQ(path.substr(path.size() - 10), "/.structrc");
+    for (const char* bad : {"../x", "a/b", ".."})
+        EXPECT_EQ(sr::GetUserIniFileName_struct(dst, sizeof dst, bad), -1) << bad;
+    EXPECT_EQ(sr::GetUserIniFileName_struct(dst, static_cast<int>(path.size()), "structrc"), -1);
+    EXPECT_EQ(sr::GetUserIniFileName_struct(dst, static_cast<int>(path.size()) + 1, "structrc"), 0);
 }
 
 }  // namespace
