@@ -40,6 +40,8 @@ int run_phrase(const Args& args, std::ostream& out, std::ostream& err);
 // hwr beautify, beautify-r, boundary and grid: the page beautification entries (beautify_command.cpp).
 int run_beautify(const std::string& cmd, const Args& args, std::istream& in, std::ostream& out,
                  std::ostream& err);
+// hwr struct: the structure recogniser (struct_command.cpp).
+int run_struct(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
 
 int run(const Args& argv, std::istream& in, std::ostream& out, std::ostream& err);
 

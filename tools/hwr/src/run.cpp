@@ -34,6 +34,8 @@ int run(const Args& argv, std::istream& in, std::ostream& out, std::ostream& err
     // Two characters from one ink line, and the ink by lines.
     if (cmd == "split") return run_split(rest, in, out, err);
     if (cmd == "reorder") return run_reorder(rest, in, out, err);
+    // The structure recogniser.
+    if (cmd == "struct") return run_struct(rest, in, out, err);
     err << "usage: hwr info | dump DATA | check-version DATA | recognize --data DATA [--framework] "
            "[options]\n"
            "       hwr line | page | online | word --data DATA [--type HEX] [--box W,H] | clean [--method "
@@ -43,7 +45,8 @@ int run(const Args& argv, std::istream& in, std::ostream& out, std::ostream& err
            "       hwr beautify | beautify-r | boundary | grid --mode HEX --data DATA [options] | wordtree\n"
            "       hwr ai | learn | multi VERB ... --data DATA [--ai FILE | --learn FILE | --multi-ai FILE]\n"
            "       hwr shape --records FILE --data DATA | phrase --data DATA [--dict 1|2] WORD...\n"
-           "       hwr split | reorder [--index] --data DATA [--type HEX] [--box W,H]\n";
+           "       hwr split | reorder [--index] --data DATA [--type HEX] [--box W,H]\n"
+           "       hwr struct [--type N] [--shape 0|1] [--tables]\n";
     return 2;
 }
 

@@ -14,6 +14,7 @@
 #include "hwreval/hwr_runner.h"
 #include "hwreval/sample_writer.h"
 #include "hwreval/scoring.h"
+#include "hwreval/struct_command.h"
 #include "hwreval/words_command.h"
 #include "hwreval/zinnia_eval.h"
 #include "unihan/unihan.h"
@@ -26,6 +27,7 @@ int usage() {
                  "       hwreval run --data FILE [--set SET]... [--per-char N] [--seed S] [--hwr PROGRAM] "
                  "[--no-zinnia]\n"
                  "       hwreval words --data FILE [--count N] [--seed S] [--hwr PROGRAM] [--no-tesseract]\n"
+                 "       hwreval struct [--per-char N] [--seed S] [--verbose]\n"
                  "sets: simplified traditional kana latin digits\n");
     return 2;
 }
@@ -154,6 +156,25 @@ int main(int argc, char** argv) {
         }
         if (o.data.empty()) return usage();
         return hwreval::runWords(o);
+    }
+    if (command == "struct") {
+        hwreval::StructEvalOptions o;
+        for (int i = 2; i < argc; ++i) {
+            const std::string opt = argv[i];
+            if (opt == "--verbose") {
+                o.verbose = true;
+                continue;
+            }
+            if (i + 1 >= argc) return usage();
+            const std::string value = argv[++i];
+            if (opt == "--per-char")
+                o.perChar = std::max(1, std::atoi(value.c_str()));
+            else if (opt == "--seed")
+                o.seed = std::strtoull(value.c_str(), nullptr, 0);
+            else
+                return usage();
+        }
+        return hwreval::runStructEval(o);
     }
     if (command != "samples" && command != "run") return usage();
     std::vector<hwreval::SampleSet> sets;

@@ -273,7 +273,7 @@ int16_t GetCandidateStr(WordSegParam& param, int, int) {
     int a = (param.firstMovedSegment >= 0 ? param.firstMovedSegment : k) - 3;
     a = std::max(a, 0);
 #if HWR_IS_ENGLISH
-    if (bAllowDiff != 0) install_recognition_struct();
+    if (bAllowDiff != 0) hwr::structure::install_recognition_struct(0, 0, param.strokeCount);
 #endif
     RecogCombBlock(param, a, n - 1);
     ReCalScore(param, a, n - 1);

@@ -1,18 +1,9 @@
-// The structure recogniser, English detail matching, the result filter and the user dictionary check
-// are not built yet: the structure recogniser has no opinion, detail matching and the filter change
-// nothing, and no user dictionary is accepted.
+// The result filter and the user dictionary check are not built yet: the filter changes nothing and no
+// user dictionary is accepted.
 #include "word_strings.h"
 
 HWR_NAMESPACE_BEGIN
 
-void install_recognition_struct() {}
-int sub_struct(const point_type*, int, int, StructResult* out) {
-    if (out) out->count = 0;
-    return 0;
-}
-int EngHWR_Detail_Matching(WordSegParam&, int, int, int, const StructResult*, int, SegBlock*) {
-    return 1;
-}
 void FilterResult(WordSegParam&, int, int, SegBlock*) {}
 int VerifyUserDict(const uint8_t*) {
     return 0;

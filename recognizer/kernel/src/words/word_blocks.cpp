@@ -295,11 +295,10 @@ int RecogBlock(WordSegParam& param, int first, int length, SegBlock* block) {
         ++end;
     pts[end] = {-1, -1};
     pts[end + 1] = {-2, -2};
-    StructResult sr{};
-    sub_struct(pts, 6, 1, &sr);
+    const StructResult& sr = *hwr::structure::sub_struct(6, 1, pts);
     int t = 0;
     if (sr.count > 0) {
-        t = sr.entries[0] >> 8;
+        t = sr.codes[0] >> 8;
         const auto lower = [](int c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
         b.structMatch = b.candCount > 0 && lower(t) == lower(b.candCode[0]) ? 1 : 0;
         if (b.structMatch) {
@@ -312,7 +311,7 @@ int RecogBlock(WordSegParam& param, int first, int length, SegBlock* block) {
             }
         }
         for (int m = 0; m < std::min<int>(sr.count, 3); ++m) {
-            const uint16_t c = static_cast<uint16_t>(sr.entries[m] >> 8);
+            const uint16_t c = static_cast<uint16_t>(sr.codes[m] >> 8);
             bool present = false;
             for (int i = 0; i < b.candCount; ++i)
                 present = present || b.candCode[i] == c;

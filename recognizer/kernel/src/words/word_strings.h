@@ -4,6 +4,8 @@
 // preference, shape checks, the case check and resort, and the whole-word symbol check.
 #pragma once
 
+#include <structrecog/struct_recog.h>
+
 #include "word_records.h"
 
 HWR_NAMESPACE_BEGIN
@@ -171,16 +173,15 @@ int16_t DetectLine1(const point_type* points, const point_type* first, const poi
 int IsDirDiffRegion(const point_type* points);
 #endif
 
-// Stand-ins of the stages to come (standin_word_checks.cpp): the structure recogniser, English detail
-// matching, the result filter and the user dictionary check.
-struct StructResult {
-    int16_t count;
-    uint16_t entries[16];  // high byte the code
-};
-void install_recognition_struct();
-int sub_struct(const point_type* points, int type, int mode, StructResult* out);
+// The structure recogniser's result record (its own library, recognizer/kernel/StructureRecog).
+using hwr::structure::StructResult;
+
+// English detail matching (english_detail.cpp): settles the English confusions on a block from the
+// structure recogniser's reading `result` (best code t) and the block's ink; 0 when its ink cannot be read.
 int EngHWR_Detail_Matching(WordSegParam& param, int runs, int first, int length, const StructResult* result,
                            int best, SegBlock* block);
+// Stand-ins of the stages to come (standin_word_checks.cpp): the result filter and the user dictionary
+// check.
 void FilterResult(WordSegParam& param, int first, int length, SegBlock* block);
 int VerifyUserDict(const uint8_t* dict);
 
