@@ -1,5 +1,5 @@
-// The line passes of later work are not built yet: the post-processing passes, phrase correction,
-// English word paths and the confusable-stroke test leave the line as it is.
+// The line passes of later work are not built yet: the post-processing passes and the confusable-stroke
+// test leave the line as it is.
 #include "lines/segment.h"
 
 HWR_NAMESPACE_BEGIN
@@ -7,13 +7,6 @@ HWR_NAMESPACE_BEGIN
 int PostProcess(LineParam&) {
     return 1;
 }
-int PhraseCorrect(HWRData*, bList*, bListNode*, uint32_t, int) {
-    return 0;
-}
-int PhraseCorrectP(HWRData*, bList*, bListNode*, uint32_t, int, int16_t*) {
-    return 0;
-}
-void FillEngDictPathToResultLine(LineParam&, DPPath*) {}
 int isConfuseCodeL(LineParam&, int, uint16_t) {
     return 0;
 }
