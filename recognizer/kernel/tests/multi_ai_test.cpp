@@ -58,7 +58,8 @@ TEST(MultiAi, WordRecognitionReadsTheStoredString) {
         int index;
         std::vector<uint16_t> codes;
     };
-    for (const Case& c : {Case{0, {'a', 'n', 'd'}}, Case{1, {'w', 'o', 'r', 'd', 's'}}, Case{2, {}}, Case{-1, {}}}) {
+    for (const Case& c :
+         {Case{0, {'a', 'n', 'd'}}, Case{1, {'w', 'o', 'r', 'd', 's'}}, Case{2, {}}, Case{-1, {}}}) {
         uint16_t codes[5] = {};
         const int n = hwr::plain::MultiRecordCodes(st, c.index, codes);
         EXPECT_EQ(std::vector<uint16_t>(codes, codes + n), c.codes) << c.index;

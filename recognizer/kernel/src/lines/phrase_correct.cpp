@@ -32,8 +32,9 @@ constexpr uint16_t kUniQuantifierCode[102] = {
     0x675F, 0x96D9, 0x5247, 0x7D44, 0x5EA7, 0x6B21, 0x518A, 0x9910, 0x5C64, 0x8258, 0x6240, 0x6B72, 0x9801,
     0x6A23, 0x5C3E, 0x4F4D, 0x5143, 0x54E1, 0x8FAD, 0x9580, 0x5E74, 0x5B63, 0x62B9, 0x6587};
 
-constexpr uint16_t kSimChineseExtra[18] = {0x0021, 0x007D, 0x00B1, 0x300A, 0x300B, 0x002B, 0x002D, 0x0034, 0x003D,
-                                           0x003F, 0x0044, 0x0046, 0x0049, 0x004A, 0x004E, 0x005B, 0x005D, 0x0066};
+constexpr uint16_t kSimChineseExtra[18] = {0x0021, 0x007D, 0x00B1, 0x300A, 0x300B, 0x002B,
+                                           0x002D, 0x0034, 0x003D, 0x003F, 0x0044, 0x0046,
+                                           0x0049, 0x004A, 0x004E, 0x005B, 0x005D, 0x0066};
 
 template <size_t N>
 bool in_table(const uint16_t (&table)[N], uint16_t c) {
@@ -458,7 +459,8 @@ int PostProcessing(PhraseParam& p, bList* tree, bListNode* line, uint32_t mode) 
             in_table(kUniQuantifierCode, next.candCode[0]))
             continue;
         for (int x = 1; x <= 3 && x < next.candCount && count < 4; ++x)
-            if (in_table(kUniQuantifierCode, next.candCode[x])) notes[count++] = Note{ci + 1, next.candCode[x]};
+            if (in_table(kUniQuantifierCode, next.candCode[x]))
+                notes[count++] = Note{ci + 1, next.candCode[x]};
     }
     for (int i = 0; i < count; ++i) {
         const int b = single[notes[i].ci];

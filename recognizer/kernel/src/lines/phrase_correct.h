@@ -84,7 +84,8 @@ bool isSimChinese(uint16_t code);
 
 // The phrase work record of one line over its characters (at most 79): 1, or 0 when the line is longer
 // or memory is short.
-int SetParamPhrase(PhraseParam& p, HWRData* handle, bListNode* line, int selector, int dictMode, int sortWidth);
+int SetParamPhrase(PhraseParam& p, HWRData* handle, bListNode* line, int selector, int dictMode,
+                   int sortWidth);
 // Fills the cells, the DP matrix, the paths and the results; the number of results.
 int GetCandidateStrPhrase(PhraseParam& p);
 // The dictionary words of the block of `length` characters from `first`: 0 when it cannot be a phrase.

@@ -112,7 +112,8 @@ int GetCharCandLine(LineParam& rec, const int16_t* indices, int n, Letters* lett
     return 1;
 }
 
-int isLegalStrLine(LineParam& rec, const int16_t* indices, const int16_t* choices, int n, const uint16_t* codes) {
+int isLegalStrLine(LineParam& rec, const int16_t* indices, const int16_t* choices, int n,
+                   const uint16_t* codes) {
     if (n == 3 && codes[0] == 'I' && codes[1] == 'l' && codes[2] == 'l' && choices[0] > 0 &&
         indices[0] < kMaxBlocks) {
         int16_t keys[50];
@@ -220,7 +221,8 @@ int SearchWordPath(LineParam& rec, const DPPath& path, const Letters* letters) {
     int16_t digits[kMaxBlocks] = {};
     Odometer od{letters, digits, s.n, s.n - 1};
     bool stop = false;
-    s.enumerate(od, true, [&](const char* text) { return dictionary_word(rec, text); }, &stop);
+    s.enumerate(
+        od, true, [&](const char* text) { return dictionary_word(rec, text); }, &stop);
     rec.pathCount = static_cast<int16_t>(s.cur);
     return 1;
 }
@@ -294,7 +296,8 @@ void GetSuffixTypeAry(LineParam& rec, const int16_t* indices, int n, const Lette
             for (int ja = 0; ja < letters[first][0]; ++ja) {
                 if (lower(a.candCode[letters[first][1 + ja]]) != cb) continue;
                 if (t.doubledCount[slot] < kDoubledEntries) {
-                    Suffix x{{static_cast<int16_t>(ja), static_cast<int16_t>(jb), 0, 0, 0}, 2 + suffix.length};
+                    Suffix x{{static_cast<int16_t>(ja), static_cast<int16_t>(jb), 0, 0, 0},
+                             2 + suffix.length};
                     for (int i = 0; i < suffix.length; ++i)
                         x.j[2 + i] = suffix.j[i];
                     t.doubled[slot][t.doubledCount[slot]++] = x;
@@ -323,12 +326,14 @@ int SearchProtoWordPath(LineParam& rec, const DPPath& path, const Letters* lette
         Odometer od{letters, digits, L, L - 1};
         const int variants = type == 13 ? table.doubledCount[0] : type == 14 ? table.doubledCount[1] : 1;
         for (int v = 0; v < variants; ++v) {
-            const Suffix& x = type == 13 ? table.doubled[0][v] : type == 14 ? table.doubled[1][v] : table.type[type];
+            const Suffix& x = type == 13   ? table.doubled[0][v]
+                              : type == 14 ? table.doubled[1][v]
+                                           : table.type[type];
             for (int i = 0; i < x.length; ++i)
                 s.choices[L + i] = letters[L + i][1 + x.j[i]];
             bool stop = false;
-            const bool more =
-                s.enumerate(od, false, [&](const char* text) { return inflected_word(rec, text); }, &stop);
+            const bool more = s.enumerate(
+                od, false, [&](const char* text) { return inflected_word(rec, text); }, &stop);
             if (!more) break;
         }
     }

@@ -64,8 +64,13 @@ void put_2_kanji_kata(EngineState& st, uint16_t kanji, uint16_t kana, int16_t sc
 
 void put_kanji_kata_code(EngineState& st, uint16_t kanji, uint16_t kana1, uint16_t kana2, int16_t score) {
     const int size = st.f.charSizeClass;
-    const uint16_t order[3] = {size == 2 ? kanji : size == 1 ? kana1 : kana2,
-                               size == 2 ? kana1 : size == 1 ? kana2 : kana1, size == 2 ? kana2 : kanji};
+    const uint16_t order[3] = {size == 2   ? kanji
+                               : size == 1 ? kana1
+                                           : kana2,
+                               size == 2   ? kana1
+                               : size == 1 ? kana2
+                                           : kana1,
+                               size == 2 ? kana2 : kanji};
     for (uint16_t c : order)
         put_in_result_buffer_with_type(st, c, c == kanji ? 0x200 : 0x8000, score);
 }
@@ -148,59 +153,59 @@ void top_code_rules(const Adjust& a, int b) {
     const int b1 = b + 1;
     const bool traditional = a.f.langId == 1 && st.modeClass == 2;
     switch (a.t) {
-    case '+':
-        if (a.strokes() == 4) a.offer(0x00F7, 120, b);
-        return;
-    case '9':
-        a.offer('q', 1, b1);
-        return;
-    case ':':
-        a.offer(';', 120, b1);
-        return;
-    case 'K':
-    case 'k':
-        if (a.strokes() > 1 && a.s(1).minY < a.s(0).minY + 40) {
-            put_2_alpha(st, 'K', 'k', static_cast<int16_t>(b));
-        } else {
-            a.offer('k', 1, b);
-            a.offer('K', 2, b);
-        }
-        return;
-    case 'P':
-    case 'p':
-        if (a.strokes() == 1)
-            a.offer('p', 1, b);
-        else
-            put_2_alpha(st, 'P', 'p', static_cast<int16_t>(b));
-        return;
-    case 0x3078:
-    case 0x30D8:
-        if (a.f.charSizeClass != 0) {
-            a.offer(0x3078, 0x4000, b);
-            a.offer(0x30D8, 0x8000, b);
-            a.offer('^', 120, b);
-        } else {
-            a.offer('^', 120, b);
-            a.offer(0x3078, 0x4000, b);
-            a.offer(0x30D8, 0x8000, b);
-        }
-        return;
-    case 0x3079:
-    case 0x30D9:
-    case 0x307A:
-    case 0x30DA:
-        a.offer(hira_he(a.t), 0x4000, b);
-        a.offer(static_cast<uint16_t>(hira_he(a.t) + 0x60), 0x8000, b);
-        return;
-    case 0x9EC3:
-    case 0x9EC4:
-        if (traditional) {
-            a.offer(0x9EC3, 512, b);
-            a.offer(0x9EC4, 512, b);
-        }
-        return;
-    default:
-        break;
+        case '+':
+            if (a.strokes() == 4) a.offer(0x00F7, 120, b);
+            return;
+        case '9':
+            a.offer('q', 1, b1);
+            return;
+        case ':':
+            a.offer(';', 120, b1);
+            return;
+        case 'K':
+        case 'k':
+            if (a.strokes() > 1 && a.s(1).minY < a.s(0).minY + 40) {
+                put_2_alpha(st, 'K', 'k', static_cast<int16_t>(b));
+            } else {
+                a.offer('k', 1, b);
+                a.offer('K', 2, b);
+            }
+            return;
+        case 'P':
+        case 'p':
+            if (a.strokes() == 1)
+                a.offer('p', 1, b);
+            else
+                put_2_alpha(st, 'P', 'p', static_cast<int16_t>(b));
+            return;
+        case 0x3078:
+        case 0x30D8:
+            if (a.f.charSizeClass != 0) {
+                a.offer(0x3078, 0x4000, b);
+                a.offer(0x30D8, 0x8000, b);
+                a.offer('^', 120, b);
+            } else {
+                a.offer('^', 120, b);
+                a.offer(0x3078, 0x4000, b);
+                a.offer(0x30D8, 0x8000, b);
+            }
+            return;
+        case 0x3079:
+        case 0x30D9:
+        case 0x307A:
+        case 0x30DA:
+            a.offer(hira_he(a.t), 0x4000, b);
+            a.offer(static_cast<uint16_t>(hira_he(a.t) + 0x60), 0x8000, b);
+            return;
+        case 0x9EC3:
+        case 0x9EC4:
+            if (traditional) {
+                a.offer(0x9EC3, 512, b);
+                a.offer(0x9EC4, 512, b);
+            }
+            return;
+        default:
+            break;
     }
     if (!traditional || st.candCount <= 0) return;
     const int source = st.cand[0].source;
@@ -303,16 +308,17 @@ void cross_rule(const Adjust& a) {
     const bool chinese29 = a.f.langId == 29;
     bool capitalFirst;
     if (A.maxY > B.maxY + 15) {
-        if (!chinese29 && (a.shape(ia).shapeLength >= a.shape(ib).shapeLength + 12 || A.maxY >= B.maxY + 35)) {
+        if (!chinese29 &&
+            (a.shape(ia).shapeLength >= a.shape(ib).shapeLength + 12 || A.maxY >= B.maxY + 35)) {
             a.offer(0x30E1, 0x8000);
             return;
         }
         capitalFirst = big && a.s(0).maxX >= 60;
     } else {
         const StrokeShape& r0 = a.shape(0);
-        capitalFirst = big && a.s(0).maxX >= 41 &&
-                       length(r0.shapeFirstX, r0.shapeFirstY, r0.shapeLastX, r0.shapeLastY) >=
-                           3 * r0.shapeLength / 4;
+        capitalFirst =
+            big && a.s(0).maxX >= 41 &&
+            length(r0.shapeFirstX, r0.shapeFirstY, r0.shapeLastX, r0.shapeLastY) >= 3 * r0.shapeLength / 4;
     }
     a.offer(capitalFirst ? 'X' : 'x', capitalFirst ? 2 : 1);
     a.offer(capitalFirst ? 'x' : 'X', capitalFirst ? 1 : 2);
@@ -402,89 +408,93 @@ void two_strokes(const Adjust& a) {
     const StrokeAttribute& s1 = a.s(1);
     const uint16_t t = a.t;
     switch (t) {
-    case 0x5315:
-        if (a.f.langId >= 1 && a.f.langId <= 4) {
-            if (a.code(1) == 0x1C0D && s1.firstY > 29) a.st.cand[0] = a.st.cand[1];
-            a.offer(0x30D2, 0x8000, a.d1);
+        case 0x5315:
+            if (a.f.langId >= 1 && a.f.langId <= 4) {
+                if (a.code(1) == 0x1C0D && s1.firstY > 29) a.st.cand[0] = a.st.cand[1];
+                a.offer(0x30D2, 0x8000, a.d1);
+            }
+            return;
+        case 0x5382:
+        case 0x4E86:
+            two_marks(a);
+            return;
+        case '!':
+        case '[':
+        case 'i':
+        case 'j':
+            dot_rule(a);
+            return;
+        case 'D':
+        case 'P':
+        case 'b':
+        case 'p':
+            d_p_b(a);
+            return;
+        case 'J':
+        case 0x4E01: {
+            const int l = a.shape(s0.chordDir >= 8 && s0.chordDir <= 55 ? 1 : 0).shapeLength;
+            if (l <= 68) {
+                a.offer('J', 2);
+                a.offer(0x4E01, 512);
+            } else if (l >= 82) {
+                a.offer(0x4E01, 512);
+                a.offer('J', 2);
+            }
+            return;
         }
-        return;
-    case 0x5382:
-    case 0x4E86:
-        two_marks(a);
-        return;
-    case '!':
-    case '[':
-    case 'i':
-    case 'j':
-        dot_rule(a);
-        return;
-    case 'D':
-    case 'P':
-    case 'b':
-    case 'p':
-        d_p_b(a);
-        return;
-    case 'J':
-    case 0x4E01: {
-        const int l = a.shape(s0.chordDir >= 8 && s0.chordDir <= 55 ? 1 : 0).shapeLength;
-        if (l <= 68) {
-            a.offer('J', 2);
-            a.offer(0x4E01, 512);
-        } else if (l >= 82) {
-            a.offer(0x4E01, 512);
-            a.offer('J', 2);
+        case 'T':
+        case 0x4E05: {
+            const StrokeAttribute& k = a.s(s0.chordDir < 8 || s0.chordDir > 55 ? 1 : 0);
+            if ((k.pathLength - k.chordLength) * 10 >= height(k) && k.chordDir <= 45) a.offer(0x4E01, 512);
+            return;
         }
-        return;
-    }
-    case 'T':
-    case 0x4E05: {
-        const StrokeAttribute& k = a.s(s0.chordDir < 8 || s0.chordDir > 55 ? 1 : 0);
-        if ((k.pathLength - k.chordLength) * 10 >= height(k) && k.chordDir <= 45) a.offer(0x4E01, 512);
-        return;
-    }
-    case 'X':
-    case 'x':
-    case 0x00D7:
-    case 0x30E1:
-        cross_rule(a);
-        return;
-    case 'Y':
-    case 'y':
-    case 0x308A:
-    case 0x30BD:
-    case 0x30EA:
-        fork_rule(a);
-        return;
-    case 't':
-    case 'f':
-    case 0x4E03:
-        if (t == 't' && (a.st.candCount <= 0 || a.st.cand[0].source < 0 || a.first_alt_code() == 31472)) return;
-        if (s0.pathLength - s0.chordLength < a.f.deta12pc && s1.pathLength - s1.chordLength < a.f.deta12pc) {
-            a.offer(0x5341, 512);
-            a.offer('+', 120);
-        }
-        crossing_rule(a);
-        return;
-    case 0x30AB:
-    case 0x30BB:
-    case 0x30F5:
-        if (s1.pathLength - s1.chordLength <= 9 && s1.chordDir >= 49 && s1.chordDir <= 57) a.offer(0x30E4, 0x8000);
-        return;
-    case 0x30AF:
-    case 0x30EE:
-    case 0x30EF:
-        if (s1.firstX - s0.firstX >= 9) {
-            a.offer(0x30EA, 0x8000);
-            a.offer('Y', 2);
-            a.offer(0x308A, 0x4000);
-        }
-        return;
-    case 0x5200:
-        if (s1.chordDir >= 45 && s1.chordDir <= 51 && s0.lastX - s1.lastX <= 13 && s0.lastY - s1.lastY <= 17)
-            a.offer('D', 2);
-        return;
-    default:
-        return;
+        case 'X':
+        case 'x':
+        case 0x00D7:
+        case 0x30E1:
+            cross_rule(a);
+            return;
+        case 'Y':
+        case 'y':
+        case 0x308A:
+        case 0x30BD:
+        case 0x30EA:
+            fork_rule(a);
+            return;
+        case 't':
+        case 'f':
+        case 0x4E03:
+            if (t == 't' && (a.st.candCount <= 0 || a.st.cand[0].source < 0 || a.first_alt_code() == 31472))
+                return;
+            if (s0.pathLength - s0.chordLength < a.f.deta12pc &&
+                s1.pathLength - s1.chordLength < a.f.deta12pc) {
+                a.offer(0x5341, 512);
+                a.offer('+', 120);
+            }
+            crossing_rule(a);
+            return;
+        case 0x30AB:
+        case 0x30BB:
+        case 0x30F5:
+            if (s1.pathLength - s1.chordLength <= 9 && s1.chordDir >= 49 && s1.chordDir <= 57)
+                a.offer(0x30E4, 0x8000);
+            return;
+        case 0x30AF:
+        case 0x30EE:
+        case 0x30EF:
+            if (s1.firstX - s0.firstX >= 9) {
+                a.offer(0x30EA, 0x8000);
+                a.offer('Y', 2);
+                a.offer(0x308A, 0x4000);
+            }
+            return;
+        case 0x5200:
+            if (s1.chordDir >= 45 && s1.chordDir <= 51 && s0.lastX - s1.lastX <= 13 &&
+                s0.lastY - s1.lastY <= 17)
+                a.offer('D', 2);
+            return;
+        default:
+            return;
     }
 }
 
@@ -492,27 +502,27 @@ void three_strokes(const Adjust& a) {
     const StrokeAttribute& s1 = a.s(1);
     const StrokeAttribute& s2 = a.s(2);
     switch (a.t) {
-    case 0x3012:
-    case 0x30C6:
-        if (a.f.langId != 1 && a.f.langId != 3) return;
-        if (s2.firstX >= s2.lastX + 11)
-            a.offer(0x30C6, 0x8000);
-        else if (s2.firstX <= s2.lastX + 4)
-            a.offer(0x3012, 120);
-        return;
-    case 0x30E2:
-        if ((s2.chordDir >= 49 && s2.chordDir <= 61 ? s2.minY : s1.minY) + 10 < a.s(0).maxY)
-            a.offer(0x3082, 0x4000);
-        return;
-    case 0x30E5:
-    case 0x30E6:
-        a.offer(0x30F1, 0x8000);
-        return;
-    case 0x30E8:
-        if (a.f.langId == 3 && s2.maxY <= 89 && s1.maxY <= 89) a.offer(0xFFE5, 120);
-        return;
-    default:
-        return;
+        case 0x3012:
+        case 0x30C6:
+            if (a.f.langId != 1 && a.f.langId != 3) return;
+            if (s2.firstX >= s2.lastX + 11)
+                a.offer(0x30C6, 0x8000);
+            else if (s2.firstX <= s2.lastX + 4)
+                a.offer(0x3012, 120);
+            return;
+        case 0x30E2:
+            if ((s2.chordDir >= 49 && s2.chordDir <= 61 ? s2.minY : s1.minY) + 10 < a.s(0).maxY)
+                a.offer(0x3082, 0x4000);
+            return;
+        case 0x30E5:
+        case 0x30E6:
+            a.offer(0x30F1, 0x8000);
+            return;
+        case 0x30E8:
+            if (a.f.langId == 3 && s2.maxY <= 89 && s1.maxY <= 89) a.offer(0xFFE5, 120);
+            return;
+        default:
+            return;
     }
 }
 
@@ -595,122 +605,122 @@ void one_stroke(const Adjust& a) {
     const FeatureWork& f = a.f;
     const uint16_t t = a.t;
     switch (t) {
-    case ')':
-    case '1':
-    case 'J':
-    case 0x4E86:
-        if (f.charWidth < f.width30 && f.charHeight < f.height30 && s0.chordDir <= 48) {
-            a.offer(',', 120);
-            a.offer('\'', 120);
-            a.offer('.', 120);
-        } else if (t == ')') {
+        case ')':
+        case '1':
+        case 'J':
+        case 0x4E86:
+            if (f.charWidth < f.width30 && f.charHeight < f.height30 && s0.chordDir <= 48) {
+                a.offer(',', 120);
+                a.offer('\'', 120);
+                a.offer('.', 120);
+            } else if (t == ')') {
+                bracket_rule(a);
+            } else {
+                general_rule(a);
+            }
+            return;
+        case '\'':
+            a.offer('/', 120, a.d1);
+            return;
+        case ',':
+            if (s0.lastY <= 49) a.offer(0x3002, 120);
+            return;
+        case '-':
+            a.offer('_', 120, a.d1);
+            return;
+        case '0':
+        case 'O':
+        case 'o':
+        case 0x25CB:
+        case 0x3002:
+            ring_rule(a);
+            return;
+        case '7': {
+            const StrokeRuns r = a.runs(0);
+            int left = 0;
+            for (int i = r.count - 1; i >= 0; --i) {
+                const int l = r.label[i];
+                if (l == 0 || l == 6 || l == 7) break;
+                if (l == 4 || l == 5) left += r.length[i];
+            }
+            if (left >= 11) a.offer(0x30D5, 0x8000);
+            return;
+        }
+        case '<':
+        case 0x304F:
+            if (f.charHeight > f.height50) {
+                a.offer(0x304F, 0x4000);
+                a.offer('<', 120);
+            } else {
+                a.offer('<', 120);
+                a.offer(0x304F, 0x4000);
+            }
+            return;
+        case 'L':
+            a.offer('l', 1, a.d1);
+            return;
+        case 'U':
+        case 'n':
+        case 'u': {
+            if (s0.lastY <= 59) return;
+            const StrokeRuns r = a.runs(0);
+            bool arch = false;
+            for (int i = 0; r.count > 2 && i + 2 < r.count && !arch; ++i)
+                arch = r.is(i, 6, 7) && r.length[i] > 9 && r.is(i + 1, 1, 4);
+            if (arch)
+                a.offer('n', 1);
+            else
+                put_2_alpha(a.st, 'U', 'u', static_cast<int16_t>(a.d));
+            return;
+        }
+        case '\\':
+        case 0x0060: {
+            const int s = (f.charWidth > f.width30 || f.charHeight > f.height30) ? a.d1 : a.d;
+            a.offer(0x3001, 120, s);
+            a.offer(0x0060, 120, s);
+            return;
+        }
+        case ']':
+        case 0x30CE:
             bracket_rule(a);
-        } else {
+            return;
+        case 'e': {
+            const int h = height(s0), w = width(s0);
+            a.offer('l', 1, 17 * h < 10 * (s0.upTravel + s0.downTravel) && 3 * w < 2 * h ? a.d : a.d1);
+            return;
+        }
+        case 0x3093: {
+            const StrokeRuns r = a.runs(0);
+            int first = 0;
+            for (int i = 0; i < r.count && first == 0; ++i)
+                if (r.label[i] != 8 && r.length[i] > 15) first = r.length[i];
+            a.offer('h', 1, first > 70 ? a.d : a.d1);
+            return;
+        }
+        case 0x3063:
+        case 0x3064:
+            if (a.shape(0).shapeDir <= 49) a.offer(0x30D5, 0x8000);
+            return;
+        default:
             general_rule(a);
-        }
-        return;
-    case '\'':
-        a.offer('/', 120, a.d1);
-        return;
-    case ',':
-        if (s0.lastY <= 49) a.offer(0x3002, 120);
-        return;
-    case '-':
-        a.offer('_', 120, a.d1);
-        return;
-    case '0':
-    case 'O':
-    case 'o':
-    case 0x25CB:
-    case 0x3002:
-        ring_rule(a);
-        return;
-    case '7': {
-        const StrokeRuns r = a.runs(0);
-        int left = 0;
-        for (int i = r.count - 1; i >= 0; --i) {
-            const int l = r.label[i];
-            if (l == 0 || l == 6 || l == 7) break;
-            if (l == 4 || l == 5) left += r.length[i];
-        }
-        if (left >= 11) a.offer(0x30D5, 0x8000);
-        return;
-    }
-    case '<':
-    case 0x304F:
-        if (f.charHeight > f.height50) {
-            a.offer(0x304F, 0x4000);
-            a.offer('<', 120);
-        } else {
-            a.offer('<', 120);
-            a.offer(0x304F, 0x4000);
-        }
-        return;
-    case 'L':
-        a.offer('l', 1, a.d1);
-        return;
-    case 'U':
-    case 'n':
-    case 'u': {
-        if (s0.lastY <= 59) return;
-        const StrokeRuns r = a.runs(0);
-        bool arch = false;
-        for (int i = 0; r.count > 2 && i + 2 < r.count && !arch; ++i)
-            arch = r.is(i, 6, 7) && r.length[i] > 9 && r.is(i + 1, 1, 4);
-        if (arch)
-            a.offer('n', 1);
-        else
-            put_2_alpha(a.st, 'U', 'u', static_cast<int16_t>(a.d));
-        return;
-    }
-    case '\\':
-    case 0x0060: {
-        const int s = (f.charWidth > f.width30 || f.charHeight > f.height30) ? a.d1 : a.d;
-        a.offer(0x3001, 120, s);
-        a.offer(0x0060, 120, s);
-        return;
-    }
-    case ']':
-    case 0x30CE:
-        bracket_rule(a);
-        return;
-    case 'e': {
-        const int h = height(s0), w = width(s0);
-        a.offer('l', 1, 17 * h < 10 * (s0.upTravel + s0.downTravel) && 3 * w < 2 * h ? a.d : a.d1);
-        return;
-    }
-    case 0x3093: {
-        const StrokeRuns r = a.runs(0);
-        int first = 0;
-        for (int i = 0; i < r.count && first == 0; ++i)
-            if (r.label[i] != 8 && r.length[i] > 15) first = r.length[i];
-        a.offer('h', 1, first > 70 ? a.d : a.d1);
-        return;
-    }
-    case 0x3063:
-    case 0x3064:
-        if (a.shape(0).shapeDir <= 49) a.offer(0x30D5, 0x8000);
-        return;
-    default:
-        general_rule(a);
-        return;
+            return;
     }
 }
 
 // F: rules by the stroke count of one to three strokes.
 void stroke_count_rules(const Adjust& a) {
     switch (a.strokes()) {
-    case 1:
-        one_stroke(a);
-        break;
-    case 2:
-        two_strokes(a);
-        break;
-    case 3:
-        three_strokes(a);
-        break;
-    default:
-        break;
+        case 1:
+            one_stroke(a);
+            break;
+        case 2:
+            two_strokes(a);
+            break;
+        case 3:
+            three_strokes(a);
+            break;
+        default:
+            break;
     }
 }
 
