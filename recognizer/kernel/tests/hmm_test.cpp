@@ -29,20 +29,6 @@ EngineState& state(Handle& k) {
     return *static_cast<EngineState*>(k.get()->pPrivate);
 }
 
-// Look-alikes that the final rules order by the ink's geometry (# and 井 by slanted strokes, ト and 卜 by
-// size), so either may lead.
-bool look_alikes(uint16_t a, uint16_t b) {
-    auto pair = [&](uint16_t x, uint16_t y) { return (a == x && b == y) || (a == y && b == x); };
-    auto lower = [](uint16_t c) { return c >= 'A' && c <= 'Z' ? c + 0x20 : c; };
-    return lower(a) == lower(b) || pair('#', 0x4E95) || pair(0x30C8, 0x535C);
-}
-
-bool first_is(const std::vector<uint16_t>& codes, uint16_t code) {
-    if (codes.empty()) return false;
-    if (codes[0] == code) return true;
-    return codes.size() > 1 && codes[1] == code && look_alikes(codes[0], code);
-}
-
 int seq_of(const EngineState& st, uint16_t code) {
     for (uint32_t i = 0; i < st.seqCode.words(); ++i)
         if (st.seqCode.word(i) == code) return static_cast<int>(i);
