@@ -253,6 +253,22 @@ TEST_F(FinalAdjust, SomeTuneAfterDuplicates) {
     EXPECT_EQ(st().cand[0].score, 1);  // a first score of 0 grows by one
 }
 
+TEST_F(FinalAdjust, OutOfRangeGeometryStaysInsideTheRecords) {
+    // Counts past the records (a point count beyond the point buffer, more strokes than attribute records,
+    // an extreme index past the points): every rule reads inside the engine state.
+    st().f.linearPointCount = 30000;
+    st().f.strokeExtremes[0].bottomIndex = 32000;
+    for (const int strokes : {1, 2, 3, 4, 5, 40})
+        for (const uint16_t t :
+             {0x3072, 0x30D5, 0x4E16, 0x3076, 0x304B, 0x65E5, 0x81EA, 0x4E14, 'X', 'Y', 'U'}) {
+            st().f.charStrokeCount = static_cast<int16_t>(strokes);
+            list({{t, 100}, {0x4EBA, 110}});
+            p::final_adjust1(st());
+            p::some_tune(st());
+            EXPECT_GE(st().candCount, 1) << t << " " << strokes;
+        }
+}
+
 TEST(CheckTwoRectangle, Relations) {
     using R = p::Rect32;
     struct Case {

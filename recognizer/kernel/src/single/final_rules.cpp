@@ -32,6 +32,11 @@ bool has_run(const StrokeRuns& r, int label, int longer) {
     return false;
 }
 
+// Entries of linearPoints that hold points.
+int linear_count(const FeatureWork& f) {
+    return std::clamp<int>(f.linearPointCount, 0, kWorkPointCapacity);
+}
+
 // Linear point i of the character (x, y), separators excluded by the callers.
 int lx(const FeatureWork& f, int i) {
     return f.linearPoints[2 * i];
@@ -67,7 +72,7 @@ void hi_kana(const Adjust& a) {
                 a.offer(0x30B7, kKata);
             return;
         case 0x3072: {
-            const int last = f.linearPointCount - 1;
+            const int last = linear_count(f) - 1;
             int m = f.strokeExtremes[0].bottomIndex;
             if (m < 0 || last < 0) return;
             m = std::min(m, last);
@@ -179,7 +184,7 @@ void more_kana(const Adjust& a) {
                 }
             return;
         case 0x30D5: {
-            const int count = f.linearPointCount;
+            const int count = linear_count(f);
             if (n != 1 || count <= 0) return;
             int best = 0;
             for (int i = 1; i < count; ++i)
