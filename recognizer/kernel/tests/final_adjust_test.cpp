@@ -260,7 +260,7 @@ TEST_F(FinalAdjust, OutOfRangeGeometryStaysInsideTheRecords) {
     st().f.strokeExtremes[0].bottomIndex = 32000;
     for (const int strokes : {1, 2, 3, 4, 5, 40})
         for (const uint16_t t :
-             {0x3072, 0x30D5, 0x4E16, 0x3076, 0x304B, 0x65E5, 0x81EA, 0x4E14, 'X', 'Y', 'U'}) {
+             U16{0x3072, 0x30D5, 0x4E16, 0x3076, 0x304B, 0x65E5, 0x81EA, 0x4E14, 'X', 'Y', 'U'}) {
             st().f.charStrokeCount = static_cast<int16_t>(strokes);
             list({{t, 100}, {0x4EBA, 110}});
             p::final_adjust1(st());
