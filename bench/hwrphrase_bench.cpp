@@ -74,7 +74,8 @@ void BM_WordPaths10Letters(benchmark::State& state) {
     std::vector<dicteng::DictWord> words;
     for (int i = 0; i < 400; ++i) {
         std::string w;
-        for (int k = 0, v = i; k < 2 + i % 9; ++k, v = v * 7 + 3)
+        unsigned v = static_cast<unsigned>(i);
+        for (int k = 0; k < 2 + i % 9; ++k, v = (v * 7 + 3) % 10007)
             w += static_cast<char>('a' + v % 26);
         words.push_back({w, dicteng::kNoun, 10});
     }
