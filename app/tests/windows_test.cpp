@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "learnstring/learn_string_manager_window_controller.h"
 #include "paddriver/touch_pad.h"
 #include "settings_keys.h"
 #include "tolvane_fixture.h"
@@ -159,6 +160,38 @@ TEST_F(DictionaryRoutingTest, PenPointsGoToTheDictionaryAndItsKeysAct) {
     EXPECT_TRUE(controller().signPanel()->window().isVisible());
     EXPECT_FALSE(dict.window().isVisible());
     EXPECT_TRUE(controller().isSignMode());
+}
+
+class LearnStringRoutingTest : public TolvaneFixture {};
+
+TEST_F(LearnStringRoutingTest, PenReportsGoToTheOpenLearnStringWindow) {
+    presetReturningUser(LaunchWindowRecognition);
+    launch();
+    QZRecognizer* recognizer = controller().recognizer();
+    ASSERT_NE(recognizer, nullptr);
+    ASSERT_TRUE(controller().unlimitedPanel().window->isVisible());
+    bool sawManager = false;
+    platform::MainLoop::main().post([&] {
+        // The application's own manager window is the one open, and the pen goes to it alone.
+        auto* manager =
+            dynamic_cast<LearnStringManagerWindowController*>(recognizer->learnStringWindowController());
+        sawManager = manager != nullptr;
+        controller().PointReport(true, 1000, 1000, 0, 0);
+        controller().PointReport(true, 1000, 1000, 0, 0);
+        controller().PointReport(true, 3000, 3000, 0, 0);
+        controller().PointReport(false, 3000, 3000, 0, 0);
+        EXPECT_TRUE(recognizer->strokes().empty());
+        if (manager) manager->close();
+    });
+    recognizer->manageLearnString();
+    EXPECT_TRUE(sawManager);
+    EXPECT_EQ(recognizer->learnStringWindowController(), nullptr);
+    // Closed: the recognition panel takes the pen again.
+    controller().PointReport(true, 1000, 1000, 0, 0);
+    controller().PointReport(true, 1000, 1000, 0, 0);
+    controller().PointReport(true, 3000, 3000, 0, 0);
+    controller().PointReport(false, 3000, 3000, 0, 0);
+    EXPECT_EQ(recognizer->strokes().size(), 1u);
 }
 
 TEST_F(DictionaryRoutingTest, ChoosingAnotherPanelInTheDictionaryAndItsCloseBox) {

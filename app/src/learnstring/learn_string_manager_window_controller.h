@@ -18,11 +18,13 @@
 #include "platform/table_view.h"
 #include "platform/window.h"
 #include "qzrecognizer/kernel_entry_points.h"
+#include "qzrecognizer/learn_string_window.h"
 #include "recognizer_names.h"
 
 namespace tolvane {
 
-class LearnStringManagerWindowController : public platform::TableViewDataSource {
+class LearnStringManagerWindowController : public platform::TableViewDataSource,
+                                           public recognizer::LearnStringWindow {
   public:
     static constexpr const char* kColumn = "learnString";
     static constexpr const char* kPlayInkQueueLabel = "QZRecognizer_PlayInk";
@@ -36,12 +38,12 @@ class LearnStringManagerWindowController : public platform::TableViewDataSource 
     LearnStringManagerWindowController& operator=(const LearnStringManagerWindowController&) = delete;
 
     void setHardwareActionDelegate(HardwareActionDelegate* delegate) { mHardwareAction_ = delegate; }
-    long runModal();
+    long runModal() override;
     void close();
 
     // Passed on to the writing window while one is open.
-    void addPoint(platform::Point padPoint, bool penDown);
-    void cleanStroke();
+    void addPoint(platform::Point padPoint, bool penDown) override;
+    void cleanStroke() override;
 
     void addAction();
     void removeAction();

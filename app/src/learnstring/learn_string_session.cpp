@@ -3,22 +3,33 @@
 
 namespace tolvane {
 
+recognizer::LearnStringWindowMaker learnStringWindows(platform::Application& application) {
+    return [&application](QZRecognizer& recognizer) -> std::unique_ptr<recognizer::LearnStringWindow> {
+        auto manager = std::make_unique<LearnStringManagerWindowController>(
+            application, recognizer.plainKernel(), recognizer.plainHandle(), recognizer.lastConfig());
+        manager->setHardwareActionDelegate(recognizer.hardwareDelegate());
+        return manager;
+    };
+}
+
 void LearnStringSession::manageLearnString(QZRecognizer& recognizer) {
-    manager_.reset();
-    manager_ = std::make_unique<LearnStringManagerWindowController>(
-        application_, recognizer.plainKernel(), recognizer.plainHandle(), recognizer.lastConfig());
-    manager_->setHardwareActionDelegate(recognizer.hardwareDelegate());
-    manager_->runModal();
-    manager_.reset();
+    recognizer_ = &recognizer;
+    recognizer.setLearnStringWindowMaker(learnStringWindows(application_));
+    recognizer.manageLearnString();
 }
 
 void LearnStringSession::addPointForLearnString(platform::Point padPoint, bool penDown) {
-    if (manager_) manager_->addPoint(padPoint, penDown);
+    if (recognizer_) recognizer_->addPointForLearnString(padPoint, penDown);
 }
 
 void LearnStringSession::cleanStrokes(QZRecognizer& recognizer) {
     recognizer.cleanStrokes();
-    if (manager_) manager_->cleanStroke();
+}
+
+LearnStringManagerWindowController* LearnStringSession::manager() const {
+    return recognizer_
+               ? dynamic_cast<LearnStringManagerWindowController*>(recognizer_->learnStringWindowController())
+               : nullptr;
 }
 
 }  // namespace tolvane

@@ -7,6 +7,7 @@
 #include "app_log.h"
 #include "bundle_info.h"
 #include "hex_color.h"
+#include "learnstring/learn_string_session.h"
 #include "mainwindow/button_images.h"
 #include "memo_notifications.h"
 #include "platform/alert.h"
@@ -118,6 +119,7 @@ void MainWindowController::awakeFromNib() {
     if (recognizer_) {
         recognizer_->setRecognizeDelegate(this);
         recognizer_->setHardwareDelegate(this);
+        recognizer_->setLearnStringWindowMaker(learnStringWindows(application_));
     }
 
     signPanelCtr_ = std::make_unique<QZSignPanel>();

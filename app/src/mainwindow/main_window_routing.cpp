@@ -24,6 +24,11 @@ platform::Point padPoint(std::int64_t x, std::int64_t y) {
 
 void MainWindowController::PointReport(bool pen, std::int64_t x, std::int64_t y, std::uint64_t flags,
                                        std::int64_t pressure) {
+    // An open learn-string window takes every pen report.
+    if (recognizer_ && recognizer_->learnStringWindowController()) {
+        recognizer_->addPointForLearnString(padPoint(x, y), pen);
+        return;
+    }
     if (signPanelCtr_ && signPanelCtr_->window().isVisible())
         signPanelEventWithPointReport(pen, x, y, flags, pressure);
     else if (unLimited_.window && unLimited_.window->isVisible())

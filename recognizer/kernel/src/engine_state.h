@@ -98,6 +98,7 @@ struct EngineState {
     int32_t preclassBase;     // 4 x the pre-classification cost of the best off-line candidate
     int32_t featuresReady, hmmEnabled;
     int16_t closeBracketFlag;
+    int16_t wordCharMode;  // set while a word recogniser reads one letter: case pairs replace, not add
 
     // Geometry of the input.
     uint32_t callerType;

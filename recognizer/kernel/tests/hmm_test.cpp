@@ -29,13 +29,6 @@ EngineState& state(Handle& k) {
     return *static_cast<EngineState*>(k.get()->pPrivate);
 }
 
-bool first_is(const std::vector<uint16_t>& codes, uint16_t code) {
-    if (codes.empty()) return false;
-    if (codes[0] == code) return true;
-    auto lower = [](uint16_t c) { return c >= 'A' && c <= 'Z' ? c + 0x20 : c; };
-    return codes.size() > 1 && codes[1] == code && lower(codes[0]) == lower(code);
-}
-
 int seq_of(const EngineState& st, uint16_t code) {
     for (uint32_t i = 0; i < st.seqCode.words(); ++i)
         if (st.seqCode.word(i) == code) return static_cast<int>(i);

@@ -64,6 +64,21 @@ inline void set_value16(std::vector<uint8_t>& file, int s, uint16_t v) {
     std::memcpy(file.data() + hwr::layout::kTableArea + slot_of(file, s), &v, 2);
 }
 
+// Look-alikes that the final rules order by the ink's geometry: the two cases of a letter (by size), # and
+// 井 (by slanted strokes), ト and 卜 (by size).
+inline bool look_alikes(uint16_t a, uint16_t b) {
+    auto pair = [&](uint16_t x, uint16_t y) { return (a == x && b == y) || (a == y && b == x); };
+    auto lower = [](uint16_t c) { return c >= 'A' && c <= 'Z' ? c + 0x20 : c; };
+    return lower(a) == lower(b) || pair('#', 0x4E95) || pair(0x30C8, 0x535C);
+}
+
+// `code` leads the candidates, or follows a look-alike that leads them.
+inline bool first_is(const std::vector<uint16_t>& codes, uint16_t code) {
+    if (codes.empty()) return false;
+    if (codes[0] == code) return true;
+    return codes.size() > 1 && codes[1] == code && look_alikes(codes[0], code);
+}
+
 // The entry points of one build, so that a test can run over both.
 struct Build {
     const char* name;

@@ -3,6 +3,7 @@
 
 #include "adaptation/adaptation.h"
 #include "kernel_fixture.h"
+#include "words/word_bridge.h"
 
 namespace hwrtest {
 namespace {
@@ -45,6 +46,24 @@ TEST(MultiAi, BuildMergeAndRefuse) {
     EXPECT_EQ(QZHWRBuildAIRecord_Multi(m.h(), t, 0, ink.data()), 2);
     EXPECT_EQ(QZHWRBuildAIRecord_Multi(m.h(), six, 0, ink.data()), 2);
     EXPECT_EQ(m.count(), 1);
+}
+
+TEST(MultiAi, WordRecognitionReadsTheStoredString) {
+    MultiHandle m;
+    const uint16_t three[] = {'a', 'n', 'd', 0}, five[] = {'w', 'o', 'r', 'd', 's', 0};
+    ASSERT_EQ(QZHWRBuildAIRecord_Multi(m.h(), three, 0, page_ink(character('h')).data()), 0);
+    ASSERT_EQ(QZHWRBuildAIRecord_Multi(m.h(), five, 0, page_ink(character('7')).data()), 0);
+    const hwr::plain::EngineState& st = *hwr::plain::state_of(m.h());
+    struct Case {
+        int index;
+        std::vector<uint16_t> codes;
+    };
+    for (const Case& c :
+         {Case{0, {'a', 'n', 'd'}}, Case{1, {'w', 'o', 'r', 'd', 's'}}, Case{2, {}}, Case{-1, {}}}) {
+        uint16_t codes[5] = {};
+        const int n = hwr::plain::MultiRecordCodes(st, c.index, codes);
+        EXPECT_EQ(std::vector<uint16_t>(codes, codes + n), c.codes) << c.index;
+    }
 }
 
 TEST(MultiAi, FoldedStringsHitAndMissesAge) {

@@ -16,14 +16,6 @@ std::string name(uint16_t code) {
     return buf;
 }
 
-// The size partner that the final tuning may put first counts as right.
-bool first_is(const std::vector<uint16_t>& codes, uint16_t code) {
-    if (codes.empty()) return false;
-    if (codes[0] == code) return true;
-    auto lower = [](uint16_t c) { return c >= 'A' && c <= 'Z' ? c + 0x20 : c; };
-    return codes.size() > 1 && codes[1] == code && lower(codes[0]) == lower(code);
-}
-
 TEST(Recognize, EachFixtureCharacterComesBackFirst) {
     MappedFile file(fixture_bytes());
     ASSERT_NE(file.base(), nullptr);

@@ -153,8 +153,20 @@ void QZRecognizer::addStrokes(const Stroke& stroke) {
     allStrokes.push_back(stroke);
 }
 
+void QZRecognizer::manageLearnString() {
+    if (!learnStringWindowMaker_ || learnStringWindowController_) return;
+    learnStringWindowController_ = learnStringWindowMaker_(*this);
+    if (learnStringWindowController_) learnStringWindowController_->runModal();
+    learnStringWindowController_.reset();
+}
+
+void QZRecognizer::addPointForLearnString(platform::Point padPoint, bool penDown) {
+    if (learnStringWindowController_) learnStringWindowController_->addPoint(padPoint, penDown);
+}
+
 void QZRecognizer::cleanStrokes() {
     allStrokes.clear();
+    if (learnStringWindowController_) learnStringWindowController_->cleanStroke();
     runJob([](QZRecognizer& self) -> Delivery {
         std::lock_guard<std::recursive_mutex> lock(kernelLock());
         self.kernels_.plain->QZHWRFinalProcessOnLineTimeR(&self.plain_.mHwData);

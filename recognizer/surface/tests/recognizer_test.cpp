@@ -180,6 +180,54 @@ TEST_F(RecognizerTest, CleanStrokesEndsOnLineTimeRecognitionInQueueOrder) {
     EXPECT_EQ(std::count(reset, names.end(), "QZHWRProcessOnLineTimeR"), 1);
 }
 
+// A manager window that records what reaches it; its modal run is the test's `during`.
+struct FakeLearnWindow : LearnStringWindow {
+    std::vector<std::pair<platform::Point, bool>>* points;
+    int* cleans;
+    std::function<void()> during;
+    long runModal() override {
+        if (during) during();
+        return 0;
+    }
+    void addPoint(platform::Point p, bool penDown) override { points->emplace_back(p, penDown); }
+    void cleanStroke() override { ++*cleans; }
+};
+
+TEST_F(RecognizerTest, PenReportsAndCleaningReachTheOpenLearnStringWindow) {
+    std::vector<std::pair<platform::Point, bool>> points;
+    int cleans = 0, made = 0;
+    recognizer->addPointForLearnString({1, 2}, true);  // no window yet: dropped
+    recognizer->manageLearnString();                   // no maker: nothing shown
+    EXPECT_EQ(recognizer->learnStringWindowController(), nullptr);
+    recognizer->setLearnStringWindowMaker([&](QZRecognizer& r) {
+        ++made;
+        auto w = std::make_unique<FakeLearnWindow>();
+        w->points = &points;
+        w->cleans = &cleans;
+        w->during = [&r] {
+            EXPECT_NE(r.learnStringWindowController(), nullptr);
+            r.addPointForLearnString({100, 200}, true);
+            r.addPointForLearnString({100, 200}, false);
+            r.cleanStrokes();
+            r.manageLearnString();  // a second manager while one runs is refused
+        };
+        return w;
+    });
+    recognizer->manageLearnString();
+    EXPECT_EQ(made, 1);
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[0].first.x, 100);
+    EXPECT_TRUE(points[0].second);
+    EXPECT_FALSE(points[1].second);
+    EXPECT_EQ(cleans, 1);
+    // Closed: later reports and cleaning no longer reach it.
+    EXPECT_EQ(recognizer->learnStringWindowController(), nullptr);
+    recognizer->addPointForLearnString({1, 2}, true);
+    recognizer->cleanStrokes();
+    EXPECT_EQ(points.size(), 2u);
+    EXPECT_EQ(cleans, 1);
+}
+
 TEST_F(RecognizerTest, RequestsWithoutStrokesThatAreRefusedSendNothing) {
     EXPECT_FALSE(recognizer->recogEngSentence());
     EXPECT_FALSE(recognizer->mergeRecognize({}));

@@ -128,9 +128,12 @@ TEST(HwrTool, RecognizeTheFixtureInk) {
     ASSERT_EQ(results.size(), 3u);
     EXPECT_EQ(results[0]["candidates"][0], "十");
     EXPECT_EQ(results[1]["candidates"][0], "A");
-    EXPECT_EQ(results[2]["candidates"][0], "ト");
+    // A ト written at full size leads with its look-alike 卜, which the final rules offer first.
+    EXPECT_EQ(results[2]["candidates"][0], "卜");
+    EXPECT_EQ(results[2]["candidates"][1], "ト");
     EXPECT_LE(results[0]["candidates"].size(), 5u);
-    EXPECT_EQ(results[0]["scores"][0], 250);
+    // The final rules offer 十 once more, one below the matcher's score.
+    EXPECT_EQ(results[0]["scores"][0], 249);
     EXPECT_EQ(results[0]["scores"].size(), results[0]["candidates"].size());
 }
 

@@ -119,12 +119,16 @@ enum NumberingId : uint32_t {
     kGbTierFourth = 23,          // 16275
     kGbTierFifth = 24,           // 20988
     kSeqExtensionLastRare = 25,  // 23552: last of the seqs from kSeqMainCodeFrom that never count as rare
-    kNumberingIdCount = 26
+    // Final adjustments: templates of 啟 read with the traditional variant first or second.
+    kSeqQiTraditionalFirst = 26,  // 6148
+    kSeqQiVariantFirst = 27,      // 2302
+    kNumberingIdCount = 28
 };
 
 inline constexpr uint32_t kNumberingDefaults[kNumberingIdCount] = {
     5890,  6235,  7197,  9973, 9974, 20987, 14032, 18177, 18178, 20138, 19160, 20988, 16276,
     23157, 23563, 21394, 588,  2,    6236,  14,    4108,  7197,  9974,  16275, 20988, 23552,
+    6148,  2302,
 };
 
 }  // namespace layout

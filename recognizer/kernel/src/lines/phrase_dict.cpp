@@ -27,22 +27,24 @@ bool phrase_capable(uint16_t c) {
 // Calls `match(record codes view, code count)` over the records of `first`'s range; true when one matched.
 template <typename Match>
 bool any_record(const PhraseObject& obj, uint16_t first, Match match) {
-    const int32_t at = Est_Addr(first);
-    if (at < 0 || obj.dict.empty()) return false;
-    const uint32_t k = static_cast<uint32_t>(at) / 4;
-    if (static_cast<uint64_t>(k) + 1 >= obj.entryCount) return false;
-    const uint32_t from = be32(obj.index, 4ull * k), to = be32(obj.index, 4ull * k + 4);
-    for (uint64_t pos = from; pos < to;) {
-        if (!obj.records.has(pos, 1)) return false;
-        const uint32_t L = obj.records.u8(pos);
-        if (!obj.records.has(pos + 1, L)) return false;
-        if (match(obj.records.sub(pos + 1, L), L / 2)) return true;
-        pos += L + 1;
-    }
-    return false;
+    return ForEachPhraseRecord(obj, first, match);
 }
 
 }  // namespace
+
+DataView PhraseRange(const PhraseObject& obj, uint16_t first) {
+    const int32_t at = Est_Addr(first);
+    if (at < 0 || obj.dict.empty()) return {};
+    const uint32_t k = static_cast<uint32_t>(at) / 4;
+    if (static_cast<uint64_t>(k) + 1 >= obj.entryCount) return {};
+    const uint32_t from = be32(obj.index, 4ull * k), to = be32(obj.index, 4ull * k + 4);
+    if (to <= from || !obj.records.has(from, 0)) return {};
+    return obj.records.sub(from, std::min<uint64_t>(to - from, obj.records.size - from));
+}
+
+uint16_t PhraseCode(const DataView& record, uint32_t i) {
+    return be16(record, 2ull * i);
+}
 
 int32_t Est_Addr(uint16_t c) {
     if (c >= 0x3041 && c <= 0x30FE) return 4 * (c - 0x3041);

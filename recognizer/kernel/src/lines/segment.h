@@ -262,7 +262,7 @@ int isSimilarEng(uint16_t code);
 // The rule passes after the line's best path, in their order (rules/post_process.cpp).
 int PostProcess(LineParam& rec);
 
-// Passes of later work, neutral where the driver calls them (standin_line_passes.cpp).
+// Phrase correction and the English word paths of a line (lines/phrase_correct.cpp, lines/word_paths.cpp).
 int PhraseCorrect(HWRData* handle, bList* tree, bListNode* line, uint32_t mode, int pageType);
 int PhraseCorrectP(HWRData* handle, bList* tree, bListNode* line, uint32_t mode, int pageType,
                    int16_t* choices);

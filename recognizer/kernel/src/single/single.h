@@ -39,9 +39,18 @@ int32_t character_distance(const EngineState& st, const uint8_t* symbols, int k,
                            int32_t* column, bool* ok);
 int character_match(EngineState& st, int k, const uint8_t* symbols, MatchCandidate* recs, int n, bool* ok);
 
-// Later steps of the pipeline, neutral until they land (standin_final_adjust.cpp).
+// Confusable-character rules over the candidate list (final_adjust.cpp, final_rules.cpp): final_adjust1
+// before duplicate removal, some_tune after it.
 void final_adjust1(EngineState& st);
 void some_tune(EngineState& st);
+void put_2_kanji_kata(EngineState& st, uint16_t kanji, uint16_t kana, int16_t score);
+void put_kanji_kata_code(EngineState& st, uint16_t kanji, uint16_t kana1, uint16_t kana2, int16_t score);
+struct Rect32 {
+    int32_t left, top, right, bottom;
+};
+// Relation code of two rectangles: 2 a in b, 4 b in a, 5..14 partial overlaps, else bits 16 below,
+// 32 above, 64 right, 128 left.
+int CheckTwoRectangle(const Rect32& a, const Rect32& b);
 
 // Code conversion (code_convert.cpp).
 uint32_t get_char_type(uint16_t code);

@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kMultiHeaderBytes = 10;
 constexpr int kMultiRecordWords = 57;
+constexpr int kMultiCodeWord = 2;  // the record's string: words 2..6, 0-terminated when shorter
 constexpr uint32_t kDumpMagic = 0xEFAB58BB;
 
 bool has_state(HWRData* handle) {
@@ -100,11 +101,14 @@ void SetWordCharRecognizer(WordCharRecognizer recognizer) {
 
 void RecognizeWorkPoints(EngineState& st, int limit) {
     const uint32_t mode = st.recogMode;
+    const int16_t charMode = st.wordCharMode;
     st.recogMode = mode | 0x40;
+    st.wordCharMode = 1;  // a letter of a word: the case step settles on one form
     if (scriptedRecognizer != nullptr)
         scriptedRecognizer(st);
     else
         small_sub(st);
+    st.wordCharMode = charMode;
     st.recogMode = mode;
     // A learnt string stands for a whole input, never for a letter of a word.
     if (st.candCount < 0) st.candCount = 0;
@@ -115,7 +119,7 @@ int MultiRecordCodes(const EngineState& st, int index, uint16_t codes[5]) {
     if (st.maiBuf == nullptr || index < 0 || index >= st.maiCount) return 0;
     const uint8_t* r = st.maiBuf + kMultiHeaderBytes + static_cast<size_t>(index) * kMultiRecordWords * 2;
     int n = 0;
-    for (int w = 7; w <= 11; ++w) {
+    for (int w = kMultiCodeWord; w < kMultiCodeWord + 5; ++w) {
         const uint16_t code = static_cast<uint16_t>(r[2 * w] | (r[2 * w + 1] << 8));
         if (code == 0) break;
         codes[n++] = code;

@@ -16,6 +16,7 @@
 #include "hwrkernel/hwr_types.h"
 #include "platform/serial_queue.h"
 #include "qzrecognizer/kernel_entry_points.h"
+#include "qzrecognizer/learn_string_window.h"
 #include "qzrecognizer/recog_config.h"
 #include "qzrecognizer/recog_result.h"
 #include "qzrecognizer/recognize_delegate.h"
@@ -74,6 +75,15 @@ class QZRecognizer : public std::enable_shared_from_this<QZRecognizer> {
     HWRData* plainHandle() { return &plain_.mHwData; }
     const RecogConfig& lastConfig() const { return m_lastConfig; }
 
+    // The learn-string windows: the application's maker of the manager window; manageLearnString shows
+    // it modally (nothing without a maker, or while one runs); pen reports reach it while it is open.
+    void setLearnStringWindowMaker(LearnStringWindowMaker maker) {
+        learnStringWindowMaker_ = std::move(maker);
+    }
+    void manageLearnString();
+    void addPointForLearnString(platform::Point padPoint, bool penDown);
+    LearnStringWindow* learnStringWindowController() const { return learnStringWindowController_.get(); }
+
   private:
     explicit QZRecognizer(KernelBuilds kernels);
 
@@ -127,6 +137,9 @@ class QZRecognizer : public std::enable_shared_from_this<QZRecognizer> {
     tagStructBoundBox bound[HWR_BOUND_BOXES] = {};
     StrokeList allStrokes;
     std::int32_t m_nLastRecogStrokeIndex = -1;  // touched only on recognizeQueue after construction
+
+    LearnStringWindowMaker learnStringWindowMaker_;
+    std::unique_ptr<LearnStringWindow> learnStringWindowController_;  // the manager window while it is open
 };
 
 }  // namespace recognizer
