@@ -152,6 +152,27 @@ TEST(Hmm, AgreementBonus) {
     EXPECT_EQ(late[0].total, none[0].total);
 }
 
+// Templates below the HMM limit whose HMM stage cannot run keep their place beside those above it.
+TEST(Hmm, UnscoredHmmListStaysBesideTheTemplatesAboveTheLimit) {
+    MappedFile file(hmm_bytes());
+    for (const uint16_t code : {uint16_t{'4'}, uint16_t{'L'}}) {
+        Handle k(file.base());
+        ASSERT_EQ(k.setUp(), 0);
+        EngineState& st = state(k);
+        int last = seq_of(st, code);
+        ASSERT_GE(last, 0);
+        while (static_cast<uint32_t>(last + 1) < st.seqCode.words() && st.seqCode.word(last + 1) == code)
+            ++last;
+        // Every template of `code` below the limit, the rest above it, and no HMM stage.
+        st.active.hmmSeqLimit = last + 1;
+        st.hmmModels.size = 20;
+        const auto* ch = &characters()[0];
+        for (const auto& c : characters())
+            if (c.code == code) ch = &c;
+        EXPECT_TRUE(first_is(k.recognize(page_ink(*ch)), code)) << code;
+    }
+}
+
 TEST(Hmm, SavedFirstColumnGivesTheSameDistance) {
     MappedFile file(hmm_bytes());
     Handle k(file.base());

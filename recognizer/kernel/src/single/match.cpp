@@ -97,9 +97,12 @@ int split_rescore(EngineState& st, int n) {
         for (int i = 0; i < nb; ++i)
             B[i].total = static_cast<int16_t>(B[i].total + p);
     }
+    // Where the HMM could not run (no trajectory: too many points or strokes) the HMM list keeps its
+    // off-line totals and B follows it; it does not take the HMM list's place.
+    const int kept = h > 0 ? h : (na > 0 ? count : 0);
     for (int i = 0; i < nb; ++i)
-        st.records[h + i] = B[i];
-    return h + nb;
+        st.records[kept + i] = B[i];
+    return kept + nb;
 }
 
 // The sketch measures of the confusable-pair rule.
