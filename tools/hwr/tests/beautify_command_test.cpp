@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "../src/commands.h"
+#include "fixture_file_test.h"
 
 namespace {
 
@@ -45,16 +46,9 @@ json page() {
     return json{{"strokes", strokes}, {"chars", chars}};
 }
 
-class BeautifyTool : public ::testing::Test {
+class BeautifyTool : public hwrtooltest::FixtureFileTest {
   protected:
-    void SetUp() override {
-        data_ = (dir_ / "fixture.bin").string();
-        const std::vector<uint8_t> bytes = hwr::fixture::build_data_file();
-        std::ofstream(data_, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    testsupport::TempDir dir_{"hwrbeautify"};
-    std::string data_;
+    BeautifyTool() : FixtureFileTest("hwrbeautify") {}
 };
 
 TEST_F(BeautifyTool, WithoutBeautifyOrTargetTheInkComesBack) {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "../src/commands.h"
+#include "fixture_file_test.h"
 
 namespace {
 
@@ -43,16 +44,9 @@ std::string ink(std::vector<std::tuple<uint16_t, int, int>> placed) {
     return nlohmann::json{{"strokes", strokes}}.dump() + "\n";
 }
 
-class HwrLinesTool : public ::testing::Test {
+class HwrLinesTool : public hwrtooltest::FixtureFileTest {
   protected:
-    void SetUp() override {
-        data_ = (dir_ / "fixture.bin").string();
-        const std::vector<uint8_t> bytes = hwr::fixture::build_data_file();
-        std::ofstream(data_, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    testsupport::TempDir dir_{"hwrlines"};
-    std::string data_;
+    HwrLinesTool() : FixtureFileTest("hwrlines") {}
 };
 
 TEST_F(HwrLinesTool, LinePrintsTheTextThenEachCharacter) {

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "../src/commands.h"
+#include "fixture_file_test.h"
 
 namespace {
 
@@ -41,16 +42,9 @@ const std::string kRightFirst =
     R"({"strokes": [[[500, 200], [600, 200], [700, 200]], [[100, 100], [100, 200], [100, 300]]]})"
     "\n";
 
-class HwrSplitTool : public ::testing::Test {
+class HwrSplitTool : public hwrtooltest::FixtureFileTest {
   protected:
-    void SetUp() override {
-        data_ = (dir_ / "fixture.bin").string();
-        const std::vector<uint8_t> bytes = hwr::fixture::build_data_file();
-        std::ofstream(data_, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    testsupport::TempDir dir_{"hwrsplit"};
-    std::string data_;
+    HwrSplitTool() : FixtureFileTest("hwrsplit") {}
 };
 
 TEST_F(HwrSplitTool, SplitGivesTwoCharactersOrTheStatus) {
