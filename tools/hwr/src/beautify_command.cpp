@@ -19,6 +19,7 @@
 #include "commands.h"
 #include "ink_json.h"
 #include "kernel_session.h"
+#include "page_result_json.h"
 #include "word_tree.h"
 
 namespace hwrtool {
@@ -40,6 +41,7 @@ struct BeautifyOptions {
     long cellW = 0, cellH = 0;
     bool cellGiven = false;
     bool english = false;
+    bool recognize = false;
     bool separate = false;
     long kind = 0;
     std::string png;
@@ -77,6 +79,10 @@ bool parse(const std::string& cmd, const Args& args, BeautifyOptions* o, std::st
         }
         if (a == "--eng") {
             o->english = true;
+            continue;
+        }
+        if (a == "--recognize" && cmd != "beautify" && cmd != "wordtree") {
+            o->recognize = true;
             continue;
         }
         if (a == "--separate" && cmd == "wordtree") {
@@ -133,6 +139,8 @@ bool parse(const std::string& cmd, const Args& args, BeautifyOptions* o, std::st
     if (!o->modeGiven && cmd != "wordtree") return *error = "--mode is required", false;
     if (cmd == "boundary" && !o->areaGiven) return *error = "--area is required", false;
     if (cmd == "grid" && !o->cellGiven) return *error = "--cell is required", false;
+    if (o->recognize && o->english)
+        return *error = "--recognize reads the page with the plain build only", false;
     return parse_session_options(rest, &o->session, error);
 }
 
@@ -184,6 +192,20 @@ bool char_list(const std::string& line, int strokes, std::vector<uint16_t>* out,
         out->insert(out->end(), codes.begin(), codes.end());
     }
     return true;
+}
+
+// The character list that page recognition gives the ink, in the form of the line's "chars".
+bool recognised_char_list(HWRData* handle, std::vector<point_type> points, int strokes,
+                          std::vector<uint16_t>* out, std::string* error) {
+    std::vector<int16_t> result(HWR_RESULT_WORDS, 0);
+    if (const uint16_t s = QZHWRProcessPageSRF(handle, 1, points.data(), result.data(), HWR_RESULT_WORDS, 5))
+        return *error = "page recognition failed with status " + std::to_string(s), false;
+    const PageText page = read_page_result(handle, result.data(), HWR_RESULT_WORDS);
+    json chars = json::array();
+    for (const json& line : page.lines)
+        for (const json& c : line["chars"])
+            chars.push_back({{"box", c["box"]}, {"strokes", c["strokes"]}, {"text", c["char"]}});
+    return char_list(json{{"chars", chars}}.dump(), strokes, out, error);
 }
 
 // Each page's ink before (left) and after (right) beautification, one row a page, scaled to fit.
@@ -266,7 +288,7 @@ int run_beautify(const std::string& cmd, const Args& args, std::istream& in, std
                "Options --eng: the English build's entries; --png FILE: input and output side by side; "
                "--type HEX, --box W,H: the kernel's set-up.\n"
                "Reads ink lines {\"strokes\": [...], \"chars\": [{\"box\": [l, t, r, b], \"strokes\": [...], "
-               "\"text\": \"...\"}]} (chars in modes below 5).\n";
+               "\"text\": \"...\"}]} (chars in modes below 5, or with --recognize from page recognition).\n";
         return 2;
     }
     std::unique_ptr<KernelSession> plain;
@@ -313,7 +335,9 @@ int run_beautify(const std::string& cmd, const Args& args, std::istream& in, std
             continue;
         }
         std::vector<uint16_t> chars;
-        if (cmd != "beautify" && charMode && !char_list(line, stroke_count(list), &chars, &error)) {
+        const bool listed = cmd != "beautify" && charMode;
+        if (listed && (o.recognize ? !recognised_char_list(handle, points, stroke_count(list), &chars, &error)
+                                   : !char_list(line, stroke_count(list), &chars, &error))) {
             report_line_error(out, err, "ink line rejected: " + error);
             code = 1;
             continue;

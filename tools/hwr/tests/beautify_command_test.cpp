@@ -4,6 +4,7 @@
 #include <platform/image.h>
 #include <testsupport/temp_dir.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -99,6 +100,35 @@ TEST_F(BeautifyTool, EachEntryAnswersWithItsStatusAndStrokes) {
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0]["status"], 254);
     EXPECT_EQ(code, 1);
+}
+
+// With --recognize the characters come from page recognition of the ink: the same answer as a line whose
+// "chars" are what `hwr page` prints for that ink.
+TEST_F(BeautifyTool, RecognizedCharactersServeInPlaceOfTheLineList) {
+    const json bare{{"strokes", page()["strokes"]}};
+    int code = -1;
+    const auto read = run_json({"page", "--data", data_}, bare.dump() + "\n", &code);
+    ASSERT_EQ(code, 0);
+    json given = bare;
+    given["chars"] = json::array();
+    for (const json& l : read)
+        if (l.contains("char"))
+            given["chars"].push_back({{"box", l["box"]}, {"strokes", l["strokes"]}, {"text", l["char"]}});
+    ASSERT_EQ(given["chars"].size(), 3u);
+
+    const hwrtool::Args grid{"grid", "--mode", "0", "--cell", "100,100", "--data", data_};
+    run_json(grid, bare.dump() + "\n", &code);
+    EXPECT_EQ(code, 1);  // no "chars" and no --recognize
+    hwrtool::Args recognizing = grid;
+    recognizing.push_back("--recognize");
+    const auto recognized = run_json(recognizing, bare.dump() + "\n", &code);
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(recognized.size(), 1u);
+    EXPECT_EQ(recognized, run_json(grid, given.dump() + "\n", &code));
+    // The page is read with the plain build only.
+    recognizing.push_back("--eng");
+    run_json(recognizing, bare.dump() + "\n", &code);
+    EXPECT_EQ(code, 2);
 }
 
 TEST_F(BeautifyTool, BadOptionsAndLinesAreRefused) {
