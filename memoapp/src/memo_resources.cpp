@@ -12,36 +12,23 @@
 #include "memoapp/hex_color.h"
 #include "platform/bundle.h"
 #include "platform/localization.h"
+#include "platform/plist_xml.h"
 #include "platform/text_layout.h"
 
 namespace memoapp {
 
 namespace {
 
-bool named(const xmlNode* node, const char* name) {
-    return node->type == XML_ELEMENT_NODE &&
-           std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
-}
-
-std::string contentOf(const xmlNode* node) {
-    xmlChar* content = xmlNodeGetContent(node);
-    std::string text = content ? reinterpret_cast<const char*>(content) : "";
-    xmlFree(content);
-    return text;
-}
-
-const xmlNode* nextElement(const xmlNode* node) {
-    while (node && node->type != XML_ELEMENT_NODE)
-        node = node->next;
-    return node;
-}
+using platform::plistxml::named;
+using platform::plistxml::nextElement;
+using platform::plistxml::textOf;
 
 // The value element that follows the key `name` in a plist dictionary, or null.
 const xmlNode* valueForKey(const xmlNode* dict, const std::string& name) {
     for (const xmlNode* key = nextElement(dict->children); key; key = nextElement(key->next)) {
         const xmlNode* value = nextElement(key->next);
         if (!value) return nullptr;
-        if (named(key, "key") && contentOf(key) == name) return value;
+        if (named(key, "key") && textOf(key) == name) return value;
         key = value;
     }
     return nullptr;
@@ -97,7 +84,7 @@ std::map<std::string, std::string> readMemoColorTable(const std::string& path, c
         for (const xmlNode* k = nextElement(inner->children); k; k = nextElement(k->next)) {
             const xmlNode* v = nextElement(k->next);
             if (!v) break;
-            if (named(k, "key") && named(v, "string")) table[contentOf(k)] = contentOf(v);
+            if (named(k, "key") && named(v, "string")) table[textOf(k)] = textOf(v);
             k = v;
         }
     }

@@ -6,29 +6,13 @@
 
 #include <cstring>
 
+#include "platform/plist_xml.h"
+
 namespace tolvane {
 
-namespace {
-
-bool named(const xmlNode* node, const char* name) {
-    return node->type == XML_ELEMENT_NODE &&
-           std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
-}
-
-std::string textOf(const xmlNode* node) {
-    xmlChar* content = xmlNodeGetContent(node);
-    std::string text = content ? reinterpret_cast<const char*>(content) : "";
-    xmlFree(content);
-    return text;
-}
-
-const xmlNode* nextElement(const xmlNode* node) {
-    while (node && node->type != XML_ELEMENT_NODE)
-        node = node->next;
-    return node;
-}
-
-}  // namespace
+using platform::plistxml::named;
+using platform::plistxml::nextElement;
+using platform::plistxml::textOf;
 
 std::map<std::string, std::string> loadSymbolList(const std::string& path) {
     std::map<std::string, std::string> entries;
