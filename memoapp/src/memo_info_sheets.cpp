@@ -6,6 +6,7 @@
 #include "memoapp/memo_resources.h"
 #include "platform/desktop_services.h"
 #include "platform/diagnostics.h"
+#include "platform/http_client.h"
 #include "platform/text_layout.h"
 #include "platform/user_defaults.h"
 
@@ -52,25 +53,9 @@ bool isChineseMainland(const std::string& id) {
 
 }  // namespace
 
-std::string percentEscapedQueryValue(const std::string& text) {
-    static const char* const kHex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-            c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
-
 std::string mapAddressForLocation(const std::string& location, const std::string& locale,
                                   const std::string& baiduHost, const std::string& googleHost) {
-    const std::string value = percentEscapedQueryValue(location);
+    const std::string value = platform::urlEscape(location);
     if (isChineseMainland(locale))
         return "http://" + baiduHost + "/geocoder?address=" + value + "&output=html&src=ADDRMAP";
     return "http://" + googleHost + "/maps?q=" + value;

@@ -1,12 +1,12 @@
 // The About window's texts and the support e-mail.
 #include "windows/about_panel_controller.h"
 
-#include <cctype>
 #include <cstdio>
 #include <ctime>
 
 #include "bundle_info.h"
 #include "platform/desktop_services.h"
+#include "platform/http_client.h"
 #include "platform/localization.h"
 #include "platform/user_defaults.h"
 
@@ -22,23 +22,6 @@ constexpr const char* kSupportHeadOffice = "support@quorvine.example";
 constexpr const char* kSupportHongKong = "support.hk@quorvine.example";
 constexpr const char* kSupportSingapore = "support.sg@quorvine.example";
 constexpr const char* kSupportInternational = "support.intl@quorvine.example";
-
-// Percent-escapes everything but the unreserved characters, so that a subject or body holding "&", "=" or
-// "#" stays one query value.
-std::string escapeQueryValue(const std::string& text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
 
 std::string nowFormatted() {
     std::time_t t = std::time(nullptr);
@@ -129,8 +112,8 @@ std::string AboutPanelController::emailAddress() const {
 void AboutPanelController::contactUs() {
     const std::string subject =
         localizedString("Tolvane") + "-Technology Support Request (" + nowFormatted() + ")";
-    const std::string url = "mailto:" + emailAddress() + "?cc=&subject=" + escapeQueryValue(subject) +
-                            "&body=" + escapeQueryValue(hardwareInfo());
+    const std::string url = "mailto:" + emailAddress() + "?cc=&subject=" + platform::urlEscape(subject) +
+                            "&body=" + platform::urlEscape(hardwareInfo());
     platform::desktopServices().urlOpener->openURL(url);
     window_->orderOut();
     application_.stopModalWithCode(0);

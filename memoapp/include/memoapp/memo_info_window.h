@@ -52,8 +52,6 @@ class MemoInfoWindowControllerDelegate {
 // text sheet tests it), else the Google Maps search; the location is escaped as one query value.
 std::string mapAddressForLocation(const std::string& location, const std::string& localeIdentifier,
                                   const std::string& baiduHost, const std::string& googleHost);
-// Percent-escapes everything but the unreserved characters of RFC 3986, as UTF-8 (a blank is "%20").
-std::string percentEscapedQueryValue(const std::string& text);
 
 class MemoInfoWindowController : public platform::Object,
                                  public std::enable_shared_from_this<MemoInfoWindowController> {
