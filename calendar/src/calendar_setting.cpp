@@ -178,6 +178,7 @@ void QZCalendarSetting::load() {
         reminderBtn_->addItemWithTitle(tr(t));
     row(150, "Description");
     descriptionText_ = std::make_shared<platform::TextView>(Rect{{fieldX, 60}, {370, 114}});
+    descriptionText_->setEditable(true);
     saveBtn_ = std::make_shared<platform::Button>(Rect{{410, 15}, {90, 30}}, tr("OK"));
     saveBtn_->setAction([this](platform::Control&) { calendarWindowSaveButton(); });
     cancelBtn_ = std::make_shared<platform::Button>(Rect{{310, 15}, {90, 30}}, tr("Cancel"));
