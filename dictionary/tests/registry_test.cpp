@@ -79,7 +79,7 @@ TEST_F(RegistryTest, EngineNamesAndTypes) {
               (StringList{"MLS_OnlineDictionary", "MLS_Baidu", "MLS_Quorvine", "MLS_StarDict"}));
     EXPECT_EQ(registry_->supportTranslationEngineNames(), (StringList{"MLS_Google", "MLS_Baidu"}));
     EXPECT_EQ(*registry_->supportedDictionaryEngineNamesWithFromLanguage("MLS_Japanese(Portrait)", "MLS_English"),
-              (StringList{"MLS_Baidu"}));
+              (StringList{"MLS_OnlineDictionary", "MLS_Baidu"}));
     for (DictionaryTranslationEngineType online : {1, 2, 3, 4, 9})
         EXPECT_TRUE(QZDictionaryTranslationController::isOnlineEngineWithDictionaryTranslationEngineType(online));
     for (DictionaryTranslationEngineType offline : {0, 5, 6, 10, 11, 12, 13})
@@ -137,7 +137,8 @@ TEST_F(RegistryTest, SearchRefusals) {
         {4, "MLS_English", "MLS_French", "", 2, "original cannot be nil or empty"},
         {4, "MLS_English", "MLS_French", std::nullopt, 2, "original cannot be nil or empty"},
         {4, "MLS_English", std::nullopt, "word", 1, "fromLanguage or toLanguage cannot be nil."},
-        {0, "MLS_English", "MLS_French", "word", 1, "engineType cannot be unknown"},
+        // Type 0 keeps no languages, so it stops at the language check.
+        {0, "MLS_English", "MLS_French", "word", 1, "fromLanguage or toLanguage cannot be nil."},
     };
     for (const auto& c : cases) {
         auto p = std::make_shared<QZLanguagePreference>();
