@@ -1,16 +1,18 @@
-// The engine classes this build of the dictionary has, put under their class names once.
+// The engine classes this build of the dictionary has, under their class names.
+#include "dictionary/baidu_dictionary_translation_engine.h"
 #include "dictionary/online_base_dictionary_translation_engine.h"
 #include "dictionary/qz_dictionary_translation_controller.h"
-#include "platform/once.h"
+#include "dictionary/yahoo_bing_engines.h"
 
 namespace dictionary {
 
-void registerBuiltInEngineClasses() {
-    static platform::OnceGuard once;
-    once.run([] {
-        setEngineClassNamed("DefaultOnlineDictionaryTranslationEngine",
-                            &DefaultOnlineDictionaryTranslationEngine::sharedInstance());
-    });
+std::map<std::string, BaseDictionaryTranslationEngine*> builtInEngineClasses() {
+    return {
+        {"BaiduDictionaryTranslationEngine", &BaiduDictionaryTranslationEngine::sharedInstance()},
+        {"BingDictionaryTranslationEngine", &BingDictionaryTranslationEngine::sharedInstance()},
+        {"DefaultOnlineDictionaryTranslationEngine", &DefaultOnlineDictionaryTranslationEngine::sharedInstance()},
+        {"YahooDictionaryTranslationEngine", &YahooDictionaryTranslationEngine::sharedInstance()},
+    };
 }
 
 }  // namespace dictionary

@@ -150,6 +150,12 @@ OptString OnlineBaseDictionaryTranslationEngine::rtlHtmlTagWithHtml(const OptStr
     return "<div dir='rtl'>" + *html + "</div>";
 }
 
+bool OnlineBaseDictionaryTranslationEngine::containsStringIgnoringCase(const std::string& text,
+                                                                       const std::string& marker) {
+    std::u16string t = toUtf16(text);
+    return findIgnoringCase(t, toUtf16(marker), 0, t.size()) != std::u16string::npos;
+}
+
 std::string OnlineBaseDictionaryTranslationEngine::percentEscapedQueryValue(const std::string& value) {
     static const char* const kHex = "0123456789ABCDEF";
     std::string out;

@@ -12,6 +12,8 @@
 
 namespace dictionary {
 
+std::map<std::string, BaseDictionaryTranslationEngine*> builtInEngineClasses();
+
 namespace {
 
 constexpr const char* kDomain = "QZDictionaryTranslationController";
@@ -22,7 +24,7 @@ std::mutex& classTableMutex() {
 }
 
 std::map<std::string, BaseDictionaryTranslationEngine*>& classTable() {
-    static std::map<std::string, BaseDictionaryTranslationEngine*> table;
+    static std::map<std::string, BaseDictionaryTranslationEngine*> table = builtInEngineClasses();
     return table;
 }
 
@@ -97,10 +99,7 @@ void setEngineClassNamed(const std::string& className, BaseDictionaryTranslation
         classTable().erase(className);
 }
 
-void registerBuiltInEngineClasses();
-
 QZDictionaryTranslationController::QZDictionaryTranslationController() {
-    registerBuiltInEngineClasses();
     loadDictionaryLanguagePreference();
     loadTranslationLanguagePreference();
     loadLingoesPreference();

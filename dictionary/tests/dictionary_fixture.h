@@ -40,9 +40,21 @@ class DictionaryTest : public ::testing::Test {
         defaults_ = std::make_shared<platform::UserDefaults>("com.quorvine.dictionarytest" +
                                                              std::to_string(counter++));
         saved_ = foundation::QZSettingsController::sharedInstance().defaults();
+        // No test reaches a real service: every endpoint is a closed port on this machine until a test
+        // points one at its server.
+        for (const char* service : kServices)
+            setService(service, "http://127.0.0.1:9");
         foundation::QZSettingsController::sharedInstance().setDefaults(defaults_);
     }
     void TearDown() override { foundation::QZSettingsController::sharedInstance().setDefaults(saved_); }
+
+    static constexpr const char* kServices[] = {
+        "baidu",     "bing-dictionary", "bing-translator",     "google-dictionary", "google-translator",
+        "google-translator-cn", "google-tts", "google-reachability", "yahoo-jp", "yahoo-tw",
+        "yahoo-tw-reachability"};
+    static void setService(const std::string& name, const std::string& url) {
+        platform::UserDefaults::standardUserDefaults().setObject(platform::Value(url), "DictionaryService." + name);
+    }
 
     void writeResource(const std::string& name, const std::string& text) {
         std::ofstream(dir_ / "resources" / name, std::ios::binary) << text;

@@ -23,6 +23,8 @@ class RegistryTest : public DictionaryTest {
                                  {"MLS_ChineseSimplified", {"MLS_English"}},
                                  {"MLS_Klingon", {"MLS_English"}}}));
         writeResource("FakeOffline.plist", pairPlist({{"MLS_English", {"MLS_ChineseTraditional"}}}));
+        for (const char* name : kFaked)
+            saved_.push_back(engineClassNamed(name));
         setEngineClassNamed("BaiduDictionaryTranslationEngine", &online_);
         setEngineClassNamed("QuorvineDictionaryTranslationEngine", &offline_);
         starDict_.special = true;
@@ -33,9 +35,8 @@ class RegistryTest : public DictionaryTest {
                                                               "MLS_ChineseSimplified", "MLS_French"});
     }
     void TearDown() override {
-        for (const char* name : {"BaiduDictionaryTranslationEngine", "QuorvineDictionaryTranslationEngine",
-                                 "StarDictDictionaryTranslationEngine"})
-            setEngineClassNamed(name, nullptr);
+        for (std::size_t i = 0; i < std::size(kFaked); ++i)
+            setEngineClassNamed(kFaked[i], saved_[i]);
         DictionaryTest::TearDown();
     }
     void choose(DictionaryTranslationEngineType type, OptString from, OptString to) {
@@ -63,6 +64,10 @@ class RegistryTest : public DictionaryTest {
         return s;
     }
 
+    static constexpr const char* kFaked[] = {"BaiduDictionaryTranslationEngine",
+                                             "QuorvineDictionaryTranslationEngine",
+                                             "StarDictDictionaryTranslationEngine"};
+    std::vector<BaseDictionaryTranslationEngine*> saved_;
     FakeEngine online_{"FakeOnline", "MLS_Baidu"};
     FakeEngine offline_{"FakeOffline", "MLS_Quorvine"};
     FakeEngine starDict_{"None", "MLS_StarDict"};
@@ -194,8 +199,9 @@ TEST_F(RegistryTest, OfflineMissRetriesWithTheBaseFormAndFallsBackOnlyWhenAsked)
     foundation::QZSettings::setIntegerValue(1, kUsingOnlineDictionaryWhenOfflineFailedKey);
     Search fallback = search("qzx vbnq");
     EXPECT_TRUE(fallback.fallback);
-    // The default online engine answers through Yahoo or Google, neither of which is here.
-    EXPECT_EQ(errorDetail(fallback.error), "class is nil");
+    // The default online engine asks Yahoo, whose service does not answer here, and builds its own page.
+    ASSERT_TRUE(fallback.page);
+    EXPECT_NE(fallback.page->find("No result was found."), std::string::npos);
 }
 
 TEST_F(RegistryTest, PreferencesRoundTripThroughTheSettings) {

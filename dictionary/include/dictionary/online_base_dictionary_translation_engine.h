@@ -38,6 +38,8 @@ class OnlineBaseDictionaryTranslationEngine : public BaseDictionaryTranslationEn
     static std::optional<StringList> divideString(const OptString& text, const OptString& language,
                                                   std::size_t maxPartLength);
     static OptString rtlHtmlTagWithHtml(const OptString& html);
+    // Whether the marker occurs in the text, ignoring letter case.
+    static bool containsStringIgnoringCase(const std::string& text, const std::string& marker);
 
     // A query value escaped whole: only A-Z a-z 0-9 - . _ ~ stay as they are.
     static std::string percentEscapedQueryValue(const std::string& value);
@@ -47,6 +49,8 @@ class OnlineBaseDictionaryTranslationEngine : public BaseDictionaryTranslationEn
     static std::string serviceBaseURL(const std::string& name);
     // The host of a URL ("" when it has none).
     static std::string hostOfURL(const std::string& url);
+    // Whether the host of a service's base URL can be reached now.
+    static bool isServiceReachable(const std::string& service);
 };
 
 class DefaultOnlineDictionaryTranslationEngine : public OnlineBaseDictionaryTranslationEngine,
