@@ -2,6 +2,7 @@
 #include "dictionary/online_base_dictionary_translation_engine.h"
 
 #include <map>
+#include <mutex>
 
 #include "platform/user_defaults.h"
 #include "utf16.h"
@@ -195,7 +196,19 @@ OptString OnlineBaseDictionaryTranslationEngine::stringByRemovingPercentEncoding
     return out;
 }
 
-std::string OnlineBaseDictionaryTranslationEngine::serviceBaseURL(const std::string& name) {
+namespace {
+
+std::mutex& overridesMutex() {
+    static std::mutex mu;
+    return mu;
+}
+
+std::map<std::string, std::string>& overrides() {
+    static std::map<std::string, std::string> map;
+    return map;
+}
+
+const std::map<std::string, std::string>& serviceDefaults() {
     static const std::map<std::string, std::string> kDefaults = {
         {"baidu", "https://fanyi.baidu.com"},
         {"bing-dictionary", "https://dict.bing.com.cn"},
@@ -209,6 +222,38 @@ std::string OnlineBaseDictionaryTranslationEngine::serviceBaseURL(const std::str
         {"yahoo-tw", "https://tw.dictionary.search.yahoo.com"},
         {"yahoo-tw-reachability", "https://tw.dictionary.yahoo.com"},
     };
+    return kDefaults;
+}
+
+}  // namespace
+
+const StringList& OnlineBaseDictionaryTranslationEngine::serviceNames() {
+    static const StringList names = [] {
+        StringList n;
+        for (const auto& [name, url] : serviceDefaults())
+            n.push_back(name);
+        return n;
+    }();
+    return names;
+}
+
+void OnlineBaseDictionaryTranslationEngine::setServiceOverride(const std::string& name, const std::string& url) {
+    std::lock_guard lock(overridesMutex());
+    overrides()[name] = url;
+}
+
+std::string OnlineBaseDictionaryTranslationEngine::serviceBaseURL(const std::string& name) {
+    {
+        std::lock_guard lock(overridesMutex());
+        auto it = overrides().find(name);
+        if (it != overrides().end()) {
+            std::string url = it->second;
+            while (!url.empty() && url.back() == '/')
+                url.pop_back();
+            return url;
+        }
+    }
+    const auto& kDefaults = serviceDefaults();
     std::optional<std::string> stored =
         platform::UserDefaults::standardUserDefaults().stringForKey("DictionaryService." + name);
     std::string url = stored && !stored->empty() ? *stored : (kDefaults.count(name) ? kDefaults.at(name) : "");

@@ -45,8 +45,13 @@ class OnlineBaseDictionaryTranslationEngine : public BaseDictionaryTranslationEn
     static std::string percentEscapedQueryValue(const std::string& value);
     // Percent escapes undone as UTF-8; nothing when an escape is malformed or the bytes are not UTF-8.
     static OptString stringByRemovingPercentEncoding(const std::string& text);
-    // The base URL of an online service from the setting "DictionaryService.<name>".
+    // The base URL of an online service: an override of this run, else the setting
+    // "DictionaryService.<name>", else the service's own address.
     static std::string serviceBaseURL(const std::string& name);
+    // Points a service at another base URL for the rest of this run (nothing stored).
+    static void setServiceOverride(const std::string& name, const std::string& url);
+    // The names of the services whose endpoints are settings.
+    static const StringList& serviceNames();
     // The host of a URL ("" when it has none).
     static std::string hostOfURL(const std::string& url);
     // Whether the host of a service's base URL can be reached now.
