@@ -3,6 +3,7 @@
 //   dict [--service NAME=URL]... engines
 //   dict [--service NAME=URL]... lookup --engine TYPE --from L --to L WORD...
 //   dict [--service NAME=URL]... search --engine TYPE --from L --to L TEXT
+//   dict speak --lang L [--wav FILE] TEXT
 //
 // Requests run on a worker thread while the main loop turns, as engines that need the main queue expect.
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "dictionary/apple_text_to_speech_engine.h"
 #include "dictionary/online_base_dictionary_translation_engine.h"
 #include "dictionary/qz_dictionary_translation_controller.h"
 #include "dictionary/universal_language_id_translate_controller.h"
@@ -159,6 +161,55 @@ int search(QZDictionaryTranslationController& registry, const Request& r) {
     return 0;
 }
 
+// Prints each speech report as "action N" and stops at the end of speaking.
+struct SpeechReports : dictionary::TextToSpeechControllerDelegate {
+    void textToSpeechController(const void*, dictionary::TextToSpeechAction action) override {
+        std::printf("action %d\n", action);
+        std::fflush(stdout);
+        if (action == dictionary::kTextToSpeechActionFinished || action == dictionary::kTextToSpeechActionStopped ||
+            action == dictionary::kTextToSpeechActionDecodeError)
+            done = true;
+    }
+    bool done = false;
+};
+
+int speak(QZDictionaryTranslationController& registry, const std::vector<std::string>& args) {
+    std::string language, wav;
+    std::vector<std::string> words;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--lang" || args[i] == "--wav") {
+            if (i + 1 >= args.size()) return usage(args[i] + " needs a value");
+            std::string& slot = args[i] == "--lang" ? language : wav;
+            slot = args[++i];
+        } else if (args[i].rfind("--", 0) == 0) {
+            return usage("unknown option " + args[i]);
+        } else {
+            words.push_back(args[i]);
+        }
+    }
+    auto mapping = dictionary::UniversalLanguageIDTranslateController::dictionaryOfLanguageIDMapping();
+    if (language.rfind("MLS_", 0) != 0 || !mapping.count(language)) return usage("unknown language " + language);
+    if (words.empty()) return usage("nothing to speak");
+    if (!platform::SpeechSynthesizer::isAvailable()) {
+        std::cerr << "dict: speech is not available (espeak-ng data missing)\n";
+        return 1;
+    }
+    std::string text;
+    for (const std::string& w : words)
+        text += (text.empty() ? "" : " ") + w;
+    auto& engine = dictionary::AppleTextToSpeechEngine::sharedInstance();
+    if (!wav.empty()) engine.setAudioSink(std::make_shared<platform::WavFileSink>(wav));
+    SpeechReports reports;
+    dictionary::NSErrorPtr error;
+    registry.textToSpeechWithString(text, language, &reports, &error);
+    if (error) {
+        std::cerr << "dict: " << errorJson(error).dump() << "\n";
+        return 1;
+    }
+    platform::MainLoop::main().runUntil([&] { return reports.done; }, 600.0);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -175,7 +226,7 @@ int main(int argc, char** argv) {
         dictionary::OnlineBaseDictionaryTranslationEngine::setServiceOverride(spec.substr(0, eq), spec.substr(eq + 1));
         i += 2;
     }
-    if (i >= args.size()) return usage("usage: dict [--service NAME=URL]... engines|lookup|search ...");
+    if (i >= args.size()) return usage("usage: dict [--service NAME=URL]... engines|lookup|search|speak ...");
     std::string command = args[i];
     std::vector<std::string> rest(args.begin() + static_cast<long>(i) + 1, args.end());
     auto& registry = QZDictionaryTranslationController::sharedInstance();
@@ -185,6 +236,7 @@ int main(int argc, char** argv) {
         if (!rest.empty()) return usage("unknown option " + rest[0]);
         return engines(registry);
     }
+    if (command == "speak") return speak(registry, rest);
     if (command == "lookup" || command == "search") {
         Request request;
         std::string why;

@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -70,7 +71,7 @@ TEST_F(DictTool, EnginesListsTypesNamesAndTheAvailableList) {
     Result r = run({"engines"});
     ASSERT_EQ(r.code, 0) << r.err;
     for (const char* line : {"1 MLS_Bing online\n", "4 MLS_Baidu online *\n", "5 - offline *\n",
-                             "9 MLS_OnlineDictionary online *\n", "12 - offline\n"})
+                             "9 MLS_OnlineDictionary online *\n", "12 MLS_Apple offline\n"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << " not in\n" << r.out;
 }
 
@@ -116,6 +117,29 @@ TEST_F(DictTool, BadArgumentsAreOneLineAndExitTwo) {
         EXPECT_EQ(r.code, 2) << c[0];
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
+}
+
+// Seconds of audio in a WAV file, as sox measures it.
+double soxSeconds(const std::filesystem::path& wav, const std::filesystem::path& out) {
+    std::string command = "soxi -D '" + wav.string() + "' > '" + out.string() + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0) return -1;
+    return std::atof(readFile(out).c_str());
+}
+
+TEST_F(DictTool, SpeakWritesTheVoiceOfTheLanguage) {
+    if (std::system("command -v espeak-ng >/dev/null && command -v soxi >/dev/null") != 0)
+        GTEST_SKIP() << "espeak-ng and sox are test packages";
+    Result r = run({"speak", "--lang", "MLS_English", "--wav", (dir_ / "hello.wav").string(), "hello"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "action 1\n");
+    std::string reference = "espeak-ng -v en-us -w '" + (dir_ / "reference.wav").string() + "' hello";
+    ASSERT_EQ(std::system(reference.c_str()), 0);
+    double ours = soxSeconds(dir_ / "hello.wav", dir_ / "soxi1");
+    double theirs = soxSeconds(dir_ / "reference.wav", dir_ / "soxi2");
+    std::printf("speech of \"hello\": %.3f s, espeak-ng alone %.3f s\n", ours, theirs);
+    EXPECT_GT(ours, 0.2);
+    EXPECT_NEAR(ours, theirs, theirs * 0.05);
+    EXPECT_EQ(run({"speak", "--lang", "MLS_Klingon", "hello"}).code, 2);
 }
 
 }  // namespace
