@@ -12,23 +12,44 @@ AppleTextToSpeechEngine& AppleTextToSpeechEngine::sharedInstance() {
     return platform::sharedInstanceOf<AppleTextToSpeechEngine>();
 }
 
-void AppleTextToSpeechEngine::setAudioSink(std::shared_ptr<platform::AudioSink> sink) { sink_ = std::move(sink); }
+void AppleTextToSpeechEngine::setAudioSink(std::shared_ptr<platform::AudioSink> sink) {
+    sink_ = std::move(sink);
+}
 
 OptString AppleTextToSpeechEngine::voiceLangugageCodeFromMLSLanguage(const OptString& language) const {
-    static const std::map<std::string, std::string> kLocales = {
-        {"MLS_Arabic", "ar-SA"},     {"MLS_Czech", "cs-CZ"},      {"MLS_Danish", "da-DK"},
-        {"MLS_German", "de-DE"},     {"MLS_Greek", "el-GR"},      {"MLS_English", "en-US"},
-        {"MLS_Spanish", "es-ES"},    {"MLS_Finnish", "fi-FI"},    {"MLS_French", "fr-FR"},
-        {"MLS_Hebrew", "he-IL"},     {"MLS_Hindi", "hi-IN"},      {"MLS_Hungarian", "hu-HU"},
-        {"MLS_Indonesian", "id-ID"}, {"MLS_Italian", "it-IT"},    {"MLS_Korean", "ko-KR"},
-        {"MLS_Dutch", "nl-NL"},      {"MLS_Norwegian", "no-NO"},  {"MLS_Polish", "pl-PL"},
-        {"MLS_Portuguese", "pt-PT"}, {"MLS_Romanian", "ro-RO"},   {"MLS_Russian", "ru-RU"},
-        {"MLS_Slovak", "sk-SK"},     {"MLS_Swedish", "sv-SE"},    {"MLS_Thai", "th-TH"},
-        {"MLS_Turkish", "tr-TR"},    {"MLS_ChineseSimplified", "zh-CN"}, {"MLS_ChineseTraditional", "zh-TW"},
-        {"MLS_ChineseHongKong", "zh-HK"}, {"MLS_Japanese", "ja-JP"}};
+    static const std::map<std::string, std::string> kLocales = {{"MLS_Arabic", "ar-SA"},
+                                                                {"MLS_Czech", "cs-CZ"},
+                                                                {"MLS_Danish", "da-DK"},
+                                                                {"MLS_German", "de-DE"},
+                                                                {"MLS_Greek", "el-GR"},
+                                                                {"MLS_English", "en-US"},
+                                                                {"MLS_Spanish", "es-ES"},
+                                                                {"MLS_Finnish", "fi-FI"},
+                                                                {"MLS_French", "fr-FR"},
+                                                                {"MLS_Hebrew", "he-IL"},
+                                                                {"MLS_Hindi", "hi-IN"},
+                                                                {"MLS_Hungarian", "hu-HU"},
+                                                                {"MLS_Indonesian", "id-ID"},
+                                                                {"MLS_Italian", "it-IT"},
+                                                                {"MLS_Korean", "ko-KR"},
+                                                                {"MLS_Dutch", "nl-NL"},
+                                                                {"MLS_Norwegian", "no-NO"},
+                                                                {"MLS_Polish", "pl-PL"},
+                                                                {"MLS_Portuguese", "pt-PT"},
+                                                                {"MLS_Romanian", "ro-RO"},
+                                                                {"MLS_Russian", "ru-RU"},
+                                                                {"MLS_Slovak", "sk-SK"},
+                                                                {"MLS_Swedish", "sv-SE"},
+                                                                {"MLS_Thai", "th-TH"},
+                                                                {"MLS_Turkish", "tr-TR"},
+                                                                {"MLS_ChineseSimplified", "zh-CN"},
+                                                                {"MLS_ChineseTraditional", "zh-TW"},
+                                                                {"MLS_ChineseHongKong", "zh-HK"},
+                                                                {"MLS_Japanese", "ja-JP"}};
     if (!language) return std::nullopt;
     std::string key = *language;
-    for (const char* base : {"MLS_ChineseSimplified", "MLS_ChineseTraditional", "MLS_ChineseHongKong", "MLS_Japanese"})
+    for (const char* base :
+         {"MLS_ChineseSimplified", "MLS_ChineseTraditional", "MLS_ChineseHongKong", "MLS_Japanese"})
         if (key == std::string(base) + "(Landscape)" || key == std::string(base) + "(Portrait)") key = base;
     auto it = kLocales.find(key);
     return it == kLocales.end() ? std::nullopt : OptString(it->second);

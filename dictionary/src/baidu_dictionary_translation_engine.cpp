@@ -26,18 +26,21 @@ OptString textField(const json& object, const char* key) {
 
 std::string titleHtml(const OptString& headword, const OptString& phonetic) {
     if (!headword && !phonetic) return {};
-    return "<div class=\"dictionary-title clearfix\"><h3 class=\"strong\">" + headword.value_or("") + "</h3>" +
-           phonetic.value_or("") + "</div>";
+    return "<div class=\"dictionary-title clearfix\"><h3 class=\"strong\">" + headword.value_or("") +
+           "</h3>" + phonetic.value_or("") + "</div>";
 }
 
 }  // namespace
 
 std::string decodedAnswerText(const std::string& text) {
     std::string replaced = foundation::NSStringAdditions::stringReplacingHtmlSpecialCharacters(text);
-    return OnlineBaseDictionaryTranslationEngine::stringByRemovingPercentEncoding(replaced).value_or(replaced);
+    return OnlineBaseDictionaryTranslationEngine::stringByRemovingPercentEncoding(replaced).value_or(
+        replaced);
 }
 
-BaiduJSONParser::BaiduJSONParser(const OptString& jsonString) : jsonString_(jsonString) { parse(); }
+BaiduJSONParser::BaiduJSONParser(const OptString& jsonString) : jsonString_(jsonString) {
+    parse();
+}
 
 void BaiduJSONParser::parse() {
     translatedString_.reset();
@@ -45,7 +48,8 @@ void BaiduJSONParser::parse() {
     if (!jsonString_) return;
     json root = json::parse(*jsonString_, nullptr, false);
     if (root.is_discarded() || !root.is_object()) return;
-    const json* trans = root.contains("trans_result") && root["trans_result"].is_object() ? &root["trans_result"] : nullptr;
+    const json* trans =
+        root.contains("trans_result") && root["trans_result"].is_object() ? &root["trans_result"] : nullptr;
     if (trans && trans->contains("data") && (*trans)["data"].is_array()) {
         std::string joined;
         bool any = false;
@@ -61,7 +65,8 @@ void BaiduJSONParser::parse() {
         if (!trans || !trans->contains(key) || !(*trans)[key].is_string()) return std::nullopt;
         return (*trans)[key].get<std::string>();
     };
-    if (root.contains("dict_result")) dictionaryString_ = stringByDictResult(root["dict_result"], code("from"), code("to"));
+    if (root.contains("dict_result"))
+        dictionaryString_ = stringByDictResult(root["dict_result"], code("from"), code("to"));
 }
 
 OptString BaiduJSONParser::stringByDictResult(const json& dictResult, const OptString& fromCode,
@@ -84,7 +89,8 @@ OptString BaiduJSONParser::stringBySimpleMeans(const json& simpleMeans) {
         phonetic = zhPhoneticHtmlBySimpleMeansSymbol(symbol);
         meaning = meaningHtmlBySimpleMeansSymbol(symbol);
     }
-    std::string exchanges = simpleMeans.contains("exchange") ? stringBySimpleMeansExchanges(simpleMeans["exchange"]) : "";
+    std::string exchanges =
+        simpleMeans.contains("exchange") ? stringBySimpleMeansExchanges(simpleMeans["exchange"]) : "";
     return "<div class=\"output-mod dictionary-wrap\"><div class=\"simple-dict\"><div class=\"output-bd\">"
            "<div class=\"dictionary-output\">" +
            titleHtml(headword, phonetic) + meaning + "</div>" + exchanges +
@@ -98,8 +104,8 @@ OptString BaiduJSONParser::zhPhoneticHtmlBySimpleMeansSymbol(const json& symbol)
         html += "<span class=\"phonetic-transcription\"><span>[" + *word + "]</span></span>";
     for (const auto& [key, label] : {std::pair{"ph_en", "英"}, std::pair{"ph_am", "美"}})
         if (OptString value = textField(symbol, key))
-            html += std::string("<span class=\"phonetic-transcription\"><span>[") + label + "]</span><b>[" + *value +
-                    "]</b></span>";
+            html += std::string("<span class=\"phonetic-transcription\"><span>[") + label + "]</span><b>[" +
+                    *value + "]</b></span>";
     if (html.empty()) return std::nullopt;
     return "<div class=\"dictionary-spell\">" + html + "</div>";
 }
@@ -115,8 +121,9 @@ std::string BaiduJSONParser::meaningHtmlBySimpleMeansSymbol(const json& symbol) 
         if (name) html += "<b>" + *name + "</b>";
         if (part.contains("means") && part["means"].is_array())
             for (const json& mean : part["means"]) {
-                OptString text = mean.is_string() ? OptString(htmlEscaped(decodedAnswerText(mean.get<std::string>())))
-                                                  : textField(mean, "word_mean");
+                OptString text = mean.is_string()
+                                     ? OptString(htmlEscaped(decodedAnswerText(mean.get<std::string>())))
+                                     : textField(mean, "word_mean");
                 if (text) html += "<span>" + *text + "</span>;&nbsp;";
             }
         html += "</p>";
@@ -127,7 +134,7 @@ std::string BaiduJSONParser::meaningHtmlBySimpleMeansSymbol(const json& symbol) 
 std::string BaiduJSONParser::stringBySimpleMeansExchanges(const json& exchange) {
     if (!exchange.is_object()) return {};
     static const std::map<std::string, std::string> kLabels = {
-        {"word_third", "第三人称单数："}, {"word_done", "过去分词："}, {"word_pl", "复数："},
+        {"word_third", "第三人称单数："}, {"word_done", "过去分词："},  {"word_pl", "复数："},
         {"word_est", "最高级："},         {"word_ing", "现在进行时："}, {"word_er", "比较级："},
         {"word_past", "过去式："}};
     std::string html = "<div class=\"dictionary-exchange\">";
@@ -145,8 +152,10 @@ std::string BaiduJSONParser::stringBySimpleMeansExchanges(const json& exchange) 
 OptString BaiduJSONParser::stringByDictResult(const json& dictResult) {
     if (!dictResult.is_object() || dictResult.empty()) return std::nullopt;
     OptString headword = textField(dictResult, "src");
-    OptString phonetic = dictResult.contains("voice") ? phoneticHtmlByDictResultVoice(dictResult["voice"]) : std::nullopt;
-    std::string meaning = dictResult.contains("content") ? meaningHtmlByDictResultContent(dictResult["content"]) : "";
+    OptString phonetic =
+        dictResult.contains("voice") ? phoneticHtmlByDictResultVoice(dictResult["voice"]) : std::nullopt;
+    std::string meaning =
+        dictResult.contains("content") ? meaningHtmlByDictResultContent(dictResult["content"]) : "";
     return "<div class=\"output-mod dictionary-wrap\"><div class=\"simple-dict\"><div class=\"output-bd\">"
            "<div class=\"dictionary-output\">" +
            titleHtml(headword, phonetic) + meaning +
@@ -165,7 +174,8 @@ OptString BaiduJSONParser::phoneticHtmlByDictResultVoice(const json& voice) {
                 html += "<span class=\"phonetic-transcription\"><span>" + value + "</span></span>";
             } else {
                 std::string label = it.key() == "en_phonic" ? "英" : it.key() == "us_phonic" ? "美" : "";
-                html += "<span class=\"phonetic-transcription\"><span>[" + label + "]</span><b>" + value + "</b></span>";
+                html += "<span class=\"phonetic-transcription\"><span>[" + label + "]</span><b>" + value +
+                        "</b></span>";
             }
         }
     }
@@ -196,9 +206,9 @@ BaiduDictionaryTranslationEngine& BaiduDictionaryTranslationEngine::sharedInstan
 }
 
 OptString BaiduDictionaryTranslationEngine::dictionaryTranslationURLWithString(const OptString& string,
-                                                                              const OptString& fromCode,
-                                                                              const OptString& toCode,
-                                                                              NSErrorPtr* error) {
+                                                                               const OptString& fromCode,
+                                                                               const OptString& toCode,
+                                                                               NSErrorPtr* error) {
     if (!string || !fromCode || !toCode) {
         reportError(error, kDomain, foundation::kErrorCodeParameterInvalidity, __LINE__, "argument is nil");
         return std::nullopt;
@@ -212,13 +222,15 @@ OptString BaiduDictionaryTranslationEngine::dictionaryTranslationURLWithString(c
            "&translatetype=realtime";
 }
 
-OptString BaiduDictionaryTranslationEngine::dictionaryWithString(const OptString& string, const OptString& from,
-                                                                 const OptString& to, NSErrorPtr* error) {
+OptString BaiduDictionaryTranslationEngine::dictionaryWithString(const OptString& string,
+                                                                 const OptString& from, const OptString& to,
+                                                                 NSErrorPtr* error) {
     if (!string || !from || !to) {
         reportError(error, kDomain, foundation::kErrorCodeParameterInvalidity, __LINE__, "argument is nil");
         return std::nullopt;
     }
-    OptString url = dictionaryTranslationURLWithString(string, codeWithLanguage(from), codeWithLanguage(to), error);
+    OptString url =
+        dictionaryTranslationURLWithString(string, codeWithLanguage(from), codeWithLanguage(to), error);
     if (!url) {
         reportError(error, kDomain, foundation::kErrorCodeOperationFailed, __LINE__, "url is nil");
         return std::nullopt;
@@ -235,8 +247,9 @@ OptString BaiduDictionaryTranslationEngine::dictionaryWithString(const OptString
     return text;
 }
 
-OptString BaiduDictionaryTranslationEngine::translationWithString(const OptString& string, const OptString& from,
-                                                                  const OptString& to, NSErrorPtr* error) {
+OptString BaiduDictionaryTranslationEngine::translationWithString(const OptString& string,
+                                                                  const OptString& from, const OptString& to,
+                                                                  NSErrorPtr* error) {
     if (!string || !from || !to) {
         reportError(error, kDomain, foundation::kErrorCodeParameterInvalidity, __LINE__, "argument is nil");
         return std::nullopt;
@@ -244,7 +257,8 @@ OptString BaiduDictionaryTranslationEngine::translationWithString(const OptStrin
     std::string result;
     bool any = false;
     for (const std::string& piece : divideString(string, from, 200).value_or(StringList{})) {
-        OptString url = dictionaryTranslationURLWithString(piece, codeWithLanguage(from), codeWithLanguage(to), error);
+        OptString url =
+            dictionaryTranslationURLWithString(piece, codeWithLanguage(from), codeWithLanguage(to), error);
         if (!url) {
             reportError(error, kDomain, foundation::kErrorCodeOperationFailed, __LINE__, "url is nil");
             break;
@@ -258,7 +272,8 @@ OptString BaiduDictionaryTranslationEngine::translationWithString(const OptStrin
         result += translated;
         any = true;
         platform::NotificationCenter::defaultCenter().postNotification(
-            kSubStringTranslateFinishedNotification, {}, platform::Dictionary{{"TranslatedSubString", translated}});
+            kSubStringTranslateFinishedNotification, {},
+            platform::Dictionary{{"TranslatedSubString", translated}});
     }
     if (!any) return std::nullopt;
     return stringByRemovingPercentEncoding(result).value_or(result);

@@ -141,8 +141,8 @@ OptString BaseDictionaryTranslationEngine::styledHTMLResultWithDictionaryResult(
     else if (translationResult && !translationResult->empty())
         body = htmlEscaped(*translationResult);
     else
-        body = htmlEscaped(foundation::NSStringAdditions::localizedFromTable("MLS_DictionaryNoResult",
-                                                                             "QZDictionaryTranslationController"));
+        body = htmlEscaped(foundation::NSStringAdditions::localizedFromTable(
+            "MLS_DictionaryNoResult", "QZDictionaryTranslationController"));
     auto fail = [&](const char* detail) -> OptString {
         foundation::NSErrorCustom::makeError(error, kDomain, foundation::kErrorCodeOperationFailed, __LINE__,
                                              platform::Value(detail), false, false, "%s",

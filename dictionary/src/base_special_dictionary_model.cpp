@@ -18,11 +18,12 @@ std::shared_ptr<BaseSpecialDictionaryModel> BaseSpecialDictionaryModel::modelWit
 void BaseSpecialDictionaryModel::registerClass() {
     static platform::OnceGuard once;
     once.run([] {
-        platform::registerKeyedClass(kClassName, [](platform::KeyedUnarchiver& coder) -> platform::KeyedCodingPtr {
-            auto model = std::make_shared<BaseSpecialDictionaryModel>();
-            model->decodeWithCoder(coder);
-            return model;
-        });
+        platform::registerKeyedClass(kClassName,
+                                     [](platform::KeyedUnarchiver& coder) -> platform::KeyedCodingPtr {
+                                         auto model = std::make_shared<BaseSpecialDictionaryModel>();
+                                         model->decodeWithCoder(coder);
+                                         return model;
+                                     });
     });
 }
 
@@ -45,8 +46,8 @@ std::string BaseSpecialDictionaryModel::description() const {
 std::string BaseSpecialDictionaryModel::debugDescription() const {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%p", static_cast<const void*>(this));
-    return "<" + className() + ": " + buf + ":\":" + displayName.value_or("(null)") + "\", ID:" +
-           dictionaryID.value_or("(null)") + ">";
+    return "<" + className() + ": " + buf + ":\":" + displayName.value_or("(null)") +
+           "\", ID:" + dictionaryID.value_or("(null)") + ">";
 }
 
 }  // namespace dictionary

@@ -17,7 +17,8 @@ bool reachable(NSErrorPtr* error, unsigned long line) {
     return false;
 }
 
-bool argumentsGiven(const OptString& a, const OptString& b, const OptString& c, NSErrorPtr* error, unsigned long line) {
+bool argumentsGiven(const OptString& a, const OptString& b, const OptString& c, NSErrorPtr* error,
+                    unsigned long line) {
     if (a && b && c) return true;
     reportError(error, kDomain, foundation::kErrorCodeParameterInvalidity, line, "argument is nil");
     return false;
@@ -34,25 +35,32 @@ BingDictionaryTranslationEngine& BingDictionaryTranslationEngine::sharedInstance
     return platform::sharedInstanceOf<BingDictionaryTranslationEngine>();
 }
 
-OptString BingDictionaryTranslationEngine::dictionaryURLWithString(const OptString& string, const OptString& fromCode,
-                                                                  const OptString& toCode, NSErrorPtr* error) {
+OptString BingDictionaryTranslationEngine::dictionaryURLWithString(const OptString& string,
+                                                                   const OptString& fromCode,
+                                                                   const OptString& toCode,
+                                                                   NSErrorPtr* error) {
     if (!argumentsGiven(string, fromCode, toCode, error, __LINE__)) return std::nullopt;
-    return serviceBaseURL("bing-dictionary") + "/dictionary.ashx?from=" + percentEscapedQueryValue(*fromCode) +
+    return serviceBaseURL("bing-dictionary") +
+           "/dictionary.ashx?from=" + percentEscapedQueryValue(*fromCode) +
            "&to=" + percentEscapedQueryValue(*toCode) + "&text=" + percentEscapedQueryValue(*string);
 }
 
 OptString BingDictionaryTranslationEngine::translationURLWithString(const OptString& string,
-                                                                   const OptString& fromCode,
-                                                                   const OptString& toCode, NSErrorPtr* error) {
+                                                                    const OptString& fromCode,
+                                                                    const OptString& toCode,
+                                                                    NSErrorPtr* error) {
     if (!argumentsGiven(string, fromCode, toCode, error, __LINE__)) return std::nullopt;
-    return serviceBaseURL("bing-translator") + "/V2/Ajax.svc/Translate?appId=" + percentEscapedQueryValue(appId()) +
+    return serviceBaseURL("bing-translator") +
+           "/V2/Ajax.svc/Translate?appId=" + percentEscapedQueryValue(appId()) +
            "&from=" + percentEscapedQueryValue(*fromCode) + "&to=" + percentEscapedQueryValue(*toCode) +
            "&text=" + percentEscapedQueryValue(*string);
 }
 
-OptString BingDictionaryTranslationEngine::dictionaryWithString(const OptString& string, const OptString& from,
-                                                                const OptString& to, NSErrorPtr* error) {
-    if (!argumentsGiven(string, from, to, error, __LINE__) || !reachable(error, __LINE__)) return std::nullopt;
+OptString BingDictionaryTranslationEngine::dictionaryWithString(const OptString& string,
+                                                                const OptString& from, const OptString& to,
+                                                                NSErrorPtr* error) {
+    if (!argumentsGiven(string, from, to, error, __LINE__) || !reachable(error, __LINE__))
+        return std::nullopt;
     OptString url = dictionaryURLWithString(string, codeWithLanguage(from), codeWithLanguage(to), error);
     if (!url) {
         reportError(error, kDomain, foundation::kErrorCodeOperationFailed, __LINE__, "url is nil");
@@ -67,9 +75,11 @@ OptString BingDictionaryTranslationEngine::dictionaryWithString(const OptString&
     return stringByRemovingPercentEncoding(replaced).value_or(replaced);
 }
 
-OptString BingDictionaryTranslationEngine::translationWithString(const OptString& string, const OptString& from,
-                                                                 const OptString& to, NSErrorPtr* error) {
-    if (!argumentsGiven(string, from, to, error, __LINE__) || !reachable(error, __LINE__)) return std::nullopt;
+OptString BingDictionaryTranslationEngine::translationWithString(const OptString& string,
+                                                                 const OptString& from, const OptString& to,
+                                                                 NSErrorPtr* error) {
+    if (!argumentsGiven(string, from, to, error, __LINE__) || !reachable(error, __LINE__))
+        return std::nullopt;
     std::string result;
     bool any = false;
     for (const std::string& text : divideString(string, from, 200).value_or(StringList{})) {

@@ -14,8 +14,8 @@ BaseDictionaryTranslationEngine* engineOfType(DictionaryTranslationEngineType ty
 }
 
 void reportNoClass(NSErrorPtr* error, unsigned long line) {
-    reportError(error, "DefaultOnlineDictionaryTranslationEngine", foundation::kErrorCodeOperationFailed, line,
-                "class is nil");
+    reportError(error, "DefaultOnlineDictionaryTranslationEngine", foundation::kErrorCodeOperationFailed,
+                line, "class is nil");
 }
 
 }  // namespace
@@ -24,7 +24,8 @@ DefaultOnlineDictionaryTranslationEngine& DefaultOnlineDictionaryTranslationEngi
     return platform::sharedInstanceOf<DefaultOnlineDictionaryTranslationEngine>();
 }
 
-DictionaryTranslationEngineType DefaultOnlineDictionaryTranslationEngine::engineTypeOfDefaultOnlineEngineWithFromLanguage(
+DictionaryTranslationEngineType
+DefaultOnlineDictionaryTranslationEngine::engineTypeOfDefaultOnlineEngineWithFromLanguage(
     const OptString& from, const OptString& to) const {
     static const std::pair<const char*, const char*> kYahooPairs[] = {
         {"MLS_English", "MLS_Japanese"},
@@ -44,8 +45,10 @@ DictionaryTranslationEngineType DefaultOnlineDictionaryTranslationEngine::engine
 
 OptString DefaultOnlineDictionaryTranslationEngine::dictionaryWithString(const OptString& string,
                                                                          const OptString& from,
-                                                                         const OptString& to, NSErrorPtr* error) {
-    auto* engine = dynamic_cast<DictionaryProtocol*>(engineOfType(engineTypeOfDefaultOnlineEngineWithFromLanguage(from, to)));
+                                                                         const OptString& to,
+                                                                         NSErrorPtr* error) {
+    auto* engine = dynamic_cast<DictionaryProtocol*>(
+        engineOfType(engineTypeOfDefaultOnlineEngineWithFromLanguage(from, to)));
     if (!engine) {
         reportNoClass(error, __LINE__);
         return std::nullopt;
@@ -55,7 +58,8 @@ OptString DefaultOnlineDictionaryTranslationEngine::dictionaryWithString(const O
 
 OptString DefaultOnlineDictionaryTranslationEngine::translationWithString(const OptString& string,
                                                                           const OptString& from,
-                                                                          const OptString& to, NSErrorPtr* error) {
+                                                                          const OptString& to,
+                                                                          NSErrorPtr* error) {
     auto* engine = dynamic_cast<TranslationProtocol*>(engineOfType(kEngineTypeGoogle));
     if (!engine) {
         reportNoClass(error, __LINE__);
@@ -70,8 +74,9 @@ OptString DefaultOnlineDictionaryTranslationEngine::styledHTMLResultWithDictiona
     bool yahoo = engineTypeOfDefaultOnlineEngineWithFromLanguage(from, to) != kEngineTypeGoogle &&
                  dictionaryResult && !dictionaryResult->empty();
     BaseDictionaryTranslationEngine* engine = engineOfType(yahoo ? kEngineTypeYahoo : kEngineTypeGoogle);
-    if (!engine) return BaseDictionaryTranslationEngine::styledHTMLResultWithDictionaryResult(
-        dictionaryResult, translationResult, from, to, error);
+    if (!engine)
+        return BaseDictionaryTranslationEngine::styledHTMLResultWithDictionaryResult(
+            dictionaryResult, translationResult, from, to, error);
     return engine->styledHTMLResultWithDictionaryResult(dictionaryResult, translationResult, from, to, error);
 }
 

@@ -10,8 +10,8 @@ namespace {
 OptString notOverridden(NSErrorPtr* error, unsigned long line) {
     foundation::NSErrorCustom::makeError(error, "BaseDictionaryDataSourceRepository",
                                          foundation::kErrorCodeParameterInvalidity, line,
-                                         platform::Value("subclass should override this method."), true, false,
-                                         "%s", foundation::kReasonParameterInvalidity);
+                                         platform::Value("subclass should override this method."), true,
+                                         false, "%s", foundation::kReasonParameterInvalidity);
     return std::nullopt;
 }
 
@@ -38,7 +38,8 @@ OptString BaseDictionaryDataSourceRepository::dbPathOfLingoesWithDictionaryID(co
     return notOverridden(error, __LINE__);
 }
 
-bool BaseDictionaryDataSourceRepository::isDictoinaryValidWithEngineType(DictionaryTranslationEngineType) const {
+bool BaseDictionaryDataSourceRepository::isDictoinaryValidWithEngineType(
+    DictionaryTranslationEngineType) const {
     return false;
 }
 

@@ -12,17 +12,21 @@ enum class ErrorStore { kAlways, kWhenEmpty };
 
 inline const char* reasonOfCode(std::int64_t code) {
     switch (code) {
-        case foundation::kErrorCodeParameterInvalidity: return foundation::kReasonParameterInvalidity;
-        case foundation::kErrorCodeNetworkFailed: return foundation::kReasonNetworkFailed;
-        default: return foundation::kReasonOperationFailed;
+        case foundation::kErrorCodeParameterInvalidity:
+            return foundation::kReasonParameterInvalidity;
+        case foundation::kErrorCodeNetworkFailed:
+            return foundation::kReasonNetworkFailed;
+        default:
+            return foundation::kReasonOperationFailed;
     }
 }
 
 inline void reportError(foundation::NSErrorPtr* slot, const std::string& domain, std::int64_t code,
-                        unsigned long line, const std::string& detail, ErrorStore store = ErrorStore::kWhenEmpty) {
+                        unsigned long line, const std::string& detail,
+                        ErrorStore store = ErrorStore::kWhenEmpty) {
     platform::Value object = detail.empty() ? platform::Value() : platform::Value(detail);
-    foundation::NSErrorCustom::makeError(slot, domain, code, line, object, store == ErrorStore::kWhenEmpty, false,
-                                         "%s", reasonOfCode(code));
+    foundation::NSErrorCustom::makeError(slot, domain, code, line, object, store == ErrorStore::kWhenEmpty,
+                                         false, "%s", reasonOfCode(code));
 }
 
 // The detail text an error carries, or "".

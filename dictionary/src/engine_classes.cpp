@@ -12,7 +12,8 @@ std::map<std::string, BaseDictionaryTranslationEngine*> builtInEngineClasses() {
         {"AppleTextToSpeechEngine", &AppleTextToSpeechEngine::sharedInstance()},
         {"BaiduDictionaryTranslationEngine", &BaiduDictionaryTranslationEngine::sharedInstance()},
         {"BingDictionaryTranslationEngine", &BingDictionaryTranslationEngine::sharedInstance()},
-        {"DefaultOnlineDictionaryTranslationEngine", &DefaultOnlineDictionaryTranslationEngine::sharedInstance()},
+        {"DefaultOnlineDictionaryTranslationEngine",
+         &DefaultOnlineDictionaryTranslationEngine::sharedInstance()},
         {"YahooDictionaryTranslationEngine", &YahooDictionaryTranslationEngine::sharedInstance()},
     };
 }

@@ -15,30 +15,32 @@ namespace {
 
 const std::set<std::string>& keptElements() {
     static const std::set<std::string> names = {
-        "a",     "abbr",  "b",      "bdi",   "bdo",   "big",   "blockquote", "br",   "caption", "center",
-        "cite",  "code",  "col",    "colgroup", "dd", "del",   "dfn",        "div",  "dl",      "dt",
-        "em",    "font",  "h1",     "h2",    "h3",    "h4",    "h5",         "h6",   "hr",      "i",
-        "ins",   "kbd",   "li",     "mark",  "ol",    "p",     "pre",        "q",    "rp",      "rt",
-        "ruby",  "s",     "samp",   "small", "span",  "strike", "strong",    "sub",  "sup",     "table",
-        "tbody", "td",    "tfoot",  "th",    "thead", "tr",    "tt",         "u",    "ul",      "var",
-        "wbr",   "section", "article", "header", "footer", "nav", "aside", "figure", "figcaption", "label"};
+        "a",      "abbr",   "b",    "bdi",   "bdo",      "big",        "blockquote", "br",      "caption",
+        "center", "cite",   "code", "col",   "colgroup", "dd",         "del",        "dfn",     "div",
+        "dl",     "dt",     "em",   "font",  "h1",       "h2",         "h3",         "h4",      "h5",
+        "h6",     "hr",     "i",    "ins",   "kbd",      "li",         "mark",       "ol",      "p",
+        "pre",    "q",      "rp",   "rt",    "ruby",     "s",          "samp",       "small",   "span",
+        "strike", "strong", "sub",  "sup",   "table",    "tbody",      "td",         "tfoot",   "th",
+        "thead",  "tr",     "tt",   "u",     "ul",       "var",        "wbr",        "section", "article",
+        "header", "footer", "nav",  "aside", "figure",   "figcaption", "label"};
     return names;
 }
 
 // Elements that go together with everything inside them.
 const std::set<std::string>& droppedElements() {
     static const std::set<std::string> names = {
-        "script", "style",  "iframe", "frame",  "frameset", "object",   "embed",  "applet", "link",
-        "meta",   "base",   "form",   "input",  "button",   "select",   "textarea", "option", "img",
-        "image",  "svg",    "math",   "audio",  "video",    "source",   "track",  "canvas", "picture",
-        "template", "noscript", "noembed", "noframes", "title", "head", "param", "map", "area", "portal"};
+        "script", "style",  "iframe",  "frame",    "frameset", "object",  "embed",    "applet",
+        "link",   "meta",   "base",    "form",     "input",    "button",  "select",   "textarea",
+        "option", "img",    "image",   "svg",      "math",     "audio",   "video",    "source",
+        "track",  "canvas", "picture", "template", "noscript", "noembed", "noframes", "title",
+        "head",   "param",  "map",     "area",     "portal"};
     return names;
 }
 
 const std::set<std::string>& keptAttributes() {
-    static const std::set<std::string> names = {"class", "id",      "dir",   "lang",   "title", "colspan",
+    static const std::set<std::string> names = {"class",   "id",    "dir",    "lang",  "title",  "colspan",
                                                 "rowspan", "align", "valign", "width", "height", "color",
-                                                "size",  "face",    "href",  "style"};
+                                                "size",    "face",  "href",   "style"};
     return names;
 }
 
@@ -62,7 +64,9 @@ bool isPlainStyle(const std::string& value) {
     return value.find("/*") == std::string::npos && lower(value).find("expression") == std::string::npos;
 }
 
-std::string text(const xmlChar* s) { return s ? reinterpret_cast<const char*>(s) : ""; }
+std::string text(const xmlChar* s) {
+    return s ? reinterpret_cast<const char*>(s) : "";
+}
 
 void serialise(const xmlNode* node, std::string& out, int depth) {
     for (; node; node = node->next) {
@@ -104,12 +108,23 @@ std::string htmlEscaped(const std::string& s) {
     out.reserve(s.size());
     for (char c : s) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -117,7 +132,8 @@ std::string htmlEscaped(const std::string& s) {
 
 std::string sanitizedHTMLFragment(const std::string& html) {
     if (html.empty()) return {};
-    std::string doc = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>" + html + "</body></html>";
+    std::string doc =
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>" + html + "</body></html>";
     htmlDocPtr parsed = htmlReadMemory(doc.data(), static_cast<int>(doc.size()), nullptr, "UTF-8",
                                        HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
     if (!parsed) return htmlEscaped(html);

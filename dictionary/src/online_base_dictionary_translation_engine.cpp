@@ -13,12 +13,15 @@ namespace {
 
 using foundation::NSRange;
 
-char16_t foldCase(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
+char16_t foldCase(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+}
 
 // Position of `needle` in text[from, to), ignoring case; npos when absent.
 std::size_t findIgnoringCase(const std::u16string& text, const std::u16string& needle, std::size_t from,
                              std::size_t to) {
-    if (needle.empty() || to > text.size() || from > to || to - from < needle.size()) return std::u16string::npos;
+    if (needle.empty() || to > text.size() || from > to || to - from < needle.size())
+        return std::u16string::npos;
     for (std::size_t i = from; i + needle.size() <= to; ++i) {
         std::size_t k = 0;
         while (k < needle.size() && foldCase(text[i + k]) == foldCase(needle[k]))
@@ -35,8 +38,8 @@ void clip(const std::u16string& text, const NSRange& range, std::size_t& from, s
 }
 
 bool isChineseOrJapanese(const std::string& language) {
-    static const char* const kBases[] = {"MLS_ChineseHongKong", "MLS_ChineseSimplified", "MLS_ChineseTraditional",
-                                         "MLS_Japanese"};
+    static const char* const kBases[] = {"MLS_ChineseHongKong", "MLS_ChineseSimplified",
+                                         "MLS_ChineseTraditional", "MLS_Japanese"};
     for (const char* base : kBases) {
         std::string b = base;
         if (language == b || language == b + "(Landscape)" || language == b + "(Portrait)") return true;
@@ -46,8 +49,16 @@ bool isChineseOrJapanese(const std::string& language) {
 
 bool isCJKBreak(char16_t c) {
     switch (c) {
-        case u'\u3002': case u'.': case u'\uFF1B': case u';': case u'\uFF01':
-        case u'!': case u'\uFF1F': case u'?': case u'\uFF0C': case u',':
+        case u'\u3002':
+        case u'.':
+        case u'\uFF1B':
+        case u';':
+        case u'\uFF01':
+        case u'!':
+        case u'\uFF1F':
+        case u'?':
+        case u'\uFF0C':
+        case u',':
             return true;
         default:
             return false;
@@ -56,13 +67,15 @@ bool isCJKBreak(char16_t c) {
 
 }  // namespace
 
-OptString OnlineBaseDictionaryTranslationEngine::parsingString(const OptString& text, const OptString& startTag,
+OptString OnlineBaseDictionaryTranslationEngine::parsingString(const OptString& text,
+                                                               const OptString& startTag,
                                                                const OptString& endTag, NSRange* remainRange,
                                                                bool ignoreTag) {
     return parsingString(text, startTag, std::nullopt, endTag, remainRange, ignoreTag);
 }
 
-OptString OnlineBaseDictionaryTranslationEngine::parsingString(const OptString& text, const OptString& startTag,
+OptString OnlineBaseDictionaryTranslationEngine::parsingString(const OptString& text,
+                                                               const OptString& startTag,
                                                                const OptString& additionalTag,
                                                                const OptString& endTag, NSRange* remainRange,
                                                                bool ignoreTag) {
@@ -96,7 +109,8 @@ OptString OnlineBaseDictionaryTranslationEngine::parsingString(const OptString& 
     return toUtf8(piece);
 }
 
-OptString OnlineBaseDictionaryTranslationEngine::removeString(const OptString& text, const OptString& startTag,
+OptString OnlineBaseDictionaryTranslationEngine::removeString(const OptString& text,
+                                                              const OptString& startTag,
                                                               const OptString& endTag, bool ignoreTag) {
     if (!text || !startTag || !endTag) return text;
     std::u16string t = toUtf16(*text), start = toUtf16(*startTag), end = toUtf16(*endTag);
@@ -126,7 +140,7 @@ std::optional<StringList> OnlineBaseDictionaryTranslationEngine::divideString(co
             break;
         }
         std::size_t windowEnd = start + maxPartLength;  // one past the window's last unit
-        std::size_t cut = std::u16string::npos;        // index of the unit that ends the piece
+        std::size_t cut = std::u16string::npos;         // index of the unit that ends the piece
         for (std::size_t i = windowEnd; i-- > start;) {
             if (cjk ? isCJKBreak(t[i]) : t[i] == u'.') {
                 cut = i;
@@ -161,8 +175,8 @@ std::string OnlineBaseDictionaryTranslationEngine::percentEscapedQueryValue(cons
     static const char* const kHex = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : value) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~') {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+            c == '.' || c == '_' || c == '~') {
             out += static_cast<char>(c);
         } else {
             out += '%';
@@ -237,7 +251,8 @@ const StringList& OnlineBaseDictionaryTranslationEngine::serviceNames() {
     return names;
 }
 
-void OnlineBaseDictionaryTranslationEngine::setServiceOverride(const std::string& name, const std::string& url) {
+void OnlineBaseDictionaryTranslationEngine::setServiceOverride(const std::string& name,
+                                                               const std::string& url) {
     std::lock_guard lock(overridesMutex());
     overrides()[name] = url;
 }
@@ -256,7 +271,8 @@ std::string OnlineBaseDictionaryTranslationEngine::serviceBaseURL(const std::str
     const auto& kDefaults = serviceDefaults();
     std::optional<std::string> stored =
         platform::UserDefaults::standardUserDefaults().stringForKey("DictionaryService." + name);
-    std::string url = stored && !stored->empty() ? *stored : (kDefaults.count(name) ? kDefaults.at(name) : "");
+    std::string url =
+        stored && !stored->empty() ? *stored : (kDefaults.count(name) ? kDefaults.at(name) : "");
     while (!url.empty() && url.back() == '/')
         url.pop_back();
     return url;

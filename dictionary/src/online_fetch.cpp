@@ -11,7 +11,8 @@ namespace {
 constexpr const char* kDomain = "OnlineBaseDictionaryTranslationEngine";
 }
 
-OptString OnlineBaseDictionaryTranslationEngine::responseStringWithURL(const OptString& url, double timeoutInterval,
+OptString OnlineBaseDictionaryTranslationEngine::responseStringWithURL(const OptString& url,
+                                                                       double timeoutInterval,
                                                                        NSErrorPtr* error) {
     if (!url) {
         reportError(error, kDomain, foundation::kErrorCodeParameterInvalidity, __LINE__, "url is nil");

@@ -18,8 +18,10 @@ using platform::plistxml::textOf;
 
 std::optional<platform::Value> readValue(const xmlNode* node, int depth) {
     if (depth > 64) return std::nullopt;
-    if (named(node, "string") || named(node, "date") || named(node, "data")) return platform::Value(textOf(node));
-    if (named(node, "integer")) return platform::Value(static_cast<long long>(std::strtoll(textOf(node).c_str(), nullptr, 10)));
+    if (named(node, "string") || named(node, "date") || named(node, "data"))
+        return platform::Value(textOf(node));
+    if (named(node, "integer"))
+        return platform::Value(static_cast<long long>(std::strtoll(textOf(node).c_str(), nullptr, 10)));
     if (named(node, "real")) return platform::Value(std::strtod(textOf(node).c_str(), nullptr));
     if (named(node, "true")) return platform::Value(true);
     if (named(node, "false")) return platform::Value(false);
@@ -51,7 +53,8 @@ std::optional<platform::Value> readValue(const xmlNode* node, int depth) {
 }  // namespace
 
 std::optional<platform::Value> readPlistFile(const std::string& path) {
-    xmlDoc* doc = xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    xmlDoc* doc =
+        xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (!doc) return std::nullopt;
     std::optional<platform::Value> result;
     const xmlNode* root = xmlDocGetRootElement(doc);

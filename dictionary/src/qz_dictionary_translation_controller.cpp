@@ -59,7 +59,9 @@ StringList sorted(StringList list) {
     return list;
 }
 
-OptString proto(const OptString& id) { return UniversalLanguageIDTranslateController::protoLanguageCodeFromMLSLanguageID(id); }
+OptString proto(const OptString& id) {
+    return UniversalLanguageIDTranslateController::protoLanguageCodeFromMLSLanguageID(id);
+}
 
 std::optional<platform::Bytes> archive(const platform::KeyedCoding* object) {
     if (!object) return std::nullopt;
@@ -73,7 +75,8 @@ void load(const char* key, std::shared_ptr<T>& slot, std::mutex& mu) {
     T::registerClass();
     std::optional<platform::Bytes> data = foundation::QZSettings::dataValueWithKey(key);
     if (!data) return;
-    auto object = platform::KeyedUnarchiver::unarchiveObjectOfClass<T>(std::string(data->begin(), data->end()));
+    auto object =
+        platform::KeyedUnarchiver::unarchiveObjectOfClass<T>(std::string(data->begin(), data->end()));
     std::lock_guard lock(mu);
     slot = object;
 }
@@ -129,7 +132,8 @@ BaseDictionaryTranslationEngine* QZDictionaryTranslationController::classWithEng
     return engineClassNamed(it->second);
 }
 
-OptString QZDictionaryTranslationController::engineNameFromEngineType(DictionaryTranslationEngineType type) const {
+OptString QZDictionaryTranslationController::engineNameFromEngineType(
+    DictionaryTranslationEngineType type) const {
     BaseDictionaryTranslationEngine* engine = classWithEngineType(type);
     return engine ? engine->engineName() : std::nullopt;
 }
@@ -148,14 +152,16 @@ bool QZDictionaryTranslationController::isOnlineEngineWithDictionaryTranslationE
            type == kEngineTypeBaidu || type == kEngineTypeDefaultOnline;
 }
 
-const std::vector<DictionaryTranslationEngineType>& QZDictionaryTranslationController::availableEngineTypes() {
+const std::vector<DictionaryTranslationEngineType>&
+QZDictionaryTranslationController::availableEngineTypes() {
     static const std::vector<DictionaryTranslationEngineType> types = {
-        kEngineTypeDefaultOnline, kEngineTypeDrEye,    kEngineTypeBaidu,    kEngineTypeQuorvine,
+        kEngineTypeDefaultOnline, kEngineTypeDrEye,   kEngineTypeBaidu,    kEngineTypeQuorvine,
         kEngineTypeTranStar,      kEngineTypeCollins, kEngineTypeStarDict, kEngineTypeLingoes};
     return types;
 }
 
-bool QZDictionaryTranslationController::isDictionaryTranslationEngineValid(DictionaryTranslationEngineType type) const {
+bool QZDictionaryTranslationController::isDictionaryTranslationEngineValid(
+    DictionaryTranslationEngineType type) const {
     BaseDictionaryDataSourceRepositoryProtocol* repository = classOfDataSourceRepository();
     return repository && repository->isDictoinaryValidWithEngineType(type);
 }
@@ -194,9 +200,9 @@ StringList QZDictionaryTranslationController::fromLanguages(DictionaryTranslatio
     if (!engine) return {};
     std::optional<StringList> ocr = arrayOfAvailableOCRLanguages();
     if (engine->isSpecialDictionary()) return ocr.value_or(StringList{});
-    StringList list = (dictionary ? engine->supportDictionaryFromLanguages()
-                                  : engine->supportTranslationFromLanguages())
-                          .value_or(StringList{});
+    StringList list =
+        (dictionary ? engine->supportDictionaryFromLanguages() : engine->supportTranslationFromLanguages())
+            .value_or(StringList{});
     if (BaseDictionaryDataSourceRepositoryProtocol* repository = classOfDataSourceRepository())
         list = repository->arrayOfAvailableLanguagesWithEngineType(type, list, true, std::nullopt);
     if (!ocr) return {};
@@ -247,8 +253,9 @@ StringList QZDictionaryTranslationController::supportTextToSpeechLanguagesWithEn
     return engine ? engine->supportTextToSpeechLanguages().value_or(StringList{}) : StringList{};
 }
 
-bool QZDictionaryTranslationController::supportsPair(DictionaryTranslationEngineType type, const OptString& from,
-                                                     const OptString& to, bool dictionary) const {
+bool QZDictionaryTranslationController::supportsPair(DictionaryTranslationEngineType type,
+                                                     const OptString& from, const OptString& to,
+                                                     bool dictionary) const {
     if (type == kEngineTypeNone || !isDictionaryTranslationEngineValid(type)) return false;
     OptString source = proto(from);
     OptString destination = proto(to);
@@ -267,7 +274,8 @@ bool QZDictionaryTranslationController::isDictionaryEngine(DictionaryTranslation
 }
 
 bool QZDictionaryTranslationController::isTranslationEngine(DictionaryTranslationEngineType type,
-                                                            const OptString& from, const OptString& to) const {
+                                                            const OptString& from,
+                                                            const OptString& to) const {
     return supportsPair(type, from, to, false);
 }
 
@@ -279,7 +287,8 @@ bool QZDictionaryTranslationController::isTextToSpeechEngine(DictionaryTranslati
 }
 
 bool QZDictionaryTranslationController::isSwitchable(const OptString& from, const OptString& to,
-                                                     DictionaryTranslationEngineType type, bool dictionary) const {
+                                                     DictionaryTranslationEngineType type,
+                                                     bool dictionary) const {
     if (isSpecial(type) || !from || !to) return false;
     StringList sources = fromLanguages(type, dictionary);
     std::string destination = *to;
@@ -330,9 +339,9 @@ OptString QZDictionaryTranslationController::prototypeOf(const OptString& string
     return PrototypeWordController::prototypeStringFromString(string, language, error);
 }
 
-OptString QZDictionaryTranslationController::dictionaryWithString(const OptString& string, const OptString& from,
-                                                                  const OptString& to, NSErrorPtr* error,
-                                                                  DictionaryTranslationEngineType type) const {
+OptString QZDictionaryTranslationController::dictionaryWithString(
+    const OptString& string, const OptString& from, const OptString& to, NSErrorPtr* error,
+    DictionaryTranslationEngineType type) const {
     BaseDictionaryTranslationEngine* engine = classWithEngineType(type);
     if (!engine) {
         reportError(error, kDomain, foundation::kErrorCodeOperationFailed, __LINE__, "class is nil",
@@ -354,15 +363,16 @@ OptString QZDictionaryTranslationController::dictionaryWithString(const OptStrin
     OptString base = prototypeOf(string, from, slot);
     if (!base) {
         if (!*slot)
-            reportError(slot, kDomain, foundation::kErrorCodeOperationFailed, __LINE__, "prototypeString is nil");
+            reportError(slot, kDomain, foundation::kErrorCodeOperationFailed, __LINE__,
+                        "prototypeString is nil");
         return std::nullopt;
     }
     return lookUp->dictionaryWithString(base, from, to, slot);
 }
 
-OptString QZDictionaryTranslationController::translationWithString(const OptString& string, const OptString& from,
-                                                                   const OptString& to, NSErrorPtr* error,
-                                                                   DictionaryTranslationEngineType type) const {
+OptString QZDictionaryTranslationController::translationWithString(
+    const OptString& string, const OptString& from, const OptString& to, NSErrorPtr* error,
+    DictionaryTranslationEngineType type) const {
     auto* translator = dynamic_cast<TranslationProtocol*>(classWithEngineType(type));
     if (!translator) {
         reportError(error, kDomain, foundation::kErrorCodeOperationFailed, __LINE__,
@@ -372,7 +382,8 @@ OptString QZDictionaryTranslationController::translationWithString(const OptStri
     return translator->translationWithString(string, from, to, error);
 }
 
-void QZDictionaryTranslationController::styledHTMLResultWithOriginal(const OptString& original, NSErrorPtr* error,
+void QZDictionaryTranslationController::styledHTMLResultWithOriginal(const OptString& original,
+                                                                     NSErrorPtr* error,
                                                                      const Completion& completion) const {
     auto refuse = [&](std::int64_t code, const char* detail) {
         reportError(error, kDomain, code, __LINE__, detail, ErrorStore::kAlways);
@@ -386,16 +397,20 @@ void QZDictionaryTranslationController::styledHTMLResultWithOriginal(const OptSt
     DictionaryTranslationEngineType type = pair.engineType;
     if ((!pair.fromLanguage || !pair.toLanguage) && !isSpecial(type))
         return refuse(foundation::kErrorCodeOperationFailed, "fromLanguage or toLanguage cannot be nil.");
-    if (type == kEngineTypeNone) return refuse(foundation::kErrorCodeOperationFailed, "engineType cannot be unknown");
+    if (type == kEngineTypeNone)
+        return refuse(foundation::kErrorCodeOperationFailed, "engineType cannot be unknown");
 
-    OptString dictionaryResult = dictionaryWithString(original, pair.fromLanguage, pair.toLanguage, error, type);
-    OptString translationResult = translationWithString(original, pair.fromLanguage, pair.toLanguage, error, type);
+    OptString dictionaryResult =
+        dictionaryWithString(original, pair.fromLanguage, pair.toLanguage, error, type);
+    OptString translationResult =
+        translationWithString(original, pair.fromLanguage, pair.toLanguage, error, type);
     if (!translationResult || translationResult->empty()) {
         OptString base = prototypeOf(original, pair.fromLanguage, error);
         translationResult = translationWithString(base, pair.fromLanguage, pair.toLanguage, error, type);
     }
     bool fallback = false;
-    std::int64_t usingOnline = foundation::QZSettings::integerValueWithKey(kUsingOnlineDictionaryWhenOfflineFailedKey);
+    std::int64_t usingOnline =
+        foundation::QZSettings::integerValueWithKey(kUsingOnlineDictionaryWhenOfflineFailedKey);
     if ((!dictionaryResult || dictionaryResult->empty()) && !isSpecial(type) &&
         !isOnlineEngineWithDictionaryTranslationEngineType(type) && usingOnline != 0 &&
         usingOnline != foundation::QZSettingsController::kMissingInteger) {
@@ -406,8 +421,8 @@ void QZDictionaryTranslationController::styledHTMLResultWithOriginal(const OptSt
     }
     OptString page;
     if (BaseDictionaryTranslationEngine* engine = classWithEngineType(type))
-        page = engine->styledHTMLResultWithDictionaryResult(dictionaryResult, translationResult, pair.fromLanguage,
-                                                            pair.toLanguage, error);
+        page = engine->styledHTMLResultWithDictionaryResult(dictionaryResult, translationResult,
+                                                            pair.fromLanguage, pair.toLanguage, error);
     if (completion) completion(fallback, page, dictionaryResult, translationResult);
 }
 
@@ -440,7 +455,8 @@ TextToSpeechProtocol* speechEngine(const QZDictionaryTranslationController& regi
 
 }  // namespace
 
-void QZDictionaryTranslationController::textToSpeechWithString(const OptString& string, const OptString& language,
+void QZDictionaryTranslationController::textToSpeechWithString(const OptString& string,
+                                                               const OptString& language,
                                                                TextToSpeechControllerDelegate* delegate,
                                                                NSErrorPtr* error) const {
     if (TextToSpeechProtocol* speech = speechEngine(*this, error))
@@ -455,7 +471,8 @@ void QZDictionaryTranslationController::textToSpeechStopWithError(NSErrorPtr* er
     if (TextToSpeechProtocol* speech = speechEngine(*this, error)) speech->textToSpeechStop();
 }
 
-BaseDictionaryDataSourceRepositoryProtocol* QZDictionaryTranslationController::classOfDataSourceRepository() const {
+BaseDictionaryDataSourceRepositoryProtocol* QZDictionaryTranslationController::classOfDataSourceRepository()
+    const {
     std::lock_guard lock(mu_);
     return repository_;
 }
@@ -476,19 +493,19 @@ void QZDictionaryTranslationController::setArrayOfAvailableOCRLanguages(std::opt
     ocrLanguages_ = std::move(languages);
 }
 
-#define QZ_PREFERENCE_ACCESSORS(Type, getter, setter, member)   \
-    Type QZDictionaryTranslationController::getter() const {    \
-        std::lock_guard lock(mu_);                              \
-        return member;                                          \
-    }                                                           \
-    void QZDictionaryTranslationController::setter(Type p) {    \
-        std::lock_guard lock(mu_);                              \
-        member = std::move(p);                                  \
+#define QZ_PREFERENCE_ACCESSORS(Type, getter, setter, member) \
+    Type QZDictionaryTranslationController::getter() const {  \
+        std::lock_guard lock(mu_);                            \
+        return member;                                        \
+    }                                                         \
+    void QZDictionaryTranslationController::setter(Type p) {  \
+        std::lock_guard lock(mu_);                            \
+        member = std::move(p);                                \
     }
-QZ_PREFERENCE_ACCESSORS(QZLanguagePreferencePtr, dictionaryLanguagePreference, setDictionaryLanguagePreference,
-                        dictionaryPreference_)
-QZ_PREFERENCE_ACCESSORS(QZLanguagePreferencePtr, translationLanguagePreference, setTranslationLanguagePreference,
-                        translationPreference_)
+QZ_PREFERENCE_ACCESSORS(QZLanguagePreferencePtr, dictionaryLanguagePreference,
+                        setDictionaryLanguagePreference, dictionaryPreference_)
+QZ_PREFERENCE_ACCESSORS(QZLanguagePreferencePtr, translationLanguagePreference,
+                        setTranslationLanguagePreference, translationPreference_)
 QZ_PREFERENCE_ACCESSORS(QZSpecialDictionaryPreferencePtr, starDictPreference, setStarDictPreference,
                         starDictPreference_)
 QZ_PREFERENCE_ACCESSORS(QZSpecialDictionaryPreferencePtr, lingoesPreference, setLingoesPreference,
@@ -507,11 +524,15 @@ void QZDictionaryTranslationController::saveTranslationLanguagePreference() {
 void QZDictionaryTranslationController::loadTranslationLanguagePreference() {
     load(kTranslationLanguagePreferenceKey, translationPreference_, mu_);
 }
-void QZDictionaryTranslationController::saveStarDictPreference() { save(kStarDictPreferenceKey, starDictPreference()); }
+void QZDictionaryTranslationController::saveStarDictPreference() {
+    save(kStarDictPreferenceKey, starDictPreference());
+}
 void QZDictionaryTranslationController::loadStarDictPreference() {
     load(kStarDictPreferenceKey, starDictPreference_, mu_);
 }
-void QZDictionaryTranslationController::saveLingoesPreference() { save(kLingoesPreferenceKey, lingoesPreference()); }
+void QZDictionaryTranslationController::saveLingoesPreference() {
+    save(kLingoesPreferenceKey, lingoesPreference());
+}
 void QZDictionaryTranslationController::loadLingoesPreference() {
     load(kLingoesPreferenceKey, lingoesPreference_, mu_);
 }

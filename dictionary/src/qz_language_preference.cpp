@@ -47,16 +47,17 @@ OptString find(const LanguageMap& map, DictionaryTranslationEngineType type) {
 void QZLanguagePreference::registerClass() {
     static platform::OnceGuard once;
     once.run([] {
-        platform::registerKeyedClass(kClassName, [](platform::KeyedUnarchiver& coder) -> platform::KeyedCodingPtr {
-            auto p = std::make_shared<QZLanguagePreference>();
-            p->engineType_ = coder.decodeInt32("engineType");
-            if (!decodeMap(coder.decodeString("fromLanguageDictionary"), p->from_) ||
-                !decodeMap(coder.decodeString("toLanguageDictionary"), p->to_)) {
-                coder.failWithReason("a language dictionary is not a map of engine types to languages");
-                return nullptr;
-            }
-            return p;
-        });
+        platform::registerKeyedClass(
+            kClassName, [](platform::KeyedUnarchiver& coder) -> platform::KeyedCodingPtr {
+                auto p = std::make_shared<QZLanguagePreference>();
+                p->engineType_ = coder.decodeInt32("engineType");
+                if (!decodeMap(coder.decodeString("fromLanguageDictionary"), p->from_) ||
+                    !decodeMap(coder.decodeString("toLanguageDictionary"), p->to_)) {
+                    coder.failWithReason("a language dictionary is not a map of engine types to languages");
+                    return nullptr;
+                }
+                return p;
+            });
     });
 }
 
@@ -82,10 +83,18 @@ OptString QZLanguagePreference::toLanguageOfEngineType(DictionaryTranslationEngi
     return find(to_, type);
 }
 
-OptString QZLanguagePreference::fromLanguage() const { return fromLanguageOfEngineType(engineType()); }
-OptString QZLanguagePreference::toLanguage() const { return toLanguageOfEngineType(engineType()); }
-void QZLanguagePreference::setFromLanguage(const OptString& language) { setFromLanguage(language, engineType()); }
-void QZLanguagePreference::setToLanguage(const OptString& language) { setToLanguage(language, engineType()); }
+OptString QZLanguagePreference::fromLanguage() const {
+    return fromLanguageOfEngineType(engineType());
+}
+OptString QZLanguagePreference::toLanguage() const {
+    return toLanguageOfEngineType(engineType());
+}
+void QZLanguagePreference::setFromLanguage(const OptString& language) {
+    setFromLanguage(language, engineType());
+}
+void QZLanguagePreference::setToLanguage(const OptString& language) {
+    setToLanguage(language, engineType());
+}
 
 DictionaryTranslationEngineType QZLanguagePreference::engineType() const {
     std::lock_guard lock(mu_);
@@ -113,12 +122,13 @@ void QZSpecialDictionaryPreference::registerClass() {
     BaseSpecialDictionaryModel::registerClass();
     static platform::OnceGuard once;
     once.run([] {
-        platform::registerKeyedClass(kClassName, [](platform::KeyedUnarchiver& coder) -> platform::KeyedCodingPtr {
-            auto p = std::make_shared<QZSpecialDictionaryPreference>();
-            p->models_ = coder.decodeArrayOfClass<BaseSpecialDictionaryModel>("dictionaryModelArray");
-            p->currentID_ = coder.decodeString("currentDictionaryID");
-            return coder.failed() ? nullptr : p;
-        });
+        platform::registerKeyedClass(
+            kClassName, [](platform::KeyedUnarchiver& coder) -> platform::KeyedCodingPtr {
+                auto p = std::make_shared<QZSpecialDictionaryPreference>();
+                p->models_ = coder.decodeArrayOfClass<BaseSpecialDictionaryModel>("dictionaryModelArray");
+                p->currentID_ = coder.decodeString("currentDictionaryID");
+                return coder.failed() ? nullptr : p;
+            });
     });
 }
 
@@ -127,7 +137,8 @@ std::vector<BaseSpecialDictionaryModelPtr> QZSpecialDictionaryPreference::dictio
     return models_;
 }
 
-void QZSpecialDictionaryPreference::setDictionaryModelArray(std::vector<BaseSpecialDictionaryModelPtr> models) {
+void QZSpecialDictionaryPreference::setDictionaryModelArray(
+    std::vector<BaseSpecialDictionaryModelPtr> models) {
     std::lock_guard lock(mu_);
     models_ = std::move(models);
 }
@@ -185,14 +196,15 @@ void QZSpecialDictionaryPreference::encodeWithCoder(platform::KeyedArchiver& cod
     coder.encodeString(currentID_, "currentDictionaryID");
 }
 
-OptString PrototypeWordController::prototypeWordFromString(const OptString& word, const OptString& languageID) {
+OptString PrototypeWordController::prototypeWordFromString(const OptString& word,
+                                                           const OptString& languageID) {
     if (!word) return std::nullopt;
     return ocrfront::QZOCRController::sharedInstance().prototypeWordFromString(
         *word, ocrfront::modeMaskFromString(languageID));
 }
 
-OptString PrototypeWordController::prototypeStringFromString(const OptString& phrase, const OptString& language,
-                                                             NSErrorPtr* error) {
+OptString PrototypeWordController::prototypeStringFromString(const OptString& phrase,
+                                                             const OptString& language, NSErrorPtr* error) {
     if (!phrase || !language) {
         reportError(error, "PrototypeWordController", foundation::kErrorCodeParameterInvalidity, __LINE__,
                     "string or language is nil", ErrorStore::kAlways);
@@ -202,7 +214,8 @@ OptString PrototypeWordController::prototypeStringFromString(const OptString& ph
     std::size_t start = 0;
     while (true) {
         std::size_t space = phrase->find(' ', start);
-        std::string part = phrase->substr(start, space == std::string::npos ? std::string::npos : space - start);
+        std::string part =
+            phrase->substr(start, space == std::string::npos ? std::string::npos : space - start);
         OptString base = part.empty() ? std::nullopt : prototypeWordFromString(part, language);
         result += base ? *base : part;
         result += ' ';

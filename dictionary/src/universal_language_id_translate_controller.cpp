@@ -128,11 +128,11 @@ StringMap UniversalLanguageIDTranslateController::dictionaryOfLanguageIDMapping(
     for (const auto& [mls, code] : mlsCodes())
         map[mls] = code;
     static const char* const kNames[] = {
-        "Afrikaans", "Albanian",   "Armenian",   "Azerbaijani", "Basque",    "Belarusian", "Bulgarian",
-        "Catalan",   "Croatian",   "Czech",      "Estonian",    "Filipino",  "Galician",   "Georgian",
-        "Greek",     "Haitian Creole", "Hindi",  "Hungarian",   "Icelandic", "Indonesian", "Irish",
-        "Latin",     "Latvian",    "Lithuanian", "Macedonian",  "Malay",     "Maltese",    "Romanian",
-        "Serbian",   "Slovak",     "Slovenian",  "Swahili",     "Thai",      "Turkish",    "Ukrainian",
+        "Afrikaans",  "Albanian",       "Armenian",   "Azerbaijani", "Basque",    "Belarusian", "Bulgarian",
+        "Catalan",    "Croatian",       "Czech",      "Estonian",    "Filipino",  "Galician",   "Georgian",
+        "Greek",      "Haitian Creole", "Hindi",      "Hungarian",   "Icelandic", "Indonesian", "Irish",
+        "Latin",      "Latvian",        "Lithuanian", "Macedonian",  "Malay",     "Maltese",    "Romanian",
+        "Serbian",    "Slovak",         "Slovenian",  "Swahili",     "Thai",      "Turkish",    "Ukrainian",
         "Vietnamese", "Welsh"};
     for (const char* name : kNames) {
         std::string key = "MLS_";
@@ -195,7 +195,8 @@ OptString UniversalLanguageIDTranslateController::protoLanguageCodeFromMLSLangua
     return open == std::string::npos ? *id : id->substr(0, open);
 }
 
-OptString UniversalLanguageIDTranslateController::landscapeMLSLanguageIDFromProtoLanguage(const OptString& id) {
+OptString UniversalLanguageIDTranslateController::landscapeMLSLanguageIDFromProtoLanguage(
+    const OptString& id) {
     if (!id) return std::nullopt;
     if (*id == "MLS_ChineseHongKong" || *id == "MLS_ChineseTraditional" || *id == "MLS_ChineseSimplified" ||
         *id == "MLS_Japanese")

@@ -21,7 +21,8 @@ bool isJapanesePair(const OptString& fromCode, const OptString& toCode) {
 OptString finished(const std::string& text) {
     std::string replaced = foundation::NSStringAdditions::stringReplacingHtmlSpecialCharacters(text);
     if (replaced.empty()) return std::nullopt;
-    return OnlineBaseDictionaryTranslationEngine::stringByRemovingPercentEncoding(replaced).value_or(replaced);
+    return OnlineBaseDictionaryTranslationEngine::stringByRemovingPercentEncoding(replaced).value_or(
+        replaced);
 }
 
 }  // namespace
@@ -30,12 +31,16 @@ YahooDictionaryTranslationEngine& YahooDictionaryTranslationEngine::sharedInstan
     return platform::sharedInstanceOf<YahooDictionaryTranslationEngine>();
 }
 
-OptString YahooDictionaryTranslationEngine::dictionaryWithString(const OptString& string, const OptString& from,
-                                                                 const OptString& to, NSErrorPtr* error) {
+OptString YahooDictionaryTranslationEngine::dictionaryWithString(const OptString& string,
+                                                                 const OptString& from, const OptString& to,
+                                                                 NSErrorPtr* error) {
     static const std::pair<const char*, const char*> kJapanese[] = {
-        {"MLS_English", "MLS_Japanese"},        {"MLS_Japanese", "MLS_English"},
-        {"MLS_Japanese(Landscape)", "MLS_English"}, {"MLS_Japanese(Portrait)", "MLS_English"},
-        {"MLS_Japanese", "MLS_Japanese"},       {"MLS_Japanese(Landscape)", "MLS_Japanese"},
+        {"MLS_English", "MLS_Japanese"},
+        {"MLS_Japanese", "MLS_English"},
+        {"MLS_Japanese(Landscape)", "MLS_English"},
+        {"MLS_Japanese(Portrait)", "MLS_English"},
+        {"MLS_Japanese", "MLS_Japanese"},
+        {"MLS_Japanese(Landscape)", "MLS_Japanese"},
         {"MLS_Japanese(Portrait)", "MLS_Japanese"}};
     static const std::pair<const char*, const char*> kTaiwanese[] = {
         {"MLS_ChineseHongKong", "MLS_English"},
@@ -56,8 +61,9 @@ OptString YahooDictionaryTranslationEngine::dictionaryWithString(const OptString
 }
 
 OptString YahooDictionaryTranslationEngine::dictionaryURLWithString(const OptString& string,
-                                                                   const OptString& fromCode,
-                                                                   const OptString& toCode, NSErrorPtr* error) {
+                                                                    const OptString& fromCode,
+                                                                    const OptString& toCode,
+                                                                    NSErrorPtr* error) {
     if (!string || !fromCode || !toCode) {
         reportError(error, kDomain, foundation::kErrorCodeParameterInvalidity, __LINE__, "argument is nil");
         return std::nullopt;
@@ -65,7 +71,8 @@ OptString YahooDictionaryTranslationEngine::dictionaryURLWithString(const OptStr
     std::string word = percentEscapedQueryValue(*string);
     if (isJapanesePair(fromCode, toCode)) {
         if (!isServiceReachable("yahoo-jp")) {
-            reportError(error, kDomain, foundation::kErrorCodeNetworkFailed, __LINE__, "host is not reachable");
+            reportError(error, kDomain, foundation::kErrorCodeNetworkFailed, __LINE__,
+                        "host is not reachable");
             return std::nullopt;
         }
         return serviceBaseURL("yahoo-jp") + "/search?ei=UTF-8&p=" + word;
@@ -77,8 +84,9 @@ OptString YahooDictionaryTranslationEngine::dictionaryURLWithString(const OptStr
     return serviceBaseURL("yahoo-tw") + "/search?p=" + word + "&ei=UTF-8&nojs=1";
 }
 
-OptString YahooDictionaryTranslationEngine::jpDictionaryWithString(const OptString& string, const OptString& from,
-                                                                   const OptString& to, NSErrorPtr* error) {
+OptString YahooDictionaryTranslationEngine::jpDictionaryWithString(const OptString& string,
+                                                                   const OptString& from, const OptString& to,
+                                                                   NSErrorPtr* error) {
     if (!string || !from || !to) {
         reportError(error, kDomain, foundation::kErrorCodeParameterInvalidity, __LINE__, "argument is nil");
         return std::nullopt;
@@ -89,14 +97,16 @@ OptString YahooDictionaryTranslationEngine::jpDictionaryWithString(const OptStri
         return std::nullopt;
     }
     OptString page = responseStringWithURL(url, kTimeout, error);
-    if (!page || page->empty() || containsStringIgnoringCase(*page, "<div class=\"noRes\">")) return std::nullopt;
+    if (!page || page->empty() || containsStringIgnoringCase(*page, "<div class=\"noRes\">"))
+        return std::nullopt;
     static const char* const kSections[] = {"DSm1", "DSm11", "DSm12", "DSm13", "DSm2", "DSm3",
                                             "DSm4", "DSm5",  "DSm6",  "DSm7",  "DSm8"};
     foundation::NSRange range{0, page->size() * 2};
     std::string joined;
     for (const char* section : kSections) {
         std::string name = section;
-        if (OptString piece = parsingString(page, "<!-- " + name + " -->", "<!-- /" + name + " -->", &range, false))
+        if (OptString piece =
+                parsingString(page, "<!-- " + name + " -->", "<!-- /" + name + " -->", &range, false))
             joined += *piece;
     }
     OptString text = finished(joined);
@@ -104,8 +114,9 @@ OptString YahooDictionaryTranslationEngine::jpDictionaryWithString(const OptStri
     return text;
 }
 
-OptString YahooDictionaryTranslationEngine::twDictionaryWithString(const OptString& string, const OptString& from,
-                                                                   const OptString& to, NSErrorPtr* error) {
+OptString YahooDictionaryTranslationEngine::twDictionaryWithString(const OptString& string,
+                                                                   const OptString& from, const OptString& to,
+                                                                   NSErrorPtr* error) {
     if (!string || !from || !to) {
         reportError(error, kDomain, foundation::kErrorCodeParameterInvalidity, __LINE__, "argument is nil");
         return std::nullopt;
@@ -118,7 +129,8 @@ OptString YahooDictionaryTranslationEngine::twDictionaryWithString(const OptStri
     OptString page = responseStringWithURL(url, kTimeout, error);
     if (!page || page->empty() || containsStringIgnoringCase(*page, "無法找到符合")) return std::nullopt;
     foundation::NSRange range{0, page->size() * 2};
-    OptString left = parsingString(page, "<div id=\"cols\"><div id=\"left\">", "</div><div id=\"right\">", &range, true);
+    OptString left =
+        parsingString(page, "<div id=\"cols\"><div id=\"left\">", "</div><div id=\"right\">", &range, true);
     if (!left) return std::nullopt;
     left = removeString(left, "<ol class=\" reg searchCenterBottom\">", "</li></ol>", false);
     left = removeString(left, "<ol class=\" reg searchBottom\">", "</li></ol>", false);

@@ -48,12 +48,20 @@ class DictionaryTest : public ::testing::Test {
     }
     void TearDown() override { foundation::QZSettingsController::sharedInstance().setDefaults(saved_); }
 
-    static constexpr const char* kServices[] = {
-        "baidu",     "bing-dictionary", "bing-translator",     "google-dictionary", "google-translator",
-        "google-translator-cn", "google-tts", "google-reachability", "yahoo-jp", "yahoo-tw",
-        "yahoo-tw-reachability"};
+    static constexpr const char* kServices[] = {"baidu",
+                                                "bing-dictionary",
+                                                "bing-translator",
+                                                "google-dictionary",
+                                                "google-translator",
+                                                "google-translator-cn",
+                                                "google-tts",
+                                                "google-reachability",
+                                                "yahoo-jp",
+                                                "yahoo-tw",
+                                                "yahoo-tw-reachability"};
     static void setService(const std::string& name, const std::string& url) {
-        platform::UserDefaults::standardUserDefaults().setObject(platform::Value(url), "DictionaryService." + name);
+        platform::UserDefaults::standardUserDefaults().setObject(platform::Value(url),
+                                                                 "DictionaryService." + name);
     }
 
     void writeResource(const std::string& name, const std::string& text) {
@@ -72,18 +80,22 @@ class DictionaryTest : public ::testing::Test {
 };
 
 // An engine of the tests: a plist of its own name, canned answers, and a record of what it was asked.
-class FakeEngine : public BaseDictionaryTranslationEngine, public DictionaryProtocol, public TranslationProtocol {
+class FakeEngine : public BaseDictionaryTranslationEngine,
+                   public DictionaryProtocol,
+                   public TranslationProtocol {
   public:
     FakeEngine(std::string plist, std::string name) : plist_(std::move(plist)), name_(std::move(name)) {}
     OptString fileNameOfPlist() const override { return plist_; }
     OptString engineName() const override { return name_; }
     bool isSpecialDictionary() const override { return special; }
-    OptString dictionaryWithString(const OptString& s, const OptString&, const OptString&, NSErrorPtr*) override {
+    OptString dictionaryWithString(const OptString& s, const OptString&, const OptString&,
+                                   NSErrorPtr*) override {
         dictionaryAsked.push_back(s.value_or("(nil)"));
         auto it = dictionaryAnswers.find(s.value_or(""));
         return it == dictionaryAnswers.end() ? std::nullopt : OptString(it->second);
     }
-    OptString translationWithString(const OptString& s, const OptString&, const OptString&, NSErrorPtr*) override {
+    OptString translationWithString(const OptString& s, const OptString&, const OptString&,
+                                    NSErrorPtr*) override {
         translationAsked.push_back(s.value_or("(nil)"));
         auto it = translationAnswers.find(s.value_or(""));
         return it == translationAnswers.end() ? std::nullopt : OptString(it->second);
@@ -111,8 +123,10 @@ inline std::string pairPlist(const std::vector<std::pair<std::string, std::vecto
         from += "</array></dict>";
         codes += "<key>" + source + "</key><string>" + source + "</string>";
     }
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>DictionaryFromLanguages</key>"
-           "<dict>" + from + "</dict><key>Code</key><dict>" + codes + "</dict></dict></plist>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist "
+           "version=\"1.0\"><dict><key>DictionaryFromLanguages</key>"
+           "<dict>" +
+           from + "</dict><key>Code</key><dict>" + codes + "</dict></dict></plist>";
 }
 
 }  // namespace dictionary::testing

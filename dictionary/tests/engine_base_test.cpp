@@ -53,11 +53,12 @@ TEST_F(EngineBaseTest, PageShowsDictionaryThenTranslationThenNoResult) {
     };
     for (const auto& c : cases) {
         NSErrorPtr error;
-        OptString page = engine.styledHTMLResultWithDictionaryResult(c.dictionary, c.translation, "MLS_English",
-                                                                     "MLS_ChineseTraditional", &error);
+        OptString page = engine.styledHTMLResultWithDictionaryResult(
+            c.dictionary, c.translation, "MLS_English", "MLS_ChineseTraditional", &error);
         ASSERT_TRUE(page);
         EXPECT_EQ(error, nullptr);
-        EXPECT_NE(page->find("<div class=\"dictionary-body\">" + c.body + "</div>"), std::string::npos) << *page;
+        EXPECT_NE(page->find("<div class=\"dictionary-body\">" + c.body + "</div>"), std::string::npos)
+            << *page;
         EXPECT_EQ(page->rfind("<html><head>", 0), 0u);
         EXPECT_NE(page->find("Content-Security-Policy"), std::string::npos);
         EXPECT_EQ(page->substr(page->size() - 14), "</body></html>");
@@ -75,7 +76,8 @@ TEST_F(EngineBaseTest, MissingTemplateIsAnError) {
         removeResource(c.removed);
         BaseDictionaryTranslationEngine engine;
         NSErrorPtr error;
-        EXPECT_EQ(engine.styledHTMLResultWithDictionaryResult("x", std::nullopt, {}, {}, &error), std::nullopt);
+        EXPECT_EQ(engine.styledHTMLResultWithDictionaryResult("x", std::nullopt, {}, {}, &error),
+                  std::nullopt);
         ASSERT_TRUE(error);
         EXPECT_EQ(error->code(), foundation::kErrorCodeOperationFailed);
         EXPECT_EQ(errorDetail(error), c.detail);
@@ -100,7 +102,8 @@ TEST(HtmlSanitiser, OutsideMarkupLosesEverythingThatRunsOrLoads) {
 
 TEST(SpecialDictionaryModel, ArchiveRestoresNameAndIdentifier) {
     BaseSpecialDictionaryModel::registerClass();
-    auto model = BaseSpecialDictionaryModel::modelWithDisplayName("Oxford", "0F1E2D3C-0000-4000-8000-000000000001");
+    auto model =
+        BaseSpecialDictionaryModel::modelWithDisplayName("Oxford", "0F1E2D3C-0000-4000-8000-000000000001");
     auto restored = platform::KeyedUnarchiver::unarchiveObjectOfClass<BaseSpecialDictionaryModel>(
         platform::KeyedArchiver::archivedDataWithRootObject(*model));
     ASSERT_TRUE(restored);

@@ -36,9 +36,10 @@ TEST(LanguagePreference, ArchiveKeepsPairsAndEngineType) {
     EXPECT_EQ(restored->fromLanguageOfEngineType(9), "MLS_English");
 
     std::string reason;
-    EXPECT_EQ(platform::KeyedUnarchiver::unarchiveObjectOfClass<QZLanguagePreference>(
-                  R"({"$class":"QZLanguagePreference","engineType":1,"fromLanguageDictionary":"[1]"})", &reason),
-              nullptr);
+    EXPECT_EQ(
+        platform::KeyedUnarchiver::unarchiveObjectOfClass<QZLanguagePreference>(
+            R"({"$class":"QZLanguagePreference","engineType":1,"fromLanguageDictionary":"[1]"})", &reason),
+        nullptr);
 }
 
 TEST(SpecialDictionaryPreference, CurrentDictionaryIsNeverRemoved) {
@@ -69,7 +70,8 @@ TEST(PrototypeWordController, PhrasesKeepTheirSpacingAndRefuseNothing) {
     EXPECT_EQ(errorDetail(error), "string or language is nil");
     // Without language data no word has a base form: every word stays as written, spaces and all.
     EXPECT_EQ(PrototypeWordController::prototypeStringFromString("", "MLS_English", nullptr), "");
-    EXPECT_EQ(PrototypeWordController::prototypeStringFromString("qzx  vbnq ", "MLS_English", nullptr), "qzx  vbnq ");
+    EXPECT_EQ(PrototypeWordController::prototypeStringFromString("qzx  vbnq ", "MLS_English", nullptr),
+              "qzx  vbnq ");
 }
 
 }  // namespace

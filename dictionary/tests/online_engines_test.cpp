@@ -43,17 +43,17 @@ TEST_F(OnlineEnginesTest, BaiduEntryIsTheDictionaryBlockOfThePage) {
     p->setToLanguage("MLS_ChineseSimplified");
     NSErrorPtr error;
     std::optional<std::string> page, translation;
-    registry->styledHTMLResultWithOriginal("hello", &error,
-                                           [&](bool, const OptString& html, const OptString&, const OptString& t) {
-                                               page = html;
-                                               translation = t;
-                                           });
+    registry->styledHTMLResultWithOriginal(
+        "hello", &error, [&](bool, const OptString& html, const OptString&, const OptString& t) {
+            page = html;
+            translation = t;
+        });
     ASSERT_TRUE(page) << (error ? error->description() : "no error");
     EXPECT_EQ(translation, "你好");
-    for (const char* shown : {"<div class=\"dictionary-body\"><div class=\"output-mod dictionary-wrap\">",
-                              "<h3 class=\"strong\">hello</h3>", "<span>[英]</span><b>[həˈləʊ]</b>",
-                              "<b>int.</b><span>喂</span>", "&lt;script&gt;alert(1)&lt;/script&gt;",
-                              "<span>复数：hellos</span>", "Content-Security-Policy"})
+    for (const char* shown :
+         {"<div class=\"dictionary-body\"><div class=\"output-mod dictionary-wrap\">",
+          "<h3 class=\"strong\">hello</h3>", "<span>[英]</span><b>[həˈləʊ]</b>", "<b>int.</b><span>喂</span>",
+          "&lt;script&gt;alert(1)&lt;/script&gt;", "<span>复数：hellos</span>", "Content-Security-Policy"})
         EXPECT_NE(page->find(shown), std::string::npos) << shown << " not in " << *page;
     EXPECT_EQ(page->find("<script"), std::string::npos);
 
@@ -81,14 +81,14 @@ TEST_F(OnlineEnginesTest, UnreachableEndpointIsANetworkFailure) {
     setService("baidu", "http://unreachable.invalid");
     setService("bing-dictionary", "http://unreachable.invalid");
     NSErrorPtr error;
-    EXPECT_EQ(BaiduDictionaryTranslationEngine::sharedInstance().dictionaryWithString("hello", "MLS_English",
-                                                                                      "MLS_ChineseSimplified", &error),
+    EXPECT_EQ(BaiduDictionaryTranslationEngine::sharedInstance().dictionaryWithString(
+                  "hello", "MLS_English", "MLS_ChineseSimplified", &error),
               std::nullopt);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code(), foundation::kErrorCodeNetworkFailed);
     NSErrorPtr bingError;
-    EXPECT_EQ(BingDictionaryTranslationEngine::sharedInstance().translationWithString("hello", "MLS_English",
-                                                                                     "MLS_French", &bingError),
+    EXPECT_EQ(BingDictionaryTranslationEngine::sharedInstance().translationWithString(
+                  "hello", "MLS_English", "MLS_French", &bingError),
               std::nullopt);
     ASSERT_TRUE(bingError);
     EXPECT_EQ(bingError->code(), foundation::kErrorCodeNetworkFailed);
@@ -97,8 +97,9 @@ TEST_F(OnlineEnginesTest, UnreachableEndpointIsANetworkFailure) {
 
 TEST_F(OnlineEnginesTest, YahooJoinsTheJapaneseSectionsItFinds) {
     server_.setResponse("GET", "/search",
-                        {200, "<html><!-- DSm5 -->early<!-- /DSm5 --><!-- DSm2 --><p>二</p><!-- /DSm2 -->"
-                              "<!-- DSm5 --><p>&amp;五</p><!-- /DSm5 --></html>",
+                        {200,
+                         "<html><!-- DSm5 -->early<!-- /DSm5 --><!-- DSm2 --><p>二</p><!-- /DSm2 -->"
+                         "<!-- DSm5 --><p>&amp;五</p><!-- /DSm5 --></html>",
                          "text/html; charset=utf-8"});
     auto& yahoo = YahooDictionaryTranslationEngine::sharedInstance();
     NSErrorPtr error;
@@ -110,24 +111,29 @@ TEST_F(OnlineEnginesTest, YahooJoinsTheJapaneseSectionsItFinds) {
     EXPECT_EQ(requests[0].param("p"), "犬");
     EXPECT_EQ(requests[0].param("nojs"), "");
 
-    server_.setResponse("GET", "/search", {200, "<div class=\"NORES\">none</div><!-- DSm2 -->x<!-- /DSm2 -->"});
+    server_.setResponse("GET", "/search",
+                        {200, "<div class=\"NORES\">none</div><!-- DSm2 -->x<!-- /DSm2 -->"});
     EXPECT_EQ(yahoo.dictionaryWithString("犬", "MLS_Japanese", "MLS_English", &error), std::nullopt);
 }
 
 TEST_F(OnlineEnginesTest, YahooTaiwaneseColumnAndRefusedPairs) {
-    server_.setResponse("GET", "/search",
-                        {200, "<div id=\"cols\"><div id=\"left\"><b>狗</b> dog<ol class=\" reg searchBottom\"><li>ad"
-                              "</li></ol></div><div id=\"right\">side</div></div>"});
+    server_.setResponse(
+        "GET", "/search",
+        {200,
+         "<div id=\"cols\"><div id=\"left\"><b>狗</b> dog<ol class=\" reg searchBottom\"><li>ad"
+         "</li></ol></div><div id=\"right\">side</div></div>"});
     auto& yahoo = YahooDictionaryTranslationEngine::sharedInstance();
     NSErrorPtr error;
     EXPECT_EQ(yahoo.dictionaryWithString("狗", "MLS_ChineseTraditional(Landscape)", "MLS_English", &error),
               "<b>狗</b> dog");
     EXPECT_EQ(server_.requests().back().param("nojs"), "1");
     server_.setResponse("GET", "/search", {200, "<div id=\"cols\"><div id=\"left\">no right column</div>"});
-    EXPECT_EQ(yahoo.dictionaryWithString("狗", "MLS_English", "MLS_ChineseTraditional", &error), std::nullopt);
+    EXPECT_EQ(yahoo.dictionaryWithString("狗", "MLS_English", "MLS_ChineseTraditional", &error),
+              std::nullopt);
 
     NSErrorPtr refused;
-    EXPECT_EQ(yahoo.dictionaryWithString("狗", "MLS_ChineseSimplified", "MLS_English", &refused), std::nullopt);
+    EXPECT_EQ(yahoo.dictionaryWithString("狗", "MLS_ChineseSimplified", "MLS_English", &refused),
+              std::nullopt);
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->code(), foundation::kErrorCodeParameterInvalidity);
     EXPECT_EQ(errorDetail(refused), "unsupported language");

@@ -31,8 +31,8 @@ class RegistryTest : public DictionaryTest {
         setEngineClassNamed("StarDictDictionaryTranslationEngine", &starDict_);
         registry_ = std::make_unique<QZDictionaryTranslationController>();
         registry_->setClassOfDataSourceRepository(&DefaultDictionaryDataSourceRepository::sharedInstance());
-        registry_->setArrayOfAvailableOCRLanguages(StringList{"MLS_English", "MLS_Japanese(Landscape)",
-                                                              "MLS_ChineseSimplified", "MLS_French"});
+        registry_->setArrayOfAvailableOCRLanguages(
+            StringList{"MLS_English", "MLS_Japanese(Landscape)", "MLS_ChineseSimplified", "MLS_French"});
     }
     void TearDown() override {
         for (std::size_t i = 0; i < std::size(kFaked); ++i)
@@ -53,14 +53,14 @@ class RegistryTest : public DictionaryTest {
     };
     Search search(const OptString& original) {
         Search s;
-        registry_->styledHTMLResultWithOriginal(original, &s.error,
-                                                [&](bool f, const OptString& p, const OptString& d, const OptString& t) {
-                                                    ++s.calls;
-                                                    s.fallback = f;
-                                                    s.page = p;
-                                                    s.dictionary = d;
-                                                    s.translation = t;
-                                                });
+        registry_->styledHTMLResultWithOriginal(
+            original, &s.error, [&](bool f, const OptString& p, const OptString& d, const OptString& t) {
+                ++s.calls;
+                s.fallback = f;
+                s.page = p;
+                s.dictionary = d;
+                s.translation = t;
+            });
         return s;
     }
 
@@ -83,12 +83,15 @@ TEST_F(RegistryTest, EngineNamesAndTypes) {
     EXPECT_EQ(*registry_->supportDictionaryEngineNames(),
               (StringList{"MLS_OnlineDictionary", "MLS_Baidu", "MLS_Quorvine", "MLS_StarDict"}));
     EXPECT_EQ(registry_->supportTranslationEngineNames(), (StringList{"MLS_Google", "MLS_Baidu"}));
-    EXPECT_EQ(*registry_->supportedDictionaryEngineNamesWithFromLanguage("MLS_Japanese(Portrait)", "MLS_English"),
-              (StringList{"MLS_OnlineDictionary", "MLS_Baidu"}));
+    EXPECT_EQ(
+        *registry_->supportedDictionaryEngineNamesWithFromLanguage("MLS_Japanese(Portrait)", "MLS_English"),
+        (StringList{"MLS_OnlineDictionary", "MLS_Baidu"}));
     for (DictionaryTranslationEngineType online : {1, 2, 3, 4, 9})
-        EXPECT_TRUE(QZDictionaryTranslationController::isOnlineEngineWithDictionaryTranslationEngineType(online));
+        EXPECT_TRUE(
+            QZDictionaryTranslationController::isOnlineEngineWithDictionaryTranslationEngineType(online));
     for (DictionaryTranslationEngineType offline : {0, 5, 6, 10, 11, 12, 13})
-        EXPECT_FALSE(QZDictionaryTranslationController::isOnlineEngineWithDictionaryTranslationEngineType(offline));
+        EXPECT_FALSE(
+            QZDictionaryTranslationController::isOnlineEngineWithDictionaryTranslationEngineType(offline));
 
     registry_->setClassOfDataSourceRepository(nullptr);
     EXPECT_EQ(registry_->supportDictionaryEngineNames(), std::nullopt);
@@ -125,11 +128,13 @@ TEST_F(RegistryTest, PairAndSwapChecks) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(registry_->isDictionaryEngine(4, c.from, c.to), c.pair) << *c.from;
-        EXPECT_EQ(registry_->isSwitchableDictionaryLanguagePairWithFromLangauge(c.from, c.to, 4), c.switchable)
+        EXPECT_EQ(registry_->isSwitchableDictionaryLanguagePairWithFromLangauge(c.from, c.to, 4),
+                  c.switchable)
             << *c.from << " " << c.to.value_or("(nil)");
     }
     EXPECT_FALSE(registry_->isDictionaryEngine(0, "MLS_English", "MLS_French"));
-    EXPECT_FALSE(registry_->isSwitchableDictionaryLanguagePairWithFromLangauge("MLS_English", "MLS_English", 10));
+    EXPECT_FALSE(
+        registry_->isSwitchableDictionaryLanguagePairWithFromLangauge("MLS_English", "MLS_English", 10));
 }
 
 TEST_F(RegistryTest, SearchRefusals) {
@@ -206,7 +211,8 @@ TEST_F(RegistryTest, OfflineMissRetriesWithTheBaseFormAndFallsBackOnlyWhenAsked)
 
 TEST_F(RegistryTest, PreferencesRoundTripThroughTheSettings) {
     choose(4, "MLS_English", "MLS_French");
-    registry_->starDictPreference()->addDictionaryModel(BaseSpecialDictionaryModel::modelWithDisplayName("D", "ID"));
+    registry_->starDictPreference()->addDictionaryModel(
+        BaseSpecialDictionaryModel::modelWithDisplayName("D", "ID"));
     registry_->saveAllSharedPreferenceToSetting();
     QZDictionaryTranslationController second;
     EXPECT_EQ(second.dictionaryLanguagePreference()->engineType(), 4);
@@ -216,7 +222,8 @@ TEST_F(RegistryTest, PreferencesRoundTripThroughTheSettings) {
 
     // Data that does not unarchive leaves no preference; a missing key leaves the one there is.
     std::string junk = "not an archive";
-    foundation::QZSettings::setDataValue(platform::Bytes(junk.begin(), junk.end()), kDictionaryLanguagePreferenceKey);
+    foundation::QZSettings::setDataValue(platform::Bytes(junk.begin(), junk.end()),
+                                         kDictionaryLanguagePreferenceKey);
     second.loadDictionaryLanguagePreference();
     EXPECT_EQ(second.dictionaryLanguagePreference(), nullptr);
     foundation::QZSettings::removeValueWithKey(kTranslationLanguagePreferenceKey);

@@ -8,7 +8,9 @@ namespace dictionary {
 namespace {
 
 struct RecordingDelegate : TextToSpeechControllerDelegate {
-    void textToSpeechController(const void*, TextToSpeechAction action) override { actions.push_back(action); }
+    void textToSpeechController(const void*, TextToSpeechAction action) override {
+        actions.push_back(action);
+    }
     std::vector<TextToSpeechAction> actions;
 };
 
@@ -31,11 +33,12 @@ TEST_F(SpeechTest, SpeaksInTheVoiceOfTheLanguageThenReportsTheEnd) {
     struct Case {
         const char* language;
         const char* voice;
-    } cases[] = {{"MLS_English", "en-us"}, {"MLS_ChineseTraditional(Portrait)", "cmn"}, {"MLS_Vietnamese", ""}};
+    } cases[] = {
+        {"MLS_English", "en-us"}, {"MLS_ChineseTraditional(Portrait)", "cmn"}, {"MLS_Vietnamese", ""}};
     for (const auto& c : cases) {
         delegate_.actions.clear();
-        QZDictionaryTranslationController::sharedInstance().textToSpeechWithString("hello", c.language, &delegate_,
-                                                                                   nullptr);
+        QZDictionaryTranslationController::sharedInstance().textToSpeechWithString("hello", c.language,
+                                                                                   &delegate_, nullptr);
         ASSERT_TRUE(waitFor(1)) << c.language;
         EXPECT_EQ(delegate_.actions, std::vector<TextToSpeechAction>{kTextToSpeechActionFinished});
         EXPECT_EQ(engine_.lastVoiceIdentifier(), c.voice);
@@ -44,7 +47,8 @@ TEST_F(SpeechTest, SpeaksInTheVoiceOfTheLanguageThenReportsTheEnd) {
 }
 
 TEST_F(SpeechTest, StopReportsFourAndNothingMore) {
-    engine_.textToSpeechWithString("one two three four five six seven eight nine ten", "MLS_English", &delegate_);
+    engine_.textToSpeechWithString("one two three four five six seven eight nine ten", "MLS_English",
+                                   &delegate_);
     engine_.textToSpeechStop();
     EXPECT_EQ(delegate_.actions, std::vector<TextToSpeechAction>{kTextToSpeechActionStopped});
     EXPECT_EQ(engine_.delegate(), nullptr);

@@ -30,7 +30,8 @@ class BaseDictionaryTranslationEngine {
     virtual OptString styledHTMLResultWithDictionaryResult(const OptString& dictionaryResult,
                                                            const OptString& translationResult,
                                                            const OptString& fromLanguage,
-                                                           const OptString& toLanguage, NSErrorPtr* error) const;
+                                                           const OptString& toLanguage,
+                                                           NSErrorPtr* error) const;
     virtual bool isSpecialDictionary() const { return false; }
 };
 

@@ -15,8 +15,8 @@ class BaseSpecialDictionaryModel : public platform::KeyedCoding {
     static constexpr const char* kClassName = "BaseSpecialDictionaryModel";
 
     // A plain model with both values, whatever subclass is wanted later.
-    static std::shared_ptr<BaseSpecialDictionaryModel> modelWithDisplayName(const std::optional<std::string>& name,
-                                                                           const std::optional<std::string>& id);
+    static std::shared_ptr<BaseSpecialDictionaryModel> modelWithDisplayName(
+        const std::optional<std::string>& name, const std::optional<std::string>& id);
     // Registers the class with the keyed archiver (done once, by the registry too).
     static void registerClass();
 

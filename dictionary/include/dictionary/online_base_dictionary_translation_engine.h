@@ -67,8 +67,8 @@ class DefaultOnlineDictionaryTranslationEngine : public OnlineBaseDictionaryTran
     OptString fileNameOfPlist() const override { return "DefaultOnlineEngine"; }
     OptString engineName() const override { return "MLS_OnlineDictionary"; }
     // 3 (Yahoo) for English with Japanese or traditional Chinese, else 2 (Google).
-    DictionaryTranslationEngineType engineTypeOfDefaultOnlineEngineWithFromLanguage(const OptString& from,
-                                                                                    const OptString& to) const;
+    DictionaryTranslationEngineType engineTypeOfDefaultOnlineEngineWithFromLanguage(
+        const OptString& from, const OptString& to) const;
     OptString dictionaryWithString(const OptString& string, const OptString& from, const OptString& to,
                                    NSErrorPtr* error) override;
     OptString translationWithString(const OptString& string, const OptString& from, const OptString& to,

@@ -57,7 +57,8 @@ class QZDictionaryTranslationController {
     StringList supportTranslationToLanguagesWithEngineType(DictionaryTranslationEngineType type,
                                                            const OptString& from) const;
     StringList supportTextToSpeechLanguagesWithEngineType(DictionaryTranslationEngineType type) const;
-    bool isDictionaryEngine(DictionaryTranslationEngineType type, const OptString& from, const OptString& to) const;
+    bool isDictionaryEngine(DictionaryTranslationEngineType type, const OptString& from,
+                            const OptString& to) const;
     bool isTranslationEngine(DictionaryTranslationEngineType type, const OptString& from,
                              const OptString& to) const;
     bool isTextToSpeechEngine(DictionaryTranslationEngineType type, const OptString& language) const;
@@ -119,7 +120,8 @@ class QZDictionaryTranslationController {
 
   private:
     StringList fromLanguages(DictionaryTranslationEngineType type, bool dictionary) const;
-    StringList toLanguages(DictionaryTranslationEngineType type, const OptString& from, bool dictionary) const;
+    StringList toLanguages(DictionaryTranslationEngineType type, const OptString& from,
+                           bool dictionary) const;
     bool supportsPair(DictionaryTranslationEngineType type, const OptString& from, const OptString& to,
                       bool dictionary) const;
     bool isSwitchable(const OptString& from, const OptString& to, DictionaryTranslationEngineType type,

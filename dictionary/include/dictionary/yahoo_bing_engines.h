@@ -7,7 +7,8 @@
 
 namespace dictionary {
 
-class YahooDictionaryTranslationEngine : public OnlineBaseDictionaryTranslationEngine, public DictionaryProtocol {
+class YahooDictionaryTranslationEngine : public OnlineBaseDictionaryTranslationEngine,
+                                         public DictionaryProtocol {
   public:
     static YahooDictionaryTranslationEngine& sharedInstance();
     OptString fileNameOfPlist() const override { return "YahooEngine"; }

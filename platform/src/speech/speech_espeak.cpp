@@ -64,21 +64,25 @@ SpeechSynthesizer::~SpeechSynthesizer() {
     join();
 }
 
-bool SpeechSynthesizer::isAvailable() { return sampleRate() > 0; }
+bool SpeechSynthesizer::isAvailable() {
+    return sampleRate() > 0;
+}
 
 const std::vector<SpeechVoice>& SpeechSynthesizer::availableVoices() {
     // Our table of espeak-ng voices under the locales the engines ask for.
     static const std::vector<SpeechVoice> voices = {
-        {"ar", "ar_SA"},    {"cs", "cs_CZ"}, {"da", "da_DK"}, {"de", "de_DE"}, {"el", "el_GR"},
-        {"en-us", "en_US"}, {"es", "es_ES"}, {"fi", "fi_FI"}, {"fr", "fr_FR"}, {"he", "he_IL"},
-        {"hi", "hi_IN"},    {"hu", "hu_HU"}, {"id", "id_ID"}, {"it", "it_IT"}, {"ko", "ko_KR"},
-        {"nl", "nl_NL"},    {"nb", "no_NO"}, {"pl", "pl_PL"}, {"pt", "pt_PT"}, {"ro", "ro_RO"},
-        {"ru", "ru_RU"},    {"sk", "sk_SK"}, {"sv", "sv_SE"}, {"tr", "tr_TR"}, {"cmn", "zh_CN"},
+        {"ar", "ar_SA"},    {"cs", "cs_CZ"},  {"da", "da_DK"}, {"de", "de_DE"}, {"el", "el_GR"},
+        {"en-us", "en_US"}, {"es", "es_ES"},  {"fi", "fi_FI"}, {"fr", "fr_FR"}, {"he", "he_IL"},
+        {"hi", "hi_IN"},    {"hu", "hu_HU"},  {"id", "id_ID"}, {"it", "it_IT"}, {"ko", "ko_KR"},
+        {"nl", "nl_NL"},    {"nb", "no_NO"},  {"pl", "pl_PL"}, {"pt", "pt_PT"}, {"ro", "ro_RO"},
+        {"ru", "ru_RU"},    {"sk", "sk_SK"},  {"sv", "sv_SE"}, {"tr", "tr_TR"}, {"cmn", "zh_CN"},
         {"cmn", "zh_TW"},   {"yue", "zh_HK"}, {"ja", "ja_JP"}};
     return voices;
 }
 
-void SpeechSynthesizer::setVoice(const std::string& identifier) { voice_ = identifier; }
+void SpeechSynthesizer::setVoice(const std::string& identifier) {
+    voice_ = identifier;
+}
 
 void SpeechSynthesizer::join() {
     if (thread_.joinable()) thread_.join();
@@ -98,10 +102,11 @@ bool SpeechSynthesizer::startSpeakingString(const std::string& text, std::functi
     thread_ = std::thread([u, rate] {
         {
             std::lock_guard lock(espeakMutex());
-            if (u->voice.empty() || espeak_SetVoiceByName(u->voice.c_str()) != EE_OK) espeak_SetVoiceByName("en");
+            if (u->voice.empty() || espeak_SetVoiceByName(u->voice.c_str()) != EE_OK)
+                espeak_SetVoiceByName("en");
             u->sink->begin(rate);
-            espeak_Synth(u->text.c_str(), u->text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8 | espeakENDPAUSE, nullptr,
-                         u.get());
+            espeak_Synth(u->text.c_str(), u->text.size() + 1, 0, POS_CHARACTER, 0,
+                         espeakCHARS_UTF8 | espeakENDPAUSE, nullptr, u.get());
             u->sink->end();
         }
         bool finished = !u->stop;
@@ -120,7 +125,9 @@ void SpeechSynthesizer::stopSpeaking() {
     current_->cv.notify_all();
 }
 
-bool SpeechSynthesizer::isSpeaking() const { return current_ && current_->running && !current_->stop; }
+bool SpeechSynthesizer::isSpeaking() const {
+    return current_ && current_->running && !current_->stop;
+}
 
 void SpeechSynthesizer::pauseSpeakingAtWordBoundary() {
     if (!current_) return;

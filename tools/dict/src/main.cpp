@@ -88,7 +88,8 @@ bool parseRequest(QZDictionaryTranslationController& registry, const std::vector
     }
     if (!engine) return why = "--engine is required", false;
     StringList known;
-    for (const auto& [key, code] : dictionary::UniversalLanguageIDTranslateController::dictionaryOfLanguageIDMapping())
+    for (const auto& [key, code] :
+         dictionary::UniversalLanguageIDTranslateController::dictionaryOfLanguageIDMapping())
         if (key.rfind("MLS_", 0) == 0) known.push_back(key);
     for (const std::string* l : {&request.from, &request.to})
         if (l->empty() || std::find(known.begin(), known.end(), *l) == known.end())
@@ -130,10 +131,11 @@ int lookup(QZDictionaryTranslationController& registry, const Request& r) {
             entry = registry.dictionaryWithString(word, r.from, r.to, &dictionaryError, r.engine);
             translation = registry.translationWithString(word, r.from, r.to, &translationError, r.engine);
         });
-        nlohmann::json line = {{"word", word},
-                               {"dictionary", entry ? nlohmann::json(*entry) : nlohmann::json(nullptr)},
-                               {"translation", translation ? nlohmann::json(*translation) : nlohmann::json(nullptr)},
-                               {"error", errorJson(dictionaryError ? dictionaryError : translationError)}};
+        nlohmann::json line = {
+            {"word", word},
+            {"dictionary", entry ? nlohmann::json(*entry) : nlohmann::json(nullptr)},
+            {"translation", translation ? nlohmann::json(*translation) : nlohmann::json(nullptr)},
+            {"error", errorJson(dictionaryError ? dictionaryError : translationError)}};
         std::cout << line.dump() << "\n";
     }
     return 0;
@@ -148,11 +150,11 @@ int search(QZDictionaryTranslationController& registry, const Request& r) {
     bool fallback = false;
     OptString page;
     runOffMain([&] {
-        registry.styledHTMLResultWithOriginal(text, &error,
-                                              [&](bool f, const OptString& html, const OptString&, const OptString&) {
-                                                  fallback = f;
-                                                  page = html;
-                                              });
+        registry.styledHTMLResultWithOriginal(
+            text, &error, [&](bool f, const OptString& html, const OptString&, const OptString&) {
+                fallback = f;
+                page = html;
+            });
     });
     std::cerr << "fallback=" << (fallback ? "YES" : "NO") << "\n";
     if (error) std::cerr << "error " << errorJson(error).dump() << "\n";
@@ -166,7 +168,8 @@ struct SpeechReports : dictionary::TextToSpeechControllerDelegate {
     void textToSpeechController(const void*, dictionary::TextToSpeechAction action) override {
         std::printf("action %d\n", action);
         std::fflush(stdout);
-        if (action == dictionary::kTextToSpeechActionFinished || action == dictionary::kTextToSpeechActionStopped ||
+        if (action == dictionary::kTextToSpeechActionFinished ||
+            action == dictionary::kTextToSpeechActionStopped ||
             action == dictionary::kTextToSpeechActionDecodeError)
             done = true;
     }
@@ -188,7 +191,8 @@ int speak(QZDictionaryTranslationController& registry, const std::vector<std::st
         }
     }
     auto mapping = dictionary::UniversalLanguageIDTranslateController::dictionaryOfLanguageIDMapping();
-    if (language.rfind("MLS_", 0) != 0 || !mapping.count(language)) return usage("unknown language " + language);
+    if (language.rfind("MLS_", 0) != 0 || !mapping.count(language))
+        return usage("unknown language " + language);
     if (words.empty()) return usage("nothing to speak");
     if (!platform::SpeechSynthesizer::isAvailable()) {
         std::cerr << "dict: speech is not available (espeak-ng data missing)\n";
@@ -221,16 +225,19 @@ int main(int argc, char** argv) {
         const std::string& spec = args[i + 1];
         std::size_t eq = spec.find('=');
         const StringList& names = dictionary::OnlineBaseDictionaryTranslationEngine::serviceNames();
-        if (eq == std::string::npos || std::find(names.begin(), names.end(), spec.substr(0, eq)) == names.end())
+        if (eq == std::string::npos ||
+            std::find(names.begin(), names.end(), spec.substr(0, eq)) == names.end())
             return usage("unknown service " + spec);
-        dictionary::OnlineBaseDictionaryTranslationEngine::setServiceOverride(spec.substr(0, eq), spec.substr(eq + 1));
+        dictionary::OnlineBaseDictionaryTranslationEngine::setServiceOverride(spec.substr(0, eq),
+                                                                              spec.substr(eq + 1));
         i += 2;
     }
     if (i >= args.size()) return usage("usage: dict [--service NAME=URL]... engines|lookup|search|speak ...");
     std::string command = args[i];
     std::vector<std::string> rest(args.begin() + static_cast<long>(i) + 1, args.end());
     auto& registry = QZDictionaryTranslationController::sharedInstance();
-    registry.setClassOfDataSourceRepository(&dictionary::DefaultDictionaryDataSourceRepository::sharedInstance());
+    registry.setClassOfDataSourceRepository(
+        &dictionary::DefaultDictionaryDataSourceRepository::sharedInstance());
     registry.setArrayOfAvailableOCRLanguages(ocrfront::arrayOfAvailableOCRLanguages());
     if (command == "engines") {
         if (!rest.empty()) return usage("unknown option " + rest[0]);

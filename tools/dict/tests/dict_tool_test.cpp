@@ -76,9 +76,11 @@ TEST_F(DictTool, EnginesListsTypesNamesAndTheAvailableList) {
 }
 
 TEST_F(DictTool, LookupPrintsOneLineAWord) {
-    server_.setResponse("GET", "/dictionary.ashx", {200, "(decodeURIComponent(\"%3Cb%3Echien%3C%2Fb%3E\"));"});
+    server_.setResponse("GET", "/dictionary.ashx",
+                        {200, "(decodeURIComponent(\"%3Cb%3Echien%3C%2Fb%3E\"));"});
     server_.setResponse("GET", "/V2/Ajax.svc/Translate", {200, "\"chien\""});
-    Result r = run({"lookup", "--engine", "1", "--from", "MLS_English", "--to", "MLS_French", "dog", "a&b=c#d"});
+    Result r =
+        run({"lookup", "--engine", "1", "--from", "MLS_English", "--to", "MLS_French", "dog", "a&b=c#d"});
     ASSERT_EQ(r.code, 0) << r.err;
     std::istringstream lines(r.out);
     std::string first, second;
@@ -94,12 +96,14 @@ TEST_F(DictTool, LookupPrintsOneLineAWord) {
 }
 
 TEST_F(DictTool, SearchWritesThePageAndTheFallbackFlag) {
-    server_.setResponse("GET", "/search",
-                        {200, "<div id=\"cols\"><div id=\"left\"><b>狗</b> dog</div><div id=\"right\"></div>"});
-    Result r = run({"search", "--engine", "9", "--from", "MLS_ChineseTraditional(Landscape)", "--to", "MLS_English",
-                    "狗"});
+    server_.setResponse(
+        "GET", "/search",
+        {200, "<div id=\"cols\"><div id=\"left\"><b>狗</b> dog</div><div id=\"right\"></div>"});
+    Result r = run({"search", "--engine", "9", "--from", "MLS_ChineseTraditional(Landscape)", "--to",
+                    "MLS_English", "狗"});
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_NE(r.out.find("<div class=\"dictionary-body yahoo\"><b>狗</b> dog</div>"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("<div class=\"dictionary-body yahoo\"><b>狗</b> dog</div>"), std::string::npos)
+        << r.out;
     EXPECT_NE(r.err.find("fallback=NO"), std::string::npos);
 }
 
