@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/http_client.h"
 #include "platform/user_defaults.h"
 #include "utf16.h"
 
@@ -172,19 +173,7 @@ bool OnlineBaseDictionaryTranslationEngine::containsStringIgnoringCase(const std
 }
 
 std::string OnlineBaseDictionaryTranslationEngine::percentEscapedQueryValue(const std::string& value) {
-    static const char* const kHex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : value) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-            c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0xF];
-        }
-    }
-    return out;
+    return platform::urlEscape(value);
 }
 
 OptString OnlineBaseDictionaryTranslationEngine::stringByRemovingPercentEncoding(const std::string& text) {

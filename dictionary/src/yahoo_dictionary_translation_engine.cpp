@@ -27,6 +27,22 @@ OptString finished(const std::string& text) {
 
 }  // namespace
 
+OptString YahooDictionaryTranslationEngine::pageOf(const OptString& string, const OptString& from,
+                                                   const OptString& to, NSErrorPtr* error) {
+    if (!string || !from || !to) {
+        reportError(error, kDomain, foundation::kErrorCodeParameterInvalidity, __LINE__, "argument is nil");
+        return std::nullopt;
+    }
+    OptString url = dictionaryURLWithString(string, codeWithLanguage(from), codeWithLanguage(to), error);
+    if (!url) {
+        reportError(error, kDomain, foundation::kErrorCodeOperationFailed, __LINE__, "url is nil");
+        return std::nullopt;
+    }
+    OptString page = responseStringWithURL(url, kTimeout, error);
+    if (!page || page->empty()) return std::nullopt;
+    return page;
+}
+
 YahooDictionaryTranslationEngine& YahooDictionaryTranslationEngine::sharedInstance() {
     return platform::sharedInstanceOf<YahooDictionaryTranslationEngine>();
 }
@@ -84,21 +100,10 @@ OptString YahooDictionaryTranslationEngine::dictionaryURLWithString(const OptStr
     return serviceBaseURL("yahoo-tw") + "/search?p=" + word + "&ei=UTF-8&nojs=1";
 }
 
-OptString YahooDictionaryTranslationEngine::jpDictionaryWithString(const OptString& string,
-                                                                   const OptString& from, const OptString& to,
-                                                                   NSErrorPtr* error) {
-    if (!string || !from || !to) {
-        reportError(error, kDomain, foundation::kErrorCodeParameterInvalidity, __LINE__, "argument is nil");
-        return std::nullopt;
-    }
-    OptString url = dictionaryURLWithString(string, codeWithLanguage(from), codeWithLanguage(to), error);
-    if (!url) {
-        reportError(error, kDomain, foundation::kErrorCodeOperationFailed, __LINE__, "url is nil");
-        return std::nullopt;
-    }
-    OptString page = responseStringWithURL(url, kTimeout, error);
-    if (!page || page->empty() || containsStringIgnoringCase(*page, "<div class=\"noRes\">"))
-        return std::nullopt;
+OptString YahooDictionaryTranslationEngine::jpDictionaryWithString(const OptString& string, const OptString& from,
+                                                                   const OptString& to, NSErrorPtr* error) {
+    OptString page = pageOf(string, from, to, error);
+    if (!page || containsStringIgnoringCase(*page, "<div class=\"noRes\">")) return std::nullopt;
     static const char* const kSections[] = {"DSm1", "DSm11", "DSm12", "DSm13", "DSm2", "DSm3",
                                             "DSm4", "DSm5",  "DSm6",  "DSm7",  "DSm8"};
     foundation::NSRange range{0, page->size() * 2};
@@ -114,20 +119,10 @@ OptString YahooDictionaryTranslationEngine::jpDictionaryWithString(const OptStri
     return text;
 }
 
-OptString YahooDictionaryTranslationEngine::twDictionaryWithString(const OptString& string,
-                                                                   const OptString& from, const OptString& to,
-                                                                   NSErrorPtr* error) {
-    if (!string || !from || !to) {
-        reportError(error, kDomain, foundation::kErrorCodeParameterInvalidity, __LINE__, "argument is nil");
-        return std::nullopt;
-    }
-    OptString url = dictionaryURLWithString(string, codeWithLanguage(from), codeWithLanguage(to), error);
-    if (!url) {
-        reportError(error, kDomain, foundation::kErrorCodeOperationFailed, __LINE__, "url is nil");
-        return std::nullopt;
-    }
-    OptString page = responseStringWithURL(url, kTimeout, error);
-    if (!page || page->empty() || containsStringIgnoringCase(*page, "無法找到符合")) return std::nullopt;
+OptString YahooDictionaryTranslationEngine::twDictionaryWithString(const OptString& string, const OptString& from,
+                                                                   const OptString& to, NSErrorPtr* error) {
+    OptString page = pageOf(string, from, to, error);
+    if (!page || containsStringIgnoringCase(*page, "無法找到符合")) return std::nullopt;
     foundation::NSRange range{0, page->size() * 2};
     OptString left =
         parsingString(page, "<div id=\"cols\"><div id=\"left\">", "</div><div id=\"right\">", &range, true);

@@ -24,6 +24,10 @@ class YahooDictionaryTranslationEngine : public OnlineBaseDictionaryTranslationE
                                      NSErrorPtr* error);
     static OptString dictionaryURLWithString(const OptString& string, const OptString& fromCode,
                                              const OptString& toCode, NSErrorPtr* error);
+
+  private:
+    // The site's page for the word, or nothing (with the error of the step that failed).
+    OptString pageOf(const OptString& string, const OptString& from, const OptString& to, NSErrorPtr* error);
 };
 
 class BingDictionaryTranslationEngine : public OnlineBaseDictionaryTranslationEngine,
