@@ -1,0 +1,16 @@
+// Making outside text safe to put into the dictionary's pages.
+#pragma once
+
+#include <string>
+
+namespace dictionary {
+
+// Text as HTML text: & < > " ' become character references.
+std::string htmlEscaped(const std::string& text);
+
+// An HTML fragment through an allow-list: text and formatting elements with plain attributes stay; script,
+// style sheets, frames, plug-ins, links, meta and base elements, forms and images go with their content;
+// other elements give way to their content; event attributes and every URL that is not http(s) go.
+std::string sanitizedHTMLFragment(const std::string& html);
+
+}  // namespace dictionary

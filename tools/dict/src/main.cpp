@@ -1,0 +1,254 @@
+// dict: the dictionary and translation engines from the command line, over TolvaneMac's settings.
+//
+//   dict [--service NAME=URL]... engines
+//   dict [--service NAME=URL]... lookup --engine TYPE --from L --to L WORD...
+//   dict [--service NAME=URL]... search --engine TYPE --from L --to L TEXT
+//   dict speak --lang L [--wav FILE] TEXT
+//
+// Requests run on a worker thread while the main loop turns, as engines that need the main queue expect.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dictionary/apple_text_to_speech_engine.h"
+#include "dictionary/online_base_dictionary_translation_engine.h"
+#include "dictionary/qz_dictionary_translation_controller.h"
+#include "dictionary/universal_language_id_translate_controller.h"
+#include "foundation/ns_error_custom.h"
+#include "ocrfront/ocr_languages.h"
+#include "platform/bundle.h"
+#include "platform/main_loop.h"
+
+namespace {
+
+using dictionary::OptString;
+using dictionary::QZDictionaryTranslationController;
+using dictionary::StringList;
+
+int usage(const std::string& why) {
+    std::cerr << "dict: " << why << "\n";
+    return 2;
+}
+
+// Runs `work` off the main thread while the main loop turns.
+void runOffMain(const std::function<void()>& work) {
+    bool done = false;
+    std::thread worker([&] {
+        work();
+        platform::MainLoop::main().post([&] { done = true; });
+    });
+    platform::MainLoop::main().runUntil([&] { return done; }, 24 * 3600.0);
+    worker.join();
+}
+
+nlohmann::json errorJson(const dictionary::NSErrorPtr& error) {
+    if (!error) return nullptr;
+    std::string reason = error->localizedFailureReason();
+    auto it = error->userInfo().find(foundation::kNSErrorCustomKeyObject);
+    std::string detail = it != error->userInfo().end() && it->second.string() ? *it->second.string() : "";
+    return {{"code", error->code()}, {"reason", detail.empty() ? reason : reason + ": " + detail}};
+}
+
+struct Request {
+    int engine = 0;
+    std::string from, to;
+    std::vector<std::string> words;
+};
+
+// --engine TYPE --from L --to L then the words; an unknown option, engine or language is refused.
+bool parseRequest(QZDictionaryTranslationController& registry, const std::vector<std::string>& args,
+                  Request& request, std::string& why) {
+    bool engine = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--engine" || a == "--from" || a == "--to") {
+            if (i + 1 >= args.size()) return why = a + " needs a value", false;
+            const std::string& v = args[++i];
+            if (a == "--engine") {
+                char* end = nullptr;
+                long type = std::strtol(v.c_str(), &end, 10);
+                if (v.empty() || *end || !registry.classWithEngineType(static_cast<int>(type)))
+                    return why = "unknown engine " + v, false;
+                request.engine = static_cast<int>(type);
+                engine = true;
+            } else {
+                (a == "--from" ? request.from : request.to) = v;
+            }
+        } else if (a.rfind("--", 0) == 0) {
+            return why = "unknown option " + a, false;
+        } else {
+            request.words.push_back(a);
+        }
+    }
+    if (!engine) return why = "--engine is required", false;
+    StringList known;
+    for (const auto& [key, code] :
+         dictionary::UniversalLanguageIDTranslateController::dictionaryOfLanguageIDMapping())
+        if (key.rfind("MLS_", 0) == 0) known.push_back(key);
+    for (const std::string* l : {&request.from, &request.to})
+        if (l->empty() || std::find(known.begin(), known.end(), *l) == known.end())
+            return why = "unknown language " + (l->empty() ? std::string("(none)") : *l), false;
+    if (request.words.empty()) return why = "nothing to look up", false;
+    return true;
+}
+
+int engines(QZDictionaryTranslationController& registry) {
+    const auto& available = QZDictionaryTranslationController::availableEngineTypes();
+    for (int type = 1; type <= 12; ++type) {
+        OptString name = registry.engineNameFromEngineType(type);
+        bool listed = std::find(available.begin(), available.end(), type) != available.end();
+        std::printf("%d %s %s%s\n", type, name.value_or("-").c_str(),
+                    QZDictionaryTranslationController::isOnlineEngineWithDictionaryTranslationEngineType(type)
+                        ? "online"
+                        : "offline",
+                    listed ? " *" : "");
+    }
+    return 0;
+}
+
+void usePair(QZDictionaryTranslationController& registry, const Request& r) {
+    auto p = registry.dictionaryLanguagePreference();
+    if (!p) {
+        p = std::make_shared<dictionary::QZLanguagePreference>();
+        registry.setDictionaryLanguagePreference(p);
+    }
+    p->setEngineType(r.engine);
+    p->setFromLanguage(r.from);
+    p->setToLanguage(r.to);
+}
+
+int lookup(QZDictionaryTranslationController& registry, const Request& r) {
+    for (const std::string& word : r.words) {
+        dictionary::NSErrorPtr dictionaryError, translationError;
+        OptString entry, translation;
+        runOffMain([&] {
+            entry = registry.dictionaryWithString(word, r.from, r.to, &dictionaryError, r.engine);
+            translation = registry.translationWithString(word, r.from, r.to, &translationError, r.engine);
+        });
+        nlohmann::json line = {
+            {"word", word},
+            {"dictionary", entry ? nlohmann::json(*entry) : nlohmann::json(nullptr)},
+            {"translation", translation ? nlohmann::json(*translation) : nlohmann::json(nullptr)},
+            {"error", errorJson(dictionaryError ? dictionaryError : translationError)}};
+        std::cout << line.dump() << "\n";
+    }
+    return 0;
+}
+
+int search(QZDictionaryTranslationController& registry, const Request& r) {
+    std::string text;
+    for (const std::string& w : r.words)
+        text += (text.empty() ? "" : " ") + w;
+    usePair(registry, r);
+    dictionary::NSErrorPtr error;
+    bool fallback = false;
+    OptString page;
+    runOffMain([&] {
+        registry.styledHTMLResultWithOriginal(
+            text, &error, [&](bool f, const OptString& html, const OptString&, const OptString&) {
+                fallback = f;
+                page = html;
+            });
+    });
+    std::cerr << "fallback=" << (fallback ? "YES" : "NO") << "\n";
+    if (error) std::cerr << "error " << errorJson(error).dump() << "\n";
+    if (!page) return 1;
+    std::cout << *page << "\n";
+    return 0;
+}
+
+// Prints each speech report as "action N" and stops at the end of speaking.
+struct SpeechReports : dictionary::TextToSpeechControllerDelegate {
+    void textToSpeechController(const void*, dictionary::TextToSpeechAction action) override {
+        std::printf("action %d\n", action);
+        std::fflush(stdout);
+        if (action == dictionary::kTextToSpeechActionFinished ||
+            action == dictionary::kTextToSpeechActionStopped ||
+            action == dictionary::kTextToSpeechActionDecodeError)
+            done = true;
+    }
+    bool done = false;
+};
+
+int speak(QZDictionaryTranslationController& registry, const std::vector<std::string>& args) {
+    std::string language, wav;
+    std::vector<std::string> words;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--lang" || args[i] == "--wav") {
+            if (i + 1 >= args.size()) return usage(args[i] + " needs a value");
+            std::string& slot = args[i] == "--lang" ? language : wav;
+            slot = args[++i];
+        } else if (args[i].rfind("--", 0) == 0) {
+            return usage("unknown option " + args[i]);
+        } else {
+            words.push_back(args[i]);
+        }
+    }
+    auto mapping = dictionary::UniversalLanguageIDTranslateController::dictionaryOfLanguageIDMapping();
+    if (language.rfind("MLS_", 0) != 0 || !mapping.count(language))
+        return usage("unknown language " + language);
+    if (words.empty()) return usage("nothing to speak");
+    if (!platform::SpeechSynthesizer::isAvailable()) {
+        std::cerr << "dict: speech is not available (espeak-ng data missing)\n";
+        return 1;
+    }
+    std::string text;
+    for (const std::string& w : words)
+        text += (text.empty() ? "" : " ") + w;
+    auto& engine = dictionary::AppleTextToSpeechEngine::sharedInstance();
+    if (!wav.empty()) engine.setAudioSink(std::make_shared<platform::WavFileSink>(wav));
+    SpeechReports reports;
+    dictionary::NSErrorPtr error;
+    registry.textToSpeechWithString(text, language, &reports, &error);
+    if (error) {
+        std::cerr << "dict: " << errorJson(error).dump() << "\n";
+        return 1;
+    }
+    platform::MainLoop::main().runUntil([&] { return reports.done; }, 600.0);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    platform::setMainBundleIdentifier("com.quorvine.tolvanemac");
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::size_t i = 0;
+    while (i < args.size() && args[i] == "--service") {
+        if (i + 1 >= args.size()) return usage("--service needs NAME=URL");
+        const std::string& spec = args[i + 1];
+        std::size_t eq = spec.find('=');
+        const StringList& names = dictionary::OnlineBaseDictionaryTranslationEngine::serviceNames();
+        if (eq == std::string::npos ||
+            std::find(names.begin(), names.end(), spec.substr(0, eq)) == names.end())
+            return usage("unknown service " + spec);
+        dictionary::OnlineBaseDictionaryTranslationEngine::setServiceOverride(spec.substr(0, eq),
+                                                                              spec.substr(eq + 1));
+        i += 2;
+    }
+    if (i >= args.size()) return usage("usage: dict [--service NAME=URL]... engines|lookup|search|speak ...");
+    std::string command = args[i];
+    std::vector<std::string> rest(args.begin() + static_cast<long>(i) + 1, args.end());
+    auto& registry = QZDictionaryTranslationController::sharedInstance();
+    registry.setClassOfDataSourceRepository(
+        &dictionary::DefaultDictionaryDataSourceRepository::sharedInstance());
+    registry.setArrayOfAvailableOCRLanguages(ocrfront::arrayOfAvailableOCRLanguages());
+    if (command == "engines") {
+        if (!rest.empty()) return usage("unknown option " + rest[0]);
+        return engines(registry);
+    }
+    if (command == "speak") return speak(registry, rest);
+    if (command == "lookup" || command == "search") {
+        Request request;
+        std::string why;
+        if (!parseRequest(registry, rest, request, why)) return usage(why);
+        return command == "lookup" ? lookup(registry, request) : search(registry, request);
+    }
+    return usage("unknown command " + command);
+}

@@ -1,0 +1,149 @@
+// The dict program against a local server standing in for the services.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "testsupport/http_test_server.h"
+#include "testsupport/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+struct Result {
+    int code = -1;
+    std::string out, err;
+};
+
+std::string readFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class DictTool : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(server_.start()); }
+
+    Result run(std::vector<std::string> args) {
+        std::vector<std::string> all = {DICT_PROGRAM};
+        for (const char* service : {"baidu", "bing-dictionary", "bing-translator", "yahoo-jp", "yahoo-tw",
+                                    "yahoo-tw-reachability", "google-dictionary", "google-translator",
+                                    "google-translator-cn", "google-tts", "google-reachability"}) {
+            all.push_back("--service");
+            all.push_back(std::string(service) + "=" + server_.baseUrl());
+        }
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::string out = (dir_ / "out").string(), err = (dir_ / "err").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = 0;
+        Result r;
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        r.out = readFile(out);
+        r.err = readFile(err);
+        return r;
+    }
+
+    testsupport::TempDir dir_{"dict-tool"};
+    testsupport::ScopedEnv env_{{{"XDG_CONFIG_HOME", (dir_ / "config").string()}, {"LANGUAGE", "en"}}};
+    testsupport::HttpTestServer server_;
+};
+
+TEST_F(DictTool, EnginesListsTypesNamesAndTheAvailableList) {
+    Result r = run({"engines"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    for (const char* line : {"1 MLS_Bing online\n", "4 MLS_Baidu online *\n", "5 - offline *\n",
+                             "9 MLS_OnlineDictionary online *\n", "12 MLS_Apple offline\n"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << " not in\n" << r.out;
+}
+
+TEST_F(DictTool, LookupPrintsOneLineAWord) {
+    server_.setResponse("GET", "/dictionary.ashx",
+                        {200, "(decodeURIComponent(\"%3Cb%3Echien%3C%2Fb%3E\"));"});
+    server_.setResponse("GET", "/V2/Ajax.svc/Translate", {200, "\"chien\""});
+    Result r =
+        run({"lookup", "--engine", "1", "--from", "MLS_English", "--to", "MLS_French", "dog", "a&b=c#d"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string first, second;
+    std::getline(lines, first);
+    std::getline(lines, second);
+    auto j = nlohmann::json::parse(first);
+    EXPECT_EQ(j["dictionary"], "<b>chien</b>");
+    EXPECT_EQ(j["translation"], "chien");
+    EXPECT_TRUE(j["error"].is_null());
+    auto requests = server_.requests();
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(requests[2].param("text"), "a&b=c#d");
+}
+
+TEST_F(DictTool, SearchWritesThePageAndTheFallbackFlag) {
+    server_.setResponse(
+        "GET", "/search",
+        {200, "<div id=\"cols\"><div id=\"left\"><b>狗</b> dog</div><div id=\"right\"></div>"});
+    Result r = run({"search", "--engine", "9", "--from", "MLS_ChineseTraditional(Landscape)", "--to",
+                    "MLS_English", "狗"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("<div class=\"dictionary-body yahoo\"><b>狗</b> dog</div>"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.err.find("fallback=NO"), std::string::npos);
+}
+
+TEST_F(DictTool, BadArgumentsAreOneLineAndExitTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"lookup", "--engine", "5", "--from", "MLS_English", "--to", "MLS_French", "x"},
+        {"lookup", "--engine", "1", "--from", "MLS_Klingon", "--to", "MLS_French", "x"},
+        {"lookup", "--engine", "1", "--from", "MLS_English", "--to", "MLS_French", "--loud", "x"},
+        {"search", "--from", "MLS_English", "--to", "MLS_French", "x"},
+        {"translate"},
+        {"--service"},
+    };
+    for (const auto& c : cases) {
+        Result r = run(c);
+        EXPECT_EQ(r.code, 2) << c[0];
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
+// Seconds of audio in a WAV file, as sox measures it.
+double soxSeconds(const std::filesystem::path& wav, const std::filesystem::path& out) {
+    std::string command = "soxi -D '" + wav.string() + "' > '" + out.string() + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0) return -1;
+    return std::atof(readFile(out).c_str());
+}
+
+TEST_F(DictTool, SpeakWritesTheVoiceOfTheLanguage) {
+    if (std::system("command -v espeak-ng >/dev/null && command -v soxi >/dev/null") != 0)
+        GTEST_SKIP() << "espeak-ng and sox are test packages";
+    Result r = run({"speak", "--lang", "MLS_English", "--wav", (dir_ / "hello.wav").string(), "hello"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "action 1\n");
+    std::string reference = "espeak-ng -v en-us -w '" + (dir_ / "reference.wav").string() + "' hello";
+    ASSERT_EQ(std::system(reference.c_str()), 0);
+    double ours = soxSeconds(dir_ / "hello.wav", dir_ / "soxi1");
+    double theirs = soxSeconds(dir_ / "reference.wav", dir_ / "soxi2");
+    std::printf("speech of \"hello\": %.3f s, espeak-ng alone %.3f s\n", ours, theirs);
+    EXPECT_GT(ours, 0.2);
+    EXPECT_NEAR(ours, theirs, theirs * 0.05);
+    EXPECT_EQ(run({"speak", "--lang", "MLS_Klingon", "hello"}).code, 2);
+}
+
+}  // namespace
