@@ -166,6 +166,17 @@ int OcrRecogLineAlpha(const RecogOptions* options, OcrNodeList* list, OcrNode* l
     return 1;
 }
 
+OcrNode* OcrRecognizeLineCopy(OcrNodeList* list, OcrNode* line, const RecogOptions* options, OcrImage page) {
+    if (line == nullptr || options == nullptr) return nullptr;
+    OcrNode* copy = nullptr;
+    if (RunPath(list, *options, line, page, &copy) == 0) {
+        ReturnCopy(list, copy);
+        return nullptr;
+    }
+    OcrPostProcessLine(page, options, list, copy);
+    return copy;
+}
+
 std::int32_t OcrRecogLineChars(OcrNodeList* list, OcrNode* line, OcrModeMask mode, OcrCharResult* results,
                                std::uint32_t capacity, OcrImage page) {
     if (OcrTakeCancel()) return -6;
@@ -173,12 +184,8 @@ std::int32_t OcrRecogLineChars(OcrNodeList* list, OcrNode* line, OcrModeMask mod
     if (results == nullptr || capacity == 0) return -1;
     RecogOptions o{};
     OcrDecodeRecogOptions(mode, &o);
-    OcrNode* copy = nullptr;
-    if (RunPath(list, o, line, page, &copy) == 0) {
-        ReturnCopy(list, copy);
-        return -4;
-    }
-    OcrPostProcessLine(page, &o, list, copy);
+    OcrNode* copy = OcrRecognizeLineCopy(list, line, &o, page);
+    if (copy == nullptr) return -4;
     const int fitted = OcrLineToCharResults(copy, page, &o, results, capacity);
     ReturnCopy(list, copy);
     return fitted ? 0 : -4;
@@ -194,12 +201,8 @@ std::int32_t OcrRecogLineText(OcrNodeList* list, OcrNode* line, OcrModeMask mode
     bytes[0] = 0;
     RecogOptions o{};
     OcrDecodeRecogOptions(mode, &o);
-    OcrNode* copy = nullptr;
-    int ok = RunPath(list, o, line, page, &copy);
-    if (ok) {
-        OcrPostProcessLine(page, &o, list, copy);
-        ok = OcrLineToByteString(copy, &o, bytes, capacity);
-    }
+    OcrNode* copy = OcrRecognizeLineCopy(list, line, &o, page);
+    int ok = copy != nullptr && OcrLineToByteString(copy, &o, bytes, capacity);
     if (ok) {
         // Node by node, so that a single-byte code of 0x80 or more stays one character; the byte string
         // above decided whether the line fits.

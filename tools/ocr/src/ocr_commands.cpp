@@ -9,12 +9,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
 
+#include "charrec_commands.h"
 #include "kernel_commands.h"
 #include "lines_commands.h"
 #include "ocrcharrec/charrec_services.h"
@@ -286,6 +288,14 @@ int Run(const std::vector<std::string>& all, std::ostream& out, std::ostream& er
             try {
                 if (command == "layout") return LayoutCommand(rest, out);
                 return command == "page" ? PageCommand(rest, out) : PhraseCommand(command, rest, out);
+            } catch (const std::runtime_error& e) {
+                throw Failure{e.what()};
+            }
+        }
+        // Character recognition: mode words, post-processing and line recognition.
+        if (IsCharrecCommand(command)) {
+            try {
+                return CharrecCommand(command, rest, std::cin, out);
             } catch (const std::runtime_error& e) {
                 throw Failure{e.what()};
             }

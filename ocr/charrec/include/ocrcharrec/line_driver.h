@@ -29,6 +29,9 @@ int OcrRecogLineCjk(OcrNodeList* list, const RecogOptions* options, OcrNode* lin
                     OcrImage page);
 int OcrRecogLineAlpha(const RecogOptions* options, OcrNodeList* list, OcrNode* line, std::uint16_t charsetFlags,
                       OcrImage page);
+// The line recognised on a copy by the path of the options and post-processed; the caller returns the
+// copy's group to the pool. Null when the copy or the path failed (nothing is then left in the pool).
+OcrNode* OcrRecognizeLineCopy(OcrNodeList* list, OcrNode* line, const RecogOptions* options, OcrImage page);
 // A new group at the head of the list holding a copy of the line; null when the pool runs out.
 OcrNode* OcrCloneLine(OcrNodeList* list, OcrNode* line);
 
