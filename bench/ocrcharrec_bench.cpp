@@ -16,8 +16,8 @@ namespace {
 
 constexpr int kCharacters = 60;
 
-int ReadAsIdeographs(ocr::OcrNodeList*, ocr::OcrNode* line, int, int, std::uint16_t, int, ocr::OcrImage, int, int,
-                     int) {
+int ReadAsIdeographs(ocr::OcrNodeList*, ocr::OcrNode* line, int, int, std::uint16_t, int, ocr::OcrImage, int,
+                     int, int) {
     int i = 0;
     for (ocr::OcrNode* c = line->firstChild; c != nullptr; c = c->next, ++i) {
         c->cand.count = 3;
@@ -66,8 +66,8 @@ void BM_RecogLineChars(benchmark::State& state) {
         pool.Add(pool.line, i, 'x', 0);
     std::vector<ocr::OcrCharResult> records(kCharacters + 1);
     for (auto _ : state) {
-        const std::int32_t r = ocr::OcrRecogLineChars(&pool.list, pool.line, 0x0101, records.data(),
-                                                      kCharacters + 1, pool.page);
+        const std::int32_t r =
+            ocr::OcrRecogLineChars(&pool.list, pool.line, 0x0101, records.data(), kCharacters + 1, pool.page);
         benchmark::DoNotOptimize(r);
     }
     ocr::CharrecResetNeighbours();

@@ -46,8 +46,8 @@ int CharClassDigit(std::uint16_t code, int* cls) {
 }
 
 int CharClassAsciiSymbol(std::uint16_t code, int* cls) {
-    const bool symbol = (code >= 33 && code <= 47) || (code >= 58 && code <= 64) || (code >= 91 && code <= 96) ||
-                        (code >= 123 && code <= 126);
+    const bool symbol = (code >= 33 && code <= 47) || (code >= 58 && code <= 64) ||
+                        (code >= 91 && code <= 96) || (code >= 123 && code <= 126);
     if (!symbol) return 0;
     *cls = CC_ASCII_SYMBOL;
     return 1;

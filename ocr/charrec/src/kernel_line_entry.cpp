@@ -93,8 +93,9 @@ std::uint32_t OcrLineMeanDistance(std::uint16_t language, const OcrNode* line, s
     return n == 0 ? 0xFFFFFFFF : static_cast<std::uint32_t>(sum / n);
 }
 
-std::int32_t OcrRecogLineAutoDirection(OcrNodeList* list, OcrNode* line, OcrModeMask mode, OcrCharResult* results,
-                                       std::uint32_t capacity, std::uint8_t* hint, OcrImage page) {
+std::int32_t OcrRecogLineAutoDirection(OcrNodeList* list, OcrNode* line, OcrModeMask mode,
+                                       OcrCharResult* results, std::uint32_t capacity, std::uint8_t* hint,
+                                       OcrImage page) {
     const std::uint8_t h = hint != nullptr ? *hint : 0;
     const OcrLanguageId language = mode & 0x7F;
     if (language >= 5) {
@@ -104,14 +105,16 @@ std::int32_t OcrRecogLineAutoDirection(OcrNodeList* list, OcrNode* line, OcrMode
     if (h != 35 && h != 19) {
         const std::uint8_t d = h == 33 ? 1 : h == 17 ? 3 : 0;
         if (hint != nullptr) *hint = d;
-        return OcrRecogLineChars(list, line, (static_cast<OcrModeMask>(d) << 14) | mode, results, capacity, page);
+        return OcrRecogLineChars(list, line, (static_cast<OcrModeMask>(d) << 14) | mode, results, capacity,
+                                 page);
     }
     if (line == nullptr) return -3;
     if (results == nullptr || capacity == 0) return -1;
     const std::uint8_t alternative = (h >> 4) == 2 ? 1 : 3;
     Reading first = ReadCopy(list, line, mode, page);
     Reading second = ReadCopy(list, line, (static_cast<OcrModeMask>(alternative) << 14) | mode, page);
-    const bool takeSecond = first.score != 0xFFFFFFFF && second.score != 0xFFFFFFFF && first.score > second.score;
+    const bool takeSecond =
+        first.score != 0xFFFFFFFF && second.score != 0xFFFFFFFF && first.score > second.score;
     Reading& kept = takeSecond ? second : first;
     Release(list, takeSecond ? first.copy : second.copy);
     (takeSecond ? first : second).copy = nullptr;
@@ -132,7 +135,8 @@ std::int32_t OcrRecogLineAutoDirection(OcrNodeList* list, OcrNode* line, OcrMode
             const int width = page.header != nullptr ? page.header->biWidth : 0;
             if (CheckLineSpacing(kept.copy, kept.options.language, width, &flag) == 0) merge = false;
         }
-        if (merge && std::min(line->box.right - line->box.left, line->box.top - line->box.bottom) < 19) merge = false;
+        if (merge && std::min(line->box.right - line->box.left, line->box.top - line->box.bottom) < 19)
+            merge = false;
         if (merge) {
             RecogOptions latinOptions = kept.options;
             if (latinOptions.verticalText == 0 &&
@@ -168,8 +172,9 @@ std::int32_t OcrRecogLineAutoDirection(OcrNodeList* list, OcrNode* line, OcrMode
     return fitted;
 }
 
-std::int32_t OcrRecogTextLine(OcrImage page, OcrNodeList* list, const KernelParams* params, std::uint8_t* hint,
-                              int /*reserved*/, std::uint16_t* output, std::uint32_t capacity) {
+std::int32_t OcrRecogTextLine(OcrImage page, OcrNodeList* list, const KernelParams* params,
+                              std::uint8_t* hint, int /*reserved*/, std::uint16_t* output,
+                              std::uint32_t capacity) {
     const OcrModeMask mode = params != nullptr ? KernelParamsToModeMask(params) : 0;
     const OcrServices& s = OcrServiceTable();
     if (s.OcrLoadLanguage(mode) == 0) return -2;
@@ -186,7 +191,8 @@ std::int32_t OcrRecogTextLine(OcrImage page, OcrNodeList* list, const KernelPara
         return -1;
     }
     std::uint8_t direction = hint != nullptr ? *hint : 0;
-    const std::int32_t result = OcrRecogLineAutoDirection(list, line, mode, records, kRecords, &direction, page);
+    const std::int32_t result =
+        OcrRecogLineAutoDirection(list, line, mode, records, kRecords, &direction, page);
     if (hint != nullptr) *hint = direction;
     if (result >= 0 && output != nullptr && capacity > 0) {
         std::uint32_t total = 0;

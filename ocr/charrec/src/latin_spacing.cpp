@@ -16,18 +16,47 @@ namespace {
 // Latin-1 bytes, searched in this order.
 const std::vector<std::string>& FunctionWords(int language) {
     static const std::vector<std::string> kFrench = {
-        "\xE0", "avant", "avec", "chez", "dans", "de", "la", "un", "des", "en", "par", "pour", "sans", "sous", "sur",
-        "vers", "vu", "d\xE8s", "et", "ne", "ni", "ou", "mais", "que", "car", "donc", "or", "soit", "si"};
-    static const std::vector<std::string> kGerman = {
-        "wenn", "weil", "bis", "als", "da", "seit", "damit", "ob", "da\xDF", "und", "oder", "denn", "aber", "dass",
-        "durch", "gegen", "ohne", "um", "an", "auf", "in", "vor", "ein", "am", "von", "dazu", "f\xFCr",
-        "\xFC" "ber", "zu", "das"};
-    static const std::vector<std::string> kItalian = {"il",  "di", "da",  "con", "in",  "tra",  "fra",  "su",
-                                                      "per", "io", "tu",  "noi", "voi", "lei",  "lui",  "loro",
-                                                      "a",   "e",  "\xE8", "una", "che", "non", "un",   "dal"};
+        "\xE0", "avant", "avec", "chez", "dans", "de",   "la", "un",     "des", "en",
+        "par",  "pour",  "sans", "sous", "sur",  "vers", "vu", "d\xE8s", "et",  "ne",
+        "ni",   "ou",    "mais", "que",  "car",  "donc", "or", "soit",   "si"};
+    static const std::vector<std::string> kGerman = {"wenn",
+                                                     "weil",
+                                                     "bis",
+                                                     "als",
+                                                     "da",
+                                                     "seit",
+                                                     "damit",
+                                                     "ob",
+                                                     "da\xDF",
+                                                     "und",
+                                                     "oder",
+                                                     "denn",
+                                                     "aber",
+                                                     "dass",
+                                                     "durch",
+                                                     "gegen",
+                                                     "ohne",
+                                                     "um",
+                                                     "an",
+                                                     "auf",
+                                                     "in",
+                                                     "vor",
+                                                     "ein",
+                                                     "am",
+                                                     "von",
+                                                     "dazu",
+                                                     "f\xFCr",
+                                                     "\xFC"
+                                                     "ber",
+                                                     "zu",
+                                                     "das"};
+    static const std::vector<std::string> kItalian = {"il",  "di", "da",   "con", "in",  "tra", "fra", "su",
+                                                      "per", "io", "tu",   "noi", "voi", "lei", "lui", "loro",
+                                                      "a",   "e",  "\xE8", "una", "che", "non", "un",  "dal"};
     static const std::vector<std::string> kSpanish = {
-        "que", "y",   "o",  "a",   "como", "si", "pero", "donde", "sino", "ante", "con",  "bajo", "de", "en", "por", "sin",
-        "para", "tras", "yo", "t\xFA", "\xE9l", "la", "te", "nos", "le", "os", "una", "un", "unas", "los", "el", "las"};
+        "que",  "y",   "o",  "a",   "como", "si",   "pero", "donde", "sino",  "ante",  "con",
+        "bajo", "de",  "en", "por", "sin",  "para", "tras", "yo",    "t\xFA", "\xE9l", "la",
+        "te",   "nos", "le", "os",  "una",  "un",   "unas", "los",   "el",    "las"};
     static const std::vector<std::string> kNone;
     switch (language) {
         case 6:
@@ -66,7 +95,8 @@ std::string LowerText(OcrNode* line) {
     std::string text;
     const CharrecNeighbours& n = CharrecNeighbourTable();
     for (const OcrNode* c = line->firstChild; c != nullptr; c = c->next)
-        text.push_back(static_cast<char>(n.CodePageToLower(6, static_cast<std::uint8_t>(c->cand.codes[0] & 0xFF))));
+        text.push_back(
+            static_cast<char>(n.CodePageToLower(6, static_cast<std::uint8_t>(c->cand.codes[0] & 0xFF))));
     return text;
 }
 
@@ -91,9 +121,9 @@ int Lookup(int language, const std::uint16_t* word) {
 
 // A space node filling the gap between two neighbours.
 void InsertSpace(OcrNodeList* list, OcrNode* left, OcrNode* right) {
-    const PackedRect box{static_cast<std::int16_t>(left->box.right + 1), std::max(left->box.top, right->box.top),
-                         static_cast<std::int16_t>(right->box.left - 1),
-                         std::min(left->box.bottom, right->box.bottom)};
+    const PackedRect box{
+        static_cast<std::int16_t>(left->box.right + 1), std::max(left->box.top, right->box.top),
+        static_cast<std::int16_t>(right->box.left - 1), std::min(left->box.bottom, right->box.bottom)};
     OcrNode* space = RequestCharacter(list, left->parent, left, right, box, 0);
     if (space == nullptr) return;
     space->level = NODE_INSERTED;
@@ -192,7 +222,9 @@ void OcrSplitGluedWords(OcrNodeList* list, OcrNode* line, int language) {
 void OcrSplitAGrave(OcrNodeList* list, OcrNode* line) {
     if (line == nullptr) return;
     auto letter = [](const OcrNode* c) { return c != nullptr && IsLetterByte(c->cand.codes[0] & 0xFF); };
-    auto latin = [](const OcrNode* c) { return c != nullptr && c->cand.codes[0] >= 65 && c->cand.codes[0] <= 122; };
+    auto latin = [](const OcrNode* c) {
+        return c != nullptr && c->cand.codes[0] >= 65 && c->cand.codes[0] <= 122;
+    };
     for (OcrNode* x = line->firstChild; x != nullptr; x = x->next) {
         if (x->cand.codes[0] != 224) continue;
         OcrNode* n = x->next;
@@ -202,7 +234,8 @@ void OcrSplitAGrave(OcrNodeList* list, OcrNode* line) {
             if (word.size() - 1 >= 2 && n2 != nullptr) {
                 const int g = n->box.left - x->box.right - 1;
                 if (g >= 3 && 10 * g > 15 * (n2->box.left - n->box.right - 1)) {
-                    if (Lookup(6, word.data()) == 0 || Lookup(6, word.data() + 1) != 0) InsertSpace(list, x, n);
+                    if (Lookup(6, word.data()) == 0 || Lookup(6, word.data() + 1) != 0)
+                        InsertSpace(list, x, n);
                     continue;
                 }
             }
@@ -227,7 +260,8 @@ void OcrFixLatinCase(OcrNode* line) {
         const std::uint16_t p = x->prev->cand.codes[0];
         const std::uint16_t n = x->next->cand.codes[0];
         std::uint16_t& c = x->cand.codes[0];
-        if (IsAsciiLetter(p) && n >= 'a' && n <= 'z' && c >= 'A' && c <= 'Z') c = static_cast<std::uint16_t>(c + 32);
+        if (IsAsciiLetter(p) && n >= 'a' && n <= 'z' && c >= 'A' && c <= 'Z')
+            c = static_cast<std::uint16_t>(c + 32);
         if (IsAsciiLetter(p) && IsAsciiLetter(n)) {
             const bool upper = p >= 'A' && p <= 'Z' && n >= 'A' && n <= 'Z';
             if (c == '0') c = upper ? 'O' : 'o';

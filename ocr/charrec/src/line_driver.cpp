@@ -61,7 +61,8 @@ int RunPath(OcrNodeList* list, const RecogOptions& o, OcrNode* line, OcrImage pa
     if (*copy == nullptr) return 0;
     if (o.language >= 1 && o.language <= 4 && (o.charsetFlags & RECOG_CJK_MIXED))
         return OcrRecogLineMixed(list, &o, *copy, page);
-    if (o.charsetFlags & (RECOG_CJK_BIG5 | RECOG_CJK_GB)) return OcrRecogLineCjk(list, &o, *copy, o.language, page);
+    if (o.charsetFlags & (RECOG_CJK_BIG5 | RECOG_CJK_GB))
+        return OcrRecogLineCjk(list, &o, *copy, o.language, page);
     return OcrRecogLineAlpha(&o, list, *copy, o.charsetFlags, page);
 }
 
@@ -94,9 +95,9 @@ int OcrRecogLineCjk(OcrNodeList* list, const RecogOptions* options, OcrNode* lin
     const std::uint16_t flags = options->charsetFlags;
     int recognised = 1;
     if (language == 1 || language == 2) {
-        recognised = n.CocrRecogLine(list, line, direction, orientation, flags, options->variantA != 0, page,
-                                     options->variantB != 0, (flags & RECOG_CJK_GB) != 0,
-                                     options->reservedFlag != 0);
+        recognised =
+            n.CocrRecogLine(list, line, direction, orientation, flags, options->variantA != 0, page,
+                            options->variantB != 0, (flags & RECOG_CJK_GB) != 0, options->reservedFlag != 0);
     } else if (language == 3) {
         recognised = n.JocrRecogLine(list, line, direction, orientation, flags, options->variantA, page);
     } else if (language == 4) {
@@ -114,11 +115,11 @@ int OcrAlphaCutRotation(int orientation, int readingDirection) {
     return readingDirection;
 }
 
-void OcrAlphaResultToNodesInImage(OcrImage page, const RecogOptions* options, OcrNodeList* list, OcrNode* line,
-                                  const std::uint8_t* result, int cutWidth, int cutHeight);
+void OcrAlphaResultToNodesInImage(OcrImage page, const RecogOptions* options, OcrNodeList* list,
+                                  OcrNode* line, const std::uint8_t* result, int cutWidth, int cutHeight);
 
-int OcrRecogLineAlpha(const RecogOptions* options, OcrNodeList* list, OcrNode* line, std::uint16_t charsetFlags,
-                      OcrImage page) {
+int OcrRecogLineAlpha(const RecogOptions* options, OcrNodeList* list, OcrNode* line,
+                      std::uint16_t charsetFlags, OcrImage page) {
     if (options == nullptr || line == nullptr || page.header == nullptr) return 0;
     line->state = 0;
     const int orientation = Orientation(line);
@@ -141,7 +142,8 @@ int OcrRecogLineAlpha(const RecogOptions* options, OcrNodeList* list, OcrNode* l
         return 0;
     }
     const std::uint16_t mask = options->language == 29 ? 20 : charsetFlags;
-    const int recognised = CharrecNeighbourTable().RecognizeTextLine[route.build](result, mask, route.subLanguage, cut);
+    const int recognised =
+        CharrecNeighbourTable().RecognizeTextLine[route.build](result, mask, route.subLanguage, cut);
     const int cutWidth = cut.header != nullptr ? cut.header->biWidth : 0;
     const int cutHeight = cut.header != nullptr ? cut.header->biHeight : 0;
     OcrImageRelease(&cut);
@@ -225,7 +227,8 @@ std::int32_t OcrRecogIndexedLineChars(OcrNodeList* list, std::uint32_t index, Oc
     const OcrServices& s = OcrServiceTable();
     if (s.OcrLoadLanguage(mode) == 0) return -2;
     OcrNode* line = OcrFindLine(list, index);
-    const std::int32_t r = line == nullptr ? -3 : OcrRecogLineChars(list, line, mode, results, capacity, page);
+    const std::int32_t r =
+        line == nullptr ? -3 : OcrRecogLineChars(list, line, mode, results, capacity, page);
     s.OcrUnloadLanguage();
     return r;
 }

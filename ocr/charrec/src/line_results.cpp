@@ -129,8 +129,8 @@ int OcrLineToByteString(OcrNode* line, const RecogOptions* options, std::uint8_t
     return 1;
 }
 
-void OcrAlphaResultToNodesInImage(OcrImage page, const RecogOptions* options, OcrNodeList* list, OcrNode* line,
-                                  const std::uint8_t* result, int cutWidth, int cutHeight) {
+void OcrAlphaResultToNodesInImage(OcrImage page, const RecogOptions* options, OcrNodeList* list,
+                                  OcrNode* line, const std::uint8_t* result, int cutWidth, int cutHeight) {
     if (options == nullptr || line == nullptr || result == nullptr) return;
     const int language = options->language;
     const int rotation = OcrAlphaCutRotation(Orientation(line), options->readingDirection);

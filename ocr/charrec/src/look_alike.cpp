@@ -79,7 +79,8 @@ bool InList(std::uint16_t c, const char* list) {
     return c != 0 && c < 128 && std::strchr(list, static_cast<char>(c)) != nullptr;
 }
 bool IsCaseTwin(std::uint16_t c) {
-    return (Upper(c) && InList(c, kCaseTwins)) || (Lower(c) && InList(static_cast<std::uint16_t>(c - 32), kCaseTwins));
+    return (Upper(c) && InList(c, kCaseTwins)) ||
+           (Lower(c) && InList(static_cast<std::uint16_t>(c - 32), kCaseTwins));
 }
 bool IsLookAlike(std::uint16_t c) {
     return std::find(std::begin(kLookAlikes), std::end(kLookAlikes), c) != std::end(kLookAlikes);
@@ -285,7 +286,8 @@ void ChineseP(const Site& s) {
     }
     auto reference = [&](const OcrNode* node) {
         const std::uint16_t c = Code(node);
-        return node != nullptr && IsAsciiLetter(c) && c != 'p' && c != 'P' && 10 * Height(node) > 6 * s.reference;
+        return node != nullptr && IsAsciiLetter(c) && c != 'p' && c != 'P' &&
+               10 * Height(node) > 6 * s.reference;
     };
     const OcrNode* n = reference(s.x->prev) ? s.x->prev : reference(s.x->next) ? s.x->next : nullptr;
     if (n == nullptr) return;
@@ -328,7 +330,8 @@ void ChineseFixer(int language, OcrNode* line, int R, int readingDirection, std:
             } else {
                 Become(s, ',');
                 const OcrNode* prev = x->prev;
-                if (prev != nullptr && ((s.p == '\'' && x->box.top > prev->box.bottom) || x->box.top > prev->box.top))
+                if (prev != nullptr &&
+                    ((s.p == '\'' && x->box.top > prev->box.bottom) || x->box.top > prev->box.top))
                     Become(s, '\'');
             }
         } else if (c == '`' || c == k.grave) {
@@ -351,16 +354,19 @@ void ChineseFixer(int language, OcrNode* line, int R, int readingDirection, std:
             ChineseFive(s);
         } else if (c == '9' || c == 'g') {
             if (Single(s.p)) {
-                if (IsAsciiLetter(s.p) && Single(s.n) && IsAsciiLetter(s.n)) Become(s, 'g');
-                else if (IsAsciiDigit(s.p) && Single(s.n) && IsAsciiDigit(s.n)) Become(s, '9');
+                if (IsAsciiLetter(s.p) && Single(s.n) && IsAsciiLetter(s.n))
+                    Become(s, 'g');
+                else if (IsAsciiDigit(s.p) && Single(s.n) && IsAsciiDigit(s.n))
+                    Become(s, '9');
             } else if ((s.p == '.' && Wide(s.n)) || (s.n == '.' && Wide(s.p))) {
                 Become(s, '9');
             }
         } else if (c == 'P' || c == 'p') {
             ChineseP(s);
         } else if (c == 'r') {
-            if (language == 2 && ((s.p == 0 && Wide(s.n)) || (Single(s.p) && !LetterOrDigit(s.p) && Wide(s.n)) ||
-                                  (Wide(s.p) && (s.n == 0 || Wide(s.n) || !LetterOrDigit(s.n)))))
+            if (language == 2 &&
+                ((s.p == 0 && Wide(s.n)) || (Single(s.p) && !LetterOrDigit(s.p) && Wide(s.n)) ||
+                 (Wide(s.p) && (s.n == 0 || Wide(s.n) || !LetterOrDigit(s.n)))))
                 Become(s, kGbLe);
         } else if (c == '-' || c == '_' || c == k.one) {
             ChineseDash(s, language, k);
@@ -377,10 +383,14 @@ void ChineseFixer(int language, OcrNode* line, int R, int readingDirection, std:
         } else if (!verticalReading && (c == '^' || (c == kBig5Caret && language != 2))) {
             if (charsetFlags & 0x40) Become(s, 'A');
         } else if (verticalReading) {
-            if (c == ')') Become(s, k.vRightParen);
-            else if (c == '(') Become(s, k.vLeftParen);
-            else if (language != 2 && c == kBig5LeftCorner) Become(s, kBig5VLeftCorner);
-            else if (language != 2 && c == kBig5RightCorner) Become(s, kBig5VRightCorner);
+            if (c == ')')
+                Become(s, k.vRightParen);
+            else if (c == '(')
+                Become(s, k.vLeftParen);
+            else if (language != 2 && c == kBig5LeftCorner)
+                Become(s, kBig5VLeftCorner);
+            else if (language != 2 && c == kBig5RightCorner)
+                Become(s, kBig5VRightCorner);
         }
     }
 }
@@ -417,7 +427,8 @@ bool IsLatin1Letter(std::uint16_t code) {
 int OcrCheckLineDirection(const RecogOptions* options, OcrNode* line) {
     if (options == nullptr) return 0;
     const int d = options->readingDirection;
-    if ((options->verticalText == 1 && (d == 0 || d == 2)) || (options->verticalText == 0 && (d == 1 || d == 3)))
+    if ((options->verticalText == 1 && (d == 0 || d == 2)) ||
+        (options->verticalText == 0 && (d == 1 || d == 3)))
         return 0;
     if (options->language == 3 && line != nullptr) {
         for (OcrNode* c = line->firstChild; c != nullptr; c = c->next)

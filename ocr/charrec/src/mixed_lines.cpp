@@ -53,7 +53,8 @@ OcrNode* LatinReading(OcrNodeList* list, const RecogOptions* options, OcrNode* l
 
 OcrNode* NewAfter(OcrNodeList* list, OcrNode* line, OcrNode* after, PackedRect box, const OcrNode* like,
                   std::uint16_t code, std::uint16_t distance) {
-    OcrNode* n = RequestCharacter(list, line, after, after != nullptr ? after->next : line->firstChild, box, like->tag);
+    OcrNode* n = RequestCharacter(list, line, after, after != nullptr ? after->next : line->firstChild, box,
+                                  like->tag);
     if (n == nullptr) return nullptr;
     n->cand.count = 1;
     n->cand.codes[0] = code;
@@ -110,7 +111,8 @@ void RepairBrackets(OcrNodeList* list, const RecogOptions* options, OcrNode* lin
             closeBox = c->box;
             closeBox.left = static_cast<std::int16_t>(middle + 1);
         }
-        OcrNode* letter = NewAfter(list, line, anchor, letterBox, c, flag ? 'C' : Code(c), c->cand.distances[0]);
+        OcrNode* letter =
+            NewAfter(list, line, anchor, letterBox, c, flag ? 'C' : Code(c), c->cand.distances[0]);
         if (letter == nullptr) continue;
         NewAfter(list, line, letter, closeBox, n, ')', n->cand.distances[0]);
     }
@@ -149,7 +151,8 @@ struct LinkView {
     PackedRect box() const { return cjk[i].box; }
 };
 
-Decision JapaneseTable(const LinkView& v, std::uint16_t L, std::uint16_t nextL, int& mark, int ld, bool& done) {
+Decision JapaneseTable(const LinkView& v, std::uint16_t L, std::uint16_t nextL, int& mark, int ld,
+                       bool& done) {
     const std::uint16_t c = v.c();
     const int cd = v.cd();
     const std::uint16_t p = v.p(), n = v.n();
@@ -168,18 +171,35 @@ Decision JapaneseTable(const LinkView& v, std::uint16_t L, std::uint16_t nextL, 
         return KEEP;
     const bool letterSide = LetterOrDigit(p) || LetterOrDigit(n);
     switch (c) {
-        case 0x4181: case 0x4281: case 0x7581: case 0x7681: case 0x8E8C: case 0x9C96: case 0x6995: case 0x7097:
+        case 0x4181:
+        case 0x4281:
+        case 0x7581:
+        case 0x7681:
+        case 0x8E8C:
+        case 0x9C96:
+        case 0x6995:
+        case 0x7097:
             return KEEP;
-        case 0x7D83: case 0x4183: case 0x6E83:
+        case 0x7D83:
+        case 0x4183:
+        case 0x6E83:
             return !Wide(p) && !Wide(n) ? FINAL : KEEP;
-        case 0x8A83: case 0xE882:
+        case 0x8A83:
+        case 0xE882:
             return letterSide ? FINAL : KEEP;
-        case 0x8B83: case 0xA282: case 0xBD82: case 0xC482: case 0xCC82: case 0x6783:
+        case 0x8B83:
+        case 0xA282:
+        case 0xBD82:
+        case 0xC482:
+        case 0xCC82:
+        case 0x6783:
             return cd >= 1800 && letterSide ? FINAL : KEEP;
-        case 0xC282: case 0x528E:
+        case 0xC282:
+        case 0x528E:
             return cd >= 1800 ? FINAL : KEEP;
         case 0xB582:
-            return (Letter(p) || p == '0') || (!Wide(p) && !Wide(n)) || (cd >= 1500 && (Letter(n) || n == '0'))
+            return (Letter(p) || p == '0') || (!Wide(p) && !Wide(n)) ||
+                           (cd >= 1500 && (Letter(n) || n == '0'))
                        ? FINAL
                        : KEEP;
         case 0xEC90:
@@ -201,9 +221,13 @@ Decision KoreanTable(const LinkView& v) {
     switch (v.c()) {
         case 0xC6BE:
             return KEEP;
-        case 0xA1B0: case 0xCCC0: case 0xCFB4: case 0xE2B1:
+        case 0xA1B0:
+        case 0xCCC0:
+        case 0xCFB4:
+        case 0xE2B1:
             return cd >= 1700 ? FINAL : KEEP;
-        case 0xB3B0: case 0xD9B9:
+        case 0xB3B0:
+        case 0xD9B9:
             return cd >= 1500 ? FINAL : KEEP;
         case 0xD7B1:
             return cd >= 1900 ? FINAL : KEEP;
@@ -221,21 +245,31 @@ Decision ChineseTable(const LinkView& v, bool simplified, std::uint16_t L, std::
     const bool wideBox = 2 * (b.top - b.bottom) + 2 <= b.right - b.left;
     if (!simplified) {
         switch (c) {
-            case 0x42A1: case 0x43A1: case 0x70A4: case 0x75A1: case 0x76A1:
-            case 0x46A4: case 0x55A4: case 0x57A4: case 0x7EAB:
+            case 0x42A1:
+            case 0x43A1:
+            case 0x70A4:
+            case 0x75A1:
+            case 0x76A1:
+            case 0x46A4:
+            case 0x55A4:
+            case 0x57A4:
+            case 0x7EAB:
                 return KEEP;
             case 0x40A4:
                 return L == '-' && wideBox ? KEEP : FINAL;
             case 0xF1A4:
                 return L == 't' && nextL == 't' && cd < 1500 ? KEEP : FINAL;
-            case 0x4BA4: case 0x75A4:
+            case 0x4BA4:
+            case 0x75A4:
                 return Wide(v.p()) && Wide(v.n()) ? KEEP : FINAL;
             default:
                 return FINAL;
         }
     }
     switch (c) {
-        case 0xA2A1: case 0xB8A1: case 0xB9A1:
+        case 0xA2A1:
+        case 0xB8A1:
+        case 0xB9A1:
             return KEEP;
         case 0xA3A1:
             return xHeight == 0 || latinBox.top - latinBox.bottom < xHeight - 5 ? KEEP : FINAL;
@@ -254,7 +288,8 @@ Decision ChineseTable(const LinkView& v, bool simplified, std::uint16_t L, std::
 
 int JapaneseCodeClass(std::uint16_t code) {
     const std::uint16_t natural = static_cast<std::uint16_t>((code << 8) | (code >> 8));
-    if (natural == 0x8158 || natural == 0x815B || natural == 0x81A7 || (natural >= 0x82A0 && natural <= 0x8394))
+    if (natural == 0x8158 || natural == 0x815B || natural == 0x81A7 ||
+        (natural >= 0x82A0 && natural <= 0x8394))
         return 2;
     if (code == 0) return -1;
     return code > 255 ? 3 : 0;
@@ -319,7 +354,8 @@ int OcrRecogLineMixed(OcrNodeList* list, const RecogOptions* options, OcrNode* l
     return 0;
 }
 
-void OcrMergeLatinHorizontal(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* latinGroup, const RecogOptions* options) {
+void OcrMergeLatinHorizontal(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* latinGroup,
+                             const RecogOptions* options) {
     if (cjkGroup == nullptr || latinGroup == nullptr || options == nullptr) return;
     OcrNode* cjkLine = cjkGroup->firstChild;
     OcrNode* latinLine = latinGroup->firstChild;
@@ -400,7 +436,8 @@ void OcrMergeLatinHorizontal(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* lati
         ++nonSpace;
         if (p.distance < 60) ++good;
         const int w = p.box.right - p.box.left, h = p.box.top - p.box.bottom;
-        if ((p.code == '1' || p.code == 'I' || p.code == 'i' || p.code == 'l') && 15 * (w + 1) > 10 * (h + 1)) {
+        if ((p.code == '1' || p.code == 'I' || p.code == 'i' || p.code == 'l') &&
+            15 * (w + 1) > 10 * (h + 1)) {
             ++covered;
         } else if (p.distance <= 69) {
             ++confident;
@@ -417,9 +454,8 @@ void OcrMergeLatinHorizontal(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* lati
             while (k < nC && cjk[k].box.left < p.box.right)
                 doubtful |= cjk[k++].distance > 1500;
             if (!doubtful) ++covered;
-            const bool nextInside =
-                j + 1 < nL && k > 0 && pos[j + 1].box.left >= cjk[k - 1].box.left &&
-                pos[j + 1].box.left <= cjk[k - 1].box.right;
+            const bool nextInside = j + 1 < nL && k > 0 && pos[j + 1].box.left >= cjk[k - 1].box.left &&
+                                    pos[j + 1].box.left <= cjk[k - 1].box.right;
             cursor = nextInside ? k - 1 : k;
         }
     }
@@ -461,8 +497,8 @@ void OcrMergeLatinHorizontal(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* lati
     if (!fine && (good < nonSpace || confidentCjk)) {
         const bool few = confident * 100 <= nonSpace * 85;
         const bool japanese = confidentCjk && language == 3;
-        const bool coveredEnough = (nonSpace < 40 || confident * 4 < confidentDigits * 10) &&
-                                   covered >= (language == 3 ? 2 : 1);
+        const bool coveredEnough =
+            (nonSpace < 40 || confident * 4 < confidentDigits * 10) && covered >= (language == 3 ? 2 : 1);
         fine = few || japanese || coveredEnough;
     }
     if (!fine) {
@@ -530,7 +566,8 @@ void OcrMergeLatinHorizontal(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* lati
                 continue;
             }
             if (language == 3) {
-                if ((L == ',' || L == '.' || L == '1') && c == '\'' && j + 1 < nL && IsAsciiDigit(code(j + 1))) {
+                if ((L == ',' || L == '.' || L == '1') && c == '\'' && j + 1 < nL &&
+                    IsAsciiDigit(code(j + 1))) {
                     const PackedRect nb = pos[j + 1].box;
                     if (p.box.bottom > nb.bottom + (nb.top - nb.bottom) / 3 && p.box.top >= nb.top - 3) {
                         finalRule();
@@ -585,7 +622,8 @@ void OcrMergeLatinHorizontal(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* lati
         if (begins && k.left < pos[j].box.left && (linkOf(j - 1) == link || k.left < pos[j].box.left - 5)) {
             for (int q = j; q < nL && pos[q].link == link; ++q)
                 pos[q].mark = 0;
-        } else if (ends && k.right > pos[j].box.right && (linkOf(j + 1) == link || k.right > pos[j].box.right + 5)) {
+        } else if (ends && k.right > pos[j].box.right &&
+                   (linkOf(j + 1) == link || k.right > pos[j].box.right + 5)) {
             for (int q = j; q >= 0 && pos[q].link == link; --q)
                 pos[q].mark = 0;
         }
@@ -618,7 +656,8 @@ void OcrMergeLatinHorizontal(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* lati
                     ++k;
                     continue;
                 }
-                const bool edge = (link == pos[s].link && link != 0) || (link == pos[end].link && link != nC - 1);
+                const bool edge =
+                    (link == pos[s].link && link != 0) || (link == pos[end].link && link != nC - 1);
                 const std::uint16_t L = pos[k].code, N = code(k + 1), N2 = code(k + 2);
                 if (R == 2 && N == 'J' && same1) {
                     unmark(k, k + 1);
@@ -642,8 +681,8 @@ void OcrMergeLatinHorizontal(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* lati
                             k = s + 2;
                             continue;
                         }
-                        if (std::strchr("IJi", L) != nullptr && L != 0 && N2 != 0 && std::strchr("IJi", N2) != nullptr &&
-                            same2) {
+                        if (std::strchr("IJi", L) != nullptr && L != 0 && N2 != 0 &&
+                            std::strchr("IJi", N2) != nullptr && same2) {
                             unmark(s, s + 2);
                             k = s + 3;
                             continue;
@@ -732,8 +771,12 @@ void OcrMergeLatinHorizontal(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* lati
 
     // Pass 5: brackets whose inside the CJK reading does not claim.
     int pairs = 0;
-    auto opens = [&](int j) { return pos[j].code == '(' || (pos[j].link >= 0 && cjk[pos[j].link].code == 0x75A1); };
-    auto closes = [&](int j) { return pos[j].code == ')' || (pos[j].link >= 0 && cjk[pos[j].link].code == 0x76A1); };
+    auto opens = [&](int j) {
+        return pos[j].code == '(' || (pos[j].link >= 0 && cjk[pos[j].link].code == 0x75A1);
+    };
+    auto closes = [&](int j) {
+        return pos[j].code == ')' || (pos[j].link >= 0 && cjk[pos[j].link].code == 0x76A1);
+    };
     for (int j = 0; j < nL && pairs < 16;) {
         if (!opens(j)) {
             ++j;
@@ -763,7 +806,9 @@ void OcrMergeLatinHorizontal(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* lati
     }
 
     // Pass 6: web addresses.
-    auto lower = [&](int j) { return static_cast<std::uint16_t>(code(j) >= 'A' && code(j) <= 'Z' ? code(j) + 32 : code(j)); };
+    auto lower = [&](int j) {
+        return static_cast<std::uint16_t>(code(j) >= 'A' && code(j) <= 'Z' ? code(j) + 32 : code(j));
+    };
     for (int start = 0; start + 2 < nL; ++start) {
         if (lower(start) != 'w' || lower(start + 1) != 'w' || lower(start + 2) != 'w') continue;
         for (int f = start + 2; f + 2 < nL; ++f) {
@@ -830,7 +875,8 @@ void OcrMergeLatinHorizontal(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* lati
             if (copy == nullptr) continue;
             copy->cand.count = p.node->cand.count;
             std::copy(std::begin(p.node->cand.codes), std::end(p.node->cand.codes), copy->cand.codes);
-            std::copy(std::begin(p.node->cand.distances), std::end(p.node->cand.distances), copy->cand.distances);
+            std::copy(std::begin(p.node->cand.distances), std::end(p.node->cand.distances),
+                      copy->cand.distances);
             copy->mark = p.node->mark;
         }
     }

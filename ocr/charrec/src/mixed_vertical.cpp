@@ -55,7 +55,8 @@ void CjkMeanCellSize(const OcrNode* line, std::int32_t* width, std::int32_t* hei
         for (const OcrNode* c = line->firstChild; c != nullptr; c = c->next) {
             const int w = c->box.right + 1 - c->box.left;
             const int h = c->box.top + 1 - c->box.bottom;
-            if (c->cand.codes[0] < 256 || c->cand.distances[0] >= 2000 || 10 * w >= 15 * h || 10 * h >= 15 * w)
+            if (c->cand.codes[0] < 256 || c->cand.distances[0] >= 2000 || 10 * w >= 15 * h ||
+                10 * h >= 15 * w)
                 continue;
             ws += w, hs += h, ++n;
         }
@@ -64,7 +65,8 @@ void CjkMeanCellSize(const OcrNode* line, std::int32_t* width, std::int32_t* hei
     if (height != nullptr) *height = n == 0 ? 0 : static_cast<std::int32_t>(hs / n);
 }
 
-void OcrMergeLatinVertical(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* latinGroup, const RecogOptions* options) {
+void OcrMergeLatinVertical(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* latinGroup,
+                           const RecogOptions* options) {
     if (cjkGroup == nullptr || latinGroup == nullptr || options == nullptr) return;
     OcrNode* cjkLine = cjkGroup->firstChild;
     OcrNode* latinLine = latinGroup->firstChild;
@@ -306,7 +308,8 @@ void OcrMergeLatinVertical(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* latinG
             if (copy == nullptr) continue;
             copy->cand.count = p.node->cand.count;
             std::copy(std::begin(p.node->cand.codes), std::end(p.node->cand.codes), copy->cand.codes);
-            std::copy(std::begin(p.node->cand.distances), std::end(p.node->cand.distances), copy->cand.distances);
+            std::copy(std::begin(p.node->cand.distances), std::end(p.node->cand.distances),
+                      copy->cand.distances);
             copy->mark = p.node->mark;
             SetNodeSizeOrientWord(copy, 69);
         }

@@ -54,7 +54,8 @@ bool BitmapRowBlank(OcrImage bitmap, PackedRect box, int y) {
 int DaNodeMeanGapWidth(const OcrNode* node, int x0, int x1) {
     if (node == nullptr || x1 < x0) return 0;
     const int n = static_cast<std::uint16_t>(x1 - x0 + 1);
-    auto* cover = static_cast<std::uint16_t*>(std::calloc(static_cast<std::size_t>(n) + 1, sizeof(std::uint16_t)));
+    auto* cover =
+        static_cast<std::uint16_t*>(std::calloc(static_cast<std::size_t>(n) + 1, sizeof(std::uint16_t)));
     if (cover == nullptr) return 0;
     for (const OcrNode* c = node->firstChild; c != nullptr; c = c->next) {
         if (c->box.left < x0 || c->box.right > x1 || c->level == NODE_INSERTED || c->box.right <= c->box.left)

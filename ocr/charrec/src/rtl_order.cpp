@@ -137,7 +137,8 @@ int ReorderRtlLine(OcrNode* line) {
         const std::uint16_t code = Code(c);
         if (code == ' ') {
             if (n != 0) {
-                if (context != Context::Latin || (n >= 2 && pred != nullptr && IsArabicDigit(Code(pred)))) close();
+                if (context != Context::Latin || (n >= 2 && pred != nullptr && IsArabicDigit(Code(pred))))
+                    close();
             }
         } else if (code >= 127 && code != 0x060C && !(code >= 0x0660 && code <= 0x066A)) {
             close();
@@ -150,27 +151,36 @@ int ReorderRtlLine(OcrNode* line) {
         } else if (IsSeparator(code)) {
             const bool both = pred != nullptr && succ != nullptr;
             if (n == 0) {
-                if (context == Context::Number && IsNumberSign(code) && pred != nullptr && IsDigit(Code(pred)))
+                if (context == Context::Number && IsNumberSign(code) && pred != nullptr &&
+                    IsDigit(Code(pred)))
                     add(c, true);
             } else if (both && IsLatinLetter(Code(pred)) && Code(succ) < 0x600) {
                 add(c, false);
             } else if (context == Context::Number) {
                 if (IsNumberSeparator(code)) {
-                    if (both && SameKindDigits(pred, succ)) add(c, false);
-                    else if (both) close();
+                    if (both && SameKindDigits(pred, succ))
+                        add(c, false);
+                    else if (both)
+                        close();
                 } else if (code == '+' || code == '-') {
-                    if (both && IsDigit(Code(pred)) && IsDigit(Code(succ))) add(c, false);
-                    else if (both) close();
+                    if (both && IsDigit(Code(pred)) && IsDigit(Code(succ)))
+                        add(c, false);
+                    else if (both)
+                        close();
                 } else if (IsNumberSign(code)) {
-                    if (succ != nullptr && IsDigit(Code(succ))) add(c, true);
-                    else if (succ != nullptr) close();
+                    if (succ != nullptr && IsDigit(Code(succ)))
+                        add(c, true);
+                    else if (succ != nullptr)
+                        close();
                 } else {
                     close();
                 }
             } else if (context == Context::Arabic) {
                 if (IsNumberSeparator(code)) {
-                    if (both && SameKindDigits(pred, succ)) add(c, false);
-                    else if (both) close();
+                    if (both && SameKindDigits(pred, succ))
+                        add(c, false);
+                    else if (both)
+                        close();
                 } else {
                     close();
                 }

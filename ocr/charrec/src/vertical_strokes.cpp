@@ -66,8 +66,8 @@ void CharAspectClass(CharBitmapOptionBits* desc, int width, int height, int size
     desc->optionBits = bits;
 }
 
-int OcrReclassifyCjkChar(OcrImage page, const RecogOptions* options, OcrNodeList* list, OcrNode* node, int rotation,
-                         std::uint16_t classifyFlags, std::uint8_t /*keepOnlyIfBetter*/) {
+int OcrReclassifyCjkChar(OcrImage page, const RecogOptions* options, OcrNodeList* list, OcrNode* node,
+                         int rotation, std::uint16_t classifyFlags, std::uint8_t /*keepOnlyIfBetter*/) {
     if (node == nullptr || options == nullptr || options->language >= 5) return 0;
     OcrImage cut{};
     if (CharBitmapCut(node->box, rotation, &cut, &page) < 0) return 0;
@@ -102,7 +102,8 @@ int OcrReclassifyCjkChar(OcrImage page, const RecogOptions* options, OcrNodeList
     return result;
 }
 
-int OcrResegmentVerticalStrokes(OcrImage page, const RecogOptions* options, OcrNodeList* list, OcrNode* line) {
+int OcrResegmentVerticalStrokes(OcrImage page, const RecogOptions* options, OcrNodeList* list,
+                                OcrNode* line) {
     if (options == nullptr || line == nullptr) return 0;
     const Numerals num = NumeralsOf(options->language);
     const int lineHeight = line->box.top + 1 - line->box.bottom;

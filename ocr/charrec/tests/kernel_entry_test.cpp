@@ -25,7 +25,7 @@ int FakeCocr(OcrNodeList*, OcrNode* line, int direction, int, std::uint16_t, int
 }
 
 class KernelLineEntry : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         testing::InstallFakes();
         CharrecNeighbourTable().CocrRecogLine = FakeCocr;
@@ -48,10 +48,10 @@ TEST_F(KernelLineEntry, HintChoosesOrTriesTheDirection) {
         std::uint8_t after;
     };
     const Case cases[] = {
-        {33, 500, 500, 500, 1}, {17, 500, 500, 500, 3}, {34, 500, 500, 500, 0},
-        {35, 500, 400, 500, 1},  // the second direction scores better
-        {35, 500, 500, 500, 0},  // equal scores keep 0
-        {19, 800, 500, 300, 3},  {19, 300, 500, 800, 0},
+        {33, 500, 500, 500, 1}, {17, 500, 500, 500, 3},
+        {34, 500, 500, 500, 0}, {35, 500, 400, 500, 1},  // the second direction scores better
+        {35, 500, 500, 500, 0},                          // equal scores keep 0
+        {19, 800, 500, 300, 3}, {19, 300, 500, 800, 0},
     };
     for (const Case& c : cases) {
         Page page(300, 60);
@@ -59,7 +59,8 @@ TEST_F(KernelLineEntry, HintChoosesOrTriesTheDirection) {
         gDistance[0] = c.d0, gDistance[1] = c.d1, gDistance[3] = c.d3;
         std::uint8_t hint = c.hint;
         OcrCharResult records[8];
-        EXPECT_GE(OcrRecogLineAutoDirection(page.list(), page.line(), 0x0101, records, 8, &hint, page.image()), 0)
+        EXPECT_GE(
+            OcrRecogLineAutoDirection(page.list(), page.line(), 0x0101, records, 8, &hint, page.image()), 0)
             << int(c.hint);
         EXPECT_EQ(hint, c.after) << int(c.hint);
         EXPECT_EQ(records[0].candidates[0], 0x4E2D);

@@ -15,7 +15,7 @@ using testing::Glyph;
 using testing::Page;
 
 class LineDriver : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { testing::InstallFakes(); }
     void TearDown() override {
         CharrecResetNeighbours();
@@ -70,7 +70,8 @@ TEST_F(LineDriver, RecordCapacityCountsTheEndRecord) {
         page.Add({'x', PackedRect{0, 40, 200, 10}});
         Fakes().entries = Row(2, 10, 'o');
         OcrCharResult records[8];
-        EXPECT_EQ(OcrRecogLineChars(page.list(), page.line(), 5, records, c.capacity, page.image()), c.result);
+        EXPECT_EQ(OcrRecogLineChars(page.list(), page.line(), 5, records, c.capacity, page.image()),
+                  c.result);
         for (int i = 0; i < c.written; ++i) {
             EXPECT_EQ(records[i].count, 1);
             EXPECT_EQ(records[i].candidates[0], u'o');
@@ -83,7 +84,8 @@ TEST_F(LineDriver, RecordCapacityCountsTheEndRecord) {
 TEST_F(LineDriver, EntriesBecomeNodesInPageCoordinates) {
     Page page(300, 100);
     page.Add({'x', PackedRect{50, 70, 149, 30}});
-    Fakes().entries = {{'H', 3, 0, 9, 2, 38}, {' ', 0, 10, 14, 0, 40}, {'i', 4, 15, 20, 5, 38}, {7, 9, 21, 25, 0, 40}};
+    Fakes().entries = {
+        {'H', 3, 0, 9, 2, 38}, {' ', 0, 10, 14, 0, 40}, {'i', 4, 15, 20, 5, 38}, {7, 9, 21, 25, 0, 40}};
     RecogOptions o{};
     OcrDecodeRecogOptions(5, &o);
     OcrNode* copy = OcrCloneLine(page.list(), page.line());
@@ -126,15 +128,15 @@ TEST_F(LineDriver, PathsByLanguageAndCharset) {
         std::uint16_t mask;
     };
     const Case cases[] = {
-        {0, 0, 0, -1, 0},         // language 0: the CJK path without a recognizer keeps the characters
-        {33, 0, -4, -1, 0},       // no build
-        {0x201, 1, 0, 1, 0x40},   // Chinese without CJK bits goes to the English build
-        {0x1B, 1, 0, 2, 7},       // Indonesian
-        {0x10, 1, 0, 2, 7},       // Turkish
-        {0x0A, 1, 0, 6, 7},       // Spanish: Western European sub-language 6
-        {0x14, 1, 0, 4, 7},       // Central European sub-language 4
-        {0x1D, 1, 0, 0, 20},      // alphanumeric with its own mask
-        {0x0301, 0, -4, -1, 0},   // Chinese CJK path: the stand-in recognizer fails
+        {0, 0, 0, -1, 0},        // language 0: the CJK path without a recognizer keeps the characters
+        {33, 0, -4, -1, 0},      // no build
+        {0x201, 1, 0, 1, 0x40},  // Chinese without CJK bits goes to the English build
+        {0x1B, 1, 0, 2, 7},      // Indonesian
+        {0x10, 1, 0, 2, 7},      // Turkish
+        {0x0A, 1, 0, 6, 7},      // Spanish: Western European sub-language 6
+        {0x14, 1, 0, 4, 7},      // Central European sub-language 4
+        {0x1D, 1, 0, 0, 20},     // alphanumeric with its own mask
+        {0x0301, 0, -4, -1, 0},  // Chinese CJK path: the stand-in recognizer fails
     };
     for (const Case& c : cases) {
         testing::InstallFakes();
@@ -275,7 +277,10 @@ TEST_F(LineDriver, ArabicLinesKeepTheirRightToLeftOrder) {
         {0x0627, 1, 0, 9, 0, 9}, {'1', 1, 10, 19, 0, 9}, {'2', 1, 20, 29, 0, 9}, {0x0628, 1, 30, 39, 0, 9}};
     std::uint16_t text[8];
     ASSERT_EQ(OcrRecogLineText(page.list(), page.line(), 28, text, 8, page.image()), 0);
-    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(text)), u"\u0628" u"12" u"\u0627");
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(text)),
+              u"\u0628"
+              u"12"
+              u"\u0627");
 }
 
 }  // namespace

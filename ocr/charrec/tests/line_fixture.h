@@ -21,15 +21,15 @@ struct Glyph {
 };
 
 class Page {
-public:
+  public:
     explicit Page(int width = 400, int height = 100, std::uint32_t capacity = 512) : nodes_(capacity) {
         bListConstructor(nodes_.data(), &list_, capacity, capacity, 16);
         OcrImageCreate(&image_, width, height, 1, 300, 300);
         // Clear image: every bit set is background.
         std::memset(image_.bits, 0xFF, static_cast<std::size_t>(DibStride(width, 1) * height));
-        group_ = RequestGroup(&list_, nullptr, nullptr, PackedRect{0, static_cast<std::int16_t>(height - 1),
-                                                                   static_cast<std::int16_t>(width - 1), 0},
-                              0);
+        group_ = RequestGroup(
+            &list_, nullptr, nullptr,
+            PackedRect{0, static_cast<std::int16_t>(height - 1), static_cast<std::int16_t>(width - 1), 0}, 0);
         group_->weight = kGroupHorizontal;
         line_ = RequestLine(&list_, group_, nullptr, nullptr, PackedRect{0, 0, 0, 0}, 0);
     }
@@ -64,7 +64,8 @@ public:
     void AddText(const std::u16string& text, int width = 10, int gap = 2, int left = 10) {
         for (char16_t ch : text) {
             Add({static_cast<std::uint16_t>(ch),
-                 PackedRect{static_cast<std::int16_t>(left), 40, static_cast<std::int16_t>(left + width - 1), 10}});
+                 PackedRect{static_cast<std::int16_t>(left), 40, static_cast<std::int16_t>(left + width - 1),
+                            10}});
             left += width + gap;
         }
     }
@@ -84,7 +85,7 @@ public:
         return s;
     }
 
-private:
+  private:
     std::vector<OcrNode> nodes_;
     OcrNodeList list_{};
     OcrImage image_{};

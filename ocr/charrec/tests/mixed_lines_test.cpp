@@ -21,7 +21,7 @@ PackedRect Span(int left, int right, int bottom = 10, int top = 40) {
 
 // A page whose own line is the CJK reading, with a second group holding the Latin reading.
 class TwoReadings {
-public:
+  public:
     TwoReadings() {
         latinGroup_ = RequestGroup(page.list(), nullptr, page.list()->firstGroup, PackedRect{}, 0);
         latin_ = RequestLine(page.list(), latinGroup_, nullptr, nullptr, PackedRect{}, 0);
@@ -35,10 +35,11 @@ public:
         c->cand.count = 1;
         c->cand.codes[0] = code;
         c->cand.distances[0] = distance;
-        latin_->box = last == nullptr ? box : PackedRect{std::min(latin_->box.left, box.left),
-                                                         std::max(latin_->box.top, box.top),
-                                                         std::max(latin_->box.right, box.right),
-                                                         std::min(latin_->box.bottom, box.bottom)};
+        latin_->box = last == nullptr ? box
+                                      : PackedRect{std::min(latin_->box.left, box.left),
+                                                   std::max(latin_->box.top, box.top),
+                                                   std::max(latin_->box.right, box.right),
+                                                   std::min(latin_->box.bottom, box.bottom)};
     }
     // Merges horizontally (or vertically) and answers the CJK line's codes.
     std::u16string Merge(bool vertical = false, OcrModeMask mode = 0x40101) {
@@ -53,7 +54,7 @@ public:
     }
     Page page{400, 100};
 
-private:
+  private:
     OcrNode* latinGroup_ = nullptr;
     OcrNode* latin_ = nullptr;
 };
@@ -134,7 +135,7 @@ TEST(OcrMergeLatinVertical, LatinAlreadyInTheCjkReadingStays) {
 
 TEST(LatinLineMetrics, CapitalAndXHeight) {
     TwoReadings r;
-    r.Cjk('H', Span(0, 9, 10, 39), 30);   // capital 30
+    r.Cjk('H', Span(0, 9, 10, 39), 30);    // capital 30
     r.Cjk('E', Span(10, 19, 10, 37), 55);  // counted, not for the maximum
     r.Cjk('n', Span(20, 29, 10, 29), 30);  // x-height 20
     r.Cjk('O', Span(30, 39, 10, 50), 10);  // ignored
@@ -160,7 +161,7 @@ int FakeCocr(OcrNodeList*, OcrNode* line, int, int, std::uint16_t, int, OcrImage
 }
 
 class MixedPath : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         testing::InstallFakes();
         CharrecNeighbourTable().CocrRecogLine = FakeCocr;

@@ -87,8 +87,9 @@ TEST(NodeCandCodeInsert, SwapsAListedCodeAndDropsTheTenth) {
     EXPECT_EQ(node.cand.codes[2], 'a');
     NodeCandCodeInsert(&node, 'z', 0);
     EXPECT_EQ(node.cand.count, 4);
-    EXPECT_EQ((std::u16string{node.cand.codes[0], node.cand.codes[1], node.cand.codes[2], node.cand.codes[3]}),
-              u"zcba");
+    EXPECT_EQ(
+        (std::u16string{node.cand.codes[0], node.cand.codes[1], node.cand.codes[2], node.cand.codes[3]}),
+        u"zcba");
     EXPECT_EQ(node.cand.distances[0], 5);  // distances stay where they were
     EXPECT_EQ(node.state, 4);
     node.cand.count = 10;
@@ -182,7 +183,8 @@ TEST(OcrLookAlikePass, OnesBarsAndLetters) {
               (std::u16string{kBig5Middle, '1', kBig5Middle}));
     EXPECT_EQ(LookAlikes(1, {{'a', a}, {'l', b}, {'b', c}}), u"alb");
     // 'r' between hanzi is 了 in simplified Chinese only.
-    EXPECT_EQ(LookAlikes(2, {{kGbMiddle, a}, {'r', b}, {kGbMiddle, c}}), (std::u16string{kGbMiddle, 0xCBC1, kGbMiddle}));
+    EXPECT_EQ(LookAlikes(2, {{kGbMiddle, a}, {'r', b}, {kGbMiddle, c}}),
+              (std::u16string{kGbMiddle, 0xCBC1, kGbMiddle}));
     EXPECT_EQ(LookAlikes(1, {{kBig5Middle, a}, {'r', b}, {kBig5Middle, c}}),
               (std::u16string{kBig5Middle, 'r', kBig5Middle}));
 }
@@ -193,11 +195,11 @@ TEST(OcrLookAlikePass, PByTheBottomOfItsNeighbour) {
 }
 
 TEST(OcrLookAlikePass, KoreanDashBetweenLetters) {
-    const std::u16string wide = LookAlikes(4, {{'a', Box(10, 10, 20, 30)}, {0xE9EC, Box(35, 20, 20, 10)},
-                                               {'b', Box(60, 10, 20, 30)}});
+    const std::u16string wide = LookAlikes(
+        4, {{'a', Box(10, 10, 20, 30)}, {0xE9EC, Box(35, 20, 20, 10)}, {'b', Box(60, 10, 20, 30)}});
     EXPECT_EQ(wide, u"a.b");
-    const std::u16string narrow = LookAlikes(4, {{'a', Box(10, 10, 20, 30)}, {0xE9EC, Box(35, 20, 12, 10)},
-                                                 {'b', Box(60, 10, 20, 30)}});
+    const std::u16string narrow = LookAlikes(
+        4, {{'a', Box(10, 10, 20, 30)}, {0xE9EC, Box(35, 20, 12, 10)}, {'b', Box(60, 10, 20, 30)}});
     EXPECT_EQ(narrow, u"a-b");
 }
 
@@ -207,7 +209,8 @@ TEST(OcrMergeLetterPairs, TouchingPairsJoin) {
         int gap;
         std::u16string after;
     };
-    for (const Case& c : {Case{u"vv", 0, u"w"}, Case{u"vv", 1, u"vv"}, Case{u"rn", 0, u"m"}, Case{u"nr", 0, u"nr"}}) {
+    for (const Case& c :
+         {Case{u"vv", 0, u"w"}, Case{u"vv", 1, u"vv"}, Case{u"rn", 0, u"m"}, Case{u"nr", 0, u"nr"}}) {
         Page page;
         page.Add({c.codes[0], Box(10, 10, 10, 20)});
         page.Add({c.codes[1], Box(19 + c.gap, 10, 10, 20)});
@@ -222,7 +225,10 @@ TEST(OcrMergeLetterPairs, TouchingPairsJoin) {
 }
 
 TEST(OcrFixLatinCase, DigitsAndCapitalsBetweenLetters) {
-    for (auto [before, after] : {std::pair{u"B0B", u"BOB"}, {u"b0b", u"bob"}, {u"a1b", u"alb"}, {u"aBc", u"abc"},
+    for (auto [before, after] : {std::pair{u"B0B", u"BOB"},
+                                 {u"b0b", u"bob"},
+                                 {u"a1b", u"alb"},
+                                 {u"aBc", u"abc"},
                                  {u"AB1", u"AB1"}}) {
         Page page;
         page.AddText(before);
@@ -244,7 +250,7 @@ int FakePrototypeWord(int, const std::uint16_t* word, std::uint16_t*, int) {
 }
 
 class LatinSpacing : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         CharrecResetNeighbours();
         CharrecNeighbourTable().FindPrototypeWord = FakePrototypeWord;
@@ -270,10 +276,8 @@ TEST_F(LatinSpacing, GluedFunctionWordsGetTheirSpace) {
         std::u16string after;
     };
     const Case cases[] = {
-        {9, u"mangio ilpane", {8}, u"mangio il pane"},
-        {9, u"mangio ilpane", {}, u"mangio ilpane"},
-        {7, u"gehtund kommt", {3}, u"geht und kommt"},
-        {6, u"\u00E0Paris", {0}, u"\u00E0 Paris"},
+        {9, u"mangio ilpane", {8}, u"mangio il pane"}, {9, u"mangio ilpane", {}, u"mangio ilpane"},
+        {7, u"gehtund kommt", {3}, u"geht und kommt"}, {6, u"\u00E0Paris", {0}, u"\u00E0 Paris"},
         {5, u"mangio ilpane", {8}, u"mangio ilpane"},  // English has no such pass
     };
     for (const Case& c : cases) {
@@ -383,9 +387,24 @@ TEST(RightToLeft, MirrorAndReorder) {
         std::u16string before, after;
     };
     const Case cases[] = {
-        {u"\u0628" u"12:30" u"\u0627", u"\u0628" u"03:21" u"\u0627"},
-        {u"\u0628" u"a" u"\u0627", u"\u0628" u"a" u"\u0627"},
-        {u"\u0628" u"ab" u"\u0627", u"\u0628" u"ba" u"\u0627"},
+        {u"\u0628"
+         u"12:30"
+         u"\u0627",
+         u"\u0628"
+         u"03:21"
+         u"\u0627"},
+        {u"\u0628"
+         u"a"
+         u"\u0627",
+         u"\u0628"
+         u"a"
+         u"\u0627"},
+        {u"\u0628"
+         u"ab"
+         u"\u0627",
+         u"\u0628"
+         u"ba"
+         u"\u0627"},
         {u"12%", u"%21"},
         {u"ab cd", u"dc ba"},
         {u"\u0628 ab", u"\u0628 ba"},

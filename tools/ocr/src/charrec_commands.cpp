@@ -34,7 +34,8 @@ using nlohmann::json;
 std::uint32_t Hex(const std::string& text, const std::string& what) {
     std::string digits = text;
     if (digits.rfind("0x", 0) == 0 || digits.rfind("0X", 0) == 0) digits = digits.substr(2);
-    if (digits.empty() || digits.size() > 8 || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+    if (digits.empty() || digits.size() > 8 ||
+        digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
         Fail(what + " takes a hex number, not \"" + text + "\"");
     return static_cast<std::uint32_t>(std::stoul(digits, nullptr, 16));
 }
@@ -127,7 +128,8 @@ struct LineTree {
     ocr::OcrNode* line = nullptr;
 
     explicit LineTree(std::uint32_t kind) : nodes(ocr::kDocumentPoolCapacity) {
-        ocr::bListConstructor(nodes.data(), &list, ocr::kDocumentPoolCapacity, ocr::kDocumentPoolCapacity, 64);
+        ocr::bListConstructor(nodes.data(), &list, ocr::kDocumentPoolCapacity, ocr::kDocumentPoolCapacity,
+                              64);
         ocr::OcrNode* group = ocr::RequestGroup(&list, nullptr, nullptr, ocr::PackedRect{}, 0);
         group->weight = kind;
         line = ocr::RequestLine(&list, group, nullptr, nullptr, ocr::PackedRect{}, 0);
@@ -160,8 +162,9 @@ std::u16string LowerWord(int language, const std::uint16_t* word) {
     std::u16string w;
     for (int i = 0; word[i] != 0; ++i) {
         const std::uint16_t c = word[i];
-        w.push_back(c < 256 ? static_cast<char16_t>(langres::CodePageToLower(language, static_cast<std::uint8_t>(c)))
-                            : static_cast<char16_t>(c));
+        w.push_back(
+            c < 256 ? static_cast<char16_t>(langres::CodePageToLower(language, static_cast<std::uint8_t>(c)))
+                    : static_cast<char16_t>(c));
     }
     return w;
 }
@@ -196,7 +199,8 @@ void LoadWords(const std::string& path, int language) {
 }
 
 std::int16_t Edge(const json& v) {
-    if (!v.is_number_integer() || v.get<long>() < -32768 || v.get<long>() > 32767) Fail("box edges are 16-bit integers");
+    if (!v.is_number_integer() || v.get<long>() < -32768 || v.get<long>() > 32767)
+        Fail("box edges are 16-bit integers");
     return static_cast<std::int16_t>(v.get<long>());
 }
 
@@ -211,7 +215,8 @@ int PostCommand(const std::vector<std::string>& args, std::istream& in, std::ost
     }
     if (!doc.is_object()) Fail("the line must be a JSON object");
     for (const auto& [key, value] : doc.items())
-        if (key != "mode" && key != "orientation" && key != "state" && key != "chars") Fail("unknown field " + key);
+        if (key != "mode" && key != "orientation" && key != "state" && key != "chars")
+            Fail("unknown field " + key);
     ocr::OcrModeMask mode = 0;
     if (doc.contains("mode")) {
         const json& m = doc["mode"];
@@ -232,7 +237,8 @@ int PostCommand(const std::vector<std::string>& args, std::istream& in, std::ost
     if (auto image = a.values.find("--image"); image != a.values.end()) {
         Picture picture;
         std::string error;
-        if (!LoadPicture(image->second, &picture, &error) || !ConvertPicture(picture, 1, &page, &error)) Fail(error);
+        if (!LoadPicture(image->second, &picture, &error) || !ConvertPicture(picture, 1, &page, &error))
+            Fail(error);
     }
     if (langres::OcrLoadLanguage(mode) == 0) {
         out << "status -2\n";
@@ -258,16 +264,20 @@ int PostCommand(const std::vector<std::string>& args, std::istream& in, std::ost
             if (key != "box" && key != "cands") Fail("unknown field " + key);
         const json box = c.value("box", json());
         if (!box.is_array() || box.size() != 4) Fail("a box is [left, top, right, bottom]");
-        ocr::OcrNode* node = tree.Add(ocr::PackedRect{Edge(box[0]), Edge(box[1]), Edge(box[2]), Edge(box[3])});
+        ocr::OcrNode* node =
+            tree.Add(ocr::PackedRect{Edge(box[0]), Edge(box[1]), Edge(box[2]), Edge(box[3])});
         const json cands = c.value("cands", json::array());
-        if (!cands.is_array() || cands.size() > ocr::kMaxCandidates) Fail("cands holds up to 10 [C, D] pairs");
+        if (!cands.is_array() || cands.size() > ocr::kMaxCandidates)
+            Fail("cands holds up to 10 [C, D] pairs");
         for (const json& pair : cands) {
-            if (!pair.is_array() || pair.size() != 2 || !pair[1].is_number_integer()) Fail("a candidate is [C, D]");
+            if (!pair.is_array() || pair.size() != 2 || !pair[1].is_number_integer())
+                Fail("a candidate is [C, D]");
             std::uint16_t code = 0;
             if (pair[0].is_string()) {
                 const std::uint16_t u = OneCharacter(pair[0].get<std::string>());
                 code = langres::UnicodeToEngineCode(u, o.language);
-                if (code == 0) Fail("no engine code for \"" + pair[0].get<std::string>() + "\" in this language");
+                if (code == 0)
+                    Fail("no engine code for \"" + pair[0].get<std::string>() + "\" in this language");
             } else if (pair[0].is_number_unsigned() && pair[0].get<unsigned>() <= 0xFFFF) {
                 code = static_cast<std::uint16_t>(pair[0].get<unsigned>());
             } else {
@@ -288,7 +298,8 @@ int PostCommand(const std::vector<std::string>& args, std::istream& in, std::ost
         for (int k = 0; k < c->cand.count && k < ocr::kMaxCandidates; ++k)
             cands.push_back({Utf8(langres::EngineCodeToUnicode(c->cand.codes[k], o.language, script)),
                              c->cand.distances[k]});
-        outChars.push_back({{"box", {c->box.left, c->box.top, c->box.right, c->box.bottom}}, {"cands", cands}});
+        outChars.push_back(
+            {{"box", {c->box.left, c->box.top, c->box.right, c->box.bottom}}, {"cands", cands}});
     }
     result["chars"] = outChars;
     out << result.dump() << '\n';
@@ -351,7 +362,8 @@ int LineCommand(const std::vector<std::string>& args, std::ostream& out) {
     const bool vertical = a.switches.count("--vertical") != 0;
     Picture picture, page;
     std::string error;
-    if (!LoadPicture(a.positional[0], &picture, &error) || !ConvertPicture(picture, 1, &page, &error)) Fail(error);
+    if (!LoadPicture(a.positional[0], &picture, &error) || !ConvertPicture(picture, 1, &page, &error))
+        Fail(error);
 
     LineTree tree(vertical ? ocr::kGroupVertical : ocr::kGroupHorizontal);
     tree.line->orient = vertical ? 1 : 0;

@@ -13,10 +13,12 @@ namespace ocr {
 
 // Hints for languages 1 to 4: 33 direction 1, 17 direction 3, 35 and 19 try 0 against 1 or 3, else 0. The
 // hint comes back as the direction used.
-std::int32_t OcrRecogLineAutoDirection(OcrNodeList* list, OcrNode* line, OcrModeMask mode, OcrCharResult* results,
-                                       std::uint32_t capacity, std::uint8_t* hint, OcrImage page);
-std::int32_t OcrRecogTextLine(OcrImage page, OcrNodeList* list, const KernelParams* params, std::uint8_t* hint,
-                              int reserved, std::uint16_t* output, std::uint32_t capacity);
+std::int32_t OcrRecogLineAutoDirection(OcrNodeList* list, OcrNode* line, OcrModeMask mode,
+                                       OcrCharResult* results, std::uint32_t capacity, std::uint8_t* hint,
+                                       OcrImage page);
+std::int32_t OcrRecogTextLine(OcrImage page, OcrNodeList* list, const KernelParams* params,
+                              std::uint8_t* hint, int reserved, std::uint16_t* output,
+                              std::uint32_t capacity);
 // The mean best distance of the characters that are not simple shapes; all ones when there is none.
 std::uint32_t OcrLineMeanDistance(std::uint16_t language, const OcrNode* line, std::uint32_t* count);
 int IsSimpleShapeChinese(int language, std::uint16_t code);

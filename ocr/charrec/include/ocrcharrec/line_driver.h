@@ -27,8 +27,8 @@ std::int32_t OcrRecogIndexedLineText(OcrNodeList* list, std::uint32_t index, Ocr
 
 int OcrRecogLineCjk(OcrNodeList* list, const RecogOptions* options, OcrNode* line, std::uint16_t language,
                     OcrImage page);
-int OcrRecogLineAlpha(const RecogOptions* options, OcrNodeList* list, OcrNode* line, std::uint16_t charsetFlags,
-                      OcrImage page);
+int OcrRecogLineAlpha(const RecogOptions* options, OcrNodeList* list, OcrNode* line,
+                      std::uint16_t charsetFlags, OcrImage page);
 // The line recognised on a copy by the path of the options and post-processed; the caller returns the
 // copy's group to the pool. Null when the copy or the path failed (nothing is then left in the pool).
 OcrNode* OcrRecognizeLineCopy(OcrNodeList* list, OcrNode* line, const RecogOptions* options, OcrImage page);

@@ -35,8 +35,8 @@ enum AlphaBuild : int {
 struct CharrecNeighbours {
     // Chinese lines (languages 1 and 2).
     int (*CocrRecogLine)(OcrNodeList* list, OcrNode* line, int readingDirection, int orientation,
-                         std::uint16_t charsetFlags, int variantA, OcrImage page, int variantB, int simplified,
-                         int reserved);
+                         std::uint16_t charsetFlags, int variantA, OcrImage page, int variantB,
+                         int simplified, int reserved);
     // Japanese lines.
     int (*JocrRecogLine)(OcrNodeList* list, OcrNode* line, int readingDirection, int orientation,
                          std::uint16_t charsetFlags, int variantA, OcrImage page);
@@ -44,8 +44,8 @@ struct CharrecNeighbours {
     int (*KocrRecogLine)(OcrNodeList* list, OcrNode* line, int readingDirection, int orientation,
                          std::uint16_t charsetFlags, int variantB, OcrImage page);
     // RecognizeTextLine of each alphabetic build: 1 with `result` written, 0 on failure.
-    int (*RecognizeTextLine[ALPHA_BUILD_COUNT])(std::uint8_t* result, std::uint16_t classMask, int subLanguage,
-                                                OcrImage lineImage);
+    int (*RecognizeTextLine[ALPHA_BUILD_COUNT])(std::uint8_t* result, std::uint16_t classMask,
+                                                int subLanguage, OcrImage lineImage);
 
     // Language resources.
     std::uint16_t (*EngineCodeToUnicode)(std::uint16_t code, int language, int script);

@@ -10,8 +10,10 @@
 namespace ocr {
 
 // Both merges rewrite the CJK group's line in place.
-void OcrMergeLatinHorizontal(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* latinGroup, const RecogOptions* options);
-void OcrMergeLatinVertical(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* latinGroup, const RecogOptions* options);
+void OcrMergeLatinHorizontal(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* latinGroup,
+                             const RecogOptions* options);
+void OcrMergeLatinVertical(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* latinGroup,
+                           const RecogOptions* options);
 // Capital height and x-height of a Latin reading.
 void LatinLineMetrics(const OcrNode* line, std::int32_t* capitalHeight, std::int32_t* xHeight);
 // Mean width and height of the line's confident, roughly square double-byte characters; 0 and 0 without.

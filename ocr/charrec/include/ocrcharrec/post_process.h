@@ -65,8 +65,8 @@ int OcrCheckLineDirection(const RecogOptions* options, OcrNode* line);
 int OcrResegmentVerticalStrokes(OcrImage page, const RecogOptions* options, OcrNodeList* list, OcrNode* line);
 // Splits the node at its blank columns into pieces put in front of it (classify flags 0), or reads the
 // pieces with the language's classifier; the number of pieces plus one, or 0 when nothing was done.
-int OcrReclassifyCjkChar(OcrImage page, const RecogOptions* options, OcrNodeList* list, OcrNode* node, int rotation,
-                         std::uint16_t classifyFlags, std::uint8_t keepOnlyIfBetter);
+int OcrReclassifyCjkChar(OcrImage page, const RecogOptions* options, OcrNodeList* list, OcrNode* node,
+                         int rotation, std::uint16_t classifyFlags, std::uint8_t keepOnlyIfBetter);
 
 // The classifier's option bits for a piece: wide, tall and small.
 struct CharBitmapOptionBits {
