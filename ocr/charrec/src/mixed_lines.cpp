@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "mixed_internal.h"
 #include "ocrcharrec/line_driver.h"
 #include "ocrcore/char_classes.h"
 
@@ -286,6 +287,24 @@ Decision ChineseTable(const LinkView& v, bool simplified, std::uint16_t L, std::
 
 }  // namespace
 
+bool MergeReadingLines(OcrNode* cjkGroup, OcrNode* latinGroup, OcrNode** cjkLine, OcrNode** latinLine) {
+    if (cjkGroup == nullptr || latinGroup == nullptr) return false;
+    *cjkLine = cjkGroup->firstChild;
+    *latinLine = latinGroup->firstChild;
+    return *cjkLine != nullptr && *latinLine != nullptr && (*cjkLine)->firstChild != nullptr &&
+           (*latinLine)->firstChild != nullptr;
+}
+
+OcrNode* InsertLatinCopy(OcrNodeList* list, OcrNode* cjkLine, const OcrNode* latin) {
+    OcrNode* copy = RequestCharacter(list, cjkLine, nullptr, cjkLine->firstChild, latin->box, 0);
+    if (copy == nullptr) return nullptr;
+    copy->cand.count = latin->cand.count;
+    std::copy(std::begin(latin->cand.codes), std::end(latin->cand.codes), copy->cand.codes);
+    std::copy(std::begin(latin->cand.distances), std::end(latin->cand.distances), copy->cand.distances);
+    copy->mark = latin->mark;
+    return copy;
+}
+
 int JapaneseCodeClass(std::uint16_t code) {
     const std::uint16_t natural = static_cast<std::uint16_t>((code << 8) | (code >> 8));
     if (natural == 0x8158 || natural == 0x815B || natural == 0x81A7 ||
@@ -356,12 +375,9 @@ int OcrRecogLineMixed(OcrNodeList* list, const RecogOptions* options, OcrNode* l
 
 void OcrMergeLatinHorizontal(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* latinGroup,
                              const RecogOptions* options) {
-    if (cjkGroup == nullptr || latinGroup == nullptr || options == nullptr) return;
-    OcrNode* cjkLine = cjkGroup->firstChild;
-    OcrNode* latinLine = latinGroup->firstChild;
-    if (cjkLine == nullptr || latinLine == nullptr || cjkLine->firstChild == nullptr ||
-        latinLine->firstChild == nullptr)
-        return;
+    OcrNode* cjkLine = nullptr;
+    OcrNode* latinLine = nullptr;
+    if (options == nullptr || !MergeReadingLines(cjkGroup, latinGroup, &cjkLine, &latinLine)) return;
     const int language = options->language;
     const bool simplified = (options->charsetFlags & RECOG_CJK_GB) != 0;
 
@@ -871,13 +887,7 @@ void OcrMergeLatinHorizontal(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* lati
                 overlaps = language == 4 ? shared > 1 : shared > 0;
             }
             if (overlaps) continue;
-            OcrNode* copy = RequestCharacter(list, cjkLine, nullptr, cjkLine->firstChild, p.box, 0);
-            if (copy == nullptr) continue;
-            copy->cand.count = p.node->cand.count;
-            std::copy(std::begin(p.node->cand.codes), std::end(p.node->cand.codes), copy->cand.codes);
-            std::copy(std::begin(p.node->cand.distances), std::end(p.node->cand.distances),
-                      copy->cand.distances);
-            copy->mark = p.node->mark;
+            InsertLatinCopy(list, cjkLine, p.node);
         }
     }
     SortCharacter(cjkLine, 1);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ocrcharrec/mixed_lines.h"
+#include "mixed_internal.h"
 #include "ocrcore/char_classes.h"
 
 namespace ocr {
@@ -67,12 +68,9 @@ void CjkMeanCellSize(const OcrNode* line, std::int32_t* width, std::int32_t* hei
 
 void OcrMergeLatinVertical(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* latinGroup,
                            const RecogOptions* options) {
-    if (cjkGroup == nullptr || latinGroup == nullptr || options == nullptr) return;
-    OcrNode* cjkLine = cjkGroup->firstChild;
-    OcrNode* latinLine = latinGroup->firstChild;
-    if (cjkLine == nullptr || latinLine == nullptr || cjkLine->firstChild == nullptr ||
-        latinLine->firstChild == nullptr)
-        return;
+    OcrNode* cjkLine = nullptr;
+    OcrNode* latinLine = nullptr;
+    if (options == nullptr || !MergeReadingLines(cjkGroup, latinGroup, &cjkLine, &latinLine)) return;
     const int language = options->language;
 
     int latinInCjk = 0, confidentLatin = 0;
@@ -304,14 +302,7 @@ void OcrMergeLatinVertical(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* latinG
             for (const OcrNode* c = cjkLine->firstChild; c != nullptr && !overlaps; c = c->next)
                 overlaps = std::max(c->box.left, p.box.left) < std::min(c->box.right, p.box.right);
             if (overlaps) continue;
-            OcrNode* copy = RequestCharacter(list, cjkLine, nullptr, cjkLine->firstChild, p.box, p.node->tag);
-            if (copy == nullptr) continue;
-            copy->cand.count = p.node->cand.count;
-            std::copy(std::begin(p.node->cand.codes), std::end(p.node->cand.codes), copy->cand.codes);
-            std::copy(std::begin(p.node->cand.distances), std::end(p.node->cand.distances),
-                      copy->cand.distances);
-            copy->mark = p.node->mark;
-            SetNodeSizeOrientWord(copy, 69);
+            if (OcrNode* copy = InsertLatinCopy(list, cjkLine, p.node)) SetNodeSizeOrientWord(copy, 69);
         }
     }
     SortCharacter(cjkLine, 1);
