@@ -23,6 +23,7 @@
 #include "ocrcore/binarize.h"
 #include "ocrcore/bitmap_cut.h"
 #include "ocrcore/engine_entry.h"
+#include "ocrcore/engine_services.h"
 #include "ocrcore/jpeg_io.h"
 #include "page_commands.h"
 #include "pictures.h"
@@ -273,8 +274,16 @@ int Run(const std::vector<std::string>& all, std::ostream& out, std::ostream& er
         if (command == "encode") return Encode(rest, out);
         if (command == "binarise") return Binarise(rest, out);
         if (command == "inkmatch") return InkMatch(rest, out);
-        // The line-image kernel's commands.
-        if (IsKernelCommand(command)) return KernelCommand(command, rest, out, err);
+        // The line-image kernel's commands. No line recognizer is linked yet, so they keep the seam's box
+        // reader (every character U+FFFD) in place of character recognition's line entry, which would
+        // answer -4, and show the kernel's characters.
+        if (IsKernelCommand(command)) {
+            ocr::OcrResetServices();
+            const auto boxReader = ocr::OcrServiceTable().OcrRecogTextLine;
+            ocr::OcrInstallCharrecServices();
+            ocr::OcrServiceTable().OcrRecogTextLine = boxReader;
+            return KernelCommand(command, rest, out, err);
+        }
         // Line finding of document analysis.
         if (command == "lines" || command == "compare") {
             try {
