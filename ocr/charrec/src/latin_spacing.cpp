@@ -271,3 +271,145 @@ void OcrFixLatinCase(OcrNode* line) {
 }
 
 }  // namespace ocr
+
+namespace ocr {
+
+namespace {
+
+bool SingleNonSpace(const OcrNode* c) {
+    return c->cand.codes[0] < 256 && c->cand.codes[0] != ' ';
+}
+
+// Integer mean of the values, or `otherwise` without any.
+int MeanOr(const std::vector<int>& values, int otherwise) {
+    if (values.empty()) return otherwise;
+    std::uint16_t sum = 0;
+    for (int v : values)
+        sum = static_cast<std::uint16_t>(sum + v);
+    return sum / static_cast<int>(values.size());
+}
+
+}  // namespace
+
+int LatinGlyphKind(std::uint16_t code) {
+    if (code < 128 && code != 0 && std::strchr("|()1I[]l", static_cast<char>(code)) != nullptr) return 2;
+    if (IsAsciiLetter(code) && code != 'O' && code != 'o') return 0;
+    return 1;
+}
+
+void LatinMeanCharSize(const OcrNode* line, int* width, int* height) {
+    std::vector<const OcrNode*> chars;
+    std::vector<const OcrNode*> all;
+    for (const OcrNode* c = line != nullptr ? line->firstChild : nullptr; c != nullptr; c = c->next) {
+        all.push_back(c);
+        if (SingleNonSpace(c)) chars.push_back(c);
+    }
+    auto h = [](const OcrNode* c) { return c->box.top - c->box.bottom + 1; };
+    auto w = [](const OcrNode* c) { return c->box.right - c->box.left + 1; };
+    std::vector<int> v;
+    for (const OcrNode* c : chars)
+        if (c->box.top - c->box.bottom >= 4) v.push_back(h(c));
+    const int h1 = MeanOr(v, 1);
+    v.clear();
+    for (const OcrNode* c : chars)
+        if (c->box.top - c->box.bottom >= h1 / 2 && h(c) < 3 * h1) v.push_back(h(c));
+    const int H = MeanOr(v, h1);
+    v.clear();
+    for (const OcrNode* c : chars)
+        if (c->box.right - c->box.left >= H / 4 && w(c) < 2 * H) v.push_back(w(c));
+    const int w1 = MeanOr(v, 3 * H / 4);
+    v.clear();
+    for (const OcrNode* c : all)
+        if (c->box.right - c->box.left >= 2 * w1 / 3 && w(c) < std::min(2 * w1, 5 * H / 3)) v.push_back(w(c));
+    if (width != nullptr) *width = MeanOr(v, 3 * H / 4);
+    if (height != nullptr) *height = H;
+}
+
+void OcrInsertWordSpaces(OcrNodeList* list, OcrNode* line, int readingDirection) {
+    if (line == nullptr) return;
+    const bool vertical = readingDirection == 1 || readingDirection == 3;
+    auto latinInserted = [](const OcrNode* c) { return NodeSizeOrientWord(c) == 69; };
+    int W = 0;
+    LatinMeanCharSize(line, &W, nullptr);
+
+    std::vector<int> gaps;
+    for (const OcrNode* c = line->firstChild; c != nullptr && c->next != nullptr; c = c->next) {
+        if (!SingleNonSpace(c) || !SingleNonSpace(c->next) || (vertical && !latinInserted(c))) continue;
+        const int gap = c->next->box.left - c->box.right - 1;
+        if (gap >= 1) gaps.push_back(gap);
+    }
+    const int meanGap = gaps.empty() ? 0 : MeanOr(gaps, 0);
+    const int G = gaps.empty() ? 0 : (5 * meanGap + 1) / 3;
+    int T = 4 * G < W ? W / 4 : G;
+    int U = T;
+    if (!gaps.empty()) {
+        std::vector<int> small, medium;
+        for (int g : gaps) {
+            if (g <= T)
+                small.push_back(g);
+            else if (g <= 3 * T)
+                medium.push_back(g);
+        }
+        if (!small.empty() && !medium.empty()) {
+            const int ms = MeanOr(small, 0) + 1;
+            const int mm = MeanOr(medium, 0);
+            const int m = (mm + ms) / 2;
+            U = 3 * ms;
+            if (m <= 3 * ms) U = std::max(std::max(m, ms + 3), 3 * ms / 2);
+            const int c = medium.size() >= 2 ? (ms + 2 * mm) / 3 + 1 : 3 * ms;
+            T = 2 * c >= W ? std::clamp(c, 2 * ms, 4 * ms) : W / 2;
+        }
+    }
+
+    auto narrow = [&](const OcrNode* c) {
+        const std::uint16_t k = c->cand.codes[0];
+        const int h = c->box.top - c->box.bottom;
+        return LatinGlyphKind(k) == 2 && 10 * h >= 8 * W &&
+               (10 * (c->box.right - c->box.left + 1) < 8 * W || c->cand.distances[0] < 50);
+    };
+    int runPairs = 0;
+    int maxRight = -32768;
+    OcrNode* lastSpace = nullptr;
+    for (OcrNode* x = line->firstChild; x != nullptr; x = x->next) {
+        OcrNode* p = x->prev;
+        const std::uint16_t kx = x->cand.codes[0];
+        const bool pair = p != nullptr && SingleNonSpace(p) && SingleNonSpace(x) && kx != '.' && kx != ',' &&
+                          p->cand.codes[0] != '.' && p->cand.codes[0] != ',' && p->cand.codes[0] != '(' &&
+                          kx != ')' && (!vertical || latinInserted(x));
+        if (!pair) {
+            runPairs = 0;
+            continue;
+        }
+        ++runPairs;
+        maxRight = std::max<int>(maxRight, p->box.right);
+        const int g = x->box.left - maxRight - 1;
+        if (x->box.left - maxRight < 1 || g <= U) continue;
+        const bool np = narrow(p), nx = narrow(x);
+        bool insert = false;
+        if (g > T && !np && !nx) {
+            insert = true;
+        } else if ((np && 10 * g > std::max(4 * (p->box.top - p->box.bottom), 10 * T)) ||
+                   (nx && 10 * g > std::max(4 * (x->box.top - x->box.bottom), 10 * T))) {
+            insert = true;
+        } else if (runPairs < 2) {
+            insert = lastSpace != nullptr && g > lastSpace->box.right + 1 - lastSpace->box.left;
+        } else {
+            insert = x->next != nullptr && !np && !nx;
+        }
+        if (!insert) continue;
+        const PackedRect box{static_cast<std::int16_t>(p->box.right + 1), x->box.top,
+                             static_cast<std::int16_t>(x->box.left - 1), x->box.bottom};
+        OcrNode* space = RequestCharacter(list, line, p, x, box, x->tag);
+        if (space == nullptr) return;
+        space->level = NODE_INSERTED;
+        space->cand.count = 1;
+        space->cand.codes[0] = ' ';
+        space->cand.rejected = 0;
+        if (runPairs <= 1 && lastSpace != nullptr && lastSpace->box.right - lastSpace->box.left < T)
+            ReturnCharacter(list, lastSpace);
+        lastSpace = space;
+        runPairs = 0;
+    }
+}
+
+}  // namespace ocr

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "ocrcharrec/mixed_lines.h"
 #include "mixed_internal.h"
+#include "ocrcharrec/mixed_lines.h"
 #include "ocrcore/char_classes.h"
 
 namespace ocr {

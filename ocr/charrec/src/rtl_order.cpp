@@ -192,4 +192,53 @@ int ReorderRtlLine(OcrNode* line) {
     return 1;
 }
 
+int NodeSpliceLines(OcrNodeList* a, OcrNodeList* b) {
+    OcrNode* groupA = FirstGroup(a);
+    OcrNode* groupB = FirstGroup(b);
+    if (groupA == nullptr || groupB == nullptr) return 0;
+    OcrNode* lineA = groupA->firstChild;
+    if (lineA == nullptr || lineA->firstChild == nullptr) return 0;
+    if (groupB->firstChild == nullptr) return 1;
+    OcrNode* cursor = lineA->firstChild;
+    for (OcrNode* lineB = groupB->firstChild; lineB != nullptr && cursor != nullptr; lineB = lineB->next) {
+        const PackedRect box = lineB->box;
+        OcrNode* last = lineA->firstChild;
+        while (last->next != nullptr)
+            last = last->next;
+        OcrNode* start = nullptr;
+        OcrNode* end = nullptr;
+        for (OcrNode* c = cursor; c != nullptr; c = c->next) {
+            if (start == nullptr && ((c == lineA->firstChild && c->box.left > box.left) ||
+                                     (c->box.left <= box.left && box.left < c->box.right)))
+                start = c;
+            if ((c->box.left < box.right && box.right <= c->box.right) ||
+                (c == last && box.right > c->box.right)) {
+                end = c;
+                break;
+            }
+        }
+        // Without an end the characters have run out: this line and the ones after it find nothing.
+        if (end == nullptr) break;
+        OcrNode* after = end->next;
+        if (start != nullptr) {
+            for (const OcrNode* c = lineB->firstChild; c != nullptr; c = c->next) {
+                OcrNode* copy = RequestCharacter(a, lineA, start->prev, start, c->box, c->tag);
+                if (copy == nullptr) return 0;
+                copy->level = c->level;
+                copy->state = c->state;
+                copy->cand = c->cand;
+            }
+            for (OcrNode* c = start; c != nullptr;) {
+                OcrNode* next = c->next;
+                const bool stop = c == end;
+                ReturnCharacter(a, c);
+                if (stop) break;
+                c = next;
+            }
+        }
+        cursor = after;
+    }
+    return 1;
+}
+
 }  // namespace ocr

@@ -420,5 +420,37 @@ TEST(RightToLeft, MirrorAndReorder) {
     EXPECT_EQ(NodeReverseChildren(empty.line()), 0);
 }
 
+TEST(OcrInsertWordSpaces, WideGapAmongNarrowOnes) {
+    for (auto [wide, after] : {std::pair{true, u"ab cd"}, {false, u"abcd"}}) {
+        Page page;
+        page.Add({'a', Box(10, 10, 10, 31)});
+        page.Add({'b', Box(22, 10, 10, 31)});
+        page.Add({'c', Box(wide ? 44 : 34, 10, 10, 31)});
+        page.Add({'d', Box(wide ? 56 : 46, 10, 10, 31)});
+        int width = 0, height = 0;
+        LatinMeanCharSize(page.line(), &width, &height);
+        EXPECT_EQ(width, 10);
+        EXPECT_EQ(height, 31);
+        OcrInsertWordSpaces(page.list(), page.line(), 0);
+        EXPECT_EQ(page.Codes(), after);
+    }
+    EXPECT_EQ(LatinGlyphKind('l'), 2);
+    EXPECT_EQ(LatinGlyphKind('k'), 0);
+    EXPECT_EQ(LatinGlyphKind('o'), 1);
+}
+
+TEST(NodeSpliceLines, BLinesReplaceTheCharactersTheyCover) {
+    Page a;
+    for (int i = 0; i < 4; ++i)
+        a.Add({static_cast<std::uint16_t>('1' + i), Box(10 * i, 10, 10, 20)});
+    Page b;
+    b.Add({'P', Box(11, 10, 8, 20)});
+    b.Add({'Q', Box(21, 10, 8, 20)});
+    EXPECT_EQ(NodeSpliceLines(a.list(), b.list()), 1);
+    EXPECT_EQ(a.Codes(), u"1PQ4");
+    Page empty;
+    EXPECT_EQ(NodeSpliceLines(empty.list(), b.list()), 0);
+}
+
 }  // namespace
 }  // namespace ocr

@@ -68,5 +68,9 @@ int ArabicRereadLatinWords(OcrNode* line, OcrImage page, OcrNodeList* list, int 
                            const RecogOptions* options, int flag);
 int MirrorBrackets(OcrNode* line);
 int ReorderRtlLine(OcrNode* line);
+// Reverses the siblings from runStart to runEnd and links them back between before and after.
+void NodeReverseRun(OcrNode* parent, OcrNode* runEnd, OcrNode* runStart, OcrNode* before, OcrNode* after);
+// Puts each line of B's first group in place of the characters of A's first line that it covers.
+int NodeSpliceLines(OcrNodeList* a, OcrNodeList* b);
 
 }  // namespace ocr

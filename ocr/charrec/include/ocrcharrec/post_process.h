@@ -95,5 +95,10 @@ void OcrFixLatinCase(OcrNode* line);
 // Whether the gap after (side 100) or before (side 101) the node is six times the mean of the k - 1 gaps
 // beyond it.
 bool GapIsWordBreak(const OcrNode* node, int k, int side);
+// Spaces at the word gaps of a Latin line, by its gap statistics; with their measures.
+void OcrInsertWordSpaces(OcrNodeList* list, OcrNode* line, int readingDirection);
+void LatinMeanCharSize(const OcrNode* line, int* width, int* height);
+// 2 narrow glyphs (| ( ) 1 I [ ] l), 0 other ASCII letters, 1 round letters, digits and everything else.
+int LatinGlyphKind(std::uint16_t code);
 
 }  // namespace ocr
