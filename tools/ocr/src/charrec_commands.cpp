@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -198,6 +199,25 @@ void LoadWords(const std::string& path, int language) {
     }
 }
 
+// The engine code of a character: the language's 8-bit page, or for the CJK languages the double-byte
+// code whose table entry it is (0 when there is none).
+std::uint16_t EngineCodeOf(std::uint16_t u, int language, int script) {
+    if (language < 1 || language > 4 || u < 128) return langres::UnicodeToEngineCode(u, language);
+    static std::map<std::pair<int, int>, std::map<std::uint16_t, std::uint16_t>> tables;
+    auto& table = tables[{language, script}];
+    if (table.empty()) {
+        for (int lead = 0x81; lead <= 0xFE; ++lead) {
+            for (int trail = 0x40; trail <= 0xFE; ++trail) {
+                const auto code = static_cast<std::uint16_t>(lead | (trail << 8));
+                const std::uint16_t unicode = langres::EngineCodeToUnicode(code, language, script);
+                if (unicode != 0x25A1 && unicode != 0) table.emplace(unicode, code);
+            }
+        }
+    }
+    const auto it = table.find(u);
+    return it != table.end() ? it->second : 0;
+}
+
 std::int16_t Edge(const json& v) {
     if (!v.is_number_integer() || v.get<long>() < -32768 || v.get<long>() > 32767)
         Fail("box edges are 16-bit integers");
@@ -240,13 +260,6 @@ int PostCommand(const std::vector<std::string>& args, std::istream& in, std::ost
         if (!LoadPicture(image->second, &picture, &error) || !ConvertPicture(picture, 1, &page, &error))
             Fail(error);
     }
-    if (langres::OcrLoadLanguage(mode) == 0) {
-        out << "status -2\n";
-        return 1;
-    }
-    struct Unload {
-        ~Unload() { langres::OcrUnloadLanguage(); }
-    } unload;
     ocr::CharrecNeighbourTable().FindPrototypeWord = NoDictionary;
     if (auto words = a.values.find("--words"); words != a.values.end()) {
         LoadWords(words->second, o.language);
@@ -258,6 +271,35 @@ int PostCommand(const std::vector<std::string>& args, std::istream& in, std::ost
     tree.line->flags = static_cast<std::uint16_t>(state);
     const json chars = doc.value("chars", json::array());
     if (!chars.is_array()) Fail("chars is an array");
+    // The whole line is checked before anything is loaded or printed.
+    for (const json& c : chars) {
+        if (!c.is_object()) Fail("a character is an object");
+        for (const auto& [key, value] : c.items())
+            if (key != "box" && key != "cands") Fail("unknown field " + key);
+        const json box = c.value("box", json());
+        if (!box.is_array() || box.size() != 4) Fail("a box is [left, top, right, bottom]");
+        for (const json& edge : box)
+            Edge(edge);
+        const json cands = c.value("cands", json::array());
+        if (!cands.is_array() || cands.size() > ocr::kMaxCandidates)
+            Fail("cands holds up to 10 [C, D] pairs");
+        for (const json& pair : cands) {
+            if (!pair.is_array() || pair.size() != 2 || !pair[1].is_number_integer())
+                Fail("a candidate is [C, D]");
+            if (pair[0].is_string()) {
+                OneCharacter(pair[0].get<std::string>());
+            } else if (!pair[0].is_number_unsigned() || pair[0].get<unsigned>() > 0xFFFF) {
+                Fail("a candidate code is a character or a number");
+            }
+        }
+    }
+    if (langres::OcrLoadLanguage(mode) == 0) {
+        out << "status -2\n";
+        return 1;
+    }
+    struct Unload {
+        ~Unload() { langres::OcrUnloadLanguage(); }
+    } unload;
     for (const json& c : chars) {
         if (!c.is_object()) Fail("a character is an object");
         for (const auto& [key, value] : c.items())
@@ -275,7 +317,7 @@ int PostCommand(const std::vector<std::string>& args, std::istream& in, std::ost
             std::uint16_t code = 0;
             if (pair[0].is_string()) {
                 const std::uint16_t u = OneCharacter(pair[0].get<std::string>());
-                code = langres::UnicodeToEngineCode(u, o.language);
+                code = EngineCodeOf(u, o.language, ocr::OcrOutputScript(&o));
                 if (code == 0)
                     Fail("no engine code for \"" + pair[0].get<std::string>() + "\" in this language");
             } else if (pair[0].is_number_unsigned() && pair[0].get<unsigned>() <= 0xFFFF) {
@@ -423,7 +465,13 @@ bool IsCharrecCommand(const std::string& command) {
 int CharrecCommand(const std::string& command, const std::vector<std::string>& args, std::istream& in,
                    std::ostream& out) {
     if (command == "mode") return ModeCommand(args, out);
-    if (command == "post") return PostCommand(args, in, out);
+    if (command == "post") {
+        try {
+            return PostCommand(args, in, out);
+        } catch (const nlohmann::json::exception& e) {
+            Fail(std::string("malformed line: ") + e.what());
+        }
+    }
     return LineCommand(args, out);
 }
 

@@ -50,7 +50,8 @@ expect italian-even "mangio ilpane" \
     "$(post "{\"mode\": \"9\", \"state\": 64, \"chars\": $(chars 'mangio ilpane')}" --words "$work/italian.txt")"
 
 # Errors: nothing on stdout, a message on stderr, exit 1.
-for input in '{"mode": "0x1", "chars": [' '{"mode": "0x1", "colour": 3}' '{"chars": [{"box": [1, 2, 3]}]}'; do
+for input in '{"mode": "0x1", "chars": [' '{"mode": "0x1", "colour": 3}' '{"chars": [{"box": [1, 2, 3]}]}' \
+    '{"mode": "0x1", "orientation": "up"}' '{"mode": "0x1", "chars": [{"box": [1, 2, 3, 4], "cands": [["ab", 1]]}]}'; do
     if printf '%s' "$input" | "$ocr" --data "$data" post >"$work/out" 2>"$work/err"; then fail "accepted $input"; fi
     [ ! -s "$work/out" ] || fail "output for $input"
     grep -q '^error: ' "$work/err" || fail "no error for $input"
