@@ -857,8 +857,10 @@ void OcrMergeLatinHorizontal(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* lati
             }
             ++e;
         }
-        const int last = pos[e - 1].code == ' ' ? e - 2 : e - 1;
-        if (letters >= 2) spans.push_back({pos[firstLetter].box.left, pos[last].box.right});
+        if (letters >= 2) {
+            const int last = pos[e - 1].code == ' ' ? e - 2 : e - 1;
+            spans.push_back({pos[firstLetter].box.left, pos[last].box.right});
+        }
         s = e;
     }
     if (spans.empty()) return;
