@@ -284,8 +284,9 @@ int PostCommand(const std::vector<std::string>& args, std::istream& in, std::ost
         if (!cands.is_array() || cands.size() > ocr::kMaxCandidates)
             Fail("cands holds up to 10 [C, D] pairs");
         for (const json& pair : cands) {
-            if (!pair.is_array() || pair.size() != 2 || !pair[1].is_number_integer())
-                Fail("a candidate is [C, D]");
+            if (!pair.is_array() || pair.size() != 2 || !pair[1].is_number_integer() ||
+                pair[1].get<long>() < 0 || pair[1].get<long>() > 0xFFFF)
+                Fail("a candidate is [C, D] with D from 0 to 65535");
             if (pair[0].is_string()) {
                 OneCharacter(pair[0].get<std::string>());
             } else if (!pair[0].is_number_unsigned() || pair[0].get<unsigned>() > 0xFFFF) {
@@ -301,29 +302,18 @@ int PostCommand(const std::vector<std::string>& args, std::istream& in, std::ost
         ~Unload() { langres::OcrUnloadLanguage(); }
     } unload;
     for (const json& c : chars) {
-        if (!c.is_object()) Fail("a character is an object");
-        for (const auto& [key, value] : c.items())
-            if (key != "box" && key != "cands") Fail("unknown field " + key);
-        const json box = c.value("box", json());
-        if (!box.is_array() || box.size() != 4) Fail("a box is [left, top, right, bottom]");
+        const json& box = c.at("box");
         ocr::OcrNode* node =
             tree.Add(ocr::PackedRect{Edge(box[0]), Edge(box[1]), Edge(box[2]), Edge(box[3])});
-        const json cands = c.value("cands", json::array());
-        if (!cands.is_array() || cands.size() > ocr::kMaxCandidates)
-            Fail("cands holds up to 10 [C, D] pairs");
-        for (const json& pair : cands) {
-            if (!pair.is_array() || pair.size() != 2 || !pair[1].is_number_integer())
-                Fail("a candidate is [C, D]");
+        for (const json& pair : c.value("cands", json::array())) {
             std::uint16_t code = 0;
             if (pair[0].is_string()) {
-                const std::uint16_t u = OneCharacter(pair[0].get<std::string>());
-                code = EngineCodeOf(u, o.language, ocr::OcrOutputScript(&o));
+                code = EngineCodeOf(OneCharacter(pair[0].get<std::string>()), o.language,
+                                    ocr::OcrOutputScript(&o));
                 if (code == 0)
                     Fail("no engine code for \"" + pair[0].get<std::string>() + "\" in this language");
-            } else if (pair[0].is_number_unsigned() && pair[0].get<unsigned>() <= 0xFFFF) {
-                code = static_cast<std::uint16_t>(pair[0].get<unsigned>());
             } else {
-                Fail("a candidate code is a character or a number");
+                code = static_cast<std::uint16_t>(pair[0].get<unsigned>());
             }
             const int k = node->cand.count++;
             node->cand.codes[k] = code;
