@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "ocrcharrec/kernel_line_entry.h"
+#include "ocrcharrec/line_driver.h"
 #include "ocrcore/engine_services.h"
 
 namespace ocr {
@@ -99,6 +101,10 @@ TEST(OcrInstallCharrecServices, FillsTheEngineTable) {
     OcrServiceTable().OcrDecodeRecogOptions(0x1001, &o);
     EXPECT_EQ(o.charsetFlags, 0xD0);
     EXPECT_EQ(OcrServiceTable().OcrFindLine, &OcrFindLine);
+    EXPECT_EQ(OcrServiceTable().OcrRecogLineChars, &OcrRecogLineChars);
+    EXPECT_EQ(OcrServiceTable().OcrCloneLine, &OcrCloneLine);
+    EXPECT_EQ(OcrServiceTable().OcrPostProcessLine, &OcrPostProcessLine);
+    EXPECT_EQ(OcrServiceTable().OcrRecogTextLine, &OcrRecogTextLine);
     OcrResetServices();
 }
 

@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
     engineCommands.insert({"single", "linerects", "components", "barcode"});
     engineCommands.insert({"lines", "compare"});
     engineCommands.insert({"layout", "page", "point", "span", "rect"});
+    engineCommands.insert({"mode", "post", "line"});
     int i = 1;
     std::string data;
     if (i + 1 < argc && std::strcmp(argv[i], "--data") == 0) {

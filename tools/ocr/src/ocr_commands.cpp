@@ -9,18 +9,21 @@
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
 
+#include "charrec_commands.h"
 #include "kernel_commands.h"
 #include "lines_commands.h"
 #include "ocrcharrec/charrec_services.h"
 #include "ocrcore/binarize.h"
 #include "ocrcore/bitmap_cut.h"
 #include "ocrcore/engine_entry.h"
+#include "ocrcore/engine_services.h"
 #include "ocrcore/jpeg_io.h"
 #include "page_commands.h"
 #include "pictures.h"
@@ -271,8 +274,16 @@ int Run(const std::vector<std::string>& all, std::ostream& out, std::ostream& er
         if (command == "encode") return Encode(rest, out);
         if (command == "binarise") return Binarise(rest, out);
         if (command == "inkmatch") return InkMatch(rest, out);
-        // The line-image kernel's commands.
-        if (IsKernelCommand(command)) return KernelCommand(command, rest, out, err);
+        // The line-image kernel's commands. No line recognizer is linked yet, so they keep the seam's box
+        // reader (every character U+FFFD) in place of character recognition's line entry, which would
+        // answer -4, and show the kernel's characters.
+        if (IsKernelCommand(command)) {
+            ocr::OcrResetServices();
+            const auto boxReader = ocr::OcrServiceTable().OcrRecogTextLine;
+            ocr::OcrInstallCharrecServices();
+            ocr::OcrServiceTable().OcrRecogTextLine = boxReader;
+            return KernelCommand(command, rest, out, err);
+        }
         // Line finding of document analysis.
         if (command == "lines" || command == "compare") {
             try {
@@ -286,6 +297,14 @@ int Run(const std::vector<std::string>& all, std::ostream& out, std::ostream& er
             try {
                 if (command == "layout") return LayoutCommand(rest, out);
                 return command == "page" ? PageCommand(rest, out) : PhraseCommand(command, rest, out);
+            } catch (const std::runtime_error& e) {
+                throw Failure{e.what()};
+            }
+        }
+        // Character recognition: mode words, post-processing and line recognition.
+        if (IsCharrecCommand(command)) {
+            try {
+                return CharrecCommand(command, rest, std::cin, out);
             } catch (const std::runtime_error& e) {
                 throw Failure{e.what()};
             }

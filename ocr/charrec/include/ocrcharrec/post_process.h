@@ -1,0 +1,104 @@
+// Post-processing of recognised lines: the driver that runs the passes by language and state, the
+// candidate-list operations they share, the character classes and the comma pass, look-alike and
+// letter-case correction, the re-segmentation of vertical strokes and the spacing of Latin lines.
+#pragma once
+
+#include <cstdint>
+
+#include "ocrcharrec/recog_records.h"
+#include "ocrcore/node_tree.h"
+#include "ocrcore/ocr_image.h"
+
+namespace ocr {
+
+// ---- driver and candidate lists --------------------------------------------------------------------------
+
+void OcrJoinVerticalDots(OcrNodeList* list, OcrNode* line);
+// Puts `code` at `position` of the node's codes (a code already listed is swapped there); distances stay.
+void NodeCandCodeInsert(OcrNode* node, std::uint16_t code, int position);
+int NodeCandCodeSwap(OcrNode* node, int i, int j);
+bool NodeCandHasCode(const OcrNode* node, std::uint16_t code);
+int U16Length(const std::uint16_t* s);
+std::uint16_t* U16Copy(std::uint16_t* to, const std::uint16_t* from);
+std::uint16_t* U16CopyN(std::uint16_t* to, const std::uint16_t* from, int n);
+int U16CompareN(const std::uint16_t* a, const std::uint16_t* b, int n);
+
+// ---- character classes and commas ------------------------------------------------------------------------
+
+enum CharClassBits : int {
+    CC_IDEOGRAPH = 1,
+    CC_UPPER = 2,
+    CC_LOWER = 4,
+    CC_DIGIT = 8,
+    CC_ASCII_SYMBOL = 16,
+    CC_WIDE_SYMBOL = 32,
+};
+
+int IsSingleByteSymbol(std::uint16_t code);
+int CharClassLatinLetter(std::uint16_t code, int* cls);
+int CharClassDigit(std::uint16_t code, int* cls);
+int CharClassAsciiSymbol(std::uint16_t code, int* cls);
+int CharClassAscii(std::uint16_t code);
+int CharClassBig5(std::uint16_t code);
+int CharClassGb(std::uint16_t code);
+int CharClassShiftJis(std::uint16_t code);
+int CharClassKsc(std::uint16_t code);
+int CandPromoteByClass(int language, CharCandidates* cand, int allowed, std::uint16_t code);
+void OcrFixCommas(int language, OcrNode* line);
+
+// ---- look-alikes -----------------------------------------------------------------------------------------
+
+int OcrLookAlikePass(int language, OcrNode* line, int readingDirection, std::uint16_t charsetFlags);
+void OcrFixLookAlikesChinese(int language, OcrNode* line, int reference, int readingDirection,
+                             std::uint16_t charsetFlags);
+void OcrFixLookAlikesJapanese(OcrNode* line, int reference, int readingDirection);
+void OcrFixLookAlikesKorean(OcrNode* line, int reference, int readingDirection);
+std::uint16_t LookAlikeCaseUpper(std::uint16_t code);
+std::uint16_t LookAlikeCaseLower(std::uint16_t code);
+bool IsZeroOrNumeral(int language, std::uint16_t code);
+std::int8_t Latin1ToLower(std::uint16_t code);
+bool IsLatin1Letter(std::uint16_t code);
+int OcrCheckLineDirection(const RecogOptions* options, OcrNode* line);
+
+// ---- vertical strokes ------------------------------------------------------------------------------------
+
+int OcrResegmentVerticalStrokes(OcrImage page, const RecogOptions* options, OcrNodeList* list, OcrNode* line);
+// Splits the node at its blank columns into pieces put in front of it (classify flags 0), or reads the
+// pieces with the language's classifier; the number of pieces plus one, or 0 when nothing was done.
+int OcrReclassifyCjkChar(OcrImage page, const RecogOptions* options, OcrNodeList* list, OcrNode* node,
+                         int rotation, std::uint16_t classifyFlags, std::uint8_t keepOnlyIfBetter);
+
+// The classifier's option bits for a piece: wide, tall and small.
+struct CharBitmapOptionBits {
+    std::uint16_t optionBits;
+};
+void CharAspectClass(CharBitmapOptionBits* desc, int width, int height, int size);
+bool BitmapColumnBlank(OcrImage bitmap, PackedRect box, int x);
+bool BitmapRowBlank(OcrImage bitmap, PackedRect box, int y);
+// Mean blank-column run among the children inside x0..x1, 0 without any.
+int DaNodeMeanGapWidth(const OcrNode* node, int x0, int x1);
+// Mean child width (low 32 bits) and height (high 32 bits); 1 and 1 without children.
+std::uint64_t DaNodeMeanCharSize(const OcrNode* node);
+std::uint64_t DaNodeMaxCharSize(const OcrNode* node, int x0, int x1);
+// A zero-row 1-bit image of the size in one block (black, then white in the palette); 1, or 0 without memory.
+int BitmapCreate1Bit(OcrImage* bitmap, int width, int height);
+int DaDocMeanCharWidth(const OcrNodeList* list);
+int DaDocMeanCharHeight(const OcrNodeList* list);
+int DaDocMeanCharGap(const OcrNodeList* list, int vertical);
+void DaDocSortLines(OcrNodeList* list, int direction);
+
+// ---- Latin lines -----------------------------------------------------------------------------------------
+
+void OcrSplitGluedWords(OcrNodeList* list, OcrNode* line, int language);
+void OcrSplitAGrave(OcrNodeList* list, OcrNode* line);
+void OcrFixLatinCase(OcrNode* line);
+// Whether the gap after (side 100) or before (side 101) the node is six times the mean of the k - 1 gaps
+// beyond it.
+bool GapIsWordBreak(const OcrNode* node, int k, int side);
+// Spaces at the word gaps of a Latin line, by its gap statistics; with their measures.
+void OcrInsertWordSpaces(OcrNodeList* list, OcrNode* line, int readingDirection);
+void LatinMeanCharSize(const OcrNode* line, int* width, int* height);
+// 2 narrow glyphs (| ( ) 1 I [ ] l), 0 other ASCII letters, 1 round letters, digits and everything else.
+int LatinGlyphKind(std::uint16_t code);
+
+}  // namespace ocr

@@ -1,0 +1,247 @@
+// The line recognition driver: path choice, the line copy, the CJK and alphabetic paths and the entries.
+#include "ocrcharrec/line_driver.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "ocrcharrec/charrec_services.h"
+#include "ocrcharrec/line_recognizers.h"
+#include "ocrcore/bitmap_cut.h"
+#include "ocrcore/engine_services.h"
+
+namespace ocr {
+
+namespace {
+
+int Orientation(const OcrNode* node) {
+    return static_cast<std::int16_t>(node->orient);
+}
+
+// The build, sub-language and class mask of an alphabetic language; false for a language without a build.
+struct AlphaRoute {
+    AlphaBuild build;
+    int subLanguage;
+};
+
+bool RouteOfLanguage(int language, AlphaRoute* route) {
+    if (language >= 1 && language <= 5) {
+        *route = {ALPHA_ENGLISH, 1};
+    } else if (language == 27) {
+        *route = {ALPHA_ENGLISH, 2};
+    } else if (language == 31) {
+        *route = {ALPHA_ENGLISH, 3};
+    } else if (language >= 6 && language <= 15) {
+        *route = {ALPHA_WESTERN, language - 4};
+    } else if (language == 16) {
+        *route = {ALPHA_TURKISH, 2};
+    } else if (language == 17) {
+        *route = {ALPHA_CYRILLIC, 2};
+    } else if (language >= 18 && language <= 24) {
+        *route = {ALPHA_CENTRAL, language - 16};
+    } else if (language == 25) {
+        *route = {ALPHA_GREEK, 2};
+    } else if (language == 26 || language == 29) {
+        *route = {ALPHA_ALNUM, 0};
+    } else if (language == 28) {
+        *route = {ALPHA_ARABIC, 2};
+    } else if (language == 30) {
+        *route = {ALPHA_VIETNAMESE, 2};
+    } else if (language == 32) {
+        *route = {ALPHA_THAI, 2};
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Runs the path of the options on a new copy of the line; the copy (or null) is left in *copy.
+int RunPath(OcrNodeList* list, const RecogOptions& o, OcrNode* line, OcrImage page, OcrNode** copy) {
+    *copy = OcrCloneLine(list, line);
+    if (*copy == nullptr) return 0;
+    if (o.language >= 1 && o.language <= 4 && (o.charsetFlags & RECOG_CJK_MIXED))
+        return OcrRecogLineMixed(list, &o, *copy, page);
+    if (o.charsetFlags & (RECOG_CJK_BIG5 | RECOG_CJK_GB))
+        return OcrRecogLineCjk(list, &o, *copy, o.language, page);
+    return OcrRecogLineAlpha(&o, list, *copy, o.charsetFlags, page);
+}
+
+void ReturnCopy(OcrNodeList* list, OcrNode* copy) {
+    if (copy != nullptr) ReturnGroup(list, copy->parent);
+}
+
+}  // namespace
+
+OcrNode* OcrCloneLine(OcrNodeList* list, OcrNode* line) {
+    if (list == nullptr || line == nullptr) return nullptr;
+    OcrNode* group = RequestGroup(list, nullptr, list->firstGroup, line->box, 0);
+    if (group == nullptr) return nullptr;
+    if (line->parent != nullptr) group->weight = line->parent->weight;
+    OcrNode* copy = RequestLine(list, group, nullptr, nullptr, line->box, 0);
+    if (copy == nullptr || CopyLine(list, copy, line) == 0) {
+        ReturnGroup(list, group);
+        return nullptr;
+    }
+    return copy;
+}
+
+int OcrRecogLineCjk(OcrNodeList* list, const RecogOptions* options, OcrNode* line, std::uint16_t language,
+                    OcrImage page) {
+    if (options == nullptr || line == nullptr) return 0;
+    SortCharacter(line, 1);
+    const CharrecNeighbours& n = CharrecNeighbourTable();
+    const int direction = options->readingDirection;
+    const int orientation = Orientation(line);
+    const std::uint16_t flags = options->charsetFlags;
+    int recognised = 1;
+    if (language == 1 || language == 2) {
+        recognised =
+            n.CocrRecogLine(list, line, direction, orientation, flags, options->variantA != 0, page,
+                            options->variantB != 0, (flags & RECOG_CJK_GB) != 0, options->reservedFlag != 0);
+    } else if (language == 3) {
+        recognised = n.JocrRecogLine(list, line, direction, orientation, flags, options->variantA, page);
+    } else if (language == 4) {
+        recognised = n.KocrRecogLine(list, line, direction, orientation, flags, options->variantB, page);
+    }
+    if (recognised == 0) return 0;
+    line->flags = 128;
+    OcrMergeLetterPairs(list, line, direction, orientation);
+    return 1;
+}
+
+int OcrAlphaCutRotation(int orientation, int readingDirection) {
+    if (orientation == 1) return 3;
+    if (orientation == 0) return readingDirection >= 2 ? 2 : 0;
+    return readingDirection;
+}
+
+void OcrAlphaResultToNodesInImage(OcrImage page, const RecogOptions* options, OcrNodeList* list,
+                                  OcrNode* line, const std::uint8_t* result, int cutWidth, int cutHeight);
+
+int OcrRecogLineAlpha(const RecogOptions* options, OcrNodeList* list, OcrNode* line,
+                      std::uint16_t charsetFlags, OcrImage page) {
+    if (options == nullptr || line == nullptr || page.header == nullptr) return 0;
+    line->state = 0;
+    const int orientation = Orientation(line);
+    const int rotation = OcrAlphaCutRotation(orientation, options->readingDirection);
+    const auto pageWidth = static_cast<std::int16_t>(page.header->biWidth & 0xFFFF);
+    const auto pageHeight = static_cast<std::int16_t>(page.header->biHeight & 0xFFFF);
+    PackedRect box = line->box;
+    if (orientation == 1) deRotationRECT(&box, 1, pageHeight, pageWidth);
+    if (options->language == 30) {
+        const int bottom = box.bottom - (box.top - box.bottom) / 10;
+        box.bottom = static_cast<std::int16_t>(bottom > 0 ? bottom : 1);
+    }
+    AlphaRoute route{};
+    if (!RouteOfLanguage(options->language, &route)) return 0;
+    OcrImage cut{};
+    if (CharBitmapCut(box, rotation, &cut, &page) < 0) return 0;
+    auto* result = static_cast<std::uint8_t*>(std::calloc(1, kLineResultBytes));
+    if (result == nullptr) {
+        OcrImageRelease(&cut);
+        return 0;
+    }
+    const std::uint16_t mask = options->language == 29 ? 20 : charsetFlags;
+    const int recognised =
+        CharrecNeighbourTable().RecognizeTextLine[route.build](result, mask, route.subLanguage, cut);
+    const int cutWidth = cut.header != nullptr ? cut.header->biWidth : 0;
+    const int cutHeight = cut.header != nullptr ? cut.header->biHeight : 0;
+    OcrImageRelease(&cut);
+    if (recognised == 0) {
+        std::free(result);
+        return 0;
+    }
+    line->state = 1;
+    OcrAlphaResultToNodesInImage(page, options, list, line, result, cutWidth, cutHeight);
+    int count = result[0] | (result[1] << 8);
+    count = std::min(count, options->language == 28 ? kArabicResultEntries : kLineResultEntries);
+    std::free(result);
+    if (count >= 21 && count * 6 >= line->box.right + 1 - line->box.left) return 0;
+    if (options->language == 28) {
+        NodeReverseChildren(line);
+        ArabicRereadLatinWords(line, page, list, 0, options, 0);
+        MirrorBrackets(line);
+        ReorderRtlLine(line);
+        NodeReverseChildren(line);
+    }
+    line->flags = 64;
+    return 1;
+}
+
+OcrNode* OcrRecognizeLineCopy(OcrNodeList* list, OcrNode* line, const RecogOptions* options, OcrImage page) {
+    if (line == nullptr || options == nullptr) return nullptr;
+    OcrNode* copy = nullptr;
+    if (RunPath(list, *options, line, page, &copy) == 0) {
+        ReturnCopy(list, copy);
+        return nullptr;
+    }
+    OcrPostProcessLine(page, options, list, copy);
+    return copy;
+}
+
+std::int32_t OcrRecogLineChars(OcrNodeList* list, OcrNode* line, OcrModeMask mode, OcrCharResult* results,
+                               std::uint32_t capacity, OcrImage page) {
+    if (OcrTakeCancel()) return -6;
+    if (line == nullptr) return -3;
+    if (results == nullptr || capacity == 0) return -1;
+    RecogOptions o{};
+    OcrDecodeRecogOptions(mode, &o);
+    OcrNode* copy = OcrRecognizeLineCopy(list, line, &o, page);
+    if (copy == nullptr) return -4;
+    const int fitted = OcrLineToCharResults(copy, page, &o, results, capacity);
+    ReturnCopy(list, copy);
+    return fitted ? 0 : -4;
+}
+
+std::int32_t OcrRecogLineText(OcrNodeList* list, OcrNode* line, OcrModeMask mode, std::uint16_t* text,
+                              std::uint32_t capacity, OcrImage page) {
+    if (line == nullptr) return -3;
+    if (text == nullptr || capacity == 0) return -1;
+    const std::size_t size = (2 * static_cast<std::size_t>(capacity) + 3) / 4 * 4;
+    auto* bytes = static_cast<std::uint8_t*>(std::malloc(size));
+    if (bytes == nullptr) return -1;
+    bytes[0] = 0;
+    RecogOptions o{};
+    OcrDecodeRecogOptions(mode, &o);
+    OcrNode* copy = OcrRecognizeLineCopy(list, line, &o, page);
+    int ok = copy != nullptr && OcrLineToByteString(copy, &o, bytes, capacity);
+    if (ok) {
+        // Node by node, so that a single-byte code of 0x80 or more stays one character; the byte string
+        // above decided whether the line fits.
+        const int script = OcrOutputScript(&o);
+        std::uint32_t n = 0;
+        for (const OcrNode* c = copy->firstChild; c != nullptr && n + 1 < capacity; c = c->next) {
+            if (c->cand.codes[0] == 0) break;
+            text[n++] = CharrecNeighbourTable().EngineCodeToUnicode(c->cand.codes[0], o.language, script);
+        }
+        text[n] = 0;
+    }
+    ReturnCopy(list, copy);
+    std::free(bytes);
+    return ok ? 0 : -4;
+}
+
+std::int32_t OcrRecogIndexedLineChars(OcrNodeList* list, std::uint32_t index, OcrModeMask mode,
+                                      OcrCharResult* results, std::uint32_t capacity, OcrImage page) {
+    if (list == nullptr) return -1;
+    const OcrServices& s = OcrServiceTable();
+    if (s.OcrLoadLanguage(mode) == 0) return -2;
+    OcrNode* line = OcrFindLine(list, index);
+    const std::int32_t r =
+        line == nullptr ? -3 : OcrRecogLineChars(list, line, mode, results, capacity, page);
+    s.OcrUnloadLanguage();
+    return r;
+}
+
+std::int32_t OcrRecogIndexedLineText(OcrNodeList* list, std::uint32_t index, OcrModeMask mode,
+                                     std::uint16_t* text, std::uint32_t capacity, OcrImage page) {
+    if (list == nullptr) return -1;
+    const OcrServices& s = OcrServiceTable();
+    if (s.OcrLoadLanguage(mode) == 0) return -2;
+    OcrNode* line = OcrFindLine(list, index);
+    const std::int32_t r = line == nullptr ? -3 : OcrRecogLineText(list, line, mode, text, capacity, page);
+    s.OcrUnloadLanguage();
+    return r;
+}
+
+}  // namespace ocr

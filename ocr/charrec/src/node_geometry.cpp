@@ -1,0 +1,183 @@
+// Sizes and gaps of a node's children and of every character of a node list, and blank tests of 1-bit
+// bitmaps.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "ocrcharrec/post_process.h"
+
+namespace ocr {
+
+namespace {
+
+bool Ink(const OcrImage& image, int x, int y) {
+    const int w = image.header->biWidth;
+    const int h = image.header->biHeight;
+    if (x < 0 || y < 0 || x >= w || y >= h) return false;
+    const std::uint8_t* row = image.bits + static_cast<std::int64_t>(y) * DibStride(w, 1);
+    return ((row[x >> 3] >> (7 - (x & 7))) & 1) == 0;
+}
+
+std::uint64_t Pack(std::uint32_t width, std::uint32_t height) {
+    return static_cast<std::uint64_t>(width) | (static_cast<std::uint64_t>(height) << 32);
+}
+
+// Every character of every line of every group, with a per-character visitor.
+template <typename Visit>
+void ForEachLine(const OcrNodeList* list, Visit visit) {
+    for (OcrNode* g = FirstGroup(list); g != nullptr; g = g->next)
+        for (OcrNode* line = g->firstChild; line != nullptr; line = line->next)
+            visit(line);
+}
+
+bool Excluded(std::uint16_t code, const char* codes) {
+    return code < 128 && std::strchr(codes, static_cast<char>(code)) != nullptr && code != 0;
+}
+
+}  // namespace
+
+bool BitmapColumnBlank(OcrImage bitmap, PackedRect box, int x) {
+    if (bitmap.header == nullptr) return true;
+    for (int y = box.bottom; y <= box.top; ++y)
+        if (Ink(bitmap, x, y)) return false;
+    return true;
+}
+
+bool BitmapRowBlank(OcrImage bitmap, PackedRect box, int y) {
+    if (bitmap.header == nullptr) return true;
+    for (int x = box.left; x <= box.right; ++x)
+        if (Ink(bitmap, x, y)) return false;
+    return true;
+}
+
+int DaNodeMeanGapWidth(const OcrNode* node, int x0, int x1) {
+    if (node == nullptr || x1 < x0) return 0;
+    const int n = static_cast<std::uint16_t>(x1 - x0 + 1);
+    auto* cover =
+        static_cast<std::uint16_t*>(std::calloc(static_cast<std::size_t>(n) + 1, sizeof(std::uint16_t)));
+    if (cover == nullptr) return 0;
+    for (const OcrNode* c = node->firstChild; c != nullptr; c = c->next) {
+        if (c->box.left < x0 || c->box.right > x1 || c->level == NODE_INSERTED || c->box.right <= c->box.left)
+            continue;
+        for (int x = c->box.left; x < c->box.right; ++x)
+            if (x - x0 < n) ++cover[x - x0];
+    }
+    long sum = 0;
+    std::uint16_t steps = 0;
+    int i = 0;
+    do {
+        while (i < n && cover[i] != 0)
+            ++i;
+        int run = 0;
+        while (i < n && cover[i] == 0)
+            ++run, ++i;
+        sum += run;
+        ++steps;
+    } while (i < n);
+    std::free(cover);
+    return steps == 0 ? 0 : static_cast<int>(sum / steps);
+}
+
+std::uint64_t DaNodeMeanCharSize(const OcrNode* node) {
+    if (node == nullptr || node->firstChild == nullptr) return Pack(1, 1);
+    long widths = 0, heights = 0, count = 0;
+    const int cap = node->box.top - node->box.bottom;
+    for (const OcrNode* c = node->firstChild; c != nullptr; c = c->next) {
+        widths += std::min(c->box.right - c->box.left, cap) + 1;
+        heights += c->box.top + 1 - c->box.bottom;
+        ++count;
+    }
+    return Pack(static_cast<std::uint32_t>(widths / count), static_cast<std::uint32_t>(heights / count));
+}
+
+std::uint64_t DaNodeMaxCharSize(const OcrNode* node, int x0, int x1) {
+    if (node == nullptr) return 0;
+    int width = 0, height = 0;
+    const int cap = node->box.top - node->box.bottom;
+    for (const OcrNode* c = node->firstChild; c != nullptr; c = c->next) {
+        const int centre = static_cast<std::uint16_t>((c->box.left + c->box.right) / 2);
+        if (centre < x0 || centre > x1) continue;
+        height = std::max(height, c->box.top - c->box.bottom + 1);
+        width = std::max(width, std::min(c->box.right - c->box.left, cap) + 1);
+    }
+    return Pack(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
+}
+
+int BitmapCreate1Bit(OcrImage* bitmap, int width, int height) {
+    if (bitmap == nullptr || width <= 0 || height <= 0) return 0;
+    const std::int64_t stride = DibStride(width, 1);
+    const std::size_t size = 40 + 8 + static_cast<std::size_t>(stride * height);
+    auto* block = static_cast<std::uint8_t*>(std::malloc(size));
+    if (block == nullptr) return 0;
+    std::memset(block, 0, 48);
+    auto* h = reinterpret_cast<foundation::tagBITMAPINFOHEADER*>(block);
+    h->biSize = 40;
+    h->biWidth = width;
+    h->biHeight = height;
+    h->biPlanes = 1;
+    h->biBitCount = 1;
+    h->biCompression = 0;
+    h->biSizeImage = static_cast<std::uint32_t>(stride * height);
+    h->biXPelsPerMeter = 101600;
+    h->biYPelsPerMeter = 101600;
+    h->biClrUsed = 2;
+    std::uint8_t* palette = block + 40;
+    palette[4] = palette[5] = palette[6] = 0xFF;
+    bitmap->header = h;
+    bitmap->palette = reinterpret_cast<foundation::tagRGBQUAD*>(palette);
+    bitmap->bits = block + 48;
+    return 1;
+}
+
+int DaDocMeanCharWidth(const OcrNodeList* list) {
+    long sum = 0, count = 0;
+    ForEachLine(list, [&](const OcrNode* line) {
+        for (const OcrNode* c = line->firstChild; c != nullptr; c = c->next) {
+            if (c->cand.codes[0] == ' ' || Excluded(c->cand.codes[0], "!\"'*,.1:;[]`fijl{|}")) continue;
+            sum += c->box.right + 1 - c->box.left;
+            ++count;
+        }
+    });
+    return count == 0 ? -1 : static_cast<int>(sum / count);
+}
+
+int DaDocMeanCharHeight(const OcrNodeList* list) {
+    long sum = 0, count = 0;
+    ForEachLine(list, [&](const OcrNode* line) {
+        for (const OcrNode* c = line->firstChild; c != nullptr; c = c->next) {
+            if (c->cand.codes[0] == ' ' || Excluded(c->cand.codes[0], "\"'*+,-.:;=^_`~")) continue;
+            sum += c->box.top + 1 - c->box.bottom;
+            ++count;
+        }
+    });
+    return count == 0 ? -1 : static_cast<int>(sum / count);
+}
+
+int DaDocMeanCharGap(const OcrNodeList* list, int vertical) {
+    long sum = 0, count = 0;
+    auto counted = [](const OcrNode* c) {
+        return c->cand.codes[0] != ' ' && !Excluded(c->cand.codes[0], "\"'*+,-.:;=^_`ijl~");
+    };
+    ForEachLine(list, [&](const OcrNode* line) {
+        for (const OcrNode* c = line->firstChild; c != nullptr && c->next != nullptr; c = c->next) {
+            if (!counted(c) || !counted(c->next)) continue;
+            const int gap = vertical ? c->next->box.top - c->box.bottom : c->next->box.left - c->box.right;
+            sum += std::max(gap, 0);
+            ++count;
+        }
+    });
+    return count == 0 ? -1 : static_cast<int>(sum / count);
+}
+
+void DaDocSortLines(OcrNodeList* list, int direction) {
+    for (OcrNode* g = FirstGroup(list); g != nullptr; g = g->next) {
+        int order = 1;
+        if ((direction == 2 || direction == 3) && g->weight == kGroupHorizontal) order = 0;
+        if ((direction == 1 || direction == 2) && g->weight == kGroupVertical) order = 0;
+        for (OcrNode* line = g->firstChild; line != nullptr && line->weight != 0x7FFFFFFF; line = line->next)
+            SortCharacter(line, order);
+    }
+}
+
+}  // namespace ocr

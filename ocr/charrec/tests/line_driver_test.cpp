@@ -1,0 +1,287 @@
+#include "ocrcharrec/line_driver.h"
+
+#include <gtest/gtest.h>
+
+#include "line_fixture.h"
+#include "ocrcharrec/charrec_services.h"
+#include "ocrcharrec/post_process.h"
+
+namespace ocr {
+namespace {
+
+using testing::FakeEntry;
+using testing::Fakes;
+using testing::Glyph;
+using testing::Page;
+
+class LineDriver : public ::testing::Test {
+  protected:
+    void SetUp() override { testing::InstallFakes(); }
+    void TearDown() override {
+        CharrecResetNeighbours();
+        OcrResetServices();
+    }
+};
+
+// n entries, each `width` columns wide, side by side.
+std::vector<FakeEntry> Row(int n, int width, std::uint16_t code = 'a') {
+    std::vector<FakeEntry> entries;
+    for (int i = 0; i < n; ++i)
+        entries.push_back({code, 2, static_cast<std::uint16_t>(i * width),
+                           static_cast<std::uint16_t>(i * width + width - 1), 0, 9});
+    return entries;
+}
+
+TEST_F(LineDriver, TwentyOneEntriesNeedSixColumnsEach) {
+    struct Case {
+        int entries, columns;
+        std::int32_t result;
+    };
+    // The reject test is count x 6 against the width of the entries' union.
+    for (const Case& c : {Case{21, 126, -4}, Case{21, 127, 0}, Case{20, 100, 0}}) {
+        Page page(300, 60);
+        page.Add({'x', PackedRect{0, 40, 200, 10}});
+        auto entries = Row(c.entries, 6);
+        entries.back().x2 = static_cast<std::uint16_t>(c.columns - 1);
+        Fakes().entries = entries;
+        OcrCharResult records[64];
+        EXPECT_EQ(OcrRecogLineChars(page.list(), page.line(), 5, records, 64, page.image()), c.result)
+            << c.entries << " entries over " << c.columns;
+    }
+}
+
+TEST_F(LineDriver, CancelComesFirstThenTheMissingLine) {
+    OcrCharResult records[4];
+    OcrRequestCancel();
+    EXPECT_EQ(OcrRecogLineChars(nullptr, nullptr, 5, records, 4, OcrImage{}), -6);
+    EXPECT_EQ(OcrRecogLineChars(nullptr, nullptr, 5, records, 4, OcrImage{}), -3);
+    std::uint16_t text[4];
+    EXPECT_EQ(OcrRecogLineText(nullptr, nullptr, 5, text, 4, OcrImage{}), -3);
+}
+
+TEST_F(LineDriver, RecordCapacityCountsTheEndRecord) {
+    struct Case {
+        std::uint32_t capacity;
+        std::int32_t result;
+        int written;
+    };
+    for (const Case& c : {Case{3, 0, 2}, Case{2, -4, 1}, Case{8, 0, 2}}) {
+        Page page(300, 60);
+        page.Add({'x', PackedRect{0, 40, 200, 10}});
+        Fakes().entries = Row(2, 10, 'o');
+        OcrCharResult records[8];
+        EXPECT_EQ(OcrRecogLineChars(page.list(), page.line(), 5, records, c.capacity, page.image()),
+                  c.result);
+        for (int i = 0; i < c.written; ++i) {
+            EXPECT_EQ(records[i].count, 1);
+            EXPECT_EQ(records[i].candidates[0], u'o');
+        }
+        EXPECT_EQ(records[c.written].left, -1) << "capacity " << c.capacity;
+        EXPECT_EQ(records[c.written].count, 0);
+    }
+}
+
+TEST_F(LineDriver, EntriesBecomeNodesInPageCoordinates) {
+    Page page(300, 100);
+    page.Add({'x', PackedRect{50, 70, 149, 30}});
+    Fakes().entries = {
+        {'H', 3, 0, 9, 2, 38}, {' ', 0, 10, 14, 0, 40}, {'i', 4, 15, 20, 5, 38}, {7, 9, 21, 25, 0, 40}};
+    RecogOptions o{};
+    OcrDecodeRecogOptions(5, &o);
+    OcrNode* copy = OcrCloneLine(page.list(), page.line());
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(OcrRecogLineAlpha(&o, page.list(), copy, o.charsetFlags, page.image()), 1);
+    EXPECT_EQ(Fakes().imageWidth, 100);
+    EXPECT_EQ(Fakes().imageHeight, 41);
+    EXPECT_EQ(Fakes().subLanguage, 1);
+    EXPECT_EQ(copy->flags, 64);
+    ASSERT_EQ(Page::CodesOf(copy), (std::u16string{u'H', u' ', u'i', 127}));
+    const OcrNode* h = copy->firstChild;
+    EXPECT_EQ(h->box, (PackedRect{50, 68, 59, 32}));
+    EXPECT_EQ(h->next->cand.distances[0], 0);
+    EXPECT_EQ(h->next->next->next->cand.distances[0], 255);
+    EXPECT_EQ(copy->box, (PackedRect{50, 70, 75, 30}));
+    // The caller's line keeps its one character.
+    EXPECT_EQ(page.Codes(), u"x");
+}
+
+TEST_F(LineDriver, NoEntriesLeaveTheEmptyUnion) {
+    Page page(300, 100);
+    page.Add({'x', PackedRect{50, 70, 149, 30}});
+    RecogOptions o{};
+    OcrDecodeRecogOptions(5, &o);
+    OcrNode* copy = OcrCloneLine(page.list(), page.line());
+    ASSERT_EQ(OcrRecogLineAlpha(&o, page.list(), copy, 7, page.image()), 1);
+    EXPECT_EQ(copy->firstChild, nullptr);
+    EXPECT_EQ(copy->box, (PackedRect{32767, 0, 0, 32767}));
+    OcrCharResult records[4];
+    EXPECT_EQ(OcrRecogLineChars(page.list(), page.line(), 5, records, 4, page.image()), 0);
+    EXPECT_EQ(records[0].left, -1);
+}
+
+TEST_F(LineDriver, PathsByLanguageAndCharset) {
+    struct Case {
+        OcrModeMask mode;
+        int buildCalls;
+        std::int32_t result;
+        int subLanguage;
+        std::uint16_t mask;
+    };
+    const Case cases[] = {
+        {0, 0, 0, -1, 0},        // language 0: the CJK path without a recognizer keeps the characters
+        {33, 0, -4, -1, 0},      // no build
+        {0x201, 1, 0, 1, 0x40},  // Chinese without CJK bits goes to the English build
+        {0x1B, 1, 0, 2, 7},      // Indonesian
+        {0x10, 1, 0, 2, 7},      // Turkish
+        {0x0A, 1, 0, 6, 7},      // Spanish: Western European sub-language 6
+        {0x14, 1, 0, 4, 7},      // Central European sub-language 4
+        {0x1D, 1, 0, 0, 20},     // alphanumeric with its own mask
+        {0x0301, 0, -4, -1, 0},  // Chinese CJK path: the stand-in recognizer fails
+    };
+    for (const Case& c : cases) {
+        testing::InstallFakes();
+        Page page(300, 60);
+        page.AddText(u"ab");
+        Fakes().entries = Row(2, 10);
+        OcrCharResult records[8];
+        EXPECT_EQ(OcrRecogLineChars(page.list(), page.line(), c.mode, records, 8, page.image()), c.result)
+            << std::hex << c.mode;
+        EXPECT_EQ(Fakes().calls, c.buildCalls) << std::hex << c.mode;
+        if (c.buildCalls > 0) {
+            EXPECT_EQ(Fakes().subLanguage, c.subLanguage) << std::hex << c.mode;
+            EXPECT_EQ(Fakes().mask, c.mask) << std::hex << c.mode;
+        }
+    }
+}
+
+TEST_F(LineDriver, CopiesGoBackToThePool) {
+    Page page(300, 60);
+    page.AddText(u"abc");
+    const std::uint32_t inUse = page.list()->inUse;
+    const std::uint32_t groups = page.list()->groupCount;
+    Fakes().entries = Row(3, 10);
+    OcrCharResult records[8];
+    for (OcrModeMask mode : {5u, 0u, 33u, 0x40101u}) {
+        OcrRecogLineChars(page.list(), page.line(), mode, records, 8, page.image());
+        EXPECT_EQ(page.list()->inUse, inUse) << std::hex << mode;
+        EXPECT_EQ(page.list()->groupCount, groups);
+    }
+    EXPECT_EQ(page.Codes(), u"abc");
+}
+
+TEST_F(LineDriver, ExhaustedPoolFailsTheCopy) {
+    Page page(300, 60, 6);
+    page.AddText(u"abcd");
+    OcrCharResult records[8];
+    EXPECT_EQ(OcrRecogLineChars(page.list(), page.line(), 0, records, 8, page.image()), -4);
+    EXPECT_EQ(page.list()->inUse, 6u);
+}
+
+TEST_F(LineDriver, LanguageZeroReturnsTheLineInReadingOrder) {
+    Page page(300, 60);
+    page.Add({'b', PackedRect{30, 40, 39, 10}});
+    page.Add({'a', PackedRect{10, 40, 19, 10}});
+    OcrCharResult records[8];
+    ASSERT_EQ(OcrRecogLineChars(page.list(), page.line(), 0, records, 8, page.image()), 0);
+    EXPECT_EQ(records[0].candidates[0], u'a');
+    EXPECT_EQ(records[0].top, 60 - 1 - 40);
+    EXPECT_EQ(records[0].bottom, 60 - 1 - 10);
+    EXPECT_EQ(records[1].candidates[0], u'b');
+    // Reading direction 2 runs right to left.
+    ASSERT_EQ(OcrRecogLineChars(page.list(), page.line(), 0x8000, records, 8, page.image()), 0);
+    EXPECT_EQ(records[0].candidates[0], u'b');
+}
+
+TEST_F(LineDriver, VerticalLinesAreCutTurnedAndComeBackInPageFrame) {
+    Page page(100, 300);
+    // A vertical line: its box lies in the quarter-turned frame (x along the page's rows).
+    page.Add({'x', PackedRect{20, 60, 119, 41}});
+    page.line()->orient = 1;
+    Fakes().entries = {{'A', 1, 0, 9, 0, 19}};
+    OcrCharResult records[4];
+    ASSERT_EQ(OcrRecogLineChars(page.list(), page.line(), 5, records, 4, page.image()), 0);
+    EXPECT_EQ(Fakes().imageWidth, 100);
+    EXPECT_EQ(Fakes().imageHeight, 20);
+    PackedRect turned{20, 60, 29, 41};
+    deRotationRECT(&turned, 1, 300, 100);
+    EXPECT_EQ(records[0].left, turned.left);
+    EXPECT_EQ(records[0].right, turned.right);
+    EXPECT_EQ(records[0].top, 300 - 1 - turned.top);
+}
+
+TEST_F(LineDriver, TextKeepsHighSingleBytesAndCutsLongLines) {
+    Page page(300, 60);
+    page.Add({'x', PackedRect{0, 40, 200, 10}});
+    Fakes().entries = {{'A', 1, 0, 9, 0, 9}, {153, 1, 10, 19, 0, 9}, {'b', 1, 20, 29, 0, 9}};
+    std::uint16_t text[8];
+    ASSERT_EQ(OcrRecogLineText(page.list(), page.line(), 5, text, 8, page.image()), 0);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(text)), u"A\u2122b");
+    // Three bytes need a capacity of five: four holds the terminator at the fourth byte only.
+    text[0] = 'z';
+    EXPECT_EQ(OcrRecogLineText(page.list(), page.line(), 5, text, 4, page.image()), -4);
+    EXPECT_EQ(text[0], 'z');
+    ASSERT_EQ(OcrRecogLineText(page.list(), page.line(), 5, text, 5, page.image()), 0);
+}
+
+TEST_F(LineDriver, JapaneseBackslashIsTheYenSign) {
+    Page page(300, 60);
+    page.Add({'\\', PackedRect{0, 40, 9, 10}});
+    std::uint16_t text[4];
+    // Japanese mode without CJK bits: the English build reads the line.
+    Fakes().entries = {{'\\', 1, 0, 9, 0, 9}};
+    ASSERT_EQ(OcrRecogLineText(page.list(), page.line(), 0x203, text, 4, page.image()), 0);
+    EXPECT_EQ(text[0], 0x00A5);
+}
+
+TEST_F(LineDriver, IndexedEntriesLoadAndFindTheLine) {
+    Page page(300, 60);
+    page.Add({'x', PackedRect{0, 40, 9, 10}});
+    Fakes().entries = {{'q', 1, 0, 9, 0, 9}};
+    OcrCharResult records[4];
+    EXPECT_EQ(OcrRecogIndexedLineChars(nullptr, 0, 5, records, 4, page.image()), -1);
+    EXPECT_EQ(OcrRecogIndexedLineChars(page.list(), 1, 5, records, 4, page.image()), -3);
+    EXPECT_EQ(OcrRecogIndexedLineChars(page.list(), 0, 5, records, 4, page.image()), 0);
+    EXPECT_EQ(records[0].candidates[0], u'q');
+    OcrServiceTable().OcrLoadLanguage = [](OcrModeMask) { return 0; };
+    std::uint16_t text[4];
+    EXPECT_EQ(OcrRecogIndexedLineText(page.list(), 0, 5, text, 4, page.image()), -2);
+}
+
+TEST_F(LineDriver, BuildResultsAsBytesAndRecords) {
+    std::uint8_t result[kLineResultBytes] = {};
+    Fakes().entries = {{'o', 1, 0, 4, 0, 9}, {'k', 2, 5, 9, 1, 9}};
+    ASSERT_EQ(testing::FakeRecognizeTextLine(result, 7, 1, Page().image()), 1);
+    std::uint8_t bytes[4];
+    EXPECT_EQ(OcrAlphaResultToBytes(result, bytes, 2), 1);
+    EXPECT_STREQ(reinterpret_cast<const char*>(bytes), "o");
+
+    Page page(300, 100);
+    page.Add({'x', PackedRect{50, 70, 149, 30}});
+    RecogOptions o{};
+    OcrDecodeRecogOptions(5, &o);
+    OcrCharResult records[4];
+    EXPECT_EQ(OcrAlphaResultToCharResults(result, page.image(), &o, page.line(), records, 4), 1);
+    EXPECT_EQ(records[1].left, 55);
+    EXPECT_EQ(records[1].top, 100 - 1 - 70 + 1);
+    EXPECT_EQ(records[2].left, -1);
+    EXPECT_EQ(OcrAlphaResultToCharResults(result, page.image(), &o, page.line(), records, 2), 0);
+    EXPECT_EQ(records[1].left, -1);
+}
+
+TEST_F(LineDriver, ArabicLinesKeepTheirRightToLeftOrder) {
+    Page page(300, 60);
+    page.Add({'x', PackedRect{0, 40, 200, 10}});
+    Fakes().wide = true;
+    // Entries from left to right: alef, 1, 2, beh. Read from the right, the number keeps its own order.
+    Fakes().entries = {
+        {0x0627, 1, 0, 9, 0, 9}, {'1', 1, 10, 19, 0, 9}, {'2', 1, 20, 29, 0, 9}, {0x0628, 1, 30, 39, 0, 9}};
+    std::uint16_t text[8];
+    ASSERT_EQ(OcrRecogLineText(page.list(), page.line(), 28, text, 8, page.image()), 0);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(text)),
+              u"\u0628"
+              u"12"
+              u"\u0627");
+}
+
+}  // namespace
+}  // namespace ocr
