@@ -175,8 +175,12 @@ int GetLineSteps(DaContext* context, int, int, int, int, OcrImage image) {
     BuildLinesByChaining(context);
     DropPageSpanningLines(context, image.header->biWidth, image.header->biHeight);
     if (CountLines(context) < 2) return 1;
-    // The joining, splitting and column steps between chaining and the final filter come with the layout
-    // passes; the chained lines go to the final filter as they are.
+    // The joining, splitting and column steps between chaining and the final filter are not built yet;
+    // the chained lines go to the final filter as they are, measured as those steps would measure them,
+    // so that grouping has the lines' character sizes.
+    for (OcrNode* g = context->list.firstGroup; g != nullptr; g = g->next)
+        for (OcrNode* l = g->firstChild; l != nullptr; l = l->next)
+            if (l->charSize == 0) SetNodeCharSize(l, static_cast<std::uint16_t>(LineCharSize(l)));
     FinalLineFilter(context, image);
     return 1;
 }

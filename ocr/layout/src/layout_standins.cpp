@@ -1,17 +1,10 @@
-// Stand-ins for the group passes and the block ordering passes: they leave the tree and the tables as
-// they are, so document analysis runs end to end.
-#include "ocrlayout/doc_analysis.h"
-#include "ocrlayout/layout_entries.h"
+// Stand-in for the section splitting passes: it leaves the sections as they are.
+#include "ocrlayout/layout_passes.h"
 
 namespace ocr {
 
-int GetGroupPasses(OcrNodeList*, std::uint16_t, std::int16_t, int, int, OcrImage) {
-    return 0;
-}
-
-int OrderBlocks(OcrNodeList*, std::int16_t, int, LayoutEntry*, std::int32_t*, LayoutEntry*, OcrImage,
-                std::int32_t*) {
-    return 0;
+int SplitSections(OcrNodeList*, LayoutEntry*, std::int32_t*, LayoutEntry*, std::int32_t*) {
+    return 2;
 }
 
 }  // namespace ocr

@@ -108,13 +108,13 @@ int TraceComponents(SkewPage* page) {
     const auto maxW = static_cast<std::int16_t>(w / 3.5);
     const auto maxH = static_cast<std::int16_t>(h / 3.5);
     std::uint8_t* px = page->pixels;
-    for (int y = 0; y <= h - 2; ++y)
-        px[y * w] = kBackground;
     SkewComp* last = nullptr;
     for (int y = 1; y <= h - 2; ++y) {
         std::uint8_t* row = px + y * w;
-        for (int x = 0; x <= w - 2; ++x) {
-            const std::uint8_t c = row[x];
+        // The scan starts one column left of the page, on background, so ink in column 0 is traced like
+        // any other; blanking that column instead would lose it and cut boxes tight at the ink short.
+        for (int x = -1; x <= w - 2; ++x) {
+            const std::uint8_t c = x >= 0 ? row[x] : kBackground;
             const std::uint8_t n = row[x + 1];
             if (c >= kBackground && n == kInkUntouched) {
                 TraceRecord t{x + 1, y, 7, 0, 0, 0, 0, 0, 0};

@@ -49,7 +49,7 @@ TEST(GetLayout, OneGroupIsTextAndComesBackUnchanged) {
     EXPECT_EQ(GetLayout(nullptr, 5, page.image), -2);
 }
 
-TEST(GetLayout, GroupsSideBySideShareABlockWhenTheirSizesAgree) {
+TEST(BuildBlocks, GroupsSideBySideShareABlockWhenTheirSizesAgree) {
     struct Case {
         std::int16_t code;
         int secondSize;
@@ -62,16 +62,21 @@ TEST(GetLayout, GroupsSideBySideShareABlockWhenTheirSizesAgree) {
     };
     for (const Case& c : cases) {
         TreeBuilder t;
-        Page page;
         TextGroup(t, 100, 900, 1, 20, 6);
         TextGroup(t, 400, 900, 1, c.secondSize, 4);
-        ASSERT_EQ(GetLayout(t.tree(), c.code, page.image), 0);
-        const std::vector<OcrNode*> groups = t.Groups();
-        EXPECT_EQ(groups.size(), c.groups) << "code " << c.code << " size " << c.secondSize;
-        if (groups.size() == 1) {
-            EXPECT_EQ(ChildCount(groups[0]), 2u);
-            EXPECT_EQ(groups[0]->box.left, 100);
-            EXPECT_GT(groups[0]->box.right, 400);
+        std::uint16_t a = 20, b = 20;
+        ClassifyTitles(t.tree(), &a, &b, c.code);
+        LayoutEntry sections[kLayoutTableSlots];
+        LayoutEntry blocks[kLayoutTableSlots];
+        std::memset(sections, 0, sizeof(sections));
+        std::memset(blocks, 0, sizeof(blocks));
+        std::int32_t sectionCount = 0, blockCount = 0;
+        ASSERT_EQ(BuildBlocks(t.tree(), sections, &sectionCount, blocks, &blockCount, c.code), 0);
+        EXPECT_EQ(static_cast<std::size_t>(blockCount), c.groups)
+            << "code " << c.code << " size " << c.secondSize;
+        if (blockCount == 1) {
+            EXPECT_EQ(blocks[1].box.left, 100);
+            EXPECT_GT(blocks[1].box.right, 400);
         }
     }
 }
@@ -102,16 +107,18 @@ TEST(ClassifyTitles, LargeGroupsAreTitlesUnlessTheyHaveTenLines) {
     EXPECT_EQ(GroupTitleMark(small), kGroupText);
 }
 
-TEST(GetLayout, UnplacedTitlesComeFirstInTheChain) {
+TEST(GetLayout, ATitleOverOneColumnIsPlacedInItsBlock) {
+    // A title left out of the blocks by its size is placed into the one-block section it stands over
+    // (the layout of a title over two columns keeps it apart: see the layout passes' tests).
     TreeBuilder t;
     Page page;
-    OcrNode* text = TextGroup(t, 100, 800, 6, 20, 30);
-    OcrNode* heading = TextGroup(t, 100, 900, 1, 40, 6);
+    TextGroup(t, 100, 800, 6, 20, 30);
+    TextGroup(t, 100, 900, 1, 40, 6);
     ASSERT_EQ(GetLayout(t.tree(), 5, page.image), 0);
     const std::vector<OcrNode*> groups = t.Groups();
-    ASSERT_EQ(groups.size(), 2u);
-    EXPECT_EQ(groups[0], heading);
-    EXPECT_EQ(groups[1], text);
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(ChildCount(groups[0]), 7u);
+    EXPECT_EQ(groups[0]->box.top, 900);
 }
 
 TEST(TitleBetween, ATitleInTheGapWiderThanBothEntries) {
@@ -198,7 +205,9 @@ TEST(MergeLinesByTop, InsertsBeforeTheFirstLineItDoesNotPass) {
     for (OcrNode* l = into->firstChild; l != nullptr; l = l->next) {
         tops.push_back(l->box.top);
         EXPECT_EQ(l->parent, into);
-        if (l->next != nullptr) EXPECT_EQ(l->next->prev, l);
+        if (l->next != nullptr) {
+            EXPECT_EQ(l->next->prev, l);
+        }
     }
     EXPECT_EQ(tops, (std::vector<int>{50, 100, 150, 200, 250}));
     EXPECT_EQ(from->firstChild, nullptr);

@@ -62,6 +62,7 @@ TEST(TraceComponents, KeepsCharacterShapesAndLabelsTheRest) {
         std::uint8_t label;
     } cases[] = {
         {"a letter-sized block", 20, 20, 35, 45, 1, kInkAccepted},
+        {"a letter touching the left edge", 0, 20, 15, 45, 1, kInkAccepted},
         {"a speck of a few pixels", 20, 20, 21, 20, 0, kInkRejected},
         {"a rule 11 times longer than thick", 20, 20, 130, 29, 0, kInkRejected},
         {"a bar 10 times longer than thick", 20, 20, 119, 29, 1, kInkAccepted},

@@ -1,5 +1,5 @@
 // ocrrender --text FILE --font FAMILY --size PT [--dpi 300] [--layout lines|columns|vertical|rtl]
-//           [--angle DEG] --out P        writes P.png and P.tsv
+//           [--angle DEG] [--gutter EM] --out P        writes P.png and P.tsv
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +49,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--angle") {
             if (!ParseNumber(value, &number)) return Fail("--angle takes degrees");
             options.angleDegrees = number;
+        } else if (arg == "--gutter") {
+            if (!ParseNumber(value, &number) || number < 0) return Fail("--gutter takes a width in em");
+            options.gutterEm = number;
         } else if (arg == "--out") {
             out = value;
         } else {
@@ -58,7 +61,7 @@ int main(int argc, char** argv) {
     if (textFile.empty() || options.family.empty() || !haveSize || out.empty()) {
         return Fail(
             "usage: ocrrender --text FILE --font FAMILY --size PT [--dpi 300] "
-            "[--layout lines|columns|vertical|rtl] [--angle DEG] --out P");
+            "[--layout lines|columns|vertical|rtl] [--angle DEG] [--gutter EM] --out P");
     }
     std::ifstream in(textFile, std::ios::binary);
     if (!in) return Fail("cannot read " + textFile);

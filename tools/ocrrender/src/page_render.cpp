@@ -174,7 +174,7 @@ void PlaceLine(const Line& line, double x, double baseline, double factor, doubl
 }
 
 // Places the blocks; answers the unturned content size.
-void LayOut(const std::vector<Block>& blocks, Layout layout, const Metrics& m, double margin,
+void LayOut(const std::vector<Block>& blocks, Layout layout, const Metrics& m, double margin, double gutterEm,
             std::vector<Placed>* glyphs, std::vector<PlacedWord>* words, double* width, double* height) {
     double right = margin, bottom = margin;
     auto grow = [&](double r, double b) {
@@ -212,7 +212,7 @@ void LayOut(const std::vector<Block>& blocks, Layout layout, const Metrics& m, d
         if (blocks.size() > 1)
             for (const Line& line : blocks[1].lines)
                 leftWidth = std::max(leftWidth, line.width);
-        const double columnStart[2] = {margin, margin + leftWidth + 3 * m.em};
+        const double columnStart[2] = {margin, margin + leftWidth + gutterEm * m.em};
         double columnBaseline[2] = {baseline, baseline};
         for (std::size_t b = 1; b < blocks.size(); ++b) {
             const int column = b == 1 ? 0 : 1;
@@ -343,7 +343,7 @@ bool RenderPage(const RenderOptions& options, RenderedPage* page, std::string* e
     std::vector<Placed> glyphs;
     std::vector<PlacedWord> words;
     double width0 = 0, height0 = 0;
-    LayOut(blocks, options.layout, metrics, margin, &glyphs, &words, &width0, &height0);
+    LayOut(blocks, options.layout, metrics, margin, options.gutterEm, &glyphs, &words, &width0, &height0);
 
     const double angle = options.angleDegrees * M_PI / 180.0;
     const double c = std::cos(angle), s = std::sin(angle);

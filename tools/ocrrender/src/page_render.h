@@ -18,6 +18,7 @@ struct RenderOptions {
     int dpi = 300;
     Layout layout = Layout::Lines;
     double angleDegrees = 0;  // counter-clockwise
+    double gutterEm = 3;      // the blank between the two columns of the columns layout
 };
 
 // One row of the box table, numbered as tesseract numbers its TSV: level 1 page, 2 block, 3 paragraph (one a
