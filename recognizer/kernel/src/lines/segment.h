@@ -239,6 +239,7 @@ int ComputeRemovePoint2NewPoint(point_type* stroke, int n, int* marks, int step,
 int FindSplitIndex(const bListNode* line);
 int ReOrderInk(HWRData* handle, point_type* points, point_type* out, int32_t* table, int capacity);
 int ReOrderInkIndex(HWRData* handle, uint32_t mode, point_type* points, int16_t* out, int capacity);
+void ReOrderLineByStrokeIndex(PageParam* page);
 
 // Character split at a stroke (char_split.cpp).
 void SplitCharByStrokeIndex(bList* tree, bListNode* line, bListNode* character, int16_t key);
