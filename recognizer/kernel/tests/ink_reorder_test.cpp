@@ -129,12 +129,12 @@ TEST(ReOrderInk, MissingArgumentsGiveAStatus) {
 
 TEST(TransferMSResult, TheCallersSegmentationBecomesLayoutZero) {
     LinesHandle h;
-    std::vector<point_type> ink =
-        page_list({line_stroke(100, 100, 100, 300), line_stroke(500, 100, 700, 100), line_stroke(520, 150, 680, 150)});
+    std::vector<point_type> ink = page_list(
+        {line_stroke(100, 100, 100, 300), line_stroke(500, 100, 700, 100), line_stroke(520, 150, 680, 150)});
     // One line of two characters: stroke 0 read as 1 (with a second code), strokes 2 and 1 read as 二.
-    const std::vector<int16_t> seg = {1, 100, 100, 700, 300, 2,                      //
-                                      100, 100, 100, 300, 1, 0, 2, u'1', u'l',       //
-                                      500, 100, 700, 150, 2, 2, 1, 1, static_cast<int16_t>(u'二')};
+    const std::vector<int16_t> seg = {1,   100, 100, 700, 300, 2,                 //
+                                      100, 100, 100, 300, 1,   0, 2, u'1', u'l',  //
+                                      500, 100, 700, 150, 2,   2, 1, 1,    static_cast<int16_t>(u'二')};
     std::vector<int16_t> buffer(64, -7);
     for (const uint32_t kind : {1u, 5u}) {
         SCOPED_TRACE(kind);

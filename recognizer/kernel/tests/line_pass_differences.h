@@ -46,7 +46,8 @@ inline void check_build_differences() {
         EXPECT_EQ(f.path(), eng ? u"中園" : u"中A国");
     }
     {
-        SCOPED_TRACE("a merge read as 们 over a wide gap is a short line's one character in the plain build only");
+        SCOPED_TRACE(
+            "a merge read as 们 over a wide gap is a short line's one character in the plain build only");
         PathFixture f({{box(0, 30, 100), {u'亻'}}, {box(75, 60, 100), {u'门'}}});
         f.answer(0, 2, {u'们'}, {300});
         k::MergeIfSingleChar(f.rec);

@@ -34,7 +34,8 @@ TEST(MergeByEngBtwChi, TheLetterJoinsTheCheaperNeighbour) {
     };
     for (const LetterRow& row : rows) {
         SCOPED_TRACE(row.name);
-        PathFixture f({{box(0, 80, 100), {u'中'}}, {box(85, 30, 100), {row.letter}}, {box(120, 80, 100), {row.next}}});
+        PathFixture f(
+            {{box(0, 80, 100), {u'中'}}, {box(85, 30, 100), {row.letter}}, {box(120, 80, 100), {row.next}}});
         if (row.leftScore >= 0) f.entry(0, 2, {u'榎'}, {static_cast<uint16_t>(row.leftScore)});
         if (row.rightScore >= 0) f.entry(1, 2, {u'園'}, {static_cast<uint16_t>(row.rightScore)});
         EXPECT_EQ(k::MergeByEngBtwChi(f.rec), static_cast<int>(row.expect.size()));
@@ -46,11 +47,13 @@ TEST(MergeByEngBtwChi, AnLAfterADigitOrBeforeAnAddressWordStays) {
     for (const char16_t prev : {u'3', u'路', u'中'}) {
         for (const char16_t next : {u'樓', u'国'}) {
             SCOPED_TRACE(testing::Message() << static_cast<int>(prev) << " " << static_cast<int>(next));
-            PathFixture f({{box(0, 80, 100), {prev}}, {box(85, 30, 100), {u'l'}}, {box(120, 80, 100), {next}}});
+            PathFixture f(
+                {{box(0, 80, 100), {prev}}, {box(85, 30, 100), {u'l'}}, {box(120, 80, 100), {next}}});
             f.entry(1, 2, {u'園'}, {300});
             k::MergeByEngBtwChi(f.rec);
             const bool stays = prev != u'中' || next == u'樓';
-            const std::u16string expect = stays ? std::u16string{prev, u'l', next} : std::u16string{prev, u'園'};
+            const std::u16string expect =
+                stays ? std::u16string{prev, u'l', next} : std::u16string{prev, u'園'};
             EXPECT_EQ(f.path(), expect);
         }
     }
@@ -64,20 +67,22 @@ TEST(MergeByTouchBlock, PiecesPressedAgainstANeighbour) {
 
     // A comma inside the previous character's lower right, whose last stroke ends low at its right edge:
     // the fixture's strokes run from their box's top left to its bottom right.
-    PathFixture comma({{box(0, 100, 100), {u'中'}}, {box(80, 15, 20, 120), {u','}}, {box(140, 100, 100), {u'国'}}});
+    PathFixture comma(
+        {{box(0, 100, 100), {u'中'}}, {box(80, 15, 20, 120), {u','}}, {box(140, 100, 100), {u'国'}}});
     comma.answer(0, 2, {u'中'});
     k::MergeByTouchBlock(comma.rec);
     EXPECT_EQ(comma.path(), u"中国");
 
     // The same comma to the right of the character stays.
-    PathFixture apart({{box(0, 100, 100), {u'中'}}, {box(102, 15, 20, 120), {u','}}, {box(140, 100, 100), {u'国'}}});
+    PathFixture apart(
+        {{box(0, 100, 100), {u'中'}}, {box(102, 15, 20, 120), {u','}}, {box(140, 100, 100), {u'国'}}});
     k::MergeByTouchBlock(apart.rec);
     EXPECT_EQ(apart.path(), u"中,国");
 
     // A letter overlapping the next Chinese character joins it, on a horizontal line only.
     for (const bool vertical : {false, true}) {
-        PathFixture f({{box(0, 80, 100), {u'中'}}, {box(90, 30, 100), {u'i'}}, {box(110, 60, 100), {u'寸'}}}, 100,
-                      vertical);
+        PathFixture f({{box(0, 80, 100), {u'中'}}, {box(90, 30, 100), {u'i'}}, {box(110, 60, 100), {u'寸'}}},
+                      100, vertical);
         f.answer(1, 2, {u'讨'});
         k::MergeByTouchBlock(f.rec);
         EXPECT_EQ(f.path(), vertical ? u"中i寸" : u"中讨");
@@ -95,7 +100,9 @@ TEST(MergeBySpcCodeSeqOnLine, 弓AndANarrowStrokeAre引UnlessDigitsStandBeside) 
     const BlockSpec stroke{box(55, 15, 100), {u'1'}};
     const std::vector<OnLineRow> rows = {
         {"弓 1", {bow, stroke}, u"引"},
-        {"中 弓 1 国", {{box(-130, 100, 100), {u'中'}}, bow, stroke, {box(120, 100, 100), {u'国'}}}, u"中引国"},
+        {"中 弓 1 国",
+         {{box(-130, 100, 100), {u'中'}}, bow, stroke, {box(120, 100, 100), {u'国'}}},
+         u"中引国"},
         {"3 弓 1", {{box(-60, 40, 100), {u'3'}}, bow, stroke}, u"3弓1"},
         {"弓 1 0", {bow, stroke, {box(90, 40, 100), {u'0'}}}, u"弓10"},
         {"a stroke far right of 弓", {bow, {box(90, 15, 100), {u'1'}}}, u"弓1"},
@@ -138,8 +145,15 @@ TEST(MergeIfSingleChar, AShortLineThatIsOneCharacter) {
          u'八',
          300,
          u"八"},
-        {"八 wider than 2.5 heights", {{box(0, 30, 40), {u'ノ'}}, {box(75, 30, 40), {u'\\'}}}, u'八', 300, u"ノ\\"},
-        {"a rare radical merges across a gap", {{box(0, 30, 100), {u'亻'}}, {box(75, 60, 100), {u'门'}}}, u'们', 300,
+        {"八 wider than 2.5 heights",
+         {{box(0, 30, 40), {u'ノ'}}, {box(75, 30, 40), {u'\\'}}},
+         u'八',
+         300,
+         u"ノ\\"},
+        {"a rare radical merges across a gap",
+         {{box(0, 30, 100), {u'亻'}}, {box(75, 60, 100), {u'门'}}},
+         u'们',
+         300,
          u"们"},
         {"four pieces are no short line",
          {you, see, {box(110, 50, 100), {u'又'}}, {box(165, 50, 100), {u'見'}}},
@@ -204,7 +218,9 @@ TEST(MergeBySpaceC, APieceCloseToItsNeighbourJoinsItUnlessPhrasesSeparateThem) {
 }
 
 TEST(LineMeasures, HeightAndSpaceOfTheCjkCharacters) {
-    PathFixture f({{box(0, 100, 100), {u'中'}}, {box(150, 30, 100), {u'亻'}}, {box(185, 60, 100), {u'木'}},
+    PathFixture f({{box(0, 100, 100), {u'中'}},
+                   {box(150, 30, 100), {u'亻'}},
+                   {box(185, 60, 100), {u'木'}},
                    {box(295, 100, 100), {u'国'}}});
     EXPECT_EQ(k::AvgCharHeight(f.rec), 100);
     EXPECT_EQ(k::AvgSpaceLine(f.rec), 36);  // gaps 50, 5, 50: all narrow, 105 / 3 + 1
@@ -222,8 +238,8 @@ TEST(LineMeasures, ConfidenceOfAReading) {
         int expect;
     };
     const std::vector<Row> rows = {
-        {{}, 0},          {{399}, 1},       {{400}, 0},       {{100, 117}, 1}, {{100, 116}, 0},
-        {{0, 1}, 1},      {{0, 0}, 0},      {{300, 200}, 0},
+        {{}, 0},         {{399}, 1},  {{400}, 0},  {{100, 117}, 1},
+        {{100, 116}, 0}, {{0, 1}, 1}, {{0, 0}, 0}, {{300, 200}, 0},
     };
     for (const Row& row : rows) {
         hwr::bListNode node{};
@@ -246,9 +262,10 @@ TEST(KanaLookups, TablesAndRanges) {
     EXPECT_EQ(k::Kana2Seq(u'ぁ'), 0);
     EXPECT_EQ(k::Kana2Seq(u'ヶ'), 168);
     EXPECT_EQ(k::Kana2Seq(u'ゝ'), -1);
-    const std::vector<std::pair<const uint16_t*, int>> presmall = {{lt::kPreSmallHira1, lt::kPreSmallHira1Count},
-                                                                   {lt::kPreSmallKata1, lt::kPreSmallKata1Count},
-                                                                   {lt::kPreSmallKata2, lt::kPreSmallKata2Count}};
+    const std::vector<std::pair<const uint16_t*, int>> presmall = {
+        {lt::kPreSmallHira1, lt::kPreSmallHira1Count},
+        {lt::kPreSmallKata1, lt::kPreSmallKata1Count},
+        {lt::kPreSmallKata2, lt::kPreSmallKata2Count}};
     for (const auto& [table, n] : presmall)
         for (int i = 1; i < n; ++i)
             EXPECT_LT(table[i - 1], table[i]);
@@ -271,7 +288,8 @@ TEST(KanaLookups, TablesAndRanges) {
 TEST(CheckUpperLowerLine, CatTakesItsCaseByTheSizeTest) {
     for (const int capHeight : {100, 55}) {
         SCOPED_TRACE(capHeight);
-        PathFixture f({{box(0, 60, capHeight), {u'C', u'c'}}, {box(70, 50, 50), {u'a'}}, {box(130, 30, 90), {u't'}}});
+        PathFixture f(
+            {{box(0, 60, capHeight), {u'C', u'c'}}, {box(70, 50, 50), {u'a'}}, {box(130, 30, 90), {u't'}}});
         k::CheckUpperLowerLine(f.rec);
         EXPECT_EQ(f.path(), capHeight == 100 ? u"Cat" : u"cat");
     }
@@ -292,11 +310,15 @@ TEST(CheckSmallKana, SizeAgainstTheNeighboursDecides) {
     };
     const std::vector<Row> rows = {
         {"a lone small katakana becomes large", {{box(0, 50, 50), {u'ッ'}}}, u"ツ"},
-        {"a low small っ after a kana stays small", {{box(0, 100, 100), {u'き'}}, {box(110, 50, 50), {u'っ'}}}, u"きっ"},
+        {"a low small っ after a kana stays small",
+         {{box(0, 100, 100), {u'き'}}, {box(110, 50, 50), {u'っ'}}},
+         u"きっ"},
         {"a full-size つ after a kana becomes small only when it is small",
          {{box(0, 100, 100), {u'き'}}, {box(110, 100, 100), {u'つ'}}},
          u"きつ"},
-        {"ゃ after し and shorter than it", {{box(0, 100, 100), {u'し'}}, {box(110, 90, 90), {u'や'}}}, u"しゃ"},
+        {"ゃ after し and shorter than it",
+         {{box(0, 100, 100), {u'し'}}, {box(110, 90, 90), {u'や'}}},
+         u"しゃ"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -307,7 +329,8 @@ TEST(CheckSmallKana, SizeAgainstTheNeighboursDecides) {
 }
 
 TEST(BraceCheck, AnOpeningBracketLeftOpenByANarrowTallStrokeIsADigit) {
-    PathFixture f({{box(0, 20, 100), {u'(', u'7', u'1'}}, {box(40, 50, 100), {u'1'}}, {box(100, 50, 100), {u'2'}}});
+    PathFixture f(
+        {{box(0, 20, 100), {u'(', u'7', u'1'}}, {box(40, 50, 100), {u'1'}}, {box(100, 50, 100), {u'2'}}});
     k::BraceCheck(f.rec);
     EXPECT_EQ(f.path(), u"712");
     // A closing bracket after a c-shaped one pairs them.

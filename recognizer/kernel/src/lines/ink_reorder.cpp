@@ -102,7 +102,8 @@ int split_char(HWRData* handle, uint32_t mode, point_type* points, int16_t* buff
 }
 
 TreeRect tree_rect(const PageParam& page, const int16_t* r) {
-    return TreeRect{r[0], static_cast<int16_t>(page.maxY - r[1]), r[2], static_cast<int16_t>(page.maxY - r[3])};
+    return TreeRect{r[0], static_cast<int16_t>(page.maxY - r[1]), r[2],
+                    static_cast<int16_t>(page.maxY - r[3])};
 }
 
 // Builds the caller's lines and characters under the page's group: -1 on a node shortage or a bad record.
@@ -312,10 +313,12 @@ extern "C" uint16_t HWR_EXPORT(QZHWRReOrderInkIndex)(HWRData* handle, uint32_t m
 }
 
 extern "C" uint16_t HWR_EXPORT(TransferMSResult)(HWRData* handle, uint32_t mode, point_type* points,
-                                                 const int16_t* segmentation, int16_t* buffer, int32_t capacity) {
+                                                 const int16_t* segmentation, int16_t* buffer,
+                                                 int32_t capacity) {
     if (handle == nullptr) return HWR_ERR_NO_HANDLE;
     if (handle->pPrivate == nullptr) return HWR_ERR_NO_WORK_MEMORY;
     if (points == nullptr || segmentation == nullptr) return HWR_ERR_NO_INPUT;
     if (buffer == nullptr) return HWR_ERR_NO_OUTPUT;
-    return transfer_result(handle, mode, points, segmentation, buffer, capacity) < 0 ? HWR_ERR_FAILED : HWR_OK;
+    return transfer_result(handle, mode, points, segmentation, buffer, capacity) < 0 ? HWR_ERR_FAILED
+                                                                                     : HWR_OK;
 }

@@ -231,10 +231,9 @@ int space_partner(const std::vector<SpaceItem>& items, int c, int H, int S, int 
                    : -1;
     }
     if (isChinese(pc) && 10 * wP < 7 * hP && 10 * W2 < 12 * H2 && 10 * W2 < 15 * H) {
-        const bool spacedPhrase =
-            C.key != 0 && C.key == P.key && 10 * w > 4 * h && 10 * wP > 4 * hP &&
-            ((isChinese(codeBefore) && 10 * gapBefore < 15 * pairGap) ||
-             (isChinese(codeAfter) && 10 * gapAfter < 15 * pairGap));
+        const bool spacedPhrase = C.key != 0 && C.key == P.key && 10 * w > 4 * h && 10 * wP > 4 * hP &&
+                                  ((isChinese(codeBefore) && 10 * gapBefore < 15 * pairGap) ||
+                                   (isChinese(codeAfter) && 10 * gapAfter < 15 * pairGap));
         if (!spacedPhrase) return p;
     }
     return 5 * H < 10 * S && code != u'一' && 15 * pairGap < 10 * gapBefore && 15 * pairGap < 10 * gapAfter &&
@@ -257,8 +256,8 @@ int MergeBySpaceC(LineParam& rec) {
     for (int c = 0;;) {
         items.clear();
         for (const bListNode* x = rec.line->firstChild; x; x = x->next)
-            items.push_back({x->rect(), x->candCount ? x->candCode[0] : uint16_t{0}, x->key,
-                             isConfidenceChar(x) != 0});
+            items.push_back(
+                {x->rect(), x->candCount ? x->candCode[0] : uint16_t{0}, x->key, isConfidenceChar(x) != 0});
         if (c >= static_cast<int>(items.size())) break;
         const int p = space_partner(items, c, H, S, rec.pageType, true);
         const int left = std::min(c, p);

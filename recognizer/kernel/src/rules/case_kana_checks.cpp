@@ -213,7 +213,8 @@ void CheckSmallKana(LineParam& rec) {
         int o = 0, m = 0;
         small_kana_base(x, pc, &o, &m);
         const int pAttr = layout_attr_jap(pc), nAttr = layout_attr_jap(nc);
-        const int pLim = std::min(o + pAttr, 99), nLim = std::min(o + nAttr, 99), mLim = std::min(m + pAttr, 99);
+        const int pLim = std::min(o + pAttr, 99), nLim = std::min(o + nAttr, 99),
+                  mLim = std::min(m + pAttr, 99);
         const bool pKana = isKana(pc) != 0, nKana = isKana(nc) != 0;
         const bool pCjkOnly = isChinese(pc) && !pKana;
 
@@ -228,7 +229,8 @@ void CheckSmallKana(LineParam& rec) {
             small = true;
         else if (pc == 0 && nKana && 100 * h < nLim * nh)
             small = true;
-        else if (pCjkOnly && x == u'つ' && nKana && (100 * h < nLim * nh || (100 * h < 80 * nh && nc == u'て')))
+        else if (pCjkOnly && x == u'つ' && nKana &&
+                 (100 * h < nLim * nh || (100 * h < 80 * nh && nc == u'て')))
             small = true;
         else if (pCjkOnly && x == u'つ' && nc == 0 && 100 * h < 60 * ph)
             small = true;

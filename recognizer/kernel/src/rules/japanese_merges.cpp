@@ -31,10 +31,12 @@ bool two_char_phrase(uint32_t key) {
 
 // The kana that x may stand for before a voicing mark.
 uint16_t kana_reading(LineParam& rec, int i, uint16_t x) {
-    const bool kanaContext = i == 0 || (pos_code(rec, i - 1) != 0 && !ascii_letter_or_digit(pos_code(rec, i - 1)));
+    const bool kanaContext =
+        i == 0 || (pos_code(rec, i - 1) != 0 && !ascii_letter_or_digit(pos_code(rec, i - 1)));
     int16_t keys[64];
     if ((x == u'z' || x == u'Z' || x == u'2' || x == 0x5338) && kanaContext) return u'て';
-    if ((x == u'1' || x == u'7') && strokes_of(rec, pos_index(rec, i), keys) == 1 && kanaContext) return u'フ';
+    if ((x == u'1' || x == u'7') && strokes_of(rec, pos_index(rec, i), keys) == 1 && kanaContext)
+        return u'フ';
     if (x == u'ニ' || x == u'二' || x == u'=') return u'こ';
     if (x == u'>' && rec.charSize < 2 * box_h(pos_entry(rec, i))) return u'こ';
     const uint16_t kata = IS_SimilarChar(x, 0);
@@ -94,9 +96,10 @@ int small_block_target(LineParam& rec, int i, uint16_t* code) {
 
     if (b || x == u'1' || x == u'l' || x == u'I') {
         const int gap = E.left - P.right;
-        const bool close = 10 * gap < 7 * H2 ||
-                           (gap < std::max(H2, S / 2) && std::abs(E.top - P.top) < std::abs(E.top - mid(P))) ||
-                           (10 * wP > 9 * hP && 10 * (E.right - P.left + 1) < 12 * S);
+        const bool close =
+            10 * gap < 7 * H2 ||
+            (gap < std::max(H2, S / 2) && std::abs(E.top - P.top) < std::abs(E.top - mid(P))) ||
+            (10 * wP > 9 * hP && 10 * (E.right - P.left + 1) < 12 * S);
         if (E.top > P.bottom + hP / 5 && close && (Q == nullptr || P.left > Q->right) &&
             strokes_of(rec, pIdx, keys) == 1 &&
             (MergeBlockTest(rec, i - 1, i, u'い') >= 0 || MergeBlockTest(rec, i - 1, i, u'ぃ') >= 0))
@@ -108,7 +111,8 @@ int small_block_target(LineParam& rec, int i, uint16_t* code) {
         if (H3 != 0 && 10 * (E.right - Q->left + 1) < 20 * H3) return i - 2;
     }
     if (b && pc != u'ぁ' && pc != u'あ' && pc != u'め' && E.top < P.top && P.bottom < E.bottom &&
-        E.bottom > P.bottom + hP / 5 && 10 * (E.right - P.left + 1) < 16 * H2 && 10 * (E.left - P.right) < 4 * H2) {
+        E.bottom > P.bottom + hP / 5 && 10 * (E.right - P.left + 1) < 16 * H2 &&
+        10 * (E.left - P.right) < 4 * H2) {
         const int pn = strokes_of(rec, pIdx, keys);
         if ((pn == 2 || pn == 3) && !isSimilarLineF(rec, keys[pn - 1], 0)) {
             if (pc == u'な') {
@@ -122,8 +126,9 @@ int small_block_target(LineParam& rec, int i, uint16_t* code) {
                 const int16_t stroke = keys[pn - 1];
                 const RecogOut* r = RecognizeStrokeAry(rec, 1, &stroke, false);
                 const uint16_t g = r && r->count > 0 ? r->code(0) : 0;
-                const bool reads = g == u'」' || g == u'の' || g == u'よ' || g == u'人' || g == u'入' || g == u'x' ||
-                                   g == u'X' || (pc == u'た' && g != u'こ' && g != u'ニ' && g != u'二');
+                const bool reads = g == u'」' || g == u'の' || g == u'よ' || g == u'人' || g == u'入' ||
+                                   g == u'x' || g == u'X' ||
+                                   (pc == u'た' && g != u'こ' && g != u'ニ' && g != u'二');
                 if (g != 0 && reads) {
                     *code = u'な';
                     return i - 1;
@@ -216,8 +221,9 @@ void CheckJapRTPoint(LineParam& rec) {
         TreeRect B{};
         if (!GetStrokeMyRect(rec.strokeRect, rec.strokeCount, rec.maxY, keys[0], &B)) continue;
         const int u = std::max(B.top, E.top) - std::min(B.bottom, E.bottom) + 1;
-        if (!(2 * B.bottom >= mid2(E) && 2 * (B.right - B.left + 1) <= S && 10 * (B.top - B.bottom + 1) <= 6 * S &&
-              10 * (B.left - E.right) <= 4 * u && 10 * (B.right - E.left + 1) <= 18 * u))
+        if (!(2 * B.bottom >= mid2(E) && 2 * (B.right - B.left + 1) <= S &&
+              10 * (B.top - B.bottom + 1) <= 6 * S && 10 * (B.left - E.right) <= 4 * u &&
+              10 * (B.right - E.left + 1) <= 18 * u))
             continue;
         const int en = strokes_of(rec, eIdx, keys);
         TreeRect lastBox{};
@@ -269,7 +275,8 @@ void MergeFlatChar(LineParam& rec) {
         const int hE = box_h(E), hF = box_h(F), wE = box_w(E), wF = box_w(F);
         const int lengths = merge_length_of(eIdx) + merge_length_of(fIdx);
         if (!(gap <= sp && W10 <= 25 * S &&
-              std::min(hE, hF) <= 2 * (std::min(E.top, F.top) - std::max(E.bottom, F.bottom)) && lengths <= 4))
+              std::min(hE, hF) <= 2 * (std::min(E.top, F.top) - std::max(E.bottom, F.bottom)) &&
+              lengths <= 4))
             continue;
         const bool samePair = kC == kD && two_char_phrase(kC);
         const bool iLike = x == u'ィ' || x == u'イ' || x == u'亻';
@@ -298,7 +305,8 @@ void MergeFlatChar(LineParam& rec) {
         const int nextGap = i + 2 < path.count && pos_entry(rec, i + 2).left >= F.left
                                 ? pos_entry(rec, i + 2).left - F.right
                                 : 999;
-        if (merge < 0 && m == 10 && 10 * gap < 4 * H && W10 < 18 * H && 10 * std::min(prevGap, nextGap) > 15 * gap)
+        if (merge < 0 && m == 10 && 10 * gap < 4 * H && W10 < 18 * H &&
+            10 * std::min(prevGap, nextGap) > 15 * gap)
             merge = 0;
         if (merge < 0) {
             const auto whole_e = [&] {
@@ -316,7 +324,8 @@ void MergeFlatChar(LineParam& rec) {
             }
             const BlockEntry& ME = entry_at(rec, M);
             const uint16_t c = ME.candCount ? ME.candCode[0] : 0;
-            if (ME.candCount == 0 || ME.candScore[0] > 400 || !isChinese(c) || (isKana(c) && !(2 * gap <= sp)))
+            if (ME.candCount == 0 || ME.candScore[0] > 400 || !isChinese(c) ||
+                (isKana(c) && !(2 * gap <= sp)))
                 continue;
             int16_t window[5];
             int wn = 0, mergedAt = 0;

@@ -215,7 +215,6 @@ void MergeBySmallBlock(LineParam& rec) {
     }
 }
 
-
 int MergePattern(LineParam& rec, const uint16_t* p, int g, uint16_t c) {
     const int n = path_count(rec);
     const bool two = n == 2;
@@ -235,8 +234,8 @@ int MergePattern(LineParam& rec, const uint16_t* p, int g, uint16_t c) {
             return two && (one_shape(p[0]) || one_of(p[0], {u'(', u')', u',', u'/', u'7', u'{'})) &&
                    (t_like(p[1]) || one_of(p[1], {u'山', u'巡', u'心'})) && C25;
         case u'捫': {
-            const bool a = blocks >= 2 && block(0, 1) == u'寸' &&
-                           one_of(block(1, blocks - 1), {u'門', u'鬥'});
+            const bool a =
+                blocks >= 2 && block(0, 1) == u'寸' && one_of(block(1, blocks - 1), {u'門', u'鬥'});
             const bool b = blocks >= 2 && block(blocks - 1, 1) == u'可' &&
                            (block(0, 1) == u'寸' || block(0, blocks - 1) == u'押');
             return (a || b) && C18;
@@ -247,7 +246,8 @@ int MergePattern(LineParam& rec, const uint16_t* p, int g, uint16_t c) {
             return two && t_like(p[1]) && C25;
         case u'叫':
             return d_like(p[0]) &&
-                   ((two && p[1] == u'4') || (blocks == 3 && block(1, 1) == u'L' && one_shape(block(2, 1)))) &&
+                   ((two && p[1] == u'4') ||
+                    (blocks == 3 && block(1, 1) == u'L' && one_shape(block(2, 1)))) &&
                    C14;
         case u'叭':
             return two && one_of(p[1], {u'人', u'八'}) && C25;
@@ -263,7 +263,8 @@ int MergePattern(LineParam& rec, const uint16_t* p, int g, uint16_t c) {
             return two && one_of(p[0], {u'斗', u'爿'}) && p[1] == u'犬' && quarter && C14;
         case u'岖':
         case u'嶇':
-            return two && p[0] == u'山' && one_of(p[1], {u'区', u'區'}) && ((quarter && C14) || (fifth && C16));
+            return two && p[0] == u'山' && one_of(p[1], {u'区', u'區'}) &&
+                   ((quarter && C14) || (fifth && C16));
         case u'川':
             return blocks == 3 && W10 < 10 * H;
         case u'旧':
@@ -283,7 +284,8 @@ int MergePattern(LineParam& rec, const uint16_t* p, int g, uint16_t c) {
     if ((c == u'沁' || c == u'沏' || c == u'沘') && (blocks == 2 || blocks == 3) &&
         one_of(block(0, 1), {u'三', u'之', u'了', u'二', u'氵', u'王', u'言', u'讠'})) {
         const uint16_t rest = block(1, blocks - 1);
-        if (((c == u'沁' && rest == u'心') || (c == u'沏' && rest == u'切') || (c == u'沘' && rest == u'比')) &&
+        if (((c == u'沁' && rest == u'心') || (c == u'沏' && rest == u'切') ||
+             (c == u'沘' && rest == u'比')) &&
             close37)
             return 1;
     }

@@ -42,7 +42,8 @@ void run_passes(LineParam& rec, const Pass* passes, int n) {
 
 int PostProcess(LineParam& rec) {
     // A pass's name as the trace shows it: the English build's passes carry its suffix.
-#define HWR_PASS(fn) {kEnglishBuild ? #fn "_eng" : #fn, pass<fn>}
+#define HWR_PASS(fn) \
+    { kEnglishBuild ? #fn "_eng" : #fn, pass<fn> }
     static constexpr Pass kLeading[] = {
         HWR_PASS(MergeBySpcCodeSeq), HWR_PASS(MergeBySingleStroke), HWR_PASS(MergeByEngBtwChi),
         HWR_PASS(MergeByTouchBlock), HWR_PASS(SplitNumber),
@@ -53,8 +54,11 @@ int PostProcess(LineParam& rec) {
     static constexpr Pass kMiddle[] = {HWR_PASS(MergeIfSingleChar)};
 #else
     static constexpr Pass kMiddle[] = {
-        HWR_PASS(MergeBySpcCodeSeqOnLine), HWR_PASS(MergeIfSingleChar), HWR_PASS(SplitSymbol),
-        HWR_PASS(SplitOne),                HWR_PASS(MergeBySpcMergeCodeOnLine),
+        HWR_PASS(MergeBySpcCodeSeqOnLine),
+        HWR_PASS(MergeIfSingleChar),
+        HWR_PASS(SplitSymbol),
+        HWR_PASS(SplitOne),
+        HWR_PASS(MergeBySpcMergeCodeOnLine),
     };
 #endif
     static constexpr Pass kJapanese[] = {

@@ -44,8 +44,8 @@ uint16_t similar_char_rule(LineParam& rec, int i) {
         const uint16_t kata = IS_SimilarChar(x, 0);
         if (kata != 0) {
             if (isKana(pc) && isKana(nc)) return kata;
-            const bool nextFits = nc < 0x80 || nc == u'ー' || nc == u'一' || IS_SimilarChar(nc, 0) != 0 ||
-                                  isKataKana(nc);
+            const bool nextFits =
+                nc < 0x80 || nc == u'ー' || nc == u'一' || IS_SimilarChar(nc, 0) != 0 || isKataKana(nc);
             if ((isKataKana(pc) || pc < 0x80) && nextFits) return kata;
         }
     }

@@ -105,7 +105,8 @@ int MergeByEngBtwChi(LineParam& rec) {
         if (!isEng(ch) || !chinese_or_none(g) || !chinese_or_none(f)) continue;
         const int hE = box_h(E), wE = box_w(E);
         if (!vertical) {
-            if (ch == u'J' && ((P && E.bottom < P->bottom) || (N && 2 * E.top < N->top + N->bottom))) continue;
+            if (ch == u'J' && ((P && E.bottom < P->bottom) || (N && 2 * E.top < N->top + N->bottom)))
+                continue;
             if (ch == u'T' && N && 2 * box_h(*N) > S) {
                 if (10 * hE < 7 * S) {
                     if (N->top + N->bottom < 2 * E.bottom) continue;
@@ -156,7 +157,8 @@ int MergeByTouchBlock(LineParam& rec) {
                 for (int k = 0; k < std::min<int>(two.candCount, 10) && merge == 0; ++k)
                     if (two.candCode[k] == u'5') merge = -1;
             }
-            if (merge == 0 && is_mark(ch) && E.right <= P->right && E.right >= P->left && P->bottom < E.bottom) {
+            if (merge == 0 && is_mark(ch) && E.right <= P->right && E.right >= P->left &&
+                P->bottom < E.bottom) {
                 const bListNode* unit = unit_node(rec, last_block_of(pIdx));
                 const bListNode* last = unit ? unit->firstChild : nullptr;
                 while (last && last->next)

@@ -104,7 +104,8 @@ Context make_context(LineParam& rec, int i) {
 
 bool first_stroke_line_like(const Context& c) {
     int16_t keys[64];
-    return GetPathIndexStrokeInfo(c.rec, pos_index(c.rec, c.i), keys) > 0 && isSimilarLineF(c.rec, keys[0], 0);
+    return GetPathIndexStrokeInfo(c.rec, pos_index(c.rec, c.i), keys) > 0 &&
+           isSimilarLineF(c.rec, keys[0], 0);
 }
 
 // U22: bars and strokes that are commas.
@@ -122,9 +123,9 @@ int bar_rule(const Context& c) {
     if (!(c.N && std::abs(E.top - mid(*c.N)) < std::abs(E.top - c.N->top) &&
           (2 * c.across < S || 2 * E.top < mid2(*c.N))))
         return kNext;
-    const bool go = c.P == nullptr
-                        ? 4 * c.across <= S || (!c.sim_next() && !address_after(c.nc))
-                        : E.top <= c.P->top - c.pH3 || 4 * c.across <= S || (!c.sim_prev() && !address_before(c.pc));
+    const bool go = c.P == nullptr ? 4 * c.across <= S || (!c.sim_next() && !address_after(c.nc))
+                                   : E.top <= c.P->top - c.pH3 || 4 * c.across <= S ||
+                                         (!c.sim_prev() && !address_before(c.pc));
     if (!go) return kNext;
     if (address_before(c.pc) && c.sim_next() && 2 * E.top > mid2(*c.N)) return kNext;
     return u',';
@@ -134,10 +135,11 @@ int bar_rule(const Context& c) {
 int digit_rule(const Context& c) {
     const uint16_t x = c.x;
     const int idx = pos_index(c.rec, c.i);
-    const bool confusable = (x == u'd' || x == u'子' || x == u'工' || x == u'二') && isConfuseCodeL(c.rec, idx, x);
-    const bool applies = o_like(x) || one_like(x) || (z_like(x) && c.strokes == 1) || x == u'2' || x == u'q' ||
-                         x == u'ク' || x == u'ワ' || x == u'乙' || x == u'了' || x == u'亻' || x == u'凵' ||
-                         x == u'勹' || x == u'屮' || x == u'斗' || confusable;
+    const bool confusable =
+        (x == u'd' || x == u'子' || x == u'工' || x == u'二') && isConfuseCodeL(c.rec, idx, x);
+    const bool applies = o_like(x) || one_like(x) || (z_like(x) && c.strokes == 1) || x == u'2' ||
+                         x == u'q' || x == u'ク' || x == u'ワ' || x == u'乙' || x == u'了' || x == u'亻' ||
+                         x == u'凵' || x == u'勹' || x == u'屮' || x == u'斗' || confusable;
     if (!applies) return kNext;
     const bool pNotCjk = c.P && !cjk(c.pc);
     if (latin(c.pc)) {
@@ -178,7 +180,8 @@ int digit_rule(const Context& c) {
     }
     if (x == u'd') return c.dig ? u'4' : kNext;
     if (x == u'q') return c.dig ? u'9' : kNext;
-    if (x >= 0x3041 && (digit(c.nx) || address_after(c.nx) || (pNotCjk && !cjk(c.nc)))) return c.first_digit();
+    if (x >= 0x3041 && (digit(c.nx) || address_after(c.nx) || (pNotCjk && !cjk(c.nc))))
+        return c.first_digit();
     return kNext;
 }
 
@@ -222,7 +225,8 @@ int first_walk(const Context& c) {
         c.strokes == 1) {
         const bool nearPrev = P && std::abs(E.top - mid(*P)) < std::abs(E.top - P->top);
         const bool nearNext = !nearPrev && N && std::abs(E.top - mid(*N)) < std::abs(E.top - N->top);
-        if ((nearPrev || nearNext) && !(4 * across > S && address_before(pc) && address_after(nc))) return u',';
+        if ((nearPrev || nearNext) && !(4 * across > S && address_before(pc) && address_after(nc)))
+            return u',';
     }
 
     if (x == u'I' && c.sym && 2 * across < S && 2 * along < S && c.strokes > 1) return u':';
@@ -239,7 +243,8 @@ int first_walk(const Context& c) {
     if (x == u'i' && horizontal && N && 2 * c.nAcross > S && c.sym && 2 * E.bottom > mid2(*N) && !latin(pc) &&
         !latin(nc))
         return u'「';
-    if ((o_like(x) || x == u'6' || v_like(x) || x == u'Q') && c.sym && c.chi && 2 * across < S && 2 * along < S) {
+    if ((o_like(x) || x == u'6' || v_like(x) || x == u'Q') && c.sym && c.chi && 2 * across < S &&
+        2 * along < S) {
         if (!latin(pc) && !digit(pc) && !latin(nc) && !c.sim_next()) {
             if (!(x == u'6' && 4 * across > S && address_after(nc))) return u'。';
         } else if (nc == u'J') {
@@ -271,7 +276,8 @@ int first_walk(const Context& c) {
         if (2 * across > S && c.chi && (c.rec.pageType == 1 || c.rec.pageType == 2)) return u'了';
     }
     if ((x == u'[' || x == u'{') && c.n >= 2 && (digit(pc) || digit(nx) || address_after(nx))) return u'1';
-    if (x == u',' && c.dig && digit(pc) && (nc == 0 || address_after(nc)) && horizontal && 2 * E.top > mid2(*P))
+    if (x == u',' && c.dig && digit(pc) && (nc == 0 || address_after(nc)) && horizontal &&
+        2 * E.top > mid2(*P))
         return u'1';
     if (x == u'^') {
         if (horizontal && along > 2 * across && first_stroke_line_like(c)) return u'-';
@@ -297,18 +303,20 @@ int second_walk(const Context& c) {
     if ((x == u'\'' || x == u'/') &&
         (((pc == 0 || cjk(pc)) && digit(nc)) || (digit(pc) && (nc == 0 || cjk(nc)))))
         return u'1';
-    if (x == u',' && nc == u'。' && c.dig && horizontal && 4 * c.across > c.S && 4 * c.nAcross > c.S) return u'1';
+    if (x == u',' && nc == u'。' && c.dig && horizontal && 4 * c.across > c.S && 4 * c.nAcross > c.S)
+        return u'1';
     if (x == u'二' && nc == u'F' && c.dig && c.strokes == 1) return u'2';
     if (x == u'三') {
         int16_t keys[64];
-        if (GetPathIndexStrokeInfo(c.rec, pos_index(c.rec, c.i), keys) == 2 && isSimilarLineF(c.rec, keys[0], 0) &&
-            isSimilarLineF(c.rec, keys[1], 0))
+        if (GetPathIndexStrokeInfo(c.rec, pos_index(c.rec, c.i), keys) == 2 &&
+            isSimilarLineF(c.rec, keys[0], 0) && isSimilarLineF(c.rec, keys[1], 0))
             return u'二';
     }
     if (x == u'凵' && (digit(pc) || address_before(pc) || digit(nc) || address_after(nc))) return u'4';
     if (x == u'匕' && c.dig && digitAround) return c.first_digit();
     if ((x == u'○' || x == u'。') && !cjk(pc) && !cjk(nc) && digitAround) return u'0';
-    if ((x == u'了' || x == u'凵' || x == u'勹' || x == u'子' || x == u'屮') && digitAround) return c.first_digit();
+    if ((x == u'了' || x == u'凵' || x == u'勹' || x == u'子' || x == u'屮') && digitAround)
+        return c.first_digit();
     if (cjk(x) && ((latin(pc) && !cjk(nc)) || (!cjk(pc) && latin(nc)))) {
         for (int k = 0; k < std::min<int>(E.candCount, 3); ++k)
             if (latin(E.candCode[k]) && E.candScore[k] <= 600) return E.candCode[k];
@@ -316,8 +324,7 @@ int second_walk(const Context& c) {
     }
     if (x >= 0x4E00 && c.P && c.N && !cjk(pc) && !cjk(nc)) return c.first_digit();
     const bool longComma = x == u'、' && horizontal && c.along > 2 * c.across;
-    if (!longComma && x >= 0x4E00 &&
-        ((digit(pc) && address_after(nc)) || (address_before(pc) && digit(nc))))
+    if (!longComma && x >= 0x4E00 && ((digit(pc) && address_after(nc)) || (address_before(pc) && digit(nc))))
         return c.first_digit();
     if ((longComma || (x >= 0x4E00 && !isChineseNum(x))) && address_before(pc) && address_after(nc))
         return found(FindTypeCand(E, 2));
