@@ -101,9 +101,11 @@ int split_char(HWRData* handle, uint32_t mode, point_type* points, int16_t* buff
     return ok ? 0 : -1;
 }
 
-TreeRect tree_rect(const PageParam& page, const int16_t* r) {
-    return TreeRect{r[0], static_cast<int16_t>(page.maxY - r[1]), r[2],
-                    static_cast<int16_t>(page.maxY - r[3])};
+// A rectangle of the input frame (left, top, right, bottom; y down) in the tree's frame.
+template <typename T>
+TreeRect tree_rect(const PageParam& page, const T* r) {
+    return TreeRect{static_cast<int16_t>(r[0]), static_cast<int16_t>(page.maxY - r[1]),
+                    static_cast<int16_t>(r[2]), static_cast<int16_t>(page.maxY - r[3])};
 }
 
 // Builds the caller's lines and characters under the page's group: -1 on a node shortage or a bad record.
@@ -130,10 +132,8 @@ int build_segmentation(PageParam& page, bListNode* group, const int16_t* seg, bo
             for (int k = 0; k < strokes; ++k) {
                 const int index = seg[at++];
                 if (index < 0 || index >= page.strokeCount) return -1;
-                const int32_t* r = page.strokeRect[index];
-                const TreeRect rect{static_cast<int16_t>(r[0]), static_cast<int16_t>(page.maxY - r[1]),
-                                    static_cast<int16_t>(r[2]), static_cast<int16_t>(page.maxY - r[3])};
-                prevStroke = RequestStroke(t, ch, prevStroke, nullptr, rect);
+                prevStroke =
+                    RequestStroke(t, ch, prevStroke, nullptr, tree_rect(page, page.strokeRect[index]));
                 if (prevStroke == nullptr) return -1;
                 prevStroke->key = static_cast<uint32_t>(index);
             }
