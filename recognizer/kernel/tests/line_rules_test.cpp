@@ -407,5 +407,90 @@ TEST(Understanding, LookAlikesInContext) {
     }
 }
 
+TEST(MergeJapRTPoint, AVoicingMarkAtTheUpperRightJoinsItsKana) {
+    struct Row {
+        const char* name;
+        std::vector<BlockSpec> blocks;
+        std::vector<std::pair<int, uint16_t>> answers;  // (first block, reading of it with the next)
+        std::u16string expect;
+    };
+    const BlockSpec ha{box(0, 80, 100), {u'は'}, 3};
+    const std::vector<Row> rows = {
+        {"は and a close mark", {ha, {box(82, 20, 25, 175), {u'\''}, 2}}, {{0, u'ば'}}, u"ば"},
+        {"は and a mark far off", {ha, {box(140, 20, 25, 175), {u'\''}, 2}}, {{0, u'ば'}}, u"は'"},
+        {"は and a low mark", {ha, {box(82, 20, 25, 100), {u'\''}, 2}}, {{0, u'ば'}}, u"は'"},
+        {"z after a kanji is て",
+         {{box(-100, 90, 100), {u'中'}, 4}, {box(0, 80, 100), {u'z'}}, {box(82, 20, 25, 175), {u'\''}, 2}},
+         {{1, u'で'}},
+         u"中で"},
+        {"z after a letter is no kana",
+         {{box(-100, 90, 100), {u'a'}}, {box(0, 80, 100), {u'z'}}, {box(82, 20, 25, 175), {u'\''}, 2}},
+         {{1, u'で'}},
+         u"az'"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PathFixture f(row.blocks);
+        f.rec.pageType = 3;
+        for (const auto& [first, code] : row.answers)
+            f.answer(first, 2, {code});
+        k::MergeJapRTPoint(f.rec);
+        EXPECT_EQ(f.path(), row.expect);
+    }
+}
+
+TEST(MergeSmallBlock, TwoShortStrokesThatReadいAreMerged) {
+    for (const int firstStrokes : {1, 2}) {
+        SCOPED_TRACE(firstStrokes);
+        PathFixture f({{box(0, 20, 70, 110), {u'l'}, firstStrokes}, {box(40, 15, 50, 130), {u'l'}}});
+        f.rec.pageType = 3;
+        f.answer(0, 2, {u'い'});
+        k::MergeSmallBlock(f.rec);
+        EXPECT_EQ(f.path(), firstStrokes == 1 ? u"い" : u"ll");
+    }
+}
+
+TEST(CheckJapRTPoint, AStrayFirstStrokeOfTheNextCharacterMovesIntoTheVoicedKana) {
+    PathFixture f({{box(0, 80, 100), {u'が'}, 2},
+                   {box(82, 15, 30, 170), {u'\''}},
+                   {box(100, 80, 100), {u'木', u'本'}, 2}});
+    f.entry(1, 2, {u'杰', u'林'});
+    f.set_path({0, k::kMaxBlocks + 1});
+    f.choose(1, 1);
+    f.answer(0, 2, {u'が'});
+    k::CheckJapRTPoint(f.rec);
+    const k::LinePath& p = f.rec.linePath[0];
+    ASSERT_EQ(p.count, 2);
+    EXPECT_EQ(p.indices[0], k::kMaxBlocks);
+    EXPECT_EQ(p.indices[1], 2);
+    EXPECT_EQ(f.path(), u"が木");
+    // Read without the stroke as something else, the pair stays.
+    PathFixture other(
+        {{box(0, 80, 100), {u'が'}, 2}, {box(82, 15, 30, 170), {u'\''}}, {box(100, 80, 100), {u'木'}, 2}});
+    other.entry(1, 2, {u'杰'});
+    other.set_path({0, k::kMaxBlocks + 1});
+    other.answer(0, 2, {u'か'});
+    k::CheckJapRTPoint(other.rec);
+    EXPECT_EQ(other.path(), u"が杰");
+}
+
+TEST(MergeFlatChar, SideBySideRadicalsOfOneCharacterJoin) {
+    for (const bool record : {true, false}) {
+        SCOPED_TRACE(record);
+        PathFixture f({{box(0, 30, 100), {u'亻'}, 2}, {box(35, 50, 100), {u'匕'}, 2}});
+        f.rec.pageType = 3;
+        if (record) f.compositions({u'亻', u'匕', u'化'});
+        f.answer(0, 2, {u'化'});
+        k::MergeFlatChar(f.rec);
+        EXPECT_EQ(f.path(), record ? u"化" : u"亻匕");
+    }
+    // Without Chinese in the recognition type nothing is looked at.
+    PathFixture kanaOnly({{box(0, 30, 100), {u'亻'}, 2}, {box(35, 50, 100), {u'匕'}, 2}});
+    kanaOnly.rec.recogType = HWR_TYPE_HIRAGANA;
+    kanaOnly.compositions({u'亻', u'匕', u'化'});
+    k::MergeFlatChar(kanaOnly.rec);
+    EXPECT_EQ(kanaOnly.path(), u"亻匕");
+}
+
 }  // namespace
 }  // namespace hwrtest::plain
