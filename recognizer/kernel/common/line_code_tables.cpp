@@ -377,4 +377,27 @@ const uint16_t kSimilarCharJap[kSimilarCharJapCount][2] = {
     {0x30CF, 0x516B}, {0x30D2, 0x5315}, {0x30DB, 0x6728}, {0x30ED, 0x53E3},
 };
 
+const uint16_t kFlatCode[kFlatCodeCount] = {
+    0x516B, 0x5317, 0x53ED, 0x5496, 0x5730, 0x5FC3, 0x5FC5, 0x6252,
+    0x6B64, 0x6BD4, 0x6BD7, 0x6C81, 0x6C8F, 0x6C98, 0x7812,
+};
+
+const uint16_t kPreSmallHira1[kPreSmallHira1Count] = {
+    0x304D, 0x304E, 0x3057, 0x3058, 0x3061, 0x306B, 0x3072, 0x3073, 0x3074, 0x307F, 0x308A,
+};
+const uint16_t kPreSmallKata1[kPreSmallKata1Count] = {
+    0x30AF, 0x30B0, 0x30B9, 0x30BA, 0x30C4, 0x30CC, 0x30D5, 0x30D6, 0x30D7, 0x30E0,
+};
+const uint16_t kPreSmallKata2[kPreSmallKata2Count] = {
+    0x30AD, 0x30AE, 0x30B7, 0x30B8, 0x30C1, 0x30C6, 0x30CB, 0x30D2, 0x30D3, 0x30D4, 0x30DF, 0x30EA, 0x30F4,
+};
+
+const uint16_t kCharLayoutAttrJap[kCharLayoutAttrJapCount] = {
+    4, 0, 6, 4, 4, 0, 4, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    6, 5, 0, 3, 3, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 5, 5, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0,
+    4, 0, 4, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 4, 3, 4, 0, 3, 0, 7, 5, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5,
+    0, 0, 0, 0, 0, 3, 0, 3, 0, 3, 0, 0, 0, 3, 0, 4, 3, 0, 0, 0, 0, 0, 0, 5, 3, 0, 3, 5, 0, 0, 3, 0, 0, 3,
+    0, 0, 7, 3, 3, 0, 0, 0, 3, 3, 0, 3, 3, 3, 0, 6, 5, 4, 3, 0, 0, 3, 3, 5, 0, 3, 0, 5, 3, 3, 0, 3, 3,
+};
+
 }  // namespace hwr::linetables

@@ -42,4 +42,22 @@ extern const uint16_t kLastStrokeBottomOneCode[kLastStrokeBottomOneCodeCount];
 inline constexpr int kSimilarCharJapCount = 12;
 extern const uint16_t kSimilarCharJap[kSimilarCharJapCount][2];
 
+// Characters as wide as two, which a short line's merge may give even when it is flat.
+inline constexpr int kFlatCodeCount = 15;
+extern const uint16_t kFlatCode[kFlatCodeCount];
+
+// Kana that may stand before a small kana of small-kana table 1 (ゃゅょ), 3 (ァィェォ) and 4 (ャュョ),
+// ascending.
+inline constexpr int kPreSmallHira1Count = 11;
+extern const uint16_t kPreSmallHira1[kPreSmallHira1Count];
+inline constexpr int kPreSmallKata1Count = 10;
+extern const uint16_t kPreSmallKata1[kPreSmallKata1Count];
+inline constexpr int kPreSmallKata2Count = 13;
+extern const uint16_t kPreSmallKata2[kPreSmallKata2Count];
+
+// One layout value per kana, hiragana U+3041..U+3093 at 0..82 and katakana U+30A1..U+30F6 at 83..168: how
+// much a small kana beside it may exceed the usual size ratio.
+inline constexpr int kCharLayoutAttrJapCount = 169;
+extern const uint16_t kCharLayoutAttrJap[kCharLayoutAttrJapCount];
+
 }  // namespace hwr::linetables

@@ -1,4 +1,5 @@
-// Two characters cut from one point list, and the ink given back by lines.
+// Two characters cut from one point list, the ink given back by lines, and a caller's segmentation written
+// out as a page result.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -124,6 +125,66 @@ TEST(ReOrderInk, MissingArgumentsGiveAStatus) {
     HWRData bare{};
     EXPECT_EQ(QZHWRSplitChar(&bare, 1, ink.data(), words.data(), 64, 5), HWR_ERR_NO_WORK_MEMORY);
     EXPECT_EQ(QZHWRReOrderInkIndex_eng(nullptr, 0, ink.data(), words.data(), 64), HWR_ERR_NO_HANDLE);
+}
+
+TEST(TransferMSResult, TheCallersSegmentationBecomesLayoutZero) {
+    LinesHandle h;
+    std::vector<point_type> ink = page_list(
+        {line_stroke(100, 100, 100, 300), line_stroke(500, 100, 700, 100), line_stroke(520, 150, 680, 150)});
+    // One line of two characters: stroke 0 read as 1 (with a second code), strokes 2 and 1 read as 二.
+    const std::vector<int16_t> seg = {1,   100, 100, 700, 300, 2,                 //
+                                      100, 100, 100, 300, 1,   0, 2, u'1', u'l',  //
+                                      500, 100, 700, 150, 2,   2, 1, 1,    static_cast<int16_t>(u'二')};
+    std::vector<int16_t> buffer(64, -7);
+    for (const uint32_t kind : {1u, 5u}) {
+        SCOPED_TRACE(kind);
+        ASSERT_EQ(TransferMSResult(h.get(), kind, ink.data(), seg.data(), buffer.data(), 64), HWR_OK);
+        // Lines, chars per line, char count, codes, strokes per char, stroke order.
+        const int16_t code0 = kind < 5 ? u'1' : 0, code1 = kind < 5 ? static_cast<int16_t>(u'二') : 0;
+        EXPECT_EQ(std::vector<int16_t>(buffer.begin(), buffer.begin() + 10),
+                  (std::vector<int16_t>{1, 2, 2, code0, code1, 1, 2, 0, 2, 1}));
+    }
+    // A stroke index outside the page, or a negative count, fails; missing arguments give their status.
+    std::vector<int16_t> bad = seg;
+    bad[11] = 3;
+    EXPECT_EQ(TransferMSResult(h.get(), 1, ink.data(), bad.data(), buffer.data(), 64), HWR_ERR_FAILED);
+    bad = seg;
+    bad[5] = -1;
+    EXPECT_EQ(TransferMSResult(h.get(), 1, ink.data(), bad.data(), buffer.data(), 64), HWR_ERR_FAILED);
+    EXPECT_EQ(TransferMSResult(nullptr, 1, ink.data(), seg.data(), buffer.data(), 64), HWR_ERR_NO_HANDLE);
+    HWRData bare{};
+    EXPECT_EQ(TransferMSResult(&bare, 1, ink.data(), seg.data(), buffer.data(), 64), HWR_ERR_NO_WORK_MEMORY);
+    EXPECT_EQ(TransferMSResult(h.get(), 1, nullptr, seg.data(), buffer.data(), 64), HWR_ERR_NO_INPUT);
+    EXPECT_EQ(TransferMSResult(h.get(), 1, ink.data(), nullptr, buffer.data(), 64), HWR_ERR_NO_INPUT);
+    EXPECT_EQ(TransferMSResult_eng(h.get(), 1, ink.data(), seg.data(), nullptr, 64), HWR_ERR_NO_OUTPUT);
+}
+
+TEST(ReOrderLineByStrokeIndex, LinesEndAscendingByTheirMedianStroke) {
+    p::PageParam page{};
+    hwr::bListConstructor(new bListNode[64], &page.tree, 64, 64, 0);
+    bListNode* g = hwr::RequestGroup(&page.tree, nullptr, nullptr, {0, 100, 50, 0});
+    // Lines by their strokes: medians 7, 2, 7, 1.
+    const std::vector<std::vector<uint32_t>> strokes = {{9, 7, 5}, {2}, {8, 6, 7}, {0, 1, 30}};
+    bListNode* prevLine = nullptr;
+    for (const auto& keys : strokes) {
+        prevLine = hwr::RequestLine(&page.tree, g, prevLine, nullptr, {0, 100, 50, 0});
+        bListNode* c = hwr::RequestCharacter(&page.tree, prevLine, nullptr, nullptr, {0, 100, 50, 0});
+        bListNode* s = nullptr;
+        for (const uint32_t k : keys) {
+            s = hwr::RequestStroke(&page.tree, c, s, nullptr, {0, 100, 50, 0});
+            s->key = k;
+        }
+    }
+    std::vector<bListNode*> before;
+    for (bListNode* l = g->firstChild; l; l = l->next)
+        before.push_back(l);
+    p::ReOrderLineByStrokeIndex(&page);
+    std::vector<bListNode*> after;
+    for (bListNode* l = g->firstChild; l; l = l->next)
+        after.push_back(l);
+    // The later of the two lines of median 7 moves in front of the earlier one.
+    EXPECT_EQ(after, (std::vector<bListNode*>{before[3], before[1], before[2], before[0]}));
+    hwr::bListDestructor(&page.tree);
 }
 
 }  // namespace

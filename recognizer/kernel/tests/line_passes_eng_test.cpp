@@ -26,8 +26,11 @@ TEST(PostProcessEng, PassesRunOnTheEnglishLine) {
     EXPECT_EQ(k::PostProcess(f.rec), 1);
     hwr::SetLineTrace(nullptr, nullptr);
     EXPECT_EQ(f.path(), u"几");
-    EXPECT_EQ(passes, (std::vector<std::string>{"MergeBySpcCodeSeq_eng", "MergeBySingleStroke_eng",
-                                                "SplitNumber_eng"}));
+    EXPECT_EQ(passes, pass_order(0, false));
+}
+
+TEST(PostProcessEng, JapanesePassesRunOnHorizontalLinesOfJapanesePages) {
+    check_pass_order();
 }
 
 }  // namespace

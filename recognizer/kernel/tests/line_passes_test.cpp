@@ -277,10 +277,13 @@ TEST(PostProcess, TheTraceShowsThePassesInOrder) {
     PathFixture f({{box(0, 20, 100), {u'1'}}, {box(30, 80, 100), {u'乙'}}, {box(120, 80, 100), {u'口'}}});
     EXPECT_EQ(k::PostProcess(f.rec), 1);
     hwr::SetLineTrace(nullptr, nullptr);
-    EXPECT_EQ(seen.passes, (std::vector<std::string>{"MergeBySpcCodeSeq", "MergeBySingleStroke",
-                                                     "SplitNumber", "SplitSymbol", "SplitOne"}));
+    EXPECT_EQ(seen.passes, pass_order(0, false));
     ASSERT_FALSE(seen.paths.empty());
     EXPECT_EQ(seen.paths.front(), u"几口");
+}
+
+TEST(PostProcess, JapanesePassesRunOnHorizontalLinesOfJapanesePages) {
+    check_pass_order();
 }
 
 struct StrokeRow {

@@ -103,8 +103,10 @@ TEST_F(HwrSplitTool, LineTraceReportsEachPassOnStderr) {
         passes.push_back(j["pass"].get<std::string>());
         EXPECT_TRUE(j["path"].is_array());
     }
-    EXPECT_EQ(passes, (std::vector<std::string>{"MergeBySpcCodeSeq", "MergeBySingleStroke", "SplitNumber",
-                                                "SplitSymbol", "SplitOne"}));
+    EXPECT_EQ(passes, (std::vector<std::string>{"MergeBySpcCodeSeq", "MergeBySingleStroke",
+                                                "MergeByEngBtwChi", "MergeByTouchBlock", "SplitNumber",
+                                                "MergeBySpcCodeSeqOnLine", "MergeIfSingleChar", "SplitSymbol",
+                                                "SplitOne", "MergeBySpcMergeCodeOnLine", "Understanding"}));
     EXPECT_TRUE(run({"line", "--data", data_}, kTwoApart).err.empty());
 }
 

@@ -1,6 +1,6 @@
 // Entry points that use the page machinery for other ends than text: the ink of a point list cut into
-// exactly two characters, and the ink (or its stroke indexes) given back grouped by the lines that line
-// extraction finds.
+// exactly two characters, the ink (or its stroke indexes) given back grouped by the lines that line
+// extraction finds, and a segmentation made by the caller written out as a page result.
 #include <algorithm>
 #include <vector>
 
@@ -101,6 +101,75 @@ int split_char(HWRData* handle, uint32_t mode, point_type* points, int16_t* buff
     return ok ? 0 : -1;
 }
 
+// A rectangle of the input frame (left, top, right, bottom; y down) in the tree's frame.
+template <typename T>
+TreeRect tree_rect(const PageParam& page, const T* r) {
+    return TreeRect{static_cast<int16_t>(r[0]), static_cast<int16_t>(page.maxY - r[1]),
+                    static_cast<int16_t>(r[2]), static_cast<int16_t>(page.maxY - r[3])};
+}
+
+// Builds the caller's lines and characters under the page's group: -1 on a node shortage or a bad record.
+int build_segmentation(PageParam& page, bListNode* group, const int16_t* seg, bool withCodes) {
+    bList* t = &page.tree;
+    int at = 0;
+    const int lines = seg[at++];
+    if (lines < 0) return -1;
+    bListNode* prevLine = nullptr;
+    for (int l = 0; l < lines; ++l) {
+        bListNode* line = RequestLine(t, group, prevLine, nullptr, tree_rect(page, seg + at));
+        if (line == nullptr) return -1;
+        const int chars = seg[at + 4];
+        at += 5;
+        if (chars < 0) return -1;
+        bListNode* prevChar = nullptr;
+        for (int c = 0; c < chars; ++c) {
+            bListNode* ch = RequestCharacter(t, line, prevChar, nullptr, tree_rect(page, seg + at));
+            if (ch == nullptr) return -1;
+            const int strokes = seg[at + 4];
+            at += 5;
+            if (strokes < 0) return -1;
+            bListNode* prevStroke = nullptr;
+            for (int k = 0; k < strokes; ++k) {
+                const int index = seg[at++];
+                if (index < 0 || index >= page.strokeCount) return -1;
+                prevStroke =
+                    RequestStroke(t, ch, prevStroke, nullptr, tree_rect(page, page.strokeRect[index]));
+                if (prevStroke == nullptr) return -1;
+                prevStroke->key = static_cast<uint32_t>(index);
+            }
+            const int codes = seg[at++];
+            if (codes < 0) return -1;
+            if (withCodes) {
+                ch->candCount = static_cast<uint16_t>(std::min(codes, 10));
+                for (int m = 0; m < ch->candCount; ++m) {
+                    ch->candCode[m] = static_cast<uint16_t>(seg[at + m]);
+                    ch->candScore[m] = 0;
+                    ch->candAux[m] = 0;
+                }
+            }
+            at += codes;
+            prevChar = ch;
+        }
+        prevLine = line;
+    }
+    return 0;
+}
+
+int transfer_result(HWRData* handle, uint32_t mode, point_type* points, const int16_t* seg, int16_t* buffer,
+                    int capacity) {
+    PageParam page;
+    if (SetParamPage(&page, handle, mode, points, 1) != 1) {
+        FreeMemPage(&page);
+        return -1;
+    }
+    GetInkInfo(&page);
+    bListNode* group = RequestGroup(&page.tree, nullptr, nullptr, TreeRect{0, 0, 0, 0});
+    int ok = group != nullptr && build_segmentation(page, group, seg, page_kind(mode) < 5) == 0;
+    if (ok) DumpResultPage0(&page, buffer, capacity);
+    FreeMemPage(&page);
+    return ok ? 0 : -1;
+}
+
 }  // namespace
 
 int FindSplitIndex(const bListNode* line) {
@@ -190,6 +259,28 @@ int ReOrderInkIndex(HWRData* handle, uint32_t mode, point_type* points, int16_t*
     return ok ? 0 : -1;
 }
 
+void ReOrderLineByStrokeIndex(PageParam* page) {
+    bListNode* group = page->tree.firstGroup;
+    if (group == nullptr || group->firstChild == nullptr || group->firstChild->next == nullptr) return;
+    std::vector<bListNode*> lines;
+    for (bListNode* l = group->firstChild; l; l = l->next) {
+        const std::vector<int16_t> keys = sorted_stroke_keys(l);
+        l->key = keys.empty() ? 0u : static_cast<uint32_t>(static_cast<int32_t>(keys[keys.size() / 2]));
+        lines.push_back(l);
+    }
+    // Each line in turn moves back to just after the nearest earlier line of a smaller key.
+    for (size_t i = 1; i < lines.size(); ++i) {
+        bListNode* line = lines[i];
+        size_t j = i;
+        while (j > 0 && !(lines[j - 1]->key < line->key))
+            --j;
+        if (j == i) continue;
+        MoveLine(&page->tree, line, group, j == 0 ? nullptr : lines[j - 1]);
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(j), line);
+    }
+}
+
 HWR_NAMESPACE_END
 
 using namespace hwr::HWR_BUILD_NS;
@@ -219,4 +310,15 @@ extern "C" uint16_t HWR_EXPORT(QZHWRReOrderInkIndex)(HWRData* handle, uint32_t m
     if (out == nullptr) return HWR_ERR_NO_OUTPUT;
     if (handle->pPrivate == nullptr) return HWR_ERR_NO_WORK_MEMORY;
     return ReOrderInkIndex(handle, mode, points, out, capacity) < 0 ? HWR_ERR_FAILED : HWR_OK;
+}
+
+extern "C" uint16_t HWR_EXPORT(TransferMSResult)(HWRData* handle, uint32_t mode, point_type* points,
+                                                 const int16_t* segmentation, int16_t* buffer,
+                                                 int32_t capacity) {
+    if (handle == nullptr) return HWR_ERR_NO_HANDLE;
+    if (handle->pPrivate == nullptr) return HWR_ERR_NO_WORK_MEMORY;
+    if (points == nullptr || segmentation == nullptr) return HWR_ERR_NO_INPUT;
+    if (buffer == nullptr) return HWR_ERR_NO_OUTPUT;
+    return transfer_result(handle, mode, points, segmentation, buffer, capacity) < 0 ? HWR_ERR_FAILED
+                                                                                     : HWR_OK;
 }

@@ -1,5 +1,6 @@
 // Kana tables of the line passes: kana with their voiced and half-voiced forms, and the pairs of large and
 // small kana, with their lookups.
+#include "kernel/common/line_code_tables.h"
 #include "segment.h"
 
 HWR_NAMESPACE_BEGIN
@@ -71,6 +72,52 @@ int IS_SmallKana(uint16_t code, uint16_t* partner, int* form) {
             }
         }
     return 0;
+}
+
+int IS_PreSmallKana(uint16_t code, int table) {
+    namespace lt = hwr::linetables;
+    switch (table) {
+        case 1:
+            return BiSearch(lt::kPreSmallHira1, lt::kPreSmallHira1Count, 1, &code) >= 0 ? 1 : 0;
+        case 3:
+            return BiSearch(lt::kPreSmallKata1, lt::kPreSmallKata1Count, 1, &code) >= 0 ? 1 : 0;
+        case 4:
+            return BiSearch(lt::kPreSmallKata2, lt::kPreSmallKata2Count, 1, &code) >= 0 ? 1 : 0;
+        default:
+            return 0;
+    }
+}
+
+int isHiraKana(uint16_t code) {
+    return code >= 0x3041 && code <= 0x3093 ? 1 : 0;
+}
+
+int isKataKana(uint16_t code) {
+    return code >= 0x30A1 && code <= 0x30F6 ? 1 : 0;
+}
+
+int Kana2Seq(uint16_t code) {
+    if (isHiraKana(code)) return code - 0x3041;
+    if (isKataKana(code)) return code - 0x304E;
+    return -1;
+}
+
+int isChineseNum(uint16_t code) {
+    switch (code) {
+        case u'一':
+        case u'二':
+        case u'三':
+        case u'四':
+        case u'五':
+        case u'六':
+        case u'七':
+        case u'八':
+        case u'九':
+        case u'十':
+            return 1;
+        default:
+            return 0;
+    }
 }
 
 HWR_NAMESPACE_END

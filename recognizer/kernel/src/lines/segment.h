@@ -155,12 +155,23 @@ int SplitCharSymbol(LineParam& rec);
 bListNode* GetCharLastStroke(const bListNode* character);
 
 // Line measures used by the late passes (line_measures.cpp).
+int16_t AvgCharHeight(LineParam& rec);
+int16_t AvgCharHeightC(LineParam& rec);
+int16_t AvgSpaceLine(LineParam& rec);
+int isConfidenceChar(const bListNode* node);
 int DumpRecogResult2Char(const RecogOut* result, bListNode* node);
 int MergeCharR(LineParam& rec, bListNode* first, int n, uint16_t required);
+int MergeBySpaceC(LineParam& rec);
+int MergeBySpace(LineParam& rec);
 
 // Kana tables and lookups (kana_tables.cpp).
 int IsJapRTPCode(uint16_t code, int mask);
 int IS_SmallKana(uint16_t code, uint16_t* partner, int* form);
+int IS_PreSmallKana(uint16_t code, int table);
+int isHiraKana(uint16_t code);
+int isKataKana(uint16_t code);
+int Kana2Seq(uint16_t code);
+int isChineseNum(uint16_t code);
 
 // Line recognition driver and English line path (line_driver.cpp, line_english.cpp).
 int RecogLine(PageParam* page, bListNode* line);
@@ -228,6 +239,7 @@ int ComputeRemovePoint2NewPoint(point_type* stroke, int n, int* marks, int step,
 int FindSplitIndex(const bListNode* line);
 int ReOrderInk(HWRData* handle, point_type* points, point_type* out, int32_t* table, int capacity);
 int ReOrderInkIndex(HWRData* handle, uint32_t mode, point_type* points, int16_t* out, int capacity);
+void ReOrderLineByStrokeIndex(PageParam* page);
 
 // Character split at a stroke (char_split.cpp).
 void SplitCharByStrokeIndex(bList* tree, bListNode* line, bListNode* character, int16_t key);
@@ -258,6 +270,37 @@ void SplitSymbol(LineParam& rec);
 void SplitOne(LineParam& rec);
 int isConfuseCodeL(LineParam& rec, int index, uint16_t code);
 int isSimilarEng(uint16_t code);
+
+// Touching blocks and Latin letters between Chinese characters (rules/touch_blocks.cpp).
+int MergeByEngBtwChi(LineParam& rec);
+int MergeByTouchBlock(LineParam& rec);
+
+// On-line merge rules (rules/online_merge.cpp); the English line passes run only MergeIfSingleChar.
+void MergeBySpcCodeSeqOnLine(LineParam& rec);
+void MergeBySpcMergeCodeOnLine(LineParam& rec);
+void MergeIfSingleChar(LineParam& rec);
+int MergePattern(LineParam& rec, const uint16_t* pieces, int maxGap, uint16_t code);
+void MergeBySmallBlock(LineParam& rec);
+
+// Letter case, kana and brace checks (rules/case_kana_checks.cpp).
+uint16_t FindTypeCand(const BlockEntry& entry, int type);
+uint16_t GetNextNotIgnoreChar(LineParam& rec, int first);
+int isBrace(LineParam& rec, int index, int direction);
+void CheckUpperLowerLine(LineParam& rec);
+void CheckSmallKana(LineParam& rec);
+void BraceCheck(LineParam& rec);
+
+// Similar-character correction on Japanese pages (rules/similar_chars.cpp).
+void CorrectSimChar(LineParam& rec);
+
+// Line understanding (rules/understanding.cpp).
+void Understanding(LineParam& rec);
+
+// The Japanese merges of horizontal lines (rules/japanese_merges.cpp).
+void MergeJapRTPoint(LineParam& rec);
+void MergeSmallBlock(LineParam& rec);
+void CheckJapRTPoint(LineParam& rec);
+void MergeFlatChar(LineParam& rec);
 
 // The rule passes after the line's best path, in their order (rules/post_process.cpp).
 int PostProcess(LineParam& rec);

@@ -37,6 +37,11 @@ inline uint16_t pos_code(LineParam& rec, int pos) {
     const int choice = rec.linePath[0].choices[pos];
     return choice >= 0 && choice < 10 ? pos_entry(rec, pos).candCode[choice] : 0;
 }
+// Puts code first in the position's entry and chooses it.
+inline void promote(LineParam& rec, int pos, uint16_t code) {
+    InsertCandP(pos_entry(rec, pos), code, 0);
+    rec.linePath[0].choices[pos] = 0;
+}
 inline int box_h(const BlockEntry& e) {
     return e.top - e.bottom + 1;
 }

@@ -26,6 +26,11 @@ void report(LineParam& rec, const char* name) {
     fn(context, name, codes, n);
 }
 
+template <auto Fn>
+void pass(LineParam& rec) {
+    Fn(rec);
+}
+
 void run_passes(LineParam& rec, const Pass* passes, int n) {
     for (int k = 0; k < n; ++k) {
         passes[k].run(rec);
@@ -36,18 +41,39 @@ void run_passes(LineParam& rec, const Pass* passes, int n) {
 }  // namespace
 
 int PostProcess(LineParam& rec) {
-    static constexpr Pass kPasses[] = {
-        {kEnglishBuild ? "MergeBySpcCodeSeq_eng" : "MergeBySpcCodeSeq", MergeBySpcCodeSeq},
-        {kEnglishBuild ? "MergeBySingleStroke_eng" : "MergeBySingleStroke", MergeBySingleStroke},
-        {kEnglishBuild ? "SplitNumber_eng" : "SplitNumber", SplitNumber},
+    // A pass's name as the trace shows it: the English build's passes carry its suffix.
+#define HWR_PASS(fn) \
+    { kEnglishBuild ? #fn "_eng" : #fn, pass<fn> }
+    static constexpr Pass kLeading[] = {
+        HWR_PASS(MergeBySpcCodeSeq), HWR_PASS(MergeBySingleStroke), HWR_PASS(MergeByEngBtwChi),
+        HWR_PASS(MergeByTouchBlock), HWR_PASS(SplitNumber),
     };
-    // Passes that the English line does without.
-    static constexpr Pass kPlainOnly[] = {
-        {"SplitSymbol", SplitSymbol},
-        {"SplitOne", SplitOne},
+    // The passes between the splits and the Japanese merges; the English line has only the single-character
+    // merge of them.
+#if HWR_IS_ENGLISH
+    static constexpr Pass kMiddle[] = {HWR_PASS(MergeIfSingleChar)};
+#else
+    static constexpr Pass kMiddle[] = {
+        HWR_PASS(MergeBySpcCodeSeqOnLine),
+        HWR_PASS(MergeIfSingleChar),
+        HWR_PASS(SplitSymbol),
+        HWR_PASS(SplitOne),
+        HWR_PASS(MergeBySpcMergeCodeOnLine),
     };
-    run_passes(rec, kPasses, static_cast<int>(std::size(kPasses)));
-    if (!kEnglishBuild) run_passes(rec, kPlainOnly, static_cast<int>(std::size(kPlainOnly)));
+#endif
+    static constexpr Pass kJapanese[] = {
+        HWR_PASS(MergeJapRTPoint),
+        HWR_PASS(MergeSmallBlock),
+        HWR_PASS(CheckJapRTPoint),
+        HWR_PASS(MergeFlatChar),
+    };
+    static constexpr Pass kClosing[] = {HWR_PASS(Understanding)};
+#undef HWR_PASS
+    run_passes(rec, kLeading, static_cast<int>(std::size(kLeading)));
+    run_passes(rec, kMiddle, static_cast<int>(std::size(kMiddle)));
+    if (rec.pageType == 3 && !line_is_vertical(rec))
+        run_passes(rec, kJapanese, static_cast<int>(std::size(kJapanese)));
+    run_passes(rec, kClosing, static_cast<int>(std::size(kClosing)));
     return 1;
 }
 
