@@ -65,7 +65,8 @@ bool read_header(const uint8_t* d, Header& h) {
     if (h.ws[1] != 0) return false;
     for (int k = 1; k < 30; ++k) {
         if (h.ws[k + 1] < h.ws[k] || h.ws[k + 1] > kUserDictSize) return false;
-        if ((h.ws[k + 1] - h.ws[k]) % static_cast<uint32_t>(k) != 0) return false;
+        // ws[30] follows ws[29] by the padding, not by whole words.
+        if (k < 29 && (h.ws[k + 1] - h.ws[k]) % static_cast<uint32_t>(k) != 0) return false;
     }
     if (h.ws[30] != round4(h.ws[29])) return false;
     for (int k = 1; k < kMinWord; ++k)
