@@ -43,6 +43,11 @@ int run_beautify(const std::string& cmd, const Args& args, std::istream& in, std
 // hwr struct: the structure recogniser (struct_command.cpp).
 int run_struct(const Args& args, std::istream& in, std::ostream& out, std::ostream& err);
 
+// hwr complete, correct and userdict: the English word lists (words_commands.cpp).
+int run_complete(const Args& args, std::ostream& out, std::ostream& err);
+int run_correct(const Args& args, std::ostream& out, std::ostream& err);
+int run_userdict(const Args& args, std::ostream& out, std::ostream& err);
+
 int run(const Args& argv, std::istream& in, std::ostream& out, std::ostream& err);
 
 }  // namespace hwrtool

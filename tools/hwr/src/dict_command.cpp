@@ -1,11 +1,13 @@
 // hwr dict WORD...: the English dictionary's verdict on each word, one line each: the word, the exact
 // search (word=), the base-form search (base=; 0 means found) and the attribute byte of the entry found.
 // The dictionary is a recognition data file's (--data, through the English kernel) or a table file
-// (--table, default the generated DictEng.bin in the resource directory).
+// (--table, default the generated DictEng.bin in the resource directory). With --list: every word of the
+// dictionary, one a line, sorted ignoring case.
 #include <hwrkernel/english_dictionary.h>
 #include <hwrkernel/hwr_api.h>
 #include <platform/bundle.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -18,7 +20,41 @@
 namespace hwrtool {
 namespace {
 
-const char kUsage[] = "usage: hwr dict [--data DATA | --table TABLE] WORD...\n";
+const char kUsage[] = "usage: hwr dict [--data DATA | --table TABLE] WORD... | --list\n";
+
+uint32_t read32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+// Every word of a table, one a line, sorted ignoring case (as `look -f` expects), through the table's
+// own offsets (each checked against its length word).
+int list_table(const uint8_t* table, std::ostream& out, std::ostream& err) {
+    const uint32_t length = read32(table);
+    std::vector<std::string> words;
+    for (int k = 1; k < 30 && length >= 124; ++k) {
+        const uint32_t first = read32(table + 4 * k), next = read32(table + 4 * (k + 1));
+        if (next < first || 124ull + next > length) {
+            err << "hwr: the dictionary's offsets do not fit its length\n";
+            return 1;
+        }
+        for (uint32_t at = first; at + static_cast<uint32_t>(k) <= next; at += static_cast<uint32_t>(k))
+            words.emplace_back(reinterpret_cast<const char*>(table + 124 + at), static_cast<size_t>(k));
+    }
+    auto folded = [](std::string w) {
+        for (char& c : w)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+        return w;
+    };
+    std::stable_sort(words.begin(), words.end(), [&](const std::string& a, const std::string& b) {
+        const std::string fa = folded(a), fb = folded(b);
+        return fa != fb ? fa < fb : a < b;
+    });
+    for (const std::string& w : words)
+        out << w << "\n";
+    return 0;
+}
 
 void print(std::ostream& out, const std::string& word, int16_t exact, uint8_t exactAttr, int16_t base,
            uint8_t baseAttr) {
@@ -48,6 +84,7 @@ int lookup_in_data(const std::string& path, const Args& words, std::ostream& out
         err << "hwr: " << path << " holds no usable English dictionary\n";
         return 1;
     }
+    if (words.empty()) return list_table(dict, out, err);
     for (const std::string& w : words) {
         uint8_t exactAttr = 0, baseAttr = 0;
         const int16_t exact = hwr::eng::WordSearch(&h, w.c_str(), 0xFFFF, dict, &exactAttr);
@@ -67,6 +104,7 @@ int lookup_in_table(const std::string& path, const Args& words, std::ostream& ou
         err << "hwr: " << (path.empty() ? "DictEng.bin" : path) << " is no dictionary table\n";
         return 1;
     }
+    if (words.empty()) return list_table(table.data(), out, err);
     for (const std::string& w : words) {
         uint8_t exactAttr = 0, baseAttr = 0;
         const int16_t exact =
@@ -82,8 +120,11 @@ int lookup_in_table(const std::string& path, const Args& words, std::ostream& ou
 int run_dict(const Args& args, std::ostream& out, std::ostream& err) {
     std::string data, table;
     Args words;
+    bool list = false;
     for (size_t i = 0; i < args.size(); ++i) {
-        if ((args[i] == "--data" || args[i] == "--table") && i + 1 < args.size()) {
+        if (args[i] == "--list") {
+            list = true;
+        } else if ((args[i] == "--data" || args[i] == "--table") && i + 1 < args.size()) {
             (args[i] == "--data" ? data : table) = args[i + 1];
             ++i;
         } else if (args[i].rfind("--", 0) == 0) {
@@ -93,7 +134,7 @@ int run_dict(const Args& args, std::ostream& out, std::ostream& err) {
             words.push_back(args[i]);
         }
     }
-    if (words.empty() || (!data.empty() && !table.empty())) {
+    if (words.empty() == !list || (!data.empty() && !table.empty())) {
         err << kUsage;
         return 2;
     }

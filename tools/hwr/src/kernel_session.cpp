@@ -64,6 +64,7 @@ KernelSession::KernelSession(const SessionOptions& o) : file_(std::make_unique<D
     h_.pPrivate = ram_.data();
     if (!files_.load(o.files, &error_)) return;
     files_.attach(h_);
+    h_.pUserDict = o.userDict;
     const struct {
         const char* what;
         uint16_t status;
@@ -87,6 +88,9 @@ EnglishSession::EnglishSession(const SessionOptions& o)
     }
     h_.pInternalDict = file_->base();
     h_.pPrivate = ram_.data();
+    if (!files_.load(o.files, &error_)) return;
+    files_.attach(h_);
+    h_.pUserDict = o.userDict;
     const struct {
         const char* what;
         uint16_t status;

@@ -21,7 +21,8 @@ struct SessionOptions {
     bool typeGiven = false;
     uint32_t width = 1000, height = 1000;
     UserFilePaths files;
-    bool trace = false;  // --trace: each line pass reported to stderr
+    bool trace = false;        // --trace: each line pass reported to stderr
+    void* userDict = nullptr;  // the English word recogniser's user dictionary buffer, when one is given
 };
 
 // While alive and `on`, reports each rule pass of a line to `err` as {"pass": NAME, "path": [codes]}.
@@ -71,10 +72,13 @@ class EnglishSession {
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }
     HWRData* handle() { return &h_; }
+    // Writes back the user files the session changed; false with `error` set on failure.
+    bool save(std::string* error) { return files_.save(error); }
 
   private:
     std::unique_ptr<DataFile> file_;
     std::vector<uint8_t> ram_;
+    UserFiles files_;
     HWRData h_{};
     std::string error_;
 };

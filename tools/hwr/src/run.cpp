@@ -36,17 +36,24 @@ int run(const Args& argv, std::istream& in, std::ostream& out, std::ostream& err
     if (cmd == "reorder") return run_reorder(rest, in, out, err);
     // The structure recogniser.
     if (cmd == "struct") return run_struct(rest, in, out, err);
+    // The English word lists.
+    if (cmd == "complete") return run_complete(rest, out, err);
+    if (cmd == "correct") return run_correct(rest, out, err);
+    if (cmd == "userdict") return run_userdict(rest, out, err);
     err << "usage: hwr info | dump DATA | check-version DATA | recognize --data DATA [--framework] "
            "[options]\n"
            "       hwr line | page | online | word --data DATA [--type HEX] [--box W,H] | clean [--method "
            "N]\n"
-           "       hwr dict [--data DATA | --table FILE] WORD...\n"
+           "       hwr dict [--data DATA | --table FILE] WORD... | --list\n"
            "       hwr analyze --mode N [--data DATA] [--png FILE]\n"
            "       hwr beautify | beautify-r | boundary | grid --mode HEX --data DATA [options] | wordtree\n"
            "       hwr ai | learn | multi VERB ... --data DATA [--ai FILE | --learn FILE | --multi-ai FILE]\n"
            "       hwr shape --records FILE --data DATA | phrase --data DATA [--dict 1|2] WORD...\n"
            "       hwr split | reorder [--index] --data DATA [--type HEX] [--box W,H]\n"
-           "       hwr struct [--type N] [--shape 0|1] [--tables]\n";
+           "       hwr struct [--type N] [--shape 0|1] [--tables]\n"
+           "       hwr complete PREFIX... | correct WORD... --data DATA [--max N] [--completions N] "
+           "[--userdict FILE]\n"
+           "       hwr userdict FILE add WORD... | age | list --data DATA\n";
     return 2;
 }
 

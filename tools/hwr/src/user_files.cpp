@@ -23,6 +23,8 @@ bool read_all(const std::string& path, std::vector<uint8_t>* bytes, bool* exists
     return true;
 }
 
+}  // namespace
+
 bool write_atomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
     const std::string tmp = path + ".tmp." + std::to_string(getpid());
     {
@@ -42,8 +44,6 @@ bool write_atomically(const std::string& path, const std::vector<uint8_t>& bytes
     }
     return true;
 }
-
-}  // namespace
 
 bool UserFilePaths::take(const std::vector<std::string>& args, size_t& i, std::string* error) {
     const std::string& a = args[i];

@@ -18,6 +18,9 @@ struct UserFilePaths {
     bool take(const std::vector<std::string>& args, size_t& i, std::string* error);
 };
 
+// Writes bytes to path through a temporary file and a rename; false with `error` set on failure.
+bool write_atomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error);
+
 class UserFiles {
   public:
     // Reads the files named in `paths`; false with `error` set for a learn file whose length word exceeds

@@ -20,8 +20,31 @@ namespace {
 constexpr int kSentenceWords = 8192;
 
 const char kUsage[] =
-    "usage: hwr word --data DATA [--type HEX] [--box W,H] [--single [--plain]]\n"
+    "usage: hwr word --data DATA [--type HEX] [--box W,H] [--single [--plain] [--autolearn N:CODES,...]\n"
+    "                [--ai FILE] [--multi-ai FILE] | --line]\n"
     "Reads ink lines {\"strokes\": [[[x, y], ...], ...]} from stdin, one English word or sentence each.\n";
+
+// The learning list of --autolearn: entries "n:letters" (n segments, the letters of one unit), comma
+// separated; six values an entry, ended by -1. False for a malformed list.
+bool parse_autolearn(const std::string& spec, std::vector<int16_t>* list) {
+    list->clear();
+    size_t at = 0;
+    while (at <= spec.size() && !spec.empty()) {
+        const size_t comma = std::min(spec.find(',', at), spec.size());
+        const std::string item = spec.substr(at, comma - at);
+        const size_t colon = item.find(':');
+        if (colon != 1 || item[0] < '1' || item[0] > '4' || item.size() < 3 || item.size() > 7) return false;
+        list->push_back(static_cast<int16_t>(item[0] - '0'));
+        for (size_t k = 0; k < 5; ++k)
+            list->push_back(
+                k + 2 < item.size() ? static_cast<int16_t>(static_cast<unsigned char>(item[k + 2])) : 0);
+        at = comma + 1;
+        if (comma == spec.size()) break;
+    }
+    if (list->empty()) return false;
+    list->insert(list->end(), {-1, 0, 0, 0, 0, 0});
+    return true;
+}
 
 constexpr int kWordResultWords = 4096;
 
@@ -91,7 +114,46 @@ std::vector<std::string> read_word_list(HWRData* h, const int16_t* r, int capaci
 struct SingleWordApi {
     uint16_t (*process)(HWRData*, const point_type*, int16_t*);
     uint16_t (*finish)(HWRData*, int16_t*);
+    uint16_t (*learn)(HWRData*, const int16_t*);
+    const std::vector<int16_t>* learnList;  // learnt before the final call when not empty
 };
+
+// One sentence an ink line through the plain kernel's sentence path: {"text": ...}.
+int run_line_sentences(HWRData* h, std::istream& in, std::ostream& out, std::ostream& err) {
+    bool failed = false;
+    std::string line, error;
+    std::vector<point_type> points;
+    std::vector<int16_t> text(4096);
+    while (std::getline(in, line)) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        if (!parse_ink_line(line, &points, &error)) {
+            out << nlohmann::json{{"error", "ink line rejected: " + error}}.dump() << "\n";
+            err << "hwr: ink line rejected: " << error << "\n";
+            failed = true;
+            continue;
+        }
+        while (!points.empty() && points.back().x == -2)
+            points.pop_back();
+        if (!points.empty()) points.back() = {-1, 0};
+        std::fill(text.begin(), text.end(), int16_t{0});
+        const uint16_t s = points.empty() ? 9 : QZHWRProcessSentence_for_Alpha(h, points.data(), text.data());
+        std::vector<int16_t> spare(kWordResultWords);
+        QZHWRFinalProcess_for_Alpha(h, spare.data());
+        if (s != 0) {
+            out << nlohmann::json{{"error", "recognition failed with status " + std::to_string(s)}}.dump()
+                << "\n";
+            err << "hwr: recognition failed with status " << s << "\n";
+            failed = true;
+            continue;
+        }
+        std::vector<uint16_t> units;
+        for (size_t i = 0; i + 1 < text.size() && text[i] != 0; ++i)
+            units.push_back(static_cast<uint16_t>(text[i]));
+        out << nlohmann::json{{"text", utf8_of(h, units.data(), static_cast<int>(units.size()))}}.dump()
+            << "\n";
+    }
+    return failed ? 1 : 0;
+}
 
 }  // namespace
 
@@ -114,6 +176,8 @@ int run_single_word(HWRData* h, const SingleWordApi& api, std::istream& in, std:
         if (!points.empty()) points.back() = {-1, 0};
         std::fill(result.begin(), result.end(), int16_t{-1});
         const uint16_t s = points.empty() ? 9 : api.process(h, points.data(), result.data());
+        int learnt = -1;
+        if (s == 0 && api.learnList && !api.learnList->empty()) learnt = api.learn(h, api.learnList->data());
         std::vector<int16_t> spare(kWordResultWords);
         api.finish(h, spare.data());
         if (s != 0) {
@@ -125,6 +189,7 @@ int run_single_word(HWRData* h, const SingleWordApi& api, std::istream& in, std:
         }
         nlohmann::json line = nlohmann::json::object();
         line["readings"] = read_word_list(h, result.data(), kWordResultWords);
+        if (learnt >= 0) line["learnt"] = learnt;
         out << line.dump() << "\n";
     }
     return failed ? 1 : 0;
@@ -133,20 +198,46 @@ int run_single_word(HWRData* h, const SingleWordApi& api, std::istream& in, std:
 int run_word(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
     SessionOptions o;
     std::string error;
-    bool single = false, plain = false;
+    bool single = false, plain = false, sentenceLine = false, learn = false;
+    std::vector<int16_t> learnList;
     Args rest;
-    for (const std::string& a : args) {
-        if (a == "--single")
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--single") {
             single = true;
-        else if (a == "--plain")
+        } else if (a == "--plain") {
             plain = true;
-        else
+        } else if (a == "--line") {
+            sentenceLine = true;
+        } else if (a == "--autolearn") {
+            learn = true;
+            if (i + 1 >= args.size() || !parse_autolearn(args[++i], &learnList)) {
+                err << "hwr: --autolearn needs N:LETTERS,... (N from 1 to 4, up to five letters)\n" << kUsage;
+                return 2;
+            }
+        } else {
             rest.push_back(a);
+        }
     }
-    if (!parse_session_options(rest, &o, &error) || (plain && !single)) {
-        if (error.empty()) error = "--plain goes with --single";
+    if (!parse_session_options(rest, &o, &error) || (plain && !single) || (learn && !single) ||
+        (sentenceLine && single)) {
+        if (error.empty())
+            error =
+                sentenceLine ? "--line goes without --single" : "--plain and --autolearn go with --single";
         err << "hwr: " << error << "\n" << kUsage;
         return 2;
+    }
+    if (sentenceLine) {
+        if (!o.typeGiven) {
+            o.type = kEnglishType;
+            o.typeGiven = true;
+        }
+        KernelSession session(o);
+        if (!session.ok()) {
+            err << "hwr: " << session.error() << "\n";
+            return 1;
+        }
+        return finish_session(session, run_line_sentences(session.handle(), in, out, err), err);
     }
     if (single && plain) {
         if (!o.typeGiven) {
@@ -158,8 +249,11 @@ int run_word(const Args& args, std::istream& in, std::ostream& out, std::ostream
             err << "hwr: " << session.error() << "\n";
             return 1;
         }
-        return run_single_word(session.handle(), {QZHWRProcessStrokes_for_Alpha, QZHWRFinalProcess_for_Alpha},
-                               in, out, err);
+        const int status = run_single_word(session.handle(),
+                                           {QZHWRProcessStrokes_for_Alpha, QZHWRFinalProcess_for_Alpha,
+                                            QZHWRAutoLearn_for_Alpha, &learnList},
+                                           in, out, err);
+        return finish_session(session, status, err);
     }
     EnglishSession session(o);
     if (!session.ok()) {
@@ -168,9 +262,17 @@ int run_word(const Args& args, std::istream& in, std::ostream& out, std::ostream
     }
     if (single) {
         // A new process: the English kernel keeps its sentence mode after a sentence, process-wide.
-        return run_single_word(session.handle(),
-                               {QZHWRProcessStrokes_for_Alpha_eng, QZHWRFinalProcess_for_Alpha_eng}, in, out,
-                               err);
+        const int status =
+            run_single_word(session.handle(),
+                            {QZHWRProcessStrokes_for_Alpha_eng, QZHWRFinalProcess_for_Alpha_eng,
+                             QZHWRAutoLearn_for_Alpha_eng, &learnList},
+                            in, out, err);
+        std::string saveError;
+        if (!session.save(&saveError)) {
+            err << "hwr: " << saveError << "\n";
+            return 1;
+        }
+        return status;
     }
     bool failed = false;
     std::string line;

@@ -40,6 +40,11 @@ char* strlwr(char* s);
 int16_t isPrefixStringInDict(const WordSegParam* params, const char* prefix, const uint8_t* userTable,
                              uint8_t* out);
 
+// The user dictionary buffer of 65,536 bytes: 1 a sound dictionary holding words, 0 one holding none (a
+// buffer without the format's magic is formatted empty first), -1 none, or one with the magic whose header
+// does not add up (left as it is).
+int UserDictState(uint8_t* dict);
+
 }  // namespace plain
 
 namespace eng {

@@ -316,7 +316,8 @@ int isPhrase(HWRData* handle, int dictNo, const uint16_t* codes);
 int16_t BeautifyLineInkChar(PageParam* page, bListNode* line, point_type* out);
 int16_t BeautifyLineInkWord(PageParam* page, bListNode* line, point_type* out);
 
-// The English word recogniser's one-word entry (standin_recog_word_eng.cpp until it lands).
+// The English word recogniser's one-word entry (words/sentence_words.cpp): mode 1 writes the best
+// reading (letter count, letters, 0) and returns its confidence, -1 when nothing was read.
 int RecogWordEng(HWRData* handle, const point_type* points, int mode, int16_t* out, int capacity);
 
 HWR_NAMESPACE_END

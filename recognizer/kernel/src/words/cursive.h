@@ -58,6 +58,11 @@ int GetSegmentTypeSeq(WordSegParam& param, int stroke, int piece, int16_t counte
                       TurnEntry* list);
 int GetLineSegment(WordSegParam& param, int stroke, int piece, const TurnEntry* turns, int turnCount,
                    LinePiece* out);
+// The straight pieces of stroke points from..runEnd between the given turns (of that stroke): the first
+// piece ends at the first turn, or at firstEnd when there is none; the last ends at runEnd (clamped to the
+// stroke's last point).
+int GetLinePieces(WordSegParam& param, int stroke, int from, int firstEnd, int runEnd, const TurnEntry* turns,
+                  int turnCount, LinePiece* out);
 void GetBox(const point_type* points, int first, int last, LinePiece& piece);
 int GetTD_Segment(const LinePiece* pieces, int count, LinePiece* out);
 void get_pt_x(const point_type* points, const LinePiece& piece, int mode, int y, int16_t* x);
@@ -83,6 +88,8 @@ int FindDeferStroke(WordSegParam& param, int first, int last);
 
 // Cursive segmentation and leading ink (cursive_segmentation.cpp, leading_ink.cpp).
 int SegmentCursiveStroke(WordSegParam& param, int first, int last);
+// The segment count of the word's strokes cut so far (set in param); -1 when it overflows the list.
+int CountCutSegments(WordSegParam& param);
 int ResortSegmentOrder(WordSegParam& param, int first, int last, int oldCount);
 int GetLeadingIndex(WordSegParam& param, const point_type* points);
 int GetDelLeadingInk(WordSegParam& param, point_type* points);

@@ -226,7 +226,44 @@ void remove_at(WordSegParam& param, int at) {
     if (param.segmentCount > 0) --param.segmentCount;
 }
 
+// The segments of the strokes before `done` (all cut already), with the deferred-stroke records' counts
+// set up; -1 when they would overflow the segment list.
+int count_done_segments(WordSegParam& param, int done) {
+    int j = 0;
+    if (done > 0) {
+        int count = 0;
+        while (count < kMaxDeferRecords && param.deferStrokes[count].stroke != 0)
+            ++count;
+        param.deferCount = static_cast<int16_t>(count);
+        int multi = 0, pairs = 0;
+        for (int r = 0; r < count; ++r) {
+            const DeferStroke& d = param.deferStrokes[r];
+            if (d.targetCount >= 2 && d.stroke < done) ++multi;
+            if (r > 0 && param.deferStrokes[r - 1].stroke == d.stroke) ++pairs;
+        }
+        param.deferMultiCount = static_cast<int16_t>(multi);
+        for (int s = 0; s < done; ++s)
+            j += param.strokeCuts[s].cutCount + 1;
+        j += pairs - multi;
+        if (j > kSegColumns - 1) return -1;
+    } else {
+        param.deferCount = 0;
+        param.deferMultiCount = 0;
+        param.deferStrokes[0].stroke = 0;
+    }
+    return j;
+}
+
 }  // namespace
+
+int CountCutSegments(WordSegParam& param) {
+    int i = 0;
+    while (i < kWordStrokes && i < param.strokeCount && param.strokeDone[i])
+        ++i;
+    const int j = count_done_segments(param, i);
+    param.segmentCount = static_cast<int16_t>(std::max(j, 0));
+    return j;
+}
 
 int SegmentCursiveStroke(WordSegParam& param, int first, int last) {
     if (last < first || first < 0) return 0;
@@ -235,28 +272,8 @@ int SegmentCursiveStroke(WordSegParam& param, int first, int last) {
     while (i <= last && param.strokeDone[i])
         ++i;
     param.lastDoneStroke = static_cast<int16_t>(i - 1);
-    int j = 0;
-    if (i > 0) {
-        int count = 0;
-        while (count < kMaxDeferRecords && param.deferStrokes[count].stroke != 0)
-            ++count;
-        param.deferCount = static_cast<int16_t>(count);
-        int multi = 0, pairs = 0;
-        for (int r = 0; r < count; ++r) {
-            const DeferStroke& d = param.deferStrokes[r];
-            if (d.targetCount >= 2 && d.stroke < i) ++multi;
-            if (r > 0 && param.deferStrokes[r - 1].stroke == d.stroke) ++pairs;
-        }
-        param.deferMultiCount = static_cast<int16_t>(multi);
-        for (int s = 0; s < i; ++s)
-            j += param.strokeCuts[s].cutCount + 1;
-        j += pairs - multi;
-        if (j > kSegColumns - 1) return 0;
-    } else {
-        param.deferCount = 0;
-        param.deferMultiCount = 0;
-        param.deferStrokes[0].stroke = 0;
-    }
+    const int j = count_done_segments(param, i);
+    if (j < 0) return 0;
 
     param.segmentCount = static_cast<int16_t>(j);
     for (int k = i; k <= last; ++k) {

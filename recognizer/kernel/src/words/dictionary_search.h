@@ -14,6 +14,14 @@ int16_t SearchWord(const uint8_t* mainDict, const char* word, uint16_t mask, con
                    uint8_t* out);
 // PrototypeSearch over dict, with mainDict deciding whether class bits are asked.
 int16_t SearchBaseForm(const uint8_t* mainDict, const uint8_t* dict, const char* word, uint8_t* out);
+// The n-letter words of a table (n bytes each, sorted) and, when asked and the table has them, their
+// attribute bytes; false when the table's offsets for that length do not fit.
+struct DictSection {
+    const uint8_t* words;
+    int32_t count;
+    const uint8_t* attributes;
+};
+bool OpenDictSection(const uint8_t* table, int n, bool withAttributes, DictSection& out);
 // The "DictEng" table of the handle's data, null when there is none.
 const uint8_t* MainDictionary(HWRData* handle);
 

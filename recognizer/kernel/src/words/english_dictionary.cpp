@@ -144,6 +144,17 @@ char* strlwr(char* s) {
     return s;
 }
 
+bool OpenDictSection(const uint8_t* table, int n, bool withAttributes, DictSection& out) {
+    out = {};
+    if (table == nullptr || n < 1 || n > 29) return false;
+    Section s;
+    if (!open_section(table, n, withAttributes, s)) return false;
+    out.words = s.words;
+    out.count = s.count;
+    out.attributes = s.attributes;
+    return true;
+}
+
 const uint8_t* MainDictionary(HWRData* handle) {
     return GetConstantPointer(handle, "DictEng");
 }

@@ -128,7 +128,7 @@ int GetPathStringCost(WordSegParam& param, const int16_t* path, int n, const int
     int count = 0;
     if (n > kMaxStringBlocks || n <= 0) return 0;
     const uint8_t* userTable = nullptr;
-    const uint8_t* userDict = GetUserDictPointer(param.handle);
+    uint8_t* userDict = GetUserDictPointer(param.handle);
     if (GetUserDictMode(param.handle) != 0 && userDict != nullptr && VerifyUserDict(userDict))
         userTable = userDict + 12;
 

@@ -94,12 +94,20 @@ int GetLineSegment(WordSegParam& param, int stroke, int piece, const TurnEntry* 
                    LinePiece* out) {
     if (!valid_stroke(param, stroke)) return 0;
     const StrokeCutInfo& cut = param.strokeCuts[stroke];
+    const int pieceEnd = piece < cut.cutCount ? cut.cutPoint[piece] : 0x7FFF;
+    const int s0 = piece <= 0 ? 0 : cut.cutPoint[std::min(piece, kMaxCuts) - 1];
+    return GetLinePieces(param, stroke, s0, pieceEnd, pieceEnd, turns, turnCount, out);
+}
+
+int GetLinePieces(WordSegParam& param, int stroke, int from, int firstEnd, int runEnd, const TurnEntry* turns,
+                  int turnCount, LinePiece* out) {
+    if (!valid_stroke(param, stroke)) return 0;
     int last = 0;
     const point_type* P = stroke_points(param, stroke, &last);
     if (last < 0) return 0;
     auto clampPoint = [&](int i) { return std::clamp(i, 0, last); };
-    const int pieceEnd = clampPoint(piece < cut.cutCount ? cut.cutPoint[piece] : last);
-    const int s0 = clampPoint(piece <= 0 ? 0 : cut.cutPoint[std::min(piece, kMaxCuts) - 1]);
+    const int pieceEnd = clampPoint(runEnd);
+    const int s0 = clampPoint(from);
 
     int n = 0;
     auto add = [&](int from, int to) {
@@ -111,7 +119,7 @@ int GetLineSegment(WordSegParam& param, int stroke, int piece, const TurnEntry* 
         L.firstPiece = L.lastPiece = static_cast<int16_t>(n);
         ++n;
     };
-    add(s0, turnCount > 0 ? clampPoint(turns[0].point) : pieceEnd);
+    add(s0, turnCount > 0 ? clampPoint(turns[0].point) : clampPoint(firstEnd));
     for (int j = 0; j < turnCount && n < kMaxLinePieces; ++j) {
         const bool next =
             j + 1 < turnCount && turns[j + 1].stroke == turns[j].stroke && turns[j + 1].point >= 0;

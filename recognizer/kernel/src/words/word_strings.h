@@ -180,9 +180,10 @@ using hwr::structure::StructResult;
 // structure recogniser's reading `result` (best code t) and the block's ink; 0 when its ink cannot be read.
 int EngHWR_Detail_Matching(WordSegParam& param, int runs, int first, int length, const StructResult* result,
                            int best, SegBlock* block);
-// Stand-ins of the stages to come (standin_word_checks.cpp): the result filter and the user dictionary
-// check.
+// The result filter (result_filter.cpp): takes the letters the block's ink cannot have out of its list.
 void FilterResult(WordSegParam& param, int first, int length, SegBlock* block);
-int VerifyUserDict(const uint8_t* dict);
+// The user dictionary (user_dictionary.cpp): 1 when the buffer holds words, 0 when it holds none (a
+// buffer without the format's magic is formatted as an empty dictionary first).
+int VerifyUserDict(uint8_t* dict);
 
 HWR_NAMESPACE_END

@@ -1,5 +1,6 @@
-// Entries of the English word recogniser that the other stages call (word_driver.cpp; the rest neutral
-// until it lands, standin_english_word.cpp).
+// Entries of the English word recogniser that the kernel's alphanumeric API calls: the word drivers
+// (word_driver.cpp), the plain sentence path (sentence_words.cpp), word learning (string_ai.cpp), prefix
+// completion and correction (prefix_words.cpp) and the user dictionary (user_dictionary.cpp).
 #pragma once
 
 #include "../engine_state.h"
