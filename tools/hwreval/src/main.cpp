@@ -15,6 +15,7 @@
 #include "hwrdata/kanjivg_source.h"
 #include "hwrdata/sources.h"
 #include "hwreval/hwr_runner.h"
+#include "hwreval/lines_command.h"
 #include "hwreval/sample_writer.h"
 #include "hwreval/scoring.h"
 #include "hwreval/struct_command.h"
@@ -187,6 +188,34 @@ int main(int argc, char** argv) {
                 return usage();
         }
         return hwreval::runStructEval(o);
+    }
+    if (command == "lines") {
+        hwreval::LinesOptions o;
+        o.hwr = hwreval::siblingProgram("hwr");
+        for (int i = 2; i + 1 < argc; i += 2) {
+            const std::string opt = argv[i], value = argv[i + 1];
+            if (opt == "--data")
+                o.data = value;
+            else if (opt == "--no-phrases-data")
+                o.noPhrasesData = value;
+            else if (opt == "--lines")
+                o.lines = std::max<size_t>(1, std::strtoul(value.c_str(), nullptr, 10));
+            else if (opt == "--seed")
+                o.seed = std::strtoull(value.c_str(), nullptr, 0);
+            else if (opt == "--hwr")
+                o.hwr = value;
+            else
+                return usage();
+        }
+        if (o.data.empty() || argc % 2 != 0) return usage();
+        std::string error;
+        auto meta = hwrdata::CharMetadata::load(unihan::defaultDirectory(), &error);
+        auto sources = meta ? hwrdata::loadSources(hwrdata::defaultSourceOptions(), &error) : std::nullopt;
+        if (!sources) {
+            std::fprintf(stderr, "hwreval: %s\n", error.c_str());
+            return 1;
+        }
+        return hwreval::runLines(o, sources->chars, *meta);
     }
     if (command != "samples" && command != "run") return usage();
     std::vector<hwreval::SampleSet> sets;
