@@ -1,5 +1,6 @@
-// hwr dump DATA: the header, the directory and the byte range of every slot; a file whose directory
-// points outside it is reported as damaged (exit 1), naming each slot that does.
+// hwr dump DATA: the header, the directory and the byte range of every slot, then the model tables (HMM
+// models, components and states, clusters, built-in records, phrase entries); a file whose directory points
+// outside it, or whose model tables name records outside their tables, is reported as damaged (exit 1).
 #include <hwrfeature/data_view.h>
 #include <hwrkernel/data_schema.h>
 #include <hwrkernel/hwr_api.h>
@@ -12,6 +13,7 @@
 
 #include "commands.h"
 #include "data_file.h"
+#include "dump_tables.h"
 
 namespace hwrtool {
 
@@ -65,6 +67,8 @@ int run_dump(const Args& args, std::ostream& out, std::ostream& err) {
         }
         out << line;
     }
+    std::vector<std::string> faults;
+    if (outside.empty()) dump_model_tables(SlotTables{f, dir}, out, faults);
     std::vector<uint8_t> ram(static_cast<size_t>(QZHWRGetRamSize()), 0);
     HWRData h{};
     h.pInternalDict = file.base();
@@ -72,6 +76,9 @@ int run_dump(const Args& args, std::ostream& out, std::ostream& err) {
     const uint16_t status = QZHWRInit(&h);
     for (int s : outside)
         err << "hwr: damaged data file: slot " << layout::slotLabel(s) << " points outside the file\n";
+    for (const auto& what : faults)
+        err << "hwr: damaged data file: " << what << "\n";
+    if (!faults.empty() && outside.empty() && status == 0) return 1;
     if (!outside.empty() || status != 0) {
         err << "hwr: damaged data file: " << outside.size()
             << " directory slot(s) point outside the file (status " << status << ")\n";

@@ -162,3 +162,56 @@ TEST(HwrTool, BadLinesGetAnErrorAndTheRunGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+uint32_t slot_at(const std::vector<uint8_t>& f, int s) {
+    uint32_t v = 0;
+    std::memcpy(&v, f.data() + hwr::layout::kDirectoryOffset + 4 * s, 4);
+    return hwr::layout::kTableArea + v;
+}
+
+}  // namespace
+
+// The model tables are walked as the kernel reads them: a model, a component or a phrase record that lies
+// outside its table makes the file damaged, though every slot still points inside the file.
+TEST(HwrTool, DumpWalksTheModelTables) {
+    testsupport::TempDir dir;
+    hwr::fixture::DataOptions o;
+    o.hmm = true;
+    o.phrases1 = {{0x4E2D, 0x56FD}, {0x4E2D, 0x6587}};
+    o.builtin = {{'7', 0x4E2D, false, {}}};
+    const std::vector<uint8_t> good = hwr::fixture::build_data_file(hwr::fixture::characters(), o);
+    const ToolRun r = run({"dump", write(dir, "models.bin", good)});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("hmm: "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" models ("), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("clusters: 8 trajectory and 16 image features"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("built-in records: 1 in group 1, 0 in group 2"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("phrases 1: 32265 index entries, 1 first codes, 2 entries"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("phrases 2: none"), std::string::npos) << r.out;
+
+    const struct {
+        int slot;
+        uint32_t offset;  // bytes into the slot's table
+        uint32_t value;
+        bool bigEndian;
+        const char* reported;
+    } cases[] = {
+        {hwr::layout::slot::kHmmSeqOffset, 0, 0x7FFFFFF0u, false, "the model of seq 0 lies outside"},
+        {hwr::layout::slot::kHmmComponentOffset, 0, 0xFFFFu, false, "component 0 lies outside"},
+        {hwr::layout::slot::kPhraseDict1, 4 + 4 * (0x4E2D - 0x4E00 + 191), 0x7FFFFFFFu, true,
+         "a phrase entry of dictionary 1 lies outside"},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> f = good;
+        const uint32_t at = slot_at(f, c.slot) + c.offset;
+        uint32_t v = c.value;
+        if (c.bigEndian) v = __builtin_bswap32(v);
+        std::memcpy(f.data() + at, &v, c.slot == hwr::layout::slot::kHmmComponentOffset ? 2 : 4);
+        const ToolRun bad = run({"dump", write(dir, "bad-models.bin", f)});
+        EXPECT_EQ(bad.code, 1) << c.reported;
+        EXPECT_NE(bad.err.find(c.reported), std::string::npos) << bad.err;
+    }
+}

@@ -211,7 +211,7 @@ std::vector<uint8_t> layOutDataFile(const DataFileContents& in, std::string* err
         a.counted(s, static_cast<uint32_t>(table->size()), flat);
     }
     a.counted(slot::kMyinkCheckCodes, plan.myinkCheckCodes);
-    a.counted(slot::kBuiltinRecords, std::vector<uint8_t>{});
+    a.counted(slot::kBuiltinRecords, in.builtinRecords);
     std::vector<uint16_t> compositions;
     for (const Composition& c : in.compositions)
         compositions.insert(compositions.end(), {c.left, c.right, c.whole});

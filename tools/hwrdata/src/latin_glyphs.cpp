@@ -192,7 +192,7 @@ std::vector<SourceChar> buildLatin(const std::vector<HersheyGlyph>& print,
                 if (errors) errors->push_back(why);
                 continue;
             }
-            out.push_back({code, scriptOf(code), std::move(*strokes), r.writingCode, r.form});
+            out.push_back({code, scriptOf(code), std::move(*strokes), r.writingCode, r.form, ""});
         }
         if (listed) continue;
         const HersheyGlyph* g = glyphOf(print, code);
@@ -211,7 +211,7 @@ std::vector<SourceChar> buildLatin(const std::vector<HersheyGlyph>& print,
             if (errors) errors->push_back(why);
             continue;
         }
-        out.push_back({code, scriptOf(code), std::move(*strokes), 0, ""});
+        out.push_back({code, scriptOf(code), std::move(*strokes), 0, "", ""});
     }
     return out;
 }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,14 +25,16 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: hwrdata sources\n"
-                 "       hwrdata ink [--writers N] [--seed S] CHARACTER...\n"
-                 "       hwrdata plan\n"
-                 "       hwrdata build --out FILE [--reduced N] [--writers N] [--templates K] [--threads T] "
-                 "[--dict DICTENG] "
-                 "[--seed S] [--no-hmm] [--no-phrases]\n"
-                 "environment: HWR_HANZI_DIR, HWR_HERSHEY_DIR, UNIHAN_DIR override the source folders\n");
+    std::fprintf(
+        stderr,
+        "usage: hwrdata sources [--no-kanjivg]\n"
+        "       hwrdata ink [--writers N] [--seed S] CHARACTER...\n"
+        "       hwrdata plan\n"
+        "       hwrdata build --out FILE [--reduced N] [--writers N] [--templates K] [--threads T] "
+        "[--dict DICTENG] "
+        "[--seed S] [--no-hmm] [--no-phrases] [--no-kanjivg]\n"
+        "environment: HWR_HANZI_DIR, HWR_HERSHEY_DIR, HWR_KANJIVG_DIR, UNIHAN_DIR override the source "
+        "folders\n");
     return 2;
 }
 
@@ -64,13 +67,15 @@ int build(int argc, char** argv, int first) {
     size_t reduced = 0;
     hwrdata::PackOptions options;
     std::vector<std::string> args;
-    bool phrases = true;
+    bool phrases = true, kanjivg = true;
     for (int i = first; i < argc; ++i) {
         const std::string opt = argv[i];
         if (opt == "--no-hmm")
             options.hmm = false;
         else if (opt == "--no-phrases")
             phrases = false;
+        else if (opt == "--no-kanjivg")
+            kanjivg = false;
         else
             args.push_back(opt);
     }
@@ -103,6 +108,7 @@ int build(int argc, char** argv, int first) {
     }
     hwrdata::SourceOptions sourceOptions = hwrdata::defaultSourceOptions();
     if (reduced) sourceOptions.hanziSubset = reducedHanzi(*meta, reduced);
+    sourceOptions.kanjivg = kanjivg;
     auto set = hwrdata::loadSources(sourceOptions, &error);
     if (!set) {
         std::fprintf(stderr, "hwrdata: %s\n", error.c_str());
@@ -158,6 +164,8 @@ int build(int argc, char** argv, int first) {
                     phraseDicts.words2);
     else
         std::printf("hwrdata: no phrase dictionaries\n");
+    std::printf("hwrdata: built-in records: %zu in group 1, %zu in group 2\n", report.builtinGroupOne,
+                report.builtinGroupTwo);
     if (options.hmm)
         std::printf(
             "hwrdata: HMM: %d models over %d stroke components and %d connectors (%d forms without one), "
@@ -222,8 +230,14 @@ int main(int argc, char** argv) {
     int writers = 0;
     uint64_t seed = 1;
     int first = 2;
-    while (first + 1 < argc && argv[first][0] == '-' && argv[first][1] == '-') {
+    while (first < argc && argv[first][0] == '-' && argv[first][1] == '-') {
         const std::string opt = argv[first];
+        if (opt == "--no-kanjivg") {
+            options.kanjivg = false;
+            ++first;
+            continue;
+        }
+        if (first + 1 >= argc) return usage();
         if (opt == "--writers")
             writers = std::atoi(argv[first + 1]);
         else if (opt == "--seed")
@@ -253,16 +267,16 @@ int main(int argc, char** argv) {
     }
     if (command == "plan") return printPlan(*set);
     if (command == "sources") {
-        std::map<std::string, std::pair<int, int>> counts;  // script -> characters, forms
-        char32_t last = 0;
+        // (source, script) -> characters, forms
+        std::map<std::pair<std::string, std::string>, std::pair<std::set<char32_t>, int>> counts;
         for (const auto& c : set->chars) {
-            auto& n = counts[hwrdata::scriptName(c.script)];
+            auto& n = counts[{c.source, hwrdata::scriptName(c.script)}];
+            n.first.insert(c.code);
             n.second++;
-            if (c.code != last) n.first++;
-            last = c.code;
         }
-        for (const auto& [name, n] : counts)
-            std::printf("%-12s %6d characters %6d forms\n", name.c_str(), n.first, n.second);
+        for (const auto& [key, n] : counts)
+            std::printf("%-18s %-10s %6zu characters %6d forms\n", key.first.c_str(), key.second.c_str(),
+                        n.first.size(), n.second);
         for (const auto& w : set->warnings)
             std::printf("warning: %s\n", w.c_str());
         return 0;

@@ -5,6 +5,7 @@
 
 #include <unordered_set>
 
+#include "hwrdata/builtin_records.h"
 #include "hwrdata/data_file_writer.h"
 #include "hwrdata/feature_path.h"
 #include "hwrdata/numbering.h"
@@ -18,6 +19,10 @@ namespace {
 
 // Marks no bigger than a pen tap are told apart by size alone, which the simple-stroke rules judge; as
 // templates, blown up to the full frame, they would match any short stroke.
+// Check writings a Chinese form for the built-in records' selection, under a seed of their own.
+constexpr int kCheckWriters = 4;
+constexpr uint64_t kCheckSeed = 0x6275696C74696Eull;
+
 bool hasTemplates(const SourceChar& c) {
     const Box b = boundsOf(c.strokes);
     return std::max(b.width(), b.height()) >= kSourceBox / 10;
@@ -72,8 +77,10 @@ std::optional<std::vector<uint8_t>> packDataFile(const std::vector<SourceChar>& 
         k = std::max<int>(1, static_cast<int>((static_cast<size_t>(kMaxTemplates) - others) / hanziForms));
     r.templatesPerForm = k;
 
-    // Pass 2: feature values under the trained projection, reduced to templates.
+    // Pass 2: feature values under the trained projection, reduced to templates. The Chinese forms keep
+    // their values and a few check writings of the builder's own for the built-in records.
     std::vector<std::vector<BuiltTemplate>> built(chars.size());
+    std::vector<std::vector<FeatureValues>> kept(chars.size()), checks(chars.size());
     {
         std::vector<std::unique_ptr<FeaturePath>> paths;
         for (int t = 0; t < threads; ++t)
@@ -86,6 +93,14 @@ std::optional<std::vector<uint8_t>> packDataFile(const std::vector<SourceChar>& 
                 if (paths[static_cast<size_t>(w)]->values(ink, v)) values.push_back(v);
             }
             built[f] = buildTemplates(values, k);
+            if (!o.builtinRecords || chars[f].script != Script::Hanzi) return;
+            if (chars[f].strokes.size() < static_cast<size_t>(kBuiltinStrokeLimit))
+                for (const IntInk& ink :
+                     augment(chars[f], kCheckWriters, o.seed ^ kCheckSeed, o.distortion, o.area)) {
+                    FeatureValues v;
+                    if (paths[static_cast<size_t>(w)]->values(ink, v)) checks[f].push_back(v);
+                }
+            kept[f] = std::move(values);
         });
     }
 
@@ -127,6 +142,33 @@ std::optional<std::vector<uint8_t>> packDataFile(const std::vector<SourceChar>& 
         ho.area = o.area;
         contents.hmm = trainHmmTables(chars, formOfSeq, limit, ho, &r.hmm);
         r.hmmSeqLimit = limit;
+    }
+    if (o.builtinRecords) {
+        std::vector<RecordForm> forms(chars.size());
+        for (size_t seq = 0; seq < plan->characterSet.templates.size(); ++seq) {
+            const PlannedTemplate& t = plan->characterSet.templates[seq];
+            const size_t f = static_cast<size_t>(formOfRequest[t.request]);
+            if (chars[f].script != Script::Hanzi) continue;
+            forms[f].seqs.push_back(static_cast<uint16_t>(seq));
+            forms[f].templates.push_back(contents.characterTemplates[seq]);
+        }
+        std::vector<RecordForm> chinese;
+        for (size_t f = 0; f < chars.size(); ++f) {
+            if (forms[f].seqs.empty()) continue;
+            RecordForm& rf = forms[f];
+            rf.code = chars[f].code;
+            rf.strokes = static_cast<int>(chars[f].strokes.size());
+            rf.writings = std::move(checks[f]);
+            rf.trainWritings = std::move(kept[f]);
+            const CharInfo& info = meta.info(chars[f].code);
+            rf.extension = info.big5 == 0 && info.gb == 0;
+            rf.common = gbLevel(info.gb) == 1 || big5Level(info.big5) == 1;
+            chinese.push_back(std::move(rf));
+        }
+        const BuiltinRecords records = selectBuiltinRecords(chinese, threads);
+        contents.builtinRecords = layOutBuiltinRecords(records);
+        r.builtinGroupOne = records.groupOne.size();
+        r.builtinGroupTwo = records.groupTwo.size();
     }
     contents.plan = std::move(*plan);
     contents.projection = projection;

@@ -1,17 +1,21 @@
 // hwreval: held-out evaluation of the recognition data. "samples" writes the held-out samples of a set as
 // ink JSON lines; "run" recognises them with `hwr recognize` (the data's default type and each set's own
 // type) and, for simplified Chinese and Japanese, with zinnia, and prints the figures side by side.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <string>
 
 #include <unistd.h>
 
+#include "hwrdata/kanjivg_source.h"
 #include "hwrdata/sources.h"
 #include "hwreval/hwr_runner.h"
+#include "hwreval/lines_command.h"
 #include "hwreval/sample_writer.h"
 #include "hwreval/scoring.h"
 #include "hwreval/struct_command.h"
@@ -22,13 +26,14 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: hwreval samples --set SET [--per-char N] [--seed S] [--limit N]\n"
-                 "       hwreval run --data FILE [--set SET]... [--per-char N] [--seed S] [--hwr PROGRAM] "
-                 "[--no-zinnia]\n"
-                 "       hwreval words --data FILE [--count N] [--seed S] [--hwr PROGRAM] [--no-tesseract]\n"
-                 "       hwreval struct [--per-char N] [--seed S] [--verbose]\n"
-                 "sets: simplified traditional kana latin digits\n");
+    std::fprintf(
+        stderr,
+        "usage: hwreval samples --set SET [--per-char N] [--seed S] [--limit N]\n"
+        "       hwreval run --data FILE [--no-hmm-data FILE] [--set SET]... [--per-char N] [--seed S] "
+        "[--hwr PROGRAM] [--no-zinnia]\n"
+        "       hwreval words --data FILE [--count N] [--seed S] [--hwr PROGRAM] [--no-tesseract]\n"
+        "       hwreval struct [--per-char N] [--seed S] [--verbose]\n"
+        "sets: simplified traditional kana latin digits kanjivg\n");
     return 2;
 }
 
@@ -45,6 +50,8 @@ uint32_t ownType(hwreval::SampleSet set) {
             return 0x3;
         case hwreval::SampleSet::Digits:
             return 0x4;
+        case hwreval::SampleSet::Kanjivg:
+            return 0x600;  // Chinese characters, both sets
     }
     return 0;
 }
@@ -63,13 +70,13 @@ int defaultPerCharacter(hwreval::SampleSet set) {
 }
 
 void printRow(const char* set, const char* type, const hwreval::Score& s, double msPerChar) {
-    std::printf("%-12s %-8s %7zu  %6.1f%%  %6.1f%%  %7.2f ms\n", set, type, s.samples, 100 * s.top1Rate(),
+    std::printf("%-12s %-14s %7zu  %6.1f%%  %6.1f%%  %7.2f ms\n", set, type, s.samples, 100 * s.top1Rate(),
                 100 * s.top10Rate(), msPerChar);
 }
 
 int run(const std::vector<hwreval::SampleSet>& sets, hwreval::SampleSettings settings, bool perCharacterGiven,
         const std::vector<hwrdata::SourceChar>& chars, const hwrdata::CharMetadata& meta,
-        const std::string& data, const std::string& hwr, bool zinnia) {
+        const std::string& data, const std::string& noHmmData, const std::string& hwr, bool zinnia) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("hwreval-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
@@ -77,7 +84,8 @@ int run(const std::vector<hwreval::SampleSet>& sets, hwreval::SampleSettings set
         "Held-out synthetic samples (own seed and writers). They share the stroke sources of the "
         "templates, so they measure the pipeline, not real handwriting. Time per character is the wall "
         "time of one hwr run, start-up and data loading included, divided by the samples.\n\n");
-    std::printf("%-12s %-8s %7s  %7s  %7s  %10s\n", "set", "type", "samples", "top-1", "top-10", "time/char");
+    std::printf("%-12s %-14s %7s  %7s  %7s  %10s\n", "set", "type", "samples", "top-1", "top-10",
+                "time/char");
     int rc = 0;
     for (auto set : sets) {
         std::vector<hwrdata::SourceChar> chosen;
@@ -91,10 +99,14 @@ int run(const std::vector<hwreval::SampleSet>& sets, hwreval::SampleSettings set
             for (const auto& s : samples)
                 out << hwreval::sampleToJsonLine(s) << "\n";
         }
-        for (bool own : {false, true}) {
+        // The data file with its HMM tables, then (when given) the file built without them.
+        std::vector<std::pair<bool, bool>> runs{{false, false}, {true, false}};
+        if (!noHmmData.empty()) runs.insert(runs.end(), {{false, true}, {true, true}});
+        for (auto [own, noHmm] : runs) {
             std::string error;
-            auto result = hwreval::runRecognizer(
-                hwr, data, input, own ? std::optional<uint32_t>(ownType(set)) : std::nullopt, &error);
+            auto result =
+                hwreval::runRecognizer(hwr, noHmm ? noHmmData : data, input,
+                                       own ? std::optional<uint32_t>(ownType(set)) : std::nullopt, &error);
             if (!result) {
                 std::fprintf(stderr, "hwreval: %s\n", error.c_str());
                 rc = 1;
@@ -109,8 +121,9 @@ int run(const std::vector<hwreval::SampleSet>& sets, hwreval::SampleSettings set
                 score.failed += bad;
                 score.add(candidates, samples[i].expected);
             }
-            char typeText[16];
-            std::snprintf(typeText, sizeof typeText, own ? "0x%X" : "default", ownType(set));
+            char typeText[24];
+            std::snprintf(typeText, sizeof typeText, own ? "0x%X%s" : "default%s", own ? ownType(set) : 0u,
+                          noHmm ? " no-hmm" : "");
             printRow(hwreval::setName(set), typeText, score,
                      samples.empty() ? 0 : 1000 * result->seconds / static_cast<double>(samples.size()));
         }
@@ -176,11 +189,39 @@ int main(int argc, char** argv) {
         }
         return hwreval::runStructEval(o);
     }
+    if (command == "lines") {
+        hwreval::LinesOptions o;
+        o.hwr = hwreval::siblingProgram("hwr");
+        for (int i = 2; i + 1 < argc; i += 2) {
+            const std::string opt = argv[i], value = argv[i + 1];
+            if (opt == "--data")
+                o.data = value;
+            else if (opt == "--no-phrases-data")
+                o.noPhrasesData = value;
+            else if (opt == "--lines")
+                o.lines = std::max<size_t>(1, std::strtoul(value.c_str(), nullptr, 10));
+            else if (opt == "--seed")
+                o.seed = std::strtoull(value.c_str(), nullptr, 0);
+            else if (opt == "--hwr")
+                o.hwr = value;
+            else
+                return usage();
+        }
+        if (o.data.empty() || argc % 2 != 0) return usage();
+        std::string error;
+        auto meta = hwrdata::CharMetadata::load(unihan::defaultDirectory(), &error);
+        auto sources = meta ? hwrdata::loadSources(hwrdata::defaultSourceOptions(), &error) : std::nullopt;
+        if (!sources) {
+            std::fprintf(stderr, "hwreval: %s\n", error.c_str());
+            return 1;
+        }
+        return hwreval::runLines(o, sources->chars, *meta);
+    }
     if (command != "samples" && command != "run") return usage();
     std::vector<hwreval::SampleSet> sets;
     hwreval::SampleSettings settings;
     size_t limit = 0;
-    std::string data, hwr = hwreval::siblingProgram("hwr");
+    std::string data, noHmmData, hwr = hwreval::siblingProgram("hwr");
     bool zinnia = true, perCharacterGiven = false;
     for (int i = 2; i < argc; ++i) {
         const std::string opt = argv[i];
@@ -203,6 +244,8 @@ int main(int argc, char** argv) {
             limit = std::strtoul(value.c_str(), nullptr, 10);
         } else if (opt == "--data") {
             data = value;
+        } else if (opt == "--no-hmm-data") {
+            noHmmData = value;
         } else if (opt == "--hwr") {
             hwr = value;
         } else {
@@ -212,7 +255,7 @@ int main(int argc, char** argv) {
     if ((command == "samples" && sets.size() != 1) || (command == "run" && data.empty())) return usage();
     if (sets.empty())
         sets = {hwreval::SampleSet::Simplified, hwreval::SampleSet::Traditional, hwreval::SampleSet::Kana,
-                hwreval::SampleSet::Latin, hwreval::SampleSet::Digits};
+                hwreval::SampleSet::Latin,      hwreval::SampleSet::Digits,      hwreval::SampleSet::Kanjivg};
     std::string error;
     auto meta = hwrdata::CharMetadata::load(unihan::defaultDirectory(), &error);
     auto sources = meta ? hwrdata::loadSources(hwrdata::defaultSourceOptions(), &error) : std::nullopt;
@@ -220,8 +263,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "hwreval: %s\n", error.c_str());
         return 1;
     }
+    // KanjiVG's kanji of the character set: written by the same held-out writers as the other sets.
+    if (std::find(sets.begin(), sets.end(), hwreval::SampleSet::Kanjivg) != sets.end()) {
+        std::set<char32_t> hanzi;
+        for (const auto& c : sources->chars)
+            if (c.script == hwrdata::Script::Hanzi) hanzi.insert(c.code);
+        auto kanji = hwrdata::loadKanjivgKanji(
+            hwrdata::defaultKanjivgDirectory(), [&](char32_t cp) { return hanzi.count(cp) != 0; }, &error);
+        if (!kanji) {
+            std::fprintf(stderr, "hwreval: %s\n", error.c_str());
+            return 1;
+        }
+        for (auto& c : *kanji)
+            sources->chars.push_back(std::move(c));
+    }
     if (command == "run")
-        return run(sets, settings, perCharacterGiven, sources->chars, *meta, data, hwr, zinnia);
+        return run(sets, settings, perCharacterGiven, sources->chars, *meta, data, noHmmData, hwr, zinnia);
     std::vector<hwrdata::SourceChar> chosen;
     for (auto& c : sources->chars)
         if (hwreval::inSet(sets[0], c, *meta)) chosen.push_back(std::move(c));

@@ -17,13 +17,15 @@ const char* setName(SampleSet set) {
             return "latin";
         case SampleSet::Digits:
             return "digits";
+        case SampleSet::Kanjivg:
+            return "kanjivg";
     }
     return "?";
 }
 
 std::optional<SampleSet> setFromName(const std::string& name) {
     for (SampleSet s : {SampleSet::Simplified, SampleSet::Traditional, SampleSet::Kana, SampleSet::Latin,
-                        SampleSet::Digits})
+                        SampleSet::Digits, SampleSet::Kanjivg})
         if (name == setName(s)) return s;
     return std::nullopt;
 }
@@ -41,6 +43,8 @@ bool inSet(SampleSet set, const hwrdata::SourceChar& c, const hwrdata::CharMetad
             return c.script == Script::LatinLower || c.script == Script::LatinUpper;
         case SampleSet::Digits:
             return c.script == Script::Digit;
+        case SampleSet::Kanjivg:
+            return c.script == Script::Hanzi && c.source == "kanjivg";
     }
     return false;
 }

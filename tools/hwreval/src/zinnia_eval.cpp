@@ -19,6 +19,7 @@ std::string zinniaModelFor(SampleSet set, const std::string& dir) {
         case SampleSet::Simplified:
             return dir + "/handwriting-zh_CN.model";
         case SampleSet::Kana:
+        case SampleSet::Kanjivg:
             return dir + "/handwriting-ja.model";
         default:
             return {};

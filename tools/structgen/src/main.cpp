@@ -359,7 +359,7 @@ struct Generator {
         d.strokeDrift = 0.02;
         const hwrdata::WritingArea area{111, 111};
         for (size_t f = 0; f < forms.size(); ++f) {
-            hwrdata::SourceChar c{code, hwrdata::Script::Symbol, forms[f], 0, ""};
+            hwrdata::SourceChar c{code, hwrdata::Script::Symbol, forms[f], 0, "", ""};
             const uint64_t s =
                 seed ^ (static_cast<uint64_t>(code) << 20) ^ (static_cast<uint64_t>(n) << 12) ^ f;
             for (const auto& ink : hwrdata::augment(c, per, s, d, area)) {

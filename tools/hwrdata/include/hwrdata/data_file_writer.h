@@ -40,6 +40,8 @@ struct DataFileContents {
     std::optional<HmmTables> hmm;
     // Phrase dictionaries 1 and 2 (slots 148, 149); left out of the file when empty.
     std::vector<uint8_t> phraseDict1, phraseDict2;
+    // The built-in records' block (slot 199) after its byte count; empty for none.
+    std::vector<uint8_t> builtinRecords;
 };
 
 // The file's bytes; empty and `error` when the contents do not fit together (template counts that differ

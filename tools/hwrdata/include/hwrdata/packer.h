@@ -34,6 +34,9 @@ struct PackOptions {
     HmmOptions hmmOptions;
     // Put into the file as they stand: phrase dictionaries 1 and 2 (none when empty).
     std::vector<uint8_t> phraseDict1, phraseDict2;
+    // Built-in records (slot 199) for the Chinese characters the templates read worst and for the
+    // characters outside Big5 and GB 2312; off, the slot's block holds no record.
+    bool builtinRecords = true;
 };
 
 struct PackReport {
@@ -45,6 +48,7 @@ struct PackReport {
     size_t compositions = 0;  // side-by-side composition records written
     HmmReport hmm;
     uint32_t hmmSeqLimit = 0;
+    size_t builtinGroupOne = 0, builtinGroupTwo = 0;
     std::vector<std::string> warnings;
 };
 

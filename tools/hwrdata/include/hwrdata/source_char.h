@@ -30,6 +30,8 @@ struct SourceChar {
     uint16_t writingCode = 0;
     // Short name of the form, for listings ("" for the usual one).
     std::string form;
+    // The stroke source it comes from, for listings ("hanzi-writer-data", "hershey", "kanjivg", "builder").
+    std::string source;
 };
 
 }  // namespace hwrdata

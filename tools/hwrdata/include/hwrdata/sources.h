@@ -1,7 +1,10 @@
 // All stroke sources of the builder together: the CJK medians, the Hershey kana, Latin letters, digits and
-// symbols, and the builder's own gestures.
+// symbols, KanjiVG's kana, letters, digits and symbols with the variant forms built from them, and the
+// builder's own gestures.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,10 @@ struct SourceOptions {
     // When not empty, only these CJK characters are read (a reduced build); the other scripts are always
     // read in full.
     std::vector<char32_t> hanziSubset;
+    // KanjiVG package folder; its kana, letters, digits and symbols join the forms of the other sources
+    // (its kanji never do: they are the cross-source check). Off: no KanjiVG forms and no variants of them.
+    std::string kanjivgDir;
+    bool kanjivg = true;
 };
 
 SourceOptions defaultSourceOptions();
@@ -27,5 +34,10 @@ struct SourceSet {
 // Reads every source; a source that cannot be read at all is an error (nullopt and `error`), a glyph that
 // does not clean up as expected is a warning.
 std::optional<SourceSet> loadSources(const SourceOptions& options, std::string* error);
+
+// KanjiVG's kanji that `wanted` accepts, in code order: the held-out check set of another hand.
+std::optional<std::vector<SourceChar>> loadKanjivgKanji(const std::string& kanjivgDir,
+                                                        const std::function<bool(char32_t)>& wanted,
+                                                        std::string* error);
 
 }  // namespace hwrdata

@@ -15,8 +15,9 @@
 namespace hwreval {
 
 // The sets the evaluation reports: GB 2312 level 1 ("simplified"), Big5 level 1 ("traditional"), kana,
-// Latin letters and digits.
-enum class SampleSet { Simplified, Traditional, Kana, Latin, Digits };
+// Latin letters and digits, and KanjiVG's kanji that the data's character set holds ("kanjivg": another
+// hand's Japanese forms, which the data file is not built from).
+enum class SampleSet { Simplified, Traditional, Kana, Latin, Digits, Kanjivg };
 
 const char* setName(SampleSet set);
 std::optional<SampleSet> setFromName(const std::string& name);

@@ -1,0 +1,34 @@
+// hwreval lines: held-out lines of Chinese dictionary words and of random characters, read back by `hwr
+// line` from the full data file and from one built without phrase dictionaries.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "hwrdata/sources.h"
+#include "hwreval/sample_writer.h"
+
+namespace hwreval {
+
+struct LinesOptions {
+    std::string data, noPhrasesData, hwr;
+    std::string essay = "/usr/share/rime-data/essay.txt";
+    size_t lines = 100;    // lines of each kind
+    int wordsPerLine = 3;  // dictionary words of 2 to 4 characters a word line
+    uint64_t seed = 0x4C494E4553ull;
+};
+
+// Character accuracy of a reading against the truth: 1 - edit distance / truth length, at least 0.
+double characterAccuracy(const std::u32string& truth, const std::u32string& read);
+
+// Ink of a line: the characters' held-out writings side by side, each in its own cell.
+hwrdata::IntInk lineInk(const std::vector<const hwrdata::SourceChar*>& chars, const SampleSettings& settings,
+                        int line);
+
+// Prints "lines KIND FILE n=N accuracy=F" for the word and random lines on each file. 0, or 1 when a
+// source, the word list or the recogniser fails.
+int runLines(const LinesOptions& options, const std::vector<hwrdata::SourceChar>& chars,
+             const hwrdata::CharMetadata& meta);
+
+}  // namespace hwreval
