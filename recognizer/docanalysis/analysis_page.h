@@ -93,6 +93,9 @@ int GetNearestShape(point_type point, const AnalysisPage* page, const AnalysisRe
                     const uint8_t* marks, int32_t* distance);
 point_type GetInterSectionPoint(point_type point, int shape, const AnalysisResult* result);
 void ExtractShapeSectionRect(const ShapeRecord* shape, AnalysisRect* out);
+// Where the line through a and b meets the circle on its larger-x side (the point of the line nearest the
+// centre when it misses the circle).
+point_type GetPoint(int cx, int cy, int radius, point_type a, point_type b);
 
 // The analysis tree: a top node, its stroke groups, one node per stroke under each group. Node
 // rectangles here are in the point frame: left, top = smallest x, y; right, bottom = largest.
@@ -125,6 +128,8 @@ int IsCloseShape1(const AnalysisPage* page, const int* strokes, int t);
 int16_t Confirm_Circle_or_Ellipse(AnalysisPage* page, const GroupCorner* listA, ShapeRecord* shape,
                                   const bListNode* group, int nA, bool imposed);
 void Sort_PolyGon_Vertices(const AnalysisPage* page, const bListNode* group, GroupCorner* corners, int count);
+// Orders vertices by the direction from the box's centre to them.
+void Sort_PolyGon_Vertices_ByDir(const int32_t box[4], GroupCorner* vertices, int count);
 // Copies of the caller's stroke entries; null when count is 0 or memory fails (check count).
 StrokeRef* CopyStrokeRefs(const AnalysisInk* ink, const int* strokes, int count);
 
@@ -141,6 +146,9 @@ int16_t MergeGroup(AnalysisPage* page, int a, int b, int s, bool big);
 int16_t GetGroupEntropy(AnalysisPage* page, int imposed, int a, int b, const AnalysisResult* result,
                         bool big);
 int Is_Stroke_Cover_By_CloseShape(const AnalysisPage* page, const bListNode* group, const bListNode* closed);
+// 1 when more than 85 % of the stroke's points lie in the rectangle (widened by a twentieth of its width at
+// each side, narrowed by a twentieth of its height at top and bottom) and its ends lie near each other.
+int Is_LostStroke_Cover_By_CloseShape(const AnalysisPage* page, int stroke, const int32_t rect[4]);
 void RemoveErrorShape(AnalysisPage* page);
 int CoverByTable(const AnalysisPage* page, const bListNode* group, const TableRecord* tables, int count);
 int Check_StrokeRect_Overlap(const AnalysisPage* page, const bListNode* group);
@@ -193,6 +201,8 @@ void ForEachTextLine(const int16_t* lines, int32_t length, int textCount, Visit 
 }
 
 // The tables stage.
+// The page unit of a rectangle: the square root of its area over 262,144.
+int GetScale(const AnalysisRect& rect);
 int16_t Process_Table_Object(AnalysisPage* page, int16_t* attributes, const AnalysisInk* ink,
                              AnalysisResult* result, bool text, bool shapes, AnalysisProgress progress);
 

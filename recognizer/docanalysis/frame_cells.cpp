@@ -135,6 +135,76 @@ bool bottomEnd(int code) {
     return code == 1 || code == 5 || code == 9;
 }
 
+// Repairs of table clusters' junctions: the stub of a line past the last real junction is cut off at
+// it, and a row line that stops at an inner post while an outer post spans its height reaches that post.
+void myModifyLine(FrameLines& H, FrameLines& V, Matrix& m, const std::vector<int>& labels,
+                  const std::vector<FrameCluster>& clusters) {
+    const int nh = m.h;
+    auto setCode = [](FrameJunction& f, int code) {
+        f.code = static_cast<uint8_t>(code);
+        f.attribute = kTransAttribute[code & 0xF];
+    };
+    // A junction becomes one at an end of its vertical line (bit 2 top, 1 bottom) or of its horizontal
+    // line (8 left, 4 right), unless it already sits at an end of that line.
+    auto gainEndOfVertical = [&](FrameJunction& f, int bit) {
+        if (f.code < 16 && (f.code & 3) == 0) setCode(f, f.code | bit);
+    };
+    auto gainEndOfHorizontal = [&](FrameJunction& f, int bit) {
+        if (f.code < 16 && (f.code & 0xC) == 0) setCode(f, f.code | bit);
+    };
+    for (int i = 0; i < m.h; ++i) {
+        const int cluster = labels[static_cast<size_t>(i)];
+        if (clusters[static_cast<size_t>(cluster)].kind != 0) continue;
+        FrameLine& h = H[static_cast<size_t>(i)];
+        for (int j = 0; j < m.v; ++j) {
+            FrameJunction& f = m(i, j);
+            FrameLine& v = V[static_cast<size_t>(j)];
+            if (f.code == 0x20 || f.code == 0x10) {
+                const bool column = f.code == 0x20;
+                int before = -1, after = -1;
+                const int n = column ? m.h : m.v, at = column ? i : j;
+                for (int k = at - 1; k >= 0 && before < 0; --k)
+                    if ((column ? m(k, j) : m(i, k)).attribute != 0) before = k;
+                for (int k = at + 1; k < n && after < 0; ++k)
+                    if ((column ? m(k, j) : m(i, k)).attribute != 0) after = k;
+                if (after >= 0 && before < 0) {
+                    FrameJunction& g = column ? m(after, j) : m(i, after);
+                    if (column)
+                        v.y1 = g.y1, gainEndOfVertical(g, 2);
+                    else
+                        h.x1 = g.x1, gainEndOfHorizontal(g, 8);
+                } else if (before >= 0 && after < 0) {
+                    FrameJunction& g = column ? m(before, j) : m(i, before);
+                    if (column)
+                        v.y2 = g.y2, gainEndOfVertical(g, 1);
+                    else
+                        h.x2 = g.x2, gainEndOfHorizontal(g, 4);
+                }
+                continue;
+            }
+            const bool leftCorner = (f.code == 10 || f.code == 9) && j > 0;
+            const bool rightCorner = (f.code == 6 || f.code == 5) && j < m.v - 1;
+            if (!leftCorner && !rightCorner) continue;
+            const int step = leftCorner ? -1 : 1;
+            for (int k = j + step; k >= 0 && k < m.v; k += step) {
+                const FrameLine& post = V[static_cast<size_t>(k)];
+                if (labels[static_cast<size_t>(nh + k)] != cluster || !(post.y1 < h.y1 && post.y2 > h.y2))
+                    continue;
+                if (leftCorner)
+                    h.x1 = post.x1;
+                else
+                    h.x2 = post.x2;
+                setCode(f, f.code & 3);
+                FrameJunction& g = m(i, k);
+                g.x1 = post.x1, g.y1 = h.y1, g.x2 = post.x2, g.y2 = h.y2;
+                g.row = static_cast<int16_t>(i), g.column = static_cast<int16_t>(k);
+                setCode(g, leftCorner ? 8 : 4);
+                break;
+            }
+        }
+    }
+}
+
 // Junctions on lines too short to bound a cell go, and of two junctions at the same end of a line the
 // extra one goes (both when the line barely reaches past them).
 void ReCheckMatrix(Matrix& m, const FrameLines& H, const FrameLines& V, int u) {
@@ -265,28 +335,100 @@ AnalysisRect boundsOf(AnalysisPage* page, const std::vector<int>& strokes) {
     return r;
 }
 
+// Short collinear pieces of one direction of a cluster, one rule drawn in parts at slightly different
+// positions, become one line; the cells bounded by a piece take the line that took it over.
+void mergeShortPieces(FrameLines& lines, const std::vector<int>& labels, size_t offset, int cluster,
+                      bool horizontal, double meanLength, double limit, std::vector<CellField>& cells) {
+    std::vector<size_t> members;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (labels[offset + i] == cluster && (lines[i].flags & kBoundsCell)) members.push_back(i);
+    // Ends along the line as they were before this line took over another.
+    auto ends = [&](const FrameLine& l) {
+        if (l.tookOver)
+            return horizontal ? std::pair{l.fromStart[0], l.fromEnd[0]}
+                              : std::pair{l.fromStart[1], l.fromEnd[1]};
+        return horizontal ? std::pair{l.x1, l.x2} : std::pair{l.y1, l.y2};
+    };
+    std::vector<int> takenBy(lines.size(), -1);
+    for (size_t a = 0; a < members.size(); ++a) {
+        FrameLine& p = lines[members[a]];
+        if (!(p.flags & kBoundsCell)) continue;
+        for (size_t b = a + 1; b < members.size(); ++b) {
+            FrameLine& q = lines[members[b]];
+            if (!(q.flags & kBoundsCell)) continue;
+            const auto [p0, p1] = ends(p);
+            const auto [q0, q1] = ends(q);
+            if (p1 - p0 > meanLength / 1.5 || q1 - q0 > meanLength / 1.5) continue;
+            if (std::abs(horizontal ? int64_t(q.y1) - p.y1 : int64_t(q.x1) - p.x1) > limit) continue;
+            if (p0 < q1 && q0 < p1) continue;
+            if (!p.tookOver) {
+                p.fromStart[0] = p.x1, p.fromStart[1] = p.y1, p.fromEnd[0] = p.x2, p.fromEnd[1] = p.y2;
+                p.tookOver = 1;
+            }
+            if (horizontal)
+                p.x1 = std::min(p.x1, q.x1), p.x2 = std::max(p.x2, q.x2);
+            else
+                p.y1 = std::min(p.y1, q.y1), p.y2 = std::max(p.y2, q.y2);
+            q.flags = static_cast<uint16_t>(q.flags & ~kBoundsCell);
+            q.weight = 0;
+            takenBy[members[b]] = static_cast<int>(members[a]);
+        }
+    }
+    auto taker = [&](int16_t& line) {
+        const int t = takenBy[static_cast<size_t>(line)];
+        if (t < 0) return false;
+        line = static_cast<int16_t>(t);
+        return true;
+    };
+    for (CellField& f : cells) {
+        if (horizontal) {
+            if (taker(f.top)) f.rect[1] = lines[static_cast<size_t>(f.top)].y1 + 1;
+            if (taker(f.bottom)) f.rect[3] = lines[static_cast<size_t>(f.bottom)].y2 - 1;
+        } else {
+            if (taker(f.left)) f.rect[0] = lines[static_cast<size_t>(f.left)].x1 + 1;
+            if (taker(f.right)) f.rect[2] = lines[static_cast<size_t>(f.right)].x2 - 1;
+        }
+    }
+}
+
 int16_t myGenerateOutPut(const std::vector<int>& labels, const std::vector<FrameCluster>& clusters,
                          const std::vector<CellField>& fields, FrameLines& H, FrameLines& V,
                          const AnalysisInk* ink, AnalysisResult* result, int16_t* attributes,
                          AnalysisPage* page, bool text, int pass) {
     if (clusters.empty() || page->strokeCount == 0 || fields.empty()) return 0;
     if (result->tables == nullptr) {
-        result->tables = static_cast<TableRecord*>(std::calloc(clusters.size(), sizeof(TableRecord)));
+        result->tables = static_cast<TableRecord*>(GlobalAlloc2(clusters.size() * sizeof(TableRecord)));
         if (result->tables == nullptr) return 254;
         result->tableCount = 0;
     }
     const int nh = static_cast<int>(H.size());
     std::vector<int> tableOf(static_cast<size_t>(page->strokeCount), -1);
+    auto meanLength = [](const FrameLines& lines, bool horizontal) {
+        double sum = 0;
+        for (const FrameLine& l : lines)
+            sum += horizontal ? l.x2 - l.x1 : l.y2 - l.y1;
+        return lines.empty() ? 0.0 : sum / static_cast<double>(lines.size());
+    };
+    const double meanH = meanLength(H, true), meanV = meanLength(V, false);
+    // Lines drawn by a stroke of the page (inserted borders carry the stroke count).
+    auto drawn = [&](const FrameLine& l) {
+        return l.inserted == 0 && l.stroke >= 0 && l.stroke < page->strokeCount;
+    };
     for (size_t c = 0; c < clusters.size(); ++c) {
         if (clusters[c].kind != 0) continue;
-        std::vector<const CellField*> cells;
+        std::vector<CellField> own;
         for (const CellField& f : fields)
-            if (f.cluster == static_cast<int>(c)) cells.push_back(&f);
-        if (cells.empty()) continue;
+            if (f.cluster == static_cast<int>(c)) own.push_back(f);
+        if (own.empty()) continue;
         double cw = 0, ch = 0;
-        for (const CellField* f : cells)
-            cw += f->rect[2] - f->rect[0], ch += f->rect[3] - f->rect[1];
-        cw /= static_cast<double>(cells.size()), ch /= static_cast<double>(cells.size());
+        for (const CellField& f : own)
+            cw += f.rect[2] - f.rect[0], ch += f.rect[3] - f.rect[1];
+        cw /= static_cast<double>(own.size()), ch /= static_cast<double>(own.size());
+        mergeShortPieces(H, labels, 0, static_cast<int>(c), true, meanH, ch / 2, own);
+        mergeShortPieces(V, labels, H.size(), static_cast<int>(c), false, meanV, cw / 4, own);
+        std::vector<const CellField*> cells;
+        for (const CellField& f : own)
+            cells.push_back(&f);
         // The table's lines: the cluster's lines that bound cells, and where each sits in the table's lists.
         std::vector<int> hIndex(H.size(), -1), vIndex(V.size(), -1), hLines, vLines;
         for (int i = 0; i < nh; ++i)
@@ -300,9 +442,9 @@ int16_t myGenerateOutPut(const std::vector<int>& labels, const std::vector<Frame
         TableRecord& t = result->tables[result->tableCount];
         t = TableRecord{};
         const int number = result->tableCount;
-        t.cells = static_cast<CellRecord*>(std::calloc(cells.size(), sizeof(CellRecord)));
-        t.hlines = static_cast<TableLine*>(std::calloc(hLines.size(), sizeof(TableLine)));
-        t.vlines = static_cast<TableLine*>(std::calloc(vLines.size(), sizeof(TableLine)));
+        t.cells = static_cast<CellRecord*>(GlobalAlloc2(cells.size() * sizeof(CellRecord)));
+        t.hlines = static_cast<TableLine*>(GlobalAlloc2(hLines.size() * sizeof(TableLine)));
+        t.vlines = static_cast<TableLine*>(GlobalAlloc2(vLines.size() * sizeof(TableLine)));
         if (t.cells == nullptr || t.hlines == nullptr || t.vlines == nullptr) {
             std::free(t.cells), std::free(t.hlines), std::free(t.vlines);
             t = TableRecord{};
@@ -331,18 +473,17 @@ int16_t myGenerateOutPut(const std::vector<int>& labels, const std::vector<Frame
             t = TableRecord{};
             if (pass == 1) {
                 for (int i : hLines)
-                    attributes[H[static_cast<size_t>(i)].stroke] = kAttrFree;
+                    if (drawn(H[static_cast<size_t>(i)]))
+                        attributes[H[static_cast<size_t>(i)].stroke] = kAttrFree;
                 for (int j : vLines)
-                    attributes[V[static_cast<size_t>(j)].stroke] = kAttrFree;
+                    if (drawn(V[static_cast<size_t>(j)]))
+                        attributes[V[static_cast<size_t>(j)].stroke] = kAttrFree;
                 for (int s = 0; s < page->strokeCount; ++s)
                     if (centreIn(StrokeBox(page, s), trect)) attributes[s] = kAttrFree;
             }
             continue;
         }
         t.tableRect = tr;
-        auto drawn = [&](const FrameLine& l) {
-            return l.inserted == 0 && l.stroke >= 0 && l.stroke < page->strokeCount;
-        };
         for (size_t k = 0; k < hLines.size(); ++k) {
             const FrameLine& l = H[static_cast<size_t>(hLines[k])];
             int32_t left = INT32_MAX, right = INT32_MIN;
@@ -414,7 +555,7 @@ int16_t myGenerateOutPut(const std::vector<int>& labels, const std::vector<Frame
             }
             for (size_t m = 0; m < cells.size(); ++m) {
                 if (inCell[m].empty()) continue;
-                SectionRecord* sec = static_cast<SectionRecord*>(std::calloc(1, sizeof(SectionRecord)));
+                SectionRecord* sec = static_cast<SectionRecord*>(GlobalAlloc2(sizeof(SectionRecord)));
                 if (sec == nullptr) return 254;
                 t.cells[m].texts = sec;
                 t.cells[m].textCount = 1;
@@ -448,7 +589,10 @@ int16_t myFrameExtraction(FrameLines& h, FrameLines& v, AnalysisPage* page, cons
                           AnalysisResult* result, int u, int16_t* attributes, bool text, bool far, int pass) {
     LineGroupList groups;
     if (myPreSetupLineGroup(h, v, groups, false, u) != 0) return 254;
+    if (FillOpenLine(page, h, v, groups, u) != 0) return 254;
+    groups.clear();
     if (myPreSetupLineGroup(h, v, groups, true, u) != 0) return 254;
+    if (myOpenFormDetect(page, h, v, groups, u) != 0) return 254;
     const int nh = static_cast<int>(h.size());
     std::vector<int> groupOf(h.size() + v.size(), -1);
     for (size_t g = 0; g < groups.size(); ++g) {
@@ -461,11 +605,57 @@ int16_t myFrameExtraction(FrameLines& h, FrameLines& v, AnalysisPage* page, cons
     std::vector<int> labels;
     const int count = myBuildRelationMatrix(h, v, m, labels, groupOf, u);
     const std::vector<FrameCluster> clusters = myClassCluster(h, v, m, labels, count, far);
+    myModifyLine(h, v, m, labels, clusters);
     ReCheckMatrix(m, h, v, u);
     tarrin_CheckPoint(h, v);
     mySearchMatchPair(h, v, m, labels);
     const std::vector<CellField> fields = myBuildField(m, labels);
     return myGenerateOutPut(labels, clusters, fields, h, v, ink, result, attributes, page, text, pass);
+}
+
+int32_t Make_Text_Stroke_in_Cell(point_type* out, const AnalysisInk* ink, const int16_t* attributes,
+                                 int16_t key, int16_t* indexes) {
+    int32_t written = 0;
+    int taken = 0;
+    for (int s = 0; s < ink->strokeCount; ++s) {
+        if (attributes[s] != key) continue;
+        const StrokeRef& r = ink->strokes[s];
+        for (int k = 0; k < r.count; ++k)
+            out[written++] = r.points[k];
+        out[written++] = point_type{-1, -1};
+        indexes[taken++] = static_cast<int16_t>(s);
+    }
+    if (written > 0) out[written - 1] = point_type{-1, 0};
+    return written;
+}
+
+int16_t Make_Stroke_Sections_in_Cell(const AnalysisInk* ink, const int16_t* lines, int32_t length,
+                                     SectionRecord** out, int16_t* count, const int16_t* map, int mapCount) {
+    int n = 0;
+    ForEachTextLine(lines, length, mapCount, [&](const TextLine&) { ++n; });
+    *out = nullptr, *count = 0;
+    if (n == 0) return 0;
+    auto* blocks = static_cast<SectionRecord*>(GlobalAlloc2(static_cast<size_t>(n) * sizeof(SectionRecord)));
+    if (blocks == nullptr) return 254;
+    bool failed = false;
+    int made = 0;
+    ForEachTextLine(lines, length, mapCount, [&](const TextLine& line) {
+        if (failed) return;
+        SectionRecord& b = blocks[made];
+        std::vector<int> strokes;
+        for (int i = 0; i < line.count; ++i)
+            strokes.push_back(map[line.strokes[i]]);
+        b.strokes = CopyStrokeRefs(ink, strokes.data(), line.count);
+        if (line.count > 0 && b.strokes == nullptr) {
+            failed = true;
+            return;
+        }
+        b.strokeCount = line.count;
+        b.rect = AnalysisRect{line.rect[0], line.rect[1], line.rect[2], line.rect[3]};
+        ++made;
+    });
+    *out = blocks, *count = static_cast<int16_t>(made);
+    return failed ? 254 : 0;
 }
 
 HWR_NAMESPACE_END

@@ -547,4 +547,11 @@ StrokeRef* CopyStrokeRefs(const AnalysisInk* ink, const int* strokes, int count)
     return refs;
 }
 
+void Sort_PolyGon_Vertices_ByDir(const int32_t box[4], GroupCorner* vertices, int count) {
+    const int32_t cx = (box[0] + box[2]) / 2, cy = (box[1] + box[3]) / 2;
+    std::stable_sort(vertices, vertices + count, [&](const GroupCorner& a, const GroupCorner& b) {
+        return dir_64(cx, cy, a.x, a.y) < dir_64(cx, cy, b.x, b.y);
+    });
+}
+
 HWR_NAMESPACE_END

@@ -253,6 +253,19 @@ void ExtractShapeSectionRect(const ShapeRecord* shape, AnalysisRect* out) {
     }
 }
 
+point_type GetPoint(int cx, int cy, int radius, point_type a, point_type b) {
+    const double dx = b.x - a.x, dy = b.y - a.y, fx = a.x - cx, fy = a.y - cy;
+    const double qa = dx * dx + dy * dy;
+    if (qa == 0) return a;
+    const double qb = 2 * (fx * dx + fy * dy), qc = fx * fx + fy * fy - double(radius) * radius;
+    // A line that misses the circle gives its point nearest the centre.
+    const double root = std::sqrt(std::max(0.0, qb * qb - 4 * qa * qc));
+    const double t1 = (-qb - root) / (2 * qa), t2 = (-qb + root) / (2 * qa);
+    const double x1 = a.x + t1 * dx, x2 = a.x + t2 * dx;
+    const double t = x1 > x2 || (x1 == x2 && t1 > t2) ? t1 : t2;
+    return point_type{static_cast<int16_t>(a.x + t * dx), static_cast<int16_t>(a.y + t * dy)};
+}
+
 HWR_NAMESPACE_END
 
 extern "C" AnalysisRect HWR_EXPORT(QZHWR_SectionRect_Inside_Shape)(const ShapeRecord* shape) {

@@ -2,6 +2,7 @@
 // chains of strokes, merging of neighbouring groups, and the decision whether a group is a shape.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include <hwrfeature/geometry.h>
@@ -257,6 +258,22 @@ void SetStrokeAttr(AnalysisPage* page, int16_t* attributes) {
             for (bListNode* s = g->firstChild; s; s = s->next)
                 attributes[StrokeOf(s)] = kAttrShape;
     }
+}
+
+int Is_LostStroke_Cover_By_CloseShape(const AnalysisPage* page, int stroke, const int32_t rect[4]) {
+    const int32_t w = rect[2] - rect[0], h = rect[3] - rect[1];
+    const int32_t l = rect[0] - w / 20, r = rect[2] + w / 20, t = rect[1] + h / 20, b = rect[3] - h / 20;
+    const int32_t start = stroke == 0 ? 0 : page->strokeEnd[stroke - 1], end = page->strokeEnd[stroke] - 1;
+    if (end <= start) return 0;
+    int64_t inside = 0;
+    for (int32_t i = start; i < end; ++i) {
+        const point_type p = page->points[i];
+        inside += p.x >= l && p.x <= r && p.y >= t && p.y <= b;
+    }
+    const point_type first = page->points[start], last = page->points[end - 1];
+    const bool endsNear = std::abs(first.x - last.x) < 2 * page->typicalWidth &&
+                          std::abs(first.y - last.y) < 2 * page->typicalHeight;
+    return inside * 100 > int64_t(end - start) * 85 && endsNear ? 1 : 0;
 }
 
 HWR_NAMESPACE_END

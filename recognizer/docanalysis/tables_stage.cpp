@@ -249,8 +249,7 @@ int16_t Post_Processing_Extract_Line(AnalysisPage* page, FrameLines& h, FrameLin
 int16_t Process_Table_Object(AnalysisPage* page, int16_t* attributes, const AnalysisInk* ink,
                              AnalysisResult* result, bool text, bool shapes, AnalysisProgress progress) {
     result->tableCount = 0;
-    const int64_t W = page->ink[2] - page->ink[0] + 1, H = page->ink[3] - page->ink[1] + 1;
-    int u = static_cast<int>(std::sqrt(static_cast<double>(W * H / 262144)));
+    int u = GetScale(AnalysisRect{page->ink[0], page->ink[1], page->ink[2], page->ink[3]});
     if (!shapes) u += u / 2;
     u = std::max(u, 1);  // tiny pages: one unit
     const bool far = !shapes;
@@ -274,6 +273,16 @@ int16_t Process_Table_Object(AnalysisPage* page, int16_t* attributes, const Anal
     if (myFrameExtraction(h, v, page, ink, result, u, attributes, text, far, 1) != 0) return 254;
     AdvanceProgress(progress, share / 3);
     return 0;
+}
+
+int GetScale(const AnalysisRect& rect) {
+    const int64_t w = int64_t(rect.right) - rect.left + 1, h = int64_t(rect.bottom) - rect.top + 1;
+    return static_cast<int>(std::sqrt(static_cast<double>(w * h / 262144)));
+}
+
+void AdjustLineRect(AnalysisPage* page, const FrameLine& candidate) {
+    for (point_type* p = page->current; p < page->current + kMaxStrokePoints + 1 && p->x != -1; ++p)
+        p->x = static_cast<int16_t>(std::clamp<int32_t>(p->x, candidate.x1, candidate.x2));
 }
 
 HWR_NAMESPACE_END

@@ -225,16 +225,33 @@ TEST(DocAnalysisTest, ProgressOfEachMode) {
 TEST(DocAnalysisTest, TablesFromRuledLines) {
     Strokes inner = Rectangle(500, 500, 6500, 3500, true);
     Add(inner, {Segment(3500, 500, 3500, 3500)});
+    // Rules from x = 500 with posts only at 3500 and 6500: the left border was never drawn.
+    const Strokes openLeft{Segment(500, 500, 6500, 500), Segment(500, 2500, 6500, 2500),
+                           Segment(500, 4500, 6500, 4500), Segment(3500, 500, 3500, 4500),
+                           Segment(6500, 500, 6500, 4500)};
+    // The middle rule starts at a post that hangs from it, though the left border spans its height.
+    const Strokes innerStart{Segment(500, 500, 6500, 500),    Segment(3500, 2500, 6500, 2500),
+                             Segment(500, 4500, 6500, 4500),  Segment(500, 500, 500, 4500),
+                             Segment(3500, 2500, 3500, 4500), Segment(6500, 500, 6500, 4500)};
+    // The middle rule drawn in three pieces, the second 400 lower than the others.
+    Strokes pieces{Segment(500, 500, 6500, 500), Segment(500, 2300, 2500, 2300),
+                   Segment(2500, 2700, 4500, 2700), Segment(4500, 2300, 6500, 2300),
+                   Segment(500, 4500, 6500, 4500)};
+    for (int x = 500; x <= 6500; x += 2000)
+        Add(pieces, {Segment(x, 500, x, 4500)});
     struct Case {
         const char* name;
         Strokes strokes;
-        int tables, cells, frame;
+        int tables, cells, frame, hlines, vlines;
     } cases[] = {
-        {"plain rectangle", Rectangle(500, 500, 6500, 3500, true), 0, 0, 0},
-        {"rectangle with an inner line", inner, 1, 2, 5},
-        {"3 x 3 grid of lines", Grid(500, 500, 6500, 4500, 2, 2), 1, 4, 6},
+        {"plain rectangle", Rectangle(500, 500, 6500, 3500, true), 0, 0, 0, 0, 0},
+        {"rectangle with an inner line", inner, 1, 2, 5, 2, 3},
+        {"3 x 3 grid of lines", Grid(500, 500, 6500, 4500, 2, 2), 1, 4, 6, 3, 3},
         // A broken-off piece of the bottom rule that tilts out of the cells is left free.
-        {"grid with jitter and broken lines", Grid(500, 500, 8500, 6500, 3, 3, 15, true), 1, 9, 9},
+        {"grid with jitter and broken lines", Grid(500, 500, 8500, 6500, 3, 3, 15, true), 1, 9, 9, 4, 4},
+        {"form without its left border", openLeft, 1, 4, 5, 3, 3},
+        {"rule from an inner post", innerStart, 1, 3, 6, 3, 3},
+        {"rule in pieces at two heights", pieces, 1, 6, 9, 3, 4},
     };
     for (Case& c : cases) {
         Analysis a(c.strokes, HWR_ANALYSIS_TABLES);
@@ -245,7 +262,54 @@ TEST(DocAnalysisTest, TablesFromRuledLines) {
         EXPECT_EQ(t.cellCount, c.cells) << c.name;
         EXPECT_EQ(IsValid(t), true) << c.name;
         EXPECT_EQ(t.frameCount, c.frame) << c.name;
+        EXPECT_EQ(t.hlineCount, c.hlines) << c.name;
+        EXPECT_EQ(t.vlineCount, c.vlines) << c.name;
         EXPECT_EQ(a.result.freeCount, static_cast<int>(c.strokes.size()) - c.frame) << c.name;
+    }
+}
+
+TEST(DocAnalysisTest, BordersAndMergedRulesInTheTableRecord) {
+    // The inserted left border is the table's left edge, a band at the rules' start whose inner side the
+    // first column's cells begin at.
+    const Strokes openLeft{Segment(500, 500, 6500, 500), Segment(500, 2500, 6500, 2500),
+                           Segment(500, 4500, 6500, 4500), Segment(3500, 500, 3500, 4500),
+                           Segment(6500, 500, 6500, 4500)};
+    Analysis form(openLeft, HWR_ANALYSIS_TABLES);
+    ASSERT_EQ(form.result.tableCount, 1);
+    const TableRecord& t = form.result.tables[0];
+    ASSERT_EQ(t.vlineCount, 3);
+    EXPECT_EQ(t.vlines[0].x1, t.tableRect.left);
+    EXPECT_GT(t.tableRect.left, 500);
+    EXPECT_LT(t.tableRect.left, 1000);
+    int firstColumn = 0;
+    for (int k = 0; k < t.cellCount; ++k)
+        if (t.cells[k].leftLine == 0) {
+            ++firstColumn;
+            EXPECT_EQ(t.cells[k].rect.left, t.tableRect.left + 1);
+        }
+    EXPECT_EQ(firstColumn, 2);
+
+    // Pieces of one rule become one line at the first piece's height, spanning the table.
+    Strokes pieces{Segment(500, 500, 6500, 500), Segment(500, 2300, 2500, 2300),
+                   Segment(2500, 2700, 4500, 2700), Segment(4500, 2300, 6500, 2300),
+                   Segment(500, 4500, 6500, 4500)};
+    for (int x = 500; x <= 6500; x += 2000)
+        Add(pieces, {Segment(x, 500, x, 4500)});
+    Analysis merged(pieces, HWR_ANALYSIS_TABLES);
+    ASSERT_EQ(merged.result.tableCount, 1);
+    const TableRecord& m = merged.result.tables[0];
+    ASSERT_EQ(m.hlineCount, 3);
+    EXPECT_EQ(m.hlines[1].y1, 2300);
+    EXPECT_LE(m.hlines[1].x1, 501);
+    EXPECT_GE(m.hlines[1].x2, 6499);
+    for (int k = 0; k < m.cellCount; ++k) {
+        const CellRecord& c = m.cells[k];
+        if (c.topLine == 1) {
+            EXPECT_EQ(c.rect.top, 2300);
+        }
+        if (c.bottomLine == 1) {
+            EXPECT_EQ(c.rect.bottom, 2300);
+        }
     }
 }
 

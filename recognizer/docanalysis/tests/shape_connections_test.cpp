@@ -121,5 +121,51 @@ TEST(ShapeConnectionTest, EndsAwayFromShapesOrNearPolygonsStay) {
     EXPECT_EQ(c.Vertex(1, 1).x, 900);
 }
 
+TEST(ShapeConnectionTest, GeometryHelpersNoStageCalls) {
+    // The circle of radius 100 around (0, 0): the larger-x crossing of each line.
+    struct {
+        point_type a, b, expected;
+    } lines[] = {
+        {{-300, 0}, {-200, 0}, {100, 0}},     // horizontal through the centre, given from the left
+        {{0, 60}, {10, 60}, {80, 60}},        // a chord
+        {{0, -300}, {0, 300}, {0, 100}},      // vertical: the crossing further along
+        {{-300, 200}, {300, 200}, {0, 200}},  // misses: the point nearest the centre
+    };
+    for (const auto& c : lines) {
+        const point_type p = a::GetPoint(0, 0, 100, c.a, c.b);
+        EXPECT_EQ(p.x, c.expected.x) << c.a.x << "," << c.a.y;
+        EXPECT_EQ(p.y, c.expected.y) << c.a.x << "," << c.a.y;
+    }
+    EXPECT_EQ(a::GetScale(AnalysisRect{0, 0, 1023, 1023}), 2);
+    EXPECT_EQ(a::GetScale(AnalysisRect{0, 0, 100, 100}), 0);
+
+    // Vertices ordered counter-clockwise from the right, around the box's centre.
+    a::GroupCorner v[4] = {{0, 0, 0, 100}, {0, 1, 100, 200}, {0, 2, 200, 100}, {0, 3, 100, 0}};
+    const int32_t box[4] = {0, 0, 200, 200};
+    a::Sort_PolyGon_Vertices_ByDir(box, v, 4);
+    EXPECT_EQ(v[0].index, 2);  // right
+    EXPECT_EQ(v[1].index, 3);  // up (y grows down)
+    EXPECT_EQ(v[2].index, 0);  // left
+    EXPECT_EQ(v[3].index, 1);  // down
+}
+
+TEST(ShapeConnectionTest, LostStrokeInsideAClosedShape) {
+    // A small loop inside the box 0,0-1000,1000 and a long stroke leaving it.
+    struct {
+        Points stroke;
+        int expected;
+    } cases[] = {
+        {Polyline({{400, 400}, {500, 400}, {500, 500}, {410, 410}}), 1},
+        {Polyline({{400, 400}, {990, 400}}), 0},           // ends too far apart
+        {Polyline({{400, 20}, {440, 20}, {420, 30}}), 0},  // in the band cut off at the top
+    };
+    const int32_t rect[4] = {0, 0, 1000, 1000};
+    for (auto& c : cases) {
+        OneStrokePage p(c.stroke);
+        p.page->typicalWidth = p.page->typicalHeight = 100;
+        EXPECT_EQ(a::Is_LostStroke_Cover_By_CloseShape(p.page.get(), 0, rect), c.expected) << c.stroke.size();
+    }
+}
+
 }  // namespace
 }  // namespace docan_test

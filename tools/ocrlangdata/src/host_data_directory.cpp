@@ -1,11 +1,23 @@
-// The generator shares the language-resource sources but loads no resources: its data directory is empty.
+// The generator's data directory: empty until the generator reads back a list it wrote, through the same
+// look-ups the OCR front uses.
+#include <string>
+
 #include "ocrcore/engine_entry.h"
 
 namespace ocr {
 
-void OcrSetDataDirectory(const char*) {}
+namespace {
+std::string& directory() {
+    static std::string d;
+    return d;
+}
+}  // namespace
+
+void OcrSetDataDirectory(const char* path) {
+    directory() = path != nullptr ? path : "";
+}
 const char* OcrDataDirectory() {
-    return "";
+    return directory().c_str();
 }
 
 }  // namespace ocr

@@ -1,7 +1,7 @@
 // ocrlangdata: writes the OCR language data (word lists, root lists, phrase files, code tables) into the
 // OCR data directory.
 //
-//   ocrlangdata --out DIR [--hunspell DIR] [--rime FILE] [--mecab DIR] [--grammar FILE]
+//   ocrlangdata --out DIR [--hunspell DIR] [--rime FILE] [--mecab DIR] [--grammar FILE] [--inflections FILE]
 //   ocrlangdata --fixture SRC --out DIR [--grammar FILE]
 //
 // The full build reads the installed hunspell dictionaries, the Rime Luna Pinyin table (simplified through
@@ -18,12 +18,13 @@
 #include <unordered_set>
 #include <vector>
 
+#include "big5_gb_maps.h"
 #include "chinese_script_tables.h"
 #include "dicteng/hunspell_source.h"
+#include "english_stems.h"
 #include "iconv_codec.h"
 #include "langres/code_pages.h"
 #include "langres/language_resources.h"
-#include "big5_gb_maps.h"
 #include "list_writers.h"
 #include "sources.h"
 
@@ -35,6 +36,8 @@ struct Options {
     std::string out, fixture, hunspell = "/usr/share/hunspell",
                               rime = "/usr/share/rime-data/luna_pinyin.dict.yaml",
                               mecab = "/usr/share/mecab/dic/ipadic", grammar;
+    // Where the English inflections left out are listed (word, stem), when given.
+    std::string inflections;
 };
 
 // An 8-bit list: language id, file, hunspell dictionary, whether the inflected forms follow the stems.
@@ -267,6 +270,24 @@ struct Builder {
             for (const auto& w : dicteng::classifyWords(*dicWords, *rules))
                 if (auto b = toCodePage(5, utf8ToUtf32(w.word), 2, 25))
                     words.push_back({*b, static_cast<std::uint16_t>((w.classMask & 7) ? w.classMask : 7)});
+            // Inflected forms listed as stems of their own come out, so that the search reduces them.
+            write("dict_eng.dat", flaggedWordList(words));
+            auto inflected =
+                inflectedStems(opt.out + "/dict_eng.dat", words, *dicWords, readWholeFile(aff("en_US")));
+            std::set<std::string> drop;
+            for (const auto& i : inflected)
+                drop.insert(i.word);
+            std::vector<ByteWord> kept;
+            for (auto& w : words)
+                if (!drop.count(w.bytes)) kept.push_back(std::move(w));
+            words = std::move(kept);
+            std::cout << "dict_eng.dat: " << drop.size() << " listed inflections left out\n";
+            if (!opt.inflections.empty()) {
+                std::string report;
+                for (const auto& i : inflected)
+                    report += i.word + "\t" + i.stem + "\n";
+                if (!writeFile(opt.inflections, report)) ok = false;
+            }
         }
         write("dict_eng.dat", flaggedWordList(words));
     }
@@ -377,7 +398,7 @@ struct Builder {
 
 int usage() {
     std::cerr << "usage: ocrlangdata [--fixture SRC] --out DIR --grammar FILE [--hunspell DIR] [--rime FILE] "
-                 "[--mecab DIR]\n";
+                 "[--mecab DIR] [--inflections FILE]\n";
     return 2;
 }
 
@@ -402,6 +423,8 @@ int main(int argc, char** argv) {
             opt.mecab = v;
         else if (a == "--grammar")
             opt.grammar = v;
+        else if (a == "--inflections")
+            opt.inflections = v;
         else
             return usage();
     }

@@ -1,0 +1,159 @@
+// Listed English words that are inflections of another listed stem.
+#include "english_stems.h"
+
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "langres/base_form.h"
+#include "langres/data_directory.h"
+#include "langres/language_resources.h"
+
+namespace ocrlangdata {
+
+namespace {
+
+struct SuffixRule {
+    std::string strip, add, condition;
+};
+
+std::string folded(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return s;
+}
+
+bool endsWith(const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+// Suffix rules by flag: "SFX flag strip add condition" lines (a group's header line has four fields).
+std::map<char, std::vector<SuffixRule>> suffixRules(const std::string& affixText) {
+    std::map<char, std::vector<SuffixRule>> rules;
+    std::istringstream in(affixText);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string key, flag, strip, add, condition;
+        if (!(fields >> key >> flag >> strip >> add >> condition) || key != "SFX" || flag.size() != 1)
+            continue;
+        add = add.substr(0, add.find('/'));
+        rules[flag[0]].push_back({strip == "0" ? "" : strip, add == "0" ? "" : add, condition});
+    }
+    return rules;
+}
+
+// A suffix condition holds when its last elements match the word's last letters.
+bool suffixConditionHolds(const std::string& condition, const std::string& word) {
+    if (condition == ".") return true;
+    size_t elements = 0;
+    for (size_t i = 0; i < condition.size(); ++elements) {
+        if (condition[i] == '[') {
+            size_t close = condition.find(']', i);
+            if (close == std::string::npos) return false;
+            i = close + 1;
+        } else {
+            ++i;
+        }
+    }
+    return elements <= word.size() &&
+           dicteng::prefixConditionHolds(condition, word.substr(word.size() - elements));
+}
+
+bool vowel(char c) {
+    return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u';
+}
+
+// The stem ends in one consonant after one vowel, the spelling that doubles the consonant before -ed
+// and -ing (stop, stopped, stopping).
+bool doublesFinalConsonant(const std::string& s) {
+    size_t n = s.size();
+    if (n < 2) return false;
+    char last = s[n - 1], before = s[n - 2];
+    if (vowel(last) || last == 'w' || last == 'x' || last == 'y' || !vowel(before)) return false;
+    return n == 2 || !vowel(s[n - 3]);
+}
+
+}  // namespace
+
+std::vector<InflectedStem> inflectedStems(const std::string& list, const std::vector<ByteWord>& words,
+                                          const std::vector<dicteng::HunspellWord>& dictionary,
+                                          const std::string& affixText) {
+    std::vector<InflectedStem> out;
+    std::string directory = list.substr(0, list.rfind('/') + 1);
+    std::string previous = langres::OcrDataDirectory();
+    langres::OcrSetDataDirectory(directory.c_str());
+    if (langres::LexiconFilesLoad(5) != 1) {
+        langres::OcrSetDataDirectory(previous.c_str());
+        return out;
+    }
+    const auto rules = suffixRules(affixText);
+    // The dictionary's spellings (case kept) and flags of each folded stem.
+    std::map<std::string, std::vector<const dicteng::HunspellWord*>> entriesOf;
+    for (const auto& w : dictionary)
+        entriesOf[folded(w.word)].push_back(&w);
+    std::set<std::string> listed;
+    for (const auto& w : words)
+        listed.insert(folded(w.bytes));
+    // The verb endings whose rules the search undoes.
+    auto inflectional = [](const std::string& add) {
+        for (const char* e : {"ed", "d", "ied", "ing"})
+            if (add == e) return true;
+        return false;
+    };
+    // A suffix rule of a spelling of the stem makes the word exactly, capitals included.
+    auto madeBySuffix = [&](const std::string& stem, const std::string& word) {
+        auto e = entriesOf.find(stem);
+        if (e == entriesOf.end()) return false;
+        for (const dicteng::HunspellWord* entry : e->second)
+            for (char flag : entry->flags) {
+                auto r = rules.find(flag);
+                if (r == rules.end()) continue;
+                for (const SuffixRule& rule : r->second)
+                    if (inflectional(rule.add) && endsWith(entry->word, rule.strip) &&
+                        suffixConditionHolds(rule.condition, entry->word) &&
+                        entry->word.substr(0, entry->word.size() - rule.strip.size()) + rule.add == word)
+                        return true;
+            }
+        return false;
+    };
+    // The word doubles the final consonant of a lower-case stem, the doubled spelling is no listed word
+    // (pressing is press + ing) and the twin form is listed.
+    auto doubledForm = [&](const std::string& stem, const std::string& word) {
+        if (stem.empty() || word != folded(word)) return false;
+        const std::string doubled = stem + stem.back();
+        if (!doublesFinalConsonant(stem) || listed.count(doubled)) return false;
+        if (word == doubled + "ed") return listed.count(doubled + "ing") > 0;
+        if (word == doubled + "ing") return listed.count(doubled + "ed") > 0;
+        return false;
+    };
+    // Another listed stem whose rules make the word too (passing: pass + ing beside passe + ing).
+    auto ambiguous = [&](const std::string& stem, const std::string& word) {
+        const size_t n = word.size();
+        std::vector<std::string> others;
+        if (endsWith(word, "ing"))
+            others = {word.substr(0, n - 3), word.substr(0, n - 3) + "e"};
+        else
+            others = {word.substr(0, n - 2), word.substr(0, n - 1), word.substr(0, n - 3) + "y"};
+        for (const std::string& o : others)
+            if (o != stem && listed.count(o) && madeBySuffix(o, word)) return true;
+        return false;
+    };
+    std::set<std::string> seen;
+    for (const auto& w : words) {
+        // Capitalised words are names (Fleming, Reading), and -s forms listed on their own are words in
+        // their own right (news, physics, species): both stay.
+        const std::string& word = w.bytes;
+        if (word != folded(word) || !seen.insert(word).second || word.size() < 4) continue;
+        if (!endsWith(word, "ed") && !endsWith(word, "ing")) continue;
+        char base[128];
+        if (langres::InflectionBaseForm(5, word.c_str(), base) != 0) continue;
+        const std::string stem = folded(base);
+        if (stem != word && (madeBySuffix(stem, word) || doubledForm(stem, word)) && !ambiguous(stem, word))
+            out.push_back({word, stem});
+    }
+    langres::LexiconFilesUnload();
+    langres::OcrSetDataDirectory(previous.c_str());
+    return out;
+}
+
+}  // namespace ocrlangdata
