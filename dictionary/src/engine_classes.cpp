@@ -1,6 +1,7 @@
 // The engine classes this build of the dictionary has, under their class names.
 #include "dictionary/apple_text_to_speech_engine.h"
 #include "dictionary/baidu_dictionary_translation_engine.h"
+#include "dictionary/google_dictionary_translation_engine.h"
 #include "dictionary/online_base_dictionary_translation_engine.h"
 #include "dictionary/qz_dictionary_translation_controller.h"
 #include "dictionary/yahoo_bing_engines.h"
@@ -14,6 +15,7 @@ std::map<std::string, BaseDictionaryTranslationEngine*> builtInEngineClasses() {
         {"BingDictionaryTranslationEngine", &BingDictionaryTranslationEngine::sharedInstance()},
         {"DefaultOnlineDictionaryTranslationEngine",
          &DefaultOnlineDictionaryTranslationEngine::sharedInstance()},
+        {"GoogleDictionaryTranslationEngine", &GoogleDictionaryTranslationEngine::sharedInstance()},
         {"YahooDictionaryTranslationEngine", &YahooDictionaryTranslationEngine::sharedInstance()},
     };
 }

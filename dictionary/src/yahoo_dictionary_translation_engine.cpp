@@ -100,8 +100,9 @@ OptString YahooDictionaryTranslationEngine::dictionaryURLWithString(const OptStr
     return serviceBaseURL("yahoo-tw") + "/search?p=" + word + "&ei=UTF-8&nojs=1";
 }
 
-OptString YahooDictionaryTranslationEngine::jpDictionaryWithString(const OptString& string, const OptString& from,
-                                                                   const OptString& to, NSErrorPtr* error) {
+OptString YahooDictionaryTranslationEngine::jpDictionaryWithString(const OptString& string,
+                                                                   const OptString& from, const OptString& to,
+                                                                   NSErrorPtr* error) {
     OptString page = pageOf(string, from, to, error);
     if (!page || containsStringIgnoringCase(*page, "<div class=\"noRes\">")) return std::nullopt;
     static const char* const kSections[] = {"DSm1", "DSm11", "DSm12", "DSm13", "DSm2", "DSm3",
@@ -119,8 +120,9 @@ OptString YahooDictionaryTranslationEngine::jpDictionaryWithString(const OptStri
     return text;
 }
 
-OptString YahooDictionaryTranslationEngine::twDictionaryWithString(const OptString& string, const OptString& from,
-                                                                   const OptString& to, NSErrorPtr* error) {
+OptString YahooDictionaryTranslationEngine::twDictionaryWithString(const OptString& string,
+                                                                   const OptString& from, const OptString& to,
+                                                                   NSErrorPtr* error) {
     OptString page = pageOf(string, from, to, error);
     if (!page || containsStringIgnoringCase(*page, "無法找到符合")) return std::nullopt;
     foundation::NSRange range{0, page->size() * 2};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "dictionary/baidu_dictionary_translation_engine.h"
+#include "dictionary/google_dictionary_translation_engine.h"
 #include "dictionary/qz_dictionary_translation_controller.h"
 #include "dictionary/yahoo_bing_engines.h"
 #include "dictionary_errors.h"
@@ -156,6 +157,74 @@ TEST_F(OnlineEnginesTest, BingEntryAndTranslation) {
 
     server_.setResponse("GET", "/dictionary.ashx", {200, "no entry here"});
     EXPECT_EQ(bing.dictionaryWithString("dog", "MLS_English", "MLS_French", &error), std::nullopt);
+}
+
+TEST_F(OnlineEnginesTest, GoogleEntryReachesThePageWithoutAnythingThatRuns) {
+    server_.setResponse("GET", "/m/translate",
+                        {200,
+                         "<html><body><div class=\"gt-cd gt-cd-c\">dog</div><div class=\"x gt-cc\"><b>狗</b>"
+                         "<script>alert(1)</script><img src=x onerror=\"alert(2)\">"
+                         "<a href=\"javascript:alert(3)\">link</a></div></body></html>",
+                         "text/html; charset=utf-8"});
+    server_.setResponse("GET", "/translate_t",
+                        {200, "<span title=\"dog\">狗</span><span title=\"run\">跑<br>步</span>"});
+    auto registry = std::make_unique<QZDictionaryTranslationController>();
+    registry->setClassOfDataSourceRepository(&DefaultDictionaryDataSourceRepository::sharedInstance());
+    auto p = registry->dictionaryLanguagePreference();
+    p->setEngineType(kEngineTypeDefaultOnline);
+    p->setFromLanguage("MLS_English");
+    p->setToLanguage("MLS_ChineseSimplified");
+    OptString page, translation;
+    NSErrorPtr searchError;
+    registry->styledHTMLResultWithOriginal(
+        "dog", &searchError, [&](bool, const OptString& html, const OptString&, const OptString& t) {
+            page = html;
+            translation = t;
+        });
+    ASSERT_TRUE(page);
+    EXPECT_EQ(translation, "狗跑\n步") << (searchError ? searchError->description() : "");
+    EXPECT_NE(page->find("<div class=\"dictionary-body google\"><b>狗</b>"), std::string::npos) << *page;
+    for (const char* absent : {"<script", "alert", "onerror", "javascript:", "<img"})
+        EXPECT_EQ(page->find(absent), std::string::npos) << absent;
+    auto requests = server_.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].path, "/m/translate");
+    EXPECT_EQ(requests[0].param("hl"), "zh-CN");
+    EXPECT_EQ(requests[1].param("sl"), "en");
+    EXPECT_EQ(requests[1].param("q"), "dog");
+
+    server_.setResponse("GET", "/m/translate", {200, "<div class=\"gt-cc\">no entry block</div>"});
+    NSErrorPtr error;
+    EXPECT_EQ(GoogleDictionaryTranslationEngine::sharedInstance().dictionaryWithString("dog", "MLS_English",
+                                                                                       "MLS_French", &error),
+              std::nullopt);
+    EXPECT_EQ(error, nullptr);
+}
+
+TEST_F(OnlineEnginesTest, GoogleSpeechPiecesAndTheAudioCache) {
+    auto lengths = [](const StringList& pieces) {
+        std::vector<std::size_t> out;
+        for (const auto& p : pieces)
+            out.push_back(p.size());
+        return out;
+    };
+    using G = GoogleDictionaryTranslationEngine;
+    EXPECT_EQ(lengths(G::textToSpeechPiecesOfString(std::string(250, 'a'))),
+              (std::vector<std::size_t>{99, 99, 52}));
+    EXPECT_EQ(lengths(G::textToSpeechPiecesOfString(std::string(60, 'a') + " " + std::string(89, 'b'))),
+              (std::vector<std::size_t>{61, 89}));
+
+    server_.setResponse("GET", "/translate_tts", {200, "ID3 audio", "audio/mpeg"});
+    auto& google = G::sharedInstance();
+    auto first = google.textToSpeechDataWithString("hello", "MLS_English");
+    auto second = google.textToSpeechDataWithString("hello", "MLS_English");
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(*first, *second);
+    auto requests = server_.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].param("tl"), "en");
+    EXPECT_EQ(requests[0].param("client"), "t");
+    EXPECT_EQ(requests[0].param("q"), "hello");
 }
 
 }  // namespace
