@@ -145,30 +145,6 @@ void SortGroupsByTop(OcrNodeList* tree, OcrImage image) {
     tree->firstGroup = groups.front();
 }
 
-void MergeLinesByTop(OcrNode* from, OcrNode* into) {
-    OcrNode* at = into->firstChild;
-    OcrNode* last = nullptr;
-    while (from->firstChild != nullptr) {
-        OcrNode* line = from->firstChild;
-        from->firstChild = line->next;
-        if (line->next != nullptr) line->next->prev = nullptr;
-        while (at != nullptr && line->box.top > at->box.top) {
-            last = at;
-            at = at->next;
-        }
-        line->parent = into;
-        line->prev = last;
-        line->next = at;
-        if (last != nullptr) {
-            last->next = line;
-        } else {
-            into->firstChild = line;
-        }
-        if (at != nullptr) at->prev = line;
-        last = line;
-    }
-}
-
 int GetLayout(OcrNodeList* tree, std::int16_t code, OcrImage image) {
     if (tree == nullptr) return -2;
     const int size = TypicalGroupSize(tree);

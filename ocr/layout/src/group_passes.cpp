@@ -479,8 +479,11 @@ void TurnGroup(OcrNode* group, OcrImage image) {
     GroupSetUp(group, orient, group->cand.rejected, group->cand.count, true);
 }
 
-void MergeLinesByTopTurning(OcrNode* from, OcrNode* into, OcrImage image) {
-    const bool turn = from->orient != into->orient;
+namespace {
+
+// Every line of `from` goes in front of the first line of `into` whose top it does not pass; with `turn`
+// a line of the other frame is compared and moved turned into `into`'s frame.
+void MergeLinesByTopIn(OcrNode* from, OcrNode* into, bool turn, OcrImage image) {
     OcrNode* at = into->firstChild;
     OcrNode* last = nullptr;
     while (from->firstChild != nullptr) {
@@ -504,6 +507,16 @@ void MergeLinesByTopTurning(OcrNode* from, OcrNode* into, OcrImage image) {
         if (at != nullptr) at->prev = line;
         last = line;
     }
+}
+
+}  // namespace
+
+void MergeLinesByTop(OcrNode* from, OcrNode* into) {
+    MergeLinesByTopIn(from, into, false, OcrImage{});
+}
+
+void MergeLinesByTopTurning(OcrNode* from, OcrNode* into, OcrImage image) {
+    MergeLinesByTopIn(from, into, from->orient != into->orient, image);
 }
 
 int GetGroupPasses(OcrNodeList* tree, std::uint16_t direction, std::int16_t code, int size1, int size2,

@@ -173,5 +173,36 @@ TEST(LayoutPasses, AHeadingOverTwoColumnsReadsHeadingLeftRight) {
     EXPECT_EQ(groups[2], right);
 }
 
+TEST(LayoutPasses, AHeadingLeftAcrossTwoColumnsSplitsTheSection) {
+    TreeBuilder t;
+    Tables tb;
+    NewEntry(tb.sections, &tb.sectionCount, nullptr, nullptr, nullptr);
+    LayoutEntry* a = &tb.sections[1];
+    const int lefts[2] = {100, 700};
+    const int tops[2] = {900, 600};
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 2; ++col) {
+            OcrNode* g = Paragraph(t, lefts[col], tops[row], 4, 30, 12);
+            NewEntry(tb.blocks, &tb.blockCount, a, tb.blockCount > 0 ? &tb.blocks[tb.blockCount] : nullptr,
+                     nullptr);
+            AddGroupToEntry(t.tree(), tb.blocks, tb.blockCount, g);
+        }
+    EntryBoxFromChildren(a);
+    OcrNode* heading = Paragraph(t, 100, 680, 1, 30, 24);
+    SetGroupTitleMark(heading, kGroupTitle);
+    ASSERT_EQ(FindCuttingGroup(t.tree(), a), heading);
+    ASSERT_EQ(SplitSectionAtCutter(t.tree(), 1, tb.sections, &tb.sectionCount, tb.blocks, &tb.blockCount), 1);
+    ASSERT_EQ(tb.LiveSections(), 2);
+    EXPECT_EQ(a->state, 1);
+    EXPECT_EQ(EntryBlockCount(a), 2);
+    const LayoutEntry* below = &tb.sections[2];
+    EXPECT_EQ(below->state, 2);
+    EXPECT_EQ(EntryBlockCount(below), 2);
+    for (const LayoutEntry* b = below->firstChild; b != nullptr; b = b->next)
+        EXPECT_LT(b->box.top, heading->box.bottom);
+    // With no blocks below the heading there is nothing to cut.
+    EXPECT_EQ(SplitSectionAtCutter(t.tree(), 2, tb.sections, &tb.sectionCount, tb.blocks, &tb.blockCount), 2);
+}
+
 }  // namespace
 }  // namespace ocr

@@ -4,6 +4,8 @@
 # Each page is rendered with ocrrender; `ocr lines` and tesseract run on the same PNG and both are compared
 # with the truth at level 4 (IoU 0.6). Exits 77 (skipped) when tesseract is not installed.
 set -uo pipefail
+# One thread: tesseract's OpenMP workers spin for minutes on a machine that is busy with other builds.
+export OMP_THREAD_LIMIT=1
 bin=$1
 command -v tesseract > /dev/null || { echo "tesseract is not installed: skipped"; exit 77; }
 dir=$(mktemp -d)

@@ -38,6 +38,11 @@ int PlaceLooseGroups(OcrNodeList* tree, LayoutEntry* sections, std::int32_t sect
 // Section splitting.
 int SplitSections(OcrNodeList* tree, LayoutEntry* sections, std::int32_t* sectionCount, LayoutEntry* blocks,
                   std::int32_t* blockCount);
+int SplitSectionAtCutter(OcrNodeList* tree, std::int32_t index, LayoutEntry* sections,
+                         std::int32_t* sectionCount, LayoutEntry* blocks, std::int32_t* blockCount);
+OcrNode* FindCuttingGroup(OcrNodeList* tree, LayoutEntry* section);
+int SplitVerticalSection(OcrNodeList* tree, std::int32_t index, LayoutEntry* sections,
+                         std::int32_t* sectionCount, LayoutEntry* blocks, std::int32_t* blockCount);
 void ReturnLooseGroup(OcrNodeList* tree, OcrNode* group);
 
 // Shared by the passes: an entry's first group (a section's through its first block) and its orientation.
