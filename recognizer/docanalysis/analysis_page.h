@@ -200,6 +200,10 @@ void ForEachTextLine(const int16_t* lines, int32_t length, int textCount, Visit 
     }
 }
 
+// One block of a line list: its rectangle and the caller's entries of its strokes (through `map`); false
+// when memory fails.
+bool FillSection(const AnalysisInk* ink, const TextLine& line, const int16_t* map, SectionRecord& block);
+
 // The tables stage.
 // The page unit of a rectangle: the square root of its area over 262,144.
 int GetScale(const AnalysisRect& rect);

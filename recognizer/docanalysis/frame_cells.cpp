@@ -641,17 +641,10 @@ int16_t Make_Stroke_Sections_in_Cell(const AnalysisInk* ink, const int16_t* line
     int made = 0;
     ForEachTextLine(lines, length, mapCount, [&](const TextLine& line) {
         if (failed) return;
-        SectionRecord& b = blocks[made];
-        std::vector<int> strokes;
-        for (int i = 0; i < line.count; ++i)
-            strokes.push_back(map[line.strokes[i]]);
-        b.strokes = CopyStrokeRefs(ink, strokes.data(), line.count);
-        if (line.count > 0 && b.strokes == nullptr) {
+        if (!FillSection(ink, line, map, blocks[made])) {
             failed = true;
             return;
         }
-        b.strokeCount = line.count;
-        b.rect = AnalysisRect{line.rect[0], line.rect[1], line.rect[2], line.rect[3]};
         ++made;
     });
     *out = blocks, *count = static_cast<int16_t>(made);

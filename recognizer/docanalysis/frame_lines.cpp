@@ -480,39 +480,27 @@ int16_t myOpenFormDetect(const AnalysisPage* page, FrameLines& h, FrameLines& v,
         const int32_t left = vx0 - gx0 <= far ? vx0 : gx0, right = gx1 - vx1 <= far ? vx1 : gx1;
         const int32_t top = hy0 - gy0 <= far ? hy0 : gy0, bottom = gy1 - hy1 <= far ? hy1 : gy1;
         // The outer lines reach across the frame; inner lines close their open ends on it.
-        auto outer = [](const std::vector<int>& own, const FrameLines& lines, bool firstOne,
-                        bool horizontal) {
-            int best = own.front();
+        auto stretch = [](FrameLines& lines, const std::vector<int>& own, Axis a, int32_t from, int32_t to,
+                          int32_t edgeLo, int32_t edgeHi) {
+            int first = own.front(), last = own.front();
             for (int k : own) {
-                const FrameLine &l = lines[static_cast<size_t>(k)], &b = lines[static_cast<size_t>(best)];
-                const int32_t lv = horizontal ? (firstOne ? l.y1 : l.y2) : (firstOne ? l.x1 : l.x2);
-                const int32_t bv = horizontal ? (firstOne ? b.y1 : b.y2) : (firstOne ? b.x1 : b.x2);
-                if (firstOne ? lv < bv : lv > bv) best = k;
+                const FrameLine& l = lines[static_cast<size_t>(k)];
+                if (a.at(l) < a.at(lines[static_cast<size_t>(first)])) first = k;
+                if (a.atHi(l) > a.atHi(lines[static_cast<size_t>(last)])) last = k;
             }
-            return best;
+            for (int k : own) {
+                FrameLine& l = lines[static_cast<size_t>(k)];
+                const bool edge = std::abs(a.at(l) - edgeLo) <= 9 || std::abs(a.at(l) - edgeHi) <= 9;
+                if ((k == first || k == last) && edge) {
+                    a.setLo(l, from), a.setHi(l, to);
+                    continue;
+                }
+                if (!(l.flags & a.startFlag())) a.setLo(l, from);
+                if (!(l.flags & a.endFlag())) a.setHi(l, to);
+            }
         };
-        const int hFirst = outer(g.h, h, true, true), hLast = outer(g.h, h, false, true);
-        const int vFirst = outer(g.v, v, true, false), vLast = outer(g.v, v, false, false);
-        for (int i : g.h) {
-            FrameLine& l = h[static_cast<size_t>(i)];
-            const bool edge = std::abs(l.y1 - top) <= 9 || std::abs(l.y1 - bottom) <= 9;
-            if ((i == hFirst || i == hLast) && edge) {
-                l.x1 = left, l.x2 = right;
-                continue;
-            }
-            if (!(l.flags & 8)) l.x1 = left;
-            if (!(l.flags & 4)) l.x2 = right;
-        }
-        for (int j : g.v) {
-            FrameLine& l = v[static_cast<size_t>(j)];
-            const bool edge = std::abs(l.x1 - left) <= 9 || std::abs(l.x1 - right) <= 9;
-            if ((j == vFirst || j == vLast) && edge) {
-                l.y1 = top, l.y2 = bottom;
-                continue;
-            }
-            if (!(l.flags & 2)) l.y1 = top;
-            if (!(l.flags & 1)) l.y2 = bottom;
-        }
+        stretch(h, g.h, Axis{true}, left, right, top, bottom);
+        stretch(v, g.v, Axis{false}, top, bottom, left, right);
         // Borders the form was drawn without.
         auto anyH = [&](auto test) {
             return std::any_of(g.h.begin(), g.h.end(),

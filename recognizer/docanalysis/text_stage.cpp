@@ -38,6 +38,17 @@ void Get_Text_Stroke_Index(const int16_t* attributes, int strokeCount, int16_t* 
         if (attributes[s] == kAttrNone) map[k++] = static_cast<int16_t>(s);
 }
 
+bool FillSection(const AnalysisInk* ink, const TextLine& line, const int16_t* map, SectionRecord& block) {
+    std::vector<int> strokes;
+    for (int i = 0; i < line.count; ++i)
+        strokes.push_back(map[line.strokes[i]]);
+    block.rect = AnalysisRect{line.rect[0], line.rect[1], line.rect[2], line.rect[3]};
+    block.strokes = CopyStrokeRefs(ink, strokes.data(), line.count);
+    if (line.count > 0 && block.strokes == nullptr) return false;
+    block.strokeCount = line.count;
+    return true;
+}
+
 int16_t Make_Stroke_Sections(const AnalysisInk* ink, const int16_t* lines, int32_t length,
                              AnalysisResult* result, const int16_t* map, int textCount, int16_t* attributes) {
     int count = 0;
@@ -50,20 +61,14 @@ int16_t Make_Stroke_Sections(const AnalysisInk* ink, const int16_t* lines, int32
     ForEachTextLine(lines, length, textCount, [&](const TextLine& line) {
         if (failed) return;
         SectionRecord& rec = result->lines[result->lineCount];
-        rec.orientation = line.orientation;
-        rec.rect = AnalysisRect{line.rect[0], line.rect[1], line.rect[2], line.rect[3]};
-        rec.lineFlag = 1;
-        std::vector<int> strokes;
-        for (int i = 0; i < line.count; ++i)
-            strokes.push_back(map[line.strokes[i]]);
-        rec.strokes = CopyStrokeRefs(ink, strokes.data(), line.count);
-        if (line.count > 0 && rec.strokes == nullptr) {
+        if (!FillSection(ink, line, map, rec)) {
             failed = true;
             return;
         }
-        rec.strokeCount = line.count;
-        for (int s : strokes)
-            attributes[s] = kAttrText;
+        rec.orientation = line.orientation;
+        rec.lineFlag = 1;
+        for (int i = 0; i < line.count; ++i)
+            attributes[map[line.strokes[i]]] = kAttrText;
         ++result->lineCount;
     });
     return failed ? 254 : 0;

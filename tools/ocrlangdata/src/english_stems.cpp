@@ -126,16 +126,22 @@ std::vector<InflectedStem> inflectedStems(const std::string& list, const std::ve
         if (word == doubled + "ing") return listed.count(doubled + "ed") > 0;
         return false;
     };
-    // Another listed stem whose rules make the word too (passing: pass + ing beside passe + ing).
-    auto ambiguous = [&](const std::string& stem, const std::string& word) {
+    // Another reading of the word names a listed word (used: us, passing: pass, fired: fire, being: be,
+    // dying: die), or the stem is too short or has no vowel to be one (munched entries such as br for
+    // bred or co for coed): the affix data cannot be trusted to have picked the right stem.
+    auto doubtful = [&](const std::string& stem, const std::string& word) {
+        if (stem.size() < 3 || stem.find_first_of("aeiouy") == std::string::npos) return true;
         const size_t n = word.size();
         std::vector<std::string> others;
-        if (endsWith(word, "ing"))
+        if (endsWith(word, "ing")) {
             others = {word.substr(0, n - 3), word.substr(0, n - 3) + "e"};
-        else
-            others = {word.substr(0, n - 2), word.substr(0, n - 1), word.substr(0, n - 3) + "y"};
+            if (endsWith(word, "ying")) others.push_back(word.substr(0, n - 4) + "ie");
+        } else {
+            others = {word.substr(0, n - 2), word.substr(0, n - 1)};
+            if (endsWith(word, "ied")) others.push_back(word.substr(0, n - 3) + "y");
+        }
         for (const std::string& o : others)
-            if (o != stem && listed.count(o) && madeBySuffix(o, word)) return true;
+            if (o != stem && listed.count(o)) return true;
         return false;
     };
     std::set<std::string> seen;
@@ -148,7 +154,7 @@ std::vector<InflectedStem> inflectedStems(const std::string& list, const std::ve
         char base[128];
         if (langres::InflectionBaseForm(5, word.c_str(), base) != 0) continue;
         const std::string stem = folded(base);
-        if (stem != word && (madeBySuffix(stem, word) || doubledForm(stem, word)) && !ambiguous(stem, word))
+        if (stem != word && (madeBySuffix(stem, word) || doubledForm(stem, word)) && !doubtful(stem, word))
             out.push_back({word, stem});
     }
     langres::LexiconFilesUnload();

@@ -19,8 +19,9 @@ struct InflectedStem {
 // The lower-case -ed and -ing words of `words` that the base-form rules reduce to another listed stem of
 // which the dictionary makes them an inflection: one of the stem's -ed or -ing suffix rules makes the
 // word, or the word doubles the stem's final consonant after a single vowel (the doubled spelling no
-// listed word) and its twin (-ed beside -ing) is listed too. A word that another listed stem's rules make
-// as well stays. `list` is the written list file of `words`, read by the search the OCR front uses.
+// listed word) and its twin (-ed beside -ing) is listed too. A word that another reading ties to another
+// listed word stays, as does one whose stem is under three letters or has no vowel. `list` is the written
+// list file of `words`, read by the search the OCR front uses.
 std::vector<InflectedStem> inflectedStems(const std::string& list, const std::vector<ByteWord>& words,
                                           const std::vector<dicteng::HunspellWord>& dictionary,
                                           const std::string& affixText);

@@ -42,7 +42,8 @@ TEST(EnglishStemsTest, ListedInflectionsOfListedStems) {
         out.insert(i.word + ">" + i.stem);
     }
     // Left in: feed and need (fe and ne make no such form), bugged (its -ing twin is not listed),
-    // pressing (press + ing, not a doubled pres), news (an -s word of its own), Fleming (a name).
+    // pressing (press + ing, not a doubled pres), news (an -s word of its own), Fleming (a name), fired
+    // (fire is listed too) and bred (a stem of two letters).
     EXPECT_EQ(out, (std::set<std::string>{"stopped>stop", "stopping>stop", "walked>walk", "used>use"}));
     std::remove(list.c_str());
     rmdir(dir);
