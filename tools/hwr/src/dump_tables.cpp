@@ -156,6 +156,8 @@ void dump_phrases(const SlotTables& t, int s, int number, std::ostream& out,
         }
         ++firsts;
         for (uint64_t at = from; at < to; at += 1 + records.u8(at)) {
+            // The last first code runs to the table's end, where the layout's alignment pads with zeros.
+            if (records.u8(at) == 0 && k + 1 == n) break;
             if (at + 1 + records.u8(at) > to) {
                 bad = true;
                 break;
