@@ -154,7 +154,7 @@ void dump_phrases(const SlotTables& t, int s, int number, std::ostream& out,
             bad = true;
             break;
         }
-        ++firsts;
+        const uint64_t before = entries;
         for (uint64_t at = from; at < to; at += 1 + records.u8(at)) {
             // The last first code runs to the table's end, where the layout's alignment pads with zeros.
             if (records.u8(at) == 0 && k + 1 == n) break;
@@ -164,6 +164,7 @@ void dump_phrases(const SlotTables& t, int s, int number, std::ostream& out,
             }
             ++entries;
         }
+        firsts += entries > before;
     }
     if (bad) faults.push_back(fault("a phrase entry of dictionary", static_cast<uint64_t>(number)));
     out << "phrases " << number << ": " << n << " index entries, " << firsts << " first codes, " << entries

@@ -181,8 +181,9 @@ std::optional<KanjivgSource> KanjivgSource::open(const std::string& dir, std::st
     for (const auto& e : std::filesystem::directory_iterator(src.dir_, ec)) {
         const std::string name = e.path().filename().string();
         if (name.size() != 9 || name.substr(5) != ".svg") continue;
+        const std::string hex = name.substr(0, 5);
         char* end = nullptr;
-        const unsigned long cp = std::strtoul(name.substr(0, 5).c_str(), &end, 16);
+        const unsigned long cp = std::strtoul(hex.c_str(), &end, 16);
         if (end && *end == '\0' && cp > 0) src.characters_.push_back(static_cast<char32_t>(cp));
     }
     if (ec || src.characters_.empty()) {
