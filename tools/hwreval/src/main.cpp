@@ -292,9 +292,10 @@ int main(int argc, char** argv) {
         ++written;
     }
     std::fprintf(
-        stderr,
-        "hwreval: %zu samples of the %s set; they share the stroke sources of the templates, so they "
-        "measure the pipeline, not real handwriting\n",
-        written, hwreval::setName(sets[0]));
+        stderr, "hwreval: %zu samples of the %s set; %s\n", written, hwreval::setName(sets[0]),
+        sets[0] == hwreval::SampleSet::Kanjivg
+            ? "KanjiVG's kanji, a stroke source the data file is not built from"
+            : "they share the stroke sources of the templates, so they measure the pipeline, not real "
+              "handwriting");
     return 0;
 }
