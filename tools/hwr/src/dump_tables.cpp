@@ -37,7 +37,9 @@ void dump_hmm(const SlotTables& t, std::ostream& out, std::vector<std::string>& 
     }
     const uint32_t connectorBase = t.value(slot::kConnectorBase);
     // Components: each {A, 32 A emissions, A stays, A advances} at 34 x (states before it) + its id.
-    const uint32_t components = offsets.words();
+    // Connectors take 5 bits after connectorBase; words past them are the table's alignment padding.
+    const uint32_t components =
+        connectorBase ? std::min(offsets.words(), connectorBase + 32) : offsets.words();
     uint64_t states = 0;
     size_t badComponents = 0;
     for (uint32_t c = 0; c < components; ++c) {
