@@ -37,7 +37,9 @@ void dump_hmm(const SlotTables& t, std::ostream& out, std::vector<std::string>& 
     }
     const uint32_t connectorBase = t.value(slot::kConnectorBase);
     // Components: each {A, 32 A emissions, A stays, A advances} at 34 x (states before it) + its id.
-    const uint32_t components = offsets.words();
+    // Connectors take 5 bits after connectorBase; words past them are the table's alignment padding.
+    const uint32_t components =
+        connectorBase ? std::min(offsets.words(), connectorBase + 32) : offsets.words();
     uint64_t states = 0;
     size_t badComponents = 0;
     for (uint32_t c = 0; c < components; ++c) {
@@ -154,14 +156,17 @@ void dump_phrases(const SlotTables& t, int s, int number, std::ostream& out,
             bad = true;
             break;
         }
-        ++firsts;
+        const uint64_t before = entries;
         for (uint64_t at = from; at < to; at += 1 + records.u8(at)) {
+            // The last first code runs to the table's end, where the layout's alignment pads with zeros.
+            if (records.u8(at) == 0 && k + 1 == n) break;
             if (at + 1 + records.u8(at) > to) {
                 bad = true;
                 break;
             }
             ++entries;
         }
+        firsts += entries > before;
     }
     if (bad) faults.push_back(fault("a phrase entry of dictionary", static_cast<uint64_t>(number)));
     out << "phrases " << number << ": " << n << " index entries, " << firsts << " first codes, " << entries

@@ -188,7 +188,7 @@ TEST(HwrTool, DumpWalksTheModelTables) {
     EXPECT_NE(r.out.find(" models ("), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("clusters: 8 trajectory and 16 image features"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("built-in records: 1 in group 1, 0 in group 2"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("phrases 1: 32265 index entries, 1 first codes, 2 entries"), std::string::npos)
+    EXPECT_NE(r.out.find("phrases 1: 237 index entries, 1 first codes, 2 entries"), std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("phrases 2: none"), std::string::npos) << r.out;
 

@@ -3,10 +3,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "platform/file_io.h"
 
 #ifndef HWR_KANJIVG_DIR
 #define HWR_KANJIVG_DIR ""
@@ -180,8 +181,9 @@ std::optional<KanjivgSource> KanjivgSource::open(const std::string& dir, std::st
     for (const auto& e : std::filesystem::directory_iterator(src.dir_, ec)) {
         const std::string name = e.path().filename().string();
         if (name.size() != 9 || name.substr(5) != ".svg") continue;
+        const std::string hex = name.substr(0, 5);
         char* end = nullptr;
-        const unsigned long cp = std::strtoul(name.substr(0, 5).c_str(), &end, 16);
+        const unsigned long cp = std::strtoul(hex.c_str(), &end, 16);
         if (end && *end == '\0' && cp > 0) src.characters_.push_back(static_cast<char32_t>(cp));
     }
     if (ec || src.characters_.empty()) {
@@ -196,15 +198,14 @@ std::optional<SourceChar> KanjivgSource::load(char32_t cp, Script script, std::s
     char name[16];
     std::snprintf(name, sizeof name, "%05x.svg", static_cast<unsigned>(cp));
     const std::string path = dir_ + "/" + name;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const auto bytes = platform::readWholeFile(path);
+    if (!bytes) {
         if (error) *error = "cannot read " + path;
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     std::string why;
-    auto strokes = parseKanjivgSvg(text.str(), &why);
+    auto strokes =
+        parseKanjivgSvg(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &why);
     if (!strokes) {
         if (error) *error = path + ": " + why;
         return std::nullopt;

@@ -7,7 +7,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
+
+#include <unistd.h>
 
 #include "hwrdata/phrase_dict.h"
 #include "hwreval/hwr_runner.h"
@@ -130,11 +134,17 @@ int runLines(const LinesOptions& o, const std::vector<hwrdata::SourceChar>& char
             truths[kind].push_back(t);
         }
     }
+    // `hwr line` reads its ink from a file of the run's own.
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("hwreval-lines-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
     int rc = 0;
     for (int kind = 0; kind < 2; ++kind) {
+        const std::string input = (dir / (kind == 0 ? "words.jsonl" : "random.jsonl")).string();
+        std::ofstream(input) << inputs[kind];
         for (const std::string* data : {&o.data, &o.noPhrasesData}) {
             if (data->empty()) continue;
-            auto run = runProgram({o.hwr, "line", "--data", *data}, inputs[kind], &error, true);
+            auto run = runProgram({o.hwr, "line", "--data", *data}, input, &error, true);
             if (!run) {
                 std::fprintf(stderr, "hwreval: %s\n", error.c_str());
                 rc = 1;
@@ -150,6 +160,7 @@ int runLines(const LinesOptions& o, const std::vector<hwrdata::SourceChar>& char
                         1000 * run->seconds / static_cast<double>(truths[kind].size()));
         }
     }
+    std::filesystem::remove_all(dir);
     return rc;
 }
 

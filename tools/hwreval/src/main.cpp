@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -121,9 +122,9 @@ int run(const std::vector<hwreval::SampleSet>& sets, hwreval::SampleSettings set
                 score.failed += bad;
                 score.add(candidates, samples[i].expected);
             }
-            char typeText[24];
-            std::snprintf(typeText, sizeof typeText, own ? "0x%X%s" : "default%s", own ? ownType(set) : 0u,
-                          noHmm ? " no-hmm" : "");
+            char typeText[24] = "default";
+            if (own) std::snprintf(typeText, sizeof typeText, "0x%X", ownType(set));
+            if (noHmm) std::strncat(typeText, " no-hmm", sizeof typeText - std::strlen(typeText) - 1);
             printRow(hwreval::setName(set), typeText, score,
                      samples.empty() ? 0 : 1000 * result->seconds / static_cast<double>(samples.size()));
         }
@@ -138,6 +139,15 @@ int run(const std::vector<hwreval::SampleSet>& sets, hwreval::SampleSettings set
     }
     std::filesystem::remove_all(dir);
     return rc;
+}
+
+// The character metadata and every stroke source the data builder reads; false after an error message.
+bool loadCharacters(std::optional<hwrdata::CharMetadata>& meta, std::optional<hwrdata::SourceSet>& sources) {
+    std::string error;
+    meta = hwrdata::CharMetadata::load(unihan::defaultDirectory(), &error);
+    if (meta) sources = hwrdata::loadSources(hwrdata::defaultSourceOptions(), &error);
+    if (!sources) std::fprintf(stderr, "hwreval: %s\n", error.c_str());
+    return sources.has_value();
 }
 
 }  // namespace
@@ -208,13 +218,9 @@ int main(int argc, char** argv) {
                 return usage();
         }
         if (o.data.empty() || argc % 2 != 0) return usage();
-        std::string error;
-        auto meta = hwrdata::CharMetadata::load(unihan::defaultDirectory(), &error);
-        auto sources = meta ? hwrdata::loadSources(hwrdata::defaultSourceOptions(), &error) : std::nullopt;
-        if (!sources) {
-            std::fprintf(stderr, "hwreval: %s\n", error.c_str());
-            return 1;
-        }
+        std::optional<hwrdata::CharMetadata> meta;
+        std::optional<hwrdata::SourceSet> sources;
+        if (!loadCharacters(meta, sources)) return 1;
         return hwreval::runLines(o, sources->chars, *meta);
     }
     if (command != "samples" && command != "run") return usage();
@@ -257,12 +263,9 @@ int main(int argc, char** argv) {
         sets = {hwreval::SampleSet::Simplified, hwreval::SampleSet::Traditional, hwreval::SampleSet::Kana,
                 hwreval::SampleSet::Latin,      hwreval::SampleSet::Digits,      hwreval::SampleSet::Kanjivg};
     std::string error;
-    auto meta = hwrdata::CharMetadata::load(unihan::defaultDirectory(), &error);
-    auto sources = meta ? hwrdata::loadSources(hwrdata::defaultSourceOptions(), &error) : std::nullopt;
-    if (!sources) {
-        std::fprintf(stderr, "hwreval: %s\n", error.c_str());
-        return 1;
-    }
+    std::optional<hwrdata::CharMetadata> meta;
+    std::optional<hwrdata::SourceSet> sources;
+    if (!loadCharacters(meta, sources)) return 1;
     // KanjiVG's kanji of the character set: written by the same held-out writers as the other sets.
     if (std::find(sets.begin(), sets.end(), hwreval::SampleSet::Kanjivg) != sets.end()) {
         std::set<char32_t> hanzi;
@@ -289,9 +292,10 @@ int main(int argc, char** argv) {
         ++written;
     }
     std::fprintf(
-        stderr,
-        "hwreval: %zu samples of the %s set; they share the stroke sources of the templates, so they "
-        "measure the pipeline, not real handwriting\n",
-        written, hwreval::setName(sets[0]));
+        stderr, "hwreval: %zu samples of the %s set; %s\n", written, hwreval::setName(sets[0]),
+        sets[0] == hwreval::SampleSet::Kanjivg
+            ? "KanjiVG's kanji, a stroke source the data file is not built from"
+            : "they share the stroke sources of the templates, so they measure the pipeline, not real "
+              "handwriting");
     return 0;
 }

@@ -53,7 +53,7 @@ int runStructEval(const StructEvalOptions& options) {
         // Paths that meet are one pen movement.
         scriptForms.push_back({code, hwrdata::Script::Symbol,
                                hwrdata::hersheyToSource(hwrdata::joinToCount((*script)[at].paths, 1, 2.5)), 0,
-                               ""});
+                               "", "hershey"});
     }
     const hwrdata::WritingArea area{111, 111};
     hwrdata::Distortion d;
