@@ -31,9 +31,10 @@ void BM_CorrectLongWord(benchmark::State& state) {
     const std::vector<uint16_t> word = codes("qwertyuiopasdfghjklzxcvbn");
     const auto completions = static_cast<int16_t>(state.range(0));
     std::vector<uint16_t> out(26 * (1 + 5 + static_cast<size_t>(completions)) + 1);
+    const uint8_t* t = table().data();  // built once, outside the timing
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            p::GetCorrectPrefixStringB(table().data(), nullptr, word.data(), out.data(), 5, completions));
+            p::GetCorrectPrefixStringB(t, nullptr, word.data(), out.data(), 5, completions));
 }
 BENCHMARK(BM_CorrectLongWord)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond);
 

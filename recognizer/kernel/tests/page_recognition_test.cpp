@@ -93,11 +93,17 @@ TEST(PageRecognition, ATypeWithoutChineseReadsWordByWord) {
     ASSERT_EQ(QZHWRProcessPageSRF(h.get(), 1, list.data(), out.data(), 8192, 5), 0);
     const auto lines = read_result45(out.data(), true);
     ASSERT_EQ(lines.size(), 2u);
+    // Each piece is read by the English word recogniser: its candidates are the letters of its reading.
+    size_t read = 0;
     for (const ResultLine& l : lines) {
         EXPECT_FALSE(l.chars.empty());
-        for (const ResultChar& c : l.chars)
-            EXPECT_TRUE(c.codes.empty());  // the English word recogniser is not built yet
+        for (const ResultChar& c : l.chars) {
+            read += !c.codes.empty();
+            for (uint16_t code : c.codes)
+                EXPECT_LT(code, 0x80) << code;
+        }
     }
+    EXPECT_GT(read, 0u);
 }
 
 TEST(PageRecognition, TheWordPathOfAPageBelowKindFiveHasItsOwnArea) {

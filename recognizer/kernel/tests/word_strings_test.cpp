@@ -101,7 +101,7 @@ class WordStringsTest : public ::testing::Test {
     }
 
     std::vector<uint8_t> data_ = with_dictionary(
-        letter_data(), dict_table_bytes({{"hello", 1, 0}, {"help", 1, 0}, {"us", 1, 0}, {"rn", 1, 0}}));
+        letter_data(), dict_table_bytes({{"jello", 1, 0}, {"help", 1, 0}, {"us", 1, 0}, {"rn", 1, 0}}));
     MappedFile file_{data_};
     Handle k_{file_.base()};
     p::WordSegParam w_{};
@@ -112,7 +112,8 @@ Stroke upright(int x) {
 }
 
 TEST_F(WordStringsTest, ScriptedLettersReadAsTheDictionaryWord) {
-    gScript = {{100, {{'h', 100}, {'b', 160}}},
+    // Letters the result filter allows on a straight stroke (it takes an 'h' off one).
+    gScript = {{100, {{'j', 100}, {'b', 160}}},
                {300, {{'E', 100}, {'e', 110}}},
                {500, {{'l', 100}, {'1', 150}}},
                {700, {{'i', 100}, {'l', 120}}},
@@ -123,9 +124,9 @@ TEST_F(WordStringsTest, ScriptedLettersReadAsTheDictionaryWord) {
     ASSERT_EQ(QZHWRProcessStrokes_for_Alpha(k_.get(), ink.data(), out.data()), 0);
     const auto r = readings(out);
     ASSERT_FALSE(r.empty());
-    EXPECT_EQ(r[0], "hello");  // the dictionary word, though the fourth block reads i first
+    EXPECT_EQ(r[0], "jello");  // the dictionary word, though the fourth block reads i first
     // The raw best path follows, its E made small like the letters around it.
-    EXPECT_NE(std::find(r.begin(), r.end(), "helio"), r.end());
+    EXPECT_NE(std::find(r.begin(), r.end(), "jelio"), r.end());
     ASSERT_EQ(QZHWRFinalProcess_for_Alpha(k_.get(), out.data()), 0);
 }
 

@@ -5,6 +5,7 @@
 // its readings in list order.
 #include <hwrkernel/hwr_api.h>
 
+#include <functional>
 #include <istream>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -118,81 +119,71 @@ struct SingleWordApi {
     const std::vector<int16_t>* learnList;  // learnt before the final call when not empty
 };
 
-// One sentence an ink line through the plain kernel's sentence path: {"text": ...}.
-int run_line_sentences(HWRData* h, std::istream& in, std::ostream& out, std::ostream& err) {
+// Reads the ink lines of `in` as point lists closed by (-1, 0) and prints, for each, the JSON object that
+// `read` fills, or an error line when the line is bad or `read` answers a non-zero status. Returns 1 when
+// any line failed.
+int for_each_ink_line(std::istream& in, std::ostream& out, std::ostream& err,
+                      const std::function<uint16_t(const std::vector<point_type>&, nlohmann::json*)>& read) {
     bool failed = false;
     std::string line, error;
     std::vector<point_type> points;
-    std::vector<int16_t> text(4096);
+    auto fail = [&](const std::string& message) {
+        out << nlohmann::json{{"error", message}}.dump() << "\n";
+        err << "hwr: " << message << "\n";
+        failed = true;
+    };
     while (std::getline(in, line)) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         if (!parse_ink_line(line, &points, &error)) {
-            out << nlohmann::json{{"error", "ink line rejected: " + error}}.dump() << "\n";
-            err << "hwr: ink line rejected: " << error << "\n";
-            failed = true;
+            fail("ink line rejected: " + error);
             continue;
         }
         while (!points.empty() && points.back().x == -2)
             points.pop_back();
         if (!points.empty()) points.back() = {-1, 0};
-        std::fill(text.begin(), text.end(), int16_t{0});
-        const uint16_t s = points.empty() ? 9 : QZHWRProcessSentence_for_Alpha(h, points.data(), text.data());
-        std::vector<int16_t> spare(kWordResultWords);
-        QZHWRFinalProcess_for_Alpha(h, spare.data());
-        if (s != 0) {
-            out << nlohmann::json{{"error", "recognition failed with status " + std::to_string(s)}}.dump()
-                << "\n";
-            err << "hwr: recognition failed with status " << s << "\n";
-            failed = true;
+        nlohmann::json result = nlohmann::json::object();
+        if (const uint16_t s = points.empty() ? 9 : read(points, &result)) {
+            fail("recognition failed with status " + std::to_string(s));
             continue;
         }
-        std::vector<uint16_t> units;
-        for (size_t i = 0; i + 1 < text.size() && text[i] != 0; ++i)
-            units.push_back(static_cast<uint16_t>(text[i]));
-        out << nlohmann::json{{"text", utf8_of(h, units.data(), static_cast<int>(units.size()))}}.dump()
-            << "\n";
+        out << result.dump() << "\n";
     }
     return failed ? 1 : 0;
+}
+
+// One sentence an ink line through the plain kernel's sentence path: {"text": ...}.
+int run_line_sentences(HWRData* h, std::istream& in, std::ostream& out, std::ostream& err) {
+    std::vector<int16_t> text(4096);
+    return for_each_ink_line(
+        in, out, err, [&](const std::vector<point_type>& points, nlohmann::json* result) {
+            std::fill(text.begin(), text.end(), int16_t{0});
+            const uint16_t s = QZHWRProcessSentence_for_Alpha(h, points.data(), text.data());
+            std::vector<int16_t> spare(kWordResultWords);
+            QZHWRFinalProcess_for_Alpha(h, spare.data());
+            std::vector<uint16_t> units;
+            for (size_t i = 0; i + 1 < text.size() && text[i] != 0; ++i)
+                units.push_back(static_cast<uint16_t>(text[i]));
+            (*result)["text"] = utf8_of(h, units.data(), static_cast<int>(units.size()));
+            return s;
+        });
 }
 
 }  // namespace
 
 int run_single_word(HWRData* h, const SingleWordApi& api, std::istream& in, std::ostream& out,
                     std::ostream& err) {
-    bool failed = false;
-    std::string line, error;
-    std::vector<point_type> points;
     std::vector<int16_t> result(kWordResultWords);
-    while (std::getline(in, line)) {
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        if (!parse_ink_line(line, &points, &error)) {
-            out << nlohmann::json{{"error", "ink line rejected: " + error}}.dump() << "\n";
-            err << "hwr: ink line rejected: " << error << "\n";
-            failed = true;
-            continue;
-        }
-        while (!points.empty() && points.back().x == -2)
-            points.pop_back();
-        if (!points.empty()) points.back() = {-1, 0};
+    return for_each_ink_line(in, out, err, [&](const std::vector<point_type>& points, nlohmann::json* line) {
         std::fill(result.begin(), result.end(), int16_t{-1});
-        const uint16_t s = points.empty() ? 9 : api.process(h, points.data(), result.data());
+        const uint16_t s = api.process(h, points.data(), result.data());
         int learnt = -1;
         if (s == 0 && api.learnList && !api.learnList->empty()) learnt = api.learn(h, api.learnList->data());
         std::vector<int16_t> spare(kWordResultWords);
         api.finish(h, spare.data());
-        if (s != 0) {
-            out << nlohmann::json{{"error", "recognition failed with status " + std::to_string(s)}}.dump()
-                << "\n";
-            err << "hwr: recognition failed with status " << s << "\n";
-            failed = true;
-            continue;
-        }
-        nlohmann::json line = nlohmann::json::object();
-        line["readings"] = read_word_list(h, result.data(), kWordResultWords);
-        if (learnt >= 0) line["learnt"] = learnt;
-        out << line.dump() << "\n";
-    }
-    return failed ? 1 : 0;
+        (*line)["readings"] = read_word_list(h, result.data(), kWordResultWords);
+        if (learnt >= 0) (*line)["learnt"] = learnt;
+        return s;
+    });
 }
 
 int run_word(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {

@@ -134,8 +134,34 @@ TEST_F(WordsCommandsTest, DictionaryListAndOptionErrors) {
                                     {"correct", "teh", "--data", data_, "--completions"},
                                     {"userdict", user_, "prune", "--data", data_},
                                     {"userdict", user_, "add", "--data", data_},
-                                    {"dict", "--list", "cat"}})
+                                    {"dict", "--list", "cat"},
+                                    {"word", "--data", data_, "--single", "--autolearn", "5:a"},
+                                    {"word", "--data", data_, "--single", "--autolearn", "1:"},
+                                    {"word", "--data", data_, "--autolearn", "1:a"},
+                                    {"word", "--data", data_, "--single", "--line"}})
         EXPECT_EQ(run(args).code, 2) << args[0] << " " << args.back();
+}
+
+// Each ink line is a sentence of the plain kernel's sentence path; bad lines report their error.
+TEST_F(WordsCommandsTest, SentenceLines) {
+    nlohmann::json strokes = nlohmann::json::array();
+    for (int x : {100, 140, 600, 640}) {
+        nlohmann::json s = nlohmann::json::array();
+        for (int k = 0; k <= 25; ++k)
+            s.push_back({x, 100 + 8 * k});
+        strokes.push_back(s);
+    }
+    std::istringstream in(nlohmann::json{{"strokes", strokes}}.dump() + "\n{\"strokes\": 3}\n");
+    std::ostringstream out, err;
+    EXPECT_EQ(hwrtool::run({"word", "--line", "--data", data_}, in, out, err), 1);
+    std::istringstream lines(out.str());
+    std::string first, second;
+    ASSERT_TRUE(std::getline(lines, first));
+    ASSERT_TRUE(std::getline(lines, second));
+    const nlohmann::json j = nlohmann::json::parse(first);
+    ASSERT_TRUE(j.contains("text")) << first;
+    EXPECT_NE(j["text"].get<std::string>().find(' '), std::string::npos) << first;  // two words
+    EXPECT_TRUE(nlohmann::json::parse(second).contains("error"));
 }
 
 }  // namespace
