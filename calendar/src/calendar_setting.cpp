@@ -327,10 +327,10 @@ void QZCalendarSetting::calendarLocationBtnClicked() {
     std::string value = platform::urlEscape(location);
     std::string url;
     if (!prefs.empty() && prefs[0] == "zh-Hans") {
-        std::string host = defaults_->stringForKey("CalendarService.map-baidu").value_or("api.map.baidu.com");
+        std::string host = defaults_->stringForKey("MapService.baiduHost").value_or("api.map.baidu.com");
         url = "http://" + host + "/geocoder?address=" + value + "&output=html&src=ADDRMAP";
     } else {
-        std::string host = defaults_->stringForKey("CalendarService.map-google").value_or("maps.google.com");
+        std::string host = defaults_->stringForKey("MapService.googleHost").value_or("maps.google.com");
         url = "http://" + host + "/maps?q=" + value;
     }
     if (!opener_->openURL(url)) platform::reportDiagnostic("Failed to open url: " + url);

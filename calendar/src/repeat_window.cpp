@@ -69,8 +69,8 @@ void RepeatWindowController::load() {
     root.addSubview(repeatContainer_);
     repeatWeeklyView_ = std::make_shared<platform::View>(Rect{{0, 0}, {290, 100}});
     for (int i = 0; i < 7; ++i) {
-        double x = (i % 4) * 72, y = i < 4 ? 60 : 30;
-        auto box = std::make_shared<platform::Button>(Rect{{x, y}, {72, 22}}, tr(kDayTitles[i]));
+        double x = (i % 3) * 96.0, y = 70 - (i / 3) * 25.0;
+        auto box = std::make_shared<platform::Button>(Rect{{x, y}, {96, 22}}, tr(kDayTitles[i]));
         box->setButtonType(platform::ButtonType::Switch);
         box->setAlignment(platform::TextAlignment::Left);
         dayButtons_[i] = box;

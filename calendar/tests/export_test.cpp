@@ -26,6 +26,8 @@ class AutoApprove : public platform::UrlOpener {
             t.join();
     }
     bool openURL(const std::string& url, platform::NSErrorPtr* = nullptr) override {
+        opened.push_back(url);
+        if (url.find("/o/oauth2/") == std::string::npos) return true;
         threads_.emplace_back([url] {
             platform::HttpRequest r;
             r.url = url;
@@ -33,6 +35,8 @@ class AutoApprove : public platform::UrlOpener {
         });
         return true;
     }
+
+    std::vector<std::string> opened;
 
   private:
     std::vector<std::thread> threads_;
@@ -358,6 +362,17 @@ TEST_F(ExportTest, NoQuorvineCalendarIsCreatedAndListedBeforeTheInsertion) {
     exportNow();
     ASSERT_EQ(host_.actions, std::vector<long>{kCalendarExportFinished});
     EXPECT_EQ(service_->events()[0]["calendarId"], editor_->client()->selectedCalendarIdentifier());
+}
+
+TEST_F(ExportTest, MapButtonOpensTheSearchPageWithTheWholeLocation) {
+    start(standardFixtures());
+    signIn();
+    opener_->opened.clear();
+    editor_->locationButton().performClick();
+    EXPECT_TRUE(opener_->opened.empty());
+    editor_->locationField().userEdit("a&b=c d");
+    editor_->locationButton().performClick();
+    EXPECT_EQ(opener_->opened, std::vector<std::string>{"http://maps.google.com/maps?q=a%26b%3Dc%20d"});
 }
 
 TEST_F(ExportTest, AttendeesFromTheContactListAndTheFieldLimits) {
