@@ -26,12 +26,7 @@ std::string tr(const char* english) {
 }
 
 std::shared_ptr<platform::TextField> caption(Rect frame, const char* english) {
-    auto label = platform::TextField::label(frame, tr(english));
-    label->setBezeled(false);
-    label->setDrawsBackground(false);
-    label->setEditable(false);
-    label->setAlignment(platform::TextAlignment::Right);
-    return label;
+    return makeCaption(frame, english, platform::TextAlignment::Right);
 }
 
 std::shared_ptr<platform::Button> checkBox(Rect frame, const char* english) {

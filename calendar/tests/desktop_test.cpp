@@ -6,6 +6,7 @@
 #include <fstream>
 #include <thread>
 
+#include "auto_approve.h"
 #include "calendar/calendar_setting.h"
 #include "calendar_test_service.h"
 #include "platform/alert.h"
@@ -21,24 +22,7 @@
 namespace calendar {
 namespace {
 
-class AutoApprove : public platform::UrlOpener {
-  public:
-    ~AutoApprove() override {
-        for (auto& t : threads_)
-            t.join();
-    }
-    bool openURL(const std::string& url, platform::NSErrorPtr* = nullptr) override {
-        threads_.emplace_back([url] {
-            platform::HttpRequest r;
-            r.url = url;
-            platform::CurlHttpClient().send(r);
-        });
-        return true;
-    }
-
-  private:
-    std::vector<std::thread> threads_;
-};
+using test::AutoApprove;
 
 // The host: shows the editor as a sheet on its main window at action 0 and ends it at the others.
 struct SheetHost : QZCalendarSettingDelegate {

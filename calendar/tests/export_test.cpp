@@ -6,6 +6,7 @@
 #include <fstream>
 #include <thread>
 
+#include "auto_approve.h"
 #include "calendar/calendar_setting.h"
 #include "calendar_test_service.h"
 #include "platform/alert.h"
@@ -19,28 +20,7 @@ namespace {
 using nlohmann::json;
 
 // Fetches the sign-in page as a browser that approves at once.
-class AutoApprove : public platform::UrlOpener {
-  public:
-    ~AutoApprove() override {
-        for (auto& t : threads_)
-            t.join();
-    }
-    bool openURL(const std::string& url, platform::NSErrorPtr* = nullptr) override {
-        opened.push_back(url);
-        if (url.find("/o/oauth2/") == std::string::npos) return true;
-        threads_.emplace_back([url] {
-            platform::HttpRequest r;
-            r.url = url;
-            platform::CurlHttpClient().send(r);
-        });
-        return true;
-    }
-
-    std::vector<std::string> opened;
-
-  private:
-    std::vector<std::thread> threads_;
-};
+using test::AutoApprove;
 
 struct Host : QZCalendarSettingDelegate {
     std::vector<long> actions;
