@@ -442,3 +442,52 @@ TEST(OAuthText, PkceAndTokenAnswers) {
 
 }  // namespace
 }  // namespace calendar
+
+namespace calendar {
+namespace {
+
+TEST(ServiceStandIn, TokenEndpointChecksClientCodeRedirectAndVerifier) {
+    calendartest::CalendarTestService service({}, nlohmann::json::object());
+    ASSERT_TRUE(service.start());
+    OAuthClientConfig cfg{"test-client", "test-secret", service.baseUrl(), service.baseUrl(), "s"};
+    const std::string redirect = "http://127.0.0.1:9/", verifier = randomUrlSafe(48);
+    platform::CurlHttpClient http;
+    platform::HttpRequest r;
+    r.url = authorizationUrl(cfg, redirect, "st", pkceChallenge(verifier));
+    r.followRedirects = false;
+    platform::HttpResponse answer = http.send(r);
+    ASSERT_EQ(answer.status, 302);
+    std::string location = answer.header("Location");
+    auto at = location.find("code=");
+    ASSERT_NE(at, std::string::npos);
+    std::string code = location.substr(at + 5, location.find('&', at) - at - 5);
+    EXPECT_NE(location.find("state=st"), std::string::npos);
+
+    struct Case {
+        const char* what;
+        std::string secret, code, redirect, verifier;
+        bool ok;
+    } cases[] = {
+        {"wrong secret", "nope", code, redirect, verifier, false},
+        {"wrong code", "test-secret", "code-x", redirect, verifier, false},
+        {"wrong redirect", "test-secret", code, "http://127.0.0.1:10/", verifier, false},
+        {"wrong verifier", "test-secret", code, redirect, verifier + "x", false},
+        {"all right", "test-secret", code, redirect, verifier, true},
+        {"code used twice", "test-secret", code, redirect, verifier, false},
+    };
+    for (const auto& c : cases) {
+        OAuthClientConfig k = cfg;
+        k.clientSecret = c.secret;
+        Authorization auth;
+        std::string error;
+        EXPECT_EQ(exchangeCode(http, k, c.code, c.redirect, c.verifier, auth, &error), c.ok) << c.what;
+        if (c.ok) {
+            EXPECT_EQ(auth.email, "user@example.org");
+            EXPECT_FALSE(auth.refreshToken.empty());
+            EXPECT_TRUE(refreshAuthorization(http, cfg, auth, &error)) << error;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace calendar
