@@ -391,32 +391,38 @@ void QZCalendar::fetchUserList() {
 void QZCalendar::fetchCalendarList(std::function<void(bool)> then) {
     calendarList_.clear();
     calendarListFailed_ = false;
-    calendarPage("", std::make_shared<std::vector<json>>(), 0, std::move(then));
+    listAllPages("/calendar/v3/users/me/calendarList?minAccessRole=owner", "",
+                 std::make_shared<std::vector<json>>(), 0, [this, then](bool ok, std::vector<json> items) {
+                     calendarListFailed_ = !ok;
+                     if (ok) calendarList_ = std::move(items);
+                     if (then) then(ok);
+                 });
 }
 
-void QZCalendar::calendarPage(std::string pageToken, std::shared_ptr<std::vector<json>> items, int pages,
-                              std::function<void(bool)> then) {
-    std::string path = "/calendar/v3/users/me/calendarList?minAccessRole=owner";
-    if (!pageToken.empty()) path += "&pageToken=" + platform::urlEscape(pageToken);
-    send(apiRequest("GET", path), [this, pageToken, items, pages, then](const platform::HttpResponse& r) {
-        json j = r.success() ? json::parse(r.body, nullptr, false) : json();
-        if (!j.is_object()) {
-            calendarListFailed_ = true;
-            log("The calendar list failed: " + failure(r));
-            if (then) then(false);
-            return;
-        }
-        if (j.contains("items") && j["items"].is_array())
-            for (const auto& it : j["items"])
-                items->push_back(it);
-        std::string next = jsonString(j, "nextPageToken");
-        if (!next.empty() && next != pageToken && pages + 1 < kMaxPages) {
-            calendarPage(next, items, pages + 1, then);
-            return;
-        }
-        calendarList_ = *items;
-        if (then) then(true);
-    });
+void QZCalendar::listAllPages(std::string path, std::string pageToken,
+                              std::shared_ptr<std::vector<json>> items, int pages,
+                              std::function<void(bool, std::vector<json>)> done) {
+    std::string url = path;
+    if (!pageToken.empty()) url += "&pageToken=" + platform::urlEscape(pageToken);
+    send(apiRequest("GET", url),
+         [this, path, pageToken, items, pages, done](const platform::HttpResponse& r) {
+             json j = r.success() ? json::parse(r.body, nullptr, false) : json();
+             if (!j.is_object()) {
+                 log("Listing " + path.substr(0, path.find('?')) + " failed: " + failure(r));
+                 done(false, {});
+                 return;
+             }
+             if (j.contains("items") && j["items"].is_array())
+                 for (const auto& it : j["items"])
+                     items->push_back(it);
+             // Pages end at the last one, at a page token already read, or after kMaxPages.
+             std::string next = jsonString(j, "nextPageToken");
+             if (!next.empty() && next != pageToken && pages + 1 < kMaxPages) {
+                 listAllPages(path, next, items, pages + 1, done);
+                 return;
+             }
+             done(true, std::move(*items));
+         });
 }
 
 void QZCalendar::addCalendarWithName(std::function<void(bool)> then) {
@@ -518,32 +524,12 @@ void QZCalendar::fetchContacts(std::string url, std::shared_ptr<std::vector<std:
 void QZCalendar::listFiles(std::function<void(bool)> then) {
     fileList_.clear();
     fileListFailed_ = false;
-    listPage("", std::make_shared<std::vector<json>>(), 0, std::move(then));
-}
-
-void QZCalendar::listPage(std::string pageToken, std::shared_ptr<std::vector<json>> items, int pages,
-                          std::function<void(bool)> then) {
-    std::string path = "/drive/v2/files?maxResults=150";
-    if (!pageToken.empty()) path += "&pageToken=" + platform::urlEscape(pageToken);
-    send(apiRequest("GET", path), [this, pageToken, items, pages, then](const platform::HttpResponse& r) {
-        json j = r.success() ? json::parse(r.body, nullptr, false) : json();
-        if (!j.is_object()) {
-            fileListFailed_ = true;
-            log("The file list failed: " + failure(r));
-            if (then) then(false);
-            return;
-        }
-        if (j.contains("items") && j["items"].is_array())
-            for (const auto& it : j["items"])
-                items->push_back(it);
-        std::string next = jsonString(j, "nextPageToken");
-        if (!next.empty() && next != pageToken && pages + 1 < kMaxPages) {
-            listPage(next, items, pages + 1, then);
-            return;
-        }
-        fileList_ = *items;
-        if (then) then(true);
-    });
+    listAllPages("/drive/v2/files?maxResults=150", "", std::make_shared<std::vector<json>>(), 0,
+                 [this, then](bool ok, std::vector<json> items) {
+                     fileListFailed_ = !ok;
+                     if (ok) fileList_ = std::move(items);
+                     if (then) then(ok);
+                 });
 }
 
 namespace {

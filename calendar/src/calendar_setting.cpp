@@ -26,12 +26,7 @@ std::string tr(const char* english) {
 }
 
 std::shared_ptr<platform::TextField> caption(Rect frame, const char* english) {
-    auto label = platform::TextField::label(frame, tr(english));
-    label->setBezeled(false);
-    label->setDrawsBackground(false);
-    label->setEditable(false);
-    label->setAlignment(platform::TextAlignment::Right);
-    return label;
+    return makeCaption(frame, english, platform::TextAlignment::Right);
 }
 
 std::shared_ptr<platform::Button> checkBox(Rect frame, const char* english) {
@@ -327,10 +322,10 @@ void QZCalendarSetting::calendarLocationBtnClicked() {
     std::string value = platform::urlEscape(location);
     std::string url;
     if (!prefs.empty() && prefs[0] == "zh-Hans") {
-        std::string host = defaults_->stringForKey("CalendarService.map-baidu").value_or("api.map.baidu.com");
+        std::string host = defaults_->stringForKey("MapService.baiduHost").value_or("api.map.baidu.com");
         url = "http://" + host + "/geocoder?address=" + value + "&output=html&src=ADDRMAP";
     } else {
-        std::string host = defaults_->stringForKey("CalendarService.map-google").value_or("maps.google.com");
+        std::string host = defaults_->stringForKey("MapService.googleHost").value_or("maps.google.com");
         url = "http://" + host + "/maps?q=" + value;
     }
     if (!opener_->openURL(url)) platform::reportDiagnostic("Failed to open url: " + url);

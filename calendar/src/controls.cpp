@@ -2,6 +2,7 @@
 #include "calendar/controls.h"
 
 #include "platform/graphics_context.h"
+#include "platform/localization.h"
 
 namespace calendar {
 
@@ -88,6 +89,16 @@ void PopUpButton::draw(platform::GraphicsContext& g) {
                platform::TextAlignment::Left);
     g.drawText("\u25BE", {{b.origin.x + b.size.width - 16, b.origin.y + 2}, {12, b.size.height - 4}}, font(),
                text, platform::TextAlignment::Center);
+}
+
+std::shared_ptr<platform::TextField> makeCaption(Rect frame, const char* english,
+                                                 platform::TextAlignment alignment) {
+    auto label = platform::TextField::label(frame, platform::localizedString(english));
+    label->setBezeled(false);
+    label->setDrawsBackground(false);
+    label->setEditable(false);
+    label->setAlignment(alignment);
+    return label;
 }
 
 void ProgressIndicator::draw(platform::GraphicsContext& g) {

@@ -21,14 +21,6 @@ std::string tr(const char* english) {
     return platform::localizedString(english);
 }
 
-std::shared_ptr<platform::TextField> caption(Rect frame, const char* english) {
-    auto label = platform::TextField::label(frame, tr(english));
-    label->setBezeled(false);
-    label->setDrawsBackground(false);
-    label->setEditable(false);
-    return label;
-}
-
 std::shared_ptr<platform::Button> pushButton(Rect frame, const char* english) {
     auto b = std::make_shared<platform::Button>(frame, tr(english));
     return b;
@@ -49,7 +41,7 @@ void RepeatWindowController::load() {
     window_->setTitle(tr("Recurrence pattern"));
     platform::View& root = window_->contentView();
 
-    root.addSubview(caption({{20, 385}, {300, 20}}, "Recurrence pattern"));
+    root.addSubview(makeCaption({{20, 385}, {300, 20}}, "Recurrence pattern"));
     repeatFrequency_ = std::make_shared<RadioMatrix>(
         Rect{{20, 270}, {110, 105}},
         std::vector<std::string>{tr("Daily"), tr("Weekly"), tr("Monthly"), tr("Annually")});
@@ -57,20 +49,20 @@ void RepeatWindowController::load() {
         [this](platform::Control&) { onRepeatFrequencyClicked(repeatFrequency_->selectedRow()); });
     root.addSubview(repeatFrequency_);
 
-    root.addSubview(caption({{150, 350}, {50, 22}}, "Every"));
+    root.addSubview(makeCaption({{150, 350}, {50, 22}}, "Every"));
     repeatEvery_ = std::make_shared<PopUpButton>(Rect{{200, 350}, {60, 22}});
     for (int i = 1; i <= 30; ++i)
         repeatEvery_->addItemWithTitle(std::to_string(i));
     root.addSubview(repeatEvery_);
-    unitLabel_ = caption({{268, 350}, {100, 22}}, "day(s)");
+    unitLabel_ = makeCaption({{268, 350}, {100, 22}}, "day(s)");
     root.addSubview(unitLabel_);
 
     repeatContainer_ = std::make_shared<platform::Box>(Rect{{150, 240}, {290, 100}});
     root.addSubview(repeatContainer_);
     repeatWeeklyView_ = std::make_shared<platform::View>(Rect{{0, 0}, {290, 100}});
     for (int i = 0; i < 7; ++i) {
-        double x = (i % 4) * 72, y = i < 4 ? 60 : 30;
-        auto box = std::make_shared<platform::Button>(Rect{{x, y}, {72, 22}}, tr(kDayTitles[i]));
+        double x = (i % 3) * 96.0, y = 70 - (i / 3) * 25.0;
+        auto box = std::make_shared<platform::Button>(Rect{{x, y}, {96, 22}}, tr(kDayTitles[i]));
         box->setButtonType(platform::ButtonType::Switch);
         box->setAlignment(platform::TextAlignment::Left);
         dayButtons_[i] = box;
@@ -82,10 +74,10 @@ void RepeatWindowController::load() {
         true);
     repeatMonthlyView_->addSubview(monthlyDayType_);
 
-    root.addSubview(caption({{20, 200}, {80, 22}}, "Start on:"));
+    root.addSubview(makeCaption({{20, 200}, {80, 22}}, "Start on:"));
     startDatePicker_ = std::make_shared<QZDatePicker>(Rect{{110, 200}, {200, 22}});
     root.addSubview(startDatePicker_);
-    root.addSubview(caption({{20, 165}, {80, 22}}, "End:"));
+    root.addSubview(makeCaption({{20, 165}, {80, 22}}, "End:"));
     endType_ = std::make_shared<RadioMatrix>(
         Rect{{110, 90}, {120, 90}},
         std::vector<std::string>{tr("No end date"), tr("End after:"), tr("End by:")});
@@ -102,7 +94,7 @@ void RepeatWindowController::load() {
         lastValidCount_ = f.stringValue();
     });
     root.addSubview(endCount_);
-    root.addSubview(caption({{300, 122}, {100, 22}}, "occurrences"));
+    root.addSubview(makeCaption({{300, 122}, {100, 22}}, "occurrences"));
     endDatePicker_ = std::make_shared<QZDatePicker>(Rect{{235, 92}, {200, 22}});
     root.addSubview(endDatePicker_);
 

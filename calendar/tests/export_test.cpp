@@ -6,6 +6,7 @@
 #include <fstream>
 #include <thread>
 
+#include "auto_approve.h"
 #include "calendar/calendar_setting.h"
 #include "calendar_test_service.h"
 #include "platform/alert.h"
@@ -19,24 +20,7 @@ namespace {
 using nlohmann::json;
 
 // Fetches the sign-in page as a browser that approves at once.
-class AutoApprove : public platform::UrlOpener {
-  public:
-    ~AutoApprove() override {
-        for (auto& t : threads_)
-            t.join();
-    }
-    bool openURL(const std::string& url, platform::NSErrorPtr* = nullptr) override {
-        threads_.emplace_back([url] {
-            platform::HttpRequest r;
-            r.url = url;
-            platform::CurlHttpClient().send(r);
-        });
-        return true;
-    }
-
-  private:
-    std::vector<std::thread> threads_;
-};
+using test::AutoApprove;
 
 struct Host : QZCalendarSettingDelegate {
     std::vector<long> actions;
@@ -360,6 +344,17 @@ TEST_F(ExportTest, NoQuorvineCalendarIsCreatedAndListedBeforeTheInsertion) {
     EXPECT_EQ(service_->events()[0]["calendarId"], editor_->client()->selectedCalendarIdentifier());
 }
 
+TEST_F(ExportTest, MapButtonOpensTheSearchPageWithTheWholeLocation) {
+    start(standardFixtures());
+    signIn();
+    opener_->opened.clear();
+    editor_->locationButton().performClick();
+    EXPECT_TRUE(opener_->opened.empty());
+    editor_->locationField().userEdit("a&b=c d");
+    editor_->locationButton().performClick();
+    EXPECT_EQ(opener_->opened, std::vector<std::string>{"http://maps.google.com/maps?q=a%26b%3Dc%20d"});
+}
+
 TEST_F(ExportTest, AttendeesFromTheContactListAndTheFieldLimits) {
     start(standardFixtures());
     signIn();
@@ -443,6 +438,55 @@ TEST(OAuthText, PkceAndTokenAnswers) {
     EXPECT_EQ(MIMETypeFileName("/tmp/a.PNG"), "image/png");
     EXPECT_EQ(MIMETypeFileName("/tmp/noext"), "binary/octet-stream");
     EXPECT_EQ(MIMETypeFileName("/tmp/a.nosuchext"), "binary/octet-stream");
+}
+
+}  // namespace
+}  // namespace calendar
+
+namespace calendar {
+namespace {
+
+TEST(ServiceStandIn, TokenEndpointChecksClientCodeRedirectAndVerifier) {
+    calendartest::CalendarTestService service({}, nlohmann::json::object());
+    ASSERT_TRUE(service.start());
+    OAuthClientConfig cfg{"test-client", "test-secret", service.baseUrl(), service.baseUrl(), "s"};
+    const std::string redirect = "http://127.0.0.1:9/", verifier = randomUrlSafe(48);
+    platform::CurlHttpClient http;
+    platform::HttpRequest r;
+    r.url = authorizationUrl(cfg, redirect, "st", pkceChallenge(verifier));
+    r.followRedirects = false;
+    platform::HttpResponse answer = http.send(r);
+    ASSERT_EQ(answer.status, 302);
+    std::string location = answer.header("Location");
+    auto at = location.find("code=");
+    ASSERT_NE(at, std::string::npos);
+    std::string code = location.substr(at + 5, location.find('&', at) - at - 5);
+    EXPECT_NE(location.find("state=st"), std::string::npos);
+
+    struct Case {
+        const char* what;
+        std::string secret, code, redirect, verifier;
+        bool ok;
+    } cases[] = {
+        {"wrong secret", "nope", code, redirect, verifier, false},
+        {"wrong code", "test-secret", "code-x", redirect, verifier, false},
+        {"wrong redirect", "test-secret", code, "http://127.0.0.1:10/", verifier, false},
+        {"wrong verifier", "test-secret", code, redirect, verifier + "x", false},
+        {"all right", "test-secret", code, redirect, verifier, true},
+        {"code used twice", "test-secret", code, redirect, verifier, false},
+    };
+    for (const auto& c : cases) {
+        OAuthClientConfig k = cfg;
+        k.clientSecret = c.secret;
+        Authorization auth;
+        std::string error;
+        EXPECT_EQ(exchangeCode(http, k, c.code, c.redirect, c.verifier, auth, &error), c.ok) << c.what;
+        if (c.ok) {
+            EXPECT_EQ(auth.email, "user@example.org");
+            EXPECT_FALSE(auth.refreshToken.empty());
+            EXPECT_TRUE(refreshAuthorization(http, cfg, auth, &error)) << error;
+        }
+    }
 }
 
 }  // namespace

@@ -171,6 +171,19 @@ Painter location() {
     };
 }
 
+// Two people, white: the calendar editor's invite button.
+Painter people() {
+    return [](cairo_t* cr, double s) {
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        for (double x : {0.36, 0.64}) {
+            cairo_arc(cr, s * x, s * 0.36, s * 0.12, 0, 2 * M_PI);
+            cairo_fill(cr);
+            cairo_arc(cr, s * x, s * 0.78, s * 0.2, M_PI, 2 * M_PI);
+            cairo_fill(cr);
+        }
+    };
+}
+
 Painter dots(const Rgb& c) {
     return [=](cairo_t* cr, double s) {
         colour(cr, c);
@@ -301,6 +314,8 @@ int main(int argc, char** argv) {
         {"ic_more_d", dots(kPressed)},
         {"ic_delete_n", bin(kNormal)},
         {"ic_delete_d", bin(kPressed)},
+        // The calendar editor's invite button.
+        {"ic_invite-people", people()},
     };
     bool ok = true;
     for (const Entry& e : entries)

@@ -125,14 +125,14 @@ class QZCalendar {
     void beginCalendarSettingSheet();
     void fetchUserList();
     void fetchCalendarList(std::function<void(bool ok)> then);
-    void calendarPage(std::string pageToken, std::shared_ptr<std::vector<nlohmann::json>> items, int pages,
-                      std::function<void(bool ok)> then);
+    // Lists every page of a list API (path with its query), then `done` with all items.
+    void listAllPages(std::string path, std::string pageToken,
+                      std::shared_ptr<std::vector<nlohmann::json>> items, int pages,
+                      std::function<void(bool ok, std::vector<nlohmann::json> items)> done);
     void addCalendarWithName(std::function<void(bool ok)> then);
     void fetchContacts(std::string url, std::shared_ptr<std::vector<std::string>> seen,
                        platform::Array found);
     void listFiles(std::function<void(bool ok)> then);
-    void listPage(std::string pageToken, std::shared_ptr<std::vector<nlohmann::json>> items, int pages,
-                  std::function<void(bool ok)> then);
     void checkQZFolderIsCreated();
     void checkMemoManagememtFolderIsCreated();
     void addDriveFolder(const std::string& title, const std::string& parent, std::function<void()> next);

@@ -8,6 +8,7 @@
 
 #include "platform/button.h"
 #include "platform/control.h"
+#include "platform/text_field.h"
 
 namespace calendar {
 
@@ -53,6 +54,11 @@ class PopUpButton : public platform::Control {
     std::vector<std::string> items_;
     long selected_ = -1;
 };
+
+// A caption: the localised text of `english`, no bezel, no background, not editable.
+std::shared_ptr<platform::TextField> makeCaption(
+    platform::Rect frame, const char* english,
+    platform::TextAlignment alignment = platform::TextAlignment::Left);
 
 class ProgressIndicator : public platform::View {
   public:

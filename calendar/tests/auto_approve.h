@@ -1,0 +1,36 @@
+// A browser stand-in for the calendar tests: it approves a sign-in page at once by fetching it (the test
+// service then redirects to the client's loopback listener), and records every other address it is given.
+#pragma once
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/http_client.h"
+#include "platform/url_opener.h"
+
+namespace calendar::test {
+
+class AutoApprove : public platform::UrlOpener {
+  public:
+    ~AutoApprove() override {
+        for (auto& t : threads_)
+            t.join();
+    }
+    bool openURL(const std::string& url, platform::NSErrorPtr* = nullptr) override {
+        opened.push_back(url);
+        if (url.find("/o/oauth2/") == std::string::npos) return true;
+        threads_.emplace_back([url] {
+            platform::HttpRequest r;
+            r.url = url;
+            platform::CurlHttpClient().send(r);
+        });
+        return true;
+    }
+    std::vector<std::string> opened;
+
+  private:
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace calendar::test
