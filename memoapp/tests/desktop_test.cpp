@@ -18,6 +18,7 @@
 #include "platform/main_loop.h"
 #include "platform/window.h"
 #include "testsupport/desktop_session.h"
+#include "testsupport/x11_windows.h"
 
 // Xlib's macros (Bool, None, Status) come after every other header.
 #include <X11/Xlib.h>
@@ -55,22 +56,7 @@ class MemoDesktop : public MemoViewsTest {
     bool runUntil(const std::function<bool()>& done, double seconds = 10) {
         return platform::MainLoop::main().runUntil(done, seconds);
     }
-    ::Window mappedWindow(const std::string& title) {
-        ::Window root = DefaultRootWindow(dpy_), parent, *children = nullptr;
-        unsigned count = 0;
-        ::Window found = 0;
-        if (!XQueryTree(dpy_, root, &root, &parent, &children, &count)) return 0;
-        for (unsigned i = 0; i < count && !found; ++i) {
-            char* name = nullptr;
-            XWindowAttributes a;
-            if (XFetchName(dpy_, children[i], &name) && name && title == name &&
-                XGetWindowAttributes(dpy_, children[i], &a) && a.map_state == IsViewable)
-                found = children[i];
-            if (name) XFree(name);
-        }
-        if (children) XFree(children);
-        return found;
-    }
+    ::Window mappedWindow(const std::string& title) { return testsupport::mappedWindow(dpy_, title); }
     ::Window waitForWindow(const std::string& title) {
         ::Window w = 0;
         runUntil([&] { return (w = mappedWindow(title)) != 0; });

@@ -19,6 +19,7 @@
 #include "platform/window.h"
 #include "testsupport/desktop_session.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/x11_windows.h"
 
 #include <gtk/gtk.h>
 // Xlib's macros (Bool, None, Status) come after every other header.
@@ -73,23 +74,7 @@ class GtkDesktop : public ::testing::Test {
     bool runUntil(const std::function<bool()>& done, double seconds = 10) {
         return MainLoop::main().runUntil(done, seconds);
     }
-    // The top-level X window titled `title`, if mapped.
-    ::Window mappedWindow(const std::string& title) {
-        ::Window root = DefaultRootWindow(dpy_), parent, *children = nullptr;
-        unsigned count = 0;
-        ::Window found = 0;
-        if (!XQueryTree(dpy_, root, &root, &parent, &children, &count)) return 0;
-        for (unsigned i = 0; i < count && !found; ++i) {
-            char* name = nullptr;
-            XWindowAttributes a;
-            if (XFetchName(dpy_, children[i], &name) && name && title == name &&
-                XGetWindowAttributes(dpy_, children[i], &a) && a.map_state == IsViewable)
-                found = children[i];
-            if (name) XFree(name);
-        }
-        if (children) XFree(children);
-        return found;
-    }
+    ::Window mappedWindow(const std::string& title) { return testsupport::mappedWindow(dpy_, title); }
     ::Window waitForWindow(const std::string& title) {
         ::Window w = 0;
         runUntil([&] { return (w = mappedWindow(title)) != 0; });
