@@ -387,6 +387,38 @@ struct ListRow {
     std::vector<uint16_t> unreachable;
 };
 
+// A path choice one point behind its other-script twin (门 250, 門 251) leaves the twin first when the phrase
+// lookup reads the words of both scripts (mode class 2 on a Chinese page), and is put first otherwise.
+TEST(DumpResultLine, AChoiceBehindItsOtherScriptTwinStaysBehindWhenTheScriptsAreMixed) {
+    struct Case {
+        uint32_t modeClass;
+        int16_t pageType;
+        std::vector<uint16_t> codes, scores;
+        char16_t first;
+    };
+    const Case cases[] = {
+        {2, 1, {u'门', u'門', u'冂'}, {250, 251, 300}, u'门'},  // mixed scripts: the twin stays behind
+        {2, 0, {u'门', u'門', u'冂'}, {250, 251, 300}, u'门'},  // page type 0 reads both as well
+        {1, 2, {u'门', u'門', u'冂'}, {250, 251, 300}, u'門'},  // one dictionary: its script wins
+        {2, 1, {u'门', u'門', u'冂'}, {250, 252, 300}, u'門'},  // two points behind is another reading
+        {2, 1, {u'门', u'冂', u'門'}, {250, 251, 300}, u'冂'},  // not a twin
+        {2, 3, {u'门', u'門', u'冂'}, {250, 251, 300}, u'門'},  // Japanese page: one dictionary
+    };
+    for (const Case& c : cases) {
+        PathFixture f({{box(0, 100, 100), c.codes, 3, c.scores}});
+        f.state().modeClass = c.modeClass;
+        f.rec.pageType = c.pageType;
+        f.rec.mode = 1;
+        f.rec.pathCount = 1;
+        f.choose(0, 1);
+        k::DumpResultLine(f.rec);
+        const hwr::bListNode* n = f.rec.line->firstChild;
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(static_cast<char16_t>(n->candCode[0]), c.first)
+            << "mode class " << c.modeClass << ", page type " << c.pageType << ", choice " << c.codes[1];
+    }
+}
+
 TEST(LineCodeTables, CountsOrderAndWhatTheSearchReaches) {
     const std::vector<ListRow> rows = {
         {"RareRadicalTable", lt::kRareRadicalTable, lt::kRareRadicalTableCount, 38, {}},

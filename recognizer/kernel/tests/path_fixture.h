@@ -179,6 +179,8 @@ class PathFixture {
 
     void choose(int pos, int choice) { rec.linePath[0].choices[pos] = static_cast<int16_t>(choice); }
 
+    k::EngineState& state() { return *state_; }
+
     std::u16string path() {
         std::u16string out;
         for (int i = 0; i < rec.linePath[0].count; ++i) {

@@ -148,8 +148,22 @@ void InsertSimCharLine(LineParam& rec, bListNode& node) {
     }
 }
 
+// A chosen candidate one point behind its traditional or simplified twin is the same character in the other
+// script: it stays behind the twin when the phrase lookup, which chose it, reads the words of both scripts
+// together (the English build's page type 0 does; so does the mixed mode class of the Chinese pages).
+namespace {
+
+bool keeps_script_twin(const LineParam& rec) {
+    if (rec.pageType == 0) return true;
+    return rec.handle != nullptr && rec.handle->pPrivate != nullptr &&
+           PhraseDictionaryMode(rec.handle, static_cast<int>(rec.mode & 0x7F), rec.pageType) == 2;
+}
+
+}  // namespace
+
 int DumpResultLine(LineParam& rec) {
     const LinePath& path = rec.linePath[0];
+    const bool twinGuard = keeps_script_twin(rec);
     const int count = rec.pathCount > 0 ? path.count : 0;
     if (kEnglishBuild && count == 0) return 1;
     bListNode* N = rec.line->firstChild;
@@ -167,7 +181,7 @@ int DumpResultLine(LineParam& rec) {
         rebuild_candidates(rec, N, E, count == 1);
         if (c > 0 && c < N->candCount) {
             const uint16_t a = N->candCode[c], b = N->candCode[c - 1];
-            if (rec.pageType == 0 && N->candScore[c] == N->candScore[c - 1] + 1 && isTradSimPairCode(a, b)) {
+            if (twinGuard && N->candScore[c] == N->candScore[c - 1] + 1 && isTradSimPairCode(a, b)) {
                 if (c >= 2) {
                     InsertCandP(*N, a, 0);
                     InsertCandP(*N, b, 0);

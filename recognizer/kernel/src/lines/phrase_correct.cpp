@@ -509,21 +509,21 @@ int GetCandidateStrPhrase(PhraseParam& p) {
     return p.resultCount;
 }
 
-namespace {
-
-int dictionary_mode(HWRData* handle, int selector, int pageType) {
+int PhraseDictionaryMode(HWRData* handle, int selector, int pageType) {
     const uint32_t modeClass = state_of(handle)->modeClass;
     if (kEnglishBuild && pageType == 0) return 2;
     if (pageType <= 2 && modeClass != 0 && modeClass != 1 && modeClass != 4) return 2;
     return selector == 2 ? 1 : 0;
 }
 
+namespace {
+
 // Runs the shared steps of both entry points; `apply` takes the filled work record.
 template <typename Apply>
 int run_phrase(HWRData* handle, bList* tree, bListNode* line, uint32_t mode, int pageType, Apply apply) {
     const int sel = static_cast<int>(mode & 0x7F);
     if (sel > 4 || handle == nullptr || handle->pPrivate == nullptr || line == nullptr) return 0;
-    const int dictMode = dictionary_mode(handle, sel, pageType);
+    const int dictMode = PhraseDictionaryMode(handle, sel, pageType);
     const bool resort = !(mode & 0x2000) && (mode & 0xC000) == 0xC000;
     if (mode & 0x2000)
         SortCharacter(tree, line, 1);

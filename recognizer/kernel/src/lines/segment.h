@@ -309,6 +309,9 @@ int PostProcess(LineParam& rec);
 int PhraseCorrect(HWRData* handle, bList* tree, bListNode* line, uint32_t mode, int pageType);
 int PhraseCorrectP(HWRData* handle, bList* tree, bListNode* line, uint32_t mode, int pageType,
                    int16_t* choices);
+// 2 when the phrase lookup reads both dictionaries (traditional and simplified words together); otherwise it
+// reads the selector's dictionary alone (1 for selector 2, else 0).
+int PhraseDictionaryMode(HWRData* handle, int selector, int pageType);
 void FillEngDictPathToResultLine(LineParam& rec, DPPath* paths);
 int isPhrase(HWRData* handle, int dictNo, const uint16_t* codes);
 
