@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "dictionary/base_special_dictionary_model.h"
+#include "dictionary/imported_dictionary_model.h"
 #include "dictionary/dictionary_data_source_repository.h"
 #include "dictionary_errors.h"
 #include "dictionary_fixture.h"

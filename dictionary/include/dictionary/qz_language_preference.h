@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "dictionary/base_special_dictionary_model.h"
+#include "dictionary/imported_dictionary_model.h"
 #include "dictionary/dictionary_engine_protocols.h"
 #include "platform/keyed_coder.h"
 

@@ -1,5 +1,5 @@
 // The archived model of an imported dictionary.
-#include "dictionary/base_special_dictionary_model.h"
+#include "dictionary/imported_dictionary_model.h"
 
 #include <cstdio>
 
