@@ -198,6 +198,8 @@ int GetRelationCostLine(LineParam& rec, const int16_t* indices, int n) {
     const bool vertical = line_is_vertical(rec);
     const bool japanese = rec.pageType == 3;
 
+    // Chinese characters level with each other that close a phrase of the window earn a bonus, the larger the
+    // longer the phrase.
     int B = 0;
     if (cX >= 0x4E00 && cY >= 0x4E00 &&
         2 * (std::min(X.top(), Y.top()) - std::max(X.bottom(), Y.bottom())) > std::min(X.h, Y.h)) {
@@ -214,6 +216,8 @@ int GetRelationCostLine(LineParam& rec, const int16_t* indices, int n) {
         }
     }
 
+    // In a column neighbours stack, so only the phrase bonus, the composition test and the tests of pieces
+    // too small to stand alone apply there.
     if (vertical) {
         if (B != 0) return B;
         if (int c = composition_rule(rec, X, Y, gapY, true)) return c;
@@ -224,6 +228,8 @@ int GetRelationCostLine(LineParam& rec, const int16_t* indices, int n) {
         return 0;
     }
 
+    // Two symbols in a row are unlikely in Chinese or general text; brackets of one kind, corner quotes,
+    // circles and doubled dots or backslashes are common and stay free.
     int charge = 0;
     if (isSymbol(cX) && isSymbol(cY) && (rec.recogType & (HWR_TYPE_CHINESE | HWR_TYPE_GENERAL)) &&
         !(cX == '.' && cY == '.') && !(cX == '\\' && cY == '\\')) {
@@ -231,6 +237,8 @@ int GetRelationCostLine(LineParam& rec, const int16_t* indices, int n) {
                           (closing(cX) && closing(cY)) || cX == u'○' || cX == u'」' || cY == u'○';
         if (!free) charge = 300;
     }
+    // Double quotes sit high: a tall one reaching below the middle of its neighbour is two strokes of a
+    // character.
     if (charge == 0 && cY == '"' && 2 * Y.h > S && 2 * Y.bottom() < X.top() + X.bottom()) charge = 300;
     if (charge == 0 && cX == '"' && 2 * X.h > S &&
         (2 * X.bottom() < Y.top() + Y.bottom() || (hasZ && 2 * X.bottom() < Z.top() + Z.bottom())))
@@ -238,6 +246,9 @@ int GetRelationCostLine(LineParam& rec, const int16_t* indices, int n) {
     if (B != 0 || charge != 0) return B + charge;
 
     // Between the last two or three characters.
+    // A letter between a symbol and a Chinese character is more likely a piece of the Chinese one; I counts
+    // only when slim, T only when tall or standing on the character's baseline. Two full-size digit-like
+    // codes are a number and stay.
     if (hasZ && isSymbol(cZ) && isEng(cX) && isChinese(cY) && !isIgnoreChar(rec, Y.index, cY) &&
         !(isSimilarNum(rec, Z.index, cZ, 1) && isSimilarNum(rec, X.index, cX, 1) && 3 * Z.h > S &&
           3 * X.h > S)) {
@@ -249,31 +260,43 @@ int GetRelationCostLine(LineParam& rec, const int16_t* indices, int n) {
             return 150;
         }
     }
+    // Likewise a letter between a Chinese character and a symbol (an h on a Japanese page excepted).
     if (hasZ && isChinese(cZ) && !isIgnoreChar(rec, Z.index, cZ) && isEng(cX) && isSymbol(cY) &&
         !(isSimilarNum(rec, X.index, cX, 1) && isSimilarNum(rec, Y.index, cY, 1) && 3 * X.h > S &&
           3 * Y.h > S) &&
         !(japanese && cX == 'h'))
         return 150;
+    // A short t close before a Chinese character is more likely its radical than a letter.
     if (cX == 't' && isChinese(cY) && !isEng(cZ) && 10 * X.h < 8 * Y.h && 4 * gapY < Y.h) return 300;
+    // ↓ or 七, short and close before a Chinese character with the pair no wider than one character, is its
+    // left part.
     if ((cX == u'↓' || cX == u'七') && isChinese(cY) && 4 * gapY < Y.h && 10 * X.h < 7 * Y.h &&
         10 * unionW < 16 * unionH)
         return 150;
+    // ナ with こ, ニ or 二 tucked in under its right side is た cut in two.
     if (cX == u'ナ' && (cY == u'こ' || cY == u'ニ' || cY == u'二') && Y.top() < X.top() &&
         Y.left() < X.right() && 4 * std::abs(gapY) > Y.w)
         return 150;
+    // A tall 1-like stroke close before a Chinese character, the pair about one character wide, is its left
+    // stroke.
     if ((one_shape(cX) || cX == 'I') && 2 * X.h > S && isChinese(cY) && (!hasZ || isChinese(cZ)) &&
         8 * gapY < unionH && 10 * unionW < 12 * unionH &&
         (10 * X.h >= 6 * S || 2 * X.top() >= Y.top() + Y.bottom()))
         return 150;
 
+    // A left and a right part that compose the merged block's code are one character.
     if (int c = composition_rule(rec, X, Y, gapY, false)) return c;
 
     const bool chX = isChinese(cX), chY = isChinese(cY);
     const bool touch = X.right() >= Y.left();
     auto notOneTwo = [](uint16_t c) { return c != u'一' && c != u'二'; };
+    // 」 stands on the baseline; one whose bottom is well above its neighbour's is a stroke.
     if (cY == u'」' && Y.bottom() > X.bottom() + X.h / 4) return 300;
+    // A backslash in the upper half beside a full-size Chinese character is one of its strokes.
     if (chX && cY == '\\' && 2 * X.h > S && 2 * Y.bottom() > X.top() + X.bottom()) return 150;
     if (chY && cX == '\\' && 2 * Y.h > S && 2 * X.bottom() > Y.top() + Y.bottom()) return 150;
+    // A small 1-like stroke at the middle height of a Chinese character, after or before it, is one of its
+    // strokes; before a character that can be a digit or that follows numbers it may be the digit 1.
     if (chX && one_shape(cY) && 2 * Y.h < X.h && 2 * Y.h < S && Y.top() < X.top() &&
         std::abs(Y.bottom() - midX) < std::abs(Y.bottom() - X.bottom()))
         return 150;
@@ -281,42 +304,61 @@ int GetRelationCostLine(LineParam& rec, const int16_t* indices, int n) {
         !isMayPrevNumChiCode(cY) && X.top() < Y.top() &&
         std::abs(X.bottom() - midY) < std::abs(X.bottom() - Y.bottom()))
         return 150;
+    // A very narrow Chinese piece beside another, the pair about one character wide, is a left or right part
+    // (characters narrow by nature excepted).
     if (chX && chY &&
         ((10 * X.w < 3 * X.h && !in_code_list(CodeList::kVerChi, cX)) ||
          (10 * Y.w < 3 * Y.h && !in_code_list(CodeList::kVerChi, cY))) &&
         4 * gapY < unionH && 10 * unionW < 12 * unionH)
         return 150;
+    // Two overlapping full-height pieces of about one height, one of them narrow, are halves of one
+    // character.
     if (chX && chY && Y.left() < X.right() && 2 * X.h > S && 2 * Y.h > S &&
         ((10 * X.w < 4 * X.h && !in_code_list(CodeList::kVerChi, cX)) ||
          (10 * Y.w < 4 * Y.h && !in_code_list(CodeList::kVerChi, cY)) || 10 * X.w < 3 * S ||
          10 * Y.w < 3 * S) &&
         3 * std::min(X.h, Y.h) > 2 * std::max(X.h, Y.h))
         return 150;
+    // A small piece touching a Chinese character at its middle height is part of it.
     if (chY && notOneTwo(cX) && touch && 2 * X.w < Y.h && 2 * X.h < Y.h && X.top() < Y.top() &&
         std::abs(X.bottom() - midY) < std::abs(X.bottom() - Y.bottom()))
         return 150;
+    // A 1-like stroke touching a Chinese character and reaching into its upper half is its right stroke.
     if (chX && one_shape(cY) && touch && 2 * Y.top() > X.top() + X.bottom()) return 150;
+    // A Chinese code on a touching piece under half the line's size is a fragment (一 and 二 are small by
+    // nature).
     if (chY && notOneTwo(cY) && touch && 2 * Y.h < S) return 150;
     if (chX && notOneTwo(cX) && touch && 2 * X.h < S) return 150;
+    // A small Chinese piece close before a larger one, the pair about one character wide, is its left part.
     if (chX && notOneTwo(cX) && 2 * X.h < S && 2 * X.h < Y.h && 5 * gapY < Y.h && 10 * unionW < 12 * unionH)
         return 150;
+    // A digit touching a Chinese character is one of its strokes, unless the character is one that follows
+    // numbers (号, 樓, 段, ...).
     if (isNum(cX) && chY && !isMayPrevNumChiCode(cY) && touch) return 150;
+    // < or a short L touching a Chinese character is its closing stroke.
     if (chX && touch && (cY == '<' || (cY == 'L' && 2 * Y.h < X.h))) return 150;
+    // A semicolon taller than the full-size character close after it is its water radical.
     if (cX == ';' && chY && 2 * Y.h > S && X.h > Y.h && 4 * gapY < X.h) return 150;
+    // A small piece of several strokes beside a larger character is a part of it.
     if (chX && chY && 2 * X.h < Y.h && 2 * X.h < S && blocks_strokes(rec, X) > 2) return 150;
     if (chX && chY && 2 * Y.h < X.h && 2 * Y.h < S && blocks_strokes(rec, Y) > 2) return 150;
 
+    // Three characters: a letter or a narrow piece between Chinese characters.
     if (!hasZ) return 0;
     if (!((chY || isSymbol(cY)) && (isChinese(cZ) || cZ == 0x7B))) return 0;
     const bool stranded = ((isEng(cX) && !(isSameShape(cX, 'o') && 2 * X.h < S)) ||
                            (cX == '1' && (10 * X.h >= 6 * S || 2 * X.top() >= Z.top() + Z.bottom()))) &&
                           cX != 'J' && !(cX == 'T' && 2 * X.bottom() > Y.top() + Y.bottom());
+    // A Latin letter or a tall 1 between Chinese characters belongs to the neighbour it nearly touches when
+    // it is far from the other (J, and a T above the middle, are read as letters).
     if (stranded) {
         const bool apart = (2 * gapX < gapY && 4 * gapX < Z.h && 4 * gapY > X.h) ||
                            (2 * gapY < gapX && 4 * gapY < Y.h && 4 * gapX > X.h);
         return apart ? 150 : 0;
     }
     if (chX && chY) {
+        // A narrow piece much nearer the next character than the previous one is its left part; so is a much
+        // shorter piece, unless it is 丁, 十 or 厂 at the next character's middle height.
         auto narrow = [](const Piece& p) { return p.c == u'し' ? 10 * p.w <= 3 * p.h : 2 * p.w < p.h; };
         if ((narrow(X) || narrow(Y)) && 2 * gapY < gapX && 4 * gapY < Y.h && 4 * gapX > X.h) return 150;
         if (10 * X.h < 6 * Y.h) {

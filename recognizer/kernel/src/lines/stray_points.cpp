@@ -236,6 +236,8 @@ int RemoveStrokeFlyPoint1(point_type* p, int n) {
     auto& l = s.len1;
     auto& d = s.dir1;
     auto& mark = s.mark;
+    // The usual step length is taken over the smooth steps only, so that the jump limits follow the pen's
+    // speed rather than the strays.
     std::vector<char> smooth(n, 0);
     int sum = 0, cnt = 0;
     for (int i = 1; i < n; ++i) {
@@ -245,6 +247,8 @@ int RemoveStrokeFlyPoint1(point_type* p, int n) {
             ++cnt;
         }
     }
+    // C is a long step, B a step no writing makes: fixed while the usual step is short, scaled from it when
+    // the points lie far apart (a fast pen or sparse sampling).
     int C = 16, B = 80;
     const int E = cnt ? sum / cnt : 0;
     if (E > 0) {
@@ -261,6 +265,8 @@ int RemoveStrokeFlyPoint1(point_type* p, int n) {
             B = C >= 30 ? 150 : 5 * C;
         }
     }
+    // A long step that turns sharply against a neighbouring step, or any step beyond B, jumps to or from a
+    // stray point.
     for (int i = 1; i < n; ++i) {
         if (mark[i]) continue;
         const int L = l[i];
@@ -270,11 +276,16 @@ int RemoveStrokeFlyPoint1(point_type* p, int n) {
             mark[i] = 1;
         }
     }
+    // A jump at the start takes the first point with it, a long last step after a short one is a flick at the
+    // end, and a lone point between two marked ones goes with them.
     if (mark[1] && l[1] > C) mark[0] = 1;
     if (!mark[n - 1] && l[n - 1] > 2 * C && !mark[n - 2] && 4 * l[n - 2] < l[n - 1]) mark[n - 1] = 1;
     for (int i = 1; i + 1 < n; ++i)
         if (!mark[i] && mark[i - 1] && mark[i + 1]) mark[i] = 1;
 
+    // A run of three or more marked points that spans little or keeps the stroke's direction is writing, not
+    // a stray: its ends stay. Short steps at a run's start, and a two-point run that turns with the stroke,
+    // stay too.
     for (int e = 0; e < n;) {
         if (!mark[e]) {
             ++e;
@@ -302,6 +313,8 @@ int RemoveStrokeFlyPoint1(point_type* p, int n) {
         e = next;
     }
 
+    // A point far from the last point kept, or turning sharply off the kept path after a long step, is a
+    // stray of the second kind.
     for (int i = 1; i < n; ++i) {
         if (mark[i]) continue;
         int q = i - 1;
@@ -318,6 +331,7 @@ int RemoveStrokeFlyPoint1(point_type* p, int n) {
             if (r >= 0 && dd(dir(p[r], p[q]), dir(p[q], p[i])) > 10) mark[i] = 2;
         }
     }
+    // More than four such points in a row are a part of the stroke written fast, not a stray.
     for (int i = 0; i < n;) {
         if (mark[i] != 2) {
             ++i;

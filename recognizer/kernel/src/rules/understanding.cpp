@@ -193,31 +193,45 @@ int first_walk(const Context& c) {
     const int S = c.S, along = c.along, across = c.across;
     const bool horizontal = !c.vertical;
 
+    // A small 厂 hanging from the top before a full-size character is an opening corner quote.
     if (x == u'厂' && horizontal && N && c.sym && 2 * c.nAcross > S && across < S &&
         E.bottom > N->bottom + c.nAcross / 10 &&
         (10 * across < 7 * c.nAcross || std::abs(E.bottom - N->bottom) > std::abs(E.bottom - mid(*N))))
         return u'「';
+    // A flat, thin ideograph can only be the one-stroke 一.
     if (cjk(x) && x != u'一' && 3 * across < along && 5 * across < S) return u'一';
+    // Among digits and letters 一 is a dash: an underscore when it lies at the previous character's foot.
     if (x == u'一' && c.n > 2 && horizontal && c.sym && P && !cjk(pc) && (!cjk(nc) || c.sim_next()))
         return std::abs(E.top - P->bottom) < std::abs(E.top - mid(*P)) ? u'_' : u'-';
+    // The metal radical alone is no character of the text: its full form is meant.
     if (x == u'釒') return u'金';
+    // One stroke read as 門 inside a number or an address is a 7.
     if ((x == u'門' || x == u'门') && c.strokes == 1 &&
         (digit(pc) || c.sim_next() || address_before(pc) || address_after(nc)))
         return u'7';
+    // Between address words a letter i is the digit-like candidate of the block.
     if (x == u'i' && address_before(pc) && address_after(nc)) return found(FindTypeCand(E, 1));
+    // In an address 囚 and 回 are a written 四.
     if ((x == u'囚' || x == u'回') && address_before(pc) && address_after(nc)) return u'四';
+    // Beside letters or digits 卩 is a P.
     if (x == u'卩' && (latin(pc) || latin(nc) || nc == u'0' || nc == u'1' || nc == u'2')) return u'P';
+    // 十 before a number, at the start or after a digit, is a plus sign; 井 between digits a hash.
     if (x == u'十' && (pc == 0 || digit(pc)) && digit(nx)) return u'+';
     if (x == u'井' && digit(pc) && c.sim_next() && c.sym) return u'#';
+    // 匕 in one stroke among digits, outside Chinese words, is a 6; small, 匕 and 刁 are a full stop.
     if (x == u'匕' && c.dig && (!cjk(pc) || address_before(pc)) && (!cjk(nc) || address_after(nc)) &&
         c.strokes == 1)
         return u'6';
     if ((x == u'匕' || x == u'刁') && 2 * across < S && 2 * along < S && c.sym) return u'。';
+    // 七 beside letters is a t, and a t among Chinese characters is 七; ∞ is a full stop drawn twice round, ↑
+    // the quick form of 個.
     if (x == u'七' && ((latin(pc) && !cjk(nc)) || (!cjk(pc) && latin(nc)))) return u't';
     if (x == u'∞') return u'。';
     if (x == u't' && !latin(pc) && !latin(nc) && c.chi) return u'七';
     if (x == u'↑' && c.chi) return u'個';
 
+    // A tiny one-stroke ideograph low in the line is punctuation: a comma when it is wider than high, else a
+    // full stop.
     if (cjk(x) && along < 2 * across && 4 * across < S && 4 * along < S && c.sym && c.strokes == 1 &&
         (c.vertical || (P && 2 * E.bottom < mid2(*P))))
         return across > 2 * along ? u',' : u'。';
@@ -229,20 +243,27 @@ int first_walk(const Context& c) {
             return u',';
     }
 
+    // A small I of several strokes is a colon; an h among Chinese on a Japanese page is ん.
     if (x == u'I' && c.sym && 2 * across < S && 2 * along < S && c.strokes > 1) return u':';
     if (x == u'h' && c.rec.pageType == 3 && c.chi && !latin(pc) && !latin(nx)) return u'ん';
+    // J or 亅 sitting low beside non-letters is a closing corner quote.
     if ((x == u'J' || x == u'亅') && horizontal && c.sym && !latin(pc) && !latin(nc) &&
         ((P && E.bottom < P->bottom) || (N && 2 * E.top < mid2(*N))))
         return u'」';
+    // Bars and slashes: the bar rules decide between 1, l, | and the dashes.
     if ((one_like(x) || x == u')' || x == u'/' || x == u'J' || x == u'亅') && c.sym) {
         const int r = bar_rule(c);
         if (r != kNext) return r;
     }
+    // An L away from letters is a 6 (a closing corner quote in a column when it runs along it); a g before a
+    // number is its first digit.
     if (x == u'L' && !latin(pc) && !latin(nx)) return c.vertical && along > across ? u'﹂' : u'6';
     if (x == u'g' && !latin(pc) && (digit(nx) || address_after(nx))) return c.first_digit();
+    // A small i high before a full-size character, away from letters, is an opening corner quote.
     if (x == u'i' && horizontal && N && 2 * c.nAcross > S && c.sym && 2 * E.bottom > mid2(*N) && !latin(pc) &&
         !latin(nc))
         return u'「';
+    // A small ring among Chinese text, not part of a number or a word, is a full stop.
     if ((o_like(x) || x == u'6' || v_like(x) || x == u'Q') && c.sym && c.chi && 2 * across < S &&
         2 * along < S) {
         if (!latin(pc) && !digit(pc) && !latin(nc) && !c.sim_next()) {
@@ -251,6 +272,8 @@ int first_walk(const Context& c) {
             return u'。';
         }
     }
+    // An apostrophe low after a full-size character is a comma; a tall one inside the height of a digit
+    // neighbour is a 1.
     if (x == u'\'' && horizontal && P && 2 * c.pAcross > S && 2 * E.top < mid2(*P)) return u',';
     if (x == u'\'' && 2 * across > S && c.dig && horizontal) {
         const auto inside = [&](const BlockEntry* B, int bAcross) {
@@ -258,6 +281,8 @@ int first_walk(const Context& c) {
         };
         if (inside(P, c.pAcross) || inside(N, c.nAcross)) return u'1';
     }
+    // A small backslash or grave: a minus after a digit when flat, a 1 beside a digit it stands inside, else
+    // a pause mark at the middle height or the grave.
     if ((x == u'\\' || x == u'`') && horizontal && 2 * across < S && 2 * along < S) {
         if (along > 2 * across && digit(pc)) return u'-';
         if (digit(pc) && 2 * E.top > mid2(*P) && 2 * E.bottom < mid2(*P)) return u'1';
@@ -265,24 +290,30 @@ int first_walk(const Context& c) {
         if (P == nullptr) return u'`';
         return std::abs(E.top - mid(*P)) < std::abs(E.top - P->top) ? u'、' : u'`';
     }
+    // A small ) at the start, after a symbol or sitting below its neighbour's upper third is a comma.
     if (x == u')' && horizontal && 2 * across < S && 2 * along < S &&
         (isSymbol(pc) || P == nullptr || E.top <= P->top - c.pH3))
         return u',';
+    // Dashes and the equals sign between Chinese characters are 一 and 二.
     const bool cjkAround = c.n >= 2 && (pc == 0 || cjk(pc)) && (nc == 0 || cjk(nc));
     if ((x == u'-' || x == u'_') && cjkAround) return u'一';
     if (x == u'=' && cjkAround) return u'二';
+    // A tall thin ] or } is a 1-like digit where digits are allowed, or 了 in Chinese text.
     if (x == u']' || x == u'}') {
         if (2 * across > S && across > 4 * along && c.dig) return c.first_digit();
         if (2 * across > S && c.chi && (c.rec.pageType == 1 || c.rec.pageType == 2)) return u'了';
     }
+    // [ or { next to a number is a 1; so is a high comma after a digit at a number's end.
     if ((x == u'[' || x == u'{') && c.n >= 2 && (digit(pc) || digit(nx) || address_after(nx))) return u'1';
     if (x == u',' && c.dig && digit(pc) && (nc == 0 || address_after(nc)) && horizontal &&
         2 * E.top > mid2(*P))
         return u'1';
+    // ^ is a dash when flat along a line, a full stop when small in a column.
     if (x == u'^') {
         if (horizontal && along > 2 * across && first_stroke_line_like(c)) return u'-';
         if (c.vertical && 2 * across < S && 2 * along < S && c.strokes == 1) return u'。';
     }
+    // ( before an address word or at the line's end is a 1.
     if (x == u'(' && (address_after(nx) || nx == 0)) return u'1';
     return digit_rule(c);
 }
