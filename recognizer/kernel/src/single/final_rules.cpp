@@ -52,6 +52,8 @@ void hi_kana(const Adjust& a) {
     const StrokeAttribute& s2 = a.s(2);
     const int n = a.strokes();
     switch (a.t) {
+        // か, が and ガ differ in the marks at the right: the first stroke there, as the last stroke, is か's
+        // short stroke; with two strokes after it, が's voicing marks.
         case 0x304B:
         case 0x304C:
         case 0x30AC:
@@ -64,6 +66,7 @@ void hi_kana(const Adjust& a) {
                 break;
             }
             return;
+        // ご in three strokes: a middle stroke at the right makes it で, a third stroke starting low シ.
         case 0x3054:
             if (n != 3) return;
             if (s1.penDir <= 31 && s1.minX > 30)
@@ -71,6 +74,8 @@ void hi_kana(const Adjust& a) {
             else if (s2.firstY >= 51)
                 a.offer(0x30B7, kKata);
             return;
+        // ひ is often a v: V and v are offered, 2 worse when the lowest point is not right of the strokes
+        // before it.
         case 0x3072: {
             const int last = linear_count(f) - 1;
             int m = f.strokeExtremes[0].bottomIndex;
@@ -83,11 +88,13 @@ void hi_kana(const Adjust& a) {
             put_2_alpha(a.st, 'V', 'v', static_cast<int16_t>(s));
             return;
         }
+        // び and ぴ differ only in their mark: three strokes are び, two ぴ.
         case 0x3073:
         case 0x3074:
             if (n == 3) a.offer(0x3073, kHira);
             if (n == 2) a.offer(0x3074, kHira);
             return;
+        // ぶ, ぷ, ぼ, ぽ: two small strokes high in the upper half are voicing marks, not the circle.
         case 0x3076:
         case 0x3077:
         case 0x307C:
@@ -95,17 +102,21 @@ void hi_kana(const Adjust& a) {
             if (n >= 4 && n <= kMaxAttributeStrokes && a.s(n - 1).maxY <= 39 && a.s(n - 2).maxY <= 39)
                 a.offer(a.t <= 0x3077 ? 0x3076 : 0x307C, kHira);
             return;
+        // A one-stroke へ that ends under its top is a 1.
         case 0x3078:
             if (n == 1 && std::abs(f.strokeExtremes[0].topX - a.shape(0).shapeLastX) <= 9) a.offer('1', 4);
             return;
+        // べ and ぺ, as び and ぴ.
         case 0x3079:
         case 0x307A:
             if (n == 3) a.offer(0x3079, kHira);
             if (n == 2) a.offer(0x307A, kHira);
             return;
+        // ノ with a second stroke well below the first is a semicolon.
         case 0x30CE:
             if (n == 2 && s1.firstY - s0.lastY >= 31) a.offer(';', 120);
             return;
+        // Katakana with voicing marks: the stroke count tells the voiced form from the semi-voiced one.
         case 0x30D0:
         case 0x30D1:
         case 0x30D3:
@@ -120,6 +131,7 @@ void hi_kana(const Adjust& a) {
             if (n == full - 1) a.offer(static_cast<uint16_t>(voiced + 1), kKata);
             return;
         }
+        // レ in two strokes far apart is ン; in one stroke with a long tail after its turn it is し.
         case 0x30EC:
             if (n == 2 && s1.firstY - s0.lastY > 30) {
                 a.offer(0x30F3, kKata);
@@ -146,6 +158,8 @@ void more_kana(const Adjust& a) {
     const StrokeAttribute& s1 = a.s(1);
     const int n = a.strokes();
     switch (a.t) {
+        // 刀 in two strokes is also a D or カ, told apart by the first stroke's direction and where the
+        // second starts.
         case 0x5200:
             if (n != 2 || f.langId == 5) return;
             if (s0.chordDir >= 47 && s0.chordDir <= 49)
@@ -153,6 +167,7 @@ void more_kana(const Adjust& a) {
             else if (s1.minY >= s0.minY + 11)
                 a.offer(0x30AB, kKata);
             return;
+        // A one-stroke A can be an s, told by the runs after its last long curve.
         case 'A': {
             if (n != 1) return;
             const StrokeRuns r = a.runs(0);
@@ -165,6 +180,7 @@ void more_kana(const Adjust& a) {
             a.offer('s', 1);
             return;
         }
+        // け and げ can be サ and ザ, told by where the first stroke outside the slanted range starts.
         case 0x3051:
         case 0x3052: {
             if ((a.t == 0x3051 && n != 3) || (a.t == 0x3052 && n < 4)) return;
@@ -175,6 +191,7 @@ void more_kana(const Adjust& a) {
             }
             return;
         }
+        // ゆ with a short stroke at the top is ウ.
         case 0x3086:
             if (n != 3) return;
             for (int k = 0; k < 3; ++k)
@@ -183,6 +200,7 @@ void more_kana(const Adjust& a) {
                     return;
                 }
             return;
+        // A one-stroke フ can be つ (っ when written small), told by how its corner turns.
         case 0x30D5: {
             const int count = linear_count(f);
             if (n != 1 || count <= 0) return;
@@ -195,6 +213,7 @@ void more_kana(const Adjust& a) {
             if (ahead - back > 17) a.offer(f.charSizeClass == 0 ? 0x3063 : 0x3064, kHira);
             return;
         }
+        // 不 whose lower stroke bends is な.
         case 0x4E0D:
             if (n != 3) return;
             for (int k = 0; k < 3; ++k) {
@@ -204,10 +223,12 @@ void more_kana(const Adjust& a) {
                 return;
             }
             return;
+        // 世 with its last stroke small and high at the right is ぜ.
         case 0x4E16:
             if (n >= 4 && n <= kMaxAttributeStrokes && a.s(n - 1).maxX > 70 && a.s(n - 1).maxY < 40)
                 a.offer(0x305C, kHira);
             return;
+        // 巾 whose top stroke stays in the upper part is ウ.
         case 0x5DFE: {
             if (n != 3) return;
             int top = 0;
@@ -216,9 +237,11 @@ void more_kana(const Adjust& a) {
             if (a.s(top).maxY <= 59) a.offer(0x30A6, kKata);
             return;
         }
+        // 水 in two strokes is れ.
         case 0x6C34:
             if (n == 2) a.offer(0x308C, kHira, a.d1);
             return;
+        // 九 in two strokes with the upright at the other stroke's middle is an h.
         case 0x4E5D: {
             if (n != 2 || f.langId == 5) return;
             const int k = s0.chordDir < 50 ? 1 : 0;
@@ -240,15 +263,18 @@ void kana_rules(Adjust& a) {
     const StrokeAttribute& s1 = a.s(1);
     const int n = a.strokes();
     switch (a.t) {
+        // A one-stroke 7 without a long run in the bar's direction is a 1.
         case '7':
             if (n == 1 && !has_run(a.runs(0), 0, 15)) a.offer('1', 4);
             return;
+        // A U in two strokes apart is ン, and こ too when the strokes end at different heights.
         case 'U':
             if (n == 2 && s1.firstY - s0.lastY >= 21) {
                 if (std::abs(s0.lastY - s1.lastY) > 40) a.offer(0x3053, kHira);
                 a.offer(0x30F3, kKata);
             }
             return;
+        // Two straight strokes read as x are イ or ィ in kana text, the small form first when written small.
         case 'X':
         case 'x':
             if (n == 2 && s1.penDir <= 15 && straight(s0, 4) && straight(s1, 4)) {
@@ -257,12 +283,14 @@ void kana_rules(Adjust& a) {
                 a.offer(small ? 0x30A4 : 0x30A3, kKata);
             }
             return;
+        // A backslash that bends is へ or ヘ.
         case '\\':
             if (has_run(a.runs(0), 1, 15)) {
                 a.offer(0x3078, kHira);
                 a.offer(0x30D8, kKata);
             }
             return;
+        // n in three strokes is に.
         case 'n':
             if (n == 3) a.offer(0x306B, kHira);
             return;
