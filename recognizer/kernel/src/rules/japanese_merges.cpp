@@ -94,6 +94,7 @@ int small_block_target(LineParam& rec, int i, uint16_t* code) {
     const uint16_t x = pos_code(rec, i), pc = pos_code(rec, i - 1);
     const int pIdx = pos_index(rec, i - 1);
 
+    // A short bar after a one-stroke piece it nearly touches is the right stroke of い or ぃ.
     if (b || x == u'1' || x == u'l' || x == u'I') {
         const int gap = E.left - P.right;
         const bool close =
@@ -105,11 +106,15 @@ int small_block_target(LineParam& rec, int i, uint16_t* code) {
             (MergeBlockTest(rec, i - 1, i, u'い') >= 0 || MergeBlockTest(rec, i - 1, i, u'ぃ') >= 0))
             return i - 1;
     }
+    // A small ring high after a backslash, beside a full-size character, is the semi-voiced mark of the
+    // character two back.
     if (isSameShape(x, u'0') && (pc == u'\\' || pc == u'`') && P.top < E.bottom && Q && 2 * box_h(*Q) > S &&
         mid2(*Q) < 2 * E.bottom && std::abs(E.top - Q->top) < std::abs(E.top - mid(*Q))) {
         const int H3 = std::max({E.top, P.top, Q->top}) - std::min({E.bottom, P.bottom, Q->bottom}) + 1;
         if (H3 != 0 && 10 * (E.right - Q->left + 1) < 20 * H3) return i - 2;
     }
+    // A falling stroke inside the height of a two- or three-stroke kana before it is な's loop: た or ナ-like
+    // strokes become な when the piece reads as its lower part.
     if (b && pc != u'ぁ' && pc != u'あ' && pc != u'め' && E.top < P.top && P.bottom < E.bottom &&
         E.bottom > P.bottom + hP / 5 && 10 * (E.right - P.left + 1) < 16 * H2 &&
         10 * (E.left - P.right) < 4 * H2) {
@@ -136,6 +141,9 @@ int small_block_target(LineParam& rec, int i, uint16_t* code) {
             }
         }
     }
+    // Otherwise the piece may be the voicing marks of a kana that began one or more positions back: the
+    // nearest run that reads as a kana taking marks, with the piece at its top right, takes it; a low piece
+    // or a mark-like piece beside a tall run stays apart.
     if (x == u'"' || is_mark_lookalike(x)) return -1;
     int length = merge_length_of(idx);
     for (int j = i - 1; j >= 0; --j) {
@@ -257,6 +265,7 @@ void MergeFlatChar(LineParam& rec) {
     LinePath& path = best_path(rec);
     bListNode* T = ConvertPath2Line(rec, path.count, path.indices);
     if (T == nullptr) return;
+    // The phrase keys of the line as it stands tell which pairs a phrase already explains.
     PhraseCorrectP(rec.handle, rec.tree, T, rec.mode, rec.pageType, nullptr);
     const int sp = rec.avgSpace = AvgSpaceLine(rec);
     const int S = rec.charSize;
@@ -274,10 +283,14 @@ void MergeFlatChar(LineParam& rec) {
         const int H = union_height(E, F);
         const int hE = box_h(E), hF = box_h(F), wE = box_w(E), wF = box_w(F);
         const int lengths = merge_length_of(eIdx) + merge_length_of(fIdx);
+        // Only close, level pairs of few blocks, no wider than two and a half characters, can be one flat
+        // character.
         if (!(gap <= sp && W10 <= 25 * S &&
               std::min(hE, hF) <= 2 * (std::min(E.top, F.top) - std::max(E.bottom, F.bottom)) &&
               lengths <= 4))
             continue;
+        // A pair inside one phrase stays two characters unless it is a known split (カ ロ of 加, イ ヒ of 化,
+        // 日 月 of 明, イ before a phrase's Chinese character); pairs outside phrases are open.
         const bool samePair = kC == kD && two_char_phrase(kC);
         const bool iLike = x == u'ィ' || x == u'イ' || x == u'亻';
         int m = -1;
@@ -292,6 +305,7 @@ void MergeFlatChar(LineParam& rec) {
         else if (kC == 0 && kD == 0)
             m = 0;
         if (m < 0) continue;
+        // Digits or letters side by side are text of their own.
         if (isSimilarNum(rec, eIdx, x, 0) && isSimilarNum(rec, fIdx, y, 0)) continue;
         const auto letterish = [](uint16_t c) { return isEng(c) || (c >= u'0' && c <= u'2'); };
         if (x != 0 && letterish(x) && letterish(y)) continue;
@@ -299,15 +313,19 @@ void MergeFlatChar(LineParam& rec) {
         const int M = (lengths - 1) * kMaxBlocks + first_block_of(eIdx);
         int merge = -1;  // the code to merge with, 0 for none; -1 keeps the pair
         uint16_t radical = 0;
+        // A radical and its partner outside phrases are their character.
         if (kC == 0 && kD == 0 && isRadMergePair(rec, i, 1, &radical)) merge = radical;
         const int prevGap =
             i > 0 && pos_entry(rec, i - 1).left <= E.left ? E.left - pos_entry(rec, i - 1).right : 999;
         const int nextGap = i + 2 < path.count && pos_entry(rec, i + 2).left >= F.left
                                 ? pos_entry(rec, i + 2).left - F.right
                                 : 999;
+        // イ and ヒ close together, and farther from their neighbours, are 化.
         if (merge < 0 && m == 10 && 10 * gap < 4 * H && W10 < 18 * H &&
             10 * std::min(prevGap, nextGap) > 15 * gap)
             merge = 0;
+        // Otherwise the merged block must read as a confident Chinese character that makes a phrase with its
+        // neighbours; two pieces that each look like a whole character are left apart.
         if (merge < 0) {
             const auto whole_e = [&] {
                 return S <= 2 * wE || S <= 2 * hE || 3 * H <= 10 * gap || prevGap <= gap ||
