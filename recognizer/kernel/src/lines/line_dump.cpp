@@ -220,6 +220,8 @@ int MergeMoreCompChar(LineParam& rec) {
         const uint16_t c = first_code(C);
         bListNode* merged = nullptr;
         if (!vertical) {
+            // 州 with small or narrow pieces close before it, the whole still upright, is 洲 whose water
+            // radical was cut off.
             if (c == u'州') {
                 TreeRect box = C->rect();
                 int count = 1;
@@ -250,6 +252,7 @@ int MergeMoreCompChar(LineParam& rec) {
                 }
                 (void)ranOut;
                 if (count >= 2 && MergeCharR(rec, leftmost, count, 0x6D32)) merged = leftmost;
+                // 洲 with such pieces close after it took only part of its strokes: they are the rest of it.
             } else if (c == u'洲') {
                 TreeRect box = C->rect();
                 int count = 1;
@@ -264,6 +267,8 @@ int MergeMoreCompChar(LineParam& rec) {
                     ++count;
                 }
                 if (count >= 2 && MergeCharR(rec, C, count, 0x6D32)) merged = C;
+                // 田 followed by 川, or by the narrow strokes of 川 in two or three pieces, close and upright
+                // together, is 甽.
             } else if (c == u'田' && N) {
                 bListNode* N2 = N->next;
                 bListNode* N3 = N2 ? N2->next : nullptr;
@@ -298,6 +303,8 @@ int MergeMoreCompChar(LineParam& rec) {
                         MergeCharR(rec, C, 4, 0x753D))
                         merged = C;
                 }
+                // 甽 followed by one more narrow stroke lost part of itself: the stroke joins it (unless a
+                // number goes on after it).
             } else if (c == u'甽' && N && ChildCount(N) == 1 && narrow(N) && N->left >= C->left) {
                 const bListNode* after = N->next;
                 const int W = N->right - C->left + 1, H = union_height({C, N});
@@ -332,6 +339,9 @@ int SplitCharSymbol(LineParam& rec) {
         bool secondRead = false;
         bListNode* s1 = F->firstChild;
         bListNode* s2 = s1->next;
+        // On a Japanese page a character may have swallowed an opening corner quote: two strokes at its upper
+        // left, a flat one over a narrow upright, that read as 「 or its look-alikes are split off when the
+        // rest reads better alone.
         if (U0 && ChildCount(U0) >= 3 && U0->firstChild->key == s1->key) {
             const int FmidTwice = F->bottom + F->top;
             const int uh = std::max(s1->top, s2->top) - std::min(s1->bottom, s2->bottom) + 1;
@@ -363,6 +373,8 @@ int SplitCharSymbol(LineParam& rec) {
                 }
             }
         }
+        // か, or a kana that takes voicing marks, may have swallowed the comma or the small kana after it: a
+        // last stroke at its lower right is split off when the rest reads better alone.
         if (secondRead || ChildCount(Uend) < 2) continue;
         const uint16_t fc = first_code(F);
         if (!(fc == 0x304B || IsJapRTPCode(fc, 6) >= 0)) continue;
