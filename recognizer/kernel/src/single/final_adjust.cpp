@@ -408,6 +408,8 @@ void two_strokes(const Adjust& a) {
     const StrokeAttribute& s1 = a.s(1);
     const uint16_t t = a.t;
     switch (t) {
+        // 匕 is also ヒ in kana text; a second candidate 0x1C0D takes the lead when the second stroke starts
+        // low.
         case 0x5315:
             if (a.f.langId >= 1 && a.f.langId <= 4) {
                 if (a.code(1) == 0x1C0D && s1.firstY > 29) a.st.cand[0] = a.st.cand[1];
@@ -430,6 +432,7 @@ void two_strokes(const Adjust& a) {
         case 'p':
             d_p_b(a);
             return;
+        // J and 丁 differ in the length of the hooked stroke: short is J, long 丁.
         case 'J':
         case 0x4E01: {
             const int l = a.shape(s0.chordDir >= 8 && s0.chordDir <= 55 ? 1 : 0).shapeLength;
@@ -442,6 +445,7 @@ void two_strokes(const Adjust& a) {
             }
             return;
         }
+        // T or 丅 whose upright bends is 丁.
         case 'T':
         case 0x4E05: {
             const StrokeAttribute& k = a.s(s0.chordDir < 8 || s0.chordDir > 55 ? 1 : 0);
@@ -461,6 +465,8 @@ void two_strokes(const Adjust& a) {
         case 0x30EA:
             fork_rule(a);
             return;
+        // t, f and 七 in two straight strokes are also 十 and + (a t from the user's own records is left as
+        // it is).
         case 't':
         case 'f':
         case 0x4E03:
@@ -473,12 +479,14 @@ void two_strokes(const Adjust& a) {
             }
             crossing_rule(a);
             return;
+        // カ, セ or ヵ with a short straight second stroke at a steep angle is ヤ.
         case 0x30AB:
         case 0x30BB:
         case 0x30F5:
             if (s1.pathLength - s1.chordLength <= 9 && s1.chordDir >= 49 && s1.chordDir <= 57)
                 a.offer(0x30E4, 0x8000);
             return;
+        // ク, ヮ or ワ whose second stroke starts well right of the first is リ, Y or り.
         case 0x30AF:
         case 0x30EE:
         case 0x30EF:
@@ -488,6 +496,7 @@ void two_strokes(const Adjust& a) {
                 a.offer(0x308A, 0x4000);
             }
             return;
+        // 刀 whose second stroke falls steeply and ends by the first one's end is a D.
         case 0x5200:
             if (s1.chordDir >= 45 && s1.chordDir <= 51 && s0.lastX - s1.lastX <= 13 &&
                 s0.lastY - s1.lastY <= 17)
@@ -605,6 +614,8 @@ void one_stroke(const Adjust& a) {
     const FeatureWork& f = a.f;
     const uint16_t t = a.t;
     switch (t) {
+        // A small stroke of these shapes is punctuation; larger, ) is a bracket and the others go to the
+        // general rule.
         case ')':
         case '1':
         case 'J':
@@ -619,15 +630,19 @@ void one_stroke(const Adjust& a) {
                 general_rule(a);
             }
             return;
+        // An apostrophe may be a short slash.
         case '\'':
             a.offer('/', 120, a.d1);
             return;
+        // A comma ending in the upper half may be a full stop.
         case ',':
             if (s0.lastY <= 49) a.offer(0x3002, 120);
             return;
+        // A dash may be an underscore.
         case '-':
             a.offer('_', 120, a.d1);
             return;
+        // Rings of every kind are ordered by size.
         case '0':
         case 'O':
         case 'o':
@@ -635,6 +650,7 @@ void one_stroke(const Adjust& a) {
         case 0x3002:
             ring_rule(a);
             return;
+        // A 7 whose stroke ends in a long leftward run is フ.
         case '7': {
             const StrokeRuns r = a.runs(0);
             int left = 0;
@@ -646,6 +662,7 @@ void one_stroke(const Adjust& a) {
             if (left >= 11) a.offer(0x30D5, 0x8000);
             return;
         }
+        // < and く look alike: く first when written large.
         case '<':
         case 0x304F:
             if (f.charHeight > f.height50) {
@@ -656,9 +673,11 @@ void one_stroke(const Adjust& a) {
                 a.offer(0x304F, 0x4000);
             }
             return;
+        // An L may be an l.
         case 'L':
             a.offer('l', 1, a.d1);
             return;
+        // U, n and u ending low: an arch at the start makes it n, else U or u by size.
         case 'U':
         case 'n':
         case 'u': {
@@ -673,6 +692,7 @@ void one_stroke(const Adjust& a) {
                 put_2_alpha(a.st, 'U', 'u', static_cast<int16_t>(a.d));
             return;
         }
+        // A backslash or grave may be a pause mark, all of them a point worse when large.
         case '\\':
         case 0x0060: {
             const int s = (f.charWidth > f.width30 || f.charHeight > f.height30) ? a.d1 : a.d;
@@ -684,11 +704,13 @@ void one_stroke(const Adjust& a) {
         case 0x30CE:
             bracket_rule(a);
             return;
+        // An e drawn mostly up and down is a looped l.
         case 'e': {
             const int h = height(s0), w = width(s0);
             a.offer('l', 1, 17 * h < 10 * (s0.upTravel + s0.downTravel) && 3 * w < 2 * h ? a.d : a.d1);
             return;
         }
+        // ん with a long first run may be an h.
         case 0x3093: {
             const StrokeRuns r = a.runs(0);
             int first = 0;
@@ -697,6 +719,7 @@ void one_stroke(const Adjust& a) {
             a.offer('h', 1, first > 70 ? a.d : a.d1);
             return;
         }
+        // っ and つ may be フ, told by the direction of their shape.
         case 0x3063:
         case 0x3064:
             if (a.shape(0).shapeDir <= 49) a.offer(0x30D5, 0x8000);
