@@ -292,7 +292,9 @@ int MergeBlockBySmallStroke(LineParam& rec) {
             c = m;
         };
         const StrokeShape s = stroke_shape(rec, k);
-        // Rule 1: a small falling stroke.
+        // Rule 1: a small falling stroke is a dot of the neighbour it touches or nearly touches, not a
+        // character of its own; written after the next one's strokes began, or level with its lower half, it
+        // goes there.
         if (k >= 0 && s.ok && small(c, a) && s.left(s.sx, 3) && s.top(s.sy, 3) && s.right(s.ex, 2) &&
             s.bottom(s.ey, 2) && nearly_straight(rec, k)) {
             const int o = (!p || (kOrderTests && c->left < p->left)) ? 32767 : c->left - p->right;
@@ -328,7 +330,8 @@ int MergeBlockBySmallStroke(LineParam& rec) {
                 }
             }
         }
-        // Rule 2: a tiny rightward stroke.
+        // Rule 2: a tiny rightward stroke touching a neighbour is its tick when written just after it, or
+        // amid the next one's strokes.
         if (k >= 0 && s.ok && 5 * (std::max(w(c), h(c)) + 1) < a && s.sx < s.ex) {
             if (p && p->right >= c->left && (!kOrderTests || c->left >= p->left) &&
                 (!n || c->right < n->left) && k == last_key(p) + 1) {
@@ -344,14 +347,15 @@ int MergeBlockBySmallStroke(LineParam& rec) {
                 }
             }
         }
-        // Rule 3: a stroke close before its successor.
+        // Rule 3: a small or upright stroke close before a character written earlier is a late stroke of it.
         if (k >= 0 && n && 3 * (n->left - c->right) < a && (!kOrderTests || n->left >= c->left) &&
             (small(c, a) || (10 * (h(c) + 1) >= 15 * (w(c) + 1) && nearly_straight(rec, k))) &&
             first_key(n) < k) {
             take_next();
             continue;
         }
-        // Rule 4: a falling-left stroke followed by a falling-right one.
+        // Rule 4: a falling-left stroke and the falling-right one written next, overlapping it, are the two
+        // legs of one character (人, 八).
         if (k >= 0 && s.ok && n && (!kOrderTests || n->left >= c->left) && s.right(s.sx, 4) &&
             s.top(s.sy, 4) && s.left(s.ex, 4) && s.bottom(s.ey, 4) && nearly_straight(rec, k) &&
             first_key(n) == k + 1) {
