@@ -645,6 +645,7 @@ void Tunning_817d_9379_8e6d(EngineState& st, int16_t score) {
 void some_tune(EngineState& st) {
     if (st.candCount <= 0) return;
     int b = st.cand[0].score - 1;
+    // Partners are offered just behind the leader; a leader at 0 moves the list up a point to make room.
     if (st.cand[0].score == 0) {
         raise_scores(st, 1);
         b = 0;
@@ -654,15 +655,18 @@ void some_tune(EngineState& st) {
     a.d1 = b + 1;
     const FeatureWork& f = st.f;
     switch (a.t) {
+        // + in four strokes is ÷.
         case '+':
             if (a.strokes() == 4) a.offer(0x00F7, 120);
             break;
+        // 9 and q, : and ; differ too little to tell: the partner follows one point behind.
         case '9':
             a.offer('q', 1, b + 1);
             break;
         case ':':
             a.offer(';', 120, b + 1);
             break;
+        // P in one stroke is the small p; otherwise the case goes by size.
         case 'P':
         case 'p':
             if (a.strokes() == 1)
@@ -670,6 +674,7 @@ void some_tune(EngineState& st) {
             else
                 put_2_alpha(st, 'P', 'p', static_cast<int16_t>(b));
             break;
+        // へ, ヘ and ^ are one shape: the size decides whether ^ comes first or last.
         case 0x3078:
         case 0x30D8: {
             const bool big = f.charSizeClass != 0;
@@ -679,6 +684,7 @@ void some_tune(EngineState& st) {
             if (big) a.offer('^', 120);
             break;
         }
+        // べ/ベ and ぺ/ペ are one shape: both scripts are offered.
         case 0x3079:
         case 0x30D9:
         case 0x307A:
@@ -691,6 +697,7 @@ void some_tune(EngineState& st) {
         default:
             break;
     }
+    // One-stroke look-alikes of every script, after duplicates are gone: rings by size, < and く, | and 1.
     if (a.strokes() != 1) return;
     switch (a.t) {
         case '0':
