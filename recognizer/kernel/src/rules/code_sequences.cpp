@@ -124,12 +124,15 @@ Merge PA(const Seq& s, uint16_t code) {
 // Rules 1 to 35.
 Merge first_rules(Seq& s) {
     const uint16_t a = s.a, b = s.b, c = s.c, p = s.p;
+    // A radical and its listed partner are their character.
     if (uint16_t whole = 0; isRadMergePair(s.rec, s.i, 0, &whole)) return AB(s, whole);
     if (!s.B) return kNone;
     const BlockEntry &A = *s.A, &B = *s.B;
     const int W = s.W, H = s.H, gap = s.gap, hA = s.hA, hB = s.hB, wA = s.wA, S = s.S;
     const auto notLetterDigit = [](uint16_t x) { return !isEng(x) && !isNum(x); };
 
+    // Readings that are typical misreadings of a character's parts: each rule names the character they make
+    // and, where the parts could also stand alone, asks the merged block to read as it.
     if ((like1(a) || a == u')' || (a == u',' && B.top + B.bottom < 2 * A.top)) && in(b, {u'L', u'U', u'u'}) &&
         notLetterDigit(p) && notLetterDigit(c) && s.test(s.i, s.i + 1, u'儿'))
         return AB(s, u'儿');
@@ -179,6 +182,8 @@ Merge first_rules(Seq& s) {
         wA < 4 * (std::min(A.right, s.P->right) - std::max(A.left, s.P->left)))
         return PA(s, 0);
     if (like1(a) && (p == 0 || isChinese(p)) && b == u'門' && 10 * W < 14 * H) return AB(s, u'們');
+    // From here the merged block keeps its own reading: the boxes and the test show that the pair is one
+    // character.
     if (a == u'人' && b == u'故' && 10 * wA < 8 * hA && 4 * gap < hB && 10 * W < 16 * H &&
         s.test(s.i, s.i + 1, u'做'))
         return AB(s, 0);
@@ -248,12 +253,14 @@ Merge middle_rules(Seq& s) {
     };
     const bool apart = std::max(A.bottom, B.bottom) < std::min(A.top, B.top);
 
+    // A slash written just before 少's strokes is its own first stroke.
     if (jp && in(a, {u'/', u',', u'ノ'}) && b == u'少' && 16 * H >= 10 * W) {
         int16_t ka[50], kb[50];
         if (s.strokeKeys(s.i, ka) == 1 && s.strokeKeys(s.i + 1, kb) >= 1 && ka[0] == kb[0] + 1 &&
             s.test(s.i, s.i + 1, u'少'))
             return AB(s, u'少');
     }
+    // Three common characters split into their halves (行, 很, 的), in the plain build only.
     if (!kEnglishBuild) {
         if (a == u'彳' && b == u'于' && 14 * H >= 10 * W && s.test(s.i, s.i + 1, u'行')) return AB(s, u'行');
         if (in(a, {u'彳', u'丫', u'々', 0xAB}) && in(b, {u'艮', u'良'}) && 14 * H >= 10 * W &&
@@ -263,6 +270,7 @@ Merge middle_rules(Seq& s) {
             s.test(s.i, s.i + 1, u'的'))
             return AB(s, u'的');
     }
+    // The rest are kana and Japanese marks written in pieces.
     if (!jp) return kNone;
     const bool rule40Box = 2 * std::min(hA, hB) < 3 * overlap(A, B) && 10 * W < std::max(25 * H, 16 * S);
     if ((a == u'ノ' || in(a, {u',', u'/', u'1'})) && in(b, {u'\\', 0x60}) && rule40Box &&
