@@ -255,9 +255,13 @@ int16_t new_match(EngineState& st) {
     for (int i = 0; i < n; ++i)
         st.records[i].hmmDistance = 0x7FFFFFFF;
     if (st.featuresReady == 0) return st.candCount;
+    // Whether the off-line stage put the promoted template first is kept: the rescoring may move it down, and
+    // it is lifted back below.
     const bool firstWas588 =
         f.langId == 1 && n > 0 && st.records[0].seq == static_cast<int32_t>(numbering(st, L::kSeqPromoted));
     const bool lang12 = f.langId == 1 || (f.langId == 2 && !kEnglishBuild);
+    // Rescoring: penalties alone without HMM data or for the alphanumeric set of languages 1 and 2, HMM for
+    // the other languages, and the split rescoring for the character set of languages 1 and 2.
     if (st.hmmEnabled == 0 || ((f.langId == 1 || f.langId == 2) && f.recogType <= 0xFF)) {
         penalty_rescore(st, n);
     } else if (!lang12) {
@@ -267,6 +271,7 @@ int16_t new_match(EngineState& st) {
     }
     order(st.records, n);
 
+    // A one-stroke } close behind 了 is remembered, so the final rules can read the brace as 了.
     if (f.charStrokeCount == 1) {
         st.closeBracketFlag = 0;
         // Only a leading "}" can set the flag; "]" and "了" end the scan as well.
@@ -282,6 +287,7 @@ int16_t new_match(EngineState& st) {
         }
     }
     const int32_t promoted = static_cast<int32_t>(numbering(st, L::kSeqPromoted));
+    // The promoted template keeps the lead it had when a template beyond the HMM range took it.
     if (firstWas588 && n >= 2 && st.records[0].seq >= st.active.hmmSeqLimit) {
         for (int i = 1; i < n; ++i)
             if (st.records[i].seq == promoted) {
@@ -294,6 +300,8 @@ int16_t new_match(EngineState& st) {
             }
     }
 
+    // The character set lists its records as they are; the alphanumeric set lets no symbol lead: symbols
+    // ahead of the first non-symbol get its score.
     if (f.recogType >= 0x100) {
         for (int i = 0; i < n; ++i) {
             st.candSource = st.records[i].seq;
@@ -330,6 +338,8 @@ int16_t new_match(EngineState& st) {
     }
     if (f.langId == 1 || f.langId == 2) chk_392_11(st);
 
+    // The user's learnt strings and records, and the built-in ones, compete with the templates within eight
+    // times the last score.
     st.admitScore = st.candCount > 0 ? st.cand[st.candCount - 1].score : 20000;
     const int32_t t = st.candCount > 0 ? 8 * st.admitScore : 160000;
     st.candSource = -1;
