@@ -416,11 +416,14 @@ void two_stroke_rules(Adjust& a) {
     const StrokeAttribute& s1 = a.s(1);
     const uint16_t second = a.code(1);
     switch (a.t) {
+        // + and 十 are one shape: 十 leads, + one point behind.
         case '+':
         case 0x5341:
             a.offer(0x5341, 512);
             a.offer('+', 120, a.d1);
             return;
+        // A 0 in two strokes, one of them curved or the two of unequal height, is no digit: the list drops
+        // behind the other candidates.
         case '0': {
             const int k = curved(s0) ? 1 : 0;
             const StrokeAttribute& sk = a.s(k);
@@ -432,11 +435,13 @@ void two_stroke_rules(Adjust& a) {
             }
             return;
         }
+        // A 4 with f second is an f when one stroke is a flat bar and the other falls steeply.
         case '4':
             if (second != 'f') return;
             if (flat_bar(s0) && dir_in(s1, 40, 48)) a.offer('f', 1);
             if (flat_bar(s1) && dir_in(s0, 40, 48)) a.offer('f', 1);
             return;
+        // A 7 with t second is a t unless both strokes run in the 7's directions.
         case '7':
             if (second == 't' && !(dir_in(s0, 5, 56) && dir_in(s1, 5, 56))) a.offer('t', 1);
             return;
@@ -447,6 +452,8 @@ void two_stroke_rules(Adjust& a) {
         case 0x4E8C:
             two_bars(a);
             return;
+        // A K whose second stroke starts well below the first one's top is the b behind it; a k whose strokes
+        // start together is the R behind it.
         case 'K':
         case 'k':
             if (a.t == 'K' && s0.chordLength / 3 + s0.minY < s1.minY) {
@@ -455,15 +462,18 @@ void two_stroke_rules(Adjust& a) {
             }
             if (std::abs(s1.firstX - s0.firstX) <= 9 && second == 'R') a.offer('R', 2);
             return;
+        // A Z whose upright stroke starts right of the left edge is the t behind it.
         case 'Z':
         case 'z': {
             const int x = s0.pathLength - s0.chordLength < 11 ? s1.firstX : s0.firstX;
             if (x >= 21 && (second == 't' || a.code(2) == 't')) a.offer('t', 1);
             return;
         }
+        // An a whose second stroke starts well below the first one's top is the d behind it.
         case 'a':
             if (s0.chordLength / 3 + s0.minY < s1.minY && second == 'd') a.offer('d', 1);
             return;
+        // An i or j whose strokes overlap in height is no dotted letter: the K, t, k or f behind it comes up.
         case 'i':
         case 'j': {
             const int overlap = std::min(s0.maxY, s1.maxY) - std::max(s0.minY, s1.minY);
@@ -471,6 +481,7 @@ void two_stroke_rules(Adjust& a) {
                 a.offer(second, second == 'K' ? 2 : 1);
             return;
         }
+        // ト and 卜 are one shape: the small one is katakana.
         case 0x30C8:
         case 0x535C:
             if (a.f.charSizeClass == 0)
