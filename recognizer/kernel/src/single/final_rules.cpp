@@ -462,7 +462,7 @@ void two_stroke_rules(Adjust& a) {
             }
             if (std::abs(s1.firstX - s0.firstX) <= 9 && second == 'R') a.offer('R', 2);
             return;
-        // A Z whose upright stroke starts right of the left edge is the t behind it.
+        // A Z whose stroke beside the straight bar starts away from the left edge is the t behind it.
         case 'Z':
         case 'z': {
             const int x = s0.pathLength - s0.chordLength < 11 ? s1.firstX : s0.firstX;
