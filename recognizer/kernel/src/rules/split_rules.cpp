@@ -152,6 +152,8 @@ void SplitSymbol(LineParam& rec) {
         const uint16_t sc = M.candScore[std::clamp<int>(rec.linePath[0].choices[i], 0, 9)];
         int16_t keys[50];
         const int strokes = GetBlockStrokeInfo(rec, f, len, keys);
+        // Kana whose marks or strokes stand apart by nature, and 人, 入, 八, 小, 心 in their usual stroke
+        // counts, are written in pieces: nothing to split.
         if (e == u'ぃ' || e == u'い' || e == u'か' || e == u'ッ' || e == u'ツ' || e == u'ヅ' || e == u'ハ' ||
             e == u'バ' || e == u'パ')
             continue;
@@ -159,7 +161,8 @@ void SplitSymbol(LineParam& rec) {
             (e == u'心' && strokes < 5))
             continue;
 
-        // A small piece written last at the right.
+        // A merged Chinese character may have taken a punctuation mark or a stray stroke written after it at
+        // its right: it is split off when the rest reads as a Chinese character on its own.
         const BlockEntry& L = rec.blocks[0][t];
         const BlockEntry& before = rec.blocks[0][t - 1];
         const bListNode* nodeT = GetChildNodeByIndex(rec.line, t);
@@ -182,6 +185,8 @@ void SplitSymbol(LineParam& rec) {
                            (i + 1 < path_count(rec) && isSymbol(pos_code(rec, i + 1))))) {
                 sep = roundish(s) && nodeT1->right < nodeT->left;
             }
+            // Known characters whose last stroke looks like a mark (卜, 以, 不, 永), a Chinese piece tucked
+            // under, symbol pairs and phrases keep together.
             const bool excluded = (e == u'卜' && one_like(U) && s == u'\\') || (e == u'以' && s == u'\\') ||
                                   (e == u'不' && U == u'万' && (s == u'\\' || s == 0x60)) ||
                                   (isChinese(s) && M.bottom < nodeT->bottom && nodeT->left < nodeT1->right) ||
@@ -196,7 +201,8 @@ void SplitSymbol(LineParam& rec) {
             continue;
         }
 
-        // A small piece written first at the left.
+        // Likewise a small piece written first at its left, except the left stroke of け, に, は and their
+        // kin on a Japanese page, a brace, or the left dot of 心 and 必.
         const BlockEntry& F1 = rec.blocks[0][f];
         const uint16_t s1 = F1.candCode[0];
         if (!small_block(F1, S) || F1.left != M.left) continue;
@@ -215,6 +221,7 @@ void SplitSymbol(LineParam& rec) {
                               : (s1 == u'(' || s1 == u'/' || s1 == u'\\' || s1 == 0x60 || one_like(s1));
             if (excluded) continue;
         }
+        // A character that makes a phrase with the one before keeps its left piece.
         if (!kEnglishBuild && i > 0 && isPhrasePart(rec, i - 1)) continue;
         SplitBlock(rec, i, f);
         ++i;
