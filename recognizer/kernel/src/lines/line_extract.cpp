@@ -507,6 +507,9 @@ int SpiltErrorMergeLine(PageParam* page, bListNode* group) {
                 if (suspects[i] == x) return;
             if (ns < 3) suspects[ns++] = x;
         };
+        // Two written lines taken for one show as characters almost two lines high beside neighbours that sit
+        // in one of the two: such a character, or its neighbour, is where the lines were joined (at most
+        // three suspects a line).
         for (bListNode* q = p->firstChild; q && q->next && ns < 3; q = q->next) {
             bListNode* n = q->next;
             bListNode* m = n->next;
@@ -516,21 +519,26 @@ int SpiltErrorMergeLine(PageParam* page, bListNode* group) {
                 add(q);
                 continue;
             }
+            // The tall one after a full-size character reaching lower down.
             if (10 * (h(n) + 1) >= 18 * c && 2 * u > c && 10 * (q->bottom - n->bottom) > 8 * c) {
                 add(n);
                 continue;
             }
+            // A tall character followed by one lower and one back up: the middle one.
             if (10 * u >= 16 * c && 2 * (q->top - n->top) > K && h(n) >= c && m && 2 * h(m) + 2 > c &&
                 m->top < n->top && u < 2 * (q->top - m->top)) {
                 add(n);
                 continue;
             }
+            // A tall character between a lower neighbour after it and a higher one before it.
             bListNode* r = q->prev;
             if (u > c && n->top < q->top && 2 * h(n) + 2 > c && r && 2 * h(r) + 2 > c && n->top < r->bottom &&
                 2 * (r->bottom - q->bottom) > c) {
                 add(q);
                 continue;
             }
+            // A tall character whose small first stroke was written amid the previous character's strokes:
+            // the writer went back from the next line.
             bListNode* rr = r ? r->prev : nullptr;
             if (u > c && q->top > n->top && ChildCount(q) >= 2 && r && rr && 2 * (rr->top - q->top) > c &&
                 2 * (rr->bottom - q->bottom) > c) {
@@ -540,6 +548,8 @@ int SpiltErrorMergeLine(PageParam* page, bListNode* group) {
                 if (q0 < rl && rl < q1 && 2 * (h(s0) + 1) < c && 2 * (w(s0) + 1) < c) add(q);
             }
         }
+        // The line is cut at the first stroke of the next written line, moved back to a stroke the next
+        // character already holds; a cut that does not leave two lines is undone.
         int b = -1;
         for (int i = 0; i < ns; ++i) {
             SplitCandidate cands[3];
