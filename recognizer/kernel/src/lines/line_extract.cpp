@@ -548,8 +548,8 @@ int SpiltErrorMergeLine(PageParam* page, bListNode* group) {
                 if (q0 < rl && rl < q1 && 2 * (h(s0) + 1) < c && 2 * (w(s0) + 1) < c) add(q);
             }
         }
-        // The line is cut at the first stroke of the next written line, moved back to a stroke the next
-        // character already holds; a cut that does not leave two lines is undone.
+        // The line is cut where the suspect's strokes pass to the next written line (adjusted to the strokes
+        // of the character before the cut); a cut that does not leave two good lines is undone.
         int b = -1;
         for (int i = 0; i < ns; ++i) {
             SplitCandidate cands[3];
