@@ -118,6 +118,8 @@ bListNode* stacked_merge(LineParam& rec, const Thresholds& t, bListNode* prev, b
     const int q = std::min(w(cur), w(prev));
     const int xo = xov(cur, prev);
     const bool vertical = line_is_vertical(rec);
+    // Pieces that barely overlap across the line are side by side, not stacked: only a small single stroke
+    // at the lower left of a narrow single stroke joins it.
     if (kEnglishBuild ? xo <= 0 : 4 * xo <= q + 1) {
         if (kEnglishBuild || vertical) return nullptr;
         if (3 * std::abs(xo) < t.D && cur->left < prev->left && strokes(cur) == 1 && strokes(prev) == 1 &&
@@ -139,6 +141,8 @@ bListNode* stacked_merge(LineParam& rec, const Thresholds& t, bListNode* prev, b
         MergeChar(rec.tree, prev, cur);
         return prev;
     };
+    // Pieces one above the other whose boxes overlap are one character; so are two that a neighbour spans in
+    // height.
     if (vov(cur, prev) >= 1) return merge();
     const TreeRect U = unite(cur, prev);
     const int vg = -vov(cur, prev);
@@ -153,6 +157,7 @@ bListNode* stacked_merge(LineParam& rec, const Thresholds& t, bListNode* prev, b
         if (r->left > U.left && vov(r, prev) >= 1 && vov(r, cur) >= 1) return merge();
 
     // B3: three nearly straight strokes.
+    // Three nearly straight strokes one below the other with little room between are one character.
     if (cur->top < prev->bottom && cur->next && cur->next->left > cur->left) {
         int s1 = -1, s2 = -1, s3 = -1;
         if (strokes(prev) == 2 && strokes(cur) == 1) {
@@ -173,6 +178,8 @@ bListNode* stacked_merge(LineParam& rec, const Thresholds& t, bListNode* prev, b
     }
 
     // B4: a neighbour on the right sharing the lower piece's rows.
+    // A neighbour on the right level with the lower piece but not reaching the upper one shows the line runs
+    // at the lower piece's height: the upper piece is the top of its character.
     if (bListNode* n = cur->next; n && n->left > cur->right) {
         const int hmax = std::max(h(n), h(cur));
         const bool veto = 2 * vov(cur, n) <= std::min(h(cur), h(n)) + 1 || prev->bottom <= n->top ||
@@ -181,6 +188,7 @@ bListNode* stacked_merge(LineParam& rec, const Thresholds& t, bListNode* prev, b
         if (!veto) return merge();
     }
     // B5: two earlier pieces side by side above the lower one.
+    // Two pieces side by side above a lower one are one character's upper half.
     bListNode* p2 = prev->prev;
     bListNode* p3 = p2 ? p2->prev : nullptr;
     if (p3 && p3->left > prev->left &&
@@ -194,6 +202,8 @@ bListNode* stacked_merge(LineParam& rec, const Thresholds& t, bListNode* prev, b
         return p3;
     }
     // B6: the pieces are taller than the gap between them.
+    // Pieces far apart stay apart; otherwise a gap smaller than a small piece's height is inside one
+    // character.
     if (10 * (height(U)) <= 3 * vg) return nullptr;
     int tmax = 0;
     for (const bListNode* x : {prev, cur})
