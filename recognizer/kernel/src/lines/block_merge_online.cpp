@@ -156,8 +156,7 @@ bListNode* stacked_merge(LineParam& rec, const Thresholds& t, bListNode* prev, b
     for (const bListNode* r = cur->next; r && !stops(r); r = r->next)
         if (r->left > U.left && vov(r, prev) >= 1 && vov(r, cur) >= 1) return merge();
 
-    // B3: three nearly straight strokes.
-    // Three nearly straight strokes one below the other with little room between are one character.
+    // B3: three nearly straight strokes one below the other, with little room between, are one character.
     if (cur->top < prev->bottom && cur->next && cur->next->left > cur->left) {
         int s1 = -1, s2 = -1, s3 = -1;
         if (strokes(prev) == 2 && strokes(cur) == 1) {
@@ -177,8 +176,7 @@ bListNode* stacked_merge(LineParam& rec, const Thresholds& t, bListNode* prev, b
             return merge();
     }
 
-    // B4: a neighbour on the right sharing the lower piece's rows.
-    // A neighbour on the right level with the lower piece but not reaching the upper one shows the line runs
+    // B4: a neighbour on the right sharing the lower piece's rows but not the upper one's shows the line runs
     // at the lower piece's height: the upper piece is the top of its character.
     if (bListNode* n = cur->next; n && n->left > cur->right) {
         const int hmax = std::max(h(n), h(cur));
@@ -187,8 +185,7 @@ bListNode* stacked_merge(LineParam& rec, const Thresholds& t, bListNode* prev, b
                           (hmax + 1 <= vg && vov(n, prev) <= 0 && hmax + 1 <= -vov(n, prev));
         if (!veto) return merge();
     }
-    // B5: two earlier pieces side by side above the lower one.
-    // Two pieces side by side above a lower one are one character's upper half.
+    // B5: two earlier pieces side by side above the lower one are that character's upper half.
     bListNode* p2 = prev->prev;
     bListNode* p3 = p2 ? p2->prev : nullptr;
     if (p3 && p3->left > prev->left &&
@@ -201,8 +198,7 @@ bListNode* stacked_merge(LineParam& rec, const Thresholds& t, bListNode* prev, b
         MergeChar(rec.tree, p3, p2);
         return p3;
     }
-    // B6: the pieces are taller than the gap between them.
-    // Pieces far apart stay apart; otherwise a gap smaller than a small piece's height is inside one
+    // B6: pieces far apart stay apart; otherwise a gap smaller than a small piece's height lies inside one
     // character.
     if (10 * (height(U)) <= 3 * vg) return nullptr;
     int tmax = 0;
