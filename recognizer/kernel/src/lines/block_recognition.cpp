@@ -59,6 +59,8 @@ int check_in_recog_result_line(const LineParam& rec, int firstStroke, int stroke
 
 RecogOut* RecognizeStrokeAry(LineParam& rec, int n, const int16_t* strokes, bool allowGestures) {
     if (n > kMaxArrayStrokes || n <= 0) return nullptr;
+    // The line passes ask for the same stroke runs again and again: a run read before is answered from the
+    // cache.
     const int hit = check_in_recog_result_line(rec, strokes[0], n);
     if (hit >= 0) {
         const RecogCacheEntry& e = rec.recogCache[hit];
@@ -93,6 +95,8 @@ RecogOut* RecognizeStrokeAry(LineParam& rec, int n, const int16_t* strokes, bool
     if (w == 0) return nullptr;
     st.f.workPoints[w - 1].y = 0;
 
+    // A piece of a line may be punctuation even where the caller asked for none, and a gesture only where the
+    // pass allows one.
     const uint32_t saved = st.f.recogType;
     uint32_t type = saved;
     if (!allowGestures) type &= ~0x80u;
@@ -112,6 +116,7 @@ RecogOut* RecognizeStrokeAry(LineParam& rec, int n, const int16_t* strokes, bool
     e.top = box.top;
     e.right = box.right;
     e.bottom = box.bottom;
+    // A learnt string won: its codes go to the line's sequence buffer, and the entry keeps where they are.
     if (st.candCount < 0) {
         const int k = -st.candCount;
         e.candCount = 1;
