@@ -121,6 +121,8 @@ int SetParamPageR(PageParam* page, HWRData* handle, uint32_t mode, const point_t
         std::memset(static_cast<void*>(state), 0, sizeof(OnLineTimeState));
     const int saved = state->savedStrokeCount;
     const int resume = state->savedPointSlots;
+    // A page started afresh has no learnt strings recorded yet; strokes taken away since the last call cannot
+    // be resumed.
     if (saved == 0 && seqBuf) seqBuf[0] = seqBuf[1] = 0;
     if (saved > lastStroke) return -1;
     // Nothing new: the caller's list ended where the last call stopped.
@@ -128,8 +130,12 @@ int SetParamPageR(PageParam* page, HWRData* handle, uint32_t mode, const point_t
     if (points[resume].x == -2 && points[resume].y == -2) return -1;
     if (zero_slots(points, resume)) return -1;
 
+    // The copy's end of list from the last call becomes a stroke end again, so the new strokes continue the
+    // page.
     if (resume > 0 && copy[resume - 1].x == -1 && copy[resume - 1].y == 0) copy[resume - 1].y = -1;
 
+    // New strokes are appended until the caller's list, the stroke limit or the room ends; the copy always
+    // closes with an end of list.
     int count = saved;
     int c = resume;  // slots of the copy in use
     bool stopped = false;
@@ -156,6 +162,7 @@ int SetParamPageR(PageParam* page, HWRData* handle, uint32_t mode, const point_t
             }
         }
     }
+    // Out of room: the copy is closed at its last complete stroke.
     if (!stopped && c > 0) {
         if (c >= 2 && copy[c - 2].x == -1 && copy[c - 2].y == -1) {
             copy[c - 2].y = 0;
