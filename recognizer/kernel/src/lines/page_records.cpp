@@ -162,7 +162,7 @@ int SetParamPageR(PageParam* page, HWRData* handle, uint32_t mode, const point_t
             }
         }
     }
-    // Out of room: the copy is closed at its last complete stroke.
+    // Out of room: the copy closes at a stroke end just behind it, else at its last point.
     if (!stopped && c > 0) {
         if (c >= 2 && copy[c - 2].x == -1 && copy[c - 2].y == -1) {
             copy[c - 2].y = 0;
