@@ -154,6 +154,7 @@ int RemoveStrokeFlyPoint(point_type* p, int n) {
     if (n <= 2) return 0;
     Steps s;
     if (!build(p, n, &s)) return 0;
+    // The longest ordinary step of the stroke sets the scale of a jump.
     int A = -1;
     for (int i = 1; i < n; ++i)
         if (s.len1[i] < 200) A = std::max(A, s.len1[i]);
@@ -164,10 +165,13 @@ int RemoveStrokeFlyPoint(point_type* p, int n) {
     auto& d = s.dir1;
     for (int i = 0; i < n; ++i) {
         if (s.mark[i]) continue;
+        // A point reached and left by long steps that turn sharply is a spike.
         if (i < n - 1 && l[i] > 150 && l[i + 1] > 150 && dd(d[i], d[i + 1]) > 12) {
             mk.mark(i, i);
             continue;
         }
+        // A long last step that turns away, or a very long one that turns at all (or rises after short
+        // steps), is the pen leaving the pad; so is a long turn just before a last step of nothing.
         if (i == n - 1 && i >= 1 && l[i] > 200) {
             const int diff = dd(d[i - 1], d[i]);
             if (diff > 12 ||
@@ -180,6 +184,7 @@ int RemoveStrokeFlyPoint(point_type* p, int n) {
             mk.mark(i, i);
             continue;
         }
+        // A long first step that rises before the stroke settles, or turns sharply, is the pen landing.
         if (i == 0 && l[1] > 150) {
             const bool rising =
                 d[1] >= 17 && d[1] <= 31 && (n > 2 && (l[2] < 150 || (n > 3 && dd(d[2], d[3]) < 8)));
@@ -189,6 +194,8 @@ int RemoveStrokeFlyPoint(point_type* p, int n) {
                 continue;
             }
         }
+        // A step much longer than the rest splits the stroke: the short end of at most a few small steps, on
+        // whichever side, is a stray.
         const int u = l[i];
         bool marked = false;
         if (u > 360 || (u > 300 && u > S4)) {
@@ -204,6 +211,8 @@ int RemoveStrokeFlyPoint(point_type* p, int n) {
                 marked = true;
             }
         }
+        // A somewhat long step beside two or three tiny ones that turns as it goes is the same case at a
+        // smaller scale.
         if (!marked && u > 250 && u < 301 && 10 * u > S35) {
             const int V = i <= 2 && steps_at_most(s, 1, i - 1, 10) ? (i == 0 ? -1 : l[i - 1]) : 32767;
             const int W =
@@ -216,6 +225,8 @@ int RemoveStrokeFlyPoint(point_type* p, int n) {
                 marked = true;
             }
         }
+        // A long step followed after a few tiny steps by another long one that turns away: the points between
+        // are a loop off the stroke.
         if (!marked && (u > 360 || (u > 300 && u > S4))) {
             for (int g = i + 1; g < std::min(n, i + 4); ++g) {
                 if (l[g] > 300) {
