@@ -170,6 +170,8 @@ int space_partner(const std::vector<SpaceItem>& items, int c, int H, int S, int 
     constexpr int kNone = 9999;
     const int n = static_cast<int>(items.size());
     const SpaceItem& C = items[c];
+    // Only a narrow or small Chinese reading with a neighbour much closer than the usual gap can be half a
+    // character.
     if (C.key >= 0x30000) return -1;
     const int gapPrev = c > 0 ? C.box.left - items[c - 1].box.right : kNone;
     const int gapNext = c + 1 < n ? items[c + 1].box.left - C.box.right : kNone;
@@ -185,6 +187,7 @@ int space_partner(const std::vector<SpaceItem>& items, int c, int H, int S, int 
     else
         return -1;
 
+    // The nearer neighbour is the partner.
     const bool nextIsPartner = !(gapPrev < gapNext);
     const int p = nextIsPartner ? c + 1 : c - 1;
     const SpaceItem& P = items[p];
@@ -200,6 +203,8 @@ int space_partner(const std::vector<SpaceItem>& items, int c, int H, int S, int 
     const uint16_t pc = P.code;
     const int wP = width_of(P.box), hP = height_of(P.box);
 
+    // Two characters of one phrase stay as the phrase reads them, and confident full readings on line nodes
+    // stay apart (kana pairs on a Japanese page excepted).
     if (P.key >= 0x30000) return -1;
     if (C.key != 0 && P.key != 0) {
         if (C.key != P.key) return -1;
@@ -208,6 +213,8 @@ int space_partner(const std::vector<SpaceItem>& items, int c, int H, int S, int 
             P.confident)
             return -1;
     }
+    // Punctuation keeps its side: a comma or full stop ends what is before it, a corner quote opens or closes
+    // where it stands, when the space beside it says so.
     const auto veto = [&] {
         switch (pc) {
             case u',':
@@ -223,6 +230,8 @@ int space_partner(const std::vector<SpaceItem>& items, int c, int H, int S, int 
                 return false;
         }
     };
+    // A narrow half close to its partner and far from the others merges when the pair is about one character
+    // wide (a voicing mark stays off a following 、).
     if (kind == 2) {
         const bool markBeforeComma = lineNodes && IsJapRTPCode(code, 6) >= 0 && pc == u'、' && nextIsPartner;
         return 3 * pairGap < std::min(gapBefore, gapAfter) && 10 * W2 < 15 * H2 && 10 * W2 < 14 * H &&
@@ -230,12 +239,16 @@ int space_partner(const std::vector<SpaceItem>& items, int c, int H, int S, int 
                    ? p
                    : -1;
     }
+    // Two narrow Chinese halves about one character wide merge, unless they are a phrase written with spaces
+    // between its characters.
     if (isChinese(pc) && 10 * wP < 7 * hP && 10 * W2 < 12 * H2 && 10 * W2 < 15 * H) {
         const bool spacedPhrase = C.key != 0 && C.key == P.key && 10 * w > 4 * h && 10 * wP > 4 * hP &&
                                   ((isChinese(codeBefore) && 10 * gapBefore < 15 * pairGap) ||
                                    (isChinese(codeAfter) && 10 * gapAfter < 15 * pairGap));
         if (!spacedPhrase) return p;
     }
+    // Otherwise, on widely spaced lines, a small piece much closer to its partner than to the others merges
+    // when the pair is about one character wide.
     return 5 * H < 10 * S && code != u'一' && 15 * pairGap < 10 * gapBefore && 15 * pairGap < 10 * gapAfter &&
                    10 * W2 < 15 * H2 && 10 * W2 < 15 * H && !veto()
                ? p
