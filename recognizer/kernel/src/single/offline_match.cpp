@@ -172,6 +172,8 @@ int16_t recog(EngineState& st, int minStrokes, int maxStrokes, int strokeCount) 
     const uint32_t type = st.f.recogType;
     for (uint32_t g = 0; g < tmpl::kGroupCount; ++g) {
         const uint32_t mask = t.u32(tmpl::kGroupTypeMask + 4 * g);
+        // A one-stroke letter may be an apostrophe-like mark even where symbols were not asked for: one
+        // symbol template joins every symbol group's search.
         if (!(type & HWR_TYPE_SYMBOL) && type < 0x100 && (type & 3) && (mask & HWR_TYPE_SYMBOL) &&
             range.strokeCount == 1)
             add_range(ranges, nr, numbering(st, hwr::layout::kSeqLetterSymbol), 1);
@@ -227,6 +229,7 @@ int16_t recog(EngineState& st, int minStrokes, int maxStrokes, int strokeCount) 
                 inRange = 0;
             }
         }
+        // The chunk keeps about its share of the candidate room; the cut only tightens from chunk to chunk.
         const int k = histogram_cut(st.distHist, 241, keepTarget);
         T = std::min(T, static_cast<int>(static_cast<uint8_t>(k - 1)));
         int rr = start.r;
@@ -240,6 +243,8 @@ int16_t recog(EngineState& st, int minStrokes, int maxStrokes, int strokeCount) 
             if (st.chunkDist[i] > T || C >= kMaxOfflineCandidates) continue;
             if (myinkCheck && index >= myinkBase && st.myinkCheckCodes.u8(index - myinkBase) == 0) continue;
             int penalty = 0;
+            // Templates of characters outside the writing area's code set, and those of the penalised range,
+            // start a little behind.
             if (CheckAddPenity(st, static_cast<int32_t>(index)))
                 penalty = 16;
             else if (st.active.penaltySeqLow <= static_cast<int>(index) &&
@@ -252,6 +257,8 @@ int16_t recog(EngineState& st, int minStrokes, int maxStrokes, int strokeCount) 
 
     for (int stage = 1; stage < 6; ++stage) {
         const int from = stage * 8;
+        // Few candidates are all kept; otherwise each stage keeps about the better half, never fewer than the
+        // records.
         if (C <= kMaxRecords) {
             for (int i = 0; i < C; ++i)
                 st.offlineCands[i].cost = static_cast<uint16_t>(
@@ -280,6 +287,7 @@ int16_t recog(EngineState& st, int minStrokes, int maxStrokes, int strokeCount) 
                 std::swap(st.offlineCands[i], st.offlineCands[j]);
 
     const int R = std::min(C, kMaxRecords);
+    // The alphanumeric set's costs are put on one scale by the best template's own mean and spread.
     if (type <= 0x7F && R > 0) {
         const DataView& norm = st.active.offlineNormTable;
         const uint32_t best = st.offlineCands[0].index;
