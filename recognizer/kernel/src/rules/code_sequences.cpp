@@ -365,13 +365,16 @@ Merge last_rules(Seq& s) {
     const int hP = s.hP, gapPA = s.gapPA;
     if (s.B) {
         const BlockEntry& B = *s.B;
+        // Two bars after kana, the second longer and lower, are り or リ.
         if (like1(a) && like1(b) && hiraOrKata(p) && A.top < B.top && B.bottom < A.bottom && 2 * gap < hB &&
             10 * W < 7 * hB && (s.test(s.i, s.i + 1, u'り') || s.test(s.i, s.i + 1, u'リ')))
             return AB(s, 0);
+        // A stroke before % can be 以; a slash or 1 over a 7 is one 7.
         if (b == u'%' && s.test(s.i, s.i + 1, u'以')) return AB(s, u'以');
         if ((a == u'/' || like1(a)) && b == u'7' && B.top + B.bottom < 2 * A.bottom && 10 * W < 8 * H &&
             s.test(s.i, s.i + 1, u'7'))
             return AB(s, u'7');
+        // Two opening or two closing brackets together beside Chinese text are 《 or 》.
         const auto open = {u'(', u'<', u'{'};
         const auto close = {u')', u'>', u'}'};
         if (in(a, open) && in(b, open) && 10 * (B.right - A.left) < 14 * H && 4 * gap < H && isChinese(c) &&
@@ -379,6 +382,8 @@ Merge last_rules(Seq& s) {
             return AB(s, u'《');
         if (in(a, close) && in(b, close) && isChinese(p) && !isNum(c)) return AB(s, u'》');
     }
+    // An opening bracket touching the Chinese character before it, below its top, is one of its strokes; so
+    // are brackets, 亻 and ticks touching or tall beside a Chinese character after them.
     if (in(a, {u'(', u'<', u'{'}) && s.P && isChinese(p) && s.P->right >= A.left && A.top < s.P->top)
         return PA(s, 0);
     if (s.B) {
@@ -403,6 +408,8 @@ Merge last_rules(Seq& s) {
         const BlockEntry& B = *s.B;
         if (in(a, {u'\'', u'/'}) && isChinese(b) && 2 * S < 3 * hA && 2 * S < 3 * hB && A.right >= B.left)
             return AB(s, 0);
+        // Two small ticks side by side high in the line, outside numbers, are a double quote; so are two tiny
+        // ones above a Chinese character.
         const std::initializer_list<char16_t> tick = {u'\'', u',', u'/', u'I', u'\\', 0x60};
         if ((like1(a) || in(a, tick)) && (like1(b) || in(b, tick)) && 3 * wA < S && 2 * hA < S &&
             3 * wB < S && 2 * hB < S && std::min(hA, hB) < 2 * overlap(A, B) &&
@@ -415,6 +422,8 @@ Merge last_rules(Seq& s) {
             s.C->top + s.C->bottom < 2 * std::min(A.bottom, B.bottom))
             return AB(s, u'"');
     }
+    // A backslash close after a slash, or touching its neighbour, finishes it; a small ( or backslash low
+    // after a Chinese character is its stroke.
     if (a == u'\\' && s.P) {
         if (p == u'/' && hA < 2 * overlap(*s.P, A) && 4 * gapPA < A.right - s.P->left) return PA(s, 0);
         if (gapPA <= 5) return PA(s, 0);

@@ -209,7 +209,7 @@ int first_walk(const Context& c) {
     if ((x == u'門' || x == u'门') && c.strokes == 1 &&
         (digit(pc) || c.sim_next() || address_before(pc) || address_after(nc)))
         return u'7';
-    // Between address words a letter i is the digit-like candidate of the block.
+    // Between address words a letter i is the block's Chinese numeral candidate.
     if (x == u'i' && address_before(pc) && address_after(nc)) return found(FindTypeCand(E, 1));
     // In an address 囚 and 回 are a written 四.
     if ((x == u'囚' || x == u'回') && address_before(pc) && address_after(nc)) return u'四';
@@ -324,11 +324,15 @@ int second_walk(const Context& c) {
     const bool horizontal = !c.vertical;
     const bool digitAround = digit(pc) || digit(nc);
 
+    // A capital of the same shape as its small letter after a small letter is the small one.
     if (isSameShapeUpLo(x) && x >= u'A' && x <= u'Z' && pc >= u'a' && pc <= u'z')
         return static_cast<uint16_t>(x + 32);
+    // An l after a capital A to E, outside a word, is the 1 of a grid reference (A1, B1).
     if (x == u'l' && pc >= u'A' && pc <= u'E' && c.dig && !latin(nc) &&
         (c.i <= 1 || !latin(pos_code(c.rec, c.i - 2))))
         return u'1';
+    // Inside numbers look-alikes are digits: a full stop after a digit is 0, brackets, quotes and slashes are
+    // 1, a one-stroke 二 before F is 2; 三 made of two straight strokes is 二.
     if (x == u'。' && digit(pc)) return u'0';
     if ((x == u'[' || x == u'{') && c.n >= 2 && digitAround) return u'1';
     if ((x == u'\'' || x == u'/') &&
@@ -343,30 +347,38 @@ int second_walk(const Context& c) {
             isSimilarLineF(c.rec, keys[0], 0) && isSimilarLineF(c.rec, keys[1], 0))
             return u'二';
     }
+    // Near digits or address words, 凵, 匕, rings, 了, 勹, 子 and 屮 are the digits they look like.
     if (x == u'凵' && (digit(pc) || address_before(pc) || digit(nc) || address_after(nc))) return u'4';
     if (x == u'匕' && c.dig && digitAround) return c.first_digit();
     if ((x == u'○' || x == u'。') && !cjk(pc) && !cjk(nc) && digitAround) return u'0';
     if ((x == u'了' || x == u'凵' || x == u'勹' || x == u'子' || x == u'屮') && digitAround)
         return c.first_digit();
+    // An ideograph beside letters and away from ideographs is the letter among its candidates, if any is
+    // close.
     if (cjk(x) && ((latin(pc) && !cjk(nc)) || (!cjk(pc) && latin(nc)))) {
         for (int k = 0; k < std::min<int>(E.candCount, 3); ++k)
             if (latin(E.candCode[k]) && E.candScore[k] <= 600) return E.candCode[k];
         return kStop;
     }
+    // An ideograph between non-ideographs, or between a number and an address word, is a digit.
     if (x >= 0x4E00 && c.P && c.N && !cjk(pc) && !cjk(nc)) return c.first_digit();
     const bool longComma = x == u'、' && horizontal && c.along > 2 * c.across;
     if (!longComma && x >= 0x4E00 && ((digit(pc) && address_after(nc)) || (address_before(pc) && digit(nc))))
         return c.first_digit();
+    // Between address words a long 、 or an ideograph that is no numeral is its digit or numeral candidate.
     if ((longComma || (x >= 0x4E00 && !isChineseNum(x))) && address_before(pc) && address_after(nc))
         return found(FindTypeCand(E, 2));
+    // 七 before a digit outside Chinese is a plus sign when it has one among its candidates.
     if (x == u'七' && !cjk(pc) && digit(nc)) {
         for (int k = 0; k < std::min<int>(E.candCount, 10); ++k)
             if (E.candCode[k] == u'+') return u'+';
         return kStop;
     }
+    // A colon between address words is 二; l, z, Z and U before one, and G, U, g between digits, are digits.
     if (x == u':' && c.chi && address_before(pc) && address_after(nc)) return u'二';
     if ((x == u'l' || z_like(x) || x == u'U') && address_after(nc)) return c.first_digit();
     if ((x == u'G' || x == u'U' || x == u'g') && digit(pc) && digit(nc)) return c.first_digit();
+    // ( beside digits with no ) to close it is a 1.
     if (x == u'(' && digitAround) {
         for (int k = c.i + 2; k < c.n; ++k) {
             const uint16_t y = pos_code(c.rec, k);
