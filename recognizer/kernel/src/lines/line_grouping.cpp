@@ -44,7 +44,9 @@ bool group_candidate(const bListNode* p, const bListNode* n, int a, int mode, in
     const int S = std::max(group_size(p), group_size(n));
     const bool nVert = group_dir(n) == kDirVertical, nHor = group_dir(n) == kDirHorizontal;
     auto gapOk = [&](int G) { return 10 * G < 25 * a || 10 * G < 15 * S; };
+    // The modes run from the safest joins to the loosest; the caller tries them in turn.
     switch (mode) {
+        // Mode 1: groups that overlap by most of the smaller one's area, unless their directions differ.
         case 1: {
             if (xo < 1 || vo < 1) return false;
             const int mn = std::min(area(p), area(n));
@@ -55,6 +57,8 @@ bool group_candidate(const bListNode* p, const bListNode* n, int a, int mode, in
             *cost = 100 * xo * vo / std::max(mn, 1);
             return true;
         }
+        // Modes 2 and 3: neighbours along the writing direction of the second group (2 only within one group
+        // key), close enough for its size.
         case 2:
             if (p->key == 0 || p->key != n->key) return false;
             [[fallthrough]];
@@ -72,6 +76,7 @@ bool group_candidate(const bListNode* p, const bListNode* n, int a, int mode, in
                 return true;
             }
             return false;
+        // Mode 4: neighbours across the writing direction, as lines of one block.
         case 4:
             if (nVert) {
                 if (!(2 * (std::min(w(p), w(n)) + 1) < 3 * xo)) return false;
@@ -86,6 +91,7 @@ bool group_candidate(const bListNode* p, const bListNode* n, int a, int mode, in
                 return true;
             }
             return false;
+        // Mode 5: groups of one key that overlap along the direction.
         case 5:
             if (p->key == 0 || p->key != n->key) return false;
             if (nVert && std::min(w(p), w(n)) + 1 < 3 * xo) {
@@ -97,6 +103,7 @@ bool group_candidate(const bListNode* p, const bListNode* n, int a, int mode, in
                 return true;
             }
             return false;
+        // Mode 6: whatever is still near.
         case 6: {
             const int d = std::min(xo, vo);
             if (d >= 1 || 10 * -d < 50 * a) {

@@ -149,6 +149,8 @@ int MergeByTouchBlock(LineParam& rec) {
         int merge = 0;  // -1 with the previous character, 1 with the next
 
         if (P) {
+            // A flat piece on top of the character before it that the two read together as 5 is the bar of
+            // that 5.
             const int pIdx = pos_index(rec, c - 1);
             if (idx < kMaxBlocks && pIdx < kMaxBlocks && E.left < P->right && E.right >= P->left &&
                 3 * hE < S && hE < 2 * wE && P->top + P->bottom < 2 * E.bottom &&
@@ -157,6 +159,8 @@ int MergeByTouchBlock(LineParam& rec) {
                 for (int k = 0; k < std::min<int>(two.candCount, 10) && merge == 0; ++k)
                     if (two.candCode[k] == u'5') merge = -1;
             }
+            // A mark above the end of the previous character's last stroke, where that stroke ends low,
+            // belongs to it.
             if (merge == 0 && is_mark(ch) && E.right <= P->right && E.right >= P->left &&
                 P->bottom < E.bottom) {
                 const bListNode* unit = unit_node(rec, last_block_of(pIdx));
@@ -172,19 +176,26 @@ int MergeByTouchBlock(LineParam& rec) {
             }
         }
         if (merge == 0 && !((ch == u'\'' || ch == u',') && N == nullptr)) {
+            // A mark over the start of the next character, continuing its first stroke, belongs to it.
             if (is_mark(ch) && N && E.left < N->right && N->left < E.right &&
                 std::abs(N->top - E.top) < std::abs(E.top - mid(*N)) &&
                 mark_continues_next(rec, *N, first_block_of(idx))) {
                 merge = 1;
+                // A letter touching the Chinese character after it, between Chinese characters, and the pair
+                // about one character wide, is its left part.
             } else if (P && N && E.right >= N->left && N->right >= E.left &&
                        10 * (N->right - E.left + 1) <
                            16 * (std::max(E.top, N->top) - std::min(E.bottom, N->bottom) + 1) &&
                        P->right < E.left && isEng(ch) && isChinese(o) && isChinese(f) &&
                        (ch != u'T' || N->top + N->bottom >= 2 * E.bottom)) {
                 merge = 1;
+                // A letter touching the Chinese character before it and far from the next one is its right
+                // part.
             } else if (P && N && P->right >= E.left && E.right >= P->left && isEng(ch) && ch != u'J' &&
                        isChinese(f) && (isChinese(o) || isSymbol(o)) && box_h(*N) < 5 * (N->left - E.right)) {
                 merge = -1;
+                // An L touching the Chinese character before it, under its top, is its closing stroke; a ;
+                // touching the next one is its water radical.
             } else if (ch == u'L' && P && P->right >= E.left && E.top < P->top && E.right >= P->left &&
                        isChinese(o)) {
                 merge = -1;
