@@ -153,15 +153,18 @@ void top_code_rules(const Adjust& a, int b) {
     const int b1 = b + 1;
     const bool traditional = a.f.langId == 1 && st.modeClass == 2;
     switch (a.t) {
+        // + in four strokes is ÷.
         case '+':
             if (a.strokes() == 4) a.offer(0x00F7, 120, b);
             return;
+        // 9 and q, : and ; are too alike to tell: the partner follows one point behind.
         case '9':
             a.offer('q', 1, b1);
             return;
         case ':':
             a.offer(';', 120, b1);
             return;
+        // K and k differ in size and in where the second stroke starts.
         case 'K':
         case 'k':
             if (a.strokes() > 1 && a.s(1).minY < a.s(0).minY + 40) {
@@ -171,6 +174,7 @@ void top_code_rules(const Adjust& a, int b) {
                 a.offer('K', 2, b);
             }
             return;
+        // P in one stroke is the small p; otherwise the case goes by size.
         case 'P':
         case 'p':
             if (a.strokes() == 1)
@@ -178,6 +182,7 @@ void top_code_rules(const Adjust& a, int b) {
             else
                 put_2_alpha(st, 'P', 'p', static_cast<int16_t>(b));
             return;
+        // へ, ヘ and ^ are one shape: large it is the kana first, small the caret.
         case 0x3078:
         case 0x30D8:
             if (a.f.charSizeClass != 0) {
@@ -190,6 +195,7 @@ void top_code_rules(const Adjust& a, int b) {
                 a.offer(0x30D8, 0x8000, b);
             }
             return;
+        // べ/ベ and ぺ/ペ are one shape: both scripts are offered.
         case 0x3079:
         case 0x30D9:
         case 0x307A:
@@ -197,6 +203,7 @@ void top_code_rules(const Adjust& a, int b) {
             a.offer(hira_he(a.t), 0x4000, b);
             a.offer(static_cast<uint16_t>(hira_he(a.t) + 0x60), 0x8000, b);
             return;
+        // 黃 and 黄 are both in use in traditional text.
         case 0x9EC3:
         case 0x9EC4:
             if (traditional) {
@@ -207,6 +214,7 @@ void top_code_rules(const Adjust& a, int b) {
         default:
             break;
     }
+    // So are 啟 and 啓, whichever template won.
     if (!traditional || st.candCount <= 0) return;
     const int source = st.cand[0].source;
     if (source == static_cast<int>(numbering(st, hwr::layout::kSeqQiTraditionalFirst))) {
@@ -257,8 +265,10 @@ void dot_rule(const Adjust& a) {
     const int g = s1.maxY - s1.minY;
     const int h0 = height(s0);
     const int charHeight = a.f.charHeight;
+    // A tall stroke over a much shorter one is an exclamation mark.
     if (h0 - 1 >= 2 * g + 2 && s0.maxY <= s1.minY && 2 * h0 >= charHeight) a.offer('!', 120);
     int pair = a.d1;
+    // One stroke over another: a tiny lower stroke makes : or ;, a tiny upper one the dot of i or j.
     if (s0.maxY <= s1.minY) {
         if (4 * (g + 1) < charHeight && g + 1 < a.f.deta12pc) {
             if (s1.chordDir > 47 || s1.chordLength < g + 1) {
@@ -283,6 +293,8 @@ void dot_rule(const Adjust& a) {
 void d_p_b(const Adjust& a) {
     const StrokeAttribute& s0 = a.s(0);
     const StrokeAttribute& s1 = a.s(1);
+    // A bowl right of an upright: one stopping short of the bottom is p, one from the top D or P by how low
+    // it reaches, one in the lower part b.
     if (s0.maxX >= s1.maxX) return;
     if (s1.maxY <= 84)
         a.offer('p', 1);
@@ -307,6 +319,8 @@ void cross_rule(const Adjust& a) {
     const bool big = a.f.charSizeClass != 0 && m <= 2;
     const bool chinese29 = a.f.langId == 29;
     bool capitalFirst;
+    // A cross whose one stroke reaches well below the other, and is longer, is メ; otherwise X or x by size
+    // and the length of the first stroke, with × after them.
     if (A.maxY > B.maxY + 15) {
         if (!chinese29 &&
             (a.shape(ia).shapeLength >= a.shape(ib).shapeLength + 12 || A.maxY >= B.maxY + 35)) {
