@@ -304,6 +304,8 @@ void look_alike_groups(Adjust& a) {
     const FeatureWork& f = a.f;
     const bool longMark = f.langId == 3 && (f.recogType & (kHira | kKata));
     switch (a.t) {
+        // Groups of codes that are one shape in different scripts: the whole group is offered, ordered by
+        // size or script.
         case '-':
         case '_':
         case 0x4E00:
@@ -319,6 +321,7 @@ void look_alike_groups(Adjust& a) {
                 a.offer('_', 120, a.d1);
             }
             return;
+        // ぇ, え and 之: three strokes or large is 之 first, else the kana by size.
         case 0x3047:
         case 0x3048:
         case 0x4E4B:
@@ -332,11 +335,13 @@ void look_alike_groups(Adjust& a) {
                 a.offer(0x4E4B, 512);
             }
             return;
+        // タ and 夕.
         case 0x30BF:
         case 0x5915:
             a.offer(0x5915, 512);
             a.offer(0x30BF, kKata);
             return;
+        // ロ, 口 and 囗 (囗 not in Korean): small is ロ first.
         case 0x56D7:
             if (f.langId == 4) return;
             [[fallthrough]];
@@ -351,6 +356,7 @@ void look_alike_groups(Adjust& a) {
             }
             if (f.langId != 4) a.offer(0x56D7, 1024);
             return;
+        // 州 and 卅 in Chinese.
         case 0x5DDE:
         case 0x5345:
             if (f.langId == 1 || f.langId == 2) {
@@ -540,9 +546,11 @@ void four_five_stroke_rules(const Adjust& a) {
     const StrokeAttribute& s1 = a.s(1);
     const StrokeAttribute& s3 = a.s(3);
     const StrokeAttribute& s4 = a.s(4);
+    // 自 written with fewer bars inside its box is 白.
     if (a.t == 0x81EA && (n == 4 || n == 5) && box_bars(a, n - 3)) a.offer(0x767D, 512);
     if (n == 4) {
         switch (a.t) {
+            // # and 井 differ in slant: two slanted strokes make #.
             case '#':
             case 0x4E95: {
                 int slanted = 0;
@@ -552,6 +560,8 @@ void four_five_stroke_rules(const Adjust& a) {
                 a.offer(slanted == 2 ? 0x4E95 : '#', slanted == 2 ? 512 : 120);
                 return;
             }
+            // 日, 曰 and 白: a second stroke starting low (or bending) is 白's, a short bottom bar 月's, else
+            // the box's shape tells 曰 (wide) from 日.
             case 0x65E5:
             case 0x66F0:
             case 0x767D: {
@@ -570,9 +580,11 @@ void four_five_stroke_rules(const Adjust& a) {
                 }
                 return;
             }
+            // 月 whose last stroke starts where the first ends is 日.
             case 0x6708:
                 if (4 * std::abs(s0.lastY - s3.firstY) < s0.chordLength) a.offer(0x65E5, 512);
                 return;
+            // 目 with one bar inside its box is 日.
             case 0x76EE:
                 if (box_bars(a, 1)) a.offer(0x65E5, 512);
                 a.offer(0x76EE, 512);
@@ -582,11 +594,14 @@ void four_five_stroke_rules(const Adjust& a) {
         }
     }
     if (n == 5) {
+        // 且, 旦 and 目 in five strokes: a bottom bar well below the box is 旦, one reaching past its sides
+        // 且.
         if (a.t == 0x4E14 || a.t == 0x65E6 || a.t == 0x76EE) {
             if ((s0.maxY + s1.maxY) / 2 + 20 < (s4.minY + s4.maxY) / 2)
                 a.offer(0x65E6, 512);
             else
                 a.offer(s4.minX < s0.lastX && s1.lastX < s4.maxX ? 0x4E14 : 0x76EE, 512);
+            // 禾 with a bent second stroke is 乐 (樂 in traditional mode).
         } else if (a.t == 0x79BE && (a.f.langId == 1 || a.f.langId == 2)) {
             if (s1.chordLength == 0 || s1.pathLength * 10 / s1.chordLength >= 13)
                 a.offer((a.st.recogMode & 0xC) == 4 ? 0x6A02 : 0x4E50, 512);
