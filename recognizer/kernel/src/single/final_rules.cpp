@@ -560,8 +560,9 @@ void four_five_stroke_rules(const Adjust& a) {
                 a.offer(slanted == 2 ? 0x4E95 : '#', slanted == 2 ? 512 : 120);
                 return;
             }
-            // 日, 曰 and 白: a second stroke starting low (or bending) is 白's, a short bottom bar 月's, else
-            // the box's shape tells 曰 (wide) from 日.
+            // 日, 曰 and 白: a second stroke starting low (or bending) is 白's, a last stroke ending well
+            // above the sides' bottoms leaves the box open as in 月, else the box's shape tells 曰 (wide)
+            // from 日.
             case 0x65E5:
             case 0x66F0:
             case 0x767D: {
@@ -580,7 +581,7 @@ void four_five_stroke_rules(const Adjust& a) {
                 }
                 return;
             }
-            // 月 whose last stroke starts where the first ends is 日.
+            // 月 whose last stroke lies level with the first stroke's end closes its box: 日.
             case 0x6708:
                 if (4 * std::abs(s0.lastY - s3.firstY) < s0.chordLength) a.offer(0x65E5, 512);
                 return;
