@@ -59,6 +59,8 @@ void phase_one(LineParam& rec, const Thresholds& t) {
             cur = cur->next;
             continue;
         }
+        // A piece far to the left of the one before it starts a new run when the run so far holds a full-size
+        // piece or the jump is wide: the writer went back to start a character.
         if (xov(prev, cur) < -gapThr(prev, cur) && cur->left < prev->left) {
             bool tall = false;
             for (bListNode* x = ws; x && x != cur; x = x->next)
@@ -74,6 +76,7 @@ void phase_one(LineParam& rec, const Thresholds& t) {
                 continue;
             }
         }
+        // Only pieces of the run near enough along the line, and within reach across it, can be its partner.
         bListNode* m = nullptr;
         for (bListNode* x = ws; x && x != cur && !m; x = x->next)
             if (xov(x, cur) >= -gapThr(x, cur)) m = x;
@@ -87,6 +90,8 @@ void phase_one(LineParam& rec, const Thresholds& t) {
             cur = cur->next;
             continue;
         }
+        // The partner is the latest piece it overlaps along the line, or one it starts just left of, close
+        // enough across; the pieces written between join too.
         bListNode* partner = nullptr;
         for (bListNode* c = prev; c && !partner; c = c == m ? nullptr : c->prev) {
             const int xo = xov(c, cur), vo = vov(c, cur);

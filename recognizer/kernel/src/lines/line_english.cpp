@@ -47,6 +47,8 @@ int MergeWordBySpace(LineParam& rec) {
         sum += gaps[k];
         mx = std::max<int>(mx, gaps[k]);
     }
+    // Gaps split into the small ones inside words and the middling ones between them; the join and space
+    // limits sit between the two kinds, never below a quarter of the letter height.
     const int avg = sum / (n - 1);
     int t = (5 * avg + 1) / 3;
     if (4 * t < H) t = H / 4;
@@ -68,6 +70,7 @@ int MergeWordBySpace(LineParam& rec) {
         const int mid = (S + M) / 2;
         join = mid > 3 * S ? 3 * S : std::max(std::max(mid, S + 3), 3 * S / 2);
         const int m = midN >= 2 ? (S + 2 * M) / 3 + 1 : 3 * S;
+        // Evenly spaced writing has no clear word gaps: half a letter height separates words.
         if (2 * m < H && H < 12 * avg && n > 2 && 5 * mx < 12 * avg)
             space = H / 2;
         else
@@ -82,6 +85,7 @@ int MergeWordBySpace(LineParam& rec) {
         ReturnGroup(tree, group);
         return -1;
     }
+    // Pieces closer than the join limit are one word; narrow tall ones (l, i, 1) join up to the space limit.
     for (bListNode* c = copy->firstChild ? copy->firstChild->next : nullptr; c;) {
         bListNode* prev = c->prev;
         bListNode* next = c->next;
