@@ -48,6 +48,8 @@ int16_t is_recog_ink(HWRData* handle, const point_type* points, int lastStroke) 
         const int w = t.walkedStrokes;
         if (mn[0] == 32767) {
             add_box(mn, mx, smn, smx);
+            // A stroke that stays within the growing character extends it; one that starts a new character is
+            // a split.
         } else if (!isSplitStrokeOnlineTime(handle, t, mn, mx, smn, smx)) {
             add_box(mn, mx, smn, smx);
         } else {
@@ -58,11 +60,14 @@ int16_t is_recog_ink(HWRData* handle, const point_type* points, int lastStroke) 
             mn[1] = smn[1];
             mx[0] = smx[0];
             mx[1] = smx[1];
+            // After the second character has begun, and three strokes since the last pass, the line is worth
+            // reading again.
             if (t.splitCount >= 2 && w + 1 - t.triggerStroke >= 3) {
                 t.triggerStroke = static_cast<int16_t>(w + 1);
                 answer = 1;
             }
         }
+        // Ten strokes without a pass are read anyway, so long characters still show.
         if (answer != 1 && w + 1 - t.triggerStroke >= 10) {
             t.triggerStroke = static_cast<int16_t>(w + 1);
             answer = 1;
