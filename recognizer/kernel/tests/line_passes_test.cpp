@@ -421,18 +421,18 @@ TEST(DumpResultLine, AChoiceBehindItsOtherScriptTwinStaysBehindWhenTheScriptsAre
 
 TEST(LineCodeTables, CountsOrderAndWhatTheSearchReaches) {
     const std::vector<ListRow> rows = {
-        {"RareRadicalTable", lt::kRareRadicalTable, lt::kRareRadicalTableCount, 38, {}},
-        {"RightKoCode", lt::kRightKoCode, lt::kRightKoCodeCount, 25, {}},
-        {"LastStrokeDotLowCode", lt::kLastStrokeDotLowCode, lt::kLastStrokeDotLowCodeCount, 627, {}},
+        {"RareRadicalTable", lt::RareRadicalTable, lt::kRareRadicalTableCount, 38, {}},
+        {"RightKoCode", lt::RightKoCode, lt::kRightKoCodeCount, 25, {}},
+        {"LastStrokeDotLowCode", lt::LastStrokeDotLowCode, lt::kLastStrokeDotLowCodeCount, 627, {}},
         {"LastStrokeDotHighCode",
-         lt::kLastStrokeDotHighCode,
+         lt::LastStrokeDotHighCode,
          lt::kLastStrokeDotHighCodeCount,
          705,
          {0xF45C, 0xF4E6, 0xF4F2, 0xF500}},
-        {"FirstStrokeTopDotCode", lt::kFirstStrokeTopDotCode, lt::kFirstStrokeTopDotCodeCount, 363, {}},
-        {"FirstStrokeTopOneCode", lt::kFirstStrokeTopOneCode, lt::kFirstStrokeTopOneCodeCount, 173, {}},
+        {"FirstStrokeTopDotCode", lt::FirstStrokeTopDotCode, lt::kFirstStrokeTopDotCodeCount, 363, {}},
+        {"FirstStrokeTopOneCode", lt::FirstStrokeTopOneCode, lt::kFirstStrokeTopOneCodeCount, 173, {}},
         {"LastStrokeBottomOneCode",
-         lt::kLastStrokeBottomOneCode,
+         lt::LastStrokeBottomOneCode,
          lt::kLastStrokeBottomOneCodeCount,
          384,
          {u'鹽'}},
@@ -457,8 +457,8 @@ TEST(LineCodeTables, CountsOrderAndWhatTheSearchReaches) {
             EXPECT_EQ(k::BiSearch(row.table, row.count, 1, &code) >= 0, reachable) << std::hex << code;
         }
     }
-    EXPECT_EQ(lt::kRightKoCode[24], 0xED3B);
-    EXPECT_EQ(lt::kRareRadicalTable[0], u'丨');
+    EXPECT_EQ(lt::RightKoCode[24], 0xED3B);
+    EXPECT_EQ(lt::RareRadicalTable[0], u'丨');
 }
 
 }  // namespace

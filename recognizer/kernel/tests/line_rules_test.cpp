@@ -254,18 +254,18 @@ TEST(KanaLookups, TablesAndRanges) {
     EXPECT_EQ(lt::kCharLayoutAttrJapCount, 169);
     int nonZero = 0;
     for (int i = 0; i < lt::kCharLayoutAttrJapCount; ++i)
-        nonZero += lt::kCharLayoutAttrJap[i] != 0;
+        nonZero += lt::CharLayoutAttrJap[i] != 0;
     EXPECT_EQ(nonZero, 60);
-    EXPECT_EQ(lt::kCharLayoutAttrJap[k::Kana2Seq(u'へ')], 7);
-    EXPECT_EQ(lt::kCharLayoutAttrJap[k::Kana2Seq(u'ン')], 3);
-    EXPECT_EQ(lt::kCharLayoutAttrJap[k::Kana2Seq(u'か')], 0);
+    EXPECT_EQ(lt::CharLayoutAttrJap[k::Kana2Seq(u'へ')], 7);
+    EXPECT_EQ(lt::CharLayoutAttrJap[k::Kana2Seq(u'ン')], 3);
+    EXPECT_EQ(lt::CharLayoutAttrJap[k::Kana2Seq(u'か')], 0);
     EXPECT_EQ(k::Kana2Seq(u'ぁ'), 0);
     EXPECT_EQ(k::Kana2Seq(u'ヶ'), 168);
     EXPECT_EQ(k::Kana2Seq(u'ゝ'), -1);
     const std::vector<std::pair<const uint16_t*, int>> presmall = {
-        {lt::kPreSmallHira1, lt::kPreSmallHira1Count},
-        {lt::kPreSmallKata1, lt::kPreSmallKata1Count},
-        {lt::kPreSmallKata2, lt::kPreSmallKata2Count}};
+        {lt::PreSmallHira1, lt::kPreSmallHira1Count},
+        {lt::PreSmallKata1, lt::kPreSmallKata1Count},
+        {lt::PreSmallKata2, lt::kPreSmallKata2Count}};
     for (const auto& [table, n] : presmall)
         for (int i = 1; i < n; ++i)
             EXPECT_LT(table[i - 1], table[i]);
@@ -277,7 +277,7 @@ TEST(KanaLookups, TablesAndRanges) {
     EXPECT_EQ(k::IS_PreSmallKana(u'き', 2), 0);
     EXPECT_EQ(lt::kFlatCodeCount, 15);
     for (int i = 1; i < lt::kFlatCodeCount; ++i)
-        EXPECT_LT(lt::kFlatCode[i - 1], lt::kFlatCode[i]);
+        EXPECT_LT(lt::FlatCode[i - 1], lt::FlatCode[i]);
     for (const char16_t c : std::u16string(u"一二三四五六七八九十"))
         EXPECT_EQ(k::isChineseNum(c), 1);
     EXPECT_EQ(k::isChineseNum(u'百'), 0);

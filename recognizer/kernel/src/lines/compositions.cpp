@@ -14,8 +14,8 @@ bool is_composition(const EngineState& st, bool vertical, uint16_t first, uint16
     if (first == 0 || second == 0 || whole == 0) return false;
     const uint16_t key[3] = {first, second, whole};
     if (vertical)
-        return BiSearch(hwr::linetables::kRad2MergeCodeVer, hwr::linetables::kRad2MergeCodeVerCount, 3,
-                        key) >= 0;
+        return BiSearch(hwr::linetables::Rad2MergeCodeVer, hwr::linetables::kRad2MergeCodeVerCount, 3, key) >=
+               0;
     const int n = static_cast<int>(st.rad2MergeCode.size / 6);
     if (n == 0) return false;
     return BiSearchView(st.rad2MergeCode, n, 3, key) >= 0;
@@ -28,19 +28,19 @@ bool in_code_list(CodeList list, uint16_t code) {
     int n = 0;
     switch (list) {
         case CodeList::kVerChi:
-            t = kVerChiCode;
+            t = VerChiCode;
             n = kVerChiCodeCount;
             break;
         case CodeList::kLargeGap:
-            t = kLargeGapCode;
+            t = LargeGapCode;
             n = kLargeGapCodeCount;
             break;
         case CodeList::kLargeGap1:
-            t = kEnglishBuild ? kLargeGapCode1Eng : kLargeGapCode1;
+            t = kEnglishBuild ? LargeGapCode1_eng : LargeGapCode1;
             n = kEnglishBuild ? kLargeGapCode1EngCount : kLargeGapCode1Count;
             break;
         case CodeList::kLargeGap2:
-            t = kLargeGapCode2;
+            t = LargeGapCode2;
             n = kLargeGapCode2Count;
             break;
     }

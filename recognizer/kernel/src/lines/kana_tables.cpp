@@ -7,7 +7,7 @@ HWR_NAMESPACE_BEGIN
 namespace {
 
 // 42 rows: a kana, its voiced form and its half-voiced form (0 where none).
-constexpr uint16_t kJapRTPCode[42][3] = {
+constexpr uint16_t JapRTPCode[42][3] = {
     {0x304B, 0x304C, 0},      {0x304D, 0x304E, 0},      {0x304F, 0x3050, 0},      {0x3051, 0x3052, 0},
     {0x3053, 0x3054, 0},      {0x3055, 0x3056, 0},      {0x3057, 0x3058, 0},      {0x3059, 0x305A, 0},
     {0x305B, 0x305C, 0},      {0x305D, 0x305E, 0},      {0x305F, 0x3060, 0},      {0x3061, 0x3062, 0},
@@ -24,17 +24,17 @@ constexpr uint16_t kJapRTPCode[42][3] = {
 struct KanaPair {
     uint16_t large, small;
 };
-constexpr KanaPair kSmallHira1[] = {{0x3084, 0x3083}, {0x3086, 0x3085}, {0x3088, 0x3087}};
-constexpr KanaPair kSmallHira2[] = {{0x3064, 0x3063}};
-constexpr KanaPair kSmallKata1[] = {{0x30A2, 0x30A1}, {0x30A4, 0x30A3}, {0x30A8, 0x30A7}, {0x30AA, 0x30A9}};
-constexpr KanaPair kSmallKata2[] = {{0x30E4, 0x30E3}, {0x30E6, 0x30E5}, {0x30E8, 0x30E7}};
-constexpr KanaPair kSmallKata3[] = {{0x30C4, 0x30C3}, {0x30B1, 0x30F6}, {0x30AB, 0x30F5}};
+constexpr KanaPair SmallHira1[] = {{0x3084, 0x3083}, {0x3086, 0x3085}, {0x3088, 0x3087}};
+constexpr KanaPair SmallHira2[] = {{0x3064, 0x3063}};
+constexpr KanaPair SmallKata1[] = {{0x30A2, 0x30A1}, {0x30A4, 0x30A3}, {0x30A8, 0x30A7}, {0x30AA, 0x30A9}};
+constexpr KanaPair SmallKata2[] = {{0x30E4, 0x30E3}, {0x30E6, 0x30E5}, {0x30E8, 0x30E7}};
+constexpr KanaPair SmallKata3[] = {{0x30C4, 0x30C3}, {0x30B1, 0x30F6}, {0x30AB, 0x30F5}};
 // The English build's table 6 has no pair for い.
-constexpr KanaPair kSmallHira3[] = {{0x3042, 0x3041}, {0x3044, 0x3043}, {0x3046, 0x3045},
-                                    {0x3048, 0x3047}, {0x304A, 0x3049}, {0x308F, 0x308E}};
+constexpr KanaPair SmallHira3[] = {{0x3042, 0x3041}, {0x3044, 0x3043}, {0x3046, 0x3045},
+                                   {0x3048, 0x3047}, {0x304A, 0x3049}, {0x308F, 0x308E}};
 constexpr KanaPair kSmallHira3Eng[] = {
     {0x3042, 0x3041}, {0x3046, 0x3045}, {0x3048, 0x3047}, {0x304A, 0x3049}, {0x308F, 0x308E}};
-constexpr KanaPair kSmallKata4[] = {{0x30A6, 0x30A5}, {0x30EF, 0x30EE}};
+constexpr KanaPair SmallKata4[] = {{0x30A6, 0x30A5}, {0x30EF, 0x30EE}};
 
 struct KanaTable {
     const KanaPair* pairs;
@@ -52,15 +52,15 @@ int IsJapRTPCode(uint16_t code, int mask) {
     if (code == 0) return -1;
     for (int row = 0; row < 42; ++row)
         for (int col = 0; col < 3; ++col)
-            if ((mask & (1 << col)) && kJapRTPCode[row][col] == code) return row * 3 + col;
+            if ((mask & (1 << col)) && JapRTPCode[row][col] == code) return row * 3 + col;
     return -1;
 }
 
 int IS_SmallKana(uint16_t code, uint16_t* partner, int* form) {
     static const KanaTable kTables[7] = {
-        table(kSmallHira1), table(kSmallHira2), table(kSmallKata1),
-        table(kSmallKata2), table(kSmallKata3), kEnglishBuild ? table(kSmallHira3Eng) : table(kSmallHira3),
-        table(kSmallKata4)};
+        table(SmallHira1), table(SmallHira2), table(SmallKata1),
+        table(SmallKata2), table(SmallKata3), kEnglishBuild ? table(kSmallHira3Eng) : table(SmallHira3),
+        table(SmallKata4)};
     if (partner) *partner = 0;
     for (int t = 0; t < 7; ++t)
         for (int i = 0; i < kTables[t].count; ++i) {
@@ -78,11 +78,11 @@ int IS_PreSmallKana(uint16_t code, int table) {
     namespace lt = hwr::linetables;
     switch (table) {
         case 1:
-            return BiSearch(lt::kPreSmallHira1, lt::kPreSmallHira1Count, 1, &code) >= 0 ? 1 : 0;
+            return BiSearch(lt::PreSmallHira1, lt::kPreSmallHira1Count, 1, &code) >= 0 ? 1 : 0;
         case 3:
-            return BiSearch(lt::kPreSmallKata1, lt::kPreSmallKata1Count, 1, &code) >= 0 ? 1 : 0;
+            return BiSearch(lt::PreSmallKata1, lt::kPreSmallKata1Count, 1, &code) >= 0 ? 1 : 0;
         case 4:
-            return BiSearch(lt::kPreSmallKata2, lt::kPreSmallKata2Count, 1, &code) >= 0 ? 1 : 0;
+            return BiSearch(lt::PreSmallKata2, lt::kPreSmallKata2Count, 1, &code) >= 0 ? 1 : 0;
         default:
             return 0;
     }

@@ -17,12 +17,12 @@ constexpr int kHypotheses = kPhraseHypotheses;
 constexpr int kPhraseScoreLimit = 2500;
 constexpr int32_t kNoCell = 1000000;
 
-constexpr uint16_t kUniConjunctionCode[9] = {0x9084, 0x548C, 0x7684, 0x5176, 0x537B,
-                                             0x4ECD, 0x662F, 0x65E2, 0x800C};
-constexpr uint16_t kUniNumCode[20] = {0x4E00, 0x4E8C, 0x4E09, 0x56DB, 0x4E94, 0x516D, 0x4E03,
-                                      0x516B, 0x4E5D, 0x5341, 0x5169, 0x53C3, 0x8086, 0x4F0D,
-                                      0x767E, 0x5343, 0x842C, 0x5104, 0x5146, 0x534A};
-constexpr uint16_t kUniQuantifierCode[102] = {
+constexpr uint16_t UniConjunctionCode[9] = {0x9084, 0x548C, 0x7684, 0x5176, 0x537B,
+                                            0x4ECD, 0x662F, 0x65E2, 0x800C};
+constexpr uint16_t UniNumCode[20] = {0x4E00, 0x4E8C, 0x4E09, 0x56DB, 0x4E94, 0x516D, 0x4E03,
+                                     0x516B, 0x4E5D, 0x5341, 0x5169, 0x53C3, 0x8086, 0x4F0D,
+                                     0x767E, 0x5343, 0x842C, 0x5104, 0x5146, 0x534A};
+constexpr uint16_t UniQuantifierCode[102] = {
     0x628A, 0x500D, 0x5305, 0x73ED, 0x672C, 0x7B46, 0x90E8, 0x6392, 0x76E4, 0x76C6, 0x5339, 0x6279, 0x7BC7,
     0x7247, 0x679A, 0x79D2, 0x540D, 0x767C, 0x5206, 0x5C01, 0x6253, 0x5200, 0x6EF4, 0x758A, 0x9EDE, 0x6735,
     0x5806, 0x5C0D, 0x968A, 0x6BB5, 0x9813, 0x68DF, 0x80CE, 0x81FA, 0x5957, 0x982D, 0x6524, 0x5802, 0x8D9F,
@@ -449,17 +449,17 @@ int PostProcessing(PhraseParam& p, bList* tree, bListNode* line, uint32_t mode) 
     for (int ci = 0; ci < p.n && count < 4; ++ci) {
         const bListNode& node = *p.chars[ci];
         for (int x = 1; x <= 3 && x < node.candCount && count < 4; ++x)
-            if (in_table(kUniConjunctionCode, node.candCode[x])) notes[count++] = Note{ci, node.candCode[x]};
+            if (in_table(UniConjunctionCode, node.candCode[x])) notes[count++] = Note{ci, node.candCode[x]};
     }
     const int conjunctions = count;
     for (int ci = 0; ci + 1 < p.n && count < 4; ++ci) {
-        if (p.chars[ci]->candCount == 0 || !in_table(kUniNumCode, p.chars[ci]->candCode[0])) continue;
+        if (p.chars[ci]->candCount == 0 || !in_table(UniNumCode, p.chars[ci]->candCode[0])) continue;
         const bListNode& next = *p.chars[ci + 1];
-        if (next.candCount == 0 || in_table(kUniNumCode, next.candCode[0]) ||
-            in_table(kUniQuantifierCode, next.candCode[0]))
+        if (next.candCount == 0 || in_table(UniNumCode, next.candCode[0]) ||
+            in_table(UniQuantifierCode, next.candCode[0]))
             continue;
         for (int x = 1; x <= 3 && x < next.candCount && count < 4; ++x)
-            if (in_table(kUniQuantifierCode, next.candCode[x]))
+            if (in_table(UniQuantifierCode, next.candCode[x]))
                 notes[count++] = Note{ci + 1, next.candCode[x]};
     }
     for (int i = 0; i < count; ++i) {

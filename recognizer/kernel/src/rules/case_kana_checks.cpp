@@ -41,7 +41,7 @@ bool is_chinese_numeral(uint16_t c) {
 
 uint16_t layout_attr_jap(uint16_t c) {
     const int seq = Kana2Seq(c);
-    return seq >= 0 && seq < lt::kCharLayoutAttrJapCount ? lt::kCharLayoutAttrJap[seq] : 0;
+    return seq >= 0 && seq < lt::kCharLayoutAttrJapCount ? lt::CharLayoutAttrJap[seq] : 0;
 }
 
 // Whether position 0's letter L0 of a lower-case line was written as a capital.

@@ -32,8 +32,8 @@ uint16_t horizontal_whole(const EngineState& st, uint16_t left, uint16_t right) 
 
 uint16_t vertical_whole(uint16_t upper, uint16_t lower) {
     const uint16_t key[3] = {upper, lower, 0};
-    const int r = BiSearch(lt::kRad2MergeCodeVer, lt::kRad2MergeCodeVerCount, 3, key);
-    return r < 0 ? 0 : lt::kRad2MergeCodeVer[r * 3 + 2];
+    const int r = BiSearch(lt::Rad2MergeCodeVer, lt::kRad2MergeCodeVerCount, 3, key);
+    return r < 0 ? 0 : lt::Rad2MergeCodeVer[r * 3 + 2];
 }
 
 // The first code of the tentative merge of positions i and i+1, 0 when it cannot be made.
@@ -112,11 +112,14 @@ int isRadMergePair(LineParam& rec, int i, int16_t relaxed, uint16_t* out) {
     const bool japanese = rec.pageType == 3;
     const BlockEntry A = pos_entry(rec, i);
     const uint16_t a = pos_code(rec, i);
+    // Only a Chinese character, or a kana look-alike on a Japanese page, can be the left part of a
+    // composition.
     if (!(a >= 0x4E00 || a == 0x2191) &&
         !(japanese && (is_kana_look_alike(a) || a == 0x30A3 || a == 0x30A4 || a == 0x30E2)))
         return 0;
     const BlockEntry B = pos_entry(rec, i + 1);
     const uint16_t b = pos_code(rec, i + 1);
+    // The two must stand side by side, level with each other, and together less than twice as wide as high.
     if (A.left >= B.left) return 0;
     const PairBox p = pair_box(A, B);
     if (2 * std::abs(p.ov + 1) < std::min(A.top - A.bottom, B.top - B.bottom) + 1) return 0;
@@ -124,6 +127,9 @@ int isRadMergePair(LineParam& rec, int i, int16_t relaxed, uint16_t* out) {
     const int S = rec.charSize;
     if (p.W >= 2 * S && p.H <= 2 * S && !(japanese && p.W < 3 * S)) return 0;
 
+    // Left and right part: readings that are look-alikes of a radical count as that radical (之 or 三 as 讠
+    // or 氵, ↑ as 亻, 寸 as 扌, 7 as 刂, ...); the pair is the character the composition table gives when the
+    // gap is small for its width, wider for characters known for a large gap and for rare radicals.
     if (b >= 0x4E00 || b == u'7' || (japanese && is_kana_look_alike(b))) {
         uint16_t lefts[2] = {a, 0};
         if (a == u'讠' || a == u'氵' || (a == u'三' && 10 * p.wA < 5 * p.hA) ||
@@ -168,8 +174,8 @@ int isRadMergePair(LineParam& rec, int i, int16_t relaxed, uint16_t* out) {
             if ((10 * gap < 2 * H && 10 * W < 14 * H) || (10 * gap < H && 10 * W < 18 * H) ||
                 (relaxed == 1 && 10 * gap < 3 * H && 10 * W < 18 * H) ||
                 (10 * gap < 4 * H && in_code_list(CodeList::kLargeGap, whole)) ||
-                listed(lt::kRareRadicalTable, lt::kRareRadicalTableCount, a) ||
-                listed(lt::kRareRadicalTable, lt::kRareRadicalTableCount, b)) {
+                listed(lt::RareRadicalTable, lt::kRareRadicalTableCount, a) ||
+                listed(lt::RareRadicalTable, lt::kRareRadicalTableCount, b)) {
                 *out = whole;
                 return 1;
             }
@@ -177,6 +183,8 @@ int isRadMergePair(LineParam& rec, int i, int16_t relaxed, uint16_t* out) {
     }
 
     // A small part written after the character.
+    // A small part written after the character: the merged block's reading must be one of the characters that
+    // end so, and the part must be nearer to it than to what follows.
     const BlockEntry* C = nullptr;
     if (i + 2 < count && (kEnglishBuild || pos_entry(rec, i + 2).left >= B.left)) C = &pos_entry(rec, i + 2);
     const bool nearer = C == nullptr || p.gap < C->left - B.right;
@@ -186,35 +194,37 @@ int isRadMergePair(LineParam& rec, int i, int16_t relaxed, uint16_t* out) {
         return c == a || (rec.linePath[0].choices[i] != 0 && A.candCount > 0 && c == A.candCode[0]);
     };
 
+    // 几 or 口 at the right middle of a Chinese character: its right part.
     if ((b == u'几' || b == u'口') && chineseA && B.top < A.top && A.bottom < B.bottom &&
         p.hA < 4 * (B.top - B.bottom + 1)) {
         const int midB = (B.bottom + B.top) / 2, midA = (A.top + A.bottom) / 2;
         if (std::abs(midB - midA) < std::abs(midB - A.bottom) && narrow && 4 * p.gap < p.hA && nearer) {
             const uint16_t c = tentative_code(rec, i);
-            if (c != 0 && listed(lt::kRightKoCode, lt::kRightKoCodeCount, c)) return 1;
+            if (c != 0 && listed(lt::RightKoCode, lt::kRightKoCodeCount, c)) return 1;
         }
         return 0;
     }
+    // A dot beside a Chinese character, low or high: its last stroke.
     if (is_dot_mark(b) && chineseA && narrow && 4 * p.gap < p.H && nearer && 2 * (B.top - B.bottom) + 2 < S) {
         if (2 * B.bottom < A.bottom + A.top) {
             const uint16_t c = tentative_code(rec, i);
-            if (c != 0 && same_as_a(c) &&
-                listed(lt::kLastStrokeDotLowCode, lt::kLastStrokeDotLowCodeCount, c))
+            if (c != 0 && same_as_a(c) && listed(lt::LastStrokeDotLowCode, lt::kLastStrokeDotLowCodeCount, c))
                 return 1;
         }
         if (A.bottom + A.top < 2 * B.top && 2 * (B.right - B.left) + 2 < S) {
             const uint16_t c = tentative_code(rec, i);
             if (c != 0 && same_as_a(c) &&
-                listed(lt::kLastStrokeDotHighCode, lt::kLastStrokeDotHighCodeCount, c))
+                listed(lt::LastStrokeDotHighCode, lt::kLastStrokeDotHighCodeCount, c))
                 return 1;
         }
         return 0;
     }
+    // A y after a Chinese character, away from letters: 刂.
     if (!kEnglishBuild && b == u'y' && chineseA && narrow && 4 * p.gap < p.H &&
         (i + 2 >= count || !isEng(pos_code(rec, i + 2)))) {
         const uint16_t c = tentative_code(rec, i);
         const uint16_t key[2] = {u'刂', c};
-        if (c != 0 && BiSearch(lt::kRadRightMergeCode, lt::kRadRightMergeCodeCount, 2, key) >= 0) return 1;
+        if (c != 0 && BiSearch(lt::RadRightMergeCode, lt::kRadRightMergeCodeCount, 2, key) >= 0) return 1;
     }
     return 0;
 }
@@ -254,21 +264,21 @@ int isRadMergePairVer(LineParam& rec, int i, int16_t relaxed, uint16_t* out) {
     const bool lineA = a == u'-' || a == u'一';
     if ((lineA || a == u'.' || is_dot_mark(a)) && isChinese(b) && close && A.top < B.top &&
         B.bottom < A.bottom && 2 * (A.right - A.left) + 2 < S && prevFar &&
-        merged_in(lt::kFirstStrokeTopDotCode, lt::kFirstStrokeTopDotCodeCount))
+        merged_in(lt::FirstStrokeTopDotCode, lt::kFirstStrokeTopDotCodeCount))
         return 1;
     if (lineA && isChinese(b) && close && 2 * (A.right - A.left) + 2 < A.top - A.bottom + 1 &&
         S < 2 * (A.top - A.bottom) + 2 && prevFar &&
-        merged_in(lt::kFirstStrokeTopOneCode, lt::kFirstStrokeTopOneCodeCount))
+        merged_in(lt::FirstStrokeTopOneCode, lt::kFirstStrokeTopOneCodeCount))
         return 1;
     if ((b == u'-' || b == u'一') && isChinese(a) && close &&
         2 * (B.right - B.left) + 2 < B.top - B.bottom + 1 && S < 2 * (B.top - B.bottom) + 2 && nextFar &&
-        merged_in(lt::kLastStrokeBottomOneCode, lt::kLastStrokeBottomOneCodeCount))
+        merged_in(lt::LastStrokeBottomOneCode, lt::kLastStrokeBottomOneCodeCount))
         return 1;
     return 0;
 }
 
 uint16_t IS_SimilarChar(uint16_t code, int direction) {
-    for (const auto& pair : lt::kSimilarCharJap) {
+    for (const auto& pair : lt::SimilarCharJap) {
         if (direction != 0 && pair[0] == code) return pair[1];
         if (direction == 0 && pair[1] == code) return pair[0];
     }

@@ -16,7 +16,7 @@ bool listed(const uint16_t* table, int n, uint16_t code) {
 }
 
 const uint16_t* large_gap_code1() {
-    return kEnglishBuild ? lt::kLargeGapCode1Eng : lt::kLargeGapCode1;
+    return kEnglishBuild ? lt::LargeGapCode1_eng : lt::LargeGapCode1;
 }
 constexpr int kLargeGapCode1N = kEnglishBuild ? lt::kLargeGapCode1EngCount : lt::kLargeGapCode1Count;
 
@@ -130,6 +130,8 @@ void MergeBySpcMergeCodeOnLine(LineParam& rec) {
             v = k;
         }
         if (v <= s) continue;
+        // A run of up to five strokes from s that reads as 以, 們, 心 or 小 merged is one character when its
+        // pieces stand close enough for it; the longest run wins.
         int accepted = -1;
         bool giveUp = false;
         for (int k = s + 1; k <= v && !giveUp; ++k) {
@@ -144,6 +146,7 @@ void MergeBySpcMergeCodeOnLine(LineParam& rec) {
             if (G == u'以') {
                 const BlockEntry& c0 = pos_entry(rec, s);
                 const BlockEntry& c1 = pos_entry(rec, s + 1);
+                // 以's pieces stand side by side: a first piece lying below the second makes no 以.
                 if (c0.top < c1.bottom + (box_h(c1) + 1) / 4) {
                     giveUp = true;
                     continue;
@@ -153,11 +156,14 @@ void MergeBySpcMergeCodeOnLine(LineParam& rec) {
                 accept = S <= 5 && 100 * gap < 35 * EH;
             } else if (G == u'心') {
                 accept = S <= 4 && 100 * gap < 35 * EW;
+                // 心's dots are never round digits.
                 for (int j = s; j <= k && accept; ++j) {
                     const uint16_t c = pos_entry(rec, j).candCode[0];
                     if ((isNum(c) || isSameShape(c, u'0')) && !one_shape(c)) accept = false;
                 }
             } else if (G == u'小' && S <= 3) {
+                // 小: the last piece stays within the rest's height, the last stroke falls straight, and no
+                // gap between the pieces, left to right, is wide.
                 const int mr = k - 1 == s ? pos_index(rec, s) : RecogMergeBlock(rec, s, k - 1, 0);
                 if (mr < 0) continue;
                 const BlockEntry M = entry_at(rec, mr);
@@ -190,6 +196,7 @@ void MergeBySpcMergeCodeOnLine(LineParam& rec) {
                 }
             }
             if (!accept) continue;
+            // A run inside a phrase stays as the phrase reads it.
             if (isPhrasePart(rec, s)) {
                 giveUp = true;
                 continue;
@@ -228,6 +235,8 @@ int MergePattern(LineParam& rec, const uint16_t* p, int g, uint16_t c) {
     const int blocks = rec.blockCount;
     const auto block = [&](int first, int length) { return block_reading(rec, first, length); };
 
+    // Each rule is one character that a short line splits into the listed readings: the line is that
+    // character when it is no wider than the character's parts allow.
     if (two && p[0] == u'又' && p[1] == u'見' && ((quarter && C14) || (fifth && C16))) return 1;
     switch (c) {
         case u'心':
@@ -281,6 +290,7 @@ int MergePattern(LineParam& rec, const uint16_t* p, int g, uint16_t c) {
         default:
             break;
     }
+    // Water-radical characters whose radical was read as one of its look-alikes.
     if ((c == u'沁' || c == u'沏' || c == u'沘') && (blocks == 2 || blocks == 3) &&
         one_of(block(0, 1), {u'三', u'之', u'了', u'二', u'氵', u'王', u'言', u'讠'})) {
         const uint16_t rest = block(1, blocks - 1);
@@ -289,6 +299,7 @@ int MergePattern(LineParam& rec, const uint16_t* p, int g, uint16_t c) {
             close37)
             return 1;
     }
+    // 毗 and 砒 with 比 written in one piece or in two.
     const auto upper_of = [&](uint16_t whole, uint16_t x) {
         return whole == u'毗' ? (x == u'田' || x == u'由') : x == u'石';
     };
@@ -349,14 +360,14 @@ void MergeIfSingleChar(LineParam& rec) {
     const TreeRect line = rec.line->rect();
     const int LH1 = line.top - line.bottom + 1, LW1 = line.right - line.left + 1;
     if (10 * maxGap > 4 * LH1 && !listed(large_gap_code1(), kLargeGapCode1N, c)) return;
-    const bool flat = listed(lt::kFlatCode, lt::kFlatCodeCount, c);
+    const bool flat = listed(lt::FlatCode, lt::kFlatCodeCount, c);
     if (10 * LW1 > 18 * LH1 && !flat) return;
     if (10 * LW1 > 25 * LH1 && flat) return;
 
-    bool merge = listed(lt::kRareRadicalTable, lt::kRareRadicalTableCount, p[0]) ||
-                 listed(lt::kRareRadicalTable, lt::kRareRadicalTableCount, p[n - 1]);
+    bool merge = listed(lt::RareRadicalTable, lt::kRareRadicalTableCount, p[0]) ||
+                 listed(lt::RareRadicalTable, lt::kRareRadicalTableCount, p[n - 1]);
     if (!merge && symbols > allowed && slashes + ones + digits != n)
-        merge = listed(lt::kLargeGapCode, lt::kLargeGapCodeCount, c) || 10 * maxGap < 3 * LH1;
+        merge = listed(lt::LargeGapCode, lt::kLargeGapCodeCount, c) || 10 * maxGap < 3 * LH1;
     if (!merge) {
         if (minGap <= 0 && 10 * LW1 < 14 * LH1 && GetStrPhrasePenityLine(rec, p, choices) == 0)
             merge = true;

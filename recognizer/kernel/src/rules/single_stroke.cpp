@@ -8,7 +8,7 @@
 HWR_NAMESPACE_BEGIN
 namespace {
 
-constexpr uint16_t kLeft1Code[2] = {u'四', u'回'};
+constexpr uint16_t Left1Code[2] = {u'四', u'回'};
 constexpr uint16_t kMissing = 999;
 
 bool address_before_number(uint16_t c) {
@@ -40,6 +40,7 @@ void MergeBySingleStroke(LineParam& rec) {
         const int count = path_count(rec);
         const int idx = pos_index(rec, i);
         const bListNode* node = idx < kMaxBlocks ? GetChildNodeByIndex(rec.line, idx) : nullptr;
+        // Only a one-stroke character can be a stroke that its neighbour lost.
         if (node == nullptr || ChildCount(node) >= 2) {
             ++i;
             continue;
@@ -64,18 +65,23 @@ void MergeBySingleStroke(LineParam& rec) {
 
         bool prev = false, next = false;
         if (!vertical) {
+            // A 1 between Chinese characters that cannot be digits or number words may belong to either.
             if (a == u'1' || a == u'l') {
                 const bool pOk = p == 0 || (isChinese(p) && !similar(i - 1, p) && !isMayNextNumChiCode(p));
                 const bool bOk = b == 0 || (isChinese(b) && !similar(i + 1, b) && !address_before_number(b));
                 prev = next = pOk && bOk;
+                // A tick after a Chinese character is its dot; at the start of a line, the next character's.
             } else if (a == 0x60 || a == u'、') {
                 if (isChinese(p) && (b == 0 || isChinese(b)))
                     prev = true;
                 else if (p == 0 && isChinese(b))
                     next = true;
+                // A small hook or v after a Chinese character is its last stroke.
             } else if ((a == u')' || a == u'\\' || a == u'v' || a == u'V') && small && isChinese(p) &&
                        (b == 0 || isChinese(b))) {
                 prev = true;
+                // A dash overlapping the character before it, or small and close within its height, is its
+                // stroke.
             } else if (a == u'一' || a == u'-') {
                 if (P && A.left < P->right)
                     prev = true;
@@ -85,9 +91,12 @@ void MergeBySingleStroke(LineParam& rec) {
                          5 * gapPA < A.right - P->left + 1)
                     prev = true;
             }
+            // A tall backslash reaching into the previous character is its falling stroke.
             if (!prev && !next && a == u'\\' && !small && 2 * (A.top - A.bottom) + 2 > S && P &&
                 A.left < P->right)
                 prev = true;
+            // A small tick high at the left of a Chinese character, or close and low after one, is its
+            // stroke.
             if (!prev && !next && (a == u'\'' || a == u',' || a == u'/' || a == u'J') && small) {
                 if (isChinese(b) && B->left <= A.right && 2 * A.top > B->top + B->bottom)
                     next = true;
@@ -95,6 +104,7 @@ void MergeBySingleStroke(LineParam& rec) {
                          2 * A.top < P->top + P->bottom)
                     prev = true;
             }
+            // In a column a tick or a dash goes with the neighbour it is much nearer to.
         } else if ((a == u'\\' || a == 0x60 || a == u'、') && small) {
             next = gapPA > 2 * gapAB && 2 * gapAB < rec.avgSpace;
         } else if (a == u'-' || a == u'一') {
@@ -108,6 +118,8 @@ void MergeBySingleStroke(LineParam& rec) {
             continue;
         }
 
+        // The stroke joins the side whose merged reading beats both characters read apart, and the other
+        // merge.
         uint16_t prevScore = kMissing, prevJoin = kMissing, nextScore = kMissing, nextJoin = kMissing;
         const BlockEntry* nextEntry = nullptr;
         if (prev && P) {
@@ -133,12 +145,13 @@ void MergeBySingleStroke(LineParam& rec) {
             if (MergeBlock(rec, i - 1, i, 0) < 0) ++i;
             continue;
         }
+        // A 1 close before a Chinese character whose merge reads 四 or 回 better is their left stroke.
         if (!vertical && (a == u'1' || a == u'l') && !isNum(p) && !isEng(p) && isChinese(b) && nextEntry) {
             const int W = B->right - A.left + 1;
             const int H = std::max(A.top, B->top) - std::min(A.bottom, B->bottom) + 1;
             const int choice = std::clamp<int>(rec.linePath[0].choices[i + 1], 0, 9);
             if (nextEntry->candScore[0] < B->candScore[choice] && H != 0 && W != 0 && 10 * W < 14 * H &&
-                10 * gapAB < 4 * H && BiSearch(kLeft1Code, 2, 1, &nextEntry->candCode[0]) >= 0) {
+                10 * gapAB < 4 * H && BiSearch(Left1Code, 2, 1, &nextEntry->candCode[0]) >= 0) {
                 MergeBlock(rec, i, i + 1, 0);
             }
         }

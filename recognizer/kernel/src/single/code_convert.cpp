@@ -33,8 +33,8 @@ uint32_t get_char_type(uint16_t code) {
     if (code >= 0xFF41 && code <= 0xFF5A) return 0x10000 | (code - 0xFEE0u);
     if (code >= 0xFF10 && code <= 0xFF19) return 0x40000 | (code - 0xFEE0u);
     if ((code >= 0xFF01 && code <= 0xFF5E) || code == u'￦') {
-        const int k = index_in(code, kSymMapFull);
-        return 0x780000 | (k >= 0 ? kSymbolCode[k] : code);
+        const int k = index_in(code, sym_map_full);
+        return 0x780000 | (k >= 0 ? symbol_code[k] : code);
     }
     if (code >= 0x3041 && code <= 0x3093) return 0x40000000u | code;
     if (code >= 0x30A1 && code <= 0x30F6) return 0x80000000u | code;
@@ -49,18 +49,18 @@ int find_symbol_code(uint16_t code, const uint16_t* list) {
 }
 
 uint16_t transfer_symbol(uint16_t code) {
-    const int k = index_in(code, kSymbolCode);
-    return k >= 0 ? kSymMapFull[k] : code;
+    const int k = index_in(code, symbol_code);
+    return k >= 0 ? sym_map_full[k] : code;
 }
 
 uint16_t FilterGesture(uint16_t code) {
     for (int i = 0; i < 4; ++i)
-        if (kDefineGesture[i] == code) return kDefineGestureValue[i];
+        if (DefineGesture[i] == code) return DefineGesture_value[i];
     return 0;
 }
 
 uint16_t find_hira(EngineState& st, uint16_t code) {
-    if (index_in(code, kHiraTable) < 0) return 0;
+    if (index_in(code, hira_table) < 0) return 0;
     st.candTypeBits = 0x4000;
     return static_cast<uint16_t>(code - 1);
 }
@@ -77,7 +77,7 @@ uint16_t find_kata(EngineState& st, uint16_t code) {
         case 0x30F6:
             return 0x30B1;
         default:
-            return index_in(code, kKataTable) >= 0 ? static_cast<uint16_t>(code - 1) : 0;
+            return index_in(code, kata_table) >= 0 ? static_cast<uint16_t>(code - 1) : 0;
     }
 }
 
@@ -111,21 +111,21 @@ int final_tune(EngineState& st, int n, CandidateEntry* list) {
         const uint16_t code = list[i].code;
         const uint32_t bits = list[i].typeBits;
         int k;
-        if ((bits & 3) && ((k = index_in(code, kUpperSize)) >= 0 || (k = index_in(code, kLowerSize)) >= 0)) {
+        if ((bits & 3) && ((k = index_in(code, UpperSize)) >= 0 || (k = index_in(code, LowerSize)) >= 0)) {
             if (small) {
-                n = insert_result(st, i, n, list, kLowerSize[k], 1);
-                n = insert_result(st, i + 1, n, list, kUpperSize[k], 2);
+                n = insert_result(st, i, n, list, LowerSize[k], 1);
+                n = insert_result(st, i + 1, n, list, UpperSize[k], 2);
             } else {
-                n = insert_result(st, i, n, list, kUpperSize[k], 2);
-                n = insert_result(st, i + 1, n, list, kLowerSize[k], 1);
+                n = insert_result(st, i, n, list, UpperSize[k], 2);
+                n = insert_result(st, i + 1, n, list, LowerSize[k], 1);
             }
             i += 2;
             continue;
         }
         if ((bits & (HWR_TYPE_KATAKANA | HWR_TYPE_CHINESE)) && (st.f.recogType & 0x200) &&
             (st.f.recogType & HWR_TYPE_KATAKANA) &&
-            ((k = index_in(code, kKanjiSize)) >= 0 || (k = index_in(code, kLargeSize)) >= 0 ||
-             (k = index_in(code, kSmallSize)) >= 0)) {
+            ((k = index_in(code, KanjiSize)) >= 0 || (k = index_in(code, LargeSize)) >= 0 ||
+             (k = index_in(code, SmallSize)) >= 0)) {
             const bool triple = code != u'ロ' && code != u'口';
             uint16_t seq[3];
             uint32_t types[3];
@@ -135,22 +135,22 @@ int final_tune(EngineState& st, int n, CandidateEntry* list) {
                 types[m++] = t;
             };
             if (tiny) {
-                add(kSmallSize[k], 0x8000);
-                if (triple) add(kLargeSize[k], 0x8000);
-                add(kKanjiSize[k], 0x200);
+                add(SmallSize[k], 0x8000);
+                if (triple) add(LargeSize[k], 0x8000);
+                add(KanjiSize[k], 0x200);
             } else if (mediumOrSmall) {
                 if (triple) {
-                    add(kLargeSize[k], 0x8000);
-                    add(kKanjiSize[k], 0x200);
-                    add(kSmallSize[k], 0x8000);
+                    add(LargeSize[k], 0x8000);
+                    add(KanjiSize[k], 0x200);
+                    add(SmallSize[k], 0x8000);
                 } else {
-                    add(kKanjiSize[k], 0x200);
-                    add(kSmallSize[k], 0x8000);
+                    add(KanjiSize[k], 0x200);
+                    add(SmallSize[k], 0x8000);
                 }
             } else {
-                add(kKanjiSize[k], 0x200);
-                if (triple) add(kLargeSize[k], 0x8000);
-                add(kSmallSize[k], 0x8000);
+                add(KanjiSize[k], 0x200);
+                if (triple) add(LargeSize[k], 0x8000);
+                add(SmallSize[k], 0x8000);
             }
             for (int q = 0; q < m; ++q)
                 n = insert_result(st, i + q, n, list, seq[q], types[q]);
