@@ -128,6 +128,14 @@ int compute_96feature(EngineState& st, const point_type* points, int16_t* stroke
     return result;
 }
 
+int RetrieveAIFeature(EngineState& st, const point_type* points, uint8_t* record, uint16_t code,
+                      uint16_t cls) {
+    const int result = compute_96feature(st, points) != 0 ? 0 : -1;
+    if (result == 0) fresh_record(st, record, cls, code, 0);
+    reset_recognition(st);
+    return result;
+}
+
 int AI_Adjust(EngineState& st, uint16_t code, uint32_t mode, const point_type* points) {
     if (!usable(st)) return HWR_ERR_TYPE;
     if (code == 0) return HWR_ERR_NO_DATA;

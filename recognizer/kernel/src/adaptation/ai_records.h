@@ -17,6 +17,10 @@ inline constexpr int kHits = 0, kMisses = 1, kWeight = 2, kCode = 4, kClass = 6,
 // Features of the ink into featureVector96; non-zero when there are features. Resets the recognition state.
 // `strokes`, when given, receives the character's stroke count before the reset.
 int compute_96feature(EngineState& st, const point_type* points, int16_t* strokes = nullptr);
+// A fresh record (no hits or misses, weight 1, variant 0) of `code` and `cls` with the ink's features:
+// 0, or -1 without features (the record untouched). Resets the recognition state.
+int RetrieveAIFeature(EngineState& st, const point_type* points, uint8_t* record, uint16_t code,
+                      uint16_t cls);
 int AI_Adjust(EngineState& st, uint16_t code, uint32_t mode, const point_type* points);
 int find_existing_AI_record(EngineState& st, uint16_t cls, uint16_t code, uint16_t variant);
 void merge_AI_feature(EngineState& st, uint8_t* weight, uint8_t* features);

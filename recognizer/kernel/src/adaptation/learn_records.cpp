@@ -176,6 +176,10 @@ int SetLearnCode(EngineState& st, int index, int n, const uint16_t* codes) {
     return 1;
 }
 
+int ConvertLrnA0ToLrnA1(EngineState&) {
+    return 0;
+}
+
 HWR_NAMESPACE_END
 
 using namespace hwr::HWR_BUILD_NS;
@@ -215,7 +219,7 @@ uint16_t HWR_EXPORT(QZHWRUpdateLearnStringInRecord)(HWRData* handle, int16_t ind
 }
 uint16_t HWR_EXPORT(QZHWRConvertLearnFile)(HWRData* handle) {
     if (uint16_t s = handle_status(handle)) return s;
-    return HWR_ERR_NOT_CONVERTED;
+    return ConvertLrnA0ToLrnA1(*state_of(handle)) ? HWR_OK : HWR_ERR_NOT_CONVERTED;
 }
 
 }  // extern "C"

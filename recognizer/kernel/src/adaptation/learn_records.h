@@ -54,6 +54,8 @@ int DeleteDatabase(EngineState& st, int index);
 // 1 when the record's string was changed, 0 when the index is not a record, -1 when the new string does
 // not fit.
 int SetLearnCode(EngineState& st, int index, int n, const uint16_t* codes);
+// Converts an A0 learn file to A1: 1 when converted; 0 always, the conversion is not provided.
+int ConvertLrnA0ToLrnA1(EngineState& st);
 // The ink of the character in normPoints, thinned to at most kLearnMaxPairs pairs; returns the pairs.
 int learn_ink(const uint8_t* normPoints, uint8_t* out);
 

@@ -434,10 +434,9 @@ uint16_t HWR_EXPORT(QZHWRRecognize_ShapeAI)(HWRData* handle, const uint8_t* reco
     st.aiBuf = const_cast<uint8_t*>(records);
     st.aiCount = static_cast<int16_t>(count);
     int w = 0;
-    if (compute_96feature(st, points) != 0) {
-        uint8_t features[hwr::kFeatureDims];
-        std::memcpy(features, st.f.featureVector96, sizeof features);
-        MatchAIRecord(st, features);
+    uint8_t record[kAiRecordBytes];
+    if (RetrieveAIFeature(st, points, record, 0, 0) == 0) {
+        MatchAIRecord(st, record + ai::kFeatures);
         for (int i = 0; i < st.candCount; ++i) {
             out[w++] = static_cast<int16_t>(st.cand[i].code);
             out[w++] = st.cand[i].aux;

@@ -26,8 +26,14 @@ extern "C" void* HWR_EXPORT(QZHWRBuildFileMapping)(const char* path, const char*
     return nullptr;
 }
 
-extern "C" uint16_t HWR_EXPORT(QZHWRReleaseFileMapping)(void* base, void*, uint32_t length) {
+namespace {
+void unmapvfile(void* base, uint32_t length) {
     hwr::common::unmap_file(base, length);
+}
+}  // namespace
+
+extern "C" uint16_t HWR_EXPORT(QZHWRReleaseFileMapping)(void* base, void*, uint32_t length) {
+    unmapvfile(base, length);
     return 0;
 }
 

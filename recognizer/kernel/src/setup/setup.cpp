@@ -40,6 +40,11 @@ void init_engine(EngineState& st, HWRData* handle) {
 
 }  // namespace
 
+int SetArea(EngineState& st, int32_t area) {
+    st.writingArea = static_cast<int16_t>(area);
+    return 0;
+}
+
 void set_real_recognition_type(EngineState& st) {
     if (st.f.langId == 5) return;
     const uint32_t t = st.f.recogType;
@@ -378,7 +383,7 @@ extern "C" uint16_t HWR_EXPORT(QZHWRSetCountry)(HWRData* handle, uint32_t countr
 
 extern "C" uint16_t HWR_EXPORT(QZHWRSetArea)(HWRData* handle, int32_t area) {
     if (uint16_t s = handle_status(handle)) return s;
-    state_of(handle)->writingArea = static_cast<int16_t>(area);
+    SetArea(*state_of(handle), area);
     return HWR_OK;
 }
 
@@ -386,7 +391,7 @@ extern "C" uint16_t HWR_EXPORT(QZHWRInit)(HWRData* handle) {
     if (handle == nullptr) return HWR_ERR_NO_HANDLE;
     if (handle->pPrivate == nullptr) return HWR_ERR_NO_WORK_MEMORY;
     if (handle->pInternalDict == nullptr) return HWR_ERR_NO_DATA;
-    std::memset(handle->pPrivate, 0, static_cast<size_t>(kRamSize));
+    std::memset(handle->pPrivate, 0, static_cast<size_t>(GetRAMSize()));
     EngineState& st = *state_of(handle);
     st.aiBuf = static_cast<uint8_t*>(handle->pExternalDict);
     init_engine(st, handle);

@@ -20,6 +20,9 @@ void set_real_recognition_type(EngineState& st);
 void set_segmentation_mode(EngineState& st, int flags, int size);
 void set_deta(EngineState& st, int deta);
 void set_writing_size(EngineState& st, int width, int height);
+int SetArea(EngineState& st, int32_t area);
+// Bytes of work memory a handle of this build needs, and that set-up clears (ram_size.cpp).
+int64_t GetRAMSize();
 
 // User files (user_files.cpp). The learn file's header: A1 (version 101) in the plain build, A0 (version 100)
 // in the English build.

@@ -13,6 +13,24 @@
 #include "single.h"
 
 HWR_NAMESPACE_BEGIN
+
+// The two orders of the HMM stage: by model (first component, then state count), so that records starting
+// with one component follow each other and reuse its first alignment column, and by HMM cost (ties by seq)
+// once the costs are known. Three-way
+// comparisons rather than differences, so any value keeps the order strict.
+int sort_function1(const void* a, const void* b) {
+    const auto& x = *static_cast<const MatchCandidate*>(a);
+    const auto& y = *static_cast<const MatchCandidate*>(b);
+    if (x.firstComponent != y.firstComponent) return x.firstComponent < y.firstComponent ? -1 : 1;
+    return x.minSymbols < y.minSymbols ? -1 : x.minSymbols > y.minSymbols ? 1 : 0;
+}
+int sort_function8(const void* a, const void* b) {
+    const auto& x = *static_cast<const MatchCandidate*>(a);
+    const auto& y = *static_cast<const MatchCandidate*>(b);
+    if (x.hmmCost != y.hmmCost) return x.hmmCost < y.hmmCost ? -1 : 1;
+    return x.seq < y.seq ? -1 : x.seq > y.seq ? 1 : 0;
+}
+
 namespace {
 
 namespace L = hwr::layout;
@@ -199,10 +217,8 @@ int preclass_match(EngineState& st, const point_type* points, int m, const uint8
         recs[i].firstComponent = model.count > 0 ? static_cast<uint16_t>(model.components[0]) : 0;
     }
     st.preclassBase = 4 * recs[0].preclassCost;
-    std::sort(recs, recs + n, [](const MatchCandidate& a, const MatchCandidate& b) {
-        return a.firstComponent != b.firstComponent ? a.firstComponent < b.firstComponent
-                                                    : a.minSymbols < b.minSymbols;
-    });
+    std::sort(recs, recs + n,
+              [](const MatchCandidate& a, const MatchCandidate& b) { return sort_function1(&a, &b) < 0; });
     return n;
 }
 
@@ -288,9 +304,8 @@ int character_match(EngineState& st, int k, const uint8_t* symbols, MatchCandida
             previous = r.firstComponent;
         }
     }
-    std::sort(recs, recs + n, [](const MatchCandidate& a, const MatchCandidate& b) {
-        return a.hmmCost != b.hmmCost ? a.hmmCost < b.hmmCost : a.seq < b.seq;
-    });
+    std::sort(recs, recs + n,
+              [](const MatchCandidate& a, const MatchCandidate& b) { return sort_function8(&a, &b) < 0; });
     const bool blended = blend_wanted(st, recs[0].seq);
     const int b = agreement_bonus(st, recs, n);
     for (int i = 0; i < n; ++i) {

@@ -77,6 +77,10 @@ int finish_candidates(EngineState& st);
 void ExtractPageResult(HWRData* handle, const int16_t* page, int pageWords, int16_t* result, int resultWords,
                        tagStructBoundBox* boxes);
 
+// The HMM stage's record orders, qsort-style (hmm.cpp).
+int sort_function1(const void* a, const void* b);
+int sort_function8(const void* a, const void* b);
+
 // Exported helpers nothing in the library calls (helpers.cpp).
 int SetCandCount(EngineState& st, int n);
 int SetCountry(EngineState& st, uint32_t country);
