@@ -111,6 +111,8 @@ int final_tune(EngineState& st, int n, CandidateEntry* list) {
         const uint16_t code = list[i].code;
         const uint32_t bits = list[i].typeBits;
         int k;
+        // Letters whose capital and small forms differ only in size (c o p s v w x z) come as a pair, the one
+        // that fits the written height first.
         if ((bits & 3) && ((k = index_in(code, UpperSize)) >= 0 || (k = index_in(code, LowerSize)) >= 0)) {
             if (small) {
                 n = insert_result(st, i, n, list, LowerSize[k], 1);
@@ -122,6 +124,8 @@ int final_tune(EngineState& st, int n, CandidateEntry* list) {
             i += 2;
             continue;
         }
+        // Kanji and katakana of one shape (才 オ ォ, 工 エ ェ, 口 ロ, 力 カ ヵ) are ordered by the written
+        // height: tiny the small kana first, middling the large kana, full-size the kanji.
         if ((bits & (HWR_TYPE_KATAKANA | HWR_TYPE_CHINESE)) && (st.f.recogType & 0x200) &&
             (st.f.recogType & HWR_TYPE_KATAKANA) &&
             ((k = index_in(code, KanjiSize)) >= 0 || (k = index_in(code, LargeSize)) >= 0 ||
@@ -157,6 +161,8 @@ int final_tune(EngineState& st, int n, CandidateEntry* list) {
             i += m;
             continue;
         }
+        // A kana with a small form (あ ぁ, つ っ, カ ヵ, ...) comes with it, the small one first when written
+        // small.
         uint16_t partner = 0;
         if (bits & HWR_TYPE_HIRAGANA)
             partner = find_hira(st, code);
