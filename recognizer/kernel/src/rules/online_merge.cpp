@@ -324,6 +324,8 @@ void MergeIfSingleChar(LineParam& rec) {
         strokes += GetPathIndexStrokeInfo(rec, pos_index(rec, i), keys);
     if (strokes > 48) return;
 
+    // A line of two or three pieces may be one character written wide: count the readings that only make
+    // sense as separate text (symbols where they may stand, slashes, ones and digits).
     uint16_t p[4] = {};
     int symbols = 0, allowed = 0, slashes = 0, ones = 0, digits = 0;
     int minGap = 32767, maxGap = 0;
@@ -349,6 +351,7 @@ void MergeIfSingleChar(LineParam& rec) {
         }
     }
 
+    // The whole must read confidently as one character, and three pieces that make a phrase stay three.
     const int r = RecogMergeBlock(rec, 0, n - 1, 0);
     if (r < 0) return;
     const BlockEntry& E = entry_at(rec, r);
@@ -359,11 +362,15 @@ void MergeIfSingleChar(LineParam& rec) {
 
     const TreeRect line = rec.line->rect();
     const int LH1 = line.top - line.bottom + 1, LW1 = line.right - line.left + 1;
+    // Wide gaps, or a line wider than the character could be (flat characters may be wider), keep the pieces
+    // apart.
     if (10 * maxGap > 4 * LH1 && !listed(large_gap_code1(), kLargeGapCode1N, c)) return;
     const bool flat = listed(lt::FlatCode, lt::kFlatCodeCount, c);
     if (10 * LW1 > 18 * LH1 && !flat) return;
     if (10 * LW1 > 25 * LH1 && flat) return;
 
+    // A rare radical alone is no character of the text; symbols out of place, unless all are digit-like, mean
+    // one character; touching pieces that make no phrase too; otherwise the character's own pattern decides.
     bool merge = listed(lt::RareRadicalTable, lt::kRareRadicalTableCount, p[0]) ||
                  listed(lt::RareRadicalTable, lt::kRareRadicalTableCount, p[n - 1]);
     if (!merge && symbols > allowed && slashes + ones + digits != n)
