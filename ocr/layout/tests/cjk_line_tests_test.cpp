@@ -17,6 +17,12 @@ PackedRect B(int l, int t, int r, int b) {
     return TreeBuilder::Box(l, t, r, b);
 }
 
+struct Page {
+    Page() { OcrImageCreate(&image, 2000, 2000, 1, 300, 300); }
+    ~Page() { OcrImageRelease(&image); }
+    OcrImage image{};
+};
+
 // A line of characters given by their lefts and widths, all `height` high from `bottom`.
 OcrNode* LineOf(TreeBuilder& t, OcrNode* group, const std::vector<std::pair<int, int>>& chars,
                 int bottom = 100, int height = 20, std::uint16_t size = 20) {
@@ -164,6 +170,93 @@ TEST(CjkLineTests, SplitLineInSpanNeedsAWideGapInsideTheSpan) {
         OcrNode* line = LineOf(t, g, {{100, 20}, {124, 20}, {148, 20}, {228, 20}, {252, 20}, {276, 20}});
         EXPECT_EQ(cjk::SplitLineInSpan(t.tree(), g, line, c.x0, c.x1, 0, 20), c.expected);
     }
+}
+
+TEST(CjkLineTests, LineContinuesAtFollowsTheFittedBaseLine) {
+    struct Case {
+        const char* name;
+        int bottom;  // of the second line; the first stands at 100
+        std::uint16_t entry;
+        int expected;
+    };
+    const Case cases[] = {
+        {"same rows", 100, 0xFFFF, 1},
+        {"rows overlapping too little", 116, 0xFFFF, 0},
+        {"already labelled", 100, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TreeBuilder t;
+        OcrNode* g = t.Group(B(0, 500, 3000, 0));
+        OcrNode* a = LineOf(t, g, {{100, 20}, {124, 20}}, 100, 24);
+        OcrNode* b = LineOf(t, g, {{170, 20}, {194, 20}, {218, 20}}, c.bottom, 24);
+        a->weight = 1;
+        b->weight = 2;
+        std::uint16_t entries[4] = {0xFFFF, 0xFFFF, c.entry, 0xFFFF};
+        EXPECT_EQ(cjk::LineContinuesAt(a, b, 20, 20, 122, 111, cjk::LabelTable{entries, 4}, 300, false), c.expected);
+        EXPECT_EQ(entries[1], c.expected == 1 ? 2 : 0xFFFF);
+    }
+}
+
+TEST(CjkLineTests, FindHostLineTakesTheLineADotSitsBeside) {
+    TreeBuilder t;
+    OcrNode* g = t.Group(B(0, 500, 3000, 0));
+    OcrNode* text = LineOf(t, g, {{100, 30}, {134, 30}, {168, 30}}, 100, 30);
+    OcrNode* dot = LineOf(t, g, {{205, 8}}, 100, 8);
+    LineOf(t, g, {{600, 30}}, 100, 30);  // too far away
+    EXPECT_EQ(cjk::FindHostLine(g, dot, false), text);
+    // A wide line has no host mode.
+    OcrNode* wide = LineOf(t, g, {{300, 60}}, 300, 8);
+    EXPECT_EQ(cjk::FindHostLine(g, wide, false), nullptr);
+    // Only marked lines count when asked.
+    EXPECT_EQ(cjk::FindHostLine(g, dot, true), nullptr);
+}
+
+TEST(CjkLineTests, JoinAcrossBreakJoinsALineCutAtItsBreakColumn) {
+    TreeBuilder t;
+    OcrNode* g = t.Group(B(0, 500, 3000, 0));
+    OcrNode* l = LineOf(t, g, {{100, 20}, {124, 20}});
+    LineOf(t, g, {{160, 20}, {184, 20}});  // the piece after the break
+    OcrNode* o = LineOf(t, g, {{100, 20}}, 300);
+    l->weight = 1;
+    cjk::BreakRecord records[2] = {{0, 0, 0, 0}, {7, 1, 120, 0}};
+    ASSERT_EQ(cjk::JoinAcrossBreak(t.tree(), l, cjk::BreakTable{records, 2}, o, 5, 2, 7), 1);
+    EXPECT_EQ(l->box.right, 203);
+    EXPECT_EQ(ChildCount(l), 4u);
+    EXPECT_EQ(l->next, o);
+    EXPECT_EQ(records[1].breakLeft, 0);
+    EXPECT_EQ(records[1].flag, 0);
+    // A label without its flag joins nothing.
+    EXPECT_EQ(cjk::JoinAcrossBreak(t.tree(), l, cjk::BreakTable{records, 2}, o, 5, 2, 7), 0);
+}
+
+TEST(CjkLineTests, DropEdgeStacksRemovesAStackOfShortLinesAtThePageEdge) {
+    struct Case {
+        int stacked, left;  // lines stacked at the edge, lines left afterwards
+    };
+    for (const Case c : {Case{5, 1}, Case{4, 5}}) {
+        SCOPED_TRACE(c.stacked);
+        TreeBuilder t;
+        OcrNode* g = t.Group(B(0, 2000, 2000, 0));
+        for (int k = 0; k < c.stacked; ++k)
+            LineOf(t, g, {{5, 20}}, 1900 - 40 * k);
+        LineOf(t, g, {{500, 20}, {524, 20}}, 1000);  // inside the page
+        EXPECT_EQ(cjk::DropEdgeStacks(t.tree(), g, 2000, 2000), 0);
+        EXPECT_EQ(static_cast<int>(ChildCount(g)), c.left);
+    }
+}
+
+TEST(CjkLineTests, NearestSideLineAnswersOnlyAMarkedLine) {
+    TreeBuilder t;
+    Page page;
+    OcrNode* g = t.Group(B(0, 2000, 2000, 0));
+    OcrNode* line = LineOf(t, g, {{300, 20}});
+    OcrNode* near = LineOf(t, g, {{250, 20}});
+    LineOf(t, g, {{200, 20}});
+    EXPECT_EQ(cjk::NearestSideLine(page.image, g, line, 0, true, false), nullptr);
+    near->state = 1;
+    EXPECT_EQ(cjk::NearestSideLine(page.image, g, line, 0, true, false), near);
+    EXPECT_EQ(cjk::NearestSideLine(page.image, g, line, 0, false, false), nullptr);
 }
 
 }  // namespace
