@@ -23,12 +23,6 @@ inline int Side(const OcrNode* n) {
     return std::max(Dw(n), Dh(n));
 }
 
-struct Slots {
-    OcrNode* n[4] = {};  // below, above, left, right
-    int gap[4] = {999, 999, 999, 999};
-};
-enum { kBelow = 0, kAbove = 1, kLeft = 2, kRight = 3 };
-
 void Offer(const OcrNode* x, OcrNode* s, Slots* slots, bool bigOnly, int size) {
     const bool ox = RectOverlapsX(x->box, s->box) != 0;
     const bool oy = RectOverlapsY(x->box, s->box) != 0;
@@ -57,20 +51,6 @@ void Offer(const OcrNode* x, OcrNode* s, Slots* slots, bool bigOnly, int size) {
         const int along = RectOverlapLength(x->box, s->box, 1);
         compete(kLeft, x->box.left - s->box.right, along);
         compete(kRight, s->box.left - x->box.right, along);
-    }
-}
-
-void FindNeighbours(OcrNode* x, Slots* slots, bool skipUndecided, bool bigOnly, int reach, int size) {
-    *slots = Slots{};
-    for (OcrNode* s = x->prev; s != nullptr; s = s->prev) {
-        if (skipUndecided && s->orient == 4) continue;
-        if (x->box.bottom - s->box.bottom > reach + 100 && slots->n[kBelow] != nullptr) break;
-        Offer(x, s, slots, bigOnly, size);
-    }
-    for (OcrNode* s = x->next; s != nullptr; s = s->next) {
-        if (skipUndecided && s->orient == 4) continue;
-        if (s->box.bottom - x->box.top >= 101 && slots->n[kAbove] != nullptr) break;
-        Offer(x, s, slots, bigOnly, size);
     }
 }
 
@@ -153,6 +133,20 @@ int Vote(OcrNode* x, int W, int a, int b, int c, int t65) {
 }
 
 }  // namespace
+
+void FindNeighbours(OcrNode* x, Slots* slots, bool skipUndecided, bool bigOnly, int reach, int size) {
+    *slots = Slots{};
+    for (OcrNode* s = x->prev; s != nullptr; s = s->prev) {
+        if (skipUndecided && s->orient == 4) continue;
+        if (x->box.bottom - s->box.bottom > reach + 100 && slots->n[kBelow] != nullptr) break;
+        Offer(x, s, slots, bigOnly, size);
+    }
+    for (OcrNode* s = x->next; s != nullptr; s = s->next) {
+        if (skipUndecided && s->orient == 4) continue;
+        if (s->box.bottom - x->box.top >= 101 && slots->n[kAbove] != nullptr) break;
+        Offer(x, s, slots, bigOnly, size);
+    }
+}
 
 int EstimateCharSize(DaContext* context, int* a, int* b, int* c, OcrImage image) {
     *a = *b = *c = 0;

@@ -23,7 +23,13 @@ int GetLineByDirection(DaContext* context, int direction, bool korean, OcrImage 
         }
     } else {
         EstimateCharSize(context, &a, &b, &c, image);
-        // Broken-character joining comes with the later line-finding passes.
+        if (!korean) {
+            auto s16 = [](int v) { return static_cast<std::int16_t>(v); };
+            const std::int16_t t1 = s16(100 * a), t2 = s16(100 * b), t3 = s16(14 * std::max(a, b)),
+                               t4 = s16(15 * a);
+            JoinBrokenChars(context, t1, t2, t3, t4, a, b, &c);
+            if (JoinCrossingPieces(context, &c) == 1) JoinBrokenChars(context, t1, t2, t3, t4, a, b, &c);
+        }
     }
     DropThinNodes(context);
     DropHugeComponents(context, pw, ph);

@@ -42,16 +42,6 @@ bool Accepts(const PackedRect& b, const OcrNode* c) {
            10 * ov > 8 * std::min(hB, ch);
 }
 
-// The box of c together with its neighbours in the line that reach into its columns.
-PackedRect Neighbourhood(const OcrNode* c) {
-    PackedRect u = c->box;
-    for (const OcrNode* p = c->prev; p != nullptr; p = p->prev)
-        if (p->box.right >= c->box.left) RectUnion(u, p->box, &u);
-    for (const OcrNode* n = c->next; n != nullptr && n->box.left <= c->box.right; n = n->next)
-        RectUnion(u, n->box, &u);
-    return u;
-}
-
 int CountLines(const DaContext* context) {
     int n = 0;
     for (const OcrNode* g = context->list.firstGroup; g != nullptr; g = g->next)
@@ -108,7 +98,7 @@ int BuildLinesByChaining(DaContext* context) {
                 }
                 d = next;
             }
-            b = Neighbourhood(accepted);
+            b = NeighbourhoodBox(accepted);
             scan = d;
         }
         UpdateLineRange(n, 1);

@@ -295,7 +295,14 @@ int SplitSections(OcrNodeList* tree, LayoutEntry* sections, std::int32_t* sectio
         if (r == -2) return -2;
         any = any || r == 1;
     }
-    // The gutter cuts of vertical sections and of blocks under a spanning group are not built yet.
+    for (std::int32_t i = 1; i <= *sectionCount; ++i) {
+        int r = SplitVerticalSectionAtGap(tree, i, sections, sectionCount, blocks, blockCount);
+        if (r == -2) return -2;
+        any = any || r == 1;
+        r = SplitBlocksAtGutter(tree, i, sections, blocks, blockCount);
+        if (r == -2) return -2;
+        any = any || r == 1;
+    }
     return any ? 1 : 2;
 }
 

@@ -114,7 +114,9 @@ TEST(LimitComponentCount, DropsTheSmallestUntil12000RemainAndRelinksTheShrunkArr
     int n = 0;
     for (const SkewComp* c = first; c != nullptr; c = c->next, ++n) {
         ASSERT_EQ(c, p.page.compPool + n);
-        if (c->next != nullptr) ASSERT_EQ(c->next->prev, c);
+        if (c->next != nullptr) {
+            ASSERT_EQ(c->next->prev, c);
+        }
     }
 }
 

@@ -19,6 +19,7 @@ class TreeBuilder {
     TreeBuilder& operator=(const TreeBuilder&) = delete;
 
     OcrNodeList* tree() { return &context_->list; }
+    DaContext* context() { return context_; }
 
     OcrNode* Group(PackedRect box, std::uint16_t charSize = 20, std::uint16_t orient = 0) {
         OcrNode* last = tree()->firstGroup;

@@ -52,6 +52,15 @@ grep -qx 'status -1' small.txt || fail "capacity 19: $(cat small.txt)"
 [ "$(grep -c '^6	' twenty.txt)" -le 1 ] || fail "capacity 20 held more than one character"
 "$ocr" page page.png --mode 1005 --truth page.tsv --client QUORVINE | grep -qx 'status 0' || fail "client"
 
+# The reflow (mode bit 0x80000) joins a word broken by a hyphen without the hyphen and ends the
+# paragraph with a line feed.
+printf 'This is an exam-\nple of it.\n' > hyphen.txt
+"$render" --text hyphen.txt --font "Liberation Serif" --size 12 --out hyphen
+"$ocr" page hyphen.png --mode 81005 --truth hyphen.tsv > reflow.txt || fail "reflow page: $(cat reflow.txt)"
+# (after the analysis banner's two lines)
+[ "$(sed -n '3,5p' reflow.txt | tr '\n' '|')" = "This is an exam|ple of it.||" ] || fail "reflow: $(sed -n '3,5p' reflow.txt)"
+"$ocr" page hyphen.png --mode 1005 --truth hyphen.tsv | grep -qx 'This is an exam-' || fail "without reflow"
+
 # Layout of a one-block page: one block row, no masks.
 "$ocr" layout page.png --masks > layout.txt || fail "layout: $(cat layout.txt)"
 [ "$(grep -c '^2	' layout.txt)" -eq 1 ] || fail "blocks: $(grep '^2	' layout.txt)"

@@ -9,6 +9,7 @@
 
 #include "ocrcore/binarize.h"
 #include "ocrcore/block_mask.h"
+#include "ocrcore/block_reflow.h"
 #include "ocrcore/engine_services.h"
 #include "ocrcore/jpeg_io.h"
 #include "ocrlayout/da_context.h"
@@ -285,6 +286,7 @@ int OcrRecogBlock(int width, int height, int bitsPerPixel, const std::uint8_t* p
     }
     std::free(context);
     OcrImageRelease(&image);
+    if (status == 0 && (mode & kReflowModeBit) != 0) OcrReflowBlockLines(mode, records, capacity);
     return status;
 }
 

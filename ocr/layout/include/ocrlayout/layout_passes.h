@@ -45,6 +45,15 @@ int SplitVerticalSection(OcrNodeList* tree, std::int32_t index, LayoutEntry* sec
                          std::int32_t* sectionCount, LayoutEntry* blocks, std::int32_t* blockCount);
 void ReturnLooseGroup(OcrNodeList* tree, OcrNode* group);
 
+// Gutter splits.
+int SplitVerticalSectionAtGap(OcrNodeList* tree, std::int32_t index, LayoutEntry* sections,
+                              std::int32_t* sectionCount, LayoutEntry* blocks, std::int32_t* blockCount);
+int SplitBlocksAtGutter(OcrNodeList* tree, std::int32_t index, LayoutEntry* sections, LayoutEntry* blocks,
+                        std::int32_t* blockCount);
+int SplitBlockAtLevel(OcrNodeList* tree, LayoutEntry* block, LayoutEntry* blocks, std::int32_t* blockCount,
+                      int level, bool byBottom);
+int MergeBlocksUpTo(LayoutEntry* block, LayoutEntry* stop, std::int32_t* blockCount);
+
 // Shared by the passes: an entry's first group (a section's through its first block) and its orientation.
 const OcrNode* EntryGroup(const LayoutEntry* entry);
 int EntryOrient(const LayoutEntry* entry);
