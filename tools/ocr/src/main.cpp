@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
         {"predict", predictCommand}, {"codepage", codepageCommand}, {"stardict", stardictCommand},
     };
     std::map<std::string, int (*)(const Args&)> alphabetic = {{"textline", textlineCommand},
-                                                             {"lookup", lookupCommand}};
+                                                              {"lookup", lookupCommand}};
     std::set<std::string> engineCommands = {"version", "decode", "encode", "binarise", "inkmatch"};
     // The line-image kernel's commands.
     engineCommands.insert({"single", "linerects", "components", "barcode"});

@@ -61,7 +61,8 @@ std::vector<std::vector<ByteWord>> groupFlagged(const std::vector<ByteWord>& wor
         auto it = seen[n].find(key);
         if (it != seen[n].end()) {
             it->second.flags |= w.flags;
-            if (it->second.bytes[0] >= 'A' && it->second.bytes[0] <= 'Z' && !(w.bytes[0] >= 'A' && w.bytes[0] <= 'Z'))
+            if (it->second.bytes[0] >= 'A' && it->second.bytes[0] <= 'Z' &&
+                !(w.bytes[0] >= 'A' && w.bytes[0] <= 'Z'))
                 it->second.bytes = w.bytes;
             continue;
         }

@@ -432,8 +432,9 @@ int wordlistCommand(int argc, char** argv) {
         }
         std::optional<std::string> bytes = ok ? toCodePage(5, utf8ToUtf32(word), 2, 25) : std::nullopt;
         if (!bytes) {
-            std::cerr << "ocrlangdata: line " << number << ": cannot write \"" << line
-                      << "\" (2 to 25 letters of code page 1252, then an optional tab and a number up to 65535)\n";
+            std::cerr
+                << "ocrlangdata: line " << number << ": cannot write \"" << line
+                << "\" (2 to 25 letters of code page 1252, then an optional tab and a number up to 65535)\n";
             ++rejected;
             continue;
         }
