@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 
+#include "alphaline_builds/install.h"
 #include "commands.h"
 #include "langres/data_directory.h"
 #include "ocr_commands.h"
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
     engineCommands.insert({"lines", "compare"});
     engineCommands.insert({"layout", "page", "point", "span", "rect"});
     engineCommands.insert({"mode", "post", "line"});
+    // The alphabetic builds answer for the English and alphanumeric languages.
+    alphaline::InstallAlphabeticBuilds();
     int i = 1;
     std::string data;
     if (i + 1 < argc && std::strcmp(argv[i], "--data") == 0) {

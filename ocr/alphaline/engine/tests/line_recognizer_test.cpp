@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "alphaline_alnum/alnum_build.h"
+#include "alphaline_builds/install.h"
 #include "alphaline_english/english_build.h"
+#include "langres/line_recognizer_builds.h"
 #include "line_image.h"
+#include "ocrcharrec/line_recognizers.h"
 #include "page_render.h"
 
 namespace alphaline {
@@ -117,6 +120,30 @@ TEST(AlnumBuild, FourteenClassSetReadsOnlyDigitsAndAToD) {
     EXPECT_EQ(result[2], 'B');
     EXPECT_EQ(result[12], '7');
     alnum::ReleaseLineRecognizer();
+}
+
+}  // namespace
+}  // namespace alphaline
+
+namespace alphaline {
+namespace {
+
+TEST(InstallAlphabeticBuilds, LoaderAndDriverReachTheBuilds) {
+    InstallAlphabeticBuilds();
+    langres::LineRecognizerEntries& entries = langres::lineRecognizerEntries();
+    ASSERT_EQ(english::State().useCount, 0);
+    entries.builds[langres::kBuildA].acquire(1);
+    EXPECT_EQ(english::State().useCount, 1);
+    LineImage image(30, 40);
+    image.fill(8, 5, 17, 30);
+    std::vector<std::uint8_t> result(6146, 0);
+    EXPECT_EQ(ocr::CharrecNeighbourTable().RecognizeTextLine[ocr::ALPHA_ENGLISH](result.data(), 7, 1, image.image()),
+              1);
+    EXPECT_EQ(u16(result, 0), 1u);
+    entries.builds[langres::kBuildA].release();
+    EXPECT_EQ(english::State().useCount, 0);
+    entries = langres::standInLineRecognizerEntries();
+    ocr::CharrecResetNeighbours();
 }
 
 }  // namespace
