@@ -18,5 +18,8 @@ int prototypeCommand(const Args& args);
 int predictCommand(const Args& args);
 int codepageCommand(const Args& args);
 int stardictCommand(const Args& args);
+// The alphabetic line recognizer: one image as a text line, word-list lookups.
+int textlineCommand(const Args& args);
+int lookupCommand(const Args& args);
 
 }  // namespace ocrtool

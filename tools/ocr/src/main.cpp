@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 
+#include "alphaline_builds/install.h"
 #include "commands.h"
 #include "langres/data_directory.h"
 #include "ocr_commands.h"
@@ -30,12 +31,16 @@ int main(int argc, char** argv) {
         {"langs", langsCommand},     {"mask", maskCommand},         {"prototype", prototypeCommand},
         {"predict", predictCommand}, {"codepage", codepageCommand}, {"stardict", stardictCommand},
     };
+    std::map<std::string, int (*)(const Args&)> alphabetic = {{"textline", textlineCommand},
+                                                              {"lookup", lookupCommand}};
     std::set<std::string> engineCommands = {"version", "decode", "encode", "binarise", "inkmatch"};
     // The line-image kernel's commands.
     engineCommands.insert({"single", "linerects", "components", "barcode"});
     engineCommands.insert({"lines", "compare"});
     engineCommands.insert({"layout", "page", "point", "span", "rect"});
     engineCommands.insert({"mode", "post", "line"});
+    // The alphabetic builds answer for the English and alphanumeric languages.
+    alphaline::InstallAlphabeticBuilds();
     int i = 1;
     std::string data;
     if (i + 1 < argc && std::strcmp(argv[i], "--data") == 0) {
@@ -45,6 +50,11 @@ int main(int argc, char** argv) {
     if (i >= argc) return usageError("usage: ocr [--data DIR] COMMAND ...");
     if (engineCommands.count(argv[i]))
         return Run(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+    if (auto a = alphabetic.find(argv[i]); a != alphabetic.end()) {
+        ocrfront::QZOCRController::sharedInstance();
+        if (!data.empty()) langres::OcrSetDataDirectory(data.c_str());
+        return a->second(Args(argv + i + 1, argv + argc));
+    }
     auto it = commands.find(argv[i]);
     if (it == commands.end()) return usageError(std::string("unknown command: ") + argv[i]);
     ocrfront::QZOCRController::sharedInstance();  // sets the resource directory

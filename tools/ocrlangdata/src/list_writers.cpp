@@ -49,6 +49,40 @@ std::vector<std::vector<ByteWord>> groupBytes(const std::vector<ByteWord>& words
     return groups;
 }
 
+// The flagged layouts: at most 32,767 words a length (the lookups index with signed 16 bits), sorted as
+// strncasecmp sorts; where two entries differ only in case the lower-case one stays, since a search that
+// meets the capital first stops there. Flags of merged spellings are OR-ed.
+std::vector<std::vector<ByteWord>> groupFlagged(const std::vector<ByteWord>& words, int maxLength) {
+    std::vector<std::map<std::string, ByteWord>> seen(maxLength + 1);
+    for (const ByteWord& w : words) {
+        int n = static_cast<int>(w.bytes.size());
+        if (n < 2 || n > maxLength) continue;
+        std::string key = foldAscii(w.bytes);
+        auto it = seen[n].find(key);
+        if (it != seen[n].end()) {
+            it->second.flags |= w.flags;
+            if (it->second.bytes[0] >= 'A' && it->second.bytes[0] <= 'Z' &&
+                !(w.bytes[0] >= 'A' && w.bytes[0] <= 'Z'))
+                it->second.bytes = w.bytes;
+            continue;
+        }
+        if (static_cast<int>(seen[n].size()) >= kMaxFlaggedWordsPerLength) continue;
+        seen[n].emplace(key, w);
+    }
+    std::vector<std::vector<ByteWord>> groups(maxLength + 1);
+    for (int n = 0; n <= maxLength; ++n)
+        for (auto& [key, w] : seen[n])
+            groups[n].push_back(w);
+    return groups;
+}
+
+std::uint32_t get32(const std::string& in, size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(in[at + i])) << (8 * i);
+    return v;
+}
+
 }  // namespace
 
 std::string plainWordList(std::vector<ByteWord> words) {
@@ -68,9 +102,9 @@ std::string plainWordList(std::vector<ByteWord> words) {
     return out;
 }
 
-std::string flaggedWordList(std::vector<ByteWord> words) {
+std::string flaggedWordList(std::vector<ByteWord> words, bool keepZeroFlags) {
     constexpr int kArea = 124;
-    auto groups = groupBytes(words, 25);
+    auto groups = groupFlagged(words, 25);
     std::string out(kArea, '\0');
     put32(out, 4, kArea);
     std::uint32_t offset = 0;
@@ -91,11 +125,79 @@ std::string flaggedWordList(std::vector<ByteWord> words) {
         put32(area, 4 * (n - 1), index);
         if (n >= 2 && n <= 25)
             for (const ByteWord& w : groups[n]) {
-                append16(flags, w.flags ? w.flags : 7);
+                append16(flags, w.flags || keepZeroFlags ? w.flags : 7);
                 ++index;
             }
     }
     return out + area + flags;
+}
+
+std::string dictengWordList(std::vector<ByteWord> words, bool keepZeroFlags) {
+    constexpr int kArea = 120;
+    auto groups = groupFlagged(words, 25);
+    std::string out(kArea, '\0');
+    std::uint32_t offset = 0;
+    for (int n = 2; n <= 25; ++n) {
+        put32(out, 4 * (n - 1), offset);
+        for (const ByteWord& w : groups[n])
+            out += w.bytes;
+        offset += static_cast<std::uint32_t>(groups[n].size() * n);
+    }
+    for (int h = 25; h <= 28; ++h)
+        put32(out, 4 * h, offset);
+    put32(out, 4 * 29, offset);  // flag area, from the word area
+    std::string area(120, '\0');
+    std::uint32_t index = 0;
+    std::string flags;
+    for (int n = 1; n <= 30; ++n) {
+        put32(area, 4 * (n - 1), index);
+        if (n >= 2 && n <= 25)
+            for (const ByteWord& w : groups[n]) {
+                append16(flags, w.flags || keepZeroFlags ? w.flags : 7);
+                ++index;
+            }
+    }
+    return out + area + flags;
+}
+
+bool checkFlaggedList(const std::string& list, bool dicteng, std::string* problem) {
+    const size_t area = dicteng ? 120 : 124;
+    if (list.size() < area + 120) {
+        *problem = "shorter than its header";
+        return false;
+    }
+    auto start = [&](int n) { return get32(list, dicteng ? 4 * (n - 1) : 4 * n); };
+    const size_t flagArea = area + get32(list, dicteng ? 4 * 29 : 4 * 30);
+    if (flagArea + 120 > list.size()) {
+        *problem = "flag area outside the file";
+        return false;
+    }
+    for (int n = 2; n <= 25; ++n) {
+        std::uint32_t from = start(n), to = start(n + 1);
+        if (to < from || area + to > flagArea || (to - from) % n) {
+            *problem = "words of length " + std::to_string(n) + " outside the word area";
+            return false;
+        }
+        std::uint32_t count = (to - from) / n;
+        if (count > static_cast<std::uint32_t>(kMaxFlaggedWordsPerLength)) {
+            *problem = "too many words of length " + std::to_string(n);
+            return false;
+        }
+        std::uint32_t first = get32(list, flagArea + 4 * (n - 1));
+        if (flagArea + 120 + 2 * (static_cast<size_t>(first) + count) > list.size()) {
+            *problem = "flags of length " + std::to_string(n) + " outside the file";
+            return false;
+        }
+        for (std::uint32_t i = 1; i < count; ++i) {
+            std::string a = foldAscii(list.substr(area + from + (i - 1) * n, n));
+            std::string b = foldAscii(list.substr(area + from + i * n, n));
+            if (!(a < b)) {
+                *problem = "words of length " + std::to_string(n) + " out of order";
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 std::string wideWordList(std::vector<std::u16string> words, int longest, WideOrder order) {

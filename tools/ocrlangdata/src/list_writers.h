@@ -9,6 +9,8 @@
 namespace ocrlangdata {
 
 inline constexpr int kMaxWordsPerLength = 32768;
+// The flagged layouts' searches index with signed 16 bits.
+inline constexpr int kMaxFlaggedWordsPerLength = 32767;
 
 struct ByteWord {
     std::string bytes;  // in the language's code page
@@ -19,7 +21,14 @@ struct ByteWord {
 // letters folded. Words sharing a folded spelling are merged (flags OR-ed).
 std::string plainWordList(std::vector<ByteWord> words);
 // The English layout: 31 header words, word area at 124 (header word 1 = 124), flag area behind the words.
-std::string flaggedWordList(std::vector<ByteWord> words);
+// Flags 0 become 7 unless `keepZeroFlags` (a word whose flags are 0 is never found).
+std::string flaggedWordList(std::vector<ByteWord> words, bool keepZeroFlags = false);
+// The alphanumeric build's layout: 30 header words (word area at 120, words of length L from header word
+// L - 1 to L), the flag area at header word 29, with the English flag area's inner layout.
+std::string dictengWordList(std::vector<ByteWord> words, bool keepZeroFlags = false);
+// Reads a flagged list back: offsets inside the file, whole words, at most 32,767 a length, strictly
+// ascending as strncasecmp orders them. False with `problem` set otherwise.
+bool checkFlaggedList(const std::string& list, bool dicteng, std::string* problem);
 
 enum class WideOrder { kUnits, kAsciiFoldedLower, kAsciiFoldedUpper };
 // The 16-bit list: header words 0..longest+1 (word area at 4 x (longest + 2)); words of 1..longest units.

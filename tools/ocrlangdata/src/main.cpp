@@ -290,6 +290,8 @@ struct Builder {
             }
         }
         write("dict_eng.dat", flaggedWordList(words));
+        // The alphanumeric build's list: the same words and flags in its own layout.
+        write("dicteng.dat", dictengWordList(words));
     }
 
     void byteLists() {
@@ -396,6 +398,61 @@ struct Builder {
     }
 };
 
+// `ocrlangdata wordlist NAME --out DIR`: one flagged list from `word[TAB flags]` lines on stdin (flags 7 when
+// absent), in the alphanumeric layout for dicteng.dat and the English one otherwise. Lines that cannot be
+// written are reported; the rest is written and read back.
+int wordlistCommand(int argc, char** argv) {
+    if (argc != 5 || std::string(argv[3]) != "--out") {
+        std::cerr << "usage: ocrlangdata wordlist NAME --out DIR\n";
+        return 2;
+    }
+    const std::string name = argv[2], out = argv[4];
+    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
+        std::cerr << "ocrlangdata: the list name must be a plain file name\n";
+        return 2;
+    }
+    const bool dicteng = name == "dicteng.dat";
+    std::vector<ByteWord> words;
+    std::string line;
+    int number = 0, rejected = 0;
+    while (std::getline(std::cin, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::string word = line, flagText;
+        if (auto tab = line.find('\t'); tab != std::string::npos) {
+            word = line.substr(0, tab);
+            flagText = line.substr(tab + 1);
+        }
+        std::uint16_t flags = 7;
+        bool ok = true;
+        if (!flagText.empty()) {
+            ok = flagText.find_first_not_of("0123456789") == std::string::npos && flagText.size() <= 5 &&
+                 std::stoul(flagText) <= 65535;
+            if (ok) flags = static_cast<std::uint16_t>(std::stoul(flagText));
+        }
+        std::optional<std::string> bytes = ok ? toCodePage(5, utf8ToUtf32(word), 2, 25) : std::nullopt;
+        if (!bytes) {
+            std::cerr
+                << "ocrlangdata: line " << number << ": cannot write \"" << line
+                << "\" (2 to 25 letters of code page 1252, then an optional tab and a number up to 65535)\n";
+            ++rejected;
+            continue;
+        }
+        words.push_back({*bytes, flags});
+    }
+    std::string list = dicteng ? dictengWordList(words, true) : flaggedWordList(words, true);
+    std::string problem;
+    if (!checkFlaggedList(list, dicteng, &problem)) {
+        std::cerr << "ocrlangdata: " << name << ": " << problem << "\n";
+        return 1;
+    }
+    if (!writeFile(out + "/" + name, list)) {
+        std::cerr << "ocrlangdata: cannot write " << out << "/" << name << "\n";
+        return 1;
+    }
+    return rejected ? 1 : 0;
+}
+
 int usage() {
     std::cerr << "usage: ocrlangdata [--fixture SRC] --out DIR --grammar FILE [--hunspell DIR] [--rime FILE] "
                  "[--mecab DIR] [--inflections FILE]\n";
@@ -406,6 +463,7 @@ int usage() {
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "C.UTF-8");
+    if (argc >= 2 && std::string(argv[1]) == "wordlist") return wordlistCommand(argc, argv);
     Options opt;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];

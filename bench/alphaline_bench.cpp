@@ -1,0 +1,76 @@
+// The alphabetic line recognizer: one rendered 60-character line through the English build, and the word
+// test with its suffix rules over a word list.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "alphaline/word_lists.h"
+#include "alphaline_english/english_build.h"
+#include "langres/data_directory.h"
+#include "page_render.h"
+
+namespace {
+
+struct Line {
+    foundation::tagBITMAPINFOHEADER header{};
+    std::vector<std::uint8_t> rows;
+    ocr::OcrImage image{};
+};
+
+Line renderLine(const std::string& text) {
+    ocrrender::RenderOptions options;
+    options.text = text;
+    options.family = "DejaVu Sans";
+    options.sizePoints = 24;
+    options.dpi = 96;
+    ocrrender::RenderedPage page;
+    std::string error;
+    Line line;
+    if (!ocrrender::RenderPage(options, &page, &error)) return line;
+    const int stride = (page.width + 31) / 32 * 4;
+    line.header.biSize = 40;
+    line.header.biWidth = page.width;
+    line.header.biHeight = page.height;
+    line.header.biBitCount = 1;
+    line.rows.assign(static_cast<std::size_t>(stride) * page.height, 0xFF);
+    for (int y = 0; y < page.height; ++y)
+        for (int x = 0; x < page.width; ++x)
+            if (page.gray[static_cast<std::size_t>(y) * page.width + x] < 128)
+                line.rows[static_cast<std::size_t>(page.height - 1 - y) * stride + x / 8] &=
+                    ~(0x80 >> (x % 8));
+    line.image.header = &line.header;
+    line.image.bits = line.rows.data();
+    return line;
+}
+
+void BM_RecognizeTextLine(benchmark::State& state) {
+    alphaline::english::AcquireLineRecognizer(1);
+    Line line = renderLine("the quick brown fox jumps over the lazy dog and reads on here");
+    std::vector<std::uint8_t> result(6146);
+    const std::vector<std::uint8_t> original = line.rows;
+    for (auto _ : state) {
+        line.rows = original;  // the clean-up may write into the line
+        line.image.bits = line.rows.data();
+        benchmark::DoNotOptimize(alphaline::english::RecognizeTextLine(result.data(), 7, 1, line.image));
+    }
+    alphaline::english::ReleaseLineRecognizer();
+}
+BENCHMARK(BM_RecognizeTextLine);
+
+void BM_IsLexiconWord(benchmark::State& state) {
+    langres::OcrSetDataDirectory(ALPHALINE_BENCH_DATA_DIR);
+    alphaline::english::AcquireLineRecognizer(1);
+    const alphaline::WordLists& lists = alphaline::english::State().lists;
+    const char* words[] = {"houses", "running", "happiest", "unhappy", "quickly", "zzzq", "bread", "cats"};
+    for (auto _ : state)
+        for (const char* w : words)
+            benchmark::DoNotOptimize(alphaline::IsLexiconWord(lists, 1, w));
+    alphaline::english::ReleaseLineRecognizer();
+}
+BENCHMARK(BM_IsLexiconWord);
+
+}  // namespace

@@ -1,0 +1,22 @@
+// The alphanumeric build of the alphabetic line recognizer (letters and digits, no sub-language).
+#pragma once
+
+#include <cstdint>
+
+#include "alphaline/records.h"
+#include "ocrcore/ocr_image.h"
+
+namespace alphaline::alnum {
+
+int AcquireLineRecognizer();
+int ReleaseLineRecognizer();
+int RecognizeTextLine(std::uint8_t* result, std::int32_t charset, ocr::OcrImage image);
+int RecognizeSingleGlyph(std::uint8_t* output, std::uint16_t shapeHint, std::uint8_t charset,
+                         ocr::OcrImage image);
+
+// The build's process-wide state, and the classifier tables it matches against (the compiled set unless a
+// test puts its own in; null puts the compiled set back).
+LineRecognizerState& State();
+void SetClassifierTables(const ClassifierTables* tables);
+
+}  // namespace alphaline::alnum

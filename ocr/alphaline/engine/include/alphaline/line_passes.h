@@ -1,0 +1,30 @@
+// The passes of the line pipeline around classification: clean-up and joining of components before it,
+// word spaces and trimming of joined glyphs after it.
+#pragma once
+
+#include <cstdint>
+
+#include "alphaline/records.h"
+#include "ocrcore/ocr_image.h"
+
+namespace alphaline {
+
+void RemoveTinyComponents(ComponentPool* pool);
+void SortComponentsByX(ComponentPool* pool, ComponentRecord* group);
+// The alphanumeric form also drops low flat marks in the bottom six rows.
+void CountAndThinComponents(ComponentPool* pool, ComponentRecord* group, std::uint32_t* count,
+                            bool alphanumeric);
+bool RemoveOffLineMarks(ComponentPool* pool, ComponentRecord* group, int gapLimit, int H);
+bool DetectSlantFromLabels(ComponentPool* pool, const std::uint16_t* labels, ocr::OcrImage image);
+void JoinNarrowFragments(ComponentRecord* group, ComponentPool* pool, std::uint16_t* labels, int imageWidth,
+                         int W, int H);
+void JoinComponentParts(ComponentRecord* group, ComponentPool* pool, bool slant, std::uint16_t* labels,
+                        int imageWidth, int W, int H, std::uint32_t count);
+bool BuildGlyphBitmaps(ComponentRecord* group, const std::uint16_t* labels, ocr::OcrImage image);
+
+int InsertWordSpaces(LineRecognitionContext* context, ComponentRecord* group, ComponentPool* pool, int W,
+                     int italic);
+void TrimJoinedGlyphs(LineRecognitionContext* context, ComponentRecord* group, int W, int H,
+                      std::uint8_t mask, int italic);
+
+}  // namespace alphaline

@@ -1,0 +1,171 @@
+// The records every stage of the alphabetic line recognizer shares: component records and their pool, the
+// classifier contexts and the per-call line context, the build's class tables (its profile) and the
+// build-wide state that lives from the first acquire to the last release.
+#pragma once
+
+#include <cstdint>
+
+#include "langres/file_mapping.h"
+
+namespace alphaline {
+
+inline constexpr int kMaxClasses = 98;
+inline constexpr int kCandidateLimit = 10;
+inline constexpr int kFeatureLength = 385;
+inline constexpr int kProjectedLength = 64;
+inline constexpr std::uint16_t kFreshDistance = 10000;
+
+enum RecordKind : std::uint32_t { kComponentKind = 1, kGroupKind = 4, kLineKind = 8 };
+
+// Rows counted from the bottom of the line image (storage order): yMax is the top row.
+struct Box {
+    std::int16_t xMin = 0;
+    std::int16_t yMax = 0;
+    std::int16_t xMax = 0;
+    std::int16_t yMin = 0;
+};
+
+struct ComponentRecord {
+    std::uint16_t zoneFlags;
+    std::uint8_t zoneState;
+    std::uint8_t caseFit;
+    std::int16_t xMin;
+    std::int16_t yMax;
+    std::int16_t xMax;
+    std::int16_t yMin;
+    std::uint32_t kind;
+    std::uint16_t candidateCount;
+    std::uint16_t candidates[kCandidateLimit];
+    std::uint16_t distances[kCandidateLimit];
+    std::uint32_t resultFlags;
+    std::uint32_t pixelCount;
+    std::uint32_t label;
+    std::uint8_t joined;
+    std::uint8_t space;
+    std::uint8_t skip;
+    std::uint8_t* bitmap;  // width x height bytes, bottom row first, 0 ink, 0xFF background
+    ComponentRecord* previous;
+    ComponentRecord* next;
+    ComponentRecord* parent;
+    ComponentRecord* firstChild;
+
+    int width() const { return xMax + 1 - xMin; }
+    int height() const { return yMax - yMin + 1; }
+    Box box() const { return Box{xMin, yMax, xMax, yMin}; }
+};
+
+inline constexpr std::uint32_t kPoolCapacity = 1024;
+
+struct ComponentPool {
+    ComponentRecord* block = nullptr;
+    ComponentRecord* freeHead = nullptr;
+    ComponentRecord* firstLine = nullptr;
+    std::uint32_t capacity = 0;
+    std::uint32_t growthChunk = 0;
+    std::uint32_t linked = 0;
+    std::uint32_t inUse = 0;
+    std::uint32_t lines = 0;
+    std::uint32_t groups = 0;
+    std::uint32_t components = 0;
+    bool caseFitOnAlloc = true;  // the English build marks fresh records as fitting their case
+};
+
+struct ClassCandidate {
+    std::uint16_t classNumber;
+    std::uint32_t score;
+};
+
+struct ClassifierContext {
+    std::uint32_t classCount;
+    std::uint32_t featureLength;
+    std::uint32_t projectedLength;
+    std::uint32_t candidateLimit;
+    std::uint8_t projectionShift;
+    ClassCandidate* candidates;
+    std::uint8_t candidateCount;
+};
+
+// One table set of the nearest-prototype classifier. Prototypes of a class lie back to back, classes in
+// class order; prototypeCounts gives each class's number.
+struct ClassifierTableSet {
+    const std::int16_t* projection = nullptr;  // 64 x 385, row-major
+    const std::int32_t* mean = nullptr;        // 64
+    const std::int16_t* values = nullptr;      // 256, non-decreasing
+    const std::uint8_t* prototypes = nullptr;  // 64 bytes each
+    const std::uint8_t* prototypeCounts = nullptr;
+    int classCount = 0;
+};
+
+struct ClassifierTables {
+    ClassifierTableSet sets[2];
+};
+
+// The constant tables and differences of one build.
+struct Profile {
+    bool alphanumeric = false;
+    int classCount = 0;        // 98 or 62
+    int secondClassCount = 0;  // classes of table set 1
+    std::uint8_t shift0 = 7;
+    std::uint8_t shift1 = 7;
+    const std::uint16_t* classToCode = nullptr;
+    const std::uint16_t* codeToClass = nullptr;
+    int codeToClassSize = 0;
+    const std::uint8_t* kindMask = nullptr;
+    const std::uint16_t* shapeFlags = nullptr;
+    const std::uint8_t* confusionSizes = nullptr;
+    const std::uint16_t (*confusionMembers)[11] = nullptr;
+    int confusionGroupCount = 0;
+    const std::uint8_t* zoneReference = nullptr;  // 1 = listed, per class
+    const std::uint8_t* zoneFallback = nullptr;
+    const std::uint8_t* ambiguousShape = nullptr;
+    const std::uint8_t* digitLike = nullptr;  // 2 vertical stroke, 1 digit-like, 0 other
+};
+
+// The word lists a build maps: one flagged list, and in the alphanumeric build the plain one beside it.
+struct WordLists {
+    langres::MappedSlot flagged;
+    std::uint16_t subLanguage = 0;             // English: the sub-language the list was chosen for
+    const std::uint8_t* flagArea = nullptr;    // alphanumeric: base + 120 + word[29]
+    langres::MappedSlot plain;                 // alphanumeric: "dict_eng.dat"
+    std::uint32_t plainOffsets[25] = {};       // header words 2 to 26
+    const std::uint8_t* plainWords = nullptr;  // base + word[1]
+};
+
+// Process-wide state of one build.
+struct LineRecognizerState {
+    std::uint16_t useCount = 0;
+    bool tablesResult = false;
+    WordLists lists;
+    std::uint8_t classType[kMaxClasses] = {};
+    std::uint16_t alternates[kMaxClasses][10] = {};
+    std::uint8_t alternateCounts[kMaxClasses] = {};
+    std::uint16_t wordGapThreshold = 0;
+    const ClassifierTables* tables = nullptr;
+};
+
+struct ZoneLines {
+    std::int16_t top = 0;        // T
+    std::int16_t xLine = 0;      // X
+    std::int16_t baseline = 0;   // B
+    std::int16_t descender = 0;  // D
+};
+
+struct LineRecognitionContext {
+    ClassifierContext* classifier[2] = {nullptr, nullptr};
+    ZoneLines lines;
+    std::uint16_t characterWidth = 0;
+    std::uint16_t characterHeight = 0;
+    const Profile* profile = nullptr;
+    LineRecognizerState* state = nullptr;
+};
+
+// The candidate block the classifier fills.
+struct CandidateBlock {
+    std::uint16_t count = 0;
+    std::uint16_t classes[kCandidateLimit] = {};
+    std::uint16_t aux[kCandidateLimit] = {};
+    std::uint16_t distances[kCandidateLimit] = {};
+    std::uint32_t resultFlags = 0;
+};
+
+}  // namespace alphaline

@@ -1,0 +1,42 @@
+// The word lists of the alphabetic builds: mapping at start, the binary-search lookups over the mapped
+// files, and the English suffix rules that let an inflected word count through its stem.
+#pragma once
+
+#include <cstdint>
+
+#include "alphaline/records.h"
+
+namespace alphaline {
+
+struct WordSuggestion {
+    char text[32];
+    std::uint32_t score;
+    struct {
+        std::uint16_t position;
+        std::uint16_t operation;
+    } edits[5];
+    std::uint16_t editCount;
+};
+inline constexpr int kMaxSuggestions = 20;
+
+// English build.
+bool LoadLexicon(WordLists* lists, std::uint16_t subLanguage);
+int UnloadLexicon(WordLists* lists);
+std::int16_t LookupLexiconWord(const WordLists& lists, std::uint16_t subLanguage, const char* word,
+                               std::uint16_t mask);
+std::int16_t StripEnglishSuffixes(const WordLists& lists, std::uint16_t subLanguage, const char* word);
+std::int32_t IsLexiconWord(const WordLists& lists, std::uint16_t subLanguage, const char* word);
+std::int32_t IsLexiconWordSigned(const WordLists& lists, std::uint16_t subLanguage, const char* word);
+std::int32_t CountDigits(const char* text);
+
+// Alphanumeric build.
+bool LoadFlaggedLexicon(WordLists* lists);
+std::int32_t LoadLexiconHeader(WordLists* lists);
+void UnloadLexiconHeader(WordLists* lists);
+std::int16_t LookupPlainWord(const WordLists& lists, const char* word, std::uint32_t slot);
+std::int16_t LookupFlaggedWord(const WordLists& lists, const char* word, std::uint32_t mask);
+std::int32_t StripFlaggedSuffixes(const WordLists& lists, const char* word, WordSuggestion* stems,
+                                  std::int32_t* count);
+void ApplyEnglishSuffix(char* stem, std::int32_t rule);
+
+}  // namespace alphaline

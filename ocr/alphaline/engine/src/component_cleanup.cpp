@@ -1,0 +1,352 @@
+// Clean-up and joining of a line's components before classification.
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "alphaline/components.h"
+#include "alphaline/line_geometry.h"
+#include "alphaline/line_passes.h"
+
+namespace alphaline {
+
+namespace {
+
+int absi(int v) {
+    return v < 0 ? -v : v;
+}
+
+bool labelled(const std::uint16_t* labels, int width, int x, int y) {
+    return labels[static_cast<std::size_t>(y) * width + x] != 0;
+}
+
+// Right lean, per thousand, of the labelled pixels in a box's inner rows; 0 for fewer than three rows.
+int rightLean(const std::uint16_t* labels, int width, int xMin, int xMax, int yMin, int yMax) {
+    int n = 0, up = 0, down = 0;
+    for (int r = yMin + 1; r <= yMax - 1; ++r)
+        for (int x = xMin; x <= xMax - 1; ++x) {
+            if (!labelled(labels, width, x, r)) continue;
+            ++n;
+            if (labelled(labels, width, x + 1, r + 1)) ++up;
+            if (labelled(labels, width, x + 1, r - 1)) ++down;
+        }
+    return n > 0 ? (up - down) * 1000 / n : 0;
+}
+
+// B's pixels take A's label; A grows over B; B is deleted.
+void absorb(ComponentPool* pool, ComponentRecord* a, ComponentRecord* b, std::uint16_t* labels, int width) {
+    std::uint16_t from = static_cast<std::uint16_t>(b->label), to = static_cast<std::uint16_t>(a->label);
+    for (int y = b->yMin; y <= b->yMax; ++y)
+        for (int x = b->xMin; x <= b->xMax; ++x) {
+            std::uint16_t& v = labels[static_cast<std::size_t>(y) * width + x];
+            if (v == from) v = to;
+        }
+    if (b->xMin < a->xMin) a->xMin = b->xMin;
+    if (b->xMax > a->xMax) a->xMax = b->xMax;
+    if (b->yMin < a->yMin) a->yMin = b->yMin;
+    if (b->yMax > a->yMax) a->yMax = b->yMax;
+    a->pixelCount += b->pixelCount;
+    DeleteComponent(pool, b);
+}
+
+// The column of the nearest labelled pixel left of B on row y within A's columns, 0 when none.
+int nearestLeftInk(const std::uint16_t* labels, int width, const ComponentRecord* a, const ComponentRecord* b,
+                   int y) {
+    if (y < a->yMin || y > a->yMax) return 0;
+    for (int x = b->xMin - 1; x >= a->xMin; --x)
+        if (x <= a->xMax && labelled(labels, width, x, y)) return x;
+    return 0;
+}
+
+bool decideOverlapping(const ComponentRecord* a, const ComponentRecord* b, int ovL, int ovR, bool slant,
+                       const std::uint16_t* labels, int width, int W, int H) {
+    int overlap = ovR - ovL + 1;
+    int m = a->width() < b->width() ? a->width() : b->width();
+    int larger = a->width() > b->width() ? a->width() : b->width();
+    bool join = true;
+    if (4 * overlap < 3 * m && !(4 * m > larger && 3 * overlap >= 2 * m) && m >= 3) {
+        if (7 * overlap < 3 * m)
+            join = false;
+        else if (slant)
+            join = false;
+        else if (3 * b->width() <= a->width() && 2 * b->height() <= H)
+            join = 4 * (b->yMin - a->yMin) > H;
+    }
+    if (join && 3 * b->width() < a->width() && 3 * b->height() < H && 4 * absi(b->yMin - a->yMin) < H &&
+        b->xMin > a->xMin + W / 2 && b->xMax > a->xMax - W / 4) {
+        int low = nearestLeftInk(labels, width, a, b, b->yMin);
+        int high = nearestLeftInk(labels, width, a, b, b->yMax);
+        int nearest = low > high ? low : high;
+        int gap = b->xMin - 1 - nearest;
+        join = 4 * gap < W;
+    }
+    if (join && a->height() >= H && b->height() >= H) {
+        if (7 * absi(a->height() - b->height()) >= H || 6 * absi(a->width() - b->width()) >= W) return true;
+        if (rightLean(labels, width, a->xMin, a->xMax, a->yMin, a->yMax) < 151) return true;
+        if (rightLean(labels, width, b->xMin, b->xMax, b->yMin, b->yMax) >= 151) return false;
+    }
+    return join;
+}
+
+bool decideApart(ComponentRecord* a, ComponentRecord* b, int ovL, int ovR, bool rowsOverlap, bool slant,
+                 const ComponentRecord* group, int W, int H, std::uint32_t P) {
+    if (ovL - ovR <= 2 && rowsOverlap) {
+        int top = a->yMax > b->yMax ? a->yMax : b->yMax;
+        int bottom = a->yMin < b->yMin ? a->yMin : b->yMin;
+        return 3 * (top - bottom) <= H;
+    }
+    if (rowsOverlap) return false;
+    const ComponentRecord* U = a->yMax > b->yMax ? a : b;
+    const ComponentRecord* L = U == a ? b : a;
+    if (a->pixelCount <= P) return false;
+    if (b->pixelCount <= P && (2 * b->pixelCount <= P || a->width() > 2 * b->width() || b->xMax > a->xMax))
+        return false;
+    int g = ovL - ovR;
+    bool skipToAllowance = g == 0 && (U->xMax >= L->xMax || U->xMin >= L->xMin);
+    if (g >= 0 && !skipToAllowance) {
+        if (5 * g >= W || !slant || U->xMax <= L->xMax || 2 * L->width() >= W) return false;
+    }
+    int widest = a->width() > b->width() ? a->width() : b->width();
+    int v = H / 2;
+    if (3 * widest > 2 * W) v = (U->yMax == group->yMax || L->yMin == group->yMin) ? H / 4 : H / 3;
+    bool within = b->xMin >= a->xMin && b->xMax <= a->xMax;
+    if (!within) {
+        if (L->xMin - U->xMin >= W / 3) return false;
+        if (absi(b->xMax - a->xMax) >= W / 2) return false;
+    }
+    if (U->yMin - L->yMax >= v) {
+        if (absi(b->height() * b->width() - a->height() * a->width()) >= H * W / 8) return false;
+        if (absi(a->yMax - b->yMax) > H || a->height() * a->width() >= H * W / 4 || 3 * widest >= 2 * W)
+            return false;
+    }
+    if (U->height() * U->width() < 6 * L->height() * L->width() || 3 * (U->yMin - L->yMin) < H) {
+        a->joined = 1;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void RemoveTinyComponents(ComponentPool* pool) {
+    ComponentRecord* g = LineGroup(pool);
+    if (!g) return;
+    for (ComponentRecord* c = g->firstChild; c;) {
+        ComponentRecord* next = c->next;
+        if (c->width() < 3 && c->height() < 3) DeleteComponent(pool, c);
+        c = next;
+    }
+}
+
+void SortComponentsByX(ComponentPool*, ComponentRecord* group) {
+    // Selection from the back: the largest x-min not yet placed goes to the front, so that equal x-min
+    // values keep their order.
+    std::vector<ComponentRecord*> order;
+    for (ComponentRecord* c = group->firstChild; c; c = c->next)
+        order.push_back(c);
+    std::vector<bool> placed(order.size(), false);
+    for (std::size_t round = 0; round < order.size(); ++round) {
+        int best = -1;
+        for (std::size_t i = 0; i < order.size(); ++i)
+            if (!placed[i] && (best < 0 || order[i]->xMin >= order[best]->xMin)) best = static_cast<int>(i);
+        placed[best] = true;
+        MoveChildToFront(group, order[best], group);
+    }
+}
+
+void CountAndThinComponents(ComponentPool* pool, ComponentRecord* group, std::uint32_t* count,
+                            bool alphanumeric) {
+    std::uint32_t n = 0;
+    for (ComponentRecord* c = group->firstChild; c; c = c->next)
+        ++n;
+    *count = n;
+    if (n >= 201)
+        for (ComponentRecord* c = group->firstChild; c;) {
+            ComponentRecord* next = c->next;
+            if (c->width() < 5 && c->height() < 5) DeleteComponent(pool, c);
+            c = next;
+        }
+    if (!alphanumeric) return;
+    std::uint16_t w, h;
+    MeasureCharacterSize(group, &w, &h);
+    for (ComponentRecord* c = group->firstChild; c;) {
+        ComponentRecord* next = c->next;
+        if (c->height() * 3 < h && c->yMin < 6) DeleteComponent(pool, c);
+        c = next;
+    }
+}
+
+bool RemoveOffLineMarks(ComponentPool* pool, ComponentRecord* group, int L, int H) {
+    if (!group || !group->firstChild) return false;
+    const int gh = group->yMax - group->yMin + 1;
+    const int gw = group->xMax + 1 - group->xMin;
+    const int n = gw / 128 > 2 ? gw / 128 : 2;
+    const int eighth = gh / 8, band = 4 * gh / 10;
+    std::vector<int> histogram;
+    try {
+        histogram.resize(static_cast<std::size_t>(gh));
+    } catch (...) {
+        return false;
+    }
+    ComponentRecord* c = group->firstChild;
+    for (int i = 0; i < n && c; ++i) {
+        int end = group->xMin + gw * (i + 1) / n;
+        std::vector<ComponentRecord*> slice;
+        for (; c && c->xMax <= end; c = c->next)
+            slice.push_back(c);
+        if (slice.empty()) continue;
+        std::fill(histogram.begin(), histogram.end(), 0);
+        for (ComponentRecord* s : slice) {
+            if (s->space || s->width() * s->height() < 7) continue;
+            for (int y = s->yMin; y <= s->yMax; ++y)
+                histogram[y - group->yMin] += s->width();
+        }
+        auto filled = [&](int r) { return r >= 0 && r < gh && histogram[r] != 0; };
+        int b0 = 0;
+        while (b0 < gh && !filled(b0))
+            ++b0;
+        if (b0 >= gh) continue;
+        int b1 = b0;
+        while (b1 < gh && filled(b1))
+            ++b1;
+        int b2 = b1;
+        while (b2 < gh && !filled(b2))
+            ++b2;
+        int bottomHeight = b1 - b0;
+        auto remove = [&](auto test) {
+            for (ComponentRecord* s : slice)
+                if (test(s)) DeleteComponent(pool, s);
+        };
+        if (bottomHeight < gh - b2 && b0 < eighth && b2 - b1 > L / 2 && bottomHeight < band) {
+            remove([&](ComponentRecord* s) {
+                int top = s->yMax - group->yMin;
+                if (top > b1) return false;
+                bool flatAtEdge = (top == b1 - 1 || top == b1) && s->width() > 5 * s->height() &&
+                                  s->previous && s->next && s->previous->xMax < s->xMin &&
+                                  s->next->xMin > s->xMax && s->previous->yMin - s->yMax < H / 4 &&
+                                  s->next->yMin - s->yMax < H / 4;
+                return !flatAtEdge;
+            });
+            continue;
+        }
+        int t0 = gh - 1;
+        while (t0 >= 0 && !filled(t0))
+            --t0;
+        int t1 = t0;
+        while (t1 >= 0 && filled(t1))
+            --t1;
+        int t2 = t1;
+        while (t2 >= 0 && !filled(t2))
+            --t2;
+        if (t2 < 0) t2 = 0;
+        int topHeight = t0 - t1;
+        if (t1 >= 0 && topHeight < t2 && (gh - 1 - t0) + 1 < eighth && t1 - t2 > L && topHeight < band)
+            remove([&](ComponentRecord* s) { return s->yMax - group->yMin >= t1; });
+    }
+    return true;
+}
+
+bool DetectSlantFromLabels(ComponentPool* pool, const std::uint16_t* labels, ocr::OcrImage image) {
+    ComponentRecord* g = LineGroup(pool);
+    if (!g) return false;
+    const int width = image.header->biWidth;
+    long n = 0, up = 0, down = 0;
+    for (ComponentRecord* c = g->firstChild; c; c = c->next)
+        for (int r = c->yMin + 1; r <= c->yMax - 1; ++r)
+            for (int x = c->xMin; x <= c->xMax - 1; ++x) {
+                if (!labelled(labels, width, x, r)) continue;
+                ++n;
+                if (labelled(labels, width, x + 1, r + 1)) ++up;
+                if (labelled(labels, width, x + 1, r - 1)) ++down;
+            }
+    return n > 0 && (up - down) * 1000 / n > 31;
+}
+
+void JoinNarrowFragments(ComponentRecord* group, ComponentPool* pool, std::uint16_t* labels, int width, int W,
+                         int H) {
+    for (ComponentRecord* c = group->firstChild; c;) {
+        ComponentRecord* d = c->next;
+        bool drop;
+        if (5 * c->height() < H && 5 * c->width() < W)
+            drop = true;
+        else
+            drop = !(3 * c->width() >= W || (d && absi(d->xMin - c->xMax) <= W));
+        if (drop) DeleteComponent(pool, c);
+        c = d;
+    }
+    const int gh = group->yMax - group->yMin + 1;
+    for (ComponentRecord* p = group->firstChild; p; p = p->next)
+        for (int absorbed = 0; absorbed < 2; ++absorbed) {
+            ComponentRecord* q = p->next;
+            if (!q) break;
+            int left = p->xMin < q->xMin ? p->xMin : q->xMin;
+            int right = p->xMax > q->xMax ? p->xMax : q->xMax;
+            if (right - left + 1 >= H) break;
+            if (absorbed == 0 && p->height() >= H) break;
+            if (q->width() >= W) break;
+            if (!(q->height() < H && 4 * q->height() < 3 * gh) && q->height() <= 2 * q->width()) break;
+            absorb(pool, p, q, labels, width);
+        }
+}
+
+void JoinComponentParts(ComponentRecord* group, ComponentPool* pool, bool slant, std::uint16_t* labels,
+                        int width, int W, int H, std::uint32_t N) {
+    const std::uint32_t P = H * W / 100 > 3 ? static_cast<std::uint32_t>(H * W / 100) : 3;
+    if (N >= 3)
+        for (ComponentRecord* c = group->firstChild; c;) {
+            ComponentRecord* next = c->next;
+            if (c->width() > 7 * W || (c->width() > 2 * W && c->width() > 10 * c->height()))
+                DeleteComponent(pool, c);
+            c = next;
+        }
+    for (ComponentRecord* a = group->firstChild; a; a = a->next) {
+        for (ComponentRecord* b = a->next; b;) {
+            int ovL = a->xMin > b->xMin ? a->xMin : b->xMin;
+            int ovR = a->xMax < b->xMax ? a->xMax : b->xMax;
+            if (ovR + W < ovL) break;
+            bool rowsOverlap = a->yMin <= b->yMax && b->yMin <= a->yMax;
+            bool join = ovR + 1 >= ovL && rowsOverlap
+                            ? decideOverlapping(a, b, ovL, ovR, slant, labels, width, W, H)
+                            : decideApart(a, b, ovL, ovR, rowsOverlap, slant, group, W, H, P);
+            if (join) {
+                absorb(pool, a, b, labels, width);
+                b = a->next;
+            } else {
+                b = b->next;
+            }
+        }
+    }
+    for (ComponentRecord* c = group->firstChild; c;) {
+        ComponentRecord* next = c->next;
+        bool drop = c->pixelCount <= P;
+        if (!drop && c->pixelCount <= 3 * P) {
+            auto overlapsRows = [&](const ComponentRecord* o) {
+                return o && o->yMin < c->yMax && o->yMax > c->yMin;
+            };
+            bool keep = c->yMax != group->yMax && (overlapsRows(c->previous) || overlapsRows(c->next));
+            drop = !keep;
+        }
+        if (drop) DeleteComponent(pool, c);
+        c = next;
+    }
+}
+
+bool BuildGlyphBitmaps(ComponentRecord* group, const std::uint16_t* labels, ocr::OcrImage image) {
+    if (!group || !group->firstChild) return false;
+    const int width = image.header->biWidth;
+    for (ComponentRecord* c = group->firstChild; c; c = c->next) {
+        const int w = c->width(), h = c->height();
+        auto* bitmap = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(w) * h));
+        if (!bitmap) return false;
+        std::memset(bitmap, 0xFF, static_cast<std::size_t>(w) * h);
+        const std::uint16_t label = static_cast<std::uint16_t>(c->label);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (labels[static_cast<std::size_t>(c->yMin + y) * width + c->xMin + x] == label)
+                    bitmap[static_cast<std::size_t>(y) * w + x] = 0;
+        std::free(c->bitmap);
+        c->bitmap = bitmap;
+    }
+    return true;
+}
+
+}  // namespace alphaline

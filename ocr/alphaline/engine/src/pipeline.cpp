@@ -1,0 +1,126 @@
+// The fixed order of the line pipeline's stages. Stages whose passes are not part of this engine yet stand
+// in their places as no-ops (italic detection answers 0, late re-splitting reports no change, symbol repair
+// answers 1), so that their later arrival changes nothing around them.
+#include <cstdlib>
+#include <cstring>
+
+#include "alphaline/classifier.h"
+#include "alphaline/components.h"
+#include "alphaline/line_geometry.h"
+#include "alphaline/line_passes.h"
+#include "alphaline/line_recognizer.h"
+
+namespace alphaline {
+
+namespace {
+
+int DetectItalicLine(ComponentRecord*) {
+    return 0;
+}
+bool ResplitPoorGlyphs() {
+    return false;
+}
+int RepairSymbolMisreads() {
+    return 1;
+}
+
+void sortLine(ComponentPool* pool, ComponentRecord* group) {
+    group->xMin = 32767;
+    group->yMin = 32767;
+    SortComponentsByX(pool, group);
+}
+
+void raiseWidth(std::uint16_t* W, std::uint16_t H) {
+    if (*W < 2 * H / 3) *W = static_cast<std::uint16_t>(2 * H / 3);
+}
+
+}  // namespace
+
+std::uint8_t RecognizeLinePipeline(LineRecognitionContext* context, ocr::OcrImage image, ComponentPool* pool,
+                                   std::uint8_t charset, std::int16_t) {
+    const Profile& profile = *context->profile;
+    const bool alnum = profile.alphanumeric;
+    const int width = image.header->biWidth;
+    const int height = image.header->biHeight;
+    pool->caseFitOnAlloc = !alnum;
+    if (!InitComponentPool(pool, 100, 50)) return 0;
+    const std::size_t labelBytes = 2 * static_cast<std::size_t>(width) * height;
+    auto* labels = static_cast<std::uint16_t*>(std::calloc(labelBytes, 1));
+    if (!labels) return 0;
+    auto giveUp = [&]() -> std::uint8_t {
+        std::free(labels);
+        labels = nullptr;
+        return 0;
+    };
+    if (!ExtractComponents(pool, labels, image)) return giveUp();
+    RemoveTinyComponents(pool);
+    ComponentRecord* G = LineGroup(pool);
+    if (!G || HasNoChildren(G)) return giveUp();
+    sortLine(pool, G);
+    int crowded = CheckComponentCount(G);
+    if (crowded == 2) return giveUp();
+    if (crowded == 1) {
+        const int stride = (width + 31) / 32 * 32;
+        auto* bytes = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(stride) * height));
+        if (bytes) {
+            std::memset(bytes, 1, static_cast<std::size_t>(stride) * height);
+            PaintLabelledPixels(labels, bytes, width, height, stride);
+            FillInkHoles(bytes, width, height, stride);
+            PackByteBitmap(image, bytes, width, height, (width + 31) / 32 * 4, stride);
+            std::free(bytes);
+            FreeComponentPool(pool);
+            if (!InitComponentPool(pool, 100, 50)) return giveUp();
+            std::memset(labels, 0, labelBytes);
+            if (!ExtractComponents(pool, labels, image)) return giveUp();
+            G = LineGroup(pool);
+            sortLine(pool, G);
+        }
+    }
+    std::uint32_t N = 0;
+    CountAndThinComponents(pool, G, &N, alnum);
+    std::uint16_t W = 0, H = 0;
+    MeasureCharacterSize(G, &W, &H);
+    RemoveOffLineMarks(pool, G, H / 4, H);
+    bool slant = false;
+    if (!(alnum && (charset & 0x10))) slant = DetectSlantFromLabels(pool, labels, image);
+    MeasureCharacterSize(G, &W, &H);
+    if (alnum) JoinNarrowFragments(G, pool, labels, width, W, H);
+    JoinComponentParts(G, pool, slant, labels, width, W, H, N);
+    RemoveOffLineMarks(pool, G, H / 16, H);
+    if (HasNoChildren(G)) return giveUp();
+    bool built = BuildGlyphBitmaps(G, labels, image);
+    std::free(labels);
+    labels = nullptr;
+    if (!built) return 0;
+    bool wide = MeasureCharacterSize(G, &W, &H);
+    (void)wide;  // handed to the splitting of touching glyphs
+    ClassifyAllComponents(context, G, W, H, charset);
+    if (alnum && (charset & 0x10)) {
+        MapClassesToCodes(profile, G);
+        return HasNoChildren(G) ? 0 : 1;
+    }
+    int italic = DetectItalicLine(G);
+    InsertWordSpaces(context, G, pool, W, italic);
+    if (!EstimateLineGeometry(context, G, 0, 1, italic)) return 0;
+    raiseWidth(&W, H);
+    // Splitting of touching glyphs takes its place here.
+    MeasureCharacterSize(G, &W, &H);
+    raiseWidth(&W, H);
+    // Grouping of glyphs into characters and words takes its place here.
+    if (!EstimateLineGeometry(context, G, 1, 1, italic)) return 0;
+    // Merging of broken glyphs and joining of pairs by the word list take their places here.
+    if (ResplitPoorGlyphs() && !EstimateLineGeometry(context, G, 1, 1, italic)) return 0;
+    if (!alnum) {
+        // Re-classification of ambiguous glyphs takes its place here.
+        if (!EstimateLineGeometry(context, G, 1, 0, italic)) return 0;
+    }
+    TrimJoinedGlyphs(context, G, W, H, charset, italic);
+    // Merging twice, stray removal, word correction, case unification and address punctuation follow here.
+    MapClassesToCodes(profile, G);
+    if (HasNoChildren(G)) return 0;
+    if (alnum) return 1;  // the word suggestions follow here; their result is not used
+    // Word suggestions and the splits at case changes and between run-together words follow here.
+    return static_cast<std::uint8_t>(RepairSymbolMisreads());
+}
+
+}  // namespace alphaline

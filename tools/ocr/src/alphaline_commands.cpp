@@ -1,0 +1,164 @@
+// The alphabetic line recognizer from the command line: one image as one text line, and the word-list
+// lookups of the English and alphanumeric builds.
+//
+//   ocr textline IMG --lang ID [--charset N]
+//   ocr lookup --lang ID WORD...
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "alphaline/word_lists.h"
+#include "alphaline_alnum/alnum_build.h"
+#include "alphaline_english/english_build.h"
+#include "commands.h"
+#include "pictures.h"
+
+namespace ocrtool {
+
+namespace {
+
+// The build a language runs on: sub-language 1-3 of the English build, or 0 for the alphanumeric one.
+bool routeOf(int id, int* subLanguage) {
+    if (id >= 1 && id <= 5)
+        *subLanguage = 1;
+    else if (id == 27)
+        *subLanguage = 2;
+    else if (id == 31)
+        *subLanguage = 3;
+    else if (id == 26 || id == 29)
+        *subLanguage = 0;
+    else
+        return false;
+    return true;
+}
+
+std::string utf8Of(std::uint8_t code, std::uint32_t* unicode) {
+    std::uint32_t u = code == 0x99 ? 0x2122 : code;
+    *unicode = u;
+    std::string s;
+    if (u < 0x80) {
+        s += static_cast<char>(u);
+    } else if (u < 0x800) {
+        s += static_cast<char>(0xC0 | (u >> 6));
+        s += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+        s += static_cast<char>(0xE0 | (u >> 12));
+        s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (u & 0x3F));
+    }
+    return s;
+}
+
+bool parseLanguage(const Args& args, std::size_t* i, int* id) {
+    if (args[*i] != "--lang" || *i + 1 >= args.size()) return false;
+    try {
+        *id = std::stoi(args[*i + 1]);
+    } catch (...) {
+        return false;
+    }
+    *i += 2;
+    return true;
+}
+
+}  // namespace
+
+int textlineCommand(const Args& args) {
+    std::string path;
+    int id = -1, charset = 7;
+    for (std::size_t i = 0; i < args.size();) {
+        if (args[i] == "--lang") {
+            if (!parseLanguage(args, &i, &id)) return usageError("--lang needs a number");
+        } else if (args[i] == "--charset" && i + 1 < args.size()) {
+            try {
+                charset = std::stoi(args[i + 1]);
+            } catch (...) {
+                return usageError("--charset needs a number");
+            }
+            i += 2;
+        } else if (path.empty()) {
+            path = args[i++];
+        } else {
+            return usageError("usage: ocr textline IMG --lang ID [--charset N]");
+        }
+    }
+    int subLanguage = 0;
+    if (path.empty() || !routeOf(id, &subLanguage))
+        return usageError("usage: ocr textline IMG --lang ID [--charset N] (ID 1-5, 26, 27, 29, 31)");
+    Picture picture, line;
+    std::string error;
+    if (!LoadPicture(path, &picture, &error) || !ConvertPicture(picture, 1, &line, &error)) {
+        std::cerr << "error: " << error << "\n";
+        return 1;
+    }
+    std::vector<std::uint8_t> result(6146, 0);
+    int status;
+    if (subLanguage) {
+        alphaline::english::AcquireLineRecognizer(static_cast<std::int16_t>(subLanguage));
+        status = alphaline::english::RecognizeTextLine(result.data(), static_cast<std::int16_t>(charset),
+                                                       static_cast<std::int16_t>(subLanguage), line.image);
+        alphaline::english::ReleaseLineRecognizer();
+    } else {
+        alphaline::alnum::AcquireLineRecognizer();
+        status = alphaline::alnum::RecognizeTextLine(result.data(), id == 29 ? 20 : charset, line.image);
+        alphaline::alnum::ReleaseLineRecognizer();
+    }
+    if (!status) {
+        std::cout << "status 0\n";
+        return 1;
+    }
+    auto u16 = [&](std::size_t at) { return static_cast<unsigned>(result[at] | result[at + 1] << 8); };
+    const unsigned count = u16(0);
+    std::string text, entries;
+    for (unsigned e = 0; e < count; ++e) {
+        const std::size_t at = 2 + 10 * e;
+        std::uint32_t unicode;
+        text += utf8Of(result[at], &unicode);
+        char row[96];
+        std::snprintf(row, sizeof row, "U+%04X %u %u %u %u %u\n", unicode, result[at + 1], u16(at + 2),
+                      u16(at + 4), u16(at + 6), u16(at + 8));
+        entries += row;
+    }
+    std::cout << text << "\n" << entries;
+    return 0;
+}
+
+int lookupCommand(const Args& args) {
+    std::size_t i = 0;
+    int id = -1, subLanguage = 0;
+    if (args.empty() || !parseLanguage(args, &i, &id) || !routeOf(id, &subLanguage) || i >= args.size())
+        return usageError("usage: ocr lookup --lang ID WORD... (ID 1-5, 26, 27, 29, 31)");
+    if (subLanguage) {
+        alphaline::english::AcquireLineRecognizer(static_cast<std::int16_t>(subLanguage));
+        const alphaline::WordLists& lists = alphaline::english::State().lists;
+        // The list of the build's first start is the one searched.
+        const std::uint16_t s = static_cast<std::uint16_t>(subLanguage);
+        for (; i < args.size(); ++i) {
+            const char* w = args[i].c_str();
+            std::cout << args[i] << " " << alphaline::LookupLexiconWord(lists, s, w, 65535) << " "
+                      << alphaline::StripEnglishSuffixes(lists, s, w) << " "
+                      << alphaline::IsLexiconWord(lists, s, w) << "\n";
+        }
+        alphaline::english::ReleaseLineRecognizer();
+        return 0;
+    }
+    alphaline::alnum::AcquireLineRecognizer();
+    const alphaline::WordLists& lists = alphaline::alnum::State().lists;
+    for (; i < args.size(); ++i) {
+        const char* w = args[i].c_str();
+        alphaline::WordSuggestion stems[alphaline::kMaxSuggestions];
+        std::int32_t count = 0;
+        std::int32_t rules = alphaline::StripFlaggedSuffixes(lists, w, stems, &count);
+        std::cout << args[i] << " " << alphaline::LookupPlainWord(lists, w, 0) << " "
+                  << alphaline::LookupFlaggedWord(lists, w, 65535) << " " << rules << "\n";
+        for (int k = 0; k < count; ++k) {
+            char tag[16];
+            std::snprintf(tag, sizeof tag, "0x%X", stems[k].score);
+            std::cout << "stem " << stems[k].text << " " << tag << "\n";
+        }
+    }
+    alphaline::alnum::ReleaseLineRecognizer();
+    return 0;
+}
+
+}  // namespace ocrtool

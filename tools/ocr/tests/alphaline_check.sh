@@ -1,0 +1,54 @@
+#!/bin/sh
+# The alphabetic line recognizer through `ocr`: lookups over a list written by `ocrlangdata wordlist`, the
+# alphanumeric stem records, and rendered lines read back with their glyph boxes.
+#   alphaline_check.sh OCR OCRRENDER OCRLANGDATA WORKDIR TESTDIR
+set -eu
+ocr=$1 render=$2 langdata=$3 work=$4 here=$5
+rm -rf "$work"
+mkdir -p "$work/data"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+printf 'cat\t1\nhappy\t2\nrun\t4\ndog\t1\nhouse\t1\nParis\t1\nzzz\t0\n' |
+    "$langdata" wordlist dict_eng.dat --out "$work/data"
+cp "$work/data/dict_eng.dat" "$work/data/dict_id.dat"
+printf 'cat\t1\n' | "$langdata" wordlist dicteng.dat --out "$work/data"
+
+"$ocr" --data "$work/data" lookup --lang 5 cats happiest running unhappy "dog's" House HOUSE a paris PARIS x \
+    abcdefghijklmnopqrstuvwxy zzz > "$work/lookup.txt"
+cat > "$work/expected.txt" <<'END'
+cats -2 0 1
+happiest -2 0 1
+running -2 0 1
+unhappy -2 0 1
+dog's -1 0 1
+House 0 -1 1
+HOUSE 0 -1 1
+a 0 -1 1
+paris -1 -1 0
+PARIS -1 -1 0
+x -2 -1 0
+abcdefghijklmnopqrstuvwxy -2 -1 0
+zzz -1 -1 0
+END
+diff "$work/expected.txt" "$work/lookup.txt" || fail "English lookups"
+[ "$("$ocr" --data "$work/data" lookup --lang 27 cats)" = "cats -2 0 0" ] || fail "Indonesian list strips no suffix"
+
+"$ocr" --data "$work/data" lookup --lang 26 tried > "$work/stems.txt"
+printf 'tried -1 -2 0\nstem trie 0x40004\nstem tri 0x40005\nstem try 0x40006\n' | diff - "$work/stems.txt" ||
+    fail "alphanumeric stem records"
+
+# A line without ink is refused.
+if "$ocr" textline "$here/blank_line.png" --lang 5 > "$work/blank.txt"; then fail "blank line accepted"; fi
+[ "$(cat "$work/blank.txt")" = "status 0" ] || fail "blank line output"
+if "$ocr" textline "$work/missing.png" --lang 5 2> "$work/missing.txt"; then fail "missing image accepted"; fi
+grep -q '^error: ' "$work/missing.txt" || fail "missing image message"
+
+# A rendered line reads back exactly, each entry's box the glyph's box of the renderer's table.
+printf 'hand the bread\n' > "$work/line.txt"
+"$render" --text "$work/line.txt" --font "DejaVu Sans" --size 24 --dpi 96 --out "$work/line"
+"$ocr" textline "$work/line.png" --lang 5 > "$work/read.txt"
+[ "$(head -n 1 "$work/read.txt")" = "hand the bread" ] || fail "read $(head -n 1 "$work/read.txt")"
+tail -n +2 "$work/read.txt" | awk '$1 != "U+0020" { print $3, $5, $4, $6 }' > "$work/boxes.txt"
+awk -F '\t' '$1 == 6 { print $7, $8, $7 + $9 - 1, $8 + $10 - 1 }' "$work/line.tsv" > "$work/glyphs.txt"
+diff "$work/glyphs.txt" "$work/boxes.txt" || fail "glyph boxes"
+echo ok
