@@ -7,7 +7,8 @@
 
 namespace platform {
 
-PopUpButton::PopUpButton(Rect frame, bool pullsDown) : Button(frame), pullsDown_(pullsDown), menu_(Menu::make()) {
+PopUpButton::PopUpButton(Rect frame, bool pullsDown)
+    : Button(frame), pullsDown_(pullsDown), menu_(Menu::make()) {
     setAlignment(TextAlignment::Left);
 }
 

@@ -44,8 +44,9 @@ void collectText(const xmlNode* node, std::string& out, int depth) {
         }
         if (node->type != XML_ELEMENT_NODE) continue;
         if (isNamed(node, {"head", "script", "style", "noscript", "template", "title"})) continue;
-        bool block = isNamed(node, {"p", "div", "br", "li", "tr", "h1", "h2", "h3", "h4", "h5", "h6", "table",
-                                    "ul", "ol", "dl", "dt", "dd", "blockquote", "pre", "hr", "section"});
+        bool block =
+            isNamed(node, {"p",     "div", "br", "li", "tr", "h1", "h2",         "h3",  "h4", "h5",     "h6",
+                           "table", "ul",  "ol", "dl", "dt", "dd", "blockquote", "pre", "hr", "section"});
         if (block) appendLineBreak(out);
         collectText(node->children, out, depth + 1);
         if (block) appendLineBreak(out);
@@ -90,7 +91,8 @@ void WebView::loadHTMLString(std::string html, std::string baseURL) {
 void WebView::draw(GraphicsContext& g) {
     Rect b = bounds();
     g.fillRect(b, Color::white());
-    g.strokeRect({b.minX() + 0.5, b.minY() + 0.5, b.width() - 1, b.height() - 1}, Color::rgb(0.7, 0.7, 0.7), 1);
+    g.strokeRect({b.minX() + 0.5, b.minY() + 0.5, b.width() - 1, b.height() - 1}, Color::rgb(0.7, 0.7, 0.7),
+                 1);
     if (text_.empty()) return;
     // Several lines always, so that the text wraps at the view's width and starts at its top.
     g.drawText(text_ + "\n", {b.minX() + 8, b.minY() + 6, std::max(0.0, b.width() - 16), b.height() - 12},
