@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "paddriver/touch_pad.h"
 #include "padsim/ink_session.h"
 #include "padsim/pad_session.h"
 #include "platform/image.h"
@@ -47,7 +48,7 @@ class DictionaryWindowRun : public ::testing::Test {
         for (const char* d : {"home", "config", "data", "runtime", "pages"})
             fs::create_directories(dir_ / d);
         fs::permissions(dir_ / "runtime", fs::perms::owner_all);
-        server_.setResponse("GET", "/search", {200, kTaiwanesePage, "text/html; charset=utf-8"});
+        server_.setResponse("GET", "/search", {200, kTaiwanesePage, "text/html; charset=utf-8", {}});
         ASSERT_TRUE(server_.start());
     }
     std::vector<std::string> environment(const std::string& display) {
@@ -74,7 +75,7 @@ class DictionaryWindowRun : public ::testing::Test {
         padsim::PadSession s = padsim::writeInkSession({ink}, padsim::PadFamily::Elan);
         for (auto& sample : s.samples)
             sample.timeMs += 1500;
-        padsim::PenSample press{300, false, 0, 0, padsim::kPadStatusM, 0};
+        padsim::PenSample press{300, false, 0, 0, paddriver::kPadStatusM, 0};
         padsim::PenSample release{420, false, 0, 0, 0, 0};
         s.samples.insert(s.samples.begin(), {press, release});
         const std::string path = (dir_ / "session.pad").string();
@@ -200,18 +201,20 @@ class DictionaryWindowDesktop : public DictionaryWindowRun {
             }
         return n;
     }
-    // Any visible window other than `except` whose picture is the size of a menu.
-    std::optional<unsigned long> otherWindow(unsigned long except) {
-        auto out = xdotool({"search", "--onlyvisible", "--name", ".*"});
-        if (!out) return std::nullopt;
-        std::istringstream ids(*out);
-        for (unsigned long id; ids >> id;) {
+    // A shown pop-up (an override-redirect window of the menu's size) other than `except`.
+    std::optional<unsigned long> popUpWindow(unsigned long except) {
+        ::Window root = DefaultRootWindow(dpy_), parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        std::optional<unsigned long> found;
+        if (!XQueryTree(dpy_, root, &root, &parent, &children, &count)) return found;
+        for (unsigned int i = 0; i < count; ++i) {
             XWindowAttributes a;
-            if (id != except && XGetWindowAttributes(dpy_, id, &a) && a.width > 40 && a.height > 20 &&
-                a.override_redirect)
-                return id;
+            if (children[i] != except && XGetWindowAttributes(dpy_, children[i], &a) &&
+                a.map_state == IsViewable && a.override_redirect && a.width > 40 && a.height > 20)
+                found = children[i];
         }
-        return std::nullopt;
+        if (children) XFree(children);
+        return found;
     }
 
     testsupport::PrivateXServer xserver_;
@@ -249,7 +252,7 @@ TEST_F(DictionaryWindowDesktop, TheWindowShowsTheWrittenWordsEntryAndTakesATyped
     // The switch-mode button pops its menu up; Escape leaves it without a choice.
     click(*window, kSwitchModeX, kSwitchModeY);
     std::optional<unsigned long> menu;
-    ASSERT_TRUE(pollUntil([&] { return (menu = otherWindow(*window)).has_value(); }, 10));
+    ASSERT_TRUE(pollUntil([&] { return (menu = popUpWindow(*window)).has_value(); }, 10));
     screenshot(*menu, "dictionary-switch-mode-menu");
     ASSERT_TRUE(xdotool({"key", "Escape"}));
 

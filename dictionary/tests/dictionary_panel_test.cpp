@@ -200,7 +200,10 @@ TEST_F(DictionaryPanelTest, RecognisedUnitsBecomeTheSearchTextAndTheLimitedModeC
     DictionaryPanelController& panel = open();
     panel.limitedButtonState(1);
     EXPECT_EQ(panel.window().title(), "Handwriting Dictionary (Limited)");
-    panel.recognizeProcessFinish(resultOf({'c', 'a', 't'}), nullptr);
+    using recognizer::QZRecognizer;
+    panel.recognizeProcessFinish(resultOf({QZRecognizer::Convert2UTF16("c"), QZRecognizer::Convert2UTF16("a"),
+                                           QZRecognizer::Convert2UTF16("t")}),
+                                 nullptr);
     settle();
     EXPECT_EQ(panel.searchField().stringValue(), "cat");
     EXPECT_EQ(online_.askedWords().back(), "cat");
@@ -212,13 +215,13 @@ TEST_F(DictionaryPanelTest, RecognisedUnitsBecomeTheSearchTextAndTheLimitedModeC
 }
 
 TEST_F(DictionaryPanelTest, TheLimitedModeWaitsTheLatencyAfterTheLastPenUp) {
-    platform::UserDefaults::standardUserDefaults().setObject(platform::Value(1.25), "keyNameLatencySlider");
+    platform::UserDefaults::standardUserDefaults().setObject(platform::Value(0.25), "keyNameLatencySlider");
     DictionaryPanelController& panel = open();
     struct Case {
         int limited;
         double wait;
     };
-    for (const Case& c : {Case{1, 1.25}, Case{0, 0.5}}) {
+    for (const Case& c : {Case{1, 0.25}, Case{0, 0.5}}) {
         SCOPED_TRACE(c.limited);
         panel.limitedButtonState(c.limited);
         panel.strokeMovePoint({0, 0});
