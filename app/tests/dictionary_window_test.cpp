@@ -259,6 +259,8 @@ TEST_F(DictionaryWindowDesktop, TheWindowShowsTheWrittenWordsEntryAndTakesATyped
     // A word typed into the search field and Return: it is looked up and its page shown.
     const std::size_t before = pages().size();
     click(*window, kSearchX, kSearchY);
+    // The recognised character goes first, as a person would take it out.
+    ASSERT_TRUE(xdotool({"key", "--delay", "30", "BackSpace", "BackSpace", "BackSpace"}));
     ASSERT_TRUE(xdotool({"type", "--delay", "30", "dog"}));
     ASSERT_TRUE(xdotool({"key", "Return"}));
     ASSERT_TRUE(pollUntil([&] { return askedFor("dog"); }, 30)) << errors();
