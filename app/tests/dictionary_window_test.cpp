@@ -19,6 +19,7 @@
 #include "testsupport/desktop_session.h"
 #include "testsupport/http_test_server.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/x11_picture.h"
 
 // Xlib's macros (Bool, None, Status) come after every other header.
 #include <X11/Xlib.h>
@@ -174,32 +175,10 @@ class DictionaryWindowDesktop : public DictionaryWindowRun {
                              std::to_string(y), "click", "1"}));
     }
     platform::ImagePtr screenshot(unsigned long window, const std::string& name) {
-        XWindowAttributes a;
-        if (!XGetWindowAttributes(dpy_, window, &a)) return nullptr;
-        XImage* image = XGetImage(dpy_, window, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
-        if (!image) return nullptr;
-        std::vector<std::uint8_t> rgba;
-        for (int y = 0; y < a.height; ++y)
-            for (int x = 0; x < a.width; ++x) {
-                unsigned long p = XGetPixel(image, x, y);
-                rgba.insert(rgba.end(), {static_cast<std::uint8_t>((p >> 16) & 0xff),
-                                         static_cast<std::uint8_t>((p >> 8) & 0xff),
-                                         static_cast<std::uint8_t>(p & 0xff), 255});
-            }
-        XDestroyImage(image);
-        auto picture = platform::Image::fromRGBAPixels(a.width, a.height, rgba.data());
+        auto picture = testsupport::windowPicture(dpy_, window);
         fs::create_directories(HWR_TEST_OUTPUT_DIR);
         if (picture) picture->writePNG((fs::path(HWR_TEST_OUTPUT_DIR) / (name + ".png")).string());
         return picture;
-    }
-    static int darkPixels(const platform::Image& image, int left, int top, int right, int bottom) {
-        int n = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x) {
-                platform::Pixel p = image.pixelAt(x, y);
-                n += (p.red + p.green + p.blue) < 3 * 100;
-            }
-        return n;
     }
     // A shown pop-up (an override-redirect window of the menu's size) other than `except`.
     std::optional<unsigned long> popUpWindow(unsigned long except) {
@@ -247,7 +226,8 @@ TEST_F(DictionaryWindowDesktop, TheWindowShowsTheWrittenWordsEntryAndTakesATyped
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     auto shot = screenshot(*window, "dictionary-window-entry");
     ASSERT_TRUE(shot);
-    EXPECT_GT(darkPixels(*shot, kPageLeft, kPageTop, kPageRight, kPageBottom), 40) << "the page is blank";
+    EXPECT_GT(testsupport::darkPixels(*shot, kPageLeft, kPageTop, kPageRight, kPageBottom), 40)
+        << "the page is blank";
 
     // The switch-mode button pops its menu up; Escape leaves it without a choice.
     click(*window, kSwitchModeX, kSwitchModeY);
