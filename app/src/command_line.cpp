@@ -41,6 +41,10 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             auto v = value("--replay");
             if (!v || v->empty()) return fail("--replay takes a session file");
             out.replay = *v;
+        } else if (a == "--webview-dir") {
+            auto v = value("--webview-dir");
+            if (!v || v->empty()) return fail("--webview-dir takes a folder");
+            out.webViewDir = *v;
         } else if (a == "--answer") {
             auto v = value("--answer");
             char* end = nullptr;

@@ -1,5 +1,6 @@
 // TolvaneMac: the pen-input application. Pen reports in, text typed into the front application out.
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -104,6 +105,13 @@ int main(int argc, char** argv) {
     application.setArguments(args);
     MainWindowOptions windowOptions;
     windowOptions.application = &application;
+    if (options.webViewDir) {
+        std::error_code ec;
+        std::filesystem::create_directories(*options.webViewDir, ec);
+        if (!std::filesystem::is_directory(*options.webViewDir))
+            return fail("cannot make the web view folder " + *options.webViewDir);
+        windowOptions.webViewDirectory = *options.webViewDir;
+    }
     auto app = std::make_unique<TolvaneApplication>(windowOptions);
     app->launch();
 

@@ -31,6 +31,12 @@ TolvaneFixture::TolvaneFixture(const std::string& language) {
     platform::setMainBundleIdentifier(kTolvaneBundleIdentifier);
     platform::UserDefaults::resetStandardUserDefaults();
     platform::Localization::reloadMain();
+    // The dictionary window's searches reach no real service: every endpoint is a closed local port.
+    for (const char* service : {"baidu", "bing-dictionary", "bing-translator", "google-dictionary",
+                                "google-translator", "google-translator-cn", "google-tts",
+                                "google-reachability", "yahoo-jp", "yahoo-tw", "yahoo-tw-reachability"})
+        platform::UserDefaults::standardUserDefaults().setObject(platform::Value("http://127.0.0.1:9"),
+                                                                 std::string("DictionaryService.") + service);
 
     keys = std::make_shared<TimedKeySink>(services.pasteboard);
     platform::DesktopServices s = services.services();

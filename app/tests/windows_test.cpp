@@ -143,12 +143,13 @@ TEST_F(DictionaryRoutingTest, PenPointsGoToTheDictionaryAndItsKeysAct) {
     controller().PointReport(true, 0, 0, 0, 0);  // a repeated point is stored once
     controller().PointReport(true, 65535, 65535, 0, 0);
     controller().PointReport(false, 65535, 65535, 0, 0);
-    ASSERT_EQ(dict.strokes().size(), 1u);
-    EXPECT_EQ(dict.strokes()[0], (Stroke{{0, 0}, {1336, 800}}));
+    ASSERT_NE(dict.recognizer(), nullptr);
+    ASSERT_EQ(dict.recognizer()->strokes().size(), 1u);
+    EXPECT_EQ(dict.recognizer()->strokes()[0], (Stroke{{0, 0}, {1336, 800}}));
 
     dict.searchField().setStringValue("text");
     controller().PointReport(false, 0, 0, paddriver::kTouchPadButtonClrUp, 0);
-    EXPECT_TRUE(dict.strokes().empty());
+    EXPECT_TRUE(dict.recognizer()->strokes().empty());
     EXPECT_EQ(dict.searchField().stringValue(), "");
 
     // Ex goes to the recognition panel while it is offered, else to the memo panel.

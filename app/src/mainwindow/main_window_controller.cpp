@@ -125,7 +125,10 @@ void MainWindowController::awakeFromNib() {
     signPanelCtr_ = std::make_unique<QZSignPanel>();
     signPanelCtr_->setDelegate(this);
     drawingQueue_ = std::make_unique<platform::SerialQueue>("drawingQueue");
-    dictionaryPanelController_ = std::make_unique<DictionaryPanelController>();
+    dictionary::DictionaryPanelOptions dictionaryOptions;
+    dictionaryOptions.kernels = options_.kernels;
+    dictionaryOptions.webViewArchiveDirectory = options_.webViewDirectory;
+    dictionaryPanelController_ = std::make_unique<DictionaryPanelController>(dictionaryOptions);
     dictionaryPanelController_->setDelegate(this);
 
     createHidPadManager();

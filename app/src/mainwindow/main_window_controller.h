@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "dictionary/dictionary_panel_controller.h"
 #include "mainwindow/recognition_panels.h"
 #include "paddriver/qz_hid_pad_manager.h"
 #include "platform/application.h"
@@ -23,10 +24,12 @@
 #include "rows/recognize_button_container.h"
 #include "symbols/symbol_container.h"
 #include "windows/about_panel_controller.h"
-#include "windows/dictionary_panel_controller.h"
 #include "windows/ink_testing_tool.h"
 
 namespace tolvane {
+
+using dictionary::DictionaryPanelController;
+using dictionary::DictionaryPanelControllerDelegate;
 
 // The application delegate as the main window controller knows it; nothing is sent to it.
 class MainWindowControllerDelegate {
@@ -53,6 +56,8 @@ struct MainWindowOptions {
     recognizer::KernelBuilds kernels = recognizer::realKernel();
     // How long the memo path waits after launching NotewellMac before it posts.
     double notewellLaunchWaitSeconds = 5;
+    // Every page the dictionary window loads is also written here as NNNN.html; empty: nowhere.
+    std::string webViewDirectory;
 };
 
 class MainWindowController : public QZSignPanelDelegate,
@@ -180,7 +185,10 @@ class MainWindowController : public QZSignPanelDelegate,
     void eventWithAboutPanel();
 
     // No recognition timer is pending and every recognition request was answered.
-    bool isIdle() const { return !timer_ && pendingRecognitions_ == 0; }
+    bool isIdle() const {
+        return !timer_ && pendingRecognitions_ == 0 &&
+               (!dictionaryPanelController_ || dictionaryPanelController_->isIdle());
+    }
 
     // What the windows and tests look at.
     QZSignPanel* signPanel() const { return signPanelCtr_.get(); }

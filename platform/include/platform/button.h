@@ -86,7 +86,7 @@ class Button : public Control {
 
     // A click by the user: nothing when disabled or hidden; toggling kinds flip the state; then the action.
     // Answers whether the click was taken.
-    bool performClick();
+    virtual bool performClick();
 
     // Normal drawing: bezel when bordered, image (the alternate one while on), then the title.
     void draw(GraphicsContext& g) override;

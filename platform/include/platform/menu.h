@@ -34,6 +34,9 @@ class MenuItem {
     void setState(int s) { state_ = s; }
     long tag() const { return tag_; }
     void setTag(long t) { tag_ = t; }
+    // A value the item stands for (an identifier behind a localised title); empty unless set.
+    const std::string& representedObject() const { return representedObject_; }
+    void setRepresentedObject(std::string object) { representedObject_ = std::move(object); }
     void setAction(Action a) { action_ = std::move(a); }
     bool hasAction() const { return static_cast<bool>(action_); }
     MenuPtr submenu() const { return submenu_; }
@@ -52,6 +55,7 @@ class MenuItem {
     bool enabled_ = true;
     int state_ = 0;
     long tag_ = 0;
+    std::string representedObject_;
     Action action_;
     MenuPtr submenu_;
     Menu* menu_ = nullptr;
