@@ -3,6 +3,7 @@
 #include "dictionary/baidu_dictionary_translation_engine.h"
 #include "dictionary/google_dictionary_translation_engine.h"
 #include "dictionary/online_base_dictionary_translation_engine.h"
+#include "dictionary/quorvine_dictionary_translation_engine.h"
 #include "dictionary/qz_dictionary_translation_controller.h"
 #include "dictionary/yahoo_bing_engines.h"
 
@@ -16,6 +17,7 @@ std::map<std::string, BaseDictionaryTranslationEngine*> builtInEngineClasses() {
         {"DefaultOnlineDictionaryTranslationEngine",
          &DefaultOnlineDictionaryTranslationEngine::sharedInstance()},
         {"GoogleDictionaryTranslationEngine", &GoogleDictionaryTranslationEngine::sharedInstance()},
+        {"QuorvineDictionaryTranslationEngine", &QuorvineDictionaryTranslationEngine::sharedInstance()},
         {"YahooDictionaryTranslationEngine", &YahooDictionaryTranslationEngine::sharedInstance()},
     };
 }
