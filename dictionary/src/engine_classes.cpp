@@ -5,6 +5,7 @@
 #include "dictionary/online_base_dictionary_translation_engine.h"
 #include "dictionary/quorvine_dictionary_translation_engine.h"
 #include "dictionary/qz_dictionary_translation_controller.h"
+#include "dictionary/stardict.h"
 #include "dictionary/yahoo_bing_engines.h"
 
 namespace dictionary {
@@ -18,6 +19,7 @@ std::map<std::string, BaseDictionaryTranslationEngine*> builtInEngineClasses() {
          &DefaultOnlineDictionaryTranslationEngine::sharedInstance()},
         {"GoogleDictionaryTranslationEngine", &GoogleDictionaryTranslationEngine::sharedInstance()},
         {"QuorvineDictionaryTranslationEngine", &QuorvineDictionaryTranslationEngine::sharedInstance()},
+        {"StarDictDictionaryTranslationEngine", &StarDictDictionaryTranslationEngine::sharedInstance()},
         {"YahooDictionaryTranslationEngine", &YahooDictionaryTranslationEngine::sharedInstance()},
     };
 }
