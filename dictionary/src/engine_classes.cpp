@@ -3,7 +3,9 @@
 #include "dictionary/baidu_dictionary_translation_engine.h"
 #include "dictionary/google_dictionary_translation_engine.h"
 #include "dictionary/online_base_dictionary_translation_engine.h"
+#include "dictionary/quorvine_dictionary_translation_engine.h"
 #include "dictionary/qz_dictionary_translation_controller.h"
+#include "dictionary/stardict.h"
 #include "dictionary/yahoo_bing_engines.h"
 
 namespace dictionary {
@@ -16,6 +18,8 @@ std::map<std::string, BaseDictionaryTranslationEngine*> builtInEngineClasses() {
         {"DefaultOnlineDictionaryTranslationEngine",
          &DefaultOnlineDictionaryTranslationEngine::sharedInstance()},
         {"GoogleDictionaryTranslationEngine", &GoogleDictionaryTranslationEngine::sharedInstance()},
+        {"QuorvineDictionaryTranslationEngine", &QuorvineDictionaryTranslationEngine::sharedInstance()},
+        {"StarDictDictionaryTranslationEngine", &StarDictDictionaryTranslationEngine::sharedInstance()},
         {"YahooDictionaryTranslationEngine", &YahooDictionaryTranslationEngine::sharedInstance()},
     };
 }

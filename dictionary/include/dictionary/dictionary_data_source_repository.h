@@ -1,5 +1,5 @@
 // The data-source repository the registry asks for database paths and language filters, its base answers,
-// and the stand-in repository the window uses until the offline dictionaries land.
+// and the default repository of the offline engines' folders.
 #pragma once
 
 #include "dictionary/dictionary_engine_protocols.h"
@@ -39,7 +39,9 @@ class BaseDictionaryDataSourceRepository : public BaseDictionaryDataSourceReposi
                                          const OptString& language) const override;
 };
 
-// Until the offline data sources exist: every engine type is valid and languages pass the base's filter.
+// Where the offline engines' data lives: imported StarDict and Lingoes dictionaries under the documents
+// folder ("Dictionarys/starDict/ID", "Dictionarys/lingoes/ID"), and the Dr.Eye, TranStar and Collins
+// folders in the resource folder by language pair. Every engine type counts as valid.
 class DefaultDictionaryDataSourceRepository : public BaseDictionaryDataSourceRepository {
   public:
     static DefaultDictionaryDataSourceRepository& sharedInstance();
@@ -47,6 +49,18 @@ class DefaultDictionaryDataSourceRepository : public BaseDictionaryDataSourceRep
     bool isDictoinaryValidWithEngineType(DictionaryTranslationEngineType, const OptString&) const override {
         return true;
     }
+    // The folder of an imported dictionary; an empty ID gives the root of its kind. An ID that is not a
+    // GUID names no folder (IDs come from stored settings, and a folder is removed by its ID).
+    OptString dbPathOfStarDictWithDictionaryID(const OptString& id, NSErrorPtr* error) const override;
+    OptString dbPathOfLingoesWithDictionaryID(const OptString& id, NSErrorPtr* error) const override;
+    OptString dbPathWithEngineType(DictionaryTranslationEngineType type, const OptString& from,
+                                   const OptString& to, NSErrorPtr* error) const override;
+    OptString dbPathWithDrEyeFromLanguage(const OptString& from, const OptString& to,
+                                          NSErrorPtr* error) const;
+    OptString dbPathWithTranStarFromLanguage(const OptString& from, const OptString& to,
+                                             NSErrorPtr* error) const;
+    OptString dbPathWithCollinsFromLanguage(const OptString& from, const OptString& to,
+                                            NSErrorPtr* error) const;
 };
 
 }  // namespace dictionary

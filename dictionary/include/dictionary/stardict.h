@@ -1,0 +1,113 @@
+// StarDict dictionaries: the import of a bzip2-compressed tar archive of ".ifo", ".idx" and ".dict.dz"
+// files into folders of their own under the StarDict root (each holding dict.idx in the sorted word-index
+// form, dict.dict and dict.ifo), the model of an imported dictionary, and engine type 10 over the current
+// one. Archives are outside input: what they inflate to is capped ("DictionaryImport.maxBytes", 1 GiB by
+// default), and only plain files and folders under relative names are unpacked.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "dictionary/base_dictionary_translation_engine.h"
+#include "dictionary/imported_dictionary_model.h"
+#include "platform/value.h"
+
+namespace dictionary {
+
+// The most bytes an imported archive or data file may inflate to.
+std::uint64_t dictionaryImportMaxBytes();
+
+class StarDictDataParsingController;
+
+class StarDictDataParsingControllerDelegate {
+  public:
+    virtual ~StarDictDataParsingControllerDelegate() = default;
+    virtual bool starDictDataParsingControllerHasDuplicateDictionaryWithName(StarDictDataParsingController& c,
+                                                                             const std::string& name) = 0;
+};
+
+struct StarDictImportResult {
+    std::vector<BaseSpecialDictionaryModelPtr> dictionaries;
+    StringList errorFileNames;
+    StringList duplicatedDictionaryNames;
+    bool empty() const {
+        return dictionaries.empty() && errorFileNames.empty() && duplicatedDictionaryNames.empty();
+    }
+};
+
+class StarDictDataParsingController {
+  public:
+    static constexpr const char* kClassName = "StarDictDataParsingController";
+    static constexpr const char* kDictionaryKey = "StarDictDataParsingController_Dictionary";
+    static constexpr const char* kErrorFileNamesKey = "StarDictDataParsingController_ErrorFileNames";
+    static constexpr const char* kDuplicatedNamesKey =
+        "StarDictDataParsingController_DuplicatedDictionaryNames";
+
+    using ProgressBlock = std::function<void(unsigned status, double progress)>;
+    // Status, the result (nothing when it would be empty), the error.
+    using CompletionHandler = std::function<void(
+        unsigned status, const std::optional<StarDictImportResult>& result, NSErrorPtr error)>;
+
+    StarDictDataParsingControllerDelegate* delegate = nullptr;
+
+    void phraseModelImportFromTarballBZ2File(const OptString& archive, const OptString& destination,
+                                             const ProgressBlock& progress,
+                                             const CompletionHandler& completion);
+
+    std::optional<std::string> dataDecompressedWithFilePath(const OptString& path, unsigned status,
+                                                            const ProgressBlock& progress, NSErrorPtr* error);
+    bool extractTarballWithData(const std::string& data, const OptString& destination, unsigned status,
+                                const ProgressBlock& progress, NSErrorPtr* error);
+    std::optional<StringList> arrayOfValidStarDictFilePathFromDirectoryPath(const OptString& folder,
+                                                                            unsigned status,
+                                                                            const ProgressBlock& progress,
+                                                                            NSErrorPtr* error);
+    std::optional<StringList> arrayOfFilesUnderDirectoryPath(const OptString& folder, NSErrorPtr* error);
+    std::optional<StringList> arrayOfValidStarDictFilePathFromArrayOfFile(const StringList& files,
+                                                                          unsigned status, NSErrorPtr* error);
+    OptString dictionaryNameFromIfoFile(const OptString& ifoPath, NSErrorPtr* error);
+    bool extractDZipFilePath(const OptString& dzPath, const OptString& dictPath, unsigned status,
+                             NSErrorPtr* error);
+    // {"StarDictDataParsingController_ErrorFileNames": [file name]}, or nothing.
+    std::optional<platform::Dictionary> userInfoOfFilePath(const OptString& path) const;
+
+    std::string description() const;
+    std::string debugDescription() const;
+};
+
+// An imported StarDict dictionary with the base name of its index and data files ("dict").
+class StarDictDictionaryModel : public BaseSpecialDictionaryModel {
+  public:
+    static constexpr const char* kClassName = "StarDictDictionaryModel";
+    static std::shared_ptr<StarDictDictionaryModel> modelWithDisplayName(
+        const OptString& name, const OptString& id, const OptString& dictFileName = "dict");
+    static void registerClass();
+    std::string className() const override { return kClassName; }
+    void encodeWithCoder(platform::KeyedArchiver& coder) const override;
+    void decodeWithCoder(platform::KeyedUnarchiver& coder);
+    OptString dictFileName = std::string("dict");
+};
+
+class StarDictDictionaryTranslationEngine : public OfflineBaseDictionaryTranslationEngine,
+                                            public DictionaryProtocol,
+                                            public TranslationProtocol {
+  public:
+    static constexpr const char* kClassName = "StarDictDictionaryTranslationEngine";
+    static StarDictDictionaryTranslationEngine& sharedInstance();
+    OptString engineName() const override { return "MLS_StarDict"; }
+    bool isSpecialDictionary() const override { return true; }
+
+    static OptString dictionaryDirectoryPathWithDictionaryID(const OptString& id, NSErrorPtr* error);
+    // One dictionary by its ID and the base name of its files.
+    static OptString dictionaryWithStringDictionaryID(const OptString& string, const OptString& id,
+                                                      const OptString& dictionaryFileName, NSErrorPtr* error);
+    static OptString translationWithString(const OptString& string, const OptString& id, NSErrorPtr* error);
+    OptString dictionaryWithString(const OptString& string, const OptString& from, const OptString& to,
+                                   NSErrorPtr* error) override;
+    OptString translationWithString(const OptString& string, const OptString& from, const OptString& to,
+                                    NSErrorPtr* error) override;
+
+    std::string formattedStarDictResultWithResultArray(const std::optional<StringList>& entries) const;
+};
+
+}  // namespace dictionary
