@@ -74,7 +74,7 @@ TEST_F(NotewellBoard, ArchivingKeepsTheOtherCategoriesAndRestoringRemovesOnlyArc
         ids.push_back(t->GUID().UUIDString());
     EXPECT_EQ(ids, (std::vector<std::string>{kEmailCategoryID, projects->GUID().UUIDString(), kArchiveCategoryID}));
     EXPECT_FALSE(stored->UseNotify());
-    EXPECT_TRUE(shown().empty()) << "an archived memo leaves the All tab";
+    EXPECT_FALSE(viewOf(stored)) << "an archived memo leaves the All tab";
 
     chooseTab("Archive");
     EXPECT_EQ(hub().archiveButton().toolTip(), "Restore");
@@ -85,7 +85,7 @@ TEST_F(NotewellBoard, ArchivingKeepsTheOtherCategoriesAndRestoringRemovesOnlyArc
     for (const auto& t : stored->Tags())
         ids.push_back(t->GUID().UUIDString());
     EXPECT_EQ(ids, (std::vector<std::string>{kEmailCategoryID, projects->GUID().UUIDString()}));
-    EXPECT_TRUE(hub().documentView().memos().empty() || !viewOf(stored)) << "a restored memo leaves Archive";
+    EXPECT_FALSE(viewOf(stored)) << "a restored memo leaves Archive";
 
     memostore::MemoDataManager again;
     EXPECT_FALSE(again.getMemos()[0]->isArchive());

@@ -125,8 +125,8 @@ TEST_F(NotewellDesktop, ATileClickedEnablesTheToolBarAndArchivingTakesItOffTheBo
     clickAt(x, hub().searchField().convertToWindowPicture({20, 12}));
     xdotool({"type", "--delay", "40", "Gro"});
     xdotool({"key", "Return"});
-    ASSERT_TRUE(runUntil([&] { return hub().searchField().stringValue() == "Gro"; }));
-    EXPECT_EQ(hub().documentView().memos().size(), 1u);
+    ASSERT_TRUE(runUntil([&] { return hub().documentView().memos().size() == 1; }));
+    EXPECT_EQ(hub().searchField().stringValue(), "Gro");
     settle(x, "search");
 }
 

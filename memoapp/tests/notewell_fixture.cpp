@@ -35,8 +35,9 @@ void NotewellTest::start() {
     s.now = [this] { return now_; };
     s.sleep = [this](double seconds) { sleeps_.push_back(seconds); };
     s.scheduleTimer = [this](double seconds, bool repeats, std::function<void()> fn) {
-        timers_.push_back({seconds, repeats, fn});
-        return loop_.scheduleTimer(3600, false, [] {});
+        auto timer = loop_.scheduleTimer(3600, false, [] {});
+        timers_.push_back({seconds, repeats, fn, timer});
+        return timer;
     };
     s.applicationsFolder = programs_.string();
     s.exportFolder = (home_ / "export").string();

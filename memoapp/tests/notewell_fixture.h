@@ -3,6 +3,7 @@
 // and timers that the test fires itself.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@ struct ScheduledTimer {
     double seconds;
     bool repeats;
     std::function<void()> fire;
+    platform::TimerPtr timer;  // what the hub holds; invalidated when it drops the timer
 };
 
 class NotewellTest : public memoapp::test::MemoViewsTest {
@@ -47,7 +49,7 @@ class NotewellTest : public memoapp::test::MemoViewsTest {
 
     platform::Date now_{1700000000};
     std::vector<double> sleeps_;
-    std::vector<ScheduledTimer> timers_;
+    std::deque<ScheduledTimer> timers_;  // stable addresses while timers are added
     std::unique_ptr<platform::RecordingDesktopServices> desktop_;
     std::shared_ptr<platform::RecordingAlertPresenter> alerts_;
     std::shared_ptr<platform::RecordingWorkspace> workspace_;

@@ -33,7 +33,7 @@ TEST_F(NotewellStartup, TwoMarkedMemosTurnSendOffAndAMemoWithoutPagesTurnsMailOf
     platform::NotificationCenter::defaultCenter().postNotification(memoapp::kContainerSetEditMode, {},
                                                                     {{memoapp::kEditModeKey, true}});
     for (const auto& memo : {a, b}) {
-        auto view = viewOf(memo);
+        auto view = viewOf(storedOf(memo));
         ASSERT_TRUE(view);
         view->setIsSelected(true);
         hub().memoViewMultiselect({memoapp::kMemoViewMultiselect, memoapp::notificationObject(*view), {}});
@@ -44,7 +44,7 @@ TEST_F(NotewellStartup, TwoMarkedMemosTurnSendOffAndAMemoWithoutPagesTurnsMailOf
         EXPECT_TRUE(btn->isEnabled()) << btn->toolTip();
 
     hub().refreshDocumentViewMemos();
-    select(b);
+    select(storedOf(b));
     EXPECT_TRUE(hub().sendImageButton().isEnabled());
     EXPECT_FALSE(hub().sendMailButton().isEnabled()) << "b has no page 0";
 }
@@ -52,10 +52,15 @@ TEST_F(NotewellStartup, TwoMarkedMemosTurnSendOffAndAMemoWithoutPagesTurnsMailOf
 TEST_F(NotewellStartup, TheBoardIsLaidOutOnceHalfASecondAfterTheLastResize) {
     start();
     for (int i = 0; i < 3; ++i) hub().window().setFrame({100, 100, 1000.0 + 20 * i, 700});
-    EXPECT_EQ(timersOf(0.5).size(), 1u);
+    // Every resize moves the child windows at once and restarts the wait: only the last timer stays.
+    auto timers = timersOf(0.5);
+    ASSERT_EQ(timers.size(), 3u);
+    EXPECT_FALSE(timers[0]->timer->isValid());
+    EXPECT_FALSE(timers[1]->timer->isValid());
+    EXPECT_TRUE(timers[2]->timer->isValid());
     EXPECT_TRUE(hub().resizePending());
     EXPECT_EQ(hub().overlayWindow().window().frame().size.width, 1040);
-    timersOf(0.5)[0]->fire();
+    timers[2]->fire();
     EXPECT_FALSE(hub().resizePending());
 }
 
