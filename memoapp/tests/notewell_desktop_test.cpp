@@ -75,15 +75,23 @@ class NotewellDesktop : public NotewellTest {
         if (image) image->writePNG(std::string(HWR_TEST_OUTPUT_DIR) + "/" + test->name() + "-" + step + ".png");
         return image;
     }
-    // Waits until the screen shows what the model draws (the window has been drawn again).
-    void settle(::Window w, const std::string& step) {
+    // Waits until the screen shows what the model draws (the window has been drawn again); false when it
+    // never does.
+    bool settle(::Window w, const std::string& step) {
         platform::ImagePtr expected, shown;
-        runUntil(
+        return runUntil(
             [&] {
                 expected = hub().window().renderImage();
                 shown = capture(w, step);
-                return shown && expected && shown->pixelsWide() == expected->pixelsWide() &&
-                       shown->pixelAt(5, 5) == expected->pixelAt(5, 5);
+                if (!shown || !expected || shown->pixelsWide() != expected->pixelsWide() ||
+                    shown->pixelsHigh() != expected->pixelsHigh())
+                    return false;
+                for (int y = 0; y < shown->pixelsHigh(); y += 3)
+                    for (int x = 0; x < shown->pixelsWide(); x += 3) {
+                        platform::Pixel p = shown->pixelAt(x, y), q = expected->pixelAt(x, y);
+                        if (p.red != q.red || p.green != q.green || p.blue != q.blue) return false;
+                    }
+                return true;
             },
             5);
     }
@@ -104,7 +112,7 @@ TEST_F(NotewellDesktop, ATileClickedEnablesTheToolBarAndArchivingTakesItOffTheBo
     hub().window().makeKeyAndOrderFront();
     ::Window x = waitForWindow("Quorvine Jotwall");
     ASSERT_NE(x, 0u);
-    settle(x, "board");
+    EXPECT_TRUE(settle(x, "board"));
     EXPECT_FALSE(hub().archiveButton().isEnabled());
 
     memoapp::MemoViewPtr tile = viewOf(storedOf(paris));
@@ -113,13 +121,13 @@ TEST_F(NotewellDesktop, ATileClickedEnablesTheToolBarAndArchivingTakesItOffTheBo
     ASSERT_TRUE(runUntil([&] { return hub().selectedMemoView() == tile; }));
     EXPECT_TRUE(hub().archiveButton().isEnabled());
     EXPECT_TRUE(hub().sendMailButton().isEnabled());
-    settle(x, "selected");
+    EXPECT_TRUE(settle(x, "selected"));
 
     clickAt(x, hub().archiveButton().convertToWindowPicture({50, 35}));
     ASSERT_TRUE(runUntil([&] { return !viewOf(storedOf(paris)); }));
     EXPECT_TRUE(storedOf(paris)->isArchive());
     EXPECT_FALSE(hub().archiveButton().isEnabled());
-    settle(x, "archived");
+    EXPECT_TRUE(settle(x, "archived"));
 
     // Typing a search and Return narrows the board.
     clickAt(x, hub().searchField().convertToWindowPicture({20, 12}));
@@ -127,7 +135,7 @@ TEST_F(NotewellDesktop, ATileClickedEnablesTheToolBarAndArchivingTakesItOffTheBo
     xdotool({"key", "Return"});
     ASSERT_TRUE(runUntil([&] { return hub().documentView().memos().size() == 1; }));
     EXPECT_EQ(hub().searchField().stringValue(), "Gro");
-    settle(x, "search");
+    EXPECT_TRUE(settle(x, "search"));
 }
 
 TEST_F(NotewellDesktop, ADueReminderCoversTheMainWindowWithItsCard) {
