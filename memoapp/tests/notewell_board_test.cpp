@@ -72,7 +72,8 @@ TEST_F(NotewellBoard, ArchivingKeepsTheOtherCategoriesAndRestoringRemovesOnlyArc
     std::vector<std::string> ids;
     for (const auto& t : stored->Tags())
         ids.push_back(t->GUID().UUIDString());
-    EXPECT_EQ(ids, (std::vector<std::string>{kEmailCategoryID, projects->GUID().UUIDString(), kArchiveCategoryID}));
+    EXPECT_EQ(
+        ids, (std::vector<std::string>{kEmailCategoryID, projects->GUID().UUIDString(), kArchiveCategoryID}));
     EXPECT_FALSE(stored->UseNotify());
     EXPECT_FALSE(viewOf(stored)) << "an archived memo leaves the All tab";
 
@@ -106,8 +107,10 @@ TEST_F(NotewellBoard, TabsShowTheirMemos) {
     struct Case {
         const char* tab;
         std::vector<std::string> titles;
-    } cases[] = {
-        {"All", {"plain", "mailed"}}, {"Uncategorized", {"plain"}}, {"Archive", {"archived"}}, {"Email", {"mailed"}}};
+    } cases[] = {{"All", {"plain", "mailed"}},
+                 {"Uncategorized", {"plain"}},
+                 {"Archive", {"archived"}},
+                 {"Email", {"mailed"}}};
     for (const Case& c : cases) {
         chooseTab(c.tab);
         std::vector<std::string> titles;

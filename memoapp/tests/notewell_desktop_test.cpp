@@ -28,7 +28,8 @@ class NotewellDesktop : public NotewellTest {
         desktopEnv_.set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (home_ / "no-bus").string());
         desktopEnv_.set("XDG_RUNTIME_DIR", (home_ / "runtime").string());
         std::string error;
-        ASSERT_TRUE(platform::startGtkDesktop({"NotewellMac", "Quorvine Jotwall", kNotewellBundleIdentifier}, &error))
+        ASSERT_TRUE(
+            platform::startGtkDesktop({"NotewellMac", "Quorvine Jotwall", kNotewellBundleIdentifier}, &error))
             << error;
         dpy_ = XOpenDisplay(server_.display().c_str());
         ASSERT_NE(dpy_, nullptr);
@@ -52,8 +53,8 @@ class NotewellDesktop : public NotewellTest {
         ASSERT_TRUE(testsupport::runCommand(args, testsupport::environmentWith({})));
     }
     void clickAt(::Window w, platform::Point p) {
-        xdotool({"mousemove", "--window", std::to_string(w), std::to_string(int(p.x)), std::to_string(int(p.y)),
-                 "click", "1"});
+        xdotool({"mousemove", "--window", std::to_string(w), std::to_string(int(p.x)),
+                 std::to_string(int(p.y)), "click", "1"});
     }
     // What the X server shows of the window, kept as a PNG named after the test and `step`.
     platform::ImagePtr capture(::Window w, const std::string& step) {
@@ -65,14 +66,16 @@ class NotewellDesktop : public NotewellTest {
         for (int y = 0; y < a.height; ++y)
             for (int i = 0; i < a.width; ++i) {
                 unsigned long p = XGetPixel(x, i, y);
-                rgba.insert(rgba.end(), {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
-                                         static_cast<std::uint8_t>(p), 255});
+                rgba.insert(rgba.end(),
+                            {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                             static_cast<std::uint8_t>(p), 255});
             }
         XDestroyImage(x);
         auto image = platform::Image::fromRGBAPixels(a.width, a.height, rgba.data());
         std::filesystem::create_directories(HWR_TEST_OUTPUT_DIR);
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        if (image) image->writePNG(std::string(HWR_TEST_OUTPUT_DIR) + "/" + test->name() + "-" + step + ".png");
+        if (image)
+            image->writePNG(std::string(HWR_TEST_OUTPUT_DIR) + "/" + test->name() + "-" + step + ".png");
         return image;
     }
     // Waits until the screen shows what the model draws (the window has been drawn again); false when it

@@ -79,7 +79,7 @@ void NotewellTest::select(const memostore::MemoPtr& memo) {
     memoapp::MemoViewPtr view = viewOf(memo);
     ASSERT_TRUE(view) << "the memo has no tile on the board";
     platform::NotificationCenter::defaultCenter().postNotification(memoapp::kMemoViewSelectOnlyOn,
-                                                                    memoapp::notificationObject(*view));
+                                                                   memoapp::notificationObject(*view));
 }
 
 void NotewellTest::deliver(const std::string& name, const platform::Dictionary& userInfo,

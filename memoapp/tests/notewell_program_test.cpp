@@ -11,11 +11,10 @@ namespace {
 class NotewellProgram : public NotewellTest {
   protected:
     std::vector<std::string> env() {
-        return testsupport::environmentWith({"HOME=" + home_.path().string(),
-                                             "XDG_DOCUMENTS_DIR=" + (home_ / "Documents").string(),
-                                             "XDG_CONFIG_HOME=" + (home_ / "config").string(),
-                                             "XDG_RUNTIME_DIR=" + (home_ / "runtime").string(), "LANGUAGE=en",
-                                             "DISPLAY"});
+        return testsupport::environmentWith(
+            {"HOME=" + home_.path().string(), "XDG_DOCUMENTS_DIR=" + (home_ / "Documents").string(),
+             "XDG_CONFIG_HOME=" + (home_ / "config").string(),
+             "XDG_RUNTIME_DIR=" + (home_ / "runtime").string(), "LANGUAGE=en", "DISPLAY"});
     }
 };
 

@@ -28,7 +28,7 @@ TEST_F(NotewellReception, AnEmailMemoOfTwoPagesIsStoredInEmailWithItsPagesCopied
     EXPECT_EQ(memo->Tags()[0]->GUID().UUIDString(), kEmailCategoryID);
     EXPECT_EQ(platform::readWholeFile(memo->getImagePathWithIndex(0)), platform::readWholeFile(p0));
     EXPECT_EQ(platform::readWholeFile(memo->getImagePathWithIndex(1)), platform::readWholeFile(p1));
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(stat(memo->getImagePathWithIndex(0).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_TRUE(std::filesystem::exists(p0)) << "the sender's files stay";

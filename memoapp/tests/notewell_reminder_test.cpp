@@ -77,7 +77,8 @@ TEST_F(NotewellReminders, RemindLaterSetsTheReminderFromNow) {
         unsigned long index;
         bool on;
         double at;
-    } cases[] = {{2, true, kTen + 1800}, {1, true, kTen + 600}, {3, true, kTen + 3600}, {4, true, kTen + 86400}};
+    } cases[] = {
+        {2, true, kTen + 1800}, {1, true, kTen + 600}, {3, true, kTen + 3600}, {4, true, kTen + 86400}};
     for (const Case& c : cases) {
         hub().memoAlertWindowCtrUpdate(hub().memoAlertWindowCtr(), memo, c.index);
         EXPECT_EQ(memo->UseNotify(), c.on);

@@ -121,7 +121,7 @@ TEST_F(NotewellSending, MailAndCalendarFilesGoToThePrivateExportFolder) {
     std::filesystem::path file = mail_->mails()[0].attachments[0];
     EXPECT_EQ(file.parent_path(), home_ / "export");
     EXPECT_EQ(file.extension(), ".png");
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(stat((home_ / "export").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 

@@ -11,8 +11,9 @@ class NotewellStartup : public NotewellTest {};
 
 TEST_F(NotewellStartup, AnEmptyStoreStartsWithTheSwitchableButtonsOffAndTheReminderCheckRunning) {
     start();
-    for (platform::Button* b : {&hub().sendImageButton(), &hub().sendMailButton(), &hub().sendCalendarButton(),
-                                &hub().setCategoryButton(), &hub().removeMemoButton(), &hub().archiveButton()})
+    for (platform::Button* b :
+         {&hub().sendImageButton(), &hub().sendMailButton(), &hub().sendCalendarButton(),
+          &hub().setCategoryButton(), &hub().removeMemoButton(), &hub().archiveButton()})
         EXPECT_FALSE(b->isEnabled()) << b->toolTip();
     EXPECT_TRUE(hub().settingButton().isEnabled());
     EXPECT_TRUE(hub().handwritingmodeBtn().isEnabled());
@@ -31,7 +32,7 @@ TEST_F(NotewellStartup, TwoMarkedMemosTurnSendOffAndAMemoWithoutPagesTurnsMailOf
     writePages(*a, {0});
     start();
     platform::NotificationCenter::defaultCenter().postNotification(memoapp::kContainerSetEditMode, {},
-                                                                    {{memoapp::kEditModeKey, true}});
+                                                                   {{memoapp::kEditModeKey, true}});
     for (const auto& memo : {a, b}) {
         auto view = viewOf(storedOf(memo));
         ASSERT_TRUE(view);
@@ -39,8 +40,9 @@ TEST_F(NotewellStartup, TwoMarkedMemosTurnSendOffAndAMemoWithoutPagesTurnsMailOf
         hub().memoViewMultiselect({memoapp::kMemoViewMultiselect, memoapp::notificationObject(*view), {}});
     }
     EXPECT_FALSE(hub().sendImageButton().isEnabled());
-    for (platform::Button* btn : {&hub().sendMailButton(), &hub().setCategoryButton(), &hub().sendCalendarButton(),
-                                  &hub().removeMemoButton(), &hub().archiveButton()})
+    for (platform::Button* btn :
+         {&hub().sendMailButton(), &hub().setCategoryButton(), &hub().sendCalendarButton(),
+          &hub().removeMemoButton(), &hub().archiveButton()})
         EXPECT_TRUE(btn->isEnabled()) << btn->toolTip();
 
     hub().refreshDocumentViewMemos();
@@ -51,7 +53,8 @@ TEST_F(NotewellStartup, TwoMarkedMemosTurnSendOffAndAMemoWithoutPagesTurnsMailOf
 
 TEST_F(NotewellStartup, TheBoardIsLaidOutOnceHalfASecondAfterTheLastResize) {
     start();
-    for (int i = 0; i < 3; ++i) hub().window().setFrame({100, 100, 1000.0 + 20 * i, 700});
+    for (int i = 0; i < 3; ++i)
+        hub().window().setFrame({100, 100, 1000.0 + 20 * i, 700});
     // Every resize moves the child windows at once and restarts the wait: only the last timer stays.
     auto timers = timersOf(0.5);
     ASSERT_EQ(timers.size(), 3u);

@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     platform::NSErrorPtr error;
-    auto bus = platform::DBusSession::connect("com.quorvine.memopost", platform::MainLoop::main(), {}, &error);
+    auto bus =
+        platform::DBusSession::connect("com.quorvine.memopost", platform::MainLoop::main(), {}, &error);
     if (!bus) {
         std::cerr << "memopost: " << error->localizedDescription() << "\n";
         return 1;

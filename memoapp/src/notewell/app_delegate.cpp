@@ -9,7 +9,8 @@ AppDelegate::AppDelegate(platform::Application& application, platform::WindowPtr
     : application_(application), window_(std::move(window)), menu_(platform::Menu::make("NotewellMac")) {
     aboutItem_ = platform::MenuItem::make("About");
     hideAppItem_ = platform::MenuItem::make("Hide", [this](platform::MenuItem&) { window_->orderOut(); });
-    quitAppItem_ = platform::MenuItem::make("Quit", [this](platform::MenuItem&) { onQuitButtonAction(); }, "q");
+    quitAppItem_ = platform::MenuItem::make(
+        "Quit", [this](platform::MenuItem&) { onQuitButtonAction(); }, "q");
     for (const auto& item : {aboutItem_, hideAppItem_, quitAppItem_})
         menu_->addItem(item);
 }

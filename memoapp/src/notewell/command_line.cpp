@@ -11,7 +11,8 @@ platform::Value settingValue(const std::string& text) {
     if (text == "NO") return platform::Value(false);
     long long integer = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), integer);
-    if (!text.empty() && ec == std::errc() && end == text.data() + text.size()) return platform::Value(integer);
+    if (!text.empty() && ec == std::errc() && end == text.data() + text.size())
+        return platform::Value(integer);
     char* stop = nullptr;
     double real = std::strtod(text.c_str(), &stop);
     if (!text.empty() && stop == text.c_str() + text.size()) return platform::Value(real);
@@ -39,7 +40,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         } else if (a == "--set") {
             if (++i >= args.size()) return fail("--set needs KEY=VALUE");
             auto eq = args[i].find('=');
-            if (eq == std::string::npos || eq == 0) return fail("--set needs KEY=VALUE, not \"" + args[i] + "\"");
+            if (eq == std::string::npos || eq == 0)
+                return fail("--set needs KEY=VALUE, not \"" + args[i] + "\"");
             out.settings.emplace_back(args[i].substr(0, eq), settingValue(args[i].substr(eq + 1)));
         } else if (a.rfind("--", 0) == 0) {
             return fail("unknown option " + a);

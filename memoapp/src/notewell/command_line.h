@@ -21,7 +21,8 @@ struct CommandLine {
     bool help = false;
 };
 
-inline constexpr const char* kNotewellUsage = "usage: NotewellMac [--headless] [--answer N] [--set KEY=VALUE ...]\n";
+inline constexpr const char* kNotewellUsage =
+    "usage: NotewellMac [--headless] [--answer N] [--set KEY=VALUE ...]\n";
 
 // False with the reason for a command line that is not of this form.
 bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string* error);

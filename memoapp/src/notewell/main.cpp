@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
         platform::NSErrorPtr why;
         services.workspace = platform::makeX11Workspace(application.loop(), &why);
         if (!services.workspace)
-            platform::reportDiagnostic("No view of the other applications: " + why->localizedDescription() + ".");
+            platform::reportDiagnostic("No view of the other applications: " + why->localizedDescription() +
+                                       ".");
         why.reset();
         services.userNotifications = platform::makeFreedesktopNotifications(kNotewellDisplayName, &why);
         if (!services.userNotifications)

@@ -41,8 +41,8 @@ std::vector<memostore::MemoPtr> MainWindowController::memosForTab(const memoapp:
             shown = !memo->isArchive() && carriesCategory(*memo, tab->mTag());
         if (!shown) continue;
         // The search is literal and case-sensitive, over the title, else the location, else the summary.
-        if (!search.empty() && !containsText(memo->Title(), search) && !containsText(memo->Location(), search) &&
-            !containsText(memo->Summary(), search))
+        if (!search.empty() && !containsText(memo->Title(), search) &&
+            !containsText(memo->Location(), search) && !containsText(memo->Summary(), search))
             continue;
         chosen.push_back(memo);
     }
@@ -53,7 +53,8 @@ void MainWindowController::refreshDocumentViewMemos() {
     memoapp::QZTabCellPtr tab = tabView_->gatCurrentTabCell();
     std::string search = searchField_->stringValue();
     platform::Size size = memoScrollView_->frame().size;
-    documentView_ = std::make_shared<memoapp::MemoDocumentView>(platform::Rect{0, 0, size.width, size.height});
+    documentView_ =
+        std::make_shared<memoapp::MemoDocumentView>(platform::Rect{0, 0, size.width, size.height});
     documentView_->setDataManagerArray(memosForTab(tab.get(), search));
     if (tabGroupController_->isEdited()) tabGroupController_->setIsEdited(false);
     documentView_->setAutoresizingMask(platform::kViewWidthSizable);

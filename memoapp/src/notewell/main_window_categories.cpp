@@ -152,7 +152,8 @@ void MainWindowController::displayTabGroupSheetWihtWindow(platform::Window& wind
             tabGroupController_->setMultiselectTags(memos);
         }
     } else {
-        tabGroupController_->setSelectedMemo(selectedMemoView_ ? selectedMemoView_->getMemoViewMemo() : nullptr);
+        tabGroupController_->setSelectedMemo(selectedMemoView_ ? selectedMemoView_->getMemoViewMemo()
+                                                               : nullptr);
     }
     window.beginSheet(tabGroupController_->windowPtr());
 }

@@ -76,13 +76,15 @@ MainWindowController::MainWindowController(NotewellServices services) : services
 // The main interface file's objects: the window with its tool bar, tab row, search field and board, the
 // two sheets, the two pop-up menus and the overlay.
 void MainWindowController::loadWindow() {
-    window_ = platform::Window::make({100, 100, kWindowWidth, kWindowHeight},
-                                     platform::kWindowStyleTitled | platform::kWindowStyleClosable |
-                                         platform::kWindowStyleMiniaturizable | platform::kWindowStyleResizable);
+    window_ =
+        platform::Window::make({100, 100, kWindowWidth, kWindowHeight},
+                               platform::kWindowStyleTitled | platform::kWindowStyleClosable |
+                                   platform::kWindowStyleMiniaturizable | platform::kWindowStyleResizable);
     auto content = std::make_shared<memoapp::FlippedView>(platform::Rect{0, 0, kWindowWidth, kWindowHeight});
     window_->setContentView(content);
 
-    auto toolBar = std::make_shared<memoapp::MainToolView>(platform::Rect{0, 0, kWindowWidth, kToolBarHeight});
+    auto toolBar =
+        std::make_shared<memoapp::MainToolView>(platform::Rect{0, 0, kWindowWidth, kToolBarHeight});
     toolBar->setAutoresizingMask(platform::kViewWidthSizable);
     content->addSubview(toolBar);
     handwritingmodeBtn_ = toolButton(10);
@@ -149,7 +151,8 @@ void MainWindowController::loadWindow() {
     calendarMenu_->addItem(googleItem_);
     calendarMenu_->addItem(outlookItem_);
     memoStyleMenu_ = platform::Menu::make("memoStyleMenu");
-    keyMemoItem_ = platform::MenuItem::make("Keyboard", [this](platform::MenuItem&) { keyMemoStyleAction(); });
+    keyMemoItem_ =
+        platform::MenuItem::make("Keyboard", [this](platform::MenuItem&) { keyMemoStyleAction(); });
     signMemoItem_ =
         platform::MenuItem::make("Writing Pad", [this](platform::MenuItem&) { singMemoStyleAction(); });
     memoStyleMenu_->addItem(keyMemoItem_);
@@ -178,8 +181,8 @@ void MainWindowController::loadKeyMemoPanel() {
     textCancelBtn_ = pushButton({210, 255, 90, 28}, "Cancel");
     textDoneBtn_ = pushButton({310, 255, 90, 28}, "OK");
     for (const platform::ViewPtr& v : std::initializer_list<platform::ViewPtr>{
-             textTitleLabel_, textMemoTitle_, textlocLabel_, textMemoLocation_, textLocationBtn_, textDesLabel_,
-             textMemoDescription_, textCancelBtn_, textDoneBtn_})
+             textTitleLabel_, textMemoTitle_, textlocLabel_, textMemoLocation_, textLocationBtn_,
+             textDesLabel_, textMemoDescription_, textCancelBtn_, textDoneBtn_})
         content->addSubview(v);
     textMemoTitle_->setTextDidChangeHandler([this](platform::TextField& f) { controlTextDidChange(f); });
     textMemoLocation_->setTextDidChangeHandler([this](platform::TextField& f) { controlTextDidChange(f); });
@@ -228,7 +231,8 @@ void MainWindowController::awakeFromNib() {
     std::vector<memostore::TagPtr> tags = memoDataManager_->getTags();
 
     platform::Size board = memoScrollView_->frame().size;
-    documentView_ = std::make_shared<memoapp::MemoDocumentView>(platform::Rect{0, 0, board.width, board.height});
+    documentView_ =
+        std::make_shared<memoapp::MemoDocumentView>(platform::Rect{0, 0, board.width, board.height});
     documentView_->setDataManagerArray(memos);
     documentView_->setAutoresizingMask(platform::kViewWidthSizable);
     documentView_->updateUIAnimator(true);
@@ -264,9 +268,9 @@ void MainWindowController::awakeFromNib() {
     for (const memostore::MemoPtr& memo : memos)
         createNewDashboardCtrWithMemo(memo);
 
-    textLocationBtn_->setImage(
-        mergingImagesBackground(buttonRectangleBGImageWithColor(memoapp::HexColor::colorWithHexColorString("6ad2ce")),
-                                imageFilePathForResource("ic_show-location")));
+    textLocationBtn_->setImage(mergingImagesBackground(
+        buttonRectangleBGImageWithColor(memoapp::HexColor::colorWithHexColorString("6ad2ce")),
+        imageFilePathForResource("ic_show-location")));
     setButtonsTip();
     setButton(*handwritingmodeBtn_, "ic_writing-pad.png", "ic_writing-pad_g.png");
     setButton(*sendImageButton_, "ic_send.png", "ic_send_g.png");
@@ -337,10 +341,10 @@ void MainWindowController::observe() {
     };
     for (const auto& [name, handler] : local)
         localObservers_.push_back(center.addObserver(name, {}, bind(handler)));
-    localObservers_.push_back(center.addObserver(memoapp::kTabBarScrollDrawRect, {},
-                                                 [weak](const platform::Notification&) {
-                                                     if (auto hub = weak.lock()) hub->tabBarScrollDrawRect();
-                                                 }));
+    localObservers_.push_back(
+        center.addObserver(memoapp::kTabBarScrollDrawRect, {}, [weak](const platform::Notification&) {
+            if (auto hub = weak.lock()) hub->tabBarScrollDrawRect();
+        }));
 }
 
 void MainWindowController::removeObservers() {
@@ -530,8 +534,10 @@ void MainWindowController::handleResizeTimer() {
 bool MainWindowController::keyDown(int keyCode) {
     bool taken = false;
     if (memoInfoWindowCtr_->window().isVisible()) {
-        if (keyCode == platform::kKeyCodeLeftArrow) memoInfoWindowCtr_->memoMultiPagepreviousPage(), taken = true;
-        if (keyCode == platform::kKeyCodeRightArrow) memoInfoWindowCtr_->memoMultiPageNextPage(), taken = true;
+        if (keyCode == platform::kKeyCodeLeftArrow)
+            memoInfoWindowCtr_->memoMultiPagepreviousPage(), taken = true;
+        if (keyCode == platform::kKeyCodeRightArrow)
+            memoInfoWindowCtr_->memoMultiPageNextPage(), taken = true;
     }
     if (!overlayWindow_->zoomView().isHidden()) {
         if (keyCode == platform::kKeyCodeLeftArrow) overlayWindow_->previousPage(), taken = true;

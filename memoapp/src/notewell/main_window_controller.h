@@ -144,7 +144,8 @@ class MainWindowController : public memoapp::DashboardWindowControllerDelegate,
     void addNewTagWithString(const std::string& title);
     void tabViewFieldDidEndEditing();
     void tabGroupBarControllerAction(memoapp::TabGroupBarController& sheet, long action) override;
-    void tabGroupBarControllerAddNewTag(memoapp::TabGroupBarController& sheet, const std::string& name) override;
+    void tabGroupBarControllerAddNewTag(memoapp::TabGroupBarController& sheet,
+                                        const std::string& name) override;
     void QZTabBarViewSelectTab(memoapp::QZTabBarView& bar, memoapp::QZTabCell& tab) override;
     void QZTabBarViewAddNewTag(memoapp::QZTabBarView& bar, const std::string& name) override;
     void QZTabBarViewRemoveTag(memoapp::QZTabBarView& bar, const memostore::TagPtr& tag) override;
@@ -172,7 +173,8 @@ class MainWindowController : public memoapp::DashboardWindowControllerDelegate,
     void pressCommandV();
     void pushKey(std::uint16_t key);
     void pushReturnKey();
-    void nsworkspaceNotification(const std::string& name, const std::optional<platform::RunningApplication>& app);
+    void nsworkspaceNotification(const std::string& name,
+                                 const std::optional<platform::RunningApplication>& app);
     void qzCalendarSettingAction(calendar::QZCalendarSetting& editor, long action) override;
     std::optional<std::string> qzCalendarSettingGetTitle(calendar::QZCalendarSetting& editor) override;
     std::optional<std::string> qzCalendarSettingGetLocation(calendar::QZCalendarSetting& editor) override;
@@ -198,12 +200,18 @@ class MainWindowController : public memoapp::DashboardWindowControllerDelegate,
     // ---- Pinned windows, detail panel and zoom ----
     void createNewDashboardCtrWithMemo(const memostore::MemoPtr& memo);
     bool existedDashboardWC(const memoapp::DashboardWindowController& controller) const;
-    void dashboardWindowCtrSelect(memoapp::DashboardWindowController& controller, platform::Rect frame) override;
-    void dashboardWindowCtrClosed(memoapp::DashboardWindowController& controller, platform::Rect frame) override;
-    void memoInfoWindowControllerClosed(memoapp::MemoInfoWindowController& c, const memostore::MemoPtr& m) override;
-    void memoInfoWindowControllerUpdate(memoapp::MemoInfoWindowController& c, const memostore::MemoPtr& m) override;
-    void memoInfoWindowControllerDelete(memoapp::MemoInfoWindowController& c, const memostore::MemoPtr& m) override;
-    void memoInfoWindowControllerZoomIn(memoapp::MemoInfoWindowController& c, const memostore::MemoPtr& m) override;
+    void dashboardWindowCtrSelect(memoapp::DashboardWindowController& controller,
+                                  platform::Rect frame) override;
+    void dashboardWindowCtrClosed(memoapp::DashboardWindowController& controller,
+                                  platform::Rect frame) override;
+    void memoInfoWindowControllerClosed(memoapp::MemoInfoWindowController& c,
+                                        const memostore::MemoPtr& m) override;
+    void memoInfoWindowControllerUpdate(memoapp::MemoInfoWindowController& c,
+                                        const memostore::MemoPtr& m) override;
+    void memoInfoWindowControllerDelete(memoapp::MemoInfoWindowController& c,
+                                        const memostore::MemoPtr& m) override;
+    void memoInfoWindowControllerZoomIn(memoapp::MemoInfoWindowController& c,
+                                        const memostore::MemoPtr& m) override;
     void memoInfoWindowControllerDesktop(memoapp::MemoInfoWindowController& c,
                                          const memostore::MemoPtr& m) override;
     void memoInfoWindowControllerArchive(memoapp::MemoInfoWindowController& c,
@@ -288,12 +296,12 @@ class MainWindowController : public memoapp::DashboardWindowControllerDelegate,
     platform::WindowPtr window_, settingPanel_, keyMemoPanel_;
     std::shared_ptr<platform::ScrollView> tabScrollView_, memoScrollView_;
     std::shared_ptr<platform::TextField> searchField_;
-    std::shared_ptr<platform::Button> sendImageButton_, sendMailButton_, sendCalendarButton_, setCategoryButton_,
-        removeMemoButton_, settingButton_, archiveButton_, handwritingmodeBtn_, textLocationBtn_, textCancelBtn_,
-        textDoneBtn_, settingLoginButton_, settingCancelButton_, tabBarLeftBtn_, tabBarLeftmostBtn_,
-        tabBarRightBtn_, tabBarRightmostBtn_;
-    std::shared_ptr<platform::TextField> currentAccountLabel_, userNameLabel_, textMemoTitle_, textMemoLocation_,
-        textTitleLabel_, textlocLabel_, textDesLabel_;
+    std::shared_ptr<platform::Button> sendImageButton_, sendMailButton_, sendCalendarButton_,
+        setCategoryButton_, removeMemoButton_, settingButton_, archiveButton_, handwritingmodeBtn_,
+        textLocationBtn_, textCancelBtn_, textDoneBtn_, settingLoginButton_, settingCancelButton_,
+        tabBarLeftBtn_, tabBarLeftmostBtn_, tabBarRightBtn_, tabBarRightmostBtn_;
+    std::shared_ptr<platform::TextField> currentAccountLabel_, userNameLabel_, textMemoTitle_,
+        textMemoLocation_, textTitleLabel_, textlocLabel_, textDesLabel_;
     std::shared_ptr<platform::TextView> textMemoDescription_;
     platform::MenuPtr calendarMenu_, memoStyleMenu_;
     platform::MenuItemPtr googleItem_, outlookItem_, keyMemoItem_, signMemoItem_;

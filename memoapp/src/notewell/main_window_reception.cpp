@@ -88,7 +88,9 @@ void MainWindowController::createMemoWithFilePath(const std::optional<std::vecto
 
 // The program folder stands for the Applications folder: a bundle folder of a sibling is its executable.
 bool MainWindowController::checkAppExist(const std::string& name) const {
-    std::string alias = name == kZavellFolder ? kZavellProgram : name == kTolvaneFolder ? kTolvaneProgram : name;
+    std::string alias = name == kZavellFolder    ? kZavellProgram
+                        : name == kTolvaneFolder ? kTolvaneProgram
+                                                 : name;
     std::error_code ec;
     std::filesystem::directory_iterator it(services_.applicationsFolder, ec);
     if (ec) return false;
@@ -111,11 +113,13 @@ void MainWindowController::singMemoStyleAction() {
     const std::vector<std::string> arguments = {"Make a memo"};
     auto launcher = platform::desktopServices().launcher;
     if (checkAppExist(kZavellFolder)) {
-        if (!handWriteingIsRunning() && !tolvaneIsRunning()) launcher->launchApplication(kZavellProgram, arguments);
+        if (!handWriteingIsRunning() && !tolvaneIsRunning())
+            launcher->launchApplication(kZavellProgram, arguments);
     } else if (checkAppExist(kTolvaneFolder) && !tolvaneIsRunning()) {
         launcher->launchApplication(kTolvaneProgram, arguments);
     }
-    platform::desktopServices().notifications->postNotification("Plugin Notification", "NotewellDesk", {}, true);
+    platform::desktopServices().notifications->postNotification("Plugin Notification", "NotewellDesk", {},
+                                                                true);
 }
 
 }  // namespace notewell

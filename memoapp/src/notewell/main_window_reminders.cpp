@@ -61,7 +61,8 @@ void MainWindowController::memoAlertWindowCtrClose(memoapp::MemoAlertWindowContr
 }
 
 void MainWindowController::memoAlertWindowCtrUpdate(memoapp::MemoAlertWindowController&,
-                                                    const memostore::MemoPtr& memo, unsigned long remindIndex) {
+                                                    const memostore::MemoPtr& memo,
+                                                    unsigned long remindIndex) {
     platform::Date now = services_.now();
     static constexpr double kIntervals[] = {0, 600, 1800, 3600, 86400};
     if (remindIndex < 1 || remindIndex > 4 || !memo) return;

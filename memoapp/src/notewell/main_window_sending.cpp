@@ -136,8 +136,10 @@ PasteTargetKind MainWindowController::getCurrentApplication() {
     auto front = platform::desktopServices().frontApplication->activeApplication();
     std::string id = front ? front->className : "";
     std::cerr << "NotewellMac: front application " << (id.empty() ? "(none)" : id) << "\n";
-    std::string client1 = services_.defaults->stringForKey(kMessagingClientKey1).value_or(kDefaultMessagingClient1);
-    std::string client2 = services_.defaults->stringForKey(kMessagingClientKey2).value_or(kDefaultMessagingClient2);
+    std::string client1 =
+        services_.defaults->stringForKey(kMessagingClientKey1).value_or(kDefaultMessagingClient1);
+    std::string client2 =
+        services_.defaults->stringForKey(kMessagingClientKey2).value_or(kDefaultMessagingClient2);
     if (id.empty()) return kPasteOther;
     if (id == "jp.naver.line.mac") return kPasteLine;
     if (id == "com.skype.skype") return kPasteSkype;
@@ -221,7 +223,8 @@ void MainWindowController::outlookCalendarAction() {
         platform::ImagePtr merged = mergedImageOfMemo(*memo);
         if (!merged) continue;
         std::string folder = std::filesystem::path(memo->getImagePathWithIndex(0)).parent_path().string();
-        std::string path = isEditMode_ ? folder + "/memo" + std::to_string(++n) + ".png" : folder + "/memo.png";
+        std::string path =
+            isEditMode_ ? folder + "/memo" + std::to_string(++n) + ".png" : folder + "/memo.png";
         if (saveImage(merged, path)) attachments.push_back(path);
     }
     lastOutlookScript_ = outlookEventScript(memoapp::textOf(first.Title()), memoapp::textOf(first.Location()),

@@ -47,7 +47,8 @@ void MainWindowController::controlTextDidChange(platform::TextField& field) {
         std::string kept = cut(text, limit);
         if (kept != text) field.setStringValue(kept);
     }
-    textDoneBtn_->setEnabled(!textMemoTitle_->stringValue().empty() || !textMemoLocation_->stringValue().empty() ||
+    textDoneBtn_->setEnabled(!textMemoTitle_->stringValue().empty() ||
+                             !textMemoLocation_->stringValue().empty() ||
                              !textMemoDescription_->string().empty());
 }
 
@@ -56,7 +57,8 @@ void MainWindowController::textDidChange(platform::TextView& view) {
     std::string kept = cut(text, kDescriptionLimit);
     if (kept != text) view.setString(kept);
     view.setFont(platform::Font{"Lucida Grande", 12});
-    textDoneBtn_->setEnabled(!textMemoTitle_->stringValue().empty() || !textMemoLocation_->stringValue().empty() ||
+    textDoneBtn_->setEnabled(!textMemoTitle_->stringValue().empty() ||
+                             !textMemoLocation_->stringValue().empty() ||
                              !textMemoDescription_->string().empty());
 }
 
@@ -64,7 +66,9 @@ void MainWindowController::textMemoDoneBtnClicked() {
     std::string title = textMemoTitle_->stringValue(), location = textMemoLocation_->stringValue(),
                 description = textMemoDescription_->string();
     if (title.empty() && location.empty() && description.empty()) {
-        std::cerr << "title" << "textMemoDoneBtnClicked" << "\n";
+        std::cerr << "title"
+                  << "textMemoDoneBtnClicked"
+                  << "\n";
     } else {
         auto memo = std::make_shared<memostore::Memo>();
         memo->setBackgroundColor(memoapp::memoColorOf(memoapp::HexColor::colorWithMemoBackgroundColor(3)));
@@ -87,7 +91,8 @@ void MainWindowController::textMemoCancelBtnClicked() {
 void MainWindowController::textMemoLocationButtonClocked() {
     std::string location = textMemoLocation_->stringValue();
     if (location.empty()) return;
-    std::string baidu = services_.defaults->stringForKey(memoapp::kBaiduMapHostKey).value_or(memoapp::kDefaultBaiduMapHost);
+    std::string baidu =
+        services_.defaults->stringForKey(memoapp::kBaiduMapHostKey).value_or(memoapp::kDefaultBaiduMapHost);
     std::string google =
         services_.defaults->stringForKey(memoapp::kGoogleMapHostKey).value_or(memoapp::kDefaultGoogleMapHost);
     std::string address =

@@ -47,7 +47,7 @@ std::optional<platform::Bytes> readHandedOverPage(const std::string& path) {
     if (path.empty() || path[0] != '/') return std::nullopt;
     int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
-    struct stat st{};
+    struct stat st {};
     platform::Bytes bytes;
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
               std::size_t(st.st_size) <= kMaxPageFileBytes;
@@ -89,7 +89,7 @@ bool prepareExportFolder(const std::string& folder, std::string* why) {
         return false;
     };
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return fail("cannot be made");
-    struct stat st{};
+    struct stat st {};
     if (::lstat(folder.c_str(), &st) != 0) return fail("cannot be read");
     if (S_ISLNK(st.st_mode)) return fail("is a symbolic link");
     if (!S_ISDIR(st.st_mode)) return fail("is not a folder");

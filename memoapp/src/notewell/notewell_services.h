@@ -29,13 +29,13 @@ inline constexpr const char* kDefaultMessagingClient2 = "Signal";
 
 struct NotewellServices {
     platform::Application* application = nullptr;  // the running application; Application::shared()
-    std::function<platform::Date()> now;            // the clock; Date::now
-    std::function<void(double seconds)> sleep;      // a blocking pause of the main thread
+    std::function<platform::Date()> now;           // the clock; Date::now
+    std::function<void(double seconds)> sleep;     // a blocking pause of the main thread
     // A timer on the main run loop; the application's loop by default.
     std::function<platform::TimerPtr(double seconds, bool repeats, std::function<void()>)> scheduleTimer;
-    std::string applicationsFolder;                  // where the sibling programs lie; the executable's folder
-    std::string exportFolder;                        // per-user export folder; exportFolderPath() by default
-    std::shared_ptr<platform::Workspace> workspace;  // a RecordingWorkspace when null
+    std::string applicationsFolder;  // where the sibling programs lie; the executable's folder
+    std::string exportFolder;        // per-user export folder; exportFolderPath() by default
+    std::shared_ptr<platform::Workspace> workspace;                       // a RecordingWorkspace when null
     std::shared_ptr<platform::UserNotificationCenter> userNotifications;  // printed when null
     std::shared_ptr<platform::MailComposer> mail;                         // xdg-email when null
     platform::UserDefaults* defaults = nullptr;  // the calendar's and the paste targets'; the standard ones

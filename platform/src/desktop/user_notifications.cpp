@@ -46,14 +46,14 @@ class FreedesktopNotifications : public UserNotificationCenter {
     void deliverNotification(const UserNotification& n) override {
         std::lock_guard<std::mutex> lock(mu_);
         std::string summary = !n.title.empty() ? n.title : n.subtitle;
-        std::string body = n.title.empty() ? n.informativeText
-                                           : (n.subtitle.empty() ? n.informativeText : n.subtitle);
+        std::string body =
+            n.title.empty() ? n.informativeText : (n.subtitle.empty() ? n.informativeText : n.subtitle);
         std::string icon = n.contentImagePath;
         for (const std::string* s : {&summary, &body, &icon, &app_})
             if (!dbus_validate_utf8(s->c_str(), nullptr)) return;
-        DBusMessage* msg = dbus_message_new_method_call("org.freedesktop.Notifications",
-                                                        "/org/freedesktop/Notifications",
-                                                        "org.freedesktop.Notifications", "Notify");
+        DBusMessage* msg =
+            dbus_message_new_method_call("org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+                                         "org.freedesktop.Notifications", "Notify");
         if (!msg) return;
         dbus_message_set_no_reply(msg, TRUE);
         DBusMessageIter it, actions, hints;
