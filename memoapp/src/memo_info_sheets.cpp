@@ -53,6 +53,10 @@ bool isChineseMainland(const std::string& id) {
 
 }  // namespace
 
+std::string currentLocaleIdentifier() {
+    return localeIdentifier();
+}
+
 std::string mapAddressForLocation(const std::string& location, const std::string& locale,
                                   const std::string& baiduHost, const std::string& googleHost) {
     const std::string value = platform::urlEscape(location);

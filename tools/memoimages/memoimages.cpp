@@ -18,7 +18,7 @@ struct Rgb {
 };
 
 const Rgb kNormal{0.38, 0.62, 0.78}, kPressed{0.24, 0.45, 0.60}, kActive{0.90, 0.45, 0.20},
-    kGrey{0.60, 0.60, 0.60};
+    kGrey{0.60, 0.60, 0.60}, kToolBar{1, 1, 1}, kToolBarPressed{0.78, 0.90, 0.92};
 
 bool writeImage(const std::string& dir, const std::string& name, int size, const Painter& paint) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
@@ -316,6 +316,25 @@ int main(int argc, char** argv) {
         {"ic_delete_d", bin(kPressed)},
         // The calendar editor's invite button.
         {"ic_invite-people", people()},
+        // The main window's tool bar: white marks on its teal band, "_g" the pressed look.
+        {"ic_writing-pad", pencil(kToolBar)},
+        {"ic_writing-pad_g", pencil(kToolBarPressed)},
+        {"ic_send", chevron(kToolBar, true)},
+        {"ic_send_g", chevron(kToolBarPressed, true)},
+        {"ic_send-mail", lines(kToolBar)},
+        {"ic_send-mail_g", lines(kToolBarPressed)},
+        {"ic_export-calendar", clock(kToolBar)},
+        {"ic_export-calendar_g", clock(kToolBarPressed)},
+        {"ic_category-management", tag(kToolBar)},
+        {"ic_category-management_g", tag(kToolBarPressed)},
+        {"ic_archive", box(kToolBar, false)},
+        {"ic_archive_g", box(kToolBarPressed, false)},
+        {"ic_unarchive", box(kToolBar, true)},
+        {"ic_unarchive_g", box(kToolBarPressed, true)},
+        {"ic_delete-memo", bin(kToolBar)},
+        {"ic_delete-memo_g", bin(kToolBarPressed)},
+        {"ic_settings", dots(kToolBar)},
+        {"ic_settings_g", dots(kToolBarPressed)},
     };
     bool ok = true;
     for (const Entry& e : entries)

@@ -52,6 +52,8 @@ class MemoInfoWindowControllerDelegate {
 // text sheet tests it), else the Google Maps search; the location is escaped as one query value.
 std::string mapAddressForLocation(const std::string& location, const std::string& localeIdentifier,
                                   const std::string& baiduHost, const std::string& googleHost);
+// The locale's identifier as the environment names it ("zh_TW.UTF-8" is "zh_TW").
+std::string currentLocaleIdentifier();
 
 class MemoInfoWindowController : public platform::Object,
                                  public std::enable_shared_from_this<MemoInfoWindowController> {

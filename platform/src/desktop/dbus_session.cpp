@@ -4,7 +4,10 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <thread>
+
+#include <unistd.h>
 
 #include "dbus_values.h"
 #include "platform/diagnostics.h"
@@ -44,6 +47,23 @@ struct DBusSession::Impl {
     std::shared_ptr<DistributedObserverList> observers = std::make_shared<DistributedObserverList>();
     std::atomic<bool> stop{false};
     std::thread reader;
+    std::map<std::string, bool> senderIsOurs;  // unique bus names already asked about (reader thread only)
+
+    // Whether the connection that sent a message belongs to this program's user: a notification from a
+    // program of another user on the same bus is not taken.
+    bool fromOurUser(DBusMessage* msg) {
+        const char* sender = dbus_message_get_sender(msg);
+        if (!sender) return false;
+        if (auto it = senderIsOurs.find(sender); it != senderIsOurs.end()) return it->second;
+        DBusError err;
+        dbus_error_init(&err);
+        unsigned long uid = dbus_bus_get_unix_user(conn, sender, &err);
+        bool ours = !dbus_error_is_set(&err) && uid == static_cast<unsigned long>(getuid());
+        dbus_error_free(&err);
+        if (senderIsOurs.size() > 256) senderIsOurs.clear();
+        senderIsOurs[sender] = ours;
+        return ours;
+    }
 
     static DBusHandlerResult filter(DBusConnection*, DBusMessage* msg, void* data) {
         auto* self = static_cast<Impl*>(data);
@@ -54,6 +74,10 @@ struct DBusSession::Impl {
         }
         if (!dbus_message_is_signal(msg, kInterface, kMember) || !dbus_message_has_signature(msg, kSignature))
             return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
+        if (!self->fromOurUser(msg)) {
+            reportDiagnostic("A notification from a program of another user was ignored.");
+            return DBUS_HANDLER_RESULT_HANDLED;
+        }
         DBusMessageIter it;
         dbus_message_iter_init(msg, &it);
         const char* name = nullptr;

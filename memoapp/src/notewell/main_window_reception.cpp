@@ -1,0 +1,125 @@
+// Memos received from TolvaneMac, the request for a new handwritten memo, and the end on request.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <iostream>
+
+#include "main_window_controller.h"
+#include "memo_pages.h"
+#include "memoapp/hex_color.h"
+#include "memoapp/memo_resources.h"
+#include "platform/desktop_services.h"
+
+namespace notewell {
+
+namespace {
+
+// Sibling programs by the folder item the request tests, the program started and its bundle identifier.
+constexpr const char* kZavellFolder = "Quorvine zavell.localized";
+constexpr const char* kZavellProgram = "ZavellHandwriter_Mac";
+constexpr const char* kZavellBundle = "com.quorvine.zavellmac";
+constexpr const char* kTolvaneFolder = "Tolvane.localized";
+constexpr const char* kTolvaneProgram = "TolvaneMac";
+constexpr const char* kTolvaneBundle = "com.quorvine.tolvanemac";
+
+}  // namespace
+
+void MainWindowController::defaultNotification(const platform::Notification& n) {
+    showMainWindow();
+    if (!n.userInfo.empty()) createMemoWithFilePath(pagePathsOf(n.userInfo), kMemoNotificationDefault);
+}
+
+void MainWindowController::applicationNotification(const platform::Notification& n) {
+    if (!n.userInfo.empty()) createMemoWithFilePath(pagePathsOf(n.userInfo), kMemoNotificationApplication);
+}
+
+void MainWindowController::emailNotification(const platform::Notification& n) {
+    if (!n.userInfo.empty()) createMemoWithFilePath(pagePathsOf(n.userInfo), kMemoNotificationEmail);
+}
+
+void MainWindowController::calendarNotification(const platform::Notification& n) {
+    if (!n.userInfo.empty()) createMemoWithFilePath(pagePathsOf(n.userInfo), kMemoNotificationCalendar);
+}
+
+void MainWindowController::terminateNotification(const platform::Notification&) {
+    std::cerr << "NotewellMac: terminateNotification\n";
+    services_.application->terminate(0);
+}
+
+void MainWindowController::createMemoWithFilePath(const std::optional<std::vector<std::string>>& paths,
+                                                  long tag) {
+    if (!paths || paths->empty()) return;
+    auto memo = std::make_shared<memostore::Memo>();
+    std::vector<std::string> copied;
+    for (std::size_t i = 0; i < paths->size(); ++i) {
+        // A path that fails the checks counts as a missing file and keeps its page number free.
+        std::optional<platform::Bytes> page = readHandedOverPage((*paths)[i]);
+        if (!page) continue;
+        std::string target = memo->getImagePathWithIndex(static_cast<std::int64_t>(i));
+        if (storePageFile(*page, target)) copied.push_back(target);
+    }
+    auto dropCopies = [&copied] {
+        std::error_code ec;
+        for (const auto& file : copied)
+            std::filesystem::remove(file, ec);
+    };
+    if (!memoapp::pageFileExists(*memo, 0) || !memoDataManager_) {
+        dropCopies();
+        return;
+    }
+    memo->setBackgroundColor(memoapp::memoColorOf(memoapp::HexColor::colorWithMemoBackgroundColor(3)));
+    const char* category = tag == kMemoNotificationApplication ? kApplicationCategoryID
+                           : tag == kMemoNotificationEmail     ? kEmailCategoryID
+                           : tag == kMemoNotificationCalendar  ? kCalendarCategoryID
+                                                               : nullptr;
+    if (category) {
+        std::vector<memostore::TagPtr> tags = memoDataManager_->getTags();
+        for (const memostore::TagPtr& t : tags)
+            if (t && t->GUID().UUIDString() == category) memoDataManager_->addTagToMemo(memo, {t});
+    }
+    if (!memoDataManager_->addMemo(memo)) {
+        dropCopies();
+        return;
+    }
+    documentView_->addMemo(memo);
+    memoDataManager_->updateMemo(memo);
+    refreshDocumentViewMemos();
+}
+
+// The program folder stands for the Applications folder: a bundle folder of a sibling is its executable.
+bool MainWindowController::checkAppExist(const std::string& name) const {
+    std::string alias = name == kZavellFolder    ? kZavellProgram
+                        : name == kTolvaneFolder ? kTolvaneProgram
+                                                 : name;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(services_.applicationsFolder, ec);
+    if (ec) return false;
+    for (const auto& entry : it) {
+        std::string item = entry.path().filename().string();
+        if (!item.empty() && item[0] != '.' && (item == name || item == alias)) return true;
+    }
+    return false;
+}
+
+bool MainWindowController::handWriteingIsRunning() const {
+    return platform::desktopServices().applications->isApplicationRunning(kZavellBundle);
+}
+
+bool MainWindowController::tolvaneIsRunning() const {
+    return platform::desktopServices().applications->isApplicationRunning(kTolvaneBundle);
+}
+
+void MainWindowController::singMemoStyleAction() {
+    const std::vector<std::string> arguments = {"Make a memo"};
+    auto launcher = platform::desktopServices().launcher;
+    if (checkAppExist(kZavellFolder)) {
+        if (!handWriteingIsRunning() && !tolvaneIsRunning())
+            launcher->launchApplication(kZavellProgram, arguments);
+    } else if (checkAppExist(kTolvaneFolder) && !tolvaneIsRunning()) {
+        launcher->launchApplication(kTolvaneProgram, arguments);
+    }
+    platform::desktopServices().notifications->postNotification("Plugin Notification", "NotewellDesk", {},
+                                                                true);
+}
+
+}  // namespace notewell

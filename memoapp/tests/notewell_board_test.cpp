@@ -1,0 +1,194 @@
+// The board follows the tab and the search text; archiving, restoring, deleting, categories and the zoom
+// view's frame.
+#include "memoapp/memo_resources.h"
+#include "notewell_fixture.h"
+
+namespace notewell::test {
+namespace {
+
+class NotewellBoard : public NotewellTest {
+  protected:
+    std::vector<memostore::MemoPtr> shown() { return hub().documentView().memos(); }
+    void searchFor(const std::string& text) {
+        hub().searchField().setStringValue(text);
+        hub().controlTextDidEndEditing(hub().searchField());
+    }
+    void chooseTab(const std::string& title) {
+        const auto& tabs = hub().tabView().allTabs();
+        for (std::size_t i = 0; i < tabs.size(); ++i)
+            if (tabs[i]->mTitle() == title) {
+                hub().tabView().setActiveTabCellWithIndex(static_cast<long>(i));
+                hub().QZTabBarViewSelectTab(hub().tabView(), *tabs[i]);
+                return;
+            }
+        FAIL() << "no tab " << title;
+    }
+    memostore::TagPtr category(const char* id) {
+        for (const auto& t : hub().memoDataManager().getTags())
+            if (t->GUID().UUIDString() == id) return t;
+        return nullptr;
+    }
+};
+
+TEST_F(NotewellBoard, TheSearchIsLiteralAndCaseSensitiveOverTitleLocationAndSummary) {
+    storeMemo(memoOn(2024, 5, 1, "Trip to Paris"));
+    storeMemo(memoOn(2024, 5, 2, "", "Parma"));
+    storeMemo(memoOn(2024, 5, 3, "", "", "a Parade"));
+    storeMemo(memoOn(2024, 5, 4, "Nothing here"));
+    start();
+    EXPECT_EQ(shown().size(), 4u);
+    struct Case {
+        const char* search;
+        std::size_t found;
+    } cases[] = {{"Par", 3}, {"par", 0}, {"Paris", 1}, {"ar", 3}, {"", 4}};
+    for (const Case& c : cases) {
+        searchFor(c.search);
+        EXPECT_EQ(shown().size(), c.found) << c.search;
+    }
+    searchFor("Par");
+    // While the search text is typed the board stays; an emptied field shows every memo again.
+    hub().searchField().setStringValue("Pari");
+    hub().controlTextDidChange(hub().searchField());
+    EXPECT_EQ(shown().size(), 3u);
+    hub().searchField().setStringValue("");
+    hub().controlTextDidChange(hub().searchField());
+    EXPECT_EQ(shown().size(), 4u);
+}
+
+TEST_F(NotewellBoard, ArchivingKeepsTheOtherCategoriesAndRestoringRemovesOnlyArchive) {
+    auto memo = memoOn(2024, 6, 1, "filed");
+    storeMemo(memo);
+    start();
+    memostore::MemoPtr stored = hub().memoDataManager().getMemos()[0];
+    hub().addNewTagWithString("Projects");
+    memostore::TagPtr projects = hub().memoDataManager().getTags().back();
+    ASSERT_EQ(projects->Title(), "Projects");
+    hub().memoDataManager().addTagToMemo(stored, {category(kEmailCategoryID), projects});
+    stored->setUseNotify(true);
+    hub().refreshDocumentViewMemos();
+
+    select(stored);
+    hub().mainToolArchiveClicked();
+    std::vector<std::string> ids;
+    for (const auto& t : stored->Tags())
+        ids.push_back(t->GUID().UUIDString());
+    EXPECT_EQ(
+        ids, (std::vector<std::string>{kEmailCategoryID, projects->GUID().UUIDString(), kArchiveCategoryID}));
+    EXPECT_FALSE(stored->UseNotify());
+    EXPECT_FALSE(viewOf(stored)) << "an archived memo leaves the All tab";
+
+    chooseTab("Archive");
+    EXPECT_EQ(hub().archiveButton().toolTip(), "Restore");
+    ASSERT_EQ(shown().size(), 1u);
+    select(stored);
+    hub().mainToolArchiveClicked();
+    ids.clear();
+    for (const auto& t : stored->Tags())
+        ids.push_back(t->GUID().UUIDString());
+    EXPECT_EQ(ids, (std::vector<std::string>{kEmailCategoryID, projects->GUID().UUIDString()}));
+    EXPECT_FALSE(viewOf(stored)) << "a restored memo leaves Archive";
+
+    memostore::MemoDataManager again;
+    EXPECT_FALSE(again.getMemos()[0]->isArchive());
+    EXPECT_EQ(again.getMemos()[0]->Tags().size(), 2u);
+    EXPECT_FALSE(again.getMemos()[0]->UseNotify()) << "archiving switched the reminder off for good";
+}
+
+TEST_F(NotewellBoard, TabsShowTheirMemos) {
+    auto plain = memoOn(2024, 1, 1, "plain"), mailed = memoOn(2024, 1, 2, "mailed"),
+         archived = memoOn(2024, 1, 3, "archived");
+    for (const auto& m : {plain, mailed, archived})
+        storeMemo(m);
+    start();
+    auto& store = hub().memoDataManager();
+    memostore::MemoPtr sm = storedOf(mailed), sa = storedOf(archived);
+    store.addTagToMemo(sm, {category(kEmailCategoryID)});
+    store.addTagToMemo(sa, {category(kEmailCategoryID), category(kArchiveCategoryID)});
+    struct Case {
+        const char* tab;
+        std::vector<std::string> titles;
+    } cases[] = {{"All", {"plain", "mailed"}},
+                 {"Uncategorized", {"plain"}},
+                 {"Archive", {"archived"}},
+                 {"Email", {"mailed"}}};
+    for (const Case& c : cases) {
+        chooseTab(c.tab);
+        std::vector<std::string> titles;
+        for (const auto& m : shown())
+            titles.push_back(memoapp::textOf(m->Title()));
+        EXPECT_EQ(titles, c.titles) << c.tab;
+    }
+}
+
+TEST_F(NotewellBoard, DeletingAsksFirstAndCancelKeepsTheMemo) {
+    storeMemo(memoOn(2024, 2, 2, "doomed"));
+    start();
+    memostore::MemoPtr memo = hub().memoDataManager().getMemos()[0];
+    select(memo);
+    alerts_->queueAnswer(2);
+    hub().mainToolRemoveMemoClicked();
+    EXPECT_EQ(hub().memoDataManager().getMemos().size(), 1u);
+    ASSERT_EQ(alerts_->shown().size(), 1u);
+    EXPECT_EQ(alerts_->shown()[0].messageText, "Are you sure you want to delete?");
+    alerts_->queueAnswer(1);
+    hub().mainToolRemoveMemoClicked();
+    EXPECT_TRUE(hub().memoDataManager().getMemos().empty());
+    EXPECT_TRUE(memostore::MemoDataManager().getMemos().empty());
+}
+
+TEST_F(NotewellBoard, ARenamedTabIsCutToTenCharactersBeforeItIsTestedForADuplicate) {
+    start();
+    hub().addNewTagWithString("Holidays12");
+    hub().addNewTagWithString("Work");
+    auto& tabs = hub().tabView().allTabs();
+    hub().tabView().setActiveTabCellWithIndex(static_cast<long>(tabs.size() - 1));
+    struct Case {
+        const char* typed;
+        bool duplicate;
+        const char* title;  // the Work tab's title afterwards
+    } cases[] = {
+        {"Holidays12345", true, "Work"},  // cut to "Holidays12", another tab's name
+        {"Work", true, "Work"},
+        {"", false, "Work"},
+        {"Errands and more", false, "Errands an"},
+    };
+    for (const Case& c : cases) {
+        std::size_t alertsBefore = alerts_->shown().size();
+        hub().QZTabBarViewDoubleClick(hub().tabView());
+        ASSERT_TRUE(hub().tabViewField());
+        hub().tabViewField()->setStringValue(c.typed);
+        hub().controlTextDidEndEditing(*hub().tabViewField());
+        EXPECT_EQ(alerts_->shown().size(), alertsBefore + (c.duplicate ? 1 : 0)) << c.typed;
+        EXPECT_EQ(hub().tabView().allTabs().back()->mTitle(), c.title) << c.typed;
+        EXPECT_FALSE(hub().tabViewField());
+    }
+    memostore::MemoDataManager again;
+    EXPECT_EQ(again.getTags().back()->Title(), "Errands an");
+}
+
+TEST_F(NotewellBoard, TheZoomViewFitsTheLargestPageIntoTheOverlay) {
+    auto big = memoOn(2024, 4, 4, "big"), small = memoOn(2024, 4, 5, "small");
+    storeMemo(big);
+    storeMemo(small);
+    writePages(*big, {0, 1}, 2000, 1500);
+    writePages(*small, {0}, 120, 80);
+    start();
+    hub().overlayWindow().window().setFrame({0, 0, 1200, 800});
+    struct Case {
+        memostore::MemoPtr memo;
+        platform::Rect frame;
+    } cases[] = {{nullptr, {450, 300, 300, 200}}, {small, {450, 300, 300, 200}}, {big, {0, 50, 1200, 700}}};
+    for (const Case& c : cases) {
+        hub().refreshDocumentViewMemos();
+        if (c.memo) select(storedOf(c.memo));
+        hub().refreshZoomView();
+        platform::Rect f = hub().overlayWindow().zoomView().frame();
+        EXPECT_EQ(f.origin.x, c.frame.origin.x);
+        EXPECT_EQ(f.origin.y, c.frame.origin.y);
+        EXPECT_EQ(f.size.width, c.frame.size.width);
+        EXPECT_EQ(f.size.height, c.frame.size.height);
+    }
+}
+
+}  // namespace
+}  // namespace notewell::test

@@ -1,0 +1,165 @@
+// NotewellMac's main window as a person meets it: real windows of the GTK backend on a private X server,
+// clicked and typed into with xdotool, and screenshots read back from the server (kept under test-output/).
+#include <filesystem>
+
+#include "notewell_fixture.h"
+#include "platform/gtk_desktop.h"
+#include "platform/text_layout.h"
+#include "testsupport/desktop_session.h"
+#include "testsupport/x11_windows.h"
+
+// Xlib's macros (Bool, None, Status) come after every other header.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace notewell::test {
+namespace {
+
+class NotewellDesktop : public NotewellTest {
+  protected:
+    void SetUp() override {
+        if (!server_.start("1280x900x24")) GTEST_SKIP() << "Xvfb is not installed or did not start";
+        NotewellTest::SetUp();
+        platform::setTextMeasurer(nullptr);
+        std::filesystem::create_directories(home_ / "runtime");
+        std::filesystem::permissions(home_ / "runtime", std::filesystem::perms::owner_all);
+        desktopEnv_.set("DISPLAY", server_.display());
+        desktopEnv_.set("NO_AT_BRIDGE", "1");
+        desktopEnv_.set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (home_ / "no-bus").string());
+        desktopEnv_.set("XDG_RUNTIME_DIR", (home_ / "runtime").string());
+        std::string error;
+        ASSERT_TRUE(
+            platform::startGtkDesktop({"NotewellMac", "Quorvine Jotwall", kNotewellBundleIdentifier}, &error))
+            << error;
+        dpy_ = XOpenDisplay(server_.display().c_str());
+        ASSERT_NE(dpy_, nullptr);
+        xdotool_ = testsupport::findProgram("xdotool");
+        ASSERT_FALSE(xdotool_.empty()) << "xdotool is not installed";
+    }
+    void TearDown() override {
+        if (dpy_) XCloseDisplay(dpy_);
+        NotewellTest::TearDown();
+    }
+    bool runUntil(const std::function<bool()>& done, double seconds = 10) {
+        return platform::MainLoop::main().runUntil(done, seconds);
+    }
+    ::Window waitForWindow(const std::string& title) {
+        ::Window w = 0;
+        runUntil([&] { return (w = testsupport::mappedWindow(dpy_, title)) != 0; });
+        return w;
+    }
+    void xdotool(std::vector<std::string> args) {
+        args.insert(args.begin(), xdotool_);
+        ASSERT_TRUE(testsupport::runCommand(args, testsupport::environmentWith({})));
+    }
+    void clickAt(::Window w, platform::Point p) {
+        xdotool({"mousemove", "--window", std::to_string(w), std::to_string(int(p.x)),
+                 std::to_string(int(p.y)), "click", "1"});
+    }
+    // What the X server shows of the window, kept as a PNG named after the test and `step`.
+    platform::ImagePtr capture(::Window w, const std::string& step) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(dpy_, w, &a)) return nullptr;
+        XImage* x = XGetImage(dpy_, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+        if (!x) return nullptr;
+        std::vector<std::uint8_t> rgba;
+        for (int y = 0; y < a.height; ++y)
+            for (int i = 0; i < a.width; ++i) {
+                unsigned long p = XGetPixel(x, i, y);
+                rgba.insert(rgba.end(),
+                            {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                             static_cast<std::uint8_t>(p), 255});
+            }
+        XDestroyImage(x);
+        auto image = platform::Image::fromRGBAPixels(a.width, a.height, rgba.data());
+        std::filesystem::create_directories(HWR_TEST_OUTPUT_DIR);
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        if (image)
+            image->writePNG(std::string(HWR_TEST_OUTPUT_DIR) + "/" + test->name() + "-" + step + ".png");
+        return image;
+    }
+    // Waits until the screen shows what the model draws (the window has been drawn again); false when it
+    // never does.
+    bool settle(::Window w, const std::string& step) {
+        platform::ImagePtr expected, shown;
+        return runUntil(
+            [&] {
+                expected = hub().window().renderImage();
+                shown = capture(w, step);
+                if (!shown || !expected || shown->pixelsWide() != expected->pixelsWide() ||
+                    shown->pixelsHigh() != expected->pixelsHigh())
+                    return false;
+                for (int y = 0; y < shown->pixelsHigh(); y += 3)
+                    for (int x = 0; x < shown->pixelsWide(); x += 3) {
+                        platform::Pixel p = shown->pixelAt(x, y), q = expected->pixelAt(x, y);
+                        if (p.red != q.red || p.green != q.green || p.blue != q.blue) return false;
+                    }
+                return true;
+            },
+            5);
+    }
+
+    testsupport::PrivateXServer server_;
+    testsupport::ScopedEnv desktopEnv_;
+    Display* dpy_ = nullptr;
+    std::string xdotool_;
+};
+
+TEST_F(NotewellDesktop, ATileClickedEnablesTheToolBarAndArchivingTakesItOffTheBoard) {
+    auto paris = memoOn(2026, 12, 15, "Paris trip", "Gare du Nord"), shop = memoOn(2026, 12, 14, "Groceries");
+    storeMemo(paris);
+    storeMemo(shop);
+    writePages(*paris, {0}, 280, 140);
+    writePages(*shop, {0, 1}, 280, 140);
+    start();
+    hub().window().makeKeyAndOrderFront();
+    ::Window x = waitForWindow("Quorvine Jotwall");
+    ASSERT_NE(x, 0u);
+    EXPECT_TRUE(settle(x, "board"));
+    EXPECT_FALSE(hub().archiveButton().isEnabled());
+
+    memoapp::MemoViewPtr tile = viewOf(storedOf(paris));
+    ASSERT_TRUE(tile);
+    clickAt(x, tile->convertToWindowPicture({156, 100}));
+    ASSERT_TRUE(runUntil([&] { return hub().selectedMemoView() == tile; }));
+    EXPECT_TRUE(hub().archiveButton().isEnabled());
+    EXPECT_TRUE(hub().sendMailButton().isEnabled());
+    EXPECT_TRUE(settle(x, "selected"));
+
+    clickAt(x, hub().archiveButton().convertToWindowPicture({50, 35}));
+    ASSERT_TRUE(runUntil([&] { return !viewOf(storedOf(paris)); }));
+    EXPECT_TRUE(storedOf(paris)->isArchive());
+    EXPECT_FALSE(hub().archiveButton().isEnabled());
+    EXPECT_TRUE(settle(x, "archived"));
+
+    // Typing a search and Return narrows the board.
+    clickAt(x, hub().searchField().convertToWindowPicture({20, 12}));
+    xdotool({"type", "--delay", "40", "Gro"});
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(runUntil([&] { return hub().documentView().memos().size() == 1; }));
+    EXPECT_EQ(hub().searchField().stringValue(), "Gro");
+    EXPECT_TRUE(settle(x, "search"));
+}
+
+TEST_F(NotewellDesktop, ADueReminderCoversTheMainWindowWithItsCard) {
+    auto memo = memoOn(2026, 12, 10, "Dentist at ten");
+    memo->setUseNotify(true);
+    memo->setNotifyTime(platform::Date{now_.secondsSince1970 - 60});
+    storeMemo(memo);
+    writePages(*memo, {0}, 280, 140);
+    start();
+    hub().window().makeKeyAndOrderFront();
+    ::Window x = waitForWindow("Quorvine Jotwall");
+    ASSERT_NE(x, 0u);
+    timersOf(3.0)[0]->fire();
+    EXPECT_TRUE(hub().memoAlertWindowCtr().window().isVisible());
+    ::Window alert = waitForWindow(hub().memoAlertWindowCtr().window().title());
+    ASSERT_NE(alert, 0u);
+    runUntil([] { return false; }, 0.5);
+    capture(alert, "card");
+    ASSERT_EQ(userNotifications_->delivered().size(), 1u);
+    EXPECT_EQ(userNotifications_->delivered()[0].title, "Event Title Dentist at ten");
+}
+
+}  // namespace
+}  // namespace notewell::test
