@@ -22,8 +22,9 @@ struct Recipe {
     const char* form;
 };
 
-// Characters with no print recipe here are also written as their print glyph's paths in order. Every
-// letter has script forms: the script font's paths as drawn and, where the pen would go on, joined.
+// Characters with no print recipe here are written as their print glyph's paths in order, and so is every
+// letter whose recipes do not already write it so. Every letter has script forms: the script font's paths
+// as drawn and, where the pen would go on, joined.
 constexpr Recipe kRecipes[] = {
     // Letters, capitals.
     {'A', Font::Print, "0r+1 2", 0, ""},
@@ -259,26 +260,33 @@ std::vector<SourceChar> buildLatin(const std::vector<HersheyGlyph>& print,
         out.push_back({code, scriptOf(code), std::move(*strokes), writingCode, form, ""});
     };
     for (char32_t code = 0x21; code < 0x7F; ++code) {
-        const bool printListed = std::any_of(std::begin(kRecipes), std::end(kRecipes), [&](const Recipe& r) {
-            return static_cast<char32_t>(r.code) == code && r.font == Font::Print;
-        });
+        bool printListed = false, drawnListed = false;
+        const HersheyGlyph* g = glyphOf(print, code);
+        std::string drawn;
+        for (size_t i = 0; g && i < g->paths.size(); ++i) {
+            if (i) drawn += ' ';
+            drawn += std::to_string(i);
+        }
+        for (const auto& r : kRecipes)
+            if (static_cast<char32_t>(r.code) == code && r.font == Font::Print) {
+                printListed = true;
+                drawnListed = drawnListed || drawn == r.strokes;
+            }
         if (!printListed) {
             // The print glyph's paths in order come first, as a listed print form would.
-            const HersheyGlyph* g = glyphOf(print, code);
-            if (!g || g->paths.empty()) {
+            if (drawn.empty()) {
                 if (errors) errors->push_back(std::string(1, '\'').append(utf8(code)).append("' has no glyph"));
             } else {
-                std::string recipe;
-                for (size_t i = 0; i < g->paths.size(); ++i) {
-                    if (i) recipe += ' ';
-                    recipe += std::to_string(i);
-                }
-                add(code, print, recipe, 0, "");
+                add(code, print, drawn, 0, "");
             }
         }
         for (const auto& r : kRecipes)
             if (static_cast<char32_t>(r.code) == code)
                 add(code, r.font == Font::Print ? print : script, r.strokes, r.writingCode, r.form);
+        // A letter also as the font plots it, a stroke a path, where no recipe writes it so.
+        if (printListed && !drawnListed && !drawn.empty() && scriptOf(code) != Script::Digit &&
+            scriptOf(code) != Script::Symbol)
+            add(code, print, drawn, 0, "as drawn");
     }
     return out;
 }
