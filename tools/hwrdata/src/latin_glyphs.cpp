@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <sstream>
 
 #include "hwrdata/plotter_paths.h"
@@ -203,9 +204,12 @@ const HersheyGlyph* glyphOf(const std::vector<HersheyGlyph>& font, char32_t code
 
 }  // namespace
 
-std::optional<Strokes> applyRecipe(const std::vector<HersheyGlyph>& font, char32_t code,
-                                   const std::string& recipe, std::string* error) {
-    auto fail = [&](const std::string& what) -> std::optional<Strokes> {
+namespace {
+
+// A recipe's strokes in the font's own units.
+std::optional<std::vector<Stroke>> recipeStrokes(const std::vector<HersheyGlyph>& font, char32_t code,
+                                                 const std::string& recipe, std::string* error) {
+    auto fail = [&](const std::string& what) -> std::optional<std::vector<Stroke>> {
         if (error) {
             error->assign(1, '\'');
             error->append(utf8(code)).append("' recipe \"").append(recipe).append("\": ").append(what);
@@ -242,7 +246,50 @@ std::optional<Strokes> applyRecipe(const std::vector<HersheyGlyph>& font, char32
         strokes.push_back(isDot(stroke, kDotSize) ? tapAt(stroke, 1.0) : stroke);
     }
     if (strokes.empty()) return fail("no strokes");
-    return hersheyToSource(strokes);
+    return strokes;
+}
+
+// Script letters meet at the height of their joins, a little above the middle of the small letters; a
+// handwritten word is cut at the bottoms of its down strokes, so a joined letter reaches the cut with the
+// rise of the letter before it and loses its own rise into the next.
+constexpr double kJoinHeight = 4.0, kBaseLine = 9.0, kJoinNear = 1.5;
+
+bool near(const Point& p, double x, double y) {
+    return std::abs(p.x - x) <= kJoinNear && std::abs(p.y - y) <= kJoinNear;
+}
+
+// The stroke with the rise of the letter before it put ahead of its lead-in; false when the letter does
+// not start at a join.
+bool addRiseBefore(const HersheyGlyph& g, std::vector<Stroke>& strokes) {
+    for (Stroke& s : strokes) {
+        if (s.empty() || !near(s.front(), g.left, kJoinHeight)) continue;
+        s.insert(s.begin(), Point{g.left - 3.0, kBaseLine});
+        return true;
+    }
+    return false;
+}
+
+// The exit cut after the last bottom of its stroke; false when the letter does not end at a join.
+bool cutRiseAfter(const HersheyGlyph& g, std::vector<Stroke>& strokes) {
+    for (Stroke& s : strokes) {
+        if (s.size() < 3 || !near(s.back(), g.right, kJoinHeight)) continue;
+        for (size_t i = s.size() - 2; i > 0; --i)
+            if (s[i].y >= kBaseLine - 2 && s[i].y >= s[i - 1].y && s[i].y >= s[i + 1].y) {
+                s.resize(i + 1);
+                return true;
+            }
+        return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<Strokes> applyRecipe(const std::vector<HersheyGlyph>& font, char32_t code,
+                                   const std::string& recipe, std::string* error) {
+    auto strokes = recipeStrokes(font, code, recipe, error);
+    if (!strokes) return std::nullopt;
+    return hersheyToSource(*strokes);
 }
 
 std::vector<SourceChar> buildLatin(const std::vector<HersheyGlyph>& print,
@@ -275,7 +322,8 @@ std::vector<SourceChar> buildLatin(const std::vector<HersheyGlyph>& print,
         if (!printListed) {
             // The print glyph's paths in order come first, as a listed print form would.
             if (drawn.empty()) {
-                if (errors) errors->push_back(std::string(1, '\'').append(utf8(code)).append("' has no glyph"));
+                if (errors)
+                    errors->push_back(std::string(1, '\'').append(utf8(code)).append("' has no glyph"));
             } else {
                 add(code, print, drawn, 0, "");
             }
@@ -283,6 +331,22 @@ std::vector<SourceChar> buildLatin(const std::vector<HersheyGlyph>& print,
         for (const auto& r : kRecipes)
             if (static_cast<char32_t>(r.code) == code)
                 add(code, r.font == Font::Print ? print : script, r.strokes, r.writingCode, r.form);
+        // A small script letter as a word's cuts leave it: after a join, and before one. (Both at once
+        // made a shape that print letters matched better than their own forms.)
+        const Recipe* first = nullptr;
+        for (const auto& r : kRecipes)
+            if (!first && static_cast<char32_t>(r.code) == code && r.font == Font::Script) first = &r;
+        const HersheyGlyph* sg = glyphOf(script, code);
+        if (first && sg && scriptOf(code) == Script::LatinLower) {
+            const auto base = recipeStrokes(script, code, first->strokes, nullptr);
+            if (!base) continue;
+            auto after = *base, before = *base;
+            if (addRiseBefore(*sg, after))
+                out.push_back({code, scriptOf(code), hersheyToSource(after), 0, "cursive after a join", ""});
+            if (cutRiseAfter(*sg, before))
+                out.push_back(
+                    {code, scriptOf(code), hersheyToSource(before), 0, "cursive before a join", ""});
+        }
         // A letter also as the font plots it, a stroke a path, where no recipe writes it so.
         if (printListed && !drawnListed && !drawn.empty() && scriptOf(code) != Script::Digit &&
             scriptOf(code) != Script::Symbol)

@@ -136,7 +136,8 @@ int runWords(const WordsOptions& o) {
         for (const std::string& line : sentence->lines) {
             const auto j = nlohmann::json::parse(line, nullptr, false);
             if (!j.is_object() || !j.contains("text") || j.contains("line")) continue;
-            if (k < n && j["text"] == words[k]) ++sentenceTop1;
+            if (k < n && j["text"] == words[k])
+                ++sentenceTop1;
             else if (k < n && o.verbose)
                 std::fprintf(stderr, "%s %s: sentence %s\n", wordStyleName(style), words[k].c_str(),
                              j["text"].dump().c_str());
