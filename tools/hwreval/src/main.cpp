@@ -33,6 +33,7 @@ int usage() {
         "       hwreval run --data FILE [--no-hmm-data FILE] [--set SET]... [--per-char N] [--seed S] "
         "[--hwr PROGRAM] [--no-zinnia]\n"
         "       hwreval words --data FILE [--count N] [--seed S] [--hwr PROGRAM] [--no-tesseract]\n"
+        "                     [--verbose]\n"
         "       hwreval struct [--per-char N] [--seed S] [--verbose]\n"
         "sets: simplified traditional kana latin digits kanjivg\n");
     return 2;
@@ -162,6 +163,10 @@ int main(int argc, char** argv) {
             const std::string opt = argv[i];
             if (opt == "--no-tesseract") {
                 o.tesseract = false;
+                continue;
+            }
+            if (opt == "--verbose") {
+                o.verbose = true;
                 continue;
             }
             if (i + 1 >= argc) return usage();

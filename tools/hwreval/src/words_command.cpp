@@ -122,7 +122,10 @@ int runWords(const WordsOptions& o) {
             const auto j = nlohmann::json::parse(single->lines[i], nullptr, false);
             if (!j.is_object() || !j.contains("readings")) continue;
             const auto& r = j["readings"];
-            if (!r.empty() && r[0] == words[i]) ++top1;
+            if (!r.empty() && r[0] == words[i])
+                ++top1;
+            else if (o.verbose)
+                std::fprintf(stderr, "%s %s: %s\n", wordStyleName(style), words[i].c_str(), r.dump().c_str());
             for (const auto& x : r)
                 if (x == words[i]) {
                     ++any;
@@ -133,7 +136,11 @@ int runWords(const WordsOptions& o) {
         for (const std::string& line : sentence->lines) {
             const auto j = nlohmann::json::parse(line, nullptr, false);
             if (!j.is_object() || !j.contains("text") || j.contains("line")) continue;
-            if (k < n && j["text"] == words[k]) ++sentenceTop1;
+            if (k < n && j["text"] == words[k])
+                ++sentenceTop1;
+            else if (k < n && o.verbose)
+                std::fprintf(stderr, "%s %s: sentence %s\n", wordStyleName(style), words[k].c_str(),
+                             j["text"].dump().c_str());
             ++k;
         }
         bool peerRan = o.tesseract;

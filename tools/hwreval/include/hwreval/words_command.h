@@ -14,6 +14,7 @@ struct WordsOptions {
     size_t count = 200;
     uint64_t seed = 1;
     bool tesseract = true;
+    bool verbose = false;  // each word missed, with what the recogniser read, on stderr
 };
 
 // Prints one line per style: words STYLE n=N top1=F list=F sentence=F ms=F tesseract=F. 0, or 1 when the
