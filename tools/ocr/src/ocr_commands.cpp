@@ -28,6 +28,7 @@
 #include "page_commands.h"
 #include "pictures.h"
 #include "platform/bundle.h"
+#include "testsupport/ocr_box_reader.h"
 
 namespace ocrtool {
 
@@ -274,14 +275,11 @@ int Run(const std::vector<std::string>& all, std::ostream& out, std::ostream& er
         if (command == "encode") return Encode(rest, out);
         if (command == "binarise") return Binarise(rest, out);
         if (command == "inkmatch") return InkMatch(rest, out);
-        // The line-image kernel's commands. No line recognizer is linked yet, so they keep the seam's box
-        // reader (every character U+FFFD) in place of character recognition's line entry, which would
+        // The line-image kernel's commands. No line recognizer is linked yet, so they read lines with the
+        // box reader (every character U+FFFD) in place of character recognition's line entry, which would
         // answer -4, and show the kernel's characters.
         if (IsKernelCommand(command)) {
-            ocr::OcrResetServices();
-            const auto boxReader = ocr::OcrServiceTable().OcrRecogTextLine;
-            ocr::OcrInstallCharrecServices();
-            ocr::OcrServiceTable().OcrRecogTextLine = boxReader;
+            ocr::OcrServiceTable().OcrRecogTextLine = testsupport::BoxReaderTextLine;
             return KernelCommand(command, rest, out, err);
         }
         // Line finding of document analysis.

@@ -34,26 +34,11 @@ void StandInDecodeRecogOptions(OcrModeMask mode, RecogOptions* options) {
 OcrNode* StandInFindLine(OcrNodeList*, std::uint32_t) {
     return nullptr;
 }
-// Until character recognition provides it: one record per character node of the line, its box in the
-// image's pixels with rows from the top, one candidate U+FFFD, then the end record.
-std::int32_t StandInRecogLineChars(OcrNodeList*, OcrNode* line, OcrModeMask, OcrCharResult* records,
-                                   std::uint32_t capacity, OcrImage image) {
-    if (OcrTakeCancel()) return -6;
-    if (records == nullptr || capacity < 1 || line == nullptr || image.header == nullptr) return -1;
-    const int width = image.header->biWidth;
-    const int height = image.header->biHeight;
-    std::uint32_t n = 0;
-    for (const OcrNode* c = line->firstChild; c != nullptr && n + 1 < capacity; c = c->next) {
-        PackedRect box = c->box;
-        // Characters of vertical lines are held in the turned frame.
-        if (c->orient == 1)
-            deRotationRECT(&box, 1, static_cast<std::int16_t>(height), static_cast<std::int16_t>(width));
-        OcrCharResult& r = records[n++];
-        r = OcrCharResult{box.left, height - 1 - box.top, box.right, height - 1 - box.bottom, 1, {}};
-        r.candidates[0] = 0xFFFD;
-    }
-    records[n] = OcrCharResult{-1, -1, -1, -1, 0xFFFF, {}};
-    return 0;
+// Without character recognition a line is not read (-4): only the end record is written.
+std::int32_t StandInRecogLineChars(OcrNodeList*, OcrNode*, OcrModeMask, OcrCharResult* records,
+                                   std::uint32_t capacity, OcrImage) {
+    if (records != nullptr && capacity > 0) records[0] = OcrCharResult{-1, -1, -1, -1, 0xFFFF, {}};
+    return -4;
 }
 OcrNode* StandInCloneLine(OcrNodeList*, OcrNode*) {
     return nullptr;
@@ -68,31 +53,11 @@ int StandInRecogLineAlpha(const RecogOptions*, OcrNodeList*, OcrNode*, std::uint
     return 0;
 }
 void StandInPostProcessLine(OcrImage, const RecogOptions*, OcrNodeList*, OcrNode*) {}
-// Until character recognition provides it: each character of the first group's first line as its box in
-// rows from the top, one candidate U+FFFD.
-std::int32_t StandInRecogTextLine(OcrImage image, OcrNodeList* list, const KernelParams*,
-                                  std::uint8_t* direction, int, std::uint16_t* output,
-                                  std::uint32_t capacity) {
-    const OcrNode* line =
-        list != nullptr && list->firstGroup != nullptr ? list->firstGroup->firstChild : nullptr;
-    if (line == nullptr) {
-        if (output != nullptr && capacity > 0) output[0] = 0xFFFF;
-        return -3;
-    }
-    const int h = image.header != nullptr ? image.header->biHeight : 0;
-    std::uint32_t n = 0;
-    for (const OcrNode* c = line->firstChild; c != nullptr && output != nullptr && n + 7 < capacity;
-         c = c->next) {
-        output[n++] = static_cast<std::uint16_t>(c->box.left);
-        output[n++] = static_cast<std::uint16_t>(h - 1 - c->box.top);
-        output[n++] = static_cast<std::uint16_t>(c->box.right);
-        output[n++] = static_cast<std::uint16_t>(h - 1 - c->box.bottom);
-        output[n++] = 1;
-        output[n++] = 0xFFFD;
-    }
-    if (output != nullptr && capacity > 0) output[n] = 0xFFFF;
-    if (direction != nullptr) *direction = 0;
-    return 0;
+// The kernel's line entry reads nothing either: an empty result (0xFFFF) and -4.
+std::int32_t StandInRecogTextLine(OcrImage, OcrNodeList*, const KernelParams*, std::uint8_t*, int,
+                                  std::uint16_t* output, std::uint32_t capacity) {
+    if (output != nullptr && capacity > 0) output[0] = 0xFFFF;
+    return -4;
 }
 void StandInProjectionProfile(int, int, const std::uint8_t*, int, int, int, int, std::uint16_t*, int) {}
 void StandInTrimBox(OcrImage, PackedRect*) {}

@@ -7,6 +7,7 @@
 
 #include "ocrcore/engine_services.h"
 #include "ocrcore/ocr_image.h"
+#include "testsupport/ocr_box_reader.h"
 
 namespace ocr {
 namespace {
@@ -111,7 +112,7 @@ TEST(OcrServiceTable, StandInsAnswerNotAvailableAndInstallsCanBeUndone) {
     EXPECT_EQ(services.OcrLoadLanguage(1), 0);
     EXPECT_EQ(services.MapFileReadOnly("/etc/hostname", 0, nullptr, nullptr), nullptr);
     EXPECT_FALSE(services.BarcodeDecode(OcrImage{}, nullptr, 0xFFFF));
-    // Line recognition's stand-in: one U+FFFD record per character node, rows from the image's top.
+    // Without character recognition a line is not read: only the end record, and -4.
     OcrImage image;
     ASSERT_TRUE(OcrImageCreate(&image, 100, 50, 1, 300, 300));
     OcrNode chars[2] = {};
@@ -121,6 +122,13 @@ TEST(OcrServiceTable, StandInsAnswerNotAvailableAndInstallsCanBeUndone) {
     chars[0].next = &chars[1];
     line.firstChild = &chars[0];
     OcrCharResult records[3];
+    EXPECT_EQ(services.OcrRecogLineChars(nullptr, &line, 1, records, 3, image), -4);
+    EXPECT_EQ(records[0].count, 0xFFFF);
+    std::uint16_t text[4] = {1, 2, 3, 4};
+    EXPECT_EQ(services.OcrRecogTextLine(image, nullptr, nullptr, nullptr, 0, text, 4), -4);
+    EXPECT_EQ(text[0], 0xFFFF);
+    // The box reader that tests install: one U+FFFD record per character node, rows from the image's top.
+    testsupport::InstallOcrBoxReader();
     EXPECT_EQ(services.OcrRecogLineChars(nullptr, &line, 1, records, 3, image), 0);
     EXPECT_EQ(records[0].left, 10);
     EXPECT_EQ(records[0].top, 9);

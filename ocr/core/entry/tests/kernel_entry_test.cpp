@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ocrcore/engine_services.h"
+#include "testsupport/ocr_box_reader.h"
 
 namespace {
 
@@ -150,7 +151,9 @@ TEST(OcrRecogSinglePhraseBmp, BmpsAreCheckedAgainstTheirLength) {
 
 namespace {
 
-TEST(TextLineStandIn, WritesTheFirstLinesBoxesFromTheTopAsReplacementCharacters) {
+TEST(TextLineBoxReader, WritesTheFirstLinesBoxesFromTheTopAsReplacementCharacters) {
+    ocr::OcrResetServices();
+    testsupport::InstallOcrBoxReader();
     ocr::OcrNodeList list{};
     ASSERT_TRUE(ocr::grouping::NodePoolCreate(&list, 10, 10));
     std::uint16_t out[32];
@@ -168,6 +171,7 @@ TEST(TextLineStandIn, WritesTheFirstLinesBoxesFromTheTopAsReplacementCharacters)
     EXPECT_EQ(std::vector<std::uint16_t>(out, out + 7),
               (std::vector<std::uint16_t>{3, 50 - 1 - 40, 9, 50 - 1 - 30, 1, 0xFFFD, 0xFFFF}));
     ocr::grouping::NodePoolFree(&list);
+    ocr::OcrResetServices();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "ocrcore/engine_services.h"
 #include "test_pages.h"
+#include "testsupport/ocr_box_reader.h"
 #include "tree_builder.h"
 
 namespace ocr {
@@ -32,6 +33,7 @@ class PageRecog : public ::testing::Test {
     void SetUp() override {
         OcrResetServices();
         OcrServiceTable().OcrLoadLanguage = [](OcrModeMask) { return 1; };
+        testsupport::InstallOcrBoxReader();
         while (OcrTakeCancel()) {
         }
     }

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <random>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "ocrcore/engine_services.h"
@@ -11,6 +11,7 @@
 #include "ocrcore/hd_bitmap.h"
 #include "ocrcore/kernel_entry.h"
 #include "page_render.h"
+#include "testsupport/ocr_box_reader.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ const Crop& RenderedCrop() {
 
 class Pipeline : public ::testing::Test {
   protected:
+    void SetUp() override { testsupport::InstallOcrBoxReader(); }
     void TearDown() override { ocr::OcrResetServices(); }
 };
 
@@ -109,10 +111,8 @@ TEST_F(Pipeline, KeepsOnlyTheTargetLineOfACrop) {
 std::int32_t TurnedReader(ocr::OcrImage image, ocr::OcrNodeList* list, const ocr::KernelParams* params,
                           std::uint8_t* direction, int reserved, std::uint16_t* output,
                           std::uint32_t capacity) {
-    ocr::OcrResetServices();
     const std::int32_t r =
-        ocr::OcrServiceTable().OcrRecogTextLine(image, list, params, direction, reserved, output, capacity);
-    ocr::OcrServiceTable().OcrRecogTextLine = TurnedReader;
+        testsupport::BoxReaderTextLine(image, list, params, direction, reserved, output, capacity);
     *direction = 1;
     return r;
 }
@@ -243,6 +243,7 @@ namespace {
 // Every language path of the grouping over print and over random blobs: the pipeline ends with a result or
 // one of its status words, and (under the sanitizers) touches no memory it does not own.
 TEST(PipelinePaths, EveryLanguagePathRunsOnPrintAndOnNoise) {
+    testsupport::InstallOcrBoxReader();
     const Crop& crop = RenderedCrop();
     std::mt19937 random(11);
     const int w = 300, h = 90;
@@ -275,7 +276,8 @@ TEST(PipelinePaths, EveryLanguagePathRunsOnPrintAndOnNoise) {
                 request.pixels = picture == 0 ? crop.rgba.data() : blobs.data();
                 ocr::KernelResult result{};
                 const std::int32_t status = ocr::KernelProcessRequest(&request, &result);
-                EXPECT_TRUE(status == 0 || status == ocr::kKernelNothingLeft || status == ocr::kKernelGroupingFailed)
+                EXPECT_TRUE(status == 0 || status == ocr::kKernelNothingLeft ||
+                            status == ocr::kKernelGroupingFailed)
                     << path.name << " picture " << picture << " status " << status;
                 if (status == 0 && picture == 0) {
                     EXPECT_NE(result.records, nullptr) << path.name;
@@ -283,6 +285,7 @@ TEST(PipelinePaths, EveryLanguagePathRunsOnPrintAndOnNoise) {
                 }
                 ocr::KernelResultFree(&result);
             }
+    ocr::OcrResetServices();
 }
 
 }  // namespace
