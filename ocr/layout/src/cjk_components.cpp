@@ -16,13 +16,6 @@ struct Run {
     OcrNode* comp;
 };
 
-inline int Dw(const OcrNode* n) {
-    return n->box.right - n->box.left;
-}
-inline int Dh(const OcrNode* n) {
-    return n->box.top - n->box.bottom;
-}
-
 struct Labeller {
     OcrNodeList* list;
     OcrNode* line;

@@ -13,12 +13,6 @@ namespace {
 
 using S16 = std::int16_t;
 
-inline int Dw(const OcrNode* n) {
-    return n->box.right - n->box.left;
-}
-inline int Dh(const OcrNode* n) {
-    return n->box.top - n->box.bottom;
-}
 inline int Side(const OcrNode* n) {
     return std::max(Dw(n), Dh(n));
 }

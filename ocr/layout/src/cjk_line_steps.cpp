@@ -10,12 +10,6 @@ namespace ocr::cjk {
 
 namespace {
 
-inline int Dw(const OcrNode* n) {
-    return n->box.right - n->box.left;
-}
-inline int Dh(const OcrNode* n) {
-    return n->box.top - n->box.bottom;
-}
 inline int W(const OcrNode* n) {
     return Dw(n) + 1;
 }

@@ -421,7 +421,8 @@ int JoinAcrossBreak(OcrNodeList* list, OcrNode* l, BreakTable table, const OcrNo
             // The gap between the lines against the character gaps of the lines above and below.
             auto gapAt = [&](const OcrNode* x) {
                 for (const OcrNode* c = x->firstChild; c != nullptr; c = c->next)
-                    if (c->box.right > n->box.left && c->prev != nullptr) return c->box.left - c->prev->box.right;
+                    if (c->box.right > n->box.left && c->prev != nullptr)
+                        return c->box.left - c->prev->box.right;
                 return -1;
             };
             bool allowed = false;
@@ -482,13 +483,14 @@ OcrNode* FindHostLine(OcrNode* group, const OcrNode* line, bool markedOnly) {
             if (RectOverlapsX(x->box, f->box)) {
                 if (3 * gapTo(x) <= Height(x)) found = gapTo(x);
             } else {
-                for (const OcrNode* c = x->prev; c != nullptr && c->box.right >= x->box.left - 2 * hm; c = c->prev)
+                for (const OcrNode* c = x->prev; c != nullptr && c->box.right >= x->box.left - 2 * hm;
+                     c = c->prev)
                     if (gapTo(c) < 6) {
                         found = gapTo(c);
                         break;
                     }
-                for (const OcrNode* c = x; found == 32767 && c != nullptr && c->box.left <= x->box.right + 2 * hm;
-                     c = c->next)
+                for (const OcrNode* c = x;
+                     found == 32767 && c != nullptr && c->box.left <= x->box.right + 2 * hm; c = c->next)
                     if (gapTo(c) < 6) found = gapTo(c);
             }
             if (found < best) {
@@ -497,7 +499,8 @@ OcrNode* FindHostLine(OcrNode* group, const OcrNode* line, bool markedOnly) {
             }
             continue;
         }
-        if (RectOverlapsX(m->box, line->box) || !(m->box.top > line->box.bottom && m->box.bottom < line->box.top))
+        if (RectOverlapsX(m->box, line->box) ||
+            !(m->box.top > line->box.bottom && m->box.bottom < line->box.top))
             continue;
         const int g = std::max(m->box.left, line->box.left) - std::min(m->box.right, line->box.right);
         const bool close = (2 * g < 3 * hm && hm < 50) || (g < hm && hm - 1 >= 49 && hm < 70) ||
@@ -520,11 +523,13 @@ int LineContinuesAt(const OcrNode* a, const OcrNode* b, int s, int w, int x, int
     const int gap = std::max(a->box.left, b->box.left) - std::min(a->box.right, b->box.right);
     if (gap > (h < 50 ? 2 * h : (s <= 50 ? 2 * s : 100))) return 0;
     if (h >= 2 * s) {
-        if (h * 10 <= m || s > 50 || h >= 3 * s || a->box.right - a->box.left >= 2 * w || Width(b) < 3 * h) return 0;
+        if (h * 10 <= m || s > 50 || h >= 3 * s || a->box.right - a->box.left >= 2 * w || Width(b) < 3 * h)
+            return 0;
     } else if (s - h > 9) {
         return 0;
     }
-    if ((std::min(a->box.top, b->box.top) - std::max(a->box.bottom, b->box.bottom)) * 10 + 10 <= 7 * w) return 0;
+    if ((std::min(a->box.top, b->box.top) - std::max(a->box.bottom, b->box.bottom)) * 10 + 10 <= 7 * w)
+        return 0;
     float slope = 0, intercept = 0;
     if (LineFit(b, &slope, &intercept) == 0) return 0;
     const int d = std::abs(y - static_cast<int>(slope * static_cast<float>(x) + intercept));
@@ -557,7 +562,8 @@ OcrNode* NearestSideLine(OcrImage image, OcrNode* groups, const OcrNode* line, i
     for (OcrNode* g = groups; g != nullptr; g = g->next)
         for (OcrNode* m = g->firstChild; m != nullptr; m = m->next) {
             if (m == line) continue;
-            const int bottom = std::max(m->box.bottom, line->box.bottom), top = std::min(m->box.top, line->box.top);
+            const int bottom = std::max(m->box.bottom, line->box.bottom),
+                      top = std::min(m->box.top, line->box.top);
             if (bottom >= top) continue;
             const int smaller = std::min(Height(m), Height(line));
             if (!((top - bottom) * 5 + 10 > 3 * (smaller - 1) + 3)) continue;
@@ -578,7 +584,8 @@ OcrNode* SideLineChain(OcrImage image, OcrNode* groups, const OcrNode* line, int
     for (OcrNode* g = groups; g != nullptr; g = g->next)
         for (OcrNode* m = g->firstChild; m != nullptr; m = m->next) {
             if (m == line) continue;
-            const int ov = std::min(m->box.right, line->box.right) - std::max(m->box.left, line->box.left) + 1;
+            const int ov =
+                std::min(m->box.right, line->box.right) - std::max(m->box.left, line->box.left) + 1;
             if (2 * ov <= std::min(Width(m), Width(line))) continue;
             const int gap = above ? m->box.bottom - line->box.top : line->box.bottom - m->box.top;
             if (gap < -22 || gap >= limit) continue;
@@ -620,7 +627,8 @@ int DropEdgeStacks(OcrNodeList* list, OcrNode* group, int w, int h) {
                StackedOverlap(l, x, l->box.right - l->box.left + 1) > 0;
     };
     for (OcrNode* l = group->firstChild; l != nullptr;) {
-        if (interior(l) || l->box.right - l->box.left >= 3 * std::max<int>(mean, l->charSize) || l->weight != 0) {
+        if (interior(l) || l->box.right - l->box.left >= 3 * std::max<int>(mean, l->charSize) ||
+            l->weight != 0) {
             l = l->next;
             continue;
         }

@@ -14,9 +14,6 @@ namespace {
 
 constexpr std::uint32_t kNeverMerged = 9999;
 
-inline int Dh(const OcrNode* n) {
-    return n->box.top - n->box.bottom;
-}
 inline int Cx(const OcrNode* n) {
     return (n->box.left + n->box.right) >> 1;
 }
@@ -84,7 +81,8 @@ int LabelAlignedCharacters(DaContext* context, OcrNode* line) {
 int MergeOverlappingLines(DaContext* context, OcrNode* group) {
     OcrNodeList* list = &context->list;
     auto area = [](const OcrNode* l) {
-        return static_cast<std::uint32_t>(l->box.right - l->box.left) * static_cast<std::uint32_t>(l->box.top - l->box.bottom);
+        return static_cast<std::uint32_t>(l->box.right - l->box.left) *
+               static_cast<std::uint32_t>(l->box.top - l->box.bottom);
     };
     int any = 0;
     for (OcrNode* l = group->firstChild; l != nullptr; l = l->next) {

@@ -10,6 +10,14 @@
 
 namespace ocr::cjk {
 
+// A node's box extents less one: right - left and top - bottom.
+inline int Dw(const OcrNode* n) {
+    return n->box.right - n->box.left;
+}
+inline int Dh(const OcrNode* n) {
+    return n->box.top - n->box.bottom;
+}
+
 // ---- page components (cjk_components.cpp) ----
 int LabelPageComponents(DaContext* context, OcrImage image);
 void FilterPageComponents(int width, int height, DaContext* context);

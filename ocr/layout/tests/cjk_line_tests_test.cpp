@@ -193,7 +193,8 @@ TEST(CjkLineTests, LineContinuesAtFollowsTheFittedBaseLine) {
         a->weight = 1;
         b->weight = 2;
         std::uint16_t entries[4] = {0xFFFF, 0xFFFF, c.entry, 0xFFFF};
-        EXPECT_EQ(cjk::LineContinuesAt(a, b, 20, 20, 122, 111, cjk::LabelTable{entries, 4}, 300, false), c.expected);
+        EXPECT_EQ(cjk::LineContinuesAt(a, b, 20, 20, 122, 111, cjk::LabelTable{entries, 4}, 300, false),
+                  c.expected);
         EXPECT_EQ(entries[1], c.expected == 1 ? 2 : 0xFFFF);
     }
 }

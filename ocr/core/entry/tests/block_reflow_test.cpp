@@ -33,6 +33,21 @@ struct Block {
         end.candidates[0] = 0x1234;  // recognition may leave anything here
         records.push_back(end);
     }
+    // A column of `text` from (left, top) downwards: square characters of `size`, `advance` apart.
+    void Column(const std::u16string& text, int left, int top, int size = 30, int advance = 34) {
+        OcrCharResult end{30000, 30000, -1, -1, kLineEnd, {}};
+        for (std::size_t k = 0; k < text.size(); ++k) {
+            const int y = top + advance * static_cast<int>(k);
+            OcrCharResult r{left, y, left + size - 1, y + size - 1, 1, {}};
+            r.candidates[0] = text[k];
+            records.push_back(r);
+            end.left = std::min(end.left, r.left);
+            end.top = std::min(end.top, r.top);
+            end.right = std::max(end.right, r.right);
+            end.bottom = std::max(end.bottom, r.bottom);
+        }
+        records.push_back(end);
+    }
     // Lines of `texts` one under the other, `pitch` apart.
     void Lines(const std::vector<std::u16string>& texts, int left, int top, int pitch, int w = 20, int h = 30,
                int advance = 24) {
@@ -119,6 +134,19 @@ TEST_F(BlockReflow, LineEndsJoinByLanguageAndLayout) {
         ASSERT_EQ(b.Reflow(c.mode), 0);
         EXPECT_EQ(b.Text(), c.text);
     }
+}
+
+TEST_F(BlockReflow, VerticalColumnsReadFromRightToLeftJoinDirectly) {
+    Block b;
+    b.Column(u"天地玄黄宇宙洪荒日月", 500, 100);
+    b.Column(u"盈昃辰宿列张", 450, 100);
+    ASSERT_EQ(b.Reflow(2), 0);
+    EXPECT_EQ(b.Text(), u"天地玄黄宇宙洪荒日月|盈昃辰宿列张\n|");
+    // The line feed stands at the last column's right-bottom corner.
+    const OcrCharResult& feed = b.records[17];
+    EXPECT_EQ(feed.candidates[0], u'\n');
+    EXPECT_EQ(feed.left, 479);
+    EXPECT_EQ(feed.top, 100 + 5 * 34 + 29);
 }
 
 TEST_F(BlockReflow, ALineFeedSitsAtTheLineBoxsRightBottomCorner) {
