@@ -91,7 +91,9 @@ TEST_F(LineRecognizerTest, RenderedLineReadsBackWithItsBoxes) {
     for (unsigned e = 0; e < u16(result, 0); ++e) {
         const std::size_t at = 2 + 10 * e;
         text += static_cast<char>(result[at]);
-        if (result[at] == ' ') EXPECT_EQ(result[at + 1], 0);  // a space entry has confidence 0
+        if (result[at] == ' ') {
+            EXPECT_EQ(result[at + 1], 0);  // a space entry has confidence 0
+        }
         if (result[at] != ' ')
             boxes.push_back(
                 {u16(result, at + 2), u16(result, at + 6), u16(result, at + 4), u16(result, at + 8)});
