@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "alphaline/class_tables.h"
 #include "alphaline/word_lists.h"
 #include "alphaline_alnum/alnum_build.h"
 #include "alphaline_english/english_build.h"
@@ -31,23 +32,6 @@ bool routeOf(int id, int* subLanguage) {
     else
         return false;
     return true;
-}
-
-std::string utf8Of(std::uint8_t code, std::uint32_t* unicode) {
-    std::uint32_t u = code == 0x99 ? 0x2122 : code;
-    *unicode = u;
-    std::string s;
-    if (u < 0x80) {
-        s += static_cast<char>(u);
-    } else if (u < 0x800) {
-        s += static_cast<char>(0xC0 | (u >> 6));
-        s += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-        s += static_cast<char>(0xE0 | (u >> 12));
-        s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (u & 0x3F));
-    }
-    return s;
 }
 
 bool parseLanguage(const Args& args, std::size_t* i, int* id) {
@@ -112,8 +96,8 @@ int textlineCommand(const Args& args) {
     std::string text, entries;
     for (unsigned e = 0; e < count; ++e) {
         const std::size_t at = 2 + 10 * e;
-        std::uint32_t unicode;
-        text += utf8Of(result[at], &unicode);
+        const std::uint32_t unicode = alphaline::UnicodeOfCode(result[at]);
+        text += alphaline::Utf8OfCode(result[at]);
         char row[96];
         std::snprintf(row, sizeof row, "U+%04X %u %u %u %u %u\n", unicode, result[at + 1], u16(at + 2),
                       u16(at + 4), u16(at + 6), u16(at + 8));

@@ -102,62 +102,46 @@ std::string plainWordList(std::vector<ByteWord> words) {
     return out;
 }
 
-std::string flaggedWordList(std::vector<ByteWord> words, bool keepZeroFlags) {
-    constexpr int kArea = 124;
+namespace {
+
+// The two flagged layouts differ only in where the header keeps its offsets: `firstSlot` is the header word
+// of the length-2 start (2 with header word 1 = 124, 1 without), and the flag area's offset follows the last
+// end. Flag area: 30 start indices (entry L - 1 for length L), then one flag word per word.
+std::string flaggedLayout(const std::vector<ByteWord>& words, int area, int firstSlot, bool keepZeroFlags) {
     auto groups = groupFlagged(words, 25);
-    std::string out(kArea, '\0');
-    put32(out, 4, kArea);
+    std::string out(area, '\0');
+    if (firstSlot == 2) put32(out, 4, static_cast<std::uint32_t>(area));
     std::uint32_t offset = 0;
     for (int n = 2; n <= 25; ++n) {
-        put32(out, 4 * n, offset);
+        put32(out, 4 * (n - 2 + firstSlot), offset);
         for (const ByteWord& w : groups[n])
             out += w.bytes;
         offset += static_cast<std::uint32_t>(groups[n].size() * n);
     }
-    for (int h = 26; h <= 29; ++h)
-        put32(out, 4 * h, offset);
-    put32(out, 4 * 30, offset);  // flag area, from the word area
-    // Flag area: 30 start indices (entry L - 1 for length L), then one flag word per word.
-    std::string area(120, '\0');
+    for (int h = 24 + firstSlot; h <= 28 + firstSlot; ++h)
+        put32(out, 4 * h, offset);  // the last is the flag area, from the word area
+    std::string flagArea(120, '\0');
     std::uint32_t index = 0;
     std::string flags;
     for (int n = 1; n <= 30; ++n) {
-        put32(area, 4 * (n - 1), index);
+        put32(flagArea, 4 * (n - 1), index);
         if (n >= 2 && n <= 25)
             for (const ByteWord& w : groups[n]) {
                 append16(flags, w.flags || keepZeroFlags ? w.flags : 7);
                 ++index;
             }
     }
-    return out + area + flags;
+    return out + flagArea + flags;
+}
+
+}  // namespace
+
+std::string flaggedWordList(std::vector<ByteWord> words, bool keepZeroFlags) {
+    return flaggedLayout(words, 124, 2, keepZeroFlags);
 }
 
 std::string dictengWordList(std::vector<ByteWord> words, bool keepZeroFlags) {
-    constexpr int kArea = 120;
-    auto groups = groupFlagged(words, 25);
-    std::string out(kArea, '\0');
-    std::uint32_t offset = 0;
-    for (int n = 2; n <= 25; ++n) {
-        put32(out, 4 * (n - 1), offset);
-        for (const ByteWord& w : groups[n])
-            out += w.bytes;
-        offset += static_cast<std::uint32_t>(groups[n].size() * n);
-    }
-    for (int h = 25; h <= 28; ++h)
-        put32(out, 4 * h, offset);
-    put32(out, 4 * 29, offset);  // flag area, from the word area
-    std::string area(120, '\0');
-    std::uint32_t index = 0;
-    std::string flags;
-    for (int n = 1; n <= 30; ++n) {
-        put32(area, 4 * (n - 1), index);
-        if (n >= 2 && n <= 25)
-            for (const ByteWord& w : groups[n]) {
-                append16(flags, w.flags || keepZeroFlags ? w.flags : 7);
-                ++index;
-            }
-    }
-    return out + area + flags;
+    return flaggedLayout(words, 120, 1, keepZeroFlags);
 }
 
 bool checkFlaggedList(const std::string& list, bool dicteng, std::string* problem) {

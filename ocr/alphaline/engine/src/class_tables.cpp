@@ -163,4 +163,24 @@ const Profile& AlphanumericProfile() {
     return t.profile;
 }
 
+std::uint32_t UnicodeOfCode(std::uint16_t code) {
+    return code == 0x99 ? 0x2122 : code;  // the trade mark sign; the other codes above 0x7F are Latin-1's
+}
+
+std::string Utf8OfCode(std::uint16_t code) {
+    const std::uint32_t u = UnicodeOfCode(code);
+    std::string s;
+    if (u < 0x80) {
+        s += static_cast<char>(u);
+    } else if (u < 0x800) {
+        s += static_cast<char>(0xC0 | (u >> 6));
+        s += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+        s += static_cast<char>(0xE0 | (u >> 12));
+        s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (u & 0x3F));
+    }
+    return s;
+}
+
 }  // namespace alphaline

@@ -19,6 +19,26 @@ unsigned u16(const std::vector<std::uint8_t>& r, std::size_t at) {
     return r[at] | r[at + 1] << 8;
 }
 
+// DejaVu Sans at 24 pt, 96 dpi: the print the stand-in tables were drawn from.
+bool render(const std::string& text, ocrrender::RenderedPage* page) {
+    ocrrender::RenderOptions options;
+    options.text = text;
+    options.family = "DejaVu Sans";
+    options.sizePoints = 24;
+    options.dpi = 96;
+    std::string error;
+    return ocrrender::RenderPage(options, page, &error);
+}
+
+LineImage lineOf(const ocrrender::RenderedPage& page) {
+    LineImage image(page.width, page.height);
+    for (int y = 0; y < page.height; ++y)
+        for (int x = 0; x < page.width; ++x)
+            if (page.gray[static_cast<std::size_t>(y) * page.width + x] < 128)
+                image.set(x, page.height - 1 - y);
+    return image;
+}
+
 class LineRecognizerTest : public ::testing::Test {
   protected:
     void SetUp() override { english::AcquireLineRecognizer(1); }
@@ -61,19 +81,9 @@ TEST_F(LineRecognizerTest, BoxesAreCountedFromTheTop) {
 }
 
 TEST_F(LineRecognizerTest, RenderedLineReadsBackWithItsBoxes) {
-    ocrrender::RenderOptions options;
-    options.text = "hand the bread";
-    options.family = "DejaVu Sans";
-    options.sizePoints = 24;
-    options.dpi = 96;
     ocrrender::RenderedPage page;
-    std::string error;
-    ASSERT_TRUE(ocrrender::RenderPage(options, &page, &error)) << error;
-    LineImage image(page.width, page.height);
-    for (int y = 0; y < page.height; ++y)
-        for (int x = 0; x < page.width; ++x)
-            if (page.gray[static_cast<std::size_t>(y) * page.width + x] < 128)
-                image.set(x, page.height - 1 - y);
+    ASSERT_TRUE(render("hand the bread", &page));
+    LineImage image = lineOf(page);
     std::vector<std::uint8_t> result(6146, 0);
     ASSERT_EQ(english::RecognizeTextLine(result.data(), 7, 1, image.image()), 1);
     std::string text;
@@ -81,6 +91,9 @@ TEST_F(LineRecognizerTest, RenderedLineReadsBackWithItsBoxes) {
     for (unsigned e = 0; e < u16(result, 0); ++e) {
         const std::size_t at = 2 + 10 * e;
         text += static_cast<char>(result[at]);
+        if (result[at] == ' ') {
+            EXPECT_EQ(result[at + 1], 0);  // a space entry has confidence 0
+        }
         if (result[at] != ' ')
             boxes.push_back(
                 {u16(result, at + 2), u16(result, at + 6), u16(result, at + 4), u16(result, at + 8)});
@@ -97,19 +110,9 @@ TEST_F(LineRecognizerTest, RenderedLineReadsBackWithItsBoxes) {
 
 TEST(AlnumBuild, FourteenClassSetReadsOnlyDigitsAndAToD) {
     alnum::AcquireLineRecognizer();
-    ocrrender::RenderOptions options;
-    options.text = "B7Q";
-    options.family = "DejaVu Sans";
-    options.sizePoints = 24;
-    options.dpi = 96;
     ocrrender::RenderedPage page;
-    std::string error;
-    ASSERT_TRUE(ocrrender::RenderPage(options, &page, &error)) << error;
-    LineImage image(page.width, page.height);
-    for (int y = 0; y < page.height; ++y)
-        for (int x = 0; x < page.width; ++x)
-            if (page.gray[static_cast<std::size_t>(y) * page.width + x] < 128)
-                image.set(x, page.height - 1 - y);
+    ASSERT_TRUE(render("B7Q", &page));
+    LineImage image = lineOf(page);
     std::vector<std::uint8_t> result(6146, 0);
     ASSERT_EQ(alnum::RecognizeTextLine(result.data(), 20, image.image()), 1);
     ASSERT_EQ(u16(result, 0), 3u);
@@ -137,7 +140,8 @@ TEST(InstallAlphabeticBuilds, LoaderAndDriverReachTheBuilds) {
     LineImage image(30, 40);
     image.fill(8, 5, 17, 30);
     std::vector<std::uint8_t> result(6146, 0);
-    EXPECT_EQ(ocr::CharrecNeighbourTable().RecognizeTextLine[ocr::ALPHA_ENGLISH](result.data(), 7, 1, image.image()),
+    EXPECT_EQ(ocr::CharrecNeighbourTable().RecognizeTextLine[ocr::ALPHA_ENGLISH](result.data(), 7, 1,
+                                                                                 image.image()),
               1);
     EXPECT_EQ(u16(result, 0), 1u);
     entries.builds[langres::kBuildA].release();

@@ -2,11 +2,17 @@
 // alphanumeric build's first 62 of them.
 #pragma once
 
+#include <string>
+
 #include "alphaline/records.h"
 
 namespace alphaline {
 
 const Profile& EnglishProfile();
 const Profile& AlphanumericProfile();
+
+// The Unicode character of a class code (code page 1252) and its UTF-8 bytes.
+std::uint32_t UnicodeOfCode(std::uint16_t code);
+std::string Utf8OfCode(std::uint16_t code);
 
 }  // namespace alphaline
