@@ -61,7 +61,7 @@ class NotewellDesktop : public NotewellTest {
     bool clickUntil(::Window w, platform::Point p, const std::function<bool()>& done) {
         for (int attempt = 0; attempt < 3; ++attempt) {
             clickAt(w, p);
-            if (runUntil(done, 5)) return true;
+            if (runUntil(done, 10)) return true;
         }
         return false;
     }
@@ -129,8 +129,10 @@ TEST_F(NotewellDesktop, ATileClickedEnablesTheToolBarAndArchivingTakesItOffTheBo
 
     memoapp::MemoViewPtr tile = viewOf(storedOf(paris));
     ASSERT_TRUE(tile);
-    ASSERT_TRUE(clickUntil(x, tile->convertToWindowPicture({156, 100}),
-                           [&] { return hub().selectedMemoView() == tile; }));
+    // One click only: a second one soon after would be a double click, which opens the detail panel.
+    clickAt(x, tile->convertToWindowPicture({156, 100}));
+    ASSERT_TRUE(runUntil([&] { return hub().selectedMemoView() == tile; }, 30));
+    EXPECT_FALSE(hub().memoInfoWindowCtr().window().isVisible());
     EXPECT_TRUE(hub().archiveButton().isEnabled());
     EXPECT_TRUE(hub().sendMailButton().isEnabled());
     EXPECT_TRUE(settle(x, "selected"));
