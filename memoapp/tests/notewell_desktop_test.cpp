@@ -56,6 +56,15 @@ class NotewellDesktop : public NotewellTest {
         xdotool({"mousemove", "--window", std::to_string(w), std::to_string(int(p.x)),
                  std::to_string(int(p.y)), "click", "1"});
     }
+    // Clicks until `done` (a loaded server may drop a click that comes while the window is still being
+    // placed); false when three clicks did not do it.
+    bool clickUntil(::Window w, platform::Point p, const std::function<bool()>& done) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            clickAt(w, p);
+            if (runUntil(done, 10)) return true;
+        }
+        return false;
+    }
     // What the X server shows of the window, kept as a PNG named after the test and `step`.
     platform::ImagePtr capture(::Window w, const std::string& step) {
         XWindowAttributes a;
@@ -120,14 +129,16 @@ TEST_F(NotewellDesktop, ATileClickedEnablesTheToolBarAndArchivingTakesItOffTheBo
 
     memoapp::MemoViewPtr tile = viewOf(storedOf(paris));
     ASSERT_TRUE(tile);
+    // One click only: a second one soon after would be a double click, which opens the detail panel.
     clickAt(x, tile->convertToWindowPicture({156, 100}));
-    ASSERT_TRUE(runUntil([&] { return hub().selectedMemoView() == tile; }));
+    ASSERT_TRUE(runUntil([&] { return hub().selectedMemoView() == tile; }, 30));
+    EXPECT_FALSE(hub().memoInfoWindowCtr().window().isVisible());
     EXPECT_TRUE(hub().archiveButton().isEnabled());
     EXPECT_TRUE(hub().sendMailButton().isEnabled());
     EXPECT_TRUE(settle(x, "selected"));
 
-    clickAt(x, hub().archiveButton().convertToWindowPicture({50, 35}));
-    ASSERT_TRUE(runUntil([&] { return !viewOf(storedOf(paris)); }));
+    ASSERT_TRUE(clickUntil(x, hub().archiveButton().convertToWindowPicture({50, 35}),
+                           [&] { return !viewOf(storedOf(paris)); }));
     EXPECT_TRUE(storedOf(paris)->isArchive());
     EXPECT_FALSE(hub().archiveButton().isEnabled());
     EXPECT_TRUE(settle(x, "archived"));

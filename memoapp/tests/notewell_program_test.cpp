@@ -1,5 +1,7 @@
 // The program NotewellMac as scripts run it: its command line, and a memo handed over on a private session
 // bus by memopost, checked with the memo-store tool.
+#include <signal.h>
+
 #include <fstream>
 
 #include "notewell_fixture.h"
@@ -30,6 +32,24 @@ TEST_F(NotewellProgram, ABadCommandLineIsRefusedWithTheUsage) {
         std::string text((std::istreambuf_iterator<char>(in)), {});
         EXPECT_NE(text.find("usage: NotewellMac"), std::string::npos) << text;
     }
+}
+
+TEST_F(NotewellProgram, WithoutASessionBusItSaysSoRunsOnAndEndsOnSigterm) {
+    std::vector<std::string> e = env();
+    e.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + (home_ / "no-bus").string());
+    std::string err = (scratch_ / "err.txt").string();
+    testsupport::Process p;
+    ASSERT_TRUE(p.start({NOTEWELL_PROGRAM, "--headless"}, e, {}, err));
+    auto log = [&err] {
+        std::ifstream in(err);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    ASSERT_TRUE(
+        testsupport::pollUntil([&] { return log().find("NotewellMac: ready") != std::string::npos; }, 30))
+        << log();
+    EXPECT_NE(log().find("without messages between programs"), std::string::npos) << log();
+    ASSERT_EQ(kill(p.pid(), SIGTERM), 0);
+    EXPECT_EQ(p.waitExit(20), 0) << log();
 }
 
 TEST_F(NotewellProgram, AnEmailMemoPostedOnTheSessionBusIsStoredAndTerminateEndsTheProgram) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/front_application.h"
 #include "platform/ns_error.h"
 
 // Xlib's macros (Bool, None, Status) must come after every other header.
@@ -33,5 +34,10 @@ class X11Connection {
 };
 
 NSErrorPtr x11Error(const std::string& reason);
+
+// The window that the root window's _NET_ACTIVE_WINDOW (`activeAtom`) names; 0 for none.
+unsigned long activeWindowOf(Display* dpy, Atom activeAtom);
+// The WM_CLASS of a window; nothing when it carries none or is gone.
+std::optional<ApplicationIdentity> classOfWindow(Display* dpy, unsigned long window);
 
 }  // namespace platform

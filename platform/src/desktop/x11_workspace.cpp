@@ -77,31 +77,14 @@ class X11Workspace : public Workspace, public std::enable_shared_from_this<X11Wo
     }
 
     unsigned long activeWindowLocked() {
-        if (!conn_->isAlive()) return 0;
-        Display* dpy = conn_->display();
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        int status = XGetWindowProperty(dpy, DefaultRootWindow(dpy), activeAtom_, 0, 1, False, XA_WINDOW,
-                                        &type, &format, &count, &after, &data);
-        unsigned long active = 0;
-        if (status == Success && data && type == XA_WINDOW && format == 32 && count == 1)
-            active = *reinterpret_cast<unsigned long*>(data);
-        if (data) XFree(data);
-        return active;
+        return conn_->isAlive() ? activeWindowOf(conn_->display(), activeAtom_) : 0;
     }
 
     std::optional<RunningApplication> applicationOf(unsigned long window) {
         if (window == 0 || !conn_->isAlive()) return std::nullopt;
-        XClassHint hint{nullptr, nullptr};
-        if (!XGetClassHint(conn_->display(), window, &hint)) return std::nullopt;
-        RunningApplication app{{hint.res_name ? hint.res_name : "", hint.res_class ? hint.res_class : ""},
-                               window};
-        if (hint.res_name) XFree(hint.res_name);
-        if (hint.res_class) XFree(hint.res_class);
-        if (app.identity.className.empty() && app.identity.instanceName.empty()) return std::nullopt;
-        return app;
+        auto identity = classOfWindow(conn_->display(), window);
+        if (!identity) return std::nullopt;
+        return RunningApplication{*identity, window};
     }
 
     std::mutex mu_;
