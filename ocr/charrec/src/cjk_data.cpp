@@ -10,7 +10,8 @@
 
 namespace ocr {
 
-static_assert(std::endian::native == std::endian::little, "the data files are read in place as little-endian");
+static_assert(std::endian::native == std::endian::little,
+              "the data files are read in place as little-endian");
 
 namespace {
 
@@ -59,14 +60,16 @@ std::string CjkValidateData(CjkDataFile file, const std::uint8_t* bytes, std::si
         return "file of " + std::to_string(size) + " bytes, the layout needs " + std::to_string(o.size);
     std::uint32_t previous = 0;
     for (int c = 0; c <= kCjkClusters; ++c) {
-        const auto off = Read<std::uint32_t>(bytes, kCjkMemberOffsetsOffset + 4 * static_cast<std::size_t>(c));
+        const auto off =
+            Read<std::uint32_t>(bytes, kCjkMemberOffsetsOffset + 4 * static_cast<std::size_t>(c));
         if (off < previous || off > o.memberCapacity)
-            return "member offset " + std::to_string(c) + " (" + std::to_string(off) + ") not ascending within " +
-                   std::to_string(o.memberCapacity);
+            return "member offset " + std::to_string(c) + " (" + std::to_string(off) +
+                   ") not ascending within " + std::to_string(o.memberCapacity);
         previous = off;
     }
     for (std::uint32_t i = 0; i < previous; ++i) {
-        const auto member = Read<std::uint16_t>(bytes, kCjkMemberListOffset + 2 * static_cast<std::size_t>(i));
+        const auto member =
+            Read<std::uint16_t>(bytes, kCjkMemberListOffset + 2 * static_cast<std::size_t>(i));
         if (member >= l.C)
             return "member " + std::to_string(i) + " names class " + std::to_string(member) + " of " +
                    std::to_string(l.C);
@@ -155,10 +158,12 @@ std::vector<std::uint8_t> CjkEncodeData(CjkDataFile file, const CjkClassifierMod
     if (m.codes.size() != l.T || m.vectors.size() != 64 * static_cast<std::size_t>(l.T))
         return fail("the file holds " + std::to_string(l.T) + " templates");
     if (m.classStarts.size() != l.C + 1) return fail("the file holds " + std::to_string(l.C) + " classes");
-    if (m.hangul.size() != 6 * static_cast<std::size_t>(l.hangulClasses)) return fail("Hangul table of the wrong size");
+    if (m.hangul.size() != 6 * static_cast<std::size_t>(l.hangulClasses))
+        return fail("Hangul table of the wrong size");
     std::vector<std::uint8_t> bytes(o.size, 0);
     auto put = [&](std::size_t offset, const auto& values) {
-        if (!values.empty()) std::memcpy(bytes.data() + offset, values.data(), values.size() * sizeof(values[0]));
+        if (!values.empty())
+            std::memcpy(bytes.data() + offset, values.data(), values.size() * sizeof(values[0]));
     };
     put(kCjkMeansOffset, m.means);
     put(kCjkDequantOffset, m.dequant);

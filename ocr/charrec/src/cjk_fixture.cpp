@@ -29,7 +29,8 @@ std::uint16_t GridAt(int lead0, int index) {
 
 std::uint16_t FixtureClassCode(CjkDataFile file, const CjkClassifierLayout& l, std::uint32_t c) {
     if (c >= l.A && c < l.A + kLetters.size()) return static_cast<std::uint8_t>(kLetters[c - l.A]);
-    if (c >= l.digits && c < l.digits + kDigits.size()) return static_cast<std::uint8_t>(kDigits[c - l.digits]);
+    if (c >= l.digits && c < l.digits + kDigits.size())
+        return static_cast<std::uint8_t>(kDigits[c - l.digits]);
     if (c >= l.asciiSymbols && c - l.asciiSymbols < kAsciiSymbols.size())
         return static_cast<std::uint8_t>(kAsciiSymbols[c - l.asciiSymbols]);
     const int i = static_cast<int>(c);
@@ -58,17 +59,20 @@ CjkClassifierModel CjkFixtureModel(CjkDataFile file) {
     CjkClassifierModel m;
     m.means.assign(kCjkFeatures, 0);
     m.dequant.resize(256);
-    for (int k = 0; k < 256; ++k) m.dequant[k] = static_cast<std::int16_t>(k - 128);
+    for (int k = 0; k < 256; ++k)
+        m.dequant[k] = static_cast<std::int16_t>(k - 128);
     m.centres.assign(static_cast<std::size_t>(kCjkClusters) * kCjkFeatures, 0);
     // Every class in cluster 0.
     m.memberOffsets.assign(kCjkClusters + 1, l.C);
     m.memberOffsets[0] = 0;
     m.members.resize(l.C);
-    for (std::uint32_t c = 0; c < l.C; ++c) m.members[c] = static_cast<std::uint16_t>(c);
+    for (std::uint32_t c = 0; c < l.C; ++c)
+        m.members[c] = static_cast<std::uint16_t>(c);
     // Feature f of the projection is feature 10 f of the map, unscaled by the shift.
     m.projection.assign(static_cast<std::size_t>(kCjkFeatures) * kCjkFeatureMap, 0);
     for (int f = 0; f < kCjkFeatures; ++f)
-        m.projection[static_cast<std::size_t>(f) * kCjkFeatureMap + 10 * f] = static_cast<std::int16_t>(1 << l.shift);
+        m.projection[static_cast<std::size_t>(f) * kCjkFeatureMap + 10 * f] =
+            static_cast<std::int16_t>(1 << l.shift);
     m.classStarts.resize(l.C + 1);
     for (std::uint32_t c = 0; c <= l.C; ++c)
         m.classStarts[c] = static_cast<std::uint16_t>(static_cast<std::uint64_t>(c) * l.T / l.C);
@@ -77,7 +81,8 @@ CjkClassifierModel CjkFixtureModel(CjkDataFile file) {
     for (std::uint32_t c = 0; c < l.C; ++c)
         for (std::uint32_t t = m.classStarts[c]; t < m.classStarts[c + 1]; ++t) {
             m.codes[t] = FixtureClassCode(file, l, c);
-            for (int f = 0; f < 64; ++f) m.vectors[64 * static_cast<std::size_t>(t) + f] = static_cast<std::uint8_t>(c * 7 + f);
+            for (int f = 0; f < 64; ++f)
+                m.vectors[64 * static_cast<std::size_t>(t) + f] = static_cast<std::uint8_t>(c * 7 + f);
         }
     m.hangul.assign(6 * static_cast<std::size_t>(l.hangulClasses), 0);
     return m;

@@ -56,8 +56,12 @@ TEST(CjkClassifierData, TheFixtureHoldsItsLayoutAndCodes) {
     // The first template of Big5 class 5400 is C67E, of class 5401 C940 (engine codes, lead byte low).
     const std::vector<std::uint8_t> trad = Fixture(CJK_TRAD);
     const CjkTableOffsets o = CjkOffsets(CjkLayout(CJK_TRAD));
-    for (const auto& [cls, code] : {std::pair{0u, 0x40A4}, {5400u, 0x7EC6}, {5401u, 0x40C9}, {13059u, 0xDCF9},
-                                    {17346u, 'a'}, {17398u, '0'}}) {
+    for (const auto& [cls, code] : {std::pair{0u, 0x40A4},
+                                    {5400u, 0x7EC6},
+                                    {5401u, 0x40C9},
+                                    {13059u, 0xDCF9},
+                                    {17346u, 'a'},
+                                    {17398u, '0'}}) {
         const std::uint16_t first = U16(trad, o.classStarts + 2 * cls);
         EXPECT_EQ(U16(trad, o.codes + 2 * first), code) << cls;
     }
@@ -101,12 +105,12 @@ TEST(CjkClassifierData, TheChineseFileOfADescriptor) {
         CjkDataFile file;
     } cases[] = {
         {0x00, 0x20, CJK_TRAD},  // no CJK in the mode word: traditional whatever the charset says
-        {0x10, 0x20, CJK_SIMP},
-        {0x20, 0x10, CJK_TRAD},
+        {0x10, 0x20, CJK_SIMP}, {0x20, 0x10, CJK_TRAD},
         {0x30, 0x30, CJK_TRAD},  // both scripts read the traditional file
         {0x10, 0x00, CJK_TRAD},
     };
-    for (const Case& c : cases) EXPECT_EQ(CocrDataFileOf(c.mode, c.charset), c.file) << c.mode << ' ' << c.charset;
+    for (const Case& c : cases)
+        EXPECT_EQ(CocrDataFileOf(c.mode, c.charset), c.file) << c.mode << ' ' << c.charset;
 }
 
 // Mapping through the service table: files read into memory, maps and unmaps counted.
@@ -136,7 +140,8 @@ class CjkMapping : public ::testing::Test {
         OcrSetDataDirectory(dir_.path().c_str());
     }
     void TearDown() override {
-        for (int f = 0; f < CJK_FILE_COUNT; ++f) CjkUnloadData(static_cast<CjkDataFile>(f));
+        for (int f = 0; f < CJK_FILE_COUNT; ++f)
+            CjkUnloadData(static_cast<CjkDataFile>(f));
         OcrResetServices();
     }
     void Write(CjkDataFile file, std::vector<std::uint8_t> bytes) {

@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     engineCommands.insert({"lines", "compare"});
     engineCommands.insert({"layout", "page", "point", "span", "rect"});
     engineCommands.insert({"mode", "post", "line"});
+    engineCommands.insert({"data", "fixture"});
     int i = 1;
     std::string data;
     if (i + 1 < argc && std::strcmp(argv[i], "--data") == 0) {

@@ -77,19 +77,20 @@ CjkDataFile CocrDataFileOf(std::uint16_t modeWord, std::uint16_t charsetWord);
 // The contents of a classifier file, for its writer. Vectors are 64 bytes a template; classStarts has C + 1
 // entries; memberOffsets 257.
 struct CjkClassifierModel {
-    std::vector<std::int32_t> means;       // 64
-    std::vector<std::int16_t> dequant;     // 256
-    std::vector<std::int16_t> centres;     // 256 x 64
+    std::vector<std::int32_t> means;    // 64
+    std::vector<std::int16_t> dequant;  // 256
+    std::vector<std::int16_t> centres;  // 256 x 64
     std::vector<std::uint32_t> memberOffsets;
     std::vector<std::uint16_t> members;
     std::vector<std::int16_t> projection;  // 64 x 640
     std::vector<std::uint16_t> codes;      // T
     std::vector<std::uint8_t> vectors;     // 64 T
     std::vector<std::uint16_t> classStarts;
-    std::vector<std::uint8_t> hangul;      // 6 per Hangul class (kocr)
+    std::vector<std::uint8_t> hangul;  // 6 per Hangul class (kocr)
 };
 // The file's bytes in its layout; empty with `error` set when the model does not fit it.
-std::vector<std::uint8_t> CjkEncodeData(CjkDataFile file, const CjkClassifierModel& model, std::string* error);
+std::vector<std::uint8_t> CjkEncodeData(CjkDataFile file, const CjkClassifierModel& model,
+                                        std::string* error);
 // A small model in the file's layout: zero means and centres, a linear dequantisation table, a projection
 // that picks every tenth feature, all classes members of cluster 0, templates spread over the classes.
 CjkClassifierModel CjkFixtureModel(CjkDataFile file);
