@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
     engineCommands.insert({"mode", "post", "line"});
     // The alphabetic builds answer for the English and alphanumeric languages.
     alphaline::InstallAlphabeticBuilds();
+    engineCommands.insert({"data", "fixture"});
     int i = 1;
     std::string data;
     if (i + 1 < argc && std::strcmp(argv[i], "--data") == 0) {

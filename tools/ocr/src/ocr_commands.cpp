@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "charrec_commands.h"
+#include "cjkdata_commands.h"
 #include "kernel_commands.h"
 #include "lines_commands.h"
 #include "ocrcharrec/charrec_services.h"
@@ -303,6 +304,14 @@ int Run(const std::vector<std::string>& all, std::ostream& out, std::ostream& er
         if (IsCharrecCommand(command)) {
             try {
                 return CharrecCommand(command, rest, std::cin, out);
+            } catch (const std::runtime_error& e) {
+                throw Failure{e.what()};
+            }
+        }
+        // The CJK classifiers' data files.
+        if (IsCjkDataCommand(command)) {
+            try {
+                return CjkDataCommand(command, rest, out);
             } catch (const std::runtime_error& e) {
                 throw Failure{e.what()};
             }

@@ -12,6 +12,7 @@
 #include "ocrcore/engine_services.h"
 #include "ocrcore/page_recog.h"
 #include "test_pages.h"
+#include "testsupport/ocr_box_reader.h"
 #include "tree_builder.h"
 
 namespace ocr {
@@ -50,6 +51,7 @@ class BlockVariants : public ::testing::Test {
     void SetUp() override {
         OcrResetServices();
         OcrServiceTable().OcrLoadLanguage = [](OcrModeMask) { return 1; };
+        testsupport::InstallOcrBoxReader();
         for (int k = 0; k < 2; ++k)
             page.Line(60, 100 + 60 * k, 3, 4, 14, 20, 14);
     }
