@@ -382,7 +382,7 @@ TEST_F(DictionaryPanelTest, ColoursAndButtonImages) {
     EXPECT_EQ(ellipse->pixelAt(30, 30), (platform::Pixel{0, 0, 255, 255}));
     auto icon = platform::Image::make({60, 60}, platform::Color::rgb(0, 1, 0));
     auto merged = DictionaryPanelController::mergingImagesBackground(rectangle, icon);
-    EXPECT_EQ(merged->pixelAt(1, 1), (platform::Pixel{255, 0, 0, 255}));    // the stroked edge
+    EXPECT_EQ(merged->pixelAt(2, 2), (platform::Pixel{255, 0, 0, 255}));    // the stroked edge
     EXPECT_EQ(merged->pixelAt(30, 30), (platform::Pixel{0, 255, 0, 255}));  // the icon over it
 }
 
