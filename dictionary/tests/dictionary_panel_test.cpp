@@ -181,6 +181,7 @@ TEST_F(DictionaryPanelTest, OnlyTheNewestPageShows) {
 
 TEST_F(DictionaryPanelTest, ASentenceOfTwoWordsIsSearchedWithOneSpace) {
     DictionaryPanelController& panel = open();
+    online_.dictionaryAnswers["hello world"] = "<p>greeting</p>";
     panel.engSentenceFinish(std::string("hello world "), nullptr);
     settle();
     EXPECT_EQ(panel.searchField().stringValue(), "hello world");
@@ -198,6 +199,7 @@ TEST_F(DictionaryPanelTest, ASentenceOfTwoWordsIsSearchedWithOneSpace) {
 
 TEST_F(DictionaryPanelTest, RecognisedUnitsBecomeTheSearchTextAndTheLimitedModeClearsTheInk) {
     DictionaryPanelController& panel = open();
+    online_.dictionaryAnswers["cat"] = "<p>chat</p>";
     panel.limitedButtonState(1);
     EXPECT_EQ(panel.window().title(), "Handwriting Dictionary (Limited)");
     using recognizer::QZRecognizer;
