@@ -15,6 +15,7 @@
 #include "platform/image.h"
 #include "testsupport/desktop_session.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/x11_picture.h"
 
 // Xlib's macros (Bool, None, Status) come after every other header.
 #include <X11/Xlib.h>
@@ -110,33 +111,10 @@ class TolvaneDesktop : public ::testing::Test {
     }
     // The window's picture as the X server holds it, kept as a PNG beside the test output.
     platform::ImagePtr screenshot(unsigned long window, const std::string& name) {
-        XWindowAttributes a;
-        if (!XGetWindowAttributes(dpy_, window, &a)) return nullptr;
-        XImage* image = XGetImage(dpy_, window, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
-        if (!image) return nullptr;
-        std::vector<std::uint8_t> rgba;
-        for (int y = 0; y < a.height; ++y) {
-            for (int x = 0; x < a.width; ++x) {
-                unsigned long p = XGetPixel(image, x, y);
-                rgba.insert(rgba.end(), {static_cast<std::uint8_t>((p >> 16) & 0xff),
-                                         static_cast<std::uint8_t>((p >> 8) & 0xff),
-                                         static_cast<std::uint8_t>(p & 0xff), 255});
-            }
-        }
-        XDestroyImage(image);
-        auto picture = platform::Image::fromRGBAPixels(a.width, a.height, rgba.data());
+        auto picture = testsupport::windowPicture(dpy_, window);
         fs::create_directories(HWR_TEST_OUTPUT_DIR);
         if (picture) picture->writePNG((fs::path(HWR_TEST_OUTPUT_DIR) / (name + ".png")).string());
         return picture;
-    }
-    static int darkPixels(const platform::Image& image, int left, int top, int right, int bottom) {
-        int n = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x) {
-                platform::Pixel p = image.pixelAt(x, y);
-                n += (p.red + p.green + p.blue) < 3 * 100;
-            }
-        return n;
     }
 
     // The bundled sample's ink as a pad session that ends with the pad's Ex key, which asks (once the
@@ -151,7 +129,8 @@ class TolvaneDesktop : public ::testing::Test {
         }
         const std::string path = (dir_ / "session.pad").string();
         std::ofstream out(path);
-        padsim::writePadSession(out, padsim::writeInkSession(inks, padsim::PadFamily::Elan, paddriver::kPadStatusEx));
+        padsim::writePadSession(
+            out, padsim::writeInkSession(inks, padsim::PadFamily::Elan, paddriver::kPadStatusEx));
         return path;
     }
     // The main job's settings, with the erase question on (as a first start sets it).
@@ -204,7 +183,7 @@ TEST_F(TolvaneDesktop, AReplayedSessionIsRecognisedInThePanelAndAChosenCandidate
     ASSERT_TRUE(question) << errors();
     auto shot = screenshot(*panel, "recognition-panel");
     ASSERT_TRUE(shot);
-    EXPECT_GT(darkPixels(*shot, kRowLeft, kRowTop, kRowRight, kRowBottom), 40)
+    EXPECT_GT(testsupport::darkPixels(*shot, kRowLeft, kRowTop, kRowRight, kRowBottom), 40)
         << "the recognise row is blank";
     screenshot(*question, "erase-question");
     // Return answers with the default button, "No": the results stay.

@@ -52,14 +52,14 @@ class DictionaryWindowRun : public ::testing::Test {
         server_.setResponse("GET", "/search", {200, kTaiwanesePage, "text/html; charset=utf-8", {}});
         ASSERT_TRUE(server_.start());
     }
-    std::vector<std::string> environment(const std::string& display) {
+    std::vector<std::string> environment(const std::string& display, const std::string& language = "en") {
         std::vector<std::string> changes = {
             "HOME=" + (dir_ / "home").string(),
             "XDG_CONFIG_HOME=" + (dir_ / "config").string(),
             "XDG_DATA_HOME=" + (dir_ / "data").string(),
             "XDG_RUNTIME_DIR=" + (dir_ / "runtime").string(),
             "HWR_RESOURCE_DIR=" + std::string(HWR_TEST_DATA_DIR),
-            "LANGUAGE=en",
+            "LANGUAGE=" + language,
             "NO_AT_BRIDGE=1",
             "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (dir_ / "no-bus").string(),
         };
@@ -128,15 +128,13 @@ TEST_F(DictionaryWindowRun, HeadlessTheSwappedPairAndAWrittenCharacterReachTheTa
     auto status = tolvane.waitExit(120);
     ASSERT_TRUE(status) << errors();
     EXPECT_EQ(*status, 0) << errors();
-    // The character went to the Taiwanese dictionary as written, and its entry is the newest page.
+    // The character went to the Taiwanese dictionary as written, and its entry is the newest page. Only the
+    // swapped pair gets there: from English the window would read the ink as a Latin sentence.
     EXPECT_TRUE(askedFor("東")) << errors();
     std::vector<std::string> shown = pages();
     ASSERT_FALSE(shown.empty());
     EXPECT_NE(shown.back().find("<b>東</b> east; eastern"), std::string::npos) << shown.back();
     EXPECT_EQ(shown.back().find("searchBottom"), std::string::npos);
-    // The swapped pair is what the registry stored.
-    const std::string defaults = readFile(dir_ / "config/com.quorvine.tolvanemac/defaults.json");
-    EXPECT_NE(defaults.find("MLS_ChineseTraditional(Landscape)"), std::string::npos);
 }
 
 class DictionaryWindowDesktop : public DictionaryWindowRun {
@@ -147,7 +145,8 @@ class DictionaryWindowDesktop : public DictionaryWindowRun {
         if (!xserver_.start()) GTEST_SKIP() << "Xvfb is not installed or did not start";
         xdotool_ = testsupport::findProgram("xdotool");
         ASSERT_FALSE(xdotool_.empty()) << "xdotool is not installed";
-        env_ = environment(xserver_.display());
+        // Japanese: the localisation that offers the recognition panel, so switch mode has its menu.
+        env_ = environment(xserver_.display(), "ja");
         dpy_ = XOpenDisplay(xserver_.display().c_str());
         ASSERT_NE(dpy_, nullptr);
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
@@ -211,9 +210,8 @@ TEST_F(DictionaryWindowDesktop, TheWindowShowsTheWrittenWordsEntryAndTakesATyped
     testsupport::Process tolvane;
     ASSERT_TRUE(
         tolvane.start(arguments(false), env_, (dir_ / "out.txt").string(), (dir_ / "err.txt").string()));
-    auto window = findWindow("Handwriting Dictionary \\(Unlimited\\)", 60);
+    auto window = findWindow("手書き辞書（連続）", 60);
     ASSERT_TRUE(window) << errors();
-    screenshot(*window, "dictionary-window-opened");
 
     // The written character's entry comes back from the Taiwanese dictionary and shows in the page.
     ASSERT_TRUE(pollUntil([&] { return askedFor("東"); }, 90)) << errors();

@@ -245,7 +245,10 @@ void DictionaryPanelController::addOperation(
     auto self = std::make_shared<std::weak_ptr<platform::Operation>>();
     // Counts the operation until its body and its answer are gone, whether they ran or were dropped.
     pendingOperations_->fetch_add(1);
-    std::shared_ptr<void> pending(nullptr, [count = pendingOperations_](void*) { count->fetch_sub(1); });
+    // The last one done wakes the main loop, so that whoever waits there for the window to be idle sees it.
+    std::shared_ptr<void> pending(nullptr, [count = pendingOperations_](void*) {
+        if (count->fetch_sub(1) == 1) MainLoop::main().post([] {});
+    });
     auto op = std::make_shared<platform::Operation>(
         [work = std::move(work), alive, self, pending](const platform::Operation& running) {
             std::function<void()> answer = work(running);

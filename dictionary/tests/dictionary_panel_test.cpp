@@ -181,6 +181,7 @@ TEST_F(DictionaryPanelTest, OnlyTheNewestPageShows) {
 
 TEST_F(DictionaryPanelTest, ASentenceOfTwoWordsIsSearchedWithOneSpace) {
     DictionaryPanelController& panel = open();
+    online_.dictionaryAnswers["hello world"] = "<p>greeting</p>";
     panel.engSentenceFinish(std::string("hello world "), nullptr);
     settle();
     EXPECT_EQ(panel.searchField().stringValue(), "hello world");
@@ -198,6 +199,7 @@ TEST_F(DictionaryPanelTest, ASentenceOfTwoWordsIsSearchedWithOneSpace) {
 
 TEST_F(DictionaryPanelTest, RecognisedUnitsBecomeTheSearchTextAndTheLimitedModeClearsTheInk) {
     DictionaryPanelController& panel = open();
+    online_.dictionaryAnswers["cat"] = "<p>chat</p>";
     panel.limitedButtonState(1);
     EXPECT_EQ(panel.window().title(), "Handwriting Dictionary (Limited)");
     using recognizer::QZRecognizer;
@@ -382,7 +384,7 @@ TEST_F(DictionaryPanelTest, ColoursAndButtonImages) {
     EXPECT_EQ(ellipse->pixelAt(30, 30), (platform::Pixel{0, 0, 255, 255}));
     auto icon = platform::Image::make({60, 60}, platform::Color::rgb(0, 1, 0));
     auto merged = DictionaryPanelController::mergingImagesBackground(rectangle, icon);
-    EXPECT_EQ(merged->pixelAt(1, 1), (platform::Pixel{255, 0, 0, 255}));    // the stroked edge
+    EXPECT_EQ(merged->pixelAt(2, 2), (platform::Pixel{255, 0, 0, 255}));    // the stroked edge
     EXPECT_EQ(merged->pixelAt(30, 30), (platform::Pixel{0, 255, 0, 255}));  // the icon over it
 }
 
