@@ -1,6 +1,7 @@
 // Plotter-path clean-up and the kana, Latin and gesture sources built with it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -140,6 +141,63 @@ TEST_F(InstalledFonts, LatinFormsFollowTheirRecipes) {
     EXPECT_LT(v.back().y, 300);
     // O is written anticlockwise from the top.
     EXPECT_LT(signedArea(latin['O'][0].strokes[0]), 0);
+}
+
+TEST_F(InstalledFonts, EveryLetterHasScriptAndAsDrawnForms) {
+    ASSERT_TRUE(*print_ && *script_);
+    std::vector<std::string> errors;
+    auto latin = byCode(buildLatin(**print_, **script_, &errors));
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    auto drawnRecipe = [](const std::vector<HersheyGlyph>& font, char32_t c) {
+        std::string r;
+        for (size_t i = 0; i < font[c - 0x20].paths.size(); ++i)
+            r.append(i ? " " : "").append(std::to_string(i));
+        return r;
+    };
+    auto hasForm = [&](char32_t c, const Strokes& strokes) {
+        return std::any_of(latin[c].begin(), latin[c].end(),
+                           [&](const SourceChar& f) { return f.strokes == strokes; });
+    };
+    for (char32_t c = 'A'; c <= 'z'; ++c) {
+        if (c > 'Z' && c < 'a') continue;
+        // The script font's paths as drawn, and the print font's, are among the forms.
+        EXPECT_TRUE(hasForm(c, *applyRecipe(**script_, c, drawnRecipe(**script_, c), nullptr))) << utf8(c);
+        EXPECT_TRUE(hasForm(c, *applyRecipe(**print_, c, drawnRecipe(**print_, c), nullptr))) << utf8(c);
+        // Print comes first, also for letters whose only recipes are script ones.
+        EXPECT_TRUE(latin[c][0].form.empty()) << utf8(c);
+    }
+    EXPECT_EQ(latin['o'][0].strokes, *applyRecipe(**print_, 'o', "0", nullptr));
+    // A three-stroke print m as the font plots it, and a one-stroke script m with the pen going on.
+    EXPECT_TRUE(hasForm('m', *applyRecipe(**print_, 'm', "0 1 2", nullptr)));
+    EXPECT_TRUE(hasForm('m', *applyRecipe(**script_, 'm', "0+1+2", nullptr)));
+}
+
+TEST_F(InstalledFonts, SmallScriptLettersComeAsAWordsCutsLeaveThem) {
+    ASSERT_TRUE(*print_ && *script_);
+    std::vector<std::string> errors;
+    auto latin = byCode(buildLatin(**print_, **script_, &errors));
+    auto form = [&](char32_t c, const std::string& name) -> const SourceChar* {
+        for (const auto& f : latin[c])
+            if (f.form == name) return &f;
+        return nullptr;
+    };
+    const SourceChar* plain = form('n', "cursive");
+    const SourceChar* after = form('n', "cursive after a join");
+    const SourceChar* before = form('n', "cursive before a join");
+    ASSERT_TRUE(plain && after && before);
+    // After a join the lead-in rises from lower left; before one the exit is cut at the last bottom.
+    const Point p0 = plain->strokes[0].front(), a0 = after->strokes[0].front();
+    EXPECT_LT(a0.x, p0.x);
+    EXPECT_GT(a0.y, p0.y);
+    EXPECT_EQ(after->strokes[0].size(), plain->strokes[0].size() + 1);
+    const Point pe = plain->strokes.back().back(), be = before->strokes.back().back();
+    EXPECT_LT(be.x, pe.x);
+    EXPECT_GT(be.y, pe.y);
+    EXPECT_LT(before->strokes.back().size(), plain->strokes.back().size());
+    // 'a' starts at its bowl, not at a join; capitals start words.
+    EXPECT_FALSE(form('a', "cursive after a join"));
+    EXPECT_TRUE(form('a', "cursive before a join"));
+    EXPECT_FALSE(form('N', "cursive after a join"));
 }
 
 TEST_F(InstalledFonts, WritingCodesTagTheirLetters) {

@@ -453,8 +453,12 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::vector<std::string> warnings;
-        for (auto& c : hwrdata::buildLatin(*print, *script, &warnings))
+        for (auto& c : hwrdata::buildLatin(*print, *script, &warnings)) {
+            // The plotter's own path order and a word's cut-off joins are for the letter templates of
+            // the data file; the structure models keep to the forms people write.
+            if (c.form == "as drawn" || c.form.find("a join") != std::string::npos) continue;
             if (c.code < 0x80) gen.sources[static_cast<uint16_t>(c.code)].push_back(c.strokes);
+        }
         // The script letters also as the font plots them, lead-in and joining strokes included, with the
         // paths that meet joined as one pen movement.
         for (char code = 'A'; code <= 'z'; ++code) {
