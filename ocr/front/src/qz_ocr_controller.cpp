@@ -10,6 +10,8 @@
 #include "langres/langres_services.h"
 #include "langres/prefix_prediction.h"
 #include "langres/stardict_index.h"
+#include "alphaline_builds/install.h"
+#include "ocrcharrec/charrec_services.h"
 #include "ocrcore/engine_entry.h"
 #include "platform/bundle.h"
 #include "text_units.h"
@@ -76,6 +78,9 @@ QZOCRController::QZOCRController() {
     std::string dir = platform::resourceDirectory() + "/";
     ocr::OcrSetDataDirectory(dir.c_str());
     langres::OcrInstallLangresServices();
+    // The line driver and the line recognizers that are built answer the front's image entries.
+    ocr::OcrInstallCharrecServices();
+    alphaline::InstallAlphabeticBuilds();
 }
 
 QZOCRController& QZOCRController::sharedInstance() {
