@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "testsupport/http_test_server.h"
@@ -144,6 +145,86 @@ TEST_F(DictTool, SpeakWritesTheVoiceOfTheLanguage) {
     EXPECT_GT(ours, 0.2);
     EXPECT_NEAR(ours, theirs, theirs * 0.05);
     EXPECT_EQ(run({"speak", "--lang", "MLS_Klingon", "hello"}).code, 2);
+}
+
+// Offline dictionaries: the Czech StarDict set packed as the archive a person would import, then listed,
+// looked up, refused a second time and removed; and the own database through engine 6.
+class DictToolOffline : public DictTool {
+  protected:
+    void SetUp() override {
+        DictTool::SetUp();
+        if (!std::filesystem::exists("/usr/share/stardict/dic/czech-cizi.idx"))
+            GTEST_SKIP() << "stardict-czech is a test package of scripts/install-deps";
+        std::filesystem::create_directories(dir_ / "home");
+        home_.set("HOME", (dir_ / "home").string());
+        archive_ = (dir_ / "czech.tar.bz2").string();
+        std::string pack = "tar -cjf '" + archive_ +
+                           "' -C /usr/share/stardict/dic czech-cizi.ifo czech-cizi.idx "
+                           "czech-cizi.dict.dz";
+        ASSERT_EQ(std::system(pack.c_str()), 0);
+    }
+    std::filesystem::path root() const { return dir_ / "home" / "Documents" / "Dictionarys" / "starDict"; }
+    testsupport::ScopedEnv home_;
+    std::string archive_;
+};
+
+TEST_F(DictToolOffline, ImportListLookUpRefuseAndRemove) {
+    Result r = run({"import", "stardict", archive_});
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto model = nlohmann::json::parse(r.out);
+    EXPECT_EQ(model["displayName"], "slovník cizích slov");
+    std::string id = model["dictionaryID"];
+    std::set<std::string> stored;
+    for (const auto& e : std::filesystem::directory_iterator(root() / id))
+        stored.insert(e.path().filename().string());
+    EXPECT_EQ(stored, (std::set<std::string>{"dict.idx", "dict.dict", "dict.ifo"}));
+
+    r = run({"dictionaries"});
+    EXPECT_EQ(r.out, "stardict " + id + " slovník cizích slov *\n");
+    r = run({"lookup", "--engine", "10", "--from", "MLS_Czech", "--to", "MLS_Czech", "distorze, distorse"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(nlohmann::json::parse(r.out)["dictionary"].get<std::string>().find("zkreslení vadou čočky"),
+              std::string::npos)
+        << r.out;
+
+    r = run({"import", "stardict", archive_});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(nlohmann::json::parse(r.out)["duplicate"], "slovník cizích slov");
+    EXPECT_NE(r.err.find("alert: Import failed"), std::string::npos) << r.err;
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(root()), std::filesystem::directory_iterator()), 1);
+
+    // A stored ID that is no GUID removes nothing.
+    std::filesystem::create_directories(dir_ / "home" / "keep");
+    r = run({"remove", "stardict", "../.."});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(root() / id / "dict.idx"));
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "home" / "keep"));
+    r = run({"remove", "stardict", id});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(root() / id));
+    EXPECT_EQ(run({"dictionaries"}).out, "");
+}
+
+TEST_F(DictToolOffline, TheOwnDatabaseAndRefusedArguments) {
+    Result r = run({"lookup", "--engine", "6", "--from", "MLS_ChineseTraditional(Landscape)", "--to",
+                    "MLS_English", "龍"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out)["dictionary"], "dragon");
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+    } cases[] = {
+        {{"import", "stardict", (dir_ / "missing.tar.bz2").string()}, 2},
+        {{"import", "babylon", archive_}, 2},
+        {{"remove", "stardict"}, 2},
+        {{"dictionaries", "extra"}, 2},
+    };
+    for (const auto& c : cases) {
+        Result bad = run(c.args);
+        EXPECT_EQ(bad.code, c.code) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
+    }
 }
 
 }  // namespace
