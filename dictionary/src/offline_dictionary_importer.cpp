@@ -4,7 +4,9 @@
 #include <filesystem>
 
 #include "dictionary/dictionary_data_source_repository.h"
+#include "dictionary/lingoes.h"
 #include "dictionary/qz_dictionary_translation_controller.h"
+#include "foundation/ns_string_additions.h"
 #include "platform/localization.h"
 #include "platform/user_defaults.h"
 
@@ -82,17 +84,63 @@ std::optional<StarDictImportResult> OfflineDictionaryImporter::importStarDictFil
     return result;
 }
 
-void OfflineDictionaryImporter::deleteStarDictDictionary(const OptString& id) {
+std::optional<StarDictImportResult> OfflineDictionaryImporter::importLingoesFile(const std::string& path) {
+    OptString id = foundation::NSStringAdditions::GUID();
+    OptString folder =
+        id ? LingoesDictionaryTranslationEngine::dictionaryDirectoryPathWithDictionaryID(id, nullptr)
+           : std::nullopt;
+    std::error_code ec;
+    if (!folder || !fs::create_directories(*folder, ec)) return std::nullopt;
+    LingoesDataParsingController parser;
+    const bool converted = parser.parseInflatedFileFromLd2File(path, *folder, nullptr);
+    const std::string name = fs::path(path).filename().string();
     auto& registry = QZDictionaryTranslationController::sharedInstance();
-    // Only an ID that names a folder directly inside the StarDict root removes anything.
+    auto preference = registry.lingoesPreference();
+    StarDictImportResult result;
+    bool duplicate = false;
+    for (const auto& model : getLingoesModelArray())
+        duplicate = duplicate || model->displayName == name;
+    if (!converted || duplicate || !preference) {
+        if (delegate_)
+            delegate_->offlineDictionaryImporterErrorMessage(platform::localizedString("Import failed"));
+        fs::remove_all(*folder, ec);
+        (duplicate ? result.duplicatedDictionaryNames : result.errorFileNames).push_back(name);
+    } else {
+        auto model = BaseSpecialDictionaryModel::modelWithDisplayName(name, id);
+        preference->addDictionaryModel(model);
+        registry.saveLingoesPreference();
+        platform::Dictionary map = sourceLanguages(kLingoesSourceLangKey);
+        if (OptString from = currentSourceLanguage()) map[*id] = platform::Value(*from);
+        storeSourceLanguages(kLingoesSourceLangKey, map);
+        result.dictionaries.push_back(model);
+    }
+    std::vector<BaseSpecialDictionaryModelPtr> models = getLingoesModelArray();
+    if (delegate_)
+        delegate_->offlineDictionaryImporterDidChange(
+            kEngineTypeLingoes, models.empty() ? std::nullopt : models.back()->dictionaryID);
+    return result;
+}
+
+void OfflineDictionaryImporter::deleteStarDictDictionary(const OptString& id) {
+    deleteDictionary(kEngineTypeStarDict, id);
+}
+
+void OfflineDictionaryImporter::deleteLingoesDictionary(const OptString& id) {
+    deleteDictionary(kEngineTypeLingoes, id);
+}
+
+void OfflineDictionaryImporter::deleteDictionary(DictionaryTranslationEngineType kind, const OptString& id) {
+    auto& registry = QZDictionaryTranslationController::sharedInstance();
+    const bool starDict = kind == kEngineTypeStarDict;
+    const auto& repository = DefaultDictionaryDataSourceRepository::sharedInstance();
+    // Only an ID that names a folder directly inside the root removes anything.
     if (id && !id->empty())
-        if (OptString folder =
-                DefaultDictionaryDataSourceRepository::sharedInstance().dbPathOfStarDictWithDictionaryID(
-                    id, nullptr)) {
+        if (OptString folder = starDict ? repository.dbPathOfStarDictWithDictionaryID(id, nullptr)
+                                        : repository.dbPathOfLingoesWithDictionaryID(id, nullptr)) {
             std::error_code ec;
             fs::remove_all(*folder, ec);
         }
-    auto preference = registry.starDictPreference();
+    auto preference = starDict ? registry.starDictPreference() : registry.lingoesPreference();
     if (!preference) return;
     std::vector<BaseSpecialDictionaryModelPtr> models = preference->dictionaryModelArray();
     for (auto it = models.begin(); it != models.end(); ++it)
@@ -101,17 +149,18 @@ void OfflineDictionaryImporter::deleteStarDictDictionary(const OptString& id) {
             break;
         }
     preference->setDictionaryModelArray(models);
-    registry.saveStarDictPreference();
-    platform::Dictionary map = sourceLanguages(kStarDictSourceLangKey);
+    starDict ? registry.saveStarDictPreference() : registry.saveLingoesPreference();
+    const char* key = starDict ? kStarDictSourceLangKey : kLingoesSourceLangKey;
+    platform::Dictionary map = sourceLanguages(key);
     if (id) map.erase(*id);
-    storeSourceLanguages(kStarDictSourceLangKey, map);
+    storeSourceLanguages(key, map);
     if (models.empty() || preference->currentDictionaryID() == id) {
         if (auto dictionary = registry.dictionaryLanguagePreference()) {
             dictionary->setEngineType(registry.engineTypeFromEngineName("MLS_OnlineDictionary"));
             registry.saveDictionaryLanguagePreference();
         }
     }
-    if (delegate_) delegate_->offlineDictionaryImporterDidChange(kEngineTypeStarDict, std::nullopt);
+    if (delegate_) delegate_->offlineDictionaryImporterDidChange(kind, std::nullopt);
 }
 
 }  // namespace dictionary

@@ -8,6 +8,7 @@
 
 #include "dictionary/dictionary_data_source_repository.h"
 #include "dictionary/lingoes.h"
+#include "dictionary/offline_dictionary_importer.h"
 #include "dictionary/stardict.h"
 #include "dictionary_fixture.h"
 #include "testsupport/ld2_writer.h"
@@ -308,6 +309,60 @@ TEST_F(LingoesTest, EngineErrorsAndTheCurrentDictionary) {
     EXPECT_EQ(E::sharedInstance().translationWithString("cherry", std::nullopt, std::nullopt, nullptr),
               "small");
     EXPECT_EQ(E::sharedInstance().engineName(), "MLS_Lingoes");
+}
+
+struct Alerts : OfflineDictionaryImporterDelegate {
+    void offlineDictionaryImporterErrorMessage(const std::string& message) override {
+        messages.push_back(message);
+    }
+    void offlineDictionaryImporterDidChange(DictionaryTranslationEngineType, const OptString& id) override {
+        selected = id;
+    }
+    StringList messages;
+    OptString selected;
+};
+
+TEST_F(LingoesTest, ImportTwiceLyingFilesAndRemoval) {
+    fs::remove_all(folder_);
+    Alerts alerts;
+    OfflineDictionaryImporter importer(&alerts);
+    auto& registry = QZDictionaryTranslationController::sharedInstance();
+    const fs::path ld2 = dir_ / "fruit.ld2";
+    std::ofstream(ld2, std::ios::binary) << testsupport::ld2File(kFruit);
+    ::testing::internal::CaptureStderr();
+    auto first = importer.importLingoesFile(ld2.string());
+    auto second = importer.importLingoesFile(ld2.string());
+    std::ofstream(dir_ / "lying.ld2", std::ios::binary) << testsupport::ld2File(kFruit).substr(0, 200);
+    auto lying = importer.importLingoesFile((dir_ / "lying.ld2").string());
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(first && second && lying);
+    ASSERT_EQ(first->dictionaries.size(), 1u);
+    const std::string id = *first->dictionaries[0]->dictionaryID;
+    EXPECT_EQ(first->dictionaries[0]->displayName, "fruit.ld2");
+    EXPECT_EQ(second->duplicatedDictionaryNames, StringList{"fruit.ld2"});
+    EXPECT_EQ(lying->errorFileNames, StringList{"lying.ld2"});
+    EXPECT_EQ(alerts.messages, (StringList{"Import failed", "Import failed"}));
+    ASSERT_EQ(importer.getLingoesModelArray().size(), 1u);
+    EXPECT_EQ(alerts.selected, id);
+    // Only the registered dictionary's folder is left.
+    std::set<std::string> folders;
+    for (const auto& e : fs::directory_iterator(root_))
+        folders.insert(e.path().filename().string());
+    EXPECT_EQ(folders, std::set<std::string>{id});
+    EXPECT_EQ(E::dictionaryWithString("apple", id, nullptr), "a round fruit");
+
+    // A stored ID that is no GUID removes nothing.
+    importer.deleteLingoesDictionary(std::string("../.."));
+    EXPECT_TRUE(fs::exists(fs::path(root_) / id / "dict.idx"));
+    EXPECT_EQ(importer.getLingoesModelArray().size(), 1u);
+
+    // Removing the last Lingoes dictionary while StarDict is the source: the online dictionary.
+    registry.dictionaryLanguagePreference()->setEngineType(kEngineTypeStarDict);
+    importer.deleteLingoesDictionary(id);
+    EXPECT_FALSE(fs::exists(fs::path(root_) / id));
+    EXPECT_TRUE(importer.getLingoesModelArray().empty());
+    EXPECT_EQ(registry.dictionaryLanguagePreference()->engineType(),
+              registry.engineTypeFromEngineName("MLS_OnlineDictionary"));
 }
 
 }  // namespace

@@ -33,6 +33,12 @@ class OfflineDictionaryImporter : public StarDictDataParsingControllerDelegate {
     // dictionary becomes the engine when the list is empty or the removed one was current.
     void deleteStarDictDictionary(const OptString& id);
 
+    // Converts a Lingoes file into a new folder under the Lingoes root and registers it under the file's
+    // name. A failed conversion or a name already registered shows "Import failed", registers nothing and
+    // removes the new folder; nothing comes back when no folder could be made.
+    std::optional<StarDictImportResult> importLingoesFile(const std::string& path);
+    void deleteLingoesDictionary(const OptString& id);
+
     std::vector<BaseSpecialDictionaryModelPtr> getStarDictModelArray() const;
     std::vector<BaseSpecialDictionaryModelPtr> getLingoesModelArray() const;
 
@@ -40,6 +46,7 @@ class OfflineDictionaryImporter : public StarDictDataParsingControllerDelegate {
                                                                      const std::string& name) override;
 
   private:
+    void deleteDictionary(DictionaryTranslationEngineType kind, const OptString& id);
     OfflineDictionaryImporterDelegate* delegate_;
 };
 

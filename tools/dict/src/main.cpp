@@ -256,18 +256,16 @@ int offlineDictionaries(const std::string& command, const std::vector<std::strin
     }
     if (args.size() != 2)
         return usage("usage: dict " + command + " stardict|lingoes " + (command == "import" ? "FILE" : "ID"));
-    if (args[0] == "lingoes") {
-        std::cerr << "dict: Lingoes dictionaries are not supported yet\n";
-        return 1;
-    }
-    if (args[0] != "stardict") return usage("unknown kind " + args[0]);
+    const bool lingoes = args[0] == "lingoes";
+    if (!lingoes && args[0] != "stardict") return usage("unknown kind " + args[0]);
     if (command == "remove") {
-        importer.deleteStarDictDictionary(args[1]);
+        lingoes ? importer.deleteLingoesDictionary(args[1]) : importer.deleteStarDictDictionary(args[1]);
         return 0;
     }
     std::error_code ec;
     if (!std::filesystem::is_regular_file(args[1], ec)) return usage("no such file " + args[1]);
-    std::optional<dictionary::StarDictImportResult> result = importer.importStarDictFile(args[1]);
+    std::optional<dictionary::StarDictImportResult> result =
+        lingoes ? importer.importLingoesFile(args[1]) : importer.importStarDictFile(args[1]);
     if (!result) {
         std::cout << nlohmann::json{{"failed", std::filesystem::path(args[1]).filename().string()}}.dump()
                   << "\n";
