@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "testsupport/http_test_server.h"
+#include "testsupport/ld2_writer.h"
 #include "testsupport/temp_dir.h"
 
 extern char** environ;
@@ -225,6 +226,50 @@ TEST_F(DictToolOffline, TheOwnDatabaseAndRefusedArguments) {
         EXPECT_EQ(bad.code, c.code) << c.args[0] << " " << c.args[1];
         EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
     }
+}
+
+// A Lingoes file the test writes: imported, listed, looked up through engine 11, refused as a duplicate
+// and as a lying file, and removed.
+TEST_F(DictTool, LingoesImportListLookUpRefuseAndRemove) {
+    testsupport::ScopedEnv home{{{"HOME", (dir_ / "home").string()}}};
+    std::filesystem::create_directories(dir_ / "home");
+    const std::filesystem::path root = dir_ / "home" / "Documents" / "Dictionarys" / "lingoes";
+    const std::string file =
+        testsupport::ld2File({{"apple", "<g>apple</g><n />a round fruit", {}}, {"pear", "see ", {0}}});
+    std::ofstream(dir_ / "fruit.ld2", std::ios::binary) << file;
+    std::ofstream(dir_ / "cut.ld2", std::ios::binary) << file.substr(0, file.size() / 2);
+
+    Result r = run({"import", "lingoes", (dir_ / "fruit.ld2").string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto model = nlohmann::json::parse(r.out);
+    EXPECT_EQ(model["displayName"], "fruit.ld2");
+    std::string id = model["dictionaryID"];
+    EXPECT_TRUE(std::filesystem::exists(root / id / "dict.idx"));
+    EXPECT_EQ(run({"dictionaries"}).out, "lingoes " + id + " fruit.ld2 *\n");
+    r = run({"lookup", "--engine", "11", "--from", "MLS_English", "--to", "MLS_English", "Pear"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out)["dictionary"], "see <strong>apple</strong><br />a round fruit")
+        << r.out;
+
+    struct Case {
+        const char* file;
+        const char* key;
+    } refused[] = {{"fruit.ld2", "duplicate"}, {"cut.ld2", "failed"}};
+    for (const Case& c : refused) {
+        r = run({"import", "lingoes", (dir_ / c.file).string()});
+        EXPECT_EQ(r.code, 1) << c.file;
+        EXPECT_EQ(nlohmann::json::parse(r.out)[c.key], c.file) << r.out;
+        EXPECT_NE(r.err.find("alert: Import failed"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root), std::filesystem::directory_iterator()),
+              1);
+
+    r = run({"remove", "lingoes", "../.."});
+    EXPECT_TRUE(std::filesystem::exists(root / id / "dict.idx"));
+    r = run({"remove", "lingoes", id});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(root / id));
+    EXPECT_EQ(run({"dictionaries"}).out, "");
 }
 
 }  // namespace
