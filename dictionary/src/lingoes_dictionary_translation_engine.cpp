@@ -6,6 +6,8 @@
 #include "dictionary/lingoes.h"
 #include "dictionary/qz_dictionary_translation_controller.h"
 #include "dictionary/stardict.h"
+#include "dictionary_errors.h"
+#include "html_text.h"
 #include "platform/once.h"
 
 namespace dictionary {
@@ -15,15 +17,8 @@ namespace {
 constexpr const char* kDomain = LingoesDictionaryTranslationEngine::kClassName;
 
 void fail(NSErrorPtr* error, unsigned long line, const std::string& message, bool onlyWhenEmpty = true) {
-    foundation::NSErrorCustom::makeError(error, kDomain, foundation::kErrorCodeParameterInvalidity, line,
-                                         platform::Value(message), onlyWhenEmpty, false, "%s",
-                                         foundation::kReasonParameterInvalidity);
-}
-
-std::string replacingAll(std::string text, const std::string& from, const std::string& to) {
-    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
-        text.replace(at, from.size(), to);
-    return text;
+    reportError(error, kDomain, foundation::kErrorCodeParameterInvalidity, line, message,
+                onlyWhenEmpty ? ErrorStore::kWhenEmpty : ErrorStore::kAlways);
 }
 
 char lowered(char c) {

@@ -26,12 +26,6 @@ void fail(NSErrorPtr* error, unsigned long line, const std::string& message, boo
                                          foundation::kReasonParameterInvalidity);
 }
 
-std::string replacingAll(std::string text, const std::string& from, const std::string& to) {
-    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 // A file name of the dictionary's own folder: no separators, no "." or "..".
 bool plainFileName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
