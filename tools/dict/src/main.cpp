@@ -4,9 +4,9 @@
 //   dict [--service NAME=URL]... lookup --engine TYPE --from L --to L WORD...
 //   dict [--service NAME=URL]... search --engine TYPE --from L --to L TEXT
 //   dict speak --lang L [--wav FILE] TEXT
-//   dict import stardict FILE
+//   dict import stardict|lingoes FILE
 //   dict dictionaries
-//   dict remove stardict ID
+//   dict remove stardict|lingoes ID
 //
 // Requests run on a worker thread while the main loop turns, as engines that need the main queue expect.
 #include <algorithm>
