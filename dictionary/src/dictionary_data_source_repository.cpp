@@ -108,6 +108,21 @@ OptString bundleFolder(NSErrorPtr* error, unsigned long line) {
     return bundle;
 }
 
+// The folder of the first pair of `table` that joins the languages, in the resource folder; `engine` names
+// the engine in the message of an unknown pair.
+OptString pairFolderPath(const char* engine, const std::vector<PairFolder>& table, const OptString& from,
+                         const OptString& to, NSErrorPtr* error, const std::string& subfolder = "") {
+    const char* folder = folderOfPair(table, from.value_or(""), to.value_or(""));
+    if (!folder) {
+        fail(error, __LINE__,
+             std::string("unknown ") + engine + " fromLanguage:" + from.value_or("(null)") +
+                 ", toLanguage:" + to.value_or("(null)"),
+             true);
+        return std::nullopt;
+    }
+    return platform::resourceDirectory() + "/" + folder + subfolder;
+}
+
 }  // namespace
 
 OptString DefaultDictionaryDataSourceRepository::dbPathOfStarDictWithDictionaryID(const OptString& id,
@@ -125,17 +140,8 @@ OptString DefaultDictionaryDataSourceRepository::dbPathWithDrEyeFromLanguage(con
                                                                              NSErrorPtr* error) const {
     static const std::vector<PairFolder> kPairs = {{"MLS_English", "MLS_ChineseTraditional", "CHTData", true},
                                                    {"MLS_English", "MLS_ChineseSimplified", "CHSData", true}};
-    OptString bundle = bundleFolder(error, __LINE__);
-    if (!bundle) return std::nullopt;
-    const char* folder = folderOfPair(kPairs, from.value_or(""), to.value_or(""));
-    if (!folder) {
-        fail(error, __LINE__,
-             "unknown Dr.Eye fromLanguage:" + from.value_or("(null)") +
-                 ", toLanguage:" + to.value_or("(null)"),
-             true);
-        return std::nullopt;
-    }
-    return *bundle + "/" + folder;
+    if (!bundleFolder(error, __LINE__)) return std::nullopt;
+    return pairFolderPath("Dr.Eye", kPairs, from, to, error);
 }
 
 OptString DefaultDictionaryDataSourceRepository::dbPathWithTranStarFromLanguage(const OptString& from,
@@ -143,17 +149,8 @@ OptString DefaultDictionaryDataSourceRepository::dbPathWithTranStarFromLanguage(
                                                                                 NSErrorPtr* error) const {
     static const std::vector<PairFolder> kPairs = {{"MLS_English", "MLS_ChineseSimplified", "EnChs", true},
                                                    {"MLS_Japanese", "MLS_ChineseSimplified", "JpChs", true}};
-    OptString bundle = bundleFolder(error, __LINE__);
-    if (!bundle) return std::nullopt;
-    const char* folder = folderOfPair(kPairs, from.value_or(""), to.value_or(""));
-    if (!folder) {
-        fail(error, __LINE__,
-             "unknown TranStar fromLanguage:" + from.value_or("(null)") +
-                 ", toLanguage:" + to.value_or("(null)"),
-             true);
-        return std::nullopt;
-    }
-    return *bundle + "/" + folder;
+    if (!bundleFolder(error, __LINE__)) return std::nullopt;
+    return pairFolderPath("TranStar", kPairs, from, to, error);
 }
 
 OptString DefaultDictionaryDataSourceRepository::dbPathWithCollinsFromLanguage(const OptString& from,
@@ -186,15 +183,7 @@ OptString DefaultDictionaryDataSourceRepository::dbPathWithCollinsFromLanguage(c
         fail(error, __LINE__, "convertedLanguageCode is nil.", true);
         return std::nullopt;
     }
-    const char* folder = folderOfPair(kPairs, from.value_or(""), to.value_or(""));
-    if (!folder) {
-        fail(error, __LINE__,
-             "unknown Collins fromLanguage:" + from.value_or("(null)") +
-                 ", toLanguage:" + to.value_or("(null)"),
-             true);
-        return std::nullopt;
-    }
-    return *bundle + "/" + folder + "/" + *converted;
+    return pairFolderPath("Collins", kPairs, from, to, error, "/" + *converted);
 }
 
 OptString DefaultDictionaryDataSourceRepository::dbPathWithEngineType(DictionaryTranslationEngineType type,

@@ -2,6 +2,7 @@
 #include "dictionary/apple_text_to_speech_engine.h"
 #include "dictionary/baidu_dictionary_translation_engine.h"
 #include "dictionary/google_dictionary_translation_engine.h"
+#include "dictionary/lingoes.h"
 #include "dictionary/online_base_dictionary_translation_engine.h"
 #include "dictionary/quorvine_dictionary_translation_engine.h"
 #include "dictionary/qz_dictionary_translation_controller.h"
@@ -18,6 +19,7 @@ std::map<std::string, BaseDictionaryTranslationEngine*> builtInEngineClasses() {
         {"DefaultOnlineDictionaryTranslationEngine",
          &DefaultOnlineDictionaryTranslationEngine::sharedInstance()},
         {"GoogleDictionaryTranslationEngine", &GoogleDictionaryTranslationEngine::sharedInstance()},
+        {"LingoesDictionaryTranslationEngine", &LingoesDictionaryTranslationEngine::sharedInstance()},
         {"QuorvineDictionaryTranslationEngine", &QuorvineDictionaryTranslationEngine::sharedInstance()},
         {"StarDictDictionaryTranslationEngine", &StarDictDictionaryTranslationEngine::sharedInstance()},
         {"YahooDictionaryTranslationEngine", &YahooDictionaryTranslationEngine::sharedInstance()},

@@ -4,6 +4,7 @@
 #include "dictionary_errors.h"
 #include "foundation/ns_string_additions.h"
 #include "foundation/qz_system_info_controller.h"
+#include "html_text.h"
 #include "platform/http_client.h"
 #include "platform/notification_center.h"
 #include "platform/once.h"
@@ -20,12 +21,6 @@ bool reachable(NSErrorPtr* error, unsigned long line) {
     if (OnlineBaseDictionaryTranslationEngine::isServiceReachable("google-reachability")) return true;
     reportError(error, kDomain, foundation::kErrorCodeNetworkFailed, line, "host is not reachable");
     return false;
-}
-
-std::string replacingAll(std::string text, const std::string& from, const std::string& to) {
-    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
-        text.replace(at, from.size(), to);
-    return text;
 }
 
 }  // namespace

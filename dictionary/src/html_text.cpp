@@ -11,6 +11,12 @@
 
 namespace dictionary {
 
+std::string replacingAll(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+    return text;
+}
+
 namespace {
 
 const std::set<std::string>& keptElements() {

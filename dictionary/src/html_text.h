@@ -5,6 +5,9 @@
 
 namespace dictionary {
 
+// `text` with every occurrence of `from` replaced by `to`, left to right.
+std::string replacingAll(std::string text, const std::string& from, const std::string& to);
+
 // Text as HTML text: & < > " ' become character references.
 std::string htmlEscaped(const std::string& text);
 

@@ -1,7 +1,7 @@
 // Engine type 10: a word looked up in the current imported StarDict dictionary through the OCR front's
-// word index (open, search, close within one query), its entry texts turned into HTML. Entry texts are the
-// dictionary's own and reach the page as text: plain entries are escaped after their "<<"/">>" marks become
-// brackets, and marked-up entries give the escaped text of their leaves.
+// word index (open, search, close within one query), its entry texts turned into HTML. Plain entries keep
+// their own light markup (many dictionaries carry bold and italics) and reach the page only through its
+// allow-list sanitiser; marked-up entries give the escaped text of their leaves.
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
@@ -24,12 +24,6 @@ void fail(NSErrorPtr* error, unsigned long line, const std::string& message, boo
     foundation::NSErrorCustom::makeError(error, kDomain, foundation::kErrorCodeParameterInvalidity, line,
                                          platform::Value(message), onlyWhenEmpty, false, "%s",
                                          foundation::kReasonParameterInvalidity);
-}
-
-std::string replacingAll(std::string text, const std::string& from, const std::string& to) {
-    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
-        text.replace(at, from.size(), to);
-    return text;
 }
 
 // A file name of the dictionary's own folder: no separators, no "." or "..".
@@ -167,7 +161,7 @@ std::string StarDictDictionaryTranslationEngine::formattedStarDictResultWithResu
             t = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<wordNet>" + t + "</wordNet>";
         if (t.find("<单词解释块>") == std::string::npos && t.find("<word>") == std::string::npos) {
             t = replacingAll(replacingAll(t, "<<", "["), ">>", "]");
-            result += replacingAll(htmlEscaped(t), "\n", "<br>") + "<br>";
+            result += replacingAll(t, "\n", "<br>") + "<br>";
             continue;
         }
         for (const auto& [from, to] : kRenames)

@@ -80,8 +80,9 @@ TEST_F(RegistryTest, EngineNamesAndTypes) {
         EXPECT_EQ(registry_->engineNameFromEngineType(absent), std::nullopt) << absent;
     EXPECT_EQ(registry_->engineTypeFromEngineName("MLS_OnlineDictionary"), 9);
     EXPECT_EQ(registry_->engineTypeFromEngineName("MLS_Nothing"), 0);
-    EXPECT_EQ(*registry_->supportDictionaryEngineNames(),
-              (StringList{"MLS_OnlineDictionary", "MLS_Baidu", "MLS_Quorvine", "MLS_StarDict"}));
+    EXPECT_EQ(
+        *registry_->supportDictionaryEngineNames(),
+        (StringList{"MLS_OnlineDictionary", "MLS_Baidu", "MLS_Quorvine", "MLS_StarDict", "MLS_Lingoes"}));
     EXPECT_EQ(registry_->supportTranslationEngineNames(), (StringList{"MLS_Google", "MLS_Baidu"}));
     EXPECT_EQ(
         *registry_->supportedDictionaryEngineNamesWithFromLanguage("MLS_Japanese(Portrait)", "MLS_English"),

@@ -167,7 +167,7 @@ TEST_F(StarDictTest, TwoDictionariesLandInTwoFoldersAndAnswerLookups) {
     EXPECT_EQ(E::dictionaryWithStringDictionaryID("alpha", idOf("my dict"), "dict", nullptr),
               "a[b]<br>c<br>");
     EXPECT_EQ(E::dictionaryWithStringDictionaryID("gamma", idOf("other"), "dict", nullptr),
-              "third &amp; &lt;last&gt;<br>");
+              "third & <last><br>");
     EXPECT_EQ(E::dictionaryWithStringDictionaryID("missing", idOf("other"), "dict", nullptr), "");
     // Through the current dictionary of the StarDict preference; a file name that is no plain name is not
     // used.

@@ -4,11 +4,15 @@
 //   dict [--service NAME=URL]... lookup --engine TYPE --from L --to L WORD...
 //   dict [--service NAME=URL]... search --engine TYPE --from L --to L TEXT
 //   dict speak --lang L [--wav FILE] TEXT
+//   dict import stardict|lingoes FILE
+//   dict dictionaries
+//   dict remove stardict|lingoes ID
 //
 // Requests run on a worker thread while the main loop turns, as engines that need the main queue expect.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -17,6 +21,7 @@
 #include <vector>
 
 #include "dictionary/apple_text_to_speech_engine.h"
+#include "dictionary/offline_dictionary_importer.h"
 #include "dictionary/online_base_dictionary_translation_engine.h"
 #include "dictionary/qz_dictionary_translation_controller.h"
 #include "dictionary/universal_language_id_translate_controller.h"
@@ -214,6 +219,70 @@ int speak(QZDictionaryTranslationController& registry, const std::vector<std::st
     return 0;
 }
 
+// Imported offline dictionaries: import as the window does with FILE as the open panel's answer, list,
+// remove. Alerts go to stderr; the window's selection of the newest import makes it current here.
+struct ImportReports : dictionary::OfflineDictionaryImporterDelegate {
+    void offlineDictionaryImporterErrorMessage(const std::string& message) override {
+        std::cerr << "alert: " << message << "\n";
+    }
+    void offlineDictionaryImporterDidChange(dictionary::DictionaryTranslationEngineType kind,
+                                            const OptString& selectID) override {
+        auto& registry = QZDictionaryTranslationController::sharedInstance();
+        auto preference = kind == dictionary::kEngineTypeStarDict ? registry.starDictPreference()
+                                                                  : registry.lingoesPreference();
+        if (selectID && preference) {
+            preference->setCurrentDictionaryID(selectID);
+            kind == dictionary::kEngineTypeStarDict ? registry.saveStarDictPreference()
+                                                    : registry.saveLingoesPreference();
+        }
+    }
+};
+
+int offlineDictionaries(const std::string& command, const std::vector<std::string>& args) {
+    ImportReports reports;
+    dictionary::OfflineDictionaryImporter importer(&reports);
+    auto& registry = QZDictionaryTranslationController::sharedInstance();
+    if (command == "dictionaries") {
+        if (!args.empty()) return usage("unknown option " + args[0]);
+        for (const auto& [kind, preference] : {std::pair{"stardict", registry.starDictPreference()},
+                                               std::pair{"lingoes", registry.lingoesPreference()}}) {
+            if (!preference) continue;
+            for (const auto& model : preference->dictionaryModelArray())
+                std::printf("%s %s %s%s\n", kind, model->dictionaryID.value_or("").c_str(),
+                            model->displayName.value_or("").c_str(),
+                            model->dictionaryID == preference->currentDictionaryID() ? " *" : "");
+        }
+        return 0;
+    }
+    if (args.size() != 2)
+        return usage("usage: dict " + command + " stardict|lingoes " + (command == "import" ? "FILE" : "ID"));
+    const bool lingoes = args[0] == "lingoes";
+    if (!lingoes && args[0] != "stardict") return usage("unknown kind " + args[0]);
+    if (command == "remove") {
+        lingoes ? importer.deleteLingoesDictionary(args[1]) : importer.deleteStarDictDictionary(args[1]);
+        return 0;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(args[1], ec)) return usage("no such file " + args[1]);
+    std::optional<dictionary::StarDictImportResult> result =
+        lingoes ? importer.importLingoesFile(args[1]) : importer.importStarDictFile(args[1]);
+    if (!result) {
+        std::cout << nlohmann::json{{"failed", std::filesystem::path(args[1]).filename().string()}}.dump()
+                  << "\n";
+        return 1;
+    }
+    for (const auto& model : result->dictionaries)
+        std::cout << nlohmann::json{{"displayName", model->displayName.value_or("")},
+                                    {"dictionaryID", model->dictionaryID.value_or("")}}
+                         .dump()
+                  << "\n";
+    for (const auto& name : result->errorFileNames)
+        std::cout << nlohmann::json{{"failed", name}}.dump() << "\n";
+    for (const auto& name : result->duplicatedDictionaryNames)
+        std::cout << nlohmann::json{{"duplicate", name}}.dump() << "\n";
+    return result->dictionaries.empty() ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -244,6 +313,8 @@ int main(int argc, char** argv) {
         return engines(registry);
     }
     if (command == "speak") return speak(registry, rest);
+    if (command == "import" || command == "dictionaries" || command == "remove")
+        return offlineDictionaries(command, rest);
     if (command == "lookup" || command == "search") {
         Request request;
         std::string why;

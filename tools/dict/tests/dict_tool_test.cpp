@@ -8,9 +8,11 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "testsupport/http_test_server.h"
+#include "testsupport/ld2_writer.h"
 #include "testsupport/temp_dir.h"
 
 extern char** environ;
@@ -144,6 +146,130 @@ TEST_F(DictTool, SpeakWritesTheVoiceOfTheLanguage) {
     EXPECT_GT(ours, 0.2);
     EXPECT_NEAR(ours, theirs, theirs * 0.05);
     EXPECT_EQ(run({"speak", "--lang", "MLS_Klingon", "hello"}).code, 2);
+}
+
+// Offline dictionaries: the Czech StarDict set packed as the archive a person would import, then listed,
+// looked up, refused a second time and removed; and the own database through engine 6.
+class DictToolOffline : public DictTool {
+  protected:
+    void SetUp() override {
+        DictTool::SetUp();
+        if (!std::filesystem::exists("/usr/share/stardict/dic/czech-cizi.idx"))
+            GTEST_SKIP() << "stardict-czech is a test package of scripts/install-deps";
+        std::filesystem::create_directories(dir_ / "home");
+        home_.set("HOME", (dir_ / "home").string());
+        archive_ = (dir_ / "czech.tar.bz2").string();
+        std::string pack = "tar -cjf '" + archive_ +
+                           "' -C /usr/share/stardict/dic czech-cizi.ifo czech-cizi.idx "
+                           "czech-cizi.dict.dz";
+        ASSERT_EQ(std::system(pack.c_str()), 0);
+    }
+    std::filesystem::path root() const { return dir_ / "home" / "Documents" / "Dictionarys" / "starDict"; }
+    testsupport::ScopedEnv home_;
+    std::string archive_;
+};
+
+TEST_F(DictToolOffline, ImportListLookUpRefuseAndRemove) {
+    Result r = run({"import", "stardict", archive_});
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto model = nlohmann::json::parse(r.out);
+    EXPECT_EQ(model["displayName"], "slovník cizích slov");
+    std::string id = model["dictionaryID"];
+    std::set<std::string> stored;
+    for (const auto& e : std::filesystem::directory_iterator(root() / id))
+        stored.insert(e.path().filename().string());
+    EXPECT_EQ(stored, (std::set<std::string>{"dict.idx", "dict.dict", "dict.ifo"}));
+
+    r = run({"dictionaries"});
+    EXPECT_EQ(r.out, "stardict " + id + " slovník cizích slov *\n");
+    r = run({"lookup", "--engine", "10", "--from", "MLS_Czech", "--to", "MLS_Czech", "distorze, distorse"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(nlohmann::json::parse(r.out)["dictionary"].get<std::string>().find("zkreslení vadou čočky"),
+              std::string::npos)
+        << r.out;
+
+    r = run({"import", "stardict", archive_});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(nlohmann::json::parse(r.out)["duplicate"], "slovník cizích slov");
+    EXPECT_NE(r.err.find("alert: Import failed"), std::string::npos) << r.err;
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(root()), std::filesystem::directory_iterator()), 1);
+
+    // A stored ID that is no GUID removes nothing.
+    std::filesystem::create_directories(dir_ / "home" / "keep");
+    r = run({"remove", "stardict", "../.."});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(root() / id / "dict.idx"));
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "home" / "keep"));
+    r = run({"remove", "stardict", id});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(root() / id));
+    EXPECT_EQ(run({"dictionaries"}).out, "");
+}
+
+TEST_F(DictToolOffline, TheOwnDatabaseAndRefusedArguments) {
+    Result r = run({"lookup", "--engine", "6", "--from", "MLS_ChineseTraditional(Landscape)", "--to",
+                    "MLS_English", "龍"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out)["dictionary"], "dragon");
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+    } cases[] = {
+        {{"import", "stardict", (dir_ / "missing.tar.bz2").string()}, 2},
+        {{"import", "babylon", archive_}, 2},
+        {{"remove", "stardict"}, 2},
+        {{"dictionaries", "extra"}, 2},
+    };
+    for (const auto& c : cases) {
+        Result bad = run(c.args);
+        EXPECT_EQ(bad.code, c.code) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
+    }
+}
+
+// A Lingoes file the test writes: imported, listed, looked up through engine 11, refused as a duplicate
+// and as a lying file, and removed.
+TEST_F(DictTool, LingoesImportListLookUpRefuseAndRemove) {
+    testsupport::ScopedEnv home{{{"HOME", (dir_ / "home").string()}}};
+    std::filesystem::create_directories(dir_ / "home");
+    const std::filesystem::path root = dir_ / "home" / "Documents" / "Dictionarys" / "lingoes";
+    const std::string file =
+        testsupport::ld2File({{"apple", "<g>apple</g><n />a round fruit", {}}, {"pear", "see ", {0}}});
+    std::ofstream(dir_ / "fruit.ld2", std::ios::binary) << file;
+    std::ofstream(dir_ / "cut.ld2", std::ios::binary) << file.substr(0, file.size() / 2);
+
+    Result r = run({"import", "lingoes", (dir_ / "fruit.ld2").string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto model = nlohmann::json::parse(r.out);
+    EXPECT_EQ(model["displayName"], "fruit.ld2");
+    std::string id = model["dictionaryID"];
+    EXPECT_TRUE(std::filesystem::exists(root / id / "dict.idx"));
+    EXPECT_EQ(run({"dictionaries"}).out, "lingoes " + id + " fruit.ld2 *\n");
+    r = run({"lookup", "--engine", "11", "--from", "MLS_English", "--to", "MLS_English", "Pear"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out)["dictionary"], "see <strong>apple</strong><br />a round fruit")
+        << r.out;
+
+    struct Case {
+        const char* file;
+        const char* key;
+    } refused[] = {{"fruit.ld2", "duplicate"}, {"cut.ld2", "failed"}};
+    for (const Case& c : refused) {
+        r = run({"import", "lingoes", (dir_ / c.file).string()});
+        EXPECT_EQ(r.code, 1) << c.file;
+        EXPECT_EQ(nlohmann::json::parse(r.out)[c.key], c.file) << r.out;
+        EXPECT_NE(r.err.find("alert: Import failed"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root), std::filesystem::directory_iterator()),
+              1);
+
+    r = run({"remove", "lingoes", "../.."});
+    EXPECT_TRUE(std::filesystem::exists(root / id / "dict.idx"));
+    r = run({"remove", "lingoes", id});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(root / id));
+    EXPECT_EQ(run({"dictionaries"}).out, "");
 }
 
 }  // namespace
