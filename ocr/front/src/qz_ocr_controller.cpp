@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "alphaline_builds/install.h"
 #include "langres/base_form.h"
 #include "langres/langres_services.h"
 #include "langres/prefix_prediction.h"
 #include "langres/stardict_index.h"
-#include "alphaline_builds/install.h"
 #include "ocrcharrec/charrec_services.h"
 #include "ocrcore/engine_entry.h"
 #include "platform/bundle.h"
