@@ -91,15 +91,7 @@ class TolvaneDesktop : public ::testing::Test {
     }
     // The visible window whose title is exactly `title`, waiting up to `seconds` for it.
     std::optional<unsigned long> findWindow(const std::string& title, double seconds) {
-        std::optional<unsigned long> id;
-        pollUntil(
-            [&] {
-                auto out = xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"});
-                if (out && !out->empty()) id = std::stoul(*out);
-                return id.has_value();
-            },
-            seconds);
-        return id;
+        return testsupport::findWindowTitled(xdotool_, env_, title, seconds);
     }
     bool mapped(unsigned long window) {
         XWindowAttributes a;

@@ -159,15 +159,7 @@ class DictionaryWindowDesktop : public DictionaryWindowRun {
         return testsupport::runCommand(args, env_);
     }
     std::optional<unsigned long> findWindow(const std::string& title, double seconds) {
-        std::optional<unsigned long> id;
-        pollUntil(
-            [&] {
-                auto out = xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"});
-                if (out && !out->empty()) id = std::stoul(*out);
-                return id.has_value();
-            },
-            seconds);
-        return id;
+        return testsupport::findWindowTitled(xdotool_, env_, title, seconds);
     }
     void click(unsigned long window, int x, int y) {
         ASSERT_TRUE(xdotool({"mousemove", "--window", std::to_string(window), std::to_string(x),

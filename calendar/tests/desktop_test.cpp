@@ -14,6 +14,7 @@
 #include "platform/main_loop.h"
 #include "testsupport/desktop_session.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/x11_picture.h"
 #include "testsupport/x11_windows.h"
 
 // Xlib's macros (Bool, None, Status) come after every other header.
@@ -98,20 +99,7 @@ class CalendarDesktop : public ::testing::Test {
     void capture(::Window w, const std::string& step) {
         // The backend repaints from the main loop; let it catch up with the last change first.
         platform::MainLoop::main().runFor(0.3);
-        XWindowAttributes a;
-        if (!XGetWindowAttributes(dpy_, w, &a)) return;
-        XImage* x = XGetImage(dpy_, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
-        if (!x) return;
-        std::vector<std::uint8_t> rgba;
-        for (int y = 0; y < a.height; ++y)
-            for (int i = 0; i < a.width; ++i) {
-                unsigned long p = XGetPixel(x, i, y);
-                rgba.insert(rgba.end(),
-                            {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
-                             static_cast<std::uint8_t>(p), 255});
-            }
-        XDestroyImage(x);
-        auto image = platform::Image::fromRGBAPixels(a.width, a.height, rgba.data());
+        auto image = testsupport::windowPicture(dpy_, w);
         std::filesystem::create_directories(HWR_TEST_OUTPUT_DIR);
         if (image) image->writePNG(std::string(HWR_TEST_OUTPUT_DIR) + "/CalendarDesktop-" + step + ".png");
     }

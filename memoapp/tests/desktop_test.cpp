@@ -18,6 +18,7 @@
 #include "platform/main_loop.h"
 #include "platform/window.h"
 #include "testsupport/desktop_session.h"
+#include "testsupport/x11_picture.h"
 #include "testsupport/x11_windows.h"
 
 // Xlib's macros (Bool, None, Status) come after every other header.
@@ -80,20 +81,7 @@ class MemoDesktop : public MemoViewsTest {
     }
     // What the X server shows of the window, kept as a PNG named after the test and `step`.
     platform::ImagePtr capture(::Window w, const std::string& step) {
-        XWindowAttributes a;
-        if (!XGetWindowAttributes(dpy_, w, &a)) return nullptr;
-        XImage* x = XGetImage(dpy_, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
-        if (!x) return nullptr;
-        std::vector<std::uint8_t> rgba;
-        for (int y = 0; y < a.height; ++y)
-            for (int i = 0; i < a.width; ++i) {
-                unsigned long p = XGetPixel(x, i, y);
-                rgba.insert(rgba.end(),
-                            {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
-                             static_cast<std::uint8_t>(p), 255});
-            }
-        XDestroyImage(x);
-        auto image = platform::Image::fromRGBAPixels(a.width, a.height, rgba.data());
+        auto image = testsupport::windowPicture(dpy_, w);
         std::filesystem::create_directories(HWR_TEST_OUTPUT_DIR);
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
         if (image)

@@ -19,6 +19,7 @@
 #include "platform/window.h"
 #include "testsupport/desktop_session.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/x11_picture.h"
 #include "testsupport/x11_windows.h"
 
 #include <gtk/gtk.h>
@@ -102,20 +103,7 @@ class GtkDesktop : public ::testing::Test {
                  "click", "1"});
     }
     ImagePtr capture(::Window w) {
-        XWindowAttributes a;
-        if (!XGetWindowAttributes(dpy_, w, &a)) return nullptr;
-        XImage* x = XGetImage(dpy_, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
-        if (!x) return nullptr;
-        std::vector<std::uint8_t> rgba;
-        for (int y = 0; y < a.height; ++y)
-            for (int i = 0; i < a.width; ++i) {
-                unsigned long p = XGetPixel(x, i, y);
-                rgba.insert(rgba.end(),
-                            {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
-                             static_cast<std::uint8_t>(p), 255});
-            }
-        XDestroyImage(x);
-        auto image = Image::fromRGBAPixels(a.width, a.height, rgba.data());
+        auto image = testsupport::windowPicture(dpy_, w);
         std::filesystem::create_directories(HWR_TEST_OUTPUT_DIR);
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
         if (image) image->writePNG(std::string(HWR_TEST_OUTPUT_DIR) + "/" + test->name() + ".png");

@@ -193,6 +193,22 @@ inline std::optional<std::string> runCommand(const std::vector<std::string>& arg
     return out;
 }
 
+// The visible window whose title is exactly `title`, asked of xdotool (`xdotool` is its path) until it
+// shows or `seconds` pass.
+inline std::optional<unsigned long> findWindowTitled(const std::string& xdotool,
+                                                     const std::vector<std::string>& env,
+                                                     const std::string& title, double seconds) {
+    std::optional<unsigned long> id;
+    pollUntil(
+        [&] {
+            auto out = runCommand({xdotool, "search", "--onlyvisible", "--name", "^" + title + "$"}, env);
+            if (out && !out->empty()) id = std::stoul(*out);
+            return id.has_value();
+        },
+        seconds);
+    return id;
+}
+
 // A private X server: Xvfb on a display number it picks itself, ended by its process id.
 class PrivateXServer {
   public:
