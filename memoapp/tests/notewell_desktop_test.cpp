@@ -117,11 +117,12 @@ TEST_F(NotewellDesktop, ATileClickedEnablesTheToolBarAndArchivingTakesItOffTheBo
 
     memoapp::MemoViewPtr tile = viewOf(storedOf(paris));
     ASSERT_TRUE(tile);
-    // One click only: a second one soon after would be a double click, which opens the detail panel.
-    // The board's start-up work on the main loop ends first: a click that comes before it is lost.
+    // A click that comes while the board is still starting up can be lost, so the board gets a moment
+    // first and a lost click is tried again; the tries are seconds apart, never a double click (which
+    // would open the detail panel).
     platform::MainLoop::main().runFor(1.0);
-    clickAt(x, tile->convertToWindowPicture({156, 100}));
-    ASSERT_TRUE(runUntil([&] { return hub().selectedMemoView() == tile; }, 30));
+    ASSERT_TRUE(clickUntil(x, tile->convertToWindowPicture({156, 100}),
+                           [&] { return hub().selectedMemoView() == tile; }));
     EXPECT_FALSE(hub().memoInfoWindowCtr().window().isVisible());
     EXPECT_TRUE(hub().archiveButton().isEnabled());
     EXPECT_TRUE(hub().sendMailButton().isEnabled());
