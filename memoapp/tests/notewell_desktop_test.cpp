@@ -115,14 +115,23 @@ TEST_F(NotewellDesktop, ATileClickedEnablesTheToolBarAndArchivingTakesItOffTheBo
     EXPECT_TRUE(settle(x, "board"));
     EXPECT_FALSE(hub().archiveButton().isEnabled());
 
-    memoapp::MemoViewPtr tile = viewOf(storedOf(paris));
-    ASSERT_TRUE(tile);
-    // A click that comes while the board is still starting up can be lost, so the board gets a moment
-    // first and a lost click is tried again; the tries are seconds apart, never a double click (which
-    // would open the detail panel).
+    // The board can lay its tiles out again while it starts up (a new view, another place), so each try
+    // clicks where Paris's tile is now and asks whether that memo's tile is selected. A click that comes
+    // while the board is still starting up can be lost; the tries are seconds apart, never a double click
+    // (which would open the detail panel).
     platform::MainLoop::main().runFor(1.0);
-    ASSERT_TRUE(clickUntil(x, tile->convertToWindowPicture({156, 100}),
-                           [&] { return hub().selectedMemoView() == tile; }));
+    auto parisSelected = [&] {
+        memoapp::MemoViewPtr selected = hub().selectedMemoView();
+        return selected && selected == viewOf(storedOf(paris));
+    };
+    bool selected = false;
+    for (int attempt = 0; attempt < 3 && !selected; ++attempt) {
+        memoapp::MemoViewPtr tile = viewOf(storedOf(paris));
+        ASSERT_TRUE(tile);
+        clickAt(x, tile->convertToWindowPicture({156, 100}));
+        selected = runUntil(parisSelected, 10);
+    }
+    ASSERT_TRUE(selected);
     EXPECT_FALSE(hub().memoInfoWindowCtr().window().isVisible());
     EXPECT_TRUE(hub().archiveButton().isEnabled());
     EXPECT_TRUE(hub().sendMailButton().isEnabled());
