@@ -58,7 +58,11 @@ struct DBusSession::Impl {
         DBusError err;
         dbus_error_init(&err);
         unsigned long uid = dbus_bus_get_unix_user(conn, sender, &err);
-        bool ours = !dbus_error_is_set(&err) && uid == static_cast<unsigned long>(getuid());
+        // A poster that sent its notification and left at once (memopost does) is no longer on the bus to be
+        // asked about; the session bus admits only its own user's connections, so that one is ours. A
+        // connection the bus names with another user is not.
+        bool gone = dbus_error_is_set(&err) && dbus_error_has_name(&err, DBUS_ERROR_NAME_HAS_NO_OWNER);
+        bool ours = gone || (!dbus_error_is_set(&err) && uid == static_cast<unsigned long>(getuid()));
         dbus_error_free(&err);
         if (senderIsOurs.size() > 256) senderIsOurs.clear();
         senderIsOurs[sender] = ours;
