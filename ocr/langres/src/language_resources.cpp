@@ -5,6 +5,7 @@
 
 #include "langres/data_directory.h"
 #include "langres/line_recognizer_builds.h"
+#include "langres/resource_checks.h"
 
 namespace langres {
 
@@ -128,9 +129,7 @@ bool flaggedHeaderFits(const MappedSlot& s) {
 }
 
 bool wideHeaderFits(const MappedSlot& s) {
-    if (s.size < 12) return false;
-    std::int32_t w = headerWord(s.base, 1);
-    return w >= 12 && static_cast<std::uint32_t>(w) <= s.size;
+    return WideListHeaderFits(s.base, s.size);
 }
 
 bool mapChecked(MappedSlot& slot, const char* name, bool (*fits)(const MappedSlot&)) {
@@ -364,8 +363,7 @@ int PhraseFilesLoad(PhraseFileContext& c, int id) {
     if (id < 1 || id > 4) return 1;
     c.file.size = 0;
     if (!mapResource(c.file, filesOf(id).phrases, "PH30")) return 0;
-    std::uint32_t count = c.file.size >= 4 ? bigEndian32(c.file.base) : 0;
-    if (c.file.size < 4 || (c.file.size - 4) / 4 < count) {
+    if (!PhraseFileHeaderFits(c.file.base, c.file.size)) {
         PhraseFilesUnload(c);
         return 0;
     }
@@ -377,7 +375,7 @@ int PhraseFilesLoad(PhraseFileContext& c, int id) {
             return 0;
         }
     }
-    c.count = count;
+    c.count = bigEndian32(c.file.base);
     c.offsets = c.file.base + 4;
     c.records = c.file.base + 4 + 4 * static_cast<size_t>(count);
     return 1;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "cjkpass_commands.h"
 #include "ocrcharrec/cjk_data.h"
 
 namespace ocrtool {
@@ -28,6 +29,11 @@ int Data(const std::vector<std::string>& args, std::ostream& out) {
     if (args.empty()) throw std::runtime_error("usage: ocr data FILE...");
     int status = 0;
     for (const std::string& path : args) {
+        // Neighbour lists.
+        if (IsNeighbourListPath(path)) {
+            status |= NeighbourListData(path, out);
+            continue;
+        }
         const std::optional<ocr::CjkDataFile> file = FileOfName(path);
         if (!file) throw std::runtime_error("no data file format is named like " + path);
         std::ifstream in(path, std::ios::binary);
@@ -69,6 +75,8 @@ int Fixture(const std::vector<std::string>& args, std::ostream& out) {
         if (!o) throw std::runtime_error("cannot write " + path.string());
         out << path.string() << ' ' << bytes.size() << '\n';
     }
+    // One small backward neighbour list a code page.
+    WriteNeighbourListFixture(args[0], out);
     return 0;
 }
 

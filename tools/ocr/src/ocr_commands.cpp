@@ -18,6 +18,7 @@
 
 #include "charrec_commands.h"
 #include "cjkdata_commands.h"
+#include "cjkpass_commands.h"
 #include "kernel_commands.h"
 #include "lines_commands.h"
 #include "ocrcharrec/charrec_services.h"
@@ -312,6 +313,14 @@ int Run(const std::vector<std::string>& all, std::ostream& out, std::ostream& er
         if (IsCjkDataCommand(command)) {
             try {
                 return CjkDataCommand(command, rest, out);
+            } catch (const std::runtime_error& e) {
+                throw Failure{e.what()};
+            }
+        }
+        // Code tables, phrase dictionaries and Korean word lists.
+        if (IsCjkPassCommand(command)) {
+            try {
+                return CjkPassCommand(command, rest, out);
             } catch (const std::runtime_error& e) {
                 throw Failure{e.what()};
             }
