@@ -26,8 +26,8 @@ bool CropBufferFill(CropBuffer* crop, PackedRect box) {
     // Boxes count rows from the bottom, so top is the larger row; a box outside the image is not read.
     const int top = box.top >= box.bottom ? box.top : box.bottom;
     const int bottom = box.top >= box.bottom ? box.bottom : box.top;
-    if (crop->rows == nullptr || box.left < 0 || box.right < box.left || bottom < 0 || box.right >= crop->width ||
-        top >= crop->height)
+    if (crop->rows == nullptr || box.left < 0 || box.right < box.left || bottom < 0 ||
+        box.right >= crop->width || top >= crop->height)
         return false;
     const int w = box.right - box.left + 1, h = top - bottom + 1;
     crop->pixels = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(w) * h));
@@ -65,7 +65,8 @@ int CocrRecogCropped(PackedRect box, std::uint16_t, CharCandidates* candidates, 
     CropBufferInit(&crop, image);
     if (!CropBufferFill(&crop, box)) return 0;
     desc.width = static_cast<std::int16_t>(box.right - box.left + 1);
-    desc.height = static_cast<std::int16_t>((box.top >= box.bottom ? box.top - box.bottom : box.bottom - box.top) + 1);
+    desc.height =
+        static_cast<std::int16_t>((box.top >= box.bottom ? box.top - box.bottom : box.bottom - box.top) + 1);
     desc.pixels = crop.pixels;
     std::uint8_t codeSet[kNeighbourCodeSetBytes];
     const bool biased = CocrNeighbourCodeSet(neighbourCode, desc, codeSet);

@@ -36,8 +36,8 @@ int NodeCandSwap(OcrNode* node, int i, int j) {
 }
 
 void LineSortReadingOrder(OcrNodeList* tree, OcrNode* line, int orientation, int direction) {
-    const bool descending =
-        (orientation == 0 && (direction == 2 || direction == 3)) || (orientation == 1 && (direction == 1 || direction == 2));
+    const bool descending = (orientation == 0 && (direction == 2 || direction == 3)) ||
+                            (orientation == 1 && (direction == 1 || direction == 2));
     linetree::SortCharacterByRight(tree, line, !descending);
 }
 

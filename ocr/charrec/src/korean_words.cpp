@@ -154,7 +154,8 @@ void KoWordListRescore(Ph30Lattice* lat) {
         const int score = std::max(0, average - 30 * n * n);
         std::uint16_t out[32];
         const bool accepted = KoGrammarSplit(kKorean, word, out) == 0 || KoRootSplit(kKorean, word, out) == 0;
-        const bool held = std::find(whole.values, whole.values + whole.count, value) != whole.values + whole.count;
+        const bool held =
+            std::find(whole.values, whole.values + whole.count, value) != whole.values + whole.count;
         if (accepted && !held && whole.count < kPh30CellCandidates) {
             Ph30Path path;
             path.cost = static_cast<std::uint64_t>(n) * static_cast<std::uint64_t>(score);

@@ -42,8 +42,7 @@ void LineMergeSplitChars(OcrNodeList* tree, int flag) {
     for (OcrNode* group = tree->firstGroup; group != nullptr; group = group->next) {
         if (group->weight != kGroupHorizontal) continue;
         for (OcrNode* line = group->firstChild; line != nullptr; line = line->next) {
-            const int g =
-                DaNodeMeanCharGap(line, DaNodeMeanGapWidth(line, line->box.left, line->box.right));
+            const int g = DaNodeMeanCharGap(line, DaNodeMeanGapWidth(line, line->box.left, line->box.right));
             if (g >= Height(line) / 2) continue;
             for (OcrNode* a = line->firstChild; a != nullptr && a->next != nullptr; a = a->next) {
                 OcrNode* b = a->next;

@@ -163,7 +163,8 @@ void KoNeighbourListUnload() {
     gViews[0][NEIGHBOUR_KSC - 1] = NeighbourList{};
 }
 
-bool NeighbourRecord(const NeighbourList& list, int index, const std::uint8_t** bytes, std::uint32_t* length) {
+bool NeighbourRecord(const NeighbourList& list, int index, const std::uint8_t** bytes,
+                     std::uint32_t* length) {
     if (list.base == nullptr || index < 0 || list.size < 4) return false;
     const auto records = static_cast<std::uint32_t>(OffsetAt(list.base, 0) / 4 - 1);
     if (static_cast<std::uint32_t>(index) >= records) return false;

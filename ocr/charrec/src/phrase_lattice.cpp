@@ -143,7 +143,8 @@ void Ph30PathSearch(Ph30Lattice* lat) {
     auto store = [&](int r, int p) {
         const std::size_t at = state(r, p);
         lat->tableCount[at] = static_cast<std::uint8_t>(kept.size());
-        std::copy(kept.begin(), kept.end(), lat->table.begin() + static_cast<std::ptrdiff_t>(at * kPh30KeptPaths));
+        std::copy(kept.begin(), kept.end(),
+                  lat->table.begin() + static_cast<std::ptrdiff_t>(at * kPh30KeptPaths));
     };
     auto entries = [&](int r, int p) {
         const std::size_t at = state(r, p);
@@ -178,7 +179,8 @@ void Ph30PathSearch(Ph30Lattice* lat) {
                 }
                 const std::vector<Ph30PathEntry> before = entries(r - 1, start - 1);
                 for (int rank = 0; rank < static_cast<int>(before.size()); ++rank)
-                    InsertSorted(kept, Ph30PathEntry{before[rank].cost + cost, k, rank}, kPh30KeptPaths, byCost);
+                    InsertSorted(kept, Ph30PathEntry{before[rank].cost + cost, k, rank}, kPh30KeptPaths,
+                                 byCost);
             }
             store(r, p);
         }
@@ -197,7 +199,8 @@ void Ph30CollectPaths(Ph30Lattice* lat) {
             // Trace back from the end to the first cell.
             int row = r, p = n - 1, k = rank;
             while (p >= 0) {
-                const Ph30PathEntry& e = lat->table[(static_cast<std::size_t>(row) * n + p) * kPh30KeptPaths + k];
+                const Ph30PathEntry& e =
+                    lat->table[(static_cast<std::size_t>(row) * n + p) * kPh30KeptPaths + k];
                 path.cells.push_back(lat->CellIndex(p - e.span + 1, e.span));
                 if (e.span > 1) --row;
                 p -= e.span;
@@ -218,7 +221,8 @@ void Ph30RankResults(Ph30Lattice* lat) {
         result.choices.assign(path.cells.size(), 0);
         for (int index : path.cells) {
             const Ph30Cell& c = lat->cells[static_cast<std::size_t>(index)];
-            result.cost += static_cast<std::uint64_t>(lat->SpanOf(index)) * (c.count > 0 ? c.distances[0] : 0);
+            result.cost +=
+                static_cast<std::uint64_t>(lat->SpanOf(index)) * (c.count > 0 ? c.distances[0] : 0);
         }
         InsertSorted(lat->results, std::move(result), kPh30Results, byCost);
     }

@@ -99,7 +99,8 @@ void Ph30PostRules(Ph30Lattice* lat, OcrNodeList* tree, OcrNode* line, int flags
     }
     for (const Promotion& w : words) {
         const int k = SingleCellAt(*lat, best, w.node);
-        if (k >= 1 && k + 1 < cells && span(k - 1) > 1 && span(k + 1) > 1) NodeCandInsert(nodes[w.node], w.code, 0);
+        if (k >= 1 && k + 1 < cells && span(k - 1) > 1 && span(k + 1) > 1)
+            NodeCandInsert(nodes[w.node], w.code, 0);
     }
     if ((flags & 0xFF) != 1) return;
     // Measure words after numerals.
@@ -121,7 +122,8 @@ void Ph30PostRules(Ph30Lattice* lat, OcrNodeList* tree, OcrNode* line, int flags
     }
 }
 
-int Ph30Apply(OcrImage, OcrNodeList* tree, OcrNode* line, int simplified, int orientation, int readingDirection) {
+int Ph30Apply(OcrImage, OcrNodeList* tree, OcrNode* line, int simplified, int orientation,
+              int readingDirection) {
     if (tree == nullptr || line == nullptr) return 0;
     Ph30Dictionary* d = &Ph30ChineseDictionary();
     d->outputScript = simplified != 0 ? 0x20 : 0x10;

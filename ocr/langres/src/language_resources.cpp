@@ -377,7 +377,7 @@ int PhraseFilesLoad(PhraseFileContext& c, int id) {
     }
     c.count = bigEndian32(c.file.base);
     c.offsets = c.file.base + 4;
-    c.records = c.file.base + 4 + 4 * static_cast<size_t>(count);
+    c.records = c.file.base + 4 + 4 * static_cast<size_t>(c.count);
     return 1;
 }
 

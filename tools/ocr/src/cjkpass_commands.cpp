@@ -26,7 +26,8 @@ namespace {
 unsigned Hex(const std::string& text) {
     std::string digits = text;
     if (digits.rfind("0x", 0) == 0 || digits.rfind("0X", 0) == 0) digits = digits.substr(2);
-    if (digits.empty() || digits.size() > 4 || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+    if (digits.empty() || digits.size() > 4 ||
+        digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
         Fail("a code takes up to four hex digits, not \"" + text + "\"");
     return static_cast<unsigned>(std::stoul(digits, nullptr, 16));
 }
@@ -129,7 +130,8 @@ int KoWord(const std::vector<std::string>& args, std::ostream& out) {
     ocr::Ph30Load(&korean, 4);
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::vector<std::uint16_t> word = Units(args[i]);
-        out << (args[0] == "grammar" ? ocr::KoGrammarFind(word.data()) : ocr::KoRootFind(word.data())) << '\n';
+        out << (args[0] == "grammar" ? ocr::KoGrammarFind(word.data()) : ocr::KoRootFind(word.data()))
+            << '\n';
     }
     ocr::Ph30Unload(&korean);
     return 0;
@@ -157,7 +159,8 @@ bool IsNeighbourListPath(const std::string& path) {
 int NeighbourListData(const std::string& path, std::ostream& out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) Fail("cannot read " + path);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
     out << path << ": neighbour list of " << bytes.size() << " bytes\n";
     const std::string fault = ocr::NeighbourListValidate(bytes.data(), bytes.size());
     if (!fault.empty()) {

@@ -48,9 +48,9 @@ const NeighbourList* NeighbourListLoad(int forward, int codePage);
 const NeighbourList* PhraseFileLoad(int forward, int codePage);
 // bphrase1.jap.
 const NeighbourList* JaNeighbourListLoad();
-void PhraseFileUnloadAll();     // the four Chinese lists
-void JaNeighbourListUnload();   // bphrase1.jap
-void KoNeighbourListUnload();   // bphrase1.ksc
+void PhraseFileUnloadAll();    // the four Chinese lists
+void JaNeighbourListUnload();  // bphrase1.jap
+void KoNeighbourListUnload();  // bphrase1.ksc
 
 // Record `index` of a list: its first byte and length, or false when the record is empty or absent.
 bool NeighbourRecord(const NeighbourList& list, int index, const std::uint8_t** bytes, std::uint32_t* length);

@@ -21,7 +21,7 @@ struct Ph30Dictionary {
     std::uint32_t recordBytes = 0;
     DataFileMap grammar, roots;  // Korean word lists
     DataFileMap codeTable;
-    int languageIndex = 0;          // 1 Big5, 2 GB, 3 Shift-JIS, 4 KS X 1001; 0 none loaded
+    int languageIndex = 0;           // 1 Big5, 2 GB, 3 Shift-JIS, 4 KS X 1001; 0 none loaded
     std::uint16_t outputScript = 0;  // 0x10 traditional, 0x20 simplified (Chinese lines)
 };
 

@@ -94,7 +94,8 @@ void CandListPromote(OcrNode* node, int i);
 // candidates). The image is not read.
 int Ph30Apply(OcrImage image, OcrNodeList* tree, OcrNode* line, int simplified, int orientation,
               int readingDirection);
-int Ph30ApplyJapanese(OcrImage image, OcrNodeList* tree, OcrNode* line, int orientation, int readingDirection);
+int Ph30ApplyJapanese(OcrImage image, OcrNodeList* tree, OcrNode* line, int orientation,
+                      int readingDirection);
 int Ph30ApplyKorean(OcrImage image, OcrNodeList* tree, OcrNode* line, int orientation, int readingDirection);
 
 // The built-in code tables of the Chinese follow-up rules (Big5 engine codes).
