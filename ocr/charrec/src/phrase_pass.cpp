@@ -41,13 +41,17 @@ std::vector<OcrNode*> Characters(OcrNode* line) {
 
 struct Promotion {
     EngineCharCode code;
-    int node;
+    OcrNode* node;
 };
 
-// Position of the span-1 cell of node `i` in the path, or -1.
-int SingleCellAt(const Ph30Lattice& lat, const Ph30Path& path, int i) {
+// Position in the path of the node's span-1 cell, or -1. The node is found by itself, not by its place in
+// the line: a vertical line is sorted again before the rules run.
+int SingleCellAt(const Ph30Lattice& lat, const Ph30Path& path, const OcrNode* node) {
+    const auto at = std::find(lat.nodes.begin(), lat.nodes.end(), node);
+    if (at == lat.nodes.end()) return -1;
+    const int cell = lat.CellIndex(static_cast<int>(at - lat.nodes.begin()), 1);
     for (std::size_t k = 0; k < path.cells.size(); ++k)
-        if (path.cells[k] == lat.CellIndex(i, 1)) return static_cast<int>(k);
+        if (path.cells[k] == cell) return static_cast<int>(k);
     return -1;
 }
 
@@ -93,14 +97,14 @@ void Ph30PostRules(Ph30Lattice* lat, OcrNodeList* tree, OcrNode* line, int flags
         const CharCandidates& c = nodes[i]->cand;
         for (int j = 1; j <= std::min(c.count - 1, 3) && records < 4; ++j)
             if (Ph30IsFunctionWord(c.codes[j])) {
-                words.push_back({c.codes[j], i});
+                words.push_back({c.codes[j], nodes[i]});
                 ++records;
             }
     }
     for (const Promotion& w : words) {
         const int k = SingleCellAt(*lat, best, w.node);
         if (k >= 1 && k + 1 < cells && span(k - 1) > 1 && span(k + 1) > 1)
-            NodeCandInsert(nodes[w.node], w.code, 0);
+            NodeCandInsert(w.node, w.code, 0);
     }
     if ((flags & 0xFF) != 1) return;
     // Measure words after numerals.
@@ -112,13 +116,13 @@ void Ph30PostRules(Ph30Lattice* lat, OcrNodeList* tree, OcrNode* line, int flags
         if (Ph30IsNumeral(y.codes[0]) || Ph30IsMeasureWord(y.codes[0])) continue;
         for (int j = 1; j <= std::min(y.count - 1, 3) && records < 4; ++j)
             if (Ph30IsMeasureWord(y.codes[j])) {
-                measures.push_back({y.codes[j], i + 1});
+                measures.push_back({y.codes[j], nodes[i + 1]});
                 ++records;
             }
     }
     for (const Promotion& m : measures) {
         const int k = SingleCellAt(*lat, best, m.node);
-        if (k >= 1 && span(k - 1) == 1) NodeCandInsert(nodes[m.node], m.code, 0);
+        if (k >= 1 && span(k - 1) == 1) NodeCandInsert(m.node, m.code, 0);
     }
 }
 

@@ -105,6 +105,16 @@ TEST_F(PhrasePass, AFunctionWordBetweenTwoPhrasesComesFirst) {
     Line(page, {{{kZhong, 100}}, {{kGuo, 100}}, {{kYi, 100}, {kDe, 400}}, {{kZhong, 100}}, {{kWen, 100}}});
     ASSERT_EQ(Ph30Apply(page.image(), page.list(), page.line(), 0, 0, 1), 1);
     EXPECT_EQ(Tops(page), (std::vector<EngineCharCode>{kZhong, kGuo, kDe, kZhong, kWen}));
+    // A vertical line is read by decreasing right edge and sorted again before the rules run.
+    Page vertical;
+    int left = 130;
+    for (const std::vector<Candidate>& c : std::vector<std::vector<Candidate>>{
+             {{kZhong, 100}}, {{kGuo, 100}}, {{kYi, 100}, {kDe, 400}}, {{kZhong, 100}}, {{kWen, 100}}}) {
+        AddChar(vertical, c, left);
+        left -= 30;
+    }
+    ASSERT_EQ(Ph30Apply(vertical.image(), vertical.list(), vertical.line(), 0, 1, 1), 1);
+    EXPECT_EQ(Tops(vertical), (std::vector<EngineCharCode>{kWen, kZhong, kDe, kGuo, kZhong}));
     // Beside a single character it stays second.
     Page alone;
     Line(alone, {{{kZhong, 100}}, {{kGuo, 100}}, {{kYi, 100}, {kDe, 400}}, {{kDing, 100}}});
