@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
     // The alphabetic builds answer for the English and alphanumeric languages.
     alphaline::InstallAlphabeticBuilds();
     engineCommands.insert({"data", "fixture"});
+    engineCommands.insert({"char", "glyph"});
     int i = 1;
     std::string data;
     if (i + 1 < argc && std::strcmp(argv[i], "--data") == 0) {
