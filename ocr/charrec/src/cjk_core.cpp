@@ -14,16 +14,26 @@ namespace ocr {
 namespace {
 
 // Stroke direction (0-3) of an ink pixel by its 8-neighbour mask; -1 is not counted.
+// clang-format off
 constexpr std::int8_t kDirectionCodes[256] = {
-    -1, 3, 0, 0,  1, 0, 0, 0, 2,  2, 3, 3, 3, 3, 0, 3, 2,  1, 1, 0, 2, 1,  1, 1, -1, 3, 0, 0,  1, 0, 0,  0, 1,
-    2,  3, 3, -1, 3, 0, 0, 2, 2,  2, 3, 2, 2, 3, 3, 3, -1, 1, 0, 2, 1, 1,  0, 1, 2,  3, 3, -1, 3, 0, 0,  0, 1,
-    -1, 3, 3, -1, 1, 0, 1, 2, 2,  2, 1, 2, 3, 3, 3, 3, 2,  1, 2, 2, 2, 1,  0, 1, -1, 3, 3, -1, 1, 0, 0,  1, 1,
-    2,  0, 1, -1, 3, 1, 1, 2, 2,  1, 2, 2, 2, 0, 0, 3, -1, 3, 3, 2, 1, 0,  1, 1, 2,  0, 1, -1, 3, 3, -1, 1, 0,
-    2,  1, 1, 0,  1, 2, 3, 3, -1, 3, 0, 0, 2, 2, 2, 1, 2,  2, 1, 1, 3, -1, 1, 0, 2,  1, 1, 0,  0, 1, -1, 3, 3,
-    -1, 1, 0, 1,  2, 2, 2, 1, 2,  3, 3, 3, 3, 2, 1, 2, 2,  2, 1, 0, 1, -1, 3, 3, -1, 1, 0, 0,  0, 3, -1, 3, 3,
-    2,  1, 0, 1,  1, 2, 0, 1, -1, 3, 3, 3, 2, 2, 3, 2, 2,  2, 0, 0, 3, -1, 3, 3, 2,  1, 0, 0,  0, 1, 0,  0, 3,
-    -1, 1, 1, 1,  2, 0, 1, 1, 2,  3, 0, 3, 3, 3, 3, 2, 2,  0, 0, 0, 1, 0,  0, 3, -1,
+    -1,  3,  0,  0,  1,  0,  0,  0,  2,  2,  3,  3,  3,  3,  0,  3,  // 0-15
+     2,  1,  1,  0,  2,  1,  1,  1, -1,  3,  0,  0,  1,  0,  0,  0,  // 16-31
+     1,  2,  3,  3, -1,  3,  0,  0,  2,  2,  2,  3,  2,  2,  3,  3,  // 32-47
+     3, -1,  1,  0,  2,  1,  1,  0,  1,  2,  3,  3, -1,  3,  0,  0,  // 48-63
+     0,  1, -1,  3,  3, -1,  1,  0,  1,  2,  2,  2,  1,  2,  3,  3,  // 64-79
+     3,  3,  2,  1,  2,  2,  2,  1,  0,  1, -1,  3,  3, -1,  1,  0,  // 80-95
+     0,  1,  1,  2,  0,  1, -1,  3,  1,  1,  2,  2,  1,  2,  2,  2,  // 96-111
+     0,  0,  3, -1,  3,  3,  2,  1,  0,  1,  1,  2,  0,  1, -1,  3,  // 112-127
+     3, -1,  1,  0,  2,  1,  1,  0,  1,  2,  3,  3, -1,  3,  0,  0,  // 128-143
+     2,  2,  2,  1,  2,  2,  1,  1,  3, -1,  1,  0,  2,  1,  1,  0,  // 144-159
+     0,  1, -1,  3,  3, -1,  1,  0,  1,  2,  2,  2,  1,  2,  3,  3,  // 160-175
+     3,  3,  2,  1,  2,  2,  2,  1,  0,  1, -1,  3,  3, -1,  1,  0,  // 176-191
+     0,  0,  3, -1,  3,  3,  2,  1,  0,  1,  1,  2,  0,  1, -1,  3,  // 192-207
+     3,  3,  2,  2,  3,  2,  2,  2,  0,  0,  3, -1,  3,  3,  2,  1,  // 208-223
+     0,  0,  0,  1,  0,  0,  3, -1,  1,  1,  1,  2,  0,  1,  1,  2,  // 224-239
+     3,  0,  3,  3,  3,  3,  2,  2,  0,  0,  0,  1,  0,  0,  3, -1,  // 240-255
 };
+// clang-format on
 
 // Cumulative positions of source rows (or columns) over the output size; false without memory.
 bool DensityPositions(const std::vector<int>& weight, int total, int out, std::vector<float>* c) {
@@ -407,6 +417,20 @@ int CjkWidestGap(const CjkContext* ctx) {
         }
     }
     return widest;
+}
+
+bool CjkOrientedFeatures(CjkContext* ctx, std::uint8_t* buffer, int orientation) {
+    std::uint8_t* saved = buffer + kOrientedFeaturesAt;
+    if (orientation == 0) {
+        if (!CjkExtractFeatures(ctx)) return false;
+        std::copy(ctx->features, ctx->features + kCjkFeatureMap, saved);
+        return true;
+    }
+    const std::uint16_t* p = OrientationFeaturePermutation(orientation);
+    for (int i = 0; i < kCjkFeatureMap; ++i)
+        ctx->features[i] = saved[p[i]];
+    CjkProjectFeatures(ctx);
+    return true;
 }
 
 CharCandidates* OrientedList(std::uint8_t* buffer, int orientation) {

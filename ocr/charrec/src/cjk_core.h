@@ -111,6 +111,11 @@ int CountInkRuns(const CjkContext* ctx, int vertical, int position);
 // Widest run of blank columns followed by an ink column (a run at the left edge counts).
 int CjkWidestGap(const CjkContext* ctx);
 
+// The feature map of an oriented entry: orientation 0 extracts it and saves it in the buffer, 1-3 rebuild it
+// from the saved map through the orientation's permutation; then the projection. False when the bitmap
+// cannot be normalised.
+bool CjkOrientedFeatures(CjkContext* ctx, std::uint8_t* buffer, int orientation);
+
 // Where the oriented entries read and write in their buffer.
 CharCandidates* OrientedList(std::uint8_t* buffer, int orientation);
 void OrientedWord(std::uint8_t* buffer, int orientation, std::uint16_t value);

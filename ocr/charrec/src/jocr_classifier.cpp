@@ -390,18 +390,7 @@ int JocrRecogCharOriented(const CharBitmapDesc* desc, std::uint8_t* buffer, int 
     int result = JocrLoadData(ctx, desc);
     if (result == 0) {
         ctx->codeSet = false;
-        std::uint8_t* saved = buffer + kOrientedFeaturesAt;
-        if (orientation == 0) {
-            if (!CjkExtractFeatures(ctx))
-                result = -1;
-            else
-                std::copy(ctx->features, ctx->features + kCjkFeatureMap, saved);
-        } else {
-            const std::uint16_t* p = OrientationFeaturePermutation(orientation);
-            for (int i = 0; i < kCjkFeatureMap; ++i)
-                ctx->features[i] = saved[p[i]];
-            CjkProjectFeatures(ctx);
-        }
+        if (!CjkOrientedFeatures(ctx, buffer, orientation)) result = -1;
         if (result == 0) {
             JocrSelectTemplates(ctx);
             JocrScoreTemplates(ctx);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ocrcore/ocr_image.h"
+#include "one_bit_rows.h"
 
 namespace ocr {
 namespace {
@@ -72,22 +73,8 @@ TEST(BitmapComponents, SmallOnesAreDropped) {
     BoxComponentsFree(&list);
 }
 
-// A 1-bit image whose rows are given from the top; clear bits are ink.
-OcrImage OneBit(const std::vector<std::string>& rows) {
-    OcrImage image{};
-    const int w = static_cast<int>(rows[0].size()), h = static_cast<int>(rows.size());
-    EXPECT_TRUE(OcrImageCreate(&image, w, h, 1, 0, 0));
-    const std::int64_t stride = DibStride(w, 1);
-    std::fill(image.bits, image.bits + stride * h, 0xFF);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (rows[y][x] == '#')
-                image.bits[(h - 1 - y) * stride + x / 8] &= static_cast<std::uint8_t>(~(0x80 >> (x % 8)));
-    return image;
-}
-
 TEST(BoxComponentsImage, RowsCountFromTheBottomAndARebuildFreesTheOldList) {
-    OcrImage image = OneBit({"#..#", "#..#", "####", "....", ".##."});
+    OcrImage image = testing::OneBitImage({"#..#", "#..#", "####", "....", ".##."});
     BoxComponentList list{};
     BoxComponentsBuild(image, PackedRect{0, 4, 3, 0}, &list);
     ASSERT_EQ(list.count, 2);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "one_bit_rows.h"
+
 namespace ocr {
 namespace {
 
@@ -41,35 +43,15 @@ TEST(RectOrient, TheEightOrientations) {
     EXPECT_EQ(edge.right, 19);
 }
 
-// A 1-bit page; rows given from the top, '#' ink (a clear bit).
+// A 1-bit page that frees itself.
 struct Page {
-    OcrImage image{};
-    int w, h;
-    explicit Page(const std::vector<std::string>& rows)
-        : w(static_cast<int>(rows[0].size())), h(static_cast<int>(rows.size())) {
-        EXPECT_TRUE(OcrImageCreate(&image, w, h, 1, 0, 0));
-        const std::int64_t stride = DibStride(w, 1);
-        std::fill(image.bits, image.bits + stride * h, 0xFF);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                if (rows[y][x] == '#')
-                    image.bits[(h - 1 - y) * stride + x / 8] &= static_cast<std::uint8_t>(~(0x80 >> (x % 8)));
-    }
+    OcrImage image;
+    explicit Page(const std::vector<std::string>& rows) : image(testing::OneBitImage(rows)) {}
     ~Page() { OcrImageRelease(&image); }
 };
 
-// The image's rows from the top as text.
 std::vector<std::string> Rows(const OcrImage& image) {
-    const int w = image.header->biWidth, h = image.header->biHeight;
-    const std::int64_t stride = DibStride(w, 1);
-    std::vector<std::string> rows;
-    for (int y = h - 1; y >= 0; --y) {
-        std::string row;
-        for (int x = 0; x < w; ++x)
-            row += ((image.bits[y * stride + x / 8] >> (7 - x % 8)) & 1) == 0 ? '#' : '.';
-        rows.push_back(row);
-    }
-    return rows;
+    return testing::OneBitRows(image);
 }
 
 TEST(CharBitmapCut, TurnsByDirection) {

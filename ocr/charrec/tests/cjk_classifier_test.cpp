@@ -15,7 +15,9 @@
 #include "cocr_internal.h"
 #include "jocr_internal.h"
 #include "langres/langres_services.h"
+#include "line_fixture.h"
 #include "ocrcharrec/cjk_data.h"
+#include "ocrcharrec/post_process.h"
 #include "ocrcore/engine_entry.h"
 #include "ocrcore/engine_services.h"
 #include "testsupport/temp_dir.h"
@@ -405,6 +407,40 @@ TEST_F(CjkFixture, RestrictedAndOrientedEntries) {
     EXPECT_EQ(OrientedList(buffer.data(), 2)->codes[0], E(0xA466));
     ASSERT_EQ(JocrRecogCharOriented(&g.desc, buffer.data(), 0), 0);
     ASSERT_EQ(KocrRecogCharOriented(&g.desc, buffer.data(), 1), 0);
+}
+
+TEST_F(CjkFixture, ReclassifyingAStrokeCharacterReadsItsPieces) {
+    // A character of two upright bars; classify mode reads each bar as a character of its own.
+    auto count = [](OcrNode* line) {
+        int n = 0;
+        for (OcrNode* c = line->firstChild; c != nullptr; c = c->next)
+            ++n;
+        return n;
+    };
+    for (std::uint8_t keepOnlyIfBetter : {0, 1}) {
+        testing::Page page;
+        OcrNode* x = page.Add({E(0xA454), PackedRect{10, 40, 39, 10}, 5});
+        page.Paint(PackedRect{12, 40, 15, 10});
+        page.Paint(PackedRect{30, 40, 33, 10});
+        RecogOptions options{};
+        options.language = 1;
+        const int r = OcrReclassifyCjkChar(page.image(), &options, page.list(), x, 0, 0xD0, keepOnlyIfBetter);
+        if (keepOnlyIfBetter == 0) {
+            EXPECT_EQ(r, 3);
+            ASSERT_EQ(count(page.line()), 3);
+            OcrNode* first = page.line()->firstChild;
+            EXPECT_EQ(first->box.left, 12);
+            EXPECT_EQ(first->box.right, 15);
+            EXPECT_GT(first->cand.count, 0);
+            EXPECT_EQ(first->state, first->cand.count);
+        } else {
+            // Pieces no closer than the character's own distance are given back.
+            EXPECT_EQ(r, 0);
+            EXPECT_EQ(count(page.line()), 1);
+        }
+        options.language = 0;
+        EXPECT_EQ(OcrReclassifyCjkChar(page.image(), &options, page.list(), x, 0, 0xD0, 0), 0);
+    }
 }
 
 // Rule stages over a context without data: the descriptor's bitmap and the top candidate decide.
