@@ -46,10 +46,18 @@ TEST(CjkCodeToClass, TheGridsOfTheFourCodePages) {
     };
     for (const Case& c : cases) {
         const std::uint16_t e = E(c.natural);
-        if (c.trad != -2) EXPECT_EQ(CocrCodeToClass(e, 0x10), c.trad) << std::hex << c.natural;
-        if (c.simp != -2) EXPECT_EQ(CocrCodeToClass(e, 0x20), c.simp) << std::hex << c.natural;
-        if (c.jis != -2) EXPECT_EQ(JocrCodeToClass(e), c.jis) << std::hex << c.natural;
-        if (c.ksc != -2) EXPECT_EQ(KocrCodeToClass(e), c.ksc) << std::hex << c.natural;
+        if (c.trad != -2) {
+            EXPECT_EQ(CocrCodeToClass(e, 0x10), c.trad) << std::hex << c.natural;
+        }
+        if (c.simp != -2) {
+            EXPECT_EQ(CocrCodeToClass(e, 0x20), c.simp) << std::hex << c.natural;
+        }
+        if (c.jis != -2) {
+            EXPECT_EQ(JocrCodeToClass(e), c.jis) << std::hex << c.natural;
+        }
+        if (c.ksc != -2) {
+            EXPECT_EQ(KocrCodeToClass(e), c.ksc) << std::hex << c.natural;
+        }
     }
     // The inverse formulas give every class its code back.
     for (int c = 0; c <= 13059; c += 7)
