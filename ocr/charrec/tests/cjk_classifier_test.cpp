@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -216,7 +217,7 @@ TEST_F(CjkFixture, AGlyphThatMadeATemplateComesFirst) {
                   {CJK_JIS, JocrRecogChar, 0},
                   {CJK_KSC, KocrRecogChar, 0}};
     for (const Build& b : builds)
-        for (const std::string& name : {"二", "口", "八", "ハ", "<"}) {
+        for (const std::string name : {"二", "口", "八", "ハ", "<"}) {
             const std::uint16_t code = CjkFixtureGlyphCode(b.file, name);
             // '<' is a cluster class of the Korean build alone.
             if (code == 0 || (code == '<' && b.file != CJK_KSC)) continue;
@@ -474,6 +475,13 @@ struct RuleCase {
         ctx.layout = &CjkLayout(file);
         ctx.charset = file == CJK_TRAD ? 0x10 : 0x20;
     }
+    // A bitmap given as rows from the top, '#' ink.
+    RuleCase(const std::vector<std::string>& rows, CjkDataFile file)
+        : RuleCase(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), file) {
+        for (std::size_t y = 0; y < rows.size(); ++y)
+            for (std::size_t x = 0; x < rows[y].size(); ++x)
+                pixels[y * rows[y].size() + x] = rows[y][x] == '#';
+    }
     void BlankColumns(int from, int to) {
         for (int y = 0; y < desc.height; ++y)
             for (int x = from; x < to; ++x)
@@ -567,6 +575,41 @@ TEST(JocrShapeTests, RowsColumnsAndBands) {
             colon.pixels[static_cast<std::size_t>(y) * 4 + x] = 0;
     EXPECT_TRUE(JocrBandHasBlankRow(&colon.ctx, true));
     EXPECT_TRUE(JocrMidColumnStrokes(&colon.ctx));
+}
+
+TEST(JocrShapeTests, PixelShapes) {
+    const std::vector<std::string> greater = {"#.........", ".##.......", "...##.....", ".....##...",
+                                              ".......###", ".......###", ".....##...", "...##.....",
+                                              ".##.......", "#........."};
+    std::vector<std::string> less = greater;
+    for (std::string& row : less)
+        std::reverse(row.begin(), row.end());
+    const std::vector<std::string> arc = {"...######...", ".##......##.", "#..........#", "#..........#"};
+    const std::vector<std::string> twoBlocks = {"######..######", "######..######", "######..######",
+                                                "..............", ".............."};
+    const std::vector<std::string> backslash = {"##......", ".##.....", "..##....", "...##...",
+                                                "....##..", ".....##.", "......##", ".......#"};
+    std::vector<std::string> slash = backslash;
+    for (std::string& row : slash)
+        std::reverse(row.begin(), row.end());
+    struct Case {
+        const char* what;
+        std::vector<std::string> rows;
+        bool (*test)(CjkContext*);
+        bool expected;
+    } cases[] = {
+        {"> is greater-than shaped", greater, [](CjkContext* c) { return JocrGreaterThanShape(c); }, true},
+        {"< is not", less, [](CjkContext* c) { return JocrGreaterThanShape(c); }, false},
+        {"one arc", arc, JocrSingleArc, true},
+        {"two blocks are no single arc", twoBlocks, JocrSingleArc, false},
+        {"a backslash descends", backslash, [](CjkContext* c) { return JocrDescendingStroke(c); }, true},
+        {"a slash does not", slash, [](CjkContext* c) { return JocrDescendingStroke(c); }, false},
+    };
+    for (Case& c : cases) {
+        RuleCase r(c.rows, CJK_JIS);
+        EXPECT_EQ(c.test(&r.ctx), c.expected) << c.what;
+        EXPECT_EQ(r.ctx.components.count, 0) << c.what;  // no list is left behind
+    }
 }
 
 }  // namespace
