@@ -52,7 +52,7 @@ void CropBufferRelease(CropBuffer* crop) {
 
 bool CocrNeighbourCodeSet(EngineCharCode neighbourCode, const CharBitmapDesc& desc, std::uint8_t* buffer) {
     if (neighbourCode == 0 || (desc.hints & 0xF00) != 0) return false;
-    const int codePage = (desc.charset & 0x10) != 0 ? NEIGHBOUR_BIG5 : NEIGHBOUR_GB;
+    const int codePage = (desc.charsetWord & 0x10) != 0 ? NEIGHBOUR_BIG5 : NEIGHBOUR_GB;
     const int index = PhraseCodeToIndex(neighbourCode, codePage);
     if (index < 0 || index > (codePage == NEIGHBOUR_BIG5 ? 5400 : 6767)) return false;
     const NeighbourList* list = PhraseFileLoad(0, codePage);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ocrcharrec/charrec_services.h"
+#include "ocrcharrec/cjk_classifier.h"
 #include "ocrcharrec/post_process.h"
 #include "ocrcore/bitmap_cut.h"
 
@@ -46,6 +47,80 @@ std::vector<std::pair<int, int>> InkRuns(const std::vector<std::uint16_t>& profi
     return runs;
 }
 
+// The classify mode: every run of two or more inked columns is classified by the language's classifier and
+// becomes a character node with its candidates, in front of the node.
+int ReclassifyPieces(const OcrImage& cut, const std::vector<std::uint16_t>& profile,
+                     const RecogOptions* options, OcrNodeList* list, OcrNode* node,
+                     std::uint16_t classifyFlags, std::uint8_t keepOnlyIfBetter) {
+    using Classifier = int (*)(const CharBitmapDesc*, CharCandidates*, const CharCodeSet*);
+    Classifier classify = nullptr;
+    switch (options->language) {
+        case 1:
+        case 2:
+            classify = CocrRecogChar;
+            break;
+        case 3:
+            classify = JocrRecogChar;
+            break;
+        case 4:
+            classify = KocrRecogChar;
+            break;
+        default:
+            return 0;  // no classifier reads language 0
+    }
+    const int width = cut.header->biWidth, height = cut.header->biHeight;
+    const std::uint64_t mean = node->parent != nullptr ? DaNodeMeanCharSize(node->parent) : 0;
+    const int reference = static_cast<int>(std::max(mean & 0xFFFFFFFFu, mean >> 32));
+    const std::int64_t stride = DibStride(width, 1);
+    OcrNode* before = node->prev;
+    int pieces = 0;
+    int sum = 0;
+    for (const auto& [s, e] : InkRuns(profile)) {
+        // The run's columns as bytes, rows from the top, nonzero ink (a clear bit of the cut).
+        const int w = e - s;
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int bx = s + x;
+                const std::uint8_t byte = cut.bits[(height - 1 - y) * stride + (bx >> 3)];
+                pixels[static_cast<std::size_t>(y) * w + x] = ((byte >> (7 - (bx & 7))) & 1) == 0 ? 1 : 0;
+            }
+        CharBitmapOptionBits bits{};
+        CharAspectClass(&bits, w, height, reference);
+        const CharBitmapDesc desc{classifyFlags,
+                                  15,
+                                  options->variantA,
+                                  0,
+                                  options->variantB,
+                                  0,
+                                  static_cast<std::int16_t>(bits.optionBits),
+                                  static_cast<std::int16_t>(w),
+                                  static_cast<std::int16_t>(height),
+                                  pixels.data()};
+        CharCandidates candidates{};
+        if (classify(&desc, &candidates, nullptr) != 0) continue;
+        const PackedRect onPage{static_cast<std::int16_t>(s + node->box.left),
+                                static_cast<std::int16_t>(height - 1 + node->box.bottom),
+                                static_cast<std::int16_t>(e - 1 + node->box.left), node->box.bottom};
+        OcrNode* piece = RequestCharacter(list, node->parent, node->prev, node, onPage, 0);
+        if (piece == nullptr) continue;
+        piece->cand = candidates;
+        piece->cand.count = candidates.count;
+        piece->state = candidates.count;
+        sum += candidates.distances[0];
+        ++pieces;
+    }
+    if (pieces == 0) return 0;
+    if (keepOnlyIfBetter == 0 || sum / pieces < node->cand.distances[0]) return pieces + 1;
+    OcrNode* first = before != nullptr ? before->next : node->parent->firstChild;
+    while (first != nullptr && first != node) {
+        OcrNode* next = first->next;
+        ReturnCharacter(list, first);
+        first = next;
+    }
+    return 0;
+}
+
 }  // namespace
 
 void CharAspectClass(CharBitmapOptionBits* desc, int width, int height, int size) {
@@ -67,7 +142,7 @@ void CharAspectClass(CharBitmapOptionBits* desc, int width, int height, int size
 }
 
 int OcrReclassifyCjkChar(OcrImage page, const RecogOptions* options, OcrNodeList* list, OcrNode* node,
-                         int rotation, std::uint16_t classifyFlags, std::uint8_t /*keepOnlyIfBetter*/) {
+                         int rotation, std::uint16_t classifyFlags, std::uint8_t keepOnlyIfBetter) {
     if (node == nullptr || options == nullptr || options->language >= 5) return 0;
     OcrImage cut{};
     if (CharBitmapCut(node->box, rotation, &cut, &page) < 0) return 0;
@@ -77,7 +152,7 @@ int OcrReclassifyCjkChar(OcrImage page, const RecogOptions* options, OcrNodeList
     if (width > 0 && height > 0)
         BitmapProjectionProfile(width, height, cut.bits, 0, 0, width - 1, height - 1, profile.data(), 0);
     int result = 0;
-    // Only upright and upside-down cuts are split; reading the pieces waits for the CJK classifiers.
+    // Only upright and upside-down cuts are split.
     if (classifyFlags == 0 && (rotation == 0 || rotation == 2)) {
         int pieces = 0;
         for (const auto& [s, e] : InkRuns(profile)) {
@@ -97,6 +172,8 @@ int OcrReclassifyCjkChar(OcrImage page, const RecogOptions* options, OcrNodeList
             ++pieces;
         }
         result = pieces + 1;
+    } else if (classifyFlags != 0 && (rotation == 0 || rotation == 2)) {
+        result = ReclassifyPieces(cut, profile, options, list, node, classifyFlags, keepOnlyIfBetter);
     }
     OcrImageRelease(&cut);
     return result;

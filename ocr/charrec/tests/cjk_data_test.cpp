@@ -161,7 +161,7 @@ TEST_F(CjkMapping, AFileIsMappedOnceAndBothChineseFilesStay) {
     EXPECT_EQ(refs.shift, 7);
     EXPECT_EQ(refs.hangul, nullptr);
     EXPECT_EQ(refs.codes[refs.classStarts[5401]], 0x40C9);
-    EXPECT_EQ(refs.dequant[0], -128);
+    EXPECT_EQ(refs.dequant[0], -16 * 128);
     // The missing file is tried again once it is there; both stay mapped.
     Write(CJK_SIMP, Fixture(CJK_SIMP));
     ASSERT_EQ(CjkMapData(CJK_SIMP, &refs), 1);

@@ -132,7 +132,7 @@ TEST_F(NeighbourListMapping, TheCodeSetOfTheNeighbourIsCutToWholePairs) {
     Write("bphrase1.big", NeighbourListEncode(NeighbourListFixture(NEIGHBOUR_BIG5)));
     std::uint8_t buffer[kNeighbourCodeSetBytes];
     CharBitmapDesc desc{};
-    desc.charset = 0x10;
+    desc.charsetWord = 0x10;
     // Record 0 (一 A440): three codes, then the end.
     ASSERT_TRUE(CocrNeighbourCodeSet(Natural(0xA440), desc, buffer));
     EXPECT_EQ(buffer[0], 0xA4);
@@ -155,7 +155,7 @@ TEST_F(NeighbourListMapping, TheCodeSetOfTheNeighbourIsCutToWholePairs) {
     };
     for (const Case& c : none) {
         desc.hints = c.hints;
-        desc.charset = c.charset;
+        desc.charsetWord = c.charset;
         EXPECT_FALSE(CocrNeighbourCodeSet(Natural(c.neighbour), desc, buffer)) << c.what;
     }
 }

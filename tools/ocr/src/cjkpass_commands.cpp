@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "langres/langres_services.h"
-#include "ocrcharrec/cjk_classify_entry.h"
+#include "ocrcharrec/cjk_classifier.h"
 #include "ocrcharrec/code_tables.h"
 #include "ocrcharrec/korean_words.h"
 #include "ocrcharrec/neighbour_lists.h"

@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
     alphaline::InstallAlphabeticBuilds();
     engineCommands.insert({"data", "fixture"});
     engineCommands.insert({"class", "unicode", "phrase", "koword"});
+    engineCommands.insert({"char", "glyph"});
     int i = 1;
     std::string data;
     if (i + 1 < argc && std::strcmp(argv[i], "--data") == 0) {

@@ -19,6 +19,7 @@
 #include "charrec_commands.h"
 #include "cjkdata_commands.h"
 #include "cjkpass_commands.h"
+#include "cjkchar_command.h"
 #include "kernel_commands.h"
 #include "lines_commands.h"
 #include "ocrcharrec/charrec_services.h"
@@ -321,6 +322,14 @@ int Run(const std::vector<std::string>& all, std::ostream& out, std::ostream& er
         if (IsCjkPassCommand(command)) {
             try {
                 return CjkPassCommand(command, rest, out);
+            } catch (const std::runtime_error& e) {
+                throw Failure{e.what()};
+            }
+        }
+        // One image through a CJK classifier.
+        if (IsCjkCharCommand(command)) {
+            try {
+                return CjkCharCommand(command, rest, out);
             } catch (const std::runtime_error& e) {
                 throw Failure{e.what()};
             }

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "ocrcharrec/cjk_classify_entry.h"
+#include "ocrcharrec/cjk_classifier.h"
 #include "ocrcore/node_tree.h"
 #include "ocrcore/ocr_image.h"
 

@@ -91,8 +91,18 @@ struct CjkClassifierModel {
 // The file's bytes in its layout; empty with `error` set when the model does not fit it.
 std::vector<std::uint8_t> CjkEncodeData(CjkDataFile file, const CjkClassifierModel& model,
                                         std::string* error);
-// A small model in the file's layout: zero means and centres, a linear dequantisation table, a projection
-// that picks every tenth feature, all classes members of cluster 0, templates spread over the classes.
+// A small model in the file's layout: zero means and centres, a linear dequantisation table (steps of 16),
+// a projection that picks every tenth feature (times 16), all classes members of cluster 0, templates spread
+// over the classes. The first template of each glyph that CjkFixtureGlyph draws and the file holds is that
+// glyph's features.
 CjkClassifierModel CjkFixtureModel(CjkDataFile file);
+
+// A glyph drawn in code as strokes on a width x height canvas, as bytes (1 ink), trimmed to its ink:
+// "一" "二" "口" "八" "ハ" "." "(" "<". Empty for another glyph or a canvas under 4 x 4.
+std::vector<std::uint8_t> CjkFixtureGlyph(const std::string& glyph, int width, int height, int* inkWidth,
+                                          int* inkHeight);
+// The glyphs the fixture draws, and the engine code of one in a file (0 when the file has no class of it).
+const std::vector<std::string>& CjkFixtureGlyphNames();
+std::uint16_t CjkFixtureGlyphCode(CjkDataFile file, const std::string& glyph);
 
 }  // namespace ocr

@@ -1,0 +1,296 @@
+// The Korean classifier over kocr: KS X 1001 Hangul and Hanja classes, a symbol block whose codes come from
+// the file, letters, digits and ASCII symbols; the nearest cluster alone picks the classes, digits compete
+// in every cell, and emission fixes brackets and marks by the cell's shape. Codes below are KS X 1001
+// codes in the code page's own form (lead byte first).
+#include <algorithm>
+#include <new>
+#include <string_view>
+
+#include "jocr_internal.h"
+
+namespace ocr {
+
+namespace {
+
+constexpr std::uint32_t kHanja = 2350, kSymbols = 7238, kLetterBase = 7248, kDigitBase = 7300,
+                        kAsciiBase = 7310, kClasses = 7342;
+constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr std::string_view kDigits = "0123456789";
+constexpr std::string_view kAscii = "`~!@#$%^&*()-_=+[{]};:'\"<,>.?/\\|";
+constexpr std::string_view kAdmittedAscii = "~@#$%&*=+<,>.?/";
+constexpr std::uint16_t kHanjaOne = 0xECE9;
+
+bool DescriptorUsable(const CharBitmapDesc* desc) {
+    return desc != nullptr && desc->width >= 1 && desc->height >= 1 && desc->pixels != nullptr;
+}
+
+int KocrLoadData(CjkContext* ctx, const CharBitmapDesc* desc) {
+    CjkReadDescriptor(ctx, desc);
+    ctx->charsetWord = desc->charsetWord;
+    ctx->charset = desc->charsetWord;
+    ctx->second = false;  // the Hanja are the extension block
+    ctx->refs = CjkDataRefs{};
+    if (!CjkAttachData(ctx, CJK_KSC)) return -2;
+    return 0;
+}
+
+bool Admitted(const CjkContext* ctx, std::uint32_t c, bool cjkBlocks) {
+    if (c < kHanja) return cjkBlocks && ctx->cjk;
+    if (c < kSymbols) return cjkBlocks && ctx->cjk && ctx->extension;
+    if (c < kLetterBase) return cjkBlocks && ctx->cjk && (c - kSymbols == 0 || c - kSymbols == 3);
+    if (c < kDigitBase) {
+        const char l = kLetters[c - kLetterBase];
+        return ctx->letters && l != 'i' && l != 'j' && l != 'l' && l != 'I';
+    }
+    if (c < kAsciiBase) return ctx->digits;
+    if (c < kClasses) return kAdmittedAscii.find(kAscii[c - kAsciiBase]) != std::string_view::npos;
+    return false;
+}
+
+void AddFrom(CjkContext* ctx, std::string_view chars, std::string_view block, std::uint32_t base) {
+    for (char ch : chars)
+        CjkAppendClass(ctx, base + static_cast<std::uint32_t>(block.find(ch)));
+}
+void AddSymbols(CjkContext* ctx, std::initializer_list<int> entries) {
+    for (int e : entries)
+        CjkAppendClass(ctx, kSymbols + static_cast<std::uint32_t>(e));
+}
+
+void KocrShapeHintTemplates(CjkContext* ctx) {
+    CjkClearList(ctx);
+    const int h = ctx->hints;
+    const bool small = (h & 0x400) != 0, wide = (h & 0x100) != 0, tall = (h & 0x200) != 0;
+    auto ascii = [&](std::string_view chars) { AddFrom(ctx, chars, kAscii, kAsciiBase); };
+    if (small && tall && !wide) {
+        if (ctx->cjk) AddSymbols(ctx, {6, 7});
+        ascii(":,");
+    } else if (small && wide && !tall) {
+        if (ctx->cjk) AddSymbols(ctx, {1, 2, 5});
+        ascii("~-");
+    } else if (small && wide) {
+        if (ctx->cjk) AddSymbols(ctx, {6, 7});
+        ascii("~-");
+    } else if (small) {
+        if (ctx->cjk) AddSymbols(ctx, {6, 7, 8, 9});
+        ascii("`~^&-;:'\",.");
+    } else if (tall && !wide) {
+        if (ctx->cjk) AddSymbols(ctx, {4});
+        if (ctx->letters)
+            AddFrom(ctx, ctx->veryTall ? "ilI" : "bcdfghijklpqrstyAEFGIJLSTX", kLetters, kLetterBase);
+        if (ctx->digits) AddFrom(ctx, ctx->veryTall ? "1" : "0123456789", kDigits, kDigitBase);
+        ascii("!$%&()[{]};:'<,>?/\\|");
+    } else if (wide) {
+        if (ctx->cjk) {
+            if (ctx->extension)
+                CjkAppendClass(ctx, static_cast<std::uint32_t>(KocrCodeToClass(EngineCode(kHanjaOne))));
+            AddSymbols(ctx, {1, 2, 5});
+        }
+        ascii("`~-_=");
+    }
+}
+
+void KocrSelectTemplates(CjkContext* ctx) {
+    if ((ctx->hints & 0xF00) != 0) {
+        KocrShapeHintTemplates(ctx);
+        return;
+    }
+    // The nearest cluster alone: no closeness test, and the search keeps its values in this call.
+    const std::vector<std::uint16_t> classes = CjkClusterClasses(ctx, nullptr);
+    CjkClearList(ctx);
+    for (std::uint16_t c : classes)
+        if (Admitted(ctx, c, !ctx->nonCjk)) CjkAppendClass(ctx, c);
+}
+
+void KocrScoreTemplates(CjkContext* ctx) {
+    CjkScoreList(ctx);
+    if (!ctx->noRules) {
+        if (ctx->digits && (ctx->hints & 0x100) == 0 && (ctx->hints & 0x400) == 0)
+            for (std::uint32_t d = 0; d < 10; ++d)
+                if (!ctx->veryTall || d == 1) CjkAppendScored(ctx, kDigitBase + d, 100);
+        if (ctx->codeSet) CjkCodeSetBonus(ctx);
+    }
+    CjkSelectTop(ctx, kTopTemplates);
+}
+
+void KocrGapCheck(const CjkContext* ctx, CharCandidates* c) {
+    if (c->count == 0) return;
+    const int W = ctx->W();
+    const int G = CjkWidestGap(ctx);
+    const std::uint16_t code = c->codes[0];
+    const std::uint16_t n = NaturalCode(code);
+    auto among = [n](std::initializer_list<std::uint16_t> list) {
+        return std::find(list.begin(), list.end(), n) != list.end();
+    };
+    auto penalise = [&] { c->distances[0] = static_cast<std::uint16_t>(c->distances[0] + 16 * G); };
+    if (G <= W / 8) {
+        if (n == 0xF1B6) LowerFirstDistance(c);
+        return;
+    }
+    if (code < 0x100) {
+        if (code == '"')
+            LowerFirstDistance(c);
+        else
+            penalise();
+        return;
+    }
+    if (G < W / 4 && among({0xB0A1, 0xB0BC, 0xB3A2, 0xB6F3, 0xB8AE, 0xB8B6, 0xB8CF, 0xB9F2, 0xBBE7, 0xBDC3,
+                            0xBEC6, 0xBEDF, 0xC4AB, 0xC4BC, 0xC5B0})) {
+        LowerFirstDistance(c);
+    } else if (among({0xB1E2, 0xB9CC, 0xB9D9, 0xBAF1, 0xC0CC, 0xF4B9})) {
+        LowerFirstDistance(c);
+    } else {
+        penalise();
+    }
+}
+
+void Append(CharCandidates* c, std::uint16_t code, std::uint16_t distance) {
+    c->codes[c->count] = code;
+    c->distances[c->count] = distance;
+    c->auxValues[c->count] = 0;
+    ++c->count;
+}
+
+void KocrEmitCandidates(CjkContext* ctx, CharCandidates* c) {
+    const int W = ctx->W(), H = ctx->H();
+    c->count = 0;
+    if (ctx->sortedCount == 0) {
+        Append(c, '?', 3000);
+    } else {
+        const std::uint16_t first = ctx->CodeOf(ctx->sorted[0]);
+        const std::uint16_t d = ctx->sortedDistances[0];
+        std::uint16_t lead = 0;
+        if (NaturalCode(first) == kHanjaOne)
+            lead = '-';
+        else if (first == '<' && 10 * H >= 35 * W)
+            lead = '(';
+        else if (first == '>' && 10 * H >= 35 * W)
+            lead = ')';
+        else if (first == '-' && 2 * W < 3 * H)
+            lead = '.';
+        else if (first == '.' && 2 * W >= 3 * H)
+            lead = '-';
+        else if (first == 'i' && H >= 2 && !JocrBandHasBlankRow(ctx, false))
+            lead = '1';
+        if (lead != 0) Append(c, lead, static_cast<std::uint16_t>(std::max(0, d - 4)));
+        for (int i = 0; i < ctx->sortedCount && c->count < kMaxCandidates; ++i) {
+            const std::uint16_t code = ctx->CodeOf(ctx->sorted[i]);
+            if (CandListFind(c, code, c->count) < c->count) continue;
+            if (code == ':' && !JocrBandHasBlankRow(ctx, true)) continue;
+            Append(c, code, ctx->sortedDistances[i]);
+        }
+        if (c->count == 0) Append(c, first, d);
+    }
+    KocrGapCheck(ctx, c);
+    c->rejected = c->distances[0] > 9000 ? 1 : 0;
+}
+
+int HangulClass(std::uint16_t code, std::uint16_t) {
+    return KocrCodeToClass(code);
+}
+
+}  // namespace
+
+int KocrCodeToClass(std::uint16_t code) {
+    if (code < 0x100) return -1;
+    const int L = code & 0xFF;
+    const int T = code >> 8;
+    const int v = 256 * L + T;
+    if (v < 0xB0A1 || v > 0xFDFE || (v >= 0xC8FF && v <= 0xCAA0)) return -1;
+    const int c = (v < 0xC8FF ? 94 * L + T + 48831 : 94 * L + T + 48737) & 0xFFFF;
+    return c < static_cast<int>(kSymbols) ? c : -1;
+}
+
+std::uint16_t KocrClassToCode(int c) {
+    if (c < 0 || c >= static_cast<int>(kSymbols)) return 65535;
+    const int L = c < static_cast<int>(kHanja) ? 0xB0 + c / 94 : 0xCA + (c - 2350) / 94;
+    const int T = 0xA1 + (c < static_cast<int>(kHanja) ? c % 94 : (c - 2350) % 94);
+    return static_cast<std::uint16_t>(L | T << 8);
+}
+
+const std::uint8_t* KocrStructureTable() {
+    CjkDataRefs refs;
+    if (!CjkDataMapped(CJK_KSC) || CjkMapData(CJK_KSC, &refs) != 1) return nullptr;
+    return refs.hangul;
+}
+
+void KocrUnloadData() {
+    CjkUnloadData(CJK_KSC);
+}
+
+int KocrRecogChar(const CharBitmapDesc* desc, CharCandidates* candidates, const CharCodeSet* codeSet) {
+    if (!DescriptorUsable(desc) || candidates == nullptr) return -1;
+    auto* ctx = new (std::nothrow) CjkContext;
+    if (ctx == nullptr) return -1;
+    ClusterStats local{};
+    int result = KocrLoadData(ctx, desc);
+    if (result == 0) {
+        ctx->stats = &local;
+        CjkReadCodeSet(ctx, codeSet, HangulClass, static_cast<int>(kHanja), 0);
+        candidates->count = 0;
+        candidates->codes[0] = 0;
+        if (!CjkExtractFeatures(ctx)) {
+            result = -1;
+        } else {
+            KocrSelectTemplates(ctx);
+            KocrScoreTemplates(ctx);
+            KocrEmitCandidates(ctx, candidates);
+        }
+    }
+    delete ctx;
+    return result;
+}
+
+int KocrRecogCharInSet(const CharBitmapDesc* desc, CharCandidates* candidates, const std::uint16_t* codes) {
+    if (!DescriptorUsable(desc) || candidates == nullptr) return -1;
+    auto* ctx = new (std::nothrow) CjkContext;
+    if (ctx == nullptr) return -1;
+    int result = KocrLoadData(ctx, desc);
+    if (result == 0) {
+        candidates->count = 0;
+        ctx->noRules = true;
+        if (!CjkExtractFeatures(ctx)) {
+            result = -1;
+        } else {
+            CjkClearList(ctx);
+            for (const std::uint16_t* p = codes; p != nullptr && *p != 0; ++p) {
+                int cls = KocrCodeToClass(*p);
+                if (cls < 0 && *p < 0x80) {
+                    const char ch = static_cast<char>(*p);
+                    if (std::size_t i = kLetters.find(ch); i != std::string_view::npos)
+                        cls = static_cast<int>(kLetterBase + i);
+                    else if (std::size_t i = kDigits.find(ch); i != std::string_view::npos)
+                        cls = static_cast<int>(kDigitBase + i);
+                    else if (std::size_t i = kAscii.find(ch); i != std::string_view::npos)
+                        cls = static_cast<int>(kAsciiBase + i);
+                }
+                if (cls >= 0) CjkAppendClass(ctx, static_cast<std::uint32_t>(cls));
+            }
+            KocrScoreTemplates(ctx);
+            KocrEmitCandidates(ctx, candidates);
+        }
+    }
+    delete ctx;
+    return result;
+}
+
+int KocrRecogCharOriented(const CharBitmapDesc* desc, std::uint8_t* buffer, int orientation) {
+    if (!DescriptorUsable(desc) || buffer == nullptr || orientation < 0 || orientation > 3) return -1;
+    auto* ctx = new (std::nothrow) CjkContext;
+    if (ctx == nullptr) return -1;
+    ClusterStats local{};
+    int result = KocrLoadData(ctx, desc);
+    if (result == 0) {
+        ctx->stats = &local;
+        if (!CjkOrientedFeatures(ctx, buffer, orientation)) result = -1;
+        if (result == 0) {
+            KocrSelectTemplates(ctx);
+            KocrScoreTemplates(ctx);
+            CjkEmitOriented(ctx, OrientedList(buffer, orientation), 9000);
+            OrientedWord(buffer, orientation, 0);
+        }
+    }
+    delete ctx;
+    return result;
+}
+
+}  // namespace ocr

@@ -1,0 +1,16 @@
+// The ocr tool's commands around the CJK classifiers: `char IMG --lang 1-4 [--mode HEX] [--second] [--ext]
+// [--hints HEX] [--set CODES]` runs one on an image; `glyph NAME WIDTH HEIGHT FILE.bmp` writes a glyph that
+// the fixture files hold a template of.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace ocrtool {
+
+bool IsCjkCharCommand(const std::string& command);
+// Throws std::runtime_error for a usage error or an image that cannot be read; returns the exit code.
+int CjkCharCommand(const std::string& command, const std::vector<std::string>& args, std::ostream& out);
+
+}  // namespace ocrtool
