@@ -1,6 +1,8 @@
 // Codes, kinds, shapes, look-alike groups and the zone and spacing sets of every class.
 #include "alphaline/class_tables.h"
 
+#include "alphaline/classifier.h"
+
 #include <cstring>
 #include <initializer_list>
 
@@ -161,6 +163,19 @@ const Profile& AlphanumericProfile() {
     static const bool built = (build(t, true), true);
     (void)built;
     return t.profile;
+}
+
+void MarkClasses(const Profile& profile, std::uint8_t* table, const char* characters, std::uint8_t value) {
+    for (const char* c = characters; *c; ++c) {
+        std::uint16_t k = ClassOfCode(profile, static_cast<std::uint8_t>(*c));
+        if (k < profile.classCount) table[k] = value;
+    }
+}
+
+Profile WithPassTables(const Profile& base, const PassTables* passes) {
+    Profile p = base;
+    p.passes = passes;
+    return p;
 }
 
 std::uint32_t UnicodeOfCode(std::uint16_t code) {

@@ -100,6 +100,17 @@ struct ClassifierTables {
     ClassifierTableSet sets[2];
 };
 
+// The per-class sets and numbers of the passes after classification, which each build's profile folder
+// supplies (english/, alnum/). A null set lists no class.
+struct PassTables {
+    const std::uint8_t* caseAlike = nullptr;       // letters whose two cases look alike
+    const std::uint8_t* trailingSymbol = nullptr;  // symbols that may end a word in place of a letter
+    const std::uint8_t* fragmentLeft = nullptr;    // left pieces of a broken or split glyph
+    int wordTextLimit = 25;                        // letters stored of a word text
+    int correctableLength = 24;                    // the longest word that word correction takes
+    std::uint16_t zoneDistanceBound = 3300;        // a misfitting candidate is tried above this distance
+};
+
 // The constant tables and differences of one build.
 struct Profile {
     bool alphanumeric = false;
@@ -119,6 +130,7 @@ struct Profile {
     const std::uint8_t* zoneFallback = nullptr;
     const std::uint8_t* ambiguousShape = nullptr;
     const std::uint8_t* digitLike = nullptr;  // 2 vertical stroke, 1 digit-like, 0 other
+    const PassTables* passes = nullptr;
 };
 
 // The word lists a build maps: one flagged list, and in the alphanumeric build the plain one beside it.
@@ -141,7 +153,11 @@ struct LineRecognizerState {
     std::uint8_t alternateCounts[kMaxClasses] = {};
     std::uint16_t wordGapThreshold = 0;
     const ClassifierTables* tables = nullptr;
+    std::uint8_t skippedPasses = 0;  // PassGroup bits switched off for measuring
 };
+
+// Groups of passes that can be switched off to measure what each adds.
+enum PassGroup : std::uint8_t { kMergePasses = 1, kSplitPasses = 2, kGroupPasses = 4, kWordPasses = 8 };
 
 struct ZoneLines {
     std::int16_t top = 0;        // T

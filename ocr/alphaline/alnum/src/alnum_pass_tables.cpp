@@ -1,0 +1,37 @@
+// The alphanumeric build's class sets and numbers of the passes after classification: letters and digits
+// only, shorter words.
+#include "alphaline/class_tables.h"
+#include "alphaline_alnum/alnum_build.h"
+
+namespace alphaline::alnum {
+
+namespace {
+
+struct Sets {
+    std::uint8_t caseAlike[kMaxClasses] = {};
+    std::uint8_t fragmentLeft[kMaxClasses] = {};
+    PassTables passes;
+    Profile profile;
+};
+
+}  // namespace
+
+const Profile& BuildProfile() {
+    static Sets s;
+    static const bool made = [] {
+        const Profile& base = AlphanumericProfile();
+        MarkClasses(base, s.caseAlike, "ckopsvwxzCKOPSVWXZ", 1);
+        MarkClasses(base, s.fragmentLeft, "clrvILV1", 1);
+        s.passes.caseAlike = s.caseAlike;
+        s.passes.fragmentLeft = s.fragmentLeft;
+        s.passes.wordTextLimit = 15;
+        s.passes.correctableLength = 14;
+        s.passes.zoneDistanceBound = 2700;
+        s.profile = WithPassTables(base, &s.passes);
+        return true;
+    }();
+    (void)made;
+    return s.profile;
+}
+
+}  // namespace alphaline::alnum

@@ -1,0 +1,45 @@
+// The English build's class sets and numbers of the passes after classification.
+#include "alphaline/class_tables.h"
+#include "alphaline_english/english_build.h"
+
+namespace alphaline::english {
+
+namespace {
+
+struct Sets {
+    std::uint8_t caseAlike[kMaxClasses] = {};
+    std::uint8_t trailingSymbol[kMaxClasses] = {};
+    std::uint8_t fragmentLeft[kMaxClasses] = {};
+    PassTables passes;
+    Profile profile;
+};
+
+Sets makeSets() {
+    Sets s;
+    const Profile& base = EnglishProfile();
+    MarkClasses(base, s.caseAlike, "ckopsvwxzCKOPSVWXZ", 1);
+    MarkClasses(base, s.trailingSymbol, "`~!$%^*=[{]};'\",?\\|", 1);
+    MarkClasses(base, s.trailingSymbol, "/", 2);
+    MarkClasses(base, s.fragmentLeft, "clrvILV1`^([]'.|", 1);
+    return s;
+}
+
+}  // namespace
+
+const Profile& BuildProfile() {
+    static Sets s = makeSets();
+    static const bool linked = [] {
+        s.passes.caseAlike = s.caseAlike;
+        s.passes.trailingSymbol = s.trailingSymbol;
+        s.passes.fragmentLeft = s.fragmentLeft;
+        s.passes.wordTextLimit = 25;
+        s.passes.correctableLength = 24;
+        s.passes.zoneDistanceBound = 3300;
+        s.profile = WithPassTables(EnglishProfile(), &s.passes);
+        return true;
+    }();
+    (void)linked;
+    return s.profile;
+}
+
+}  // namespace alphaline::english
