@@ -10,6 +10,7 @@ namespace {
 struct Sets {
     std::uint8_t caseAlike[kMaxClasses] = {};
     std::uint8_t fragmentLeft[kMaxClasses] = {};
+    std::uint8_t italicStroke[kMaxClasses] = {};
     PassTables passes;
     Profile profile;
 };
@@ -22,8 +23,10 @@ const Profile& BuildProfile() {
         const Profile& base = AlphanumericProfile();
         MarkClasses(base, s.caseAlike, "ckopsvwxzCKOPSVWXZ", 1);
         MarkClasses(base, s.fragmentLeft, "clrvILV1", 1);
+        MarkClasses(base, s.italicStroke, "bdfhijmnpqrtuBDEFHIJLPTU018", 1);
         s.passes.caseAlike = s.caseAlike;
         s.passes.fragmentLeft = s.fragmentLeft;
+        s.passes.italicStroke = s.italicStroke;
         s.passes.wordTextLimit = 15;
         s.passes.correctableLength = 14;
         s.passes.zoneDistanceBound = 2700;

@@ -16,9 +16,6 @@ namespace alphaline {
 
 namespace {
 
-int DetectItalicLine(ComponentRecord*) {
-    return 0;
-}
 int RepairSymbolMisreads() {
     return 1;
 }
@@ -100,7 +97,7 @@ std::uint8_t RecognizeLinePipeline(LineRecognitionContext* context, ocr::OcrImag
         MapClassesToCodes(profile, G);
         return HasNoChildren(G) ? 0 : 1;
     }
-    int italic = DetectItalicLine(G);
+    int italic = DetectItalicLine(context, G);
     InsertWordSpaces(context, G, pool, W, italic);
     if (!EstimateLineGeometry(context, G, 0, 1, italic)) return 0;
     raiseWidth(&W, H);
@@ -119,7 +116,8 @@ std::uint8_t RecognizeLinePipeline(LineRecognitionContext* context, ocr::OcrImag
         if (!EstimateLineGeometry(context, G, 1, 0, italic)) return 0;
     }
     TrimJoinedGlyphs(context, G, W, H, charset, italic);
-    // Merging twice and stray removal follow here.
+    // Merging twice follows here.
+    RemoveStrayComponents(context, pool, G, W, H);
     if (runs(kWordPasses)) {
         CorrectWordsByLexicon(G, pool, context, static_cast<std::uint8_t>(italic), sub);
         UnifyWordCase(context, G, pool, static_cast<std::uint8_t>(italic), sub);

@@ -6,8 +6,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -39,6 +44,32 @@ struct Glyph {
     std::vector<std::pair<char, std::uint16_t>> candidates;
 };
 
+// A glyph reader whose answers a test scripts from the trial image's size and ink.
+class ScriptedReader : public GlyphReader {
+  public:
+    using Script = std::function<std::vector<std::pair<char, std::uint16_t>>(const std::uint8_t* bitmap,
+                                                                             int width, int height)>;
+    ScriptedReader(const Profile* profile, Script script) : profile_(profile), script_(std::move(script)) {}
+    int read(const std::uint8_t* bitmap, int width, int height, CandidateBlock* block) override {
+        ++reads;
+        auto list = script_(bitmap, width, height);
+        int n = 0;
+        for (auto& [c, d] : list) {
+            if (n == kCandidateLimit) break;
+            block->classes[n] = ClassOfCode(*profile_, static_cast<std::uint8_t>(c));
+            block->distances[n] = d;
+            ++n;
+        }
+        block->resultFlags = 1;
+        return n > 0 ? n : -1;
+    }
+    int reads = 0;
+
+  private:
+    const Profile* profile_;
+    Script script_;
+};
+
 class PassTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -53,6 +84,8 @@ class PassTest : public ::testing::Test {
     }
     void TearDown() override {
         FreeComponentPool(&pool_);
+        english::State().reader = nullptr;
+        alnum::State().reader = nullptr;
         while (english::State().useCount)
             english::ReleaseLineRecognizer();
         while (alnum::State().useCount)
@@ -109,6 +142,37 @@ class PassTest : public ::testing::Test {
         for (const char* c = text; *c; ++c)
             add(*c, {});
     }
+    // Gives a record a bitmap whose ink is the boxes (columns and rows inside the record) listed.
+    static void paint(ComponentRecord* r, std::initializer_list<std::array<int, 4>> boxes) {
+        const int w = r->width(), h = r->height();
+        r->bitmap = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(w) * h));
+        std::memset(r->bitmap, 0xFF, static_cast<std::size_t>(w) * h);
+        r->pixelCount = 0;
+        for (const auto& b : boxes)
+            for (int y = b[1]; y <= b[3]; ++y)
+                for (int x = b[0]; x <= b[2]; ++x) {
+                    std::uint8_t& px = r->bitmap[static_cast<std::size_t>(y) * w + x];
+                    if (px) ++r->pixelCount;
+                    px = 0;
+                }
+    }
+    static std::uint32_t inkBytes(const ComponentRecord* r) {
+        std::uint32_t n = 0;
+        for (int i = 0; i < r->width() * r->height(); ++i)
+            n += r->bitmap[i] == 0;
+        return n;
+    }
+    void script(ScriptedReader::Script s) {
+        reader_ = std::make_unique<ScriptedReader>(context_.profile, std::move(s));
+        context_.state->reader = reader_.get();
+    }
+    int count() const {
+        int n = 0;
+        for (const ComponentRecord* c = group_->firstChild; c; c = c->next)
+            ++n;
+        return n;
+    }
+
     // The line's best readings as text (space entries as ' ').
     std::string text() const {
         std::string s;
@@ -125,6 +189,7 @@ class PassTest : public ::testing::Test {
     ComponentRecord* last_ = nullptr;
     int x_ = 0;
     LineRecognitionContext context_;
+    std::unique_ptr<ScriptedReader> reader_;
 };
 
 }  // namespace alphaline::testing

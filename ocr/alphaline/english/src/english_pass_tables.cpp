@@ -10,6 +10,7 @@ struct Sets {
     std::uint8_t caseAlike[kMaxClasses] = {};
     std::uint8_t trailingSymbol[kMaxClasses] = {};
     std::uint8_t fragmentLeft[kMaxClasses] = {};
+    std::uint8_t italicStroke[kMaxClasses] = {};
     PassTables passes;
     Profile profile;
 };
@@ -21,6 +22,7 @@ Sets makeSets() {
     MarkClasses(base, s.trailingSymbol, "`~!$%^*=[{]};'\",?\\|", 1);
     MarkClasses(base, s.trailingSymbol, "/", 2);
     MarkClasses(base, s.fragmentLeft, "clrvILV1`^([]'.|", 1);
+    MarkClasses(base, s.italicStroke, "bdfhijmnpqrtuBDEFHIJLPTU018!()-_=+[]:|", 1);
     return s;
 }
 
@@ -32,6 +34,7 @@ const Profile& BuildProfile() {
         s.passes.caseAlike = s.caseAlike;
         s.passes.trailingSymbol = s.trailingSymbol;
         s.passes.fragmentLeft = s.fragmentLeft;
+        s.passes.italicStroke = s.italicStroke;
         s.passes.wordTextLimit = 25;
         s.passes.correctableLength = 24;
         s.passes.zoneDistanceBound = 3300;

@@ -106,6 +106,7 @@ struct PassTables {
     const std::uint8_t* caseAlike = nullptr;       // letters whose two cases look alike
     const std::uint8_t* trailingSymbol = nullptr;  // symbols that may end a word in place of a letter
     const std::uint8_t* fragmentLeft = nullptr;    // left pieces of a broken or split glyph
+    const std::uint8_t* italicStroke = nullptr;    // glyphs whose stems show a line's slant
     int wordTextLimit = 25;                        // letters stored of a word text
     int correctableLength = 24;                    // the longest word that word correction takes
     std::uint16_t zoneDistanceBound = 3300;        // a misfitting candidate is tried above this distance
@@ -143,6 +144,17 @@ struct WordLists {
     const std::uint8_t* plainWords = nullptr;  // base + word[1]
 };
 
+struct CandidateBlock;
+
+// Reads glyph bitmaps in place of the prototype tables: lets tests script what the passes' trial images
+// read as. `bitmap` is width x height bytes, bottom row first, 0 ink. Answers the candidate count, or -1
+// when the glyph cannot be classified.
+class GlyphReader {
+  public:
+    virtual ~GlyphReader() = default;
+    virtual int read(const std::uint8_t* bitmap, int width, int height, CandidateBlock* block) = 0;
+};
+
 // Process-wide state of one build.
 struct LineRecognizerState {
     std::uint16_t useCount = 0;
@@ -154,6 +166,7 @@ struct LineRecognizerState {
     std::uint16_t wordGapThreshold = 0;
     const ClassifierTables* tables = nullptr;
     std::uint8_t skippedPasses = 0;  // PassGroup bits switched off for measuring
+    GlyphReader* reader = nullptr;   // null: the classifier tables
 };
 
 // Groups of passes that can be switched off to measure what each adds.
