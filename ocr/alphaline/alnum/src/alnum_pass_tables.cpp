@@ -11,6 +11,8 @@ struct Sets {
     std::uint8_t caseAlike[kMaxClasses] = {};
     std::uint8_t fragmentLeft[kMaxClasses] = {};
     std::uint8_t italicStroke[kMaxClasses] = {};
+    std::uint8_t fragmentRight[kMaxClasses] = {};
+    std::uint8_t weakShape[kMaxClasses] = {};
     PassTables passes;
     Profile profile;
 };
@@ -23,10 +25,14 @@ const Profile& BuildProfile() {
         const Profile& base = AlphanumericProfile();
         MarkClasses(base, s.caseAlike, "ckopsvwxzCKOPSVWXZ", 1);
         MarkClasses(base, s.fragmentLeft, "clrvILV1", 1);
+        MarkClasses(base, s.fragmentRight, "lnvIV1", 1);
+        MarkClasses(base, s.weakShape, "cgijlopsuvwxzCGIOPSUVWXZ0179", 1);
         MarkClasses(base, s.italicStroke, "bdfhijmnpqrtuBDEFHIJLPTU018", 1);
         s.passes.caseAlike = s.caseAlike;
         s.passes.fragmentLeft = s.fragmentLeft;
         s.passes.italicStroke = s.italicStroke;
+        s.passes.fragmentRight = s.fragmentRight;
+        s.passes.weakShape = s.weakShape;
         s.passes.wordTextLimit = 15;
         s.passes.correctableLength = 14;
         s.passes.zoneDistanceBound = 2700;

@@ -6,6 +6,7 @@
 
 #include "alphaline/classifier.h"
 #include "alphaline/components.h"
+#include "alphaline/glyph_grouping.h"
 #include "alphaline/glyph_splitting.h"
 #include "alphaline/line_geometry.h"
 #include "alphaline/line_passes.h"
@@ -104,9 +105,10 @@ std::uint8_t RecognizeLinePipeline(LineRecognitionContext* context, ocr::OcrImag
     if (runs(kSplitPasses)) SplitTouchingGlyphs(context, pool, 0, italic, W, charset, wide, sub);
     MeasureCharacterSize(G, &W, &H);
     raiseWidth(&W, H);
-    // Grouping of glyphs into characters and words takes its place here.
+    if (runs(kGroupPasses)) GroupGlyphsIntoWords(context, G, pool, W, H, italic, charset, sub);
     if (!EstimateLineGeometry(context, G, 1, 1, italic)) return 0;
-    // Merging of broken glyphs and joining of pairs by the word list take their places here.
+    // Merging of broken glyphs takes its place here.
+    if (runs(kGroupPasses)) JoinPairsByWordList(context, G, pool, W, H, italic, charset, sub);
     if (runs(kSplitPasses) && context->state &&
         ResplitPoorGlyphs(context, G, pool, W, H, italic, charset, context->state->classType, sub) &&
         !EstimateLineGeometry(context, G, 1, 1, italic))

@@ -11,6 +11,10 @@ struct Sets {
     std::uint8_t trailingSymbol[kMaxClasses] = {};
     std::uint8_t fragmentLeft[kMaxClasses] = {};
     std::uint8_t italicStroke[kMaxClasses] = {};
+    std::uint8_t fragmentRight[kMaxClasses] = {};
+    std::uint8_t wordStop[kMaxClasses] = {};
+    std::uint8_t weakShape[kMaxClasses] = {};
+    std::uint8_t quoteMark[kMaxClasses] = {};
     PassTables passes;
     Profile profile;
 };
@@ -22,6 +26,10 @@ Sets makeSets() {
     MarkClasses(base, s.trailingSymbol, "`~!$%^*=[{]};'\",?\\|", 1);
     MarkClasses(base, s.trailingSymbol, "/", 2);
     MarkClasses(base, s.fragmentLeft, "clrvILV1`^([]'.|", 1);
+    MarkClasses(base, s.fragmentRight, "lnvIV1`^)[]'<|", 1);
+    MarkClasses(base, s.wordStop, "!#$%&*=+;?@\"", 1);
+    MarkClasses(base, s.weakShape, "cgijlopsuvwxzCGIOPSUVWXZ0179`()-_[]',./\\|", 1);
+    MarkClasses(base, s.quoteMark, "'.,I`", 1);
     MarkClasses(base, s.italicStroke, "bdfhijmnpqrtuBDEFHIJLPTU018!()-_=+[]:|", 1);
     return s;
 }
@@ -35,6 +43,10 @@ const Profile& BuildProfile() {
         s.passes.trailingSymbol = s.trailingSymbol;
         s.passes.fragmentLeft = s.fragmentLeft;
         s.passes.italicStroke = s.italicStroke;
+        s.passes.fragmentRight = s.fragmentRight;
+        s.passes.wordStop = s.wordStop;
+        s.passes.weakShape = s.weakShape;
+        s.passes.quoteMark = s.quoteMark;
         s.passes.wordTextLimit = 25;
         s.passes.correctableLength = 24;
         s.passes.zoneDistanceBound = 3300;

@@ -107,6 +107,10 @@ struct PassTables {
     const std::uint8_t* trailingSymbol = nullptr;  // symbols that may end a word in place of a letter
     const std::uint8_t* fragmentLeft = nullptr;    // left pieces of a broken or split glyph
     const std::uint8_t* italicStroke = nullptr;    // glyphs whose stems show a line's slant
+    const std::uint8_t* fragmentRight = nullptr;   // right pieces of a broken glyph
+    const std::uint8_t* wordStop = nullptr;        // symbols that end a word for the word tests
+    const std::uint8_t* weakShape = nullptr;       // glyphs whose own reading says little
+    const std::uint8_t* quoteMark = nullptr;       // halves of a double quotation mark
     int wordTextLimit = 25;                        // letters stored of a word text
     int correctableLength = 24;                    // the longest word that word correction takes
     std::uint16_t zoneDistanceBound = 3300;        // a misfitting candidate is tried above this distance
