@@ -13,6 +13,8 @@ struct Sets {
     std::uint8_t italicStroke[kMaxClasses] = {};
     std::uint8_t fragmentRight[kMaxClasses] = {};
     std::uint8_t weakShape[kMaxClasses] = {};
+    std::uint8_t contextAmbiguous[kMaxClasses] = {};
+    std::uint8_t strongContext[kMaxClasses] = {};
     PassTables passes;
     Profile profile;
 };
@@ -27,12 +29,16 @@ const Profile& BuildProfile() {
         MarkClasses(base, s.fragmentLeft, "clrvILV1", 1);
         MarkClasses(base, s.fragmentRight, "lnvIV1", 1);
         MarkClasses(base, s.weakShape, "cgijlopsuvwxzCGIOPSUVWXZ0179", 1);
+        MarkClasses(base, s.contextAmbiguous, "hloIOZ01", 1);
+        MarkClasses(base, s.strongContext, "bhjloBIJOSZ015", 1);
         MarkClasses(base, s.italicStroke, "bdfhijmnpqrtuBDEFHIJLPTU018", 1);
         s.passes.caseAlike = s.caseAlike;
         s.passes.fragmentLeft = s.fragmentLeft;
         s.passes.italicStroke = s.italicStroke;
         s.passes.fragmentRight = s.fragmentRight;
         s.passes.weakShape = s.weakShape;
+        s.passes.contextAmbiguous = s.contextAmbiguous;
+        s.passes.strongContext = s.strongContext;
         s.passes.wordTextLimit = 15;
         s.passes.correctableLength = 14;
         s.passes.zoneDistanceBound = 2700;

@@ -7,6 +7,7 @@
 #include "alphaline/classifier.h"
 #include "alphaline/components.h"
 #include "alphaline/glyph_grouping.h"
+#include "alphaline/glyph_merging.h"
 #include "alphaline/glyph_splitting.h"
 #include "alphaline/line_geometry.h"
 #include "alphaline/line_passes.h"
@@ -107,7 +108,8 @@ std::uint8_t RecognizeLinePipeline(LineRecognitionContext* context, ocr::OcrImag
     raiseWidth(&W, H);
     if (runs(kGroupPasses)) GroupGlyphsIntoWords(context, G, pool, W, H, italic, charset, sub);
     if (!EstimateLineGeometry(context, G, 1, 1, italic)) return 0;
-    // Merging of broken glyphs takes its place here.
+    const std::uint8_t* types = context->state ? context->state->classType : nullptr;
+    if (runs(kMergePasses)) MergeBrokenGlyphs(context, pool, G, types, H, W, italic);
     if (runs(kGroupPasses)) JoinPairsByWordList(context, G, pool, W, H, italic, charset, sub);
     if (runs(kSplitPasses) && context->state &&
         ResplitPoorGlyphs(context, G, pool, W, H, italic, charset, context->state->classType, sub) &&
@@ -118,13 +120,15 @@ std::uint8_t RecognizeLinePipeline(LineRecognitionContext* context, ocr::OcrImag
         if (!EstimateLineGeometry(context, G, 1, 0, italic)) return 0;
     }
     TrimJoinedGlyphs(context, G, W, H, charset, italic);
-    // Merging twice follows here.
+    if (runs(kMergePasses))
+        for (int i = 0; i < 2; ++i)
+            MergeBrokenGlyphs(context, pool, G, types, H, W, italic);
     RemoveStrayComponents(context, pool, G, W, H);
     if (runs(kWordPasses)) {
         CorrectWordsByLexicon(G, pool, context, static_cast<std::uint8_t>(italic), sub);
         UnifyWordCase(context, G, pool, static_cast<std::uint8_t>(italic), sub);
     }
-    // Address punctuation follows here.
+    if (runs(kMergePasses)) FixAddressPunctuation(context, G, pool, W);
     MapClassesToCodes(profile, G);
     if (HasNoChildren(G)) return 0;
     if (alnum) return 1;  // the word suggestions follow here; their result is not used

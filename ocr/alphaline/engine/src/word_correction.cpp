@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "alphaline/classifier.h"
+#include "alphaline/glyph_merging.h"
 #include "alphaline/line_geometry.h"
 #include "alphaline/word_lists.h"
 #include "alphaline/word_passes.h"
@@ -97,21 +98,6 @@ std::uint16_t margin(const LineRecognitionContext* context, const ComponentRecor
 bool doubtfulShape(const Profile& p, const ComponentRecord* g, std::uint16_t k) {
     return (k < p.classCount && p.ambiguousShape[k]) || (g->zoneFlags & 0x40) || is(p, k, '5') ||
            is(p, k, '6') || is(p, k, '8');
-}
-
-// Gives a glyph class x as its best reading: promoted when among its candidates, else planted in the last
-// entry with distance 1 and promoted from there.
-void giveClass(ComponentRecord* g, std::uint16_t x) {
-    if (g->candidateCount == 0) return;
-    for (int k = 1; k < g->candidateCount; ++k)
-        if (g->candidates[k] == x) {
-            PromoteCandidate(g->candidates, g->distances, k);
-            return;
-        }
-    const int last = g->candidateCount - 1;
-    g->candidates[last] = x;
-    g->distances[last] = 1;
-    PromoteCandidate(g->candidates, g->distances, last);
 }
 
 }  // namespace
@@ -256,9 +242,9 @@ void UnifyWordCase(const LineRecognitionContext* context, ComponentRecord* line,
             const std::uint16_t c = bestClass(g);
             const std::uint8_t t = typeOf(context, c);
             if (upper < lower && g != first && t == kUpperType)
-                giveClass(g, static_cast<std::uint16_t>(c - 26));
+                SetClassOnTop(g, static_cast<std::uint16_t>(c - 26));
             else if (upper > lower && t == kLowerType)
-                giveClass(g, static_cast<std::uint16_t>(c + 26));
+                SetClassOnTop(g, static_cast<std::uint16_t>(c + 26));
         }
     }
 }

@@ -15,6 +15,10 @@ struct Sets {
     std::uint8_t wordStop[kMaxClasses] = {};
     std::uint8_t weakShape[kMaxClasses] = {};
     std::uint8_t quoteMark[kMaxClasses] = {};
+    std::uint8_t punctuationRule[kMaxClasses] = {};
+    std::uint8_t contextBreaker[kMaxClasses] = {};
+    std::uint8_t contextAmbiguous[kMaxClasses] = {};
+    std::uint8_t strongContext[kMaxClasses] = {};
     PassTables passes;
     Profile profile;
 };
@@ -30,6 +34,12 @@ Sets makeSets() {
     MarkClasses(base, s.wordStop, "!#$%&*=+;?@\"", 1);
     MarkClasses(base, s.weakShape, "cgijlopsuvwxzCGIOPSUVWXZ0179`()-_[]',./\\|", 1);
     MarkClasses(base, s.quoteMark, "'.,I`", 1);
+    MarkClasses(base, s.punctuationRule, "@#&()-_+:',.?/", 1);
+    for (int k = 62; k < base.classCount; ++k)
+        s.contextBreaker[k] = 1;
+    MarkClasses(base, s.contextBreaker, "`~'|\x99\xA9\xAE\xA5", 0);
+    MarkClasses(base, s.contextAmbiguous, "hloIOZ01`~'|", 1);
+    MarkClasses(base, s.strongContext, "bhjloBIJOSZ015|", 1);
     MarkClasses(base, s.italicStroke, "bdfhijmnpqrtuBDEFHIJLPTU018!()-_=+[]:|", 1);
     return s;
 }
@@ -47,6 +57,10 @@ const Profile& BuildProfile() {
         s.passes.wordStop = s.wordStop;
         s.passes.weakShape = s.weakShape;
         s.passes.quoteMark = s.quoteMark;
+        s.passes.punctuationRule = s.punctuationRule;
+        s.passes.contextBreaker = s.contextBreaker;
+        s.passes.contextAmbiguous = s.contextAmbiguous;
+        s.passes.strongContext = s.strongContext;
         s.passes.wordTextLimit = 25;
         s.passes.correctableLength = 24;
         s.passes.zoneDistanceBound = 3300;

@@ -111,6 +111,10 @@ struct PassTables {
     const std::uint8_t* wordStop = nullptr;        // symbols that end a word for the word tests
     const std::uint8_t* weakShape = nullptr;       // glyphs whose own reading says little
     const std::uint8_t* quoteMark = nullptr;       // halves of a double quotation mark
+    const std::uint8_t* punctuationRule = nullptr;  // glyphs that take the punctuation rules
+    const std::uint8_t* contextBreaker = nullptr;   // neighbours that give no context
+    const std::uint8_t* contextAmbiguous = nullptr; // neighbours that are looked past
+    const std::uint8_t* strongContext = nullptr;    // glyphs re-ranked more strongly by context
     int wordTextLimit = 25;                        // letters stored of a word text
     int correctableLength = 24;                    // the longest word that word correction takes
     std::uint16_t zoneDistanceBound = 3300;        // a misfitting candidate is tried above this distance

@@ -1,0 +1,151 @@
+// The context pass: punctuation rules, the join of a parenthesis pair, re-ranking by the neighbours, and the
+// repair of address punctuation.
+#include <gtest/gtest.h>
+
+#include "alphaline/glyph_merging.h"
+#include "pass_fixture.h"
+
+namespace alphaline {
+namespace {
+
+using testing::PassTest;
+
+class Merging : public PassTest {
+  protected:
+    void SetUp() override {
+        PassTest::SetUp();
+        english({"cat"});
+        context_.lines = ZoneLines{19, 11, 0, -5};
+    }
+    void reset() {
+        FreeComponentPool(&pool_);
+        ASSERT_TRUE(InitComponentPool(&pool_, 100, 50));
+        line_ = AddLine(&pool_, nullptr, nullptr, Box{});
+        group_ = AddGroup(&pool_, line_, nullptr, nullptr, Box{});
+        last_ = nullptr;
+        x_ = 0;
+    }
+    // Glyphs of a text, each 8 x 12 and read as itself at 500; a '_' is a narrow space entry, ' ' a wide one.
+    void line(const char* text) {
+        for (const char* c = text; *c; ++c) {
+            if (*c == '_')
+                add(' ', {}, 2, 3);
+            else if (*c == ' ')
+                add(' ', {}, 2, 12);
+            else
+                add(*c, {{*c, 500}, {'x', 900}, {'.', 950}}, 2, 8, 0, 11);
+        }
+    }
+    void merge(int italic = 0) { MergeBrokenGlyphs(&context_, &pool_, group_, english::State().classType, 20, 10, italic); }
+};
+
+TEST_F(Merging, AShortHyphenIsAFullStopUnlessTheLineHoldsAnAddress) {
+    struct Case {
+        const char* before;
+        const char* after;
+    } cases[] = {{"ab", "ab."}, {"www", "www-"}, {"WWW", "WWW-"}, {"a@b", "a@b-"}, {"wwa", "wwa."}};
+    for (const Case& c : cases) {
+        reset();
+        line(c.before);
+        ComponentRecord* h = add('-', {{'-', 600}, {'x', 900}}, 2, 5, 4, 8);  // 5 x 5
+        (void)h;
+        merge();
+        EXPECT_EQ(text(), c.after) << c.before;
+    }
+    reset();
+    add('-', {{'-', 600}, {'.', 900}}, 2, 12, 4, 8);  // a long dash stays
+    merge();
+    EXPECT_EQ(text(), "-");
+}
+
+TEST_F(Merging, FullStopsAndCommasByTheirShape) {
+    struct Case {
+        char read;
+        int w, h;
+        std::uint16_t other;
+        char result;
+    } cases[] = {{'.', 4, 10, 3000, ','}, {'.', 4, 8, 3000, '.'}, {'.', 4, 8, 700, ','}, {'.', 4, 4, 600, '.'}};
+    for (const Case& c : cases) {
+        reset();
+        const char other = c.read == '.' ? ',' : '.';
+        add(c.read, {{c.read, 500}, {other, c.other}}, 2, c.w, 0, c.h - 1);
+        merge();
+        EXPECT_EQ(text(), std::string(1, c.result)) << c.w << "x" << c.h << " " << c.other;
+    }
+    // A solid 6 x 6 comma (26 of 36 pixels inked) reads as a full stop when that is close.
+    reset();
+    ComponentRecord* comma = add(',', {{',', 500}, {'.', 700}}, 2, 6, 0, 5);
+    paint(comma, {{0, 0, 5, 3}, {0, 4, 1, 4}});
+    ASSERT_EQ(comma->pixelCount, 26u);
+    merge();
+    EXPECT_EQ(text(), ".");
+}
+
+TEST_F(Merging, ParenthesesOneColumnApartBecomeOneRoundGlyph) {
+    script([](const std::uint8_t*, int, int) -> std::vector<std::pair<char, std::uint16_t>> {
+        return {{'Q', 2600}, {'o', 2700}, {'O', 2750}, {'0', 3000}};
+    });
+    ComponentRecord* open = add('(', {{'(', 800}}, 1, 4, 0, 15);
+    paint(open, {{0, 0, 3, 15}});
+    ComponentRecord* close = add(')', {{')', 800}}, 2, 4, 0, 15);
+    paint(close, {{0, 0, 3, 15}});
+    merge();
+    ASSERT_EQ(count(), 1);
+    // The list's members are biased by 9/10: o (2430) leads Q (2600) even though the pair reads poorly.
+    EXPECT_EQ(text(), "o");
+    EXPECT_EQ(group_->firstChild->distances[0], 2430);
+    EXPECT_EQ(group_->firstChild->width(), 9);
+}
+
+TEST_F(Merging, NeighboursReRankACandidateOfTheirType) {
+    reset();
+    word("a");
+    add('0', {{'0', 1000}, {'o', 1050}});
+    word("b");
+    merge();
+    EXPECT_EQ(text(), "aob");
+    // Between digits the digit stays.
+    reset();
+    word("1");
+    add('0', {{'0', 1000}, {'o', 1050}});
+    word("2");
+    merge();
+    EXPECT_EQ(text(), "102");
+}
+
+TEST_F(Merging, ACapitalBetweenLowerCaseLettersWithoutACloseLowerCaseLosesItsCaseFit) {
+    word("a");
+    ComponentRecord* k = add('K', {{'K', 1000}, {'k', 1500}});
+    word("b");
+    merge();
+    EXPECT_EQ(text(), "aKb");
+    EXPECT_EQ(k->caseFit, 0);
+    reset();
+    word("a");
+    k = add('K', {{'K', 1000}, {'k', 1100}});
+    word("b");
+    merge();
+    EXPECT_EQ(text(), "akb");
+}
+
+TEST_F(Merging, AddressPunctuation) {
+    struct Case {
+        const char* read;
+        const char* repaired;
+    } cases[] = {
+        {"see www,abc,com, then", "see www.abc.com, then"},  // commas outside the address keep
+        {"1Iwww,a", "1/www.a"},
+        {"a_@_b,c x,y", "a@b.c x,y"},
+        {"ab,c", "ab,c"},  // no address
+    };
+    for (const Case& c : cases) {
+        reset();
+        line(c.read);
+        FixAddressPunctuation(&context_, group_, &pool_, 10);
+        std::string s = text();
+        EXPECT_EQ(s, std::string(c.repaired)) << c.read;
+    }
+}
+
+}  // namespace
+}  // namespace alphaline
