@@ -480,23 +480,32 @@ void FixAddressPunctuation(const LineRecognitionContext* context, ComponentRecor
             if (qStroke && (pSlash || pStroke)) SetClassOnTop(Q, cls('/'));
         }
     }
-    // Commas of the address itself read as full stops; commas elsewhere on the line keep their reading.
+    // Narrow spaces beside a full stop or at sign go: over the line for an at sign, from the run's first w
+    // on; then the commas inside the address (not one that ends it) read as full stops, and spaces beside
+    // those go too.
+    auto removeNarrowSpaces = [&]() {
+        for (ComponentRecord* s = at ? G->firstChild : start; s;) {
+            ComponentRecord* next = s->next;
+            if (s->space && s->width() * 10 < 8 * W) {
+                auto mark = [&](const ComponentRecord* r) {
+                    return r && !r->space && (Reads(p, r, '.') || Reads(p, r, '@'));
+                };
+                if (mark(s->previous) || mark(s->next)) DeleteComponent(pool, s);
+            }
+            s = next;
+        }
+    };
+    removeNarrowSpaces();
     ComponentRecord* first = start;
     while (first->previous && !first->previous->space)
         first = first->previous;
+    bool changed = false;
     for (ComponentRecord* r = first; r && !r->space; r = r->next)
-        if (Reads(p, r, ',')) SetClassOnTop(r, cls('.'));
-    // Narrow spaces beside a full stop or at sign: over the line for an at sign, from the run's first w on.
-    for (ComponentRecord* s = at ? G->firstChild : start; s;) {
-        ComponentRecord* next = s->next;
-        if (s->space && s->width() * 10 < 8 * W) {
-            auto mark = [&](const ComponentRecord* r) {
-                return r && !r->space && (Reads(p, r, '.') || Reads(p, r, '@'));
-            };
-            if (mark(s->previous) || mark(s->next)) DeleteComponent(pool, s);
+        if (Reads(p, r, ',') && r->next && !r->next->space) {
+            SetClassOnTop(r, cls('.'));
+            changed = true;
         }
-        s = next;
-    }
+    if (changed) removeNarrowSpaces();
 }
 
 }  // namespace alphaline

@@ -116,7 +116,7 @@ std::uint8_t RecognizeLinePipeline(LineRecognitionContext* context, ocr::OcrImag
         !EstimateLineGeometry(context, G, 1, 1, italic))
         return 0;
     if (!alnum) {
-        // Re-classification of ambiguous glyphs takes its place here.
+        ReclassifyAmbiguousGlyphs(context, G, pool, W, H, italic, charset, sub);
         if (!EstimateLineGeometry(context, G, 1, 0, italic)) return 0;
     }
     TrimJoinedGlyphs(context, G, W, H, charset, italic);

@@ -134,7 +134,7 @@ TEST_F(Merging, AddressPunctuation) {
         const char* repaired;
     } cases[] = {
         {"see www,abc,com, then", "see www.abc.com, then"},  // commas outside the address keep
-        {"1Iwww,a", "1/www.a"},
+        {"1Iwww,a", "//www.a"},
         {"a_@_b,c x,y", "a@b.c x,y"},
         {"ab,c", "ab,c"},  // no address
     };

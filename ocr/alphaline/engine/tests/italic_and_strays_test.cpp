@@ -103,3 +103,42 @@ TEST_F(ItalicAndStrays, StraysAtTheEndsAndSpacesInsideNumbers) {
 
 }  // namespace
 }  // namespace alphaline
+
+namespace alphaline {
+namespace {
+
+class Reclassify : public testing::PassTest {
+  protected:
+    void SetUp() override {
+        PassTest::SetUp();
+        english({"cat"});
+    }
+    // One glyph between letters, read as `top` with `second` at 118% of its distance, matched again as
+    // `rematch`.
+    std::string rematch(char top, char second, char rematched, const char* around = "xy") {
+        FreeComponentPool(&pool_);
+        EXPECT_TRUE(InitComponentPool(&pool_, 100, 50));
+        line_ = AddLine(&pool_, nullptr, nullptr, Box{});
+        group_ = AddGroup(&pool_, line_, nullptr, nullptr, Box{});
+        last_ = nullptr;
+        add(around[0], {});
+        ComponentRecord* r = add(top, {{top, 1000}, {second, 1180}, {'z', 3000}});
+        paint(r, {{0, 0, 7, 19}});
+        add(around[1], {});
+        script([rematched](const std::uint8_t*, int, int) -> std::vector<std::pair<char, std::uint16_t>> {
+            return {{rematched, 900}, {'z', 2000}};
+        });
+        ReclassifyAmbiguousGlyphs(&context_, group_, &pool_, 10, 20, 0, 7, 1);
+        return text();
+    }
+};
+
+TEST_F(Reclassify, ASecondMatchReplacesOnlyMisreadOrForPreferredClasses) {
+    EXPECT_EQ(rematch('x', 'q', '&'), "x&y");  // the ampersand is preferred
+    EXPECT_EQ(rematch('c', 'q', 'e'), "xey");  // c is often misread
+    EXPECT_EQ(rematch('a', 'q', 'o'), "xay");  // neither
+    EXPECT_EQ(rematch('a', 'c', 'o', "ct"), "cat");  // a listed word is left alone
+}
+
+}  // namespace
+}  // namespace alphaline

@@ -19,6 +19,8 @@ struct Sets {
     std::uint8_t contextBreaker[kMaxClasses] = {};
     std::uint8_t contextAmbiguous[kMaxClasses] = {};
     std::uint8_t strongContext[kMaxClasses] = {};
+    std::uint8_t replaceable[kMaxClasses] = {};
+    std::uint8_t preferredReplacement[kMaxClasses] = {};
     PassTables passes;
     Profile profile;
 };
@@ -40,6 +42,8 @@ Sets makeSets() {
     MarkClasses(base, s.contextBreaker, "`~'|\x99\xA9\xAE\xA5", 0);
     MarkClasses(base, s.contextAmbiguous, "hloIOZ01`~'|", 1);
     MarkClasses(base, s.strongContext, "bhjloBIJOSZ015|", 1);
+    MarkClasses(base, s.replaceable, "chjlnruvxABGHIUX7~$%^={};?/\\|", 1);
+    MarkClasses(base, s.preferredReplacement, "@&()+:", 1);
     MarkClasses(base, s.italicStroke, "bdfhijmnpqrtuBDEFHIJLPTU018!()-_=+[]:|", 1);
     return s;
 }
@@ -61,6 +65,8 @@ const Profile& BuildProfile() {
         s.passes.contextBreaker = s.contextBreaker;
         s.passes.contextAmbiguous = s.contextAmbiguous;
         s.passes.strongContext = s.strongContext;
+        s.passes.replaceable = s.replaceable;
+        s.passes.preferredReplacement = s.preferredReplacement;
         s.passes.wordTextLimit = 25;
         s.passes.correctableLength = 24;
         s.passes.zoneDistanceBound = 3300;

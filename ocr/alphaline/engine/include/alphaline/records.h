@@ -115,6 +115,8 @@ struct PassTables {
     const std::uint8_t* contextBreaker = nullptr;   // neighbours that give no context
     const std::uint8_t* contextAmbiguous = nullptr; // neighbours that are looked past
     const std::uint8_t* strongContext = nullptr;    // glyphs re-ranked more strongly by context
+    const std::uint8_t* replaceable = nullptr;      // readings a second match may replace
+    const std::uint8_t* preferredReplacement = nullptr;  // readings a second match is taken for
     int wordTextLimit = 25;                        // letters stored of a word text
     int correctableLength = 24;                    // the longest word that word correction takes
     std::uint16_t zoneDistanceBound = 3300;        // a misfitting candidate is tried above this distance
