@@ -58,7 +58,7 @@ class Merging {
     std::uint8_t side(const ComponentRecord* n, bool forward, bool* skipped) const;
     std::uint8_t looseSide(const ComponentRecord* n, bool forward) const;
     bool punctuationRule(ComponentRecord* c);
-    void rerank(ComponentRecord* c, const ContextTypes& t);
+    std::uint8_t rerank(ComponentRecord* c, const ContextTypes& t);
     void caseRules(ComponentRecord* c, const ContextTypes& t);
     bool lineHasAddress() const;
 
@@ -116,17 +116,17 @@ ContextTypes Merging::neighbours(const ComponentRecord* c) const {
     return t;
 }
 
-void Merging::rerank(ComponentRecord* c, const ContextTypes& t) {
+std::uint8_t Merging::rerank(ComponentRecord* c, const ContextTypes& t) {
     const std::uint8_t L = t.left, R = t.right;
     std::uint8_t wanted = 0;
     if ((L == 0 || (L & 1)) && (R == 0 || (R & 1)))
         wanted = 1;
     else if ((L == 0 || (L & 8)) && (R == 0 || (R & 8)))
         wanted = 8;
-    if (!wanted) return;
+    if (!wanted) return 0;
     const std::uint16_t top = c->candidates[0];
     const std::uint8_t T = typeOf(top);
-    if (T & wanted) return;
+    if (T & wanted) return wanted;
     std::uint32_t f = 110;
     if (!p_.alphanumeric && top == cls('"')) {
         const ComponentRecord* a = c->previous;
@@ -150,15 +150,16 @@ void Merging::rerank(ComponentRecord* c, const ContextTypes& t) {
         const std::uint16_t ck = c->candidates[k];
         if (((typeOf(ck) & wanted) || inSet(punctuation_, ck)) && fits(ck, c)) {
             if (c->distances[k] * 100u < f * d0) PromoteCandidate(c->candidates, c->distances, k);
-            return;
+            return wanted;
         }
     }
     if (t.bothEmpty || (topFits && wanted != 8)) f = 100;
     for (int k = 1; k < c->candidateCount; ++k)
         if (typeOf(c->candidates[k]) & wanted) {
             if (c->distances[k] * 100u < f * d0) PromoteCandidate(c->candidates, c->distances, k);
-            return;
+            return wanted;
         }
+    return wanted;
 }
 
 void Merging::caseRules(ComponentRecord* c, const ContextTypes& t) {
@@ -299,10 +300,12 @@ void Merging::run() {
         }
         const int width = c->width();
         const ContextTypes t = neighbours(c);
+        std::uint8_t wanted = 0;
         if (t.left || t.right) {
-            rerank(c, t);
+            wanted = rerank(c, t);
             caseRules(c, t);
         }
+        ApplyStrokeGlyphRules(c_, pool_, c, wanted, c->zoneFlags, t.left, t.right, H_, W_, italic_, t.leftSkipped);
         if (c->width() != width) continue;
         c = c->next;
     }

@@ -122,7 +122,7 @@ class Reclassify : public testing::PassTest {
         group_ = AddGroup(&pool_, line_, nullptr, nullptr, Box{});
         last_ = nullptr;
         add(around[0], {});
-        ComponentRecord* r = add(top, {{top, 1000}, {second, 1180}, {'z', 3000}});
+        ComponentRecord* r = add(top, {{top, 1000}, {second, 1180}});
         paint(r, {{0, 0, 7, 19}});
         add(around[1], {});
         script([rematched](const std::uint8_t*, int, int) -> std::vector<std::pair<char, std::uint16_t>> {

@@ -28,6 +28,12 @@ void SetClassOnTop(ComponentRecord* c, std::uint16_t classNumber);
 // Slant per mille of a glyph's inner ink (positive: leaning right) and its count of up-right contacts.
 int MeasureGlyphSlant(const std::uint8_t* bitmap, int width, int height, int* upRight);
 
+// The rules among stroke glyphs and look-alikes, and the joins a stroke starts (the caller sees a join by
+// the glyph's changed width). `wanted` is the context's type (1 letter, 8 digit, 0 none).
+void ApplyStrokeGlyphRules(LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* component,
+                           std::uint8_t wanted, std::uint16_t zone, std::uint8_t L, std::uint8_t R, int H, int W,
+                           int italic, bool leftSkipped);
+
 void FixAddressPunctuation(const LineRecognitionContext* context, ComponentRecord* group, ComponentPool* pool,
                            int W);
 
