@@ -17,8 +17,8 @@ struct RenderOptions {
     double sizePoints = 12;
     int dpi = 300;
     Layout layout = Layout::Lines;
-    double angleDegrees = 0;  // counter-clockwise
-    double gutterEm = 3;      // the blank between the two columns of the columns layout
+    double angleDegrees = 0;   // counter-clockwise
+    double gutterEm = 3;       // the blank between the two columns of the columns layout
     double spacingPixels = 0;  // extra advance between the glyphs of a word; negative makes them touch
 };
 

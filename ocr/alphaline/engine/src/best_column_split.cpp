@@ -63,7 +63,8 @@ void BuildWordWithSplitSlot(const LineRecognitionContext* context, const Compone
     while (first->previous && inWord(context, first->previous))
         first = first->previous;
     int n = 0, at = -1, letters = 0;
-    for (const ComponentRecord* r = first; r && inWord(context, r) && letters < limit; r = r->next, ++letters) {
+    for (const ComponentRecord* r = first; r && inWord(context, r) && letters < limit;
+         r = r->next, ++letters) {
         const char c = lowered(p, r->candidates[0]);
         if (r == P) {
             at = n;
@@ -157,7 +158,8 @@ bool SplitAtBestColumn(LineRecognitionContext* context, ComponentPool* pool, Com
         }
     }
     if (!found) return false;
-    const bool vv = (Reads(p, P, 'W') || Reads(p, P, 'w')) && (Reads(p, bestL, 'v') || Reads(p, bestL, 'V')) &&
+    const bool vv = (Reads(p, P, 'W') || Reads(p, P, 'w')) &&
+                    (Reads(p, bestL, 'v') || Reads(p, bestL, 'V')) &&
                     (Reads(p, bestR, 'v') || Reads(p, bestR, 'V'));
     const bool rn = Reads(p, P, 'm') && Reads(p, bestL, 'r') && Reads(p, bestR, 'n');
     if (vv || rn) return false;
@@ -239,8 +241,8 @@ bool ResplitPoorGlyphs(LineRecognitionContext* context, ComponentRecord* G, Comp
             ColumnInkCounts(P->bitmap, w, P->height(), counts.data());
             const int mode = ((h || b) && !listed) ? 1 : amp ? 2 : 3;
             if (SplitAtBestColumn(context, pool, P, W, H, counts.data(),
-                                  static_cast<std::uint16_t>(d > 65535 ? 65535 : d), mode,
-                                  charset, subLanguage))
+                                  static_cast<std::uint16_t>(d > 65535 ? 65535 : d), mode, charset,
+                                  subLanguage))
                 any = true;
         }
         P = next;

@@ -70,8 +70,15 @@ class Grouping {
   public:
     Grouping(LineRecognitionContext* context, ComponentRecord* group, ComponentPool* pool, int W, int H,
              int italic, std::uint8_t charset, std::uint16_t sub)
-        : c_(context), p_(*context->profile), G_(group), pool_(pool), W_(W), H_(H), italic_(italic),
-          charset_(charset), sub_(sub) {
+        : c_(context),
+          p_(*context->profile),
+          G_(group),
+          pool_(pool),
+          W_(W),
+          H_(H),
+          italic_(italic),
+          charset_(charset),
+          sub_(sub) {
         const PassTables* t = p_.passes;
         limit_ = t ? t->wordTextLimit : 25;
         longest_ = t ? t->correctableLength : 24;
@@ -165,8 +172,8 @@ bool Grouping::checkWordWithJoin(const ComponentRecord* A, const ComponentRecord
         return joined == letterOf(X) && (4 * dU > 5 * d0 || (dU > d0 && gapRow >= 2));
     };
     if (veto(A) || veto(B)) return false;
-    if (!p_.alphanumeric && (typeOf(A->candidates[0]) == kSymbolType || typeOf(B->candidates[0]) == kSymbolType) &&
-        gapRow >= 4)
+    if (!p_.alphanumeric &&
+        (typeOf(A->candidates[0]) == kSymbolType || typeOf(B->candidates[0]) == kSymbolType) && gapRow >= 4)
         return false;
     if (L >= 11) limit += 300;
     return L >= 3 && listed(text) && dU < static_cast<std::uint32_t>(limit);
@@ -195,8 +202,8 @@ bool Grouping::raisedAgainst(const ComponentRecord* A, const ComponentRecord* R)
     return zone && absi(A->yMin - (R->yMin + R->yMax) / 2) < absi(A->yMin - R->yMin);
 }
 
-bool Grouping::unite(Trial* out, const std::int16_t* boxA, const std::uint8_t* bitmapA, const ComponentRecord* B,
-                     const ComponentRecord* previous, const ComponentRecord* next) {
+bool Grouping::unite(Trial* out, const std::int16_t* boxA, const std::uint8_t* bitmapA,
+                     const ComponentRecord* B, const ComponentRecord* previous, const ComponentRecord* next) {
     std::int16_t boxB[4];
     boxOf(B, boxB);
     out->bitmap = UnionGlyphBitmap(out->box, boxA, bitmapA, boxB, B->bitmap);
@@ -251,8 +258,9 @@ Grouping::Next Grouping::testPair(ComponentRecord* A, int wordLength, const char
     if (candidate && 2 * vsep > H_) candidate = false;
     if (candidate && g >= 4) {
         const bool near = g <= wB && 10 * g <= 2 * H_ && gapBox < 4 && g < 6;
-        const bool commas = !alnum && Reads(p_, A, ',') && Reads(p_, B, ',') && gapBox < 4 &&
-                            30 * static_cast<std::uint32_t>(absi(static_cast<int>(pA) - static_cast<int>(pB))) < pA;
+        const bool commas =
+            !alnum && Reads(p_, A, ',') && Reads(p_, B, ',') && gapBox < 4 &&
+            30 * static_cast<std::uint32_t>(absi(static_cast<int>(pA) - static_cast<int>(pB))) < pA;
         if (!near && !commas) candidate = false;
     }
     if (candidate && !(10 * spanX < 18 * H_ && (g < 2 || 4 * spanX < 7 * spanY))) candidate = false;
@@ -303,10 +311,11 @@ Grouping::Next Grouping::testPair(ComponentRecord* A, int wordLength, const char
     }
 
     if (!unite(&U1, boxA, A->bitmap, B, A->previous, B->next)) return kFailed;
-    std::uint32_t d1 = g <= 0 ? U1.block.distances[0]
-                              : FittingCandidateScore(p_, U1.block.classes, U1.block.distances, U1.block.count,
-                                                      U1.zone);
-    if (wordSized && CountDigits(text) < 2 && checkWordWithJoin(A, B, gapRow, 2100, U1.block)) d1 = d1 * 5 / 6;
+    std::uint32_t d1 =
+        g <= 0 ? U1.block.distances[0]
+               : FittingCandidateScore(p_, U1.block.classes, U1.block.distances, U1.block.count, U1.zone);
+    if (wordSized && CountDigits(text) < 2 && checkWordWithJoin(A, B, gapRow, 2100, U1.block))
+        d1 = d1 * 5 / 6;
 
     ComponentRecord* C = B->next;
     std::uint32_t d2 = 65535, d3 = 65535, dC = d1;
@@ -342,13 +351,15 @@ Grouping::Next Grouping::testPair(ComponentRecord* A, int wordLength, const char
         const std::uint32_t sum = dA + dB;
         bool accepted = false;
         bool byDistance = false;
-        if (((g <= 1 || (d1 <= 1899 && g <= 2)) && 185 * d1 < 100 * sum && !(200 * d1 >= 100 * sum && bflag) &&
-             (d1 <= 2499 || 2 * d1 < sum)) ||
+        if (((g <= 1 || (d1 <= 1899 && g <= 2)) && 185 * d1 < 100 * sum &&
+             !(200 * d1 >= 100 * sum && bflag) && (d1 <= 2499 || 2 * d1 < sum)) ||
             (d1 < dA && d1 < dB) ||
-            (dA >= 1901 && d1 <= 2499 && (100 * d1 < 90 * dA || (dA >= 2301 && d1 <= 2099 && 100 * d1 < 91 * dA))))
+            (dA >= 1901 && d1 <= 2499 &&
+             (100 * d1 < 90 * dA || (dA >= 2301 && d1 <= 2099 && 100 * d1 < 91 * dA))))
             byDistance = true;
         if (!byDistance && dB >= 1901 && d1 <= 2099 &&
-            !(!inSet(t ? t->weakShape : nullptr, A->candidates[0]) && dA <= 1399 && (dB >= 2101 || gapRow >= 2)) &&
+            !(!inSet(t ? t->weakShape : nullptr, A->candidates[0]) && dA <= 1399 &&
+              (dB >= 2101 || gapRow >= 2)) &&
             (100 * d1 < 65 * dB || (100 * d1 < 89 * dB && !bflag) ||
              (gapRow >= 1 && 100 * d1 < 93 * dB && dB >= 2101 && !bflag)))
             byDistance = true;
@@ -374,8 +385,8 @@ Grouping::Next Grouping::testPair(ComponentRecord* A, int wordLength, const char
                         break;
                     }
             }
-            if (!alnum && accepted && U == 'L' && readsAny(p_, A, "1Il|") && readsAny(p_, B, ",._") && dA < 1600 &&
-                dB < 1600)
+            if (!alnum && accepted && U == 'L' && readsAny(p_, A, "1Il|") && readsAny(p_, B, ",._") &&
+                dA < 1600 && dB < 1600)
                 accepted = gapRow < 2;
         } else {
             const char U = codeOfBlock(p_, U1.block);
@@ -401,10 +412,11 @@ Grouping::Next Grouping::testPair(ComponentRecord* A, int wordLength, const char
             } else if (!alnum && Reads(p_, A, 'T') && Reads(p_, B, 'M') && U == static_cast<char>(0x99) &&
                        4 * g <= hA && 10 * hA < 9 * H_ && 10 * hB < 9 * H_) {
                 accepted = true;
-            } else if (gapBox <= 1 && g <= 1 && U && ((lowered(U) == letterOf(B) && ((U | 0x20) >= 'a' && (U | 0x20) <= 'z') &&
-                                                      d1 < dB && dB >= 1901 && d1 < 2300) ||
-                                                     (lowered(U) == letterOf(A) && ((U | 0x20) >= 'a' && (U | 0x20) <= 'z') &&
-                                                      d1 < dA && dA >= 1901 && d1 < 2300))) {
+            } else if (gapBox <= 1 && g <= 1 && U &&
+                       ((lowered(U) == letterOf(B) && ((U | 0x20) >= 'a' && (U | 0x20) <= 'z') && d1 < dB &&
+                         dB >= 1901 && d1 < 2300) ||
+                        (lowered(U) == letterOf(A) && ((U | 0x20) >= 'a' && (U | 0x20) <= 'z') && d1 < dA &&
+                         dA >= 1901 && d1 < 2300))) {
                 accepted = true;
             } else if (U && U == CodeOf(p_, A->candidates[0]) && bflag && d1 < dA && gapRow < 3) {
                 accepted = true;
@@ -525,7 +537,8 @@ int MeasureFacingGap(const ComponentRecord* A, const ComponentRecord* B, int n, 
     int gapWin = 2 * n, gapRow = 2 * n;
     *sameRow = gapRow;
     if (n <= 0 || !A->bitmap || !B->bitmap) return gapWin;
-    std::vector<std::int16_t> rightA(static_cast<std::size_t>(2 * n), 0), leftB(static_cast<std::size_t>(2 * n), 0);
+    std::vector<std::int16_t> rightA(static_cast<std::size_t>(2 * n), 0),
+        leftB(static_cast<std::size_t>(2 * n), 0);
     const int wA = A->width(), wB = B->width();
     for (int y = A->yMin; y <= A->yMax; ++y) {
         if (y < 0 || y >= 2 * n) continue;

@@ -32,9 +32,16 @@ bool isLetterCode(char c) {
 
 class Merging {
   public:
-    Merging(LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* G, const std::uint8_t* types,
-            int H, int W, int italic)
-        : c_(context), p_(*context->profile), pool_(pool), G_(G), types_(types), H_(H), W_(W), italic_(italic) {
+    Merging(LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* G,
+            const std::uint8_t* types, int H, int W, int italic)
+        : c_(context),
+          p_(*context->profile),
+          pool_(pool),
+          G_(G),
+          types_(types),
+          H_(H),
+          W_(W),
+          italic_(italic) {
         const PassTables* t = p_.passes;
         if (t) {
             punctuation_ = t->punctuationRule;
@@ -49,7 +56,9 @@ class Merging {
   private:
     std::uint8_t typeOf(std::uint16_t k) const { return types_ && k < p_.classCount ? types_[k] : 0; }
     std::uint16_t cls(char c) const { return ClassOfCode(p_, static_cast<std::uint8_t>(c)); }
-    bool fits(std::uint16_t k, const ComponentRecord* c) const { return ClassFitsZoneFlags(p_, k, c->zoneFlags); }
+    bool fits(std::uint16_t k, const ComponentRecord* c) const {
+        return ClassFitsZoneFlags(p_, k, c->zoneFlags);
+    }
     bool reliable(const ComponentRecord* r) const {
         const bool weak = r->distances[0] >= 1701 && r->candidateCount > 1 &&
                           r->distances[0] * 12u > r->distances[1] * 10u && (r->zoneFlags & 4);
@@ -305,7 +314,8 @@ void Merging::run() {
             wanted = rerank(c, t);
             caseRules(c, t);
         }
-        ApplyStrokeGlyphRules(c_, pool_, c, wanted, c->zoneFlags, t.left, t.right, H_, W_, italic_, t.leftSkipped);
+        ApplyStrokeGlyphRules(c_, pool_, c, wanted, c->zoneFlags, t.left, t.right, H_, W_, italic_,
+                              t.leftSkipped);
         if (c->width() != width) continue;
         c = c->next;
     }
@@ -315,7 +325,8 @@ void Merging::run() {
 
 ContextTypes NeighbourContextTypes(const LineRecognitionContext* context, const ComponentRecord* component) {
     LineRecognitionContext* mutableContext = const_cast<LineRecognitionContext*>(context);
-    Merging m(mutableContext, nullptr, nullptr, context->state ? context->state->classType : nullptr, 0, 0, 0);
+    Merging m(mutableContext, nullptr, nullptr, context->state ? context->state->classType : nullptr, 0, 0,
+              0);
     return m.neighbours(component);
 }
 
@@ -372,11 +383,13 @@ int MeasureGlyphSlant(const std::uint8_t* b, int w, int h, int* upRight) {
     return (u - d) * 1000 / n;
 }
 
-bool MergeGlyphPair(LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* A, ComponentRecord* B,
-                    int H, int W, const std::uint16_t* list, int n, bool close, bool mustBeF, int italic) {
+bool MergeGlyphPair(LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* A,
+                    ComponentRecord* B, int H, int W, const std::uint16_t* list, int n, bool close,
+                    bool mustBeF, int italic) {
     const Profile& p = *context->profile;
     if (!A->bitmap || !B->bitmap) return false;
-    std::int16_t boxA[4] = {A->xMin, A->yMax, A->xMax, A->yMin}, boxB[4] = {B->xMin, B->yMax, B->xMax, B->yMin};
+    std::int16_t boxA[4] = {A->xMin, A->yMax, A->xMax, A->yMin},
+                 boxB[4] = {B->xMin, B->yMax, B->xMax, B->yMin};
     std::int16_t box[4];
     std::uint8_t* u = UnionGlyphBitmap(box, boxA, A->bitmap, boxB, B->bitmap);
     if (!u) return false;
@@ -385,9 +398,9 @@ bool MergeGlyphPair(LineRecognitionContext* context, ComponentPool* pool, Compon
         std::free(u);
         return false;
     }
-    const std::uint16_t zone = ZoneFlagsOfBox(p, Box{box[0], box[1], box[2], box[3]}, A->previous, B->next,
-                                              context->lines, context->characterWidth, context->characterHeight,
-                                              italic);
+    const std::uint16_t zone =
+        ZoneFlagsOfBox(p, Box{box[0], box[1], box[2], box[3]}, A->previous, B->next, context->lines,
+                       context->characterWidth, context->characterHeight, italic);
     if (!close && FittingCandidateScore(p, r.classes, r.distances, r.count, zone) >= 2100 &&
         (r.distances[0] > 1899 || B->xMin - A->xMax > 2)) {
         std::free(u);
@@ -449,7 +462,8 @@ void MergeBrokenGlyphs(LineRecognitionContext* context, ComponentPool* pool, Com
     Merging(context, pool, group, classType, H, W, italic).run();
 }
 
-void FixAddressPunctuation(const LineRecognitionContext* context, ComponentRecord* G, ComponentPool* pool, int W) {
+void FixAddressPunctuation(const LineRecognitionContext* context, ComponentRecord* G, ComponentPool* pool,
+                           int W) {
     const Profile& p = *context->profile;
     if (p.alphanumeric) return;  // no solidus, comma, full stop or at sign to repair
     auto cls = [&](char c) { return ClassOfCode(p, static_cast<std::uint8_t>(c)); };

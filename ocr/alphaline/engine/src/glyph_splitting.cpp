@@ -2,8 +2,8 @@
 // the pieces' readings justify.
 #include "alphaline/glyph_splitting.h"
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -189,8 +189,8 @@ bool DeslantGlyph(ComponentRecord* r) {
             return false;
         }
         for (int y = 0; y < h; ++y)
-            std::memcpy(kept + static_cast<std::size_t>(y) * keptW, out + static_cast<std::size_t>(y) * nw + f,
-                        keptW);
+            std::memcpy(kept + static_cast<std::size_t>(y) * keptW,
+                        out + static_cast<std::size_t>(y) * nw + f, keptW);
         std::free(out);
     }
     std::free(r->bitmap);
@@ -272,8 +272,8 @@ int ChooseCuts(LineRecognitionContext* context, std::uint16_t* cuts, int n, cons
         if (100 * dP < 110 * dL || dL > limit) return 0;
         if (!score(cuts[0], w - 1, &R)) return 0;
         const std::uint32_t dR = R.score;
-        if (dL + dR > 2 * base || 100 * (dL + dR) > 190 * dP || dL > dP || dR > dP || (dL > 2100 && dR > 2100) ||
-            dR > limit || (readsV(p, L) && readsV(p, R)))
+        if (dL + dR > 2 * base || 100 * (dL + dR) > 190 * dP || dL > dP || dR > dP ||
+            (dL > 2100 && dR > 2100) || dR > limit || (readsV(p, L) && readsV(p, R)))
             return 0;
         return 1;
     }

@@ -113,8 +113,8 @@ int DetectItalicLine(const LineRecognitionContext* context, const ComponentRecor
     return all.n > 0 && (all.u - all.d) * 1000 / all.n > 100 ? 1 : 0;
 }
 
-void RemoveStrayComponents(const LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* G, int,
-                           int H) {
+void RemoveStrayComponents(const LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* G,
+                           int, int H) {
     const Profile& p = *context->profile;
     const std::uint32_t bound = p.alphanumeric ? 2701 : 3301;
     auto symbol = [&](const ComponentRecord* c) { return typeOf(context, c->candidates[0]) == kSymbolType; };
@@ -144,7 +144,8 @@ void RemoveStrayComponents(const LineRecognitionContext* context, ComponentPool*
     const int g = H >> 4;
     for (ComponentRecord* c = G->firstChild; c;) {
         ComponentRecord* next = c->next;
-        if ((c->space && !c->previous) || (!p.alphanumeric && reads(p, c, '\'') && loneApostrophe(context, c, R, g)))
+        if ((c->space && !c->previous) ||
+            (!p.alphanumeric && reads(p, c, '\'') && loneApostrophe(context, c, R, g)))
             DeleteComponent(pool, c);
         c = next;
     }

@@ -92,7 +92,8 @@ inline bool CutPiece(LineRecognitionContext* context, const ComponentRecord* r, 
     const Profile& p = *context->profile;
     out->zone = ZoneFlagsOfBox(p, out->asBox(), previous, next, context->lines, context->characterWidth,
                                context->characterHeight, 0);
-    out->score = FittingCandidateScore(p, out->block.classes, out->block.distances, out->block.count, out->zone);
+    out->score =
+        FittingCandidateScore(p, out->block.classes, out->block.distances, out->block.count, out->zone);
     out->classified = true;
     return true;
 }

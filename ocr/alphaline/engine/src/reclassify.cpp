@@ -116,7 +116,8 @@ int ReclassifyAmbiguousGlyphs(LineRecognitionContext* context, ComponentRecord* 
             }
         }
         if (block.count && block.classes[0] != top &&
-            (inSet(t ? t->replaceable : nullptr, top) || inSet(t ? t->preferredReplacement : nullptr, block.classes[0]))) {
+            (inSet(t ? t->replaceable : nullptr, top) ||
+             inSet(t ? t->preferredReplacement : nullptr, block.classes[0]))) {
             c->candidateCount = block.count;
             std::memcpy(c->candidates, block.classes, sizeof c->candidates);
             std::memcpy(c->distances, block.distances, sizeof c->distances);

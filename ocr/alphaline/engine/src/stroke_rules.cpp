@@ -77,9 +77,20 @@ bool oneOrSeven(const ComponentRecord* c, int italic, bool toSeven) {
 class StrokeRules {
   public:
     StrokeRules(LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* c, std::uint8_t wanted,
-                std::uint16_t zone, std::uint8_t L, std::uint8_t R, int H, int W, int italic, bool leftSkipped)
-        : ctx_(context), p_(*context->profile), pool_(pool), c_(c), wanted_(wanted), zone_(zone), L_(L), R_(R),
-          H_(H), W_(W), italic_(italic), leftSkipped_(leftSkipped) {}
+                std::uint16_t zone, std::uint8_t L, std::uint8_t R, int H, int W, int italic,
+                bool leftSkipped)
+        : ctx_(context),
+          p_(*context->profile),
+          pool_(pool),
+          c_(c),
+          wanted_(wanted),
+          zone_(zone),
+          L_(L),
+          R_(R),
+          H_(H),
+          W_(W),
+          italic_(italic),
+          leftSkipped_(leftSkipped) {}
     void run();
 
   private:
@@ -187,166 +198,169 @@ void StrokeRules::run() {
     const ComponentRecord* next = c_->next;
     const std::uint32_t d0 = c_->distances[0];
     switch (top) {
-    case 'I':
-    case 'l':
-    case '1':
-    case '|':
-    case 'J':
-        if (top != 'J' && top != '|' && solidusTest()) return;
-        break;
-    default:
-        break;
+        case 'I':
+        case 'l':
+        case '1':
+        case '|':
+        case 'J':
+            if (top != 'J' && top != '|' && solidusTest()) return;
+            break;
+        default:
+            break;
     }
     switch (top) {
-    case 'I':
-        if (afterF()) {
-            present('l');
-            return;
-        }
-        if (L_ == 3 && R_ != 5)
-            within('l', 30);
-        else if (L_ && R_ == 3)
-            within('l', 30);
-        else if (R_ == 3) {
-            const bool context = prev && !prev->space && !inSet(p_.passes ? p_.passes->contextBreaker : nullptr,
-                                                                   prev->candidates[0]);
-            if (!context && next && !consonantOrDigit(next)) within('l', 11);
-        }
-        stepC();
-        return;
-    case 'l': {
-        const bool fBefore = prev && !prev->space && Reads(p_, prev, 'F') &&
-                             (absentOrSpace(prev->previous) || !isLetter(prev->previous));
-        if ((R_ == 5 && L_ != 3) || (L_ == 5 && R_ != 3 && R_ != 5 && !fBefore)) {
-            if (R_ == 0 && L_ && leftSkipped_ && typeOf(prev) != 5 && d0 < 1400)
-                within('I', 9);
-            else
-                within('I', 15);
-        } else if ((R_ & 1) && absentOrSpace(prev) && next && consonantOrDigit(next)) {
-            within('I', 11);
-        } else if (L_ == 0 && R_ == 0) {
-            const ComponentRecord* near = nullptr;
-            for (const ComponentRecord* r = prev; r && !near; r = r->previous)
-                if (!r->space && typeOf(r) != 16) near = r;
-            for (const ComponentRecord* r = next; r && !near; r = r->next)
-                if (!r->space && typeOf(r) != 16) near = r;
-            if (near && (typeOf(near) & 1))
-                within('I', 14);
-            else if (near && typeOf(near) == 8)
-                within('1', 14);
-        }
-        stepC();
-        return;
-    }
-    case '|':
-        if (wanted_ & 8) {
-            const int k = findFrom(c_, cls('1'), 1);
-            if (k > 0) {
-                PromoteCandidate(c_->candidates, c_->distances, k);
-            } else {
-                c_->candidates[0] = cls('1');
-                c_->distances[0] = static_cast<std::uint16_t>(std::min<std::uint32_t>(2 * d0, 0xFFFF));
-            }
-        } else {
-            for (int i = 1; i < c_->candidateCount; ++i)
-                if (c_->candidates[i] == cls('l') || c_->candidates[i] == cls('I')) {
-                    PromoteCandidate(c_->candidates, c_->distances, i);
-                    break;
-                }
-        }
-        stepD();
-        return;
-    case '1': {
-        if (afterF()) {
-            present('l');
-            return;
-        }
-        if (L_ == 3 && R_ == 3) within('l', 25);
-        const int k = findFrom(c_, cls('7'), 1);
-        if (k < 1 || c_->distances[0] * 13u < c_->distances[k] * 10u) return;
-        const bool numeric = (L_ == 8 && R_ == 8) || (!(L_ & 1) && !(R_ & 1) && (L_ == 8 || R_ == 8));
-        if (!(zone_ & 64) && numeric && oneOrSeven(c_, italic_, true))
-            PromoteCandidate(c_->candidates, c_->distances, findFrom(c_, cls('7'), 1));
-        stepD();
-        return;
-    }
-    case 'J':
-        stepD();
-        return;
-    case 'i':
-        if (zone_ & 8) within('j', 15);
-        return;
-    case 'j':
-        if (!(zone_ & 8)) within('i', (zone_ & 64) ? 14 : 11);
-        return;
-    case 'O':
-        if (L_ == 0 && R_ == 0 && prev && Reads(p_, prev, '(') && next && Reads(p_, next, ')')) present('0');
-        return;
-    case '^':
-        if (!(zone_ & 16)) within('A', 20);
-        return;
-    case '[': {
-        for (const ComponentRecord* r = next; r && !r->space; r = r->next)
-            if (Reads(p_, r, ']')) return;
-        bool promoted = false;
-        if (zone_ & 64) {
-            if (!(zone_ & 8) && (absentOrSpace(next) || ((L_ & 1) && (R_ & 1)))) promoted = within('t', 15);
-        } else {
-            promoted = within('E', 15);
-        }
-        if (!promoted && next && !next->space && Reads(p_, next, ')')) {
-            const std::uint16_t list[4] = {cls('0'), cls('O'), cls('o'), cls('D')};
-            join(list, 4, true, false, false);
-        }
-        return;
-    }
-    case '=':
-        if (c_->width() < c_->height()) within(':', 20);
-        return;
-    case ']': {
-        if (zone_ & 8) return;
-        for (const ComponentRecord* r = prev; r; r = r->previous)
-            if (!r->space && Reads(p_, r, '[')) return;
-        if (wanted_ & 8) {
-            within('1', 19);
-        } else if (!(wanted_ & 1)) {
-            for (int i = 1; i < c_->candidateCount; ++i)
-                if (c_->candidates[i] == cls('l') || c_->candidates[i] == cls('1')) {
-                    if (c_->distances[0] * 13u > c_->distances[i] * 10u)
-                        PromoteCandidate(c_->candidates, c_->distances, i);
-                    break;
-                }
-        } else if (L_ == 3 && R_ == 3) {
-            present('l');
-        } else if (L_ != 5) {
-            within('l', 19);
-        } else {
-            const bool before = prev && prev->previous && !prev->previous->space;
-            if (before || (R_ != 3 && next && !next->space))
-                within('l', 19);
-            else
+        case 'I':
+            if (afterF()) {
                 present('l');
+                return;
+            }
+            if (L_ == 3 && R_ != 5)
+                within('l', 30);
+            else if (L_ && R_ == 3)
+                within('l', 30);
+            else if (R_ == 3) {
+                const bool context =
+                    prev && !prev->space &&
+                    !inSet(p_.passes ? p_.passes->contextBreaker : nullptr, prev->candidates[0]);
+                if (!context && next && !consonantOrDigit(next)) within('l', 11);
+            }
+            stepC();
+            return;
+        case 'l': {
+            const bool fBefore = prev && !prev->space && Reads(p_, prev, 'F') &&
+                                 (absentOrSpace(prev->previous) || !isLetter(prev->previous));
+            if ((R_ == 5 && L_ != 3) || (L_ == 5 && R_ != 3 && R_ != 5 && !fBefore)) {
+                if (R_ == 0 && L_ && leftSkipped_ && typeOf(prev) != 5 && d0 < 1400)
+                    within('I', 9);
+                else
+                    within('I', 15);
+            } else if ((R_ & 1) && absentOrSpace(prev) && next && consonantOrDigit(next)) {
+                within('I', 11);
+            } else if (L_ == 0 && R_ == 0) {
+                const ComponentRecord* near = nullptr;
+                for (const ComponentRecord* r = prev; r && !near; r = r->previous)
+                    if (!r->space && typeOf(r) != 16) near = r;
+                for (const ComponentRecord* r = next; r && !near; r = r->next)
+                    if (!r->space && typeOf(r) != 16) near = r;
+                if (near && (typeOf(near) & 1))
+                    within('I', 14);
+                else if (near && typeOf(near) == 8)
+                    within('1', 14);
+            }
+            stepC();
+            return;
         }
-        return;
-    }
-    case '7': {
-        const int k = findFrom(c_, cls('1'), 1);
-        if (k < 1) return;
-        const std::uint32_t dk = c_->distances[k];
-        if (!(dk * 10 <= d0 * 13 || (dk < 1600 && dk * 10 < d0 * 16))) return;
-        if (oneOrSeven(c_, italic_, false)) PromoteCandidate(c_->candidates, c_->distances, k);
-        return;
-    }
-    default:
-        return;
+        case '|':
+            if (wanted_ & 8) {
+                const int k = findFrom(c_, cls('1'), 1);
+                if (k > 0) {
+                    PromoteCandidate(c_->candidates, c_->distances, k);
+                } else {
+                    c_->candidates[0] = cls('1');
+                    c_->distances[0] = static_cast<std::uint16_t>(std::min<std::uint32_t>(2 * d0, 0xFFFF));
+                }
+            } else {
+                for (int i = 1; i < c_->candidateCount; ++i)
+                    if (c_->candidates[i] == cls('l') || c_->candidates[i] == cls('I')) {
+                        PromoteCandidate(c_->candidates, c_->distances, i);
+                        break;
+                    }
+            }
+            stepD();
+            return;
+        case '1': {
+            if (afterF()) {
+                present('l');
+                return;
+            }
+            if (L_ == 3 && R_ == 3) within('l', 25);
+            const int k = findFrom(c_, cls('7'), 1);
+            if (k < 1 || c_->distances[0] * 13u < c_->distances[k] * 10u) return;
+            const bool numeric = (L_ == 8 && R_ == 8) || (!(L_ & 1) && !(R_ & 1) && (L_ == 8 || R_ == 8));
+            if (!(zone_ & 64) && numeric && oneOrSeven(c_, italic_, true))
+                PromoteCandidate(c_->candidates, c_->distances, findFrom(c_, cls('7'), 1));
+            stepD();
+            return;
+        }
+        case 'J':
+            stepD();
+            return;
+        case 'i':
+            if (zone_ & 8) within('j', 15);
+            return;
+        case 'j':
+            if (!(zone_ & 8)) within('i', (zone_ & 64) ? 14 : 11);
+            return;
+        case 'O':
+            if (L_ == 0 && R_ == 0 && prev && Reads(p_, prev, '(') && next && Reads(p_, next, ')'))
+                present('0');
+            return;
+        case '^':
+            if (!(zone_ & 16)) within('A', 20);
+            return;
+        case '[': {
+            for (const ComponentRecord* r = next; r && !r->space; r = r->next)
+                if (Reads(p_, r, ']')) return;
+            bool promoted = false;
+            if (zone_ & 64) {
+                if (!(zone_ & 8) && (absentOrSpace(next) || ((L_ & 1) && (R_ & 1))))
+                    promoted = within('t', 15);
+            } else {
+                promoted = within('E', 15);
+            }
+            if (!promoted && next && !next->space && Reads(p_, next, ')')) {
+                const std::uint16_t list[4] = {cls('0'), cls('O'), cls('o'), cls('D')};
+                join(list, 4, true, false, false);
+            }
+            return;
+        }
+        case '=':
+            if (c_->width() < c_->height()) within(':', 20);
+            return;
+        case ']': {
+            if (zone_ & 8) return;
+            for (const ComponentRecord* r = prev; r; r = r->previous)
+                if (!r->space && Reads(p_, r, '[')) return;
+            if (wanted_ & 8) {
+                within('1', 19);
+            } else if (!(wanted_ & 1)) {
+                for (int i = 1; i < c_->candidateCount; ++i)
+                    if (c_->candidates[i] == cls('l') || c_->candidates[i] == cls('1')) {
+                        if (c_->distances[0] * 13u > c_->distances[i] * 10u)
+                            PromoteCandidate(c_->candidates, c_->distances, i);
+                        break;
+                    }
+            } else if (L_ == 3 && R_ == 3) {
+                present('l');
+            } else if (L_ != 5) {
+                within('l', 19);
+            } else {
+                const bool before = prev && prev->previous && !prev->previous->space;
+                if (before || (R_ != 3 && next && !next->space))
+                    within('l', 19);
+                else
+                    present('l');
+            }
+            return;
+        }
+        case '7': {
+            const int k = findFrom(c_, cls('1'), 1);
+            if (k < 1) return;
+            const std::uint32_t dk = c_->distances[k];
+            if (!(dk * 10 <= d0 * 13 || (dk < 1600 && dk * 10 < d0 * 16))) return;
+            if (oneOrSeven(c_, italic_, false)) PromoteCandidate(c_->candidates, c_->distances, k);
+            return;
+        }
+        default:
+            return;
     }
 }
 
 }  // namespace
 
 void ApplyStrokeGlyphRules(LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* c,
-                           std::uint8_t wanted, std::uint16_t zone, std::uint8_t L, std::uint8_t R, int H, int W,
-                           int italic, bool leftSkipped) {
+                           std::uint8_t wanted, std::uint16_t zone, std::uint8_t L, std::uint8_t R, int H,
+                           int W, int italic, bool leftSkipped) {
     if (!c->candidateCount || c->space) return;
     StrokeRules(context, pool, c, wanted, zone, L, R, H, W, italic, leftSkipped).run();
 }

@@ -69,7 +69,8 @@ bool skippedBeforeWord(const LineRecognitionContext* context, const ComponentRec
 
 // The word's glyphs run from `first` to the glyph before `stop` (null: to the line's end).
 ComponentRecord* extractWord(const LineRecognitionContext* context, ComponentRecord* start,
-                             ComponentRecord** first, ComponentRecord** stop, char* text, std::uint8_t italic) {
+                             ComponentRecord** first, ComponentRecord** stop, char* text,
+                             std::uint8_t italic) {
     const int limit = context->profile->passes ? context->profile->passes->wordTextLimit : 25;
     ComponentRecord* g = start;
     while (g && skippedBeforeWord(context, g))
@@ -110,7 +111,8 @@ bool IsListedWord(const LineRecognitionContext* context, const char* word, std::
 }
 
 std::int32_t ExtractNextWord(const LineRecognitionContext* context, ComponentRecord* start,
-                             ComponentRecord** first, ComponentRecord** next, char* text, std::uint8_t italic) {
+                             ComponentRecord** first, ComponentRecord** next, char* text,
+                             std::uint8_t italic) {
     ComponentRecord* stop = nullptr;
     *next = extractWord(context, start, first, &stop, text, italic);
     return 1;
@@ -147,7 +149,8 @@ std::int32_t CorrectWordByCandidates(const LineRecognitionContext* context, Comp
         const std::uint32_t dk = g->distances[k];
         if (is(p, c0, 'c') && is(p, ck, 'e')) T = T * 11 / 10;
         if (g->zoneState >= 2 && !ClassFitsZoneFlags(p, ck, g->zoneFlags)) {
-            const bool closer = dk * 10 < d0 * 9 && (d0 > bound || !listedIn(passes ? passes->caseAlike : nullptr, ck));
+            const bool closer =
+                dk * 10 < d0 * 9 && (d0 > bound || !listedIn(passes ? passes->caseAlike : nullptr, ck));
             const bool strokePair = (is(p, c0, 't') && (is(p, ck, 'r') || is(p, ck, 'c'))) ||
                                     (is(p, c0, 'r') && (is(p, ck, 't') || is(p, ck, 'c'))) ||
                                     (is(p, c0, 'c') && (is(p, ck, 'r') || is(p, ck, 't')));

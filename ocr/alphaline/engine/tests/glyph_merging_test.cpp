@@ -36,7 +36,9 @@ class Merging : public PassTest {
                 add(*c, {{*c, 500}, {'x', 900}, {'.', 950}}, 2, 8, 0, 11);
         }
     }
-    void merge(int italic = 0) { MergeBrokenGlyphs(&context_, &pool_, group_, english::State().classType, 20, 10, italic); }
+    void merge(int italic = 0) {
+        MergeBrokenGlyphs(&context_, &pool_, group_, english::State().classType, 20, 10, italic);
+    }
 };
 
 TEST_F(Merging, AShortHyphenIsAFullStopUnlessTheLineHoldsAnAddress) {
@@ -64,7 +66,8 @@ TEST_F(Merging, FullStopsAndCommasByTheirShape) {
         int w, h;
         std::uint16_t other;
         char result;
-    } cases[] = {{'.', 4, 10, 3000, ','}, {'.', 4, 8, 3000, '.'}, {'.', 4, 8, 700, ','}, {'.', 4, 4, 600, '.'}};
+    } cases[] = {
+        {'.', 4, 10, 3000, ','}, {'.', 4, 8, 3000, '.'}, {'.', 4, 8, 700, ','}, {'.', 4, 4, 600, '.'}};
     for (const Case& c : cases) {
         reset();
         const char other = c.read == '.' ? ',' : '.';
@@ -126,6 +129,57 @@ TEST_F(Merging, ACapitalBetweenLowerCaseLettersWithoutACloseLowerCaseLosesItsCas
     word("b");
     merge();
     EXPECT_EQ(text(), "akb");
+}
+
+TEST_F(Merging, StrokeGlyphsByTheirNeighbours) {
+    // An I after f at the end of a word is the l of "fl".
+    word("f");
+    add('I', {{'I', 800}, {'l', 2000}});
+    merge();
+    EXPECT_EQ(text(), "fl");
+    // An l between capitals is an I when I is within 15 (16 under 1400).
+    reset();
+    word("A");
+    add('l', {{'l', 1000}, {'I', 1400}});
+    word("B");
+    merge();
+    EXPECT_EQ(text(), "AIB");
+    reset();
+    word("A");
+    add('l', {{'l', 1000}, {'I', 1700}});
+    word("B");
+    merge();
+    EXPECT_EQ(text(), "AlB");
+}
+
+TEST_F(Merging, AVerticalLineAmongDigitsIsAOne) {
+    word("3");
+    ComponentRecord* bar = add('|', {{'|', 800}, {'x', 900}});
+    word("2");
+    merge();
+    EXPECT_EQ(text(), "312");
+    EXPECT_EQ(bar->distances[0], 1600);  // 1 was no candidate: it takes twice the distance
+    reset();
+    word("3");
+    bar = add('|', {{'|', 800}, {'1', 1200}});
+    word("2");
+    merge();
+    EXPECT_EQ(text(), "312");
+    EXPECT_EQ(bar->distances[0], 1200);
+}
+
+TEST_F(Merging, ASevenWithAnUprightStemAndANarrowTopIsAOne) {
+    // 4 x 30: a stem 3 wide in rows 0-19, a top 4 wide in rows 20-29 (M = 30, T = 40).
+    ComponentRecord* seven = add('7', {{'7', 1000}, {'1', 1100}}, 2, 4, 0, 29);
+    paint(seven, {{0, 0, 2, 19}, {0, 20, 3, 29}});
+    merge();
+    EXPECT_EQ(text(), "1");
+    // A wide top bar keeps the 7.
+    reset();
+    seven = add('7', {{'7', 1000}, {'1', 1100}}, 2, 12, 0, 29);
+    paint(seven, {{8, 0, 10, 23}, {0, 24, 11, 29}});
+    merge();
+    EXPECT_EQ(text(), "7");
 }
 
 TEST_F(Merging, AddressPunctuation) {

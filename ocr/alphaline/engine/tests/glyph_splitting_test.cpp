@@ -82,8 +82,11 @@ TEST_F(Splitting, TheBestColumnSplitRefusesWIntoVVAndMIntoRN) {
         char whole;
         char left, right;
         bool split;
-    } cases[] = {{'w', 'v', 'v', false}, {'W', 'V', 'v', false}, {'m', 'r', 'n', false},
-                 {'m', 'n', 'n', true},  {'x', 'v', 'v', true}};
+    } cases[] = {{'w', 'v', 'v', false},
+                 {'W', 'V', 'v', false},
+                 {'m', 'r', 'n', false},
+                 {'m', 'n', 'n', true},
+                 {'x', 'v', 'v', true}};
     for (const Case& c : cases) {
         FreeComponentPool(&pool_);
         ASSERT_TRUE(InitComponentPool(&pool_, 100, 50));
@@ -149,9 +152,9 @@ TEST_F(Splitting, StraighteningShearsLowRowsRight) {
     // keeps the whole sheared width since the ink reaches both edges.
     EXPECT_EQ(r->xMin, xMin);
     EXPECT_EQ(r->width(), 3 + 5);
-    EXPECT_EQ(r->bitmap[19 * 8 + 0], 0);            // top row, column 0
-    EXPECT_EQ(r->bitmap[0 * 8 + 0], 0xFF);          // bottom row, column 0 moved away
-    EXPECT_EQ(r->bitmap[0 * 8 + 7], 0);             // bottom row reaches the new right edge
+    EXPECT_EQ(r->bitmap[19 * 8 + 0], 0);    // top row, column 0
+    EXPECT_EQ(r->bitmap[0 * 8 + 0], 0xFF);  // bottom row, column 0 moved away
+    EXPECT_EQ(r->bitmap[0 * 8 + 7], 0);     // bottom row reaches the new right edge
     EXPECT_EQ(r->pixelCount, inkBytes(r));
 }
 

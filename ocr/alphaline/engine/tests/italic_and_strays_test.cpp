@@ -68,12 +68,10 @@ TEST_F(ItalicAndStrays, StraysAtTheEndsAndSpacesInsideNumbers) {
         std::uint16_t lastDistance;
         const char* kept;
     } cases[] = {
-        {"1_2", 500, true, 500, "12"},     {"3_4", 500, true, 500, "3_4"},
-        {"1 2", 500, true, 500, "1 2"},    {"ab -", 500, true, 2000, "ab"},
-        {"ab-", 500, true, 2000, "ab-"},   {"ab -", 500, true, 1800, "ab -"},
-        {"xab", 2600, false, 500, "ab"},   {"xab", 2400, false, 500, "xab"},
-        {"xab", 3000, true, 500, "xab"},   {"abx", 500, true, 3400, "ab"},
-        {"ab_.", 500, true, 500, "ab."},   {"abx", 500, true, 2400, "abx"},
+        {"1_2", 500, true, 500, "12"},   {"3_4", 500, true, 500, "3_4"},   {"1 2", 500, true, 500, "1 2"},
+        {"ab -", 500, true, 2000, "ab"}, {"ab-", 500, true, 2000, "ab-"},  {"ab -", 500, true, 1800, "ab -"},
+        {"xab", 2600, false, 500, "ab"}, {"xab", 2400, false, 500, "xab"}, {"xab", 3000, true, 500, "xab"},
+        {"abx", 500, true, 3400, "ab"},  {"ab_.", 500, true, 500, "ab."},  {"abx", 500, true, 2400, "abx"},
     };
     for (const Case& c : cases) {
         FreeComponentPool(&pool_);
@@ -83,7 +81,7 @@ TEST_F(ItalicAndStrays, StraysAtTheEndsAndSpacesInsideNumbers) {
         last_ = nullptr;
         const std::string read = c.read;
         for (std::size_t i = 0; i < read.size(); ++i) {
-            ComponentRecord* r = read[i] == '_' ? add(' ', {}, 0, 4)
+            ComponentRecord* r = read[i] == '_'   ? add(' ', {}, 0, 4)
                                  : read[i] == ' ' ? add(' ', {}, 0, 16)
                                                   : add(read[i], {});
             if (i == 0) {
@@ -134,9 +132,9 @@ class Reclassify : public testing::PassTest {
 };
 
 TEST_F(Reclassify, ASecondMatchReplacesOnlyMisreadOrForPreferredClasses) {
-    EXPECT_EQ(rematch('x', 'q', '&'), "x&y");  // the ampersand is preferred
-    EXPECT_EQ(rematch('c', 'q', 'e'), "xey");  // c is often misread
-    EXPECT_EQ(rematch('a', 'q', 'o'), "xay");  // neither
+    EXPECT_EQ(rematch('x', 'q', '&'), "x&y");        // the ampersand is preferred
+    EXPECT_EQ(rematch('c', 'q', 'e'), "xey");        // c is often misread
+    EXPECT_EQ(rematch('a', 'q', 'o'), "xay");        // neither
     EXPECT_EQ(rematch('a', 'c', 'o', "ct"), "cat");  // a listed word is left alone
 }
 

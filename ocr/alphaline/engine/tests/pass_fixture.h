@@ -10,10 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,8 +29,8 @@ namespace alphaline::testing {
 // Writes `lines` (word[TAB flags]) as the list `name` into `dir` with the data tool.
 inline bool WriteWordList(const std::filesystem::path& dir, const std::string& name,
                           const std::vector<std::string>& lines) {
-    const std::string command =
-        std::string(ALPHALINE_OCRLANGDATA) + " wordlist " + name + " --out '" + dir.string() + "' 2>/dev/null";
+    const std::string command = std::string(ALPHALINE_OCRLANGDATA) + " wordlist " + name + " --out '" +
+                                dir.string() + "' 2>/dev/null";
     FILE* pipe = ::popen(command.c_str(), "w");
     if (!pipe) return false;
     for (const std::string& l : lines)
@@ -177,8 +177,7 @@ class PassTest : public ::testing::Test {
     std::string text() const {
         std::string s;
         for (const ComponentRecord* c = group_->firstChild; c; c = c->next)
-            s += c->space ? ' '
-                          : static_cast<char>(context_.profile->classToCode[c->candidates[0]] & 0xFF);
+            s += c->space ? ' ' : static_cast<char>(context_.profile->classToCode[c->candidates[0]] & 0xFF);
         return s;
     }
 

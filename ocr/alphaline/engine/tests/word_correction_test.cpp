@@ -11,9 +11,7 @@ using testing::PassTest;
 
 class WordCorrection : public PassTest {
   protected:
-    void correct(std::uint8_t italic = 0) {
-        CorrectWordsByLexicon(group_, &pool_, &context_, italic, 1);
-    }
+    void correct(std::uint8_t italic = 0) { CorrectWordsByLexicon(group_, &pool_, &context_, italic, 1); }
 };
 
 TEST_F(WordCorrection, OneDoubtfulGlyphTakesTheCandidateThatMakesAListedWord) {

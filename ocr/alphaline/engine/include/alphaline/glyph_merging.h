@@ -18,8 +18,9 @@ struct ContextTypes {
 };
 ContextTypes NeighbourContextTypes(const LineRecognitionContext* context, const ComponentRecord* component);
 
-bool MergeGlyphPair(LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* A, ComponentRecord* B,
-                    int H, int W, const std::uint16_t* list, int n, bool close, bool mustBeF, int italic);
+bool MergeGlyphPair(LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* A,
+                    ComponentRecord* B, int H, int W, const std::uint16_t* list, int n, bool close,
+                    bool mustBeF, int italic);
 bool PromoteIfClose(ComponentRecord* c, std::uint16_t classNumber, std::uint32_t factor);
 bool PromoteIfPresent(ComponentRecord* c, std::uint16_t classNumber);
 // Gives a glyph class x as its best reading: promoted when among its candidates, else planted in the last
@@ -31,8 +32,8 @@ int MeasureGlyphSlant(const std::uint8_t* bitmap, int width, int height, int* up
 // The rules among stroke glyphs and look-alikes, and the joins a stroke starts (the caller sees a join by
 // the glyph's changed width). `wanted` is the context's type (1 letter, 8 digit, 0 none).
 void ApplyStrokeGlyphRules(LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* component,
-                           std::uint8_t wanted, std::uint16_t zone, std::uint8_t L, std::uint8_t R, int H, int W,
-                           int italic, bool leftSkipped);
+                           std::uint8_t wanted, std::uint16_t zone, std::uint8_t L, std::uint8_t R, int H,
+                           int W, int italic, bool leftSkipped);
 
 void FixAddressPunctuation(const LineRecognitionContext* context, ComponentRecord* group, ComponentPool* pool,
                            int W);

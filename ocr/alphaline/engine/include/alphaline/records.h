@@ -103,23 +103,23 @@ struct ClassifierTables {
 // The per-class sets and numbers of the passes after classification, which each build's profile folder
 // supplies (english/, alnum/). A null set lists no class.
 struct PassTables {
-    const std::uint8_t* caseAlike = nullptr;       // letters whose two cases look alike
-    const std::uint8_t* trailingSymbol = nullptr;  // symbols that may end a word in place of a letter
-    const std::uint8_t* fragmentLeft = nullptr;    // left pieces of a broken or split glyph
-    const std::uint8_t* italicStroke = nullptr;    // glyphs whose stems show a line's slant
-    const std::uint8_t* fragmentRight = nullptr;   // right pieces of a broken glyph
-    const std::uint8_t* wordStop = nullptr;        // symbols that end a word for the word tests
-    const std::uint8_t* weakShape = nullptr;       // glyphs whose own reading says little
-    const std::uint8_t* quoteMark = nullptr;       // halves of a double quotation mark
-    const std::uint8_t* punctuationRule = nullptr;  // glyphs that take the punctuation rules
-    const std::uint8_t* contextBreaker = nullptr;   // neighbours that give no context
-    const std::uint8_t* contextAmbiguous = nullptr; // neighbours that are looked past
-    const std::uint8_t* strongContext = nullptr;    // glyphs re-ranked more strongly by context
-    const std::uint8_t* replaceable = nullptr;      // readings a second match may replace
+    const std::uint8_t* caseAlike = nullptr;             // letters whose two cases look alike
+    const std::uint8_t* trailingSymbol = nullptr;        // symbols that may end a word in place of a letter
+    const std::uint8_t* fragmentLeft = nullptr;          // left pieces of a broken or split glyph
+    const std::uint8_t* italicStroke = nullptr;          // glyphs whose stems show a line's slant
+    const std::uint8_t* fragmentRight = nullptr;         // right pieces of a broken glyph
+    const std::uint8_t* wordStop = nullptr;              // symbols that end a word for the word tests
+    const std::uint8_t* weakShape = nullptr;             // glyphs whose own reading says little
+    const std::uint8_t* quoteMark = nullptr;             // halves of a double quotation mark
+    const std::uint8_t* punctuationRule = nullptr;       // glyphs that take the punctuation rules
+    const std::uint8_t* contextBreaker = nullptr;        // neighbours that give no context
+    const std::uint8_t* contextAmbiguous = nullptr;      // neighbours that are looked past
+    const std::uint8_t* strongContext = nullptr;         // glyphs re-ranked more strongly by context
+    const std::uint8_t* replaceable = nullptr;           // readings a second match may replace
     const std::uint8_t* preferredReplacement = nullptr;  // readings a second match is taken for
-    int wordTextLimit = 25;                        // letters stored of a word text
-    int correctableLength = 24;                    // the longest word that word correction takes
-    std::uint16_t zoneDistanceBound = 3300;        // a misfitting candidate is tried above this distance
+    int wordTextLimit = 25;                              // letters stored of a word text
+    int correctableLength = 24;                          // the longest word that word correction takes
+    std::uint16_t zoneDistanceBound = 3300;  // a misfitting candidate is tried above this distance
 };
 
 // The constant tables and differences of one build.

@@ -11,7 +11,8 @@ namespace alphaline {
 // The word that starts at `start` or after it: its first glyph, the glyph after the glyph that ended it
 // (null when the line ended) and its lower-cased text (at most the build's word-text limit). Always 1.
 std::int32_t ExtractNextWord(const LineRecognitionContext* context, ComponentRecord* start,
-                             ComponentRecord** first, ComponentRecord** next, char* text, std::uint8_t italic);
+                             ComponentRecord** first, ComponentRecord** next, char* text,
+                             std::uint8_t italic);
 // 1 when `word` is listed: the English build's lookup with its suffix rules, the alphanumeric build's plain
 // list.
 bool IsListedWord(const LineRecognitionContext* context, const char* word, std::uint16_t subLanguage);
