@@ -12,15 +12,12 @@
 #include "alphaline/line_geometry.h"
 #include "alphaline/line_passes.h"
 #include "alphaline/line_recognizer.h"
+#include "alphaline/post_correction.h"
 #include "alphaline/word_passes.h"
 
 namespace alphaline {
 
 namespace {
-
-int RepairSymbolMisreads() {
-    return 1;
-}
 
 void sortLine(ComponentPool* pool, ComponentRecord* group) {
     group->xMin = 32767;
@@ -132,8 +129,11 @@ std::uint8_t RecognizeLinePipeline(LineRecognitionContext* context, ocr::OcrImag
     MapClassesToCodes(profile, G);
     if (HasNoChildren(G)) return 0;
     if (alnum) return 1;  // the word suggestions follow here; their result is not used
-    // Word suggestions and the splits at case changes and between run-together words follow here.
-    return static_cast<std::uint8_t>(RepairSymbolMisreads());
+    // Word suggestions take their place here.
+    if (!runs(kWordPasses)) return 1;
+    SplitWordsAtCaseChange(context, G, pool, static_cast<std::uint8_t>(italic));
+    SplitRunTogetherWords(context, G, pool, sub, static_cast<std::uint8_t>(italic));
+    return static_cast<std::uint8_t>(RepairSymbolMisreads(context, G, pool, sub));
 }
 
 }  // namespace alphaline
