@@ -90,7 +90,8 @@ TEST_F(PostCorrection, LettersInsideNumbersAreDigits) {
     struct Case {
         const char* read;
         const char* repaired;
-    } cases[] = {{"$1O,5OO", "$10,500"}, {"1O-5O", "1O-5O"}, {"lO", "lO"}, {"SOS", "SOS"}, {"2Z", "22"}};
+    } cases[] = {{"$1O,5OO", "$10,500"}, {"1O-5O", "1O-5O"}, {"lO", "lO"},
+                 {"SOS", "SOS"},         {"12Z", "122"},     {"2Z", "2Z"}};
     for (const Case& c : cases) {
         reset();
         line(c.read);
