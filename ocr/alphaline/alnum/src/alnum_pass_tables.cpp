@@ -7,6 +7,21 @@ namespace alphaline::alnum {
 
 namespace {
 
+constexpr MisreadEntry kOneForOne[] = {
+    {"b", "h"}, {"e", "c"}, {"f", "l"}, {"f", "t"}, {"f", "E"}, {"g", "y"},        {"i", "l"}, {"l", "i"},
+    {"l", "j"}, {"l", "I"}, {"l", "J"}, {"o", "n"}, {"o", "u"}, {"o", "v"},        {"t", "r"}, {"u", "v"},
+    {"y", "v"}, {"s", "5"}, {"I", "l"}, {"i", "j"}, {"i", "J"}, {nullptr, nullptr}};
+constexpr MisreadEntry kTwoForOne[] = {{"d", "ci"}, {"d", "cl"}, {"m", "rn"},       {"v", "\\/"},
+                                       {"w", "vv"}, {"n", "ii"}, {"n", "lt"},       {"m", "ln"},
+                                       {"m", "nz"}, {"m", "in"}, {nullptr, nullptr}};
+constexpr MisreadEntry kThreeForOne[] = {{"m", "iii"}, {nullptr, nullptr}};
+constexpr MisreadEntry kOneForTwo[] = {{"ct", "a"}, {"fi", "h"},       {"fl", "A"}, {"fr", "h"}, {"ft", "h"},
+                                       {"ft", "A"}, {"in", "m"},       {"li", "U"}, {"ll", "U"}, {"re", "m"},
+                                       {"rn", "m"}, {"ro", "m"},       {"ri", "n"}, {"ti", "U"}, {"tl", "d"},
+                                       {"fi", "A"}, {nullptr, nullptr}};
+constexpr MisreadEntry kTwoForTwo[] = {{"on", "(m"}, {"on", "cm"}, {"on", "rm"},      {"fu", "hl"},
+                                       {"fu", "ht"}, {"fu", "hJ"}, {nullptr, nullptr}};
+
 struct Sets {
     std::uint8_t caseAlike[kMaxClasses] = {};
     std::uint8_t fragmentLeft[kMaxClasses] = {};
@@ -39,6 +54,11 @@ const Profile& BuildProfile() {
         s.passes.weakShape = s.weakShape;
         s.passes.contextAmbiguous = s.contextAmbiguous;
         s.passes.strongContext = s.strongContext;
+        s.passes.misread11 = kOneForOne;
+        s.passes.misread12 = kTwoForOne;
+        s.passes.misread13 = kThreeForOne;
+        s.passes.misread21 = kOneForTwo;
+        s.passes.misread22 = kTwoForTwo;
         s.passes.wordTextLimit = 15;
         s.passes.correctableLength = 14;
         s.passes.zoneDistanceBound = 2700;

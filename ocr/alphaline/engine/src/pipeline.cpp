@@ -14,6 +14,7 @@
 #include "alphaline/line_recognizer.h"
 #include "alphaline/post_correction.h"
 #include "alphaline/word_passes.h"
+#include "alphaline/word_suggestions.h"
 
 namespace alphaline {
 
@@ -128,9 +129,9 @@ std::uint8_t RecognizeLinePipeline(LineRecognitionContext* context, ocr::OcrImag
     if (runs(kMergePasses)) FixAddressPunctuation(context, G, pool, W);
     MapClassesToCodes(profile, G);
     if (HasNoChildren(G)) return 0;
-    if (alnum) return 1;  // the word suggestions follow here; their result is not used
-    // Word suggestions take their place here.
     if (!runs(kWordPasses)) return 1;
+    ApplyWordSuggestions(context, G, pool, sub);
+    if (alnum) return 1;
     SplitWordsAtCaseChange(context, G, pool, static_cast<std::uint8_t>(italic));
     SplitRunTogetherWords(context, G, pool, sub, static_cast<std::uint8_t>(italic));
     return static_cast<std::uint8_t>(RepairSymbolMisreads(context, G, pool, sub));

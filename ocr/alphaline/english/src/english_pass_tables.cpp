@@ -6,6 +6,23 @@ namespace alphaline::english {
 
 namespace {
 
+constexpr MisreadEntry kOneForOne[] = {
+    {"b", "h"}, {"e", "c"}, {"f", "l"}, {"f", "t"}, {"f", "E"}, {"g", "y"}, {"i", "l"},        {"l", "i"},
+    {"l", "j"}, {"l", "I"}, {"l", "J"}, {"o", "0"}, {"o", "n"}, {"o", "u"}, {"o", "v"},        {"t", "r"},
+    {"u", "v"}, {"y", "v"}, {"s", "5"}, {"I", "l"}, {"i", "j"}, {"i", "J"}, {nullptr, nullptr}};
+constexpr MisreadEntry kTwoForOne[] = {{"d", "ci"}, {"d", "cl"}, {"m", "rn"},       {"v", "\\/"},
+                                       {"w", "vv"}, {"n", "ii"}, {"n", "lt"},       {"m", "ln"},
+                                       {"m", "nz"}, {"m", "in"}, {nullptr, nullptr}};
+constexpr MisreadEntry kThreeForOne[] = {{"m", "iii"}, {nullptr, nullptr}};
+constexpr MisreadEntry kOneForTwo[] = {{"ci", "d"}, {"cl", "d"},       {"ct", "a"}, {"fi", "A"}, {"fi", "h"},
+                                       {"fl", "A"}, {"fr", "h"},       {"ft", "A"}, {"ft", "h"}, {"in", "m"},
+                                       {"li", "U"}, {"ll", "U"},       {"ll", "u"}, {"re", "m"}, {"ri", "n"},
+                                       {"rn", "m"}, {"ro", "m"},       {"rr", "n"}, {"ti", "U"}, {"ti", "d"},
+                                       {"tl", "d"}, {nullptr, nullptr}};
+constexpr MisreadEntry kTwoForTwo[] = {{"ll", "II"}, {"on", "(m"}, {"on", "cm"},
+                                       {"on", "rm"}, {"fu", "hl"}, {"fu", "ht"},
+                                       {"fu", "hJ"}, {"rm", "nn"}, {nullptr, nullptr}};
+
 struct Sets {
     std::uint8_t caseAlike[kMaxClasses] = {};
     std::uint8_t trailingSymbol[kMaxClasses] = {};
@@ -67,6 +84,11 @@ const Profile& BuildProfile() {
         s.passes.strongContext = s.strongContext;
         s.passes.replaceable = s.replaceable;
         s.passes.preferredReplacement = s.preferredReplacement;
+        s.passes.misread11 = kOneForOne;
+        s.passes.misread12 = kTwoForOne;
+        s.passes.misread13 = kThreeForOne;
+        s.passes.misread21 = kOneForTwo;
+        s.passes.misread22 = kTwoForTwo;
         s.passes.wordTextLimit = 25;
         s.passes.correctableLength = 24;
         s.passes.zoneDistanceBound = 3300;

@@ -100,6 +100,13 @@ struct ClassifierTables {
     ClassifierTableSet sets[2];
 };
 
+// One typical misreading: the text as recognised and the text it stands for. A table ends with an entry
+// whose replacement is null.
+struct MisreadEntry {
+    const char* replacement;
+    const char* pattern;
+};
+
 // The per-class sets and numbers of the passes after classification, which each build's profile folder
 // supplies (english/, alnum/). A null set lists no class.
 struct PassTables {
@@ -117,8 +124,15 @@ struct PassTables {
     const std::uint8_t* strongContext = nullptr;         // glyphs re-ranked more strongly by context
     const std::uint8_t* replaceable = nullptr;           // readings a second match may replace
     const std::uint8_t* preferredReplacement = nullptr;  // readings a second match is taken for
-    int wordTextLimit = 25;                              // letters stored of a word text
-    int correctableLength = 24;                          // the longest word that word correction takes
+    // Misreadings by edit operation: one for one (11), two for one (12), three for one (13), one for two
+    // (21), two for two (22).
+    const MisreadEntry* misread11 = nullptr;
+    const MisreadEntry* misread12 = nullptr;
+    const MisreadEntry* misread13 = nullptr;
+    const MisreadEntry* misread21 = nullptr;
+    const MisreadEntry* misread22 = nullptr;
+    int wordTextLimit = 25;                  // letters stored of a word text
+    int correctableLength = 24;              // the longest word that word correction takes
     std::uint16_t zoneDistanceBound = 3300;  // a misfitting candidate is tried above this distance
 };
 
