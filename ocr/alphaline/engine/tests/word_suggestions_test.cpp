@@ -54,7 +54,7 @@ TEST_F(Suggestions, OneGlyphReadForTwoLettersIsSplitAtItsMiddle) {
 TEST_F(Suggestions, ListedAndOneLetterWordsAreLeftAlone) {
     line("house a x hcuse");
     ApplyWordSuggestions(&context_, group_, &pool_, 1);
-    EXPECT_EQ(codes(), "house a x house");
+    EXPECT_EQ(codes(), "house a x hcuse");  // c for o is no misreading of the tables
     WordSuggestion list[20];
     std::int32_t count = 0;
     EXPECT_EQ(suggest("house", &count, list), 0);
@@ -64,14 +64,16 @@ TEST_F(Suggestions, ListedAndOneLetterWordsAreLeftAlone) {
 TEST_F(Suggestions, LongerWordsTakeUpToTwoSubstitutions) {
     WordSuggestion list[20];
     std::int32_t count = 0;
-    // hotel read with two look-alikes (5 letters): one substitution at most, so nothing.
-    EXPECT_EQ(suggest("hcte1", &count, list), -1);
-    // elephant (8 letters) read as "e1ephcnt": two substitutions, scored 6.
-    EXPECT_EQ(suggest("elephcnt", &count, list), 2);
-    EXPECT_STREQ(list[0].text, "elephant");
+    // element read with i for l (7 letters): one substitution, scored 3.
+    EXPECT_EQ(suggest("eiement", &count, list), 2);
+    EXPECT_STREQ(list[0].text, "element");
     EXPECT_EQ(list[0].score, 3u);
-    EXPECT_EQ(suggest("eiephcnt", &count, list), -1);  // c: a is no look-alike
-    EXPECT_EQ(suggest("eiemcnt", &count, list), -1);
+    // Two look-alikes in a 7-letter word are one too many; in an 8-letter word they are scored 6.
+    EXPECT_EQ(suggest("eiemenr", &count, list), -1);
+    EXPECT_EQ(suggest("eiephanr", &count, list), 2);
+    EXPECT_STREQ(list[0].text, "elephant");
+    EXPECT_EQ(list[0].score, 6u);
+    EXPECT_EQ(list[0].editCount, 2);
 }
 
 TEST(InsertSuggestion, KeepsTheListRankedAndTheFirstOfEqualScoresFirst) {
