@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -23,12 +24,25 @@ struct Rewrite {
     std::uint16_t operation;
 };
 
-bool listedWord(const LineRecognitionContext* context, std::uint16_t sub, const std::string& text) {
+bool listedWord(const LineRecognitionContext* context, std::uint16_t sub, const std::string& text,
+                std::uint32_t mask = 65535) {
     if (!context->state || text.empty() || text.size() > 25) return false;
     const WordLists& lists = context->state->lists;
-    if (context->profile->alphanumeric) return LookupFlaggedWord(lists, text.c_str(), 65535) == 1;
+    if (context->profile->alphanumeric) return LookupFlaggedWord(lists, text.c_str(), mask) == 1;
     return IsLexiconWord(lists, sub, text.c_str()) == 1;
 }
+
+// What a search starts from: the text (a word or, in the alphanumeric build, a stem with the tag that
+// inflects it back), the score it starts at and the edits that led to it.
+struct SearchStart {
+    std::uint32_t tag = 65535u << 16;
+    std::int32_t base = 0;
+    const WordSuggestion::Edit* edits = nullptr;
+    int editCount = 0;
+};
+
+std::int32_t generate(const LineRecognitionContext* context, std::uint16_t sub, const char* word,
+                      WordSuggestion* list, std::int32_t* count, const SearchStart& from);
 
 bool listsMapped(const LineRecognitionContext* context) {
     return context->state && context->state->lists.flagged.mapped();
@@ -65,7 +79,31 @@ void InsertSuggestion(WordSuggestion* list, std::int32_t* count, const char* tex
 
 std::int32_t GenerateWordSuggestions(const LineRecognitionContext* context, std::uint16_t sub,
                                      const char* word, WordSuggestion* list, std::int32_t* count) {
+    return generate(context, sub, word, list, count, SearchStart{});
+}
+
+namespace {
+
+std::int32_t generate(const LineRecognitionContext* context, std::uint16_t sub, const char* word,
+                      WordSuggestion* list, std::int32_t* count, const SearchStart& from) {
     const PassTables* t = context->profile->passes;
+    const bool alnum = context->profile->alphanumeric;
+    const std::uint32_t mask = from.tag >> 16;
+    // An accepted text, inflected back when it is a stem, with the given edits before its own.
+    auto accept = [&](std::string text, std::int32_t score, const WordSuggestion::Edit* own, int ownCount) {
+        if (!listedWord(context, sub, text, mask)) return false;
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%s", text.c_str());
+        if (alnum && static_cast<std::int32_t>(from.tag) > 0) ApplyEnglishSuffix(buffer, from.tag & 0xFFFF);
+        WordSuggestion::Edit edits[5];
+        int n = 0;
+        for (int i = 0; i < from.editCount && n < 5; ++i)
+            edits[n++] = from.edits[i];
+        for (int i = 0; i < ownCount && n < 5; ++i)
+            edits[n++] = own[i];
+        InsertSuggestion(list, count, buffer, from.base + score, edits, static_cast<std::int16_t>(n));
+        return true;
+    };
     const std::string w = word;
     const int n = static_cast<int>(w.size());
     if (n < 2 || n > 30 || !t) return 0;
@@ -85,14 +123,10 @@ std::int32_t GenerateWordSuggestions(const LineRecognitionContext* context, std:
         return s.substr(0, static_cast<std::size_t>(at)) + r.entry->replacement +
                s.substr(static_cast<std::size_t>(at) + std::strlen(r.entry->pattern));
     };
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n && from.editCount < 5; ++i)
         for (const Rewrite& r : multi[i]) {
-            const std::string c = rewrite(w, i, r);
-            if (listedWord(context, sub, c)) {
-                const WordSuggestion::Edit edit{static_cast<std::uint16_t>(i), r.operation};
-                InsertSuggestion(list, count, c.c_str(), 0, &edit, 1);
-                return 1;
-            }
+            const WordSuggestion::Edit edit{static_cast<std::uint16_t>(i), r.operation};
+            if (accept(rewrite(w, i, r), 0, &edit, 1)) return 1;
         }
     std::vector<int> P;
     for (int i = 0; i < n && P.size() < 16; ++i)
@@ -113,9 +147,7 @@ std::int32_t GenerateWordSuggestions(const LineRecognitionContext* context, std:
                     c[chosen[k]] = subst[chosen[k]][odometer[k]].entry->replacement[0];
                     edits[k] = {static_cast<std::uint16_t>(chosen[k]), 11};
                 }
-                if (listedWord(context, sub, c)) {
-                    InsertSuggestion(list, count, c.c_str(), 3 * e, edits, static_cast<std::int16_t>(e));
-                } else {
+                if (!accept(c, 3 * e, edits, e)) {
                     for (int j = 0; j < n; ++j)
                         for (const Rewrite& r : multi[j]) {
                             const int reads = static_cast<int>(std::strlen(r.entry->pattern));
@@ -124,12 +156,8 @@ std::int32_t GenerateWordSuggestions(const LineRecognitionContext* context, std:
                             for (int p : chosen)
                                 if (p >= j && p < j + reads) overlaps = true;
                             if (overlaps) continue;
-                            const std::string c2 = rewrite(c, j, r);
-                            if (listedWord(context, sub, c2)) {
-                                edits[e] = {static_cast<std::uint16_t>(j), r.operation};
-                                InsertSuggestion(list, count, c2.c_str(), 3 * e, edits,
-                                                 static_cast<std::int16_t>(e + 1));
-                            }
+                            edits[e] = {static_cast<std::uint16_t>(j), r.operation};
+                            accept(rewrite(c, j, r), 3 * e, edits, e + 1);
                         }
                 }
                 int k = static_cast<int>(chosen.size()) - 1;
@@ -143,6 +171,115 @@ std::int32_t GenerateWordSuggestions(const LineRecognitionContext* context, std:
     return 0;
 }
 
+}  // namespace
+
+std::int32_t RepairMisreadSuffix(const LineRecognitionContext* context, const char* word,
+                                 WordSuggestion* stems, std::int32_t* stemCount, WordSuggestion* repaired) {
+    const std::string w = word;
+    const int n = static_cast<int>(w.size());
+    if (n < 2 || !context->state) return 0;
+    const WordLists& lists = context->state->lists;
+    auto ends = [&](const char* e) {
+        const std::size_t k = std::strlen(e);
+        return w.size() >= k && w.compare(w.size() - k, k, e) == 0;
+    };
+    using Edit = WordSuggestion::Edit;
+    // Tries one stem: true when listed (the repair is written), else it is kept as a stem record.
+    auto tryStem = [&](const std::string& stem, std::uint32_t mask, std::uint32_t tag,
+                       const std::string& fixed, std::initializer_list<Edit> edits) {
+        if (LookupFlaggedWord(lists, stem.c_str(), mask) == 1) {
+            std::memset(repaired, 0, sizeof *repaired);
+            std::snprintf(repaired->text, sizeof repaired->text, "%s", fixed.c_str());
+            for (const Edit& e : edits)
+                repaired->edits[repaired->editCount++] = e;
+            return true;
+        }
+        if (*stemCount < kListSize) {
+            WordSuggestion& r = stems[(*stemCount)++];
+            std::memset(&r, 0, sizeof r);
+            std::snprintf(r.text, sizeof r.text, "%s", stem.c_str());
+            r.score = tag;
+            for (const Edit& e : edits)
+                r.edits[r.editCount++] = e;
+        }
+        return false;
+    };
+    auto at = [](int i, int op) {
+        return Edit{static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(op)};
+    };
+    // The endings s, d, r read with c for e, or with h for fi: -es/-ed/-er and -fies/-fied/-fier.
+    struct Ending {
+        char letter;
+        std::uint32_t mask, tag1, tag2;
+        const char* fi;
+    };
+    const Ending endings[3] = {{'s', 5, 0x50002, 0x50003, "fies"},
+                               {'d', 4, 0x40005, 0x40006, "fied"},
+                               {'r', 2, 0x20008, 0x20009, "fier"}};
+    for (const Ending& e : endings) {
+        if (e.letter == 'r' && n == 2 && w == "er") return 0;
+        const std::string c = std::string("c") + e.letter, h = std::string("he") + e.letter;
+        if (!(ends(c.c_str()) || (n >= 3 && ends(h.c_str())))) continue;
+        std::string fixed = w;
+        fixed[n - 2] = 'e';
+        if (tryStem(w.substr(0, n - 2), e.mask, e.tag1, fixed, {at(n - 2, 11)})) return 1;
+        if (n >= 3 && (w[n - 3] == 'h' || w[n - 3] == 'i')) {
+            const bool hCase = w[n - 3] == 'h';
+            const std::string stem = w.substr(0, n - 3) + (hCase ? "fy" : "y");
+            if (hCase) {
+                std::vector<Edit> edits = {at(n - 3, 21)};
+                const std::string repairedText = w.substr(0, n - 3) + e.fi;
+                if (w[n - 2] == 'c')
+                    return tryStem(stem, e.mask, e.tag2, repairedText, {at(n - 3, 21), at(n - 2, 11)}) ? 1
+                                                                                                       : 0;
+                return tryStem(stem, e.mask, e.tag2, repairedText, {at(n - 3, 21)}) ? 1 : 0;
+            }
+            return tryStem(stem, e.mask, e.tag2, fixed, {at(n - 2, 11)}) ? 1 : 0;
+        }
+        return 0;
+    }
+    if (n >= 3 && (ends("cst") || (n >= 4 && ends("hest")))) {
+        std::string fixed = w;
+        fixed[n - 3] = 'e';
+        if (tryStem(w.substr(0, n - 3), 2, 0x2000b, fixed, {at(n - 3, 11)})) return 1;
+        if (n >= 4 && (w[n - 4] == 'h' || w[n - 4] == 'i')) {
+            const bool hCase = w[n - 4] == 'h';
+            const std::string stem = w.substr(0, n - 4) + (hCase ? "fy" : "y");
+            if (!hCase) return tryStem(stem, 2, 0x2000c, fixed, {at(n - 3, 11)}) ? 1 : 0;
+            const std::string repairedText = w.substr(0, n - 4) + "fiest";
+            if (w[n - 3] == 'c')
+                return tryStem(stem, 2, 0x2000c, repairedText, {at(n - 4, 21), at(n - 3, 11)}) ? 1 : 0;
+            return tryStem(stem, 2, 0x2000c, repairedText, {at(n - 4, 21)}) ? 1 : 0;
+        }
+        return 0;
+    }
+    const char* const ingEndings[] = {"iny", "lng", "hny", "hng", "iog", "mg"};
+    for (const char* e : ingEndings) {
+        if (n < 3 || !ends(e)) continue;
+        const std::string ending = e;
+        const std::string s0 = w.substr(0, n - ending.size());
+        const bool fEnding = ending == "hny" || ending == "hng";
+        const std::string stem = fEnding ? s0 + "f" : s0;
+        std::vector<Edit> edits;
+        if (ending == "lng") edits = {at(n - 3, 11)};
+        if (ending == "iog") edits = {at(n - 2, 11)};
+        if (ending == "mg") edits = {at(n - 2, 21)};
+        if (fEnding) edits = {at(n - 3, 21)};
+        if (ending == "iny" || ending == "hny") edits.push_back(at(n - 1, 11));
+        auto attempt = [&](const std::string& st, std::uint32_t tag, const std::string& fixed) {
+            if (edits.size() == 2) return tryStem(st, 4, tag, fixed, {edits[0], edits[1]});
+            return tryStem(st, 4, tag, fixed, {edits[0]});
+        };
+        if (attempt(stem, 0x4000d, stem + "ing")) return 1;
+        if (attempt(stem + "e", 0x4000e, stem + "ing")) return 1;
+        if (n >= 5 && s0.size() >= 2 && s0[s0.size() - 1] == s0[s0.size() - 2] &&
+            attempt(s0.substr(0, s0.size() - 1), 0x4000f, s0 + "ing"))
+            return 1;
+        return 0;
+    }
+    return 0;
+}
+
 std::int32_t SuggestWords(const LineRecognitionContext* context, std::uint16_t sub, const char* word,
                           WordSuggestion* list, std::int32_t* count) {
     *count = 0;
@@ -151,8 +288,43 @@ std::int32_t SuggestWords(const LineRecognitionContext* context, std::uint16_t s
         InsertSuggestion(list, count, word, 0, nullptr, 0);
         return 0;
     }
-    GenerateWordSuggestions(context, sub, word, list, count);
-    if (*count == 1 && list[0].score == 0) return 1;
+    if (!context->profile->alphanumeric) {
+        GenerateWordSuggestions(context, sub, word, list, count);
+        if (*count == 1 && list[0].score == 0) return 1;
+        return *count > 0 ? 2 : -1;
+    }
+    // The alphanumeric build also searches from the word's stems and repairs misread endings.
+    WordSuggestion stems[kListSize];
+    std::int32_t stemCount = 0;
+    if (StripFlaggedSuffixes(context->state->lists, word, stems, &stemCount) == 1) {
+        InsertSuggestion(list, count, word, 0, nullptr, 0);
+        return 0;
+    }
+    auto single = [&]() { return *count == 1 && list[0].score == 0; };
+    generate(context, sub, word, list, count, SearchStart{});
+    if (single()) return 1;
+    for (int i = 0; i < stemCount; ++i) {
+        SearchStart from;
+        from.tag = stems[i].score;
+        generate(context, sub, stems[i].text, list, count, from);
+        if (single()) return 1;
+    }
+    if (*count > 0 && list[0].score < 4) return 2;
+    stemCount = 0;
+    WordSuggestion repaired{};
+    if (RepairMisreadSuffix(context, word, stems, &stemCount, &repaired)) {
+        InsertSuggestion(list, count, repaired.text, 3, repaired.edits,
+                         static_cast<std::int16_t>(repaired.editCount));
+    } else {
+        for (int i = 0; i < stemCount; ++i) {
+            SearchStart from;
+            from.tag = stems[i].score;
+            from.base = 3;
+            from.edits = stems[i].edits;
+            from.editCount = stems[i].editCount;
+            generate(context, sub, stems[i].text, list, count, from);
+        }
+    }
     return *count > 0 ? 2 : -1;
 }
 

@@ -76,6 +76,25 @@ TEST_F(Suggestions, LongerWordsTakeUpToTwoSubstitutions) {
     EXPECT_EQ(list[0].editCount, 2);
 }
 
+TEST_F(PassTest, AnAlphanumericEndingReadWithHForFiIsRepairedThroughItsStem) {
+    alphanumeric({"house"}, {"clarify\t4", "house\t1"});
+    for (char c : std::string("clarihes"))
+        add(c, {}, 2, 8);
+    MapClassesToCodes(*context_.profile, group_);
+    ApplyWordSuggestions(&context_, group_, &pool_, 0);
+    std::string s;
+    for (const ComponentRecord* c = group_->firstChild; c; c = c->next)
+        s += static_cast<char>(c->candidates[0]);
+    EXPECT_EQ(s, "clarifies");
+    WordSuggestion list[20];
+    std::int32_t count = 0;
+    ASSERT_EQ(SuggestWords(&context_, 0, "clarihes", list, &count), 2);
+    EXPECT_STREQ(list[0].text, "clarifies");
+    ASSERT_EQ(list[0].editCount, 1);
+    EXPECT_EQ(list[0].edits[0].position, 5);
+    EXPECT_EQ(list[0].edits[0].operation, 21);
+}
+
 TEST(InsertSuggestion, KeepsTheListRankedAndTheFirstOfEqualScoresFirst) {
     WordSuggestion list[20];
     std::int32_t count = 0;

@@ -17,6 +17,11 @@ std::int32_t GenerateWordSuggestions(const LineRecognitionContext* context, std:
 // -1 none (or no word list), 0 the word is listed, 1 one rewrite, 2 ranked suggestions.
 std::int32_t SuggestWords(const LineRecognitionContext* context, std::uint16_t subLanguage, const char* word,
                           WordSuggestion* list, std::int32_t* count);
+// Alphanumeric build: an ending misread as c for e or h for fi (-cs, -hes, -cd, -hed, -cr, -her, -cst, -hest)
+// or a misread -ing; 1 with `repaired` written when a stem is listed, else 0 with the stems tried left in
+// `stems` (each with its tag in the score field and its edits).
+std::int32_t RepairMisreadSuffix(const LineRecognitionContext* context, const char* word,
+                                 WordSuggestion* stems, std::int32_t* stemCount, WordSuggestion* repaired);
 void ApplyWordSuggestions(const LineRecognitionContext* context, ComponentRecord* group, ComponentPool* pool,
                           std::uint16_t subLanguage);
 
