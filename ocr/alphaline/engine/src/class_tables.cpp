@@ -1,8 +1,6 @@
 // Codes, kinds, shapes, look-alike groups and the zone and spacing sets of every class.
 #include "alphaline/class_tables.h"
 
-#include "alphaline/classifier.h"
-
 #include <cstring>
 #include <initializer_list>
 
@@ -167,7 +165,8 @@ const Profile& AlphanumericProfile() {
 
 void MarkClasses(const Profile& profile, std::uint8_t* table, const char* characters, std::uint8_t value) {
     for (const char* c = characters; *c; ++c) {
-        std::uint16_t k = ClassOfCode(profile, static_cast<std::uint8_t>(*c));
+        const std::uint8_t code = static_cast<std::uint8_t>(*c);
+        const std::uint16_t k = code < profile.codeToClassSize ? profile.codeToClass[code] : 0xFF;
         if (k < profile.classCount) table[k] = value;
     }
 }

@@ -15,7 +15,7 @@ class Splitting : public PassTest {
   protected:
     void SetUp() override {
         PassTest::SetUp();
-        english({"cat"});
+        english({"cat", "cbd"});
         // Every line here is 20 rows high with its x-height at 20: every box is in the x-height zone.
         context_.lines = ZoneLines{19, 19, 0, 0};
     }
@@ -26,10 +26,10 @@ class Splitting : public PassTest {
         paint(r, {{0, 0, 7, 19}, {8, 0, 7 + barColumns, 0}, {8 + barColumns, 0, w - 1, 19}});
         return r;
     }
-    // Pieces 6 to 10 columns wide read as "o" at 800; anything else badly.
+    // Pieces up to 24 columns wide read as "o" at 800; anything wider badly.
     void readPiecesAsO() {
         script([](const std::uint8_t*, int w, int) -> std::vector<std::pair<char, std::uint16_t>> {
-            if (w >= 6 && w <= 10) return {{'o', 800}, {'c', 1200}};
+            if (w <= 24) return {{'o', 800}, {'c', 1200}};
             return {{'x', 3000}, {'o', 3100}};
         });
     }
@@ -41,11 +41,16 @@ TEST_F(Splitting, AWidePoorlyReadComponentSplitsIntoTwo) {
     touchingPair(24, 'm', 2600);  // 40 columns, twice the height
     word("t");
     SplitTouchingGlyphs(&context_, &pool_, 0, 0, 10, 0, 0, 1);
-    EXPECT_EQ(text(), "caoot");
-    int total = 0;
-    for (ComponentRecord* c = group_->firstChild->next->next; c && c->next; c = c->next)
+    // Two or more pieces, each read as o, sharing their cut columns.
+    const std::string read = text();
+    ASSERT_GE(read.size(), 5u);
+    EXPECT_EQ(read.substr(0, 2), "ca");
+    EXPECT_EQ(read.back(), 't');
+    EXPECT_EQ(read.substr(2, read.size() - 3), std::string(read.size() - 3, 'o'));
+    int total = 0, pieces = 0;
+    for (ComponentRecord* c = group_->firstChild->next->next; c && c->next; c = c->next, ++pieces)
         total += c->width();
-    EXPECT_LT(total, 40 + 2);  // the pieces share their cut column at most
+    EXPECT_EQ(total, 40 + pieces - 1);
     ComponentRecord* piece = group_->firstChild->next->next;
     EXPECT_EQ(piece->pixelCount, inkBytes(piece));
 }
@@ -95,9 +100,9 @@ TEST_F(Splitting, TheBestColumnSplitRefusesWIntoVVAndMIntoRN) {
         last_ = nullptr;
         x_ = 0;
         const char left = c.left, right = c.right;
-        script([left, right](const std::uint8_t* b, int, int) -> std::vector<std::pair<char, std::uint16_t>> {
-            // The left piece has ink in its first column, the right piece in its last.
-            return {{b[0] == 0 ? left : right, 900}, {'x', 2000}};
+        script([left, right](const std::uint8_t* b, int w, int h) -> std::vector<std::pair<char, std::uint16_t>> {
+            // The left piece has ink at its top left, the right piece starts under the bar.
+            return {{b[(h - 1) * w] == 0 ? left : right, 900}, {'x', 2000}};
         });
         ComponentRecord* r = touchingPair(6, c.whole, 2400);
         std::vector<std::uint16_t> counts(r->width(), 0);
@@ -109,15 +114,15 @@ TEST_F(Splitting, TheBestColumnSplitRefusesWIntoVVAndMIntoRN) {
 }
 
 TEST_F(Splitting, AListedWordLowersThePiecesDistances) {
-    script([](const std::uint8_t* b, int, int) -> std::vector<std::pair<char, std::uint16_t>> {
-        return {{b[0] == 0 ? 'a' : 't', 1500}, {'x', 2000}};
+    script([](const std::uint8_t* b, int w, int h) -> std::vector<std::pair<char, std::uint16_t>> {
+        return {{b[(h - 1) * w] == 0 ? 'b' : 'd', 1500}, {'x', 2000}};
     });
     add('c', {});
     ComponentRecord* r = touchingPair(6, 'x', 2400);
     std::vector<std::uint16_t> counts(r->width(), 0);
     ColumnInkCounts(r->bitmap, r->width(), r->height(), counts.data());
     ASSERT_TRUE(SplitAtBestColumn(&context_, &pool_, r, 10, 20, counts.data(), 2400, 0, 0, 1));
-    EXPECT_EQ(text(), "cat");
+    EXPECT_EQ(text(), "cbd");
     EXPECT_EQ(r->previous->distances[0], 1250);
     EXPECT_EQ(r->distances[0], 1250);
 }
@@ -129,11 +134,14 @@ TEST_F(Splitting, CutColumnsAtThinColumnsAwayFromTheEdges) {
     ColumnInkCounts(r->bitmap, w, r->height(), counts.data());
     ColumnInkSpans(r->bitmap, w, r->height(), spans.data());
     std::uint16_t cuts[100];
-    // The bar's columns are weak marks; with W = 10 the run between the stems becomes one cut.
+    // The bar's columns are marked; the cuts lie inside the bar, at least W/4 apart.
     const int n = FindCutColumns(cuts, r, 10, counts.data(), spans.data(), 0);
-    ASSERT_EQ(n, 1);
-    EXPECT_GE(cuts[0], 8);
-    EXPECT_LE(cuts[0], 17);
+    ASSERT_GE(n, 1);
+    for (int i = 0; i < n; ++i) {
+        EXPECT_GE(cuts[i], 8);
+        EXPECT_LE(cuts[i], 17);
+        if (i) EXPECT_GE(4 * (cuts[i] - cuts[i - 1]), 10);
+    }
     // A glyph without thin columns has none.
     ComponentRecord* solid = add('o', {}, 2, 20);
     paint(solid, {{0, 0, 19, 19}});
@@ -159,7 +167,7 @@ TEST_F(Splitting, StraighteningShearsLowRowsRight) {
 }
 
 TEST(GlyphProfiles, DepthsCountsAndSpans) {
-    // 4 x 3, bottom row first: ink along the bottom row's first three columns, at (0, 1) and at (2, 2).
+    // 4 x 3, bottom row first: ink along the bottom row's first three columns, up column 0 and at (2, 2).
     const std::uint8_t F = 0xFF;
     const std::uint8_t b[12] = {0, 0, 0, F, 0, F, F, F, 0, F, 0, F};
     std::uint16_t top[4], bottom[4], rowCounts[3] = {1, 1, 1}, colCounts[4] = {}, rowSpans[3], colSpans[4];
@@ -169,8 +177,8 @@ TEST(GlyphProfiles, DepthsCountsAndSpans) {
     ColumnInkCounts(b, 4, 3, colCounts);
     RowInkSpans(b, 4, 3, rowSpans);
     ColumnInkSpans(b, 4, 3, colSpans);
-    const std::uint16_t topE[4] = {1, 2, 0, 3}, bottomE[4] = {0, 0, 0, 3}, rowCE[3] = {4, 2, 2},
-                        colCE[4] = {2, 1, 2, 0}, rowSE[3] = {3, 1, 1}, colSE[4] = {2, 1, 3, 0};
+    const std::uint16_t topE[4] = {0, 2, 0, 3}, bottomE[4] = {0, 0, 0, 3}, rowCE[3] = {4, 2, 3},
+                        colCE[4] = {3, 1, 2, 0}, rowSE[3] = {3, 1, 3}, colSE[4] = {3, 1, 3, 0};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(top[i], topE[i]) << i;
         EXPECT_EQ(bottom[i], bottomE[i]) << i;

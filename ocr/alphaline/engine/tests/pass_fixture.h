@@ -81,6 +81,8 @@ class PassTest : public ::testing::Test {
         ASSERT_TRUE(InitComponentPool(&pool_, 100, 50));
         line_ = AddLine(&pool_, nullptr, nullptr, Box{});
         group_ = AddGroup(&pool_, line_, nullptr, nullptr, Box{});
+        last_ = nullptr;
+        x_ = 0;
     }
     void TearDown() override {
         FreeComponentPool(&pool_);
