@@ -85,8 +85,9 @@ int ReclassifyAmbiguousGlyphs(LineRecognitionContext* context, ComponentRecord* 
         CandidateBlock block;
         if (state->reader) {
             CandidateBlock read;
-            if (state->reader->read(c->bitmap, w, h, &read) < 0) return 0;
-            for (int i = 0; i < read.count; ++i)
+            const int readCount = state->reader->read(c->bitmap, w, h, &read);
+            if (readCount < 0) return 0;
+            for (int i = 0; i < readCount && i < kCandidateLimit; ++i)
                 for (int j = 0; j < n; ++j)
                     if (list[j] == read.classes[i] && block.count < kCandidateLimit) {
                         block.classes[block.count] = read.classes[i];

@@ -84,11 +84,11 @@ TEST_F(Merging, FullStopsAndCommasByTheirShape) {
     EXPECT_EQ(text(), ".");
 }
 
-TEST_F(Merging, ParenthesesOneColumnApartBecomeOneRoundGlyph) {
+TEST_F(Merging, ParenthesesOnePixelApartBecomeOneRoundGlyph) {
     script([](const std::uint8_t*, int, int) -> std::vector<std::pair<char, std::uint16_t>> {
         return {{'Q', 2600}, {'o', 2700}, {'O', 2750}, {'0', 3000}};
     });
-    ComponentRecord* open = add('(', {{'(', 800}}, 1, 4, 0, 15);
+    ComponentRecord* open = add('(', {{'(', 800}}, 0, 4, 0, 15);  // the next x-min is this x-max + 1
     paint(open, {{0, 0, 3, 15}});
     ComponentRecord* close = add(')', {{')', 800}}, 2, 4, 0, 15);
     paint(close, {{0, 0, 3, 15}});
@@ -97,7 +97,7 @@ TEST_F(Merging, ParenthesesOneColumnApartBecomeOneRoundGlyph) {
     // The list's members are biased by 9/10: o (2430) leads Q (2600) even though the pair reads poorly.
     EXPECT_EQ(text(), "o");
     EXPECT_EQ(group_->firstChild->distances[0], 2430);
-    EXPECT_EQ(group_->firstChild->width(), 9);
+    EXPECT_EQ(group_->firstChild->width(), 8);
 }
 
 TEST_F(Merging, NeighboursReRankACandidateOfTheirType) {

@@ -100,7 +100,8 @@ TEST_F(Splitting, TheBestColumnSplitRefusesWIntoVVAndMIntoRN) {
         last_ = nullptr;
         x_ = 0;
         const char left = c.left, right = c.right;
-        script([left, right](const std::uint8_t* b, int w, int h) -> std::vector<std::pair<char, std::uint16_t>> {
+        script([left, right](const std::uint8_t* b, int w,
+                             int h) -> std::vector<std::pair<char, std::uint16_t>> {
             // The left piece has ink at its top left, the right piece starts under the bar.
             return {{b[(h - 1) * w] == 0 ? left : right, 900}, {'x', 2000}};
         });

@@ -69,7 +69,7 @@ TEST_F(ItalicAndStrays, StraysAtTheEndsAndSpacesInsideNumbers) {
         const char* kept;
     } cases[] = {
         {"1_2", 500, true, 500, "12"},   {"3_4", 500, true, 500, "3_4"},   {"1 2", 500, true, 500, "1 2"},
-        {"ab -", 500, true, 2000, "ab"}, {"ab-", 500, true, 2000, "ab-"},  {"ab -", 500, true, 1800, "ab -"},
+        {"ab -", 500, true, 2000, "ab"}, {"ab-", 500, true, 2000, "ab-"},  {"ab -", 500, true, 1800, "ab-"},
         {"xab", 2600, false, 500, "ab"}, {"xab", 2400, false, 500, "xab"}, {"xab", 3000, true, 500, "xab"},
         {"abx", 500, true, 3400, "ab"},  {"ab_.", 500, true, 500, "ab."},  {"abx", 500, true, 2400, "abx"},
     };

@@ -26,10 +26,11 @@ class PostCorrection : public PassTest {
         last_ = nullptr;
         x_ = 0;
     }
-    // Glyphs of `text` with the gaps after each (default 1), their classes turned into codes.
+    // Glyphs of `text` with the gaps after each (the next x-min minus this x-max; default 1), their classes
+    // turned into codes.
     void line(const std::string& text, std::vector<int> gaps = {}) {
         for (std::size_t i = 0; i < text.size(); ++i)
-            add(text[i], {}, i < gaps.size() ? gaps[i] : 1);
+            add(text[i], {}, (i < gaps.size() ? gaps[i] : 1) - 1);
         MapClassesToCodes(*context_.profile, group_);
     }
     std::string codes() const {
@@ -64,7 +65,7 @@ TEST_F(PostCorrection, RunTogetherWordsAreSplitAtListedWords) {
     SplitRunTogetherWords(&context_, group_, &pool_, 1, 0);
     EXPECT_EQ(codes(), "ofthe");
     reset();
-    line("thequickbrown", {1, 1, 3, 1, 1, 1, 1, 3});
+    line("thequickbrown", {1, 1, 3, 1, 1, 1, 1, 3});  // 3 before quick and brown
     SplitRunTogetherWords(&context_, group_, &pool_, 1, 0);
     EXPECT_EQ(codes(), "the quick brown");
     reset();

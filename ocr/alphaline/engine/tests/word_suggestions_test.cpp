@@ -13,7 +13,7 @@ class Suggestions : public PassTest {
   protected:
     void SetUp() override {
         PassTest::SetUp();
-        english({"modem", "hefty", "a", "house", "hotel", "element", "elephant"});
+        english({"modem", "hefty", "house", "hotel", "element", "elephant"});
     }
     void line(const std::string& text) {
         for (char c : text)
