@@ -142,8 +142,6 @@ int lookupCommand(const Args& args) {
     int id = -1, subLanguage = 0;
     if (args.empty() || !parseLanguage(args, &i, &id) || !routeOf(id, &subLanguage) || i >= args.size())
         return usageError("usage: ocr lookup --lang ID WORD... (ID 1-5, 26, 27, 29, 31)");
-    alphaline::english::State().skippedPasses = skipped;
-    alphaline::alnum::State().skippedPasses = skipped;
     if (subLanguage) {
         alphaline::english::AcquireLineRecognizer(static_cast<std::int16_t>(subLanguage));
         const alphaline::WordLists& lists = alphaline::english::State().lists;
