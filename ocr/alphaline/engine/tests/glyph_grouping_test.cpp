@@ -60,12 +60,7 @@ TEST_F(Grouping, AnMFromPiecesApartIsVetoedWhenItReadsNoBetter) {
         bool one;
     } cases[] = {{2050, false}, {1950, true}};
     for (const Case& c : cases) {
-        FreeComponentPool(&pool_);
-        ASSERT_TRUE(InitComponentPool(&pool_, 100, 50));
-        line_ = AddLine(&pool_, nullptr, nullptr, Box{});
-        group_ = AddGroup(&pool_, line_, nullptr, nullptr, Box{});
-        last_ = nullptr;
-        x_ = 0;
+        resetLine();
         readJoinedAs('m', c.joined);
         piece('r', 2000, 5, 0);
         piece('n', 2000, 8, 1);  // one paper column between

@@ -17,14 +17,6 @@ class Merging : public PassTest {
         english({"cat"});
         context_.lines = ZoneLines{19, 11, 0, -5};
     }
-    void reset() {
-        FreeComponentPool(&pool_);
-        ASSERT_TRUE(InitComponentPool(&pool_, 100, 50));
-        line_ = AddLine(&pool_, nullptr, nullptr, Box{});
-        group_ = AddGroup(&pool_, line_, nullptr, nullptr, Box{});
-        last_ = nullptr;
-        x_ = 0;
-    }
     // Glyphs of a text, each 8 x 12 and read as itself at 500; a '_' is a narrow space entry, ' ' a wide one.
     void line(const char* text) {
         for (const char* c = text; *c; ++c) {
@@ -47,14 +39,14 @@ TEST_F(Merging, AShortHyphenIsAFullStopUnlessTheLineHoldsAnAddress) {
         const char* after;
     } cases[] = {{"ab", "ab."}, {"www", "www-"}, {"WWW", "WWW-"}, {"a@b", "a@b-"}, {"wwa", "wwa."}};
     for (const Case& c : cases) {
-        reset();
+        resetLine();
         line(c.before);
         ComponentRecord* h = add('-', {{'-', 600}, {'x', 900}}, 2, 5, 4, 8);  // 5 x 5
         (void)h;
         merge();
         EXPECT_EQ(text(), c.after) << c.before;
     }
-    reset();
+    resetLine();
     add('-', {{'-', 600}, {'.', 900}}, 2, 12, 4, 8);  // a long dash stays
     merge();
     EXPECT_EQ(text(), "-");
@@ -69,14 +61,14 @@ TEST_F(Merging, FullStopsAndCommasByTheirShape) {
     } cases[] = {
         {'.', 4, 10, 3000, ','}, {'.', 4, 8, 3000, '.'}, {'.', 4, 8, 700, ','}, {'.', 4, 4, 600, '.'}};
     for (const Case& c : cases) {
-        reset();
+        resetLine();
         const char other = c.read == '.' ? ',' : '.';
         add(c.read, {{c.read, 500}, {other, c.other}}, 2, c.w, 0, c.h - 1);
         merge();
         EXPECT_EQ(text(), std::string(1, c.result)) << c.w << "x" << c.h << " " << c.other;
     }
     // A solid 6 x 6 comma (26 of 36 pixels inked) reads as a full stop when that is close.
-    reset();
+    resetLine();
     ComponentRecord* comma = add(',', {{',', 500}, {'.', 700}}, 2, 6, 0, 5);
     paint(comma, {{0, 0, 5, 3}, {0, 4, 1, 4}});
     ASSERT_EQ(comma->pixelCount, 26u);
@@ -101,14 +93,14 @@ TEST_F(Merging, ParenthesesOnePixelApartBecomeOneRoundGlyph) {
 }
 
 TEST_F(Merging, NeighboursReRankACandidateOfTheirType) {
-    reset();
+    resetLine();
     word("a");
     add('0', {{'0', 1000}, {'o', 1050}});
     word("b");
     merge();
     EXPECT_EQ(text(), "aob");
     // Between digits the digit stays.
-    reset();
+    resetLine();
     word("1");
     add('0', {{'0', 1000}, {'o', 1050}});
     word("2");
@@ -123,7 +115,7 @@ TEST_F(Merging, ACapitalBetweenLowerCaseLettersWithoutACloseLowerCaseLosesItsCas
     merge();
     EXPECT_EQ(text(), "aKb");
     EXPECT_EQ(k->caseFit, 0);
-    reset();
+    resetLine();
     word("a");
     k = add('K', {{'K', 1000}, {'k', 1100}});
     word("b");
@@ -138,13 +130,13 @@ TEST_F(Merging, StrokeGlyphsByTheirNeighbours) {
     merge();
     EXPECT_EQ(text(), "fl");
     // An l between capitals is an I when I is within 15 (16 under 1400).
-    reset();
+    resetLine();
     word("A");
     add('l', {{'l', 1000}, {'I', 1400}});
     word("B");
     merge();
     EXPECT_EQ(text(), "AIB");
-    reset();
+    resetLine();
     word("A");
     add('l', {{'l', 1000}, {'I', 1700}});
     word("B");
@@ -159,7 +151,7 @@ TEST_F(Merging, AVerticalLineAmongDigitsIsAOne) {
     merge();
     EXPECT_EQ(text(), "312");
     EXPECT_EQ(bar->distances[0], 1600);  // 1 was no candidate: it takes twice the distance
-    reset();
+    resetLine();
     word("3");
     bar = add('|', {{'|', 800}, {'1', 1200}});
     word("2");
@@ -175,7 +167,7 @@ TEST_F(Merging, ASevenWithAnUprightStemAndANarrowTopIsAOne) {
     merge();
     EXPECT_EQ(text(), "1");
     // A wide top bar keeps the 7.
-    reset();
+    resetLine();
     seven = add('7', {{'7', 1000}, {'1', 1100}}, 2, 12, 0, 29);
     paint(seven, {{8, 0, 10, 23}, {0, 24, 11, 29}});
     merge();
@@ -193,7 +185,7 @@ TEST_F(Merging, AddressPunctuation) {
         {"ab,c", "ab,c"},  // no address
     };
     for (const Case& c : cases) {
-        reset();
+        resetLine();
         line(c.read);
         FixAddressPunctuation(&context_, group_, &pool_, 10);
         std::string s = text();

@@ -70,12 +70,7 @@ TEST_F(Splitting, NarrowComponentsAreNeverSplit) {
         {18, 'M', 1750, true},
     };
     for (const Case& c : cases) {
-        FreeComponentPool(&pool_);
-        ASSERT_TRUE(InitComponentPool(&pool_, 100, 50));
-        line_ = AddLine(&pool_, nullptr, nullptr, Box{});
-        group_ = AddGroup(&pool_, line_, nullptr, nullptr, Box{});
-        last_ = nullptr;
-        x_ = 0;
+        resetLine();
         touchingPair(c.bar, c.reading, c.distance);
         SplitTouchingGlyphs(&context_, &pool_, 0, 0, 10, 0, 0, 1);
         EXPECT_EQ(count(), c.split ? 2 : 1) << c.bar << " " << c.reading << " " << c.distance;
@@ -93,12 +88,7 @@ TEST_F(Splitting, TheBestColumnSplitRefusesWIntoVVAndMIntoRN) {
                  {'m', 'n', 'n', true},
                  {'x', 'v', 'v', true}};
     for (const Case& c : cases) {
-        FreeComponentPool(&pool_);
-        ASSERT_TRUE(InitComponentPool(&pool_, 100, 50));
-        line_ = AddLine(&pool_, nullptr, nullptr, Box{});
-        group_ = AddGroup(&pool_, line_, nullptr, nullptr, Box{});
-        last_ = nullptr;
-        x_ = 0;
+        resetLine();
         const char left = c.left, right = c.right;
         script([left, right](const std::uint8_t* b, int w,
                              int h) -> std::vector<std::pair<char, std::uint16_t>> {

@@ -37,11 +37,7 @@ TEST_F(ItalicAndStrays, RightLeaningStemsMakeTheLineItalic) {
         int italic;
     } cases[] = {{0, 0}, {2, 1}, {4, 1}};
     for (const Case& c : cases) {
-        FreeComponentPool(&pool_);
-        ASSERT_TRUE(InitComponentPool(&pool_, 100, 50));
-        line_ = AddLine(&pool_, nullptr, nullptr, Box{});
-        group_ = AddGroup(&pool_, line_, nullptr, nullptr, Box{});
-        last_ = nullptr;
+        resetLine();
         for (int i = 0; i < 4; ++i)
             stem(c.rise);
         EXPECT_EQ(DetectItalicLine(&context_, group_), c.italic) << c.rise;
@@ -52,11 +48,7 @@ TEST_F(ItalicAndStrays, LeaningStrokesCountOnlyInStrokeGlyphsReadWell) {
     for (int i = 0; i < 4; ++i)
         stem(2)->distances[0] = 1700;  // read too poorly: the whole line is counted instead
     EXPECT_EQ(DetectItalicLine(&context_, group_), 1);
-    FreeComponentPool(&pool_);
-    ASSERT_TRUE(InitComponentPool(&pool_, 100, 50));
-    line_ = AddLine(&pool_, nullptr, nullptr, Box{});
-    group_ = AddGroup(&pool_, line_, nullptr, nullptr, Box{});
-    last_ = nullptr;
+    resetLine();
     EXPECT_EQ(DetectItalicLine(&context_, group_), 0);  // an empty line is upright
 }
 
@@ -74,11 +66,7 @@ TEST_F(ItalicAndStrays, StraysAtTheEndsAndSpacesInsideNumbers) {
         {"abx", 500, true, 3400, "ab"},  {"ab_.", 500, true, 500, "ab."},  {"abx", 500, true, 2400, "abx"},
     };
     for (const Case& c : cases) {
-        FreeComponentPool(&pool_);
-        ASSERT_TRUE(InitComponentPool(&pool_, 100, 50));
-        line_ = AddLine(&pool_, nullptr, nullptr, Box{});
-        group_ = AddGroup(&pool_, line_, nullptr, nullptr, Box{});
-        last_ = nullptr;
+        resetLine();
         const std::string read = c.read;
         for (std::size_t i = 0; i < read.size(); ++i) {
             ComponentRecord* r = read[i] == '_'   ? add(' ', {}, 0, 4)
@@ -114,11 +102,7 @@ class Reclassify : public testing::PassTest {
     // One glyph between letters, read as `top` with `second` at 118% of its distance, matched again as
     // `rematch`.
     std::string rematch(char top, char second, char rematched, const char* around = "xy") {
-        FreeComponentPool(&pool_);
-        EXPECT_TRUE(InitComponentPool(&pool_, 100, 50));
-        line_ = AddLine(&pool_, nullptr, nullptr, Box{});
-        group_ = AddGroup(&pool_, line_, nullptr, nullptr, Box{});
-        last_ = nullptr;
+        resetLine();
         add(around[0], {});
         ComponentRecord* r = add(top, {{top, 1000}, {second, 1180}});
         paint(r, {{0, 0, 7, 19}});

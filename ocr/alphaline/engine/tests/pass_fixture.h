@@ -94,6 +94,15 @@ class PassTest : public ::testing::Test {
             alnum::ReleaseLineRecognizer();
         std::filesystem::remove_all(dir_);
     }
+    // Empties the line: a fresh pool with its line and group, the cursor at column 0.
+    void resetLine() {
+        FreeComponentPool(&pool_);
+        ASSERT_TRUE(InitComponentPool(&pool_, 100, 50));
+        line_ = AddLine(&pool_, nullptr, nullptr, Box{});
+        group_ = AddGroup(&pool_, line_, nullptr, nullptr, Box{});
+        last_ = nullptr;
+        x_ = 0;
+    }
     // Starts the English build (sub-language 1) over these words.
     void english(const std::vector<std::string>& words) {
         ASSERT_TRUE(WriteWordList(dir_, "dict_eng.dat", words));

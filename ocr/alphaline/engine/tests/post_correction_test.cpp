@@ -18,14 +18,6 @@ class PostCorrection : public PassTest {
         english({"hello", "world", "the", "of", "quick", "brown", "could", "cat", "at", "some", "thing"});
         english::State().wordGapThreshold = 10;
     }
-    void reset() {
-        FreeComponentPool(&pool_);
-        ASSERT_TRUE(InitComponentPool(&pool_, 100, 50));
-        line_ = AddLine(&pool_, nullptr, nullptr, Box{});
-        group_ = AddGroup(&pool_, line_, nullptr, nullptr, Box{});
-        last_ = nullptr;
-        x_ = 0;
-    }
     // Glyphs of `text` with the gaps after each (the next x-min minus this x-max; default 1), their classes
     // turned into codes.
     void line(const std::string& text, std::vector<int> gaps = {}) {
@@ -48,7 +40,7 @@ TEST_F(PostCorrection, ACaseChangeWithAWideGapStartsAWord) {
         const char* result;
     } cases[] = {{9, 0, "hello World"}, {8, 0, "helloWorld"}, {7, 1, "hello World"}, {6, 1, "helloWorld"}};
     for (const Case& c : cases) {
-        reset();
+        resetLine();
         line("helloWorld", {1, 1, 1, 1, c.gap});
         SplitWordsAtCaseChange(&context_, group_, &pool_, static_cast<std::uint8_t>(c.italic));
         EXPECT_EQ(codes(), c.result) << c.gap << " " << c.italic;
@@ -56,19 +48,19 @@ TEST_F(PostCorrection, ACaseChangeWithAWideGapStartsAWord) {
 }
 
 TEST_F(PostCorrection, RunTogetherWordsAreSplitAtListedWords) {
-    reset();
+    resetLine();
     line("ofthe", {1, 2});
     SplitRunTogetherWords(&context_, group_, &pool_, 1, 0);
     EXPECT_EQ(codes(), "of the");
-    reset();
+    resetLine();
     line("ofthe", {1, 1});
     SplitRunTogetherWords(&context_, group_, &pool_, 1, 0);
     EXPECT_EQ(codes(), "ofthe");
-    reset();
+    resetLine();
     line("thequickbrown", {1, 1, 3, 1, 1, 1, 1, 3});  // 3 before quick and brown
     SplitRunTogetherWords(&context_, group_, &pool_, 1, 0);
     EXPECT_EQ(codes(), "the quick brown");
-    reset();
+    resetLine();
     line("hello");  // listed: left whole
     SplitRunTogetherWords(&context_, group_, &pool_, 1, 0);
     EXPECT_EQ(codes(), "hello");
@@ -80,7 +72,7 @@ TEST_F(PostCorrection, BracketsThatStandForLetters) {
         const char* repaired;
     } cases[] = {{"(ould", "could"}, {"(at", "(at"}, {"Ehello", "[hello"}, {"(xyz", "(xyz"}};
     for (const Case& c : cases) {
-        reset();
+        resetLine();
         line(c.read);
         EXPECT_EQ(RepairSymbolMisreads(&context_, group_, &pool_, 1), 1);
         EXPECT_EQ(codes(), c.repaired) << c.read;
@@ -94,7 +86,7 @@ TEST_F(PostCorrection, LettersInsideNumbersAreDigits) {
     } cases[] = {{"$1O,5OO", "$10,500"}, {"1O-5O", "1O-5O"}, {"lO", "lO"},
                  {"SOS", "SOS"},         {"12Z", "122"},     {"2Z", "2Z"}};
     for (const Case& c : cases) {
-        reset();
+        resetLine();
         line(c.read);
         RepairSymbolMisreads(&context_, group_, &pool_, 1);
         EXPECT_EQ(codes(), c.repaired) << c.read;

@@ -43,11 +43,7 @@ TEST_F(WordCorrection, WordsOutsideItsRangeAreLeftAlone) {
         char alternative;
     } cases[] = {{"a1b2", '1', 'i'}, {"abcdefghijklmnopqrstuvwxc", 'c', 'y'}};
     for (const Case& c : cases) {
-        FreeComponentPool(&pool_);
-        ASSERT_TRUE(InitComponentPool(&pool_, 100, 50));
-        line_ = AddLine(&pool_, nullptr, nullptr, Box{});
-        group_ = AddGroup(&pool_, line_, nullptr, nullptr, Box{});
-        last_ = nullptr;
+        resetLine();
         const std::string w = c.word;
         for (std::size_t i = 0; i < w.size(); ++i) {
             if (w[i] == c.doubtful)
@@ -119,11 +115,7 @@ TEST_F(WordCorrection, ListedWordsGetOneCase) {
         const char* unified;
     } cases[] = {{"HeLLO", "HELLO"}, {"HEllo", "Hello"}, {"HeLLo", "HeLLo"}, {"xYzW", "xYzW"}};
     for (const Case& c : cases) {
-        FreeComponentPool(&pool_);
-        ASSERT_TRUE(InitComponentPool(&pool_, 100, 50));
-        line_ = AddLine(&pool_, nullptr, nullptr, Box{});
-        group_ = AddGroup(&pool_, line_, nullptr, nullptr, Box{});
-        last_ = nullptr;
+        resetLine();
         word(c.read);
         UnifyWordCase(&context_, group_, &pool_, 0, 1);
         EXPECT_EQ(text(), c.unified) << c.read;
