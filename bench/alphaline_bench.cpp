@@ -1,5 +1,5 @@
-// The alphabetic line recognizer: one rendered 60-character line through the English build, and the word
-// test with its suffix rules over a word list.
+// The alphabetic line recognizer: one rendered 60-character line through the English build, the word
+// test with its suffix rules over a word list, and the word-suggestion search.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "alphaline/word_lists.h"
+#include "alphaline/word_suggestions.h"
 #include "alphaline_english/english_build.h"
 #include "langres/data_directory.h"
 #include "page_render.h"
@@ -72,5 +73,24 @@ void BM_IsLexiconWord(benchmark::State& state) {
     alphaline::english::ReleaseLineRecognizer();
 }
 BENCHMARK(BM_IsLexiconWord);
+
+// The suggestion search on unlisted words of 8 to 16 letters full of look-alikes: two substitutions over up
+// to 16 positions, each retried with every rewrite, the widest search a word can take.
+void BM_SuggestWords(benchmark::State& state) {
+    langres::OcrSetDataDirectory(ALPHALINE_BENCH_DATA_DIR);
+    alphaline::english::AcquireLineRecognizer(1);
+    alphaline::LineRecognitionContext context;
+    context.profile = &alphaline::english::BuildProfile();
+    context.state = &alphaline::english::State();
+    const std::string letters = "lvnuichtrjvnulic";
+    const std::string word = letters.substr(0, static_cast<std::size_t>(state.range(0)));
+    alphaline::WordSuggestion list[20];
+    for (auto _ : state) {
+        std::int32_t count = 0;
+        benchmark::DoNotOptimize(alphaline::SuggestWords(&context, 1, word.c_str(), list, &count));
+    }
+    alphaline::english::ReleaseLineRecognizer();
+}
+BENCHMARK(BM_SuggestWords)->Arg(8)->Arg(12)->Arg(16)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The alphabetic line recognizer from the command line: one image as one text line, and the word-list
 // lookups of the English and alphanumeric builds.
 //
-//   ocr textline IMG --lang ID [--charset N]
+//   ocr textline IMG --lang ID [--charset N] [--skip merge,split,group,words]
 //   ocr lookup --lang ID WORD...
 #include <cstdio>
 #include <iostream>
@@ -34,6 +34,29 @@ bool routeOf(int id, int* subLanguage) {
     return true;
 }
 
+// The pass groups named in a --skip list (comma-separated); false on a name outside the four.
+bool parseSkipped(const std::string& list, std::uint8_t* bits) {
+    *bits = 0;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t comma = list.find(',', start);
+        if (comma == std::string::npos) comma = list.size();
+        const std::string name = list.substr(start, comma - start);
+        if (name == "merge")
+            *bits |= alphaline::kMergePasses;
+        else if (name == "split")
+            *bits |= alphaline::kSplitPasses;
+        else if (name == "group")
+            *bits |= alphaline::kGroupPasses;
+        else if (name == "words")
+            *bits |= alphaline::kWordPasses;
+        else
+            return false;
+        start = comma + 1;
+    }
+    return true;
+}
+
 bool parseLanguage(const Args& args, std::size_t* i, int* id) {
     if (args[*i] != "--lang" || *i + 1 >= args.size()) return false;
     try {
@@ -50,8 +73,13 @@ bool parseLanguage(const Args& args, std::size_t* i, int* id) {
 int textlineCommand(const Args& args) {
     std::string path;
     int id = -1, charset = 7;
+    std::uint8_t skipped = 0;
     for (std::size_t i = 0; i < args.size();) {
-        if (args[i] == "--lang") {
+        if (args[i] == "--skip") {
+            if (i + 1 >= args.size() || !parseSkipped(args[i + 1], &skipped))
+                return usageError("--skip takes a comma-separated list of merge, split, group, words");
+            i += 2;
+        } else if (args[i] == "--lang") {
             if (!parseLanguage(args, &i, &id)) return usageError("--lang needs a number");
         } else if (args[i] == "--charset" && i + 1 < args.size()) {
             try {
@@ -63,7 +91,7 @@ int textlineCommand(const Args& args) {
         } else if (path.empty()) {
             path = args[i++];
         } else {
-            return usageError("usage: ocr textline IMG --lang ID [--charset N]");
+            return usageError("usage: ocr textline IMG --lang ID [--charset N] [--skip GROUPS]");
         }
     }
     int subLanguage = 0;
@@ -77,6 +105,8 @@ int textlineCommand(const Args& args) {
     }
     std::vector<std::uint8_t> result(6146, 0);
     int status;
+    alphaline::english::State().skippedPasses = skipped;
+    alphaline::alnum::State().skippedPasses = skipped;
     if (subLanguage) {
         alphaline::english::AcquireLineRecognizer(static_cast<std::int16_t>(subLanguage));
         status = alphaline::english::RecognizeTextLine(result.data(), static_cast<std::int16_t>(charset),

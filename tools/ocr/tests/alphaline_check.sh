@@ -1,6 +1,6 @@
 #!/bin/sh
 # The alphabetic line recognizer through `ocr`: lookups over a list written by `ocrlangdata wordlist`, the
-# alphanumeric stem records, and rendered lines read back with their glyph boxes.
+# alphanumeric stem records, rendered lines read back with their glyph boxes, touching glyphs and pass groups.
 #   alphaline_check.sh OCR OCRRENDER OCRLANGDATA WORKDIR TESTDIR
 set -eu
 ocr=$1 render=$2 langdata=$3 work=$4 here=$5
@@ -51,4 +51,18 @@ printf 'hand the bread\n' > "$work/line.txt"
 tail -n +2 "$work/read.txt" | awk '$1 != "U+0020" { print $3, $5, $4, $6 }' > "$work/boxes.txt"
 awk -F '\t' '$1 == 6 { print $7, $8, $7 + $9 - 1, $8 + $10 - 1 }' "$work/line.tsv" > "$work/glyphs.txt"
 diff "$work/glyphs.txt" "$work/boxes.txt" || fail "glyph boxes"
+
+# Touching glyphs (drawn one pixel closer) still read back; each pass group can be switched off, and a
+# name outside the four groups is refused.
+printf 'The 2 quick 1 brown\n' > "$work/touching.txt"
+"$render" --text "$work/touching.txt" --font "DejaVu Sans" --size 24 --dpi 96 --spacing -1 --out "$work/touching"
+[ "$("$ocr" textline "$work/touching.png" --lang 5 | head -n 1)" = "The 2 quick 1 brown" ] || fail "touching line"
+"$ocr" textline "$work/touching.png" --lang 5 --skip merge,split,group,words > /dev/null || fail "--skip all"
+if "$ocr" textline "$work/touching.png" --lang 5 --skip merge,colour 2> "$work/skip.txt"; then
+    fail "unknown pass group accepted"
+fi
+grep -q 'skip' "$work/skip.txt" || fail "unknown pass group message"
+if "$render" --text "$work/touching.txt" --font "DejaVu Sans" --size 24 --spacing x --out "$work/bad" 2> /dev/null; then
+    fail "spacing x accepted"
+fi
 echo ok

@@ -1,5 +1,5 @@
 // ocrrender --text FILE --font FAMILY --size PT [--dpi 300] [--layout lines|columns|vertical|rtl]
-//           [--angle DEG] [--gutter EM] --out P        writes P.png and P.tsv
+//           [--angle DEG] [--gutter EM] [--spacing PX] --out P        writes P.png and P.tsv
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +52,10 @@ int main(int argc, char** argv) {
         } else if (arg == "--gutter") {
             if (!ParseNumber(value, &number) || number < 0) return Fail("--gutter takes a width in em");
             options.gutterEm = number;
+        } else if (arg == "--spacing") {
+            if (!ParseNumber(value, &number) || number < -50 || number > 50)
+                return Fail("--spacing takes pixels between -50 and 50");
+            options.spacingPixels = number;
         } else if (arg == "--out") {
             out = value;
         } else {
@@ -61,7 +65,7 @@ int main(int argc, char** argv) {
     if (textFile.empty() || options.family.empty() || !haveSize || out.empty()) {
         return Fail(
             "usage: ocrrender --text FILE --font FAMILY --size PT [--dpi 300] "
-            "[--layout lines|columns|vertical|rtl] [--angle DEG] [--gutter EM] --out P");
+            "[--layout lines|columns|vertical|rtl] [--angle DEG] [--gutter EM] [--spacing PX] --out P");
     }
     std::ifstream in(textFile, std::ios::binary);
     if (!in) return Fail("cannot read " + textFile);

@@ -125,7 +125,15 @@ Word Shape(hb_font_t* font, const std::string& text, bool rtl) {
     return word;
 }
 
-std::vector<Block> ParseBlocks(const std::string& text, hb_font_t* font, bool rtl) {
+// Widens (or narrows) the advance between a word's glyphs by `spacing` pixels.
+void Space(Word* word, double spacing) {
+    if (spacing == 0 || word->glyphs.size() < 2) return;
+    for (std::size_t i = 0; i + 1 < word->glyphs.size(); ++i)
+        word->glyphs[i].advance += spacing;
+    word->width += spacing * static_cast<double>(word->glyphs.size() - 1);
+}
+
+std::vector<Block> ParseBlocks(const std::string& text, hb_font_t* font, bool rtl, double spacing) {
     std::vector<Block> blocks;
     std::istringstream in(text);
     std::string raw;
@@ -146,6 +154,7 @@ std::vector<Block> ParseBlocks(const std::string& text, hb_font_t* font, bool rt
         std::string w;
         while (words >> w) {
             line.words.push_back(Shape(font, w, rtl));
+            Space(&line.words.back(), spacing);
             line.width += line.words.back().width + (line.words.size() > 1 ? space : 0);
         }
         current.lines.push_back(line);
@@ -329,7 +338,7 @@ bool RenderPage(const RenderOptions& options, RenderedPage* page, std::string* e
                      static_cast<FT_UInt>(options.dpi));
     font.shaper = hb_ft_font_create_referenced(font.face);
     const bool rtl = options.layout == Layout::Rtl;
-    const std::vector<Block> blocks = ParseBlocks(options.text, font.shaper, rtl);
+    const std::vector<Block> blocks = ParseBlocks(options.text, font.shaper, rtl, options.spacingPixels);
     if (blocks.empty()) {
         *error = "the text holds no words";
         return false;

@@ -17,8 +17,9 @@ struct RenderOptions {
     double sizePoints = 12;
     int dpi = 300;
     Layout layout = Layout::Lines;
-    double angleDegrees = 0;  // counter-clockwise
-    double gutterEm = 3;      // the blank between the two columns of the columns layout
+    double angleDegrees = 0;   // counter-clockwise
+    double gutterEm = 3;       // the blank between the two columns of the columns layout
+    double spacingPixels = 0;  // extra advance between the glyphs of a word; negative makes them touch
 };
 
 // One row of the box table, numbered as tesseract numbers its TSV: level 1 page, 2 block, 3 paragraph (one a

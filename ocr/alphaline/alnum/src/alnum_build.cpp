@@ -21,20 +21,20 @@ void SetClassifierTables(const ClassifierTables* tables) {
 }
 
 int AcquireLineRecognizer() {
-    return AcquireBuild(AlphanumericProfile(), &State(), 0);
+    return AcquireBuild(BuildProfile(), &State(), 0);
 }
 
 int ReleaseLineRecognizer() {
-    return ReleaseBuild(AlphanumericProfile(), &State());
+    return ReleaseBuild(BuildProfile(), &State());
 }
 
 int RecognizeTextLine(std::uint8_t* result, std::int32_t charset, ocr::OcrImage image) {
-    return RecognizeLine(AlphanumericProfile(), &State(), result, charset, 0, image);
+    return RecognizeLine(BuildProfile(), &State(), result, charset, 0, image);
 }
 
 int RecognizeSingleGlyph(std::uint8_t* output, std::uint16_t shapeHint, std::uint8_t charset,
                          ocr::OcrImage image) {
-    return RecognizeGlyph(AlphanumericProfile(), &State(), output, shapeHint, charset, image);
+    return RecognizeGlyph(BuildProfile(), &State(), output, shapeHint, charset, image);
 }
 
 }  // namespace alphaline::alnum

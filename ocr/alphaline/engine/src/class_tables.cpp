@@ -163,6 +163,20 @@ const Profile& AlphanumericProfile() {
     return t.profile;
 }
 
+void MarkClasses(const Profile& profile, std::uint8_t* table, const char* characters, std::uint8_t value) {
+    for (const char* c = characters; *c; ++c) {
+        const std::uint8_t code = static_cast<std::uint8_t>(*c);
+        const std::uint16_t k = code < profile.codeToClassSize ? profile.codeToClass[code] : 0xFF;
+        if (k < profile.classCount) table[k] = value;
+    }
+}
+
+Profile WithPassTables(const Profile& base, const PassTables* passes) {
+    Profile p = base;
+    p.passes = passes;
+    return p;
+}
+
 std::uint32_t UnicodeOfCode(std::uint16_t code) {
     return code == 0x99 ? 0x2122 : code;  // the trade mark sign; the other codes above 0x7F are Latin-1's
 }

@@ -193,6 +193,13 @@ int SelectCandidateClasses(const Profile& profile, const GlyphDescriptor& d, std
 int ClassifyGlyph(LineRecognitionContext* context, const GlyphDescriptor& d, CandidateBlock* block,
                   std::uint8_t mask) {
     const Profile& profile = *context->profile;
+    if (context->state && context->state->reader) {
+        *block = CandidateBlock{};
+        int n = context->state->reader->read(d.bitmap, d.width, d.height, block);
+        if (n < 1) return -1;
+        block->count = static_cast<std::uint16_t>(n > kCandidateLimit ? kCandidateLimit : n);
+        return block->count;
+    }
     const ClassifierTables* tables = context->state ? context->state->tables : nullptr;
     if (!tables) return -1;
     std::uint8_t grid[kGridSize * kGridSize];

@@ -79,10 +79,13 @@ int RecognizeLine(const Profile& profile, LineRecognizerState* state, std::uint8
             e[0] = static_cast<std::uint8_t>(c->candidates[0] & 0xFF);
             e[1] = ConfidenceOf(c->distances[0]);
         }
-        put16(e + 2, static_cast<std::uint16_t>(c->xMin));
-        put16(e + 4, static_cast<std::uint16_t>(c->xMax));
-        put16(e + 6, static_cast<std::uint16_t>(height - 1 - c->yMax));
-        put16(e + 8, static_cast<std::uint16_t>(height - 1 - c->yMin));
+        // A straightened italic glyph can reach past the image's right edge: boxes stay inside the image.
+        const std::int32_t width = image.header->biWidth;
+        auto clamp = [](std::int32_t v, std::int32_t hi) { return v < 0 ? 0 : v > hi ? hi : v; };
+        put16(e + 2, static_cast<std::uint16_t>(clamp(c->xMin, width - 1)));
+        put16(e + 4, static_cast<std::uint16_t>(clamp(c->xMax, width - 1)));
+        put16(e + 6, static_cast<std::uint16_t>(clamp(height - 1 - c->yMax, height - 1)));
+        put16(e + 8, static_cast<std::uint16_t>(clamp(height - 1 - c->yMin, height - 1)));
     }
     put16(result, count);
     FreeComponentPool(&pool);

@@ -6,23 +6,19 @@
 
 #include "alphaline/classifier.h"
 #include "alphaline/components.h"
+#include "alphaline/glyph_grouping.h"
+#include "alphaline/glyph_merging.h"
+#include "alphaline/glyph_splitting.h"
 #include "alphaline/line_geometry.h"
 #include "alphaline/line_passes.h"
 #include "alphaline/line_recognizer.h"
+#include "alphaline/post_correction.h"
+#include "alphaline/word_passes.h"
+#include "alphaline/word_suggestions.h"
 
 namespace alphaline {
 
 namespace {
-
-int DetectItalicLine(ComponentRecord*) {
-    return 0;
-}
-bool ResplitPoorGlyphs() {
-    return false;
-}
-int RepairSymbolMisreads() {
-    return 1;
-}
 
 void sortLine(ComponentPool* pool, ComponentRecord* group) {
     group->xMin = 32767;
@@ -37,11 +33,14 @@ void raiseWidth(std::uint16_t* W, std::uint16_t H) {
 }  // namespace
 
 std::uint8_t RecognizeLinePipeline(LineRecognitionContext* context, ocr::OcrImage image, ComponentPool* pool,
-                                   std::uint8_t charset, std::int16_t) {
+                                   std::uint8_t charset, std::int16_t subLanguage) {
     const Profile& profile = *context->profile;
     const bool alnum = profile.alphanumeric;
     const int width = image.header->biWidth;
     const int height = image.header->biHeight;
+    const std::uint16_t sub = static_cast<std::uint16_t>(subLanguage);
+    const std::uint8_t skipped = context->state ? context->state->skippedPasses : 0;
+    auto runs = [skipped](PassGroup group) { return (skipped & group) == 0; };
     pool->caseFitOnAlloc = !alnum;
     if (!InitComponentPool(pool, 100, 50)) return 0;
     const std::size_t labelBytes = 2 * static_cast<std::size_t>(width) * height;
@@ -92,35 +91,50 @@ std::uint8_t RecognizeLinePipeline(LineRecognitionContext* context, ocr::OcrImag
     std::free(labels);
     labels = nullptr;
     if (!built) return 0;
-    bool wide = MeasureCharacterSize(G, &W, &H);
-    (void)wide;  // handed to the splitting of touching glyphs
+    const bool wide = MeasureCharacterSize(G, &W, &H);
     ClassifyAllComponents(context, G, W, H, charset);
     if (alnum && (charset & 0x10)) {
         MapClassesToCodes(profile, G);
         return HasNoChildren(G) ? 0 : 1;
     }
-    int italic = DetectItalicLine(G);
+    int italic = DetectItalicLine(context, G);
     InsertWordSpaces(context, G, pool, W, italic);
     if (!EstimateLineGeometry(context, G, 0, 1, italic)) return 0;
     raiseWidth(&W, H);
-    // Splitting of touching glyphs takes its place here.
+    if (runs(kSplitPasses)) SplitTouchingGlyphs(context, pool, 0, italic, W, charset, wide, sub);
     MeasureCharacterSize(G, &W, &H);
     raiseWidth(&W, H);
-    // Grouping of glyphs into characters and words takes its place here.
+    if (runs(kGroupPasses)) GroupGlyphsIntoWords(context, G, pool, W, H, italic, charset, sub);
     if (!EstimateLineGeometry(context, G, 1, 1, italic)) return 0;
-    // Merging of broken glyphs and joining of pairs by the word list take their places here.
-    if (ResplitPoorGlyphs() && !EstimateLineGeometry(context, G, 1, 1, italic)) return 0;
+    const std::uint8_t* types = context->state ? context->state->classType : nullptr;
+    if (runs(kMergePasses)) MergeBrokenGlyphs(context, pool, G, types, H, W, italic);
+    if (runs(kGroupPasses)) JoinPairsByWordList(context, G, pool, W, H, italic, charset, sub);
+    if (runs(kSplitPasses) && context->state &&
+        ResplitPoorGlyphs(context, G, pool, W, H, italic, charset, context->state->classType, sub) &&
+        !EstimateLineGeometry(context, G, 1, 1, italic))
+        return 0;
     if (!alnum) {
-        // Re-classification of ambiguous glyphs takes its place here.
+        ReclassifyAmbiguousGlyphs(context, G, pool, W, H, italic, charset, sub);
         if (!EstimateLineGeometry(context, G, 1, 0, italic)) return 0;
     }
     TrimJoinedGlyphs(context, G, W, H, charset, italic);
-    // Merging twice, stray removal, word correction, case unification and address punctuation follow here.
+    if (runs(kMergePasses))
+        for (int i = 0; i < 2; ++i)
+            MergeBrokenGlyphs(context, pool, G, types, H, W, italic);
+    RemoveStrayComponents(context, pool, G, W, H);
+    if (runs(kWordPasses)) {
+        CorrectWordsByLexicon(G, pool, context, static_cast<std::uint8_t>(italic), sub);
+        UnifyWordCase(context, G, pool, static_cast<std::uint8_t>(italic), sub);
+    }
+    if (runs(kMergePasses)) FixAddressPunctuation(context, G, pool, W);
     MapClassesToCodes(profile, G);
     if (HasNoChildren(G)) return 0;
-    if (alnum) return 1;  // the word suggestions follow here; their result is not used
-    // Word suggestions and the splits at case changes and between run-together words follow here.
-    return static_cast<std::uint8_t>(RepairSymbolMisreads());
+    if (!runs(kWordPasses)) return 1;
+    ApplyWordSuggestions(context, G, pool, sub);
+    if (alnum) return 1;
+    SplitWordsAtCaseChange(context, G, pool, static_cast<std::uint8_t>(italic));
+    SplitRunTogetherWords(context, G, pool, sub, static_cast<std::uint8_t>(italic));
+    return static_cast<std::uint8_t>(RepairSymbolMisreads(context, G, pool, sub));
 }
 
 }  // namespace alphaline

@@ -21,21 +21,21 @@ void SetClassifierTables(const ClassifierTables* tables) {
 }
 
 int AcquireLineRecognizer(std::int16_t subLanguage) {
-    return AcquireBuild(EnglishProfile(), &State(), subLanguage);
+    return AcquireBuild(BuildProfile(), &State(), subLanguage);
 }
 
 int ReleaseLineRecognizer() {
-    return ReleaseBuild(EnglishProfile(), &State());
+    return ReleaseBuild(BuildProfile(), &State());
 }
 
 int RecognizeTextLine(std::uint8_t* result, std::int32_t charset, std::int16_t subLanguage,
                       ocr::OcrImage image) {
-    return RecognizeLine(EnglishProfile(), &State(), result, charset, subLanguage, image);
+    return RecognizeLine(BuildProfile(), &State(), result, charset, subLanguage, image);
 }
 
 int RecognizeSingleGlyph(std::uint8_t* output, std::uint16_t shapeHint, std::uint8_t charset, std::int16_t,
                          ocr::OcrImage image) {
-    return RecognizeGlyph(EnglishProfile(), &State(), output, shapeHint, charset, image);
+    return RecognizeGlyph(BuildProfile(), &State(), output, shapeHint, charset, image);
 }
 
 }  // namespace alphaline::english

@@ -14,6 +14,9 @@ int RecognizeTextLine(std::uint8_t* result, std::int32_t charset, ocr::OcrImage 
 int RecognizeSingleGlyph(std::uint8_t* output, std::uint16_t shapeHint, std::uint8_t charset,
                          ocr::OcrImage image);
 
+// The build's class tables with its pass tables: the profile every line of the build runs with.
+const Profile& BuildProfile();
+
 // The build's process-wide state, and the classifier tables it matches against (the compiled set unless a
 // test puts its own in; null puts the compiled set back).
 LineRecognizerState& State();

@@ -27,4 +27,14 @@ int InsertWordSpaces(LineRecognitionContext* context, ComponentRecord* group, Co
 void TrimJoinedGlyphs(LineRecognitionContext* context, ComponentRecord* group, int W, int H,
                       std::uint8_t mask, int italic);
 
+// 1 when the line's strokes lean to the right.
+int DetectItalicLine(const LineRecognitionContext* context, const ComponentRecord* group);
+// Close calls outside listed words matched again against the second table set (English build). 0 when a
+// match ran out of memory.
+int ReclassifyAmbiguousGlyphs(LineRecognitionContext* context, ComponentRecord* group, ComponentPool* pool,
+                              int W, int H, int italic, std::uint8_t charset, std::uint16_t subLanguage);
+// Weak components at the line's ends, lone apostrophes, space entries inside numbers and punctuation.
+void RemoveStrayComponents(const LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* group,
+                           int W, int H);
+
 }  // namespace alphaline

@@ -100,6 +100,42 @@ struct ClassifierTables {
     ClassifierTableSet sets[2];
 };
 
+// One typical misreading: the text as recognised and the text it stands for. A table ends with an entry
+// whose replacement is null.
+struct MisreadEntry {
+    const char* replacement;
+    const char* pattern;
+};
+
+// The per-class sets and numbers of the passes after classification, which each build's profile folder
+// supplies (english/, alnum/). A null set lists no class.
+struct PassTables {
+    const std::uint8_t* caseAlike = nullptr;             // letters whose two cases look alike
+    const std::uint8_t* trailingSymbol = nullptr;        // symbols that may end a word in place of a letter
+    const std::uint8_t* fragmentLeft = nullptr;          // left pieces of a broken or split glyph
+    const std::uint8_t* italicStroke = nullptr;          // glyphs whose stems show a line's slant
+    const std::uint8_t* fragmentRight = nullptr;         // right pieces of a broken glyph
+    const std::uint8_t* wordStop = nullptr;              // symbols that end a word for the word tests
+    const std::uint8_t* weakShape = nullptr;             // glyphs whose own reading says little
+    const std::uint8_t* quoteMark = nullptr;             // halves of a double quotation mark
+    const std::uint8_t* punctuationRule = nullptr;       // glyphs that take the punctuation rules
+    const std::uint8_t* contextBreaker = nullptr;        // neighbours that give no context
+    const std::uint8_t* contextAmbiguous = nullptr;      // neighbours that are looked past
+    const std::uint8_t* strongContext = nullptr;         // glyphs re-ranked more strongly by context
+    const std::uint8_t* replaceable = nullptr;           // readings a second match may replace
+    const std::uint8_t* preferredReplacement = nullptr;  // readings a second match is taken for
+    // Misreadings by edit operation: one for one (11), two for one (12), three for one (13), one for two
+    // (21), two for two (22).
+    const MisreadEntry* misread11 = nullptr;
+    const MisreadEntry* misread12 = nullptr;
+    const MisreadEntry* misread13 = nullptr;
+    const MisreadEntry* misread21 = nullptr;
+    const MisreadEntry* misread22 = nullptr;
+    int wordTextLimit = 25;                  // letters stored of a word text
+    int correctableLength = 24;              // the longest word that word correction takes
+    std::uint16_t zoneDistanceBound = 3300;  // a misfitting candidate is tried above this distance
+};
+
 // The constant tables and differences of one build.
 struct Profile {
     bool alphanumeric = false;
@@ -119,6 +155,7 @@ struct Profile {
     const std::uint8_t* zoneFallback = nullptr;
     const std::uint8_t* ambiguousShape = nullptr;
     const std::uint8_t* digitLike = nullptr;  // 2 vertical stroke, 1 digit-like, 0 other
+    const PassTables* passes = nullptr;
 };
 
 // The word lists a build maps: one flagged list, and in the alphanumeric build the plain one beside it.
@@ -131,6 +168,17 @@ struct WordLists {
     const std::uint8_t* plainWords = nullptr;  // base + word[1]
 };
 
+struct CandidateBlock;
+
+// Reads glyph bitmaps in place of the prototype tables: lets tests script what the passes' trial images
+// read as. `bitmap` is width x height bytes, bottom row first, 0 ink. Answers the candidate count, or -1
+// when the glyph cannot be classified.
+class GlyphReader {
+  public:
+    virtual ~GlyphReader() = default;
+    virtual int read(const std::uint8_t* bitmap, int width, int height, CandidateBlock* block) = 0;
+};
+
 // Process-wide state of one build.
 struct LineRecognizerState {
     std::uint16_t useCount = 0;
@@ -141,7 +189,12 @@ struct LineRecognizerState {
     std::uint8_t alternateCounts[kMaxClasses] = {};
     std::uint16_t wordGapThreshold = 0;
     const ClassifierTables* tables = nullptr;
+    std::uint8_t skippedPasses = 0;  // PassGroup bits switched off for measuring
+    GlyphReader* reader = nullptr;   // null: the classifier tables
 };
+
+// Groups of passes that can be switched off to measure what each adds.
+enum PassGroup : std::uint8_t { kMergePasses = 1, kSplitPasses = 2, kGroupPasses = 4, kWordPasses = 8 };
 
 struct ZoneLines {
     std::int16_t top = 0;        // T

@@ -9,12 +9,13 @@
 namespace alphaline {
 
 struct WordSuggestion {
-    char text[32];
-    std::uint32_t score;
-    struct {
+    struct Edit {
         std::uint16_t position;
         std::uint16_t operation;
-    } edits[5];
+    };
+    char text[32];
+    std::uint32_t score;
+    Edit edits[5];
     std::uint16_t editCount;
 };
 inline constexpr int kMaxSuggestions = 20;

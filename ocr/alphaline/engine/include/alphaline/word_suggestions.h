@@ -1,0 +1,28 @@
+// Word suggestions: spellings built from typical misreadings (two glyphs for one letter, one glyph for two,
+// look-alikes), ranked, the best that the word list accepts applied to the glyphs.
+#pragma once
+
+#include <cstdint>
+
+#include "alphaline/records.h"
+#include "alphaline/word_lists.h"
+
+namespace alphaline {
+
+void InsertSuggestion(WordSuggestion* list, std::int32_t* count, const char* text, std::int32_t score,
+                      const WordSuggestion::Edit* edits, std::int16_t editCount);
+// 1 when a single rewrite was accepted (the list then ends the search), else 0.
+std::int32_t GenerateWordSuggestions(const LineRecognitionContext* context, std::uint16_t subLanguage,
+                                     const char* word, WordSuggestion* list, std::int32_t* count);
+// -1 none (or no word list), 0 the word is listed, 1 one rewrite, 2 ranked suggestions.
+std::int32_t SuggestWords(const LineRecognitionContext* context, std::uint16_t subLanguage, const char* word,
+                          WordSuggestion* list, std::int32_t* count);
+// Alphanumeric build: an ending misread as c for e or h for fi (-cs, -hes, -cd, -hed, -cr, -her, -cst, -hest)
+// or a misread -ing; 1 with `repaired` written when a stem is listed, else 0 with the stems tried left in
+// `stems` (each with its tag in the score field and its edits).
+std::int32_t RepairMisreadSuffix(const LineRecognitionContext* context, const char* word,
+                                 WordSuggestion* stems, std::int32_t* stemCount, WordSuggestion* repaired);
+void ApplyWordSuggestions(const LineRecognitionContext* context, ComponentRecord* group, ComponentPool* pool,
+                          std::uint16_t subLanguage);
+
+}  // namespace alphaline

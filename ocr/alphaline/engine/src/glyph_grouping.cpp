@@ -1,0 +1,587 @@
+// Grouping of components into characters: pairs (and triples) inside a word whose joined image reads
+// better than its pieces, or that make the word a listed one.
+#include "alphaline/glyph_grouping.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "alphaline/classifier.h"
+#include "alphaline/components.h"
+#include "alphaline/line_geometry.h"
+#include "alphaline/word_lists.h"
+#include "alphaline/word_passes.h"
+#include "piece_trials.h"
+
+namespace alphaline {
+
+using pieces::CodeOf;
+using pieces::Reads;
+using pieces::RecordScore;
+
+namespace {
+
+constexpr std::uint8_t kSymbolType = 16;
+
+int absi(int v) {
+    return v < 0 ? -v : v;
+}
+
+bool inSet(const std::uint8_t* set, std::uint16_t k) {
+    return set && k < kMaxClasses && set[k];
+}
+
+char lowered(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool readsAny(const Profile& p, const ComponentRecord* r, const char* codes) {
+    for (const char* c = codes; *c; ++c)
+        if (Reads(p, r, *c)) return true;
+    return false;
+}
+
+char codeOfBlock(const Profile& p, const CandidateBlock& b) {
+    return b.count ? CodeOf(p, b.classes[0]) : 0;
+}
+
+// A trial image: its box, bitmap, reading and zone flags.
+struct Trial {
+    std::int16_t box[4] = {};
+    std::uint8_t* bitmap = nullptr;
+    CandidateBlock block;
+    std::uint16_t zone = 0;
+    Trial() = default;
+    Trial(const Trial&) = delete;
+    Trial& operator=(const Trial&) = delete;
+    ~Trial() { std::free(bitmap); }
+    int width() const { return box[2] - box[0] + 1; }
+};
+
+void boxOf(const ComponentRecord* r, std::int16_t* box) {
+    box[0] = r->xMin;
+    box[1] = r->yMax;
+    box[2] = r->xMax;
+    box[3] = r->yMin;
+}
+
+class Grouping {
+  public:
+    Grouping(LineRecognitionContext* context, ComponentRecord* group, ComponentPool* pool, int W, int H,
+             int italic, std::uint8_t charset, std::uint16_t sub)
+        : c_(context),
+          p_(*context->profile),
+          G_(group),
+          pool_(pool),
+          W_(W),
+          H_(H),
+          italic_(italic),
+          charset_(charset),
+          sub_(sub) {
+        const PassTables* t = p_.passes;
+        limit_ = t ? t->wordTextLimit : 25;
+        longest_ = t ? t->correctableLength : 24;
+        wordStop_ = t ? t->wordStop : nullptr;
+    }
+
+    int run(bool byWordList);
+
+  private:
+    enum Next { kToB, kAfterA, kRetestA, kFailed };
+
+    std::uint8_t typeOf(std::uint16_t k) const {
+        return c_->state && k < p_.classCount ? c_->state->classType[k] : 0;
+    }
+    bool stops(const ComponentRecord* r) const {
+        return r->space || (r->candidateCount && inSet(wordStop_, r->candidates[0]));
+    }
+    char letterOf(const ComponentRecord* r) const { return lowered(CodeOf(p_, r->candidates[0])); }
+    bool listed(const char* text) const { return IsListedWord(c_, text, sub_); }
+
+    void collectWordFrom(ComponentRecord* X, ComponentRecord** after, char* text) const;
+    void collectWordAround(const ComponentRecord* A, char* text, int* position, int* length) const;
+    bool checkWordWithJoin(const ComponentRecord* A, const ComponentRecord* B, int gapRow, int limit,
+                           const CandidateBlock& R) const;
+    bool isQuoteMarkPair(const ComponentRecord* A, const ComponentRecord* B) const;
+    bool raisedAgainst(const ComponentRecord* A, const ComponentRecord* R) const;
+    bool unite(Trial* out, const std::int16_t* boxA, const std::uint8_t* bitmapA, const ComponentRecord* B,
+               const ComponentRecord* previous, const ComponentRecord* next);
+    void writeJoin(ComponentRecord* A, Trial* t, ComponentRecord* B, ComponentRecord* C);
+    Next testPair(ComponentRecord* A, int wordLength, const char* text);
+    Next joinByWordList(ComponentRecord* A, int wordLength, const char* text);
+
+    LineRecognitionContext* c_;
+    const Profile& p_;
+    ComponentRecord* G_;
+    ComponentPool* pool_;
+    int W_, H_, italic_;
+    std::uint8_t charset_;
+    std::uint16_t sub_;
+    int limit_, longest_;
+    const std::uint8_t* wordStop_;
+};
+
+void Grouping::collectWordFrom(ComponentRecord* X, ComponentRecord** after, char* text) const {
+    int n = 0;
+    text[0] = 0;
+    *after = nullptr;
+    while (X && stops(X))
+        X = X->next;
+    if (!X) return;
+    for (; X && !stops(X); X = X->next)
+        if (n < limit_) text[n++] = letterOf(X);
+    text[n] = 0;
+    *after = X ? X->next : nullptr;
+}
+
+void Grouping::collectWordAround(const ComponentRecord* A, char* text, int* position, int* length) const {
+    const ComponentRecord* first = A;
+    while (first->previous && !stops(first->previous))
+        first = first->previous;
+    int n = 0;
+    *position = 0;
+    for (const ComponentRecord* r = first; r && !stops(r) && n < limit_; r = r->next) {
+        if (r == A) {
+            *position = n;
+            continue;
+        }
+        text[n++] = letterOf(r);
+    }
+    text[n] = 0;
+    *length = n;
+}
+
+bool Grouping::checkWordWithJoin(const ComponentRecord* A, const ComponentRecord* B, int gapRow, int limit,
+                                 const CandidateBlock& R) const {
+    if (!R.count) return false;
+    char text[40];
+    int pos = 0, n = 0;
+    collectWordAround(A, text, &pos, &n);
+    const char joined = lowered(CodeOf(p_, R.classes[0]));
+    if (pos < n)
+        text[pos] = joined;
+    else {
+        text[n++] = joined;
+        text[n] = 0;
+    }
+    const int L = static_cast<int>(std::strlen(text));
+    const std::uint32_t dU = R.distances[0];
+    auto veto = [&](const ComponentRecord* X) {
+        const std::uint32_t d0 = X->distances[0];
+        return joined == letterOf(X) && (4 * dU > 5 * d0 || (dU > d0 && gapRow >= 2));
+    };
+    if (veto(A) || veto(B)) return false;
+    if (!p_.alphanumeric &&
+        (typeOf(A->candidates[0]) == kSymbolType || typeOf(B->candidates[0]) == kSymbolType) && gapRow >= 4)
+        return false;
+    if (L >= 11) limit += 300;
+    return L >= 3 && listed(text) && dU < static_cast<std::uint32_t>(limit);
+}
+
+bool Grouping::isQuoteMarkPair(const ComponentRecord* A, const ComponentRecord* B) const {
+    const std::uint8_t* q = p_.passes ? p_.passes->quoteMark : nullptr;
+    auto holds = [&](const ComponentRecord* r) {
+        for (int i = 0; i < r->candidateCount; ++i)
+            if (inSet(q, r->candidates[i])) return true;
+        return false;
+    };
+    return holds(A) && holds(B) && A->height() <= 3 * H_ / 4 && B->height() <= 3 * H_ / 4;
+}
+
+bool Grouping::raisedAgainst(const ComponentRecord* A, const ComponentRecord* R) const {
+    if (!R || R->space) return false;
+    const int hA = A->height(), hR = R->height();
+    if (3 * hR <= 2 * H_) return false;
+    const std::uint16_t z = R->zoneFlags;
+    bool zone;
+    if (p_.alphanumeric)
+        zone = z == 2 || z == 4 || (z == 8 && 10 * hA < 7 * hR);
+    else
+        zone = (z & 2) || (z & 4) || ((z & 8) && 10 * hA < 7 * hR);
+    return zone && absi(A->yMin - (R->yMin + R->yMax) / 2) < absi(A->yMin - R->yMin);
+}
+
+bool Grouping::unite(Trial* out, const std::int16_t* boxA, const std::uint8_t* bitmapA,
+                     const ComponentRecord* B, const ComponentRecord* previous, const ComponentRecord* next) {
+    std::int16_t boxB[4];
+    boxOf(B, boxB);
+    out->bitmap = UnionGlyphBitmap(out->box, boxA, bitmapA, boxB, B->bitmap);
+    if (!out->bitmap) return false;
+    if (!ClassifyGlyphImage(c_, out->bitmap, out->box, &out->block, W_, H_, charset_)) return false;
+    out->zone = ZoneFlagsOfBox(p_, Box{out->box[0], out->box[1], out->box[2], out->box[3]}, previous, next,
+                               c_->lines, c_->characterWidth, c_->characterHeight, italic_);
+    return true;
+}
+
+void Grouping::writeJoin(ComponentRecord* A, Trial* t, ComponentRecord* B, ComponentRecord* C) {
+    std::free(A->bitmap);
+    A->bitmap = t->bitmap;
+    t->bitmap = nullptr;
+    A->xMin = t->box[0];
+    A->yMax = t->box[1];
+    A->xMax = t->box[2];
+    A->yMin = t->box[3];
+    A->candidateCount = t->block.count;
+    std::memcpy(A->candidates, t->block.classes, sizeof A->candidates);
+    std::memcpy(A->distances, t->block.distances, sizeof A->distances);
+    A->resultFlags = t->block.resultFlags;
+    A->zoneFlags = t->zone;
+    A->zoneState = t->zone ? 128 : 0;
+    A->skip = 1;
+    A->joined = C ? 0 : static_cast<std::uint8_t>(A->joined || B->joined);
+    A->pixelCount = pieces::InkBytes(A->bitmap, A->width(), A->height());
+    DeleteComponent(pool_, B);
+    if (C) DeleteComponent(pool_, C);
+}
+
+Grouping::Next Grouping::testPair(ComponentRecord* A, int wordLength, const char* text) {
+    ComponentRecord* B = A->next;
+    const int n = G_->yMax;
+    const int wA = A->width(), wB = B->width(), hA = A->height(), hB = B->height();
+    const std::uint32_t pA = A->pixelCount, pB = B->pixelCount;
+    const int gapBox = B->xMin - A->xMax - 1;
+    int gapRow = 0;
+    const int gapWin = MeasureFacingGap(A, B, n, &gapRow);
+    const int vsep = std::max(A->yMin, B->yMin) - std::min(A->yMax, B->yMax);
+    const int spanX = absi(B->xMax - A->xMin) + 1;
+    const int spanY = std::max(A->yMax, B->yMax) - std::min(A->yMin, B->yMin) + 1;
+    int g = gapWin;
+    if (gapWin == 2 * n && gapBox < 0 && vsep > 0 && 4 * spanX < 7 * spanY) g = gapBox;
+    const std::uint32_t dA = RecordScore(p_, A), dB = RecordScore(p_, B);
+    const bool alnum = p_.alphanumeric;
+    const PassTables* t = p_.passes;
+    const int wMax = std::max(wA, wB);
+
+    bool candidate = true;
+    if (3 * g >= 2 * wMax && !((2 * spanX < H_ || g < wMax) && std::min(pA, pB) <= 10)) candidate = false;
+    if (candidate && 2 * vsep > H_) candidate = false;
+    if (candidate && g >= 4) {
+        const bool near = g <= wB && 10 * g <= 2 * H_ && gapBox < 4 && g < 6;
+        const bool commas =
+            !alnum && Reads(p_, A, ',') && Reads(p_, B, ',') && gapBox < 4 &&
+            30 * static_cast<std::uint32_t>(absi(static_cast<int>(pA) - static_cast<int>(pB))) < pA;
+        if (!near && !commas) candidate = false;
+    }
+    if (candidate && !(10 * spanX < 18 * H_ && (g < 2 || 4 * spanX < 7 * spanY))) candidate = false;
+    if (candidate && dA <= 1599 && dB <= 1599 &&
+        !((dA >= 1000 && inSet(t ? t->fragmentLeft : nullptr, A->candidates[0])) ||
+          (dB >= 1000 && inSet(t ? t->fragmentRight : nullptr, B->candidates[0]))))
+        candidate = false;
+    if (candidate && Reads(p_, A, 't') && Reads(p_, B, 't')) candidate = false;
+    if (candidate && vsep > 0) {
+        const int larger = hA * wA > hB * wB ? wA : wB;
+        if (!(3 * spanX < 5 * H_ && 3 * spanX < 5 * larger)) candidate = false;
+    }
+
+    bool forced = false, doubleQuote = false;
+    if (!alnum) {
+        if ((A->zoneFlags & 0x80) && (B->zoneFlags & 0x80) && isQuoteMarkPair(A, B)) {
+            forced = true;
+            doubleQuote = true;
+        } else if (readsAny(p_, A, ",.") && readsAny(p_, B, ",.")) {
+            forced = true;
+        } else if ((readsAny(p_, A, "`\\") ||
+                    (readsAny(p_, A, "1lI") && hA < 2 * wA && A->previous && !A->previous->space)) &&
+                   readsAny(p_, B, ",.") && 2 * B->yMin > A->yMin + A->yMax) {
+            forced = true;
+        } else if (readsAny(p_, A, "(L") && Reads(p_, B, ')')) {
+            forced = true;
+            candidate = true;
+        }
+    }
+    if (!forced && !candidate && Reads(p_, A, 'T') && Reads(p_, B, 'M') && (alnum ? g < 4 : 4 * g <= hA) &&
+        10 * hA < 9 * H_ && 10 * hB < 9 * H_) {
+        const ComponentRecord* P = A->previous;
+        candidate = (P && !P->space) ? raisedAgainst(A, P) : raisedAgainst(A, B);
+    }
+
+    const bool wordSized = wordLength >= 3 && wordLength <= longest_;
+    std::int16_t boxA[4];
+    boxOf(A, boxA);
+    Trial U1;
+    if (!forced && !candidate) {
+        if (!(spanX < H_ && wordSized)) return kToB;
+        if (!unite(&U1, boxA, A->bitmap, B, A->previous, B->next)) return kFailed;
+        if (CountDigits(text) < 2 && checkWordWithJoin(A, B, gapRow, 2100, U1.block)) {
+            writeJoin(A, &U1, B, nullptr);
+            return kAfterA;
+        }
+        return kToB;
+    }
+
+    if (!unite(&U1, boxA, A->bitmap, B, A->previous, B->next)) return kFailed;
+    std::uint32_t d1 =
+        g <= 0 ? U1.block.distances[0]
+               : FittingCandidateScore(p_, U1.block.classes, U1.block.distances, U1.block.count, U1.zone);
+    if (wordSized && CountDigits(text) < 2 && checkWordWithJoin(A, B, gapRow, 2100, U1.block))
+        d1 = d1 * 5 / 6;
+
+    ComponentRecord* C = B->next;
+    std::uint32_t d2 = 65535, d3 = 65535, dC = d1;
+    Trial U3;
+    CandidateBlock R2;
+    bool cTried = false;
+    if (C && !C->space) {
+        const int gBC = C->xMin - B->xMax, spanBC = absi(C->xMax - B->xMin);
+        const int hBC = std::max(B->yMax, C->yMax) - std::min(B->yMin, C->yMin);
+        const bool apart = gBC >= 2 && (((2 * gBC - 2 >= 3 * g) && (gBC >= 3 || 2 * hBC <= 3 * spanBC) &&
+                                         (gBC >= 5 || (4 * spanBC > 3 * W_ && spanBC <= 4 * C->width()))) ||
+                                        (5 * hBC <= 3 * spanBC && 2 * hBC >= H_));
+        if (10 * spanBC < 17 * H_ && !apart) {
+            cTried = true;
+            Trial U2;
+            std::int16_t boxB[4];
+            boxOf(B, boxB);
+            if (!unite(&U2, boxB, B->bitmap, C, A, C->next)) return kFailed;
+            d2 = FittingCandidateScore(p_, U2.block.classes, U2.block.distances, U2.block.count, U2.zone);
+            R2 = U2.block;
+            if (10 * absi(C->xMax - A->xMin) < 17 * H_) {
+                if (!unite(&U3, U1.box, U1.bitmap, C, A->previous, C->next)) return kFailed;
+                d3 = FittingCandidateScore(p_, U3.block.classes, U3.block.distances, U3.block.count, U3.zone);
+            }
+            dC = RecordScore(p_, C);
+        }
+    }
+
+    const bool pairTried = (105 * d1 < 100 * d2 && (d1 < d3 || forced)) ||
+                           (105 * d1 >= 100 * d2 && ((d1 < d3 && 2 * d1 < d2 + dA) || forced));
+    if (pairTried) {
+        const bool bflag = (B->zoneFlags & 0x300) != 0;
+        const std::uint32_t sum = dA + dB;
+        bool accepted = false;
+        bool byDistance = false;
+        if (((g <= 1 || (d1 <= 1899 && g <= 2)) && 185 * d1 < 100 * sum &&
+             !(200 * d1 >= 100 * sum && bflag) && (d1 <= 2499 || 2 * d1 < sum)) ||
+            (d1 < dA && d1 < dB) ||
+            (dA >= 1901 && d1 <= 2499 &&
+             (100 * d1 < 90 * dA || (dA >= 2301 && d1 <= 2099 && 100 * d1 < 91 * dA))))
+            byDistance = true;
+        if (!byDistance && dB >= 1901 && d1 <= 2099 &&
+            !(!inSet(t ? t->weakShape : nullptr, A->candidates[0]) && dA <= 1399 &&
+              (dB >= 2101 || gapRow >= 2)) &&
+            (100 * d1 < 65 * dB || (100 * d1 < 89 * dB && !bflag) ||
+             (gapRow >= 1 && 100 * d1 < 93 * dB && dB >= 2101 && !bflag)))
+            byDistance = true;
+        if (!byDistance && dB >= 2501 && d1 <= 2299 && gapRow >= 1 && 100 * d1 < 83 * dB && !bflag &&
+            (A->zoneFlags & 0x40) && dA >= 1001)
+            byDistance = true;
+        if (!byDistance && d1 <= 1799 && std::max(dA, dB) >= 1901 && g <= 0 && std::min(dA, dB) >= 1001)
+            byDistance = true;
+        const std::uint16_t quoteClass = ClassOfCode(p_, '"');
+        if (byDistance) {
+            if (doubleQuote && U1.block.count) U1.block.classes[0] = quoteClass;
+            const char U = codeOfBlock(p_, U1.block);
+            accepted = true;
+            const bool apart = g >= 1 && 20 * d1 > 10 * sum;
+            if (!alnum && U == 'a' && Reads(p_, A, 'o') && Reads(p_, B, '.')) accepted = false;
+            if (!alnum && U == '7' && Reads(p_, A, '"') && readsAny(p_, B, "1l")) accepted = false;
+            if (!alnum && U == 'n' && Reads(p_, A, 'r') && Reads(p_, B, 't') && apart) accepted = false;
+            if (U == 'm' && Reads(p_, A, 'r') && Reads(p_, B, 'n') && apart) accepted = false;
+            if (!alnum && U == 'J' && Reads(p_, A, '.') && Reads(p_, B, ')')) {
+                for (const ComponentRecord* r = A; r; r = r->previous)
+                    if (!r->space && Reads(p_, r, '(')) {
+                        accepted = false;
+                        break;
+                    }
+            }
+            if (!alnum && accepted && U == 'L' && readsAny(p_, A, "1Il|") && readsAny(p_, B, ",._") &&
+                dA < 1600 && dB < 1600)
+                accepted = gapRow < 2;
+        } else {
+            const char U = codeOfBlock(p_, U1.block);
+            if (B->xMin <= A->xMax && d1 <= 2099 && 14 * d1 < 10 * sum &&
+                (((U == 'W' || U == 'w') && readsAny(p_, A, "vV") && readsAny(p_, B, "vV")) ||
+                 (U == 'm' && Reads(p_, A, 'r') && Reads(p_, B, 'n')))) {
+                accepted = true;
+            } else if (!alnum && (A->zoneFlags & 0x80) && (B->zoneFlags & 0x80) && isQuoteMarkPair(A, B) &&
+                       gapBox <= 3 * wA) {
+                if (U1.block.count) U1.block.classes[0] = quoteClass;
+                accepted = true;
+            } else if (!alnum && (U == 'o' || U == 'O') && Reads(p_, B, ')') && readsAny(p_, A, "L(")) {
+                accepted = true;
+            } else if (!alnum && U == '"' && readsAny(p_, A, ",.") && readsAny(p_, B, ",.") &&
+                       (A->zoneFlags == 0x880 || (A->zoneFlags == 0x90 && B->zoneFlags == 0x90))) {
+                accepted = true;
+            } else if (!alnum && 10 * d1 < 11 * dB && (U == 'k' || U == 'K') && Reads(p_, B, '<') &&
+                       readsAny(p_, A, "1Il|")) {
+                accepted = true;
+            } else if (!alnum && d1 <= 1399 && gapRow <= 1 && U == 'L' && readsAny(p_, B, "-_") &&
+                       readsAny(p_, A, "1Il|")) {
+                accepted = true;
+            } else if (!alnum && Reads(p_, A, 'T') && Reads(p_, B, 'M') && U == static_cast<char>(0x99) &&
+                       4 * g <= hA && 10 * hA < 9 * H_ && 10 * hB < 9 * H_) {
+                accepted = true;
+            } else if (gapBox <= 1 && g <= 1 && U &&
+                       ((lowered(U) == letterOf(B) && ((U | 0x20) >= 'a' && (U | 0x20) <= 'z') && d1 < dB &&
+                         dB >= 1901 && d1 < 2300) ||
+                        (lowered(U) == letterOf(A) && ((U | 0x20) >= 'a' && (U | 0x20) <= 'z') && d1 < dA &&
+                         dA >= 1901 && d1 < 2300))) {
+                accepted = true;
+            } else if (U && U == CodeOf(p_, A->candidates[0]) && bflag && d1 < dA && gapRow < 3) {
+                accepted = true;
+            }
+        }
+        if (!accepted) return kToB;
+        if (cTried && U3.bitmap && C->xMax <= B->xMax && 10 * d3 < 12 * d1) {
+            writeJoin(A, &U3, B, C);
+            return kAfterA;
+        }
+        writeJoin(A, &U1, B, nullptr);
+        return kRetestA;
+    }
+
+    // The three pieces together.
+    if (!U3.bitmap) return kToB;
+    const char r3 = codeOfBlock(p_, U3.block);
+    const bool rmn = r3 == 'm' && Reads(p_, A, 'r') && codeOfBlock(p_, R2) == 'n' && gapRow < 2;
+    if (!((d3 < d1 && d3 < d2) || rmn) && (2 * d3 >= dC + d1 || 2 * d3 >= d2 + dA)) return kToB;
+    if (d3 >= 2300 && !(!alnum && r3 == '@' && d3 <= 3299)) return kToB;
+    const std::uint32_t s = static_cast<std::uint16_t>(dA + dB + dC);
+    const std::uint32_t m = std::max({dA, dB, dC});
+    if (33 * d3 >= 10 * s && !(3 * d3 < s && 10 * U3.width() <= 15 * H_) && 13 * d3 >= 10 * m) return kToB;
+    writeJoin(A, &U3, B, C);
+    return kAfterA;
+}
+
+Grouping::Next Grouping::joinByWordList(ComponentRecord* A, int wordLength, const char* text) {
+    ComponentRecord* B = A->next;
+    int gapRow = 0;
+    MeasureFacingGap(A, B, G_->yMax, &gapRow);
+    const int spanX = absi(B->xMax - A->xMin) + 1;
+    if (!(spanX < H_ && wordLength >= 3 && wordLength <= longest_)) return kAfterA;
+    std::int16_t boxA[4];
+    boxOf(A, boxA);
+    Trial U;
+    if (!unite(&U, boxA, A->bitmap, B, A->previous, B->next)) return kFailed;
+    if (CountDigits(text) < 2 && checkWordWithJoin(A, B, gapRow, 2600, U.block)) {
+        writeJoin(A, &U, B, nullptr);
+        if (A->distances[0] > 2300) A->distances[0] = 2300;
+    }
+    return kAfterA;
+}
+
+int Grouping::run(bool byWordList) {
+    char text[40] = {};
+    int wordLength = 0;
+    bool mark = true;
+    ComponentRecord* wordStart = nullptr;
+    ComponentRecord* A = G_->firstChild;
+    while (A) {
+        ComponentRecord* B = A->next;
+        if (A->space) {
+            A = B;
+            mark = true;
+            continue;
+        }
+        if (!B) break;
+        if (B->space) {
+            A = B->next;
+            mark = true;
+            continue;
+        }
+        if (mark) {
+            wordStart = A;
+            mark = false;
+            ComponentRecord* after = nullptr;
+            collectWordFrom(A, &after, text);
+            wordLength = static_cast<int>(std::strlen(text));
+            if (wordLength >= 2 && wordLength <= longest_ && listed(text)) {
+                A = after;
+                mark = true;
+                continue;
+            }
+        }
+        (void)wordStart;
+        if (!A->bitmap || !B->bitmap) {
+            A = B;
+            continue;
+        }
+        const Next next = byWordList ? joinByWordList(A, wordLength, text) : testPair(A, wordLength, text);
+        if (next == kFailed) return 0;
+        if (next == kToB)
+            A = A->next;
+        else if (next == kAfterA)
+            A = A->next;
+        // kRetestA: A again, with its new successor.
+    }
+    return 1;
+}
+
+}  // namespace
+
+std::uint8_t* UnionGlyphBitmap(std::int16_t* box, const std::int16_t* a, const std::uint8_t* bitmapA,
+                               const std::int16_t* b, const std::uint8_t* bitmapB) {
+    box[0] = std::min(a[0], b[0]);
+    box[1] = std::max(a[1], b[1]);
+    box[2] = std::max(a[2], b[2]);
+    box[3] = std::min(a[3], b[3]);
+    const int w = box[2] - box[0] + 1, h = box[1] - box[3] + 1;
+    if (w <= 0 || h <= 0) return nullptr;
+    auto* out = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(w) * h));
+    if (!out) return nullptr;
+    std::memset(out, 0xFF, static_cast<std::size_t>(w) * h);
+    const int wA = a[2] - a[0] + 1, hA = a[1] - a[3] + 1;
+    for (int y = 0; y < hA; ++y)
+        std::memcpy(out + static_cast<std::size_t>(a[3] - box[3] + y) * w + (a[0] - box[0]),
+                    bitmapA + static_cast<std::size_t>(y) * wA, wA);
+    const int wB = b[2] - b[0] + 1, hB = b[1] - b[3] + 1;
+    for (int y = 0; y < hB; ++y)
+        for (int x = 0; x < wB; ++x)
+            if (bitmapB[static_cast<std::size_t>(y) * wB + x] == 0)
+                out[static_cast<std::size_t>(b[3] - box[3] + y) * w + (b[0] - box[0] + x)] = 0;
+    return out;
+}
+
+int MeasureFacingGap(const ComponentRecord* A, const ComponentRecord* B, int n, int* sameRow) {
+    int gapWin = 2 * n, gapRow = 2 * n;
+    *sameRow = gapRow;
+    if (n <= 0 || !A->bitmap || !B->bitmap) return gapWin;
+    std::vector<std::int16_t> rightA(static_cast<std::size_t>(2 * n), 0),
+        leftB(static_cast<std::size_t>(2 * n), 0);
+    const int wA = A->width(), wB = B->width();
+    for (int y = A->yMin; y <= A->yMax; ++y) {
+        if (y < 0 || y >= 2 * n) continue;
+        int x = -1;
+        for (int i = wA - 1; i >= 0; --i)
+            if (A->bitmap[static_cast<std::size_t>(y - A->yMin) * wA + i] == 0) {
+                x = i;
+                break;
+            }
+        rightA[y] = static_cast<std::int16_t>(x < 0 ? A->xMin - 1 : A->xMin + x);
+    }
+    for (int y = B->yMin; y <= B->yMax; ++y) {
+        if (y < 0 || y >= 2 * n) continue;
+        int x = -1;
+        for (int i = 0; i < wB; ++i)
+            if (B->bitmap[static_cast<std::size_t>(y - B->yMin) * wB + i] == 0) {
+                x = i;
+                break;
+            }
+        leftB[y] = static_cast<std::int16_t>(x < 0 ? B->xMax + 1 : B->xMin + x);
+    }
+    const int k = n / 15 + 1;
+    for (int y = 0; y < n; ++y) {
+        if (!leftB[y]) continue;
+        for (int dy = -k; dy <= k; ++dy) {
+            if (y + dy < 0 || y + dy >= n || !rightA[y + dy]) continue;
+            const int gap = leftB[y] - rightA[y + dy] - 1;
+            gapWin = std::min(gapWin, gap);
+            if (dy == 0) gapRow = std::min(gapRow, gap);
+        }
+    }
+    *sameRow = gapRow;
+    return gapWin;
+}
+
+int GroupGlyphsIntoWords(LineRecognitionContext* context, ComponentRecord* group, ComponentPool* pool, int W,
+                         int H, int italic, std::uint8_t charset, std::uint16_t subLanguage) {
+    return Grouping(context, group, pool, W, H, italic, charset, subLanguage).run(false);
+}
+
+int JoinPairsByWordList(LineRecognitionContext* context, ComponentRecord* group, ComponentPool* pool, int W,
+                        int H, int italic, std::uint8_t charset, std::uint16_t subLanguage) {
+    return Grouping(context, group, pool, W, H, italic, charset, subLanguage).run(true);
+}
+
+}  // namespace alphaline

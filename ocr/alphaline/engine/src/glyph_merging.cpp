@@ -1,0 +1,528 @@
+// The context pass over classified glyphs: re-ranking by the neighbours' types, the case rules, the
+// punctuation rules and the joins of parentheses; and the repair of address punctuation.
+#include "alphaline/glyph_merging.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "alphaline/classifier.h"
+#include "alphaline/components.h"
+#include "alphaline/glyph_grouping.h"
+#include "alphaline/glyph_splitting.h"
+#include "alphaline/line_geometry.h"
+#include "piece_trials.h"
+
+namespace alphaline {
+
+using pieces::CodeOf;
+using pieces::Reads;
+
+namespace {
+
+constexpr std::uint8_t kLower = 3, kUpper = 5, kSymbol = 16;
+
+bool inSet(const std::uint8_t* set, std::uint16_t k) {
+    return set && k < kMaxClasses && set[k];
+}
+
+bool isLetterCode(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+class Merging {
+  public:
+    Merging(LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* G,
+            const std::uint8_t* types, int H, int W, int italic)
+        : c_(context),
+          p_(*context->profile),
+          pool_(pool),
+          G_(G),
+          types_(types),
+          H_(H),
+          W_(W),
+          italic_(italic) {
+        const PassTables* t = p_.passes;
+        if (t) {
+            punctuation_ = t->punctuationRule;
+            breaker_ = t->contextBreaker;
+            ambiguous_ = t->contextAmbiguous;
+            strong_ = t->strongContext;
+        }
+    }
+    void run();
+    ContextTypes neighbours(const ComponentRecord* c) const;
+
+  private:
+    std::uint8_t typeOf(std::uint16_t k) const { return types_ && k < p_.classCount ? types_[k] : 0; }
+    std::uint16_t cls(char c) const { return ClassOfCode(p_, static_cast<std::uint8_t>(c)); }
+    bool fits(std::uint16_t k, const ComponentRecord* c) const {
+        return ClassFitsZoneFlags(p_, k, c->zoneFlags);
+    }
+    bool reliable(const ComponentRecord* r) const {
+        const bool weak = r->distances[0] >= 1701 && r->candidateCount > 1 &&
+                          r->distances[0] * 12u > r->distances[1] * 10u && (r->zoneFlags & 4);
+        return r->zoneState != 1 && !weak;
+    }
+    std::uint8_t side(const ComponentRecord* n, bool forward, bool* skipped) const;
+    std::uint8_t looseSide(const ComponentRecord* n, bool forward) const;
+    bool punctuationRule(ComponentRecord* c);
+    std::uint8_t rerank(ComponentRecord* c, const ContextTypes& t);
+    void caseRules(ComponentRecord* c, const ContextTypes& t);
+    bool lineHasAddress() const;
+
+    LineRecognitionContext* c_;
+    const Profile& p_;
+    ComponentPool* pool_;
+    ComponentRecord* G_;
+    const std::uint8_t* types_;
+    int H_, W_, italic_;
+    const std::uint8_t* punctuation_ = nullptr;
+    const std::uint8_t* breaker_ = nullptr;
+    const std::uint8_t* ambiguous_ = nullptr;
+    const std::uint8_t* strong_ = nullptr;
+    bool address_ = false;
+};
+
+std::uint8_t Merging::side(const ComponentRecord* n, bool forward, bool* skipped) const {
+    if (!n || n->space || inSet(breaker_, n->candidates[0])) return 0;
+    if (!inSet(ambiguous_, n->candidates[0]) && reliable(n)) return typeOf(n->candidates[0]);
+    *skipped = true;
+    for (const ComponentRecord* r = forward ? n->next : n->previous; r; r = forward ? r->next : r->previous) {
+        if (r->space) return 0;
+        if (!inSet(ambiguous_, r->candidates[0]) && reliable(r))
+            return inSet(breaker_, r->candidates[0]) ? 0 : typeOf(r->candidates[0]);
+    }
+    return 0;
+}
+
+std::uint8_t Merging::looseSide(const ComponentRecord* n, bool forward) const {
+    if (!n || n->space || inSet(breaker_, n->candidates[0])) return 0;
+    if (!inSet(ambiguous_, n->candidates[0])) return typeOf(n->candidates[0]);
+    std::uint8_t remembered = 0;
+    bool haveRemembered = false;
+    for (const ComponentRecord* r = n; r; r = forward ? r->next : r->previous) {
+        if (r->space) return remembered;
+        const std::uint16_t k = r->candidates[0];
+        if (!inSet(ambiguous_, k)) return inSet(breaker_, k) ? remembered : typeOf(k);
+        if (!haveRemembered && typeOf(k) != kSymbol) {
+            remembered = typeOf(k);
+            haveRemembered = true;
+        }
+    }
+    return remembered;
+}
+
+ContextTypes Merging::neighbours(const ComponentRecord* c) const {
+    ContextTypes t;
+    t.left = side(c->previous, false, &t.leftSkipped);
+    t.right = side(c->next, true, &t.rightSkipped);
+    if (t.left == 0 && t.right == 0) {
+        t.bothEmpty = true;
+        t.left = looseSide(c->previous, false);
+        t.right = looseSide(c->next, true);
+    }
+    return t;
+}
+
+std::uint8_t Merging::rerank(ComponentRecord* c, const ContextTypes& t) {
+    const std::uint8_t L = t.left, R = t.right;
+    std::uint8_t wanted = 0;
+    if ((L == 0 || (L & 1)) && (R == 0 || (R & 1)))
+        wanted = 1;
+    else if ((L == 0 || (L & 8)) && (R == 0 || (R & 8)))
+        wanted = 8;
+    if (!wanted) return 0;
+    const std::uint16_t top = c->candidates[0];
+    const std::uint8_t T = typeOf(top);
+    if (T & wanted) return wanted;
+    std::uint32_t f = 110;
+    if (!p_.alphanumeric && top == cls('"')) {
+        const ComponentRecord* a = c->previous;
+        const ComponentRecord* b = c->next;
+        const bool between = a && b && !a->space && !b->space && isLetterCode(CodeOf(p_, a->candidates[0])) &&
+                             isLetterCode(CodeOf(p_, b->candidates[0]));
+        if (!between) f = 100;
+    }
+    if ((L & 8) && (R & 8)) f += 5;
+    if (t.bothEmpty) f = 105;
+    if (!inSet(strong_, top)) {
+        if (c->distances[0] < 1400) f += 5;
+        if (L && R) f += 5;
+    } else {
+        f = 100 + (f - 100) * (L && R ? 4 : 3);
+    }
+    const bool topFits = fits(top, c);
+    if (!topFits) f += 5;
+    const std::uint32_t d0 = c->distances[0];
+    for (int k = 1; k < c->candidateCount; ++k) {
+        const std::uint16_t ck = c->candidates[k];
+        if (((typeOf(ck) & wanted) || inSet(punctuation_, ck)) && fits(ck, c)) {
+            if (c->distances[k] * 100u < f * d0) PromoteCandidate(c->candidates, c->distances, k);
+            return wanted;
+        }
+    }
+    if (t.bothEmpty || (topFits && wanted != 8)) f = 100;
+    for (int k = 1; k < c->candidateCount; ++k)
+        if (typeOf(c->candidates[k]) & wanted) {
+            if (c->distances[k] * 100u < f * d0) PromoteCandidate(c->candidates, c->distances, k);
+            return wanted;
+        }
+    return wanted;
+}
+
+void Merging::caseRules(ComponentRecord* c, const ContextTypes& t) {
+    const std::uint8_t L = t.left, R = t.right;
+    const std::uint16_t top = c->candidates[0];
+    const std::uint8_t T = typeOf(top);
+    const LineRecognizerState* s = c_->state;
+    auto alternate = [&](std::uint16_t k) { return s && IsConfusionAlternate(*s, top, k); };
+    const bool capitalWanted = T == kLower && (L == 0 || L == kUpper) && R == kUpper;
+    const bool lowerWanted = T == kUpper && L == kLower && (R == 0 || R == kLower);
+    if (!capitalWanted && !lowerWanted) return;
+    const std::uint8_t want = capitalWanted ? kUpper : kLower;
+    int slant = -1;
+    for (int k = 1; k < c->candidateCount; ++k) {
+        const std::uint16_t ck = c->candidates[k];
+        if (!((typeOf(ck) == want || inSet(punctuation_, ck)) && fits(ck, c))) continue;
+        if (lowerWanted && !p_.alphanumeric && ck == cls('/')) {
+            if (slant < 0) {
+                int up = 0;
+                slant = c->bitmap ? MeasureGlyphSlant(c->bitmap, c->width(), c->height(), &up) : 0;
+            }
+            if (slant < 100) continue;
+        }
+        std::uint32_t factor = (capitalWanted ? L == 0 : R == 0) ? 11 : 12;
+        if (!fits(top, c) || alternate(ck)) ++factor;
+        if (c->distances[k] * 10u < c->distances[0] * factor) {
+            PromoteCandidate(c->candidates, c->distances, k);
+            return;
+        }
+        break;
+    }
+    if (lowerWanted) c->caseFit = 0;
+}
+
+bool Merging::lineHasAddress() const {
+    int run = 0;
+    for (const ComponentRecord* r = G_->firstChild; r; r = r->next) {
+        if (!r->space && Reads(p_, r, '@')) return true;
+        run = (!r->space && (Reads(p_, r, 'w') || Reads(p_, r, 'W'))) ? run + 1 : 0;
+        if (run == 3) return true;
+    }
+    return false;
+}
+
+// The punctuation rule of the glyph's class; true when it joined the glyph with its right neighbour.
+bool Merging::punctuationRule(ComponentRecord* c) {
+    const int h = (c->yMax > c->yMin ? c->yMax - c->yMin : c->yMin - c->yMax) + 1;
+    const int w = c->xMax - c->xMin + 1;
+    const std::uint32_t ink = c->pixelCount;
+    if (Reads(p_, c, '.')) {
+        if (2 * h >= 5 * w)
+            PromoteIfPresent(c, cls(','));
+        else if (3 * h > 5 * w)
+            PromoteIfClose(c, cls(','), 15);
+    } else if (Reads(p_, c, ',')) {
+        const std::uint32_t fill = ink * 100 / static_cast<std::uint32_t>(h * w);
+        if ((h <= w && fill > 65) || (3 * h <= 5 * w && fill >= 86))
+            PromoteIfClose(c, cls('.'), 15);
+        else if (c->zoneFlags & 0x80)
+            SetClassOnTop(c, cls('\''));
+    } else if (Reads(p_, c, '-')) {
+        if (w * 10 / h > 11) return false;
+        if (!address_) address_ = lineHasAddress();
+        if (!address_) SetClassOnTop(c, cls('.'));
+    } else if (Reads(p_, c, '/') && italic_ && c->bitmap) {
+        int up = 0;
+        const int S = MeasureGlyphSlant(c->bitmap, w, h, &up);
+        int k = -1;
+        for (int i = 0; i < c->candidateCount; ++i)
+            if (c->candidates[i] == cls('i')) k = i;
+        bool promoted = false;
+        if (S < 200 && k > 0) {
+            std::vector<std::uint16_t> rows(static_cast<std::size_t>(h), 0);
+            RowInkCounts(c->bitmap, w, h, rows.data());
+            int y1 = 0;
+            while (y1 < h && !rows[y1])
+                ++y1;
+            int y2 = y1;
+            while (y2 < h && rows[y2])
+                ++y2;
+            int y3 = y2;
+            while (y3 < h && !rows[y3])
+                ++y3;
+            bool solidTop = y3 < h;
+            for (int y = y3; y < h && solidTop; ++y)
+                solidTop = rows[y] != 0;
+            if (y2 < h && y3 < h && solidTop && h < (h - y3) * 10 && y3 - y2 > 1) {
+                PromoteCandidate(c->candidates, c->distances, k);
+                promoted = true;
+            }
+        }
+        if (S > 189 || promoted || w * 19 >= h * 10) return false;
+        const ComponentRecord* prev = c->previous;
+        if (prev && !prev->space && typeOf(prev->candidates[0]) == kSymbol &&
+            (S > 150 || (prev->distances[0] < 1000 && S > 120)))
+            return false;
+        const ContextTypes t = neighbours(c);
+        const std::uint8_t L = t.left, R = t.right;
+        char target = 'l';
+        if (((L == 0 || L == kUpper) && R == kUpper) || (L == kUpper && R == 0))
+            target = 'I';
+        else if ((R == 8 && (L == 0 || L == 8)) || (L == 8 && R == 0))
+            target = '1';
+        for (int i = 0; i < c->candidateCount; ++i)
+            if (c->candidates[i] == cls(target)) {
+                PromoteCandidate(c->candidates, c->distances, i);
+                break;
+            }
+    } else if (Reads(p_, c, '(')) {
+        ComponentRecord* n = c->next;
+        const int gap = n ? n->xMin - c->xMax : 0;
+        if (n && !n->space && Reads(p_, n, ')') && gap < (H_ >> 2)) {
+            const std::uint16_t list[3] = {cls('0'), cls('O'), cls('o')};
+            return MergeGlyphPair(c_, pool_, c, n, H_, W_, list, 3, gap < 2, false, italic_);
+        }
+        for (const ComponentRecord* r = c; r; r = r->next)
+            if (!r->space && Reads(p_, r, ')')) return false;
+        const ComponentRecord* e = c->previous;
+        if (e && !e->space && Reads(p_, e, 'e') && e->previous && !e->previous->space &&
+            (Reads(p_, e->previous, 'T') || Reads(p_, e->previous, 't')))
+            SetClassOnTop(c, cls('l'));
+    }
+    return false;
+}
+
+void Merging::run() {
+    for (ComponentRecord* c = G_->firstChild; c;) {
+        if (c->space || c->candidateCount == 0) {
+            c = c->next;
+            continue;
+        }
+        c->caseFit = 1;
+        const std::uint16_t top = c->candidates[0];
+        if (!p_.alphanumeric && inSet(punctuation_, top)) {
+            if (punctuationRule(c)) continue;  // joined: examined again
+            c = c->next;
+            continue;
+        }
+        const int width = c->width();
+        const ContextTypes t = neighbours(c);
+        std::uint8_t wanted = 0;
+        if (t.left || t.right) {
+            wanted = rerank(c, t);
+            caseRules(c, t);
+        }
+        ApplyStrokeGlyphRules(c_, pool_, c, wanted, c->zoneFlags, t.left, t.right, H_, W_, italic_,
+                              t.leftSkipped);
+        if (c->width() != width) continue;
+        c = c->next;
+    }
+}
+
+}  // namespace
+
+ContextTypes NeighbourContextTypes(const LineRecognitionContext* context, const ComponentRecord* component) {
+    LineRecognitionContext* mutableContext = const_cast<LineRecognitionContext*>(context);
+    Merging m(mutableContext, nullptr, nullptr, context->state ? context->state->classType : nullptr, 0, 0,
+              0);
+    return m.neighbours(component);
+}
+
+bool PromoteIfClose(ComponentRecord* c, std::uint16_t k0, std::uint32_t F) {
+    if (c->candidateCount < 2) return false;
+    for (int k = 1; k < c->candidateCount; ++k) {
+        if (c->candidates[k] != k0) continue;
+        const std::uint32_t d0 = c->distances[0], dk = c->distances[k];
+        const bool close = d0 < 1400 ? d0 * (F + 1) > dk * 10 : d0 * F > dk * 10;
+        if (!close) return false;
+        PromoteCandidate(c->candidates, c->distances, k);
+        return true;
+    }
+    return false;
+}
+
+bool PromoteIfPresent(ComponentRecord* c, std::uint16_t k0) {
+    if (c->candidateCount < 2) return false;
+    for (int k = 1; k < c->candidateCount; ++k)
+        if (c->candidates[k] == k0) {
+            PromoteCandidate(c->candidates, c->distances, k);
+            return true;
+        }
+    return false;
+}
+
+void SetClassOnTop(ComponentRecord* c, std::uint16_t x) {
+    if (c->candidateCount == 0) return;
+    for (int k = 0; k < c->candidateCount; ++k)
+        if (c->candidates[k] == x) {
+            if (k) PromoteCandidate(c->candidates, c->distances, k);
+            return;
+        }
+    const int last = c->candidateCount - 1;
+    c->candidates[last] = x;
+    c->distances[last] = 1;
+    PromoteCandidate(c->candidates, c->distances, last);
+}
+
+int MeasureGlyphSlant(const std::uint8_t* b, int w, int h, int* upRight) {
+    *upRight = 0;
+    if (h < 3) return 0;
+    auto ink = [&](int x, int y) { return x >= 0 && x < w && b[static_cast<std::size_t>(y) * w + x] == 0; };
+    int n = 0, d = 0, u = 0;
+    for (int y = 1; y <= h - 2; ++y)
+        for (int x = 1; x <= w - 2; ++x) {
+            if (!ink(x, y)) continue;
+            ++n;
+            if (ink(x + 1, y - 1)) ++d;
+            if (ink(x + 1, y + 1)) ++u;
+        }
+    if (n == 0) return 0;
+    *upRight = u;
+    return (u - d) * 1000 / n;
+}
+
+bool MergeGlyphPair(LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* A,
+                    ComponentRecord* B, int H, int W, const std::uint16_t* list, int n, bool close,
+                    bool mustBeF, int italic) {
+    const Profile& p = *context->profile;
+    if (!A->bitmap || !B->bitmap) return false;
+    std::int16_t boxA[4] = {A->xMin, A->yMax, A->xMax, A->yMin},
+                 boxB[4] = {B->xMin, B->yMax, B->xMax, B->yMin};
+    std::int16_t box[4];
+    std::uint8_t* u = UnionGlyphBitmap(box, boxA, A->bitmap, boxB, B->bitmap);
+    if (!u) return false;
+    CandidateBlock r;
+    if (!ClassifyGlyphImage(context, u, box, &r, W, H, 3)) {
+        std::free(u);
+        return false;
+    }
+    const std::uint16_t zone =
+        ZoneFlagsOfBox(p, Box{box[0], box[1], box[2], box[3]}, A->previous, B->next, context->lines,
+                       context->characterWidth, context->characterHeight, italic);
+    if (!close && FittingCandidateScore(p, r.classes, r.distances, r.count, zone) >= 2100 &&
+        (r.distances[0] > 1899 || B->xMin - A->xMax > 2)) {
+        std::free(u);
+        return false;
+    }
+    if (mustBeF && CodeOf(p, r.classes[0]) != 'F') {
+        std::free(u);
+        return false;
+    }
+    auto listed = [&](std::uint16_t k) {
+        for (int i = 0; i < n; ++i)
+            if (list[i] == k) return true;
+        return false;
+    };
+    if (list && n > 0 && !listed(r.classes[0]) && r.count >= 2) {
+        int met = 0;
+        for (int k = 1; k < r.count && met < n; ++k) {
+            if (!listed(r.classes[k])) continue;
+            ++met;
+            r.distances[k] = static_cast<std::uint16_t>(r.distances[k] * 9 / 10);
+            int pos = k;
+            for (int q = 0; q < k; ++q)
+                if (r.distances[q] > r.distances[k]) {
+                    pos = q;
+                    break;
+                }
+            if (pos < k) {
+                const std::uint16_t kc = r.classes[k], kd = r.distances[k];
+                for (int q = k; q > pos; --q) {
+                    r.classes[q] = r.classes[q - 1];
+                    r.distances[q] = r.distances[q - 1];
+                }
+                r.classes[pos] = kc;
+                r.distances[pos] = kd;
+            }
+        }
+    }
+    A->xMin = box[0];
+    A->yMax = box[1];
+    A->xMax = box[2];
+    A->yMin = box[3];
+    A->joined = static_cast<std::uint8_t>(A->joined || B->joined);
+    A->skip = 1;
+    DeleteComponent(pool, B);
+    std::free(A->bitmap);
+    A->bitmap = u;
+    A->candidateCount = r.count;
+    A->resultFlags = r.resultFlags;
+    std::memcpy(A->candidates, r.classes, sizeof A->candidates);
+    std::memcpy(A->distances, r.distances, sizeof A->distances);
+    A->zoneFlags = zone;
+    A->zoneState = zone ? 128 : 0;
+    A->pixelCount = pieces::InkBytes(u, A->width(), A->height());
+    return true;
+}
+
+void MergeBrokenGlyphs(LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* group,
+                       const std::uint8_t* classType, int H, int W, int italic) {
+    Merging(context, pool, group, classType, H, W, italic).run();
+}
+
+void FixAddressPunctuation(const LineRecognitionContext* context, ComponentRecord* G, ComponentPool* pool,
+                           int W) {
+    const Profile& p = *context->profile;
+    if (p.alphanumeric) return;  // no solidus, comma, full stop or at sign to repair
+    auto cls = [&](char c) { return ClassOfCode(p, static_cast<std::uint8_t>(c)); };
+    auto isW = [&](const ComponentRecord* r) { return !r->space && (Reads(p, r, 'w') || Reads(p, r, 'W')); };
+    ComponentRecord* start = nullptr;
+    bool at = false;
+    int run = 0;
+    for (ComponentRecord* r = G->firstChild; r; r = r->next) {
+        if (!r->space && Reads(p, r, '@')) {
+            start = r;
+            at = true;
+            break;
+        }
+        run = isW(r) ? run + 1 : 0;
+        if (run == 3) {
+            start = r->previous->previous;
+            break;
+        }
+    }
+    if (!start) return;
+    if (!at) {
+        ComponentRecord* P = start->previous;
+        ComponentRecord* Q = P ? P->previous : nullptr;
+        if (P && Q && !P->space && !Q->space) {
+            auto stroke = [&](const ComponentRecord* r) {
+                return Reads(p, r, '1') || Reads(p, r, 'I') || Reads(p, r, 'l') || Reads(p, r, '|');
+            };
+            const bool pStroke = stroke(P), qStroke = stroke(Q);
+            const bool pSlash = Reads(p, P, '/'), qSlash = Reads(p, Q, '/');
+            if (pStroke && (qSlash || qStroke)) SetClassOnTop(P, cls('/'));
+            if (qStroke && (pSlash || pStroke)) SetClassOnTop(Q, cls('/'));
+        }
+    }
+    // Narrow spaces beside a full stop or at sign go: over the line for an at sign, from the run's first w
+    // on; then the commas inside the address (not one that ends it) read as full stops, and spaces beside
+    // those go too.
+    auto removeNarrowSpaces = [&]() {
+        for (ComponentRecord* s = at ? G->firstChild : start; s;) {
+            ComponentRecord* next = s->next;
+            if (s->space && s->width() * 10 < 8 * W) {
+                auto mark = [&](const ComponentRecord* r) {
+                    return r && !r->space && (Reads(p, r, '.') || Reads(p, r, '@'));
+                };
+                if (mark(s->previous) || mark(s->next)) DeleteComponent(pool, s);
+            }
+            s = next;
+        }
+    };
+    removeNarrowSpaces();
+    ComponentRecord* first = start;
+    while (first->previous && !first->previous->space)
+        first = first->previous;
+    bool changed = false;
+    for (ComponentRecord* r = first; r && !r->space; r = r->next)
+        if (Reads(p, r, ',') && r->next && !r->next->space) {
+            SetClassOnTop(r, cls('.'));
+            changed = true;
+        }
+    if (changed) removeNarrowSpaces();
+}
+
+}  // namespace alphaline

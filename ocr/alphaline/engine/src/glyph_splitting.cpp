@@ -1,0 +1,385 @@
+// Splitting of touching glyphs: which components are split, where the cut columns lie, and how many cuts
+// the pieces' readings justify.
+#include "alphaline/glyph_splitting.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "alphaline/classifier.h"
+#include "alphaline/components.h"
+#include "alphaline/line_geometry.h"
+#include "piece_trials.h"
+
+namespace alphaline {
+
+using pieces::CutPiece;
+using pieces::Piece;
+using pieces::Reads;
+using pieces::RecordScore;
+
+namespace {
+
+int absi(int v) {
+    return v < 0 ? -v : v;
+}
+
+bool readsV(const Profile& p, const Piece& piece) {
+    return Reads(p, piece, 'v') || Reads(p, piece, 'V');
+}
+
+// The gap to the nearer neighbour that is no space entry (0 when both are 100 or more away).
+int nearestGap(const ComponentRecord* P) {
+    int gapL = 100, gapR = 100;
+    if (P->previous && !P->previous->space) gapL = std::max(0, P->xMin - P->previous->xMax);
+    if (P->next && !P->next->space) gapR = std::max(0, P->next->xMin - P->xMax);
+    return (gapL < 100 || gapR < 100) ? std::min(gapL, gapR) : 0;
+}
+
+void reclassifyRest(LineRecognitionContext* context, ComponentRecord* P, int left, int W, int H,
+                    std::uint8_t charset, const ComponentRecord* previous) {
+    Piece rest;
+    if (!CutPiece(context, P, left, P->width() - 1, W, H, charset, previous, P->next, &rest, false)) return;
+    std::free(P->bitmap);
+    P->xMin = rest.box[0];
+    P->yMax = rest.box[1];
+    P->xMax = rest.box[2];
+    P->yMin = rest.box[3];
+    P->bitmap = rest.release();
+    ClassifyComponent(context, P, W, H, charset);
+    const Profile& p = *context->profile;
+    P->zoneFlags = ZoneFlagsOfBox(p, P->box(), previous, P->next, context->lines, context->characterWidth,
+                                  context->characterHeight, 0);
+    P->zoneState = P->zoneFlags ? 64 : 0;
+    P->pixelCount = pieces::InkBytes(P->bitmap, P->width(), P->height());
+}
+
+// Splits P at the first k cuts: each piece before P is a new record, P keeps the columns after the last.
+void splitAtCuts(LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* P,
+                 const std::uint16_t* cuts, int k, int W, int H, std::uint8_t charset) {
+    const Profile& p = *context->profile;
+    ComponentRecord* previous = P->previous;
+    int left = 0;
+    bool inserted = false;
+    for (int i = 0; i < k; ++i) {
+        Piece piece;
+        if (!CutPiece(context, P, left, cuts[i], W, H, charset, previous, P->next, &piece, false)) break;
+        ComponentRecord* r = AddComponent(pool, P->parent, P->previous, P, piece.asBox());
+        if (!r) break;
+        r->bitmap = piece.release();
+        ClassifyComponent(context, r, W, H, charset);
+        r->zoneFlags = ZoneFlagsOfBox(p, r->box(), previous, P->next, context->lines, context->characterWidth,
+                                      context->characterHeight, 0);
+        r->zoneState = r->zoneFlags ? 64 : 0;
+        r->pixelCount = pieces::InkBytes(r->bitmap, r->width(), r->height());
+        left = cuts[i];
+        inserted = true;
+    }
+    if (inserted) reclassifyRest(context, P, left, W, H, charset, previous);
+}
+
+void greedySplit(LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* P,
+                 const std::uint16_t* cuts, int n, int W, int H, std::uint8_t charset, std::uint16_t dP) {
+    const Profile& p = *context->profile;
+    const PassTables* passes = p.passes;
+    ComponentRecord* previous = P->previous;
+    const int w = P->width();
+    int left = 0;
+    bool inserted = false;
+    for (int i = 0; i < n; ++i) {
+        const int x = cuts[i];
+        Piece X;
+        if (!CutPiece(context, P, left, x, W, H, charset, previous, P->next, &X)) continue;
+        const std::uint16_t dX = X.score;
+        if (((dX > 1900 || dX > dP) && 2 * (x - left) < 3 * W) || (dP <= 1699 && 3 * x > 2 * W && dX > dP))
+            continue;
+        const std::uint16_t k0 = X.block.classes[0];
+        const bool fragment = passes && passes->fragmentLeft && k0 < kMaxClasses && passes->fragmentLeft[k0];
+        if ((dX >= 1401 && dX <= 1899) || fragment) {
+            const bool last = i + 1 >= n;
+            const int nx = last ? w - 1 : cuts[i + 1];
+            if (nx - left < 2 * W) {
+                Piece Q;
+                bool qWins = false;
+                if (CutPiece(context, P, left, nx, W, H, charset, previous, P->next, &Q)) {
+                    if (Q.score < dX) {
+                        qWins = true;
+                    } else if (10 * Q.score < 12 * dX) {
+                        Piece B;
+                        if (CutPiece(context, P, x, nx, W, H, charset, previous, P->next, &B))
+                            qWins = 2 * Q.score < B.score + dX;
+                    }
+                }
+                if (qWins && !last) {
+                    if (InsertPieceRecord(pool, P->parent, P, Q.bitmap, Q.asBox(), Q.block, Q.zone, 64)) {
+                        Q.release();
+                        inserted = true;
+                        left = nx;
+                    }
+                    ++i;
+                    continue;
+                }
+                if (qWins) {
+                    pieces::TakePiece(P, &Q, 64);
+                    return;
+                }
+            }
+        }
+        if (InsertPieceRecord(pool, P->parent, P, X.bitmap, X.asBox(), X.block, X.zone, 64)) {
+            X.release();
+            inserted = true;
+            left = x;
+        }
+    }
+    if (inserted) reclassifyRest(context, P, left, W, H, charset, previous);
+}
+
+}  // namespace
+
+ComponentRecord* InsertPieceRecord(ComponentPool* pool, ComponentRecord* group, ComponentRecord* P,
+                                   std::uint8_t* bitmap, Box box, const CandidateBlock& block,
+                                   std::uint16_t zoneFlags, std::uint8_t zoneState) {
+    ComponentRecord* r = AddComponent(pool, group, P->previous, P, box);
+    if (!r) return nullptr;
+    r->bitmap = bitmap;
+    r->candidateCount = block.count;
+    std::memcpy(r->candidates, block.classes, sizeof r->candidates);
+    std::memcpy(r->distances, block.distances, sizeof r->distances);
+    r->resultFlags = block.resultFlags;
+    r->zoneFlags = zoneFlags;
+    r->zoneState = zoneFlags ? zoneState : 0;
+    r->pixelCount = pieces::InkBytes(bitmap, r->width(), r->height());
+    return r;
+}
+
+bool DeslantGlyph(ComponentRecord* r) {
+    if (!r->bitmap) return false;
+    const int h = r->height(), w = r->width();
+    const int e = static_cast<int>((static_cast<std::int64_t>(h - 1) * 17560) >> 16);
+    const int nw = w + e;
+    auto* out = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(nw) * h));
+    if (!out) return false;
+    std::memset(out, 0xFF, static_cast<std::size_t>(nw) * h);
+    const std::int64_t limit = static_cast<std::int64_t>(65536) * (nw - 1);
+    for (int y = 0; y < h; ++y)
+        for (int c = 0; c < w; ++c) {
+            if (r->bitmap[static_cast<std::size_t>(y) * w + c] != 0) continue;
+            const std::int64_t t = static_cast<std::int64_t>(h - 1 - y) * 17560 + 65536LL * c;
+            if (t < 0 || t >= limit) continue;
+            const int col = static_cast<int>(t >> 16);
+            out[static_cast<std::size_t>(y) * nw + col] = 0;
+            out[static_cast<std::size_t>(y) * nw + col + 1] = 0;
+        }
+    int f = -1, l = -1;
+    for (int x = 0; x < nw; ++x)
+        for (int y = 0; y < h; ++y)
+            if (out[static_cast<std::size_t>(y) * nw + x] == 0) {
+                if (f < 0) f = x;
+                l = x;
+                break;
+            }
+    std::uint8_t* kept = out;
+    int keptW = nw;
+    if (l > f && !(f == 0 && l == nw - 1)) {
+        keptW = l - f + 1;
+        kept = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(keptW) * h));
+        if (!kept) {
+            std::free(out);
+            return false;
+        }
+        for (int y = 0; y < h; ++y)
+            std::memcpy(kept + static_cast<std::size_t>(y) * keptW,
+                        out + static_cast<std::size_t>(y) * nw + f, keptW);
+        std::free(out);
+    }
+    std::free(r->bitmap);
+    r->bitmap = kept;
+    r->xMax = static_cast<std::int16_t>(r->xMin + keptW - 1);
+    r->pixelCount = pieces::InkBytes(kept, keptW, h);
+    return true;
+}
+
+int FindCutColumns(std::uint16_t* cuts, const ComponentRecord* P, int W, const std::uint16_t* counts,
+                   const std::uint16_t* spans, int wide) {
+    if (P->xMin >= P->xMax || P->yMin >= P->yMax) return 0;
+    const int h = P->height(), w = P->width();
+    std::vector<std::uint8_t> marks(static_cast<std::size_t>(w), 0);
+    const int m = wide ? W / 4 : W / 2;
+    if (m < w - 1 && m < w - m) {
+        for (int x = m; x < w - 1 && x < w - m; ++x) {
+            const int c = counts[x], s = spans[x];
+            const bool solid = absi(s - c) < c / 2 || c <= 2;
+            if (2 * absi(s - spans[x + 1]) > h && solid) {
+                marks[counts[x] >= counts[x + 1] ? x + 1 : x] = 2;
+            } else if (marks[x] == 0 && ((4 * c <= h && s < h / 3 && solid) || (6 * c <= h && 2 * s > h))) {
+                marks[x] = 1;
+            }
+        }
+    }
+    // A run of marks that starts weak becomes one strong mark at its thinnest column.
+    for (int x = m < 0 ? 0 : m; x < w;) {
+        if (marks[x] == 0 || marks[x] == 2) {
+            ++x;
+            continue;
+        }
+        const int start = x;
+        int best = x;
+        while (x < w && marks[x] != 0) {
+            if (counts[x] < counts[best] || (counts[x] == counts[best] && 2 * x < w)) best = x;
+            ++x;
+        }
+        for (int i = start; i < x; ++i)
+            marks[i] = 0;
+        if (best != 0) marks[best] = 2;
+    }
+    // Two cuts closer than W/4 keep the one with less ink.
+    int prev = 0;
+    for (int x = 0; x < w; ++x) {
+        if (marks[x] != 2) continue;
+        if (4 * (x - prev) >= W) {
+            prev = x;
+        } else if (counts[x] < counts[prev] || prev == 0) {
+            marks[prev] = 0;
+            prev = x;
+        } else {
+            marks[x] = 0;
+        }
+    }
+    int n = 0;
+    for (int x = 0; x < w && n < 100; ++x)
+        if (marks[x] == 2) cuts[n++] = static_cast<std::uint16_t>(x);
+    return n;
+}
+
+int ChooseCuts(LineRecognitionContext* context, std::uint16_t* cuts, int n, const ComponentRecord* P, int W,
+               int H, std::uint8_t charset) {
+    const Profile& p = *context->profile;
+    const int w = P->width();
+    const std::uint32_t dP = RecordScore(p, P);
+    std::uint32_t limit = 2500, base = 1900;
+    if (w > 2 * H) {
+        limit = dP;
+        base = 2500;
+    }
+    auto score = [&](int a, int b, Piece* piece) {
+        return CutPiece(context, P, a, b, W, H, charset, P->previous, P->next, piece);
+    };
+    if (n == 1) {
+        Piece L, R;
+        if (!score(0, cuts[0], &L)) return 0;
+        const std::uint32_t dL = L.score;
+        if (100 * dP < 110 * dL || dL > limit) return 0;
+        if (!score(cuts[0], w - 1, &R)) return 0;
+        const std::uint32_t dR = R.score;
+        if (dL + dR > 2 * base || 100 * (dL + dR) > 190 * dP || dL > dP || dR > dP ||
+            (dL > 2100 && dR > 2100) || dR > limit || (readsV(p, L) && readsV(p, R)))
+            return 0;
+        return 1;
+    }
+    const int c0 = cuts[0], c1 = cuts[1];
+    Piece first, lastPiece, wide1, rest0, middle;
+    if (!score(0, c0, &first) || !score(c1, w - 1, &lastPiece)) return 0;
+    const std::uint32_t d0 = first.score, d1r = lastPiece.score;
+    std::uint32_t dL1 = 65535;
+    if (d1r <= dP && d1r <= limit) {
+        if (!score(0, c1, &wide1)) return 0;
+        dL1 = wide1.score;
+    }
+    auto secondCut = [&]() {
+        if (dL1 + d1r < 2 * base && 100 * (dL1 + d1r) < 190 * dP && dL1 < dP && d1r < dP && dL1 < limit &&
+            d1r < limit) {
+            cuts[0] = static_cast<std::uint16_t>(c1);
+            return 1;
+        }
+        return 0;
+    };
+    std::uint32_t d0r = 0;
+    bool haveRest0 = false;
+    auto firstCut = [&]() {
+        if (!haveRest0) {
+            if (!score(c0, w - 1, &rest0)) return 0;
+            d0r = rest0.score;
+            haveRest0 = true;
+        }
+        return (d0 + d0r < 2 * base && 100 * (d0 + d0r) < 190 * dP && 110 * d0 < 100 * dP &&
+                110 * d0r > 100 * dP && d0 < limit && d0r < limit)
+                   ? 1
+                   : 0;
+    };
+    if (d0 > dP || d0 > limit) return secondCut();
+    if (d1r <= dP && d1r <= limit) {
+        if (!score(c0, c1, &middle)) return 0;
+        const std::uint32_t dM = middle.score;
+        if (!haveRest0) {
+            if (!score(c0, w - 1, &rest0)) return 0;
+            d0r = rest0.score;
+            haveRest0 = true;
+        }
+        const std::uint32_t t = d0 + dM + d1r;
+        if (dM <= dP && dM <= limit && t / 3 <= (dL1 + d1r) / 2 && t / 3 <= (d0 + d0r) / 2)
+            return (t <= 3 * base && 100 * t <= 290 * dP && 110 * dM <= 100 * dP && 110 * d0 <= 100 * dP) ? 2
+                                                                                                          : 0;
+        return (dL1 + d1r) / 2 < (d0 + d0r) / 2 ? secondCut() : firstCut();
+    }
+    return firstCut();
+}
+
+bool SplitGlyph(LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* P, int W, int H,
+                std::uint8_t charset, int wide, std::uint16_t subLanguage) {
+    if (!P->bitmap) return false;
+    const int w = P->width(), h = P->height();
+    std::vector<std::uint16_t> counts(static_cast<std::size_t>(w), 0), spans(static_cast<std::size_t>(w), 0);
+    ColumnInkCounts(P->bitmap, w, h, counts.data());
+    ColumnInkSpans(P->bitmap, w, h, spans.data());
+    const std::uint16_t dP = RecordScore(*context->profile, P);
+    std::uint16_t cuts[100];
+    const int n = FindCutColumns(cuts, P, W, counts.data(), spans.data(), wide);
+    if (n >= 3) {
+        greedySplit(context, pool, P, cuts, n, W, H, charset, dP);
+        return true;
+    }
+    int k = n == 0 ? 0 : ChooseCuts(context, cuts, n, P, W, H, charset);
+    if (k == 0) return SplitAtBestColumn(context, pool, P, W, H, counts.data(), dP, 0, charset, subLanguage);
+    splitAtCuts(context, pool, P, cuts, k, W, H, charset);
+    return true;
+}
+
+void SplitTouchingGlyphs(LineRecognitionContext* context, ComponentPool* pool, int, int italic, int,
+                         std::uint8_t charset, int wide, std::uint16_t subLanguage) {
+    const Profile& p = *context->profile;
+    for (ComponentRecord* line = pool->firstLine; line; line = line->next)
+        for (ComponentRecord* group = line->firstChild; group; group = group->next) {
+            std::uint16_t W = 0, H = 0;
+            MeasureCharacterSize(group, &W, &H);
+            if (W < 2 * H / 3) W = static_cast<std::uint16_t>(2 * H / 3);
+            for (ComponentRecord* P = group->firstChild; P;) {
+                ComponentRecord* next = P->next;
+                if (P->skip || P->space || P->candidateCount == 0) {
+                    P = next;
+                    continue;
+                }
+                const int g = nearestGap(P);
+                const std::uint32_t d = RecordScore(p, P);
+                const int w = P->width();
+                const std::uint32_t dist0 = P->distances[0], dist1 = P->distances[1];
+                bool split;
+                if ((d > 1600 && 3 * w > 5 * H) || 2 * w > 5 * H) {
+                    split = !((Reads(p, P, 'M') || Reads(p, P, 'W')) && d <= 1699 && w < 2 * H);
+                } else {
+                    split = 100 * H <= 90 * w && 4 * g <= w && (6 * g < H || w >= 2 * H) && d >= 1900;
+                    if (split && Reads(p, P, '&') && !p.alphanumeric)
+                        split = d >= 2501 || (d >= 2101 && P->candidateCount >= 2 && 10 * dist1 < 11 * dist0);
+                    else if (split && (Reads(p, P, 'm') || Reads(p, P, 'M')))
+                        split = d >= 2501 || (P->candidateCount >= 2 && 10 * dist1 < 12 * dist0);
+                }
+                if (split) {
+                    if (italic) DeslantGlyph(P);
+                    SplitGlyph(context, pool, P, W, H, charset, wide, subLanguage);
+                }
+                P = next;
+            }
+        }
+}
+
+}  // namespace alphaline

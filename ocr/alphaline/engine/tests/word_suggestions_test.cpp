@@ -1,0 +1,119 @@
+// Word suggestions from typical misreadings, and their edits applied to the glyphs.
+#include <gtest/gtest.h>
+
+#include "alphaline/word_suggestions.h"
+#include "pass_fixture.h"
+
+namespace alphaline {
+namespace {
+
+using testing::PassTest;
+
+class Suggestions : public PassTest {
+  protected:
+    void SetUp() override {
+        PassTest::SetUp();
+        english({"modem", "hefty", "house", "hotel", "element", "elephant"});
+    }
+    void line(const std::string& text) {
+        for (char c : text)
+            add(c, {}, 2, 8);
+        MapClassesToCodes(*context_.profile, group_);
+    }
+    std::string codes() const {
+        std::string s;
+        for (const ComponentRecord* c = group_->firstChild; c; c = c->next)
+            s += c->space ? ' ' : static_cast<char>(c->candidates[0]);
+        return s;
+    }
+    std::int32_t suggest(const char* word, std::int32_t* count, WordSuggestion* list) {
+        return SuggestWords(&context_, 1, word, list, count);
+    }
+};
+
+TEST_F(Suggestions, TwoGlyphsReadForOneLetterAreMerged) {
+    line("rnodem");
+    ApplyWordSuggestions(&context_, group_, &pool_, 1);
+    EXPECT_EQ(codes(), "modem");
+    ComponentRecord* m = group_->firstChild;
+    EXPECT_EQ(m->xMin, 0);
+    EXPECT_EQ(m->xMax, 17);  // the r (0-7) and the n (10-17)
+}
+
+TEST_F(Suggestions, OneGlyphReadForTwoLettersIsSplitAtItsMiddle) {
+    line("heAy");
+    ApplyWordSuggestions(&context_, group_, &pool_, 1);
+    EXPECT_EQ(codes(), "hefty");
+    ComponentRecord* f = group_->firstChild->next->next;
+    EXPECT_EQ(f->xMin, 20);
+    EXPECT_EQ(f->xMax, 23);  // (20 + 27) / 2
+    EXPECT_EQ(f->next->xMin, 23);
+    EXPECT_EQ(f->next->xMax, 27);
+}
+
+TEST_F(Suggestions, ListedAndOneLetterWordsAreLeftAlone) {
+    line("house a x hcuse");
+    ApplyWordSuggestions(&context_, group_, &pool_, 1);
+    EXPECT_EQ(codes(), "house a x hcuse");  // c for o is no misreading of the tables
+    WordSuggestion list[20];
+    std::int32_t count = 0;
+    EXPECT_EQ(suggest("house", &count, list), 0);
+    EXPECT_EQ(count, 1);
+}
+
+TEST_F(Suggestions, LongerWordsTakeUpToTwoSubstitutions) {
+    WordSuggestion list[20];
+    std::int32_t count = 0;
+    // element read with i for l (7 letters): one substitution, scored 3.
+    EXPECT_EQ(suggest("eiement", &count, list), 2);
+    EXPECT_STREQ(list[0].text, "element");
+    EXPECT_EQ(list[0].score, 3u);
+    // Two look-alikes in a 7-letter word are one too many; in an 8-letter word they are scored 6.
+    EXPECT_EQ(suggest("eiemenr", &count, list), -1);
+    EXPECT_EQ(suggest("eiephanr", &count, list), 2);
+    EXPECT_STREQ(list[0].text, "elephant");
+    EXPECT_EQ(list[0].score, 6u);
+    EXPECT_EQ(list[0].editCount, 2);
+}
+
+TEST_F(PassTest, AnAlphanumericEndingReadWithHForFiIsRepairedThroughItsStem) {
+    alphanumeric({"house"}, {"clarify\t4", "house\t1"});
+    for (char c : std::string("clarihes"))
+        add(c, {}, 2, 8);
+    MapClassesToCodes(*context_.profile, group_);
+    ApplyWordSuggestions(&context_, group_, &pool_, 0);
+    std::string s;
+    for (const ComponentRecord* c = group_->firstChild; c; c = c->next)
+        s += static_cast<char>(c->candidates[0]);
+    EXPECT_EQ(s, "clarifies");
+    WordSuggestion list[20];
+    std::int32_t count = 0;
+    ASSERT_EQ(SuggestWords(&context_, 0, "clarihes", list, &count), 2);
+    EXPECT_STREQ(list[0].text, "clarifies");
+    ASSERT_EQ(list[0].editCount, 1);
+    EXPECT_EQ(list[0].edits[0].position, 5);
+    EXPECT_EQ(list[0].edits[0].operation, 21);
+}
+
+TEST(InsertSuggestion, KeepsTheListRankedAndTheFirstOfEqualScoresFirst) {
+    WordSuggestion list[20];
+    std::int32_t count = 0;
+    const WordSuggestion::Edit late{4, 11}, early{1, 11};
+    const WordSuggestion::Edit both[2] = {late, early};
+    InsertSuggestion(list, &count, "b", 3, both, 2);
+    InsertSuggestion(list, &count, "a", 0, nullptr, 0);
+    InsertSuggestion(list, &count, "c", 3, nullptr, 0);
+    ASSERT_EQ(count, 3);
+    EXPECT_STREQ(list[0].text, "a");
+    EXPECT_STREQ(list[1].text, "b");
+    EXPECT_STREQ(list[2].text, "c");
+    EXPECT_EQ(list[1].edits[0].position, 1);  // edits sorted by position
+    for (int i = 0; i < 30; ++i)
+        InsertSuggestion(list, &count, "z", 9, nullptr, 0);
+    EXPECT_EQ(count, 20);
+    InsertSuggestion(list, &count, "y", 10, nullptr, 0);  // past the end: dropped
+    EXPECT_STREQ(list[19].text, "z");
+}
+
+}  // namespace
+}  // namespace alphaline
