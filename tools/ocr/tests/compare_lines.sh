@@ -77,8 +77,8 @@ check "Noto Sans CJK JP vertical: ocr lines exits 0" $? ""
 tesseract "$dir/jp.png" "$dir/jp.tess" --dpi 300 --psm 5 -l jpn_vert tsv > /dev/null 2>&1
 read -r ours n m iou <<< "$(pairs "$dir/jp.tsv" "$dir/jp.ours.tsv")"
 read -r theirs _ tm tiou <<< "$(pairs "$dir/jp.tsv" "$dir/jp.tess.tsv")"
-[ "$ours" = "$n" ]
-check "Noto Sans CJK JP vertical: a box on every column" $? "(ours $ours of $n, $m boxes, mean IoU $iou)"
+[ "$ours" = "$n" ] && [ "$m" = "$n" ]
+check "Noto Sans CJK JP vertical: one box per column" $? "(ours $ours of $n, $m boxes, mean IoU $iou)"
 awk -F'\t' '$1 == 4 && $10 >= 300 { n++; l[n] = $7 } END { for (k = 2; k <= n; k++) if (l[k] >= l[k-1]) exit 1 }' \
     "$dir/jp.ours.tsv"
 check "Noto Sans CJK JP vertical: columns from right to left" $? ""
