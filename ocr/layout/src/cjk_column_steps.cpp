@@ -14,18 +14,6 @@ namespace ocr::cjk {
 
 namespace {
 
-inline int W(const OcrNode* n) {
-    return Dw(n) + 1;
-}
-inline int H(const OcrNode* n) {
-    return Dh(n) + 1;
-}
-int Children(const OcrNode* n) {
-    int k = 0;
-    for (const OcrNode* c = n->firstChild; c != nullptr; c = c->next)
-        ++k;
-    return k;
-}
 inline int ColumnOverlap(const OcrNode* a, const OcrNode* b) {
     return std::min(a->box.right, b->box.right) - std::max(a->box.left, b->box.left);
 }
@@ -306,14 +294,14 @@ int AlignColumnMargins(DaContext* context, OcrNode* group, int w, int h) {
     int blocks = 0;
     for (OcrNode* l = group->firstChild; l != nullptr; l = l->next) {
         const int s = l->charSize;
-        if (s == 0 || l->weight == 0 || Children(l) < 2 || rec(l).value != 0 || W(l) < 5 * H(l)) continue;
+        if (s == 0 || l->weight == 0 || CharCount(l) < 2 || rec(l).value != 0 || W(l) < 5 * H(l)) continue;
         const OcrNode* p = l;
         int hP = H(l), best = 0, r = l->box.bottom;
         const int reach = (3 * s) >> 1;
         bool joined = false;
         for (OcrNode* n = l->next; n != nullptr; n = n->next) {
             if (r - n->box.top > reach) break;
-            if (n->weight == 0 || rec(n).value != 0 || Children(n) < 2 || n->orient != l->orient ||
+            if (n->weight == 0 || rec(n).value != 0 || CharCount(n) < 2 || n->orient != l->orient ||
                 n->box.left > l->box.right || l->box.left > n->box.right)
                 continue;
             const int so = StackedOverlapSized(l, n, H(l), W(l));
@@ -444,7 +432,7 @@ int SplitAtColumnGutters(DaContext* context, OcrNode* group, int w, int h) {
     auto qualifies = [&](const OcrNode* l) {
         const int o = l->orient == 0 ? 0 : 1;
         if (l->box.left > 20 && l->box.right < upper(o)) return false;
-        return Children(l) >= 2 && W(l) >= 16;
+        return CharCount(l) >= 2 && W(l) >= 16;
     };
     int count[2] = {}, leftCount[2] = {}, rightCount[2] = {};
     long sum[2] = {};

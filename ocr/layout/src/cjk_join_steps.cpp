@@ -17,23 +17,11 @@ constexpr std::uint16_t kUnassigned = 0xFFFF;
 // A pass that keeps reporting joins without merging anything would never end; no real page needs more.
 constexpr int kMaxPasses = 200;
 
-inline int W(const OcrNode* n) {
-    return Dw(n) + 1;
-}
-inline int H(const OcrNode* n) {
-    return Dh(n) + 1;
-}
 inline int Cy(const OcrNode* n) {
     return (n->box.bottom + n->box.top) / 2;
 }
 inline int Cx(const OcrNode* n) {
     return (n->box.left + n->box.right) / 2;
-}
-int Children(const OcrNode* n) {
-    int k = 0;
-    for (const OcrNode* c = n->firstChild; c != nullptr; c = c->next)
-        ++k;
-    return k;
 }
 // Rows shared by two lines (min top - max bottom) and the column gap (max left - min right).
 inline int RowOverlap(const OcrNode* a, const OcrNode* b) {
@@ -158,7 +146,7 @@ int EstimateLineHeight(DaContext*, OcrNode* group) {
     const OcrNode* ref = nullptr;
     int refCount = 0;
     for (const OcrNode* l = group->firstChild; l != nullptr; l = l->next) {
-        const int n = Children(l);
+        const int n = CharCount(l);
         if (ref == nullptr || (W(l) >= W(ref) && 2 * n >= refCount)) ref = l, refCount = n;
     }
     if (ref == nullptr) return 24;
@@ -331,7 +319,7 @@ int JoinLinesByPairTest(DaContext* context, OcrNode* group) {
         Labels labels(n);
         bool success = false, forwardDone = false;
         for (OcrNode* l = group->firstChild; l != nullptr; l = l->next) {
-            const int lh = H(l), lw = W(l), count = Children(l);
+            const int lh = H(l), lw = W(l), count = CharCount(l);
             if ((count > 1 && lw > 2 * lh) || (lh < 20 && lw < 20)) continue;
             const int size = count == 1 && Dw(l) >= 3 * lh && lw < 7 * lh ? std::max(lh, lw) : lh;
             bool found = false;
@@ -414,7 +402,7 @@ int JoinShortLines(DaContext* context, OcrNode* group) {
         Labels labels(n);
         bool any = false;
         for (OcrNode* l = group->firstChild; l != nullptr; l = l->next) {
-            const int count = Children(l);
+            const int count = CharCount(l);
             if (count < 1 || count > 3) continue;
             int wideL = 0;
             for (const OcrNode* c = l->firstChild; c != nullptr; c = c->next)
@@ -425,7 +413,7 @@ int JoinShortLines(DaContext* context, OcrNode* group) {
                 const int ovx = std::min(l->box.right, m->box.right) - std::max(l->box.left, m->box.left);
                 if (10 * (ovx + 1) <= 9 * (std::min(Dw(l), Dw(m)) + 1)) continue;
                 if (std::max(l->box.bottom, m->box.bottom) - std::min(l->box.top, m->box.top) > 5) continue;
-                const int mc = Children(m);
+                const int mc = CharCount(m);
                 if (mc > 3 || H(l) >= 200 || H(m) >= 200) continue;
                 int wideM = 0;
                 for (const OcrNode* c = m->firstChild; c != nullptr; c = c->next)
@@ -463,7 +451,7 @@ int JoinStackedLines(DaContext* context, OcrNode* group) {
     }
     auto flat = [](const OcrNode* x) { return 2 * H(x) <= 3 * W(x); };
     auto narrow = [](const OcrNode* x) { return W(x) <= 19 && 3 * H(x) > W(x); };
-    auto full = [r](const OcrNode* x) { return Children(x) >= 2 || 2 * H(x) >= r; };
+    auto full = [r](const OcrNode* x) { return CharCount(x) >= 2 || 2 * H(x) >= r; };
     auto fits = [r](int sx, int sy) { return (2 * sy > 3 * r && sx <= 2 * sy) || 2 * sx < 5 * r; };
     for (int pass = 0; pass < kMaxPasses; ++pass) {
         const int n = NumberLines(group);
@@ -565,7 +553,7 @@ int AbsorbEnclosedLines(DaContext* context, OcrNode* group) {
         bool merged = false;
         for (OcrNode* l = group->firstChild; l != nullptr;) {
             OcrNode* next = l->next;
-            if (Children(l) > 2) {
+            if (CharCount(l) > 2) {
                 l = next;
                 continue;
             }
@@ -573,7 +561,7 @@ int AbsorbEnclosedLines(DaContext* context, OcrNode* group) {
             int ls = lw < 2 * lh ? std::max(lh, lw) : lh;
             OcrNode* host = nullptr;
             for (OcrNode* m = group->firstChild; m != nullptr && m->box.top > l->box.bottom; m = m->next) {
-                if (m == l || m->orient != l->orient || Children(m) < 2) continue;
+                if (m == l || m->orient != l->orient || CharCount(m) < 2) continue;
                 if (!(l->box.left > m->box.left && l->box.right < m->box.right &&
                       l->box.bottom > m->box.bottom && l->box.top < m->box.top && std::max(lh, lw) > 4))
                     continue;
@@ -584,7 +572,7 @@ int AbsorbEnclosedLines(DaContext* context, OcrNode* group) {
                 const bool fits =
                     (2 * size <= s && mm <= 12 * size) || (2 * size > s && size <= s && mm <= 10 * size) ||
                     (size > s && size <= 2 * s && mm <= 8 * size) || (size > 2 * s && mm <= 6 * size) ||
-                    (2 * thin <= s && mm >= 20 * thin && Children(l) == 1);
+                    (2 * thin <= s && mm >= 20 * thin && CharCount(l) == 1);
                 if (fits) {
                     ls = size;
                     host = m;

@@ -10,13 +10,6 @@ namespace ocr::cjk {
 
 namespace {
 
-inline int W(const OcrNode* n) {
-    return Dw(n) + 1;
-}
-inline int H(const OcrNode* n) {
-    return Dh(n) + 1;
-}
-
 int ChainReach(int hB) {
     return 2 * hB <= 29 ? 30 : std::min(2 * hB, 120);
 }

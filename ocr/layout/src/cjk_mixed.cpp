@@ -19,20 +19,8 @@ constexpr std::uint32_t kFlip = 1;   // a line that may carry the wrong orientat
 constexpr std::uint32_t kFixed = 2;  // a line whose shape settles its orientation
 constexpr int kMaxRounds = 32;
 
-inline int W(const OcrNode* n) {
-    return Dw(n) + 1;
-}
-inline int H(const OcrNode* n) {
-    return Dh(n) + 1;
-}
 inline int BoxH(const PackedRect& r) {
     return r.top - r.bottom + 1;
-}
-int Children(const OcrNode* n) {
-    int k = 0;
-    for (const OcrNode* c = n->firstChild; c != nullptr; c = c->next)
-        ++k;
-    return k;
 }
 
 // The page, its size and the sizes every operation shares.
@@ -105,7 +93,7 @@ int LongestGapRun(const OcrNode* firstChild, int start, int length, int* run, in
 }
 
 int ClassifyLineShape(OcrNode* line, int l4, int t) {
-    const int w = W(line), h = H(line), dw = Dw(line), dh = Dh(line), count = Children(line);
+    const int w = W(line), h = H(line), dw = Dw(line), dh = Dh(line), count = CharCount(line);
     auto fixed = [&] {
         line->weight = kFixed;
         return 0;
@@ -281,7 +269,7 @@ int MoveEndCharacters(Mixed& m, OcrNode* l, OcrNode** partner) {
 }
 
 int JoinFlippedLine(Mixed& m, OcrNode* l) {
-    const int o = l->orient, h = H(l), w = W(l), count = Children(l), s = m.s;
+    const int o = l->orient, h = H(l), w = W(l), count = CharCount(l), s = m.s;
     const bool small = count <= 2;
     const int d = small && 10 * h <= 14 * s ? std::max(h, w) : h;
     const bool large = 10 * d > 14 * s && (10 * w > 14 * s || w > d);
@@ -323,7 +311,7 @@ int JoinFlippedLine(Mixed& m, OcrNode* l) {
 
 int TryFlipLine(Mixed& m, OcrNode* l) {
     if (l->weight == kFixed) return 0;
-    const int w = W(l), h = H(l), count = Children(l);
+    const int w = W(l), h = H(l), count = CharCount(l);
     if (!((count < 4 && w < 3 * l->charSize) || 10 * w <= 23 * h || (count <= 3 && h <= 49))) return 0;
     TurnLine(l, m.image);
     if (JoinFlippedLine(m, l)) return 1;
@@ -343,7 +331,7 @@ int TryFlipLine(Mixed& m, OcrNode* l) {
 }
 
 int AttachEndPieces(Mixed& m, OcrNode* l) {
-    const int h = H(l), t = h / 3, count = Children(l);
+    const int h = H(l), t = h / 3, count = CharCount(l);
     PackedRect e = l->box;
     e.left = static_cast<std::int16_t>(std::max(0, e.left - h - 2 * t));
     e.right = static_cast<std::int16_t>(e.right + h + 2 * t);
@@ -354,7 +342,7 @@ int AttachEndPieces(Mixed& m, OcrNode* l) {
     std::vector<OcrNode*> pieces;
     PackedRect un{0, 0, 0, 0};
     for (OcrNode* x = m.group->firstChild; x != nullptr && pieces.size() < 19; x = x->next) {
-        if (x == l || Children(x) >= 3 || std::min(Dw(x), Dh(x)) >= h) continue;
+        if (x == l || CharCount(x) >= 3 || std::min(Dw(x), Dh(x)) >= h) continue;
         const PackedRect xb = m.InFrame(x, l->orient);
         if (!RectIntersects(xb, e) || RectOverlapsX(xb, l->box)) continue;
         pieces.push_back(x);

@@ -17,6 +17,20 @@ inline int Dw(const OcrNode* n) {
 inline int Dh(const OcrNode* n) {
     return n->box.top - n->box.bottom;
 }
+// A node's box width and height, both ends counted.
+inline int W(const OcrNode* n) {
+    return Dw(n) + 1;
+}
+inline int H(const OcrNode* n) {
+    return Dh(n) + 1;
+}
+// The number of a node's children.
+inline int CharCount(const OcrNode* n) {
+    int k = 0;
+    for (const OcrNode* c = n->firstChild; c != nullptr; c = c->next)
+        ++k;
+    return k;
+}
 
 // ---- page components (cjk_components.cpp) ----
 int LabelPageComponents(DaContext* context, OcrImage image);

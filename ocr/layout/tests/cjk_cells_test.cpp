@@ -66,8 +66,8 @@ TEST_F(SplitWideCellsTest, ATwoCharacterCellIsCutAtItsValleyInReadingOrder) {
 
 TEST(ColumnInkExtent, MeasuresFromLowestToHighestInkAndFullHeightWhenBlank) {
     TestPage page(64, 20);
-    page.Ink(2, 5, 2, 9);   // rows 10..14 from the bottom
-    page.Ink(3, 0, 3, 0);   // the top row only
+    page.Ink(2, 5, 2, 9);  // rows 10..14 from the bottom
+    page.Ink(3, 0, 3, 0);  // the top row only
     std::vector<std::uint16_t> extent(3);
     cjk::ColumnInkExtent(64, page.image().bits, 2, 0, 4, 19, extent.data(), false);
     EXPECT_EQ(extent, (std::vector<std::uint16_t>{5, 1, 20}));

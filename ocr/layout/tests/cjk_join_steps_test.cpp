@@ -98,6 +98,25 @@ TEST(JoinShortLines, StackedHalvesJoinUnlessTheUnionIsTallerThanWide) {
     }
 }
 
+TEST(JoinLinesByLabelTest, AMarkBesideALineJoinsItWhenClose) {
+    struct Case {
+        int gap;  // columns between the line's end and the 8 x 8 mark
+        int joined;
+    };
+    // A 30-high line takes a mark beside it while 2 * gap < 3 * 30.
+    for (const Case c : {Case{10, 1}, Case{44, 1}, Case{46, 0}}) {
+        SCOPED_TRACE(c.gap);
+        TreeBuilder t;
+        OcrNode* g = t.Group(B(0, 500, 999, 0));
+        OcrNode* line = Row(t, g, 10, 100, 8, 30, 30);
+        const int x = line->box.right + c.gap;
+        OcrNode* mark = t.Line(g, B(x, 107, x + 7, 100));
+        t.Char(mark, mark->box);
+        EXPECT_EQ(cjk::JoinLinesByLabelTest(t.context(), g), c.joined);
+        EXPECT_EQ(Lines(g), c.joined ? 1 : 2);
+    }
+}
+
 TEST(EstimateLineHeight, TakesTheCommonHeightAndNeverLessThan24) {
     struct Case {
         int h;
