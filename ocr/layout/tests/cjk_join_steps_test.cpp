@@ -201,6 +201,31 @@ TEST(ResolveMixedDirections, AHorizontalPageIsLeftAsItIs) {
     EXPECT_EQ(after, before);
 }
 
+TEST(ResolveMixedDirections, AVerticalCharacterAtTheEndOfAHorizontalLineJoinsIt) {
+    // A line of eight 30-pixel characters and, 5 pixels after it, one character that line finding took as
+    // vertical (held in the turned frame): it ends in the horizontal line, in the page frame.
+    TreeBuilder t;
+    OcrNode* g = t.Group(B(0, 999, 999, 0));
+    Row(t, g, 10, 100, 8, 30, 30);
+    PackedRect turned = B(270, 129, 299, 100);
+    deRotationRECT(&turned, 3, 1000, 1000);
+    OcrNode* lone = t.Line(g, turned);
+    lone->orient = 1;
+    t.Char(lone, turned)->orient = 1;
+    foundation::tagBITMAPINFOHEADER header{};
+    header.biWidth = 1000;
+    header.biHeight = 1000;
+    header.biBitCount = 1;
+    EXPECT_EQ(cjk::ResolveMixedDirections(t.context(), 30, 30, 30, OcrImage{&header, nullptr, nullptr}), 1);
+    ASSERT_EQ(Lines(g), 1);
+    const OcrNode* line = g->firstChild;
+    EXPECT_EQ(line->orient, 0);
+    EXPECT_EQ(ChildCount(line), 9u);
+    EXPECT_EQ(line->box, B(10, 129, 299, 100));
+    for (const OcrNode* c = line->firstChild; c != nullptr; c = c->next)
+        EXPECT_EQ(c->orient, 0);
+}
+
 TEST(LongestGapRun, CountsOnlyRunsFollowedByInk) {
     TreeBuilder t;
     OcrNode* g = t.Group(B(0, 500, 500, 0));
