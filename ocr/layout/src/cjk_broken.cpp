@@ -9,12 +9,6 @@ namespace ocr::cjk {
 
 namespace {
 
-inline int W(const OcrNode* n) {
-    return Dw(n) + 1;
-}
-inline int H(const OcrNode* n) {
-    return Dh(n) + 1;
-}
 inline bool NearlySquare(const OcrNode* n) {
     return 10 * (std::max(Dw(n), Dh(n)) + 1) <= 11 * (std::min(Dw(n), Dh(n)) + 1);
 }

@@ -54,7 +54,8 @@ int GetLineByDirection(DaContext* context, int direction, bool korean, OcrImage 
     if (!HasGroup(context)) return 0;
     MergeCellsByProjection(context);
     if (!HasGroup(context)) return 0;
-    // Splitting wide cells comes with the later line-finding passes.
+    SplitWideCells(context, image);
+    if (!HasGroup(context)) return 0;
     DropThinNodes(context);
     return HasGroup(context) ? 1 : 0;
 }

@@ -10,13 +10,6 @@ namespace ocr::cjk {
 
 namespace {
 
-inline int W(const OcrNode* n) {
-    return Dw(n) + 1;
-}
-inline int H(const OcrNode* n) {
-    return Dh(n) + 1;
-}
-
 int ChainReach(int hB) {
     return 2 * hB <= 29 ? 30 : std::min(2 * hB, 120);
 }
@@ -155,15 +148,61 @@ int FinalLineFilter(DaContext* context, OcrImage image) {
     return 1;
 }
 
-int GetLineSteps(DaContext* context, int, int, int, int, OcrImage image) {
+int FlipTallSingleLines(DaContext* context, int w, int h, int a, int b) {
+    OcrNode* g = context->list.firstGroup;
+    if (g == nullptr) return 1;
+    const int size = std::max(static_cast<std::int16_t>(a), static_cast<std::int16_t>(b));
+    for (OcrNode* l = g->firstChild; l != nullptr; l = l->next) {
+        OcrNode* c = l->firstChild;
+        if (c == nullptr || c->next != nullptr) continue;
+        if (l->charSize == 0) SetNodeCharSize(l, static_cast<std::uint16_t>(LineCharSize(l)));
+        if (static_cast<std::int16_t>(Dw(l)) < size) continue;
+        const int o = l->orient;
+        if (Dh(l) < 5 * Dw(l) + 5 && ((o == 1 && H(l) < w) || (o == 0 && H(l) < h))) continue;
+        const std::uint16_t turn = o == 1 ? 1 : 3;
+        const auto tw = static_cast<std::int16_t>(o == 1 ? h : w),
+                   th = static_cast<std::int16_t>(o == 1 ? w : h);
+        SetNodeOrient(l, o == 0 ? 1 : 0);
+        deRotationRECT(&l->box, turn, tw, th);
+        SetNodeOrient(c, l->orient);
+        deRotationRECT(&c->box, turn, tw, th);
+    }
+    return 1;
+}
+
+int GetLineSteps(DaContext* context, int direction, int a, int b, int c, OcrImage image) {
+    OcrNode* g = context->list.firstGroup;
+    const int w = image.header->biWidth, h = image.header->biHeight;
     BuildLinesByChaining(context);
-    DropPageSpanningLines(context, image.header->biWidth, image.header->biHeight);
-    if (CountLines(context) < 2) return 1;
-    // The joining, splitting and column steps between chaining and the final filter are not built yet;
-    // the chained lines go to the final filter as they are, measured as those steps would measure them,
-    // so that grouping has the lines' character sizes.
-    for (OcrNode* g = context->list.firstGroup; g != nullptr; g = g->next)
-        for (OcrNode* l = g->firstChild; l != nullptr; l = l->next)
+    DropPageSpanningLines(context, w, h);
+    if (CountLines(context) < 2 || g == nullptr) return 1;
+    int s = 0;
+    if (direction != 0) {
+        s = EstimateLineHeight(context, g);
+    } else {
+        FlipTallSingleLines(context, w, h, a, b);
+        s = std::max(a, b);
+    }
+    JoinLinesByNeighbourSearch(context, g, s, direction, w, h);
+    AbsorbLinesIntoWider(context, g);
+    JoinLinesByNeighbourSearch(context, g, s, direction, w, h);
+    if (JoinLinesByPairTest(context, g)) AbsorbLinesIntoWider(context, g);
+    if (JoinLinesByLabelTest(context, g)) AbsorbLinesIntoWider(context, g);
+    if (JoinShortLines(context, g)) JoinLinesByNeighbourSearch(context, g, s, direction, w, h);
+    JoinStackedLines(context, g);
+    JoinLinesByNeighbourSearch(context, g, s, direction, w, h);
+    AbsorbLinesIntoWider(context, g);
+    if (direction == 0 && ResolveMixedDirections(context, a, b, c, image)) {
+        JoinLinesByLabelTest(context, g);
+        JoinLinesByNeighbourSearch(context, g, s, 0, w, h);
+    }
+    SplitBridgingLines(context, g);
+    AlignColumnMargins(context, g, w, h);
+    SplitAtColumnGutters(context, g, w, h);
+    AbsorbEnclosedLines(context, g);
+    // Later steps leave finished lines with no size; grouping reads each line's character size.
+    for (OcrNode* gr = context->list.firstGroup; gr != nullptr; gr = gr->next)
+        for (OcrNode* l = gr->firstChild; l != nullptr; l = l->next)
             if (l->charSize == 0) SetNodeCharSize(l, static_cast<std::uint16_t>(LineCharSize(l)));
     FinalLineFilter(context, image);
     return 1;

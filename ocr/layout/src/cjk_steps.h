@@ -17,6 +17,20 @@ inline int Dw(const OcrNode* n) {
 inline int Dh(const OcrNode* n) {
     return n->box.top - n->box.bottom;
 }
+// A node's box width and height, both ends counted.
+inline int W(const OcrNode* n) {
+    return Dw(n) + 1;
+}
+inline int H(const OcrNode* n) {
+    return Dh(n) + 1;
+}
+// The number of a node's children.
+inline int CharCount(const OcrNode* n) {
+    int k = 0;
+    for (const OcrNode* c = n->firstChild; c != nullptr; c = c->next)
+        ++k;
+    return k;
+}
 
 // ---- page components (cjk_components.cpp) ----
 int LabelPageComponents(DaContext* context, OcrImage image);
@@ -118,10 +132,40 @@ int GetLineSteps(DaContext* context, int direction, int a, int b, int c, OcrImag
 int BuildLinesByChaining(DaContext* context);
 int DropPageSpanningLines(DaContext* context, int w, int h);
 int EstimateLineHeight(DaContext* context, OcrNode* group);
+int FlipTallSingleLines(DaContext* context, int w, int h, int a, int b);
 int FinalLineFilter(DaContext* context, OcrImage image);
+
+// ---- line joining steps (cjk_join_steps.cpp) ----
+int JoinLinesByNeighbourSearch(DaContext* context, OcrNode* group, int s, int direction, int w, int h);
+int AbsorbLinesIntoWider(DaContext* context, OcrNode* group);
+int JoinLinesByPairTest(DaContext* context, OcrNode* group);
+int JoinLinesByLabelTest(DaContext* context, OcrNode* group);
+int JoinShortLines(DaContext* context, OcrNode* group);
+int JoinStackedLines(DaContext* context, OcrNode* group);
+int AbsorbEnclosedLines(DaContext* context, OcrNode* group);
+
+// ---- column structure steps (cjk_column_steps.cpp) ----
+int SplitBridgingLines(DaContext* context, OcrNode* group);
+int AlignColumnMargins(DaContext* context, OcrNode* group, int w, int h);
+int SplitAtColumnGutters(DaContext* context, OcrNode* group, int w, int h);
+
+// ---- mixed-direction line resolution (cjk_mixed.cpp) ----
+int ResolveMixedDirections(DaContext* context, int a, int b, int c, OcrImage image);
+int ClassifyLineShape(OcrNode* line, int l4, int t);
+// The longest run of unmarked positions of [start, start + length) that ink follows.
+int LongestGapRun(const OcrNode* firstChild, int start, int length, int* run, int* runStart,
+                  bool alongColumns);
+int IsCrossingLongLine(const OcrNode* line, const OcrNode* other, int w, int h, OcrImage image);
 
 // ---- character cells (cjk_cells.cpp) ----
 int MergeCellsByProjection(DaContext* context);
+int SplitWideCells(DaContext* context, OcrImage image);
+int SplitCellAtValleys(DaContext* context, OcrNode* cell, const std::uint8_t* rows, int w, int h,
+                       int pieceWidth, int orientation, OcrImage image);
+// The height of the ink in each column of the box (lowest to highest ink row); a blank column gets the
+// box's height.
+void ColumnInkExtent(int w, const std::uint8_t* rows, int x0, int y0, int x1, int y1, std::uint16_t* extent,
+                     bool alongRows);
 
 // Lines and groups left without children go back to the pool.
 void ReturnEmptyNodes(OcrNodeList* list);

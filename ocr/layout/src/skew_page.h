@@ -171,6 +171,10 @@ int LinesAligned(SkewLine* a, SkewLine* b, SkewComp* edge, int reach, int twoCha
 int LinesOverlapCheck(const SkewLine* l, const SkewLine* m);
 void JoinRtlLines(SkewPage* page);
 int AttachRtlMarks(SkewPage* page);
+// Sets merge (join at once) and/or check (ask the decision) for two lines on one row; the result is 0.
+int RtlGapCheck(int h, const SkewLine* a, const SkewLine* b, int sA, int sB, int* merge, int* check);
+int RtlJoinDecision(SkewPage* page, const SkewLine* a, const SkewLine* b, int sA, int sB, int nA, int nB);
+SkewComp* FindRtlTouchingChar(const SkewLine* l, const SkewLine* m, int reach);
 // The line's component with the largest right edge (the first of equal ones).
 SkewComp* RightmostComp(const SkewLine* line);
 SkewComp* LastComp(const SkewLine* line);

@@ -68,6 +68,16 @@ python3 -c "print('مرحبا بكم' + '\u2003' * 12 + 'في هذا العال�
 awk -F'\t' '$1 == 4 { n++; l[n] = $7 } END { exit !(n == 2 && l[1] > l[2]) }' "$dir/ar.ours.tsv"
 check "Amiri, code 28: two phrases on one row, the right one first" $? "($(cut -f7,9 "$dir/ar.ours.tsv" | tr '\t\n' '+ '))"
 
+# Arabic paragraph: pieces of one row joined, dots and marks hung onto their own line.
+printf '%s\n' "في يوم من الأيام ذهب الرجل إلى السوق" "وفي الطريق رأى صديقه القديم يجري" \
+    "يجري وراء زورق في نهر جميل يسير" "ثني نبتت تين ثمين نقي شيق قش" "هذا هو السطر الأخير من الفقرة هنا" \
+    > "$dir/arp.txt"
+"$bin/ocrrender" --text "$dir/arp.txt" --font Amiri --size 16 --layout rtl --out "$dir/arp" || exit 1
+"$bin/ocr" lines "$dir/arp.png" --code 28 > "$dir/arp.ours.tsv"
+read -r ours n m iou <<< "$(pairs "$dir/arp.tsv" "$dir/arp.ours.tsv")"
+[ "$ours" = 5 ] && [ "$n" = 5 ]
+check "Amiri paragraph, code 28: every line found" $? "(ours $ours of $n, $m boxes, mean IoU $iou)"
+
 # CJK: a vertical Japanese page (code 3, direction 32) and a horizontal Chinese page (code 2, direction 0).
 printf '%s\n' "日本語の縦書きの文章です" "これは行を探すための試験" "今日は天気がとても良いです" \
     "春の桜はとても美しいと思う" > "$dir/jp.txt"
@@ -77,8 +87,8 @@ check "Noto Sans CJK JP vertical: ocr lines exits 0" $? ""
 tesseract "$dir/jp.png" "$dir/jp.tess" --dpi 300 --psm 5 -l jpn_vert tsv > /dev/null 2>&1
 read -r ours n m iou <<< "$(pairs "$dir/jp.tsv" "$dir/jp.ours.tsv")"
 read -r theirs _ tm tiou <<< "$(pairs "$dir/jp.tsv" "$dir/jp.tess.tsv")"
-[ "$ours" = "$n" ]
-check "Noto Sans CJK JP vertical: a box on every column" $? "(ours $ours of $n, $m boxes, mean IoU $iou)"
+[ "$ours" = "$n" ] && [ "$m" = "$n" ]
+check "Noto Sans CJK JP vertical: one box per column" $? "(ours $ours of $n, $m boxes, mean IoU $iou)"
 awk -F'\t' '$1 == 4 && $10 >= 300 { n++; l[n] = $7 } END { for (k = 2; k <= n; k++) if (l[k] >= l[k-1]) exit 1 }' \
     "$dir/jp.ours.tsv"
 check "Noto Sans CJK JP vertical: columns from right to left" $? ""
