@@ -1,6 +1,6 @@
 // Word ink from Hershey glyphs: letters placed by their advance widths, a writer's slant and size, each
-// letter drifting a little, pen jitter, points resampled at a pad's rate, dots and bars moved after the
-// word in a share of the samples; and the ink drawn with Cairo.
+// letter drifting a little, pen noise that wanders slowly, points resampled at a pad's rate, dots and
+// bars moved after the word in a share of the samples; and the ink drawn with Cairo.
 #include "hwreval/word_samples.h"
 
 #include <cairo.h>
@@ -70,11 +70,15 @@ hwrdata::IntInk writeWord(const std::vector<hwrdata::HersheyGlyph>& font, const 
     strokes.insert(strokes.end(), deferred.begin(), deferred.end());
     hwrdata::IntInk ink;
     const double step = random.uniform(0.6, 1.2);  // Hershey units between pen points
+    const double sigma = s.jitter * kHersheyCap;
+    const double fresh = std::sqrt(1 - s.jitterCarry * s.jitterCarry);
     for (const hwrdata::Stroke& st : strokes) {
         hwrdata::IntStroke out;
+        // Each stroke's noise starts at its settled spread and drifts from point to point.
+        double jx = random.normal(sigma), jy = random.normal(sigma);
         for (const hwrdata::Point& q : hwrdata::resampleByLength(st, step)) {
-            const double jx = random.normal(s.jitter * kHersheyCap),
-                         jy = random.normal(s.jitter * kHersheyCap);
+            jx = s.jitterCarry * jx + fresh * random.normal(sigma);
+            jy = s.jitterCarry * jy + fresh * random.normal(sigma);
             const double px = (q.x - slant * q.y + jx) * scale + 60,
                          py = (q.y + jy + kHersheyCap) * scale + 60;
             const hwrdata::IntPoint ip{static_cast<int>(std::lround(px)), static_cast<int>(std::lround(py))};

@@ -16,6 +16,7 @@ std::vector<hwrdata::HersheyGlyph> font() {
     f['i' - 32] = {-3, 3, {{{0, -5}, {0, 9}}, {{0, -10}, {0.5, -10}}}};
     f['n' - 32] = {-6, 6, {{{-6, 9}, {-6, -5}, {6, -5}, {6, 9}}}};
     f['u' - 32] = {-6, 6, {{{-6, -5}, {-6, 9}, {6, 9}, {6, -5}}}};
+    f['l' - 32] = {-3, 3, {{{0, -12}, {0, 9}}}};
     return f;
 }
 
@@ -59,6 +60,33 @@ TEST(WordSamples, DotsGoAfterTheWordInTheirShare) {
     s.deferShare = 0;
     const auto inOrder = hwreval::writeWord(font(), "in", hwreval::WordStyle::Print, 3, s);
     EXPECT_LE(inOrder[1].size(), 3u);  // the dot right after its stem
+}
+
+// How often a straight stem's points turn back sideways: every zigzag of the pen noise is one.
+int sidewaysTurns(const hwrdata::IntInk& ink) {
+    int turns = 0, last = 0;
+    for (const auto& st : ink)
+        for (size_t i = 1; i < st.size(); ++i) {
+            const int dx = st[i].x - st[i - 1].x;
+            if (dx != 0 && last != 0 && (dx > 0) != (last > 0)) ++turns;
+            if (dx != 0) last = dx;
+        }
+    return turns;
+}
+
+TEST(WordSamples, PenNoiseWandersInsteadOfZigzagging) {
+    hwreval::WordInkSettings s;
+    s.slant = 0;
+    s.drift = 0;
+    int white = 0, wandering = 0;
+    for (uint64_t seed = 1; seed <= 20; ++seed) {
+        s.jitterCarry = 0;
+        white += sidewaysTurns(hwreval::writeWord(font(), "l", hwreval::WordStyle::Print, seed, s));
+        s.jitterCarry = 0.9;
+        wandering += sidewaysTurns(hwreval::writeWord(font(), "l", hwreval::WordStyle::Print, seed, s));
+    }
+    EXPECT_GT(white, 100);
+    EXPECT_LT(2 * wandering, white);
 }
 
 TEST(WordSamples, InkIsDrawnToAPng) {
