@@ -172,6 +172,13 @@ TEST_F(InstalledFonts, EveryLetterHasScriptAndAsDrawnForms) {
     EXPECT_TRUE(hasForm('m', *applyRecipe(**script_, 'm', "0+1+2", nullptr)));
 }
 
+TEST(LatinRecipes, ThePenGoesOnWhereAScriptRecipeLetsIt) {
+    const std::pair<char32_t, const char*> cases[] = {
+        {'m', "0+1+2"}, {'n', "0+1"}, {'t', "0+1 2"}, {'i', "1 0"}, {'a', "0"}, {'7', ""}, {'$', ""}};
+    for (const auto& [code, recipe] : cases)
+        EXPECT_EQ(penOnScriptRecipe(code), recipe) << utf8(code);
+}
+
 TEST_F(InstalledFonts, SmallScriptLettersComeAsAWordsCutsLeaveThem) {
     ASSERT_TRUE(*print_ && *script_);
     std::vector<std::string> errors;

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "hwrdata/augment.h"
+#include "hwrdata/latin_glyphs.h"
 
 namespace hwreval {
 namespace {
@@ -26,6 +27,20 @@ bool deferrable(const hwrdata::Stroke& s, bool first) {
     if (first || s.empty()) return false;
     const hwrdata::Box b = hwrdata::boundsOf(s);
     return b.height() <= 3.0;
+}
+
+// A script letter goes the way its pen goes on (the font plots some letters in pieces that a hand draws
+// in one stroke, and some dots first); a print letter is its glyph's paths.
+std::vector<hwrdata::Stroke> letterStrokes(const std::vector<hwrdata::HersheyGlyph>& font, char c,
+                                           WordStyle style) {
+    const hwrdata::HersheyGlyph& glyph = font[static_cast<size_t>(static_cast<unsigned char>(c) - 32)];
+    if (style == WordStyle::Script) {
+        const std::string recipe = hwrdata::penOnScriptRecipe(static_cast<unsigned char>(c));
+        if (!recipe.empty())
+            if (auto strokes = hwrdata::recipeStrokes(font, static_cast<unsigned char>(c), recipe, nullptr))
+                return *strokes;
+    }
+    return glyph.paths;
 }
 
 }  // namespace
@@ -50,7 +65,7 @@ hwrdata::IntInk writeWord(const std::vector<hwrdata::HersheyGlyph>& font, const 
         const double dx = random.symmetric(s.drift) * kHersheyCap,
                      dy = random.symmetric(s.drift) * kHersheyCap;
         bool first = true;
-        for (const hwrdata::Stroke& path : glyph.paths) {
+        for (const hwrdata::Stroke& path : letterStrokes(font, c, style)) {
             hwrdata::Stroke p;
             for (const hwrdata::Point& q : path)
                 p.push_back({x - glyph.left + q.x + dx, q.y + dy});

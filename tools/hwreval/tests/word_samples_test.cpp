@@ -62,6 +62,21 @@ TEST(WordSamples, DotsGoAfterTheWordInTheirShare) {
     EXPECT_LE(inOrder[1].size(), 3u);  // the dot right after its stem
 }
 
+TEST(WordSamples, ScriptLettersGoTheWayThePenGoesOn) {
+    // As the script font plots them: 'n' a stem and then a hump that starts back up the stem, 'i' its
+    // dot first.
+    std::vector<hwrdata::HersheyGlyph> f(128);
+    f['n' - 32] = {-6, 6, {{{-6, -5}, {-6, 9}}, {{-6, 3}, {0, -5}, {6, 9}}}};
+    f['i' - 32] = {-3, 3, {{{0, -10}, {0.5, -10}}, {{-3, 4}, {0, -5}, {0, 9}}}};
+    hwreval::WordInkSettings s;
+    s.deferShare = 0;
+    EXPECT_EQ(hwreval::writeWord(f, "n", hwreval::WordStyle::Print, 5, s).size(), 2u);
+    EXPECT_EQ(hwreval::writeWord(f, "n", hwreval::WordStyle::Script, 5, s).size(), 1u);
+    const auto i = hwreval::writeWord(f, "i", hwreval::WordStyle::Script, 5, s);
+    ASSERT_EQ(i.size(), 2u);
+    EXPECT_GT(i[0].size(), i[1].size());  // the body, then its dot
+}
+
 // How often a straight stem's points turn back sideways: every zigzag of the pen noise is one.
 int sidewaysTurns(const hwrdata::IntInk& ink) {
     int turns = 0, last = 0;

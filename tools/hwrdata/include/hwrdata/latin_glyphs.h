@@ -20,6 +20,14 @@ namespace hwrdata {
 std::optional<Strokes> applyRecipe(const std::vector<HersheyGlyph>& font, char32_t code,
                                    const std::string& recipe, std::string* error);
 
+// A recipe's strokes in the font's own units; nullopt and `error` as for applyRecipe.
+std::optional<std::vector<Stroke>> recipeStrokes(const std::vector<HersheyGlyph>& font, char32_t code,
+                                                 const std::string& recipe, std::string* error);
+
+// The script recipe of `code` with the fewest strokes (the first of them on a tie): the letter as a hand
+// writes it without lifting the pen where it can go on. Empty when the character has no script recipe.
+std::string penOnScriptRecipe(char32_t code);
+
 // Every letter, digit and symbol form, the cursive forms included. `errors` gets one line per recipe that
 // does not fit its glyph.
 std::vector<SourceChar> buildLatin(const std::vector<HersheyGlyph>& print,
