@@ -247,11 +247,12 @@ std::optional<std::vector<Stroke>> recipeStrokes(const std::vector<HersheyGlyph>
     return strokes;
 }
 
-std::string penOnScriptRecipe(char32_t code) {
+std::string penOnRecipe(char32_t code, bool script) {
     std::string best;
     size_t fewest = 0;
     for (const Recipe& r : kRecipes) {
-        if (static_cast<char32_t>(static_cast<unsigned char>(r.code)) != code || r.font != Font::Script)
+        if (static_cast<char32_t>(static_cast<unsigned char>(r.code)) != code ||
+            r.font != (script ? Font::Script : Font::Print))
             continue;
         const std::string recipe = r.strokes;
         const size_t strokes = 1 + static_cast<size_t>(std::count(recipe.begin(), recipe.end(), ' '));

@@ -29,18 +29,15 @@ bool deferrable(const hwrdata::Stroke& s, bool first) {
     return b.height() <= 3.0;
 }
 
-// A script letter goes the way its pen goes on (the font plots some letters in pieces that a hand draws
-// in one stroke, and some dots first); a print letter is its glyph's paths.
+// A letter goes the way a hand's pen goes on: the fonts plot some letters in pieces that a hand draws in
+// one stroke, and some dots first.
 std::vector<hwrdata::Stroke> letterStrokes(const std::vector<hwrdata::HersheyGlyph>& font, char c,
                                            WordStyle style) {
-    const hwrdata::HersheyGlyph& glyph = font[static_cast<size_t>(static_cast<unsigned char>(c) - 32)];
-    if (style == WordStyle::Script) {
-        const std::string recipe = hwrdata::penOnScriptRecipe(static_cast<unsigned char>(c));
-        if (!recipe.empty())
-            if (auto strokes = hwrdata::recipeStrokes(font, static_cast<unsigned char>(c), recipe, nullptr))
-                return *strokes;
-    }
-    return glyph.paths;
+    const char32_t code = static_cast<unsigned char>(c);
+    const std::string recipe = hwrdata::penOnRecipe(code, style == WordStyle::Script);
+    if (!recipe.empty())
+        if (auto strokes = hwrdata::recipeStrokes(font, code, recipe, nullptr)) return *strokes;
+    return font[code - 32].paths;
 }
 
 }  // namespace

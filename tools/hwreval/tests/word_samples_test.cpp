@@ -11,9 +11,9 @@ namespace {
 // A font of three glyphs from the space: ' ', '!' (unused) and one per letter given by its paths.
 std::vector<hwrdata::HersheyGlyph> font() {
     std::vector<hwrdata::HersheyGlyph> f(128);
-    // 'i': a stem from x-height to the base line and a dot; 'n' and 'u': one stroke from the left foot
-    // to the right one.
-    f['i' - 32] = {-3, 3, {{{0, -5}, {0, 9}}, {{0, -10}, {0.5, -10}}}};
+    // 'i': a dot and a stem from x-height to the base line, in the fonts' order; 'n' and 'u': one stroke
+    // from the left foot to the right one.
+    f['i' - 32] = {-3, 3, {{{0, -10}, {0.5, -10}}, {{0, -5}, {0, 9}}}};
     f['n' - 32] = {-6, 6, {{{-6, 9}, {-6, -5}, {6, -5}, {6, 9}}}};
     f['u' - 32] = {-6, 6, {{{-6, -5}, {-6, 9}, {6, 9}, {6, -5}}}};
     f['l' - 32] = {-3, 3, {{{0, -12}, {0, 9}}}};
@@ -62,17 +62,23 @@ TEST(WordSamples, DotsGoAfterTheWordInTheirShare) {
     EXPECT_LE(inOrder[1].size(), 3u);  // the dot right after its stem
 }
 
-TEST(WordSamples, ScriptLettersGoTheWayThePenGoesOn) {
-    // As the script font plots them: 'n' a stem and then a hump that starts back up the stem, 'i' its
-    // dot first.
+TEST(WordSamples, LettersGoTheWayThePenGoesOn) {
+    // As the fonts plot them: 'n' a stem and then a hump that starts back up the stem, 'i' its dot first,
+    // 'w' four strokes down and up, 'x' two crossing strokes.
     std::vector<hwrdata::HersheyGlyph> f(128);
     f['n' - 32] = {-6, 6, {{{-6, -5}, {-6, 9}}, {{-6, 3}, {0, -5}, {6, 9}}}};
     f['i' - 32] = {-3, 3, {{{0, -10}, {0.5, -10}}, {{-3, 4}, {0, -5}, {0, 9}}}};
+    f['w' - 32] = {-8, 8, {{{-8, -5}, {-4, 9}}, {{0, -5}, {-4, 9}}, {{0, -5}, {4, 9}}, {{8, -5}, {4, 9}}}};
+    f['x' - 32] = {-6, 6, {{{-6, -5}, {6, 9}}, {{6, -5}, {-6, 9}}}};
     hwreval::WordInkSettings s;
     s.deferShare = 0;
-    EXPECT_EQ(hwreval::writeWord(f, "n", hwreval::WordStyle::Print, 5, s).size(), 2u);
-    EXPECT_EQ(hwreval::writeWord(f, "n", hwreval::WordStyle::Script, 5, s).size(), 1u);
-    const auto i = hwreval::writeWord(f, "i", hwreval::WordStyle::Script, 5, s);
+    auto strokes = [&](const char* word, hwreval::WordStyle style) {
+        return hwreval::writeWord(f, word, style, 5, s);
+    };
+    EXPECT_EQ(strokes("n", hwreval::WordStyle::Script).size(), 1u);
+    EXPECT_EQ(strokes("w", hwreval::WordStyle::Print).size(), 1u);
+    EXPECT_EQ(strokes("x", hwreval::WordStyle::Print).size(), 2u);
+    const auto i = strokes("i", hwreval::WordStyle::Script);
     ASSERT_EQ(i.size(), 2u);
     EXPECT_GT(i[0].size(), i[1].size());  // the body, then its dot
 }

@@ -24,9 +24,10 @@ std::optional<Strokes> applyRecipe(const std::vector<HersheyGlyph>& font, char32
 std::optional<std::vector<Stroke>> recipeStrokes(const std::vector<HersheyGlyph>& font, char32_t code,
                                                  const std::string& recipe, std::string* error);
 
-// The script recipe of `code` with the fewest strokes (the first of them on a tie): the letter as a hand
-// writes it without lifting the pen where it can go on. Empty when the character has no script recipe.
-std::string penOnScriptRecipe(char32_t code);
+// The recipe of `code` in the script font (or the print font) with the fewest strokes, the first of them
+// on a tie: the character as a hand writes it, going on without lifting the pen where it can. Empty when
+// the character has no recipe in that font, so that its glyph's paths are the way it is written.
+std::string penOnRecipe(char32_t code, bool script);
 
 // Every letter, digit and symbol form, the cursive forms included. `errors` gets one line per recipe that
 // does not fit its glyph.
