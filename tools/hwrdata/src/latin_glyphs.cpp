@@ -204,8 +204,6 @@ const HersheyGlyph* glyphOf(const std::vector<HersheyGlyph>& font, char32_t code
 
 }  // namespace
 
-namespace {
-
 // A recipe's strokes in the font's own units.
 std::optional<std::vector<Stroke>> recipeStrokes(const std::vector<HersheyGlyph>& font, char32_t code,
                                                  const std::string& recipe, std::string* error) {
@@ -248,6 +246,25 @@ std::optional<std::vector<Stroke>> recipeStrokes(const std::vector<HersheyGlyph>
     if (strokes.empty()) return fail("no strokes");
     return strokes;
 }
+
+std::string penOnRecipe(char32_t code, bool script) {
+    std::string best;
+    size_t fewest = 0;
+    for (const Recipe& r : kRecipes) {
+        if (static_cast<char32_t>(static_cast<unsigned char>(r.code)) != code ||
+            r.font != (script ? Font::Script : Font::Print))
+            continue;
+        const std::string recipe = r.strokes;
+        const size_t strokes = 1 + static_cast<size_t>(std::count(recipe.begin(), recipe.end(), ' '));
+        if (best.empty() || strokes < fewest) {
+            best = recipe;
+            fewest = strokes;
+        }
+    }
+    return best;
+}
+
+namespace {
 
 // Script letters meet at the height of their joins, a little above the middle of the small letters; a
 // handwritten word is cut at the bottoms of its down strokes, so a joined letter reaches the cut with the

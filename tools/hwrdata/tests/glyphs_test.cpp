@@ -172,6 +172,15 @@ TEST_F(InstalledFonts, EveryLetterHasScriptAndAsDrawnForms) {
     EXPECT_TRUE(hasForm('m', *applyRecipe(**script_, 'm', "0+1+2", nullptr)));
 }
 
+TEST(LatinRecipes, ThePenGoesOnWhereARecipeLetsIt) {
+    const std::tuple<char32_t, bool, const char*> cases[] = {
+        {'m', true, "0+1+2"}, {'n', true, "0+1"}, {'t', true, "0+1 2"},      {'i', true, "1 0"},
+        {'a', true, "0"},     {'7', true, ""},    {'w', false, "0+1r+2+3r"}, {'p', false, "0+1"},
+        {'t', false, "0 1"},  {'o', false, ""},   {'7', false, "1+0"}};
+    for (const auto& [code, script, recipe] : cases)
+        EXPECT_EQ(penOnRecipe(code, script), recipe) << utf8(code) << (script ? " script" : " print");
+}
+
 TEST_F(InstalledFonts, SmallScriptLettersComeAsAWordsCutsLeaveThem) {
     ASSERT_TRUE(*print_ && *script_);
     std::vector<std::string> errors;

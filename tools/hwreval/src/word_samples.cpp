@@ -1,6 +1,6 @@
 // Word ink from Hershey glyphs: letters placed by their advance widths, a writer's slant and size, each
-// letter drifting a little, pen jitter, points resampled at a pad's rate, dots and bars moved after the
-// word in a share of the samples; and the ink drawn with Cairo.
+// letter drifting a little, pen noise that wanders slowly, points resampled at a pad's rate, dots and
+// bars moved after the word in a share of the samples; and the ink drawn with Cairo.
 #include "hwreval/word_samples.h"
 
 #include <cairo.h>
@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "hwrdata/augment.h"
+#include "hwrdata/latin_glyphs.h"
 
 namespace hwreval {
 namespace {
@@ -26,6 +27,17 @@ bool deferrable(const hwrdata::Stroke& s, bool first) {
     if (first || s.empty()) return false;
     const hwrdata::Box b = hwrdata::boundsOf(s);
     return b.height() <= 3.0;
+}
+
+// A letter goes the way a hand's pen goes on: the fonts plot some letters in pieces that a hand draws in
+// one stroke, and some dots first.
+std::vector<hwrdata::Stroke> letterStrokes(const std::vector<hwrdata::HersheyGlyph>& font, char c,
+                                           WordStyle style) {
+    const char32_t code = static_cast<unsigned char>(c);
+    const std::string recipe = hwrdata::penOnRecipe(code, style == WordStyle::Script);
+    if (!recipe.empty())
+        if (auto strokes = hwrdata::recipeStrokes(font, code, recipe, nullptr)) return *strokes;
+    return font[code - 32].paths;
 }
 
 }  // namespace
@@ -50,7 +62,7 @@ hwrdata::IntInk writeWord(const std::vector<hwrdata::HersheyGlyph>& font, const 
         const double dx = random.symmetric(s.drift) * kHersheyCap,
                      dy = random.symmetric(s.drift) * kHersheyCap;
         bool first = true;
-        for (const hwrdata::Stroke& path : glyph.paths) {
+        for (const hwrdata::Stroke& path : letterStrokes(font, c, style)) {
             hwrdata::Stroke p;
             for (const hwrdata::Point& q : path)
                 p.push_back({x - glyph.left + q.x + dx, q.y + dy});
@@ -70,11 +82,15 @@ hwrdata::IntInk writeWord(const std::vector<hwrdata::HersheyGlyph>& font, const 
     strokes.insert(strokes.end(), deferred.begin(), deferred.end());
     hwrdata::IntInk ink;
     const double step = random.uniform(0.6, 1.2);  // Hershey units between pen points
+    const double sigma = s.jitter * kHersheyCap;
+    const double fresh = std::sqrt(1 - s.jitterCarry * s.jitterCarry);
     for (const hwrdata::Stroke& st : strokes) {
         hwrdata::IntStroke out;
+        // Each stroke's noise starts at its settled spread and drifts from point to point.
+        double jx = random.normal(sigma), jy = random.normal(sigma);
         for (const hwrdata::Point& q : hwrdata::resampleByLength(st, step)) {
-            const double jx = random.normal(s.jitter * kHersheyCap),
-                         jy = random.normal(s.jitter * kHersheyCap);
+            jx = s.jitterCarry * jx + fresh * random.normal(sigma);
+            jy = s.jitterCarry * jy + fresh * random.normal(sigma);
             const double px = (q.x - slant * q.y + jx) * scale + 60,
                          py = (q.y + jy + kHersheyCap) * scale + 60;
             const hwrdata::IntPoint ip{static_cast<int>(std::lround(px)), static_cast<int>(std::lround(py))};

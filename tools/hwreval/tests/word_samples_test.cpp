@@ -11,11 +11,12 @@ namespace {
 // A font of three glyphs from the space: ' ', '!' (unused) and one per letter given by its paths.
 std::vector<hwrdata::HersheyGlyph> font() {
     std::vector<hwrdata::HersheyGlyph> f(128);
-    // 'i': a stem from x-height to the base line and a dot; 'n' and 'u': one stroke from the left foot
-    // to the right one.
-    f['i' - 32] = {-3, 3, {{{0, -5}, {0, 9}}, {{0, -10}, {0.5, -10}}}};
+    // 'i': a dot and a stem from x-height to the base line, in the fonts' order; 'n' and 'u': one stroke
+    // from the left foot to the right one.
+    f['i' - 32] = {-3, 3, {{{0, -10}, {0.5, -10}}, {{0, -5}, {0, 9}}}};
     f['n' - 32] = {-6, 6, {{{-6, 9}, {-6, -5}, {6, -5}, {6, 9}}}};
     f['u' - 32] = {-6, 6, {{{-6, -5}, {-6, 9}, {6, 9}, {6, -5}}}};
+    f['l' - 32] = {-3, 3, {{{0, -12}, {0, 9}}}};
     return f;
 }
 
@@ -59,6 +60,54 @@ TEST(WordSamples, DotsGoAfterTheWordInTheirShare) {
     s.deferShare = 0;
     const auto inOrder = hwreval::writeWord(font(), "in", hwreval::WordStyle::Print, 3, s);
     EXPECT_LE(inOrder[1].size(), 3u);  // the dot right after its stem
+}
+
+TEST(WordSamples, LettersGoTheWayThePenGoesOn) {
+    // As the fonts plot them: 'n' a stem and then a hump that starts back up the stem, 'i' its dot first,
+    // 'w' four strokes down and up, 'x' two crossing strokes.
+    std::vector<hwrdata::HersheyGlyph> f(128);
+    f['n' - 32] = {-6, 6, {{{-6, -5}, {-6, 9}}, {{-6, 3}, {0, -5}, {6, 9}}}};
+    f['i' - 32] = {-3, 3, {{{0, -10}, {0.5, -10}}, {{-3, 4}, {0, -5}, {0, 9}}}};
+    f['w' - 32] = {-8, 8, {{{-8, -5}, {-4, 9}}, {{0, -5}, {-4, 9}}, {{0, -5}, {4, 9}}, {{8, -5}, {4, 9}}}};
+    f['x' - 32] = {-6, 6, {{{-6, -5}, {6, 9}}, {{6, -5}, {-6, 9}}}};
+    hwreval::WordInkSettings s;
+    s.deferShare = 0;
+    auto strokes = [&](const char* word, hwreval::WordStyle style) {
+        return hwreval::writeWord(f, word, style, 5, s);
+    };
+    EXPECT_EQ(strokes("n", hwreval::WordStyle::Script).size(), 1u);
+    EXPECT_EQ(strokes("w", hwreval::WordStyle::Print).size(), 1u);
+    EXPECT_EQ(strokes("x", hwreval::WordStyle::Print).size(), 2u);
+    const auto i = strokes("i", hwreval::WordStyle::Script);
+    ASSERT_EQ(i.size(), 2u);
+    EXPECT_GT(i[0].size(), i[1].size());  // the body, then its dot
+}
+
+// How often a straight stem's points turn back sideways: every zigzag of the pen noise is one.
+int sidewaysTurns(const hwrdata::IntInk& ink) {
+    int turns = 0, last = 0;
+    for (const auto& st : ink)
+        for (size_t i = 1; i < st.size(); ++i) {
+            const int dx = st[i].x - st[i - 1].x;
+            if (dx != 0 && last != 0 && (dx > 0) != (last > 0)) ++turns;
+            if (dx != 0) last = dx;
+        }
+    return turns;
+}
+
+TEST(WordSamples, PenNoiseWandersInsteadOfZigzagging) {
+    hwreval::WordInkSettings s;
+    s.slant = 0;
+    s.drift = 0;
+    int white = 0, wandering = 0;
+    for (uint64_t seed = 1; seed <= 20; ++seed) {
+        s.jitterCarry = 0;
+        white += sidewaysTurns(hwreval::writeWord(font(), "l", hwreval::WordStyle::Print, seed, s));
+        s.jitterCarry = 0.9;
+        wandering += sidewaysTurns(hwreval::writeWord(font(), "l", hwreval::WordStyle::Print, seed, s));
+    }
+    EXPECT_GT(white, 100);
+    EXPECT_LT(2 * wandering, white);
 }
 
 TEST(WordSamples, InkIsDrawnToAPng) {

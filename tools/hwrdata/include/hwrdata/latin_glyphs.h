@@ -20,6 +20,15 @@ namespace hwrdata {
 std::optional<Strokes> applyRecipe(const std::vector<HersheyGlyph>& font, char32_t code,
                                    const std::string& recipe, std::string* error);
 
+// A recipe's strokes in the font's own units; nullopt and `error` as for applyRecipe.
+std::optional<std::vector<Stroke>> recipeStrokes(const std::vector<HersheyGlyph>& font, char32_t code,
+                                                 const std::string& recipe, std::string* error);
+
+// The recipe of `code` in the script font (or the print font) with the fewest strokes, the first of them
+// on a tie: the character as a hand writes it, going on without lifting the pen where it can. Empty when
+// the character has no recipe in that font, so that its glyph's paths are the way it is written.
+std::string penOnRecipe(char32_t code, bool script);
+
 // Every letter, digit and symbol form, the cursive forms included. `errors` gets one line per recipe that
 // does not fit its glyph.
 std::vector<SourceChar> buildLatin(const std::vector<HersheyGlyph>& print,

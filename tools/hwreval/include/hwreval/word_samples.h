@@ -25,8 +25,11 @@ struct WordInkSettings {
     uint64_t seed = 0x574F52445348ull;  // held out
     double slant = 0.25;                // shear, both directions
     double scaleMin = 0.8, scaleMax = 1.2;
-    double drift = 0.04;      // each letter moved on its own, in letter heights
-    double jitter = 0.01;     // per-point noise, in letter heights
+    double drift = 0.04;   // each letter moved on its own, in letter heights
+    double jitter = 0.01;  // pen noise, in letter heights
+    // How much of each point's noise carries on to the next one. A hand's tremor is slow beside a pad's
+    // point rate, so the noise wanders rather than zigzagging from one point to the next.
+    double jitterCarry = 0.9;
     double deferShare = 0.5;  // dots and bars written after the word
 };
 

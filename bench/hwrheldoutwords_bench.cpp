@@ -1,0 +1,94 @@
+// English words read one at a time on the build's full recognition data file ($HWR_DATA_FILE names
+// another): held-out words in Hershey print and script, written by hwreval's word writer, through the
+// word API as `hwr word --single` reads them. Run it in an optimised build (scripts/build --release).
+#include <benchmark/benchmark.h>
+#include <hwrkernel/hwr_api.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "hwrdata/hershey.h"
+#include "hwreval/word_samples.h"
+
+namespace {
+
+std::string dataFile() {
+    if (const char* f = std::getenv("HWR_DATA_FILE"); f && *f) return f;
+    return HWR_BENCH_DATA_FILE;
+}
+
+// Dictionary words of three to ten letters, for timing only: the accuracy figures come from `hwreval
+// words`.
+const char* const kWords[] = {"dog",     "house",   "window",   "garden",    "thunder",   "morning",
+                              "quickly", "harbour", "pleasant", "beginning", "remarkable"};
+
+struct EnglishKernel {
+    void* base = nullptr;
+    void* mapping = nullptr;
+    uint32_t length = 0;
+    std::vector<uint8_t> ram = std::vector<uint8_t>(static_cast<size_t>(QZHWRGetRamSize_eng()), 0);
+    HWRData h{};
+    bool ok = false;
+    EnglishKernel() {
+        base = QZHWRBuildFileMapping(dataFile().c_str(), "QUORVINE_BIG", "r", &mapping, &length);
+        if (!base) return;
+        h.pInternalDict = base;
+        h.pPrivate = ram.data();
+        ok = QZHWRInit_eng(&h) == 0 && QZHWRSetCandidateNum_eng(&h, 10) == 0 &&
+             QZHWRSetResolution_eng(&h, 1000, 1000) == 0 && QZHWRSetShapeMode_eng(&h, 1) == 0 &&
+             QZHWRSetType_eng(&h, 0x7B) == 0;
+    }
+    ~EnglishKernel() {
+        if (base) QZHWRReleaseFileMapping(base, mapping, length);
+    }
+};
+
+// The words' ink as the kernel reads it: strokes ended by (-1, -1), the last by (-1, 0).
+std::vector<std::vector<point_type>> heldOutInks(hwreval::WordStyle style, std::string* error) {
+    const auto font =
+        hwrdata::loadHersheyFont(hwrdata::defaultHersheyDirectory(),
+                                 style == hwreval::WordStyle::Print ? "rowmans" : "scripts", error);
+    std::vector<std::vector<point_type>> inks;
+    if (!font) return inks;
+    uint64_t seed = 0xBE7C4;
+    for (const char* w : kWords) {
+        std::vector<point_type> points;
+        for (const auto& stroke : hwreval::writeWord(*font, w, style, ++seed, hwreval::WordInkSettings{})) {
+            for (const auto& p : stroke)
+                points.push_back({static_cast<int16_t>(p.x), static_cast<int16_t>(p.y)});
+            points.push_back({-1, -1});
+        }
+        if (!points.empty()) points.back() = {-1, 0};
+        inks.push_back(points);
+    }
+    return inks;
+}
+
+void BM_HeldOutWord(benchmark::State& state) {
+    const auto style = state.range(0) == 0 ? hwreval::WordStyle::Print : hwreval::WordStyle::Script;
+    state.SetLabel(hwreval::wordStyleName(style));
+    EnglishKernel k;
+    if (!k.ok) {
+        state.SkipWithError("no recognition data file");
+        return;
+    }
+    std::string error;
+    const auto inks = heldOutInks(style, &error);
+    if (inks.empty()) {
+        state.SkipWithError(("no Hershey font: " + error).c_str());
+        return;
+    }
+    std::vector<int16_t> out(4096);
+    size_t next = 0;
+    for (auto _ : state) {
+        const auto& ink = inks[next++ % inks.size()];
+        QZHWRProcessStrokes_for_Alpha_eng(&k.h, ink.data(), out.data());
+        QZHWRFinalProcess_for_Alpha_eng(&k.h, out.data());
+        benchmark::DoNotOptimize(out[0]);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_HeldOutWord)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
