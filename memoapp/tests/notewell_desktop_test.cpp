@@ -22,15 +22,6 @@ class NotewellDesktop : public testsupport::GtkDesktopTest<NotewellTest> {
         // Real fonts on the screen: the layout measures with Pango like the drawing.
         platform::setTextMeasurer(nullptr);
     }
-    // Clicks until `done` (a loaded server may drop a click that comes while the window is still being
-    // placed); false when three clicks did not do it.
-    bool clickUntil(::Window w, platform::Point p, const std::function<bool()>& done) {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            clickAt(w, p);
-            if (runUntil(done, 10)) return true;
-        }
-        return false;
-    }
     // Waits until the screen shows what the model draws (the window has been drawn again); false when it
     // never does.
     bool settle(::Window w, const std::string& step) {
@@ -66,30 +57,18 @@ TEST_F(NotewellDesktop, ATileClickedEnablesTheToolBarAndArchivingTakesItOffTheBo
     EXPECT_TRUE(settle(x, "board"));
     EXPECT_FALSE(hub().archiveButton().isEnabled());
 
-    // The board can lay its tiles out again while it starts up (a new view, another place), so each try
-    // clicks where Paris's tile is now and asks whether that memo's tile is selected. A click that comes
-    // while the board is still starting up can be lost; the tries are seconds apart, never a double click
-    // (which would open the detail panel).
-    platform::MainLoop::main().runFor(1.0);
-    auto parisSelected = [&] {
-        memoapp::MemoViewPtr selected = hub().selectedMemoView();
-        return selected && selected == viewOf(storedOf(paris));
-    };
-    bool selected = false;
-    for (int attempt = 0; attempt < 3 && !selected; ++attempt) {
-        memoapp::MemoViewPtr tile = viewOf(storedOf(paris));
-        ASSERT_TRUE(tile);
-        clickAt(x, tile->convertToWindowPicture({156, 100}));
-        selected = runUntil(parisSelected, 10);
-    }
-    ASSERT_TRUE(selected);
+    // One click selects the tile; a second one would open the detail panel.
+    memoapp::MemoViewPtr tile = viewOf(storedOf(paris));
+    ASSERT_TRUE(tile);
+    clickAt(x, tile->convertToWindowPicture({156, 100}));
+    ASSERT_TRUE(runUntil([&] { return hub().selectedMemoView() == tile; }));
     EXPECT_FALSE(hub().memoInfoWindowCtr().window().isVisible());
     EXPECT_TRUE(hub().archiveButton().isEnabled());
     EXPECT_TRUE(hub().sendMailButton().isEnabled());
     EXPECT_TRUE(settle(x, "selected"));
 
-    ASSERT_TRUE(clickUntil(x, hub().archiveButton().convertToWindowPicture({50, 35}),
-                           [&] { return !viewOf(storedOf(paris)); }));
+    clickAt(x, hub().archiveButton().convertToWindowPicture({50, 35}));
+    ASSERT_TRUE(runUntil([&] { return !viewOf(storedOf(paris)); }));
     EXPECT_TRUE(storedOf(paris)->isArchive());
     EXPECT_FALSE(hub().archiveButton().isEnabled());
     EXPECT_TRUE(settle(x, "archived"));
