@@ -2,7 +2,6 @@
 // with its backup copy, the category list, then every memo with its categories).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -10,28 +9,12 @@
 
 #include "memostore/memo_data_manager.h"
 #include "memostore/sqlite_manager.h"
+#include "scratch_home.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 constexpr int kMemos = 10000;
-
-// A home folder of its own for the length of a benchmark.
-class ScratchHome {
-  public:
-    ScratchHome() {
-        std::string tmpl = (fs::temp_directory_path() / "memostore-bench-XXXXXX").string();
-        path_ = mkdtemp(tmpl.data());
-        setenv("HOME", path_.c_str(), 1);
-        unsetenv("XDG_DOCUMENTS_DIR");
-        unsetenv("XDG_CONFIG_HOME");
-    }
-    ~ScratchHome() { fs::remove_all(path_); }
-    void clear() { fs::remove_all(fs::path(path_) / "Documents"); }
-
-  private:
-    std::string path_;
-};
 
 std::vector<memostore::MemoPtr> makeMemos() {
     std::vector<memostore::MemoPtr> memos;
@@ -46,10 +29,10 @@ std::vector<memostore::MemoPtr> makeMemos() {
 }
 
 void BM_AddMemos(benchmark::State& state) {
-    ScratchHome home;
+    bench::ScratchHome home("memostore-bench");
     for (auto _ : state) {
         state.PauseTiming();
-        home.clear();
+        fs::remove_all(home.documents());
         auto memos = makeMemos();
         auto manager = std::make_unique<memostore::MemoDataManager>();
         manager->getMemos();
@@ -64,7 +47,7 @@ void BM_AddMemos(benchmark::State& state) {
 BENCHMARK(BM_AddMemos)->Unit(benchmark::kMillisecond);
 
 void BM_StartAndLoadMemos(benchmark::State& state) {
-    ScratchHome home;
+    bench::ScratchHome home("memostore-bench");
     {
         memostore::MemoDataManager manager;
         auto memos = makeMemos();

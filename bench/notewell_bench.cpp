@@ -1,7 +1,6 @@
 // NotewellMac's board refresh: the hub rebuilds the board for the current tab and a search text over a
 // store of 10,000 memos (no page files), as Return in the search field does it.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -9,21 +8,18 @@
 
 #include "main_window_controller.h"
 #include "memostore/memo_data_manager.h"
+#include "scratch_home.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 constexpr int kMemos = 10000;
 
-class ScratchHome {
+// A store of kMemos memos in a home folder of its own.
+class ScratchStore : public bench::ScratchHome {
   public:
-    ScratchHome() {
-        std::string tmpl = (fs::temp_directory_path() / "notewell-bench-XXXXXX").string();
-        path_ = mkdtemp(tmpl.data());
-        setenv("HOME", path_.c_str(), 1);
-        setenv("XDG_DOCUMENTS_DIR", (path_ + "/Documents").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (path_ + "/config").c_str(), 1);
-        fs::create_directories(fs::path(path_) / "Documents/Quorvine/QZNotewell/Img");
+    ScratchStore() : ScratchHome("notewell-bench") {
+        fs::create_directories(fs::path(documents()) / "Quorvine/QZNotewell/Img");
         memostore::MemoDataManager store;
         std::vector<memostore::MemoPtr> memos;
         for (int i = 0; i < kMemos; ++i) {
@@ -35,14 +31,10 @@ class ScratchHome {
         }
         store.addMemoWithArray(memos);
     }
-    ~ScratchHome() { fs::remove_all(path_); }
-
-  private:
-    std::string path_;
 };
 
 void BM_BoardRefreshWithSearch(benchmark::State& state) {
-    ScratchHome home;
+    ScratchStore store;
     notewell::NotewellServices services;
     services.createCalendarWindow = false;
     services.scheduleTimer = [](double, bool, std::function<void()>) { return platform::TimerPtr(); };

@@ -13,13 +13,10 @@
 #include "padsim/ink_session.h"
 #include "padsim/pad_session.h"
 #include "platform/image.h"
-#include "testsupport/desktop_session.h"
 #include "testsupport/temp_dir.h"
-#include "testsupport/x11_picture.h"
 
 // Xlib's macros (Bool, None, Status) come after every other header.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "testsupport/desktop_test.h"
 
 namespace {
 
@@ -53,19 +50,18 @@ std::vector<std::string> codePoints(const std::string& s) {
     return out;
 }
 
-class TolvaneDesktop : public ::testing::Test {
+class TolvaneDesktop : public testsupport::DesktopTest<> {
   protected:
     void SetUp() override {
-        if (!server_.start()) GTEST_SKIP() << "Xvfb is not installed or did not start";
-        xdotool_ = testsupport::findProgram("xdotool");
-        ASSERT_FALSE(xdotool_.empty()) << "xdotool is not installed";
+        DesktopTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
         for (const char* d : {"home", "config", "data", "resources", "runtime"})
             fs::create_directories(dir_ / d);
         fs::permissions(dir_ / "runtime", fs::perms::owner_all);
         for (const char* name : {"en.lproj", "ja.lproj", "SymbolList.plist", "qzenbig.bin"})
             fs::create_symlink(fs::path(HWR_TEST_DATA_DIR) / name, dir_ / "resources" / name);
         env_ = testsupport::environmentWith({
-            "DISPLAY=" + server_.display(),
+            "DISPLAY=" + xserver_.display(),
             "HOME=" + (dir_ / "home").string(),
             "XDG_CONFIG_HOME=" + (dir_ / "config").string(),
             "XDG_DATA_HOME=" + (dir_ / "data").string(),
@@ -76,39 +72,12 @@ class TolvaneDesktop : public ::testing::Test {
             // No session bus (and none started on demand): the program runs on without one.
             "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (dir_ / "no-bus").string(),
         });
-        dpy_ = XOpenDisplay(server_.display().c_str());
-        ASSERT_NE(dpy_, nullptr);
-        // Windows go away while the test looks at them: a request about one that has gone simply fails.
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    }
-    void TearDown() override {
-        if (dpy_) XCloseDisplay(dpy_);
     }
 
-    std::optional<std::string> xdotool(std::vector<std::string> args) {
-        args.insert(args.begin(), xdotool_);
-        return testsupport::runCommand(args, env_);
-    }
-    // The visible window whose title is exactly `title`, waiting up to `seconds` for it.
-    std::optional<unsigned long> findWindow(const std::string& title, double seconds) {
-        return testsupport::findWindowTitled(xdotool_, env_, title, seconds);
-    }
     bool mapped(unsigned long window) {
         XWindowAttributes a;
         return XGetWindowAttributes(dpy_, window, &a) && a.map_state == IsViewable;
     }
-    void click(unsigned long window, int x, int y) {
-        ASSERT_TRUE(xdotool({"mousemove", "--window", std::to_string(window), std::to_string(x),
-                             std::to_string(y), "click", "1"}));
-    }
-    // The window's picture as the X server holds it, kept as a PNG beside the test output.
-    platform::ImagePtr screenshot(unsigned long window, const std::string& name) {
-        auto picture = testsupport::windowPicture(dpy_, window);
-        fs::create_directories(HWR_TEST_OUTPUT_DIR);
-        if (picture) picture->writePNG((fs::path(HWR_TEST_OUTPUT_DIR) / (name + ".png")).string());
-        return picture;
-    }
-
     // The bundled sample's ink as a pad session that ends with the pad's Ex key, which asks (once the
     // application is idle) whether to erase the results: the sign that the writing has been recognised.
     std::string sessionEndingWithEx() {
@@ -146,10 +115,7 @@ class TolvaneDesktop : public ::testing::Test {
     }
 
     testsupport::TempDir dir_{"tolvane-desktop"};
-    testsupport::PrivateXServer server_;
-    std::string xdotool_;
     std::vector<std::string> env_;
-    Display* dpy_ = nullptr;
     testsupport::Process tolvane_;
 };
 
@@ -186,9 +152,9 @@ TEST_F(TolvaneDesktop, AReplayedSessionIsRecognisedInThePanelAndAChosenCandidate
     ASSERT_TRUE(xdotool({"windowfocus", std::to_string(*targetWindow)}));
 
     // The second candidate of the first character, then the send button.
-    click(*panel, kSecondCandidateX, kSecondCandidateY);
+    clickAt(*panel, {kSecondCandidateX, kSecondCandidateY});
     screenshot(*panel, "recognition-panel-candidate-chosen");
-    click(*panel, kSendX, kSendY);
+    clickAt(*panel, {kSendX, kSendY});
     std::optional<std::string> typed;
     while (auto line = target.readLine(30)) {
         if (line->rfind("text:", 0) == 0 && line->size() > 5) {
@@ -209,7 +175,7 @@ TEST_F(TolvaneDesktop, AReplayedSessionIsRecognisedInThePanelAndAChosenCandidate
     // The X server goes away: the program says so and ends with a failure.
     XCloseDisplay(dpy_);
     dpy_ = nullptr;
-    server_.kill();
+    xserver_.kill();
     auto status = tolvane_.waitExit(30);
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 1);

@@ -16,14 +16,11 @@
 #include "padsim/ink_session.h"
 #include "padsim/pad_session.h"
 #include "platform/image.h"
-#include "testsupport/desktop_session.h"
 #include "testsupport/http_test_server.h"
 #include "testsupport/temp_dir.h"
-#include "testsupport/x11_picture.h"
 
 // Xlib's macros (Bool, None, Status) come after every other header.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "testsupport/desktop_test.h"
 
 namespace {
 
@@ -137,39 +134,13 @@ TEST_F(DictionaryWindowRun, HeadlessTheSwappedPairAndAWrittenCharacterReachTheTa
     EXPECT_EQ(shown.back().find("searchBottom"), std::string::npos);
 }
 
-class DictionaryWindowDesktop : public DictionaryWindowRun {
+class DictionaryWindowDesktop : public testsupport::DesktopTest<DictionaryWindowRun> {
   protected:
     void SetUp() override {
-        DictionaryWindowRun::SetUp();
-        if (HasFatalFailure()) return;
-        if (!xserver_.start()) GTEST_SKIP() << "Xvfb is not installed or did not start";
-        xdotool_ = testsupport::findProgram("xdotool");
-        ASSERT_FALSE(xdotool_.empty()) << "xdotool is not installed";
+        DesktopTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
         // Japanese: the localisation that offers the recognition panel, so switch mode has its menu.
         env_ = environment(xserver_.display(), "ja");
-        dpy_ = XOpenDisplay(xserver_.display().c_str());
-        ASSERT_NE(dpy_, nullptr);
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    }
-    void TearDown() override {
-        if (dpy_) XCloseDisplay(dpy_);
-    }
-    std::optional<std::string> xdotool(std::vector<std::string> args) {
-        args.insert(args.begin(), xdotool_);
-        return testsupport::runCommand(args, env_);
-    }
-    std::optional<unsigned long> findWindow(const std::string& title, double seconds) {
-        return testsupport::findWindowTitled(xdotool_, env_, title, seconds);
-    }
-    void click(unsigned long window, int x, int y) {
-        ASSERT_TRUE(xdotool({"mousemove", "--window", std::to_string(window), std::to_string(x),
-                             std::to_string(y), "click", "1"}));
-    }
-    platform::ImagePtr screenshot(unsigned long window, const std::string& name) {
-        auto picture = testsupport::windowPicture(dpy_, window);
-        fs::create_directories(HWR_TEST_OUTPUT_DIR);
-        if (picture) picture->writePNG((fs::path(HWR_TEST_OUTPUT_DIR) / (name + ".png")).string());
-        return picture;
     }
     // A shown pop-up (an override-redirect window of the menu's size) other than `except`.
     std::optional<unsigned long> popUpWindow(unsigned long except) {
@@ -187,10 +158,7 @@ class DictionaryWindowDesktop : public DictionaryWindowRun {
         return found;
     }
 
-    testsupport::PrivateXServer xserver_;
-    std::string xdotool_;
     std::vector<std::string> env_;
-    Display* dpy_ = nullptr;
 };
 
 // The window's parts in its picture (top-left origin), from the layout resource.
@@ -220,7 +188,7 @@ TEST_F(DictionaryWindowDesktop, TheWindowShowsTheWrittenWordsEntryAndTakesATyped
         << "the page is blank";
 
     // The switch-mode button pops its menu up; Escape leaves it without a choice.
-    click(*window, kSwitchModeX, kSwitchModeY);
+    clickAt(*window, {kSwitchModeX, kSwitchModeY});
     std::optional<unsigned long> menu;
     ASSERT_TRUE(pollUntil([&] { return (menu = popUpWindow(*window)).has_value(); }, 10));
     screenshot(*menu, "dictionary-switch-mode-menu");
@@ -228,7 +196,7 @@ TEST_F(DictionaryWindowDesktop, TheWindowShowsTheWrittenWordsEntryAndTakesATyped
 
     // A word typed into the search field and Return: it is looked up and its page shown.
     const std::size_t before = pages().size();
-    click(*window, kSearchX, kSearchY);
+    clickAt(*window, {kSearchX, kSearchY});
     // The recognised character goes first, as a person would take it out.
     ASSERT_TRUE(xdotool({"key", "--delay", "30", "BackSpace", "BackSpace", "BackSpace"}));
     ASSERT_TRUE(xdotool({"type", "--delay", "30", "dog"}));

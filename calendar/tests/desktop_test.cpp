@@ -12,14 +12,10 @@
 #include "platform/alert.h"
 #include "platform/gtk_desktop.h"
 #include "platform/main_loop.h"
-#include "testsupport/desktop_session.h"
 #include "testsupport/temp_dir.h"
-#include "testsupport/x11_picture.h"
-#include "testsupport/x11_windows.h"
 
 // Xlib's macros (Bool, None, Status) come after every other header.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "testsupport/desktop_test.h"
 
 namespace calendar {
 namespace {
@@ -45,63 +41,33 @@ struct SheetHost : QZCalendarSettingDelegate {
     }
 };
 
-class CalendarDesktop : public ::testing::Test {
+class CalendarDesktop : public testsupport::GtkDesktopTest<> {
   protected:
+    CalendarDesktop() : GtkDesktopTest({"calendar-test", "Calendar", "com.quorvine.notewellmac"}) {
+        waitSeconds_ = 15;
+    }
     void SetUp() override {
-        if (!server_.start()) GTEST_SKIP() << "Xvfb is not installed or did not start";
-        std::filesystem::create_directories(home_ / "runtime");
-        std::filesystem::permissions(home_ / "runtime", std::filesystem::perms::owner_all);
-        env_.set("DISPLAY", server_.display());
-        env_.set("NO_AT_BRIDGE", "1");
-        env_.set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (home_ / "no-bus").string());
-        env_.set("XDG_RUNTIME_DIR", (home_ / "runtime").string());
         env_.set("XDG_CONFIG_HOME", (home_ / "config").string());
-        std::string error;
-        ASSERT_TRUE(
-            platform::startGtkDesktop({"calendar-test", "Calendar", "com.quorvine.notewellmac"}, &error))
-            << error;
+        GtkDesktopTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
         // Alerts are recorded instead of waiting for a person.
         platform::setAlertPresenter(alerts_);
-        dpy_ = XOpenDisplay(server_.display().c_str());
-        ASSERT_NE(dpy_, nullptr);
-        xdotool_ = testsupport::findProgram("xdotool");
-        ASSERT_FALSE(xdotool_.empty()) << "xdotool is not installed";
         ASSERT_TRUE(service_.start());
     }
     void TearDown() override {
         editor_.reset();
         service_.stop();
         platform::setAlertPresenter(nullptr);
-        if (dpy_) XCloseDisplay(dpy_);
-    }
-    bool runUntil(const std::function<bool()>& done, double seconds = 15) {
-        return platform::MainLoop::main().runUntil(done, seconds);
-    }
-    ::Window mappedWindow(const std::string& title) { return testsupport::mappedWindow(dpy_, title); }
-    ::Window waitForWindow(const std::string& title) {
-        ::Window w = 0;
-        runUntil([&] { return (w = mappedWindow(title)) != 0; });
-        return w;
+        GtkDesktopTest::TearDown();
     }
     void click(::Window w, platform::View& view) {
-        platform::Point p =
-            view.convertToWindowPicture({view.bounds().size.width / 2, view.bounds().size.height / 2});
-        std::vector<std::string> args = {xdotool_,
-                                         "mousemove",
-                                         "--window",
-                                         std::to_string(w),
-                                         std::to_string(static_cast<int>(p.x)),
-                                         std::to_string(static_cast<int>(p.y)),
-                                         "click",
-                                         "1"};
-        ASSERT_TRUE(testsupport::runCommand(args, testsupport::environmentWith({})));
+        clickAt(w,
+                view.convertToWindowPicture({view.bounds().size.width / 2, view.bounds().size.height / 2}));
     }
     void capture(::Window w, const std::string& step) {
         // The backend repaints from the main loop; let it catch up with the last change first.
         platform::MainLoop::main().runFor(0.3);
-        auto image = testsupport::windowPicture(dpy_, w);
-        std::filesystem::create_directories(HWR_TEST_OUTPUT_DIR);
-        if (image) image->writePNG(std::string(HWR_TEST_OUTPUT_DIR) + "/CalendarDesktop-" + step + ".png");
+        screenshot(w, "CalendarDesktop-" + step);
     }
     std::unique_ptr<QZCalendarSetting> makeEditor() {
         CalendarServiceConfig config;
@@ -114,7 +80,6 @@ class CalendarDesktop : public ::testing::Test {
         return editor;
     }
 
-    testsupport::PrivateXServer server_;
     testsupport::TempDir home_{"calendar-desktop"};
     testsupport::ScopedEnv env_;
     platform::UserDefaults defaults_{"com.quorvine.desktoptest"};
@@ -125,8 +90,6 @@ class CalendarDesktop : public ::testing::Test {
         {}, {{"calendars", nlohmann::json::array({{{"id", "c1"}, {"summary", "QuorvineCalendar"}}})}}};
     SheetHost host_;
     std::unique_ptr<QZCalendarSetting> editor_;
-    Display* dpy_ = nullptr;
-    std::string xdotool_;
 };
 
 TEST_F(CalendarDesktop, EditorSheetRepeatAlertAndExport) {

@@ -17,76 +17,21 @@
 #include "platform/gtk_desktop.h"
 #include "platform/main_loop.h"
 #include "platform/window.h"
-#include "testsupport/desktop_session.h"
-#include "testsupport/x11_picture.h"
-#include "testsupport/x11_windows.h"
 
 // Xlib's macros (Bool, None, Status) come after every other header.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "testsupport/desktop_test.h"
 
 namespace memoapp::test {
 namespace {
 
-class MemoDesktop : public MemoViewsTest {
+class MemoDesktop : public testsupport::GtkDesktopTest<MemoViewsTest> {
   protected:
+    MemoDesktop() : GtkDesktopTest({"memoapp-test", "Memo Views", "com.quorvine.notewellmac"}) {}
     void SetUp() override {
-        if (!server_.start()) GTEST_SKIP() << "Xvfb is not installed or did not start";
-        MemoViewsTest::SetUp();
+        GtkDesktopTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
         // Real fonts on the screen: the layout measures with Pango like the drawing.
         platform::setTextMeasurer(nullptr);
-        std::filesystem::create_directories(home_ / "runtime");
-        std::filesystem::permissions(home_ / "runtime", std::filesystem::perms::owner_all);
-        desktopEnv_.set("DISPLAY", server_.display());
-        desktopEnv_.set("NO_AT_BRIDGE", "1");
-        desktopEnv_.set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (home_ / "no-bus").string());
-        desktopEnv_.set("XDG_RUNTIME_DIR", (home_ / "runtime").string());
-        std::string error;
-        ASSERT_TRUE(
-            platform::startGtkDesktop({"memoapp-test", "Memo Views", "com.quorvine.notewellmac"}, &error))
-            << error;
-        dpy_ = XOpenDisplay(server_.display().c_str());
-        ASSERT_NE(dpy_, nullptr);
-        xdotool_ = testsupport::findProgram("xdotool");
-        ASSERT_FALSE(xdotool_.empty()) << "xdotool is not installed";
-    }
-    void TearDown() override {
-        if (dpy_) XCloseDisplay(dpy_);
-        MemoViewsTest::TearDown();
-    }
-    bool runUntil(const std::function<bool()>& done, double seconds = 10) {
-        return platform::MainLoop::main().runUntil(done, seconds);
-    }
-    ::Window mappedWindow(const std::string& title) { return testsupport::mappedWindow(dpy_, title); }
-    ::Window waitForWindow(const std::string& title) {
-        ::Window w = 0;
-        runUntil([&] { return (w = mappedWindow(title)) != 0; });
-        return w;
-    }
-    // Clicks (`count` quick clicks) at a point of the model window's picture.
-    void clickAt(::Window w, platform::Point p, int count = 1) {
-        std::vector<std::string> args = {xdotool_,
-                                         "mousemove",
-                                         "--window",
-                                         std::to_string(w),
-                                         std::to_string(static_cast<int>(p.x)),
-                                         std::to_string(static_cast<int>(p.y)),
-                                         "click",
-                                         "--repeat",
-                                         std::to_string(count),
-                                         "--delay",
-                                         "80",
-                                         "1"};
-        ASSERT_TRUE(testsupport::runCommand(args, testsupport::environmentWith({})));
-    }
-    // What the X server shows of the window, kept as a PNG named after the test and `step`.
-    platform::ImagePtr capture(::Window w, const std::string& step) {
-        auto image = testsupport::windowPicture(dpy_, w);
-        std::filesystem::create_directories(HWR_TEST_OUTPUT_DIR);
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        if (image)
-            image->writePNG(std::string(HWR_TEST_OUTPUT_DIR) + "/" + test->name() + "-" + step + ".png");
-        return image;
     }
 
     static bool samePicture(const platform::Image& a, const platform::Image& b) {
@@ -98,11 +43,6 @@ class MemoDesktop : public MemoViewsTest {
             }
         return true;
     }
-
-    testsupport::PrivateXServer server_;
-    testsupport::ScopedEnv desktopEnv_;
-    Display* dpy_ = nullptr;
-    std::string xdotool_;
 };
 
 TEST_F(MemoDesktop, BoardWindowDoubleClickAndEditBar) {
@@ -241,8 +181,7 @@ TEST_F(MemoDesktop, PinnedWindowPagesWithArrowsAndCloses) {
     // A click on the page gives the window the keys (there is no window manager), then the right arrow.
     runUntil([] { return false; }, 0.2);
     clickAt(x, controller->memoImageView().convertToWindowPicture({100, 50}));
-    std::vector<std::string> key = {xdotool_, "key", "Right"};
-    ASSERT_TRUE(testsupport::runCommand(key, testsupport::environmentWith({})));
+    ASSERT_TRUE(xdotool({"key", "Right"}));
     EXPECT_TRUE(runUntil([&] { return controller->memoPathIndex() == 1; }));
     EXPECT_EQ(controller->pageBadge(), "ic_multi-page-02");
     runUntil([] { return false; }, 0.3);  // the new page's drawing reaches the screen
@@ -295,8 +234,7 @@ TEST_F(MemoDesktop, DetailPanelSheetsTypedIntoAndConfirmed) {
     EXPECT_EQ(panel->textPanelTitleField().stringValue(), "Plan");
     clickAt(sheet, panel->textPanelLocationField().convertToWindowPicture({20, 10}));
     runUntil([] { return false; }, 0.3);  // the press reaches the sheet before the keys do
-    std::vector<std::string> type = {xdotool_, "type", "--delay", "40", "Park 1"};
-    ASSERT_TRUE(testsupport::runCommand(type, testsupport::environmentWith({})));
+    ASSERT_TRUE(xdotool({"type", "--delay", "40", "Park 1"}));
     EXPECT_TRUE(runUntil([&] { return panel->textPanelLocationField().stringValue() == "Park 1"; }))
         << panel->textPanelLocationField().stringValue();
     // The description view takes the keys on a click too; Return starts a new line.
@@ -304,10 +242,8 @@ TEST_F(MemoDesktop, DetailPanelSheetsTypedIntoAndConfirmed) {
     runUntil([] { return false; }, 0.3);
     for (std::vector<std::string> keys :
          {std::vector<std::string>{"type", "--delay", "40", "tea"}, std::vector<std::string>{"key", "Return"},
-          std::vector<std::string>{"type", "--delay", "40", "milk"}}) {
-        keys.insert(keys.begin(), xdotool_);
-        ASSERT_TRUE(testsupport::runCommand(keys, testsupport::environmentWith({})));
-    }
+          std::vector<std::string>{"type", "--delay", "40", "milk"}})
+        ASSERT_TRUE(xdotool(keys));
     EXPECT_TRUE(runUntil([&] { return panel->textPanelSummaryTextView().string() == "tea\nmilk"; }))
         << panel->textPanelSummaryTextView().string();
     runUntil([] { return false; }, 0.3);

@@ -30,6 +30,26 @@ class NotewellBoard : public NotewellTest {
     }
 };
 
+// The display requests made of the view and everything inside it.
+long displayRequestsIn(const platform::View& view) {
+    long n = view.displayRequestCount();
+    for (const auto& child : view.subviews())
+        n += displayRequestsIn(*child);
+    return n;
+}
+
+// A view asked to be drawn again while the window draws has the screen draw the window again and again,
+// which holds up everything else the main loop serves.
+TEST_F(NotewellBoard, DrawingTheMainWindowAsksForNoFurtherDrawing) {
+    storeMemo(memoOn(2024, 5, 1, "Trip to Paris"));
+    storeMemo(memoOn(2024, 5, 2, "Groceries"));
+    start();
+    hub().window().renderImage();
+    const long before = displayRequestsIn(hub().window().contentView());
+    hub().window().renderImage();
+    EXPECT_EQ(displayRequestsIn(hub().window().contentView()), before);
+}
+
 TEST_F(NotewellBoard, TheSearchIsLiteralAndCaseSensitiveOverTitleLocationAndSummary) {
     storeMemo(memoOn(2024, 5, 1, "Trip to Paris"));
     storeMemo(memoOn(2024, 5, 2, "", "Parma"));

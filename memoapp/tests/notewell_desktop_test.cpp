@@ -5,75 +5,22 @@
 #include "notewell_fixture.h"
 #include "platform/gtk_desktop.h"
 #include "platform/text_layout.h"
-#include "testsupport/desktop_session.h"
-#include "testsupport/x11_picture.h"
-#include "testsupport/x11_windows.h"
 
 // Xlib's macros (Bool, None, Status) come after every other header.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "testsupport/desktop_test.h"
 
 namespace notewell::test {
 namespace {
 
-class NotewellDesktop : public NotewellTest {
+class NotewellDesktop : public testsupport::GtkDesktopTest<NotewellTest> {
   protected:
+    NotewellDesktop()
+        : GtkDesktopTest({"NotewellMac", "Quorvine Jotwall", kNotewellBundleIdentifier}, "1280x900x24") {}
     void SetUp() override {
-        if (!server_.start("1280x900x24")) GTEST_SKIP() << "Xvfb is not installed or did not start";
-        NotewellTest::SetUp();
+        GtkDesktopTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        // Real fonts on the screen: the layout measures with Pango like the drawing.
         platform::setTextMeasurer(nullptr);
-        std::filesystem::create_directories(home_ / "runtime");
-        std::filesystem::permissions(home_ / "runtime", std::filesystem::perms::owner_all);
-        desktopEnv_.set("DISPLAY", server_.display());
-        desktopEnv_.set("NO_AT_BRIDGE", "1");
-        desktopEnv_.set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (home_ / "no-bus").string());
-        desktopEnv_.set("XDG_RUNTIME_DIR", (home_ / "runtime").string());
-        std::string error;
-        ASSERT_TRUE(
-            platform::startGtkDesktop({"NotewellMac", "Quorvine Jotwall", kNotewellBundleIdentifier}, &error))
-            << error;
-        dpy_ = XOpenDisplay(server_.display().c_str());
-        ASSERT_NE(dpy_, nullptr);
-        xdotool_ = testsupport::findProgram("xdotool");
-        ASSERT_FALSE(xdotool_.empty()) << "xdotool is not installed";
-    }
-    void TearDown() override {
-        if (dpy_) XCloseDisplay(dpy_);
-        NotewellTest::TearDown();
-    }
-    bool runUntil(const std::function<bool()>& done, double seconds = 10) {
-        return platform::MainLoop::main().runUntil(done, seconds);
-    }
-    ::Window waitForWindow(const std::string& title) {
-        ::Window w = 0;
-        runUntil([&] { return (w = testsupport::mappedWindow(dpy_, title)) != 0; });
-        return w;
-    }
-    void xdotool(std::vector<std::string> args) {
-        args.insert(args.begin(), xdotool_);
-        ASSERT_TRUE(testsupport::runCommand(args, testsupport::environmentWith({})));
-    }
-    void clickAt(::Window w, platform::Point p) {
-        xdotool({"mousemove", "--window", std::to_string(w), std::to_string(int(p.x)),
-                 std::to_string(int(p.y)), "click", "1"});
-    }
-    // Clicks until `done` (a loaded server may drop a click that comes while the window is still being
-    // placed); false when three clicks did not do it.
-    bool clickUntil(::Window w, platform::Point p, const std::function<bool()>& done) {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            clickAt(w, p);
-            if (runUntil(done, 10)) return true;
-        }
-        return false;
-    }
-    // What the X server shows of the window, kept as a PNG named after the test and `step`.
-    platform::ImagePtr capture(::Window w, const std::string& step) {
-        auto image = testsupport::windowPicture(dpy_, w);
-        std::filesystem::create_directories(HWR_TEST_OUTPUT_DIR);
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        if (image)
-            image->writePNG(std::string(HWR_TEST_OUTPUT_DIR) + "/" + test->name() + "-" + step + ".png");
-        return image;
     }
     // Waits until the screen shows what the model draws (the window has been drawn again); false when it
     // never does.
@@ -95,11 +42,6 @@ class NotewellDesktop : public NotewellTest {
             },
             5);
     }
-
-    testsupport::PrivateXServer server_;
-    testsupport::ScopedEnv desktopEnv_;
-    Display* dpy_ = nullptr;
-    std::string xdotool_;
 };
 
 TEST_F(NotewellDesktop, ATileClickedEnablesTheToolBarAndArchivingTakesItOffTheBoard) {
@@ -115,38 +57,26 @@ TEST_F(NotewellDesktop, ATileClickedEnablesTheToolBarAndArchivingTakesItOffTheBo
     EXPECT_TRUE(settle(x, "board"));
     EXPECT_FALSE(hub().archiveButton().isEnabled());
 
-    // The board can lay its tiles out again while it starts up (a new view, another place), so each try
-    // clicks where Paris's tile is now and asks whether that memo's tile is selected. A click that comes
-    // while the board is still starting up can be lost; the tries are seconds apart, never a double click
-    // (which would open the detail panel).
-    platform::MainLoop::main().runFor(1.0);
-    auto parisSelected = [&] {
-        memoapp::MemoViewPtr selected = hub().selectedMemoView();
-        return selected && selected == viewOf(storedOf(paris));
-    };
-    bool selected = false;
-    for (int attempt = 0; attempt < 3 && !selected; ++attempt) {
-        memoapp::MemoViewPtr tile = viewOf(storedOf(paris));
-        ASSERT_TRUE(tile);
-        clickAt(x, tile->convertToWindowPicture({156, 100}));
-        selected = runUntil(parisSelected, 10);
-    }
-    ASSERT_TRUE(selected);
+    // One click selects the tile; a second one would open the detail panel.
+    memoapp::MemoViewPtr tile = viewOf(storedOf(paris));
+    ASSERT_TRUE(tile);
+    clickAt(x, tile->convertToWindowPicture({156, 100}));
+    ASSERT_TRUE(runUntil([&] { return hub().selectedMemoView() == tile; }));
     EXPECT_FALSE(hub().memoInfoWindowCtr().window().isVisible());
     EXPECT_TRUE(hub().archiveButton().isEnabled());
     EXPECT_TRUE(hub().sendMailButton().isEnabled());
     EXPECT_TRUE(settle(x, "selected"));
 
-    ASSERT_TRUE(clickUntil(x, hub().archiveButton().convertToWindowPicture({50, 35}),
-                           [&] { return !viewOf(storedOf(paris)); }));
+    clickAt(x, hub().archiveButton().convertToWindowPicture({50, 35}));
+    ASSERT_TRUE(runUntil([&] { return !viewOf(storedOf(paris)); }));
     EXPECT_TRUE(storedOf(paris)->isArchive());
     EXPECT_FALSE(hub().archiveButton().isEnabled());
     EXPECT_TRUE(settle(x, "archived"));
 
     // Typing a search and Return narrows the board.
     clickAt(x, hub().searchField().convertToWindowPicture({20, 12}));
-    xdotool({"type", "--delay", "40", "Gro"});
-    xdotool({"key", "Return"});
+    ASSERT_TRUE(xdotool({"type", "--delay", "40", "Gro"}));
+    ASSERT_TRUE(xdotool({"key", "Return"}));
     ASSERT_TRUE(runUntil([&] { return hub().documentView().memos().size() == 1; }));
     EXPECT_EQ(hub().searchField().stringValue(), "Gro");
     EXPECT_TRUE(settle(x, "search"));

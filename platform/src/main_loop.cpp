@@ -79,8 +79,10 @@ void MainLoop::pushTimer(TimerEntry e) {
 }
 
 bool MainLoop::step(Clock::time_point deadline, bool wait) {
-    // Desktop events that are ready go first, so that a busy queue never starves the windows.
-    if (source_ && source_->dispatchPending()) return true;
+    // Desktop events that are ready go first, so that a busy queue never starves the windows; a job or
+    // timer follows them in the same step, so that windows that are never idle (a drawing that asks for
+    // the next) do not starve the queue either.
+    const bool dispatched = source_ && source_->dispatchPending();
     std::unique_lock<std::mutex> lock(mu_);
     for (;;) {
         // Invalidated timers leave the heap without firing.
@@ -116,6 +118,7 @@ bool MainLoop::step(Clock::time_point deadline, bool wait) {
             t->fn_();
             return true;
         }
+        if (dispatched) return true;
         if (!wait || stopRequested_) return false;
         auto until = deadline;
         if (!timers_.empty() && timers_.front().due < until) until = timers_.front().due;

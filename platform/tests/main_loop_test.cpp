@@ -85,3 +85,31 @@ TEST(MainLoop, StopEndsRun) {
     loop.run();
     SUCCEED();
 }
+
+namespace {
+
+// Desktop events that never run out, as when each drawing of a window asks for the next.
+class NeverIdleSource : public platform::LoopEventSource {
+  public:
+    bool dispatchPending() override {
+        ++dispatched;
+        return true;
+    }
+    bool waitAndDispatch(std::chrono::steady_clock::time_point) override { return dispatchPending(); }
+    void wake() override {}
+    int dispatched = 0;
+};
+
+}  // namespace
+
+TEST(MainLoop, DesktopEventsThatNeverRunOutLeaveJobsAndTimersTheirTurn) {
+    MainLoop loop;
+    auto source = std::make_shared<NeverIdleSource>();
+    loop.setEventSource(source);
+    bool ran = false, fired = false;
+    loop.post([&] { ran = true; });
+    loop.scheduleTimer(0, false, [&] { fired = true; });
+    EXPECT_TRUE(loop.runUntil([&] { return ran && fired; }, 5));
+    EXPECT_GT(source->dispatched, 0);
+    loop.setEventSource(nullptr);
+}

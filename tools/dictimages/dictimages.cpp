@@ -2,40 +2,25 @@
 // window's background, the swap and pronounce icons, the web-search icons (Google, Baidu, Wikipedia,
 // YouTube, Soku), the limited and unlimited mode marks and the switch-mode marks. "_n" is an image's normal
 // look, "_d" its pressed one, "_a" its active one.
-#include <cairo.h>
-
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
 
+#include "cairo_png/cairo_png.h"
+
 namespace {
 
 using Painter = std::function<void(cairo_t*, double w, double h)>;
 
-struct Rgb {
-    double r, g, b;
-};
+using cairo_png::colour;
+using cairo_png::Rgb;
 
 const Rgb kInk{0.12, 0.36, 0.44}, kPressedInk{0.05, 0.22, 0.28}, kWhite{1, 1, 1}, kRed{0.80, 0.15, 0.15},
     kBlue{0.20, 0.40, 0.85}, kGrey{0.35, 0.35, 0.35};
 
 bool writeImage(const std::string& dir, const std::string& name, int w, int h, const Painter& paint) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    paint(cr, w, h);
-    cairo_destroy(cr);
-    std::string path = dir + "/" + name + ".png";
-    bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(surface);
-    if (!ok) std::fprintf(stderr, "dictimages: cannot write %s\n", path.c_str());
-    return ok;
-}
-
-void colour(cairo_t* cr, Rgb c) {
-    cairo_set_source_rgb(cr, c.r, c.g, c.b);
+    return cairo_png::writePng("dictimages", dir, name, w, h, [&](cairo_t* cr) { paint(cr, w, h); });
 }
 
 // A short text centred in the square, bold.

@@ -2,41 +2,28 @@
 // and unfold marks, the edit pencil, pin, alarm clock, archive box, text and location marks, the page and
 // zoom buttons, and the page-count badges "ic_multi-page-01" to "ic_multi-page-99". "_n" is an image's
 // normal look, "_d" its pressed one, "_a" its active (on) one.
-#include <cairo.h>
-
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
 
+#include "cairo_png/cairo_png.h"
+
 namespace {
 
 using Painter = std::function<void(cairo_t*, double size)>;
 
-struct Rgb {
-    double r, g, b;
-};
+using cairo_png::colour;
+using cairo_png::Rgb;
 
 const Rgb kNormal{0.38, 0.62, 0.78}, kPressed{0.24, 0.45, 0.60}, kActive{0.90, 0.45, 0.20},
     kGrey{0.60, 0.60, 0.60}, kToolBar{1, 1, 1}, kToolBarPressed{0.78, 0.90, 0.92};
 
 bool writeImage(const std::string& dir, const std::string& name, int size, const Painter& paint) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_line_width(cr, size / 12.0);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    paint(cr, size);
-    cairo_destroy(cr);
-    std::string path = dir + "/" + name + ".png";
-    bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(surface);
-    if (!ok) std::fprintf(stderr, "memoimages: cannot write %s\n", path.c_str());
-    return ok;
-}
-
-void colour(cairo_t* cr, Rgb c) {
-    cairo_set_source_rgb(cr, c.r, c.g, c.b);
+    return cairo_png::writePng("memoimages", dir, name, size, size, [&](cairo_t* cr) {
+        cairo_set_line_width(cr, size / 12.0);
+        paint(cr, size);
+    });
 }
 
 Painter triangle(Rgb c, bool down) {

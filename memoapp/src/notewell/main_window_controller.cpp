@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 #include <thread>
+#include <utility>
 
 #include "memo_pages.h"
 #include "memoapp/hex_color.h"
@@ -416,17 +417,15 @@ void MainWindowController::tabBarScrollDrawRect() {
 
 void MainWindowController::setTabBarButtonEnabled() {
     if (!tabView_ || !tabScrollView_) return;
-    for (const auto& b : {tabBarLeftBtn_, tabBarLeftmostBtn_, tabBarRightBtn_, tabBarRightmostBtn_})
-        b->setEnabled(true);
     platform::Rect visible = tabScrollView_->documentVisibleRect();
-    if (visible.origin.x <= 1.0) {
-        tabBarLeftBtn_->setEnabled(false);
-        tabBarLeftmostBtn_->setEnabled(false);
-    }
-    if (std::trunc(visible.origin.x + visible.size.width) >= tabView_->frame().size.width) {
-        tabBarRightBtn_->setEnabled(false);
-        tabBarRightmostBtn_->setEnabled(false);
-    }
+    const bool left = visible.origin.x > 1.0;
+    const bool right = std::trunc(visible.origin.x + visible.size.width) < tabView_->frame().size.width;
+    // The tab area's drawing calls this: a button told again what it already is would be drawn again, and
+    // that drawing would call this again, without end.
+    for (const auto& [button, enabled] :
+         {std::pair{tabBarLeftBtn_, left}, std::pair{tabBarLeftmostBtn_, left},
+          std::pair{tabBarRightBtn_, right}, std::pair{tabBarRightmostBtn_, right}})
+        if (button->isEnabled() != enabled) button->setEnabled(enabled);
 }
 
 void MainWindowController::tabBarViewScrollToLeftmost() {

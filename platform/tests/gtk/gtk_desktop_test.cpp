@@ -17,16 +17,12 @@
 #include "platform/status_bar.h"
 #include "platform/text_field.h"
 #include "platform/window.h"
-#include "testsupport/desktop_session.h"
-#include "testsupport/temp_dir.h"
-#include "testsupport/x11_picture.h"
-#include "testsupport/x11_windows.h"
 
 #include <gtk/gtk.h>
 // Xlib's macros (Bool, None, Status) come after every other header.
+#include "testsupport/desktop_test.h"
+
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <gdk/gdkx.h>
 
 using namespace platform;
@@ -42,53 +38,23 @@ class FillView : public View {
     Color color_;
 };
 
-class GtkDesktop : public ::testing::Test {
+class GtkDesktop : public testsupport::GtkDesktopTest<> {
   protected:
+    GtkDesktop() : GtkDesktopTest({"gtk-test", "Test Program", "org.example.gtktest"}) {}
     void SetUp() override {
-        if (!server_.start()) GTEST_SKIP() << "Xvfb is not installed or did not start";
-        busAddress_ = "unix:path=" + (dir_ / "no-bus").string();
         if (wantsBus()) {
             std::string daemon = desktoptest::findOnPath("dbus-daemon");
             ASSERT_FALSE(daemon.empty()) << "dbus-daemon is not installed";
             ASSERT_TRUE(
                 bus_.start({daemon, "--session", "--nofork", "--nopidfile", "--print-address={fd}"}, 5, 20));
-            busAddress_ = bus_.firstLine();
         }
-        std::filesystem::create_directories(dir_ / "runtime");
-        std::filesystem::permissions(dir_ / "runtime", std::filesystem::perms::owner_all);
-        env_.set("DISPLAY", server_.display());
-        env_.set("NO_AT_BRIDGE", "1");
-        env_.set("DBUS_SESSION_BUS_ADDRESS", busAddress_);
-        env_.set("XDG_RUNTIME_DIR", (dir_ / "runtime").string());
-        std::string error;
-        ASSERT_TRUE(startGtkDesktop({"gtk-test", "Test Program", "org.example.gtktest"}, &error)) << error;
-        dpy_ = XOpenDisplay(server_.display().c_str());
-        ASSERT_NE(dpy_, nullptr);
-        xdotool_ = testsupport::findProgram("xdotool");
-        ASSERT_FALSE(xdotool_.empty()) << "xdotool is not installed";
-    }
-    void TearDown() override {
-        if (dpy_) XCloseDisplay(dpy_);
+        GtkDesktopTest::SetUp();
     }
     virtual bool wantsBus() const { return false; }
+    std::string sessionBusAddress() override {
+        return wantsBus() ? bus_.firstLine() : GtkDesktopTest::sessionBusAddress();
+    }
 
-    bool runUntil(const std::function<bool()>& done, double seconds = 10) {
-        return MainLoop::main().runUntil(done, seconds);
-    }
-    ::Window mappedWindow(const std::string& title) { return testsupport::mappedWindow(dpy_, title); }
-    ::Window waitForWindow(const std::string& title) {
-        ::Window w = 0;
-        runUntil([&] { return (w = mappedWindow(title)) != 0; });
-        return w;
-    }
-    void xdotool(std::vector<std::string> args) {
-        args.insert(args.begin(), xdotool_);
-        ASSERT_TRUE(testsupport::runCommand(args, testsupport::environmentWith({})));
-    }
-    void clickAt(::Window w, Point p) {
-        xdotool({"mousemove", "--window", std::to_string(w), std::to_string(static_cast<int>(p.x)),
-                 std::to_string(static_cast<int>(p.y)), "click", "1"});
-    }
     // Where a GTK widget of this process is on the screen (its centre, in root coordinates).
     static Point centreOnScreen(GtkWidget* widget) {
         GtkAllocation a;
@@ -99,24 +65,14 @@ class GtkDesktop : public ::testing::Test {
         return {static_cast<double>(ox + wx + a.width / 2), static_cast<double>(oy + wy + a.height / 2)};
     }
     void clickOnScreen(Point p) {
-        xdotool({"mousemove", std::to_string(static_cast<int>(p.x)), std::to_string(static_cast<int>(p.y)),
-                 "click", "1"});
+        ASSERT_TRUE(xdotool({"mousemove", std::to_string(static_cast<int>(p.x)),
+                             std::to_string(static_cast<int>(p.y)), "click", "1"}));
     }
     ImagePtr capture(::Window w) {
-        auto image = testsupport::windowPicture(dpy_, w);
-        std::filesystem::create_directories(HWR_TEST_OUTPUT_DIR);
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        if (image) image->writePNG(std::string(HWR_TEST_OUTPUT_DIR) + "/" + test->name() + ".png");
-        return image;
+        return screenshot(w, ::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
 
-    testsupport::TempDir dir_{"gtk-desktop"};
-    testsupport::PrivateXServer server_;
     desktoptest::ChildProcess bus_;
-    std::string busAddress_;
-    testsupport::ScopedEnv env_;
-    Display* dpy_ = nullptr;
-    std::string xdotool_;
 };
 
 }  // namespace
@@ -202,9 +158,9 @@ TEST_F(GtkDesktop, ThePointerAndKeysOfTheDesktopReachTheModelsViews) {
     clickAt(x, {60, 30});  // the button: y 70..110 from the bottom of 120 is rows 10..50
     EXPECT_TRUE(runUntil([&] { return clicks == 1; }));
     clickAt(x, {50, 87});  // the field: rows 74..100
-    xdotool({"type", "--delay", "20", "abc"});
+    ASSERT_TRUE(xdotool({"type", "--delay", "20", "abc"}));
     EXPECT_TRUE(runUntil([&] { return field->stringValue() == "abc"; })) << field->stringValue();
-    xdotool({"key", "BackSpace"});
+    ASSERT_TRUE(xdotool({"key", "BackSpace"}));
     EXPECT_TRUE(runUntil([&] { return field->stringValue() == "ab"; })) << field->stringValue();
 
     // The close box: the model's should-close handler decides.
