@@ -2,7 +2,7 @@
 #include "alphaline_alnum/alnum_build.h"
 
 #include "alphaline/class_tables.h"
-#include "alphaline/fixture_tables.h"
+#include "alphaline/trained_tables.h"
 #include "alphaline/line_recognizer.h"
 
 namespace alphaline::alnum {
@@ -10,14 +10,14 @@ namespace alphaline::alnum {
 LineRecognizerState& State() {
     static LineRecognizerState state = [] {
         LineRecognizerState s;
-        s.tables = &FixtureAlnumTables();
+        s.tables = &TrainedAlnumTables();
         return s;
     }();
     return state;
 }
 
 void SetClassifierTables(const ClassifierTables* tables) {
-    State().tables = tables ? tables : &FixtureAlnumTables();
+    State().tables = tables ? tables : &TrainedAlnumTables();
 }
 
 int AcquireLineRecognizer() {
