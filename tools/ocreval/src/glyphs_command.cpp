@@ -34,8 +34,9 @@ struct Tally {
         const long below = std::count_if(rightDistances.begin(), rightDistances.end(),
                                          [](std::uint32_t d) { return d < 1850; });
         char text[128];
-        std::snprintf(text, sizeof text, "top1=%.4f median=%u below1850=%.4f", glyphs ? double(right) / glyphs : 0.0,
-                      median, rightDistances.empty() ? 0.0 : double(below) / rightDistances.size());
+        std::snprintf(text, sizeof text, "top1=%.4f median=%u below1850=%.4f",
+                      glyphs ? double(right) / glyphs : 0.0, median,
+                      rightDistances.empty() ? 0.0 : double(below) / rightDistances.size());
         return text;
     }
 };
@@ -66,15 +67,16 @@ int GlyphsCommand(const std::vector<std::string>& args) {
     std::map<std::string, std::string> options;
     std::string error;
     int lang = 0;
-    if (!ParseOptions(args, {"--lang", "--font"}, &options, &error) || !IntegerOption(options, "--lang", &lang) ||
-        (lang != 5 && lang != 26) || !options.count("--font")) {
-        std::cerr << "usage: ocreval glyphs --lang 5|26 --font FAMILY" << (error.empty() ? "" : " (" + error + ")")
-                  << "\n";
+    if (!ParseOptions(args, {"--lang", "--font"}, &options, &error) ||
+        !IntegerOption(options, "--lang", &lang) || (lang != 5 && lang != 26) || !options.count("--font")) {
+        std::cerr << "usage: ocreval glyphs --lang 5|26 --font FAMILY"
+                  << (error.empty() ? "" : " (" + error + ")") << "\n";
         return 2;
     }
     const std::string family = options["--font"];
     const bool english = lang == 5;
-    const alphaline::Profile& profile = english ? alphaline::EnglishProfile() : alphaline::AlphanumericProfile();
+    const alphaline::Profile& profile =
+        english ? alphaline::EnglishProfile() : alphaline::AlphanumericProfile();
     if (english)
         alphaline::english::AcquireLineRecognizer(1);
     else

@@ -155,13 +155,15 @@ int LinesCommand(const std::vector<std::string>& args, const char* self) {
         }
         std::string ours, theirs;
         const auto start = std::chrono::steady_clock::now();
-        if (!Capture({(bin / "ocr").string(), "textline", png, "--lang", "5"}, scratch + "/ours.txt", &ours)) {
+        if (!Capture({(bin / "ocr").string(), "textline", png, "--lang", "5"}, scratch + "/ours.txt",
+                     &ours)) {
             std::cerr << "ocreval: cannot run " << (bin / "ocr").string() << "\n";
             failed = true;
             break;
         }
         ourMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        if (!Capture({"tesseract", png, "stdout", "-l", "eng", "--psm", "7"}, scratch + "/theirs.txt", &theirs)) {
+        if (!Capture({"tesseract", png, "stdout", "-l", "eng", "--psm", "7"}, scratch + "/theirs.txt",
+                     &theirs)) {
             std::cerr << "ocreval: cannot run tesseract (tesseract-ocr, tesseract-ocr-eng)\n";
             failed = true;
             break;
@@ -178,8 +180,8 @@ int LinesCommand(const std::vector<std::string>& args, const char* self) {
     std::error_code ignored;
     std::filesystem::remove_all(scratch, ignored);
     if (failed) return 1;
-    std::printf("lines --lang 5, %s %.1f pt at 300 dpi, %zu clean renders of held-out prose\n", family.c_str(), size,
-                prose.size());
+    std::printf("lines --lang 5, %s %.1f pt at 300 dpi, %zu clean renders of held-out prose\n",
+                family.c_str(), size, prose.size());
     std::printf("ours=%.4f tesseract=%.4f words=%zu ms=%.1f\n", double(ourErrors) / truthChars,
                 double(theirErrors) / truthChars, words, ourMs / prose.size());
     return 0;

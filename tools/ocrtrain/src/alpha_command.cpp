@@ -62,8 +62,8 @@ int Check(const std::string& path) {
             std::cerr << "ocrtrain: " << f << "\n";
         faults += static_cast<int>(found.size());
         if (found.empty())
-            std::cout << "set " << ExpectedAlphaSets()[s].name << " classes " << sets[s].classCount << " prototypes "
-                      << sets[s].prototypes.size() / 64 << "\n";
+            std::cout << "set " << ExpectedAlphaSets()[s].name << " classes " << sets[s].classCount
+                      << " prototypes " << sets[s].prototypes.size() / 64 << "\n";
     }
     return faults ? 1 : 0;
 }
@@ -144,7 +144,8 @@ int AlphaCommand(const std::vector<std::string>& args) {
         std::vector<std::uint16_t> groups = jobs[j].groups;
         groups.resize(e.classes);
         for (int c = 0; c < e.classes; ++c)
-            if (jobs[j].groups.size() <= static_cast<std::size_t>(c)) groups[c] = static_cast<std::uint16_t>(c);
+            if (jobs[j].groups.size() <= static_cast<std::size_t>(c))
+                groups[c] = static_cast<std::uint16_t>(c);
         TableSetData set;
         if (!FitTableSet(request, *jobs[j].samples, &set, &error)) {
             std::cerr << "ocrtrain: " << error << "\n";
@@ -159,7 +160,8 @@ int AlphaCommand(const std::vector<std::string>& args) {
         std::cerr << "ocrtrain: " << error << "\n";
         return 1;
     }
-    std::printf("alpha %s: wrote %s (%.1f s in all)\n", config.name.c_str(), out.c_str(), SecondsSince(start));
+    std::printf("alpha %s: wrote %s (%.1f s in all)\n", config.name.c_str(), out.c_str(),
+                SecondsSince(start));
     return Check(out);
 }
 

@@ -127,8 +127,8 @@ bool FitTableSet(const FitRequest& request, const std::vector<GlyphSample>& samp
     }
     for (int c = 0; c < C; ++c)
         if (members[c].size() < 2) {
-            *error = request.name + ": class " + std::to_string(c) + " has " + std::to_string(members[c].size()) +
-                     " glyphs";
+            *error = request.name + ": class " + std::to_string(c) + " has " +
+                     std::to_string(members[c].size()) + " glyphs";
             return false;
         }
     if (request.prototypes < C || request.prototypes > C * kMaxPrototypes) {
@@ -155,7 +155,7 @@ bool FitTableSet(const FitRequest& request, const std::vector<GlyphSample>& samp
     const Matrix spread = means.rowwise() - overall.transpose();
     const Matrix between = spread.transpose() * spread / C;
     // Shrinkage towards the mean variance keeps directions of constant features from dominating.
-    const double alpha = 0.05;
+    const double alpha = request.shrinkage;
     Matrix regular = (1 - alpha) * within;
     regular.diagonal().array() += alpha * within.trace() / kFeatures;
     Eigen::GeneralizedSelfAdjointEigenSolver<Matrix> solver(between, regular);
@@ -213,6 +213,56 @@ bool FitTableSet(const FitRequest& request, const std::vector<GlyphSample>& samp
             trial[best] = KMedians(points[best], k[best] + 1, request.seed + 1000 * (k[best] + 1) + best);
     }
 
+    // Refinement in the manner of learning vector quantisation: a glyph whose own class is not clearly the
+    // nearest draws its class's nearest prototype towards it and pushes the nearest prototype of another
+    // class (outside its look-alike group) away, one small step a value, as the city-block distance's
+    // gradient is a sign.
+    std::vector<double> flat;
+    std::vector<int> ownerClass;
+    std::vector<int> first(C + 1, 0);
+    for (int c = 0; c < C; ++c) {
+        first[c + 1] = first[c] + k[c];
+        flat.insert(flat.end(), current[c].centres.begin(), current[c].centres.begin() + k[c] * kDims);
+        for (int q = 0; q < k[c]; ++q)
+            ownerClass.push_back(c);
+    }
+    auto groupOf = [&](int c) { return request.groups.empty() ? c : static_cast<int>(request.groups[c]); };
+    std::vector<int> order(n);
+    for (int s = 0; s < n; ++s)
+        order[s] = s;
+    std::mt19937_64 shuffle(request.seed);
+    const int total = static_cast<int>(ownerClass.size());
+    for (int pass = 0; pass < request.refinements; ++pass) {
+        std::shuffle(order.begin(), order.end(), shuffle);
+        const double step = 0.04 * (1.0 - static_cast<double>(pass) / request.refinements) + 0.004;
+        for (int s : order) {
+            const double* x = &z[static_cast<std::size_t>(s) * kDims];
+            const int y = samples[s].classNumber;
+            int near = -1, far = -1;
+            double dNear = std::numeric_limits<double>::max(), dFar = dNear;
+            for (int q = 0; q < total; ++q) {
+                const int c = ownerClass[q];
+                const double d = L1(x, &flat[static_cast<std::size_t>(q) * kDims]);
+                if (c == y) {
+                    if (d < dNear) dNear = d, near = q;
+                } else if (groupOf(c) != groupOf(y) && d < dFar) {
+                    dFar = d, far = q;
+                }
+            }
+            if (near < 0 || far < 0 || dNear < 0.9 * dFar) continue;
+            double* a = &flat[static_cast<std::size_t>(near) * kDims];
+            double* b = &flat[static_cast<std::size_t>(far) * kDims];
+            for (int i = 0; i < kDims; ++i) {
+                a[i] += x[i] > a[i] ? step : x[i] < a[i] ? -step : 0;
+                b[i] -= x[i] > b[i] ? step : x[i] < b[i] ? -step : 0;
+            }
+        }
+    }
+    for (int c = 0; c < C; ++c)
+        std::copy(flat.begin() + static_cast<std::ptrdiff_t>(first[c]) * kDims,
+                  flat.begin() + static_cast<std::ptrdiff_t>(first[c + 1]) * kDims,
+                  current[c].centres.begin());
+
     // The scale: the median distance of a glyph to its own class lands on the target.
     std::vector<double> own;
     for (int c = 0; c < C; ++c)
@@ -239,7 +289,8 @@ bool FitTableSet(const FitRequest& request, const std::vector<GlyphSample>& samp
     set->projection.assign(kDims * kFeatures, 0);
     for (int i = 0; i < kDims; ++i)
         for (int j = 0; j < kFeatures; ++j)
-            set->projection[i * kFeatures + j] = static_cast<std::int16_t>(std::lround(W(i, j) * scale * unit));
+            set->projection[i * kFeatures + j] =
+                static_cast<std::int16_t>(std::lround(W(i, j) * scale * unit));
     for (int i = 0; i < kDims; ++i) {
         std::int64_t sum = 0;
         for (int s = 0; s < n; ++s)
@@ -260,7 +311,8 @@ bool FitTableSet(const FitRequest& request, const std::vector<GlyphSample>& samp
         }
     std::sort(pooled.begin(), pooled.end());
     for (int q = 0; q < 256; ++q) {
-        const std::size_t at = std::min(pooled.size() - 1, static_cast<std::size_t>((q + 0.5) / 256 * pooled.size()));
+        const std::size_t at =
+            std::min(pooled.size() - 1, static_cast<std::size_t>((q + 0.5) / 256 * pooled.size()));
         set->values.push_back(static_cast<std::int16_t>(pooled[at]));
     }
     // Prototypes in the same units: scale times the centre, less the mean, to the nearest table value.
@@ -271,7 +323,8 @@ bool FitTableSet(const FitRequest& request, const std::vector<GlyphSample>& samp
                 const double v = scale * (current[c].centres[q * kDims + i] - meanZ[i]);
                 auto it = std::lower_bound(set->values.begin(), set->values.end(), v);
                 int index = static_cast<int>(it - set->values.begin());
-                if (index == 256 || (index > 0 && v - set->values[index - 1] < set->values[index] - v)) --index;
+                if (index == 256 || (index > 0 && v - set->values[index - 1] < set->values[index] - v))
+                    --index;
                 set->prototypes.push_back(static_cast<std::uint8_t>(index));
             }
     }
@@ -339,8 +392,9 @@ FitReport EvaluateTableSet(const TableSetData& set, const std::vector<GlyphSampl
 std::string FormatReport(const TableSetData& set, const FitReport& report) {
     std::ostringstream out;
     char line[160];
-    std::snprintf(line, sizeof line, "set %s: %d training glyphs, top1=%.4f median=%u below1600=%.4f "
-                                     "nearest-wrong-above2100=%.4f\n",
+    std::snprintf(line, sizeof line,
+                  "set %s: %d training glyphs, top1=%.4f median=%u below1600=%.4f "
+                  "nearest-wrong-above2100=%.4f\n",
                   set.name.c_str(), report.glyphs, report.glyphs ? double(report.top1) / report.glyphs : 0.0,
                   report.medianCorrect, report.correctBelow1600, report.wrongAbove2100);
     out << line << "  distance     correct  nearest-wrong\n";

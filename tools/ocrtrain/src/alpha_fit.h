@@ -29,6 +29,11 @@ struct FitRequest {
     int prototypes = 0;  // in all; every class gets 1 to 10
     int shift = 7;
     double medianTarget = 850;  // of the correct class's distance on the training glyphs
+    double shrinkage = 0.05;    // of the scatter within classes towards its mean variance
+    int refinements = 6;        // passes that move prototypes towards the glyphs they lose (none: 0)
+    // Look-alike group of every class (empty: each class its own); members of one group never push each
+    // other's prototypes apart.
+    std::vector<std::uint16_t> groups;
     std::uint64_t seed = 1;
 };
 
@@ -39,7 +44,7 @@ bool FitTableSet(const FitRequest& request, const std::vector<GlyphSample>& samp
 // How the fitted set classifies glyphs through the recognizer's own matcher, over all of its classes.
 struct FitReport {
     int glyphs = 0;
-    int top1 = 0;                      // right, or a look-alike of the right class
+    int top1 = 0;                       // right, or a look-alike of the right class
     std::vector<int> correctHistogram;  // distance of the true class, bins of 200 (the last open)
     std::vector<int> wrongHistogram;    // the nearest other class
     std::uint32_t medianCorrect = 0;

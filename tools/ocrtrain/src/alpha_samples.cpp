@@ -56,10 +56,10 @@ struct Variant {
 };
 
 const Variant kVariants[] = {
-    {0, false, 128, 0, 0, false},     {0, false, 96, 0, 0, false},     {0, false, 168, 0, 0, false},
-    {0, true, 128, 0.002, 0, false},  {1, false, 128, 0, 0, false},    {-1, false, 140, 0, 0, false},
-    {0, false, 128, 0, -1, true},     {0, false, 128, 0, 1, true},     {0, true, 80, 0, 0, true},
-    {0, true, 190, 0, 0, true},       {1, true, 128, 0.01, 0, true},   {-1, false, 110, 0.005, 1, true},
+    {0, false, 128, 0, 0, false},    {0, false, 96, 0, 0, false},   {0, false, 168, 0, 0, false},
+    {0, true, 128, 0.002, 0, false}, {1, false, 128, 0, 0, false},  {-1, false, 140, 0, 0, false},
+    {0, false, 128, 0, -1, true},    {0, false, 128, 0, 1, true},   {0, true, 80, 0, 0, true},
+    {0, true, 190, 0, 0, true},      {1, true, 128, 0.01, 0, true}, {-1, false, 110, 0.005, 1, true},
 };
 
 struct GrayImage {
@@ -117,7 +117,9 @@ void Blur(GrayImage* image) {
             int sum = 0;
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx)
-                    sum += image->at(x + dx, y + dy) * (dx == 0 && dy == 0 ? 4 : (dx == 0 || dy == 0) ? 2 : 1);
+                    sum += image->at(x + dx, y + dy) * (dx == 0 && dy == 0     ? 4
+                                                        : (dx == 0 || dy == 0) ? 2
+                                                                               : 1);
             out[static_cast<std::size_t>(y) * image->width + x] = static_cast<std::uint8_t>(sum / 16);
         }
     image->pixels.swap(out);
@@ -373,12 +375,30 @@ bool AlphaConfigNamed(const std::string& name, AlphaConfig* config) {
     AlphaConfig c;
     c.name = name;
     if (name == "full") {
-        c.families = {"DejaVu Sans",      "DejaVu Serif",     "DejaVu Sans Mono", "Liberation Sans",
-                      "Liberation Serif", "Liberation Mono",  "Nimbus Sans",      "Nimbus Roman",
-                      "Nimbus Mono PS",   "URW Bookman",      "URW Gothic",       "C059",
-                      "P052",             "TeX Gyre Heros",   "TeX Gyre Termes",  "TeX Gyre Pagella",
-                      "TeX Gyre Bonum",   "TeX Gyre Schola",  "TeX Gyre Adventor", "TeX Gyre Cursor",
-                      "Arimo",            "Tinos",            "Cousine",          "Noto Sans",
+        c.families = {"DejaVu Sans",
+                      "DejaVu Serif",
+                      "DejaVu Sans Mono",
+                      "Liberation Sans",
+                      "Liberation Serif",
+                      "Liberation Mono",
+                      "Nimbus Sans",
+                      "Nimbus Roman",
+                      "Nimbus Mono PS",
+                      "URW Bookman",
+                      "URW Gothic",
+                      "C059",
+                      "P052",
+                      "TeX Gyre Heros",
+                      "TeX Gyre Termes",
+                      "TeX Gyre Pagella",
+                      "TeX Gyre Bonum",
+                      "TeX Gyre Schola",
+                      "TeX Gyre Adventor",
+                      "TeX Gyre Cursor",
+                      "Arimo",
+                      "Tinos",
+                      "Cousine",
+                      "Noto Sans",
                       "Noto Serif"};
         c.capHeights = {8, 10, 12, 14, 16, 19, 22, 26, 31, 37, 48};
         c.samplesPerClass = 1500;
@@ -440,9 +460,9 @@ bool CollectAlphaSamples(const AlphaConfig& config, int threads, SamplePools* po
             std::vector<std::string> drawn;
             for (std::size_t k = 0; k < characters.size(); ++k)
                 if (covered[k]) drawn.push_back(characters[k]);
-            const std::uint64_t faceKey = Hash({config.seed, std::hash<std::string>{}(family),
-                                                static_cast<std::uint64_t>(face.bold),
-                                                static_cast<std::uint64_t>(face.italic)});
+            const std::uint64_t faceKey =
+                Hash({config.seed, std::hash<std::string>{}(family), static_cast<std::uint64_t>(face.bold),
+                      static_cast<std::uint64_t>(face.italic)});
             for (int cap : config.capHeights) {
                 ocrrender::RenderOptions options;
                 options.family = family;
@@ -463,9 +483,10 @@ bool CollectAlphaSamples(const AlphaConfig& config, int threads, SamplePools* po
                     crop.width = x1 - x0 + 1;
                     crop.height = y1 - y0 + 1;
                     for (int y = y0; y <= y1; ++y)
-                        crop.pixels.insert(crop.pixels.end(),
-                                           page.gray.begin() + static_cast<std::ptrdiff_t>(y) * page.width + x0,
-                                           page.gray.begin() + static_cast<std::ptrdiff_t>(y) * page.width + x1 + 1);
+                        crop.pixels.insert(
+                            crop.pixels.end(),
+                            page.gray.begin() + static_cast<std::ptrdiff_t>(y) * page.width + x0,
+                            page.gray.begin() + static_cast<std::ptrdiff_t>(y) * page.width + x1 + 1);
                     std::vector<LabelledBox> boxes;
                     for (const ocrrender::BoxRow& g : page.boxes)
                         if (g.level == 6 && g.block == line.block && g.line == line.line) {
@@ -477,9 +498,9 @@ bool CollectAlphaSamples(const AlphaConfig& config, int threads, SamplePools* po
                     for (std::size_t v = 0; v < std::size(kVariants); ++v) {
                         const Variant& variant = kVariants[v];
                         if (variant.morph < 0 && cap < 14) continue;  // thinning erases small print
-                        const std::uint64_t lineKey = Hash({faceKey, static_cast<std::uint64_t>(cap),
-                                                            static_cast<std::uint64_t>(line.block * 1000 + line.line),
-                                                            v});
+                        const std::uint64_t lineKey =
+                            Hash({faceKey, static_cast<std::uint64_t>(cap),
+                                  static_cast<std::uint64_t>(line.block * 1000 + line.line), v});
                         std::vector<LabelledBox> placed = boxes;
                         GrayImage image = variant.degrees != 0 ? Turn(crop, variant.degrees, &placed) : crop;
                         if (variant.blur) Blur(&image);

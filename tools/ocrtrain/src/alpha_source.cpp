@@ -12,8 +12,8 @@ namespace ocrtrain {
 namespace {
 
 template <typename T>
-void WriteArray(std::ostringstream& out, const char* type, const std::string& name, const std::vector<T>& values,
-                int perLine) {
+void WriteArray(std::ostringstream& out, const char* type, const std::string& name,
+                const std::vector<T>& values, int perLine) {
     out << "extern const " << type << " " << name << "[" << values.size() << "] = {";
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (i % perLine == 0) out << "\n   ";
@@ -157,7 +157,8 @@ std::vector<std::string> CheckTableSet(const ExpectedSet& expected, const TableS
     if (set.projection.size() != 64u * 385u)
         faults.push_back(at + "projection holds " + std::to_string(set.projection.size()) +
                          " weights, not 64 x 385");
-    if (set.mean.size() != 64u) faults.push_back(at + "mean holds " + std::to_string(set.mean.size()) + " values");
+    if (set.mean.size() != 64u)
+        faults.push_back(at + "mean holds " + std::to_string(set.mean.size()) + " values");
     if (set.values.size() != 256u) {
         faults.push_back(at + "value table holds " + std::to_string(set.values.size()) + " values, not 256");
     } else {
@@ -191,8 +192,8 @@ std::vector<std::string> CheckTableSet(const ExpectedSet& expected, const TableS
             for (int j = 0; j < 385; ++j)
                 sum += std::llabs(set.projection[i * 385 + j]);
             if (255 * sum >= 2147483648LL) {
-                faults.push_back(at + "projection row " + std::to_string(i) + " can overflow the 32-bit sum (255 x " +
-                                 std::to_string(sum) + ")");
+                faults.push_back(at + "projection row " + std::to_string(i) +
+                                 " can overflow the 32-bit sum (255 x " + std::to_string(sum) + ")");
                 break;
             }
         }

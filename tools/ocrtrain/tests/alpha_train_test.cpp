@@ -55,14 +55,18 @@ TEST(AlphaTablesTest, EveryFaultIsNamed) {
         void (*damage)(TableSetData*);
     };
     const Case cases[] = {
-        {"value table decreases at index 9", [](TableSetData* s) { s->values[9] = static_cast<std::int16_t>(s->values[8] - 1); }},
-        {"class 3 has no prototype", [](TableSetData* s) {
+        {"value table decreases at index 9",
+         [](TableSetData* s) { s->values[9] = static_cast<std::int16_t>(s->values[8] - 1); }},
+        {"class 3 has no prototype",
+         [](TableSetData* s) {
              s->counts[3] = 0;
              s->counts[4] = static_cast<std::uint8_t>(s->counts[4] + 1);
          }},
         {"more than 10", [](TableSetData* s) { s->counts[0] = 11; }},
-        {"prototypes counted", [](TableSetData* s) { s->counts[5] = static_cast<std::uint8_t>(s->counts[5] + 1); }},
-        {"projection row 7 can overflow", [](TableSetData* s) {
+        {"prototypes counted",
+         [](TableSetData* s) { s->counts[5] = static_cast<std::uint8_t>(s->counts[5] + 1); }},
+        {"projection row 7 can overflow",
+         [](TableSetData* s) {
              for (int j = 0; j < 385; ++j)
                  s->projection[7 * 385 + j] = 30000;
          }},
@@ -88,7 +92,8 @@ TEST(AlphaTablesTest, SourcesThatCannotBeReadAreRefused) {
     ASSERT_NE(at, std::string::npos);
     shortened.replace(shortened.find('1', at + 28), 2, "");  // one count fewer than declared
     std::string wide = source;
-    const std::size_t first = wide.find_first_of("0123456789", wide.find('{', wide.find("kTrainedEnglish1Prototypes")));
+    const std::size_t first =
+        wide.find_first_of("0123456789", wide.find('{', wide.find("kTrainedEnglish1Prototypes")));
     wide.replace(first, wide.find(',', first) - first, "256");
     const Case cases[] = {
         {"", "array kTrainedEnglish0Projection is missing"},
@@ -121,7 +126,8 @@ TEST(AlphaFitTest, SeparatesClassesWithinTheBounds) {
             // Two looks a class, so that more than one prototype helps.
             const double shift = n % 2 ? 30 : -30;
             for (int j = 0; j < 385; ++j)
-                s.features[j] = static_cast<std::uint8_t>(std::clamp(centres[c][j] + (j < 40 ? shift : 0) + noise(random), 0.0, 255.0));
+                s.features[j] = static_cast<std::uint8_t>(
+                    std::clamp(centres[c][j] + (j < 40 ? shift : 0) + noise(random), 0.0, 255.0));
             samples.push_back(s);
         }
     FitRequest request;

@@ -2,8 +2,8 @@
 #include "alphaline_english/english_build.h"
 
 #include "alphaline/class_tables.h"
-#include "alphaline/trained_tables.h"
 #include "alphaline/line_recognizer.h"
+#include "alphaline/trained_tables.h"
 
 namespace alphaline::english {
 

@@ -8,11 +8,11 @@ namespace alphaline {
 
 namespace trained {
 
-#define ALPHALINE_TRAINED_SET(prefix, classes, prototypes)                 \
+#define ALPHALINE_TRAINED_SET(prefix, classes, prototypes)                           \
     extern const std::int16_t prefix##Projection[kProjectedLength * kFeatureLength]; \
-    extern const std::int32_t prefix##Mean[kProjectedLength];              \
-    extern const std::int16_t prefix##Values[256];                         \
-    extern const std::uint8_t prefix##Prototypes[(prototypes) * kProjectedLength]; \
+    extern const std::int32_t prefix##Mean[kProjectedLength];                        \
+    extern const std::int16_t prefix##Values[256];                                   \
+    extern const std::uint8_t prefix##Prototypes[(prototypes)*kProjectedLength];     \
     extern const std::uint8_t prefix##Counts[classes];
 
 ALPHALINE_TRAINED_SET(kTrainedEnglish0, 98, 334)
@@ -25,9 +25,11 @@ ALPHALINE_TRAINED_SET(kTrainedAlnum1, 14, 14)
 
 namespace {
 
-#define ALPHALINE_SET_OF(prefix, classes)                                                              \
-    ClassifierTableSet{trained::prefix##Projection, trained::prefix##Mean, trained::prefix##Values, \
-                       trained::prefix##Prototypes, trained::prefix##Counts, classes}
+#define ALPHALINE_SET_OF(prefix, classes)                                            \
+    ClassifierTableSet {                                                             \
+        trained::prefix##Projection, trained::prefix##Mean, trained::prefix##Values, \
+            trained::prefix##Prototypes, trained::prefix##Counts, classes            \
+    }
 
 }  // namespace
 
@@ -38,7 +40,8 @@ const ClassifierTables& TrainedEnglishTables() {
 }
 
 const ClassifierTables& TrainedAlnumTables() {
-    static const ClassifierTables tables{{ALPHALINE_SET_OF(kTrainedAlnum0, 62), ALPHALINE_SET_OF(kTrainedAlnum1, 14)}};
+    static const ClassifierTables tables{
+        {ALPHALINE_SET_OF(kTrainedAlnum0, 62), ALPHALINE_SET_OF(kTrainedAlnum1, 14)}};
     return tables;
 }
 
