@@ -6,6 +6,7 @@
 
 #include "alphaline/class_tables.h"
 #include "alphaline/classifier.h"
+#include "alphaline/components.h"
 #include "alphaline/line_geometry.h"
 #include "alphaline_alnum/alnum_build.h"
 #include "alphaline_english/english_build.h"
@@ -61,15 +62,52 @@ bool InkGlyph(const ocrrender::RenderedPage& page, int* w, int* h, std::vector<s
     return true;
 }
 
+// The typical character width and height of a line of the font at that size, as the line recognizer
+// measures them: a glyph alone is classified with the size class it would have in such a line.
+bool LineCharacterSize(const std::string& family, int px, std::uint16_t* W, std::uint16_t* H,
+                       std::string* error) {
+    ocrrender::RenderOptions render;
+    render.text = "Hamburgefonstiv 0123456789";
+    render.family = family;
+    render.sizePoints = px;
+    render.dpi = 72;
+    ocrrender::RenderedPage page;
+    if (!ocrrender::RenderPage(render, &page, error)) return false;
+    foundation::tagBITMAPINFOHEADER header{};
+    header.biSize = 40;
+    header.biWidth = page.width;
+    header.biHeight = page.height;
+    header.biPlanes = 1;
+    header.biBitCount = 1;
+    const int stride = (page.width + 31) / 32 * 4;
+    std::vector<std::uint8_t> bits(static_cast<std::size_t>(stride) * page.height, 0xFF);
+    for (int y = 0; y < page.height; ++y)
+        for (int x = 0; x < page.width; ++x)
+            if (page.gray[static_cast<std::size_t>(y) * page.width + x] < 128)
+                bits[static_cast<std::size_t>(page.height - 1 - y) * stride + x / 8] &=
+                    static_cast<std::uint8_t>(~(0x80 >> (x % 8)));
+    ocr::OcrImage image;
+    image.header = &header;
+    image.bits = bits.data();
+    alphaline::ComponentPool pool{};
+    std::vector<std::uint16_t> labels(static_cast<std::size_t>(page.width) * page.height, 0);
+    bool measured = alphaline::InitComponentPool(&pool, 100, 50) &&
+                    alphaline::ExtractComponents(&pool, labels.data(), image) && alphaline::LineGroup(&pool);
+    if (measured) alphaline::MeasureCharacterSize(alphaline::LineGroup(&pool), W, H);
+    alphaline::FreeComponentPool(&pool);
+    if (!measured) *error = "the reference line of " + family + " holds no ink";
+    return measured;
+}
+
 }  // namespace
 
 int GlyphsCommand(const std::vector<std::string>& args) {
     std::map<std::string, std::string> options;
     std::string error;
     int lang = 0;
-    if (!ParseOptions(args, {"--lang", "--font"}, &options, &error) ||
+    if (!ParseOptions(args, {"--lang", "--font", "--misses"}, &options, &error) ||
         !IntegerOption(options, "--lang", &lang) || (lang != 5 && lang != 26) || !options.count("--font")) {
-        std::cerr << "usage: ocreval glyphs --lang 5|26 --font FAMILY"
+        std::cerr << "usage: ocreval glyphs --lang 5|26 --font FAMILY [--misses 1]"
                   << (error.empty() ? "" : " (" + error + ")") << "\n";
         return 2;
     }
@@ -103,6 +141,11 @@ int GlyphsCommand(const std::vector<std::string>& args) {
     for (int k = 0; k < profile.classCount; ++k) {
         if (!covered[k]) continue;
         for (int px = 16; px <= 40; px += 2) {
+            std::uint16_t W = 0, H = 0;
+            if (!LineCharacterSize(family, px, &W, &H, &error)) {
+                std::cerr << "ocreval: " << error << "\n";
+                return 1;
+            }
             ocrrender::RenderOptions render;
             render.text = alphaline::Utf8OfCode(profile.classToCode[k]);
             render.family = family;
@@ -117,20 +160,25 @@ int GlyphsCommand(const std::vector<std::string>& args) {
             }
             if (!InkGlyph(page, &w, &h, &bitmap)) continue;
             ++drawn;
-            alphaline::GlyphDescriptor d{static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h), 0,
-                                         bitmap.data()};
+            alphaline::GlyphDescriptor d{static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h),
+                                         alphaline::SizeClassFlags(w, h, W, H), bitmap.data()};
             alphaline::CandidateBlock block;
             const int n = alphaline::ClassifyGlyph(&context, d, &block, 7);
             const std::uint16_t best = n > 0 ? block.classes[0] : 0xFFFF;
             const bool ok = n > 0 && (best == k || alphaline::IsConfusionAlternate(state, k, best));
             const std::uint16_t distance = n > 0 ? block.distances[0] : 0xFFFF;
             (k < 62 ? alnum : symbols).add(ok, distance);
+            if (!ok && options.count("--misses"))
+                std::printf("miss %s at %d px read %s\n", render.text.c_str(), px,
+                            n > 0 ? alphaline::Utf8OfCode(profile.classToCode[best]).c_str() : "nothing");
             if (ok) ++histogram[std::min(distance / kBin, kBins - 1)];
         }
     }
     alphaline::FreeClassifierContexts(&context);
-    std::printf("glyphs --lang %d, %s, %d glyphs at 16-40 px; distances of right readings:\n", lang,
-                family.c_str(), drawn);
+    std::printf(
+        "glyphs --lang %d, %s, %d glyphs at 16-40 px, size classes as in a line of the font; "
+        "distances of right readings:\n",
+        lang, family.c_str(), drawn);
     for (int b = 0; b < kBins; ++b) {
         if (b < kBins - 1)
             std::printf("  %4d-%-4d %6d\n", b * kBin, (b + 1) * kBin - 1, histogram[b]);

@@ -1,6 +1,6 @@
 // ocreval: measures the OCR engine's recognizers on rendered print.
 //
-//   ocreval glyphs --lang 5|26 --font FAMILY
+//   ocreval glyphs --lang 5|26 --font FAMILY [--misses 1]   (--misses lists the glyphs read wrong)
 //   ocreval lines --lang 5 --font FAMILY --size PT --lines N [--seed S]
 #include <iostream>
 #include <string>

@@ -146,6 +146,7 @@ int AlphaCommand(const std::vector<std::string>& args) {
         for (int c = 0; c < e.classes; ++c)
             if (jobs[j].groups.size() <= static_cast<std::size_t>(c))
                 groups[c] = static_cast<std::uint16_t>(c);
+        request.groups = groups;
         TableSetData set;
         if (!FitTableSet(request, *jobs[j].samples, &set, &error)) {
             std::cerr << "ocrtrain: " << error << "\n";

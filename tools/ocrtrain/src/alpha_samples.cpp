@@ -232,9 +232,24 @@ std::vector<CutGlyph> CutLine(ocr::OcrImage image) {
     return done();
 }
 
+int InkOf(const CutGlyph& g) {
+    return static_cast<int>(std::count(g.bitmap.begin(), g.bitmap.end(), 0));
+}
+
+// Ink pixels inside a box (rows from the top, clamped to the image).
+int InkInside(const std::vector<std::uint8_t>& ink, int width, int height, const LabelledBox& b) {
+    int n = 0;
+    for (int y = std::max(0, b.top); y <= std::min(height - 1, b.bottom); ++y)
+        for (int x = std::max(0, b.left); x <= std::min(width - 1, b.right); ++x)
+            n += ink[static_cast<std::size_t>(y) * width + x];
+    return n;
+}
+
 // The class of the glyph box a piece matches: each covers at least half of the other (the box grown by a
-// pixel, as damage moves edges), or -1.
-int MatchBox(const CutGlyph& g, int imageHeight, const std::vector<LabelledBox>& boxes) {
+// pixel, as damage moves edges) and the piece holds most of the box's ink, so that one part of a glyph
+// of several (the M of the trade mark sign) is not taught as the whole; or -1.
+int MatchBox(const CutGlyph& g, int imageHeight, const std::vector<LabelledBox>& boxes,
+             const std::vector<int>& boxInk) {
     const int left = g.box.xMin, right = g.box.xMax;
     const int top = imageHeight - 1 - g.box.yMax, bottom = imageHeight - 1 - g.box.yMin;
     const long area = static_cast<long>(right - left + 1) * (bottom - top + 1);
@@ -246,7 +261,8 @@ int MatchBox(const CutGlyph& g, int imageHeight, const std::vector<LabelledBox>&
         if (r < l || btm < t) continue;
         const long overlap = static_cast<long>(r - l + 1) * (btm - t + 1);
         const long boxArea = static_cast<long>(b.right - b.left + 1) * (b.bottom - b.top + 1);
-        if (2 * overlap >= area && 2 * overlap >= boxArea && overlap > bestOverlap) {
+        if (2 * overlap >= area && 2 * overlap >= boxArea && overlap > bestOverlap &&
+            4 * InkOf(g) >= 3 * boxInk[&b - boxes.data()]) {
             best = b.classNumber;
             bestOverlap = overlap;
         }
@@ -401,7 +417,7 @@ bool AlphaConfigNamed(const std::string& name, AlphaConfig* config) {
                       "Noto Sans",
                       "Noto Serif"};
         c.capHeights = {8, 10, 12, 14, 16, 19, 22, 26, 31, 37, 48};
-        c.samplesPerClass = 1500;
+        c.samplesPerClass = 2500;
     } else if (name == "reduced") {
         c.families = {"Liberation Sans", "Liberation Serif"};
         c.capHeights = {10, 14, 20, 28, 40};
@@ -504,11 +520,15 @@ bool CollectAlphaSamples(const AlphaConfig& config, int threads, SamplePools* po
                         std::vector<LabelledBox> placed = boxes;
                         GrayImage image = variant.degrees != 0 ? Turn(crop, variant.degrees, &placed) : crop;
                         if (variant.blur) Blur(&image);
-                        BitImage bits(Binarise(image, variant, lineKey), image.width, image.height);
+                        const std::vector<std::uint8_t> ink = Binarise(image, variant, lineKey);
+                        std::vector<int> boxInk;
+                        for (const LabelledBox& b : placed)
+                            boxInk.push_back(InkInside(ink, image.width, image.height, b));
+                        BitImage bits(ink, image.width, image.height);
                         const std::vector<CutGlyph> glyphs = CutLine(bits.image());
                         cut += glyphs.size();
                         for (std::size_t g = 0; g < glyphs.size(); ++g) {
-                            const int k = MatchBox(glyphs[g], image.height, placed);
+                            const int k = MatchBox(glyphs[g], image.height, placed, boxInk);
                             if (k < 0) continue;
                             GlyphSample sample;
                             sample.classNumber = static_cast<std::uint16_t>(k);

@@ -23,7 +23,7 @@ struct AlphaConfig {
     std::vector<std::string> families;
     std::vector<int> capHeights;  // pixels
     int linesPerPage = 10;
-    int samplesPerClass = 1500;  // kept a class and a table set, drawn evenly from everything cut
+    int samplesPerClass = 2500;  // kept a class and a table set, drawn evenly from everything cut
     std::uint64_t seed = 0x5eed0a1fa;
 };
 
