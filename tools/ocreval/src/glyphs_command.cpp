@@ -135,17 +135,22 @@ int GlyphsCommand(const std::vector<std::string>& args) {
         std::cerr << "ocreval: out of memory\n";
         return 1;
     }
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> lineSizes;
+    for (int px = 16; px <= 40; px += 2) {
+        std::uint16_t W = 0, H = 0;
+        if (!LineCharacterSize(family, px, &W, &H, &error)) {
+            std::cerr << "ocreval: " << error << "\n";
+            return 1;
+        }
+        lineSizes.emplace_back(W, H);
+    }
     Tally alnum, symbols;
     std::vector<int> histogram(kBins, 0);
     int drawn = 0;
     for (int k = 0; k < profile.classCount; ++k) {
         if (!covered[k]) continue;
         for (int px = 16; px <= 40; px += 2) {
-            std::uint16_t W = 0, H = 0;
-            if (!LineCharacterSize(family, px, &W, &H, &error)) {
-                std::cerr << "ocreval: " << error << "\n";
-                return 1;
-            }
+            const std::uint16_t W = lineSizes[(px - 16) / 2].first, H = lineSizes[(px - 16) / 2].second;
             ocrrender::RenderOptions render;
             render.text = alphaline::Utf8OfCode(profile.classToCode[k]);
             render.family = family;

@@ -120,6 +120,9 @@ int LinesCommand(const std::vector<std::string>& args, const char* self) {
         return 2;
     }
     size = std::atof(options["--size"].c_str());
+    // tesseract's OpenMP threads make one line take seconds on a busy machine; one thread reads it in a
+    // fraction of that. A limit the caller set is kept.
+    setenv("OMP_THREAD_LIMIT", "1", 0);
     const std::string family = options["--font"];
     std::vector<std::string> prose = ProseLines();
     if (prose.empty()) {

@@ -117,7 +117,7 @@ TEST(AlphaFitTest, SeparatesClassesWithinTheBounds) {
     for (auto& c : centres)
         for (double& v : c)
             v = place(random);
-    std::normal_distribution<double> noise(0, 12);
+    std::normal_distribution<double> noise(0, 40);
     std::vector<GlyphSample> samples;
     for (int c = 0; c < 5; ++c)
         for (int n = 0; n < 120; ++n) {
