@@ -11,6 +11,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <sstream>
 
 #include "page_render.h"
@@ -25,15 +26,24 @@ std::string Lower(std::string s) {
     return s;
 }
 
-// The file of the family; an inexact match (fontconfig's fallback to another family) is an error.
-bool FindFontFile(const std::string& family, std::string* file, int* index, std::string* error) {
-    FcConfig* config = FcInitLoadConfigAndFonts();
+// The family's face as fontconfig matches it; an inexact match (fontconfig's fallback to another family,
+// or the regular face in place of a bold or italic one) is an error. `use` sees the match while the font
+// list's lock is held.
+template <typename Use>
+bool MatchFace(const std::string& family, bool bold, bool italic, std::string* error, Use use) {
+    // The font list is read once a process: callers that draw many pages would otherwise spend most of
+    // their time loading it again.
+    static std::mutex lock;
+    static FcConfig* config = FcInitLoadConfigAndFonts();
+    std::lock_guard<std::mutex> hold(lock);
     if (config == nullptr) {
         *error = "fontconfig cannot be initialised";
         return false;
     }
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    if (bold) FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_BOLD);
+    if (italic) FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ITALIC);
     FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
@@ -44,19 +54,29 @@ bool FindFontFile(const std::string& family, std::string* file, int* index, std:
         for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
             if (Lower(reinterpret_cast<const char*>(name)) == Lower(family)) found = true;
         }
-        FcChar8* path = nullptr;
-        if (found && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
-            *file = reinterpret_cast<const char*>(path);
-            if (FcPatternGetInteger(match, FC_INDEX, 0, index) != FcResultMatch) *index = 0;
-        } else {
-            found = false;
-        }
+        int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+        FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+        FcPatternGetInteger(match, FC_SLANT, 0, &slant);
+        if ((bold && weight < FC_WEIGHT_DEMIBOLD) || (italic && slant == FC_SLANT_ROMAN)) found = false;
+        if (found) found = use(match);
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pattern);
-    FcConfigDestroy(config);
-    if (!found) *error = "no installed font family matches \"" + family + "\" exactly";
+    if (!found)
+        *error = "no installed font family matches \"" + family + "\"" + (bold ? " bold" : "") +
+                 (italic ? " italic" : "") + " exactly";
     return found;
+}
+
+bool FindFontFile(const std::string& family, bool bold, bool italic, std::string* file, int* index,
+                  std::string* error) {
+    return MatchFace(family, bold, italic, error, [&](FcPattern* match) {
+        FcChar8* path = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &path) != FcResultMatch) return false;
+        *file = reinterpret_cast<const char*>(path);
+        if (FcPatternGetInteger(match, FC_INDEX, 0, index) != FcResultMatch) *index = 0;
+        return true;
+    });
 }
 
 struct Font {
@@ -308,6 +328,18 @@ std::string ClusterText(const std::string& word, const std::vector<unsigned>& st
 
 }  // namespace
 
+bool FaceCovers(const std::string& family, bool bold, bool italic, const std::vector<std::uint32_t>& asked,
+                std::vector<bool>* covered, std::string* error) {
+    covered->assign(asked.size(), false);
+    return MatchFace(family, bold, italic, error, [&](FcPattern* match) {
+        FcCharSet* set = nullptr;
+        if (FcPatternGetCharSet(match, FC_CHARSET, 0, &set) == FcResultMatch)
+            for (std::size_t k = 0; k < asked.size(); ++k)
+                (*covered)[k] = FcCharSetHasChar(set, asked[k]);
+        return true;
+    });
+}
+
 bool ParseLayout(const std::string& name, Layout* layout) {
     static const std::map<std::string, Layout> kNames = {{"lines", Layout::Lines},
                                                          {"columns", Layout::Columns},
@@ -326,7 +358,7 @@ bool RenderPage(const RenderOptions& options, RenderedPage* page, std::string* e
     }
     std::string file;
     int index = 0;
-    if (!FindFontFile(options.family, &file, &index, error)) return false;
+    if (!FindFontFile(options.family, options.bold, options.italic, &file, &index, error)) return false;
     Font font;
     if (FT_Init_FreeType(&font.library) != 0 ||
         FT_New_Face(font.library, file.c_str(), index, &font.face) != 0) {

@@ -20,6 +20,9 @@ struct RenderOptions {
     double angleDegrees = 0;   // counter-clockwise
     double gutterEm = 3;       // the blank between the two columns of the columns layout
     double spacingPixels = 0;  // extra advance between the glyphs of a word; negative makes them touch
+    // The family's bold and italic (or oblique) faces; a family without the face asked for is an error.
+    bool bold = false;
+    bool italic = false;
 };
 
 // One row of the box table, numbered as tesseract numbers its TSV: level 1 page, 2 block, 3 paragraph (one a
@@ -42,6 +45,11 @@ struct RenderedPage {
 // False with `error` set when the family has no exact match, a font cannot be loaded, or the text is empty.
 bool RenderPage(const RenderOptions& options, RenderedPage* page, std::string* error);
 bool ParseLayout(const std::string& name, Layout* layout);
+
+// Which of the code points asked about a family's face draws with a glyph of its own; false with `error`
+// set when the face is not installed (as RenderPage would refuse it).
+bool FaceCovers(const std::string& family, bool bold, bool italic, const std::vector<std::uint32_t>& asked,
+                std::vector<bool>* covered, std::string* error);
 
 // P.png (8-bit gray with the page's resolution) and P.tsv.
 bool WritePagePng(const std::string& path, const RenderedPage& page, std::string* error);

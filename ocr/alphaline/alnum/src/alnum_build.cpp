@@ -2,22 +2,22 @@
 #include "alphaline_alnum/alnum_build.h"
 
 #include "alphaline/class_tables.h"
-#include "alphaline/fixture_tables.h"
 #include "alphaline/line_recognizer.h"
+#include "alphaline/trained_tables.h"
 
 namespace alphaline::alnum {
 
 LineRecognizerState& State() {
     static LineRecognizerState state = [] {
         LineRecognizerState s;
-        s.tables = &FixtureAlnumTables();
+        s.tables = &TrainedAlnumTables();
         return s;
     }();
     return state;
 }
 
 void SetClassifierTables(const ClassifierTables* tables) {
-    State().tables = tables ? tables : &FixtureAlnumTables();
+    State().tables = tables ? tables : &TrainedAlnumTables();
 }
 
 int AcquireLineRecognizer() {

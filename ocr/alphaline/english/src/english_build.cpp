@@ -2,22 +2,22 @@
 #include "alphaline_english/english_build.h"
 
 #include "alphaline/class_tables.h"
-#include "alphaline/fixture_tables.h"
 #include "alphaline/line_recognizer.h"
+#include "alphaline/trained_tables.h"
 
 namespace alphaline::english {
 
 LineRecognizerState& State() {
     static LineRecognizerState state = [] {
         LineRecognizerState s;
-        s.tables = &FixtureEnglishTables();
+        s.tables = &TrainedEnglishTables();
         return s;
     }();
     return state;
 }
 
 void SetClassifierTables(const ClassifierTables* tables) {
-    State().tables = tables ? tables : &FixtureEnglishTables();
+    State().tables = tables ? tables : &TrainedEnglishTables();
 }
 
 int AcquireLineRecognizer(std::int16_t subLanguage) {

@@ -1,0 +1,169 @@
+// ocrtrain alpha: trains the four table sets of the alphabetic line recognizer and writes them as the C++
+// source the recognizer compiles in; --check reads a source back and validates every set.
+//
+//   ocrtrain alpha [--config full|reduced] [--out FILE.cpp] [--threads N]
+//   ocrtrain alpha --check [FILE.cpp]
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+#include "alpha_command.h"
+#include "alpha_fit.h"
+#include "alpha_samples.h"
+#include "alpha_source.h"
+#include "alphaline/class_tables.h"
+
+#ifndef OCRTRAIN_ALPHA_SOURCE
+#define OCRTRAIN_ALPHA_SOURCE "alpha_trained_tables.cpp"
+#endif
+
+namespace ocrtrain {
+
+namespace {
+
+// Look-alike group of every class (the class itself when it is in none), so a reading inside the right
+// class's group counts as right.
+std::vector<std::uint16_t> LookAlikes(const alphaline::Profile& profile, int classes) {
+    std::vector<std::uint16_t> group(classes);
+    for (int c = 0; c < classes; ++c)
+        group[c] = static_cast<std::uint16_t>(c);
+    for (int g = 0; g < profile.confusionGroupCount; ++g)
+        for (int m = 0; m < profile.confusionSizes[g]; ++m)
+            if (profile.confusionMembers[g][m] < classes)
+                group[profile.confusionMembers[g][m]] = static_cast<std::uint16_t>(1000 + g);
+    return group;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+int Check(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::cerr << "ocrtrain: cannot read " << path << "\n";
+        return 1;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<TableSetData> sets;
+    std::string error;
+    if (!ParseAlphaTablesSource(text.str(), &sets, &error)) {
+        std::cerr << "ocrtrain: " << path << ": " << error << "\n";
+        return 1;
+    }
+    int faults = 0;
+    for (std::size_t s = 0; s < sets.size(); ++s) {
+        const std::vector<std::string> found = CheckTableSet(ExpectedAlphaSets()[s], sets[s]);
+        for (const std::string& f : found)
+            std::cerr << "ocrtrain: " << f << "\n";
+        faults += static_cast<int>(found.size());
+        if (found.empty())
+            std::cout << "set " << ExpectedAlphaSets()[s].name << " classes " << sets[s].classCount
+                      << " prototypes " << sets[s].prototypes.size() / 64 << "\n";
+    }
+    return faults ? 1 : 0;
+}
+
+}  // namespace
+
+int AlphaCommand(const std::vector<std::string>& args) {
+    std::string configName = "full", out = OCRTRAIN_ALPHA_SOURCE, checkPath;
+    bool check = false;
+    int threads = static_cast<int>(std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const bool more = i + 1 < args.size();
+        if (args[i] == "--config" && more) {
+            configName = args[++i];
+        } else if (args[i] == "--out" && more) {
+            out = args[++i];
+        } else if (args[i] == "--threads" && more) {
+            threads = std::atoi(args[++i].c_str());
+        } else if (args[i] == "--check") {
+            check = true;
+            if (more && args[i + 1].rfind("--", 0) != 0) checkPath = args[++i];
+        } else {
+            std::cerr << "usage: ocrtrain alpha [--config full|reduced] [--out FILE.cpp] [--threads N]\n"
+                         "       ocrtrain alpha --check [FILE.cpp]\n";
+            return 2;
+        }
+    }
+    if (check) return Check(checkPath.empty() ? out : checkPath);
+    AlphaConfig config;
+    if (!AlphaConfigNamed(configName, &config)) {
+        std::cerr << "ocrtrain: unknown configuration \"" << configName << "\" (full or reduced)\n";
+        return 2;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    SamplePools pools;
+    std::string error;
+    if (!CollectAlphaSamples(config, threads, &pools, &error)) {
+        std::cerr << "ocrtrain: " << error << "\n";
+        return 1;
+    }
+    std::printf("alpha %s: %d faces, %llu pieces cut, %llu labelled, kept %zu and %zu (%.1f s)\n",
+                config.name.c_str(), pools.faces, static_cast<unsigned long long>(pools.cut),
+                static_cast<unsigned long long>(pools.labelled), pools.sets[0].size(), pools.sets[1].size(),
+                SecondsSince(start));
+
+    // The alphanumeric sets come from the glyphs of English set 0: its first 62 classes are theirs, and
+    // the second set's 14 classes are the digits and A-D.
+    std::vector<GlyphSample> alnum, second;
+    const std::uint16_t kSecond[14] = {52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 26, 27, 28, 29};
+    for (const GlyphSample& s : pools.sets[0]) {
+        if (s.classNumber < 62) alnum.push_back(s);
+        for (std::uint16_t k = 0; k < 14; ++k)
+            if (s.classNumber == kSecond[k]) {
+                GlyphSample t = s;
+                t.classNumber = k;
+                second.push_back(t);
+            }
+    }
+    const alphaline::Profile& english = alphaline::EnglishProfile();
+    const alphaline::Profile& alphanumeric = alphaline::AlphanumericProfile();
+    struct Job {
+        const std::vector<GlyphSample>* samples;
+        std::vector<std::uint16_t> groups;
+    };
+    const std::vector<Job> jobs = {{&pools.sets[0], LookAlikes(english, 98)},
+                                   {&pools.sets[1], LookAlikes(english, 98)},
+                                   {&alnum, LookAlikes(alphanumeric, 62)},
+                                   {&second, LookAlikes(alphanumeric, 0)}};
+    std::vector<TableSetData> sets;
+    for (std::size_t j = 0; j < jobs.size(); ++j) {
+        const ExpectedSet& e = ExpectedAlphaSets()[j];
+        FitRequest request;
+        request.name = e.name;
+        request.classCount = e.classes;
+        request.prototypes = e.prototypes;
+        request.shift = e.shift;
+        request.seed = config.seed + j;
+        std::vector<std::uint16_t> groups = jobs[j].groups;
+        groups.resize(e.classes);
+        for (int c = 0; c < e.classes; ++c)
+            if (jobs[j].groups.size() <= static_cast<std::size_t>(c))
+                groups[c] = static_cast<std::uint16_t>(c);
+        request.groups = groups;
+        TableSetData set;
+        if (!FitTableSet(request, *jobs[j].samples, &set, &error)) {
+            std::cerr << "ocrtrain: " << error << "\n";
+            return 1;
+        }
+        std::cout << FormatReport(set, EvaluateTableSet(set, *jobs[j].samples, groups));
+        sets.push_back(std::move(set));
+    }
+    const std::string header = "// Generated by ocrtrain alpha --config " + config.name +
+                               ": the trained classifier tables of the alphabetic line recognizer.\n";
+    if (!WriteFileAtomically(out, AlphaTablesSource(sets, header), &error)) {
+        std::cerr << "ocrtrain: " << error << "\n";
+        return 1;
+    }
+    std::printf("alpha %s: wrote %s (%.1f s in all)\n", config.name.c_str(), out.c_str(),
+                SecondsSince(start));
+    return Check(out);
+}
+
+}  // namespace ocrtrain

@@ -1,0 +1,413 @@
+// The fit of one table set. Distances are city-block sums over the 64 projected values, so the projection
+// whitens the spread within a class (the discriminant directions scaled to unit spread inside a class) and
+// prototypes are per-value medians of their glyphs.
+#include "alpha_fit.h"
+
+#include <Eigen/Dense>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <sstream>
+
+#include "alphaline/classifier.h"
+
+namespace ocrtrain {
+
+namespace {
+
+constexpr int kDims = alphaline::kProjectedLength;
+constexpr int kFeatures = alphaline::kFeatureLength;
+constexpr int kMaxPrototypes = 10;
+constexpr int kBin = 200, kBins = 21;
+
+using Matrix = Eigen::MatrixXd;
+using Vector = Eigen::VectorXd;
+
+double L1(const double* a, const double* b) {
+    double d = 0;
+    for (int i = 0; i < kDims; ++i)
+        d += std::abs(a[i] - b[i]);
+    return d;
+}
+
+// k-medians of one class's projected glyphs (rows of `points`, kDims each): centres and total distortion.
+struct Clustering {
+    std::vector<double> centres;  // k x kDims
+    double cost = 0;
+};
+
+Clustering KMedians(const std::vector<const double*>& points, int k, std::uint64_t seed) {
+    Clustering result;
+    const int n = static_cast<int>(points.size());
+    k = std::max(1, std::min(k, n));
+    std::mt19937_64 random(seed);
+    // k-means++ seeding under the city-block distance.
+    std::vector<double> centres;
+    const double* first = points[random() % n];
+    centres.insert(centres.end(), first, first + kDims);
+    std::vector<double> nearest(n, std::numeric_limits<double>::max());
+    for (int c = 1; c < k; ++c) {
+        double total = 0;
+        const double* last = &centres[(c - 1) * kDims];
+        for (int p = 0; p < n; ++p) {
+            nearest[p] = std::min(nearest[p], L1(points[p], last));
+            total += nearest[p];
+        }
+        double pick = std::uniform_real_distribution<double>(0, total)(random);
+        int chosen = n - 1;
+        for (int p = 0; p < n; ++p) {
+            pick -= nearest[p];
+            if (pick <= 0) {
+                chosen = p;
+                break;
+            }
+        }
+        centres.insert(centres.end(), points[chosen], points[chosen] + kDims);
+    }
+    std::vector<int> owner(n, 0);
+    std::vector<double> column;
+    for (int iteration = 0; iteration < 12; ++iteration) {
+        bool moved = false;
+        result.cost = 0;
+        for (int p = 0; p < n; ++p) {
+            int best = 0;
+            double bestD = std::numeric_limits<double>::max();
+            for (int c = 0; c < k; ++c) {
+                const double d = L1(points[p], &centres[c * kDims]);
+                if (d < bestD) bestD = d, best = c;
+            }
+            moved = moved || owner[p] != best;
+            owner[p] = best;
+            result.cost += bestD;
+        }
+        if (!moved && iteration > 0) break;
+        for (int c = 0; c < k; ++c)
+            for (int i = 0; i < kDims; ++i) {
+                column.clear();
+                for (int p = 0; p < n; ++p)
+                    if (owner[p] == c) column.push_back(points[p][i]);
+                if (column.empty()) continue;
+                std::nth_element(column.begin(), column.begin() + column.size() / 2, column.end());
+                centres[c * kDims + i] = column[column.size() / 2];
+            }
+    }
+    result.cost = 0;
+    for (int p = 0; p < n; ++p) {
+        double bestD = std::numeric_limits<double>::max();
+        for (int c = 0; c < k; ++c)
+            bestD = std::min(bestD, L1(points[p], &centres[c * kDims]));
+        result.cost += bestD;
+    }
+    result.centres = centres;
+    return result;
+}
+
+std::int64_t ShiftedSum(const std::uint8_t* f, const std::int16_t* row, int shift) {
+    std::int32_t acc = 0;
+    for (int j = 0; j < kFeatures; ++j)
+        acc += static_cast<std::int32_t>(f[j]) * row[j];
+    return acc >> shift;
+}
+
+}  // namespace
+
+bool FitTableSet(const FitRequest& request, const std::vector<GlyphSample>& samples, TableSetData* set,
+                 std::string* error) {
+    const int C = request.classCount;
+    std::vector<std::vector<int>> members(C);
+    for (int s = 0; s < static_cast<int>(samples.size()); ++s) {
+        if (samples[s].classNumber >= C) {
+            *error = request.name + ": a glyph of class " + std::to_string(samples[s].classNumber);
+            return false;
+        }
+        members[samples[s].classNumber].push_back(s);
+    }
+    for (int c = 0; c < C; ++c)
+        if (members[c].size() < 2) {
+            *error = request.name + ": class " + std::to_string(c) + " has " +
+                     std::to_string(members[c].size()) + " glyphs";
+            return false;
+        }
+    if (request.prototypes < C || request.prototypes > C * kMaxPrototypes) {
+        *error = request.name + ": " + std::to_string(request.prototypes) + " prototypes cannot serve " +
+                 std::to_string(C) + " classes";
+        return false;
+    }
+
+    // Scatter within and between classes, every class weighing the same.
+    Matrix within = Matrix::Zero(kFeatures, kFeatures);
+    Matrix means(C, kFeatures);
+    Vector overall = Vector::Zero(kFeatures);
+    for (int c = 0; c < C; ++c) {
+        Matrix x(members[c].size(), kFeatures);
+        for (std::size_t r = 0; r < members[c].size(); ++r)
+            for (int j = 0; j < kFeatures; ++j)
+                x(static_cast<Eigen::Index>(r), j) = samples[members[c][r]].features[j];
+        const Vector mu = x.colwise().mean();
+        means.row(c) = mu.transpose();
+        overall += mu / C;
+        const Matrix centred = x.rowwise() - mu.transpose();
+        within.noalias() += (centred.transpose() * centred) / (static_cast<double>(members[c].size()) * C);
+    }
+    const Matrix spread = means.rowwise() - overall.transpose();
+    const Matrix between = spread.transpose() * spread / C;
+    // Shrinkage towards the mean variance keeps directions of constant features from dominating.
+    const double alpha = request.shrinkage;
+    Matrix regular = (1 - alpha) * within;
+    regular.diagonal().array() += alpha * within.trace() / kFeatures;
+    Eigen::GeneralizedSelfAdjointEigenSolver<Matrix> solver(between, regular);
+    if (solver.info() != Eigen::Success) {
+        *error = request.name + ": the discriminant eigenproblem did not converge";
+        return false;
+    }
+    // Eigenvalues ascend: the last ones discriminate best. A set of fewer than 65 classes has fewer
+    // directions than values: each is repeated as often as fits (the sum weighs them alike, and distances
+    // reach the same range without larger weights); the rows left over stay zero.
+    const int used = std::min(kDims, C - 1);
+    const int copies = kDims / used;
+    Matrix W = Matrix::Zero(kDims, kFeatures);
+    for (int i = 0; i < used * copies; ++i)
+        W.row(i) = solver.eigenvectors().col(kFeatures - 1 - i % used).transpose();
+
+    // Projected glyphs, unit spread within a class.
+    const int n = static_cast<int>(samples.size());
+    std::vector<double> z(static_cast<std::size_t>(n) * kDims);
+    for (int s = 0; s < n; ++s) {
+        Vector f(kFeatures);
+        for (int j = 0; j < kFeatures; ++j)
+            f(j) = samples[s].features[j];
+        const Vector p = W * f;
+        for (int i = 0; i < kDims; ++i)
+            z[static_cast<std::size_t>(s) * kDims + i] = p(i);
+    }
+
+    // Prototypes: one a class first; each further one goes to the class whose distortion it cuts most.
+    std::vector<std::vector<const double*>> points(C);
+    for (int c = 0; c < C; ++c)
+        for (int s : members[c])
+            points[c].push_back(&z[static_cast<std::size_t>(s) * kDims]);
+    std::vector<Clustering> current(C), trial(C);
+    std::vector<int> k(C, 1);
+    for (int c = 0; c < C; ++c) {
+        current[c] = KMedians(points[c], 1, request.seed + c);
+        if (request.prototypes > C) trial[c] = KMedians(points[c], 2, request.seed + 1000 + c);
+    }
+    for (int left = request.prototypes - C; left > 0; --left) {
+        int best = -1;
+        double gain = -1;
+        for (int c = 0; c < C; ++c) {
+            if (k[c] >= kMaxPrototypes || k[c] >= static_cast<int>(points[c].size())) continue;
+            const double g = current[c].cost - trial[c].cost;
+            if (g > gain) gain = g, best = c;
+        }
+        if (best < 0) {
+            *error = request.name + ": too few glyphs for the prototypes asked";
+            return false;
+        }
+        ++k[best];
+        current[best] = trial[best];
+        if (k[best] < kMaxPrototypes)
+            trial[best] = KMedians(points[best], k[best] + 1, request.seed + 1000 * (k[best] + 1) + best);
+    }
+
+    // Refinement in the manner of learning vector quantisation: a glyph whose own class is not clearly the
+    // nearest draws its class's nearest prototype towards it and pushes the nearest prototype of another
+    // class (outside its look-alike group) away, one small step a value, as the city-block distance's
+    // gradient is a sign.
+    std::vector<double> flat;
+    std::vector<int> ownerClass;
+    std::vector<int> first(C + 1, 0);
+    for (int c = 0; c < C; ++c) {
+        first[c + 1] = first[c] + k[c];
+        flat.insert(flat.end(), current[c].centres.begin(), current[c].centres.begin() + k[c] * kDims);
+        for (int q = 0; q < k[c]; ++q)
+            ownerClass.push_back(c);
+    }
+    auto groupOf = [&](int c) { return request.groups.empty() ? c : static_cast<int>(request.groups[c]); };
+    std::vector<int> order(n);
+    for (int s = 0; s < n; ++s)
+        order[s] = s;
+    std::mt19937_64 shuffle(request.seed);
+    const int total = static_cast<int>(ownerClass.size());
+    for (int pass = 0; pass < request.refinements; ++pass) {
+        std::shuffle(order.begin(), order.end(), shuffle);
+        const double step = 0.04 * (1.0 - static_cast<double>(pass) / request.refinements) + 0.004;
+        for (int s : order) {
+            const double* x = &z[static_cast<std::size_t>(s) * kDims];
+            const int y = samples[s].classNumber;
+            int near = -1, far = -1;
+            double dNear = std::numeric_limits<double>::max(), dFar = dNear;
+            for (int q = 0; q < total; ++q) {
+                const int c = ownerClass[q];
+                const double d = L1(x, &flat[static_cast<std::size_t>(q) * kDims]);
+                if (c == y) {
+                    if (d < dNear) dNear = d, near = q;
+                } else if (groupOf(c) != groupOf(y) && d < dFar) {
+                    dFar = d, far = q;
+                }
+            }
+            if (near < 0 || far < 0 || dNear < 0.9 * dFar) continue;
+            double* a = &flat[static_cast<std::size_t>(near) * kDims];
+            double* b = &flat[static_cast<std::size_t>(far) * kDims];
+            for (int i = 0; i < kDims; ++i) {
+                a[i] += x[i] > a[i] ? step : x[i] < a[i] ? -step : 0;
+                b[i] -= x[i] > b[i] ? step : x[i] < b[i] ? -step : 0;
+            }
+        }
+    }
+    for (int c = 0; c < C; ++c)
+        std::copy(flat.begin() + static_cast<std::ptrdiff_t>(first[c]) * kDims,
+                  flat.begin() + static_cast<std::ptrdiff_t>(first[c + 1]) * kDims,
+                  current[c].centres.begin());
+
+    // The scale: the median distance of a glyph to its own class lands on the target.
+    std::vector<double> own;
+    for (int c = 0; c < C; ++c)
+        for (const double* p : points[c]) {
+            double d = std::numeric_limits<double>::max();
+            for (int q = 0; q < k[c]; ++q)
+                d = std::min(d, L1(p, &current[c].centres[q * kDims]));
+            own.push_back(d);
+        }
+    std::nth_element(own.begin(), own.begin() + own.size() / 2, own.end());
+    double scale = 64 * request.medianTarget / std::max(1e-9, own[own.size() / 2]);
+    // Weights are 16-bit and 255 times a row's absolute sum must stay below 2^31, as the sum is 32-bit.
+    const double unit = std::ldexp(1.0, request.shift);
+    for (int i = 0; i < kDims; ++i) {
+        const double largest = W.row(i).cwiseAbs().maxCoeff() * unit;
+        const double total = W.row(i).cwiseAbs().sum() * unit;
+        if (largest > 0) scale = std::min(scale, 32000.0 / largest);
+        if (total > 0) scale = std::min(scale, 0.999 * 2147483647.0 / 255 / total);
+    }
+
+    set->name = request.name;
+    set->classCount = C;
+    set->shift = request.shift;
+    set->projection.assign(kDims * kFeatures, 0);
+    for (int i = 0; i < kDims; ++i)
+        for (int j = 0; j < kFeatures; ++j)
+            set->projection[i * kFeatures + j] =
+                static_cast<std::int16_t>(std::lround(W(i, j) * scale * unit));
+    for (int i = 0; i < kDims; ++i) {
+        std::int64_t sum = 0;
+        for (int s = 0; s < n; ++s)
+            sum += ShiftedSum(samples[s].features.data(), &set->projection[i * kFeatures], request.shift);
+        set->mean.push_back(static_cast<std::int32_t>(std::llround(static_cast<double>(sum) / n)));
+    }
+    // The value table: 256 quantiles of every projected value of every glyph.
+    std::vector<std::int32_t> pooled;
+    pooled.reserve(static_cast<std::size_t>(n) * kDims);
+    std::vector<double> meanZ(kDims, 0);
+    for (int s = 0; s < n; ++s)
+        for (int i = 0; i < kDims; ++i) {
+            const std::int64_t v =
+                ShiftedSum(samples[s].features.data(), &set->projection[i * kFeatures], request.shift) -
+                set->mean[i];
+            pooled.push_back(static_cast<std::int32_t>(std::clamp<std::int64_t>(v, -32767, 32767)));
+            meanZ[i] += z[static_cast<std::size_t>(s) * kDims + i] / n;
+        }
+    std::sort(pooled.begin(), pooled.end());
+    for (int q = 0; q < 256; ++q) {
+        const std::size_t at =
+            std::min(pooled.size() - 1, static_cast<std::size_t>((q + 0.5) / 256 * pooled.size()));
+        set->values.push_back(static_cast<std::int16_t>(pooled[at]));
+    }
+    // Prototypes in the same units: scale times the centre, less the mean, to the nearest table value.
+    for (int c = 0; c < C; ++c) {
+        set->counts.push_back(static_cast<std::uint8_t>(k[c]));
+        for (int q = 0; q < k[c]; ++q)
+            for (int i = 0; i < kDims; ++i) {
+                const double v = scale * (current[c].centres[q * kDims + i] - meanZ[i]);
+                auto it = std::lower_bound(set->values.begin(), set->values.end(), v);
+                int index = static_cast<int>(it - set->values.begin());
+                if (index == 256 || (index > 0 && v - set->values[index - 1] < set->values[index] - v))
+                    --index;
+                set->prototypes.push_back(static_cast<std::uint8_t>(index));
+            }
+    }
+    return true;
+}
+
+FitReport EvaluateTableSet(const TableSetData& set, const std::vector<GlyphSample>& samples,
+                           const std::vector<std::uint16_t>& lookAlikeGroup) {
+    FitReport report;
+    report.correctHistogram.assign(kBins, 0);
+    report.wrongHistogram.assign(kBins, 0);
+    alphaline::ClassifierTableSet tables;
+    tables.projection = set.projection.data();
+    tables.mean = set.mean.data();
+    tables.values = set.values.data();
+    tables.prototypes = set.prototypes.data();
+    tables.prototypeCounts = set.counts.data();
+    tables.classCount = set.classCount;
+    alphaline::ClassCandidate list[alphaline::kCandidateLimit];
+    alphaline::ClassifierContext context{};
+    context.classCount = static_cast<std::uint32_t>(set.classCount);
+    context.featureLength = kFeatures;
+    context.projectedLength = kDims;
+    context.candidateLimit = alphaline::kCandidateLimit;
+    context.projectionShift = static_cast<std::uint8_t>(set.shift);
+    context.candidates = list;
+    std::vector<std::uint32_t> offsets(set.classCount + 1, 0);
+    for (int c = 0; c < set.classCount; ++c)
+        offsets[c + 1] = offsets[c] + set.counts[c];
+    std::vector<std::uint32_t> correct;
+    int below = 0, above = 0;
+    for (const GlyphSample& s : samples) {
+        std::int16_t p[kDims];
+        alphaline::ProjectFeatures(p, &context, s.features.data(), tables);
+        std::uint32_t own = 0, other = 0xFFFFFFFFu;
+        int bestClass = -1;
+        std::uint32_t bestScore = 0xFFFFFFFFu;
+        for (int c = 0; c < set.classCount; ++c) {
+            const std::uint32_t d = alphaline::PrototypeDistance(p, &set.prototypes[offsets[c] * kDims],
+                                                                 set.counts[c], kDims, tables) >>
+                                    6;
+            if (c == s.classNumber)
+                own = d;
+            else if (lookAlikeGroup[c] != lookAlikeGroup[s.classNumber])
+                other = std::min(other, d);
+            if (d < bestScore) bestScore = d, bestClass = c;
+        }
+        ++report.glyphs;
+        if (bestClass >= 0 && lookAlikeGroup[bestClass] == lookAlikeGroup[s.classNumber]) ++report.top1;
+        correct.push_back(own);
+        ++report.correctHistogram[std::min<std::uint32_t>(own / kBin, kBins - 1)];
+        ++report.wrongHistogram[std::min<std::uint32_t>(other / kBin, kBins - 1)];
+        below += own < 1600;
+        above += other > 2100;
+    }
+    if (!correct.empty()) {
+        std::nth_element(correct.begin(), correct.begin() + correct.size() / 2, correct.end());
+        report.medianCorrect = correct[correct.size() / 2];
+        report.correctBelow1600 = static_cast<double>(below) / report.glyphs;
+        report.wrongAbove2100 = static_cast<double>(above) / report.glyphs;
+    }
+    return report;
+}
+
+std::string FormatReport(const TableSetData& set, const FitReport& report) {
+    std::ostringstream out;
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "set %s: %d training glyphs, top1=%.4f median=%u below1600=%.4f "
+                  "nearest-wrong-above2100=%.4f\n",
+                  set.name.c_str(), report.glyphs, report.glyphs ? double(report.top1) / report.glyphs : 0.0,
+                  report.medianCorrect, report.correctBelow1600, report.wrongAbove2100);
+    out << line << "  distance     correct  nearest-wrong\n";
+    for (int b = 0; b < kBins; ++b) {
+        if (b < kBins - 1)
+            std::snprintf(line, sizeof line, "  %4d-%-4d %9d %9d\n", b * kBin, (b + 1) * kBin - 1,
+                          report.correctHistogram[b], report.wrongHistogram[b]);
+        else
+            std::snprintf(line, sizeof line, "  %4d+     %9d %9d\n", b * kBin, report.correctHistogram[b],
+                          report.wrongHistogram[b]);
+        out << line;
+    }
+    return out.str();
+}
+
+}  // namespace ocrtrain

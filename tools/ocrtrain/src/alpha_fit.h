@@ -1,0 +1,58 @@
+// Fitting one table set of the nearest-prototype classifier to labelled glyphs: a regularised linear
+// discriminant projection to 64 values, scaled to 16-bit weights under the 32-bit sum's bound, the means of
+// the shifted sums, a value table of quantiles, and k-medians prototypes a class, more for classes that
+// spread, the scale set so that distances land where the recognizer's thresholds expect them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "alpha_samples.h"
+
+namespace ocrtrain {
+
+struct TableSetData {
+    std::string name;
+    int classCount = 0;
+    int shift = 7;
+    std::vector<std::int16_t> projection;  // 64 x 385
+    std::vector<std::int32_t> mean;        // 64
+    std::vector<std::int16_t> values;      // 256
+    std::vector<std::uint8_t> prototypes;  // 64 a prototype, classes in order
+    std::vector<std::uint8_t> counts;      // a class
+};
+
+struct FitRequest {
+    std::string name;
+    int classCount = 0;
+    int prototypes = 0;  // in all; every class gets 1 to 10
+    int shift = 7;
+    double medianTarget = 850;  // of the correct class's distance on the training glyphs
+    double shrinkage = 0.05;    // of the scatter within classes towards its mean variance
+    int refinements = 6;        // passes that move prototypes towards the glyphs they lose (none: 0)
+    // Look-alike group of every class (empty: each class its own); members of one group never push each
+    // other's prototypes apart.
+    std::vector<std::uint16_t> groups;
+    std::uint64_t seed = 1;
+};
+
+// Samples carry class numbers below the request's class count.
+bool FitTableSet(const FitRequest& request, const std::vector<GlyphSample>& samples, TableSetData* set,
+                 std::string* error);
+
+// How the fitted set classifies glyphs through the recognizer's own matcher, over all of its classes.
+struct FitReport {
+    int glyphs = 0;
+    int top1 = 0;                       // right, or a look-alike of the right class
+    std::vector<int> correctHistogram;  // distance of the true class, bins of 200 (the last open)
+    std::vector<int> wrongHistogram;    // the nearest other class
+    std::uint32_t medianCorrect = 0;
+    double correctBelow1600 = 0, wrongAbove2100 = 0;
+};
+
+FitReport EvaluateTableSet(const TableSetData& set, const std::vector<GlyphSample>& samples,
+                           const std::vector<std::uint16_t>& lookAlikeGroup);
+std::string FormatReport(const TableSetData& set, const FitReport& report);
+
+}  // namespace ocrtrain

@@ -1,0 +1,46 @@
+// Training glyphs of the alphabetic classifier: lines of words drawn by the page renderer in many fonts,
+// faces and sizes, damaged as scans damage print, cut into the pieces the line recognizer classifies and
+// labelled from the renderer's glyph boxes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "alphaline/records.h"
+
+namespace ocrtrain {
+
+struct GlyphSample {
+    std::array<std::uint8_t, alphaline::kFeatureLength> features;
+    std::uint16_t classNumber;  // of the English build's 98
+};
+
+// Which fonts, sizes and damage a run draws; the full run and the reduced one differ only here.
+struct AlphaConfig {
+    std::string name;
+    std::vector<std::string> families;
+    std::vector<int> capHeights;  // pixels
+    int linesPerPage = 10;
+    int samplesPerClass = 2500;  // kept a class and a table set, drawn evenly from everything cut
+    std::uint64_t seed = 0x5eed0a1fa;
+};
+
+bool AlphaConfigNamed(const std::string& name, AlphaConfig* config);
+
+// Glyphs of the two English sets: set 0 from print with light damage, set 1 (the strict re-match) from a
+// harder mix: bold and italic faces weigh more, and heavier damage joins in.
+struct SamplePools {
+    std::vector<GlyphSample> sets[2];
+    std::uint64_t cut = 0;       // pieces cut from the lines
+    std::uint64_t labelled = 0;  // of them, those that match one glyph's box
+    int faces = 0;               // font faces drawn
+};
+
+bool CollectAlphaSamples(const AlphaConfig& config, int threads, SamplePools* pools, std::string* error);
+
+// One glyph bitmap (bottom row first, 0 ink) to its feature vector, as the classifier takes it.
+bool GlyphFeatures(int width, int height, const std::uint8_t* bitmap, std::uint8_t* features);
+
+}  // namespace ocrtrain

@@ -1,0 +1,17 @@
+// ocrtrain: trains the OCR engine's classifier tables from fonts installed as packages.
+//
+//   ocrtrain alpha ...   the alphabetic line recognizer's table sets (ocrtrain alpha --help)
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "alpha_command.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + (argc > 1 ? 2 : 1), argv + argc);
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "alpha") return ocrtrain::AlphaCommand(args);
+    std::cerr
+        << "usage: ocrtrain alpha [--config full|reduced] [--out FILE.cpp] | alpha --check [FILE.cpp]\n";
+    return 2;
+}

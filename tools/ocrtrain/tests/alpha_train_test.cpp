@@ -1,0 +1,175 @@
+// The trainer's output and its check: the build's generated tables pass with the counts the recognizer
+// expects, every kind of fault is named, and the fit itself separates classes within the bounds.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "alpha_fit.h"
+#include "alpha_source.h"
+
+namespace ocrtrain {
+namespace {
+
+std::string BuildSource() {
+    std::ifstream in(OCRTRAIN_ALPHA_SOURCE);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<TableSetData> BuildSets() {
+    std::vector<TableSetData> sets;
+    std::string error;
+    EXPECT_TRUE(ParseAlphaTablesSource(BuildSource(), &sets, &error)) << error;
+    return sets;
+}
+
+bool Mentions(const std::vector<std::string>& faults, const std::string& part) {
+    for (const std::string& f : faults)
+        if (f.find(part) != std::string::npos) return true;
+    return false;
+}
+
+TEST(AlphaTablesTest, TheBuildsSetsPassWithTheirCounts) {
+    const std::vector<TableSetData> sets = BuildSets();
+    ASSERT_EQ(sets.size(), 4u);
+    const int classes[4] = {98, 98, 62, 14}, prototypes[4] = {334, 341, 62, 14};
+    for (int s = 0; s < 4; ++s) {
+        EXPECT_TRUE(CheckTableSet(ExpectedAlphaSets()[s], sets[s]).empty()) << sets[s].name;
+        EXPECT_EQ(sets[s].classCount, classes[s]);
+        EXPECT_EQ(static_cast<int>(sets[s].prototypes.size()), prototypes[s] * 64);
+    }
+    // The alphanumeric sets keep one prototype a class.
+    for (int s = 2; s < 4; ++s)
+        for (std::uint8_t n : sets[s].counts)
+            EXPECT_EQ(n, 1);
+}
+
+TEST(AlphaTablesTest, EveryFaultIsNamed) {
+    const std::vector<TableSetData> sets = BuildSets();
+    ASSERT_FALSE(sets.empty());
+    struct Case {
+        const char* fault;
+        void (*damage)(TableSetData*);
+    };
+    const Case cases[] = {
+        {"value table decreases at index 9",
+         [](TableSetData* s) { s->values[9] = static_cast<std::int16_t>(s->values[8] - 1); }},
+        {"class 3 has no prototype",
+         [](TableSetData* s) {
+             s->counts[3] = 0;
+             s->counts[4] = static_cast<std::uint8_t>(s->counts[4] + 1);
+         }},
+        {"more than 10", [](TableSetData* s) { s->counts[0] = 11; }},
+        {"prototypes counted",
+         [](TableSetData* s) { s->counts[5] = static_cast<std::uint8_t>(s->counts[5] + 1); }},
+        {"projection row 7 can overflow",
+         [](TableSetData* s) {
+             for (int j = 0; j < 385; ++j)
+                 s->projection[7 * 385 + j] = 30000;
+         }},
+        {"not 64 x 385", [](TableSetData* s) { s->projection.resize(64 * 384); }},
+        {"value table holds 255", [](TableSetData* s) { s->values.pop_back(); }},
+    };
+    EXPECT_TRUE(CheckTableSet(ExpectedAlphaSets()[0], sets[0]).empty());
+    for (const Case& c : cases) {
+        TableSetData broken = sets[0];
+        c.damage(&broken);
+        EXPECT_TRUE(Mentions(CheckTableSet(ExpectedAlphaSets()[0], broken), c.fault)) << c.fault;
+    }
+}
+
+TEST(AlphaTablesTest, SourcesThatCannotBeReadAreRefused) {
+    const std::string source = BuildSource();
+    struct Case {
+        std::string text;
+        const char* fault;
+    };
+    std::string shortened = source;
+    const std::size_t at = shortened.find("kTrainedAlnum1Counts[14] = {");
+    ASSERT_NE(at, std::string::npos);
+    shortened.replace(shortened.find('1', at + 28), 2, "");  // one count fewer than declared
+    std::string wide = source;
+    const std::size_t first =
+        wide.find_first_of("0123456789", wide.find('{', wide.find("kTrainedEnglish1Prototypes")));
+    wide.replace(first, wide.find(',', first) - first, "256");
+    const Case cases[] = {
+        {"", "array kTrainedEnglish0Projection is missing"},
+        {shortened, "kTrainedAlnum1Counts declares 14 values and holds 13"},
+        {wide, "kTrainedEnglish1Prototypes holds a value outside 0..255"},
+    };
+    for (const Case& c : cases) {
+        std::vector<TableSetData> sets;
+        std::string error;
+        EXPECT_FALSE(ParseAlphaTablesSource(c.text, &sets, &error));
+        EXPECT_NE(error.find(c.fault), std::string::npos) << error;
+    }
+}
+
+// Five classes of glyphs around their own feature pattern, with noise: the fit must tell them apart,
+// keep its weights inside the 32-bit bound and put the distances of right matches near its target.
+TEST(AlphaFitTest, SeparatesClassesWithinTheBounds) {
+    std::mt19937 random(7);
+    std::vector<std::array<double, 385>> centres(5);
+    std::uniform_real_distribution<double> place(40, 215);
+    for (auto& c : centres)
+        for (double& v : c)
+            v = place(random);
+    std::normal_distribution<double> noise(0, 40);
+    std::vector<GlyphSample> samples;
+    for (int c = 0; c < 5; ++c)
+        for (int n = 0; n < 120; ++n) {
+            GlyphSample s;
+            s.classNumber = static_cast<std::uint16_t>(c);
+            // Two looks a class, so that more than one prototype helps.
+            const double shift = n % 2 ? 30 : -30;
+            for (int j = 0; j < 385; ++j)
+                s.features[j] = static_cast<std::uint8_t>(
+                    std::clamp(centres[c][j] + (j < 40 ? shift : 0) + noise(random), 0.0, 255.0));
+            samples.push_back(s);
+        }
+    FitRequest request;
+    request.name = "english.0";
+    request.classCount = 5;
+    request.prototypes = 12;
+    TableSetData set;
+    std::string error;
+    ASSERT_TRUE(FitTableSet(request, samples, &set, &error)) << error;
+    int total = 0;
+    for (std::uint8_t n : set.counts) {
+        EXPECT_GE(n, 1);
+        EXPECT_LE(n, 10);
+        total += n;
+    }
+    EXPECT_EQ(total, 12);
+    ExpectedSet expected{"synthetic", "kSynthetic", 5, 12, 7};
+    EXPECT_TRUE(CheckTableSet(expected, set).empty());
+    const FitReport report = EvaluateTableSet(set, samples, {0, 1, 2, 3, 4});
+    EXPECT_EQ(report.top1, report.glyphs);
+    EXPECT_GT(report.medianCorrect, 500u);
+    EXPECT_LT(report.medianCorrect, 1300u);
+}
+
+TEST(AlphaFitTest, RefusesWhatCannotBeFitted) {
+    GlyphSample one{};
+    one.classNumber = 0;
+    std::vector<GlyphSample> samples(3, one);
+    FitRequest request;
+    request.name = "alnum.1";
+    request.classCount = 2;
+    request.prototypes = 2;
+    TableSetData set;
+    std::string error;
+    EXPECT_FALSE(FitTableSet(request, samples, &set, &error));
+    EXPECT_NE(error.find("class 1 has 0 glyphs"), std::string::npos) << error;
+    samples.push_back(GlyphSample{{}, 1});
+    samples.push_back(GlyphSample{{}, 1});
+    request.prototypes = 21;
+    EXPECT_FALSE(FitTableSet(request, samples, &set, &error));
+    EXPECT_NE(error.find("21 prototypes cannot serve 2 classes"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace ocrtrain
