@@ -15,6 +15,8 @@ using platform::Rect;
 namespace {
 
 constexpr double kWindowWidth = 520, kWindowHeight = 340;
+// Tabs of one width, wide enough for every localisation's labels.
+constexpr double kTabWidth = 160;
 constexpr const char* kNameColumn = "displayName";
 
 // The encyclopedia hosts are settings, so a site can move without a new build.
@@ -97,6 +99,7 @@ void PreferencePanelController::loadLayout() {
     window_ = platform::Window::make({0, 0, kWindowWidth, kWindowHeight});
     mainTabView_ = std::make_shared<platform::TabView>(Rect{10, 10, kWindowWidth - 20, kWindowHeight - 20});
     mainTabView_->setIdentifier("mainTabView");
+    mainTabView_->setTabWidth(kTabWidth);
     window_->contentView().addSubview(mainTabView_);
     std::vector<platform::TabViewItemPtr> pages;
     for (const char* id : {"general", "starDict", "lingoes"}) {

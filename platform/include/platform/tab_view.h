@@ -48,6 +48,12 @@ class TabView : public View {
     // Told after the person chose another tab.
     void setSelectionHandler(std::function<void(TabView&)> handler) { onSelect_ = std::move(handler); }
 
+    // Every tab this wide (0, the default: each as wide as its label needs).
+    double tabWidth() const { return tabWidth_; }
+    void setTabWidth(double width) {
+        tabWidth_ = width;
+        display();
+    }
     // The tab's rectangle in the view's own (flipped) coordinates.
     Rect tabRect(std::size_t index) const;
     // The rectangle the pages fill.
@@ -60,6 +66,7 @@ class TabView : public View {
   private:
     std::vector<TabViewItemPtr> items_;
     long selected_ = -1;
+    double tabWidth_ = 0;
     std::function<void(TabView&)> onSelect_;
 };
 

@@ -26,7 +26,9 @@ Rect TabView::tabRect(std::size_t index) const {
     Font font;
     double x = bounds().minX() + kTabInset;
     for (std::size_t i = 0; i < items_.size(); ++i) {
-        const double w = GraphicsContext::measureText(items_[i]->label(), font).width + kTabWidthPadding;
+        const double w =
+            tabWidth_ > 0 ? tabWidth_
+                          : GraphicsContext::measureText(items_[i]->label(), font).width + kTabWidthPadding;
         if (i == index) return {x, bounds().minY(), w, kTabHeight};
         x += w;
     }
