@@ -129,6 +129,23 @@ TEST_F(SettingsWindowTest, TickedTheDictionaryWindowStaysAndTakesTheMode) {
     EXPECT_EQ(controller().dictionaryPanel()->window().title(), "手書き辞書（一文字）");
 }
 
+TEST_F(SettingsWindowTest, UntickingHandwritingWithTheRecognitionPanelOpenGoesToTheMemoPanel) {
+    presetReturningUser(LaunchWindowRecognition);
+    launch();
+    ASSERT_TRUE(controller().unlimitedPanel().window->isVisible());
+    // Ticked, the panel stays.
+    openSettings().window().performClose();
+    EXPECT_TRUE(controller().unlimitedPanel().window->isVisible());
+    PreferencePanelController& panel = openSettings();
+    panel.recogModeButton().performClick();
+    panel.window().performClose();
+    EXPECT_FALSE(defaultValue(kKeyNameShowRecogWindow).boolValue());
+    EXPECT_FALSE(controller().unlimitedPanel().window->isVisible());
+    EXPECT_TRUE(controller().signPanel()->window().isVisible());
+    // The row was empty: nothing to ask.
+    EXPECT_TRUE(alerts->shown().empty());
+}
+
 TEST_F(EnglishSettingsWindowTest, TheHandwritingBoxIsHiddenOutsideJapanese) {
     presetReturningUser(LaunchWindowMemo);
     launch();
@@ -190,6 +207,10 @@ TEST_F(EnglishSettingsWindowTest, TheEncyclopediaArticleByLocalisationOnAHostFro
             << c.localization;
     setDefault("Encyclopedia.englishWikipedia", platform::Value("http://127.0.0.1:8/"));
     EXPECT_EQ(PreferencePanelController::encyclopediaURL("Lingoes", "en"), "http://127.0.0.1:8/wiki/Lingoes");
+    // Escaped as UTF-8, the address's own punctuation kept.
+    setDefault("Encyclopedia.englishWikipedia", platform::Value("https://wiki.例え.example:8443"));
+    EXPECT_EQ(PreferencePanelController::encyclopediaURL("StarDict", "en"),
+              "https://wiki.%E4%BE%8B%E3%81%88.example:8443/wiki/StarDict");
 }
 
 }  // namespace

@@ -173,7 +173,6 @@ TEST_F(DictionaryPanelImportTest, AThreeDictionaryArchiveMakesTheFirstCurrentAnd
     EXPECT_EQ(models[0]->displayName, "alpha");
     EXPECT_EQ(models[2]->displayName, "gamma");
     // Stored: the first became current when none was; the window then chose the last.
-    auto stored = platform::UserDefaults::standardUserDefaults();
     registry().loadAllSharedPreferenceFromSetting();
     EXPECT_EQ(registry().starDictPreference()->currentDictionaryID(), models[0]->dictionaryID);
     panel_->selectImportStarDicFromDictionaryID(models[2]->dictionaryID);

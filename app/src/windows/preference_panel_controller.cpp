@@ -3,6 +3,7 @@
 #include "windows/preference_panel_controller.h"
 
 #include "platform/desktop_services.h"
+#include "platform/http_client.h"
 #include "platform/localization.h"
 #include "platform/user_defaults.h"
 #include "settings_keys.h"
@@ -40,20 +41,10 @@ bool startsWith(const std::string& s, const char* prefix) {
 // Percent-escapes what may not stand in an address as it is (UTF-8 bytes, spaces, quotes), leaving the
 // address's own punctuation alone.
 std::string percentEscaped(const std::string& address) {
-    static const char* const kHex = "0123456789ABCDEF";
-    static const std::string kKept = "-._~:/?#[]@!$&'()*+,;=%";
+    static const std::string kPunctuation = ":/?#[]@!$&'()*+,;=%";
     std::string out;
-    for (unsigned char c : address) {
-        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                     kKept.find(static_cast<char>(c)) != std::string::npos;
-        if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
+    for (char c : address)
+        out += kPunctuation.find(c) != std::string::npos ? std::string(1, c) : platform::urlEscape({&c, 1});
     return out;
 }
 
