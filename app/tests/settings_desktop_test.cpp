@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "padsim/pad_session.h"
 #include "platform/image.h"
 #include "testsupport/desktop_session.h"
 #include "testsupport/ld2_writer.h"
@@ -73,7 +74,14 @@ class SettingsDesktop : public ::testing::Test {
         if (dpy_) XCloseDisplay(dpy_);
     }
     std::vector<std::string> arguments() {
-        std::vector<std::string> args = {TOLVANE_PROGRAM, "--open", (dir_ / "fruit.ld2").string()};
+        // The pad: a replayed session of one idle report, so the program finds a pad and waits.
+        padsim::PadSession session;
+        session.samples.push_back({100, false, 0, 0, 0, 0});
+        std::ofstream pad(dir_ / "idle.pad");
+        padsim::writePadSession(pad, session);
+        pad.close();
+        std::vector<std::string> args = {TOLVANE_PROGRAM, "--replay", (dir_ / "idle.pad").string(), "--open",
+                                         (dir_ / "fruit.ld2").string()};
         for (std::string s :
              {"keyNameIsAlreadyRun=YES", "keyNameTabletCalibration=NO", "keyNameInkTextingTool=NO",
               "keyNameShowRecogWindow=YES", "keyNameShowDictWindow=YES", "keyNameLaunchWindow=2",
@@ -143,6 +151,7 @@ TEST_F(SettingsDesktop, ImportDeleteAndUntickTheDictionaryAsAPersonWould) {
     ASSERT_TRUE(dictionary) << errors();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     screenshot(*dictionary, "settings-dictionary-window");
+    screenshot(DefaultRootWindow(dpy_), "settings-screen");
 
     // The status menu: with no tray on this screen, a window of its entries; "Settings" is the first.
     auto menu = findWindow("TolvaneMac", 20);
@@ -194,8 +203,14 @@ TEST_F(SettingsDesktop, ImportDeleteAndUntickTheDictionaryAsAPersonWould) {
     ASSERT_TRUE(pollUntil([&] { return testsupport::mappedWindow(dpy_, dictionaryTitle) == 0; }, 10))
         << errors();
     EXPECT_EQ(testsupport::mappedWindow(dpy_, "設定"), 0u);
-    const std::string stored = readFile(dir_ / "config/com.quorvine.tolvanemac/defaults.json");
-    EXPECT_TRUE(std::regex_search(stored, std::regex("\"keyNameShowDictWindow\"\\s*:\\s*false"))) << stored;
+    std::string stored;
+    pollUntil(
+        [&] {
+            stored = readFile(dir_ / "config/com.quorvine.tolvanemac/defaults.json");
+            return std::regex_search(stored, std::regex("\"keyNameShowDictWindow\"\\s*:\\s*false"));
+        },
+        10);
+    EXPECT_TRUE(std::regex_search(stored, std::regex("\"keyNameShowDictWindow\"\\s*:\\s*false"))) << errors();
     EXPECT_TRUE(std::regex_search(stored, std::regex("\"keyNameLatencySlider\"\\s*:\\s*0\\.7\\b"))) << stored;
     tolvane.stop(SIGTERM);
 }

@@ -76,6 +76,7 @@ TEST_F(SettingsWindowTest, ClosingUntouchedWritesTheSameValuesBack) {
 TEST_F(SettingsWindowTest, TextsTabsAndTheControlsValuesTakenOnlyAtClose) {
     presetReturningUser(LaunchWindowMemo);
     launch();
+    setDefault(kKeyNameLatencySlider, 0.7);
     PreferencePanelController& panel = openSettings();
     EXPECT_EQ(panel.window().title(), "設定");
     std::vector<std::string> tabs;

@@ -19,7 +19,7 @@ struct ArchiveMember {
     std::string name;
     std::string data;
     mode_t type = AE_IFREG;
-    std::string link;  // for symbolic links
+    std::string link{};  // for symbolic links
 };
 
 inline std::string gzipped(const std::string& data) {
