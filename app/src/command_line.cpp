@@ -52,6 +52,10 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             if (!v || v->empty() || *end != '\0' || n < 1 || n > 100)
                 return fail("--answer takes a button number from 1");
             out.answers.push_back(static_cast<int>(n));
+        } else if (a == "--open") {
+            auto v = value("--open");
+            if (!v || v->empty()) return fail("--open takes a file");
+            out.openFiles.push_back(*v);
         } else if (a == "--set") {
             auto v = value("--set");
             const auto eq = v ? v->find('=') : std::string::npos;

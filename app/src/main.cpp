@@ -14,6 +14,7 @@
 #include "platform/bundle.h"
 #include "platform/desktop_services.h"
 #include "platform/gtk_desktop.h"
+#include "platform/open_panel.h"
 #include "platform/user_defaults.h"
 #include "replay_driver.h"
 #include "tolvane_application.h"
@@ -86,6 +87,10 @@ int main(int argc, char** argv) {
     // Alerts are dialogs on a desktop, unless the command line answers them.
     if (options.headless || !options.answers.empty())
         platform::setAlertPresenter(std::make_shared<platform::HeadlessAlertPresenter>(options.answers));
+    // Open panels too: a file chooser on a desktop, unless the command line answers them.
+    if (options.headless || !options.openFiles.empty())
+        platform::setOpenPanelPresenter(
+            std::make_shared<platform::ScriptedOpenPanelPresenter>(options.openFiles));
     setAppLogToStandardError(options.headless);
 
     auto& defaults = platform::UserDefaults::standardUserDefaults();

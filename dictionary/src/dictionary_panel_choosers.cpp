@@ -214,9 +214,14 @@ void DictionaryPanelController::switchDictTypeFromSubmenu(platform::MenuItem& se
     registry().saveDictionaryLanguagePreference();
 }
 
-// Importing dictionaries comes with the offline dictionaries; until then the entries do nothing.
-void DictionaryPanelController::switchDictTypeImportStarDict() {}
-void DictionaryPanelController::switchDictTypeImportLingoes() {}
+// The pop-up's import entries ask for the file on the dictionary window itself.
+void DictionaryPanelController::switchDictTypeImportStarDict() {
+    importStarDictForWindow(window_.get());
+}
+
+void DictionaryPanelController::switchDictTypeImportLingoes() {
+    importLingoesForWindow(window_.get());
+}
 
 void DictionaryPanelController::refreshSourceLangButton() {
     QZLanguagePreferencePtr p = registry().dictionaryLanguagePreference();

@@ -53,7 +53,8 @@ bool OfflineDictionaryImporter::starDictDataParsingControllerHasDuplicateDiction
     return false;
 }
 
-std::optional<StarDictImportResult> OfflineDictionaryImporter::importStarDictFile(const std::string& path) {
+std::optional<StarDictImportResult> OfflineDictionaryImporter::importStarDictFile(
+    const std::string& path, const StarDictDataParsingController::ProgressBlock& progress) {
     OptString root =
         StarDictDictionaryTranslationEngine::dictionaryDirectoryPathWithDictionaryID("", nullptr);
     std::error_code ec;
@@ -62,7 +63,7 @@ std::optional<StarDictImportResult> OfflineDictionaryImporter::importStarDictFil
     parser.delegate = this;
     std::optional<StarDictImportResult> result;
     parser.phraseModelImportFromTarballBZ2File(
-        path, *root, nullptr,
+        path, *root, progress,
         [&](unsigned, const std::optional<StarDictImportResult>& r, NSErrorPtr) { result = r; });
     if (!result) return std::nullopt;
     auto& registry = QZDictionaryTranslationController::sharedInstance();

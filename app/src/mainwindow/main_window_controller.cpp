@@ -51,6 +51,7 @@ MainWindowController::~MainWindowController() {
     if (unLimited_.symbolContainer) unLimited_.symbolContainer->setDelegate(nullptr);
     if (hidPadManager_) hidPadManager_->setDelegate(nullptr);
     if (inkTestingTool_) inkTestingTool_->setDelegate(nullptr);
+    if (preferencePanelController_) preferencePanelController_->setDelegate(nullptr);
     if (recognizer_) {
         recognizer_->setRecognizeDelegate(nullptr);
         recognizer_->setHardwareDelegate(nullptr);
@@ -386,10 +387,6 @@ void MainWindowController::dictionaryPanelControllerWindowWillCloseState(
         dictionary.window().close();
         setVisiblePanel(VisiblePanelSign);
     }
-}
-
-void MainWindowController::eventWithPreferencePanel() {
-    // The Settings window comes with the dictionary; until then the menu entry does nothing.
 }
 
 void MainWindowController::eventWithAboutPanel() {

@@ -25,6 +25,7 @@
 #include "symbols/symbol_container.h"
 #include "windows/about_panel_controller.h"
 #include "windows/ink_testing_tool.h"
+#include "windows/preference_panel_controller.h"
 
 namespace tolvane {
 
@@ -68,7 +69,8 @@ class MainWindowController : public QZSignPanelDelegate,
                              public CandidateBtnContainerDelegate,
                              public SymbolContainerDelegate,
                              public InkTestingToolDelegate,
-                             public DictionaryPanelControllerDelegate {
+                             public DictionaryPanelControllerDelegate,
+                             public PreferencePanelControllerDelegate {
   public:
     static constexpr double kRecognitionDelaySeconds = 0.5;
     static constexpr std::uint64_t kPreviousModeLimited = 1;
@@ -180,9 +182,22 @@ class MainWindowController : public QZSignPanelDelegate,
     void dictionaryPanelControllerWindowWillCloseState(DictionaryPanelController&,
                                                        std::uint64_t state) override;
 
-    // The status menu's windows. The Settings window is not there yet.
+    // The status menu's windows.
     void eventWithPreferencePanel();
     void eventWithAboutPanel();
+
+    // The Settings window's requests and the dictionary window's word that its lists changed
+    // (main_window_settings.cpp).
+    void preferencePanelWillClose(PreferencePanelController& controller) override;
+    void preferencePanelControllerImportLingoes(PreferencePanelController& controller) override;
+    void preferencePanelControllerDeleteLingoes(PreferencePanelController& controller,
+                                                const dictionary::OptString& dictionaryID) override;
+    void preferencePanelControllerImportStarDict(PreferencePanelController& controller) override;
+    void preferencePanelControllerDeleteStarDict(PreferencePanelController& controller,
+                                                 const dictionary::OptString& dictionaryID) override;
+    void dictionaryPanelControllerReloadStarDict(DictionaryPanelController&) override;
+    void dictionaryPanelControllerReloadLingoes(DictionaryPanelController&) override;
+    PreferencePanelController* preferencePanel() const { return preferencePanelController_.get(); }
 
     // No recognition timer is pending and every recognition request was answered.
     bool isIdle() const {
@@ -257,6 +272,7 @@ class MainWindowController : public QZSignPanelDelegate,
     std::shared_ptr<CandidateButtonContainer> candidateContainer_;
     std::unique_ptr<InkTestingTool> inkTestingTool_;
     std::unique_ptr<AboutPanelController> aboutPanelController_;
+    std::unique_ptr<PreferencePanelController> preferencePanelController_;
     std::unique_ptr<DictionaryPanelController> dictionaryPanelController_;
     std::unique_ptr<QZSignPanel> signPanelCtr_;
     std::unique_ptr<paddriver::QZHidPadManager> hidPadManager_;

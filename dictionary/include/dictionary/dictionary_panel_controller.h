@@ -17,6 +17,7 @@
 #include "dictionary/dictionary_engine_protocols.h"
 #include "dictionary/dictionary_panel_controller_delegate.h"
 #include "dictionary/imported_dictionary_model.h"
+#include "dictionary/offline_dictionary_importer.h"
 #include "platform/button.h"
 #include "platform/main_loop.h"
 #include "platform/menu.h"
@@ -57,7 +58,8 @@ struct DictionaryPanelOptions {
 
 class DictionaryPanelController : public recognizer::RecognizeDelegate,
                                   public recognizer::HardwareActionDelegate,
-                                  public TextToSpeechControllerDelegate {
+                                  public TextToSpeechControllerDelegate,
+                                  public OfflineDictionaryImporterDelegate {
   public:
     // The recognition configuration each mode hands the recogniser (0 keeps the recogniser's).
     enum RecogMode : std::uint64_t {
@@ -93,6 +95,23 @@ class DictionaryPanelController : public recognizer::RecognizeDelegate,
     // The imported dictionaries of each kind.
     std::vector<BaseSpecialDictionaryModelPtr> getStarDictModelArray() const;
     std::vector<BaseSpecialDictionaryModelPtr> getLingoesModelArray() const;
+
+    // Importing and removing offline dictionaries (dictionary_panel_imports.cpp). An import asks for the
+    // file in an open panel attached to `window` (the dictionary window or the Settings window), converts
+    // it, registers what came of it, makes the newest the source and has the Settings window's table
+    // reloaded.
+    void importLingoesForWindow(platform::Window* window);
+    void importStarDictForWindow(platform::Window* window);
+    void deleteLingoesDictionary(const OptString& dictionaryID);
+    void deleteStarDictDictionary(const OptString& dictionaryID);
+    // Makes an imported dictionary the source by choosing its item in the source pop-up; none, no change.
+    void selectImporLingoesFromDictionaryID(const OptString& dictionaryID);
+    void selectImportStarDicFromDictionaryID(const OptString& dictionaryID);
+    // A critical alert with the message and one button "OK".
+    void errorMessage(const std::string& message);
+    void offlineDictionaryImporterErrorMessage(const std::string& message) override { errorMessage(message); }
+    void offlineDictionaryImporterDidChange(DictionaryTranslationEngineType kind,
+                                            const OptString& selectID) override;
 
     // Actions of the window's controls.
     void onSwitchSourceLang(platform::PopUpButton& sender);
@@ -195,6 +214,7 @@ class DictionaryPanelController : public recognizer::RecognizeDelegate,
     bool isMainlandChineseLocale() const;
     bool isTaiwaneseLocale() const;
     void openSearchURL(const std::string& prefix);
+    void selectImportedFromDictionaryID(const std::string& submenuTitle, const OptString& dictionaryID);
 
     DictionaryPanelOptions options_;
     bool haveRecog_ = false;
@@ -223,6 +243,7 @@ class DictionaryPanelController : public recognizer::RecognizeDelegate,
     std::shared_ptr<platform::WebView> webView_;
     platform::MenuPtr switchModeMenu_;
     platform::MenuItemPtr recogModeItem_, signModeItem_;
+    OfflineDictionaryImporter importer_{this};
 };
 
 // The window's text for a key, from its own table.

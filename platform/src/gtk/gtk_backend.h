@@ -14,6 +14,7 @@
 #include "platform/gtk_desktop.h"
 #include "platform/main_loop.h"
 #include "platform/menu.h"
+#include "platform/open_panel.h"
 #include "platform/window_input.h"
 #include "platform/window_presenter.h"
 
@@ -93,6 +94,11 @@ class GtkWindowPresenter : public WindowPresenter {
 class GtkAlertPresenter : public AlertPresenter {
   public:
     std::size_t present(const Alert& alert) override;
+};
+
+class GtkOpenPanelPresenter : public OpenPanelPresenter {
+  public:
+    std::optional<std::vector<std::string>> present(const OpenPanel& panel, Window* parent) override;
 };
 
 // The top-level window of the shown model window brought to the front last (the parent of dialogs); null

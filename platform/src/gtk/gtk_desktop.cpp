@@ -120,6 +120,7 @@ bool startGtkDesktop(const GtkDesktopOptions& options, std::string* error) {
     MainLoop::main().setEventSource(std::make_shared<GlibEventSource>());
     setWindowPresenter(std::make_shared<GtkWindowPresenter>(options));
     setAlertPresenter(std::make_shared<GtkAlertPresenter>());
+    setOpenPanelPresenter(std::make_shared<GtkOpenPanelPresenter>());
     return true;
 }
 

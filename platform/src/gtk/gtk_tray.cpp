@@ -3,6 +3,7 @@
 // status menu's entries. A host that comes later takes the item over and the window goes.
 #include <libayatana-appindicator/app-indicator.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -91,12 +92,14 @@ void TrayItem::refresh() {
 }
 
 void TrayItem::rebuildFallback() {
+    bool placeFallback = false;
     if (!fallback_) {
         fallback_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
         std::string title = options_.displayName.empty() ? options_.programName : options_.displayName;
         gtk_window_set_title(GTK_WINDOW(fallback_), title.c_str());
         gtk_window_set_resizable(GTK_WINDOW(fallback_), FALSE);
         gtk_window_set_icon_name(GTK_WINDOW(fallback_), kFallbackIconName);
+        placeFallback = true;
         // The window stands for the tray icon, which cannot be closed either; Quit is among its entries.
         gtk_window_set_deletable(GTK_WINDOW(fallback_), FALSE);
         g_signal_connect(fallback_, "delete-event", G_CALLBACK(gtk_true), nullptr);
@@ -143,6 +146,19 @@ void TrayItem::rebuildFallback() {
         gtk_container_add(GTK_CONTAINER(fallbackBox_), button);
     }
     gtk_widget_show_all(fallback_);
+    // In the work area's lower-left corner, out of the way of the program's own windows, rather than at the
+    // top left, where a screen without a window manager puts it, over the top of the windows there.
+    GdkDisplay* display = gdk_display_get_default();
+    GdkMonitor* monitor = display ? gdk_display_get_primary_monitor(display) : nullptr;
+    if (!monitor && display && gdk_display_get_n_monitors(display) > 0)
+        monitor = gdk_display_get_monitor(display, 0);
+    if (placeFallback && monitor) {
+        GdkRectangle work;
+        gdk_monitor_get_workarea(monitor, &work);
+        GtkRequisition size;
+        gtk_widget_get_preferred_size(fallback_, nullptr, &size);
+        gtk_window_move(GTK_WINDOW(fallback_), work.x, work.y + std::max(0, work.height - size.height));
+    }
 }
 
 void TrayItem::hostAppeared(GDBusConnection*, const gchar*, const gchar*, gpointer data) {
