@@ -385,6 +385,10 @@ void CjkEmitOriented(const CjkContext* ctx, CharCandidates* out, int rejectAbove
     out->rejected = out->distances[0] > rejectAbove ? 1 : 0;
 }
 
+int CjkDirectionCode(int mask) {
+    return kDirectionCodes[mask & 0xFF];
+}
+
 bool CjkInk(const CjkContext* ctx, int x, int y) {
     const CharBitmapDesc* d = ctx->desc;
     return x >= 0 && y >= 0 && x < d->width && y < d->height &&

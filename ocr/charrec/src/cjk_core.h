@@ -105,6 +105,16 @@ void CjkEmitDistinct(const CjkContext* ctx, CharCandidates* out);
 // The oriented entries' list: the first 10 sorted templates, repeats kept, and the reject flag.
 void CjkEmitOriented(const CjkContext* ctx, CharCandidates* out, int rejectAbove);
 
+// Stroke direction 0-3 of an ink pixel by its 8-neighbour mask (north-west 1, north 2, north-east 4, west 8,
+// east 16, south-west 32, south 64, south-east 128), or -1 when the pixel is not counted.
+int CjkDirectionCode(int mask);
+
+// The Korean build's offered edge-direction map over the normalised 64 x 64 image: 256 counts written to the
+// feature map from `offset`. False, with nothing written, when they would not fit.
+bool KocrEdgeDirectionMap(CjkContext* ctx, int offset);
+// Direction of the image pixel (x, y) for the edge map; neighbours outside the square are blank.
+int EdgeDirectionCount(const CjkContext* ctx, int x, int y);
+
 // Pixel measures of the descriptor's bitmap.
 bool CjkInk(const CjkContext* ctx, int x, int y);
 int CountInkRuns(const CjkContext* ctx, int vertical, int position);

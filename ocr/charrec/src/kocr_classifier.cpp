@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <new>
 #include <string_view>
+#include <utility>
 
+#include "cjk_core.h"
 #include "jocr_internal.h"
 
 namespace ocr {
@@ -215,6 +217,55 @@ const std::uint8_t* KocrStructureTable() {
 
 void KocrUnloadData() {
     CjkUnloadData(CJK_KSC);
+}
+
+int EdgeDirectionCount(const CjkContext* ctx, int x, int y) {
+    const auto ink = [ctx](int px, int py) {
+        return px >= 0 && py >= 0 && px < 64 && py < 64 && ctx->image[64 * py + px] != 0 ? 1 : 0;
+    };
+    const int mask = ink(x - 1, y - 1) | ink(x, y - 1) << 1 | ink(x + 1, y - 1) << 2 | ink(x - 1, y) << 3 |
+                     ink(x + 1, y) << 4 | ink(x - 1, y + 1) << 5 | ink(x, y + 1) << 6 |
+                     ink(x + 1, y + 1) << 7;
+    return CjkDirectionCode(mask);
+}
+
+bool KocrEdgeDirectionMap(CjkContext* ctx, int offset) {
+    constexpr int kBytes = 256;
+    if (ctx == nullptr || offset < 0 || offset > kCjkFeatureMap - kBytes) return false;
+    std::uint8_t* map = ctx->features + offset;
+    std::fill(map, map + kBytes, std::uint8_t{0});
+    // A scan line of the half square from one side: `at(i)` is its i-th pixel from that side. The first edge
+    // is the first ink pixel, the second the first ink pixel after it that follows a blank one.
+    const auto count = [&](int block, int band, int x, int y) {
+        const int d = EdgeDirectionCount(ctx, x, y);
+        if (d >= 0) ++map[32 * block + 4 * band + d];
+    };
+    const auto scan = [&](int block, int band, auto at) {
+        bool first = false;
+        for (int i = 0; i < 32; ++i) {
+            const auto [x, y] = at(i);
+            if (ctx->image[64 * y + x] == 0) continue;
+            if (!first) {
+                first = true;
+                count(block, band, x, y);
+                continue;
+            }
+            const auto [px, py] = at(i - 1);
+            if (ctx->image[64 * py + px] == 0) {
+                count(block + 4, band, x, y);
+                return;
+            }
+        }
+    };
+    using Pixel = std::pair<int, int>;
+    for (int line = 0; line < 64; ++line) {
+        const int band = line / 8;
+        scan(0, band, [line](int i) { return Pixel{i, line}; });       // left, row bands
+        scan(1, band, [line](int i) { return Pixel{line, i}; });       // top, column bands
+        scan(2, band, [line](int i) { return Pixel{63 - i, line}; });  // right, row bands
+        scan(3, band, [line](int i) { return Pixel{line, 63 - i}; });  // bottom, column bands
+    }
+    return true;
 }
 
 int KocrRecogChar(const CharBitmapDesc* desc, CharCandidates* candidates, const CharCodeSet* codeSet) {

@@ -614,3 +614,52 @@ TEST(JocrShapeTests, PixelShapes) {
 
 }  // namespace
 }  // namespace ocr
+
+// The edge-direction map scans each half of the normalised square from its own side: bars at columns 10-13
+// and 20-23 give every row a first and a second edge from the left, a bar at 40-43 a first edge from the
+// right only; the bars run the full height, so columns have first edges from top and bottom and no second.
+TEST(KocrEdgeDirectionMap, CountsFirstAndSecondEdgesOfEachSideInTheirBlocks) {
+    CjkContext ctx;
+    for (int y = 0; y < 64; ++y)
+        for (int x : {10, 11, 12, 13, 20, 21, 22, 23, 40, 41, 42, 43})
+            ctx.image[64 * y + x] = 1;
+    const int offset = 100;
+    std::fill(std::begin(ctx.features), std::end(ctx.features), std::uint8_t{0xEE});
+    ASSERT_TRUE(KocrEdgeDirectionMap(&ctx, offset));
+    const std::uint8_t* map = ctx.features + offset;
+    EXPECT_EQ(ctx.features[offset - 1], 0xEE);
+    EXPECT_EQ(map[256], 0xEE);
+    const auto bandSum = [&](int block, int band) {
+        int s = 0;
+        for (int d = 0; d < 4; ++d)
+            s += map[32 * block + 4 * band + d];
+        return s;
+    };
+    for (int band = 0; band < 8; ++band) {
+        SCOPED_TRACE(band);
+        EXPECT_EQ(bandSum(0, band), 8);  // left first edge, every row
+        EXPECT_EQ(bandSum(4, band), 8);  // left second edge, every row
+        EXPECT_EQ(bandSum(2, band), 8);  // right first edge
+        EXPECT_EQ(bandSum(6, band), 0);  // nothing after the right bar within the half
+        EXPECT_EQ(bandSum(5, band), 0);  // columns are ink top to bottom: no second edge
+        EXPECT_EQ(bandSum(7, band), 0);
+        const int columns =
+            band == 1 || band == 2 ? 4 : 0;  // the left bars' columns, seen from top and bottom
+        EXPECT_EQ(bandSum(1, band), columns);
+        EXPECT_EQ(bandSum(3, band), columns);
+    }
+    // An inner row's left edge of a bar: ink north, north-east, east, south and south-east.
+    const int inner = CjkDirectionCode(2 | 4 | 16 | 64 | 128);
+    ASSERT_GE(inner, 0);
+    EXPECT_EQ(map[4 * 3 + inner], 8);
+    EXPECT_EQ(map[32 * 4 + 4 * 3 + inner], 8);
+    // Along the top row the neighbours above are outside the square and count as blank.
+    EXPECT_EQ(EdgeDirectionCount(&ctx, 10, 0), CjkDirectionCode(16 | 64 | 128));
+}
+
+TEST(KocrEdgeDirectionMap, RefusesAnOffsetThatLeavesTheFeatureMap) {
+    CjkContext ctx;
+    EXPECT_FALSE(KocrEdgeDirectionMap(&ctx, kCjkFeatureMap - 255));
+    EXPECT_FALSE(KocrEdgeDirectionMap(&ctx, -1));
+    EXPECT_TRUE(KocrEdgeDirectionMap(&ctx, kCjkFeatureMap - 256));
+}
