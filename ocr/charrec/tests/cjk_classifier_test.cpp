@@ -612,8 +612,6 @@ TEST(JocrShapeTests, PixelShapes) {
     }
 }
 
-}  // namespace
-}  // namespace ocr
 
 // The edge-direction map scans each half of the normalised square from its own side: bars at columns 10-13
 // and 20-23 give every row a first and a second edge from the left, a bar at 40-43 a first edge from the
@@ -663,3 +661,6 @@ TEST(KocrEdgeDirectionMap, RefusesAnOffsetThatLeavesTheFeatureMap) {
     EXPECT_FALSE(KocrEdgeDirectionMap(&ctx, -1));
     EXPECT_TRUE(KocrEdgeDirectionMap(&ctx, kCjkFeatureMap - 256));
 }
+
+}  // namespace
+}  // namespace ocr
