@@ -612,7 +612,6 @@ TEST(JocrShapeTests, PixelShapes) {
     }
 }
 
-
 // The edge-direction map scans each half of the normalised square from its own side: bars at columns 10-13
 // and 20-23 give every row a first and a second edge from the left, a bar at 40-43 a first edge from the
 // right only; the bars run the full height, so columns have first edges from top and bottom and no second.
