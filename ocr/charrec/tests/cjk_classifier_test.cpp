@@ -640,8 +640,8 @@ TEST(KocrEdgeDirectionMap, CountsFirstAndSecondEdgesOfEachSideInTheirBlocks) {
         EXPECT_EQ(bandSum(6, band), 0);  // nothing after the right bar within the half
         EXPECT_EQ(bandSum(5, band), 0);  // columns are ink top to bottom: no second edge
         EXPECT_EQ(bandSum(7, band), 0);
-        const int columns =
-            band == 1 || band == 2 ? 4 : 0;  // the left bars' columns, seen from top and bottom
+        // Each bar's four columns, seen from top and bottom.
+        const int columns = band == 1 || band == 2 || band == 5 ? 4 : 0;
         EXPECT_EQ(bandSum(1, band), columns);
         EXPECT_EQ(bandSum(3, band), columns);
     }
