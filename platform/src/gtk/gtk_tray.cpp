@@ -146,8 +146,8 @@ void TrayItem::rebuildFallback() {
         gtk_container_add(GTK_CONTAINER(fallbackBox_), button);
     }
     gtk_widget_show_all(fallback_);
-    // In the work area's lower-left corner, out of the way of the program's own windows, rather than at the
-    // top left, where a screen without a window manager puts it, over the top of the windows there.
+    // In the work area's lower-right corner, where trays usually are and out of the way of the program's own
+    // windows: a screen without a window manager would put it at the top left, over the windows there.
     GdkDisplay* display = gdk_display_get_default();
     GdkMonitor* monitor = display ? gdk_display_get_primary_monitor(display) : nullptr;
     if (!monitor && display && gdk_display_get_n_monitors(display) > 0)
@@ -157,7 +157,8 @@ void TrayItem::rebuildFallback() {
         gdk_monitor_get_workarea(monitor, &work);
         GtkRequisition size;
         gtk_widget_get_preferred_size(fallback_, nullptr, &size);
-        gtk_window_move(GTK_WINDOW(fallback_), work.x, work.y + std::max(0, work.height - size.height));
+        gtk_window_move(GTK_WINDOW(fallback_), work.x + std::max(0, work.width - size.width),
+                        work.y + std::max(0, work.height - size.height));
     }
 }
 
