@@ -385,6 +385,30 @@ void CjkEmitOriented(const CjkContext* ctx, CharCandidates* out, int rejectAbove
     out->rejected = out->distances[0] > rejectAbove ? 1 : 0;
 }
 
+bool CjkDescriptorUsable(const CharBitmapDesc* desc) {
+    return desc != nullptr && desc->width >= 1 && desc->height >= 1 && desc->pixels != nullptr;
+}
+
+int CjkRecogInSet(const CjkInSetSteps& steps, const CharBitmapDesc* desc, CharCandidates* candidates,
+                  const std::uint16_t* codes) {
+    if (!CjkDescriptorUsable(desc) || candidates == nullptr) return -1;
+    return CjkWithLoadedContext(desc, steps.load, [&](CjkContext* ctx) {
+        ctx->noRules = true;
+        candidates->count = 0;
+        candidates->codes[0] = 0;
+        if (!CjkExtractFeatures(ctx)) return -1;
+        CjkClearList(ctx);
+        for (const std::uint16_t* c = codes; c != nullptr && *c != 0; ++c) {
+            const int cls = steps.classOf(ctx, *c);
+            if (cls >= 0) CjkAppendClass(ctx, static_cast<std::uint32_t>(cls));
+        }
+        ctx->codeSet = false;
+        steps.score(ctx);
+        steps.emit(ctx, candidates);
+        return 0;
+    });
+}
+
 int CjkDirectionCode(int mask) {
     return kDirectionCodes[mask & 0xFF];
 }

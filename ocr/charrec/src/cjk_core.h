@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "ocrcharrec/box_components.h"
@@ -114,6 +115,32 @@ int CjkDirectionCode(int mask);
 bool KocrEdgeDirectionMap(CjkContext* ctx, int offset);
 // Direction of the image pixel (x, y) for the edge map; neighbours outside the square are blank.
 int EdgeDirectionCount(const CjkContext* ctx, int x, int y);
+
+// A descriptor the classifiers can read: a bitmap of at least one pixel.
+bool CjkDescriptorUsable(const CharBitmapDesc* desc);
+
+// The entries' shell: a fresh context loaded by the build's `load`, then `body`; -1 without memory, else
+// the load's failure or what `body` answers. The context is freed either way.
+template <class Body>
+int CjkWithLoadedContext(const CharBitmapDesc* desc, int (*load)(CjkContext*, const CharBitmapDesc*),
+                         Body body) {
+    auto* ctx = new (std::nothrow) CjkContext;
+    if (ctx == nullptr) return -1;
+    int result = load(ctx, desc);
+    if (result == 0) result = body(ctx);
+    delete ctx;
+    return result;
+}
+
+// A build's in-set classification: the templates of the listed engine codes (ended by 0) only, no rules.
+struct CjkInSetSteps {
+    int (*load)(CjkContext*, const CharBitmapDesc*);
+    int (*classOf)(const CjkContext*, std::uint16_t code);  // the code's class, -1 for none
+    void (*score)(CjkContext*);
+    void (*emit)(CjkContext*, CharCandidates*);
+};
+int CjkRecogInSet(const CjkInSetSteps& steps, const CharBitmapDesc* desc, CharCandidates* candidates,
+                  const std::uint16_t* codes);
 
 // Pixel measures of the descriptor's bitmap.
 bool CjkInk(const CjkContext* ctx, int x, int y);

@@ -13,10 +13,6 @@ namespace {
 // The nearest clusters of the last Chinese search.
 ClusterStats gCocrClusters{};
 
-bool DescriptorUsable(const CharBitmapDesc* desc) {
-    return desc != nullptr && desc->width >= 1 && desc->height >= 1 && desc->pixels != nullptr;
-}
-
 int CodeToClassOfCharset(std::uint16_t code, std::uint16_t charset) {
     return CocrCodeToClass(code, charset);
 }
@@ -146,19 +142,15 @@ int CocrClassify(CjkContext* ctx, CharCandidates* candidates) {
 }
 
 int CocrRecognise(const CharBitmapDesc* desc, CharCandidates* candidates, const CharCodeSet* codeSet) {
-    if (!DescriptorUsable(desc) || candidates == nullptr) return -1;
-    auto* ctx = new (std::nothrow) CjkContext;
-    if (ctx == nullptr) return -1;
-    int result = CocrLoadData(ctx, desc);
-    if (result == 0) {
+    if (!CjkDescriptorUsable(desc) || candidates == nullptr) return -1;
+    return CjkWithLoadedContext(desc, CocrLoadData, [&](CjkContext* ctx) {
         CjkReadCodeSet(ctx, codeSet, CodeToClassOfCharset, static_cast<int>(ctx->layout->F), 0);
         candidates->count = 0;
         candidates->distances[0] = 0;
-        result = CocrClassify(ctx, candidates);
+        const int result = CocrClassify(ctx, candidates);
         CocrReleaseContext(ctx);
-    }
-    delete ctx;
-    return result;
+        return result;
+    });
 }
 
 }  // namespace
@@ -172,54 +164,34 @@ int CocrRecogCharInLine(const CharBitmapDesc* desc, CharCandidates* candidates, 
 }
 
 int CocrRecogCharInSet(const CharBitmapDesc* desc, CharCandidates* candidates, const std::uint16_t* codes) {
-    if (!DescriptorUsable(desc) || candidates == nullptr) return -1;
-    auto* ctx = new (std::nothrow) CjkContext;
-    if (ctx == nullptr) return -1;
-    int result = CocrLoadData(ctx, desc);
-    if (result == 0) {
-        ctx->noRules = true;
-        candidates->count = 0;
-        candidates->codes[0] = 0;
-        if (!CjkExtractFeatures(ctx)) {
-            result = -1;
-        } else {
-            CjkClearList(ctx);
-            for (const std::uint16_t* c = codes; c != nullptr && *c != 0; ++c) {
-                int cls = CocrCodeToClass(*c, ctx->charset);
-                if (cls < 0) cls = CocrSymbolClass(ctx, *c);
-                if (cls >= 0) CjkAppendClass(ctx, static_cast<std::uint32_t>(cls));
-            }
-            ctx->codeSet = false;
-            CocrScoreTemplates(ctx);
-            CocrEmitCandidates(ctx, candidates);
-        }
-    }
-    delete ctx;
-    return result;
+    static constexpr CjkInSetSteps kSteps{
+        CocrLoadData,
+        [](const CjkContext* ctx, std::uint16_t code) {
+            const int cls = CocrCodeToClass(code, ctx->charset);
+            return cls >= 0 ? cls : CocrSymbolClass(ctx, code);
+        },
+        [](CjkContext* ctx) { CocrScoreTemplates(ctx); },
+        CocrEmitCandidates,
+    };
+    return CjkRecogInSet(kSteps, desc, candidates, codes);
 }
 
 int CocrRecogCharOriented(const CharBitmapDesc* desc, std::uint8_t* buffer, int orientation) {
-    if (!DescriptorUsable(desc) || buffer == nullptr || orientation < 0 || orientation > 3) return -1;
-    auto* ctx = new (std::nothrow) CjkContext;
-    if (ctx == nullptr) return -1;
-    int result = CocrLoadData(ctx, desc);
-    if (result == 0) {
-        if (!CjkOrientedFeatures(ctx, buffer, orientation)) result = -1;
-        if (result == 0) {
-            CocrSelectTemplates(ctx);
-            ctx->codeSet = false;
-            CocrScoreTemplates(ctx);
-            CjkEmitOriented(ctx, OrientedList(buffer, orientation), 2000);
-            std::uint16_t word = 0;
-            if (ctx->sortedCount > 0) {
-                const std::uint16_t best = ctx->sorted[0];
-                word = best >= 2465 && best <= 5713 ? 1 : best >= 5714 && best <= 7003 ? 2 : 0;
-            }
-            OrientedWord(buffer, orientation, word);
+    if (!CjkDescriptorUsable(desc) || buffer == nullptr || orientation < 0 || orientation > 3) return -1;
+    return CjkWithLoadedContext(desc, CocrLoadData, [&](CjkContext* ctx) {
+        if (!CjkOrientedFeatures(ctx, buffer, orientation)) return -1;
+        CocrSelectTemplates(ctx);
+        ctx->codeSet = false;
+        CocrScoreTemplates(ctx);
+        CjkEmitOriented(ctx, OrientedList(buffer, orientation), 2000);
+        std::uint16_t word = 0;
+        if (ctx->sortedCount > 0) {
+            const std::uint16_t best = ctx->sorted[0];
+            word = best >= 2465 && best <= 5713 ? 1 : best >= 5714 && best <= 7003 ? 2 : 0;
         }
-    }
-    delete ctx;
-    return result;
+        OrientedWord(buffer, orientation, word);
+        return 0;
+    });
 }
 
 }  // namespace ocr

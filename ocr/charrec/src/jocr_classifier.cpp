@@ -68,10 +68,6 @@ int AsciiClass(std::uint16_t code) {
     return i < 0 ? -1 : static_cast<int>(kAsciiBase) + i;
 }
 
-bool DescriptorUsable(const CharBitmapDesc* desc) {
-    return desc != nullptr && desc->width >= 1 && desc->height >= 1 && desc->pixels != nullptr;
-}
-
 int JocrLoadData(CjkContext* ctx, const CharBitmapDesc* desc) {
     CjkReadDescriptor(ctx, desc);
     ctx->charsetWord = desc->charsetWord;
@@ -344,67 +340,40 @@ void JocrUnloadData() {
 }
 
 int JocrRecogChar(const CharBitmapDesc* desc, CharCandidates* candidates, const CharCodeSet* codeSet) {
-    if (!DescriptorUsable(desc) || candidates == nullptr) return -1;
-    auto* ctx = new (std::nothrow) CjkContext;
-    if (ctx == nullptr) return -1;
-    int result = JocrLoadData(ctx, desc);
-    if (result == 0) {
+    if (!CjkDescriptorUsable(desc) || candidates == nullptr) return -1;
+    return CjkWithLoadedContext(desc, JocrLoadData, [&](CjkContext* ctx) {
         CjkReadCodeSet(ctx, codeSet, CodeToClassIgnoringCharset, static_cast<int>(kExtraBase),
                        kCodeSetClasses);
         candidates->count = 0;
-        if (!CjkExtractFeatures(ctx)) {
-            result = -1;
-        } else {
-            JocrSelectTemplates(ctx);
-            JocrScoreTemplates(ctx);
-            JocrEmitCandidates(ctx, candidates);
-        }
-    }
-    delete ctx;
-    return result;
+        if (!CjkExtractFeatures(ctx)) return -1;
+        JocrSelectTemplates(ctx);
+        JocrScoreTemplates(ctx);
+        JocrEmitCandidates(ctx, candidates);
+        return 0;
+    });
 }
 
 int JocrRecogCharInSet(const CharBitmapDesc* desc, CharCandidates* candidates, const std::uint16_t* codes) {
-    if (!DescriptorUsable(desc) || candidates == nullptr) return -1;
-    auto* ctx = new (std::nothrow) CjkContext;
-    if (ctx == nullptr) return -1;
-    int result = JocrLoadData(ctx, desc);
-    if (result == 0) {
-        candidates->count = 0;
-        ctx->noRules = true;
-        if (!CjkExtractFeatures(ctx)) {
-            result = -1;
-        } else {
-            CjkClearList(ctx);
-            for (const std::uint16_t* c = codes; c != nullptr && *c != 0; ++c) {
-                const int cls = JocrCodeToClassFull(*c);
-                if (cls >= 0) CjkAppendClass(ctx, static_cast<std::uint32_t>(cls));
-            }
-            JocrScoreTemplates(ctx);
-            JocrEmitCandidates(ctx, candidates);
-        }
-    }
-    delete ctx;
-    return result;
+    static constexpr CjkInSetSteps kSteps{
+        JocrLoadData,
+        [](const CjkContext*, std::uint16_t code) { return JocrCodeToClassFull(code); },
+        JocrScoreTemplates,
+        JocrEmitCandidates,
+    };
+    return CjkRecogInSet(kSteps, desc, candidates, codes);
 }
 
 int JocrRecogCharOriented(const CharBitmapDesc* desc, std::uint8_t* buffer, int orientation) {
-    if (!DescriptorUsable(desc) || buffer == nullptr || orientation < 0 || orientation > 3) return -1;
-    auto* ctx = new (std::nothrow) CjkContext;
-    if (ctx == nullptr) return -1;
-    int result = JocrLoadData(ctx, desc);
-    if (result == 0) {
+    if (!CjkDescriptorUsable(desc) || buffer == nullptr || orientation < 0 || orientation > 3) return -1;
+    return CjkWithLoadedContext(desc, JocrLoadData, [&](CjkContext* ctx) {
         ctx->codeSet = false;
-        if (!CjkOrientedFeatures(ctx, buffer, orientation)) result = -1;
-        if (result == 0) {
-            JocrSelectTemplates(ctx);
-            JocrScoreTemplates(ctx);
-            CjkEmitOriented(ctx, OrientedList(buffer, orientation), 9000);
-            OrientedWord(buffer, orientation, 0);
-        }
-    }
-    delete ctx;
-    return result;
+        if (!CjkOrientedFeatures(ctx, buffer, orientation)) return -1;
+        JocrSelectTemplates(ctx);
+        JocrScoreTemplates(ctx);
+        CjkEmitOriented(ctx, OrientedList(buffer, orientation), 9000);
+        OrientedWord(buffer, orientation, 0);
+        return 0;
+    });
 }
 
 }  // namespace ocr

@@ -22,10 +22,6 @@ constexpr std::string_view kAscii = "`~!@#$%^&*()-_=+[{]};:'\"<,>.?/\\|";
 constexpr std::string_view kAdmittedAscii = "~@#$%&*=+<,>.?/";
 constexpr std::uint16_t kHanjaOne = 0xECE9;
 
-bool DescriptorUsable(const CharBitmapDesc* desc) {
-    return desc != nullptr && desc->width >= 1 && desc->height >= 1 && desc->pixels != nullptr;
-}
-
 int KocrLoadData(CjkContext* ctx, const CharBitmapDesc* desc) {
     CjkReadDescriptor(ctx, desc);
     ctx->charsetWord = desc->charsetWord;
@@ -269,79 +265,55 @@ bool KocrEdgeDirectionMap(CjkContext* ctx, int offset) {
 }
 
 int KocrRecogChar(const CharBitmapDesc* desc, CharCandidates* candidates, const CharCodeSet* codeSet) {
-    if (!DescriptorUsable(desc) || candidates == nullptr) return -1;
-    auto* ctx = new (std::nothrow) CjkContext;
-    if (ctx == nullptr) return -1;
-    ClusterStats local{};
-    int result = KocrLoadData(ctx, desc);
-    if (result == 0) {
+    if (!CjkDescriptorUsable(desc) || candidates == nullptr) return -1;
+    return CjkWithLoadedContext(desc, KocrLoadData, [&](CjkContext* ctx) {
+        ClusterStats local{};
         ctx->stats = &local;
         CjkReadCodeSet(ctx, codeSet, HangulClass, static_cast<int>(kHanja), 0);
         candidates->count = 0;
         candidates->codes[0] = 0;
-        if (!CjkExtractFeatures(ctx)) {
-            result = -1;
-        } else {
-            KocrSelectTemplates(ctx);
-            KocrScoreTemplates(ctx);
-            KocrEmitCandidates(ctx, candidates);
-        }
-    }
-    delete ctx;
-    return result;
+        if (!CjkExtractFeatures(ctx)) return -1;
+        KocrSelectTemplates(ctx);
+        KocrScoreTemplates(ctx);
+        KocrEmitCandidates(ctx, candidates);
+        return 0;
+    });
 }
 
 int KocrRecogCharInSet(const CharBitmapDesc* desc, CharCandidates* candidates, const std::uint16_t* codes) {
-    if (!DescriptorUsable(desc) || candidates == nullptr) return -1;
-    auto* ctx = new (std::nothrow) CjkContext;
-    if (ctx == nullptr) return -1;
-    int result = KocrLoadData(ctx, desc);
-    if (result == 0) {
-        candidates->count = 0;
-        ctx->noRules = true;
-        if (!CjkExtractFeatures(ctx)) {
-            result = -1;
-        } else {
-            CjkClearList(ctx);
-            for (const std::uint16_t* p = codes; p != nullptr && *p != 0; ++p) {
-                int cls = KocrCodeToClass(*p);
-                if (cls < 0 && *p < 0x80) {
-                    const char ch = static_cast<char>(*p);
-                    if (std::size_t i = kLetters.find(ch); i != std::string_view::npos)
-                        cls = static_cast<int>(kLetterBase + i);
-                    else if (std::size_t i = kDigits.find(ch); i != std::string_view::npos)
-                        cls = static_cast<int>(kDigitBase + i);
-                    else if (std::size_t i = kAscii.find(ch); i != std::string_view::npos)
-                        cls = static_cast<int>(kAsciiBase + i);
-                }
-                if (cls >= 0) CjkAppendClass(ctx, static_cast<std::uint32_t>(cls));
+    static constexpr CjkInSetSteps kSteps{
+        KocrLoadData,
+        [](const CjkContext*, std::uint16_t code) {
+            int cls = KocrCodeToClass(code);
+            if (cls < 0 && code < 0x80) {
+                const char ch = static_cast<char>(code);
+                if (std::size_t i = kLetters.find(ch); i != std::string_view::npos)
+                    cls = static_cast<int>(kLetterBase + i);
+                else if (std::size_t i = kDigits.find(ch); i != std::string_view::npos)
+                    cls = static_cast<int>(kDigitBase + i);
+                else if (std::size_t i = kAscii.find(ch); i != std::string_view::npos)
+                    cls = static_cast<int>(kAsciiBase + i);
             }
-            KocrScoreTemplates(ctx);
-            KocrEmitCandidates(ctx, candidates);
-        }
-    }
-    delete ctx;
-    return result;
+            return cls;
+        },
+        KocrScoreTemplates,
+        KocrEmitCandidates,
+    };
+    return CjkRecogInSet(kSteps, desc, candidates, codes);
 }
 
 int KocrRecogCharOriented(const CharBitmapDesc* desc, std::uint8_t* buffer, int orientation) {
-    if (!DescriptorUsable(desc) || buffer == nullptr || orientation < 0 || orientation > 3) return -1;
-    auto* ctx = new (std::nothrow) CjkContext;
-    if (ctx == nullptr) return -1;
-    ClusterStats local{};
-    int result = KocrLoadData(ctx, desc);
-    if (result == 0) {
+    if (!CjkDescriptorUsable(desc) || buffer == nullptr || orientation < 0 || orientation > 3) return -1;
+    return CjkWithLoadedContext(desc, KocrLoadData, [&](CjkContext* ctx) {
+        ClusterStats local{};
         ctx->stats = &local;
-        if (!CjkOrientedFeatures(ctx, buffer, orientation)) result = -1;
-        if (result == 0) {
-            KocrSelectTemplates(ctx);
-            KocrScoreTemplates(ctx);
-            CjkEmitOriented(ctx, OrientedList(buffer, orientation), 9000);
-            OrientedWord(buffer, orientation, 0);
-        }
-    }
-    delete ctx;
-    return result;
+        if (!CjkOrientedFeatures(ctx, buffer, orientation)) return -1;
+        KocrSelectTemplates(ctx);
+        KocrScoreTemplates(ctx);
+        CjkEmitOriented(ctx, OrientedList(buffer, orientation), 9000);
+        OrientedWord(buffer, orientation, 0);
+        return 0;
+    });
 }
 
 }  // namespace ocr
