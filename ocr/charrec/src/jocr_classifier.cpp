@@ -217,34 +217,11 @@ bool Accepted(const CjkContext* ctx, const CharCandidates* out, std::uint16_t co
 }
 
 void JocrGapCheck(const CjkContext* ctx, CharCandidates* c) {
-    if (c->count == 0) return;
-    const int W = ctx->W();
-    const int G = CjkWidestGap(ctx);
-    const std::uint16_t code = c->codes[0];
-    const std::uint16_t n = NaturalCode(code);
-    auto among = [n](std::initializer_list<std::uint16_t> list) {
-        return std::find(list.begin(), list.end(), n) != list.end();
-    };
-    auto penalise = [&] { c->distances[0] = static_cast<std::uint16_t>(c->distances[0] + 16 * G); };
-    if (G <= W / 8) {
-        if (among({0x8F42, 0x8FAC, 0x9053, 0x94AA, 0x966B})) LowerFirstDistance(c);
-        return;
-    }
-    if (code < 0x100) {
-        if (code == '"')
-            LowerFirstDistance(c);
-        else
-            penalise();
-        return;
-    }
-    if (G < W / 4 && among({0x82AF, 0x82B0, 0x836E, 0x836F, 0x8370, 0x838A, 0x89BB, 0x8B8C, 0x8BA9, 0x8C50,
-                            0x8F42, 0x9053, 0x9240, 0x94AA, 0x966B})) {
-        LowerFirstDistance(c);
-    } else if (among({0x82A2, 0x82C9, 0x838B, 0x88F8, 0x8FAC, 0x90EC})) {
-        LowerFirstDistance(c);
-    } else {
-        penalise();
-    }
+    GapCheckWithLists(ctx, c,
+                      {{0x8F42, 0x8FAC, 0x9053, 0x94AA, 0x966B},
+                       {0x82AF, 0x82B0, 0x836E, 0x836F, 0x8370, 0x838A, 0x89BB, 0x8B8C, 0x8BA9, 0x8C50,
+                        0x8F42, 0x9053, 0x9240, 0x94AA, 0x966B},
+                       {0x82A2, 0x82C9, 0x838B, 0x88F8, 0x8FAC, 0x90EC}});
 }
 
 void JocrEmitCandidates(CjkContext* ctx, CharCandidates* c) {
@@ -275,6 +252,33 @@ int CodeToClassIgnoringCharset(std::uint16_t code, std::uint16_t) {
 void LowerFirstDistance(CharCandidates* c) {
     const int d = c->distances[0] - 250;
     c->distances[0] = static_cast<std::uint16_t>(d < 0 ? 1 : d);
+}
+
+void GapCheckWithLists(const CjkContext* ctx, CharCandidates* c, const GapCheckLists& lists) {
+    if (c->count == 0) return;
+    const int W = ctx->W();
+    const int G = CjkWidestGap(ctx);
+    const std::uint16_t code = c->codes[0];
+    const std::uint16_t n = NaturalCode(code);
+    auto among = [n](std::initializer_list<std::uint16_t> list) {
+        return std::find(list.begin(), list.end(), n) != list.end();
+    };
+    auto penalise = [&] { c->distances[0] = static_cast<std::uint16_t>(c->distances[0] + 16 * G); };
+    if (G <= W / 8) {
+        if (among(lists.narrow)) LowerFirstDistance(c);
+        return;
+    }
+    if (code < 0x100) {
+        if (code == '"')
+            LowerFirstDistance(c);
+        else
+            penalise();
+        return;
+    }
+    if ((G < W / 4 && among(lists.underQuarter)) || among(lists.any))
+        LowerFirstDistance(c);
+    else
+        penalise();
 }
 
 int SortedCodeSearch(const std::uint16_t* table, int count, std::uint16_t code) {

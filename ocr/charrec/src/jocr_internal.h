@@ -2,6 +2,8 @@
 // shape tests (jocr_rules.cpp); the Korean build reuses the band tests.
 #pragma once
 
+#include <initializer_list>
+
 #include "cjk_core.h"
 
 namespace ocr {
@@ -25,5 +27,14 @@ int JocrMidColumnRunClass(const CjkContext* ctx);
 
 // distance[0] lowered by 250, to 1 when it would fall below 0.
 void LowerFirstDistance(CharCandidates* c);
+
+// The widest-gap check of the Japanese and Korean builds over the first candidate, with each build's
+// characters (natural codes) that may show a gap: `narrow` those whose gap of at most W/8 lowers their
+// distance, `underQuarter` those whose gap under W/4 does, `any` those whose gap of any width does; other
+// characters with a gap wider than W/8 pay 16 a gap column.
+struct GapCheckLists {
+    std::initializer_list<std::uint16_t> narrow, underQuarter, any;
+};
+void GapCheckWithLists(const CjkContext* ctx, CharCandidates* c, const GapCheckLists& lists);
 
 }  // namespace ocr

@@ -111,34 +111,11 @@ void KocrScoreTemplates(CjkContext* ctx) {
 }
 
 void KocrGapCheck(const CjkContext* ctx, CharCandidates* c) {
-    if (c->count == 0) return;
-    const int W = ctx->W();
-    const int G = CjkWidestGap(ctx);
-    const std::uint16_t code = c->codes[0];
-    const std::uint16_t n = NaturalCode(code);
-    auto among = [n](std::initializer_list<std::uint16_t> list) {
-        return std::find(list.begin(), list.end(), n) != list.end();
-    };
-    auto penalise = [&] { c->distances[0] = static_cast<std::uint16_t>(c->distances[0] + 16 * G); };
-    if (G <= W / 8) {
-        if (n == 0xF1B6) LowerFirstDistance(c);
-        return;
-    }
-    if (code < 0x100) {
-        if (code == '"')
-            LowerFirstDistance(c);
-        else
-            penalise();
-        return;
-    }
-    if (G < W / 4 && among({0xB0A1, 0xB0BC, 0xB3A2, 0xB6F3, 0xB8AE, 0xB8B6, 0xB8CF, 0xB9F2, 0xBBE7, 0xBDC3,
-                            0xBEC6, 0xBEDF, 0xC4AB, 0xC4BC, 0xC5B0})) {
-        LowerFirstDistance(c);
-    } else if (among({0xB1E2, 0xB9CC, 0xB9D9, 0xBAF1, 0xC0CC, 0xF4B9})) {
-        LowerFirstDistance(c);
-    } else {
-        penalise();
-    }
+    GapCheckWithLists(ctx, c,
+                      {{0xF1B6},
+                       {0xB0A1, 0xB0BC, 0xB3A2, 0xB6F3, 0xB8AE, 0xB8B6, 0xB8CF, 0xB9F2, 0xBBE7, 0xBDC3,
+                        0xBEC6, 0xBEDF, 0xC4AB, 0xC4BC, 0xC5B0},
+                       {0xB1E2, 0xB9CC, 0xB9D9, 0xBAF1, 0xC0CC, 0xF4B9}});
 }
 
 void Append(CharCandidates* c, std::uint16_t code, std::uint16_t distance) {
