@@ -14,15 +14,11 @@
 
 #include "padsim/pad_session.h"
 #include "platform/image.h"
-#include "testsupport/desktop_session.h"
 #include "testsupport/ld2_writer.h"
 #include "testsupport/temp_dir.h"
-#include "testsupport/x11_picture.h"
-#include "testsupport/x11_windows.h"
 
 // Xlib's macros (Bool, None, Status) come after every other header.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "testsupport/desktop_test.h"
 
 namespace {
 
@@ -43,16 +39,15 @@ std::string readFile(const fs::path& path) {
     return s.str();
 }
 
-class SettingsDesktop : public ::testing::Test {
+class SettingsDesktop : public testsupport::DesktopTest<> {
   protected:
     void SetUp() override {
+        DesktopTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
         ASSERT_TRUE(fs::exists(fs::path(HWR_TEST_DATA_DIR) / "qzenbig.bin"));
         for (const char* d : {"home", "config", "data", "runtime"})
             fs::create_directories(dir_ / d);
         fs::permissions(dir_ / "runtime", fs::perms::owner_all);
-        if (!xserver_.start()) GTEST_SKIP() << "Xvfb is not installed or did not start";
-        xdotool_ = testsupport::findProgram("xdotool");
-        ASSERT_FALSE(xdotool_.empty()) << "xdotool is not installed";
         env_ = testsupport::environmentWith({
             "HOME=" + (dir_ / "home").string(),
             "XDG_CONFIG_HOME=" + (dir_ / "config").string(),
@@ -64,14 +59,8 @@ class SettingsDesktop : public ::testing::Test {
             "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (dir_ / "no-bus").string(),
             "DISPLAY=" + xserver_.display(),
         });
-        dpy_ = XOpenDisplay(xserver_.display().c_str());
-        ASSERT_NE(dpy_, nullptr);
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         std::ofstream(dir_ / "fruit.ld2", std::ios::binary)
             << testsupport::ld2File({{"apple", "a round fruit", {}}, {"pear", "a soft fruit", {}}});
-    }
-    void TearDown() override {
-        if (dpy_) XCloseDisplay(dpy_);
     }
     std::vector<std::string> arguments() {
         // The pad: a replayed session of one idle report, so the program finds a pad and waits.
@@ -95,24 +84,10 @@ class SettingsDesktop : public ::testing::Test {
                         {"--set", std::string("DictionaryService.") + service + "=http://127.0.0.1:9"});
         return args;
     }
-    std::optional<std::string> xdotool(std::vector<std::string> args) {
-        args.insert(args.begin(), xdotool_);
-        return testsupport::runCommand(args, env_);
-    }
-    std::optional<unsigned long> findWindow(const std::string& title, double seconds) {
-        return testsupport::findWindowTitled(xdotool_, env_, title, seconds);
-    }
     void click(unsigned long window, int x, int y) {
-        ASSERT_TRUE(xdotool({"mousemove", "--window", std::to_string(window), std::to_string(x),
-                             std::to_string(y), "click", "1"}));
+        clickAt(window, {static_cast<double>(x), static_cast<double>(y)});
         // The click's work is done on the program's main queue; the picture follows a moment later.
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    }
-    platform::ImagePtr screenshot(unsigned long window, const std::string& name) {
-        auto picture = testsupport::windowPicture(dpy_, window);
-        fs::create_directories(HWR_TEST_OUTPUT_DIR);
-        if (picture) picture->writePNG((fs::path(HWR_TEST_OUTPUT_DIR) / (name + ".png")).string());
-        return picture;
     }
     // The window manager's close box, as a desktop sends it.
     void closeBox(unsigned long window) {
@@ -137,10 +112,7 @@ class SettingsDesktop : public ::testing::Test {
     std::string errors() { return readFile(dir_ / "err.txt"); }
 
     testsupport::TempDir dir_{"tolvane-settings"};
-    testsupport::PrivateXServer xserver_;
-    std::string xdotool_;
     std::vector<std::string> env_;
-    Display* dpy_ = nullptr;
 };
 
 TEST_F(SettingsDesktop, ImportDeleteAndUntickTheDictionaryAsAPersonWould) {
