@@ -6,43 +6,18 @@
 #include <cstring>
 
 #include "skew_offered.h"
+#include "skew_test_page.h"
 
 namespace ocr::skew {
 namespace {
 
 // A page record with a chain of components given by their boxes (rows from the top), sorted by top.
-struct Page {
-    Page() {
-        SkewPageReset(&page, 2000, 2000);
-        page.compPool = static_cast<SkewComp*>(std::calloc(kCompPoolSize, sizeof(SkewComp)));
+struct Page : SkewTestPage {
+    Page() : SkewTestPage(2000, 2000) {
         page.charWidth = 30;
         page.charHeight = 30;
         page.maxCompHeight = 40;
     }
-    ~Page() { SkewPageRelease(&page); }
-    SkewComp* Add(int left, int top, int right, int bottom) {
-        SkewComp* c = AllocComponent(&page);
-        c->left = static_cast<std::int16_t>(left);
-        c->top = static_cast<std::int16_t>(top);
-        c->right = static_cast<std::int16_t>(right);
-        c->bottom = static_cast<std::int16_t>(bottom);
-        if (last != nullptr) {
-            last->next = c;
-            c->prev = last;
-        } else {
-            page.components = c;
-        }
-        last = c;
-        return c;
-    }
-    int Count() const {
-        int n = 0;
-        for (SkewComp* c = page.components; c != nullptr; c = c->next)
-            ++n;
-        return n;
-    }
-    SkewPage page;
-    SkewComp* last = nullptr;
 };
 
 TEST(SkewOffered, UpdateNearestTakesOnlyComponentsSharingOneRange) {

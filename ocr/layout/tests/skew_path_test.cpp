@@ -7,51 +7,22 @@
 #include <vector>
 
 #include "skew_page.h"
+#include "skew_test_page.h"
 
 namespace ocr::skew {
 namespace {
 
 // A page record over a byte image of background, with room for components.
-struct Page {
-    Page(int w, int h) {
-        SkewPageReset(&page, w, h);
+struct Page : SkewTestPage {
+    Page(int w, int h) : SkewTestPage(w, h) {
         page.pixels = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(w) * h));
         std::memset(page.pixels, kBackground, static_cast<std::size_t>(w) * h);
-        page.compPool = static_cast<SkewComp*>(std::calloc(kCompPoolSize, sizeof(SkewComp)));
     }
-    ~Page() { SkewPageRelease(&page); }
     void Ink(int x0, int y0, int x1, int y1) {
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x)
                 page.pixels[y * page.width + x] = kInkUntouched;
     }
-    // A component record appended to the list without tracing.
-    SkewComp* Add(int left, int top, int right, int bottom) {
-        SkewComp* c = AllocComponent(&page);
-        c->left = static_cast<std::int16_t>(left);
-        c->top = static_cast<std::int16_t>(top);
-        c->right = static_cast<std::int16_t>(right);
-        c->bottom = static_cast<std::int16_t>(bottom);
-        c->centreX = static_cast<std::int16_t>(left + (right - left + 1) / 2);
-        c->topRow = c->top;
-        c->baseRow = c->bottom;
-        if (last != nullptr) {
-            last->next = c;
-            c->prev = last;
-        } else {
-            page.components = c;
-        }
-        last = c;
-        return c;
-    }
-    int Count() const {
-        int n = 0;
-        for (SkewComp* c = page.components; c != nullptr; c = c->next)
-            ++n;
-        return n;
-    }
-    SkewPage page;
-    SkewComp* last = nullptr;
 };
 
 TEST(TraceComponents, KeepsCharacterShapesAndLabelsTheRest) {

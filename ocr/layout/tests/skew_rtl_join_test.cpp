@@ -6,16 +6,13 @@
 #include <vector>
 
 #include "skew_page.h"
+#include "skew_test_page.h"
 
 namespace ocr::skew {
 namespace {
 
-struct Page {
-    Page(int w, int h) {
-        SkewPageReset(&page, w, h);
-        page.compPool = static_cast<SkewComp*>(std::calloc(kCompPoolSize, sizeof(SkewComp)));
-    }
-    ~Page() { SkewPageRelease(&page); }
+struct Page : SkewTestPage {
+    Page(int w, int h) : SkewTestPage(w, h) {}
     // A line of components given as boxes (left, top, right, bottom), rows from the top.
     SkewLine* Line(const std::vector<SkewBox>& comps, int body) {
         SkewLine* l = SkewLineAppend(&page);
@@ -46,7 +43,6 @@ struct Page {
             ++n;
         return n;
     }
-    SkewPage page{};
 };
 
 SkewBox B(int l, int t, int r, int b) {
