@@ -89,18 +89,6 @@ class SettingsDesktop : public testsupport::DesktopTest<> {
         // The click's work is done on the program's main queue; the picture follows a moment later.
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
     }
-    // The window manager's close box, as a desktop sends it.
-    void closeBox(unsigned long window) {
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = window;
-        e.xclient.message_type = XInternAtom(dpy_, "WM_PROTOCOLS", False);
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy_, "WM_DELETE_WINDOW", False));
-        e.xclient.data.l[1] = CurrentTime;
-        XSendEvent(dpy_, window, False, NoEventMask, &e);
-        XFlush(dpy_);
-    }
     std::size_t lingoesFolders() {
         const fs::path root = dir_ / "home/Documents/Dictionarys/lingoes";
         std::size_t n = 0;

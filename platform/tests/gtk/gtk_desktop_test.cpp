@@ -164,23 +164,12 @@ TEST_F(GtkDesktop, ThePointerAndKeysOfTheDesktopReachTheModelsViews) {
     EXPECT_TRUE(runUntil([&] { return field->stringValue() == "ab"; })) << field->stringValue();
 
     // The close box: the model's should-close handler decides.
-    auto closeBox = [&] {
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = x;
-        e.xclient.message_type = XInternAtom(dpy_, "WM_PROTOCOLS", False);
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy_, "WM_DELETE_WINDOW", False));
-        e.xclient.data.l[1] = CurrentTime;
-        XSendEvent(dpy_, x, False, NoEventMask, &e);
-        XFlush(dpy_);
-    };
-    closeBox();
+    closeBox(x);
     EXPECT_TRUE(runUntil([&] { return asked == 1; }));
     EXPECT_TRUE(window->isVisible());
     EXPECT_NE(mappedWindow("Input window"), 0u);
     mayClose = true;
-    closeBox();
+    closeBox(x);
     EXPECT_TRUE(runUntil([&] { return mappedWindow("Input window") == 0; }));
     EXPECT_FALSE(window->isVisible());
 }

@@ -87,6 +87,18 @@ class DesktopTest : public Base {
     std::optional<::Window> findWindow(const std::string& title, double seconds) {
         return findWindowTitled(xdotool_, environmentWith({"DISPLAY=" + xserver_.display()}), title, seconds);
     }
+    // The window manager's close box, as a desktop sends it: WM_DELETE_WINDOW to the window.
+    void closeBox(::Window window) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = window;
+        e.xclient.message_type = XInternAtom(dpy_, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy_, "WM_DELETE_WINDOW", False));
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(dpy_, window, False, NoEventMask, &e);
+        XFlush(dpy_);
+    }
     // What the server shows of the window, kept as `name`.png in the test output folder; null when the
     // window has gone.
     platform::ImagePtr screenshot(::Window window, const std::string& name) {
