@@ -10,7 +10,7 @@
 #include "alphaline/line_geometry.h"
 #include "alphaline/word_lists.h"
 #include "alphaline/word_passes.h"
-#include "piece_trials.h"
+#include "glyph_cut_trials.h"
 
 namespace alphaline {
 

@@ -11,7 +11,7 @@
 #include "alphaline/glyph_grouping.h"
 #include "alphaline/glyph_splitting.h"
 #include "alphaline/line_geometry.h"
-#include "piece_trials.h"
+#include "glyph_cut_trials.h"
 
 namespace alphaline {
 

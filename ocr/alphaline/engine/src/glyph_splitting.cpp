@@ -10,7 +10,7 @@
 #include "alphaline/classifier.h"
 #include "alphaline/components.h"
 #include "alphaline/line_geometry.h"
-#include "piece_trials.h"
+#include "glyph_cut_trials.h"
 
 namespace alphaline {
 
