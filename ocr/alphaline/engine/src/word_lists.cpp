@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "langres/data_directory.h"
+#include "alphaline/word_list_file.h"
 
 namespace alphaline {
 
@@ -24,13 +24,6 @@ std::int32_t signed32(const std::uint8_t* base, std::uint32_t at) {
 }
 std::uint16_t word16(const std::uint8_t* p) {
     return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
-
-bool mapList(langres::MappedSlot* slot, const char* name, const char* label) {
-    char path[1024];
-    int n = std::snprintf(path, sizeof path, "%s%s", langres::OcrDataDirectory(), name);
-    if (n < 0 || n >= static_cast<int>(sizeof path)) return false;
-    return slot->map(path, label);
 }
 
 // Word runs of lengths first..last: header words at `headerAt(L)` (start) and `headerAt(L + 1)` (end) are
@@ -108,7 +101,7 @@ const char* kEnglishFiles[] = {nullptr, "dict_eng.dat", "dict_id.dat", "dict_my.
 bool LoadLexicon(WordLists* lists, std::uint16_t subLanguage) {
     if (subLanguage < 1 || subLanguage > 3) return true;
     if (lists->flagged.mapped()) return true;
-    if (!mapList(&lists->flagged, kEnglishFiles[subLanguage], "DE10b")) return false;
+    if (!MapDataFile(&lists->flagged, kEnglishFiles[subLanguage], "DE10b")) return false;
     if (!englishListSound(lists->flagged, subLanguage == 1)) {
         lists->flagged.unmap();
         return false;
@@ -222,7 +215,7 @@ std::int32_t CountDigits(const char* text) {
 bool LoadFlaggedLexicon(WordLists* lists) {
     langres::MappedSlot& s = lists->flagged;
     if (!s.mapped()) {
-        if (!mapList(&s, "dicteng.dat", "DE10b")) return false;
+        if (!MapDataFile(&s, "dicteng.dat", "DE10b")) return false;
         bool sound = s.size >= kFlaggedArea;
         auto at = [](int L) { return static_cast<std::uint32_t>(4 * (L - 1)); };
         std::int64_t flagArea =
@@ -241,7 +234,7 @@ bool LoadFlaggedLexicon(WordLists* lists) {
 std::int32_t LoadLexiconHeader(WordLists* lists) {
     langres::MappedSlot& s = lists->plain;
     if (!s.mapped()) {
-        if (!mapList(&s, "dict_eng.dat", "DE10")) return 0;
+        if (!MapDataFile(&s, "dict_eng.dat", "DE10")) return 0;
         bool sound = s.size >= 108;
         std::int64_t area = sound ? signed32(s.base, 4) : 0;
         sound = sound && area >= 108 && area <= s.size &&

@@ -1,0 +1,56 @@
+// Mapping and header checks of the second-generation word-list files.
+#include "alphaline/word_list_file.h"
+
+#include <cstdio>
+
+#include "langres/data_directory.h"
+
+namespace alphaline {
+
+namespace {
+
+std::int32_t header(const std::uint8_t* base, int index) {
+    const std::uint8_t* p = base + 4 * index;
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+        static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+}  // namespace
+
+bool MapDataFile(langres::MappedSlot* slot, const char* name, const char* label) {
+    char path[1024];
+    int n = std::snprintf(path, sizeof path, "%s%s", langres::OcrDataDirectory(), name);
+    if (n < 0 || n >= static_cast<int>(sizeof path)) return false;
+    return slot->map(path, label);
+}
+
+bool WordListFileIsSound(const std::uint8_t* base, std::uint32_t size) {
+    if (!base || size < static_cast<std::uint32_t>(kWordListHeaderBytes)) return false;
+    const std::int64_t area = header(base, 1);
+    if (area < kWordListHeaderBytes || area > size) return false;
+    for (int L = kWordListShortest; L <= kWordListLongest; ++L) {
+        const std::int64_t start = header(base, L), end = header(base, L + 1);
+        if (end == start) continue;
+        if (start < 0 || end < start || area + end > size) return false;
+        if ((end - start) / L > kWordListMaxPerLength) return false;
+    }
+    return true;
+}
+
+bool MapWordListFile(langres::MappedSlot* slot, const char* name, const char* label) {
+    if (!MapDataFile(slot, name, label)) return false;
+    if (WordListFileIsSound(slot->base, slot->size)) return true;
+    slot->unmap();
+    return false;
+}
+
+WordRun WordListRun(const langres::MappedSlot& slot, int length) {
+    if (!slot.mapped() || length < kWordListShortest || length > kWordListLongest) return {};
+    const std::int32_t start = header(slot.base, length), end = header(slot.base, length + 1);
+    const std::int32_t count = (end - start) / length;
+    if (count <= 0) return {};
+    return {slot.base + header(slot.base, 1) + start, count};
+}
+
+}  // namespace alphaline
