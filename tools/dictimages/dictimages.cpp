@@ -55,26 +55,6 @@ Painter swapArrows(Rgb c) {
     };
 }
 
-Painter speaker(Rgb c) {
-    return [=](cairo_t* cr, double s, double) {
-        colour(cr, c);
-        cairo_move_to(cr, s * 0.18, s * 0.40);
-        cairo_line_to(cr, s * 0.32, s * 0.40);
-        cairo_line_to(cr, s * 0.50, s * 0.24);
-        cairo_line_to(cr, s * 0.50, s * 0.76);
-        cairo_line_to(cr, s * 0.32, s * 0.60);
-        cairo_line_to(cr, s * 0.18, s * 0.60);
-        cairo_close_path(cr);
-        cairo_fill(cr);
-        cairo_set_line_width(cr, s / 16);
-        for (double r : {0.14, 0.26}) {
-            cairo_new_sub_path(cr);
-            cairo_arc(cr, s * 0.52, s * 0.5, s * r, -0.8, 0.8);
-            cairo_stroke(cr);
-        }
-    };
-}
-
 Painter playButton(Rgb box, Rgb mark) {
     return [=](cairo_t* cr, double s, double) {
         colour(cr, box);
@@ -132,7 +112,6 @@ int main(int argc, char** argv) {
     };
     const Named icons[] = {
         {"ic_dic_switch-lang", swapArrows(kWhite)},
-        {"ic_invite-people", speaker(kWhite)},
         {"ic_dic_wiki_n", letters("W", kGrey)},
         {"ic_dic_wiki_d", letters("W", kPressedInk)},
         {"ic_dic_google_n", letters("G", kBlue)},
