@@ -213,7 +213,10 @@ int16_t english_word_pass(HWRData* handle, PageParam* page, point_type* points, 
         const int asl =
             Count_ASL_Length_By_Strokeindex(page, points, last_stroke_key(c), last_stroke_key(next));
         enum { kNothing, kSure, kSplit, kUnsplit } decision = kNothing;
-        if (g >= T || (g >= t90 && g < T && asl > asl180)) {
+        if (g < 1 && !afterMark) {
+            // An overlap, or a mark that closes c's word: however low a line of touching letters puts
+            // its threshold (9T/10 and 3T/4 reach 0 at T = 1), the pair stays within a word.
+        } else if (g >= T || (g >= t90 && g < T && asl > asl180)) {
             if (afterMark)
                 decision = kSure;
             else if (g <= t120)

@@ -98,6 +98,16 @@ TEST_F(InkTreeTest, OneCharacterAndEvenGapsGiveOneWord) {
               (Words{{0, 1, 2, 3}}));
 }
 
+TEST_F(InkTreeTest, OverlappingCharactersStayOneWordAtTheLowestThreshold) {
+    // A leaning stem, then a joined run of letters starting under its foot with a bar written last far to
+    // the right: the only pair overlaps (threshold 1) and the pen goes a long way back to the bar.
+    const Stroke stem = pen_stroke({{80, 100}, {95, 150}, {110, 200}});
+    const Stroke run =
+        pen_stroke({{96, 200}, {150, 150}, {200, 200}, {250, 150}, {300, 200}, {350, 150}, {400, 200}});
+    const Stroke crossBar = pen_stroke({{380, 160}, {420, 160}});
+    EXPECT_EQ(words(build({stem, run, crossBar})), (Words{{0, 1, 2}}));
+}
+
 TEST_F(InkTreeTest, KindTwoMakesTheFirstLineOneWord) {
     EXPECT_EQ(words(build({bar(100, 100), bar(130, 100), bar(400, 100)}, 2)), (Words{{0, 1, 2}}));
 }

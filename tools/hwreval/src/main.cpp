@@ -33,7 +33,7 @@ int usage() {
         "       hwreval run --data FILE [--no-hmm-data FILE] [--set SET]... [--per-char N] [--seed S] "
         "[--hwr PROGRAM] [--no-zinnia]\n"
         "       hwreval words --data FILE [--count N] [--seed S] [--hwr PROGRAM] [--no-tesseract]\n"
-        "                     [--verbose]\n"
+        "                     [--verbose] [--keep-ink DIR]\n"
         "       hwreval struct [--per-char N] [--seed S] [--verbose]\n"
         "sets: simplified traditional kana latin digits kanjivg\n");
     return 2;
@@ -179,6 +179,8 @@ int main(int argc, char** argv) {
                 o.seed = std::strtoull(value.c_str(), nullptr, 0);
             else if (opt == "--hwr")
                 o.hwr = value;
+            else if (opt == "--keep-ink")
+                o.keepInk = value;
             else
                 return usage();
         }

@@ -111,6 +111,15 @@ int runWords(const WordsOptions& o) {
                 ink << hwrdata::inkToJsonLine(inks.back()) << "\n";
             }
         }
+        if (!o.keepInk.empty()) {
+            std::filesystem::create_directories(o.keepInk);
+            std::filesystem::copy_file(
+                inkPath, std::filesystem::path(o.keepInk) / (std::string(wordStyleName(style)) + ".jsonl"),
+                std::filesystem::copy_options::overwrite_existing);
+            std::ofstream list(std::filesystem::path(o.keepInk) / "words.txt");
+            for (const std::string& w : words)
+                list << w << "\n";
+        }
         auto single = runProgram({o.hwr, "word", "--data", o.data, "--single"}, inkPath, &error);
         auto sentence = runProgram({o.hwr, "word", "--data", o.data}, inkPath, &error);
         if (!single || !sentence) {

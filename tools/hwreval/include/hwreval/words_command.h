@@ -15,6 +15,7 @@ struct WordsOptions {
     uint64_t seed = 1;
     bool tesseract = true;
     bool verbose = false;  // each word missed, with what the recogniser read, on stderr
+    std::string keepInk;   // when set, each style's ink lines are kept there as STYLE.jsonl
 };
 
 // Prints one line per style: words STYLE n=N top1=F list=F sentence=F ms=F tesseract=F. 0, or 1 when the
