@@ -294,38 +294,34 @@ struct Builder {
         write("dicteng.dat", dictengWordList(words));
     }
 
+    // The stems of a list's dictionary (the fixture's list for the tests), then its forms when it takes them.
+    template <typename Words>
+    void fill(Words& words, const char* file, const char* dictionary, bool forms) {
+        std::string name = std::string(file).substr(0, std::string(file).size() - 4);
+        if (!opt.fixture.empty()) {
+            words.addStems(readPlainList(src(name)));
+        } else {
+            words.addStems(stemsOf(dictionary));
+            if (forms)
+                unmunchForms(dic(dictionary), aff(dictionary),
+                             [&](const std::u32string& f) { words.addForm(f); });
+        }
+    }
+
     void byteLists() {
         for (const ByteList& l : kByteLists) {
-            std::string name = std::string(l.file).substr(0, std::string(l.file).size() - 4);
             ByteWords words(l.id);
-            if (!opt.fixture.empty()) {
-                words.addStems(readPlainList(src(name)));
-            } else {
-                words.addStems(stemsOf(l.dictionary));
-                if (l.forms)
-                    unmunchForms(dic(l.dictionary), aff(l.dictionary),
-                                 [&](const std::u32string& f) { words.addForm(f); });
-            }
+            fill(words, l.file, l.dictionary, l.forms);
             write(l.file, l.id == 27 ? flaggedWordList(words.words()) : plainWordList(words.words()));
         }
     }
 
     // The Central European lists, and the general one from their union; what each dropped is reported.
     void centralLists() {
-        std::vector<std::vector<std::string>> all[std::size(kCentralLists)];
         CentralWords general;
-        for (std::size_t i = 0; i < std::size(kCentralLists); ++i) {
-            const CentralList& l = kCentralLists[i];
-            const std::string name = std::string(l.file).substr(0, std::string(l.file).size() - 4);
+        for (const CentralList& l : kCentralLists) {
             CentralWords words;
-            if (!opt.fixture.empty()) {
-                words.addStems(readPlainList(src(name)));
-            } else {
-                words.addStems(stemsOf(l.dictionary));
-                if (l.forms)
-                    unmunchForms(dic(l.dictionary), aff(l.dictionary),
-                                 [&](const std::u32string& f) { words.addForm(f); });
-            }
+            fill(words, l.file, l.dictionary, l.forms);
             write(l.file, words.file());
             std::cout << describeCentralReport(l.file, words.report()) << "\n";
             general.addUnion(words.byLength());

@@ -24,9 +24,13 @@ int foldedCopy(const char* word, char* out, int capacity) {
     return static_cast<int>(n);
 }
 
-bool endsWith(const char* word, int length, const char* suffix) {
+// Writes into `stem` the word without `suffix` when the word ends with it and is longer; false otherwise.
+bool stemOf(const char* word, int length, const char* suffix, char* stem) {
     const int n = static_cast<int>(std::strlen(suffix));
-    return length > n && std::memcmp(word + length - n, suffix, static_cast<std::size_t>(n)) == 0;
+    if (length <= n || std::memcmp(word + length - n, suffix, static_cast<std::size_t>(n)) != 0) return false;
+    std::memcpy(stem, word, static_cast<std::size_t>(length - n));
+    stem[length - n] = 0;
+    return true;
 }
 
 // Rule words are 2 to 36 characters; longer ones are never reduced.
@@ -115,20 +119,12 @@ std::int16_t HungarianVerbRules(const WordListState& list, std::uint16_t subLang
     static const char* const kSecond[] = {"ek", "sz", "\xFCnk"};
     char stem[kLongestRuleWord + 1];
     for (const char* suffix : kFirst) {
-        if (!endsWith(w, n, suffix)) continue;
-        const int s = n - static_cast<int>(std::strlen(suffix));
-        std::memcpy(stem, w, static_cast<std::size_t>(s));
-        stem[s] = 0;
+        if (!stemOf(w, n, suffix, stem)) continue;
         if (LookupLexiconWord(list, stem) == 0) return 0;
         break;
     }
-    for (const char* suffix : kSecond) {
-        if (!endsWith(w, n, suffix)) continue;
-        const int s = n - static_cast<int>(std::strlen(suffix));
-        std::memcpy(stem, w, static_cast<std::size_t>(s));
-        stem[s] = 0;
-        return LookupLexiconWord(list, stem) == 0 ? 0 : -1;
-    }
+    for (const char* suffix : kSecond)
+        if (stemOf(w, n, suffix, stem)) return LookupLexiconWord(list, stem) == 0 ? 0 : -1;
     return -1;
 }
 
@@ -158,10 +154,8 @@ std::int16_t SlovakVerbRules(const WordListState& list, std::uint16_t subLanguag
     char candidate[kLongestRuleWord + 4];
     for (const EndingList& l : kLists) {
         for (int i = 0; i < l.count; ++i) {
-            if (!endsWith(w, n, l.endings[i])) continue;
-            const int s = n - static_cast<int>(std::strlen(l.endings[i]));
-            std::memcpy(candidate, w, static_cast<std::size_t>(s));
-            std::strcpy(candidate + s, l.infinitive);
+            if (!stemOf(w, n, l.endings[i], candidate)) continue;
+            std::strcat(candidate, l.infinitive);
             if (LookupLexiconWord(list, candidate) == 0) return 0;
             break;
         }
