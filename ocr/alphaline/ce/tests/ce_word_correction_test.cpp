@@ -25,9 +25,9 @@ class CentralCorrection : public testing::PassTest {
         passes_ = *profile_.passes;
         passes_.caseAlike = ce::CaseBySizeClasses.data();
         passes_.trailingSymbol = ce::JoinableMarkClasses.data();
-        passes_.wordTextLimit = 31;
-        passes_.correctableLength = 30;
-        passes_.zoneDistanceBound = 2100;
+        passes_.wordTextLimit = ce::kWordTextLimit;
+        passes_.correctableLength = ce::kCorrectableLength;
+        passes_.zoneDistanceBound = ce::kZoneDistanceBound;
         profile_.passes = &passes_;
         profile_.ambiguousShape = ce::RelaxedCorrectionClasses.data();
         profile_.words = &ce::kWordHooks;

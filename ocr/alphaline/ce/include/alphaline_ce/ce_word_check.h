@@ -28,4 +28,10 @@ extern const std::array<std::uint8_t, kWordClassCount> JoinableMarkClasses;
 // FoldCase1250 and the word check on BuildWordList(), for the build's profile.
 extern const WordHooks kWordHooks;
 
+// The build's numbers of word correction (its PassTables): letters kept of a word text, the longest word
+// corrected, and the distance above which a candidate that misfits the glyph's zones is still tried.
+inline constexpr int kWordTextLimit = 31;
+inline constexpr int kCorrectableLength = 30;
+inline constexpr std::uint16_t kZoneDistanceBound = 2100;
+
 }  // namespace alphaline::ce
