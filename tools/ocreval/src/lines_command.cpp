@@ -1,7 +1,9 @@
 // ocreval lines: lines of English prose that the recognizer was not trained on (the licence texts of the
 // system's base files), each drawn alone by the page renderer, read by `ocr textline` and by tesseract,
-// scored by the character error rate (edit distance over the truth's characters).
+// scored by the character error rate (edit distance over the truth's characters). For the Central
+// European languages (ids 18-24) the lines are words drawn by the seed from the language's own word list.
 #include <fcntl.h>
+#include <iconv.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,7 +66,8 @@ std::vector<std::string> ProseLines() {
     return lines;
 }
 
-std::size_t EditDistance(const std::string& a, const std::string& b) {
+template <typename Text>
+std::size_t EditDistance(const Text& a, const Text& b) {
     std::vector<std::size_t> row(b.size() + 1);
     for (std::size_t j = 0; j <= b.size(); ++j)
         row[j] = j;
@@ -82,7 +85,8 @@ std::size_t EditDistance(const std::string& a, const std::string& b) {
 
 // Runs a program by its argument vector (never a shell) and answers its standard output; false when it
 // cannot start or is killed. A non-zero exit still answers what it printed.
-bool Capture(const std::vector<std::string>& argv, const std::string& outPath, std::string* out) {
+bool Capture(const std::vector<std::string>& argv, const std::string& outPath, std::string* out,
+             int* exitCode = nullptr) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -97,11 +101,90 @@ bool Capture(const std::vector<std::string>& argv, const std::string& outPath, s
     if (started != 0) return false;
     int status = 0;
     if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return false;
+    if (exitCode) *exitCode = WEXITSTATUS(status);
     std::ifstream in(outPath);
     std::stringstream text;
     text << in.rdbuf();
     *out = text.str();
     return true;
+}
+
+// The Central European languages: tesseract's model of each.
+const char* CentralModel(int lang) {
+    static const char* const kModels[] = {"pol", "hun", "slv", "ron", "ces", "slk", "hrv"};
+    return lang >= 18 && lang <= 24 ? kModels[lang - 18] : nullptr;
+}
+
+const char* CentralListFile(int lang) {
+    static const char* const kFiles[] = {"dict_po.dat", "dict_hu.dat", "dict_slvn.dat", "dict_ro.dat",
+                                         "dict_cz.dat", "dict_sk.dat", "dict_cr.dat"};
+    return kFiles[lang - 18];
+}
+
+std::uint32_t Word32(const std::string& file, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(file[at + i])) << (8 * i);
+    return v;
+}
+
+// The words of 3 to 12 letters of a code-page-1250 list, in UTF-8; what lies outside the file is skipped.
+std::vector<std::string> ListWords(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string file = bytes.str();
+    std::vector<std::string> words;
+    if (file.size() < 128) return words;
+    const std::uint64_t area = Word32(file, 4);
+    iconv_t cd = iconv_open("UTF-8", "CP1250");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return words;
+    for (int L = 3; L <= 12; ++L) {
+        const std::uint64_t start = area + Word32(file, 4 * L), end = area + Word32(file, 4 * (L + 1));
+        if (end > file.size() || start > end) continue;
+        for (std::uint64_t at = start; at + L <= end; at += L) {
+            std::string word = file.substr(at, L);
+            char out[64];
+            char* inPtr = word.data();
+            char* outPtr = out;
+            std::size_t inLeft = word.size(), outLeft = sizeof out;
+            if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0)
+                words.emplace_back(out, outPtr);
+        }
+    }
+    iconv_close(cd);
+    return words;
+}
+
+// Lines of 30 to 60 bytes of list words picked by the generator.
+std::vector<std::string> WordLines(const std::vector<std::string>& words, std::size_t count,
+                                   std::mt19937& random) {
+    std::vector<std::string> lines;
+    std::uniform_int_distribution<std::size_t> pick(0, words.size() - 1);
+    while (lines.size() < count) {
+        std::string line;
+        while (line.size() < 30) {
+            const std::string& w = words[pick(random)];
+            if (line.size() + w.size() + 1 > 60) break;
+            line += (line.empty() ? "" : " ") + w;
+        }
+        if (!line.empty()) lines.push_back(line);
+    }
+    return lines;
+}
+
+std::u32string CodePoints(const std::string& s) {
+    std::u32string out;
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        char32_t u = n == 1 ? c : c & (0x3F >> (n - 1));
+        for (int k = 1; k < n && i + k < s.size(); ++k)
+            u = (u << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        out += u;
+        i += n;
+    }
+    return out;
 }
 
 }  // namespace
@@ -111,11 +194,13 @@ int LinesCommand(const std::vector<std::string>& args, const char* self) {
     std::string error;
     int lang = 0, count = 0, seed = 1;
     double size = 0;
-    if (!ParseOptions(args, {"--lang", "--font", "--size", "--lines", "--seed"}, &options, &error) ||
-        !IntegerOption(options, "--lang", &lang) || lang != 5 || !options.count("--font") ||
-        !options.count("--size") || !IntegerOption(options, "--lines", &count) || count < 1 ||
-        (options.count("--seed") && !IntegerOption(options, "--seed", &seed))) {
-        std::cerr << "usage: ocreval lines --lang 5 --font FAMILY --size PT --lines N [--seed S]"
+    if (!ParseOptions(args, {"--lang", "--font", "--size", "--lines", "--seed", "--data"}, &options,
+                      &error) ||
+        !IntegerOption(options, "--lang", &lang) || (lang != 5 && !CentralModel(lang)) ||
+        !options.count("--font") || !options.count("--size") || !IntegerOption(options, "--lines", &count) ||
+        count < 1 || (options.count("--seed") && !IntegerOption(options, "--seed", &seed))) {
+        std::cerr << "usage: ocreval lines --lang 5|18-24 --font FAMILY --size PT --lines N [--seed S] "
+                     "[--data DIR]"
                   << (error.empty() ? "" : " (" + error + ")") << "\n";
         return 2;
     }
@@ -124,16 +209,31 @@ int LinesCommand(const std::vector<std::string>& args, const char* self) {
     // fraction of that. A limit the caller set is kept.
     setenv("OMP_THREAD_LIMIT", "1", 0);
     const std::string family = options["--font"];
-    std::vector<std::string> prose = ProseLines();
-    if (prose.empty()) {
-        std::cerr << "ocreval: no prose lines under " << kProseFolder << "\n";
-        return 1;
-    }
-    std::mt19937 random(static_cast<unsigned>(seed));
-    std::shuffle(prose.begin(), prose.end(), random);
-    prose.resize(std::min<std::size_t>(prose.size(), count));
-
     const std::filesystem::path bin = std::filesystem::absolute(self).parent_path();
+    const char* model = lang == 5 ? "eng" : CentralModel(lang);
+    std::mt19937 random(static_cast<unsigned>(seed));
+    std::vector<std::string> prose;
+    if (lang == 5) {
+        prose = ProseLines();
+        if (prose.empty()) {
+            std::cerr << "ocreval: no prose lines under " << kProseFolder << "\n";
+            return 1;
+        }
+        std::shuffle(prose.begin(), prose.end(), random);
+        prose.resize(std::min<std::size_t>(prose.size(), count));
+    } else {
+        const std::filesystem::path data =
+            options.count("--data") ? std::filesystem::path(options["--data"]) : bin.parent_path() / "data";
+        const std::vector<std::string> words = ListWords((data / CentralListFile(lang)).string());
+        if (words.empty()) {
+            std::cerr << "ocreval: no words in " << (data / CentralListFile(lang)).string() << "\n";
+            return 1;
+        }
+        prose = WordLines(words, static_cast<std::size_t>(count), random);
+    }
+    // Our reader of a language may not be built yet: its figures print as "-".
+    bool oursAnswered = true;
+
     char folder[] = "/tmp/ocreval-XXXXXX";
     if (!mkdtemp(folder)) {
         std::cerr << "ocreval: cannot make a scratch folder\n";
@@ -158,35 +258,48 @@ int LinesCommand(const std::vector<std::string>& args, const char* self) {
         }
         std::string ours, theirs;
         const auto start = std::chrono::steady_clock::now();
-        if (!Capture({(bin / "ocr").string(), "textline", png, "--lang", "5"}, scratch + "/ours.txt",
-                     &ours)) {
+        int ourExit = 0;
+        if (!Capture({(bin / "ocr").string(), "textline", png, "--lang", std::to_string(lang)},
+                     scratch + "/ours.txt", &ours, &ourExit)) {
             std::cerr << "ocreval: cannot run " << (bin / "ocr").string() << "\n";
             failed = true;
             break;
         }
         ourMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        if (!Capture({"tesseract", png, "stdout", "-l", "eng", "--psm", "7"}, scratch + "/theirs.txt",
+        if (!Capture({"tesseract", png, "stdout", "-l", model, "--psm", "7"}, scratch + "/theirs.txt",
                      &theirs)) {
-            std::cerr << "ocreval: cannot run tesseract (tesseract-ocr, tesseract-ocr-eng)\n";
+            std::cerr << "ocreval: cannot run tesseract (tesseract-ocr, tesseract-ocr-" << model << ")\n";
             failed = true;
             break;
         }
         // `ocr textline` prints the text, then one line an entry; "status 0" reads as nothing.
+        // A refused language (usage error, nothing printed) is not an answer.
+        if (ourExit > 1 && ours.empty()) oursAnswered = false;
         ours = ours.substr(0, ours.find('\n'));
         if (ours == "status 0") ours.clear();
         const std::string truth = Collapse(prose[i]);
-        truthChars += truth.size();
-        ourErrors += EditDistance(Collapse(ours), truth);
-        theirErrors += EditDistance(Collapse(theirs), truth);
+        if (lang == 5) {
+            truthChars += truth.size();
+            ourErrors += EditDistance(Collapse(ours), truth);
+            theirErrors += EditDistance(Collapse(theirs), truth);
+        } else {
+            const std::u32string t = CodePoints(truth);
+            truthChars += t.size();
+            ourErrors += EditDistance(CodePoints(Collapse(ours)), t);
+            theirErrors += EditDistance(CodePoints(Collapse(theirs)), t);
+        }
         words += static_cast<std::size_t>(std::count(truth.begin(), truth.end(), ' ')) + 1;
     }
     std::error_code ignored;
     std::filesystem::remove_all(scratch, ignored);
     if (failed) return 1;
-    std::printf("lines --lang 5, %s %.1f pt at 300 dpi, %zu clean renders of held-out prose\n",
-                family.c_str(), size, prose.size());
-    std::printf("ours=%.4f tesseract=%.4f words=%zu ms=%.1f\n", double(ourErrors) / truthChars,
-                double(theirErrors) / truthChars, words, ourMs / prose.size());
+    std::printf("lines --lang %d, %s %.1f pt at 300 dpi, %zu clean renders of %s\n", lang, family.c_str(),
+                size, prose.size(), lang == 5 ? "held-out prose" : "seeded list words");
+    if (oursAnswered)
+        std::printf("ours=%.4f tesseract=%.4f words=%zu ms=%.1f\n", double(ourErrors) / truthChars,
+                    double(theirErrors) / truthChars, words, ourMs / prose.size());
+    else
+        std::printf("ours=- tesseract=%.4f words=%zu ms=-\n", double(theirErrors) / truthChars, words);
     return 0;
 }
 

@@ -1,7 +1,7 @@
 // ocreval: measures the OCR engine's recognizers on rendered print.
 //
 //   ocreval glyphs --lang 5|26 --font FAMILY [--misses 1]   (--misses lists the glyphs read wrong)
-//   ocreval lines --lang 5 --font FAMILY --size PT --lines N [--seed S]
+//   ocreval lines --lang 5|18-24 --font FAMILY --size PT --lines N [--seed S] [--data DIR]
 #include <iostream>
 #include <string>
 #include <vector>
@@ -13,7 +13,8 @@ int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "glyphs") return ocreval::GlyphsCommand(args);
     if (command == "lines") return ocreval::LinesCommand(args, argv[0]);
-    std::cerr << "usage: ocreval glyphs --lang 5|26 --font FAMILY\n"
-                 "       ocreval lines --lang 5 --font FAMILY --size PT --lines N [--seed S]\n";
+    std::cerr
+        << "usage: ocreval glyphs --lang 5|26 --font FAMILY\n"
+           "       ocreval lines --lang 5|18-24 --font FAMILY --size PT --lines N [--seed S] [--data DIR]\n";
     return 2;
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "big5_gb_maps.h"
+#include "central_lists.h"
 #include "chinese_script_tables.h"
 #include "dicteng/hunspell_source.h"
 #include "english_stems.h"
@@ -55,11 +56,10 @@ const ByteList kByteLists[] = {
     {10, "dict_sp.dat", "es_ES", false}, {11, "dict_swe.dat", "sv_SE", false},
     {12, "dict_pt.dat", "pt_PT", false}, {13, "dict_no.dat", "nb_NO", false},
     {14, "dict_dk.dat", "da_DK", false}, {16, "dict_tky.dat", "tr_TR", true},
-    {17, "dict_ru.dat", "ru_RU", true},  {18, "dict_po.dat", "pl_PL", true},
-    {19, "dict_hu.dat", "hu_HU", false}, {21, "dict_ro.dat", "ro_RO", true},
-    {22, "dict_cz.dat", "cs_CZ", true},  {23, "dict_sk.dat", "sk_SK", false},
-    {25, "dict_gr.dat", "el_GR", true},  {27, "dict_id.dat", "id_ID", true},
+    {17, "dict_ru.dat", "ru_RU", true},  {25, "dict_gr.dat", "el_GR", true},
+    {27, "dict_id.dat", "id_ID", true},
 };
+// The Central European lists (ids 18-24 and the general list) are written by centralLists() below.
 
 bool isLetter(char32_t u) {
     return std::iswalpha(static_cast<wint_t>(u)) != 0;
@@ -294,20 +294,41 @@ struct Builder {
         write("dicteng.dat", dictengWordList(words));
     }
 
+    // The stems of a list's dictionary (the fixture's list for the tests), then its forms when it takes them.
+    template <typename Words>
+    void fill(Words& words, const char* file, const char* dictionary, bool forms) {
+        std::string name = std::string(file).substr(0, std::string(file).size() - 4);
+        if (!opt.fixture.empty()) {
+            words.addStems(readPlainList(src(name)));
+        } else {
+            words.addStems(stemsOf(dictionary));
+            if (forms)
+                unmunchForms(dic(dictionary), aff(dictionary),
+                             [&](const std::u32string& f) { words.addForm(f); });
+        }
+    }
+
     void byteLists() {
         for (const ByteList& l : kByteLists) {
-            std::string name = std::string(l.file).substr(0, std::string(l.file).size() - 4);
             ByteWords words(l.id);
-            if (!opt.fixture.empty()) {
-                words.addStems(readPlainList(src(name)));
-            } else {
-                words.addStems(stemsOf(l.dictionary));
-                if (l.forms)
-                    unmunchForms(dic(l.dictionary), aff(l.dictionary),
-                                 [&](const std::u32string& f) { words.addForm(f); });
-            }
+            fill(words, l.file, l.dictionary, l.forms);
             write(l.file, l.id == 27 ? flaggedWordList(words.words()) : plainWordList(words.words()));
         }
+    }
+
+    // The Central European lists, and the general one from their union; what each dropped is reported.
+    void centralLists() {
+        CentralWords general;
+        for (const CentralList& l : kCentralLists) {
+            CentralWords words;
+            fill(words, l.file, l.dictionary, l.forms);
+            write(l.file, words.file());
+            std::cout << describeCentralReport(l.file, words.report()) << "\n";
+            general.addUnion(words.byLength());
+        }
+        general.sampleUnion();
+        write(kCentralGeneralList, general.file());
+        std::cout << describeCentralReport(kCentralGeneralList, general.report()) << "\n";
     }
 
     // Stems that may end a compound, lower case, 4 to 25 letters.
@@ -398,6 +419,35 @@ struct Builder {
     }
 };
 
+// A Central European list from UTF-8 words on stdin, one a line; lines that cannot be written are
+// reported and left out.
+int centralWordlist(const std::string& name, const std::string& out) {
+    std::vector<std::u32string> words;
+    std::string line;
+    int number = 0, rejected = 0;
+    while (std::getline(std::cin, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::u32string word = utf8ToUtf32(line);
+        auto bytes = toCentralBytes(word);
+        if (!bytes || bytes->size() < static_cast<std::size_t>(kCentralShortest) ||
+            bytes->size() > static_cast<std::size_t>(kCentralLongest)) {
+            std::cerr << "ocrlangdata: line " << number << ": cannot write \"" << line
+                      << "\" (2 to 30 letters of code page 1250)\n";
+            ++rejected;
+            continue;
+        }
+        words.push_back(word);
+    }
+    CentralWords list;
+    list.addStems(words);
+    if (!writeFile(out + "/" + name, list.file())) {
+        std::cerr << "ocrlangdata: cannot write " << out << "/" << name << "\n";
+        return 1;
+    }
+    return rejected ? 1 : 0;
+}
+
 // `ocrlangdata wordlist NAME --out DIR`: one flagged list from `word[TAB flags]` lines on stdin (flags 7 when
 // absent), in the alphanumeric layout for dicteng.dat and the English one otherwise. Lines that cannot be
 // written are reported; the rest is written and read back.
@@ -411,6 +461,9 @@ int wordlistCommand(int argc, char** argv) {
         std::cerr << "ocrlangdata: the list name must be a plain file name\n";
         return 2;
     }
+    for (const CentralList& l : kCentralLists)
+        if (name == l.file) return centralWordlist(name, out);
+    if (name == kCentralGeneralList) return centralWordlist(name, out);
     const bool dicteng = name == "dicteng.dat";
     std::vector<ByteWord> words;
     std::string line;
@@ -490,6 +543,7 @@ int main(int argc, char** argv) {
     Builder b{opt};
     b.english();
     b.byteLists();
+    b.centralLists();
     b.rootList(7, "rootword_ger.dat", "de_DE", 'z');
     b.rootList(11, "rootword_swe.dat", "sv_SE", 'Y');
     b.wideLists();

@@ -20,7 +20,9 @@ std::uint16_t bestClass(const ComponentRecord* g) {
 }
 
 std::uint8_t typeOf(const LineRecognitionContext* context, std::uint16_t k) {
-    return k < context->profile->classCount && context->state ? context->state->classType[k] : 0;
+    return k < context->profile->classCount && k < kMaxClasses && context->state
+               ? context->state->classType[k]
+               : 0;
 }
 
 bool isSymbol(const LineRecognitionContext* context, std::uint16_t k) {
@@ -37,6 +39,8 @@ bool isLetterOrDigit(const LineRecognitionContext* context, std::uint16_t k) {
 }
 
 char lowerCode(const Profile& p, std::uint16_t k) {
+    if (p.words && p.words->fold)
+        return k < p.classCount ? static_cast<char>(p.words->fold(p.classToCode[k] & 0xFF)) : '?';
     char c = k < p.classCount ? static_cast<char>(p.classToCode[k] & 0xFF) : '?';
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -45,8 +49,9 @@ bool is(const Profile& p, std::uint16_t k, char c) {
     return k == ClassOfCode(p, static_cast<std::uint8_t>(c));
 }
 
-bool listedIn(const std::uint8_t* table, std::uint16_t k) {
-    return table && k < kMaxClasses && table[k] != 0;
+// Per-class tables hold one entry a class of the build.
+bool listedIn(const Profile& p, const std::uint8_t* table, std::uint16_t k) {
+    return table && k < p.classCount && table[k] != 0;
 }
 
 // A glyph that ends a word: a space entry, or in the English build a symbol, except a solidus between a
@@ -105,6 +110,8 @@ bool doubtfulShape(const Profile& p, const ComponentRecord* g, std::uint16_t k) 
 
 bool IsListedWord(const LineRecognitionContext* context, const char* word, std::uint16_t subLanguage) {
     if (!context->state) return false;
+    if (context->profile->words && context->profile->words->isListed)
+        return context->profile->words->isListed(context, word) == 1;
     const WordLists& lists = context->state->lists;
     if (context->profile->alphanumeric) return LookupPlainWord(lists, word, 0) == 1;
     return IsLexiconWord(lists, subLanguage, word) == 1;
@@ -150,7 +157,7 @@ std::int32_t CorrectWordByCandidates(const LineRecognitionContext* context, Comp
         if (is(p, c0, 'c') && is(p, ck, 'e')) T = T * 11 / 10;
         if (g->zoneState >= 2 && !ClassFitsZoneFlags(p, ck, g->zoneFlags)) {
             const bool closer =
-                dk * 10 < d0 * 9 && (d0 > bound || !listedIn(passes ? passes->caseAlike : nullptr, ck));
+                dk * 10 < d0 * 9 && (d0 > bound || !listedIn(p, passes ? passes->caseAlike : nullptr, ck));
             const bool strokePair = (is(p, c0, 't') && (is(p, ck, 'r') || is(p, ck, 'c'))) ||
                                     (is(p, c0, 'r') && (is(p, ck, 't') || is(p, ck, 'c'))) ||
                                     (is(p, c0, 'c') && (is(p, ck, 'r') || is(p, ck, 't')));
@@ -181,8 +188,9 @@ void CorrectWordsByLexicon(ComponentRecord* line, ComponentPool*, LineRecognitio
         start = next;
         const int n = static_cast<int>(std::strlen(word));
         if (n < 2 || n > longest || CountDigits(word) > 1) continue;
-        if (alnum ? LookupPlainWord(context->state->lists, word, 0) != -1
-                  : IsLexiconWord(context->state->lists, subLanguage, word) != 0)
+        if (p.words && p.words->isListed ? p.words->isListed(context, word) != 0
+            : alnum                      ? LookupPlainWord(context->state->lists, word, 0) != -1
+                                         : IsLexiconWord(context->state->lists, subLanguage, word) != 0)
             continue;
         bool corrected = false;
         ComponentRecord* g = first;
@@ -199,20 +207,21 @@ void CorrectWordsByLexicon(ComponentRecord* line, ComponentPool*, LineRecognitio
                 break;
             }
         }
-        if (alnum || corrected || n > 23) continue;
+        // The joins below must leave room for the mark's letter within the longest word taken.
+        if (alnum || corrected || n > longest - 1) continue;
         // A symbol right after the word may be a misread last letter, or a misread letter inside a longer
         // word that it broke in two.
         ComponentRecord* t = stop;
         if (!t || t->space) continue;
         const std::uint16_t tc = bestClass(t);
-        if (!listedIn(p.passes ? p.passes->trailingSymbol : nullptr, tc)) continue;
+        if (!listedIn(p, p.passes ? p.passes->trailingSymbol : nullptr, tc)) continue;
         if (!is(p, tc, '/') && margin(context, t) > 119) continue;
         const char code = lowerCode(p, tc);
         ComponentRecord* after = t->next;
         if (after && !after->space && isLetterOrDigit(context, bestClass(after))) {
             ComponentRecord *first2 = nullptr, *stop2 = nullptr;
             ComponentRecord* next2 = extractWord(context, after, &first2, &stop2, second, italic);
-            if (n + static_cast<int>(std::strlen(second)) > 23 || CountDigits(second) > 0) continue;
+            if (n + static_cast<int>(std::strlen(second)) > longest - 1 || CountDigits(second) > 0) continue;
             std::snprintf(joined, sizeof joined, "%s%c%s", word, code, second);
             if (CorrectWordByCandidates(context, t, joined, n, italic, subLanguage)) start = next2;
         } else {

@@ -30,4 +30,10 @@ std::int16_t ApplyLanguageRules(const WordListState& list, const char* word);
 // 1 listed (directly or through the rules), 0 not.
 std::int32_t IsLexiconWord(const WordListState& list, const char* word);
 
+// Maps the sub-language's list from the data directory unless one is mapped already (that one stays,
+// whatever the sub-language), and records the sub-language with it. False when nothing could be mapped: a
+// missing file, or one whose header or word runs do not lie inside it.
+bool MapWordList(WordListState* list, std::uint16_t subLanguage);
+void UnmapWordList(WordListState* list);
+
 }  // namespace alphaline::ce

@@ -136,6 +136,15 @@ struct PassTables {
     std::uint16_t zoneDistanceBound = 3300;  // a misfitting candidate is tried above this distance
 };
 
+struct LineRecognitionContext;
+
+// The word check and letter case of a build whose words follow its own code page and rules (the Central
+// European build); null members keep the English and alphanumeric forms.
+struct WordHooks {
+    std::uint8_t (*fold)(std::uint8_t code) = nullptr;  // the lower-case code, as word texts hold it
+    std::int32_t (*isListed)(const LineRecognitionContext* context, const char* word) = nullptr;  // 1 or 0
+};
+
 // The constant tables and differences of one build.
 struct Profile {
     bool alphanumeric = false;
@@ -156,6 +165,7 @@ struct Profile {
     const std::uint8_t* ambiguousShape = nullptr;
     const std::uint8_t* digitLike = nullptr;  // 2 vertical stroke, 1 digit-like, 0 other
     const PassTables* passes = nullptr;
+    const WordHooks* words = nullptr;
 };
 
 // The word lists a build maps: one flagged list, and in the alphanumeric build the plain one beside it.

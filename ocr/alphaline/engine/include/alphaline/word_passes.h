@@ -14,7 +14,7 @@ std::int32_t ExtractNextWord(const LineRecognitionContext* context, ComponentRec
                              ComponentRecord** first, ComponentRecord** next, char* text,
                              std::uint8_t italic);
 // 1 when `word` is listed: the English build's lookup with its suffix rules, the alphanumeric build's plain
-// list.
+// list, or the check of a build's own word hooks.
 bool IsListedWord(const LineRecognitionContext* context, const char* word, std::uint16_t subLanguage);
 
 void CorrectWordsByLexicon(ComponentRecord* line, ComponentPool* pool, LineRecognitionContext* context,

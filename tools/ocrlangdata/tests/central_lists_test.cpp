@@ -1,0 +1,110 @@
+// The Central European lists: words in code page 1250, and what a length keeps when it overflows.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+#include <vector>
+
+#include "central_lists.h"
+
+namespace ocrlangdata {
+namespace {
+
+class CentralLists : public ::testing::Test {
+  protected:
+    void SetUp() override { std::setlocale(LC_ALL, "C.UTF-8"); }
+};
+
+// The i-th four-letter word of "aaaa", "aaab", ...; capitalised when asked.
+std::u32string nth(int i, bool capital = false) {
+    std::u32string w(4, U'a');
+    for (int k = 3; k >= 0; --k, i /= 26)
+        w[k] = static_cast<char32_t>(U'a' + i % 26);
+    if (capital) w[0] = static_cast<char32_t>(w[0] - 32);
+    return w;
+}
+
+TEST_F(CentralLists, WordsInCodePage1250) {
+    struct Case {
+        const char32_t* word;
+        const char* bytes;  // null: the word is dropped
+    } cases[] = {
+        {U"Kraków", "krak\xF3w"},
+        {U"\u0219\u021B\u0218\u021A", "\xBA\xFE\xBA\xFE"},  // comma below written with the cedilla
+        {U"\u015F\u0163", "\xBA\xFE"},
+        {U"\u0164a",
+         "\x9D"
+         "a"},  // Ť is lowered here, though the lookup's fold leaves it
+        {U"\u0150\u0171", "\xF5\xFB"},
+        {U"a-b", nullptr},
+        {U"x2", nullptr},
+        {U"\u00F1o", nullptr},  // ñ has no byte in the page
+        {U"\u65E5\u672C", nullptr},
+        {U"", nullptr},
+    };
+    for (const Case& c : cases) {
+        auto b = toCentralBytes(c.word);
+        if (c.bytes) {
+            ASSERT_TRUE(b.has_value());
+            EXPECT_EQ(*b, c.bytes);
+        } else {
+            EXPECT_FALSE(b.has_value());
+        }
+    }
+}
+
+TEST_F(CentralLists, AFullLengthLosesItsCapitalisedStemsFirst) {
+    std::vector<std::u32string> stems;
+    for (int i = 0; i < 32000; ++i)
+        stems.push_back(nth(i));
+    for (int i = 32000; i < 33000; ++i)
+        stems.push_back(nth(i, true));
+    stems.push_back(nth(5, true));  // also listed in lower case: not a capitalised word
+    CentralWords words;
+    words.addStems(stems);
+    EXPECT_EQ(words.byLength()[4].size(), 32000u);
+    EXPECT_EQ(words.report().capitalised, 1000u);
+    EXPECT_EQ(words.report().sampled, 0u);
+    // The length has room for 768 forms more.
+    for (int i = 40000; i < 41000; ++i)
+        words.addForm(nth(i));
+    EXPECT_EQ(words.byLength()[4].size(), 32768u);
+    EXPECT_EQ(words.report().forms, 768u);
+    EXPECT_EQ(words.report().formsWithoutRoom, 232u);
+}
+
+TEST_F(CentralLists, ALengthStillOverKeepsAnEvenSample) {
+    std::vector<std::u32string> stems;
+    for (int i = 0; i < 65536; ++i)
+        stems.push_back(nth(i));
+    stems.push_back(U"ab");
+    CentralWords words;
+    words.addStems(stems);
+    const auto& four = words.byLength()[4];
+    ASSERT_EQ(four.size(), 32768u);
+    EXPECT_EQ(words.report().sampled, 32768u);
+    // Every second word of the sorted stems: the alphabet's start and end both stay.
+    EXPECT_EQ(four.front(), "aaaa");
+    EXPECT_EQ(four.back(), *toCentralBytes(nth(65534)));
+    EXPECT_EQ(words.byLength()[2].size(), 1u);
+}
+
+TEST_F(CentralLists, TheFileIsSortedAndHoldsEachSpellingOnce) {
+    CentralWords words;
+    words.addStems({U"Zub", U"zub", U"\u017Ealo", U"abc", U"\u010Daj"});
+    words.addForm(U"ZUB");
+    const std::string file = words.file();
+    // Header word 1 places the words at 128; length 3 holds abc, zub, čaj (0xE8) in byte order.
+    ASSERT_GE(file.size(), 128u + 9u + 4u);
+    EXPECT_EQ(file.substr(128, 9),
+              "abczub\xE8"
+              "aj");
+    EXPECT_EQ(file.substr(137, 4),
+              "\x9E"
+              "alo");
+    EXPECT_EQ(words.report().stems, 4u);
+    EXPECT_EQ(words.report().forms, 0u);
+}
+
+}  // namespace
+}  // namespace ocrlangdata
