@@ -1,7 +1,8 @@
 // ocreval: measures the OCR engine's recognizers on rendered print.
 //
 //   ocreval glyphs --lang 5|26 --font FAMILY [--misses 1]   (--misses lists the glyphs read wrong)
-//   ocreval lines --lang 5 --font FAMILY --size PT --lines N [--seed S]
+//   ocreval lines --lang 5 --font FAMILY --size PT --lines N [--seed S] [--dpi D] [--spacing PX] [--skip
+//   GROUPS]
 #include <iostream>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     if (command == "glyphs") return ocreval::GlyphsCommand(args);
     if (command == "lines") return ocreval::LinesCommand(args, argv[0]);
     std::cerr << "usage: ocreval glyphs --lang 5|26 --font FAMILY\n"
-                 "       ocreval lines --lang 5 --font FAMILY --size PT --lines N [--seed S]\n";
+                 "       ocreval lines --lang 5 --font FAMILY --size PT --lines N [--seed S] [--dpi D]\n"
+                 "                     [--spacing PX] [--skip GROUPS]\n";
     return 2;
 }
