@@ -192,19 +192,30 @@ std::u32string CodePoints(const std::string& s) {
 int LinesCommand(const std::vector<std::string>& args, const char* self) {
     std::map<std::string, std::string> options;
     std::string error;
-    int lang = 0, count = 0, seed = 1;
+    int lang = 0, count = 0, seed = 1, dpi = 300, spacing = 0;
     double size = 0;
-    if (!ParseOptions(args, {"--lang", "--font", "--size", "--lines", "--seed", "--data"}, &options,
-                      &error) ||
+    if (!ParseOptions(
+            args,
+            {"--lang", "--font", "--size", "--lines", "--seed", "--data", "--dpi", "--spacing", "--skip"},
+            &options, &error) ||
         !IntegerOption(options, "--lang", &lang) || (lang != 5 && !CentralModel(lang)) ||
         !options.count("--font") || !options.count("--size") || !IntegerOption(options, "--lines", &count) ||
-        count < 1 || (options.count("--seed") && !IntegerOption(options, "--seed", &seed))) {
+        count < 1 || (options.count("--seed") && !IntegerOption(options, "--seed", &seed)) ||
+        (options.count("--dpi") && (!IntegerOption(options, "--dpi", &dpi) || dpi < 36 || dpi > 1200)) ||
+        (options.count("--spacing") &&
+         (!IntegerOption(options, "--spacing", &spacing) || spacing < -50 || spacing > 50))) {
         std::cerr << "usage: ocreval lines --lang 5|18-24 --font FAMILY --size PT --lines N [--seed S] "
-                     "[--data DIR]"
+                     "[--data DIR] [--dpi D] [--spacing PX] [--skip GROUPS]"
                   << (error.empty() ? "" : " (" + error + ")") << "\n";
         return 2;
     }
     size = std::atof(options["--size"].c_str());
+    // Our reading with pass groups switched off, as `ocr textline --skip` takes them.
+    std::vector<std::string> ourCommand = {"textline", "", "--lang", std::to_string(lang)};
+    if (options.count("--skip")) {
+        ourCommand.push_back("--skip");
+        ourCommand.push_back(options["--skip"]);
+    }
     // tesseract's OpenMP threads make one line take seconds on a busy machine; one thread reads it in a
     // fraction of that. A limit the caller set is kept.
     setenv("OMP_THREAD_LIMIT", "1", 0);
@@ -248,7 +259,8 @@ int LinesCommand(const std::vector<std::string>& args, const char* self) {
         render.text = prose[i];
         render.family = family;
         render.sizePoints = size;
-        render.dpi = 300;
+        render.dpi = dpi;
+        render.spacingPixels = spacing;
         ocrrender::RenderedPage page;
         const std::string png = scratch + "/line.png";
         if (!ocrrender::RenderPage(render, &page, &error) || !ocrrender::WritePagePng(png, page, &error)) {
@@ -259,8 +271,10 @@ int LinesCommand(const std::vector<std::string>& args, const char* self) {
         std::string ours, theirs;
         const auto start = std::chrono::steady_clock::now();
         int ourExit = 0;
-        if (!Capture({(bin / "ocr").string(), "textline", png, "--lang", std::to_string(lang)},
-                     scratch + "/ours.txt", &ours, &ourExit)) {
+        std::vector<std::string> argv = ourCommand;
+        argv.insert(argv.begin(), (bin / "ocr").string());
+        argv[2] = png;
+        if (!Capture(argv, scratch + "/ours.txt", &ours, &ourExit)) {
             std::cerr << "ocreval: cannot run " << (bin / "ocr").string() << "\n";
             failed = true;
             break;
@@ -293,8 +307,11 @@ int LinesCommand(const std::vector<std::string>& args, const char* self) {
     std::error_code ignored;
     std::filesystem::remove_all(scratch, ignored);
     if (failed) return 1;
-    std::printf("lines --lang %d, %s %.1f pt at 300 dpi, %zu clean renders of %s\n", lang, family.c_str(),
-                size, prose.size(), lang == 5 ? "held-out prose" : "seeded list words");
+    std::printf(
+        "lines --lang %d, %s %.1f pt at %d dpi%s, %zu clean renders of %s%s%s\n", lang, family.c_str(), size,
+        dpi, spacing ? (", spacing " + std::to_string(spacing) + " px").c_str() : "", prose.size(),
+        lang == 5 ? "held-out prose" : "seeded list words", options.count("--skip") ? ", ours without " : "",
+        options.count("--skip") ? options["--skip"].c_str() : "");
     if (oursAnswered)
         std::printf("ours=%.4f tesseract=%.4f words=%zu ms=%.1f\n", double(ourErrors) / truthChars,
                     double(theirErrors) / truthChars, words, ourMs / prose.size());

@@ -1,7 +1,8 @@
 // ocreval: measures the OCR engine's recognizers on rendered print.
 //
 //   ocreval glyphs --lang 5|26 --font FAMILY [--misses 1]   (--misses lists the glyphs read wrong)
-//   ocreval lines --lang 5|18-24 --font FAMILY --size PT --lines N [--seed S] [--data DIR]
+//   ocreval lines --lang 5|18-24 --font FAMILY --size PT --lines N [--seed S] [--data DIR] [--dpi D]
+//   [--spacing PX] [--skip GROUPS]
 #include <iostream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     if (command == "lines") return ocreval::LinesCommand(args, argv[0]);
     std::cerr
         << "usage: ocreval glyphs --lang 5|26 --font FAMILY\n"
-           "       ocreval lines --lang 5|18-24 --font FAMILY --size PT --lines N [--seed S] [--data DIR]\n";
+           "       ocreval lines --lang 5|18-24 --font FAMILY --size PT --lines N [--seed S] [--data DIR]\n"
+           "                     [--dpi D] [--spacing PX] [--skip GROUPS]\n";
     return 2;
 }

@@ -1,8 +1,11 @@
 // ocrtrain alpha: trains the four table sets of the alphabetic line recognizer and writes them as the C++
 // source the recognizer compiles in; --check reads a source back and validates every set.
 //
-//   ocrtrain alpha [--config full|reduced] [--out FILE.cpp] [--threads N]
+//   ocrtrain alpha [--config full|reduced] [--out FILE.cpp] [--threads N] [--hold-out FAMILY,...]
 //   ocrtrain alpha --check [FILE.cpp]
+//
+// --hold-out leaves training families out, so that a change to the recipe can be judged on fonts of the
+// training list that the tables were not fitted on (a work split), never on the held-out test fonts.
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -72,6 +75,7 @@ int Check(const std::string& path) {
 
 int AlphaCommand(const std::vector<std::string>& args) {
     std::string configName = "full", out = OCRTRAIN_ALPHA_SOURCE, checkPath;
+    std::string heldOut;
     bool check = false;
     int threads = static_cast<int>(std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -82,24 +86,31 @@ int AlphaCommand(const std::vector<std::string>& args) {
             out = args[++i];
         } else if (args[i] == "--threads" && more) {
             threads = std::atoi(args[++i].c_str());
+        } else if (args[i] == "--hold-out" && more) {
+            heldOut = args[++i];
         } else if (args[i] == "--check") {
             check = true;
             if (more && args[i + 1].rfind("--", 0) != 0) checkPath = args[++i];
         } else {
             std::cerr << "usage: ocrtrain alpha [--config full|reduced] [--out FILE.cpp] [--threads N]\n"
+                         "                     [--hold-out FAMILY,...]\n"
                          "       ocrtrain alpha --check [FILE.cpp]\n";
             return 2;
         }
     }
     if (check) return Check(checkPath.empty() ? out : checkPath);
     AlphaConfig config;
+    std::string error;
     if (!AlphaConfigNamed(configName, &config)) {
         std::cerr << "ocrtrain: unknown configuration \"" << configName << "\" (full or reduced)\n";
         return 2;
     }
+    if (!heldOut.empty() && !HoldOutFamilies(heldOut, &config, &error)) {
+        std::cerr << "ocrtrain: " << error << "\n";
+        return 2;
+    }
     const auto start = std::chrono::steady_clock::now();
     SamplePools pools;
-    std::string error;
     if (!CollectAlphaSamples(config, threads, &pools, &error)) {
         std::cerr << "ocrtrain: " << error << "\n";
         return 1;

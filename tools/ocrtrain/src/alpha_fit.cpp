@@ -276,6 +276,17 @@ bool FitTableSet(const FitRequest& request, const std::vector<GlyphSample>& samp
     double scale = 64 * request.medianTarget / std::max(1e-9, own[own.size() / 2]);
     // Weights are 16-bit and 255 times a row's absolute sum must stay below 2^31, as the sum is 32-bit.
     const double unit = std::ldexp(1.0, request.shift);
+    // The projected values, less their means, are 16-bit too: a scale that would push a training glyph's
+    // value past that range is lowered (clamped values would make unlike glyphs alike).
+    std::vector<double> centre(kDims, 0);
+    for (int s = 0; s < n; ++s)
+        for (int i = 0; i < kDims; ++i)
+            centre[i] += z[static_cast<std::size_t>(s) * kDims + i] / n;
+    double reach = 0;
+    for (int s = 0; s < n; ++s)
+        for (int i = 0; i < kDims; ++i)
+            reach = std::max(reach, std::abs(z[static_cast<std::size_t>(s) * kDims + i] - centre[i]));
+    if (reach > 0) scale = std::min(scale, 32000.0 / reach);
     for (int i = 0; i < kDims; ++i) {
         const double largest = W.row(i).cwiseAbs().maxCoeff() * unit;
         const double total = W.row(i).cwiseAbs().sum() * unit;

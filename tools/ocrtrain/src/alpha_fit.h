@@ -28,9 +28,13 @@ struct FitRequest {
     int classCount = 0;
     int prototypes = 0;  // in all; every class gets 1 to 10
     int shift = 7;
-    double medianTarget = 850;  // of the correct class's distance on the training glyphs
-    double shrinkage = 0.05;    // of the scatter within classes towards its mean variance
-    int refinements = 6;        // passes that move prototypes towards the glyphs they lose (none: 0)
+    // Of the correct class's distance on the training glyphs. The line passes judge pieces of touching
+    // glyphs by fixed distances (a piece is split again at 1900 and more, read well below 1600): at 850
+    // the fragments and pairs of touching print still read near 1500 and pass for glyphs; at 1060 the
+    // right readings still lie below 1600 and most fragments rise past 1900.
+    double medianTarget = 1060;
+    double shrinkage = 0.05;  // of the scatter within classes towards its mean variance
+    int refinements = 6;      // passes that move prototypes towards the glyphs they lose (none: 0)
     // Look-alike group of every class (empty: each class its own); members of one group never push each
     // other's prototypes apart.
     std::vector<std::uint16_t> groups;

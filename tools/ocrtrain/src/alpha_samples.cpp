@@ -45,7 +45,9 @@ struct Face {
 };
 
 // How a clean render is damaged before it is cut: a turn, a blur, the threshold, specks and one pixel of
-// thinning (-1) or thickening (+1).
+// thinning (-1) or thickening (+1). Thin strokes that break or vanish (a light face at a small size, a
+// light scan) are taught in every font, not only in the few thin ones: set 0 sees thinning and a light
+// threshold that breaks the strokes of regular faces.
 struct Variant {
     double degrees;
     bool blur;
@@ -58,8 +60,9 @@ struct Variant {
 const Variant kVariants[] = {
     {0, false, 128, 0, 0, false},    {0, false, 96, 0, 0, false},   {0, false, 168, 0, 0, false},
     {0, true, 128, 0.002, 0, false}, {1, false, 128, 0, 0, false},  {-1, false, 140, 0, 0, false},
-    {0, false, 128, 0, -1, true},    {0, false, 128, 0, 1, true},   {0, true, 80, 0, 0, true},
+    {0, false, 128, 0, -1, false},   {0, false, 128, 0, 1, true},   {0, true, 80, 0, 0, true},
     {0, true, 190, 0, 0, true},      {1, true, 128, 0.01, 0, true}, {-1, false, 110, 0.005, 1, true},
+    {0, false, 64, 0, 0, false},
 };
 
 struct GrayImage {
@@ -426,6 +429,27 @@ bool AlphaConfigNamed(const std::string& name, AlphaConfig* config) {
         return false;
     }
     *config = c;
+    return true;
+}
+
+bool HoldOutFamilies(const std::string& list, AlphaConfig* config, std::string* error) {
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t comma = list.find(',', start);
+        if (comma == std::string::npos) comma = list.size();
+        const std::string name = list.substr(start, comma - start);
+        auto it = std::find(config->families.begin(), config->families.end(), name);
+        if (it == config->families.end()) {
+            *error = "\"" + name + "\" is not a family of the " + config->name + " configuration";
+            return false;
+        }
+        config->families.erase(it);
+        start = comma + 1;
+    }
+    if (config->families.empty()) {
+        *error = "holding out " + list + " leaves no family to train on";
+        return false;
+    }
     return true;
 }
 

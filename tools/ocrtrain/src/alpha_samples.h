@@ -29,6 +29,10 @@ struct AlphaConfig {
 
 bool AlphaConfigNamed(const std::string& name, AlphaConfig* config);
 
+// Leaves the comma-separated families out of the configuration's list; a name that is not in the list,
+// or a list that would leave no family, is an error.
+bool HoldOutFamilies(const std::string& list, AlphaConfig* config, std::string* error);
+
 // Glyphs of the two English sets: set 0 from print with light damage, set 1 (the strict re-match) from a
 // harder mix: bold and italic faces weigh more, and heavier damage joins in.
 struct SamplePools {

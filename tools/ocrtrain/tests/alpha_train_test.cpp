@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "alpha_fit.h"
+#include "alpha_samples.h"
 #include "alpha_source.h"
 
 namespace ocrtrain {
@@ -169,6 +170,26 @@ TEST(AlphaFitTest, RefusesWhatCannotBeFitted) {
     request.prototypes = 21;
     EXPECT_FALSE(FitTableSet(request, samples, &set, &error));
     EXPECT_NE(error.find("21 prototypes cannot serve 2 classes"), std::string::npos) << error;
+}
+
+TEST(AlphaConfigTest, HoldingOutLeavesOnlyNamedFamiliesOut) {
+    AlphaConfig config;
+    ASSERT_TRUE(AlphaConfigNamed("full", &config));
+    const std::size_t families = config.families.size();
+    std::string error;
+    ASSERT_TRUE(HoldOutFamilies("Nimbus Mono PS,TeX Gyre Cursor", &config, &error)) << error;
+    EXPECT_EQ(config.families.size(), families - 2);
+    for (const std::string& f : config.families) {
+        EXPECT_NE(f, "Nimbus Mono PS");
+        EXPECT_NE(f, "TeX Gyre Cursor");
+    }
+    // A family outside the list (a test font is never in it) and a split that leaves nothing are errors.
+    EXPECT_FALSE(HoldOutFamilies("FreeMono", &config, &error));
+    EXPECT_NE(error.find("\"FreeMono\" is not a family"), std::string::npos) << error;
+    AlphaConfig reduced;
+    ASSERT_TRUE(AlphaConfigNamed("reduced", &reduced));
+    EXPECT_FALSE(HoldOutFamilies("Liberation Sans,Liberation Serif", &reduced, &error));
+    EXPECT_NE(error.find("leaves no family"), std::string::npos) << error;
 }
 
 }  // namespace
