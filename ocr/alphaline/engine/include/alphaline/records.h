@@ -9,7 +9,8 @@
 
 namespace alphaline {
 
-inline constexpr int kMaxClasses = 98;
+// The most classes of any build (the Central European build's 176).
+inline constexpr int kMaxClasses = 176;
 inline constexpr int kCandidateLimit = 10;
 inline constexpr int kFeatureLength = 385;
 inline constexpr int kProjectedLength = 64;
@@ -136,6 +137,8 @@ struct PassTables {
     std::uint16_t zoneDistanceBound = 3300;  // a misfitting candidate is tried above this distance
 };
 
+struct SecondBuildTables;
+
 // The constant tables and differences of one build.
 struct Profile {
     bool alphanumeric = false;
@@ -156,6 +159,16 @@ struct Profile {
     const std::uint8_t* ambiguousShape = nullptr;
     const std::uint8_t* digitLike = nullptr;  // 2 vertical stroke, 1 digit-like, 0 other
     const PassTables* passes = nullptr;
+    // Second-generation builds: the class subsets that small and low wide glyphs are matched against (null:
+    // the English build's), the per-call class mask in the line context in place of `kindMask`, their
+    // classifier's rescoring differences, and the build's word check (1 listed, 0 not; null: no list).
+    bool secondGeneration = false;
+    const std::uint16_t* smallSubset = nullptr;
+    int smallSubsetCount = 0;
+    const std::uint16_t* lowWideSubset = nullptr;
+    int lowWideSubsetCount = 0;
+    std::int32_t (*isLexiconWord)(const char* word) = nullptr;
+    const SecondBuildTables* secondTables = nullptr;
 };
 
 // The word lists a build maps: one flagged list, and in the alphanumeric build the plain one beside it.
@@ -210,6 +223,11 @@ struct LineRecognitionContext {
     std::uint16_t characterHeight = 0;
     const Profile* profile = nullptr;
     LineRecognizerState* state = nullptr;
+    // Second-generation builds: the line's class mask table (one 16-bit mask per class) and the caller's
+    // 16-bit mask; a class may answer when the two share a bit. Null: the profile's `kindMask` and the
+    // passes' 8-bit charset.
+    const std::uint16_t* classMask = nullptr;
+    std::uint16_t callerMask = 0;
 };
 
 // The candidate block the classifier fills.
