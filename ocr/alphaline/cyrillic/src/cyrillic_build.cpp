@@ -106,6 +106,7 @@ const SecondBuildSpec& BuildSpec() {
         s.weakReference = "abcdeghkmnoqrsuvwxyzABCDEFGHIKMNOPQRSTUVWXYZ02345689&\xC0\xC1\xC5\xE0\xE1\xE5";
         s.weakOwnLetters = false;
         s.sizeAmbiguousExtra = "\xC7\xD6\xDA\xDE\xE7\xF6\xFA\xFE";
+        s.plainZoneRows = true;
         s.fillOwnMasks = &fillOwnMasks;
         s.listFileName = &listFileName;
         s.steps.wordSuggestions = true;

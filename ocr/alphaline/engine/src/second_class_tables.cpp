@@ -121,6 +121,9 @@ void MakeSecondBuildTables(const SecondBuildSpec& spec, SecondBuildTables* t) {
     p.smallSubsetCount = counts[0];
     p.lowWideSubset = t->lowWideSubset;
     p.lowWideSubsetCount = counts[1];
+    p.plainZoneRows = spec.plainZoneRows;
+    p.greekZoneChecks = spec.greekZoneChecks;
+    if (spec.greekZoneChecks) p.iotaTonosClass = t->codeToClass[0xBA];
     p.secondTables = t;
 }
 

@@ -12,6 +12,7 @@
 #include "alphaline/classifier.h"
 #include "alphaline/components.h"
 #include "alphaline/glyph_features.h"
+#include "alphaline/line_geometry.h"
 #include "alphaline/line_recognizer.h"
 #include "alphaline/second_generation.h"
 #include "alphaline/word_list_file.h"
@@ -531,6 +532,75 @@ TEST(SecondGenerationPipeline, ItalicEstimateTakesOutOfRangeClassesAsTheLast) {
     const int italic = IsItalicByGlyphs(t, line.group());
     EXPECT_EQ(c->candidates[0], t.profile.classCount - 1);
     EXPECT_EQ(italic, 1);
+}
+
+TEST(SecondGenerationGeometry, RaisedStepOnlyInTheCentralEuropeanBoxMeasure) {
+    ZoneLines lines{40, 30, 10, 0};
+    const Box box{0, 31, 7, 16};  // a narrow x-height glyph whose top reaches the x-height row
+    EXPECT_EQ(ZoneFlagsAgainstLines(ce::BuildTables().profile, box, lines, 20, 30, 0), 0xC2);
+    for (const SecondBuildTables* t :
+         {&greek::BuildTables(), &cyrillic::BuildTables(), &turkish::BuildTables()})
+        EXPECT_EQ(ZoneFlagsAgainstLines(t->profile, box, lines, 20, 30, 0), 0x42);
+}
+
+TEST(SecondGenerationGeometry, MiddleMarkRequests) {
+    struct Case {
+        int build;
+        std::uint8_t code;
+        std::uint16_t request;
+        int fits;
+    };
+    const Case cases[] = {
+        {0, '-', 0x220, 1},  {0, '~', 0x220, 0}, {1, '-', 0x220, 1},  {1, 0xAB, 0x220, 1},
+        {1, 0xBB, 0x210, 1}, {1, '~', 0x220, 0}, {2, 0xAB, 0x220, 0}, {3, '-', 0x210, 1},
+    };
+    for (const Case& c : cases) {
+        const SecondBuildTables& t = builds()[c.build].tables();
+        EXPECT_EQ(ClassFitsZoneFlags(t.profile, t.codeToClass[c.code], c.request), c.fits)
+            << builds()[c.build].name << " " << int(c.code);
+    }
+}
+
+TEST(SecondGenerationGeometry, EnforcingZoneFlags) {
+    struct Case {
+        int build;
+        const char* codes;  // candidates best first
+        std::uint16_t distances[3];
+        std::uint16_t zone;
+        std::uint8_t promoted;  // the class on top afterwards (code)
+        std::uint8_t source;
+    };
+    const Case cases[] = {
+        // A c whose first fit is G directly before C: C when within 10/9 of G's distance, else G.
+        {0, "cGC", {1000, 1100, 1200}, 0x4, 'C', 128},
+        {0, "cGC", {1000, 1100, 1300}, 0x4, 'G', 128},
+        // A narrow x-height glyph read as capital iota with tonos: a fit within 1.6 times.
+        {1, "\xBA\xE9", {1000, 1550, 0}, 0x42, 0xE9, 128},
+        {1, "f\xE9", {1000, 1550, 0}, 0x42, 'f', 1},
+        // No candidate fits.
+        {0, "AB", {1000, 1100, 0}, 0x8, 'A', 1},
+    };
+    for (const Case& c : cases) {
+        const Build& b = builds()[c.build];
+        const SecondBuildTables& t = b.tables();
+        b.acquire(2);
+        ScriptedLine line;
+        ComponentRecord* g = line.add(0, 9, 0, 19, 0, 0);
+        g->candidateCount = static_cast<std::uint16_t>(std::strlen(c.codes));
+        for (int i = 0; i < g->candidateCount; ++i) {
+            g->candidates[i] = t.codeToClass[static_cast<std::uint8_t>(c.codes[i])];
+            g->distances[i] = c.distances[i];
+        }
+        g->zoneFlags = c.zone;
+        g->zoneState = 128;
+        LineRecognitionContext context;
+        context.profile = &t.profile;
+        context.state = &b.state();
+        CheckCandidateAgainstZones(&context, g);
+        EXPECT_EQ(t.classToCode[g->candidates[0]], c.promoted) << b.name << " " << c.codes;
+        EXPECT_EQ(g->zoneState, c.source) << b.name << " " << c.codes;
+        b.release();
+    }
 }
 
 TEST(SecondGenerationLines, PolishLineGivesEachGlyphsBox) {

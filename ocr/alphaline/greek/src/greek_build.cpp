@@ -91,6 +91,8 @@ const SecondBuildSpec& BuildSpec() {
         s.strokeExtra = "\xC9\xE9";
         s.roundExtra = "\xCF\xEF";
         s.subsetExtra = "\xAB\xBB";
+        s.plainZoneRows = true;
+        s.greekZoneChecks = true;
         s.fillOwnMasks = &fillOwnMasks;
         s.listFileName = &listFileName;
         s.steps.wordSuggestions = true;

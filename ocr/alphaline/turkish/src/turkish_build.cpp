@@ -65,6 +65,7 @@ const SecondBuildSpec& BuildSpec() {
         s.weakOwnLetters = false;
         s.sizeAmbiguousExtra = "\xC7\xD6\xDC\xDE\xE7\xF6\xFC\xFE";
         s.slantExtra = "\xDD\xFD";
+        s.plainZoneRows = true;
         s.fillOwnMasks = &fillOwnMasks;
         s.listFileName = &listFileName;
         s.steps.wordSuggestions = false;

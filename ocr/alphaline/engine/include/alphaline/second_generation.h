@@ -56,6 +56,8 @@ struct SecondBuildSpec {
     const char* roundExtra = nullptr;   // word-space context 1 besides o O, the digits and symbols
     const char* subsetExtra = nullptr;  // appended to both fixed subsets
     int languageHigh = 7;               // the highest sub-language that adds its language bit
+    bool plainZoneRows = false;         // the box measure without the template's raised-glyph step
+    bool greekZoneChecks = false;       // the Greek zone checks (see Profile)
     // The masks of classes 94 and up for a sub-language (classes 0-93 are filled by the engine).
     void (*fillOwnMasks)(const struct SecondBuildTables& tables, std::uint16_t* table,
                          std::int16_t subLanguage) = nullptr;
