@@ -107,6 +107,7 @@ const SecondBuildSpec& BuildSpec() {
         s.weakOwnLetters = false;
         s.sizeAmbiguousExtra = "\xC7\xD6\xDA\xDE\xE7\xF6\xFA\xFE";
         s.plainZoneRows = true;
+        s.stackedJoin = StackedJoin::kSizeTest;
         s.fillOwnMasks = &fillOwnMasks;
         s.listFileName = &listFileName;
         s.steps.wordSuggestions = true;

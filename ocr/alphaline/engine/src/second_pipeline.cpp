@@ -205,7 +205,7 @@ bool RecognizeSecondLinePipeline(LineRecognitionContext* context, ocr::OcrImage 
     RemoveOffLineMarks(pool, G, H >> 2, H);
     const bool italic1 = DetectSlantFromLabels(pool, labels, image);
     MeasureCharacterSize(G, &W, &H);
-    JoinComponentParts(G, pool, italic1, labels, width, W, H, count);
+    JoinComponentParts(G, pool, italic1, labels, width, W, H, count, tables.spec->stackedJoin);
     RemoveOffLineMarks(pool, G, H >> 4, H);
     if (HasNoChildren(G)) return giveUp();
     const bool built = BuildGlyphBitmaps(G, labels, image);

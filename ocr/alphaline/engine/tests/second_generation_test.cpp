@@ -603,6 +603,71 @@ TEST(SecondGenerationGeometry, EnforcingZoneFlags) {
     }
 }
 
+// Joins of pieces before classification, over the label image of a drawn line.
+struct LabelledLine {
+    ComponentPool pool;
+    std::vector<std::uint16_t> labels;
+    ComponentRecord* group = nullptr;
+    explicit LabelledLine(LineImage& image, int width, int height) : labels(width * height, 0) {
+        InitComponentPool(&pool, 100, 50);
+        if (ExtractComponents(&pool, labels.data(), image.image())) group = LineGroup(&pool);
+        if (group) {
+            group->xMin = 32767;
+            group->yMin = 32767;
+            SortComponentsByX(&pool, group);
+        }
+    }
+    ~LabelledLine() { FreeComponentPool(&pool); }
+    int count() const {
+        int n = 0;
+        for (ComponentRecord* c = group ? group->firstChild : nullptr; c; c = c->next)
+            ++n;
+        return n;
+    }
+};
+
+TEST(SecondGenerationPreparation, StackedPiecesByBuild) {
+    // A large body with a small dot well below it, and two letters beside: the Central European build joins
+    // the dot; the Cyrillic and Turkish builds do not, since the upper piece is six times the larger and the
+    // bottoms lie more than H/3 apart.
+    const int width = 80, height = 40;
+    LineImage image(width, height);
+    image.fill(2, 14, 13, 33);   // the body
+    image.fill(6, 5, 8, 11);     // the small piece, two rows below, its bottom 9 rows under the body's
+    image.fill(20, 14, 31, 33);  // neighbours that set W and H
+    image.fill(38, 14, 49, 33);
+    const struct {
+        StackedJoin mode;
+        int components;
+    } cases[] = {{StackedJoin::kAlways, 3}, {StackedJoin::kSizeTest, 4}, {StackedJoin::kSizeTestAndBars, 4}};
+    for (const auto& c : cases) {
+        LabelledLine line(image, width, height);
+        ASSERT_NE(line.group, nullptr);
+        ASSERT_EQ(line.count(), 4);
+        JoinComponentParts(line.group, &line.pool, false, line.labels.data(), width, 12, 20, 4, c.mode);
+        EXPECT_EQ(line.count(), c.components) << static_cast<int>(c.mode);
+        if (c.components == 3) {
+            EXPECT_EQ(line.group->firstChild->joined, 1);
+        }
+    }
+}
+
+TEST(SecondGenerationPreparation, GreekJoinsThreeFlatBars) {
+    // A capital Xi: three bars far apart, each wide and flat, the middle one overlapping the others.
+    const int width = 60, height = 40;
+    LineImage image(width, height);
+    image.fill(2, 32, 17, 34);
+    image.fill(4, 20, 15, 22);
+    image.fill(2, 8, 17, 10);
+    image.fill(24, 8, 35, 34);  // a neighbour letter
+    for (StackedJoin mode : {StackedJoin::kSizeTest, StackedJoin::kSizeTestAndBars}) {
+        LabelledLine line(image, width, height);
+        ASSERT_EQ(line.count(), 4);
+        JoinComponentParts(line.group, &line.pool, false, line.labels.data(), width, 14, 27, 4, mode);
+        EXPECT_EQ(line.count(), mode == StackedJoin::kSizeTestAndBars ? 2 : 4) << static_cast<int>(mode);
+    }
+}
+
 TEST(SecondGenerationLines, PolishLineGivesEachGlyphsBox) {
     ocrrender::RenderedPage page;
     ASSERT_TRUE(render("Zażółć gęślą", &page));

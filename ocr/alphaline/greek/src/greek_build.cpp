@@ -92,6 +92,7 @@ const SecondBuildSpec& BuildSpec() {
         s.roundExtra = "\xCF\xEF";
         s.subsetExtra = "\xAB\xBB";
         s.plainZoneRows = true;
+        s.stackedJoin = StackedJoin::kSizeTestAndBars;
         s.greekZoneChecks = true;
         s.fillOwnMasks = &fillOwnMasks;
         s.listFileName = &listFileName;

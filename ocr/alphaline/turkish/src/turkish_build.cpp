@@ -66,6 +66,7 @@ const SecondBuildSpec& BuildSpec() {
         s.sizeAmbiguousExtra = "\xC7\xD6\xDC\xDE\xE7\xF6\xFC\xFE";
         s.slantExtra = "\xDD\xFD";
         s.plainZoneRows = true;
+        s.stackedJoin = StackedJoin::kSizeTest;
         s.fillOwnMasks = &fillOwnMasks;
         s.listFileName = &listFileName;
         s.steps.wordSuggestions = false;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "alphaline/line_passes.h"
 #include "alphaline/records.h"
 #include "langres/file_mapping.h"
 #include "ocrcore/ocr_image.h"
@@ -58,6 +59,7 @@ struct SecondBuildSpec {
     int languageHigh = 7;               // the highest sub-language that adds its language bit
     bool plainZoneRows = false;         // the box measure without the template's raised-glyph step
     bool greekZoneChecks = false;       // the Greek zone checks (see Profile)
+    StackedJoin stackedJoin = StackedJoin::kAlways;  // how stacked pieces are joined before classification
     // The masks of classes 94 and up for a sub-language (classes 0-93 are filled by the engine).
     void (*fillOwnMasks)(const struct SecondBuildTables& tables, std::uint16_t* table,
                          std::int16_t subLanguage) = nullptr;
