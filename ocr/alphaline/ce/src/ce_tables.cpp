@@ -92,14 +92,7 @@ const SecondBuildSpec& BuildSpec() {
         SecondBuildSpec s;
         s.codePage = "CP1250";
         s.tag = "DES2";
-        s.classCount = 176;
-        s.ownCodes = kOwnCodes;
-        s.ownTypes = kOwnTypes;
-        s.ownTypeCount = sizeof kOwnTypes / sizeof kOwnTypes[0];
-        s.confusionGroups = kConfusionGroups;
-        s.confusionGroupCount = sizeof kConfusionGroups / sizeof kConfusionGroups[0];
-        s.ownZones = kOwnZones;
-        s.ownZoneCount = sizeof kOwnZones / sizeof kOwnZones[0];
+        SetOwnClasses(&s, 176, kOwnCodes, kOwnTypes, kConfusionGroups, kOwnZones);
         s.strongReference = "abdeghkmnquyABDEFGHKMNQRTUY2345689\xDF";
         s.weakReference =
             "abcdeghkmnoqrsuvwxyzABCDEFGHIKMNOPQRSTUVWXYZ0234568"

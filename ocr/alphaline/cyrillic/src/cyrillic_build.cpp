@@ -94,14 +94,7 @@ const SecondBuildSpec& BuildSpec() {
         SecondBuildSpec s;
         s.codePage = "CP1251";
         s.tag = "DRU2";
-        s.classCount = 163;
-        s.ownCodes = kOwnCodes;
-        s.ownTypes = kOwnTypes;
-        s.ownTypeCount = sizeof kOwnTypes / sizeof kOwnTypes[0];
-        s.confusionGroups = kConfusionGroups;
-        s.confusionGroupCount = sizeof kConfusionGroups / sizeof kConfusionGroups[0];
-        s.ownZones = kOwnZones;
-        s.ownZoneCount = sizeof kOwnZones / sizeof kOwnZones[0];
+        SetOwnClasses(&s, 163, kOwnCodes, kOwnTypes, kConfusionGroups, kOwnZones);
         s.strongReference = "adeghmquADEFGNQRUY2345689\xC0\xC1\xC5\xE0\xE1\xE5";
         s.weakReference = "abcdeghkmnoqrsuvwxyzABCDEFGHIKMNOPQRSTUVWXYZ02345689&\xC0\xC1\xC5\xE0\xE1\xE5";
         s.weakOwnLetters = false;

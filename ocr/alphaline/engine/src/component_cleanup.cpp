@@ -304,6 +304,12 @@ void JoinNarrowFragments(ComponentRecord* group, ComponentPool* pool, std::uint1
         }
 }
 
+void SortLineGroup(ComponentPool* pool, ComponentRecord* group) {
+    group->xMin = 32767;
+    group->yMin = 32767;
+    SortComponentsByX(pool, group);
+}
+
 void JoinComponentParts(ComponentRecord* group, ComponentPool* pool, bool slant, std::uint16_t* labels,
                         int width, int W, int H, std::uint32_t N, StackedJoin stacked) {
     const std::uint32_t P = H * W / 100 > 3 ? static_cast<std::uint32_t>(H * W / 100) : 3;

@@ -70,14 +70,7 @@ const SecondBuildSpec& BuildSpec() {
         SecondBuildSpec s;
         s.codePage = "CP1253";
         s.tag = "DGR2";
-        s.classCount = 165;
-        s.ownCodes = kOwnCodes;
-        s.ownTypes = kOwnTypes;
-        s.ownTypeCount = sizeof kOwnTypes / sizeof kOwnTypes[0];
-        s.confusionGroups = kConfusionGroups;
-        s.confusionGroupCount = sizeof kConfusionGroups / sizeof kConfusionGroups[0];
-        s.ownZones = kOwnZones;
-        s.ownZoneCount = sizeof kOwnZones / sizeof kOwnZones[0];
+        SetOwnClasses(&s, 165, kOwnCodes, kOwnTypes, kConfusionGroups, kOwnZones);
         s.strongReference =
             "abdeghkmnquyABDEFGHKMNQRTUY2345689"
             "\xA2\xB8\xB9\xBA\xBC\xBE\xBF\xC0\xC1\xC2\xC4\xC5\xC7\xCC\xCD\xCE\xD3\xD9\xDB\xDC\xDD\xDE\xDF\xE0"

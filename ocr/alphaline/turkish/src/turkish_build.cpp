@@ -52,14 +52,7 @@ const SecondBuildSpec& BuildSpec() {
         SecondBuildSpec s;
         s.codePage = "CP1254";
         s.tag = "DTK2";
-        s.classCount = 106;
-        s.ownCodes = kOwnCodes;
-        s.ownTypes = kOwnTypes;
-        s.ownTypeCount = sizeof kOwnTypes / sizeof kOwnTypes[0];
-        s.confusionGroups = kConfusionGroups;
-        s.confusionGroupCount = sizeof kConfusionGroups / sizeof kConfusionGroups[0];
-        s.ownZones = kOwnZones;
-        s.ownZoneCount = sizeof kOwnZones / sizeof kOwnZones[0];
+        SetOwnClasses(&s, 106, kOwnCodes, kOwnTypes, kConfusionGroups, kOwnZones);
         s.strongReference = "abdeghkmnquyABDEFGHKMNQRTUY2345689";
         s.weakReference = "abcdeghkmnoqrsuvwxyzABCDEFGHIKMNOPQRSTUVWXYZ02345689&";
         s.weakOwnLetters = false;

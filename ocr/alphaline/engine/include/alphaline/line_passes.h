@@ -11,6 +11,8 @@ namespace alphaline {
 
 void RemoveTinyComponents(ComponentPool* pool);
 void SortComponentsByX(ComponentPool* pool, ComponentRecord* group);
+// Sorts a group's children by x-min and rebuilds its box from them.
+void SortLineGroup(ComponentPool* pool, ComponentRecord* group);
 // The alphanumeric form also drops low flat marks in the bottom six rows.
 void CountAndThinComponents(ComponentPool* pool, ComponentRecord* group, std::uint32_t* count,
                             bool alphanumeric);

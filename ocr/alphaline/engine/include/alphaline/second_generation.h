@@ -3,6 +3,7 @@
 // tables made from it, and the frame and pipeline every one of these builds runs over its own state.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "alphaline/line_passes.h"
@@ -67,6 +68,21 @@ struct SecondBuildSpec {
     const char* (*listFileName)(std::uint16_t subLanguage) = nullptr;
     SecondSteps steps;
 };
+
+// Points a spec at a build's own-class tables.
+template <std::size_t Types, std::size_t Groups, std::size_t Zones>
+void SetOwnClasses(SecondBuildSpec* spec, int classCount, const std::uint8_t* codes,
+                   const ClassTypeRun (&types)[Types], const char* const (&groups)[Groups],
+                   const ZoneGroup (&zones)[Zones]) {
+    spec->classCount = classCount;
+    spec->ownCodes = codes;
+    spec->ownTypes = types;
+    spec->ownTypeCount = static_cast<int>(Types);
+    spec->confusionGroups = groups;
+    spec->confusionGroupCount = static_cast<int>(Groups);
+    spec->ownZones = zones;
+    spec->ownZoneCount = static_cast<int>(Zones);
+}
 
 // The tables a profile points into, built once per build.
 struct SecondBuildTables {
