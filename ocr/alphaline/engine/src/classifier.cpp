@@ -241,10 +241,14 @@ int ClassifyGlyph(LineRecognitionContext* context, const GlyphDescriptor& d, Can
             static_cast<std::uint16_t>(c->candidates[i].score > 0xFFFF ? 0xFFFF : c->candidates[i].score);
     }
     block->resultFlags = 1;
-    if (profile.secondGeneration)
+    if (profile.greekZoneChecks) {
+        PromotePiToSecond(profile, block);
+        RescoreGreekCandidates(profile, grid, d, block);
+    } else if (profile.secondGeneration) {
         RescoreSecondCandidates(grid, d, block);
-    else if (!second)
+    } else if (!second) {
         RescoreCandidates(grid, d, block, 0);
+    }
     return block->count;
 }
 

@@ -262,4 +262,85 @@ void RescoreSecondCandidates(const std::uint8_t* grid, const GlyphDescriptor& d,
     rescore(grid, d, b, RescoreForm{13u, true, false, true, true});
 }
 
+void PromotePiToSecond(const Profile& profile, CandidateBlock* b) {
+    if (b->count < 3 || b->classes[0] != profile.codeToClass[0xD0]) return;
+    const std::uint16_t pi = profile.codeToClass[0xF0];
+    for (int k = 2; k < b->count; ++k)
+        if (b->classes[k] == pi) {
+            const std::uint16_t c = b->classes[k], dist = b->distances[k];
+            for (int i = k; i > 1; --i) {
+                b->classes[i] = b->classes[i - 1];
+                b->distances[i] = b->distances[i - 1];
+            }
+            b->classes[1] = c;
+            b->distances[1] = dist;
+            return;
+        }
+}
+
+void RescoreGreekCandidates(const Profile& profile, const std::uint8_t* grid, const GlyphDescriptor& d,
+                            CandidateBlock* b) {
+    RescoreSecondCandidates(grid, d, b);
+    if (b->count == 0) return;
+    const std::uint16_t code = profile.classToCode[b->classes[0]];
+    const int w = d.width, h = d.height;
+    auto present = [&](std::uint8_t promoted) {
+        const int k = positionOf(*b, profile.codeToClass[promoted]);
+        return k < b->count && closeEnough(*b, k, 13) ? k : -1;
+    };
+    auto runs = [&](int y) {
+        int n = 0;
+        for (int x = 0; x < w; ++x)
+            if (inkAt(d, x, y) && (x == 0 || !inkAt(d, x - 1, y))) ++n;
+        return n;
+    };
+    if (code == 0xFB || code == 0xFA) {
+        // The dieresis over an upsilon or iota stands apart from an acute: an empty row near the top.
+        const int k = present(code == 0xFB ? 0xFD : 0xC0);
+        if (k < 0) return;
+        int empty = -1;
+        for (int y = h - 1; y > (2 * h) / 3 && empty < 0; --y)
+            if (runs(y) == 0) empty = y;
+        if (empty < 0) return;
+        if (code == 0xFB) {
+            bool single = true;
+            for (int y = empty + 1; y < h; ++y)
+                if (runs(y) > 1) single = false;
+            if (empty == h - 1 || single) PromoteCandidate(b->classes, b->distances, k);
+            return;
+        }
+        if (empty >= h - 1) return;
+        for (int y = h - 1; y > empty; --y)
+            if (runs(y) >= 3) {
+                PromoteCandidate(b->classes, b->distances, k);
+                return;
+            }
+        return;
+    }
+    if (code == 0xFC) {
+        // An alpha with tonos reaches further right at its widest row than at the body's first row.
+        const int k = present(0xDC);
+        if (k < 0 || h < 3) return;
+        std::vector<int> spans = rowExtents(d);
+        int F = -1;
+        for (int y = h - 2; y >= 1 && F < 0; --y)
+            if (2 * spans[y] >= w) F = y;
+        if (F < 0) return;
+        int M = h - 1;
+        for (int y = h - 1; y >= 0; --y)
+            if (spans[y] > spans[M]) M = y;
+        auto first = [&](int y) {
+            for (int x = 0; x <= w - 2; ++x)
+                if (inkAt(d, x, y)) return x;
+            return w - 1;
+        };
+        auto last = [&](int y) {
+            for (int x = w - 1; x >= 0; --x)
+                if (inkAt(d, x, y)) return x;
+            return 0;
+        };
+        if (2 * (last(M) - last(F)) <= first(F) - first(M)) PromoteCandidate(b->classes, b->distances, k);
+    }
+}
+
 }  // namespace alphaline

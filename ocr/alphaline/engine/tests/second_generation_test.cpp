@@ -393,6 +393,66 @@ TEST(SecondGenerationClassifier, RTakesATopRowOfExactlyFourFifths) {
     EXPECT_EQ(b.classes[0], t.codeToClass['A']);
 }
 
+TEST(SecondGenerationClassifier, GreekPiAndDieresisRules) {
+    const SecondBuildTables& t = greek::BuildTables();
+    auto block = [&](const char* codes) {
+        CandidateBlock b;
+        b.count = static_cast<std::uint16_t>(std::strlen(codes));
+        for (int i = 0; i < b.count; ++i) {
+            b.classes[i] = t.codeToClass[static_cast<std::uint8_t>(codes[i])];
+            b.distances[i] = static_cast<std::uint16_t>(1000 + 10 * i);
+        }
+        return b;
+    };
+    auto codes = [&](const CandidateBlock& b) {
+        std::string s;
+        for (int i = 0; i < b.count; ++i)
+            s += static_cast<char>(t.classToCode[b.classes[i]]);
+        return s;
+    };
+    const struct {
+        const char* before;
+        const char* after;
+    } pi[] = {{"\xD0"
+               "ab\xF0",
+               "\xD0\xF0"
+               "ab"},
+              {"\xD0\xF0"
+               "a",
+               "\xD0\xF0"
+               "a"},
+              {"ab\xF0", "ab\xF0"}};
+    for (const auto& c : pi) {
+        CandidateBlock b = block(c.before);
+        PromotePiToSecond(t.profile, &b);
+        EXPECT_EQ(codes(b), c.after);
+    }
+    // Dieresis glyphs 6 wide, 12 high: the body in rows 0-8, the marks above.
+    const int w = 6, h = 12;
+    std::vector<std::uint8_t> grid(kGridSize * kGridSize, 0);
+    auto glyph = [&](std::initializer_list<std::pair<int, int>> marks, int emptyFrom) {
+        std::vector<std::uint8_t> bitmap(w * h, 0xFF);
+        for (int y = 0; y < emptyFrom; ++y)
+            for (int x = 0; x < w; ++x)
+                bitmap[y * w + x] = 0;
+        for (auto [x, y] : marks)
+            bitmap[y * w + x] = 0;
+        return bitmap;
+    };
+    std::vector<std::uint8_t> topBlank = glyph({}, h - 1);
+    CandidateBlock b = block("\xFB\xFD");
+    RescoreGreekCandidates(t.profile, grid.data(), GlyphDescriptor{w, h, 0, topBlank.data()}, &b);
+    EXPECT_EQ(codes(b), "\xFD\xFB");
+    std::vector<std::uint8_t> threeMarks = glyph({{0, 11}, {2, 11}, {4, 11}}, 9);
+    b = block("\xFA\xC0");
+    RescoreGreekCandidates(t.profile, grid.data(), GlyphDescriptor{w, h, 0, threeMarks.data()}, &b);
+    EXPECT_EQ(codes(b), "\xC0\xFA");
+    std::vector<std::uint8_t> twoMarks = glyph({{0, 11}, {4, 11}}, 9);
+    b = block("\xFA\xC0");
+    RescoreGreekCandidates(t.profile, grid.data(), GlyphDescriptor{w, h, 0, twoMarks.data()}, &b);
+    EXPECT_EQ(codes(b), "\xFA\xC0");
+}
+
 // A hand-made line of components under one group node.
 class ScriptedLine {
   public:

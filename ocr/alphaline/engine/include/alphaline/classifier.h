@@ -67,6 +67,11 @@ void RescoreCandidates(const std::uint8_t* grid, const GlyphDescriptor& descript
 // four fifths of the width, no A against H rule, and a G taken for C at a best distance of 0 keeps 0.
 void RescoreSecondCandidates(const std::uint8_t* grid, const GlyphDescriptor& descriptor,
                              CandidateBlock* block);
+// The Greek build: a best capital pi brings a small pi ranked third or later up to second place; its
+// rescoring adds the dieresis rules (upsilon and iota) and alpha against omicron with tonos.
+void PromotePiToSecond(const Profile& profile, CandidateBlock* block);
+void RescoreGreekCandidates(const Profile& profile, const std::uint8_t* grid,
+                            const GlyphDescriptor& descriptor, CandidateBlock* block);
 
 // Class number of a code-page code, or 0xFF.
 std::uint16_t ClassOfCode(const Profile& profile, std::uint16_t code);

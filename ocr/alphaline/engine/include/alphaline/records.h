@@ -170,8 +170,9 @@ struct Profile {
     std::int32_t (*isLexiconWord)(const char* word) = nullptr;
     const SecondBuildTables* secondTables = nullptr;
     // Line geometry of the second-generation builds: the box measure without the raised-glyph step of the
-    // template (Greek, Cyrillic, Turkish), and the Greek zone checks (a middle-mark request takes every
-    // class drawn as one; a narrow x-height glyph read as `iotaTonosClass` takes a fit within 1.6 times).
+    // template (Greek, Cyrillic, Turkish), and the Greek build's checks (a middle-mark request takes every
+    // class drawn as one; a narrow x-height glyph read as `iotaTonosClass` takes a fit within 1.6 times;
+    // its classifier's pi and dieresis rules).
     bool plainZoneRows = false;
     bool greekZoneChecks = false;
     std::uint16_t iotaTonosClass = 0xFFFF;
