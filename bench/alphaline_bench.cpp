@@ -10,6 +10,7 @@
 
 #include "alphaline/word_lists.h"
 #include "alphaline/word_suggestions.h"
+#include "alphaline_ce/ce_build.h"
 #include "alphaline_english/english_build.h"
 #include "langres/data_directory.h"
 #include "page_render.h"
@@ -92,5 +93,35 @@ void BM_SuggestWords(benchmark::State& state) {
     alphaline::english::ReleaseLineRecognizer();
 }
 BENCHMARK(BM_SuggestWords)->Arg(8)->Arg(12)->Arg(16)->Unit(benchmark::kMillisecond);
+
+// The Central European build on a 60-character Polish line at 32 pixels to the em (24 pt at 96 dpi).
+void BM_RecognizeTextLineCentral(benchmark::State& state) {
+    alphaline::ce::AcquireLineRecognizer(2);
+    Line line = renderLine("Zażółć gęślą jaźń, pchnąć w tę łódź jeża lub ośm skrzyń fig.");
+    std::vector<std::uint8_t> result(6146);
+    const std::vector<std::uint8_t> original = line.rows;
+    for (auto _ : state) {
+        line.rows = original;
+        line.image.bits = line.rows.data();
+        benchmark::DoNotOptimize(alphaline::ce::RecognizeTextLine(result.data(), 7, 2, line.image));
+    }
+    alphaline::ce::ReleaseLineRecognizer();
+}
+BENCHMARK(BM_RecognizeTextLineCentral)->Unit(benchmark::kMillisecond);
+
+// The Central European word check with the Hungarian (3) and Slovak (7) rules over the data's lists (code
+// page 1250 words).
+void BM_IsLexiconWordCentral(benchmark::State& state) {
+    langres::OcrSetDataDirectory(ALPHALINE_BENCH_DATA_DIR);
+    const std::int16_t sub = static_cast<std::int16_t>(state.range(0));
+    alphaline::ce::AcquireLineRecognizer(sub);
+    const char* words[] = {"k\xE9rtek", "h\xE1zban", "v\xE1rosban", "robili",
+                           "povedali",  "zzzq",      "ablak",       "p\xEDsali"};
+    for (auto _ : state)
+        for (const char* w : words)
+            benchmark::DoNotOptimize(alphaline::ce::IsLexiconWord(alphaline::ce::WordList(), w));
+    alphaline::ce::ReleaseLineRecognizer();
+}
+BENCHMARK(BM_IsLexiconWordCentral)->Arg(3)->Arg(7);
 
 }  // namespace

@@ -1,8 +1,12 @@
-// Seats of the English and alphanumeric builds in the loader's and the line driver's tables.
+// Seats of the alphabetic builds in the loader's and the line driver's tables.
 #include "alphaline_builds/install.h"
 
 #include "alphaline_alnum/alnum_build.h"
+#include "alphaline_ce/ce_build.h"
+#include "alphaline_cyrillic/cyrillic_build.h"
 #include "alphaline_english/english_build.h"
+#include "alphaline_greek/greek_build.h"
+#include "alphaline_turkish/turkish_build.h"
 #include "langres/line_recognizer_builds.h"
 #include "ocrcharrec/line_recognizers.h"
 
@@ -25,6 +29,24 @@ int recognizeAlnum(std::uint8_t* result, std::uint16_t mask, int, ocr::OcrImage 
     return alnum::RecognizeTextLine(result, mask, image);
 }
 
+int acquireCentral(int subLanguage) {
+    return ce::AcquireLineRecognizer(static_cast<std::int16_t>(subLanguage));
+}
+int acquireGreek(int) {
+    return greek::AcquireLineRecognizer();
+}
+int acquireCyrillic(int) {
+    return cyrillic::AcquireLineRecognizer();
+}
+int acquireTurkish(int) {
+    return turkish::AcquireLineRecognizer();
+}
+// The second-generation builds take the charset word and the sub-language as signed 16-bit values.
+template <int (*recognize)(std::uint8_t*, std::int16_t, std::int16_t, ocr::OcrImage)>
+int recognizeSecond(std::uint8_t* result, std::uint16_t mask, int subLanguage, ocr::OcrImage image) {
+    return recognize(result, static_cast<std::int16_t>(mask), static_cast<std::int16_t>(subLanguage), image);
+}
+
 }  // namespace
 
 void InstallAlphabeticBuilds() {
@@ -34,6 +56,14 @@ void InstallAlphabeticBuilds() {
     ocr::CharrecNeighbours& n = ocr::CharrecNeighbourTable();
     n.RecognizeTextLine[ocr::ALPHA_ENGLISH] = &recognizeEnglish;
     n.RecognizeTextLine[ocr::ALPHA_ALNUM] = &recognizeAlnum;
+    entries.builds[langres::kBuildC] = {&acquireCentral, &ce::ReleaseLineRecognizer};
+    entries.builds[langres::kBuildD] = {&acquireGreek, &greek::ReleaseLineRecognizer};
+    entries.builds[langres::kBuildG] = {&acquireCyrillic, &cyrillic::ReleaseLineRecognizer};
+    entries.builds[langres::kBuildI] = {&acquireTurkish, &turkish::ReleaseLineRecognizer};
+    n.RecognizeTextLine[ocr::ALPHA_CENTRAL] = &recognizeSecond<&ce::RecognizeTextLine>;
+    n.RecognizeTextLine[ocr::ALPHA_GREEK] = &recognizeSecond<&greek::RecognizeTextLine>;
+    n.RecognizeTextLine[ocr::ALPHA_CYRILLIC] = &recognizeSecond<&cyrillic::RecognizeTextLine>;
+    n.RecognizeTextLine[ocr::ALPHA_TURKISH] = &recognizeSecond<&turkish::RecognizeTextLine>;
 }
 
 }  // namespace alphaline

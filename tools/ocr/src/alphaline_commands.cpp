@@ -19,6 +19,7 @@
 #include "commands.h"
 #include "langres/code_pages.h"
 #include "pictures.h"
+#include "second_textline.h"
 
 namespace ocrtool {
 
@@ -99,9 +100,11 @@ int textlineCommand(const Args& args) {
             return usageError("usage: ocr textline IMG --lang ID [--charset N] [--skip GROUPS]");
         }
     }
+    if (!path.empty() && IsSecondGenerationLanguage(id))
+        return SecondGenerationTextline(path, id, charset, skipped);
     int subLanguage = 0;
     if (path.empty() || !routeOf(id, &subLanguage))
-        return usageError("usage: ocr textline IMG --lang ID [--charset N] (ID 1-5, 26, 27, 29, 31)");
+        return usageError("usage: ocr textline IMG --lang ID [--charset N] (ID 1-5, 16-25, 26, 27, 29, 31)");
     Picture picture, line;
     std::string error;
     if (!LoadPicture(path, &picture, &error) || !ConvertPicture(picture, 1, &line, &error)) {

@@ -65,4 +65,20 @@ grep -q 'skip' "$work/skip.txt" || fail "unknown pass group message"
 if "$render" --text "$work/touching.txt" --font "DejaVu Sans" --size 24 --spacing x --out "$work/bad" 2> /dev/null; then
     fail "spacing x accepted"
 fi
+# The second-generation builds: a Polish line read by the Central European build (id 18), each entry's box
+# the renderer's glyph box; a Greek, a Russian and a Turkish word through their builds.
+printf 'Zażółć gęślą jaźń\n' > "$work/polish.txt"
+"$render" --text "$work/polish.txt" --font "DejaVu Sans" --size 24 --dpi 96 --out "$work/polish"
+"$ocr" textline "$work/polish.png" --lang 18 > "$work/polish_read.txt"
+[ "$(head -n 1 "$work/polish_read.txt")" = "Zażółć gęślą jaźń" ] || fail "polish read $(head -n 1 "$work/polish_read.txt")"
+tail -n +2 "$work/polish_read.txt" | awk '$1 != "U+0020" { print $3, $5, $4, $6 }' > "$work/polish_boxes.txt"
+awk -F '\t' '$1 == 6 { print $7, $8, $7 + $9 - 1, $8 + $10 - 1 }' "$work/polish.tsv" > "$work/polish_glyphs.txt"
+diff "$work/polish_glyphs.txt" "$work/polish_boxes.txt" || fail "polish glyph boxes"
+for case in "25 λέξη" "17 бы" "16 güçlü"; do
+    id=${case%% *}
+    word=${case#* }
+    printf '%s\n' "$word" > "$work/word$id.txt"
+    "$render" --text "$work/word$id.txt" --font "DejaVu Sans" --size 24 --dpi 96 --out "$work/word$id"
+    [ "$("$ocr" textline "$work/word$id.png" --lang "$id" | head -n 1)" = "$word" ] || fail "id $id word"
+done
 echo ok

@@ -61,6 +61,7 @@ bool CreateClassifierContexts(LineRecognitionContext* context) {
     const Profile& p = *context->profile;
     context->classifier[0] = makeContext(p.classCount, p.shift0);
     if (!context->classifier[0]) return false;
+    if (p.secondClassCount == 0) return true;  // one context, one table set
     context->classifier[1] = makeContext(p.secondClassCount, p.shift1);
     if (!context->classifier[1]) {
         freeContext(context->classifier[0]);
@@ -155,8 +156,16 @@ int MatchPrototypes(ClassifierContext* context, const std::uint8_t* vector, cons
 
 int SelectCandidateClasses(const Profile& profile, const GlyphDescriptor& d, std::uint16_t* list,
                            std::uint8_t mask) {
+    return SelectCandidateClasses(profile, d, list, nullptr, mask);
+}
+
+int SelectCandidateClasses(const Profile& profile, const GlyphDescriptor& d, std::uint16_t* list,
+                           const std::uint16_t* classMask, std::uint16_t wideMask) {
     int n = 0;
-    auto meets = [&](std::uint16_t k) { return (profile.kindMask[k] & mask) != 0; };
+    const std::uint8_t mask = static_cast<std::uint8_t>(wideMask);
+    auto meets = [&](std::uint16_t k) {
+        return classMask ? (classMask[k] & wideMask) != 0 : (profile.kindMask[k] & mask) != 0;
+    };
     if (profile.alphanumeric) {
         if (mask & 0x10) {
             for (std::uint16_t k = 0; k < 14; ++k)
@@ -174,15 +183,25 @@ int SelectCandidateClasses(const Profile& profile, const GlyphDescriptor& d, std
         return n;
     }
     if (d.sizeFlags & kSmallGlyph) {
-        for (std::uint16_t k : kSmallMarkClasses)
-            if (meets(k)) list[n++] = k;
+        if (profile.smallSubset) {
+            for (int i = 0; i < profile.smallSubsetCount; ++i)
+                if (meets(profile.smallSubset[i])) list[n++] = profile.smallSubset[i];
+        } else {
+            for (std::uint16_t k : kSmallMarkClasses)
+                if (meets(k)) list[n++] = k;
+        }
     } else if (d.sizeFlags & kLowWideGlyph) {
-        for (std::uint16_t k : kLowWideClasses)
-            if (meets(k)) list[n++] = k;
+        if (profile.lowWideSubset) {
+            for (int i = 0; i < profile.lowWideSubsetCount; ++i)
+                if (meets(profile.lowWideSubset[i])) list[n++] = profile.lowWideSubset[i];
+        } else {
+            for (std::uint16_t k : kLowWideClasses)
+                if (meets(k)) list[n++] = k;
+        }
     } else if (d.sizeFlags & kTallNarrowGlyph) {
         for (std::uint16_t k = 0; k < profile.classCount; ++k)
             if (meets(k) && (profile.shapeFlags[k] & 0x40)) list[n++] = k;
-        if (mask == 1 || mask == 3 || mask == 5 || mask == 7) list[n++] = kClassJ;
+        if (wideMask == 1 || wideMask == 3 || wideMask == 5 || wideMask == 7) list[n++] = kClassJ;
     } else {
         for (std::uint16_t k = 0; k < profile.classCount; ++k)
             if (meets(k)) list[n++] = k;
@@ -207,7 +226,9 @@ int ClassifyGlyph(LineRecognitionContext* context, const GlyphDescriptor& d, Can
     std::uint8_t vector[kFeatureLength];
     ExtractGlyphFeatures(grid, d.width, d.height, vector);
     std::uint16_t list[kMaxClasses + 1];
-    int n = SelectCandidateClasses(profile, d, list, mask);
+    int n = context->classMask
+                ? SelectCandidateClasses(profile, d, list, context->classMask, context->callerMask)
+                : SelectCandidateClasses(profile, d, list, mask);
     bool second = profile.alphanumeric && (mask & 0x10);
     ClassifierContext* c = context->classifier[second ? 1 : 0];
     int found = MatchPrototypes(c, vector, list, n, tables->sets[second ? 1 : 0]);
@@ -220,7 +241,14 @@ int ClassifyGlyph(LineRecognitionContext* context, const GlyphDescriptor& d, Can
             static_cast<std::uint16_t>(c->candidates[i].score > 0xFFFF ? 0xFFFF : c->candidates[i].score);
     }
     block->resultFlags = 1;
-    if (!second) RescoreCandidates(grid, d, block, 0);
+    if (profile.greekZoneChecks) {
+        PromotePiToSecond(profile, block);
+        RescoreGreekCandidates(profile, grid, d, block);
+    } else if (profile.secondGeneration) {
+        RescoreSecondCandidates(grid, d, block);
+    } else if (!second) {
+        RescoreCandidates(grid, d, block, 0);
+    }
     return block->count;
 }
 

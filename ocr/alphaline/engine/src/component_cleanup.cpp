@@ -87,8 +87,9 @@ bool decideOverlapping(const ComponentRecord* a, const ComponentRecord* b, int o
     return join;
 }
 
-bool decideApart(ComponentRecord* a, ComponentRecord* b, int ovL, int ovR, bool rowsOverlap, bool slant,
-                 const ComponentRecord* group, int W, int H, std::uint32_t P) {
+// 0 apart, 1 join b into a, 2 join b and the component after it into a (three flat bars).
+int decideApart(ComponentRecord* a, ComponentRecord* b, int ovL, int ovR, bool rowsOverlap, bool slant,
+                const ComponentRecord* group, int W, int H, std::uint32_t P, StackedJoin stacked) {
     if (ovL - ovR <= 2 && rowsOverlap) {
         int top = a->yMax > b->yMax ? a->yMax : b->yMax;
         int bottom = a->yMin < b->yMin ? a->yMin : b->yMin;
@@ -114,15 +115,30 @@ bool decideApart(ComponentRecord* a, ComponentRecord* b, int ovL, int ovR, bool 
         if (absi(b->xMax - a->xMax) >= W / 2) return false;
     }
     if (U->yMin - L->yMax >= v) {
-        if (absi(b->height() * b->width() - a->height() * a->width()) >= H * W / 8) return false;
-        if (absi(a->yMax - b->yMax) > H || a->height() * a->width() >= H * W / 4 || 3 * widest >= 2 * W)
-            return false;
+        bool far = absi(b->height() * b->width() - a->height() * a->width()) >= H * W / 8 ||
+                   absi(a->yMax - b->yMax) > H || a->height() * a->width() >= H * W / 4 ||
+                   3 * widest >= 2 * W;
+        if (far && stacked == StackedJoin::kSizeTestAndBars) {
+            // A capital Xi: three flat bars, the third overlapping the second by more than half its width.
+            const ComponentRecord* c = b->next;
+            auto flat = [](const ComponentRecord* r) { return 2 * r->height() < r->width(); };
+            if (c && flat(a) && flat(b) && flat(c) && 3 * b->width() > 2 * W &&
+                b->width() < 2 * (ovR - ovL)) {
+                const int shared =
+                    (c->xMax < b->xMax ? c->xMax : b->xMax) - (c->xMin > b->xMin ? c->xMin : b->xMin);
+                const int top = U->yMax > c->yMax ? U->yMax : c->yMax;
+                const int bottom = U->yMin < c->yMin ? U->yMin : c->yMin;
+                if (b->width() < 2 * shared && 2 * (top - bottom) < 3 * W) return 2;
+            }
+        }
+        if (far) return 0;
     }
-    if (U->height() * U->width() < 6 * L->height() * L->width() || 3 * (U->yMin - L->yMin) < H) {
+    if (stacked == StackedJoin::kAlways || U->height() * U->width() < 6 * L->height() * L->width() ||
+        3 * (U->yMin - L->yMin) < H) {
         a->joined = 1;
-        return true;
+        return 1;
     }
-    return false;
+    return 0;
 }
 
 }  // namespace
@@ -288,8 +304,14 @@ void JoinNarrowFragments(ComponentRecord* group, ComponentPool* pool, std::uint1
         }
 }
 
+void SortLineGroup(ComponentPool* pool, ComponentRecord* group) {
+    group->xMin = 32767;
+    group->yMin = 32767;
+    SortComponentsByX(pool, group);
+}
+
 void JoinComponentParts(ComponentRecord* group, ComponentPool* pool, bool slant, std::uint16_t* labels,
-                        int width, int W, int H, std::uint32_t N) {
+                        int width, int W, int H, std::uint32_t N, StackedJoin stacked) {
     const std::uint32_t P = H * W / 100 > 3 ? static_cast<std::uint32_t>(H * W / 100) : 3;
     if (N >= 3)
         for (ComponentRecord* c = group->firstChild; c;) {
@@ -304,11 +326,13 @@ void JoinComponentParts(ComponentRecord* group, ComponentPool* pool, bool slant,
             int ovR = a->xMax < b->xMax ? a->xMax : b->xMax;
             if (ovR + W < ovL) break;
             bool rowsOverlap = a->yMin <= b->yMax && b->yMin <= a->yMax;
-            bool join = ovR + 1 >= ovL && rowsOverlap
-                            ? decideOverlapping(a, b, ovL, ovR, slant, labels, width, W, H)
-                            : decideApart(a, b, ovL, ovR, rowsOverlap, slant, group, W, H, P);
+            const int join = ovR + 1 >= ovL && rowsOverlap
+                                 ? decideOverlapping(a, b, ovL, ovR, slant, labels, width, W, H)
+                                 : decideApart(a, b, ovL, ovR, rowsOverlap, slant, group, W, H, P, stacked);
             if (join) {
+                ComponentRecord* third = join == 2 ? b->next : nullptr;
                 absorb(pool, a, b, labels, width);
+                if (third) absorb(pool, a, third, labels, width);
                 b = a->next;
             } else {
                 b = b->next;

@@ -1,5 +1,6 @@
 // The component pool, labelling and the byte-bitmap conversions of the line recognizer.
 #include "alphaline/components.h"
+#include "alphaline/line_passes.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -397,6 +398,24 @@ void UnpackLineBitmap(ocr::OcrImage image, std::uint8_t* bitmap) {
             if (((row[x >> 3] >> (7 - (x & 7))) & 1) == 0)
                 bitmap[static_cast<std::size_t>(y) * width + x] = 0;
     }
+}
+
+bool CleanAndRelabelLine(ComponentPool* pool, std::uint16_t* labels, ocr::OcrImage image) {
+    const int width = image.header->biWidth, height = image.header->biHeight;
+    const int stride = (width + 31) / 32 * 32;
+    auto* bytes = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(stride) * height));
+    if (!bytes) return true;
+    std::memset(bytes, 1, static_cast<std::size_t>(stride) * height);
+    PaintLabelledPixels(labels, bytes, width, height, stride);
+    FillInkHoles(bytes, width, height, stride);
+    PackByteBitmap(image, bytes, width, height, (width + 31) / 32 * 4, stride);
+    std::free(bytes);
+    FreeComponentPool(pool);
+    if (!InitComponentPool(pool, 100, 50)) return false;
+    std::memset(labels, 0, 2 * static_cast<std::size_t>(width) * height);
+    if (!ExtractComponents(pool, labels, image)) return false;
+    SortLineGroup(pool, LineGroup(pool));
+    return true;
 }
 
 }  // namespace alphaline

@@ -37,6 +37,7 @@ std::uint16_t shapeOf(const Profile& p, std::uint16_t k) {
 }
 
 constexpr std::uint16_t kTilde = 63, kQuote = 85, kHyphen = 74, kComma = 87;
+constexpr std::uint16_t kSmallC = 2, kCapitalG = 32, kCapitalC = 28;
 
 // A histogram of one edge of the counting glyphs over its range; the range starts at the first glyph's edge.
 struct EdgeHistogram {
@@ -262,9 +263,10 @@ void AssignZoneFlags(const LineRecognitionContext* context, ComponentRecord* gro
                      std::uint16_t W, std::uint16_t H, int italic) {
     const Profile& p = *context->profile;
     const LineRecognizerState* state = context->state;
-    int upper = 0, all = 0;
+    int upper = 0, all = 0, glyphs = 0;
     for (ComponentRecord* g = group->firstChild; g; g = g->next) {
         ++all;
+        if (!g->space) ++glyphs;
         if (!g->space && g->candidateCount && g->candidates[0] < p.classCount && state &&
             state->classType[g->candidates[0]] == 5)
             ++upper;
@@ -290,7 +292,8 @@ void AssignZoneFlags(const LineRecognitionContext* context, ComponentRecord* gro
             g->zoneState = 0;
         }
     }
-    if (10 * sure < all)
+    // The second-generation builds count the glyphs, the template every record.
+    if (10 * sure < (p.secondGeneration ? glyphs : all))
         for (ComponentRecord* g = group->firstChild; g; g = g->next) {
             if (g->space || g->zoneState == 255) continue;
             if (confident(g, 13, false)) {
@@ -306,7 +309,10 @@ void AssignZoneFlags(const LineRecognitionContext* context, ComponentRecord* gro
     for (ComponentRecord* g = group->firstChild; g; g = g->next) {
         if (g->space || g->zoneState >= 255) continue;
         g->zoneFlags = ZoneFlagsOfBox(p, g->box(), g->previous, g->next, lines, W, H, italic);
-        g->zoneState = g->zoneFlags ? 128 : 0;
+        if (g->zoneFlags)
+            g->zoneState = 128;
+        else if (!p.secondGeneration)
+            g->zoneState = 0;
     }
 }
 
@@ -443,9 +449,11 @@ std::uint16_t ZoneFlagsAgainstLines(const Profile& p, Box box, const ZoneLines& 
             else
                 flags = 0;
         }
-        if ((w < h / 2 && w < W / 2) || w < h / 4 || (italic && 5 * w <= 3 * W && 8 * w <= 3 * h))
+        // The second-generation builds measure the narrow test on the width less one column.
+        const int wn = p.secondGeneration ? w - 1 : w;
+        if ((wn < h / 2 && wn < W / 2) || wn < h / 4 || (italic && 5 * w <= 3 * W && 8 * w <= 3 * h))
             flags |= kNarrow;
-        if (p.alphanumeric) return flags;
+        if (p.alphanumeric || p.plainZoneRows) return flags;
         if (!(T != X && w < 2 * h && y1 >= X && 2 * w <= W && 10 * h < 8 * H)) return flags;
     }
     if (p.alphanumeric) return flags;
@@ -464,7 +472,7 @@ int ClassFitsZoneFlags(const Profile& p, std::uint16_t k, std::uint16_t z) {
         if ((z & kShort) ? !(s & kShort) : !(s & kTinyMark)) return 0;
         if (z & kRaised) return (s & kRaised) ? 1 : 0;
         if (z & kLow) return (s & kLow) ? 1 : 0;
-        if (z & kMidDash) return k == kHyphen ? 1 : 0;
+        if (z & kMidDash) return (p.greekZoneChecks ? (s & kMidDash) != 0 : k == kHyphen) ? 1 : 0;
         return 1;
     }
     for (std::uint16_t bit : {kTopZone, kDescenderZone, kXHeight})
@@ -495,6 +503,10 @@ void CheckCandidateAgainstZones(const LineRecognitionContext* context, Component
     const std::uint16_t z = g->zoneFlags;
     int k = FirstFittingCandidate(p, g->candidates, count, z, 0);
     if (k == 0) return;
+    // A c whose first fit is G directly before a nearly as close C takes the C.
+    if (p.secondGeneration && k + 1 < count && g->candidates[0] == kSmallC && g->candidates[k] == kCapitalG &&
+        g->candidates[k + 1] == kCapitalC && 9u * g->distances[k + 1] < 10u * g->distances[k])
+        ++k;
     if (k >= count) {
         g->zoneState = 1;
         return;
@@ -505,12 +517,16 @@ void CheckCandidateAgainstZones(const LineRecognitionContext* context, Component
     if (g->zoneState != 0) {
         std::uint32_t base =
             d0 < 1000 ? 15 : 11 + (d0 < 1400 ? 1 : 0) + (listed(p.ambiguousShape, p, c0) ? 2 : 0);
-        if (!p.alphanumeric && ((z & kTinyMark) || ((z & kShort) && c0 != kTilde && c0 != kQuote)))
+        // The quotation-mark exceptions are the template's.
+        const bool quote = !p.secondGeneration && c0 == kQuote;
+        if (!p.alphanumeric && ((z & kTinyMark) || ((z & kShort) && c0 != kTilde && !quote)))
             f = 18;
         else if ((z & kXHeight) && (shapeOf(p, c0) & kDescenderZone))
             f = 11;
-        else if (!p.alphanumeric && (z & kRaised) && c0 == kQuote && ck == kTilde)
+        else if (!p.alphanumeric && (z & kRaised) && quote && ck == kTilde)
             f = 10;
+        else if (p.greekZoneChecks && (z & kNarrow) && (z & kXHeight) && c0 == p.iotaTonosClass)
+            f = 16;
         else
             f = base;
     }

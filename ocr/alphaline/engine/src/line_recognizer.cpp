@@ -17,12 +17,6 @@ void put16(std::uint8_t* p, std::uint16_t v) {
     p[1] = static_cast<std::uint8_t>(v >> 8);
 }
 
-bool sizeAccepted(const ocr::OcrImage& image) {
-    if (!image.header || !image.bits) return false;
-    const std::int32_t w = image.header->biWidth, h = image.header->biHeight;
-    return w >= 1 && w <= kMaxLineSide && h >= 1 && h <= kMaxLineSide;
-}
-
 }  // namespace
 
 int AcquireBuild(const Profile& profile, LineRecognizerState* state, int subLanguage) {
@@ -54,7 +48,7 @@ int ReleaseBuild(const Profile& profile, LineRecognizerState* state) {
 
 int RecognizeLine(const Profile& profile, LineRecognizerState* state, std::uint8_t* result,
                   std::int32_t charset, std::int16_t subLanguage, ocr::OcrImage image) {
-    if (!sizeAccepted(image)) return 0;
+    if (!LineSizeAccepted(image)) return 0;
     LineRecognitionContext context;
     context.profile = &profile;
     context.state = state;
@@ -66,9 +60,22 @@ int RecognizeLine(const Profile& profile, LineRecognizerState* state, std::uint8
         FreeClassifierContexts(&context);
         return 0;
     }
+    WriteLineResult(&pool, image, result);
+    FreeComponentPool(&pool);
+    FreeClassifierContexts(&context);
+    return 1;
+}
+
+bool LineSizeAccepted(const ocr::OcrImage& image) {
+    if (!image.header || !image.bits) return false;
+    const std::int32_t w = image.header->biWidth, h = image.header->biHeight;
+    return w >= 1 && w <= kMaxLineSide && h >= 1 && h <= kMaxLineSide;
+}
+
+void WriteLineResult(const ComponentPool* pool, const ocr::OcrImage& image, std::uint8_t* result) {
     const std::int32_t height = image.header->biHeight;
     std::uint16_t count = 0;
-    ComponentRecord* G = LineGroup(&pool);
+    ComponentRecord* G = LineGroup(pool);
     for (ComponentRecord* c = G ? G->firstChild : nullptr; c && count < kResultEntries;
          c = c->next, ++count) {
         std::uint8_t* e = result + 2 + kResultEntryBytes * count;
@@ -88,14 +95,11 @@ int RecognizeLine(const Profile& profile, LineRecognizerState* state, std::uint8
         put16(e + 8, static_cast<std::uint16_t>(clamp(height - 1 - c->yMin, height - 1)));
     }
     put16(result, count);
-    FreeComponentPool(&pool);
-    FreeClassifierContexts(&context);
-    return 1;
 }
 
 int RecognizeGlyph(const Profile& profile, LineRecognizerState* state, std::uint8_t* output,
                    std::uint16_t shapeHint, std::uint8_t charset, ocr::OcrImage image) {
-    if (!sizeAccepted(image)) return 0;
+    if (!LineSizeAccepted(image)) return 0;
     LineRecognitionContext context;
     context.profile = &profile;
     context.state = state;

@@ -20,12 +20,6 @@ namespace alphaline {
 
 namespace {
 
-void sortLine(ComponentPool* pool, ComponentRecord* group) {
-    group->xMin = 32767;
-    group->yMin = 32767;
-    SortComponentsByX(pool, group);
-}
-
 void raiseWidth(std::uint16_t* W, std::uint16_t H) {
     if (*W < 2 * H / 3) *W = static_cast<std::uint16_t>(2 * H / 3);
 }
@@ -55,25 +49,12 @@ std::uint8_t RecognizeLinePipeline(LineRecognitionContext* context, ocr::OcrImag
     RemoveTinyComponents(pool);
     ComponentRecord* G = LineGroup(pool);
     if (!G || HasNoChildren(G)) return giveUp();
-    sortLine(pool, G);
+    SortLineGroup(pool, G);
     int crowded = CheckComponentCount(G);
     if (crowded == 2) return giveUp();
     if (crowded == 1) {
-        const int stride = (width + 31) / 32 * 32;
-        auto* bytes = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(stride) * height));
-        if (bytes) {
-            std::memset(bytes, 1, static_cast<std::size_t>(stride) * height);
-            PaintLabelledPixels(labels, bytes, width, height, stride);
-            FillInkHoles(bytes, width, height, stride);
-            PackByteBitmap(image, bytes, width, height, (width + 31) / 32 * 4, stride);
-            std::free(bytes);
-            FreeComponentPool(pool);
-            if (!InitComponentPool(pool, 100, 50)) return giveUp();
-            std::memset(labels, 0, labelBytes);
-            if (!ExtractComponents(pool, labels, image)) return giveUp();
-            G = LineGroup(pool);
-            sortLine(pool, G);
-        }
+        if (!CleanAndRelabelLine(pool, labels, image)) return giveUp();
+        G = LineGroup(pool);
     }
     std::uint32_t N = 0;
     CountAndThinComponents(pool, G, &N, alnum);

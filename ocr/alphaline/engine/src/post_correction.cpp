@@ -28,8 +28,11 @@ bool isDigit(std::uint16_t c) {
 }
 
 bool listed(const LineRecognitionContext* context, std::uint16_t sub, const std::string& text) {
-    return context->state && !text.empty() && text.size() <= 25 &&
-           IsLexiconWord(context->state->lists, sub, text.c_str()) == 1;
+    if (!context->state || text.empty() || text.size() > 25) return false;
+    // A build with its own word check (the second-generation builds) answers through it.
+    if (context->profile->words && context->profile->words->isListed)
+        return context->profile->words->isListed(context, text.c_str()) == 1;
+    return IsLexiconWord(context->state->lists, sub, text.c_str()) == 1;
 }
 
 // A space entry between `left` and `right`.

@@ -111,14 +111,25 @@ void PromoteCandidate(std::uint16_t* classes, std::uint16_t* distances, int k) {
     distances[0] = d;
 }
 
-void RescoreCandidates(const std::uint8_t* grid, const GlyphDescriptor& d, CandidateBlock* b, int strict) {
+namespace {
+
+// What the builds' rescoring forms differ in.
+struct RescoreForm {
+    std::uint32_t cFactor;  // the c rule's distance factor
+    bool rReaches;          // R when a top row's ink reaches (not exceeds) four fifths of the width
+    bool aAgainstH;         // the A against H rule after the R rule
+    bool keepZeroBest;      // a C taken at best distance 0 keeps 0 rather than wrapping
+    bool wrapSums;          // the Q and F rules' sums wrap as signed 16-bit values
+};
+
+void rescore(const std::uint8_t* grid, const GlyphDescriptor& d, CandidateBlock* b, const RescoreForm& form) {
     if (b->count == 0) return;
     const std::uint16_t t = b->classes[0];
     auto promote = [&](int k) { PromoteCandidate(b->classes, b->distances, k); };
     // Rule 1: c or C against e.
     if (t == kc || t == kC) {
         int k = positionOf(*b, ke);
-        if (k >= b->count || !closeEnough(*b, k, strict ? 11 : 13)) return;
+        if (k >= b->count || !closeEnough(*b, k, form.cFactor)) return;
         if (barOfE(grid)) {
             promote(k);
             return;
@@ -135,7 +146,8 @@ void RescoreCandidates(const std::uint8_t* grid, const GlyphDescriptor& d, Candi
                 (r < 32 ? upper : lower) += grid[r * kGridSize + c];
         if (lower - upper > 0 && (lower - upper) * 51 < upper * 10 && kC_ < b->count) {
             promote(kC_);
-            b->distances[0] = static_cast<std::uint16_t>(b->distances[1] - 1);
+            const std::uint16_t old = b->distances[1];
+            b->distances[0] = form.keepZeroBest && old == 0 ? 0 : static_cast<std::uint16_t>(old - 1);
         }
         return;
     }
@@ -163,13 +175,13 @@ void RescoreCandidates(const std::uint8_t* grid, const GlyphDescriptor& d, Candi
             int count = 0;
             for (int x = 0; x < w; ++x)
                 count += inkAt(d, x, y);
-            if (count > (4 * w) / 5) {
+            if (form.rReaches ? count >= (4 * w) / 5 : count > (4 * w) / 5) {
                 promote(k);
                 promoted = true;
                 break;
             }
         }
-        if (promoted) return;
+        if (promoted || !form.aAgainstH) return;
         int kH_ = positionOf(*b, kH);
         if (kH_ >= b->count || !closeEnough(*b, kH_, 12)) return;
         int open = 0;
@@ -200,12 +212,20 @@ void RescoreCandidates(const std::uint8_t* grid, const GlyphDescriptor& d, Candi
             left += columns[x];
         for (int x = (w % 2) ? w / 2 + 1 : w / 2; x < w; ++x)
             right += columns[x];
+        if (form.wrapSums) {
+            left = static_cast<std::int16_t>(left);
+            right = static_cast<std::int16_t>(right);
+        }
         if (std::abs(right - left) > left / (w / 2)) return;
         int bottom = 0, top = 0;
         for (int y = 0; y < h / 2; ++y)
             bottom += rows[y];
         for (int y = (h % 2) ? h / 2 + 1 : h / 2; y < h; ++y)
             top += rows[y];
+        if (form.wrapSums) {
+            bottom = static_cast<std::int16_t>(bottom);
+            top = static_cast<std::int16_t>(top);
+        }
         if (std::abs(bottom - top) > top / (h / 3)) return;
         if (!hasNotch(columnExtents(d)) && !hasNotch(rowExtents(d))) promote(k);
         return;
@@ -216,7 +236,7 @@ void RescoreCandidates(const std::uint8_t* grid, const GlyphDescriptor& d, Candi
         if (k > 2 || k >= b->count || b->distances[k] > 2100 || !closeEnough(*b, k, 13)) return;
         int w = d.width, h = d.height;
         int n = (2 * w) / 3;
-        if (n == 0 || h < 3) return;
+        if (n == 0 || (h < 3 && !form.wrapSums)) return;
         int sum = 0;
         for (int x = 0; x < n; ++x) {
             int lowest = h;
@@ -227,7 +247,99 @@ void RescoreCandidates(const std::uint8_t* grid, const GlyphDescriptor& d, Candi
                 }
             sum += lowest;
         }
+        if (form.wrapSums) sum = static_cast<std::int16_t>(sum);
         if (sum / n < h / 6) promote(k);
+    }
+}
+
+}  // namespace
+
+void RescoreCandidates(const std::uint8_t* grid, const GlyphDescriptor& d, CandidateBlock* b, int strict) {
+    rescore(grid, d, b, RescoreForm{strict ? 11u : 13u, false, true, false, false});
+}
+
+void RescoreSecondCandidates(const std::uint8_t* grid, const GlyphDescriptor& d, CandidateBlock* b) {
+    rescore(grid, d, b, RescoreForm{13u, true, false, true, true});
+}
+
+void PromotePiToSecond(const Profile& profile, CandidateBlock* b) {
+    if (b->count < 3 || b->classes[0] != profile.codeToClass[0xD0]) return;
+    const std::uint16_t pi = profile.codeToClass[0xF0];
+    for (int k = 2; k < b->count; ++k)
+        if (b->classes[k] == pi) {
+            const std::uint16_t c = b->classes[k], dist = b->distances[k];
+            for (int i = k; i > 1; --i) {
+                b->classes[i] = b->classes[i - 1];
+                b->distances[i] = b->distances[i - 1];
+            }
+            b->classes[1] = c;
+            b->distances[1] = dist;
+            return;
+        }
+}
+
+void RescoreGreekCandidates(const Profile& profile, const std::uint8_t* grid, const GlyphDescriptor& d,
+                            CandidateBlock* b) {
+    RescoreSecondCandidates(grid, d, b);
+    if (b->count == 0) return;
+    const std::uint16_t code = profile.classToCode[b->classes[0]];
+    const int w = d.width, h = d.height;
+    auto present = [&](std::uint8_t promoted) {
+        const int k = positionOf(*b, profile.codeToClass[promoted]);
+        return k < b->count && closeEnough(*b, k, 13) ? k : -1;
+    };
+    auto runs = [&](int y) {
+        int n = 0;
+        for (int x = 0; x < w; ++x)
+            if (inkAt(d, x, y) && (x == 0 || !inkAt(d, x - 1, y))) ++n;
+        return n;
+    };
+    if (code == 0xFB || code == 0xFA) {
+        // The dieresis over an upsilon or iota stands apart from an acute: an empty row near the top.
+        const int k = present(code == 0xFB ? 0xFD : 0xC0);
+        if (k < 0) return;
+        int empty = -1;
+        for (int y = h - 1; y > (2 * h) / 3 && empty < 0; --y)
+            if (runs(y) == 0) empty = y;
+        if (empty < 0) return;
+        if (code == 0xFB) {
+            bool single = true;
+            for (int y = empty + 1; y < h; ++y)
+                if (runs(y) > 1) single = false;
+            if (empty == h - 1 || single) PromoteCandidate(b->classes, b->distances, k);
+            return;
+        }
+        if (empty >= h - 1) return;
+        for (int y = h - 1; y > empty; --y)
+            if (runs(y) >= 3) {
+                PromoteCandidate(b->classes, b->distances, k);
+                return;
+            }
+        return;
+    }
+    if (code == 0xFC) {
+        // An alpha with tonos reaches further right at its widest row than at the body's first row.
+        const int k = present(0xDC);
+        if (k < 0 || h < 3) return;
+        std::vector<int> spans = rowExtents(d);
+        int F = -1;
+        for (int y = h - 2; y >= 1 && F < 0; --y)
+            if (2 * spans[y] >= w) F = y;
+        if (F < 0) return;
+        int M = h - 1;
+        for (int y = h - 1; y >= 0; --y)
+            if (spans[y] > spans[M]) M = y;
+        auto first = [&](int y) {
+            for (int x = 0; x <= w - 2; ++x)
+                if (inkAt(d, x, y)) return x;
+            return w - 1;
+        };
+        auto last = [&](int y) {
+            for (int x = w - 1; x >= 0; --x)
+                if (inkAt(d, x, y)) return x;
+            return 0;
+        };
+        if (2 * (last(M) - last(F)) <= first(F) - first(M)) PromoteCandidate(b->classes, b->distances, k);
     }
 }
 

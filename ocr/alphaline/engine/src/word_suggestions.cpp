@@ -29,6 +29,8 @@ bool listedWord(const LineRecognitionContext* context, std::uint16_t sub, const 
     if (!context->state || text.empty() || text.size() > 25) return false;
     const WordLists& lists = context->state->lists;
     if (context->profile->alphanumeric) return LookupFlaggedWord(lists, text.c_str(), mask) == 1;
+    if (context->profile->words && context->profile->words->isListed)
+        return context->profile->words->isListed(context, text.c_str()) == 1;
     return IsLexiconWord(lists, sub, text.c_str()) == 1;
 }
 

@@ -8,35 +8,14 @@
 #include "alphaline_builds/install.h"
 #include "alphaline_english/english_build.h"
 #include "langres/line_recognizer_builds.h"
-#include "line_image.h"
 #include "ocrcharrec/line_recognizers.h"
-#include "page_render.h"
+#include "rendered_line.h"
 
 namespace alphaline {
 namespace {
 
 unsigned u16(const std::vector<std::uint8_t>& r, std::size_t at) {
     return r[at] | r[at + 1] << 8;
-}
-
-// DejaVu Sans at 24 pt, 96 dpi: the print the stand-in tables were drawn from.
-bool render(const std::string& text, ocrrender::RenderedPage* page) {
-    ocrrender::RenderOptions options;
-    options.text = text;
-    options.family = "DejaVu Sans";
-    options.sizePoints = 24;
-    options.dpi = 96;
-    std::string error;
-    return ocrrender::RenderPage(options, page, &error);
-}
-
-LineImage lineOf(const ocrrender::RenderedPage& page) {
-    LineImage image(page.width, page.height);
-    for (int y = 0; y < page.height; ++y)
-        for (int x = 0; x < page.width; ++x)
-            if (page.gray[static_cast<std::size_t>(y) * page.width + x] < 128)
-                image.set(x, page.height - 1 - y);
-    return image;
 }
 
 class LineRecognizerTest : public ::testing::Test {

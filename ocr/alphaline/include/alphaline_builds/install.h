@@ -1,4 +1,4 @@
-// Puts the English and alphanumeric builds into the tables the language loader and the line driver call
+// Puts the alphabetic builds into the tables the language loader and the line driver call
 // through (in place of their stand-ins).
 #pragma once
 

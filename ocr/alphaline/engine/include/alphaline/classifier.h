@@ -32,6 +32,9 @@ int MatchPrototypes(ClassifierContext* context, const std::uint8_t* vector, cons
                     int n, const ClassifierTableSet& set);
 int SelectCandidateClasses(const Profile& profile, const GlyphDescriptor& descriptor, std::uint16_t* list,
                            std::uint8_t mask);
+// The same over a 16-bit class mask table and caller mask (second-generation builds).
+int SelectCandidateClasses(const Profile& profile, const GlyphDescriptor& descriptor, std::uint16_t* list,
+                           const std::uint16_t* classMask, std::uint16_t mask);
 
 int ClassifyGlyph(LineRecognitionContext* context, const GlyphDescriptor& descriptor, CandidateBlock* block,
                   std::uint8_t mask);
@@ -60,6 +63,15 @@ void PromoteCandidate(std::uint16_t* classes, std::uint16_t* distances, int k);
 // against E).
 void RescoreCandidates(const std::uint8_t* grid, const GlyphDescriptor& descriptor, CandidateBlock* block,
                        int strict);
+// The second-generation builds' form: the c rule at 13 always, R promoted when a top row's ink reaches
+// four fifths of the width, no A against H rule, and a G taken for C at a best distance of 0 keeps 0.
+void RescoreSecondCandidates(const std::uint8_t* grid, const GlyphDescriptor& descriptor,
+                             CandidateBlock* block);
+// The Greek build: a best capital pi brings a small pi ranked third or later up to second place; its
+// rescoring adds the dieresis rules (upsilon and iota) and alpha against omicron with tonos.
+void PromotePiToSecond(const Profile& profile, CandidateBlock* block);
+void RescoreGreekCandidates(const Profile& profile, const std::uint8_t* grid,
+                            const GlyphDescriptor& descriptor, CandidateBlock* block);
 
 // Class number of a code-page code, or 0xFF.
 std::uint16_t ClassOfCode(const Profile& profile, std::uint16_t code);

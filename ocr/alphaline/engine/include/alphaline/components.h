@@ -38,6 +38,11 @@ inline ComponentRecord* LineGroup(const ComponentPool* pool) {
 // u16, cleared by the caller. False when the image holds no ink, when memory runs out, or when the labels
 // would not fit 16 bits.
 bool ExtractComponents(ComponentPool* pool, std::uint16_t* labels, ocr::OcrImage image);
+// The clean-and-relabel step of a crowded line: the labelled pixels, their enclosed holes filled, are
+// written back into the image, which is labelled again into a fresh pool, its group sorted by x-min.
+// False when the pool or the labelling fails; a cleaning buffer that cannot be allocated leaves the line as
+// it was (true).
+bool CleanAndRelabelLine(ComponentPool* pool, std::uint16_t* labels, ocr::OcrImage image);
 // 0 fine, 1 crowded with specks (clean the image), 2 too many components.
 int CheckComponentCount(const ComponentRecord* group);
 

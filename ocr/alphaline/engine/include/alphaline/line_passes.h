@@ -11,6 +11,8 @@ namespace alphaline {
 
 void RemoveTinyComponents(ComponentPool* pool);
 void SortComponentsByX(ComponentPool* pool, ComponentRecord* group);
+// Sorts a group's children by x-min and rebuilds its box from them.
+void SortLineGroup(ComponentPool* pool, ComponentRecord* group);
 // The alphanumeric form also drops low flat marks in the bottom six rows.
 void CountAndThinComponents(ComponentPool* pool, ComponentRecord* group, std::uint32_t* count,
                             bool alphanumeric);
@@ -18,8 +20,14 @@ bool RemoveOffLineMarks(ComponentPool* pool, ComponentRecord* group, int gapLimi
 bool DetectSlantFromLabels(ComponentPool* pool, const std::uint16_t* labels, ocr::OcrImage image);
 void JoinNarrowFragments(ComponentRecord* group, ComponentPool* pool, std::uint16_t* labels, int imageWidth,
                          int W, int H);
+// How a stacked pair that passes the position tests is joined: only when the upper piece is not far the
+// larger (the English and alphanumeric builds, the Cyrillic and Turkish ones), always (the Central European
+// build), or as the size test and, for two flat pieces over a third, all three at once (the Greek build).
+enum class StackedJoin { kSizeTest, kAlways, kSizeTestAndBars };
+
 void JoinComponentParts(ComponentRecord* group, ComponentPool* pool, bool slant, std::uint16_t* labels,
-                        int imageWidth, int W, int H, std::uint32_t count);
+                        int imageWidth, int W, int H, std::uint32_t count,
+                        StackedJoin stacked = StackedJoin::kSizeTest);
 bool BuildGlyphBitmaps(ComponentRecord* group, const std::uint16_t* labels, ocr::OcrImage image);
 
 int InsertWordSpaces(LineRecognitionContext* context, ComponentRecord* group, ComponentPool* pool, int W,

@@ -23,6 +23,11 @@ int RecognizeLine(const Profile& profile, LineRecognizerState* state, std::uint8
 int RecognizeGlyph(const Profile& profile, LineRecognizerState* state, std::uint8_t* output,
                    std::uint16_t shapeHint, std::uint8_t charset, ocr::OcrImage image);
 
+// The line image's width and height both lie in 1..32,766 (and its pointers are set).
+bool LineSizeAccepted(const ocr::OcrImage& image);
+// Writes the result buffer from the line group's components: the count, then up to 512 entries.
+void WriteLineResult(const ComponentPool* pool, const ocr::OcrImage& image, std::uint8_t* result);
+
 // The pipeline over a pool whose header the caller zeroed; non-zero when the line was recognised.
 std::uint8_t RecognizeLinePipeline(LineRecognitionContext* context, ocr::OcrImage image, ComponentPool* pool,
                                    std::uint8_t charset, std::int16_t subLanguage);

@@ -9,7 +9,8 @@
 
 namespace alphaline {
 
-inline constexpr int kMaxClasses = 98;
+// The most classes of any build (the Central European build's 176).
+inline constexpr int kMaxClasses = 176;
 inline constexpr int kCandidateLimit = 10;
 inline constexpr int kFeatureLength = 385;
 inline constexpr int kProjectedLength = 64;
@@ -144,6 +145,7 @@ struct WordHooks {
     std::uint8_t (*fold)(std::uint8_t code) = nullptr;  // the lower-case code, as word texts hold it
     std::int32_t (*isListed)(const LineRecognitionContext* context, const char* word) = nullptr;  // 1 or 0
 };
+struct SecondBuildTables;
 
 // The constant tables and differences of one build.
 struct Profile {
@@ -166,6 +168,22 @@ struct Profile {
     const std::uint8_t* digitLike = nullptr;  // 2 vertical stroke, 1 digit-like, 0 other
     const PassTables* passes = nullptr;
     const WordHooks* words = nullptr;
+    // Second-generation builds: the class subsets that small and low wide glyphs are matched against (null:
+    // the English build's), the per-call class mask in the line context in place of `kindMask`, their
+    // classifier's rescoring differences.
+    bool secondGeneration = false;
+    const std::uint16_t* smallSubset = nullptr;
+    int smallSubsetCount = 0;
+    const std::uint16_t* lowWideSubset = nullptr;
+    int lowWideSubsetCount = 0;
+    const SecondBuildTables* secondTables = nullptr;
+    // Line geometry of the second-generation builds: the box measure without the raised-glyph step of the
+    // template (Greek, Cyrillic, Turkish), and the Greek build's checks (a middle-mark request takes every
+    // class drawn as one; a narrow x-height glyph read as `iotaTonosClass` takes a fit within 1.6 times;
+    // its classifier's pi and dieresis rules).
+    bool plainZoneRows = false;
+    bool greekZoneChecks = false;
+    std::uint16_t iotaTonosClass = 0xFFFF;
 };
 
 // The word lists a build maps: one flagged list, and in the alphanumeric build the plain one beside it.
@@ -220,6 +238,11 @@ struct LineRecognitionContext {
     std::uint16_t characterHeight = 0;
     const Profile* profile = nullptr;
     LineRecognizerState* state = nullptr;
+    // Second-generation builds: the line's class mask table (one 16-bit mask per class) and the caller's
+    // 16-bit mask; a class may answer when the two share a bit. Null: the profile's `kindMask` and the
+    // passes' 8-bit charset.
+    const std::uint16_t* classMask = nullptr;
+    std::uint16_t callerMask = 0;
 };
 
 // The candidate block the classifier fills.

@@ -1,0 +1,140 @@
+// The second-generation builds (Central European, Greek, Cyrillic, Turkish): what a build's folder supplies
+// (its own letters, their types, zones and look-alike groups, its word list and step list), the class
+// tables made from it, and the frame and pipeline every one of these builds runs over its own state.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "alphaline/line_passes.h"
+#include "alphaline/records.h"
+#include "langres/file_mapping.h"
+#include "ocrcore/ocr_image.h"
+
+namespace alphaline {
+
+// Classes 0-93 (a-z, A-Z, 0-9, 32 symbols) are the same in every second-generation build; a build's own
+// letters follow from class 94.
+inline constexpr int kFirstOwnClass = 94;
+
+// Which members the steps of a build's pipeline run, where the builds differ.
+struct SecondSteps {
+    bool wordSuggestions = true;    // the suggestion pass before the word-list correction
+    bool letterCase = false;        // the Central European letter-case pass
+    bool caseChangeSplit = false;   // splitting words where the case changes, after the code mapping
+    bool runTogetherSplit = false;  // splitting run-together words, after the code mapping
+    bool recordWordGap = false;     // the word-gap threshold is kept in the build's state
+};
+
+struct ClassTypeRun {
+    std::uint16_t first;
+    std::uint16_t last;
+    std::uint8_t type;  // 3 lower-case letter, 5 upper-case letter, 16 symbol
+};
+
+struct ZoneGroup {
+    std::uint16_t flags;
+    const char* codes;  // code-page bytes
+};
+
+// One build's parameters. Code lists are NUL-terminated strings of code-page bytes.
+struct SecondBuildSpec {
+    const char* codePage = nullptr;  // iconv's name of the build's code page
+    const char* tag = nullptr;       // passed with the word list's mapping request
+    int classCount = 0;
+    const std::uint8_t* ownCodes = nullptr;  // codes of classes 94 up to classCount - 1
+    const ClassTypeRun* ownTypes = nullptr;
+    int ownTypeCount = 0;
+    const char* const* confusionGroups = nullptr;
+    int confusionGroupCount = 0;
+    const ZoneGroup* ownZones = nullptr;
+    int ownZoneCount = 0;
+    const char* strongReference = nullptr;  // every class listed
+    const char* weakReference = nullptr;
+    bool weakOwnLetters = false;  // the weak list holds every own letter besides
+    const char* sizeAmbiguousExtra = nullptr;
+    const char* slantExtra = nullptr;
+    const char* strokeExtra = nullptr;  // word-space context 2 besides l I 1 |
+    const char* roundExtra = nullptr;   // word-space context 1 besides o O, the digits and symbols
+    const char* subsetExtra = nullptr;  // appended to both fixed subsets
+    int languageHigh = 7;               // the highest sub-language that adds its language bit
+    bool plainZoneRows = false;         // the box measure without the template's raised-glyph step
+    bool greekZoneChecks = false;       // the Greek zone checks (see Profile)
+    StackedJoin stackedJoin = StackedJoin::kAlways;  // how stacked pieces are joined before classification
+    // The masks of classes 94 and up for a sub-language (classes 0-93 are filled by the engine).
+    void (*fillOwnMasks)(const struct SecondBuildTables& tables, std::uint16_t* table,
+                         std::int16_t subLanguage) = nullptr;
+    // The word list's file name for the sub-language `AcquireLineRecognizer` passes (0 when it has none).
+    const char* (*listFileName)(std::uint16_t subLanguage) = nullptr;
+    SecondSteps steps;
+};
+
+// Points a spec at a build's own-class tables.
+template <std::size_t Types, std::size_t Groups, std::size_t Zones>
+void SetOwnClasses(SecondBuildSpec* spec, int classCount, const std::uint8_t* codes,
+                   const ClassTypeRun (&types)[Types], const char* const (&groups)[Groups],
+                   const ZoneGroup (&zones)[Zones]) {
+    spec->classCount = classCount;
+    spec->ownCodes = codes;
+    spec->ownTypes = types;
+    spec->ownTypeCount = static_cast<int>(Types);
+    spec->confusionGroups = groups;
+    spec->confusionGroupCount = static_cast<int>(Groups);
+    spec->ownZones = zones;
+    spec->ownZoneCount = static_cast<int>(Zones);
+}
+
+// The tables a profile points into, built once per build.
+struct SecondBuildTables {
+    std::uint16_t classToCode[kMaxClasses] = {};
+    std::uint16_t codeToClass[256] = {};
+    std::uint8_t kindMask[kMaxClasses] = {};
+    std::uint16_t zoneFlags[kMaxClasses] = {};
+    std::uint8_t confusionSizes[40] = {};
+    std::uint16_t confusionMembers[40][11] = {};
+    std::uint8_t strongReference[kMaxClasses] = {};
+    std::uint8_t weakReference[kMaxClasses] = {};
+    std::uint8_t sizeAmbiguous[kMaxClasses] = {};
+    std::uint8_t spaceContext[kMaxClasses] = {};
+    std::uint8_t slantTest[kMaxClasses] = {};
+    std::uint16_t smallSubset[12] = {};
+    std::uint16_t lowWideSubset[12] = {};
+    Profile profile;
+    const SecondBuildSpec* spec = nullptr;
+};
+
+void MakeSecondBuildTables(const SecondBuildSpec& spec, SecondBuildTables* tables);
+const SecondBuildTables* SecondTablesOf(const Profile& profile);
+
+// A build's word list and the sub-language it was mapped for (recorded by builds that take one).
+struct SecondWordList {
+    langres::MappedSlot* slot = nullptr;
+    std::uint16_t* subLanguage = nullptr;
+};
+
+// The class mask table of a line: classes 0-93 by kind (letters 0x1, digits 0x2, symbols 0x4), the rest
+// from the build.
+void BuildClassMaskTable(const SecondBuildTables& tables, std::uint16_t* table, std::int16_t subLanguage);
+// The caller mask M: the charset flags with the language bit 2 << s when letters are allowed and s lies in
+// 2 up to the build's highest sub-language.
+std::uint16_t CallerMask(const SecondBuildTables& tables, std::int16_t charset, std::int16_t subLanguage);
+
+// 1 mapped or already mapped, 0 when the list cannot be mapped (or its path does not fit).
+int LoadSecondLexicon(const SecondBuildTables& tables, SecondWordList list, std::uint16_t subLanguage);
+int AcquireSecondBuild(const SecondBuildTables& tables, LineRecognizerState* state, SecondWordList list,
+                       std::uint16_t subLanguage);
+int ReleaseSecondBuild(LineRecognizerState* state, SecondWordList list);
+bool InitSecondClassTables(const SecondBuildTables& tables, LineRecognizerState* state);
+// 1 with `result` written, 0 for a line that failed or whose width or height lies outside 1..32,766.
+int RecognizeSecondTextLine(const SecondBuildTables& tables, LineRecognizerState* state, std::uint8_t* result,
+                            std::int16_t charset, std::int16_t subLanguage, ocr::OcrImage image);
+bool RecognizeSecondLinePipeline(LineRecognitionContext* context, ocr::OcrImage image, ComponentPool* pool,
+                                 std::int16_t charset, std::int16_t subLanguage);
+
+// The pipeline's own small steps.
+int IsItalicByGlyphs(const SecondBuildTables& tables, ComponentRecord* group);
+void DropSpuriousSpaces(const LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* group,
+                        int W, int H);
+void MapSecondClassesToCodes(const Profile& profile, ComponentPool* pool);
+
+}  // namespace alphaline

@@ -1,0 +1,234 @@
+// The line pipeline of the second-generation builds: the order of its steps with the conditions between
+// them, and its own small steps (slant from the classified glyphs, pruning spaces, the code mapping).
+// Steps whose members differ by build follow the build's step list.
+#include <cstdlib>
+#include <cstring>
+
+#include "alphaline/classifier.h"
+#include "alphaline/components.h"
+#include "alphaline/glyph_grouping.h"
+#include "alphaline/glyph_merging.h"
+#include "alphaline/glyph_splitting.h"
+#include "alphaline/line_geometry.h"
+#include "alphaline/line_passes.h"
+#include "alphaline/post_correction.h"
+#include "alphaline/second_generation.h"
+#include "alphaline/word_passes.h"
+#include "alphaline/word_suggestions.h"
+
+namespace alphaline {
+
+namespace {
+
+void raiseWidth(std::uint16_t* W, std::uint16_t H) {
+    if (*W < 2 * H / 3) *W = static_cast<std::uint16_t>(2 * H / 3);
+}
+
+struct SlantCount {
+    std::int64_t up = 0, down = 0, boundary = 0;
+};
+
+// Boundary pixels of a glyph bitmap (row 0 the bottom row) and their rising and falling neighbours.
+void countBoundarySlant(const ComponentRecord* c, SlantCount* s) {
+    const int w = c->width(), h = c->height();
+    const std::uint8_t* b = c->bitmap;
+    if (!b || w < 1 || h < 1) return;
+    auto ink = [&](int x, int y) {
+        return x >= 0 && x < w && y >= 0 && y < h && b[static_cast<std::size_t>(y) * w + x] == 0;
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (!ink(x, y)) continue;
+            if (x == 0 || x == w - 1) {
+                ++s->boundary;
+                continue;
+            }
+            bool edge = y == 0 || y == h - 1;
+            for (int dy = -1; dy <= 1 && !edge; ++dy)
+                for (int dx = -1; dx <= 1 && !edge; ++dx)
+                    if ((dx || dy) && !ink(x + dx, y + dy)) edge = true;
+            if (!edge) continue;
+            ++s->boundary;
+            if (y < h - 1 && ink(x + 1, y + 1)) ++s->up;
+            if (y > 0 && ink(x + 1, y - 1)) ++s->down;
+        }
+}
+
+bool isClass(const Profile& p, const ComponentRecord* c, char code) {
+    return c && !c->space && c->candidateCount > 0 &&
+           c->candidates[0] == p.codeToClass[static_cast<std::uint8_t>(code)];
+}
+
+}  // namespace
+
+int IsItalicByGlyphs(const SecondBuildTables& tables, ComponentRecord* group) {
+    const int n = tables.profile.classCount;
+    SlantCount qualified;
+    for (ComponentRecord* c = group->firstChild; c; c = c->next) {
+        if (c->space || c->candidateCount == 0) continue;
+        if (c->candidates[0] >= n) c->candidates[0] = static_cast<std::uint16_t>(n - 1);
+        if (!tables.slantTest[c->candidates[0]] || c->distances[0] > 1799) continue;
+        countBoundarySlant(c, &qualified);
+    }
+    if (qualified.boundary > 0) {
+        const std::int64_t r = (qualified.up - qualified.down) * 1000 / qualified.boundary;
+        return r > 70 || (qualified.up >= 101 && r > 50) ? 1 : 0;
+    }
+    SlantCount all;
+    for (ComponentRecord* c = group->firstChild; c; c = c->next)
+        if (!c->space) countBoundarySlant(c, &all);
+    if (all.boundary == 0) return 0;
+    return (all.up - all.down) * 1000 / all.boundary > 100 ? 1 : 0;
+}
+
+void DropSpuriousSpaces(const LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* group,
+                        int W, int H) {
+    (void)W;
+    const Profile& p = *context->profile;
+    const std::uint8_t* types = context->state ? context->state->classType : nullptr;
+    auto typeOf = [&](const ComponentRecord* c) -> int {
+        if (!types || c->space || c->candidateCount == 0 || c->candidates[0] >= p.classCount) return 0;
+        return types[c->candidates[0]];
+    };
+    for (ComponentRecord* S = group->firstChild; S;) {
+        ComponentRecord* next = S->next;
+        ComponentRecord* P = S->previous;
+        ComponentRecord* N = S->next;
+        if (!S->space || !P || !N) {
+            S = next;
+            continue;
+        }
+        const bool narrow = 2 * S->width() < H;
+        bool drop = false;
+        bool lastRule = P->space || N->space;
+        if (!lastRule) {
+            if (typeOf(P) == 8 && typeOf(N) == 8) {
+                drop = (isClass(p, P, '1') || isClass(p, N, '1')) && narrow;
+            } else if (typeOf(P) == 16 && isClass(p, N, '(')) {
+                if (isClass(p, P, ')')) {
+                    lastRule = true;
+                } else if (isClass(p, P, '.') || isClass(p, P, ',')) {
+                    drop = !(10 * N->height() > 23 * P->height()) && narrow;
+                } else {
+                    drop = narrow;
+                }
+            } else {
+                lastRule = true;
+            }
+        }
+        if (lastRule)
+            drop = isClass(p, N, '.') || isClass(p, N, ',') || isClass(p, N, '-') || isClass(p, P, '-');
+        if (drop) DeleteComponent(pool, S);
+        S = next;
+    }
+}
+
+void MapSecondClassesToCodes(const Profile& profile, ComponentPool* pool) {
+    ComponentRecord* root = FirstLineRecord(pool);
+    for (ComponentRecord* g = root ? root->firstChild : nullptr; g; g = g->next)
+        for (ComponentRecord* c = g->firstChild; c;) {
+            ComponentRecord* next = c->next;
+            if (!c->space) {
+                if (c->candidateCount == 0) {
+                    DeleteComponent(pool, c);
+                } else {
+                    for (int i = 0; i < c->candidateCount && i < kCandidateLimit; ++i)
+                        if (c->candidates[i] < profile.classCount)
+                            c->candidates[i] = profile.classToCode[c->candidates[i]];
+                }
+            }
+            c = next;
+        }
+}
+
+bool RecognizeSecondLinePipeline(LineRecognitionContext* context, ocr::OcrImage image, ComponentPool* pool,
+                                 std::int16_t charset, std::int16_t subLanguage) {
+    const Profile& profile = *context->profile;
+    const SecondBuildTables& tables = *profile.secondTables;
+    const SecondSteps& steps = tables.spec->steps;
+    const int width = image.header->biWidth;
+    const int height = image.header->biHeight;
+    const std::uint16_t sub = static_cast<std::uint16_t>(subLanguage);
+    const std::uint8_t skipped = context->state ? context->state->skippedPasses : 0;
+    auto runs = [skipped](PassGroup group) { return (skipped & group) == 0; };
+    // Step 1: the caller mask and the class mask table; the passes that take the 8-bit charset word get its
+    // low byte, the classifier reads both from the context.
+    std::uint16_t masks[kMaxClasses];
+    BuildClassMaskTable(tables, masks, subLanguage);
+    const std::uint16_t M = CallerMask(tables, charset, subLanguage);
+    context->classMask = masks;
+    context->callerMask = M;
+    const std::uint8_t M8 = static_cast<std::uint8_t>(M & 0xFF);
+    pool->caseFitOnAlloc = true;
+    if (!InitComponentPool(pool, 100, 50)) return false;
+    const std::size_t labelBytes = 2 * static_cast<std::size_t>(width) * height;
+    auto* labels = static_cast<std::uint16_t*>(std::calloc(labelBytes, 1));
+    if (!labels) return false;
+    auto giveUp = [&]() {
+        std::free(labels);
+        labels = nullptr;
+        return false;
+    };
+    if (!ExtractComponents(pool, labels, image)) return giveUp();
+    ComponentRecord* G = LineGroup(pool);
+    if (!G || HasNoChildren(G)) return giveUp();
+    SortLineGroup(pool, G);
+    const int crowded = CheckComponentCount(G);
+    if (crowded == 2) return giveUp();
+    if (crowded == 1) {
+        if (!CleanAndRelabelLine(pool, labels, image)) return giveUp();
+        G = LineGroup(pool);
+    }
+    std::uint32_t count = 0;
+    CountAndThinComponents(pool, G, &count, false);
+    std::uint16_t W = 0, H = 0;
+    MeasureCharacterSize(G, &W, &H);
+    RemoveOffLineMarks(pool, G, H >> 2, H);
+    const bool italic1 = DetectSlantFromLabels(pool, labels, image);
+    MeasureCharacterSize(G, &W, &H);
+    JoinComponentParts(G, pool, italic1, labels, width, W, H, count, tables.spec->stackedJoin);
+    RemoveOffLineMarks(pool, G, H >> 4, H);
+    if (HasNoChildren(G)) return giveUp();
+    const bool built = BuildGlyphBitmaps(G, labels, image);
+    std::free(labels);
+    labels = nullptr;
+    if (!built) return false;
+    const bool wide = MeasureCharacterSize(G, &W, &H);
+    ClassifyAllComponents(context, G, W, H, M8);
+    const int italic2 = IsItalicByGlyphs(tables, G);
+    InsertWordSpaces(context, G, pool, W, italic2);
+    if (!EstimateLineGeometry(context, G, 0, 1, italic2)) return false;
+    raiseWidth(&W, H);
+    if (runs(kSplitPasses)) SplitTouchingGlyphs(context, pool, 0, italic2, W, M8, wide, sub);
+    MeasureCharacterSize(G, &W, &H);
+    raiseWidth(&W, H);
+    if (runs(kGroupPasses)) GroupGlyphsIntoWords(context, G, pool, W, H, italic2, M8, sub);
+    if (!EstimateLineGeometry(context, G, 1, 1, italic2)) return false;
+    const std::uint8_t* types = context->state ? context->state->classType : nullptr;
+    if (runs(kMergePasses)) MergeBrokenGlyphs(context, pool, G, types, H, W, italic2);
+    if (runs(kGroupPasses)) JoinPairsByWordList(context, G, pool, W, H, italic2, M8, sub);
+    if (runs(kSplitPasses) && types && ResplitPoorGlyphs(context, G, pool, W, H, italic2, M8, types, sub) &&
+        !EstimateLineGeometry(context, G, 1, 1, italic2))
+        return false;
+    TrimJoinedGlyphs(context, G, W, H, M8, italic2);
+    if (runs(kMergePasses))
+        for (int i = 0; i < 2; ++i)
+            MergeBrokenGlyphs(context, pool, G, types, H, W, italic2);
+    DropSpuriousSpaces(context, pool, G, W, H);
+    if (runs(kWordPasses)) {
+        CorrectWordsByLexicon(G, pool, context, static_cast<std::uint8_t>(italic2), sub);
+        if (steps.letterCase) UnifyWordCase(context, G, pool, static_cast<std::uint8_t>(italic2), sub);
+    }
+    if (runs(kMergePasses)) FixAddressPunctuation(context, G, pool, W);
+    MapSecondClassesToCodes(profile, pool);
+    if (HasNoChildren(G)) return false;
+    if (!runs(kWordPasses)) return true;
+    // The suggestion pass of this engine works on character codes, so it runs after the mapping.
+    if (steps.wordSuggestions) ApplyWordSuggestions(context, G, pool, sub);
+    if (steps.caseChangeSplit) SplitWordsAtCaseChange(context, G, pool, static_cast<std::uint8_t>(italic2));
+    if (steps.runTogetherSplit)
+        SplitRunTogetherWords(context, G, pool, sub, static_cast<std::uint8_t>(italic2));
+    return true;
+}
+
+}  // namespace alphaline

@@ -1,0 +1,32 @@
+// Lines drawn by the page renderer for tests, as 1-bit line images (rows bottom-up, ink 0).
+#pragma once
+
+#include <string>
+
+#include "line_image.h"
+#include "page_render.h"
+
+namespace alphaline {
+
+// DejaVu Sans at 24 pt, 96 dpi unless told otherwise: the print the stand-in tables were drawn from.
+inline bool render(const std::string& text, ocrrender::RenderedPage* page, const char* family = "DejaVu Sans",
+                   int points = 24) {
+    ocrrender::RenderOptions options;
+    options.text = text;
+    options.family = family;
+    options.sizePoints = points;
+    options.dpi = 96;
+    std::string error;
+    return ocrrender::RenderPage(options, page, &error);
+}
+
+inline LineImage lineOf(const ocrrender::RenderedPage& page) {
+    LineImage image(page.width, page.height);
+    for (int y = 0; y < page.height; ++y)
+        for (int x = 0; x < page.width; ++x)
+            if (page.gray[static_cast<std::size_t>(y) * page.width + x] < 128)
+                image.set(x, page.height - 1 - y);
+    return image;
+}
+
+}  // namespace alphaline

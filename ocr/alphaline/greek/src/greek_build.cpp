@@ -1,0 +1,141 @@
+// The Greek build of the alphabetic line recognizer (Greek lines, code page 1253): its parameters and its
+// entries over its own state.
+#include "alphaline_greek/greek_build.h"
+#include "alphaline/fixture_tables.h"
+
+namespace alphaline::greek {
+
+namespace {
+
+constexpr std::uint8_t kOwnCodes[71] = {
+    0xA2, 0xB8, 0xB9, 0xBA, 0xBC, 0xBE, 0xBF, 0xC0, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5, 0xC6, 0xC7,
+    0xC8, 0xC9, 0xCA, 0xCB, 0xCC, 0xCD, 0xCE, 0xCF, 0xD0, 0xD1, 0xD3, 0xD4, 0xD5, 0xD6, 0xD7,
+    0xD8, 0xD9, 0xDA, 0xDB, 0xDC, 0xDD, 0xDE, 0xDF, 0xE0, 0xE1, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6,
+    0xE7, 0xE8, 0xE9, 0xEA, 0xEB, 0xEC, 0xED, 0xEE, 0xEF, 0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5,
+    0xF6, 0xF7, 0xF8, 0xF9, 0xFA, 0xFB, 0xFC, 0xFD, 0xFE, 0xAB, 0xBB};
+
+constexpr ClassTypeRun kOwnTypes[] = {
+    {94, 100, 5}, {101, 101, 3}, {102, 127, 5}, {128, 162, 3}, {163, 164, 16}};
+
+const char* const kConfusionGroups[] = {
+    "a\xE1",      "cC",        "e\xC8\xE8", "kK\xCA\xEA", "lI1'|\xC9\xE9", "n\xD0\xF0", "oO0\xCF\xEF",
+    "pP\xD1\xF1", "r\xC3",     "sS",        "uU\xEC\xF5", "vV\xED",        "wW",        "xX\xD7\xF7",
+    "zZ\xC6",     "A\xC1",     "B\xC2",     "E\xC5",      "H\xC7",         "M\xCC",     "N\xCD",
+    "T\xD4\xF4",  "Y\xD5\xE3", "^\xCB",     "-_",         "\xD6\xF6",      "\xD8\xF8",  "\xDA\xFA"};
+
+const ZoneGroup kOwnZones[] = {
+    {0x2, "\xE1\xE5\xED\xF3\xF5\xF9"},  // α ε ν σ υ ω
+    {0x3, "\xEA\xEF\xF0\xF4"},          // κ ο π τ
+    // Ά Έ Ή Ό Ύ Ώ ΐ Α Β Γ Δ Ε Ζ Η Λ Μ Ν Ξ Σ Υ Ω Ϋ ά έ ΰ δ λ ϊ ϋ ό ύ ώ
+    {0x4,
+     "\xA2\xB8\xB9\xBC\xBE\xBF\xC0\xC1\xC2\xC3\xC4\xC5\xC6\xC7\xCB\xCC\xCD\xCE\xD3\xD5\xD9\xDB\xDC\xDD"
+     "\xE0\xE4\xEB\xFA\xFB\xFC\xFD\xFE"},
+    {0x5, "\xC8\xCA\xCF\xD0\xD1\xD4\xD6\xD7\xD8\xE8"},  // Θ Κ Ο Π Ρ Τ Φ Χ Ψ θ
+    {0x8, "\xE3\xE7\xEC\xF2"},                          // γ η μ ς
+    {0x9, "\xF1\xF6\xF7"},                              // ρ φ χ
+    {0xC, "\xDE\xE2\xE6\xEE"},                          // ή β ζ ξ
+    {0xD, "\xF8"},                                      // ψ
+    {0x43, "\xE9"},                                     // ι
+    {0x44, "\xBA\xDF"},                                 // Ί ί
+    {0x45, "\xC9\xDA"},                                 // Ι Ϊ
+    {0x232, "\xAB\xBB"},                                // « »
+};
+
+// Every sub-language but 1: the Greek letters 0x1, the guillemets 0x4.
+void fillOwnMasks(const SecondBuildTables& t, std::uint16_t* table, std::int16_t s) {
+    if (s == 1) return;
+    for (int k = kFirstOwnClass; k <= 162; ++k)
+        table[k] = 0x1;
+    table[t.codeToClass[0xAB]] = 0x4;
+    table[t.codeToClass[0xBB]] = 0x4;
+}
+
+const char* listFileName(std::uint16_t) {
+    return "dict_gr.dat";
+}
+
+std::int32_t noList(const LineRecognitionContext*, const char*) {
+    return 0;
+}
+const WordHooks kNoListHooks = {nullptr, &noList};
+
+langres::MappedSlot& listSlot() {
+    static langres::MappedSlot slot;
+    return slot;
+}
+
+}  // namespace
+
+const SecondBuildSpec& BuildSpec() {
+    static const SecondBuildSpec spec = [] {
+        SecondBuildSpec s;
+        s.codePage = "CP1253";
+        s.tag = "DGR2";
+        SetOwnClasses(&s, 165, kOwnCodes, kOwnTypes, kConfusionGroups, kOwnZones);
+        s.strongReference =
+            "abdeghkmnquyABDEFGHKMNQRTUY2345689"
+            "\xA2\xB8\xB9\xBA\xBC\xBE\xBF\xC0\xC1\xC2\xC4\xC5\xC7\xCC\xCD\xCE\xD3\xD9\xDB\xDC\xDD\xDE\xDF\xE0"
+            "\xE1\xE2\xE4\xE5\xE6\xE7\xEB\xEC\xEE\xF2\xF3\xFA\xFB\xFC\xFD\xFE";
+        s.weakReference = "abcdeghkmnoqrsuvwxyzABCDEFGHIKMNOPQRSTUVWXYZ02345689&";
+        s.weakOwnLetters = true;
+        s.sizeAmbiguousExtra =
+            "\x69\x6B\x49\x4B\x59\x5E\xC3\xC6\xC9\xCA\xCB\xCF\xD0\xD1\xD4\xD5\xD6\xD7\xD8\xE3\xE9\xEA\xEC\xED"
+            "\xEF\xF0\xF1\xF4\xF5\xF6\xF7\xF8";
+        s.slantExtra = "\xB8\xB9\xBA\xC2\xC3\xC5\xC7\xC9\xD0\xD1\xD4\xD6\xD8\xE9\xF0\xF1\xF4\xF6\xF8";
+        s.strokeExtra = "\xC9\xE9";
+        s.roundExtra = "\xCF\xEF";
+        s.subsetExtra = "\xAB\xBB";
+        s.plainZoneRows = true;
+        s.stackedJoin = StackedJoin::kSizeTestAndBars;
+        s.greekZoneChecks = true;
+        s.fillOwnMasks = &fillOwnMasks;
+        s.listFileName = &listFileName;
+        s.steps.wordSuggestions = true;
+        return s;
+    }();
+    return spec;
+}
+
+const SecondBuildTables& BuildTables() {
+    static SecondBuildTables tables;
+    static const bool made = [] {
+        MakeSecondBuildTables(BuildSpec(), &tables);
+        // The build's own lookups are not in yet: every word counts as unlisted.
+        tables.profile.words = &kNoListHooks;
+        return true;
+    }();
+    (void)made;
+    return tables;
+}
+
+LineRecognizerState& State() {
+    static LineRecognizerState state = [] {
+        LineRecognizerState s;
+        s.tables = &FixtureSecondTables(BuildTables());
+        return s;
+    }();
+    return state;
+}
+
+langres::MappedSlot& WordList() {
+    return listSlot();
+}
+
+void SetClassifierTables(const ClassifierTables* tables) {
+    State().tables = tables ? tables : &FixtureSecondTables(BuildTables());
+}
+
+int AcquireLineRecognizer() {
+    return AcquireSecondBuild(BuildTables(), &State(), {&listSlot(), nullptr}, 0);
+}
+
+int ReleaseLineRecognizer() {
+    return ReleaseSecondBuild(&State(), {&listSlot(), nullptr});
+}
+
+int RecognizeTextLine(std::uint8_t* result, std::int16_t charset, std::int16_t subLanguage,
+                      ocr::OcrImage image) {
+    return RecognizeSecondTextLine(BuildTables(), &State(), result, charset, subLanguage, image);
+}
+
+}  // namespace alphaline::greek

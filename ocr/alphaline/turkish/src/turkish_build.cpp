@@ -1,0 +1,114 @@
+// The Turkish build of the alphabetic line recognizer (Turkish lines, code page 1254): its parameters and its
+// entries over its own state.
+#include "alphaline_turkish/turkish_build.h"
+#include "alphaline/fixture_tables.h"
+
+namespace alphaline::turkish {
+
+namespace {
+
+constexpr std::uint8_t kOwnCodes[12] = {0xC7, 0xD0, 0xD6, 0xDC, 0xDD, 0xDE,
+                                        0xE7, 0xF0, 0xF6, 0xFC, 0xFD, 0xFE};
+
+constexpr ClassTypeRun kOwnTypes[] = {{94, 99, 5}, {100, 105, 3}};
+
+const char* const kConfusionGroups[] = {"-_", "cC", "lI1|", "oO0", "pP",       "sS",       "uU",      "vV",
+                                        "wW", "xX", "zZ",   "kK",  "\xC7\xE7", "\xD6\xF6", "\xDE\xFE"};
+
+const ZoneGroup kOwnZones[] = {
+    {0x4, "\xD0"},              // Ğ
+    {0x5, "\xD6\xDC\xF6\xFC"},  // Ö Ü ö ü
+    {0x9, "\xE7\xFE"},          // ç ş
+    {0xC, "\xF0"},              // ğ
+    {0xD, "\xC7\xDE"},          // Ç Ş
+    {0x42, "\xFD"},             // ı
+    {0x44, "\xDD"},             // İ
+};
+
+// Sub-language 2: the 12 Turkish letters 0x1.
+void fillOwnMasks(const SecondBuildTables& t, std::uint16_t* table, std::int16_t s) {
+    if (s != 2) return;
+    for (int k = kFirstOwnClass; k < t.profile.classCount; ++k)
+        table[k] = 0x1;
+}
+
+const char* listFileName(std::uint16_t) {
+    return "dict_tky.dat";
+}
+
+std::int32_t noList(const LineRecognitionContext*, const char*) {
+    return 0;
+}
+const WordHooks kNoListHooks = {nullptr, &noList};
+
+langres::MappedSlot& listSlot() {
+    static langres::MappedSlot slot;
+    return slot;
+}
+
+}  // namespace
+
+const SecondBuildSpec& BuildSpec() {
+    static const SecondBuildSpec spec = [] {
+        SecondBuildSpec s;
+        s.codePage = "CP1254";
+        s.tag = "DTK2";
+        SetOwnClasses(&s, 106, kOwnCodes, kOwnTypes, kConfusionGroups, kOwnZones);
+        s.strongReference = "abdeghkmnquyABDEFGHKMNQRTUY2345689";
+        s.weakReference = "abcdeghkmnoqrsuvwxyzABCDEFGHIKMNOPQRSTUVWXYZ02345689&";
+        s.weakOwnLetters = false;
+        s.sizeAmbiguousExtra = "\xC7\xD6\xDC\xDE\xE7\xF6\xFC\xFE";
+        s.slantExtra = "\xDD\xFD";
+        s.plainZoneRows = true;
+        s.stackedJoin = StackedJoin::kSizeTest;
+        s.fillOwnMasks = &fillOwnMasks;
+        s.listFileName = &listFileName;
+        s.steps.wordSuggestions = false;
+        return s;
+    }();
+    return spec;
+}
+
+const SecondBuildTables& BuildTables() {
+    static SecondBuildTables tables;
+    static const bool made = [] {
+        MakeSecondBuildTables(BuildSpec(), &tables);
+        // The build's own lookups are not in yet: every word counts as unlisted.
+        tables.profile.words = &kNoListHooks;
+        return true;
+    }();
+    (void)made;
+    return tables;
+}
+
+LineRecognizerState& State() {
+    static LineRecognizerState state = [] {
+        LineRecognizerState s;
+        s.tables = &FixtureSecondTables(BuildTables());
+        return s;
+    }();
+    return state;
+}
+
+langres::MappedSlot& WordList() {
+    return listSlot();
+}
+
+void SetClassifierTables(const ClassifierTables* tables) {
+    State().tables = tables ? tables : &FixtureSecondTables(BuildTables());
+}
+
+int AcquireLineRecognizer() {
+    return AcquireSecondBuild(BuildTables(), &State(), {&listSlot(), nullptr}, 0);
+}
+
+int ReleaseLineRecognizer() {
+    return ReleaseSecondBuild(&State(), {&listSlot(), nullptr});
+}
+
+int RecognizeTextLine(std::uint8_t* result, std::int16_t charset, std::int16_t subLanguage,
+                      ocr::OcrImage image) {
+    return RecognizeSecondTextLine(BuildTables(), &State(), result, charset, subLanguage, image);
+}
+
+}  // namespace alphaline::turkish

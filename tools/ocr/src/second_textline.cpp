@@ -1,0 +1,112 @@
+// The second-generation builds from the command line: the id's build is started as the language loader
+// starts it, the line is recognised with the line driver's sub-language (id - 16 in the Central European
+// build, else 2), and the entries are printed in UTF-8 through the build's code page.
+#include "second_textline.h"
+
+#include <iconv.h>
+
+#include <cstdio>
+#include <iostream>
+#include <vector>
+
+#include "alphaline_ce/ce_build.h"
+#include "alphaline_cyrillic/cyrillic_build.h"
+#include "alphaline_greek/greek_build.h"
+#include "alphaline_turkish/turkish_build.h"
+#include "pictures.h"
+
+namespace ocrtool {
+
+namespace {
+
+struct SecondBuild {
+    int (*acquire)(int subLanguage);
+    int (*release)();
+    int (*recognize)(std::uint8_t*, std::int16_t, std::int16_t, ocr::OcrImage);
+    alphaline::LineRecognizerState& (*state)();
+    const char* codePage;
+};
+
+SecondBuild buildOf(int id) {
+    using namespace alphaline;
+    if (id == 16)
+        return {[](int) { return turkish::AcquireLineRecognizer(); }, &turkish::ReleaseLineRecognizer,
+                &turkish::RecognizeTextLine, &turkish::State, "CP1254"};
+    if (id == 17)
+        return {[](int) { return cyrillic::AcquireLineRecognizer(); }, &cyrillic::ReleaseLineRecognizer,
+                &cyrillic::RecognizeTextLine, &cyrillic::State, "CP1251"};
+    if (id == 25)
+        return {[](int) { return greek::AcquireLineRecognizer(); }, &greek::ReleaseLineRecognizer,
+                &greek::RecognizeTextLine, &greek::State, "CP1253"};
+    return {[](int s) { return ce::AcquireLineRecognizer(static_cast<std::int16_t>(s)); },
+            &ce::ReleaseLineRecognizer, &ce::RecognizeTextLine, &ce::State, "CP1250"};
+}
+
+void appendUtf8(std::string* s, std::uint32_t u) {
+    if (u < 0x80) {
+        *s += static_cast<char>(u);
+    } else if (u < 0x800) {
+        *s += static_cast<char>(0xC0 | (u >> 6));
+        *s += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+        *s += static_cast<char>(0xE0 | (u >> 12));
+        *s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        *s += static_cast<char>(0x80 | (u & 0x3F));
+    }
+}
+
+}  // namespace
+
+bool IsSecondGenerationLanguage(int id) {
+    return id >= 16 && id <= 25;
+}
+
+std::uint32_t UnicodeOfPageCode(const char* codePage, std::uint8_t code) {
+    iconv_t cd = iconv_open("UTF-32LE", codePage);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return 0xFFFD;
+    char in[1] = {static_cast<char>(code)};
+    unsigned char out[4] = {};
+    char* ip = in;
+    char* op = reinterpret_cast<char*>(out);
+    std::size_t il = 1, ol = sizeof out;
+    const std::size_t r = iconv(cd, &ip, &il, &op, &ol);
+    iconv_close(cd);
+    if (r == static_cast<std::size_t>(-1) || ol != 0) return 0xFFFD;
+    return out[0] | out[1] << 8 | out[2] << 16 | static_cast<std::uint32_t>(out[3]) << 24;
+}
+
+int SecondGenerationTextline(const std::string& path, int id, int charset, std::uint8_t skipped) {
+    Picture picture, line;
+    std::string error;
+    if (!LoadPicture(path, &picture, &error) || !ConvertPicture(picture, 1, &line, &error)) {
+        std::cerr << "error: " << error << "\n";
+        return 1;
+    }
+    const SecondBuild build = buildOf(id);
+    const bool central = id >= 18 && id <= 24;
+    std::vector<std::uint8_t> result(2 + 10 * 512, 0);
+    build.state().skippedPasses = skipped;
+    build.acquire(central ? id - 16 : 0);
+    const int status = build.recognize(result.data(), static_cast<std::int16_t>(charset),
+                                       static_cast<std::int16_t>(central ? id - 16 : 2), line.image);
+    build.release();
+    if (!status) {
+        std::cout << "status 0\n";
+        return 1;
+    }
+    auto u16 = [&](std::size_t at) { return static_cast<unsigned>(result[at] | result[at + 1] << 8); };
+    std::string text, entries;
+    for (unsigned e = 0, count = u16(0); e < count; ++e) {
+        const std::size_t at = 2 + 10 * e;
+        const std::uint32_t unicode = UnicodeOfPageCode(build.codePage, result[at]);
+        appendUtf8(&text, unicode);
+        char row[96];
+        std::snprintf(row, sizeof row, "U+%04X %u %u %u %u %u\n", unicode, result[at + 1], u16(at + 2),
+                      u16(at + 4), u16(at + 6), u16(at + 8));
+        entries += row;
+    }
+    std::cout << text << "\n" << entries;
+    return 0;
+}
+
+}  // namespace ocrtool
