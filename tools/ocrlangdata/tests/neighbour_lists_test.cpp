@@ -128,8 +128,9 @@ TEST(NeighbourRecords, WeightOrderBothDirectionsAndHeldOutWords) {
 TEST(NeighbourRecords, AtMostThirtySixCodesTheHeaviestFirst) {
     const NeighbourCodePage gb(kPageGb);
     const std::u32string followers =
-        U"一二三四五六七八九十人大小山川日月水火木金土天上下中文字国家学生先后左右东西南北";
-    ASSERT_GE(followers.size(), 40u);
+        U"一二三四五六七八九十人大小山川日月水火木金土天上下中文字国家学生先后左右东西南北男女老少春夏秋冬风"
+        U"雨";
+    ASSERT_GE(followers.size(), 50u);
     std::vector<WeightedWord> words;
     for (size_t i = 0; i < followers.size(); ++i) {
         const std::u32string w{U'亍', followers[i]};  // 亍 D8A1: a level-2 key, which the GB lists index
@@ -199,14 +200,15 @@ TEST(GeneratedNeighbourLists, LayoutBoundsAndClassifierCodes) {
         int page;
         std::uint32_t records;
         std::uint16_t key, neighbour;  // a pair that every source spells
+        std::uint32_t filled;          // records with neighbours at least (Korean: Hangul keys only)
     };
     const File files[] = {
-        {"bphrase1.big", kPageBig5, 5401, 0xA4A4, 0xB0EA},  // 中 then 國
-        {"fphrase1.big", kPageBig5, 5401, 0xB0EA, 0xA4A4},
-        {"bphrase1.gbk", kPageGb, 6768, 0xD6D0, 0xB9FA},  // 中 then 国
-        {"fphrase1.gbk", kPageGb, 6768, 0xB9FA, 0xD6D0},
-        {"bphrase1.jap", kPageJis, 4398, 0x93FA, 0x967B},  // 日 then 本
-        {"bphrase1.ksc", kPageKsc, 7332, 0xC7D1, 0xB1B9},  // 한 then 국
+        {"bphrase1.big", kPageBig5, 5401, 0xA4A4, 0xB0EA, 4500},  // 中 then 國
+        {"fphrase1.big", kPageBig5, 5401, 0xB0EA, 0xA4A4, 4500},
+        {"bphrase1.gbk", kPageGb, 6768, 0xD6D0, 0xB9FA, 4500},  // 中 then 国
+        {"fphrase1.gbk", kPageGb, 6768, 0xB9FA, 0xD6D0, 4500},
+        {"bphrase1.jap", kPageJis, 4398, 0x93FA, 0x967B, 2500},  // 日 then 本
+        {"bphrase1.ksc", kPageKsc, 7332, 0xC7D1, 0xB1B9, 1100},  // 한 then 국
     };
     for (const File& f : files) {
         SCOPED_TRACE(f.name);
@@ -228,7 +230,7 @@ TEST(GeneratedNeighbourLists, LayoutBoundsAndClassifierCodes) {
                     ClassifierTakes(f.page, static_cast<std::uint16_t>(record[k] << 8 | record[k + 1])))
                     << "record " << i;
         }
-        EXPECT_GT(filled, shape.records / 4);
+        EXPECT_GE(filled, f.filled);
         const int key = ReaderIndex(f.page, f.key);
         const std::uint8_t* record = nullptr;
         std::uint32_t length = 0;
