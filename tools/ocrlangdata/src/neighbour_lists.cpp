@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iostream>
 #include <map>
+#include <string_view>
 
 #include "iconv_codec.h"
 #include "list_writers.h"
@@ -135,39 +136,13 @@ bool NeighbourCodePage::classifierTakes(std::uint16_t x) const {
 
 char32_t NeighbourCodePage::asRead(char32_t u) const {
     if (page_ != kPageJis) return u;
-    switch (u) {
-        case U'ぁ':
-        case U'ぃ':
-        case U'ぅ':
-        case U'ぇ':
-        case U'ぉ':
-        case U'ゃ':
-        case U'ゅ':
-        case U'ょ':
-        case U'ァ':
-        case U'ィ':
-        case U'ゥ':
-        case U'ェ':
-        case U'ォ':
-        case U'ャ':
-        case U'ュ':
-        case U'ョ':
-        case U'っ':
-        case U'ッ':
-        case U'ゎ':
-        case U'ヮ':
-            return u + 1;
-        case U'ヵ':
-            return U'カ';
-        case U'ヶ':
-            return U'ケ';
-        case U'ヘ':
-        case U'ベ':
-        case U'ペ':
-            return u - (U'ヘ' - U'へ');
-        default:
-            return u;
-    }
+    // Each small kana stands just before its full-size form.
+    constexpr std::u32string_view kSmall = U"ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮ";
+    if (kSmall.find(u) != std::u32string_view::npos) return u + 1;
+    if (u == U'ヵ') return U'カ';
+    if (u == U'ヶ') return U'ケ';
+    if (u == U'ヘ' || u == U'ベ' || u == U'ペ') return u - (U'ヘ' - U'へ');
+    return u;
 }
 
 NeighbourRecords buildNeighbourRecords(const NeighbourCodePage& page,
