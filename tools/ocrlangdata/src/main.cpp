@@ -407,7 +407,11 @@ struct Builder {
         for (int page = kPageBig5; page <= kPageKsc; ++page) {
             const std::vector<WeightedWord> words = neighbourWords(page, sources);
             if (words.empty()) {
-                std::cerr << "ocrlangdata: no words for the neighbour lists of code page " << page << "\n";
+                static const char* const kPackages[] = {"", "rime-data-luna-pinyin and rime-essay",
+                                                        "rime-data-luna-pinyin, rime-essay and opencc",
+                                                        "mecab-ipadic", "hunspell-ko"};
+                std::cerr << "ocrlangdata: no words for the neighbour lists of code page " << page
+                          << " (from " << kPackages[page] << ")\n";
                 ok = false;
                 continue;
             }
