@@ -168,7 +168,8 @@ int NeighbourListData(const std::string& path, std::ostream& out) {
         return 1;
     }
     const ocr::NeighbourListShape shape = ocr::NeighbourListMeasure(bytes.data(), bytes.size());
-    out << "offsets " << shape.records << " longest " << shape.longest << "\nok\n";
+    // The table's offsets: one a record, then the end of the last.
+    out << "offsets " << shape.records + 1 << " longest " << shape.longest << "\nok\n";
     return 0;
 }
 

@@ -65,8 +65,8 @@ expect "no lists" "-2" "$ocr" --data "$dir" koword root 학교
 "$ocr" fixture "$dir" >/dev/null || fail "fixture"
 out=$("$ocr" data "$dir/bphrase1.big" "$dir/bphrase1.gbk" "$dir/bphrase1.jap" "$dir/bphrase1.ksc") ||
     fail "data on the neighbour lists: $out"
-[ "$(echo "$out" | grep -c '^offsets 8 longest 80$')" -eq 3 ] || fail "neighbour list shapes: $out"
-echo "$out" | grep -q '^offsets 1426 longest 80$' || fail "bphrase1.jap shape: $out"
+[ "$(echo "$out" | grep -c '^offsets 9 longest 80$')" -eq 3 ] || fail "neighbour list shapes: $out"
+echo "$out" | grep -q '^offsets 1427 longest 80$' || fail "bphrase1.jap shape: $out"
 [ "$(echo "$out" | grep -c '^ok$')" -eq 4 ] || fail "four lists ok: $out"
 # A record offset past the end of the file.
 { printf '\044\000\000\000\377\377\000\000'; tail -c +9 "$dir/bphrase1.big"; } > "$dir/bphrase1.bad"

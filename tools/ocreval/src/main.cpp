@@ -3,20 +3,26 @@
 //   ocreval glyphs --lang 5|26 --font FAMILY [--misses 1]   (--misses lists the glyphs read wrong)
 //   ocreval lines --lang 5|18-24 --font FAMILY --size PT --lines N [--seed S] [--data DIR] [--dpi D]
 //   [--spacing PX] [--skip GROUPS]
+//   ocreval lines --lang 1-4 --font FAMILY --size PT --lines N [--without NAMES] [--seed S]
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "eval_commands.h"
+// Lines of Chinese, Japanese and Korean.
+#include "cjk_lines_command.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + (argc > 1 ? 2 : 1), argv + argc);
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "glyphs") return ocreval::GlyphsCommand(args);
+    if (command == "lines" && ocreval::IsCjkLinesRequest(args))
+        return ocreval::CjkLinesCommand(args, argv[0]);
     if (command == "lines") return ocreval::LinesCommand(args, argv[0]);
     std::cerr
         << "usage: ocreval glyphs --lang 5|26 --font FAMILY\n"
            "       ocreval lines --lang 5|18-24 --font FAMILY --size PT --lines N [--seed S] [--data DIR]\n"
-           "                     [--dpi D] [--spacing PX] [--skip GROUPS]\n";
+           "                     [--dpi D] [--spacing PX] [--skip GROUPS]\n"
+           "       ocreval lines --lang 1-4 --font FAMILY --size PT --lines N [--without NAMES] [--seed S]\n";
     return 2;
 }

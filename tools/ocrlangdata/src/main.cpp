@@ -1,5 +1,5 @@
-// ocrlangdata: writes the OCR language data (word lists, root lists, phrase files, code tables) into the
-// OCR data directory.
+// ocrlangdata: writes the OCR language data (word lists, root lists, phrase files, code tables, the CJK
+// neighbour lists) into the OCR data directory.
 //
 //   ocrlangdata --out DIR [--hunspell DIR] [--rime FILE] [--mecab DIR] [--grammar FILE] [--inflections FILE]
 //   ocrlangdata --fixture SRC --out DIR [--grammar FILE]
@@ -27,6 +27,7 @@
 #include "langres/code_pages.h"
 #include "langres/language_resources.h"
 #include "list_writers.h"
+#include "neighbour_lists.h"
 #include "sources.h"
 
 namespace {
@@ -417,6 +418,32 @@ struct Builder {
         write("phgbk30.dat", phraseFile(phrasesOf(simplified)));
         write("phjis30.dat", phraseFile(phrasesOf(japanese)));
     }
+
+    // The CJK neighbour lists, in the full run only (the fixture's come from `ocr fixture`).
+    void neighbourLists() {
+        NeighbourSources sources;
+        sources.rime = opt.rime;
+        sources.mecab = opt.mecab;
+        sources.hunspell = opt.hunspell;
+        for (int page = kPageBig5; page <= kPageKsc; ++page) {
+            const std::vector<WeightedWord> words = neighbourWords(page, sources);
+            if (words.empty()) {
+                static const char* const kPackages[] = {"", "rime-data-luna-pinyin and rime-essay",
+                                                        "rime-data-luna-pinyin, rime-essay and opencc",
+                                                        "mecab-ipadic", "hunspell-ko"};
+                std::cerr << "ocrlangdata: no words for the neighbour lists of code page " << page
+                          << " (from " << kPackages[page] << ")\n";
+                ok = false;
+                continue;
+            }
+            std::string summary;
+            if (!writeNeighbourLists(opt.out, page, words, &summary)) {
+                std::cerr << "ocrlangdata: cannot write the neighbour lists into " << opt.out << "\n";
+                ok = false;
+            }
+            std::cout << summary;
+        }
+    }
 };
 
 // A Central European list from UTF-8 words on stdin, one a line; lines that cannot be written are
@@ -549,6 +576,7 @@ int main(int argc, char** argv) {
     b.wideLists();
     b.korean();
     b.phraseFiles();
+    if (opt.fixture.empty()) b.neighbourLists();
     b.ok &= writeCodeTables(opt.out);
     b.ok &= ocrlangdata::writeBig5GbMaps(opt.out);
     return b.ok ? 0 : 1;

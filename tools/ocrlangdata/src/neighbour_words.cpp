@@ -1,0 +1,130 @@
+// Weighted word sources of the neighbour lists.
+#include "neighbour_words.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <sstream>
+
+#include "iconv_codec.h"
+#include "sources.h"
+
+namespace ocrlangdata {
+
+namespace {
+
+using WordWeights = std::map<std::u32string, double>;
+
+std::vector<WeightedWord> listOf(const WordWeights& weights) {
+    std::vector<WeightedWord> out;
+    out.reserve(weights.size());
+    for (const auto& [word, weight] : weights)
+        out.push_back({word, weight});
+    return out;
+}
+
+// Luna Pinyin's phrases count once; a word of the essay vocabulary counts its frequency, plus one so that
+// the words it lists at 0 are not lost.
+WordWeights traditionalWords(const NeighbourSources& s) {
+    WordWeights weights;
+    for (const auto& p : rimePhrases(s.rime))
+        if (p.size() >= 2) weights[p] = 1;
+    std::istringstream in(readWholeFile(s.essay));
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos) continue;
+        const std::u32string word = utf8ToUtf32(line.substr(0, tab));
+        if (word.size() < 2) continue;
+        weights[word] = std::atof(line.c_str() + tab + 1) + 1;
+    }
+    return weights;
+}
+
+WordWeights simplifiedWords(const NeighbourSources& s) {
+    const std::vector<WeightedWord> traditional = listOf(traditionalWords(s));
+    std::vector<std::u32string> lines;
+    lines.reserve(traditional.size());
+    for (const auto& w : traditional)
+        lines.push_back(w.word);
+    const std::vector<std::u32string> simplified = openccConvert(lines, "t2s.json");
+    WordWeights weights;
+    if (simplified.size() != traditional.size()) return weights;  // a failed run, not a shorter list
+    for (size_t i = 0; i < simplified.size(); ++i)
+        if (simplified[i].size() >= 2) weights[simplified[i]] += traditional[i].weight;
+    return weights;
+}
+
+// A MeCab word cost grows with the negative log of the word's probability, so exp(-cost / 800) stands for
+// its relative frequency; the entries of one base form (its inflections and readings) add up.
+WordWeights japaneseWords(const NeighbourSources& s) {
+    std::vector<std::string> files;
+    if (DIR* d = opendir(s.mecab.c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string n = e->d_name;
+            if (n.size() > 4 && n.substr(n.size() - 4) == ".csv") files.push_back(s.mecab + "/" + n);
+        }
+        closedir(d);
+    }
+    std::sort(files.begin(), files.end());
+    WordWeights weights;
+    std::vector<std::string> fields;
+    for (const auto& f : files) {
+        IconvCodec toUtf8("UTF-8", "EUC-JP");
+        std::istringstream in(readWholeFile(f));
+        std::string raw, line;
+        while (std::getline(in, raw)) {
+            if (!toUtf8.convert(raw, line)) continue;
+            fields.clear();
+            std::istringstream row(line);
+            std::string field;
+            while (fields.size() < 11 && std::getline(row, field, ','))
+                fields.push_back(field);
+            if (fields.size() < 11 || fields[10] == "*") continue;
+            const std::u32string base = utf8ToUtf32(fields[10]);
+            if (base.size() >= 2) weights[base] += std::exp(-std::atof(fields[3].c_str()) / 800.0);
+        }
+    }
+    return weights;
+}
+
+WordWeights koreanWords(const NeighbourSources& s) {
+    WordWeights weights;
+    for (const auto& stem : readHunspellStems(s.hunspell + "/ko.dic", s.hunspell + "/ko.aff")) {
+        const std::u32string word = composeHangul(stem.word);
+        const bool hangul =
+            std::all_of(word.begin(), word.end(), [](char32_t c) { return c >= 0xAC00 && c <= 0xD7A3; });
+        if (hangul && word.size() >= 2) weights[word] += 1;
+    }
+    return weights;
+}
+
+}  // namespace
+
+std::vector<WeightedWord> neighbourWords(int language, const NeighbourSources& sources) {
+    switch (language) {
+        case 1:
+            return listOf(traditionalWords(sources));
+        case 2:
+            return listOf(simplifiedWords(sources));
+        case 3:
+            return listOf(japaneseWords(sources));
+        case 4:
+            return listOf(koreanWords(sources));
+        default:
+            return {};
+    }
+}
+
+bool isHeldOutWord(const std::u32string& word) {
+    std::uint32_t h = 2166136261u;  // FNV-1a over the code points
+    for (char32_t c : word) {
+        h ^= static_cast<std::uint32_t>(c);
+        h *= 16777619u;
+    }
+    return h % 10 == 0;
+}
+
+}  // namespace ocrlangdata

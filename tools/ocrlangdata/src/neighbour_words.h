@@ -1,0 +1,33 @@
+// The words behind the CJK neighbour lists, each with a weight for how often it is written: traditional
+// Chinese from Rime's Luna Pinyin phrases and the essay vocabulary that Luna Pinyin takes its phrase
+// frequencies from, simplified Chinese from the same words through OpenCC, Japanese from the base forms of
+// the IPA dictionary (weighted by their word costs), Korean from the hunspell stems (no frequencies: one
+// each). A fixed tenth of each source is held out of the lists, so that the line figures of ocreval read
+// words the lists were not built from.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace ocrlangdata {
+
+struct WeightedWord {
+    std::u32string word;
+    double weight = 1;
+};
+
+struct NeighbourSources {
+    std::string rime = "/usr/share/rime-data/luna_pinyin.dict.yaml";
+    std::string essay = "/usr/share/rime-data/essay.txt";
+    std::string mecab = "/usr/share/mecab/dic/ipadic";
+    std::string hunspell = "/usr/share/hunspell";
+};
+
+// Words of two or more characters of language 1-4 (traditional, simplified, Japanese, Korean), merged by
+// spelling with their weights summed, in a fixed order. Empty when the source cannot be read.
+std::vector<WeightedWord> neighbourWords(int language, const NeighbourSources& sources);
+
+// Whether a word belongs to the held-out tenth (decided by its spelling alone).
+bool isHeldOutWord(const std::u32string& word);
+
+}  // namespace ocrlangdata
