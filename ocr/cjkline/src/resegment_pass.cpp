@@ -101,7 +101,9 @@ void PathResegmentPass(CocrLineContext* c) {
                     size = std::max(size, static_cast<int>(c->largestBeforeColon));
             }
             std::uint16_t count = 0;
-            if (SegRangeBestPath(c, size, found.data(), &count, first, last, 0) >= 0) {
+            // A cost may be negative (the address-label bonus): a search that ran leaves cells.
+            SegRangeBestPath(c, size, found.data(), &count, first, last, 0);
+            if (count > 0) {
                 const bool same = count == removed && std::find(found.begin(), found.begin() + count, cell) !=
                                                           found.begin() + count;
                 if (!same) {
@@ -112,9 +114,8 @@ void PathResegmentPass(CocrLineContext* c) {
                         CellSpan(c, c->path[i - 1]) >= 2) {
                         const int p = c->path[i - 1];
                         std::uint16_t again = 0;
-                        if (SegRangeBestPath(c, size, found.data(), &again, CellFirst(c, p), CellLast(c, p),
-                                             0) >= 0 &&
-                            again > 1) {
+                        SegRangeBestPath(c, size, found.data(), &again, CellFirst(c, p), CellLast(c, p), 0);
+                        if (again > 1) {
                             std::reverse(found.begin(), found.begin() + again);
                             SegPathReplace(c, i - 1, 1, found.data(), again);
                             i += again - 1;

@@ -212,10 +212,8 @@ void OversizeRereadPass(CocrLineContext* c) {
             continue;
         if (h > heightLimit && w < widthLimit) continue;
         std::uint16_t count = 0;
-        if (SegRangeBestPath(c, CharSize(c), found.data(), &count, CellFirst(c, cell), CellLast(c, cell), 0) <
-                0 ||
-            count < 2)
-            continue;
+        SegRangeBestPath(c, CharSize(c), found.data(), &count, CellFirst(c, cell), CellLast(c, cell), 0);
+        if (count < 2) continue;
         std::reverse(found.begin(), found.begin() + count);
         SegPathReplace(c, i, 1, found.data(), count);
     }

@@ -301,3 +301,118 @@ TEST(WideNodePieces, CutsByTheHanziWidth) {
 
 }  // namespace
 }  // namespace ocr
+
+namespace ocr {
+namespace {
+
+using cjktest::Box;
+using cjktest::Cand;
+using cjktest::Lattice;
+using cjktest::LinePage;
+using cjktest::Script;
+using cjktest::ScriptedReader;
+
+TEST(PathResegmentPass, WideMergedCellsAndNarrowPiecesAfterTerminalWords) {
+    struct Row {
+        const char* what;
+        EngineCharCode merged;
+        std::size_t entries;
+    };
+    // A cell of two flat pieces four times as wide as tall: 一 is one character, 工 is read again.
+    for (const Row r : {Row{"one", Dbcs(0xA440), 3}, Row{"work", Dbcs(0xA475), 4}}) {
+        ScriptedReader reader;
+        LinePage page;
+        page.Add(Box(10, 39, 39, 10));
+        page.Add(Box(45, 32, 74, 18));
+        page.Add(Box(76, 32, 104, 18));
+        page.Add(Box(110, 39, 139, 10));
+        Script::Get().Set(10, 39, {{Dbcs(0xA4A4), 500}});
+        Script::Get().Set(45, 74, {{Dbcs(0xA440), 500}});
+        Script::Get().Set(76, 104, {{Dbcs(0xA440), 500}});
+        Script::Get().Set(45, 104, {{r.merged, 800}});
+        Script::Get().Set(110, 139, {{Dbcs(0xA4A4), 500}});
+        Lattice t(page, false);
+        t.UsePath({{0, 1}, {1, 2}, {3, 1}}, 30);
+        PathResegmentPass(t.get());
+        EXPECT_EQ(t.Entries().size(), r.entries) << r.what;
+    }
+    // A narrow letter before 號 stays, unless it follows 電.
+    for (const auto& [before, entries] :
+         {std::pair<EngineCharCode, std::size_t>{Dbcs(0xA4A4), 3}, {Dbcs(0xB971), 2}}) {
+        ScriptedReader reader;
+        LinePage page;
+        page.Add(Box(10, 39, 39, 10));
+        page.Add(Box(45, 39, 54, 10));
+        page.Add(Box(57, 39, 86, 10));
+        Script::Get().Set(10, 39, {{before, 500}});
+        Script::Get().Set(45, 54, {{'1', 500}});
+        Script::Get().Set(57, 86, {{Dbcs(0xB8B9), 500}});
+        Script::Get().Set(45, 86, {{Dbcs(0xB8B9), 100}});
+        Lattice t(page, false);
+        t.UsePath({{0, 1}, {1, 1}, {2, 1}}, 30);
+        PathResegmentPass(t.get());
+        EXPECT_EQ(t.Entries().size(), entries) << before;
+    }
+}
+
+TEST(LineStatsPass, LetterSizes) {
+    struct Row {
+        const char* what;
+        std::vector<std::pair<EngineCharCode, PackedRect>> cells;
+        int letterHeight, letterWidth, digitHeight;
+    };
+    const Row rows[] = {
+        {"short letters only",
+         {{'a', Box(10, 29, 29, 10)},
+          {'e', Box(35, 29, 54, 10)},
+          {'m', Box(60, 29, 79, 10)},
+          {'n', Box(85, 29, 104, 10)}},
+         26,
+         20,
+         0},
+        {"letters below the digits",
+         {{'A', Box(10, 29, 29, 10)},
+          {'B', Box(35, 29, 54, 10)},
+          {'5', Box(60, 39, 79, 10)},
+          {'6', Box(85, 39, 104, 10)}},
+         0,
+         0,
+         30},
+    };
+    for (const Row& r : rows) {
+        ScriptedReader reader;
+        LinePage page;
+        std::vector<std::pair<int, int>> path;
+        for (const auto& [code, box] : r.cells) {
+            page.Add(box);
+            Script::Get().Set(box.left, box.right, {{code, 500}});
+            path.emplace_back(static_cast<int>(path.size()), 1);
+        }
+        Lattice t(page, false);
+        t.UsePath(path, 30);
+        LineStatsPass(t.get());
+        EXPECT_EQ(t->letterHeight, r.letterHeight) << r.what;
+        EXPECT_EQ(t->letterWidth, r.letterWidth) << r.what;
+        EXPECT_EQ(t->digitHeight, r.digitHeight) << r.what;
+    }
+}
+
+TEST(TurnedNumeralPass, TallDashReadsOneOnlyOnATurnedLine) {
+    for (const auto& [direction, expected] : {std::pair<int, EngineCharCode>{1, Dbcs(0xA440)}, {0, '-'}}) {
+        ScriptedReader reader;
+        LinePage page;
+        page.Add(Box(10, 39, 39, 10));
+        page.Add(Box(45, 39, 74, 14));
+        Script::Get().Set(10, 39, {{Dbcs(0xA4A4), 500}});
+        Script::Get().Set(45, 74, {{'-', 500}});
+        Lattice t(page, false, direction);
+        t.UsePath({{0, 1}, {1, 1}}, 30);
+        t->hanziHeight = 30;
+        t->hanziWidth = 30;
+        TurnedNumeralPass(t.get());
+        EXPECT_EQ(t.Codes()[1], expected) << direction;
+    }
+}
+
+}  // namespace
+}  // namespace ocr

@@ -19,6 +19,7 @@
 #include "ocrcharrec/line_driver.h"
 #include "ocrcharrec/line_recognizers.h"
 #include "ocrcharrec/post_process.h"
+#include "ocrcjkline/cocr_line.h"
 #include "pictures.h"
 
 namespace ocrtool {
@@ -380,9 +381,18 @@ std::vector<ocr::PackedRect> InkRuns(const ocr::OcrImage& image, bool vertical) 
 }
 
 int LineCommand(const std::vector<std::string>& args, std::ostream& out) {
-    const Arguments a = Parse(args, {"--mode", "--hint", "--capacity"}, {"--vertical"});
+    const Arguments a = Parse(args, {"--mode", "--hint", "--capacity", "--without"}, {"--vertical"});
     if (a.positional.size() != 1 || !a.values.count("--mode"))
-        Fail("usage: ocr line IMG --mode HEX [--hint H] [--capacity N] [--vertical]");
+        Fail("usage: ocr line IMG --mode HEX [--hint H] [--capacity N] [--vertical] [--without NAME,...]");
+    // Rule passes of the CJK line recognizers switched off by name.
+    std::vector<std::string> without;
+    if (auto w = a.values.find("--without"); w != a.values.end()) {
+        std::stringstream names(w->second);
+        for (std::string name; std::getline(names, name, ',');)
+            if (!name.empty()) without.push_back(name);
+    }
+    std::string unknown;
+    if (!ocr::CocrSetPassesOff(without, &unknown)) Fail("--without: no pass is named \"" + unknown + "\"");
     const ocr::OcrModeMask mode = Hex(a.values.at("--mode"), "--mode");
     std::uint32_t capacity = 512;
     if (auto c = a.values.find("--capacity"); c != a.values.end()) {
