@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "langres/code_pages.h"
+#include "langres/langres_services.h"
 #include "langres/language_resources.h"
 #include "ocrcharrec/charrec_services.h"
 #include "ocrcharrec/kernel_line_entry.h"
@@ -392,6 +393,8 @@ int LineCommand(const std::vector<std::string>& args, std::ostream& out) {
             if (!name.empty()) without.push_back(name);
     }
     std::string unknown;
+    // The CJK recognizers map their classifier files, lists and dictionaries through the language resources.
+    langres::OcrInstallLangresServices();
     if (!ocr::CocrSetPassesOff(without, &unknown)) Fail("--without: no pass is named \"" + unknown + "\"");
     const ocr::OcrModeMask mode = Hex(a.values.at("--mode"), "--mode");
     std::uint32_t capacity = 512;
@@ -406,6 +409,18 @@ int LineCommand(const std::vector<std::string>& args, std::ostream& out) {
     std::string error;
     if (!LoadPicture(a.positional[0], &picture, &error) || !ConvertPicture(picture, 1, &page, &error))
         Fail(error);
+
+    // A CJK line's codes turn into text through its code table: its language resources are loaded when the
+    // data directory has them, and the line is read without them otherwise.
+    ocr::RecogOptions decoded{};
+    ocr::OcrDecodeRecogOptions(mode, &decoded);
+    const bool cjk = decoded.language >= 1 && decoded.language <= 4;
+    struct Unload {
+        bool loaded;
+        ~Unload() {
+            if (loaded) langres::OcrUnloadLanguage();
+        }
+    } unload{cjk && langres::OcrLoadLanguage(mode) != 0};
 
     LineTree tree(vertical ? ocr::kGroupVertical : ocr::kGroupHorizontal);
     tree.line->orient = vertical ? 1 : 0;

@@ -1,18 +1,22 @@
 #!/bin/sh
 # `ocr line` on Chinese lines: the segment limit, passes switched off by name, and rendered lines read end to
 # end whatever classifier files the data directory holds (none, or the fixture's).
-# Usage: cjkline_check.sh OCR OCRRENDER WORK_DIR
+# Usage: cjkline_check.sh OCR OCRRENDER LANGUAGE_FIXTURE_DIR DATA_DIR WORK_DIR
 set -eu
 ocr=$1
 render=$2
-work=$3
+languages=$3
+data=$4
+work=$5
 rm -rf "$work"
-mkdir -p "$work/empty"
+mkdir -p "$work/empty" "$work/both"
 fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
+# The classifier fixture beside the language fixture's code tables and phrase files.
 "$ocr" fixture "$work/fixture" >/dev/null
+cp "$languages"/* "$work/fixture"/* "$work/both/"
 
 # N separate marks, 2 pixels wide and 2 apart, as a 24-bit BMP.
 marks() {  # marks N FILE
@@ -52,15 +56,17 @@ grep -q '^error: .*NoSuchPass' "$work/err" || fail "no error for an unknown pass
 printf '中文一二口八\n' >"$work/line.txt"
 "$render" --text "$work/line.txt" --font "Noto Sans CJK TC" --size 12 --out "$work/line" ||
     fail "could not render the line"
-for data in "$work/empty/" "$work/fixture/"; do
+for dir in "$work/empty/" "$work/fixture/" "$work/both/" "$data/"; do
     for mode in 0x1001 0x1002; do
-        "$ocr" --data "$data" line "$work/line.png" --mode $mode >"$work/out" 2>"$work/err" ||
-            fail "mode $mode on $data: $(cat "$work/out" "$work/err")"
-        "$ocr" --data "$data" line "$work/line.png" --mode $mode --without PhraseMatchPass,Ph30Apply \
-            >"$work/out" 2>"$work/err" || fail "mode $mode without the phrase passes on $data"
+        "$ocr" --data "$dir" line "$work/line.png" --mode $mode >"$work/out" 2>"$work/err" ||
+            fail "mode $mode on $dir: $(cat "$work/out" "$work/err")"
+        "$ocr" --data "$dir" line "$work/line.png" --mode $mode --without PhraseMatchPass,Ph30Apply \
+            >"$work/out" 2>"$work/err" || fail "mode $mode without the phrase passes on $dir"
     done
 done
-# On the fixture a traditional line reads its templates' characters.
-"$ocr" --data "$work/fixture/" line "$work/line.png" --mode 0x1001 >"$work/out"
-head -n 1 "$work/out" | grep -q '口' || fail "the fixture did not read 口: $(head -n 1 "$work/out")"
+# With the fixture's templates and code tables both scripts read the characters that made templates.
+for mode in 0x1001 0x1002; do
+    "$ocr" --data "$work/both/" line "$work/line.png" --mode $mode >"$work/out"
+    head -n 1 "$work/out" | grep -q '一二口八$' || fail "mode $mode read $(head -n 1 "$work/out")"
+done
 echo "cjkline checks passed"
