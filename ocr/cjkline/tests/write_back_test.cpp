@@ -97,3 +97,53 @@ TEST(SegPathToNodes, CellsGoIntoTheNodesAndTheRestReturn) {
 
 }  // namespace
 }  // namespace ocr
+
+namespace ocr {
+namespace {
+
+TEST(CocrPostModule, CaseHarmonisationAndPrintableShare) {
+    struct Row {
+        std::string text;
+        std::string expected;
+    };
+    for (const Row& r : {Row{"aOb", "aob"}, Row{"AoB", "AOB"}, Row{"AOb", "AOb"}, Row{"a1b", "a1b"}}) {
+        cjktest::LinePage page;
+        int x = 10;
+        for (char ch : r.text) {
+            OcrNode* n = page.Add(cjktest::Box(x, 40, x + 9, 10));
+            n->cand.count = 1;
+            n->cand.codes[0] = static_cast<unsigned char>(ch);
+            x += 12;
+        }
+        CocrHarmoniseCase(page.line());
+        std::string out;
+        for (OcrNode* n : page.Chars())
+            out.push_back(static_cast<char>(n->cand.codes[0]));
+        EXPECT_EQ(out, r.expected);
+        EXPECT_DOUBLE_EQ(CocrPrintableShare(page.line()), 1.0);
+    }
+    cjktest::LinePage empty;
+    EXPECT_DOUBLE_EQ(CocrPrintableShare(empty.line()), 0.0);
+}
+
+TEST(CocrPostModule, DriverSortsByRightEdgeAndKeepsTheSettings) {
+    cjktest::ScriptedReader reader;
+    cjktest::LinePage page;
+    for (int x : {60, 10, 35}) {
+        OcrNode* n = page.Add(cjktest::Box(x, 40, x + 19, 10));
+        n->cand.count = 1;
+        n->cand.codes[0] = Dbcs(0xD6D0);
+    }
+    cjktest::Lattice t(page, true);
+    CocrPostProcessLine(t.get());
+    std::vector<int> lefts;
+    for (OcrNode* n : page.Chars())
+        lefts.push_back(n->box.left);
+    EXPECT_EQ(lefts, (std::vector<int>{10, 35, 60}));
+    EXPECT_TRUE(CocrPostProcessSettings().simplified);
+    EXPECT_TRUE(IsZeroLike(0xA3A1));
+    EXPECT_FALSE(IsZeroLike(0x43A1));
+}
+
+}  // namespace
+}  // namespace ocr

@@ -113,6 +113,26 @@ struct SpaceGapRecord {
 std::int16_t SpaceGapThreshold(const SpaceGapRecord* records, int count, int longestRun);
 int LineInsertSpaces(CocrLineContext* context);
 
+// ---- the Chinese build's post-processing module (no caller) -------------------------------------------
+
+// What the module's driver leaves for its passes.
+struct CocrPostSettings {
+    bool simplified = false;
+    bool variantA = false;
+    bool variantB = false;
+    std::uint16_t charsetFlags = 0;
+    int referenceLetterHeight = 0;  // nothing sets it, so the letter-shape case pass never runs
+};
+const CocrPostSettings& CocrPostProcessSettings();
+// Character recognition's post-processing passes over the line with the Chinese settings.
+void CocrPostProcessLine(CocrLineContext* context);
+// '0', 'O', 'o' and the ideographic full stop and circle of the script the driver last set.
+bool IsZeroLike(EngineCharCode code);
+// A case twin between two lower-case letters becomes lower case, between two upper-case letters upper.
+void CocrHarmoniseCase(OcrNode* line);
+// The share of the line's characters whose code lies in 32 to 126; 0 for a line without characters.
+double CocrPrintableShare(const OcrNode* line);
+
 namespace cocr {
 // Spacing class of a code: 0 Big5 and 1 GB characters, 2 digits, 3 ASCII punctuation, 4 letters, 5 other.
 int CharClassOf(EngineCharCode code, bool simplified);
