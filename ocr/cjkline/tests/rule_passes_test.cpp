@@ -299,13 +299,6 @@ TEST(WideNodePieces, CutsByTheHanziWidth) {
     EXPECT_EQ(WideNodePieces(nodes[1], t.get(), pieces, 10), 10);
 }
 
-}  // namespace
-}  // namespace ocr
-
-namespace ocr {
-namespace {
-
-using cjktest::Box;
 using cjktest::Cand;
 using cjktest::Lattice;
 using cjktest::LinePage;

@@ -95,12 +95,6 @@ TEST(SegPathToNodes, CellsGoIntoTheNodesAndTheRestReturn) {
     EXPECT_EQ(nodes[1]->box, Box(34, 40, 43, 10));
 }
 
-}  // namespace
-}  // namespace ocr
-
-namespace ocr {
-namespace {
-
 TEST(CocrPostModule, CaseHarmonisationAndPrintableShare) {
     struct Row {
         std::string text;
