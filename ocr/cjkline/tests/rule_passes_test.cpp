@@ -407,5 +407,118 @@ TEST(TurnedNumeralPass, TallDashReadsOneOnlyOnATurnedLine) {
     }
 }
 
+TEST(SquareUnionMergePass, TallPiecesOfASquareHanzi) {
+    for (const auto& [hanziHeight, entries] : {std::pair<int, int>{30, 3}, {40, 4}}) {
+        ScriptedLine l;
+        l.Add(Hanzi(10), {{kZhong, 500}});
+        l.Add(Box(45, 39, 56, 10), {{Dbcs(0xA4A5), 1500}});
+        l.Add(Box(59, 39, 74, 10), {{Dbcs(0xA4A6), 1500}});
+        l.Add(Hanzi(80), {{kZhong, 500}});
+        Script::Get().Set(45, 74, {{Dbcs(0xA66E), 500}});
+        Lattice& t = l.Singles(false);
+        t->hanziWidth = 30;
+        t->hanziHeight = static_cast<std::int16_t>(hanziHeight);
+        SquareUnionMergePass(t.get());
+        EXPECT_EQ(t->pathLength, entries) << hanziHeight;
+    }
+}
+
+TEST(SquareLineMergePass, OnlyASquareLineBecomesOneCharacter) {
+    for (const auto& [pieces, entries] : {std::pair<int, int>{2, 1}, {3, 3}}) {
+        ScriptedLine l;
+        for (int k = 0; k < pieces; ++k)
+            l.Add(Box(10 + 17 * k, 39, 24 + 17 * k, 10), {{'l', 900}});
+        Lattice& t = l.Singles(false);
+        SquareLineMergePass(t.get());
+        EXPECT_EQ(t->pathLength, entries) << pieces;
+    }
+}
+
+TEST(SplitHookPass, HookHidingABracketAndAComma) {
+    struct Row {
+        const char* what;
+        EngineCharCode hook, bracket;
+        int orientation;
+        int entries;
+    };
+    const Row rows[] = {
+        {"勺 as 」 after a comma", Dbcs(0xA463), Dbcs(0xA176), 0, 4},
+        {"勺 as J after a comma", Dbcs(0xA463), 'J', 0, 4},
+        {"丫 on a horizontal line", Dbcs(0xA458), Dbcs(0xA160), 0, 3},
+        {"丫 on a vertical line", Dbcs(0xA458), Dbcs(0xA160), 1, 4},
+    };
+    for (const Row& r : rows) {
+        ScriptedLine l;
+        l.Add(Hanzi(10), {{kZhong, 500}});
+        // 勺 looks for the comma before its bracket, 丫 for the comma after it.
+        const bool ya = r.hook == Dbcs(0xA458);
+        const EngineCharCode comma = ya ? EngineCharCode{','} : Dbcs(0xA141);
+        l.Add(Box(45, 39, 51, 10), {{ya ? r.bracket : comma, 600}});
+        l.Add(Box(54, 39, 60, 10), {{ya ? comma : r.bracket, 600}});
+        l.Add(Hanzi(70), {{kZhong, 500}});
+        Script::Get().Set(45, 60, {{r.hook, 900}});
+        Lattice& t = l.Singles(false, 30, 0, r.orientation);
+        t.UsePath({{0, 1}, {1, 2}, {3, 1}}, 30);
+        SplitHookPass(t.get());
+        EXPECT_EQ(t->pathLength, r.entries) << r.what;
+    }
+}
+
+TEST(PiecePairRulesPass, JAndTBecomeNorthWithoutLatinNeighbours) {
+    struct Row {
+        const char* what;
+        EngineCharCode before;
+        EngineCharCode joined;
+        int entries;
+    };
+    const EngineCharCode north = Dbcs(0xA55F);
+    const Row rows[] = {
+        {"between hanzi", kZhong, Dbcs(0xA4A5), 4},
+        {"after a letter", 'a', Dbcs(0xA4A5), 5},
+        {"after a letter, the pair read 北", 'a', north, 4},
+    };
+    for (const Row& r : rows) {
+        ScriptedLine l;
+        l.Add(Hanzi(10), {{r.before, 500}});
+        l.Add(Box(45, 39, 55, 10), {{'J', 800}});
+        l.Add(Box(58, 39, 74, 10), {{'t', 800}});
+        l.Add(Hanzi(80), {{kZhong, 500}});
+        l.Add(Hanzi(115), {{kZhong, 500}});
+        Script::Get().Set(45, 74, {{r.joined, 900}});
+        Lattice& t = l.Singles(false);
+        PiecePairRulesPass(t.get());
+        ASSERT_EQ(t->pathLength, r.entries) << r.what;
+        if (r.entries == 4) {
+            EXPECT_EQ(t.Codes()[1], north) << r.what;
+        }
+    }
+}
+
+TEST(SmallAndNarrowPieces, MergeWithTheCloserNeighbour) {
+    // A speck 2 pixels after a hanzi joins it; 5 pixels away it stays.
+    for (const auto& [gap, entries] : {std::pair<int, int>{2, 2}, {5, 3}}) {
+        ScriptedLine l;
+        l.Add(Hanzi(10), {{kZhong, 500}});
+        l.Add(Box(39 + gap, 14, 42 + gap, 11), {{'.', 500}});
+        l.Add(Hanzi(70), {{kZhong, 500}});
+        Lattice& t = l.Singles(false);
+        t->hanziWidth = 30;
+        t->hanziHeight = 30;
+        SmallPieceMergePass(t.get());
+        EXPECT_EQ(t->pathLength, entries) << gap;
+    }
+    // A narrow letter beside a narrow hanzi piece, together a hanzi wide, is one character.
+    for (const auto& [gap, entries] : {std::pair<int, int>{2, 2}, {4, 3}}) {
+        ScriptedLine l;
+        l.Add(Box(10, 39, 25, 10), {{Dbcs(0xA4A5), 900}});
+        l.Add(Box(25 + gap, 39, 39, 10), {{'l', 900}});
+        l.Add(Hanzi(50), {{kZhong, 500}});
+        Lattice& t = l.Singles(false);
+        t->hanziWidth = 30;
+        t->hanziHeight = 30;
+        RuleMergeNarrowPairs(t.get());
+        EXPECT_EQ(t->pathLength, entries) << gap;
+    }
+}
 }  // namespace
 }  // namespace ocr
