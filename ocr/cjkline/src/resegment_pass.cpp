@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "ocrcjkline/cocr_line.h"
@@ -36,17 +37,34 @@ bool IsWideChar(const CocrLineContext* c, EngineCharCode code, int w, int h) {
     return false;
 }
 
+// The wide characters the earlier form keeps whatever their width.
+bool IsEarlierWideChar(const CocrLineContext* c, EngineCharCode code) {
+    static const unsigned big5[] = {0xA5D7, 0xA4DF, 0xA440, 0xA447, 0xA660, 0xA470, 0xA475};
+    static const unsigned gb[] = {0xD0A1, 0xB9A4, 0xD2BB, 0xD0C4, 0xDBDA, 0xCCF1, 0xC3F3, 0xB6FE};
+    if (c->simplified)
+        return std::any_of(std::begin(gb), std::end(gb), [&](unsigned n) { return Dbcs(n) == code; });
+    return std::any_of(std::begin(big5), std::end(big5), [&](unsigned n) { return Dbcs(n) == code; });
+}
+
 enum Decision { KEEP, RESPLIT, REGROUP };
 
+// The earlier form (`earlier`) differs where marked.
 Decision Decide(const CocrLineContext* c, int i, EngineCharCode prevCode, std::uint16_t prevType,
-                std::uint16_t nextType) {
+                std::uint16_t nextType, bool earlier) {
     const SegmentCell& cell = c->cells[c->path[i]];
     const int span = CellSpan(c, c->path[i]), f = CellFirst(c, c->path[i]);
     const EngineCharCode code = cell.cand.count > 0 ? cell.cand.codes[0] : 0;
     const int distance = cell.cand.count > 0 ? cell.cand.distances[0] : kCellScoreImpossible;
     const std::uint16_t type = CharTypeOf(code, c->simplified != 0);
     const int w = BoxWidth(cell.box), h = BoxHeight(cell.box);
-    if (distance >= 2000) {
+    if (earlier && w < 5 && h <= 4) {
+        // A tiny piece with no neighbour within 4 pixels stays.
+        const bool nearPrev = i > 0 && cell.box.left - c->cells[c->path[i - 1]].box.right <= 4;
+        const bool nearNext =
+            i + 1 < c->pathLength && c->cells[c->path[i + 1]].box.left - cell.box.right <= 4;
+        if (!nearPrev && !nearNext) return KEEP;
+    }
+    if (!earlier && distance >= 2000) {
         if (cell.score < 2000) return KEEP;
         return span == 1 ? REGROUP : RESPLIT;
     }
@@ -54,6 +72,14 @@ Decision Decide(const CocrLineContext* c, int i, EngineCharCode prevCode, std::u
         const bool afterTerminal = c->simplified ? prevCode == Dbcs(0xCCA8) || prevCode == Dbcs(0xB5E7)
                                                  : prevCode == Dbcs(0xA578) || prevCode == Dbcs(0xB971);
         if (100 * w < 65 * h && afterTerminal) return REGROUP;
+        if (earlier) {
+            const bool alnum =
+                (type & 0x600) != 0 && code != ':' && code != '(' && code != ')' && code != '/';
+            return alnum && 10 * w < 8 * h && prevType != 0x101 && nextType != 0x101 &&
+                           (Hanzi(prevType) || prevType == 0) && Hanzi(nextType)
+                       ? REGROUP
+                       : KEEP;
+        }
         if (IsDoubleByte(code)) return 2 * h > 3 * w ? REGROUP : KEEP;
         if (type == 0) return KEEP;
         if (10 * w < 8 * h) {
@@ -63,11 +89,19 @@ Decision Decide(const CocrLineContext* c, int i, EngineCharCode prevCode, std::u
         }
         return KEEP;
     }
-    if (c->gaps[f] > w / 8 && !IsMultiPieceChar(Natural(code), c->simplified != 0)) return RESPLIT;
+    if (!earlier && c->gaps[f] > w / 8 && !IsMultiPieceChar(Natural(code), c->simplified != 0))
+        return RESPLIT;
     if (!Hanzi(type)) {
         if (type == 0) return KEEP;
         if (Hanzi(prevType) && (Hanzi(nextType) || nextType == 0)) return REGROUP;
         if (Hanzi(nextType) && (Hanzi(prevType) || prevType == 0)) return REGROUP;
+        return KEEP;
+    }
+    if (earlier) {
+        if (nextType == 0x101) return RESPLIT;
+        if ((type & 3) == 0 && (prevType & 0x600) != 0 && ((nextType & 0x600) != 0 || nextType == 0))
+            return RESPLIT;
+        if (10 * w > 14 * h && 10 * w > 12 * c->charSize) return IsEarlierWideChar(c, code) ? KEEP : RESPLIT;
         return KEEP;
     }
     if (prevType == 0x101 || nextType == 0x101) return RESPLIT;
@@ -80,15 +114,17 @@ Decision Decide(const CocrLineContext* c, int i, EngineCharCode prevCode, std::u
 
 }  // namespace
 
-void PathResegmentPass(CocrLineContext* c) {
+namespace {
+
+void Resegment(CocrLineContext* c, bool earlier) {
     const int lineHeight = c->line != nullptr ? BoxHeight(c->line->box) : 0;
-    if (c->widthStat.second > c->charSize && 15.0f * lineHeight > 10.0f * c->widthStat.second)
+    if (c->widthStat.second > c->charSize && (earlier || 15.0f * lineHeight > 10.0f * c->widthStat.second))
         c->charSize = c->widthStat.second;
     std::vector<std::int16_t> found(static_cast<std::size_t>(c->segCount));
     EngineCharCode prevCode = 0;
     std::uint16_t prevType = 0, prev2Type = 0;
     for (int i = 0; i < c->pathLength; ++i) {
-        const Decision d = Decide(c, i, prevCode, prevType, TypeOf(c, i + 1));
+        const Decision d = Decide(c, i, prevCode, prevType, TypeOf(c, i + 1), earlier);
         if (d != KEEP) {
             const int cell = c->path[i];
             int from = i, removed = 1, first = CellFirst(c, cell), last = CellLast(c, cell);
@@ -129,6 +165,16 @@ void PathResegmentPass(CocrLineContext* c) {
         prevCode = CodeOf(c, i);
         prevType = TypeOf(c, i);
     }
+}
+
+}  // namespace
+
+void PathResegmentPass(CocrLineContext* c) {
+    Resegment(c, false);
+}
+
+void AltResegmentPass(CocrLineContext* c) {
+    Resegment(c, true);
 }
 
 void LineStatsPass(CocrLineContext* c) {

@@ -310,9 +310,12 @@ TEST(PathResegmentPass, WideMergedCellsAndNarrowPiecesAfterTerminalWords) {
         const char* what;
         EngineCharCode merged;
         std::size_t entries;
+        bool earlier;
     };
-    // A cell of two flat pieces four times as wide as tall: 一 is one character, 工 is read again.
-    for (const Row r : {Row{"one", Dbcs(0xA440), 3}, Row{"work", Dbcs(0xA475), 4}}) {
+    // A cell of two flat pieces four times as wide as tall: 一 is one character, 工 is read again, except by
+    // the earlier form of the pass, which keeps 工 whatever its width.
+    for (const Row r : {Row{"one", Dbcs(0xA440), 3, false}, Row{"work", Dbcs(0xA475), 4, false},
+                        Row{"work, earlier form", Dbcs(0xA475), 3, true}}) {
         ScriptedReader reader;
         LinePage page;
         page.Add(Box(10, 39, 39, 10));
@@ -326,7 +329,10 @@ TEST(PathResegmentPass, WideMergedCellsAndNarrowPiecesAfterTerminalWords) {
         Script::Get().Set(110, 139, {{Dbcs(0xA4A4), 500}});
         Lattice t(page, false);
         t.UsePath({{0, 1}, {1, 2}, {3, 1}}, 30);
-        PathResegmentPass(t.get());
+        if (r.earlier)
+            AltResegmentPass(t.get());
+        else
+            PathResegmentPass(t.get());
         EXPECT_EQ(t.Entries().size(), r.entries) << r.what;
     }
     // A narrow letter before 號 stays, unless it follows 電.

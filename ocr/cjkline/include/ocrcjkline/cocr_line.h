@@ -88,6 +88,8 @@ std::int16_t WideNodePieces(const OcrNode* node, const CocrLineContext* context,
 std::int16_t BoxPiecesAtCuts(const CocrLineContext* context, NodePiece box, const std::int16_t* cuts,
                              int cutCount, NodePiece* pieces, int limit);
 void TurnedNumeralPass(CocrLineContext* context);
+// The earlier form of PathResegmentPass (no pass order runs it).
+void AltResegmentPass(CocrLineContext* context);
 int NullRulePass();
 
 // Look-alikes, neighbour lists, wide nodes.
