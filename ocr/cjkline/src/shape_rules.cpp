@@ -362,4 +362,67 @@ bool IsChineseNumeral(EngineCharCode code, bool simplified) {
     return false;
 }
 
+void AlnumPairSplit(CocrLineContext* c) {
+    const int lineHeight = BoxHeight(c->line->box);
+    std::vector<std::int16_t> found(static_cast<std::size_t>(c->segCount));
+    for (int i = 0; i < c->pathLength; ++i) {
+        const int cell = c->path[i];
+        const EngineCharCode code = Code(c, i);
+        if (CellSpan(c, cell) != 2 || !IsDoubleByte(code) || code == ByScript(c, 0xA55F, 0xB1B1)) continue;
+        const PackedRect b = Box(c, i);
+        const int h = BoxHeight(b), w = BoxWidth(b), f = CellFirst(c, cell);
+        if (2 * h < lineHeight || 2 * h > 3 * w || std::abs(c->sizes[f].height - c->sizes[f + 1].height) > 4)
+            continue;
+        std::uint16_t count = 0;
+        SegRangeBestPath(c, CharSize(c), found.data(), &count, f, f + 1, 0);
+        if (count < 2) continue;
+        bool letters = true;
+        for (int k = 0; k < count; ++k) {
+            const SegmentCell& r = c->cells[found[k]];
+            const EngineCharCode rc = r.cand.count > 0 ? r.cand.codes[0] : 0;
+            if (rc == 0 || IsDoubleByte(rc) || rc == '1' || rc == 'I' || rc == 'l' ||
+                r.cand.distances[0] > 2000)
+                letters = false;
+        }
+        if (!letters) continue;
+        std::reverse(found.begin(), found.begin() + count);
+        SegPathReplace(c, i, 1, found.data(), count);
+        i += count - 1;
+    }
+}
+
+void MarkerRereadPass(CocrLineContext* c) {
+    if (c->pathLength < 8) return;
+    auto marker = [&](EngineCharCode code) {
+        if (c->simplified) return code == Dbcs(0xC2A5) || code == Dbcs(0xC2B7) || code == Dbcs(0xBAC5);
+        return code == Dbcs(0xB8B9) || code == Dbcs(0xBCD3) || code == Dbcs(0xB8F4);
+    };
+    int markers = 0;
+    for (int e = 0; e < c->pathLength; ++e)
+        if (marker(Code(c, e))) ++markers;
+    int at = -1;
+    for (int e = 0; e < c->pathLength / 2 && at < 0; ++e) {
+        const EngineCharCode code = Code(c, e);
+        if (code != 0 && !IsDoubleByte(code) && !(code >= '0' && code <= '9')) at = e;
+    }
+    if (markers < 2 || at < 0) return;
+    if (c->widthStat.second > c->charSize) c->charSize = c->widthStat.second;
+    auto narrow = [&](int e) { return 4 * BoxWidth(Box(c, e)) <= 3 * BoxHeight(Box(c, e)); };
+    if (!narrow(at)) return;
+    int first = at, last = at;
+    while (first > 0 && narrow(first - 1))
+        --first;
+    while (last + 1 < c->pathLength && narrow(last + 1))
+        ++last;
+    if (last == first) return;
+    const int entries = last - first + 1;
+    std::vector<std::int16_t> found(static_cast<std::size_t>(c->segCount));
+    std::uint16_t count = 0;
+    SegRangeBestPath(c, CharSize(c), found.data(), &count, CellFirst(c, c->path[first]),
+                     CellLast(c, c->path[last]), 0x200);
+    if (count == 0 || count == entries) return;
+    std::reverse(found.begin(), found.begin() + count);
+    SegPathReplace(c, first, entries, found.data(), count);
+}
+
 }  // namespace ocr

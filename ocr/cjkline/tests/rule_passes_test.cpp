@@ -526,5 +526,20 @@ TEST(SmallAndNarrowPieces, MergeWithTheCloserNeighbour) {
         EXPECT_EQ(t->pathLength, entries) << gap;
     }
 }
+
+TEST(AlnumPairSplit, TwoSegmentHanziReadAgainAsLetters) {
+    for (const auto& [second, entries] : {std::pair<EngineCharCode, int>{'B', 4}, {'1', 3}}) {
+        ScriptedLine l;
+        l.Add(Hanzi(10), {{kZhong, 500}});
+        l.Add(Box(45, 39, 58, 10), {{'A', 500}});
+        l.Add(Box(61, 39, 74, 10), {{second, 500}});
+        l.Add(Hanzi(80), {{kZhong, 500}});
+        Script::Get().Set(45, 74, {{Dbcs(0xA4A5), 900}});
+        Lattice& t = l.Singles(false);
+        t.UsePath({{0, 1}, {1, 2}, {3, 1}}, 30);
+        AlnumPairSplit(t.get());
+        EXPECT_EQ(t->pathLength, entries) << char(second);
+    }
+}
 }  // namespace
 }  // namespace ocr

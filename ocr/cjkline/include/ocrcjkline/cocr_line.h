@@ -71,6 +71,10 @@ void SmallPieceMergePass(CocrLineContext* context);
 void DashRunPass(CocrLineContext* context);
 void SplitHookPass(CocrLineContext* context);
 bool IsChineseNumeral(EngineCharCode code, bool simplified);
+// Offered, no pass order runs them: a two-segment hanzi read again as two letters or digits, and the
+// narrow run around the first Latin character of an address line read again.
+void AlnumPairSplit(CocrLineContext* context);
+void MarkerRereadPass(CocrLineContext* context);
 
 // Merge rules.
 void SquareUnionMergePass(CocrLineContext* context);
