@@ -60,13 +60,14 @@ for dir in "$work/empty/" "$work/fixture/" "$work/both/" "$data/"; do
     for mode in 0x1001 0x1002; do
         "$ocr" --data "$dir" line "$work/line.png" --mode $mode >"$work/out" 2>"$work/err" ||
             fail "mode $mode on $dir: $(cat "$work/out" "$work/err")"
-        "$ocr" --data "$dir" line "$work/line.png" --mode $mode --without PhraseMatchPass,Ph30Apply \
-            >"$work/out" 2>"$work/err" || fail "mode $mode without the phrase passes on $dir"
     done
 done
 # With the fixture's templates and code tables both scripts read the characters that made templates.
 for mode in 0x1001 0x1002; do
     "$ocr" --data "$work/both/" line "$work/line.png" --mode $mode >"$work/out"
     head -n 1 "$work/out" | grep -q '一二口八$' || fail "mode $mode read $(head -n 1 "$work/out")"
+    "$ocr" --data "$work/both/" line "$work/line.png" --mode $mode --without PhraseMatchPass,Ph30Apply >"$work/out" ||
+        fail "mode $mode without the phrase passes"
+    head -n 1 "$work/out" | grep -q '一二口八$' || fail "mode $mode without the phrase passes read $(head -n 1 "$work/out")"
 done
 echo "cjkline checks passed"
