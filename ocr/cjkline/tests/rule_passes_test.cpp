@@ -541,5 +541,49 @@ TEST(AlnumPairSplit, TwoSegmentHanziReadAgainAsLetters) {
         EXPECT_EQ(t->pathLength, entries) << char(second);
     }
 }
+
+TEST(NarrowRunMergePass, NarrowPiecesAddingUpToAHanzi) {
+    struct Row {
+        const char* what;
+        std::vector<PackedRect> pieces;
+        int entries;
+    };
+    const Row rows[] = {
+        {"close pieces", {Box(45, 39, 52, 10), Box(54, 39, 62, 10), Box(64, 39, 74, 10)}, 3},
+        {"a gap too wide inside", {Box(45, 39, 51, 10), Box(57, 39, 63, 10), Box(67, 39, 74, 10)}, 5},
+    };
+    for (const Row& r : rows) {
+        ScriptedLine l;
+        l.Add(Hanzi(10), {{kZhong, 500}});
+        for (const PackedRect& p : r.pieces)
+            l.Add(p, {{'l', 900}});
+        l.Add(Hanzi(80), {{kZhong, 500}});
+        Lattice& t = l.Singles(false);
+        t->hanziWidth = 30;
+        t->hanziHeight = 30;
+        NarrowRunMergePass(t.get());
+        EXPECT_EQ(t->pathLength, r.entries) << r.what;
+    }
+}
+
+TEST(WidthRegroupPass, DoubtfulRunRegroupedByTheHanziWidth) {
+    for (const auto& [before, entries] : {std::pair<EngineCharCode, int>{kZhong, 3}, {'A', 5}}) {
+        ScriptedLine l;
+        l.Add(Hanzi(10), {{before, 500}});
+        l.Add(Box(45, 39, 52, 10), {{'l', 900}});
+        l.Add(Box(54, 39, 62, 10), {{'l', 900}});
+        l.Add(Box(64, 39, 74, 10), {{'l', 900}});
+        l.Add(Hanzi(80), {{kZhong, 500}});
+        Script::Get().Set(45, 74, {{Dbcs(0xA6E6), 700}});
+        Lattice& t = l.Singles(false);
+        t->hanziWidth = 30;
+        t->hanziHeight = 30;
+        WidthRegroupPass(t.get());
+        ASSERT_EQ(t->pathLength, entries) << before;
+        if (entries == 3) {
+            EXPECT_EQ(t.Codes()[1], Dbcs(0xA6E6));
+        }
+    }
+}
 }  // namespace
 }  // namespace ocr
