@@ -585,5 +585,23 @@ TEST(WidthRegroupPass, DoubtfulRunRegroupedByTheHanziWidth) {
         }
     }
 }
+
+TEST(TallStrokeRunPass, StrokeBetweenTwoDotsReadsSmall) {
+    for (const auto& [reads, entries] :
+         {std::pair<EngineCharCode, int>{Dbcs(0xA470), 3}, {Dbcs(0xA4A5), 5}}) {
+        ScriptedLine l;
+        l.Add(Hanzi(10), {{kZhong, 500}});
+        l.Add(Box(45, 29, 50, 20), {{'.', 900}});
+        l.Add(Box(53, 39, 58, 10), {{'l', 900}});
+        l.Add(Box(61, 29, 66, 20), {{'.', 900}});
+        l.Add(Hanzi(75), {{kZhong, 500}});
+        Script::Get().Set(45, 66, {{reads, 700}});
+        Lattice& t = l.Singles(false);
+        t->hanziWidth = 30;
+        t->hanziHeight = 30;
+        TallStrokeRunPass(t.get());
+        EXPECT_EQ(t->pathLength, entries) << reads;
+    }
+}
 }  // namespace
 }  // namespace ocr
