@@ -85,4 +85,38 @@ double CocrPrintableShare(const OcrNode* line) {
     return all == 0 ? 0.0 : static_cast<double>(printable) / all;
 }
 
+void CocrRunCasePass(OcrNode* line) {
+    static const char kUnambiguous[] = "ABDEFGMNQRTKabdefghmnqrtk";
+    static const char kPairsUpper[] = "CHIJLOPSUVWXYZ";
+    const int language = gSettings.simplified ? 2 : 1;
+    auto letter = [](EngineCharCode code) { return Lower(code) || Upper(code); };
+    auto in = [](const char* set, EngineCharCode code) {
+        for (const char* p = set; *p != 0; ++p)
+            if (static_cast<EngineCharCode>(*p) == code) return true;
+        return false;
+    };
+    OcrNode* n = line != nullptr ? line->firstChild : nullptr;
+    while (n != nullptr) {
+        if (!letter(Best(n))) {
+            n = n->next;
+            continue;
+        }
+        OcrNode* runEnd = n;
+        bool unambiguous = false;
+        for (OcrNode* r = n; r != nullptr && letter(Best(r)); r = r->next) {
+            unambiguous = unambiguous || in(kUnambiguous, Best(r));
+            runEnd = r;
+        }
+        if (unambiguous) {
+            for (OcrNode* r = n;; r = r->next) {
+                const EngineCharCode code = Best(r);
+                if (in(kPairsUpper, code) && r->prev != nullptr && Best(r->prev) != ' ')
+                    CandPromoteByClass(language, &r->cand, 0xFFFF, static_cast<EngineCharCode>(code + 32));
+                if (r == runEnd) break;
+            }
+        }
+        n = runEnd->next;
+    }
+}
+
 }  // namespace ocr

@@ -139,5 +139,26 @@ TEST(CocrPostModule, DriverSortsByRightEdgeAndKeepsTheSettings) {
     EXPECT_FALSE(IsZeroLike(0x43A1));
 }
 
+TEST(CocrPostModule, RunCaseLowersTwinsBesideAnUnambiguousLetter) {
+    struct Row {
+        std::string text;
+        std::string expected;
+    };
+    for (const Row& r : {Row{"xCat", "xcat"}, Row{"Cat", "Cat"}, Row{"xCO", "xCO"}, Row{"xC a", "xC a"}}) {
+        cjktest::LinePage page;
+        int x = 10;
+        for (char ch : r.text) {
+            OcrNode* n = page.Add(cjktest::Box(x, 40, x + 9, 10));
+            n->cand.count = 1;
+            n->cand.codes[0] = static_cast<unsigned char>(ch);
+            x += 12;
+        }
+        CocrRunCasePass(page.line());
+        std::string out;
+        for (OcrNode* n : page.Chars())
+            out.push_back(static_cast<char>(n->cand.codes[0]));
+        EXPECT_EQ(out, r.expected) << r.text;
+    }
+}
 }  // namespace
 }  // namespace ocr

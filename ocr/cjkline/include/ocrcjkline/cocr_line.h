@@ -136,6 +136,9 @@ void CocrPostProcessLine(CocrLineContext* context);
 bool IsZeroLike(EngineCharCode code);
 // A case twin between two lower-case letters becomes lower case, between two upper-case letters upper.
 void CocrHarmoniseCase(OcrNode* line);
+// In a run of letters holding one that reads one way only, upper-case case twins after a non-space
+// character are promoted to their lower case.
+void CocrRunCasePass(OcrNode* line);
 // The share of the line's characters whose code lies in 32 to 126; 0 for a line without characters.
 double CocrPrintableShare(const OcrNode* line);
 
