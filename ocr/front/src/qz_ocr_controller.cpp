@@ -12,6 +12,7 @@
 #include "langres/prefix_prediction.h"
 #include "langres/stardict_index.h"
 #include "ocrcharrec/charrec_services.h"
+#include "ocrcjkline/cocr_line.h"
 #include "ocrcore/engine_entry.h"
 #include "platform/bundle.h"
 #include "text_units.h"
@@ -81,6 +82,7 @@ QZOCRController::QZOCRController() {
     // The line driver and the line recognizers that are built answer the front's image entries.
     ocr::OcrInstallCharrecServices();
     alphaline::InstallAlphabeticBuilds();
+    ocr::InstallChineseLineRecognizer();
 }
 
 QZOCRController& QZOCRController::sharedInstance() {

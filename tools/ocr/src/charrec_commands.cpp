@@ -13,12 +13,14 @@
 #include <stdexcept>
 
 #include "langres/code_pages.h"
+#include "langres/langres_services.h"
 #include "langres/language_resources.h"
 #include "ocrcharrec/charrec_services.h"
 #include "ocrcharrec/kernel_line_entry.h"
 #include "ocrcharrec/line_driver.h"
 #include "ocrcharrec/line_recognizers.h"
 #include "ocrcharrec/post_process.h"
+#include "ocrcjkline/cocr_line.h"
 #include "pictures.h"
 
 namespace ocrtool {
@@ -380,9 +382,20 @@ std::vector<ocr::PackedRect> InkRuns(const ocr::OcrImage& image, bool vertical) 
 }
 
 int LineCommand(const std::vector<std::string>& args, std::ostream& out) {
-    const Arguments a = Parse(args, {"--mode", "--hint", "--capacity"}, {"--vertical"});
+    const Arguments a = Parse(args, {"--mode", "--hint", "--capacity", "--without"}, {"--vertical"});
     if (a.positional.size() != 1 || !a.values.count("--mode"))
-        Fail("usage: ocr line IMG --mode HEX [--hint H] [--capacity N] [--vertical]");
+        Fail("usage: ocr line IMG --mode HEX [--hint H] [--capacity N] [--vertical] [--without NAME,...]");
+    // Rule passes of the CJK line recognizers switched off by name.
+    std::vector<std::string> without;
+    if (auto w = a.values.find("--without"); w != a.values.end()) {
+        std::stringstream names(w->second);
+        for (std::string name; std::getline(names, name, ',');)
+            if (!name.empty()) without.push_back(name);
+    }
+    std::string unknown;
+    // The CJK recognizers map their classifier files, lists and dictionaries through the language resources.
+    langres::OcrInstallLangresServices();
+    if (!ocr::CocrSetPassesOff(without, &unknown)) Fail("--without: no pass is named \"" + unknown + "\"");
     const ocr::OcrModeMask mode = Hex(a.values.at("--mode"), "--mode");
     std::uint32_t capacity = 512;
     if (auto c = a.values.find("--capacity"); c != a.values.end()) {
@@ -396,6 +409,18 @@ int LineCommand(const std::vector<std::string>& args, std::ostream& out) {
     std::string error;
     if (!LoadPicture(a.positional[0], &picture, &error) || !ConvertPicture(picture, 1, &page, &error))
         Fail(error);
+
+    // A CJK line's codes turn into text through its code table: its language resources are loaded when the
+    // data directory has them, and the line is read without them otherwise.
+    ocr::RecogOptions decoded{};
+    ocr::OcrDecodeRecogOptions(mode, &decoded);
+    const bool cjk = decoded.language >= 1 && decoded.language <= 4;
+    struct Unload {
+        bool loaded;
+        ~Unload() {
+            if (loaded) langres::OcrUnloadLanguage();
+        }
+    } unload{cjk && langres::OcrLoadLanguage(mode) != 0};
 
     LineTree tree(vertical ? ocr::kGroupVertical : ocr::kGroupHorizontal);
     tree.line->orient = vertical ? 1 : 0;

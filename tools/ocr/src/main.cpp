@@ -14,6 +14,7 @@
 #include "commands.h"
 #include "langres/data_directory.h"
 #include "ocr_commands.h"
+#include "ocrcjkline/cocr_line.h"
 #include "ocrfront/qz_ocr_controller.h"
 
 namespace ocrtool {
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
     engineCommands.insert({"mode", "post", "line"});
     // The alphabetic builds answer for the English and alphanumeric languages.
     alphaline::InstallAlphabeticBuilds();
+    // The Chinese line recognizer reads languages 1 and 2.
+    ocr::InstallChineseLineRecognizer();
     engineCommands.insert({"data", "fixture"});
     engineCommands.insert({"class", "unicode", "phrase", "koword"});
     engineCommands.insert({"char", "glyph"});

@@ -1,0 +1,142 @@
+// The Chinese line recognizer's entry: the segments and their statistics, the lattice, the path search,
+// the passes in their fixed order, write-back, the phrase dictionary and spaces.
+#include "ocrcjkline/cocr_line.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "ocrcharrec/line_recognizers.h"
+#include "ocrcharrec/phrase_pass.h"
+
+namespace ocr {
+
+namespace {
+
+constexpr const char* kPassNames[PASS_COUNT] = {
+    "PathResegmentPass",   "BracketPairPass",   "LineStatsPass",       "NarrowPairMergePass",
+    "OversizeRereadPass",  "TallStrokeRunPass", "SmallPieceMergePass", "SquareUnionMergePass",
+    "PiecePairRulesPass",  "DashRunPass",       "NarrowRunMergePass",  "RuleMergeNarrowPairs",
+    "SquareLineMergePass", "WidthRegroupPass",  "SplitHookPass",       "LookalikeRulesPass",
+    "PhraseMatchPass",     "WideNodeSplitPass", "Ph30Apply",           "LineInsertSpaces",
+};
+
+bool gPassOff[PASS_COUNT] = {};
+CocrPassObserver gObserver = nullptr;
+
+// Runs a pass unless it is switched off.
+template <typename F>
+void RunPass(CocrPass pass, F&& f) {
+    if (gPassOff[pass]) return;
+    if (gObserver != nullptr) gObserver(pass);
+    f();
+}
+
+}  // namespace
+
+const char* CocrPassName(CocrPass pass) {
+    return pass >= 0 && pass < PASS_COUNT ? kPassNames[pass] : "";
+}
+
+bool CocrSetPassesOff(const std::vector<std::string>& names, std::string* unknown) {
+    bool off[PASS_COUNT] = {};
+    for (const std::string& name : names) {
+        int k = 0;
+        while (k < PASS_COUNT && name != kPassNames[k])
+            ++k;
+        if (k == PASS_COUNT) {
+            if (unknown != nullptr) *unknown = name;
+            return false;
+        }
+        off[k] = true;
+    }
+    std::memcpy(gPassOff, off, sizeof off);
+    return true;
+}
+
+bool CocrPassEnabled(CocrPass pass) {
+    return pass >= 0 && pass < PASS_COUNT && !gPassOff[pass];
+}
+
+void SetCocrPassObserver(CocrPassObserver observer) {
+    gObserver = observer;
+}
+
+void RulePassesRun(CocrLineContext* c) {
+    RunPass(PASS_BRACKET_PAIR, [&] { BracketPairPass(c); });
+    RunPass(PASS_LINE_STATS, [&] { LineStatsPass(c); });
+    RunPass(PASS_NARROW_PAIR_MERGE, [&] { NarrowPairMergePass(c); });
+    RunPass(PASS_OVERSIZE_REREAD, [&] { OversizeRereadPass(c); });
+    RunPass(PASS_TALL_STROKE_RUN, [&] { TallStrokeRunPass(c); });
+    RunPass(PASS_SMALL_PIECE_MERGE, [&] { SmallPieceMergePass(c); });
+    RunPass(PASS_SQUARE_UNION_MERGE, [&] { SquareUnionMergePass(c); });
+    RunPass(PASS_PIECE_PAIR_RULES, [&] { PiecePairRulesPass(c); });
+    RunPass(PASS_DASH_RUN, [&] { DashRunPass(c); });
+    RunPass(PASS_NARROW_RUN_MERGE, [&] { NarrowRunMergePass(c); });
+    RunPass(PASS_RULE_MERGE_NARROW_PAIRS, [&] { RuleMergeNarrowPairs(c); });
+    RunPass(PASS_SQUARE_LINE_MERGE, [&] { SquareLineMergePass(c); });
+    RunPass(PASS_WIDTH_REGROUP, [&] { WidthRegroupPass(c); });
+    RunPass(PASS_SPLIT_HOOK, [&] { SplitHookPass(c); });
+}
+
+int CocrRecogLine(OcrNodeList* list, OcrNode* line, int readingDirection, int orientation,
+                  std::uint16_t charsetFlags, int variantA, OcrImage page, int variantB, int simplified,
+                  int reserved) {
+    if (line == nullptr || line->firstChild == nullptr) return 0;
+    SegSize sizes[kSegMaxSegments];
+    std::int16_t gaps[kSegMaxSegments] = {};
+    std::uint16_t shapes[kSegMaxSegments];
+    CocrLineContext c{};
+    const std::int16_t n = SegCollectPrimitives(line, static_cast<std::uint32_t>(orientation), sizes, gaps,
+                                                shapes, &c.widthStat, &c.heightStat, &c.gapStat);
+    if (n < 1 || n > kSegMaxSegments - 1) return 0;
+    const std::size_t cellCount = static_cast<std::size_t>(kSegMaxSpan) * n;
+    c.cells = static_cast<SegmentCell*>(std::calloc(cellCount, sizeof(SegmentCell)));
+    c.marks = static_cast<std::uint16_t*>(std::calloc(cellCount, sizeof(std::uint16_t)));
+    c.bestPath = static_cast<std::int16_t*>(std::calloc(static_cast<std::size_t>(n), sizeof(std::int16_t)));
+    c.path = static_cast<std::int16_t*>(std::calloc(static_cast<std::size_t>(n), sizeof(std::int16_t)));
+    if (c.cells == nullptr || c.marks == nullptr || c.bestPath == nullptr || c.path == nullptr) {
+        SegFreeBuffers(&c);
+        return 0;
+    }
+    int i = 0;
+    for (const OcrNode* node = line->firstChild; node != nullptr && i < n; node = node->next, ++i) {
+        c.cells[i].box = node->box;
+        c.cells[i].boxExtra = node->tag;
+    }
+    c.sizes = sizes;
+    c.gaps = gaps;
+    c.shapes = shapes;
+    c.segCount = n;
+    c.colonSegment = -1;
+    c.page = page;
+    c.list = list;
+    c.line = line;
+    c.readingDirection = static_cast<std::uint32_t>(readingDirection);
+    c.orientation = static_cast<std::uint32_t>(orientation);
+    c.charsetFlags = charsetFlags;
+    c.variantB = variantB != 0;
+    c.simplified = simplified != 0;
+    c.reserved = reserved != 0;
+    c.variantA = variantA != 0;
+    c.build = &kCocrLatticeBuild;
+
+    if (SegBestPath(&c) == 0) return 0;  // the buffers are gone
+    SegPathClassify(&c);
+    RunPass(PASS_PATH_RESEGMENT, [&] { PathResegmentPass(&c); });
+    RulePassesRun(&c);
+    RunPass(PASS_LOOKALIKE_RULES, [&] { LookalikeRulesPass(&c); });
+    if (!c.simplified) RunPass(PASS_PHRASE_MATCH, [&] { PhraseMatchPass(&c); });
+    SegPathToNodes(&c);
+    RunPass(PASS_WIDE_NODE_SPLIT, [&] { WideNodeSplitPass(&c); });
+    RunPass(PASS_PH30_APPLY,
+            [&] { Ph30Apply(page, list, line, c.simplified, orientation, readingDirection); });
+    RunPass(PASS_LINE_INSERT_SPACES, [&] { LineInsertSpaces(&c); });
+    SegFreeBuffers(&c);
+    return 1;
+}
+
+void InstallChineseLineRecognizer() {
+    CharrecNeighbourTable().CocrRecogLine = CocrRecogLine;
+}
+
+}  // namespace ocr

@@ -1,0 +1,244 @@
+// Look-alike characters of a Chinese path settled by their neighbours and their boxes: corner brackets
+// against J and r, quotes against commas, dashes against 一, and hanzi pairs that differ by a stroke.
+#include <algorithm>
+#include <cstdlib>
+
+#include "ocrcjkline/cocr_line.h"
+
+namespace ocr {
+
+namespace {
+
+struct Walk {
+    CocrLineContext* c;
+    int i;
+    EngineCharCode P, N;
+    int* Q;
+
+    SegmentCell& cell() const { return PathCell(c, i); }
+    PackedRect box(int e) const { return c->cells[c->path[e]].box; }
+    void become(EngineCharCode code) const { c->build->candListInsert(&cell().cand, code, 0); }
+    void takeSecond() const {
+        const CharCandidates& cand = cell().cand;
+        if (cand.count > 1 && cand.codes[1] != 0) become(cand.codes[1]);
+    }
+    EngineCharCode code(unsigned big5, unsigned gb) const { return ByScript(c, big5, gb); }
+    bool among(EngineCharCode code, int from, int to) const {
+        const CharCandidates& cand = cell().cand;
+        for (int k = from; k <= to && k < cand.count; ++k)
+            if (cand.codes[k] == code) return true;
+        return false;
+    }
+};
+
+bool Letter(EngineCharCode code) {
+    return (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
+}
+bool SingleByte(EngineCharCode code) {
+    return code >= 1 && code <= 255;
+}
+
+// The entry whose box the marks are measured against: the previous one, else the next one.
+int Reference(const Walk& w) {
+    if (w.P != 0) return w.i - 1;
+    if (w.N != 0) return w.i + 1;
+    return -1;
+}
+
+void Apply(const Walk& w, bool turned) {
+    CocrLineContext* c = w.c;
+    const bool trad = c->simplified == 0;
+    const EngineCharCode code = w.cell().cand.codes[0];
+    const PackedRect b = w.cell().box;
+    const int width = BoxWidth(b), height = BoxHeight(b);
+    const int size = static_cast<int>(c->charSize);
+    const int last = c->pathLength - 1;
+    const EngineCharCode P = w.P, N = w.N;
+    if (trad && code == 'r') {
+        if ((P == 0 || P == ',' || P == ':' || IsDoubleByte(P)) && IsDoubleByte(N)) {
+            w.become(Dbcs(0xA175));
+            *w.Q = w.i;
+        } else if (c->hanziHeight != 0 && w.i < last) {
+            const PackedRect n = w.box(w.i + 1);
+            if (n.top < b.top && BoxHeight(n) >= height && n.bottom < b.bottom - 5 &&
+                (b.top >= n.top + 5 || (N != 'g' && N != 'p' && N != 'q' && N != 'y'))) {
+                w.become(Dbcs(0xA175));
+                *w.Q = w.i;
+            }
+        }
+        return;
+    }
+    if (trad && code == 'J') {
+        if ((IsDoubleByte(P) || P == '!' || P == ',' || P == '?') &&
+            (IsDoubleByte(N) || N == 0 || N == '`')) {
+            w.become(Dbcs(0xA176));
+            *w.Q = -1;
+            return;
+        }
+        if (*w.Q >= 0) {
+            const EngineCharCode after = w.i + 2 <= last ? PathCode(c, w.i + 2) : 0;
+            if (IsDoubleByte(N) ||
+                ((N == ',' || N == '.' || N == '?') && (w.i + 2 > last || IsDoubleByte(after)))) {
+                w.become(Dbcs(0xA176));
+                *w.Q = -1;
+                return;
+            }
+        }
+        if (c->hanziHeight != 0 && w.i > 0) {
+            const PackedRect p = w.box(w.i - 1);
+            if (b.bottom < p.bottom &&
+                (3 * height < 2 * size || (BoxHeight(p) >= height && p.bottom > b.bottom + 5))) {
+                w.become(Dbcs(0xA176));
+                *w.Q = -1;
+            }
+        }
+        return;
+    }
+    if (trad && code == Dbcs(0xA175)) {
+        *w.Q = w.i;
+        return;
+    }
+    if (trad && code == Dbcs(0xA176)) {
+        *w.Q = -1;
+        return;
+    }
+    if (trad && (code == Dbcs(0xA177) || code == Dbcs(0xA178))) {
+        if (!turned) w.become(Dbcs(0xA440));
+        return;
+    }
+    const int ref = Reference(w);
+    auto nearerTop = [&]() {
+        const PackedRect r = w.box(ref);
+        const int middle2 = r.top + r.bottom;
+        return std::abs(2 * b.top - 2 * r.top) < std::abs(2 * b.top - middle2);
+    };
+    if (trad && code == Dbcs(0xA1AC)) {
+        if (ref >= 0) {
+            const PackedRect r = w.box(ref);
+            if (std::abs(2 * b.top - 2 * r.top) > std::abs(2 * b.top - (r.top + r.bottom)))
+                w.become(Dbcs(0xA17A));
+        }
+        return;
+    }
+    if (code == '\'' || code == ',' || (trad && (code == Dbcs(0xA1A6) || code == Dbcs(0xA141))) ||
+        (!trad && code == Dbcs(0xA1AF))) {
+        if (ref >= 0) w.become(nearerTop() ? '\'' : ',');
+        return;
+    }
+    if (code == 'I') {
+        if ((!turned && 5 * width > 4 * height) || (turned && 5 * height > 4 * width)) {
+            const EngineCharCode gong = w.code(0xA475, 0xB9A4);
+            if (w.among(gong, 0, kMaxCandidates - 1)) w.become(gong);
+        }
+        return;
+    }
+    if (!trad && code == '^') {
+        if (2 * height < size) w.become(Dbcs(0xA1A3));
+        return;
+    }
+    if (!trad && code == 'F') {
+        if (!SingleByte(P) && !SingleByte(N)) w.become(Dbcs(0xCFC2));
+        return;
+    }
+    if (code == w.code(0xA142, 0xA1A2)) {
+        if (N == '.' || P == '.') w.become('.');
+        return;
+    }
+    if (trad && code == 'h') {
+        if (10 * height < 12 * width) w.become(Dbcs(0xACB0));
+        return;
+    }
+    if (trad && code == Dbcs(0xA44B)) {
+        if (c->readingDirection == 0 && c->orientation == 0 && (Letter(P) || Letter(N))) w.become('A');
+        return;
+    }
+    if (!trad && code == Dbcs(0xCECA)) {
+        if (P == Dbcs(0xCAB1) || P == Dbcs(0xBFD5) || N == Dbcs(0xBDB3)) w.become(Dbcs(0xBCE4));
+        return;
+    }
+    if (trad && (code == Dbcs(0xA171) || code == Dbcs(0xA172))) {
+        w.takeSecond();
+        return;
+    }
+    if (trad && code == Dbcs(0xB0DD)) {
+        if (P == Dbcs(0xAAC5) || P == Dbcs(0xAEC9) || N == Dbcs(0xB1B5)) w.become(Dbcs(0xB6A1));
+        return;
+    }
+    if (code == w.code(0xB6A1, 0xBCE4)) {
+        if (N == w.code(0xC344, 0xCCE2)) w.become(w.code(0xB0DD, 0xCECA));
+        return;
+    }
+    if (code == w.code(0xA44A, 0xC8EB)) {
+        if (N == w.code(0xADFB, 0xD4B1)) w.become(w.code(0xA448, 0xC8CB));
+        return;
+    }
+    if (code == w.code(0xA4EA, 0xD4BB)) {
+        if ((!turned && height > width) || (turned && width > height)) w.become(w.code(0xA4E9, 0xC8D5));
+        return;
+    }
+    if (code == w.code(0xA440, 0xD2BB)) {
+        if (turned) {
+            if (10 * height < 15 * width) w.takeSecond();
+        } else if (10 * width < 15 * height) {
+            w.takeSecond();
+        } else if (10 * width < 6 * c->hanziHeight && P != 0 && width <= 29 && SingleByte(P)) {
+            w.become('-');
+        }
+        return;
+    }
+    if (code == w.code(0xA447, 0xB6FE)) {
+        if (!turned && 2 * height < c->hanziHeight) w.become('=');
+        return;
+    }
+    if (trad && code == Dbcs(0xA458)) {
+        if (w.cell().cand.distances[0] > 2000 && w.among(Dbcs(0xA446), 1, 4)) w.become(Dbcs(0xA446));
+        return;
+    }
+    if (trad && code == Dbcs(0xAD41)) {
+        const bool play = P == Dbcs(0xAAB1) || P == Dbcs(0xC0B8) || P == Dbcs(0xC2F8);
+        const bool after = N == Dbcs(0xA7CB) || N == Dbcs(0xAFBA) || N == Dbcs(0xBE78) || N == Dbcs(0xBFE0) ||
+                           N == Dbcs(0xB642);
+        if (!play && !after) w.become(Dbcs(0xAD6E));
+        return;
+    }
+    if (!trad && code == Dbcs(0xD5A6)) {
+        if (N == Dbcs(0xC8D5) || N == Dbcs(0xCCEC)) w.become(Dbcs(0xD7F2));
+        return;
+    }
+    if (!trad && (code == Dbcs(0xE3DF) || code == Dbcs(0xD9FB))) {
+        w.become(Dbcs(0xC1CB));
+        return;
+    }
+    if (!trad && code == '"') {
+        if (!Letter(P) && IsDoubleByte(N)) w.become(Dbcs(0xA1B1));
+        return;
+    }
+    if (code == '+') {
+        if (4 * std::max(c->hanziHeight, c->hanziWidth) < 5 * height) w.become(w.code(0xA451, 0xCAAE));
+        return;
+    }
+    if (code == '~') {
+        const int along = turned ? height : width, across = turned ? width : height;
+        if (10 * along < 15 * across)
+            w.takeSecond();
+        else if (along >= 31 && (IsDoubleByte(P) || IsDoubleByte(N)))
+            w.become(w.code(0xA440, 0xD2BB));
+    }
+}
+
+}  // namespace
+
+void LookalikeRulesPass(CocrLineContext* c) {
+    const bool turned = (c->orientation == 0 && (c->readingDirection == 1 || c->readingDirection == 3)) ||
+                        (c->orientation == 1 && c->readingDirection == 0);
+    int pending = -1;
+    EngineCharCode P = 0;
+    for (int i = 0; i < c->pathLength; ++i) {
+        Walk w{c, i, P, i + 1 < c->pathLength ? PathCode(c, i + 1) : static_cast<EngineCharCode>(0),
+               &pending};
+        if (w.cell().cand.count > 0) Apply(w, turned);
+        P = PathCode(c, i);
+    }
+}
+
+}  // namespace ocr

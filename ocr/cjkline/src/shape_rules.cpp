@@ -1,0 +1,428 @@
+// Rule passes for shapes the searches typically get wrong: brackets that lost their partner, square
+// characters split into tall halves, cells read over too many segments, runs of vertical strokes, stray
+// small pieces, dashes broken into pieces and hooks that hide a bracket.
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "ocrcjkline/cocr_line.h"
+
+namespace ocr {
+
+namespace {
+
+constexpr std::uint16_t kTallMask = 15;
+
+int CharSize(const CocrLineContext* c) {
+    return static_cast<int>(c->charSize);
+}
+EngineCharCode Code(const CocrLineContext* c, int entry) {
+    return entry >= 0 && entry < c->pathLength ? PathCode(c, entry) : 0;
+}
+PackedRect Box(const CocrLineContext* c, int entry) {
+    return c->cells[c->path[entry]].box;
+}
+bool Turned(const CocrLineContext* c) {
+    return c->orientation == 0 && c->readingDirection == 1;
+}
+bool IsZeroLetter(EngineCharCode code) {
+    return code == '0' || code == 'O' || code == 'o';
+}
+
+// Replaces entry i by the span-1 cells of its segments.
+void SplitIntoSegments(CocrLineContext* c, int i) {
+    const int f = CellFirst(c, c->path[i]), s = CellSpan(c, c->path[i]);
+    std::int16_t pieces[kSegMaxSpan];
+    for (int k = 0; k < s; ++k)
+        pieces[k] = static_cast<std::int16_t>(f + k);
+    SegPathReplace(c, i, 1, pieces, s);
+}
+
+bool ReadsWell(const CocrLineContext* c, int cell, EngineCharCode code) {
+    const SegmentCell& sc = c->cells[cell];
+    return sc.cand.count > 0 && sc.cand.codes[0] == code && sc.cand.distances[0] <= 1999;
+}
+
+// Bracket kinds of the line: opening and closing codes by kind.
+struct BracketTable {
+    EngineCharCode open[4];
+    EngineCharCode close[4];
+    int kinds;
+};
+
+BracketTable Brackets(const CocrLineContext* c) {
+    if (Turned(c)) {
+        if (c->simplified)
+            return {
+                {Dbcs(0xA6E0), Dbcs(0xA6E8), Dbcs(0xA6E6)}, {Dbcs(0xA6E1), Dbcs(0xA6E9), Dbcs(0xA6E7)}, 3};
+        return {{Dbcs(0xA15F), Dbcs(0xA177), Dbcs(0xA16F)}, {Dbcs(0xA160), Dbcs(0xA178), Dbcs(0xA170)}, 3};
+    }
+    if (c->simplified)
+        return {{'(', Dbcs(0xA1B8), Dbcs(0xA1B6), Dbcs(0xA1BA)},
+                {')', Dbcs(0xA1B9), Dbcs(0xA1B7), Dbcs(0xA1BB)},
+                4};
+    return {
+        {'(', Dbcs(0xA175), Dbcs(0xA16D), Dbcs(0xA179)}, {')', Dbcs(0xA176), Dbcs(0xA16E), Dbcs(0xA17A)}, 4};
+}
+
+int KindOf(const EngineCharCode* codes, int kinds, EngineCharCode code) {
+    for (int k = 0; k < kinds; ++k)
+        if (code != 0 && codes[k] == code) return k;
+    return -1;
+}
+
+// Searches entries from `from` down to `to` for one of `minSpan` to `maxSpan` segments that splits on code.
+bool SplitBackwards(CocrLineContext* c, int from, int to, EngineCharCode code, int minSpan, int maxSpan) {
+    for (int e = from; e >= to && e >= 0; --e) {
+        const int span = CellSpan(c, c->path[e]);
+        if (span < minSpan || span > maxSpan || IsZeroLetter(Code(c, e))) continue;
+        if (SegSplitOnCode(c, e, code, kTallMask) != 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int SegSplitOnCode(CocrLineContext* c, int i, EngineCharCode code, std::uint16_t mask) {
+    const int f = CellFirst(c, c->path[i]), s = CellSpan(c, c->path[i]);
+    for (int k = f; k < f + s; ++k) {
+        if ((c->shapes[k] & mask) == 0) continue;
+        SegCellEnsureClassified(c, k, CharSize(c), SEG_MARK_ON_PATH);
+        if (!ReadsWell(c, k, code)) continue;
+        for (int p = f; p < f + s; ++p)
+            SegCellEnsureClassified(c, p, CharSize(c), SEG_MARK_ON_PATH);
+        SplitIntoSegments(c, i);
+        return 1;
+    }
+    return 0;
+}
+
+int SegSplitOnCodeNear(CocrLineContext* c, int i, EngineCharCode code, const EngineCharCode* list,
+                       int listCount, std::uint16_t mask, int side) {
+    const int f = CellFirst(c, c->path[i]), s = CellSpan(c, c->path[i]);
+    for (int k = f; k < f + s; ++k) {
+        if ((c->shapes[k] & mask) == 0) continue;
+        SegCellEnsureClassified(c, k, CharSize(c), SEG_MARK_ON_PATH);
+        if (!ReadsWell(c, k, code)) continue;
+        for (int p = f; p <= f + s && p < c->segCount; ++p)
+            SegCellEnsureClassified(c, p, CharSize(c), SEG_MARK_ON_PATH);
+        const int neighbour = side == 1 ? k - 1 : k + 1;
+        if (neighbour < 0 || neighbour >= c->segCount) continue;
+        const SegmentCell& nc = c->cells[neighbour];
+        if (nc.cand.count == 0) continue;
+        if (std::find(list, list + listCount, nc.cand.codes[0]) == list + listCount) continue;
+        SplitIntoSegments(c, i);
+        return 1;
+    }
+    return 0;
+}
+
+void BracketPairPass(CocrLineContext* c) {
+    const BracketTable t = Brackets(c);
+    int pending = -1, pendingKind = -1, lastClose = -1;
+    for (int i = 0; i < c->pathLength; ++i) {
+        const EngineCharCode code = Code(c, i);
+        const int open = KindOf(t.open, t.kinds, code);
+        const int close = KindOf(t.close, t.kinds, code);
+        if (open == 0 && i + 1 < c->pathLength && KindOf(t.close, t.kinds, Code(c, i + 1)) == 0) {
+            SegPathMerge(c, i, i + 1, '0');
+            continue;
+        }
+        if (open >= 0) {
+            if (pending >= 0) SplitBackwards(c, i - 1, pending + 1, t.close[open], 2, 2);
+            pending = i;
+            pendingKind = open;
+        } else if (close >= 0) {
+            if (pending >= 0 && pendingKind == close) {
+                pending = -1;
+                pendingKind = -1;
+                lastClose = i;
+            } else if (SplitBackwards(c, i - 1, lastClose + 1, t.open[close], 2, 2)) {
+                lastClose = i - 1;
+                --i;  // the walk goes on at entry i of the longer path
+            } else {
+                lastClose = i;
+            }
+        }
+    }
+    if (pending >= 0) SplitBackwards(c, c->pathLength - 1, pending + 1, t.close[pendingKind], 2, 3);
+}
+
+void NarrowPairMergePass(CocrLineContext* c) {
+    auto isBracket = [&](EngineCharCode code) {
+        if (Turned(c))
+            return c->simplified ? code == Dbcs(0xA1D0) || code == Dbcs(0xA6E1)
+                                 : code == Dbcs(0xA15F) || code == Dbcs(0xA160);
+        if (code == '(' || code == ')') return true;
+        return c->simplified && (code == Dbcs(0xA1B6) || code == Dbcs(0xA1B7));
+    };
+    EngineCharCode prevCode = 0;
+    for (int i = 0; i < c->pathLength; ++i) {
+        const EngineCharCode code = Code(c, i);
+        const PackedRect b = Box(c, i);
+        const int h = BoxHeight(b), w = BoxWidth(b);
+        const EngineCharCode nextCode = Code(c, i + 1);
+        if (isBracket(code) || 3 * h < 2 * c->charSize ||
+            (!IsDoubleByte(prevCode) && !IsDoubleByte(nextCode)) || h <= 2 * w) {
+            prevCode = code;
+            continue;
+        }
+        int prevDist = 1000, nextDist = 1000;
+        if (i > 0 && IsDoubleByte(prevCode) && std::abs(h - BoxHeight(Box(c, i - 1))) <= 4)
+            prevDist = b.left - Box(c, i - 1).right;
+        if (i + 1 < c->pathLength && IsDoubleByte(nextCode) && std::abs(h - BoxHeight(Box(c, i + 1))) <= 4)
+            nextDist = Box(c, i + 1).left - b.right;
+        int with = -1;
+        if (prevDist < nextDist && prevDist <= 4) with = i - 1;
+        if (nextDist < prevDist && nextDist <= 4) with = i + 1;
+        if (with >= 0) {
+            const int a = std::min(i, with), z = std::max(i, with);
+            const PackedRect pa = Box(c, a), pz = Box(c, z);
+            const int unionWidth = pz.right + 1 - pa.left;
+            const int unionHeight = std::max(pa.top, pz.top) - std::min(pa.bottom, pz.bottom);
+            if (unionHeight > 0 && std::abs(100 - 100 * unionWidth / unionHeight) < 20 &&
+                SegPathMerge(c, a, z, 0) >= 0) {
+                i = a;
+                prevCode = Code(c, a);
+                continue;
+            }
+        }
+        prevCode = code;
+    }
+}
+
+void OversizeRereadPass(CocrLineContext* c) {
+    if (c->hanziWidth == 0 || c->pathLength < 5) return;
+    const bool known = c->letterHeight != 0 || c->digitHeight != 0;
+    const int heightLimit =
+        known ? (std::max(c->letterHeight, c->digitHeight) + c->hanziHeight) / 2 : c->hanziHeight - 5;
+    const int widthLimit = c->hanziWidth + 5;
+    std::vector<std::int16_t> found(static_cast<std::size_t>(c->segCount));
+    for (int i = 0; i < c->pathLength; ++i) {
+        const int cell = c->path[i];
+        const int span = CellSpan(c, cell);
+        if (span < 2) continue;
+        const EngineCharCode code = Code(c, i);
+        const PackedRect b = Box(c, i);
+        const int h = BoxHeight(b), w = BoxWidth(b);
+        if (code == 'm' || code == 'n' || (c->simplified && code == Dbcs(0xC3C5))) continue;
+        if (2 * h < c->hanziHeight || 10 * h > 15 * w) continue;
+        if (w < 2 * h &&
+            (code == ByScript(c, 0xA4DF, 0xD0C4) || (span >= 3 && code != 0 && !IsDoubleByte(code))))
+            continue;
+        if (h > heightLimit && w < widthLimit) continue;
+        std::uint16_t count = 0;
+        SegRangeBestPath(c, CharSize(c), found.data(), &count, CellFirst(c, cell), CellLast(c, cell), 0);
+        if (count < 2) continue;
+        std::reverse(found.begin(), found.begin() + count);
+        SegPathReplace(c, i, 1, found.data(), count);
+    }
+}
+
+void TallStrokeRunPass(CocrLineContext* c) {
+    if (c->hanziWidth == 0 || c->pathLength < 2) return;
+    const int HH = c->hanziHeight, HW = c->hanziWidth;
+    auto tallNarrow = [&](int e) { return BoxHeight(Box(c, e)) > 2 * BoxWidth(Box(c, e)); };
+    auto shortEntry = [&](int e) { return 3 * BoxHeight(Box(c, e)) <= 2 * HH; };
+    auto examine = [&](int a, int b) {
+        if (b - a + 1 < 2) return;
+        const PackedRect last = Box(c, b);
+        const EngineCharCode lastCode = Code(c, b);
+        if (BoxHeight(last) <= 3 * BoxWidth(last) || lastCode == '(' || lastCode == ')') {
+            if (b - a + 1 == 2 && a >= 1 && 3 * BoxHeight(last) < 2 * BoxHeight(Box(c, a)) &&
+                std::abs(BoxHeight(last) - BoxHeight(Box(c, a - 1))) <= 4) {
+                const int cell = SegLatticeCell(c, a - 1, b, 0);
+                if (cell >= 0 && c->cells[cell].cand.count > 0 &&
+                    c->cells[cell].cand.codes[0] == ByScript(c, 0xA470, 0xD0A1))
+                    SegPathMerge(c, a - 1, b, 0);
+            }
+            return;
+        }
+        int k = a - 1;
+        while (k >= 0 && last.right - Box(c, k).left + 1 <= HW)
+            --k;
+        int start = k;
+        if (k >= 0 && 2 * BoxWidth(Box(c, k)) > HW) start = k + 1;
+        start = std::max(start, 0);
+        if (b - start + 1 > 5) return;
+        const int cell = SegLatticeCell(c, start, b, 0);
+        if (cell < 0 || c->cells[cell].cand.count == 0) return;
+        const EngineCharCode read = c->cells[cell].cand.codes[0];
+        const unsigned big5[] = {0xA660, 0xA67B, 0xAC77}, gb[] = {0xDBDA, 0xD6DD, 0xD6DE};
+        for (int q = 0; q < 3; ++q)
+            if (read == ByScript(c, big5[q], gb[q])) {
+                SegPathMerge(c, start, b, 0);
+                return;
+            }
+    };
+    int runStart = -1;
+    for (int i = 1; i < c->pathLength; ++i) {
+        const bool isLast = i == c->pathLength - 1;
+        if (runStart < 0) {
+            if (tallNarrow(i) && Code(c, i) != ':' && 2 * BoxHeight(Box(c, i)) > HH) runStart = i;
+            continue;
+        }
+        if (tallNarrow(i)) continue;
+        if (shortEntry(i)) {
+            if (!isLast) continue;
+            examine(runStart, i);
+            runStart = -1;
+            continue;
+        }
+        const int a = runStart;
+        runStart = -1;
+        if (IsDoubleByte(Code(c, i))) examine(a, i - 1);
+    }
+}
+
+void SmallPieceMergePass(CocrLineContext* c) {
+    if (c->hanziWidth == 0) return;
+    for (int i = 0; i < c->pathLength; ++i) {
+        const PackedRect b = Box(c, i);
+        const int w = BoxWidth(b), h = BoxHeight(b);
+        const bool small = (w <= 4 && h < 5) || (10 * w < 3 * c->hanziWidth && 10 * h < 3 * c->hanziHeight);
+        if (!small) continue;
+        const int prevDist = i > 0 && IsDoubleByte(Code(c, i - 1)) ? b.left - Box(c, i - 1).right : 9999;
+        const int nextDist =
+            i + 1 < c->pathLength && IsDoubleByte(Code(c, i + 1)) ? Box(c, i + 1).left - b.right : 9999;
+        if (prevDist <= 3 && prevDist < nextDist)
+            SegPathMerge(c, i - 1, i, 0);
+        else if (nextDist <= 3 && nextDist < prevDist)
+            SegPathMerge(c, i, i + 1, 0);
+    }
+}
+
+void DashRunPass(CocrLineContext* c) {
+    if (c->readingDirection != 0 && c->readingDirection != 2) return;
+    const int flatLimit = std::min(10, static_cast<int>(c->heightStat.main / 2));
+    const PackedRect line = c->line->box;
+    const int lineMiddle2 = line.top + line.bottom;  // twice the middle row
+    const int spanLimit = std::max(c->hanziWidth + 3, static_cast<int>(13 * c->charSize / 10));
+    auto flatMiddle = [&](int e) {
+        const PackedRect b = Box(c, e);
+        if (BoxHeight(b) > flatLimit) return false;
+        const int middle2 = b.top + b.bottom;
+        return std::abs(middle2 - lineMiddle2) < std::abs(middle2 - 2 * line.bottom);
+    };
+    bool open = false, joined = false;
+    int groupFirst = 0, lastFlatRight = 0;
+    PackedRect group{};
+    for (int i = 0; i < c->pathLength; ++i) {
+        const PackedRect b = Box(c, i);
+        if (flatMiddle(i)) {
+            if (open && b.right - group.left <= spanLimit) {
+                group.right = std::max(group.right, b.right);
+                group.top = std::max(group.top, b.top);
+                group.bottom = std::min(group.bottom, b.bottom);
+                joined = true;
+            } else {
+                // A new group starts its own count of joined pieces.
+                open = true;
+                joined = false;
+                groupFirst = i;
+                group = b;
+            }
+            lastFlatRight = b.right;
+            continue;
+        }
+        if (!open) continue;
+        open = false;
+        if (!joined) continue;
+        joined = false;
+        if (10 * (lastFlatRight + 1 - group.left) < 15 * BoxHeight(group)) continue;
+        const int cell = SegPathMerge(c, groupFirst, i - 1, '-');
+        if (cell < 0) continue;
+        const int w = BoxWidth(c->cells[cell].box);
+        const bool between = IsDoubleByte(Code(c, groupFirst - 1)) || IsDoubleByte(Code(c, groupFirst + 1));
+        if (w >= 16 && (std::abs(w - c->hanziWidth) <= 3 || between))
+            c->build->candListInsert(&c->cells[cell].cand, ByScript(c, 0xA440, 0xD2BB), 0);
+        i = groupFirst + 1;  // the loop steps to two entries after the merged cell
+    }
+}
+
+void SplitHookPass(CocrLineContext* c) {
+    const EngineCharCode closeList[] = {Dbcs(0xA141), Dbcs(0xA143), ',', '.'};
+    const EngineCharCode turnList[] = {Dbcs(0xA141), Dbcs(0xA1A6), ',', '\''};
+    for (int i = 0; i < c->pathLength; ++i) {
+        const EngineCharCode code = Code(c, i);
+        if (code == Dbcs(0xA463)) {
+            if (SegSplitOnCodeNear(c, i, Dbcs(0xA176), closeList, 4, kTallMask, 1) != 0) return;
+            if (SegSplitOnCodeNear(c, i, 'J', closeList, 4, kTallMask, 1) != 0) return;
+        } else if (code == Dbcs(0xA458) && c->orientation == 1) {
+            if (SegSplitOnCodeNear(c, i, Dbcs(0xA160), turnList, 4, kTallMask, 2) != 0) return;
+        }
+    }
+}
+
+bool IsChineseNumeral(EngineCharCode code, bool simplified) {
+    static const unsigned big5[] = {0xA440, 0xA447, 0xA454, 0xA57C, 0xA4AD, 0xA4BB, 0xA443, 0xA44B, 0xA445};
+    static const unsigned gb[] = {0xD2BB, 0xB6FE, 0xC8FD, 0xCBC4, 0xCEE5, 0xC1F9, 0xC6DF, 0xB0CB, 0xBEC5};
+    for (int k = 0; k < 9; ++k)
+        if (code == Dbcs(simplified ? gb[k] : big5[k])) return true;
+    return false;
+}
+
+void AlnumPairSplit(CocrLineContext* c) {
+    const int lineHeight = BoxHeight(c->line->box);
+    std::vector<std::int16_t> found(static_cast<std::size_t>(c->segCount));
+    for (int i = 0; i < c->pathLength; ++i) {
+        const int cell = c->path[i];
+        const EngineCharCode code = Code(c, i);
+        if (CellSpan(c, cell) != 2 || !IsDoubleByte(code) || code == ByScript(c, 0xA55F, 0xB1B1)) continue;
+        const PackedRect b = Box(c, i);
+        const int h = BoxHeight(b), w = BoxWidth(b), f = CellFirst(c, cell);
+        if (2 * h < lineHeight || 2 * h > 3 * w || std::abs(c->sizes[f].height - c->sizes[f + 1].height) > 4)
+            continue;
+        std::uint16_t count = 0;
+        SegRangeBestPath(c, CharSize(c), found.data(), &count, f, f + 1, 0);
+        if (count < 2) continue;
+        bool letters = true;
+        for (int k = 0; k < count; ++k) {
+            const SegmentCell& r = c->cells[found[k]];
+            const EngineCharCode rc = r.cand.count > 0 ? r.cand.codes[0] : 0;
+            if (rc == 0 || IsDoubleByte(rc) || rc == '1' || rc == 'I' || rc == 'l' ||
+                r.cand.distances[0] > 2000)
+                letters = false;
+        }
+        if (!letters) continue;
+        std::reverse(found.begin(), found.begin() + count);
+        SegPathReplace(c, i, 1, found.data(), count);
+        i += count - 1;
+    }
+}
+
+void MarkerRereadPass(CocrLineContext* c) {
+    if (c->pathLength < 8) return;
+    auto marker = [&](EngineCharCode code) {
+        if (c->simplified) return code == Dbcs(0xC2A5) || code == Dbcs(0xC2B7) || code == Dbcs(0xBAC5);
+        return code == Dbcs(0xB8B9) || code == Dbcs(0xBCD3) || code == Dbcs(0xB8F4);
+    };
+    int markers = 0;
+    for (int e = 0; e < c->pathLength; ++e)
+        if (marker(Code(c, e))) ++markers;
+    int at = -1;
+    for (int e = 0; e < c->pathLength / 2 && at < 0; ++e) {
+        const EngineCharCode code = Code(c, e);
+        if (code != 0 && !IsDoubleByte(code) && !(code >= '0' && code <= '9')) at = e;
+    }
+    if (markers < 2 || at < 0) return;
+    if (c->widthStat.second > c->charSize) c->charSize = c->widthStat.second;
+    auto narrow = [&](int e) { return 4 * BoxWidth(Box(c, e)) <= 3 * BoxHeight(Box(c, e)); };
+    if (!narrow(at)) return;
+    int first = at, last = at;
+    while (first > 0 && narrow(first - 1))
+        --first;
+    while (last + 1 < c->pathLength && narrow(last + 1))
+        ++last;
+    if (last == first) return;
+    const int entries = last - first + 1;
+    std::vector<std::int16_t> found(static_cast<std::size_t>(c->segCount));
+    std::uint16_t count = 0;
+    SegRangeBestPath(c, CharSize(c), found.data(), &count, CellFirst(c, c->path[first]),
+                     CellLast(c, c->path[last]), 0x200);
+    if (count == 0 || count == entries) return;
+    std::reverse(found.begin(), found.begin() + count);
+    SegPathReplace(c, first, entries, found.data(), count);
+}
+
+}  // namespace ocr
