@@ -2,6 +2,7 @@
 //
 //   ocreval glyphs --lang 5|26 --font FAMILY [--misses 1]   (--misses lists the glyphs read wrong)
 //   ocreval lines --lang 5 --font FAMILY --size PT --lines N [--seed S]
+//   ocreval chars --lang 1-4 --font FAMILY [--size PX]   (CJK classifiers on single characters)
 #include <iostream>
 #include <string>
 #include <vector>
@@ -13,7 +14,9 @@ int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "glyphs") return ocreval::GlyphsCommand(args);
     if (command == "lines") return ocreval::LinesCommand(args, argv[0]);
+    if (command == "chars") return ocreval::CharsCommand(args);
     std::cerr << "usage: ocreval glyphs --lang 5|26 --font FAMILY\n"
-                 "       ocreval lines --lang 5 --font FAMILY --size PT --lines N [--seed S]\n";
+                 "       ocreval lines --lang 5 --font FAMILY --size PT --lines N [--seed S]\n"
+                 "       ocreval chars --lang 1-4 --font FAMILY [--size PX]\n";
     return 2;
 }

@@ -136,11 +136,12 @@ std::string HeldOutFamily(ocr::CjkDataFile file) {
 }
 
 int CjkCommand(const std::vector<std::string>& args) {
-    std::string configName = "full", out = OCRTRAIN_CJK_DATA_DIR, files = "trad,sim,jis,ksc";
+    std::string configName = "full", out = OCRTRAIN_CJK_DATA_DIR, files = "trad,sim,jis,ksc", fonts;
     bool check = false;
     int threads = static_cast<int>(std::min(3u, std::max(1u, std::thread::hardware_concurrency())));
     const char* usage =
         "usage: ocrtrain cjk [--config full|reduced] [--out DIR] [--threads N] [--files trad,sim,jis,ksc]\n"
+        "                   [--fonts FAMILY,...]   (in place of the configuration's CJK training families)\n"
         "       ocrtrain cjk --check [DIR]\n";
     for (std::size_t i = 0; i < args.size(); ++i) {
         const bool more = i + 1 < args.size();
@@ -152,6 +153,8 @@ int CjkCommand(const std::vector<std::string>& args) {
             threads = std::max(1, std::atoi(args[++i].c_str()));
         } else if (args[i] == "--files" && more) {
             files = args[++i];
+        } else if (args[i] == "--fonts" && more) {
+            fonts = args[++i];
         } else if (args[i] == "--check") {
             check = true;
             if (more && args[i + 1].rfind("--", 0) != 0) out = args[++i];
@@ -184,6 +187,14 @@ int CjkCommand(const std::vector<std::string>& args) {
             std::cerr << "ocrtrain: unknown configuration \"" << configName << "\" (full or reduced)\n";
             return 2;
         }
+    if (!fonts.empty()) {
+        std::vector<std::string> families;
+        std::stringstream names(fonts);
+        for (std::string family; std::getline(names, family, ',');)
+            families.push_back(family);
+        for (ocr::CjkDataFile f : chosen)
+            configs[f].fonts.families = families;
+    }
     // Every family is looked up before anything is drawn or written: a missing one names its package.
     for (ocr::CjkDataFile f : chosen) {
         GlyphDrawer probe;
@@ -210,7 +221,15 @@ int CjkCommand(const std::vector<std::string>& args) {
             return 1;
         }
         const double drawn = SecondsSince(fileStart);
+        // Clean cells of the held-out family at 32 px, for the run's report only.
+        CjkSamples heldOut;
+        CjkSampleConfig heldOutConfig = configs[f];
+        heldOutConfig.fonts = {{HeldOutFamily(f)}, {}};
+        heldOutConfig.variants = 1;
+        heldOutConfig.cleanPixels = 32;
+        const bool measureHeldOut = CollectCjkSamples(f, classes, heldOutConfig, threads, &heldOut, &error);
         CjkFitOptions options;
+        if (measureHeldOut) options.heldOut = &heldOut;
         options.threads = threads;
         options.unionOfFour = f != ocr::CJK_KSC;
         options.seed = configs[f].seed;
@@ -232,11 +251,16 @@ int CjkCommand(const std::vector<std::string>& args) {
         }
         std::printf(
             "cjk %s %s: %zu cells of %d classes in %zu faces (%.1f s), %d templates, members %u/%u, "
-            "scale %.1f; training cells: top1=%.4f top10=%.4f median=%u below2000=%.4f (%.1f s)\n",
+            "scale %.1f; training cells: top1=%.4f (every template %.4f) top10=%.4f median=%u below2000=%.4f "
+            "(%.1f s)\n",
             configName.c_str(), l.name, samples.features.size(), samples.classesDrawn,
             configs[f].fonts.families.size() + configs[f].fonts.latinFamilies.size(), drawn,
             report.templatesUsed, report.membersUsed, report.memberCapacity, report.scale, report.top1,
-            report.top10, report.medianCorrect, report.below2000, SecondsSince(fileStart));
+            report.bruteTop1, report.top10, report.medianCorrect, report.below2000, SecondsSince(fileStart));
+        if (measureHeldOut)
+            std::printf("cjk %s %s: held out %s at 32 px, first block: top1=%.4f below2000=%.4f\n",
+                        configName.c_str(), l.name, HeldOutFamily(f).c_str(), report.heldOutTop1,
+                        report.heldOutBelow2000);
         std::fflush(stdout);
         if (CheckFile(out, f) != 0) return 1;
     }

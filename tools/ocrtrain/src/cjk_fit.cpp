@@ -7,12 +7,14 @@
 #include <Eigen/Dense>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <queue>
 #include <random>
 #include <thread>
@@ -410,51 +412,78 @@ bool FitCjkModel(ocr::CjkDataFile file, const std::vector<CjkClass>& classes, co
     for (std::size_t i = 0; i < m.centres.size(); ++i)
         m.centres[i] = static_cast<std::int16_t>(std::lround(centres[i]));
 
-    // Memberships: every cell votes its class into the clusters the engine's search finds nearest to it
-    // (the four nearest, weighted by rank; kocr the nearest alone); each class keeps its best cluster, and
-    // the other pairs by weight fill the member list up to its capacity.
-    std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> votes(
-        threads);  // (cluster << 16 | class, weight)
-    Parallel(threads, n, [&](std::size_t s, int th) {
+    // Memberships: for every cell, the clusters the engine's search will read for it (the nearest, or the
+    // four nearest when the two nearest are close; kocr the nearest alone). Each class then takes, greedily,
+    // the cluster that reaches most of its cells not yet reached, and the picks of all classes by what they
+    // reach fill the member list up to its capacity (every class keeps its first).
+    std::vector<std::array<std::uint8_t, 4>> reads(n);
+    std::vector<std::uint8_t> readCount(n, 0), heldCount(n, 0);
+    Parallel(threads, n, [&](std::size_t s, int) {
         ocr::ClusterStats stats{};
         int second = -1;
         ocr::NearestClusters(m.centres.data(), &p[s * kDims], ocr::kCjkClusters, kDims, &second, &stats);
-        static constexpr std::uint32_t kWeights[4] = {8, 3, 2, 1};
-        const int ranks = options.unionOfFour ? stats.held : std::min(stats.held, 1);
-        for (int r = 0; r < ranks; ++r)
-            votes[th].push_back({stats.index[r] << 16 | samples.classes[s], kWeights[r]});
+        int used = std::min(stats.held, 1);
+        if (options.unionOfFour && stats.held >= 2 &&
+            ocr::CjkClustersCloseUnsigned(stats.distance[0], stats.distance[1]))
+            used = stats.held;
+        for (int r = 0; r < stats.held; ++r)
+            reads[s][r] = static_cast<std::uint8_t>(stats.index[r]);
+        readCount[s] = static_cast<std::uint8_t>(used);
+        heldCount[s] = static_cast<std::uint8_t>(options.unionOfFour ? stats.held : used);
     });
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> all;
-    for (auto& v : votes)
-        all.insert(all.end(), v.begin(), v.end());
-    votes.clear();
-    std::sort(all.begin(), all.end());
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;  // (key, weight) summed
-    for (const auto& v : all) {
-        if (!pairs.empty() && pairs.back().first == v.first)
-            pairs.back().second += v.second;
-        else
-            pairs.push_back(v);
-    }
-    all.clear();
-    std::vector<std::uint32_t> bestOf(C, 0), bestWeight(C, 0);
-    for (const auto& [key, weight] : pairs) {
-        const std::uint32_t c = key & 0xFFFF;
-        if (weight > bestWeight[c]) bestWeight[c] = weight, bestOf[c] = key;
-    }
+    // A second round, filling what capacity is left, lets each class also into the other near clusters of
+    // its cells, for print that falls a little further from the training cells.
+    struct Pick {
+        std::uint32_t round, gain, rank, cluster, cls;
+    };
+    std::vector<std::vector<Pick>> picks(K);
+    Parallel(threads, static_cast<std::size_t>(K), [&](std::size_t i, int) {
+        const int c = trained[i];
+        std::vector<std::uint8_t> taken(ocr::kCjkClusters, 0);
+        std::vector<std::uint32_t> gain(ocr::kCjkClusters);
+        std::uint32_t rank = 0;
+        std::vector<std::uint8_t> reached(members[c].size(), 0);
+        for (;; ++rank) {
+            std::fill(gain.begin(), gain.end(), 0);
+            for (std::size_t j = 0; j < members[c].size(); ++j) {
+                if (reached[j]) continue;
+                const std::size_t s = members[c][j];
+                for (int r = 0; r < readCount[s]; ++r)
+                    ++gain[reads[s][r]];
+            }
+            const auto best = std::max_element(gain.begin(), gain.end());
+            if (*best == 0) break;
+            const auto cluster = static_cast<std::uint32_t>(best - gain.begin());
+            taken[cluster] = 1;
+            picks[i].push_back({0, *best, rank, cluster, static_cast<std::uint32_t>(c)});
+            for (std::size_t j = 0; j < members[c].size(); ++j) {
+                const std::size_t s = members[c][j];
+                for (int r = 0; r < readCount[s]; ++r)
+                    if (reads[s][r] == cluster) reached[j] = 1;
+            }
+        }
+        // The second round: the clusters among the four nearest of the class's cells, by how many cells
+        // have them there.
+        std::fill(gain.begin(), gain.end(), 0);
+        for (std::size_t s : members[c])
+            for (int r = 0; r < heldCount[s]; ++r)
+                ++gain[reads[s][r]];
+        for (std::uint32_t k2 = 0; k2 < gain.size(); ++k2)
+            if (!taken[k2] && gain[k2] > 1)
+                picks[i].push_back({1, gain[k2], ++rank, k2, static_cast<std::uint32_t>(c)});
+    });
     std::vector<std::uint32_t> chosen;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> rest;
-    for (const auto& [key, weight] : pairs) {
-        if (bestWeight[key & 0xFFFF] > 0 && bestOf[key & 0xFFFF] == key)
-            chosen.push_back(key);
-        else
-            rest.push_back({weight, key});
-    }
-    std::stable_sort(rest.begin(), rest.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (const auto& r : rest) {
+    std::vector<Pick> rest;
+    for (const std::vector<Pick>& list : picks)
+        for (const Pick& pick : list)
+            (pick.rank == 0 ? chosen.push_back(pick.cluster << 16 | pick.cls) : rest.push_back(pick));
+    std::stable_sort(rest.begin(), rest.end(), [](const Pick& a, const Pick& b) {
+        if (a.round != b.round) return a.round < b.round;
+        return a.gain != b.gain ? a.gain > b.gain : a.rank < b.rank;
+    });
+    for (const Pick& r : rest) {
         if (chosen.size() >= offsets.memberCapacity) break;
-        chosen.push_back(r.second);
+        chosen.push_back(r.cluster << 16 | r.cls);
     }
     if (chosen.size() > offsets.memberCapacity) {
         *error = std::string(layout.name) + ": more classes than the member list holds";
@@ -475,47 +504,90 @@ bool FitCjkModel(ocr::CjkDataFile file, const std::vector<CjkClass>& classes, co
     // The training cells through the file's own search: the classes of the nearest cluster (or of the four
     // nearest when the two are close; kocr the nearest alone), their templates scored with the block
     // penalties.
-    {
-        std::atomic<int> right{0}, inTen{0}, counted{0}, below{0};
-        std::vector<std::vector<std::uint16_t>> correct(threads);
-        const std::size_t step = std::max<std::size_t>(1, n / 30000);
-        Parallel(threads, (n + step - 1) / step, [&](std::size_t i, int th) {
-            const std::size_t s = i * step;
-            ocr::ClusterStats stats{};
-            auto ctx = ModelContext(file, m, &stats);
-            ctx->penaltySecond = layout.penaltySecond;
-            ctx->penaltyExtension = layout.penaltyExtension;
-            std::memcpy(ctx->projected, &p[s * kDims], sizeof ctx->projected);
-            const std::vector<std::uint16_t> candidates = ocr::CjkClusterClasses(
-                ctx.get(), options.unionOfFour ? ocr::CjkClustersCloseUnsigned : nullptr);
-            ocr::CjkClearList(ctx.get());
-            for (std::uint16_t c : candidates)
-                ocr::CjkAppendClass(ctx.get(), c);
-            ocr::CjkScoreList(ctx.get());
-            std::vector<std::pair<std::uint16_t, std::uint16_t>> byClass;  // distance, class
-            std::vector<std::uint16_t> classOf(ctx->templates.size());
-            for (std::size_t j = 0; j < ctx->templates.size(); ++j) {
-                const auto up =
-                    std::upper_bound(m.classStarts.begin(), m.classStarts.end(), ctx->templates[j]);
-                byClass.push_back(
-                    {ctx->distances[j], static_cast<std::uint16_t>(up - m.classStarts.begin() - 1)});
+    // Where the right class of a projected cell comes: 0 first, 1 in the first ten classes, 2 not there;
+    // and its distance.
+    auto judge = [&](const std::int16_t* projected, std::uint16_t truth, std::uint16_t* distance) {
+        ocr::ClusterStats stats{};
+        auto ctx = ModelContext(file, m, &stats);
+        ctx->penaltySecond = layout.penaltySecond;
+        ctx->penaltyExtension = layout.penaltyExtension;
+        std::memcpy(ctx->projected, projected, sizeof ctx->projected);
+        const std::vector<std::uint16_t> candidates =
+            ocr::CjkClusterClasses(ctx.get(), options.unionOfFour ? ocr::CjkClustersCloseUnsigned : nullptr);
+        ocr::CjkClearList(ctx.get());
+        for (std::uint16_t c : candidates)
+            ocr::CjkAppendClass(ctx.get(), c);
+        ocr::CjkScoreList(ctx.get());
+        std::vector<std::pair<std::uint16_t, std::uint16_t>> byClass;  // distance, class
+        for (std::size_t j = 0; j < ctx->templates.size(); ++j) {
+            const auto up = std::upper_bound(m.classStarts.begin(), m.classStarts.end(), ctx->templates[j]);
+            byClass.push_back(
+                {ctx->distances[j], static_cast<std::uint16_t>(up - m.classStarts.begin() - 1)});
+        }
+        std::sort(byClass.begin(), byClass.end());
+        std::vector<std::uint16_t> seen;
+        for (const auto& [d, c] : byClass) {
+            if (std::find(seen.begin(), seen.end(), c) != seen.end()) continue;
+            seen.push_back(c);
+            if (c == truth) {
+                *distance = d;
+                return seen.size() == 1 ? 0 : 1;
             }
-            std::sort(byClass.begin(), byClass.end());
-            std::vector<std::uint16_t> seen;
-            for (const auto& [d, c] : byClass) {
-                if (std::find(seen.begin(), seen.end(), c) != seen.end()) continue;
-                seen.push_back(c);
-                if (c == samples.classes[s]) {
-                    correct[th].push_back(d);
-                    if (seen.size() == 1) ++right;
-                    if (d < 2000) ++below;
-                    ++inTen;
-                    break;
-                }
-                if (seen.size() == 10) break;
+            if (seen.size() == 10) break;
+        }
+        return 2;
+    };
+    if (options.heldOut != nullptr) {
+        const CjkSamples& h = *options.heldOut;
+        std::atomic<int> right{0}, counted{0}, below{0};
+        auto ctx = ModelContext(file, m, nullptr);
+        std::mutex lock;
+        Parallel(threads, h.features.size(), [&](std::size_t s, int) {
+            if (h.classes[s] >= layout.F) return;
+            std::int16_t projected[kDims];
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                std::memcpy(ctx->features, h.features[s].data(), kMap);
+                ocr::CjkProjectFeatures(ctx.get());
+                std::memcpy(projected, ctx->projected, sizeof projected);
+            }
+            std::uint16_t d = 0;
+            if (judge(projected, h.classes[s], &d) == 0) {
+                ++right;
+                below += d < 2000;
             }
             ++counted;
         });
+        report->heldOutTop1 = counted ? double(right) / counted : 0;
+        report->heldOutBelow2000 = right ? double(below) / right : 0;
+    }
+    {
+        std::atomic<int> right{0}, inTen{0}, counted{0}, below{0}, bruteRight{0};
+        std::vector<std::vector<std::uint16_t>> correct(threads);
+        const std::size_t step = std::max<std::size_t>(1, n / 5000);
+        Parallel(threads, (n + step - 1) / step, [&](std::size_t i, int th) {
+            const std::size_t s = i * step;
+            std::uint16_t d = 0;
+            const int where = judge(&p[s * kDims], samples.classes[s], &d);
+            if (where < 2) {
+                correct[th].push_back(d);
+                right += where == 0;
+                below += d < 2000;
+                ++inTen;
+            }
+            ++counted;
+            // Against every template, for the share the cluster search loses.
+            auto ctx = ModelContext(file, m, nullptr);
+            std::memcpy(ctx->projected, &p[s * kDims], sizeof ctx->projected);
+            std::uint32_t bestT = 0;
+            std::uint16_t bestD = 65535;
+            for (std::uint32_t tt = 0; tt < m.classStarts[C]; ++tt) {
+                const std::uint16_t dt = ocr::CjkPlainDistance(ctx.get(), static_cast<std::uint16_t>(tt));
+                if (dt < bestD) bestD = dt, bestT = tt;
+            }
+            if (m.codes[bestT] == classes[samples.classes[s]].code) ++bruteRight;
+        });
+        report->bruteTop1 = counted ? double(bruteRight) / counted : 0;
         std::vector<std::uint16_t> allCorrect;
         for (auto& c : correct)
             allCorrect.insert(allCorrect.end(), c.begin(), c.end());

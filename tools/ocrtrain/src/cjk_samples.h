@@ -42,8 +42,9 @@ struct CjkFontSet {
 struct CjkSampleConfig {
     std::string name;
     CjkFontSet fonts;
-    int variants = 8;    // cells a class and font
-    int classLimit = 0;  // classes of the first CJK block trained (0: all), for the reduced run
+    int variants = 8;     // cells a class and font
+    int classLimit = 0;   // classes of the first CJK block trained (0: all), for the reduced run
+    int cleanPixels = 0;  // nonzero: one clean cell a class and face at this size (held-out checks)
     std::uint64_t seed = 0x43a5eed;
 };
 
