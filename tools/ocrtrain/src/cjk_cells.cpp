@@ -6,18 +6,12 @@
 #include <map>
 #include <random>
 
+#include "cjk_hash.h"
 #include "cjk_samples.h"
 
 namespace ocrtrain {
 
 namespace {
-
-std::uint64_t Mix(std::uint64_t x) {
-    x += 0x9E3779B97F4A7C15ull;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
-}
 
 struct Gray {
     int width = 0, height = 0;
@@ -188,7 +182,7 @@ bool GlyphDrawer::Draw(int face, std::uint32_t codePoint, int pixels, int margin
 }
 
 Damage DamageOf(std::uint64_t seed, int v, int variants) {
-    std::mt19937_64 random(Mix(seed ^ static_cast<std::uint64_t>(v) * 0x51ED27ull));
+    std::mt19937_64 random(CjkMix(seed ^ static_cast<std::uint64_t>(v) * 0x51ED27ull));
     std::uniform_real_distribution<double> u(0, 1);
     Damage d;
     // Sizes spread over 14-64 px, one band a variant so every class sees small and large print.
@@ -230,7 +224,7 @@ bool DrawCell(const GlyphDrawer& drawer, int face, const CjkClass& cls, const Da
     }
     if (!Crop(ink, g.width, g.height, cell)) return false;
     if (damage.speckle > 0) {
-        std::mt19937_64 random(Mix(seed ^ 0x5bec));
+        std::mt19937_64 random(CjkMix(seed ^ 0x5bec));
         std::uniform_real_distribution<double> u(0, 1);
         for (std::uint8_t& p : cell->pixels)
             if (u(random) < damage.speckle) p ^= 1;

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -195,6 +196,9 @@ int CjkCommand(const std::vector<std::string>& args) {
         for (ocr::CjkDataFile f : chosen)
             configs[f].fonts.families = families;
     }
+    if (const char* px = std::getenv("OCRTRAIN_MIN_PX"))
+        for (ocr::CjkDataFile f : chosen)
+            configs[f].minPixels = std::atoi(px);
     // Every family is looked up before anything is drawn or written: a missing one names its package.
     for (ocr::CjkDataFile f : chosen) {
         GlyphDrawer probe;
@@ -232,6 +236,7 @@ int CjkCommand(const std::vector<std::string>& args) {
         if (measureHeldOut) options.heldOut = &heldOut;
         options.threads = threads;
         options.unionOfFour = f != ocr::CJK_KSC;
+        if (const char* w = std::getenv("OCRTRAIN_FIRST_WEIGHT")) options.firstBlockWeight = std::atof(w);
         options.seed = configs[f].seed;
         ocr::CjkClassifierModel model;
         CjkFitReport report;

@@ -195,9 +195,13 @@ bool FitCjkModel(ocr::CjkDataFile file, const std::vector<CjkClass>& classes, co
         means.row(k) = (mu / counts(k)).transpose();
     }
     Matrix within = (total - means.transpose() * counts.asDiagonal() * means) / static_cast<double>(n);
-    const Vector overall = means.colwise().mean().transpose();
+    // Classes of the first block may weigh more, so that the directions that part them are kept.
+    Vector weight(K);
+    for (int k2 = 0; k2 < K; ++k2)
+        weight(k2) = static_cast<std::uint32_t>(trained[k2]) < layout.F ? options.firstBlockWeight : 1.0;
+    const Vector overall = (means.transpose() * weight) / weight.sum();
     const Matrix spread = means.rowwise() - overall.transpose();
-    const Matrix between = spread.transpose() * spread / K;
+    const Matrix between = spread.transpose() * weight.asDiagonal() * spread / weight.sum();
     Matrix regular = (1 - options.shrinkage) * within;
     regular.diagonal().array() += options.shrinkage * within.trace() / kMap + 1e-6;
     Eigen::GeneralizedSelfAdjointEigenSolver<Matrix> solver(between, regular);

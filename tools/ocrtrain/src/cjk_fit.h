@@ -16,10 +16,11 @@
 namespace ocrtrain {
 
 struct CjkFitOptions {
-    double shrinkage = 0.10;    // of the within-class scatter towards its mean variance
-    double medianTarget = 550;  // of a training cell's distance to its own class
-    int maxTemplates = 8;       // a class
-    bool unionOfFour = true;    // memberships from the four nearest clusters (kocr: the nearest alone)
+    double shrinkage = 0.10;      // of the within-class scatter towards its mean variance
+    double medianTarget = 550;    // of a training cell's distance to its own class
+    int maxTemplates = 8;         // a class
+    double firstBlockWeight = 1;  // of the first CJK block in the scatter between classes
+    bool unionOfFour = true;      // memberships from the four nearest clusters (kocr: the nearest alone)
     int threads = 3;
     std::uint64_t seed = 7;
     const CjkSamples* heldOut = nullptr;  // cells of a font never trained, measured as the training cells are

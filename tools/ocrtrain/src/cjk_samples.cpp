@@ -2,6 +2,7 @@
 // where it is made (class, face, variant), and each class's cells are stored in class order, so the
 // samples do not depend on the number of threads.
 #include "cjk_samples.h"
+#include "cjk_hash.h"
 
 #include <algorithm>
 #include <atomic>
@@ -15,17 +16,6 @@
 #include "ocrcharrec/cjk_classifier.h"
 
 namespace ocrtrain {
-
-namespace {
-
-std::uint64_t Mix(std::uint64_t x) {
-    x += 0x9E3779B97F4A7C15ull;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
-}
-
-}  // namespace
 
 void CellFeatures(const InkCell& cell, FeatureMap* features) {
     std::uint8_t image[64 * 64];
@@ -78,11 +68,12 @@ bool CollectCjkSamples(ocr::CjkDataFile file, const std::vector<CjkClass>& class
                 if (!drawer.Covers(face, cls.source)) continue;
                 for (int v = 0; v < config.variants; ++v) {
                     const std::uint64_t seed =
-                        Mix(config.seed ^ Mix(c * 131 + face) ^ static_cast<std::uint64_t>(file) << 40);
+                        CjkMix(config.seed ^ CjkMix(c * 131 + face) ^ static_cast<std::uint64_t>(file) << 40);
                     InkCell cell;
                     Damage damage = DamageOf(seed, v, config.variants);
+                    damage.pixels = std::max(damage.pixels, config.minPixels);
                     if (config.cleanPixels > 0) damage = Damage{}, damage.pixels = config.cleanPixels;
-                    if (!DrawCell(drawer, face, cls, damage, Mix(seed + v), &cell)) continue;
+                    if (!DrawCell(drawer, face, cls, damage, CjkMix(seed + v), &cell)) continue;
                     FeatureMap f;
                     CellFeatures(cell, &f);
                     perClass[c].push_back(f);
