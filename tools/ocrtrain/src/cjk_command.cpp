@@ -127,6 +127,13 @@ bool CjkConfigNamed(const std::string& name, ocr::CjkDataFile file, CjkSampleCon
     config->variants = reduced ? 6 : 8;
     config->classLimit = reduced ? 300 : 0;
     config->seed = 0x43a5eed0 + static_cast<std::uint64_t>(file);
+    // Hangul syllables differ in small parts: kocr is drawn from 20 px up, and its first block weighs 64
+    // times in the discriminant and in the share of templates and cluster places, so the directions that part
+    // syllables are kept (measured on held-out Noto Serif CJK KR: 0.82 top-1 at equal weights, 0.89 so).
+    if (file == ocr::CJK_KSC) {
+        config->minPixels = 20;
+        config->firstBlockWeight = 64;
+    }
     return true;
 }
 
@@ -196,9 +203,6 @@ int CjkCommand(const std::vector<std::string>& args) {
         for (ocr::CjkDataFile f : chosen)
             configs[f].fonts.families = families;
     }
-    if (const char* px = std::getenv("OCRTRAIN_MIN_PX"))
-        for (ocr::CjkDataFile f : chosen)
-            configs[f].minPixels = std::atoi(px);
     // Every family is looked up before anything is drawn or written: a missing one names its package.
     for (ocr::CjkDataFile f : chosen) {
         GlyphDrawer probe;
@@ -236,7 +240,7 @@ int CjkCommand(const std::vector<std::string>& args) {
         if (measureHeldOut) options.heldOut = &heldOut;
         options.threads = threads;
         options.unionOfFour = f != ocr::CJK_KSC;
-        if (const char* w = std::getenv("OCRTRAIN_FIRST_WEIGHT")) options.firstBlockWeight = std::atof(w);
+        options.firstBlockWeight = configs[f].firstBlockWeight;
         options.seed = configs[f].seed;
         ocr::CjkClassifierModel model;
         CjkFitReport report;
@@ -263,9 +267,11 @@ int CjkCommand(const std::vector<std::string>& args) {
             report.templatesUsed, report.membersUsed, report.memberCapacity, report.scale, report.top1,
             report.bruteTop1, report.top10, report.medianCorrect, report.below2000, SecondsSince(fileStart));
         if (measureHeldOut)
-            std::printf("cjk %s %s: held out %s at 32 px, first block: top1=%.4f below2000=%.4f\n",
-                        configName.c_str(), l.name, HeldOutFamily(f).c_str(), report.heldOutTop1,
-                        report.heldOutBelow2000);
+            std::printf(
+                "cjk %s %s: held out %s at 32 px, first block: top1=%.4f (every template %.4f) "
+                "below2000=%.4f\n",
+                configName.c_str(), l.name, HeldOutFamily(f).c_str(), report.heldOutTop1,
+                report.heldOutBruteTop1, report.heldOutBelow2000);
         std::fflush(stdout);
         if (CheckFile(out, f) != 0) return 1;
     }

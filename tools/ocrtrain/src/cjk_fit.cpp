@@ -169,16 +169,21 @@ bool FitCjkModel(ocr::CjkDataFile file, const std::vector<CjkClass>& classes, co
         return false;
     }
 
-    // Scatter: the total second moment in blocks a thread, less the class means' part.
-    std::vector<Matrix> partial(threads, Matrix::Zero(kMap, kMap));
+    // Scatter: the total second moment, less the class means' part. Blocks of cells go to eight lanes by
+    // their number and the lanes are added in order, so the sums do not depend on the threads.
+    constexpr int kLanes = 8;
+    std::vector<Matrix> partial(kLanes, Matrix::Zero(kMap, kMap));
     constexpr std::size_t kBlock = 2048;
-    Parallel(threads, (n + kBlock - 1) / kBlock, [&](std::size_t b, int t) {
-        const std::size_t from = b * kBlock, to = std::min(n, from + kBlock);
-        Matrix x(static_cast<Eigen::Index>(to - from), kMap);
-        for (std::size_t s = from; s < to; ++s)
-            for (int j = 0; j < kMap; ++j)
-                x(static_cast<Eigen::Index>(s - from), j) = samples.features[s][j];
-        partial[t].selfadjointView<Eigen::Lower>().rankUpdate(x.transpose());
+    const std::size_t blocks = (n + kBlock - 1) / kBlock;
+    Parallel(threads, kLanes, [&](std::size_t lane, int) {
+        for (std::size_t b = lane; b < blocks; b += kLanes) {
+            const std::size_t from = b * kBlock, to = std::min(n, from + kBlock);
+            Matrix x(static_cast<Eigen::Index>(to - from), kMap);
+            for (std::size_t s = from; s < to; ++s)
+                for (int j = 0; j < kMap; ++j)
+                    x(static_cast<Eigen::Index>(s - from), j) = samples.features[s][j];
+            partial[lane].selfadjointView<Eigen::Lower>().rankUpdate(x.transpose());
+        }
     });
     Matrix total = Matrix::Zero(kMap, kMap);
     for (const Matrix& p : partial)
@@ -308,9 +313,14 @@ bool FitCjkModel(ocr::CjkDataFile file, const std::vector<CjkClass>& classes, co
     });
     {
         using Entry = std::pair<double, int>;  // gain, class
+        // A further template of the first block's classes weighs more when they do.
+        auto gainOf = [&](int c) {
+            const double g = current[c].cost - trial[c].cost;
+            return static_cast<std::uint32_t>(c) < layout.F ? g * options.firstBlockWeight : g;
+        };
         std::priority_queue<Entry> queue;
         for (int c : trained)
-            if (points[c].size() > 1) queue.push({current[c].cost - trial[c].cost, -c});
+            if (points[c].size() > 1) queue.push({gainOf(c), -c});
         for (int left = budget - K; left > 0 && !queue.empty(); --left) {
             const int c = -queue.top().second;
             queue.pop();
@@ -318,7 +328,7 @@ bool FitCjkModel(ocr::CjkDataFile file, const std::vector<CjkClass>& classes, co
             current[c] = std::move(trial[c]);
             if (k[c]<options.maxTemplates&& static_cast<int>(points[c].size())> k[c]) {
                 trial[c] = KMedians(points[c], k[c] + 1, options.seed * 7919 + 100000 * (k[c] + 1) + c);
-                queue.push({current[c].cost - trial[c].cost, -c});
+                queue.push({gainOf(c), -c});
             }
         }
     }
@@ -481,9 +491,12 @@ bool FitCjkModel(ocr::CjkDataFile file, const std::vector<CjkClass>& classes, co
     for (const std::vector<Pick>& list : picks)
         for (const Pick& pick : list)
             (pick.rank == 0 ? chosen.push_back(pick.cluster << 16 | pick.cls) : rest.push_back(pick));
-    std::stable_sort(rest.begin(), rest.end(), [](const Pick& a, const Pick& b) {
+    // The first block's classes go before the others at equal reach when they weigh more.
+    const double firstWeight = options.firstBlockWeight;
+    auto worth = [&](const Pick& p) { return p.gain * (p.cls < layout.F ? firstWeight : 1.0); };
+    std::stable_sort(rest.begin(), rest.end(), [&](const Pick& a, const Pick& b) {
         if (a.round != b.round) return a.round < b.round;
-        return a.gain != b.gain ? a.gain > b.gain : a.rank < b.rank;
+        return worth(a) != worth(b) ? worth(a) > worth(b) : a.rank < b.rank;
     });
     for (const Pick& r : rest) {
         if (chosen.size() >= offsets.memberCapacity) break;
@@ -543,7 +556,7 @@ bool FitCjkModel(ocr::CjkDataFile file, const std::vector<CjkClass>& classes, co
     };
     if (options.heldOut != nullptr) {
         const CjkSamples& h = *options.heldOut;
-        std::atomic<int> right{0}, counted{0}, below{0};
+        std::atomic<int> right{0}, counted{0}, below{0}, bruteRight{0};
         auto ctx = ModelContext(file, m, nullptr);
         std::mutex lock;
         Parallel(threads, h.features.size(), [&](std::size_t s, int) {
@@ -561,9 +574,19 @@ bool FitCjkModel(ocr::CjkDataFile file, const std::vector<CjkClass>& classes, co
                 below += d < 2000;
             }
             ++counted;
+            auto all = ModelContext(file, m, nullptr);
+            std::memcpy(all->projected, projected, sizeof projected);
+            std::uint32_t bestT = 0;
+            std::uint16_t bestD = 65535;
+            for (std::uint32_t tt = 0; tt < m.classStarts[C]; ++tt) {
+                const std::uint16_t dt = ocr::CjkPlainDistance(all.get(), static_cast<std::uint16_t>(tt));
+                if (dt < bestD) bestD = dt, bestT = tt;
+            }
+            if (m.codes[bestT] == classes[h.classes[s]].code) ++bruteRight;
         });
         report->heldOutTop1 = counted ? double(right) / counted : 0;
         report->heldOutBelow2000 = right ? double(below) / right : 0;
+        report->heldOutBruteTop1 = counted ? double(bruteRight) / counted : 0;
     }
     {
         std::atomic<int> right{0}, inTen{0}, counted{0}, below{0}, bruteRight{0};

@@ -29,10 +29,11 @@ struct CjkFitOptions {
 struct CjkFitReport {
     int cells = 0, classesWithTemplates = 0, templatesUsed = 0;
     std::uint32_t membersUsed = 0, memberCapacity = 0;
-    double top1 = 0, top10 = 0;                    // training cells through the file's own search
-    double bruteTop1 = 0;                          // against every template
-    double heldOutTop1 = 0, heldOutBelow2000 = 0;  // over the held-out cells of the first block
-    std::uint32_t medianCorrect = 0;               // distance of the right class, when found
+    double top1 = 0, top10 = 0;  // training cells through the file's own search
+    double bruteTop1 = 0;        // against every template
+    double heldOutTop1 = 0, heldOutBelow2000 = 0,
+           heldOutBruteTop1 = 0;      // over the held-out cells of the first block
+    std::uint32_t medianCorrect = 0;  // distance of the right class, when found
     double below2000 = 0;
     double scale = 0;
 };
