@@ -38,7 +38,10 @@ int EngineClassOf(CjkDataFile file, const ocr::CjkClassifierLayout& l, std::uint
         case ocr::CJK_TRAD:
         case ocr::CJK_SIMP: {
             const bool trad = file == ocr::CJK_TRAD;
-            if (cls < l.S) return ocr::CocrCodeToClass(code, trad ? 0x10 : 0x20);
+            const int grid = ocr::CocrCodeToClass(code, trad ? 0x10 : 0x20);
+            // The extension block is known only through its codes: none of them is a class of the grid.
+            if (cls >= l.H && cls < l.S) return grid == -1 && code >= 0x100 ? static_cast<int>(cls) : -1;
+            if (cls < l.S) return grid;
             if (cls < l.A) return ocr::CocrSymbolCode(trad, cls - l.S) == code ? static_cast<int>(cls) : -1;
             return code < 0x100 ? static_cast<int>(cls) : -1;
         }
@@ -71,7 +74,9 @@ TEST_P(CjkFilesTest, TemplatesBelongToTheirClassesAndTheFileHoldsItsLayout) {
     for (std::uint32_t c = 0; c < l.C; ++c) {
         const std::uint16_t from = U16(bytes, o.classStarts + 2 * c),
                             to = U16(bytes, o.classStarts + 2 * c + 2);
-        if (classes[c].drawing == ocrtrain::Drawing::None) EXPECT_EQ(from, to) << l.name << " class " << c;
+        if (classes[c].drawing == ocrtrain::Drawing::None) {
+            EXPECT_EQ(from, to) << l.name << " class " << c;
+        }
         if (to == from) continue;
         ++owning;
         for (std::uint32_t t = from; t < to; ++t) {
@@ -83,9 +88,10 @@ TEST_P(CjkFilesTest, TemplatesBelongToTheirClassesAndTheFileHoldsItsLayout) {
     }
     EXPECT_EQ(wrong, 0);
     EXPECT_GT(owning, 300) << l.name;
-    if (file == ocr::CJK_KSC)
+    if (file == ocr::CJK_KSC) {
         for (std::uint32_t i = 0; i < 6 * l.hangulClasses; ++i)
             ASSERT_EQ(bytes[o.hangul + i], 0) << "Hangul structure byte " << i;
+    }
 }
 
 // A character the file was trained on, drawn clean in a training font, comes back first.
