@@ -16,7 +16,7 @@
 namespace ocrtrain {
 
 struct CjkFitOptions {
-    double shrinkage = 0.10;      // of the within-class scatter towards its mean variance
+    double shrinkage = 0.01;      // of the within-class scatter towards its mean variance (0.1 cost kocr 2%)
     double medianTarget = 550;    // of a training cell's distance to its own class
     int maxTemplates = 8;         // a class
     double firstBlockWeight = 1;  // of the first CJK block in the scatter between classes
