@@ -1,12 +1,10 @@
-// The CJK classifier files: their layouts, the check of a file against its layout, the process-wide
-// mappings, and the writer of the layout (with the small model that tests and `ocr fixture` use).
+// The CJK classifier files: their layouts, the check of a file against its layout and the writer of the
+// layout (with the small model that tests and `ocr fixture` use). The process-wide mappings are in
+// cjk_data_map.cpp, so that the trainer's host build takes the layouts without the engine's services.
 #include "ocrcharrec/cjk_data.h"
 
 #include <bit>
 #include <cstring>
-
-#include "ocrcore/engine_entry.h"
-#include "ocrcore/engine_services.h"
 
 namespace ocr {
 
@@ -21,12 +19,6 @@ constexpr CjkClassifierLayout kLayouts[CJK_FILE_COUNT] = {
     {"jocr", 115766, 10311, 6627, 3112, 6502, 6502, 6530, 6582, 6592, 7, 250, 0, 0},
     {"kocr", 118786, 29276, 7342, 2350, 2350, 7238, 7248, 7300, 7310, 6, 0, 0, 2350},
 };
-
-struct Mapping {
-    const std::uint8_t* base = nullptr;
-    std::uint32_t size = 0;
-};
-Mapping gMappings[CJK_FILE_COUNT];
 
 template <typename T>
 T Read(const std::uint8_t* bytes, std::size_t offset) {
@@ -87,52 +79,6 @@ std::string CjkValidateData(CjkDataFile file, const std::uint8_t* bytes, std::si
 
 std::uint32_t CjkMembersInUse(const std::uint8_t* bytes) {
     return Read<std::uint32_t>(bytes, kCjkMemberOffsetsOffset + 4 * kCjkClusters);
-}
-
-int CjkMapData(CjkDataFile file, CjkDataRefs* refs) {
-    if (file < 0 || file >= CJK_FILE_COUNT || refs == nullptr) return 0;
-    const CjkClassifierLayout& l = CjkLayout(file);
-    Mapping& m = gMappings[file];
-    if (m.base == nullptr) {
-        const std::string path = std::string(OcrDataDirectory()) + l.name;
-        // Paths the data directory cannot hold are not tried.
-        if (path.size() > 259) return 0;
-        std::uint32_t size = 0;
-        void* base = OcrServiceTable().MapFileReadOnly(path.c_str(), 0, nullptr, &size);
-        if (base == nullptr) return 0;
-        if (!CjkValidateData(file, static_cast<const std::uint8_t*>(base), size).empty()) {
-            OcrServiceTable().UnmapFile(base, 0, size);
-            return 0;
-        }
-        m.base = static_cast<const std::uint8_t*>(base);
-        m.size = size;
-    }
-    const CjkTableOffsets o = CjkOffsets(l);
-    const std::uint8_t* b = m.base;
-    *refs = CjkDataRefs{};
-    refs->means = reinterpret_cast<const std::int32_t*>(b + kCjkMeansOffset);
-    refs->dequant = reinterpret_cast<const std::int16_t*>(b + kCjkDequantOffset);
-    refs->centres = reinterpret_cast<const std::int16_t*>(b + kCjkCentresOffset);
-    refs->memberOffsets = reinterpret_cast<const std::uint32_t*>(b + kCjkMemberOffsetsOffset);
-    refs->members = reinterpret_cast<const std::uint16_t*>(b + kCjkMemberListOffset);
-    refs->projection = reinterpret_cast<const std::int16_t*>(b + o.projection);
-    refs->codes = reinterpret_cast<const std::uint16_t*>(b + o.codes);
-    refs->vectors = b + o.vectors;
-    refs->classStarts = reinterpret_cast<const std::uint16_t*>(b + o.classStarts);
-    if (l.hangulClasses > 0) refs->hangul = b + o.hangul;
-    refs->shift = l.shift;
-    return 1;
-}
-
-void CjkUnloadData(CjkDataFile file) {
-    if (file < 0 || file >= CJK_FILE_COUNT) return;
-    Mapping& m = gMappings[file];
-    if (m.base != nullptr) OcrServiceTable().UnmapFile(const_cast<std::uint8_t*>(m.base), 0, m.size);
-    m = Mapping{};
-}
-
-bool CjkDataMapped(CjkDataFile file) {
-    return file >= 0 && file < CJK_FILE_COUNT && gMappings[file].base != nullptr;
 }
 
 CjkDataFile CocrDataFileOf(std::uint16_t modeWord, std::uint16_t charsetWord) {

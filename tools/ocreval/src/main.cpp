@@ -4,6 +4,7 @@
 //   ocreval lines --lang 5|18-24 --font FAMILY --size PT --lines N [--seed S] [--data DIR] [--dpi D]
 //   [--spacing PX] [--skip GROUPS]
 //   ocreval lines --lang 1-4 --font FAMILY --size PT --lines N [--without NAMES] [--seed S]
+//   ocreval chars --lang 1-4 --font FAMILY [--size PX]   (CJK classifiers on single characters)
 #include <iostream>
 #include <string>
 #include <vector>
@@ -19,10 +20,12 @@ int main(int argc, char** argv) {
     if (command == "lines" && ocreval::IsCjkLinesRequest(args))
         return ocreval::CjkLinesCommand(args, argv[0]);
     if (command == "lines") return ocreval::LinesCommand(args, argv[0]);
+    if (command == "chars") return ocreval::CharsCommand(args);
     std::cerr
         << "usage: ocreval glyphs --lang 5|26 --font FAMILY\n"
            "       ocreval lines --lang 5|18-24 --font FAMILY --size PT --lines N [--seed S] [--data DIR]\n"
            "                     [--dpi D] [--spacing PX] [--skip GROUPS]\n"
-           "       ocreval lines --lang 1-4 --font FAMILY --size PT --lines N [--without NAMES] [--seed S]\n";
+           "       ocreval lines --lang 1-4 --font FAMILY --size PT --lines N [--without NAMES] [--seed S]\n"
+           "       ocreval chars --lang 1-4 --font FAMILY [--size PX]\n";
     return 2;
 }

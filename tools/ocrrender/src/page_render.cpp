@@ -68,17 +68,6 @@ bool MatchFace(const std::string& family, bool bold, bool italic, std::string* e
     return found;
 }
 
-bool FindFontFile(const std::string& family, bool bold, bool italic, std::string* file, int* index,
-                  std::string* error) {
-    return MatchFace(family, bold, italic, error, [&](FcPattern* match) {
-        FcChar8* path = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &path) != FcResultMatch) return false;
-        *file = reinterpret_cast<const char*>(path);
-        if (FcPatternGetInteger(match, FC_INDEX, 0, index) != FcResultMatch) *index = 0;
-        return true;
-    });
-}
-
 struct Font {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
@@ -327,6 +316,17 @@ std::string ClusterText(const std::string& word, const std::vector<unsigned>& st
 }
 
 }  // namespace
+
+bool FindFontFile(const std::string& family, bool bold, bool italic, std::string* file, int* index,
+                  std::string* error) {
+    return MatchFace(family, bold, italic, error, [&](FcPattern* match) {
+        FcChar8* path = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &path) != FcResultMatch) return false;
+        *file = reinterpret_cast<const char*>(path);
+        if (FcPatternGetInteger(match, FC_INDEX, 0, index) != FcResultMatch) *index = 0;
+        return true;
+    });
+}
 
 bool FaceCovers(const std::string& family, bool bold, bool italic, const std::vector<std::uint32_t>& asked,
                 std::vector<bool>* covered, std::string* error) {

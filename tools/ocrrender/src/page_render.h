@@ -46,6 +46,11 @@ struct RenderedPage {
 bool RenderPage(const RenderOptions& options, RenderedPage* page, std::string* error);
 bool ParseLayout(const std::string& name, Layout* layout);
 
+// The file and face index of a family's face as fontconfig matches it exactly; false with `error` set
+// otherwise.
+bool FindFontFile(const std::string& family, bool bold, bool italic, std::string* file, int* index,
+                  std::string* error);
+
 // Which of the code points asked about a family's face draws with a glyph of its own; false with `error`
 // set when the face is not installed (as RenderPage would refuse it).
 bool FaceCovers(const std::string& family, bool bold, bool italic, const std::vector<std::uint32_t>& asked,

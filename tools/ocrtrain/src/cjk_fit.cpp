@@ -1,0 +1,687 @@
+// The fit of one CJK classifier file. Distances are city-block sums over the 64 projected values, so the
+// projection whitens the spread within a class (discriminant directions at unit spread inside a class) and
+// templates are per-value medians of their cells. Projection, nearest-cluster search and template distance
+// are the engine's own (cjk_core), run on the integers the file holds.
+#include "cjk_fit.h"
+
+#include <Eigen/Dense>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <queue>
+#include <random>
+#include <thread>
+
+#include "cjk_core.h"
+
+namespace ocrtrain {
+
+namespace {
+
+constexpr int kDims = 64;
+constexpr int kMap = 640;
+
+using Matrix = Eigen::MatrixXd;
+using Vector = Eigen::VectorXd;
+
+template <typename Body>
+void Parallel(int threads, std::size_t count, Body body) {
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> pool;
+    for (int t = 0; t < std::max(1, threads); ++t)
+        pool.emplace_back([&, t] {
+            for (std::size_t i; (i = next.fetch_add(1)) < count;)
+                body(i, t);
+        });
+    for (std::thread& t : pool)
+        t.join();
+}
+
+double L1(const float* a, const float* b) {
+    double d = 0;
+    for (int i = 0; i < kDims; ++i)
+        d += std::abs(static_cast<double>(a[i]) - b[i]);
+    return d;
+}
+
+struct Clustering {
+    std::vector<float> centres;  // k x kDims
+    double cost = 0;
+};
+
+// k-medians of one class's projected cells under the city-block distance, seeded as k-means++.
+Clustering KMedians(const std::vector<const float*>& points, int k, std::uint64_t seed) {
+    Clustering result;
+    const int n = static_cast<int>(points.size());
+    k = std::max(1, std::min(k, n));
+    std::mt19937_64 random(seed);
+    std::vector<float> centres;
+    const float* first = points[random() % n];
+    centres.insert(centres.end(), first, first + kDims);
+    std::vector<double> nearest(n, std::numeric_limits<double>::max());
+    for (int c = 1; c < k; ++c) {
+        double total = 0;
+        const float* last = &centres[static_cast<std::size_t>(c - 1) * kDims];
+        for (int p = 0; p < n; ++p) {
+            nearest[p] = std::min(nearest[p], L1(points[p], last));
+            total += nearest[p];
+        }
+        double pick = std::uniform_real_distribution<double>(0, total)(random);
+        int chosen = n - 1;
+        for (int p = 0; p < n; ++p) {
+            pick -= nearest[p];
+            if (pick <= 0) {
+                chosen = p;
+                break;
+            }
+        }
+        centres.insert(centres.end(), points[chosen], points[chosen] + kDims);
+    }
+    std::vector<int> owner(n, -1);
+    std::vector<float> column;
+    for (int iteration = 0; iteration < 10; ++iteration) {
+        bool moved = false;
+        for (int p = 0; p < n; ++p) {
+            int best = 0;
+            double bestD = std::numeric_limits<double>::max();
+            for (int c = 0; c < k; ++c) {
+                const double d = L1(points[p], &centres[static_cast<std::size_t>(c) * kDims]);
+                if (d < bestD) bestD = d, best = c;
+            }
+            moved = moved || owner[p] != best;
+            owner[p] = best;
+        }
+        if (!moved) break;
+        for (int c = 0; c < k; ++c)
+            for (int i = 0; i < kDims; ++i) {
+                column.clear();
+                for (int p = 0; p < n; ++p)
+                    if (owner[p] == c) column.push_back(points[p][i]);
+                if (column.empty()) continue;
+                std::nth_element(column.begin(), column.begin() + column.size() / 2, column.end());
+                centres[static_cast<std::size_t>(c) * kDims + i] = column[column.size() / 2];
+            }
+    }
+    result.cost = 0;
+    for (int p = 0; p < n; ++p) {
+        double bestD = std::numeric_limits<double>::max();
+        for (int c = 0; c < k; ++c)
+            bestD = std::min(bestD, L1(points[p], &centres[static_cast<std::size_t>(c) * kDims]));
+        result.cost += bestD;
+    }
+    result.centres = std::move(centres);
+    return result;
+}
+
+std::int32_t ShiftedSum(const std::uint8_t* f, const std::int16_t* row, int shift) {
+    std::int32_t acc = 0;
+    for (int j = 0; j < kMap; ++j)
+        acc += static_cast<std::int32_t>(f[j]) * row[j];
+    return acc >> shift;
+}
+
+// A context that reads the model's tables through the engine's core.
+std::unique_ptr<ocr::CjkContext> ModelContext(ocr::CjkDataFile file, const ocr::CjkClassifierModel& m,
+                                              ocr::ClusterStats* stats) {
+    auto ctx = std::make_unique<ocr::CjkContext>();
+    ctx->file = file;
+    ctx->layout = &ocr::CjkLayout(file);
+    ctx->refs.means = m.means.data();
+    ctx->refs.dequant = m.dequant.data();
+    ctx->refs.centres = m.centres.data();
+    ctx->refs.memberOffsets = m.memberOffsets.data();
+    ctx->refs.members = m.members.data();
+    ctx->refs.projection = m.projection.data();
+    ctx->refs.codes = m.codes.data();
+    ctx->refs.vectors = m.vectors.data();
+    ctx->refs.classStarts = m.classStarts.data();
+    ctx->refs.shift = ctx->layout->shift;
+    ctx->stats = stats;
+    return ctx;
+}
+
+}  // namespace
+
+bool FitCjkModel(ocr::CjkDataFile file, const std::vector<CjkClass>& classes, const CjkSamples& samples,
+                 const CjkFitOptions& options, ocr::CjkClassifierModel* model, CjkFitReport* report,
+                 std::string* error) {
+    const ocr::CjkClassifierLayout& layout = ocr::CjkLayout(file);
+    const ocr::CjkTableOffsets offsets = ocr::CjkOffsets(layout);
+    const int C = static_cast<int>(layout.C);
+    const std::size_t n = samples.features.size();
+    const int threads = std::max(1, options.threads);
+    std::vector<std::vector<std::size_t>> members(C);
+    for (std::size_t s = 0; s < n; ++s)
+        members[samples.classes[s]].push_back(s);
+    std::vector<int> trained;
+    for (int c = 0; c < C; ++c)
+        if (!members[c].empty()) trained.push_back(c);
+    const int K = static_cast<int>(trained.size());
+    if (K < kDims + 1 || static_cast<std::uint32_t>(K) > layout.T) {
+        *error = std::string(layout.name) + ": " + std::to_string(K) + " classes drawn, too few to fit";
+        return false;
+    }
+
+    // Scatter: the total second moment, less the class means' part. Blocks of cells go to eight lanes by
+    // their number and the lanes are added in order, so the sums do not depend on the threads.
+    constexpr int kLanes = 8;
+    std::vector<Matrix> partial(kLanes, Matrix::Zero(kMap, kMap));
+    constexpr std::size_t kBlock = 2048;
+    const std::size_t blocks = (n + kBlock - 1) / kBlock;
+    Parallel(threads, kLanes, [&](std::size_t lane, int) {
+        for (std::size_t b = lane; b < blocks; b += kLanes) {
+            const std::size_t from = b * kBlock, to = std::min(n, from + kBlock);
+            Matrix x(static_cast<Eigen::Index>(to - from), kMap);
+            for (std::size_t s = from; s < to; ++s)
+                for (int j = 0; j < kMap; ++j)
+                    x(static_cast<Eigen::Index>(s - from), j) = samples.features[s][j];
+            partial[lane].selfadjointView<Eigen::Lower>().rankUpdate(x.transpose());
+        }
+    });
+    Matrix total = Matrix::Zero(kMap, kMap);
+    for (const Matrix& p : partial)
+        total += p;
+    total = total.selfadjointView<Eigen::Lower>();
+    Matrix means(K, kMap);
+    Vector counts(K);
+    for (int k = 0; k < K; ++k) {
+        Vector mu = Vector::Zero(kMap);
+        for (std::size_t s : members[trained[k]])
+            for (int j = 0; j < kMap; ++j)
+                mu(j) += samples.features[s][j];
+        counts(k) = static_cast<double>(members[trained[k]].size());
+        means.row(k) = (mu / counts(k)).transpose();
+    }
+    Matrix within = (total - means.transpose() * counts.asDiagonal() * means) / static_cast<double>(n);
+    // Classes of the first block may weigh more, so that the directions that part them are kept.
+    Vector weight(K);
+    for (int k2 = 0; k2 < K; ++k2)
+        weight(k2) = static_cast<std::uint32_t>(trained[k2]) < layout.F ? options.firstBlockWeight : 1.0;
+    const Vector overall = (means.transpose() * weight) / weight.sum();
+    const Matrix spread = means.rowwise() - overall.transpose();
+    const Matrix between = spread.transpose() * weight.asDiagonal() * spread / weight.sum();
+    Matrix regular = (1 - options.shrinkage) * within;
+    regular.diagonal().array() += options.shrinkage * within.trace() / kMap + 1e-6;
+    Eigen::GeneralizedSelfAdjointEigenSolver<Matrix> solver(between, regular);
+    if (solver.info() != Eigen::Success) {
+        *error = std::string(layout.name) + ": the discriminant eigenproblem did not converge";
+        return false;
+    }
+    Matrix W(kDims, kMap);
+    for (int i = 0; i < kDims; ++i)
+        W.row(i) = solver.eigenvectors().col(kMap - 1 - i).transpose();
+
+    // Projected cells (unit spread within a class) and each class's median, for the scale.
+    std::vector<float> z(n * kDims);
+    Parallel(threads, n, [&](std::size_t s, int) {
+        for (int i = 0; i < kDims; ++i) {
+            double v = 0;
+            for (int j = 0; j < kMap; ++j)
+                v += W(i, j) * samples.features[s][j];
+            z[s * kDims + i] = static_cast<float>(v);
+        }
+    });
+    std::vector<double> own(n, 0);
+    Parallel(threads, static_cast<std::size_t>(K), [&](std::size_t k, int) {
+        std::vector<const float*> points;
+        for (std::size_t s : members[trained[k]])
+            points.push_back(&z[s * kDims]);
+        const Clustering one = KMedians(points, 1, options.seed + k);
+        for (std::size_t s : members[trained[k]])
+            own[s] = L1(&z[s * kDims], one.centres.data());
+    });
+    std::vector<double> sortedOwn = own;
+    std::nth_element(sortedOwn.begin(), sortedOwn.begin() + n / 2, sortedOwn.end());
+    double scale = 64 * options.medianTarget / std::max(1e-9, sortedOwn[n / 2]);
+    // The projected values stay well inside 16 bits: 99.9% of them within 30,000 after the mean.
+    {
+        std::vector<double> zMean(kDims, 0);
+        std::size_t taken = 0;
+        for (std::size_t s = 0; s < n; s += std::max<std::size_t>(1, n / 20000), ++taken)
+            for (int i = 0; i < kDims; ++i)
+                zMean[i] += z[s * kDims + i];
+        std::vector<float> deviation;
+        for (std::size_t s = 0; s < n; s += std::max<std::size_t>(1, n / 20000))
+            for (int i = 0; i < kDims; ++i)
+                deviation.push_back(static_cast<float>(std::abs(z[s * kDims + i] - zMean[i] / taken)));
+        const std::size_t at = deviation.size() * 999 / 1000;
+        std::nth_element(deviation.begin(), deviation.begin() + at, deviation.end());
+        if (deviation[at] > 0) scale = std::min(scale, 30000.0 / deviation[at]);
+    }
+    const double unit = std::ldexp(1.0, layout.shift);
+    for (int i = 0; i < kDims; ++i) {
+        const double largest = W.row(i).cwiseAbs().maxCoeff() * unit;
+        const double rowSum = W.row(i).cwiseAbs().sum() * unit;
+        if (largest > 0) scale = std::min(scale, 32000.0 / largest);
+        if (rowSum > 0) scale = std::min(scale, 0.99 * 2147483647.0 / 255 / rowSum);
+    }
+    report->scale = scale;
+
+    ocr::CjkClassifierModel& m = *model;
+    m = ocr::CjkClassifierModel{};
+    m.projection.assign(kDims * kMap, 0);
+    for (int i = 0; i < kDims; ++i)
+        for (int j = 0; j < kMap; ++j)
+            m.projection[static_cast<std::size_t>(i) * kMap + j] =
+                static_cast<std::int16_t>(std::lround(W(i, j) * scale * unit));
+    for (int i = 0; i < kDims; ++i) {
+        std::int64_t sum = 0;
+        for (std::size_t s = 0; s < n; ++s)
+            sum += ShiftedSum(samples.features[s].data(), &m.projection[static_cast<std::size_t>(i) * kMap],
+                              layout.shift);
+        m.means.push_back(
+            static_cast<std::int32_t>(std::llround(static_cast<double>(sum) / static_cast<double>(n))));
+    }
+
+    // The cells as the engine projects them.
+    std::vector<std::int16_t> p(n * kDims);
+    {
+        std::vector<std::unique_ptr<ocr::CjkContext>> contexts;
+        for (int t = 0; t < threads; ++t)
+            contexts.push_back(ModelContext(file, m, nullptr));
+        Parallel(threads, n, [&](std::size_t s, int t) {
+            ocr::CjkContext& ctx = *contexts[t];
+            std::memcpy(ctx.features, samples.features[s].data(), kMap);
+            ocr::CjkProjectFeatures(&ctx);
+            std::memcpy(&p[s * kDims], ctx.projected, sizeof ctx.projected);
+        });
+    }
+    std::vector<float> pf(p.begin(), p.end());
+
+    // Templates: one a class, then each further one to the class whose distortion it cuts most.
+    std::vector<std::vector<const float*>> points(C);
+    for (int c : trained)
+        for (std::size_t s : members[c])
+            points[c].push_back(&pf[s * kDims]);
+    const int budget = static_cast<int>(
+        std::min<std::uint32_t>(layout.T, static_cast<std::uint32_t>(K) * options.maxTemplates));
+    std::vector<Clustering> current(C), trial(C);
+    std::vector<int> k(C, 0);
+    Parallel(threads, static_cast<std::size_t>(K), [&](std::size_t i, int) {
+        const int c = trained[i];
+        k[c] = 1;
+        current[c] = KMedians(points[c], 1, options.seed * 7919 + c);
+        if (budget > K && points[c].size() > 1)
+            trial[c] = KMedians(points[c], 2, options.seed * 7919 + 100000 + c);
+    });
+    {
+        using Entry = std::pair<double, int>;  // gain, class
+        // A further template of the first block's classes weighs more when they do.
+        auto gainOf = [&](int c) {
+            const double g = current[c].cost - trial[c].cost;
+            return static_cast<std::uint32_t>(c) < layout.F ? g * options.firstBlockWeight : g;
+        };
+        std::priority_queue<Entry> queue;
+        for (int c : trained)
+            if (points[c].size() > 1) queue.push({gainOf(c), -c});
+        for (int left = budget - K; left > 0 && !queue.empty(); --left) {
+            const int c = -queue.top().second;
+            queue.pop();
+            ++k[c];
+            current[c] = std::move(trial[c]);
+            if (k[c]<options.maxTemplates&& static_cast<int>(points[c].size())> k[c]) {
+                trial[c] = KMedians(points[c], k[c] + 1, options.seed * 7919 + 100000 * (k[c] + 1) + c);
+                queue.push({gainOf(c), -c});
+            }
+        }
+    }
+
+    // The dequantisation table: 256 quantiles of the template values; each value to its nearest level.
+    std::vector<float> pooled;
+    for (int c : trained)
+        pooled.insert(pooled.end(), current[c].centres.begin(), current[c].centres.begin() + k[c] * kDims);
+    std::sort(pooled.begin(), pooled.end());
+    for (int q = 0; q < 256; ++q) {
+        const std::size_t at =
+            std::min(pooled.size() - 1, static_cast<std::size_t>((q + 0.5) / 256 * pooled.size()));
+        m.dequant.push_back(static_cast<std::int16_t>(std::lround(pooled[at])));
+    }
+    auto level = [&](float v) {
+        auto it = std::lower_bound(m.dequant.begin(), m.dequant.end(), v);
+        int index = static_cast<int>(it - m.dequant.begin());
+        if (index == 256 || (index > 0 && v - m.dequant[index - 1] < m.dequant[index] - v)) --index;
+        return static_cast<std::uint8_t>(index);
+    };
+    m.codes.assign(layout.T, 0);
+    m.vectors.assign(64 * static_cast<std::size_t>(layout.T), 0);
+    m.classStarts.assign(C + 1, 0);
+    std::uint32_t t = 0;
+    for (int c = 0; c < C; ++c) {
+        m.classStarts[c] = static_cast<std::uint16_t>(t);
+        for (int q = 0; q < k[c]; ++q, ++t) {
+            m.codes[t] = classes[c].code;
+            for (int i = 0; i < kDims; ++i)
+                m.vectors[static_cast<std::size_t>(t) * 64 + i] =
+                    level(current[c].centres[static_cast<std::size_t>(q) * kDims + i]);
+        }
+    }
+    m.classStarts[C] = static_cast<std::uint16_t>(t);
+    report->templatesUsed = static_cast<int>(t);
+    report->classesWithTemplates = K;
+
+    // Cluster centres: k-medians of the templates' values.
+    std::vector<float> tv(static_cast<std::size_t>(t) * kDims);
+    for (std::size_t i = 0; i < tv.size(); ++i)
+        tv[i] = m.dequant[m.vectors[i]];
+    std::vector<const float*> tp;
+    for (std::uint32_t i = 0; i < t; ++i)
+        tp.push_back(&tv[static_cast<std::size_t>(i) * kDims]);
+    std::vector<float> centres;
+    {
+        std::mt19937_64 random(options.seed ^ 0xC1u);
+        std::vector<double> nearest(t, std::numeric_limits<double>::max());
+        const float* first = tp[random() % t];
+        centres.insert(centres.end(), first, first + kDims);
+        for (int c = 1; c < ocr::kCjkClusters; ++c) {
+            const float* last = &centres[static_cast<std::size_t>(c - 1) * kDims];
+            Parallel(threads, t,
+                     [&](std::size_t i, int) { nearest[i] = std::min(nearest[i], L1(tp[i], last)); });
+            double sum = 0;
+            for (double d : nearest)
+                sum += d;
+            double pick = std::uniform_real_distribution<double>(0, sum)(random);
+            std::uint32_t chosen = t - 1;
+            for (std::uint32_t i = 0; i < t; ++i) {
+                pick -= nearest[i];
+                if (pick <= 0) {
+                    chosen = i;
+                    break;
+                }
+            }
+            centres.insert(centres.end(), tp[chosen], tp[chosen] + kDims);
+        }
+        std::vector<int> owner(t, 0);
+        for (int iteration = 0; iteration < 8; ++iteration) {
+            Parallel(threads, t, [&](std::size_t i, int) {
+                double best = std::numeric_limits<double>::max();
+                for (int c = 0; c < ocr::kCjkClusters; ++c) {
+                    const double d = L1(tp[i], &centres[static_cast<std::size_t>(c) * kDims]);
+                    if (d < best) best = d, owner[i] = c;
+                }
+            });
+            std::vector<std::vector<std::uint32_t>> groups(ocr::kCjkClusters);
+            for (std::uint32_t i = 0; i < t; ++i)
+                groups[owner[i]].push_back(i);
+            Parallel(threads, ocr::kCjkClusters, [&](std::size_t c, int) {
+                if (groups[c].empty()) return;
+                std::vector<float> column;
+                for (int d = 0; d < kDims; ++d) {
+                    column.clear();
+                    for (std::uint32_t i : groups[c])
+                        column.push_back(tp[i][d]);
+                    std::nth_element(column.begin(), column.begin() + column.size() / 2, column.end());
+                    centres[c * kDims + d] = column[column.size() / 2];
+                }
+            });
+        }
+    }
+    m.centres.resize(static_cast<std::size_t>(ocr::kCjkClusters) * kDims);
+    for (std::size_t i = 0; i < m.centres.size(); ++i)
+        m.centres[i] = static_cast<std::int16_t>(std::lround(centres[i]));
+
+    // Memberships: for every cell, the clusters the engine's search will read for it (the nearest, or the
+    // four nearest when the two nearest are close; kocr the nearest alone). Each class then takes, greedily,
+    // the cluster that reaches most of its cells not yet reached, and the picks of all classes by what they
+    // reach fill the member list up to its capacity (every class keeps its first).
+    std::vector<std::array<std::uint8_t, 4>> reads(n);
+    std::vector<std::uint8_t> readCount(n, 0), heldCount(n, 0);
+    Parallel(threads, n, [&](std::size_t s, int) {
+        ocr::ClusterStats stats{};
+        int second = -1;
+        ocr::NearestClusters(m.centres.data(), &p[s * kDims], ocr::kCjkClusters, kDims, &second, &stats);
+        int used = std::min(stats.held, 1);
+        if (options.unionOfFour && stats.held >= 2 &&
+            ocr::CjkClustersCloseUnsigned(stats.distance[0], stats.distance[1]))
+            used = stats.held;
+        for (int r = 0; r < stats.held; ++r)
+            reads[s][r] = static_cast<std::uint8_t>(stats.index[r]);
+        readCount[s] = static_cast<std::uint8_t>(used);
+        heldCount[s] = static_cast<std::uint8_t>(options.unionOfFour ? stats.held : used);
+    });
+    // A second round, filling what capacity is left, lets each class also into the other near clusters of
+    // its cells, for print that falls a little further from the training cells.
+    struct Pick {
+        std::uint32_t round, gain, rank, cluster, cls;
+    };
+    std::vector<std::vector<Pick>> picks(K);
+    Parallel(threads, static_cast<std::size_t>(K), [&](std::size_t i, int) {
+        const int c = trained[i];
+        std::vector<std::uint8_t> taken(ocr::kCjkClusters, 0);
+        std::vector<std::uint32_t> gain(ocr::kCjkClusters);
+        std::uint32_t rank = 0;
+        std::vector<std::uint8_t> reached(members[c].size(), 0);
+        for (;; ++rank) {
+            std::fill(gain.begin(), gain.end(), 0);
+            for (std::size_t j = 0; j < members[c].size(); ++j) {
+                if (reached[j]) continue;
+                const std::size_t s = members[c][j];
+                for (int r = 0; r < readCount[s]; ++r)
+                    ++gain[reads[s][r]];
+            }
+            const auto best = std::max_element(gain.begin(), gain.end());
+            if (*best == 0) break;
+            const auto cluster = static_cast<std::uint32_t>(best - gain.begin());
+            taken[cluster] = 1;
+            picks[i].push_back({0, *best, rank, cluster, static_cast<std::uint32_t>(c)});
+            for (std::size_t j = 0; j < members[c].size(); ++j) {
+                const std::size_t s = members[c][j];
+                for (int r = 0; r < readCount[s]; ++r)
+                    if (reads[s][r] == cluster) reached[j] = 1;
+            }
+        }
+        // The second round: the clusters among the four nearest of the class's cells, by how many cells
+        // have them there.
+        std::fill(gain.begin(), gain.end(), 0);
+        for (std::size_t s : members[c])
+            for (int r = 0; r < heldCount[s]; ++r)
+                ++gain[reads[s][r]];
+        for (std::uint32_t k2 = 0; k2 < gain.size(); ++k2)
+            if (!taken[k2] && gain[k2] > 1)
+                picks[i].push_back({1, gain[k2], ++rank, k2, static_cast<std::uint32_t>(c)});
+    });
+    std::vector<std::uint32_t> chosen;
+    std::vector<Pick> rest;
+    for (const std::vector<Pick>& list : picks)
+        for (const Pick& pick : list)
+            (pick.rank == 0 ? chosen.push_back(pick.cluster << 16 | pick.cls) : rest.push_back(pick));
+    // The first block's classes go before the others at equal reach when they weigh more.
+    const double firstWeight = options.firstBlockWeight;
+    auto worth = [&](const Pick& p) { return p.gain * (p.cls < layout.F ? firstWeight : 1.0); };
+    std::stable_sort(rest.begin(), rest.end(), [&](const Pick& a, const Pick& b) {
+        if (a.round != b.round) return a.round < b.round;
+        return worth(a) != worth(b) ? worth(a) > worth(b) : a.rank < b.rank;
+    });
+    for (const Pick& r : rest) {
+        if (chosen.size() >= offsets.memberCapacity) break;
+        chosen.push_back(r.cluster << 16 | r.cls);
+    }
+    if (chosen.size() > offsets.memberCapacity) {
+        *error = std::string(layout.name) + ": more classes than the member list holds";
+        return false;
+    }
+    std::sort(chosen.begin(), chosen.end());
+    m.memberOffsets.assign(ocr::kCjkClusters + 1, 0);
+    for (std::uint32_t key : chosen) {
+        m.members.push_back(static_cast<std::uint16_t>(key & 0xFFFF));
+        ++m.memberOffsets[(key >> 16) + 1];
+    }
+    for (int c = 0; c < ocr::kCjkClusters; ++c)
+        m.memberOffsets[c + 1] += m.memberOffsets[c];
+    report->membersUsed = static_cast<std::uint32_t>(m.members.size());
+    report->memberCapacity = offsets.memberCapacity;
+    m.hangul.assign(6 * static_cast<std::size_t>(layout.hangulClasses), 0);
+
+    // The training cells through the file's own search: the classes of the nearest cluster (or of the four
+    // nearest when the two are close; kocr the nearest alone), their templates scored with the block
+    // penalties.
+    // Where the right class of a projected cell comes: 0 first, 1 in the first ten classes, 2 not there;
+    // and its distance.
+    auto judge = [&](const std::int16_t* projected, std::uint16_t truth, std::uint16_t* distance) {
+        ocr::ClusterStats stats{};
+        auto ctx = ModelContext(file, m, &stats);
+        ctx->penaltySecond = layout.penaltySecond;
+        ctx->penaltyExtension = layout.penaltyExtension;
+        std::memcpy(ctx->projected, projected, sizeof ctx->projected);
+        const std::vector<std::uint16_t> candidates =
+            ocr::CjkClusterClasses(ctx.get(), options.unionOfFour ? ocr::CjkClustersCloseUnsigned : nullptr);
+        ocr::CjkClearList(ctx.get());
+        for (std::uint16_t c : candidates)
+            ocr::CjkAppendClass(ctx.get(), c);
+        ocr::CjkScoreList(ctx.get());
+        std::vector<std::pair<std::uint16_t, std::uint16_t>> byClass;  // distance, class
+        for (std::size_t j = 0; j < ctx->templates.size(); ++j) {
+            const auto up = std::upper_bound(m.classStarts.begin(), m.classStarts.end(), ctx->templates[j]);
+            byClass.push_back(
+                {ctx->distances[j], static_cast<std::uint16_t>(up - m.classStarts.begin() - 1)});
+        }
+        std::sort(byClass.begin(), byClass.end());
+        std::vector<std::uint16_t> seen;
+        for (const auto& [d, c] : byClass) {
+            if (std::find(seen.begin(), seen.end(), c) != seen.end()) continue;
+            seen.push_back(c);
+            if (c == truth) {
+                *distance = d;
+                return seen.size() == 1 ? 0 : 1;
+            }
+            if (seen.size() == 10) break;
+        }
+        return 2;
+    };
+    if (options.heldOut != nullptr) {
+        const CjkSamples& h = *options.heldOut;
+        std::atomic<int> right{0}, counted{0}, below{0}, bruteRight{0};
+        auto ctx = ModelContext(file, m, nullptr);
+        std::mutex lock;
+        Parallel(threads, h.features.size(), [&](std::size_t s, int) {
+            if (h.classes[s] >= layout.F) return;
+            std::int16_t projected[kDims];
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                std::memcpy(ctx->features, h.features[s].data(), kMap);
+                ocr::CjkProjectFeatures(ctx.get());
+                std::memcpy(projected, ctx->projected, sizeof projected);
+            }
+            std::uint16_t d = 0;
+            if (judge(projected, h.classes[s], &d) == 0) {
+                ++right;
+                below += d < 2000;
+            }
+            ++counted;
+            auto all = ModelContext(file, m, nullptr);
+            std::memcpy(all->projected, projected, sizeof projected);
+            std::uint32_t bestT = 0;
+            std::uint16_t bestD = 65535;
+            for (std::uint32_t tt = 0; tt < m.classStarts[C]; ++tt) {
+                const std::uint16_t dt = ocr::CjkPlainDistance(all.get(), static_cast<std::uint16_t>(tt));
+                if (dt < bestD) bestD = dt, bestT = tt;
+            }
+            if (m.codes[bestT] == classes[h.classes[s]].code) ++bruteRight;
+        });
+        report->heldOutTop1 = counted ? double(right) / counted : 0;
+        report->heldOutBelow2000 = right ? double(below) / right : 0;
+        report->heldOutBruteTop1 = counted ? double(bruteRight) / counted : 0;
+    }
+    {
+        std::atomic<int> right{0}, inTen{0}, counted{0}, below{0}, bruteRight{0};
+        std::vector<std::vector<std::uint16_t>> correct(threads);
+        const std::size_t step = std::max<std::size_t>(1, n / 5000);
+        Parallel(threads, (n + step - 1) / step, [&](std::size_t i, int th) {
+            const std::size_t s = i * step;
+            std::uint16_t d = 0;
+            const int where = judge(&p[s * kDims], samples.classes[s], &d);
+            if (where < 2) {
+                correct[th].push_back(d);
+                right += where == 0;
+                below += d < 2000;
+                ++inTen;
+            }
+            ++counted;
+            // Against every template, for the share the cluster search loses.
+            auto ctx = ModelContext(file, m, nullptr);
+            std::memcpy(ctx->projected, &p[s * kDims], sizeof ctx->projected);
+            std::uint32_t bestT = 0;
+            std::uint16_t bestD = 65535;
+            for (std::uint32_t tt = 0; tt < m.classStarts[C]; ++tt) {
+                const std::uint16_t dt = ocr::CjkPlainDistance(ctx.get(), static_cast<std::uint16_t>(tt));
+                if (dt < bestD) bestD = dt, bestT = tt;
+            }
+            if (m.codes[bestT] == classes[samples.classes[s]].code) ++bruteRight;
+        });
+        report->bruteTop1 = counted ? double(bruteRight) / counted : 0;
+        std::vector<std::uint16_t> allCorrect;
+        for (auto& c : correct)
+            allCorrect.insert(allCorrect.end(), c.begin(), c.end());
+        if (!allCorrect.empty()) {
+            std::nth_element(allCorrect.begin(), allCorrect.begin() + allCorrect.size() / 2,
+                             allCorrect.end());
+            report->medianCorrect = allCorrect[allCorrect.size() / 2];
+        }
+        report->cells = static_cast<int>(n);
+        report->top1 = counted ? double(right) / counted : 0;
+        report->top10 = counted ? double(inTen) / counted : 0;
+        report->below2000 = inTen ? double(below) / inTen : 0;
+    }
+    return true;
+}
+
+std::vector<std::string> CheckCjkFile(ocr::CjkDataFile file, const std::vector<CjkClass>& classes,
+                                      const std::vector<std::uint8_t>& bytes) {
+    std::vector<std::string> faults;
+    const ocr::CjkClassifierLayout& l = ocr::CjkLayout(file);
+    const ocr::CjkTableOffsets o = ocr::CjkOffsets(l);
+    const std::string name = l.name;
+    if (bytes.size() != o.size) {
+        faults.push_back(name + ": " + std::to_string(bytes.size()) + " bytes, the layout has " +
+                         std::to_string(o.size));
+        return faults;
+    }
+    const std::string layoutFault = ocr::CjkValidateData(file, bytes.data(), bytes.size());
+    if (!layoutFault.empty()) {
+        faults.push_back(name + ": " + layoutFault);
+        return faults;
+    }
+    auto read16 = [&](std::size_t at) {
+        std::uint16_t v;
+        std::memcpy(&v, bytes.data() + at, 2);
+        return v;
+    };
+    for (int d = 0; d < kDims; ++d) {
+        std::int64_t sum = 0;
+        for (int j = 0; j < kMap; ++j)
+            sum += std::abs(static_cast<std::int16_t>(
+                read16(o.projection + 2 * (static_cast<std::size_t>(d) * kMap + j))));
+        if (255 * sum >= (std::int64_t{1} << 31))
+            faults.push_back(name + ": projection row " + std::to_string(d) + " can overflow the 32-bit sum");
+    }
+    for (int q = 1; q < 256; ++q)
+        if (static_cast<std::int16_t>(read16(ocr::kCjkDequantOffset + 2 * q)) <
+            static_cast<std::int16_t>(read16(ocr::kCjkDequantOffset + 2 * (q - 1))))
+            faults.push_back(name + ": dequantisation level " + std::to_string(q) + " falls");
+    if (classes.size() != l.C) {
+        faults.push_back(name + ": the class table has " + std::to_string(classes.size()) + " classes");
+        return faults;
+    }
+    for (std::uint32_t c = 0; c < l.C; ++c) {
+        const std::uint16_t from = read16(o.classStarts + 2 * c), to = read16(o.classStarts + 2 * (c + 1));
+        if (classes[c].drawing == Drawing::None && to > from)
+            faults.push_back(name + ": class " + std::to_string(c) + " has no character but owns templates");
+        for (std::uint32_t t = from; t < to; ++t)
+            if (read16(o.codes + 2 * t) != classes[c].code) {
+                faults.push_back(name + ": template " + std::to_string(t) + " of class " + std::to_string(c) +
+                                 " has another class's code");
+                break;
+            }
+    }
+    if (ocr::CjkMembersInUse(bytes.data()) > o.memberCapacity)
+        faults.push_back(name + ": members past the capacity");
+    return faults;
+}
+
+}  // namespace ocrtrain

@@ -1,0 +1,136 @@
+// The trained CJK classifier files in the data directory, checked against the engine: their layouts, the
+// 32-bit bound of the projection, every template's code mapping back to the class that owns it by the
+// classifiers' own code-to-class functions, classes without a character owning nothing, kocr's Hangul table
+// left zero; and a trained character drawn again is read as itself by the real entry points.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "cjk_classes.h"
+#include "cjk_samples.h"
+#include "cocr_internal.h"
+#include "langres/data_directory.h"
+#include "langres/langres_services.h"
+#include "ocrcharrec/cjk_classifier.h"
+#include "ocrcharrec/cjk_data.h"
+
+namespace {
+
+using ocr::CjkDataFile;
+
+std::vector<std::uint8_t> ReadData(const ocr::CjkClassifierLayout& l) {
+    std::ifstream in(std::string(OCRTRAIN_CJK_DATA_DIR) + l.name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::uint16_t U16(const std::vector<std::uint8_t>& b, std::size_t at) {
+    std::uint16_t v;
+    std::memcpy(&v, b.data() + at, 2);
+    return v;
+}
+
+// The class the engine gives a template code of the file, by block.
+int EngineClassOf(CjkDataFile file, const ocr::CjkClassifierLayout& l, std::uint32_t cls,
+                  std::uint16_t code) {
+    switch (file) {
+        case ocr::CJK_TRAD:
+        case ocr::CJK_SIMP: {
+            const bool trad = file == ocr::CJK_TRAD;
+            const int grid = ocr::CocrCodeToClass(code, trad ? 0x10 : 0x20);
+            // The extension block is known only through its codes: none of them is a class of the grid.
+            if (cls >= l.H && cls < l.S) return grid == -1 && code >= 0x100 ? static_cast<int>(cls) : -1;
+            if (cls < l.S) return grid;
+            if (cls < l.A) return ocr::CocrSymbolCode(trad, cls - l.S) == code ? static_cast<int>(cls) : -1;
+            return code < 0x100 ? static_cast<int>(cls) : -1;
+        }
+        case ocr::CJK_JIS:
+            return ocr::JocrCodeToClassFull(code);
+        default:
+            if (cls < l.S) return ocr::KocrCodeToClass(code);
+            return cls >= l.A ? (code < 0x100 ? static_cast<int>(cls) : -1) : static_cast<int>(cls);
+    }
+}
+
+class CjkFilesTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(CjkFilesTest, TemplatesBelongToTheirClassesAndTheFileHoldsItsLayout) {
+    const auto file = static_cast<CjkDataFile>(GetParam());
+    const ocr::CjkClassifierLayout& l = ocr::CjkLayout(file);
+    const ocr::CjkTableOffsets o = ocr::CjkOffsets(l);
+    const std::vector<std::uint8_t> bytes = ReadData(l);
+    ASSERT_EQ(bytes.size(), o.size) << l.name;
+    EXPECT_EQ(ocr::CjkValidateData(file, bytes.data(), bytes.size()), "");
+    for (int d = 0; d < 64; ++d) {
+        std::int64_t sum = 0;
+        for (int j = 0; j < 640; ++j)
+            sum += std::abs(static_cast<std::int16_t>(U16(bytes, o.projection + 2 * (640 * d + j))));
+        EXPECT_LT(255 * sum, std::int64_t{1} << 31) << l.name << " row " << d;
+    }
+    const std::vector<ocrtrain::CjkClass> classes = ocrtrain::CjkClassesOf(file);
+    ASSERT_EQ(classes.size(), l.C);
+    int owning = 0, wrong = 0;
+    for (std::uint32_t c = 0; c < l.C; ++c) {
+        const std::uint16_t from = U16(bytes, o.classStarts + 2 * c),
+                            to = U16(bytes, o.classStarts + 2 * c + 2);
+        if (classes[c].drawing == ocrtrain::Drawing::None) {
+            EXPECT_EQ(from, to) << l.name << " class " << c;
+        }
+        if (to == from) continue;
+        ++owning;
+        for (std::uint32_t t = from; t < to; ++t) {
+            const std::uint16_t code = U16(bytes, o.codes + 2 * t);
+            if (EngineClassOf(file, l, c, code) != static_cast<int>(c) && ++wrong <= 5)
+                ADD_FAILURE() << l.name << " template " << t << " code 0x" << std::hex << code << " in class "
+                              << std::dec << c;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(owning, 300) << l.name;
+    if (file == ocr::CJK_KSC) {
+        for (std::uint32_t i = 0; i < 6 * l.hangulClasses; ++i)
+            ASSERT_EQ(bytes[o.hangul + i], 0) << "Hangul structure byte " << i;
+    }
+}
+
+// A character the file was trained on, drawn clean in a training font, comes back first.
+TEST_P(CjkFilesTest, ATrainedCharacterIsReadAsItself) {
+    const auto file = static_cast<CjkDataFile>(GetParam());
+    static const char* const kFonts[] = {"AR PL UMing TW", "AR PL UMing CN", "IPAMincho", "NanumGothic"};
+    ocrtrain::GlyphDrawer drawer;
+    std::string error;
+    ASSERT_TRUE(drawer.Open({kFonts[file]}, &error)) << error;
+    langres::OcrSetDataDirectory(OCRTRAIN_CJK_DATA_DIR);
+    langres::OcrInstallLangresServices();
+    const std::vector<ocrtrain::CjkClass> classes = ocrtrain::CjkClassesOf(file);
+    int read = 0, tried = 0;
+    for (std::uint32_t c : {3u, 40u, 150u, 210u}) {
+        ocrtrain::Damage clean;
+        clean.pixels = 40;
+        ocrtrain::InkCell cell;
+        ASSERT_TRUE(ocrtrain::DrawCell(drawer, 0, classes[c], clean, 0, &cell)) << c;
+        ocr::CharBitmapDesc desc{0xD0,
+                                 static_cast<std::uint16_t>(file == ocr::CJK_SIMP ? 0x20 : 0x10),
+                                 1,
+                                 0,
+                                 1,
+                                 0,
+                                 0,
+                                 static_cast<std::int16_t>(cell.width),
+                                 static_cast<std::int16_t>(cell.height),
+                                 cell.pixels.data()};
+        ocr::CharCandidates out{};
+        const int status = file <= ocr::CJK_SIMP  ? ocr::CocrRecogChar(&desc, &out, nullptr)
+                           : file == ocr::CJK_JIS ? ocr::JocrRecogChar(&desc, &out, nullptr)
+                                                  : ocr::KocrRecogChar(&desc, &out, nullptr);
+        ASSERT_EQ(status, 0);
+        ++tried;
+        read += out.count > 0 && out.codes[0] == classes[c].code;
+    }
+    EXPECT_GE(read, tried - 1) << ocr::CjkLayout(file).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CjkFilesTest, ::testing::Range(0, 4));
+
+}  // namespace
