@@ -1,6 +1,6 @@
 // The Central European build's entries over its own state.
 #include "alphaline_ce/ce_build.h"
-#include "alphaline/fixture_tables.h"
+#include "alphaline/second_build_seat.h"
 #include "alphaline_ce/ce_word_check.h"
 
 namespace alphaline::ce {
@@ -13,46 +13,29 @@ SecondWordList wordListSlots() {
 
 }  // namespace
 
+using Seat = SecondBuildSeat<&BuildSpec, &kWordHooks>;
+
 const SecondBuildTables& BuildTables() {
-    static SecondBuildTables tables;
-    static const bool made = [] {
-        MakeSecondBuildTables(BuildSpec(), &tables);
-        tables.profile.words = &kWordHooks;
-        return true;
-    }();
-    (void)made;
-    return tables;
+    return Seat::tables();
 }
-
 LineRecognizerState& State() {
-    static LineRecognizerState state = [] {
-        LineRecognizerState s;
-        s.tables = &FixtureSecondTables(BuildTables());
-        return s;
-    }();
-    return state;
+    return Seat::state();
 }
-
 WordListState& WordList() {
     return BuildWordList();
 }
-
 void SetClassifierTables(const ClassifierTables* tables) {
-    State().tables = tables ? tables : &FixtureSecondTables(BuildTables());
+    Seat::setClassifierTables(tables);
 }
-
 int AcquireLineRecognizer(std::int16_t subLanguage) {
-    return AcquireSecondBuild(BuildTables(), &State(), wordListSlots(),
-                              static_cast<std::uint16_t>(subLanguage));
+    return Seat::acquire(wordListSlots(), static_cast<std::uint16_t>(subLanguage));
 }
-
 int ReleaseLineRecognizer() {
-    return ReleaseSecondBuild(&State(), wordListSlots());
+    return Seat::release(wordListSlots());
 }
-
 int RecognizeTextLine(std::uint8_t* result, std::int16_t charset, std::int16_t subLanguage,
                       ocr::OcrImage image) {
-    return RecognizeSecondTextLine(BuildTables(), &State(), result, charset, subLanguage, image);
+    return Seat::recognize(result, charset, subLanguage, image);
 }
 
 }  // namespace alphaline::ce

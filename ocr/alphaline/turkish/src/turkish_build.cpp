@@ -1,7 +1,7 @@
 // The Turkish build of the alphabetic line recognizer (Turkish lines, code page 1254): its parameters and its
 // entries over its own state.
 #include "alphaline_turkish/turkish_build.h"
-#include "alphaline/fixture_tables.h"
+#include "alphaline/second_build_seat.h"
 
 namespace alphaline::turkish {
 
@@ -39,6 +39,7 @@ const char* listFileName(std::uint16_t) {
 std::int32_t noList(const LineRecognitionContext*, const char*) {
     return 0;
 }
+// The build's own lookups are not in yet: every word counts as unlisted.
 const WordHooks kNoListHooks = {nullptr, &noList};
 
 langres::MappedSlot& listSlot() {
@@ -69,46 +70,29 @@ const SecondBuildSpec& BuildSpec() {
     return spec;
 }
 
+using Seat = SecondBuildSeat<&BuildSpec, &kNoListHooks>;
+
 const SecondBuildTables& BuildTables() {
-    static SecondBuildTables tables;
-    static const bool made = [] {
-        MakeSecondBuildTables(BuildSpec(), &tables);
-        // The build's own lookups are not in yet: every word counts as unlisted.
-        tables.profile.words = &kNoListHooks;
-        return true;
-    }();
-    (void)made;
-    return tables;
+    return Seat::tables();
 }
-
 LineRecognizerState& State() {
-    static LineRecognizerState state = [] {
-        LineRecognizerState s;
-        s.tables = &FixtureSecondTables(BuildTables());
-        return s;
-    }();
-    return state;
+    return Seat::state();
 }
-
 langres::MappedSlot& WordList() {
     return listSlot();
 }
-
 void SetClassifierTables(const ClassifierTables* tables) {
-    State().tables = tables ? tables : &FixtureSecondTables(BuildTables());
+    Seat::setClassifierTables(tables);
 }
-
 int AcquireLineRecognizer() {
-    return AcquireSecondBuild(BuildTables(), &State(), {&listSlot(), nullptr}, 0);
+    return Seat::acquire({&listSlot(), nullptr}, 0);
 }
-
 int ReleaseLineRecognizer() {
-    return ReleaseSecondBuild(&State(), {&listSlot(), nullptr});
+    return Seat::release({&listSlot(), nullptr});
 }
-
 int RecognizeTextLine(std::uint8_t* result, std::int16_t charset, std::int16_t subLanguage,
                       ocr::OcrImage image) {
-    return RecognizeSecondTextLine(BuildTables(), &State(), result, charset, subLanguage, image);
+    return Seat::recognize(result, charset, subLanguage, image);
 }
 
 }  // namespace alphaline::turkish
