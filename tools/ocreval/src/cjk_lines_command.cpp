@@ -2,10 +2,6 @@
 // source that the neighbour lists leave out), drawn alone by the page renderer, read by `ocr line` in the
 // language's mode and by tesseract, scored by the character error rate over code points with whitespace
 // ignored.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,8 +19,6 @@
 #include "neighbour_lists.h"
 #include "neighbour_words.h"
 #include "page_render.h"
-
-extern char** environ;
 
 namespace ocreval {
 
@@ -78,58 +72,9 @@ std::u32string WithoutBlanks(const std::u32string& s) {
     return out;
 }
 
-std::size_t EditDistance32(const std::u32string& a, const std::u32string& b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j)
-        row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t up = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-            diagonal = up;
-        }
-    }
-    return row[b.size()];
-}
-
-struct Run {
-    bool started = false;
-    int exitCode = -1;
-    std::string out, err;
-};
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// A program by its argument vector (never a shell), its standard output and error kept in files.
+// A reader's run, its standard output and error kept in the scratch folder.
 Run RunReader(const std::vector<std::string>& argv, const std::string& scratch) {
-    Run run;
-    const std::string outPath = scratch + "/reader.out", errPath = scratch + "/reader.err";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return run;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return run;
-    run.started = true;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = ReadText(outPath);
-    run.err = ReadText(errPath);
-    return run;
+    return RunProgram(argv, scratch + "/reader.out", scratch + "/reader.err");
 }
 
 struct Score {
@@ -139,7 +84,7 @@ struct Score {
     void add(const std::u32string& read, const std::u32string& truth) {
         const std::u32string r = WithoutBlanks(read);
         gaveSomething = gaveSomething || !r.empty();
-        errors += EditDistance32(r, truth);
+        errors += EditDistance(r, truth);
     }
     std::string figure(std::size_t truthChars) const {
         if (!gaveSomething) return "-";

@@ -1,6 +1,8 @@
-// The subcommands of ocreval and the option reading they share.
+// The subcommands of ocreval and what they share: option reading, scoring and running the readers.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,5 +18,33 @@ int CharsCommand(const std::vector<std::string>& args);
 bool ParseOptions(const std::vector<std::string>& args, const std::vector<std::string>& known,
                   std::map<std::string, std::string>* options, std::string* error);
 bool IntegerOption(const std::map<std::string, std::string>& options, const std::string& name, int* value);
+
+// Levenshtein distance between two texts of bytes or code points.
+template <typename Text>
+std::size_t EditDistance(const Text& a, const Text& b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t up = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = up;
+        }
+    }
+    return row[b.size()];
+}
+
+// A program run by its argument vector (never a shell), its standard output and error written to the
+// two paths and read back. `started` is false when it could not start or be waited for; `exitCode` is
+// -1 when a signal ended it.
+struct Run {
+    bool started = false;
+    int exitCode = -1;
+    std::string out, err;
+};
+Run RunProgram(const std::vector<std::string>& argv, const std::string& outPath, const std::string& errPath);
 
 }  // namespace ocreval

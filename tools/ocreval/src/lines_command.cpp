@@ -2,11 +2,7 @@
 // system's base files), each drawn alone by the page renderer, read by `ocr textline` and by tesseract,
 // scored by the character error rate (edit distance over the truth's characters). For the Central
 // European languages (ids 18-24) the lines are words drawn by the seed from the language's own word list.
-#include <fcntl.h>
 #include <iconv.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,8 +15,6 @@
 
 #include "eval_commands.h"
 #include "page_render.h"
-
-extern char** environ;
 
 namespace ocreval {
 
@@ -66,46 +60,14 @@ std::vector<std::string> ProseLines() {
     return lines;
 }
 
-template <typename Text>
-std::size_t EditDistance(const Text& a, const Text& b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j)
-        row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t up = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-            diagonal = up;
-        }
-    }
-    return row[b.size()];
-}
-
 // Runs a program by its argument vector (never a shell) and answers its standard output; false when it
 // cannot start or is killed. A non-zero exit still answers what it printed.
 bool Capture(const std::vector<std::string>& argv, const std::string& outPath, std::string* out,
              int* exitCode = nullptr) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    const int started = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) return false;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return false;
-    if (exitCode) *exitCode = WEXITSTATUS(status);
-    std::ifstream in(outPath);
-    std::stringstream text;
-    text << in.rdbuf();
-    *out = text.str();
+    const Run run = RunProgram(argv, outPath, "/dev/null");
+    if (!run.started || run.exitCode < 0) return false;
+    if (exitCode) *exitCode = run.exitCode;
+    *out = run.out;
     return true;
 }
 
