@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "alphaline/classifier.h"
+#include "k_medians.h"
 
 namespace ocrtrain {
 
@@ -27,82 +28,13 @@ using Matrix = Eigen::MatrixXd;
 using Vector = Eigen::VectorXd;
 
 double L1(const double* a, const double* b) {
-    double d = 0;
-    for (int i = 0; i < kDims; ++i)
-        d += std::abs(a[i] - b[i]);
-    return d;
+    return CityBlock<kDims>(a, b);
 }
 
-// k-medians of one class's projected glyphs (rows of `points`, kDims each): centres and total distortion.
-struct Clustering {
-    std::vector<double> centres;  // k x kDims
-    double cost = 0;
-};
+using Clusters = Clustering<double>;
 
-Clustering KMedians(const std::vector<const double*>& points, int k, std::uint64_t seed) {
-    Clustering result;
-    const int n = static_cast<int>(points.size());
-    k = std::max(1, std::min(k, n));
-    std::mt19937_64 random(seed);
-    // k-means++ seeding under the city-block distance.
-    std::vector<double> centres;
-    const double* first = points[random() % n];
-    centres.insert(centres.end(), first, first + kDims);
-    std::vector<double> nearest(n, std::numeric_limits<double>::max());
-    for (int c = 1; c < k; ++c) {
-        double total = 0;
-        const double* last = &centres[(c - 1) * kDims];
-        for (int p = 0; p < n; ++p) {
-            nearest[p] = std::min(nearest[p], L1(points[p], last));
-            total += nearest[p];
-        }
-        double pick = std::uniform_real_distribution<double>(0, total)(random);
-        int chosen = n - 1;
-        for (int p = 0; p < n; ++p) {
-            pick -= nearest[p];
-            if (pick <= 0) {
-                chosen = p;
-                break;
-            }
-        }
-        centres.insert(centres.end(), points[chosen], points[chosen] + kDims);
-    }
-    std::vector<int> owner(n, 0);
-    std::vector<double> column;
-    for (int iteration = 0; iteration < 12; ++iteration) {
-        bool moved = false;
-        result.cost = 0;
-        for (int p = 0; p < n; ++p) {
-            int best = 0;
-            double bestD = std::numeric_limits<double>::max();
-            for (int c = 0; c < k; ++c) {
-                const double d = L1(points[p], &centres[c * kDims]);
-                if (d < bestD) bestD = d, best = c;
-            }
-            moved = moved || owner[p] != best;
-            owner[p] = best;
-            result.cost += bestD;
-        }
-        if (!moved && iteration > 0) break;
-        for (int c = 0; c < k; ++c)
-            for (int i = 0; i < kDims; ++i) {
-                column.clear();
-                for (int p = 0; p < n; ++p)
-                    if (owner[p] == c) column.push_back(points[p][i]);
-                if (column.empty()) continue;
-                std::nth_element(column.begin(), column.begin() + column.size() / 2, column.end());
-                centres[c * kDims + i] = column[column.size() / 2];
-            }
-    }
-    result.cost = 0;
-    for (int p = 0; p < n; ++p) {
-        double bestD = std::numeric_limits<double>::max();
-        for (int c = 0; c < k; ++c)
-            bestD = std::min(bestD, L1(points[p], &centres[c * kDims]));
-        result.cost += bestD;
-    }
-    result.centres = centres;
-    return result;
+Clusters KMedians(const std::vector<const double*>& points, int k, std::uint64_t seed) {
+    return ocrtrain::KMedians<kDims>(points, k, seed, 12);
 }
 
 std::int64_t ShiftedSum(const std::uint8_t* f, const std::int16_t* row, int shift) {
@@ -189,7 +121,7 @@ bool FitTableSet(const FitRequest& request, const std::vector<GlyphSample>& samp
     for (int c = 0; c < C; ++c)
         for (int s : members[c])
             points[c].push_back(&z[static_cast<std::size_t>(s) * kDims]);
-    std::vector<Clustering> current(C), trial(C);
+    std::vector<Clusters> current(C), trial(C);
     std::vector<int> k(C, 1);
     for (int c = 0; c < C; ++c) {
         current[c] = KMedians(points[c], 1, request.seed + c);

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "cjk_core.h"
+#include "k_medians.h"
 
 namespace ocrtrain {
 
@@ -45,79 +46,13 @@ void Parallel(int threads, std::size_t count, Body body) {
 }
 
 double L1(const float* a, const float* b) {
-    double d = 0;
-    for (int i = 0; i < kDims; ++i)
-        d += std::abs(static_cast<double>(a[i]) - b[i]);
-    return d;
+    return CityBlock<kDims>(a, b);
 }
 
-struct Clustering {
-    std::vector<float> centres;  // k x kDims
-    double cost = 0;
-};
+using Clusters = Clustering<float>;
 
-// k-medians of one class's projected cells under the city-block distance, seeded as k-means++.
-Clustering KMedians(const std::vector<const float*>& points, int k, std::uint64_t seed) {
-    Clustering result;
-    const int n = static_cast<int>(points.size());
-    k = std::max(1, std::min(k, n));
-    std::mt19937_64 random(seed);
-    std::vector<float> centres;
-    const float* first = points[random() % n];
-    centres.insert(centres.end(), first, first + kDims);
-    std::vector<double> nearest(n, std::numeric_limits<double>::max());
-    for (int c = 1; c < k; ++c) {
-        double total = 0;
-        const float* last = &centres[static_cast<std::size_t>(c - 1) * kDims];
-        for (int p = 0; p < n; ++p) {
-            nearest[p] = std::min(nearest[p], L1(points[p], last));
-            total += nearest[p];
-        }
-        double pick = std::uniform_real_distribution<double>(0, total)(random);
-        int chosen = n - 1;
-        for (int p = 0; p < n; ++p) {
-            pick -= nearest[p];
-            if (pick <= 0) {
-                chosen = p;
-                break;
-            }
-        }
-        centres.insert(centres.end(), points[chosen], points[chosen] + kDims);
-    }
-    std::vector<int> owner(n, -1);
-    std::vector<float> column;
-    for (int iteration = 0; iteration < 10; ++iteration) {
-        bool moved = false;
-        for (int p = 0; p < n; ++p) {
-            int best = 0;
-            double bestD = std::numeric_limits<double>::max();
-            for (int c = 0; c < k; ++c) {
-                const double d = L1(points[p], &centres[static_cast<std::size_t>(c) * kDims]);
-                if (d < bestD) bestD = d, best = c;
-            }
-            moved = moved || owner[p] != best;
-            owner[p] = best;
-        }
-        if (!moved) break;
-        for (int c = 0; c < k; ++c)
-            for (int i = 0; i < kDims; ++i) {
-                column.clear();
-                for (int p = 0; p < n; ++p)
-                    if (owner[p] == c) column.push_back(points[p][i]);
-                if (column.empty()) continue;
-                std::nth_element(column.begin(), column.begin() + column.size() / 2, column.end());
-                centres[static_cast<std::size_t>(c) * kDims + i] = column[column.size() / 2];
-            }
-    }
-    result.cost = 0;
-    for (int p = 0; p < n; ++p) {
-        double bestD = std::numeric_limits<double>::max();
-        for (int c = 0; c < k; ++c)
-            bestD = std::min(bestD, L1(points[p], &centres[static_cast<std::size_t>(c) * kDims]));
-        result.cost += bestD;
-    }
-    result.centres = std::move(centres);
-    return result;
+Clusters KMedians(const std::vector<const float*>& points, int k, std::uint64_t seed) {
+    return ocrtrain::KMedians<kDims>(points, k, seed, 10);
 }
 
 std::int32_t ShiftedSum(const std::uint8_t* f, const std::int16_t* row, int shift) {
@@ -233,7 +168,7 @@ bool FitCjkModel(ocr::CjkDataFile file, const std::vector<CjkClass>& classes, co
         std::vector<const float*> points;
         for (std::size_t s : members[trained[k]])
             points.push_back(&z[s * kDims]);
-        const Clustering one = KMedians(points, 1, options.seed + k);
+        const Clusters one = KMedians(points, 1, options.seed + k);
         for (std::size_t s : members[trained[k]])
             own[s] = L1(&z[s * kDims], one.centres.data());
     });
@@ -302,7 +237,7 @@ bool FitCjkModel(ocr::CjkDataFile file, const std::vector<CjkClass>& classes, co
             points[c].push_back(&pf[s * kDims]);
     const int budget = static_cast<int>(
         std::min<std::uint32_t>(layout.T, static_cast<std::uint32_t>(K) * options.maxTemplates));
-    std::vector<Clustering> current(C), trial(C);
+    std::vector<Clusters> current(C), trial(C);
     std::vector<int> k(C, 0);
     Parallel(threads, static_cast<std::size_t>(K), [&](std::size_t i, int) {
         const int c = trained[i];
