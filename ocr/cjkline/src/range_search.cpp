@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "ocrcjkline/cocr_line.h"
+#include "ocrcjkline/ja_line.h"
 
 namespace ocr {
 
@@ -103,7 +104,9 @@ std::int32_t SegRangeBestPath(CocrLineContext* c, int size, std::int16_t* pathOu
     auto penalised = [&](int index) {
         const SegmentCell& cell = c->cells[index];
         if (cell.cand.count == 0) return false;
-        const std::uint16_t type = CharTypeOf(cell.cand.codes[0], c->simplified != 0);
+        const EngineCharCode code = cell.cand.codes[0];
+        const std::uint16_t type =
+            c->build->kind == LATTICE_JAPANESE ? JaCharTypeOf(code) : CharTypeOf(code, c->simplified != 0);
         return (type & typeMask) != 0 && (type & 1) == 0;
     };
     auto single = [&](int col) {

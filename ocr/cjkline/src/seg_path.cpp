@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ocrcjkline/ja_line.h"
 #include "ocrcjkline/seg_lattice.h"
 
 namespace ocr {
@@ -84,7 +85,12 @@ int SegPathSearch(CocrLineContext* c, std::uint16_t* marks, std::int16_t* pathOu
     const int wide = static_cast<int>(8 * W + 5) / 10;
     const int extent = static_cast<int>(std::max(W, H)) * 3 / 2;
     std::uint16_t labels[kSegMaxSegments];
-    LabelSegments(c, labels, wide, big, small);
+    // The Japanese build labels and closes groups by rules of its own.
+    const bool japanese = c->build->kind == LATTICE_JAPANESE;
+    if (japanese)
+        JaLabelSegments(c, labels, wide, big, small);
+    else
+        LabelSegments(c, labels, wide, big, small);
 
     const std::uint32_t groupKind =
         c->line != nullptr && c->line->parent != nullptr ? c->line->parent->weight : 0;
@@ -118,6 +124,10 @@ int SegPathSearch(CocrLineContext* c, std::uint16_t* marks, std::int16_t* pathOu
             if ((labels[k] & kJoin) != 0) {
                 cut = k < n - 1 && (labels[k + 1] & kJoin) != 0 &&
                       c->cells[k + 1].box.right - box.left >= extent && c->gaps[k] < c->gaps[k - 1];
+                if (japanese && (c->shapes[k] & (SEG_SHAPE_HIGH_A | SEG_SHAPE_TALL4)) != 0) cut = false;
+            } else if (japanese) {
+                cut = (labels[k] & (kBreak | kNarrow)) != 0 ||
+                      (labels[k - 1] & kGroupBits) != (labels[k] & kGroupBits);
             } else {
                 cut = (labels[k - 1] & kGroupBits) != (labels[k] & kGroupBits) || (labels[k] & kBreak) != 0;
             }
@@ -168,7 +178,13 @@ int SegBestPath(CocrLineContext* c) {
     if (marks2 == nullptr || path2 == nullptr) {
         std::free(marks2);
         std::free(path2);
-        SegFreeBuffers(c);
+        // The Japanese build goes on with the first grouping.
+        if (c->build->kind == LATTICE_JAPANESE) {
+            c->bestPathLength = static_cast<std::int16_t>(length1);
+            c->charSize = size1;
+        } else {
+            SegFreeBuffers(c);
+        }
         return 0;
     }
     const float W2 = W.second != 0.0f ? W.second : W.main;
@@ -288,6 +304,17 @@ int SegLatticeCell(CocrLineContext* c, int i, int j, EngineCharCode code) {
     if (last - first + 1 > kSegMaxSpan) return -1;
     const int index = CellIndex(c, first, last - first + 1);
     SegmentCell& cell = c->cells[index];
+    // The Japanese build reads an unread cell before it puts a given code first; an ellipsis is sure.
+    if (c->build->kind == LATTICE_JAPANESE) {
+        if (c->marks[index] < SEG_MARK_CLASSIFIED) {
+            SetSpanBox(c, index, first, last);
+            c->build->classifyCell(c, index, static_cast<int>(c->charSize), 0, 1);
+            c->marks[index] = SEG_MARK_ON_PATH;
+        }
+        if (code != 0) c->build->candListInsert(&cell.cand, code, 0);
+        if (code == Dbcs(0x8163)) cell.cand.distances[0] = 1000, cell.score = 1000;
+        return index;
+    }
     if (c->marks[index] > SEG_MARK_BOX) {
         if (code != 0) c->build->candListInsert(&cell.cand, code, 0);
         return index;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ocrcjkline/cocr_line.h"
+#include "ocrcjkline/ja_line.h"
 
 namespace ocr {
 
@@ -75,10 +76,21 @@ void SegCellToNode(const SegmentCell& cell, OcrNode* node) {
 }
 
 void SegPathToNodes(CocrLineContext* c) {
+    const bool japanese = c->build->kind == LATTICE_JAPANESE;
+    if (japanese) {
+        // Rule passes may have split cells: the missing nodes go in at the front of the line.
+        int count = 0;
+        for (const OcrNode* n = c->line->firstChild; n != nullptr; n = n->next)
+            ++count;
+        for (; count < c->pathLength; ++count)
+            if (RequestCharacter(c->list, c->line, nullptr, c->line->firstChild, PackedRect{}, 0) == nullptr)
+                break;
+    }
     OcrNode* node = c->line->firstChild;
     OcrNode* lastWritten = nullptr;
     for (int k = 0; k < c->pathLength && node != nullptr; ++k, node = node->next) {
         SegCellToNode(PathCell(c, k), node);
+        if (japanese && node->cand.count > 0 && node->cand.codes[0] == Dbcs(0x815A)) node->cand.codes[0] = '0';
         lastWritten = node;
     }
     // Each entry covers at least one segment and each segment was one node: the rest are surplus.
@@ -139,6 +151,8 @@ int LineInsertSpaces(CocrLineContext* c) {
     for (OcrNode* n = c->line->firstChild; n != nullptr; n = n->next)
         nodes.push_back(n);
     if (nodes.size() > 128) return 1;
+    // The Japanese build counts every gap before a letter or digit, and its tests see the spaces put in.
+    const bool japanese = c->build->kind == LATTICE_JAPANESE;
     const int count = static_cast<int>(nodes.size());
     auto* records = static_cast<SpaceGapRecord*>(
         std::calloc(static_cast<std::size_t>(count) + 1, sizeof(SpaceGapRecord)));
@@ -148,7 +162,7 @@ int LineInsertSpaces(CocrLineContext* c) {
     auto isAlnum = [&](int k) { return cls[k] == 2 || cls[k] == 4; };
     for (int k = 0; k < count; ++k) {
         const EngineCharCode code = nodes[k]->cand.count > 0 ? nodes[k]->cand.codes[0] : 0;
-        cls[k] = cocr::CharClassOf(code, c->simplified != 0);
+        cls[k] = japanese ? jocr::CharClassOf(code) : cocr::CharClassOf(code, c->simplified != 0);
         SetNodeSizeOrientWord(nodes[k], static_cast<std::uint32_t>(cls[k]));
         if (isAlnum(k)) ++alnum;
     }
@@ -159,7 +173,7 @@ int LineInsertSpaces(CocrLineContext* c) {
     for (int k = 1; k < count; ++k) {
         const int gap = nodes[k]->box.left - nodes[k - 1]->box.right;
         records[k - 1].gap = static_cast<std::uint16_t>(gap < 0 ? 0 : gap);
-        records[k - 1].excluded = isAlnum(k) && cls[k - 1] >= 2 ? 0 : 1;
+        records[k - 1].excluded = isAlnum(k) && (japanese || cls[k - 1] >= 2) ? 0 : 1;
     }
     int longest = 0, run = 0;
     for (int k = 0; k < count; ++k) {
@@ -174,14 +188,18 @@ int LineInsertSpaces(CocrLineContext* c) {
         const bool thin = code0(k) == '1' || code0(k) == 'l' || code0(k - 1) == '1' || code0(k - 1) == 'l';
         if (records[k - 1].gap <= (thin ? tWide : t)) continue;
         const bool pLetter = cls[k - 1] == 4, nLetter = cls[k] == 4;
-        const bool pHasPrev = k - 1 > 0, nHasNextAlnum = k + 1 < count && isAlnum(k + 1);
+        const bool pHasPrev = japanese ? nodes[k - 1]->prev != nullptr : k - 1 > 0;
+        // Class of the node before P: a space put in before P is seen there.
+        const int before = !pHasPrev ? -1 : japanese ? nodes[k - 1]->prev->charSize : cls[k - 2];
+        const bool beforeAlnum = before == 2 || before == 4;
+        const bool nHasNextAlnum = k + 1 < count && isAlnum(k + 1);
         bool space;
         if (pLetter && nLetter)
             space = true;
         else if (!pLetter && !nLetter)
-            space = pHasPrev && cls[k - 2] != 2;
+            space = pHasPrev && before != 2;
         else if (!pLetter && nLetter)
-            space = !pHasPrev || isAlnum(k - 2) || nHasNextAlnum;
+            space = !pHasPrev || beforeAlnum || nHasNextAlnum;
         else
             space = nHasNextAlnum;
         if (!space) continue;

@@ -13,6 +13,7 @@
 #include "langres/stardict_index.h"
 #include "ocrcharrec/charrec_services.h"
 #include "ocrcjkline/cocr_line.h"
+#include "ocrcjkline/ja_line.h"
 #include "ocrcore/engine_entry.h"
 #include "platform/bundle.h"
 #include "text_units.h"
@@ -83,6 +84,7 @@ QZOCRController::QZOCRController() {
     ocr::OcrInstallCharrecServices();
     alphaline::InstallAlphabeticBuilds();
     ocr::InstallChineseLineRecognizer();
+    ocr::InstallJapaneseLineRecognizer();
 }
 
 QZOCRController& QZOCRController::sharedInstance() {

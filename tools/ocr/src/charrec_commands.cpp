@@ -21,6 +21,7 @@
 #include "ocrcharrec/line_recognizers.h"
 #include "ocrcharrec/post_process.h"
 #include "ocrcjkline/cocr_line.h"
+#include "ocrcjkline/ja_line.h"
 #include "pictures.h"
 
 namespace ocrtool {
@@ -395,7 +396,19 @@ int LineCommand(const std::vector<std::string>& args, std::ostream& out) {
     std::string unknown;
     // The CJK recognizers map their classifier files, lists and dictionaries through the language resources.
     langres::OcrInstallLangresServices();
-    if (!ocr::CocrSetPassesOff(without, &unknown)) Fail("--without: no pass is named \"" + unknown + "\"");
+    // A name goes to the Japanese recognizer's switches when it knows it, to the Chinese one's when it does
+    // (the names both share go to both); one neither knows is refused.
+    std::vector<std::string> japanese, chinese;
+    for (const std::string& name : without) {
+        bool zh = false;
+        for (int k = 0; k < ocr::PASS_COUNT; ++k)
+            zh = zh || name == ocr::CocrPassName(static_cast<ocr::CocrPass>(k));
+        const bool ja = ocr::JocrPassKnown(name);
+        if (ja) japanese.push_back(name);
+        if (!ja || zh) chinese.push_back(name);
+    }
+    if (!ocr::CocrSetPassesOff(chinese, &unknown) || !ocr::JocrSetPassesOff(japanese, &unknown))
+        Fail("--without: no pass is named \"" + unknown + "\"");
     const ocr::OcrModeMask mode = Hex(a.values.at("--mode"), "--mode");
     std::uint32_t capacity = 512;
     if (auto c = a.values.find("--capacity"); c != a.values.end()) {

@@ -15,6 +15,7 @@
 #include "langres/data_directory.h"
 #include "ocr_commands.h"
 #include "ocrcjkline/cocr_line.h"
+#include "ocrcjkline/ja_line.h"
 #include "ocrfront/qz_ocr_controller.h"
 
 namespace ocrtool {
@@ -44,6 +45,8 @@ int main(int argc, char** argv) {
     alphaline::InstallAlphabeticBuilds();
     // The Chinese line recognizer reads languages 1 and 2.
     ocr::InstallChineseLineRecognizer();
+    // The Japanese line recognizer reads language 3.
+    ocr::InstallJapaneseLineRecognizer();
     engineCommands.insert({"data", "fixture"});
     engineCommands.insert({"class", "unicode", "phrase", "koword"});
     engineCommands.insert({"char", "glyph"});

@@ -191,6 +191,7 @@ struct CellReadRequest {
     EngineCharCode neighbour;
     OcrImage cut;
     CharBitmapDesc desc;
+    const std::uint16_t* codes;  // not null: read against these engine codes only (ended by 0)
 };
 using CocrCellReader = int (*)(const CellReadRequest& request, CharCandidates* candidates);
 void SetCocrCellReader(CocrCellReader reader);

@@ -1,0 +1,153 @@
+// The Japanese line recognizer: reads a Shift-JIS line by segmentation by recognition over the shared
+// lattice of seg_lattice.h, with its own segment statistics, grouping labels, cell score and candidate
+// insertion, its re-segmentation and rule passes, the kana/kanji look-alike pass, the voiced-mark and kana
+// script checks on the written nodes, the phrase dictionary and spaces. Every named pass can be switched
+// off, so that a model's figures can be taken with and without it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ocrcjkline/seg_lattice.h"
+
+namespace ocr {
+
+// The Japanese working record: the shared one plus the sizes and marks only this build keeps. The shared
+// fields hold: shapes the segment flags (one neighbour, 0x100/0x200/0x400), hanzi sizes the kanji sizes,
+// variantA the mode-bit-16 flag (the classifier's second block, JIS level-2 kanji).
+struct JocrLineContext : CocrLineContext {
+    std::int16_t kanaHeight = 0, kanaWidth = 0;
+    std::int16_t numberDigitWidth = 0;
+    std::int16_t numberFirst = 0, numberLast = 0;
+    std::uint8_t verticalReading = 0;  // reading direction 1 or 3 on an unturned line
+};
+inline JocrLineContext* AsJocr(CocrLineContext* c) {
+    return static_cast<JocrLineContext*>(c);
+}
+inline const JocrLineContext* AsJocr(const CocrLineContext* c) {
+    return static_cast<const JocrLineContext*>(c);
+}
+
+// 1 when the line was read, 0 when it was left as it was (no segments, 300 or more, no memory).
+int JocrRecogLine(OcrNodeList* list, OcrNode* line, int readingDirection, int orientation,
+                  std::uint16_t charsetFlags, int bit16Flag, OcrImage page);
+// Seats JocrRecogLine in character recognition's table of line recognizers.
+void InstallJapaneseLineRecognizer();
+
+// The passes of the recognizer in the order they run.
+enum JocrPass : int {
+    JPASS_PATH_RESEGMENT,
+    JPASS_BRACKETS,
+    JPASS_LINE_STATS,
+    JPASS_MERGE_STROKES,
+    JPASS_MERGE_SMALL_CELLS,
+    JPASS_LOOKALIKE,
+    JPASS_VOICED_MARK,
+    JPASS_KANA_SCRIPT,
+    JPASS_PH30_APPLY,
+    JPASS_LINE_INSERT_SPACES,
+    JPASS_COUNT,
+};
+const char* JocrPassName(JocrPass pass);
+bool JocrPassKnown(const std::string& name);
+// Switches the named passes off and every other on; false (nothing changed) with the first unknown name.
+bool JocrSetPassesOff(const std::vector<std::string>& names, std::string* unknown);
+using JocrPassObserver = void (*)(JocrPass pass);
+void SetJocrPassObserver(JocrPassObserver observer);
+
+// ---- segments, groupings and cells --------------------------------------------------------------------
+
+// One neighbour (the previous segment; the next on a turned line), a quarter of its height throughout.
+std::int16_t JaSegCollectPrimitives(const OcrNode* line, std::uint32_t orientation, SegSize* sizes,
+                                    std::int16_t* gaps, std::uint16_t* shapes, SegSizeStat* widthStat,
+                                    SegSizeStat* heightStat, SegSizeStat* gapStat);
+// mode 0: values up to 5 are small; mode 1: up to 0.
+void JaSegSizeStats(const std::int16_t* values, int count, float* first, float* second, int mode);
+// The grouping labels of the Japanese build (group number, JOIN 0x4000, NARROW 0x2000, BREAK 0x8000).
+void JaLabelSegments(const CocrLineContext* context, std::uint16_t* labels, int wide, int big, int small);
+// The shape code of a w x h cut for the classifier (0x400 added on small cuts).
+std::int16_t JaShapeCode(int w, int h, int sizeLimit);
+void JaSegCellClassify(CocrLineContext* context, int cell, int sizeLimit, EngineCharCode neighbour,
+                       int scoreFlag);
+// The same on a cell record outside the lattice.
+void JaClassifyCell(CocrLineContext* context, SegmentCell* cell, int sizeLimit, EngineCharCode neighbour,
+                    int scoreFlag);
+// Code present at j > position moves there without its distance; absent it is inserted (the tenth drops).
+int JaCandListInsert(CharCandidates* candidates, EngineCharCode code, int position);
+// The classifier behind JaSegCellClassify: the default reads through JocrRecogCropped; tests script it.
+void SetJocrCellReader(CocrCellReader reader);
+// Classifies the whole cut `cutBox` of `cut`, restricted to bphrase1.jap's record of the neighbour when the
+// cell is plain-shaped; true when the classifier answered.
+bool JocrRecogCropped(PackedRect cutBox, std::uint16_t boxExtra, CharCandidates* candidates,
+                      EngineCharCode neighbour, OcrImage cut, CharBitmapDesc desc);
+// The code set of bphrase1.jap's record of the neighbour for a plain-shaped cell (kNeighbourCodeSetBytes
+// in buffer); false when the cell is read without one.
+bool JaNeighbourCodeSet(EngineCharCode neighbour, const CharBitmapDesc& desc, std::uint8_t* buffer);
+// Reads the cell again against a zero-terminated list of engine codes, into the cell's candidates.
+void JocrRecogCellInSet(CocrLineContext* context, SegmentCell* cell, const std::uint16_t* codes);
+void JaTallCellNumeralCheck(CocrLineContext* context, SegmentCell* cell);
+// The numeral check of a classified path on a vertically read unturned line.
+void JaPathNumeralCheck(CocrLineContext* context);
+bool JaIsNumeralLike(EngineCharCode code);
+bool JaIsNotDashLike(EngineCharCode code);
+bool JaIsDigitLike(EngineCharCode code);
+// The box of primitives first..last into out (its cell's when that is read); 1.
+int SegSpanBox(const CocrLineContext* context, int first, int last, SegmentCell* out);
+extern const std::uint16_t kJaNumeralLike[];  // zero-terminated
+
+extern const LatticeBuild kJocrLatticeBuild;
+
+// ---- re-segmentation and the rule passes -------------------------------------------------------------
+
+std::uint16_t JaCharTypeOf(EngineCharCode code);
+// The Shift-JIS value (lead byte first); vertical picks the list of characters stacked in pieces.
+bool JaIsMultiPieceChar(std::uint16_t sjis, bool vertical);
+// Reads list entries start..end again with the range search: true with the new cells in reading order,
+// false (nothing read) when the search fails or gives no cell.
+bool JaReadStretch(CocrLineContext* context, int start, int end, std::uint16_t typeMask,
+                   std::vector<std::int16_t>* cells);
+// Puts cells in place of list entries start..end.
+void JaReplaceStretch(CocrLineContext* context, int start, int end, const std::vector<std::int16_t>& cells);
+int SegPathSplit(CocrLineContext* context, int position, EngineCharCode code, std::uint16_t mask);
+void JaPathResegmentPass(CocrLineContext* context);
+void JaRulePassesRun(CocrLineContext* context);
+void JaRuleBrackets(CocrLineContext* context);
+void JaLineStatsPass(CocrLineContext* context);
+void JaRuleMergeStrokes(CocrLineContext* context);
+void JaRuleMergeSmallCells(CocrLineContext* context);
+
+// ---- look-alikes -----------------------------------------------------------------------------------------
+
+void JaLookalikePass(CocrLineContext* context);
+void JaContextRules(CocrLineContext* context);
+void JaSizePositionRules(CocrLineContext* context);
+void JaEllipsisMerge(CocrLineContext* context);
+void JaScriptFixes(CocrLineContext* context);
+void JaSmallKanaPass(CocrLineContext* context);
+int JaCodeKind(EngineCharCode code);
+int JaSmallKanaPartner(EngineCharCode code, EngineCharCode* partner);
+bool JaSmallKanaPrecedes(EngineCharCode code, int group);
+int JaKanaSizeIndex(EngineCharCode code);
+EngineCharCode JaKataKanjiTwin(EngineCharCode code, int toKanji);
+bool JaIsSingleByteSymbol(EngineCharCode code);
+bool JaIsKanaKanji(EngineCharCode code);
+
+// ---- the written nodes -------------------------------------------------------------------------------
+
+struct VoicedMarkRecord {
+    std::uint16_t codes[5];
+    std::int16_t left, top, right, bottom;
+    std::uint16_t word;
+};
+int JaVoicedMarkFind(CocrLineContext* context, PackedRect box, VoicedMarkRecord* records);
+void JaVoicedMarkPass(CocrLineContext* context, std::uint32_t orientation);
+void JaKanaScriptPass(CocrLineContext* context, std::uint32_t orientation);
+namespace jocr {
+// Spacing class: 0 kana or kanji, 2 digit, 3 ASCII punctuation, 4 Latin letter, 5 other.
+int CharClassOf(EngineCharCode code);
+bool IsHiraganaSjis(std::uint16_t sjis);
+bool IsKatakanaSjis(std::uint16_t sjis);
+}  // namespace jocr
+
+}  // namespace ocr

@@ -1,0 +1,130 @@
+// The Japanese line recognizer's entry: the segments and their statistics, the lattice, the path search,
+// re-segmentation and the rule passes in their fixed order, the look-alike pass, write-back, the checks on
+// the written nodes, the phrase dictionary and spaces.
+#include <cstdlib>
+#include <cstring>
+
+#include "ocrcharrec/line_recognizers.h"
+#include "ocrcharrec/phrase_pass.h"
+#include "ocrcjkline/cocr_line.h"
+#include "ocrcjkline/ja_line.h"
+
+namespace ocr {
+
+namespace {
+
+constexpr const char* kPassNames[JPASS_COUNT] = {
+    "PathResegmentPass", "JaRuleBrackets",   "LineStatsPass",    "JaRuleMergeStrokes", "JaRuleMergeSmallCells",
+    "JaLookalikePass",   "JaVoicedMarkPass", "JaKanaScriptPass", "Ph30Apply",          "LineInsertSpaces",
+};
+
+bool gPassOff[JPASS_COUNT] = {};
+JocrPassObserver gObserver = nullptr;
+
+template <typename F>
+void RunPass(JocrPass pass, F&& f) {
+    if (gPassOff[pass]) return;
+    if (gObserver != nullptr) gObserver(pass);
+    f();
+}
+
+int PassIndex(const std::string& name) {
+    for (int k = 0; k < JPASS_COUNT; ++k)
+        if (name == kPassNames[k]) return k;
+    return -1;
+}
+
+}  // namespace
+
+const char* JocrPassName(JocrPass pass) {
+    return pass >= 0 && pass < JPASS_COUNT ? kPassNames[pass] : "";
+}
+
+bool JocrPassKnown(const std::string& name) {
+    return PassIndex(name) >= 0;
+}
+
+bool JocrSetPassesOff(const std::vector<std::string>& names, std::string* unknown) {
+    bool off[JPASS_COUNT] = {};
+    for (const std::string& name : names) {
+        const int k = PassIndex(name);
+        if (k < 0) {
+            if (unknown != nullptr) *unknown = name;
+            return false;
+        }
+        off[k] = true;
+    }
+    std::memcpy(gPassOff, off, sizeof off);
+    return true;
+}
+
+void SetJocrPassObserver(JocrPassObserver observer) {
+    gObserver = observer;
+}
+
+void JaRulePassesRun(CocrLineContext* c) {
+    RunPass(JPASS_BRACKETS, [&] { JaRuleBrackets(c); });
+    RunPass(JPASS_LINE_STATS, [&] { JaLineStatsPass(c); });
+    RunPass(JPASS_MERGE_STROKES, [&] { JaRuleMergeStrokes(c); });
+    RunPass(JPASS_MERGE_SMALL_CELLS, [&] { JaRuleMergeSmallCells(c); });
+}
+
+int JocrRecogLine(OcrNodeList* list, OcrNode* line, int readingDirection, int orientation,
+                  std::uint16_t charsetFlags, int bit16Flag, OcrImage page) {
+    if (line == nullptr || line->firstChild == nullptr) return 0;
+    SegSize sizes[kSegMaxSegments];
+    std::int16_t gaps[kSegMaxSegments] = {};
+    std::uint16_t shapes[kSegMaxSegments];
+    JocrLineContext c{};
+    const std::int16_t n = JaSegCollectPrimitives(line, static_cast<std::uint32_t>(orientation), sizes, gaps,
+                                                  shapes, &c.widthStat, &c.heightStat, &c.gapStat);
+    if (n < 1 || n > kSegMaxSegments - 1) return 0;
+    const std::size_t cellCount = static_cast<std::size_t>(kSegMaxSpan) * n;
+    c.cells = static_cast<SegmentCell*>(std::calloc(cellCount, sizeof(SegmentCell)));
+    c.marks = static_cast<std::uint16_t*>(std::calloc(cellCount, sizeof(std::uint16_t)));
+    c.bestPath = static_cast<std::int16_t*>(std::calloc(static_cast<std::size_t>(n), sizeof(std::int16_t)));
+    c.path = static_cast<std::int16_t*>(std::calloc(static_cast<std::size_t>(n), sizeof(std::int16_t)));
+    if (c.cells == nullptr || c.marks == nullptr || c.bestPath == nullptr || c.path == nullptr) {
+        SegFreeBuffers(&c);
+        return 0;
+    }
+    int i = 0;
+    for (const OcrNode* node = line->firstChild; node != nullptr && i < n; node = node->next, ++i) {
+        c.cells[i].box = node->box;
+        c.cells[i].boxExtra = node->tag;
+    }
+    c.sizes = sizes;
+    c.gaps = gaps;
+    c.shapes = shapes;
+    c.segCount = n;
+    c.colonSegment = -1;
+    c.page = page;
+    c.list = list;
+    c.line = line;
+    c.readingDirection = static_cast<std::uint32_t>(readingDirection);
+    c.orientation = static_cast<std::uint32_t>(orientation);
+    c.charsetFlags = charsetFlags;
+    c.variantA = bit16Flag != 0;
+    c.verticalReading = (readingDirection == 1 || readingDirection == 3) && orientation == 0;
+    c.build = &kJocrLatticeBuild;
+
+    SegBestPath(&c);  // without memory for the second grouping the first one stands
+    SegPathClassify(&c);
+    JaPathNumeralCheck(&c);
+    RunPass(JPASS_PATH_RESEGMENT, [&] { JaPathResegmentPass(&c); });
+    JaRulePassesRun(&c);
+    RunPass(JPASS_LOOKALIKE, [&] { JaLookalikePass(&c); });
+    SegPathToNodes(&c);
+    RunPass(JPASS_VOICED_MARK, [&] { JaVoicedMarkPass(&c, c.orientation); });
+    RunPass(JPASS_KANA_SCRIPT, [&] { JaKanaScriptPass(&c, c.orientation); });
+    RunPass(JPASS_PH30_APPLY, [&] { Ph30ApplyJapanese(page, list, line, orientation, readingDirection); });
+    RunPass(JPASS_LINE_INSERT_SPACES, [&] { LineInsertSpaces(&c); });
+    SegFreeBuffers(&c);
+    return 1;
+}
+
+void InstallJapaneseLineRecognizer() {
+    CharrecNeighbourTable().JocrRecogLine = JocrRecogLine;
+}
+
+}  // namespace ocr

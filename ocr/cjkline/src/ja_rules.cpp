@@ -1,0 +1,261 @@
+// The first Japanese rule passes over the cell list: brackets, the line's typical sizes, characters broken
+// into three strokes, and small fragments.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "ocrcjkline/cocr_line.h"
+#include "ocrcjkline/ja_line.h"
+
+namespace ocr {
+
+namespace {
+
+EngineCharCode CodeAt(const CocrLineContext* c, int entry) {
+    return entry >= 0 && entry < c->pathLength ? PathCode(c, entry) : 0;
+}
+const SegmentCell& CellAt(const CocrLineContext* c, int entry) {
+    return c->cells[c->path[entry]];
+}
+int SpanAt(const CocrLineContext* c, int entry) {
+    return CellSpan(c, c->path[entry]);
+}
+
+bool ZeroLike(EngineCharCode code) {
+    return code == '0' || code == 'O' || code == 'o';
+}
+
+}  // namespace
+
+void JaRuleBrackets(CocrLineContext* c) {
+    const int d = static_cast<int>(c->readingDirection + 4 * c->orientation);
+    const bool verticalMode = d == 1 || d == 3;
+    const EngineCharCode open = d == 1 ? Dbcs(0x81DC) : d == 3 ? Dbcs(0x81DD) : '(';
+    const EngineCharCode close = d == 1 ? Dbcs(0x81DD) : d == 3 ? Dbcs(0x81DC) : ')';
+    const EngineCharCode six = Dbcs(0x985A), no = Dbcs(0x82CC);
+    int pending = -1, lastClose = -1;
+    for (int k = 0; k < c->pathLength; ++k) {
+        const EngineCharCode code = CodeAt(c, k);
+        if (code == open) {
+            const EngineCharCode next = CodeAt(c, k + 1);
+            if (d == 0 && (next == close || next == ']')) {
+                const PackedRect a = CellAt(c, k).box, b = CellAt(c, k + 1).box;
+                const int W = b.right - a.left + 1;
+                const int H = std::max(a.top, b.top) - std::min(a.bottom, b.bottom) + 1;
+                bool merge = 10 * W <= 12 * H;
+                if (next == ']') merge = merge && std::abs(BoxHeight(b) - BoxHeight(a)) <= 3 && W < H;
+                // A round pair around nothing is the digit zero.
+                if (merge) SegPathMerge(c, k, k + 1, '0');
+                continue;
+            }
+            if (pending >= 0) {
+                for (int t = k - 1; t > pending; --t) {
+                    const EngineCharCode tc = CodeAt(c, t);
+                    if ((d == 3 && tc == six) || ZeroLike(tc) || tc == no) continue;
+                    const int span = SpanAt(c, t);
+                    if (span >= 2 && (verticalMode || span <= 3) && SegPathSplit(c, t, close, 15) != 0) break;
+                }
+            }
+            pending = k;
+        } else if (code == close) {
+            if (pending >= 0) {
+                lastClose = k;
+                pending = -1;
+                continue;
+            }
+            bool split = false;
+            for (int t = k - 1; t > lastClose && !split; --t) {
+                const EngineCharCode tc = CodeAt(c, t);
+                if ((d == 1 && tc == six) || ZeroLike(tc)) continue;
+                const int span = SpanAt(c, t);
+                if ((verticalMode ? span >= 2 : span == 2) && SegPathSplit(c, t, open, 15) != 0) split = true;
+            }
+            lastClose = split ? k - 1 : k;
+        } else if (verticalMode && (code == Dbcs(0x98A7) || code == 'X' || code == 'x') && SpanAt(c, k) == 2 &&
+                   k > 0 && CodeAt(c, k - 1) != 'A' && CodeAt(c, k - 1) != 'E') {
+            SegPathSplit(c, k, close, 0);
+        }
+    }
+    if (pending >= 0 && pending + 1 < c->pathLength) {
+        for (int t = c->pathLength - 1; t > pending; --t) {
+            const EngineCharCode tc = CodeAt(c, t);
+            const int span = SpanAt(c, t);
+            if (span < 2) continue;
+            if (!verticalMode && (span > 3 || ZeroLike(tc) || tc == no)) continue;
+            if (SegPathSplit(c, t, close, 0) != 0) break;
+        }
+    }
+}
+
+void JaLineStatsPass(CocrLineContext* c) {
+    JocrLineContext* j = AsJocr(c);
+    const int L = c->pathLength;
+    if (L <= 0) return;
+    enum { DIGITS, KANA, SINGLE_KANJI, MERGED_KANJI, LETTERS, XLETTERS, GROUPS };
+    std::vector<std::int16_t> widths[GROUPS], heights[GROUPS];
+    const bool vertical = j->verticalReading != 0;
+    const int least = static_cast<int>((c->charSize + 1) / 2);
+    static const char kTall[] = "ABDEFGHJKMNPRTYbdfhkpqy";
+    static const char kShort[] = "aemnr";
+    for (int e = 0; e < L; ++e) {
+        const SegmentCell& cell = CellAt(c, e);
+        if (cell.cand.count == 0 || cell.cand.distances[0] >= 2000) continue;
+        const EngineCharCode code = cell.cand.codes[0];
+        const int w = BoxWidth(cell.box), h = BoxHeight(cell.box);
+        if (code == '1' || code == 'I' || code == 'l' || h < least) continue;
+        if (vertical ? (w >= 3 * h || h >= 2 * w) : (h >= 3 * w || w >= 2 * h)) continue;
+        int g = -1;
+        const std::uint16_t sjis = static_cast<std::uint16_t>(((code & 0xFF) << 8) | (code >> 8));
+        if (IsDoubleByte(code)) {
+            if (sjis < 0x889F)
+                g = sjis == 0x838D ? -1 : KANA;
+            else
+                g = SpanAt(c, e) >= 2 ? MERGED_KANJI : SINGLE_KANJI;
+        } else if ((code >= '2' && code <= '9') || (code == '0' && 10 * h >= 15 * w)) {
+            g = DIGITS;
+        } else if (code < 128 && code != 0 && std::strchr(kTall, static_cast<int>(code)) != nullptr) {
+            g = LETTERS;
+        } else if (code < 128 && code != 0 && std::strchr(kShort, static_cast<int>(code)) != nullptr) {
+            g = XLETTERS;
+        }
+        if (g < 0) continue;
+        widths[g].push_back(static_cast<std::int16_t>(w));
+        heights[g].push_back(static_cast<std::int16_t>(h));
+    }
+    struct Stat {
+        float first = 0, second = 0;
+    };
+    const auto stat = [&](const std::vector<std::int16_t>& v, int mode) {
+        Stat s;
+        JaSegSizeStats(v.data(), static_cast<int>(v.size()), &s.first, &s.second, mode);
+        return s;
+    };
+    if (!heights[DIGITS].empty()) {
+        c->digitHeight = static_cast<std::int16_t>(stat(heights[DIGITS], 0).first);
+        c->digitWidth = static_cast<std::int16_t>(stat(widths[DIGITS], 0).first);
+    }
+    if (!heights[KANA].empty()) {
+        j->kanaHeight = static_cast<std::int16_t>(stat(heights[KANA], 0).first);
+        j->kanaWidth = static_cast<std::int16_t>(stat(widths[KANA], 0).first);
+    }
+    int kh = c->hanziHeight, kw = c->hanziWidth;
+    if (!heights[SINGLE_KANJI].empty()) {
+        const Stat hs = stat(heights[SINGLE_KANJI], 1), ws = stat(widths[SINGLE_KANJI], 0);
+        kh = static_cast<int>(hs.first);
+        kw = static_cast<int>(ws.first);
+        if (ws.second > 0 && hs.second > 0 &&
+            12 * std::min(hs.second, ws.second) > 10 * std::max(hs.second, ws.second)) {
+            kh = static_cast<int>(hs.second);
+            kw = static_cast<int>(ws.second);
+        } else if (ws.second > 0 && hs.second <= 0 &&
+                   std::abs(static_cast<int>(ws.second - hs.first)) < std::abs(static_cast<int>(ws.first - hs.first))) {
+            kw = static_cast<int>(ws.second);
+        }
+    }
+    if (!heights[MERGED_KANJI].empty()) {
+        const int mh = static_cast<int>(stat(heights[MERGED_KANJI], 1).first);
+        const int mw = static_cast<int>(stat(widths[MERGED_KANJI], 0).first);
+        const int m = 15 * kw < 500 ? 5 : 15 * kw / 100;
+        if (heights[SINGLE_KANJI].empty() || (10 * kh > 12 * kw && mh * kw < kh * mw) || (mw > kw && mw < kw + m)) {
+            kh = std::max(kh, mh);
+            kw = std::max(kw, mw);
+        }
+    }
+    kw = std::max<int>(kw, j->kanaWidth);
+    kh = std::max<int>(kh, j->kanaHeight);
+    c->hanziHeight = static_cast<std::int16_t>(kh);
+    c->hanziWidth = static_cast<std::int16_t>(kw);
+    if (!heights[LETTERS].empty()) {
+        c->letterHeight = static_cast<std::int16_t>(stat(heights[LETTERS], 0).first);
+        c->letterWidth = static_cast<std::int16_t>(stat(widths[LETTERS], 0).first);
+    } else if (!heights[XLETTERS].empty()) {
+        const Stat hs = stat(heights[XLETTERS], 0), ws = stat(widths[XLETTERS], 0);
+        if (vertical) {
+            c->letterHeight = static_cast<std::int16_t>(hs.first);
+            c->letterWidth = static_cast<std::int16_t>(ws.first * 133 / 100);
+        } else {
+            c->letterHeight = static_cast<std::int16_t>(hs.first * 133 / 100);
+            c->letterWidth = static_cast<std::int16_t>(ws.first);
+        }
+    }
+    if (c->letterHeight < c->digitHeight) c->letterHeight = c->letterWidth = 0;
+}
+
+void JaRuleMergeStrokes(CocrLineContext* c) {
+    const int d = static_cast<int>(c->readingDirection + 4 * c->orientation);
+    const int n = c->segCount;
+    const auto sizeClass = [&](int entry) { return c->shapes[CellFirst(c, c->path[entry])] & 0xFF; };
+    for (int k = 0; k + 2 < c->pathLength; ++k) {
+        const SegmentCell &a = CellAt(c, k), &b = CellAt(c, k + 1), &cc = CellAt(c, k + 2);
+        if (SpanAt(c, k) != 1) continue;
+        int entries = 3;
+        PackedRect third = cc.box;
+        bool middle = false;
+        const bool strokes = SpanAt(c, k + 1) == 1 && SpanAt(c, k + 2) == 1 &&
+                             (sizeClass(k) == 1 || sizeClass(k) == 2) && sizeClass(k + 1) == 1 &&
+                             sizeClass(k + 2) == 1;
+        if (strokes)
+            middle = (d == 3 && BoxHeight(a.box) + 4 < BoxHeight(b.box)) ||
+                     (d == 1 && BoxHeight(cc.box) + 4 < BoxHeight(b.box));
+        else
+            middle = true;
+        if (middle) {
+            PackedRect mid;
+            if (SpanAt(c, k + 1) == 1 && (sizeClass(k + 1) == 1 || sizeClass(k + 1) == 2)) {
+                if (SpanAt(c, k + 2) != 1) continue;
+                mid = b.box;
+            } else if (SpanAt(c, k + 1) == 2) {
+                // a and the two segments of b.
+                const int f = CellFirst(c, c->path[k + 1]);
+                mid = c->cells[f].box;
+                third = c->cells[f + 1].box;
+                entries = 2;
+            } else {
+                continue;
+            }
+            const int e = (mid.top - mid.bottom + 1) / 8;
+            const auto inside = [&](PackedRect p) { return p.top < mid.top - e && p.bottom > mid.bottom + e; };
+            if (!inside(a.box) || !inside(third)) continue;
+        }
+        const int first = CellFirst(c, c->path[k]);
+        const PackedRect common{a.box.left, std::max({a.box.top, b.box.top, third.top}), third.right,
+                                std::min({a.box.bottom, b.box.bottom, third.bottom})};
+        const int H = BoxHeight(common), W = BoxWidth(common);
+        if (H <= W && 10 * W >= 12 * H) continue;
+        if (3 > kSegMaxSpan || first + 2 >= n) continue;
+        const int x = CellIndex(c, first, 3);
+        if (c->marks[x] < SEG_MARK_CLASSIFIED) {
+            c->cells[x].box = common;
+            c->cells[x].boxExtra = c->cells[first].boxExtra;
+            c->build->classifyCell(c, x, static_cast<int>(c->charSize), 0, 1);
+            c->marks[x] = SEG_MARK_CLASSIFIED;
+        }
+        const SegmentCell& merged = c->cells[x];
+        if (merged.cand.count == 0 || merged.cand.distances[0] >= 2000) continue;
+        const std::int16_t cell = static_cast<std::int16_t>(x);
+        SegPathReplace(c, k, entries, &cell, 1);
+    }
+}
+
+void JaRuleMergeSmallCells(CocrLineContext* c) {
+    if (c->hanziWidth == 0) return;
+    for (int k = 0; k < c->pathLength; ++k) {
+        const SegmentCell& cell = CellAt(c, k);
+        const int w = BoxWidth(cell.box), h = BoxHeight(cell.box);
+        const EngineCharCode code = CodeAt(c, k);
+        const bool fragment = (w <= 4 && h < 5) || (10 * w < 3 * c->hanziWidth && 10 * h < 3 * c->hanziHeight &&
+                                                    code != '`' && code != Dbcs(0x8142));
+        if (!fragment) continue;
+        const int dp = k > 0 && IsDoubleByte(CodeAt(c, k - 1)) ? cell.box.left - CellAt(c, k - 1).box.right : 9999;
+        const int dn = k + 1 < c->pathLength && IsDoubleByte(CodeAt(c, k + 1))
+                           ? CellAt(c, k + 1).box.left - cell.box.right
+                           : 9999;
+        if (dp <= 3 && dp < dn)
+            SegPathMerge(c, k - 1, k, 0);
+        else if (dn <= 3 && dn < dp)
+            SegPathMerge(c, k, k + 1, 0);
+    }
+}
+
+}  // namespace ocr
