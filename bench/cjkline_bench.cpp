@@ -1,5 +1,6 @@
-// The Chinese line recognizer over one rendered 20-character line, traditional and simplified, with the
-// trained classifier files of the data directory (each case skips while its file is not built).
+// The Chinese and Japanese line recognizers over one rendered 20-character line (traditional, simplified,
+// Japanese), with the trained classifier files of the data directory (each case skips while its file is not
+// built).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -9,6 +10,7 @@
 
 #include "langres/langres_services.h"
 #include "ocrcjkline/cocr_line.h"
+#include "ocrcjkline/ja_line.h"
 #include "ocrcore/engine_entry.h"
 #include "page_render.h"
 
@@ -61,7 +63,10 @@ bool Render(const std::string& text, const std::string& family, Line* line, std:
     return true;
 }
 
-void Read(benchmark::State& state, const char* file, const char* family, const char* text, bool simplified) {
+// Reads line l of list over the page image.
+using Recognize = int (*)(ocr::OcrNodeList* list, ocr::OcrNode* l, ocr::OcrImage image);
+
+void Read(benchmark::State& state, const char* file, const char* family, const char* text, Recognize recognize) {
     const std::string dir = OCR_BENCH_DATA_DIR "/";
     if (!std::filesystem::exists(dir + file)) {
         state.SkipWithError("trained classifier file not built");
@@ -87,19 +92,32 @@ void Read(benchmark::State& state, const char* file, const char* family, const c
         for (const ocr::PackedRect& box : line.runs)
             last = ocr::RequestCharacter(&list, l, last, nullptr, box, 0);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(
-            ocr::CocrRecogLine(&list, l, 0, 0, simplified ? 0xE0 : 0xD0, 0, line.image, 0, simplified, 0));
+        benchmark::DoNotOptimize(recognize(&list, l, line.image));
     }
 }
 
 void BM_LineTraditional(benchmark::State& s) {
-    Read(s, "cocr_trad", "Noto Sans CJK TC", "我們今天在台北市的大學圖書館裡讀書學習。", false);
+    Read(s, "cocr_trad", "Noto Sans CJK TC", "我們今天在台北市的大學圖書館裡讀書學習。",
+         [](ocr::OcrNodeList* list, ocr::OcrNode* l, ocr::OcrImage image) {
+             return ocr::CocrRecogLine(list, l, 0, 0, 0xD0, 0, image, 0, 0, 0);
+         });
 }
 void BM_LineSimplified(benchmark::State& s) {
-    Read(s, "cocr_sim", "Noto Sans CJK SC", "我们今天在北京市的大学图书馆里读书学习。", true);
+    Read(s, "cocr_sim", "Noto Sans CJK SC", "我们今天在北京市的大学图书馆里读书学习。",
+         [](ocr::OcrNodeList* list, ocr::OcrNode* l, ocr::OcrImage image) {
+             return ocr::CocrRecogLine(list, l, 0, 0, 0xE0, 0, image, 0, 1, 0);
+         });
+}
+// Kana and kanji of both levels, read with the second block on.
+void BM_LineJapanese(benchmark::State& s) {
+    Read(s, "jocr", "Noto Sans CJK JP", "私は今日東京の大学の図書館で本を読んだ。",
+         [](ocr::OcrNodeList* list, ocr::OcrNode* l, ocr::OcrImage image) {
+             return ocr::JocrRecogLine(list, l, 0, 0, 0xD0, 1, image);
+         });
 }
 
 BENCHMARK(BM_LineTraditional)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LineSimplified)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LineJapanese)->Unit(benchmark::kMillisecond);
 
 }  // namespace

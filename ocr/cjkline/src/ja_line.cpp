@@ -14,7 +14,7 @@ namespace ocr {
 namespace {
 
 constexpr const char* kPassNames[JPASS_COUNT] = {
-    "PathResegmentPass", "JaRuleBrackets",   "LineStatsPass",    "JaRuleMergeStrokes", "JaRuleMergeSmallCells",
+    "PathResegmentPass", "JaRuleBrackets",   "LineStatsPass",    "JaRuleMergeStrokes", "JaRuleMergeParts", "JaRuleMergeSmallCells",
     "JaLookalikePass",   "JaVoicedMarkPass", "JaKanaScriptPass", "Ph30Apply",          "LineInsertSpaces",
 };
 
@@ -66,6 +66,7 @@ void JaRulePassesRun(CocrLineContext* c) {
     RunPass(JPASS_BRACKETS, [&] { JaRuleBrackets(c); });
     RunPass(JPASS_LINE_STATS, [&] { JaLineStatsPass(c); });
     RunPass(JPASS_MERGE_STROKES, [&] { JaRuleMergeStrokes(c); });
+    RunPass(JPASS_MERGE_PARTS, [&] { JaRuleMergeParts(c); });
     RunPass(JPASS_MERGE_SMALL_CELLS, [&] { JaRuleMergeSmallCells(c); });
 }
 

@@ -41,6 +41,7 @@ enum JocrPass : int {
     JPASS_BRACKETS,
     JPASS_LINE_STATS,
     JPASS_MERGE_STROKES,
+    JPASS_MERGE_PARTS,
     JPASS_MERGE_SMALL_CELLS,
     JPASS_LOOKALIKE,
     JPASS_VOICED_MARK,
@@ -115,6 +116,7 @@ void JaRulePassesRun(CocrLineContext* context);
 void JaRuleBrackets(CocrLineContext* context);
 void JaLineStatsPass(CocrLineContext* context);
 void JaRuleMergeStrokes(CocrLineContext* context);
+void JaRuleMergeParts(CocrLineContext* context);
 void JaRuleMergeSmallCells(CocrLineContext* context);
 
 // ---- look-alikes -----------------------------------------------------------------------------------------

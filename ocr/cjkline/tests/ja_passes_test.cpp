@@ -1,0 +1,420 @@
+// The Japanese passes: brackets, strokes, small fragments, the look-alike pass, the voiced-mark check on
+// rendered kana, the kana script check, spaces and the pass switches, over cell lists whose readings a
+// script gives, each row one rule firing or not at its threshold.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ja_fixture.h"
+#include "page_render.h"
+
+namespace ocr {
+namespace {
+
+using jatest::Box;
+using jatest::Cand;
+using jatest::JaLattice;
+using jatest::LinePage;
+using jatest::Read;
+using jatest::Script;
+using jatest::ScriptedJaReader;
+
+constexpr EngineCharCode kKa = Dbcs(0x82A9);      // か
+constexpr EngineCharCode kGa = Dbcs(0x82AA);      // が
+constexpr EngineCharCode kBa = Dbcs(0x82CE);      // ば
+constexpr EngineCharCode kPa = Dbcs(0x82CF);      // ぱ
+constexpr EngineCharCode kHa = Dbcs(0x82CD);      // は
+constexpr EngineCharCode kDe = Dbcs(0x82C5);      // で
+constexpr EngineCharCode kSu = Dbcs(0x82B7);      // す
+constexpr EngineCharCode kSun = Dbcs(0x90A1);     // 寸
+constexpr EngineCharCode kCho = Dbcs(0x929A);     // 丁
+constexpr EngineCharCode kYa = Dbcs(0x82E2);      // や
+constexpr EngineCharCode kSmallYa = Dbcs(0x82E1); // ゃ
+constexpr EngineCharCode kKaKata = Dbcs(0x834A);  // カ
+constexpr EngineCharCode kChikara = Dbcs(0x97CD); // 力
+constexpr EngineCharCode kNo = Dbcs(0x82CC);      // の
+constexpr EngineCharCode kNiKata = Dbcs(0x836A);  // ニ
+constexpr EngineCharCode kNiHira = Dbcs(0x82C9);  // に
+constexpr EngineCharCode kSe = Dbcs(0x835A);      // セ
+constexpr EngineCharCode kNichi = Dbcs(0x93FA);   // 日
+constexpr EngineCharCode kEllipsis = Dbcs(0x8163);
+
+// A line of cells side by side, each given as (left, right, top, bottom) and a reading.
+struct Cell {
+    int left, right, top, bottom;
+    EngineCharCode code;
+    std::uint16_t distance = 800;
+};
+struct CellLine {
+    LinePage page;
+    explicit CellLine(const std::vector<Cell>& cells) {
+        for (const Cell& c : cells) {
+            page.Add(Box(c.left, c.top, c.right, c.bottom));
+            Read(Box(c.left, c.top, c.right, c.bottom), c.code, c.distance);
+        }
+    }
+};
+
+std::vector<EngineCharCode> NodeCodes(const LinePage& page) {
+    std::vector<EngineCharCode> out;
+    for (const OcrNode* n : page.Chars())
+        out.push_back(n->cand.count > 0 ? n->cand.codes[0] : 0);
+    return out;
+}
+
+TEST(JaRuleBrackets, RoundPairAroundNothingIsZero) {
+    struct Row {
+        const char* what;
+        std::vector<Cell> cells;
+        int readingDirection;
+        std::vector<EngineCharCode> expected;
+    };
+    const Row rows[] = {
+        {"square pair",
+         {{10, 40, 50, 10, kNichi}, {50, 60, 50, 10, '('}, {62, 72, 50, 10, ')'}, {80, 110, 50, 10, kNichi}},
+         0,
+         {kNichi, '0', kNichi}},
+        {"too wide a pair",
+         {{10, 40, 50, 10, kNichi}, {50, 66, 40, 20, '('}, {70, 86, 40, 20, ')'}, {90, 120, 50, 10, kNichi}},
+         0,
+         {kNichi, '(', ')', kNichi}},
+        {"vertically read line",
+         {{10, 40, 50, 10, kNichi}, {50, 60, 50, 10, '('}, {62, 72, 50, 10, ')'}, {80, 110, 50, 10, kNichi}},
+         2,
+         {kNichi, '(', ')', kNichi}},
+    };
+    for (const Row& r : rows) {
+        ScriptedJaReader reader;
+        CellLine line(r.cells);
+        Script::Get().Set(50, 72, {{'O', 1300}});
+        JaLattice lattice(line.page, r.readingDirection);
+        lattice.UseSingles(41);
+        JaRuleBrackets(lattice.get());
+        EXPECT_EQ(lattice.Codes(), r.expected) << r.what;
+    }
+}
+
+TEST(JaRuleMergeSmallCells, ASpeckJoinsTheNearerKanji) {
+    struct Row {
+        const char* what;
+        int speckLeft, speckRight, secondLeft;
+        std::vector<std::pair<int, int>> expected;
+    };
+    // A kanji at 10..40, a speck at most 4 wide and 3 high, a kanji 31 wide after it.
+    const Row rows[] = {
+        {"within 3 of the first kanji", 43, 45, 70, {{0, 2}, {2, 1}}},
+        {"within 3 of the second kanji", 65, 67, 70, {{0, 1}, {1, 2}}},
+        {"as near to both", 43, 46, 49, {{0, 1}, {1, 1}, {2, 1}}},
+        {"4 from the nearer", 44, 46, 70, {{0, 1}, {1, 1}, {2, 1}}},
+    };
+    for (const Row& r : rows) {
+        ScriptedJaReader reader;
+        CellLine line({{10, 40, 50, 10, kNichi},
+                       {r.speckLeft, r.speckRight, 32, 30, '.'},
+                       {r.secondLeft, r.secondLeft + 30, 50, 10, kNichi}});
+        JaLattice lattice(line.page);
+        lattice.UseSingles(41);
+        lattice->hanziWidth = 31;
+        lattice->hanziHeight = 41;
+        JaRuleMergeSmallCells(lattice.get());
+        EXPECT_EQ(lattice.Entries(), r.expected) << r.what;
+    }
+}
+
+TEST(JaRuleMergeParts, PartPairsAndTriplesByDirection) {
+    const EngineCharCode ta = Dbcs(0x9363), cho = kCho, machi = Dbcs(0x92AC);
+    const EngineCharCode mu = Dbcs(0x8380), kuchi = Dbcs(0x8CFB), dai = Dbcs(0x91E4);
+    const EngineCharCode ten = Dbcs(0x98A4), no = Dbcs(0x836D), tsu = Dbcs(0x8363);
+    struct Row {
+        const char* what;
+        std::vector<Cell> cells;
+        int readingDirection;
+        std::vector<EngineCharCode> expected;
+    };
+    const Row rows[] = {
+        {"ta then cho, taller than 10/14 of the width", {{10, 30, 50, 10, ta}, {33, 50, 50, 10, cho}}, 0, {machi}},
+        {"ta then cho, too wide", {{10, 30, 50, 10, ta}, {33, 69, 50, 10, cho}}, 0, {ta, cho}},
+        {"cho then ta in direction 2", {{10, 27, 50, 10, cho}, {30, 50, 50, 10, ta}}, 2, {machi}},
+        {"ta then cho in direction 2", {{10, 30, 50, 10, ta}, {33, 50, 50, 10, cho}}, 2, {ta, cho}},
+        {"the merged cell is not tried again",
+         {{10, 30, 50, 10, ta}, {33, 50, 50, 10, cho}, {53, 70, 50, 10, cho}},
+         0,
+         {machi, cho}},
+        {"mu then kuchi in direction 1", {{10, 40, 50, 10, mu}, {44, 74, 50, 10, kuchi}}, 1, {dai}},
+        {"kuchi then mu in direction 3", {{10, 40, 50, 10, kuchi}, {44, 74, 50, 10, mu}}, 3, {dai}},
+        {"mu then kuchi in direction 3", {{10, 40, 50, 10, mu}, {44, 74, 50, 10, kuchi}}, 3, {mu, kuchi}},
+        {"two marks at the top of a stroke",
+         {{10, 15, 50, 45, ten}, {18, 23, 50, 45, ten}, {26, 40, 50, 10, no}},
+         0,
+         {tsu}},
+        {"marks low beside the stroke",
+         {{10, 15, 20, 15, ten}, {18, 23, 20, 15, ten}, {26, 40, 50, 10, no}},
+         0,
+         {ten, ten, no}},
+    };
+    for (const Row& r : rows) {
+        ScriptedJaReader reader;
+        CellLine line(r.cells);
+        JaLattice lattice(line.page, r.readingDirection);
+        lattice.UseSingles(41);
+        JaRuleMergeParts(lattice.get());
+        EXPECT_EQ(lattice.Codes(), r.expected) << r.what;
+    }
+}
+
+TEST(JaRuleMergeParts, NoMergeOverSevenSegmentsOrOnTurnedLines) {
+    ScriptedJaReader reader;
+    // 田 of four segments, 丁 of three.
+    LinePage page;
+    for (int k = 0; k < 7; ++k)
+        page.Add(Box(10 + 5 * k, 50, 13 + 5 * k, 10));
+    Script::Get().Set(10, 28, {{Dbcs(0x9363), 800}});
+    Script::Get().Set(30, 43, {{kCho, 800}});
+    JaLattice lattice(page);
+    lattice.UsePath({{0, 4}, {4, 3}}, 41);
+    JaRuleMergeParts(lattice.get());
+    EXPECT_EQ(lattice.Entries(), (std::vector<std::pair<int, int>>{{0, 4}, {4, 3}}));
+    CellLine turned({{10, 30, 50, 10, Dbcs(0x9363)}, {33, 50, 50, 10, kCho}});
+    JaLattice vertical(turned.page, 0, 1);
+    vertical.UseSingles(41);
+    // The codes as a turned line's cells would read them.
+    const EngineCharCode codes[] = {Dbcs(0x9363), kCho};
+    for (int k = 0; k < 2; ++k) {
+        CharCandidates& cand = vertical->cells[vertical->path[k]].cand;
+        cand = CharCandidates{};
+        cand.count = 1;
+        cand.codes[0] = codes[k];
+    }
+    JaRuleMergeParts(vertical.get());
+    EXPECT_EQ(vertical->pathLength, 2);
+}
+
+TEST(JaLookalikePass, ContextSizeEllipsisAndSmallKana) {
+    struct Row {
+        const char* what;
+        std::vector<Cell> cells;
+        int readingDirection;
+        std::vector<EngineCharCode> expected;
+    };
+    const Row rows[] = {
+        {"ellipsis on a horizontal line",
+         {{10, 40, 50, 10, kNichi}, {44, 47, 13, 10, '.'}, {51, 54, 13, 10, '.'}, {58, 61, 13, 10, '.'}},
+         0,
+         {kNichi, kEllipsis}},
+        {"three dots of a vertically read line",
+         {{10, 40, 50, 10, kNichi}, {44, 47, 13, 10, '.'}, {51, 54, 13, 10, '.'}, {58, 61, 13, 10, '.'}},
+         1,
+         {kNichi, Dbcs(0x8145), Dbcs(0x8145), Dbcs(0x8145)}},
+        {"cho next to a Latin letter",
+         {{10, 30, 50, 10, 'A'}, {34, 64, 50, 10, kCho}, {70, 100, 50, 10, kNichi}},
+         0,
+         {'A', 'T', kNichi}},
+        {"sun after de", {{10, 40, 50, 10, kDe}, {44, 74, 50, 10, kSun}}, 0, {kDe, kSu}},
+        {"sun after a kanji stays", {{10, 40, 50, 10, kNichi}, {44, 74, 50, 10, kSun}}, 0, {kNichi, kSun}},
+        {"ya at 81 percent of ka", {{10, 40, 51, 10, kKa}, {44, 70, 43, 10, kYa}}, 0, {kKa, kSmallYa}},
+        {"ya at 83 percent of ka", {{10, 40, 51, 10, kKa}, {44, 70, 44, 10, kYa}}, 0, {kKa, kYa}},
+        {"katakana ka between kanji", {{10, 40, 50, 10, kNichi}, {44, 74, 50, 10, kKaKata}, {80, 110, 50, 10, kNichi}},
+         0,
+         {kNichi, kChikara, kNichi}},
+        {"katakana ni between katakana stays",
+         {{10, 40, 50, 10, kSe}, {44, 74, 50, 10, kNiKata}, {80, 110, 50, 10, kSe}},
+         0,
+         {kSe, kNiKata, kSe}},
+    };
+    for (const Row& r : rows) {
+        ScriptedJaReader reader;
+        CellLine line(r.cells);
+        JaLattice lattice(line.page, r.readingDirection);
+        lattice.UseSingles(41);
+        lattice->hanziHeight = 41;  // as the line statistics give it
+        JaLookalikePass(lattice.get());
+        EXPECT_EQ(lattice.Codes(), r.expected) << r.what;
+    }
+}
+
+TEST(JaKanaScriptPass, AKanaBetweenTwoOfTheOtherScript) {
+    struct Row {
+        const char* what;
+        std::vector<EngineCharCode> codes;
+        int orientation;
+        std::vector<EngineCharCode> expected;
+    };
+    const EngineCharCode hira = kNo, kata = kSe;
+    const Row rows[] = {
+        {"katakana ka between hiragana", {hira, kKaKata, hira}, 0, {hira, kChikara, hira}},
+        {"hiragana ka between katakana", {kata, kKa, kata}, 0, {kata, kKaKata, kata}},
+        {"hiragana ni is left", {kata, kNiHira, kata}, 0, {kata, kNiHira, kata}},
+        {"katakana ni is left", {hira, kNiKata, hira}, 0, {hira, kNiKata, hira}},
+        {"first and last nodes never change", {kKaKata, hira, kKaKata}, 0, {kKaKata, hira, kKaKata}},
+        {"vertical lines are not checked", {hira, kKaKata, hira}, 1, {hira, kKaKata, hira}},
+    };
+    for (const Row& r : rows) {
+        LinePage page;
+        for (std::size_t k = 0; k < r.codes.size(); ++k) {
+            OcrNode* n = page.Add(Box(10 + 40 * static_cast<int>(k), 50, 40 + 40 * static_cast<int>(k), 10));
+            n->cand = CharCandidates{};
+            n->cand.count = 1;
+            n->cand.codes[0] = r.codes[k];
+        }
+        JaLattice lattice(page);
+        JaKanaScriptPass(lattice.get(), static_cast<std::uint32_t>(r.orientation));
+        EXPECT_EQ(NodeCodes(page), r.expected) << r.what;
+    }
+}
+
+// Kana drawn in Noto Sans CJK JP onto the page, one node a glyph, and a reader that reads each mark
+// component (any cell under a third of a glyph wide) as one code.
+class RenderedKana : public ::testing::Test {
+  protected:
+    static int Reader(const CellReadRequest& r, CharCandidates* out) {
+        if (BoxWidth(r.cellBox) < 16) {
+            *out = CharCandidates{};
+            out->count = 1;
+            out->codes[0] = markReading;
+            out->distances[0] = 900;
+            return 1;
+        }
+        return Script::Reader(r, out);
+    }
+    static inline EngineCharCode markReading = '\'';
+
+    void SetUp() override {
+        Script::Get().Clear();
+        SetJocrCellReader(&Reader);
+    }
+    void TearDown() override { SetJocrCellReader(nullptr); }
+
+    // Draws `text` and puts one node a glyph with the candidates given; false when the font is missing.
+    bool Draw(const std::string& text, const std::vector<std::vector<Cand>>& readings) {
+        ocrrender::RenderOptions o;
+        o.text = text;
+        o.family = "Noto Sans CJK JP";
+        o.sizePoints = 12;
+        ocrrender::RenderedPage rendered;
+        std::string error;
+        if (!ocrrender::RenderPage(o, &rendered, &error)) return false;
+        OcrImage image = page_.image();
+        const int height = image.header->biHeight;
+        const std::int64_t stride = DibStride(image.header->biWidth, 1);
+        for (int y = 0; y < rendered.height && y < height; ++y)
+            for (int x = 0; x < rendered.width && x < image.header->biWidth; ++x)
+                if (rendered.gray[static_cast<std::size_t>(y) * rendered.width + x] < 128) {
+                    const int row = height - 1 - y;
+                    image.bits[row * stride + (x >> 3)] &= static_cast<std::uint8_t>(~(0x80 >> (x & 7)));
+                }
+        std::size_t k = 0;
+        for (const ocrrender::BoxRow& b : rendered.boxes) {
+            if (b.level != 6 || k >= readings.size()) continue;
+            OcrNode* n = page_.Add(Box(b.left, height - 1 - b.top, b.left + b.width - 1, height - b.top - b.height));
+            n->cand = CharCandidates{};
+            for (const Cand& c : readings[k]) {
+                n->cand.codes[n->cand.count] = c.code;
+                n->cand.distances[n->cand.count] = c.distance;
+                ++n->cand.count;
+            }
+            ++k;
+        }
+        return k == readings.size();
+    }
+    std::vector<EngineCharCode> Check() {
+        JaLattice lattice(page_);
+        lattice->charSize = 50;
+        JaVoicedMarkPass(lattice.get(), 0);
+        return NodeCodes(page_);
+    }
+    LinePage page_{600, 200};
+};
+
+TEST_F(RenderedKana, OneMarkNotReadAsPunctuationMakesBaIntoPa) {
+    markReading = 'o';
+    ASSERT_TRUE(Draw("ぱ", {{{kBa, 900}}}));
+    EXPECT_EQ(Check(), std::vector<EngineCharCode>{kPa});
+}
+
+TEST_F(RenderedKana, TwoDotsSideBySideKeepBaAndMakePaIntoBa) {
+    markReading = '\'';
+    ASSERT_TRUE(Draw("ばば", {{{kBa, 900}}, {{kPa, 900}}}));
+    EXPECT_EQ(Check(), (std::vector<EngineCharCode>{kBa, kBa}));
+}
+
+TEST_F(RenderedKana, VoicedAndPlainKaBySecondCandidate) {
+    markReading = '\'';
+    // か without marks read が with か as an equal second; が with marks read か with が close behind.
+    ASSERT_TRUE(Draw("かが", {{{kGa, 900}, {kKa, 900}}, {{kKa, 900}, {kGa, 1100}}}));
+    EXPECT_EQ(Check(), (std::vector<EngineCharCode>{kKa, kGa}));
+}
+
+TEST_F(RenderedKana, BaWithoutMarksTakesHaAtTheSameDistance) {
+    ASSERT_TRUE(Draw("は", {{{kBa, 900}, {kHa, 900}}}));
+    EXPECT_EQ(Check(), std::vector<EngineCharCode>{kHa});
+}
+
+TEST(LineInsertSpaces, SpacesBetweenAlphanumericWords) {
+    struct Row {
+        const char* what;
+        std::vector<Cell> cells;
+        std::vector<EngineCharCode> expected;
+    };
+    // Characters 10 wide, 2 apart; a wide gap is 20.
+    const Row rows[] = {
+        {"three alphanumerics", {{10, 19, 40, 20, 'A'}, {40, 49, 40, 20, 'B'}, {70, 79, 40, 20, 'C'}}, {'A', 'B', 'C'}},
+        {"letters, a wide gap, digits",
+         {{10, 19, 40, 20, 'A'},
+          {22, 31, 40, 20, 'B'},
+          {34, 43, 40, 20, 'C'},
+          {64, 73, 40, 20, '2'},
+          {76, 85, 40, 20, '3'}},
+         {'A', 'B', 'C', ' ', '2', '3'}},
+        {"letters, a wide gap, one final digit",
+         {{10, 19, 40, 20, 'A'}, {22, 31, 40, 20, 'B'}, {34, 43, 40, 20, 'C'}, {64, 73, 40, 20, '2'}},
+         {'A', 'B', 'C', '2'}},
+        {"two numbers",
+         {{10, 19, 40, 20, '2'}, {22, 31, 40, 20, '3'}, {52, 61, 40, 20, '4'}, {64, 73, 40, 20, '5'}},
+         {'2', '3', '4', '5'}},
+        {"kana, a digit, a wide gap, digits",
+         {{10, 40, 50, 10, kNo},
+          {42, 51, 40, 20, '2'},
+          {72, 81, 40, 20, '3'},
+          {84, 93, 40, 20, '4'},
+          {96, 105, 40, 20, '5'}},
+         {kNo, '2', ' ', '3', '4', '5'}},
+    };
+    for (const Row& r : rows) {
+        ScriptedJaReader reader;
+        CellLine line(r.cells);
+        JaLattice lattice(line.page);
+        lattice.UseSingles(41);
+        SegPathToNodes(lattice.get());
+        ASSERT_EQ(LineInsertSpaces(lattice.get()), 1);
+        EXPECT_EQ(NodeCodes(line.page), r.expected) << r.what;
+        for (const OcrNode* n : line.page.Chars())
+            if (n->cand.codes[0] == ' ') {
+                EXPECT_EQ(n->cand.distances[0], 1999);
+            }
+    }
+}
+
+TEST(JocrPasses, SwitchOffByNameAndRefuseUnknownNames) {
+    std::string unknown;
+    EXPECT_TRUE(JocrSetPassesOff({"JaLookalikePass", "Ph30Apply"}, &unknown));
+    EXPECT_FALSE(JocrSetPassesOff({"JaLookalikePass", "NoSuchPass"}, &unknown));
+    EXPECT_EQ(unknown, "NoSuchPass");
+    std::vector<std::string> seen;
+    static std::vector<std::string>* sink = nullptr;
+    sink = &seen;
+    SetJocrPassObserver([](JocrPass p) { sink->push_back(JocrPassName(p)); });
+    ScriptedJaReader reader;
+    CellLine line({{10, 40, 50, 10, kNichi}});
+    ASSERT_EQ(JocrRecogLine(line.page.list(), line.page.line(), 0, 0, 0xD0, 0, line.page.image()), 1);
+    // Still off from the first call; the rest run in their order.
+    EXPECT_EQ(seen, (std::vector<std::string>{"PathResegmentPass", "JaRuleBrackets", "LineStatsPass",
+                                              "JaRuleMergeStrokes", "JaRuleMergeParts", "JaRuleMergeSmallCells",
+                                              "JaVoicedMarkPass",
+                                              "JaKanaScriptPass", "LineInsertSpaces"}));
+    SetJocrPassObserver(nullptr);
+    EXPECT_TRUE(JocrSetPassesOff({}, &unknown));
+}
+
+}  // namespace
+}  // namespace ocr

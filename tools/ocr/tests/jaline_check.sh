@@ -1,0 +1,65 @@
+#!/bin/sh
+# `ocr line` on Japanese lines: the segment limit in the Japanese modes, the Japanese passes switched off by
+# name, and a rendered kana line read end to end on no classifier files and on the data directory's.
+# Usage: jaline_check.sh OCR OCRRENDER DATA_DIR WORK_DIR
+set -eu
+ocr=$1
+render=$2
+data=$3
+work=$4
+rm -rf "$work"
+mkdir -p "$work/empty"
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+# N separate marks, 2 pixels wide and 2 apart, as a 24-bit BMP.
+marks() {  # marks N FILE
+    python3 - "$1" "$2" <<'PY'
+import struct, sys
+n, path = int(sys.argv[1]), sys.argv[2]
+w, h = 4 * n + 8, 40
+stride = (3 * w + 3) // 4 * 4
+rows = []
+for y in range(h):
+    row = bytearray(b"\xff" * stride)
+    if 10 <= y < 30:
+        for i in range(n):
+            for x in (4 + 4 * i, 5 + 4 * i):
+                row[3 * x:3 * x + 3] = b"\x00\x00\x00"
+    rows.append(bytes(row))
+data = b"".join(reversed(rows))
+header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
+info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(data), 11811, 11811, 0, 0)
+open(path, "wb").write(header + info + data)
+PY
+}
+marks 299 "$work/m299.bmp"
+marks 300 "$work/m300.bmp"
+for mode in 0x11003 0x1003; do
+    "$ocr" --data "$work/empty/" line "$work/m299.bmp" --mode $mode >"$work/out" || fail "$mode: 299 marks were not read"
+    [ "$(grep -c '"box"' "$work/out")" -gt 0 ] || fail "$mode: 299 marks gave no characters"
+    if "$ocr" --data "$work/empty/" line "$work/m300.bmp" --mode $mode >"$work/out"; then fail "$mode: 300 marks were read"; fi
+    grep -qx 'status -4' "$work/out" || fail "$mode: 300 marks: expected status -4, got $(cat "$work/out")"
+done
+
+# The Japanese pass names are taken, the Chinese ones still are; an unknown name is an error.
+"$ocr" --data "$work/empty/" line "$work/m299.bmp" --mode 0x11003 \
+    --without JaLookalikePass,JaVoicedMarkPass,JaKanaScriptPass,Ph30Apply,PhraseMatchPass >"$work/out" ||
+    fail "the Japanese pass names were refused"
+if "$ocr" --data "$work/empty/" line "$work/m299.bmp" --mode 0x11003 --without JaLookalikePass,NoSuchPass \
+    >"$work/out" 2>"$work/err"; then fail "an unknown pass was accepted"; fi
+[ ! -s "$work/out" ] || fail "output for an unknown pass"
+grep -q '^error: .*NoSuchPass' "$work/err" || fail "no error for an unknown pass"
+
+# A rendered kana and kanji line on no classifier files (cells unread) and on the data directory's files.
+printf 'ばぱがか日本語\n' >"$work/line.txt"
+"$render" --text "$work/line.txt" --font "Noto Sans CJK JP" --size 12 --out "$work/line" ||
+    fail "could not render the line"
+for dir in "$work/empty/" "$data/"; do
+    for mode in 0x11003 0x1003; do
+        "$ocr" --data "$dir" line "$work/line.png" --mode $mode >"$work/out" 2>"$work/err" ||
+            fail "mode $mode on $dir: $(cat "$work/out" "$work/err")"
+    done
+done
+echo "jaline checks passed"
