@@ -14,8 +14,10 @@ namespace ocr {
 namespace {
 
 constexpr const char* kPassNames[JPASS_COUNT] = {
-    "PathResegmentPass", "JaRuleBrackets",   "LineStatsPass",    "JaRuleMergeStrokes", "JaRuleMergeParts", "JaRuleMergeSmallCells",
-    "JaLookalikePass",   "JaVoicedMarkPass", "JaKanaScriptPass", "Ph30Apply",          "LineInsertSpaces",
+    "PathResegmentPass",     "JaRuleAddressDigits",    "JaRuleBrackets",       "LineStatsPass",
+    "JaRuleWideMergedCells", "JaRuleSplitDoubleWidth", "JaRuleMergeStrokes",   "JaRuleMergeParts",
+    "JaRuleMergeSmallCells", "JaRuleMergeTallCells",   "JaLookalikePass",      "JaVoicedMarkPass",
+    "JaKanaScriptPass",      "Ph30Apply",              "LineInsertSpaces",
 };
 
 bool gPassOff[JPASS_COUNT] = {};
@@ -63,11 +65,15 @@ void SetJocrPassObserver(JocrPassObserver observer) {
 }
 
 void JaRulePassesRun(CocrLineContext* c) {
+    RunPass(JPASS_ADDRESS_DIGITS, [&] { JaRuleAddressDigits(c); });
     RunPass(JPASS_BRACKETS, [&] { JaRuleBrackets(c); });
     RunPass(JPASS_LINE_STATS, [&] { JaLineStatsPass(c); });
+    RunPass(JPASS_WIDE_MERGED_CELLS, [&] { JaRuleWideMergedCells(c); });
+    RunPass(JPASS_SPLIT_DOUBLE_WIDTH, [&] { JaRuleSplitDoubleWidth(c); });
     RunPass(JPASS_MERGE_STROKES, [&] { JaRuleMergeStrokes(c); });
     RunPass(JPASS_MERGE_PARTS, [&] { JaRuleMergeParts(c); });
     RunPass(JPASS_MERGE_SMALL_CELLS, [&] { JaRuleMergeSmallCells(c); });
+    RunPass(JPASS_MERGE_TALL_CELLS, [&] { JaRuleMergeTallCells(c); });
 }
 
 int JocrRecogLine(OcrNodeList* list, OcrNode* line, int readingDirection, int orientation,

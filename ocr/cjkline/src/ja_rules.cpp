@@ -1,5 +1,6 @@
-// The first Japanese rule passes over the cell list: brackets, the line's typical sizes, characters broken
-// into three strokes, and small fragments.
+// The first Japanese rule passes over the cell list: digits of addresses, brackets, the line's typical
+// sizes, wide and double-width cells, characters broken into three strokes, small fragments and tall
+// halves.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -26,7 +27,207 @@ bool ZeroLike(EngineCharCode code) {
     return code == '0' || code == 'O' || code == 'o';
 }
 
+constexpr std::uint16_t kAddressChars[] = {0x8D86, 0x957B, 0x8CA7, 0x92AC, 0x93B9, 0x91BA,
+                                           0x94D4, 0x8C53, 0x8E73, 0x9373, 0x8BE6};
+
+bool IsAddressChar(EngineCharCode code) {
+    for (std::uint16_t s : kAddressChars)
+        if (Dbcs(s) == code) return true;
+    return false;
+}
+
+bool IsBracket(EngineCharCode code, const CocrLineContext* c) {
+    if (AsJocr(c)->verticalReading != 0) return code == Dbcs(0x81DC) || code == Dbcs(0x81DD);
+    return code == '(' || code == ')';
+}
+
+bool IsDigitNotOne(EngineCharCode code) {
+    return code == '0' || (code >= '2' && code <= '9');
+}
+
+// Re-reads entries start..end; the new cells replace them when `accept` takes them.
+template <typename Accept>
+bool RereadStretch(CocrLineContext* c, int start, int end, std::uint16_t mask, Accept accept) {
+    std::vector<std::int16_t> cells;
+    if (!JaReadStretch(c, start, end, mask, &cells) || !accept(cells)) return false;
+    JaReplaceStretch(c, start, end, cells);
+    return true;
+}
+
 }  // namespace
+
+void JaRuleAddressDigits(CocrLineContext* c) {
+    const int L = c->pathLength;
+    if (L < 8) return;
+    int f = -1, address = 0;
+    for (int k = 0; k < L; ++k) {
+        const EngineCharCode code = CodeAt(c, k);
+        if (IsAddressChar(code)) ++address;
+        if (k < L / 2) {
+            if (code == 0) continue;
+            const bool other = !IsDoubleByte(code) && !(code >= '0' && code <= '9') &&
+                               std::strchr("OQilo()", static_cast<int>(code)) == nullptr;
+            if (other && f < 0) f = k;
+        } else if (f < 0) {
+            return;
+        }
+    }
+    if (address < 2 || f < 0) return;
+    const auto narrow = [&](int k) { return 4 * BoxWidth(CellAt(c, k).box) <= 3 * BoxHeight(CellAt(c, k).box); };
+    int start = f, end = f;
+    while (end + 1 < L && narrow(end + 1))
+        ++end;
+    while (start > 0 && narrow(start - 1))
+        --start;
+    if (end - start + 1 < 2) return;
+    c->charSize = std::max(c->charSize, c->widthStat.second);
+    const int old = end - start + 1;
+    RereadStretch(c, start, end, 0x200,
+                  [&](const std::vector<std::int16_t>& cells) { return static_cast<int>(cells.size()) != old; });
+}
+
+void JaRuleWideMergedCells(CocrLineContext* c) {
+    const JocrLineContext* j = AsJocr(c);
+    if (j->verticalReading == 0 || c->hanziWidth == 0 || c->pathLength < 5) return;
+    const int lineH = c->line != nullptr ? BoxHeight(c->line->box) : 0;
+    const int m = std::max(c->letterHeight, c->digitHeight);
+    const int hLimit = m != 0 ? (m + c->hanziHeight) / 2 : c->hanziHeight - 5;
+    const int wLimit = c->hanziWidth + 5;
+    for (int k = 0; k < c->pathLength; ++k) {
+        if (SpanAt(c, k) < 2) continue;
+        const SegmentCell& cell = CellAt(c, k);
+        const EngineCharCode code = CodeAt(c, k);
+        const int w = BoxWidth(cell.box), h = BoxHeight(cell.box);
+        if (code == 'm' || code == 'n' || 2 * h < lineH || 10 * h > 15 * w) continue;
+        if ((code == Dbcs(0x9053) && w < 2 * h) || (!IsDoubleByte(code) && code != 0 && w < 2 * h) ||
+            (h > hLimit && w < wLimit))
+            continue;
+        RereadStretch(c, k, k, 0, [](const std::vector<std::int16_t>& cells) { return cells.size() >= 2; });
+    }
+}
+
+void JaRuleSplitDoubleWidth(CocrLineContext* c) {
+    if (c->hanziWidth == 0 || c->pathLength < 5) return;
+    const int lineH = c->line != nullptr ? BoxHeight(c->line->box) : 0;
+    for (int k = 0; k < c->pathLength; ++k) {
+        if (SpanAt(c, k) != 2) continue;
+        const SegmentCell& cell = CellAt(c, k);
+        const EngineCharCode code = CodeAt(c, k);
+        const int w = BoxWidth(cell.box), h = BoxHeight(cell.box);
+        const int f = CellFirst(c, c->path[k]);
+        if (!IsDoubleByte(code) || code == Dbcs(0x966B) || 2 * h < lineH || 10 * h > 15 * w ||
+            std::abs(c->sizes[f].height - c->sizes[f + 1].height) >= 5)
+            continue;
+        RereadStretch(c, k, k, 0, [&](const std::vector<std::int16_t>& cells) {
+            if (cells.size() < 2) return false;
+            for (std::int16_t x : cells) {
+                const SegmentCell& piece = c->cells[x];
+                if (piece.cand.count == 0) return false;
+                const EngineCharCode pc = piece.cand.codes[0];
+                if (IsDoubleByte(pc) || pc == '1' || pc == 'I' || pc == 'l' || piece.cand.distances[0] > 2000)
+                    return false;
+                if (pc == ',' && 2 * BoxHeight(piece.box) > c->charSize) return false;
+            }
+            return true;
+        });
+    }
+}
+
+void JaRuleMergeTallCells(CocrLineContext* c) {
+    if (c->hanziWidth == 0) return;
+    const bool vertical = AsJocr(c)->verticalReading != 0;
+    const int kw = c->hanziWidth, kh = c->hanziHeight;
+    const auto boxAt = [&](int k) { return CellAt(c, k).box; };
+    const auto tallNarrow = [&](int k) { return BoxHeight(boxAt(k)) > 2 * BoxWidth(boxAt(k)); };
+    const auto bracketOrDigit = [&](int k) {
+        const EngineCharCode code = CodeAt(c, k);
+        return IsBracket(code, c) || IsDigitNotOne(code);
+    };
+    // The best widening of cell k to one side: its score and far end (score 1000, end k: none).
+    const auto widen = [&](int k, int step, int* farEnd) {
+        int best = 1000;
+        *farEnd = k;
+        PackedRect box = boxAt(k);
+        for (int t = k + step; t >= 0 && t < c->pathLength && std::abs(t - k) < kSegMaxSpan; t += step) {
+            const PackedRect b = boxAt(t);
+            box = {std::min(box.left, b.left), std::max(box.top, b.top), std::max(box.right, b.right),
+                   std::min(box.bottom, b.bottom)};
+            const int W = BoxWidth(box), H = BoxHeight(box);
+            if (!(10 * W < 12 * H)) break;
+            best = std::abs(100 - 100 * W / H);
+            *farEnd = t;
+        }
+        return best;
+    };
+    for (int k = 0; k < c->pathLength; ++k) {
+        const SegmentCell& cell = CellAt(c, k);
+        const EngineCharCode code = CodeAt(c, k);
+        if (cell.cand.count == 0) continue;
+        if (vertical && (code == '-' || JaIsNumeralLike(code) || IsBracket(code, c))) continue;
+        if (code == Dbcs(0x8175) || code == Dbcs(0x8176)) continue;
+        const int w = BoxWidth(cell.box), h = BoxHeight(cell.box);
+        const std::uint16_t sjis = static_cast<std::uint16_t>(((code & 0xFF) << 8) | (code >> 8));
+        int first = -1, last = -1;
+        bool checked = true;
+        if (IsDoubleByte(code) && sjis >= 0x8395 && w < kw && 2 * h > kh) {
+            if (k > 0 && cell.box.left - boxAt(k - 1).right <= 2 && tallNarrow(k - 1) && !bracketOrDigit(k - 1)) {
+                int leftEnd = k, rightEnd = k;
+                const int ls = widen(k, -1, &leftEnd), rs = widen(k, 1, &rightEnd);
+                if (ls == rs) continue;
+                first = ls < rs ? leftEnd : k, last = ls < rs ? k : rightEnd, checked = false;
+            } else if (!(k > 0 && cell.box.left - boxAt(k - 1).right <= 2 && tallNarrow(k - 1)) &&
+                       k + 1 < c->pathLength && boxAt(k + 1).left - cell.box.right <= 2 && tallNarrow(k + 1) &&
+                       !bracketOrDigit(k + 1)) {
+                int farEnd = k;
+                widen(k, 1, &farEnd);
+                first = k, last = farEnd, checked = false;
+            }
+        }
+        if (first < 0) {
+            if (!(10 * h > 12 * w)) continue;
+            if (!IsDoubleByte(code) && cell.score < 2000) continue;
+            if (IsDoubleByte(code)) {
+                const bool exempt = code == Dbcs(0x82E8) || code == Dbcs(0x8343) || code == Dbcs(0x835E) ||
+                                    code == Dbcs(0x8367) || code == Dbcs(0x8368) || code == Dbcs(0x8371) ||
+                                    code == Dbcs(0x837E) || code == Dbcs(0x8381) || code == Dbcs(0x838A) ||
+                                    code == Dbcs(0x8D86) || code == Dbcs(0x966D);
+                if (exempt && cell.score < 1700) continue;
+            }
+            int leftEnd = k, rightEnd = k;
+            const int ls = widen(k, -1, &leftEnd), rs = widen(k, 1, &rightEnd);
+            if (ls == rs) continue;
+            if (ls < rs)
+                first = leftEnd, last = k;
+            else
+                first = k, last = rightEnd;
+        }
+        if (first == last) continue;
+        if (checked) {
+            long sum = 0;
+            int count = 0;
+            for (int t = first; t <= last; ++t) {
+                const SegmentCell& p = CellAt(c, t);
+                const EngineCharCode pc = CodeAt(c, t);
+                if (pc == '1' || pc == 'I' || pc == 'l') continue;
+                const int pw = BoxWidth(p.box), ph = BoxHeight(p.box);
+                sum += p.score;
+                if ((pc == 0 || IsDoubleByte(pc)) && 10 * ph > 13 * pw) sum += 300 * ph / pw;
+                ++count;
+            }
+            const int f = CellFirst(c, c->path[first]), l = CellLast(c, c->path[last]);
+            if (l - f + 1 > kSegMaxSpan) continue;
+            const int x = CellIndex(c, f, l - f + 1);
+            SegCellEnsureClassified(c, x, static_cast<int>(c->charSize), SEG_MARK_CLASSIFIED);
+            const SegmentCell& merged = c->cells[x];
+            const EngineCharCode mc = merged.cand.count > 0 ? merged.cand.codes[0] : 0;
+            const int mw = BoxWidth(merged.box), mh = BoxHeight(merged.box);
+            long value = merged.score;
+            if ((mc == 0 || IsDoubleByte(mc)) && 10 * mh > 15 * mw) value += 300 * mh / mw;
+            if (!(count * value < sum)) continue;
+        }
+        SegPathMerge(c, first, last, 0);
+    }
+}
 
 void JaRuleBrackets(CocrLineContext* c) {
     const int d = static_cast<int>(c->readingDirection + 4 * c->orientation);

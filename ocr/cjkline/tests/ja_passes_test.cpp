@@ -408,10 +408,11 @@ TEST(JocrPasses, SwitchOffByNameAndRefuseUnknownNames) {
     CellLine line({{10, 40, 50, 10, kNichi}});
     ASSERT_EQ(JocrRecogLine(line.page.list(), line.page.line(), 0, 0, 0xD0, 0, line.page.image()), 1);
     // Still off from the first call; the rest run in their order.
-    EXPECT_EQ(seen, (std::vector<std::string>{"PathResegmentPass", "JaRuleBrackets", "LineStatsPass",
-                                              "JaRuleMergeStrokes", "JaRuleMergeParts", "JaRuleMergeSmallCells",
-                                              "JaVoicedMarkPass",
-                                              "JaKanaScriptPass", "LineInsertSpaces"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "PathResegmentPass", "JaRuleAddressDigits", "JaRuleBrackets", "LineStatsPass",
+                        "JaRuleWideMergedCells", "JaRuleSplitDoubleWidth", "JaRuleMergeStrokes", "JaRuleMergeParts",
+                        "JaRuleMergeSmallCells", "JaRuleMergeTallCells", "JaVoicedMarkPass", "JaKanaScriptPass",
+                        "LineInsertSpaces"}));
     SetJocrPassObserver(nullptr);
     EXPECT_TRUE(JocrSetPassesOff({}, &unknown));
 }

@@ -38,11 +38,15 @@ void InstallJapaneseLineRecognizer();
 // The passes of the recognizer in the order they run.
 enum JocrPass : int {
     JPASS_PATH_RESEGMENT,
+    JPASS_ADDRESS_DIGITS,
     JPASS_BRACKETS,
     JPASS_LINE_STATS,
+    JPASS_WIDE_MERGED_CELLS,
+    JPASS_SPLIT_DOUBLE_WIDTH,
     JPASS_MERGE_STROKES,
     JPASS_MERGE_PARTS,
     JPASS_MERGE_SMALL_CELLS,
+    JPASS_MERGE_TALL_CELLS,
     JPASS_LOOKALIKE,
     JPASS_VOICED_MARK,
     JPASS_KANA_SCRIPT,
@@ -113,11 +117,15 @@ void JaReplaceStretch(CocrLineContext* context, int start, int end, const std::v
 int SegPathSplit(CocrLineContext* context, int position, EngineCharCode code, std::uint16_t mask);
 void JaPathResegmentPass(CocrLineContext* context);
 void JaRulePassesRun(CocrLineContext* context);
+void JaRuleAddressDigits(CocrLineContext* context);
 void JaRuleBrackets(CocrLineContext* context);
 void JaLineStatsPass(CocrLineContext* context);
+void JaRuleWideMergedCells(CocrLineContext* context);
+void JaRuleSplitDoubleWidth(CocrLineContext* context);
 void JaRuleMergeStrokes(CocrLineContext* context);
 void JaRuleMergeParts(CocrLineContext* context);
 void JaRuleMergeSmallCells(CocrLineContext* context);
+void JaRuleMergeTallCells(CocrLineContext* context);
 
 // ---- look-alikes -----------------------------------------------------------------------------------------
 
