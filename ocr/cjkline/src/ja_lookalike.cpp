@@ -240,6 +240,118 @@ EngineCharCode LongVowelRules(const Walk& w, int k, bool* twins) {
     return 0;
 }
 
+// The comma rule.
+EngineCharCode CommaRule(const Walk& w, int k, float typical) {
+    const SegmentCell* s = w.cell(k);
+    const SegmentCell* prev = w.cell(k - 1);
+    const SegmentCell* next = w.cell(k + 1);
+    const EngineCharCode P = w.code(k - 1), N = w.code(k + 1);
+    const int h = H(s), wd = W(s);
+    if (w.verticalReading() && wd >= 2 * h) return StrokeRule(w, P, N, '|');
+    if (3 * h > 2 * typical) {
+        const int found = FindCandidate(s, [](EngineCharCode v) { return v == E(0x8D86) || v == '9' || v == E(0x8176); });
+        const EngineCharCode f = found > 0 ? s->cand.codes[found] : 0;
+        bool second = found == 0;
+        if (f == E(0x8176)) {
+            if (w.horizontal() && h > 2 * wd && (IsDoubleByte(P) || IsDoubleByte(N) || (h >= 21 && 4 * h >= 3 * typical)))
+                return E(0x8176);
+            second = true;
+        } else if (f == '9') {
+            if ((w.dirKey == 0 || w.dirKey == 2 || w.dirKey == 5) && 10 * h > 15 * wd) {
+                const auto digitish = [](EngineCharCode v) { return IsDigit(v) || v == 'O' || v == 'l' || v == 'o'; };
+                if (digitish(P) || digitish(N)) return '9';
+            } else {
+                second = true;
+            }
+        } else if (f == E(0x8D86)) {
+            if (w.verticalReading()) {
+                const EngineCharCode v = w.dirKey == 3 ? N : P;
+                if (v == E(0x94D4) || JaIsNumeralLike(v) || v == '-' || v == 'O' || v == 'o') return E(0x8D86);
+            } else if (w.dirKey == 0 || w.dirKey == 2 || w.dirKey == 5) {
+                const EngineCharCode v = w.dirKey == 0 ? P : N;
+                if (v == E(0x94D4) || IsDigit(v) || v == 'O' || v == 'l' || v == 'o') return E(0x8D86);
+            }
+        }
+        if (second && 5 * h > 4 * typical && s->cand.count >= 2) return s->cand.codes[1];
+    }
+    if (next != nullptr && 3 * H(next) > 2 * typical && 10 * h < 6 * H(next)) {
+        const int dt = std::abs(s->box.top - next->box.top), dm = std::abs(s->box.top - Middle(next));
+        if ((w.dirKey == 0 && dt < dm) || (w.dirKey == 2 && dt > dm)) return '\'';
+    }
+    if (typical > 2 * h && h <= wd + 2) {
+        if (prev != nullptr && P >= 256 && 2 * H(prev) > typical && w.dirKey == 0 &&
+            s->box.top < prev->box.bottom + H(prev) / 3)
+            return E(0x8142);
+        return '.';
+    }
+    return 0;
+}
+
+// Whether the line has no typical digit, kanji or kana size.
+bool NoSizes(const CocrLineContext* c) {
+    return c->digitHeight == 0 && c->hanziHeight == 0 && AsJocr(c)->kanaHeight == 0;
+}
+
+// The "r" rule: an r before a full-size character is an opening corner bracket.
+EngineCharCode RRule(const Walk& w, int k) {
+    const SegmentCell* s = w.cell(k);
+    const SegmentCell* prev = w.cell(k - 1);
+    const SegmentCell* next = w.cell(k + 1);
+    const float typical = w.c->charSize;
+    if (!w.horizontal() || next == nullptr) return 0;
+    if (prev != nullptr && s->box.left <= prev->box.right + 1) return 0;
+    if (2 * H(next) <= typical || (next->box.left - s->box.right) * 10 >= 15 * typical) return 0;
+    if (s->box.top >= next->box.top + 5) return E(0x8175);
+    if (s->box.top + 3 < next->box.top || 10 * H(s) <= 15 * W(s)) return 0;
+    int limit = w.c->letterHeight;
+    if (limit == 0) limit = NoSizes(w.c) ? static_cast<int>(1.3f * typical) : static_cast<int>(typical + 3);
+    if (H(s) >= limit) return E(0x8175);
+    if (s->box.bottom < next->box.bottom + 5) return 0;
+    const EngineCharCode N = w.code(k + 1);
+    return N == 'P' || N == 'g' || N == 'j' || N == 'p' || N == 'q' || N == 'y' ? 0 : E(0x8175);
+}
+
+// The bracket rule: 「 read where a small r stands.
+EngineCharCode BracketRule(const Walk& w, int k) {
+    const SegmentCell* s = w.cell(k);
+    const SegmentCell* prev = w.cell(k - 1);
+    const SegmentCell* next = w.cell(k + 1);
+    const EngineCharCode P = w.code(k - 1), N = w.code(k + 1);
+    const float typical = w.c->charSize;
+    const bool pWide = P == 0 || IsDoubleByte(P), nWide = N == 0 || IsDoubleByte(N);
+    if (pWide && nWide) {
+        if (next == nullptr || 4 * H(s) >= 3 * H(next) || (next->box.left - s->box.right) * 10 >= 15 * typical) return 0;
+        return s->box.top + 5 < next->box.top ? 'r' : 0;
+    }
+    int limit = w.c->letterHeight;
+    if (w.c->hanziHeight > 0 && w.c->hanziHeight < limit) limit = 8 * w.c->hanziHeight / 10;
+    if (limit == 0) {
+        if (NoSizes(w.c))
+            limit = P < 256 && N < 256 ? static_cast<int>(1.3f * typical) : 0;
+        else
+            limit = static_cast<int>(typical);
+    }
+    if (H(s) > limit) return 0;
+    const SegmentCell* y = nullptr;
+    bool chosen = false;
+    if (next != nullptr && (next->box.left - s->box.right) * 10 > 15 * typical) {
+        y = prev, chosen = true;
+    } else if (prev != nullptr && ((s->box.left - prev->box.right) * 10 > 15 * typical || P >= 256)) {
+        y = next, chosen = true;
+    } else if (N >= 256 || P == 'a' || P == 'e') {
+        y = prev, chosen = true;
+    } else if (N == 'a' || N == 'e') {
+        y = next, chosen = true;
+    }
+    if (!chosen) y = P >= 'a' && P <= 'z' && P != 'g' && P != 'p' ? prev : next;
+    if (y == nullptr || s->box.bottom > y->box.bottom + 3) return 0;
+    const EngineCharCode yc = y == prev ? P : N;
+    if (std::strchr("0COSVWXZ", static_cast<int>(yc)) != nullptr && yc != 0) return 'r';
+    if (yc >= 'a' && yc <= 'z') return 'r';
+    if (IsUpper(yc) && s->box.top + 3 < y->box.top) return 'r';
+    return 0;
+}
+
 }  // namespace
 
 int JaCodeKind(EngineCharCode code) {
@@ -371,6 +483,41 @@ void JaContextRules(CocrLineContext* context) {
                 x = E(0x8176);
             else if (!IsLetter(P) && !IsLetter(N))
                 x = E(0x82B5);
+            break;
+        case '|':
+        case 'l':
+        case 'I':
+        case '1':
+            if (w.horizontal()) {
+                if (next != nullptr && 3 * ht < 2 * typical && w.dirKey == 0 && 3 * H(next) > 2 * typical &&
+                    3 * ht < 2 * H(next) && s->box.bottom > next->box.bottom + 5)
+                    x = '\'';
+            } else if (w.verticalReading()) {
+                const EngineCharCode after = w.dirKey == 1 ? P : N, before = w.dirKey == 1 ? N : P;
+                const std::uint16_t sa = S(after);
+                if (((sa == 0x82D6 || sa == 0x82D7 || sa == 0x82D8 || LeadIn(after, 0x83, 0x83)) && !IsDigit(before)) ||
+                    (after == 0 && Lead(before) >= 0x82))
+                    x = E(0x815B);
+            }
+            break;
+        case ',':
+            x = CommaRule(w, k, typical);
+            break;
+        case 'r':
+            x = RRule(w, k);
+            break;
+        case 0x8175:  // 「
+            x = w.verticalReading() ? 'r' : BracketRule(w, k);
+            break;
+        case ':':
+            if (w.horizontal() && 10 * ht <= 25 * wd) {
+                const SegmentCell* y = prev != nullptr && 2 * H(prev) > heightStat   ? prev
+                                       : next != nullptr && 2 * H(next) > heightStat ? next
+                                                                                       : nullptr;
+                if (y != nullptr && ((w.dirKey == 2 && s->box.bottom > Middle(y)) ||
+                                     (w.dirKey == 0 && s->box.top < Middle(y))))
+                    x = E(0x8142);
+            }
             break;
         case '+':
             if (w.verticalReading())
