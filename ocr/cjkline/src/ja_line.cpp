@@ -16,8 +16,9 @@ namespace {
 constexpr const char* kPassNames[JPASS_COUNT] = {
     "PathResegmentPass",     "JaRuleAddressDigits",    "JaRuleBrackets",       "LineStatsPass",
     "JaRuleWideMergedCells", "JaRuleSplitDoubleWidth", "JaRuleMergeStrokes",   "JaRuleMergeParts",
-    "JaRuleMergeSmallCells", "JaRuleMergeTallCells",   "JaLookalikePass",      "JaVoicedMarkPass",
-    "JaKanaScriptPass",      "Ph30Apply",              "LineInsertSpaces",
+    "JaRuleMergeSmallCells", "JaRuleMergeTallCells",   "JaRulePostalCode",     "JaRuleNumberField",
+    "JaLookalikePass",       "JaVoicedMarkPass",       "JaKanaScriptPass",     "Ph30Apply",
+    "LineInsertSpaces",
 };
 
 bool gPassOff[JPASS_COUNT] = {};
@@ -74,6 +75,8 @@ void JaRulePassesRun(CocrLineContext* c) {
     RunPass(JPASS_MERGE_PARTS, [&] { JaRuleMergeParts(c); });
     RunPass(JPASS_MERGE_SMALL_CELLS, [&] { JaRuleMergeSmallCells(c); });
     RunPass(JPASS_MERGE_TALL_CELLS, [&] { JaRuleMergeTallCells(c); });
+    RunPass(JPASS_POSTAL_CODE, [&] { JaRulePostalCode(c); });
+    RunPass(JPASS_NUMBER_FIELD, [&] { JaRuleNumberField(c); });
 }
 
 int JocrRecogLine(OcrNodeList* list, OcrNode* line, int readingDirection, int orientation,

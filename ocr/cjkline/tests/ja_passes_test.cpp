@@ -190,6 +190,39 @@ TEST(JaRuleMergeParts, NoMergeOverSevenSegmentsOrOnTurnedLines) {
     EXPECT_EQ(vertical->pathLength, 2);
 }
 
+TEST(JaRulePostalCode, CharactersAfterTheKeywordAreReadAsDigits) {
+    const EngineCharCode postal = Dbcs(0x81A7), to = Dbcs(0x8367), ro = Dbcs(0x82EB);
+    struct Row {
+        const char* what;
+        Cell cell;
+        EngineCharCode expected;
+    };
+    // The keyword is 41 rows high; the cell follows it at once.
+    const Row rows[] = {
+        {"four times as tall as wide", {44, 50, 45, 10, to}, '1'},
+        {"narrow: read among the digits", {44, 63, 45, 10, ro}, '3'},
+        {"not narrower than 10:13", {44, 73, 45, 10, ro}, ro},
+        {"under 2/3 of the keyword's height", {44, 50, 29, 10, to}, to},
+        {"a digit already", {44, 63, 45, 10, '7'}, '7'},
+    };
+    for (const Row& r : rows) {
+        ScriptedJaReader reader;
+        CellLine line({{10, 40, 50, 10, postal}, r.cell});
+        jatest::InSetScript::Get().readings[{r.cell.left, r.cell.right}] = {{'3', 900}};
+        JaLattice lattice(line.page);
+        lattice.UseSingles(41);
+        JaRulePostalCode(lattice.get());
+        EXPECT_EQ(lattice.Codes()[1], r.expected) << r.what;
+    }
+    // Vertical lines are left to the number-field rule.
+    ScriptedJaReader reader;
+    CellLine line({{10, 40, 50, 10, postal}, {44, 50, 45, 10, to}});
+    JaLattice vertical(line.page, 1);
+    vertical.UseSingles(41);
+    JaRulePostalCode(vertical.get());
+    EXPECT_EQ(vertical.Codes()[1], to);
+}
+
 TEST(JaLookalikePass, ContextSizeEllipsisAndSmallKana) {
     struct Row {
         const char* what;
@@ -411,7 +444,8 @@ TEST(JocrPasses, SwitchOffByNameAndRefuseUnknownNames) {
     EXPECT_EQ(seen, (std::vector<std::string>{
                         "PathResegmentPass", "JaRuleAddressDigits", "JaRuleBrackets", "LineStatsPass",
                         "JaRuleWideMergedCells", "JaRuleSplitDoubleWidth", "JaRuleMergeStrokes", "JaRuleMergeParts",
-                        "JaRuleMergeSmallCells", "JaRuleMergeTallCells", "JaVoicedMarkPass", "JaKanaScriptPass",
+                        "JaRuleMergeSmallCells", "JaRuleMergeTallCells", "JaRulePostalCode", "JaRuleNumberField",
+                        "JaVoicedMarkPass", "JaKanaScriptPass",
                         "LineInsertSpaces"}));
     SetJocrPassObserver(nullptr);
     EXPECT_TRUE(JocrSetPassesOff({}, &unknown));

@@ -47,6 +47,8 @@ enum JocrPass : int {
     JPASS_MERGE_PARTS,
     JPASS_MERGE_SMALL_CELLS,
     JPASS_MERGE_TALL_CELLS,
+    JPASS_POSTAL_CODE,
+    JPASS_NUMBER_FIELD,
     JPASS_LOOKALIKE,
     JPASS_VOICED_MARK,
     JPASS_KANA_SCRIPT,
@@ -126,6 +128,8 @@ void JaRuleMergeStrokes(CocrLineContext* context);
 void JaRuleMergeParts(CocrLineContext* context);
 void JaRuleMergeSmallCells(CocrLineContext* context);
 void JaRuleMergeTallCells(CocrLineContext* context);
+void JaRulePostalCode(CocrLineContext* context);
+void JaRuleNumberField(CocrLineContext* context);
 
 // ---- look-alikes -----------------------------------------------------------------------------------------
 
