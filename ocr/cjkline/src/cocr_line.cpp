@@ -89,20 +89,7 @@ int CocrRecogLine(OcrNodeList* list, OcrNode* line, int readingDirection, int or
     const std::int16_t n = SegCollectPrimitives(line, static_cast<std::uint32_t>(orientation), sizes, gaps,
                                                 shapes, &c.widthStat, &c.heightStat, &c.gapStat);
     if (n < 1 || n > kSegMaxSegments - 1) return 0;
-    const std::size_t cellCount = static_cast<std::size_t>(kSegMaxSpan) * n;
-    c.cells = static_cast<SegmentCell*>(std::calloc(cellCount, sizeof(SegmentCell)));
-    c.marks = static_cast<std::uint16_t*>(std::calloc(cellCount, sizeof(std::uint16_t)));
-    c.bestPath = static_cast<std::int16_t*>(std::calloc(static_cast<std::size_t>(n), sizeof(std::int16_t)));
-    c.path = static_cast<std::int16_t*>(std::calloc(static_cast<std::size_t>(n), sizeof(std::int16_t)));
-    if (c.cells == nullptr || c.marks == nullptr || c.bestPath == nullptr || c.path == nullptr) {
-        SegFreeBuffers(&c);
-        return 0;
-    }
-    int i = 0;
-    for (const OcrNode* node = line->firstChild; node != nullptr && i < n; node = node->next, ++i) {
-        c.cells[i].box = node->box;
-        c.cells[i].boxExtra = node->tag;
-    }
+    if (!SegLatticeAlloc(&c, line, n)) return 0;
     c.sizes = sizes;
     c.gaps = gaps;
     c.shapes = shapes;

@@ -65,6 +65,24 @@ void LabelSegments(const CocrLineContext* c, std::uint16_t* labels, int wide, in
 
 }  // namespace
 
+bool SegLatticeAlloc(CocrLineContext* c, const OcrNode* line, int n) {
+    const std::size_t cellCount = static_cast<std::size_t>(kSegMaxSpan) * n;
+    c->cells = static_cast<SegmentCell*>(std::calloc(cellCount, sizeof(SegmentCell)));
+    c->marks = static_cast<std::uint16_t*>(std::calloc(cellCount, sizeof(std::uint16_t)));
+    c->bestPath = static_cast<std::int16_t*>(std::calloc(static_cast<std::size_t>(n), sizeof(std::int16_t)));
+    c->path = static_cast<std::int16_t*>(std::calloc(static_cast<std::size_t>(n), sizeof(std::int16_t)));
+    if (c->cells == nullptr || c->marks == nullptr || c->bestPath == nullptr || c->path == nullptr) {
+        SegFreeBuffers(c);
+        return false;
+    }
+    int i = 0;
+    for (const OcrNode* node = line->firstChild; node != nullptr && i < n; node = node->next, ++i) {
+        c->cells[i].box = node->box;
+        c->cells[i].boxExtra = node->tag;
+    }
+    return true;
+}
+
 void SegFreeBuffers(CocrLineContext* c) {
     std::free(c->cells);
     std::free(c->marks);

@@ -168,6 +168,9 @@ int SegPathMerge(CocrLineContext* context, int i, int j, EngineCharCode code);
 void SegPathReplace(CocrLineContext* context, int from, int removed, const std::int16_t* cells, int count);
 // Classifies the cell when its mark is 0 or 1 (scoring on, no neighbour) and marks it `mark`.
 void SegCellEnsureClassified(CocrLineContext* context, int cell, int size, std::uint16_t mark);
+// Allocates the zeroed lattice of n segments (cells, marks, best path, path) and gives each segment's span-1
+// cell the box and tag of its character node; false (nothing kept) when memory is short.
+bool SegLatticeAlloc(CocrLineContext* context, const OcrNode* line, int n);
 // Frees the lattice, marks, best path and path of the context.
 void SegFreeBuffers(CocrLineContext* context);
 
