@@ -17,7 +17,7 @@ constexpr const char* kPassNames[JPASS_COUNT] = {
     "PathResegmentPass",     "JaRuleAddressDigits",    "JaRuleBrackets",       "LineStatsPass",
     "JaRuleWideMergedCells", "JaRuleSplitDoubleWidth", "JaRuleMergeStrokes",   "JaRuleMergeParts",
     "JaRuleMergeSmallCells", "JaRuleMergeTallCells",   "JaRulePostalCode",     "JaRuleNumberField",
-    "JaLookalikePass",       "JaVoicedMarkPass",       "JaKanaScriptPass",     "Ph30Apply",
+    "JaRuleVerticalStrokes", "JaLookalikePass",       "JaVoicedMarkPass",       "JaKanaScriptPass",     "Ph30Apply",
     "LineInsertSpaces",
 };
 
@@ -77,6 +77,7 @@ void JaRulePassesRun(CocrLineContext* c) {
     RunPass(JPASS_MERGE_TALL_CELLS, [&] { JaRuleMergeTallCells(c); });
     RunPass(JPASS_POSTAL_CODE, [&] { JaRulePostalCode(c); });
     RunPass(JPASS_NUMBER_FIELD, [&] { JaRuleNumberField(c); });
+    RunPass(JPASS_VERTICAL_STROKES, [&] { JaRuleVerticalStrokes(c); });
 }
 
 int JocrRecogLine(OcrNodeList* list, OcrNode* line, int readingDirection, int orientation,

@@ -223,6 +223,51 @@ TEST(JaRulePostalCode, CharactersAfterTheKeywordAreReadAsDigits) {
     EXPECT_EQ(vertical.Codes()[1], to);
 }
 
+TEST(JaRuleVerticalStrokes, StrokeRunsOfATurnedLine) {
+    struct Row {
+        const char* what;
+        std::vector<Cell> cells;
+        int readingDirection;
+        std::vector<std::pair<int, int>> expected;
+    };
+    const Row rows[] = {
+        {"bars growing in reading order",
+         {{10, 12, 29, 10, '-'}, {16, 18, 35, 10, '-'}, {22, 24, 41, 10, '-'}},
+         1,
+         {{0, 3}}},
+        {"the same bars read the other way",
+         {{10, 12, 29, 10, '-'}, {16, 18, 35, 10, '-'}, {22, 24, 41, 10, '-'}},
+         3,
+         {{0, 1}, {1, 1}, {2, 1}}},
+        {"bars growing towards the start, read the other way",
+         {{10, 12, 41, 10, '-'}, {16, 18, 35, 10, '-'}, {22, 24, 29, 10, '-'}},
+         3,
+         {{0, 3}}},
+        {"two bars of one height", {{10, 12, 35, 10, '-'}, {16, 18, 35, 10, '-'}}, 1, {{0, 1}, {1, 1}}},
+        {"a horizontal line", {{10, 12, 29, 10, '-'}, {16, 18, 35, 10, '-'}, {22, 24, 41, 10, '-'}}, 0,
+         {{0, 1}, {1, 1}, {2, 1}}},
+    };
+    for (const Row& r : rows) {
+        ScriptedJaReader reader;
+        CellLine line(r.cells);
+        JaLattice lattice(line.page, r.readingDirection);
+        lattice.UseSingles(41);
+        lattice->hanziWidth = 30;
+        lattice->hanziHeight = 40;
+        JaRuleVerticalStrokes(lattice.get());
+        EXPECT_EQ(lattice.Entries(), r.expected) << r.what;
+    }
+    // A wave: a stroke when taller than two thirds of the kanji height, else a hyphen.
+    ScriptedJaReader reader;
+    CellLine waves({{10, 29, 39, 10, '~'}, {40, 59, 29, 10, '~'}});
+    JaLattice lattice(waves.page, 1);
+    lattice.UseSingles(41);
+    lattice->hanziWidth = 30;
+    lattice->hanziHeight = 40;
+    JaRuleVerticalStrokes(lattice.get());
+    EXPECT_EQ(lattice.Codes(), (std::vector<EngineCharCode>{Dbcs(0x88EA), '-'}));
+}
+
 TEST(JaLookalikePass, ContextSizeEllipsisAndSmallKana) {
     struct Row {
         const char* what;
@@ -445,7 +490,7 @@ TEST(JocrPasses, SwitchOffByNameAndRefuseUnknownNames) {
                         "PathResegmentPass", "JaRuleAddressDigits", "JaRuleBrackets", "LineStatsPass",
                         "JaRuleWideMergedCells", "JaRuleSplitDoubleWidth", "JaRuleMergeStrokes", "JaRuleMergeParts",
                         "JaRuleMergeSmallCells", "JaRuleMergeTallCells", "JaRulePostalCode", "JaRuleNumberField",
-                        "JaVoicedMarkPass", "JaKanaScriptPass",
+                        "JaRuleVerticalStrokes", "JaVoicedMarkPass", "JaKanaScriptPass",
                         "LineInsertSpaces"}));
     SetJocrPassObserver(nullptr);
     EXPECT_TRUE(JocrSetPassesOff({}, &unknown));

@@ -49,6 +49,7 @@ enum JocrPass : int {
     JPASS_MERGE_TALL_CELLS,
     JPASS_POSTAL_CODE,
     JPASS_NUMBER_FIELD,
+    JPASS_VERTICAL_STROKES,
     JPASS_LOOKALIKE,
     JPASS_VOICED_MARK,
     JPASS_KANA_SCRIPT,
@@ -130,6 +131,8 @@ void JaRuleMergeSmallCells(CocrLineContext* context);
 void JaRuleMergeTallCells(CocrLineContext* context);
 void JaRulePostalCode(CocrLineContext* context);
 void JaRuleNumberField(CocrLineContext* context);
+void JaRuleSplitStrokeCells(CocrLineContext* context);
+void JaRuleVerticalStrokes(CocrLineContext* context);
 
 // ---- look-alikes -----------------------------------------------------------------------------------------
 
