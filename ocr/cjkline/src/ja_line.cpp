@@ -14,11 +14,12 @@ namespace ocr {
 namespace {
 
 constexpr const char* kPassNames[JPASS_COUNT] = {
-    "PathResegmentPass",     "JaRuleAddressDigits",    "JaRuleBrackets",       "LineStatsPass",
-    "JaRuleWideMergedCells", "JaRuleSplitDoubleWidth", "JaRuleMergeStrokes",   "JaRuleMergeParts",
-    "JaRuleMergeSmallCells", "JaRuleMergeTallCells",   "JaRulePostalCode",     "JaRuleNumberField",
-    "JaRuleVerticalStrokes", "JaLookalikePass",       "JaVoicedMarkPass",       "JaKanaScriptPass",     "Ph30Apply",
-    "LineInsertSpaces",
+    "PathResegmentPass",     "JaRuleAddressDigits",     "JaRuleBrackets",       "LineStatsPass",
+    "JaRuleWideMergedCells", "JaRuleSplitDoubleWidth",  "JaRuleMergeStrokes",   "JaRuleMergeParts",
+    "JaRuleMergeSmallCells", "JaRuleMergeTallCells",    "JaRuleSplitWideNumerals", "JaRuleShiftBoundary",
+    "JaRulePostalCode",      "JaRuleJoinLastPair",      "JaRuleNumberField",    "JaRuleVerticalStrokes",
+    "JaRuleDashRuns",        "JaRuleVoicedMarkJoin",    "JaRuleSymbolRuns",     "JaLookalikePass",
+    "JaVoicedMarkPass",      "JaKanaScriptPass",        "Ph30Apply",            "LineInsertSpaces",
 };
 
 bool gPassOff[JPASS_COUNT] = {};
@@ -75,9 +76,15 @@ void JaRulePassesRun(CocrLineContext* c) {
     RunPass(JPASS_MERGE_PARTS, [&] { JaRuleMergeParts(c); });
     RunPass(JPASS_MERGE_SMALL_CELLS, [&] { JaRuleMergeSmallCells(c); });
     RunPass(JPASS_MERGE_TALL_CELLS, [&] { JaRuleMergeTallCells(c); });
+    RunPass(JPASS_SPLIT_WIDE_NUMERALS, [&] { JaRuleSplitWideNumerals(c); });
+    RunPass(JPASS_SHIFT_BOUNDARY, [&] { JaRuleShiftBoundary(c); });
     RunPass(JPASS_POSTAL_CODE, [&] { JaRulePostalCode(c); });
+    RunPass(JPASS_JOIN_LAST_PAIR, [&] { JaRuleJoinLastPair(c); });
     RunPass(JPASS_NUMBER_FIELD, [&] { JaRuleNumberField(c); });
     RunPass(JPASS_VERTICAL_STROKES, [&] { JaRuleVerticalStrokes(c); });
+    RunPass(JPASS_DASH_RUNS, [&] { JaRuleDashRuns(c); });
+    RunPass(JPASS_VOICED_MARK_JOIN, [&] { JaRuleVoicedMarkJoin(c); });
+    RunPass(JPASS_SYMBOL_RUNS, [&] { JaRuleSymbolRuns(c); });
 }
 
 int JocrRecogLine(OcrNodeList* list, OcrNode* line, int readingDirection, int orientation,

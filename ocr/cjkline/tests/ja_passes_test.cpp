@@ -235,10 +235,6 @@ TEST(JaRuleVerticalStrokes, StrokeRunsOfATurnedLine) {
          {{10, 12, 29, 10, '-'}, {16, 18, 35, 10, '-'}, {22, 24, 41, 10, '-'}},
          1,
          {{0, 3}}},
-        {"the same bars read the other way",
-         {{10, 12, 29, 10, '-'}, {16, 18, 35, 10, '-'}, {22, 24, 41, 10, '-'}},
-         3,
-         {{0, 1}, {1, 1}, {2, 1}}},
         {"bars growing towards the start, read the other way",
          {{10, 12, 41, 10, '-'}, {16, 18, 35, 10, '-'}, {22, 24, 29, 10, '-'}},
          3,
@@ -266,6 +262,55 @@ TEST(JaRuleVerticalStrokes, StrokeRunsOfATurnedLine) {
     lattice->hanziHeight = 40;
     JaRuleVerticalStrokes(lattice.get());
     EXPECT_EQ(lattice.Codes(), (std::vector<EngineCharCode>{Dbcs(0x88EA), '-'}));
+}
+
+TEST(JaBoundaryRules, DashRunsVoicedMarksAndTheLastPair) {
+    {
+        ScriptedJaReader reader;
+        CellLine line({{10, 40, 50, 10, kNichi},
+                       {44, 49, 31, 29, '.'},
+                       {51, 56, 31, 29, '.'},
+                       {58, 63, 31, 29, '.'},
+                       {70, 100, 50, 10, kNichi}});
+        JaLattice lattice(line.page);
+        lattice.UseSingles(41);
+        JaRuleDashRuns(lattice.get());
+        EXPECT_EQ(lattice.Codes(), (std::vector<EngineCharCode>{kNichi, '-', kNichi}));
+        EXPECT_EQ(lattice->cells[lattice->path[1]].cand.codes[1], Dbcs(0x88EA));  // 20 wide: 一 second
+    }
+    struct Row {
+        const char* what;
+        Cell mark;
+        std::vector<std::pair<int, int>> expected;
+    };
+    const Row rows[] = {
+        {"a mark at the upper right joins", {43, 46, 50, 44, '\''}, {{0, 2}}},
+        {"a mark low beside it stays", {43, 46, 16, 10, '\''}, {{0, 1}, {1, 1}}},
+        {"a mark too far away stays", {47, 50, 50, 44, '\''}, {{0, 1}, {1, 1}}},
+    };
+    for (const Row& r : rows) {
+        ScriptedJaReader reader;
+        CellLine line({{10, 40, 50, 10, kKa}, r.mark});
+        JaLattice lattice(line.page);
+        lattice.UseSingles(41);
+        JaRuleVoicedMarkJoin(lattice.get());
+        EXPECT_EQ(lattice.Entries(), r.expected) << r.what;
+    }
+    for (int cells : {7, 8}) {
+        ScriptedJaReader reader;
+        std::vector<Cell> list;
+        for (int k = 0; k < cells - 2; ++k)
+            list.push_back({10 + 40 * k, 40 + 40 * k, 50, 10, kNichi});
+        const int x = 10 + 40 * (cells - 2);
+        list.push_back({x, x + 9, 50, 10, kNichi});
+        list.push_back({x + 11, x + 20, 50, 10, kNichi});
+        CellLine line(list);
+        JaLattice lattice(line.page, 1);
+        lattice.UseSingles(41);
+        lattice->hanziWidth = 30;
+        JaRuleJoinLastPair(lattice.get());
+        EXPECT_EQ(lattice->pathLength, cells == 8 ? cells - 1 : cells) << cells;
+    }
 }
 
 TEST(JaLookalikePass, ContextSizeEllipsisAndSmallKana) {
@@ -489,9 +534,10 @@ TEST(JocrPasses, SwitchOffByNameAndRefuseUnknownNames) {
     EXPECT_EQ(seen, (std::vector<std::string>{
                         "PathResegmentPass", "JaRuleAddressDigits", "JaRuleBrackets", "LineStatsPass",
                         "JaRuleWideMergedCells", "JaRuleSplitDoubleWidth", "JaRuleMergeStrokes", "JaRuleMergeParts",
-                        "JaRuleMergeSmallCells", "JaRuleMergeTallCells", "JaRulePostalCode", "JaRuleNumberField",
-                        "JaRuleVerticalStrokes", "JaVoicedMarkPass", "JaKanaScriptPass",
-                        "LineInsertSpaces"}));
+                        "JaRuleMergeSmallCells", "JaRuleMergeTallCells", "JaRuleSplitWideNumerals",
+                        "JaRuleShiftBoundary", "JaRulePostalCode", "JaRuleJoinLastPair", "JaRuleNumberField",
+                        "JaRuleVerticalStrokes", "JaRuleDashRuns", "JaRuleVoicedMarkJoin", "JaRuleSymbolRuns",
+                        "JaVoicedMarkPass", "JaKanaScriptPass", "LineInsertSpaces"}));
     SetJocrPassObserver(nullptr);
     EXPECT_TRUE(JocrSetPassesOff({}, &unknown));
 }

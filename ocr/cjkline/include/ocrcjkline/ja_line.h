@@ -47,9 +47,15 @@ enum JocrPass : int {
     JPASS_MERGE_PARTS,
     JPASS_MERGE_SMALL_CELLS,
     JPASS_MERGE_TALL_CELLS,
+    JPASS_SPLIT_WIDE_NUMERALS,
+    JPASS_SHIFT_BOUNDARY,
     JPASS_POSTAL_CODE,
+    JPASS_JOIN_LAST_PAIR,
     JPASS_NUMBER_FIELD,
     JPASS_VERTICAL_STROKES,
+    JPASS_DASH_RUNS,
+    JPASS_VOICED_MARK_JOIN,
+    JPASS_SYMBOL_RUNS,
     JPASS_LOOKALIKE,
     JPASS_VOICED_MARK,
     JPASS_KANA_SCRIPT,
@@ -133,6 +139,14 @@ void JaRulePostalCode(CocrLineContext* context);
 void JaRuleNumberField(CocrLineContext* context);
 void JaRuleSplitStrokeCells(CocrLineContext* context);
 void JaRuleVerticalStrokes(CocrLineContext* context);
+void JaRuleJoinLastPair(CocrLineContext* context);
+void JaRuleSplitWideNumerals(CocrLineContext* context);
+void JaRuleShiftBoundary(CocrLineContext* context);
+void JaRuleDashRuns(CocrLineContext* context);
+void JaRuleSymbolRuns(CocrLineContext* context);
+void JaRuleVoicedMarkJoin(CocrLineContext* context);
+// Shift-JIS か-ど, は-ぽ, カ-ド, ハ-ポ and ヴ, given as engine codes.
+bool JaIsVoiceableKana(std::uint16_t code);
 
 // ---- look-alikes -----------------------------------------------------------------------------------------
 
