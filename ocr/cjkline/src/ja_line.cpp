@@ -18,8 +18,9 @@ constexpr const char* kPassNames[JPASS_COUNT] = {
     "JaRuleWideMergedCells", "JaRuleSplitDoubleWidth",  "JaRuleMergeStrokes",   "JaRuleMergeParts",
     "JaRuleMergeSmallCells", "JaRuleMergeTallCells",    "JaRuleSplitWideNumerals", "JaRuleShiftBoundary",
     "JaRulePostalCode",      "JaRuleJoinLastPair",      "JaRuleNumberField",    "JaRuleVerticalStrokes",
-    "JaRuleDashRuns",        "JaRuleVoicedMarkJoin",    "JaRuleSymbolRuns",     "JaLookalikePass",
-    "JaVoicedMarkPass",      "JaKanaScriptPass",        "Ph30Apply",            "LineInsertSpaces",
+    "JaRuleDashRuns",        "JaRuleKanjiWidthJoin",    "JaRuleNarrowPieces",   "JaRuleVoicedMarkJoin",
+    "JaRuleRegroupByKanjiWidth", "JaRuleSymbolRuns",    "JaLookalikePass",      "JaVoicedMarkPass",
+    "JaKanaScriptPass",      "Ph30Apply",               "LineInsertSpaces",
 };
 
 bool gPassOff[JPASS_COUNT] = {};
@@ -83,7 +84,10 @@ void JaRulePassesRun(CocrLineContext* c) {
     RunPass(JPASS_NUMBER_FIELD, [&] { JaRuleNumberField(c); });
     RunPass(JPASS_VERTICAL_STROKES, [&] { JaRuleVerticalStrokes(c); });
     RunPass(JPASS_DASH_RUNS, [&] { JaRuleDashRuns(c); });
+    RunPass(JPASS_KANJI_WIDTH_JOIN, [&] { JaRuleKanjiWidthJoin(c); });
+    RunPass(JPASS_NARROW_PIECES, [&] { JaRuleNarrowPieces(c); });
     RunPass(JPASS_VOICED_MARK_JOIN, [&] { JaRuleVoicedMarkJoin(c); });
+    RunPass(JPASS_REGROUP_BY_KANJI_WIDTH, [&] { JaRuleRegroupByKanjiWidth(c); });
     RunPass(JPASS_SYMBOL_RUNS, [&] { JaRuleSymbolRuns(c); });
 }
 

@@ -313,6 +313,54 @@ TEST(JaBoundaryRules, DashRunsVoicedMarksAndTheLastPair) {
     }
 }
 
+TEST(JaKanjiWidthRules, JoinsRegroupingAndWholeCells) {
+    // Three narrow pieces one kanji wide and high join when the first and last read double-byte codes.
+    struct Row {
+        const char* what;
+        EngineCharCode first, last;
+        std::vector<std::pair<int, int>> expected;
+    };
+    const Row rows[] = {
+        {"double-byte ends", kNo, kNo, {{0, 3}}},
+        {"a letter at one end", 'l', kNo, {{0, 1}, {1, 1}, {2, 1}}},
+    };
+    for (const Row& r : rows) {
+        ScriptedJaReader reader;
+        CellLine line({{10, 18, 50, 10, r.first}, {20, 28, 50, 10, kNo}, {30, 39, 50, 10, r.last}});
+        JaLattice lattice(line.page);
+        lattice.UseSingles(41);
+        lattice->hanziWidth = 30;
+        lattice->hanziHeight = 41;
+        JaRuleKanjiWidthJoin(lattice.get());
+        EXPECT_EQ(lattice.Entries(), r.expected) << r.what;
+    }
+    {
+        // Four doubtful cells over about two kanji widths become two cells a kanji wide.
+        ScriptedJaReader reader;
+        CellLine line({{10, 24, 50, 10, kNichi, 2500},
+                       {25, 39, 50, 10, kNichi, 2500},
+                       {42, 56, 50, 10, kNichi, 2500},
+                       {57, 70, 50, 10, kNichi, 2500}});
+        JaLattice lattice(line.page);
+        lattice.UseSingles(41);
+        lattice->hanziWidth = 30;
+        lattice->hanziHeight = 41;
+        JaRuleRegroupByKanjiWidth(lattice.get());
+        EXPECT_EQ(lattice.Entries(), (std::vector<std::pair<int, int>>{{0, 2}, {2, 2}}));
+    }
+    {
+        ScriptedJaReader reader;
+        CellLine line({{10, 60, 50, 10, kNichi, 2500}, {70, 72, 50, 40, 'l'}});
+        JaLattice lattice(line.page);
+        lattice.UseSingles(41);
+        EXPECT_TRUE(JaCellIsWhole(lattice->cells, lattice->path[0], 30, lattice->segCount, false));  // wide, one segment
+        EXPECT_FALSE(JaCellIsWhole(lattice->cells, lattice->path[1], 30, lattice->segCount, false));
+        lattice->hanziWidth = 0;
+        JaRuleRegroupByKanjiWidth(lattice.get());  // no kanji width: nothing
+        EXPECT_EQ(lattice->pathLength, 2);
+    }
+}
+
 TEST(JaLookalikePass, ContextSizeEllipsisAndSmallKana) {
     struct Row {
         const char* what;
@@ -536,7 +584,8 @@ TEST(JocrPasses, SwitchOffByNameAndRefuseUnknownNames) {
                         "JaRuleWideMergedCells", "JaRuleSplitDoubleWidth", "JaRuleMergeStrokes", "JaRuleMergeParts",
                         "JaRuleMergeSmallCells", "JaRuleMergeTallCells", "JaRuleSplitWideNumerals",
                         "JaRuleShiftBoundary", "JaRulePostalCode", "JaRuleJoinLastPair", "JaRuleNumberField",
-                        "JaRuleVerticalStrokes", "JaRuleDashRuns", "JaRuleVoicedMarkJoin", "JaRuleSymbolRuns",
+                        "JaRuleVerticalStrokes", "JaRuleDashRuns", "JaRuleKanjiWidthJoin", "JaRuleNarrowPieces",
+                        "JaRuleVoicedMarkJoin", "JaRuleRegroupByKanjiWidth", "JaRuleSymbolRuns",
                         "JaVoicedMarkPass", "JaKanaScriptPass", "LineInsertSpaces"}));
     SetJocrPassObserver(nullptr);
     EXPECT_TRUE(JocrSetPassesOff({}, &unknown));

@@ -54,7 +54,10 @@ enum JocrPass : int {
     JPASS_NUMBER_FIELD,
     JPASS_VERTICAL_STROKES,
     JPASS_DASH_RUNS,
+    JPASS_KANJI_WIDTH_JOIN,
+    JPASS_NARROW_PIECES,
     JPASS_VOICED_MARK_JOIN,
+    JPASS_REGROUP_BY_KANJI_WIDTH,
     JPASS_SYMBOL_RUNS,
     JPASS_LOOKALIKE,
     JPASS_VOICED_MARK,
@@ -145,6 +148,11 @@ void JaRuleShiftBoundary(CocrLineContext* context);
 void JaRuleDashRuns(CocrLineContext* context);
 void JaRuleSymbolRuns(CocrLineContext* context);
 void JaRuleVoicedMarkJoin(CocrLineContext* context);
+void JaRuleKanjiWidthJoin(CocrLineContext* context);
+void JaRuleNarrowPieces(CocrLineContext* context);
+void JaRuleRegroupByKanjiWidth(CocrLineContext* context);
+// Whether lattice cell `index` (of n segments) is acceptable as one character of a line of kanji width kW.
+bool JaCellIsWhole(const SegmentCell* cells, int index, int kW, int n, bool verticalReading);
 // Shift-JIS か-ど, は-ぽ, カ-ド, ハ-ポ and ヴ, given as engine codes.
 bool JaIsVoiceableKana(std::uint16_t code);
 
