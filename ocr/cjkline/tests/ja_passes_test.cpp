@@ -361,6 +361,41 @@ TEST(JaKanjiWidthRules, JoinsRegroupingAndWholeCells) {
     }
 }
 
+TEST(JaSpareRules, WholeLineAndLoneDoubleByteCells) {
+    struct Row {
+        const char* what;
+        std::vector<Cell> cells;
+        int expectedLength;
+    };
+    // The line node's box is the union of the cells.
+    const Row rows[] = {
+        {"two cells of a square line", {{10, 25, 50, 10, kNichi}, {27, 45, 50, 10, kNichi}}, 1},
+        {"a line wider than 1.2 times its height", {{10, 25, 50, 10, kNichi}, {27, 70, 50, 10, kNichi}}, 2},
+    };
+    for (const Row& r : rows) {
+        ScriptedJaReader reader;
+        CellLine line(r.cells);
+        JaLattice lattice(line.page);
+        lattice.UseSingles(41);
+        JaRuleWholeLineJoin(lattice.get());
+        EXPECT_EQ(lattice->pathLength, r.expectedLength) << r.what;
+    }
+    // A merged cell read as a full-width letter between letters falls apart when a segment reads well.
+    ScriptedJaReader reader;
+    LinePage page;
+    for (PackedRect b : {Box(10, 40, 20, 10), Box(30, 40, 34, 10), Box(37, 40, 45, 10), Box(55, 40, 65, 10)})
+        page.Add(b);
+    Read(Box(10, 40, 20, 10), 'a');
+    Read(Box(30, 40, 34, 10), 'l', 900);
+    Read(Box(37, 40, 45, 10), 'o', 900);
+    Script::Get().Set(30, 45, {{Dbcs(0x8260), 1500}});  // Ａ
+    Read(Box(55, 40, 65, 10), 'b');
+    JaLattice lattice(page);
+    lattice.UsePath({{0, 1}, {1, 2}, {3, 1}}, 41);
+    JaRuleSplitLoneDoubleByte(lattice.get());
+    EXPECT_EQ(lattice.Codes(), (std::vector<EngineCharCode>{'a', 'l', 'o', 'b'}));
+}
+
 TEST(JaLookalikePass, ContextSizeEllipsisAndSmallKana) {
     struct Row {
         const char* what;

@@ -151,6 +151,12 @@ void JaRuleVoicedMarkJoin(CocrLineContext* context);
 void JaRuleKanjiWidthJoin(CocrLineContext* context);
 void JaRuleNarrowPieces(CocrLineContext* context);
 void JaRuleRegroupByKanjiWidth(CocrLineContext* context);
+// Offered, no pass order runs them: narrow pieces of a short line of large characters joined (the last
+// position looked at), merged cells read double-byte among single-byte text split, and a short square line
+// read as one character (the merged cell's index when it merged).
+int JaRuleShortLineJoin(CocrLineContext* context);
+void JaRuleSplitLoneDoubleByte(CocrLineContext* context);
+int JaRuleWholeLineJoin(CocrLineContext* context);
 // Whether lattice cell `index` (of n segments) is acceptable as one character of a line of kanji width kW.
 bool JaCellIsWhole(const SegmentCell* cells, int index, int kW, int n, bool verticalReading);
 // Shift-JIS か-ど, は-ぽ, カ-ド, ハ-ポ and ヴ, given as engine codes.
