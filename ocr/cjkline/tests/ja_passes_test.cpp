@@ -396,6 +396,51 @@ TEST(JaSpareRules, WholeLineAndLoneDoubleByteCells) {
     EXPECT_EQ(lattice.Codes(), (std::vector<EngineCharCode>{'a', 'l', 'o', 'b'}));
 }
 
+TEST(JaRuleSplitWidePrimitive, TwoKanjiOnAThinBridgeBecomeTwoSegments) {
+    ScriptedJaReader reader;
+    LinePage page;
+    page.Add(Box(10, 40, 79, 10));
+    page.Paint(Box(10, 40, 42, 10));
+    page.Paint(Box(43, 26, 46, 24));
+    page.Paint(Box(47, 40, 79, 10));
+    Read(Box(10, 40, 46, 10), kNichi);
+    Read(Box(47, 40, 79, 10), kNichi);
+    // A lattice the pass may give up and rebuild, as the recognizer holds it.
+    JocrLineContext c{};
+    SegSize sizes[kSegMaxSegments];
+    std::int16_t gaps[kSegMaxSegments] = {};
+    std::uint16_t shapes[kSegMaxSegments] = {};
+    c.segCount = JaSegCollectPrimitives(page.line(), 0, sizes, gaps, shapes, &c.widthStat, &c.heightStat, &c.gapStat);
+    ASSERT_TRUE(SegLatticeAlloc(&c, page.line(), c.segCount));
+    c.sizes = sizes;
+    c.gaps = gaps;
+    c.shapes = shapes;
+    c.page = page.image();
+    c.list = page.list();
+    c.line = page.line();
+    c.charsetFlags = 0xD0;
+    c.build = &kJocrLatticeBuild;
+    c.charSize = 35;
+    c.hanziWidth = 35;
+    c.path[0] = 0;
+    c.pathLength = 1;
+    c.marks[0] = SEG_MARK_ON_PATH;
+    JaRuleSplitWidePrimitive(&c);
+    EXPECT_EQ(c.segCount, 2);
+    ASSERT_EQ(c.pathLength, 2);
+    EXPECT_EQ(c.cells[c.path[0]].box.right, 46);
+    EXPECT_EQ(c.cells[c.path[1]].box.left, 47);
+    EXPECT_EQ(PathCode(&c, 0), kNichi);
+    EXPECT_EQ(c.sizes[1].width, 33);
+    // Not wider than 1.7 kanji: left whole.
+    c.hanziWidth = 50;
+    c.path[0] = CellIndex(&c, 0, 2);
+    c.pathLength = 1;
+    JaRuleSplitWidePrimitive(&c);
+    EXPECT_EQ(c.segCount, 2);
+    SegFreeBuffers(&c);
+}
+
 TEST(JaLookalikePass, ContextSizeEllipsisAndSmallKana) {
     struct Row {
         const char* what;

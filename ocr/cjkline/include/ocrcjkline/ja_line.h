@@ -157,6 +157,16 @@ void JaRuleRegroupByKanjiWidth(CocrLineContext* context);
 int JaRuleShortLineJoin(CocrLineContext* context);
 void JaRuleSplitLoneDoubleByte(CocrLineContext* context);
 int JaRuleWholeLineJoin(CocrLineContext* context);
+// A segment much wider than a kanji cut at the valleys of its column profile, the lattice rebuilt with the
+// pieces as segments (no pass order runs it), and its steps: the ink of a box (W x H bytes, top row first),
+// the column extents and valleys (8 W bytes), the cut columns (ended by -1; the count), and the cheapest
+// reading of the pieces (their indices in `sub`; 0 without cuts, -1 without memory).
+void JaRuleSplitWidePrimitive(CocrLineContext* context);
+std::uint8_t* JaBoxInkCrop(const CocrLineContext* context, PackedRect box);
+std::uint8_t* JaColumnProfile(const std::uint8_t* crop, int W, int H);
+int JaProfileCuts(const std::uint8_t* profile, int W, int H, std::vector<std::int16_t>* cuts);
+int JaSubSegmentPath(CocrLineContext* context, PackedRect box, const std::uint8_t* crop, SegmentCell* sub,
+                     const std::vector<std::int16_t>& cuts, int cutCount, std::vector<std::int16_t>* path);
 // Whether lattice cell `index` (of n segments) is acceptable as one character of a line of kanji width kW.
 bool JaCellIsWhole(const SegmentCell* cells, int index, int kW, int n, bool verticalReading);
 // Shift-JIS か-ど, は-ぽ, カ-ド, ハ-ポ and ヴ, given as engine codes.
