@@ -66,7 +66,8 @@ bool Render(const std::string& text, const std::string& family, Line* line, std:
 // Reads line l of list over the page image.
 using Recognize = int (*)(ocr::OcrNodeList* list, ocr::OcrNode* l, ocr::OcrImage image);
 
-void Read(benchmark::State& state, const char* file, const char* family, const char* text, Recognize recognize) {
+void Read(benchmark::State& state, const char* file, const char* family, const char* text,
+          Recognize recognize) {
     const std::string dir = OCR_BENCH_DATA_DIR "/";
     if (!std::filesystem::exists(dir + file)) {
         state.SkipWithError("trained classifier file not built");

@@ -85,7 +85,8 @@ void JaRuleSplitWideNumerals(CocrLineContext* c) {
             ++i;
             continue;
         }
-        bool keep = c->hanziWidth >= c->hanziHeight + 3 || BoxWidth(box) <= BoxHeight(box) || JaIsNumeralLike(X);
+        bool keep =
+            c->hanziWidth >= c->hanziHeight + 3 || BoxWidth(box) <= BoxHeight(box) || JaIsNumeralLike(X);
         for (unsigned s : {0x837Eu, 0x9569u, 0x8B67u, 0x89EFu, 0x8D86u, 0x8D87u, 0x81A7u, 0x91E4u})
             keep = keep || X == J(s);
         if (keep) continue;
@@ -101,12 +102,14 @@ void JaRuleSplitWideNumerals(CocrLineContext* c) {
             if (k >= 0 && c->gaps[k - 1] < 2) k = -1;
         }
         if (k < 0) continue;
-        const int left = BuildCell(c, f, k - 1, SEG_MARK_ON_PATH), right = BuildCell(c, k, l, SEG_MARK_ON_PATH);
+        const int left = BuildCell(c, f, k - 1, SEG_MARK_ON_PATH),
+                  right = BuildCell(c, k, l, SEG_MARK_ON_PATH);
         JaTallCellNumeralCheck(c, &c->cells[left]);
         JaTallCellNumeralCheck(c, &c->cells[right]);
         const auto numeral = [&](int x) {
             const EngineCharCode code = CodeOf(c->cells[x]);
-            return JaIsNumeralLike(code) && code != J(0x88EA) && code != '-' && DistanceOf(c->cells[x]) <= 1999;
+            return JaIsNumeralLike(code) && code != J(0x88EA) && code != '-' &&
+                   DistanceOf(c->cells[x]) <= 1999;
         };
         if (numeral(left) || numeral(right)) {
             ReplacePair(c, i, left, right);
@@ -117,19 +120,22 @@ void JaRuleSplitWideNumerals(CocrLineContext* c) {
 
 void JaRuleShiftBoundary(CocrLineContext* c) {
     if (c->orientation != 0 || (c->readingDirection != 0 && c->readingDirection != 2)) return;
-    const auto squareEnough = [](PackedRect b, int num, int den) { return den * BoxWidth(b) <= num * BoxHeight(b); };
+    const auto squareEnough = [](PackedRect b, int num, int den) {
+        return den * BoxWidth(b) <= num * BoxHeight(b);
+    };
     for (int i = 0; i + 1 < c->pathLength; ++i) {
         const int A = c->path[i], B = c->path[i + 1];
         const EngineCharCode X = CodeAt(c, i), Y = CodeAt(c, i + 1);
         const int fA = CellFirst(c, A), lA = CellLast(c, A), fB = CellFirst(c, B), lB = CellLast(c, B);
         const auto swapIfCloser = [&](int a2, int b2) {
-            if (DistanceOf(c->cells[a2]) + DistanceOf(c->cells[b2]) < DistanceOf(c->cells[A]) + DistanceOf(c->cells[B]))
+            if (DistanceOf(c->cells[a2]) + DistanceOf(c->cells[b2]) <
+                DistanceOf(c->cells[A]) + DistanceOf(c->cells[B]))
                 ReplacePair(c, i, a2, b2);
         };
         if (Y == J(0x836A) && CellSpan(c, A) >= 2) {
             const PackedRect lb = c->cells[lA].box;
-            if (BoxHeight(lb) > 3 * BoxWidth(lb) && c->gaps[lA - 1] >= 2 && lB - lA <= 4 && lB - lA + 1 <= kSegMaxSpan &&
-                squareEnough(SegmentsBox(c, lA, lB), 12, 10)) {
+            if (BoxHeight(lb) > 3 * BoxWidth(lb) && c->gaps[lA - 1] >= 2 && lB - lA <= 4 &&
+                lB - lA + 1 <= kSegMaxSpan && squareEnough(SegmentsBox(c, lA, lB), 12, 10)) {
                 const int b2 = BuildCell(c, lA, lB), a2 = BuildCell(c, fA, lA - 1);
                 swapIfCloser(a2, b2);
             }
@@ -204,7 +210,10 @@ void JaRuleDashRuns(CocrLineContext* c) {
 void JaRuleSymbolRuns(CocrLineContext* c) {
     if (c->orientation != 0 || c->readingDirection != 0 || c->hanziWidth == 0) return;
     const int kw = c->hanziWidth, kh = c->hanziHeight;
-    const auto single = [&](int k) { const EngineCharCode x = CodeAt(c, k); return x != 0 && x < 256; };
+    const auto single = [&](int k) {
+        const EngineCharCode x = CodeAt(c, k);
+        return x != 0 && x < 256;
+    };
     for (int i = 0; i < c->pathLength; ++i) {
         const EngineCharCode X = CodeAt(c, i);
         const PackedRect cb = BoxAt(c, i);
@@ -212,17 +221,19 @@ void JaRuleSymbolRuns(CocrLineContext* c) {
         const EngineCharCode N = CodeAt(c, i + 1), NN = CodeAt(c, i + 2);
         if (DistanceOf(c->cells[c->path[i]]) <= 2000) {
             const bool sym = JaIsSingleByteSymbol(X);
-            const bool pairOk = JaIsSingleByteSymbol(N) && !(X == '.' && N == '.') && !(X == '?' && N == '?') &&
-                                !(X == '!' && N == '!') && X != ')' && N != '(';
-            const bool goes = sym && (((X == '[' || X == '{') && N < 256 && IsDoubleByte(NN)) || pairOk ||
-                                      (N != 0 && N < 256 && !JaIsSingleByteSymbol(N) && JaIsSingleByteSymbol(NN) &&
-                                       NN != ')'));
+            const bool pairOk = JaIsSingleByteSymbol(N) && !(X == '.' && N == '.') &&
+                                !(X == '?' && N == '?') && !(X == '!' && N == '!') && X != ')' && N != '(';
+            const bool goes =
+                sym &&
+                (((X == '[' || X == '{') && N < 256 && IsDoubleByte(NN)) || pairOk ||
+                 (N != 0 && N < 256 && !JaIsSingleByteSymbol(N) && JaIsSingleByteSymbol(NN) && NN != ')'));
             if (!goes) continue;
         }
         int start = i, end = i;
         while (start > 0 && single(start - 1) && cb.right - BoxAt(c, start - 1).left <= kw)
             --start;
-        while (end + 1 < c->pathLength && single(end + 1) && BoxAt(c, end + 1).right - BoxAt(c, start).left <= kw + 4)
+        while (end + 1 < c->pathLength && single(end + 1) &&
+               BoxAt(c, end + 1).right - BoxAt(c, start).left <= kw + 4)
             ++end;
         if (start == end) {
             if (i == 0) continue;
@@ -237,12 +248,14 @@ void JaRuleSymbolRuns(CocrLineContext* c) {
         if (Y == J(0x8176) || Y == '/' || Y == J(0x836D)) {
             if (end - start + 1 == 2 && BoxAt(c, end).left - BoxAt(c, start).right > 7) continue;
             SegPathMerge(c, start, end, 0);
-        } else if ((Y == 'L' || Y == J(0x82B5)) && DistanceOf(c->cells[probe]) >= 2001 && CodeAt(c, start) == ')') {
+        } else if ((Y == 'L' || Y == J(0x82B5)) && DistanceOf(c->cells[probe]) >= 2001 &&
+                   CodeAt(c, start) == ')') {
             if (start + 1 > end) continue;
             const int rest = SegLatticeCell(c, start + 1, end, 0);
             if (rest < 0) continue;
             const PackedRect rb = c->cells[rest].box, close = BoxAt(c, start);
-            if (c->charSize > 2 * BoxWidth(rb) && c->charSize > 2 * BoxHeight(rb) && 2 * rb.bottom < close.top + close.bottom) {
+            if (c->charSize > 2 * BoxWidth(rb) && c->charSize > 2 * BoxHeight(rb) &&
+                2 * rb.bottom < close.top + close.bottom) {
                 if (DistanceOf(c->cells[rest]) >= 2001) JaCandListInsert(&c->cells[rest].cand, J(0x8142), 0);
                 if (end > start + 1) SegPathMerge(c, start + 1, end, 0);
             }

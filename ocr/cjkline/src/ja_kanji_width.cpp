@@ -42,7 +42,8 @@ struct Piece {
 };
 
 PackedRect Union(PackedRect a, PackedRect b) {
-    return {std::min(a.left, b.left), std::max(a.top, b.top), std::max(a.right, b.right), std::min(a.bottom, b.bottom)};
+    return {std::min(a.left, b.left), std::max(a.top, b.top), std::max(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
 }
 
 }  // namespace
@@ -88,7 +89,8 @@ void JaRuleNarrowPieces(CocrLineContext* c) {
     for (int p = 0; p < c->pathLength; ++p) {
         const EngineCharCode X = CodeAt(c, p);
         const PackedRect a = BoxAt(c, p);
-        if (!SingleByte(X) || X == '(' || X == ')' || !(2 * BoxWidth(a) <= kW) || !(BoxHeight(a) >= 2 * BoxWidth(a)))
+        if (!SingleByte(X) || X == '(' || X == ')' || !(2 * BoxWidth(a) <= kW) ||
+            !(BoxHeight(a) >= 2 * BoxWidth(a)))
             continue;
         if (SingleByte(CodeAt(c, p - 1)) || SingleByte(CodeAt(c, p + 1))) continue;
         if (p > 0) {
@@ -163,12 +165,14 @@ void JaRuleRegroupByKanjiWidth(CocrLineContext* c) {
         int s = runStart, e = q - 1;
         runStart = -1;
         if (e - s + 1 < 2) continue;
-        if ((s > 0 && SingleByte(CodeAt(c, s - 1))) || (e + 1 < c->pathLength && SingleByte(CodeAt(c, e + 1)))) continue;
+        if ((s > 0 && SingleByte(CodeAt(c, s - 1))) ||
+            (e + 1 < c->pathLength && SingleByte(CodeAt(c, e + 1))))
+            continue;
         const auto raisedDot = [&](int dot, int other, bool after) {
             const PackedRect d = BoxAt(c, dot), o = BoxAt(c, other);
             const int gap = after ? d.left - o.right : o.left - d.right;
-            return CodeAt(c, dot) == '.' && BoxHeight(d) >= 5 && gap > 3 && d.top <= o.top - BoxHeight(o) / 4 &&
-                   d.bottom >= o.bottom + BoxHeight(o) / 4;
+            return CodeAt(c, dot) == '.' && BoxHeight(d) >= 5 && gap > 3 &&
+                   d.top <= o.top - BoxHeight(o) / 4 && d.bottom >= o.bottom + BoxHeight(o) / 4;
         };
         if (raisedDot(s, s + 1, false)) ++s;
         if (e > s && raisedDot(e, e - 1, true)) --e;
@@ -248,7 +252,8 @@ void JaRuleRegroupByKanjiWidth(CocrLineContext* c) {
             cells.push_back(static_cast<std::int16_t>(index));
         }
         if (count == 1) {
-            const EngineCharCode one = c->cells[cells[0]].cand.count > 0 ? c->cells[cells[0]].cand.codes[0] : 0;
+            const EngineCharCode one =
+                c->cells[cells[0]].cand.count > 0 ? c->cells[cells[0]].cand.codes[0] : 0;
             if ((one == '/' || one == J(0x836D)) && pieces[0].last - pieces[0].first == 1 &&
                 c->cells[pieces[0].first + 1].box.left - c->cells[pieces[0].first].box.right > 7)
                 continue;

@@ -166,8 +166,8 @@ EngineCharCode TwinRules(const Walk& w, int k, EngineCharCode c, EngineCharCode 
     };
     if (k > 0) {
         const bool strokeNext = N == '-' || N == '_' || N == '1' || N == 'I' || N == 'l';
-        if ((w.horizontal() && (P == '-' || P == '_')) || (w.verticalReading() && (P == '1' || P == 'I' || P == 'l')) ||
-            strokeNext)
+        if ((w.horizontal() && (P == '-' || P == '_')) ||
+            (w.verticalReading() && (P == '1' || P == 'I' || P == 'l')) || strokeNext)
             return x;
         if (kp != 4 && kn != 4 && !(kp == 1 && kn == 1)) return P == '(' && N == ')' ? twin() : x;
         return twin();
@@ -210,14 +210,15 @@ EngineCharCode GeneralRules(const Walk& w, int k, EngineCharCode c) {
     if (sc == 0x8374) {
         const auto alnum = [](EngineCharCode v) { return IsLetter(v) || IsDigit(v); };
         const bool symbolP = P != 0 && P < 256 && !alnum(P);
-        if ((alnum(P) && alnum(N)) || (symbolP && IsDigit(N)) || (IsDigit(P) && N != 0 && N < 256 && !IsLetter(N)))
+        if ((alnum(P) && alnum(N)) || (symbolP && IsDigit(N)) ||
+            (IsDigit(P) && N != 0 && N < 256 && !IsLetter(N)))
             return '7';
     }
     if (sc == 0x815B && k > 0) {
         const int kp = JaCodeKind(P);
         const SegmentCell* prev = w.cell(k - 1);
-        if ((kp == 1 || kp == 4 || kp == 8) && prev->cand.count > 0 && prev->cand.distances[0] <= 1999 && N != 0 &&
-            N != E(0x82F1) && !IsTwinKata(N))
+        if ((kp == 1 || kp == 4 || kp == 8) && prev->cand.count > 0 && prev->cand.distances[0] <= 1999 &&
+            N != 0 && N != E(0x82F1) && !IsTwinKata(N))
             return E(0x88EA);
     }
     return 0;
@@ -249,16 +250,20 @@ EngineCharCode CommaRule(const Walk& w, int k, float typical) {
     const int h = H(s), wd = W(s);
     if (w.verticalReading() && wd >= 2 * h) return StrokeRule(w, P, N, '|');
     if (3 * h > 2 * typical) {
-        const int found = FindCandidate(s, [](EngineCharCode v) { return v == E(0x8D86) || v == '9' || v == E(0x8176); });
+        const int found =
+            FindCandidate(s, [](EngineCharCode v) { return v == E(0x8D86) || v == '9' || v == E(0x8176); });
         const EngineCharCode f = found > 0 ? s->cand.codes[found] : 0;
         bool second = found == 0;
         if (f == E(0x8176)) {
-            if (w.horizontal() && h > 2 * wd && (IsDoubleByte(P) || IsDoubleByte(N) || (h >= 21 && 4 * h >= 3 * typical)))
+            if (w.horizontal() && h > 2 * wd &&
+                (IsDoubleByte(P) || IsDoubleByte(N) || (h >= 21 && 4 * h >= 3 * typical)))
                 return E(0x8176);
             second = true;
         } else if (f == '9') {
             if ((w.dirKey == 0 || w.dirKey == 2 || w.dirKey == 5) && 10 * h > 15 * wd) {
-                const auto digitish = [](EngineCharCode v) { return IsDigit(v) || v == 'O' || v == 'l' || v == 'o'; };
+                const auto digitish = [](EngineCharCode v) {
+                    return IsDigit(v) || v == 'O' || v == 'l' || v == 'o';
+                };
                 if (digitish(P) || digitish(N)) return '9';
             } else {
                 second = true;
@@ -266,7 +271,8 @@ EngineCharCode CommaRule(const Walk& w, int k, float typical) {
         } else if (f == E(0x8D86)) {
             if (w.verticalReading()) {
                 const EngineCharCode v = w.dirKey == 3 ? N : P;
-                if (v == E(0x94D4) || JaIsNumeralLike(v) || v == '-' || v == 'O' || v == 'o') return E(0x8D86);
+                if (v == E(0x94D4) || JaIsNumeralLike(v) || v == '-' || v == 'O' || v == 'o')
+                    return E(0x8D86);
             } else if (w.dirKey == 0 || w.dirKey == 2 || w.dirKey == 5) {
                 const EngineCharCode v = w.dirKey == 0 ? P : N;
                 if (v == E(0x94D4) || IsDigit(v) || v == 'O' || v == 'l' || v == 'o') return E(0x8D86);
@@ -320,7 +326,9 @@ EngineCharCode BracketRule(const Walk& w, int k) {
     const float typical = w.c->charSize;
     const bool pWide = P == 0 || IsDoubleByte(P), nWide = N == 0 || IsDoubleByte(N);
     if (pWide && nWide) {
-        if (next == nullptr || 4 * H(s) >= 3 * H(next) || (next->box.left - s->box.right) * 10 >= 15 * typical) return 0;
+        if (next == nullptr || 4 * H(s) >= 3 * H(next) ||
+            (next->box.left - s->box.right) * 10 >= 15 * typical)
+            return 0;
         return s->box.top + 5 < next->box.top ? 'r' : 0;
     }
     int limit = w.c->letterHeight;
@@ -376,7 +384,9 @@ int JaSmallKanaPartner(EngineCharCode code, EngineCharCode* partner) {
 
 bool JaSmallKanaPrecedes(EngineCharCode code, int group) {
     const std::uint16_t s = S(code);
-    const auto in = [&](const auto& table) { return std::find(std::begin(table), std::end(table), s) != std::end(table); };
+    const auto in = [&](const auto& table) {
+        return std::find(std::begin(table), std::end(table), s) != std::end(table);
+    };
     return group == 1 ? in(kLeaders1) : group == 3 ? in(kLeaders3) : group == 4 ? in(kLeaders4) : false;
 }
 
@@ -420,216 +430,219 @@ void JaContextRules(CocrLineContext* context) {
         EngineCharCode x = 0;
         bool general = false;
         switch (sc) {
-        case 0x929A:  // 丁
-            if (IsLetter(P) || IsLetter(N)) x = 'T';
-            break;
-        case 0x90A1:  // 寸
-            if (P == E(0x82C5) || P == E(0x82DC))
-                x = E(0x82B7);
-            else
-                general = true;
-            break;
-        case 0x8EB5:  // 七
-            if (w.verticalReading()) {
-                const EngineCharCode before = w.dirKey == 1 ? N : P, after = w.dirKey == 1 ? P : N;
-                const std::uint16_t sb = S(before);
-                if (sb >= 0x8341 && sb <= 0x8394 && sb != 0x836D && sb != 0x836A && sb != 0x837E &&
-                    after != E(0x8F5C))
-                    x = E(0x835A);
-            } else {
-                general = true;
-            }
-            break;
-        case 0x837E:  // ミ
-            if (w.verticalReading() && wd <= ht)
-                x = E(0x8E4F);
-            else
-                general = true;
-            break;
-        case 0x9462:  // 巴
-        case 0x8CC8:  // 己
-            if (Lead(P) < 0x84 || Lead(N) < 0x84) {
-                if (FindCandidate(s, [](EngineCharCode v) { return v == E(0x82E0); }) > 0) x = E(0x82E0);
-            } else {
-                general = true;
-            }
-            break;
-        case 'j':
-        case 'J':
-            if (!IsLetter(P) && !IsLetter(N) && 10 * ht > 15 * wd) x = E(0x8176);
-            break;
-        case '^':
-        case '"':
-            if (w.verticalReading())
-                x = E(0x8142);
-            else if (prev != nullptr &&
-                     ((w.dirKey == 0 && s->box.bottom < Middle(prev)) || (w.dirKey == 2 && s->box.top > Middle(prev))))
-                x = E(0x8142);
-            break;
-        case ']':
-            if (w.verticalReading())
-                x = StrokeRule(w, P, N, '-');
-            else if ((w.dirKey == 0 && P == E(0x94D4)) || (w.dirKey == 2 && N == E(0x94D4)))
-                x = '1';
-            break;
-        case 'H':
-            if (N == E(0x967B))
-                x = E(0x93FA);
-            else
-                general = true;
-            break;
-        case 'L':
-            if (w.verticalReading() && 10 * ht > 12 * wd)
-                x = E(0x8176);
-            else if (!IsLetter(P) && !IsLetter(N))
-                x = E(0x82B5);
-            break;
-        case '|':
-        case 'l':
-        case 'I':
-        case '1':
-            if (w.horizontal()) {
-                if (next != nullptr && 3 * ht < 2 * typical && w.dirKey == 0 && 3 * H(next) > 2 * typical &&
-                    3 * ht < 2 * H(next) && s->box.bottom > next->box.bottom + 5)
-                    x = '\'';
-            } else if (w.verticalReading()) {
-                const EngineCharCode after = w.dirKey == 1 ? P : N, before = w.dirKey == 1 ? N : P;
-                const std::uint16_t sa = S(after);
-                if (((sa == 0x82D6 || sa == 0x82D7 || sa == 0x82D8 || LeadIn(after, 0x83, 0x83)) && !IsDigit(before)) ||
-                    (after == 0 && Lead(before) >= 0x82))
-                    x = E(0x815B);
-            }
-            break;
-        case ',':
-            x = CommaRule(w, k, typical);
-            break;
-        case 'r':
-            x = RRule(w, k);
-            break;
-        case 0x8175:  // 「
-            x = w.verticalReading() ? 'r' : BracketRule(w, k);
-            break;
-        case ':':
-            if (w.horizontal() && 10 * ht <= 25 * wd) {
-                const SegmentCell* y = prev != nullptr && 2 * H(prev) > heightStat   ? prev
-                                       : next != nullptr && 2 * H(next) > heightStat ? next
-                                                                                       : nullptr;
-                if (y != nullptr && ((w.dirKey == 2 && s->box.bottom > Middle(y)) ||
-                                     (w.dirKey == 0 && s->box.top < Middle(y))))
-                    x = E(0x8142);
-            }
-            break;
-        case '+':
-            if (w.verticalReading())
-                x = 10 * ht > 15 * wd ? E(0x8EB5) : E(0x8F5C);
-            else
-                general = true;
-            break;
-        case '7':
-            if (JaCodeKind(P) == 2 || JaCodeKind(P) == 3 || JaCodeKind(N) == 2 || JaCodeKind(N) == 3) {
-                if (wd >= ht + 5)
-                    x = E(0x837D);
-                else if (10 * ht < 13 * wd)
-                    x = E(0x8374);
-            } else {
-                general = true;
-            }
-            break;
-        case ';':
-            if (w.horizontal() && ht <= wd + 2 && typical > 2 * ht) x = E(0x8142);
-            break;
-        case '>':
-            for (int t = k - 1; t >= 0; --t) {
-                const EngineCharCode v = w.code(t);
-                if (v == E(0x82AD)) {
-                    PutFirst(w.cell(t), '<');
-                    break;
-                }
-                if (v == '>') break;
-            }
-            break;
-        case '?':
-            if (w.horizontal() && 10 * wd > 12 * ht) x = E(0x837D);
-            break;
-        case '-':
-        case '_':
-            if (w.verticalReading() && ht > 2 * wd)
-                x = E(0x88EA);
-            else if (w.horizontal() && (JaCodeKind(P) == 2 || JaCodeKind(P) == 3) &&
-                     (JaCodeKind(N) == 2 || JaCodeKind(N) == 3))
-                x = E(0x815B);
-            break;
-        case 0x997B:  // 几
-            if (w.verticalReading())
-                x = JaIsNumeralLike(P) || JaIsNumeralLike(N) ? E(0x94AA) : E(0x8CB3);
-            else
-                general = true;
-            break;
-        case 0x82E8:  // り
-            if ((S(P) >= 0x8341 && S(P) <= 0x8394) || (S(N) >= 0x8341 && S(N) <= 0x8394)) x = E(0x838A);
-            break;
-        case 0x81DD:
-            x = ')';
-            break;
-        case 0x81DC:
-            x = '(';
-            break;
-        case 0x81CA:
-            x = E(0x8175);
-            break;
-        case 0x81C7:
-            if (w.verticalReading())
-                x = E(0x8176);
-            else
-                x = 10 * wd < 15 * ht ? E(0x82B5) : E(0x815B);
-            break;
-        case 0x8142:  // 。
-            if (w.horizontal()) {
-                const SegmentCell* y = w.dirKey == 0 ? prev : next;
-                if (y != nullptr && 2 * H(y) > heightStat) {
-                    const int m = Middle(y);
-                    if ((w.dirKey == 0 && s->box.bottom > m) || (w.dirKey == 2 && s->box.top < m)) x = '"';
-                }
-            } else {
-                general = true;
-            }
-            break;
-        case 0x835E:  // タ
-            if (w.horizontal() && 2 * wd <= ht && P < 256 && N < 256) {
-                if (s->cand.count >= 3) x = s->cand.codes[2];
-            } else {
-                general = true;
-            }
-            break;
-        case '`':
-            if (w.verticalReading()) {
-                x = E(0x8141);
-            } else {
-                const SegmentCell* y = prev != nullptr && 2 * H(prev) > heightStat ? prev
-                                       : next != nullptr && 2 * H(next) > heightStat ? next
-                                                                                       : nullptr;
-                if (y != nullptr && ((w.dirKey == 0 && s->box.bottom < Middle(y)) ||
-                                     (w.dirKey == 2 && s->box.top > Middle(y))))
-                    x = E(0x8141);
-            }
-            break;
-        case '\'':
-            if (w.verticalReading()) {
-                x = ',';
-            } else if (w.horizontal() && prev != nullptr) {
-                const int m = Middle(prev);
-                if ((w.dirKey == 0 && s->box.bottom < m) || (w.dirKey == 2 && s->box.top > m))
-                    x = ht > wd + 2 ? ',' : 0;
-                else if (2 * H(prev) > typical && P >= 256 && w.dirKey == 0 &&
-                         s->box.top < prev->box.bottom + H(prev) / 3)
-                    x = E(0x8142);
+            case 0x929A:  // 丁
+                if (IsLetter(P) || IsLetter(N)) x = 'T';
+                break;
+            case 0x90A1:  // 寸
+                if (P == E(0x82C5) || P == E(0x82DC))
+                    x = E(0x82B7);
                 else
-                    x = '.';
-            }
-            break;
-        default:
-            general = true;
-            break;
+                    general = true;
+                break;
+            case 0x8EB5:  // 七
+                if (w.verticalReading()) {
+                    const EngineCharCode before = w.dirKey == 1 ? N : P, after = w.dirKey == 1 ? P : N;
+                    const std::uint16_t sb = S(before);
+                    if (sb >= 0x8341 && sb <= 0x8394 && sb != 0x836D && sb != 0x836A && sb != 0x837E &&
+                        after != E(0x8F5C))
+                        x = E(0x835A);
+                } else {
+                    general = true;
+                }
+                break;
+            case 0x837E:  // ミ
+                if (w.verticalReading() && wd <= ht)
+                    x = E(0x8E4F);
+                else
+                    general = true;
+                break;
+            case 0x9462:  // 巴
+            case 0x8CC8:  // 己
+                if (Lead(P) < 0x84 || Lead(N) < 0x84) {
+                    if (FindCandidate(s, [](EngineCharCode v) { return v == E(0x82E0); }) > 0) x = E(0x82E0);
+                } else {
+                    general = true;
+                }
+                break;
+            case 'j':
+            case 'J':
+                if (!IsLetter(P) && !IsLetter(N) && 10 * ht > 15 * wd) x = E(0x8176);
+                break;
+            case '^':
+            case '"':
+                if (w.verticalReading())
+                    x = E(0x8142);
+                else if (prev != nullptr && ((w.dirKey == 0 && s->box.bottom < Middle(prev)) ||
+                                             (w.dirKey == 2 && s->box.top > Middle(prev))))
+                    x = E(0x8142);
+                break;
+            case ']':
+                if (w.verticalReading())
+                    x = StrokeRule(w, P, N, '-');
+                else if ((w.dirKey == 0 && P == E(0x94D4)) || (w.dirKey == 2 && N == E(0x94D4)))
+                    x = '1';
+                break;
+            case 'H':
+                if (N == E(0x967B))
+                    x = E(0x93FA);
+                else
+                    general = true;
+                break;
+            case 'L':
+                if (w.verticalReading() && 10 * ht > 12 * wd)
+                    x = E(0x8176);
+                else if (!IsLetter(P) && !IsLetter(N))
+                    x = E(0x82B5);
+                break;
+            case '|':
+            case 'l':
+            case 'I':
+            case '1':
+                if (w.horizontal()) {
+                    if (next != nullptr && 3 * ht < 2 * typical && w.dirKey == 0 &&
+                        3 * H(next) > 2 * typical && 3 * ht < 2 * H(next) &&
+                        s->box.bottom > next->box.bottom + 5)
+                        x = '\'';
+                } else if (w.verticalReading()) {
+                    const EngineCharCode after = w.dirKey == 1 ? P : N, before = w.dirKey == 1 ? N : P;
+                    const std::uint16_t sa = S(after);
+                    if (((sa == 0x82D6 || sa == 0x82D7 || sa == 0x82D8 || LeadIn(after, 0x83, 0x83)) &&
+                         !IsDigit(before)) ||
+                        (after == 0 && Lead(before) >= 0x82))
+                        x = E(0x815B);
+                }
+                break;
+            case ',':
+                x = CommaRule(w, k, typical);
+                break;
+            case 'r':
+                x = RRule(w, k);
+                break;
+            case 0x8175:  // 「
+                x = w.verticalReading() ? 'r' : BracketRule(w, k);
+                break;
+            case ':':
+                if (w.horizontal() && 10 * ht <= 25 * wd) {
+                    const SegmentCell* y = prev != nullptr && 2 * H(prev) > heightStat   ? prev
+                                           : next != nullptr && 2 * H(next) > heightStat ? next
+                                                                                         : nullptr;
+                    if (y != nullptr && ((w.dirKey == 2 && s->box.bottom > Middle(y)) ||
+                                         (w.dirKey == 0 && s->box.top < Middle(y))))
+                        x = E(0x8142);
+                }
+                break;
+            case '+':
+                if (w.verticalReading())
+                    x = 10 * ht > 15 * wd ? E(0x8EB5) : E(0x8F5C);
+                else
+                    general = true;
+                break;
+            case '7':
+                if (JaCodeKind(P) == 2 || JaCodeKind(P) == 3 || JaCodeKind(N) == 2 || JaCodeKind(N) == 3) {
+                    if (wd >= ht + 5)
+                        x = E(0x837D);
+                    else if (10 * ht < 13 * wd)
+                        x = E(0x8374);
+                } else {
+                    general = true;
+                }
+                break;
+            case ';':
+                if (w.horizontal() && ht <= wd + 2 && typical > 2 * ht) x = E(0x8142);
+                break;
+            case '>':
+                for (int t = k - 1; t >= 0; --t) {
+                    const EngineCharCode v = w.code(t);
+                    if (v == E(0x82AD)) {
+                        PutFirst(w.cell(t), '<');
+                        break;
+                    }
+                    if (v == '>') break;
+                }
+                break;
+            case '?':
+                if (w.horizontal() && 10 * wd > 12 * ht) x = E(0x837D);
+                break;
+            case '-':
+            case '_':
+                if (w.verticalReading() && ht > 2 * wd)
+                    x = E(0x88EA);
+                else if (w.horizontal() && (JaCodeKind(P) == 2 || JaCodeKind(P) == 3) &&
+                         (JaCodeKind(N) == 2 || JaCodeKind(N) == 3))
+                    x = E(0x815B);
+                break;
+            case 0x997B:  // 几
+                if (w.verticalReading())
+                    x = JaIsNumeralLike(P) || JaIsNumeralLike(N) ? E(0x94AA) : E(0x8CB3);
+                else
+                    general = true;
+                break;
+            case 0x82E8:  // り
+                if ((S(P) >= 0x8341 && S(P) <= 0x8394) || (S(N) >= 0x8341 && S(N) <= 0x8394)) x = E(0x838A);
+                break;
+            case 0x81DD:
+                x = ')';
+                break;
+            case 0x81DC:
+                x = '(';
+                break;
+            case 0x81CA:
+                x = E(0x8175);
+                break;
+            case 0x81C7:
+                if (w.verticalReading())
+                    x = E(0x8176);
+                else
+                    x = 10 * wd < 15 * ht ? E(0x82B5) : E(0x815B);
+                break;
+            case 0x8142:  // 。
+                if (w.horizontal()) {
+                    const SegmentCell* y = w.dirKey == 0 ? prev : next;
+                    if (y != nullptr && 2 * H(y) > heightStat) {
+                        const int m = Middle(y);
+                        if ((w.dirKey == 0 && s->box.bottom > m) || (w.dirKey == 2 && s->box.top < m))
+                            x = '"';
+                    }
+                } else {
+                    general = true;
+                }
+                break;
+            case 0x835E:  // タ
+                if (w.horizontal() && 2 * wd <= ht && P < 256 && N < 256) {
+                    if (s->cand.count >= 3) x = s->cand.codes[2];
+                } else {
+                    general = true;
+                }
+                break;
+            case '`':
+                if (w.verticalReading()) {
+                    x = E(0x8141);
+                } else {
+                    const SegmentCell* y = prev != nullptr && 2 * H(prev) > heightStat   ? prev
+                                           : next != nullptr && 2 * H(next) > heightStat ? next
+                                                                                         : nullptr;
+                    if (y != nullptr && ((w.dirKey == 0 && s->box.bottom < Middle(y)) ||
+                                         (w.dirKey == 2 && s->box.top > Middle(y))))
+                        x = E(0x8141);
+                }
+                break;
+            case '\'':
+                if (w.verticalReading()) {
+                    x = ',';
+                } else if (w.horizontal() && prev != nullptr) {
+                    const int m = Middle(prev);
+                    if ((w.dirKey == 0 && s->box.bottom < m) || (w.dirKey == 2 && s->box.top > m))
+                        x = ht > wd + 2 ? ',' : 0;
+                    else if (2 * H(prev) > typical && P >= 256 && w.dirKey == 0 &&
+                             s->box.top < prev->box.bottom + H(prev) / 3)
+                        x = E(0x8142);
+                    else
+                        x = '.';
+                }
+                break;
+            default:
+                general = true;
+                break;
         }
         if ((sc == 0x836A || sc == 0x93F1) && w.verticalReading()) {
             const int f = CellFirst(context, context->path[k]), span = CellSpan(context, context->path[k]);
@@ -680,8 +693,10 @@ void JaSizePositionRules(CocrLineContext* context) {
             if (w.verticalReading()) {
                 if (c == '.') x = E(0x8145);
             } else if (w.horizontal()) {
-                const int dP = P != 0 && (b.left - prev->box.right) * 10 < 15 * ref ? std::abs(H(prev) - ref) : 999;
-                const int dN = N != 0 && (next->box.left - b.right) * 10 < 15 * ref ? std::abs(H(next) - ref) : 999;
+                const int dP =
+                    P != 0 && (b.left - prev->box.right) * 10 < 15 * ref ? std::abs(H(prev) - ref) : 999;
+                const int dN =
+                    N != 0 && (next->box.left - b.right) * 10 < 15 * ref ? std::abs(H(next) - ref) : 999;
                 const SegmentCell* y = prev;
                 if (P == 0 || dP > dN + 5) y = next;
                 bool lower = true;
@@ -721,17 +736,20 @@ void JaSizePositionRules(CocrLineContext* context) {
                         x = '-';
                     } else if (c == '\'') {
                         if (next != nullptr) {
-                            const int dt = std::abs(b.top - next->box.top), dm = std::abs(b.top - Middle(next));
+                            const int dt = std::abs(b.top - next->box.top),
+                                      dm = std::abs(b.top - Middle(next));
                             if ((w.dirKey == 0 && dt > dm) || (w.dirKey == 2 && dm > dt)) {
                                 if (P != '.' && N != '.') {
                                     const int bm = std::abs(b.bottom - Middle(next));
                                     const int bb = std::abs(b.bottom - next->box.bottom);
-                                    x = (w.dirKey == 0 && bm < bb) || (w.dirKey == 2 && bm > bb) ? E(0x8145) : '.';
+                                    x = (w.dirKey == 0 && bm < bb) || (w.dirKey == 2 && bm > bb) ? E(0x8145)
+                                                                                                 : '.';
                                 }
                             }
                         }
                     } else if (prev != nullptr && 2 * H(prev) > context->charSize && P >= 256 &&
-                               (N == 0 || N >= 256) && w.dirKey == 0 && b.top < prev->box.bottom + H(prev) / 3) {
+                               (N == 0 || N >= 256) && w.dirKey == 0 &&
+                               b.top < prev->box.bottom + H(prev) / 3) {
                         x = E(0x8142);
                     } else if (y != nullptr && P != '.' && N != '.') {
                         x = DotPosition(w, s, y);
@@ -772,14 +790,16 @@ void JaSizePositionRules(CocrLineContext* context) {
             else if (!IsDigit(P) && !IsDigit(N))
                 x = 'g';
         } else if (std::strchr("CcVvWwXxZz", static_cast<int>(c)) != nullptr && c < 128 && c != 0) {
-            x = 12 * e <= 10 * ref ? static_cast<EngineCharCode>(c | 0x20) : static_cast<EngineCharCode>(c & ~0x20);
+            x = 12 * e <= 10 * ref ? static_cast<EngineCharCode>(c | 0x20)
+                                   : static_cast<EngineCharCode>(c & ~0x20);
         } else if (c == 'P' || c == 'p') {
             x = H(s) < 4 * (lineTop - b.top) ? 'p' : 'P';
         } else if (c == '|') {
             if (IsDigit(P) || IsDigit(N)) {
                 x = '1';
             } else {
-                const int f = FindCandidate(s, [](EngineCharCode v) { return v == '1' || v == 'I' || v == 'l'; });
+                const int f =
+                    FindCandidate(s, [](EngineCharCode v) { return v == '1' || v == 'I' || v == 'l'; });
                 if (f > 0) x = s->cand.codes[f];
             }
         }
@@ -903,7 +923,8 @@ void JaSmallKanaPass(CocrLineContext* context) {
             make = 100 * e <= L3 * eB || (wasPrevSmall && 100 * e <= 105 * eB && notA);
         }
         if (!make)
-            make = (b != 0 && JaSmallKanaPrecedes(b, g) && e < eB) || (B == nullptr && afterKana && 100 * e < L2 * eA);
+            make = (b != 0 && JaSmallKanaPrecedes(b, g) && e < eB) ||
+                   (B == nullptr && afterKana && 100 * e < L2 * eA);
         const bool tsu = sc == 0x82C2 && IsDoubleByte(b) && Lead(b) >= 0x84;
         if (!make && tsu && afterKana) make = 100 * e < L2 * eA || (an == E(0x82C4) && 100 * e < 80 * eA);
         if (!make && tsu && A == nullptr) make = 100 * e < 60 * eB;

@@ -90,8 +90,9 @@ Merge TryRules(CocrLineContext* c, int i) {
         14 * UH > 10 * PW)
         return pair(J(0x92AC));
     if (d == 0) {
-        if (A.is({ten, ',', '.', kGrave, '~'}) && B.is({'y', J(0x835C)}) && A.H() <= B.H() / 2 + 2 && gap <= 4 &&
-            10 * (B.right() - A.left()) < 12 * B.H() && B.bottom() + (4 * B.H()) / 10 < A.bottom())
+        if (A.is({ten, ',', '.', kGrave, '~'}) && B.is({'y', J(0x835C)}) && A.H() <= B.H() / 2 + 2 &&
+            gap <= 4 && 10 * (B.right() - A.left()) < 12 * B.H() &&
+            B.bottom() + (4 * B.H()) / 10 < A.bottom())
             return pair(J(0x8363));
         if (C.cell != nullptr && C.is({no, hetsu}) &&
             (A.code == ten || (A.is({',', kGrave, ten}) && B.is({',', kGrave})))) {
@@ -114,9 +115,11 @@ Merge TryRules(CocrLineContext* c, int i) {
             2 * (B.right() - A.left()) < B.top() - A.bottom())
             return pair(J(0x8176));
     }
-    if ((d == 1 && A.is({hetsu, '\''}) && B.is({ten, kGrave})) || (d == 3 && A.is({ten, kGrave}) && B.is({hetsu, '\''})))
+    if ((d == 1 && A.is({hetsu, '\''}) && B.is({ten, kGrave})) ||
+        (d == 3 && A.is({ten, kGrave}) && B.is({hetsu, '\''})))
         return pair(J(0x82AD));
-    if (d == 0 && A.code == ',' && (B.code == 'H' || B.code == 't') && 3 * B.H() < 4 * A.H() && 10 * PW < 14 * kanjiW)
+    if (d == 0 && A.code == ',' && (B.code == 'H' || B.code == 't') && 3 * B.H() < 4 * A.H() &&
+        10 * PW < 14 * kanjiW)
         return pair(B.code == 'H' ? J(0x9770) : 0);
     if (d == 0 || d == 2) {
         if (A.is({'v', 'V'}) && B.is({'v', 'V'}) && gap < 2) return pair('w');
@@ -136,7 +139,8 @@ Merge TryRules(CocrLineContext* c, int i) {
             return pair(J(0x8389));
         if ((d == 1 && A.is({ro, kuchi}) && B.code == kai) || (d == 3 && A.code == kai && B.is({ro, kuchi})))
             return pair(J(0x88F5));
-        if (((d == 1 && A.is({ichi, '-'}) && B.code == 'T') || (d == 3 && A.code == 'T' && B.is({ichi, '-'}))) &&
+        if (((d == 1 && A.is({ichi, '-'}) && B.code == 'T') ||
+             (d == 3 && A.code == 'T' && B.is({ichi, '-'}))) &&
             10 * PW < 15 * UH)
             return pair(J(0x81A7));
         const EngineCharCode cho = J(0x929A), me = J(0x96DA);
@@ -144,15 +148,17 @@ Merge TryRules(CocrLineContext* c, int i) {
                             (d == 3 && A.code == cho && B.is({',', '-', ichi}) && i > 0 && P.code != me);
         if (postal && 10 * PW < 15 * UH) return pair(B.H() <= A.H() + 5 ? J(0x81A7) : J(0x8D86));
         const EngineCharCode ni = J(0x93F1), niK = J(0x836A), hachi = J(0x94AA), ha = J(0x836E);
-        const bool two = (d == 1 && A.is({ni, niK}) && B.is({hachi, ha}) && !(A.H() <= B.H() + 3 && A.span >= 2)) ||
-                         (d == 3 && A.is({hachi, ha}) && B.is({ni, niK}) && !(B.H() <= A.H() + 3 && B.span >= 2));
+        const bool two =
+            (d == 1 && A.is({ni, niK}) && B.is({hachi, ha}) && !(A.H() <= B.H() + 3 && A.span >= 2)) ||
+            (d == 3 && A.is({hachi, ha}) && B.is({ni, niK}) && !(B.H() <= A.H() + 3 && B.span >= 2));
         if (two && 10 * PW < 14 * UH) return pair(0);
     }
     if (d == 0) {
         if (A.is({'1', 'I', 'l'}) && B.is({ten, kGrave}) && MarkBesideMiddle(A, B) && gap < 5 &&
             2 * (B.right() - A.left()) < 10 * A.H())
             return pair(J(0x8367));
-        if (A.is({ten, J(0x82B5)}) && B.is({ten, kBackslash, kGrave}) && MarkBesideMiddle(A, B) && 2 * gap < A.H())
+        if (A.is({ten, J(0x82B5)}) && B.is({ten, kBackslash, kGrave}) && MarkBesideMiddle(A, B) &&
+            2 * gap < A.H())
             return pair(J(0x82A2));
         if (A.is({'L', kBackslash, 't'}) && B.is({ten, kBackslash, kGrave}) &&
             !(A.code == kBackslash && B.code == kBackslash) && CodeOf(Probe(c, i)) == J(0x82A2))
@@ -160,15 +166,18 @@ Merge TryRules(CocrLineContext* c, int i) {
     }
     // A tall stroke beside こ, 二 or ニ: に or は, as the merged reading lists them.
     const auto niHa = [&](const Part& stroke, const Part& other, bool mirrored) -> Merge {
-        if (!(25 * stroke.W() <= 10 * stroke.H() && 2 * other.H() <= 3 * stroke.H() && 4 * stroke.H() <= 5 * other.H()))
+        if (!(25 * stroke.W() <= 10 * stroke.H() && 2 * other.H() <= 3 * stroke.H() &&
+              4 * stroke.H() <= 5 * other.H()))
             return none;
-        if (stroke.code == '(' && (mirrored ? stroke.H() >= other.H() + 5 : stroke.H() > other.H() + 5)) return none;
+        if (stroke.code == '(' && (mirrored ? stroke.H() >= other.H() + 5 : stroke.H() > other.H() + 5))
+            return none;
         if (!other.is({J(0x82B1), J(0x93F1), J(0x836A)}) || !(10 * PW < 15 * UH)) return none;
         const SegmentCell* probe = Probe(c, i);
         if (probe == nullptr) return none;
         const int count = std::min<int>(probe->cand.count, kMaxCandidates);
         for (int k = 0; k < count; ++k)
-            if (probe->cand.codes[k] == J(0x82C9) || probe->cand.codes[k] == J(0x82CD)) return pair(probe->cand.codes[k]);
+            if (probe->cand.codes[k] == J(0x82C9) || probe->cand.codes[k] == J(0x82CD))
+                return pair(probe->cand.codes[k]);
         return pair(J(0x82C9));
     };
     if (d == 0) {
@@ -214,16 +223,18 @@ Merge TryRules(CocrLineContext* c, int i) {
         if (A.is({hetsu, no, '/'}) && B.is({ten, kBackslash, kGrave}) && MarkBesideMiddle(A, B))
             return pair(J(0x836E));
     }
-    if ((d == 0 || d == 2) && A.code == 'T' && B.code == 'M' && gap < 4 && A.H() < typical && B.H() < typical) {
+    if ((d == 0 || d == 2) && A.code == 'T' && B.code == 'M' && gap < 4 && A.H() < typical &&
+        B.H() < typical) {
         if (P.cell != nullptr && 2 * P.H() > typical) {
             if (std::abs(A.bottom() - P.bottom()) > std::abs(A.bottom() - P.mid())) return pair(kTradeMark);
-        } else if (2 * B.H() > typical && std::abs(A.bottom() - B.mid()) < std::abs(A.bottom() - B.bottom())) {
+        } else if (2 * B.H() > typical &&
+                   std::abs(A.bottom() - B.mid()) < std::abs(A.bottom() - B.bottom())) {
             return pair(kTradeMark);
         }
     }
     {
-        const EngineCharCode east = J(0x938C), bundle = J(0x91A9), ni = J(0x93F1), niK = J(0x836A), ho = J(0x837A),
-                             show = J(0x8EA6);
+        const EngineCharCode east = J(0x938C), bundle = J(0x91A9), ni = J(0x93F1), niK = J(0x836A),
+                             ho = J(0x837A), show = J(0x8EA6);
         if (d == 1 && A.is({east, bundle}) && B.is({ni, niK}) && C.cell != nullptr && C.is({ho, show}) &&
             10 * (C.right() - B.left() + 1) < 12 * B.H())
             return Merge{-2, J(0x8B9E)};  // i + 1..i + 2
@@ -242,18 +253,23 @@ Merge TryRules(CocrLineContext* c, int i) {
             if (10 * (C.right() - A.left() + 1) < 12 * (t - b + 1)) return Merge{i + 2, 0};
         }
     }
-    if (d == 1 && gap < 3 && A.is({',', '.'}) && B.code != J(0x88EA) && 3 * A.H() < B.H() && 2 * A.W() < B.W())
+    if (d == 1 && gap < 3 && A.is({',', '.'}) && B.code != J(0x88EA) && 3 * A.H() < B.H() &&
+        2 * A.W() < B.W())
         return pair(0);
-    if (d == 3 && gap < 3 && A.code != J(0x88EA) && B.is({',', '.'}) && 3 * B.H() < A.H() && 2 * B.W() < A.W())
+    if (d == 3 && gap < 3 && A.code != J(0x88EA) && B.is({',', '.'}) && 3 * B.H() < A.H() &&
+        2 * B.W() < A.W())
         return pair(0);
     {
-        const bool d1 = d == 1 && A.code == ':' && A.span == 2 && B.is({J(0x88EA), '-'}) && 10 * B.H() > 6 * kanjiH;
-        const bool d3 = d == 3 && A.is({J(0x88EA), '-'}) && B.code == ':' && B.span == 2 && 10 * A.H() > 6 * kanjiH;
+        const bool d1 =
+            d == 1 && A.code == ':' && A.span == 2 && B.is({J(0x88EA), '-'}) && 10 * B.H() > 6 * kanjiH;
+        const bool d3 =
+            d == 3 && A.is({J(0x88EA), '-'}) && B.code == ':' && B.span == 2 && 10 * A.H() > 6 * kanjiH;
         if (d1 || d3) {
             const Part& X = d1 ? B : A;
             const int s = CellFirst(c, c->path[d1 ? i : i + 1]);
             const PackedRect p0 = c->cells[s].box, p1 = c->cells[s + 1].box;
-            if (2 * BoxWidth(p0) <= BoxHeight(p0) && 2 * BoxWidth(p1) <= BoxHeight(p1) && PW < X.H()) return pair(0);
+            if (2 * BoxWidth(p0) <= BoxHeight(p0) && 2 * BoxWidth(p1) <= BoxHeight(p1) && PW < X.H())
+                return pair(0);
         }
     }
     if (d == 0 && 25 * A.W() < 10 * A.H() && 25 * B.W() < 10 * B.H() && B.bottom() + 5 < A.bottom()) {

@@ -179,7 +179,8 @@ void JaVoicedMarkPass(CocrLineContext* c, std::uint32_t orientation) {
                 if (!DotLike(records[0].codes[0])) Replace(node, kVoicedP[b], 5);
             } else if (m == 2) {
                 const VoicedMarkRecord &r0 = records[0], &r1 = records[1];
-                const bool apart = Apart(MarkHeight(r0), MarkHeight(r1)) && Apart(MarkWidth(r0), MarkWidth(r1));
+                const bool apart =
+                    Apart(MarkHeight(r0), MarkHeight(r1)) && Apart(MarkWidth(r0), MarkWidth(r1));
                 // Apart in both extents, or side by side without overlapping: the taller mark decides.
                 if (apart || !OverlapVertically(r0, r1)) {
                     if (!DotLike(Taller(r0, r1).codes[0])) Replace(node, kVoicedP[b], 5);
@@ -203,7 +204,8 @@ void JaVoicedMarkPass(CocrLineContext* c, std::uint32_t orientation) {
 
 void JaKanaScriptPass(CocrLineContext* c, std::uint32_t orientation) {
     if (orientation == 1 || c->line == nullptr || c->line->firstChild == nullptr) return;
-    for (OcrNode* node = c->line->firstChild->next; node != nullptr && node->next != nullptr; node = node->next) {
+    for (OcrNode* node = c->line->firstChild->next; node != nullptr && node->next != nullptr;
+         node = node->next) {
         const OcrNode* P = node->prev;
         const OcrNode* N = node->next;
         if (P == nullptr || P->cand.count == 0 || node->cand.count == 0 || N->cand.count == 0) continue;

@@ -55,8 +55,8 @@ void RepairField(CocrLineContext* c, Field f, int* walk) {
     // Splitting.
     for (int q = f.first; q <= f.last && q < c->pathLength; ++q) {
         const EngineCharCode code = CodeAt(c, q);
-        if (code == J(0x938C) || code == J(0x8B9E) || code == J(0x81A7) || code == J(0x91E4) || code == J(0x8E73) ||
-            code == 'X' || code == 'x' || JaIsNumeralLike(code))
+        if (code == J(0x938C) || code == J(0x8B9E) || code == J(0x81A7) || code == J(0x91E4) ||
+            code == J(0x8E73) || code == 'X' || code == 'x' || JaIsNumeralLike(code))
             continue;
         const int span = SpanAt(c, q);
         const bool digit = IsDigit(code) || code == 'I' || code == 'l';
@@ -83,7 +83,8 @@ void RepairField(CocrLineContext* c, Field f, int* walk) {
     f.last = std::min<int>(f.last, c->pathLength - 1);
     const auto touching = [&]() {
         for (int q = f.first; q < f.last;) {
-            if (CellAt(c, q + 1).box.left <= CellAt(c, q).box.right + 1 && SegPathMerge(c, q, q + 1, 0) >= 0) {
+            if (CellAt(c, q + 1).box.left <= CellAt(c, q).box.right + 1 &&
+                SegPathMerge(c, q, q + 1, 0) >= 0) {
                 --f.last;
                 --*walk;
                 continue;
@@ -105,13 +106,15 @@ void RepairField(CocrLineContext* c, Field f, int* walk) {
             touching();
         } else {
             const int d = static_cast<int>(c->readingDirection + 4 * c->orientation);
-            const EngineCharCode open = d == 1 ? J(0x81DC) : J(0x81DD), close = d == 1 ? J(0x81DD) : J(0x81DC);
+            const EngineCharCode open = d == 1 ? J(0x81DC) : J(0x81DD),
+                                 close = d == 1 ? J(0x81DD) : J(0x81DC);
             if (c->readingDirection == 1 && f.last > f.first) {
                 const SegmentCell &a = CellAt(c, f.first), &b = CellAt(c, f.first + 1);
                 const EngineCharCode ca = CodeAt(c, f.first), cb = CodeAt(c, f.first + 1);
                 const bool pair = ca == open && cb == close;
-                const bool near = (ca == open || cb == close) && b.box.left <= a.box.right + 1 &&
-                                  15 * (b.box.right - a.box.left + 1) < 10 * std::max(BoxHeight(a.box), BoxHeight(b.box));
+                const bool near =
+                    (ca == open || cb == close) && b.box.left <= a.box.right + 1 &&
+                    15 * (b.box.right - a.box.left + 1) < 10 * std::max(BoxHeight(a.box), BoxHeight(b.box));
                 if ((pair || near) && SegPathMerge(c, f.first, f.first + 1, 0) >= 0) {
                     JaTallCellNumeralCheck(c, &CellAt(c, f.first));
                     --f.last;
@@ -120,8 +123,8 @@ void RepairField(CocrLineContext* c, Field f, int* walk) {
             }
             for (int t = f.first; t < f.last;) {
                 const SegmentCell& s = CellAt(c, t);
-                if (BoxWidth(s.box) < 6 && BoxHeight(s.box) < 6 && CellAt(c, t + 1).box.left <= s.box.right + 3 &&
-                    SegPathMerge(c, t, t + 1, 0) >= 0) {
+                if (BoxWidth(s.box) < 6 && BoxHeight(s.box) < 6 &&
+                    CellAt(c, t + 1).box.left <= s.box.right + 3 && SegPathMerge(c, t, t + 1, 0) >= 0) {
                     JaTallCellNumeralCheck(c, &CellAt(c, t));
                     --f.last;
                     --*walk;
@@ -156,10 +159,12 @@ void RepairField(CocrLineContext* c, Field f, int* walk) {
         const SegmentCell& s = CellAt(c, q);
         const EngineCharCode code = CodeAt(c, q);
         const int w = BoxWidth(s.box);
-        if (IsStroke(code) || !(2 * BoxHeight(s.box) > c->charSize) || std::abs(w - digitWidth) <= 3) continue;
+        if (IsStroke(code) || !(2 * BoxHeight(s.box) > c->charSize) || std::abs(w - digitWidth) <= 3)
+            continue;
         const SegmentCell& prev = CellAt(c, q - 1);
         if (w < digitWidth) {
-            if (std::abs(s.box.right - prev.box.left + 1 - digitWidth) < 4 && SegPathMerge(c, q - 1, q, 0) >= 0) {
+            if (std::abs(s.box.right - prev.box.left + 1 - digitWidth) < 4 &&
+                SegPathMerge(c, q - 1, q, 0) >= 0) {
                 JaTallCellNumeralCheck(c, &CellAt(c, q - 1));
                 --f.last;
                 --*walk;
@@ -169,7 +174,8 @@ void RepairField(CocrLineContext* c, Field f, int* walk) {
             const int fp = CellFirst(c, c->path[q]);
             const int pf = CellFirst(c, c->path[q - 1]);
             const int pSpan = SpanAt(c, q - 1), qSpan = SpanAt(c, q);
-            if (std::abs(c->cells[fp].box.right - prev.box.left + 1 - digitWidth) < 4 && pSpan + 1 <= kSegMaxSpan) {
+            if (std::abs(c->cells[fp].box.right - prev.box.left + 1 - digitWidth) < 4 &&
+                pSpan + 1 <= kSegMaxSpan) {
                 const std::int16_t moved[] = {static_cast<std::int16_t>(CellIndex(c, pf, pSpan + 1)),
                                               static_cast<std::int16_t>(CellIndex(c, fp + 1, qSpan - 1))};
                 for (std::int16_t x : moved)
@@ -233,7 +239,8 @@ void RepairPostalCell(CocrLineContext* c, int* q, int* fieldEnd, int kwH) {
 }  // namespace
 
 void JaRuleNumberField(CocrLineContext* c) {
-    if (c->orientation != 0 || (c->readingDirection != 1 && c->readingDirection != 3) || c->pathLength < 5) return;
+    if (c->orientation != 0 || (c->readingDirection != 1 && c->readingDirection != 3) || c->pathLength < 5)
+        return;
     const int L = c->line != nullptr ? c->line->box.left : 0, R = c->line != nullptr ? c->line->box.right : 0;
     const int w = R + 1 - L;
     const bool forward = c->readingDirection == 1;
@@ -267,7 +274,8 @@ void JaRuleNumberField(CocrLineContext* c) {
             for (int t = f.first; t <= f.last; ++t) {
                 const EngineCharCode tc = CodeAt(c, t);
                 const SegmentCell& s = CellAt(c, t);
-                if (tc >= '2' && tc <= '9' && tc != '8' && BoxWidth(s.box) > BoxHeight(s.box)) wideDigit = true;
+                if (tc >= '2' && tc <= '9' && tc != '8' && BoxWidth(s.box) > BoxHeight(s.box))
+                    wideDigit = true;
             }
             if (!wideDigit) RepairField(c, f, &i);
             continue;
@@ -291,7 +299,8 @@ void JaRuleNumberField(CocrLineContext* c) {
             openPos = -1;
             if (f.last - f.first + 1 <= 6 && f.first <= f.last) RepairField(c, f, &i);
         } else if (SpanAt(c, i) >= 2) {
-            if (JaIsNumeralLike(X) || X == J(0x94D4) || X == J(0x8DC0) || X == J(0x8BC7) || X == J(0x8BCA)) continue;
+            if (JaIsNumeralLike(X) || X == J(0x94D4) || X == J(0x8DC0) || X == J(0x8BC7) || X == J(0x8BCA))
+                continue;
             if (BoxWidth(cell.box) > 2 * BoxHeight(cell.box)) continue;
             const bool pOK = JaIsNumeralLike(P) || (forward && IsKeyword(P));
             const bool nOK = JaIsNumeralLike(N) || (!forward && IsKeyword(N));

@@ -74,8 +74,8 @@ Action Decide(const CocrLineContext* c, int i, int L) {
     const int span = CellSpan(c, x), f = CellFirst(c, x);
     if (span >= 2) {
         if (Single(type) && code != '/') {
-            const bool around = (Double(prevType) && Double(nextType)) || (Double(prevType) && nextType == 0) ||
-                                (prevType == 0 && Double(nextType));
+            const bool around = (Double(prevType) && Double(nextType)) ||
+                                (Double(prevType) && nextType == 0) || (prevType == 0 && Double(nextType));
             if (!around) return Rejection(c, i, L);
             if (i > 0) {
                 const PackedRect p = c->cells[c->path[i - 1]].box;
@@ -96,7 +96,8 @@ Action Decide(const CocrLineContext* c, int i, int L) {
         if (type == 0x100 && dashy(prevCode) && dashy(nextCode)) return SELF;
         if (10 * w > 14 * h && 10 * w > 12 * c->charSize) {
             const std::uint16_t s = Sjis(code);
-            if (s == 0x836A || s == 0x8347 || s == 0x9053 || s == 0x815B || s == 0x88EA) return Rejection(c, i, L);
+            if (s == 0x836A || s == 0x8347 || s == 0x9053 || s == 0x815B || s == 0x88EA)
+                return Rejection(c, i, L);
             return AROUND;
         }
         return Rejection(c, i, L);
@@ -119,8 +120,8 @@ Action Decide(const CocrLineContext* c, int i, int L) {
             CellSpan(c, c->path[i + 2]) == 1 && sizeClass(i + 1) == 1 && sizeClass(i + 2) == 1)
             return WIDE;
         if (code != '/') {
-            if (10 * w < 8 * h && prevType != 0x101 && nextType != 0x101 && (Double(prevType) || prevType == 0) &&
-                Double(nextType))
+            if (10 * w < 8 * h && prevType != 0x101 && nextType != 0x101 &&
+                (Double(prevType) || prevType == 0) && Double(nextType))
                 return AROUND;
             if (Single(nextType) && Double(JaCharTypeOf(CodeAt(c, i - 2))) && i + 2 < L &&
                 Double(JaCharTypeOf(CodeAt(c, i + 2)))) {
@@ -146,7 +147,8 @@ std::uint16_t JaCharTypeOf(EngineCharCode code) {
 }
 
 bool JaIsMultiPieceChar(std::uint16_t sjis, bool vertical) {
-    if (vertical) return std::binary_search(std::begin(kMultiPieceVertical), std::end(kMultiPieceVertical), sjis);
+    if (vertical)
+        return std::binary_search(std::begin(kMultiPieceVertical), std::end(kMultiPieceVertical), sjis);
     return std::binary_search(std::begin(kMultiPieceHorizontal), std::end(kMultiPieceHorizontal), sjis);
 }
 

@@ -73,7 +73,9 @@ void JaRuleAddressDigits(CocrLineContext* c) {
         }
     }
     if (address < 2 || f < 0) return;
-    const auto narrow = [&](int k) { return 4 * BoxWidth(CellAt(c, k).box) <= 3 * BoxHeight(CellAt(c, k).box); };
+    const auto narrow = [&](int k) {
+        return 4 * BoxWidth(CellAt(c, k).box) <= 3 * BoxHeight(CellAt(c, k).box);
+    };
     int start = f, end = f;
     while (end + 1 < L && narrow(end + 1))
         ++end;
@@ -82,8 +84,9 @@ void JaRuleAddressDigits(CocrLineContext* c) {
     if (end - start + 1 < 2) return;
     c->charSize = std::max(c->charSize, c->widthStat.second);
     const int old = end - start + 1;
-    RereadStretch(c, start, end, 0x200,
-                  [&](const std::vector<std::int16_t>& cells) { return static_cast<int>(cells.size()) != old; });
+    RereadStretch(c, start, end, 0x200, [&](const std::vector<std::int16_t>& cells) {
+        return static_cast<int>(cells.size()) != old;
+    });
 }
 
 void JaRuleWideMergedCells(CocrLineContext* c) {
@@ -170,14 +173,15 @@ void JaRuleMergeTallCells(CocrLineContext* c) {
         int first = -1, last = -1;
         bool checked = true;
         if (IsDoubleByte(code) && sjis >= 0x8395 && w < kw && 2 * h > kh) {
-            if (k > 0 && cell.box.left - boxAt(k - 1).right <= 2 && tallNarrow(k - 1) && !bracketOrDigit(k - 1)) {
+            if (k > 0 && cell.box.left - boxAt(k - 1).right <= 2 && tallNarrow(k - 1) &&
+                !bracketOrDigit(k - 1)) {
                 int leftEnd = k, rightEnd = k;
                 const int ls = widen(k, -1, &leftEnd), rs = widen(k, 1, &rightEnd);
                 if (ls == rs) continue;
                 first = ls < rs ? leftEnd : k, last = ls < rs ? k : rightEnd, checked = false;
             } else if (!(k > 0 && cell.box.left - boxAt(k - 1).right <= 2 && tallNarrow(k - 1)) &&
-                       k + 1 < c->pathLength && boxAt(k + 1).left - cell.box.right <= 2 && tallNarrow(k + 1) &&
-                       !bracketOrDigit(k + 1)) {
+                       k + 1 < c->pathLength && boxAt(k + 1).left - cell.box.right <= 2 &&
+                       tallNarrow(k + 1) && !bracketOrDigit(k + 1)) {
                 int farEnd = k;
                 widen(k, 1, &farEnd);
                 first = k, last = farEnd, checked = false;
@@ -273,8 +277,8 @@ void JaRuleBrackets(CocrLineContext* c) {
                 if ((verticalMode ? span >= 2 : span == 2) && SegPathSplit(c, t, open, 15) != 0) split = true;
             }
             lastClose = split ? k - 1 : k;
-        } else if (verticalMode && (code == Dbcs(0x98A7) || code == 'X' || code == 'x') && SpanAt(c, k) == 2 &&
-                   k > 0 && CodeAt(c, k - 1) != 'A' && CodeAt(c, k - 1) != 'E') {
+        } else if (verticalMode && (code == Dbcs(0x98A7) || code == 'X' || code == 'x') &&
+                   SpanAt(c, k) == 2 && k > 0 && CodeAt(c, k - 1) != 'A' && CodeAt(c, k - 1) != 'E') {
             SegPathSplit(c, k, close, 0);
         }
     }
@@ -350,7 +354,8 @@ void JaLineStatsPass(CocrLineContext* c) {
             kh = static_cast<int>(hs.second);
             kw = static_cast<int>(ws.second);
         } else if (ws.second > 0 && hs.second <= 0 &&
-                   std::abs(static_cast<int>(ws.second - hs.first)) < std::abs(static_cast<int>(ws.first - hs.first))) {
+                   std::abs(static_cast<int>(ws.second - hs.first)) <
+                       std::abs(static_cast<int>(ws.first - hs.first))) {
             kw = static_cast<int>(ws.second);
         }
     }
@@ -358,7 +363,8 @@ void JaLineStatsPass(CocrLineContext* c) {
         const int mh = static_cast<int>(stat(heights[MERGED_KANJI], 1).first);
         const int mw = static_cast<int>(stat(widths[MERGED_KANJI], 0).first);
         const int m = 15 * kw < 500 ? 5 : 15 * kw / 100;
-        if (heights[SINGLE_KANJI].empty() || (10 * kh > 12 * kw && mh * kw < kh * mw) || (mw > kw && mw < kw + m)) {
+        if (heights[SINGLE_KANJI].empty() || (10 * kh > 12 * kw && mh * kw < kh * mw) ||
+            (mw > kw && mw < kw + m)) {
             kh = std::max(kh, mh);
             kw = std::max(kw, mw);
         }
@@ -416,7 +422,9 @@ void JaRuleMergeStrokes(CocrLineContext* c) {
                 continue;
             }
             const int e = (mid.top - mid.bottom + 1) / 8;
-            const auto inside = [&](PackedRect p) { return p.top < mid.top - e && p.bottom > mid.bottom + e; };
+            const auto inside = [&](PackedRect p) {
+                return p.top < mid.top - e && p.bottom > mid.bottom + e;
+            };
             if (!inside(a.box) || !inside(third)) continue;
         }
         const int first = CellFirst(c, c->path[k]);
@@ -445,10 +453,12 @@ void JaRuleMergeSmallCells(CocrLineContext* c) {
         const SegmentCell& cell = CellAt(c, k);
         const int w = BoxWidth(cell.box), h = BoxHeight(cell.box);
         const EngineCharCode code = CodeAt(c, k);
-        const bool fragment = (w <= 4 && h < 5) || (10 * w < 3 * c->hanziWidth && 10 * h < 3 * c->hanziHeight &&
-                                                    code != '`' && code != Dbcs(0x8142));
+        const bool fragment =
+            (w <= 4 && h < 5) || (10 * w < 3 * c->hanziWidth && 10 * h < 3 * c->hanziHeight && code != '`' &&
+                                  code != Dbcs(0x8142));
         if (!fragment) continue;
-        const int dp = k > 0 && IsDoubleByte(CodeAt(c, k - 1)) ? cell.box.left - CellAt(c, k - 1).box.right : 9999;
+        const int dp =
+            k > 0 && IsDoubleByte(CodeAt(c, k - 1)) ? cell.box.left - CellAt(c, k - 1).box.right : 9999;
         const int dn = k + 1 < c->pathLength && IsDoubleByte(CodeAt(c, k + 1))
                            ? CellAt(c, k + 1).box.left - cell.box.right
                            : 9999;

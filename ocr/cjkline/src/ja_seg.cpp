@@ -72,10 +72,10 @@ bool CutCell(const CocrLineContext* c, const SegmentCell& cell, OcrImage* out) {
 
 }  // namespace
 
-const std::uint16_t kJaNumeralLike[] = {Dbcs(0x88EA), Dbcs(0x93F1), Dbcs(0x8E4F), Dbcs(0x8E6C), Dbcs(0x8CDC),
-                                        Dbcs(0x985A), Dbcs(0x8EB5), Dbcs(0x94AA), Dbcs(0x8BE3), '0',
-                                        'o',          'O',          Dbcs(0x836A), Dbcs(0x836E), Dbcs(0x815A),
-                                        0};
+const std::uint16_t kJaNumeralLike[] = {Dbcs(0x88EA), Dbcs(0x93F1), Dbcs(0x8E4F), Dbcs(0x8E6C),
+                                        Dbcs(0x8CDC), Dbcs(0x985A), Dbcs(0x8EB5), Dbcs(0x94AA),
+                                        Dbcs(0x8BE3), '0',          'o',          'O',
+                                        Dbcs(0x836A), Dbcs(0x836E), Dbcs(0x815A), 0};
 
 bool JaIsNumeralLike(EngineCharCode code) {
     if (code == 0) return false;
@@ -106,8 +106,8 @@ void JaSegSizeStats(const std::int16_t* values, int count, float* first, float* 
             B += values[i];
     }
     const long L = count - s;
-    const float avg = L > 0 ? static_cast<float>(B) / static_cast<float>(L)
-                            : static_cast<float>(S) / static_cast<float>(s);
+    const float avg =
+        L > 0 ? static_cast<float>(B) / static_cast<float>(L) : static_cast<float>(S) / static_cast<float>(s);
     const int t = static_cast<int>(avg);
     long a = 0, A = 0, b = 0, Bw = 0;
     for (int i = 0; i < count; ++i) {
@@ -315,9 +315,9 @@ void JaClassifyCell(CocrLineContext* c, SegmentCell* cellRecord, int sizeLimit, 
     const bool lowInLine = (sc.box.bottom - lineBox.bottom) * 3 < 2 * BoxHeight(lineBox);
     if (IsDoubleByte(c0)) {
         const std::uint16_t sjis = static_cast<std::uint16_t>(((c0 & 0xFF) << 8) | (c0 >> 8));
-        const bool exempt = std::find(std::begin(kNarrowExempt), std::end(kNarrowExempt), sjis) !=
-                                std::end(kNarrowExempt) ||
-                            sjis == 0x8175 || sjis == 0x8176;
+        const bool exempt =
+            std::find(std::begin(kNarrowExempt), std::end(kNarrowExempt), sjis) != std::end(kNarrowExempt) ||
+            sjis == 0x8175 || sjis == 0x8176;
         if (!exempt && 10 * wc < 7 * hc) p = hc * 150 / wc;
     } else if (c0 == '+') {
         p = 150;
@@ -363,14 +363,16 @@ void JaTallCellNumeralCheck(CocrLineContext* c, SegmentCell* cell) {
 }
 
 void JaPathNumeralCheck(CocrLineContext* c) {
-    if (c->orientation != 0 || (c->readingDirection != 1 && c->readingDirection != 3) || c->bestPathLength <= 5)
+    if (c->orientation != 0 || (c->readingDirection != 1 && c->readingDirection != 3) ||
+        c->bestPathLength <= 5)
         return;
     for (int k = 0; k < c->bestPathLength; ++k) {
         SegmentCell& cell = c->cells[c->bestPath[k]];
         const int h = BoxHeight(cell.box), w = BoxWidth(cell.box);
         if (!(2 * h > c->charSize && 2 * w <= h && h < 3 * w) || cell.cand.count == 0) continue;
         const EngineCharCode top = cell.cand.codes[0];
-        if (top == Dbcs(0x81C7) || top == Dbcs(0x81CA) || top == Dbcs(0x81DC) || top == Dbcs(0x81DD)) continue;
+        if (top == Dbcs(0x81C7) || top == Dbcs(0x81CA) || top == Dbcs(0x81DC) || top == Dbcs(0x81DD))
+            continue;
         SegmentCell copy = cell;
         JocrRecogCellInSet(c, &copy, kJaNumeralLike);
         if (copy.cand.count > 0 && copy.cand.distances[0] < cell.cand.distances[0])

@@ -119,7 +119,8 @@ void JaRuleSplitStrokeCells(CocrLineContext* c) {
         if (code == J(0x8CDC)) {
             split = T >= 4;
         } else if (IsTwo(code)) {
-            split = T > 2 || BoxWidth(cell.box) > BoxHeight(cell.box) || (forward ? h(f) + 1 >= h(l) : h(l) + 1 >= h(f));
+            split = T > 2 || BoxWidth(cell.box) > BoxHeight(cell.box) ||
+                    (forward ? h(f) + 1 >= h(l) : h(l) + 1 >= h(f));
         } else if (code == J(0x8E4F)) {
             if (T > 3) {
                 split = true;
@@ -131,7 +132,8 @@ void JaRuleSplitStrokeCells(CocrLineContext* c) {
                     split = true;
                 else if (h(f) + 2 < h(l))
                     split = false;
-                else if (IsStrokeCode(prev) && BoxHeight(c->cells[c->path[k - 1]].box) + 2 < BoxHeight(cell.box))
+                else if (IsStrokeCode(prev) &&
+                         BoxHeight(c->cells[c->path[k - 1]].box) + 2 < BoxHeight(cell.box))
                     split = true;
                 else
                     split = c->gaps[f] >= c->gaps[f + 1] + 3;
@@ -141,7 +143,8 @@ void JaRuleSplitStrokeCells(CocrLineContext* c) {
                     split = true;
                 else if (h(l) + 2 < h(f))
                     split = false;
-                else if (IsStrokeCode(next) && BoxHeight(c->cells[c->path[k + 1]].box) + 2 < BoxHeight(cell.box))
+                else if (IsStrokeCode(next) &&
+                         BoxHeight(c->cells[c->path[k + 1]].box) + 2 < BoxHeight(cell.box))
                     split = true;
                 else
                     split = c->gaps[f + 1] >= c->gaps[f] + 3;
@@ -183,7 +186,8 @@ void JaRuleVerticalStrokes(CocrLineContext* c) {
                 const PackedRect a = v.cell(i).box, b = v.cell(i + 1).box;
                 const bool contains = b.top >= a.top && b.bottom <= a.bottom;
                 const EngineCharCode nc = v.code(i + 1);
-                stroke = contains && ((IsStrokeCode(nc) && H + 4 <= v.H(i + 1)) || (IsTwo(nc) && H < v.H(i + 1)));
+                stroke =
+                    contains && ((IsStrokeCode(nc) && H + 4 <= v.H(i + 1)) || (IsTwo(nc) && H < v.H(i + 1)));
             }
         } else {
             stroke = 3 * H < 2 * Kh && (2 * W < H || (v.span(i) == 2 && W < H));
@@ -211,7 +215,8 @@ void JaRuleVerticalStrokes(CocrLineContext* c) {
                 v.replace(i, {{s, s}, {v.step(s), v.lastSeg(i)}});
                 for (int t = i; t <= i + 1; ++t) {
                     const EngineCharCode tc = v.code(t);
-                    if ((tc == '-' || tc == '~') && 3 * v.H(t) > 2 * Kh) JaCandListInsert(&v.cell(t).cand, J(0x88EA), 0);
+                    if ((tc == '-' || tc == '~') && 3 * v.H(t) > 2 * Kh)
+                        JaCandListInsert(&v.cell(t).cand, J(0x88EA), 0);
                 }
                 i += 2;
                 continue;
@@ -227,7 +232,8 @@ void JaRuleVerticalStrokes(CocrLineContext* c) {
         int start = i, count = 1;
         for (int j = i - 1; j >= 0; --j) {
             if (!IsStrokeCode(v.code(j)) || v.extent(i, j) > Kw5) break;
-            if (v.has(i + 1) && H + 3 < v.H(j) && !(v.extent(i + 1, j) <= Kw5 && v.H(j) + 1 < v.H(i + 1))) break;
+            if (v.has(i + 1) && H + 3 < v.H(j) && !(v.extent(i + 1, j) <= Kw5 && v.H(j) + 1 < v.H(i + 1)))
+                break;
             if (v.H(j) > 10) ++count;
             start = j;
         }
@@ -243,7 +249,8 @@ void JaRuleVerticalStrokes(CocrLineContext* c) {
             }
         }
         bool merge = true;
-        if (end == start + 1 && v.span(start) == 1 && v.span(end) == 1 && !(v.H(end) > v.H(start) + 2)) merge = false;
+        if (end == start + 1 && v.span(start) == 1 && v.span(end) == 1 && !(v.H(end) > v.H(start) + 2))
+            merge = false;
         if (merge && start > 0) {
             const auto widthOf = [&](int x) {
                 const EngineCharCode xc = v.code(x);
@@ -271,7 +278,8 @@ void JaRuleVerticalStrokes(CocrLineContext* c) {
             const PackedRect mb = v.cell(m).box, qb = c->cells[q].box;
             const int extent = std::max(mb.right, qb.right) - std::min(mb.left, qb.left);
             const int overlap = std::min(mb.top, qb.top) - std::max(mb.bottom, qb.bottom);
-            if (3 * BoxWidth(qb) < 2 * Kw && BoxWidth(qb) < BoxHeight(qb) && extent < Kw5 && (!forward || overlap >= 5))
+            if (3 * BoxWidth(qb) < 2 * Kw && BoxWidth(qb) < BoxHeight(qb) && extent < Kw5 &&
+                (!forward || overlap >= 5))
                 v.replacePair(m, {v.firstSeg(m), q}, {v.step(q), v.lastSeg(m + 1)});
         }
     }
@@ -282,7 +290,8 @@ void JaRuleVerticalStrokes(CocrLineContext* c) {
         const EngineCharCode code = cell.cand.count > 0 ? cell.cand.codes[0] : 0;
         const int H = BoxHeight(cell.box), W = BoxWidth(cell.box);
         if (!(IsStrokeCode(code) || (CellSpan(c, c->path[k]) == 1 && IsTwo(code)))) continue;
-        if (2.0f * static_cast<float>(H) > c->charSize && H < 3 * W) JocrRecogCellInSet(c, &cell, kJaNumeralLike);
+        if (2.0f * static_cast<float>(H) > c->charSize && H < 3 * W)
+            JocrRecogCellInSet(c, &cell, kJaNumeralLike);
     }
 
     const auto box = [&](int k) { return c->cells[c->path[k]].box; };
@@ -306,13 +315,15 @@ void JaRuleVerticalStrokes(CocrLineContext* c) {
         if (i + 1 >= c->pathLength) continue;
         if ((IsStrokeCode(A) && IsTwo(N)) || (IsTwo(A) && IsStrokeCode(N))) {
             const bool taller = forward ? h(i) + 4 <= h(i + 1) : h(i + 1) + 4 <= h(i);
-            if (taller && 14 * uh(i, i + 1) > 10 * pw(i, i + 1) && SegPathMerge(c, i, i + 1, 0) >= 0) continue;
+            if (taller && 14 * uh(i, i + 1) > 10 * pw(i, i + 1) && SegPathMerge(c, i, i + 1, 0) >= 0)
+                continue;
         }
         const std::uint16_t sjis = static_cast<std::uint16_t>(((A & 0xFF) << 8) | (A >> 8));
         if (forward && IsDoubleByte(A) && sjis >= 0x889F && IsStrokeCode(N)) {
             const PackedRect a = box(i);
-            if (BoxWidth(a) < BoxHeight(a) && BoxHeight(a) + 7 <= h(i + 1) && 10 * h(i + 1) < 15 * c->hanziHeight &&
-                10 * pw(i, i + 1) < 14 * h(i + 1) && pw(i, i + 1) < 2 * c->hanziWidth)
+            if (BoxWidth(a) < BoxHeight(a) && BoxHeight(a) + 7 <= h(i + 1) &&
+                10 * h(i + 1) < 15 * c->hanziHeight && 10 * pw(i, i + 1) < 14 * h(i + 1) &&
+                pw(i, i + 1) < 2 * c->hanziWidth)
                 SegPathMerge(c, i, i + 1, 0);
         }
     }
@@ -328,8 +339,9 @@ void JaRuleVerticalStrokes(CocrLineContext* c) {
             const int nextIndex = c->path[i + 1];
             if (3 * BoxWidth(lb) < BoxHeight(lb) && 10 * (box(i + 1).right - lb.left + 1) < 13 * h(i + 1) &&
                 CellSpan(c, nextIndex) + 1 <= kSegMaxSpan) {
-                const std::int16_t cells[] = {static_cast<std::int16_t>(CellIndex(c, f, l - f)),
-                                              static_cast<std::int16_t>(CellIndex(c, l, CellSpan(c, nextIndex) + 1))};
+                const std::int16_t cells[] = {
+                    static_cast<std::int16_t>(CellIndex(c, f, l - f)),
+                    static_cast<std::int16_t>(CellIndex(c, l, CellSpan(c, nextIndex) + 1))};
                 for (std::int16_t x : cells)
                     SegCellEnsureClassified(c, x, static_cast<int>(c->charSize), SEG_MARK_ON_PATH);
                 SegPathReplace(c, i, 2, cells, 2);
@@ -354,7 +366,8 @@ void JaRuleVerticalStrokes(CocrLineContext* c) {
         if (forward && IsTwo(A) && IsEight(B) && 10 * PW < 14 * UH &&
             !(h(i) <= h(i + 1) + 3 && CellSpan(c, c->path[i]) >= 2))
             SegPathMerge(c, i, i + 1, J(0x985A));
-        else if (!forward && IsEight(A) && IsTwo(B) && !(h(i + 1) <= h(i) + 3 && CellSpan(c, c->path[i + 1]) >= 2))
+        else if (!forward && IsEight(A) && IsTwo(B) &&
+                 !(h(i + 1) <= h(i) + 3 && CellSpan(c, c->path[i + 1]) >= 2))
             SegPathMerge(c, i, i + 1, J(0x985A));
     }
 

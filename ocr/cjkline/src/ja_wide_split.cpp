@@ -14,7 +14,8 @@ namespace ocr {
 namespace {
 
 bool InkAt(OcrImage page, int x, int y) {
-    if (page.header == nullptr || x < 0 || y < 0 || x >= page.header->biWidth || y >= std::abs(page.header->biHeight))
+    if (page.header == nullptr || x < 0 || y < 0 || x >= page.header->biWidth ||
+        y >= std::abs(page.header->biHeight))
         return false;
     const std::int64_t stride = DibStride(page.header->biWidth, 1);
     return (page.bits[y * stride + (x >> 3)] & (0x80 >> (x & 7))) == 0;
@@ -139,7 +140,8 @@ void JaRuleSplitWidePrimitive(CocrLineContext* c) {
         const int cutCount = profile != nullptr ? JaProfileCuts(profile, W, H, &cuts) : 0;
         std::free(profile);
         std::vector<SegmentCell> sub(static_cast<std::size_t>(kSegMaxSpan) * std::max(cutCount, 1));
-        const int count = cutCount > 2 ? JaSubSegmentPath(c, box, crop, sub.data(), cuts, cutCount, &pieces) : 0;
+        const int count =
+            cutCount > 2 ? JaSubSegmentPath(c, box, crop, sub.data(), cuts, cutCount, &pieces) : 0;
         std::free(crop);
         const int n = c->segCount, p = CellFirst(c, index), added = count - 1;
         // The segment arrays of the line hold 299 segments at most.
@@ -191,7 +193,8 @@ void JaRuleSplitWidePrimitive(CocrLineContext* c) {
                     fresh.path[length++] = static_cast<std::int16_t>(p + t);
                 continue;
             }
-            fresh.path[length++] = static_cast<std::int16_t>((CellSpan(c, x) - 1) * n2 + renumber(CellFirst(c, x)));
+            fresh.path[length++] =
+                static_cast<std::int16_t>((CellSpan(c, x) - 1) * n2 + renumber(CellFirst(c, x)));
         }
         SegFreeBuffers(c);
         c->cells = fresh.cells;

@@ -90,7 +90,8 @@ void SegPathToNodes(CocrLineContext* c) {
     OcrNode* lastWritten = nullptr;
     for (int k = 0; k < c->pathLength && node != nullptr; ++k, node = node->next) {
         SegCellToNode(PathCell(c, k), node);
-        if (japanese && node->cand.count > 0 && node->cand.codes[0] == Dbcs(0x815A)) node->cand.codes[0] = '0';
+        if (japanese && node->cand.count > 0 && node->cand.codes[0] == Dbcs(0x815A))
+            node->cand.codes[0] = '0';
         lastWritten = node;
     }
     // Each entry covers at least one segment and each segment was one node: the rest are surplus.

@@ -63,8 +63,8 @@ inline void Read(PackedRect box, EngineCharCode code, std::uint16_t distance = 8
 class JaLattice {
   public:
     explicit JaLattice(LinePage& page, int readingDirection = 0, int orientation = 0) {
-        c_.segCount = JaSegCollectPrimitives(page.line(), static_cast<std::uint32_t>(orientation), sizes_, gaps_,
-                                             shapes_, &c_.widthStat, &c_.heightStat, &c_.gapStat);
+        c_.segCount = JaSegCollectPrimitives(page.line(), static_cast<std::uint32_t>(orientation), sizes_,
+                                             gaps_, shapes_, &c_.widthStat, &c_.heightStat, &c_.gapStat);
         const int n = c_.segCount;
         cells_.assign(static_cast<std::size_t>(kSegMaxSpan) * n, SegmentCell{});
         marks_.assign(cells_.size(), 0);

@@ -20,24 +20,24 @@ using jatest::Read;
 using jatest::Script;
 using jatest::ScriptedJaReader;
 
-constexpr EngineCharCode kKa = Dbcs(0x82A9);      // か
-constexpr EngineCharCode kGa = Dbcs(0x82AA);      // が
-constexpr EngineCharCode kBa = Dbcs(0x82CE);      // ば
-constexpr EngineCharCode kPa = Dbcs(0x82CF);      // ぱ
-constexpr EngineCharCode kHa = Dbcs(0x82CD);      // は
-constexpr EngineCharCode kDe = Dbcs(0x82C5);      // で
-constexpr EngineCharCode kSu = Dbcs(0x82B7);      // す
-constexpr EngineCharCode kSun = Dbcs(0x90A1);     // 寸
-constexpr EngineCharCode kCho = Dbcs(0x929A);     // 丁
-constexpr EngineCharCode kYa = Dbcs(0x82E2);      // や
-constexpr EngineCharCode kSmallYa = Dbcs(0x82E1); // ゃ
-constexpr EngineCharCode kKaKata = Dbcs(0x834A);  // カ
-constexpr EngineCharCode kChikara = Dbcs(0x97CD); // 力
-constexpr EngineCharCode kNo = Dbcs(0x82CC);      // の
-constexpr EngineCharCode kNiKata = Dbcs(0x836A);  // ニ
-constexpr EngineCharCode kNiHira = Dbcs(0x82C9);  // に
-constexpr EngineCharCode kSe = Dbcs(0x835A);      // セ
-constexpr EngineCharCode kNichi = Dbcs(0x93FA);   // 日
+constexpr EngineCharCode kKa = Dbcs(0x82A9);       // か
+constexpr EngineCharCode kGa = Dbcs(0x82AA);       // が
+constexpr EngineCharCode kBa = Dbcs(0x82CE);       // ば
+constexpr EngineCharCode kPa = Dbcs(0x82CF);       // ぱ
+constexpr EngineCharCode kHa = Dbcs(0x82CD);       // は
+constexpr EngineCharCode kDe = Dbcs(0x82C5);       // で
+constexpr EngineCharCode kSu = Dbcs(0x82B7);       // す
+constexpr EngineCharCode kSun = Dbcs(0x90A1);      // 寸
+constexpr EngineCharCode kCho = Dbcs(0x929A);      // 丁
+constexpr EngineCharCode kYa = Dbcs(0x82E2);       // や
+constexpr EngineCharCode kSmallYa = Dbcs(0x82E1);  // ゃ
+constexpr EngineCharCode kKaKata = Dbcs(0x834A);   // カ
+constexpr EngineCharCode kChikara = Dbcs(0x97CD);  // 力
+constexpr EngineCharCode kNo = Dbcs(0x82CC);       // の
+constexpr EngineCharCode kNiKata = Dbcs(0x836A);   // ニ
+constexpr EngineCharCode kNiHira = Dbcs(0x82C9);   // に
+constexpr EngineCharCode kSe = Dbcs(0x835A);       // セ
+constexpr EngineCharCode kNichi = Dbcs(0x93FA);    // 日
 constexpr EngineCharCode kEllipsis = Dbcs(0x8163);
 
 // A line of cells side by side, each given as (left, right, top, bottom) and a reading.
@@ -133,7 +133,10 @@ TEST(JaRuleMergeParts, PartPairsAndTriplesByDirection) {
         std::vector<EngineCharCode> expected;
     };
     const Row rows[] = {
-        {"ta then cho, taller than 10/14 of the width", {{10, 30, 50, 10, ta}, {33, 50, 50, 10, cho}}, 0, {machi}},
+        {"ta then cho, taller than 10/14 of the width",
+         {{10, 30, 50, 10, ta}, {33, 50, 50, 10, cho}},
+         0,
+         {machi}},
         {"ta then cho, too wide", {{10, 30, 50, 10, ta}, {33, 69, 50, 10, cho}}, 0, {ta, cho}},
         {"cho then ta in direction 2", {{10, 27, 50, 10, cho}, {30, 50, 50, 10, ta}}, 2, {machi}},
         {"ta then cho in direction 2", {{10, 30, 50, 10, ta}, {33, 50, 50, 10, cho}}, 2, {ta, cho}},
@@ -240,7 +243,9 @@ TEST(JaRuleVerticalStrokes, StrokeRunsOfATurnedLine) {
          3,
          {{0, 3}}},
         {"two bars of one height", {{10, 12, 35, 10, '-'}, {16, 18, 35, 10, '-'}}, 1, {{0, 1}, {1, 1}}},
-        {"a horizontal line", {{10, 12, 29, 10, '-'}, {16, 18, 35, 10, '-'}, {22, 24, 41, 10, '-'}}, 0,
+        {"a horizontal line",
+         {{10, 12, 29, 10, '-'}, {16, 18, 35, 10, '-'}, {22, 24, 41, 10, '-'}},
+         0,
          {{0, 1}, {1, 1}, {2, 1}}},
     };
     for (const Row& r : rows) {
@@ -353,7 +358,8 @@ TEST(JaKanjiWidthRules, JoinsRegroupingAndWholeCells) {
         CellLine line({{10, 60, 50, 10, kNichi, 2500}, {70, 72, 50, 40, 'l'}});
         JaLattice lattice(line.page);
         lattice.UseSingles(41);
-        EXPECT_TRUE(JaCellIsWhole(lattice->cells, lattice->path[0], 30, lattice->segCount, false));  // wide, one segment
+        EXPECT_TRUE(JaCellIsWhole(lattice->cells, lattice->path[0], 30, lattice->segCount,
+                                  false));  // wide, one segment
         EXPECT_FALSE(JaCellIsWhole(lattice->cells, lattice->path[1], 30, lattice->segCount, false));
         lattice->hanziWidth = 0;
         JaRuleRegroupByKanjiWidth(lattice.get());  // no kanji width: nothing
@@ -410,7 +416,8 @@ TEST(JaRuleSplitWidePrimitive, TwoKanjiOnAThinBridgeBecomeTwoSegments) {
     SegSize sizes[kSegMaxSegments];
     std::int16_t gaps[kSegMaxSegments] = {};
     std::uint16_t shapes[kSegMaxSegments] = {};
-    c.segCount = JaSegCollectPrimitives(page.line(), 0, sizes, gaps, shapes, &c.widthStat, &c.heightStat, &c.gapStat);
+    c.segCount =
+        JaSegCollectPrimitives(page.line(), 0, sizes, gaps, shapes, &c.widthStat, &c.heightStat, &c.gapStat);
     ASSERT_TRUE(SegLatticeAlloc(&c, page.line(), c.segCount));
     c.sizes = sizes;
     c.gaps = gaps;
@@ -465,7 +472,8 @@ TEST(JaLookalikePass, ContextSizeEllipsisAndSmallKana) {
         {"sun after a kanji stays", {{10, 40, 50, 10, kNichi}, {44, 74, 50, 10, kSun}}, 0, {kNichi, kSun}},
         {"ya at 81 percent of ka", {{10, 40, 51, 10, kKa}, {44, 70, 43, 10, kYa}}, 0, {kKa, kSmallYa}},
         {"ya at 83 percent of ka", {{10, 40, 51, 10, kKa}, {44, 70, 44, 10, kYa}}, 0, {kKa, kYa}},
-        {"katakana ka between kanji", {{10, 40, 50, 10, kNichi}, {44, 74, 50, 10, kKaKata}, {80, 110, 50, 10, kNichi}},
+        {"katakana ka between kanji",
+         {{10, 40, 50, 10, kNichi}, {44, 74, 50, 10, kKaKata}, {80, 110, 50, 10, kNichi}},
          0,
          {kNichi, kChikara, kNichi}},
         {"katakana ni between katakana stays",
@@ -557,7 +565,8 @@ class RenderedKana : public ::testing::Test {
         std::size_t k = 0;
         for (const ocrrender::BoxRow& b : rendered.boxes) {
             if (b.level != 6 || k >= readings.size()) continue;
-            OcrNode* n = page_.Add(Box(b.left, height - 1 - b.top, b.left + b.width - 1, height - b.top - b.height));
+            OcrNode* n =
+                page_.Add(Box(b.left, height - 1 - b.top, b.left + b.width - 1, height - b.top - b.height));
             n->cand = CharCandidates{};
             for (const Cand& c : readings[k]) {
                 n->cand.codes[n->cand.count] = c.code;
@@ -609,7 +618,9 @@ TEST(LineInsertSpaces, SpacesBetweenAlphanumericWords) {
     };
     // Characters 10 wide, 2 apart; a wide gap is 20.
     const Row rows[] = {
-        {"three alphanumerics", {{10, 19, 40, 20, 'A'}, {40, 49, 40, 20, 'B'}, {70, 79, 40, 20, 'C'}}, {'A', 'B', 'C'}},
+        {"three alphanumerics",
+         {{10, 19, 40, 20, 'A'}, {40, 49, 40, 20, 'B'}, {70, 79, 40, 20, 'C'}},
+         {'A', 'B', 'C'}},
         {"letters, a wide gap, digits",
          {{10, 19, 40, 20, 'A'},
           {22, 31, 40, 20, 'B'},
@@ -660,13 +671,15 @@ TEST(JocrPasses, SwitchOffByNameAndRefuseUnknownNames) {
     ASSERT_EQ(JocrRecogLine(line.page.list(), line.page.line(), 0, 0, 0xD0, 0, line.page.image()), 1);
     // Still off from the first call; the rest run in their order.
     EXPECT_EQ(seen, (std::vector<std::string>{
-                        "PathResegmentPass", "JaRuleAddressDigits", "JaRuleBrackets", "LineStatsPass",
-                        "JaRuleWideMergedCells", "JaRuleSplitDoubleWidth", "JaRuleMergeStrokes", "JaRuleMergeParts",
-                        "JaRuleMergeSmallCells", "JaRuleMergeTallCells", "JaRuleSplitWideNumerals",
-                        "JaRuleShiftBoundary", "JaRulePostalCode", "JaRuleJoinLastPair", "JaRuleNumberField",
-                        "JaRuleVerticalStrokes", "JaRuleDashRuns", "JaRuleKanjiWidthJoin", "JaRuleNarrowPieces",
-                        "JaRuleVoicedMarkJoin", "JaRuleRegroupByKanjiWidth", "JaRuleSymbolRuns",
-                        "JaVoicedMarkPass", "JaKanaScriptPass", "LineInsertSpaces"}));
+                        "PathResegmentPass",     "JaRuleAddressDigits",     "JaRuleBrackets",
+                        "LineStatsPass",         "JaRuleWideMergedCells",   "JaRuleSplitDoubleWidth",
+                        "JaRuleMergeStrokes",    "JaRuleMergeParts",        "JaRuleMergeSmallCells",
+                        "JaRuleMergeTallCells",  "JaRuleSplitWideNumerals", "JaRuleShiftBoundary",
+                        "JaRulePostalCode",      "JaRuleJoinLastPair",      "JaRuleNumberField",
+                        "JaRuleVerticalStrokes", "JaRuleDashRuns",          "JaRuleKanjiWidthJoin",
+                        "JaRuleNarrowPieces",    "JaRuleVoicedMarkJoin",    "JaRuleRegroupByKanjiWidth",
+                        "JaRuleSymbolRuns",      "JaVoicedMarkPass",        "JaKanaScriptPass",
+                        "LineInsertSpaces"}));
     SetJocrPassObserver(nullptr);
     EXPECT_TRUE(JocrSetPassesOff({}, &unknown));
 }
