@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ja_fixture.h"
+#include "langres/langres_services.h"
 #include "ocrcharrec/neighbour_lists.h"
 #include "ocrcore/engine_entry.h"
 #include "testsupport/temp_dir.h"
@@ -249,7 +250,10 @@ TEST(JocrRecogLine, SegmentLimitAndEmptyLine) {
 
 class JaNeighbourList : public ::testing::Test {
   protected:
-    void SetUp() override { OcrSetDataDirectory((dir_.path().string() + "/").c_str()); }
+    void SetUp() override {
+        langres::OcrInstallLangresServices();  // the file mapping
+        OcrSetDataDirectory((dir_.path().string() + "/").c_str());
+    }
     void TearDown() override { JaNeighbourListUnload(); }
     void Write(const std::vector<std::vector<EngineCharCode>>& records) {
         const std::vector<std::uint8_t> bytes = NeighbourListEncode(records);
