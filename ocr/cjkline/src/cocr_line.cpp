@@ -81,31 +81,15 @@ void RulePassesRun(CocrLineContext* c) {
 int CocrRecogLine(OcrNodeList* list, OcrNode* line, int readingDirection, int orientation,
                   std::uint16_t charsetFlags, int variantA, OcrImage page, int variantB, int simplified,
                   int reserved) {
-    if (line == nullptr || line->firstChild == nullptr) return 0;
-    SegSize sizes[kSegMaxSegments];
-    std::int16_t gaps[kSegMaxSegments] = {};
-    std::uint16_t shapes[kSegMaxSegments];
+    SegLineArrays arrays;
     CocrLineContext c{};
-    const std::int16_t n = SegCollectPrimitives(line, static_cast<std::uint32_t>(orientation), sizes, gaps,
-                                                shapes, &c.widthStat, &c.heightStat, &c.gapStat);
-    if (n < 1 || n > kSegMaxSegments - 1) return 0;
-    if (!SegLatticeAlloc(&c, line, n)) return 0;
-    c.sizes = sizes;
-    c.gaps = gaps;
-    c.shapes = shapes;
-    c.segCount = n;
-    c.colonSegment = -1;
-    c.page = page;
-    c.list = list;
-    c.line = line;
-    c.readingDirection = static_cast<std::uint32_t>(readingDirection);
-    c.orientation = static_cast<std::uint32_t>(orientation);
-    c.charsetFlags = charsetFlags;
+    if (!SegLineOpen(&c, &arrays, SegCollectPrimitives, &kCocrLatticeBuild, list, line, readingDirection,
+                     orientation, charsetFlags, page))
+        return 0;
     c.variantB = variantB != 0;
     c.simplified = simplified != 0;
     c.reserved = reserved != 0;
     c.variantA = variantA != 0;
-    c.build = &kCocrLatticeBuild;
 
     if (SegBestPath(&c) == 0) return 0;  // the buffers are gone
     SegPathClassify(&c);

@@ -10,18 +10,11 @@ namespace ocr {
 
 namespace {
 
-EngineCharCode J(unsigned sjis) {
-    return Dbcs(sjis);
-}
-EngineCharCode CodeAt(const CocrLineContext* c, int k) {
-    return k >= 0 && k < c->pathLength ? PathCode(c, k) : 0;
-}
-PackedRect BoxAt(const CocrLineContext* c, int k) {
-    return c->cells[c->path[k]].box;
-}
-int SpanAt(const CocrLineContext* c, int k) {
-    return CellSpan(c, c->path[k]);
-}
+using jocr::BoxAt;
+using jocr::CodeAt;
+using jocr::J;
+using jocr::SpanAt;
+
 int Mid(PackedRect b) {
     return (b.top + b.bottom) / 2;
 }

@@ -10,15 +10,10 @@ namespace ocr {
 
 namespace {
 
-EngineCharCode J(unsigned sjis) {
-    return Dbcs(sjis);
-}
-EngineCharCode CodeAt(const CocrLineContext* c, int k) {
-    return k >= 0 && k < c->pathLength ? PathCode(c, k) : 0;
-}
-PackedRect BoxAt(const CocrLineContext* c, int k) {
-    return c->cells[c->path[k]].box;
-}
+using jocr::BoxAt;
+using jocr::CodeAt;
+using jocr::J;
+
 int DistanceAt(const CocrLineContext* c, int k) {
     const SegmentCell& s = c->cells[c->path[k]];
     return s.cand.count > 0 ? s.cand.distances[0] : 65535;

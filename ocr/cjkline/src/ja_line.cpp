@@ -113,29 +113,13 @@ void JaRulePassesRun(CocrLineContext* c) {
 
 int JocrRecogLine(OcrNodeList* list, OcrNode* line, int readingDirection, int orientation,
                   std::uint16_t charsetFlags, int bit16Flag, OcrImage page) {
-    if (line == nullptr || line->firstChild == nullptr) return 0;
-    SegSize sizes[kSegMaxSegments];
-    std::int16_t gaps[kSegMaxSegments] = {};
-    std::uint16_t shapes[kSegMaxSegments];
+    SegLineArrays arrays;
     JocrLineContext c{};
-    const std::int16_t n = JaSegCollectPrimitives(line, static_cast<std::uint32_t>(orientation), sizes, gaps,
-                                                  shapes, &c.widthStat, &c.heightStat, &c.gapStat);
-    if (n < 1 || n > kSegMaxSegments - 1) return 0;
-    if (!SegLatticeAlloc(&c, line, n)) return 0;
-    c.sizes = sizes;
-    c.gaps = gaps;
-    c.shapes = shapes;
-    c.segCount = n;
-    c.colonSegment = -1;
-    c.page = page;
-    c.list = list;
-    c.line = line;
-    c.readingDirection = static_cast<std::uint32_t>(readingDirection);
-    c.orientation = static_cast<std::uint32_t>(orientation);
-    c.charsetFlags = charsetFlags;
+    if (!SegLineOpen(&c, &arrays, JaSegCollectPrimitives, &kJocrLatticeBuild, list, line, readingDirection,
+                     orientation, charsetFlags, page))
+        return 0;
     c.variantA = bit16Flag != 0;
     c.verticalReading = (readingDirection == 1 || readingDirection == 3) && orientation == 0;
-    c.build = &kJocrLatticeBuild;
 
     SegBestPath(&c);  // without memory for the second grouping the first one stands
     SegPathClassify(&c);

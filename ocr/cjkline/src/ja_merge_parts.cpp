@@ -11,13 +11,11 @@ namespace ocr {
 
 namespace {
 
+using jocr::J;
+
 constexpr EngineCharCode kGrave = 0x60;
 constexpr EngineCharCode kBackslash = 0x5C;
 constexpr EngineCharCode kTradeMark = 0x99;
-
-EngineCharCode J(unsigned sjis) {
-    return Dbcs(sjis);
-}
 
 struct Part {
     const SegmentCell* cell = nullptr;

@@ -11,20 +11,13 @@ namespace ocr {
 
 namespace {
 
+using jocr::CellAt;
+using jocr::CodeAt;
+using jocr::J;
+using jocr::SpanAt;
+
 constexpr std::uint16_t kJaDigitList[] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 0};
 
-EngineCharCode J(unsigned sjis) {
-    return Dbcs(sjis);
-}
-EngineCharCode CodeAt(const CocrLineContext* c, int k) {
-    return k >= 0 && k < c->pathLength ? PathCode(c, k) : 0;
-}
-SegmentCell& CellAt(CocrLineContext* c, int k) {
-    return c->cells[c->path[k]];
-}
-int SpanAt(const CocrLineContext* c, int k) {
-    return CellSpan(c, c->path[k]);
-}
 bool IsKeyword(EngineCharCode code) {
     return code == J(0x81A7) || code == J(0x8841);
 }

@@ -12,6 +12,8 @@ namespace ocr {
 
 namespace {
 
+using jocr::CodeAt;
+
 // Sorted by Shift-JIS value: characters whose glyph falls apart side by side, and one above the other.
 constexpr std::uint16_t kMultiPieceHorizontal[] = {0x82A2, 0x836E, 0x836F, 0x8370, 0x838A, 0x838B,
                                                    0x88F8, 0x89BB, 0x8B8C, 0x8BA9, 0x8C50, 0x8F42,
@@ -22,9 +24,6 @@ std::uint16_t Sjis(EngineCharCode code) {
     return static_cast<std::uint16_t>(((code & 0xFF) << 8) | (code >> 8));
 }
 
-EngineCharCode CodeAt(const CocrLineContext* c, int entry) {
-    return entry >= 0 && entry < c->pathLength ? PathCode(c, entry) : 0;
-}
 bool Double(std::uint16_t type) {
     return (type & 0x100) != 0;
 }

@@ -13,15 +13,9 @@ namespace ocr {
 
 namespace {
 
-EngineCharCode CodeAt(const CocrLineContext* c, int entry) {
-    return entry >= 0 && entry < c->pathLength ? PathCode(c, entry) : 0;
-}
-const SegmentCell& CellAt(const CocrLineContext* c, int entry) {
-    return c->cells[c->path[entry]];
-}
-int SpanAt(const CocrLineContext* c, int entry) {
-    return CellSpan(c, c->path[entry]);
-}
+using jocr::CellAt;
+using jocr::CodeAt;
+using jocr::SpanAt;
 
 bool ZeroLike(EngineCharCode code) {
     return code == '0' || code == 'O' || code == 'o';

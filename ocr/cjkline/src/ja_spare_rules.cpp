@@ -9,12 +9,8 @@ namespace ocr {
 
 namespace {
 
-EngineCharCode CodeAt(const CocrLineContext* c, int k) {
-    return k >= 0 && k < c->pathLength ? PathCode(c, k) : 0;
-}
-PackedRect BoxAt(const CocrLineContext* c, int k) {
-    return c->cells[c->path[k]].box;
-}
+using jocr::BoxAt;
+using jocr::CodeAt;
 
 }  // namespace
 

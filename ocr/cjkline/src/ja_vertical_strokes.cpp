@@ -12,9 +12,8 @@ namespace ocr {
 
 namespace {
 
-EngineCharCode J(unsigned sjis) {
-    return Dbcs(sjis);
-}
+using jocr::J;
+
 bool IsStrokeCode(EngineCharCode code) {
     return code == J(0x88EA) || code == '-';
 }

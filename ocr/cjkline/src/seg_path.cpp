@@ -83,6 +83,28 @@ bool SegLatticeAlloc(CocrLineContext* c, const OcrNode* line, int n) {
     return true;
 }
 
+bool SegLineOpen(CocrLineContext* c, SegLineArrays* a, SegCollector collect, const LatticeBuild* build,
+                 OcrNodeList* list, OcrNode* line, int readingDirection, int orientation,
+                 std::uint16_t charsetFlags, OcrImage page) {
+    if (line == nullptr || line->firstChild == nullptr) return false;
+    const std::int16_t n = collect(line, static_cast<std::uint32_t>(orientation), a->sizes, a->gaps,
+                                   a->shapes, &c->widthStat, &c->heightStat, &c->gapStat);
+    if (n < 1 || n > kSegMaxSegments - 1 || !SegLatticeAlloc(c, line, n)) return false;
+    c->sizes = a->sizes;
+    c->gaps = a->gaps;
+    c->shapes = a->shapes;
+    c->segCount = n;
+    c->colonSegment = -1;
+    c->page = page;
+    c->list = list;
+    c->line = line;
+    c->readingDirection = static_cast<std::uint32_t>(readingDirection);
+    c->orientation = static_cast<std::uint32_t>(orientation);
+    c->charsetFlags = charsetFlags;
+    c->build = build;
+    return true;
+}
+
 void SegFreeBuffers(CocrLineContext* c) {
     std::free(c->cells);
     std::free(c->marks);

@@ -59,51 +59,13 @@ inline void Read(PackedRect box, EngineCharCode code, std::uint16_t distance = 8
     Script::Get().Set(box.left, box.right, {{code, distance}});
 }
 
-// The context of a line as JocrRecogLine sets it up, for running one step or pass at a time.
-class JaLattice {
+// The context of a Japanese line as JocrRecogLine sets it up.
+class JaLattice : public cjktest::BasicLattice<JocrLineContext> {
   public:
-    explicit JaLattice(LinePage& page, int readingDirection = 0, int orientation = 0) {
-        c_.segCount = JaSegCollectPrimitives(page.line(), static_cast<std::uint32_t>(orientation), sizes_,
-                                             gaps_, shapes_, &c_.widthStat, &c_.heightStat, &c_.gapStat);
-        const int n = c_.segCount;
-        cells_.assign(static_cast<std::size_t>(kSegMaxSpan) * n, SegmentCell{});
-        marks_.assign(cells_.size(), 0);
-        best_.assign(static_cast<std::size_t>(n), 0);
-        path_.assign(static_cast<std::size_t>(n) + 8, 0);
-        int i = 0;
-        for (OcrNode* node = page.line()->firstChild; node != nullptr && i < n; node = node->next, ++i) {
-            cells_[i].box = node->box;
-            cells_[i].boxExtra = node->tag;
-        }
-        c_.sizes = sizes_;
-        c_.gaps = gaps_;
-        c_.shapes = shapes_;
-        c_.cells = cells_.data();
-        c_.marks = marks_.data();
-        c_.bestPath = best_.data();
-        c_.path = path_.data();
-        c_.colonSegment = -1;
-        c_.page = page.image();
-        c_.list = page.list();
-        c_.line = page.line();
-        c_.readingDirection = static_cast<std::uint32_t>(readingDirection);
-        c_.orientation = static_cast<std::uint32_t>(orientation);
+    explicit JaLattice(LinePage& page, int readingDirection = 0, int orientation = 0)
+        : BasicLattice(page, JaSegCollectPrimitives, &kJocrLatticeBuild, readingDirection, orientation) {
         c_.charsetFlags = 0xD0;
         c_.verticalReading = (readingDirection == 1 || readingDirection == 3) && orientation == 0;
-        c_.build = &kJocrLatticeBuild;
-    }
-    JocrLineContext* operator->() { return &c_; }
-    JocrLineContext* get() { return &c_; }
-
-    // A path of (first segment, span) entries, every cell read and on the path.
-    void UsePath(const std::vector<std::pair<int, int>>& entries, float charSize) {
-        c_.charSize = charSize;
-        c_.pathLength = 0;
-        for (auto [first, span] : entries) {
-            const int cell = CellIndex(&c_, first, span);
-            SegCellEnsureClassified(&c_, cell, static_cast<int>(charSize), SEG_MARK_ON_PATH);
-            c_.path[c_.pathLength++] = static_cast<std::int16_t>(cell);
-        }
     }
     // Every segment a cell of its own.
     void UseSingles(float charSize) {
@@ -112,28 +74,6 @@ class JaLattice {
             entries.emplace_back(k, 1);
         UsePath(entries, charSize);
     }
-    std::vector<std::pair<int, int>> Entries() const {
-        std::vector<std::pair<int, int>> out;
-        for (int k = 0; k < c_.pathLength; ++k)
-            out.emplace_back(CellFirst(&c_, c_.path[k]), CellSpan(&c_, c_.path[k]));
-        return out;
-    }
-    std::vector<EngineCharCode> Codes() const {
-        std::vector<EngineCharCode> out;
-        for (int k = 0; k < c_.pathLength; ++k)
-            out.push_back(PathCode(&c_, k));
-        return out;
-    }
-
-  private:
-    JocrLineContext c_{};
-    SegSize sizes_[kSegMaxSegments]{};
-    std::int16_t gaps_[kSegMaxSegments]{};
-    std::uint16_t shapes_[kSegMaxSegments]{};
-    std::vector<SegmentCell> cells_;
-    std::vector<std::uint16_t> marks_;
-    std::vector<std::int16_t> best_;
-    std::vector<std::int16_t> path_;
 };
 
 }  // namespace ocr::jatest

@@ -126,12 +126,15 @@ class LinePage {
     OcrNode* line_ = nullptr;
 };
 
-// The context of a line as the recognizer sets it up, for running one step or pass at a time.
-class Lattice {
+// The context of a line as a recognizer sets it up, for running one step or pass at a time: segments
+// measured by `collect`, cells read by `build`.
+template <typename Context>
+class BasicLattice {
   public:
-    Lattice(LinePage& page, bool simplified, int readingDirection = 0, int orientation = 0) {
-        c_.segCount = SegCollectPrimitives(page.line(), static_cast<std::uint32_t>(orientation), sizes_,
-                                           gaps_, shapes_, &c_.widthStat, &c_.heightStat, &c_.gapStat);
+    BasicLattice(LinePage& page, SegCollector collect, const LatticeBuild* build, int readingDirection,
+                 int orientation) {
+        c_.segCount = collect(page.line(), static_cast<std::uint32_t>(orientation), sizes_, gaps_, shapes_,
+                              &c_.widthStat, &c_.heightStat, &c_.gapStat);
         const int n = c_.segCount;
         cells_.assign(static_cast<std::size_t>(kSegMaxSpan) * n, SegmentCell{});
         marks_.assign(cells_.size(), 0);
@@ -155,12 +158,10 @@ class Lattice {
         c_.line = page.line();
         c_.readingDirection = static_cast<std::uint32_t>(readingDirection);
         c_.orientation = static_cast<std::uint32_t>(orientation);
-        c_.charsetFlags = simplified ? 0x20 : 0x10;
-        c_.simplified = simplified;
-        c_.build = &kCocrLatticeBuild;
+        c_.build = build;
     }
-    CocrLineContext* operator->() { return &c_; }
-    CocrLineContext* get() { return &c_; }
+    Context* operator->() { return &c_; }
+    Context* get() { return &c_; }
 
     // Puts a path of (first segment, span) entries in place, every cell read and marked as on the path.
     void UsePath(const std::vector<std::pair<int, int>>& entries, float charSize) {
@@ -186,8 +187,10 @@ class Lattice {
         return out;
     }
 
+  protected:
+    Context c_{};
+
   private:
-    CocrLineContext c_{};
     SegSize sizes_[kSegMaxSegments]{};
     std::int16_t gaps_[kSegMaxSegments]{};
     std::uint16_t shapes_[kSegMaxSegments]{};
@@ -195,6 +198,16 @@ class Lattice {
     std::vector<std::uint16_t> marks_;
     std::vector<std::int16_t> best_;
     std::vector<std::int16_t> path_;
+};
+
+// A Chinese line.
+class Lattice : public BasicLattice<CocrLineContext> {
+  public:
+    Lattice(LinePage& page, bool simplified, int readingDirection = 0, int orientation = 0)
+        : BasicLattice(page, SegCollectPrimitives, &kCocrLatticeBuild, readingDirection, orientation) {
+        c_.charsetFlags = simplified ? 0x20 : 0x10;
+        c_.simplified = simplified;
+    }
 };
 
 }  // namespace ocr::cjktest

@@ -29,6 +29,29 @@ inline const JocrLineContext* AsJocr(const CocrLineContext* c) {
     return static_cast<const JocrLineContext*>(c);
 }
 
+// Access to the cell list that the passes share: a Shift-JIS code as the engine holds it, and the code
+// (0 past either end), cell, box and span at a list position.
+namespace jocr {
+inline EngineCharCode J(unsigned sjis) {
+    return Dbcs(sjis);
+}
+inline EngineCharCode CodeAt(const CocrLineContext* c, int k) {
+    return k >= 0 && k < c->pathLength ? PathCode(c, k) : 0;
+}
+inline SegmentCell& CellAt(CocrLineContext* c, int k) {
+    return c->cells[c->path[k]];
+}
+inline const SegmentCell& CellAt(const CocrLineContext* c, int k) {
+    return c->cells[c->path[k]];
+}
+inline PackedRect BoxAt(const CocrLineContext* c, int k) {
+    return c->cells[c->path[k]].box;
+}
+inline int SpanAt(const CocrLineContext* c, int k) {
+    return CellSpan(c, c->path[k]);
+}
+}  // namespace jocr
+
 // 1 when the line was read, 0 when it was left as it was (no segments, 300 or more, no memory).
 int JocrRecogLine(OcrNodeList* list, OcrNode* line, int readingDirection, int orientation,
                   std::uint16_t charsetFlags, int bit16Flag, OcrImage page);

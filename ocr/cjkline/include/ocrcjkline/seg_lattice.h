@@ -168,6 +168,21 @@ int SegPathMerge(CocrLineContext* context, int i, int j, EngineCharCode code);
 void SegPathReplace(CocrLineContext* context, int from, int removed, const std::int16_t* cells, int count);
 // Classifies the cell when its mark is 0 or 1 (scoring on, no neighbour) and marks it `mark`.
 void SegCellEnsureClassified(CocrLineContext* context, int cell, int size, std::uint16_t mark);
+// The per-segment arrays of one line, on the recognizer's stack.
+struct SegLineArrays {
+    SegSize sizes[kSegMaxSegments];
+    std::int16_t gaps[kSegMaxSegments] = {};
+    std::uint16_t shapes[kSegMaxSegments];
+};
+// A build's segment measure: SegCollectPrimitives or the Japanese one.
+using SegCollector = std::int16_t (*)(const OcrNode* line, std::uint32_t orientation, SegSize* sizes,
+                                      std::int16_t* gaps, std::uint16_t* shapes, SegSizeStat* widthStat,
+                                      SegSizeStat* heightStat, SegSizeStat* gapStat);
+// Measures the line's segments, allocates its lattice and fills the context's shared fields; false (nothing
+// allocated) for a line of no segments or of 300 and more, or when memory is short.
+bool SegLineOpen(CocrLineContext* context, SegLineArrays* arrays, SegCollector collect,
+                 const LatticeBuild* build, OcrNodeList* list, OcrNode* line, int readingDirection,
+                 int orientation, std::uint16_t charsetFlags, OcrImage page);
 // Allocates the zeroed lattice of n segments (cells, marks, best path, path) and gives each segment's span-1
 // cell the box and tag of its character node; false (nothing kept) when memory is short.
 bool SegLatticeAlloc(CocrLineContext* context, const OcrNode* line, int n);
