@@ -29,7 +29,7 @@ std::vector<RunWord> collect(ComponentRecord* group, const char* separators, boo
         const char c = g->space ? ' ' : static_cast<char>(g->candidates[0] & 0xFF);
         const bool last = !g->next;
         const bool separator = c != 0 && std::strchr(separators, c);
-        if (!separator || (lastJoins && last && c != '-')) {
+        if (!separator || (lastJoins && last && c != '-' && !g->space)) {
             current.glyphs.push_back(g);
             current.text += c;
             if (!last) continue;
