@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "alphaline/second_words.h"
 #include "alphaline/word_lists.h"
 #include "alphaline/word_suggestions.h"
-#include "alphaline/second_words.h"
 #include "alphaline_ce/ce_build.h"
 #include "alphaline_ce/ce_word_passes.h"
 #include "alphaline_cyrillic/cyrillic_build.h"
@@ -128,7 +128,6 @@ void BM_IsLexiconWordCentral(benchmark::State& state) {
 }
 BENCHMARK(BM_IsLexiconWordCentral)->Arg(3)->Arg(7);
 
-
 // The second-generation suggestion search on an unlisted 12-letter Central European word full of
 // look-alikes (three one-for-one changes, each retried with every rewrite: the widest search), and a whole
 // Russian line through the Cyrillic build with its word passes. The repetitions' maximum is the worst time.
@@ -149,7 +148,8 @@ void BM_SuggestWordsCentral(benchmark::State& state) {
 BENCHMARK(BM_SuggestWordsCentral)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
-    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+    ->ComputeStatistics("max",
+                        [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
 
 void BM_RecognizeTextLineCyrillic(benchmark::State& state) {
     langres::OcrSetDataDirectory(ALPHALINE_BENCH_DATA_DIR);
@@ -167,6 +167,7 @@ void BM_RecognizeTextLineCyrillic(benchmark::State& state) {
 BENCHMARK(BM_RecognizeTextLineCyrillic)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
-    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+    ->ComputeStatistics("max",
+                        [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
 
 }  // namespace

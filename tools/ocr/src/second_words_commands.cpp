@@ -83,7 +83,8 @@ StartedBuild start(int id) {
     }
     if (id == 17) {
         cyrillic::AcquireLineRecognizer();
-        return {&cyrillic::BuildTables(), &cyrillic::State(), &cyrillic::WordSpec(), &cyrillic::ReleaseLineRecognizer};
+        return {&cyrillic::BuildTables(), &cyrillic::State(), &cyrillic::WordSpec(),
+                &cyrillic::ReleaseLineRecognizer};
     }
     if (id == 25) {
         greek::AcquireLineRecognizer();
@@ -158,7 +159,8 @@ int suggestCommand(const Args& args) {
         }
         alphaline::WordSuggestion list[alphaline::kMaxSuggestions] = {};
         std::int32_t count = 0;
-        const std::int32_t result = alphaline::SuggestSecondWords(&context, *build.words, w.c_str(), list, &count);
+        const std::int32_t result =
+            alphaline::SuggestSecondWords(&context, *build.words, w.c_str(), list, &count);
         std::cout << args[i] << " " << result << "\n";
         for (int k = 0; k < count; ++k) {
             std::cout << utf8Of(list[k].text, id) << " " << static_cast<std::int32_t>(list[k].score);

@@ -38,8 +38,7 @@ using namespace ocrlangdata;
 struct Options {
     std::string out, fixture, hunspell = "/usr/share/hunspell",
                               rime = "/usr/share/rime-data/luna_pinyin.dict.yaml",
-                              mecab = "/usr/share/mecab/dic/ipadic", grammar,
-                              scowl = "/usr/share/dict/scowl";
+                              mecab = "/usr/share/mecab/dic/ipadic", grammar, scowl = "/usr/share/dict/scowl";
     // Where the English inflections left out are listed (word, stem), when given.
     std::string inflections;
 };
@@ -339,7 +338,8 @@ struct Builder {
             fill(words, l.file, l.dictionary, l.forms && !greek);
             if (greek) {
                 const std::vector<std::u32string> english = englishWords();
-                if (english.empty()) std::cerr << "ocrlangdata: no English words in " << opt.scowl << " (scowl)\n";
+                if (english.empty())
+                    std::cerr << "ocrlangdata: no English words in " << opt.scowl << " (scowl)\n";
                 for (const auto& w : english)
                     words.addForm(w);
                 unmunchForms(dic(l.dictionary), aff(l.dictionary),

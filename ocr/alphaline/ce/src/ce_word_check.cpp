@@ -3,7 +3,6 @@
 
 #include "alphaline_ce/ce_build.h"
 
-
 namespace alphaline::ce {
 
 const char kRelaxedCorrectionCodes[] =

@@ -54,10 +54,10 @@ TEST_F(CentralWordPasses, OneSubstitutionPerFourLettersUpToThree) {
         bool found;
     };
     const Case cases[] = {
-        {"ooaaaaa", "aaaaaaa", false},          // 7 letters: one change
-        {"ooaaaaaa", "aaaaaaaa", true},         // 8 letters: two
-        {"oooaaaaaaaa", "aaaaaaaaaaa", false},  // 11 letters: two
-        {"oooaaaaaaaaa", "aaaaaaaaaaaa", true},  // 12 letters: three
+        {"ooaaaaa", "aaaaaaa", false},            // 7 letters: one change
+        {"ooaaaaaa", "aaaaaaaa", true},           // 8 letters: two
+        {"oooaaaaaaaa", "aaaaaaaaaaa", false},    // 11 letters: two
+        {"oooaaaaaaaaa", "aaaaaaaaaaaa", true},   // 12 letters: three
         {"ooooaaaaaaaa", "aaaaaaaaaaaa", false},  // never more than three
     };
     for (const Case& c : cases) {
@@ -112,8 +112,8 @@ TEST_F(CentralWordPasses, ListedWordsTakeTheCaseOfMostLetters) {
         const char* read;
         const char* after;
     };
-    const Case cases[] = {{"ABcD", "ABCD"}, {"HeLlo", "Hello"}, {"hELLo", "HELLO"}, {"aBcDe", "aBcDe"},
-                          {"ABc", "ABc"}};
+    const Case cases[] = {
+        {"ABcD", "ABCD"}, {"HeLlo", "Hello"}, {"hELLo", "HELLO"}, {"aBcDe", "aBcDe"}, {"ABc", "ABc"}};
     for (const Case& c : cases) {
         resetLine();
         central(2, {"abcd", "hello", "abc", "abcde"});
@@ -133,7 +133,9 @@ TEST_F(CentralWordPasses, ACapitalBeyondAsciiBetweenSmallLettersIsLowered) {
     add('\x8C', {{'\x8C', 1000}, {'\x9C', 1100}});  // Ś, ś second
     add('a', {});
     ce::NormalizeLetterCase(args());
-    EXPECT_EQ(text(), "a\x9C" "a");
+    EXPECT_EQ(text(),
+              "a\x9C"
+              "a");
 }
 
 TEST_F(CentralWordPasses, ACaseChangeWithAWideGapGetsASpace) {

@@ -3,7 +3,6 @@
 // split of run-together words.
 #include <cstdlib>
 #include <string>
-#include <string>
 #include <vector>
 
 #include "alphaline/classifier.h"
@@ -18,7 +17,14 @@ namespace {
 constexpr std::uint16_t kFirstOwn = 94;
 constexpr std::uint8_t kSmall = 3, kCapital = 5, kSymbol = 16;
 
-enum class Kind : std::uint8_t { kLatinAmbiguous, kLatinSure, kDigit, kCyrillicAmbiguous, kCyrillicSure, kSeparator };
+enum class Kind : std::uint8_t {
+    kLatinAmbiguous,
+    kLatinSure,
+    kDigit,
+    kCyrillicAmbiguous,
+    kCyrillicSure,
+    kSeparator
+};
 enum class Decision : std::uint8_t { kLatin, kCyrillic, kCyrillicDigits, kDigitLike };
 
 std::uint8_t codeOf(const Profile& p, const ComponentRecord* g) {
@@ -103,7 +109,8 @@ void ResolveCyrillicLookAlikes(const SecondPassArgs& a) {
         else if (k >= kFirstOwn)
             kinds[i] = HasCyrillicLookAlike(c) ? Kind::kCyrillicAmbiguous : Kind::kCyrillicSure;
         else
-            kinds[i] = HasCyrillicLookAlike(c) || (c == 'l' && i > 0 && softSign(static_cast<std::uint8_t>(text[i - 1]))) ||
+            kinds[i] = HasCyrillicLookAlike(c) ||
+                               (c == 'l' && i > 0 && softSign(static_cast<std::uint8_t>(text[i - 1]))) ||
                                (i == N - 1 && g->xMax == lastColumn)
                            ? Kind::kLatinAmbiguous
                            : Kind::kLatinSure;
@@ -167,7 +174,8 @@ void ResolveCyrillicLookAlikes(const SecondPassArgs& a) {
             // An all-digit-like run keeps its digits, as a Latin run does.
             if (d == Decision::kLatin || d == Decision::kDigitLike) {
                 rewritten[k] = latin[k];
-            } else if (d == Decision::kCyrillicDigits && (text[k] == '0' || text[k] == '3' || text[k] == '6') &&
+            } else if (d == Decision::kCyrillicDigits &&
+                       (text[k] == '0' || text[k] == '3' || text[k] == '6') &&
                        (k == i || isAsciiByte(text[k - 1])) && (k + 1 == j || isAsciiByte(text[k + 1]))) {
                 rewritten[k] = text[k];
             } else {
@@ -213,11 +221,6 @@ void ResolveCyrillicLookAlikes(const SecondPassArgs& a) {
 
 namespace {
 
-std::uint8_t typeOf(const LineRecognitionContext* context, const ComponentRecord* g) {
-    if (!g || g->space || g->candidateCount == 0 || g->candidates[0] >= context->profile->classCount) return 0;
-    return context->state->classType[g->candidates[0]];
-}
-
 // Ё with ё, А-Я with а-я (32 apart); ASCII letters 26 apart.
 int partnerOf(const LineRecognitionContext* context, std::uint16_t k) {
     if (k < 26) return k + 26;
@@ -237,13 +240,13 @@ int partnerAt(const ComponentRecord* g, int partner, int last) {
 }
 
 bool smallLetter(const LineRecognitionContext* c, const ComponentRecord* g) {
-    return typeOf(c, g) == kSmall;
+    return ClassTypeOf(c, g) == kSmall;
 }
 bool capitalLetter(const LineRecognitionContext* c, const ComponentRecord* g) {
-    return typeOf(c, g) == kCapital;
+    return ClassTypeOf(c, g) == kCapital;
 }
 bool symbol(const LineRecognitionContext* c, const ComponentRecord* g) {
-    return typeOf(c, g) == kSymbol;
+    return ClassTypeOf(c, g) == kSymbol;
 }
 bool wordStartBefore(const LineRecognitionContext* c, const ComponentRecord* P) {
     return !P || P->space || symbol(c, P);
@@ -313,7 +316,8 @@ void NormalizeCyrillicLetterCase(const SecondPassArgs& a) {
         const std::uint16_t k = g->candidates[0];
         const std::uint8_t c = codeOf(p, g);
         static constexpr char kReference[] = "adeghmquADEFGNQRUY2345689\xC0\xC1\xC5\xE0\xE1\xE5";
-        const bool reference = c && std::char_traits<char>::find(kReference, sizeof kReference - 1, static_cast<char>(c));
+        const bool reference =
+            c && std::char_traits<char>::find(kReference, sizeof kReference - 1, static_cast<char>(c));
         if (reference && g->distances[0] < 1800) {
             if (p.shapeFlags[k] & 0x2) {
                 xSum += g->height();
@@ -350,7 +354,8 @@ void NormalizeCyrillicLetterCase(const SecondPassArgs& a) {
             const std::int64_t m = mSum / mCount;
             for (ComponentRecord* g = a.group->firstChild; g && g->next; g = g->next) {
                 ComponentRecord* n = g->next;
-                if (!isLetter(g) || !isLetter(n) || g->distances[0] >= 2700 || n->distances[0] >= 2700) continue;
+                if (!isLetter(g) || !isLetter(n) || g->distances[0] >= 2700 || n->distances[0] >= 2700)
+                    continue;
                 const int h1 = g->height(), h2 = n->height();
                 if (!(h1 * 3 > 2 * m && h1 < 2 * m && h2 * 3 > 2 * m && h2 < 2 * m)) continue;
                 const int lo = h1 < h2 ? h1 : h2;
@@ -373,7 +378,8 @@ void NormalizeCyrillicLetterCase(const SecondPassArgs& a) {
     const std::int64_t big = xh > 0 && th == 0 ? xh * 12 / 10 : th >= 1 ? th * 9 / 10 : 0;
     if (lim > 0) {
         for (ComponentRecord* g = a.group->firstChild; g; g = g->next) {
-            if (g->space || g->candidateCount < 2 || g->candidates[0] < kFirstOwn || g->candidates[0] >= p.classCount)
+            if (g->space || g->candidateCount < 2 || g->candidates[0] < kFirstOwn ||
+                g->candidates[0] >= p.classCount)
                 continue;
             const std::uint16_t k = g->candidates[0];
             if (!caseBySize || !caseBySize[k]) continue;
@@ -391,7 +397,8 @@ void NormalizeCyrillicLetterCase(const SecondPassArgs& a) {
                     move = true;
                 } else if (c == 0xC4 || c == 0xD0 || c == 0xD3 || c == 0xD6 || c == 0xD9) {
                     if (wordStartBefore(context, P) && nPresent)
-                        move = N->height() <= lim && N->height() * 4 >= 3 * xh && std::abs(g->yMax - N->yMax) * 10 <= lim;
+                        move = N->height() <= lim && N->height() * 4 >= 3 * xh &&
+                               std::abs(g->yMax - N->yMax) * 10 <= lim;
                     else if (P && isLetter(P) && wordStartBefore(context, P->previous) &&
                              (!N || N->space || symbol(context, N)))
                         move = P->height() > big && std::abs(g->yMax - P->yMax) * 10 > 2 * lim;

@@ -10,183 +10,157 @@ namespace alphaline::cyrillic {
 
 namespace {
 
-constexpr MisreadEntry kCode21[] = {
-    {"AA", "M"},
-    {"LU", "W"},
-    {"LU", "w"},
-    {"TT", "n"},
-    {"cl", "d"},
-    {"ct", "a"},
-    {"ct", "d"},
-    {"ff", "H"},
-    {"fi", "6"},
-    {"fi", "A"},
-    {"fi", "h"},
-    {"fl", "A"},
-    {"fl", "H"},
-    {"fr", "h"},
-    {"ft", "h"},
-    {"ft", "A"},
-    {"in", "m"},
-    {"ir", "u"},
-    {"le", "k"},
-    {"li", "U"},
-    {"ll", "D"},
-    {"ll", "n"},
-    {"il", "U"},
-    {"lj", "U"},
-    {"ll", "U"},
-    {"ln", "m"},
-    {"ni", "m"},
-    {"nn", "m"},
-    {"re", "m"},
-    {"ri", "n"},
-    {"rn", "m"},
-    {"ro", "m"},
-    {"rt", "n"},
-    {"ru", "m"},
-    {"ti", "U"},
-    {"tl", "d"},
-    {"tt", "u"},
-    {"ur", "w"},
-    {"\xCB""\xC0", "\xCC"},
-    {"\xD2""\xCE", "\xDE"},
-    {"\xD2""\xD2", "\xCF"},
-    {"\xE0""\xEB", "\xCC"},
-    {"\xE0""\xEB", "\xEC"},
-    {"\xE5""\xF0", "\xF4"},
-    {"\xE8""\xF1", "\xF8"},
-    {"\xEA""\xF2", "\xFE"},
-    {"\xF2""\xEE", "\xFE"},
-    {"\xF2""\xF2", "\xEF"},
-    {nullptr, nullptr}};  // 48 entries
+constexpr MisreadEntry kCode21[] = {{"AA", "M"},
+                                    {"LU", "W"},
+                                    {"LU", "w"},
+                                    {"TT", "n"},
+                                    {"cl", "d"},
+                                    {"ct", "a"},
+                                    {"ct", "d"},
+                                    {"ff", "H"},
+                                    {"fi", "6"},
+                                    {"fi", "A"},
+                                    {"fi", "h"},
+                                    {"fl", "A"},
+                                    {"fl", "H"},
+                                    {"fr", "h"},
+                                    {"ft", "h"},
+                                    {"ft", "A"},
+                                    {"in", "m"},
+                                    {"ir", "u"},
+                                    {"le", "k"},
+                                    {"li", "U"},
+                                    {"ll", "D"},
+                                    {"ll", "n"},
+                                    {"il", "U"},
+                                    {"lj", "U"},
+                                    {"ll", "U"},
+                                    {"ln", "m"},
+                                    {"ni", "m"},
+                                    {"nn", "m"},
+                                    {"re", "m"},
+                                    {"ri", "n"},
+                                    {"rn", "m"},
+                                    {"ro", "m"},
+                                    {"rt", "n"},
+                                    {"ru", "m"},
+                                    {"ti", "U"},
+                                    {"tl", "d"},
+                                    {"tt", "u"},
+                                    {"ur", "w"},
+                                    {"\xCB"
+                                     "\xC0",
+                                     "\xCC"},
+                                    {"\xD2"
+                                     "\xCE",
+                                     "\xDE"},
+                                    {"\xD2"
+                                     "\xD2",
+                                     "\xCF"},
+                                    {"\xE0"
+                                     "\xEB",
+                                     "\xCC"},
+                                    {"\xE0"
+                                     "\xEB",
+                                     "\xEC"},
+                                    {"\xE5"
+                                     "\xF0",
+                                     "\xF4"},
+                                    {"\xE8"
+                                     "\xF1",
+                                     "\xF8"},
+                                    {"\xEA"
+                                     "\xF2",
+                                     "\xFE"},
+                                    {"\xF2"
+                                     "\xEE",
+                                     "\xFE"},
+                                    {"\xF2"
+                                     "\xF2",
+                                     "\xEF"},
+                                    {nullptr, nullptr}};  // 48 entries
 
-constexpr MisreadEntry kCode12[] = {
-    {"N", "IV"},
-    {"N", "lv"},
-    {"d", "ci"},
-    {"d", "cl"},
-    {"h", "ll"},
-    {"h", "lr"},
-    {"m", "in"},
-    {"m", "ln"},
-    {"m", "nr"},
-    {"m", "nz"},
-    {"m", "rn"},
-    {"n", "ii"},
-    {"n", "ri"},
-    {"n", "lt"},
-    {"v", "\x5C""/"},
-    {"w", "vv"},
-    {"\xD4", "I\xC4"},
-    {"\xD8", "LU"},
-    {"\xD8", "UI"},
-    {"\xD8", "I\xEE"},
-    {"\xE6", "\xFD""\xEA"},
-    {"\xE6", ")\xEA"},
-    {"\xE8", "ll"},
-    {"\xEB", "JI"},
-    {"\xEB", "J\xD2"},
-    {"\xEB", "J\xF2"},
-    {"\xF2", "\xE3""\xEF"},
-    {"\xF4", "\xF1""\xF0"},
-    {"\xF8", "\xE3""\xE8"},
-    {nullptr, nullptr}};  // 29 entries
+constexpr MisreadEntry kCode12[] = {{"N", "IV"},
+                                    {"N", "lv"},
+                                    {"d", "ci"},
+                                    {"d", "cl"},
+                                    {"h", "ll"},
+                                    {"h", "lr"},
+                                    {"m", "in"},
+                                    {"m", "ln"},
+                                    {"m", "nr"},
+                                    {"m", "nz"},
+                                    {"m", "rn"},
+                                    {"n", "ii"},
+                                    {"n", "ri"},
+                                    {"n", "lt"},
+                                    {"v",
+                                     "\x5C"
+                                     "/"},
+                                    {"w", "vv"},
+                                    {"\xD4", "I\xC4"},
+                                    {"\xD8", "LU"},
+                                    {"\xD8", "UI"},
+                                    {"\xD8", "I\xEE"},
+                                    {"\xE6",
+                                     "\xFD"
+                                     "\xEA"},
+                                    {"\xE6", ")\xEA"},
+                                    {"\xE8", "ll"},
+                                    {"\xEB", "JI"},
+                                    {"\xEB", "J\xD2"},
+                                    {"\xEB", "J\xF2"},
+                                    {"\xF2",
+                                     "\xE3"
+                                     "\xEF"},
+                                    {"\xF4",
+                                     "\xF1"
+                                     "\xF0"},
+                                    {"\xF8",
+                                     "\xE3"
+                                     "\xE8"},
+                                    {nullptr, nullptr}};  // 29 entries
 
-constexpr MisreadEntry kCode13[] = {
-    {"m", "iii"},
-    {nullptr, nullptr}};  // 1 entries
+constexpr MisreadEntry kCode13[] = {{"m", "iii"}, {nullptr, nullptr}};  // 1 entries
 
-constexpr MisreadEntry kCode31[] = {
-    {"ffi", "m"},
-    {nullptr, nullptr}};  // 1 entries
+constexpr MisreadEntry kCode31[] = {{"ffi", "m"}, {nullptr, nullptr}};  // 1 entries
 
-constexpr MisreadEntry kCode22[] = {
-    {"Li", "Ij"},
-    {"on", "(m"},
-    {"on", "cm"},
-    {"on", "rm"},
-    {"fu", "hl"},
-    {"fu", "ht"},
-    {"fu", "hJ"},
-    {"kl", "ld"},
-    {"kt", "ld"},
-    {"rm", "nn"},
-    {"ur", "lu"},
-    {"\xEA""\xF2", "l\xE0"},
-    {"\xEB""\xEE", "\xF2""\xFE"},
-    {nullptr, nullptr}};  // 13 entries
+constexpr MisreadEntry kCode22[] = {{"Li", "Ij"},
+                                    {"on", "(m"},
+                                    {"on", "cm"},
+                                    {"on", "rm"},
+                                    {"fu", "hl"},
+                                    {"fu", "ht"},
+                                    {"fu", "hJ"},
+                                    {"kl", "ld"},
+                                    {"kt", "ld"},
+                                    {"rm", "nn"},
+                                    {"ur", "lu"},
+                                    {"\xEA"
+                                     "\xF2",
+                                     "l\xE0"},
+                                    {"\xEB"
+                                     "\xEE",
+                                     "\xF2"
+                                     "\xFE"},
+                                    {nullptr, nullptr}};  // 13 entries
 
-constexpr MisreadEntry kCode23[] = {
-    {"ww", "vwv"},
-    {nullptr, nullptr}};  // 1 entries
+constexpr MisreadEntry kCode23[] = {{"ww", "vwv"}, {nullptr, nullptr}};  // 1 entries
 
 constexpr MisreadEntry kCode11[] = {
-    {"A", "R"},
-    {"F", "E"},
-    {"G", "a"},
-    {"H", "M"},
-    {"I", "l"},
-    {"a", "o"},
-    {"a", "O"},
-    {"b", "h"},
-    {"c", "o"},
-    {"e", "c"},
-    {"e", "o"},
-    {"f", "E"},
-    {"f", "l"},
-    {"f", "t"},
-    {"g", "y"},
-    {"g", "9"},
-    {"i", "J"},
-    {"i", "j"},
-    {"i", "l"},
-    {"j", "i"},
-    {"l", "I"},
-    {"l", "J"},
-    {"l", "i"},
-    {"l", "j"},
-    {"l", "1"},
-    {"n", "o"},
-    {"o", "n"},
-    {"o", "u"},
-    {"o", "v"},
-    {"r", "l"},
-    {"s", "5"},
-    {"t", "f"},
-    {"t", "r"},
-    {"u", "v"},
-    {"u", "o"},
-    {"v", "y"},
-    {"y", "v"},
-    {"\xC0", "\xCB"},
-    {"\xC4", "\xC0"},
-    {"\xC4", "\xCB"},
-    {"\xC7", "\xDD"},
-    {"\xC8", "U"},
-    {"\xC8", "\xCD"},
-    {"\xC9", "\xC8"},
-    {"\xCB", "\xCF"},
-    {"\xCD", "\xC8"},
-    {"\xE0", "\xCE"},
-    {"\xE0", "\xEE"},
-    {"\xE1", "\xFC"},
-    {"\xE3", "\xF6"},
-    {"\xE4", "d"},
-    {"\xE4", "\xEB"},
-    {"\xE4", "\xFC"},
-    {"\xE6", "\xEA"},
-    {"\xE7", "\xFD"},
-    {"\xE8", "\xED"},
-    {"\xE8", "\xEF"},
-    {"\xE9", "\xE8"},
-    {"\xEB", "\xEF"},
-    {"\xED", "\xE8"},
-    {"\xE5", "\xF1"},
-    {"\xEE", "q"},
-    {"\xF1", "\xEE"},
-    {"\xF2", "\xE3"},
-    {"\xFC", "\xFA"},
+    {"A", "R"},        {"F", "E"},       {"G", "a"},       {"H", "M"},       {"I", "l"},
+    {"a", "o"},        {"a", "O"},       {"b", "h"},       {"c", "o"},       {"e", "c"},
+    {"e", "o"},        {"f", "E"},       {"f", "l"},       {"f", "t"},       {"g", "y"},
+    {"g", "9"},        {"i", "J"},       {"i", "j"},       {"i", "l"},       {"j", "i"},
+    {"l", "I"},        {"l", "J"},       {"l", "i"},       {"l", "j"},       {"l", "1"},
+    {"n", "o"},        {"o", "n"},       {"o", "u"},       {"o", "v"},       {"r", "l"},
+    {"s", "5"},        {"t", "f"},       {"t", "r"},       {"u", "v"},       {"u", "o"},
+    {"v", "y"},        {"y", "v"},       {"\xC0", "\xCB"}, {"\xC4", "\xC0"}, {"\xC4", "\xCB"},
+    {"\xC7", "\xDD"},  {"\xC8", "U"},    {"\xC8", "\xCD"}, {"\xC9", "\xC8"}, {"\xCB", "\xCF"},
+    {"\xCD", "\xC8"},  {"\xE0", "\xCE"}, {"\xE0", "\xEE"}, {"\xE1", "\xFC"}, {"\xE3", "\xF6"},
+    {"\xE4", "d"},     {"\xE4", "\xEB"}, {"\xE4", "\xFC"}, {"\xE6", "\xEA"}, {"\xE7", "\xFD"},
+    {"\xE8", "\xED"},  {"\xE8", "\xEF"}, {"\xE9", "\xE8"}, {"\xEB", "\xEF"}, {"\xED", "\xE8"},
+    {"\xE5", "\xF1"},  {"\xEE", "q"},    {"\xF1", "\xEE"}, {"\xF2", "\xE3"}, {"\xFC", "\xFA"},
     {nullptr, nullptr}};  // 65 entries
 
 constexpr ConfusionTable kMultiTables[] = {{21, kCode21}, {12, kCode12}, {13, kCode13},
@@ -240,33 +214,88 @@ int MapLatinToCyrillic(const char* s, char* d) {
     for (; *s; ++s, ++d) {
         std::uint8_t c;
         switch (*s) {
-            case '0': case 'O': c = 0xCE; break;
-            case '3': c = 0xC7; break;
-            case '6': c = 0xE1; break;
-            case 'A': c = 0xC0; break;
-            case 'B': c = 0xC2; break;
-            case 'C': c = 0xD1; break;
-            case 'D': c = 0xC4; break;
-            case 'E': c = 0xC5; break;
-            case 'H': c = 0xCD; break;
-            case 'K': c = 0xCA; break;
-            case 'M': c = 0xCC; break;
-            case 'P': c = 0xD0; break;
-            case 'T': case 'm': c = 0xD2; break;
-            case 'X': c = 0xD5; break;
-            case 'a': c = 0xE0; break;
-            case 'b': c = 0xDC; break;
-            case 'c': c = 0xF1; break;
-            case 'e': c = 0xE5; break;
-            case 'k': c = 0xEA; break;
-            case 'n': c = 0xEF; break;
-            case 'o': c = 0xEE; break;
-            case 'p': c = 0xF0; break;
-            case 'r': c = 0xE3; break;
-            case 'u': c = 0xC8; break;
-            case 'x': c = 0xF5; break;
-            case 'y': c = 0xF3; break;
-            default: c = static_cast<std::uint8_t>(*s);
+            case '0':
+            case 'O':
+                c = 0xCE;
+                break;
+            case '3':
+                c = 0xC7;
+                break;
+            case '6':
+                c = 0xE1;
+                break;
+            case 'A':
+                c = 0xC0;
+                break;
+            case 'B':
+                c = 0xC2;
+                break;
+            case 'C':
+                c = 0xD1;
+                break;
+            case 'D':
+                c = 0xC4;
+                break;
+            case 'E':
+                c = 0xC5;
+                break;
+            case 'H':
+                c = 0xCD;
+                break;
+            case 'K':
+                c = 0xCA;
+                break;
+            case 'M':
+                c = 0xCC;
+                break;
+            case 'P':
+                c = 0xD0;
+                break;
+            case 'T':
+            case 'm':
+                c = 0xD2;
+                break;
+            case 'X':
+                c = 0xD5;
+                break;
+            case 'a':
+                c = 0xE0;
+                break;
+            case 'b':
+                c = 0xDC;
+                break;
+            case 'c':
+                c = 0xF1;
+                break;
+            case 'e':
+                c = 0xE5;
+                break;
+            case 'k':
+                c = 0xEA;
+                break;
+            case 'n':
+                c = 0xEF;
+                break;
+            case 'o':
+                c = 0xEE;
+                break;
+            case 'p':
+                c = 0xF0;
+                break;
+            case 'r':
+                c = 0xE3;
+                break;
+            case 'u':
+                c = 0xC8;
+                break;
+            case 'x':
+                c = 0xF5;
+                break;
+            case 'y':
+                c = 0xF3;
+                break;
+            default:
+                c = static_cast<std::uint8_t>(*s);
         }
         *d = static_cast<char>(c);
     }
@@ -278,33 +307,95 @@ int MapCyrillicToLatin(const char* s, char* d) {
     for (; *s; ++s, ++d) {
         char c;
         switch (static_cast<std::uint8_t>(*s)) {
-            case 0xC0: c = 'A'; break;
-            case 0xC2: case 0xE2: c = 'B'; break;
-            case 0xC4: c = 'D'; break;
-            case 0xC5: c = 'E'; break;
-            case 0xC7: case 0xE7: c = '3'; break;
-            case 0xC8: case 0xE8: c = 'u'; break;
-            case 0xCA: c = 'K'; break;
-            case 0xCC: case 0xEC: c = 'M'; break;
-            case 0xCD: case 0xED: c = 'H'; break;
-            case 0xCE: c = 'O'; break;
-            case 0xCF: case 0xEF: c = 'n'; break;
-            case 0xD0: c = 'P'; break;
-            case 0xD1: c = 'C'; break;
-            case 0xD2: case 0xF2: c = 'T'; break;
-            case 0xD3: case 0xF3: c = 'y'; break;
-            case 0xD5: c = 'X'; break;
-            case 0xDC: case 0xFC: c = 'b'; break;
-            case 0xE0: c = 'a'; break;
-            case 0xE1: c = '6'; break;
-            case 0xE3: c = 'r'; break;
-            case 0xE5: c = 'e'; break;
-            case 0xEA: c = 'k'; break;
-            case 0xEE: c = 'o'; break;
-            case 0xF0: c = 'p'; break;
-            case 0xF1: c = 'c'; break;
-            case 0xF5: c = 'x'; break;
-            default: c = *s;
+            case 0xC0:
+                c = 'A';
+                break;
+            case 0xC2:
+            case 0xE2:
+                c = 'B';
+                break;
+            case 0xC4:
+                c = 'D';
+                break;
+            case 0xC5:
+                c = 'E';
+                break;
+            case 0xC7:
+            case 0xE7:
+                c = '3';
+                break;
+            case 0xC8:
+            case 0xE8:
+                c = 'u';
+                break;
+            case 0xCA:
+                c = 'K';
+                break;
+            case 0xCC:
+            case 0xEC:
+                c = 'M';
+                break;
+            case 0xCD:
+            case 0xED:
+                c = 'H';
+                break;
+            case 0xCE:
+                c = 'O';
+                break;
+            case 0xCF:
+            case 0xEF:
+                c = 'n';
+                break;
+            case 0xD0:
+                c = 'P';
+                break;
+            case 0xD1:
+                c = 'C';
+                break;
+            case 0xD2:
+            case 0xF2:
+                c = 'T';
+                break;
+            case 0xD3:
+            case 0xF3:
+                c = 'y';
+                break;
+            case 0xD5:
+                c = 'X';
+                break;
+            case 0xDC:
+            case 0xFC:
+                c = 'b';
+                break;
+            case 0xE0:
+                c = 'a';
+                break;
+            case 0xE1:
+                c = '6';
+                break;
+            case 0xE3:
+                c = 'r';
+                break;
+            case 0xE5:
+                c = 'e';
+                break;
+            case 0xEA:
+                c = 'k';
+                break;
+            case 0xEE:
+                c = 'o';
+                break;
+            case 0xF0:
+                c = 'p';
+                break;
+            case 0xF1:
+                c = 'c';
+                break;
+            case 0xF5:
+                c = 'x';
+                break;
+            default:
+                c = *s;
         }
         *d = c;
     }

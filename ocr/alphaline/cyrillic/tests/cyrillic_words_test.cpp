@@ -49,7 +49,9 @@ TEST_F(CyrillicWords, ADigitAmongCyrillicLettersTakesItsLetter) {
     resetLine();
     word("ab0");
     cyrillic::ResolveCyrillicLookAlikes(args());
-    EXPECT_EQ(text(), "\xE0\xDC" "0");
+    EXPECT_EQ(text(),
+              "\xE0\xDC"
+              "0");
 }
 
 TEST_F(CyrillicWords, SpecialSuggestionsAndTheThreeWayCut) {
@@ -77,7 +79,7 @@ TEST_F(CyrillicWords, SpecialSuggestionsAndTheThreeWayCut) {
 TEST_F(CyrillicWords, AShortCapitalKaBecomesSmall) {
     cyrillicBuild({});
     add('\xCA', {{'\xCA', 900}, {'\xEA', 1000}}, 2, 8, 0, 10);  // К, 11 rows
-    add('\xE0', {}, 2, 8, 0, 9);                                 // а, 10 rows: the x-height
+    add('\xE0', {}, 2, 8, 0, 9);                                // а, 10 rows: the x-height
     add('\xE0', {}, 2, 8, 0, 9);
     cyrillic::NormalizeCyrillicLetterCase(args());
     EXPECT_EQ(text(), "\xEA\xE0\xE0");

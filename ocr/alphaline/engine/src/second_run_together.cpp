@@ -47,8 +47,9 @@ bool insertSpaceBefore(ComponentPool* pool, ComponentRecord* right) {
     ComponentRecord* left = right->previous;
     std::int16_t x0 = static_cast<std::int16_t>(right->xMin - 1);
     if (left && left->xMax + 1 < x0) x0 = static_cast<std::int16_t>(left->xMax + 1);
-    ComponentRecord* s = AddComponent(pool, right->parent, left, right,
-                                      Box{x0, right->yMax, static_cast<std::int16_t>(right->xMin - 1), right->yMin});
+    ComponentRecord* s =
+        AddComponent(pool, right->parent, left, right,
+                     Box{x0, right->yMax, static_cast<std::int16_t>(right->xMin - 1), right->yMin});
     if (!s) return false;
     s->space = 1;
     return true;
@@ -93,7 +94,8 @@ void SplitSecondRunTogetherWords(const LineRecognitionContext* context, Componen
         if (!((italic && widest > 0) || widest >= 2)) continue;
         const std::string head = w.text.substr(0, static_cast<std::size_t>(j + 1));
         const std::string tail = w.text.substr(static_cast<std::size_t>(j + 1));
-        if (static_cast<int>(head.size()) > rules.partLongest || static_cast<int>(tail.size()) > rules.partLongest)
+        if (static_cast<int>(head.size()) > rules.partLongest ||
+            static_cast<int>(tail.size()) > rules.partLongest)
             continue;
         if (rules.centralRefusals) {
             if (w.index == 0 && head.size() < 4 && tail.size() < 4) continue;

@@ -44,6 +44,12 @@ std::uint16_t classOf(const LineRecognitionContext* context, char code) {
 
 }  // namespace
 
+std::uint8_t ClassTypeOf(const LineRecognitionContext* context, const ComponentRecord* g) {
+    if (!g || g->space || g->candidateCount == 0 || g->candidates[0] >= context->profile->classCount)
+        return 0;
+    return context->state->classType[g->candidates[0]];
+}
+
 void TakeClassFirst(ComponentRecord* g, std::uint16_t k, bool keepDistance) {
     const int n = g->candidateCount < kCandidateLimit ? g->candidateCount : kCandidateLimit;
     if (n == 0) return;
@@ -63,7 +69,8 @@ std::int32_t SuggestWordsByConfusion(const LineRecognitionContext* context, cons
     const std::string w = word;
     const int n = static_cast<int>(w.size());
     if (n < 2 || n > spec.suggestLongest) return 0;
-    std::vector<std::vector<Alternative>> multi(static_cast<std::size_t>(n)), single(static_cast<std::size_t>(n));
+    std::vector<std::vector<Alternative>> multi(static_cast<std::size_t>(n)),
+        single(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         for (int t = 0; t < spec.multiTableCount; ++t)
             for (const MisreadEntry* e = spec.multiTables[t].entries; e && e->replacement; ++e) {
@@ -116,7 +123,8 @@ std::int32_t SuggestWordsByConfusion(const LineRecognitionContext* context, cons
                             const std::string r = rewrite(c, i, a);
                             if (!listedBySpec(context, spec, r)) continue;
                             edits[k] = {static_cast<std::uint16_t>(i), a.code};
-                            InsertSuggestion(list, count, r.c_str(), 3 * k, edits, static_cast<std::int16_t>(k + 1));
+                            InsertSuggestion(list, count, r.c_str(), 3 * k, edits,
+                                             static_cast<std::int16_t>(k + 1));
                         }
                 }
                 int j = k - 1;
@@ -142,7 +150,8 @@ std::int32_t SuggestSecondWords(const LineRecognitionContext* context, const Sec
     }
     SuggestWordsByConfusion(context, spec, word, list, count);
     if (*count == 1 && list[0].score == 0) return 1;
-    if (spec.answers == SuggestAnswers::kCyrillic && spec.special && spec.special(word, list, count)) return 1;
+    if (spec.answers == SuggestAnswers::kCyrillic && spec.special && spec.special(word, list, count))
+        return 1;
     if (*count > 0) return 2;
     return central ? -3 : -1;
 }
@@ -306,7 +315,8 @@ void CorrectWordsBySuggestions(const LineRecognitionContext* context, const Seco
             if (spec.eitherListedStops && answers[0] != 0 && answers[1] != 0)
                 for (int f = 0; f < formCount && chosen < 0; ++f)
                     if (answers[f] == 1 || answers[f] == 2) chosen = f;
-            if (chosen >= 0) ApplySuggestionEdits(context, pool, first, length, lists[chosen * kMaxSuggestions]);
+            if (chosen >= 0)
+                ApplySuggestionEdits(context, pool, first, length, lists[chosen * kMaxSuggestions]);
             std::free(lists);
         }
         g = resume;

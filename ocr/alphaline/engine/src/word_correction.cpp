@@ -104,8 +104,8 @@ std::uint16_t margin(const LineRecognitionContext* context, const ComponentRecor
 bool doubtfulShape(const Profile& p, const ComponentRecord* g, std::uint16_t k) {
     const std::uint8_t* relaxed =
         p.passes && p.passes->relaxedCorrection ? p.passes->relaxedCorrection : p.ambiguousShape;
-    return (k < p.classCount && relaxed[k]) || (g->zoneFlags & 0x40) || is(p, k, '5') ||
-           is(p, k, '6') || is(p, k, '8');
+    return (k < p.classCount && relaxed[k]) || (g->zoneFlags & 0x40) || is(p, k, '5') || is(p, k, '6') ||
+           is(p, k, '8');
 }
 
 }  // namespace
@@ -193,8 +193,8 @@ void CorrectWordsByLexicon(ComponentRecord* line, ComponentPool*, LineRecognitio
         if (p.words && p.words->lookup) {
             if (p.words->lookup(context, word) != -1) continue;
         } else if (p.words && p.words->isListed ? p.words->isListed(context, word) != 0
-            : alnum                      ? LookupPlainWord(context->state->lists, word, 0) != -1
-                                         : IsLexiconWord(context->state->lists, subLanguage, word) != 0)
+                   : alnum                      ? LookupPlainWord(context->state->lists, word, 0) != -1
+                           : IsLexiconWord(context->state->lists, subLanguage, word) != 0)
             continue;
         bool corrected = false;
         ComponentRecord* g = first;

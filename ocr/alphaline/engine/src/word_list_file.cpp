@@ -62,7 +62,8 @@ std::uint8_t AsciiLower(std::uint8_t b) {
 }
 
 std::int16_t SearchWordList(const langres::MappedSlot& slot, const char* word, int shortest, int longest,
-                            std::uint8_t (*queryFold)(std::uint8_t), std::uint8_t (*compareFold)(std::uint8_t)) {
+                            std::uint8_t (*queryFold)(std::uint8_t),
+                            std::uint8_t (*compareFold)(std::uint8_t)) {
     if (!slot.mapped()) return -2;
     std::uint8_t query[kWordListLongest + 1];
     int L = 0;
@@ -74,6 +75,7 @@ std::int16_t SearchWordList(const langres::MappedSlot& slot, const char* word, i
     if (L < shortest) return -2;
     const WordRun run = WordListRun(slot, L);
     if (run.count <= 0) return -2;
+    // The middle is taken in 32 bits: a 16-bit sum overflows past 16,384 words.
     std::int32_t low = 0, high = run.count - 1;
     while (low <= high) {
         const std::int32_t middle = (low + high) / 2;

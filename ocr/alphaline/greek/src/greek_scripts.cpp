@@ -17,8 +17,16 @@ namespace {
 constexpr std::uint16_t kFirstGreek = 94, kFirstGuillemet = 163;
 constexpr std::uint8_t kSmall = 3, kCapital = 5, kSymbol = 16;
 
-enum class Kind : std::uint8_t { kLatinAmbiguous, kLatinSure, kLatinUnsure, kDigit, kGreekAmbiguous, kGreekSure,
-                                 kGreekUnsure, kSeparator };
+enum class Kind : std::uint8_t {
+    kLatinAmbiguous,
+    kLatinSure,
+    kLatinUnsure,
+    kDigit,
+    kGreekAmbiguous,
+    kGreekSure,
+    kGreekUnsure,
+    kSeparator
+};
 enum class Decision : std::uint8_t { kLatin, kGreek, kDigits, kGreekLetters, kUndecided };
 
 std::uint8_t codeOf(const Profile& p, const ComponentRecord* g) {
@@ -64,9 +72,11 @@ void cutInTwo(const SecondPassArgs& a, ComponentRecord* g) {
     if (leftWidth >= w) return;
     auto* left = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(leftWidth) * h));
     auto* right = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(w - leftWidth) * h));
-    ComponentRecord* n = left && right ? AddComponent(a.pool, g->parent, g->previous, g,
-                                                       Box{g->xMin, g->yMax, static_cast<std::int16_t>(g->xMin + leftWidth - 1), g->yMin})
-                                       : nullptr;
+    ComponentRecord* n =
+        left && right
+            ? AddComponent(a.pool, g->parent, g->previous, g,
+                           Box{g->xMin, g->yMax, static_cast<std::int16_t>(g->xMin + leftWidth - 1), g->yMin})
+            : nullptr;
     if (!n) {
         std::free(left);
         std::free(right);
@@ -74,7 +84,8 @@ void cutInTwo(const SecondPassArgs& a, ComponentRecord* g) {
     }
     for (int y = 0; y < h; ++y) {
         std::memcpy(left + y * leftWidth, g->bitmap + y * w, static_cast<std::size_t>(leftWidth));
-        std::memcpy(right + y * (w - leftWidth), g->bitmap + y * w + leftWidth, static_cast<std::size_t>(w - leftWidth));
+        std::memcpy(right + y * (w - leftWidth), g->bitmap + y * w + leftWidth,
+                    static_cast<std::size_t>(w - leftWidth));
     }
     std::free(g->bitmap);
     g->bitmap = right;
@@ -147,7 +158,8 @@ void ResolveMixedScriptWords(const SecondPassArgs& a) {
         } else {
             const std::string l(latin.data() + r.start, latin.data() + r.end);
             const std::string gk(greek.data() + r.start, greek.data() + r.end);
-            const bool lf = LookupLexiconWord(list, l.c_str()) == 1, gf = LookupLexiconWord(list, gk.c_str()) == 1;
+            const bool lf = LookupLexiconWord(list, l.c_str()) == 1,
+                       gf = LookupLexiconWord(list, gk.c_str()) == 1;
             bool decided = false;
             if (!(lf && gf)) {
                 if (lf) {
@@ -227,11 +239,6 @@ void ResolveMixedScriptWords(const SecondPassArgs& a) {
 
 namespace {
 
-std::uint8_t typeOf(const LineRecognitionContext* context, const ComponentRecord* g) {
-    if (!g || g->space || g->candidateCount == 0 || g->candidates[0] >= context->profile->classCount) return 0;
-    return context->state->classType[g->candidates[0]];
-}
-
 // Case partners: Α..Ρ with α..ρ, Σ..Ϊ with σ..ϊ, Υ with γ; ς has none.
 int partnerOf(const LineRecognitionContext* context, std::uint16_t k) {
     const Profile& p = *context->profile;
@@ -301,23 +308,24 @@ void NormalizeGreekLetterCase(const SecondPassArgs& a) {
         if (c >= 0xE1 && c <= 0xFA && c != 0xF2) {
             if ((dp > 1599 && d0 * 13 <= dp * 10) || !N || N->space) continue;
             if (P && !P->space) {
-                move = typeOf(context, P) == kCapital && typeOf(context, N) == kCapital;
+                move = ClassTypeOf(context, P) == kCapital && ClassTypeOf(context, N) == kCapital;
             } else {
                 const ComponentRecord* NN = N->next;
-                if (typeOf(context, N) == kCapital && NN && typeOf(context, NN) == kCapital)
+                if (ClassTypeOf(context, N) == kCapital && NN && ClassTypeOf(context, NN) == kCapital)
                     move = true;
-                else if (typeOf(context, N) != kSymbol && c != 0xE8)
+                else if (ClassTypeOf(context, N) != kSymbol && c != 0xE8)
                     move = (g->yMax - N->yMax) * 6 > g->height();
             }
         } else if (c >= 0xC1 && c <= 0xDA) {
             if ((dp > 1599 && d0 * 14 <= dp * 10) || !P || P->space) continue;
-            const std::uint8_t tp = typeOf(context, P);
+            const std::uint8_t tp = ClassTypeOf(context, P);
             if (N && !N->space) {
                 const ComponentRecord* NN = N->next;
-                const std::uint8_t tn = typeOf(context, N);
+                const std::uint8_t tn = ClassTypeOf(context, N);
                 move = (tp == kSmall && tn == kSmall) ||
                        ((tp == kCapital || tp == kSymbol) && tn == kSmall && NN &&
-                        (NN->space || typeOf(context, NN) == kSmall || typeOf(context, NN) == kSymbol));
+                        (NN->space || ClassTypeOf(context, NN) == kSmall ||
+                         ClassTypeOf(context, NN) == kSymbol));
             } else {
                 move = tp == kSmall || (c == 0xC9 && tp == kCapital && (P->yMax - g->yMax) * 5 > P->height());
             }

@@ -27,7 +27,8 @@ TEST_F(GreekWords, GreekToLatinReadsLettersByTheirNeighbours) {
         const char* greek;
         const char* latin;
     };
-    const Case cases[] = {{"\xC1\xC3\xC1", "ATA"}, {"\xE1\xC9", "al"}, {"\xC1\xC9", "AI"}, {"\xE1\xD4", "ar"}};
+    const Case cases[] = {
+        {"\xC1\xC3\xC1", "ATA"}, {"\xE1\xC9", "al"}, {"\xC1\xC9", "AI"}, {"\xE1\xD4", "ar"}};
     for (const Case& c : cases) {
         char out[8];
         greek::MapGreekToLatin(c.greek, out);
@@ -63,7 +64,9 @@ TEST_F(GreekWords, ALatinWInAGreekRunIsCutInTwo) {
     ComponentRecord* w = add('w', {{'w', 900}}, 2, 12);
     paint(w, {{0, 0, 11, 19}});
     add('\xEB', {});
-    script([](const std::uint8_t*, int, int) { return std::vector<std::pair<char, std::uint16_t>>{{'v', 800}}; });
+    script([](const std::uint8_t*, int, int) {
+        return std::vector<std::pair<char, std::uint16_t>>{{'v', 800}};
+    });
     greek::ResolveMixedScriptWords(args());
     EXPECT_EQ(text(), "\xEB\xED\xED\xEB");  // λννλ
     ASSERT_EQ(count(), 4);

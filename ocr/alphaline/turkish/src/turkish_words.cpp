@@ -30,11 +30,6 @@ int wordPartner(const LineRecognitionContext*, std::uint16_t k) {
     return -1;
 }
 
-std::uint8_t typeOf(const LineRecognitionContext* context, const ComponentRecord* g) {
-    if (!g || g->space || g->candidateCount == 0 || g->candidates[0] >= context->profile->classCount) return 0;
-    return context->state->classType[g->candidates[0]];
-}
-
 // The partner's place among candidates 1 and 2, or -1.
 int partnerAt(const ComponentRecord* g, std::uint16_t partner) {
     for (int i = 1; i <= 2 && i < g->candidateCount; ++i)
@@ -49,8 +44,8 @@ void caseByNeighbours(const LineRecognitionContext* context, ComponentRecord* gr
         if (g->space || g->candidateCount < 2) continue;
         const std::uint16_t c = g->candidates[0];
         const bool capital = (c >= kOwnCapital && c < kOwnSmall && c != kOwnCapital + 1);
-        const bool small = (c >= kOwnSmall && c < kOwnSmall + 6 && c != kOwnSmall + 1 && c != kOwnSmall + 4) ||
-                           c == kSmallI;
+        const bool small =
+            (c >= kOwnSmall && c < kOwnSmall + 6 && c != kOwnSmall + 1 && c != kOwnSmall + 4) || c == kSmallI;
         if (!capital && !small) continue;
         std::uint16_t partner;
         if (capital)
@@ -67,20 +62,22 @@ void caseByNeighbours(const LineRecognitionContext* context, ComponentRecord* gr
         bool move = false;
         if (capital) {
             if (!(dp * 10 < d0 * 14 || dp < 1600)) continue;
-            const std::uint8_t tp = typeOf(context, P), tn = typeOf(context, N);
+            const std::uint8_t tp = ClassTypeOf(context, P), tn = ClassTypeOf(context, N);
             if (pWord && nWord && tp == kSmall && tn == kSmall)
                 move = true;
             else if (pWord && nWord && (tp == kCapital || tp == kSymbol) && tn == kSmall && after &&
-                     (after->space || typeOf(context, after) == kSmall || typeOf(context, after) == kSymbol))
+                     (after->space || ClassTypeOf(context, after) == kSmall ||
+                      ClassTypeOf(context, after) == kSymbol))
                 move = true;
             else if (pWord && tp == kSmall && !nWord)
                 move = true;
         } else {
             if (!(dp * 10 < d0 * 13 || dp < 1600) || !P || !nWord) continue;
-            const std::uint8_t tn = typeOf(context, N);
-            if (!P->space && typeOf(context, P) == kCapital && tn == kCapital)
+            const std::uint8_t tn = ClassTypeOf(context, N);
+            if (!P->space && ClassTypeOf(context, P) == kCapital && tn == kCapital)
                 move = true;
-            else if (P->space && tn == kCapital && after && !after->space && typeOf(context, after) == kCapital)
+            else if (P->space && tn == kCapital && after && !after->space &&
+                     ClassTypeOf(context, after) == kCapital)
                 move = true;
         }
         if (move) PromoteCandidate(g->candidates, g->distances, at);

@@ -15,8 +15,27 @@ TEST_F(TurkishWords, GBreveMatchesOnlyItsOwnCase) {
         const char* query;
         int answer;
     };
-    const Case cases[] = {{"Ğab", "\xD0" "ab", 1}, {"Ğab", "\xF0" "ab", -1}, {"ğab", "\xD0" "ab", -1},
-                          {"ğab", "\xF0" "ab", 1},  {"ğab", "\xF0" "AB", 1},  {"ğab", "\xF0", -2}};
+    const Case cases[] = {{"Ğab",
+                           "\xD0"
+                           "ab",
+                           1},
+                          {"Ğab",
+                           "\xF0"
+                           "ab",
+                           -1},
+                          {"ğab",
+                           "\xD0"
+                           "ab",
+                           -1},
+                          {"ğab",
+                           "\xF0"
+                           "ab",
+                           1},
+                          {"ğab",
+                           "\xF0"
+                           "AB",
+                           1},
+                          {"ğab", "\xF0", -2}};
     for (const Case& c : cases) {
         turkishBuild({c.listed});
         EXPECT_EQ(turkish::LookupLexiconWord(turkish::BuildWordList(), c.query), c.answer) << c.listed;

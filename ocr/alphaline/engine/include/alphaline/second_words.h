@@ -47,6 +47,10 @@ struct SecondWordSpec {
     bool eitherListedStops = false;
 };
 
+// The class type of a glyph's best class (3 small letter, 5 capital, 8 digit, 16 symbol); 0 for no glyph,
+// a space entry or a glyph without candidates.
+std::uint8_t ClassTypeOf(const LineRecognitionContext* context, const ComponentRecord* glyph);
+
 // Takes a class in place of the best one as a suggestion or a case rule does: moved to the front when
 // among the candidates, else the last candidate becomes it, at distance 1 or keeping its own distance, and
 // moves to the front (a lone candidate is replaced); a glyph without candidates is left alone.
@@ -92,7 +96,7 @@ struct RunTogetherRules {
     const char* separators = " ,.:;?-()";
     int listedLongest = 30;  // listed words up to this length are left alone
     int partLongest = 35;
-    bool centralRefusals = true;  // the first-word, hyphen, line-end and word-gap refusals
+    bool centralRefusals = true;     // the first-word, hyphen, line-end and word-gap refusals
     bool lastSeparatorJoins = true;  // the line's last glyph belongs to its word even as a separator but '-'
     // A build's own split of a leading letter (Polish "i"): the split position, or 0.
     int (*leadingSplit)(const LineRecognitionContext* context, const char* word, int gapAfterFirst,
