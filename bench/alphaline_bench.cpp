@@ -131,6 +131,10 @@ BENCHMARK(BM_IsLexiconWordCentral)->Arg(3)->Arg(7);
 // The second-generation suggestion search on an unlisted 12-letter Central European word full of
 // look-alikes (three one-for-one changes, each retried with every rewrite: the widest search), and a whole
 // Russian line through the Cyrillic build with its word passes. The repetitions' maximum is the worst time.
+double worst(const std::vector<double>& v) {
+    return *std::max_element(v.begin(), v.end());
+}
+
 void BM_SuggestWordsCentral(benchmark::State& state) {
     langres::OcrSetDataDirectory(ALPHALINE_BENCH_DATA_DIR);
     alphaline::ce::AcquireLineRecognizer(2);
@@ -148,8 +152,7 @@ void BM_SuggestWordsCentral(benchmark::State& state) {
 BENCHMARK(BM_SuggestWordsCentral)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
-    ->ComputeStatistics("max",
-                        [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+    ->ComputeStatistics("max", worst);
 
 void BM_RecognizeTextLineCyrillic(benchmark::State& state) {
     langres::OcrSetDataDirectory(ALPHALINE_BENCH_DATA_DIR);
@@ -167,7 +170,6 @@ void BM_RecognizeTextLineCyrillic(benchmark::State& state) {
 BENCHMARK(BM_RecognizeTextLineCyrillic)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
-    ->ComputeStatistics("max",
-                        [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+    ->ComputeStatistics("max", worst);
 
 }  // namespace
