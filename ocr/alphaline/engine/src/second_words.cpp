@@ -233,7 +233,6 @@ void ApplySuggestionEdits(const LineRecognitionContext* context, ComponentPool* 
                 second->xMin = m;
                 if (third->yMax > second->yMax) second->yMax = third->yMax;
                 if (third->yMin < second->yMin) second->yMin = third->yMin;
-                if (second->xMax < third->xMax) second->xMax = third->xMax;
                 DeleteComponent(pool, third);
                 after = second->next;
                 break;
