@@ -85,5 +85,18 @@ TEST_F(CyrillicWords, AShortCapitalKaBecomesSmall) {
     EXPECT_EQ(text(), "\xEA\xE0\xE0");
 }
 
+TEST_F(CyrillicWords, ALongWordOfTwoListedPartsIsSplit) {
+    // 22 letters are past the suggestion lookup, so the word counts as unlisted though its list holds it.
+    const std::string a(11, '\xE0'), b(11, '\xE1');
+    cyrillicBuild({"ааааааааааа", "ббббббббббб", "аааааааааааббббббббббб"});
+    for (int i = 0; i < 11; ++i)
+        add('\xE0', {}, i == 10 ? 3 : 1);
+    for (int i = 0; i < 11; ++i)
+        add('\xE1', {}, 1);
+    mapToCodes();
+    cyrillic::SplitRunTogetherWords(args());
+    EXPECT_EQ(codeText(), a + " " + b);
+}
+
 }  // namespace
 }  // namespace alphaline
