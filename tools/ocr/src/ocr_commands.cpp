@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "charrec_commands.h"
-#include "cjkchar_command.h"
 #include "cjkdata_commands.h"
 #include "cjkpass_commands.h"
+#include "cjkchar_command.h"
 #include "kernel_commands.h"
 #include "lines_commands.h"
 #include "ocrcharrec/charrec_services.h"
