@@ -31,7 +31,7 @@ TEST_F(CyrillicWords, JAndLBecomeOneEl) {
     const ComponentRecord* g = group_->firstChild;
     EXPECT_EQ(context_.profile->classToCode[g->candidates[0]], 0xCB);  // Л
     EXPECT_EQ(context_.profile->classToCode[g->candidates[1]], 0xEB);
-    EXPECT_EQ(g->distances[0], 699);
+    EXPECT_EQ(g->distances[0], 698);  // each reading one better than the best before it
     EXPECT_EQ(g->xMin, 0);
 }
 
