@@ -2,15 +2,19 @@
 // test with its suffix rules over a word list, and the word-suggestion search.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "alphaline/second_words.h"
 #include "alphaline/word_lists.h"
 #include "alphaline/word_suggestions.h"
 #include "alphaline_ce/ce_build.h"
+#include "alphaline_ce/ce_word_passes.h"
+#include "alphaline_cyrillic/cyrillic_build.h"
 #include "alphaline_english/english_build.h"
 #include "langres/data_directory.h"
 #include "page_render.h"
@@ -123,5 +127,49 @@ void BM_IsLexiconWordCentral(benchmark::State& state) {
     alphaline::ce::ReleaseLineRecognizer();
 }
 BENCHMARK(BM_IsLexiconWordCentral)->Arg(3)->Arg(7);
+
+// The second-generation suggestion search on an unlisted 12-letter Central European word full of
+// look-alikes (three one-for-one changes, each retried with every rewrite: the widest search), and a whole
+// Russian line through the Cyrillic build with its word passes. The repetitions' maximum is the worst time.
+double worst(const std::vector<double>& v) {
+    return *std::max_element(v.begin(), v.end());
+}
+
+void BM_SuggestWordsCentral(benchmark::State& state) {
+    langres::OcrSetDataDirectory(ALPHALINE_BENCH_DATA_DIR);
+    alphaline::ce::AcquireLineRecognizer(2);
+    alphaline::LineRecognitionContext context;
+    context.profile = &alphaline::ce::BuildTables().profile;
+    context.state = &alphaline::ce::State();
+    alphaline::WordSuggestion list[alphaline::kMaxSuggestions];
+    for (auto _ : state) {
+        std::int32_t count = 0;
+        benchmark::DoNotOptimize(
+            alphaline::SuggestSecondWords(&context, alphaline::ce::WordSpec(), "lvnuichtrjvo", list, &count));
+    }
+    alphaline::ce::ReleaseLineRecognizer();
+}
+BENCHMARK(BM_SuggestWordsCentral)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("max", worst);
+
+void BM_RecognizeTextLineCyrillic(benchmark::State& state) {
+    langres::OcrSetDataDirectory(ALPHALINE_BENCH_DATA_DIR);
+    alphaline::cyrillic::AcquireLineRecognizer();
+    Line line = renderLine("Съешь же ещё этих мягких французских булок, да выпей чаю.");
+    std::vector<std::uint8_t> result(6146);
+    const std::vector<std::uint8_t> original = line.rows;
+    for (auto _ : state) {
+        line.rows = original;
+        line.image.bits = line.rows.data();
+        benchmark::DoNotOptimize(alphaline::cyrillic::RecognizeTextLine(result.data(), 7, 2, line.image));
+    }
+    alphaline::cyrillic::ReleaseLineRecognizer();
+}
+BENCHMARK(BM_RecognizeTextLineCyrillic)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("max", worst);
 
 }  // namespace

@@ -4,8 +4,7 @@
 //   ocr textline IMG --lang ID [--charset N] [--skip merge,split,group,words]
 //   ocr lookup --lang ID WORD...
 //
-// Lookups of the Central European build (ids 18-24) print `WORD lookup rules listed` for its word check,
-// with each word converted to code page 1250.
+// Lookups of the second-generation builds (ids 16-25) go through the started build (second_words_commands).
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -14,12 +13,12 @@
 #include "alphaline/class_tables.h"
 #include "alphaline/word_lists.h"
 #include "alphaline_alnum/alnum_build.h"
-#include "alphaline_ce/ce_word_list.h"
 #include "alphaline_english/english_build.h"
 #include "commands.h"
 #include "langres/code_pages.h"
 #include "pictures.h"
 #include "second_textline.h"
+#include "second_words_commands.h"
 
 namespace ocrtool {
 
@@ -145,54 +144,14 @@ int textlineCommand(const Args& args) {
     return 0;
 }
 
-// The Central European list of language `id`, mapped as the build maps it at its start (sub-language
-// id - 16); an empty state when the file is missing or damaged.
-alphaline::ce::WordListState& centralList(int id) {
-    static alphaline::ce::WordListState list;
-    alphaline::ce::MapWordList(&list, static_cast<std::uint16_t>(id - 16));
-    return list;
-}
-
-// The UTF-8 word in code page 1250; false when a character has no byte there.
-bool toCodePage1250(const std::string& word, int id, std::string* bytes) {
-    std::vector<langres::U16> units(word.size() + 2);
-    langres::Utf8ToUtf16(units.data(), reinterpret_cast<const std::uint8_t*>(word.c_str()),
-                         static_cast<int>(word.size()));
-    bytes->clear();
-    for (std::size_t k = 0; units[k]; ++k) {
-        const langres::U16 u = units[k];
-        const langres::U16 b = u < 0x80 ? u : langres::UnicodeToEngineCode(u, id);
-        if (b == 0 || b > 0xFF || (u >= 0x80 && langres::EngineCodeToUnicode(b, id, 0) != u)) return false;
-        *bytes += static_cast<char>(b);
-    }
-    return true;
-}
-
-int centralLookup(const Args& args, std::size_t i, int id) {
-    const alphaline::ce::WordListState& list = centralList(id);
-    int failed = 0;
-    for (; i < args.size(); ++i) {
-        std::string w;
-        if (!toCodePage1250(args[i], id, &w)) {
-            std::cerr << "ocr: " << args[i] << ": not writable in code page 1250\n";
-            failed = 1;
-            continue;
-        }
-        std::cout << args[i] << " " << alphaline::ce::LookupLexiconWord(list, w.c_str()) << " "
-                  << alphaline::ce::ApplyLanguageRules(list, w.c_str()) << " "
-                  << alphaline::ce::IsLexiconWord(list, w.c_str()) << "\n";
-    }
-    return failed;
-}
-
 int lookupCommand(const Args& args) {
     std::size_t i = 0;
     int id = -1, subLanguage = 0;
-    if (!args.empty() && parseLanguage(args, &i, &id) && id >= 18 && id <= 24 && i < args.size())
-        return centralLookup(args, i, id);
+    if (!args.empty() && parseLanguage(args, &i, &id) && IsSecondGenerationLanguage(id) && i < args.size())
+        return SecondGenerationLookup(args, i, id);
     i = 0;
     if (args.empty() || !parseLanguage(args, &i, &id) || !routeOf(id, &subLanguage) || i >= args.size())
-        return usageError("usage: ocr lookup --lang ID WORD... (ID 1-5, 18-24, 26, 27, 29, 31)");
+        return usageError("usage: ocr lookup --lang ID WORD... (ID 1-5, 16-25, 26, 27, 29, 31)");
     if (subLanguage) {
         alphaline::english::AcquireLineRecognizer(static_cast<std::int16_t>(subLanguage));
         const alphaline::WordLists& lists = alphaline::english::State().lists;

@@ -21,5 +21,7 @@ int stardictCommand(const Args& args);
 // The alphabetic line recognizer: one image as a text line, word-list lookups.
 int textlineCommand(const Args& args);
 int lookupCommand(const Args& args);
+// Word suggestions of the Central European, Greek and Cyrillic builds.
+int suggestCommand(const Args& args);
 
 }  // namespace ocrtool

@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
     };
     std::map<std::string, int (*)(const Args&)> alphabetic = {{"textline", textlineCommand},
                                                               {"lookup", lookupCommand}};
+    alphabetic["suggest"] = suggestCommand;
     std::set<std::string> engineCommands = {"version", "decode", "encode", "binarise", "inkmatch"};
     // The line-image kernel's commands.
     engineCommands.insert({"single", "linerects", "components", "barcode"});

@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -37,7 +38,7 @@ using namespace ocrlangdata;
 struct Options {
     std::string out, fixture, hunspell = "/usr/share/hunspell",
                               rime = "/usr/share/rime-data/luna_pinyin.dict.yaml",
-                              mecab = "/usr/share/mecab/dic/ipadic", grammar;
+                              mecab = "/usr/share/mecab/dic/ipadic", grammar, scowl = "/usr/share/dict/scowl";
     // Where the English inflections left out are listed (word, stem), when given.
     std::string inflections;
 };
@@ -80,7 +81,9 @@ std::optional<std::string> toCodePage(int id, const std::u32string& word, int mi
         }
         std::uint16_t b = langres::UnicodeToEngineCode(static_cast<std::uint16_t>(u), id);
         if (b < 0x80 || b > 0xFF || langres::EngineCodeToUnicode(b, id, 0) != u) return std::nullopt;
-        bytes += static_cast<char>(langres::CodePageToLower(id, static_cast<std::uint8_t>(b)));
+        // The Turkish list keeps Ğ as its build's fold leaves it.
+        const bool keep = id == 16 && b == 0xD0;
+        bytes += static_cast<char>(keep ? b : langres::CodePageToLower(id, static_cast<std::uint8_t>(b)));
     }
     return bytes;
 }
@@ -309,10 +312,39 @@ struct Builder {
         }
     }
 
+    // Scowl's English words up to size 35, letters only, for the Latin runs of the Greek build's lines.
+    std::vector<std::u32string> englishWords() const {
+        std::vector<std::u32string> out;
+        for (const char* size : {"10", "20", "35"}) {
+            std::istringstream in(readWholeFile(opt.scowl + "/english-words." + size));
+            std::string line;
+            while (std::getline(in, line)) {
+                std::u32string w;
+                bool letters = !line.empty();
+                for (char c : line) {
+                    letters &= (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+                    w += static_cast<char32_t>(static_cast<unsigned char>(c));
+                }
+                if (letters) out.push_back(w);
+            }
+        }
+        return out;
+    }
+
     void byteLists() {
         for (const ByteList& l : kByteLists) {
             ByteWords words(l.id);
-            fill(words, l.file, l.dictionary, l.forms);
+            const bool greek = l.id == 25 && opt.fixture.empty();
+            fill(words, l.file, l.dictionary, l.forms && !greek);
+            if (greek) {
+                const std::vector<std::u32string> english = englishWords();
+                if (english.empty())
+                    std::cerr << "ocrlangdata: no English words in " << opt.scowl << " (scowl)\n";
+                for (const auto& w : english)
+                    words.addForm(w);
+                unmunchForms(dic(l.dictionary), aff(l.dictionary),
+                             [&](const std::u32string& f) { words.addForm(f); });
+            }
             write(l.file, l.id == 27 ? flaggedWordList(words.words()) : plainWordList(words.words()));
         }
     }
@@ -475,6 +507,33 @@ int centralWordlist(const std::string& name, const std::string& out) {
     return rejected ? 1 : 0;
 }
 
+// A Greek, Russian or Turkish list from UTF-8 words on stdin, one a line, in the list's code page and the
+// build's lower case; lines that cannot be written are reported and left out.
+int byteWordlist(const ByteList& l, const std::string& out) {
+    std::vector<std::u32string> words;
+    std::string line;
+    int number = 0, rejected = 0;
+    while (std::getline(std::cin, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::u32string word = utf8ToUtf32(line);
+        if (!toCodePage(l.id, word, 2, 25)) {
+            std::cerr << "ocrlangdata: line " << number << ": cannot write \"" << line
+                      << "\" (2 to 25 letters of the list's code page)\n";
+            ++rejected;
+            continue;
+        }
+        words.push_back(word);
+    }
+    ByteWords list(l.id);
+    list.addStems(words);
+    if (!writeFile(out + "/" + l.file, plainWordList(list.words()))) {
+        std::cerr << "ocrlangdata: cannot write " << out << "/" << l.file << "\n";
+        return 1;
+    }
+    return rejected ? 1 : 0;
+}
+
 // `ocrlangdata wordlist NAME --out DIR`: one flagged list from `word[TAB flags]` lines on stdin (flags 7 when
 // absent), in the alphanumeric layout for dicteng.dat and the English one otherwise. Lines that cannot be
 // written are reported; the rest is written and read back.
@@ -491,6 +550,8 @@ int wordlistCommand(int argc, char** argv) {
     for (const CentralList& l : kCentralLists)
         if (name == l.file) return centralWordlist(name, out);
     if (name == kCentralGeneralList) return centralWordlist(name, out);
+    for (const ByteList& l : kByteLists)
+        if (name == l.file && (l.id == 16 || l.id == 17 || l.id == 25)) return byteWordlist(l, out);
     const bool dicteng = name == "dicteng.dat";
     std::vector<ByteWord> words;
     std::string line;

@@ -1,7 +1,9 @@
 // The Central European build's parameters (code page 1250): its 82 own letters, their types, zones and
 // look-alike groups, the letters of each language, its word lists and its step list.
 #include "alphaline_ce/ce_build.h"
+#include "alphaline_ce/ce_word_check.h"
 #include "alphaline_ce/ce_word_list.h"
+#include "alphaline_ce/ce_word_passes.h"
 
 namespace alphaline::ce {
 
@@ -109,6 +111,16 @@ const SecondBuildSpec& BuildSpec() {
         s.steps.caseChangeSplit = true;
         s.steps.runTogetherSplit = true;
         s.steps.recordWordGap = true;
+        // Word passes.
+        s.words = &WordSpec();
+        s.relaxedCorrection = kRelaxedCorrectionCodes;
+        s.caseBySize = kCaseBySizeCodes;
+        s.joinableMarks = kJoinableMarkCodes;
+        s.wordTextLimit = kWordTextLimit;
+        s.correctableLength = kCorrectableLength;
+        s.zoneDistanceBound = kZoneDistanceBound;
+        s.steps.casePass = &NormalizeLetterCase;
+        s.steps.codePass = &SplitWordsAfterMapping;
         return s;
     }();
     return spec;

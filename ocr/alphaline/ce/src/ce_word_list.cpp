@@ -10,10 +10,6 @@ namespace alphaline::ce {
 
 namespace {
 
-std::uint8_t asciiLower(std::uint8_t b) {
-    return b >= 'A' && b <= 'Z' ? static_cast<std::uint8_t>(b + 0x20) : b;
-}
-
 // The folded copy of `word` (at most `capacity` - 1 bytes); its length, or -1 when it does not fit.
 int foldedCopy(const char* word, char* out, int capacity) {
     const std::size_t n = std::strlen(word);
@@ -83,30 +79,7 @@ std::uint8_t FoldCase1250(std::uint8_t b) {
 }
 
 std::int16_t LookupLexiconWord(const WordListState& list, const char* word) {
-    if (!list.slot.mapped()) return -2;
-    char folded[kWordListLongest + 1];
-    const int L = foldedCopy(word, folded, sizeof folded);
-    if (L < kWordListShortest || L > kWordListLongest) return -2;
-    const WordRun run = WordListRun(list.slot, L);
-    if (run.count <= 0) return -2;
-    // The middle is taken in 32 bits: a 16-bit sum overflows past 16,384 words.
-    std::int32_t low = 0, high = run.count - 1;
-    while (low <= high) {
-        const std::int32_t middle = (low + high) / 2;
-        const std::uint8_t* entry = run.words + static_cast<std::size_t>(middle) * L;
-        int order = 0;
-        for (int i = 0; i < L && order == 0; ++i) {
-            const std::uint8_t a = asciiLower(static_cast<std::uint8_t>(folded[i]));
-            const std::uint8_t b = asciiLower(entry[i]);
-            order = a < b ? -1 : (a > b ? 1 : 0);
-        }
-        if (order == 0) return 0;
-        if (order < 0)
-            high = middle - 1;
-        else
-            low = middle + 1;
-    }
-    return -1;
+    return SearchWordList(list.slot, word, kWordListShortest, kWordListLongest, &FoldCase1250, &AsciiLower);
 }
 
 std::int16_t HungarianVerbRules(const WordListState& list, std::uint16_t subLanguage, const char* word) {

@@ -23,13 +23,13 @@ class CentralCorrection : public testing::PassTest {
         english({"unused"});
         profile_ = english::BuildProfile();
         passes_ = *profile_.passes;
-        passes_.caseAlike = ce::CaseBySizeClasses.data();
-        passes_.trailingSymbol = ce::JoinableMarkClasses.data();
+        passes_.caseAlike = ce::CaseBySizeClasses();
+        passes_.trailingSymbol = ce::JoinableMarkClasses();
         passes_.wordTextLimit = ce::kWordTextLimit;
         passes_.correctableLength = ce::kCorrectableLength;
         passes_.zoneDistanceBound = ce::kZoneDistanceBound;
         profile_.passes = &passes_;
-        profile_.ambiguousShape = ce::RelaxedCorrectionClasses.data();
+        profile_.ambiguousShape = ce::RelaxedCorrectionClasses();
         profile_.words = &ce::kWordHooks;
         context_.profile = &profile_;
         ASSERT_TRUE(testing::WriteWordList(dir_, ce::WordListFileName(subLanguage), words));
@@ -94,15 +94,15 @@ TEST(CentralWordTables, MembersByCharacter) {
         {175, false, false, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ce::RelaxedCorrectionClasses[c.k] != 0, c.relaxed) << c.k;
-        EXPECT_EQ(ce::CaseBySizeClasses[c.k] != 0, c.caseBySize) << c.k;
-        EXPECT_EQ(ce::JoinableMarkClasses[c.k] != 0, c.joinable) << c.k;
+        EXPECT_EQ(ce::RelaxedCorrectionClasses()[c.k] != 0, c.relaxed) << c.k;
+        EXPECT_EQ(ce::CaseBySizeClasses()[c.k] != 0, c.caseBySize) << c.k;
+        EXPECT_EQ(ce::JoinableMarkClasses()[c.k] != 0, c.joinable) << c.k;
     }
     int relaxed = 0, bySize = 0, joinable = 0;
     for (int k = 0; k < ce::kWordClassCount; ++k) {
-        relaxed += ce::RelaxedCorrectionClasses[k] != 0;
-        bySize += ce::CaseBySizeClasses[k] != 0;
-        joinable += ce::JoinableMarkClasses[k] != 0;
+        relaxed += ce::RelaxedCorrectionClasses()[k] != 0;
+        bySize += ce::CaseBySizeClasses()[k] != 0;
+        joinable += ce::JoinableMarkClasses()[k] != 0;
     }
     EXPECT_EQ(relaxed, 28 + 25);
     EXPECT_EQ(bySize, 18 + 34);

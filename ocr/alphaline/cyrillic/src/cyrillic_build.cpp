@@ -2,6 +2,7 @@
 // its entries over its own state.
 #include "alphaline_cyrillic/cyrillic_build.h"
 #include "alphaline/second_build_seat.h"
+#include "alphaline_cyrillic/cyrillic_words.h"
 
 namespace alphaline::cyrillic {
 
@@ -78,15 +79,8 @@ const char* listFileName(std::uint16_t) {
     return "dict_ru.dat";
 }
 
-std::int32_t noList(const LineRecognitionContext*, const char*) {
-    return 0;
-}
-// The build's own lookups are not in yet: every word counts as unlisted.
-const WordHooks kNoListHooks = {nullptr, &noList};
-
 langres::MappedSlot& listSlot() {
-    static langres::MappedSlot slot;
-    return slot;
+    return BuildWordList();
 }
 
 }  // namespace
@@ -107,12 +101,22 @@ const SecondBuildSpec& BuildSpec() {
         s.listFileName = &listFileName;
         s.steps.wordSuggestions = true;
         s.steps.runTogetherSplit = true;
+        // Word passes: suggestions, look-alikes, correction tables, letter case and the run-together split.
+        s.words = &WordSpec();
+        s.relaxedCorrection = kRelaxedCorrectionCodes;
+        s.caseBySize = kCaseBySizeCodes;
+        s.joinableMarks = kJoinableMarkCodes;
+        s.wordTextLimit = 22;
+        s.correctableLength = 21;
+        s.steps.scriptPass = &ResolveCyrillicLookAlikes;
+        s.steps.casePass = &NormalizeCyrillicLetterCase;
+        s.steps.codePass = &SplitRunTogetherWords;
         return s;
     }();
     return spec;
 }
 
-using Seat = SecondBuildSeat<&BuildSpec, &kNoListHooks>;
+using Seat = SecondBuildSeat<&BuildSpec, &kWordHooks>;
 
 const SecondBuildTables& BuildTables() {
     return Seat::tables();

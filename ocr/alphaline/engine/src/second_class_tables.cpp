@@ -116,6 +116,18 @@ void MakeSecondBuildTables(const SecondBuildSpec& spec, SecondBuildTables* t) {
     p.zoneReference = t->strongReference;
     p.zoneFallback = t->weakReference;
     p.ambiguousShape = t->sizeAmbiguous;
+    if (spec.relaxedCorrection) {
+        mark(*t, t->relaxedCorrection, spec.relaxedCorrection, 1);
+        mark(*t, t->caseBySize, spec.caseBySize, 1);
+        mark(*t, t->joinableMarks, spec.joinableMarks, 1);
+        t->passes.relaxedCorrection = t->relaxedCorrection;
+        t->passes.caseAlike = t->caseBySize;
+        t->passes.trailingSymbol = t->joinableMarks;
+        t->passes.wordTextLimit = spec.wordTextLimit;
+        t->passes.correctableLength = spec.correctableLength;
+        t->passes.zoneDistanceBound = spec.zoneDistanceBound;
+        p.passes = &t->passes;
+    }
     p.digitLike = t->spaceContext;
     p.smallSubset = t->smallSubset;
     p.smallSubsetCount = counts[0];

@@ -13,6 +13,7 @@
 #include "alphaline/line_passes.h"
 #include "alphaline/post_correction.h"
 #include "alphaline/second_generation.h"
+#include "alphaline/second_words.h"
 #include "alphaline/word_passes.h"
 #include "alphaline/word_suggestions.h"
 
@@ -215,16 +216,27 @@ bool RecognizeSecondLinePipeline(LineRecognitionContext* context, ocr::OcrImage 
         for (int i = 0; i < 2; ++i)
             MergeBrokenGlyphs(context, pool, G, types, H, W, italic2);
     DropSpuriousSpaces(context, pool, G, W, H);
+    const SecondPassArgs args{context, G, pool, image, static_cast<std::uint8_t>(italic2), W, H};
     if (runs(kWordPasses)) {
+        if (steps.wordSuggestions && tables.spec->words)
+            CorrectWordsBySuggestions(context, *tables.spec->words, G, pool);
+        if (steps.scriptPass) steps.scriptPass(args);
         CorrectWordsByLexicon(G, pool, context, static_cast<std::uint8_t>(italic2), sub);
-        if (steps.letterCase) UnifyWordCase(context, G, pool, static_cast<std::uint8_t>(italic2), sub);
+        if (steps.casePass)
+            steps.casePass(args);
+        else if (steps.letterCase)
+            UnifyWordCase(context, G, pool, static_cast<std::uint8_t>(italic2), sub);
     }
     if (runs(kMergePasses)) FixAddressPunctuation(context, G, pool, W);
     MapSecondClassesToCodes(profile, pool);
     if (HasNoChildren(G)) return false;
     if (!runs(kWordPasses)) return true;
     // The suggestion pass of this engine works on character codes, so it runs after the mapping.
-    if (steps.wordSuggestions) ApplyWordSuggestions(context, G, pool, sub);
+    if (steps.codePass) {
+        steps.codePass(args);
+        return true;
+    }
+    if (steps.wordSuggestions && !tables.spec->words) ApplyWordSuggestions(context, G, pool, sub);
     if (steps.caseChangeSplit) SplitWordsAtCaseChange(context, G, pool, static_cast<std::uint8_t>(italic2));
     if (steps.runTogetherSplit)
         SplitRunTogetherWords(context, G, pool, sub, static_cast<std::uint8_t>(italic2));

@@ -102,8 +102,10 @@ std::uint16_t margin(const LineRecognitionContext* context, const ComponentRecor
 }
 
 bool doubtfulShape(const Profile& p, const ComponentRecord* g, std::uint16_t k) {
-    return (k < p.classCount && p.ambiguousShape[k]) || (g->zoneFlags & 0x40) || is(p, k, '5') ||
-           is(p, k, '6') || is(p, k, '8');
+    const std::uint8_t* relaxed =
+        p.passes && p.passes->relaxedCorrection ? p.passes->relaxedCorrection : p.ambiguousShape;
+    return (k < p.classCount && relaxed[k]) || (g->zoneFlags & 0x40) || is(p, k, '5') || is(p, k, '6') ||
+           is(p, k, '8');
 }
 
 }  // namespace
@@ -188,9 +190,11 @@ void CorrectWordsByLexicon(ComponentRecord* line, ComponentPool*, LineRecognitio
         start = next;
         const int n = static_cast<int>(std::strlen(word));
         if (n < 2 || n > longest || CountDigits(word) > 1) continue;
-        if (p.words && p.words->isListed ? p.words->isListed(context, word) != 0
-            : alnum                      ? LookupPlainWord(context->state->lists, word, 0) != -1
-                                         : IsLexiconWord(context->state->lists, subLanguage, word) != 0)
+        if (p.words && p.words->lookup) {
+            if (p.words->lookup(context, word) != -1) continue;
+        } else if (p.words && p.words->isListed ? p.words->isListed(context, word) != 0
+                   : alnum                      ? LookupPlainWord(context->state->lists, word, 0) != -1
+                           : IsLexiconWord(context->state->lists, subLanguage, word) != 0)
             continue;
         bool corrected = false;
         ComponentRecord* g = first;

@@ -54,3 +54,44 @@ WordRun WordListRun(const langres::MappedSlot& slot, int length) {
 }
 
 }  // namespace alphaline
+
+namespace alphaline {
+
+std::uint8_t AsciiLower(std::uint8_t b) {
+    return b >= 'A' && b <= 'Z' ? static_cast<std::uint8_t>(b + 32) : b;
+}
+
+std::int16_t SearchWordList(const langres::MappedSlot& slot, const char* word, int shortest, int longest,
+                            std::uint8_t (*queryFold)(std::uint8_t),
+                            std::uint8_t (*compareFold)(std::uint8_t)) {
+    if (!slot.mapped()) return -2;
+    std::uint8_t query[kWordListLongest + 1];
+    int L = 0;
+    for (; word[L]; ++L) {
+        if (L >= longest || L >= kWordListLongest) return -2;
+        const auto b = static_cast<std::uint8_t>(word[L]);
+        query[L] = compareFold(queryFold ? queryFold(b) : b);
+    }
+    if (L < shortest) return -2;
+    const WordRun run = WordListRun(slot, L);
+    if (run.count <= 0) return -2;
+    // The middle is taken in 32 bits: a 16-bit sum overflows past 16,384 words.
+    std::int32_t low = 0, high = run.count - 1;
+    while (low <= high) {
+        const std::int32_t middle = (low + high) / 2;
+        const std::uint8_t* entry = run.words + static_cast<std::size_t>(middle) * L;
+        int order = 0;
+        for (int i = 0; i < L && order == 0; ++i) {
+            const std::uint8_t b = compareFold(entry[i]);
+            order = query[i] < b ? -1 : (query[i] > b ? 1 : 0);
+        }
+        if (order == 0) return 0;
+        if (order < 0)
+            high = middle - 1;
+        else
+            low = middle + 1;
+    }
+    return -1;
+}
+
+}  // namespace alphaline

@@ -2,6 +2,7 @@
 // entries over its own state.
 #include "alphaline_greek/greek_build.h"
 #include "alphaline/second_build_seat.h"
+#include "alphaline_greek/greek_words.h"
 
 namespace alphaline::greek {
 
@@ -54,15 +55,8 @@ const char* listFileName(std::uint16_t) {
     return "dict_gr.dat";
 }
 
-std::int32_t noList(const LineRecognitionContext*, const char*) {
-    return 0;
-}
-// The build's own lookups are not in yet: every word counts as unlisted.
-const WordHooks kNoListHooks = {nullptr, &noList};
-
 langres::MappedSlot& listSlot() {
-    static langres::MappedSlot slot;
-    return slot;
+    return BuildWordList();
 }
 
 }  // namespace
@@ -92,12 +86,21 @@ const SecondBuildSpec& BuildSpec() {
         s.fillOwnMasks = &fillOwnMasks;
         s.listFileName = &listFileName;
         s.steps.wordSuggestions = true;
+        // Word passes: suggestions, the script of each run, correction tables and letter case.
+        s.words = &WordSpec();
+        s.relaxedCorrection = kRelaxedCorrectionCodes;
+        s.caseBySize = kCaseBySizeCodes;
+        s.joinableMarks = kJoinableMarkCodes;
+        s.wordTextLimit = 21;
+        s.correctableLength = 20;
+        s.steps.scriptPass = &ResolveMixedScriptWords;
+        s.steps.casePass = &NormalizeGreekLetterCase;
         return s;
     }();
     return spec;
 }
 
-using Seat = SecondBuildSeat<&BuildSpec, &kNoListHooks>;
+using Seat = SecondBuildSeat<&BuildSpec, &kWordHooks>;
 
 const SecondBuildTables& BuildTables() {
     return Seat::tables();

@@ -2,6 +2,7 @@
 // entries over its own state.
 #include "alphaline_turkish/turkish_build.h"
 #include "alphaline/second_build_seat.h"
+#include "alphaline_turkish/turkish_words.h"
 
 namespace alphaline::turkish {
 
@@ -36,15 +37,8 @@ const char* listFileName(std::uint16_t) {
     return "dict_tky.dat";
 }
 
-std::int32_t noList(const LineRecognitionContext*, const char*) {
-    return 0;
-}
-// The build's own lookups are not in yet: every word counts as unlisted.
-const WordHooks kNoListHooks = {nullptr, &noList};
-
 langres::MappedSlot& listSlot() {
-    static langres::MappedSlot slot;
-    return slot;
+    return BuildWordList();
 }
 
 }  // namespace
@@ -65,12 +59,19 @@ const SecondBuildSpec& BuildSpec() {
         s.fillOwnMasks = &fillOwnMasks;
         s.listFileName = &listFileName;
         s.steps.wordSuggestions = false;
+        // Word passes: the build's correction tables and its letter case.
+        s.relaxedCorrection = kRelaxedCorrectionCodes;
+        s.caseBySize = kCaseBySizeCodes;
+        s.joinableMarks = kJoinableMarkCodes;
+        s.wordTextLimit = 21;
+        s.correctableLength = 20;
+        s.steps.casePass = &NormalizeTurkishLetterCase;
         return s;
     }();
     return spec;
 }
 
-using Seat = SecondBuildSeat<&BuildSpec, &kNoListHooks>;
+using Seat = SecondBuildSeat<&BuildSpec, &kWordHooks>;
 
 const SecondBuildTables& BuildTables() {
     return Seat::tables();

@@ -3,7 +3,6 @@
 // which the engine's word passes fold and check this build's words.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "alphaline/records.h"
@@ -19,11 +18,15 @@ WordListState& BuildWordList();
 // 1 when the build's word check (list and Hungarian or Slovak rules) accepts `word`, else -1.
 std::int32_t LexiconWordVote(const char* word);
 
-// Per class, nonzero = member: letters whose correction threshold is relaxed, letters whose case only
-// size tells, and marks that may stand for a letter joining a word.
-extern const std::array<std::uint8_t, kWordClassCount> RelaxedCorrectionClasses;
-extern const std::array<std::uint8_t, kWordClassCount> CaseBySizeClasses;
-extern const std::array<std::uint8_t, kWordClassCount> JoinableMarkClasses;
+// The word-correction classes as code lists (code page 1250): letters whose correction threshold is
+// relaxed, letters whose case only size tells, and marks that may stand for a letter joining a word.
+extern const char kRelaxedCorrectionCodes[];
+extern const char kCaseBySizeCodes[];
+extern const char kJoinableMarkCodes[];
+// The same as per-class tables (nonzero = member) in the frame's class order.
+const std::uint8_t* RelaxedCorrectionClasses();
+const std::uint8_t* CaseBySizeClasses();
+const std::uint8_t* JoinableMarkClasses();
 
 // FoldCase1250 and the word check on BuildWordList(), for the build's profile.
 extern const WordHooks kWordHooks;

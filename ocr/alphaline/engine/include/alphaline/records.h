@@ -132,6 +132,8 @@ struct PassTables {
     const MisreadEntry* misread13 = nullptr;
     const MisreadEntry* misread21 = nullptr;
     const MisreadEntry* misread22 = nullptr;
+    // Second-generation builds: letters whose correction threshold is relaxed (null: `ambiguousShape`).
+    const std::uint8_t* relaxedCorrection = nullptr;
     int wordTextLimit = 25;                  // letters stored of a word text
     int correctableLength = 24;              // the longest word that word correction takes
     std::uint16_t zoneDistanceBound = 3300;  // a misfitting candidate is tried above this distance
@@ -144,6 +146,9 @@ struct LineRecognitionContext;
 struct WordHooks {
     std::uint8_t (*fold)(std::uint8_t code) = nullptr;  // the lower-case code, as word texts hold it
     std::int32_t (*isListed)(const LineRecognitionContext* context, const char* word) = nullptr;  // 1 or 0
+    // A build whose lookup tells an unknown length (-2) from an unlisted word (-1) corrects only the latter;
+    // null: every word the check refuses is corrected.
+    std::int32_t (*lookup)(const LineRecognitionContext* context, const char* word) = nullptr;
 };
 struct SecondBuildTables;
 

@@ -17,6 +17,17 @@ namespace alphaline {
 // letters follow from class 94.
 inline constexpr int kFirstOwnClass = 94;
 
+// What a build's own word pass is handed.
+struct SecondPassArgs {
+    LineRecognitionContext* context;
+    ComponentRecord* group;
+    ComponentPool* pool;
+    ocr::OcrImage image;
+    std::uint8_t italic;
+    std::uint16_t W, H;
+};
+using SecondWordPass = void (*)(const SecondPassArgs& args);
+
 // Which members the steps of a build's pipeline run, where the builds differ.
 struct SecondSteps {
     bool wordSuggestions = true;    // the suggestion pass before the word-list correction
@@ -24,6 +35,11 @@ struct SecondSteps {
     bool caseChangeSplit = false;   // splitting words where the case changes, after the code mapping
     bool runTogetherSplit = false;  // splitting run-together words, after the code mapping
     bool recordWordGap = false;     // the word-gap threshold is kept in the build's state
+    // The build's own word passes: after the suggestions (script resolution), in place of the letter-case
+    // pass, and on character codes after the mapping (in place of the two splits).
+    SecondWordPass scriptPass = nullptr;
+    SecondWordPass casePass = nullptr;
+    SecondWordPass codePass = nullptr;
 };
 
 struct ClassTypeRun {
@@ -67,6 +83,17 @@ struct SecondBuildSpec {
     // The word list's file name for the sub-language `AcquireLineRecognizer` passes (0 when it has none).
     const char* (*listFileName)(std::uint16_t subLanguage) = nullptr;
     SecondSteps steps;
+    // Word passes: the suggestion tables; the word-correction classes as code lists (letters whose
+    // threshold is relaxed, letters whose case only size tells, marks that may stand for a letter) and
+    // numbers (letters kept of a word text, the longest word corrected, the distance above which a
+    // candidate that misfits the glyph's zones is still tried). No relaxed list: the engine's defaults.
+    const struct SecondWordSpec* words = nullptr;
+    const char* relaxedCorrection = nullptr;
+    const char* caseBySize = nullptr;
+    const char* joinableMarks = nullptr;
+    int wordTextLimit = 31;
+    int correctableLength = 30;
+    std::uint16_t zoneDistanceBound = 2100;
 };
 
 // Points a spec at a build's own-class tables.
@@ -99,6 +126,10 @@ struct SecondBuildTables {
     std::uint8_t slantTest[kMaxClasses] = {};
     std::uint16_t smallSubset[12] = {};
     std::uint16_t lowWideSubset[12] = {};
+    std::uint8_t relaxedCorrection[kMaxClasses] = {};
+    std::uint8_t caseBySize[kMaxClasses] = {};
+    std::uint8_t joinableMarks[kMaxClasses] = {};
+    PassTables passes;
     Profile profile;
     const SecondBuildSpec* spec = nullptr;
 };

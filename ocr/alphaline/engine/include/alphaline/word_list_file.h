@@ -39,3 +39,16 @@ struct WordRun {
 WordRun WordListRun(const langres::MappedSlot& slot, int length);
 
 }  // namespace alphaline
+
+namespace alphaline {
+
+// The binary search of a build's lookup: the query folded by `queryFold` (null: as given), compared with
+// the entries of its length over `compareFold` of both sides (bytes as unsigned values). 0 found, -1 not
+// found, -2 no list, a length outside shortest..longest or no words of that length.
+std::int16_t SearchWordList(const langres::MappedSlot& slot, const char* word, int shortest, int longest,
+                            std::uint8_t (*queryFold)(std::uint8_t),
+                            std::uint8_t (*compareFold)(std::uint8_t));
+// 'A'-'Z' taken as 'a'-'z', every other byte as it is.
+std::uint8_t AsciiLower(std::uint8_t byte);
+
+}  // namespace alphaline

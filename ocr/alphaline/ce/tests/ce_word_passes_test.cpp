@@ -1,0 +1,180 @@
+// The Central European word passes: suggestions from the build's confusion tables and their edits on the
+// glyphs, the letter case of listed words, and the splits after the code mapping.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "alphaline/second_words.h"
+#include "alphaline_ce/ce_word_check.h"
+#include "alphaline_ce/ce_word_passes.h"
+#include "second_pass_fixture.h"
+
+namespace alphaline {
+namespace {
+
+class CentralWordPasses : public testing::SecondPassTest {
+  protected:
+    std::int32_t suggest(const char* word) {
+        std::memset(list_, 0, sizeof list_);
+        count_ = 0;
+        return SuggestSecondWords(&context_, ce::WordSpec(), word, list_, &count_);
+    }
+    WordSuggestion list_[kMaxSuggestions];
+    std::int32_t count_ = 0;
+};
+
+TEST_F(CentralWordPasses, SuggestionsFromTheConfusionTables) {
+    central(2, {"man", "mary"});
+    EXPECT_EQ(suggest("rnan"), 1);
+    ASSERT_EQ(count_, 1);
+    EXPECT_STREQ(list_[0].text, "man");
+    EXPECT_EQ(list_[0].score, 0u);
+    ASSERT_EQ(list_[0].editCount, 1);
+    EXPECT_EQ(list_[0].edits[0].position, 0);
+    EXPECT_EQ(list_[0].edits[0].operation, 12);
+
+    EXPECT_EQ(suggest("Marv"), 2);
+    ASSERT_GE(count_, 1);
+    EXPECT_STREQ(list_[0].text, "Mary");
+    EXPECT_EQ(list_[0].score, 3u);
+    ASSERT_EQ(list_[0].editCount, 1);
+    EXPECT_EQ(list_[0].edits[0].position, 3);
+    EXPECT_EQ(list_[0].edits[0].operation, 11);
+
+    EXPECT_EQ(suggest("man"), 0);
+    EXPECT_EQ(suggest("qqqq"), -3);
+    EXPECT_EQ(suggest(std::string(37, 'o').c_str()), -2);
+}
+
+TEST_F(CentralWordPasses, OneSubstitutionPerFourLettersUpToThree) {
+    // o stands for a in the one-for-one table: the listed word needs as many changes as it has o's.
+    struct Case {
+        const char* read;
+        const char* listed;
+        bool found;
+    };
+    const Case cases[] = {
+        {"ooaaaaa", "aaaaaaa", false},            // 7 letters: one change
+        {"ooaaaaaa", "aaaaaaaa", true},           // 8 letters: two
+        {"oooaaaaaaaa", "aaaaaaaaaaa", false},    // 11 letters: two
+        {"oooaaaaaaaaa", "aaaaaaaaaaaa", true},   // 12 letters: three
+        {"ooooaaaaaaaa", "aaaaaaaaaaaa", false},  // never more than three
+    };
+    for (const Case& c : cases) {
+        central(2, {c.listed});
+        suggest(c.read);
+        bool found = false;
+        for (int i = 0; i < count_; ++i)
+            found |= std::strcmp(list_[i].text, c.listed) == 0;
+        EXPECT_EQ(found, c.found) << c.read;
+        ce::ReleaseLineRecognizer();
+    }
+}
+
+TEST_F(CentralWordPasses, NoListGivesNoSuggestion) {
+    central(2, {"man"});
+    ce::ReleaseLineRecognizer();
+    EXPECT_EQ(suggest("rnan"), -1);
+}
+
+TEST_F(CentralWordPasses, ATwoForOneRewriteJoinsTheGlyphs) {
+    central(2, {"man"});
+    add('r', {}, 0, 5);
+    add('n', {}, 2, 7);
+    add('a', {});
+    add('n', {});
+    CorrectWordsBySuggestions(&context_, ce::WordSpec(), group_, &pool_);
+    EXPECT_EQ(text(), "man");
+    ASSERT_EQ(count(), 3);
+    EXPECT_EQ(group_->firstChild->xMin, 0);
+    EXPECT_EQ(group_->firstChild->xMax, 11);  // both boxes
+}
+
+TEST_F(CentralWordPasses, EditsStopWhereTheStoredSuggestionEnds) {
+    central(2, {"man"});
+    for (int i = 0; i < 36; ++i)
+        add('o', {});
+    WordSuggestion s{};
+    std::memset(s.text, 'a', 31);
+    s.edits[0] = {30, 21};  // would write s[30] and s[31]
+    s.edits[1] = {33, 11};
+    s.editCount = 2;
+    ApplySuggestionEdits(&context_, &pool_, group_->firstChild, 36, s);
+    EXPECT_EQ(text(), std::string(36, 'o'));
+    s.edits[0] = {30, 11};
+    s.editCount = 1;
+    ApplySuggestionEdits(&context_, &pool_, group_->firstChild, 36, s);
+    EXPECT_EQ(text(), std::string(30, 'o') + "a" + std::string(5, 'o'));
+}
+
+TEST_F(CentralWordPasses, ListedWordsTakeTheCaseOfMostLetters) {
+    struct Case {
+        const char* read;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"ABcD", "ABCD"}, {"HeLlo", "Hello"}, {"hELLo", "HELLO"}, {"aBcDe", "aBcDe"}, {"ABc", "ABc"}};
+    for (const Case& c : cases) {
+        resetLine();
+        central(2, {"abcd", "hello", "abc", "abcde"});
+        for (const char* p = c.read; *p; ++p) {
+            const char other = static_cast<char>(*p ^ 0x20);
+            add(*p, {{*p, 500}, {other, 600}});
+        }
+        ce::NormalizeLetterCase(args());
+        EXPECT_EQ(text(), c.after) << c.read;
+        ce::ReleaseLineRecognizer();
+    }
+}
+
+TEST_F(CentralWordPasses, ACapitalBeyondAsciiBetweenSmallLettersIsLowered) {
+    central(2, {});
+    add('a', {});
+    add('\x8C', {{'\x8C', 1000}, {'\x9C', 1100}});  // Ś, ś second
+    add('a', {});
+    ce::NormalizeLetterCase(args());
+    EXPECT_EQ(text(),
+              "a\x9C"
+              "a");
+}
+
+TEST_F(CentralWordPasses, ACaseChangeWithAWideGapGetsASpace) {
+    // Gaps of 3 and 4 columns between the boxes (the add gap counts the empty columns).
+    for (int gap : {2, 3}) {
+        resetLine();
+        central(2, {});
+        ce::State().wordGapThreshold = 4;
+        add('a', {}, gap);
+        add('B', {});
+        mapToCodes();
+        ce::SplitWordsAfterMapping(args());
+        EXPECT_EQ(codeText(), gap == 2 ? "aB" : "a B") << gap;
+        ce::ReleaseLineRecognizer();
+    }
+}
+
+TEST_F(CentralWordPasses, PolishLinesSplitALeadingI) {
+    for (std::uint16_t sub : {2, 6}) {
+        resetLine();
+        central(sub, {"kot"});
+        word("ikot");
+        mapToCodes();
+        ce::SplitWordsAfterMapping(args());
+        EXPECT_EQ(codeText(), sub == 2 ? "i kot" : "ikot") << sub;
+        ce::ReleaseLineRecognizer();
+    }
+}
+
+TEST_F(CentralWordPasses, TheWordCorrectionTablesAreTheProfiles) {
+    const Profile& p = ce::BuildTables().profile;
+    ASSERT_NE(p.passes, nullptr);
+    EXPECT_EQ(p.passes->relaxedCorrection, ce::RelaxedCorrectionClasses());
+    EXPECT_EQ(p.passes->caseAlike, ce::CaseBySizeClasses());
+    EXPECT_EQ(p.passes->trailingSymbol, ce::JoinableMarkClasses());
+    EXPECT_EQ(p.passes->wordTextLimit, 31);
+    EXPECT_EQ(p.passes->correctableLength, 30);
+    EXPECT_EQ(p.passes->zoneDistanceBound, 2100);
+}
+
+}  // namespace
+}  // namespace alphaline

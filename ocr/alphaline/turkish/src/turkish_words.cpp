@@ -1,0 +1,126 @@
+// The Turkish word check and letter case.
+#include "alphaline_turkish/turkish_words.h"
+
+#include "alphaline/classifier.h"
+#include "alphaline/second_words.h"
+#include "alphaline/word_list_file.h"
+
+namespace alphaline::turkish {
+
+namespace {
+
+constexpr std::uint16_t kOwnCapital = 94, kOwnSmall = 100;  // Ç Ğ Ö Ü İ Ş, then ç ğ ö ü ı ş
+constexpr std::uint16_t kDottedCapitalI = 98, kSmallI = 8;
+constexpr std::uint8_t kSmall = 3, kCapital = 5, kSymbol = 16;
+
+std::int32_t lookup(const LineRecognitionContext*, const char* word) {
+    return LookupLexiconWord(BuildWordList(), word);
+}
+std::int32_t isListed(const LineRecognitionContext* context, const char* word) {
+    return lookup(context, word) == 1 ? 1 : 0;
+}
+
+// Class partners as the word pass takes them: a-z with A-Z, the page's six small letters with their
+// capitals (so ı with İ).
+int wordPartner(const LineRecognitionContext*, std::uint16_t k) {
+    if (k < 26) return k + 26;
+    if (k < 52) return k - 26;
+    if (k >= kOwnCapital && k < kOwnSmall) return k + 6;
+    if (k >= kOwnSmall && k < kOwnSmall + 6) return k - 6;
+    return -1;
+}
+
+// The partner's place among candidates 1 and 2, or -1.
+int partnerAt(const ComponentRecord* g, std::uint16_t partner) {
+    for (int i = 1; i <= 2 && i < g->candidateCount; ++i)
+        if (g->candidates[i] == partner) return i;
+    return -1;
+}
+
+// The glyph pass: capitals that stand among small letters are lowered, small letters among capitals
+// raised; Ğ, ğ, ı and the ASCII letters but i are left alone.
+void caseByNeighbours(const LineRecognitionContext* context, ComponentRecord* group) {
+    for (ComponentRecord* g = group->firstChild; g; g = g->next) {
+        if (g->space || g->candidateCount < 2) continue;
+        const std::uint16_t c = g->candidates[0];
+        const bool capital = (c >= kOwnCapital && c < kOwnSmall && c != kOwnCapital + 1);
+        const bool small =
+            (c >= kOwnSmall && c < kOwnSmall + 6 && c != kOwnSmall + 1 && c != kOwnSmall + 4) || c == kSmallI;
+        if (!capital && !small) continue;
+        std::uint16_t partner;
+        if (capital)
+            partner = c == kDottedCapitalI ? kSmallI : static_cast<std::uint16_t>(c + 6);
+        else
+            partner = c == kSmallI ? kDottedCapitalI : static_cast<std::uint16_t>(c - 6);
+        const int at = partnerAt(g, partner);
+        if (at < 0) continue;
+        const std::uint32_t d0 = g->distances[0], dp = g->distances[at];
+        ComponentRecord* P = g->previous;
+        ComponentRecord* N = g->next;
+        const ComponentRecord* after = N ? N->next : nullptr;
+        const bool pWord = P && !P->space, nWord = N && !N->space;
+        bool move = false;
+        if (capital) {
+            if (!(dp * 10 < d0 * 14 || dp < 1600)) continue;
+            const std::uint8_t tp = ClassTypeOf(context, P), tn = ClassTypeOf(context, N);
+            if (pWord && nWord && tp == kSmall && tn == kSmall)
+                move = true;
+            else if (pWord && nWord && (tp == kCapital || tp == kSymbol) && tn == kSmall && after &&
+                     (after->space || ClassTypeOf(context, after) == kSmall ||
+                      ClassTypeOf(context, after) == kSymbol))
+                move = true;
+            else if (pWord && tp == kSmall && !nWord)
+                move = true;
+        } else {
+            if (!(dp * 10 < d0 * 13 || dp < 1600) || !P || !nWord) continue;
+            const std::uint8_t tn = ClassTypeOf(context, N);
+            if (!P->space && ClassTypeOf(context, P) == kCapital && tn == kCapital)
+                move = true;
+            else if (P->space && tn == kCapital && after && !after->space &&
+                     ClassTypeOf(context, after) == kCapital)
+                move = true;
+        }
+        if (move) PromoteCandidate(g->candidates, g->distances, at);
+    }
+}
+
+}  // namespace
+
+std::uint8_t FoldCase1254(std::uint8_t b) {
+    if (b >= 'A' && b <= 'Z') return static_cast<std::uint8_t>(b + 0x20);
+    switch (b) {
+        case 0xC7:
+        case 0xD6:
+        case 0xDC:
+        case 0xDE:
+            return static_cast<std::uint8_t>(b + 0x20);
+        case 0xDD:
+            return 0xFD;
+        default:
+            return b;
+    }
+}
+
+std::int16_t LookupLexiconWord(const langres::MappedSlot& list, const char* word) {
+    const std::int16_t r = SearchWordList(list, word, 2, 25, nullptr, &AsciiLower);
+    return r == 0 ? 1 : r;
+}
+
+langres::MappedSlot& BuildWordList() {
+    static langres::MappedSlot slot;
+    return slot;
+}
+
+const WordHooks kWordHooks = {&FoldCase1254, &isListed, &lookup};
+
+const char kRelaxedCorrectionCodes[] = "cgoprsuvwxzCGOPSUVWXZ09-_',.\xC7\xD6\xDC\xDE\xE7\xF6\xFC\xFE";
+const char kCaseBySizeCodes[] = "ckopsvwxzCKOPSVWXZ\xC7\xD6\xDE\xE7\xF6\xFE";
+const char kJoinableMarkCodes[] = "`~!$%^*=[{]};',?/\\\"|";
+
+void NormalizeTurkishLetterCase(const SecondPassArgs& a) {
+    if (!a.context->state) return;
+    UnifyListedWordCase(a.context, a.group, a.italic, &wordPartner);
+    caseByNeighbours(a.context, a.group);
+}
+
+}  // namespace alphaline::turkish

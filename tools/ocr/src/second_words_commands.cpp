@@ -1,0 +1,176 @@
+// The second-generation builds' word lists from the command line. The id's build is started as the
+// language loader starts it and its own list is searched; words are UTF-8, converted to the build's code
+// page (a word the page cannot hold is an error for that word).
+//
+//   ocr lookup --lang 18..24 WORD...  prints `WORD lookup rules listed` (0 found)
+//   ocr lookup --lang 16|25 WORD...   prints `WORD lookup` (1 found)
+//   ocr lookup --lang 17 WORD...      prints `WORD lookup suggestion-lookup` (1 found)
+//   ocr suggest --lang ID WORD...     (Central European, Greek, Cyrillic) prints `WORD result`, then a
+//                                     `SUGGESTION score position:code...` line a suggestion
+#include "second_words_commands.h"
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "alphaline/second_words.h"
+#include "alphaline_ce/ce_build.h"
+#include "alphaline_ce/ce_word_passes.h"
+#include "alphaline_cyrillic/cyrillic_build.h"
+#include "alphaline_cyrillic/cyrillic_words.h"
+#include "alphaline_greek/greek_build.h"
+#include "alphaline_greek/greek_words.h"
+#include "alphaline_turkish/turkish_build.h"
+#include "alphaline_turkish/turkish_words.h"
+#include "langres/code_pages.h"
+#include "second_textline.h"
+
+namespace ocrtool {
+
+namespace {
+
+// The UTF-8 word in the code page of language `id`; false when a character has no byte there.
+bool toPage(const std::string& word, int id, std::string* bytes) {
+    std::vector<langres::U16> units(word.size() + 2);
+    langres::Utf8ToUtf16(units.data(), reinterpret_cast<const std::uint8_t*>(word.c_str()),
+                         static_cast<int>(word.size()));
+    bytes->clear();
+    for (std::size_t k = 0; units[k]; ++k) {
+        const langres::U16 u = units[k];
+        const langres::U16 b = u < 0x80 ? u : langres::UnicodeToEngineCode(u, id);
+        if (b == 0 || b > 0xFF || (u >= 0x80 && langres::EngineCodeToUnicode(b, id, 0) != u)) return false;
+        *bytes += static_cast<char>(b);
+    }
+    return true;
+}
+
+const char* codePageOf(int id) {
+    return id == 16 ? "CP1254" : id == 17 ? "CP1251" : id == 25 ? "CP1253" : "CP1250";
+}
+
+std::string utf8Of(const std::string& bytes, int id) {
+    std::string out;
+    for (char c : bytes) {
+        const std::uint32_t u = UnicodeOfPageCode(codePageOf(id), static_cast<std::uint8_t>(c));
+        if (u < 0x80) {
+            out += static_cast<char>(u);
+        } else if (u < 0x800) {
+            out += static_cast<char>(0xC0 | (u >> 6));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (u >> 12));
+            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    return out;
+}
+
+// The started build of an id: its tables, state, word spec (null: no suggestions) and release.
+struct StartedBuild {
+    const alphaline::SecondBuildTables* tables;
+    alphaline::LineRecognizerState* state;
+    const alphaline::SecondWordSpec* words;
+    int (*release)();
+};
+
+StartedBuild start(int id) {
+    using namespace alphaline;
+    if (id == 16) {
+        turkish::AcquireLineRecognizer();
+        return {&turkish::BuildTables(), &turkish::State(), nullptr, &turkish::ReleaseLineRecognizer};
+    }
+    if (id == 17) {
+        cyrillic::AcquireLineRecognizer();
+        return {&cyrillic::BuildTables(), &cyrillic::State(), &cyrillic::WordSpec(),
+                &cyrillic::ReleaseLineRecognizer};
+    }
+    if (id == 25) {
+        greek::AcquireLineRecognizer();
+        return {&greek::BuildTables(), &greek::State(), &greek::WordSpec(), &greek::ReleaseLineRecognizer};
+    }
+    ce::AcquireLineRecognizer(static_cast<std::int16_t>(id - 16));
+    return {&ce::BuildTables(), &ce::State(), &ce::WordSpec(), &ce::ReleaseLineRecognizer};
+}
+
+std::string lookupLine(int id, const std::string& w) {
+    using namespace alphaline;
+    if (id == 16) {
+        // Turkish words are looked up as its word texts hold them, folded.
+        std::string folded = w;
+        for (char& c : folded)
+            c = static_cast<char>(turkish::FoldCase1254(static_cast<std::uint8_t>(c)));
+        return std::to_string(turkish::LookupLexiconWord(turkish::BuildWordList(), folded.c_str()));
+    }
+    if (id == 17)
+        return std::to_string(cyrillic::LookupLexiconWord(cyrillic::BuildWordList(), w.c_str())) + " " +
+               std::to_string(cyrillic::LookupSuggestionWord(cyrillic::BuildWordList(), w.c_str()));
+    if (id == 25) return std::to_string(greek::LookupLexiconWord(greek::BuildWordList(), w.c_str()));
+    const ce::WordListState& list = ce::WordList();
+    return std::to_string(ce::LookupLexiconWord(list, w.c_str())) + " " +
+           std::to_string(ce::ApplyLanguageRules(list, w.c_str())) + " " +
+           std::to_string(ce::IsLexiconWord(list, w.c_str()));
+}
+
+bool parseId(const Args& args, int* id) {
+    if (args.size() < 3 || args[0] != "--lang") return false;
+    try {
+        *id = std::stoi(args[1]);
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int SecondGenerationLookup(const Args& args, std::size_t i, int id) {
+    const StartedBuild build = start(id);
+    int failed = 0;
+    for (; i < args.size(); ++i) {
+        std::string w;
+        if (!toPage(args[i], id, &w)) {
+            std::cerr << "ocr: " << args[i] << ": not writable in code page " << codePageOf(id) + 2 << "\n";
+            failed = 1;
+            continue;
+        }
+        std::cout << args[i] << " " << lookupLine(id, w) << "\n";
+    }
+    build.release();
+    return failed;
+}
+
+int suggestCommand(const Args& args) {
+    int id = -1;
+    if (!parseId(args, &id) || !(id == 17 || id == 25 || (id >= 18 && id <= 24)))
+        return usageError("usage: ocr suggest --lang ID WORD... (ID 17, 18-24, 25)");
+    const StartedBuild build = start(id);
+    alphaline::LineRecognitionContext context;
+    context.profile = &build.tables->profile;
+    context.state = build.state;
+    int failed = 0;
+    for (std::size_t i = 2; i < args.size(); ++i) {
+        std::string w;
+        if (!toPage(args[i], id, &w)) {
+            std::cerr << "ocr: " << args[i] << ": not writable in code page " << codePageOf(id) + 2 << "\n";
+            failed = 1;
+            continue;
+        }
+        alphaline::WordSuggestion list[alphaline::kMaxSuggestions] = {};
+        std::int32_t count = 0;
+        const std::int32_t result =
+            alphaline::SuggestSecondWords(&context, *build.words, w.c_str(), list, &count);
+        std::cout << args[i] << " " << result << "\n";
+        for (int k = 0; k < count; ++k) {
+            std::cout << utf8Of(list[k].text, id) << " " << static_cast<std::int32_t>(list[k].score);
+            for (int e = 0; e < list[k].editCount; ++e)
+                std::cout << " " << list[k].edits[e].position << ":" << list[k].edits[e].operation;
+            std::cout << "\n";
+        }
+    }
+    build.release();
+    return failed;
+}
+
+}  // namespace ocrtool
