@@ -33,7 +33,7 @@ int usage() {
         "       hwreval run --data FILE [--no-hmm-data FILE] [--set SET]... [--per-char N] [--seed S] "
         "[--hwr PROGRAM] [--no-zinnia]\n"
         "       hwreval words --data FILE [--count N] [--seed S] [--hwr PROGRAM] [--no-tesseract]\n"
-        "                     [--verbose] [--keep-ink DIR]\n"
+        "                     [--verbose] [--keep-ink DIR] [--defer-share F]\n"
         "       hwreval struct [--per-char N] [--seed S] [--verbose]\n"
         "sets: simplified traditional kana latin digits kanjivg\n");
     return 2;
@@ -181,7 +181,12 @@ int main(int argc, char** argv) {
                 o.hwr = value;
             else if (opt == "--keep-ink")
                 o.keepInk = value;
-            else
+            else if (opt == "--defer-share") {
+                char* end = nullptr;
+                const double share = std::strtod(value.c_str(), &end);
+                if (end == value.c_str() || *end != 0 || !(share >= 0 && share <= 1)) return usage();
+                o.ink.deferShare = share;
+            } else
                 return usage();
         }
         if (o.data.empty()) return usage();

@@ -106,8 +106,7 @@ int runWords(const WordsOptions& o) {
             std::ofstream ink(inkPath);
             for (size_t i = 0; i < words.size(); ++i) {
                 inks.push_back(writeWord(font, words[i], style,
-                                         o.seed * 1000003u + i * 2 + (style == WordStyle::Script),
-                                         WordInkSettings{}));
+                                         o.seed * 1000003u + i * 2 + (style == WordStyle::Script), o.ink));
                 ink << hwrdata::inkToJsonLine(inks.back()) << "\n";
             }
         }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "hwreval/word_samples.h"
+
 namespace hwreval {
 
 struct WordsOptions {
@@ -16,6 +18,8 @@ struct WordsOptions {
     bool tesseract = true;
     bool verbose = false;  // each word missed, with what the recogniser read, on stderr
     std::string keepInk;   // when set, each style's ink lines are kept there as STYLE.jsonl
+    // How the samples are written; `--defer-share` sets the share written with their dots and bars last.
+    WordInkSettings ink;
 };
 
 // Prints one line per style: words STYLE n=N top1=F list=F sentence=F ms=F tesseract=F. 0, or 1 when the
