@@ -109,6 +109,10 @@ const SecondBuildSpec& BuildSpec() {
         s.steps.caseChangeSplit = true;
         s.steps.runTogetherSplit = true;
         s.steps.recordWordGap = true;
+        // The merging pass.
+        s.mergePunctuation = "@#&()-_+;:',.?/";
+        s.shapeLookAlike = "bhjloBIJOSZ015|\xB5\xDF";
+        s.digitLookAlike = "loIO01\xD3\xF3";
         return s;
     }();
     return spec;
