@@ -3,44 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "alphaline/glyph_merging.h"
-#include "alphaline/second_generation.h"
 #include "alphaline_ce/ce_build.h"
 #include "alphaline_cyrillic/cyrillic_build.h"
 #include "alphaline_greek/greek_build.h"
 #include "alphaline_greek/greek_merging.h"
 #include "alphaline_turkish/turkish_build.h"
-#include "pass_fixture.h"
+#include "second_pass_fixture.h"
 
 namespace alphaline {
 namespace {
 
-class SecondMerging : public testing::PassTest {
-  protected:
-    void SetUp() override {
-        PassTest::SetUp();
-        use(ce::BuildTables());
-    }
-    // Runs the lines below over a build's tables, with a state of its own.
-    void use(const SecondBuildTables& tables) {
-        state_ = std::make_unique<LineRecognizerState>();
-        ASSERT_TRUE(InitSecondClassTables(tables, state_.get()));
-        context_.profile = &tables.profile;
-        context_.state = state_.get();
-        context_.characterWidth = 10;
-        context_.characterHeight = 20;
-        context_.lines = ZoneLines{19, 11, 0, -5};
-        std::fill(std::begin(masks_), std::end(masks_), 0x7);
-        context_.classMask = masks_;
-        context_.callerMask = 0x7;
-    }
-    void merge(int pass = 0, int italic = 0) {
-        MergeBrokenGlyphs(&context_, &pool_, group_, state_->classType, 20, 10, italic, pass);
-    }
-    std::uint16_t best(const ComponentRecord* r) const { return r->distances[0]; }
-
-    std::unique_ptr<LineRecognizerState> state_;
-    std::uint16_t masks_[kMaxClasses];
-};
+using SecondMerging = testing::SecondPassTest;
 
 TEST_F(SecondMerging, AVerticalBarBetweenDigitsReadsOne) {
     add('5', {});
