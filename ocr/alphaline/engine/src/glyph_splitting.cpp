@@ -94,8 +94,8 @@ void greedySplit(LineRecognitionContext* context, ComponentPool* pool, Component
         Piece X;
         if (!CutPiece(context, P, left, x, W, H, charset, previous, P->next, &X)) continue;
         const std::uint16_t dX = X.score;
-        if (((dX > 1900 || dX > dP) && 2 * (x - left) < 3 * W) || (dP <= 1699 && 3 * x > 2 * W && dX > dP))
-            continue;
+        if ((dX > 1900 || dX > dP) && 2 * (x - left) < 3 * W) continue;
+        if (!p.secondGeneration && dP <= 1699 && 3 * x > 2 * W && dX > dP) continue;
         const std::uint16_t k0 = X.block.classes[0];
         const bool fragment = fragments && k0 < kMaxClasses && fragments[k0];
         if ((dX >= 1401 && dX <= 1899) || fragment) {
@@ -105,12 +105,18 @@ void greedySplit(LineRecognitionContext* context, ComponentPool* pool, Component
                 Piece Q;
                 bool qWins = false;
                 if (CutPiece(context, P, left, nx, W, H, charset, previous, P->next, &Q)) {
-                    if (Q.score < dX) {
+                    // Two v pieces read as one w go to the test of the right piece alone (second-generation
+                    // builds), which joins them when both read v.
+                    const bool vw = p.secondGeneration && readsV(p, X) &&
+                                    (Reads(p, Q, 'w') || Reads(p, Q, 'W')) && Q.score < 2100;
+                    const bool rightTest = (Q.score < dX && vw) ||
+                                           (Q.score >= dX && 10 * Q.score < 12 * dX) || (Q.score > dX && vw);
+                    if (Q.score < dX && !vw) {
                         qWins = true;
-                    } else if (10 * Q.score < 12 * dX) {
+                    } else if (rightTest) {
                         Piece B;
                         if (CutPiece(context, P, x, nx, W, H, charset, previous, P->next, &B))
-                            qWins = 2 * Q.score < B.score + dX;
+                            qWins = 2 * Q.score < B.score + dX || (vw && Q.score <= 2099 && readsV(p, B));
                     }
                 }
                 if (qWins && !last) {

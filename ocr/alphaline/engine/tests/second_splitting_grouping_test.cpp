@@ -39,19 +39,20 @@ TEST_F(SecondSplitting, TheBestColumnSplitRefusesEachBuildsLookAlikes) {
         char left, right;
         bool split;
     } cases[] = {
-        {kCentral, 'w', 2400, 'v', 'v', false},        {kTurkish, 'W', 2400, 'V', 'v', false},
-        {kCentral, 'M', 2000, 'n', 'n', false},        {kCentral, 'M', 2400, 'n', 'n', true},
-        {kTurkish, '\xFC', 2400, 'i', 'i', false},     {kCentral, '\xFC', 2400, 'i', 'i', true},
-        {kTurkish, 'n', 2400, 'r', '\xFD', false},     {kCentral, 'n', 2400, 'r', '\xFD', true},
-        {kGreek, 'm', 2400, '\xF4', 'n', false},       {kCyrillic, 'm', 2400, '\xF4', 'n', true},
-        {kGreek, 'd', 2400, 'c', 'l', false},          {kCentral, 'd', 2400, 'c', 'l', true},
-        {kGreek, 'h', 2000, 'l', '\xFD', false},       {kGreek, 'h', 2400, 'l', '\xFD', true},
+        {kCentral, 'w', 2400, 'v', 'v', false},    {kTurkish, 'W', 2400, 'V', 'v', false},
+        {kCentral, 'M', 2000, 'n', 'n', false},    {kCentral, 'M', 2400, 'n', 'n', true},
+        {kTurkish, '\xFC', 2400, 'i', 'i', false}, {kCentral, '\xFC', 2400, 'i', 'i', true},
+        {kTurkish, 'n', 2400, 'r', '\xFD', false}, {kCentral, 'n', 2400, 'r', '\xFD', true},
+        {kGreek, 'm', 2400, '\xF4', 'n', false},   {kCyrillic, 'm', 2400, '\xF4', 'n', true},
+        {kGreek, 'd', 2400, 'c', 'l', false},      {kCentral, 'd', 2400, 'c', 'l', true},
+        {kGreek, 'h', 2000, 'l', '\xFD', false},   {kGreek, 'h', 2400, 'l', '\xFD', true},
     };
     for (const Case& c : cases) {
         use(tablesOf(c.build));
         resetLine();
         const char left = c.left, right = c.right;
-        script([left, right](const std::uint8_t* b, int w, int h) -> std::vector<std::pair<char, std::uint16_t>> {
+        script([left, right](const std::uint8_t* b, int w,
+                             int h) -> std::vector<std::pair<char, std::uint16_t>> {
             // The left piece has ink at its top left, the right piece starts under the bar.
             return {{b[(h - 1) * w] == 0 ? left : right, 900}};
         });
