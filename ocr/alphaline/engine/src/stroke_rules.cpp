@@ -126,6 +126,8 @@ class StrokeRules {
     }
     bool noLetter(const ComponentRecord* r) const { return absentOrSpace(r) || !isLetter(r); }
     void digitTail();
+    void lRule();
+    void barRule();
     bool shared(char top);
     void iRule();
     void closeBracketRule();
@@ -245,46 +247,12 @@ void StrokeRules::run() {
             }
             stepC();
             return;
-        case 'l': {
-            const bool fBefore = prev && !prev->space && Reads(p_, prev, 'F') &&
-                                 (absentOrSpace(prev->previous) || !isLetter(prev->previous));
-            if ((R_ == 5 && L_ != 3) || (L_ == 5 && R_ != 3 && R_ != 5 && !fBefore)) {
-                if (R_ == 0 && L_ && leftSkipped_ && typeOf(prev) != 5 && d0 < 1400)
-                    within('I', 9);
-                else
-                    within('I', 15);
-            } else if ((R_ & 1) && absentOrSpace(prev) && next && consonantOrDigit(next)) {
-                within('I', 11);
-            } else if (L_ == 0 && R_ == 0) {
-                const ComponentRecord* near = nullptr;
-                for (const ComponentRecord* r = prev; r && !near; r = r->previous)
-                    if (!r->space && typeOf(r) != 16) near = r;
-                for (const ComponentRecord* r = next; r && !near; r = r->next)
-                    if (!r->space && typeOf(r) != 16) near = r;
-                if (near && (typeOf(near) & 1))
-                    within('I', 14);
-                else if (near && typeOf(near) == 8)
-                    within('1', 14);
-            }
+        case 'l':
+            lRule();
             stepC();
             return;
-        }
         case '|':
-            if (wanted_ & 8) {
-                const int k = findFrom(c_, cls('1'), 1);
-                if (k > 0) {
-                    PromoteCandidate(c_->candidates, c_->distances, k);
-                } else {
-                    c_->candidates[0] = cls('1');
-                    c_->distances[0] = static_cast<std::uint16_t>(std::min<std::uint32_t>(2 * d0, 0xFFFF));
-                }
-            } else {
-                for (int i = 1; i < c_->candidateCount; ++i)
-                    if (c_->candidates[i] == cls('l') || c_->candidates[i] == cls('I')) {
-                        PromoteCandidate(c_->candidates, c_->distances, i);
-                        break;
-                    }
-            }
+            barRule();
             stepD();
             return;
         case '1': {
@@ -373,6 +341,55 @@ void StrokeRules::run() {
         default:
             return;
     }
+}
+
+// "l" against "I" (capitals around, a word start before a consonant) and against "1" (the nearest glyph
+// that is no symbol).
+void StrokeRules::lRule() {
+    const ComponentRecord* prev = c_->previous;
+    const ComponentRecord* next = c_->next;
+    const bool fBefore = reads(prev, 'F') && noLetter(prev->previous);
+    const bool consonant =
+        mr_ ? readsClass(next, mr_->nonVowelAlnum) : next && !next->space && consonantOrDigit(next);
+    if ((R_ == 5 && L_ != 3) || (L_ == 5 && R_ != 3 && !fBefore)) {
+        if (R_ == 0 && L_ && leftSkipped_ && typeOf(prev) != 5 && c_->distances[0] < 1400)
+            within('I', 9);
+        else
+            within('I', 15);
+    } else if ((R_ & 1) && absentOrSpace(prev) && consonant) {
+        within('I', 11);
+    } else if (L_ == 0 && R_ == 0) {
+        const ComponentRecord* near = nullptr;
+        for (const ComponentRecord* r = prev; r && !near; r = r->previous)
+            if (!r->space && typeOf(r) != 16) near = r;
+        for (const ComponentRecord* r = next; r && !near; r = r->next)
+            if (!r->space && typeOf(r) != 16) near = r;
+        if (near && (typeOf(near) & 1))
+            within('I', 14);
+        else if (near && typeOf(near) == 8)
+            within('1', 14);
+    }
+}
+
+// A vertical bar: "1" among digits (the bar itself renamed, its distance doubled, when "1" is no reading),
+// else the first of "l" and "I".
+void StrokeRules::barRule() {
+    if (wanted_ & 8) {
+        const int k = findFrom(c_, cls('1'), 1);
+        if (k > 0) {
+            PromoteCandidate(c_->candidates, c_->distances, k);
+        } else {
+            c_->candidates[0] = cls('1');
+            c_->distances[0] =
+                static_cast<std::uint16_t>(std::min<std::uint32_t>(2u * c_->distances[0], 0xFFFF));
+        }
+        return;
+    }
+    for (int i = 1; i < c_->candidateCount; ++i)
+        if (c_->candidates[i] == cls('l') || c_->candidates[i] == cls('I')) {
+            PromoteCandidate(c_->candidates, c_->distances, i);
+            break;
+        }
 }
 
 void StrokeRules::digitTail() {
@@ -618,45 +635,12 @@ bool StrokeRules::shared(char top) {
             digitTail();
             break;
         }
-        case 'l': {
-            const bool fBefore = reads(prev, 'F') && noLetter(prev->previous);
-            if ((R_ == 5 && L_ != 3) || (L_ == 5 && R_ != 3 && !fBefore)) {
-                if (R_ == 0 && L_ && leftSkipped_ && typeOf(prev) != 5 && d0 < 1400)
-                    within('I', 9);
-                else
-                    within('I', 15);
-            } else if (absentOrSpace(prev) && (R_ & 1) && readsClass(next, mr_->nonVowelAlnum)) {
-                within('I', 11);
-            } else if (L_ == 0 && R_ == 0) {
-                const ComponentRecord* near = nullptr;
-                for (const ComponentRecord* r = prev; r && !near; r = r->previous)
-                    if (!r->space && typeOf(r) != 16) near = r;
-                for (const ComponentRecord* r = next; r && !near; r = r->next)
-                    if (!r->space && typeOf(r) != 16) near = r;
-                if (near && (typeOf(near) & 1))
-                    within('I', 14);
-                else if (near && typeOf(near) == 8)
-                    within('1', 14);
-            }
+        case 'l':
+            lRule();
             digitTail();
             break;
-        }
         case '|':
-            if (wanted_ & 8) {
-                const int k = findFrom(c_, cls('1'), 1);
-                if (k > 0) {
-                    PromoteCandidate(c_->candidates, c_->distances, k);
-                } else {
-                    c_->candidates[0] = cls('1');
-                    c_->distances[0] = static_cast<std::uint16_t>(std::min<std::uint32_t>(2 * d0, 0xFFFF));
-                }
-            } else {
-                for (int i = 1; i < c_->candidateCount; ++i)
-                    if (c_->candidates[i] == cls('l') || c_->candidates[i] == cls('I')) {
-                        PromoteCandidate(c_->candidates, c_->distances, i);
-                        break;
-                    }
-            }
+            barRule();
             break;
         default:  // 'J'
             break;

@@ -67,6 +67,16 @@ int middleRowCut(const std::uint8_t* J, int jw, int jh) {
     return e > t ? (t + e) / 2 : -1;
 }
 
+// A record takes a bitmap and its box (left, top, right, bottom); its old bitmap is freed.
+void takeBitmap(ComponentRecord* r, std::uint8_t* bitmap, const std::int16_t box[4]) {
+    std::free(r->bitmap);
+    r->bitmap = bitmap;
+    r->xMin = box[0];
+    r->yMax = box[1];
+    r->xMax = box[2];
+    r->yMin = box[3];
+}
+
 void settle(LineRecognitionContext* context, ComponentRecord* r, int W, int H) {
     ClassifyComponent(context, r, W, H, 7);
     r->zoneFlags = ZoneFlagsOfBox(*context->profile, r->box(), r->previous, r->next, context->lines,
@@ -97,15 +107,8 @@ bool resplit(LineRecognitionContext* context, int H, int W, ComponentRecord* r, 
     }
     if (drop && pool) DeleteComponent(pool, drop);
     ComponentRecord* records[2] = {r, second};
-    for (int i = 0; i < 2; ++i) {
-        ComponentRecord* q = records[i];
-        std::free(q->bitmap);
-        q->bitmap = parts[i];
-        q->xMin = boxes[i][0];
-        q->yMax = boxes[i][1];
-        q->xMax = boxes[i][2];
-        q->yMin = boxes[i][3];
-    }
+    for (int i = 0; i < 2; ++i)
+        takeBitmap(records[i], parts[i], boxes[i]);
     for (ComponentRecord* q : records)
         settle(context, q, W, H);
     return true;
@@ -135,12 +138,7 @@ bool Rules::percentJoin() const {
     }
     DeleteComponent(call.pool, n);
     DeleteComponent(call.pool, n2);
-    std::free(g->bitmap);
-    g->bitmap = J;
-    g->xMin = box[0];
-    g->yMax = box[1];
-    g->xMax = box[2];
-    g->yMin = box[3];
+    takeBitmap(g, J, box);
     g->candidateCount = block.count;
     std::memcpy(g->candidates, block.classes, sizeof g->candidates);
     std::memcpy(g->distances, block.distances, sizeof g->distances);
@@ -236,12 +234,7 @@ void Rules::joinT() const {
     std::uint8_t* J = joint(g, n, box);
     if (!J) return;
     DeleteComponent(call.pool, n);
-    std::free(g->bitmap);
-    g->bitmap = J;
-    g->xMin = box[0];
-    g->yMax = box[1];
-    g->xMax = box[2];
-    g->yMin = box[3];
+    takeBitmap(g, J, box);
     settle(call.context, g, call.W, call.H);
 }
 
