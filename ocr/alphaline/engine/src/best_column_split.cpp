@@ -155,8 +155,13 @@ bool SplitAtBestColumn(LineRecognitionContext* context, ComponentPool* pool, Com
     for (int x = 0; x < w; ++x)
         sum += counts[x];
     const std::uint32_t avg = sum / static_cast<std::uint32_t>(w);
+    const std::uint32_t h3 = static_cast<std::uint32_t>(3 * h);
     std::uint32_t T = 5 * avg;
-    if (static_cast<std::uint32_t>(3 * h) < 5 * avg) T = static_cast<std::uint32_t>(3 * h) & ~3u;
+    if (p.secondGeneration) {
+        if ((T & ~3u) > h3) T = h3;
+    } else if (h3 < T) {
+        T = h3 & ~3u;
+    }
     T /= 4;
     int m = mode == 0 ? W / 3 : w / 4;
     if (P->joined) m /= 2;
