@@ -66,6 +66,30 @@ TEST_F(SecondSplitting, TheBestColumnSplitRefusesEachBuildsLookAlikes) {
     }
 }
 
+TEST_F(SecondSplitting, TwoVPiecesReadAsOneWAreKeptTogether) {
+    // Four blocks joined by low bars: each block reads v, two of them w (not much better), all four badly.
+    script([](const std::uint8_t*, int w, int) -> std::vector<std::pair<char, std::uint16_t>> {
+        if (w <= 11) return {{'v', 1500}};
+        if (w <= 22) return {{'w', 1900}};
+        return {{'m', 2600}};
+    });
+    ComponentRecord* r = add('m', {{'m', 2600}}, 2, 38, 0, 11);
+    paint(r, {{0, 0, 7, 11},
+              {8, 0, 9, 0},
+              {10, 0, 17, 11},
+              {18, 0, 19, 0},
+              {20, 0, 27, 11},
+              {28, 0, 29, 0},
+              {30, 0, 37, 11}});
+    std::vector<std::uint16_t> counts(r->width(), 0), spans(r->width(), 0);
+    ColumnInkCounts(r->bitmap, r->width(), r->height(), counts.data());
+    ColumnInkSpans(r->bitmap, r->width(), r->height(), spans.data());
+    std::uint16_t cuts[100];
+    ASSERT_EQ(FindCutColumns(cuts, r, 10, counts.data(), spans.data(), 0), 3);  // at columns 8, 18, 28
+    EXPECT_TRUE(SplitGlyph(&context_, &pool_, r, 10, 20, 0x7, 0, 2));
+    EXPECT_EQ(text(), "ww");
+}
+
 TEST_F(SecondGrouping, TouchingRAndNJoinIntoMUnlessApart) {
     struct Case {
         int gap;  // blank columns between the boxes
