@@ -121,6 +121,10 @@ const SecondBuildSpec& BuildSpec() {
         s.zoneDistanceBound = kZoneDistanceBound;
         s.steps.casePass = &NormalizeLetterCase;
         s.steps.codePass = &SplitWordsAfterMapping;
+        // The merging pass.
+        s.mergePunctuation = "@#&()-_+;:',.?/";
+        s.shapeLookAlike = "bhjloBIJOSZ015|\xB5\xDF";
+        s.digitLookAlike = "loIO01\xD3\xF3";
         return s;
     }();
     return spec;

@@ -3,6 +3,8 @@
 #include "alphaline_cyrillic/cyrillic_build.h"
 #include "alphaline/second_build_seat.h"
 #include "alphaline_cyrillic/cyrillic_words.h"
+#include "alphaline_cyrillic/cyrillic_grouping.h"
+#include "alphaline_cyrillic/cyrillic_merging.h"
 
 namespace alphaline::cyrillic {
 
@@ -83,6 +85,9 @@ langres::MappedSlot& listSlot() {
     return BuildWordList();
 }
 
+// Splits the build refuses: d into c l, a well-read h into a stroke and e.
+const SplitRefusal kSplitRefusals[] = {{"d", "c", "l", false}, {"h", "1Il", "\xFD", true}};
+
 }  // namespace
 
 const SecondBuildSpec& BuildSpec() {
@@ -111,6 +116,19 @@ const SecondBuildSpec& BuildSpec() {
         s.steps.scriptPass = &ResolveCyrillicLookAlikes;
         s.steps.casePass = &NormalizeCyrillicLetterCase;
         s.steps.codePass = &SplitRunTogetherWords;
+        // The merging pass: no rule for "?"; the numero sign; no "i" after an x-height soft or hard sign.
+        s.mergePunctuation = "@#&()-_+;:',./";
+        s.shapeLookAlike = "bhjloBIJOSZ015|";
+        s.noIotaAfter = "b\xDA\xDC\xFA\xFC";
+        s.characterRules = &CyrillicCharacterRules;
+        // The splitting passes.
+        s.fragmentExtra = "b\xDC\xF1\xFC";
+        s.splitPatternLength = 22;
+        SetSplitRefusals(&s, kSplitRefusals);
+        // The grouping passes.
+        s.groupTextLimit = 22;
+        s.groupLongestWord = 14;
+        s.groupHooks = CyrillicGroupRules();
         return s;
     }();
     return spec;

@@ -36,6 +36,50 @@ bool inWord(const LineRecognitionContext* context, const ComponentRecord* r) {
     return !r->space && r->candidateCount > 0 && typeOf(context, r->candidates[0]) != kSymbolType;
 }
 
+bool readsOneOf(const Profile& p, std::uint16_t k, const char* codes) {
+    const char c = CodeOf(p, k);
+    return c && std::strchr(codes, c) != nullptr;
+}
+
+// Whether a build refuses the split of `glyph` into pieces read as `left` and `right`: w into v v and m into
+// r n everywhere, and the second-generation builds' own cases.
+bool refusedSplit(const Profile& p, std::uint16_t glyph, std::uint16_t distance, std::uint16_t left,
+                  std::uint16_t right) {
+    static const SplitRefusal kShared[] = {{"wW", "vV", "vV", false}, {"m", "r", "n", false}};
+    static const SplitRefusal kSecond[] = {{"M", "n", "n", true}};
+    auto refused = [&](const SplitRefusal* table, int n) {
+        for (int i = 0; i < n; ++i)
+            if (readsOneOf(p, glyph, table[i].glyph) && readsOneOf(p, left, table[i].left) &&
+                readsOneOf(p, right, table[i].right) && (!table[i].wellRead || distance < 2100))
+                return true;
+        return false;
+    };
+    if (refused(kShared, 2)) return true;
+    const SplitRules* rules = p.splitRules;
+    return rules && (refused(kSecond, 1) || refused(rules->refusals, rules->refusalCount));
+}
+
+// A piece that keeps the glyph's reading beside a full stop or a small dash: no split.
+bool leavesAMark(const Profile& p, const ComponentRecord* glyph, const Piece& a, const Piece& b) {
+    auto mark = [&](const Piece& q) {
+        return Reads(p, q, '.') || (Reads(p, q, '-') && q.width() * q.height() <= 12);
+    };
+    const std::uint16_t k = glyph->candidates[0];
+    return (a.block.classes[0] == k && mark(b)) || (b.block.classes[0] == k && mark(a));
+}
+
+// The Greek late pass's threshold for a glyph's reading.
+std::uint32_t greekFloor(const Profile& p, const ComponentRecord* P, int w, int T, std::uint32_t floor) {
+    const char c = CodeOf(p, P->candidates[0]);
+    if (c && std::strchr("hMmwW", c)) return 1700;
+    if ((c == static_cast<char>(0xD0) || c == static_cast<char>(0xF0)) && 10 * w > 13 * T) return 1600;
+    if (c == static_cast<char>(0xF3) && 10 * w > 13 * T) return 1400;
+    floor = P->caseFit ? 1900 : 1800;
+    const std::uint16_t k = P->candidates[0];
+    if (10 * w > 15 * P->height() && !(k < p.classCount && (p.shapeFlags[k] & 0x20))) floor = 1700;
+    return floor;
+}
+
 struct ModeNumbers {
     std::uint32_t limit;
     std::uint32_t factor;
@@ -54,7 +98,7 @@ int CountDigitsOutside(const char* text, int position, int n) {
 void BuildWordWithSplitSlot(const LineRecognitionContext* context, const ComponentRecord* P, char* text,
                             int* position, int* length, int k) {
     const Profile& p = *context->profile;
-    const int limit = p.passes ? p.passes->wordTextLimit : 25;
+    const int limit = p.splitRules ? p.splitRules->patternLength : p.passes ? p.passes->wordTextLimit : 25;
     text[0] = 0;
     *position = 0;
     *length = 0;
@@ -111,8 +155,13 @@ bool SplitAtBestColumn(LineRecognitionContext* context, ComponentPool* pool, Com
     for (int x = 0; x < w; ++x)
         sum += counts[x];
     const std::uint32_t avg = sum / static_cast<std::uint32_t>(w);
+    const std::uint32_t h3 = static_cast<std::uint32_t>(3 * h);
     std::uint32_t T = 5 * avg;
-    if (static_cast<std::uint32_t>(3 * h) < 5 * avg) T = static_cast<std::uint32_t>(3 * h) & ~3u;
+    if (p.secondGeneration) {
+        if ((T & ~3u) > h3) T = h3;
+    } else if (h3 < T) {
+        T = h3 & ~3u;
+    }
     T /= 4;
     int m = mode == 0 ? W / 3 : w / 4;
     if (P->joined) m /= 2;
@@ -131,7 +180,9 @@ bool SplitAtBestColumn(LineRecognitionContext* context, ComponentPool* pool, Com
         if (!CutPiece(context, P, 0, x, W, H, charset, P->previous, P->next, &L)) continue;
         std::uint16_t dL = L.score;
         if (dL > dR0 || ((L.zone & 0x10) && !(L.zone & 0x200))) continue;
+        if (p.secondGeneration && 2u * dL > 3u * bestHi) continue;
         if (!CutPiece(context, P, x, w - 1, W, H, charset, P->previous, P->next, &R)) continue;
+        if (p.secondGeneration && leavesAMark(p, P, L, R)) continue;
         std::uint16_t dR = R.score;
         bool bonus = false;
         if (len >= 2 && CountDigitsOutside(text, pos, 2) == 0) {
@@ -158,11 +209,21 @@ bool SplitAtBestColumn(LineRecognitionContext* context, ComponentPool* pool, Com
         }
     }
     if (!found) return false;
-    const bool vv = (Reads(p, P, 'W') || Reads(p, P, 'w')) &&
-                    (Reads(p, bestL, 'v') || Reads(p, bestL, 'V')) &&
-                    (Reads(p, bestR, 'v') || Reads(p, bestR, 'V'));
-    const bool rn = Reads(p, P, 'm') && Reads(p, bestL, 'r') && Reads(p, bestR, 'n');
-    if (vv || rn) return false;
+    {
+        // The refusals read the pieces as their zones leave them.
+        ComponentRecord a{}, b{};
+        for (auto [r, q] : {std::pair<ComponentRecord*, Piece*>{&a, &bestL}, {&b, &bestR}}) {
+            r->candidateCount = q->block.count;
+            std::memcpy(r->candidates, q->block.classes, sizeof r->candidates);
+            std::memcpy(r->distances, q->block.distances, sizeof r->distances);
+            r->zoneFlags = q->zone;
+            r->zoneState = q->zone ? 64 : 0;
+        }
+        CheckCandidateAgainstZones(context, &a);
+        CheckCandidateAgainstZones(context, &b);
+        if (refusedSplit(p, P->candidates[0], P->distances[0], a.candidates[0], b.candidates[0]))
+            return false;
+    }
     ComponentRecord* left = AddComponent(pool, P->parent, P->previous, P, bestL.asBox());
     if (!left) return false;
     left->bitmap = nullptr;
@@ -216,12 +277,15 @@ bool ResplitPoorGlyphs(LineRecognitionContext* context, ComponentRecord* G, Comp
         std::uint32_t floor = P->caseFit ? 1900 : 1800;
         if (h) floor = 1700;
         if (trade) floor = 1400;
-        if (!p.alphanumeric && Reads(p, P, '"')) {
+        const int w = P->width();
+        const bool greek = p.splitRules && p.splitRules->greekThresholds;
+        if (greek) floor = greekFloor(p, P, w, H, floor);
+        if (!p.secondGeneration && !p.alphanumeric && Reads(p, P, '"')) {
             P = next;
             continue;
         }
-        const int w = P->width();
         const std::uint32_t dist1 = P->candidateCount > 1 ? P->distances[1] : 65535;
+        const bool etaTonos = greek && CodeOf(p, c) == static_cast<char>(0xDE);
         bool split;
         if ((d > 1600 && 3 * w > 5 * H) || 2 * w > 5 * H) {
             split = true;
@@ -229,6 +293,8 @@ bool ResplitPoorGlyphs(LineRecognitionContext* context, ComponentRecord* G, Comp
             split = false;
         } else if (amp) {
             split = d >= 2501 || (d >= 2101 && d <= 2500 && 10 * dist1 < 11 * d0);
+        } else if (etaTonos) {
+            split = d > 2500 || (P->candidateCount >= 2 && 10 * dist1 < 12 * d0);
         } else if (h || b) {
             split = 10 * dist1 < 11 * d0 || (!listed && 10 * dist1 < 12 * d0);
         } else if (trade) {

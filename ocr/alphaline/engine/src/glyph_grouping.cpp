@@ -78,11 +78,25 @@ class Grouping {
           H_(H),
           italic_(italic),
           charset_(charset),
-          sub_(sub) {
+          sub_(sub),
+          gr_(p_.groupRules) {
         const PassTables* t = p_.passes;
         limit_ = t ? t->wordTextLimit : 25;
         longest_ = t ? t->correctableLength : 24;
         wordStop_ = t ? t->wordStop : nullptr;
+        if (t) {
+            leftPart_ = t->fragmentLeft;
+            rightPart_ = t->fragmentRight;
+            lookAlike_ = t->weakShape;
+        }
+        if (gr_) {
+            limit_ = gr_->textLimit;
+            longest_ = gr_->longestWord;
+            wordStop_ = gr_->wordBreak;
+            leftPart_ = gr_->leftPart;
+            rightPart_ = gr_->rightPart;
+            lookAlike_ = gr_->lookAlike;
+        }
     }
 
     int run(bool byWordList);
@@ -110,6 +124,12 @@ class Grouping {
     void writeJoin(ComponentRecord* A, Trial* t, ComponentRecord* B, ComponentRecord* C);
     Next testPair(ComponentRecord* A, int wordLength, const char* text);
     Next joinByWordList(ComponentRecord* A, int wordLength, const char* text);
+    bool readsCode(const ComponentRecord* r, const char* codes) const {
+        const char c = CodeOf(p_, r->candidates[0]);
+        return r->candidateCount && c && std::strchr(codes, c);
+    }
+    bool sharedRescue(const GroupPair& q, int number, const ComponentRecord* C) const;
+    bool judgeSecond(const GroupPair& q, const ComponentRecord* C, bool byDistance) const;
 
     LineRecognitionContext* c_;
     const Profile& p_;
@@ -118,9 +138,74 @@ class Grouping {
     int W_, H_, italic_;
     std::uint8_t charset_;
     std::uint16_t sub_;
+    const GroupRules* gr_;
     int limit_, longest_;
     const std::uint8_t* wordStop_;
+    const std::uint8_t* leftPart_ = nullptr;
+    const std::uint8_t* rightPart_ = nullptr;
+    const std::uint8_t* lookAlike_ = nullptr;
 };
+
+// The shared rescues of a refused pair (1 to 6), as the second-generation builds number them.
+bool Grouping::sharedRescue(const GroupPair& q, int number, const ComponentRecord* C) const {
+    const ComponentRecord* A = q.a;
+    const ComponentRecord* B = q.b;
+    const char U = codeOfBlock(p_, *q.joint);
+    const std::uint32_t d1 = q.d1, da = q.da, db = q.db;
+    const bool low = (B->zoneFlags & 0x300) != 0;
+    auto isW = [&](const ComponentRecord* r) { return r && !r->space && readsAny(p_, r, "wW"); };
+    switch (number) {
+        case 1:
+            return A->xMax >= B->xMin && d1 <= 2099 && 14 * d1 < 10 * (da + db) &&
+                   (((U == 'W' || U == 'w') && readsCode(A, gr_->vCodes) && readsCode(B, gr_->vCodes)) ||
+                    (U == 'm' && readsCode(A, gr_->rCodes) && Reads(p_, B, 'n')));
+        case 2:
+            if (!(d1 <= 2099 && lowered(U) == 'w' && readsCode(A, gr_->vCodes) && readsCode(B, gr_->vCodes)))
+                return false;
+            return isW(A->previous) || (!isW(A->previous) && isW(C));
+        case 3:
+            return 10 * d1 < 11 * db && U && std::strchr(gr_->kCodes, U) && Reads(p_, B, '<') &&
+                   readsCode(A, gr_->strokeCodes);
+        case 4:
+            return d1 <= 1399 && q.r <= 1 && U == 'L' && readsAny(p_, B, "-_") &&
+                   readsCode(A, gr_->strokeCodes);
+        case 5:
+            return q.boxGap <= 1 && q.g <= 1 && U &&
+                   ((lowered(U) == letterOf(B) && d1 < db && db >= 1901 && d1 < 2300) ||
+                    (lowered(U) == letterOf(A) && d1 < da && da >= 1901 && d1 < 2300));
+        case 6:
+            return U && U == CodeOf(p_, A->candidates[0]) && low && d1 < da && q.r < 3;
+        default:
+            return false;
+    }
+}
+
+// The verdict on a pair of a second-generation build: the vetoes of a join the distances accept, the
+// rescues of one they refuse.
+bool Grouping::judgeSecond(const GroupPair& q, const ComponentRecord* C, bool byDistance) const {
+    const ComponentRecord* A = q.a;
+    const ComponentRecord* B = q.b;
+    const char U = codeOfBlock(p_, *q.joint);
+    if (byDistance) {
+        if (U == 'a' && readsCode(A, gr_->roundCodes) && Reads(p_, B, '.')) return false;
+        if (U == 'm' && readsCode(A, gr_->rCodes) && Reads(p_, B, 'n') && q.g > 0 &&
+            20 * q.d1 > 10 * (q.da + q.db))
+            return false;
+        if (U == 'J' && Reads(p_, A, '.') && Reads(p_, B, ')'))
+            for (const ComponentRecord* r = A; r; r = r->previous)
+                if (!r->space && Reads(p_, r, '(')) return false;
+        if (U == 'L' && readsCode(A, gr_->strokeCodes) && readsAny(p_, B, ",._") && q.da < 1600 &&
+            q.db < 1600 && q.r >= 2)
+            return false;
+        return !(gr_->veto && gr_->veto(q));
+    }
+    static const std::uint8_t kShared[] = {1, 2, 3, 4, 5, 6, 0};
+    for (const std::uint8_t* n = gr_->rescueOrder ? gr_->rescueOrder : kShared; *n; ++n) {
+        const bool rescued = *n >= 100 ? gr_->rescue && gr_->rescue(q, *n) : sharedRescue(q, *n, C);
+        if (rescued) return true;
+    }
+    return false;
+}
 
 void Grouping::collectWordFrom(ComponentRecord* X, ComponentRecord** after, char* text) const {
     int n = 0;
@@ -250,32 +335,49 @@ Grouping::Next Grouping::testPair(ComponentRecord* A, int wordLength, const char
     if (gapWin == 2 * n && gapBox < 0 && vsep > 0 && 4 * spanX < 7 * spanY) g = gapBox;
     const std::uint32_t dA = RecordScore(p_, A), dB = RecordScore(p_, B);
     const bool alnum = p_.alphanumeric;
-    const PassTables* t = p_.passes;
     const int wMax = std::max(wA, wB);
 
-    bool candidate = true;
-    if (3 * g >= 2 * wMax && !((2 * spanX < H_ || g < wMax) && std::min(pA, pB) <= 10)) candidate = false;
-    if (candidate && 2 * vsep > H_) candidate = false;
-    if (candidate && g >= 4) {
+    bool geometry = true;
+    if (3 * g >= 2 * wMax && !((2 * spanX < H_ || g < wMax) && std::min(pA, pB) <= 10)) geometry = false;
+    if (geometry && 2 * vsep > H_) geometry = false;
+    if (geometry && g >= 4) {
         const bool near = g <= wB && 10 * g <= 2 * H_ && gapBox < 4 && g < 6;
         const bool commas =
             !alnum && Reads(p_, A, ',') && Reads(p_, B, ',') && gapBox < 4 &&
             30 * static_cast<std::uint32_t>(absi(static_cast<int>(pA) - static_cast<int>(pB))) < pA;
-        if (!near && !commas) candidate = false;
+        if (!near && !commas) geometry = false;
     }
-    if (candidate && !(10 * spanX < 18 * H_ && (g < 2 || 4 * spanX < 7 * spanY))) candidate = false;
-    if (candidate && dA <= 1599 && dB <= 1599 &&
-        !((dA >= 1000 && inSet(t ? t->fragmentLeft : nullptr, A->candidates[0])) ||
-          (dB >= 1000 && inSet(t ? t->fragmentRight : nullptr, B->candidates[0]))))
-        candidate = false;
-    if (candidate && Reads(p_, A, 't') && Reads(p_, B, 't')) candidate = false;
-    if (candidate && vsep > 0) {
+    if (geometry && !(10 * spanX < 18 * H_ && (g < 2 || 4 * spanX < 7 * spanY))) geometry = false;
+    // The reading tests, made apart from the geometric ones so that a build may excuse the latter.
+    bool reading = true;
+    if (dA <= 1599 && dB <= 1599 &&
+        !((dA >= 1000 && inSet(leftPart_, A->candidates[0])) ||
+          (dB >= 1000 && inSet(rightPart_, B->candidates[0]))))
+        reading = false;
+    if (Reads(p_, A, 't') && Reads(p_, B, 't')) reading = false;
+    if (gr_ && gr_->hyphenDigitTest) {
+        auto digit = [&](const ComponentRecord* r) {
+            const char c = CodeOf(p_, r->candidates[0]);
+            return c >= '0' && c <= '9';
+        };
+        if ((wA >= 10 && Reads(p_, A, '-') && digit(B)) || (wB >= 10 && Reads(p_, B, '-') && digit(A)))
+            reading = false;
+    }
+    if (vsep > 0) {
         const int larger = hA * wA > hB * wB ? wA : wB;
-        if (!(3 * spanX < 5 * H_ && 3 * spanX < 5 * larger)) candidate = false;
+        if (!(3 * spanX < 5 * H_ && 3 * spanX < 5 * larger)) reading = false;
+    }
+    bool candidate = geometry && reading;
+    GroupPair q{c_, A, B, g, gapRow, gapBox, vsep, spanX, spanY, H_, W_, dA, dB, 0, nullptr, 0};
+    bool ownPair = false;  // a pair the build judges without the triple-first rule
+    if (gr_ && gr_->admit) {
+        const int admitted = gr_->admit(q, geometry, reading);
+        candidate = admitted > 0;
+        ownPair = admitted == 2;
     }
 
     bool forced = false, doubleQuote = false;
-    if (!alnum) {
+    if (!alnum && !gr_) {
         if ((A->zoneFlags & 0x80) && (B->zoneFlags & 0x80) && isQuoteMarkPair(A, B)) {
             forced = true;
             doubleQuote = true;
@@ -290,8 +392,8 @@ Grouping::Next Grouping::testPair(ComponentRecord* A, int wordLength, const char
             candidate = true;
         }
     }
-    if (!forced && !candidate && Reads(p_, A, 'T') && Reads(p_, B, 'M') && (alnum ? g < 4 : 4 * g <= hA) &&
-        10 * hA < 9 * H_ && 10 * hB < 9 * H_) {
+    if (!gr_ && !forced && !candidate && Reads(p_, A, 'T') && Reads(p_, B, 'M') &&
+        (alnum ? g < 4 : 4 * g <= hA) && 10 * hA < 9 * H_ && 10 * hB < 9 * H_) {
         const ComponentRecord* P = A->previous;
         candidate = (P && !P->space) ? raisedAgainst(A, P) : raisedAgainst(A, B);
     }
@@ -325,9 +427,13 @@ Grouping::Next Grouping::testPair(ComponentRecord* A, int wordLength, const char
     if (C && !C->space) {
         const int gBC = C->xMin - B->xMax, spanBC = absi(C->xMax - B->xMin);
         const int hBC = std::max(B->yMax, C->yMax) - std::min(B->yMin, C->yMin);
-        const bool apart = gBC >= 2 && (((2 * gBC - 2 >= 3 * g) && (gBC >= 3 || 2 * hBC <= 3 * spanBC) &&
-                                         (gBC >= 5 || (4 * spanBC > 3 * W_ && spanBC <= 4 * C->width()))) ||
-                                        (5 * hBC <= 3 * spanBC && 2 * hBC >= H_));
+        bool apart = gBC >= 2 && (((2 * gBC - 2 >= 3 * g) && (gBC >= 3 || 2 * hBC <= 3 * spanBC) &&
+                                   (gBC >= 5 || (4 * spanBC > 3 * W_ && spanBC <= 4 * C->width()))) ||
+                                  (5 * hBC <= 3 * spanBC && 2 * hBC >= H_));
+        if (gr_)
+            apart = gBC >= 2 && ((2 * gBC - 2 >= 3 * g && !(gBC <= 2 && 3 * spanBC < 2 * hBC) &&
+                                  (gBC > 4 || (4 * spanBC > 3 * W_ && 4 * C->width() >= spanBC))) ||
+                                 (3 * spanBC >= 5 * hBC && 2 * hBC >= H_));
         if (10 * spanBC < 17 * H_ && !apart) {
             cTried = true;
             Trial U2;
@@ -344,7 +450,7 @@ Grouping::Next Grouping::testPair(ComponentRecord* A, int wordLength, const char
         }
     }
 
-    const bool pairTried = (105 * d1 < 100 * d2 && (d1 < d3 || forced)) ||
+    const bool pairTried = ownPair || (105 * d1 < 100 * d2 && (d1 < d3 || forced)) ||
                            (105 * d1 >= 100 * d2 && ((d1 < d3 && 2 * d1 < d2 + dA) || forced));
     if (pairTried) {
         const bool bflag = (B->zoneFlags & 0x300) != 0;
@@ -358,8 +464,7 @@ Grouping::Next Grouping::testPair(ComponentRecord* A, int wordLength, const char
              (100 * d1 < 90 * dA || (dA >= 2301 && d1 <= 2099 && 100 * d1 < 91 * dA))))
             byDistance = true;
         if (!byDistance && dB >= 1901 && d1 <= 2099 &&
-            !(!inSet(t ? t->weakShape : nullptr, A->candidates[0]) && dA <= 1399 &&
-              (dB >= 2101 || gapRow >= 2)) &&
+            !(!inSet(lookAlike_, A->candidates[0]) && dA <= 1399 && (dB >= 2101 || gapRow >= 2)) &&
             (100 * d1 < 65 * dB || (100 * d1 < 89 * dB && !bflag) ||
              (gapRow >= 1 && 100 * d1 < 93 * dB && dB >= 2101 && !bflag)))
             byDistance = true;
@@ -369,7 +474,12 @@ Grouping::Next Grouping::testPair(ComponentRecord* A, int wordLength, const char
         if (!byDistance && d1 <= 1799 && std::max(dA, dB) >= 1901 && g <= 0 && std::min(dA, dB) >= 1001)
             byDistance = true;
         const std::uint16_t quoteClass = ClassOfCode(p_, '"');
-        if (byDistance) {
+        if (gr_) {
+            q.d1 = d1;
+            q.joint = &U1.block;
+            q.jointZone = U1.zone;
+            accepted = judgeSecond(q, C, byDistance);
+        } else if (byDistance) {
             if (doubleQuote && U1.block.count) U1.block.classes[0] = quoteClass;
             const char U = codeOfBlock(p_, U1.block);
             accepted = true;
@@ -436,7 +546,7 @@ Grouping::Next Grouping::testPair(ComponentRecord* A, int wordLength, const char
     const char r3 = codeOfBlock(p_, U3.block);
     const bool rmn = r3 == 'm' && Reads(p_, A, 'r') && codeOfBlock(p_, R2) == 'n' && gapRow < 2;
     if (!((d3 < d1 && d3 < d2) || rmn) && (2 * d3 >= dC + d1 || 2 * d3 >= d2 + dA)) return kToB;
-    if (d3 >= 2300 && !(!alnum && r3 == '@' && d3 <= 3299)) return kToB;
+    if (d3 >= 2300 && !(!alnum && r3 == '@' && d3 <= (gr_ ? 2699u : 3299u))) return kToB;
     const std::uint32_t s = static_cast<std::uint16_t>(dA + dB + dC);
     const std::uint32_t m = std::max({dA, dB, dC});
     if (33 * d3 >= 10 * s && !(3 * d3 < s && 10 * U3.width() <= 15 * H_) && 13 * d3 >= 10 * m) return kToB;

@@ -33,7 +33,7 @@ bool isLetterCode(char c) {
 class Merging {
   public:
     Merging(LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* G,
-            const std::uint8_t* types, int H, int W, int italic)
+            const std::uint8_t* types, int H, int W, int italic, int pass = 0)
         : c_(context),
           p_(*context->profile),
           pool_(pool),
@@ -41,9 +41,16 @@ class Merging {
           types_(types),
           H_(H),
           W_(W),
-          italic_(italic) {
+          italic_(italic),
+          pass_(pass),
+          mr_(p_.mergeRules) {
         const PassTables* t = p_.passes;
-        if (t) {
+        if (mr_) {
+            punctuation_ = mr_->punctuation;
+            breaker_ = mr_->contextStop;
+            ambiguous_ = mr_->contextSkip;
+            strong_ = mr_->shapeLookAlike;
+        } else if (t) {
             punctuation_ = t->punctuationRule;
             breaker_ = t->contextBreaker;
             ambiguous_ = t->contextAmbiguous;
@@ -51,7 +58,8 @@ class Merging {
         }
     }
     void run();
-    ContextTypes neighbours(const ComponentRecord* c) const;
+    ContextTypes neighbours(const ComponentRecord* c) const { return neighbours(c, c->previous); }
+    ContextTypes neighbours(const ComponentRecord* c, const ComponentRecord* previous) const;
 
   private:
     std::uint8_t typeOf(std::uint16_t k) const { return types_ && k < p_.classCount ? types_[k] : 0; }
@@ -66,17 +74,23 @@ class Merging {
     }
     std::uint8_t side(const ComponentRecord* n, bool forward, bool* skipped) const;
     std::uint8_t looseSide(const ComponentRecord* n, bool forward) const;
-    bool punctuationRule(ComponentRecord* c);
+    bool punctuationRule(ComponentRecord* c, ComponentRecord* previous);
+    void semicolonRule(ComponentRecord* c);
     std::uint8_t rerank(ComponentRecord* c, const ContextTypes& t);
-    void caseRules(ComponentRecord* c, const ContextTypes& t);
+    void caseRules(ComponentRecord* c, const ContextTypes& t, std::uint8_t T);
     bool lineHasAddress() const;
+    int slantOf(const ComponentRecord* c) const {
+        int up = 0;
+        return c->bitmap ? MeasureGlyphSlant(c->bitmap, c->width(), c->height(), &up) : 0;
+    }
 
     LineRecognitionContext* c_;
     const Profile& p_;
     ComponentPool* pool_;
     ComponentRecord* G_;
     const std::uint8_t* types_;
-    int H_, W_, italic_;
+    int H_, W_, italic_, pass_;
+    const MergeRules* mr_;
     const std::uint8_t* punctuation_ = nullptr;
     const std::uint8_t* breaker_ = nullptr;
     const std::uint8_t* ambiguous_ = nullptr;
@@ -113,13 +127,13 @@ std::uint8_t Merging::looseSide(const ComponentRecord* n, bool forward) const {
     return remembered;
 }
 
-ContextTypes Merging::neighbours(const ComponentRecord* c) const {
+ContextTypes Merging::neighbours(const ComponentRecord* c, const ComponentRecord* previous) const {
     ContextTypes t;
-    t.left = side(c->previous, false, &t.leftSkipped);
+    t.left = side(previous, false, &t.leftSkipped);
     t.right = side(c->next, true, &t.rightSkipped);
     if (t.left == 0 && t.right == 0) {
         t.bothEmpty = true;
-        t.left = looseSide(c->previous, false);
+        t.left = looseSide(previous, false);
         t.right = looseSide(c->next, true);
     }
     return t;
@@ -137,7 +151,7 @@ std::uint8_t Merging::rerank(ComponentRecord* c, const ContextTypes& t) {
     const std::uint8_t T = typeOf(top);
     if (T & wanted) return wanted;
     std::uint32_t f = 110;
-    if (!p_.alphanumeric && top == cls('"')) {
+    if (!p_.alphanumeric && !mr_ && top == cls('"')) {
         const ComponentRecord* a = c->previous;
         const ComponentRecord* b = c->next;
         const bool between = a && b && !a->space && !b->space && isLetterCode(CodeOf(p_, a->candidates[0])) &&
@@ -147,17 +161,27 @@ std::uint8_t Merging::rerank(ComponentRecord* c, const ContextTypes& t) {
     if ((L & 8) && (R & 8)) f += 5;
     if (t.bothEmpty) f = 105;
     if (!inSet(strong_, top)) {
-        if (c->distances[0] < 1400) f += 5;
-        if (L && R) f += 5;
+        if (mr_) {
+            if (c->distances[0] < 1400 || (L && R)) f += 5;
+        } else {
+            if (c->distances[0] < 1400) f += 5;
+            if (L && R) f += 5;
+        }
     } else {
         f = 100 + (f - 100) * (L && R ? 4 : 3);
     }
     const bool topFits = fits(top, c);
     if (!topFits) f += 5;
     const std::uint32_t d0 = c->distances[0];
+    int slant = -1;
     for (int k = 1; k < c->candidateCount; ++k) {
         const std::uint16_t ck = c->candidates[k];
         if (((typeOf(ck) & wanted) || inSet(punctuation_, ck)) && fits(ck, c)) {
+            if (mr_ && ck == cls('/')) {
+                if (slant < 0) slant = slantOf(c);
+                if (slant <= 99) continue;
+                if (top == cls('1') || top == cls('l') || top == cls('I')) f -= 7;
+            }
             if (c->distances[k] * 100u < f * d0) PromoteCandidate(c->candidates, c->distances, k);
             return wanted;
         }
@@ -171,10 +195,10 @@ std::uint8_t Merging::rerank(ComponentRecord* c, const ContextTypes& t) {
     return wanted;
 }
 
-void Merging::caseRules(ComponentRecord* c, const ContextTypes& t) {
+// `T` is the class type of the glyph's best reading before the kind correction.
+void Merging::caseRules(ComponentRecord* c, const ContextTypes& t, std::uint8_t T) {
     const std::uint8_t L = t.left, R = t.right;
     const std::uint16_t top = c->candidates[0];
-    const std::uint8_t T = typeOf(top);
     const LineRecognizerState* s = c_->state;
     auto alternate = [&](std::uint16_t k) { return s && IsConfusionAlternate(*s, top, k); };
     const bool capitalWanted = T == kLower && (L == 0 || L == kUpper) && R == kUpper;
@@ -185,7 +209,7 @@ void Merging::caseRules(ComponentRecord* c, const ContextTypes& t) {
     for (int k = 1; k < c->candidateCount; ++k) {
         const std::uint16_t ck = c->candidates[k];
         if (!((typeOf(ck) == want || inSet(punctuation_, ck)) && fits(ck, c))) continue;
-        if (lowerWanted && !p_.alphanumeric && ck == cls('/')) {
+        if (lowerWanted && !p_.alphanumeric && !mr_ && ck == cls('/')) {
             if (slant < 0) {
                 int up = 0;
                 slant = c->bitmap ? MeasureGlyphSlant(c->bitmap, c->width(), c->height(), &up) : 0;
@@ -214,7 +238,11 @@ bool Merging::lineHasAddress() const {
 }
 
 // The punctuation rule of the glyph's class; true when it joined the glyph with its right neighbour.
-bool Merging::punctuationRule(ComponentRecord* c) {
+bool Merging::punctuationRule(ComponentRecord* c, ComponentRecord* previous) {
+    if (mr_ && mr_->punctuationRule) {
+        const MergeRuleCall call{c_, pool_, c, previous, 0, 0, 0, c->zoneFlags, H_, W_, italic_};
+        if (mr_->punctuationRule(call)) return false;
+    }
     const int h = (c->yMax > c->yMin ? c->yMax - c->yMin : c->yMin - c->yMax) + 1;
     const int w = c->xMax - c->xMin + 1;
     const std::uint32_t ink = c->pixelCount;
@@ -228,11 +256,11 @@ bool Merging::punctuationRule(ComponentRecord* c) {
         if ((h <= w && fill > 65) || (3 * h <= 5 * w && fill >= 86))
             PromoteIfClose(c, cls('.'), 15);
         else if (c->zoneFlags & 0x80)
-            SetClassOnTop(c, cls('\''));
+            mr_ ? WriteOverLastCandidate(c, cls('\'')) : SetClassOnTop(c, cls('\''));
     } else if (Reads(p_, c, '-')) {
         if (w * 10 / h > 11) return false;
         if (!address_) address_ = lineHasAddress();
-        if (!address_) SetClassOnTop(c, cls('.'));
+        if (!address_) mr_ ? WriteOverLastCandidate(c, cls('.')) : SetClassOnTop(c, cls('.'));
     } else if (Reads(p_, c, '/') && italic_ && c->bitmap) {
         int up = 0;
         const int S = MeasureGlyphSlant(c->bitmap, w, h, &up);
@@ -261,11 +289,11 @@ bool Merging::punctuationRule(ComponentRecord* c) {
             }
         }
         if (S > 189 || promoted || w * 19 >= h * 10) return false;
-        const ComponentRecord* prev = c->previous;
+        const ComponentRecord* prev = previous;
         if (prev && !prev->space && typeOf(prev->candidates[0]) == kSymbol &&
             (S > 150 || (prev->distances[0] < 1000 && S > 120)))
             return false;
-        const ContextTypes t = neighbours(c);
+        const ContextTypes t = neighbours(c, previous);
         const std::uint8_t L = t.left, R = t.right;
         char target = 'l';
         if (((L == 0 || L == kUpper) && R == kUpper) || (L == kUpper && R == 0))
@@ -286,37 +314,73 @@ bool Merging::punctuationRule(ComponentRecord* c) {
         }
         for (const ComponentRecord* r = c; r; r = r->next)
             if (!r->space && Reads(p_, r, ')')) return false;
-        const ComponentRecord* e = c->previous;
+        const ComponentRecord* e = previous;
         if (e && !e->space && Reads(p_, e, 'e') && e->previous && !e->previous->space &&
             (Reads(p_, e->previous, 'T') || Reads(p_, e->previous, 't')))
             SetClassOnTop(c, cls('l'));
+    } else if (mr_ && Reads(p_, c, ';')) {
+        semicolonRule(c);
     }
     return false;
 }
 
+// A semicolon whose two parts are of a size reads as a colon when that is close.
+void Merging::semicolonRule(ComponentRecord* c) {
+    int k = -1;
+    for (int i = 0; i < c->candidateCount && k < 0; ++i)
+        if (c->candidates[i] == cls(':')) k = i;
+    if (k < 0 || !(13u * c->distances[0] > 10u * c->distances[k]) || !c->bitmap) return;
+    const int w = c->width(), h = c->height();
+    std::vector<std::uint16_t> rows(static_cast<std::size_t>(h), 0);
+    RowInkCounts(c->bitmap, w, h, rows.data());
+    auto nextRow = [&](int from, bool ink) {
+        while (from < h && (rows[from] != 0) != ink)
+            ++from;
+        return from;
+    };
+    const int a = nextRow(0, true), b = nextRow(a, false);
+    if (b == h) return;
+    const int cc = nextRow(b, true), d = nextRow(cc, false);
+    std::int64_t s1 = 0, s2 = 0;
+    for (int y = a; y < b; ++y)
+        s1 += rows[y];
+    for (int y = cc; y < d; ++y)
+        s2 += rows[y];
+    const int D = std::abs((d - cc) - (b - a));
+    const bool colon = 5 * D < h ? 4 * std::llabs(s2 - s1) < std::min(s1, s2) || D < 3 : D <= 2;
+    if (colon && k > 0) PromoteCandidate(c->candidates, c->distances, k);
+}
+
 void Merging::run() {
+    // `p` is the record visited before c; pieces cut off in front of c are not visited in this call.
+    ComponentRecord* p = nullptr;
     for (ComponentRecord* c = G_->firstChild; c;) {
         if (c->space || c->candidateCount == 0) {
+            p = c;
             c = c->next;
             continue;
         }
+        ComponentRecord* previous = mr_ ? p : c->previous;
         c->caseFit = 1;
         const std::uint16_t top = c->candidates[0];
         if (!p_.alphanumeric && inSet(punctuation_, top)) {
-            if (punctuationRule(c)) continue;  // joined: examined again
+            if (punctuationRule(c, previous)) continue;  // joined: examined again
+            p = c;
             c = c->next;
             continue;
         }
         const int width = c->width();
-        const ContextTypes t = neighbours(c);
+        const ContextTypes t = neighbours(c, previous);
         std::uint8_t wanted = 0;
         if (t.left || t.right) {
+            const std::uint8_t T = typeOf(top);
             wanted = rerank(c, t);
-            caseRules(c, t);
+            caseRules(c, t, mr_ ? T : typeOf(c->candidates[0]));
         }
         ApplyStrokeGlyphRules(c_, pool_, c, wanted, c->zoneFlags, t.left, t.right, H_, W_, italic_,
-                              t.leftSkipped);
+                              t.leftSkipped, pass_);
         if (c->width() != width) continue;
+        p = c;
         c = c->next;
     }
 }
@@ -360,6 +424,11 @@ void SetClassOnTop(ComponentRecord* c, std::uint16_t x) {
             if (k) PromoteCandidate(c->candidates, c->distances, k);
             return;
         }
+    WriteOverLastCandidate(c, x);
+}
+
+void WriteOverLastCandidate(ComponentRecord* c, std::uint16_t x) {
+    if (c->candidateCount == 0) return;
     const int last = c->candidateCount - 1;
     c->candidates[last] = x;
     c->distances[last] = 1;
@@ -400,9 +469,10 @@ bool MergeGlyphPair(LineRecognitionContext* context, ComponentPool* pool, Compon
     }
     const std::uint16_t zone =
         ZoneFlagsOfBox(p, Box{box[0], box[1], box[2], box[3]}, A->previous, B->next, context->lines,
-                       context->characterWidth, context->characterHeight, italic);
-    if (!close && FittingCandidateScore(p, r.classes, r.distances, r.count, zone) >= 2100 &&
-        (r.distances[0] > 1899 || B->xMin - A->xMax > 2)) {
+                       context->characterWidth, context->characterHeight, p.secondGeneration ? 0 : italic);
+    // The second-generation builds take the joint glyph on the zone-fitting distance alone.
+    const bool closeRead = p.secondGeneration ? false : r.distances[0] <= 1899 && B->xMin - A->xMax <= 2;
+    if (!close && FittingCandidateScore(p, r.classes, r.distances, r.count, zone) >= 2100 && !closeRead) {
         std::free(u);
         return false;
     }
@@ -458,8 +528,8 @@ bool MergeGlyphPair(LineRecognitionContext* context, ComponentPool* pool, Compon
 }
 
 void MergeBrokenGlyphs(LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* group,
-                       const std::uint8_t* classType, int H, int W, int italic) {
-    Merging(context, pool, group, classType, H, W, italic).run();
+                       const std::uint8_t* classType, int H, int W, int italic, int pass) {
+    Merging(context, pool, group, classType, H, W, italic, pass).run();
 }
 
 void FixAddressPunctuation(const LineRecognitionContext* context, ComponentRecord* G, ComponentPool* pool,
@@ -472,7 +542,7 @@ void FixAddressPunctuation(const LineRecognitionContext* context, ComponentRecor
     bool at = false;
     int run = 0;
     for (ComponentRecord* r = G->firstChild; r; r = r->next) {
-        if (!r->space && Reads(p, r, '@')) {
+        if (!r->space && Reads(p, r, '@') && (r->previous || !p.secondGeneration)) {
             start = r;
             at = true;
             break;
@@ -512,7 +582,7 @@ void FixAddressPunctuation(const LineRecognitionContext* context, ComponentRecor
             s = next;
         }
     };
-    removeNarrowSpaces();
+    if (!p.secondGeneration) removeNarrowSpaces();
     ComponentRecord* first = start;
     while (first->previous && !first->previous->space)
         first = first->previous;
@@ -522,7 +592,16 @@ void FixAddressPunctuation(const LineRecognitionContext* context, ComponentRecor
             SetClassOnTop(r, cls('.'));
             changed = true;
         }
-    if (changed) removeNarrowSpaces();
+    if (p.secondGeneration) {
+        // Every narrow space of a mail address line goes, and those after the www run.
+        for (ComponentRecord* s = at ? G->firstChild : start; s;) {
+            ComponentRecord* next = s->next;
+            if (s->space && s->width() * 10 < 8 * W) DeleteComponent(pool, s);
+            s = next;
+        }
+    } else if (changed) {
+        removeNarrowSpaces();
+    }
 }
 
 }  // namespace alphaline

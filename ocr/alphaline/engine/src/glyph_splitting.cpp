@@ -82,7 +82,9 @@ void splitAtCuts(LineRecognitionContext* context, ComponentPool* pool, Component
 void greedySplit(LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* P,
                  const std::uint16_t* cuts, int n, int W, int H, std::uint8_t charset, std::uint16_t dP) {
     const Profile& p = *context->profile;
-    const PassTables* passes = p.passes;
+    const std::uint8_t* fragments = p.splitRules ? p.splitRules->fragment
+                                    : p.passes   ? p.passes->fragmentLeft
+                                                 : nullptr;
     ComponentRecord* previous = P->previous;
     const int w = P->width();
     int left = 0;
@@ -92,10 +94,10 @@ void greedySplit(LineRecognitionContext* context, ComponentPool* pool, Component
         Piece X;
         if (!CutPiece(context, P, left, x, W, H, charset, previous, P->next, &X)) continue;
         const std::uint16_t dX = X.score;
-        if (((dX > 1900 || dX > dP) && 2 * (x - left) < 3 * W) || (dP <= 1699 && 3 * x > 2 * W && dX > dP))
-            continue;
+        if ((dX > 1900 || dX > dP) && 2 * (x - left) < 3 * W) continue;
+        if (!p.secondGeneration && dP <= 1699 && 3 * x > 2 * W && dX > dP) continue;
         const std::uint16_t k0 = X.block.classes[0];
-        const bool fragment = passes && passes->fragmentLeft && k0 < kMaxClasses && passes->fragmentLeft[k0];
+        const bool fragment = fragments && k0 < kMaxClasses && fragments[k0];
         if ((dX >= 1401 && dX <= 1899) || fragment) {
             const bool last = i + 1 >= n;
             const int nx = last ? w - 1 : cuts[i + 1];
@@ -103,12 +105,18 @@ void greedySplit(LineRecognitionContext* context, ComponentPool* pool, Component
                 Piece Q;
                 bool qWins = false;
                 if (CutPiece(context, P, left, nx, W, H, charset, previous, P->next, &Q)) {
-                    if (Q.score < dX) {
+                    // Two v pieces read as one w go to the test of the right piece alone (second-generation
+                    // builds), which joins them when both read v.
+                    const bool vw = p.secondGeneration && readsV(p, X) &&
+                                    (Reads(p, Q, 'w') || Reads(p, Q, 'W')) && Q.score < 2100;
+                    const bool rightTest = (Q.score < dX && vw) ||
+                                           (Q.score >= dX && 10 * Q.score < 12 * dX) || (Q.score > dX && vw);
+                    if (Q.score < dX && !vw) {
                         qWins = true;
-                    } else if (10 * Q.score < 12 * dX) {
+                    } else if (rightTest) {
                         Piece B;
                         if (CutPiece(context, P, x, nx, W, H, charset, previous, P->next, &B))
-                            qWins = 2 * Q.score < B.score + dX;
+                            qWins = 2 * Q.score < B.score + dX || (vw && Q.score <= 2099 && readsV(p, B));
                     }
                 }
                 if (qWins && !last) {
@@ -365,7 +373,8 @@ void SplitTouchingGlyphs(LineRecognitionContext* context, ComponentPool* pool, i
                 const std::uint32_t dist0 = P->distances[0], dist1 = P->distances[1];
                 bool split;
                 if ((d > 1600 && 3 * w > 5 * H) || 2 * w > 5 * H) {
-                    split = !((Reads(p, P, 'M') || Reads(p, P, 'W')) && d <= 1699 && w < 2 * H);
+                    split = p.secondGeneration ||
+                            !((Reads(p, P, 'M') || Reads(p, P, 'W')) && d <= 1699 && w < 2 * H);
                 } else {
                     split = 100 * H <= 90 * w && 4 * g <= w && (6 * g < H || w >= 2 * H) && d >= 1900;
                     if (split && Reads(p, P, '&') && !p.alphanumeric)
@@ -374,8 +383,9 @@ void SplitTouchingGlyphs(LineRecognitionContext* context, ComponentPool* pool, i
                         split = d >= 2501 || (P->candidateCount >= 2 && 10 * dist1 < 12 * dist0);
                 }
                 if (split) {
-                    if (italic) DeslantGlyph(P);
-                    SplitGlyph(context, pool, P, W, H, charset, wide, subLanguage);
+                    // A second-generation build leaves a glyph that cannot be sheared upright alone.
+                    const bool upright = !italic || DeslantGlyph(P) || !p.secondGeneration;
+                    if (upright) SplitGlyph(context, pool, P, W, H, charset, wide, subLanguage);
                 }
                 P = next;
             }

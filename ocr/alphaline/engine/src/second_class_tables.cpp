@@ -39,6 +39,34 @@ void mark(const SecondBuildTables& t, std::uint8_t* table, const char* codes, st
     }
 }
 
+void makeMergeRules(const SecondBuildSpec& spec, SecondBuildTables* t) {
+    mark(*t, t->mergePunctuation, spec.mergePunctuation, 1);
+    mark(*t, t->shapeLookAlike, spec.shapeLookAlike, 1);
+    mark(*t, t->nonVowelAlnum, "bcdfghjklmnpqrstvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 1);
+    mark(*t, t->digitLookAlike, spec.digitLookAlike, 1);
+    for (int k = 62; k < kFirstOwnClass; ++k)
+        t->contextStop[k] = 1;
+    mark(*t, t->contextStop, "`~'|", 0);
+    mark(*t, t->contextStop, spec.contextStopExtra, 1);
+    mark(*t, t->contextSkip, "hloIOZ01`~'|", 1);
+    mark(*t, t->contextSkip, spec.contextSkipExtra, 1);
+    mark(*t, t->extraStrokes, spec.extraStrokes, 1);
+    mark(*t, t->noIotaAfter, spec.noIotaAfter, 1);
+    MergeRules& m = t->merge;
+    m.punctuation = t->mergePunctuation;
+    m.shapeLookAlike = t->shapeLookAlike;
+    m.nonVowelAlnum = t->nonVowelAlnum;
+    m.digitLookAlike = spec.digitLookAlike ? t->digitLookAlike : nullptr;
+    m.contextStop = t->contextStop;
+    m.contextSkip = t->contextSkip;
+    m.extraStroke = t->extraStrokes;
+    m.noIotaAfter = t->noIotaAfter;
+    m.oneWithoutContext = spec.oneWithoutContext;
+    m.caretTarget = spec.caretTarget ? t->codeToClass[spec.caretTarget] : 0xFFFF;
+    m.punctuationRule = spec.mergePunctuationRule;
+    m.characterRules = spec.characterRules;
+}
+
 }  // namespace
 
 void MakeSecondBuildTables(const SecondBuildSpec& spec, SecondBuildTables* t) {
@@ -103,6 +131,29 @@ void MakeSecondBuildTables(const SecondBuildSpec& spec, SecondBuildTables* t) {
             for (const char* c = spec.subsetExtra; *c && counts[s] < 12; ++c)
                 subsets[s][counts[s]++] = t->codeToClass[static_cast<std::uint8_t>(*c)];
     }
+    makeMergeRules(spec, t);
+    p.mergeRules = &t->merge;
+    mark(*t, t->fragment, "clrvILV1`^([]'.|", 1);
+    mark(*t, t->fragment, spec.fragmentExtra, 1);
+    t->split.fragment = t->fragment;
+    t->split.patternLength = spec.splitPatternLength;
+    t->split.refusals = spec.splitRefusals;
+    t->split.refusalCount = spec.splitRefusalCount;
+    t->split.greekThresholds = spec.greekResplit;
+    p.splitRules = &t->split;
+    mark(*t, t->rightPart, "lnvIV1`^)[]'<|", 1);
+    mark(*t, t->rightPart, spec.rightPartExtra, 1);
+    mark(*t, t->wordBreak, "!#$%&*=+;?@\"", 1);
+    mark(*t, t->lookAlike, "cgijlopsuvwxzCGIOPSUVWXZ0179`()-_[]',./\\|", 1);
+    t->group = spec.groupHooks;
+    t->group.leftPart = t->fragment;
+    t->group.rightPart = t->rightPart;
+    t->group.wordBreak = t->wordBreak;
+    t->group.lookAlike = t->lookAlike;
+    t->group.textLimit = spec.groupTextLimit;
+    t->group.longestWord = spec.groupLongestWord;
+    t->group.hyphenDigitTest = spec.hyphenDigitTest;
+    p.groupRules = &t->group;
     p.secondGeneration = true;
     p.secondClassCount = 0;
     p.shift0 = 7;

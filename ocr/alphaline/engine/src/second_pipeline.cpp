@@ -206,7 +206,7 @@ bool RecognizeSecondLinePipeline(LineRecognitionContext* context, ocr::OcrImage 
     if (runs(kGroupPasses)) GroupGlyphsIntoWords(context, G, pool, W, H, italic2, M8, sub);
     if (!EstimateLineGeometry(context, G, 1, 1, italic2)) return false;
     const std::uint8_t* types = context->state ? context->state->classType : nullptr;
-    if (runs(kMergePasses)) MergeBrokenGlyphs(context, pool, G, types, H, W, italic2);
+    if (runs(kMergePasses)) MergeBrokenGlyphs(context, pool, G, types, H, W, italic2, 0);
     if (runs(kGroupPasses)) JoinPairsByWordList(context, G, pool, W, H, italic2, M8, sub);
     if (runs(kSplitPasses) && types && ResplitPoorGlyphs(context, G, pool, W, H, italic2, M8, types, sub) &&
         !EstimateLineGeometry(context, G, 1, 1, italic2))
@@ -214,7 +214,7 @@ bool RecognizeSecondLinePipeline(LineRecognitionContext* context, ocr::OcrImage 
     TrimJoinedGlyphs(context, G, W, H, M8, italic2);
     if (runs(kMergePasses))
         for (int i = 0; i < 2; ++i)
-            MergeBrokenGlyphs(context, pool, G, types, H, W, italic2);
+            MergeBrokenGlyphs(context, pool, G, types, H, W, italic2, 1);
     DropSpuriousSpaces(context, pool, G, W, H);
     const SecondPassArgs args{context, G, pool, image, static_cast<std::uint8_t>(italic2), W, H};
     if (runs(kWordPasses)) {

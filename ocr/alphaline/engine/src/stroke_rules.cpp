@@ -1,10 +1,12 @@
 // The rules that tell stroke glyphs apart (l, I, 1, the vertical line, J; i and j; 7 against 1; a few
 // look-alikes) by their neighbours, zones and the glyph's own profile, and the joins a stroke starts.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "alphaline/classifier.h"
+#include "alphaline/components.h"
 #include "alphaline/glyph_merging.h"
 #include "alphaline/glyph_splitting.h"
 #include "alphaline/line_geometry.h"
@@ -78,7 +80,7 @@ class StrokeRules {
   public:
     StrokeRules(LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* c, std::uint8_t wanted,
                 std::uint16_t zone, std::uint8_t L, std::uint8_t R, int H, int W, int italic,
-                bool leftSkipped)
+                bool leftSkipped, int pass)
         : ctx_(context),
           p_(*context->profile),
           pool_(pool),
@@ -90,8 +92,11 @@ class StrokeRules {
           H_(H),
           W_(W),
           italic_(italic),
-          leftSkipped_(leftSkipped) {}
+          leftSkipped_(leftSkipped),
+          pass_(pass),
+          mr_(p_.mergeRules) {}
     void run();
+    void runSecond();
 
   private:
     std::uint16_t cls(char c) const { return ClassOfCode(p_, static_cast<std::uint8_t>(c)); }
@@ -115,6 +120,20 @@ class StrokeRules {
     void stepC();
     void stepD();
     bool join(const std::uint16_t* list, int n, bool closeByGap, bool lessThan, bool mustF);
+    bool reads(const ComponentRecord* r, char c) const { return r && !r->space && Reads(p_, r, c); }
+    bool readsClass(const ComponentRecord* r, const std::uint8_t* set) const {
+        return r && !r->space && r->candidateCount > 0 && inSet(set, r->candidates[0]);
+    }
+    bool noLetter(const ComponentRecord* r) const { return absentOrSpace(r) || !isLetter(r); }
+    void digitTail();
+    void lRule();
+    void barRule();
+    bool shared(char top);
+    void iRule();
+    void closeBracketRule();
+    void zRule();
+    void sixRule();
+    void cutWideLetter();
 
     LineRecognitionContext* ctx_;
     const Profile& p_;
@@ -125,6 +144,8 @@ class StrokeRules {
     std::uint8_t L_, R_;
     int H_, W_, italic_;
     bool leftSkipped_;
+    int pass_;
+    const MergeRules* mr_;
 };
 
 // An I or 1 after f or F at a word's end: the l of "fl".
@@ -186,7 +207,7 @@ void StrokeRules::stepD() {
         const std::uint16_t list[2] = {cls('K'), cls('k')};
         if (join(list, 2, false, true, false)) return;
     }
-    if (Reads(p_, next, ':')) {
+    if (!mr_ && Reads(p_, next, ':')) {
         const std::uint16_t list[1] = {cls('F')};
         join(list, 1, false, false, true);
     }
@@ -226,46 +247,12 @@ void StrokeRules::run() {
             }
             stepC();
             return;
-        case 'l': {
-            const bool fBefore = prev && !prev->space && Reads(p_, prev, 'F') &&
-                                 (absentOrSpace(prev->previous) || !isLetter(prev->previous));
-            if ((R_ == 5 && L_ != 3) || (L_ == 5 && R_ != 3 && R_ != 5 && !fBefore)) {
-                if (R_ == 0 && L_ && leftSkipped_ && typeOf(prev) != 5 && d0 < 1400)
-                    within('I', 9);
-                else
-                    within('I', 15);
-            } else if ((R_ & 1) && absentOrSpace(prev) && next && consonantOrDigit(next)) {
-                within('I', 11);
-            } else if (L_ == 0 && R_ == 0) {
-                const ComponentRecord* near = nullptr;
-                for (const ComponentRecord* r = prev; r && !near; r = r->previous)
-                    if (!r->space && typeOf(r) != 16) near = r;
-                for (const ComponentRecord* r = next; r && !near; r = r->next)
-                    if (!r->space && typeOf(r) != 16) near = r;
-                if (near && (typeOf(near) & 1))
-                    within('I', 14);
-                else if (near && typeOf(near) == 8)
-                    within('1', 14);
-            }
+        case 'l':
+            lRule();
             stepC();
             return;
-        }
         case '|':
-            if (wanted_ & 8) {
-                const int k = findFrom(c_, cls('1'), 1);
-                if (k > 0) {
-                    PromoteCandidate(c_->candidates, c_->distances, k);
-                } else {
-                    c_->candidates[0] = cls('1');
-                    c_->distances[0] = static_cast<std::uint16_t>(std::min<std::uint32_t>(2 * d0, 0xFFFF));
-                }
-            } else {
-                for (int i = 1; i < c_->candidateCount; ++i)
-                    if (c_->candidates[i] == cls('l') || c_->candidates[i] == cls('I')) {
-                        PromoteCandidate(c_->candidates, c_->distances, i);
-                        break;
-                    }
-            }
+            barRule();
             stepD();
             return;
         case '1': {
@@ -356,13 +343,339 @@ void StrokeRules::run() {
     }
 }
 
+// "l" against "I" (capitals around, a word start before a consonant) and against "1" (the nearest glyph
+// that is no symbol).
+void StrokeRules::lRule() {
+    const ComponentRecord* prev = c_->previous;
+    const ComponentRecord* next = c_->next;
+    const bool fBefore = reads(prev, 'F') && noLetter(prev->previous);
+    const bool consonant =
+        mr_ ? readsClass(next, mr_->nonVowelAlnum) : next && !next->space && consonantOrDigit(next);
+    if ((R_ == 5 && L_ != 3) || (L_ == 5 && R_ != 3 && !fBefore)) {
+        if (R_ == 0 && L_ && leftSkipped_ && typeOf(prev) != 5 && c_->distances[0] < 1400)
+            within('I', 9);
+        else
+            within('I', 15);
+    } else if ((R_ & 1) && absentOrSpace(prev) && consonant) {
+        within('I', 11);
+    } else if (L_ == 0 && R_ == 0) {
+        const ComponentRecord* near = nullptr;
+        for (const ComponentRecord* r = prev; r && !near; r = r->previous)
+            if (!r->space && typeOf(r) != 16) near = r;
+        for (const ComponentRecord* r = next; r && !near; r = r->next)
+            if (!r->space && typeOf(r) != 16) near = r;
+        if (near && (typeOf(near) & 1))
+            within('I', 14);
+        else if (near && typeOf(near) == 8)
+            within('1', 14);
+    }
+}
+
+// A vertical bar: "1" among digits (the bar itself renamed, its distance doubled, when "1" is no reading),
+// else the first of "l" and "I".
+void StrokeRules::barRule() {
+    if (wanted_ & 8) {
+        const int k = findFrom(c_, cls('1'), 1);
+        if (k > 0) {
+            PromoteCandidate(c_->candidates, c_->distances, k);
+        } else {
+            c_->candidates[0] = cls('1');
+            c_->distances[0] =
+                static_cast<std::uint16_t>(std::min<std::uint32_t>(2u * c_->distances[0], 0xFFFF));
+        }
+        return;
+    }
+    for (int i = 1; i < c_->candidateCount; ++i)
+        if (c_->candidates[i] == cls('l') || c_->candidates[i] == cls('I')) {
+            PromoteCandidate(c_->candidates, c_->distances, i);
+            break;
+        }
+}
+
+void StrokeRules::digitTail() {
+    if (wanted_ == 8) {
+        within('1', 30);
+    } else if (L_ == 8 || R_ == 8) {
+        within('1', 10);
+    } else if (mr_->oneWithoutContext && L_ == 0 && R_ == 0) {
+        within('1', 10);
+    } else if (zone_ & 2) {
+        const ComponentRecord* prev = c_->previous;
+        if (!(readsClass(prev, mr_->noIotaAfter) && (prev->zoneFlags & 2))) within('i', 15);
+    }
+}
+
+void StrokeRules::iRule() {
+    if (!(zone_ & 8)) return;
+    const ComponentRecord* n = c_->next;
+    bool strong = false;
+    if (n && !n->space) {
+        if (R_ == 3 && n->yMin - c_->yMin > n->height() / 4) strong = true;
+        if ((reads(n, 'p') || reads(n, 'y')) && std::abs(n->yMin - c_->yMin) <= 2) strong = true;
+    }
+    if (!strong) {
+        within('j', 15);
+        return;
+    }
+    within('j', 30);
+    if (c_->candidateCount > 1 && c_->distances[0] > c_->distances[1]) c_->distances[0] = c_->distances[1];
+}
+
+void StrokeRules::closeBracketRule() {
+    if (zone_ & 8) return;
+    const ComponentRecord* prev = c_->previous;
+    for (const ComponentRecord* r = prev; r; r = r->previous)
+        if (reads(r, '[')) return;
+    if (wanted_ == 8) {
+        within('1', 19);
+    } else if (wanted_ == 1) {
+        const bool startsWord = !prev || absentOrSpace(prev->previous);
+        if ((L_ == 3 && R_ == 3) || (L_ == 5 && startsWord && (R_ == 3 || absentOrSpace(c_->next))))
+            present('l');
+        else
+            within('l', 19);
+    } else {
+        for (int i = 1; i < c_->candidateCount; ++i)
+            if (c_->candidates[i] == cls('l') || c_->candidates[i] == cls('1')) {
+                if (13u * c_->distances[0] > 10u * c_->distances[i])
+                    PromoteCandidate(c_->candidates, c_->distances, i);
+                break;
+            }
+    }
+}
+
+// "Z" or "z" among digits reads "2".
+void StrokeRules::zRule() {
+    const ComponentRecord* n = c_->next;
+    const ComponentRecord* p = c_->previous;
+    if (!n || !p) return;
+    const int k = findFrom(c_, cls('2'), 1);
+    if (k < 1 || 13u * c_->distances[0] < 10u * c_->distances[k]) return;
+    const ComponentRecord* next2 = n->next;
+    const ComponentRecord* prev2 = p->previous;
+    if ((L_ == 8 && R_ == 8) || (!(R_ & 1) && L_ == 8 && next2 && noLetter(next2)) ||
+        (!(L_ & 1) && R_ == 8 && prev2 && noLetter(prev2)))
+        PromoteCandidate(c_->candidates, c_->distances, k);
+}
+
+// An "ó" among digits whose accent touches the body reads "6".
+void StrokeRules::sixRule() {
+    const ComponentRecord* n = c_->next;
+    const ComponentRecord* p = c_->previous;
+    if (!n || !p || !c_->bitmap) return;
+    const int k = findFrom(c_, cls('6'), 0);
+    if (k < 0 || 13u * c_->distances[0] < 10u * c_->distances[k]) return;
+    const ComponentRecord* next2 = n->next;
+    const ComponentRecord* prev2 = p->previous;
+    const std::uint8_t* digitLike = mr_->digitLookAlike;
+    const bool digits = (L_ == 8 && R_ == 8) ||
+                        (!(R_ & 1) && (L_ == 8 || readsClass(p, digitLike)) && next2 && noLetter(next2)) ||
+                        (!(L_ & 1) && (R_ == 8 || readsClass(n, digitLike)) && prev2 && noLetter(prev2));
+    if (!digits) return;
+    const int w = c_->width(), h = c_->height();
+    std::vector<std::uint16_t> rows(static_cast<std::size_t>(h), 0);
+    RowInkCounts(c_->bitmap, w, h, rows.data());
+    for (std::uint16_t r : rows)
+        if (r == 0) return;
+    if (k > 0) PromoteCandidate(c_->candidates, c_->distances, k);
+}
+
+// A wide, badly read W, w, M or m cut at the columns where both its ink spans and its ink counts bend
+// most; the pieces go before it, each read on its own, and the glyph keeps the rest.
+void StrokeRules::cutWideLetter() {
+    if (!c_->bitmap) return;
+    const int w = c_->width(), h = c_->height();
+    std::vector<std::uint16_t> A(static_cast<std::size_t>(w), 0), B(static_cast<std::size_t>(w), 0);
+    std::vector<std::int64_t> C(static_cast<std::size_t>(w), 0), D(static_cast<std::size_t>(w), 0);
+    ColumnInkCounts(c_->bitmap, w, h, A.data());
+    ColumnInkSpans(c_->bitmap, w, h, B.data());
+    const int k = W_ / 10, L1 = W_ / 3, L2 = W_ / 6;
+    if (k >= w - k) return;
+    auto bend = [&](const std::vector<std::uint16_t>& v, int x, int d) -> std::int64_t {
+        if (x - d < 0 || x + d >= w || v[x] == 0) return 1000;
+        const std::int64_t q = std::abs(v[x + d] + v[x - d] - 2 * v[x]) / v[x];
+        return q * q;
+    };
+    std::int64_t maxC = 0, maxD = 0;
+    for (int x = k; x <= w - k - 1; ++x) {
+        C[x] = bend(B, x, L1);
+        D[x] = bend(A, x, L2);
+        maxC = std::max(maxC, C[x]);
+        maxD = std::max(maxD, D[x]);
+    }
+    const std::int64_t t1 = maxC * 8 / 10, t2 = maxD * 8 / 10;
+    std::vector<int> cuts;
+    for (int x = std::max(0, 2 * W_ / 5); x <= w - k - 1; ++x) {
+        const bool both = C[x] >= t1 && D[x] >= t2;
+        const bool spaced = 3 * C[x] >= 4 * t1 && 2 * D[x] >= t2 && (cuts.empty() || x - cuts.back() >= 6);
+        if (both || spaced) cuts.push_back(x);
+    }
+    if (cuts.empty() || cuts.size() > 4) return;
+    const int x0 = c_->xMin;
+    ComponentRecord* before = c_->previous;
+    auto settle = [&](ComponentRecord* r) {
+        ClassifyComponent(ctx_, r, W_, H_, 7);
+        r->zoneFlags = ZoneFlagsOfBox(p_, r->box(), before, c_->next, ctx_->lines, ctx_->characterWidth,
+                                      ctx_->characterHeight, 0);
+        r->zoneState = r->zoneFlags ? 64 : 0;
+        r->pixelCount = r->bitmap ? pieces::InkBytes(r->bitmap, r->width(), r->height()) : 0;
+    };
+    int from = 0, made = -1;
+    for (int cut : cuts) {
+        std::int16_t box[4] = {static_cast<std::int16_t>(x0 + from), c_->yMax,
+                               static_cast<std::int16_t>(x0 + cut), c_->yMin};
+        std::uint8_t* bitmap = CropColumnsToInk(c_->bitmap, box, w, h, from, cut);
+        if (!bitmap) break;
+        ComponentRecord* piece =
+            AddComponent(pool_, c_->parent, c_->previous, c_, Box{box[0], box[1], box[2], box[3]});
+        if (!piece) {
+            std::free(bitmap);
+            break;
+        }
+        piece->bitmap = bitmap;
+        settle(piece);
+        made = cut;
+        from = cut;
+    }
+    if (made < 0) return;
+    std::int16_t box[4] = {static_cast<std::int16_t>(x0 + made), c_->yMax, c_->xMax, c_->yMin};
+    std::uint8_t* rest = CropColumnsToInk(c_->bitmap, box, w, h, made, w - 1);
+    if (!rest) return;
+    std::free(c_->bitmap);
+    c_->bitmap = rest;
+    c_->xMin = box[0];
+    c_->yMax = box[1];
+    c_->yMin = box[3];
+    settle(c_);
+}
+
+// The rule of a shared entry for the glyph's best class; false when the class has none or its
+// conditions do not hold, so that the build's own rules may take it.
+bool StrokeRules::shared(char top) {
+    const ComponentRecord* prev = c_->previous;
+    const ComponentRecord* next = c_->next;
+    const std::uint32_t d0 = c_->distances[0];
+    const int w = c_->width(), h = c_->height();
+    switch (top) {
+        case '0':
+            if (L_ || R_ || !(reads(prev, '.') || reads(next, '.'))) return false;
+            present('O');
+            return true;
+        case 'O':
+            if (L_ || R_ || !reads(prev, '(') || !reads(next, ')')) return false;
+            present('0');
+            return true;
+        case 'i':
+            iRule();
+            return true;
+        case 'j':
+        case '=':
+        case '[':
+        case '7':
+            run();
+            return true;
+        case '^':
+            if (!(zone_ & 0x10))
+                PromoteIfClose(c_, mr_->caretTarget != 0xFFFF ? mr_->caretTarget : cls('A'), 20);
+            return true;
+        case ']':
+            closeBracketRule();
+            return true;
+        case 'Z':
+        case 'z':
+            zRule();
+            return true;
+        case 'W':
+        case 'w':
+        case 'M':
+        case 'm':
+            if (pass_ && ((d0 >= 3101 && 2 * w > 3 * h) || (d0 >= 2701 && 5 * w > 9 * h))) cutWideLetter();
+            return true;
+        case '\xF3':
+        case '\xD3':
+            if (!mr_->digitLookAlike) return false;
+            sixRule();
+            return true;
+        case '1':
+        case 'I':
+        case 'J':
+        case '|':
+        case 'l':
+            break;
+        default:
+            return false;
+    }
+    if (solidusTest()) return true;
+    switch (top) {
+        case '1':
+            if (afterF()) {
+                present('l');
+                return true;
+            }
+            if (L_ == 3 && R_ == 3) within('l', 25);
+            {
+                const int k = findFrom(c_, cls('7'), 1);
+                if (k < 1 || c_->distances[0] * 13u < c_->distances[k] * 10u) return true;
+                const bool numeric = (L_ == 8 && R_ == 8) || (!(L_ & 1) && !(R_ & 1) && (L_ == 8 || R_ == 8));
+                if (!(zone_ & 64) && numeric && oneOrSeven(c_, italic_, true))
+                    PromoteCandidate(c_->candidates, c_->distances, k);
+            }
+            break;
+        case 'I': {
+            if (afterF()) {
+                present('l');
+                return true;
+            }
+            const bool between = typeOf(prev) == 3 && typeOf(next) == 3;
+            if ((L_ == 3 && R_ != 5) || (L_ && R_ == 3) || between)
+                within('l', 30);
+            else if (R_ == 3 && (absentOrSpace(prev) || readsClass(prev, mr_->contextStop)) &&
+                     !readsClass(next, mr_->nonVowelAlnum))
+                within('l', 11);
+            digitTail();
+            break;
+        }
+        case 'l':
+            lRule();
+            digitTail();
+            break;
+        case '|':
+            barRule();
+            break;
+        default:  // 'J'
+            break;
+    }
+    stepD();
+    return true;
+}
+
+// The second-generation builds' rules: a shared entry by the glyph's best class, the build's further
+// strokes, then the build's own rules.
+void StrokeRules::runSecond() {
+    const std::uint16_t k0 = c_->candidates[0];
+    if (inSet(mr_->extraStroke, k0)) {
+        if (solidusTest()) return;
+        digitTail();
+        stepD();
+        return;
+    }
+    if (shared(CodeOf(p_, k0))) return;
+    if (mr_->characterRules)
+        mr_->characterRules(
+            MergeRuleCall{ctx_, pool_, c_, c_->previous, wanted_, L_, R_, zone_, H_, W_, italic_});
+}
+
 }  // namespace
 
 void ApplyStrokeGlyphRules(LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* c,
                            std::uint8_t wanted, std::uint16_t zone, std::uint8_t L, std::uint8_t R, int H,
-                           int W, int italic, bool leftSkipped) {
+                           int W, int italic, bool leftSkipped, int pass) {
     if (!c->candidateCount || c->space) return;
-    StrokeRules(context, pool, c, wanted, zone, L, R, H, W, italic, leftSkipped).run();
+    StrokeRules rules(context, pool, c, wanted, zone, L, R, H, W, italic, leftSkipped, pass);
+    if (context->profile->mergeRules)
+        rules.runSecond();
+    else
+        rules.run();
 }
 
 }  // namespace alphaline

@@ -3,6 +3,8 @@
 #include "alphaline_greek/greek_build.h"
 #include "alphaline/second_build_seat.h"
 #include "alphaline_greek/greek_words.h"
+#include "alphaline_greek/greek_grouping.h"
+#include "alphaline_greek/greek_merging.h"
 
 namespace alphaline::greek {
 
@@ -59,6 +61,10 @@ langres::MappedSlot& listSlot() {
     return BuildWordList();
 }
 
+// Splits the build refuses: d into c l, m into tau n, a well-read h into a stroke and upsilon with tonos.
+const SplitRefusal kSplitRefusals[] = {
+    {"d", "c", "l", false}, {"m", "\xD4\xF4", "n", false}, {"h", "1Il", "\xFD", true}};
+
 }  // namespace
 
 const SecondBuildSpec& BuildSpec() {
@@ -95,6 +101,27 @@ const SecondBuildSpec& BuildSpec() {
         s.correctableLength = 20;
         s.steps.scriptPass = &ResolveMixedScriptWords;
         s.steps.casePass = &NormalizeGreekLetterCase;
+        // The merging pass: the guillemets, the Greek look-alikes and strokes, "^" read as capital lambda.
+        s.mergePunctuation = "@#&()-_+;:',./\xAB\xBB";
+        s.shapeLookAlike = "bhjloBIJOSZ015|\xC2\xC6\xC9\xCF\xE9\xEF";
+        s.contextStopExtra = "\xAB\xBB";
+        s.contextSkipExtra = "\xC9\xCF\xE9\xEF";
+        s.extraStrokes = "\xBA\xC9";
+        s.oneWithoutContext = true;
+        s.caretTarget = 0xCB;
+        s.mergePunctuationRule = &GreekPunctuationRule;
+        s.characterRules = &GreekCharacterRules;
+        // The splitting passes.
+        s.fragmentExtra = "T\xC3\xC9\xD4\xE9\xED\xF4";
+        s.splitPatternLength = 21;
+        SetSplitRefusals(&s, kSplitRefusals);
+        s.greekResplit = true;
+        // The grouping passes.
+        s.rightPartExtra = "\xC3\xC9\xD0\xE9\xED\xF0";
+        s.groupTextLimit = 21;
+        s.groupLongestWord = 14;
+        s.hyphenDigitTest = false;
+        s.groupHooks = GreekGroupRules();
         return s;
     }();
     return spec;

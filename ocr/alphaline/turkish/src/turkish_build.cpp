@@ -41,6 +41,13 @@ langres::MappedSlot& listSlot() {
     return BuildWordList();
 }
 
+// Splits the build refuses: d into c l, a well-read h into a stroke and dotless i, n into r and dotless i,
+// u with diaeresis into i i.
+const SplitRefusal kSplitRefusals[] = {{"d", "c", "l", false},
+                                       {"h", "1Il", "\xFD", true},
+                                       {"n", "r", "\xFD", false},
+                                       {"\xFC\xDC", "i", "i", false}};
+
 }  // namespace
 
 const SecondBuildSpec& BuildSpec() {
@@ -66,6 +73,15 @@ const SecondBuildSpec& BuildSpec() {
         s.wordTextLimit = 21;
         s.correctableLength = 20;
         s.steps.casePass = &NormalizeTurkishLetterCase;
+        // The merging pass.
+        s.mergePunctuation = "@#&()-_+;:',./";
+        s.shapeLookAlike = "bhjloBIJOSZ015|";
+        // The splitting passes.
+        s.splitPatternLength = 21;
+        SetSplitRefusals(&s, kSplitRefusals);
+        // The grouping passes.
+        s.groupTextLimit = 21;
+        s.groupLongestWord = 14;
         return s;
     }();
     return spec;

@@ -13,6 +13,47 @@ int GroupGlyphsIntoWords(LineRecognitionContext* context, ComponentRecord* group
 int JoinPairsByWordList(LineRecognitionContext* context, ComponentRecord* group, ComponentPool* pool, int W,
                         int H, int italic, std::uint8_t charset, std::uint16_t subLanguage);
 
+// A pair of neighbours as a build's grouping rule sees it: the pieces, their measures (contour gap g,
+// same-row gap r, box gap, vertical gap, joint box) and distances (da, db of the pieces under their own zone
+// flags, d1 of the joined reading, which is null before the trial).
+struct GroupPair {
+    const LineRecognitionContext* context;
+    const ComponentRecord* a;
+    const ComponentRecord* b;
+    int g, r, boxGap, verticalGap, jointWidth, jointHeight, H, W;
+    std::uint32_t da, db, d1;
+    const CandidateBlock* joint;
+    std::uint16_t jointZone;
+};
+
+// The grouping passes of a second-generation build: its class sets (one byte a class), the longest word
+// text its word readers store, the longest word looked up, the codes its shared vetoes and rescues read,
+// and its own rules.
+struct GroupRules {
+    const std::uint8_t* leftPart = nullptr;
+    const std::uint8_t* rightPart = nullptr;
+    const std::uint8_t* wordBreak = nullptr;
+    const std::uint8_t* lookAlike = nullptr;
+    int textLimit = 31;
+    int longestWord = 30;
+    bool hyphenDigitTest = true;   // the pre-test refuses a wide hyphen beside a digit
+    const char* roundCodes = "o";  // the "a" veto: a round piece and a full stop
+    const char* rCodes = "r";      // the "m" veto and rescue: r beside n
+    const char* vCodes = "vV";     // the w rescues: two v pieces
+    const char* kCodes = "kK";     // the k rescue
+    const char* strokeCodes = "1Il|";
+    // The rescues in the order tried: 1-6 the shared ones, 100 and up the build's own (`rescue`, with that
+    // number); a zero ends the list.
+    const std::uint8_t* rescueOrder = nullptr;
+    // Whether a pair is tried by recognition, given whether it passed the pre-test's geometric rules and
+    // its reading rules: 0 not, 1 tried, 2 tried and judged without the triple-first rule. Null: tried when
+    // it passed both.
+    int (*admit)(const GroupPair& pair, bool geometry, bool reading) = nullptr;
+    // The build's further vetoes of an accepted join (true: no join).
+    bool (*veto)(const GroupPair& pair) = nullptr;
+    bool (*rescue)(const GroupPair& pair, int number) = nullptr;
+};
+
 // The union of two glyphs (box left, top, right, bottom): A's bytes, then B's ink over them. Null when out
 // of memory.
 std::uint8_t* UnionGlyphBitmap(std::int16_t* box, const std::int16_t* boxA, const std::uint8_t* bitmapA,

@@ -9,8 +9,9 @@
 
 namespace alphaline {
 
+// `pass` 1 lets a second-generation build cut wide, badly read W, w, M and m into pieces.
 void MergeBrokenGlyphs(LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* group,
-                       const std::uint8_t* classType, int H, int W, int italic);
+                       const std::uint8_t* classType, int H, int W, int italic, int pass = 0);
 
 struct ContextTypes {
     std::uint8_t left = 0, right = 0;
@@ -26,6 +27,8 @@ bool PromoteIfPresent(ComponentRecord* c, std::uint16_t classNumber);
 // Gives a glyph class x as its best reading: promoted when among its candidates, else planted in the last
 // entry with distance 1 and promoted from there.
 void SetClassOnTop(ComponentRecord* c, std::uint16_t classNumber);
+// Plants class x in the last entry with distance 1 and moves it to the front.
+void WriteOverLastCandidate(ComponentRecord* c, std::uint16_t classNumber);
 // Slant per mille of a glyph's inner ink (positive: leaning right) and its count of up-right contacts.
 int MeasureGlyphSlant(const std::uint8_t* bitmap, int width, int height, int* upRight);
 
@@ -33,7 +36,50 @@ int MeasureGlyphSlant(const std::uint8_t* bitmap, int width, int height, int* up
 // the glyph's changed width). `wanted` is the context's type (1 letter, 8 digit, 0 none).
 void ApplyStrokeGlyphRules(LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* component,
                            std::uint8_t wanted, std::uint16_t zone, std::uint8_t L, std::uint8_t R, int H,
-                           int W, int italic, bool leftSkipped);
+                           int W, int italic, bool leftSkipped, int pass = 0);
+
+// What a build's own rule in the merging pass sees of the glyph g under review. `previous` is the record
+// visited before g (the walk keeps it when pieces are inserted before g).
+struct MergeRuleCall {
+    LineRecognitionContext* context;
+    ComponentPool* pool;
+    ComponentRecord* glyph;
+    ComponentRecord* previous;
+    std::uint8_t wanted;  // the context's kind: 1 letters, 8 digits, 0 none
+    std::uint8_t L, R;    // the neighbours' class types
+    std::uint16_t zone;
+    int H, W, italic;
+};
+
+// The merging pass of a second-generation build: its per-class tables (one byte a class, nonzero a
+// member) and its own rules. A null table lists no class.
+struct MergeRules {
+    const std::uint8_t* punctuation = nullptr;     // glyphs that take the punctuation rules
+    const std::uint8_t* shapeLookAlike = nullptr;  // re-ranked more strongly by the neighbours' kind
+    const std::uint8_t* nonVowelAlnum = nullptr;   // Latin consonants, capitals and digits
+    const std::uint8_t* digitLookAlike = nullptr;  // null: no "ó" read as "6" rule
+    const std::uint8_t* contextStop = nullptr;     // neighbours that give no context
+    const std::uint8_t* contextSkip = nullptr;     // neighbours that are looked past
+    const std::uint8_t* extraStroke = nullptr;     // further strokes: slash check, digit and merge tails
+    // The digit tail of "I" and "l" ends by promoting "i" on an x-height glyph, except after an x-height
+    // glyph of this table; with `oneWithoutContext` it promotes "1" first when no neighbour gives a kind.
+    const std::uint8_t* noIotaAfter = nullptr;
+    bool oneWithoutContext = false;
+    std::uint16_t caretTarget = 0xFFFF;  // what a "^" of letter size stands for ("A" when none)
+    // The build's punctuation rule, tried first: true when it handled the glyph.
+    bool (*punctuationRule)(const MergeRuleCall& call) = nullptr;
+    // The build's character rules, tried when no shared rule applied to the glyph's class.
+    void (*characterRules)(const MergeRuleCall& call) = nullptr;
+};
+
+// Joins a glyph's box and bitmap with its right neighbour's and classifies the joint glyph; preferred
+// classes lead its list when close. A second-generation build takes the joint glyph when a candidate that
+// fits its zones lies below 2100, or when `force`.
+inline bool TryMergePair(LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* a,
+                         ComponentRecord* b, int H, int W, const std::uint16_t* preferred, int n,
+                         bool force) {
+    return MergeGlyphPair(context, pool, a, b, H, W, preferred, n, force, false, 0);
+}
 
 void FixAddressPunctuation(const LineRecognitionContext* context, ComponentRecord* group, ComponentPool* pool,
                            int W);

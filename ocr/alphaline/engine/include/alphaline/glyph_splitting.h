@@ -18,6 +18,27 @@ void ColumnInkCounts(const std::uint8_t* bitmap, int width, int height, std::uin
 void RowInkSpans(const std::uint8_t* bitmap, int width, int height, std::uint16_t* out);
 void ColumnInkSpans(const std::uint8_t* bitmap, int width, int height, std::uint16_t* out);
 
+// A split a build refuses: a glyph read as one of `glyph` cut into a left piece read as one of `left` and a
+// right piece read as one of `right` (code-page codes); with `wellRead` only while the glyph's best
+// distance lies below 2100.
+struct SplitRefusal {
+    const char* glyph;
+    const char* left;
+    const char* right;
+    bool wellRead;
+};
+
+// The splitting passes of a second-generation build: the classes that often come out of cutting a wider
+// letter (one byte a class), the longest word pattern that the word check of a split is made on, the
+// build's refusals besides the shared ones, and the Greek thresholds of the late pass.
+struct SplitRules {
+    const std::uint8_t* fragment = nullptr;
+    int patternLength = 31;
+    const SplitRefusal* refusals = nullptr;
+    int refusalCount = 0;
+    bool greekThresholds = false;
+};
+
 void SplitTouchingGlyphs(LineRecognitionContext* context, ComponentPool* pool, int unused, int italic, int W,
                          std::uint8_t charset, int wide, std::uint16_t subLanguage);
 bool DeslantGlyph(ComponentRecord* record);

@@ -151,6 +151,9 @@ struct WordHooks {
     std::int32_t (*lookup)(const LineRecognitionContext* context, const char* word) = nullptr;
 };
 struct SecondBuildTables;
+struct MergeRules;
+struct SplitRules;
+struct GroupRules;
 
 // The constant tables and differences of one build.
 struct Profile {
@@ -189,6 +192,12 @@ struct Profile {
     bool plainZoneRows = false;
     bool greekZoneChecks = false;
     std::uint16_t iotaTonosClass = 0xFFFF;
+    // Second-generation builds: the merging pass's class tables and the build's own rules in it.
+    const MergeRules* mergeRules = nullptr;
+    // Second-generation builds: the splitting passes' fragment classes, word pattern and refusals.
+    const SplitRules* splitRules = nullptr;
+    // Second-generation builds: the grouping passes' class sets, word lengths and the build's own rules.
+    const GroupRules* groupRules = nullptr;
 };
 
 // The word lists a build maps: one flagged list, and in the alphanumeric build the plain one beside it.

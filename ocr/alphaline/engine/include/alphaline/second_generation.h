@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "alphaline/glyph_grouping.h"
+#include "alphaline/glyph_merging.h"
+#include "alphaline/glyph_splitting.h"
 #include "alphaline/line_passes.h"
 #include "alphaline/records.h"
 #include "langres/file_mapping.h"
@@ -94,7 +97,44 @@ struct SecondBuildSpec {
     int wordTextLimit = 31;
     int correctableLength = 30;
     std::uint16_t zoneDistanceBound = 2100;
+    // The merging pass: the glyphs that take its punctuation rules, the shape look-alikes, the digit
+    // look-alikes of the "ó" read as "6" rule (null: the build has no such rule), what the build adds to
+    // the context's stop and skip classes, its further strokes, the glyphs after which the digit tail
+    // leaves "i" alone, what "^" stands for (0: "A") and the build's own rules.
+    const char* mergePunctuation = nullptr;
+    const char* shapeLookAlike = nullptr;
+    const char* digitLookAlike = nullptr;
+    const char* contextStopExtra = nullptr;
+    const char* contextSkipExtra = nullptr;
+    const char* extraStrokes = nullptr;
+    const char* noIotaAfter = nullptr;
+    bool oneWithoutContext = false;
+    std::uint8_t caretTarget = 0;
+    bool (*mergePunctuationRule)(const MergeRuleCall& call) = nullptr;
+    void (*characterRules)(const MergeRuleCall& call) = nullptr;
+    // The splitting passes: what the build adds to the fragment classes, the longest word pattern, its
+    // own refusals and whether the late pass takes the Greek thresholds.
+    const char* fragmentExtra = nullptr;
+    int splitPatternLength = 31;
+    const SplitRefusal* splitRefusals = nullptr;
+    int splitRefusalCount = 0;
+    bool greekResplit = false;
+    // The grouping passes: what the build adds to the right-piece classes (its left pieces are the
+    // fragment classes), the longest word text stored and looked up, whether a wide hyphen beside a digit
+    // is kept apart, and the codes, rescue order and rules of the build (see `GroupRules`).
+    const char* rightPartExtra = nullptr;
+    int groupTextLimit = 31;
+    int groupLongestWord = 30;
+    bool hyphenDigitTest = true;
+    GroupRules groupHooks;
 };
+
+// Points a spec at a build's own refusals.
+template <std::size_t N>
+void SetSplitRefusals(SecondBuildSpec* spec, const SplitRefusal (&refusals)[N]) {
+    spec->splitRefusals = refusals;
+    spec->splitRefusalCount = static_cast<int>(N);
+}
 
 // Points a spec at a build's own-class tables.
 template <std::size_t Types, std::size_t Groups, std::size_t Zones>
@@ -130,6 +170,21 @@ struct SecondBuildTables {
     std::uint8_t caseBySize[kMaxClasses] = {};
     std::uint8_t joinableMarks[kMaxClasses] = {};
     PassTables passes;
+    std::uint8_t mergePunctuation[kMaxClasses] = {};
+    std::uint8_t shapeLookAlike[kMaxClasses] = {};
+    std::uint8_t nonVowelAlnum[kMaxClasses] = {};
+    std::uint8_t digitLookAlike[kMaxClasses] = {};
+    std::uint8_t contextStop[kMaxClasses] = {};
+    std::uint8_t contextSkip[kMaxClasses] = {};
+    std::uint8_t extraStrokes[kMaxClasses] = {};
+    std::uint8_t noIotaAfter[kMaxClasses] = {};
+    MergeRules merge;
+    std::uint8_t fragment[kMaxClasses] = {};
+    SplitRules split;
+    std::uint8_t rightPart[kMaxClasses] = {};
+    std::uint8_t wordBreak[kMaxClasses] = {};
+    std::uint8_t lookAlike[kMaxClasses] = {};
+    GroupRules group;
     Profile profile;
     const SecondBuildSpec* spec = nullptr;
 };
