@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "alphaline/word_passes.h"
 #include "alphaline_greek/greek_words.h"
 #include "second_pass_fixture.h"
 
@@ -96,6 +97,41 @@ TEST_F(GreekWords, SharedShapeLettersTakeTheirWordsCase) {
         EXPECT_EQ(text(), c.after);
         greek::ReleaseLineRecognizer();
     }
+}
+
+TEST_F(GreekWords, TheGreekFormIsSearchedBeforeTheLatinForm) {
+    // "vo" read in Latin letters: its Greek form νο is one change (ο for σ) from νσ, its Latin form one (o
+    // for a) from "va". Only the edited position changes; the script of the rest is left to the run pass.
+    struct Case {
+        std::vector<std::string> listed;
+        const char* after;
+    };
+    const Case cases[] = {{{"νσ", "va"}, "v\xF3"}, {{"va"}, "va"}};
+    for (const Case& c : cases) {
+        resetLine();
+        greekBuild(c.listed);
+        word("vo");
+        CorrectWordsBySuggestions(&context_, greek::WordSpec(), group_, &pool_);
+        EXPECT_EQ(text(), c.after) << c.after;
+        greek::ReleaseLineRecognizer();
+    }
+}
+
+TEST_F(GreekWords, AWordOfALengthWithoutEntriesIsNotCorrected) {
+    // The list has three-letter words only: a four-letter word answers -2 and keeps its reading.
+    greekBuild({"και"});
+    add('\xEA', {});
+    add('\xEF', {{'\xEF', 1000}, {'\xE1', 1010}});
+    add('\xE9', {});
+    word("\xE9");
+    CorrectWordsByLexicon(group_, &pool_, &context_, 0, 2);
+    EXPECT_EQ(text(), "\xEA\xEF\xE9\xE9");
+    resetLine();
+    add('\xEA', {});
+    add('\xEF', {{'\xEF', 1000}, {'\xE1', 1010}});
+    add('\xE9', {});
+    CorrectWordsByLexicon(group_, &pool_, &context_, 0, 2);
+    EXPECT_EQ(text(), "\xEA\xE1\xE9");
 }
 
 }  // namespace
