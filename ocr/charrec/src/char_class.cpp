@@ -138,13 +138,18 @@ int CandPromoteByClass(int language, CharCandidates* cand, int allowed, std::uin
 }
 
 void OcrFixCommas(int language, OcrNode* line) {
+    OcrFixCommas(PostPassDriverBuild(language), line);
+}
+
+void OcrFixCommas(const PostPassBuild& build, OcrNode* line) {
     if (line == nullptr) return;
-    const int lineHeight = line->box.top + 1 - line->box.bottom;
+    const int language = build.language;
+    const int lineHeight = PostPassSpan(build, line->box) + 1;
     for (OcrNode* x = line->firstChild; x != nullptr; x = x->next) {
         CharCandidates& c = x->cand;
         const std::uint16_t code = c.codes[0];
         if (code == 'l' && x->next != nullptr && x->next->cand.codes[0] == ' ' &&
-            2 * (x->box.top - x->box.bottom + 1) < lineHeight) {
+            2 * (PostPassSpan(build, x->box) + 1) < lineHeight) {
             const int count = std::min<int>(c.count, kMaxCandidates);
             for (int k = 1; k < count; ++k) {
                 if (c.codes[k] == ',') {
@@ -157,10 +162,14 @@ void OcrFixCommas(int language, OcrNode* line) {
         }
         // A raised comma is offered the apostrophe of its code page; the class filter keeps the comma.
         const OcrNode* p = x->prev;
-        if (p == nullptr || x->box.bottom < p->box.bottom + (p->box.top + 1 - p->box.bottom) / 2) continue;
+        if (p == nullptr || x->box.bottom < p->box.bottom + (PostPassSpan(build, p->box) + 1) / 2) continue;
         std::uint16_t offer = 0;
         if (code == ',') {
             offer = '\'';
+        } else if (build.naturalCommaCodes) {
+            // The Chinese build names the fullwidth commas lead byte high, as the code pages write them.
+            if (code == 0xA141) offer = 0xA1A6;
+            if (code == 0xA3AC) offer = 0xA3A7;
         } else if (code == 0xACA3 && (language == 2 || language == 4)) {
             offer = 0xA7A3;
         } else if (code == 0x41A1 && language == 1) {

@@ -298,21 +298,26 @@ int LatinGlyphKind(std::uint16_t code) {
 }
 
 void LatinMeanCharSize(const OcrNode* line, int* width, int* height) {
+    LatinMeanCharSize(line, width, height, PostPassDriverBuild(5));
+}
+
+void LatinMeanCharSize(const OcrNode* line, int* width, int* height, const PostPassBuild& build) {
     std::vector<const OcrNode*> chars;
     std::vector<const OcrNode*> all;
     for (const OcrNode* c = line != nullptr ? line->firstChild : nullptr; c != nullptr; c = c->next) {
         all.push_back(c);
         if (SingleNonSpace(c)) chars.push_back(c);
     }
-    auto h = [](const OcrNode* c) { return c->box.top - c->box.bottom + 1; };
+    auto span = [&](const OcrNode* c) { return PostPassSpan(build, c->box); };
+    auto h = [&](const OcrNode* c) { return span(c) + 1; };
     auto w = [](const OcrNode* c) { return c->box.right - c->box.left + 1; };
     std::vector<int> v;
     for (const OcrNode* c : chars)
-        if (c->box.top - c->box.bottom >= 4) v.push_back(h(c));
+        if (span(c) >= 4) v.push_back(h(c));
     const int h1 = MeanOr(v, 1);
     v.clear();
     for (const OcrNode* c : chars)
-        if (c->box.top - c->box.bottom >= h1 / 2 && h(c) < 3 * h1) v.push_back(h(c));
+        if (span(c) >= h1 / 2 && h(c) < 3 * h1) v.push_back(h(c));
     const int H = MeanOr(v, h1);
     v.clear();
     for (const OcrNode* c : chars)
@@ -326,11 +331,15 @@ void LatinMeanCharSize(const OcrNode* line, int* width, int* height) {
 }
 
 void OcrInsertWordSpaces(OcrNodeList* list, OcrNode* line, int readingDirection) {
+    OcrInsertWordSpaces(list, line, readingDirection, PostPassDriverBuild(5));
+}
+
+void OcrInsertWordSpaces(OcrNodeList* list, OcrNode* line, int readingDirection, const PostPassBuild& build) {
     if (line == nullptr) return;
     const bool vertical = readingDirection == 1 || readingDirection == 3;
     auto latinInserted = [](const OcrNode* c) { return NodeSizeOrientWord(c) == 69; };
     int W = 0;
-    LatinMeanCharSize(line, &W, nullptr);
+    LatinMeanCharSize(line, &W, nullptr, build);
 
     std::vector<int> gaps;
     for (const OcrNode* c = line->firstChild; c != nullptr && c->next != nullptr; c = c->next) {
@@ -363,7 +372,7 @@ void OcrInsertWordSpaces(OcrNodeList* list, OcrNode* line, int readingDirection)
 
     auto narrow = [&](const OcrNode* c) {
         const std::uint16_t k = c->cand.codes[0];
-        const int h = c->box.top - c->box.bottom;
+        const int h = PostPassSpan(build, c->box);
         return LatinGlyphKind(k) == 2 && 10 * h >= 8 * W &&
                (10 * (c->box.right - c->box.left + 1) < 8 * W || c->cand.distances[0] < 50);
     };
@@ -388,8 +397,8 @@ void OcrInsertWordSpaces(OcrNodeList* list, OcrNode* line, int readingDirection)
         bool insert = false;
         if (g > T && !np && !nx) {
             insert = true;
-        } else if ((np && 10 * g > std::max(4 * (p->box.top - p->box.bottom), 10 * T)) ||
-                   (nx && 10 * g > std::max(4 * (x->box.top - x->box.bottom), 10 * T))) {
+        } else if ((np && 10 * g > std::max(4 * PostPassSpan(build, p->box), 10 * T)) ||
+                   (nx && 10 * g > std::max(4 * PostPassSpan(build, x->box), 10 * T))) {
             insert = true;
         } else if (runPairs < 2) {
             insert = lastSpace != nullptr && g > lastSpace->box.right + 1 - lastSpace->box.left;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "ocrcharrec/cocr_candidates.h"
 #include "ocrcharrec/line_driver.h"
 #include "ocrcharrec/post_process.h"
 #include "ocrcore/char_classes.h"
@@ -89,8 +90,8 @@ bool IsLookAlike(std::uint16_t c) {
 std::uint16_t Code(const OcrNode* node) {
     return node != nullptr ? node->cand.codes[0] : 0;
 }
-int Height(const OcrNode* node) {
-    return node->box.top - node->box.bottom + 1;
+int Height(const OcrNode* node, const PostPassBuild& build) {
+    return PostPassSpan(build, node->box) + 1;
 }
 int Width(const OcrNode* node) {
     return node->box.right - node->box.left + 1;
@@ -101,6 +102,7 @@ bool LatinInserted(const OcrNode* node) {
 
 // What every rule of one character sees.
 struct Site {
+    const PostPassBuild* build;
     OcrNode* x;
     int w, h;
     std::uint16_t code, p, n;
@@ -108,11 +110,12 @@ struct Site {
     int reference;
 };
 
-Site SiteOf(OcrNode* x, int reference, int readingDirection) {
+Site SiteOf(const PostPassBuild& build, OcrNode* x, int reference, int readingDirection) {
     Site s{};
+    s.build = &build;
     s.x = x;
     s.w = Width(x);
-    s.h = Height(x);
+    s.h = Height(x, build);
     s.code = Code(x);
     s.p = Code(x->prev);
     s.n = Code(x->next);
@@ -123,7 +126,10 @@ Site SiteOf(OcrNode* x, int reference, int readingDirection) {
 }
 
 void Become(const Site& s, std::uint16_t code) {
-    NodeCandCodeInsert(s.x, code, 0);
+    if (s.build->movesDistances)
+        NodeCandInsert(s.x, code, 0);
+    else
+        NodeCandCodeInsert(s.x, code, 0);
 }
 
 // Upper case when vertical (unless ignored) or tall; only the case twins change.
@@ -213,7 +219,9 @@ void BarRule(const Site& s) {
         int k = 0;
         while (k < count && c.codes[k] != '1' && c.codes[k] != 'I' && c.codes[k] != 'l')
             ++k;
-        if (k < count) {
+        if (k < count && s.build->movesDistances) {
+            NodeCandInsert(s.x, c.codes[k], 0);
+        } else if (k < count) {
             std::swap(c.codes[0], c.codes[k]);
         } else {
             Become(s, '1');
@@ -232,8 +240,9 @@ void OneDashRule(const Site& s) {
 
 void MarkFixer(OcrNode* line, int R, int readingDirection, Family family, int language, const MarkCodes& m) {
     const ZeroMarks zero{m.fullStop, m.zero, family == Family::Japanese ? m.zero : m.fullStop};
+    const PostPassBuild build = PostPassDriverBuild(language);
     for (OcrNode* x = line->firstChild; x != nullptr; x = x->next) {
-        const Site s = SiteOf(x, R, readingDirection);
+        const Site s = SiteOf(build, x, R, readingDirection);
         const std::uint16_t c = s.code;
         if (c == '0' || c == 'O' || c == 'o' || c == m.fullStop || c == m.zero) {
             ZeroRule(s, family, language, zero);
@@ -263,7 +272,8 @@ void ChineseDash(const Site& s, int language, const ChineseCodes& k) {
             Become(s, k.one);
         } else if (language == 2 && 2 * s.w < R && 2 * s.h < R && Wide(s.n)) {
             const OcrNode* next = s.x->next;
-            if (10 * Height(next) > 7 * R && s.x->box.bottom > (next->box.bottom + next->box.top) / 2)
+            if (10 * Height(next, *s.build) > 7 * R &&
+                s.x->box.bottom > (next->box.bottom + next->box.top) / 2)
                 Become(s, kGbLeftQuote);
         }
         return;
@@ -287,7 +297,7 @@ void ChineseP(const Site& s) {
     auto reference = [&](const OcrNode* node) {
         const std::uint16_t c = Code(node);
         return node != nullptr && IsAsciiLetter(c) && c != 'p' && c != 'P' &&
-               10 * Height(node) > 6 * s.reference;
+               10 * Height(node, *s.build) > 6 * s.reference;
     };
     const OcrNode* n = reference(s.x->prev) ? s.x->prev : reference(s.x->next) ? s.x->next : nullptr;
     if (n == nullptr) return;
@@ -311,12 +321,14 @@ void ChineseFive(const Site& s) {
     }
 }
 
-void ChineseFixer(int language, OcrNode* line, int R, int readingDirection, std::uint16_t charsetFlags) {
+void ChineseFixer(const PostPassBuild& build, OcrNode* line, int R, int readingDirection,
+                  std::uint16_t charsetFlags) {
+    const int language = build.language;
     const ChineseCodes& k = language == 2 ? kGbCodes : kBig5Codes;
     const ZeroMarks zero{k.fullStop, k.circle, k.circle};
     const bool verticalReading = readingDirection == 1 || readingDirection == 3;
     for (OcrNode* x = line->firstChild; x != nullptr; x = x->next) {
-        const Site s = SiteOf(x, R, readingDirection);
+        const Site s = SiteOf(build, x, R, readingDirection);
         const std::uint16_t c = s.code;
         if (c == '0' || c == 'O' || c == 'o' || c == k.fullStop || c == k.circle) {
             ZeroRule(s, Family::Chinese, language, zero);
@@ -407,6 +419,10 @@ std::uint16_t LookAlikeCaseLower(std::uint16_t code) {
     return static_cast<std::uint16_t>(code & 0xFF);
 }
 
+bool IsZeroOrNumeral(const PostPassBuild& build, std::uint16_t code) {
+    return IsZeroOrNumeral(build.language, code);
+}
+
 bool IsZeroOrNumeral(int language, std::uint16_t code) {
     if (code == '0' || code == 'O' || code == 'o') return true;
     const std::uint16_t* table = NumeralsOf(language);
@@ -438,14 +454,20 @@ int OcrCheckLineDirection(const RecogOptions* options, OcrNode* line) {
 }
 
 int OcrLookAlikePass(int language, OcrNode* line, int readingDirection, std::uint16_t charsetFlags) {
+    return OcrLookAlikePass(PostPassDriverBuild(language), line, readingDirection, charsetFlags);
+}
+
+int OcrLookAlikePass(const PostPassBuild& build, OcrNode* line, int readingDirection,
+                     std::uint16_t charsetFlags) {
     if (line == nullptr) return 0;
+    const int language = build.language;
     int tallMax = 0, cjkSum = 0, cjkCount = 0, xSum = 0, xCount = 0;
     const bool verticalReading = readingDirection == 1 || readingDirection == 3;
     std::uint16_t p = 0;
     for (const OcrNode* x = line->firstChild; x != nullptr; p = Code(x), x = x->next) {
         const std::uint16_t c = Code(x);
         const std::uint16_t n = Code(x->next);
-        const int h = Height(x);
+        const int h = Height(x, build);
         const int w = Width(x);
         const bool vertical = verticalReading && !LatinInserted(x);
         const bool descender = InList(c, "bdghkpqy");
@@ -466,27 +488,32 @@ int OcrLookAlikePass(int language, OcrNode* line, int readingDirection, std::uin
             tallMax = std::max(tallMax, h);
         }
     }
-    int R = line->box.top + 1 - line->box.bottom;
+    int R = PostPassSpan(build, line->box) + 1;
     if (tallMax != 0) {
         R = tallMax;
     } else if (cjkCount > 0) {
         R = (9 * cjkSum / 10) / cjkCount;
     } else if (xCount > 0) {
-        R = (15 * xSum / 10) / xCount;
+        R = build.floatingRatios ? static_cast<int>(1.5 * xSum / xCount) : (15 * xSum / 10) / xCount;
     }
     if (language == 4) {
         OcrFixLookAlikesKorean(line, R, readingDirection);
     } else if (language == 3) {
         OcrFixLookAlikesJapanese(line, R, readingDirection);
     } else {
-        OcrFixLookAlikesChinese(language, line, R, readingDirection, charsetFlags);
+        OcrFixLookAlikesChinese(build, line, R, readingDirection, charsetFlags);
     }
     return 0;
 }
 
 void OcrFixLookAlikesChinese(int language, OcrNode* line, int reference, int readingDirection,
                              std::uint16_t charsetFlags) {
-    if (line != nullptr) ChineseFixer(language, line, reference, readingDirection, charsetFlags);
+    OcrFixLookAlikesChinese(PostPassDriverBuild(language), line, reference, readingDirection, charsetFlags);
+}
+
+void OcrFixLookAlikesChinese(const PostPassBuild& build, OcrNode* line, int reference, int readingDirection,
+                             std::uint16_t charsetFlags) {
+    if (line != nullptr) ChineseFixer(build, line, reference, readingDirection, charsetFlags);
 }
 
 void OcrFixLookAlikesJapanese(OcrNode* line, int reference, int readingDirection) {

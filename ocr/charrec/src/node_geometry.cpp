@@ -52,14 +52,18 @@ bool BitmapRowBlank(OcrImage bitmap, PackedRect box, int y) {
 }
 
 int DaNodeMeanGapWidth(const OcrNode* node, int x0, int x1) {
+    return DaNodeMeanGapWidth(node, x0, x1, PostPassDriverBuild(1));
+}
+
+int DaNodeMeanGapWidth(const OcrNode* node, int x0, int x1, const PostPassBuild& build) {
     if (node == nullptr || x1 < x0) return 0;
     const int n = static_cast<std::uint16_t>(x1 - x0 + 1);
     auto* cover =
         static_cast<std::uint16_t*>(std::calloc(static_cast<std::size_t>(n) + 1, sizeof(std::uint16_t)));
     if (cover == nullptr) return 0;
     for (const OcrNode* c = node->firstChild; c != nullptr; c = c->next) {
-        if (c->box.left < x0 || c->box.right > x1 || c->level == NODE_INSERTED || c->box.right <= c->box.left)
-            continue;
+        if (c->box.left < x0 || c->box.right > x1 || c->box.right <= c->box.left) continue;
+        if (c->level == NODE_INSERTED && !build.gapsCountInserted) continue;
         for (int x = c->box.left; x < c->box.right; ++x)
             if (x - x0 < n) ++cover[x - x0];
     }
@@ -80,25 +84,33 @@ int DaNodeMeanGapWidth(const OcrNode* node, int x0, int x1) {
 }
 
 std::uint64_t DaNodeMeanCharSize(const OcrNode* node) {
+    return DaNodeMeanCharSize(node, PostPassDriverBuild(1));
+}
+
+std::uint64_t DaNodeMeanCharSize(const OcrNode* node, const PostPassBuild& build) {
     if (node == nullptr || node->firstChild == nullptr) return Pack(1, 1);
     long widths = 0, heights = 0, count = 0;
-    const int cap = node->box.top - node->box.bottom;
+    const int cap = PostPassSpan(build, node->box);
     for (const OcrNode* c = node->firstChild; c != nullptr; c = c->next) {
         widths += std::min(c->box.right - c->box.left, cap) + 1;
-        heights += c->box.top + 1 - c->box.bottom;
+        heights += PostPassSpan(build, c->box) + 1;
         ++count;
     }
     return Pack(static_cast<std::uint32_t>(widths / count), static_cast<std::uint32_t>(heights / count));
 }
 
 std::uint64_t DaNodeMaxCharSize(const OcrNode* node, int x0, int x1) {
+    return DaNodeMaxCharSize(node, x0, x1, PostPassDriverBuild(1));
+}
+
+std::uint64_t DaNodeMaxCharSize(const OcrNode* node, int x0, int x1, const PostPassBuild& build) {
     if (node == nullptr) return 0;
     int width = 0, height = 0;
-    const int cap = node->box.top - node->box.bottom;
+    const int cap = PostPassSpan(build, node->box);
     for (const OcrNode* c = node->firstChild; c != nullptr; c = c->next) {
         const int centre = static_cast<std::uint16_t>((c->box.left + c->box.right) / 2);
         if (centre < x0 || centre > x1) continue;
-        height = std::max(height, c->box.top - c->box.bottom + 1);
+        height = std::max(height, PostPassSpan(build, c->box) + 1);
         width = std::max(width, std::min(c->box.right - c->box.left, cap) + 1);
     }
     return Pack(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
@@ -171,12 +183,19 @@ int DaDocMeanCharGap(const OcrNodeList* list, int vertical) {
 }
 
 void DaDocSortLines(OcrNodeList* list, int direction) {
+    DaDocSortLines(list, direction, PostPassDriverBuild(1));
+}
+
+void DaDocSortLines(OcrNodeList* list, int direction, const PostPassBuild& build) {
     for (OcrNode* g = FirstGroup(list); g != nullptr; g = g->next) {
         int order = 1;
         if ((direction == 2 || direction == 3) && g->weight == kGroupHorizontal) order = 0;
         if ((direction == 1 || direction == 2) && g->weight == kGroupVertical) order = 0;
         for (OcrNode* line = g->firstChild; line != nullptr && line->weight != 0x7FFFFFFF; line = line->next)
-            SortCharacter(line, order);
+            if (build.sortLinesByRight)
+                linetree::SortCharacterByRight(list, line, order == 1);
+            else
+                SortCharacter(line, order);
     }
 }
 

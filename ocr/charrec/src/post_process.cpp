@@ -3,10 +3,35 @@
 #include "ocrcharrec/post_process.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "ocrcharrec/line_driver.h"
 
 namespace ocr {
+
+PostPassBuild PostPassDriverBuild(int language) {
+    PostPassBuild build;
+    build.language = language;
+    return build;
+}
+
+PostPassBuild PostPassChineseBuild(bool simplified) {
+    PostPassBuild build;
+    build.language = simplified ? 2 : 1;
+    build.absoluteHeights = true;
+    build.movesDistances = true;
+    build.floatingRatios = true;
+    build.naturalCommaCodes = true;
+    build.gapsCountInserted = true;
+    build.sortLinesByRight = true;
+    build.chineseCutOut = true;
+    return build;
+}
+
+int PostPassSpan(const PostPassBuild& build, PackedRect box) {
+    const int span = box.top - box.bottom;
+    return build.absoluteHeights ? std::abs(span) : span;
+}
 
 void OcrPostProcessLine(OcrImage page, const RecogOptions* options, OcrNodeList* list, OcrNode* line) {
     if (options == nullptr || line == nullptr) return;

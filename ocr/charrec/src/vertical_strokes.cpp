@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "ocrcharrec/cell_crop.h"
+#include "ocrcharrec/char_cutout.h"
 #include "ocrcharrec/charrec_services.h"
 #include "ocrcharrec/cjk_classifier.h"
 #include "ocrcharrec/post_process.h"
@@ -49,12 +51,13 @@ std::vector<std::pair<int, int>> InkRuns(const std::vector<std::uint16_t>& profi
 
 // The classify mode: every run of two or more inked columns is classified by the language's classifier and
 // becomes a character node with its candidates, in front of the node.
-int ReclassifyPieces(const OcrImage& cut, const std::vector<std::uint16_t>& profile,
-                     const RecogOptions* options, OcrNodeList* list, OcrNode* node,
-                     std::uint16_t classifyFlags, std::uint8_t keepOnlyIfBetter) {
+// The Chinese build reads each piece with CocrRecogCropped, which cuts the piece out of the page itself.
+int ReclassifyPieces(const OcrImage& page, const OcrImage& cut, const std::vector<std::uint16_t>& profile,
+                     const RecogOptions* options, const PostPassBuild& build, OcrNodeList* list,
+                     OcrNode* node, std::uint16_t classifyFlags, std::uint8_t keepOnlyIfBetter) {
     using Classifier = int (*)(const CharBitmapDesc*, CharCandidates*, const CharCodeSet*);
     Classifier classify = nullptr;
-    switch (options->language) {
+    switch (build.chineseCutOut ? 1 : options->language) {
         case 1:
         case 2:
             classify = CocrRecogChar;
@@ -69,7 +72,7 @@ int ReclassifyPieces(const OcrImage& cut, const std::vector<std::uint16_t>& prof
             return 0;  // no classifier reads language 0
     }
     const int width = cut.header->biWidth, height = cut.header->biHeight;
-    const std::uint64_t mean = node->parent != nullptr ? DaNodeMeanCharSize(node->parent) : 0;
+    const std::uint64_t mean = node->parent != nullptr ? DaNodeMeanCharSize(node->parent, build) : 0;
     const int reference = static_cast<int>(std::max(mean & 0xFFFFFFFFu, mean >> 32));
     const std::int64_t stride = DibStride(width, 1);
     OcrNode* before = node->prev;
@@ -98,10 +101,14 @@ int ReclassifyPieces(const OcrImage& cut, const std::vector<std::uint16_t>& prof
                                   static_cast<std::int16_t>(height),
                                   pixels.data()};
         CharCandidates candidates{};
-        if (classify(&desc, &candidates, nullptr) != 0) continue;
         const PackedRect onPage{static_cast<std::int16_t>(s + node->box.left),
                                 static_cast<std::int16_t>(height - 1 + node->box.bottom),
                                 static_cast<std::int16_t>(e - 1 + node->box.left), node->box.bottom};
+        if (build.chineseCutOut) {
+            if (CocrRecogCropped(onPage, node->tag, &candidates, 0, page, desc) != 1) continue;
+        } else if (classify(&desc, &candidates, nullptr) != 0) {
+            continue;
+        }
         OcrNode* piece = RequestCharacter(list, node->parent, node->prev, node, onPage, 0);
         if (piece == nullptr) continue;
         piece->cand = candidates;
@@ -143,9 +150,25 @@ void CharAspectClass(CharBitmapOptionBits* desc, int width, int height, int size
 
 int OcrReclassifyCjkChar(OcrImage page, const RecogOptions* options, OcrNodeList* list, OcrNode* node,
                          int rotation, std::uint16_t classifyFlags, std::uint8_t keepOnlyIfBetter) {
+    if (options == nullptr) return 0;
+    return OcrReclassifyCjkChar(page, options, PostPassDriverBuild(options->language), list, node, rotation,
+                                classifyFlags, keepOnlyIfBetter);
+}
+
+int OcrReclassifyCjkChar(OcrImage page, const RecogOptions* options, const PostPassBuild& build,
+                         OcrNodeList* list, OcrNode* node, int rotation, std::uint16_t classifyFlags,
+                         std::uint8_t keepOnlyIfBetter) {
     if (node == nullptr || options == nullptr || options->language >= 5) return 0;
     OcrImage cut{};
-    if (CharBitmapCut(node->box, rotation, &cut, &page) < 0) return 0;
+    if (build.chineseCutOut && (rotation == 1 || rotation == 3)) {
+        // A vertical line's box is turned within the page first and cut by the Chinese cut-out.
+        if (page.header == nullptr) return 0;
+        PackedRect turned = node->box;
+        cocr::RectOrient(page.header->biWidth, page.header->biHeight, &turned, rotation);
+        if (cocr::CharBitmapCut(turned, node->tag, rotation, &cut, page) < 0) return 0;
+    } else if (CharBitmapCut(node->box, rotation, &cut, &page) < 0) {
+        return 0;
+    }
     const int width = cut.header->biWidth;
     const int height = cut.header->biHeight;
     std::vector<std::uint16_t> profile(static_cast<std::size_t>(std::max(width, 0)), 0);
@@ -173,7 +196,8 @@ int OcrReclassifyCjkChar(OcrImage page, const RecogOptions* options, OcrNodeList
         }
         result = pieces + 1;
     } else if (classifyFlags != 0 && (rotation == 0 || rotation == 2)) {
-        result = ReclassifyPieces(cut, profile, options, list, node, classifyFlags, keepOnlyIfBetter);
+        result =
+            ReclassifyPieces(page, cut, profile, options, build, list, node, classifyFlags, keepOnlyIfBetter);
     }
     OcrImageRelease(&cut);
     return result;
@@ -181,9 +205,15 @@ int OcrReclassifyCjkChar(OcrImage page, const RecogOptions* options, OcrNodeList
 
 int OcrResegmentVerticalStrokes(OcrImage page, const RecogOptions* options, OcrNodeList* list,
                                 OcrNode* line) {
+    if (options == nullptr) return 0;
+    return OcrResegmentVerticalStrokes(page, options, PostPassDriverBuild(options->language), list, line);
+}
+
+int OcrResegmentVerticalStrokes(OcrImage page, const RecogOptions* options, const PostPassBuild& build,
+                                OcrNodeList* list, OcrNode* line) {
     if (options == nullptr || line == nullptr) return 0;
-    const Numerals num = NumeralsOf(options->language);
-    const int lineHeight = line->box.top + 1 - line->box.bottom;
+    const Numerals num = NumeralsOf(build.language);
+    const int lineHeight = PostPassSpan(build, line->box) + 1;
     const int lineWidth = line->box.right + 1 - line->box.left;
     std::uint16_t sum = 0;
     int counted = 0;
@@ -191,8 +221,8 @@ int OcrResegmentVerticalStrokes(OcrImage page, const RecogOptions* options, OcrN
     for (const OcrNode* c = line->firstChild; c != nullptr; c = c->next) {
         ++characters;
         if (c->next == nullptr || c->cand.codes[0] == ' ') continue;
-        if (c->box.top - c->box.bottom >= lineHeight / 2) {
-            sum = static_cast<std::uint16_t>(sum + c->box.top + 1 - c->box.bottom);
+        if (PostPassSpan(build, c->box) >= lineHeight / 2) {
+            sum = static_cast<std::uint16_t>(sum + PostPassSpan(build, c->box) + 1);
             ++counted;
         }
     }
@@ -201,7 +231,7 @@ int OcrResegmentVerticalStrokes(OcrImage page, const RecogOptions* options, OcrN
     for (OcrNode* x = line->firstChild; x != nullptr;) {
         OcrNode* next = x->next;
         const std::uint16_t code = x->cand.codes[0];
-        const int h = x->box.top - x->box.bottom;
+        const int h = PostPassSpan(build, x->box);
         const int w = x->box.right - x->box.left;
         bool cut = false;
         if (code == '-') {
@@ -212,7 +242,13 @@ int OcrResegmentVerticalStrokes(OcrImage page, const RecogOptions* options, OcrN
             cut = h >= 4 * w + 4 && NodeSizeOrientWord(x) != 69;
         }
         if (cut) {
-            const int r = OcrReclassifyCjkChar(page, options, list, x, 0, 0, 0);
+            const int r = OcrReclassifyCjkChar(page, options, build, list, x, build.strokeRotation, 0, 0);
+            // The Chinese build cuts with the line's orientation, and a quarter-turned cut is never split
+            // (0): the character stays rather than vanish.
+            if (r == 0 && build.strokeRotation != 0) {
+                x = next;
+                continue;
+            }
             if ((code == num.two && r < 3) || (code == num.three && r <= 3)) {
                 for (int i = 0; i < r - 1 && x->prev != nullptr; ++i)
                     ReturnCharacter(list, x->prev);
@@ -229,7 +265,7 @@ int OcrResegmentVerticalStrokes(OcrImage page, const RecogOptions* options, OcrN
         while (pieces < 3 && p->next != nullptr && p->next->cand.codes[0] == 0) {
             const OcrNode* q = p->next;
             const int span = std::max(p->box.right, q->box.right) - std::min(p->box.left, q->box.left);
-            if (10 * span > 11 * S) break;
+            if (build.floatingRatios ? span > 1.1 * S : 10 * span > 11 * S) break;
             p->box.left = std::min(p->box.left, q->box.left);
             p->box.bottom = std::min(p->box.bottom, q->box.bottom);
             p->box.right = std::max(p->box.right, q->box.right);
@@ -240,7 +276,7 @@ int OcrResegmentVerticalStrokes(OcrImage page, const RecogOptions* options, OcrN
         p->cand.count = 1;
         p->cand.distances[0] = 1;
         const int centre = static_cast<std::uint16_t>((p->box.left + p->box.right) / 2);
-        const int height = p->box.top + 1 - p->box.bottom;
+        const int height = PostPassSpan(build, p->box) + 1;
         const int width = p->box.right + 1 - p->box.left;
         const bool nearStart = centre - line->box.left < lineWidth / 4;
         std::uint16_t label = num.one;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ocrcharrec/cocr_candidates.h"
+#include "ocrcharrec/cocr_post_ops.h"
 #include "ocrcharrec/post_process.h"
 #include "ocrcjkline/cocr_line.h"
 
@@ -33,7 +34,8 @@ void CocrPostProcessLine(CocrLineContext* c) {
     gSettings.variantA = c->variantA != 0;
     gSettings.variantB = c->variantB != 0;
     gSettings.charsetFlags = c->charsetFlags;
-    const int language = c->simplified ? 2 : 1;
+    PostPassBuild build = PostPassChineseBuild(c->simplified != 0);
+    const int language = build.language;
     const int orientation = static_cast<int>(c->orientation),
               direction = static_cast<int>(c->readingDirection);
     LineSortReadingOrder(c->list, c->line, orientation, direction);
@@ -47,11 +49,14 @@ void CocrPostProcessLine(CocrLineContext* c) {
         options.outputScript = c->simplified ? 0x20 : 0x10;
         options.variantA = c->variantA;
         options.variantB = c->variantB;
-        OcrResegmentVerticalStrokes(c->page, &options, c->list, c->line);
+        build.strokeRotation = orientation;
+        OcrResegmentVerticalStrokes(c->page, &options, build, c->list, c->line);
     }
-    OcrLookAlikePass(language, c->line, orientation, c->charsetFlags);
-    OcrFixCommas(language, c->line);
-    // The letter-shape case pass wants a reference letter height that nothing sets: it never runs.
+    OcrLookAlikePass(build, c->line, orientation, c->charsetFlags);
+    OcrFixCommas(build, c->line);
+    // Nothing sets the reference letter height, so the letter-shape case pass does not run.
+    if (gSettings.referenceLetterHeight != 0)
+        CocrLetterShapeCasePass(build, c->line, gSettings.referenceLetterHeight);
     LineSortReadingOrder(c->list, c->line, 0, 0);
 }
 

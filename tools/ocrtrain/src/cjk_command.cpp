@@ -130,9 +130,16 @@ bool CjkConfigNamed(const std::string& name, ocr::CjkDataFile file, CjkSampleCon
     // Hangul syllables differ in small parts: kocr is drawn from 20 px up, and its first block weighs 64
     // times in the discriminant and in the share of templates and cluster places, so the directions that part
     // syllables are kept (measured on held-out Noto Serif CJK KR: 0.82 top-1 at equal weights, 0.89 so).
+    // The scatter within classes takes the same weight (the spread of Hangul cells, not of the far more
+    // numerous Hanja cells, is what the projection must whiten), under a lighter shrinkage. Measured with
+    // NanumMyeongjo left out of training and read at 32 px: 0.830 top-1 before, 0.863 with the weight,
+    // 0.876 with shrinkage 0.001 as well (0.01 and 0.1: 0.863 and 0.825; 0.0002: 0.869; 12 templates a
+    // Hangul class and 3 for the others: no gain).
     if (file == ocr::CJK_KSC) {
         config->minPixels = 20;
         config->firstBlockWeight = 64;
+        config->weighWithin = true;
+        config->shrinkage = 0.001;
     }
     return true;
 }
@@ -144,12 +151,14 @@ std::string HeldOutFamily(ocr::CjkDataFile file) {
 }
 
 int CjkCommand(const std::vector<std::string>& args) {
-    std::string configName = "full", out = OCRTRAIN_CJK_DATA_DIR, files = "trad,sim,jis,ksc", fonts;
+    std::string configName = "full", out = OCRTRAIN_CJK_DATA_DIR, files = "trad,sim,jis,ksc", fonts, measured;
     bool check = false;
     int threads = static_cast<int>(std::min(3u, std::max(1u, std::thread::hardware_concurrency())));
     const char* usage =
         "usage: ocrtrain cjk [--config full|reduced] [--out DIR] [--threads N] [--files trad,sim,jis,ksc]\n"
         "                   [--fonts FAMILY,...]   (in place of the configuration's CJK training families)\n"
+        "                   [--measure FAMILY]     (the family measured after the fit, in place of the "
+        "held-out one)\n"
         "       ocrtrain cjk --check [DIR]\n";
     for (std::size_t i = 0; i < args.size(); ++i) {
         const bool more = i + 1 < args.size();
@@ -163,6 +172,8 @@ int CjkCommand(const std::vector<std::string>& args) {
             files = args[++i];
         } else if (args[i] == "--fonts" && more) {
             fonts = args[++i];
+        } else if (args[i] == "--measure" && more) {
+            measured = args[++i];
         } else if (args[i] == "--check") {
             check = true;
             if (more && args[i + 1].rfind("--", 0) != 0) out = args[++i];
@@ -232,7 +243,7 @@ int CjkCommand(const std::vector<std::string>& args) {
         // Clean cells of the held-out family at 32 px, for the run's report only.
         CjkSamples heldOut;
         CjkSampleConfig heldOutConfig = configs[f];
-        heldOutConfig.fonts = {{HeldOutFamily(f)}, {}};
+        heldOutConfig.fonts = {{measured.empty() ? HeldOutFamily(f) : measured}, {}};
         heldOutConfig.variants = 1;
         heldOutConfig.cleanPixels = 32;
         const bool measureHeldOut = CollectCjkSamples(f, classes, heldOutConfig, threads, &heldOut, &error);
@@ -242,6 +253,9 @@ int CjkCommand(const std::vector<std::string>& args) {
         options.unionOfFour = f != ocr::CJK_KSC;
         options.firstBlockWeight = configs[f].firstBlockWeight;
         options.seed = configs[f].seed;
+        options.weighWithin = configs[f].weighWithin;
+        options.shrinkage = configs[f].shrinkage;
+        options.maxTemplates = configs[f].maxTemplates;
         ocr::CjkClassifierModel model;
         CjkFitReport report;
         if (!FitCjkModel(f, classes, samples, options, &model, &report, &error)) {
@@ -270,7 +284,7 @@ int CjkCommand(const std::vector<std::string>& args) {
             std::printf(
                 "cjk %s %s: held out %s at 32 px, first block: top1=%.4f (every template %.4f) "
                 "below2000=%.4f\n",
-                configName.c_str(), l.name, HeldOutFamily(f).c_str(), report.heldOutTop1,
+                configName.c_str(), l.name, heldOutConfig.fonts.families[0].c_str(), report.heldOutTop1,
                 report.heldOutBruteTop1, report.heldOutBelow2000);
         std::fflush(stdout);
         if (CheckFile(out, f) != 0) return 1;

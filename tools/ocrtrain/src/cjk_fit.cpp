@@ -107,6 +107,10 @@ bool FitCjkModel(ocr::CjkDataFile file, const std::vector<CjkClass>& classes, co
     // Scatter: the total second moment, less the class means' part. Blocks of cells go to eight lanes by
     // their number and the lanes are added in order, so the sums do not depend on the threads.
     constexpr int kLanes = 8;
+    // Each cell's weight in the scatter within classes: 1, or its class block's weight.
+    auto cellWeight = [&](std::size_t s) {
+        return options.weighWithin && samples.classes[s] < layout.F ? options.firstBlockWeight : 1.0;
+    };
     std::vector<Matrix> partial(kLanes, Matrix::Zero(kMap, kMap));
     constexpr std::size_t kBlock = 2048;
     const std::size_t blocks = (n + kBlock - 1) / kBlock;
@@ -114,9 +118,11 @@ bool FitCjkModel(ocr::CjkDataFile file, const std::vector<CjkClass>& classes, co
         for (std::size_t b = lane; b < blocks; b += kLanes) {
             const std::size_t from = b * kBlock, to = std::min(n, from + kBlock);
             Matrix x(static_cast<Eigen::Index>(to - from), kMap);
-            for (std::size_t s = from; s < to; ++s)
+            for (std::size_t s = from; s < to; ++s) {
+                const double root = std::sqrt(cellWeight(s));
                 for (int j = 0; j < kMap; ++j)
-                    x(static_cast<Eigen::Index>(s - from), j) = samples.features[s][j];
+                    x(static_cast<Eigen::Index>(s - from), j) = root * samples.features[s][j];
+            }
             partial[lane].selfadjointView<Eigen::Lower>().rankUpdate(x.transpose());
         }
     });
@@ -134,16 +140,18 @@ bool FitCjkModel(ocr::CjkDataFile file, const std::vector<CjkClass>& classes, co
         counts(k) = static_cast<double>(members[trained[k]].size());
         means.row(k) = (mu / counts(k)).transpose();
     }
-    Matrix within = (total - means.transpose() * counts.asDiagonal() * means) / static_cast<double>(n);
     // Classes of the first block may weigh more, so that the directions that part them are kept.
     Vector weight(K);
     for (int k2 = 0; k2 < K; ++k2)
         weight(k2) = static_cast<std::uint32_t>(trained[k2]) < layout.F ? options.firstBlockWeight : 1.0;
+    Vector cellMass = counts;
+    if (options.weighWithin) cellMass = counts.cwiseProduct(weight);
+    Matrix within = (total - means.transpose() * cellMass.asDiagonal() * means) / cellMass.sum();
+    Matrix regular = (1 - options.shrinkage) * within;
+    regular.diagonal().array() += options.shrinkage * within.trace() / kMap + 1e-6;
     const Vector overall = (means.transpose() * weight) / weight.sum();
     const Matrix spread = means.rowwise() - overall.transpose();
     const Matrix between = spread.transpose() * weight.asDiagonal() * spread / weight.sum();
-    Matrix regular = (1 - options.shrinkage) * within;
-    regular.diagonal().array() += options.shrinkage * within.trace() / kMap + 1e-6;
     Eigen::GeneralizedSelfAdjointEigenSolver<Matrix> solver(between, regular);
     if (solver.info() != Eigen::Success) {
         *error = std::string(layout.name) + ": the discriminant eigenproblem did not converge";

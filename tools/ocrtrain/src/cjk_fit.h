@@ -21,6 +21,7 @@ struct CjkFitOptions {
     int maxTemplates = 8;         // a class
     double firstBlockWeight = 1;  // of the first CJK block in the scatter between classes
     bool unionOfFour = true;      // memberships from the four nearest clusters (kocr: the nearest alone)
+    bool weighWithin = false;     // the first block's weight also in the scatter within classes
     int threads = 3;
     std::uint64_t seed = 7;
     const CjkSamples* heldOut = nullptr;  // cells of a font never trained, measured as the training cells are

@@ -45,8 +45,11 @@ struct CjkSampleConfig {
     int variants = 8;             // cells a class and font
     int minPixels = 14;           // the smallest em drawn
     double firstBlockWeight = 1;  // of the first CJK block in the fit (CjkFitOptions)
-    int classLimit = 0;           // classes of the first CJK block trained (0: all), for the reduced run
-    int cleanPixels = 0;          // nonzero: one clean cell a class and face at this size (held-out checks)
+    bool weighWithin = false;     // the fit's recipe (CjkFitOptions)
+    double shrinkage = 0.01;
+    int maxTemplates = 8;
+    int classLimit = 0;   // classes of the first CJK block trained (0: all), for the reduced run
+    int cleanPixels = 0;  // nonzero: one clean cell a class and face at this size (held-out checks)
     std::uint64_t seed = 0x43a5eed;
 };
 
