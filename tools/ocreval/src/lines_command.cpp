@@ -1,7 +1,8 @@
 // ocreval lines: lines of English prose that the recognizer was not trained on (the licence texts of the
 // system's base files), each drawn alone by the page renderer, read by `ocr textline` and by tesseract,
 // scored by the character error rate (edit distance over the truth's characters). For the Central
-// European languages (ids 18-24) the lines are words drawn by the seed from the language's own word list.
+// European, Turkish, Russian and Greek languages (ids 16-25) the lines are words drawn by the seed from the
+// language's own word list.
 #include <iconv.h>
 
 #include <algorithm>
@@ -71,16 +72,31 @@ bool Capture(const std::vector<std::string>& argv, const std::string& outPath, s
     return true;
 }
 
-// The Central European languages: tesseract's model of each.
+// The languages of the second-generation builds (ids 16-25): tesseract's model, the word list and its code
+// page.
+struct ListLanguage {
+    const char* model;
+    const char* list;
+    const char* codePage;
+};
+
+const ListLanguage* ListLanguageOf(int lang) {
+    static const ListLanguage kLanguages[] = {
+        {"tur", "dict_tky.dat", "CP1254"},  {"rus", "dict_ru.dat", "CP1251"},
+        {"pol", "dict_po.dat", "CP1250"},   {"hun", "dict_hu.dat", "CP1250"},
+        {"slv", "dict_slvn.dat", "CP1250"}, {"ron", "dict_ro.dat", "CP1250"},
+        {"ces", "dict_cz.dat", "CP1250"},   {"slk", "dict_sk.dat", "CP1250"},
+        {"hrv", "dict_cr.dat", "CP1250"},   {"ell", "dict_gr.dat", "CP1253"}};
+    return lang >= 16 && lang <= 25 ? &kLanguages[lang - 16] : nullptr;
+}
+
 const char* CentralModel(int lang) {
-    static const char* const kModels[] = {"pol", "hun", "slv", "ron", "ces", "slk", "hrv"};
-    return lang >= 18 && lang <= 24 ? kModels[lang - 18] : nullptr;
+    const ListLanguage* l = ListLanguageOf(lang);
+    return l ? l->model : nullptr;
 }
 
 const char* CentralListFile(int lang) {
-    static const char* const kFiles[] = {"dict_po.dat", "dict_hu.dat", "dict_slvn.dat", "dict_ro.dat",
-                                         "dict_cz.dat", "dict_sk.dat", "dict_cr.dat"};
-    return kFiles[lang - 18];
+    return ListLanguageOf(lang)->list;
 }
 
 std::uint32_t Word32(const std::string& file, std::size_t at) {
@@ -90,8 +106,8 @@ std::uint32_t Word32(const std::string& file, std::size_t at) {
     return v;
 }
 
-// The words of 3 to 12 letters of a code-page-1250 list, in UTF-8; what lies outside the file is skipped.
-std::vector<std::string> ListWords(const std::string& path) {
+// The words of 3 to 12 letters of a list in `codePage`, in UTF-8; what lies outside the file is skipped.
+std::vector<std::string> ListWords(const std::string& path, const char* codePage) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();
@@ -99,7 +115,7 @@ std::vector<std::string> ListWords(const std::string& path) {
     std::vector<std::string> words;
     if (file.size() < 128) return words;
     const std::uint64_t area = Word32(file, 4);
-    iconv_t cd = iconv_open("UTF-8", "CP1250");
+    iconv_t cd = iconv_open("UTF-8", codePage);
     if (cd == reinterpret_cast<iconv_t>(-1)) return words;
     for (int L = 3; L <= 12; ++L) {
         const std::uint64_t start = area + Word32(file, 4 * L), end = area + Word32(file, 4 * (L + 1));
@@ -166,7 +182,7 @@ int LinesCommand(const std::vector<std::string>& args, const char* self) {
         (options.count("--dpi") && (!IntegerOption(options, "--dpi", &dpi) || dpi < 36 || dpi > 1200)) ||
         (options.count("--spacing") &&
          (!IntegerOption(options, "--spacing", &spacing) || spacing < -50 || spacing > 50))) {
-        std::cerr << "usage: ocreval lines --lang 5|18-24 --font FAMILY --size PT --lines N [--seed S] "
+        std::cerr << "usage: ocreval lines --lang 5|16-25 --font FAMILY --size PT --lines N [--seed S] "
                      "[--data DIR] [--dpi D] [--spacing PX] [--skip GROUPS]"
                   << (error.empty() ? "" : " (" + error + ")") << "\n";
         return 2;
@@ -197,7 +213,8 @@ int LinesCommand(const std::vector<std::string>& args, const char* self) {
     } else {
         const std::filesystem::path data =
             options.count("--data") ? std::filesystem::path(options["--data"]) : bin.parent_path() / "data";
-        const std::vector<std::string> words = ListWords((data / CentralListFile(lang)).string());
+        const std::vector<std::string> words =
+            ListWords((data / CentralListFile(lang)).string(), ListLanguageOf(lang)->codePage);
         if (words.empty()) {
             std::cerr << "ocreval: no words in " << (data / CentralListFile(lang)).string() << "\n";
             return 1;

@@ -1,7 +1,7 @@
 // ocreval: measures the OCR engine's recognizers on rendered print.
 //
 //   ocreval glyphs --lang 5|26 --font FAMILY [--misses 1]   (--misses lists the glyphs read wrong)
-//   ocreval lines --lang 5|18-24 --font FAMILY --size PT --lines N [--seed S] [--data DIR] [--dpi D]
+//   ocreval lines --lang 5|16-25 --font FAMILY --size PT --lines N [--seed S] [--data DIR] [--dpi D]
 //   [--spacing PX] [--skip GROUPS]
 //   ocreval lines --lang 1-4 --font FAMILY --size PT --lines N [--without NAMES] [--seed S]
 //   ocreval chars --lang 1-4 --font FAMILY [--size PX]   (CJK classifiers on single characters)
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     if (command == "chars") return ocreval::CharsCommand(args);
     std::cerr
         << "usage: ocreval glyphs --lang 5|26 --font FAMILY\n"
-           "       ocreval lines --lang 5|18-24 --font FAMILY --size PT --lines N [--seed S] [--data DIR]\n"
+           "       ocreval lines --lang 5|16-25 --font FAMILY --size PT --lines N [--seed S] [--data DIR]\n"
            "                     [--dpi D] [--spacing PX] [--skip GROUPS]\n"
            "       ocreval lines --lang 1-4 --font FAMILY --size PT --lines N [--without NAMES] [--seed S]\n"
            "       ocreval chars --lang 1-4 --font FAMILY [--size PX]\n";

@@ -64,7 +64,9 @@ const SecondBuildSpec& BuildSpec() {
         s.fillOwnMasks = &fillOwnMasks;
         s.listFileName = &listFileName;
         s.steps.wordSuggestions = true;
+        s.steps.narrowGapRule = true;  // the Greek word-space member
         s.steps.runTogetherSplit = true;
+        s.stackedRecheck.detachedMarks = "\xA8\xB8\xC9\xE9";  // Ё ё Й й
         return s;
     }();
     return spec;

@@ -80,6 +80,13 @@ const SecondBuildSpec& BuildSpec() {
         s.fillOwnMasks = &fillOwnMasks;
         s.listFileName = &listFileName;
         s.steps.wordSuggestions = true;
+        s.steps.narrowGapRule = true;  // the Greek word-space member
+        // The accented letters keep their marks; those with a dieresis are never looked at again.
+        s.stackedRecheck.detachedMarks =
+            "\xA2\xB8\xB9\xBA\xBC\xBE\xBF\xC0\xDA\xDB\xDC\xDD\xDE\xDF\xE0\xFA\xFB\xFC\xFD\xFE";
+        s.stackedRecheck.skipped = "\xC0\xDA\xDB\xDC\xDD\xDE\xDF\xE0\xFA\xFB\xFC\xFD\xFE";
+        s.stackedRecheck.stackedPunctuation = false;
+        s.stackedRecheck.marksAlwaysStay = true;
         return s;
     }();
     return spec;

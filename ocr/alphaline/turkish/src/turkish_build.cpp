@@ -60,6 +60,8 @@ const SecondBuildSpec& BuildSpec() {
         s.fillOwnMasks = &fillOwnMasks;
         s.listFileName = &listFileName;
         s.steps.wordSuggestions = false;
+        s.stackedRecheck.detachedMarks = "\xD0\xD6\xDC\xDD\xF0\xF6\xFC\xFD";  // Ğ Ö Ü İ ğ ö ü ı
+        s.stackedRecheck.stackedPunctuation = false;
         return s;
     }();
     return spec;

@@ -24,6 +24,7 @@ struct SecondSteps {
     bool caseChangeSplit = false;   // splitting words where the case changes, after the code mapping
     bool runTogetherSplit = false;  // splitting run-together words, after the code mapping
     bool recordWordGap = false;     // the word-gap threshold is kept in the build's state
+    bool narrowGapRule = false;  // word spaces: no space in a narrow gap beside a wide glyph on a tall line
 };
 
 struct ClassTypeRun {
@@ -35,6 +36,14 @@ struct ClassTypeRun {
 struct ZoneGroup {
     std::uint16_t flags;
     const char* codes;  // code-page bytes
+};
+
+// How `RecheckStackedGlyphs` treats a build's classes.
+struct StackedRecheck {
+    const char* detachedMarks = nullptr;  // letters whose diacritic stands apart from the body
+    bool stackedPunctuation = true;       // ? and ! are stacked by nature besides i j : ;
+    const char* skipped = nullptr;        // classes never looked at again
+    bool marksAlwaysStay = false;         // a detached-mark letter keeps its mark whatever its ink
 };
 
 // One build's parameters. Code lists are NUL-terminated strings of code-page bytes.
@@ -67,6 +76,7 @@ struct SecondBuildSpec {
     // The word list's file name for the sub-language `AcquireLineRecognizer` passes (0 when it has none).
     const char* (*listFileName)(std::uint16_t subLanguage) = nullptr;
     SecondSteps steps;
+    StackedRecheck stackedRecheck;
 };
 
 // Points a spec at a build's own-class tables.
@@ -136,5 +146,15 @@ int IsItalicByGlyphs(const SecondBuildTables& tables, ComponentRecord* group);
 void DropSpuriousSpaces(const LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* group,
                         int W, int H);
 void MapSecondClassesToCodes(const Profile& profile, ComponentPool* pool);
+
+// Narrows a glyph bitmap (bottom row first, 0 ink) to its first and last ink column and moves the box's
+// edges with it; false, with nothing changed, when fewer than two columns hold ink, the ink spans the
+// width already or the copy cannot be made.
+bool CropGlyphColumns(std::uint8_t** bitmap, Box* box);
+// Glyphs joined from stacked pieces that read poorly (best distance above 1900): the smaller piece is cut
+// off when the rest reads better alone. Ends at the first piece that cannot be copied, that holds less
+// than four fifths of the ink, or that cannot be classified.
+void RecheckStackedGlyphs(LineRecognitionContext* context, ComponentRecord* group, int W, int H,
+                          std::uint8_t mask);
 
 }  // namespace alphaline
