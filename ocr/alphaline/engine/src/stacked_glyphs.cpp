@@ -1,7 +1,9 @@
 // Second look at glyphs joined from stacked pieces that read poorly: the smaller piece is cut off when the
 // rest reads better alone.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "alphaline/classifier.h"
 #include "alphaline/line_geometry.h"
@@ -35,6 +37,60 @@ std::uint8_t* copyRows(const ComponentRecord* c, int from, int to) {
     auto* copy = static_cast<std::uint8_t*>(std::malloc(bytes ? bytes : 1));
     if (copy) std::memcpy(copy, c->bitmap + static_cast<std::size_t>(from) * c->width(), bytes);
     return copy;
+}
+
+// The union of two glyph bitmaps (bottom row first, 0 ink) over the union of their boxes; null when it
+// cannot be allocated.
+std::uint8_t* unionBitmap(const std::uint8_t* a, Box boxA, const std::uint8_t* b, Box boxB, Box* box) {
+    *box = Box{std::min(boxA.xMin, boxB.xMin), std::max(boxA.yMax, boxB.yMax), std::max(boxA.xMax, boxB.xMax),
+               std::min(boxA.yMin, boxB.yMin)};
+    const int w = box->xMax - box->xMin + 1, h = box->yMax - box->yMin + 1;
+    auto* out = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(w) * h));
+    if (!out) return nullptr;
+    std::memset(out, 0xFF, static_cast<std::size_t>(w) * h);
+    const std::pair<const std::uint8_t*, Box> parts[2] = {{a, boxA}, {b, boxB}};
+    for (const auto& [bits, part] : parts) {
+        const int pw = part.xMax - part.xMin + 1, ph = part.yMax - part.yMin + 1;
+        for (int y = 0; y < ph; ++y)
+            for (int x = 0; x < pw; ++x)
+                if (bits[static_cast<std::size_t>(y) * pw + x] == 0)
+                    out[static_cast<std::size_t>(y + part.yMin - box->yMin) * w +
+                        (x + part.xMin - box->xMin)] = 0;
+    }
+    return out;
+}
+
+// Greek: a stacked piece cut from a glyph may be the dieresis of the i beside it. When the piece stands
+// over the next glyph, read as i or ί, and the two read as Ϊ or ϊ, the next glyph takes the joined image.
+void giveMarkToIota(LineRecognitionContext* context, ComponentRecord* c, std::uint8_t** mark, Box markBox,
+                    int W, int H, std::uint8_t mask) {
+    const Profile& p = *context->profile;
+    ComponentRecord* N = c->next;
+    if (!N || N->space || N->candidateCount == 0 || !N->bitmap) return;
+    if (N->candidates[0] != classOf(p, 'i') && N->candidates[0] != classOf(p, '\xDF')) return;
+    CropGlyphColumns(mark, &markBox);
+    if (!(2 * (N->xMin - markBox.xMax) < N->width() && std::abs(N->yMax - markBox.yMax) < 3)) return;
+    Box box;
+    std::uint8_t* joined = unionBitmap(*mark, markBox, N->bitmap, N->box(), &box);
+    if (!joined) return;
+    const std::int16_t edges[4] = {box.xMin, box.yMax, box.xMax, box.yMin};
+    CandidateBlock block;
+    if (!ClassifyGlyphImage(context, joined, edges, &block, W, H, mask) || block.count == 0 ||
+        (block.classes[0] != classOf(p, '\xDA') && block.classes[0] != classOf(p, '\xFA'))) {
+        std::free(joined);
+        return;
+    }
+    std::free(N->bitmap);
+    N->bitmap = joined;
+    N->xMin = box.xMin, N->yMax = box.yMax, N->xMax = box.xMax, N->yMin = box.yMin;
+    N->candidateCount = block.count;
+    std::memcpy(N->candidates, block.classes, sizeof N->candidates);
+    std::memcpy(N->distances, block.distances, sizeof N->distances);
+    N->resultFlags = block.resultFlags;
+    N->zoneFlags = ZoneFlagsOfBox(p, box, N->previous, N->next, context->lines, context->characterWidth,
+                                  context->characterHeight, 0);
+    N->zoneState = N->zoneFlags ? 64 : 0;
+    N->pixelCount = inkOf(joined, static_cast<std::size_t>(N->width()) * N->height());
 }
 
 }  // namespace
@@ -107,12 +163,18 @@ void RecheckStackedGlyphs(LineRecognitionContext* context, ComponentRecord* grou
         }
         const std::uint32_t mainInk = inkOf(main, static_cast<std::size_t>(w) * (mainTo - mainFrom));
         const std::uint32_t markInk = inkOf(mark, static_cast<std::size_t>(w) * (markTo - markFrom));
-        std::free(mark);
         if (k >= 95 && listedCode(p, rule.detachedMarks, k) &&
             (rule.marksAlwaysStay || 12 * markInk > mainInk)) {
             std::free(main);  // the mark is the letter's own diacritic
+            std::free(mark);
             continue;
         }
+        if (rule.marksToIota)
+            giveMarkToIota(context, c, &mark,
+                           Box{c->xMin, static_cast<std::int16_t>(c->yMin + markTo - 1), c->xMax,
+                               static_cast<std::int16_t>(c->yMin + markFrom)},
+                           W, H, mask);
+        std::free(mark);
         if (5 * mainInk < 4 * c->pixelCount) {
             std::free(main);
             return;

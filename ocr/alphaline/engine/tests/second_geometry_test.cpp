@@ -8,6 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "alphaline/class_tables.h"
@@ -280,6 +281,71 @@ TEST(RecheckStackedGlyphs, CutsTheStackedPieceWhenTheRestReadsBetter) {
             EXPECT_EQ(c0->distances[0] < c.distance, true);
             EXPECT_EQ(c0->pixelCount, static_cast<std::uint32_t>(c.width * 20));
             EXPECT_EQ(reader.lastHeight, 20);
+        }
+    }
+}
+
+// Reads a trial image by its height: the class and distance of the first entry at least that high.
+class ByHeight : public GlyphReader {
+  public:
+    struct Answer {
+        int minHeight;
+        std::uint16_t classNumber, distance;
+    };
+    explicit ByHeight(std::vector<Answer> answers) : answers_(std::move(answers)) {}
+    int read(const std::uint8_t*, int, int height, CandidateBlock* block) override {
+        for (const Answer& a : answers_)
+            if (height >= a.minHeight) {
+                block->classes[0] = a.classNumber;
+                block->distances[0] = a.distance;
+                block->resultFlags = 1;
+                return 1;
+            }
+        return -1;
+    }
+
+  private:
+    std::vector<Answer> answers_;
+};
+
+TEST(RecheckStackedGlyphs, GreekDieresisPieceGoesToTheIotaBeside) {
+    // A poorly read glyph joined from a body (rows 0-19) and a dot over its last two columns (rows 22-23);
+    // right beside it a glyph read as `next` whose top is the dot's.
+    const SecondBuildTables& t = greek::BuildTables();
+    const Profile& p = t.profile;
+    struct Case {
+        char next;
+        bool joined;
+    } cases[] = {{'i', true}, {'\xDF', true}, {'l', false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(static_cast<std::uint8_t>(c.next)));
+        ScriptedLine line(p);
+        ComponentRecord* a = line.add(0, 23, 15, 0, 'n', 2400);
+        a->joined = 1;
+        a->bitmap = Bitmap(16, 24, {{0, 15, 0, 19}, {14, 15, 22, 23}});
+        a->pixelCount = 16 * 20 + 4;
+        ComponentRecord* n = line.add(16, 23, 18, 0, c.next, 1200);
+        n->bitmap = Bitmap(3, 24, {{0, 2, 0, 17}, {0, 2, 21, 23}});
+        n->pixelCount = 3 * 21;
+        ComponentRecord* g = line.group();
+        LineRecognizerState state;
+        // The joined image is 24 rows high, the body alone 20.
+        ByHeight reader(
+            {{24, p.codeToClass[0xFA], 900}, {1, p.codeToClass[static_cast<std::uint8_t>('n')], 1000}});
+        state.reader = &reader;
+        LineRecognitionContext context;
+        context.profile = &p;
+        context.state = &state;
+        context.lines = ZoneLines{23, 15, 0, 0};
+        context.characterWidth = 20;
+        context.characterHeight = 24;
+        RecheckStackedGlyphs(&context, g, 20, 24, 0x7);
+        EXPECT_EQ(a->yMax, 19);  // the body reads better alone either way
+        EXPECT_EQ(n->candidates[0] == p.codeToClass[0xFA], c.joined);
+        EXPECT_EQ(n->xMin, c.joined ? 14 : 16);
+        if (c.joined) {
+            EXPECT_EQ(n->pixelCount, 3u * 21 + 4);
+            EXPECT_TRUE(n->zoneState == 64 || n->zoneState == 0);
         }
     }
 }

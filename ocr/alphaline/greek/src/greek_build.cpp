@@ -87,6 +87,7 @@ const SecondBuildSpec& BuildSpec() {
         s.stackedRecheck.skipped = "\xC0\xDA\xDB\xDC\xDD\xDE\xDF\xE0\xFA\xFB\xFC\xFD\xFE";
         s.stackedRecheck.stackedPunctuation = false;
         s.stackedRecheck.marksAlwaysStay = true;
+        s.stackedRecheck.marksToIota = true;
         return s;
     }();
     return spec;

@@ -44,6 +44,7 @@ struct StackedRecheck {
     bool stackedPunctuation = true;       // ? and ! are stacked by nature besides i j : ;
     const char* skipped = nullptr;        // classes never looked at again
     bool marksAlwaysStay = false;         // a detached-mark letter keeps its mark whatever its ink
+    bool marksToIota = false;             // a piece over a following i or ί may be its dieresis
 };
 
 // One build's parameters. Code lists are NUL-terminated strings of code-page bytes.
