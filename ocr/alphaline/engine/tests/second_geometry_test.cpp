@@ -78,7 +78,7 @@ TEST(SecondWordSpaces, NarrowGapBesideAWideGlyphOnATallUprightGreekLine) {
         {"greek", 60, 12, 0, 0},    // below 15, below T1 and a third of the glyph's width: no space
         {"central", 60, 12, 0, 1},  // the Central European member has no such rule
         {"greek", 49, 12, 0, 1},    // a line under 50 rows
-        {"greek", 60, 14, 0, 0},    //
+        {"greek", 60, 12, 1, 1},    // an italic line
         {"greek", 60, 20, 0, 1},    // a gap of 15 or more is a word gap
     };
     for (const Case& c : cases) {
