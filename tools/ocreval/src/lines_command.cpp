@@ -1,7 +1,7 @@
 // ocreval lines: lines of English prose that the recognizer was not trained on (the licence texts of the
 // system's base files), each drawn alone by the page renderer, read by `ocr textline` and by tesseract,
 // scored by the character error rate (edit distance over the truth's characters). For the Central
-// European, Greek, Russian and Turkish languages (ids 16-25) the lines are words drawn by the seed from the
+// European, Turkish, Russian and Greek languages (ids 16-25) the lines are words drawn by the seed from the
 // language's own word list.
 #include <iconv.h>
 
@@ -72,23 +72,31 @@ bool Capture(const std::vector<std::string>& argv, const std::string& outPath, s
     return true;
 }
 
-// The languages drawn from their own word lists (Turkish 16, Russian 17, Central European 18-24, Greek
-// 25): tesseract's model, the list file and its code page.
+// The languages of the second-generation builds (ids 16-25): tesseract's model, the word list and its code
+// page.
+struct ListLanguage {
+    const char* model;
+    const char* list;
+    const char* codePage;
+};
+
+const ListLanguage* ListLanguageOf(int lang) {
+    static const ListLanguage kLanguages[] = {
+        {"tur", "dict_tky.dat", "CP1254"},  {"rus", "dict_ru.dat", "CP1251"},
+        {"pol", "dict_po.dat", "CP1250"},   {"hun", "dict_hu.dat", "CP1250"},
+        {"slv", "dict_slvn.dat", "CP1250"}, {"ron", "dict_ro.dat", "CP1250"},
+        {"ces", "dict_cz.dat", "CP1250"},   {"slk", "dict_sk.dat", "CP1250"},
+        {"hrv", "dict_cr.dat", "CP1250"},   {"ell", "dict_gr.dat", "CP1253"}};
+    return lang >= 16 && lang <= 25 ? &kLanguages[lang - 16] : nullptr;
+}
+
 const char* CentralModel(int lang) {
-    static const char* const kModels[] = {"tur", "rus", "pol", "hun", "slv",
-                                          "ron", "ces", "slk", "hrv", "ell"};
-    return lang >= 16 && lang <= 25 ? kModels[lang - 16] : nullptr;
+    const ListLanguage* l = ListLanguageOf(lang);
+    return l ? l->model : nullptr;
 }
 
 const char* CentralListFile(int lang) {
-    static const char* const kFiles[] = {"dict_tky.dat",  "dict_ru.dat", "dict_po.dat", "dict_hu.dat",
-                                         "dict_slvn.dat", "dict_ro.dat", "dict_cz.dat", "dict_sk.dat",
-                                         "dict_cr.dat",   "dict_gr.dat"};
-    return kFiles[lang - 16];
-}
-
-const char* ListCodePage(int lang) {
-    return lang == 16 ? "CP1254" : lang == 17 ? "CP1251" : lang == 25 ? "CP1253" : "CP1250";
+    return ListLanguageOf(lang)->list;
 }
 
 std::uint32_t Word32(const std::string& file, std::size_t at) {
@@ -206,7 +214,7 @@ int LinesCommand(const std::vector<std::string>& args, const char* self) {
         const std::filesystem::path data =
             options.count("--data") ? std::filesystem::path(options["--data"]) : bin.parent_path() / "data";
         const std::vector<std::string> words =
-            ListWords((data / CentralListFile(lang)).string(), ListCodePage(lang));
+            ListWords((data / CentralListFile(lang)).string(), ListLanguageOf(lang)->codePage);
         if (words.empty()) {
             std::cerr << "ocreval: no words in " << (data / CentralListFile(lang)).string() << "\n";
             return 1;

@@ -3,6 +3,11 @@
 //
 //   ocrtrain alpha [--config full|reduced] [--out FILE.cpp] [--threads N] [--hold-out FAMILY,...]
 //   ocrtrain alpha --check [FILE.cpp]
+//   ocrtrain alpha --build ce|greek|cyrillic|turkish [--config full|reduced] [--out FILE.cpp] [--threads N]
+//   ocrtrain alpha --build NAME --check [FILE.cpp]
+//
+// --build fits the one table set of a second-generation build to glyphs of its code page, drawn in the
+// training fonts that cover it, from words of its languages' lists.
 //
 // --hold-out leaves training families out, so that a change to the recipe can be judged on fonts of the
 // training list that the tables were not fitted on (a work split), never on the held-out test fonts.
@@ -13,6 +18,7 @@
 #include <sstream>
 #include <thread>
 
+#include "alpha_builds.h"
 #include "alpha_command.h"
 #include "alpha_fit.h"
 #include "alpha_samples.h"
@@ -44,7 +50,7 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-int Check(const std::string& path) {
+int Check(const std::string& path, const std::vector<ExpectedSet>& expected = ExpectedAlphaSets()) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         std::cerr << "ocrtrain: cannot read " << path << "\n";
@@ -54,29 +60,93 @@ int Check(const std::string& path) {
     text << in.rdbuf();
     std::vector<TableSetData> sets;
     std::string error;
-    if (!ParseAlphaTablesSource(text.str(), &sets, &error)) {
+    if (!ParseAlphaTablesSource(text.str(), expected, &sets, &error)) {
         std::cerr << "ocrtrain: " << path << ": " << error << "\n";
         return 1;
     }
     int faults = 0;
     for (std::size_t s = 0; s < sets.size(); ++s) {
-        const std::vector<std::string> found = CheckTableSet(ExpectedAlphaSets()[s], sets[s]);
+        const std::vector<std::string> found = CheckTableSet(expected[s], sets[s]);
         for (const std::string& f : found)
             std::cerr << "ocrtrain: " << f << "\n";
         faults += static_cast<int>(found.size());
         if (found.empty())
-            std::cout << "set " << ExpectedAlphaSets()[s].name << " classes " << sets[s].classCount
-                      << " prototypes " << sets[s].prototypes.size() / 64 << "\n";
+            std::cout << "set " << expected[s].name << " classes " << sets[s].classCount << " prototypes "
+                      << sets[s].prototypes.size() / 64 << "\n";
     }
     return faults ? 1 : 0;
+}
+
+// Where a build's tables go unless --out says: beside the English tables.
+std::string DefaultBuildSource(const std::string& build) {
+    const std::string english = OCRTRAIN_ALPHA_SOURCE;
+    const std::size_t slash = english.rfind('/');
+    return (slash == std::string::npos ? std::string() : english.substr(0, slash + 1)) + "alpha_" + build +
+           "_tables.cpp";
+}
+
+int TrainBuild(const SecondBuildTraining& build, const std::string& configName, std::string out, bool check,
+               int threads) {
+    if (out.empty()) out = DefaultBuildSource(build.name);
+    const std::vector<ExpectedSet> expected = {build.set};
+    if (check) return Check(out, expected);
+    AlphaConfig config;
+    if (!SecondConfigNamed(configName, &config)) {
+        std::cerr << "ocrtrain: unknown configuration \"" << configName << "\" (full or reduced)\n";
+        return 2;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    std::string error;
+    SampleAlphabet alphabet;
+    if (!SecondBuildAlphabet(build, 60000, &alphabet, &error)) {
+        std::cerr << "ocrtrain: " << error << "\n";
+        return 1;
+    }
+    SamplePools pools;
+    if (!CollectAlphaSamples(config, alphabet, threads, &pools, &error)) {
+        std::cerr << "ocrtrain: " << error << "\n";
+        return 1;
+    }
+    std::printf(
+        "alpha %s %s: %zu words, %d faces, %llu pieces cut, %llu labelled, kept %zu, %llu whole glyphs "
+        "added (%.1f s)\n",
+        build.name.c_str(), config.name.c_str(), alphabet.words.size(), pools.faces,
+        static_cast<unsigned long long>(pools.cut), static_cast<unsigned long long>(pools.labelled),
+        pools.sets[0].size(), static_cast<unsigned long long>(pools.wholes / 2), SecondsSince(start));
+    FitRequest request;
+    request.name = build.set.name;
+    request.classCount = build.set.classes;
+    request.prototypes = build.set.prototypes;
+    request.shift = build.set.shift;
+    request.seed = config.seed + 16;
+    request.groups = ClassesOf(build).lookAlikes;
+    // With this many classes a few damaged glyphs project far out; letting them clamp keeps the scale where
+    // the line passes expect right readings.
+    request.reachQuantile = 0.9995;
+    TableSetData set;
+    if (!FitTableSet(request, pools.sets[0], &set, &error)) {
+        std::cerr << "ocrtrain: " << error << "\n";
+        return 1;
+    }
+    std::cout << FormatReport(set, EvaluateTableSet(set, pools.sets[0], request.groups));
+    const std::string header = "// Generated by ocrtrain alpha --build " + build.name + " --config " +
+                               config.name +
+                               ": the trained matcher tables of a second-generation alphabetic build.\n";
+    if (!WriteFileAtomically(out, AlphaTablesSource({set}, expected, header), &error)) {
+        std::cerr << "ocrtrain: " << error << "\n";
+        return 1;
+    }
+    std::printf("alpha %s %s: wrote %s (%.1f s in all)\n", build.name.c_str(), config.name.c_str(),
+                out.c_str(), SecondsSince(start));
+    return Check(out, expected);
 }
 
 }  // namespace
 
 int AlphaCommand(const std::vector<std::string>& args) {
     std::string configName = "full", out = OCRTRAIN_ALPHA_SOURCE, checkPath;
-    std::string heldOut;
-    bool check = false;
+    std::string heldOut, buildName;
+    bool check = false, outGiven = false;
     int threads = static_cast<int>(std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
     for (std::size_t i = 0; i < args.size(); ++i) {
         const bool more = i + 1 < args.size();
@@ -84,6 +154,9 @@ int AlphaCommand(const std::vector<std::string>& args) {
             configName = args[++i];
         } else if (args[i] == "--out" && more) {
             out = args[++i];
+            outGiven = true;
+        } else if (args[i] == "--build" && more) {
+            buildName = args[++i];
         } else if (args[i] == "--threads" && more) {
             threads = std::atoi(args[++i].c_str());
         } else if (args[i] == "--hold-out" && more) {
@@ -94,9 +167,27 @@ int AlphaCommand(const std::vector<std::string>& args) {
         } else {
             std::cerr << "usage: ocrtrain alpha [--config full|reduced] [--out FILE.cpp] [--threads N]\n"
                          "                     [--hold-out FAMILY,...]\n"
-                         "       ocrtrain alpha --check [FILE.cpp]\n";
+                         "       ocrtrain alpha --check [FILE.cpp]\n"
+                         "       ocrtrain alpha --build ce|greek|cyrillic|turkish [--config full|reduced]\n"
+                         "                     [--out FILE.cpp] [--threads N] [--check [FILE.cpp]]\n";
             return 2;
         }
+    }
+    if (!buildName.empty()) {
+        const SecondBuildTraining* build = SecondBuildNamed(buildName);
+        if (!build) {
+            std::cerr << "ocrtrain: unknown build \"" << buildName << "\" (ce, greek, cyrillic or turkish)\n";
+            return 2;
+        }
+        if (!heldOut.empty()) {
+            std::cerr << "ocrtrain: --hold-out splits the English training fonts only\n";
+            return 2;
+        }
+        return TrainBuild(*build, configName,
+                          check && !checkPath.empty() ? checkPath
+                          : outGiven                  ? out
+                                                      : std::string(),
+                          check, threads);
     }
     if (check) return Check(checkPath.empty() ? out : checkPath);
     AlphaConfig config;

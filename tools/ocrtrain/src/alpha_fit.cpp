@@ -214,10 +214,15 @@ bool FitTableSet(const FitRequest& request, const std::vector<GlyphSample>& samp
     for (int s = 0; s < n; ++s)
         for (int i = 0; i < kDims; ++i)
             centre[i] += z[static_cast<std::size_t>(s) * kDims + i] / n;
-    double reach = 0;
+    std::vector<double> offsets;
+    offsets.reserve(static_cast<std::size_t>(n) * kDims);
     for (int s = 0; s < n; ++s)
         for (int i = 0; i < kDims; ++i)
-            reach = std::max(reach, std::abs(z[static_cast<std::size_t>(s) * kDims + i] - centre[i]));
+            offsets.push_back(std::abs(z[static_cast<std::size_t>(s) * kDims + i] - centre[i]));
+    const std::size_t at =
+        std::min(offsets.size() - 1, static_cast<std::size_t>(request.reachQuantile * offsets.size()));
+    std::nth_element(offsets.begin(), offsets.begin() + at, offsets.end());
+    const double reach = offsets[at];
     if (reach > 0) scale = std::min(scale, 32000.0 / reach);
     for (int i = 0; i < kDims; ++i) {
         const double largest = W.row(i).cwiseAbs().maxCoeff() * unit;

@@ -39,6 +39,9 @@ struct FitRequest {
     // other's prototypes apart.
     std::vector<std::uint16_t> groups;
     std::uint64_t seed = 1;
+    // Of the projected values' distances from their centre, the share that must stay inside 16 bits (1: every
+    // value; below it the rarest outliers are clamped by the matcher).
+    double reachQuantile = 1.0;
 };
 
 // Samples carry class numbers below the request's class count.

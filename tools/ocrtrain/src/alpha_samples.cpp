@@ -3,6 +3,8 @@
 // with the largest hashed keys, so the result does not depend on the number of threads or their order.
 #include "alpha_samples.h"
 
+#include <locale.h>
+#include <wctype.h>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -323,8 +325,8 @@ class Reservoir {
     std::vector<std::priority_queue<Entry>> heaps_;
 };
 
-std::vector<std::string> LoadWords() {
-    std::vector<std::string> words;
+std::vector<std::u32string> LoadEnglishWords() {
+    std::vector<std::u32string> words;
     std::ifstream in("/usr/share/dict/american-english");
     std::string w;
     while (std::getline(in, w)) {
@@ -332,15 +334,37 @@ std::vector<std::string> LoadWords() {
         bool plain = true;
         for (char c : w)
             plain = plain && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\'');
-        if (plain) words.push_back(w);
+        if (plain) words.emplace_back(w.begin(), w.end());
     }
     return words;
 }
 
+// Capitals by the C.UTF-8 locale's case table (ASCII alone when the locale is missing).
+class Capitals {
+  public:
+    explicit Capitals(bool dottedI)
+        : dottedI_(dottedI), locale_(newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr)) {}
+    ~Capitals() {
+        if (locale_) freelocale(locale_);
+    }
+    Capitals(const Capitals&) = delete;
+    Capitals& operator=(const Capitals&) = delete;
+    char32_t operator()(char32_t c) const {
+        if (dottedI_ && c == U'i') return U'\u0130';
+        if (dottedI_ && c == U'\u0131') return U'I';
+        if (c < 0x80) return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+        return locale_ ? static_cast<char32_t>(towupper_l(static_cast<wint_t>(c), locale_)) : c;
+    }
+
+  private:
+    bool dottedI_;
+    locale_t locale_;
+};
+
 // Text for one page: dictionary words in their three casings with punctuation around them, numbers with
 // their signs, and strings drawn evenly from every class the face covers, so rare classes come often.
-std::string PageText(std::uint64_t seed, int lines, const std::vector<std::string>& words,
-                     const std::vector<std::string>& characters) {
+std::string PageText(std::uint64_t seed, int lines, const std::vector<std::u32string>& words,
+                     const std::vector<std::string>& characters, const Capitals& capital) {
     std::mt19937_64 random(seed);
     auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
     const std::string openers = "(\"'[{<`", closers = ",.;:!?)\"']}>", numberSigns = "$%#+-=/.,";
@@ -350,14 +374,15 @@ std::string PageText(std::uint64_t seed, int lines, const std::vector<std::strin
             std::string token;
             const int kind = static_cast<int>(pick(20));
             if (kind < 9 && !words.empty()) {
-                std::string w = words[pick(words.size())];
+                std::u32string w = words[pick(words.size())];
                 const int casing = static_cast<int>(pick(20));
-                if (casing >= 12 && casing < 17) w[0] = static_cast<char>(std::toupper(w[0]));
+                if (casing >= 12 && casing < 17) w[0] = capital(w[0]);
                 if (casing >= 17)
-                    for (char& c : w)
-                        c = static_cast<char>(std::toupper(c));
+                    for (char32_t& c : w)
+                        c = capital(c);
                 if (pick(4) == 0) token += openers[pick(openers.size())];
-                token += w;
+                for (char32_t c : w)
+                    token += Utf8OfCodePoint(c);
                 if (pick(3) == 0) token += closers[pick(closers.size())];
             } else if (kind < 13) {
                 if (pick(3) == 0) token += numberSigns[pick(numberSigns.size())];
@@ -378,6 +403,7 @@ std::string PageText(std::uint64_t seed, int lines, const std::vector<std::strin
 }
 
 std::uint16_t ClassOfText(const std::string& text, const std::vector<std::string>& characters) {
+    if (text.empty()) return 0xFFFF;
     for (std::size_t k = 0; k < characters.size(); ++k)
         if (characters[k] == text) return static_cast<std::uint16_t>(k);
     return 0xFFFF;
@@ -387,6 +413,30 @@ struct Job {
     Face face;
     int index;
 };
+
+// A class with fewer cut glyphs than this is topped up with whole glyph boxes.
+constexpr int kWholeGlyphsAClass = 60;
+
+// The ink of one glyph box (rows from the top, clipped to the image) as the classifier takes a glyph.
+bool WholeGlyph(const std::vector<std::uint8_t>& ink, int width, int height, const LabelledBox& b,
+                GlyphSample* sample) {
+    int left = width, right = -1, top = height, bottom = -1;
+    for (int y = std::max(0, b.top); y <= std::min(height - 1, b.bottom); ++y)
+        for (int x = std::max(0, b.left); x <= std::min(width - 1, b.right); ++x)
+            if (ink[static_cast<std::size_t>(y) * width + x]) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    if (right < 0) return false;
+    const int w = right - left + 1, h = bottom - top + 1;
+    std::vector<std::uint8_t> bitmap(static_cast<std::size_t>(w) * h, 0xFF);
+    for (int r = 0; r < h; ++r)  // bottom row first
+        for (int x = 0; x < w; ++x)
+            if (ink[static_cast<std::size_t>(bottom - r) * width + left + x])
+                bitmap[static_cast<std::size_t>(r) * w + x] = 0;
+    sample->classNumber = b.classNumber;
+    return GlyphFeatures(w, h, bitmap.data(), sample->features.data());
+}
 
 }  // namespace
 
@@ -460,15 +510,50 @@ bool GlyphFeatures(int width, int height, const std::uint8_t* bitmap, std::uint8
     return true;
 }
 
-bool CollectAlphaSamples(const AlphaConfig& config, int threads, SamplePools* pools, std::string* error) {
+std::string Utf8OfCodePoint(std::uint32_t u) {
+    std::string s;
+    if (u < 0x80) {
+        s += static_cast<char>(u);
+    } else if (u < 0x800) {
+        s += static_cast<char>(0xC0 | (u >> 6));
+        s += static_cast<char>(0x80 | (u & 0x3F));
+    } else if (u < 0x10000) {
+        s += static_cast<char>(0xE0 | (u >> 12));
+        s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+        s += static_cast<char>(0xF0 | (u >> 18));
+        s += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+        s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (u & 0x3F));
+    }
+    return s;
+}
+
+SampleAlphabet EnglishAlphabet() {
     const alphaline::Profile& profile = alphaline::EnglishProfile();
+    SampleAlphabet a;
+    for (int k = 0; k < profile.classCount; ++k)
+        a.unicode.push_back(alphaline::UnicodeOfCode(profile.classToCode[k]));
+    a.words = LoadEnglishWords();
+    return a;
+}
+
+bool CollectAlphaSamples(const AlphaConfig& config, int threads, SamplePools* pools, std::string* error) {
+    return CollectAlphaSamples(config, EnglishAlphabet(), threads, pools, error);
+}
+
+bool CollectAlphaSamples(const AlphaConfig& config, const SampleAlphabet& alphabet, int threads,
+                         SamplePools* pools, std::string* error) {
+    // A class without a character keeps an empty text, which no glyph box carries.
     std::vector<std::string> characters;
     std::vector<std::uint32_t> unicode;
-    for (int k = 0; k < profile.classCount; ++k) {
-        characters.push_back(alphaline::Utf8OfCode(profile.classToCode[k]));
-        unicode.push_back(alphaline::UnicodeOfCode(profile.classToCode[k]));
+    for (std::uint32_t u : alphabet.unicode) {
+        characters.push_back(u ? Utf8OfCodePoint(u) : std::string());
+        unicode.push_back(u ? u : 0x20);
     }
-    const std::vector<std::string> words = LoadWords();
+    const std::vector<std::u32string>& words = alphabet.words;
+    const Capitals capital(alphabet.dottedCapitalI);
     std::vector<Job> jobs;
     for (int f = 0; f < static_cast<int>(config.families.size()); ++f)
         for (int face = 0; face < 3; ++face) {
@@ -489,8 +574,10 @@ bool CollectAlphaSamples(const AlphaConfig& config, int threads, SamplePools* po
     std::atomic<std::uint64_t> cut{0}, labelled{0};
     std::mutex merging;
     Reservoir merged[2] = {Reservoir(config.samplesPerClass), Reservoir(config.samplesPerClass)};
+    Reservoir mergedWholes(kWholeGlyphsAClass);
     auto work = [&] {
         Reservoir local[2] = {Reservoir(config.samplesPerClass), Reservoir(config.samplesPerClass)};
+        Reservoir wholes(kWholeGlyphsAClass);
         for (std::size_t j; (j = next++) < jobs.size();) {
             const Face face = jobs[j].face;
             const std::string& family = config.families[face.family];
@@ -498,8 +585,21 @@ bool CollectAlphaSamples(const AlphaConfig& config, int threads, SamplePools* po
             std::string ignored;
             ocrrender::FaceCovers(family, face.bold, face.italic, unicode, &covered, &ignored);
             std::vector<std::string> drawn;
+            std::vector<char32_t> coveredPoints;
             for (std::size_t k = 0; k < characters.size(); ++k)
-                if (covered[k]) drawn.push_back(characters[k]);
+                if (covered[k] && !characters[k].empty()) {
+                    drawn.push_back(characters[k]);
+                    coveredPoints.push_back(unicode[k]);
+                }
+            // Words whose letters the face draws itself, so no glyph comes from a fallback font.
+            std::sort(coveredPoints.begin(), coveredPoints.end());
+            std::vector<std::u32string> faceWords;
+            for (const std::u32string& w : words) {
+                bool drawable = true;
+                for (char32_t c : w)
+                    drawable = drawable && std::binary_search(coveredPoints.begin(), coveredPoints.end(), c);
+                if (drawable) faceWords.push_back(w);
+            }
             const std::uint64_t faceKey =
                 Hash({config.seed, std::hash<std::string>{}(family), static_cast<std::uint64_t>(face.bold),
                       static_cast<std::uint64_t>(face.italic)});
@@ -511,7 +611,7 @@ bool CollectAlphaSamples(const AlphaConfig& config, int threads, SamplePools* po
                 options.dpi = 72;
                 options.sizePoints = cap / 0.7;
                 options.text = PageText(Hash({faceKey, static_cast<std::uint64_t>(cap)}), config.linesPerPage,
-                                        words, drawn);
+                                        faceWords, drawn, capital);
                 ocrrender::RenderedPage page;
                 if (!ocrrender::RenderPage(options, &page, &ignored)) continue;
                 for (const ocrrender::BoxRow& line : page.boxes) {
@@ -538,6 +638,7 @@ bool CollectAlphaSamples(const AlphaConfig& config, int threads, SamplePools* po
                     for (std::size_t v = 0; v < std::size(kVariants); ++v) {
                         const Variant& variant = kVariants[v];
                         if (variant.morph < 0 && cap < 14) continue;  // thinning erases small print
+                        if (variant.heavy && !config.strictSet) continue;
                         const std::uint64_t lineKey =
                             Hash({faceKey, static_cast<std::uint64_t>(cap),
                                   static_cast<std::uint64_t>(line.block * 1000 + line.line), v});
@@ -548,6 +649,14 @@ bool CollectAlphaSamples(const AlphaConfig& config, int threads, SamplePools* po
                         std::vector<int> boxInk;
                         for (const LabelledBox& b : placed)
                             boxInk.push_back(InkInside(ink, image.width, image.height, b));
+                        if (config.wholeGlyphs && v < 3)
+                            for (std::size_t b = 0; b < placed.size(); ++b) {
+                                GlyphSample sample;
+                                if (!WholeGlyph(ink, image.width, image.height, placed[b], &sample)) continue;
+                                const std::uint64_t h = Hash({lineKey, 0x77686f6c65ull, b});
+                                wholes.offer((static_cast<double>(h >> 11) + 0.5) / 9007199254740992.0,
+                                             sample);
+                            }
                         BitImage bits(ink, image.width, image.height);
                         const std::vector<CutGlyph> glyphs = CutLine(bits.image());
                         cut += glyphs.size();
@@ -575,6 +684,7 @@ bool CollectAlphaSamples(const AlphaConfig& config, int threads, SamplePools* po
         std::lock_guard<std::mutex> hold(merging);
         merged[0].merge(local[0]);
         merged[1].merge(local[1]);
+        mergedWholes.merge(wholes);
     };
     std::vector<std::thread> workers;
     for (int t = 0; t < std::max(1, threads); ++t)
@@ -583,6 +693,20 @@ bool CollectAlphaSamples(const AlphaConfig& config, int threads, SamplePools* po
         t.join();
     pools->sets[0] = merged[0].take();
     pools->sets[1] = merged[1].take();
+    // A class whose glyphs the cutting rarely yields whole (a character of separate strokes, the
+    // guillemets) learns from its glyph boxes besides.
+    const std::vector<GlyphSample> whole = mergedWholes.take();
+    for (std::vector<GlyphSample>& set : pools->sets) {
+        std::vector<int> count(alphaline::kMaxClasses, 0);
+        for (const GlyphSample& g : set)
+            ++count[g.classNumber];
+        for (const GlyphSample& g : whole)
+            if (count[g.classNumber] < kWholeGlyphsAClass) {
+                ++count[g.classNumber];
+                set.push_back(g);
+                ++pools->wholes;
+            }
+    }
     pools->cut = cut;
     pools->labelled = labelled;
     return true;

@@ -14,8 +14,18 @@ namespace ocrtrain {
 
 struct GlyphSample {
     std::array<std::uint8_t, alphaline::kFeatureLength> features;
-    std::uint16_t classNumber;  // of the English build's 98
+    std::uint16_t classNumber;  // of the build's classes
 };
+
+// What a run draws: each class's character and the words its pages are made of.
+struct SampleAlphabet {
+    std::vector<std::uint32_t> unicode;  // a class; 0 for a class without a character to draw
+    std::vector<std::u32string> words;
+    bool dottedCapitalI = false;  // i capitalises to İ and ı to I (Turkish)
+};
+
+// The English build's 98 classes over the system's English word list.
+SampleAlphabet EnglishAlphabet();
 
 // Which fonts, sizes and damage a run draws; the full run and the reduced one differ only here.
 struct AlphaConfig {
@@ -25,6 +35,8 @@ struct AlphaConfig {
     int linesPerPage = 10;
     int samplesPerClass = 2500;  // kept a class and a table set, drawn evenly from everything cut
     std::uint64_t seed = 0x5eed0a1fa;
+    bool strictSet = true;     // draw the heavier damage that only the second English set learns from
+    bool wholeGlyphs = false;  // top up classes that the cutting rarely yields with whole glyph boxes
 };
 
 bool AlphaConfigNamed(const std::string& name, AlphaConfig* config);
@@ -39,10 +51,16 @@ struct SamplePools {
     std::vector<GlyphSample> sets[2];
     std::uint64_t cut = 0;       // pieces cut from the lines
     std::uint64_t labelled = 0;  // of them, those that match one glyph's box
+    std::uint64_t wholes = 0;    // whole glyph boxes added to classes that the cutting rarely yields
     int faces = 0;               // font faces drawn
 };
 
 bool CollectAlphaSamples(const AlphaConfig& config, int threads, SamplePools* pools, std::string* error);
+bool CollectAlphaSamples(const AlphaConfig& config, const SampleAlphabet& alphabet, int threads,
+                         SamplePools* pools, std::string* error);
+
+// The UTF-8 text of one code point.
+std::string Utf8OfCodePoint(std::uint32_t c);
 
 // One glyph bitmap (bottom row first, 0 ink) to its feature vector, as the classifier takes it.
 bool GlyphFeatures(int width, int height, const std::uint8_t* bitmap, std::uint8_t* features);

@@ -82,10 +82,15 @@ const std::vector<ExpectedSet>& ExpectedAlphaSets() {
 }
 
 std::string AlphaTablesSource(const std::vector<TableSetData>& sets, const std::string& header) {
+    return AlphaTablesSource(sets, ExpectedAlphaSets(), header);
+}
+
+std::string AlphaTablesSource(const std::vector<TableSetData>& sets, const std::vector<ExpectedSet>& expected,
+                              const std::string& header) {
     std::ostringstream out;
     out << header << "#include <cstdint>\n\nnamespace alphaline::trained {\n\n";
-    for (std::size_t s = 0; s < sets.size() && s < ExpectedAlphaSets().size(); ++s) {
-        const std::string& prefix = ExpectedAlphaSets()[s].symbol;
+    for (std::size_t s = 0; s < sets.size() && s < expected.size(); ++s) {
+        const std::string& prefix = expected[s].symbol;
         const TableSetData& set = sets[s];
         out << "// " << set.name << ": " << set.classCount << " classes, " << set.prototypes.size() / 64
             << " prototypes, shift " << set.shift << ".\n";
@@ -119,8 +124,13 @@ bool WriteFileAtomically(const std::string& path, const std::string& text, std::
 }
 
 bool ParseAlphaTablesSource(const std::string& text, std::vector<TableSetData>* sets, std::string* error) {
+    return ParseAlphaTablesSource(text, ExpectedAlphaSets(), sets, error);
+}
+
+bool ParseAlphaTablesSource(const std::string& text, const std::vector<ExpectedSet>& expected,
+                            std::vector<TableSetData>* sets, std::string* error) {
     sets->clear();
-    for (const ExpectedSet& e : ExpectedAlphaSets()) {
+    for (const ExpectedSet& e : expected) {
         TableSetData set;
         set.name = e.name;
         set.shift = e.shift;

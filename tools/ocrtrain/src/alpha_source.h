@@ -22,10 +22,15 @@ struct ExpectedSet {
 const std::vector<ExpectedSet>& ExpectedAlphaSets();
 
 std::string AlphaTablesSource(const std::vector<TableSetData>& sets, const std::string& header);
+// The same for any list of sets (a second-generation build's one set).
+std::string AlphaTablesSource(const std::vector<TableSetData>& sets, const std::vector<ExpectedSet>& expected,
+                              const std::string& header);
 bool WriteFileAtomically(const std::string& path, const std::string& text, std::string* error);
 
 // Reads the sets back from a source; false with `error` naming the first fault.
 bool ParseAlphaTablesSource(const std::string& text, std::vector<TableSetData>* sets, std::string* error);
+bool ParseAlphaTablesSource(const std::string& text, const std::vector<ExpectedSet>& expected,
+                            std::vector<TableSetData>* sets, std::string* error);
 // Every fault of one set, each named; empty when it is sound.
 std::vector<std::string> CheckTableSet(const ExpectedSet& expected, const TableSetData& set);
 

@@ -2,10 +2,12 @@
 // expects, every kind of fault is named, and the fit itself separates classes within the bounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <sstream>
 
+#include "alpha_builds.h"
 #include "alpha_fit.h"
 #include "alpha_samples.h"
 #include "alpha_source.h"
@@ -46,6 +48,68 @@ TEST(AlphaTablesTest, TheBuildsSetsPassWithTheirCounts) {
     for (int s = 2; s < 4; ++s)
         for (std::uint8_t n : sets[s].counts)
             EXPECT_EQ(n, 1);
+}
+
+// The second-generation builds' tables as the build generated them, one set a build.
+TEST(AlphaTablesTest, TheSecondBuildsSetsPassWithTheirCounts) {
+    const std::string english = OCRTRAIN_ALPHA_SOURCE;
+    const std::string folder = english.substr(0, english.rfind('/') + 1);
+    struct Case {
+        const char* build;
+        int classes, prototypes;
+    } cases[] = {{"ce", 176, 809}, {"greek", 165, 1087}, {"cyrillic", 163, 990}, {"turkish", 106, 417}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.build);
+        const SecondBuildTraining* build = SecondBuildNamed(c.build);
+        ASSERT_NE(build, nullptr);
+        std::ifstream in(folder + "alpha_" + c.build + "_tables.cpp");
+        std::stringstream text;
+        text << in.rdbuf();
+        std::vector<TableSetData> sets;
+        std::string error;
+        ASSERT_TRUE(ParseAlphaTablesSource(text.str(), {build->set}, &sets, &error)) << error;
+        ASSERT_EQ(sets.size(), 1u);
+        EXPECT_TRUE(CheckTableSet(build->set, sets[0]).empty());
+        EXPECT_EQ(sets[0].classCount, c.classes);
+        EXPECT_EQ(static_cast<int>(sets[0].prototypes.size()), c.prototypes * 64);
+        // The English sets' prefix is not this build's: its arrays are not found in their source.
+        EXPECT_FALSE(ParseAlphaTablesSource(BuildSource(), {build->set}, &sets, &error));
+    }
+    EXPECT_EQ(SecondBuildNamed("western"), nullptr);
+}
+
+// Each build's classes draw the characters its code page has at their codes, and its words are made of
+// them.
+TEST(AlphaTablesTest, SecondBuildClassesAndWords) {
+    struct Case {
+        const char* build;
+        int classNumber;
+        std::uint32_t unicode;
+    } cases[] = {{"ce", 108, 0x0142},       {"ce", 94, 0x0160},      {"greek", 101, 0x0390},
+                 {"cyrillic", 162, 0x2116}, {"turkish", 98, 0x0130}, {"turkish", 0, 'a'}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.build) + " " + std::to_string(c.classNumber));
+        const SecondBuildTraining* build = SecondBuildNamed(c.build);
+        ASSERT_NE(build, nullptr);
+        const SecondBuildClasses classes = ClassesOf(*build);
+        ASSERT_EQ(static_cast<int>(classes.codes.size()), build->set.classes);
+        EXPECT_EQ(UnicodeOfPageByte(build->codePage, static_cast<std::uint8_t>(classes.codes[c.classNumber])),
+                  c.unicode);
+        SampleAlphabet alphabet;
+        std::string error;
+        ASSERT_TRUE(SecondBuildAlphabet(*build, 500, &alphabet, &error)) << error;
+        EXPECT_EQ(alphabet.unicode[c.classNumber], c.unicode);
+        EXPECT_GE(alphabet.words.size(), 400u);
+        EXPECT_LE(alphabet.words.size(), 500u);
+        for (const std::u32string& w : alphabet.words)
+            for (char32_t ch : w)
+                ASSERT_NE(std::find(alphabet.unicode.begin(), alphabet.unicode.end(), ch),
+                          alphabet.unicode.end());
+    }
+    // Look-alike groups: in the Central European build l, I, 1 and | are one group, a and b are not.
+    const SecondBuildClasses ce = ClassesOf(*SecondBuildNamed("ce"));
+    EXPECT_EQ(ce.lookAlikes[11], ce.lookAlikes[34]);  // l, I
+    EXPECT_NE(ce.lookAlikes[0], ce.lookAlikes[1]);
 }
 
 TEST(AlphaTablesTest, EveryFaultIsNamed) {

@@ -2,6 +2,7 @@
 // look-alike groups, the letters of each language, its word lists and its step list.
 #include "alphaline_ce/ce_build.h"
 #include "alphaline_ce/ce_word_check.h"
+#include "alphaline_ce/ce_classes.h"
 #include "alphaline_ce/ce_word_list.h"
 #include "alphaline_ce/ce_word_passes.h"
 
@@ -9,42 +10,9 @@ namespace alphaline::ce {
 
 namespace {
 
-constexpr std::uint8_t kOwnCodes[82] = {
-    0x8A, 0x8C, 0x8D, 0x8E, 0x8F, 0x9A, 0x9C, 0x9D, 0x9E, 0x9F, 0xA3, 0xA5, 0xAA, 0xAF, 0xB3, 0xB5, 0xB9,
-    0xBA, 0xBC, 0xBE, 0xBF, 0xC0, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5, 0xC6, 0xC7, 0xC8, 0xC9, 0xCA, 0xCB, 0xCC,
-    0xCD, 0xCE, 0xCF, 0xD0, 0xD1, 0xD2, 0xD3, 0xD4, 0xD5, 0xD6, 0xD8, 0xD9, 0xDA, 0xDB, 0xDC, 0xDD, 0xDE,
-    0xDF, 0xE0, 0xE1, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6, 0xE7, 0xE8, 0xE9, 0xEA, 0xEB, 0xEC, 0xED, 0xEE, 0xEF,
-    0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF8, 0xF9, 0xFA, 0xFB, 0xFC, 0xFD, 0xFE};
-
 // Class 145 (0xDF, sharp s) is typed upper case.
 constexpr ClassTypeRun kOwnTypes[] = {{94, 98, 5},   {99, 103, 3},  {104, 107, 5}, {108, 111, 3},
                                       {112, 112, 5}, {113, 114, 3}, {115, 145, 5}, {146, 175, 3}};
-
-const char* const kConfusionGroups[] = {"-_",
-                                        "cC",
-                                        "lI1|",
-                                        "oO0",
-                                        "pP",
-                                        "sS",
-                                        "uU",
-                                        "vV",
-                                        "wW",
-                                        "xX",
-                                        "zZ",
-                                        "kK",
-                                        "B\xDF",
-                                        "\x8A\x9A",
-                                        "\x8C\x9C",
-                                        "\x8E\x9E",
-                                        "\x8F\x9F\xAF\xBF",
-                                        "\xAA\xBA",
-                                        "\xC6\xE6",
-                                        "\xC7\xE7",
-                                        "\xC8\xE8",
-                                        "i\xCD\xE5\xED",
-                                        "\xD3\xF3",
-                                        "\xD4\xF4",
-                                        "\xD5\xD6\xF5\xF6"};
 
 const ZoneGroup kOwnZones[] = {
     // Ť Ł Ľ ľ Ŕ Á Â Ă Ä Ĺ É Ë Ě Ď Đ Ń Ň Ř Ů Ú Ű Ü Ý ß ŕ á â ă ä é ë ě ď đ ń ň ř ů ú ű ü
@@ -92,9 +60,9 @@ void fillOwnMasks(const SecondBuildTables& t, std::uint16_t* table, std::int16_t
 const SecondBuildSpec& BuildSpec() {
     static const SecondBuildSpec spec = [] {
         SecondBuildSpec s;
-        s.codePage = "CP1250";
+        s.codePage = kCodePage;
         s.tag = "DES2";
-        SetOwnClasses(&s, 176, kOwnCodes, kOwnTypes, kConfusionGroups, kOwnZones);
+        SetOwnClasses(&s, kClassCount, kOwnCodes, kOwnTypes, kConfusionGroups, kOwnZones);
         s.strongReference = "abdeghkmnquyABDEFGHKMNQRTUY2345689\xDF";
         s.weakReference =
             "abcdeghkmnoqrsuvwxyzABCDEFGHIKMNOPQRSTUVWXYZ0234568"
@@ -125,6 +93,11 @@ const SecondBuildSpec& BuildSpec() {
         s.mergePunctuation = "@#&()-_+;:',.?/";
         s.shapeLookAlike = "bhjloBIJOSZ015|\xB5\xDF";
         s.digitLookAlike = "loIO01\xD3\xF3";
+        // Letters whose diacritic stands apart from the body.
+        s.stackedRecheck.detachedMarks =
+            "\x8A\x8C\x8D\x8E\x8F\x9A\x9C\x9E\x9F\xAF\xBF\xC0\xC1\xC2\xC3\xC4\xC5\xC6\xC8\xC9\xCA\xCB"
+            "\xCC\xCD\xCE\xCF\xD1\xD2\xD3\xD4\xD5\xD6\xD8\xD9\xDA\xDB\xDC\xDD\xDE\xE0\xE1\xE2\xE3\xE4"
+            "\xE5\xE6\xE8\xE9\xEB\xEC\xED\xEE\xF1\xF2\xF3\xF4\xF5\xF6\xF8\xF9\xFA\xFB\xFC\xFD\xFE";
         return s;
     }();
     return spec;

@@ -94,7 +94,11 @@ int largestIn(const EdgeHistogram& h, int from, int to, bool highest) {
 
 }  // namespace
 
-bool MeasureCharacterSize(const ComponentRecord* group, std::uint16_t* W, std::uint16_t* H) {
+namespace {
+
+// The typical width and height; `spacesInWidth` lets space entries into the last width mean, and a line
+// without glyphs then leaves both as they were.
+bool characterSize(const ComponentRecord* group, std::uint16_t* W, std::uint16_t* H, bool spacesInWidth) {
     // Sums are 32-bit so that long lines do not wrap.
     std::uint32_t sum = 0, n = 0;
     bool any = false;
@@ -134,8 +138,9 @@ bool MeasureCharacterSize(const ComponentRecord* group, std::uint16_t* W, std::u
     std::uint32_t w1 = n ? sum / n : hh * 3 / 4;
     std::uint32_t limit = 2 * w1 < 5 * h1 / 3 ? 2 * w1 : 5 * h1 / 3;
     sum = n = 0;
+    if (spacesInWidth && !any) return false;
     for (const ComponentRecord* c = group->firstChild; c; c = c->next) {
-        if (c->space) continue;
+        if (c->space && !spacesInWidth) continue;
         std::uint32_t w = static_cast<std::uint32_t>(c->width());
         if (2 * w1 / 3 < w && w < limit) {
             sum += w;
@@ -148,6 +153,16 @@ bool MeasureCharacterSize(const ComponentRecord* group, std::uint16_t* W, std::u
     return wideN > 0 && 13 * h1 < 10 * (wideSum / wideN);
 }
 
+}  // namespace
+
+bool MeasureCharacterSize(const ComponentRecord* group, std::uint16_t* W, std::uint16_t* H) {
+    return characterSize(group, W, H, false);
+}
+
+bool EstimateGlyphSize(const ComponentRecord* group, std::uint16_t* W, std::uint16_t* H) {
+    return characterSize(group, W, H, true);
+}
+
 int EstimateZoneLines(const Profile& profile, const ComponentRecord* group, ZoneLines* lines,
                       std::uint16_t H) {
     EdgeHistogram tops, bottoms;
@@ -157,7 +172,32 @@ int EstimateZoneLines(const Profile& profile, const ComponentRecord* group, Zone
     int P = tops.peak();
     int t = tops.at(P) / 4 + 1;
     int T, X;
-    if ((range - 1 - P) * 4 >= H) {
+    if ((range - 1 - P) * 4 >= H && profile.secondGeneration) {
+        // The first try is always made; the search stops at the end of the range (no upper row) or where
+        // the span tried passes half of what lies above the peak, and then goes on from the last bin tried.
+        X = P;
+        int i = P + H / 8 + 1, v = -1;
+        bool reachedEnd = false;
+        for (int tried = 0;; ++i, ++tried) {
+            if (i >= range) {
+                reachedEnd = true;
+                break;
+            }
+            if (tried > 0 && 2 * (i - P - 1) > range - P) {
+                v = i - 1;
+                break;
+            }
+            if (tops.at(i) <= c / 10 && tops.at(i - 1) <= t) {
+                v = i;
+                break;
+            }
+        }
+        T = P;
+        if (!reachedEnd && v < range - 1) {
+            int best = largestIn(tops, v + 1, range - 1, true);
+            if (best >= 0 && tops.at(best) >= c / 20 && tops.at(best) != 0) T = best;
+        }
+    } else if ((range - 1 - P) * 4 >= H) {
         X = P;
         int i = P + H / 8 + 1;
         int tried = 0;
@@ -237,10 +277,14 @@ int EstimateZoneLines(const Profile& profile, const ComponentRecord* group, Zone
 
 namespace {
 
-bool usableReference(const ComponentRecord* g) {
-    if (g->space || (g->zoneState != 128 && g->zoneState != 255)) return false;
+// A neighbour whose zone flags can anchor the rows: measured or anchored (in the second-generation builds
+// any source from 33 up, so split pieces count too), with flags that place it, and not poorly read unless
+// it is an anchor.
+bool usableReference(const Profile& p, const ComponentRecord* g) {
+    if (g->space) return false;
+    if (p.secondGeneration ? g->zoneState < 33 : (g->zoneState != 128 && g->zoneState != 255)) return false;
     if (!usableFlags(g->zoneFlags)) return false;
-    return !(g->zoneState == 128 && g->distances[0] >= 1600);
+    return !(g->zoneState < 129 && g->distances[0] >= 1600);
 }
 
 }  // namespace
@@ -248,7 +292,10 @@ bool usableReference(const ComponentRecord* g) {
 int EstimateLineGeometry(LineRecognitionContext* context, ComponentRecord* group, int check, int measure,
                          int italic) {
     if (measure) {
-        MeasureCharacterSize(group, &context->characterWidth, &context->characterHeight);
+        if (context->profile->secondGeneration)
+            EstimateGlyphSize(group, &context->characterWidth, &context->characterHeight);
+        else
+            MeasureCharacterSize(group, &context->characterWidth, &context->characterHeight);
         if (!EstimateZoneLines(*context->profile, group, &context->lines, context->characterHeight)) return 0;
         AssignZoneFlags(context, group, context->lines, context->characterWidth, context->characterHeight,
                         italic);
@@ -324,7 +371,7 @@ std::uint16_t ZoneFlagsOfBox(const Profile& p, Box box, const ComponentRecord* p
     int s = 0, s2 = 100, step = 0;
     for (const ComponentRecord* g = previous; g && (!left || !fallback); g = g->previous) {
         ++step;
-        if (!usableReference(g)) continue;
+        if (!usableReference(p, g)) continue;
         std::uint16_t k = classOf(g);
         if (!left && listed(p.zoneReference, p, k)) {
             left = g;
@@ -356,8 +403,8 @@ std::uint16_t ZoneFlagsOfBox(const Profile& p, Box box, const ComponentRecord* p
         return ZoneFlagsAgainstLines(p, box, local, W, H, italic);
     }
     for (const ComponentRecord* g = next; g; g = g->next) {
-        if (g->space || (g->zoneState != 128 && g->zoneState != 255) || !usableFlags(g->zoneFlags)) continue;
-        if (!((g->distances[0] < 1600 && listed(p.zoneReference, p, classOf(g))) || g->zoneState == 255))
+        if (!usableReference(p, g)) continue;
+        if (!((g->distances[0] < 1600 && listed(p.zoneReference, p, classOf(g))) || g->zoneState > 128))
             continue;
         if (g->xMin - box.xMax < 10 * H) {
             LocalZoneLines(&local, g, lines, H);

@@ -201,7 +201,7 @@ bool RecognizeSecondLinePipeline(LineRecognitionContext* context, ocr::OcrImage 
     if (!EstimateLineGeometry(context, G, 0, 1, italic2)) return false;
     raiseWidth(&W, H);
     if (runs(kSplitPasses)) SplitTouchingGlyphs(context, pool, 0, italic2, W, M8, wide, sub);
-    MeasureCharacterSize(G, &W, &H);
+    EstimateGlyphSize(G, &W, &H);
     raiseWidth(&W, H);
     if (runs(kGroupPasses)) GroupGlyphsIntoWords(context, G, pool, W, H, italic2, M8, sub);
     if (!EstimateLineGeometry(context, G, 1, 1, italic2)) return false;
@@ -211,7 +211,7 @@ bool RecognizeSecondLinePipeline(LineRecognitionContext* context, ocr::OcrImage 
     if (runs(kSplitPasses) && types && ResplitPoorGlyphs(context, G, pool, W, H, italic2, M8, types, sub) &&
         !EstimateLineGeometry(context, G, 1, 1, italic2))
         return false;
-    TrimJoinedGlyphs(context, G, W, H, M8, italic2);
+    RecheckStackedGlyphs(context, G, W, H, M8);
     if (runs(kMergePasses))
         for (int i = 0; i < 2; ++i)
             MergeBrokenGlyphs(context, pool, G, types, H, W, italic2, 1);

@@ -7,6 +7,7 @@
 #include "alphaline/components.h"
 #include "alphaline/line_geometry.h"
 #include "alphaline/line_passes.h"
+#include "alphaline/second_generation.h"
 
 namespace alphaline {
 
@@ -115,6 +116,12 @@ int InsertWordSpaces(LineRecognitionContext* context, ComponentRecord* group, Co
                      int italic) {
     const Profile& p = *context->profile;
     const SpaceThresholds t = estimateThresholds(p, group, W, italic);
+    const SecondSteps* second =
+        p.secondTables && p.secondTables->spec ? &p.secondTables->spec->steps : nullptr;
+    // On an upright line of 50 rows or more, a narrow gap beside a wide glyph is the glyph's own side
+    // bearing.
+    const bool narrowGapRule =
+        second && second->narrowGapRule && !italic && group->yMax - group->yMin + 1 >= 50;
     int R = -32768, k = 0, d = 0;
     ComponentRecord* S = nullptr;
     int result = 1;
@@ -131,6 +138,7 @@ int InsertWordSpaces(LineRecognitionContext* context, ComponentRecord* group, Co
         ++k;
         if (digitLike(p, c)) ++d;
         if (gap <= t.t1) continue;
+        if (narrowGapRule && gap < 15 && gap < t.t2 && 3 * gap < prev->width()) continue;
         bool strokeLeft =
             strokeShaped(p, prev, W, italic) && (digitLike(p, c) || (c->distances[0] >= 1901 && d >= k / 2));
         bool strokeRight = strokeShaped(p, c, W, italic) &&

@@ -5,26 +5,14 @@
 #include "alphaline_greek/greek_words.h"
 #include "alphaline_greek/greek_grouping.h"
 #include "alphaline_greek/greek_merging.h"
+#include "alphaline_greek/greek_classes.h"
 
 namespace alphaline::greek {
 
 namespace {
 
-constexpr std::uint8_t kOwnCodes[71] = {
-    0xA2, 0xB8, 0xB9, 0xBA, 0xBC, 0xBE, 0xBF, 0xC0, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5, 0xC6, 0xC7,
-    0xC8, 0xC9, 0xCA, 0xCB, 0xCC, 0xCD, 0xCE, 0xCF, 0xD0, 0xD1, 0xD3, 0xD4, 0xD5, 0xD6, 0xD7,
-    0xD8, 0xD9, 0xDA, 0xDB, 0xDC, 0xDD, 0xDE, 0xDF, 0xE0, 0xE1, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6,
-    0xE7, 0xE8, 0xE9, 0xEA, 0xEB, 0xEC, 0xED, 0xEE, 0xEF, 0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5,
-    0xF6, 0xF7, 0xF8, 0xF9, 0xFA, 0xFB, 0xFC, 0xFD, 0xFE, 0xAB, 0xBB};
-
 constexpr ClassTypeRun kOwnTypes[] = {
     {94, 100, 5}, {101, 101, 3}, {102, 127, 5}, {128, 162, 3}, {163, 164, 16}};
-
-const char* const kConfusionGroups[] = {
-    "a\xE1",      "cC",        "e\xC8\xE8", "kK\xCA\xEA", "lI1'|\xC9\xE9", "n\xD0\xF0", "oO0\xCF\xEF",
-    "pP\xD1\xF1", "r\xC3",     "sS",        "uU\xEC\xF5", "vV\xED",        "wW",        "xX\xD7\xF7",
-    "zZ\xC6",     "A\xC1",     "B\xC2",     "E\xC5",      "H\xC7",         "M\xCC",     "N\xCD",
-    "T\xD4\xF4",  "Y\xD5\xE3", "^\xCB",     "-_",         "\xD6\xF6",      "\xD8\xF8",  "\xDA\xFA"};
 
 const ZoneGroup kOwnZones[] = {
     {0x2, "\xE1\xE5\xED\xF3\xF5\xF9"},  // α ε ν σ υ ω
@@ -70,9 +58,9 @@ const SplitRefusal kSplitRefusals[] = {
 const SecondBuildSpec& BuildSpec() {
     static const SecondBuildSpec spec = [] {
         SecondBuildSpec s;
-        s.codePage = "CP1253";
+        s.codePage = kCodePage;
         s.tag = "DGR2";
-        SetOwnClasses(&s, 165, kOwnCodes, kOwnTypes, kConfusionGroups, kOwnZones);
+        SetOwnClasses(&s, kClassCount, kOwnCodes, kOwnTypes, kConfusionGroups, kOwnZones);
         s.strongReference =
             "abdeghkmnquyABDEFGHKMNQRTUY2345689"
             "\xA2\xB8\xB9\xBA\xBC\xBE\xBF\xC0\xC1\xC2\xC4\xC5\xC7\xCC\xCD\xCE\xD3\xD9\xDB\xDC\xDD\xDE\xDF\xE0"
@@ -122,6 +110,14 @@ const SecondBuildSpec& BuildSpec() {
         s.groupLongestWord = 14;
         s.hyphenDigitTest = false;
         s.groupHooks = GreekGroupRules();
+        s.steps.narrowGapRule = true;  // the Greek word-space member
+        // The accented letters keep their marks; those with a dieresis are never looked at again.
+        s.stackedRecheck.detachedMarks =
+            "\xA2\xB8\xB9\xBA\xBC\xBE\xBF\xC0\xDA\xDB\xDC\xDD\xDE\xDF\xE0\xFA\xFB\xFC\xFD\xFE";
+        s.stackedRecheck.skipped = "\xC0\xDA\xDB\xDC\xDD\xDE\xDF\xE0\xFA\xFB\xFC\xFD\xFE";
+        s.stackedRecheck.stackedPunctuation = false;
+        s.stackedRecheck.marksAlwaysStay = true;
+        s.stackedRecheck.marksToIota = true;
         return s;
     }();
     return spec;

@@ -1,8 +1,11 @@
 // The table sets over the generated arrays: each set's projection, means, value table, prototypes and
-// prototype counts, named by the set's prefix.
+// prototype counts, named by the set's prefix; the second-generation builds' sets chosen by code page.
 #include "alphaline/trained_tables.h"
 
 #include <cstdint>
+#include <cstring>
+
+#include "alphaline/second_generation.h"
 
 namespace alphaline {
 
@@ -19,6 +22,10 @@ ALPHALINE_TRAINED_SET(kTrainedEnglish0, 98, 334)
 ALPHALINE_TRAINED_SET(kTrainedEnglish1, 98, 341)
 ALPHALINE_TRAINED_SET(kTrainedAlnum0, 62, 62)
 ALPHALINE_TRAINED_SET(kTrainedAlnum1, 14, 14)
+ALPHALINE_TRAINED_SET(kTrainedCe, 176, 809)
+ALPHALINE_TRAINED_SET(kTrainedGreek, 165, 1087)
+ALPHALINE_TRAINED_SET(kTrainedCyrillic, 163, 990)
+ALPHALINE_TRAINED_SET(kTrainedTurkish, 106, 417)
 #undef ALPHALINE_TRAINED_SET
 
 }  // namespace trained
@@ -43,6 +50,25 @@ const ClassifierTables& TrainedAlnumTables() {
     static const ClassifierTables tables{
         {ALPHALINE_SET_OF(kTrainedAlnum0, 62), ALPHALINE_SET_OF(kTrainedAlnum1, 14)}};
     return tables;
+}
+
+// The second-generation builds match against one set; the frame reads both slots.
+const ClassifierTables* TrainedSecondTables(const SecondBuildTables& build) {
+    static const ClassifierTables ce{{ALPHALINE_SET_OF(kTrainedCe, 176), ALPHALINE_SET_OF(kTrainedCe, 176)}};
+    static const ClassifierTables greek{
+        {ALPHALINE_SET_OF(kTrainedGreek, 165), ALPHALINE_SET_OF(kTrainedGreek, 165)}};
+    static const ClassifierTables cyrillic{
+        {ALPHALINE_SET_OF(kTrainedCyrillic, 163), ALPHALINE_SET_OF(kTrainedCyrillic, 163)}};
+    static const ClassifierTables turkish{
+        {ALPHALINE_SET_OF(kTrainedTurkish, 106), ALPHALINE_SET_OF(kTrainedTurkish, 106)}};
+    const char* page = build.spec ? build.spec->codePage : "";
+    const ClassifierTables* t = std::strcmp(page, "CP1250") == 0   ? &ce
+                                : std::strcmp(page, "CP1253") == 0 ? &greek
+                                : std::strcmp(page, "CP1251") == 0 ? &cyrillic
+                                : std::strcmp(page, "CP1254") == 0 ? &turkish
+                                                                   : nullptr;
+    // Tables fitted for another class count are never matched against.
+    return t && t->sets[0].classCount == build.profile.classCount ? t : nullptr;
 }
 
 #undef ALPHALINE_SET_OF

@@ -3,18 +3,13 @@
 #include "alphaline_turkish/turkish_build.h"
 #include "alphaline/second_build_seat.h"
 #include "alphaline_turkish/turkish_words.h"
+#include "alphaline_turkish/turkish_classes.h"
 
 namespace alphaline::turkish {
 
 namespace {
 
-constexpr std::uint8_t kOwnCodes[12] = {0xC7, 0xD0, 0xD6, 0xDC, 0xDD, 0xDE,
-                                        0xE7, 0xF0, 0xF6, 0xFC, 0xFD, 0xFE};
-
 constexpr ClassTypeRun kOwnTypes[] = {{94, 99, 5}, {100, 105, 3}};
-
-const char* const kConfusionGroups[] = {"-_", "cC", "lI1|", "oO0", "pP",       "sS",       "uU",      "vV",
-                                        "wW", "xX", "zZ",   "kK",  "\xC7\xE7", "\xD6\xF6", "\xDE\xFE"};
 
 const ZoneGroup kOwnZones[] = {
     {0x4, "\xD0"},              // Ğ
@@ -53,9 +48,9 @@ const SplitRefusal kSplitRefusals[] = {{"d", "c", "l", false},
 const SecondBuildSpec& BuildSpec() {
     static const SecondBuildSpec spec = [] {
         SecondBuildSpec s;
-        s.codePage = "CP1254";
+        s.codePage = kCodePage;
         s.tag = "DTK2";
-        SetOwnClasses(&s, 106, kOwnCodes, kOwnTypes, kConfusionGroups, kOwnZones);
+        SetOwnClasses(&s, kClassCount, kOwnCodes, kOwnTypes, kConfusionGroups, kOwnZones);
         s.strongReference = "abdeghkmnquyABDEFGHKMNQRTUY2345689";
         s.weakReference = "abcdeghkmnoqrsuvwxyzABCDEFGHIKMNOPQRSTUVWXYZ02345689&";
         s.weakOwnLetters = false;
@@ -82,6 +77,8 @@ const SecondBuildSpec& BuildSpec() {
         // The grouping passes.
         s.groupTextLimit = 21;
         s.groupLongestWord = 14;
+        s.stackedRecheck.detachedMarks = "\xD0\xD6\xDC\xDD\xF0\xF6\xFC\xFD";  // Ğ Ö Ü İ ğ ö ü ı
+        s.stackedRecheck.stackedPunctuation = false;
         return s;
     }();
     return spec;

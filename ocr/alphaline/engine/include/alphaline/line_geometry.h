@@ -25,6 +25,9 @@ enum ZoneFlag : std::uint16_t {
 int EstimateLineGeometry(LineRecognitionContext* context, ComponentRecord* group, int check, int measure,
                          int italic);
 bool MeasureCharacterSize(const ComponentRecord* group, std::uint16_t* W, std::uint16_t* H);
+// The second-generation builds' measure: as above, but space entries count in the last width mean, and a
+// line without glyphs leaves W and H as they were.
+bool EstimateGlyphSize(const ComponentRecord* group, std::uint16_t* W, std::uint16_t* H);
 int EstimateZoneLines(const Profile& profile, const ComponentRecord* group, ZoneLines* lines,
                       std::uint16_t H);
 void AssignZoneFlags(const LineRecognitionContext* context, ComponentRecord* group, const ZoneLines& lines,

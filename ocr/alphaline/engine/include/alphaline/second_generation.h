@@ -43,6 +43,7 @@ struct SecondSteps {
     SecondWordPass scriptPass = nullptr;
     SecondWordPass casePass = nullptr;
     SecondWordPass codePass = nullptr;
+    bool narrowGapRule = false;  // word spaces: no space in a narrow gap beside a wide glyph on a tall line
 };
 
 struct ClassTypeRun {
@@ -54,6 +55,15 @@ struct ClassTypeRun {
 struct ZoneGroup {
     std::uint16_t flags;
     const char* codes;  // code-page bytes
+};
+
+// How `RecheckStackedGlyphs` treats a build's classes.
+struct StackedRecheck {
+    const char* detachedMarks = nullptr;  // letters whose diacritic stands apart from the body
+    bool stackedPunctuation = true;       // ? and ! are stacked by nature besides i j : ;
+    const char* skipped = nullptr;        // classes never looked at again
+    bool marksAlwaysStay = false;         // a detached-mark letter keeps its mark whatever its ink
+    bool marksToIota = false;             // a piece over a following i or ί may be its dieresis
 };
 
 // One build's parameters. Code lists are NUL-terminated strings of code-page bytes.
@@ -127,6 +137,7 @@ struct SecondBuildSpec {
     int groupLongestWord = 30;
     bool hyphenDigitTest = true;
     GroupRules groupHooks;
+    StackedRecheck stackedRecheck;
 };
 
 // Points a spec at a build's own refusals.
@@ -222,5 +233,15 @@ int IsItalicByGlyphs(const SecondBuildTables& tables, ComponentRecord* group);
 void DropSpuriousSpaces(const LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* group,
                         int W, int H);
 void MapSecondClassesToCodes(const Profile& profile, ComponentPool* pool);
+
+// Narrows a glyph bitmap (bottom row first, 0 ink) to its first and last ink column and moves the box's
+// edges with it; false, with nothing changed, when fewer than two columns hold ink, the ink spans the
+// width already or the copy cannot be made.
+bool CropGlyphColumns(std::uint8_t** bitmap, Box* box);
+// Glyphs joined from stacked pieces that read poorly (best distance above 1900): the smaller piece is cut
+// off when the rest reads better alone. Ends at the first piece that cannot be copied, that holds less
+// than four fifths of the ink, or that cannot be classified.
+void RecheckStackedGlyphs(LineRecognitionContext* context, ComponentRecord* group, int W, int H,
+                          std::uint8_t mask);
 
 }  // namespace alphaline

@@ -9,4 +9,8 @@ namespace alphaline {
 const ClassifierTables& TrainedEnglishTables();
 const ClassifierTables& TrainedAlnumTables();
 
+struct SecondBuildTables;
+// The matcher tables trained for a second-generation build (by its code page); null for another build.
+const ClassifierTables* TrainedSecondTables(const SecondBuildTables& build);
+
 }  // namespace alphaline

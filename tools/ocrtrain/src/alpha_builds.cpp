@@ -1,0 +1,232 @@
+// The second-generation builds' training: classes through the builds' own table maker, characters
+// through iconv, words from the hunspell lists of the build's languages.
+#include "alpha_builds.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <set>
+
+#include "alphaline/second_generation.h"
+#include "alphaline_ce/ce_classes.h"
+#include "alphaline_cyrillic/cyrillic_classes.h"
+#include "alphaline_greek/greek_classes.h"
+#include "alphaline_turkish/turkish_classes.h"
+
+namespace ocrtrain {
+
+namespace {
+
+struct OwnClasses {
+    const char* codePage;
+    int classCount;
+    const std::uint8_t* ownCodes;
+    const char* const* groups;
+    int groupCount;
+};
+
+template <std::size_t Codes, std::size_t Groups>
+OwnClasses Own(const char* codePage, int classCount, const std::uint8_t (&codes)[Codes],
+               const char* const (&groups)[Groups]) {
+    static_assert(Codes > 0);
+    return OwnClasses{codePage, classCount, codes, groups, static_cast<int>(Groups)};
+}
+
+OwnClasses OwnClassesOf(const std::string& name) {
+    namespace a = alphaline;
+    if (name == "ce")
+        return Own(a::ce::kCodePage, a::ce::kClassCount, a::ce::kOwnCodes, a::ce::kConfusionGroups);
+    if (name == "greek")
+        return Own(a::greek::kCodePage, a::greek::kClassCount, a::greek::kOwnCodes,
+                   a::greek::kConfusionGroups);
+    if (name == "cyrillic")
+        return Own(a::cyrillic::kCodePage, a::cyrillic::kClassCount, a::cyrillic::kOwnCodes,
+                   a::cyrillic::kConfusionGroups);
+    return Own(a::turkish::kCodePage, a::turkish::kClassCount, a::turkish::kOwnCodes,
+               a::turkish::kConfusionGroups);
+}
+
+// Text in `from` to code points; false when iconv cannot convert it.
+bool ToCodePoints(iconv_t cd, const std::string& text, std::u32string* out) {
+    out->clear();
+    if (text.empty()) return true;
+    std::string in = text;
+    std::vector<char32_t> buffer(text.size() + 1);
+    char* ip = in.data();
+    char* op = reinterpret_cast<char*>(buffer.data());
+    std::size_t il = in.size(), ol = buffer.size() * sizeof(char32_t);
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd, &ip, &il, &op, &ol) == static_cast<std::size_t>(-1)) return false;
+    out->assign(buffer.data(), (reinterpret_cast<char32_t*>(op) - buffer.data()));
+    return true;
+}
+
+std::string AffixSet(const std::string& affPath) {
+    std::ifstream in(affPath);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("SET ", 0) == 0) {
+            std::string set = line.substr(4);
+            while (!set.empty() && (set.back() == '\r' || set.back() == ' '))
+                set.pop_back();
+            if (set == "microsoft-cp1251") return "CP1251";
+            return set;
+        }
+    return "UTF-8";
+}
+
+// One hunspell list's words (before the flags), converted to code points.
+bool DictionaryWords(const std::string& name, std::vector<std::u32string>* words, std::string* error) {
+    const std::string base = "/usr/share/hunspell/" + name;
+    std::ifstream in(base + ".dic");
+    if (!in) {
+        *error = "cannot read " + base + ".dic (scripts/install-deps installs the hunspell lists)";
+        return false;
+    }
+    const std::string set = AffixSet(base + ".aff");
+    iconv_t cd = iconv_open("UTF-32LE", set.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        *error = base + ".aff names the character set \"" + set + "\", which iconv does not know";
+        return false;
+    }
+    std::string line;
+    std::getline(in, line);  // the word count
+    std::u32string w;
+    while (std::getline(in, line)) {
+        std::size_t end = line.find_first_of("/\t \r");
+        if (end == std::string::npos) end = line.size();
+        if (ToCodePoints(cd, line.substr(0, end), &w) && !w.empty()) words->push_back(w);
+    }
+    iconv_close(cd);
+    return true;
+}
+
+}  // namespace
+
+const std::vector<SecondBuildTraining>& SecondBuildTrainings() {
+    static const std::vector<SecondBuildTraining> builds = {
+        {"ce",
+         {"ce", "kTrainedCe", alphaline::ce::kClassCount, 809, 7},
+         alphaline::ce::kCodePage,
+         {"pl_PL", "hu_HU", "sl_SI", "ro_RO", "cs_CZ", "sk_SK", "hr_HR"}},
+        {"greek",
+         {"greek", "kTrainedGreek", alphaline::greek::kClassCount, 1087, 7},
+         alphaline::greek::kCodePage,
+         {"el_GR"}},
+        {"cyrillic",
+         {"cyrillic", "kTrainedCyrillic", alphaline::cyrillic::kClassCount, 990, 7},
+         alphaline::cyrillic::kCodePage,
+         {"ru_RU"}},
+        {"turkish",
+         {"turkish", "kTrainedTurkish", alphaline::turkish::kClassCount, 417, 7},
+         alphaline::turkish::kCodePage,
+         {"tr_TR"},
+         true},
+    };
+    return builds;
+}
+
+const SecondBuildTraining* SecondBuildNamed(const std::string& name) {
+    for (const SecondBuildTraining& b : SecondBuildTrainings())
+        if (b.name == name) return &b;
+    return nullptr;
+}
+
+SecondBuildClasses ClassesOf(const SecondBuildTraining& build) {
+    const OwnClasses own = OwnClassesOf(build.name);
+    alphaline::SecondBuildSpec spec;
+    spec.codePage = own.codePage;
+    spec.classCount = own.classCount;
+    spec.ownCodes = own.ownCodes;
+    spec.confusionGroups = own.groups;
+    spec.confusionGroupCount = own.groupCount;
+    auto tables = std::make_unique<alphaline::SecondBuildTables>();
+    alphaline::MakeSecondBuildTables(spec, tables.get());
+    SecondBuildClasses c;
+    const alphaline::Profile& p = tables->profile;
+    for (int k = 0; k < p.classCount; ++k) {
+        c.codes.push_back(tables->classToCode[k]);
+        c.lookAlikes.push_back(static_cast<std::uint16_t>(k));
+    }
+    for (int g = 0; g < p.confusionGroupCount; ++g)
+        for (int m = 0; m < p.confusionSizes[g]; ++m)
+            if (p.confusionMembers[g][m] < p.classCount)
+                c.lookAlikes[p.confusionMembers[g][m]] = static_cast<std::uint16_t>(1000 + g);
+    return c;
+}
+
+std::uint32_t UnicodeOfPageByte(const char* codePage, std::uint8_t byte) {
+    iconv_t cd = iconv_open("UTF-32LE", codePage);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return 0;
+    std::u32string out;
+    const bool ok = ToCodePoints(cd, std::string(1, static_cast<char>(byte)), &out);
+    iconv_close(cd);
+    return ok && out.size() == 1 ? out[0] : 0;
+}
+
+bool SecondBuildAlphabet(const SecondBuildTraining& build, std::size_t limit, SampleAlphabet* alphabet,
+                         std::string* error) {
+    SampleAlphabet a;
+    a.dottedCapitalI = build.dottedCapitalI;
+    std::set<char32_t> letters;
+    for (std::uint16_t code : ClassesOf(build).codes) {
+        const std::uint32_t u =
+            code > 0x20 ? UnicodeOfPageByte(build.codePage, static_cast<std::uint8_t>(code)) : 0;
+        a.unicode.push_back(u);
+        if (u) letters.insert(u);
+    }
+    const std::size_t each = std::max<std::size_t>(1, limit / build.dictionaries.size());
+    for (const std::string& name : build.dictionaries) {
+        std::vector<std::u32string> all, kept;
+        if (!DictionaryWords(name, &all, error)) return false;
+        for (std::u32string& w : all) {
+            // Romanian's comma-below letters are written with the cedilla the code page holds.
+            for (char32_t& c : w)
+                c = c == U'\u0219'   ? U'\u015F'
+                    : c == U'\u021B' ? U'\u0163'
+                    : c == U'\u0218' ? U'\u015E'
+                    : c == U'\u021A' ? U'\u0162'
+                                     : c;
+            if (w.size() < 2 || w.size() > 14) continue;
+            bool inPage = true;
+            for (char32_t c : w)
+                inPage = inPage && letters.count(c);
+            if (inPage) kept.push_back(w);
+        }
+        if (kept.empty()) {
+            *error = name + ".dic holds no word of the " + build.name + " build's letters";
+            return false;
+        }
+        const std::size_t step = std::max<std::size_t>(1, kept.size() / each);
+        for (std::size_t i = 0; i < kept.size() && a.words.size() < limit; i += step)
+            a.words.push_back(kept[i]);
+    }
+    *alphabet = std::move(a);
+    return true;
+}
+
+bool SecondConfigNamed(const std::string& name, AlphaConfig* config) {
+    if (!AlphaConfigNamed(name, config)) return false;
+    config->strictSet = false;
+    config->wholeGlyphs = true;
+    if (name == "full") {
+        config->families = {"DejaVu Sans",
+                            "DejaVu Serif",
+                            "DejaVu Sans Mono",
+                            "Liberation Sans",
+                            "Liberation Serif",
+                            "Liberation Mono",
+                            "Arimo",
+                            "Tinos",
+                            "Cousine",
+                            "Noto Sans",
+                            "Noto Serif"};
+    } else {
+        config->families = {"DejaVu Sans", "Liberation Serif"};
+    }
+    return true;
+}
+
+}  // namespace ocrtrain

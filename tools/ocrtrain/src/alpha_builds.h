@@ -1,0 +1,46 @@
+// The second-generation builds the alphabetic trainer fits matcher tables for (Central European, Greek,
+// Cyrillic, Turkish): each build's classes as its own tables make them, the characters of its code page
+// they stand for, the words its training pages are made of, and the fonts that draw them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "alpha_samples.h"
+#include "alpha_source.h"
+
+namespace ocrtrain {
+
+struct SecondBuildTraining {
+    std::string name;  // as `--build` names it
+    ExpectedSet set;   // the one table set the build matches against
+    const char* codePage;
+    std::vector<std::string> dictionaries;  // hunspell word lists under /usr/share/hunspell
+    bool dottedCapitalI = false;
+};
+
+const std::vector<SecondBuildTraining>& SecondBuildTrainings();
+const SecondBuildTraining* SecondBuildNamed(const std::string& name);
+
+// The build's class count, each class's code-page byte and look-alike group (the class itself when it is in
+// none).
+struct SecondBuildClasses {
+    std::vector<std::uint16_t> codes;
+    std::vector<std::uint16_t> lookAlikes;
+};
+SecondBuildClasses ClassesOf(const SecondBuildTraining& build);
+
+// The Unicode character of one byte of an 8-bit code page; 0 when the page has none there.
+std::uint32_t UnicodeOfPageByte(const char* codePage, std::uint8_t byte);
+
+// The build's alphabet: its classes' characters and the words of its dictionaries whose every letter is one
+// of them (2 to 14 letters, at most `limit` words, an even sample of each list).
+bool SecondBuildAlphabet(const SecondBuildTraining& build, std::size_t limit, SampleAlphabet* alphabet,
+                         std::string* error);
+
+// The training fonts of the second-generation builds: the font packages that cover their pages (the full run)
+// or two of them (the reduced one).
+bool SecondConfigNamed(const std::string& name, AlphaConfig* config);
+
+}  // namespace ocrtrain
