@@ -168,10 +168,9 @@ std::int16_t JaSegCollectPrimitives(const OcrNode* line, std::uint32_t orientati
     return static_cast<std::int16_t>(n);
 }
 
-void JaLabelSegments(const CocrLineContext* c, std::uint16_t* labels, int wide, int big, int small) {
+void JaLabelSegments(const CocrLineContext* c, std::uint16_t* labels, int wide, int big, int small, int wSmall,
+                     int hSmall) {
     const int n = c->segCount;
-    const int wSmall = static_cast<int>(c->widthStat.main / 3.0f);
-    const int hSmall = static_cast<int>(c->heightStat.main / 3.0f);
     std::uint16_t g = 0;
     labels[0] = 0;
     for (int i = 1; i < n; ++i) {

@@ -128,7 +128,7 @@ int SegPathSearch(CocrLineContext* c, std::uint16_t* marks, std::int16_t* pathOu
     // The Japanese build labels and closes groups by rules of its own.
     const bool japanese = c->build->kind == LATTICE_JAPANESE;
     if (japanese)
-        JaLabelSegments(c, labels, wide, big, small);
+        JaLabelSegments(c, labels, wide, big, small, static_cast<int>(W / 3), static_cast<int>(H / 3));
     else
         LabelSegments(c, labels, wide, big, small);
 

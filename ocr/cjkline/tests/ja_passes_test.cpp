@@ -63,6 +63,52 @@ std::vector<EngineCharCode> NodeCodes(const LinePage& page) {
     return out;
 }
 
+TEST(JaPathResegmentPass, AMergedLetterBetweenKanjiIsReadAgain) {
+    struct Row {
+        const char* what;
+        int pieceTop;
+        std::vector<std::pair<int, int>> expected;
+    };
+    // 日, a two-segment cell read 'A', 日; the first kanji with both pieces reads best of all.
+    const Row rows[] = {
+        {"level with the kanji: read with both neighbours", 50, {{0, 3}, {3, 1}}},
+        {"below the kanji's middle: read alone", 25, {{0, 1}, {1, 1}, {2, 1}, {3, 1}}},
+    };
+    for (const Row& r : rows) {
+        ScriptedJaReader reader;
+        LinePage page;
+        for (PackedRect b : {Box(10, 50, 40, 10), Box(44, r.pieceTop, 50, 10), Box(52, r.pieceTop, 58, 10),
+                             Box(62, 50, 92, 10)})
+            page.Add(b);
+        Read(Box(10, 50, 40, 10), kNichi);
+        Read(Box(44, r.pieceTop, 50, 10), 'l', 300);
+        Read(Box(52, r.pieceTop, 58, 10), 'l', 300);
+        Read(Box(44, r.pieceTop, 58, 10), 'A', 900);
+        Read(Box(62, 50, 92, 10), kNichi);
+        Read(Box(10, 50, 58, 10), kNichi, 100);
+        JaLattice lattice(page);
+        lattice.UsePath({{0, 1}, {1, 2}, {3, 1}}, 41);
+        JaPathResegmentPass(lattice.get());
+        EXPECT_EQ(lattice.Entries(), r.expected) << r.what;
+    }
+}
+
+TEST(SegPathSplit, ACellFallsApartWhenOneSegmentReadsTheCode) {
+    ScriptedJaReader reader;
+    LinePage page;
+    for (PackedRect b : {Box(10, 50, 30, 10), Box(33, 50, 38, 10)})
+        page.Add(b);
+    Read(Box(10, 50, 38, 10), kNichi);
+    Read(Box(10, 50, 30, 10), kNichi);
+    Read(Box(33, 50, 38, 10), ')', 1900);
+    JaLattice lattice(page);
+    lattice.UsePath({{0, 2}}, 41);
+    EXPECT_EQ(SegPathSplit(lattice.get(), 0, '(', 0), 0);
+    EXPECT_EQ(SegPathSplit(lattice.get(), 0, ')', 0), 1);
+    EXPECT_EQ(lattice.Codes(), (std::vector<EngineCharCode>{kNichi, ')'}));
+    EXPECT_EQ(SegPathSplit(lattice.get(), 0, 0xFFFF, 0), 0);  // one segment: nothing to split
+}
+
 TEST(JaRuleBrackets, RoundPairAroundNothingIsZero) {
     struct Row {
         const char* what;

@@ -104,8 +104,10 @@ std::int16_t JaSegCollectPrimitives(const OcrNode* line, std::uint32_t orientati
                                     SegSizeStat* heightStat, SegSizeStat* gapStat);
 // mode 0: values up to 5 are small; mode 1: up to 0.
 void JaSegSizeStats(const std::int16_t* values, int count, float* first, float* second, int mode);
-// The grouping labels of the Japanese build (group number, JOIN 0x4000, NARROW 0x2000, BREAK 0x8000).
-void JaLabelSegments(const CocrLineContext* context, std::uint16_t* labels, int wide, int big, int small);
+// The grouping labels of the Japanese build (group number, JOIN 0x4000, NARROW 0x2000, BREAK 0x8000); a raised
+// segment under wSmall x hSmall joins the character before it.
+void JaLabelSegments(const CocrLineContext* context, std::uint16_t* labels, int wide, int big, int small, int wSmall,
+                     int hSmall);
 // The shape code of a w x h cut for the classifier (0x400 added on small cuts).
 std::int16_t JaShapeCode(int w, int h, int sizeLimit);
 void JaSegCellClassify(CocrLineContext* context, int cell, int sizeLimit, EngineCharCode neighbour,
