@@ -494,6 +494,35 @@ TEST(JaRuleSplitWidePrimitive, TwoKanjiOnAThinBridgeBecomeTwoSegments) {
     SegFreeBuffers(&c);
 }
 
+TEST(JaOfferedRules, BracketRepairAndCodeHelpers) {
+    ScriptedJaReader reader;
+    const EngineCharCode hachi = Dbcs(0x94AA), arc = Dbcs(0x81DC), curl = Dbcs(0x81DD);
+    CellLine line({{10, 20, 50, 10, hachi}, {30, 60, 50, 10, kNichi}, {70, 80, 50, 10, curl}});
+    JaLattice lattice(line.page, 1);
+    lattice.UseSingles(41);
+    EXPECT_EQ(JaRuleVerticalBracketRepair(lattice.get()), 2);
+    EXPECT_EQ(lattice.Codes(), (std::vector<EngineCharCode>{arc, kNichi, curl}));
+    JaLattice horizontal(line.page, 0);
+    horizontal.UseSingles(41);
+    EXPECT_EQ(JaRuleVerticalBracketRepair(horizontal.get()), -1);
+    EXPECT_EQ(JaUpperLook('c'), 'C');
+    EXPECT_EQ(JaUpperLook('a'), 'a');
+    EXPECT_EQ(JaLowerLook('K'), 'k');
+    EXPECT_EQ(JaIndexToCode(0), Dbcs(0x8157));
+    EXPECT_EQ(JaIndexToCode(3), Dbcs(0x8240));
+    EXPECT_EQ(JaIndexToCode(3 + 189), Dbcs(0x8340));
+    EXPECT_TRUE(JaIsNarrowExemptCode(Dbcs(0x8175)));
+    EXPECT_FALSE(JaIsNarrowExemptCode(kNichi));
+    EXPECT_EQ(JaCodeKind(kNo), 1);
+    EXPECT_EQ(JaCodeKind(Dbcs(0x82D6)), 3);  // へ, shared by both scripts
+    EXPECT_EQ(JaCodeKind(kSe), 2);
+    EXPECT_EQ(JaCodeKind('a'), 8);
+    EngineCharCode partner = 0;
+    EXPECT_EQ(JaSmallKanaPartner(Dbcs(0x8345), &partner), 7);  // ウ makes ゥ small, never the other way
+    EXPECT_EQ(partner, Dbcs(0x8344));
+    EXPECT_EQ(JaSmallKanaPartner(Dbcs(0x8344), &partner), 0);
+}
+
 TEST(JaLookalikePass, ContextSizeEllipsisAndSmallKana) {
     struct Row {
         const char* what;

@@ -104,10 +104,10 @@ std::int16_t JaSegCollectPrimitives(const OcrNode* line, std::uint32_t orientati
                                     SegSizeStat* heightStat, SegSizeStat* gapStat);
 // mode 0: values up to 5 are small; mode 1: up to 0.
 void JaSegSizeStats(const std::int16_t* values, int count, float* first, float* second, int mode);
-// The grouping labels of the Japanese build (group number, JOIN 0x4000, NARROW 0x2000, BREAK 0x8000); a raised
-// segment under wSmall x hSmall joins the character before it.
-void JaLabelSegments(const CocrLineContext* context, std::uint16_t* labels, int wide, int big, int small, int wSmall,
-                     int hSmall);
+// The grouping labels of the Japanese build (group number, JOIN 0x4000, NARROW 0x2000, BREAK 0x8000); a
+// raised segment under wSmall x hSmall joins the character before it.
+void JaLabelSegments(const CocrLineContext* context, std::uint16_t* labels, int wide, int big, int small,
+                     int wSmall, int hSmall);
 // The shape code of a w x h cut for the classifier (0x400 added on small cuts).
 std::int16_t JaShapeCode(int w, int h, int sizeLimit);
 void JaSegCellClassify(CocrLineContext* context, int cell, int sizeLimit, EngineCharCode neighbour,
@@ -163,6 +163,11 @@ void JaRuleMergeStrokes(CocrLineContext* context);
 void JaRuleMergeParts(CocrLineContext* context);
 void JaRuleMergeSmallCells(CocrLineContext* context);
 void JaRuleMergeTallCells(CocrLineContext* context);
+// Offered, no pass order runs them: an opening bracket restored on a turned line (the last closing
+// bracket's position), and tall halves joined; and the codes a narrow cell is not doubted for.
+int JaRuleVerticalBracketRepair(CocrLineContext* context);
+void JaRuleMergeHalves(CocrLineContext* context);
+bool JaIsNarrowExemptCode(EngineCharCode code);
 void JaRulePostalCode(CocrLineContext* context);
 void JaRuleNumberField(CocrLineContext* context);
 void JaRuleSplitStrokeCells(CocrLineContext* context);
@@ -212,6 +217,13 @@ int JaKanaSizeIndex(EngineCharCode code);
 EngineCharCode JaKataKanjiTwin(EngineCharCode code, int toKanji);
 bool JaIsSingleByteSymbol(EngineCharCode code);
 bool JaIsKanaKanji(EngineCharCode code);
+// Offered, the pass uses none: the case partners of c k o p s u v w x z (any other code as its low byte), the
+// digit and letter tests, and the code of a kana-size index (0-2: 仝 々 〒, then lead 82 up).
+EngineCharCode JaUpperLook(EngineCharCode code);
+EngineCharCode JaLowerLook(EngineCharCode code);
+bool JaIsDigit(EngineCharCode code);
+bool JaIsLetter(EngineCharCode code);
+EngineCharCode JaIndexToCode(int index);
 
 // ---- the written nodes -------------------------------------------------------------------------------
 
@@ -221,6 +233,11 @@ struct VoicedMarkRecord {
     std::uint16_t word;
 };
 int JaVoicedMarkFind(CocrLineContext* context, PackedRect box, VoicedMarkRecord* records);
+// The higher mark's bottom is not above the other's top; the larger height (width) is 0 or at least three
+// times the smaller.
+bool BoxesOverlapVertically(const VoicedMarkRecord& a, const VoicedMarkRecord& b);
+bool BoxHeightsApart(const VoicedMarkRecord& a, const VoicedMarkRecord& b);
+bool BoxWidthsApart(const VoicedMarkRecord& a, const VoicedMarkRecord& b);
 void JaVoicedMarkPass(CocrLineContext* context, std::uint32_t orientation);
 void JaKanaScriptPass(CocrLineContext* context, std::uint32_t orientation);
 namespace jocr {
