@@ -109,6 +109,21 @@ TEST(SegPathSplit, ACellFallsApartWhenOneSegmentReadsTheCode) {
     EXPECT_EQ(SegPathSplit(lattice.get(), 0, 0xFFFF, 0), 0);  // one segment: nothing to split
 }
 
+TEST(SegRangeBestPathBySize, PiecesGroupedToTheSizeWithoutReading) {
+    ScriptedJaReader reader;
+    LinePage page;
+    for (PackedRect b : {Box(10, 50, 24, 10), Box(26, 50, 39, 10), Box(44, 50, 58, 10), Box(60, 50, 73, 10)})
+        page.Add(b);
+    JaLattice lattice(page);
+    std::int16_t path[4] = {};
+    std::uint16_t count = 0;
+    EXPECT_EQ(SegRangeBestPathBySize(lattice.get(), 30, path, &count, 0, 3), 0);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(path[0], CellIndex(lattice.get(), 2, 2));  // the last cell first
+    EXPECT_EQ(path[1], CellIndex(lattice.get(), 0, 2));
+    EXPECT_EQ(Script::Get().reads(), 0);
+}
+
 TEST(JaRuleBrackets, RoundPairAroundNothingIsZero) {
     struct Row {
         const char* what;

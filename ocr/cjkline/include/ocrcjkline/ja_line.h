@@ -153,6 +153,10 @@ bool JaReadStretch(CocrLineContext* context, int start, int end, std::uint16_t t
 void JaReplaceStretch(CocrLineContext* context, int start, int end, const std::vector<std::int16_t>& cells);
 int SegPathSplit(CocrLineContext* context, int position, EngineCharCode code, std::uint16_t mask);
 void JaPathResegmentPass(CocrLineContext* context);
+// Offered, no pass order runs it: the range search with each cell costing (width - size)^2 by its
+// segments' union alone, reading nothing; the least cost (path last cell first), or -1 without memory.
+std::int32_t SegRangeBestPathBySize(CocrLineContext* context, int size, std::int16_t* pathOut,
+                                    std::uint16_t* countOut, int first, int last);
 void JaRulePassesRun(CocrLineContext* context);
 void JaRuleAddressDigits(CocrLineContext* context);
 void JaRuleBrackets(CocrLineContext* context);
