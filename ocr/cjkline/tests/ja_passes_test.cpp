@@ -90,6 +90,11 @@ TEST(JaPathResegmentPass, AMergedLetterBetweenKanjiIsReadAgain) {
         lattice.UsePath({{0, 1}, {1, 2}, {3, 1}}, 41);
         JaPathResegmentPass(lattice.get());
         EXPECT_EQ(lattice.Entries(), r.expected) << r.what;
+        // The earlier form reads such a cell with its neighbours wherever it sits.
+        JaLattice earlier(page);
+        earlier.UsePath({{0, 1}, {1, 2}, {3, 1}}, 41);
+        JaPathResegmentPassAlt(earlier.get());
+        EXPECT_EQ(earlier.Entries(), (std::vector<std::pair<int, int>>{{0, 3}, {3, 1}})) << r.what;
     }
 }
 

@@ -148,11 +148,14 @@ bool JaIsMultiPieceChar(std::uint16_t sjis, bool vertical);
 // Reads list entries start..end again with the range search: true with the new cells in reading order,
 // false (nothing read) when the search fails or gives no cell.
 bool JaReadStretch(CocrLineContext* context, int start, int end, std::uint16_t typeMask,
-                   std::vector<std::int16_t>* cells);
+                   std::vector<std::int16_t>* cells, int size = -1);
 // Puts cells in place of list entries start..end.
 void JaReplaceStretch(CocrLineContext* context, int start, int end, const std::vector<std::int16_t>& cells);
 int SegPathSplit(CocrLineContext* context, int position, EngineCharCode code, std::uint16_t mask);
 void JaPathResegmentPass(CocrLineContext* context);
+// The earlier form of the pass (no pass order runs it): its own rule set, no rejection test, the size before
+// the first colon taken from the characters there.
+void JaPathResegmentPassAlt(CocrLineContext* context);
 // Offered, no pass order runs it: the range search with each cell costing (width - size)^2 by its
 // segments' union alone, reading nothing; the least cost (path last cell first), or -1 without memory.
 std::int32_t SegRangeBestPathBySize(CocrLineContext* context, int size, std::int16_t* pathOut,
