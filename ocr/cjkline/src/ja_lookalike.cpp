@@ -414,6 +414,35 @@ bool JaIsKanaKanji(EngineCharCode code) {
     return (s >= 0x829F && s <= 0x82F1) || (s >= 0x8340 && s <= 0x8396) || (s >= 0x889F && s <= 0xEEEC);
 }
 
+EngineCharCode JaUpperLook(EngineCharCode code) {
+    const EngineCharCode c = code & 0xFF;
+    return std::strchr("ckopsuvwxz", static_cast<int>(c)) != nullptr && c != 0
+               ? static_cast<EngineCharCode>(c & ~0x20)
+               : c;
+}
+
+EngineCharCode JaLowerLook(EngineCharCode code) {
+    const EngineCharCode c = code & 0xFF;
+    return std::strchr("CKOPSUVWXZ", static_cast<int>(c)) != nullptr && c != 0
+               ? static_cast<EngineCharCode>(c | 0x20)
+               : c;
+}
+
+bool JaIsDigit(EngineCharCode code) {
+    return IsDigit(code);
+}
+
+bool JaIsLetter(EngineCharCode code) {
+    return IsLetter(code);
+}
+
+EngineCharCode JaIndexToCode(int index) {
+    if (index < 0) return 0;
+    if (index < 3) return E(index == 0 ? 0x8157 : index == 1 ? 0x8158 : 0x81A7);
+    const int i = index - 3;
+    return E(static_cast<std::uint16_t>(((0x82 + i / 189) << 8) | (0x40 + i % 189)));
+}
+
 void JaContextRules(CocrLineContext* context) {
     const Walk w{context, static_cast<int>(context->readingDirection + 4 * context->orientation)};
     const float typical = context->charSize;

@@ -120,6 +120,16 @@ int CharClassOf(EngineCharCode code) {
 
 }  // namespace jocr
 
+bool BoxesOverlapVertically(const VoicedMarkRecord& a, const VoicedMarkRecord& b) {
+    return OverlapVertically(a, b);
+}
+bool BoxHeightsApart(const VoicedMarkRecord& a, const VoicedMarkRecord& b) {
+    return Apart(MarkHeight(a), MarkHeight(b));
+}
+bool BoxWidthsApart(const VoicedMarkRecord& a, const VoicedMarkRecord& b) {
+    return Apart(MarkWidth(a), MarkWidth(b));
+}
+
 int JaVoicedMarkFind(CocrLineContext* c, PackedRect box, VoicedMarkRecord* records) {
     BoxComponentList list{};
     BoxComponentsBuild(c->page, box, &list);
@@ -182,7 +192,7 @@ void JaVoicedMarkPass(CocrLineContext* c, std::uint32_t orientation) {
                 const bool apart =
                     Apart(MarkHeight(r0), MarkHeight(r1)) && Apart(MarkWidth(r0), MarkWidth(r1));
                 // Apart in both extents, or side by side without overlapping: the taller mark decides.
-                if (apart || !OverlapVertically(r0, r1)) {
+                if (apart || !BoxesOverlapVertically(r0, r1)) {
                     if (!DotLike(Taller(r0, r1).codes[0])) Replace(node, kVoicedP[b], 5);
                 }
             }
@@ -191,8 +201,8 @@ void JaVoicedMarkPass(CocrLineContext* c, std::uint32_t orientation) {
                 PromoteSecond(node, kPlainH[p], equal);
             } else if (m == 2) {
                 const VoicedMarkRecord &r0 = records[0], &r1 = records[1];
-                if (DotLike(r0.codes[0]) && DotLike(r1.codes[0]) && OverlapVertically(r0, r1) &&
-                    !Apart(MarkHeight(r0), MarkHeight(r1)))
+                if (DotLike(r0.codes[0]) && DotLike(r1.codes[0]) && BoxesOverlapVertically(r0, r1) &&
+                    !BoxHeightsApart(r0, r1))
                     Replace(node, kVoicedB[p], 5);
             }
         }

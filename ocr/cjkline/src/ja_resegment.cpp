@@ -133,7 +133,97 @@ Action Decide(const CocrLineContext* c, int i, int L) {
     return d0 >= 2000 ? AROUND : NONE;
 }
 
+// The decision of the earlier form of the pass.
+Action DecideAlt(const CocrLineContext* c, int i, int L) {
+    const SegmentCell& cell = c->cells[c->path[i]];
+    const EngineCharCode code = cell.cand.count > 0 ? cell.cand.codes[0] : 0;
+    const std::uint16_t type = JaCharTypeOf(code);
+    const std::uint16_t prevType = i > 0 ? JaCharTypeOf(CodeAt(c, i - 1)) : 0;
+    const std::uint16_t nextType = i + 1 < L ? JaCharTypeOf(CodeAt(c, i + 1)) : 0;
+    const int w = BoxWidth(cell.box), h = BoxHeight(cell.box);
+    if (w < 5 && h < 5) {
+        const int gp = i > 0 ? cell.box.left - c->cells[c->path[i - 1]].box.right : 1000;
+        const int gn = i + 1 < L ? c->cells[c->path[i + 1]].box.left - cell.box.right : 1000;
+        if (!(gp < 4 || gn <= 3)) return NONE;
+    }
+    if (CellSpan(c, c->path[i]) >= 2) {
+        if (Double(type)) {
+            const auto dashy = [](EngineCharCode k) { return k == Dbcs(0x88EA) || k == '-'; };
+            if (nextType == 0x101 ||
+                (type == 0x100 && Single(prevType) && (Single(nextType) || nextType == 0)) ||
+                (dashy(CodeAt(c, i - 1)) && dashy(CodeAt(c, i + 1))))
+                return SELF;
+            if (10 * w > 14 * h && 10 * w > 12 * c->charSize) {
+                const std::uint16_t s = Sjis(code);
+                return s == 0x88EA || s == 0x836A || s == 0x8347 || s == 0x9053 ? NONE : SELF;
+            }
+            return NONE;
+        }
+        return Single(type) && Double(prevType) && Double(nextType) ? AROUND : NONE;
+    }
+    if ((100 * w < 65 * h && CodeAt(c, i - 1) == Dbcs(0x9364)) || (Double(type) && 2 * h > 3 * w))
+        return AROUND;
+    if (Single(type) && code != '/' && 10 * w < 8 * h && (Double(prevType) || prevType == 0) &&
+        Double(nextType))
+        return AROUND;
+    return NONE;
+}
+
+// The stretch of an action at i, trimmed as the pass trims it.
+void StretchOf(const CocrLineContext* c, int i, Action a, int* start, int* end) {
+    int left = a == AROUND || a == WIDE ? 1 : 0;
+    int right = a == NEXT || a == AROUND ? 1 : a == WIDE ? 2 : 0;
+    const std::uint16_t prev = Sjis(CodeAt(c, i - 1)), next = Sjis(CodeAt(c, i + 1)),
+                        self = Sjis(CodeAt(c, i));
+    if (AsJocr(c)->verticalReading != 0) {
+        if (prev == 0x8D86 || prev == 0x81A7 || prev == 0x81DC || prev == 0x81DD) left = 0;
+        if (next == 0x81A7 || next == 0x81DC || next == 0x81DD || next == 0x8D86) right = 0;
+    } else {
+        if (self == 0x82A2 || prev == 0x82CC) left = 0;
+        if (next == 0x82CC) right = 0;
+    }
+    *start = std::max(i - left, 0);
+    *end = std::min(i + right, c->pathLength - 1);
+}
+
+// A letter read alone after a merged kanji: the kanji is read again with kanji readings dearer (`mask`).
+void FollowUp(CocrLineContext* c, int start, std::uint16_t mask, std::vector<std::int16_t>* cells) {
+    if (start <= 0 || start >= c->pathLength) return;
+    const std::uint16_t before = JaCharTypeOf(CodeAt(c, start - 2));
+    const int pe = start - 1;
+    if (Single(JaCharTypeOf(CodeAt(c, start))) && (before == 0 || Single(before)) &&
+        JaCharTypeOf(CodeAt(c, pe)) == 0x100 && CellSpan(c, c->path[pe]) >= 2 &&
+        JaReadStretch(c, pe, pe, mask, cells) && cells->size() >= 2)
+        JaReplaceStretch(c, pe, pe, *cells);
+}
+
 }  // namespace
+
+void JaPathResegmentPassAlt(CocrLineContext* c) {
+    std::vector<std::int16_t> cells;
+    int guard = 4 * c->pathLength + 16;
+    for (int i = 0; i < c->pathLength && guard-- > 0;) {
+        const int L = c->pathLength;
+        const Action a = DecideAlt(c, i, L);
+        if (a == NONE) {
+            ++i;
+            continue;
+        }
+        int start = 0, end = 0;
+        StretchOf(c, i, a, &start, &end);
+        int size = static_cast<int>(c->charSize);
+        if (a == AROUND && c->colonSegment >= 0 && CellFirst(c, c->path[i]) < c->colonSegment)
+            size = std::max<int>(size, c->largestBeforeColon);
+        const std::int16_t current = c->path[i];
+        if (JaReadStretch(c, start, end, 0, &cells, size)) {
+            const bool same = static_cast<int>(cells.size()) == end - start + 1 &&
+                              std::find(cells.begin(), cells.end(), current) != cells.end();
+            if (!same) JaReplaceStretch(c, start, end, cells);
+        }
+        if (a == SELF) FollowUp(c, start, 0, &cells);
+        i = std::max(0, i + 1 + (c->pathLength - L));
+    }
+}
 
 std::uint16_t JaCharTypeOf(EngineCharCode code) {
     if (code == 0) return 0;
@@ -152,15 +242,14 @@ bool JaIsMultiPieceChar(std::uint16_t sjis, bool vertical) {
 }
 
 bool JaReadStretch(CocrLineContext* c, int start, int end, std::uint16_t typeMask,
-                   std::vector<std::int16_t>* cells) {
+                   std::vector<std::int16_t>* cells, int size) {
     cells->clear();
     if (start < 0 || end < start || end >= c->pathLength) return false;
     const int first = CellFirst(c, c->path[start]), last = CellLast(c, c->path[end]);
     std::vector<std::int16_t> out(static_cast<std::size_t>(last - first + 1), 0);
     std::uint16_t count = 0;
-    if (SegRangeBestPath(c, static_cast<int>(c->charSize), out.data(), &count, first, last, typeMask) < 0 ||
-        count == 0)
-        return false;
+    if (size < 0) size = static_cast<int>(c->charSize);
+    if (SegRangeBestPath(c, size, out.data(), &count, first, last, typeMask) < 0 || count == 0) return false;
     // The search gives the last cell first.
     cells->assign(out.rend() - count, out.rend());
     return true;
@@ -202,27 +291,18 @@ int SegPathSplit(CocrLineContext* c, int p, EngineCharCode code, std::uint16_t m
 
 void JaPathResegmentPass(CocrLineContext* c) {
     if (c->widthStat.second > c->charSize) c->charSize = c->widthStat.second;
-    const bool vertical = AsJocr(c)->verticalReading != 0;
     std::vector<std::int16_t> cells;
-    for (int i = 0; i < c->pathLength;) {
+    // Each step moves on past the cell it looked at; the guard only bounds a list that keeps changing.
+    int guard = 4 * c->pathLength + 16;
+    for (int i = 0; i < c->pathLength && guard-- > 0;) {
         const int L = c->pathLength;
         const Action a = Decide(c, i, L);
         if (a == NONE) {
             ++i;
             continue;
         }
-        int left = a == AROUND || a == WIDE ? 1 : 0;
-        int right = a == NEXT || a == AROUND ? 1 : a == WIDE ? 2 : 0;
-        const std::uint16_t prev = Sjis(CodeAt(c, i - 1)), next = Sjis(CodeAt(c, i + 1));
-        const std::uint16_t self = Sjis(CodeAt(c, i));
-        if (vertical) {
-            if (prev == 0x8D86 || prev == 0x81A7 || prev == 0x81DC || prev == 0x81DD) left = 0;
-            if (next == 0x81A7 || next == 0x81DC || next == 0x81DD || next == 0x8D86) right = 0;
-        } else {
-            if (self == 0x82A2 || prev == 0x82CC) left = 0;
-            if (next == 0x82CC) right = 0;
-        }
-        const int start = std::max(i - left, 0), end = std::min(i + right, L - 1);
+        int start = 0, end = 0;
+        StretchOf(c, i, a, &start, &end);
         const std::int16_t current = c->path[i];
         if (JaReadStretch(c, start, end, 0, &cells)) {
             const int old = end - start + 1;
@@ -230,17 +310,8 @@ void JaPathResegmentPass(CocrLineContext* c) {
                               std::find(cells.begin(), cells.end(), current) != cells.end();
             if (!same) JaReplaceStretch(c, start, end, cells);
         }
-        // A letter read alone after a merged kanji: the kanji is read again with kanji readings dearer.
-        if (start == end && start > 0 && start < c->pathLength) {
-            const std::uint16_t before = JaCharTypeOf(CodeAt(c, start - 2));
-            const int pe = start - 1;
-            if (Single(JaCharTypeOf(CodeAt(c, start))) && (before == 0 || Single(before)) &&
-                JaCharTypeOf(CodeAt(c, pe)) == 0x100 && CellSpan(c, c->path[pe]) >= 2 &&
-                JaReadStretch(c, pe, pe, 0x100, &cells) && cells.size() >= 2)
-                JaReplaceStretch(c, pe, pe, cells);
-        }
-        i = i + 1 + (c->pathLength - L);
-        if (i < 0) i = 0;
+        if (start == end) FollowUp(c, start, 0x100, &cells);
+        i = std::max(0, i + 1 + (c->pathLength - L));
     }
 }
 

@@ -463,4 +463,69 @@ void JaRuleMergeSmallCells(CocrLineContext* c) {
     }
 }
 
+bool JaIsNarrowExemptCode(EngineCharCode code) {
+    for (unsigned s : {0x82E8u, 0x8343u, 0x835Eu, 0x8367u, 0x8368u, 0x8371u, 0x837Eu, 0x8381u, 0x838Au,
+                       0x8D86u, 0x966Du, 0x8175u, 0x8176u})
+        if (code == Dbcs(s)) return true;
+    return false;
+}
+
+int JaRuleVerticalBracketRepair(CocrLineContext* c) {
+    int lastClose = -1;
+    if (c->orientation != 0 || (c->readingDirection != 1 && c->readingDirection != 3)) return lastClose;
+    const bool forward = c->readingDirection == 1;
+    const EngineCharCode open = forward ? Dbcs(0x81DC) : Dbcs(0x81DD),
+                         close = forward ? Dbcs(0x81DD) : Dbcs(0x81DC);
+    int pending = -1;
+    for (int k = 0; k < c->pathLength; ++k) {
+        const EngineCharCode code = CodeAt(c, k);
+        if (code == open) {
+            pending = k;
+        } else if (code == close) {
+            if (pending < 0) {
+                for (int t = lastClose + 1; t < k; ++t) {
+                    const PackedRect b = CellAt(c, t).box;
+                    const EngineCharCode tc = CodeAt(c, t);
+                    if (BoxHeight(b) >= 2 * BoxWidth(b) &&
+                        (tc == Dbcs(0x94AA) || tc == Dbcs(0x82D6) || tc == Dbcs(0x836E))) {
+                        JaCandListInsert(&c->cells[c->path[t]].cand, open, 0);
+                        break;
+                    }
+                }
+            }
+            pending = -1;
+            lastClose = k;
+        }
+    }
+    return lastClose;
+}
+
+void JaRuleMergeHalves(CocrLineContext* c) {
+    if (c->hanziWidth == 0) return;
+    const bool turned = c->orientation == 0 && c->readingDirection == 1;
+    const EngineCharCode open = turned ? Dbcs(0x81DC) : '(', close = turned ? Dbcs(0x81DD) : ')';
+    const auto kanaSide = [](EngineCharCode code) {
+        return IsDoubleByte(code) && (((code & 0xFF) << 8) | (code >> 8)) >= 0x8395;
+    };
+    for (int k = 0; k < c->pathLength; ++k) {
+        const PackedRect b = CellAt(c, k).box;
+        const EngineCharCode code = CodeAt(c, k), P = CodeAt(c, k - 1), N = CodeAt(c, k + 1);
+        const int h = BoxHeight(b), w = BoxWidth(b);
+        if (!(3 * h >= 2 * c->charSize && h > 2 * w) || code == open || code == close) continue;
+        if (P != 0 && P < 256 && N != 0 && N < 256) continue;
+        const bool prevFits = k > 0 && kanaSide(P) && std::abs(BoxHeight(CellAt(c, k - 1).box) - h) < 5;
+        const int dp = prevFits ? b.left - CellAt(c, k - 1).box.right : 1000;
+        const int dn = k + 1 < c->pathLength && IsDoubleByte(N) && prevFits &&
+                               std::abs(BoxHeight(CellAt(c, k + 1).box) - h) < 5
+                           ? CellAt(c, k + 1).box.left - b.right
+                           : 1000;
+        const int first = dp <= dn ? k - 1 : k;
+        if (std::min(dp, dn) > 4 || first < 0 || first + 1 >= c->pathLength) continue;
+        const PackedRect a = CellAt(c, first).box, z = CellAt(c, first + 1).box;
+        const int W = z.right - a.left + 1;
+        const int H = std::max(a.top, z.top) - std::min(a.bottom, z.bottom) + 1;
+        if (std::abs(100 - 100 * W / H) < 20 && SegPathMerge(c, first, first + 1, 0) >= 0) k = first;
+    }
+}
+
 }  // namespace ocr

@@ -15,11 +15,6 @@ namespace ocr {
 
 namespace {
 
-constexpr std::uint16_t kJoin = 0x4000;
-constexpr std::uint16_t kNarrow = 0x2000;
-constexpr std::uint16_t kBreak = 0x8000;
-constexpr std::uint16_t kGroupBits = 0x0FFF;
-
 // The last index bphrase1.jap holds a record of: 腕 9872, the end of JIS level-1 kanji.
 constexpr int kJaNeighbourLastIndex = 4397;
 
@@ -33,8 +28,8 @@ std::uint16_t AspectClass(int w, int h) {
     return 0;
 }
 
-constexpr std::uint16_t kNarrowExempt[] = {0x82E8, 0x8343, 0x835E, 0x8367, 0x8368, 0x8371,
-                                           0x837E, 0x8381, 0x838A, 0x838C, 0x8D86, 0x966D};
+constexpr std::uint16_t kSegLabelNarrowExempt[] = {0x82E8, 0x8343, 0x835E, 0x8367, 0x8368, 0x8371,
+                                                   0x837E, 0x8381, 0x838A, 0x838C, 0x8D86, 0x966D};
 
 bool IsDashLike(EngineCharCode code, bool scan) {
     return code == Dbcs(0x815B) || code == Dbcs(0x88EA) || code == ',' || code == '-' || code == '1' ||
@@ -168,10 +163,9 @@ std::int16_t JaSegCollectPrimitives(const OcrNode* line, std::uint32_t orientati
     return static_cast<std::int16_t>(n);
 }
 
-void JaLabelSegments(const CocrLineContext* c, std::uint16_t* labels, int wide, int big, int small) {
+void JaLabelSegments(const CocrLineContext* c, std::uint16_t* labels, int wide, int big, int small,
+                     int wSmall, int hSmall) {
     const int n = c->segCount;
-    const int wSmall = static_cast<int>(c->widthStat.main / 3.0f);
-    const int hSmall = static_cast<int>(c->heightStat.main / 3.0f);
     std::uint16_t g = 0;
     labels[0] = 0;
     for (int i = 1; i < n; ++i) {
@@ -180,31 +174,31 @@ void JaLabelSegments(const CocrLineContext* c, std::uint16_t* labels, int wide, 
         const int w = c->sizes[i].width;
         std::uint16_t label;
         if ((c->shapes[i] & SEG_SHAPE_HIGH_A) != 0 && w < wSmall && c->sizes[i].height < hSmall) {
-            label = g | kJoin;
+            label = g | kSegLabelJoin;
         } else if (gp >= big) {
             ++g;
-            label = g | kBreak;
-            if (w < wide) label |= kNarrow;
+            label = g | kSegLabelBreak;
+            if (w < wide) label |= kSegLabelNarrow;
         } else if (gp < small) {
-            label = g | kJoin;
+            label = g | kSegLabelJoin;
         } else if (w >= wide) {
             label = ++g;
-        } else if ((labels[i - 1] & kNarrow) == 0) {
-            label = ++g | kNarrow;
+        } else if ((labels[i - 1] & kSegLabelNarrow) == 0) {
+            label = ++g | kSegLabelNarrow;
         } else if (i == n - 1) {
-            label = g | kJoin;
+            label = g | kSegLabelJoin;
         } else if (gn >= big) {
-            label = g | kJoin;
+            label = g | kSegLabelJoin;
         } else if (gn < small) {
-            label = ++g | kNarrow;
+            label = ++g | kSegLabelNarrow;
         } else if (c->sizes[i + 1].width >= wide) {
-            label = g | kJoin;
+            label = g | kSegLabelJoin;
         } else if (gp >= gn) {
-            label = ++g | kNarrow;
+            label = ++g | kSegLabelNarrow;
         } else {
-            label = g | kJoin;
+            label = g | kSegLabelJoin;
         }
-        g &= kGroupBits;
+        g &= kSegLabelGroup;
         labels[i] = label;
     }
 }
@@ -315,9 +309,9 @@ void JaClassifyCell(CocrLineContext* c, SegmentCell* cellRecord, int sizeLimit, 
     const bool lowInLine = (sc.box.bottom - lineBox.bottom) * 3 < 2 * BoxHeight(lineBox);
     if (IsDoubleByte(c0)) {
         const std::uint16_t sjis = static_cast<std::uint16_t>(((c0 & 0xFF) << 8) | (c0 >> 8));
-        const bool exempt =
-            std::find(std::begin(kNarrowExempt), std::end(kNarrowExempt), sjis) != std::end(kNarrowExempt) ||
-            sjis == 0x8175 || sjis == 0x8176;
+        const bool exempt = std::find(std::begin(kSegLabelNarrowExempt), std::end(kSegLabelNarrowExempt),
+                                      sjis) != std::end(kSegLabelNarrowExempt) ||
+                            sjis == 0x8175 || sjis == 0x8176;
         if (!exempt && 10 * wc < 7 * hc) p = hc * 150 / wc;
     } else if (c0 == '+') {
         p = 150;

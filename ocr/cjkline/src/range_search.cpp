@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <vector>
 
 #include "ocrcjkline/cocr_line.h"
 #include "ocrcjkline/ja_line.h"
@@ -35,6 +36,60 @@ constexpr std::uint16_t kMultiPieceGb[] = {
     0xC2D1, 0xC3AE, 0xC3C5, 0xC5BF, 0xC5C5, 0xC5C7, 0xC6CB, 0xC6D3, 0xC6EE, 0xCBA7, 0xCBEF, 0xCCF4, 0xCCF7,
     0xCDE2, 0xCED4, 0xCFF7, 0xD0A1, 0xD0C4, 0xD1B1, 0xD1B5, 0xD1BE, 0xD1DB, 0xD2A6, 0xD4FA, 0xD5D7};
 static_assert(std::size(kMultiPieceBig5) == 96 && std::size(kMultiPieceGb) == 64);
+
+// The layered search over segments first .. first + L - 1 (layer r: r cells of two or more segments):
+// `score` gives a lattice cell's score and `penalty` its extra cost a segment. The least cost, with the
+// path (last cell first) in pathOut.
+template <typename Score, typename Penalty>
+std::int32_t RangeTable(RangeEntry* table, int n, int first, int L, Score score, Penalty penalty,
+                        std::int16_t* pathOut, int* countOut) {
+    auto at = [&](int r, int col) -> RangeEntry& { return table[static_cast<std::size_t>(r) * L + col]; };
+    auto single = [&](int col) { return score(first + col) + penalty(first + col); };
+    std::int32_t running = 0;
+    for (int col = 0; col < L; ++col) {
+        running += single(col);
+        RangeEntry& e = at(0, col);
+        for (int j = 0; j < kSegMaxSpan; ++j)
+            e.cost[j] = kImpossible;
+        e.cost[0] = running;
+        e.least = running;
+        e.span = 0;
+    }
+    for (int r = 1; 2 * r - 1 < L; ++r)
+        for (int col = 2 * r - 1; col < L; ++col) {
+            RangeEntry& e = at(r, col);
+            e.cost[0] = col == 2 * r - 1 ? kImpossible : single(col) + at(r, col - 1).least;
+            for (int j = 1; j < kSegMaxSpan; ++j) {
+                if (j > col - 2 * r + 2) {
+                    e.cost[j] = kImpossible;
+                    continue;
+                }
+                const int start = first + col - j;
+                const int index = j * n + start;
+                e.cost[j] = at(r - 1, col - j).cost[0] - score(start) + (j + 1) * score(index) +
+                            (j + 1) * penalty(index);
+            }
+            e.least = e.cost[0];
+            e.span = 0;
+            for (int j = 1; j < kSegMaxSpan; ++j)
+                if (e.cost[j] < e.least) e.least = e.cost[j], e.span = static_cast<std::int8_t>(j);
+        }
+    int bestRow = 0;
+    for (int r = 1; 2 * r - 1 < L; ++r)
+        if (at(r, L - 1).least < at(bestRow, L - 1).least) bestRow = r;
+    int count = 0;
+    for (int r = bestRow, col = L - 1; col >= 0 && count < L;) {
+        const int j = at(r, col).span;
+        pathOut[count++] = static_cast<std::int16_t>(j * n + first + col - j);
+        if (j > 0)
+            --r, col -= j + 1;
+        else
+            --col;
+        if (r < 0) break;
+    }
+    *countOut = count;
+    return at(bestRow, L - 1).least;
+}
 
 }  // namespace
 
@@ -74,7 +129,6 @@ std::int32_t SegRangeBestPath(CocrLineContext* c, int size, std::int16_t* pathOu
     auto* table =
         static_cast<RangeEntry*>(std::calloc(static_cast<std::size_t>(rows) * L, sizeof(RangeEntry)));
     if (table == nullptr) return -1;
-    auto at = [&](int r, int col) -> RangeEntry& { return table[static_cast<std::size_t>(r) * L + col]; };
     const int n = c->segCount;
     const int extent = 3 * size / 2;
 
@@ -109,58 +163,45 @@ std::int32_t SegRangeBestPath(CocrLineContext* c, int size, std::int16_t* pathOu
             c->build->kind == LATTICE_JAPANESE ? JaCharTypeOf(code) : CharTypeOf(code, c->simplified != 0);
         return (type & typeMask) != 0 && (type & 1) == 0;
     };
-    auto single = [&](int col) {
-        const int index = first + col;
-        return c->cells[index].score + (penalised(index) ? 500 : 0);
-    };
-
-    std::int32_t running = 0;
-    for (int col = 0; col < L; ++col) {
-        running += single(col);
-        RangeEntry& e = at(0, col);
-        for (int j = 0; j < kSegMaxSpan; ++j)
-            e.cost[j] = kImpossible;
-        e.cost[0] = running;
-        e.least = running;
-        e.span = 0;
-    }
-    for (int r = 1; 2 * r - 1 < L; ++r)
-        for (int col = 2 * r - 1; col < L; ++col) {
-            RangeEntry& e = at(r, col);
-            e.cost[0] = col == 2 * r - 1 ? kImpossible : single(col) + at(r, col - 1).least;
-            for (int j = 1; j < kSegMaxSpan; ++j) {
-                if (j > col - 2 * r + 2) {
-                    e.cost[j] = kImpossible;
-                    continue;
-                }
-                const int start = first + col - j;
-                const int index = j * n + start;
-                e.cost[j] = at(r - 1, col - j).cost[0] - c->cells[start].score +
-                            (j + 1) * c->cells[index].score + (penalised(index) ? 500 * (j + 1) : 0);
-            }
-            e.least = e.cost[0];
-            e.span = 0;
-            for (int j = 1; j < kSegMaxSpan; ++j)
-                if (e.cost[j] < e.least) e.least = e.cost[j], e.span = static_cast<std::int8_t>(j);
-        }
-    int bestRow = 0;
-    for (int r = 1; 2 * r - 1 < L; ++r)
-        if (at(r, L - 1).least < at(bestRow, L - 1).least) bestRow = r;
-    const std::int32_t result = at(bestRow, L - 1).least;
-
     int count = 0;
-    for (int r = bestRow, col = L - 1; col >= 0 && count < L;) {
-        const int j = at(r, col).span;
-        pathOut[count++] = static_cast<std::int16_t>(j * n + first + col - j);
-        if (j > 0)
-            --r, col -= j + 1;
-        else
-            --col;
-        if (r < 0) break;
-    }
+    const std::int32_t result = RangeTable(
+        table, n, first, L, [&](int index) { return c->cells[index].score; },
+        [&](int index) { return penalised(index) ? 500 : 0; }, pathOut, &count);
     std::free(table);
     for (int k = 0; k < count; ++k)
         SegCellEnsureClassified(c, pathOut[k], size, SEG_MARK_CLASSIFIED);
+    *countOut = static_cast<std::uint16_t>(count);
+    return result;
+}
+
+std::int32_t SegRangeBestPathBySize(CocrLineContext* c, int size, std::int16_t* pathOut,
+                                    std::uint16_t* countOut, int first, int last) {
+    const int L = last - first + 1;
+    if (L <= 0) return -1;
+    const int rows = L / 2 + 1;
+    auto* table =
+        static_cast<RangeEntry*>(std::calloc(static_cast<std::size_t>(rows) * L, sizeof(RangeEntry)));
+    if (table == nullptr) return -1;
+    const int n = c->segCount;
+    const int extent = 3 * size / 2;
+    // Each cell's cost by the width of its segments' union alone; nothing is read.
+    std::vector<std::int32_t> cost(static_cast<std::size_t>(kSegMaxSpan) * L, kCellScoreImpossible);
+    for (int s = first; s <= last; ++s) {
+        PackedRect box = c->cells[s].box;
+        for (int span = 1; span <= kSegMaxSpan && s + span - 1 <= last; ++span) {
+            box.right = c->cells[s + span - 1].box.right;
+            const int w = BoxWidth(box);
+            if (w >= extent) break;
+            cost[static_cast<std::size_t>(span - 1) * L + (s - first)] = (w - size) * (w - size);
+        }
+    }
+    const auto score = [&](int index) {
+        return cost[static_cast<std::size_t>(index / n) * L + (index % n - first)];
+    };
+    int count = 0;
+    const std::int32_t result = RangeTable(
+        table, n, first, L, score, [](int) { return 0; }, pathOut, &count);
+    std::free(table);
     *countOut = static_cast<std::uint16_t>(count);
     return result;
 }

@@ -11,11 +11,6 @@ namespace ocr {
 
 namespace {
 
-constexpr std::uint16_t kJoin = 0x4000;
-constexpr std::uint16_t kNarrow = 0x2000;
-constexpr std::uint16_t kBreak = 0x8000;
-constexpr std::uint16_t kGroupBits = 0x0FFF;
-
 PackedRect UnionBox(PackedRect a, PackedRect b) {
     return {std::min(a.left, b.left), std::max(a.top, b.top), std::max(a.right, b.right),
             std::min(a.bottom, b.bottom)};
@@ -32,33 +27,33 @@ void LabelSegments(const CocrLineContext* c, std::uint16_t* labels, int wide, in
         const std::uint16_t shape = c->shapes[k];
         std::uint16_t label;
         if ((shape & SEG_SHAPE_HIGH_A) != 0 && prev <= 2) {
-            label = g | kJoin;
+            label = g | kSegLabelJoin;
         } else if ((shape & SEG_SHAPE_HIGH_B) != 0 && next <= 2) {
-            label = ++g | kNarrow;
+            label = ++g | kSegLabelNarrow;
         } else if (prev >= big) {
             ++g;
-            label = g | kBreak;
-            if (c->sizes[k].width < wide) label |= kNarrow;
+            label = g | kSegLabelBreak;
+            if (c->sizes[k].width < wide) label |= kSegLabelNarrow;
         } else if (prev < small) {
-            label = g | kJoin;
+            label = g | kSegLabelJoin;
         } else if (c->sizes[k].width >= wide) {
             label = ++g;
-        } else if ((labels[k - 1] & kNarrow) == 0) {
-            label = ++g | kNarrow;
+        } else if ((labels[k - 1] & kSegLabelNarrow) == 0) {
+            label = ++g | kSegLabelNarrow;
         } else if (k == n - 1) {
-            label = g | kJoin;
+            label = g | kSegLabelJoin;
         } else if (next >= big) {
-            label = g | kJoin;
+            label = g | kSegLabelJoin;
         } else if (next < small) {
-            label = g | kNarrow;
+            label = g | kSegLabelNarrow;
         } else if (c->sizes[k + 1].width >= wide) {
-            label = g | kJoin;
+            label = g | kSegLabelJoin;
         } else if (prev <= next) {
-            label = g | kJoin | kNarrow;
+            label = g | kSegLabelJoin | kSegLabelNarrow;
         } else {
-            label = g | kNarrow;
+            label = g | kSegLabelNarrow;
         }
-        g &= kGroupBits;
+        g &= kSegLabelGroup;
         labels[k] = label;
     }
 }
@@ -128,7 +123,7 @@ int SegPathSearch(CocrLineContext* c, std::uint16_t* marks, std::int16_t* pathOu
     // The Japanese build labels and closes groups by rules of its own.
     const bool japanese = c->build->kind == LATTICE_JAPANESE;
     if (japanese)
-        JaLabelSegments(c, labels, wide, big, small);
+        JaLabelSegments(c, labels, wide, big, small, static_cast<int>(W / 3), static_cast<int>(H / 3));
     else
         LabelSegments(c, labels, wide, big, small);
 
@@ -161,15 +156,16 @@ int SegPathSearch(CocrLineContext* c, std::uint16_t* marks, std::int16_t* pathOu
                 cut = reach >= 2 * both;
         }
         if (!cut) {
-            if ((labels[k] & kJoin) != 0) {
-                cut = k < n - 1 && (labels[k + 1] & kJoin) != 0 &&
+            if ((labels[k] & kSegLabelJoin) != 0) {
+                cut = k < n - 1 && (labels[k + 1] & kSegLabelJoin) != 0 &&
                       c->cells[k + 1].box.right - box.left >= extent && c->gaps[k] < c->gaps[k - 1];
                 if (japanese && (c->shapes[k] & (SEG_SHAPE_HIGH_A | SEG_SHAPE_TALL4)) != 0) cut = false;
             } else if (japanese) {
-                cut = (labels[k] & (kBreak | kNarrow)) != 0 ||
-                      (labels[k - 1] & kGroupBits) != (labels[k] & kGroupBits);
+                cut = (labels[k] & (kSegLabelBreak | kSegLabelNarrow)) != 0 ||
+                      (labels[k - 1] & kSegLabelGroup) != (labels[k] & kSegLabelGroup);
             } else {
-                cut = (labels[k - 1] & kGroupBits) != (labels[k] & kGroupBits) || (labels[k] & kBreak) != 0;
+                cut = (labels[k - 1] & kSegLabelGroup) != (labels[k] & kSegLabelGroup) ||
+                      (labels[k] & kSegLabelBreak) != 0;
             }
         }
         if (cut) {

@@ -63,6 +63,72 @@ std::vector<EngineCharCode> NodeCodes(const LinePage& page) {
     return out;
 }
 
+TEST(JaPathResegmentPass, AMergedLetterBetweenKanjiIsReadAgain) {
+    struct Row {
+        const char* what;
+        int pieceTop;
+        std::vector<std::pair<int, int>> expected;
+    };
+    // 日, a two-segment cell read 'A', 日; the first kanji with both pieces reads best of all.
+    const Row rows[] = {
+        {"level with the kanji: read with both neighbours", 50, {{0, 3}, {3, 1}}},
+        {"below the kanji's middle: read alone", 25, {{0, 1}, {1, 1}, {2, 1}, {3, 1}}},
+    };
+    for (const Row& r : rows) {
+        ScriptedJaReader reader;
+        LinePage page;
+        for (PackedRect b : {Box(10, 50, 40, 10), Box(44, r.pieceTop, 50, 10), Box(52, r.pieceTop, 58, 10),
+                             Box(62, 50, 92, 10)})
+            page.Add(b);
+        Read(Box(10, 50, 40, 10), kNichi);
+        Read(Box(44, r.pieceTop, 50, 10), 'l', 300);
+        Read(Box(52, r.pieceTop, 58, 10), 'l', 300);
+        Read(Box(44, r.pieceTop, 58, 10), 'A', 900);
+        Read(Box(62, 50, 92, 10), kNichi);
+        Read(Box(10, 50, 58, 10), kNichi, 100);
+        JaLattice lattice(page);
+        lattice.UsePath({{0, 1}, {1, 2}, {3, 1}}, 41);
+        JaPathResegmentPass(lattice.get());
+        EXPECT_EQ(lattice.Entries(), r.expected) << r.what;
+        // The earlier form reads such a cell with its neighbours wherever it sits.
+        JaLattice earlier(page);
+        earlier.UsePath({{0, 1}, {1, 2}, {3, 1}}, 41);
+        JaPathResegmentPassAlt(earlier.get());
+        EXPECT_EQ(earlier.Entries(), (std::vector<std::pair<int, int>>{{0, 3}, {3, 1}})) << r.what;
+    }
+}
+
+TEST(SegPathSplit, ACellFallsApartWhenOneSegmentReadsTheCode) {
+    ScriptedJaReader reader;
+    LinePage page;
+    for (PackedRect b : {Box(10, 50, 30, 10), Box(33, 50, 38, 10)})
+        page.Add(b);
+    Read(Box(10, 50, 38, 10), kNichi);
+    Read(Box(10, 50, 30, 10), kNichi);
+    Read(Box(33, 50, 38, 10), ')', 1900);
+    JaLattice lattice(page);
+    lattice.UsePath({{0, 2}}, 41);
+    EXPECT_EQ(SegPathSplit(lattice.get(), 0, '(', 0), 0);
+    EXPECT_EQ(SegPathSplit(lattice.get(), 0, ')', 0), 1);
+    EXPECT_EQ(lattice.Codes(), (std::vector<EngineCharCode>{kNichi, ')'}));
+    EXPECT_EQ(SegPathSplit(lattice.get(), 0, 0xFFFF, 0), 0);  // one segment: nothing to split
+}
+
+TEST(SegRangeBestPathBySize, PiecesGroupedToTheSizeWithoutReading) {
+    ScriptedJaReader reader;
+    LinePage page;
+    for (PackedRect b : {Box(10, 50, 24, 10), Box(26, 50, 39, 10), Box(44, 50, 58, 10), Box(60, 50, 73, 10)})
+        page.Add(b);
+    JaLattice lattice(page);
+    std::int16_t path[4] = {};
+    std::uint16_t count = 0;
+    EXPECT_EQ(SegRangeBestPathBySize(lattice.get(), 30, path, &count, 0, 3), 0);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(path[0], CellIndex(lattice.get(), 2, 2));  // the last cell first
+    EXPECT_EQ(path[1], CellIndex(lattice.get(), 0, 2));
+    EXPECT_EQ(Script::Get().reads(), 0);
+}
+
 TEST(JaRuleBrackets, RoundPairAroundNothingIsZero) {
     struct Row {
         const char* what;
@@ -446,6 +512,35 @@ TEST(JaRuleSplitWidePrimitive, TwoKanjiOnAThinBridgeBecomeTwoSegments) {
     JaRuleSplitWidePrimitive(&c);
     EXPECT_EQ(c.segCount, 2);
     SegFreeBuffers(&c);
+}
+
+TEST(JaOfferedRules, BracketRepairAndCodeHelpers) {
+    ScriptedJaReader reader;
+    const EngineCharCode hachi = Dbcs(0x94AA), arc = Dbcs(0x81DC), curl = Dbcs(0x81DD);
+    CellLine line({{10, 20, 50, 10, hachi}, {30, 60, 50, 10, kNichi}, {70, 80, 50, 10, curl}});
+    JaLattice lattice(line.page, 1);
+    lattice.UseSingles(41);
+    EXPECT_EQ(JaRuleVerticalBracketRepair(lattice.get()), 2);
+    EXPECT_EQ(lattice.Codes(), (std::vector<EngineCharCode>{arc, kNichi, curl}));
+    JaLattice horizontal(line.page, 0);
+    horizontal.UseSingles(41);
+    EXPECT_EQ(JaRuleVerticalBracketRepair(horizontal.get()), -1);
+    EXPECT_EQ(JaUpperLook('c'), 'C');
+    EXPECT_EQ(JaUpperLook('a'), 'a');
+    EXPECT_EQ(JaLowerLook('K'), 'k');
+    EXPECT_EQ(JaIndexToCode(0), Dbcs(0x8157));
+    EXPECT_EQ(JaIndexToCode(3), Dbcs(0x8240));
+    EXPECT_EQ(JaIndexToCode(3 + 189), Dbcs(0x8340));
+    EXPECT_TRUE(JaIsNarrowExemptCode(Dbcs(0x8175)));
+    EXPECT_FALSE(JaIsNarrowExemptCode(kNichi));
+    EXPECT_EQ(JaCodeKind(kNo), 1);
+    EXPECT_EQ(JaCodeKind(Dbcs(0x82D6)), 3);  // へ, shared by both scripts
+    EXPECT_EQ(JaCodeKind(kSe), 2);
+    EXPECT_EQ(JaCodeKind('a'), 8);
+    EngineCharCode partner = 0;
+    EXPECT_EQ(JaSmallKanaPartner(Dbcs(0x8345), &partner), 7);  // ウ makes ゥ small, never the other way
+    EXPECT_EQ(partner, Dbcs(0x8344));
+    EXPECT_EQ(JaSmallKanaPartner(Dbcs(0x8344), &partner), 0);
 }
 
 TEST(JaLookalikePass, ContextSizeEllipsisAndSmallKana) {

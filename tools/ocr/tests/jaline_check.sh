@@ -13,26 +13,9 @@ fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
-# N separate marks, 2 pixels wide and 2 apart, as a 24-bit BMP.
+# N separate marks as a 24-bit BMP.
 marks() {  # marks N FILE
-    python3 - "$1" "$2" <<'PY'
-import struct, sys
-n, path = int(sys.argv[1]), sys.argv[2]
-w, h = 4 * n + 8, 40
-stride = (3 * w + 3) // 4 * 4
-rows = []
-for y in range(h):
-    row = bytearray(b"\xff" * stride)
-    if 10 <= y < 30:
-        for i in range(n):
-            for x in (4 + 4 * i, 5 + 4 * i):
-                row[3 * x:3 * x + 3] = b"\x00\x00\x00"
-    rows.append(bytes(row))
-data = b"".join(reversed(rows))
-header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
-info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(data), 11811, 11811, 0, 0)
-open(path, "wb").write(header + info + data)
-PY
+    python3 "$(dirname "$0")/separate_marks.py" "$1" "$2"
 }
 marks 299 "$work/m299.bmp"
 marks 300 "$work/m300.bmp"

@@ -104,8 +104,10 @@ std::int16_t JaSegCollectPrimitives(const OcrNode* line, std::uint32_t orientati
                                     SegSizeStat* heightStat, SegSizeStat* gapStat);
 // mode 0: values up to 5 are small; mode 1: up to 0.
 void JaSegSizeStats(const std::int16_t* values, int count, float* first, float* second, int mode);
-// The grouping labels of the Japanese build (group number, JOIN 0x4000, NARROW 0x2000, BREAK 0x8000).
-void JaLabelSegments(const CocrLineContext* context, std::uint16_t* labels, int wide, int big, int small);
+// The grouping labels of the Japanese build (group number, JOIN 0x4000, NARROW 0x2000, BREAK 0x8000); a
+// raised segment under wSmall x hSmall joins the character before it.
+void JaLabelSegments(const CocrLineContext* context, std::uint16_t* labels, int wide, int big, int small,
+                     int wSmall, int hSmall);
 // The shape code of a w x h cut for the classifier (0x400 added on small cuts).
 std::int16_t JaShapeCode(int w, int h, int sizeLimit);
 void JaSegCellClassify(CocrLineContext* context, int cell, int sizeLimit, EngineCharCode neighbour,
@@ -146,11 +148,18 @@ bool JaIsMultiPieceChar(std::uint16_t sjis, bool vertical);
 // Reads list entries start..end again with the range search: true with the new cells in reading order,
 // false (nothing read) when the search fails or gives no cell.
 bool JaReadStretch(CocrLineContext* context, int start, int end, std::uint16_t typeMask,
-                   std::vector<std::int16_t>* cells);
+                   std::vector<std::int16_t>* cells, int size = -1);
 // Puts cells in place of list entries start..end.
 void JaReplaceStretch(CocrLineContext* context, int start, int end, const std::vector<std::int16_t>& cells);
 int SegPathSplit(CocrLineContext* context, int position, EngineCharCode code, std::uint16_t mask);
 void JaPathResegmentPass(CocrLineContext* context);
+// The earlier form of the pass (no pass order runs it): its own rule set, no rejection test, the size before
+// the first colon taken from the characters there.
+void JaPathResegmentPassAlt(CocrLineContext* context);
+// Offered, no pass order runs it: the range search with each cell costing (width - size)^2 by its
+// segments' union alone, reading nothing; the least cost (path last cell first), or -1 without memory.
+std::int32_t SegRangeBestPathBySize(CocrLineContext* context, int size, std::int16_t* pathOut,
+                                    std::uint16_t* countOut, int first, int last);
 void JaRulePassesRun(CocrLineContext* context);
 void JaRuleAddressDigits(CocrLineContext* context);
 void JaRuleBrackets(CocrLineContext* context);
@@ -161,6 +170,11 @@ void JaRuleMergeStrokes(CocrLineContext* context);
 void JaRuleMergeParts(CocrLineContext* context);
 void JaRuleMergeSmallCells(CocrLineContext* context);
 void JaRuleMergeTallCells(CocrLineContext* context);
+// Offered, no pass order runs them: an opening bracket restored on a turned line (the last closing
+// bracket's position), and tall halves joined; and the codes a narrow cell is not doubted for.
+int JaRuleVerticalBracketRepair(CocrLineContext* context);
+void JaRuleMergeHalves(CocrLineContext* context);
+bool JaIsNarrowExemptCode(EngineCharCode code);
 void JaRulePostalCode(CocrLineContext* context);
 void JaRuleNumberField(CocrLineContext* context);
 void JaRuleSplitStrokeCells(CocrLineContext* context);
@@ -210,6 +224,13 @@ int JaKanaSizeIndex(EngineCharCode code);
 EngineCharCode JaKataKanjiTwin(EngineCharCode code, int toKanji);
 bool JaIsSingleByteSymbol(EngineCharCode code);
 bool JaIsKanaKanji(EngineCharCode code);
+// Offered, the pass uses none: the case partners of c k o p s u v w x z (any other code as its low byte), the
+// digit and letter tests, and the code of a kana-size index (0-2: 仝 々 〒, then lead 82 up).
+EngineCharCode JaUpperLook(EngineCharCode code);
+EngineCharCode JaLowerLook(EngineCharCode code);
+bool JaIsDigit(EngineCharCode code);
+bool JaIsLetter(EngineCharCode code);
+EngineCharCode JaIndexToCode(int index);
 
 // ---- the written nodes -------------------------------------------------------------------------------
 
@@ -219,6 +240,11 @@ struct VoicedMarkRecord {
     std::uint16_t word;
 };
 int JaVoicedMarkFind(CocrLineContext* context, PackedRect box, VoicedMarkRecord* records);
+// The higher mark's bottom is not above the other's top; the larger height (width) is 0 or at least three
+// times the smaller.
+bool BoxesOverlapVertically(const VoicedMarkRecord& a, const VoicedMarkRecord& b);
+bool BoxHeightsApart(const VoicedMarkRecord& a, const VoicedMarkRecord& b);
+bool BoxWidthsApart(const VoicedMarkRecord& a, const VoicedMarkRecord& b);
 void JaVoicedMarkPass(CocrLineContext* context, std::uint32_t orientation);
 void JaKanaScriptPass(CocrLineContext* context, std::uint32_t orientation);
 namespace jocr {

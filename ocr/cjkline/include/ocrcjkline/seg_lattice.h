@@ -51,6 +51,12 @@ enum SegShapeBits : std::uint16_t {
     SEG_SHAPE_LOW_B = 0x4000,
 };
 
+// A segment's grouping label: a 12-bit group number and the flags of how it joins the one before it.
+inline constexpr std::uint16_t kSegLabelJoin = 0x4000;    // belongs to the character before it
+inline constexpr std::uint16_t kSegLabelNarrow = 0x2000;  // a narrow segment
+inline constexpr std::uint16_t kSegLabelBreak = 0x8000;   // a wide gap before it
+inline constexpr std::uint16_t kSegLabelGroup = 0x0FFF;
+
 struct SegSize {
     std::int32_t width;
     std::int32_t height;
