@@ -84,7 +84,10 @@ int SegPathSearch(CocrLineContext* c, std::uint16_t* marks, std::int16_t* pathOu
     const int wide = static_cast<int>(8 * W + 5) / 10;
     const int extent = static_cast<int>(std::max(W, H)) * 3 / 2;
     std::uint16_t labels[kSegMaxSegments];
-    LabelSegments(c, labels, wide, big, small);
+    if (c->build->labelSegments != nullptr)
+        c->build->labelSegments(c, labels, W, H, G);
+    else
+        LabelSegments(c, labels, wide, big, small);
 
     const std::uint32_t groupKind =
         c->line != nullptr && c->line->parent != nullptr ? c->line->parent->weight : 0;
@@ -117,7 +120,8 @@ int SegPathSearch(CocrLineContext* c, std::uint16_t* marks, std::int16_t* pathOu
         if (!cut) {
             if ((labels[k] & kJoin) != 0) {
                 cut = k < n - 1 && (labels[k + 1] & kJoin) != 0 &&
-                      c->cells[k + 1].box.right - box.left >= extent && c->gaps[k] < c->gaps[k - 1];
+                      c->cells[k + 1].box.right - box.left >= extent && c->gaps[k] < c->gaps[k - 1] &&
+                      (c->shapes[k] & c->build->joinKeepMask) == 0;
             } else {
                 cut = (labels[k - 1] & kGroupBits) != (labels[k] & kGroupBits) || (labels[k] & kBreak) != 0;
             }
@@ -144,7 +148,7 @@ long ScoreStretch(CocrLineContext* c, const std::int16_t* path, int from, int to
     long sum = 0;
     for (int k = from; k < to; ++k) {
         const int cell = path[k];
-        c->build->classifyCell(c, cell, size, 0, 1);
+        c->build->classifyCell(c, cell, size, 0, CellSpan(c, cell) > 1 ? 2 : 1);
         c->marks[cell] = SEG_MARK_CLASSIFIED;
         sum += static_cast<long>(CellSpan(c, cell)) * c->cells[cell].score;
     }
@@ -226,6 +230,7 @@ int SegBestPath(CocrLineContext* c) {
 
 void SegPathClassify(CocrLineContext* c) {
     const int size = static_cast<int>(c->charSize);
+    const int limit = c->build->neighbourLimit != 0 ? c->build->neighbourLimit : 2000;
     bool colonFound = false;
     for (int k = 0; k < c->bestPathLength; ++k) {
         const int cell = c->bestPath[k];
@@ -233,10 +238,10 @@ void SegPathClassify(CocrLineContext* c) {
             EngineCharCode neighbour = 0;
             if (k > 0) {
                 const SegmentCell& prev = c->cells[c->bestPath[k - 1]];
-                if (prev.cand.count > 0 && IsDoubleByte(prev.cand.codes[0]) && prev.cand.distances[0] < 2000)
+                if (prev.cand.count > 0 && IsDoubleByte(prev.cand.codes[0]) && prev.cand.distances[0] < limit)
                     neighbour = prev.cand.codes[0];
             }
-            c->build->classifyCell(c, cell, size, neighbour, 1);
+            c->build->classifyCell(c, cell, size, neighbour, cell >= c->segCount && neighbour != 0 ? 2 : 1);
         }
         const SegmentCell& sc = c->cells[cell];
         if (!colonFound && sc.cand.count > 0 && sc.cand.codes[0] == ':') {
