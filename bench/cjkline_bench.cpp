@@ -1,5 +1,6 @@
-// The Chinese line recognizer over one rendered 20-character line, traditional and simplified, with the
-// trained classifier files of the data directory (each case skips while its file is not built).
+// The Chinese line recognizer over one rendered 20-character line, traditional and simplified, and the
+// Korean one over 20 syllables, with the trained classifier files of the data directory (each case skips
+// while its file is not built).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -9,6 +10,7 @@
 
 #include "langres/langres_services.h"
 #include "ocrcjkline/cocr_line.h"
+#include "ocrcjkline/ko_line.h"
 #include "ocrcore/engine_entry.h"
 #include "page_render.h"
 
@@ -61,7 +63,10 @@ bool Render(const std::string& text, const std::string& family, Line* line, std:
     return true;
 }
 
-void Read(benchmark::State& state, const char* file, const char* family, const char* text, bool simplified) {
+// Reads the rendered text's line through `recognize` (list, line, page) once an iteration.
+template <typename Recognize>
+void ReadWith(benchmark::State& state, const char* file, const char* family, const char* text,
+              Recognize recognize) {
     const std::string dir = OCR_BENCH_DATA_DIR "/";
     if (!std::filesystem::exists(dir + file)) {
         state.SkipWithError("trained classifier file not built");
@@ -87,9 +92,14 @@ void Read(benchmark::State& state, const char* file, const char* family, const c
         for (const ocr::PackedRect& box : line.runs)
             last = ocr::RequestCharacter(&list, l, last, nullptr, box, 0);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(
-            ocr::CocrRecogLine(&list, l, 0, 0, simplified ? 0xE0 : 0xD0, 0, line.image, 0, simplified, 0));
+        benchmark::DoNotOptimize(recognize(&list, l, line.image));
     }
+}
+
+void Read(benchmark::State& state, const char* file, const char* family, const char* text, bool simplified) {
+    ReadWith(state, file, family, text, [simplified](ocr::OcrNodeList* list, ocr::OcrNode* l, ocr::OcrImage page) {
+        return ocr::CocrRecogLine(list, l, 0, 0, simplified ? 0xE0 : 0xD0, 0, page, 0, simplified, 0);
+    });
 }
 
 void BM_LineTraditional(benchmark::State& s) {
@@ -101,5 +111,14 @@ void BM_LineSimplified(benchmark::State& s) {
 
 BENCHMARK(BM_LineTraditional)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LineSimplified)->Unit(benchmark::kMillisecond);
+
+// Twenty Hangul syllables in Noto Sans CJK KR through the Korean line recognizer.
+void BM_LineKorean(benchmark::State& s) {
+    ReadWith(s, "kocr", "Noto Sans CJK KR", "우리는오늘서울의대학도서관에서공부했어요",
+             [](ocr::OcrNodeList* list, ocr::OcrNode* l, ocr::OcrImage page) {
+                 return ocr::KocrRecogLine(list, l, 0, 0, 0xD0, 0, page);
+             });
+}
+BENCHMARK(BM_LineKorean)->Unit(benchmark::kMillisecond);
 
 }  // namespace

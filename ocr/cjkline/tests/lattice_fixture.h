@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ocrcjkline/cocr_line.h"
+#include "ocrcjkline/ko_line.h"
 #include "ocrcore/node_tree.h"
 #include "ocrcore/ocr_image.h"
 
@@ -33,10 +34,13 @@ class Script {
     }
     void Set(int left, int right, std::vector<Cand> cands) { readings_[{left, right}] = std::move(cands); }
     int reads() const { return reads_; }
+    // The classifier input of the last cell read.
+    const CharBitmapDesc& lastDesc() const { return lastDesc_; }
 
     static int Reader(const CellReadRequest& r, CharCandidates* out) {
         Script& s = Get();
         ++s.reads_;
+        s.lastDesc_ = r.desc;
         auto it = s.readings_.find({r.cellBox.left, r.cellBox.right});
         if (it == s.readings_.end()) return 0;
         *out = CharCandidates{};
@@ -51,6 +55,7 @@ class Script {
   private:
     std::map<std::pair<int, int>, std::vector<Cand>> readings_;
     int reads_ = 0;
+    CharBitmapDesc lastDesc_{};
 };
 
 // Installs the scripted reader for the life of the object.
@@ -59,9 +64,11 @@ class ScriptedReader {
     ScriptedReader() {
         Script::Get().Clear();
         SetCocrCellReader(&Script::Reader);
+        SetKocrCellReader(&Script::Reader);
     }
     ~ScriptedReader() {
         SetCocrCellReader(nullptr);
+        SetKocrCellReader(nullptr);
         Script::Get().Clear();
     }
 };
@@ -129,9 +136,14 @@ class LinePage {
 // The context of a line as the recognizer sets it up, for running one step or pass at a time.
 class Lattice {
   public:
-    Lattice(LinePage& page, bool simplified, int readingDirection = 0, int orientation = 0) {
-        c_.segCount = SegCollectPrimitives(page.line(), static_cast<std::uint32_t>(orientation), sizes_,
-                                           gaps_, shapes_, &c_.widthStat, &c_.heightStat, &c_.gapStat);
+    // korean: the Korean form of the lattice (its segment classes, statistics and cell classification).
+    Lattice(LinePage& page, bool simplified, int readingDirection = 0, int orientation = 0, bool korean = false) {
+        if (korean)
+            c_.segCount = kocr::SegCollectPrimitives(page.line(), static_cast<std::uint32_t>(orientation), sizes_,
+                                                     gaps_, shapes_, &c_.widthStat, &c_.heightStat, &c_.gapStat);
+        else
+            c_.segCount = SegCollectPrimitives(page.line(), static_cast<std::uint32_t>(orientation), sizes_,
+                                               gaps_, shapes_, &c_.widthStat, &c_.heightStat, &c_.gapStat);
         const int n = c_.segCount;
         cells_.assign(static_cast<std::size_t>(kSegMaxSpan) * n, SegmentCell{});
         marks_.assign(cells_.size(), 0);
@@ -158,6 +170,11 @@ class Lattice {
         c_.charsetFlags = simplified ? 0x20 : 0x10;
         c_.simplified = simplified;
         c_.build = &kCocrLatticeBuild;
+        if (korean) {
+            c_.charsetFlags = 0;
+            c_.simplified = 0;
+            c_.build = &kocr::kKocrLatticeBuild;
+        }
     }
     CocrLineContext* operator->() { return &c_; }
     CocrLineContext* get() { return &c_; }

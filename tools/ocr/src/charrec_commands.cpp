@@ -21,6 +21,7 @@
 #include "ocrcharrec/line_recognizers.h"
 #include "ocrcharrec/post_process.h"
 #include "ocrcjkline/cocr_line.h"
+#include "ocrcjkline/ko_line.h"
 #include "pictures.h"
 
 namespace ocrtool {
@@ -395,7 +396,17 @@ int LineCommand(const std::vector<std::string>& args, std::ostream& out) {
     std::string unknown;
     // The CJK recognizers map their classifier files, lists and dictionaries through the language resources.
     langres::OcrInstallLangresServices();
-    if (!ocr::CocrSetPassesOff(without, &unknown)) Fail("--without: no pass is named \"" + unknown + "\"");
+    // The Korean passes' names go to the Korean recognizer, the rest to the Chinese one.
+    std::vector<std::string> chinese;
+    auto chinesePass = [](const std::string& name) {
+        for (int k = 0; k < ocr::PASS_COUNT; ++k)
+            if (name == ocr::CocrPassName(static_cast<ocr::CocrPass>(k))) return true;
+        return false;
+    };
+    for (const std::string& name : without)
+        if (!ocr::KocrIsPassName(name) || chinesePass(name)) chinese.push_back(name);
+    if (!ocr::CocrSetPassesOff(chinese, &unknown) || !ocr::KocrSetPassesOff(without, &unknown))
+        Fail("--without: no pass is named \"" + unknown + "\"");
     const ocr::OcrModeMask mode = Hex(a.values.at("--mode"), "--mode");
     std::uint32_t capacity = 512;
     if (auto c = a.values.find("--capacity"); c != a.values.end()) {

@@ -15,6 +15,7 @@
 #include "langres/data_directory.h"
 #include "ocr_commands.h"
 #include "ocrcjkline/cocr_line.h"
+#include "ocrcjkline/ko_line.h"
 #include "ocrfront/qz_ocr_controller.h"
 
 namespace ocrtool {
@@ -44,6 +45,9 @@ int main(int argc, char** argv) {
     alphaline::InstallAlphabeticBuilds();
     // The Chinese line recognizer reads languages 1 and 2.
     ocr::InstallChineseLineRecognizer();
+    // The Korean line recognizer reads language 4.
+    ocr::InstallKoreanLineRecognizer();
+    engineCommands.insert({"kotables", "verify"});
     engineCommands.insert({"data", "fixture"});
     engineCommands.insert({"class", "unicode", "phrase", "koword"});
     engineCommands.insert({"char", "glyph"});
