@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "ko_bar_scan.h"
 #include "ocrcjkline/ko_verify.h"
 
 namespace ocr {
@@ -269,8 +270,7 @@ bool HangulBarFlag(const Glyph& g, const std::uint8_t* e, int Q0, int w1, int Qb
     return rule4();
 }
 
-// The re-counts of the upper and lower side: none yet, so the scans' counts stand.
-void HangulUpperRecount(int*) {}
+// The re-count of the lower side: none yet, so the lower scan's count stands.
 void HangulLowerRecount(int*, int*) {}
 
 }  // namespace
@@ -296,7 +296,7 @@ int HangulBarDecide(const std::uint8_t* e, int A, int B, int R, bool flag) {
 
 void HangulCheckBarStrokes(const std::uint8_t* pixels, const std::uint16_t* columnProfile,
                            const std::uint16_t* rowProfile, std::uint16_t* spareProfile, int W, int H, int colPeak,
-                           int, int rowPeak, int rowMark, const std::uint8_t* e, int* R, int* Q0, int* Qa, int* Qb,
+                           int colPeakX, int rowPeak, int rowMark, const std::uint8_t* e, int* R, int* Q0, int* Qa, int* Qb,
                            int rowLimit, int columns) {
     *R = e[2];
     columns = std::min(columns, W);
@@ -347,7 +347,12 @@ void HangulCheckBarStrokes(const std::uint8_t* pixels, const std::uint16_t* colu
     int A = 0, B = 0;
     HangulStrokeScan(g, &strokes, minWidth, *Qa, *Qb, scanRows, maxWidth, strokeLeft, strokeRight, &A, columns, 0,
                      frac);
-    HangulUpperRecount(&A);
+    const BarScan scan{pixels,     columnProfile,      rowProfile,  W,          H,          colPeak,
+                       colPeakX,   rowPeak,            e,           *Q0,        *Qa,        *Qb,
+                       strokeLeft, strokeRight,        centre,      strokes.c1, strokes.w1, strokes.c2,
+                       strokes.w2, strokes.c3,         strokes.w3,  strokes.gapLimit, maxWidth, scanRows,
+                       strokes.runs, minWidth,         frac};
+    A = HangulUpperRecount(scan, A);
     const bool flag =
         HangulBarFlag(g, e, *Q0, strokes.w1, *Qb, centre, strokes.c1, strokes.gapLimit, rowPeak);
     if (A != 0 && !flag) {

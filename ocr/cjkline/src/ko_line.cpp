@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kPassNames[KPASS_COUNT] = {
     "SegPathRefine",     "RuleParenPairs",       "RuleClassSizes", "RuleNarrowJoinSquare",
     "RuleResegmentWide", "RuleMergeToSquare",    "RuleHangulBarJoin", "RulePairFixes",
-    "RuleDashRuns",      "RuleMergeNarrowPairs", "NodePunctFix",   "LineSpaceInsert",
+    "RuleDashRuns",      "RuleMergeNarrowPairs", "KocrNodeRepair", "NodePunctFix",   "LineSpaceInsert",
     "KocrVerifyHangul",  "Ph30Apply",
 };
 
@@ -132,6 +132,7 @@ int KocrRecogLine(OcrNodeList* list, OcrNode* line, int readingDirection, int or
     RunPass(KPASS_SEG_PATH_REFINE, [&] { kocr::SegPathRefine(&c); });
     kocr::RulePassesRun(&c);
     kocr::SegPathWriteBack(&c);
+    RunPass(KPASS_NODE_REPAIR, [&] { kocr::KocrNodeRepair(&c); });
     RunPass(KPASS_NODE_PUNCT_FIX, [&] { kocr::NodePunctFix(&c); });
     RunPass(KPASS_LINE_SPACE_INSERT, [&] { kocr::LineSpaceInsert(&c); });
     RunPass(KPASS_VERIFY_HANGUL, [&] { KocrVerifyHangul(&c); });

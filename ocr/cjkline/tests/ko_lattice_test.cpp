@@ -133,6 +133,7 @@ TEST_F(KoLine, SegmentLimit) {
     LinePage empty;
     EXPECT_EQ(Read(empty), 0);
     for (int n : {299, 300}) {
+        Script::Get().Clear();
         LinePage page;
         for (int i = 0; i < n; ++i)
             page.Add(Box(4 + 4 * i, 30, 5 + 4 * i, 10));

@@ -96,5 +96,59 @@ TEST(KoSpaces, LongLinesGetNone) {
     EXPECT_EQ(page.Chars().size(), 129u);
 }
 
+
+TEST(KoRepair, StrokeRightOfASyllableJoinsIt) {
+    struct Row {
+        int strokeLeft;
+        bool joined;
+    };
+    // 5 columns or fewer: table A (가 to 개); 6 or more: only table B, which has no 가.
+    for (const Row& r : {Row{44, true}, Row{45, false}}) {
+        LinePage page;
+        SetCands(page.Add(Box(10, 40, 39, 11)), {Ks("가"), Ks("기")});
+        SetCands(page.Add(Box(r.strokeLeft, 40, r.strokeLeft + 2, 11)), {'|'});
+        Lattice l(page, false, 0, 0, true);
+        l->charSize = 40;
+        l->hanziWidth = 30;
+        l->hanziHeight = 30;
+        kocr::KocrNodeRepair(l.get());
+        const std::vector<OcrNode*> nodes = page.Chars();
+        ASSERT_EQ(nodes.size(), r.joined ? 1u : 2u) << r.strokeLeft;
+        if (!r.joined) continue;
+        EXPECT_EQ(nodes[0]->cand.codes[0], Ks("개"));
+        EXPECT_EQ(nodes[0]->cand.distances[0], 900);  // 가's
+        EXPECT_EQ(nodes[0]->box.right, r.strokeLeft + 2);
+    }
+}
+
+TEST(KoRepair, ThreeDotsOnOneBaselineMakeAnEllipsis) {
+    LinePage page;
+    SetCands(page.Add(Box(10, 40, 39, 11)), {Ks("가")});
+    for (int left : {45, 52, 59})
+        SetCands(page.Add(Box(left, 15, left + 3, left == 52 ? 13 : 11)), {'.'});
+    Lattice l(page, false, 0, 0, true);
+    l->charSize = 30;
+    l->hanziWidth = 30;
+    kocr::KocrNodeRepair(l.get());
+    const std::vector<OcrNode*> nodes = page.Chars();
+    ASSERT_EQ(nodes.size(), 2u);
+    EXPECT_EQ(nodes[1]->cand.codes[0], Dbcs(0xA1A6));
+    EXPECT_EQ(nodes[1]->cand.count, 1);
+    EXPECT_EQ(nodes[1]->box.right, 62);
+}
+
+TEST(KoRepair, VerticalLinesAndLinesWithoutAWideSizeAreLeft) {
+    for (int direction : {0, 1}) {
+        LinePage page;
+        SetCands(page.Add(Box(10, 40, 39, 11)), {Ks("가")});
+        SetCands(page.Add(Box(42, 40, 44, 11)), {'|'});
+        Lattice l(page, false, direction, 0, true);
+        l->charSize = 40;
+        l->hanziWidth = direction == 0 ? 0 : 30;
+        kocr::KocrNodeRepair(l.get());
+        EXPECT_EQ(page.Chars().size(), 2u) << direction;
+    }
+}
+
 }  // namespace
 }  // namespace ocr

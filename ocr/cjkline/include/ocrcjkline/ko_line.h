@@ -37,6 +37,7 @@ enum KocrPass : int {
     KPASS_RULE_PAIR_FIXES,
     KPASS_RULE_DASH_RUNS,
     KPASS_RULE_MERGE_NARROW_PAIRS,
+    KPASS_NODE_REPAIR,
     KPASS_NODE_PUNCT_FIX,
     KPASS_LINE_SPACE_INSERT,
     KPASS_VERIFY_HANGUL,
@@ -119,6 +120,8 @@ int SegPathSplitIfReads(KocrLineState* state, int entry, EngineCharCode code, st
 // ---- nodes -----------------------------------------------------------------------------------------------
 
 void CellToNode(SegmentCell* cell, OcrNode* node);
+// The single-node repairs (strokes, marks and dots that belong to the previous character, ellipses).
+void KocrNodeRepair(KocrLineState* state);
 void SegPathWriteBack(KocrLineState* state);
 void NodePunctFix(KocrLineState* state);
 struct SpaceGap {
