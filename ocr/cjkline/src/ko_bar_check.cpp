@@ -270,8 +270,6 @@ bool HangulBarFlag(const Glyph& g, const std::uint8_t* e, int Q0, int w1, int Qb
     return rule4();
 }
 
-// The re-count of the lower side: none yet, so the lower scan's count stands.
-void HangulLowerRecount(int*, int*) {}
 
 }  // namespace
 
@@ -363,7 +361,12 @@ void HangulCheckBarStrokes(const std::uint8_t* pixels, const std::uint16_t* colu
     HangulLowerThreshold(g, e, *Q0, *Qb, scanRows, &frac, &minWidth);
     HangulStrokeScan(g, &strokes, minWidth, *Qa, *Qb, scanRows, maxWidth, strokeLeft, strokeRight, &B, columns, 1,
                      frac);
-    HangulLowerRecount(&A, &B);
+    BarScan lower = scan;
+    lower.c1 = strokes.c1, lower.w1 = strokes.w1, lower.c2 = strokes.c2, lower.w2 = strokes.w2;
+    lower.c3 = strokes.c3, lower.w3 = strokes.w3, lower.runs = strokes.runs, lower.gapLimit = strokes.gapLimit;
+    lower.minWidth = minWidth;
+    lower.frac = frac;
+    HangulLowerRecount(lower, flag, &A, &B);
     *R = HangulBarDecide(e, A, B, *R, flag);
 }
 

@@ -35,5 +35,7 @@ struct BarScan {
 
 // The number of strokes above the bar that the check goes on with (0, 1 or 2), from the scan's count A.
 int HangulUpperRecount(const BarScan& scan, int A);
+// The lower count B the decision uses (and, in one case, a new upper count A), from the lower scan.
+void HangulLowerRecount(const BarScan& scan, bool flag, int* A, int* B);
 
 }  // namespace ocr

@@ -7,6 +7,7 @@
 #include "ko_fixture.h"
 #include "lattice_fixture.h"
 #include "ocrcjkline/ko_verify.h"
+#include "../src/ko_bar_scan.h"
 #include "page_render.h"
 
 namespace ocr {
@@ -229,6 +230,55 @@ TEST(HangulFirstCheck, RenderedGeuIsReadOverGo) {
     EXPECT_EQ(node->cand.distances[0], 950);
     EXPECT_EQ(node->cand.codes[1], Ks("고"));
     EXPECT_EQ(node->cand.distances[1], 1000);
+}
+
+
+// The re-counts on a blank 40 x 40 glyph with the strokes placed by hand.
+class Recounts : public ::testing::Test {
+  protected:
+    Recounts() : px_(40 * 40, 0), cp_(40, 0), rp_(40, 0) {}
+    BarScan Scan(const std::uint8_t* e) {
+        BarScan s{};
+        s.px = px_.data(), s.cp = cp_.data(), s.rp = rp_.data();
+        s.W = s.H = 40;
+        s.colPeak = 30, s.colPeakX = 20, s.rowPeak = 40;
+        s.e = e;
+        s.Q0 = 4, s.Qa = 12, s.Qb = 9;
+        s.strokeLeft = 4, s.strokeRight = 36, s.centre = 20;
+        s.c1 = 20, s.w1 = 5;
+        s.gapLimit = 5, s.maxWidth = 13, s.scanRows = 8, s.minWidth = 4;
+        s.frac = 0.5;
+        return s;
+    }
+    std::vector<std::uint8_t> px_;
+    std::vector<std::uint16_t> cp_, rp_;
+};
+
+TEST_F(Recounts, StructureLimitsOfTheCounts) {
+    const std::uint8_t s31[6] = {31, 47, 20, 1, 0, 0};
+    const std::uint8_t s43[6] = {43, 53, 22, 43, 40, 0};
+    const std::uint8_t s22[6] = {22, 40, 23, 0, 0, 0};
+    BarScan s = Scan(s31);
+    for (int a : {0, 1, 2, 3}) {
+        const int r = HangulUpperRecount(s, a);
+        EXPECT_TRUE(r == 0 || r == 1) << a;  // structure 31 keeps A at 0 or 1
+    }
+    int A = 0, B = 3;
+    HangulLowerRecount(s, false, &A, &B);
+    EXPECT_EQ(B, 0);  // three lower strokes under structure 31
+    BarScan t = Scan(s43);
+    EXPECT_EQ(HangulUpperRecount(t, 1), 1);  // a centred stroke of another structure passes
+    BarScan u = Scan(s22);
+    for (int b : {4, 5}) {
+        A = 0, B = b;
+        HangulLowerRecount(u, false, &A, &B);
+        EXPECT_EQ(B, 0) << b;
+    }
+    // A lone lower stroke far left of the centre is dropped.
+    u.c1 = 8;
+    A = 0, B = 1;
+    HangulLowerRecount(u, false, &A, &B);
+    EXPECT_EQ(B, 0);
 }
 
 }  // namespace
