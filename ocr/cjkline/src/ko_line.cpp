@@ -15,7 +15,7 @@ namespace ocr {
 namespace {
 
 constexpr const char* kPassNames[KPASS_COUNT] = {
-    "SegPathRefine",     "RuleParenPairs",       "RuleClassSizes", "RuleNarrowJoinSquare",
+    "KocrLinePreClean",  "SegPathRefine",     "RuleParenPairs",       "RuleClassSizes", "RuleNarrowJoinSquare",
     "RuleResegmentWide", "RuleMergeToSquare",    "RuleHangulBarJoin", "RulePairFixes",
     "RuleDashRuns",      "RuleMergeNarrowPairs", "KocrNodeRepair", "NodePunctFix",   "LineSpaceInsert",
     "KocrVerifyHangul",  "Ph30Apply",
@@ -91,6 +91,7 @@ void kocr::RulePassesRun(KocrLineState* c) {
 int KocrRecogLine(OcrNodeList* list, OcrNode* line, int readingDirection, int orientation,
                   std::uint16_t charsetFlags, int modeBit17, OcrImage page) {
     if (line == nullptr) return 0;
+    RunPass(KPASS_LINE_PRE_CLEAN, [&] { kocr::KocrLinePreClean(page, list, line); });
     SegSize sizes[kSegMaxSegments];
     std::int16_t gaps[kSegMaxSegments] = {};
     std::uint16_t classes[kSegMaxSegments] = {};

@@ -150,5 +150,67 @@ TEST(KoRepair, VerticalLinesAndLinesWithoutAWideSizeAreLeft) {
     }
 }
 
+
+TEST(KoPreClean, SpeckUnderACharacterLeavesItsNode) {
+    for (int rows : {150, 151}) {
+        LinePage page(400, rows);
+        for (int k = 0; k < 4; ++k) {
+            page.Paint(Box(10 + 40 * k, 49, 39 + 40 * k, 20));
+            page.Add(Box(10 + 40 * k, 49, 39 + 40 * k, 20));
+        }
+        page.Paint(Box(170, 49, 199, 20));
+        page.Paint(Box(180, 7, 182, 5));
+        OcrNode* tall = page.Add(Box(170, 49, 199, 5));
+        kocr::KocrLinePreClean(page.image(), page.list(), page.line());
+        EXPECT_EQ(tall->box.bottom, rows == 150 ? 20 : 5) << rows;  // a taller image is not pre-cleaned
+        EXPECT_EQ(page.Chars().size(), 5u);
+    }
+}
+
+TEST(KoPreClean, LowMarksLeaveTheLine) {
+    LinePage page(400, 100);
+    page.Paint(Box(10, 69, 39, 40));
+    page.Add(Box(10, 69, 39, 40));
+    page.Paint(Box(45, 13, 48, 10));
+    page.Add(Box(45, 13, 48, 10));  // wholly below both neighbours
+    page.Paint(Box(55, 69, 84, 40));
+    page.Add(Box(55, 69, 84, 40));
+    page.Paint(Box(90, 39, 93, 36));
+    page.Add(Box(90, 39, 93, 36));  // within G rows below its left neighbour, nearer to it
+    page.Paint(Box(104, 69, 133, 40));
+    page.Add(Box(104, 69, 133, 40));
+    kocr::KocrLinePreClean(page.image(), page.list(), page.line());
+    std::vector<int> lefts;
+    for (const OcrNode* n : page.Chars())
+        lefts.push_back(n->box.left);
+    EXPECT_EQ(lefts, (std::vector<int>{10, 55, 90, 104}));
+}
+
+TEST(KoPreClean, InkPrimitives) {
+    LinePage page(64, 32);
+    page.Paint(Box(10, 20, 12, 15));
+    PackedRect box = Box(5, 25, 30, 2);
+    kocr::BoxShrinkToInk(page.image(), &box);
+    EXPECT_EQ(box.left, 10);
+    EXPECT_EQ(box.right, 12);
+    EXPECT_EQ(box.top, 20);
+    EXPECT_EQ(box.bottom, 15);
+    PackedRect blank = Box(30, 30, 40, 25);
+    kocr::BoxShrinkToInk(page.image(), &blank);
+    EXPECT_EQ(blank.left, blank.right);  // no ink: one pixel, never inverted
+    EXPECT_EQ(blank.top, blank.bottom);
+    int counts[6] = {};
+    kocr::BoxInkProfile(page.image(), Box(10, 20, 12, 15), counts, 1);
+    EXPECT_EQ(counts[0], 3);
+    int ext[3 * 4] = {};
+    kocr::BoxInkExtents(page.image(), Box(9, 20, 12, 15), ext, 0);
+    EXPECT_EQ(ext[0], 6);   // a blank column reports the full height
+    EXPECT_EQ(ext[1], 6);
+    EXPECT_EQ(ext[4 + 1], 20);
+    EXPECT_EQ(ext[8 + 1], 15);
+    int w = 0, h = 0;
+    EXPECT_FALSE(kocr::LineTypicalSize(nullptr, &w, &h));
+}
+
 }  // namespace
 }  // namespace ocr

@@ -27,6 +27,7 @@ void InstallKoreanLineRecognizer();
 
 // The passes of the Korean recognizer in the order they run.
 enum KocrPass : int {
+    KPASS_LINE_PRE_CLEAN,
     KPASS_SEG_PATH_REFINE,
     KPASS_RULE_PAREN_PAIRS,
     KPASS_RULE_CLASS_SIZES,
@@ -68,6 +69,22 @@ enum SegClassBits : std::uint16_t {
     SEG_CLASS_FLAT = 0x0020,
     SEG_CLASS_ENCLOSED = 0x0100,
 };
+
+// ---- pre-cleaning ---------------------------------------------------------------------------------------
+
+// Raises tall nodes' bottoms above specks cut off by blank rows and drops small marks hanging below their
+// neighbours; lines of images over 150 rows are left alone.
+void KocrLinePreClean(OcrImage image, OcrNodeList* list, OcrNode* line);
+bool LineTypicalSize(const OcrNode* line, int* width, int* height);
+// Ink of the image at (x, row from the bottom); outside the image is paper.
+bool BoxInk(const OcrImage& image, int x, int y);
+// counts[row - bottom] (mode non-zero) or counts[column - left] (mode 0) raised by the ink of the box.
+void BoxInkProfile(const OcrImage& image, PackedRect box, int* counts, int mode);
+// Per row (mode non-zero) or column: out[i] the ink extent, out[n + i] the far and out[2n + i] the near ink.
+void BoxInkExtents(const OcrImage& image, PackedRect box, int* out, int mode);
+bool BoxRowBlank(const OcrImage& image, PackedRect box, int row);
+bool BoxColumnBlank(const OcrImage& image, PackedRect box, int column);
+void BoxShrinkToInk(const OcrImage& image, PackedRect* box);
 
 // ---- segments and cells ----------------------------------------------------------------------------------
 
