@@ -212,5 +212,44 @@ TEST(KoPreClean, InkPrimitives) {
     EXPECT_FALSE(kocr::LineTypicalSize(nullptr, &w, &h));
 }
 
+
+TEST(KoRepair, BadlyReadNodeIsReadAgainOverItsPieces) {
+    ScriptedReader reader;
+    LinePage page;
+    // Two blocks joined by a thin bridge, read as one bad character.
+    page.Paint(Box(10, 40, 21, 11));
+    page.Paint(Box(22, 26, 25, 25));
+    page.Paint(Box(26, 40, 37, 11));
+    SetCands(page.Add(Box(10, 40, 37, 11)), {'x'});
+    page.Chars()[0]->cand.distances[0] = 1900;
+    Script::Get().Set(10, 21, {{Ks("가"), 800}});
+    Script::Get().Set(22, 37, {{Ks("나"), 800}});
+    Script::Get().Set(10, 37, {{'x', 1900}});
+    Lattice l(page, false, 0, 0, true);
+    l->charSize = 30;
+    l->hanziWidth = 30;
+    l->hanziHeight = 30;
+    kocr::KocrNodeRepair(l.get());
+    const std::vector<OcrNode*> nodes = page.Chars();
+    ASSERT_EQ(nodes.size(), 2u);
+    EXPECT_EQ(nodes[0]->cand.codes[0], Ks("가"));
+    EXPECT_EQ(nodes[0]->box.right, 21);
+    EXPECT_EQ(nodes[1]->cand.codes[0], Ks("나"));
+    EXPECT_EQ(nodes[1]->box.left, 22);
+
+    // Read well, the same node is left as it is.
+    LinePage good;
+    good.Paint(Box(10, 40, 21, 11));
+    good.Paint(Box(22, 26, 25, 25));
+    good.Paint(Box(26, 40, 37, 11));
+    SetCands(good.Add(Box(10, 40, 37, 11)), {Ks("다")});
+    Lattice g(good, false, 0, 0, true);
+    g->charSize = 30;
+    g->hanziWidth = 30;
+    g->hanziHeight = 30;
+    kocr::KocrNodeRepair(g.get());
+    EXPECT_EQ(good.Chars().size(), 1u);
+}
+
 }  // namespace
 }  // namespace ocr

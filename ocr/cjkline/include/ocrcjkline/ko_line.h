@@ -137,8 +137,26 @@ int SegPathSplitIfReads(KocrLineState* state, int entry, EngineCharCode code, st
 // ---- nodes -----------------------------------------------------------------------------------------------
 
 void CellToNode(SegmentCell* cell, OcrNode* node);
-// The single-node repairs (strokes, marks and dots that belong to the previous character, ellipses).
+// Repairs the written-back nodes: bad runs read again over their ink pieces, borders of touching syllables,
+// and single-node faults.
 void KocrNodeRepair(KocrLineState* state);
+// Cut columns of a box from its column profiles (counts; extents, far and near rows): flags 0 none, 1 weak,
+// 2 strong; then the cut positions (image columns), at most max, or at most 2.
+void CutColumnsMark(const int* counts, const int* extents, int from, int to, PackedRect box, std::uint8_t* flags,
+                    int mode);
+int CutColumnsPick(std::uint8_t* flags, const int* counts, const int* extents, PackedRect box, std::int16_t* cuts,
+                   int max);
+int CutColumnsPickTwo(std::uint8_t* flags, const int* counts, const int* extents, PackedRect box, std::int16_t* cuts,
+                      int max);
+// The pieces of a box between the cuts, shrunk to ink; the empty ones are left out.
+int BoxCutPieces(const OcrImage& image, PackedRect box, const std::int16_t* cuts, int n, PackedRect* out, int max);
+// The narrowest paper gap between A's ink and B's on a common row (and the row); the touch finder also
+// confirms a touch through the components near A's right edge.
+int InkRowGap(const OcrImage& image, PackedRect a, PackedRect b, int* row);
+int TouchRowFind(const OcrImage& image, PackedRect a, PackedRect b, int* row);
+// Ink pieces of a node, and of its left part; -1 when its profiles cannot be had.
+int NodeCutPieces(const OcrNode* node, const KocrLineState* state, PackedRect* out, int max, bool extended);
+int NodeLeftPieces(const OcrNode* node, const KocrLineState* state, PackedRect* out, int max);
 void SegPathWriteBack(KocrLineState* state);
 void NodePunctFix(KocrLineState* state);
 struct SpaceGap {
