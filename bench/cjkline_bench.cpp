@@ -97,9 +97,10 @@ void ReadWith(benchmark::State& state, const char* file, const char* family, con
 }
 
 void Read(benchmark::State& state, const char* file, const char* family, const char* text, bool simplified) {
-    ReadWith(state, file, family, text, [simplified](ocr::OcrNodeList* list, ocr::OcrNode* l, ocr::OcrImage page) {
-        return ocr::CocrRecogLine(list, l, 0, 0, simplified ? 0xE0 : 0xD0, 0, page, 0, simplified, 0);
-    });
+    ReadWith(
+        state, file, family, text, [simplified](ocr::OcrNodeList* list, ocr::OcrNode* l, ocr::OcrImage page) {
+            return ocr::CocrRecogLine(list, l, 0, 0, simplified ? 0xE0 : 0xD0, 0, page, 0, simplified, 0);
+        });
 }
 
 void BM_LineTraditional(benchmark::State& s) {

@@ -17,22 +17,45 @@ namespace {
 
 // Vowel indices of the jamo order.
 enum Vowel : int {
-    A = 0, AE = 1, YA = 2, YAE = 3, EO = 4, E = 5, YEO = 6, YE = 7, O = 8, WA = 9, WAE = 10, OE = 11,
-    U = 13, WEO = 14, WE = 15, WI = 16, EU = 18, UI = 19, I = 20,
+    A = 0,
+    AE = 1,
+    YA = 2,
+    YAE = 3,
+    EO = 4,
+    E = 5,
+    YEO = 6,
+    YE = 7,
+    O = 8,
+    WA = 9,
+    WAE = 10,
+    OE = 11,
+    U = 13,
+    WEO = 14,
+    WE = 15,
+    WI = 16,
+    EU = 18,
+    UI = 19,
+    I = 20,
 };
 
 const char* const kOpenBar = "가갸기끼리마먀미바뱌비사시아야이카캬키";
 const char* const kLookalikeKeys =
-    "괴괵괸괼굄굅굇굉기긱긴긷길긺김깁깃깅깆깊꾀꾈꾕끼끽낀낄낌낍낏낑뇌뇔니닉닌닐닒님닙닛닝되된될디딕딘딛딜딤딥딧딨"
-    "딩딪뙤띠띤띨띰띱띳띵뢰뢴리릭린릴림립릿링뫼묀묑미믹민믿밀밂밈밉밋밍뵈뵌비빅빈빌빎빔빕빗빙삐삑삔삘삠삡삣삥시"
-    "식신싣실심십싯싱쐬쐰씨씩씬씰씸씽외왹왼욀욈욉욋욍이익인일읽읾잃임입잇있잉잎죄죌죕지직진짇질짊짐집짓징짖찌찍"
-    "찐찔찜찝찡치칙친칠침칩칫칭키킥킨킬킴킵킷킹퇴퇸티틱틴틸팀팁팃팅푀피픽핀필핌핍핏핑회획횐횔횟횡희히힉힌힐힘힙"
+    "괴괵괸괼굄굅굇굉기긱긴긷길긺김깁깃깅깆깊꾀꾈꾕끼끽낀낄낌낍낏낑뇌뇔니닉닌닐닒님닙닛닝되된될디딕딘딛딜딤딥"
+    "딧딨"
+    "딩딪뙤띠띤띨띰띱띳띵뢰뢴리릭린릴림립릿링뫼묀묑미믹민믿밀밂밈밉밋밍뵈뵌비빅빈빌빎빔빕빗빙삐삑삔삘삠삡삣삥"
+    "시"
+    "식신싣실심십싯싱쐬쐰씨씩씬씰씸씽외왹왼욀욈욉욋욍이익인일읽읾잃임입잇있잉잎죄죌죕지직진짇질짊짐집짓징짖찌"
+    "찍"
+    "찐찔찜찝찡치칙친칠침칩칫칭키킥킨킬킴킵킷킹퇴퇸티틱틴틸팀팁팃팅푀피픽핀필핌핍핏핑회획횐횔횟횡희히힉힌힐힘"
+    "힙"
     "힛힝";
 const char* const kBarAKeys =
-    "가갸고과그까꼬꽈꾸나노누다도돠두드따똬뜨라로마모무바보봐빠뽀사샤소솨수싸쏘쏴쑤쓰아야오와우으자쟈조좌짜쪼쫘"
+    "가갸고과그까꼬꽈꾸나노누다도돠두드따똬뜨라로마모무바보봐빠뽀사샤소솨수싸쏘쏴쑤쓰아야오와우으자쟈조좌짜쪼"
+    "쫘"
     "쭈차초추카코콰쿠타토톼투트파포푸하호화후흐";
 const char* const kBarBKeys =
-    "거겨고궈그꺼껴꼬꾸꿔너녀노누눠더뎌도두둬드떠뜨러려로뤄머며모무뭐버벼보붜뻐뽀서셔소수숴써쏘쑤쒀쓰어여오워으"
+    "거겨고궈그꺼껴꼬꾸꿔너녀노누눠더뎌도두둬드떠뜨러려로뤄머며모무뭐버벼보붜뻐뽀서셔소수숴써쏘쑤쒀쓰어여오워"
+    "으"
     "저져조줘쩌쪼쭈처쳐초추춰커켜코쿠쿼터텨토투퉈트퍼펴포푸허혀호후훠흐";
 
 std::vector<char32_t> Decode(const char* utf8) {
@@ -93,7 +116,8 @@ std::uint16_t Ksc(char32_t c) {
         gFailed = true;
         return 0;
     }
-    return static_cast<std::uint16_t>((static_cast<unsigned char>(out[0]) << 8) | static_cast<unsigned char>(out[1]));
+    return static_cast<std::uint16_t>((static_cast<unsigned char>(out[0]) << 8) |
+                                      static_cast<unsigned char>(out[1]));
 }
 
 bool IsSyllable(char32_t c) {
@@ -120,7 +144,8 @@ char32_t ByVowel(char32_t key, const std::map<int, int>& rule) {
 
 using Pairs = std::vector<std::pair<std::uint16_t, std::uint16_t>>;
 
-Pairs Table(const char* keys, const std::map<int, int>& rule, const std::map<char32_t, char32_t>& special = {}) {
+Pairs Table(const char* keys, const std::map<int, int>& rule,
+            const std::map<char32_t, char32_t>& special = {}) {
     Pairs out;
     for (char32_t k : Decode(keys)) {
         const auto s = special.find(k);

@@ -28,10 +28,12 @@ bool OneOf(int v, std::initializer_list<int> set) {
     return std::find(set.begin(), set.end(), v) != set.end();
 }
 
-void HangulBarBand(const Glyph& g, int thr, int rowPeak, int rowMark, int rowLimit, int* Q0, int* Qa, int* Qb) {
+void HangulBarBand(const Glyph& g, int thr, int rowPeak, int rowMark, int rowLimit, int* Q0, int* Qa,
+                   int* Qb) {
     for (int y = rowMark; y < rowLimit; ++y) {
         if (g.row(y) < thr) {
-            const bool bridged = y + 1 < rowLimit && g.row(y + 1) >= thr && g.row(y) > rowPeak / 2 && g.H >= 31;
+            const bool bridged =
+                y + 1 < rowLimit && g.row(y + 1) >= thr && g.row(y) > rowPeak / 2 && g.H >= 31;
             if (!bridged) break;
         }
         ++*Q0;
@@ -83,8 +85,9 @@ void HangulBodyEdges(const Glyph& g, int n, int columns, int* bodyLeft, int* bod
         }
 }
 
-void HangulStrokeRange(const Glyph& g, const std::uint8_t* e, int rowPeak, int maxSpan, int colPeak, int columns,
-                       int bodyLeft, int bodyRight, int* strokeLeft, int* strokeRight, int* centre, double d0) {
+void HangulStrokeRange(const Glyph& g, const std::uint8_t* e, int rowPeak, int maxSpan, int colPeak,
+                       int columns, int bodyLeft, int bodyRight, int* strokeLeft, int* strokeRight,
+                       int* centre, double d0) {
     const int W = g.W;
     const int m = std::min(static_cast<int>(colPeak * d0), 10);
     const int T = 11 * maxSpan / 20;
@@ -97,8 +100,8 @@ void HangulStrokeRange(const Glyph& g, const std::uint8_t* e, int rowPeak, int m
     const int k = colPeak < 55 ? colPeak / 5 : 10;
     for (int x = bodyRight; x >= 0; --x)
         if (g.col(x) >= (colPeak + 1) / 2 ||
-            (g.col(x) >= k && (g.spanAt(x) >= (maxSpan + 1) / 2 ||
-                               (e[0] == 22 && e[1] == 41 && e[2] >= 22 && g.spanAt(x) >= 7 * maxSpan / 20)))) {
+            (g.col(x) >= k && (g.spanAt(x) >= (maxSpan + 1) / 2 || (e[0] == 22 && e[1] == 41 && e[2] >= 22 &&
+                                                                    g.spanAt(x) >= 7 * maxSpan / 20)))) {
             *strokeRight = x;
             break;
         }
@@ -125,7 +128,8 @@ void HangulStrokeRange(const Glyph& g, const std::uint8_t* e, int rowPeak, int m
     }
 }
 
-void HangulUpperThreshold(const Glyph& g, const std::uint8_t* e, int Q0, int Qa, int Qb, double* frac, int* minWidth) {
+void HangulUpperThreshold(const Glyph& g, const std::uint8_t* e, int Q0, int Qa, int Qb, double* frac,
+                          int* minWidth) {
     const int W = g.W, H = g.H;
     const bool big = W >= 41 && H >= 41;
     double f = 0.8;
@@ -135,7 +139,8 @@ void HangulUpperThreshold(const Glyph& g, const std::uint8_t* e, int Q0, int Qa,
         if (big)
             f = W < 51 || H < 51 ? 0.6 : 0.7;
         else
-            f = Q0 == 2 && g.row(Qa + 1) > W / 2 && g.row(Qb - 1) > W / 2 && e[0] == 32 && (e[2] == 21 || e[2] == 24)
+            f = Q0 == 2 && g.row(Qa + 1) > W / 2 && g.row(Qb - 1) > W / 2 && e[0] == 32 &&
+                        (e[2] == 21 || e[2] == 24)
                     ? 0.6
                     : 0.5;
     } else if (Q0 == 5 || Q0 == 6) {
@@ -240,7 +245,8 @@ void HangulStrokeScan(const Glyph& g, Strokes* s, int minWidth, int Qa, int Qb, 
         }
         if (run >= scanRows * frac) {
             ++s->runLen;
-            if (x == columns - 2) HangulStrokeClose(g, s, s->runLen, x, minWidth, maxWidth, strokeLeft, strokeRight, count);
+            if (x == columns - 2)
+                HangulStrokeClose(g, s, s->runLen, x, minWidth, maxWidth, strokeLeft, strokeRight, count);
         } else {
             HangulStrokeClose(g, s, s->runLen, x, minWidth, maxWidth, strokeLeft, strokeRight, count);
             s->runLen = 0;
@@ -248,8 +254,8 @@ void HangulStrokeScan(const Glyph& g, Strokes* s, int minWidth, int Qa, int Qb, 
     }
 }
 
-bool HangulBarFlag(const Glyph& g, const std::uint8_t* e, int Q0, int w1, int Qb, int centre, int c1, int gapLimit,
-                   int rowPeak) {
+bool HangulBarFlag(const Glyph& g, const std::uint8_t* e, int Q0, int w1, int Qb, int centre, int c1,
+                   int gapLimit, int rowPeak) {
     if (e[0] != 32) return false;
     const int below = g.row(Qb - 2);
     auto rule4 = [&]() {
@@ -269,7 +275,6 @@ bool HangulBarFlag(const Glyph& g, const std::uint8_t* e, int Q0, int w1, int Qb
     if (e[1] == 44 && e[2] >= 23 && (e[3] == 41 || e[3] == 43) && w1 < 7) return true;
     return rule4();
 }
-
 
 }  // namespace
 
@@ -293,9 +298,9 @@ int HangulBarDecide(const std::uint8_t* e, int A, int B, int R, bool flag) {
 }
 
 void HangulCheckBarStrokes(const std::uint8_t* pixels, const std::uint16_t* columnProfile,
-                           const std::uint16_t* rowProfile, std::uint16_t* spareProfile, int W, int H, int colPeak,
-                           int colPeakX, int rowPeak, int rowMark, const std::uint8_t* e, int* R, int* Q0, int* Qa, int* Qb,
-                           int rowLimit, int columns) {
+                           const std::uint16_t* rowProfile, std::uint16_t* spareProfile, int W, int H,
+                           int colPeak, int colPeakX, int rowPeak, int rowMark, const std::uint8_t* e, int* R,
+                           int* Q0, int* Qa, int* Qb, int rowLimit, int columns) {
     *R = e[2];
     columns = std::min(columns, W);
     const Glyph g{pixels, columnProfile, rowProfile, spareProfile, W, H};
@@ -336,20 +341,42 @@ void HangulCheckBarStrokes(const std::uint8_t* pixels, const std::uint16_t* colu
     int bodyLeft = 0, bodyRight = columns - 1;
     HangulBodyEdges(g, n, columns, &bodyLeft, &bodyRight);
     int strokeLeft = 0, strokeRight = W - 1, centre = 0;
-    HangulStrokeRange(g, e, rowPeak, maxSpan, colPeak, columns, bodyLeft, bodyRight, &strokeLeft, &strokeRight,
-                      &centre, d0);
+    HangulStrokeRange(g, e, rowPeak, maxSpan, colPeak, columns, bodyLeft, bodyRight, &strokeLeft,
+                      &strokeRight, &centre, d0);
     double frac = 0.8;
     int minWidth = 4;
     HangulUpperThreshold(g, e, *Q0, *Qa, *Qb, &frac, &minWidth);
     Strokes strokes;
     int A = 0, B = 0;
-    HangulStrokeScan(g, &strokes, minWidth, *Qa, *Qb, scanRows, maxWidth, strokeLeft, strokeRight, &A, columns, 0,
-                     frac);
-    const BarScan scan{pixels,     columnProfile,      rowProfile,  W,          H,          colPeak,
-                       colPeakX,   rowPeak,            e,           *Q0,        *Qa,        *Qb,
-                       strokeLeft, strokeRight,        centre,      strokes.c1, strokes.w1, strokes.c2,
-                       strokes.w2, strokes.c3,         strokes.w3,  strokes.gapLimit, maxWidth, scanRows,
-                       strokes.runs, minWidth,         frac};
+    HangulStrokeScan(g, &strokes, minWidth, *Qa, *Qb, scanRows, maxWidth, strokeLeft, strokeRight, &A,
+                     columns, 0, frac);
+    const BarScan scan{pixels,
+                       columnProfile,
+                       rowProfile,
+                       W,
+                       H,
+                       colPeak,
+                       colPeakX,
+                       rowPeak,
+                       e,
+                       *Q0,
+                       *Qa,
+                       *Qb,
+                       strokeLeft,
+                       strokeRight,
+                       centre,
+                       strokes.c1,
+                       strokes.w1,
+                       strokes.c2,
+                       strokes.w2,
+                       strokes.c3,
+                       strokes.w3,
+                       strokes.gapLimit,
+                       maxWidth,
+                       scanRows,
+                       strokes.runs,
+                       minWidth,
+                       frac};
     A = HangulUpperRecount(scan, A);
     const bool flag =
         HangulBarFlag(g, e, *Q0, strokes.w1, *Qb, centre, strokes.c1, strokes.gapLimit, rowPeak);
@@ -359,11 +386,12 @@ void HangulCheckBarStrokes(const std::uint8_t* pixels, const std::uint16_t* colu
     }
     strokes.runLen = strokes.runs = strokes.w1 = 0;
     HangulLowerThreshold(g, e, *Q0, *Qb, scanRows, &frac, &minWidth);
-    HangulStrokeScan(g, &strokes, minWidth, *Qa, *Qb, scanRows, maxWidth, strokeLeft, strokeRight, &B, columns, 1,
-                     frac);
+    HangulStrokeScan(g, &strokes, minWidth, *Qa, *Qb, scanRows, maxWidth, strokeLeft, strokeRight, &B,
+                     columns, 1, frac);
     BarScan lower = scan;
     lower.c1 = strokes.c1, lower.w1 = strokes.w1, lower.c2 = strokes.c2, lower.w2 = strokes.w2;
-    lower.c3 = strokes.c3, lower.w3 = strokes.w3, lower.runs = strokes.runs, lower.gapLimit = strokes.gapLimit;
+    lower.c3 = strokes.c3, lower.w3 = strokes.w3, lower.runs = strokes.runs,
+    lower.gapLimit = strokes.gapLimit;
     lower.minWidth = minWidth;
     lower.frac = frac;
     HangulLowerRecount(lower, flag, &A, &B);

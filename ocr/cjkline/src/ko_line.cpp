@@ -15,10 +15,10 @@ namespace ocr {
 namespace {
 
 constexpr const char* kPassNames[KPASS_COUNT] = {
-    "KocrLinePreClean",  "SegPathRefine",     "RuleParenPairs",       "RuleClassSizes", "RuleNarrowJoinSquare",
-    "RuleResegmentWide", "RuleMergeToSquare",    "RuleHangulBarJoin", "RulePairFixes",
-    "RuleDashRuns",      "RuleMergeNarrowPairs", "KocrNodeRepair", "NodePunctFix",   "LineSpaceInsert",
-    "KocrVerifyHangul",  "Ph30Apply",
+    "KocrLinePreClean",     "SegPathRefine",     "RuleParenPairs",       "RuleClassSizes",
+    "RuleNarrowJoinSquare", "RuleResegmentWide", "RuleMergeToSquare",    "RuleHangulBarJoin",
+    "RulePairFixes",        "RuleDashRuns",      "RuleMergeNarrowPairs", "KocrNodeRepair",
+    "NodePunctFix",         "LineSpaceInsert",   "KocrVerifyHangul",     "Ph30Apply",
 };
 
 bool gPassOff[KPASS_COUNT] = {};
@@ -96,8 +96,8 @@ int KocrRecogLine(OcrNodeList* list, OcrNode* line, int readingDirection, int or
     std::int16_t gaps[kSegMaxSegments] = {};
     std::uint16_t classes[kSegMaxSegments] = {};
     KocrLineState c{};
-    const std::int16_t n = kocr::SegCollectPrimitives(line, static_cast<std::uint32_t>(orientation), sizes, gaps,
-                                                      classes, &c.widthStat, &c.heightStat, &c.gapStat);
+    const std::int16_t n = kocr::SegCollectPrimitives(line, static_cast<std::uint32_t>(orientation), sizes,
+                                                      gaps, classes, &c.widthStat, &c.heightStat, &c.gapStat);
     if (n < 1 || n > kSegMaxSegments - 1) return 0;
     const std::size_t cellCount = static_cast<std::size_t>(kSegMaxSpan) * n;
     c.cells = static_cast<SegmentCell*>(std::calloc(cellCount, sizeof(SegmentCell)));

@@ -22,7 +22,8 @@ bool InP(int v) {
 int StubTest(const BarScan& s, int B) {
     const std::uint8_t* e = s.e;
     const int h = s.w1 / 2, Qb = s.Qb, Q0 = s.Q0;
-    const int p1 = s.count(Qb - 1, s.c1 - 2 - h, s.c1 + h + 2), p2 = s.count(Qb - 2, s.c1 - 2 - h, s.c1 + h + 2);
+    const int p1 = s.count(Qb - 1, s.c1 - 2 - h, s.c1 + h + 2),
+              p2 = s.count(Qb - 2, s.c1 - 2 - h, s.c1 + h + 2);
     if (p2 - p1 >= 3)
         return e[2] == 23 && Q0 < 5 && p1 > 2 * Q0 && s.row(Qb - 3) - p2 > 2 * (p2 - p1) ? 1 : 0;
     if (p1 != p2) {
@@ -127,7 +128,8 @@ int OneStroke(const BarScan& s, bool flag) {
         return 1;
     }
     if (flag && e[2] == 23 && d1 < 2 * g) return 1;
-    if (e[0] == 22 && e[2] == 23 && (std::abs(c1 - s.colPeakX) < g || std::abs(s.c2 - s.colPeakX) < g)) return 1;
+    if (e[0] == 22 && e[2] == 23 && (std::abs(c1 - s.colPeakX) < g || std::abs(s.c2 - s.colPeakX) < g))
+        return 1;
     if (s.colPeakX <= s.centre || (s.Qa - Qb) / 2 >= w1 || std::abs(c1 - s.colPeakX) > g) return 0;
     if (e[2] != 23 && !(e[2] == 22 && W >= 31 && s.colPeak > 0.7 * s.H)) return 0;
     if (!InP(e[3]) || std::abs(c1 - W + w1 / 2) <= W / 10) return 0;
@@ -172,7 +174,8 @@ int NoStroke(const BarScan& s) {
     }
     if (w1 >= 1 && e[2] == 23 && Q0 <= 3 && d1 <= g && Qb >= 1) {
         const int h = w1 / 2, y = Qb - 1;
-        if ((s.ink(c1 - 1 - h, y) && s.ink(c1 - h, y)) || (s.ink(c1 + h + 1, y) && s.ink(c1 + h, y))) return 0;
+        if ((s.ink(c1 - 1 - h, y) && s.ink(c1 - h, y)) || (s.ink(c1 + h + 1, y) && s.ink(c1 + h, y)))
+            return 0;
         return 1;
     }
     return 0;
@@ -233,21 +236,21 @@ void HangulLowerRecount(const BarScan& s, bool flag, int* A, int* B) {
         return;
     }
     switch (*B) {
-    case 0:
-        *B = NoStroke(s);
-        break;
-    case 1:
-        *B = OneStroke(s, flag);
-        break;
-    case 2:
-        *B = TwoStrokes(s, A);
-        break;
-    case 3:
-        *B = ThreeStrokes(s, *A);
-        break;
-    default:
-        *B = 0;
-        break;
+        case 0:
+            *B = NoStroke(s);
+            break;
+        case 1:
+            *B = OneStroke(s, flag);
+            break;
+        case 2:
+            *B = TwoStrokes(s, A);
+            break;
+        case 3:
+            *B = ThreeStrokes(s, *A);
+            break;
+        default:
+            *B = 0;
+            break;
     }
 }
 

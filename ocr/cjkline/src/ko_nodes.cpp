@@ -15,7 +15,8 @@ constexpr EngineCharCode kLeftQuote = 0xAEA1;
 constexpr EngineCharCode kRightQuote = 0xAFA1;
 constexpr EngineCharCode kRightDoubleQuote = 0xB1A1;
 constexpr EngineCharCode kGeu = 0xD7B1;  // 그
-constexpr EngineCharCode kSpaceLikeMarks[] = {0xA2A1, 0xA3A1, 0xACA3, 0xAEA1, 0xAFA1, 0xB0A1, 0xB1A1, 0xD2A1, 0xD3A1};
+constexpr EngineCharCode kSpaceLikeMarks[] = {0xA2A1, 0xA3A1, 0xACA3, 0xAEA1, 0xAFA1,
+                                              0xB0A1, 0xB1A1, 0xD2A1, 0xD3A1};
 
 EngineCharCode TopOf(const OcrNode* node) {
     return node->cand.count > 0 ? node->cand.codes[0] : 0;
@@ -74,7 +75,8 @@ void SegPathWriteBack(KocrLineState* c) {
         SegmentCell& cell = c->cells[c->path[k]];
         if (node == nullptr) {
             // The new node carries the cell's request word, so a later cut of it reads as the cell's did.
-            node = RequestCharacter(c->list, c->line, last, nullptr, PackedRect{-1, -1, -1, -1}, cell.boxExtra);
+            node =
+                RequestCharacter(c->list, c->line, last, nullptr, PackedRect{-1, -1, -1, -1}, cell.boxExtra);
             if (node == nullptr) return;
         }
         CellToNode(&cell, node);
@@ -128,7 +130,8 @@ void NodePunctFix(KocrLineState* c) {
             if (h < w) Promote(&node->cand, kGeu);
         } else if (code == '`') {
             if (2 * h < size && pc != 0 && prev != nullptr && FullSize(prev, size) &&
-                std::abs(b.bottom - prev->box.bottom) < std::abs(b.bottom - (prev->box.top + prev->box.bottom) / 2))
+                std::abs(b.bottom - prev->box.bottom) <
+                    std::abs(b.bottom - (prev->box.top + prev->box.bottom) / 2))
                 Promote(&node->cand, ',');
         } else if (code == '}') {
             Promote(&node->cand, ')');
@@ -153,8 +156,8 @@ std::int16_t SpaceGapThreshold(const SpaceGap* list, int count) {
     else if (c0 > 10)
         m = sum / c0;
     else
-        m = static_cast<long>(static_cast<float>(sum) / static_cast<float>(c0) * static_cast<float>(c0 + small) /
-                              static_cast<float>(c0)) +
+        m = static_cast<long>(static_cast<float>(sum) / static_cast<float>(c0) *
+                              static_cast<float>(c0 + small) / static_cast<float>(c0)) +
             1;
     long nN = 0, sN = 0, nM = 0, sM = 0;
     for (int i = 0; i < count; ++i) {
@@ -243,7 +246,8 @@ int LineSpaceInsert(KocrLineState* c) {
         else
             ga.excluded = 1;
         SpaceGap& gb = b[k - 1];
-        gb.distance = static_cast<std::uint16_t>(std::max(0, (n.right + n.left) / 2 - (p.right + p.left) / 2));
+        gb.distance =
+            static_cast<std::uint16_t>(std::max(0, (n.right + n.left) / 2 - (p.right + p.left) / 2));
         gb.excluded = wide > narrow && !nw && (!pw || kinds[k] == KIND_PERIOD) ? 1 : 0;
     }
     const int thrA = SpaceGapThreshold(a.data(), count - 1);

@@ -127,7 +127,8 @@ std::uint32_t SegRangeBestSplit(KocrLineState* c, int size, std::int16_t* pathOu
             for (int k = 1; k < kSegMaxSpan; ++k) {
                 if (k > x - 2 * r + 2) break;
                 const std::int64_t before = x - k - 1 < 0 ? 0 : at(r - 1, x - k - 1).best;
-                e.cost[k] = before + (flagged(first + x - k) ? 500 : 0) + cellCost(k * n + first + x - k, k + 1);
+                e.cost[k] =
+                    before + (flagged(first + x - k) ? 500 : 0) + cellCost(k * n + first + x - k, k + 1);
             }
             e.best = e.cost[0];
             e.span = 0;
@@ -186,7 +187,8 @@ void SegPathRefine(KocrLineState* c) {
         const int d = sc.cand.count > 0 ? sc.cand.distances[0] : 0xFFFF;
         const int w = BoxWidth(sc.box), h = BoxHeight(sc.box);
         const std::uint16_t kind = CodeKindFlags(x);
-        const std::uint16_t next = j + 1 < c->pathLength ? CodeKindFlags(TopCode(c->cells[c->path[j + 1]])) : 0;
+        const std::uint16_t next =
+            j + 1 < c->pathLength ? CodeKindFlags(TopCode(c->cells[c->path[j + 1]])) : 0;
         const bool single = cell < n;
         enum { NONE, NEIGHBOURHOOD, ITSELF } action = NONE;
         if (d >= 1850) {
@@ -201,13 +203,14 @@ void SegPathRefine(KocrLineState* c) {
         } else if (c->gaps[cell % n] > w / 8 && !IsOpenBarSyllable(Rotate(x))) {
             action = ITSELF;
         } else if (x < 256 && IsLds(kind) && x != '/') {
-            if ((IsDouble(prev) && (IsDouble(next) || next == 0)) || (IsDouble(next) && (IsDouble(prev) || prev == 0)))
+            if ((IsDouble(prev) && (IsDouble(next) || next == 0)) ||
+                (IsDouble(next) && (IsDouble(prev) || prev == 0)))
                 action = NEIGHBOURHOOD;
         } else if (x >= 256) {
             if (IsLds(prev) && (IsLds(next) || next == 0))
                 action = ITSELF;
-            else if (10 * w > 14 * h && 10 * w > 12 * c->charSize && x != 0xE9EC && x != 0xA3EC && x != 0xEFCD &&
-                     x != 0xFDE3)
+            else if (10 * w > 14 * h && 10 * w > 12 * c->charSize && x != 0xE9EC && x != 0xA3EC &&
+                     x != 0xEFCD && x != 0xFDE3)
                 action = ITSELF;
         }
         if (action == ITSELF) {
@@ -231,7 +234,8 @@ void SegPathRefine(KocrLineState* c) {
             const int lastSeg = CellLast(c, c->path[to]);
             int rsize = size;
             const auto colon = static_cast<std::uint16_t>(c->colonSegment);
-            if (c->largestBeforeColon > 0 && cell % n < colon) rsize = std::max(rsize, int{c->largestBeforeColon});
+            if (c->largestBeforeColon > 0 && cell % n < colon)
+                rsize = std::max(rsize, int{c->largestBeforeColon});
             ReplaceBySplit(c, from, to - from + 1, cell, firstSeg, lastSeg, rsize, true);
         }
         prev2 = prev;

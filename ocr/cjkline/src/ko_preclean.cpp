@@ -236,7 +236,8 @@ void KocrLinePreClean(OcrImage image, OcrNodeList* list, OcrNode* line) {
         bool open = false;
         int start = 0;
         auto append = [&](int top, int bottom) {
-            PackedRect layer{b.left, static_cast<std::int16_t>(top), b.right, static_cast<std::int16_t>(bottom)};
+            PackedRect layer{b.left, static_cast<std::int16_t>(top), b.right,
+                             static_cast<std::int16_t>(bottom)};
             BoxShrinkToInk(image, &layer);
             r.layers[r.layerCount++] = layer;
         };
@@ -292,8 +293,8 @@ void KocrLinePreClean(OcrImage image, OcrNodeList* list, OcrNode* line) {
                 const PackedRect P = r.layers[j];
                 const PackedRect N = records[i + 1].layers[records[i + 1].layerCount - 1];
                 if (10 * Height(P) > 4 * H && 10 * (P.bottom - r.layers[j - 1].top) > 6 * Height(P) &&
-                    Height(N) > 2 * Width(N) && P.top < N.top && N.bottom < P.bottom && 10 * Height(P) > 4 * Height(N) &&
-                    r.layers[j - 1].bottom < N.bottom)
+                    Height(N) > 2 * Width(N) && P.top < N.top && N.bottom < P.bottom &&
+                    10 * Height(P) > 4 * Height(N) && r.layers[j - 1].bottom < N.bottom)
                     best = dj, choice = j;
             }
         }
@@ -306,9 +307,9 @@ void KocrLinePreClean(OcrImage image, OcrNodeList* list, OcrNode* line) {
         const PackedRect l0 = r.layers[0], l1 = r.layers[1];
         if (!(Width(l0) < T2 && Height(l0) < T2 && Width(l0) - Height(l0) <= 3)) continue;
         if (!(std::abs(Height(r.box) - H) < std::abs(Height(l1) - H))) continue;
-        const bool veryNarrow = 10 * Height(l1) > 35 * Width(l1) &&
-                                2 * (std::min(l0.right, l1.right) - std::max(l0.left, l1.left)) >=
-                                    std::min(Width(l0), Width(l1));
+        const bool veryNarrow =
+            10 * Height(l1) > 35 * Width(l1) &&
+            2 * (std::min(l0.right, l1.right) - std::max(l0.left, l1.left)) >= std::min(Width(l0), Width(l1));
         if (!veryNarrow) {
             const int centres = std::abs((l1.left + l1.right) / 2 - (l0.left + l0.right) / 2);
             if (!(100 * Height(l1) > 125 * Width(l1) && centres < l1.right - l0.right)) continue;
@@ -322,7 +323,10 @@ void KocrLinePreClean(OcrImage image, OcrNodeList* list, OcrNode* line) {
         if (L < 2) continue;
         auto adjusted = [&](int j) {
             PackedRect a = records[j].box;
-            a.bottom = static_cast<std::int16_t>(records[j].layerCount > 0 ? records[j].layers[std::min(records[j].chosen, records[j].layerCount - 1)].bottom : a.bottom);
+            a.bottom = static_cast<std::int16_t>(
+                records[j].layerCount > 0
+                    ? records[j].layers[std::min(records[j].chosen, records[j].layerCount - 1)].bottom
+                    : a.bottom);
             return a;
         };
         auto fits = [&](int j) {
@@ -360,7 +364,8 @@ void KocrLinePreClean(OcrImage image, OcrNodeList* list, OcrNode* line) {
             }
             bool tryNarrow = kind == NEXT;
             if (kind == SECOND_NEXT)
-                tryNarrow = i + 1 < n && records[i + 1].box.top < rb.bottom && 10 * (rb.right - r.box.left) < 12 * H;
+                tryNarrow =
+                    i + 1 < n && records[i + 1].box.top < rb.bottom && 10 * (rb.right - r.box.left) < 12 * H;
             if (tryNarrow && Height(rb) > 2 * Width(rb) && up.top < rb.top && up.bottom > rb.bottom &&
                 10 * Height(up) > 4 * Height(rb) && b < rb.bottom)
                 r.chosen = k + 1;
@@ -410,7 +415,8 @@ void KocrLinePreClean(OcrImage image, OcrNodeList* list, OcrNode* line) {
                     remove = true;
                 } else {
                     const int gap = right->box.left - b.right;
-                    const bool stays = b.top >= left->box.bottom || (gap > 3 && 15 * (b.left - left->box.right) <= 10 * gap);
+                    const bool stays =
+                        b.top >= left->box.bottom || (gap > 3 && 15 * (b.left - left->box.right) <= 10 * gap);
                     remove = !stays;
                 }
             }

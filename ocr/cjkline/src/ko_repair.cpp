@@ -81,8 +81,8 @@ bool Small10(PackedRect b) {
 
 }  // namespace
 
-void CutColumnsMark(const int* counts, const int* extents, int from, int to, PackedRect box, std::uint8_t* flags,
-                    int mode) {
+void CutColumnsMark(const int* counts, const int* extents, int from, int to, PackedRect box,
+                    std::uint8_t* flags, int mode) {
     const int w = BoxWidth(box), h = BoxHeight(box);
     std::fill(flags, flags + w, 0);
     const int* ext = extents;
@@ -95,8 +95,9 @@ void CutColumnsMark(const int* counts, const int* extents, int from, int to, Pac
         bool strong = false;
         for (int x = from; x <= to; ++x) {
             if (smallest < 0 || counts[x] < counts[smallest]) smallest = x;
-            if (x + 1 < w && (10 * std::abs(ext[x] - ext[x + 1]) > 3 * h ||
-                              10 * (std::abs(far[x] - far[x + 1]) + std::abs(near[x] - near[x + 1])) > 3 * h)) {
+            if (x + 1 < w &&
+                (10 * std::abs(ext[x] - ext[x + 1]) > 3 * h ||
+                 10 * (std::abs(far[x] - far[x + 1]) + std::abs(near[x] - near[x + 1])) > 3 * h)) {
                 flags[x] = 2;
                 strong = true;
             }
@@ -120,8 +121,8 @@ void CutColumnsMark(const int* counts, const int* extents, int from, int to, Pac
 
 namespace {
 
-int PickCuts(std::uint8_t* flags, const int* counts, const int* extents, PackedRect box, std::int16_t* cuts, int max,
-             bool two) {
+int PickCuts(std::uint8_t* flags, const int* counts, const int* extents, PackedRect box, std::int16_t* cuts,
+             int max, bool two) {
     const int w = BoxWidth(box), h = std::abs(box.top - box.bottom);
     const int* ext = extents;
     const int* far = extents + w;
@@ -149,8 +150,8 @@ int PickCuts(std::uint8_t* flags, const int* counts, const int* extents, PackedR
             if (two) break;
         } else if (last > first + 3 && std::abs(v - counts[m]) > 3) {
             for (int x = (first + last) / 2; x < last; ++x)
-                if (counts[x + 1] > counts[x] + 3 || (counts[x + 1] > counts[m] + 3 && near[last] <= far[m]) ||
-                    far[x + 1] < near[m]) {
+                if (counts[x + 1] > counts[x] + 3 ||
+                    (counts[x + 1] > counts[m] + 3 && near[last] <= far[m]) || far[x + 1] < near[m]) {
                     flags[x] = 2;
                     break;
                 }
@@ -180,17 +181,18 @@ int PickCuts(std::uint8_t* flags, const int* counts, const int* extents, PackedR
 
 }  // namespace
 
-int CutColumnsPick(std::uint8_t* flags, const int* counts, const int* extents, PackedRect box, std::int16_t* cuts,
-                   int max) {
+int CutColumnsPick(std::uint8_t* flags, const int* counts, const int* extents, PackedRect box,
+                   std::int16_t* cuts, int max) {
     return PickCuts(flags, counts, extents, box, cuts, max, false);
 }
 
-int CutColumnsPickTwo(std::uint8_t* flags, const int* counts, const int* extents, PackedRect box, std::int16_t* cuts,
-                      int max) {
+int CutColumnsPickTwo(std::uint8_t* flags, const int* counts, const int* extents, PackedRect box,
+                      std::int16_t* cuts, int max) {
     return PickCuts(flags, counts, extents, box, cuts, max, true);
 }
 
-int BoxCutPieces(const OcrImage& image, PackedRect box, const std::int16_t* cuts, int n, PackedRect* out, int max) {
+int BoxCutPieces(const OcrImage& image, PackedRect box, const std::int16_t* cuts, int n, PackedRect* out,
+                 int max) {
     int count = 0;
     for (int k = 0; k <= n && count < max; ++k) {
         PackedRect piece = box;
@@ -275,7 +277,8 @@ int TouchRowFind(const OcrImage& image, PackedRect a, PackedRect b, int* row) {
     BoxComponentsBuild(image, probe, &components);
     bool confirmed = false;
     for (const BoxComponent* c = components.head; c != nullptr && !confirmed; c = c->next) {
-        if (c->right != probe.right || !(c->top > *row && c->bottom < *row) || c->top - c->bottom + 1 < hA / 5)
+        if (c->right != probe.right || !(c->top > *row && c->bottom < *row) ||
+            c->top - c->bottom + 1 < hA / 5)
             continue;
         for (int y = c->top; y >= std::max<int>(c->bottom, *row - 10) && !confirmed; --y)
             confirmed = RowGap(image, a, b, y) < 1;
@@ -313,9 +316,12 @@ int NodeCutPieces(const OcrNode* node, const KocrLineState* c, PackedRect* out, 
         BoxComponentsBuild(c->page, box, &list);
         if (list.count >= 2) {
             for (const BoxComponent* k = list.head; k != nullptr; k = k->next) {
-                const bool lowerRight = k->right == box.right && k->left > box.right - w / 3 && k->top < box.bottom + h / 3;
-                const bool upperRight = k->right == box.right && k->left > box.right - w / 3 && k->bottom > box.top - h / 3;
-                const bool upperLeft = k->left == box.left && k->right < box.left + w / 3 && k->bottom > box.top - h / 3;
+                const bool lowerRight =
+                    k->right == box.right && k->left > box.right - w / 3 && k->top < box.bottom + h / 3;
+                const bool upperRight =
+                    k->right == box.right && k->left > box.right - w / 3 && k->bottom > box.top - h / 3;
+                const bool upperLeft =
+                    k->left == box.left && k->right < box.left + w / 3 && k->bottom > box.top - h / 3;
                 if (!lowerRight && !upperRight && !upperLeft) continue;
                 bool stem = false;
                 for (int x = k->left; x <= k->right; ++x)
@@ -334,7 +340,8 @@ int NodeCutPieces(const OcrNode* node, const KocrLineState* c, PackedRect* out, 
                 int count = 0;
                 if (lowerRight || upperRight) {
                     out[count++] = rest;
-                    if (max >= 2 && (node->next == nullptr || comp.right < node->next->box.left)) out[count++] = comp;
+                    if (max >= 2 && (node->next == nullptr || comp.right < node->next->box.left))
+                        out[count++] = comp;
                 } else {
                     if (node->prev == nullptr || node->prev->box.right < comp.left) out[count++] = comp;
                     if (count < max) out[count++] = rest;
@@ -419,7 +426,8 @@ struct LocalLattice {
     KocrLineState state;
     std::vector<SegmentCell> cells;
     std::vector<std::uint16_t> marks;
-    LocalLattice(const KocrLineState* c, const std::vector<PackedRect>& pieces, const std::vector<std::uint16_t>& words)
+    LocalLattice(const KocrLineState* c, const std::vector<PackedRect>& pieces,
+                 const std::vector<std::uint16_t>& words)
         : state(*c) {
         const int n = static_cast<int>(pieces.size());
         cells.assign(static_cast<std::size_t>(kSegMaxSpan) * n, SegmentCell{});
@@ -467,16 +475,18 @@ OcrNode* RepairRun(KocrLineState* c, OcrNode* N) {
     for (OcrNode* p = N->prev; p != nullptr; p = p->prev) {
         const OcrNode* after = p->next;
         const int pw = BoxWidth(p->box);
-        const bool stop = Small10(p->box) || IsQuoteMark(Top(p)) || after->box.left - p->box.right > Sw / 2 ||
-                          (pw > Sw / 2 && (pw > 8 * Sw / 10 || (p != N->prev && BoxHeight(p->box) > 85 * Sh / 100)) &&
-                           !((pw <= Sw && p->box.right > after->box.left) || pw > Sh));
+        const bool stop =
+            Small10(p->box) || IsQuoteMark(Top(p)) || after->box.left - p->box.right > Sw / 2 ||
+            (pw > Sw / 2 && (pw > 8 * Sw / 10 || (p != N->prev && BoxHeight(p->box) > 85 * Sh / 100)) &&
+             !((pw <= Sw && p->box.right > after->box.left) || pw > Sh));
         if (stop) break;
         first = p;
     }
     OcrNode* last = N;
     for (OcrNode* q = N->next; q != nullptr; q = q->next) {
         const OcrNode* before = q->prev;
-        const bool stop = Small10(q->box) || IsQuoteMark(Top(q)) || q->box.left - before->box.right > Sw / 2 ||
+        const bool stop = Small10(q->box) || IsQuoteMark(Top(q)) ||
+                          q->box.left - before->box.right > Sw / 2 ||
                           (D0(q) < 1850 && BoxHeight(q->box) <= 2 * BoxWidth(q->box) &&
                            BoxWidth(q->box) > 8 * Sw / 10 && BoxWidth(q->box) <= Sh);
         if (stop) break;
@@ -507,8 +517,8 @@ OcrNode* RepairRun(KocrLineState* c, OcrNode* N) {
             int row = 0;
             if (k > 0) {
                 const PackedRect pv = pieces[k - 1];
-                if (pc.left - pv.right <= 1 && 2 * BoxHeight(pv) > size && 10 * (pc.right - pv.left) < 12 * size &&
-                    InkRowGap(c->page, pv, pc, &row) == 0 &&
+                if (pc.left - pv.right <= 1 && 2 * BoxHeight(pv) > size &&
+                    10 * (pc.right - pv.left) < 12 * size && InkRowGap(c->page, pv, pc, &row) == 0 &&
                     !(pc.bottom >= pv.bottom + 3 && pc.top < pv.bottom + BoxHeight(pv) / 4)) {
                     mark[k] = 1;
                     continue;
@@ -617,8 +627,8 @@ void RepairBorder(KocrLineState* c, OcrNode* A, const std::uint8_t* table) {
 // Rule 6 of the single-node faults: the bar of ㅏ given to the next syllable taken back.
 void RepairLookalikeBar(KocrLineState* c, OcrNode* N, OcrNode* Q) {
     const int Sh = c->hanziHeight, Sw = c->hanziWidth;
-    if (Top(N) < 256 || Q == nullptr || !(10 * BoxWidth(Q->box) > 9 * Sw && BoxHeight(Q->box) > Sh / 2 &&
-                                          Q->box.left - N->box.right < 2))
+    if (Top(N) < 256 || Q == nullptr ||
+        !(10 * BoxWidth(Q->box) > 9 * Sw && BoxHeight(Q->box) > Sh / 2 && Q->box.left - N->box.right < 2))
         return;
     const std::uint16_t v = SyllableLookalikeFind(Rotate(Top(N)));
     if (v == 0) return;
@@ -657,7 +667,8 @@ void RepairLookalikeBar(KocrLineState* c, OcrNode* N, OcrNode* Q) {
 }  // namespace
 
 void KocrNodeRepair(KocrLineState* c) {
-    if (c->line == nullptr || (c->readingDirection != 0 && c->readingDirection != 2) || c->hanziWidth == 0) return;
+    if (c->line == nullptr || (c->readingDirection != 0 && c->readingDirection != 2) || c->hanziWidth == 0)
+        return;
     const int size = static_cast<int>(c->charSize);
     for (OcrNode* n = c->line->firstChild; n != nullptr;)
         n = RepairRun(c, n);
@@ -698,15 +709,16 @@ void KocrNodeRepair(KocrLineState* c) {
         } else if ((code == '-' || code == '.' || code == '`' || code == ':') && p != nullptr &&
                    n->box.left - p->box.right <= 1) {
             const int q4 = BoxHeight(p->box) / (code == ':' ? 5 : 4);
-            const bool inside = code == ':' ? n->box.top <= p->box.top - q4 && p->box.bottom + q4 <= n->box.bottom
-                                            : n->box.top < p->box.top - q4 && p->box.bottom + q4 < n->box.bottom;
+            const bool inside = code == ':'
+                                    ? n->box.top <= p->box.top - q4 && p->box.bottom + q4 <= n->box.bottom
+                                    : n->box.top < p->box.top - q4 && p->box.bottom + q4 < n->box.bottom;
             if (inside) {
                 p->box.right = n->box.right;
                 Reclassify(c, p);
                 gone = true;
             }
-        } else if ((code == '<' || code == '{' || ((code == 'C' || code == 'c') && D0(n) > 1850)) && p != nullptr &&
-                   n->box.left - p->box.right <= 1 && Top(p) >= 256) {
+        } else if ((code == '<' || code == '{' || ((code == 'C' || code == 'c') && D0(n) > 1850)) &&
+                   p != nullptr && n->box.left - p->box.right <= 1 && Top(p) >= 256) {
             const int w = BoxWidth(n->box);
             std::vector<int> counts(static_cast<std::size_t>(w), 0);
             for (int x = 0; x < w; ++x)
@@ -721,8 +733,9 @@ void KocrNodeRepair(KocrLineState* c) {
                     break;
                 }
         }
-        if (!gone && code == '.' && q != nullptr && q->next != nullptr && Top(q) == '.' && Top(q->next) == '.' &&
-            std::abs(q->box.bottom - n->box.bottom) < 5 && std::abs(q->next->box.bottom - n->box.bottom) < 5) {
+        if (!gone && code == '.' && q != nullptr && q->next != nullptr && Top(q) == '.' &&
+            Top(q->next) == '.' && std::abs(q->box.bottom - n->box.bottom) < 5 &&
+            std::abs(q->next->box.bottom - n->box.bottom) < 5) {
             OcrNode* third = q->next;
             n->cand.count = 1;
             n->cand.codes[0] = kEllipsis;

@@ -16,7 +16,8 @@ namespace {
 constexpr EngineCharCode kVerticalOpen = 0xD2A1;
 constexpr EngineCharCode kVerticalClose = 0xD3A1;
 constexpr EngineCharCode kQuotes[] = {0xAEA1, 0xAFA1, 0xB0A1, 0xB1A1};
-constexpr EngineCharCode kHanjaNumerals[] = {0xE9EC, 0xA3EC, 0xB2DF, 0xCCDE, 0xE9E7, 0xBFD7, 0xD2F6, 0xA2F8, 0xFACE};
+constexpr EngineCharCode kHanjaNumerals[] = {0xE9EC, 0xA3EC, 0xB2DF, 0xCCDE, 0xE9E7,
+                                             0xBFD7, 0xD2F6, 0xA2F8, 0xFACE};
 constexpr EngineCharCode kHanjaHeart = 0xFDE3;
 constexpr EngineCharCode kPyo = 0xA5C7;
 constexpr EngineCharCode kChu = 0xDFC3;
@@ -73,7 +74,8 @@ std::uint16_t Rotate(EngineCharCode code) {
     return static_cast<std::uint16_t>((code << 8) | (code >> 8));
 }
 PackedRect Union(PackedRect a, PackedRect b) {
-    return {std::min(a.left, b.left), std::max(a.top, b.top), std::max(a.right, b.right), std::min(a.bottom, b.bottom)};
+    return {std::min(a.left, b.left), std::max(a.top, b.top), std::max(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
 }
 
 // Classifies a single-segment cell that has not been read and marks it read.
@@ -91,7 +93,8 @@ int SegPathSplitIfReads(KocrLineState* c, int i, EngineCharCode code, std::uint1
     for (int s = first; s < first + span && !found; ++s) {
         if ((c->shapes[s] & classMask) == 0) continue;
         EnsureSingle(c, s);
-        found = c->cells[s].cand.count > 0 && c->cells[s].cand.codes[0] == code && CellDist(c->cells[s]) < 1850;
+        found =
+            c->cells[s].cand.count > 0 && c->cells[s].cand.codes[0] == code && CellDist(c->cells[s]) < 1850;
     }
     if (!found) return 0;
     std::vector<std::int16_t> cells;
@@ -163,10 +166,12 @@ void RuleClassSizes(KocrLineState* c) {
                 D.push_back(s);
             else if (code == '0' && 10 * h >= 15 * w)
                 D.push_back(s);
-            else if (code < 256 && std::string_view("ABDEFGHJKMNPRTYbdfhkpqy").find(static_cast<char>(code)) !=
-                                       std::string_view::npos)
+            else if (code < 256 &&
+                     std::string_view("ABDEFGHJKMNPRTYbdfhkpqy").find(static_cast<char>(code)) !=
+                         std::string_view::npos)
                 U.push_back(s);
-            else if (code < 256 && std::string_view("aemnr").find(static_cast<char>(code)) != std::string_view::npos)
+            else if (code < 256 &&
+                     std::string_view("aemnr").find(static_cast<char>(code)) != std::string_view::npos)
                 L.push_back(s);
         } else if (Span(c, i) >= 2) {
             M.push_back(s);
@@ -200,9 +205,11 @@ void RuleClassSizes(KocrLineState* c) {
         std::int16_t hL = 0, wL = 0;
         typical(L, &hL, &wL);
         if (c->orientation != 0 || c->readingDirection != 1)
-            c->letterHeight = static_cast<std::int16_t>(static_cast<float>(hL) * 133.0f / 100.0f), c->letterWidth = wL;
+            c->letterHeight = static_cast<std::int16_t>(static_cast<float>(hL) * 133.0f / 100.0f),
+            c->letterWidth = wL;
         else
-            c->letterHeight = hL, c->letterWidth = static_cast<std::int16_t>(static_cast<float>(wL) * 133.0f / 100.0f);
+            c->letterHeight = hL,
+            c->letterWidth = static_cast<std::int16_t>(static_cast<float>(wL) * 133.0f / 100.0f);
     }
     if (c->letterHeight < c->digitHeight) c->letterHeight = 0, c->letterWidth = 0;
 }
@@ -221,7 +228,8 @@ void RuleNarrowJoinSquare(KocrLineState* c) {
         const EngineCharCode nc = Code(c, i + 1);
         if (3 * h >= 2 * size && (nc >= 256 || pc >= 256) && 2 * w < h) {
             int dPrev = 1000, dNext = 1000;
-            if (pc >= 256 && i > 0 && std::abs(BoxHeight(Box(c, i - 1)) - h) < 5) dPrev = b.left - Box(c, i - 1).right;
+            if (pc >= 256 && i > 0 && std::abs(BoxHeight(Box(c, i - 1)) - h) < 5)
+                dPrev = b.left - Box(c, i - 1).right;
             if (nc >= 256 && std::abs(BoxHeight(Box(c, i + 1)) - h) < 5) dNext = Box(c, i + 1).left - b.right;
             if (dPrev < dNext && dPrev < 5) {
                 const PackedRect p = Box(c, i - 1);
@@ -234,7 +242,8 @@ void RuleNarrowJoinSquare(KocrLineState* c) {
                 const PackedRect nb = Box(c, i + 1);
                 const PackedRect u = Union(b, nb);
                 const int span = u.top - u.bottom;
-                if (span != 0 && std::abs(100 - 100 * (nb.right + 1 - b.left) / span) < 20) SegPathMerge(c, i, i + 1, 0);
+                if (span != 0 && std::abs(100 - 100 * (nb.right + 1 - b.left) / span) < 20)
+                    SegPathMerge(c, i, i + 1, 0);
             }
         }
         pc = Code(c, i);
@@ -355,7 +364,8 @@ void RuleHangulBarJoin(KocrLineState* c) {
         const EngineCharCode stroke = strokeFirst ? Code(c, i) : Code(c, i + 1);
         std::uint16_t value = 0;
         if (IsStroke(stroke)) {
-            if (10 * (b.right - a.left) < 12 * size && syllable >= 256 && !(syllable == kChu && IsStroke(carried))) {
+            if (10 * (b.right - a.left) < 12 * size && syllable >= 256 &&
+                !(syllable == kChu && IsStroke(carried))) {
                 const std::uint16_t key = Rotate(syllable);
                 if (b.left - a.right < 6) value = CodePairFind(key, kSyllableBarTableA, 74);
                 if (value == 0) value = CodePairFind(key, kSyllableBarTableB, 89);
@@ -431,7 +441,8 @@ void RulePairFixes(KocrLineState* c) {
             } else {
                 if (pc == kPyo || (pc == '8' && pd > 1700) || (pc == 'u' && pd > 1500)) {
                     const int cell = SegLatticeCell(c, i - 1, i, 0);
-                    if (cell >= 0 && CellDist(c->cells[cell]) < 1500) merged = SegPathMerge(c, i - 1, i, 0) >= 0;
+                    if (cell >= 0 && CellDist(c->cells[cell]) < 1500)
+                        merged = SegPathMerge(c, i - 1, i, 0) >= 0;
                 }
                 if (!merged && pd >= 1851 && (i < 2 || Code(c, i - 2) >= 256) && (nc == 0 || nc >= 256))
                     merged = SegPathMerge(c, i - 1, i, 0) >= 0;
@@ -483,7 +494,8 @@ void RuleDashRuns(KocrLineState* c) {
         if (10 * runW >= 15 * runH && i > runStart && flatPiece) {
             const int cell = SegPathMerge(c, runStart, i - 1, '-');
             if (cell >= 0) {
-                if (BoxWidth(c->cells[cell].box) > 15) c->build->candListInsert(&c->cells[cell].cand, kHanjaOne, 1);
+                if (BoxWidth(c->cells[cell].box) > 15)
+                    c->build->candListInsert(&c->cells[cell].cand, kHanjaOne, 1);
                 i = runStart + 1;
             }
         }

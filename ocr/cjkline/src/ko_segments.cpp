@@ -127,9 +127,10 @@ void SegLabelSegments(const KocrLineState* c, std::uint16_t* labels, float W, fl
         auto gapRule = [&]() { return gp < t2 || gp <= 1 || prevLoose ? join() : fresh(kWideGap); };
         std::uint16_t label;
         if ((cls & SEG_CLASS_TALL) != 0) {
-            label = 10.0f * h >= 8.0f * H && c->cells[i - 1].box.bottom >= c->cells[i].box.bottom + 15 * h / 100
-                        ? join()
-                        : gapRule();
+            label =
+                10.0f * h >= 8.0f * H && c->cells[i - 1].box.bottom >= c->cells[i].box.bottom + 15 * h / 100
+                    ? join()
+                    : gapRule();
         } else if ((cls & SEG_CLASS_ENCLOSED) != 0) {
             label = w < t4 && h < t5 ? join() : gapRule();
         } else if (gp >= t1) {
@@ -181,7 +182,8 @@ void SegCellClassify(KocrLineState* c, int cell, int size, EngineCharCode neighb
     const int pageHeight = c->page.header != nullptr ? std::abs(c->page.header->biHeight) : 0;
     if (c->orientation == 1) kocr::RectOrient(pageHeight, pageWidth, &box, 1);
     OcrImage cut{};
-    if (kocr::CharBitmapCut(box, sc.boxExtra, static_cast<int>(c->readingDirection & 0xFF), &cut, c->page) < 0)
+    if (kocr::CharBitmapCut(box, sc.boxExtra, static_cast<int>(c->readingDirection & 0xFF), &cut, c->page) <
+        0)
         return;
     const int w = cut.header->biWidth, h = std::abs(cut.header->biHeight);
     CellReadRequest request{};
@@ -255,8 +257,12 @@ int SegCellMerge(KocrLineState* c, int first, int last, EngineCharCode forcedCod
     return idx;
 }
 
-const LatticeBuild kKocrLatticeBuild = {LATTICE_KOREAN,   SegCellClassify,         CandListInsert, SegLabelSegments,
-                                        SEG_CLASS_TALL | SEG_CLASS_ENCLOSED, 1850};
+const LatticeBuild kKocrLatticeBuild = {LATTICE_KOREAN,
+                                        SegCellClassify,
+                                        CandListInsert,
+                                        SegLabelSegments,
+                                        SEG_CLASS_TALL | SEG_CLASS_ENCLOSED,
+                                        1850};
 
 }  // namespace kocr
 

@@ -6,10 +6,11 @@
 //   ㅕ ㅖ ㅣ) gives 21 without a final consonant, 33 with one and 41 with a double one; a horizontal vowel
 //   (ㅗ ㅛ ㅜ ㅠ ㅡ) 22, 32 and 43; a compound vowel (ㅘ ㅙ ㅚ ㅝ ㅞ ㅟ ㅢ) 31, 42 and 50.
 // - Part 1 (byte 1) is the initial consonant; part 2 (byte 2) the vowel: the vertical vowel classes ㅑ 0,
-//   ㅏ 1, ㅣ 2, ㅓ 3, ㅕ 4, ㅐ 5, ㅒ 6, ㅖ 7, ㅔ 8 and the horizontal ones ㅗ 20, ㅛ 21, ㅡ 22, ㅜ 23, ㅠ 24; a
-//   compound vowel puts its horizontal part in byte 2 and the class of its vertical part in byte 3. The
+//   ㅏ 1, ㅣ 2, ㅓ 3, ㅕ 4, ㅐ 5, ㅒ 6, ㅖ 7, ㅔ 8 and the horizontal ones ㅗ 20, ㅛ 21, ㅡ 22, ㅜ 23, ㅠ 24;
+//   a compound vowel puts its horizontal part in byte 2 and the class of its vertical part in byte 3. The
 //   final consonant follows in the next byte, a double final as its two consonants in two bytes.
-// - Consonant shapes as part codes 40-56: ㄱ 40, ㄴ 41, ㄷ 42, ㄹ 43, ㅁ 44, ㅂ 45, ㅇ 46, ㅅ 47, ㅈ 48, ㅊ 49,
+// - Consonant shapes as part codes 40-56: ㄱ 40, ㄴ 41, ㄷ 42, ㄹ 43, ㅁ 44, ㅂ 45, ㅇ 46, ㅅ 47, ㅈ 48, ㅊ
+// 49,
 //   ㅋ 50, ㅌ 51, ㅍ 52, ㅎ 53, and the doubled initials ㄲ 54, ㄸ and ㅃ 55, ㅆ and ㅉ 56 (a doubled final
 //   is written as two parts). The shape tests tell neighbouring codes apart by the traits these consonants
 //   have in common (stems, bars, corners, slants, crossings); a rendered-syllable harness refines the
@@ -25,26 +26,40 @@ namespace ocr {
 namespace {
 
 enum Consonant : std::uint8_t {
-    GIYEOK = 40, NIEUN = 41, DIGEUT = 42, RIEUL = 43, MIEUM = 44, BIEUP = 45, IEUNG = 46, SIOS = 47,
-    JIEUJ = 48, CHIEUCH = 49, KIEUK = 50, TIEUT = 51, PIEUP = 52, HIEUH = 53, SSANG_GIYEOK = 54,
-    SSANG_DIGEUT = 55, SSANG_SIOS = 56,
+    GIYEOK = 40,
+    NIEUN = 41,
+    DIGEUT = 42,
+    RIEUL = 43,
+    MIEUM = 44,
+    BIEUP = 45,
+    IEUNG = 46,
+    SIOS = 47,
+    JIEUJ = 48,
+    CHIEUCH = 49,
+    KIEUK = 50,
+    TIEUT = 51,
+    PIEUP = 52,
+    HIEUH = 53,
+    SSANG_GIYEOK = 54,
+    SSANG_DIGEUT = 55,
+    SSANG_SIOS = 56,
 };
 
 // The 19 initials in jamo order.
-constexpr std::uint8_t kInitial[19] = {GIYEOK, SSANG_GIYEOK, NIEUN, DIGEUT, SSANG_DIGEUT, RIEUL, MIEUM,
-                                       BIEUP,  SSANG_DIGEUT, SIOS,  SSANG_SIOS, IEUNG, JIEUJ, SSANG_SIOS,
-                                       CHIEUCH, KIEUK, TIEUT, PIEUP, HIEUH};
+constexpr std::uint8_t kInitial[19] = {
+    GIYEOK,     SSANG_GIYEOK, NIEUN, DIGEUT,     SSANG_DIGEUT, RIEUL, MIEUM, BIEUP, SSANG_DIGEUT, SIOS,
+    SSANG_SIOS, IEUNG,        JIEUJ, SSANG_SIOS, CHIEUCH,      KIEUK, TIEUT, PIEUP, HIEUH};
 
 // The 27 finals (index 1-27): one or two consonant shapes.
 struct Final {
     std::uint8_t first, second;
 };
 constexpr Final kFinal[28] = {
-    {0, 0},          {GIYEOK, 0},       {GIYEOK, GIYEOK}, {GIYEOK, SIOS}, {NIEUN, 0},     {NIEUN, JIEUJ},
-    {NIEUN, HIEUH},  {DIGEUT, 0},       {RIEUL, 0},       {RIEUL, GIYEOK}, {RIEUL, MIEUM}, {RIEUL, BIEUP},
-    {RIEUL, SIOS},   {RIEUL, TIEUT},    {RIEUL, PIEUP},   {RIEUL, HIEUH}, {MIEUM, 0},     {BIEUP, 0},
-    {BIEUP, SIOS},   {SIOS, 0},         {SIOS, SIOS},     {IEUNG, 0},     {JIEUJ, 0},     {CHIEUCH, 0},
-    {KIEUK, 0},      {TIEUT, 0},        {PIEUP, 0},       {HIEUH, 0},
+    {0, 0},         {GIYEOK, 0},    {GIYEOK, GIYEOK}, {GIYEOK, SIOS},  {NIEUN, 0},     {NIEUN, JIEUJ},
+    {NIEUN, HIEUH}, {DIGEUT, 0},    {RIEUL, 0},       {RIEUL, GIYEOK}, {RIEUL, MIEUM}, {RIEUL, BIEUP},
+    {RIEUL, SIOS},  {RIEUL, TIEUT}, {RIEUL, PIEUP},   {RIEUL, HIEUH},  {MIEUM, 0},     {BIEUP, 0},
+    {BIEUP, SIOS},  {SIOS, 0},      {SIOS, SIOS},     {IEUNG, 0},      {JIEUJ, 0},     {CHIEUCH, 0},
+    {KIEUK, 0},     {TIEUT, 0},     {PIEUP, 0},       {HIEUH, 0},
 };
 
 // Vowels in jamo order: kind (0 vertical, 1 horizontal, 2 compound), byte 2, byte 3 of a compound.

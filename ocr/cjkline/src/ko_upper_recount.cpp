@@ -70,7 +70,8 @@ int PairTest(const BarScan& s, int A) {
 int SpacingTest(const BarScan& s) {
     const std::uint8_t* e = s.e;
     if (s.colPeakX - s.c2 == s.c2 - s.c1) return 2;
-    if (e[0] == 22 && e[1] == 40 && e[2] == 22 && s.W > 1.8 * s.H && std::abs(s.c1 - s.colPeakX) <= s.gapLimit)
+    if (e[0] == 22 && e[1] == 40 && e[2] == 22 && s.W > 1.8 * s.H &&
+        std::abs(s.c1 - s.colPeakX) <= s.gapLimit)
         return 0;
     return 1;
 }
@@ -108,7 +109,8 @@ int OneStroke(const BarScan& s, bool* closing) {
     const int d1 = std::abs(c1 - ctr), dm = std::abs((s.c1 + s.c2) / 2 - ctr);
     const int rc = (s.strokeLeft + s.strokeRight) / 2, span = s.strokeRight - s.strokeLeft;
     const int cpx = s.colPeakX;
-    if (e[0] == 22 && OneOf(e[1], {40, 50, 43}) && s.Q0 > 5 && s.Q0 < w1 && (c1 + cpx) / 2 - ctr <= g) return 1;
+    if (e[0] == 22 && OneOf(e[1], {40, 50, 43}) && s.Q0 > 5 && s.Q0 < w1 && (c1 + cpx) / 2 - ctr <= g)
+        return 1;
     if (d1 > g) {
         if (e[0] == 22) {
             if (c1 < ctr && ((OneOf(e[1], {40, 50}) && e[2] == 20) ||
@@ -188,7 +190,8 @@ int NoStroke(const BarScan& s) {
         if (e[2] == 21) {
             if (e[3] != 47 && d1 > std::max(5, 3 * g)) return 0;
             auto between = [&](int v) { return v > span / 2 && v < 0.95 * span; };
-            if (w1 > 2 && s.Q0 > 4 && s.Q0 < 12 && (between(s.row(s.Qa + 1)) || between(s.row(s.Qa + 2)))) return 2;
+            if (w1 > 2 && s.Q0 > 4 && s.Q0 < 12 && (between(s.row(s.Qa + 1)) || between(s.row(s.Qa + 2))))
+                return 2;
         }
     }
     return 0;
@@ -201,8 +204,7 @@ int TwoStrokes32(const BarScan& s, int mm) {
     const int gapIn = s.c2 - s.c1 - s.w2 / 2 - s.w1 / 2;
     if (e[2] == 22) {
         if (e[1] == 54) return FadeTest(s, 1);
-        if (e[1] == 52 &&
-            (2 * s.row(s.Qa + 2) < s.w1 + s.w2 || 2 * s.w2 <= s.w1 || 2 * s.w1 <= s.w2))
+        if (e[1] == 52 && (2 * s.row(s.Qa + 2) < s.w1 + s.w2 || 2 * s.w2 <= s.w1 || 2 * s.w1 <= s.w2))
             return 0;
     }
     if ((e[2] == 21 || e[2] == 22) && e[1] == 47 && e[3] == 47 && std::abs(m12 - rc) < mm) return 2;
@@ -243,8 +245,8 @@ int CentredPair(const BarScan& s, int A, bool* closing) {
     }
     if (e[0] == 22) {
         if (!close) return (c == 46 || c == 47) && u == 21 && dm < g && W >= 31 ? 2 : 0;
-        if (OneOf(c, {40, 50, 54}) && s.col(s.c2) > 0.85 * s.colPeak && std::abs(s.colPeakX - s.c2) <= s.w2 / 2 &&
-            s.c2 > 0.6 * W)
+        if (OneOf(c, {40, 50, 54}) && s.col(s.c2) > 0.85 * s.colPeak &&
+            std::abs(s.colPeakX - s.c2) <= s.w2 / 2 && s.c2 > 0.6 * W)
             return H <= 29 && W <= 29 && u == 21 ? 2 : 1;
         if (u == 20 && ((d1 < dm && (s.Q0 < 4 || W > 80) && d1 <= g && gapIn < W / 5) ||
                         (d1 <= g && (s.c2 >= 17 * W / 20 || s.w2 >= 2.5 * s.w1))))
@@ -265,7 +267,8 @@ int TwoStrokes(const BarScan& s, bool* closing) {
     if (dm >= mm || s.c1 < W / 8) {
         if (e[0] == 22) {
             const int X = s.colPeakX;
-            if (e[2] == 21 && ((X > 0.65 * W && X - s.c2 > 3 * s.w2 / 4) || (X < 0.65 * W && X - s.c2 < g))) return 2;
+            if (e[2] == 21 && ((X > 0.65 * W && X - s.c2 > 3 * s.w2 / 4) || (X < 0.65 * W && X - s.c2 < g)))
+                return 2;
             if (X > 0.75 * W && X - s.c2 < g && ctr - s.c1 > 0 && ctr - s.c1 < 2 * g)
                 return e[1] == 40 && s.w2 > 1.75 * s.w1 && s.w2 >= 16 && s.col(s.c1) < s.H / 2 ? 0 : 1;
             if (gapIn < 0 || ((d1 > g || s.w1 >= (W + 1) / 3) && (d2 >= g || s.w2 >= W / 3))) return 0;
@@ -288,7 +291,8 @@ int ThreeOrMore(const BarScan& s, int A) {
     if ((OneOf(c, {48, 49, 58}) || (c == 46 && e[0] == 32) || (c == 52 && e[2] == 20)) && A == 3 &&
         (d1 <= g || d2 <= g))
         return 1;
-    if ((std::abs((s.c1 + s.c3) / 2 - ctr) < g || dm < g) && (e[2] == 21 || (s.colPeakX < s.c3 && A < 4))) return 2;
+    if ((std::abs((s.c1 + s.c3) / 2 - ctr) < g || dm < g) && (e[2] == 21 || (s.colPeakX < s.c3 && A < 4)))
+        return 2;
     if (std::abs((s.c2 + s.c3) / 2 - ctr) < g && A == 3 && (e[2] == 21 || s.colPeakX < s.c3)) return 2;
     if (dm < g && std::abs(s.c3 - s.strokeRight) < g && e[0] != 22) return 2;
     if ((OneOf(c, {40, 43, 46, 53, 54}) || ((c == 42 || c == 44) && e[2] == 20)) &&

@@ -49,41 +49,42 @@ bool Fits(const std::uint8_t* e, const std::uint8_t* f, int R, int part, int mod
     if (s > 42 || f[2] != R) return false;
     auto mode1 = [&]() {
         switch (s) {
-        case 21:
-            return f[1] == e[1] || (f[1] == 42 && (e[1] == 44 || e[1] == 45) && (e[2] == 2 || e[2] == 3)) ||
-                   (f[1] == 41 && e[1] == 45 && e[2] == 2);
-        case 22:
-            return f[1] == e[1];
-        case 31:
-            return f[1] == e[1] && (f[3] == e[3] || (e[3] == 1 && f[3] == 2));
-        case 32:
-            return f[1] == e[1] && f[3] == e[3];
-        case 33:
-            return f[3] == e[3] && (f[1] == e[1] || (f[1] == 45 && e[1] == 56 && e[2] <= 2) ||
-                                    (f[1] == 41 && (e[1] == 45 || e[1] == 56) && e[2] <= 2) ||
-                                    (f[1] == 44 && e[1] == 42 && e[2] >= 5));
-        case 41:
-            return f[1] == e[1] && f[3] == e[3] && f[4] == e[4];
-        default:
-            return false;
+            case 21:
+                return f[1] == e[1] ||
+                       (f[1] == 42 && (e[1] == 44 || e[1] == 45) && (e[2] == 2 || e[2] == 3)) ||
+                       (f[1] == 41 && e[1] == 45 && e[2] == 2);
+            case 22:
+                return f[1] == e[1];
+            case 31:
+                return f[1] == e[1] && (f[3] == e[3] || (e[3] == 1 && f[3] == 2));
+            case 32:
+                return f[1] == e[1] && f[3] == e[3];
+            case 33:
+                return f[3] == e[3] && (f[1] == e[1] || (f[1] == 45 && e[1] == 56 && e[2] <= 2) ||
+                                        (f[1] == 41 && (e[1] == 45 || e[1] == 56) && e[2] <= 2) ||
+                                        (f[1] == 44 && e[1] == 42 && e[2] >= 5));
+            case 41:
+                return f[1] == e[1] && f[3] == e[3] && f[4] == e[4];
+            default:
+                return false;
         }
     };
     if (mode == 1) return mode1();
     switch (s) {
-    case 21:
-        return (f[1] == 42 && (e[1] == 43 || e[1] == 44 || e[1] == 51)) || (f[1] == 44 && e[1] == 51);
-    case 22:
-        return f[1] == 40 && e[1] == 54;
-    case 31:
-        return mode1();
-    case 32:
-        if (f[1] == e[1] || f[3] == e[3]) return !(f[1] == 54 || f[3] == 46);
-        return e[1] == 44 && e[3] == 44 && f[1] == 47 && f[3] == 47;
-    case 33:
-        return (f[1] == 47 && e[1] == 44 && f[3] == e[3]) || (f[1] == 40 && e[1] == 54 && f[3] == e[3]) ||
-               (f[3] == 41 && e[3] == 42 && f[1] == e[1]);
-    default:
-        return false;
+        case 21:
+            return (f[1] == 42 && (e[1] == 43 || e[1] == 44 || e[1] == 51)) || (f[1] == 44 && e[1] == 51);
+        case 22:
+            return f[1] == 40 && e[1] == 54;
+        case 31:
+            return mode1();
+        case 32:
+            if (f[1] == e[1] || f[3] == e[3]) return !(f[1] == 54 || f[3] == 46);
+            return e[1] == 44 && e[3] == 44 && f[1] == 47 && f[3] == 47;
+        case 33:
+            return (f[1] == 47 && e[1] == 44 && f[3] == e[3]) || (f[1] == 40 && e[1] == 54 && f[3] == e[3]) ||
+                   (f[3] == 41 && e[3] == 42 && f[1] == e[1]);
+        default:
+            return false;
     }
 }
 
@@ -109,7 +110,8 @@ int HangulBitmapToBytes(HangulGlyph* glyph, OcrImage bitmap) {
     for (int y = 0; y < H; ++y) {
         const std::uint8_t* row = bitmap.bits + y * stride;
         for (int x = 0; x < W; ++x)
-            glyph->pixels[static_cast<std::size_t>(y) * W + x] = (row[x >> 3] & (0x80 >> (x & 7))) == 0 ? 1 : 0;
+            glyph->pixels[static_cast<std::size_t>(y) * W + x] =
+                (row[x >> 3] & (0x80 >> (x & 7))) == 0 ? 1 : 0;
     }
     return 0;
 }
@@ -127,13 +129,13 @@ void HangulColumnProfile(const std::uint8_t* pixels, std::uint16_t* profile, int
     }
 }
 
-void HangulRowProfile(const std::uint8_t* pixels, std::uint16_t* profile, int W, int rows, int* peak, int* mark,
-                      int columns, int mode) {
+void HangulRowProfile(const std::uint8_t* pixels, std::uint16_t* profile, int W, int rows, int* peak,
+                      int* mark, int columns, int mode) {
     const double H = rows;
     const double a85 = 0.85 * W, a80 = 0.8 * W, a75 = 0.75 * W, a95 = 0.95 * W;
     const int w10 = W / 10;
-    const double b30 = 0.30 * H, b40 = 0.40 * H, b45 = 0.45 * H, b50 = 0.50 * H, b60 = 0.60 * H, b65 = 0.65 * H,
-                 b75 = 0.75 * H;
+    const double b30 = 0.30 * H, b40 = 0.40 * H, b45 = 0.45 * H, b50 = 0.50 * H, b60 = 0.60 * H,
+                 b65 = 0.65 * H, b75 = 0.75 * H;
     const bool narrow = H > 2 * a85 && W < 20;
     bool active = true;
     for (int y = 0; y < rows; ++y) {
@@ -143,43 +145,43 @@ void HangulRowProfile(const std::uint8_t* pixels, std::uint16_t* profile, int W,
         profile[y] = static_cast<std::uint16_t>(n);
         const int P = *peak, d = n - P, M = *mark;
         switch (mode) {
-        case 0:
-            if (!active) break;
-            if (d >= 0 && y < b75)
-                *mark = y;
-            else if (n == 0 && narrow && P > a85)
-                active = false;
-            break;
-        case 1:
-            if (!active) break;
-            if (d >= 0 && (b40 > M || y - M == 1 || a80 > P || n == W) && y < b65)
-                *mark = y;
-            else if (P != W && P > a85 && d >= -2 && b50 > M && y < b60)
-                *mark = y;
-            else if (d >= w10)
-                *mark = y;
-            else if (P >= a95 && n < a75 && M > b45)
-                active = false;
-            break;
-        case 2:
-            if (d > 0 && y < b30) *mark = y;
-            break;
-        case 3:
-            if (d >= 0) *mark = y;
-            break;
-        case 4:
-            if (!active) break;
-            if (d >= 0 && (b45 > M || y - M == 1 || a80 > P || n == W) && y < b65)
-                *mark = y;
-            else if ((P != W || (W > 50 && d == -1)) && P > a85 && d >= -2 && b45 > M && y < b65)
-                *mark = y;
-            else if (d > w10)
-                *mark = y;
-            else if (P == W && n == 0 && y > b50)
-                active = false;
-            break;
-        default:
-            break;
+            case 0:
+                if (!active) break;
+                if (d >= 0 && y < b75)
+                    *mark = y;
+                else if (n == 0 && narrow && P > a85)
+                    active = false;
+                break;
+            case 1:
+                if (!active) break;
+                if (d >= 0 && (b40 > M || y - M == 1 || a80 > P || n == W) && y < b65)
+                    *mark = y;
+                else if (P != W && P > a85 && d >= -2 && b50 > M && y < b60)
+                    *mark = y;
+                else if (d >= w10)
+                    *mark = y;
+                else if (P >= a95 && n < a75 && M > b45)
+                    active = false;
+                break;
+            case 2:
+                if (d > 0 && y < b30) *mark = y;
+                break;
+            case 3:
+                if (d >= 0) *mark = y;
+                break;
+            case 4:
+                if (!active) break;
+                if (d >= 0 && (b45 > M || y - M == 1 || a80 > P || n == W) && y < b65)
+                    *mark = y;
+                else if ((P != W || (W > 50 && d == -1)) && P > a85 && d >= -2 && b45 > M && y < b65)
+                    *mark = y;
+                else if (d > w10)
+                    *mark = y;
+                else if (P == W && n == 0 && y > b50)
+                    active = false;
+                break;
+            default:
+                break;
         }
         if (d > 0) *peak = n;
     }
@@ -219,7 +221,8 @@ bool HangulPromoteCandidate(const std::uint8_t* table, const std::uint8_t* e, Oc
     return fallback;
 }
 
-int KocrVerifyNode(KocrLineState* c, OcrNode* node, const std::uint8_t* table, std::vector<HangulCheckTrace>* trace) {
+int KocrVerifyNode(KocrLineState* c, OcrNode* node, const std::uint8_t* table,
+                   std::vector<HangulCheckTrace>* trace) {
     const int cls = HangulClassOf(node);
     if (cls < 0 || table == nullptr) return 0;
     PackedRect box = node->box;
@@ -227,7 +230,8 @@ int KocrVerifyNode(KocrLineState* c, OcrNode* node, const std::uint8_t* table, s
     const int pageHeight = c->page.header != nullptr ? std::abs(c->page.header->biHeight) : 0;
     if (c->orientation == 1 || c->orientation == 3) kocr::RectOrient(pageHeight, pageWidth, &box, 1);
     OcrImage cut{};
-    if (kocr::CharBitmapCut(box, node->tag, static_cast<int>(c->readingDirection & 0xFF), &cut, c->page) < 0) return -1;
+    if (kocr::CharBitmapCut(box, node->tag, static_cast<int>(c->readingDirection & 0xFF), &cut, c->page) < 0)
+        return -1;
     HangulGlyph glyph{};
     const int converted = HangulBitmapToBytes(&glyph, cut);
     std::free(cut.header);
@@ -258,8 +262,8 @@ int KocrVerifyNode(KocrLineState* c, OcrNode* node, const std::uint8_t* table, s
     int R = e[2];
     const int topDistance = node->cand.count > 0 ? node->cand.distances[0] : 0;
     if (s == 22 || s == 32 || s == 43) {
-        HangulCheckBarStrokes(px, colProfile, rowProfile, spare, W, H, colPeak, colPeakX, rowPeak, rowMark, e, &R, &Q0,
-                              &Qa, &Qb, H, W);
+        HangulCheckBarStrokes(px, colProfile, rowProfile, spare, W, H, colPeak, colPeakX, rowPeak, rowMark, e,
+                              &R, &Q0, &Qa, &Qb, H, W);
         bool promoted = false;
         if (R != e[2]) {
             promoted = HangulPromoteCandidate(table, e, node, R, 2, 1, false);
@@ -276,9 +280,9 @@ int KocrVerifyNode(KocrLineState* c, OcrNode* node, const std::uint8_t* table, s
             promoted = HangulPromoteCandidate(table, e, node, R, 2, 1, false);
             const int count = std::min<int>(node->cand.count, kMaxCandidates);
             const int lastDistance = count > 0 ? node->cand.distances[count - 1] : 0;
-            const bool stop =
-                (topDistance <= 2000 && lastDistance > 2009) ||
-                (e[1] == 51 && e[2] <= 4 && lastDistance <= 1800 && (H < 81 || colProfile[W / 4] >= (H + 3) / 4));
+            const bool stop = (topDistance <= 2000 && lastDistance > 2009) ||
+                              (e[1] == 51 && e[2] <= 4 && lastDistance <= 1800 &&
+                               (H < 81 || colProfile[W / 4] >= (H + 3) / 4));
             if (!promoted && !stop) promoted = HangulPromoteCandidate(table, e, node, R, 2, 2, false);
         }
         note(2, 2, e[2], R, promoted);
@@ -292,8 +296,8 @@ int KocrVerifyNode(KocrLineState* c, OcrNode* node, const std::uint8_t* table, s
         rowPeak = 0;
         HangulRowProfile(px, rowProfile, W, H / 2, &rowPeak, &rowMark, left, 3);
         Qa = Qb = rowMark;
-        HangulCheckBarStrokes(px, colProfile, rowProfile, spare, W, H, colPeak, colPeakX, rowPeak, rowMark, e, &R, &Q0,
-                              &Qa, &Qb, H / 2, left - 3);
+        HangulCheckBarStrokes(px, colProfile, rowProfile, spare, W, H, colPeak, colPeakX, rowPeak, rowMark, e,
+                              &R, &Q0, &Qa, &Qb, H / 2, left - 3);
         bool promoted = false;
         if (R != e[2] || (e[3] == 1 && W - right <= 5 && W >= 81))
             promoted = HangulPromoteCandidate(table, e, node, R, 2, 1, false);

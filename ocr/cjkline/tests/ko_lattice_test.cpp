@@ -30,8 +30,10 @@ TEST(KoSegments, ClassWordsAndEnclosedSegments) {
         int w, h;
         std::uint16_t cls;
     };
-    const Row rows[] = {{10, 25, kocr::SEG_CLASS_TALL}, {10, 15, kocr::SEG_CLASS_UPRIGHT},
-                        {25, 10, kocr::SEG_CLASS_WIDE}, {15, 10, kocr::SEG_CLASS_FLAT},
+    const Row rows[] = {{10, 25, kocr::SEG_CLASS_TALL},
+                        {10, 15, kocr::SEG_CLASS_UPRIGHT},
+                        {25, 10, kocr::SEG_CLASS_WIDE},
+                        {15, 10, kocr::SEG_CLASS_FLAT},
                         {10, 10, 0}};
     for (const Row& r : rows) {
         LinePage page;
@@ -62,7 +64,7 @@ TEST(KoSegments, SizeStatistics) {
         {{30, 30, 31, 29, 4}, 0, 29.0f, 0.0f},  // the small 4 is left out of both groups
         {{}, 1, 0.0f, 0.0f},                    // the gaps of a one-segment line
         {{10, 10, 10, 40, 40, 40}, 0, 10.0f, 40.0f},
-        {{10, 40, 40, 40}, 0, 40.0f, 0.0f},     // more large ones: one mode at their mean
+        {{10, 40, 40, 40}, 0, 40.0f, 0.0f},  // more large ones: one mode at their mean
         {{0, 0, 6}, 1, 6.0f, 0.0f},
     };
     for (const Row& r : rows) {
@@ -84,10 +86,10 @@ TEST(KoCells, ScoreByReading) {
     const Row rows[] = {
         {':', 1000, 30, 30, 300, ':'},
         {'+', 1000, 30, 30, 1150, '+'},
-        {kGa, 1900, 30, 30, 1950, kGa},          // 2 x 1900 - 1850
-        {kGa, 1000, 20, 40, 1300, kGa},          // narrow Hangul: 150 x 40 / 20
+        {kGa, 1900, 30, 30, 1950, kGa},                    // 2 x 1900 - 1850
+        {kGa, 1000, 20, 40, 1300, kGa},                    // narrow Hangul: 150 x 40 / 20
         {Dbcs(0xA1AF), 1000, 20, 40, 1000, Dbcs(0xA1AF)},  // a closing quote is not penalised
-        {'\'', 800, 6, 30, 800, '1'},             // taller than half the size: '1' first, the score kept
+        {'\'', 800, 6, 30, 800, '1'},  // taller than half the size: '1' first, the score kept
         {'\'', 800, 6, 10, 800, '\''},
     };
     for (const Row& r : rows) {

@@ -96,7 +96,6 @@ TEST(KoSpaces, LongLinesGetNone) {
     EXPECT_EQ(page.Chars().size(), 129u);
 }
 
-
 TEST(KoRepair, StrokeRightOfASyllableJoinsIt) {
     struct Row {
         int strokeLeft;
@@ -149,7 +148,6 @@ TEST(KoRepair, VerticalLinesAndLinesWithoutAWideSizeAreLeft) {
         EXPECT_EQ(page.Chars().size(), 2u) << direction;
     }
 }
-
 
 TEST(KoPreClean, SpeckUnderACharacterLeavesItsNode) {
     for (int rows : {150, 151}) {
@@ -204,14 +202,13 @@ TEST(KoPreClean, InkPrimitives) {
     EXPECT_EQ(counts[0], 3);
     int ext[3 * 4] = {};
     kocr::BoxInkExtents(page.image(), Box(9, 20, 12, 15), ext, 0);
-    EXPECT_EQ(ext[0], 6);   // a blank column reports the full height
+    EXPECT_EQ(ext[0], 6);  // a blank column reports the full height
     EXPECT_EQ(ext[1], 6);
     EXPECT_EQ(ext[4 + 1], 20);
     EXPECT_EQ(ext[8 + 1], 15);
     int w = 0, h = 0;
     EXPECT_FALSE(kocr::LineTypicalSize(nullptr, &w, &h));
 }
-
 
 TEST(KoRepair, BadlyReadNodeIsReadAgainOverItsPieces) {
     ScriptedReader reader;

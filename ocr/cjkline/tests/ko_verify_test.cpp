@@ -4,10 +4,10 @@
 
 #include <cstring>
 
+#include "../src/ko_bar_scan.h"
 #include "ko_fixture.h"
 #include "lattice_fixture.h"
 #include "ocrcjkline/ko_verify.h"
-#include "../src/ko_bar_scan.h"
 #include "page_render.h"
 
 namespace ocr {
@@ -39,13 +39,13 @@ TEST(HangulStructTable, EntriesFromTheJamo) {
     EXPECT_EQ(Entry(U'A'), (std::vector<int>{0, 0, 0, 0, 0, 0}));
     const std::vector<std::uint8_t> table = HangulStructTable();
     ASSERT_EQ(table.size(), kHangulStructBytes);
-    EXPECT_EQ(table[0], 21);                                    // class 0 is 가
+    EXPECT_EQ(table[0], 21);  // class 0 is 가
     EXPECT_EQ(std::vector<int>(table.begin() + 6 * 2349, table.begin() + 6 * 2350),
-              Entry(U'힝'));                                     // the last class
+              Entry(U'힝'));  // the last class
     for (int k = 0; k < kHangulClasses; ++k) {
         const int s = table[6 * k];
-        const bool known = s == 21 || s == 22 || s == 31 || s == 32 || s == 33 || s == 41 || s == 42 || s == 43 ||
-                           s == 50;
+        const bool known =
+            s == 21 || s == 22 || s == 31 || s == 32 || s == 33 || s == 41 || s == 42 || s == 43 || s == 50;
         EXPECT_TRUE(known) << k;
     }
 }
@@ -231,7 +231,6 @@ TEST(HangulFirstCheck, RenderedGeuIsReadOverGo) {
     EXPECT_EQ(node->cand.codes[1], Ks("고"));
     EXPECT_EQ(node->cand.distances[1], 1000);
 }
-
 
 // The re-counts on a blank 40 x 40 glyph with the strokes placed by hand.
 class Recounts : public ::testing::Test {

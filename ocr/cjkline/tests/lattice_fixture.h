@@ -137,10 +137,12 @@ class LinePage {
 class Lattice {
   public:
     // korean: the Korean form of the lattice (its segment classes, statistics and cell classification).
-    Lattice(LinePage& page, bool simplified, int readingDirection = 0, int orientation = 0, bool korean = false) {
+    Lattice(LinePage& page, bool simplified, int readingDirection = 0, int orientation = 0,
+            bool korean = false) {
         if (korean)
-            c_.segCount = kocr::SegCollectPrimitives(page.line(), static_cast<std::uint32_t>(orientation), sizes_,
-                                                     gaps_, shapes_, &c_.widthStat, &c_.heightStat, &c_.gapStat);
+            c_.segCount =
+                kocr::SegCollectPrimitives(page.line(), static_cast<std::uint32_t>(orientation), sizes_,
+                                           gaps_, shapes_, &c_.widthStat, &c_.heightStat, &c_.gapStat);
         else
             c_.segCount = SegCollectPrimitives(page.line(), static_cast<std::uint32_t>(orientation), sizes_,
                                                gaps_, shapes_, &c_.widthStat, &c_.heightStat, &c_.gapStat);

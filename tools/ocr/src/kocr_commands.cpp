@@ -25,7 +25,7 @@ int KotablesCommand(const std::vector<std::string>& args, std::ostream& out) {
     if (!args.empty()) throw std::runtime_error("usage: ocr kotables");
     for (std::uint16_t key : ocr::kocr::kOpenBarSyllables)
         out << "open " << KscText(key) << '\n';
-    auto pairs = [&](const char* name, const std::uint16_t (*table)[2], int count) {
+    auto pairs = [&](const char* name, const std::uint16_t(*table)[2], int count) {
         for (int i = 0; i < count; ++i)
             out << name << ' ' << KscText(table[i][0]) << ' ' << KscText(table[i][1]) << '\n';
     };
@@ -44,7 +44,8 @@ std::uint16_t KscCode(const std::string& text) {
     char* ip = in.data();
     char* op = buffer;
     std::size_t il = in.size(), ol = sizeof buffer;
-    const bool ok = iconv(cd, &ip, &il, &op, &ol) != static_cast<std::size_t>(-1) && il == 0 && op - buffer == 2;
+    const bool ok =
+        iconv(cd, &ip, &il, &op, &ol) != static_cast<std::size_t>(-1) && il == 0 && op - buffer == 2;
     iconv_close(cd);
     if (!ok) return 0;
     return static_cast<std::uint16_t>(static_cast<unsigned char>(buffer[0]) |
@@ -78,7 +79,8 @@ int VerifyCommand(const std::vector<std::string>& args, std::ostream& out) {
     for (const std::string& c : SplitCommas(cands)) {
         const std::uint16_t code = KscCode(c);
         const auto cls = static_cast<std::uint16_t>(ocr::KocrCodeToClass(code));
-        if (code == 0 || cls >= ocr::kHangulClasses) throw std::runtime_error("\"" + c + "\" is no Hangul syllable");
+        if (code == 0 || cls >= ocr::kHangulClasses)
+            throw std::runtime_error("\"" + c + "\" is no Hangul syllable");
         if (candidates.count == ocr::kMaxCandidates) throw std::runtime_error("at most 10 candidates");
         candidates.codes[candidates.count] = code;
         candidates.distances[candidates.count] = static_cast<std::uint16_t>(1000 + candidates.count);
@@ -99,9 +101,10 @@ int VerifyCommand(const std::vector<std::string>& args, std::ostream& out) {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(bw) * bh);
     for (int y = 0; y < bh; ++y)
         for (int x = 0; x < bw; ++x)
-            pixels[static_cast<std::size_t>(y) * bw + x] = IsInk(binary, box.left + x, h - 1 - (box.top - y)) ? 1 : 0;
-    ocr::CharBitmapDesc desc{0xD0, 0, 0, 0, 0, 0, 0, static_cast<std::int16_t>(bw), static_cast<std::int16_t>(bh),
-                             pixels.data()};
+            pixels[static_cast<std::size_t>(y) * bw + x] =
+                IsInk(binary, box.left + x, h - 1 - (box.top - y)) ? 1 : 0;
+    ocr::CharBitmapDesc desc{
+        0xD0, 0, 0, 0, 0, 0, 0, static_cast<std::int16_t>(bw), static_cast<std::int16_t>(bh), pixels.data()};
     ocr::CharCandidates read{};
     const int status = ocr::KocrRecogChar(&desc, &read, nullptr);
     const std::uint8_t* table = ocr::KocrVerifierTable();
@@ -129,7 +132,8 @@ int VerifyCommand(const std::vector<std::string>& args, std::ostream& out) {
         out << ' ' << int{e[k]};
     out << '\n';
     std::vector<ocr::HangulCheckTrace> trace;
-    if (ocr::KocrVerifyNode(&state, node, table, &trace) < 0) throw std::runtime_error("the glyph cannot be cut");
+    if (ocr::KocrVerifyNode(&state, node, table, &trace) < 0)
+        throw std::runtime_error("the glyph cannot be cut");
     for (const ocr::HangulCheckTrace& t : trace)
         out << "check " << t.check << " structure " << t.structure << " part " << t.part << " expected "
             << t.expected << " measured " << t.measured << (t.promoted ? " promoted" : "") << '\n';

@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "charrec_commands.h"
+#include "cjkchar_command.h"
 #include "cjkdata_commands.h"
 #include "cjkpass_commands.h"
-#include "cjkchar_command.h"
-#include "kocr_commands.h"
 #include "kernel_commands.h"
+#include "kocr_commands.h"
 #include "lines_commands.h"
 #include "ocrcharrec/charrec_services.h"
 #include "ocrcore/binarize.h"

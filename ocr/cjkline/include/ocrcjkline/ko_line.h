@@ -99,7 +99,8 @@ void SegCellClassify(KocrLineState* state, int cell, int size, EngineCharCode ne
 std::uint16_t CellShapeWord(int w, int h, int size, bool multiSegment);
 bool KocrRecogCropped(PackedRect box, std::uint16_t nodeField, CharCandidates* candidates,
                       EngineCharCode neighbourCode, OcrImage bitmap, CharBitmapDesc desc);
-void SegLabelSegments(const KocrLineState* state, std::uint16_t* labels, float width, float height, float gap);
+void SegLabelSegments(const KocrLineState* state, std::uint16_t* labels, float width, float height,
+                      float gap);
 int SegCellMerge(KocrLineState* state, int first, int last, EngineCharCode forcedCode);
 
 extern const LatticeBuild kKocrLatticeBuild;
@@ -112,8 +113,8 @@ bool IsOpenBarSyllable(std::uint16_t natural);
 std::uint16_t CodePairFind(std::uint16_t natural, const std::uint16_t (*pairs)[2], int count);
 std::uint16_t SyllableLookalikeFind(std::uint16_t natural);
 void SegPathRefine(KocrLineState* state);
-std::uint32_t SegRangeBestSplit(KocrLineState* state, int size, std::int16_t* pathOut, std::uint16_t* countOut,
-                                int first, int last, std::uint16_t kindMask);
+std::uint32_t SegRangeBestSplit(KocrLineState* state, int size, std::int16_t* pathOut,
+                                std::uint16_t* countOut, int first, int last, std::uint16_t kindMask);
 
 // The generated syllable tables: pairs (key, value) of KS X 1001 codes with the lead byte high.
 extern const std::uint16_t kOpenBarSyllables[19];
@@ -142,14 +143,15 @@ void CellToNode(SegmentCell* cell, OcrNode* node);
 void KocrNodeRepair(KocrLineState* state);
 // Cut columns of a box from its column profiles (counts; extents, far and near rows): flags 0 none, 1 weak,
 // 2 strong; then the cut positions (image columns), at most max, or at most 2.
-void CutColumnsMark(const int* counts, const int* extents, int from, int to, PackedRect box, std::uint8_t* flags,
-                    int mode);
-int CutColumnsPick(std::uint8_t* flags, const int* counts, const int* extents, PackedRect box, std::int16_t* cuts,
-                   int max);
-int CutColumnsPickTwo(std::uint8_t* flags, const int* counts, const int* extents, PackedRect box, std::int16_t* cuts,
-                      int max);
+void CutColumnsMark(const int* counts, const int* extents, int from, int to, PackedRect box,
+                    std::uint8_t* flags, int mode);
+int CutColumnsPick(std::uint8_t* flags, const int* counts, const int* extents, PackedRect box,
+                   std::int16_t* cuts, int max);
+int CutColumnsPickTwo(std::uint8_t* flags, const int* counts, const int* extents, PackedRect box,
+                      std::int16_t* cuts, int max);
 // The pieces of a box between the cuts, shrunk to ink; the empty ones are left out.
-int BoxCutPieces(const OcrImage& image, PackedRect box, const std::int16_t* cuts, int n, PackedRect* out, int max);
+int BoxCutPieces(const OcrImage& image, PackedRect box, const std::int16_t* cuts, int n, PackedRect* out,
+                 int max);
 // The narrowest paper gap between A's ink and B's on a common row (and the row); the touch finder also
 // confirms a touch through the components near A's right edge.
 int InkRowGap(const OcrImage& image, PackedRect a, PackedRect b, int* row);

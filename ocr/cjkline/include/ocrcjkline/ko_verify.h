@@ -54,9 +54,9 @@ bool HangulPromoteCandidate(const std::uint8_t* table, const std::uint8_t* e, Oc
 
 // The first check: long bar and the short strokes leaving it (sets *R; Q0, Qa, Qb in and out).
 void HangulCheckBarStrokes(const std::uint8_t* pixels, const std::uint16_t* columnProfile,
-                           const std::uint16_t* rowProfile, std::uint16_t* spareProfile, int W, int H, int colPeak,
-                           int colPeakX, int rowPeak, int rowMark, const std::uint8_t* e, int* R, int* Q0, int* Qa,
-                           int* Qb, int rowLimit, int columns);
+                           const std::uint16_t* rowProfile, std::uint16_t* spareProfile, int W, int H,
+                           int colPeak, int colPeakX, int rowPeak, int rowMark, const std::uint8_t* e, int* R,
+                           int* Q0, int* Qa, int* Qb, int rowLimit, int columns);
 int HangulBarDecide(const std::uint8_t* e, int A, int B, int R, bool flag);
 
 }  // namespace ocr
