@@ -55,6 +55,26 @@ NodeKind KindOf(const OcrNode* node) {
     return KIND_NARROW;
 }
 
+// The gaps (flag 0) up to m and those above m up to 3m: their counts and means (the near mean plus one).
+struct GapGroups {
+    long nearCount = 0, middleCount = 0, nearMean = 0, middleMean = 0;
+};
+GapGroups SplitGaps(const SpaceGap* list, int count, long m) {
+    GapGroups g;
+    long sN = 0, sM = 0;
+    for (int i = 0; i < count; ++i) {
+        if (list[i].excluded != 0) continue;
+        const long d = list[i].distance;
+        if (d <= m)
+            ++g.nearCount, sN += d;
+        else if (d <= 3 * m)
+            ++g.middleCount, sM += d;
+    }
+    g.nearMean = g.nearCount > 0 ? sN / g.nearCount + 1 : 0;
+    g.middleMean = g.middleCount > 0 ? sM / g.middleCount : 0;
+    return g;
+}
+
 }  // namespace
 
 void CellToNode(SegmentCell* cell, OcrNode* node) {
@@ -159,17 +179,8 @@ std::int16_t SpaceGapThreshold(const SpaceGap* list, int count) {
         m = static_cast<long>(static_cast<float>(sum) / static_cast<float>(c0) *
                               static_cast<float>(c0 + small) / static_cast<float>(c0)) +
             1;
-    long nN = 0, sN = 0, nM = 0, sM = 0;
-    for (int i = 0; i < count; ++i) {
-        if (list[i].excluded != 0) continue;
-        const long d = list[i].distance;
-        if (d <= m)
-            ++nN, sN += d;
-        else if (d <= 3 * m)
-            ++nM, sM += d;
-    }
-    const long meanN = nN > 0 ? sN / nN + 1 : 0;
-    const long meanM = nM > 0 ? sM / nM : 0;
+    const GapGroups groups = SplitGaps(list, count, m);
+    const long nN = groups.nearCount, nM = groups.middleCount, meanN = groups.nearMean, meanM = groups.middleMean;
     long result = m;
     if (meanN != 0 && meanM != 0 && meanM <= 20 * meanN) {
         const long s = meanN == 1 ? 2 : meanN;
@@ -186,17 +197,8 @@ std::int16_t SpaceCentreThreshold(const SpaceGap* list, int count) {
     for (int i = 0; i < count; ++i)
         if (list[i].excluded == 0) ++n0, sum += list[i].distance;
     const long m = n0 > 0 ? sum / n0 : 1;
-    long nN = 0, sN = 0, nM = 0, sM = 0;
-    for (int i = 0; i < count; ++i) {
-        if (list[i].excluded != 0) continue;
-        const long d = list[i].distance;
-        if (d <= m)
-            ++nN, sN += d;
-        else if (d <= 3 * m)
-            ++nM, sM += d;
-    }
-    const long meanN = nN > 0 ? sN / nN + 1 : 0;
-    const long meanM = nM > 0 ? sM / nM : 0;
+    const GapGroups groups = SplitGaps(list, count, m);
+    const long nN = groups.nearCount, nM = groups.middleCount, meanN = groups.nearMean, meanM = groups.middleMean;
     long result = m;
     if (meanN != 0 && meanM != 0) {
         long t;
