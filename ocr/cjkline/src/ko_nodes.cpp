@@ -180,7 +180,8 @@ std::int16_t SpaceGapThreshold(const SpaceGap* list, int count) {
                               static_cast<float>(c0 + small) / static_cast<float>(c0)) +
             1;
     const GapGroups groups = SplitGaps(list, count, m);
-    const long nN = groups.nearCount, nM = groups.middleCount, meanN = groups.nearMean, meanM = groups.middleMean;
+    const long nN = groups.nearCount, nM = groups.middleCount, meanN = groups.nearMean,
+               meanM = groups.middleMean;
     long result = m;
     if (meanN != 0 && meanM != 0 && meanM <= 20 * meanN) {
         const long s = meanN == 1 ? 2 : meanN;
@@ -198,7 +199,8 @@ std::int16_t SpaceCentreThreshold(const SpaceGap* list, int count) {
         if (list[i].excluded == 0) ++n0, sum += list[i].distance;
     const long m = n0 > 0 ? sum / n0 : 1;
     const GapGroups groups = SplitGaps(list, count, m);
-    const long nN = groups.nearCount, nM = groups.middleCount, meanN = groups.nearMean, meanM = groups.middleMean;
+    const long nN = groups.nearCount, nM = groups.middleCount, meanN = groups.nearMean,
+               meanM = groups.middleMean;
     long result = m;
     if (meanN != 0 && meanM != 0) {
         long t;

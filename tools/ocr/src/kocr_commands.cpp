@@ -7,6 +7,7 @@
 
 #include "cjkchar_command.h"
 #include "langres/langres_services.h"
+#include "ocrcharrec/charrec_services.h"
 #include "ocrcharrec/cjk_classifier.h"
 #include "ocrcjkline/ko_verify.h"
 #include "ocrcore/bitmap_cut.h"
