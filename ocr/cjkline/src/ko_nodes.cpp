@@ -180,8 +180,7 @@ std::int16_t SpaceGapThreshold(const SpaceGap* list, int count) {
                               static_cast<float>(c0 + small) / static_cast<float>(c0)) +
             1;
     const GapGroups groups = SplitGaps(list, count, m);
-    const long nN = groups.nearCount, nM = groups.middleCount, meanN = groups.nearMean,
-               meanM = groups.middleMean;
+    const long nM = groups.middleCount, meanN = groups.nearMean, meanM = groups.middleMean;
     long result = m;
     if (meanN != 0 && meanM != 0 && meanM <= 20 * meanN) {
         const long s = meanN == 1 ? 2 : meanN;
