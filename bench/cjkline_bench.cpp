@@ -1,6 +1,6 @@
-// The Chinese and Japanese line recognizers over one rendered 20-character line (traditional, simplified,
-// Japanese), with the trained classifier files of the data directory (each case skips while its file is not
-// built).
+// The Chinese, Japanese and Korean line recognizers over one rendered 20-character line (traditional,
+// simplified, Japanese, Korean), with the trained classifier files of the data directory (each case skips
+// while its file is not built).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -11,6 +11,7 @@
 #include "langres/langres_services.h"
 #include "ocrcjkline/cocr_line.h"
 #include "ocrcjkline/ja_line.h"
+#include "ocrcjkline/ko_line.h"
 #include "ocrcore/engine_entry.h"
 #include "page_render.h"
 
@@ -120,5 +121,14 @@ void BM_LineJapanese(benchmark::State& s) {
 BENCHMARK(BM_LineTraditional)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LineSimplified)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LineJapanese)->Unit(benchmark::kMillisecond);
+
+// Twenty Hangul syllables in Noto Sans CJK KR through the Korean line recognizer.
+void BM_LineKorean(benchmark::State& s) {
+    Read(s, "kocr", "Noto Sans CJK KR", "우리는오늘서울의대학도서관에서공부했어요",
+         [](ocr::OcrNodeList* list, ocr::OcrNode* l, ocr::OcrImage page) {
+             return ocr::KocrRecogLine(list, l, 0, 0, 0xD0, 0, page);
+         });
+}
+BENCHMARK(BM_LineKorean)->Unit(benchmark::kMillisecond);
 
 }  // namespace

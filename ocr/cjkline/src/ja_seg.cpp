@@ -391,6 +391,6 @@ int SegSpanBox(const CocrLineContext* c, int first, int last, SegmentCell* out) 
     return 1;
 }
 
-const LatticeBuild kJocrLatticeBuild = {LATTICE_JAPANESE, JaSegCellClassify, JaCandListInsert};
+const LatticeBuild kJocrLatticeBuild = {LATTICE_JAPANESE, JaSegCellClassify, JaCandListInsert, nullptr, 0, 0};
 
 }  // namespace ocr

@@ -151,6 +151,6 @@ void SegCellClassify(CocrLineContext* c, int cell, int size, EngineCharCode neig
     sc.score = sc.cand.distances[0] + SegCellPenalty(c, cell, w, h, size);
 }
 
-const LatticeBuild kCocrLatticeBuild = {LATTICE_CHINESE, SegCellClassify, CandListInsert};
+const LatticeBuild kCocrLatticeBuild = {LATTICE_CHINESE, SegCellClassify, CandListInsert, nullptr, 0, 0};
 
 }  // namespace ocr

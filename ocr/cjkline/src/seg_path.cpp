@@ -120,10 +120,12 @@ int SegPathSearch(CocrLineContext* c, std::uint16_t* marks, std::int16_t* pathOu
     const int wide = static_cast<int>(8 * W + 5) / 10;
     const int extent = static_cast<int>(std::max(W, H)) * 3 / 2;
     std::uint16_t labels[kSegMaxSegments];
-    // The Japanese build labels and closes groups by rules of its own.
+    // The Japanese build labels and closes groups by rules of its own; the Korean one labels by its own.
     const bool japanese = c->build->kind == LATTICE_JAPANESE;
     if (japanese)
         JaLabelSegments(c, labels, wide, big, small, static_cast<int>(W / 3), static_cast<int>(H / 3));
+    else if (c->build->labelSegments != nullptr)
+        c->build->labelSegments(c, labels, W, H, G);
     else
         LabelSegments(c, labels, wide, big, small);
 
@@ -158,7 +160,8 @@ int SegPathSearch(CocrLineContext* c, std::uint16_t* marks, std::int16_t* pathOu
         if (!cut) {
             if ((labels[k] & kSegLabelJoin) != 0) {
                 cut = k < n - 1 && (labels[k + 1] & kSegLabelJoin) != 0 &&
-                      c->cells[k + 1].box.right - box.left >= extent && c->gaps[k] < c->gaps[k - 1];
+                      c->cells[k + 1].box.right - box.left >= extent && c->gaps[k] < c->gaps[k - 1] &&
+                      (c->shapes[k] & c->build->joinKeepMask) == 0;
                 if (japanese && (c->shapes[k] & (SEG_SHAPE_HIGH_A | SEG_SHAPE_TALL4)) != 0) cut = false;
             } else if (japanese) {
                 cut = (labels[k] & (kSegLabelBreak | kSegLabelNarrow)) != 0 ||
@@ -190,7 +193,7 @@ long ScoreStretch(CocrLineContext* c, const std::int16_t* path, int from, int to
     long sum = 0;
     for (int k = from; k < to; ++k) {
         const int cell = path[k];
-        c->build->classifyCell(c, cell, size, 0, 1);
+        c->build->classifyCell(c, cell, size, 0, CellSpan(c, cell) > 1 ? 2 : 1);
         c->marks[cell] = SEG_MARK_CLASSIFIED;
         sum += static_cast<long>(CellSpan(c, cell)) * c->cells[cell].score;
     }
@@ -278,6 +281,7 @@ int SegBestPath(CocrLineContext* c) {
 
 void SegPathClassify(CocrLineContext* c) {
     const int size = static_cast<int>(c->charSize);
+    const int limit = c->build->neighbourLimit != 0 ? c->build->neighbourLimit : 2000;
     bool colonFound = false;
     for (int k = 0; k < c->bestPathLength; ++k) {
         const int cell = c->bestPath[k];
@@ -285,10 +289,10 @@ void SegPathClassify(CocrLineContext* c) {
             EngineCharCode neighbour = 0;
             if (k > 0) {
                 const SegmentCell& prev = c->cells[c->bestPath[k - 1]];
-                if (prev.cand.count > 0 && IsDoubleByte(prev.cand.codes[0]) && prev.cand.distances[0] < 2000)
+                if (prev.cand.count > 0 && IsDoubleByte(prev.cand.codes[0]) && prev.cand.distances[0] < limit)
                     neighbour = prev.cand.codes[0];
             }
-            c->build->classifyCell(c, cell, size, neighbour, 1);
+            c->build->classifyCell(c, cell, size, neighbour, cell >= c->segCount && neighbour != 0 ? 2 : 1);
         }
         const SegmentCell& sc = c->cells[cell];
         if (!colonFound && sc.cand.count > 0 && sc.cand.codes[0] == ':') {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ocrcjkline/cocr_line.h"
+#include "ocrcjkline/ko_line.h"
 #include "ocrcore/node_tree.h"
 #include "ocrcore/ocr_image.h"
 
@@ -33,10 +34,13 @@ class Script {
     }
     void Set(int left, int right, std::vector<Cand> cands) { readings_[{left, right}] = std::move(cands); }
     int reads() const { return reads_; }
+    // The classifier input of the last cell read.
+    const CharBitmapDesc& lastDesc() const { return lastDesc_; }
 
     static int Reader(const CellReadRequest& r, CharCandidates* out) {
         Script& s = Get();
         ++s.reads_;
+        s.lastDesc_ = r.desc;
         auto it = s.readings_.find({r.cellBox.left, r.cellBox.right});
         if (it == s.readings_.end()) return 0;
         *out = CharCandidates{};
@@ -51,6 +55,7 @@ class Script {
   private:
     std::map<std::pair<int, int>, std::vector<Cand>> readings_;
     int reads_ = 0;
+    CharBitmapDesc lastDesc_{};
 };
 
 // Installs the scripted reader for the life of the object.
@@ -59,9 +64,11 @@ class ScriptedReader {
     ScriptedReader() {
         Script::Get().Clear();
         SetCocrCellReader(&Script::Reader);
+        SetKocrCellReader(&Script::Reader);
     }
     ~ScriptedReader() {
         SetCocrCellReader(nullptr);
+        SetKocrCellReader(nullptr);
         Script::Get().Clear();
     }
 };
@@ -200,13 +207,17 @@ class BasicLattice {
     std::vector<std::int16_t> path_;
 };
 
-// A Chinese line.
+// A Chinese line; korean: the Korean form of the lattice (its segment classes, statistics and cell
+// classification).
 class Lattice : public BasicLattice<CocrLineContext> {
   public:
-    Lattice(LinePage& page, bool simplified, int readingDirection = 0, int orientation = 0)
-        : BasicLattice(page, SegCollectPrimitives, &kCocrLatticeBuild, readingDirection, orientation) {
-        c_.charsetFlags = simplified ? 0x20 : 0x10;
-        c_.simplified = simplified;
+    Lattice(LinePage& page, bool simplified, int readingDirection = 0, int orientation = 0,
+            bool korean = false)
+        : BasicLattice(page, korean ? kocr::SegCollectPrimitives : SegCollectPrimitives,
+                       korean ? &kocr::kKocrLatticeBuild : &kCocrLatticeBuild, readingDirection,
+                       orientation) {
+        c_.charsetFlags = korean ? 0 : simplified ? 0x20 : 0x10;
+        c_.simplified = korean ? 0 : simplified;
     }
 };
 

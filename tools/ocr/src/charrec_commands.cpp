@@ -22,6 +22,7 @@
 #include "ocrcharrec/post_process.h"
 #include "ocrcjkline/cocr_line.h"
 #include "ocrcjkline/ja_line.h"
+#include "ocrcjkline/ko_line.h"
 #include "pictures.h"
 
 namespace ocrtool {
@@ -396,18 +397,21 @@ int LineCommand(const std::vector<std::string>& args, std::ostream& out) {
     std::string unknown;
     // The CJK recognizers map their classifier files, lists and dictionaries through the language resources.
     langres::OcrInstallLangresServices();
-    // A name goes to the Japanese recognizer's switches when it knows it, to the Chinese one's when it does
-    // (the names both share go to both); one neither knows is refused.
-    std::vector<std::string> japanese, chinese;
+    // A name goes to each recognizer that knows it (names they share go to each); one that none knows goes
+    // to the Chinese recognizer, which refuses it.
+    std::vector<std::string> japanese, korean, chinese;
     for (const std::string& name : without) {
         bool zh = false;
         for (int k = 0; k < ocr::PASS_COUNT; ++k)
             zh = zh || name == ocr::CocrPassName(static_cast<ocr::CocrPass>(k));
         const bool ja = ocr::JocrPassKnown(name);
+        const bool ko = ocr::KocrIsPassName(name);
         if (ja) japanese.push_back(name);
-        if (!ja || zh) chinese.push_back(name);
+        if (ko) korean.push_back(name);
+        if (zh || (!ja && !ko)) chinese.push_back(name);
     }
-    if (!ocr::CocrSetPassesOff(chinese, &unknown) || !ocr::JocrSetPassesOff(japanese, &unknown))
+    if (!ocr::CocrSetPassesOff(chinese, &unknown) || !ocr::JocrSetPassesOff(japanese, &unknown) ||
+        !ocr::KocrSetPassesOff(korean, &unknown))
         Fail("--without: no pass is named \"" + unknown + "\"");
     const ocr::OcrModeMask mode = Hex(a.values.at("--mode"), "--mode");
     std::uint32_t capacity = 512;

@@ -36,8 +36,8 @@ std::uint16_t ParseHex(const std::string& text, const char* what) {
     return static_cast<std::uint16_t>(v);
 }
 
-// The character of an engine code of the language's code page in UTF-8, or its hex code when the code
-// page has none.
+}  // namespace
+
 std::string CharText(std::uint16_t code, int language) {
     if (code < 0x80) return std::string(1, static_cast<char>(code));
     static const char* const pages[] = {"BIG5-HKSCS", "GBK", "CP932", "EUC-KR"};
@@ -63,8 +63,6 @@ std::string CharText(std::uint16_t code, int language) {
     std::snprintf(hex, sizeof hex, "0x%04X", code >= 0x100 ? (code & 0xFF) << 8 | code >> 8 : code);
     return hex;
 }
-
-}  // namespace
 
 bool IsCjkCharCommand(const std::string& command) {
     return command == "char" || command == "glyph";

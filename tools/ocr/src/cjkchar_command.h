@@ -3,6 +3,7 @@
 // the fixture files hold a template of.
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -12,5 +13,8 @@ namespace ocrtool {
 bool IsCjkCharCommand(const std::string& command);
 // Throws std::runtime_error for a usage error or an image that cannot be read; returns the exit code.
 int CjkCharCommand(const std::string& command, const std::vector<std::string>& args, std::ostream& out);
+// The character of an engine code of language 1-4's code page in UTF-8, or its hex code when the code page
+// has none.
+std::string CharText(std::uint16_t code, int language);
 
 }  // namespace ocrtool

@@ -16,6 +16,7 @@
 #include "ocr_commands.h"
 #include "ocrcjkline/cocr_line.h"
 #include "ocrcjkline/ja_line.h"
+#include "ocrcjkline/ko_line.h"
 #include "ocrfront/qz_ocr_controller.h"
 
 namespace ocrtool {
@@ -48,6 +49,9 @@ int main(int argc, char** argv) {
     ocr::InstallChineseLineRecognizer();
     // The Japanese line recognizer reads language 3.
     ocr::InstallJapaneseLineRecognizer();
+    // The Korean line recognizer reads language 4.
+    ocr::InstallKoreanLineRecognizer();
+    engineCommands.insert({"kotables", "verify"});
     engineCommands.insert({"data", "fixture"});
     engineCommands.insert({"class", "unicode", "phrase", "koword"});
     engineCommands.insert({"char", "glyph"});

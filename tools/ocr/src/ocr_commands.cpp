@@ -17,10 +17,11 @@
 #include <vector>
 
 #include "charrec_commands.h"
+#include "cjkchar_command.h"
 #include "cjkdata_commands.h"
 #include "cjkpass_commands.h"
-#include "cjkchar_command.h"
 #include "kernel_commands.h"
+#include "kocr_commands.h"
 #include "lines_commands.h"
 #include "ocrcharrec/charrec_services.h"
 #include "ocrcore/binarize.h"
@@ -330,6 +331,14 @@ int Run(const std::vector<std::string>& all, std::ostream& out, std::ostream& er
         if (IsCjkCharCommand(command)) {
             try {
                 return CjkCharCommand(command, rest, out);
+            } catch (const std::runtime_error& e) {
+                throw Failure{e.what()};
+            }
+        }
+        // The Korean line recognizer's tables and its Hangul verifier on one glyph.
+        if (IsKocrCommand(command)) {
+            try {
+                return KocrCommand(command, rest, out);
             } catch (const std::runtime_error& e) {
                 throw Failure{e.what()};
             }

@@ -21,6 +21,7 @@
 
 #include "cjk_core.h"
 #include "k_medians.h"
+#include "ocrcjkline/ko_struct_table.h"
 
 namespace ocrtrain {
 
@@ -460,6 +461,15 @@ bool FitCjkModel(ocr::CjkDataFile file, const std::vector<CjkClass>& classes, co
     report->membersUsed = static_cast<std::uint32_t>(m.members.size());
     report->memberCapacity = offsets.memberCapacity;
     m.hangul.assign(6 * static_cast<std::size_t>(layout.hangulClasses), 0);
+    // kocr's Hangul structure table, which the Korean line recognizer's verifier reads.
+    if (layout.hangulClasses == ocr::kHangulClasses) {
+        std::vector<std::uint8_t> table = ocr::HangulStructTable();
+        if (table.size() != m.hangul.size()) {
+            *error = std::string(layout.name) + ": the Hangul structure table cannot be made (iconv EUC-KR)";
+            return false;
+        }
+        m.hangul = std::move(table);
+    }
 
     // The training cells through the file's own search: the classes of the nearest cluster (or of the four
     // nearest when the two are close; kocr the nearest alone), their templates scored with the block

@@ -80,6 +80,14 @@ struct LatticeBuild {
                          int scoreFlag);
     // Puts code at position of a cell's list (the builds move distances differently).
     int (*candListInsert)(CharCandidates* candidates, EngineCharCode code, int position);
+    // The Korean grouping: its own segment labels (null: the shared rules), the size-class bits of a
+    // joining segment that keep it in its cell, and the distance below which a path entry's reading is
+    // the neighbour of the next cell (0: 2000). scoreFlag 2 tells classifyCell that the cell is read as
+    // several segments.
+    void (*labelSegments)(const CocrLineContext* context, std::uint16_t* labels, float typicalWidth,
+                          float typicalHeight, float typicalGap);
+    std::uint16_t joinKeepMask;
+    std::uint16_t neighbourLimit;
 };
 
 // The working record of one line, handed by address to every step.

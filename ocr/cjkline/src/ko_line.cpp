@@ -1,0 +1,149 @@
+// The Korean line recognizer's entry: the segments and their statistics, the lattice, the path search
+// and refinement, the rule passes, write-back, punctuation fixes, spaces, the Hangul verifier and the
+// phrase dictionary, in that order.
+#include <cstdlib>
+#include <cstring>
+
+#include "ocrcharrec/line_recognizers.h"
+#include "ocrcharrec/phrase_pass.h"
+#include "ocrcjkline/cocr_line.h"
+#include "ocrcjkline/ko_line.h"
+#include "ocrcjkline/ko_verify.h"
+
+namespace ocr {
+
+namespace {
+
+constexpr const char* kPassNames[KPASS_COUNT] = {
+    "KocrLinePreClean",     "SegPathRefine",     "RuleParenPairs",       "RuleClassSizes",
+    "RuleNarrowJoinSquare", "RuleResegmentWide", "RuleMergeToSquare",    "RuleHangulBarJoin",
+    "RulePairFixes",        "RuleDashRuns",      "RuleMergeNarrowPairs", "KocrNodeRepair",
+    "NodePunctFix",         "LineSpaceInsert",   "KocrVerifyHangul",     "Ph30Apply",
+};
+
+bool gPassOff[KPASS_COUNT] = {};
+KocrPassObserver gObserver = nullptr;
+
+template <typename F>
+void RunPass(KocrPass pass, F&& f) {
+    if (gPassOff[pass]) return;
+    if (gObserver != nullptr) gObserver(pass);
+    f();
+}
+
+int PassIndex(const std::string& name) {
+    for (int k = 0; k < KPASS_COUNT; ++k)
+        if (name == kPassNames[k]) return k;
+    return -1;
+}
+
+bool IsChinesePassName(const std::string& name) {
+    for (int k = 0; k < PASS_COUNT; ++k)
+        if (name == CocrPassName(static_cast<CocrPass>(k))) return true;
+    return false;
+}
+
+}  // namespace
+
+const char* KocrPassName(KocrPass pass) {
+    return pass >= 0 && pass < KPASS_COUNT ? kPassNames[pass] : "";
+}
+
+bool KocrIsPassName(const std::string& name) {
+    return PassIndex(name) >= 0;
+}
+
+bool KocrSetPassesOff(const std::vector<std::string>& names, std::string* unknown) {
+    bool off[KPASS_COUNT] = {};
+    for (const std::string& name : names) {
+        const int k = PassIndex(name);
+        if (k >= 0) {
+            off[k] = true;
+        } else if (!IsChinesePassName(name)) {
+            if (unknown != nullptr) *unknown = name;
+            return false;
+        }
+    }
+    std::memcpy(gPassOff, off, sizeof off);
+    return true;
+}
+
+bool KocrPassEnabled(KocrPass pass) {
+    return pass >= 0 && pass < KPASS_COUNT && !gPassOff[pass];
+}
+
+void SetKocrPassObserver(KocrPassObserver observer) {
+    gObserver = observer;
+}
+
+void kocr::RulePassesRun(KocrLineState* c) {
+    RunPass(KPASS_RULE_PAREN_PAIRS, [&] { RuleParenPairs(c); });
+    RunPass(KPASS_RULE_CLASS_SIZES, [&] { RuleClassSizes(c); });
+    RunPass(KPASS_RULE_NARROW_JOIN_SQUARE, [&] { RuleNarrowJoinSquare(c); });
+    RunPass(KPASS_RULE_RESEGMENT_WIDE, [&] { RuleResegmentWide(c); });
+    RunPass(KPASS_RULE_MERGE_TO_SQUARE, [&] { RuleMergeToSquare(c); });
+    RunPass(KPASS_RULE_HANGUL_BAR_JOIN, [&] { RuleHangulBarJoin(c); });
+    RunPass(KPASS_RULE_PAIR_FIXES, [&] { RulePairFixes(c); });
+    RunPass(KPASS_RULE_DASH_RUNS, [&] { RuleDashRuns(c); });
+    RunPass(KPASS_RULE_MERGE_NARROW_PAIRS, [&] { ocr::RuleMergeNarrowPairs(c); });
+}
+
+int KocrRecogLine(OcrNodeList* list, OcrNode* line, int readingDirection, int orientation,
+                  std::uint16_t charsetFlags, int modeBit17, OcrImage page) {
+    if (line == nullptr) return 0;
+    RunPass(KPASS_LINE_PRE_CLEAN, [&] { kocr::KocrLinePreClean(page, list, line); });
+    SegSize sizes[kSegMaxSegments];
+    std::int16_t gaps[kSegMaxSegments] = {};
+    std::uint16_t classes[kSegMaxSegments] = {};
+    KocrLineState c{};
+    const std::int16_t n = kocr::SegCollectPrimitives(line, static_cast<std::uint32_t>(orientation), sizes,
+                                                      gaps, classes, &c.widthStat, &c.heightStat, &c.gapStat);
+    if (n < 1 || n > kSegMaxSegments - 1) return 0;
+    const std::size_t cellCount = static_cast<std::size_t>(kSegMaxSpan) * n;
+    c.cells = static_cast<SegmentCell*>(std::calloc(cellCount, sizeof(SegmentCell)));
+    c.marks = static_cast<std::uint16_t*>(std::calloc(cellCount, sizeof(std::uint16_t)));
+    c.bestPath = static_cast<std::int16_t*>(std::calloc(static_cast<std::size_t>(n), sizeof(std::int16_t)));
+    c.path = static_cast<std::int16_t*>(std::calloc(static_cast<std::size_t>(n), sizeof(std::int16_t)));
+    if (c.cells == nullptr || c.marks == nullptr || c.bestPath == nullptr || c.path == nullptr) {
+        SegFreeBuffers(&c);
+        return 0;
+    }
+    c.sizes = sizes;
+    c.gaps = gaps;
+    c.shapes = classes;
+    c.segCount = n;
+    c.colonSegment = -1;
+    c.page = page;
+    c.list = list;
+    c.line = line;
+    c.readingDirection = static_cast<std::uint32_t>(readingDirection);
+    c.orientation = static_cast<std::uint32_t>(orientation);
+    c.charsetFlags = charsetFlags;
+    c.variantB = static_cast<std::uint8_t>(modeBit17 & 0xFF);
+    c.build = &kocr::kKocrLatticeBuild;
+    int i = 0;
+    for (const OcrNode* node = line->firstChild; node != nullptr && i < n; node = node->next, ++i) {
+        c.cells[i].box = node->box;
+        c.cells[i].boxExtra = node->tag;
+    }
+
+    // Without memory for the second grouping the lattice is gone: the line keeps the layout's nodes.
+    if (SegBestPath(&c) == 0) return 1;
+    SegPathClassify(&c);
+    RunPass(KPASS_SEG_PATH_REFINE, [&] { kocr::SegPathRefine(&c); });
+    kocr::RulePassesRun(&c);
+    kocr::SegPathWriteBack(&c);
+    RunPass(KPASS_NODE_REPAIR, [&] { kocr::KocrNodeRepair(&c); });
+    RunPass(KPASS_NODE_PUNCT_FIX, [&] { kocr::NodePunctFix(&c); });
+    RunPass(KPASS_LINE_SPACE_INSERT, [&] { kocr::LineSpaceInsert(&c); });
+    RunPass(KPASS_VERIFY_HANGUL, [&] { KocrVerifyHangul(&c); });
+    RunPass(KPASS_PH30_APPLY, [&] { Ph30ApplyKorean(page, list, line, orientation, readingDirection); });
+    SegFreeBuffers(&c);
+    return 1;
+}
+
+void InstallKoreanLineRecognizer() {
+    CharrecNeighbourTable().KocrRecogLine = KocrRecogLine;
+}
+
+}  // namespace ocr
