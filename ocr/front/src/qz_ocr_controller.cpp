@@ -14,6 +14,7 @@
 #include "ocrcharrec/charrec_services.h"
 #include "ocrcjkline/cocr_line.h"
 #include "ocrcjkline/ja_line.h"
+#include "ocrcjkline/ko_line.h"
 #include "ocrcore/engine_entry.h"
 #include "platform/bundle.h"
 #include "text_units.h"
@@ -85,6 +86,7 @@ QZOCRController::QZOCRController() {
     alphaline::InstallAlphabeticBuilds();
     ocr::InstallChineseLineRecognizer();
     ocr::InstallJapaneseLineRecognizer();
+    ocr::InstallKoreanLineRecognizer();
 }
 
 QZOCRController& QZOCRController::sharedInstance() {
