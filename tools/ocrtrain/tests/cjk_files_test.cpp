@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "cjk_classes.h"
 #include "cjk_samples.h"
@@ -15,6 +16,7 @@
 #include "langres/langres_services.h"
 #include "ocrcharrec/cjk_classifier.h"
 #include "ocrcharrec/cjk_data.h"
+#include "ocrcjkline/ko_struct_table.h"
 
 namespace {
 
@@ -88,9 +90,12 @@ TEST_P(CjkFilesTest, TemplatesBelongToTheirClassesAndTheFileHoldsItsLayout) {
     }
     EXPECT_EQ(wrong, 0);
     EXPECT_GT(owning, 300) << l.name;
+    // kocr carries the Hangul structure table its generator makes, byte for byte.
     if (file == ocr::CJK_KSC) {
+        const std::vector<std::uint8_t> table = ocr::HangulStructTable();
+        ASSERT_EQ(table.size(), 6u * l.hangulClasses);
         for (std::uint32_t i = 0; i < 6 * l.hangulClasses; ++i)
-            ASSERT_EQ(bytes[o.hangul + i], 0) << "Hangul structure byte " << i;
+            ASSERT_EQ(bytes[o.hangul + i], table[i]) << "Hangul structure byte " << i;
     }
 }
 
