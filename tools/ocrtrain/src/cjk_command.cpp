@@ -134,12 +134,15 @@ bool CjkConfigNamed(const std::string& name, ocr::CjkDataFile file, CjkSampleCon
     // numerous Hanja cells, is what the projection must whiten), under a lighter shrinkage. Measured with
     // NanumMyeongjo left out of training and read at 32 px: 0.830 top-1 before, 0.863 with the weight,
     // 0.876 with shrinkage 0.001 as well (0.01 and 0.1: 0.863 and 0.825; 0.0002: 0.869; 12 templates a
-    // Hangul class and 3 for the others: no gain).
+    // Hangul class and 3 for the others: no gain). Learning vector quantisation of the Hangul templates
+    // against their nearest rivals, 8 passes: 0.896 (3 passes 0.892; twice the step 0.876; 12 cells a
+    // Hangul class and font in place of 8, without it: 0.873).
     if (file == ocr::CJK_KSC) {
         config->minPixels = 20;
         config->firstBlockWeight = 64;
         config->weighWithin = true;
         config->shrinkage = 0.001;
+        config->refinePasses = 8;
     }
     return true;
 }
@@ -256,6 +259,7 @@ int CjkCommand(const std::vector<std::string>& args) {
         options.weighWithin = configs[f].weighWithin;
         options.shrinkage = configs[f].shrinkage;
         options.maxTemplates = configs[f].maxTemplates;
+        options.refinePasses = configs[f].refinePasses;
         ocr::CjkClassifierModel model;
         CjkFitReport report;
         if (!FitCjkModel(f, classes, samples, options, &model, &report, &error)) {

@@ -56,6 +56,94 @@ Clusters KMedians(const std::vector<const float*>& points, int k, std::uint64_t 
     return ocrtrain::KMedians<kDims>(points, k, seed, 10);
 }
 
+float L1Float(const float* a, const float* b) {
+    float d = 0;
+    for (int i = 0; i < kDims; ++i)
+        d += std::abs(a[i] - b[i]);
+    return d;
+}
+
+// Learning vector quantisation of the templates of some classes (LVQ2.1 with city-block distances): each
+// cell's nearest template of its own class and its nearest rival template are moved towards it and away
+// from it when the two distances lie within a window of each other. The rivals of a cell are looked for
+// once, among the same classes' templates; the passes run in one order from the seed, so the result does
+// not depend on the threads.
+void RefineTemplates(const std::vector<int>& refined, const std::vector<std::vector<const float*>>& points,
+                     const std::vector<int>& k, int passes, int threads, std::uint64_t seed,
+                     std::vector<Clusters>* current) {
+    struct Template {
+        int cls;
+        float* values;
+    };
+    std::vector<Template> templates;
+    for (int c : refined)
+        for (int q = 0; q < k[c]; ++q)
+            templates.push_back({c, &(*current)[c].centres[static_cast<std::size_t>(q) * kDims]});
+    struct Cell {
+        int cls;
+        const float* x;
+    };
+    std::vector<Cell> cells;
+    for (int c : refined)
+        for (const float* x : points[c])
+            cells.push_back({c, x});
+    if (templates.empty() || cells.empty()) return;
+    constexpr int kRivals = 8;
+    std::vector<std::array<int, kRivals>> rivals(cells.size());
+    Parallel(threads, cells.size(), [&](std::size_t i, int) {
+        std::array<float, kRivals> best;
+        best.fill(std::numeric_limits<float>::max());
+        rivals[i].fill(-1);
+        for (std::size_t t = 0; t < templates.size(); ++t) {
+            if (templates[t].cls == cells[i].cls) continue;
+            const float d = L1Float(cells[i].x, templates[t].values);
+            if (d >= best[kRivals - 1]) continue;
+            int at = kRivals - 1;
+            for (; at > 0 && best[at - 1] > d; --at) {
+                best[at] = best[at - 1];
+                rivals[i][at] = rivals[i][at - 1];
+            }
+            best[at] = d;
+            rivals[i][at] = static_cast<int>(t);
+        }
+    });
+    std::vector<int> firstOf(refined.empty() ? 0 : *std::max_element(refined.begin(), refined.end()) + 1, -1);
+    for (std::size_t t = templates.size(); t-- > 0;)
+        firstOf[templates[t].cls] = static_cast<int>(t);
+    const float window = (1 - 0.3f) / (1 + 0.3f);
+    std::vector<std::size_t> order(cells.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::mt19937_64 random(seed ^ 0x1F0u);
+    const double steps = static_cast<double>(passes) * static_cast<double>(cells.size());
+    double step = 0;
+    for (int pass = 0; pass < passes; ++pass) {
+        std::shuffle(order.begin(), order.end(), random);
+        for (std::size_t i : order) {
+            const Cell& cell = cells[i];
+            const float rate = static_cast<float>(0.03 * (1 - step++ / steps));
+            float own = std::numeric_limits<float>::max(), rival = own;
+            float *ownAt = nullptr, *rivalAt = nullptr;
+            for (int q = 0; q < k[cell.cls]; ++q) {
+                float* w = templates[static_cast<std::size_t>(firstOf[cell.cls] + q)].values;
+                const float d = L1Float(cell.x, w);
+                if (d < own) own = d, ownAt = w;
+            }
+            for (int r : rivals[i]) {
+                if (r < 0) break;
+                const float d = L1Float(cell.x, templates[static_cast<std::size_t>(r)].values);
+                if (d < rival) rival = d, rivalAt = templates[static_cast<std::size_t>(r)].values;
+            }
+            if (!ownAt || !rivalAt || own <= 0 || rival <= 0) continue;
+            if (std::min(own / rival, rival / own) <= window) continue;
+            for (int d = 0; d < kDims; ++d) {
+                ownAt[d] += rate * (cell.x[d] - ownAt[d]);
+                rivalAt[d] -= rate * (cell.x[d] - rivalAt[d]);
+            }
+        }
+    }
+}
+
 std::int32_t ShiftedSum(const std::uint8_t* f, const std::int16_t* row, int shift) {
     std::int32_t acc = 0;
     for (int j = 0; j < kMap; ++j)
@@ -275,6 +363,13 @@ bool FitCjkModel(ocr::CjkDataFile file, const std::vector<CjkClass>& classes, co
                 queue.push({gainOf(c), -c});
             }
         }
+    }
+
+    if (options.refinePasses > 0) {
+        std::vector<int> refined;
+        for (int c : trained)
+            if (static_cast<std::uint32_t>(c) < layout.F) refined.push_back(c);
+        RefineTemplates(refined, points, k, options.refinePasses, threads, options.seed, &current);
     }
 
     // The dequantisation table: 256 quantiles of the template values; each value to its nearest level.

@@ -22,6 +22,7 @@ struct CjkFitOptions {
     double firstBlockWeight = 1;  // of the first CJK block in the scatter between classes
     bool unionOfFour = true;      // memberships from the four nearest clusters (kocr: the nearest alone)
     bool weighWithin = false;     // the first block's weight also in the scatter within classes
+    int refinePasses = 0;         // of learning vector quantisation over the first block's templates
     int threads = 3;
     std::uint64_t seed = 7;
     const CjkSamples* heldOut = nullptr;  // cells of a font never trained, measured as the training cells are

@@ -48,6 +48,7 @@ struct CjkSampleConfig {
     bool weighWithin = false;     // the fit's recipe (CjkFitOptions)
     double shrinkage = 0.01;
     int maxTemplates = 8;
+    int refinePasses = 0;
     int classLimit = 0;   // classes of the first CJK block trained (0: all), for the reduced run
     int cleanPixels = 0;  // nonzero: one clean cell a class and face at this size (held-out checks)
     std::uint64_t seed = 0x43a5eed;
