@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "child_process.h"
@@ -184,8 +186,17 @@ TEST_F(PrivateDisplay, ALostServerIsReportedAndNothingEndsTheProcess) {
     auto keys = makeXTestKeyEventSink(&error);
     auto front = makeX11FrontApplication(&error);
     ASSERT_TRUE(pb && keys && front);
-    std::vector<std::string> reports;
-    auto previous = setDiagnosticSink([&](const std::string& m) { reports.push_back(m); });
+    // The connections' threads may report at once, and a report already on its way reaches the sink after
+    // it is put back: the reports live as long as the last copy of the sink that holds them.
+    struct Reports {
+        std::mutex mu;
+        std::vector<std::string> messages;
+    };
+    auto reports = std::make_shared<Reports>();
+    auto previous = setDiagnosticSink([reports](const std::string& m) {
+        std::lock_guard<std::mutex> lock(reports->mu);
+        reports->messages.push_back(m);
+    });
     XCloseDisplay(dpy_);  // the fixture's own connection would end the process on the lost server
     dpy_ = nullptr;
     server_.killNow();
@@ -196,5 +207,6 @@ TEST_F(PrivateDisplay, ALostServerIsReportedAndNothingEndsTheProcess) {
     EXPECT_EQ(pb->stringForType(), "still here");
     EXPECT_FALSE(front->activeApplication());
     setDiagnosticSink(previous);
-    EXPECT_FALSE(reports.empty());
+    std::lock_guard<std::mutex> lock(reports->mu);
+    EXPECT_FALSE(reports->messages.empty());
 }
