@@ -14,25 +14,10 @@ fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
-# N marks of 2 x 20 pixels, 2 apart, in a 24-bit BMP.
-python3 - "$work" <<'PY'
-import struct, sys
-for n in (299, 300):
-    w, h = 4 * n + 8, 40
-    stride = (3 * w + 3) // 4 * 4
-    rows = []
-    for y in range(h):
-        row = bytearray(b"\xff" * stride)
-        if 10 <= y < 30:
-            for i in range(n):
-                for x in (4 + 4 * i, 5 + 4 * i):
-                    row[3 * x:3 * x + 3] = b"\x00\x00\x00"
-        rows.append(bytes(row))
-    body = b"".join(reversed(rows))
-    head = struct.pack("<2sIHHI", b"BM", 54 + len(body), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(body), 11811, 11811, 0, 0)
-    open("%s/m%d.bmp" % (sys.argv[1], n), "wb").write(head + info + body)
-PY
+# Lines of 299 and 300 separate marks.
+for n in 299 300; do
+    python3 "$(dirname "$0")/separate_marks.py" "$n" "$work/m$n.bmp"
+done
 "$ocr" --data "$work/empty/" line "$work/m299.bmp" --mode 0x1004 >"$work/out" || fail "299 marks were not read"
 [ "$(grep -c '"box"' "$work/out")" -gt 0 ] || fail "299 marks gave no characters"
 if "$ocr" --data "$work/empty/" line "$work/m300.bmp" --mode 0x1004 >"$work/out"; then fail "300 marks were read"; fi
