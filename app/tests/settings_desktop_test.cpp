@@ -144,7 +144,8 @@ TEST_F(SettingsDesktop, ImportDeleteAndUntickTheDictionaryAsAPersonWould) {
     ASSERT_TRUE(xdotool({"key", "--window", std::to_string(*failed), "Return"}));
     ASSERT_TRUE(
         pollUntil([&] { return testsupport::mappedWindow(dpy_, "インポートに失敗しました") == 0; }, 10));
-    EXPECT_EQ(lingoesFolders(), 1u);
+    // The failed import's own folder may still be on its way out when the dialog goes.
+    EXPECT_TRUE(pollUntil([&] { return lingoesFolders() == 1; }, 10)) << lingoesFolders() << " dictionaries";
 
     // The row selected and deleted, without a question: the folder goes and the table is empty.
     click(*settings, kRowX, kRowY);
