@@ -7,6 +7,7 @@
 
 #include "ocrcharrec/line_recognizers.h"
 #include "ocrcharrec/phrase_pass.h"
+#include "pass_switch.h"
 
 namespace ocr {
 
@@ -20,45 +21,29 @@ constexpr const char* kPassNames[PASS_COUNT] = {
     "PhraseMatchPass",     "WideNodeSplitPass", "Ph30Apply",           "LineInsertSpaces",
 };
 
-bool gPassOff[PASS_COUNT] = {};
-CocrPassObserver gObserver = nullptr;
+PassSwitch<CocrPass, PASS_COUNT> gPasses(kPassNames);
 
-// Runs a pass unless it is switched off.
 template <typename F>
 void RunPass(CocrPass pass, F&& f) {
-    if (gPassOff[pass]) return;
-    if (gObserver != nullptr) gObserver(pass);
-    f();
+    gPasses.Run(pass, f);
 }
 
 }  // namespace
 
 const char* CocrPassName(CocrPass pass) {
-    return pass >= 0 && pass < PASS_COUNT ? kPassNames[pass] : "";
+    return gPasses.Name(pass);
 }
 
 bool CocrSetPassesOff(const std::vector<std::string>& names, std::string* unknown) {
-    bool off[PASS_COUNT] = {};
-    for (const std::string& name : names) {
-        int k = 0;
-        while (k < PASS_COUNT && name != kPassNames[k])
-            ++k;
-        if (k == PASS_COUNT) {
-            if (unknown != nullptr) *unknown = name;
-            return false;
-        }
-        off[k] = true;
-    }
-    std::memcpy(gPassOff, off, sizeof off);
-    return true;
+    return gPasses.SetOff(names, unknown);
 }
 
 bool CocrPassEnabled(CocrPass pass) {
-    return pass >= 0 && pass < PASS_COUNT && !gPassOff[pass];
+    return gPasses.Enabled(pass);
 }
 
 void SetCocrPassObserver(CocrPassObserver observer) {
-    gObserver = observer;
+    gPasses.SetObserver(observer);
 }
 
 void RulePassesRun(CocrLineContext* c) {

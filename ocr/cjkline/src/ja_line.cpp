@@ -8,6 +8,7 @@
 #include "ocrcharrec/phrase_pass.h"
 #include "ocrcjkline/cocr_line.h"
 #include "ocrcjkline/ja_line.h"
+#include "pass_switch.h"
 
 namespace ocr {
 
@@ -43,48 +44,29 @@ constexpr const char* kPassNames[JPASS_COUNT] = {
     "LineInsertSpaces",
 };
 
-bool gPassOff[JPASS_COUNT] = {};
-JocrPassObserver gObserver = nullptr;
+PassSwitch<JocrPass, JPASS_COUNT> gPasses(kPassNames);
 
 template <typename F>
 void RunPass(JocrPass pass, F&& f) {
-    if (gPassOff[pass]) return;
-    if (gObserver != nullptr) gObserver(pass);
-    f();
-}
-
-int PassIndex(const std::string& name) {
-    for (int k = 0; k < JPASS_COUNT; ++k)
-        if (name == kPassNames[k]) return k;
-    return -1;
+    gPasses.Run(pass, f);
 }
 
 }  // namespace
 
 const char* JocrPassName(JocrPass pass) {
-    return pass >= 0 && pass < JPASS_COUNT ? kPassNames[pass] : "";
+    return gPasses.Name(pass);
 }
 
 bool JocrPassKnown(const std::string& name) {
-    return PassIndex(name) >= 0;
+    return gPasses.Index(name) >= 0;
 }
 
 bool JocrSetPassesOff(const std::vector<std::string>& names, std::string* unknown) {
-    bool off[JPASS_COUNT] = {};
-    for (const std::string& name : names) {
-        const int k = PassIndex(name);
-        if (k < 0) {
-            if (unknown != nullptr) *unknown = name;
-            return false;
-        }
-        off[k] = true;
-    }
-    std::memcpy(gPassOff, off, sizeof off);
-    return true;
+    return gPasses.SetOff(names, unknown);
 }
 
 void SetJocrPassObserver(JocrPassObserver observer) {
-    gObserver = observer;
+    gPasses.SetObserver(observer);
 }
 
 void JaRulePassesRun(CocrLineContext* c) {

@@ -9,6 +9,7 @@
 #include "ocrcjkline/cocr_line.h"
 #include "ocrcjkline/ko_line.h"
 #include "ocrcjkline/ko_verify.h"
+#include "pass_switch.h"
 
 namespace ocr {
 
@@ -21,20 +22,11 @@ constexpr const char* kPassNames[KPASS_COUNT] = {
     "NodePunctFix",         "LineSpaceInsert",   "KocrVerifyHangul",     "Ph30Apply",
 };
 
-bool gPassOff[KPASS_COUNT] = {};
-KocrPassObserver gObserver = nullptr;
+PassSwitch<KocrPass, KPASS_COUNT> gPasses(kPassNames);
 
 template <typename F>
 void RunPass(KocrPass pass, F&& f) {
-    if (gPassOff[pass]) return;
-    if (gObserver != nullptr) gObserver(pass);
-    f();
-}
-
-int PassIndex(const std::string& name) {
-    for (int k = 0; k < KPASS_COUNT; ++k)
-        if (name == kPassNames[k]) return k;
-    return -1;
+    gPasses.Run(pass, f);
 }
 
 bool IsChinesePassName(const std::string& name) {
@@ -46,34 +38,23 @@ bool IsChinesePassName(const std::string& name) {
 }  // namespace
 
 const char* KocrPassName(KocrPass pass) {
-    return pass >= 0 && pass < KPASS_COUNT ? kPassNames[pass] : "";
+    return gPasses.Name(pass);
 }
 
 bool KocrIsPassName(const std::string& name) {
-    return PassIndex(name) >= 0;
+    return gPasses.Index(name) >= 0;
 }
 
 bool KocrSetPassesOff(const std::vector<std::string>& names, std::string* unknown) {
-    bool off[KPASS_COUNT] = {};
-    for (const std::string& name : names) {
-        const int k = PassIndex(name);
-        if (k >= 0) {
-            off[k] = true;
-        } else if (!IsChinesePassName(name)) {
-            if (unknown != nullptr) *unknown = name;
-            return false;
-        }
-    }
-    std::memcpy(gPassOff, off, sizeof off);
-    return true;
+    return gPasses.SetOff(names, unknown, IsChinesePassName);
 }
 
 bool KocrPassEnabled(KocrPass pass) {
-    return pass >= 0 && pass < KPASS_COUNT && !gPassOff[pass];
+    return gPasses.Enabled(pass);
 }
 
 void SetKocrPassObserver(KocrPassObserver observer) {
-    gObserver = observer;
+    gPasses.SetObserver(observer);
 }
 
 void kocr::RulePassesRun(KocrLineState* c) {
