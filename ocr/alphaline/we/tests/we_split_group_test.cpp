@@ -199,8 +199,8 @@ TEST_F(WesternSplitGroup, FirstPassBestColumnRules) {
         {"U as I J, read fairly", 'U', 2400, 2400, 'I', 'J', 900, -1, false},
         {"U as I J, read badly", 'U', 2600, 2600, 'I', 'J', 900, -1, true},
         // A thin column keeps a cut whatever the pieces read; the distance rule never takes a colon.
-        {"poor pieces", 'x', 2400, 2400, 'a', 'b', 2300, -1, false},
-        {"poor pieces, thin column", 'x', 2400, 2400, 'a', 'b', 2300, 6, true},
+        {"poor pieces", 'x', 2400, 2400, 'h', 'k', 2300, -1, false},
+        {"poor pieces, thin column", 'x', 2400, 2400, 'h', 'k', 2300, 6, true},
         {"colon piece", 'x', 2400, 2400, 'a', ':', 900, -1, false},
         {"colon piece, thin column", 'x', 2400, 2400, 'a', ':', 900, 6, true},
     };
@@ -228,7 +228,7 @@ TEST_F(WesternSplitGroup, FirstPassLeavesTheLastLowInkColumnUntried) {
 TEST_F(WesternSplitGroup, AnMBetweenDigitsMayBeCutIntoFairPieces) {
     for (const bool digits : {true, false}) {
         resetLine();
-        readPieces('a', 2600, 'b', 2600);
+        readPieces('h', 2600, 'k', 2600);  // tall letters, which fit the pieces' zones
         add(digits ? '1' : 'a', {}, 2, 8);
         ComponentRecord* r = add('m', {{'m', 2800}}, 2, 22);
         paint(r, {{0, 0, 7, 19}, {8, 0, 13, 0}, {14, 0, 21, 19}});
@@ -262,7 +262,9 @@ TEST_F(WesternSplitGroup, LatePassLowersTheReferenceInListedWords) {
         const int mode = we::ChooseGlyphToResplit(ResplitChoice{&context_, r, nullptr, state_->classType, 0,
                                                                 10, 20, c.listed, c.length, &reference});
         EXPECT_EQ(mode, c.mode) << c.reading << " " << c.length;
-        if (c.mode) EXPECT_EQ(reference, c.reference) << c.reading << " " << c.length;
+        if (c.mode) {
+            EXPECT_EQ(reference, c.reference) << c.reading << " " << c.length;
+        }
     }
 }
 
