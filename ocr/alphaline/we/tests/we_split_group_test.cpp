@@ -225,6 +225,37 @@ TEST_F(WesternSplitGroup, FirstPassLeavesTheLastLowInkColumnUntried) {
     }
 }
 
+TEST_F(WesternSplitGroup, TheWiderPieceOfABestColumnCutIsCutAgain) {
+    // Two profile cuts (the ends of a low bar) that read badly, a best-column cut just after the first, and
+    // a weak column in the wider piece that only its own columns' counts show.
+    for (const bool westernBuild : {true, false}) {
+        use(westernBuild ? western() : ce::BuildTables());
+        resetLine();
+        script([](const std::uint8_t*, int w, int) -> std::vector<std::pair<char, std::uint16_t>> {
+            if (w == 12 || w == 15) return {{'h', 900}};
+            if (w == 29) return {{'k', 900}};
+            return {{'x', 3000}};
+        });
+        ComponentRecord* r = add('x', {{'x', 2400}}, 2, 40);
+        paint(r, {{0, 0, 9, 19},
+                  {10, 0, 13, 0},
+                  {14, 0, 24, 19},
+                  {25, 0, 25, 11},
+                  {26, 0, 26, 5},
+                  {27, 0, 27, 11},
+                  {28, 0, 39, 19}});
+        const auto c = counts(r), spans = [&] {
+            std::vector<std::uint16_t> s(r->width(), 0);
+            ColumnInkSpans(r->bitmap, r->width(), r->height(), s.data());
+            return s;
+        }();
+        std::uint16_t cuts[100];
+        ASSERT_EQ(FindCutColumns(cuts, r, 10, c.data(), spans.data(), 0), 2);
+        EXPECT_TRUE(SplitGlyph(&context_, &pool_, r, 10, 20, 0x7, 0, 2));
+        EXPECT_EQ(text(), westernBuild ? "hhh" : "hk") << westernBuild;
+    }
+}
+
 TEST_F(WesternSplitGroup, AnMBetweenDigitsMayBeCutIntoFairPieces) {
     for (const bool digits : {true, false}) {
         resetLine();
