@@ -354,6 +354,17 @@ TEST_F(WesternSplitGroup, LatePassCutsWOnlyUnderATopBridgeAndNeverM) {
     }
 }
 
+TEST_F(WesternSplitGroup, LatePassCutsAnItalicPWhoseLeftPieceReadsNine) {
+    for (const int italic : {1, 0}) {
+        resetLine();
+        readPieces('9', 2000, 'x', 2500);  // together worse than the whole
+        ComponentRecord* r = add('p', {{'p', 2000}, {'z', 2400}}, 2, 22);
+        paint(r, {{0, 0, 7, 19}, {8, 0, 13, 0}, {14, 0, 21, 19}});
+        resplit(italic);
+        EXPECT_EQ(text(), italic ? "9x" : "p") << italic;
+    }
+}
+
 TEST_F(WesternSplitGroup, LatePassCutsAnNAtItsRepeatPeriod) {
     struct Case {
         int neighbourWidth;  // 0: none
