@@ -27,8 +27,11 @@ std::uint8_t typeOf(const LineRecognitionContext* context, std::uint16_t k) {
     return context->state && k < context->profile->classCount ? context->state->classType[k] : 0;
 }
 
+// The letter of a class as word patterns hold it: lower case by ASCII, or by the build's fold.
 char lowered(const Profile& p, std::uint16_t k) {
     char c = CodeOf(p, k);
+    if (p.splitRules && p.splitRules->buildFold && p.words && p.words->fold)
+        return static_cast<char>(p.words->fold(static_cast<std::uint8_t>(c)));
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
@@ -41,22 +44,33 @@ bool readsOneOf(const Profile& p, std::uint16_t k, const char* codes) {
     return c && std::strchr(codes, c) != nullptr;
 }
 
-// Whether a build refuses the split of `glyph` into pieces read as `left` and `right`: w into v v and m into
-// r n everywhere, and the second-generation builds' own cases.
-bool refusedSplit(const Profile& p, std::uint16_t glyph, std::uint16_t distance, std::uint16_t left,
-                  std::uint16_t right) {
+// Whether a build refuses the split of the cut's glyph into pieces read as `left` and `right`: w into v v
+// and m into r n everywhere, and the second-generation builds' own cases.
+bool refusedSplit(const Profile& p, const ColumnCut& cut, std::uint16_t left, std::uint16_t right) {
     static const SplitRefusal kShared[] = {{"wW", "vV", "vV", false}, {"m", "r", "n", false}};
     static const SplitRefusal kSecond[] = {{"M", "n", "n", true}};
+    const std::uint16_t glyph = cut.glyph->candidates[0], distance = cut.glyph->distances[0];
     auto refused = [&](const SplitRefusal* table, int n) {
-        for (int i = 0; i < n; ++i)
-            if (readsOneOf(p, glyph, table[i].glyph) && readsOneOf(p, left, table[i].left) &&
-                readsOneOf(p, right, table[i].right) && (!table[i].wellRead || distance < 2100))
-                return true;
+        for (int i = 0; i < n; ++i) {
+            const SplitRefusal& f = table[i];
+            if (!readsOneOf(p, glyph, f.glyph) || !readsOneOf(p, left, f.left) ||
+                !readsOneOf(p, right, f.right) || (f.wellRead && distance >= 2100))
+                continue;
+            if (f.below && (f.byReference ? cut.reference : distance) >= f.below) continue;
+            if (f.modes && !((f.modes >> cut.mode) & 1)) continue;
+            if (f.cutAfterAll && f.cutAfterAll(cut)) continue;
+            return true;
+        }
         return false;
     };
-    if (refused(kShared, 2)) return true;
     const SplitRules* rules = p.splitRules;
-    return rules && (refused(kSecond, 1) || refused(rules->refusals, rules->refusalCount));
+    if (!(rules && rules->ownRefusalsOnly) && refused(kShared, 2)) return true;
+    return rules && ((!rules->ownRefusalsOnly && refused(kSecond, 1)) ||
+                     refused(rules->refusals, rules->refusalCount));
+}
+
+bool readsDigit(const LineRecognitionContext* context, const ComponentRecord* r) {
+    return r && !r->space && r->candidateCount > 0 && typeOf(context, r->candidates[0]) == kDigitType;
 }
 
 // A piece that keeps the glyph's reading beside a full stop or a small dash: no split.
@@ -84,7 +98,7 @@ struct ModeNumbers {
     std::uint32_t limit;
     std::uint32_t factor;
 };
-constexpr ModeNumbers kModes[4] = {{2500, 15}, {2100, 15}, {2100, 10}, {2100, 11}};
+constexpr ModeNumbers kModes[5] = {{2500, 15}, {2100, 15}, {2100, 10}, {2100, 11}, {2100, 11}};
 
 }  // namespace
 
@@ -144,9 +158,10 @@ int CheckWordWithPieces(const LineRecognitionContext* context, std::uint16_t* di
 
 bool SplitAtBestColumn(LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* P, int W, int H,
                        const std::uint16_t* counts, std::uint16_t dR0, int mode, std::uint8_t charset,
-                       std::uint16_t subLanguage) {
+                       std::uint16_t subLanguage, int strokeWidth, int italic) {
     const Profile& p = *context->profile;
-    if (!P->bitmap || mode < 0 || mode > 3) return false;
+    const SplitRules* rules = p.splitRules;
+    if (!P->bitmap || mode < 0 || mode > 4) return false;
     char text[40];
     int pos = 0, len = 0;
     BuildWordWithSplitSlot(context, P, text, &pos, &len, 2);
@@ -169,13 +184,20 @@ bool SplitAtBestColumn(LineRecognitionContext* context, ComponentPool* pool, Com
     if (m >= w - m) return false;
     int s = (W + 10) / 16;
     if (s == 0) s = 1;
+    std::vector<int> columns;
+    for (int x = m; x < w - m && columns.size() < 255; x += s)
+        if (counts[x] < T) columns.push_back(x);
+    if (rules && rules->lastColumnUntried && mode == 0 && !columns.empty()) columns.pop_back();
+    const bool digitPair = rules && rules->digitPairs && readsOneOf(p, P->candidates[0], "MWmw") &&
+                           readsDigit(context, P->previous) && readsDigit(context, P->next);
     const ModeNumbers numbers = kModes[mode];
     std::uint32_t bestLo = dR0 * numbers.factor / 16, bestHi = dR0;
     Piece bestL, bestR;
     std::uint16_t bestDL = 0, bestDR = 0;
+    int bestX = 0;
     bool found = false, bestBonus = false;
-    for (int x = m; x < w - m; x += s) {
-        if (counts[x] >= T) continue;
+    ColumnCut view{context, P, counts, 0, mode, strokeWidth, italic, W, H, charset, dR0, nullptr, nullptr};
+    for (const int x : columns) {
         Piece L, R;
         if (!CutPiece(context, P, 0, x, W, H, charset, P->previous, P->next, &L)) continue;
         std::uint16_t dL = L.score;
@@ -196,17 +218,42 @@ bool SplitAtBestColumn(LineRecognitionContext* context, ComponentPool* pool, Com
         }
         const std::uint32_t lo = std::min(dL, dR), hi = std::max(dL, dR);
         const bool colon = !p.alphanumeric && (Reads(p, L, ':') || Reads(p, R, ':'));
-        if (lo + 2 * hi < bestLo + 2 * bestHi && hi < dR0 && hi < numbers.limit && lo <= 2099 && !colon) {
+        view.column = x;
+        view.left = &L.block;
+        view.right = &R.block;
+        const bool atOnce = rules && rules->retainAtOnce && rules->retainAtOnce(view);
+        const bool readsWell = (hi < numbers.limit && lo <= 2099) || (digitPair && hi < 2700 && lo < 2700);
+        if (atOnce || (lo + 2 * hi < bestLo + 2 * bestHi && hi < dR0 && readsWell && !colon)) {
             bestLo = lo;
             bestHi = hi;
             bestL = std::move(L);
             bestR = std::move(R);
             bestDL = dL;
             bestDR = dR;
+            bestX = x;
             bestBonus = bonus;
             found = true;
             if (dL < 1600 && dR < 1600) break;
         }
+    }
+    view.left = view.right = nullptr;
+    if (!found && rules && rules->repeatCut && rules->repeatAccepted) {
+        view.column = 0;
+        int end = 0;
+        const int x = rules->repeatCut(view, &end);
+        if (x <= 0 || end <= x || end >= w) return false;
+        if (!CutPiece(context, P, 0, x, W, H, charset, P->previous, P->next, &bestL) ||
+            !CutPiece(context, P, x, end, W, H, charset, P->previous, P->next, &bestR))
+            return false;
+        view.column = x;
+        view.left = &bestL.block;
+        view.right = &bestR.block;
+        if (!rules->repeatAccepted(view)) return false;
+        bestDL = bestL.score;
+        bestDR = bestR.score;
+        bestX = x;
+        bestBonus = true;
+        found = true;
     }
     if (!found) return false;
     {
@@ -221,8 +268,10 @@ bool SplitAtBestColumn(LineRecognitionContext* context, ComponentPool* pool, Com
         }
         CheckCandidateAgainstZones(context, &a);
         CheckCandidateAgainstZones(context, &b);
-        if (refusedSplit(p, P->candidates[0], P->distances[0], a.candidates[0], b.candidates[0]))
-            return false;
+        view.column = bestX;
+        view.left = &bestL.block;
+        view.right = &bestR.block;
+        if (refusedSplit(p, view, a.candidates[0], b.candidates[0])) return false;
     }
     ComponentRecord* left = AddComponent(pool, P->parent, P->previous, P, bestL.asBox());
     if (!left) return false;
@@ -240,11 +289,13 @@ bool SplitAtBestColumn(LineRecognitionContext* context, ComponentPool* pool, Com
 
 bool ResplitPoorGlyphs(LineRecognitionContext* context, ComponentRecord* G, ComponentPool* pool, int W, int H,
                        int italic, std::uint8_t charset, const std::uint8_t* classType,
-                       std::uint16_t subLanguage) {
+                       std::uint16_t subLanguage, const ocr::OcrImage* lineImage) {
     const Profile& p = *context->profile;
+    const SplitRules* rules = p.splitRules;
     bool any = false;
     ComponentRecord* wordStart = G->firstChild;
     bool listed = false;
+    int wordLength = 0;
     char text[32];
     for (ComponentRecord* P = G->firstChild; P;) {
         ComponentRecord* next = P->next;
@@ -252,9 +303,24 @@ bool ResplitPoorGlyphs(LineRecognitionContext* context, ComponentRecord* G, Comp
             ComponentRecord *first = nullptr, *after = nullptr;
             ExtractNextWord(context, P, &first, &after, text, static_cast<std::uint8_t>(italic));
             listed = first && text[0] && IsListedWord(context, text, subLanguage);
+            wordLength = static_cast<int>(std::strlen(text));
             wordStart = after;
         }
         if (P->space || P->candidateCount == 0) {
+            P = next;
+            continue;
+        }
+        if (rules && rules->chooseResplit) {
+            std::uint16_t d = 0;
+            const int mode = rules->chooseResplit(
+                ResplitChoice{context, P, lineImage, classType, italic, W, H, listed, wordLength, &d});
+            if (mode >= 1 && mode <= 4 && P->bitmap) {
+                std::vector<std::uint16_t> counts(static_cast<std::size_t>(P->width()), 0);
+                ColumnInkCounts(P->bitmap, P->width(), P->height(), counts.data());
+                if (SplitAtBestColumn(context, pool, P, W, H, counts.data(), d, mode, charset, subLanguage,
+                                      -1, italic))
+                    any = true;
+            }
             P = next;
             continue;
         }

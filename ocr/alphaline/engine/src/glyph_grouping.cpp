@@ -110,7 +110,12 @@ class Grouping {
     bool stops(const ComponentRecord* r) const {
         return r->space || (r->candidateCount && inSet(wordStop_, r->candidates[0]));
     }
-    char letterOf(const ComponentRecord* r) const { return lowered(CodeOf(p_, r->candidates[0])); }
+    char fold(char c) const {
+        if (gr_ && gr_->buildFold && p_.words && p_.words->fold)
+            return static_cast<char>(p_.words->fold(static_cast<std::uint8_t>(c)));
+        return lowered(c);
+    }
+    char letterOf(const ComponentRecord* r) const { return fold(CodeOf(p_, r->candidates[0])); }
     bool listed(const char* text) const { return IsListedWord(c_, text, sub_); }
 
     void collectWordFrom(ComponentRecord* X, ComponentRecord** after, char* text) const;
@@ -122,7 +127,7 @@ class Grouping {
     bool unite(Trial* out, const std::int16_t* boxA, const std::uint8_t* bitmapA, const ComponentRecord* B,
                const ComponentRecord* previous, const ComponentRecord* next);
     void writeJoin(ComponentRecord* A, Trial* t, ComponentRecord* B, ComponentRecord* C);
-    Next testPair(ComponentRecord* A, int wordLength, const char* text);
+    Next testPair(ComponentRecord* A, int wordLength, const char* text, bool firstAtStart);
     Next joinByWordList(ComponentRecord* A, int wordLength, const char* text);
     bool readsCode(const ComponentRecord* r, const char* codes) const {
         const char c = CodeOf(p_, r->candidates[0]);
@@ -156,11 +161,11 @@ bool Grouping::sharedRescue(const GroupPair& q, int number, const ComponentRecor
     auto isW = [&](const ComponentRecord* r) { return r && !r->space && readsAny(p_, r, "wW"); };
     switch (number) {
         case 1:
-            return A->xMax >= B->xMin && d1 <= 2099 && 14 * d1 < 10 * (da + db) &&
+            return A->xMax >= B->xMin && d1 <= gr_->rescueOneLimit && 14 * d1 < 10 * (da + db) &&
                    (((U == 'W' || U == 'w') && readsCode(A, gr_->vCodes) && readsCode(B, gr_->vCodes)) ||
                     (U == 'm' && readsCode(A, gr_->rCodes) && Reads(p_, B, 'n')));
         case 2:
-            if (!(d1 <= 2099 && lowered(U) == 'w' && readsCode(A, gr_->vCodes) && readsCode(B, gr_->vCodes)))
+            if (!(d1 <= 2099 && fold(U) == 'w' && readsCode(A, gr_->vCodes) && readsCode(B, gr_->vCodes)))
                 return false;
             return isW(A->previous) || (!isW(A->previous) && isW(C));
         case 3:
@@ -171,8 +176,8 @@ bool Grouping::sharedRescue(const GroupPair& q, int number, const ComponentRecor
                    readsCode(A, gr_->strokeCodes);
         case 5:
             return q.boxGap <= 1 && q.g <= 1 && U &&
-                   ((lowered(U) == letterOf(B) && d1 < db && db >= 1901 && d1 < 2300) ||
-                    (lowered(U) == letterOf(A) && d1 < da && da >= 1901 && d1 < 2300));
+                   ((fold(U) == letterOf(B) && d1 < db && db >= 1901 && d1 < 2300) ||
+                    (fold(U) == letterOf(A) && d1 < da && da >= 1901 && d1 < 2300));
         case 6:
             return U && U == CodeOf(p_, A->candidates[0]) && low && d1 < da && q.r < 3;
         default:
@@ -185,6 +190,7 @@ bool Grouping::sharedRescue(const GroupPair& q, int number, const ComponentRecor
 bool Grouping::judgeSecond(const GroupPair& q, const ComponentRecord* C, bool byDistance) const {
     const ComponentRecord* A = q.a;
     const ComponentRecord* B = q.b;
+    if (byDistance && q.admitted == 3 && q.joint->count) q.joint->classes[0] = ClassOfCode(p_, '"');
     const char U = codeOfBlock(p_, *q.joint);
     if (byDistance) {
         if (U == 'a' && readsCode(A, gr_->roundCodes) && Reads(p_, B, '.')) return false;
@@ -243,7 +249,7 @@ bool Grouping::checkWordWithJoin(const ComponentRecord* A, const ComponentRecord
     char text[40];
     int pos = 0, n = 0;
     collectWordAround(A, text, &pos, &n);
-    const char joined = lowered(CodeOf(p_, R.classes[0]));
+    const char joined = fold(CodeOf(p_, R.classes[0]));
     if (pos < n)
         text[pos] = joined;
     else {
@@ -320,7 +326,7 @@ void Grouping::writeJoin(ComponentRecord* A, Trial* t, ComponentRecord* B, Compo
     if (C) DeleteComponent(pool_, C);
 }
 
-Grouping::Next Grouping::testPair(ComponentRecord* A, int wordLength, const char* text) {
+Grouping::Next Grouping::testPair(ComponentRecord* A, int wordLength, const char* text, bool firstAtStart) {
     ComponentRecord* B = A->next;
     const int n = G_->yMax;
     const int wA = A->width(), wB = B->width(), hA = A->height(), hB = B->height();
@@ -369,11 +375,14 @@ Grouping::Next Grouping::testPair(ComponentRecord* A, int wordLength, const char
     }
     bool candidate = geometry && reading;
     GroupPair q{c_, A, B, g, gapRow, gapBox, vsep, spanX, spanY, H_, W_, dA, dB, 0, nullptr, 0};
+    q.italic = italic_;
+    q.firstAtStart = firstAtStart;
     bool ownPair = false;  // a pair the build judges without the triple-first rule
     if (gr_ && gr_->admit) {
         const int admitted = gr_->admit(q, geometry, reading);
         candidate = admitted > 0;
-        ownPair = admitted == 2;
+        ownPair = admitted >= 2;
+        q.admitted = admitted;
     }
 
     bool forced = false, doubleQuote = false;
@@ -478,6 +487,7 @@ Grouping::Next Grouping::testPair(ComponentRecord* A, int wordLength, const char
             q.d1 = d1;
             q.joint = &U1.block;
             q.jointZone = U1.zone;
+            if (byDistance && gr_->demote && gr_->demote(q)) byDistance = false;
             accepted = judgeSecond(q, C, byDistance);
         } else if (byDistance) {
             if (doubleQuote && U1.block.count) U1.block.classes[0] = quoteClass;
@@ -576,6 +586,7 @@ int Grouping::run(bool byWordList) {
     int wordLength = 0;
     bool mark = true;
     ComponentRecord* wordStart = nullptr;
+    const ComponentRecord* examined = nullptr;  // the record whose pair was examined last
     ComponentRecord* A = G_->firstChild;
     while (A) {
         ComponentRecord* B = A->next;
@@ -607,7 +618,10 @@ int Grouping::run(bool byWordList) {
             A = B;
             continue;
         }
-        const Next next = byWordList ? joinByWordList(A, wordLength, text) : testPair(A, wordLength, text);
+        const bool firstAtStart = (!A->previous || A->previous->space) && A != examined;
+        examined = A;
+        const Next next =
+            byWordList ? joinByWordList(A, wordLength, text) : testPair(A, wordLength, text, firstAtStart);
         if (next == kFailed) return 0;
         if (next == kToB)
             A = A->next;

@@ -334,7 +334,7 @@ int ChooseCuts(LineRecognitionContext* context, std::uint16_t* cuts, int n, cons
 }
 
 bool SplitGlyph(LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* P, int W, int H,
-                std::uint8_t charset, int wide, std::uint16_t subLanguage) {
+                std::uint8_t charset, int wide, std::uint16_t subLanguage, int strokeWidth, int italic) {
     if (!P->bitmap) return false;
     const int w = P->width(), h = P->height();
     std::vector<std::uint16_t> counts(static_cast<std::size_t>(w), 0), spans(static_cast<std::size_t>(w), 0);
@@ -348,18 +348,40 @@ bool SplitGlyph(LineRecognitionContext* context, ComponentPool* pool, ComponentR
         return true;
     }
     int k = n == 0 ? 0 : ChooseCuts(context, cuts, n, P, W, H, charset);
-    if (k == 0) return SplitAtBestColumn(context, pool, P, W, H, counts.data(), dP, 0, charset, subLanguage);
+    if (k == 0) {
+        const int left = P->xMin;
+        bool cut = SplitAtBestColumn(context, pool, P, W, H, counts.data(), dP, 0, charset, subLanguage,
+                                     strokeWidth, italic);
+        const SplitRules* rules = context->profile->splitRules;
+        if (cut && n == 2 && rules && rules->resplitWiderPiece && P->previous) {
+            // Both pieces keep their columns of the glyph, so the glyph's counts serve from the piece's
+            // first column on.
+            ComponentRecord* A = P->previous;
+            const int spanA = A->xMax - A->xMin, spanB = P->xMax - P->xMin;
+            ComponentRecord* wider = 2 * spanA > 3 * spanB ? A : 2 * spanB > 3 * spanA ? P : nullptr;
+            if (wider)
+                cut = SplitAtBestColumn(context, pool, wider, W, H, counts.data() + (wider->xMin - left), dP,
+                                        0, charset, subLanguage, strokeWidth, italic);
+        }
+        return cut;
+    }
     splitAtCuts(context, pool, P, cuts, k, W, H, charset);
     return true;
 }
 
 void SplitTouchingGlyphs(LineRecognitionContext* context, ComponentPool* pool, int, int italic, int,
-                         std::uint8_t charset, int wide, std::uint16_t subLanguage) {
+                         std::uint8_t charset, int wide, std::uint16_t subLanguage,
+                         const ocr::OcrImage* lineImage, bool firstCall) {
     const Profile& p = *context->profile;
+    const SplitRules* rules = p.splitRules;
+    int stroke = -1;  // the stroke width last measured in this call
     for (ComponentRecord* line = pool->firstLine; line; line = line->next)
         for (ComponentRecord* group = line->firstChild; group; group = group->next) {
             std::uint16_t W = 0, H = 0;
-            MeasureCharacterSize(group, &W, &H);
+            if (rules && rules->glyphSizeEstimate)
+                EstimateGlyphSize(group, &W, &H);
+            else
+                MeasureCharacterSize(group, &W, &H);
             if (W < 2 * H / 3) W = static_cast<std::uint16_t>(2 * H / 3);
             for (ComponentRecord* P = group->firstChild; P;) {
                 ComponentRecord* next = P->next;
@@ -372,7 +394,11 @@ void SplitTouchingGlyphs(LineRecognitionContext* context, ComponentPool* pool, i
                 const int w = P->width();
                 const std::uint32_t dist0 = P->distances[0], dist1 = P->distances[1];
                 bool split;
-                if ((d > 1600 && 3 * w > 5 * H) || 2 * w > 5 * H) {
+                const bool wideGlyph = (d > 1600 && 3 * w > 5 * H) || 2 * w > 5 * H;
+                if (rules && rules->choose) {
+                    split = rules->choose(SplitChoice{context, P, lineImage, italic, W, H, g,
+                                                      static_cast<std::uint16_t>(d), wideGlyph, &stroke});
+                } else if (wideGlyph) {
                     split = p.secondGeneration ||
                             !((Reads(p, P, 'M') || Reads(p, P, 'W')) && d <= 1699 && w < 2 * H);
                 } else {
@@ -384,8 +410,13 @@ void SplitTouchingGlyphs(LineRecognitionContext* context, ComponentPool* pool, i
                 }
                 if (split) {
                     // A second-generation build leaves a glyph that cannot be sheared upright alone.
-                    const bool upright = !italic || DeslantGlyph(P) || !p.secondGeneration;
-                    if (upright) SplitGlyph(context, pool, P, W, H, charset, wide, subLanguage);
+                    const bool shear = italic && (!rules || !rules->deslantFirstCallOnly || firstCall);
+                    const bool upright = !shear || DeslantGlyph(P) || !p.secondGeneration;
+                    if (upright) {
+                        if (stroke == -1 && rules && rules->measureStroke)
+                            rules->measureStroke(P, &stroke, italic, lineImage);
+                        SplitGlyph(context, pool, P, W, H, charset, wide, subLanguage, stroke, italic);
+                    }
                 }
                 P = next;
             }

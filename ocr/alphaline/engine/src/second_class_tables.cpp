@@ -135,6 +135,7 @@ void MakeSecondBuildTables(const SecondBuildSpec& spec, SecondBuildTables* t) {
     p.mergeRules = &t->merge;
     mark(*t, t->fragment, "clrvILV1`^([]'.|", 1);
     mark(*t, t->fragment, spec.fragmentExtra, 1);
+    t->split = spec.splitHooks;
     t->split.fragment = t->fragment;
     t->split.patternLength = spec.splitPatternLength;
     t->split.refusals = spec.splitRefusals;

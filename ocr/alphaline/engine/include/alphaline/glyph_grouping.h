@@ -15,15 +15,20 @@ int JoinPairsByWordList(LineRecognitionContext* context, ComponentRecord* group,
 
 // A pair of neighbours as a build's grouping rule sees it: the pieces, their measures (contour gap g,
 // same-row gap r, box gap, vertical gap, joint box) and distances (da, db of the pieces under their own zone
-// flags, d1 of the joined reading, which is null before the trial).
+// flags, d1 of the joined reading, which is null before the trial); the line's italic flag, whether `a`
+// opens the line or a word and is examined there for the first time, and what the build's `admit` said.
+// A rule may rewrite the joined reading, which a join then keeps.
 struct GroupPair {
     const LineRecognitionContext* context;
     const ComponentRecord* a;
     const ComponentRecord* b;
     int g, r, boxGap, verticalGap, jointWidth, jointHeight, H, W;
     std::uint32_t da, db, d1;
-    const CandidateBlock* joint;
+    CandidateBlock* joint;
     std::uint16_t jointZone;
+    int italic = 0;
+    bool firstAtStart = false;
+    int admitted = 1;
 };
 
 // The grouping passes of a second-generation build: its class sets (one byte a class), the longest word
@@ -46,12 +51,20 @@ struct GroupRules {
     // number); a zero ends the list.
     const std::uint8_t* rescueOrder = nullptr;
     // Whether a pair is tried by recognition, given whether it passed the pre-test's geometric rules and
-    // its reading rules: 0 not, 1 tried, 2 tried and judged without the triple-first rule. Null: tried when
-    // it passed both.
+    // its reading rules: 0 not, 1 tried, 2 tried and judged without the triple-first rule, 3 as 2 and the
+    // joined reading taken for the double quotation mark before the vetoes. Null: tried when it passed
+    // both.
     int (*admit)(const GroupPair& pair, bool geometry, bool reading) = nullptr;
     // The build's further vetoes of an accepted join (true: no join).
     bool (*veto)(const GroupPair& pair) = nullptr;
     bool (*rescue)(const GroupPair& pair, int number) = nullptr;
+    // A join the distances accept that goes to the rescues instead of the vetoes.
+    bool (*demote)(const GroupPair& pair) = nullptr;
+    // Word texts and the same-letter rescue fold letters with the build's word hook (`WordHooks::fold`),
+    // not ASCII only.
+    bool buildFold = false;
+    // The highest joined distance that the first shared rescue takes.
+    std::uint32_t rescueOneLimit = 2099;
 };
 
 // The union of two glyphs (box left, top, right, bottom): A's bytes, then B's ink over them. Null when out

@@ -123,12 +123,14 @@ struct SecondBuildSpec {
     bool (*mergePunctuationRule)(const MergeRuleCall& call) = nullptr;
     void (*characterRules)(const MergeRuleCall& call) = nullptr;
     // The splitting passes: what the build adds to the fragment classes, the longest word pattern, its
-    // own refusals and whether the late pass takes the Greek thresholds.
+    // own refusals, whether the late pass takes the Greek thresholds, and the build's own forms of the
+    // passes (see `SplitRules`; the five members before are taken from here, not from the hooks).
     const char* fragmentExtra = nullptr;
     int splitPatternLength = 31;
     const SplitRefusal* splitRefusals = nullptr;
     int splitRefusalCount = 0;
     bool greekResplit = false;
+    SplitRules splitHooks;
     // The grouping passes: what the build adds to the right-piece classes (its left pieces are the
     // fragment classes), the longest word text stored and looked up, whether a wide hyphen beside a digit
     // is kept apart, and the codes, rescue order and rules of the build (see `GroupRules`).
