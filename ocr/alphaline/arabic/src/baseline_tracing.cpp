@@ -374,7 +374,8 @@ void fillFromInkBand(const Tracer& tr) {
 
 bool TraceBodyBaselines(ComponentRecord* line, const LabelMap& labels, std::int32_t strokeWidth) {
     const int t = strokeWidth;
-    Tracer tr{line, labels, t, std::max(14 * t / 10, t + 4), t / 2, std::max(LineHeight(line), 1)};
+    Tracer tr{line, labels, t, std::max(14 * t / 10, t + 4), t / 2, std::max(LineHeight(line), 1),
+              {},   {},     {}};
     tr.histogram.assign(static_cast<std::size_t>(labels.height), 0);
     for (ComponentRecord* r = line->firstChild; r; r = r->next) {
         if (!IsBody(r)) continue;

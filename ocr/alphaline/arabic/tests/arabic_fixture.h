@@ -32,6 +32,7 @@ class ArabicLineTest : public ::testing::Test {
                 if (rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(x)] == '#')
                     image_->set(x, height - 1 - r);
         labelData_.assign(static_cast<std::size_t>(width) * height, 0);
+        FreeComponentPool(&pool_);
         ASSERT_TRUE(InitComponentPool(&pool_, 100, 50));
         ASSERT_TRUE(ExtractComponents(&pool_, labelData_.data(), image_->image()));
         line_ = LineGroup(&pool_);

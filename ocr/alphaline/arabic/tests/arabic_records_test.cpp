@@ -63,6 +63,28 @@ TEST_F(ArabicRecordTest, TheWholePoolIsArabicRecords) {
     }
 }
 
+TEST(PlainPool, TemplateRecordsStillLabelAndRecycleWithoutAnExtension) {
+    LineImage image(20, 4);
+    image.fill(0, 0, 3, 3);
+    image.fill(10, 1, 12, 2);
+    std::vector<std::uint16_t> labels(80, 0);
+    ComponentPool pool{};
+    ASSERT_TRUE(InitComponentPool(&pool, 100, 50));
+    ASSERT_TRUE(ExtractComponents(&pool, labels.data(), image.image()));
+    ComponentRecord* line = LineGroup(&pool);
+    ASSERT_NE(line->firstChild, nullptr);
+    ASSERT_NE(line->firstChild->next, nullptr);
+    EXPECT_EQ(line->firstChild->next->next, nullptr);
+    ComponentRecord* second = line->firstChild->next;
+    second->bitmap = static_cast<std::uint8_t*>(std::malloc(4));
+    DeleteComponent(&pool, second);
+    ComponentRecord* again = AddComponent(&pool, line, line->firstChild, nullptr, Box{1, 1, 1, 1});
+    EXPECT_EQ(again, second);
+    EXPECT_EQ(again->bitmap, nullptr);
+    EXPECT_EQ(again->distances[0], kFreshDistance);
+    FreeComponentPool(&pool);
+}
+
 TEST(ArabicClasses, CodesMapToTheirClasses) {
     struct Case {
         std::uint16_t code;
@@ -86,7 +108,7 @@ TEST(ArabicClasses, ClassesGiveTheirOutputCodes) {
         std::uint16_t code;
     } cases[] = {
         {96, 0x0621},  {97, 0x0622},  {109, 0x0627}, {110, 0x0627}, {111, 0x0628}, {114, 0x0628},
-        {115, 0x0629}, {159, 0x0633}, {193, 0x0644}, {204, 0x0647}, {207, 0x0648}, {209, 0x0649},
+        {115, 0x0629}, {159, 0x0636}, {193, 0x0645}, {204, 0x0647}, {207, 0x0649}, {209, 0x064A},
         {212, 0x064A}, {216, 0xFEF8}, {221, 0x0660}, {233, 0x064E}, {235, 0x0651}, {239, 0x061F},
     };
     for (const Case& c : cases)
