@@ -7,6 +7,7 @@
 #include "alphaline/line_passes.h"
 #include "alphaline_arabic/arabic_classes.h"
 #include "alphaline_arabic/arabic_records.h"
+#include "alphaline_arabic/letter_rules.h"
 #include "alphaline_arabic/script_passes.h"
 #include "alphaline_arabic/word_spaces.h"
 
@@ -75,6 +76,7 @@ bool RecognizeLinePipeline(ArabicMatcher* matcher, ocr::OcrImage image, Componen
     auto* labels = static_cast<std::uint16_t*>(std::calloc(pixels ? pixels : 1, 2));
     if (!labels) return false;
     LineMeasures m;
+    LabelMap map{labels, image.header->biWidth, image.header->biHeight};
     bool ok = CutLineIntoLetters(image, pool, labels, &m);
     ComponentRecord* line = ok ? LineGroup(pool) : nullptr;
     if (ok) {
@@ -84,9 +86,10 @@ bool RecognizeLinePipeline(ArabicMatcher* matcher, ocr::OcrImage image, Componen
         DecideWordSpaces(pool, line, m.ascenderHeight);
         ResolveMixedScriptWords(line);
         ResolvePunctuationByPosition(line, m.strokeWidth);
-        // The letter rule passes (two-part letters, alef and dal shapes, letter shapes) run here once built.
-        ok = ReclassifyWithLigatureModel(matcher, line);
-        // The split of combined bodies runs here once built.
+        MergeTwoPartLetters(pool, line, map, m);
+        ResolveAlefAndDalShapes(line, map, m);
+        ResolveLetterShapes(line, m);
+        ok = ReclassifyWithLigatureModel(matcher, line) && SplitCombinedBodies(pool, line, map, m);
         if (ok) {
             ResolveBehYehReh(line);
             ok = ExpandLigatures(pool, line);
