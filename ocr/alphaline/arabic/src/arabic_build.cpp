@@ -4,6 +4,7 @@
 
 #include "alphaline/classifier.h"
 #include "alphaline/components.h"
+#include "alphaline/line_recognizer.h"
 #include "alphaline/wide_line_result.h"
 #include "alphaline_arabic/arabic_pipeline.h"
 
@@ -76,6 +77,7 @@ void FreeClassifierContexts(ClassifierContext* contexts[2]) {
 }
 
 int RecognizeTextLine(std::uint8_t* result, std::int16_t charset, std::int16_t, ocr::OcrImage image) {
+    if (!LineSizeAccepted(image)) return 0;
     ClassifierContext* contexts[2];
     if (!CreateClassifierContexts(contexts)) return 0;
     ArabicBuildState& s = State();

@@ -70,8 +70,8 @@ ComponentRecord* addUnder(ComponentPool* pool, ComponentRecord* parent, Componen
 }
 
 void freeStorage(ComponentPool* pool) {
-    if (pool->block)
-        std::free(reinterpret_cast<unsigned char*>(pool->block) - pool->extension.extensionBytes);
+    std::free(pool->storage);
+    pool->storage = nullptr;
     pool->block = nullptr;
 }
 
@@ -86,6 +86,7 @@ bool InitComponentPool(ComponentPool* pool, std::uint32_t initialLinked, std::ui
     pool->extension = extension;
     auto* storage = static_cast<unsigned char*>(std::calloc(kPoolCapacity, recordStride(pool)));
     if (!storage) return false;
+    pool->storage = storage;
     pool->block = reinterpret_cast<ComponentRecord*>(storage + extension.extensionBytes);
     pool->capacity = kPoolCapacity;
     pool->growthChunk = growthChunk;

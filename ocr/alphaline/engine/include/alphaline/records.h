@@ -70,6 +70,7 @@ struct RecordExtension {
 
 struct ComponentPool {
     ComponentRecord* block = nullptr;  // the first record; its extension block (if any) lies before it
+    void* storage = nullptr;           // what was allocated: the block with the first extension block
     ComponentRecord* freeHead = nullptr;
     ComponentRecord* firstLine = nullptr;
     std::uint32_t capacity = 0;
