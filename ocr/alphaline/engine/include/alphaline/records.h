@@ -164,6 +164,8 @@ struct WordHooks {
     std::int32_t (*lookup)(const LineRecognitionContext* context, const char* word) = nullptr;
 };
 struct SecondBuildTables;
+struct GlyphDescriptor;
+struct CandidateBlock;
 struct MergeRules;
 struct SplitRules;
 struct GroupRules;
@@ -211,6 +213,10 @@ struct Profile {
     const SplitRules* splitRules = nullptr;
     // Second-generation builds: the grouping passes' class sets, word lengths and the build's own rules.
     const GroupRules* groupRules = nullptr;
+    // A build with a classifier of its own (the Thai build's 1,109 classes): every glyph the engine
+    // classifies goes through it. Null: the engine's.
+    int (*classifyGlyph)(LineRecognitionContext* context, const GlyphDescriptor& glyph,
+                         CandidateBlock* block) = nullptr;
 };
 
 // The word lists a build maps: one flagged list, and in the alphanumeric build the plain one beside it.
