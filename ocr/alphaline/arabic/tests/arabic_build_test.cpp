@@ -16,7 +16,11 @@ class ArabicBuildTest : public ::testing::Test {
   protected:
     void SetUp() override {
         loads = unloads = 0;
-        State().lexicon = LexiconHooks{[](std::uint16_t) { ++loads; }, [] { ++unloads; }};
+        State().lexicon = LexiconHooks{[](std::uint16_t) -> std::int32_t { return ++loads; },
+                                       [] {
+                                           ++unloads;
+                                           return true;
+                                       }};
     }
     void TearDown() override {
         while (State().useCount)

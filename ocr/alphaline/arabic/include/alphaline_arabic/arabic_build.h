@@ -13,11 +13,11 @@ namespace alphaline::arabic {
 
 inline constexpr int kMaxEntries = 256;
 
-// The word list's mapping and release, which the word-list module provides; null members: the build runs
-// without a list (the line pipeline does not read it).
+// The word list's mapping and release, which the word-list module provides (its LoadLexicon and
+// UnloadLexicon); null members: the build runs without a list (the line pipeline does not read it).
 struct LexiconHooks {
-    void (*load)(std::uint16_t subLanguage) = nullptr;
-    void (*unload)() = nullptr;
+    std::int32_t (*load)(std::uint16_t subLanguage) = nullptr;
+    bool (*unload)() = nullptr;
 };
 
 struct ArabicBuildState {
