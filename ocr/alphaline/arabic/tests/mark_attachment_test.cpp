@@ -131,5 +131,30 @@ TEST_F(MarkAttachmentTest, MarkRecordsLeaveTheLineButStayInTheChains) {
     EXPECT_FALSE(DropMarkRecords(&pool_, line_));
 }
 
+TEST_F(MarkAttachmentTest, AnOverhangUnderTheLeftLetterIsCarvedIntoItsMark) {
+    emptyLine(60, 20);
+    for (int y = 0; y <= 3; ++y)
+        for (int x = 10; x <= 40; ++x)
+            labels_.at(x, y) = 7;
+    ComponentRecord* left = body(8, 15, 19, 5, 5);
+    ComponentRecord* g = place(19, 15, 19, 0, 0);
+    g->space = 1;
+    ComponentRecord* right = body(10, 12, 40, 0, 5);
+    right->label = 7;
+    ASSERT_TRUE(CarveOverhangs(&pool_, line_, labels_, 3));
+    std::vector<ComponentRecord*> m = members();
+    ASSERT_EQ(m.size(), 4u);
+    ComponentRecord* carved = m[1];
+    EXPECT_EQ(chain(left), std::vector<ComponentRecord*>{carved});
+    EXPECT_EQ(carved->xMin, 10);
+    EXPECT_EQ(carved->xMax, 19);
+    EXPECT_EQ(carved->yMax, 3);
+    EXPECT_EQ(carved->yMin, 0);
+    EXPECT_EQ(carved->label, 7u);
+    EXPECT_EQ(Ar(carved).markSide, 1);
+    EXPECT_EQ(right->xMin, 20);
+    EXPECT_EQ(m[2], g);
+}
+
 }  // namespace
 }  // namespace alphaline::arabic::testing
