@@ -22,18 +22,6 @@ bool descends(const ComponentRecord* r) {
     return Ar(r).strokeFlags & 1;
 }
 
-ComponentRecord* previousBody(ComponentRecord* r) {
-    for (r = r->previous; r; r = r->previous)
-        if (IsBody(r)) return r;
-    return nullptr;
-}
-
-ComponentRecord* nextBody(ComponentRecord* r) {
-    for (r = r->next; r; r = r->next)
-        if (IsBody(r)) return r;
-    return nullptr;
-}
-
 // The window of JoinSplitLetters and its decisions; each answers the record to walk next.
 struct Joiner {
     ComponentPool* pool;
@@ -55,7 +43,7 @@ struct Joiner {
         return a->next;
     }
     int gapLeft() const {
-        const ComponentRecord* before = previousBody(A);
+        const ComponentRecord* before = PreviousBody(A);
         return before ? A->xMin - before->xMax : 0;
     }
 
@@ -289,7 +277,7 @@ bool BuildLetterBitmaps(ComponentRecord* line, const LabelMap& labels) {
             U.yMin = std::min(U.yMin, m->yMin);
             U.yMax = std::max(U.yMax, m->yMax);
         }
-        const ComponentRecord* N = nextBody(r);
+        const ComponentRecord* N = NextBody(r);
         int x0 = U.xMin, x1 = U.xMax, own0 = r->xMin, own1 = r->xMax;
         auto leftEdge = [&] {
             if (!haveLastRight) return std::max(U.xMin - margin, 0);

@@ -17,19 +17,12 @@ std::uint16_t cls(std::uint16_t code) {
     return ArabicCodeToClass(code);
 }
 
-int first(const ComponentRecord* r) {
-    return r && r->candidateCount ? r->candidates[0] : -1;
-}
-
 bool is(const ComponentRecord* r, std::initializer_list<std::uint16_t> codes) {
-    const int k = first(r);
-    for (std::uint16_t c : codes)
-        if (k == cls(c)) return true;
-    return false;
+    return ClassIsOneOf(FirstClass(r), codes);
 }
 
 bool inRange(const ComponentRecord* r, std::uint16_t lo, std::uint16_t hi) {
-    const int k = first(r);
+    const int k = FirstClass(r);
     return k >= cls(lo) && k <= cls(hi);
 }
 

@@ -11,18 +11,6 @@ namespace alphaline::arabic {
 
 namespace {
 
-ComponentRecord* previousBody(ComponentRecord* r) {
-    for (r = r->previous; r; r = r->previous)
-        if (IsBody(r)) return r;
-    return nullptr;
-}
-
-ComponentRecord* nextBody(ComponentRecord* r) {
-    for (r = r->next; r; r = r->next)
-        if (IsBody(r)) return r;
-    return nullptr;
-}
-
 bool within(int v, int lo, int hi) {
     return lo <= v && v <= hi;
 }
@@ -140,7 +128,7 @@ void AttachMarksToBodies(ComponentRecord* line, std::int32_t strokeWidth, std::i
         if (IsBody(r)) {
             const bool dotSized = Width(r) <= z.q2 && Height(r) <= z.q;
             if (dotSized) {
-                ComponentRecord* p = previousBody(r);
+                ComponentRecord* p = PreviousBody(r);
                 if (!p) continue;
                 const ArabicFields& pa = Ar(p);
                 const bool placed =
@@ -156,8 +144,8 @@ void AttachMarksToBodies(ComponentRecord* line, std::int32_t strokeWidth, std::i
                     append(p, r);
                 }
             } else if (Ar(r).joinForm == kIsolated && Ar(r).strokeFlags == 2) {
-                ComponentRecord* L = previousBody(r);
-                ComponentRecord* R = nextBody(r);
+                ComponentRecord* L = PreviousBody(r);
+                ComponentRecord* R = NextBody(r);
                 if (!L || !R || Ar(L).joinForm != kIsolated || Ar(R).joinForm != kIsolated) continue;
                 if (L->yMin > Ar(L).meanBaseline && R->yMin < Ar(R).meanBaseline &&
                     L->xMax - r->xMin >= Width(L) / 2 && r->xMax - R->xMin >= Width(R) / 2) {
@@ -174,8 +162,8 @@ void AttachMarksToBodies(ComponentRecord* line, std::int32_t strokeWidth, std::i
             }
             continue;
         }
-        ComponentRecord* L = previousBody(r);
-        ComponentRecord* R = nextBody(r);
+        ComponentRecord* L = PreviousBody(r);
+        ComponentRecord* R = NextBody(r);
         if (!L && !R) continue;
         ComponentRecord* to = !L ? R : !R ? L : goesRight(r, L, R, z) ? R : L;
         append(to, r);
@@ -274,8 +262,8 @@ bool CarveOverhangs(ComponentPool* pool, ComponentRecord* line, const LabelMap& 
                     std::int32_t dotWidth) {
     for (ComponentRecord* g = line->firstChild; g; g = g->next) {
         if (!IsGapMarker(g) || g->xMin != g->xMax) continue;
-        ComponentRecord* L = previousBody(g);
-        ComponentRecord* R = nextBody(g);
+        ComponentRecord* L = PreviousBody(g);
+        ComponentRecord* R = NextBody(g);
         if (!L || !R) continue;
         const ArabicFields& l = Ar(L);
         if (!(R->yMin < L->yMin && (l.joinForm == kIsolated || l.joinForm == kInitial) &&

@@ -15,16 +15,6 @@ std::uint16_t cls(std::uint16_t code) {
     return ArabicCodeToClass(code);
 }
 
-int firstClass(const ComponentRecord* r) {
-    return r && r->candidateCount ? r->candidates[0] : -1;
-}
-
-bool oneOf(int k, std::initializer_list<std::uint16_t> codes) {
-    for (std::uint16_t c : codes)
-        if (k == cls(c)) return true;
-    return false;
-}
-
 int meanOf(const int* v, int n, bool (*keep)(int, int, int), int a, int b) {
     long sum = 0;
     int count = 0;
@@ -63,16 +53,16 @@ bool isIndicDigit(std::uint16_t k) {
 
 bool lookAlike(const ComponentRecord* r) {
     return Ar(r).joinForm == kIsolated &&
-           oneOf(firstClass(r), {'l', 'o', 'q', 'v', 'V', '0', '1', '7', '9', '`', '\'', ',', '.', '|',
-                                 0xFE8D, 0xFEE9, 0x060C});
+           ClassIsOneOf(FirstClass(r), {'l', 'o', 'q', 'v', 'V', '0', '1', '7', '9', '`', '\'', ',', '.', '|',
+                                        0xFE8D, 0xFEE9, 0x060C});
 }
 
 bool continuesWord(const ComponentRecord* next) {
     if (!next || Ar(next).joinForm != kIsolated) return false;
-    const int k = firstClass(next);
+    const int k = FirstClass(next);
     return isIndicDigit(static_cast<std::uint16_t>(k)) ||
-           oneOf(k, {'l', 'o', 'q', 'v', 'V', 'I', '0', '1', '7', '9', '`', '\'', ',', '.', '|', 0xFE8D,
-                     0xFEE9, 0x060C});
+           ClassIsOneOf(k, {'l', 'o', 'q', 'v', 'V', 'I', '0', '1', '7', '9', '`', '\'', ',', '.', '|',
+                            0xFE8D, 0xFEE9, 0x060C});
 }
 
 struct Word {
@@ -85,7 +75,7 @@ struct Word {
     void add(ComponentRecord* r) {
         if (n >= 64) return;
         records[n++] = r;
-        ++counts[typeOf(firstClass(r))];
+        ++counts[typeOf(FirstClass(r))];
         if (lookAlike(r)) ++lookAlikes;
     }
 };
@@ -94,7 +84,7 @@ void arabicMode(Word& w) {
     const std::uint16_t alef = cls(0xFE8D);
     for (int i = 0; i < w.n; ++i) {
         ComponentRecord* r = w.records[i];
-        const int k0 = firstClass(r);
+        const int k0 = FirstClass(r);
         if (typeOf(k0) == kArabic || k0 == 94 || k0 == 95) continue;
         const int k = std::min<int>(r->candidateCount, 5);
         if (i == 0) {
@@ -104,7 +94,7 @@ void arabicMode(Word& w) {
             }
             if (k0 == cls(0x0660)) promoteFirst(r, k, [](std::uint16_t c) { return c == cls('.'); });
         }
-        if (oneOf(firstClass(r), {'l', 'I', '|', 0x0661}))
+        if (ClassIsOneOf(FirstClass(r), {'l', 'I', '|', 0x0661}))
             promoteFirst(r, k, [&](std::uint16_t c) { return c == alef; });
         int j = 1;
         while (j < 3 && j < r->candidateCount && r->distances[j] * 10 < r->distances[0] * 15)
@@ -121,7 +111,7 @@ void scriptMode(Word& w, Type keep) {
     const std::uint16_t lo = keep == kLatinDigit ? 52 : 0, hi = keep == kLatinDigit ? 61 : 51;
     for (int i = 0; i < w.n; ++i) {
         ComponentRecord* r = w.records[i];
-        const int k0 = firstClass(r);
+        const int k0 = FirstClass(r);
         if (typeOf(k0) == keep) continue;
         if (i == 0) {
             if (typeOf(k0) == kPunctuation) continue;
@@ -196,14 +186,15 @@ void DecideWordSpaces(ComponentPool* pool, ComponentRecord* line, std::int32_t A
         const ComponentRecord* prev = g->previous;
         const int w = Width(g);
         int v = w;
-        if (w <= T && next && oneOf(firstClass(next), {0xFEAD, 0xFEAE, 0xFEAF, 0xFEB0, 0xFEED, 0xFEEE})) {
+        if (w <= T && next &&
+            ClassIsOneOf(FirstClass(next), {0xFEAD, 0xFEAE, 0xFEAF, 0xFEB0, 0xFEED, 0xFEEE})) {
             v = w + std::min(3 * w / 10, Width(next) / 10);
-            if (v <= T && prev && !oneOf(firstClass(prev), {'l', 'I', '1'}) && firstClass(prev) >= 0 &&
-                firstClass(prev) <= 61)
+            if (v <= T && prev && !ClassIsOneOf(FirstClass(prev), {'l', 'I', '1'}) && FirstClass(prev) >= 0 &&
+                FirstClass(prev) <= 61)
                 v += 3;
         }
-        if (v <= T && next && firstClass(next) == cls('T')) v = 12 * v / 10;
-        if (v > T && prev && firstClass(prev) == cls('1')) v = 7 * v / 10;
+        if (v <= T && next && FirstClass(next) == cls('T')) v = 12 * v / 10;
+        if (v > T && prev && FirstClass(prev) == cls('1')) v = 7 * v / 10;
         if (v <= T) {
             RemoveComponent(pool, g);
         } else {
@@ -243,7 +234,7 @@ void ResolvePunctuationByPosition(ComponentRecord* line, std::int32_t strokeWidt
             if (!r->candidateCount) r->candidateCount = 1;
             a.recheck = 0;
         }
-        const int k = firstClass(r);
+        const int k = FirstClass(r);
         if (k == cls(0x0660)) {
             for (int i = 1; i <= 2 && i < r->candidateCount; ++i) {
                 const bool dash = r->candidates[i] == cls('-') && Width(r) * 10 > Height(r) * 15;

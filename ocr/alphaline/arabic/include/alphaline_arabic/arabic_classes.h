@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "alphaline/records.h"
 
@@ -23,6 +24,17 @@ std::uint16_t ArabicClassToCode(std::uint16_t classNumber);
 std::uint16_t ArabicClassForm(std::uint16_t classNumber);
 // Charset bits that admit a class: 1 letters, 2 Latin digits, 4 Latin punctuation.
 std::uint8_t ArabicClassMask(std::uint16_t classNumber);
+
+// The first candidate's class of a record, -1 without candidates; whether it is the class of one of
+// `codes`.
+inline int FirstClass(const ComponentRecord* r) {
+    return r && r->candidateCount ? r->candidates[0] : -1;
+}
+inline bool ClassIsOneOf(int classNumber, std::initializer_list<std::uint16_t> codes) {
+    for (std::uint16_t c : codes)
+        if (classNumber == ArabicCodeToClass(c)) return true;
+    return false;
+}
 
 // The class tables of the build: types, confusion alternatives and their counts.
 struct ArabicClassTables {

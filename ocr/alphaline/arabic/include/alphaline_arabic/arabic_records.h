@@ -67,6 +67,18 @@ inline bool IsMark(const ComponentRecord* r) {
     return Ar(r).kind == 0 && r->space == 0;
 }
 
+// The nearest letter bodies before and after a record in the line's list, or null.
+inline ComponentRecord* PreviousBody(ComponentRecord* r) {
+    for (r = r->previous; r; r = r->previous)
+        if (IsBody(r)) return r;
+    return nullptr;
+}
+inline ComponentRecord* NextBody(ComponentRecord* r) {
+    for (r = r->next; r; r = r->next)
+        if (IsBody(r)) return r;
+    return nullptr;
+}
+
 // Makes `pool` hand out Arabic records (before InitComponentPool).
 void UseArabicRecords(ComponentPool* pool);
 // Frees the record's three per-column arrays (the pool's release hook; also used by DropMarkRecords).
