@@ -6,6 +6,7 @@
 #include "alphaline_cyrillic/cyrillic_build.h"
 #include "alphaline_english/english_build.h"
 #include "alphaline_greek/greek_build.h"
+#include "alphaline_thai/thai_build.h"
 #include "alphaline_turkish/turkish_build.h"
 #include "langres/line_recognizer_builds.h"
 #include "ocrcharrec/line_recognizers.h"
@@ -47,6 +48,16 @@ int recognizeSecond(std::uint8_t* result, std::uint16_t mask, int subLanguage, o
     return recognize(result, static_cast<std::int16_t>(mask), static_cast<std::int16_t>(subLanguage), image);
 }
 
+int acquireThai(int languageWord) {
+    return thai::AcquireLineRecognizer(languageWord);
+}
+int lookupThai(const langres::U16* word) {
+    return thai::LookupLexiconWordWide(word);
+}
+int recognizeThai(std::uint8_t* result, std::uint16_t mask, int subLanguage, ocr::OcrImage image) {
+    return thai::RecognizeTextLine(result, mask, static_cast<std::uint16_t>(subLanguage), image);
+}
+
 }  // namespace
 
 void InstallAlphabeticBuilds() {
@@ -64,6 +75,9 @@ void InstallAlphabeticBuilds() {
     n.RecognizeTextLine[ocr::ALPHA_GREEK] = &recognizeSecond<&greek::RecognizeTextLine>;
     n.RecognizeTextLine[ocr::ALPHA_CYRILLIC] = &recognizeSecond<&cyrillic::RecognizeTextLine>;
     n.RecognizeTextLine[ocr::ALPHA_TURKISH] = &recognizeSecond<&turkish::RecognizeTextLine>;
+    entries.builds[langres::kBuildH] = {&acquireThai, &thai::ReleaseLineRecognizer};
+    entries.lookupLexiconWordWideThai = &lookupThai;
+    n.RecognizeTextLine[ocr::ALPHA_THAI] = &recognizeThai;
 }
 
 }  // namespace alphaline

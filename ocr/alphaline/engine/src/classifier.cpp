@@ -212,6 +212,7 @@ int SelectCandidateClasses(const Profile& profile, const GlyphDescriptor& d, std
 int ClassifyGlyph(LineRecognitionContext* context, const GlyphDescriptor& d, CandidateBlock* block,
                   std::uint8_t mask) {
     const Profile& profile = *context->profile;
+    if (profile.classifyGlyph) return profile.classifyGlyph(context, d, block);
     if (context->state && context->state->reader) {
         *block = CandidateBlock{};
         int n = context->state->reader->read(d.bitmap, d.width, d.height, block);

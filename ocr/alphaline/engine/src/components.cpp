@@ -23,9 +23,23 @@ void countKind(ComponentPool* pool, std::uint32_t kind, int delta) {
         pool->components += delta;
 }
 
-void releaseRecord(ComponentPool* pool, ComponentRecord* record) {
+std::size_t recordStride(const ComponentPool* pool) {
+    return pool->extension.extensionBytes + sizeof(ComponentRecord);
+}
+
+ComponentRecord* recordAt(const ComponentPool* pool, std::uint32_t index) {
+    return reinterpret_cast<ComponentRecord*>(reinterpret_cast<unsigned char*>(pool->block) +
+                                              index * recordStride(pool));
+}
+
+void releaseOwned(const ComponentPool* pool, ComponentRecord* record) {
+    if (pool->extension.releaseExtension) pool->extension.releaseExtension(record);
     std::free(record->bitmap);
     record->bitmap = nullptr;
+}
+
+void releaseRecord(ComponentPool* pool, ComponentRecord* record) {
+    releaseOwned(pool, record);
     countKind(pool, record->kind, -1);
     record->next = pool->freeHead;
     pool->freeHead = record;
@@ -55,20 +69,30 @@ ComponentRecord* addUnder(ComponentPool* pool, ComponentRecord* parent, Componen
     return r;
 }
 
+void freeStorage(ComponentPool* pool) {
+    std::free(pool->storage);
+    pool->storage = nullptr;
+    pool->block = nullptr;
+}
+
 }  // namespace
 
 bool InitComponentPool(ComponentPool* pool, std::uint32_t initialLinked, std::uint32_t growthChunk) {
-    std::free(pool->block);
+    freeStorage(pool);
     bool caseFit = pool->caseFitOnAlloc;
+    RecordExtension extension = pool->extension;
     *pool = ComponentPool{};
     pool->caseFitOnAlloc = caseFit;
-    pool->block = static_cast<ComponentRecord*>(std::calloc(kPoolCapacity, sizeof(ComponentRecord)));
-    if (!pool->block) return false;
+    pool->extension = extension;
+    auto* storage = static_cast<unsigned char*>(std::calloc(kPoolCapacity, recordStride(pool)));
+    if (!storage) return false;
+    pool->storage = storage;
+    pool->block = reinterpret_cast<ComponentRecord*>(storage + extension.extensionBytes);
     pool->capacity = kPoolCapacity;
     pool->growthChunk = growthChunk;
     std::uint32_t n = initialLinked < kPoolCapacity ? initialLinked : kPoolCapacity;
     for (std::uint32_t i = 0; i < n; ++i)
-        pool->block[i].next = i + 1 < n ? &pool->block[i + 1] : nullptr;
+        recordAt(pool, i)->next = i + 1 < n ? recordAt(pool, i + 1) : nullptr;
     pool->freeHead = n ? pool->block : nullptr;
     pool->linked = n;
     return true;
@@ -77,13 +101,10 @@ bool InitComponentPool(ComponentPool* pool, std::uint32_t initialLinked, std::ui
 void FreeComponentPool(ComponentPool* pool) {
     if (pool->block) {
         if (ComponentRecord* g = LineGroup(pool))
-            for (ComponentRecord* c = g->firstChild; c; c = c->next) {
-                std::free(c->bitmap);
-                c->bitmap = nullptr;
-            }
+            for (ComponentRecord* c = g->firstChild; c; c = c->next)
+                releaseOwned(pool, c);
     }
-    std::free(pool->block);
-    pool->block = nullptr;
+    freeStorage(pool);
     pool->freeHead = nullptr;
     pool->firstLine = nullptr;
 }
@@ -96,17 +117,17 @@ ComponentRecord* AllocRecord(ComponentPool* pool, Box box, std::uint32_t kind, C
         std::uint32_t n = pool->capacity - pool->linked;
         if (pool->growthChunk < n) n = pool->growthChunk;
         if (n == 0) return nullptr;
-        ComponentRecord* start = pool->block + pool->linked;
         for (std::uint32_t i = 0; i < n; ++i)
-            start[i].next = i + 1 < n ? &start[i + 1] : nullptr;
-        pool->freeHead = start;
+            recordAt(pool, pool->linked + i)->next =
+                i + 1 < n ? recordAt(pool, pool->linked + i + 1) : nullptr;
+        pool->freeHead = recordAt(pool, pool->linked);
         pool->linked += n;
     }
     ComponentRecord* r = pool->freeHead;
     pool->freeHead = r->next;
     ++pool->inUse;
     std::uint8_t caseFit = r->caseFit;
-    std::memset(r, 0, sizeof *r);
+    std::memset(reinterpret_cast<unsigned char*>(r) - pool->extension.extensionBytes, 0, recordStride(pool));
     r->caseFit = pool->caseFitOnAlloc ? 1 : caseFit;
     r->xMin = box.xMin;
     r->yMax = box.yMax;
@@ -118,6 +139,7 @@ ComponentRecord* AllocRecord(ComponentPool* pool, Box box, std::uint32_t kind, C
     r->next = next;
     r->parent = parent;
     r->firstChild = firstChild;
+    if (pool->extension.initExtension) pool->extension.initExtension(r);
     return r;
 }
 

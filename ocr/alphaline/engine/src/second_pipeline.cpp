@@ -25,12 +25,9 @@ void raiseWidth(std::uint16_t* W, std::uint16_t H) {
     if (*W < 2 * H / 3) *W = static_cast<std::uint16_t>(2 * H / 3);
 }
 
-struct SlantCount {
-    std::int64_t up = 0, down = 0, boundary = 0;
-};
+}  // namespace
 
-// Boundary pixels of a glyph bitmap (row 0 the bottom row) and their rising and falling neighbours.
-void countBoundarySlant(const ComponentRecord* c, SlantCount* s) {
+void CountBoundarySlant(const ComponentRecord* c, SlantCount* s) {
     const int w = c->width(), h = c->height();
     const std::uint8_t* b = c->bitmap;
     if (!b || w < 1 || h < 1) return;
@@ -55,6 +52,8 @@ void countBoundarySlant(const ComponentRecord* c, SlantCount* s) {
         }
 }
 
+namespace {
+
 bool isClass(const Profile& p, const ComponentRecord* c, char code) {
     return c && !c->space && c->candidateCount > 0 &&
            c->candidates[0] == p.codeToClass[static_cast<std::uint8_t>(code)];
@@ -69,7 +68,7 @@ int IsItalicByGlyphs(const SecondBuildTables& tables, ComponentRecord* group) {
         if (c->space || c->candidateCount == 0) continue;
         if (c->candidates[0] >= n) c->candidates[0] = static_cast<std::uint16_t>(n - 1);
         if (!tables.slantTest[c->candidates[0]] || c->distances[0] > 1799) continue;
-        countBoundarySlant(c, &qualified);
+        CountBoundarySlant(c, &qualified);
     }
     if (qualified.boundary > 0) {
         const std::int64_t r = (qualified.up - qualified.down) * 1000 / qualified.boundary;
@@ -77,7 +76,7 @@ int IsItalicByGlyphs(const SecondBuildTables& tables, ComponentRecord* group) {
     }
     SlantCount all;
     for (ComponentRecord* c = group->firstChild; c; c = c->next)
-        if (!c->space) countBoundarySlant(c, &all);
+        if (!c->space) CountBoundarySlant(c, &all);
     if (all.boundary == 0) return 0;
     return (all.up - all.down) * 1000 / all.boundary > 100 ? 1 : 0;
 }

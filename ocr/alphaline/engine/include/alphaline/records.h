@@ -57,8 +57,20 @@ struct ComponentRecord {
 
 inline constexpr std::uint32_t kPoolCapacity = 1024;
 
+// A build whose records carry fields of their own keeps them in an extension block of `extensionBytes`
+// right in front of each template record, so every template operation still works on ComponentRecord.
+// `initExtension` runs on a fresh record after its template fields are set (the block is zeroed first);
+// `releaseExtension` frees what the block owns before the record goes back to the free list or the pool
+// is freed.
+struct RecordExtension {
+    std::uint32_t extensionBytes = 0;
+    void (*initExtension)(ComponentRecord* record) = nullptr;
+    void (*releaseExtension)(ComponentRecord* record) = nullptr;
+};
+
 struct ComponentPool {
-    ComponentRecord* block = nullptr;
+    ComponentRecord* block = nullptr;  // the first record; its extension block (if any) lies before it
+    void* storage = nullptr;           // what was allocated: the block with the first extension block
     ComponentRecord* freeHead = nullptr;
     ComponentRecord* firstLine = nullptr;
     std::uint32_t capacity = 0;
@@ -69,6 +81,7 @@ struct ComponentPool {
     std::uint32_t groups = 0;
     std::uint32_t components = 0;
     bool caseFitOnAlloc = true;  // the English build marks fresh records as fitting their case
+    RecordExtension extension;   // kept across InitComponentPool, like caseFitOnAlloc
 };
 
 struct ClassCandidate {
@@ -151,6 +164,8 @@ struct WordHooks {
     std::int32_t (*lookup)(const LineRecognitionContext* context, const char* word) = nullptr;
 };
 struct SecondBuildTables;
+struct GlyphDescriptor;
+struct CandidateBlock;
 struct MergeRules;
 struct SplitRules;
 struct GroupRules;
@@ -198,6 +213,10 @@ struct Profile {
     const SplitRules* splitRules = nullptr;
     // Second-generation builds: the grouping passes' class sets, word lengths and the build's own rules.
     const GroupRules* groupRules = nullptr;
+    // A build with a classifier of its own (the Thai build's 1,109 classes): every glyph the engine
+    // classifies goes through it. Null: the engine's.
+    int (*classifyGlyph)(LineRecognitionContext* context, const GlyphDescriptor& glyph,
+                         CandidateBlock* block) = nullptr;
 };
 
 // The word lists a build maps: one flagged list, and in the alphanumeric build the plain one beside it.

@@ -230,6 +230,13 @@ int RecognizeSecondTextLine(const SecondBuildTables& tables, LineRecognizerState
 bool RecognizeSecondLinePipeline(LineRecognitionContext* context, ocr::OcrImage image, ComponentPool* pool,
                                  std::int16_t charset, std::int16_t subLanguage);
 
+// The slant counts over glyph bitmaps (row 0 the bottom row): contour pixels, and those among them (off the
+// first and last column) with ink one row up and right (`up`) or one row down and right (`down`).
+struct SlantCount {
+    std::int64_t up = 0, down = 0, boundary = 0;
+};
+void CountBoundarySlant(const ComponentRecord* component, SlantCount* count);
+
 // The pipeline's own small steps.
 int IsItalicByGlyphs(const SecondBuildTables& tables, ComponentRecord* group);
 void DropSpuriousSpaces(const LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* group,

@@ -1,0 +1,103 @@
+// The order of the Arabic line pipeline.
+#include "alphaline_arabic/arabic_pipeline.h"
+
+#include <cstdlib>
+
+#include "alphaline/components.h"
+#include "alphaline/line_passes.h"
+#include "alphaline_arabic/arabic_classes.h"
+#include "alphaline_arabic/arabic_records.h"
+#include "alphaline_arabic/letter_rules.h"
+#include "alphaline_arabic/script_passes.h"
+#include "alphaline_arabic/word_spaces.h"
+
+namespace alphaline::arabic {
+
+namespace {
+
+// Components of the line, cleaned and sorted as the script passes expect them; null when the line fails.
+ComponentRecord* extractLine(ocr::OcrImage image, ComponentPool* pool, std::uint16_t* labels) {
+    UseArabicRecords(pool);
+    if (!InitComponentPool(pool, 100, 50)) return nullptr;
+    if (!ExtractComponents(pool, labels, image)) return nullptr;
+    RemoveTinyComponents(pool);
+    ComponentRecord* line = LineGroup(pool);
+    if (!line || HasNoChildren(line)) return nullptr;
+    SortLineGroup(pool, line);
+    const int crowded = CheckComponentCount(line);
+    if (crowded == 2) return nullptr;
+    if (crowded == 1) {
+        if (!CleanAndRelabelLine(pool, labels, image)) return nullptr;
+        line = LineGroup(pool);
+    }
+    std::uint32_t count = 0;
+    CountAndThinComponents(pool, line, &count, false);
+    return line;
+}
+
+bool scriptPasses(ComponentPool* pool, ComponentRecord* line, LabelMap& map, LineMeasures& m) {
+    SeparateBodiesAndMarks(line);
+    if (!EstimateStrokeWidth(line, map, &m.strokeWidth)) return false;
+    if (!TraceBodyBaselines(line, map, m.strokeWidth)) return false;
+    if (!EstimateAscenderHeights(line, map, m.strokeWidth, &m.ascenderHeight, &m.toothHeight)) return false;
+    if (!SplitAtBaselineJoints(pool, line, map, m.strokeWidth)) return false;
+    if (!InsertGapMarkers(pool, line)) return false;
+    if (!SplitConnectedLetters(pool, line, map, m)) return false;
+    EstimateDotSize(line, &m.dotWidth, &m.dotHeight, m.strokeWidth);
+    OrderMarksAmongBodies(line);
+    DescribeBodyShapes(line, map, m.strokeWidth, m.ascenderHeight);
+    m.tallLetterHeight = EstimateTallLetterHeight(line, m.ascenderHeight, m.dotHeight);
+    m.halfDotSize = (m.dotWidth + m.dotHeight + 1) / 2;
+    AttachMarksToBodies(line, m.strokeWidth, m.halfDotSize);
+    if (!FilterAttachedMarks(pool, line, m.strokeWidth, m.tallLetterHeight, m.halfDotSize)) return false;
+    if (!CarveOverhangs(pool, line, map, m.dotWidth)) return false;
+    RegroupMarks(line);
+    JoinSplitLetters(pool, line, map, m.strokeWidth);
+    DetectQuotationMarks(pool, line, map, m.strokeWidth, m.dotWidth, m.dotHeight);
+    if (!BuildLetterBitmaps(line, map)) return false;
+    return DropMarkRecords(pool, line);
+}
+
+}  // namespace
+
+bool CutLineIntoLetters(ocr::OcrImage image, ComponentPool* pool, std::uint16_t* labels,
+                        LineMeasures* measures) {
+    ComponentRecord* line = extractLine(image, pool, labels);
+    if (!line) return false;
+    LabelMap map{labels, image.header->biWidth, image.header->biHeight};
+    *measures = LineMeasures{};
+    return scriptPasses(pool, line, map, *measures);
+}
+
+bool RecognizeLinePipeline(ArabicMatcher* matcher, ocr::OcrImage image, ComponentPool* pool,
+                           std::uint8_t charset) {
+    const std::size_t pixels =
+        static_cast<std::size_t>(image.header->biWidth) * static_cast<std::size_t>(image.header->biHeight);
+    auto* labels = static_cast<std::uint16_t*>(std::calloc(pixels ? pixels : 1, 2));
+    if (!labels) return false;
+    LineMeasures m;
+    LabelMap map{labels, image.header->biWidth, image.header->biHeight};
+    bool ok = CutLineIntoLetters(image, pool, labels, &m);
+    ComponentRecord* line = ok ? LineGroup(pool) : nullptr;
+    if (ok) {
+        std::uint16_t width = 0, height = 0;
+        EstimateGlyphSize(line, &width, &height);
+        ClassifyAllComponents(matcher, line, width, height, charset);
+        DecideWordSpaces(pool, line, m.ascenderHeight);
+        ResolveMixedScriptWords(line);
+        ResolvePunctuationByPosition(line, m.strokeWidth);
+        MergeTwoPartLetters(pool, line, map, m);
+        ResolveAlefAndDalShapes(line, map, m);
+        ResolveLetterShapes(line, m);
+        ok = ReclassifyWithLigatureModel(matcher, line) && SplitCombinedBodies(pool, line, map, m);
+        if (ok) {
+            ResolveBehYehReh(line);
+            ok = ExpandLigatures(pool, line);
+        }
+        if (ok) ConvertClassesToCodes(pool);
+    }
+    std::free(labels);
+    return ok;
+}
+
+}  // namespace alphaline::arabic

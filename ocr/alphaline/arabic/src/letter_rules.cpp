@@ -1,0 +1,471 @@
+// Rules that mend readings the prototype classifier loses on a 64 x 64 grid: hamza on alef, the dot of
+// thal, teeth and dots of the beh family, seen and sheen marks, and two letters left in one body.
+#include "alphaline_arabic/letter_rules.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "alphaline_arabic/arabic_classes.h"
+#include "alphaline_arabic/script_passes.h"
+#include "alphaline_arabic/word_spaces.h"
+
+namespace alphaline::arabic {
+
+namespace {
+
+std::uint16_t cls(std::uint16_t code) {
+    return ArabicCodeToClass(code);
+}
+
+bool is(const ComponentRecord* r, std::initializer_list<std::uint16_t> codes) {
+    return ClassIsOneOf(FirstClass(r), codes);
+}
+
+bool inRange(const ComponentRecord* r, std::uint16_t lo, std::uint16_t hi) {
+    const int k = FirstClass(r);
+    return k >= cls(lo) && k <= cls(hi);
+}
+
+void setClass(ComponentRecord* r, std::uint16_t code) {
+    r->candidates[0] = cls(code);
+    if (!r->candidateCount) r->candidateCount = 1;
+    Ar(r).recheck = 0;
+}
+
+void setOnly(ComponentRecord* r, std::uint16_t code) {
+    setClass(r, code);
+    r->candidateCount = 1;
+}
+
+// The code for the record's form among (initial or isolated, medial or final) pairs.
+std::uint16_t pair(const ComponentRecord* r, std::uint16_t firstForm, std::uint16_t secondForm) {
+    const std::uint8_t f = Ar(r).joinForm;
+    return f == kMedial || f == kFinal ? secondForm : firstForm;
+}
+
+std::uint16_t byForm(const ComponentRecord* r, std::uint16_t isolated, std::uint16_t initial,
+                     std::uint16_t medial, std::uint16_t final) {
+    switch (Ar(r).joinForm) {
+        case kInitial:
+            return initial;
+        case kMedial:
+            return medial;
+        case kFinal:
+            return final;
+        default:
+            return isolated;
+    }
+}
+
+// Promotes the first of candidates 1 .. limit - 1 read as `code`; true when one moved.
+bool promote(ComponentRecord* r, std::uint16_t code, int limit) {
+    for (int i = 1; i < limit && i < r->candidateCount; ++i)
+        if (r->candidates[i] == cls(code)) {
+            PromoteSlot(r, i);
+            Ar(r).recheck = 0;
+            return true;
+        }
+    return false;
+}
+
+struct Run {
+    int left = 0, right = 0, width = 1;
+};
+
+Run rowRun(const ComponentRecord* r, const LabelMap& labels, int row) {
+    Run run;
+    bool any = false;
+    for (int x = r->xMin; x <= r->xMax; ++x)
+        if (labels.inside(x, row) && labels.at(x, row) == r->label) {
+            if (!any) run.left = x;
+            run.right = x;
+            any = true;
+        }
+    if (any) run.width = run.right - run.left + 1;
+    return run;
+}
+
+bool bothForms(const ComponentRecord* r, std::uint8_t a, std::uint8_t b) {
+    return Ar(r).joinForm == a || Ar(r).joinForm == b;
+}
+
+// A mark no wider than a dot and about as high as wide.
+bool singleDot(const ComponentRecord* mark, int DW) {
+    auto tol = [](int x) { return 3 * x > 39 ? 3 * x / 10 : 3; };
+    return Width(mark) - DW <= tol(DW) && Width(mark) - Height(mark) <= tol(Height(mark));
+}
+
+// The highest row above N's bottom whose column N.left + 1 holds N's pixels.
+int highestInSecondColumn(const ComponentRecord* N, const LabelMap& labels) {
+    for (int y = N->yMax; y > N->yMin; --y)
+        if (labels.inside(N->xMin + 1, y) && labels.at(N->xMin + 1, y) == N->label) return y;
+    return N->yMin;
+}
+
+ComponentRecord* insertLeft(ComponentPool* pool, ComponentRecord* line, ComponentRecord* r,
+                            ComponentRecord* previous, std::uint16_t code, Box box) {
+    ComponentRecord* made = RequestCharacter(pool, line, previous, r, box);
+    if (!made) return nullptr;
+    Ar(made).kind = 1;
+    made->candidateCount = 1;
+    made->candidates[0] = cls(code);
+    made->distances[0] = r->distances[0];
+    made->resultFlags = 1;
+    return made;
+}
+
+bool tenTimesRatioAtMost(int a, int b, std::int64_t limit) {
+    const std::int64_t lo = std::max(std::min(a, b), 1), hi = std::max(a, b);
+    return hi * 65536 / lo * 10 <= limit;
+}
+
+void alefHamza(ComponentRecord* r, const LabelMap& labels, const LineMeasures& m) {
+    const ArabicFields& a = Ar(r);
+    const int SW = m.strokeWidth, DH = m.dotHeight, b = r->yMin, t = r->yMax, mb = a.meanBaseline,
+              h = Height(r);
+    const int d = (mb - SW) - b;
+    if (9 * DH <= 10 * d && d <= 2 * DH && (15 * mb) / 10 - b < t - mb) {
+        setClass(r, pair(r, 0xFE87, 0xFE88));
+        return;
+    }
+    const int ref = std::max(b + SW, mb);
+    if (t - ref <= m.tallLetterHeight - SW) return;
+    if (t > b + 2 * SW) {
+        int maxRun = 0, gap = 0x7FFFFFFF;
+        for (int row = t; row > b + 2 * SW; --row) {
+            const int run = rowRun(r, labels, row).width;
+            if (row >= t - h / 4) {
+                maxRun = std::max(maxRun, run);
+            } else {
+                if (run > maxRun) return;
+                gap = std::min(gap, maxRun - run);
+            }
+        }
+        if (gap < 2) return;
+    }
+    setClass(r, pair(r, 0xFE83, 0xFE84));
+}
+
+void thalDot(ComponentRecord* r, const LabelMap& labels, const LineMeasures& m) {
+    const ArabicFields& a = Ar(r);
+    const int SW = m.strokeWidth, DH = m.dotHeight, t = r->yMax, h = Height(r);
+    if (h - SW <= (m.tallLetterHeight - SW) - 9 * DH / 10) return;
+    const int low = std::max(a.meanBaseline + DH, t - 2 * DH);
+    int widest = -1, narrowest = 0x7FFFFFFF;
+    for (int row = t - DH / 2; row > low; --row) {
+        const int run = rowRun(r, labels, row).width;
+        widest = std::max(widest, run);
+        narrowest = std::min(narrowest, run);
+    }
+    if (widest < 0 || narrowest * 10 > widest * 7 || narrowest >= m.dotWidth) return;
+    const bool descends = a.strokeFlags & 1;
+    // Final forms take the second code.
+    setClass(r, a.joinForm == kFinal ? (descends ? 0xFEB0 : 0xFEAC) : (descends ? 0xFEAF : 0xFEAB));
+}
+
+void toothLetter(ComponentRecord* r, const LabelMap& labels, const LineMeasures& m) {
+    const ArabicFields& a = Ar(r);
+    const int SW = m.strokeWidth, DH = m.dotHeight, DW = m.dotWidth, t = r->yMax, b = r->yMin,
+              mb = a.meanBaseline;
+    const int ref = std::max(b + SW, mb);
+    if (!(t - ref > (m.tallLetterHeight - SW) - 12 * DH / 10 || a.shapeClass == 2)) return;
+    int neckSum = 0, neckRows = 0, neckRight = a.letterBox[2];
+    for (int row = mb + DH / 2; row < std::min(mb + DH / 2 + 3, t); ++row) {
+        const Run run = rowRun(r, labels, row);
+        neckSum += run.width;
+        neckRight = std::min(neckRight, run.right);
+        ++neckRows;
+    }
+    int neck = neckRows ? neckSum / 3 : 0;
+    if (a.shapeClass == 2) ++neck;
+    int lean = 0, headMax = 0, headMin = 0x7FFFFFFF, minRow = t;
+    for (int row = t; row > std::max(mb + DH, t - 3 * DH); --row) {
+        const Run run = rowRun(r, labels, row);
+        if (row > t - DH) lean += neckRight - run.right;
+        if (row <= t - DH / 3) {
+            headMax = std::max(headMax, run.width);
+            if (run.width < headMin) {
+                headMin = run.width;
+                minRow = row;
+            }
+        }
+    }
+    if (!(headMin < DW && headMin <= neck)) return;
+    if (is(r, {0xFEDF, 0xFEE0})) {
+        if ((DH + 2 * lean) / std::max(2 * DH, 1) * 10 <= 4 * std::min(SW, DH)) return;
+        if (DH < t - minRow && DW < headMax && 12 * neck < 10 * headMax)
+            setClass(r, pair(r, 0xFE8B, 0xFE8C));
+        else
+            setClass(r, pair(r, 0xFEE7, 0xFEE8));
+        return;
+    }
+    const int rise = t - minRow;
+    if (10 * rise < 14 * DH) {
+        if (10 * headMax >= 13 * DW)
+            setClass(r, pair(r, 0xFE97, 0xFE98));
+        else if (rise > DH && headMax > DW && 10 * headMax > 12 * neck)
+            setClass(r, pair(r, 0xFE8B, 0xFE8C));
+        else
+            setClass(r, pair(r, 0xFEE7, 0xFEE8));
+    } else if (10 * headMax >= 14 * DW) {
+        setClass(r, pair(r, 0xFE9B, 0xFE9C));
+    } else if (DH < rise && DW < headMax && 12 * neck < 10 * headMax) {
+        setClass(r, pair(r, 0xFE8B, 0xFE8C));
+    }
+}
+
+// Rules 1-15 of the letter shapes for a body of one piece.
+void onePieceRules(ComponentRecord* r, const LineMeasures& m) {
+    const ArabicFields& a = Ar(r);
+    const int k = std::min<int>(r->candidateCount, 4), all = std::min<int>(r->candidateCount, 10);
+    const int DW = m.dotWidth, DH = m.dotHeight, w = Width(r), h = Height(r);
+    const ComponentRecord* mark = a.nextMark;
+    const bool midForms = bothForms(r, kInitial, kMedial), endForms = bothForms(r, kIsolated, kFinal);
+    const bool dots = a.markCount == 2 || (a.markCount == 1 && mark && !singleDot(mark, DW));
+    if (is(r, {0xFEE7, 0xFEE8}) && midForms && a.markSide == 0 &&
+        (a.markCount == 2 || (a.markCount == 1 && mark && 14 * DW < 10 * Width(mark)))) {
+        if (a.markCount == 1 && 10 * Height(mark) > 14 * DH)
+            promote(r, pair(r, 0xFE8B, 0xFE8C), k);
+        else
+            promote(r, pair(r, 0xFE97, 0xFE98), k);
+        return;
+    }
+    if (is(r, {0xFEE7, 0xFEE8}) && midForms && a.markCount == 1 && a.markSide == 0 && mark &&
+        a.letterBox[0] + 1 < mark->xMin && 3 * Width(mark) < w) {
+        promote(r, pair(r, 0xFEA7, 0xFEA8), k);
+        return;
+    }
+    if (is(r, {0xFE87, 0xFE88}) && endForms && a.markCount == 0 &&
+        10 * (a.meanBaseline - m.strokeWidth - r->yMin) < 8 * DH) {
+        promote(r, pair(r, 0xFE8D, 0xFE8E), k);
+        return;
+    }
+    if (is(r, {0x060C}) && a.strokeFlags == 2) {
+        promote(r, 0xFE8D, all);
+        return;
+    }
+    if (is(r, {0xFEA9, 0xFEAA}) && endForms && a.shapeClass == 1 && a.markCount == 0) {
+        if (a.strokeFlags == 2 && a.rowLoopHit)
+            promote(r, pair(r, 0xFEC2, 0xFEC4), k);
+        else if (a.strokeFlags == 1)
+            promote(r, pair(r, 0xFEAD, 0xFEAE), k);
+        return;
+    }
+    if (is(r, {0xFEAB, 0xFEAC}) && endForms && a.shapeClass == 1 && a.markCount == 1 && a.markSide == 0) {
+        if (a.strokeFlags == 1) promote(r, pair(r, 0xFEAF, 0xFEB0), k);
+        return;
+    }
+    if (is(r, {0xFED7, 0xFED8}) && midForms && a.markCount == 1 && a.markSide == 0 && mark &&
+        10 * Width(mark) < 12 * DW && r->distances[0] < 2300) {
+        promote(r, pair(r, 0xFED3, 0xFED4), k);
+        return;
+    }
+    if (is(r, {0xFED3, 0xFED4}) && midForms && dots && a.markSide == 0) {
+        promote(r, pair(r, 0xFED7, 0xFED8), k);
+        return;
+    }
+    if (is(r, {0xFE99, 0xFE9A}) && endForms && a.strokeFlags == 2 && a.markCount == 1 && a.markSide == 0) {
+        promote(r, pair(r, 0xFED9, 0xFEDA), k);
+        return;
+    }
+    if (is(r, {0xFEAD}) && a.joinForm == kIsolated && a.markCount == 0 && a.strokeFlags == 2) {
+        promote(r, 0xFEDD, k);
+        return;
+    }
+    if (is(r, {0xFEE7, 0xFEE8}) && midForms && a.markCount == 0 && a.shapeClass == 2 &&
+        h > m.tallLetterHeight) {
+        promote(r, pair(r, 0xFEDF, 0xFEE0), k);
+        return;
+    }
+    if (is(r, {0xFEEC}) && a.joinForm == kMedial && a.markCount == 0 && a.strokeFlags == 0) {
+        promote(r, 0xFEE4, k);
+        return;
+    }
+    if (is(r, {0xFE91, 0xFE92}) && midForms && dots && a.markSide == 1) {
+        promote(r, pair(r, 0xFEF3, 0xFEF4), k);
+        return;
+    }
+    if (is(r, {0xFEF3, 0xFEF4}) && midForms && a.markCount == 1 && a.markSide == 1 && mark &&
+        10 * Width(mark) < 11 * DW && 10 * Width(mark) < 11 * (a.letterBox[2] + 1 - a.letterBox[0])) {
+        promote(r, pair(r, 0xFE91, 0xFE92), k);
+        return;
+    }
+    if (is(r, {0x0660}) && (r->yMin + r->yMax) / 2 <= a.meanBaseline) promote(r, '.', all);
+}
+
+// Rule 3 of the split: a wide final or isolated body read badly holds two or three letters.
+bool splitWide(ComponentPool* pool, ComponentRecord* line, ComponentRecord* r, const LabelMap& labels,
+               const LineMeasures& m) {
+    const ArabicFields& a = Ar(r);
+    const int w = Width(r), mid = (r->xMin + r->xMax) / 2;
+    Box leftHalf = r->box();
+    leftHalf.xMax = static_cast<std::int16_t>(mid);
+    Box rightHalf = r->box();
+    rightHalf.xMin = static_cast<std::int16_t>(mid);
+    const int leftTwo = CountCrossingLines(r, labels, leftHalf, 1, 2);
+    const int leftThree = CountCrossingLines(r, labels, leftHalf, 1, 3);
+    const ComponentRecord* mark = a.nextMark;
+    bool markLeft = false, markRight = false;
+    if (a.markCount >= 2) {
+        markLeft = markRight = true;
+    } else if (a.markCount == 1 && mark) {
+        (mark->xMin < r->xMin + w / 2 ? markLeft : markRight) = true;
+    }
+    std::uint16_t leftCode;
+    if (leftTwo < w / 4)
+        leftCode = markLeft ? 0xFEAF : 0xFEAD;
+    else if (markLeft)
+        leftCode = a.meanBaseline >= mark->yMax ? 0xFE9D : 10 * leftThree < 6 * leftTwo ? 0xFEA5 : 0xFECD;
+    else
+        leftCode = 10 * leftThree < 6 * leftTwo ? 0xFEA1 : 0xFEC9;
+    ComponentRecord* made = insertLeft(pool, line, r, r->previous, leftCode, r->box());
+    if (!made) return false;
+    const int rightTwo = CountCrossingLines(r, labels, rightHalf, 1, 2);
+    setOnly(r, rightTwo > w / 6 ? (markRight ? 0xFE86 : 0xFEEE) : (markRight ? 0xFEB0 : 0xFEAE));
+    if (10 * w > 18 * m.tallLetterHeight && !insertLeft(pool, line, r, made, 0xFEAD, rightHalf)) return false;
+    return true;
+}
+
+}  // namespace
+
+void MergeTwoPartLetters(ComponentPool* pool, ComponentRecord* line, LabelMap& labels,
+                         const LineMeasures& m) {
+    const int SW = m.strokeWidth, DH = m.dotHeight;
+    for (ComponentRecord* r = line->firstChild; r; r = r->next) {
+        if (!IsBody(r)) continue;
+        ArabicFields& a = Ar(r);
+        ComponentRecord* N = r->next;
+        if (!N) continue;
+        const ArabicFields& n = Ar(N);
+        const int w = Width(r), h = Height(r), wN = Width(N), hN = Height(N);
+        if (a.joinForm == kFinal && n.joinForm == kMedial && n.letterBox[0] - a.letterBox[2] < 3 &&
+            a.shapeClass != 0 && n.shapeClass == 2 && a.strokeFlags == 2 && n.strokeFlags == 2 &&
+            a.columnLoopHit && !a.rowLoopHit && n.markCount == 0 && wN < w) {
+            MergeBodies(pool, line, labels, r, N);
+            a.pieceCount = 1;
+            const bool oneMark = a.markCount == 1 && a.nextMark;
+            setClass(r, !oneMark ? 0xFEFC : Ar(a.nextMark).markSide == 0 ? 0xFEF8 : 0xFEFA);
+            continue;
+        }
+        if (a.joinForm == kFinal && a.tailShape == 1 && a.markCount == 0 && a.pieceCount == 1 &&
+            n.pieceCount == 1 && N->xMin - r->xMax <= 1 && n.loopHint && n.markCount == 0 &&
+            10 * wN >= 12 * (hN - DH - SW) && tenTimesRatioAtMost(w, wN, 983039)) {
+            const int row = highestInSecondColumn(N, labels);
+            const std::uint16_t code = row < r->yMax + DH / 2 ? 0xFEBD : 0xFEB5;
+            MergeBodies(pool, line, labels, r, N);
+            a.pieceCount = 1;
+            setClass(r, code);
+            continue;
+        }
+        const int hN2 = hN - DH;
+        if (a.joinForm == kMedial && a.shapeClass == 1 && a.markCount == 0 && a.pieceCount == 1 &&
+            n.pieceCount == 1 && N->xMin - r->xMax < 2 && n.loopHint && 10 * wN >= 12 * (hN2 - SW) &&
+            h <= hN2 && n.markCount == 0 && 15 * w < 10 * wN && wN < 8 * w) {
+            const int row = highestInSecondColumn(N, labels);
+            const std::uint16_t code = row < r->yMax + DH / 2 ? 0xFEBF : 0xFEB7;
+            MergeBodies(pool, line, labels, r, N);
+            a.pieceCount = 1;
+            setClass(r, code);
+        }
+    }
+}
+
+void ResolveAlefAndDalShapes(ComponentRecord* line, const LabelMap& labels, const LineMeasures& m) {
+    for (ComponentRecord* r = line->firstChild; r; r = r->next) {
+        if (!IsBody(r)) continue;
+        const ArabicFields& a = Ar(r);
+        const bool endForms = bothForms(r, kIsolated, kFinal);
+        if (is(r, {'l', '|', 0xFEE1, 0xFE8D, 0xFE8E, 0x0661}) && endForms && a.shapeClass == 2 &&
+            a.markCount == 0) {
+            alefHamza(r, labels, m);
+        } else if (is(r, {0xFEA9, 0xFEAA}) && endForms && a.shapeClass != 0 && a.markCount == 0 &&
+                   !a.rowLoopHit) {
+            thalDot(r, labels, m);
+        } else if ((is(r, {0xFEA3, 0xFEA4, 0xFE8B, 0xFE8C, 0xFE97, 0xFE98, 0xFEE7, 0xFEE8}) ||
+                    (is(r, {0xFEDF, 0xFEE0}) && 10 * Height(r) < 9 * m.tallLetterHeight)) &&
+                   bothForms(r, kInitial, kMedial) && a.shapeClass != 0 && a.markCount == 0) {
+            toothLetter(r, labels, m);
+        }
+    }
+}
+
+void ResolveLetterShapes(ComponentRecord* line, const LineMeasures& m) {
+    for (ComponentRecord* r = line->firstChild; r; r = r->next) {
+        if (!IsBody(r)) continue;
+        ArabicFields& a = Ar(r);
+        if (a.pieceCount == 3) {
+            if (a.markCount == 0) {
+                if (!inRange(r, 0xFEB1, 0xFEB4)) setClass(r, byForm(r, 0xFEB1, 0xFEB3, 0xFEB4, 0xFEB2));
+            } else if (!inRange(r, 0xFEB5, 0xFEB8)) {
+                setClass(r, byForm(r, 0xFEB5, 0xFEB7, 0xFEB8, 0xFEB6));
+            }
+            a.recheck = 0;
+        } else if (a.pieceCount == 2) {
+            if (a.markCount) {
+                if (!inRange(r, 0xFEBD, 0xFEC0)) setClass(r, byForm(r, 0xFEBD, 0xFEBF, 0xFEC0, 0xFEBE));
+                a.recheck = 0;
+            } else {
+                for (int i = 0; i < std::min<int>(r->candidateCount, 10); ++i)
+                    if (r->candidates[i] >= cls(0xFEB9) && r->candidates[i] <= cls(0xFEC0)) {
+                        if (i) PromoteSlot(r, i);
+                        a.recheck = 0;
+                        break;
+                    }
+            }
+        } else {
+            onePieceRules(r, m);
+        }
+    }
+}
+
+bool SplitCombinedBodies(ComponentPool* pool, ComponentRecord* line, const LabelMap& labels,
+                         const LineMeasures& m) {
+    for (ComponentRecord* r = line->firstChild; r; r = r->next) {
+        ArabicFields& a = Ar(r);
+        if (a.recheck) continue;
+        const int w = Width(r);
+        if (a.hookFlag) {
+            setOnly(r, 0xFEDF);
+            if (!insertLeft(pool, line, r, r->previous, 0xFEE4, r->box())) return false;
+            continue;
+        }
+        if (IsBody(r) && a.joinForm == kFinal && a.markSide == 2 && a.tailShape == 1 && a.markCount >= 1) {
+            setOnly(r, 0xFEF4);
+            if (!insertLeft(pool, line, r, r->previous, 0xFEE6, r->box())) return false;
+            continue;
+        }
+        if (IsBody(r) && bothForms(r, kIsolated, kFinal) && r->distances[0] > 2000 && (a.strokeFlags & 1) &&
+            10 * w > 11 * m.tallLetterHeight && a.shapeClass == 0 && a.rowLoopHit && a.columnLoopHit &&
+            a.markCount <= 1 && a.markSide == 0 && a.pieceCount == 1 &&
+            !is(r, {0xFEB9, 0xFEBA, 0xFEBD, 0xFEBE, 0xFEB1, 0xFEB2, 0xFEB5, 0xFEB6, 0xFEF1, 0xFEF2, 0xFEE5,
+                    0xFEE6})) {
+            if (!splitWide(pool, line, r, labels, m)) return false;
+            continue;
+        }
+        ComponentRecord* N = r->next;
+        if (N &&
+            ((is(r, {0xFEE8}) && is(N, {0xFE97, 0xFE98})) || (is(r, {0xFE92}) && is(N, {0xFEF3, 0xFEF4})))) {
+            const ComponentRecord* mark = a.nextMark;
+            const ComponentRecord* nMark = Ar(N).nextMark;
+            if (a.markCount == 1 && Ar(N).markCount == 2 && mark && nMark && nMark->xMin <= r->xMax &&
+                10 * Width(nMark) > 15 * Width(mark))
+                setOnly(r, is(r, {0xFEE8}) ? 0xFE98 : 0xFEF4);
+            continue;
+        }
+        if (is(r, {0xFEDB, 0xFEDC}) && r->distances[0] > 2600 &&
+            10 * static_cast<std::int64_t>(a.twoRunRowShare) > 196608) {
+            // A tall kaf (shape class 2) takes the lam's medial form like a compact one.
+            if (!insertLeft(pool, line, r, r->previous, a.shapeClass == 0 ? 0xFE98 : 0xFEE0, r->box()))
+                return false;
+            continue;
+        }
+        if (is(r, {0xFEDD}) && r->distances[0] > 2400 &&
+            10 * static_cast<std::int64_t>(a.twoRunRowShare) > 131072) {
+            setOnly(r, 0xFEDF);
+            if (!insertLeft(pool, line, r, r->previous, 0xFEF0, r->box())) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace alphaline::arabic

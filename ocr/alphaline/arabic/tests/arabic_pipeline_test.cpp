@@ -1,0 +1,93 @@
+// The Arabic pipeline over drawn and rendered lines: lines that fail, and letters cut from print.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "alphaline/components.h"
+#include "alphaline_arabic/arabic_pipeline.h"
+#include "alphaline_arabic/arabic_records.h"
+#include "rendered_line.h"
+
+namespace alphaline::arabic::testing {
+namespace {
+
+class NoMatcher : public ArabicMatcher {
+  public:
+    int match(int, const std::uint8_t*, int, int, const std::uint16_t* classes, int,
+              CandidateBlock* block) override {
+        block->count = 1;
+        block->classes[0] = classes[0];
+        block->distances[0] = 100;
+        return 1;
+    }
+};
+
+struct PoolGuard {
+    ComponentPool pool{};
+    ~PoolGuard() { FreeComponentPool(&pool); }
+};
+
+TEST(ArabicPipeline, LinesWithoutUsableComponentsFail) {
+    NoMatcher matcher;
+    LineImage speck(20, 10);
+    speck.fill(5, 5, 6, 6);  // 2 x 2: dropped as tiny
+    PoolGuard a;
+    EXPECT_FALSE(RecognizeLinePipeline(&matcher, speck.image(), &a.pool, 7));
+    LineImage dots(1025 * 5, 6);
+    for (int i = 0; i < 1025; ++i)
+        dots.fill(5 * i, 1, 5 * i + 2, 3);
+    PoolGuard b;
+    EXPECT_FALSE(RecognizeLinePipeline(&matcher, dots.image(), &b.pool, 7));
+}
+
+// A word of Amiri print, right to left as the engine hands lines over.
+LineImage amiriLine(const char* text) {
+    ocrrender::RenderedPage page;
+    ocrrender::RenderOptions options;
+    options.text = text;
+    options.family = "Amiri";
+    options.sizePoints = 36;
+    options.dpi = 96;
+    options.layout = ocrrender::Layout::Rtl;
+    std::string error;
+    EXPECT_TRUE(ocrrender::RenderPage(options, &page, &error)) << error;
+    return lineOf(page);
+}
+
+TEST(ArabicPipeline, ThreeJoinedLettersOfPrintAreCutIntoFinalMedialAndInitial) {
+    LineImage image = amiriLine("\xD8\xA8\xD9\x8A\xD9\x86");  // beh yeh noon
+    PoolGuard g;
+    std::vector<std::uint16_t> labels(
+        static_cast<std::size_t>(image.image().header->biWidth) * image.image().header->biHeight, 0);
+    LineMeasures m;
+    ASSERT_TRUE(CutLineIntoLetters(image.image(), &g.pool, labels.data(), &m));
+    std::vector<std::uint8_t> forms;
+    int lastLeft = -1;
+    for (ComponentRecord* r = LineGroup(&g.pool)->firstChild; r; r = r->next) {
+        if (IsGapMarker(r)) continue;
+        forms.push_back(Ar(r).joinForm);
+        EXPECT_GT(r->xMin, lastLeft);
+        lastLeft = r->xMin;
+        EXPECT_NE(r->bitmap, nullptr);
+    }
+    EXPECT_EQ(forms, (std::vector<std::uint8_t>{kFinal, kMedial, kInitial}));
+    EXPECT_GE(Ar(LineGroup(&g.pool)->firstChild).markCount, 1);  // the noon's dot
+}
+
+TEST(ArabicPipeline, AWordOfPrintRunsThroughToCodes) {
+    LineImage image = amiriLine("\xD8\xA8\xD9\x8A\xD9\x86");
+    NoMatcher matcher;
+    PoolGuard g;
+    ASSERT_TRUE(RecognizeLinePipeline(&matcher, image.image(), &g.pool, 7));
+    std::vector<std::uint16_t> codes;
+    for (ComponentRecord* r = LineGroup(&g.pool)->firstChild; r; r = r->next)
+        if (!IsGapMarker(r)) codes.push_back(r->candidates[0]);
+    // The scripted matcher answers each subset's first class: final, medial and initial forms with marks.
+    EXPECT_EQ(codes.size(), 3u);
+    for (std::uint16_t c : codes)
+        EXPECT_GE(c, 0x0621) << std::hex << c;
+}
+
+}  // namespace
+}  // namespace alphaline::arabic::testing

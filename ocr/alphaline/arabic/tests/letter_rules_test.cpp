@@ -1,0 +1,157 @@
+// The letter rule passes over placed and classified records.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "alphaline_arabic/arabic_classes.h"
+#include "alphaline_arabic/letter_rules.h"
+#include "arabic_fixture.h"
+
+namespace alphaline::arabic::testing {
+namespace {
+
+class LetterRulesTest : public ArabicLineTest {
+  protected:
+    ComponentRecord* read(int left, int top, int right, int bottom,
+                          std::initializer_list<std::uint16_t> codes, std::uint8_t form) {
+        ComponentRecord* r = place(left, top, right, bottom);
+        Ar(r).joinForm = form;
+        Ar(r).recheck = 1;
+        for (std::uint16_t c : codes) {
+            r->candidates[r->candidateCount] = ArabicCodeToClass(c);
+            r->distances[r->candidateCount] = static_cast<std::uint16_t>(1000 + 100 * r->candidateCount);
+            ++r->candidateCount;
+        }
+        return r;
+    }
+    ComponentRecord* markOn(ComponentRecord* body, int left, int top, int right, int bottom,
+                            std::uint8_t side) {
+        ComponentRecord* m = place(left, top, right, bottom, 0);
+        ComponentRecord* last = body;
+        while (Ar(last).nextMark)
+            last = Ar(last).nextMark;
+        Ar(last).nextMark = m;
+        Ar(m).markSide = side;
+        ++Ar(body).markCount;
+        Ar(body).markSide = side;
+        return m;
+    }
+    LineMeasures measures() const {
+        LineMeasures m;
+        m.strokeWidth = 3;
+        m.ascenderHeight = 20;
+        m.toothHeight = 4;
+        m.dotWidth = 4;
+        m.dotHeight = 4;
+        m.tallLetterHeight = 24;
+        m.halfDotSize = 4;
+        return m;
+    }
+    static std::uint16_t best(const ComponentRecord* r) { return ArabicClassForm(r->candidates[0]); }
+    std::vector<std::uint16_t> forms() const {
+        std::vector<std::uint16_t> out;
+        for (ComponentRecord* r : members())
+            if (IsBody(r)) out.push_back(best(r));
+        return out;
+    }
+};
+
+TEST_F(LetterRulesTest, PiecesAndMarksDecideSeenSheenAndDad) {
+    emptyLine(200, 40);
+    ComponentRecord* sheen = read(0, 10, 19, 0, {0xFE91}, kMedial);
+    Ar(sheen).pieceCount = 3;
+    markOn(sheen, 5, 16, 10, 13, 0);
+    ComponentRecord* seen = read(30, 10, 49, 0, {0xFEB4}, kMedial);
+    Ar(seen).pieceCount = 3;
+    ComponentRecord* dad = read(60, 10, 79, 0, {0xFEB9}, kIsolated);
+    Ar(dad).pieceCount = 2;
+    markOn(dad, 65, 16, 68, 13, 0);
+    ComponentRecord* sad = read(90, 10, 109, 0, {0xFEE1, 0xFE91, 0xFEBA}, kFinal);
+    Ar(sad).pieceCount = 2;
+    ResolveLetterShapes(line_, measures());
+    EXPECT_EQ(best(sheen), 0xFEB8);
+    EXPECT_EQ(best(seen), 0xFEB4);
+    EXPECT_EQ(Ar(seen).recheck, 0);
+    EXPECT_EQ(best(dad), 0xFEBD);
+    EXPECT_EQ(best(sad), 0xFEBA);
+}
+
+TEST_F(LetterRulesTest, MarksPromoteTheLetterTheyBelongTo) {
+    emptyLine(200, 40);
+    ComponentRecord* teh = read(0, 10, 19, 0, {0xFEE7, 0xFE91, 0xFE97}, kInitial);
+    markOn(teh, 4, 16, 12, 13, 0);  // one wide mark above: two dots
+    ComponentRecord* lone = read(30, 10, 49, 0, {0xFEE7}, kInitial);
+    markOn(lone, 34, 16, 42, 13, 0);
+    ComponentRecord* yeh = read(60, 10, 79, 0, {0xFE91, 0xFEF3}, kInitial);
+    markOn(yeh, 64, -1, 72, -4, 1);  // two dots below
+    ResolveLetterShapes(line_, measures());
+    EXPECT_EQ(best(teh), 0xFE97);
+    EXPECT_EQ(teh->distances[0], 1000);
+    EXPECT_EQ(best(lone), 0xFEE7);  // nothing to promote
+    EXPECT_EQ(best(yeh), 0xFEF3);
+}
+
+TEST_F(LetterRulesTest, AlefWithAWiderTopIsAlefWithHamza) {
+    // A tall alef, its top quarter (the hamza) two columns wider than the stroke below.
+    std::vector<std::string> rows;
+    for (int i = 0; i < 8; ++i)
+        rows.push_back("..######..");
+    for (int i = 0; i < 24; ++i)
+        rows.push_back("...####...");
+    draw(rows);
+    ComponentRecord* alef = line_->firstChild;
+    Ar(alef).kind = 1;
+    Ar(alef).shapeClass = 2;
+    Ar(alef).meanBaseline = 2;
+    alef->candidateCount = 1;
+    alef->candidates[0] = ArabicCodeToClass(0xFE8D);
+    LineMeasures m = measures();
+    m.tallLetterHeight = 20;
+    ResolveAlefAndDalShapes(line_, labels_, m);
+    EXPECT_EQ(best(alef), 0xFE83);
+    rows.assign(32, "...####...");
+    draw(rows);
+    ComponentRecord* plain = line_->firstChild;
+    Ar(plain).kind = 1;
+    Ar(plain).shapeClass = 2;
+    Ar(plain).meanBaseline = 2;
+    plain->candidateCount = 1;
+    plain->candidates[0] = ArabicCodeToClass(0xFE8D);
+    ResolveAlefAndDalShapes(line_, labels_, m);
+    EXPECT_EQ(best(plain), 0xFE8D);
+}
+
+TEST_F(LetterRulesTest, HookedAndWideBodiesAreSplitIntoTheirLetters) {
+    emptyLine(300, 40);
+    ComponentRecord* hooked = read(0, 20, 9, 0, {0xFEDF}, kInitial);
+    Ar(hooked).hookFlag = 1;
+    Ar(hooked).recheck = 0;
+    ComponentRecord* wide = read(20, 10, 79, 0, {0xFE8E}, kFinal);        // 60 wide: 10 w > 18 x 24
+    ComponentRecord* narrower = read(100, 10, 129, 0, {0xFE8E}, kFinal);  // 30 wide: two letters
+    for (ComponentRecord* r : {wide, narrower}) {
+        Ar(r).recheck = 0;
+        Ar(r).strokeFlags = 1;
+        Ar(r).rowLoopHit = Ar(r).columnLoopHit = 1;
+        r->distances[0] = 2500;
+    }
+    ComponentRecord* waiting = read(150, 20, 159, 0, {0xFEDF}, kInitial);
+    Ar(waiting).hookFlag = 1;  // recheck still set: left to the ligature model
+    ASSERT_TRUE(SplitCombinedBodies(&pool_, line_, labels_, measures()));
+    EXPECT_EQ(forms(),
+              (std::vector<std::uint16_t>{0xFEE4, 0xFEDF, 0xFEAD, 0xFEAD, 0xFEAE, 0xFEAD, 0xFEAE, 0xFEDF}));
+    EXPECT_EQ(members()[0]->xMin, 0);
+    EXPECT_EQ(members()[3]->xMin, 49);  // the second new letter has the right half
+}
+
+TEST_F(LetterRulesTest, SplittingFailsWhenThePoolRunsOut) {
+    emptyLine(300, 40);
+    ComponentRecord* hooked = read(0, 20, 9, 0, {0xFEDF}, kInitial);
+    Ar(hooked).hookFlag = 1;
+    Ar(hooked).recheck = 0;
+    while (RequestCharacter(&pool_, line_, hooked, nullptr, Box{100, 1, 100, 0})) {
+    }
+    EXPECT_FALSE(SplitCombinedBodies(&pool_, line_, labels_, measures()));
+}
+
+}  // namespace
+}  // namespace alphaline::arabic::testing

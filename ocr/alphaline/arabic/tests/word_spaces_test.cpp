@@ -1,0 +1,134 @@
+// Word spaces, mixed-script words and punctuation by position, over placed and classified records.
+#include <gtest/gtest.h>
+
+#include "alphaline_arabic/arabic_classes.h"
+#include "alphaline_arabic/word_spaces.h"
+#include "arabic_fixture.h"
+
+namespace alphaline::arabic::testing {
+namespace {
+
+class WordSpacesTest : public ArabicLineTest {
+  protected:
+    // A body read as `codes` (best first), each at distance 100 more than the one before.
+    ComponentRecord* read(int left, int right, std::initializer_list<std::uint16_t> codes,
+                          std::uint8_t form = kIsolated) {
+        ComponentRecord* r = place(left, 10, right, 0);
+        Ar(r).joinForm = form;
+        for (std::uint16_t c : codes) {
+            r->candidates[r->candidateCount] = ArabicCodeToClass(c);
+            r->distances[r->candidateCount] = static_cast<std::uint16_t>(1000 + 100 * r->candidateCount);
+            ++r->candidateCount;
+        }
+        return r;
+    }
+    ComponentRecord* gap(int left, int right) {
+        ComponentRecord* g = place(left, 10, right, 0, 0);
+        g->space = 1;
+        return g;
+    }
+    static std::uint16_t best(const ComponentRecord* r) { return ArabicClassForm(r->candidates[0]); }
+};
+
+TEST_F(WordSpacesTest, OnlyGapsWellAboveTheLinesSpreadStay) {
+    emptyLine(100, 20);
+    read(0, 8, {0xFE8F});
+    gap(8, 10);  // 3
+    read(10, 18, {0xFE8F});
+    gap(18, 20);  // 3
+    read(20, 28, {0xFE8F});
+    gap(28, 31);  // 4
+    read(31, 38, {0xFE8F});
+    gap(38, 49);  // 12
+    read(50, 58, {0xFE8F});
+    gap(58, 69);  // 12
+    read(70, 78, {0xFE8F});
+    DecideWordSpaces(&pool_, line_, 20);
+    std::vector<std::pair<int, int>> gaps;
+    for (ComponentRecord* r : members())
+        if (IsGapMarker(r)) gaps.emplace_back(r->xMin, r->xMax);
+    const std::vector<std::pair<int, int>> expected = {{39, 49}, {59, 69}};  // fitted between the neighbours
+    EXPECT_EQ(gaps, expected);
+    EXPECT_EQ(members().size(), 8u);
+}
+
+TEST_F(WordSpacesTest, NarrowGapsOnlyLeaveTheLineAlone) {
+    emptyLine(100, 20);
+    read(0, 8, {0xFE8F});
+    ComponentRecord* g = gap(8, 8);
+    read(8, 18, {0xFE8F});
+    DecideWordSpaces(&pool_, line_, 20);
+    EXPECT_EQ(members().size(), 3u);
+    EXPECT_EQ(members()[1], g);
+}
+
+TEST_F(WordSpacesTest, GapBeforeAFinalRehGrowsBeforeTheTest) {
+    emptyLine(200, 20);
+    read(0, 8, {0xFE8F});
+    gap(8, 15);  // 8 = T: grows by min(2, 30 / 10) to 10 and stays
+    read(15, 44, {0xFEAE}, kFinal);
+    gap(44, 51);  // 8, before a beh: removed
+    read(51, 60, {0xFE8F});
+    gap(60, 79);  // 20 keeps T at 8 (with the 8s: mean 12, lo 8, hi 20, T0 14)
+    read(80, 90, {0xFE8F});
+    DecideWordSpaces(&pool_, line_, 10);
+    std::vector<int> lefts;
+    for (ComponentRecord* r : members())
+        if (IsGapMarker(r)) lefts.push_back(r->xMin);
+    EXPECT_EQ(lefts, (std::vector<int>{9, 61}));
+}
+
+TEST_F(WordSpacesTest, LookAlikesFollowTheWordsScript) {
+    emptyLine(200, 20);
+    // A mostly Arabic word: the 'l' becomes alef.
+    ComponentRecord* beh = read(0, 9, {0xFE91}, kInitial);
+    ComponentRecord* meem = read(10, 19, {0xFEE4}, kMedial);
+    ComponentRecord* l = read(20, 25, {'l', 'I', '1', 0xFE8D, 0xFEDF});
+    ComponentRecord* single = read(26, 35, {'I'}, kFinal);
+    gap(35, 50);
+    // Three look-alikes: the word is Arabic-Indic digits.
+    ComponentRecord* one = read(50, 55, {'1', 0x0661, 'l'});
+    ComponentRecord* o = read(56, 61, {'o', 0x0665});
+    ComponentRecord* zero = read(62, 67, {'0', 'o', 0x0660});
+    ResolveMixedScriptWords(line_);
+    EXPECT_EQ(best(one), 0x0661);
+    EXPECT_EQ(best(o), 0x0665);
+    EXPECT_EQ(best(zero), 0x0660);
+    EXPECT_EQ(best(l), 0xFE8D);
+    EXPECT_EQ(l->distances[0], 1000);  // promotion swaps classes only
+    EXPECT_EQ(best(beh), 0xFE91);
+    EXPECT_EQ(best(meem), 0xFEE4);
+    EXPECT_EQ(best(single), 'I');  // one candidate: nothing to promote
+}
+
+TEST_F(WordSpacesTest, SmallMarksAreSettledByTheirHeight) {
+    emptyLine(200, 40);
+    struct Case {
+        std::uint16_t code;
+        int top, bottom;
+        std::uint16_t preset, expected;
+    } cases[] = {
+        {'\'', 12, 10, 0, '.'}, {'\'', 20, 16, 0, '\''}, {'*', 12, 11, 0, '.'},      {'*', 20, 16, 0, '*'},
+        {'_', 14, 13, 0, '-'},  {'_', 9, 8, 0, '_'},     {0xFE8F, 20, 16, '"', '"'},
+    };
+    for (const Case& c : cases) {
+        ComponentRecord* r = place(0, c.top, 3, c.bottom);
+        r->candidateCount = 1;
+        r->candidates[0] = ArabicCodeToClass(c.code);
+        Ar(r).meanBaseline = 10;
+        Ar(r).presetClass = c.preset ? ArabicCodeToClass(c.preset) : 0;
+        ResolvePunctuationByPosition(line_, 3);
+        EXPECT_EQ(best(r), c.expected) << c.code << " " << c.top;
+        RemoveComponent(&pool_, r);
+    }
+    ComponentRecord* zero = read(0, 9, {0x0660, '-', '.'});
+    zero->yMin = 12;
+    zero->yMax = 13;
+    Ar(zero).meanBaseline = 10;
+    ResolvePunctuationByPosition(line_, 3);
+    EXPECT_EQ(best(zero), '-');  // wide: the dash
+    EXPECT_EQ(Ar(zero).recheck, 0);
+}
+
+}  // namespace
+}  // namespace alphaline::arabic::testing

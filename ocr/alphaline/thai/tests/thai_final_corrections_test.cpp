@@ -1,0 +1,92 @@
+// The Thai line's final corrections over scripted records: letter case in listed words and lakkhangyao.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "alphaline/components.h"
+#include "alphaline_thai/thai_build.h"
+#include "alphaline_thai/thai_final_corrections.h"
+#include "thai_word_list_fixture.h"
+
+namespace alphaline::thai {
+namespace {
+
+class ThaiFinalCorrectionsTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(InitComponentPool(&pool_, 100, 50));
+        group_ = AddGroup(&pool_, AddLine(&pool_, nullptr, nullptr, Box{}), nullptr, nullptr, Box{});
+    }
+    void TearDown() override {
+        FreeComponentPool(&pool_);
+        ReleaseLineRecognizer();
+    }
+    ComponentRecord* add(std::vector<std::uint16_t> codes, int x, int lower = 0, int height = 20) {
+        ComponentRecord* r =
+            AddComponent(&pool_, group_, last_, nullptr,
+                         Box{static_cast<std::int16_t>(x), static_cast<std::int16_t>(lower + height - 1),
+                             static_cast<std::int16_t>(x + 9), static_cast<std::int16_t>(lower)});
+        r->candidateCount = static_cast<std::uint16_t>(codes.size());
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            r->candidates[i] = ThaiCodeToClass(codes[i]);
+            r->distances[i] = static_cast<std::uint16_t>(100 * (i + 1));
+        }
+        last_ = r;
+        return r;
+    }
+    void list(const std::vector<std::u16string>& words) {
+        MapThaiWordList(words, "thai_final_corrections_test");
+    }
+
+    ComponentPool pool_;
+    ComponentRecord* group_ = nullptr;
+    ComponentRecord* last_ = nullptr;
+};
+
+TEST_F(ThaiFinalCorrectionsTest, AListedWordTakesTheCaseOfMostOfItsLetters) {
+    list({u"abcd"});
+    add({'A'}, 0);
+    add({'B'}, 12);
+    add({'C'}, 24);
+    ComponentRecord* d = add({'d', 'o'}, 36);
+    ApplyFinalThaiCorrections(group_, &pool_, 20, 0);
+    EXPECT_EQ(d->candidates[0], ThaiCodeToClass('D')) << "u = 2 (B, C), l = 1";
+    EXPECT_EQ(d->distances[0], 1);
+    EXPECT_EQ(d->candidates[1], ThaiCodeToClass('d'));
+
+    // Mostly lower case: capitals after the first go down, a candidate already listed is promoted.
+    TearDown();
+    last_ = nullptr;
+    SetUp();
+    list({u"abcd"});
+    ComponentRecord* a = add({'A'}, 0);
+    ComponentRecord* b = add({'B', 'b'}, 12);
+    add({'c'}, 24);
+    add({'d'}, 36);
+    ApplyFinalThaiCorrections(group_, &pool_, 20, 0);
+    EXPECT_EQ(a->candidates[0], ThaiCodeToClass('A'));
+    EXPECT_EQ(b->candidates[0], ThaiCodeToClass('b'));
+    EXPECT_EQ(b->distances[0], 200);
+}
+
+TEST_F(ThaiFinalCorrectionsTest, UnlistedOrShortWordsKeepTheirCase) {
+    list({u"abcd", u"ab"});
+    add({'a'}, 0);
+    ComponentRecord* b = add({'B'}, 12);
+    ApplyFinalThaiCorrections(group_, &pool_, 20, 0);
+    EXPECT_EQ(b->candidates[0], ThaiCodeToClass('B')) << "a two-letter word";
+}
+
+TEST_F(ThaiFinalCorrectionsTest, LakkhangyaoOnItsNeighboursBaselineIsSaraAa) {
+    add({0x0E01}, 0);
+    ComponentRecord* onLine = add({0x0E45, 0x0E32}, 12, 1);
+    add({0x0E01}, 24);
+    ComponentRecord* low = add({0x0E45, 0x0E32}, 36, -10, 30);
+    ApplyFinalThaiCorrections(group_, &pool_, 20, 0);
+    EXPECT_EQ(onLine->candidates[0], ThaiCodeToClass(0x0E32));
+    EXPECT_EQ(low->candidates[0], ThaiCodeToClass(0x0E45)) << "reaching below its neighbour's baseline";
+}
+
+}  // namespace
+}  // namespace alphaline::thai
