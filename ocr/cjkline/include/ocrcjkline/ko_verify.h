@@ -59,4 +59,21 @@ void HangulCheckBarStrokes(const std::uint8_t* pixels, const std::uint16_t* colu
                            int* Q0, int* Qa, int* Qb, int rowLimit, int columns);
 int HangulBarDecide(const std::uint8_t* e, int A, int B, int R, bool flag);
 
+// The second check: the vertical strokes of the vowel and the bars joined to them, as the vowel class 0-8
+// in *V. For codes 33 and 41 the column profile is recounted over the rows above the final zone.
+void HangulCheckVerticalVowel(const std::uint8_t* pixels, std::uint16_t* columnProfile,
+                              const std::uint16_t* rowProfile, int W, int H, int M, const std::uint8_t* e,
+                              int* V, int* finalZoneRows, int* mainStrokeLeft, int* secondStrokeLeft,
+                              int* strokeCount);
+// The third check, round r: the part verdict for byte r of the entry.
+void HangulCheckPartShapes(const std::uint8_t* pixels, std::uint16_t* columnProfile,
+                           const std::uint16_t* rowProfile, int W, int H, int colPeak, int colPeakX,
+                           int rowPeak, int rowMark, const std::uint8_t* e, int* verdict, int* finalZoneRows,
+                           int* bandTopRow, int* bandBottomRow, int* mainStrokeLeft, int* secondStrokeLeft,
+                           int* strokeCount, int r);
+// The three checks on one glyph of Hangul class `cls`; with a node, disagreements promote among its
+// candidates, without one the checks only measure. 0, or -1 when the profiles can't be allocated.
+int HangulVerifyGlyph(const HangulGlyph& glyph, const std::uint8_t* table, int cls, OcrNode* node,
+                      std::vector<HangulCheckTrace>* trace);
+
 }  // namespace ocr
