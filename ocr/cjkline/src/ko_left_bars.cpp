@@ -246,20 +246,11 @@ void HangulClassifyLeftBars(VowelScan& v, LeftScan& ls, double f) {
         t[0] = t[0] + t[1];
         count = 1;
     };
-    auto dropLower = [&]() {
-        c[0] = c[1], t[0] = t[1], len[0] = len[1];
-        count = 1;
-    };
     auto rowWide = [&](int y, double k) { return g.row(y) > k * W || g.row(y - 1) > k * W; };
 
     // Steps 1 to 5 route to main or an exit.
     Exit route = Exit::NONE;
-    if (E0 == 21 && count == 2) {
-        if (1 + c[1] - c[0] < (w1 < 10 ? 1.5 : 1.2) * w1 && E2 != 4)
-            mergeTwo();
-        else if (c[0] >= 1 && c[0] < H / 7)
-            dropLower();
-    }
+    HangulMergeCloseBars(v);
     if (E0 == 21 && E1 == 47 && E2 == 2 && w1 >= 7 && g.col(L1 - 4) > 3 * g.col(L1 - 1)) route = Exit::SLANT;
     if (route == Exit::NONE && count == 3) {
         if (E2 == 3 && c[2] - c[1] - t[1] / 2 - t[2] / 2 <= 2) {
@@ -664,6 +655,19 @@ void HangulClassifyLeftBars(VowelScan& v, LeftScan& ls, double f) {
 }
 
 }  // namespace
+
+void HangulMergeCloseBars(VowelScan& v) {
+    HangulBars& B = v.bars;
+    if (v.E0 != 21 || B.count != 2) return;
+    if (1 + B.c[1] - B.c[0] < (v.w1 < 10 ? 1.5 : 1.2) * v.w1 && v.E2 != 4) {
+        B.c[0] = (B.c[0] + B.c[1]) / 2;
+        B.t[0] = B.t[0] + B.t[1];
+        B.count = 1;
+    } else if (B.c[0] >= 1 && B.c[0] < v.g.H / 7) {
+        B.c[0] = B.c[1], B.t[0] = B.t[1], B.len[0] = B.len[1];
+        B.count = 1;
+    }
+}
 
 double HangulLeftBarFactor(const VowelScan& v) {
     const int W = v.g.W, w1 = v.w1, E2 = v.E2;

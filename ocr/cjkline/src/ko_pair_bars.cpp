@@ -368,7 +368,7 @@ void HangulScanPairLeftBars(VowelScan& v, PairLeftScan& ps) {
 void HangulClassifyPairLeftBars(VowelScan& v, const PairLeftScan& ps) {
     const HangulReads& g = v.g;
     const int W = g.W, H = g.H, E0 = v.E0, E1 = v.E1, E2 = v.E2, E3 = v.E3;
-    const int R1 = v.R1, L1 = v.L1, R2 = v.R2, L2 = v.L2, w1 = v.w1, w2 = v.w2, d = v.d, Z = v.Z;
+    const int R1 = v.R1, R2 = v.R2, L2 = v.L2, w1 = v.w1, w2 = v.w2, d = v.d, Z = v.Z;
     HangulBars& B = v.bars;
     int& count = B.count;
     const bool accepting = ps.accepting, firstPhase = ps.firstPhase;

@@ -344,6 +344,10 @@ void HangulFindVerticalStrokes(VowelScan& s) {
 
 }  // namespace
 
+int HangulEdgeJump(int H, int d) {
+    return std::min(H >= 90 ? d / 7 : 7 * d / 40, 20);
+}
+
 void HangulCheckVerticalVowel(const std::uint8_t* pixels, std::uint16_t* cp, const std::uint16_t* rp, int W,
                               int H, int M, const std::uint8_t* e, int* V, int* finalZoneRows,
                               int* mainStrokeLeft, int* secondStrokeLeft, int* strokeCount) {
@@ -356,8 +360,7 @@ void HangulCheckVerticalVowel(const std::uint8_t* pixels, std::uint16_t* cp, con
     *finalZoneRows = s.Z;
     if (s.E0 != 21 && s.E0 != 33 && s.E0 != 41) return;
     s.d = H - s.Z;
-    const int jump = H >= 90 ? s.d / 7 : 7 * s.d / 40;
-    s.edgeJump = std::min(jump, 20);
+    s.edgeJump = HangulEdgeJump(H, s.d);
     HangulFindVerticalStrokes(s);
     *mainStrokeLeft = s.L1;
     *secondStrokeLeft = s.L2;

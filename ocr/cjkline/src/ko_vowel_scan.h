@@ -42,6 +42,12 @@ struct VowelScan {
     HangulBars bars;
 };
 
+// The least rise or fall between neighbouring column counts that marks a stroke edge, at most 20.
+int HangulEdgeJump(int H, int d);
+// Two bars of a code 21 glyph closer than 1.5 stroke widths (1.2 for strokes of 10 or more) become one
+// thicker bar, except for class 4; otherwise a first bar in the lowest seventh is dropped.
+void HangulMergeCloseBars(VowelScan& s);
+
 // Right of a single stroke: classes 0 and 1 (or 2).
 int HangulRightBarMargin(const VowelScan& s);
 void HangulScanRightBars(VowelScan& s, int* minLen, int* maxThick, int* thickRow);
