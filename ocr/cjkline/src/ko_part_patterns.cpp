@@ -76,7 +76,7 @@ void HangulPartTest50To40(PartScan& p) {
             if (top(x0, y)) {
                 if (tops == 0) y1 = y;
                 ++tops;
-                y = std::min(y + H / 10, H) - 1;
+                y = std::max(std::min(y + H / 10, H), y + 1) - 1;  // a low glyph still moves on
             }
         if (tops == 1 || (tops == 2 && y1 <= H / 2)) p.verdict = 40;
         return;
@@ -89,7 +89,7 @@ void HangulPartTest50To40(PartScan& p) {
                 if (tops == 0) y1 = y;
                 if (tops == 1) y2 = y;
                 ++tops;
-                y = std::min(y + d, H) - 1;
+                y = std::max(std::min(y + d, H), y + 1) - 1;
             }
         if (tops == 1 || (tops == 2 && !(y1 >= F + (H - F) / 3 && y2 - y1 + 1 <= 0.3 * H))) p.verdict = 40;
         return;

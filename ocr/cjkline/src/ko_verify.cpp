@@ -104,6 +104,26 @@ int HangulBitmapToBytes(HangulGlyph* glyph, OcrImage bitmap) {
     return 0;
 }
 
+bool HangulBytesFromGray(const std::uint8_t* gray, int width, int height, std::vector<std::uint8_t>* bytes,
+                         int* W, int* H) {
+    int left = width, right = -1, top = height, bottom = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (gray[static_cast<std::size_t>(y) * width + x] < 128) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    if (right < left) return false;
+    *W = right - left + 1;
+    *H = bottom - top + 1;
+    bytes->assign(static_cast<std::size_t>(*W) * *H, 0);
+    for (int y = 0; y < *H; ++y)
+        for (int x = 0; x < *W; ++x)
+            (*bytes)[static_cast<std::size_t>(*H - 1 - y) * *W + x] =
+                gray[static_cast<std::size_t>(top + y) * width + left + x] < 128 ? 1 : 0;
+    return true;
+}
+
 void HangulColumnProfile(const std::uint8_t* pixels, std::uint16_t* profile, int rowStride, int* peak,
                          int* peakColumn, int columns, int rowFrom, int rowTo) {
     if (rowTo <= 0) return;

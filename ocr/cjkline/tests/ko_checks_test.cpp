@@ -9,6 +9,8 @@
 
 #include "../src/ko_part_tests.h"
 #include "../src/ko_vowel_scan.h"
+#include "glyph_render.h"
+#include "ko_fixture.h"
 #include "ocrcjkline/ko_verify.h"
 
 namespace ocr {
@@ -260,6 +262,55 @@ TEST(HangulVerifyGlyph, SmallAndRandomGlyphsStayInsideTheirBuffers) {
                     for (const HangulCheckTrace& t : trace)
                         EXPECT_FALSE(t.promoted);
                 }
+}
+
+}  // namespace
+}  // namespace ocr
+
+namespace ocr {
+namespace {
+
+// A syllable of U+AC00..U+D7A3 written as UTF-8.
+char32_t CodePointOf(const char* utf8) {
+    const auto* u = reinterpret_cast<const unsigned char*>(utf8);
+    return ((u[0] & 0x0Fu) << 12) | ((u[1] & 0x3Fu) << 6) | (u[2] & 0x3Fu);
+}
+
+// Syllables of every structure code (21, 22, 31, 32, 33, 41, 42, 43, 50).
+constexpr const char* kCleanSyllables[] = {"가", "개", "게", "기", "나", "고", "구", "그", "교", "과",
+                                           "귀", "의", "곡", "공", "국", "각", "간", "갈", "갑", "한",
+                                           "닭", "값", "읽", "관", "권", "괜", "흙", "봤", "없"};
+
+// Clean syllables of two families, cropped to their ink, measured with their own class: every check that
+// runs measures the part the structure table gives.
+TEST(HangulVerifyGlyph, RenderedSyllablesMeasureTheirOwnParts) {
+    const std::vector<std::uint8_t> table = HangulStructTable();
+    ASSERT_EQ(table.size(), kHangulStructBytes);
+    for (const char* family : {"NanumGothic", "UnDotum"}) {
+        ocrrender::GlyphFace face;
+        std::string error;
+        if (!face.Open(family, &error)) GTEST_SKIP() << error;
+        for (const char* syllable : kCleanSyllables)
+            for (int size : {40, 64}) {
+                const EngineCharCode code = kotest::Ks(syllable);
+                const int cls = KocrCodeToClass(code);
+                ASSERT_GE(cls, 0);
+                ASSERT_LT(cls, kHangulClasses);
+                ocrrender::GrayGlyph gray;
+                ASSERT_TRUE(face.Draw(CodePointOf(syllable), size, 2, &gray)) << syllable;
+                std::vector<std::uint8_t> px;
+                int W = 0, H = 0;
+                ASSERT_TRUE(HangulBytesFromGray(gray.gray.data(), gray.width, gray.height, &px, &W, &H));
+                const HangulGlyph glyph{static_cast<std::uint16_t>(W), static_cast<std::uint16_t>(H), 300,
+                                        px.data()};
+                std::vector<HangulCheckTrace> trace;
+                ASSERT_EQ(HangulVerifyGlyph(glyph, table.data(), cls, nullptr, &trace), 0);
+                EXPECT_FALSE(trace.empty()) << syllable;
+                for (const HangulCheckTrace& t : trace)
+                    EXPECT_EQ(t.measured, t.expected) << family << " " << size << " px " << syllable
+                                                      << " check " << t.check << " part " << t.part;
+            }
+    }
 }
 
 }  // namespace

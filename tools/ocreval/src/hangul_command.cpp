@@ -40,26 +40,6 @@ bool SyllableOf(iconv_t cd, int k, std::string* text, std::uint32_t* codePoint) 
     return true;
 }
 
-// The gray glyph cropped to its ink (gray below 128), as verifier bytes with row 0 at the bottom.
-bool GlyphBytes(const ocrrender::GrayGlyph& gray, std::vector<std::uint8_t>* bytes, int* W, int* H) {
-    int left = gray.width, right = -1, top = gray.height, bottom = -1;
-    for (int y = 0; y < gray.height; ++y)
-        for (int x = 0; x < gray.width; ++x)
-            if (gray.gray[static_cast<std::size_t>(y) * gray.width + x] < 128) {
-                left = std::min(left, x), right = std::max(right, x);
-                top = std::min(top, y), bottom = std::max(bottom, y);
-            }
-    if (right < left) return false;
-    *W = right - left + 1;
-    *H = bottom - top + 1;
-    bytes->assign(static_cast<std::size_t>(*W) * *H, 0);
-    for (int y = 0; y < *H; ++y)
-        for (int x = 0; x < *W; ++x)
-            (*bytes)[static_cast<std::size_t>(*H - 1 - y) * *W + x] =
-                gray.gray[static_cast<std::size_t>(top + y) * gray.width + left + x] < 128 ? 1 : 0;
-    return true;
-}
-
 struct Tally {
     int agreed = 0, total = 0;
 };
@@ -103,7 +83,8 @@ int HangulCommand(const std::vector<std::string>& args) {
         std::vector<std::uint8_t> bytes;
         int W = 0, H = 0;
         if (!SyllableOf(cd, k, &text, &codePoint) || !face.Covers(codePoint) ||
-            !face.Draw(codePoint, size, 2, &gray) || !GlyphBytes(gray, &bytes, &W, &H)) {
+            !face.Draw(codePoint, size, 2, &gray) ||
+            !ocr::HangulBytesFromGray(gray.gray.data(), gray.width, gray.height, &bytes, &W, &H)) {
             ++missing;
             continue;
         }

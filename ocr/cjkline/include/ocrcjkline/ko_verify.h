@@ -44,6 +44,10 @@ const std::uint8_t* KocrVerifierTable();
 void SetKocrVerifierTable(const std::uint8_t* table);
 
 int HangulBitmapToBytes(HangulGlyph* glyph, OcrImage bitmap);
+// An 8-bit gray image (top row first, below 128 ink) cropped to its ink as glyph bytes with row 0 at the
+// bottom, for rendered syllables; false when nothing is inked.
+bool HangulBytesFromGray(const std::uint8_t* gray, int width, int height, std::vector<std::uint8_t>* bytes,
+                         int* W, int* H);
 void HangulColumnProfile(const std::uint8_t* pixels, std::uint16_t* profile, int rowStride, int* peak,
                          int* peakColumn, int columns, int rowFrom, int rowTo);
 void HangulRowProfile(const std::uint8_t* pixels, std::uint16_t* profile, int rowStride, int rows, int* peak,
