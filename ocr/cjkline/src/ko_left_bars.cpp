@@ -153,13 +153,7 @@ void HangulScanLeftBars(VowelScan& v, LeftScan& ls) {
                 for (int dx = -1; dx <= 1; ++dx)
                     if (y + dy < H) win += g.ink(L1 - thin + dx, y + dy);
         if (y >= upper && thin < thinMax) {
-            const int step = thin - prevThin;
-            if (step >= 1 && step <= 4) {
-                ++smallSteps;
-                stepSum += step;
-            } else if (stepSum > 0 && thin > stepBig) {
-                ++smallSteps;
-            }
+            const int step = HangulSlantStep(thin, prevThin, stepBig, &smallSteps, &stepSum);
             if (ls.accepting && ls.firstPhase) {
                 if ((smallSteps > (w1 < 4 ? 1 : w1 / 4) && stepSum >= 0.7 * smallSteps) || step == 2 ||
                     step == 3) {

@@ -308,13 +308,7 @@ void HangulScanPairLeftBars(VowelScan& v, PairLeftScan& ps) {
             ++thin;
         }
         if (y >= 0.7 * d + Z && thin < thinMax) {
-            const int step = thin - prevThin;
-            if (step >= 1 && step <= 4) {
-                ++smallSteps;
-                stepSum += step;
-            } else if (stepSum > 0 && thin > stepBig) {
-                ++smallSteps;
-            }
+            const int step = HangulSlantStep(thin, prevThin, stepBig, &smallSteps, &stepSum);
             if (ps.accepting && ps.firstPhase) {
                 if ((smallSteps > (w2 < 4 ? 1 : w2 / 4) && stepSum >= 0.65 * smallSteps) || step == 2 ||
                     step == 3)

@@ -42,6 +42,18 @@ struct VowelScan {
     HangulBars bars;
 };
 
+// One row of the slant guard of the left scans: a left run that grows by 1 to 4 columns is a small step.
+inline int HangulSlantStep(int thin, int prevThin, int stepBig, int* smallSteps, int* stepSum) {
+    const int step = thin - prevThin;
+    if (step >= 1 && step <= 4) {
+        ++*smallSteps;
+        *stepSum += step;
+    } else if (*stepSum > 0 && thin > stepBig) {
+        ++*smallSteps;
+    }
+    return step;
+}
+
 // The least rise or fall between neighbouring column counts that marks a stroke edge, at most 20.
 int HangulEdgeJump(int H, int d);
 // Two bars of a code 21 glyph closer than 1.5 stroke widths (1.2 for strokes of 10 or more) become one

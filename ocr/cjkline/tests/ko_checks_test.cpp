@@ -194,45 +194,31 @@ TEST(HangulPartShapes, FiftyOneToFortyFiveWithoutBarsAndInkOnTheLeft) {
     // Two upright stems on the left and no bar between them: 45. Bars across them leave the verdict.
     HandGlyph open(60, 40);
     open.Ink(4, 2, 5, 37).Ink(20, 2, 21, 37).Ink(50, 0, 53, 39);
-    int verdict = 51, F = 0, marks = 0;
-    open.Profiles();
     const std::uint8_t e[6] = {33, 51, 1, 44, 0, 0};
-    PartScan p{HangulReads{open.px_.data(), open.cp_.data(), open.rp_.data(), 60, 40},
-               30,
-               50,
-               30,
-               20,
-               e,
-               verdict,
-               F,
-               20,
-               18,
-               48,
-               marks,
-               1,
-               1};
-    HangulPartTest51To45(p);
-    EXPECT_EQ(verdict, 45);
+    auto verdictOf = [&](HandGlyph& g) {
+        g.Profiles();
+        int verdict = 51, marks = 0;
+        PartScan p{HangulReads{g.px_.data(), g.cp_.data(), g.rp_.data(), 60, 40},
+                   30,
+                   50,
+                   30,
+                   20,
+                   e,
+                   verdict,
+                   0,
+                   20,
+                   18,
+                   48,
+                   marks,
+                   1,
+                   1};
+        HangulPartTest51To45(p);
+        return verdict;
+    };
     HandGlyph barred = open;
     barred.Ink(4, 8, 21, 10).Ink(4, 20, 21, 22).Ink(4, 32, 21, 34);
-    barred.Profiles();
-    verdict = 51;
-    PartScan q{HangulReads{barred.px_.data(), barred.cp_.data(), barred.rp_.data(), 60, 40},
-               30,
-               50,
-               30,
-               20,
-               e,
-               verdict,
-               F,
-               20,
-               18,
-               48,
-               marks,
-               1,
-               1};
-    HangulPartTest51To45(q);
-    EXPECT_EQ(verdict, 51);
+    EXPECT_EQ(verdictOf(open), 45);
+    EXPECT_EQ(verdictOf(barred), 51);
 }
 
 TEST(HangulVerifyGlyph, SmallAndRandomGlyphsStayInsideTheirBuffers) {
