@@ -1,7 +1,5 @@
 // The Hangul verifier's frame: which nodes are verified, the glyph and its two profiles, the order of the
-// three checks, the right-bar search and the re-decision among the node's own candidates. The second
-// (vertical-vowel) and third (part-shape) checks stand in as measuring the part their entry expects, so
-// they promote nothing yet.
+// three checks, the right-bar search and the re-decision among the node's own candidates.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -21,16 +19,6 @@ int HangulClassOf(const OcrNode* node) {
     // -1 reads as 65535 here, so a Latin or Hanja top is passed over.
     const auto cls = static_cast<std::uint16_t>(KocrCodeToClass(node->cand.codes[0]));
     return cls < kHangulClasses ? cls : -1;
-}
-
-// The second check until the vertical-vowel check is built: it measures what the entry expects.
-void HangulCheckVerticalVowel(const std::uint8_t* e, int* R) {
-    *R = e[2];
-}
-
-// The third check until the part-shape tests are built: part r measures as expected.
-void HangulCheckPartShapes(const std::uint8_t* e, int* R, int r) {
-    *R = e[r];
 }
 
 bool Fits(const std::uint8_t* e, const std::uint8_t* f, int R, int part, int mode) {
@@ -114,6 +102,26 @@ int HangulBitmapToBytes(HangulGlyph* glyph, OcrImage bitmap) {
                 (row[x >> 3] & (0x80 >> (x & 7))) == 0 ? 1 : 0;
     }
     return 0;
+}
+
+bool HangulBytesFromGray(const std::uint8_t* gray, int width, int height, std::vector<std::uint8_t>* bytes,
+                         int* W, int* H) {
+    int left = width, right = -1, top = height, bottom = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (gray[static_cast<std::size_t>(y) * width + x] < 128) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    if (right < left) return false;
+    *W = right - left + 1;
+    *H = bottom - top + 1;
+    bytes->assign(static_cast<std::size_t>(*W) * *H, 0);
+    for (int y = 0; y < *H; ++y)
+        for (int x = 0; x < *W; ++x)
+            (*bytes)[static_cast<std::size_t>(*H - 1 - y) * *W + x] =
+                gray[static_cast<std::size_t>(top + y) * width + left + x] < 128 ? 1 : 0;
+    return true;
 }
 
 void HangulColumnProfile(const std::uint8_t* pixels, std::uint16_t* profile, int rowStride, int* peak,
@@ -221,27 +229,11 @@ bool HangulPromoteCandidate(const std::uint8_t* table, const std::uint8_t* e, Oc
     return fallback;
 }
 
-int KocrVerifyNode(KocrLineState* c, OcrNode* node, const std::uint8_t* table,
-                   std::vector<HangulCheckTrace>* trace) {
-    const int cls = HangulClassOf(node);
-    if (cls < 0 || table == nullptr) return 0;
-    PackedRect box = node->box;
-    const int pageWidth = c->page.header != nullptr ? c->page.header->biWidth : 0;
-    const int pageHeight = c->page.header != nullptr ? std::abs(c->page.header->biHeight) : 0;
-    if (c->orientation == 1 || c->orientation == 3) kocr::RectOrient(pageHeight, pageWidth, &box, 1);
-    OcrImage cut{};
-    if (kocr::CharBitmapCut(box, node->tag, static_cast<int>(c->readingDirection & 0xFF), &cut, c->page) < 0)
-        return -1;
-    HangulGlyph glyph{};
-    const int converted = HangulBitmapToBytes(&glyph, cut);
-    std::free(cut.header);
-    if (converted != 0) return -1;
+int HangulVerifyGlyph(const HangulGlyph& glyph, const std::uint8_t* table, int cls, OcrNode* node,
+                      std::vector<HangulCheckTrace>* trace) {
     const int W = glyph.width, H = glyph.height;
     auto* profiles = static_cast<std::uint16_t*>(std::calloc(2 * static_cast<std::size_t>(W) + H + 1, 2));
-    if (profiles == nullptr) {
-        std::free(glyph.pixels);
-        return -1;
-    }
+    if (profiles == nullptr) return -1;
     std::uint16_t* colProfile = profiles;
     std::uint16_t* spare = profiles + W;
     std::uint16_t* rowProfile = profiles + 2 * W;
@@ -250,6 +242,12 @@ int KocrVerifyNode(KocrLineState* c, OcrNode* node, const std::uint8_t* table,
     const int s = e[0];
     auto note = [&](int check, int part, int expected, int measured, bool promoted) {
         if (trace != nullptr) trace->push_back({e[0], check, part, expected, measured, promoted});
+    };
+    auto promote = [&](int R, int part, int mode) {
+        return node != nullptr && HangulPromoteCandidate(table, e, node, R, part, mode, false);
+    };
+    auto topDistance = [&]() {
+        return node != nullptr && node->cand.count > 0 ? node->cand.distances[0] : 0;
     };
 
     int colPeak = 0, colPeakX = 0, rowPeak = 0, rowMark = 0;
@@ -260,30 +258,31 @@ int KocrVerifyNode(KocrLineState* c, OcrNode* node, const std::uint8_t* table,
     HangulRowProfile(px, rowProfile, W, H, &rowPeak, &rowMark, W, mode);
     int Q0 = 0, Qa = rowMark, Qb = rowMark;
     int R = e[2];
-    const int topDistance = node->cand.count > 0 ? node->cand.distances[0] : 0;
     if (s == 22 || s == 32 || s == 43) {
         HangulCheckBarStrokes(px, colProfile, rowProfile, spare, W, H, colPeak, colPeakX, rowPeak, rowMark, e,
                               &R, &Q0, &Qa, &Qb, H, W);
         bool promoted = false;
         if (R != e[2]) {
-            promoted = HangulPromoteCandidate(table, e, node, R, 2, 1, false);
-            if (!promoted && (topDistance > 2000 || e[3] == 44 || e[1] == 54))
-                promoted = HangulPromoteCandidate(table, e, node, R, 2, 2, false);
+            promoted = promote(R, 2, 1);
+            if (!promoted && (topDistance() > 2000 || e[3] == 44 || e[1] == 54)) promoted = promote(R, 2, 2);
         }
         note(1, 2, e[2], R, promoted);
     }
+    // Marks of the second check that the third reads.
+    int finalZoneRows = 0, mainStrokeLeft = 0, secondStrokeLeft = 0, strokeCount = 0;
     if (s == 21 || s == 33 || s == 41) {
         R = e[2];
-        HangulCheckVerticalVowel(e, &R);
+        HangulCheckVerticalVowel(px, colProfile, rowProfile, W, H, colPeakX, e, &R, &finalZoneRows,
+                                 &mainStrokeLeft, &secondStrokeLeft, &strokeCount);
         bool promoted = false;
         if (R != e[2]) {
-            promoted = HangulPromoteCandidate(table, e, node, R, 2, 1, false);
-            const int count = std::min<int>(node->cand.count, kMaxCandidates);
+            promoted = promote(R, 2, 1);
+            const int count = node != nullptr ? std::min<int>(node->cand.count, kMaxCandidates) : 0;
             const int lastDistance = count > 0 ? node->cand.distances[count - 1] : 0;
-            const bool stop = (topDistance <= 2000 && lastDistance > 2009) ||
+            const bool stop = (topDistance() <= 2000 && lastDistance > 2009) ||
                               (e[1] == 51 && e[2] <= 4 && lastDistance <= 1800 &&
                                (H < 81 || colProfile[W / 4] >= (H + 3) / 4));
-            if (!promoted && !stop) promoted = HangulPromoteCandidate(table, e, node, R, 2, 2, false);
+            if (!promoted && !stop) promoted = promote(R, 2, 2);
         }
         note(2, 2, e[2], R, promoted);
     }
@@ -299,20 +298,21 @@ int KocrVerifyNode(KocrLineState* c, OcrNode* node, const std::uint8_t* table,
         HangulCheckBarStrokes(px, colProfile, rowProfile, spare, W, H, colPeak, colPeakX, rowPeak, rowMark, e,
                               &R, &Q0, &Qa, &Qb, H / 2, left - 3);
         bool promoted = false;
-        if (R != e[2] || (e[3] == 1 && W - right <= 5 && W >= 81))
-            promoted = HangulPromoteCandidate(table, e, node, R, 2, 1, false);
+        if (R != e[2] || (e[3] == 1 && W - right <= 5 && W >= 81)) promoted = promote(R, 2, 1);
         note(1, 2, e[2], R, promoted);
     }
-    const int cls3 = HangulClassOf(node);
+    const int cls3 = node != nullptr ? HangulClassOf(node) : cls;
     if (cls3 >= 0) {
         e = table + 6 * static_cast<std::size_t>(cls3);
         const int s3 = e[0];
         const int parts = s3 >= 21 && s3 <= 31 ? 1 : s3 < 10 || s3 > 50 ? 0 : s3 / 10;
         for (int r = 1; r <= parts; ++r) {
-            HangulCheckPartShapes(e, &R, r);
+            HangulCheckPartShapes(px, colProfile, rowProfile, W, H, colPeak, colPeakX, rowPeak, rowMark, e,
+                                  &R, &finalZoneRows, &Qa, &Qb, &mainStrokeLeft, &secondStrokeLeft,
+                                  &strokeCount, r);
             bool promoted = false;
             const int expected = e[r];
-            if (R != e[r] && HangulPromoteCandidate(table, e, node, R, r, 3, false)) {
+            if (R != e[r] && promote(R, r, 3)) {
                 promoted = true;
                 const int now = HangulClassOf(node);
                 if (now >= 0) e = table + 6 * static_cast<std::size_t>(now);
@@ -320,9 +320,28 @@ int KocrVerifyNode(KocrLineState* c, OcrNode* node, const std::uint8_t* table,
             note(3, r, expected, R, promoted);
         }
     }
-    std::free(glyph.pixels);
     std::free(profiles);
     return 0;
+}
+
+int KocrVerifyNode(KocrLineState* c, OcrNode* node, const std::uint8_t* table,
+                   std::vector<HangulCheckTrace>* trace) {
+    const int cls = HangulClassOf(node);
+    if (cls < 0 || table == nullptr) return 0;
+    PackedRect box = node->box;
+    const int pageWidth = c->page.header != nullptr ? c->page.header->biWidth : 0;
+    const int pageHeight = c->page.header != nullptr ? std::abs(c->page.header->biHeight) : 0;
+    if (c->orientation == 1 || c->orientation == 3) kocr::RectOrient(pageHeight, pageWidth, &box, 1);
+    OcrImage cut{};
+    if (kocr::CharBitmapCut(box, node->tag, static_cast<int>(c->readingDirection & 0xFF), &cut, c->page) < 0)
+        return -1;
+    HangulGlyph glyph{};
+    const int converted = HangulBitmapToBytes(&glyph, cut);
+    std::free(cut.header);
+    if (converted != 0) return -1;
+    const int result = HangulVerifyGlyph(glyph, table, cls, node, trace);
+    std::free(glyph.pixels);
+    return result;
 }
 
 void KocrVerifyHangul(KocrLineState* c) {

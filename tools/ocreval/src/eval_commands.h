@@ -13,6 +13,8 @@ int GlyphsCommand(const std::vector<std::string>& args);
 int LinesCommand(const std::vector<std::string>& args, const char* self);
 // CJK classifier files measured on single characters of a held-out font.
 int CharsCommand(const std::vector<std::string>& args);
+// The Hangul verifier's checks on every KS X 1001 syllable rendered alone.
+int HangulCommand(const std::vector<std::string>& args);
 
 // "--name value" pairs; false when an option lacks its value or is not among `known`.
 bool ParseOptions(const std::vector<std::string>& args, const std::vector<std::string>& known,

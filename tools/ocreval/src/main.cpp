@@ -5,6 +5,7 @@
 //   [--spacing PX] [--skip GROUPS]
 //   ocreval lines --lang 1-4 --font FAMILY --size PT --lines N [--without NAMES] [--seed S]
 //   ocreval chars --lang 1-4 --font FAMILY [--size PX]   (CJK classifiers on single characters)
+//   ocreval hangul --font FAMILY [--size PX]   (the Hangul verifier's checks on rendered syllables)
 #include <iostream>
 #include <string>
 #include <vector>
@@ -21,11 +22,13 @@ int main(int argc, char** argv) {
         return ocreval::CjkLinesCommand(args, argv[0]);
     if (command == "lines") return ocreval::LinesCommand(args, argv[0]);
     if (command == "chars") return ocreval::CharsCommand(args);
+    if (command == "hangul") return ocreval::HangulCommand(args);
     std::cerr
         << "usage: ocreval glyphs --lang 5|26 --font FAMILY\n"
            "       ocreval lines --lang 5|16-25 --font FAMILY --size PT --lines N [--seed S] [--data DIR]\n"
            "                     [--dpi D] [--spacing PX] [--skip GROUPS]\n"
            "       ocreval lines --lang 1-4 --font FAMILY --size PT --lines N [--without NAMES] [--seed S]\n"
-           "       ocreval chars --lang 1-4 --font FAMILY [--size PX]\n";
+           "       ocreval chars --lang 1-4 --font FAMILY [--size PX]\n"
+           "       ocreval hangul --font FAMILY [--size PX]\n";
     return 2;
 }

@@ -44,6 +44,10 @@ const std::uint8_t* KocrVerifierTable();
 void SetKocrVerifierTable(const std::uint8_t* table);
 
 int HangulBitmapToBytes(HangulGlyph* glyph, OcrImage bitmap);
+// An 8-bit gray image (top row first, below 128 ink) cropped to its ink as glyph bytes with row 0 at the
+// bottom, for rendered syllables; false when nothing is inked.
+bool HangulBytesFromGray(const std::uint8_t* gray, int width, int height, std::vector<std::uint8_t>* bytes,
+                         int* W, int* H);
 void HangulColumnProfile(const std::uint8_t* pixels, std::uint16_t* profile, int rowStride, int* peak,
                          int* peakColumn, int columns, int rowFrom, int rowTo);
 void HangulRowProfile(const std::uint8_t* pixels, std::uint16_t* profile, int rowStride, int rows, int* peak,
@@ -58,5 +62,22 @@ void HangulCheckBarStrokes(const std::uint8_t* pixels, const std::uint16_t* colu
                            int colPeak, int colPeakX, int rowPeak, int rowMark, const std::uint8_t* e, int* R,
                            int* Q0, int* Qa, int* Qb, int rowLimit, int columns);
 int HangulBarDecide(const std::uint8_t* e, int A, int B, int R, bool flag);
+
+// The second check: the vertical strokes of the vowel and the bars joined to them, as the vowel class 0-8
+// in *V. For codes 33 and 41 the column profile is recounted over the rows above the final zone.
+void HangulCheckVerticalVowel(const std::uint8_t* pixels, std::uint16_t* columnProfile,
+                              const std::uint16_t* rowProfile, int W, int H, int M, const std::uint8_t* e,
+                              int* V, int* finalZoneRows, int* mainStrokeLeft, int* secondStrokeLeft,
+                              int* strokeCount);
+// The third check, round r: the part verdict for byte r of the entry.
+void HangulCheckPartShapes(const std::uint8_t* pixels, std::uint16_t* columnProfile,
+                           const std::uint16_t* rowProfile, int W, int H, int colPeak, int colPeakX,
+                           int rowPeak, int rowMark, const std::uint8_t* e, int* verdict, int* finalZoneRows,
+                           int* bandTopRow, int* bandBottomRow, int* mainStrokeLeft, int* secondStrokeLeft,
+                           int* strokeCount, int r);
+// The three checks on one glyph of Hangul class `cls`; with a node, disagreements promote among its
+// candidates, without one the checks only measure. 0, or -1 when the profiles can't be allocated.
+int HangulVerifyGlyph(const HangulGlyph& glyph, const std::uint8_t* table, int cls, OcrNode* node,
+                      std::vector<HangulCheckTrace>* trace);
 
 }  // namespace ocr

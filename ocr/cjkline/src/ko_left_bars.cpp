@@ -1,0 +1,725 @@
+// The vertical-vowel check on one stroke, left side: the bars left of the stroke (ㅓ one, ㅕ two, none for
+// ㅣ). The scan follows the ink leftward from the stroke row by row, keeps apart the initial consonant's own
+// strokes (thin columns, runs that grow row by row like a slant, twin paper rows between two bars), and the
+// classification weighs the bars against the syllable's layout and the codes of its other parts.
+#include <algorithm>
+#include <cstdlib>
+
+#include "ko_vowel_scan.h"
+
+namespace ocr {
+
+namespace {
+
+struct LeftScan {
+    int n = 0, s = 0;
+    int gapLeft = 0;
+    bool accepting = true, firstPhase = true, topRun = false, gapJumped = false, smallBridge = false;
+};
+
+// Paper bytes met walking left from the stroke in row y before the first ink after paper.
+int PaperLeftOf(const HangulReads& g, int L1, int y) {
+    int n = 0;
+    bool paper = false;
+    for (int x = L1; x >= 0; --x) {
+        if (!g.ink(x, y)) {
+            ++n;
+            paper = true;
+        } else if (paper) {
+            break;
+        }
+    }
+    return n;
+}
+
+void HangulScanLeftBars(VowelScan& v, LeftScan& ls) {
+    const HangulReads& g = v.g;
+    const int W = g.W, H = g.H, E0 = v.E0, E1 = v.E1, E2 = v.E2, L1 = v.L1, R1 = v.R1, w1 = v.w1;
+    const int Z = v.Z, d = v.d, n = ls.n, s = ls.s;
+    HangulBars& bars = v.bars;
+    const int wa = std::max(w1, 4);
+    int lim = v.lim;
+    bool limMoved = false;
+    auto moveLimit = [&]() {
+        if (!limMoved && lim == L1 - 3 * w1) {
+            lim = std::max(2, L1 - 4 * w1);
+            limMoved = true;
+        }
+    };
+    const int mid = (R1 + L1 + 1) / 2;
+    const int thinMax = std::min((w1 < 6 ? 5 * w1 : 3 * w1) / 2, 10);
+    const int stepBig = w1 < 6 ? 2 : w1 / 3, dblMax = w1 < 8 ? 3 : w1 / 2;
+    const double upper = 0.7 * d + Z, tall = 0.8 * d;
+    int smallSteps = 0, stepSum = 0, restarts = 0, mode = 0, prevLen = 0, prevThin = 0;
+    bars.run = 0;
+    // A run of s rows or more in a low glyph becomes the second bar; false when two are already there.
+    auto secondBar = [&](int y) {
+        if (bars.count >= 2) return false;
+        if (bars.count == 1) {
+            bars.c[1] = y - (bars.run + 1) / 2, bars.t[1] = bars.run, bars.len[1] = prevLen;
+        } else {
+            bars.c[1] = H - 1, bars.c[0] = 0;
+        }
+        bars.count = 2;
+        bars.run = 0;
+        return true;
+    };
+    for (int y = v.q; y < H; ++y) {
+        // 1. Length and ink of the row's run from the stroke leftward.
+        int length = 0, inkCount = 0;
+        for (int x = L1; x > lim && lim < L1; --x) {
+            if (g.ink(x, y)) {
+                ++length, ++inkCount;
+                continue;
+            }
+            if (g.ink(x, y - 1) || (y + 1 < H && g.ink(x, y + 1))) {
+                ++length;
+                continue;
+            }
+            if (W < 31 && !ls.gapJumped && bars.run <= 2 && x >= 1 &&
+                (g.ink(x - 1, y) || g.ink(x - 1, y - 1) || (y + 1 < H && g.ink(x - 1, y + 1)))) {
+                if (!(E0 == 33 || (E0 == 21 && y < 3 * H / 4))) break;
+                const int e = std::max(E2 - 2, 1);
+                auto heavy = [&](int c) {
+                    return g.col(c) > e * wa && (!g.ink(c, H - 1) || g.col(c) > (e + 1) * wa);
+                };
+                if (heavy(x - 2) || heavy(x - 1)) break;
+                ls.smallBridge = true;
+                ++length;
+                continue;
+            }
+            if (W >= 51 && OneOf(E1, {40, 44, 47})) {
+                auto near = [&](int c) {
+                    return g.ink(c, y) || g.ink(c, y - 1) || (y + 1 < H && g.ink(c, y + 1));
+                };
+                if (near(x + 1) && near(x - 1)) {
+                    ++length;
+                    continue;
+                }
+            }
+            if (E0 == 21 && length >= 1 && w1 < (W < 40 ? W / 5 : 8) &&
+                (g.col(x) == 0 || g.col(x - 1) == 0) && g.ink(x - 3, y) &&
+                (ls.gapJumped || (E2 == 4 && g.col(x - 3) <= std::max(2 * w1, 3)) ||
+                 (E2 == 3 && g.col(x - 3) <= (3 * w1 < 6 ? 3 : 3 * w1 / 2)))) {
+                ls.gapJumped = true;
+                moveLimit();
+                continue;
+            }
+            if (E0 == 33 && (E2 == 3 || E2 == 4) && length >= 1 && w1 <= 7 && g.col(x) == 0 &&
+                g.ink(x - 3, y) && (g.col(x - 3) <= 2 * w1 || ls.gapJumped)) {
+                if (g.inkInColumn(x, 0, Z) != 0) break;
+                ls.gapJumped = true;
+                moveLimit();
+                continue;
+            }
+            break;
+        }
+        // 2. The thin part: ink over columns lower than most of the zone.
+        int thin = 0;
+        for (int x = L1; x > lim && lim < L1; --x) {
+            if (g.ink(x, y) && (g.col(x) < tall || x == L1)) {
+                ++thin;
+            } else if (E2 == 3 && bars.count == 0 && !g.ink(x, y) && g.ink(x - 1, y) && g.ink(x - 2, y) &&
+                       g.ink(x - 3, y) && g.ink(x - 4, y)) {
+                ++thin;
+            } else {
+                break;
+            }
+        }
+        // 3. Twin paper rows between two bars.
+        int twin = 0;
+        for (int x = L1; x > lim; --x) {
+            auto inked = [&](int yy) { return g.ink(x, yy) || (g.ink(x - 1, yy) && g.ink(x + 1, yy)); };
+            const bool counts = y + 2 < H && !g.ink(x, y) && !g.ink(x, y + 1) && inked(y - 1) && inked(y + 2);
+            if (counts) {
+                ++twin;
+            } else if (twin > 0) {
+                break;
+            } else if (x < L1 - n) {
+                twin = 0;
+                break;
+            }
+        }
+        // 4. The accepted length.
+        int acc = 0;
+        if (twin <= dblMax &&
+            !(twin >= 2 && bars.run >= 3 && (E1 == 48 || E1 == 49) && (E2 == 3 || E2 == 4)) &&
+            (inkCount > 0 || bars.run <= 0) && twin < std::max(length - thin - 1, 3))
+            acc = length;
+        // 5, 6. The slant guard.
+        int win = 0;
+        if (!ls.accepting)
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (y + dy < H) win += g.ink(L1 - thin + dx, y + dy);
+        if (y >= upper && thin < thinMax) {
+            const int step = HangulSlantStep(thin, prevThin, stepBig, &smallSteps, &stepSum);
+            if (ls.accepting && ls.firstPhase) {
+                if ((smallSteps > (w1 < 4 ? 1 : w1 / 4) && stepSum >= 0.7 * smallSteps) || step == 2 ||
+                    step == 3) {
+                    ls.accepting = false, ++restarts, mode = 1;
+                } else if ((step == 4 || step == 5) && prevThin < n) {
+                    ls.accepting = false, ++restarts, mode = 2;
+                }
+            } else if (!ls.accepting) {
+                if (acc > stepBig && bars.run > 0) ++restarts;
+                if (win >= 2 && win <= 6 && (restarts >= 3 || bars.run >= 3)) {
+                    const bool rightInk = L1 + 2 < W && (g.ink(L1 + 1, y) || g.ink(L1 + 2, y));
+                    const bool a =
+                        thin <= (w1 - 1 < 9 ? 2 : (w1 - 1) / 3) && rightInk &&
+                        ((y + 1 == H && mode == 2) ||
+                         (y + 1 < H && (g.ink(L1, y + 1) || (g.ink(L1 + 1, y + 1) && g.ink(L1 + 2, y + 1)))));
+                    const bool b = thin == 0 && rightInk &&
+                                   ((y + 1 == H && mode == 2) ||
+                                    (y + 1 < H && (g.ink(L1 + 1, y + 1) || g.ink(L1 + 2, y + 1))));
+                    auto blank3 = [&](int yy) {
+                        return !g.ink(L1 - 1, yy) && !g.ink(L1, yy) && !g.ink(L1 + 1, yy);
+                    };
+                    const bool c = mode == 2 && thin == 0 && g.ink(L1, y - 1) && g.ink(L1 + 1, y - 1) &&
+                                   (g.ink(L1 + (w1 + 1) / 2, y - 1) ||
+                                    (g.ink(L1 + (w1 - 1) / 2, y - 1) && prevThin > w1 + 2)) &&
+                                   blank3(y) && (y + 1 == H || blank3(y + 1));
+                    bool dd = false;
+                    if (mode < 2 || thin <= std::max({w1 / 2, n, 4}))
+                        dd = bars.run >= (3 * w1 < 36 ? 8 : 3 * w1 / 4) && bars.count == E2 - 3 &&
+                             y + 1 == H && g.ink(mid, y);
+                    else
+                        dd = y + 1 == H && g.ink(mid, y);
+                    const bool e = thin <= 1 && bars.count == 1 && y + 1 >= H - 1 && E2 == 4 && L1 + 2 < W &&
+                                   g.ink(L1 + 1, y) && g.ink(L1 + 2, y);
+                    if (a || b || c || dd || e) ls.accepting = true, ls.firstPhase = false;
+                }
+            }
+        }
+        // 7. Bar bookkeeping.
+        bool measure = true;
+        if (acc > n) {
+            ++bars.run;
+            measure = false;
+        } else if (bars.run < 3) {
+            bars.run = 0;
+        } else if (bars.run == 3) {
+            if ((W > 6 * w1 || W < 100) && ls.accepting) bars.record(y, 1, prevLen);
+        } else if (ls.accepting && (bars.run < s || (y < (d + 1) / 2 + Z && n < 3))) {
+            bars.record(y, 1, prevLen);
+        } else if (bars.run >= s && H < 60) {
+            measure = secondBar(y);
+        }
+        if (measure && bars.count == 1 && ls.gapLeft == 0 && lim < L1) ls.gapLeft = PaperLeftOf(g, L1, y);
+        // 8.
+        const bool keepLen =
+            acc > n && prevLen >= 2 * acc && acc < w1 && bars.run >= 3 && bars.count == 1 && w1 > 6;
+        prevThin = thin;
+        if (!keepLen) prevLen = acc;
+    }
+    if (bars.run >= 3) {
+        ls.topRun = true;
+        if (ls.accepting && (bars.run < s || (H < (d + 1) / 2 + Z && n < 3))) {
+            bars.record(H, 1, prevLen);
+        } else if (H < 60 && bars.run >= s && !secondBar(H)) {
+            return;
+        }
+    }
+    if (bars.count == 1 && ls.gapLeft == 0 && lim < L1) ls.gapLeft = PaperLeftOf(g, L1, bars.c[0]);
+}
+
+enum class Exit { NONE, MAIN, SLANT, CLASS4, NOBAR };
+
+void HangulClassifyLeftBars(VowelScan& v, LeftScan& ls, double f) {
+    const HangulReads& g = v.g;
+    const int W = g.W, H = g.H, E0 = v.E0, E1 = v.E1, E2 = v.E2, E3 = v.E3, E4 = v.E4, L1 = v.L1, w1 = v.w1;
+    const int Z = v.Z, d = v.d, n = ls.n, s = ls.s, M = v.M, lim = v.lim, gapLeft = ls.gapLeft;
+    const bool accepting = ls.accepting, firstPhase = ls.firstPhase;
+    HangulBars& B = v.bars;
+    int& count = B.count;
+    int *c = B.c, *t = B.t, *len = B.len;
+    const double cz = Z != 0 ? 0.75 * d + Z : 0.8 * H;
+    auto barGap = [&]() { return (c[1] - t[1] / 2) - c[0] - t[0] / 2; };
+    auto mergeTwo = [&]() {
+        c[0] = (c[0] + c[1]) / 2;
+        t[0] = t[0] + t[1];
+        count = 1;
+    };
+    auto rowWide = [&](int y, double k) { return g.row(y) > k * W || g.row(y - 1) > k * W; };
+
+    // Steps 1 to 5 route to main or an exit.
+    Exit route = Exit::NONE;
+    HangulMergeCloseBars(v);
+    if (E0 == 21 && E1 == 47 && E2 == 2 && w1 >= 7 && g.col(L1 - 4) > 3 * g.col(L1 - 1)) route = Exit::SLANT;
+    if (route == Exit::NONE && count == 3) {
+        if (E2 == 3 && c[2] - c[1] - t[1] / 2 - t[2] / 2 <= 2) {
+            if (c[2] > 9 * H / 20) count = 1;
+        }
+        route = Exit::MAIN;
+    }
+    if (route == Exit::NONE && count >= 4) route = Exit::MAIN;
+    if (route == Exit::NONE && count == 2) {
+        const int gap = barGap();
+        int stage = 1;
+        bool thick = false;
+        if (5 * t[1] / 2 < w1 && t[0] > 2 * t[1] && w1 >= 11) {
+            count = 1;
+            stage = f < 0.5 ? -1 : 0;  // main at once, or the one-bar rules
+        }
+        if (stage == 1 && E0 == 21 && OneOf(E1, {41, 42, 43, 51, 52}) && c[0] < H / 2 && c[1] > 9 * H / 20 &&
+            std::max(W, H) > 100) {
+            route = Exit::SLANT;
+            stage = 99;
+        }
+        if (stage == 1) {
+            stage = 4;
+            if (std::max(W, H) >= 101) {
+                const bool toSix = E2 == 4 ? (t[0] + t[1] >= w1 || gap >= 3)
+                                           : ((t[1] / 2 <= t[0] && t[0] <= 2 * t[1]) || gap >= 3);
+                if (toSix && E2 == 4) {
+                    stage = 6;
+                } else if (!toSix) {
+                    count = 1;
+                    if (std::abs(c[0] - Z - d / 2) <= (t[0] + t[1]) / 2) stage = -1;
+                }
+            }
+        }
+        if (stage == 4) {
+            stage = 5;
+            if (E2 == 3 && accepting && firstPhase && c[1] > 9 * H / 20 && c[0] != 0) {
+                count = 1;
+                if (E0 == 21 || std::abs(len[0] - len[1]) > 3 ||
+                    ((E1 == 40 || E1 == 48) && g.row(c[0]) > 5 * len[0] / 2 && g.col(L1 - 1 - len[0]) > 3))
+                    stage = -1;
+            }
+        }
+        if (stage == 5) {
+            thick = E2 == 3;
+            stage = 6;
+            if (E2 == 3 && !(t[1] / 3 <= t[0] && t[0] <= 3 * t[1])) {
+                count = 1;
+                if (!(gap >= (w1 - 1) / 2)) stage = -1;
+            }
+        }
+        if (stage == 6) {
+            if (gap < (w1 - 1) / 2 && 0.3 * d + Z < c[0] && c[0] < 0.6 * d + Z && t[0] + t[1] < w1 &&
+                H >= 80) {
+                mergeTwo();
+            } else {
+                count = 2;
+                if ((E0 == 21 || E0 == 33) && accepting && !firstPhase && 0.4 * d + Z < c[0] &&
+                    c[0] < 0.6 * d + Z &&
+                    ((c[1] > 9 * H / 20 && H > 100) || (c[1] > 0.85 * H && H >= 71 && thick)))
+                    count = 1;
+            }
+            stage = -1;
+        }
+        if (stage == -1) route = Exit::MAIN;
+    }
+    if (route == Exit::NONE && count == 1) {
+        const int c1 = c[0], t1 = t[0], len1 = len[0];
+        // 5.1, 5.2 routing.
+        bool toThree = true;
+        if (E2 <= 2 || E2 == 4) {
+            const int lim6 = 6 * w1 < 30 ? 6 : 6 * w1 < 50 ? 6 * w1 / 5 : 10;
+            toThree = !((t1 <= lim6 || g.row(c1) <= 2 * w1) && accepting);
+        } else if (E2 == 3) {
+            toThree = !(t1 <= 6 * w1 / 5 && accepting);
+        }
+        if (!toThree && !(firstPhase && std::abs(c1 - Z - g.col(M)) > 2) &&
+            (H > 100 || (H >= 71 && E2 < 5 && E2 != 3)))
+            route = Exit::NOBAR;
+        if (route == Exit::NONE) {
+            count = 1;
+            route = Exit::MAIN;
+            auto upperRules = [&]() -> Exit {
+                if (OneOf(E1, {41, 42, 51}) && E2 != 3 && c1 + 1 < 0.475 * d + Z) return Exit::CLASS4;
+                bool skip = false;
+                if (E1 >= 41 && E1 <= 43 && E3 == 41) {
+                    if (E2 == 3 && !ls.smallBridge)
+                        skip = true;
+                    else if (c1 + 1 < 0.54 * d + Z && g.row(c1) < 4 * W / 5)
+                        return Exit::CLASS4;
+                }
+                if (!skip && E2 != 3 && E1 == 48 && H < 50 && c1 + 1 <= 0.35 * d + Z) return Exit::CLASS4;
+                if (E1 == 48 && E3 == 41 && c1 <= 0.4 * d + Z) return Exit::CLASS4;
+                if (E2 == 2 && t1 < w1 / 3) count = w1 < 11 || len1 >= w1 / 2 ? 1 : 0;
+                return Exit::MAIN;
+            };
+            if (E0 == 33 && (OneOf(E1, {41, 42, 43, 51, 52, 57}) || (E1 == 58 && H >= 41))) {
+                if (c1 + 1 <= 0.41 * d + Z) {
+                    bool test = false;
+                    if (E1 == 41 && std::abs(W - g.row(c1)) < 3 && g.row(Z) == 0)
+                        test = !(c1 < (d + 3) / 4 + Z || (E2 != 3 && E2 != 4));
+                    else
+                        test = E2 == 3 || E2 == 4;
+                    route = Exit::CLASS4;
+                    if (test && (E3 == 40 || E3 == 43) && Z > 2 * H / 5 &&
+                        g.row(c1) > (E1 == 42 ? 0.6 : 0.8) * W && c1 >= std::max(3 * H / 5, d / 5 + Z))
+                        route = Exit::MAIN;
+                } else {
+                    route = upperRules();
+                }
+            } else if (E0 == 33) {
+                route = upperRules();
+            } else if (E0 == 21 && OneOf(E1, {41, 42, 43, 46, 48, 49, 51, 52, 55, 57})) {
+                if (c1 >= H / 2) {
+                    if ((E1 == 41 || E1 == 42 || (E1 == 43 && g.row(c1) > 9 * W / 20)) && E2 == 2 &&
+                        c1 < 11 * H / 20 && ((w1 >= 6 && H > 40) || (w1 >= 4 && H < 46)))
+                        route = Exit::SLANT;
+                } else {
+                    route = Exit::NONE;
+                    if (E1 == 51) {
+                        if (c1 - (t1 + 1) / 2 < 0.35 * H && g.row(c1) > 0.825 * W) route = Exit::SLANT;
+                        if (route == Exit::NONE && c1 - t1 / 2 > 0 && g.row(c1 - t1 / 2 - 1) < 3 * w1)
+                            route = Exit::MAIN;
+                    }
+                    if (route == Exit::NONE && W > 1.65 * H && H < 31 && g.row(c1) < 3 * W / 4 &&
+                        g.row(c1 / 2) > 3 * W / 4)
+                        route = Exit::MAIN;
+                    if (route == Exit::NONE && g.col(M) < 4 * H / 5 && E2 == 3 &&
+                        g.row(H / 10 + g.col(M)) == 0)
+                        route = Exit::MAIN;
+                    if (route == Exit::NONE)
+                        route = !OneOf(E1, {46, 48, 49}) || len1 - 1 > gapLeft || c1 <= H / 3 ||
+                                        g.col(L1 - 1) >= H / 2
+                                    ? Exit::SLANT
+                                    : Exit::MAIN;
+                }
+            }
+        }
+    }
+    if (route == Exit::NONE) route = Exit::MAIN;
+    auto give = [&](int value) { v.V = value; };
+    auto exitTo = [&](Exit x) {
+        if (x == Exit::NOBAR) x = E0 == 21 ? Exit::SLANT : E0 == 33 ? Exit::CLASS4 : Exit::NONE;
+        if (x == Exit::SLANT && E1 == 46 && E2 == 3 && W >= 70 && g.col(L1 - n) > 0.8 * w1 && w1 >= 8 &&
+            B.run == 0)
+            return give(3);
+        if (x == Exit::CLASS4 && E2 == 4 && B.run > s && H >= 60) return give(4);
+        give(E2 == 3 && 2 * s < B.run && w1 <= 3 && H >= 101 ? 3 : 2);
+    };
+    auto mainRules = [&]() {
+        const int c1 = c[0], t1 = t[0], c2 = c[1], t2 = t[1], c3 = c[2], t3 = t[2], len1 = len[0],
+                  len2 = len[1];
+        const int gap = barGap();
+        if (count == 0) return exitTo(Exit::NOBAR);
+        if (count >= 4) {
+            const bool four = (E2 == 4 && Z <= H / 8 && E3 != 41) ||
+                              (E0 == 33 && E1 == 53 && E2 == 4 && W < 30) ||
+                              (count == 4 && E0 == 33 && E1 == 52 && E3 == 47 && W <= 30 &&
+                               std::abs(c1 - (t1 + 1) / 2 - Z) <= 1 && g.row(c2) > 0.9 * W);
+            return give(four ? 4 : 2);
+        }
+        if (count == 3) {
+            if ((E2 == 3 || E2 == 4) && c3 > 9 * H / 20) return give(4);
+            if (E0 == 21) {
+                if (E1 == 43 && c1 < (H + 1) / 2 && rowWide(c1, 0.9)) return give(4);
+                if (c1 != 0 && (E1 == 46 || E1 == 48) && E2 == 4 && 2 * gapLeft < len1 && len1 >= 1)
+                    return give(4);
+                return give(2);
+            }
+            if (E0 == 33) {
+                if (E1 == 41 && H >= 111 && w1 >= 11) return give(4);
+                if ((E2 == 3 || E2 == 4 || E2 == 6) && c1 - t1 / 2 < (d + 4) / 5 + Z &&
+                    OneOf(E3, {43, 45, 47, 52}))
+                    return give(4);
+                if (E2 == 4 && 4 * (L1 - lim) / 5 < gapLeft) return give(4);
+                if (7 * t1 / 4 < t3 && 7 * t2 / 4 < t3 && c2 < d / 3 + Z && w1 >= 16) return give(3);
+                if (t1 > t2 / 3 || t1 > t3 / 3 || gap >= 5) return give(2);
+                return give(4);
+            }
+            return give(2);
+        }
+        if (count == 2) {
+            if (E1 == 52 && rowWide(c1, 0.9) && rowWide(c2, 0.9) && t1 < 2 * w1 && t2 < 2 * w1)
+                return give(2);
+            if (accepting && c1 != 0 && !firstPhase && c1 < d / 6 + Z && c2 >= d / 2 + Z &&
+                std::abs(t2 - w1) < 4 && w1 >= 3 && (t2 > 4 || (E2 == 3 && t2 >= 4)))
+                return give(3);
+            if (t1 == 3 && E2 == 3 && c1 >= 1 && c1 + 1 < H) {
+                bool blank = true;
+                for (int x = L1 - 3; x <= L1 - 1; ++x)
+                    blank = blank && !g.ink(x, c1 + 1) && !g.ink(x, c1 - 1);
+                if (blank) return give(3);
+            }
+            if (E0 == 41) return give(E4 == 46 && E2 == 3 && 0.6 * len2 > len1 && Z <= H / 3 ? 3 : 4);
+            if (E0 == 33) {
+                if (c1 != 0) {
+                    if (OneOf(E1, {43, 51, 52}) && c1 < d / 2 + Z && 5 * len2 / 2 < len1 &&
+                        rowWide(c1, 0.875))
+                        return give(3);
+                    if (E1 == 48 || (E1 == 46 && gap >= 6)) {
+                        if (t1 <= t2 / 2 && 1.25 * t2 > gap) return give(3);
+                        if (0.7 * t2 > t1 && gap < t1) return give(3);
+                    }
+                }
+                if (E1 == 48 && E2 == 3 && c1 == 0 && c2 == H) return give(3);
+                if (c1 != 0 && (E1 == 48 || E1 == 57 || (E1 == 46 && len2 != gapLeft)) && E2 == 3 &&
+                    2 * gapLeft < len1 && len1 > 0)
+                    return give(3);
+                const bool bottom =
+                    (E3 == 43 || E3 == 51 ||
+                     (E3 == 47 && g.row(Z) > 3 * w1 / 2 && (2 * gapLeft < len1 || E2 == 3))) &&
+                    c1 != 0 && c1 - Z - t1 / 2 < (d + 1) / 9;
+                if (bottom) {
+                    bool close = false;
+                    if (W < 30 && 7 * d / 20 + Z <= (t1 + 1) / 2 + c1 && E2 == 4) return give(4);
+                    if (E1 == 42 && c2 + 1 <= 0.4 * d + Z) return give(2);
+                    if (E3 == 43) {
+                        if (std::abs(len1 - len2) < 3 && len1 < 4 * (L1 - lim) / 5) return give(4);
+                        if (E2 == 4 && std::abs(Z - H / 2) < H / 20) return give(4);
+                    }
+                    if (E1 == 53) {
+                        if (E2 != 4)
+                            close = true;
+                        else if (E3 == 47 && c1 <= H / 2 && n >= 4)
+                            return give(4);
+                    }
+                    if (!close && E1 == 47 && (E2 == 3 || E2 == 4) && E3 == 47 && W <= 29) {
+                        if (c1 <= (H + 1) / 2 && n == 3) return give(4);
+                        if (H > 1.65 * W && E2 == 4) return give(4);
+                    }
+                    if (!close && E1 == 40 && E3 == 47 && c1 >= H / 2 && n >= 4 && std::abs(t1 - t2) <= 1 &&
+                        std::abs(t1 - w1) <= 1 && gap >= 3)
+                        return give(4);
+                    if (!close && E1 == 53 && E2 == 4 && E3 == 47 && W <= 24) return give(4);
+                    if (c2 <= 7 * d / 20 + Z) return give(2);
+                    if (std::abs(t1 - t2) > 1 || len1 - len2 > 3 || E2 != 4) return give(3);
+                    return give(4);
+                }
+                bool pairHeight = false;
+                if (g.row(Z) != 0)
+                    pairHeight = w1 < 3 || !((E2 != 3 && 3 * len1 > len2) || (E3 != 41 && E3 != 45));
+                else
+                    pairHeight = E2 != 4 || w1 < 3 || !(3 * len1 > len2 || (E3 != 41 && E3 != 45));
+                if (pairHeight && len1 >= w1 && c1 != 0 && c1 - Z - t1 / 2 < (d + 1) / 9 &&
+                    std::abs(c2 - Z - d / 2) <= 2 * t2 / 3) {
+                    if (!(E1 == 43 && std::abs(t1 - t2) <= 2 && w1 >= 11)) return give(3);
+                    return give(g.row(c1 - 1) <= 0.85 * W && g.row(c1 - 2) <= 0.85 * W ? 3 : 4);
+                }
+                if ((E1 == 42 || E1 == 48) && E2 == 2 &&
+                    ((accepting && c2 >= 4 * d / 5 + Z) || (!accepting && c1 <= d / 5 + Z)))
+                    return give(2);
+                if (E1 != 47 && ((E2 == 3 && accepting) || (E2 == 4 && w1 <= 11 && accepting)) &&
+                    !firstPhase && c2 > 3 * d / 4 + Z && len1 >= 1 && len2 > 0 && 2 * len2 - 2 <= len1 &&
+                    (w1 > len2 || 3 * w1 / 5 >= t2))
+                    return give(3);
+                if ((E1 == 41 || E1 == 42) && E2 == 2 && E3 == 47 && g.row(c2) > 9 * W / 20 && H > 1.35 * W)
+                    return give(2);
+                if (accepting && w1 >= 17 && !firstPhase && w1 - len2 >= 6 &&
+                    std::abs(g.col(L1 - w1) - t1) < 2)
+                    return give(3);
+                if (E2 == 3) {
+                    if (E3 == 41 && W < 21 && 3 * len2 < len1) {
+                        if (c1 < 3 * d / 20 + Z && c2 >= d / 2 + Z) return give(3);
+                    } else if (E3 == 43 && H > 3.5 * Z) {
+                        return give(E1 == 52 && (c2 - t2 / 2) - c1 - (t1 + 1) / 2 < (H - c1) / 5 ? 2 : 3);
+                    }
+                    if (std::abs(c1 - (t1 + 1) / 2 - Z) <= 1 && t1 == 3) return give(3);
+                    if (E3 == 57 && 0.6 * len2 > len1 && Z <= H / 3) return give(3);
+                    return give(4);
+                }
+                return give(4);
+            }
+            if (E0 == 21) {
+                if (c1 != 0 && c1 < H / 4) {
+                    if (W > 1.75 * H && E2 == 4) return give(4);
+                    if (E1 == 49 && g.row(c2) > 9 * W / 20) return give(2);
+                    return give(3);
+                }
+                if (c1 != 0 && E1 < 53) {
+                    if (E1 == 46 && 2 * gapLeft < len1 && len1 >= 1 && len1 > len2 && H > 1.3 * W && W < 26)
+                        return give(3);
+                    if (OneOf(E1, {41, 42, 43, 51, 52}) && c1 < H / 2 && rowWide(c1, 0.85)) {
+                        if (c2 > 7 * H / 8 && w1 - 1 > len2) return give(2);
+                        if (E1 != 41 || E2 != 4 || W < H) return give(3);
+                        return give(4);
+                    }
+                    if (c2 >= cz && 2 * len2 < len1 && n < 4) return give(3);
+                }
+                if (accepting && firstPhase && E2 == 3 && t2 / 2 + c2 > 0.9 * H && w1 - 1 > len2)
+                    return give(3);
+                if (E1 == 46 && E2 == 3 && 2 * t1 <= t2) return give(3);
+                if (E2 == 3 && n < 3 && t1 == 3 && len1 == 3 && !g.ink(L1 - 2, c1 + 1) &&
+                    !g.ink(L1 - 2, c1 - 1))
+                    return give(3);
+                if ((E1 == 43 || E1 == 52) && E2 == 2 && !(w1 <= len2 && w1 != 2 && t1 > w1) &&
+                    c1 < (H + 1) / 2 && t2 / 2 + c2 > 0.9 * H)
+                    return give(2);
+                if (E1 == 49 && c1 < H / 3 && g.row(c2) > 9 * W / 20) return give(2);
+                if (E1 == 42 && E2 == 2 && W <= 19 && H > 1.5 * W && g.row(c1) > 9 * W / 20 &&
+                    g.row(c2) > 9 * W / 20)
+                    return give(2);
+                if (E1 == 48 && E2 == 2 && W <= 19 && H > 1.5 * W && 2 * w1 - 2 < len1 &&
+                    g.row(c2) > 9 * W / 20)
+                    return give(2);
+                return give(E1 == 46 && c1 == 0 && w1 >= 8 && W >= 40 && s >= 20 ? 2 : 4);
+            }
+            return give(4);
+        }
+        // One bar.
+        if (d / 5 + Z <= c1 && c1 <= cz) {
+            if (E1 == 46 && 2 * gapLeft < len1) {
+                const bool thinBar = t1 == 3 && 3 <= w1 / 3;
+                if (c1 + 1 > 0.4 * d + Z && !thinBar) {
+                    if (t1 >= H / 3 && W < 100) return give(2);
+                } else if (W <= 99) {
+                    return give(2);
+                }
+            }
+            if (E0 == 21) {
+                if ((E1 == 43 && c1 < 0.55 * H) || (E1 == 51 && c1 < 0.51 * H)) {
+                    if ((w1 >= 11 && w1 > 2.5 * t1) || (w1 > 10 && w1 <= 2.5 * t1 && g.row(c1) > 0.9 * W))
+                        return give(2);
+                }
+                if (E2 == 3) return give(3);
+                if (E2 == 2 && g.col(M) > 0.9 * H && c1 < 0.35 * H) return give(2);
+                if (3 * g.col(L1 - 1) < w1 && w1 >= 10) return give(2);
+                if (E2 == 2) {
+                    if (E1 == 49 && W < 31 && c1 > 7 * H / 20 && g.row(c1) > 9 * W / 20) return give(2);
+                    if (g.col(L1 - 1) == 0 || g.col(L1 - 2) == 0 || 5 * t1 / 2 < w1) return give(2);
+                }
+                return give(3);
+            }
+            if (E0 == 33) {
+                if ((E1 == 43 || E1 == 51) && c1 < 2 * d / 5 + Z && Z < H / 2 && W >= 26 &&
+                    rowWide(c1, 0.9) && len1 > 0.9 * (L1 - lim))
+                    return give(2);
+                const int a = w1 <= 9 ? w1 / 5 : 1;
+                auto thickFour = [&]() {
+                    return a + t1 >= 2 * d / 5 && w1 >= 4 &&
+                           ((a + t1 >= 2 * w1 && W / 9 < w1) || (H <= 40 && w1 >= 8 && t1 >= 5 * w1 / 4));
+                };
+                auto e24 = [&]() {
+                    const bool keepThree = (OneOf(E1, {44, 47}) && W <= 30 && w1 >= 4 && accepting) ||
+                                           (E1 == 53 && w1 >= 4 && W <= 30 && accepting);
+                    if (!keepThree) return give(3);
+                    if (g.col(L1 - W / 12) < 3 * t1 / 2) return give(3);
+                    give(4);
+                };
+                if (E2 == 3) return give(thickFour() ? 4 : 3);
+                if (E2 == 4) {
+                    if (w1 >= 4 && thickFour()) return give(4);
+                    return e24();
+                }
+                if (E2 == 2) {
+                    if (g.col(L1 - 2) != 0) return give(3);
+                    return give(g.col(M) <= 3 * d / 4 ? 2 : 3);
+                }
+                return give(3);
+            }
+            return give(3);
+        }
+        if (c1 <= d / 5 + Z && t1 >= 9 && w1 >= 11 &&
+            (g.row(c1) < 0.75 * W || (E0 == 33 && E1 == 49 && W > 1.15 * H)))
+            return give(3);
+        bool low = true;
+        if (c1 >= cz && std::abs(t1 - w1) < 4 && w1 >= 3 && !(t1 < 5 && (E2 != 3 || t1 < 4))) {
+            low = false;
+            if (g.row(c1) > 0.75 * W && g.row(c1 - 1) > 0.75 * W) {
+                if (!((gapLeft >= 2 && ls.topRun) || L1 - lim >= len1)) low = true;
+            }
+            if (len1 <= n) low = true;
+            if (!low) {
+                if (accepting && firstPhase) {
+                    const bool narrowing =
+                        g.row(c1) - g.row(c1 - 1) == 1 && g.row(c1 - 1) - g.row(c1 - 2) == 1;
+                    if ((E2 == 2 && len1 - 1 <= w1) || (E1 == 48 && narrowing && g.row(c1) <= 9 * W / 20) ||
+                        (E1 == 48 && g.row(c1) > 9 * W / 20)) {
+                        if (w1 <= 5 && c1 > 4 * H / 5) return give(2);
+                    }
+                }
+                if (accepting && !firstPhase && E2 == 2) {
+                    if (c1 <= 9 * H / 20) return give(3);
+                    if (w1 < 11 && len1 - 1 <= 2 * w1 / 3) return give(2);
+                    if (W <= 34 && w1 <= 4 && len1 - 1 <= w1) return give(2);
+                }
+                return give(3);
+            }
+        }
+        if (E0 != 33) return give(2);
+        if (!(((E3 == 41 && E1 != 46) || (E3 != 41 && E1 == 50)) && t1 >= 6) &&
+            !(E2 == 3 && E3 == 44 && t1 >= 6))
+            return give(2);
+        if (g.col(M) <= 9 * d / 20 || g.row(c1) >= 9 * W / 20 || w1 < 10 || len1 <= w1 || H >= 1.5 * W)
+            return give(2);
+        give(3);
+    };
+    if (route == Exit::MAIN)
+        mainRules();
+    else
+        exitTo(route);
+    if (3 * s < B.run && E0 == 33 && w1 <= H / 15 && std::abs(g.col(L1 - 1) - g.col(L1)) <= 9) v.V = E2;
+}
+
+}  // namespace
+
+void HangulMergeCloseBars(VowelScan& v) {
+    HangulBars& B = v.bars;
+    if (v.E0 != 21 || B.count != 2) return;
+    if (1 + B.c[1] - B.c[0] < (v.w1 < 10 ? 1.5 : 1.2) * v.w1 && v.E2 != 4) {
+        B.c[0] = (B.c[0] + B.c[1]) / 2;
+        B.t[0] = B.t[0] + B.t[1];
+        B.count = 1;
+    } else if (B.c[0] >= 1 && B.c[0] < v.g.H / 7) {
+        B.c[0] = B.c[1], B.t[0] = B.t[1], B.len[0] = B.len[1];
+        B.count = 1;
+    }
+}
+
+double HangulLeftBarFactor(const VowelScan& v) {
+    const int W = v.g.W, w1 = v.w1, E2 = v.E2;
+    const float ratio = static_cast<float>(W) / static_cast<float>(v.g.H);
+    auto three = [&]() { return E2 >= 2 ? 0.95 : 1.5; };
+    if (W <= 20) return w1 <= 2 ? 1.5 : w1 == 3 ? three() : w1 == 4 ? 0.7 : 0.5;
+    if (W <= 29) {
+        if (w1 <= 2) return 1.5;
+        if (w1 == 3) return three();
+        if (w1 == 4) return v.E0 == 33 && v.E1 == 53 && E2 == 4 ? 0.5 : 0.8;
+        return w1 <= 6 ? 0.7 : 0.5;
+    }
+    if (W <= 39) {
+        if (w1 <= 3) return 1.5;
+        if (w1 == 4) return 0.95;
+        if (w1 == 5) return E2 == 3 ? 0.7 : 0.95;
+        return w1 == 6 ? 0.8 : w1 == 7 ? 0.7 : 0.6;
+    }
+    if (W == 40) return w1 <= 3 ? 1.5 : w1 <= 6 ? 0.95 : w1 == 7 ? 0.7 : 0.6;
+    if (W <= 49) return w1 <= 4 ? 1.5 : w1 == 5 ? 1.2 : w1 == 6 ? 0.95 : w1 == 7 ? 0.7 : 0.6;
+    if (W == 50) return w1 <= 5 ? 1.5 : w1 <= 8 ? 0.95 : w1 == 9 ? 0.6 : 0.4;
+    if (W <= 59) return w1 <= 5 ? 1.5 : w1 == 6 ? 1.0 : w1 <= 8 ? 0.95 : w1 == 9 ? 0.6 : 0.4;
+    if (W == 60) {
+        if (w1 <= 6) return 1.5;
+        if (w1 <= 8) return 0.95;
+        if (w1 == 9) return 0.8;
+        if (w1 == 10) return ratio < 1.2f ? 0.7 : 0.8;
+        return w1 <= 12 ? 0.6 : w1 == 13 ? 0.5 : 0.45;
+    }
+    if (W <= 70) {
+        if (w1 <= 7) return 1.5;
+        if (w1 <= 9) return 0.8;
+        if (w1 == 10) return ratio < 1.2f ? 0.7 : 0.8;
+        return w1 <= 12 ? 0.6 : w1 == 13 ? 0.5 : 0.45;
+    }
+    if (W <= 80) {
+        if (w1 <= 8) return 1.5;
+        if (w1 == 9) return 0.8;
+        if (w1 == 10) return E2 == 3 || E2 == 4 ? 0.7 : 0.8;
+        return w1 <= 13 ? 0.6 : w1 == 14 ? 0.5 : 0.39;
+    }
+    if (W <= 89) return w1 <= 10 ? 1.5 : w1 <= 12 ? 0.95 : w1 == 13 ? 0.7 : w1 == 14 ? 0.55 : 0.49;
+    if (W <= 99) return w1 <= 11 ? 1.5 : w1 <= 13 ? 0.95 : w1 <= 15 ? 0.7 : w1 <= 20 ? 0.6 : 0.5;
+    if (w1 <= 12) return 1.5;
+    if (w1 == 13) return E2 == 3 || E2 == 4 ? 0.95 : 1.5;
+    if (W <= 119) return w1 <= 17 ? 0.95 : w1 <= 20 ? 0.6 : 0.45;
+    return w1 <= 20 ? 1.5 : 0.5;
+}
+
+void HangulLeftSide(VowelScan& v) {
+    LeftScan ls;
+    const double f = HangulLeftBarFactor(v);
+    ls.n = static_cast<int>(v.w1 * f);
+    const int a = 5 * v.w1 < 16 ? 8 : 5 * v.w1 / 2, b = v.d + 1 < 16 ? 8 : (v.d + 1) / 2;
+    ls.s = std::min(a, b);
+    if (v.R1 - v.L1 >= ls.s) ls.s = v.w1;
+    HangulScanLeftBars(v, ls);
+    HangulClassifyLeftBars(v, ls, f);
+}
+
+}  // namespace ocr
