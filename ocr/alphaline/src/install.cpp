@@ -2,6 +2,7 @@
 #include "alphaline_builds/install.h"
 
 #include "alphaline_alnum/alnum_build.h"
+#include "alphaline_arabic/arabic_word_list.h"
 #include "alphaline_ce/ce_build.h"
 #include "alphaline_cyrillic/cyrillic_build.h"
 #include "alphaline_english/english_build.h"
@@ -64,6 +65,9 @@ void InstallAlphabeticBuilds() {
     n.RecognizeTextLine[ocr::ALPHA_GREEK] = &recognizeSecond<&greek::RecognizeTextLine>;
     n.RecognizeTextLine[ocr::ALPHA_CYRILLIC] = &recognizeSecond<&cyrillic::RecognizeTextLine>;
     n.RecognizeTextLine[ocr::ALPHA_TURKISH] = &recognizeSecond<&turkish::RecognizeTextLine>;
+    // The Arabic word list's lookup and base forms, for the OCR front's base-form step.
+    entries.lookupLexiconWordWideArabic = &arabic::LookupLexiconWordWide;
+    entries.findArabicPrototypeWord = &arabic::FindArabicPrototypeWord;
 }
 
 }  // namespace alphaline

@@ -135,29 +135,33 @@ TEST_F(ArabicWordList, LookupAndCopyWordCopiesOnlyAListedWord) {
     EXPECT_EQ(utf8(out.data()), "كتاب");
 }
 
-// The front's base-form step for language 28: the listed word as it is, else the rules, and -1 with no list.
+// The front's base-form step for language 28: the listed word as it is, else the rules; -1 (no dictionary)
+// with no list, and for a length the list has no words of.
 TEST_F(ArabicWordList, FrontBaseFormsGoThroughTheListAndTheRules) {
     InstallAlphabeticBuilds();
     std::vector<U16> out(40);
     EXPECT_EQ(langres::FindPrototypeWord(28, units("الكتاب").data(), out.data(), 0), -1);
-    use({"كتاب", "هدي"});
+    use({"كتاب", "هدي", "مكتبات", "المكتبة"});
     struct Case {
         const char* word;
         int result;
         const char* base;
     } cases[] = {
-        {"كتاب", 1, "كتاب"},  {"الكتاب", 1, "كتاب"}, {"والكتاب", 1, "كتاب"},
-        {"والهدى", 1, "هدي"}, {"المدرسة", 0, ""},    {"ك", 0, ""},
+        {"كتاب", 1, "كتاب"}, {"الكتاب", 1, "كتاب"}, {"والكتاب", 1, "كتاب"}, {"والهدى", 1, "هدي"},
+        {"المدرسة", 0, ""},  {"ك", 0, ""},          {"والمدرسة", -1, ""},
     };
     for (const Case& c : cases) {
         std::vector<U16> word = units(c.word);
         const std::vector<U16> before = word;
         EXPECT_EQ(langres::FindPrototypeWord(28, word.data(), out.data(), 0), c.result) << c.word;
-        if (c.result == 1) EXPECT_EQ(utf8(out.data()), c.base) << c.word;
+        if (c.result == 1) {
+            EXPECT_EQ(utf8(out.data()), c.base) << c.word;
+        }
         EXPECT_EQ(word, before);
-        // The rule numbers behind it.
-        if (c.result == 1 && std::string(c.word) != c.base)
+        // The rule behind it.
+        if (c.result == 1 && std::string(c.word) != c.base) {
             EXPECT_EQ(FindArabicPrototypeWord(28, word.data(), out.data()), 1) << c.word;
+        }
     }
 }
 
