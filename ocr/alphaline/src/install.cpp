@@ -2,6 +2,8 @@
 #include "alphaline_builds/install.h"
 
 #include "alphaline_alnum/alnum_build.h"
+#include "alphaline_arabic/arabic_build.h"
+#include "alphaline_arabic/arabic_word_list.h"
 #include "alphaline_ce/ce_build.h"
 #include "alphaline_cyrillic/cyrillic_build.h"
 #include "alphaline_english/english_build.h"
@@ -58,6 +60,10 @@ int recognizeThai(std::uint8_t* result, std::uint16_t mask, int subLanguage, ocr
     return thai::RecognizeTextLine(result, mask, static_cast<std::uint16_t>(subLanguage), image);
 }
 
+int acquireArabic(int subLanguage) {
+    return arabic::AcquireLineRecognizer(static_cast<std::int16_t>(subLanguage));
+}
+
 }  // namespace
 
 void InstallAlphabeticBuilds() {
@@ -78,6 +84,13 @@ void InstallAlphabeticBuilds() {
     entries.builds[langres::kBuildH] = {&acquireThai, &thai::ReleaseLineRecognizer};
     entries.lookupLexiconWordWideThai = &lookupThai;
     n.RecognizeTextLine[ocr::ALPHA_THAI] = &recognizeThai;
+    // The Arabic word list's lookup and base forms, for the OCR front's base-form step.
+    entries.lookupLexiconWordWideArabic = &arabic::LookupLexiconWordWide;
+    entries.findArabicPrototypeWord = &arabic::FindArabicPrototypeWord;
+    // The Arabic build starts and stops with its word list; its lines still read nothing (no trained
+    // letter tables), so the line driver keeps the answer 0 for them.
+    arabic::State().lexicon = {&arabic::LoadLexicon, &arabic::UnloadLexicon};
+    entries.builds[langres::kBuildB] = {&acquireArabic, &arabic::ReleaseLineRecognizer};
 }
 
 }  // namespace alphaline

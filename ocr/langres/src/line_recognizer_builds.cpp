@@ -34,7 +34,7 @@ int releaseStandIn() {
 int noWideList(const U16*) {
     return -2;
 }
-int noArabicRule(int, U16*, U16*) {
+int noArabicRule(int, const U16*, U16*) {
     return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "alphaline/word_lists.h"
 #include "alphaline_alnum/alnum_build.h"
 #include "alphaline_english/english_build.h"
+#include "arabic_words_commands.h"
 #include "commands.h"
 #include "langres/code_pages.h"
 #include "pictures.h"
@@ -149,9 +150,10 @@ int lookupCommand(const Args& args) {
     int id = -1, subLanguage = 0;
     if (!args.empty() && parseLanguage(args, &i, &id) && IsSecondGenerationLanguage(id) && i < args.size())
         return SecondGenerationLookup(args, i, id);
+    if (id == 28 && i < args.size()) return ArabicLookup(args, i);
     i = 0;
     if (args.empty() || !parseLanguage(args, &i, &id) || !routeOf(id, &subLanguage) || i >= args.size())
-        return usageError("usage: ocr lookup --lang ID WORD... (ID 1-5, 16-25, 26, 27, 29, 31)");
+        return usageError("usage: ocr lookup --lang ID WORD... (ID 1-5, 16-25, 26, 27, 28, 29, 31)");
     if (subLanguage) {
         alphaline::english::AcquireLineRecognizer(static_cast<std::int16_t>(subLanguage));
         const alphaline::WordLists& lists = alphaline::english::State().lists;

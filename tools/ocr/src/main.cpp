@@ -11,6 +11,7 @@
 #include <set>
 
 #include "alphaline_builds/install.h"
+#include "arabic_words_commands.h"
 #include "commands.h"
 #include "langres/data_directory.h"
 #include "ocr_commands.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     std::map<std::string, int (*)(const Args&)> alphabetic = {{"textline", textlineCommand},
                                                               {"lookup", lookupCommand}};
     alphabetic["suggest"] = suggestCommand;
+    alphabetic["baseform"] = baseformCommand;
     std::set<std::string> engineCommands = {"version", "decode", "encode", "binarise", "inkmatch"};
     // The line-image kernel's commands.
     engineCommands.insert({"single", "linerects", "components", "barcode"});

@@ -184,7 +184,8 @@ bool checkFlaggedList(const std::string& list, bool dicteng, std::string* proble
     return true;
 }
 
-std::string wideWordList(std::vector<std::u16string> words, int longest, WideOrder order) {
+std::string wideWordList(std::vector<std::u16string> words, int longest, WideOrder order,
+                         std::size_t maxPerLength) {
     auto fold = [&](char16_t c) -> char16_t {
         if (order == WideOrder::kAsciiFoldedLower && c >= 'A' && c <= 'Z') return c + 32;
         if (order == WideOrder::kAsciiFoldedUpper) {
@@ -202,7 +203,7 @@ std::string wideWordList(std::vector<std::u16string> words, int longest, WideOrd
     for (const auto& w : words) {
         int n = static_cast<int>(w.size());
         if (n < 1 || n > longest) continue;
-        if (static_cast<int>(groups[n].size()) >= kMaxWordsPerLength && !groups[n].count(keyOf(w))) continue;
+        if (groups[n].size() >= maxPerLength && !groups[n].count(keyOf(w))) continue;
         groups[n].emplace(keyOf(w), w);
     }
     const std::uint32_t area = 4 * (longest + 2);

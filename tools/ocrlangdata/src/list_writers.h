@@ -2,6 +2,7 @@
 // files and code tables, each in the layout that its readers in ocr/langres take.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,8 +32,10 @@ std::string dictengWordList(std::vector<ByteWord> words, bool keepZeroFlags = fa
 bool checkFlaggedList(const std::string& list, bool dicteng, std::string* problem);
 
 enum class WideOrder { kUnits, kAsciiFoldedLower, kAsciiFoldedUpper };
-// The 16-bit list: header words 0..longest+1 (word area at 4 x (longest + 2)); words of 1..longest units.
-std::string wideWordList(std::vector<std::u16string> words, int longest, WideOrder order);
+// The 16-bit list: header words 0..longest+1 (word area at 4 x (longest + 2)); words of 1..longest units,
+// at most `maxPerLength` of a length (the first ones given).
+std::string wideWordList(std::vector<std::u16string> words, int longest, WideOrder order,
+                         std::size_t maxPerLength = kMaxWordsPerLength);
 
 // The phrase file: count, offsets by first character, records of the other characters (big-endian).
 std::string phraseFile(const std::vector<std::u16string>& phrases);

@@ -19,6 +19,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "arabic_words.h"
 #include "big5_gb_maps.h"
 #include "central_lists.h"
 #include "chinese_script_tables.h"
@@ -408,7 +409,10 @@ struct Builder {
                         if (f.size() >= 2 && f.size() <= static_cast<size_t>(w.longest)) words.push_back(f);
                     });
             }
-            write(w.file, wideWordList(wideWords(words, w.longest, w.viet), w.longest, w.order));
+            if (std::string(w.file) == "dict_ar.dat")
+                write(w.file, arabicWordList(arabicListWords(words)));
+            else
+                write(w.file, wideWordList(wideWords(words, w.longest, w.viet), w.longest, w.order));
         }
     }
 
@@ -547,6 +551,7 @@ int wordlistCommand(int argc, char** argv) {
         std::cerr << "ocrlangdata: the list name must be a plain file name\n";
         return 2;
     }
+    if (name == "dict_ar.dat") return arabicWordlistCommand(out);
     for (const CentralList& l : kCentralLists)
         if (name == l.file) return centralWordlist(name, out);
     if (name == kCentralGeneralList) return centralWordlist(name, out);

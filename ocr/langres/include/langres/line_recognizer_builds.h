@@ -33,7 +33,8 @@ struct LineRecognizerEntries {
     int (*lookupLexiconWordWideArabic)(const U16* word);  // build B
     int (*lookupLexiconWordWideThai)(const U16* word);    // build H
     int (*lookupLexiconWordWideViet)(const U16* word);    // build J
-    int (*findArabicPrototypeWord)(int languageId, U16* word, U16* output);
+    // The word is only read.
+    int (*findArabicPrototypeWord)(int languageId, const U16* word, U16* output);
 };
 
 // The table in use; callers may replace entries (the builds when they land, tests with fakes).
