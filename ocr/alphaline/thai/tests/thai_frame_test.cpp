@@ -13,6 +13,7 @@
 #include "alphaline_thai/thai_build.h"
 #include "langres/data_directory.h"
 #include "line_image.h"
+#include "page_render.h"
 
 namespace alphaline::thai {
 namespace {
@@ -215,6 +216,30 @@ TEST(ThaiFrameTest, RecognizeTextLineRefusesEmptyLines) {
     inked.fill(40, 5, 50, 25);
     ASSERT_EQ(RecognizeTextLine(result.data(), 7, 2, inked.image()), 1);
     EXPECT_GE(get16(result.data()), 2) << "both blocks read as something";
+}
+
+// A line drawn as the stand-in prototypes were drawn reads back: consonants, a leading vowel, Latin
+// letters and a word space.
+TEST(ThaiFrameTest, ARenderedLineReadsBack) {
+    ocrrender::RenderOptions options;
+    options.text = "\u0E01\u0E02\u0E04\u0E40\u0E07 abc";
+    options.family = "Loma";
+    options.sizePoints = 24;
+    options.dpi = 96;
+    ocrrender::RenderedPage page;
+    std::string error;
+    if (!ocrrender::RenderPage(options, &page, &error)) GTEST_SKIP() << error;
+    LineImage line(page.width, page.height);
+    for (int y = 0; y < page.height; ++y)
+        for (int x = 0; x < page.width; ++x)
+            if (page.gray[static_cast<std::size_t>(y) * page.width + x] < 128) line.set(x, page.height - 1 - y);
+    std::vector<std::uint8_t> result(6146, 0);
+    ReleaseLineRecognizer();
+    ASSERT_EQ(RecognizeTextLine(result.data(), 7, 2, line.image()), 1);
+    std::u16string text;
+    for (int i = 0; i < get16(result.data()); ++i)
+        text += static_cast<char16_t>(get16(result.data() + 2 + 12 * i));
+    EXPECT_EQ(text, u"\u0E01\u0E02\u0E04\u0E40\u0E07 abc");
 }
 
 }  // namespace
