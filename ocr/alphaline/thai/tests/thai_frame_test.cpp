@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -218,24 +219,47 @@ TEST(ThaiFrameTest, RecognizeTextLineRefusesEmptyLines) {
     EXPECT_GE(get16(result.data()), 2) << "both blocks read as something";
 }
 
-// A line drawn as the stand-in prototypes were drawn reads back: consonants, a leading vowel, Latin
-// letters and a word space.
-TEST(ThaiFrameTest, ARenderedLineReadsBack) {
+// The line image of a text in Loma.
+std::unique_ptr<LineImage> drawLine(const std::string& text, double points) {
     ocrrender::RenderOptions options;
-    options.text = "\u0E01\u0E02\u0E04\u0E40\u0E07 abc";
+    options.text = text;
     options.family = "Loma";
-    options.sizePoints = 24;
+    options.sizePoints = points;
     options.dpi = 96;
     ocrrender::RenderedPage page;
     std::string error;
-    if (!ocrrender::RenderPage(options, &page, &error)) GTEST_SKIP() << error;
-    LineImage line(page.width, page.height);
+    if (!ocrrender::RenderPage(options, &page, &error)) return nullptr;
+    auto out = std::make_unique<LineImage>(page.width, page.height);
     for (int y = 0; y < page.height; ++y)
         for (int x = 0; x < page.width; ++x)
-            if (page.gray[static_cast<std::size_t>(y) * page.width + x] < 128) line.set(x, page.height - 1 - y);
+            if (page.gray[static_cast<std::size_t>(y) * page.width + x] < 128)
+                out->set(x, page.height - 1 - y);
+    return out;
+}
+
+// Lines of clusters, marks, digits and punctuation at 12 to 36 pt: every one is read (the sanitizers
+// watch the passes over every size of glyph).
+TEST(ThaiFrameTest, ASweepOfSizesIsRead) {
+    const std::string text =
+        "\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22 \u0E01\u0E34\u0E48\u0E19\u0E33 "
+        "\u0E40\u0E1B\u0E47\u0E19 123, www.x.th";
+    for (double points = 12; points <= 36; points += 4) {
+        const std::unique_ptr<LineImage> line = drawLine(text, points);
+        if (!line) GTEST_SKIP() << "Loma is not installed";
+        std::vector<std::uint8_t> result(6146, 0);
+        EXPECT_EQ(RecognizeTextLine(result.data(), 7, 2, line->image()), 1) << points;
+        EXPECT_GT(get16(result.data()), 10) << points;
+    }
+}
+
+// A line drawn as the stand-in prototypes were drawn reads back: consonants, a leading vowel, Latin
+// letters and a word space.
+TEST(ThaiFrameTest, ARenderedLineReadsBack) {
+    const std::unique_ptr<LineImage> line = drawLine("\u0E01\u0E02\u0E04\u0E40\u0E07 abc", 24);
+    if (!line) GTEST_SKIP() << "Loma is not installed";
     std::vector<std::uint8_t> result(6146, 0);
     ReleaseLineRecognizer();
-    ASSERT_EQ(RecognizeTextLine(result.data(), 7, 2, line.image()), 1);
+    ASSERT_EQ(RecognizeTextLine(result.data(), 7, 2, line->image()), 1);
     std::u16string text;
     for (int i = 0; i < get16(result.data()); ++i)
         text += static_cast<char16_t>(get16(result.data() + 2 + 12 * i));
