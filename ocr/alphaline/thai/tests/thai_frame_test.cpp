@@ -15,6 +15,7 @@
 #include "langres/data_directory.h"
 #include "line_image.h"
 #include "page_render.h"
+#include "thai_record_line.h"
 
 namespace alphaline::thai {
 namespace {
@@ -23,37 +24,24 @@ std::uint16_t get16(const std::uint8_t* p) {
     return static_cast<std::uint16_t>(p[0] | p[1] << 8);
 }
 
-// A pool with one line and group, and records appended to the group.
-class RecordLine : public testing::Test {
+// Records of one class each.
+class ThaiRecords : public RecordLine {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(InitComponentPool(&pool_, 100, 50));
-        line_ = AddLine(&pool_, nullptr, nullptr, Box{});
-        group_ = AddGroup(&pool_, line_, nullptr, nullptr, Box{});
-        ASSERT_NE(group_, nullptr);
-    }
-    void TearDown() override { FreeComponentPool(&pool_); }
     ComponentRecord* add(int classNumber, std::uint16_t distance = 100, bool space = false,
                          Box box = Box{0, 9, 4, 0}) {
-        ComponentRecord* r = AddComponent(&pool_, group_, last_, nullptr, box);
+        ComponentRecord* r = append(box);
         r->candidateCount = 1;
         r->candidates[0] = static_cast<std::uint16_t>(classNumber);
         r->distances[0] = distance;
         r->space = space ? 1 : 0;
-        last_ = r;
         return r;
     }
     ComponentRecord* addCodes(std::vector<std::uint16_t> codes, std::uint16_t distance = 100) {
         return add(ThaiCodesToClass(codes.data(), static_cast<std::uint16_t>(codes.size())), distance);
     }
-
-    ComponentPool pool_;
-    ComponentRecord* line_ = nullptr;
-    ComponentRecord* group_ = nullptr;
-    ComponentRecord* last_ = nullptr;
 };
 
-using ThaiWordsTest = RecordLine;
+using ThaiWordsTest = ThaiRecords;
 
 std::u16string text(const std::uint16_t* word) {
     return std::u16string(reinterpret_cast<const char16_t*>(word));
@@ -118,7 +106,7 @@ TEST_F(ThaiWordsTest, CodesPastTwentyUnitsAreLeftOut) {
     EXPECT_EQ(word[19], 0x0E48);
 }
 
-class ThaiResultTest : public RecordLine {
+class ThaiResultTest : public ThaiRecords {
   protected:
     // The driver's 6,146 bytes, and one entry's room past them that nothing may touch.
     std::vector<std::uint8_t> result_ = std::vector<std::uint8_t>(6146 + 12, 0xEE);
