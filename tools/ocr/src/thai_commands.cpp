@@ -7,6 +7,7 @@
 
 #include "alphaline_thai/thai_build.h"
 #include "pictures.h"
+#include "truth_oracle.h"
 
 namespace ocrtool {
 
@@ -38,19 +39,6 @@ std::u16string utf16Of(const std::string& s) {
     return out;
 }
 
-void appendUtf8(std::string* s, std::uint32_t u) {
-    if (u < 0x80) {
-        *s += static_cast<char>(u);
-    } else if (u < 0x800) {
-        *s += static_cast<char>(0xC0 | (u >> 6));
-        *s += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-        *s += static_cast<char>(0xE0 | (u >> 12));
-        *s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        *s += static_cast<char>(0x80 | (u & 0x3F));
-    }
-}
-
 }  // namespace
 
 int ThaiTextline(const std::string& path, int charset) {
@@ -73,7 +61,7 @@ int ThaiTextline(const std::string& path, int charset) {
     std::string text, entries;
     for (unsigned e = 0, count = u16(0); e < count; ++e) {
         const std::size_t at = 2 + 12 * e;
-        appendUtf8(&text, u16(at));
+        AppendUtf8(text, static_cast<std::uint16_t>(u16(at)));
         char row[96];
         std::snprintf(row, sizeof row, "U+%04X %u %u %u %u %u\n", u16(at), u16(at + 2), u16(at + 4),
                       u16(at + 6), u16(at + 8), u16(at + 10));
