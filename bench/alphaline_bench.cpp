@@ -16,6 +16,7 @@
 #include "alphaline_ce/ce_word_passes.h"
 #include "alphaline_cyrillic/cyrillic_build.h"
 #include "alphaline_english/english_build.h"
+#include "alphaline_thai/thai_build.h"
 #include "langres/data_directory.h"
 #include "page_render.h"
 
@@ -27,10 +28,10 @@ struct Line {
     ocr::OcrImage image{};
 };
 
-Line renderLine(const std::string& text) {
+Line renderLine(const std::string& text, const char* family = "DejaVu Sans") {
     ocrrender::RenderOptions options;
     options.text = text;
-    options.family = "DejaVu Sans";
+    options.family = family;
     options.sizePoints = 24;
     options.dpi = 96;
     ocrrender::RenderedPage page;
@@ -66,6 +67,35 @@ void BM_RecognizeTextLine(benchmark::State& state) {
     alphaline::english::ReleaseLineRecognizer();
 }
 BENCHMARK(BM_RecognizeTextLine);
+
+// A Thai line of 40 clusters and single characters at 32 px (24 pt, 96 dpi) in Loma, through the Thai
+// build's 1,109 classes; `entries` counts the codes written a line.
+void BM_ThaiRecognizeTextLine(benchmark::State& state) {
+    langres::OcrSetDataDirectory(ALPHALINE_BENCH_DATA_DIR);
+    alphaline::thai::AcquireLineRecognizer(32);
+    Line line = renderLine(
+        "\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22\u0E40\u0E1B\u0E47\u0E19\u0E20\u0E32\u0E29\u0E32"
+        "\u0E17\u0E35\u0E48\u0E21\u0E35\u0E27\u0E23\u0E23\u0E13\u0E22\u0E38\u0E01\u0E15\u0E4C "
+        "\u0E04\u0E19\u0E44\u0E17\u0E22\u0E2D\u0E48\u0E32\u0E19\u0E2B\u0E19\u0E31\u0E07\u0E2A\u0E37"
+        "\u0E2D\u0E17\u0E38\u0E01\u0E27\u0E31\u0E19",
+        "Loma");
+    if (!line.image.header) {
+        state.SkipWithError("Loma is not installed");
+        return;
+    }
+    std::vector<std::uint8_t> result(6146);
+    const std::vector<std::uint8_t> original = line.rows;
+    int entries = 0;
+    for (auto _ : state) {
+        line.rows = original;
+        line.image.bits = line.rows.data();
+        benchmark::DoNotOptimize(alphaline::thai::RecognizeTextLine(result.data(), 7, 2, line.image));
+        entries = result[0] | result[1] << 8;
+    }
+    state.counters["entries"] = entries;
+    alphaline::thai::ReleaseLineRecognizer();
+}
+BENCHMARK(BM_ThaiRecognizeTextLine)->Unit(benchmark::kMillisecond);
 
 void BM_IsLexiconWord(benchmark::State& state) {
     langres::OcrSetDataDirectory(ALPHALINE_BENCH_DATA_DIR);

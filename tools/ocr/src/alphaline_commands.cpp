@@ -4,7 +4,8 @@
 //   ocr textline IMG --lang ID [--charset N] [--skip merge,split,group,words]
 //   ocr lookup --lang ID WORD...
 //
-// Lookups of the second-generation builds (ids 16-25) go through the started build (second_words_commands).
+// Lookups of the second-generation builds (ids 16-25) go through the started build (second_words_commands),
+// and those of the Thai build (id 32) through thai_commands.
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -20,6 +21,7 @@
 #include "pictures.h"
 #include "second_textline.h"
 #include "second_words_commands.h"
+#include "thai_commands.h"
 
 namespace ocrtool {
 
@@ -102,9 +104,11 @@ int textlineCommand(const Args& args) {
     }
     if (!path.empty() && IsSecondGenerationLanguage(id))
         return SecondGenerationTextline(path, id, charset, skipped);
+    if (!path.empty() && id == kThaiLanguage) return ThaiTextline(path, charset);
     int subLanguage = 0;
     if (path.empty() || !routeOf(id, &subLanguage))
-        return usageError("usage: ocr textline IMG --lang ID [--charset N] (ID 1-5, 16-25, 26, 27, 29, 31)");
+        return usageError(
+            "usage: ocr textline IMG --lang ID [--charset N] (ID 1-5, 16-25, 26, 27, 29, 31, 32)");
     Picture picture, line;
     std::string error;
     if (!LoadPicture(path, &picture, &error) || !ConvertPicture(picture, 1, &line, &error)) {
@@ -151,9 +155,10 @@ int lookupCommand(const Args& args) {
     if (!args.empty() && parseLanguage(args, &i, &id) && IsSecondGenerationLanguage(id) && i < args.size())
         return SecondGenerationLookup(args, i, id);
     if (id == 28 && i < args.size()) return ArabicLookup(args, i);
+    if (id == kThaiLanguage && i < args.size()) return ThaiLookup(args, i);
     i = 0;
     if (args.empty() || !parseLanguage(args, &i, &id) || !routeOf(id, &subLanguage) || i >= args.size())
-        return usageError("usage: ocr lookup --lang ID WORD... (ID 1-5, 16-25, 26, 27, 28, 29, 31)");
+        return usageError("usage: ocr lookup --lang ID WORD... (ID 1-5, 16-25, 26, 27, 28, 29, 31, 32)");
     if (subLanguage) {
         alphaline::english::AcquireLineRecognizer(static_cast<std::int16_t>(subLanguage));
         const alphaline::WordLists& lists = alphaline::english::State().lists;

@@ -39,7 +39,8 @@ using namespace ocrlangdata;
 struct Options {
     std::string out, fixture, hunspell = "/usr/share/hunspell",
                               rime = "/usr/share/rime-data/luna_pinyin.dict.yaml",
-                              mecab = "/usr/share/mecab/dic/ipadic", grammar, scowl = "/usr/share/dict/scowl";
+                              mecab = "/usr/share/mecab/dic/ipadic", grammar, scowl = "/usr/share/dict/scowl",
+                              libthai = "/usr/share/libthai";
     // Where the English inflections left out are listed (word, stem), when given.
     std::string inflections;
 };
@@ -391,11 +392,13 @@ struct Builder {
             int longest;
             WideOrder order;
             bool forms, viet;
+            const char* trie;  // a libthai word trie whose words join the dictionary's
         };
+        // The Thai dictionary's affix file has no rules: its stems are its forms.
         const Wide lists[] = {
-            {"dict_ar.dat", "ar", 22, WideOrder::kAsciiFoldedUpper, false, false},
-            {"dict_vn.dat", "vi_VN", 20, WideOrder::kUnits, true, true},
-            {"dict_th.dat", "th_TH", 20, WideOrder::kAsciiFoldedLower, true, false},
+            {"dict_ar.dat", "ar", 22, WideOrder::kAsciiFoldedUpper, false, false, nullptr},
+            {"dict_vn.dat", "vi_VN", 20, WideOrder::kUnits, true, true, nullptr},
+            {"dict_th.dat", "th_TH", 20, WideOrder::kAsciiFoldedLower, false, false, "thbrk"},
         };
         for (const Wide& w : lists) {
             std::string name = std::string(w.file).substr(0, std::string(w.file).size() - 4);
@@ -408,6 +411,15 @@ struct Builder {
                     unmunchForms(dic(w.dictionary), aff(w.dictionary), [&](const std::u32string& f) {
                         if (f.size() >= 2 && f.size() <= static_cast<size_t>(w.longest)) words.push_back(f);
                     });
+                if (w.trie) {
+                    std::vector<std::u32string> listed = trieWords(opt.libthai, w.trie);
+                    if (listed.empty()) {
+                        std::cerr << "ocrlangdata: no words from the trie " << opt.libthai << "/" << w.trie
+                                  << ".tri (trietool of libdatrie1-bin)\n";
+                        ok = false;
+                    }
+                    words.insert(words.end(), listed.begin(), listed.end());
+                }
             }
             if (std::string(w.file) == "dict_ar.dat")
                 write(w.file, arabicWordList(arabicListWords(words)));
@@ -538,6 +550,31 @@ int byteWordlist(const ByteList& l, const std::string& out) {
     return rejected ? 1 : 0;
 }
 
+// `ocrlangdata wordlist dict_th.dat --out DIR`: the Thai build's 16-bit list from UTF-8 words on stdin, 2 to
+// 20 units each, in its folded order. Lines that cannot be written are reported; the rest is written.
+int thaiWordlist(const std::string& name, const std::string& out) {
+    std::vector<std::u16string> words;
+    std::string line;
+    int number = 0, rejected = 0;
+    while (std::getline(std::cin, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::u16string w = toU16(utf8ToUtf32(line));
+        if (w.size() < 2 || w.size() > 20) {
+            std::cerr << "ocrlangdata: line " << number << ": cannot write \"" << line
+                      << "\" (2 to 20 UTF-16 units)\n";
+            ++rejected;
+            continue;
+        }
+        words.push_back(w);
+    }
+    if (!writeFile(out + "/" + name, wideWordList(words, 20, WideOrder::kAsciiFoldedLower))) {
+        std::cerr << "ocrlangdata: cannot write " << out << "/" << name << "\n";
+        return 1;
+    }
+    return rejected ? 1 : 0;
+}
+
 // `ocrlangdata wordlist NAME --out DIR`: one flagged list from `word[TAB flags]` lines on stdin (flags 7 when
 // absent), in the alphanumeric layout for dicteng.dat and the English one otherwise. Lines that cannot be
 // written are reported; the rest is written and read back.
@@ -552,6 +589,7 @@ int wordlistCommand(int argc, char** argv) {
         return 2;
     }
     if (name == "dict_ar.dat") return arabicWordlistCommand(out);
+    if (name == "dict_th.dat") return thaiWordlist(name, out);
     for (const CentralList& l : kCentralLists)
         if (name == l.file) return centralWordlist(name, out);
     if (name == kCentralGeneralList) return centralWordlist(name, out);
@@ -601,7 +639,7 @@ int wordlistCommand(int argc, char** argv) {
 
 int usage() {
     std::cerr << "usage: ocrlangdata [--fixture SRC] --out DIR --grammar FILE [--hunspell DIR] [--rime FILE] "
-                 "[--mecab DIR] [--inflections FILE]\n";
+                 "[--mecab DIR] [--inflections FILE] [--libthai DIR]\n";
     return 2;
 }
 
@@ -629,6 +667,8 @@ int main(int argc, char** argv) {
             opt.grammar = v;
         else if (a == "--inflections")
             opt.inflections = v;
+        else if (a == "--libthai")
+            opt.libthai = v;
         else
             return usage();
     }

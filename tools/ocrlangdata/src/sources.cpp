@@ -123,6 +123,23 @@ std::vector<Stem> readHunspellStems(const std::string& dic, const std::string& a
     return stems;
 }
 
+std::vector<std::u32string> trieWords(const std::string& dir, const std::string& name) {
+    std::vector<std::u32string> words;
+    std::string out;
+    if (!runProgram({"trietool", "-p", dir, name, "list"}, out)) return words;
+    std::size_t start = 0;
+    while (start < out.size()) {
+        std::size_t end = out.find('\n', start);
+        if (end == std::string::npos) end = out.size();
+        std::string line = out.substr(start, end - start);
+        start = end + 1;
+        line = line.substr(0, line.find('\t'));
+        trimLineEnd(line);
+        if (!line.empty()) words.push_back(utf8ToUtf32(line));
+    }
+    return words;
+}
+
 void unmunchForms(const std::string& dic, const std::string& aff,
                   const std::function<void(const std::u32string&)>& visit) {
     std::string out;

@@ -19,6 +19,8 @@ std::vector<Stem> readHunspellStems(const std::string& dic, const std::string& a
 // Hands every form that `unmunch` makes of the dictionary to `visit` (none when the program fails).
 void unmunchForms(const std::string& dic, const std::string& aff,
                   const std::function<void(const std::u32string&)>& visit);
+// The words of the libdatrie trie DIR/NAME.tri, as `trietool` lists them (none when it fails).
+std::vector<std::u32string> trieWords(const std::string& dir, const std::string& name);
 // Conjoining jamo composed into Hangul syllables.
 std::u32string composeHangul(const std::u32string& s);
 // The phrases (first field) of a Rime dictionary.

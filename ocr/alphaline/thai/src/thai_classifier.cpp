@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "alphaline/components.h"
 #include "alphaline/glyph_features.h"
+#include "alphaline_thai/thai_build.h"
 #include "alphaline_thai/thai_classes.h"
 
 namespace alphaline::thai {
@@ -142,6 +144,102 @@ int FirstClassFittingMask(const std::uint16_t* classes, int count, std::uint16_t
     while (i < count && !ClassFitsShapeMask(classes[i], mask))
         ++i;
     return i < count ? i : (start >= count ? start : count);
+}
+
+namespace {
+
+// Merges (class, score) into a record's list, whose length stays: entries pushed past it drop out.
+void mergeCandidate(ComponentRecord* r, std::uint16_t k, std::uint16_t score) {
+    int p = r->candidateCount;
+    for (int j = 0; j < r->candidateCount; ++j)
+        if (r->candidates[j] == k) {
+            if (score < r->distances[j]) p = j;
+            break;
+        }
+    bool moved = false;
+    while (p > 0 && score < r->distances[p - 1]) {
+        if (p < kCandidateLimit) {
+            r->candidates[p] = r->candidates[p - 1];
+            r->distances[p] = r->distances[p - 1];
+        }
+        moved = true;
+        --p;
+    }
+    if (!moved && p >= kCandidateLimit) return;
+    if (p < kCandidateLimit) {
+        r->candidates[p] = k;
+        r->distances[p] = score;
+    }
+}
+
+}  // namespace
+
+int RecheckUncertainGlyphs(LineRecognitionContext* context, ComponentRecord* group, ComponentPool* pool,
+                           bool enable, const std::uint16_t* classMask, std::uint16_t charset) {
+    if (!enable || !group) return 0;
+    const ClassifierTables* tables = context->state ? context->state->tables : nullptr;
+    ClassifierContext* second = context->classifier[1];
+    if (!tables || !second) return 0;
+    auto* list = static_cast<std::uint16_t*>(std::malloc(sizeof(std::uint16_t) * (kClassCount + 1)));
+    if (!list) return 0;
+    const BuildState& state = State();
+    constexpr std::uint16_t kSlashClass = 91;
+    int changed = 0;
+    bool found = false;
+    ComponentRecord* wordStart = group->firstChild;
+    for (ComponentRecord* r = group->firstChild; r;) {
+        ComponentRecord* next = r->next;
+        if (r == wordStart) {
+            std::uint16_t word[kLongestWord + 1];
+            ComponentRecord* first = nullptr;
+            ExtractNextWord(r, &first, &wordStart, word, true);
+            found = first && LookupLexiconWordWide(word) == 0;
+        }
+        if (r->space || r->candidateCount == 0) {
+            r = next;
+            continue;
+        }
+        const std::uint16_t best = r->candidates[0];
+        const int threshold = found && !(ThaiClassType(best) == 16 && best != kSlashClass) ? 100 : 120;
+        if (ConfusionMargin(r->candidates, r->distances, r->candidateCount, state.alternates,
+                            state.alternateCounts) >= threshold) {
+            r = next;
+            continue;
+        }
+        int n = 0;
+        const bool close = r->distances[0] * 12 >= r->distances[r->candidateCount - 1] * 10;
+        auto admit = [&](std::uint16_t k) {
+            if (r->zoneState >= 2 && !ClassFitsShapeMask(k, r->zoneFlags)) return;
+            list[n++] = k;
+        };
+        if (close) {
+            for (int k = 0; k < kClassCount; ++k)
+                if (classMask[k] & charset) admit(static_cast<std::uint16_t>(k));
+        } else {
+            for (int i = 0; i < r->candidateCount; ++i)
+                admit(r->candidates[i]);
+        }
+        const int w = r->xMax + 1 - r->xMin, dh = r->yMax - r->yMin, h = (dh < 0 ? -dh : dh) + 1;
+        std::uint8_t grid[kGridSize * kGridSize];
+        if (n < 2 || !r->bitmap || !NormalizeGlyph64(w, h, r->bitmap, grid)) {
+            r = next;
+            continue;
+        }
+        std::uint8_t features[kFeatureLength];
+        ExtractGlyphFeatures(grid, w, h, features);
+        const int matched = thai::MatchPrototypes(second, features, list, n, tables->sets[1]);
+        if (matched < 0) break;
+        if (matched > 0 && second->candidates[0].classNumber != best) {
+            for (int i = 0; i < matched; ++i)
+                mergeCandidate(r, second->candidates[i].classNumber,
+                               static_cast<std::uint16_t>(second->candidates[i].score));
+            changed = 1;
+        }
+        if (r->candidateCount == 0) DeleteComponent(pool, r);
+        r = next;
+    }
+    std::free(list);
+    return changed;
 }
 
 }  // namespace alphaline::thai

@@ -8,6 +8,7 @@
 #include "alphaline/line_geometry.h"
 #include "alphaline/line_passes.h"
 #include "alphaline_thai/thai_build.h"
+#include "alphaline_thai/thai_classifier.h"
 #include "alphaline_thai/thai_final_corrections.h"
 #include "alphaline_thai/thai_line_geometry.h"
 #include "alphaline_thai/thai_line_passes.h"
@@ -69,6 +70,7 @@ bool RecognizeLinePipeline(LineRecognitionContext* context, ocr::OcrImage image,
     const int slanted = DetectItalicLine(G);
     std::uint16_t gap = 0;
     if (!InsertWordSpaces(G, pool, W, slanted, &gap)) return false;
+    RecheckUncertainGlyphs(context, G, pool, slanted != 0, blocks.masks, charset);
     RemoveSpacesBesideDigitOne(pool, G, W, H);
     FormSaraAm(G);
     if (HasNoChildren(G)) return false;

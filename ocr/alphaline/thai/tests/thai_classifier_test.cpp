@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "alphaline/classifier.h"
+#include "alphaline/components.h"
 #include "alphaline_thai/thai_build.h"
 #include "alphaline_thai/thai_classes.h"
 #include "alphaline_thai/thai_classifier.h"
@@ -154,6 +155,48 @@ TEST(ThaiClassifierTest, ShapeMaskFit) {
     EXPECT_EQ(FirstClassFittingMask(list, 3, 8, 2), 2);
     EXPECT_EQ(FirstClassFittingMask(list, 3, 32, 0), 3);
     EXPECT_EQ(FirstClassFittingMask(list, 3, 0, 5), 5);
+}
+
+TEST(ThaiClassifierTest, DoubtfulReadingsAreMatchedAgain) {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> glyph = drawn("k", &w, &h);
+    if (glyph.empty()) GTEST_SKIP() << "Loma is not installed";
+    ReleaseLineRecognizer();  // no word list: every reading needs a margin of 120
+    ASSERT_EQ(InitClassTables(), 1);
+    const std::vector<std::uint16_t> m = masks();
+    LineRecognitionContext context;
+    context.state = &State().engine;
+    ASSERT_TRUE(thai::CreateClassifierContexts(&context));
+    ComponentPool pool;
+    ASSERT_TRUE(InitComponentPool(&pool, 100, 50));
+    ComponentRecord* group =
+        AddGroup(&pool, AddLine(&pool, nullptr, nullptr, Box{}), nullptr, nullptr, Box{});
+    auto add = [&](ComponentRecord* previous, std::vector<std::uint16_t> classes,
+                   std::vector<std::uint16_t> d) {
+        ComponentRecord* r =
+            AddComponent(&pool, group, previous, nullptr,
+                         Box{0, static_cast<std::int16_t>(h - 1), static_cast<std::int16_t>(w - 1), 0});
+        r->candidateCount = static_cast<std::uint16_t>(classes.size());
+        for (std::size_t i = 0; i < classes.size(); ++i)
+            r->candidates[i] = classes[i], r->distances[i] = d[i];
+        r->bitmap = static_cast<std::uint8_t*>(std::malloc(glyph.size()));
+        std::copy(glyph.begin(), glyph.end(), r->bitmap);
+        return r;
+    };
+    const std::uint16_t x = ThaiCodeToClass('x'), z = ThaiCodeToClass('z'), k = ThaiCodeToClass('k');
+    ComponentRecord* doubtful = add(nullptr, {x, z}, {1000, 1050});
+    ComponentRecord* sure = add(doubtful, {x, z}, {1000, 1300});
+    sure->candidates[1] = ThaiCodeToClass(0x0E01);
+    EXPECT_EQ(RecheckUncertainGlyphs(&context, group, &pool, false, m.data(), 7), 0) << "not enabled";
+    EXPECT_EQ(doubtful->candidates[0], x);
+    EXPECT_EQ(RecheckUncertainGlyphs(&context, group, &pool, true, m.data(), 7), 1);
+    EXPECT_EQ(doubtful->candidates[0], k);
+    EXPECT_EQ(doubtful->distances[0], 0);
+    EXPECT_EQ(doubtful->candidateCount, 2) << "the list keeps its length";
+    EXPECT_LE(doubtful->distances[0], doubtful->distances[1]);
+    EXPECT_EQ(sure->candidates[0], x) << "a margin of 130 is not doubtful";
+    FreeComponentPool(&pool);
+    FreeClassifierContexts(&context);
 }
 
 }  // namespace

@@ -7,19 +7,16 @@
 #include "alphaline/components.h"
 #include "alphaline_thai/thai_build.h"
 #include "alphaline_thai/thai_final_corrections.h"
+#include "thai_record_line.h"
 #include "thai_word_list_fixture.h"
 
 namespace alphaline::thai {
 namespace {
 
-class ThaiFinalCorrectionsTest : public testing::Test {
+class ThaiFinalCorrectionsTest : public RecordLine {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(InitComponentPool(&pool_, 100, 50));
-        group_ = AddGroup(&pool_, AddLine(&pool_, nullptr, nullptr, Box{}), nullptr, nullptr, Box{});
-    }
     void TearDown() override {
-        FreeComponentPool(&pool_);
+        RecordLine::TearDown();
         ReleaseLineRecognizer();
     }
     ComponentRecord* add(std::vector<std::uint16_t> codes, int x, int lower = 0, int height = 20) {
@@ -38,10 +35,6 @@ class ThaiFinalCorrectionsTest : public testing::Test {
     void list(const std::vector<std::u16string>& words) {
         MapThaiWordList(words, "thai_final_corrections_test");
     }
-
-    ComponentPool pool_;
-    ComponentRecord* group_ = nullptr;
-    ComponentRecord* last_ = nullptr;
 };
 
 TEST_F(ThaiFinalCorrectionsTest, AListedWordTakesTheCaseOfMostOfItsLetters) {
@@ -56,9 +49,7 @@ TEST_F(ThaiFinalCorrectionsTest, AListedWordTakesTheCaseOfMostOfItsLetters) {
     EXPECT_EQ(d->candidates[1], ThaiCodeToClass('d'));
 
     // Mostly lower case: capitals after the first go down, a candidate already listed is promoted.
-    TearDown();
-    last_ = nullptr;
-    SetUp();
+    restart();
     list({u"abcd"});
     ComponentRecord* a = add({'A'}, 0);
     ComponentRecord* b = add({'B', 'b'}, 12);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "alphaline_thai/thai_build.h"
 #include "langres/data_directory.h"
 #include "line_image.h"
+#include "page_render.h"
+#include "thai_record_line.h"
 
 namespace alphaline::thai {
 namespace {
@@ -21,37 +24,24 @@ std::uint16_t get16(const std::uint8_t* p) {
     return static_cast<std::uint16_t>(p[0] | p[1] << 8);
 }
 
-// A pool with one line and group, and records appended to the group.
-class RecordLine : public testing::Test {
+// Records of one class each.
+class ThaiRecords : public RecordLine {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(InitComponentPool(&pool_, 100, 50));
-        line_ = AddLine(&pool_, nullptr, nullptr, Box{});
-        group_ = AddGroup(&pool_, line_, nullptr, nullptr, Box{});
-        ASSERT_NE(group_, nullptr);
-    }
-    void TearDown() override { FreeComponentPool(&pool_); }
     ComponentRecord* add(int classNumber, std::uint16_t distance = 100, bool space = false,
                          Box box = Box{0, 9, 4, 0}) {
-        ComponentRecord* r = AddComponent(&pool_, group_, last_, nullptr, box);
+        ComponentRecord* r = append(box);
         r->candidateCount = 1;
         r->candidates[0] = static_cast<std::uint16_t>(classNumber);
         r->distances[0] = distance;
         r->space = space ? 1 : 0;
-        last_ = r;
         return r;
     }
     ComponentRecord* addCodes(std::vector<std::uint16_t> codes, std::uint16_t distance = 100) {
         return add(ThaiCodesToClass(codes.data(), static_cast<std::uint16_t>(codes.size())), distance);
     }
-
-    ComponentPool pool_;
-    ComponentRecord* line_ = nullptr;
-    ComponentRecord* group_ = nullptr;
-    ComponentRecord* last_ = nullptr;
 };
 
-using ThaiWordsTest = RecordLine;
+using ThaiWordsTest = ThaiRecords;
 
 std::u16string text(const std::uint16_t* word) {
     return std::u16string(reinterpret_cast<const char16_t*>(word));
@@ -116,7 +106,7 @@ TEST_F(ThaiWordsTest, CodesPastTwentyUnitsAreLeftOut) {
     EXPECT_EQ(word[19], 0x0E48);
 }
 
-class ThaiResultTest : public RecordLine {
+class ThaiResultTest : public ThaiRecords {
   protected:
     // The driver's 6,146 bytes, and one entry's room past them that nothing may touch.
     std::vector<std::uint8_t> result_ = std::vector<std::uint8_t>(6146 + 12, 0xEE);
@@ -215,6 +205,53 @@ TEST(ThaiFrameTest, RecognizeTextLineRefusesEmptyLines) {
     inked.fill(40, 5, 50, 25);
     ASSERT_EQ(RecognizeTextLine(result.data(), 7, 2, inked.image()), 1);
     EXPECT_GE(get16(result.data()), 2) << "both blocks read as something";
+}
+
+// The line image of a text in Loma.
+std::unique_ptr<LineImage> drawLine(const std::string& text, double points) {
+    ocrrender::RenderOptions options;
+    options.text = text;
+    options.family = "Loma";
+    options.sizePoints = points;
+    options.dpi = 96;
+    ocrrender::RenderedPage page;
+    std::string error;
+    if (!ocrrender::RenderPage(options, &page, &error)) return nullptr;
+    auto out = std::make_unique<LineImage>(page.width, page.height);
+    for (int y = 0; y < page.height; ++y)
+        for (int x = 0; x < page.width; ++x)
+            if (page.gray[static_cast<std::size_t>(y) * page.width + x] < 128)
+                out->set(x, page.height - 1 - y);
+    return out;
+}
+
+// Lines of clusters, marks, digits and punctuation at 12 to 36 pt: every one is read (the sanitizers
+// watch the passes over every size of glyph).
+TEST(ThaiFrameTest, ASweepOfSizesIsRead) {
+    const std::string text =
+        "\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22 \u0E01\u0E34\u0E48\u0E19\u0E33 "
+        "\u0E40\u0E1B\u0E47\u0E19 123, www.x.th";
+    for (double points = 12; points <= 36; points += 4) {
+        const std::unique_ptr<LineImage> line = drawLine(text, points);
+        if (!line) GTEST_SKIP() << "Loma is not installed";
+        std::vector<std::uint8_t> result(6146, 0);
+        EXPECT_EQ(RecognizeTextLine(result.data(), 7, 2, line->image()), 1) << points;
+        EXPECT_GT(get16(result.data()), 10) << points;
+    }
+}
+
+// A line drawn as the stand-in prototypes were drawn reads back: consonants, a leading vowel, Latin
+// letters and a word space.
+TEST(ThaiFrameTest, ARenderedLineReadsBack) {
+    const std::unique_ptr<LineImage> line = drawLine("\u0E01\u0E02\u0E04\u0E40\u0E07 abc", 24);
+    if (!line) GTEST_SKIP() << "Loma is not installed";
+    std::vector<std::uint8_t> result(6146, 0);
+    ReleaseLineRecognizer();
+    ASSERT_EQ(RecognizeTextLine(result.data(), 7, 2, line->image()), 1);
+    std::u16string text;
+    for (int i = 0; i < get16(result.data()); ++i)
+        text += static_cast<char16_t>(get16(result.data() + 2 + 12 * i));
+    EXPECT_EQ(text, u"\u0E01\u0E02\u0E04\u0E40\u0E07 abc");
 }
 
 }  // namespace

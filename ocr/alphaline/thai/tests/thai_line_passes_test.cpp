@@ -8,17 +8,13 @@
 #include "alphaline_thai/thai_classes.h"
 #include "alphaline_thai/thai_line_geometry.h"
 #include "alphaline_thai/thai_line_passes.h"
+#include "thai_record_line.h"
 
 namespace alphaline::thai {
 namespace {
 
-class ThaiLinePassesTest : public testing::Test {
+class ThaiLinePassesTest : public RecordLine {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(InitComponentPool(&pool_, 100, 50));
-        group_ = AddGroup(&pool_, AddLine(&pool_, nullptr, nullptr, Box{}), nullptr, nullptr, Box{});
-    }
-    void TearDown() override { FreeComponentPool(&pool_); }
     // A component at x of the given size, resting on row 0.
     ComponentRecord* add(int x, int width, int height, std::uint16_t code = 0, bool space = false) {
         ComponentRecord* r =
@@ -32,21 +28,6 @@ class ThaiLinePassesTest : public testing::Test {
         last_ = r;
         return r;
     }
-    int count() const {
-        int n = 0;
-        for (const ComponentRecord* c = group_->firstChild; c; c = c->next)
-            ++n;
-        return n;
-    }
-    bool holds(const ComponentRecord* r) const {
-        for (const ComponentRecord* c = group_->firstChild; c; c = c->next)
-            if (c == r) return true;
-        return false;
-    }
-
-    ComponentPool pool_;
-    ComponentRecord* group_ = nullptr;
-    ComponentRecord* last_ = nullptr;
 };
 
 TEST_F(ThaiLinePassesTest, RulesGoDashesStay) {
@@ -87,9 +68,7 @@ TEST_F(ThaiLinePassesTest, SpacesBesideTheDigitOne) {
         {'-', 'a', 19, true}, {'a', '-', 20, false}, {'a', 'b', 2, false},
     };
     for (const Case& c : cases) {
-        TearDown();
-        last_ = nullptr;
-        SetUp();
+        restart();
         add(0, 8, 20, c.before);
         ComponentRecord* space = add(8, c.spaceWidth, 20, 0, true);
         add(8 + c.spaceWidth, 8, 20, c.after);
@@ -97,9 +76,7 @@ TEST_F(ThaiLinePassesTest, SpacesBesideTheDigitOne) {
         EXPECT_EQ(!holds(space), c.removed) << static_cast<char>(c.before) << " " << c.spaceWidth;
     }
     // A '.' after a digit, then the one.
-    TearDown();
-    last_ = nullptr;
-    SetUp();
+    restart();
     add(0, 8, 20, '3');
     add(8, 3, 3, '.');
     ComponentRecord* space = add(11, 4, 20, 0, true);
@@ -144,9 +121,7 @@ TEST_F(ThaiLinePassesTest, CharacterSize) {
     EXPECT_EQ(H, 22) << "the window from 20 peaks at 21, plus 1; one taller glyph makes no second peak";
     EXPECT_EQ(W, 25);
     // Nothing 11 or more high: the mean of the one- and two-row components.
-    TearDown();
-    last_ = nullptr;
-    SetUp();
+    restart();
     for (int h : {1, 2, 2, 8})
         add(10 * h, 4, h);
     EstimateCharSize(group_, &W, &H);

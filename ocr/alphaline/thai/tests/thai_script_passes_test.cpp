@@ -7,19 +7,16 @@
 #include "alphaline_thai/thai_build.h"
 #include "alphaline_thai/thai_script_passes.h"
 #include "line_image.h"
+#include "thai_record_line.h"
 #include "thai_word_list_fixture.h"
 
 namespace alphaline::thai {
 namespace {
 
-class ThaiScriptPassesTest : public testing::Test {
+class ThaiScriptPassesTest : public RecordLine {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(InitComponentPool(&pool_, 100, 50));
-        group_ = AddGroup(&pool_, AddLine(&pool_, nullptr, nullptr, Box{}), nullptr, nullptr, Box{});
-    }
     void TearDown() override {
-        FreeComponentPool(&pool_);
+        RecordLine::TearDown();
         ReleaseLineRecognizer();
     }
     // A component whose candidates are the classes of the given code sequences, best first.
@@ -44,9 +41,6 @@ class ThaiScriptPassesTest : public testing::Test {
             ThaiCodesToClass(codes.data(), static_cast<std::uint16_t>(codes.size())));
     }
 
-    ComponentPool pool_;
-    ComponentRecord* group_ = nullptr;
-    ComponentRecord* last_ = nullptr;
     std::int16_t x_ = 0;
 };
 

@@ -6,17 +6,13 @@
 #include "alphaline/components.h"
 #include "alphaline_thai/thai_classes.h"
 #include "alphaline_thai/thai_word_spaces.h"
+#include "thai_record_line.h"
 
 namespace alphaline::thai {
 namespace {
 
-class ThaiWordSpacesTest : public testing::Test {
+class ThaiWordSpacesTest : public RecordLine {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(InitComponentPool(&pool_, 100, 50));
-        group_ = AddGroup(&pool_, AddLine(&pool_, nullptr, nullptr, Box{}), nullptr, nullptr, Box{});
-    }
-    void TearDown() override { FreeComponentPool(&pool_); }
     // Components of the given codes, 8 wide and 20 high; a ' ' in `text` widens the next gap to `wordGap`.
     void line(const std::u16string& text, int letterGap, int wordGap, int width = 8) {
         int x = 0;
@@ -46,10 +42,6 @@ class ThaiWordSpacesTest : public testing::Test {
             out += c->space ? u' ' : static_cast<char16_t>(kClassToCode[c->candidates[0]]);
         return out;
     }
-
-    ComponentPool pool_;
-    ComponentRecord* group_ = nullptr;
-    ComponentRecord* last_ = nullptr;
 };
 
 TEST_F(ThaiWordSpacesTest, GapsBetweenWords) {

@@ -32,4 +32,11 @@ int ClassFitsShapeMask(int classNumber, std::uint16_t mask);
 // The first index from `start` whose class fits the mask; `count` when none.
 int FirstClassFittingMask(const std::uint16_t* classes, int count, std::uint16_t mask, int start);
 
+// Doubtful readings (a margin below 100 in a listed word, below 120 elsewhere and for punctuation) are
+// matched again with table set 1, over every allowed class when all candidates lie within 20 % of the best,
+// else over their own classes, kept to the glyph's shape mask once it is measured; the new candidates are
+// merged into the old list, whose length stays. 1 when any reading changed; nothing when not `enable`.
+int RecheckUncertainGlyphs(LineRecognitionContext* context, ComponentRecord* group, ComponentPool* pool,
+                           bool enable, const std::uint16_t* classMask, std::uint16_t charset);
+
 }  // namespace alphaline::thai

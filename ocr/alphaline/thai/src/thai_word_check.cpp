@@ -1,0 +1,156 @@
+// Word texts, syllable groups and the syllable-window lookups of the Thai cut trials.
+#include "alphaline_thai/thai_word_check.h"
+
+#include "alphaline_thai/thai_build.h"
+
+namespace alphaline::thai {
+
+namespace {
+
+bool endsWord(const ComponentRecord* r) {
+    return r->space || (r->candidateCount > 0 && ThaiClassType(r->candidates[0]) == 16);
+}
+
+int kindOf(std::uint16_t c) {
+    if (c >= 0x0E40 && c <= 0x0E44) return 1;
+    if (c == 0x0E30 || c == 0x0E32 || c == 0x0E33 || c == 0x0E45 || c == 0x0E46) return 2;
+    if (c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E3A) || c == 0x0E47 || (c >= 0x0E4C && c <= 0x0E4E)) return 3;
+    if (c >= 0x0E48 && c <= 0x0E4B) return 4;
+    return 0;
+}
+
+// Looks up codes from .. to - 1 when they are at most 20.
+bool listed(const std::uint16_t* text, int from, int to, WordLookup lookup) {
+    if (to - from > kLongestWord || to <= from) return false;
+    std::uint16_t word[kLongestWord + 1];
+    for (int i = from; i < to; ++i)
+        word[i - from] = text[i];
+    word[to - from] = 0;
+    return (lookup ? lookup(word) : LookupLexiconWordWide(word)) == 0;
+}
+
+}  // namespace
+
+int CollectWordCodes(const ComponentRecord* component, std::uint16_t* text, int capacity,
+                     std::int32_t* offset, std::uint32_t* count, std::int32_t* length) {
+    *offset = -1;
+    *count = 0;
+    *length = 0;
+    const ComponentRecord* start = component;
+    while (!endsWord(start) && start->previous && !endsWord(start->previous))
+        start = start->previous;
+    int records = 0;
+    for (const ComponentRecord* r = start; r && !endsWord(r); r = r->next) {
+        std::uint16_t n = 0;
+        const std::uint16_t* codes = ExpandThaiClass(r->candidates[0], &n);
+        if (!codes || r->candidateCount == 0) continue;
+        if (*length + n >= capacity) break;
+        if (r == component) {
+            *offset = *length;
+            *count = n;
+        }
+        for (int i = 0; i < n; ++i)
+            text[(*length)++] = FoldLatinCapital(codes[i]);
+        ++records;
+    }
+    if (*offset < 0) *length = 0;
+    text[*length] = 0;
+    return records;
+}
+
+int SegmentThaiSyllables(const std::uint16_t* text, std::uint16_t* bounds, std::uint16_t* counts) {
+    int length = 0;
+    while (text[length] && length < kWordTextCapacity - 1)
+        ++length;
+    bounds[0] = 0;
+    counts[0] = 0;
+    if (length == 0) {
+        bounds[1] = 0;
+        counts[1] = 0;
+        return 1;
+    }
+    int groups = 0, spacing = 0;
+    for (int i = 0; i < length; ++i) {
+        const int kind = kindOf(text[i]);
+        const bool starts = i > 0 && (kind == 1 || (kind == 0 && kindOf(text[i - 1]) != 1));
+        if (starts) {
+            counts[groups + 1] = static_cast<std::uint16_t>(spacing);
+            bounds[++groups] = static_cast<std::uint16_t>(i);
+        }
+        if (kind <= 2) ++spacing;
+    }
+    counts[groups + 1] = static_cast<std::uint16_t>(spacing);
+    bounds[++groups] = static_cast<std::uint16_t>(length);
+    return groups;
+}
+
+bool FindLexiconWindow(const std::uint16_t* text, int, int start, int changed, const std::uint16_t* bounds,
+                       int groups, WordLookup lookup) {
+    if (groups < 1) return false;
+    int firstG = 0;
+    while (firstG < groups - 1 && bounds[firstG + 1] <= start)
+        ++firstG;
+    int lastG = firstG;
+    while (lastG < groups - 1 && bounds[lastG + 1] < start + changed)
+        ++lastG;
+    auto window = [&](int a, int b) { return listed(text, bounds[a], bounds[b + 1], lookup); };
+    const int span = lastG - firstG + 1;
+    if (span <= 20) {
+        for (int s = span; s <= 20 && s <= groups; ++s) {
+            const int from = lastG - s + 1 > 0 ? lastG - s + 1 : 0;
+            const int to = firstG < groups - s ? firstG : groups - s;
+            for (int a = from; a <= to; ++a)
+                if (window(a, a + s - 1)) return true;
+        }
+    }
+    if (lastG == firstG) return false;
+    bool ending = false;
+    for (int j = 0; j < 20 && firstG - j >= 0; ++j) {
+        if (bounds[firstG + 1] - bounds[firstG - j] > kLongestWord) break;
+        if (window(firstG - j, firstG)) {
+            ending = true;
+            break;
+        }
+    }
+    if (!ending) return false;
+    for (int j = 0; j < 20 && lastG + j < groups; ++j) {
+        if (bounds[lastG + j + 1] - bounds[lastG] > kLongestWord) break;
+        if (window(lastG, lastG + j)) return true;
+    }
+    return false;
+}
+
+bool ConfirmPiecesByLexicon(std::uint16_t* distances, const std::uint16_t* classes, int pieces,
+                            const std::uint16_t* text, std::int32_t offset, std::uint32_t oldCount,
+                            std::int32_t length, WordLookup lookup) {
+    if (offset < 0 || offset + static_cast<std::int64_t>(oldCount) > length) return false;
+    std::uint16_t next[kWordTextCapacity];
+    int n = 0;
+    auto put = [&](std::uint16_t c) {
+        if (n >= kWordTextCapacity - 1) return false;
+        next[n++] = c;
+        return true;
+    };
+    for (int i = 0; i < offset; ++i)
+        if (!put(text[i])) return false;
+    int written = 0;
+    for (int p = 0; p < pieces; ++p) {
+        const std::uint8_t type = ThaiClassType(classes[p]);
+        if (type == 8 || type == 16) return false;
+        std::uint16_t m = 0;
+        const std::uint16_t* codes = ExpandThaiClass(classes[p], &m);
+        for (int i = 0; codes && i < m; ++i, ++written)
+            if (!put(FoldLatinCapital(codes[i]))) return false;
+    }
+    for (std::int32_t i = offset + static_cast<std::int32_t>(oldCount); i < length; ++i)
+        if (!put(text[i])) return false;
+    next[n] = 0;
+    std::uint16_t bounds[kWordTextCapacity + 1], counts[kWordTextCapacity + 1];
+    const int groups = SegmentThaiSyllables(next, bounds, counts);
+    if (!FindLexiconWindow(next, 0, offset, written, bounds, groups, lookup)) return false;
+    for (int p = 0; p < pieces; ++p)
+        distances[p] = static_cast<std::uint16_t>(distances[p] * 5 / 6);
+    return true;
+}
+
+}  // namespace alphaline::thai

@@ -1,0 +1,134 @@
+// The word check of split pieces: word texts, syllable groups and the order of the window lookups.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "alphaline/components.h"
+#include "alphaline_thai/thai_build.h"
+#include "alphaline_thai/thai_word_check.h"
+
+namespace alphaline::thai {
+namespace {
+
+std::vector<std::u16string> gLooked;
+std::u16string gListed;
+
+std::int32_t recordingLookup(const std::uint16_t* word) {
+    const std::u16string w(reinterpret_cast<const char16_t*>(word));
+    gLooked.push_back(w);
+    return w == gListed ? 0 : -1;
+}
+
+const std::uint16_t* units(const std::u16string& s) {
+    return reinterpret_cast<const std::uint16_t*>(s.c_str());
+}
+
+TEST(ThaiWordCheckTest, SyllableGroups) {
+    std::uint16_t bounds[257], counts[257];
+    EXPECT_EQ(SegmentThaiSyllables(units(u"\u0E40\u0E01\u0E21"), bounds, counts), 2);
+    EXPECT_EQ(std::vector<int>(bounds, bounds + 3), (std::vector<int>{0, 2, 3}));
+    EXPECT_EQ(std::vector<int>(counts, counts + 3), (std::vector<int>{0, 2, 3}));
+    // A consonant with a mark and a tone mark, then one with a following vowel.
+    EXPECT_EQ(SegmentThaiSyllables(units(u"\u0E01\u0E34\u0E48\u0E19\u0E32"), bounds, counts), 2);
+    EXPECT_EQ(bounds[1], 3);
+    EXPECT_EQ(counts[1], 1);
+    EXPECT_EQ(counts[2], 3);
+    EXPECT_EQ(SegmentThaiSyllables(units(u""), bounds, counts), 1);
+    EXPECT_EQ(bounds[1], 0);
+}
+
+TEST(ThaiWordCheckTest, WindowsWidenAroundTheChangedGroups) {
+    // Eight one-code groups a..h; codes 3 to 5 (groups 3-5) changed.
+    const std::u16string text = u"abcdefgh";
+    std::uint16_t bounds[257], counts[257];
+    const int groups = SegmentThaiSyllables(units(text), bounds, counts);
+    ASSERT_EQ(groups, 8);
+    gLooked.clear();
+    gListed = u"";
+    EXPECT_FALSE(FindLexiconWindow(units(text), 0, 3, 3, bounds, groups, &recordingLookup));
+    ASSERT_GE(gLooked.size(), 6u);
+    const std::vector<std::u16string> first(gLooked.begin(), gLooked.begin() + 6);
+    EXPECT_EQ(first, (std::vector<std::u16string>{u"def", u"cdef", u"defg", u"bcdef", u"cdefg", u"defgh"}));
+    // Every wider window (12 in all), then the words ending with group 3, leftwards to the text's start.
+    ASSERT_EQ(gLooked.size(), 16u);
+    EXPECT_EQ(gLooked[12], u"d");
+    EXPECT_EQ(gLooked.back(), u"abcd");
+    gLooked.clear();
+    gListed = u"cdefg";
+    EXPECT_TRUE(FindLexiconWindow(units(text), 0, 3, 3, bounds, groups, &recordingLookup));
+    EXPECT_EQ(gLooked.back(), u"cdefg");
+}
+
+TEST(ThaiWordCheckTest, TwoWordsAcrossTheChange) {
+    const std::u16string text = u"abcdefgh";
+    std::uint16_t bounds[257], counts[257];
+    const int groups = SegmentThaiSyllables(units(text), bounds, counts);
+    // No single window is listed, but "bcd" ends with group 3: then a word must start with group 5.
+    static const std::vector<std::u16string> kListed = {u"bcd", u"fg"};
+    gLooked.clear();
+    auto twoWords = [](const std::uint16_t* w) -> std::int32_t {
+        const std::u16string s(reinterpret_cast<const char16_t*>(w));
+        gLooked.push_back(s);
+        for (const auto& l : kListed)
+            if (s == l) return 0;
+        return -1;
+    };
+    EXPECT_TRUE(FindLexiconWindow(units(text), 0, 3, 3, bounds, groups, twoWords));
+    EXPECT_EQ(gLooked.back(), u"fg");
+}
+
+TEST(ThaiWordCheckTest, PiecesConfirmedByTheList) {
+    // The text ab|X|ef where X (one code at offset 2) is cut into c and d: abcdef is listed.
+    const std::u16string text = u"abxef";
+    gListed = u"abcdef";
+    std::uint16_t distances[2] = {600, 1200};
+    const std::uint16_t classes[2] = {ThaiCodeToClass('c'), ThaiCodeToClass('d')};
+    EXPECT_TRUE(ConfirmPiecesByLexicon(distances, classes, 2, units(text), 2, 1, 5, &recordingLookup));
+    EXPECT_EQ(distances[0], 500);
+    EXPECT_EQ(distances[1], 1000);
+    const std::uint16_t digit[2] = {ThaiCodeToClass('c'), ThaiCodeToClass('7')};
+    EXPECT_FALSE(ConfirmPiecesByLexicon(distances, digit, 2, units(text), 2, 1, 5, &recordingLookup));
+    EXPECT_EQ(distances[0], 500) << "a refused split keeps its distances";
+    // A text near the capacity is not checked.
+    const std::u16string longText(255, u'a');
+    EXPECT_FALSE(
+        ConfirmPiecesByLexicon(distances, classes, 2, units(longText), 10, 1, 255, &recordingLookup));
+}
+
+TEST(ThaiWordCheckTest, WordTextAroundAComponent) {
+    ComponentPool pool;
+    ASSERT_TRUE(InitComponentPool(&pool, 100, 50));
+    ComponentRecord* group =
+        AddGroup(&pool, AddLine(&pool, nullptr, nullptr, Box{}), nullptr, nullptr, Box{});
+    ComponentRecord* last = nullptr;
+    auto add = [&](std::vector<std::uint16_t> codes) {
+        last = AddComponent(&pool, group, last, nullptr, Box{0, 9, 9, 0});
+        last->candidateCount = 1;
+        last->candidates[0] = static_cast<std::uint16_t>(
+            ThaiCodesToClass(codes.data(), static_cast<std::uint16_t>(codes.size())));
+        return last;
+    };
+    add({'x'});
+    add({','});
+    add({'A'});
+    ComponentRecord* c = add({0x0E01, 0x0E31, 0x0E48});
+    add({0x0E32});
+    add({'.'});
+    add({'y'});
+    std::uint16_t text[kWordTextCapacity];
+    std::int32_t offset = 0, length = 0;
+    std::uint32_t count = 0;
+    EXPECT_EQ(CollectWordCodes(c, text, kWordTextCapacity, &offset, &count, &length), 3);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(text)), u"a\u0E01\u0E31\u0E48\u0E32");
+    EXPECT_EQ(offset, 1);
+    EXPECT_EQ(count, 3u);
+    EXPECT_EQ(length, 5);
+    EXPECT_EQ(CollectWordCodes(c, text, 4, &offset, &count, &length), 1) << "the component does not fit";
+    EXPECT_EQ(length, 0);
+    EXPECT_EQ(text[0], 0);
+    FreeComponentPool(&pool);
+}
+
+}  // namespace
+}  // namespace alphaline::thai
