@@ -7,6 +7,7 @@
 #include "alphaline_english/english_build.h"
 #include "alphaline_greek/greek_build.h"
 #include "alphaline_turkish/turkish_build.h"
+#include "alphaline_we/we_build.h"
 #include "langres/line_recognizer_builds.h"
 #include "ocrcharrec/line_recognizers.h"
 
@@ -41,6 +42,9 @@ int acquireCyrillic(int) {
 int acquireTurkish(int) {
     return turkish::AcquireLineRecognizer();
 }
+int acquireWestern(int subLanguage) {
+    return we::AcquireLineRecognizer(static_cast<std::int16_t>(subLanguage));
+}
 // The second-generation builds take the charset word and the sub-language as signed 16-bit values.
 template <int (*recognize)(std::uint8_t*, std::int16_t, std::int16_t, ocr::OcrImage)>
 int recognizeSecond(std::uint8_t* result, std::uint16_t mask, int subLanguage, ocr::OcrImage image) {
@@ -64,6 +68,8 @@ void InstallAlphabeticBuilds() {
     n.RecognizeTextLine[ocr::ALPHA_GREEK] = &recognizeSecond<&greek::RecognizeTextLine>;
     n.RecognizeTextLine[ocr::ALPHA_CYRILLIC] = &recognizeSecond<&cyrillic::RecognizeTextLine>;
     n.RecognizeTextLine[ocr::ALPHA_TURKISH] = &recognizeSecond<&turkish::RecognizeTextLine>;
+    entries.builds[langres::kBuildE] = {&acquireWestern, &we::ReleaseLineRecognizer};
+    n.RecognizeTextLine[ocr::ALPHA_WESTERN] = &recognizeSecond<&we::RecognizeTextLine>;
 }
 
 }  // namespace alphaline

@@ -13,6 +13,7 @@
 #include "alphaline_cyrillic/cyrillic_build.h"
 #include "alphaline_greek/greek_build.h"
 #include "alphaline_turkish/turkish_build.h"
+#include "alphaline_we/we_build.h"
 #include "pictures.h"
 
 namespace ocrtool {
@@ -35,6 +36,9 @@ SecondBuild buildOf(int id) {
     if (id == 17)
         return {[](int) { return cyrillic::AcquireLineRecognizer(); }, &cyrillic::ReleaseLineRecognizer,
                 &cyrillic::RecognizeTextLine, &cyrillic::State, "CP1251"};
+    if (id >= 6 && id <= 15)
+        return {[](int s) { return we::AcquireLineRecognizer(static_cast<std::int16_t>(s)); },
+                &we::ReleaseLineRecognizer, &we::RecognizeTextLine, &we::State, "CP1252"};
     if (id == 25)
         return {[](int) { return greek::AcquireLineRecognizer(); }, &greek::ReleaseLineRecognizer,
                 &greek::RecognizeTextLine, &greek::State, "CP1253"};
@@ -61,6 +65,10 @@ bool IsSecondGenerationLanguage(int id) {
     return id >= 16 && id <= 25;
 }
 
+bool IsWesternLanguage(int id) {
+    return id >= 6 && id <= 15;
+}
+
 std::uint32_t UnicodeOfPageCode(const char* codePage, std::uint8_t code) {
     iconv_t cd = iconv_open("UTF-32LE", codePage);
     if (cd == reinterpret_cast<iconv_t>(-1)) return 0xFFFD;
@@ -83,12 +91,13 @@ int SecondGenerationTextline(const std::string& path, int id, int charset, std::
         return 1;
     }
     const SecondBuild build = buildOf(id);
-    const bool central = id >= 18 && id <= 24;
+    // The sub-language the line driver passes: id - 16 (Central European), id - 4 (Western European), else 2.
+    const int sub = id >= 18 && id <= 24 ? id - 16 : IsWesternLanguage(id) ? id - 4 : 0;
     std::vector<std::uint8_t> result(2 + 10 * 512, 0);
     build.state().skippedPasses = skipped;
-    build.acquire(central ? id - 16 : 0);
+    build.acquire(sub);
     const int status = build.recognize(result.data(), static_cast<std::int16_t>(charset),
-                                       static_cast<std::int16_t>(central ? id - 16 : 2), line.image);
+                                       static_cast<std::int16_t>(sub ? sub : 2), line.image);
     build.release();
     if (!status) {
         std::cout << "status 0\n";
@@ -106,6 +115,33 @@ int SecondGenerationTextline(const std::string& path, int id, int charset, std::
         entries += row;
     }
     std::cout << text << "\n" << entries;
+    return 0;
+}
+
+int WesternSingleGlyph(const std::string& path, int id, int charset) {
+    Picture picture, glyph;
+    std::string error;
+    if (!LoadPicture(path, &picture, &error) || !ConvertPicture(picture, 1, &glyph, &error)) {
+        std::cerr << "error: " << error << "\n";
+        return 1;
+    }
+    const int sub = id - 4;
+    alphaline::we::AcquireLineRecognizer(static_cast<std::int16_t>(sub));
+    std::uint8_t result[16] = {};
+    const int status = alphaline::we::RecognizeSingleGlyph(result, static_cast<std::uint16_t>(charset),
+                                                           static_cast<std::uint16_t>(sub), glyph.image);
+    alphaline::we::ReleaseLineRecognizer();
+    if (!status) {
+        std::cout << "status 0\n";
+        return 1;
+    }
+    std::cout << "count " << unsigned(result[0]) << "\n";
+    for (int i = 0; i < result[0]; ++i) {
+        char row[32];
+        std::snprintf(row, sizeof row, "U+%04X\n", UnicodeOfPageCode("CP1252", result[1 + i]));
+        std::cout << row;
+    }
+    std::cout << "confidence " << unsigned(result[1 + result[0]]) << "\n";
     return 0;
 }
 
