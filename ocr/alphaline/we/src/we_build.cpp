@@ -56,29 +56,29 @@ const SecondBuildTables& BuildTables() {
 LineRecognizerState& State() {
     return Seat::state();
 }
-WesternWordLists& WordLists() {
-    static WesternWordLists lists;
+FrameWordLists& WordLists() {
+    static FrameWordLists lists;
     return lists;
 }
 void SetClassifierTables(const ClassifierTables* tables) {
     Seat::setClassifierTables(tables);
 }
 
-const char* WordListFileName(std::uint16_t s) {
+const char* FrameWordListName(std::uint16_t s) {
     return s >= 2 && s <= 11 ? kListFiles[s - 2].words : nullptr;
 }
-const char* RootListFileName(std::uint16_t s) {
+const char* FrameRootListName(std::uint16_t s) {
     return s >= 2 && s <= 11 ? kListFiles[s - 2].roots : nullptr;
 }
 
 int LoadLexicon(std::uint16_t s) {
     if (s < 2 || s > 11) return 1;
-    WesternWordLists& lists = WordLists();
+    FrameWordLists& lists = WordLists();
     if (!lists.words.mapped()) {
-        if (!MapWordListFile(&lists.words, WordListFileName(s), "NEU10")) return 0;
+        if (!MapWordListFile(&lists.words, FrameWordListName(s), "NEU10")) return 0;
         lists.subLanguage = s;
     }
-    const char* roots = RootListFileName(s);
+    const char* roots = FrameRootListName(s);
     if (!lists.roots.mapped() && roots &&
         !MapWordListFile(&lists.roots, roots, "NEU10_ROOT", kRootListShortest, kRootListLongest)) {
         UnloadLexicon();
@@ -88,7 +88,7 @@ int LoadLexicon(std::uint16_t s) {
 }
 
 void UnloadLexicon() {
-    WesternWordLists& lists = WordLists();
+    FrameWordLists& lists = WordLists();
     lists.words.unmap();
     lists.roots.unmap();
 }

@@ -57,7 +57,7 @@ void fillOwnMasks(const SecondBuildTables& t, std::uint16_t* table, std::int16_t
 }
 
 const char* listFileName(std::uint16_t subLanguage) {
-    return WordListFileName(subLanguage);
+    return FrameWordListName(subLanguage);
 }
 
 }  // namespace

@@ -13,8 +13,8 @@
 namespace alphaline::we {
 
 // The mapped word list, the sub-language it was mapped for, and the root-word list of the compound
-// languages (German 3, Swedish 7, Finnish 11).
-struct WesternWordLists {
+// languages (German 3, Swedish 7, Finnish 11), as the frame maps them at its start.
+struct FrameWordLists {
     langres::MappedSlot words;
     std::uint16_t subLanguage = 0;
     langres::MappedSlot roots;
@@ -36,8 +36,8 @@ int RecognizeSingleGlyph(std::uint8_t* result, std::uint16_t charset, std::uint1
 int LoadLexicon(std::uint16_t subLanguage);
 void UnloadLexicon();
 // The list file names of a sub-language (null when it has none).
-const char* WordListFileName(std::uint16_t subLanguage);
-const char* RootListFileName(std::uint16_t subLanguage);
+const char* FrameWordListName(std::uint16_t subLanguage);
+const char* FrameRootListName(std::uint16_t subLanguage);
 
 // 0 fine, 1 crowded with specks (clean the image), 2 too many components, by this build's thresholds.
 int CheckComponentCount(const ComponentRecord* group);
@@ -52,7 +52,7 @@ const SecondBuildTables& BuildTables();
 // The build's process-wide state and word lists; the classifier tables it matches against (null puts the
 // compiled set back).
 LineRecognizerState& State();
-WesternWordLists& WordLists();
+FrameWordLists& WordLists();
 void SetClassifierTables(const ClassifierTables* tables);
 
 }  // namespace alphaline::we
