@@ -223,7 +223,8 @@ bool RecognizeSecondLinePipeline(LineRecognitionContext* context, ocr::OcrImage 
         for (int i = 0; i < 2; ++i)
             if (!MergeBrokenGlyphs(context, pool, G, types, H, W, italic2, 1, &image)) return false;
     DropSpuriousSpaces(context, pool, G, W, H);
-    const SecondPassArgs args{context, G, pool, image, static_cast<std::uint8_t>(italic2), W, H};
+    bool passFailed = false;
+    const SecondPassArgs args{context, G, pool, image, static_cast<std::uint8_t>(italic2), W, H, &passFailed};
     if (runs(kWordPasses)) {
         if (steps.wordSuggestions && tables.spec->words)
             CorrectWordsBySuggestions(context, *tables.spec->words, G, pool);
@@ -242,7 +243,7 @@ bool RecognizeSecondLinePipeline(LineRecognitionContext* context, ocr::OcrImage 
     // The suggestion pass of this engine works on character codes, so it runs after the mapping.
     if (steps.codePass) {
         steps.codePass(args);
-        return true;
+        return !passFailed;
     }
     if (steps.wordSuggestions && !tables.spec->words) ApplyWordSuggestions(context, G, pool, sub);
     if (steps.caseChangeSplit) SplitWordsAtCaseChange(context, G, pool, static_cast<std::uint8_t>(italic2));

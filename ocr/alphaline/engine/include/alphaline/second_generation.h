@@ -28,6 +28,7 @@ struct SecondPassArgs {
     ocr::OcrImage image;
     std::uint8_t italic;
     std::uint16_t W, H;
+    bool* failed = nullptr;  // a pass whose false result gives the line up sets it
 };
 using SecondWordPass = void (*)(const SecondPassArgs& args);
 
