@@ -62,7 +62,9 @@ TEST_F(WesternFrameTest, AcquireMapsTheListsOfItsSubLanguage) {
         EXPECT_EQ(we::AcquireLineRecognizer(c.subLanguage), 1);
         EXPECT_EQ(we::WordLists().words.mapped(), c.words);
         EXPECT_EQ(we::WordLists().roots.mapped(), c.roots);
-        if (c.words) EXPECT_EQ(we::WordLists().subLanguage, c.subLanguage);
+        if (c.words) {
+            EXPECT_EQ(we::WordLists().subLanguage, c.subLanguage);
+        }
         we::ReleaseLineRecognizer();
         EXPECT_FALSE(we::WordLists().words.mapped() || we::WordLists().roots.mapped());
     }
@@ -97,10 +99,12 @@ TEST_F(WesternFrameTest, CrowdedLinesByComponentsPerColumn) {
         int components, width, expected;
     };
     for (const Case& c : {Case{10, 9, 2}, Case{10, 100, 0}, Case{11, 100, 1}, Case{11, 200, 0}}) {
-        SCOPED_TRACE(testing::Message() << c.components << " on " << c.width);
+        SCOPED_TRACE(::testing::Message() << c.components << " on " << c.width);
         resetLine();
+        ComponentRecord* last = nullptr;
         for (int i = 0; i < c.components; ++i)
-            AddComponent(&pool_, group_, nullptr, nullptr, Box{0, 1, 0, 0});
+            last = AddComponent(&pool_, group_, last, nullptr, Box{0, 1, 0, 0});
+        ASSERT_EQ(count(), c.components);
         group_->xMin = 0;
         group_->xMax = static_cast<std::int16_t>(c.width - 1);
         EXPECT_EQ(we::CheckComponentCount(group_), c.expected);
@@ -174,10 +178,27 @@ TEST_F(WesternFrameTest, ItalianSmallAndLowGlyphsAreAlsoMatchedAsRoundVowels) {
     EXPECT_FALSE(listed(5, kLowWideGlyph, 10, 6));
 }
 
+// The rendered page cut to its ink: the glyph's own image.
+LineImage inkOf(const ocrrender::RenderedPage& page) {
+    const LineImage whole = lineOf(page);
+    int x0 = page.width, x1 = -1, y0 = page.height, y1 = -1;
+    for (int y = 0; y < page.height; ++y)
+        for (int x = 0; x < page.width; ++x)
+            if (whole.ink(x, y)) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    LineImage cut(std::max(0, x1 - x0 + 1), std::max(0, y1 - y0 + 1));
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (whole.ink(x, y)) cut.set(x - x0, y - y0);
+    return cut;
+}
+
 TEST_F(WesternFrameTest, SingleGlyphReadsARenderedUmlaut) {
     ocrrender::RenderedPage page;
     ASSERT_TRUE(render("\xC3\xB6", &page));
-    LineImage image = lineOf(page);
+    LineImage image = inkOf(page);
     std::uint8_t result[16] = {};
     ASSERT_EQ(we::RecognizeSingleGlyph(result, 7, 3, image.image()), 1);
     ASSERT_GE(result[0], 1);
