@@ -5,7 +5,9 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "alphaline_greek/greek_build.h"
 #include "alphaline_turkish/turkish_build.h"
 #include "alphaline_we/we_build.h"
+#include "alphaline_we/we_merging.h"
 #include "pictures.h"
 
 namespace ocrtool {
@@ -125,12 +128,29 @@ int WesternSingleGlyph(const std::string& path, int id, int charset) {
         std::cerr << "error: " << error << "\n";
         return 1;
     }
+    // The glyph is the picture's ink: the margins around it are cut off first (an image without ink is
+    // read whole).
+    const ocr::OcrImage& whole = glyph.image;
+    const int width = whole.header->biWidth, height = whole.header->biHeight;
+    const int stride = (width + 31) / 32 * 4;
+    int x0 = width, x1 = -1, y0 = height, y1 = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (!((whole.bits[static_cast<std::size_t>(y) * stride + x / 8] >> (7 - x % 8)) & 1)) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    ocr::OcrImage cut;
+    const std::int16_t region[4] = {static_cast<std::int16_t>(x0), static_cast<std::int16_t>(y1),
+                                    static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y0)};
+    const bool inked = x1 >= 0 && alphaline::we::CutImageRegion(region, 0, 0, &cut, whole);
     const int sub = id - 4;
     alphaline::we::AcquireLineRecognizer(static_cast<std::int16_t>(sub));
     std::uint8_t result[16] = {};
-    const int status = alphaline::we::RecognizeSingleGlyph(result, static_cast<std::uint16_t>(charset),
-                                                           static_cast<std::uint16_t>(sub), glyph.image);
+    const int status = alphaline::we::RecognizeSingleGlyph(
+        result, static_cast<std::uint16_t>(charset), static_cast<std::uint16_t>(sub), inked ? cut : whole);
     alphaline::we::ReleaseLineRecognizer();
+    if (inked) std::free(cut.header);
     if (!status) {
         std::cout << "status 0\n";
         return 1;
