@@ -216,6 +216,33 @@ TEST_F(WesternFrameTest, ABlankImageIsOneSpaceOfConfidenceZero) {
     EXPECT_EQ(result[2], 0);
 }
 
+// A rendered German line through the build's entry, as the line driver calls it: the entries' codes are
+// code page 1252, the umlauts and sharp s among them. (At 24 pt and 96 dpi DejaVu's umlaut dots are 3 x 3
+// pixels, which the geometric join drops as specks; 48 pt draws them as the page scans do.)
+TEST_F(WesternFrameTest, RecognizesARenderedGermanLine) {
+    ocrrender::RenderedPage page;
+    ASSERT_TRUE(
+        render("Gr\xC3\xBC\xC3\x9F"
+               "e aus K\xC3\xB6ln",
+               &page, "DejaVu Sans", 48));
+    LineImage image = lineOf(page);
+    we::AcquireLineRecognizer(3);
+    std::vector<std::uint8_t> result(2 + 10 * 512, 0);
+    ASSERT_EQ(we::RecognizeTextLine(result.data(), 7, 3, image.image()), 1);
+    std::string text;
+    for (unsigned e = 0, n = result[0] | result[1] << 8; e < n; ++e)
+        text += static_cast<char>(result[2 + 10 * e]);
+    EXPECT_EQ(text,
+              "Gr\xFC\xDF"
+              "e aus K\xF6ln");
+    // A line of more components than columns is refused: 20 specks over 9 columns.
+    LineImage specks(9, 16);
+    for (int x = 0; x < 9; x += 2)
+        for (int y = 0; y < 16; y += 4)
+            specks.set(x, y);
+    EXPECT_EQ(we::RecognizeTextLine(result.data(), 7, 3, specks.image()), 0);
+}
+
 }  // namespace
 
 }  // namespace alphaline::testing
