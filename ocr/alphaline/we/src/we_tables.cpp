@@ -82,7 +82,7 @@ const SecondBuildSpec& BuildSpec() {
         s.roundVowelBit = 0x40;  // Italian
         s.westernRescoring = true;
         s.componentCount = &CheckComponentCount;
-        s.stackedJoin = StackedJoin::kAlways;
+        s.stackedJoin = StackedJoin::kSizeTest;  // the template's geometric join
         s.narrowJoinRatio = {28, 10};
         // The steps: suggestions run on character codes after the mapping, with the splits.
         s.steps.wordSuggestions = false;
