@@ -76,6 +76,15 @@ bool oneOrSeven(const ComponentRecord* c, int italic, bool toSeven) {
                   : S < s && (narrow || (M < h53 && 18 * T <= 63 * M));
 }
 
+// How sharply a column profile bends at x over a distance d: (|v[x + d] + v[x - d] - 2 v[x]| / v[x])^2
+// (integer division), or 1000 where the distance leaves the profile or the column is empty.
+std::int64_t profileBend(const std::vector<std::uint16_t>& v, int x, int d) {
+    const int w = static_cast<int>(v.size());
+    if (x - d < 0 || x + d >= w || v[x] == 0) return 1000;
+    const std::int64_t q = std::abs(v[x + d] + v[x - d] - 2 * v[x]) / v[x];
+    return q * q;
+}
+
 class StrokeRules {
   public:
     StrokeRules(LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* c, std::uint8_t wanted,
@@ -508,11 +517,7 @@ void StrokeRules::cutWideLetter() {
     ColumnInkSpans(c_->bitmap, w, h, B.data());
     const int k = W_ / 10, L1 = W_ / 3, L2 = W_ / 6;
     if (k >= w - k) return;
-    auto bend = [&](const std::vector<std::uint16_t>& v, int x, int d) -> std::int64_t {
-        if (x - d < 0 || x + d >= w || v[x] == 0) return 1000;
-        const std::int64_t q = std::abs(v[x + d] + v[x - d] - 2 * v[x]) / v[x];
-        return q * q;
-    };
+    auto bend = [&](const std::vector<std::uint16_t>& v, int x, int d) { return profileBend(v, x, d); };
     std::int64_t maxC = 0, maxD = 0;
     for (int x = k; x <= w - k - 1; ++x) {
         C[x] = bend(B, x, L1);
@@ -583,11 +588,7 @@ void StrokeRules::splitWideLetter() {
     ColumnInkCounts(c_->bitmap, w, h, C.data());
     const int m = 2 * W_ / 5, d1 = W_ / 3, d2 = W_ / 6;
     if (m >= w - m) return;
-    auto bend = [&](const std::vector<std::uint16_t>& v, int x, int d) -> std::int64_t {
-        if (x - d < 0 || x + d >= w || v[x] == 0) return 1000;
-        const std::int64_t q = std::abs(v[x + d] + v[x - d] - 2 * v[x]) / v[x];
-        return q * q;
-    };
+    auto bend = [&](const std::vector<std::uint16_t>& v, int x, int d) { return profileBend(v, x, d); };
     std::vector<std::int64_t> D1(static_cast<std::size_t>(w), 0), D2(static_cast<std::size_t>(w), 0);
     std::int64_t M1 = 0, M2 = 0;
     for (int x = m; x <= w - m - 1; ++x) {
