@@ -17,6 +17,7 @@
 #include "alphaline_cyrillic/cyrillic_build.h"
 #include "alphaline_english/english_build.h"
 #include "alphaline_thai/thai_build.h"
+#include "alphaline_we/we_build.h"
 #include "langres/data_directory.h"
 #include "page_render.h"
 
@@ -142,6 +143,23 @@ void BM_RecognizeTextLineCentral(benchmark::State& state) {
     alphaline::ce::ReleaseLineRecognizer();
 }
 BENCHMARK(BM_RecognizeTextLineCentral)->Unit(benchmark::kMillisecond);
+
+// The Western European build on a 64-character German line (sub-language 3) at 24 pt, 96 dpi.
+void BM_RecognizeTextLineWestern(benchmark::State& state) {
+    langres::OcrSetDataDirectory(ALPHALINE_BENCH_DATA_DIR);
+    alphaline::we::AcquireLineRecognizer(3);
+    Line line =
+        renderLine("Zw\u00F6lf Boxk\u00E4mpfer jagen Viktor quer \u00FCber den gro\u00DFen Sylter Deich.");
+    std::vector<std::uint8_t> result(6146);
+    const std::vector<std::uint8_t> original = line.rows;
+    for (auto _ : state) {
+        line.rows = original;
+        line.image.bits = line.rows.data();
+        benchmark::DoNotOptimize(alphaline::we::RecognizeTextLine(result.data(), 7, 3, line.image));
+    }
+    alphaline::we::ReleaseLineRecognizer();
+}
+BENCHMARK(BM_RecognizeTextLineWestern)->Unit(benchmark::kMillisecond);
 
 // The Central European word check with the Hungarian (3) and Slovak (7) rules over the data's lists (code
 // page 1250 words).

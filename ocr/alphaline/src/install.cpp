@@ -10,6 +10,7 @@
 #include "alphaline_greek/greek_build.h"
 #include "alphaline_thai/thai_build.h"
 #include "alphaline_turkish/turkish_build.h"
+#include "alphaline_we/we_build.h"
 #include "langres/line_recognizer_builds.h"
 #include "ocrcharrec/line_recognizers.h"
 
@@ -43,6 +44,9 @@ int acquireCyrillic(int) {
 }
 int acquireTurkish(int) {
     return turkish::AcquireLineRecognizer();
+}
+int acquireWestern(int subLanguage) {
+    return we::AcquireLineRecognizer(static_cast<std::int16_t>(subLanguage));
 }
 // The second-generation builds take the charset word and the sub-language as signed 16-bit values.
 template <int (*recognize)(std::uint8_t*, std::int16_t, std::int16_t, ocr::OcrImage)>
@@ -81,6 +85,8 @@ void InstallAlphabeticBuilds() {
     n.RecognizeTextLine[ocr::ALPHA_GREEK] = &recognizeSecond<&greek::RecognizeTextLine>;
     n.RecognizeTextLine[ocr::ALPHA_CYRILLIC] = &recognizeSecond<&cyrillic::RecognizeTextLine>;
     n.RecognizeTextLine[ocr::ALPHA_TURKISH] = &recognizeSecond<&turkish::RecognizeTextLine>;
+    entries.builds[langres::kBuildE] = {&acquireWestern, &we::ReleaseLineRecognizer};
+    n.RecognizeTextLine[ocr::ALPHA_WESTERN] = &recognizeSecond<&we::RecognizeTextLine>;
     entries.builds[langres::kBuildH] = {&acquireThai, &thai::ReleaseLineRecognizer};
     entries.lookupLexiconWordWideThai = &lookupThai;
     n.RecognizeTextLine[ocr::ALPHA_THAI] = &recognizeThai;

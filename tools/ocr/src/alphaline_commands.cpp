@@ -3,6 +3,7 @@
 //
 //   ocr textline IMG --lang ID [--charset N] [--skip merge,split,group,words]
 //   ocr lookup --lang ID WORD...
+//   ocr glyph IMG --lang ID --single [--charset N]
 //
 // Lookups of the second-generation builds (ids 16-25) go through the started build (second_words_commands),
 // and those of the Thai build (id 32) through thai_commands.
@@ -78,6 +79,35 @@ bool parseLanguage(const Args& args, std::size_t* i, int* id) {
 
 }  // namespace
 
+int singleGlyphCommand(const Args& args) {
+    std::string path;
+    int id = -1, charset = 7;
+    bool single = false;
+    for (std::size_t i = 0; i < args.size();) {
+        if (args[i] == "--lang") {
+            if (!parseLanguage(args, &i, &id)) return usageError("--lang needs a number");
+        } else if (args[i] == "--single") {
+            single = true;
+            ++i;
+        } else if (args[i] == "--charset" && i + 1 < args.size()) {
+            try {
+                charset = std::stoi(args[i + 1]);
+            } catch (...) {
+                return usageError("--charset needs a number");
+            }
+            i += 2;
+        } else if (path.empty()) {
+            path = args[i++];
+        } else {
+            path.clear();
+            break;
+        }
+    }
+    if (!single || path.empty() || !IsWesternLanguage(id))
+        return usageError("usage: ocr glyph IMG --lang ID --single [--charset N] (ID 6-15)");
+    return WesternSingleGlyph(path, id, charset);
+}
+
 int textlineCommand(const Args& args) {
     std::string path;
     int id = -1, charset = 7;
@@ -102,13 +132,12 @@ int textlineCommand(const Args& args) {
             return usageError("usage: ocr textline IMG --lang ID [--charset N] [--skip GROUPS]");
         }
     }
-    if (!path.empty() && IsSecondGenerationLanguage(id))
+    if (!path.empty() && (IsSecondGenerationLanguage(id) || IsWesternLanguage(id)))
         return SecondGenerationTextline(path, id, charset, skipped);
     if (!path.empty() && id == kThaiLanguage) return ThaiTextline(path, charset);
     int subLanguage = 0;
     if (path.empty() || !routeOf(id, &subLanguage))
-        return usageError(
-            "usage: ocr textline IMG --lang ID [--charset N] (ID 1-5, 16-25, 26, 27, 29, 31, 32)");
+        return usageError("usage: ocr textline IMG --lang ID [--charset N] (ID 1-27, 29, 31, 32)");
     Picture picture, line;
     std::string error;
     if (!LoadPicture(path, &picture, &error) || !ConvertPicture(picture, 1, &line, &error)) {
@@ -158,7 +187,7 @@ int lookupCommand(const Args& args) {
     if (id == kThaiLanguage && i < args.size()) return ThaiLookup(args, i);
     i = 0;
     if (args.empty() || !parseLanguage(args, &i, &id) || !routeOf(id, &subLanguage) || i >= args.size())
-        return usageError("usage: ocr lookup --lang ID WORD... (ID 1-5, 16-25, 26, 27, 28, 29, 31, 32)");
+        return usageError("usage: ocr lookup --lang ID WORD... (ID 1-29, 31, 32)");
     if (subLanguage) {
         alphaline::english::AcquireLineRecognizer(static_cast<std::int16_t>(subLanguage));
         const alphaline::WordLists& lists = alphaline::english::State().lists;

@@ -20,6 +20,8 @@ int codepageCommand(const Args& args);
 int stardictCommand(const Args& args);
 // The alphabetic line recognizer: one image as a text line, word-list lookups.
 int textlineCommand(const Args& args);
+// `ocr glyph IMG --lang ID --single`: one image as one glyph of the Western European build.
+int singleGlyphCommand(const Args& args);
 int lookupCommand(const Args& args);
 // Word suggestions of the Central European, Greek and Cyrillic builds.
 int suggestCommand(const Args& args);

@@ -64,6 +64,15 @@ int main(int argc, char** argv) {
         i += 2;
     }
     if (i >= argc) return usageError("usage: ocr [--data DIR] COMMAND ...");
+    // `glyph --single` is the Western European build's whole-image glyph; `glyph` alone the CJK fixture's.
+    bool single = false;
+    for (int j = i + 1; j < argc; ++j)
+        single = single || std::strcmp(argv[j], "--single") == 0;
+    if (single && std::strcmp(argv[i], "glyph") == 0) {
+        ocrfront::QZOCRController::sharedInstance();
+        if (!data.empty()) langres::OcrSetDataDirectory(data.c_str());
+        return singleGlyphCommand(Args(argv + i + 1, argv + argc));
+    }
     if (engineCommands.count(argv[i]))
         return Run(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
     if (auto a = alphabetic.find(argv[i]); a != alphabetic.end()) {

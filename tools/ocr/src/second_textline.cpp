@@ -5,7 +5,9 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <vector>
 
@@ -13,6 +15,8 @@
 #include "alphaline_cyrillic/cyrillic_build.h"
 #include "alphaline_greek/greek_build.h"
 #include "alphaline_turkish/turkish_build.h"
+#include "alphaline_we/we_build.h"
+#include "alphaline_we/we_merging.h"
 #include "pictures.h"
 
 namespace ocrtool {
@@ -35,6 +39,9 @@ SecondBuild buildOf(int id) {
     if (id == 17)
         return {[](int) { return cyrillic::AcquireLineRecognizer(); }, &cyrillic::ReleaseLineRecognizer,
                 &cyrillic::RecognizeTextLine, &cyrillic::State, "CP1251"};
+    if (id >= 6 && id <= 15)
+        return {[](int s) { return we::AcquireLineRecognizer(static_cast<std::int16_t>(s)); },
+                &we::ReleaseLineRecognizer, &we::RecognizeTextLine, &we::State, "CP1252"};
     if (id == 25)
         return {[](int) { return greek::AcquireLineRecognizer(); }, &greek::ReleaseLineRecognizer,
                 &greek::RecognizeTextLine, &greek::State, "CP1253"};
@@ -61,6 +68,10 @@ bool IsSecondGenerationLanguage(int id) {
     return id >= 16 && id <= 25;
 }
 
+bool IsWesternLanguage(int id) {
+    return id >= 6 && id <= 15;
+}
+
 std::uint32_t UnicodeOfPageCode(const char* codePage, std::uint8_t code) {
     iconv_t cd = iconv_open("UTF-32LE", codePage);
     if (cd == reinterpret_cast<iconv_t>(-1)) return 0xFFFD;
@@ -83,12 +94,13 @@ int SecondGenerationTextline(const std::string& path, int id, int charset, std::
         return 1;
     }
     const SecondBuild build = buildOf(id);
-    const bool central = id >= 18 && id <= 24;
+    // The sub-language the line driver passes: id - 16 (Central European), id - 4 (Western European), else 2.
+    const int sub = id >= 18 && id <= 24 ? id - 16 : IsWesternLanguage(id) ? id - 4 : 0;
     std::vector<std::uint8_t> result(2 + 10 * 512, 0);
     build.state().skippedPasses = skipped;
-    build.acquire(central ? id - 16 : 0);
+    build.acquire(sub);
     const int status = build.recognize(result.data(), static_cast<std::int16_t>(charset),
-                                       static_cast<std::int16_t>(central ? id - 16 : 2), line.image);
+                                       static_cast<std::int16_t>(sub ? sub : 2), line.image);
     build.release();
     if (!status) {
         std::cout << "status 0\n";
@@ -106,6 +118,50 @@ int SecondGenerationTextline(const std::string& path, int id, int charset, std::
         entries += row;
     }
     std::cout << text << "\n" << entries;
+    return 0;
+}
+
+int WesternSingleGlyph(const std::string& path, int id, int charset) {
+    Picture picture, glyph;
+    std::string error;
+    if (!LoadPicture(path, &picture, &error) || !ConvertPicture(picture, 1, &glyph, &error)) {
+        std::cerr << "error: " << error << "\n";
+        return 1;
+    }
+    // The glyph is the picture's ink: the margins around it are cut off first (an image without ink is
+    // read whole).
+    const ocr::OcrImage& whole = glyph.image;
+    const int width = whole.header->biWidth, height = whole.header->biHeight;
+    const int stride = (width + 31) / 32 * 4;
+    int x0 = width, x1 = -1, y0 = height, y1 = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (!((whole.bits[static_cast<std::size_t>(y) * stride + x / 8] >> (7 - x % 8)) & 1)) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    ocr::OcrImage cut;
+    const std::int16_t region[4] = {static_cast<std::int16_t>(x0), static_cast<std::int16_t>(y1),
+                                    static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y0)};
+    const bool inked = x1 >= 0 && alphaline::we::CutImageRegion(region, 0, 0, &cut, whole);
+    const int sub = id - 4;
+    alphaline::we::AcquireLineRecognizer(static_cast<std::int16_t>(sub));
+    std::uint8_t result[16] = {};
+    const int status = alphaline::we::RecognizeSingleGlyph(
+        result, static_cast<std::uint16_t>(charset), static_cast<std::uint16_t>(sub), inked ? cut : whole);
+    alphaline::we::ReleaseLineRecognizer();
+    if (inked) std::free(cut.header);
+    if (!status) {
+        std::cout << "status 0\n";
+        return 1;
+    }
+    std::cout << "count " << unsigned(result[0]) << "\n";
+    for (int i = 0; i < result[0]; ++i) {
+        char row[32];
+        std::snprintf(row, sizeof row, "U+%04X\n", UnicodeOfPageCode("CP1252", result[1 + i]));
+        std::cout << row;
+    }
+    std::cout << "confidence " << unsigned(result[1 + result[0]]) << "\n";
     return 0;
 }
 

@@ -1,8 +1,8 @@
 // ocreval lines: lines of English prose that the recognizer was not trained on (the licence texts of the
 // system's base files), each drawn alone by the page renderer, read by `ocr textline` and by tesseract,
 // scored by the character error rate (edit distance over the truth's characters). For the Central
-// European, Turkish, Russian and Greek languages (ids 16-25) the lines are words drawn by the seed from the
-// language's own word list.
+// European, Turkish, Russian, Greek and Western European languages (ids 6-25) the lines are words drawn by
+// the seed from the language's own word list.
 #include <iconv.h>
 
 #include <algorithm>
@@ -72,8 +72,8 @@ bool Capture(const std::vector<std::string>& argv, const std::string& outPath, s
     return true;
 }
 
-// The languages of the second-generation builds (ids 16-25): tesseract's model, the word list and its code
-// page.
+// The languages of the second-generation builds (ids 6-15 Western European, 16-25): tesseract's model, the
+// word list and its code page.
 struct ListLanguage {
     const char* model;
     const char* list;
@@ -87,6 +87,13 @@ const ListLanguage* ListLanguageOf(int lang) {
         {"slv", "dict_slvn.dat", "CP1250"}, {"ron", "dict_ro.dat", "CP1250"},
         {"ces", "dict_cz.dat", "CP1250"},   {"slk", "dict_sk.dat", "CP1250"},
         {"hrv", "dict_cr.dat", "CP1250"},   {"ell", "dict_gr.dat", "CP1253"}};
+    static const ListLanguage kWestern[] = {
+        {"fra", "dict_fr.dat", "CP1252"},  {"deu", "dict_ger.dat", "CP1252"},
+        {"nld", "dict_dut.dat", "CP1252"}, {"ita", "dict_it.dat", "CP1252"},
+        {"spa", "dict_sp.dat", "CP1252"},  {"swe", "dict_swe.dat", "CP1252"},
+        {"por", "dict_pt.dat", "CP1252"},  {"nor", "dict_no.dat", "CP1252"},
+        {"dan", "dict_dk.dat", "CP1252"},  {"fin", "dict_fi.dat", "CP1252"}};
+    if (lang >= 6 && lang <= 15) return &kWestern[lang - 6];
     return lang >= 16 && lang <= 25 ? &kLanguages[lang - 16] : nullptr;
 }
 
@@ -182,7 +189,7 @@ int LinesCommand(const std::vector<std::string>& args, const char* self) {
         (options.count("--dpi") && (!IntegerOption(options, "--dpi", &dpi) || dpi < 36 || dpi > 1200)) ||
         (options.count("--spacing") &&
          (!IntegerOption(options, "--spacing", &spacing) || spacing < -50 || spacing > 50))) {
-        std::cerr << "usage: ocreval lines --lang 5|16-25 --font FAMILY --size PT --lines N [--seed S] "
+        std::cerr << "usage: ocreval lines --lang 5|6-25 --font FAMILY --size PT --lines N [--seed S] "
                      "[--data DIR] [--dpi D] [--spacing PX] [--skip GROUPS]"
                   << (error.empty() ? "" : " (" + error + ")") << "\n";
         return 2;

@@ -14,6 +14,7 @@
 #include "alphaline_cyrillic/cyrillic_classes.h"
 #include "alphaline_greek/greek_classes.h"
 #include "alphaline_turkish/turkish_classes.h"
+#include "alphaline_we/we_classes.h"
 
 namespace ocrtrain {
 
@@ -44,6 +45,8 @@ OwnClasses OwnClassesOf(const std::string& name) {
     if (name == "cyrillic")
         return Own(a::cyrillic::kCodePage, a::cyrillic::kClassCount, a::cyrillic::kOwnCodes,
                    a::cyrillic::kConfusionGroups);
+    if (name == "we")
+        return Own(a::we::kCodePage, a::we::kClassCount, a::we::kOwnCodes, a::we::kConfusionGroups);
     return Own(a::turkish::kCodePage, a::turkish::kClassCount, a::turkish::kOwnCodes,
                a::turkish::kConfusionGroups);
 }
@@ -124,6 +127,10 @@ const std::vector<SecondBuildTraining>& SecondBuildTrainings() {
          alphaline::turkish::kCodePage,
          {"tr_TR"},
          true},
+        {"we",
+         {"we", "kTrainedWe", alphaline::we::kClassCount, alphaline::we::kPrototypeCount, 7},
+         alphaline::we::kCodePage,
+         {"fr_FR", "de_DE", "nl_NL", "it_IT", "es_ES", "sv_SE", "pt_PT", "nb_NO", "da_DK"}},
     };
     return builds;
 }

@@ -3,7 +3,8 @@
 //
 //   ocrtrain alpha [--config full|reduced] [--out FILE.cpp] [--threads N] [--hold-out FAMILY,...]
 //   ocrtrain alpha --check [FILE.cpp]
-//   ocrtrain alpha --build ce|greek|cyrillic|turkish [--config full|reduced] [--out FILE.cpp] [--threads N]
+//   ocrtrain alpha --build ce|greek|cyrillic|turkish|we [--config full|reduced] [--out FILE.cpp]
+//                  [--threads N]
 //   ocrtrain alpha --build NAME --check [FILE.cpp]
 //
 // --build fits the one table set of a second-generation build to glyphs of its code page, drawn in the
@@ -168,7 +169,8 @@ int AlphaCommand(const std::vector<std::string>& args) {
             std::cerr << "usage: ocrtrain alpha [--config full|reduced] [--out FILE.cpp] [--threads N]\n"
                          "                     [--hold-out FAMILY,...]\n"
                          "       ocrtrain alpha --check [FILE.cpp]\n"
-                         "       ocrtrain alpha --build ce|greek|cyrillic|turkish [--config full|reduced]\n"
+                         "       ocrtrain alpha --build NAME [--config full|reduced] (ce, greek, cyrillic, "
+                         "turkish, we)\n"
                          "                     [--out FILE.cpp] [--threads N] [--check [FILE.cpp]]\n";
             return 2;
         }

@@ -16,7 +16,7 @@ namespace {
 constexpr std::uint16_t kSecondSetClasses[14] = {52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 26, 27, 28, 29};
 constexpr std::uint16_t kSmallMarkClasses[] = {62, 69, 71, 74, 84, 85, 87, 89, 94};
 constexpr std::uint16_t kLowWideClasses[] = {62, 69, 71, 74, 84, 85, 87, 75, 76, 63, 94};
-constexpr std::uint16_t kClassJ = 35;
+constexpr std::uint16_t kClassJ = 35, kClassA = 0, kClassO = 14;
 
 ClassifierContext* makeContext(std::uint32_t classes, std::uint8_t shift) {
     auto* c = static_cast<ClassifierContext*>(std::calloc(1, sizeof(ClassifierContext)));
@@ -182,6 +182,13 @@ int SelectCandidateClasses(const Profile& profile, const GlyphDescriptor& d, std
             if (meets(k)) list[n++] = k;
         return n;
     }
+    // A language that writes a small raised "o" or "a" for an accented vowel matches small and low glyphs
+    // against them too, whatever the mask.
+    const bool roundVowels = profile.roundVowelBit && (wideMask & profile.roundVowelBit);
+    auto addRoundVowels = [&]() {
+        list[n++] = kClassO;
+        list[n++] = kClassA;
+    };
     if (d.sizeFlags & kSmallGlyph) {
         if (profile.smallSubset) {
             for (int i = 0; i < profile.smallSubsetCount; ++i)
@@ -190,6 +197,7 @@ int SelectCandidateClasses(const Profile& profile, const GlyphDescriptor& d, std
             for (std::uint16_t k : kSmallMarkClasses)
                 if (meets(k)) list[n++] = k;
         }
+        if (roundVowels) addRoundVowels();
     } else if (d.sizeFlags & kLowWideGlyph) {
         if (profile.lowWideSubset) {
             for (int i = 0; i < profile.lowWideSubsetCount; ++i)
@@ -198,6 +206,7 @@ int SelectCandidateClasses(const Profile& profile, const GlyphDescriptor& d, std
             for (std::uint16_t k : kLowWideClasses)
                 if (meets(k)) list[n++] = k;
         }
+        if (roundVowels && 2 * d.width < 3 * d.height) addRoundVowels();
     } else if (d.sizeFlags & kTallNarrowGlyph) {
         for (std::uint16_t k = 0; k < profile.classCount; ++k)
             if (meets(k) && (profile.shapeFlags[k] & 0x40)) list[n++] = k;
@@ -245,6 +254,8 @@ int ClassifyGlyph(LineRecognitionContext* context, const GlyphDescriptor& d, Can
     if (profile.greekZoneChecks) {
         PromotePiToSecond(profile, block);
         RescoreGreekCandidates(profile, grid, d, block);
+    } else if (profile.westernRescoring) {
+        RescoreWesternCandidates(grid, d, block);
     } else if (profile.secondGeneration) {
         RescoreSecondCandidates(grid, d, block);
     } else if (!second) {

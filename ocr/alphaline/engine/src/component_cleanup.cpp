@@ -57,8 +57,9 @@ int nearestLeftInk(const std::uint16_t* labels, int width, const ComponentRecord
     return 0;
 }
 
+// `num` and `den`: B counts as much narrower than A when num x B's width < den x A's width.
 bool decideOverlapping(const ComponentRecord* a, const ComponentRecord* b, int ovL, int ovR, bool slant,
-                       const std::uint16_t* labels, int width, int W, int H) {
+                       const std::uint16_t* labels, int width, int W, int H, int num, int den) {
     int overlap = ovR - ovL + 1;
     int m = a->width() < b->width() ? a->width() : b->width();
     int larger = a->width() > b->width() ? a->width() : b->width();
@@ -71,8 +72,8 @@ bool decideOverlapping(const ComponentRecord* a, const ComponentRecord* b, int o
         else if (3 * b->width() <= a->width() && 2 * b->height() <= H)
             join = 4 * (b->yMin - a->yMin) > H;
     }
-    if (join && 3 * b->width() < a->width() && 3 * b->height() < H && 4 * absi(b->yMin - a->yMin) < H &&
-        b->xMin > a->xMin + W / 2 && b->xMax > a->xMax - W / 4) {
+    if (join && num * b->width() < den * a->width() && 3 * b->height() < H &&
+        4 * absi(b->yMin - a->yMin) < H && b->xMin > a->xMin + W / 2 && b->xMax > a->xMax - W / 4) {
         int low = nearestLeftInk(labels, width, a, b, b->yMin);
         int high = nearestLeftInk(labels, width, a, b, b->yMax);
         int nearest = low > high ? low : high;
@@ -311,7 +312,8 @@ void SortLineGroup(ComponentPool* pool, ComponentRecord* group) {
 }
 
 void JoinComponentParts(ComponentRecord* group, ComponentPool* pool, bool slant, std::uint16_t* labels,
-                        int width, int W, int H, std::uint32_t N, StackedJoin stacked) {
+                        int width, int W, int H, std::uint32_t N, StackedJoin stacked, int narrowNum,
+                        int narrowDen) {
     const std::uint32_t P = H * W / 100 > 3 ? static_cast<std::uint32_t>(H * W / 100) : 3;
     if (N >= 3)
         for (ComponentRecord* c = group->firstChild; c;) {
@@ -326,9 +328,10 @@ void JoinComponentParts(ComponentRecord* group, ComponentPool* pool, bool slant,
             int ovR = a->xMax < b->xMax ? a->xMax : b->xMax;
             if (ovR + W < ovL) break;
             bool rowsOverlap = a->yMin <= b->yMax && b->yMin <= a->yMax;
-            const int join = ovR + 1 >= ovL && rowsOverlap
-                                 ? decideOverlapping(a, b, ovL, ovR, slant, labels, width, W, H)
-                                 : decideApart(a, b, ovL, ovR, rowsOverlap, slant, group, W, H, P, stacked);
+            const int join =
+                ovR + 1 >= ovL && rowsOverlap
+                    ? decideOverlapping(a, b, ovL, ovR, slant, labels, width, W, H, narrowNum, narrowDen)
+                    : decideApart(a, b, ovL, ovR, rowsOverlap, slant, group, W, H, P, stacked);
             if (join) {
                 ComponentRecord* third = join == 2 ? b->next : nullptr;
                 absorb(pool, a, b, labels, width);

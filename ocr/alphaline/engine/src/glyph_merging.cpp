@@ -30,10 +30,16 @@ bool isLetterCode(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+// With the code page's upper half, whose letters fill 0xC0-0xFF (code page 1252).
+bool isPageLetterCode(char c) {
+    return isLetterCode(c) || static_cast<std::uint8_t>(c) >= 0xC0;
+}
+
 class Merging {
   public:
     Merging(LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* G,
-            const std::uint8_t* types, int H, int W, int italic, int pass = 0)
+            const std::uint8_t* types, int H, int W, int italic, int pass = 0,
+            const ocr::OcrImage* image = nullptr)
         : c_(context),
           p_(*context->profile),
           pool_(pool),
@@ -43,6 +49,7 @@ class Merging {
           W_(W),
           italic_(italic),
           pass_(pass),
+          image_(image),
           mr_(p_.mergeRules) {
         const PassTables* t = p_.passes;
         if (mr_) {
@@ -57,7 +64,7 @@ class Merging {
             strong_ = t->strongContext;
         }
     }
-    void run();
+    bool run();
     ContextTypes neighbours(const ComponentRecord* c) const { return neighbours(c, c->previous); }
     ContextTypes neighbours(const ComponentRecord* c, const ComponentRecord* previous) const;
 
@@ -79,6 +86,10 @@ class Merging {
     std::uint8_t rerank(ComponentRecord* c, const ContextTypes& t);
     void caseRules(ComponentRecord* c, const ContextTypes& t, std::uint8_t T);
     bool lineHasAddress() const;
+    bool near(ComponentRecord* c, std::uint16_t k, std::uint32_t f) const {
+        return mr_ && mr_->exactNearFactor ? PromoteIfCloseExact(c, k, f) : PromoteIfClose(c, k, f);
+    }
+    bool slashRuleApplies(const ComponentRecord* c, const ComponentRecord* previous) const;
     int slantOf(const ComponentRecord* c) const {
         int up = 0;
         return c->bitmap ? MeasureGlyphSlant(c->bitmap, c->width(), c->height(), &up) : 0;
@@ -90,12 +101,14 @@ class Merging {
     ComponentRecord* G_;
     const std::uint8_t* types_;
     int H_, W_, italic_, pass_;
+    const ocr::OcrImage* image_;
     const MergeRules* mr_;
     const std::uint8_t* punctuation_ = nullptr;
     const std::uint8_t* breaker_ = nullptr;
     const std::uint8_t* ambiguous_ = nullptr;
     const std::uint8_t* strong_ = nullptr;
     bool address_ = false;
+    std::uint8_t lastRight_ = 0;  // R as last determined on the line
 };
 
 std::uint8_t Merging::side(const ComponentRecord* n, bool forward, bool* skipped) const {
@@ -151,11 +164,15 @@ std::uint8_t Merging::rerank(ComponentRecord* c, const ContextTypes& t) {
     const std::uint8_t T = typeOf(top);
     if (T & wanted) return wanted;
     std::uint32_t f = 110;
-    if (!p_.alphanumeric && !mr_ && top == cls('"')) {
+    const bool quoteRule = mr_ ? mr_->quoteBetweenLetters : !p_.alphanumeric;
+    if (quoteRule && top == cls('"')) {
         const ComponentRecord* a = c->previous;
         const ComponentRecord* b = c->next;
-        const bool between = a && b && !a->space && !b->space && isLetterCode(CodeOf(p_, a->candidates[0])) &&
-                             isLetterCode(CodeOf(p_, b->candidates[0]));
+        auto letter = [&](const ComponentRecord* r) {
+            const char code = CodeOf(p_, r->candidates[0]);
+            return mr_ ? isPageLetterCode(code) : isLetterCode(code);
+        };
+        const bool between = a && b && !a->space && !b->space && letter(a) && letter(b);
         if (!between) f = 100;
     }
     if ((L & 8) && (R & 8)) f += 5;
@@ -180,6 +197,12 @@ std::uint8_t Merging::rerank(ComponentRecord* c, const ContextTypes& t) {
             if (mr_ && ck == cls('/')) {
                 if (slant < 0) slant = slantOf(c);
                 if (slant <= 99) continue;
+                if (mr_->slashBesideSeven && (L & 8) && (R & 8)) {
+                    bool seven = false;
+                    for (int j = k; j < c->candidateCount && !seven; ++j)
+                        seven = c->candidates[j] == cls('7') && c->distances[j] * 10u < c->distances[k] * 11u;
+                    if (seven) continue;
+                }
                 if (top == cls('1') || top == cls('l') || top == cls('I')) f -= 7;
             }
             if (c->distances[k] * 100u < f * d0) PromoteCandidate(c->candidates, c->distances, k);
@@ -227,6 +250,18 @@ void Merging::caseRules(ComponentRecord* c, const ContextTypes& t, std::uint8_t 
     if (lowerWanted) c->caseFit = 0;
 }
 
+// Italic lines always; the Western European build also an upright "Te/" at a word's end.
+bool Merging::slashRuleApplies(const ComponentRecord* c, const ComponentRecord* previous) const {
+    if (italic_) return true;
+    if (!mr_ || !mr_->slashAfterTe) return false;
+    const ComponentRecord* e = previous;
+    const ComponentRecord* t = e ? e->previous : nullptr;
+    if (!e || e->space || !(Reads(p_, e, 'e') || Reads(p_, e, 'E'))) return false;
+    if (!t || t->space || !(Reads(p_, t, 'T') || Reads(p_, t, 't'))) return false;
+    const ComponentRecord* n = c->next;
+    return !n || n->space || !(lastRight_ & 1);
+}
+
 bool Merging::lineHasAddress() const {
     int run = 0;
     for (const ComponentRecord* r = G_->firstChild; r; r = r->next) {
@@ -250,18 +285,18 @@ bool Merging::punctuationRule(ComponentRecord* c, ComponentRecord* previous) {
         if (2 * h >= 5 * w)
             PromoteIfPresent(c, cls(','));
         else if (3 * h > 5 * w)
-            PromoteIfClose(c, cls(','), 15);
+            near(c, cls(','), 15);
     } else if (Reads(p_, c, ',')) {
         const std::uint32_t fill = ink * 100 / static_cast<std::uint32_t>(h * w);
         if ((h <= w && fill > 65) || (3 * h <= 5 * w && fill >= 86))
-            PromoteIfClose(c, cls('.'), 15);
+            near(c, cls('.'), 15);
         else if (c->zoneFlags & 0x80)
             mr_ ? WriteOverLastCandidate(c, cls('\'')) : SetClassOnTop(c, cls('\''));
     } else if (Reads(p_, c, '-')) {
         if (w * 10 / h > 11) return false;
         if (!address_) address_ = lineHasAddress();
         if (!address_) mr_ ? WriteOverLastCandidate(c, cls('.')) : SetClassOnTop(c, cls('.'));
-    } else if (Reads(p_, c, '/') && italic_ && c->bitmap) {
+    } else if (Reads(p_, c, '/') && slashRuleApplies(c, previous) && c->bitmap) {
         int up = 0;
         const int S = MeasureGlyphSlant(c->bitmap, w, h, &up);
         int k = -1;
@@ -351,7 +386,7 @@ void Merging::semicolonRule(ComponentRecord* c) {
     if (colon && k > 0) PromoteCandidate(c->candidates, c->distances, k);
 }
 
-void Merging::run() {
+bool Merging::run() {
     // `p` is the record visited before c; pieces cut off in front of c are not visited in this call.
     ComponentRecord* p = nullptr;
     for (ComponentRecord* c = G_->firstChild; c;) {
@@ -371,18 +406,21 @@ void Merging::run() {
         }
         const int width = c->width();
         const ContextTypes t = neighbours(c, previous);
+        lastRight_ = t.right;
         std::uint8_t wanted = 0;
         if (t.left || t.right) {
             const std::uint8_t T = typeOf(top);
             wanted = rerank(c, t);
             caseRules(c, t, mr_ ? T : typeOf(c->candidates[0]));
         }
-        ApplyStrokeGlyphRules(c_, pool_, c, wanted, c->zoneFlags, t.left, t.right, H_, W_, italic_,
-                              t.leftSkipped, pass_);
+        if (!ApplyStrokeGlyphRules(c_, pool_, c, wanted, c->zoneFlags, t.left, t.right, H_, W_, italic_,
+                                   t.leftSkipped, pass_, image_))
+            return false;
         if (c->width() != width) continue;
         p = c;
         c = c->next;
     }
+    return true;
 }
 
 }  // namespace
@@ -401,6 +439,16 @@ bool PromoteIfClose(ComponentRecord* c, std::uint16_t k0, std::uint32_t F) {
         const std::uint32_t d0 = c->distances[0], dk = c->distances[k];
         const bool close = d0 < 1400 ? d0 * (F + 1) > dk * 10 : d0 * F > dk * 10;
         if (!close) return false;
+        PromoteCandidate(c->candidates, c->distances, k);
+        return true;
+    }
+    return false;
+}
+
+bool PromoteIfCloseExact(ComponentRecord* c, std::uint16_t k0, std::uint32_t F) {
+    for (int k = 1; k < c->candidateCount; ++k) {
+        if (c->candidates[k] != k0) continue;
+        if (!(c->distances[0] * F > c->distances[k] * 10u)) return false;
         PromoteCandidate(c->candidates, c->distances, k);
         return true;
     }
@@ -470,8 +518,11 @@ bool MergeGlyphPair(LineRecognitionContext* context, ComponentPool* pool, Compon
     const std::uint16_t zone =
         ZoneFlagsOfBox(p, Box{box[0], box[1], box[2], box[3]}, A->previous, B->next, context->lines,
                        context->characterWidth, context->characterHeight, p.secondGeneration ? 0 : italic);
-    // The second-generation builds take the joint glyph on the zone-fitting distance alone.
-    const bool closeRead = p.secondGeneration ? false : r.distances[0] <= 1899 && B->xMin - A->xMax <= 2;
+    // The second-generation builds take the joint glyph on the zone-fitting distance alone, unless the
+    // build also takes a well read joint glyph of two parts that nearly touch.
+    const std::uint16_t closeBound =
+        p.secondGeneration ? (p.mergeRules ? p.mergeRules->closeJoinDistance : 0) : 1899;
+    const bool closeRead = closeBound && r.distances[0] <= closeBound && B->xMin - A->xMax <= 2;
     if (!close && FittingCandidateScore(p, r.classes, r.distances, r.count, zone) >= 2100 && !closeRead) {
         std::free(u);
         return false;
@@ -527,9 +578,10 @@ bool MergeGlyphPair(LineRecognitionContext* context, ComponentPool* pool, Compon
     return true;
 }
 
-void MergeBrokenGlyphs(LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* group,
-                       const std::uint8_t* classType, int H, int W, int italic, int pass) {
-    Merging(context, pool, group, classType, H, W, italic, pass).run();
+bool MergeBrokenGlyphs(LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* group,
+                       const std::uint8_t* classType, int H, int W, int italic, int pass,
+                       const ocr::OcrImage* image) {
+    return Merging(context, pool, group, classType, H, W, italic, pass, image).run();
 }
 
 void FixAddressPunctuation(const LineRecognitionContext* context, ComponentRecord* G, ComponentPool* pool,
@@ -542,7 +594,8 @@ void FixAddressPunctuation(const LineRecognitionContext* context, ComponentRecor
     bool at = false;
     int run = 0;
     for (ComponentRecord* r = G->firstChild; r; r = r->next) {
-        if (!r->space && Reads(p, r, '@') && (r->previous || !p.secondGeneration)) {
+        const bool atAnywhere = !p.secondGeneration || (p.mergeRules && p.mergeRules->westernAddress);
+        if (!r->space && Reads(p, r, '@') && (r->previous || atAnywhere)) {
             start = r;
             at = true;
             break;
@@ -592,7 +645,11 @@ void FixAddressPunctuation(const LineRecognitionContext* context, ComponentRecor
             SetClassOnTop(r, cls('.'));
             changed = true;
         }
-    if (p.secondGeneration) {
+    if (p.mergeRules && p.mergeRules->westernAddress) {
+        // A mail address loses the narrow spaces beside its full stops and at sign; a web address keeps its
+        // spaces.
+        if (at) removeNarrowSpaces();
+    } else if (p.secondGeneration) {
         // Every narrow space of a mail address line goes, and those after the www run.
         for (ComponentRecord* s = at ? G->firstChild : start; s;) {
             ComponentRecord* next = s->next;

@@ -468,7 +468,8 @@ std::uint16_t ZoneFlagsAgainstLines(const Profile& p, Box box, const ZoneLines& 
     bool fullSize = 2 * w > W && !(8 * w <= 5 * W && w < 2 * h);
     if (!fullSize) {
         flags = kTinyMark;
-        if (d < (H + 1) / 2) markTests = true;
+        // The Western European build takes a mark one row taller as small.
+        if (d < (H + 1) / 2 + (p.westernZones ? 1 : 0)) markTests = true;
     }
     if (!markTests) {
         flags = kShort;
@@ -544,8 +545,76 @@ int IsConfusionAlternate(const LineRecognizerState& state, std::uint16_t k, std:
     return 0;
 }
 
+namespace {
+
+constexpr std::uint16_t kSmallA = 0, kSmallO = 14;
+
+// Italian writes a small raised "a" or "o" for the accented vowel: in first place such a reading passes a
+// request for a high mark.
+bool italianRaisedVowel(std::uint16_t k, std::uint16_t z, std::uint16_t subLanguage, int index) {
+    const bool raisedSmall = (z & kRaised) && ((z & kShort) || (z & kTinyMark));
+    return raisedSmall && subLanguage == 5 && index == 0 && (k == kSmallA || k == kSmallO);
+}
+
+// The Western European build's zone check: its factors by the best reading's kind and distance, the
+// Italian vowels, and a "c" whose first fit is "G" taking a close "C" wherever it stands.
+void westernZoneCheck(const LineRecognitionContext* context, ComponentRecord* g) {
+    const Profile& p = *context->profile;
+    const int count = g->candidateCount;
+    const std::uint16_t F = g->zoneFlags, s = context->subLanguage;
+    int i = count;
+    for (int k = 0; k < count && i == count; ++k)
+        if (italianRaisedVowel(g->candidates[k], F, s, k) || ClassFitsZoneFlags(p, g->candidates[k], F))
+            i = k;
+    if (i == 0) return;
+    if (i >= count) {
+        g->zoneState = 1;
+        return;
+    }
+    const std::uint16_t c0 = g->candidates[0], ci = g->candidates[i];
+    const std::uint32_t d1 = g->distances[0], di = g->distances[i];
+    std::uint32_t B = listed(p.ambiguousShape, p, c0) ? 13 : 11;
+    if (i >= 7 && di > 2500) --B;
+    const std::uint32_t R0 = d1 < 1000 ? 15 : B + (d1 < 1400 ? 1 : 0);
+    std::uint32_t R = 11;
+    if (g->zoneState != 0) {
+        if ((F & kTinyMark) || ((F & kShort) && c0 != kTilde && c0 != kQuote))
+            R = 18;
+        else if ((F & kXHeight) && (shapeOf(p, c0) & kDescenderZone))
+            R = 11;
+        else if (c0 == kQuote && (F & kRaised) && ci == kTilde)
+            R = 10;
+        else
+            R = R0;
+        if (s == 5 && (F & kTinyMark) && (F & kRaised) && (ci == kSmallA || ci == kSmallO)) R = 11;
+    }
+    if (!(F & kTinyMark) && (shapeOf(p, ci) & kTinyMark) && ci != kHyphen) R = ci == kComma ? 12 : 11;
+    if (context->state && IsConfusionAlternate(*context->state, c0, ci)) R = 20;
+    if (d1 * R <= di * 10) {
+        g->zoneState = 1;
+        return;
+    }
+    if (c0 == kSmallC && ci == kCapitalG) {
+        int k = 0;
+        while (k < count && g->candidates[k] != kCapitalC)
+            ++k;
+        if (k < count && 12 * di > 10u * g->distances[k]) {
+            // A distance of 0 stays 0 rather than wrapping.
+            g->distances[k] = static_cast<std::uint16_t>(di ? di - 1 : 0);
+            i = k;
+        }
+    }
+    PromoteCandidate(g->candidates, g->distances, i);
+}
+
+}  // namespace
+
 void CheckCandidateAgainstZones(const LineRecognitionContext* context, ComponentRecord* g) {
     const Profile& p = *context->profile;
+    if (p.westernZones) {
+        westernZoneCheck(context, g);
+        return;
+    }
     const int count = g->candidateCount;
     const std::uint16_t z = g->zoneFlags;
     int k = FirstFittingCandidate(p, g->candidates, count, z, 0);

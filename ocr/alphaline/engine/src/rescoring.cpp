@@ -120,7 +120,21 @@ struct RescoreForm {
     bool aAgainstH;         // the A against H rule after the R rule
     bool keepZeroBest;      // a C taken at best distance 0 keeps 0 rather than wrapping
     bool wrapSums;          // the Q and F rules' sums wrap as signed 16-bit values
+    // G against C: C when 0 < lower - upper and gShare x (lower - upper) < gOf x upper.
+    int gShare = 51, gOf = 10;
+    bool hAgainstR = false;  // an H with a close, poorly matched R whose top is closed reads R
 };
+
+// The top of an H stays open between its stems; an R's bowl closes it. Background pixels from the top row
+// down to the first ink, over the inner columns and the upper half of the glyph bitmap (row 0 the bottom).
+bool closedTop(const GlyphDescriptor& d) {
+    const int w = d.width, h = d.height;
+    int S = 0;
+    for (int x = w / 8; x <= w - w / 8 - 1; ++x)
+        for (int y = h - 1; y > h / 2 && !inkAt(d, x, y); --y)
+            ++S;
+    return S < 2 * w;
+}
 
 void rescore(const std::uint8_t* grid, const GlyphDescriptor& d, CandidateBlock* b, const RescoreForm& form) {
     if (b->count == 0) return;
@@ -144,11 +158,18 @@ void rescore(const std::uint8_t* grid, const GlyphDescriptor& d, CandidateBlock*
         for (int r = 0; r < 64; ++r)
             for (int c = 32; c < 64; ++c)
                 (r < 32 ? upper : lower) += grid[r * kGridSize + c];
-        if (lower - upper > 0 && (lower - upper) * 51 < upper * 10 && kC_ < b->count) {
+        if (lower - upper > 0 && (lower - upper) * form.gShare < upper * form.gOf && kC_ < b->count) {
             promote(kC_);
             const std::uint16_t old = b->distances[1];
             b->distances[0] = form.keepZeroBest && old == 0 ? 0 : static_cast<std::uint16_t>(old - 1);
         }
+        return;
+    }
+    if (t == kH && form.hAgainstR) {
+        const int k = positionOf(*b, kR);
+        if (k >= b->count || !closeEnough(*b, k, 13) || b->distances[0] < 1900 || b->distances[k] > 3000)
+            return;
+        if (closedTop(d)) promote(k);
         return;
     }
     // Rules 3 and 4: A against R, then A against H.
@@ -260,6 +281,14 @@ void RescoreCandidates(const std::uint8_t* grid, const GlyphDescriptor& d, Candi
 
 void RescoreSecondCandidates(const std::uint8_t* grid, const GlyphDescriptor& d, CandidateBlock* b) {
     rescore(grid, d, b, RescoreForm{13u, true, false, true, true});
+}
+
+void RescoreWesternCandidates(const std::uint8_t* grid, const GlyphDescriptor& d, CandidateBlock* b) {
+    RescoreForm form{13u, false, false, true, true};
+    form.gShare = 9;
+    form.gOf = 2;
+    form.hAgainstR = true;
+    rescore(grid, d, b, form);
 }
 
 void PromotePiToSecond(const Profile& profile, CandidateBlock* b) {

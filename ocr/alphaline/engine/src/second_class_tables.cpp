@@ -43,6 +43,7 @@ void makeMergeRules(const SecondBuildSpec& spec, SecondBuildTables* t) {
     mark(*t, t->mergePunctuation, spec.mergePunctuation, 1);
     mark(*t, t->shapeLookAlike, spec.shapeLookAlike, 1);
     mark(*t, t->nonVowelAlnum, "bcdfghjklmnpqrstvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 1);
+    mark(*t, t->nonVowelAlnum, spec.nonVowelAlnumExtra, 1);
     mark(*t, t->digitLookAlike, spec.digitLookAlike, 1);
     for (int k = 62; k < kFirstOwnClass; ++k)
         t->contextStop[k] = 1;
@@ -53,6 +54,7 @@ void makeMergeRules(const SecondBuildSpec& spec, SecondBuildTables* t) {
     mark(*t, t->extraStrokes, spec.extraStrokes, 1);
     mark(*t, t->noIotaAfter, spec.noIotaAfter, 1);
     MergeRules& m = t->merge;
+    m = spec.mergeForm;
     m.punctuation = t->mergePunctuation;
     m.shapeLookAlike = t->shapeLookAlike;
     m.nonVowelAlnum = t->nonVowelAlnum;
@@ -65,6 +67,7 @@ void makeMergeRules(const SecondBuildSpec& spec, SecondBuildTables* t) {
     m.caretTarget = spec.caretTarget ? t->codeToClass[spec.caretTarget] : 0xFFFF;
     m.punctuationRule = spec.mergePunctuationRule;
     m.characterRules = spec.characterRules;
+    if (spec.mergeForm.characterRules) m.characterRules = spec.mergeForm.characterRules;
 }
 
 }  // namespace
@@ -187,6 +190,9 @@ void MakeSecondBuildTables(const SecondBuildSpec& spec, SecondBuildTables* t) {
     p.lowWideSubsetCount = counts[1];
     p.plainZoneRows = spec.plainZoneRows;
     p.greekZoneChecks = spec.greekZoneChecks;
+    p.westernZones = spec.westernZones;
+    p.roundVowelBit = spec.roundVowelBit;
+    p.westernRescoring = spec.westernRescoring;
     if (spec.greekZoneChecks) p.iotaTonosClass = t->codeToClass[0xBA];
     p.secondTables = t;
 }

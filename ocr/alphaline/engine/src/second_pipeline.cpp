@@ -158,6 +158,7 @@ bool RecognizeSecondLinePipeline(LineRecognitionContext* context, ocr::OcrImage 
     const std::uint16_t M = CallerMask(tables, charset, subLanguage);
     context->classMask = masks;
     context->callerMask = M;
+    context->subLanguage = sub;
     const std::uint8_t M8 = static_cast<std::uint8_t>(M & 0xFF);
     pool->caseFitOnAlloc = true;
     if (!InitComponentPool(pool, 100, 50)) return false;
@@ -173,7 +174,8 @@ bool RecognizeSecondLinePipeline(LineRecognitionContext* context, ocr::OcrImage 
     ComponentRecord* G = LineGroup(pool);
     if (!G || HasNoChildren(G)) return giveUp();
     SortLineGroup(pool, G);
-    const int crowded = CheckComponentCount(G);
+    const SecondBuildSpec& spec = *tables.spec;
+    const int crowded = spec.componentCount ? spec.componentCount(G) : CheckComponentCount(G);
     if (crowded == 2) return giveUp();
     if (crowded == 1) {
         if (!CleanAndRelabelLine(pool, labels, image)) return giveUp();
@@ -186,7 +188,8 @@ bool RecognizeSecondLinePipeline(LineRecognitionContext* context, ocr::OcrImage 
     RemoveOffLineMarks(pool, G, H >> 2, H);
     const bool italic1 = DetectSlantFromLabels(pool, labels, image);
     MeasureCharacterSize(G, &W, &H);
-    JoinComponentParts(G, pool, italic1, labels, width, W, H, count, tables.spec->stackedJoin);
+    JoinComponentParts(G, pool, italic1, labels, width, W, H, count, spec.stackedJoin,
+                       spec.narrowJoinRatio.num, spec.narrowJoinRatio.den);
     RemoveOffLineMarks(pool, G, H >> 4, H);
     if (HasNoChildren(G)) return giveUp();
     const bool built = BuildGlyphBitmaps(G, labels, image);
@@ -199,13 +202,17 @@ bool RecognizeSecondLinePipeline(LineRecognitionContext* context, ocr::OcrImage 
     InsertWordSpaces(context, G, pool, W, italic2);
     if (!EstimateLineGeometry(context, G, 0, 1, italic2)) return false;
     raiseWidth(&W, H);
-    if (runs(kSplitPasses)) SplitTouchingGlyphs(context, pool, 0, italic2, W, M8, wide, sub);
+    // A build that splits more than once passes the wide flag to the first call only.
+    for (int i = 0; i < steps.touchingSplitRuns && runs(kSplitPasses); ++i)
+        SplitTouchingGlyphs(context, pool, 0, italic2, W, M8, i == 0 ? wide : 0, sub);
     EstimateGlyphSize(G, &W, &H);
     raiseWidth(&W, H);
-    if (runs(kGroupPasses)) GroupGlyphsIntoWords(context, G, pool, W, H, italic2, M8, sub);
+    for (int i = 0; i < steps.groupingRuns && runs(kGroupPasses); ++i)
+        GroupGlyphsIntoWords(context, G, pool, W, H, italic2, M8, sub);
     if (!EstimateLineGeometry(context, G, 1, 1, italic2)) return false;
     const std::uint8_t* types = context->state ? context->state->classType : nullptr;
-    if (runs(kMergePasses)) MergeBrokenGlyphs(context, pool, G, types, H, W, italic2, 0);
+    if (runs(kMergePasses) && !MergeBrokenGlyphs(context, pool, G, types, H, W, italic2, 0, &image))
+        return false;
     if (runs(kGroupPasses)) JoinPairsByWordList(context, G, pool, W, H, italic2, M8, sub);
     if (runs(kSplitPasses) && types && ResplitPoorGlyphs(context, G, pool, W, H, italic2, M8, types, sub) &&
         !EstimateLineGeometry(context, G, 1, 1, italic2))
@@ -213,9 +220,10 @@ bool RecognizeSecondLinePipeline(LineRecognitionContext* context, ocr::OcrImage 
     RecheckStackedGlyphs(context, G, W, H, M8);
     if (runs(kMergePasses))
         for (int i = 0; i < 2; ++i)
-            MergeBrokenGlyphs(context, pool, G, types, H, W, italic2, 1);
+            if (!MergeBrokenGlyphs(context, pool, G, types, H, W, italic2, 1, &image)) return false;
     DropSpuriousSpaces(context, pool, G, W, H);
-    const SecondPassArgs args{context, G, pool, image, static_cast<std::uint8_t>(italic2), W, H};
+    bool passFailed = false;
+    const SecondPassArgs args{context, G, pool, image, static_cast<std::uint8_t>(italic2), W, H, &passFailed};
     if (runs(kWordPasses)) {
         if (steps.wordSuggestions && tables.spec->words)
             CorrectWordsBySuggestions(context, *tables.spec->words, G, pool);
@@ -227,13 +235,14 @@ bool RecognizeSecondLinePipeline(LineRecognitionContext* context, ocr::OcrImage 
             UnifyWordCase(context, G, pool, static_cast<std::uint8_t>(italic2), sub);
     }
     if (runs(kMergePasses)) FixAddressPunctuation(context, G, pool, W);
+    if (steps.accentPass && runs(kMergePasses)) steps.accentPass(args);
     MapSecondClassesToCodes(profile, pool);
     if (HasNoChildren(G)) return false;
     if (!runs(kWordPasses)) return true;
     // The suggestion pass of this engine works on character codes, so it runs after the mapping.
     if (steps.codePass) {
         steps.codePass(args);
-        return true;
+        return !passFailed;
     }
     if (steps.wordSuggestions && !tables.spec->words) ApplyWordSuggestions(context, G, pool, sub);
     if (steps.caseChangeSplit) SplitWordsAtCaseChange(context, G, pool, static_cast<std::uint8_t>(italic2));

@@ -76,11 +76,20 @@ bool oneOrSeven(const ComponentRecord* c, int italic, bool toSeven) {
                   : S < s && (narrow || (M < h53 && 18 * T <= 63 * M));
 }
 
+// How sharply a column profile bends at x over a distance d: (|v[x + d] + v[x - d] - 2 v[x]| / v[x])^2
+// (integer division), or 1000 where the distance leaves the profile or the column is empty.
+std::int64_t profileBend(const std::vector<std::uint16_t>& v, int x, int d) {
+    const int w = static_cast<int>(v.size());
+    if (x - d < 0 || x + d >= w || v[x] == 0) return 1000;
+    const std::int64_t q = std::abs(v[x + d] + v[x - d] - 2 * v[x]) / v[x];
+    return q * q;
+}
+
 class StrokeRules {
   public:
     StrokeRules(LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* c, std::uint8_t wanted,
                 std::uint16_t zone, std::uint8_t L, std::uint8_t R, int H, int W, int italic,
-                bool leftSkipped, int pass)
+                bool leftSkipped, int pass, const ocr::OcrImage* image)
         : ctx_(context),
           p_(*context->profile),
           pool_(pool),
@@ -94,13 +103,19 @@ class StrokeRules {
           italic_(italic),
           leftSkipped_(leftSkipped),
           pass_(pass),
+          image_(image),
           mr_(p_.mergeRules) {}
     void run();
-    void runSecond();
+    // False when a build's rule ran out of memory.
+    bool runSecond();
 
   private:
     std::uint16_t cls(char c) const { return ClassOfCode(p_, static_cast<std::uint8_t>(c)); }
-    bool within(char c, std::uint32_t factor) { return PromoteIfClose(c_, cls(c), factor); }
+    bool within(char c, std::uint32_t factor) { return near(cls(c), factor); }
+    bool near(std::uint16_t k, std::uint32_t factor) {
+        return mr_ && mr_->exactNearFactor ? PromoteIfCloseExact(c_, k, factor)
+                                           : PromoteIfClose(c_, k, factor);
+    }
     bool present(char c) { return PromoteIfPresent(c_, cls(c)); }
     std::uint8_t typeOf(const ComponentRecord* r) const {
         return r && !r->space && ctx_->state && r->candidates[0] < p_.classCount
@@ -134,6 +149,16 @@ class StrokeRules {
     void zRule();
     void sixRule();
     void cutWideLetter();
+    void splitWideLetter();
+    void cutIntoPieces(const std::vector<int>& cuts);
+    void splitInTwo(int cut);
+    MergeRuleCall call(bool* failed) const {
+        MergeRuleCall c{ctx_, pool_, c_, c_->previous, wanted_, L_, R_, zone_, H_, W_, italic_};
+        c.pass = pass_;
+        c.image = image_;
+        c.failed = failed;
+        return c;
+    }
 
     LineRecognitionContext* ctx_;
     const Profile& p_;
@@ -145,6 +170,7 @@ class StrokeRules {
     int H_, W_, italic_;
     bool leftSkipped_;
     int pass_;
+    const ocr::OcrImage* image_;
     const MergeRules* mr_;
 };
 
@@ -207,7 +233,7 @@ void StrokeRules::stepD() {
         const std::uint16_t list[2] = {cls('K'), cls('k')};
         if (join(list, 2, false, true, false)) return;
     }
-    if (!mr_ && Reads(p_, next, ':')) {
+    if ((!mr_ || mr_->colonJoin) && Reads(p_, next, ':')) {
         const std::uint16_t list[1] = {cls('F')};
         join(list, 1, false, false, true);
     }
@@ -291,7 +317,7 @@ void StrokeRules::run() {
             bool promoted = false;
             if (zone_ & 64) {
                 if (!(zone_ & 8) && (absentOrSpace(next) || ((L_ & 1) && (R_ & 1))))
-                    promoted = within('t', 15);
+                    promoted = within('t', mr_ ? mr_->narrowBracketT : 15);
             } else {
                 promoted = within('E', 15);
             }
@@ -332,7 +358,7 @@ void StrokeRules::run() {
         }
         case '7': {
             const int k = findFrom(c_, cls('1'), 1);
-            if (k < 1) return;
+            if (k < 1 || (mr_ && k > mr_->sevenToOneLimit)) return;
             const std::uint32_t dk = c_->distances[k];
             if (!(dk * 10 <= d0 * 13 || (dk < 1600 && dk * 10 < d0 * 16))) return;
             if (oneOrSeven(c_, italic_, false)) PromoteCandidate(c_->candidates, c_->distances, k);
@@ -491,11 +517,7 @@ void StrokeRules::cutWideLetter() {
     ColumnInkSpans(c_->bitmap, w, h, B.data());
     const int k = W_ / 10, L1 = W_ / 3, L2 = W_ / 6;
     if (k >= w - k) return;
-    auto bend = [&](const std::vector<std::uint16_t>& v, int x, int d) -> std::int64_t {
-        if (x - d < 0 || x + d >= w || v[x] == 0) return 1000;
-        const std::int64_t q = std::abs(v[x + d] + v[x - d] - 2 * v[x]) / v[x];
-        return q * q;
-    };
+    auto bend = [&](const std::vector<std::uint16_t>& v, int x, int d) { return profileBend(v, x, d); };
     std::int64_t maxC = 0, maxD = 0;
     for (int x = k; x <= w - k - 1; ++x) {
         C[x] = bend(B, x, L1);
@@ -511,6 +533,12 @@ void StrokeRules::cutWideLetter() {
         if (both || spaced) cuts.push_back(x);
     }
     if (cuts.empty() || cuts.size() > 4) return;
+    cutIntoPieces(cuts);
+}
+
+// The pieces between the cut columns go before the glyph, each read on its own; the glyph keeps the rest.
+void StrokeRules::cutIntoPieces(const std::vector<int>& cuts) {
+    const int w = c_->width(), h = c_->height();
     const int x0 = c_->xMin;
     ComponentRecord* before = c_->previous;
     auto settle = [&](ComponentRecord* r) {
@@ -549,6 +577,101 @@ void StrokeRules::cutWideLetter() {
     settle(c_);
 }
 
+// The Western European form: cut columns only where both bends are near their largest over the middle
+// columns; two to four cuts make pieces, one cut makes two glyphs unless they read as the parts of the
+// letter itself (U V for W, N and a stroke for M, n n or n 7 for m).
+void StrokeRules::splitWideLetter() {
+    if (!c_->bitmap) return;
+    const int w = c_->width(), h = c_->height();
+    std::vector<std::uint16_t> S(static_cast<std::size_t>(w), 0), C(static_cast<std::size_t>(w), 0);
+    ColumnInkSpans(c_->bitmap, w, h, S.data());
+    ColumnInkCounts(c_->bitmap, w, h, C.data());
+    const int m = 2 * W_ / 5, d1 = W_ / 3, d2 = W_ / 6;
+    if (m >= w - m) return;
+    auto bend = [&](const std::vector<std::uint16_t>& v, int x, int d) { return profileBend(v, x, d); };
+    std::vector<std::int64_t> D1(static_cast<std::size_t>(w), 0), D2(static_cast<std::size_t>(w), 0);
+    std::int64_t M1 = 0, M2 = 0;
+    for (int x = m; x <= w - m - 1; ++x) {
+        D1[x] = bend(S, x, d1);
+        D2[x] = bend(C, x, d2);
+        M1 = std::max(M1, D1[x]);
+        M2 = std::max(M2, D2[x]);
+    }
+    const std::int64_t t1 = M1 * 8 / 10, t2 = M2 * 8 / 10;
+    std::vector<int> cuts;
+    for (int x = m; x <= w - m - 1; ++x)
+        if (D1[x] >= t1 && D2[x] >= t2) cuts.push_back(x);
+    if (cuts.empty() || cuts.size() >= 5) return;
+    if (cuts.size() >= 2) {
+        cutIntoPieces(cuts);
+        return;
+    }
+    splitInTwo(cuts[0]);
+}
+
+void StrokeRules::splitInTwo(int P) {
+    const int w = c_->width(), h = c_->height();
+    const std::int16_t x0 = c_->xMin;
+    std::int16_t boxes[2][4] = {{x0, c_->yMax, static_cast<std::int16_t>(x0 + P), c_->yMin},
+                                {static_cast<std::int16_t>(x0 + P), c_->yMax, c_->xMax, c_->yMin}};
+    std::uint8_t* bits[2] = {CropColumnsToInk(c_->bitmap, boxes[0], w, h, 0, P),
+                             CropColumnsToInk(c_->bitmap, boxes[1], w, h, P, w - 1)};
+    CandidateBlock read[2];
+    std::uint16_t zone[2] = {0, 0}, typed[2] = {0, 0};
+    bool ok = bits[0] && bits[1];
+    for (int i = 0; i < 2 && ok; ++i) {
+        ok = ClassifyGlyphImage(ctx_, bits[i], boxes[i], &read[i], W_, H_, 7) && read[i].count > 0;
+        if (!ok) break;
+        const Box b{boxes[i][0], boxes[i][1], boxes[i][2], boxes[i][3]};
+        zone[i] = ZoneFlagsOfBox(p_, b, c_->previous, c_->next, ctx_->lines, ctx_->characterWidth,
+                                 ctx_->characterHeight, 0);
+        typed[i] = FittingCandidateScore(p_, read[i].classes, read[i].distances, read[i].count, zone[i]);
+    }
+    auto drop = [&]() {
+        std::free(bits[0]);
+        std::free(bits[1]);
+    };
+    if (!ok) {
+        drop();
+        return;
+    }
+    const char top = CodeOf(p_, c_->candidates[0]);
+    const char a = CodeOf(p_, read[0].classes[0]), b = CodeOf(p_, read[1].classes[0]);
+    auto among = [](char code, const char* set) { return code && std::strchr(set, code) != nullptr; };
+    const bool partsOfW = (top == 'W' || top == 'w') && c_->distances[0] < 3500 && among(a, "UVuv") &&
+                          among(b, "UVuv") && typed[0] >= 2301 && typed[1] >= 2301;
+    const bool partsOfM = top == 'M' && a == 'N' && among(b, "1Il|") && typed[0] >= 2301 && typed[1] >= 1901;
+    const bool partsOfm = top == 'm' && a == 'n' && among(b, "n7") && typed[0] >= 2301 && typed[1] >= 1901;
+    if (partsOfW || partsOfM || partsOfm) {
+        drop();
+        return;
+    }
+    ComponentRecord* piece = AddComponent(pool_, c_->parent, c_->previous, c_,
+                                          Box{boxes[0][0], boxes[0][1], boxes[0][2], boxes[0][3]});
+    if (!piece) {
+        drop();
+        return;
+    }
+    ComponentRecord* records[2] = {piece, c_};
+    for (int i = 0; i < 2; ++i) {
+        ComponentRecord* r = records[i];
+        if (i == 1) std::free(r->bitmap);
+        r->bitmap = bits[i];
+        r->xMin = boxes[i][0];
+        r->yMax = boxes[i][1];
+        r->xMax = boxes[i][2];
+        r->yMin = boxes[i][3];
+        r->candidateCount = read[i].count;
+        std::memcpy(r->candidates, read[i].classes, sizeof r->candidates);
+        std::memcpy(r->distances, read[i].distances, sizeof r->distances);
+        r->resultFlags = read[i].resultFlags;
+        r->zoneFlags = zone[i];
+        r->zoneState = zone[i] ? 64 : 0;
+        r->pixelCount = pieces::InkBytes(r->bitmap, r->width(), r->height());
+        CheckCandidateAgainstZones(ctx_, r);
+    }
+}
+
 // The rule of a shared entry for the glyph's best class; false when the class has none or its
 // conditions do not hold, so that the build's own rules may take it.
 bool StrokeRules::shared(char top) {
@@ -575,8 +698,7 @@ bool StrokeRules::shared(char top) {
             run();
             return true;
         case '^':
-            if (!(zone_ & 0x10))
-                PromoteIfClose(c_, mr_->caretTarget != 0xFFFF ? mr_->caretTarget : cls('A'), 20);
+            if (!(zone_ & 0x10)) near(mr_->caretTarget != 0xFFFF ? mr_->caretTarget : cls('A'), 20);
             return true;
         case ']':
             closeBracketRule();
@@ -589,7 +711,12 @@ bool StrokeRules::shared(char top) {
         case 'w':
         case 'M':
         case 'm':
-            if (pass_ && ((d0 >= 3101 && 2 * w > 3 * h) || (d0 >= 2701 && 5 * w > 9 * h))) cutWideLetter();
+            if (pass_ && ((d0 >= 3101 && 2 * w > 3 * h) || (d0 >= 2701 && 5 * w > 9 * h))) {
+                if (mr_->westernWideSplit)
+                    splitWideLetter();
+                else
+                    cutWideLetter();
+            }
             return true;
         case '\xF3':
         case '\xD3':
@@ -651,31 +778,31 @@ bool StrokeRules::shared(char top) {
 
 // The second-generation builds' rules: a shared entry by the glyph's best class, the build's further
 // strokes, then the build's own rules.
-void StrokeRules::runSecond() {
+bool StrokeRules::runSecond() {
     const std::uint16_t k0 = c_->candidates[0];
+    bool failed = false;
+    if (mr_->leadingRules && mr_->leadingRules(call(&failed))) return !failed;
     if (inSet(mr_->extraStroke, k0)) {
-        if (solidusTest()) return;
+        if (solidusTest()) return true;
         digitTail();
         stepD();
-        return;
+        return true;
     }
-    if (shared(CodeOf(p_, k0))) return;
-    if (mr_->characterRules)
-        mr_->characterRules(
-            MergeRuleCall{ctx_, pool_, c_, c_->previous, wanted_, L_, R_, zone_, H_, W_, italic_});
+    if (shared(CodeOf(p_, k0))) return true;
+    if (mr_->characterRules) mr_->characterRules(call(&failed));
+    return !failed;
 }
 
 }  // namespace
 
-void ApplyStrokeGlyphRules(LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* c,
+bool ApplyStrokeGlyphRules(LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* c,
                            std::uint8_t wanted, std::uint16_t zone, std::uint8_t L, std::uint8_t R, int H,
-                           int W, int italic, bool leftSkipped, int pass) {
-    if (!c->candidateCount || c->space) return;
-    StrokeRules rules(context, pool, c, wanted, zone, L, R, H, W, italic, leftSkipped, pass);
-    if (context->profile->mergeRules)
-        rules.runSecond();
-    else
-        rules.run();
+                           int W, int italic, bool leftSkipped, int pass, const ocr::OcrImage* image) {
+    if (!c->candidateCount || c->space) return true;
+    StrokeRules rules(context, pool, c, wanted, zone, L, R, H, W, italic, leftSkipped, pass, image);
+    if (context->profile->mergeRules) return rules.runSecond();
+    rules.run();
+    return true;
 }
 
 }  // namespace alphaline

@@ -26,10 +26,14 @@ bool MapDataFile(langres::MappedSlot* slot, const char* name, const char* label)
 }
 
 bool WordListFileIsSound(const std::uint8_t* base, std::uint32_t size) {
+    return WordListFileIsSound(base, size, kWordListShortest, kWordListLongest);
+}
+
+bool WordListFileIsSound(const std::uint8_t* base, std::uint32_t size, int shortest, int longest) {
     if (!base || size < static_cast<std::uint32_t>(kWordListHeaderBytes)) return false;
     const std::int64_t area = header(base, 1);
     if (area < kWordListHeaderBytes || area > size) return false;
-    for (int L = kWordListShortest; L <= kWordListLongest; ++L) {
+    for (int L = shortest; L <= longest; ++L) {
         const std::int64_t start = header(base, L), end = header(base, L + 1);
         if (end == start) continue;
         if (start < 0 || end < start || area + end > size) return false;
@@ -39,8 +43,13 @@ bool WordListFileIsSound(const std::uint8_t* base, std::uint32_t size) {
 }
 
 bool MapWordListFile(langres::MappedSlot* slot, const char* name, const char* label) {
+    return MapWordListFile(slot, name, label, kWordListShortest, kWordListLongest);
+}
+
+bool MapWordListFile(langres::MappedSlot* slot, const char* name, const char* label, int shortest,
+                     int longest) {
     if (!MapDataFile(slot, name, label)) return false;
-    if (WordListFileIsSound(slot->base, slot->size)) return true;
+    if (WordListFileIsSound(slot->base, slot->size, shortest, longest)) return true;
     slot->unmap();
     return false;
 }

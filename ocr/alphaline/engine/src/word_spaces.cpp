@@ -19,6 +19,7 @@ constexpr std::uint16_t kColon = 83, kSemicolon = 82, kQuestion = 90, kExclamati
 struct SpaceThresholds {
     int t1 = 0;
     int t2 = 0;
+    int meanGap = 0;
 };
 
 SpaceThresholds estimateThresholds(const Profile& profile, const ComponentRecord* group, int W, int italic) {
@@ -51,6 +52,7 @@ SpaceThresholds estimateThresholds(const Profile& profile, const ComponentRecord
     }
     const int m = ng ? sum / ng : 0;
     SpaceThresholds t;
+    t.meanGap = m;
     t.t2 = (5 * m + 1) / 3;
     if (4 * t.t2 < W) t.t2 = W / 4;
     if (children >= 2 * ng && italic == 1) {
@@ -122,6 +124,9 @@ int InsertWordSpaces(LineRecognitionContext* context, ComponentRecord* group, Co
     // bearing.
     const bool narrowGapRule =
         second && second->narrowGapRule && !italic && group->yMax - group->yMin + 1 >= 50;
+    // The Western European member also ends a line with a space before its last glyph when that gap is
+    // 2.8 times the mean gap or more.
+    const bool lastGapRule = second && second->westernWordSpaces;
     int R = -32768, k = 0, d = 0;
     ComponentRecord* S = nullptr;
     int result = 1;
@@ -149,7 +154,8 @@ int InsertWordSpaces(LineRecognitionContext* context, ComponentRecord* group, Co
                 std::uint16_t cls = topClass(r);
                 return st && cls < p.classCount && st->classType[cls] == 5;
             };
-            bool skip = (k < 2 && !S) || (k < 2 && S && gap <= S->width()) || !c->next ||
+            const bool last = !c->next && !(lastGapRule && 5 * gap >= 14 * t.meanGap);
+            bool skip = (k < 2 && !S) || (k < 2 && S && gap <= S->width()) || last ||
                         (strokeLeft && (!upper(c) || 2 * gap <= t.t1 + t.t2)) ||
                         (strokeRight && (!upper(prev) || 2 * gap <= t.t1 + t.t2)) ||
                         (W >= 40 && (12 * gap < 7 * t.t2 || (!prev->previous && gap < W / 2)));

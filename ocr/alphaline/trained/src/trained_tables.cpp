@@ -26,6 +26,7 @@ ALPHALINE_TRAINED_SET(kTrainedCe, 176, 809)
 ALPHALINE_TRAINED_SET(kTrainedGreek, 165, 1087)
 ALPHALINE_TRAINED_SET(kTrainedCyrillic, 163, 990)
 ALPHALINE_TRAINED_SET(kTrainedTurkish, 106, 417)
+ALPHALINE_TRAINED_SET(kTrainedWe, 156, 795)
 #undef ALPHALINE_TRAINED_SET
 
 }  // namespace trained
@@ -61,11 +62,14 @@ const ClassifierTables* TrainedSecondTables(const SecondBuildTables& build) {
         {ALPHALINE_SET_OF(kTrainedCyrillic, 163), ALPHALINE_SET_OF(kTrainedCyrillic, 163)}};
     static const ClassifierTables turkish{
         {ALPHALINE_SET_OF(kTrainedTurkish, 106), ALPHALINE_SET_OF(kTrainedTurkish, 106)}};
+    static const ClassifierTables western{
+        {ALPHALINE_SET_OF(kTrainedWe, 156), ALPHALINE_SET_OF(kTrainedWe, 156)}};
     const char* page = build.spec ? build.spec->codePage : "";
     const ClassifierTables* t = std::strcmp(page, "CP1250") == 0   ? &ce
                                 : std::strcmp(page, "CP1253") == 0 ? &greek
                                 : std::strcmp(page, "CP1251") == 0 ? &cyrillic
                                 : std::strcmp(page, "CP1254") == 0 ? &turkish
+                                : std::strcmp(page, "CP1252") == 0 ? &western
                                                                    : nullptr;
     // Tables fitted for another class count are never matched against.
     return t && t->sets[0].classCount == build.profile.classCount ? t : nullptr;

@@ -67,6 +67,10 @@ void RescoreCandidates(const std::uint8_t* grid, const GlyphDescriptor& descript
 // four fifths of the width, no A against H rule, and a G taken for C at a best distance of 0 keeps 0.
 void RescoreSecondCandidates(const std::uint8_t* grid, const GlyphDescriptor& descriptor,
                              CandidateBlock* block);
+// The Western European builds' form: R over A only when a top row's ink exceeds four fifths of the width,
+// an H with a close R whose top is closed taken for R, and G against C at a lower share of lower right ink.
+void RescoreWesternCandidates(const std::uint8_t* grid, const GlyphDescriptor& descriptor,
+                              CandidateBlock* block);
 // The Greek build: a best capital pi brings a small pi ranked third or later up to second place; its
 // rescoring adds the dieresis rules (upsilon and iota) and alpha against omicron with tonos.
 void PromotePiToSecond(const Profile& profile, CandidateBlock* block);

@@ -6,12 +6,16 @@
 #include <cstdint>
 
 #include "alphaline/records.h"
+#include "ocrcore/ocr_image.h"
 
 namespace alphaline {
 
-// `pass` 1 lets a second-generation build cut wide, badly read W, w, M and m into pieces.
-void MergeBrokenGlyphs(LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* group,
-                       const std::uint8_t* classType, int H, int W, int italic, int pass = 0);
+// `pass` 1 lets a second-generation build cut wide, badly read W, w, M and m into pieces. `image` is the
+// line, for the rules that read a region of it again. False when a build's rule failed for want of memory
+// (the line is then given up).
+bool MergeBrokenGlyphs(LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* group,
+                       const std::uint8_t* classType, int H, int W, int italic, int pass = 0,
+                       const ocr::OcrImage* image = nullptr);
 
 struct ContextTypes {
     std::uint8_t left = 0, right = 0;
@@ -23,6 +27,8 @@ bool MergeGlyphPair(LineRecognitionContext* context, ComponentPool* pool, Compon
                     ComponentRecord* B, int H, int W, const std::uint16_t* list, int n, bool close,
                     bool mustBeF, int italic);
 bool PromoteIfClose(ComponentRecord* c, std::uint16_t classNumber, std::uint32_t factor);
+// As above without raising the factor by one below a best distance of 1400.
+bool PromoteIfCloseExact(ComponentRecord* c, std::uint16_t classNumber, std::uint32_t factor);
 bool PromoteIfPresent(ComponentRecord* c, std::uint16_t classNumber);
 // Gives a glyph class x as its best reading: promoted when among its candidates, else planted in the last
 // entry with distance 1 and promoted from there.
@@ -34,9 +40,11 @@ int MeasureGlyphSlant(const std::uint8_t* bitmap, int width, int height, int* up
 
 // The rules among stroke glyphs and look-alikes, and the joins a stroke starts (the caller sees a join by
 // the glyph's changed width). `wanted` is the context's type (1 letter, 8 digit, 0 none).
-void ApplyStrokeGlyphRules(LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* component,
+// False when a build's rule ran out of memory.
+bool ApplyStrokeGlyphRules(LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* component,
                            std::uint8_t wanted, std::uint16_t zone, std::uint8_t L, std::uint8_t R, int H,
-                           int W, int italic, bool leftSkipped, int pass = 0);
+                           int W, int italic, bool leftSkipped, int pass = 0,
+                           const ocr::OcrImage* image = nullptr);
 
 // What a build's own rule in the merging pass sees of the glyph g under review. `previous` is the record
 // visited before g (the walk keeps it when pieces are inserted before g).
@@ -49,6 +57,9 @@ struct MergeRuleCall {
     std::uint8_t L, R;    // the neighbours' class types
     std::uint16_t zone;
     int H, W, italic;
+    int pass = 0;
+    const ocr::OcrImage* image = nullptr;  // the line, when the caller has it
+    bool* failed = nullptr;                // set by a rule that ran out of memory
 };
 
 // The merging pass of a second-generation build: its per-class tables (one byte a class, nonzero a
@@ -70,6 +81,21 @@ struct MergeRules {
     bool (*punctuationRule)(const MergeRuleCall& call) = nullptr;
     // The build's character rules, tried when no shared rule applied to the glyph's class.
     void (*characterRules)(const MergeRuleCall& call) = nullptr;
+    // The build's rules tried before the shared ones: true when they handled the glyph.
+    bool (*leadingRules)(const MergeRuleCall& call) = nullptr;
+    // Forms of the pass (the Western European build's where not the default):
+    bool exactNearFactor = false;         // "within f" is not raised by one below a distance of 1400
+    bool quoteBetweenLetters = false;     // a '"' not between two letters (0xC0-0xFF too) is re-ranked at 100
+    bool slashAfterTe = false;            // the solidus rules also run on an upright line after "Te"
+    bool slashBesideSeven = false;        // among digits a solidus gives way to a close "7" after it
+    std::uint16_t closeJoinDistance = 0;  // a joint glyph read this well, its parts 2 columns apart at most,
+                                          // is taken whatever its zones (0: never)
+    bool colonJoin = false;               // a stroke before a colon is tried as one glyph that must read F
+    bool plainDescenderI = false;         // an "i" with a descender only tried as "j" within 15
+    int sevenToOneLimit = kCandidateLimit - 1;  // the last position of a "1" that a "7" may give way to
+    std::uint32_t narrowBracketT = 15;          // the factor of "t" over a narrow "["
+    bool westernWideSplit = false;  // the wide-letter cut over the middle columns, one cut tried as two
+    bool westernAddress = false;    // address lines: an at sign anywhere; spaces only beside . and @
 };
 
 // Joins a glyph's box and bitmap with its right neighbour's and classifies the joint glyph; preferred

@@ -27,7 +27,7 @@ enum class StackedJoin { kSizeTest, kAlways, kSizeTestAndBars };
 
 void JoinComponentParts(ComponentRecord* group, ComponentPool* pool, bool slant, std::uint16_t* labels,
                         int imageWidth, int W, int H, std::uint32_t count,
-                        StackedJoin stacked = StackedJoin::kSizeTest);
+                        StackedJoin stacked = StackedJoin::kSizeTest, int narrowNum = 3, int narrowDen = 1);
 bool BuildGlyphBitmaps(ComponentRecord* group, const std::uint16_t* labels, ocr::OcrImage image);
 
 int InsertWordSpaces(LineRecognitionContext* context, ComponentRecord* group, ComponentPool* pool, int W,

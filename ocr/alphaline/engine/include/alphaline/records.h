@@ -207,6 +207,12 @@ struct Profile {
     bool plainZoneRows = false;
     bool greekZoneChecks = false;
     std::uint16_t iotaTonosClass = 0xFFFF;
+    // The Western European build: its zone-flag forms (a mark test one row looser, the zone check's own
+    // factors, and a raised small "a" or "o" taken as an accented vowel on an Italian line), the language
+    // bit that adds "o" and "a" to the small and low wide subsets, and its rescoring rules.
+    bool westernZones = false;
+    std::uint16_t roundVowelBit = 0;
+    bool westernRescoring = false;
     // Second-generation builds: the merging pass's class tables and the build's own rules in it.
     const MergeRules* mergeRules = nullptr;
     // Second-generation builds: the splitting passes' fragment classes, word pattern and refusals.
@@ -276,6 +282,8 @@ struct LineRecognitionContext {
     // passes' 8-bit charset.
     const std::uint16_t* classMask = nullptr;
     std::uint16_t callerMask = 0;
+    // The line's sub-language, for the rules that differ by language (the Western European build).
+    std::uint16_t subLanguage = 0;
 };
 
 // The candidate block the classifier fills.

@@ -28,6 +28,7 @@ struct SecondPassArgs {
     ocr::OcrImage image;
     std::uint8_t italic;
     std::uint16_t W, H;
+    bool* failed = nullptr;  // a pass whose false result gives the line up sets it
 };
 using SecondWordPass = void (*)(const SecondPassArgs& args);
 
@@ -44,6 +45,13 @@ struct SecondSteps {
     SecondWordPass casePass = nullptr;
     SecondWordPass codePass = nullptr;
     bool narrowGapRule = false;  // word spaces: no space in a narrow gap beside a wide glyph on a tall line
+    // The Western European word spaces: the mean gap over all gaps, and a space before the line's last
+    // glyph in a gap well above the mean.
+    bool westernWordSpaces = false;
+    int touchingSplitRuns = 1;  // calls of the touching-glyph split (the first with its wide flag)
+    int groupingRuns = 1;       // calls of the grouping pass
+    // A pass on classes after the address repair, before the code mapping.
+    SecondWordPass accentPass = nullptr;
 };
 
 struct ClassTypeRun {
@@ -90,6 +98,17 @@ struct SecondBuildSpec {
     bool plainZoneRows = false;         // the box measure without the template's raised-glyph step
     bool greekZoneChecks = false;       // the Greek zone checks (see Profile)
     StackedJoin stackedJoin = StackedJoin::kAlways;  // how stacked pieces are joined before classification
+    // The geometric join of a much narrower right neighbour checks the ink gap once num x its width < den x
+    // the left one's width.
+    struct {
+        int num = 3, den = 1;
+    } narrowJoinRatio;
+    // The crowded-line check (null: the template's).
+    int (*componentCount)(const ComponentRecord* group) = nullptr;
+    // The Western European classifier and zone forms (see `Profile`).
+    bool westernZones = false;
+    std::uint16_t roundVowelBit = 0;
+    bool westernRescoring = false;
     // The masks of classes 94 and up for a sub-language (classes 0-93 are filled by the engine).
     void (*fillOwnMasks)(const struct SecondBuildTables& tables, std::uint16_t* table,
                          std::int16_t subLanguage) = nullptr;
@@ -122,6 +141,10 @@ struct SecondBuildSpec {
     std::uint8_t caretTarget = 0;
     bool (*mergePunctuationRule)(const MergeRuleCall& call) = nullptr;
     void (*characterRules)(const MergeRuleCall& call) = nullptr;
+    // Consonant-like letters of the build's own beside the Latin ones; the merging pass's forms and rules
+    // that come before the shared ones (the tables and the fields above are filled by the frame).
+    const char* nonVowelAlnumExtra = nullptr;
+    MergeRules mergeForm;
     // The splitting passes: what the build adds to the fragment classes, the longest word pattern, its
     // own refusals, whether the late pass takes the Greek thresholds, and the build's own forms of the
     // passes (see `SplitRules`; the five members before are taken from here, not from the hooks).

@@ -25,10 +25,17 @@ bool MapDataFile(langres::MappedSlot* slot, const char* name, const char* label)
 // every length end not below start, both inside the file, at most 32,768 words. A length whose start equals
 // its end has no words and is allowed whatever the offset.
 bool WordListFileIsSound(const std::uint8_t* base, std::uint32_t size);
+// The same over the lengths `shortest` to `longest` only (a list whose lookups read no others).
+bool WordListFileIsSound(const std::uint8_t* base, std::uint32_t size, int shortest, int longest);
 
 // Maps `name` as `MapDataFile` does and keeps it only when `WordListFileIsSound`; otherwise the slot is
 // left empty and the answer is false.
 bool MapWordListFile(langres::MappedSlot* slot, const char* name, const char* label);
+bool MapWordListFile(langres::MappedSlot* slot, const char* name, const char* label, int shortest,
+                     int longest);
+// The lengths a root-word list is read at.
+inline constexpr int kRootListShortest = 4;
+inline constexpr int kRootListLongest = 25;
 
 // The words of length `length` in a sound mapped list: their first byte and their number (0 when the list
 // is not mapped, the length is outside 2..30 or has no words).

@@ -1,0 +1,280 @@
+// The Western European build's own rules in the merging pass and the region cutter behind the dots rule.
+#include "alphaline_we/we_merging.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "alphaline/classifier.h"
+#include "alphaline/components.h"
+#include "alphaline/glyph_grouping.h"
+#include "alphaline/glyph_splitting.h"
+#include "alphaline_we/we_build.h"
+
+namespace alphaline::we {
+
+namespace {
+
+constexpr std::size_t kHeaderBytes = 40, kPaletteBytes = 8;
+
+int rowLength(int width) {
+    return ((width + 31) >> 5) * 4;
+}
+
+bool bitAt(const ocr::OcrImage& image, int x, int y) {
+    const std::uint8_t* row = image.bits + static_cast<std::size_t>(y) * rowLength(image.header->biWidth);
+    return (row[x >> 3] >> (7 - (x & 7))) & 1;
+}
+
+void setBit(std::uint8_t* bits, int width, int x, int y) {
+    bits[static_cast<std::size_t>(y) * rowLength(width) + (x >> 3)] |=
+        static_cast<std::uint8_t>(0x80 >> (x & 7));
+}
+
+// A cleared image block of the given size with the palette of `like`.
+bool newImage(const ocr::OcrImage& like, int width, int height, ocr::OcrImage* out) {
+    const std::size_t rows = static_cast<std::size_t>(rowLength(width)) * height;
+    auto* block = static_cast<std::uint8_t*>(std::calloc(kHeaderBytes + kPaletteBytes + rows, 1));
+    if (!block) return false;
+    std::memcpy(block, like.header, kHeaderBytes);
+    if (like.palette) std::memcpy(block + kHeaderBytes, like.palette, kPaletteBytes);
+    out->header = reinterpret_cast<foundation::tagBITMAPINFOHEADER*>(block);
+    out->palette = reinterpret_cast<foundation::tagRGBQUAD*>(block + kHeaderBytes);
+    out->bits = block + kHeaderBytes + kPaletteBytes;
+    out->header->biWidth = width;
+    out->header->biHeight = height;
+    out->header->biSizeImage = static_cast<std::uint32_t>(rows);
+    return true;
+}
+
+bool reads(const Profile& p, const ComponentRecord* r, std::uint8_t code) {
+    return r && !r->space && r->candidateCount > 0 && r->candidates[0] == ClassOfCode(p, code);
+}
+
+int findFrom(const ComponentRecord* c, std::uint16_t k, int from) {
+    for (int i = from; i < c->candidateCount; ++i)
+        if (c->candidates[i] == k) return i;
+    return -1;
+}
+
+// Two marks read as apostrophes or full stops above an "o" or "O": the region read again as one glyph,
+// and when that is an "ö" the letter takes it with the marks' ink. False only when the recognizer failed.
+bool dotsRule(const MergeRuleCall& call) {
+    const Profile& p = *call.context->profile;
+    ComponentRecord* g = call.glyph;
+    ComponentRecord* n = g->next;
+    ComponentRecord* n2 = n ? n->next : nullptr;
+    auto mark = [&](const ComponentRecord* m) {
+        return m && (reads(p, m, '\'') || reads(p, m, '.')) && m->xMin >= g->xMin && m->xMax <= g->xMax &&
+               m->yMin >= g->yMax;
+    };
+    if (!mark(n) || !mark(n2) || !call.image || !g->bitmap || !n->bitmap || !n2->bitmap) return true;
+    const std::int16_t top = std::max(n->yMax, n2->yMax);
+    const std::int16_t region[4] = {g->xMin, top, g->xMax, g->yMin};
+    ocr::OcrImage cut;
+    if (!CutImageRegion(region, 0, 0, &cut, *call.image)) return true;
+    std::uint8_t read[16] = {};
+    const int status = RecognizeSingleGlyph(read, 7, call.context->subLanguage, cut);
+    std::free(cut.header);
+    if (!status) return false;
+    std::uint8_t code = read[0] ? read[1] : 0;
+    if ((code | 0x20) != 0xF6) return true;
+    code = reads(p, g, 'O') ? 0xD6 : 0xF6;
+    // The letter's bitmap takes the marks' ink, so that it covers the widened box.
+    std::int16_t box1[4], box[4];
+    const std::int16_t boxG[4] = {g->xMin, g->yMax, g->xMax, g->yMin};
+    const std::int16_t boxN[4] = {n->xMin, n->yMax, n->xMax, n->yMin};
+    const std::int16_t boxN2[4] = {n2->xMin, n2->yMax, n2->xMax, n2->yMin};
+    std::uint8_t* first = UnionGlyphBitmap(box1, boxG, g->bitmap, boxN, n->bitmap);
+    std::uint8_t* joint = first ? UnionGlyphBitmap(box, box1, first, boxN2, n2->bitmap) : nullptr;
+    std::free(first);
+    if (!joint) return true;
+    DeleteComponent(call.pool, n);
+    DeleteComponent(call.pool, n2);
+    std::free(g->bitmap);
+    g->bitmap = joint;
+    g->xMin = box[0];
+    g->yMax = box[1];
+    g->xMax = box[2];
+    g->yMin = box[3];
+    g->candidates[0] = ClassOfCode(p, code);
+    std::uint32_t ink = 0;
+    for (int i = 0; i < g->width() * g->height(); ++i)
+        ink += joint[i] == 0;
+    g->pixelCount = ink;
+    return true;
+}
+
+// "5" read poorly beside a close "3": the five's flat top shows as ink far left in the upper third, the
+// three's open left side does not, and a three's upper arm does not jump back to the right.
+void fiveRule(const MergeRuleCall& call) {
+    const Profile& p = *call.context->profile;
+    ComponentRecord* g = call.glyph;
+    const std::uint32_t d0 = g->distances[0];
+    if (d0 < 2101 || !g->bitmap) return;
+    const int k = findFrom(g, ClassOfCode(p, '3'), 1);
+    if (k < 1 || k > 2 || g->distances[k] >= 3300 || g->distances[k] * 40u >= d0 * 49u) return;
+    const int w = g->width(), h = g->height();
+    std::vector<int> LG(static_cast<std::size_t>(h), 0), RG(static_cast<std::size_t>(h), 0);
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row = g->bitmap + static_cast<std::size_t>(y) * w;
+        int first = -1, last = -1;
+        for (int x = 0; x < w; ++x)
+            if (row[x] == 0) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        if (first >= 0) {
+            LG[y] = first;
+            RG[y] = w - 1 - last;
+        }
+    }
+    int S = 0;
+    for (int y = h - 1; y >= h - h / 3 && y >= 0; --y)
+        S += LG[y];
+    S *= 8;
+    for (int q = 0; q < h / 4; ++q)
+        if (h - 3 - q > 0 && (RG[h - 3 - q] - RG[h - 1 - q]) * 5 > 2 * w) return;
+    if (17 * w <= S) PromoteCandidate(g->candidates, g->distances, k);
+}
+
+}  // namespace
+
+int PromoteCandidateIfNear(ComponentRecord* r, std::uint16_t x, std::uint32_t factor) {
+    const int k = findFrom(r, x, 1);
+    if (k < 1 || !(r->distances[0] * factor > r->distances[k] * 10u)) return 0;
+    PromoteCandidate(r->candidates, r->distances, k);
+    return 1;
+}
+
+int RotateLineImage(ocr::OcrImage* image, int degrees) {
+    if (degrees != 0 && degrees != 90 && degrees != 180 && degrees != 270) return -1;
+    const int w = image->header->biWidth, h = image->header->biHeight;
+    const bool across = degrees == 90 || degrees == 270;
+    ocr::OcrImage turned;
+    if (!newImage(*image, across ? h : w, across ? w : h, &turned)) return -1;
+    const int tw = turned.header->biWidth;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (!bitAt(*image, x, y)) continue;
+            int nx = x, ny = y;
+            if (degrees == 90) {
+                nx = y;
+                ny = w - 1 - x;
+            } else if (degrees == 180) {
+                nx = w - 1 - x;
+                ny = h - 1 - y;
+            } else if (degrees == 270) {
+                nx = h - 1 - y;
+                ny = x;
+            }
+            setBit(turned.bits, tw, nx, ny);
+        }
+    std::free(image->header);
+    *image = turned;
+    return 1;
+}
+
+void FlipLineImage(int mode, ocr::OcrImage* image) {
+    const int w = image->header->biWidth, h = image->header->biHeight;
+    const std::size_t stride = static_cast<std::size_t>(rowLength(w));
+    if (mode == 4) {
+        std::vector<std::uint8_t> swap(stride);
+        for (int i = 0; i < h / 2; ++i) {
+            std::uint8_t* a = image->bits + i * stride;
+            std::uint8_t* b = image->bits + (h - 1 - i) * stride;
+            std::memcpy(swap.data(), a, stride);
+            std::memcpy(a, b, stride);
+            std::memcpy(b, swap.data(), stride);
+        }
+    } else if (mode == 5) {
+        for (int y = 0; y < h; ++y) {
+            std::uint8_t* row = image->bits + y * stride;
+            for (int x = 0; x < w / 2; ++x) {
+                const int o = w - 1 - x;
+                const bool a = (row[x >> 3] >> (7 - (x & 7))) & 1, b = (row[o >> 3] >> (7 - (o & 7))) & 1;
+                if (a == b) continue;
+                row[x >> 3] ^= static_cast<std::uint8_t>(0x80 >> (x & 7));
+                row[o >> 3] ^= static_cast<std::uint8_t>(0x80 >> (o & 7));
+            }
+        }
+    }
+}
+
+int CutImageRegion(const std::int16_t r[4], int, int orientation, ocr::OcrImage* out, ocr::OcrImage source) {
+    *out = ocr::OcrImage{};
+    const int x0 = r[0], y0 = r[1], x1 = r[2], y1 = r[3];
+    if (!source.header || !source.bits || x0 > x1 || y1 > y0 || x0 < 0 || y1 < 0 ||
+        x1 >= source.header->biWidth || y0 >= source.header->biHeight)
+        return 0;
+    ocr::OcrImage cut;
+    if (!newImage(source, x1 - x0 + 1, y0 - y1 + 1, &cut)) return 0;
+    for (int y = y1; y <= y0; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (bitAt(source, x, y)) setBit(cut.bits, cut.header->biWidth, x - x0, y - y1);
+    int ok = 1;
+    if (orientation >= 1 && orientation <= 3) {
+        ok = RotateLineImage(&cut, 90 * orientation);
+    } else if (orientation == 4 || orientation == 5) {
+        FlipLineImage(orientation, &cut);
+        ok = RotateLineImage(&cut, 270);
+    }
+    if (ok != 1) {
+        std::free(cut.header);
+        return 0;
+    }
+    *out = cut;
+    return 1;
+}
+
+bool WesternLeadingRules(const MergeRuleCall& call) {
+    const Profile& p = *call.context->profile;
+    ComponentRecord* g = call.glyph;
+    if (reads(p, g, 'O') || reads(p, g, 'o')) {
+        if (!dotsRule(call) && call.failed) *call.failed = true;
+        return true;
+    }
+    if (reads(p, g, 'i')) {
+        if (call.zone & 0x8) PromoteCandidateIfNear(g, ClassOfCode(p, 'j'), 15);
+        return true;
+    }
+    return false;
+}
+
+void WesternCharacterRules(const MergeRuleCall& call) {
+    const Profile& p = *call.context->profile;
+    ComponentRecord* g = call.glyph;
+    const std::uint32_t d0 = g->distances[0];
+    if (reads(p, g, '9')) {
+        if (!((call.L & 1) && (call.R & 1))) return;
+        const int k = findFrom(g, ClassOfCode(p, 'g'), 1);
+        if (k >= 1 && k <= 2 && g->distances[k] * 7u <= d0 * 11u && g->distances[k] <= 2500)
+            PromoteCandidate(g->candidates, g->distances, k);
+    } else if (reads(p, g, '5')) {
+        fiveRule(call);
+    } else if (reads(p, g, 0xCA) || reads(p, g, 0xEA)) {
+        // A circumflex E beside neighbours that reads nearly as well with an acute.
+        if (!g->previous || !g->next) return;
+        const int k = findFrom(g, ClassOfCode(p, reads(p, g, 0xCA) ? 0xC9 : 0xE9), 1);
+        if (k >= 1 && g->distances[k] * 10u <= d0 * 12u) PromoteCandidate(g->candidates, g->distances, k);
+    }
+}
+
+void SetWesternMergeRules(SecondBuildSpec* spec) {
+    MergeRules& m = spec->mergeForm;
+    m.leadingRules = &WesternLeadingRules;
+    m.characterRules = &WesternCharacterRules;
+    m.exactNearFactor = true;
+    m.quoteBetweenLetters = true;
+    m.slashAfterTe = true;
+    m.slashBesideSeven = true;
+    m.closeJoinDistance = 2099;
+    m.colonJoin = true;
+    m.sevenToOneLimit = 4;
+    m.narrowBracketT = 78;
+    m.westernWideSplit = true;
+    m.westernAddress = true;
+}
+
+}  // namespace alphaline::we
