@@ -4,7 +4,8 @@
 //   ocr textline IMG --lang ID [--charset N] [--skip merge,split,group,words]
 //   ocr lookup --lang ID WORD...
 //
-// Lookups of the second-generation builds (ids 16-25) go through the started build (second_words_commands).
+// Lookups of the second-generation builds (ids 16-25) go through the started build (second_words_commands),
+// those of the Western European build (ids 6-15) through its word check (western_lookup_command).
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -150,8 +151,12 @@ int lookupCommand(const Args& args) {
     if (!args.empty() && parseLanguage(args, &i, &id) && IsSecondGenerationLanguage(id) && i < args.size())
         return SecondGenerationLookup(args, i, id);
     i = 0;
+    if (!args.empty() && parseLanguage(args, &i, &id) && id >= 6 && id <= 15 && i < args.size())
+        return WesternLookup(args, i, id);
+    i = 0;
     if (args.empty() || !parseLanguage(args, &i, &id) || !routeOf(id, &subLanguage) || i >= args.size())
-        return usageError("usage: ocr lookup --lang ID WORD... (ID 1-5, 16-25, 26, 27, 29, 31)");
+        return usageError(
+            "usage: ocr lookup --lang ID [--trace] WORD... (ID 1-5, 6-15, 16-25, 26, 27, 29, 31)");
     if (subLanguage) {
         alphaline::english::AcquireLineRecognizer(static_cast<std::int16_t>(subLanguage));
         const alphaline::WordLists& lists = alphaline::english::State().lists;
