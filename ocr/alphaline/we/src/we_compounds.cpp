@@ -2,6 +2,8 @@
 // list, the head taken as it stands or with the language's linking letters undone.
 #include <cstring>
 
+#include <initializer_list>
+
 #include "inflection_frame.h"
 
 namespace alphaline::we {

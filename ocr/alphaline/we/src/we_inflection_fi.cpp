@@ -1,5 +1,7 @@
 // Finnish: the stem left when clitics, possessive suffixes, case endings and the marks of number, voice,
 // mood, person and infinitive are stripped, in three passes.
+#include <initializer_list>
+
 #include "inflection_frame.h"
 
 namespace alphaline::we {

@@ -1,5 +1,7 @@
 // Portuguese: the infinitive of a gerund or participle, then the personal infinitive of a conjugated form
 // from the conjugation tables of the -ar, -er and -ir verbs.
+#include <initializer_list>
+
 #include "inflection_frame.h"
 
 namespace alphaline::we {

@@ -25,7 +25,9 @@ class CodeLine : public WesternLists {
     // The build's lists for sub-language `s` over UTF-8 `words`.
     void lists(std::uint16_t s, const std::vector<std::string>& words) {
         ASSERT_TRUE(writeList(dir_, WordListFileName(s), words));
-        if (RootListFileName(s)) ASSERT_TRUE(writeList(dir_, RootListFileName(s), {"zzzz"}));
+        if (RootListFileName(s)) {
+            ASSERT_TRUE(writeList(dir_, RootListFileName(s), {"zzzz"}));
+        }
         UnmapWesternLexicon(&BuildWordLists());
         BuildWordLists() = WesternWordLists{};
         ASSERT_EQ(MapWesternLexicon(&BuildWordLists(), s), 1);

@@ -75,7 +75,9 @@ class WesternLists : public ::testing::Test {
     void use(std::uint16_t subLanguage, const std::vector<std::string>& words,
              const std::vector<std::string>& roots = {"zzzz"}) {
         ASSERT_TRUE(writeList(dir_, WordListFileName(subLanguage), words));
-        if (RootListFileName(subLanguage)) ASSERT_TRUE(writeList(dir_, RootListFileName(subLanguage), roots));
+        if (RootListFileName(subLanguage)) {
+            ASSERT_TRUE(writeList(dir_, RootListFileName(subLanguage), roots));
+        }
         UnmapWesternLexicon(&lists_);
         lists_ = WesternWordLists{};
         ASSERT_EQ(MapWesternLexicon(&lists_, subLanguage), 1);

@@ -1,6 +1,8 @@
 // The Western European word passes on codes over scripted lines: the word-break test, the suggestions
 // (fiir, the first word of a line, a closing hyphen), the split at a change of case and the split of
 // run-together words.
+#include <cstring>
+
 #include "alphaline_we/we_post_correction.h"
 #include "we_line_fixture.h"
 
@@ -26,18 +28,18 @@ class WordPasses : public CodeLine {};
 TEST_F(WordPasses, FiirBecomesFuerWithTheTwoIJoined) {
     lists(3, {"haus"});
     WordSuggestion list[kMaxSuggestions];
-    std::int32_t count = 0;
+    std::int32_t n = 0;
     for (const char* w : {"fiir", "Fiir"}) {
-        ASSERT_EQ(SuggestWords(3, w, list, &count), 1) << w;
-        ASSERT_EQ(count, 1);
+        ASSERT_EQ(SuggestWords(3, w, list, &n), 1) << w;
+        ASSERT_EQ(n, 1);
         EXPECT_STREQ(list[0].text, "f\xFCr");
         ASSERT_EQ(list[0].editCount, 1);
         EXPECT_EQ(list[0].edits[0].position, 1);
         EXPECT_EQ(list[0].edits[0].operation, 12);
     }
-    EXPECT_EQ(SuggestFuer(2, "fiir", list, &count), 0);
-    EXPECT_EQ(SuggestWords(3, "haus", list, &count), 0);
-    EXPECT_EQ(SuggestWords(3, std::string(41, 'q').c_str(), list, &count), -1);
+    EXPECT_EQ(SuggestFuer(2, "fiir", list, &n), 0);
+    EXPECT_EQ(SuggestWords(3, "haus", list, &n), 0);
+    EXPECT_EQ(SuggestWords(3, std::string(41, 'q').c_str(), list, &n), -1);
 
     line("fiir");
     CorrectWordsBySuggestions(group_, &pool_, 3);
