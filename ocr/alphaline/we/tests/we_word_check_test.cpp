@@ -66,7 +66,7 @@ TEST_F(WesternLists, LookupFoldsBothSidesOverTwoToThirtyLetters) {
 }
 
 TEST_F(WesternLists, RootLookupFoldsTheQueryOverFourToTwentyFiveLetters) {
-    use(3, {"kind"}, {"haus", "tür", "zimmer", "\xC3\xA4rger", std::string(25, 'q'), "abc"});
+    use(3, {"kind"}, {"haus", "zimmer", "\xC3\xA4rger", std::string(25, 'q')});
     struct Case {
         const char* word;
         int result;
@@ -96,7 +96,7 @@ TEST_F(WesternLists, MappingTakesTheListsOfTheFirstSubLanguage) {
     EXPECT_EQ(MapWesternLexicon(&lists_, 3), 1);
     EXPECT_EQ(lists_.subLanguage, 2);
     EXPECT_EQ(LookupLexiconWord(lists_, "maison"), 0);
-    EXPECT_EQ(LookupLexiconWord(lists_, "haus"), -1);
+    EXPECT_EQ(LookupLexiconWord(lists_, "haus"), -2);  // the French list has no words of 4 letters
     EXPECT_EQ(LookupRootWord(lists_, "haus"), 0);
     UnmapWesternLexicon(&lists_);
     EXPECT_FALSE(lists_.words.mapped() || lists_.roots.mapped());
