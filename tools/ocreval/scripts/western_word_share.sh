@@ -14,32 +14,42 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 enc=$(sed -n 's/^SET[[:space:]]*//p' "$aff" | head -n 1 | tr -d '\r[:space:]')
 : "${enc:=ISO8859-1}"
-# Words of 2 to 40 letters of code page 1252 (the others cannot be looked up).
-letters() { grep -E '^[[:alpha:]]{2,40}$' | iconv -f UTF-8 -t CP1252 2> /dev/null | iconv -f CP1252 -t UTF-8; }
-tail -n +2 "$dic" | sed 's|/.*||; s|[[:space:]].*||' | iconv -f "$enc" -t UTF-8 -c | LC_ALL=C.UTF-8 letters |
+# Words of 2 to 40 letters of Latin-1, the part of code page 1252 that `ocr lookup` converts.
+letters() {
+    python3 -c 'import sys
+for w in sys.stdin.read().split():
+    if 2 <= len(w) <= 40 and w.isalpha() and all(ord(c) < 0x100 for c in w):
+        print(w)'
+}
+tail -n +2 "$dic" | sed 's|/.*||; s|[[:space:]].*||' | iconv -f "$enc" -t UTF-8 -c | letters |
     LC_ALL=C sort -u > "$work/stems"
-unmunch "$dic" "$aff" 2> /dev/null | iconv -f "$enc" -t UTF-8 -c | LC_ALL=C.UTF-8 letters | LC_ALL=C sort -u |
+unmunch "$dic" "$aff" 2> /dev/null | sed 's|/.*||; s|[[:space:]].*||' | iconv -f "$enc" -t UTF-8 -c |
+    letters | LC_ALL=C sort -u |
     LC_ALL=C comm -23 - "$work/stems" > "$work/all_forms"
 # Forms the list does not hold as written: the lookup column of `ocr lookup` is not 0.
 lookup() { xargs -d '\n' -n 400 "$ocr" --data "$data" lookup --lang "$id" 2> /dev/null || true; }
-# N lines drawn evenly at random: a first pass keeps about 2N of them, the second shuffles those.
+# N lines of FILE drawn at random with SEED.
 sample() {
-    total=$(wc -l < "$3")
-    awk -v p="$(awk -v n="$1" -v t="$total" 'BEGIN { print t ? 2 * n / t : 0 }')" -v seed="$2" \
-        'BEGIN { srand(seed) } rand() < p' "$3" |
-    awk -v n="$1" -v seed="$2" 'BEGIN { srand(seed) } { line[NR] = $0 }
-    END { for (i = NR; i > 1; i--) { j = int(rand() * i) + 1; t = line[i]; line[i] = line[j]; line[j] = t }
-          for (i = 1; i <= n && i <= NR; i++) print line[i] }'
+    python3 -c 'import random, sys
+lines = open(sys.argv[3], encoding="utf-8").read().split()
+random.Random(int(sys.argv[2])).shuffle(lines)
+print("\n".join(lines[: int(sys.argv[1])]))' "$1" "$2" "$3"
 }
 sample $((count * 4)) 1 "$work/all_forms" | lookup | awk '$2 != 0 { print $1 }' | head -n "$count" > "$work/forms"
 # One letter of a listed stem of 4 or more letters replaced by another letter of the stems' alphabet.
-LC_ALL=C.UTF-8 awk -v seed=2 -v n="$count" '
-    { if (length($0) >= 4) stem[++m] = $0; for (i = 1; i <= length($0); i++) seen[tolower(substr($0, i, 1))] = 1 }
-    END { srand(seed); for (c in seen) abc[++k] = c
-          for (done = 0; done < n && m > 0;) {
-              w = stem[int(rand() * m) + 1]; p = int(rand() * length(w)) + 1; c = abc[int(rand() * k) + 1]
-              if (c == tolower(substr(w, p, 1))) continue
-              print substr(w, 1, p - 1) c substr(w, p + 1); done++ } }' "$work/stems" > "$work/corrupt"
+python3 -c 'import random, sys
+stems = [w for w in open(sys.argv[1], encoding="utf-8").read().split() if len(w) >= 4]
+alphabet = sorted({c.lower() for w in stems for c in w})
+rng = random.Random(2)
+done = 0
+while stems and done < int(sys.argv[2]):
+    w = rng.choice(stems)
+    p = rng.randrange(len(w))
+    c = rng.choice(alphabet)
+    if c == w[p].lower():
+        continue
+    print(w[:p] + c + w[p + 1 :])
+    done += 1' "$work/stems" "$count" > "$work/corrupt"
 share() {  # FILE: "ours hunspell" accepted shares
     total=$(wc -l < "$1")
     ours=$(lookup < "$1" | awk '{ s += $NF } END { print s + 0 }')
