@@ -17,6 +17,7 @@ add_library(ocr_alphaline_we_words STATIC
     ${CMAKE_CURRENT_LIST_DIR}/src/we_confusion_tables.cpp
     ${CMAKE_CURRENT_LIST_DIR}/src/we_post_correction.cpp
     ${CMAKE_CURRENT_LIST_DIR}/src/we_run_together.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/src/we_letter_case.cpp
 )
 target_include_directories(ocr_alphaline_we_words PUBLIC ${CMAKE_CURRENT_LIST_DIR}/include)
 target_link_libraries(ocr_alphaline_we_words PUBLIC ocr_alphaline_engine)
@@ -29,6 +30,7 @@ if(BUILD_TESTING)
             ${CMAKE_CURRENT_LIST_DIR}/tests/we_compounds_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/we_word_repair_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/we_post_correction_test.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/we_letter_case_test.cpp
         LIBS ocr_alphaline_we_words)
     add_dependencies(ocr_alphaline_we_words_tests ocrlangdata)
     target_compile_definitions(ocr_alphaline_we_words_tests PRIVATE

@@ -79,8 +79,9 @@ using CasePartner = int (*)(const LineRecognitionContext* context, std::uint16_t
 // Listed words of four letters or more take the case most of their letters after the first have: every
 // small letter raised when capitals outnumber them, every capital after the first lowered when small
 // letters do.
+// `leavesWord`, when given, names listed words (by their lower-case text) whose case is left as read.
 void UnifyListedWordCase(const LineRecognitionContext* context, ComponentRecord* group, std::uint8_t italic,
-                         CasePartner partner);
+                         CasePartner partner, bool (*leavesWord)(const char* word) = nullptr);
 
 // The case of words told by their distinct letters (the Greek and Cyrillic word pass): `distinctCapital`
 // and `distinctSmall` name letters whose two cases differ in shape, `shared` the letters that take part.
