@@ -6,6 +6,7 @@
 //   ocr glyph IMG --lang ID --single [--charset N]
 //
 // Lookups of the second-generation builds (ids 16-25) go through the started build (second_words_commands),
+// those of the Western European build (ids 6-15) through its word check (western_lookup_command),
 // and those of the Thai build (id 32) through thai_commands.
 #include <cstdio>
 #include <iostream>
@@ -186,8 +187,12 @@ int lookupCommand(const Args& args) {
     if (id == 28 && i < args.size()) return ArabicLookup(args, i);
     if (id == kThaiLanguage && i < args.size()) return ThaiLookup(args, i);
     i = 0;
+    if (!args.empty() && parseLanguage(args, &i, &id) && id >= 6 && id <= 15 && i < args.size())
+        return WesternLookup(args, i, id);
+    i = 0;
     if (args.empty() || !parseLanguage(args, &i, &id) || !routeOf(id, &subLanguage) || i >= args.size())
-        return usageError("usage: ocr lookup --lang ID WORD... (ID 1-29, 31, 32)");
+        return usageError(
+            "usage: ocr lookup --lang ID [--trace] WORD... (ID 1-29, 31, 32)");
     if (subLanguage) {
         alphaline::english::AcquireLineRecognizer(static_cast<std::int16_t>(subLanguage));
         const alphaline::WordLists& lists = alphaline::english::State().lists;

@@ -28,9 +28,6 @@
 
 namespace ocrtool {
 
-namespace {
-
-// The UTF-8 word in the code page of language `id`; false when a character has no byte there.
 bool toPage(const std::string& word, int id, std::string* bytes) {
     std::vector<langres::U16> units(word.size() + 2);
     langres::Utf8ToUtf16(units.data(), reinterpret_cast<const std::uint8_t*>(word.c_str()),
@@ -46,6 +43,7 @@ bool toPage(const std::string& word, int id, std::string* bytes) {
 }
 
 const char* codePageOf(int id) {
+    if (id >= 6 && id <= 15) return "CP1252";
     return id == 16 ? "CP1254" : id == 17 ? "CP1251" : id == 25 ? "CP1253" : "CP1250";
 }
 
@@ -66,6 +64,8 @@ std::string utf8Of(const std::string& bytes, int id) {
     }
     return out;
 }
+
+namespace {
 
 // The started build of an id: its tables, state, word spec (null: no suggestions) and release.
 struct StartedBuild {

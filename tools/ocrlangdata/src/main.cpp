@@ -54,6 +54,7 @@ struct ByteList {
 };
 
 // Ids whose base forms come from ending rules hold stems only; the others get their forms as well.
+// The Western European lists (ids 6-14) take words of 2 to 30 letters, the others 2 to 25.
 const ByteList kByteLists[] = {
     {6, "dict_fr.dat", "fr_FR", false},  {7, "dict_ger.dat", "de_DE", false},
     {8, "dict_dut.dat", "nl_NL", false}, {9, "dict_it.dat", "it_IT", false},
@@ -64,6 +65,26 @@ const ByteList kByteLists[] = {
     {27, "dict_id.dat", "id_ID", true},
 };
 // The Central European lists (ids 18-24 and the general list) are written by centralLists() below.
+
+// The longest word of a list.
+int longestWordOf(int id) {
+    return id >= 6 && id <= 15 ? 30 : 25;
+}
+
+// The Western European root lists; Finnish has neither a list nor roots among the installed
+// dictionaries, so `ocrlangdata wordlist` writes its two files for tests only.
+struct RootList {
+    int id;
+    const char* file;
+    const char* dictionary;
+    char compoundEnd;  // the .aff flag of stems that may end a compound
+};
+const RootList kRootLists[] = {
+    {7, "rootword_ger.dat", "de_DE", 'z'},
+    {11, "rootword_swe.dat", "sv_SE", 'Y'},
+    {15, "rootword_fi.dat", nullptr, 0},
+};
+const ByteList kFinnishList = {15, "dict_fi.dat", nullptr, false};
 
 bool isLetter(char32_t u) {
     return std::iswalpha(static_cast<wint_t>(u)) != 0;
@@ -94,13 +115,13 @@ std::optional<std::string> toCodePage(int id, const std::u32string& word, int mi
 // alone overflow it keeps an even spread of them rather than the alphabet's first part.
 class ByteWords {
   public:
-    explicit ByteWords(int id) : id_(id), keys_(26) {}
+    explicit ByteWords(int id) : id_(id), longest_(longestWordOf(id)), keys_(longest_ + 1) {}
 
     void addStems(const std::vector<std::u32string>& stems) {
         std::vector<std::string> converted;
         std::map<size_t, size_t> perLength;
         for (const auto& s : stems)
-            if (auto b = toCodePage(id_, s, 2, 25)) {
+            if (auto b = toCodePage(id_, s, 2, longest_)) {
                 converted.push_back(*b);
                 ++perLength[b->size()];
             }
@@ -114,8 +135,10 @@ class ByteWords {
     }
     void addForm(const std::u32string& form) {
         size_t n = form.size();
-        if (n < 2 || n > 25 || keys_[n].size() >= static_cast<size_t>(kMaxWordsPerLength)) return;
-        if (auto b = toCodePage(id_, form, 2, 25)) add(*b);
+        if (n < 2 || n > static_cast<size_t>(longest_) ||
+            keys_[n].size() >= static_cast<size_t>(kMaxWordsPerLength))
+            return;
+        if (auto b = toCodePage(id_, form, 2, longest_)) add(*b);
     }
     const std::vector<ByteWord>& words() const { return words_; }
 
@@ -130,6 +153,7 @@ class ByteWords {
     }
 
     int id_;
+    int longest_;
     std::vector<std::unordered_set<std::string>> keys_;
     std::vector<ByteWord> words_;
 };
@@ -231,6 +255,18 @@ bool writeCodeTables(const std::string& out) {
         codeTable(
             "EUC-KR", 78 * 94, [](int i) { return twoBytes(0xB0 + i / 94, 0xA1 + i % 94); }, nullptr, false));
     return ok;
+}
+
+// Root words in the list's code page, lower case, 4 to 25 letters.
+std::vector<ByteWord> rootWords(int id, const std::vector<std::u32string>& roots) {
+    std::vector<ByteWord> words;
+    for (const auto& r : roots)
+        if (auto b = toCodePage(id, r, 4, 25)) {
+            for (char& c : *b)
+                c = static_cast<char>(langres::CodePageToLower(id, static_cast<std::uint8_t>(c)));
+            words.push_back({*b, 0});
+        }
+    return words;
 }
 
 struct Builder {
@@ -367,22 +403,15 @@ struct Builder {
     }
 
     // Stems that may end a compound, lower case, 4 to 25 letters.
-    void rootList(int id, const char* file, const char* d, char compoundEnd) {
+    void rootList(const RootList& l) {
         std::vector<std::u32string> roots;
         if (!opt.fixture.empty()) {
-            roots = readPlainList(src(std::string(file).substr(0, std::string(file).size() - 4)));
+            roots = readPlainList(src(std::string(l.file).substr(0, std::string(l.file).size() - 4)));
         } else {
-            for (auto& s : readHunspellStems(dic(d), aff(d)))
-                if (s.flags.find(compoundEnd) != std::string::npos) roots.push_back(s.word);
+            for (auto& s : readHunspellStems(dic(l.dictionary), aff(l.dictionary)))
+                if (s.flags.find(l.compoundEnd) != std::string::npos) roots.push_back(s.word);
         }
-        std::vector<ByteWord> words;
-        for (const auto& r : roots)
-            if (auto b = toCodePage(id, r, 4, 25)) {
-                for (char& c : *b)
-                    c = static_cast<char>(langres::CodePageToLower(id, static_cast<std::uint8_t>(c)));
-                words.push_back({*b, 0});
-            }
-        write(file, plainWordList(words));
+        write(l.file, plainWordList(rootWords(l.id, roots)));
     }
 
     void wideLists() {
@@ -523,24 +552,32 @@ int centralWordlist(const std::string& name, const std::string& out) {
     return rejected ? 1 : 0;
 }
 
-// A Greek, Russian or Turkish list from UTF-8 words on stdin, one a line, in the list's code page and the
-// build's lower case; lines that cannot be written are reported and left out.
-int byteWordlist(const ByteList& l, const std::string& out) {
+// UTF-8 words on stdin, one a line, that convert to `shortest`..`longest` letters of list `id`'s code
+// page; lines that cannot be written are reported, counted in `rejected` and left out.
+std::vector<std::u32string> readListWords(int id, int shortest, int longest, int* rejected) {
     std::vector<std::u32string> words;
     std::string line;
-    int number = 0, rejected = 0;
+    int number = 0;
     while (std::getline(std::cin, line)) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const std::u32string word = utf8ToUtf32(line);
-        if (!toCodePage(l.id, word, 2, 25)) {
-            std::cerr << "ocrlangdata: line " << number << ": cannot write \"" << line
-                      << "\" (2 to 25 letters of the list's code page)\n";
-            ++rejected;
+        if (!toCodePage(id, word, shortest, longest)) {
+            std::cerr << "ocrlangdata: line " << number << ": cannot write \"" << line << "\" (" << shortest
+                      << " to " << longest << " letters of the list's code page)\n";
+            ++*rejected;
             continue;
         }
         words.push_back(word);
     }
+    return words;
+}
+
+// A Greek, Russian, Turkish or Western European list from UTF-8 words on stdin, in the list's code page and
+// the build's lower case.
+int byteWordlist(const ByteList& l, const std::string& out) {
+    int rejected = 0;
+    const std::vector<std::u32string> words = readListWords(l.id, 2, longestWordOf(l.id), &rejected);
     ByteWords list(l.id);
     list.addStems(words);
     if (!writeFile(out + "/" + l.file, plainWordList(list.words()))) {
@@ -594,7 +631,18 @@ int wordlistCommand(int argc, char** argv) {
         if (name == l.file) return centralWordlist(name, out);
     if (name == kCentralGeneralList) return centralWordlist(name, out);
     for (const ByteList& l : kByteLists)
-        if (name == l.file && (l.id == 16 || l.id == 17 || l.id == 25)) return byteWordlist(l, out);
+        if (name == l.file && l.id != 27) return byteWordlist(l, out);
+    if (name == kFinnishList.file) return byteWordlist(kFinnishList, out);
+    for (const RootList& l : kRootLists) {
+        if (name != l.file) continue;
+        int rejected = 0;
+        const std::vector<ByteWord> roots = rootWords(l.id, readListWords(l.id, 4, 25, &rejected));
+        if (!writeFile(out + "/" + name, plainWordList(roots))) {
+            std::cerr << "ocrlangdata: cannot write " << out << "/" << name << "\n";
+            return 1;
+        }
+        return rejected ? 1 : 0;
+    }
     const bool dicteng = name == "dicteng.dat";
     std::vector<ByteWord> words;
     std::string line;
@@ -677,8 +725,8 @@ int main(int argc, char** argv) {
     b.english();
     b.byteLists();
     b.centralLists();
-    b.rootList(7, "rootword_ger.dat", "de_DE", 'z');
-    b.rootList(11, "rootword_swe.dat", "sv_SE", 'Y');
+    for (const RootList& l : kRootLists)
+        if (l.dictionary) b.rootList(l);
     b.wideLists();
     b.korean();
     b.phraseFiles();

@@ -46,11 +46,11 @@ void forEachWord(const LineRecognitionContext* context, ComponentRecord* group, 
 }  // namespace
 
 void UnifyListedWordCase(const LineRecognitionContext* context, ComponentRecord* group, std::uint8_t italic,
-                         CasePartner partner) {
+                         CasePartner partner, bool (*leavesWord)(const char* word)) {
     if (!context->state) return;
     forEachWord(context, group, italic, [&](ComponentRecord* first, const char* word) {
         const int n = static_cast<int>(std::strlen(word));
-        if (n < 4 || !IsListedWord(context, word, 0)) return;
+        if (n < 4 || !IsListedWord(context, word, 0) || (leavesWord && leavesWord(word))) return;
         int capitals = 0, smalls = 0;
         ComponentRecord* g = first->next;
         for (int i = 1; i < n && g; ++i, g = g->next) {

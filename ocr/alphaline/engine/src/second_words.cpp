@@ -94,6 +94,7 @@ std::int32_t SuggestWordsByConfusion(const LineRecognitionContext* context, cons
     for (int i = 0; i < n && static_cast<int>(P.size()) < kPositionsTried; ++i)
         if (!single[i].empty()) P.push_back(i);
     int K = n >= 4 ? n / 4 : 1;
+    if (K > spec.maxChanges) K = spec.maxChanges;
     if (K > 3) K = 3;
     const int np = static_cast<int>(P.size());
     for (int k = 1; k <= K && k <= np; ++k)
@@ -157,13 +158,16 @@ std::int32_t SuggestSecondWords(const LineRecognitionContext* context, const Sec
 }
 
 void ApplySuggestionEdits(const LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* first,
-                          int length, const WordSuggestion& s) {
+                          int length, const WordSuggestion& s, bool writeCodes) {
     const int stored = static_cast<int>(strnlen(s.text, sizeof s.text));
     int consumed = 0, out = 0;
     ComponentRecord* current = first;
+    auto valueOf = [&](char code) -> std::uint16_t {
+        return writeCodes ? static_cast<std::uint8_t>(code) : classOf(context, code);
+    };
     auto take = [&](ComponentRecord* g, int at) {
         if (g->candidateCount == 0) g->candidateCount = 1;
-        g->candidates[0] = classOf(context, s.text[at]);
+        g->candidates[0] = valueOf(s.text[at]);
     };
     auto absorb = [&](ComponentRecord* g) {
         ComponentRecord* y = g->next;
@@ -176,7 +180,7 @@ void ApplySuggestionEdits(const LineRecognitionContext* context, ComponentPool* 
         ComponentRecord* y = AddComponent(pool, g->parent, g, g->next, box);
         if (!y) return static_cast<ComponentRecord*>(nullptr);
         y->candidateCount = 1;
-        y->candidates[0] = classOf(context, code);
+        y->candidates[0] = valueOf(code);
         y->distances[0] = g->distances[0];
         y->zoneFlags = g->zoneFlags;
         return y;

@@ -34,6 +34,7 @@ struct SecondWordSpec {
     int multiTableCount = 0;
     const MisreadEntry* singleTable = nullptr;
     int suggestLongest = 36;  // the longest word searched
+    int maxChanges = 3;       // one-for-one changes made together at most (n / 4 for words of 4 or more)
     SuggestAnswers answers = SuggestAnswers::kCentral;
     // The lookup the suggestions ask (1 listed); null: the profile's word check.
     std::int32_t (*suggestListed)(const LineRecognitionContext* context, const char* word) = nullptr;
@@ -64,8 +65,10 @@ std::int32_t SuggestSecondWords(const LineRecognitionContext* context, const Sec
                                 const char* word, WordSuggestion* list, std::int32_t* count);
 // Applies a suggestion's edits to the glyphs of a word from `first` on (`length` characters), through the
 // profile's code-to-class table; stops where the suggestion's stored text ends.
+// `writeCodes`: the glyphs hold character codes (after the mapping), and the suggestion's are written as
+// they stand.
 void ApplySuggestionEdits(const LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* first,
-                          int length, const WordSuggestion& suggestion);
+                          int length, const WordSuggestion& suggestion, bool writeCodes = false);
 // The suggestion pass over a line whose glyphs hold class numbers.
 void CorrectWordsBySuggestions(const LineRecognitionContext* context, const SecondWordSpec& spec,
                                ComponentRecord* group, ComponentPool* pool);
@@ -76,8 +79,9 @@ using CasePartner = int (*)(const LineRecognitionContext* context, std::uint16_t
 // Listed words of four letters or more take the case most of their letters after the first have: every
 // small letter raised when capitals outnumber them, every capital after the first lowered when small
 // letters do.
+// `leavesWord`, when given, names listed words (by their lower-case text) whose case is left as read.
 void UnifyListedWordCase(const LineRecognitionContext* context, ComponentRecord* group, std::uint8_t italic,
-                         CasePartner partner);
+                         CasePartner partner, bool (*leavesWord)(const char* word) = nullptr);
 
 // The case of words told by their distinct letters (the Greek and Cyrillic word pass): `distinctCapital`
 // and `distinctSmall` name letters whose two cases differ in shape, `shared` the letters that take part.

@@ -1,0 +1,339 @@
+// The Western European word repair rules on character codes.
+#include "alphaline_we/we_word_repair.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "alphaline/components.h"
+#include "alphaline_we/we_words.h"
+
+namespace alphaline::we {
+
+namespace {
+
+constexpr std::size_t kWordLimit = 253;
+constexpr std::uint8_t kApostrophe = 0x27;
+constexpr std::uint8_t kOpenGuillemet = 0xAB, kCloseGuillemet = 0xBB;
+constexpr std::uint8_t kSmallAGrave = 0xE0, kSmallUGrave = 0xF9, kSmallUAcute = 0xFA;
+
+std::uint8_t charOf(const ComponentRecord* g) {
+    return g->space || g->candidateCount == 0 ? 32 : static_cast<std::uint8_t>(g->candidates[0] & 0xFF);
+}
+
+void setCode(ComponentRecord* g, std::uint8_t code) {
+    if (g->candidateCount == 0) {
+        g->candidateCount = 1;
+        g->distances[0] = 0;
+    }
+    g->candidates[0] = code;
+}
+
+bool alnumOrHigh(std::uint8_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c >= 0xC0;
+}
+// The three sets of word characters.
+bool inSetA(std::uint8_t c) {
+    return alnumOrHigh(c) || c == '(' || c == ')' || c == '/' || c == '[' || c == '\\' || c == '-';
+}
+bool inSetB(std::uint8_t c) {
+    return inSetA(c) || c == kApostrophe;
+}
+bool inSetD(std::uint8_t c) {
+    return alnumOrHigh(c) || c == '$' || c == '%' || c == '-' || c == ',';
+}
+
+struct RepairWord {
+    std::vector<ComponentRecord*> glyphs;  // one a stored character
+    std::string text;
+    int separators = 0;  // word-ending characters up to the one that ends this word (or before the line end)
+};
+
+// The words of the line under `inSet`, with the separators counted from the line's start.
+std::vector<RepairWord> wordsOf(ComponentRecord* group, bool (*inSet)(std::uint8_t)) {
+    std::vector<RepairWord> words;
+    RepairWord current;
+    int separators = 0;
+    for (ComponentRecord* g = group->firstChild; g; g = g->next) {
+        const std::uint8_t c = charOf(g);
+        if (inSet(c)) {
+            if (current.text.size() < kWordLimit) {
+                current.glyphs.push_back(g);
+                current.text += static_cast<char>(c);
+            }
+            continue;
+        }
+        ++separators;
+        if (!current.text.empty()) {
+            current.separators = separators;
+            words.push_back(current);
+        }
+        current = RepairWord{};
+    }
+    if (!current.text.empty()) {
+        current.separators = separators;
+        words.push_back(current);
+    }
+    return words;
+}
+
+bool accepted(std::uint16_t s, const std::string& text) {
+    return CheckWesternWord(BuildWordLists(), s, text.c_str()) == 1;
+}
+// Accepted, or accepted without its last character.
+bool acceptedOrShortened(std::uint16_t s, const std::string& text) {
+    return accepted(s, text) || (text.size() > 1 && accepted(s, text.substr(0, text.size() - 1)));
+}
+bool rejectedOfFour(std::uint16_t s, const RepairWord& w) {
+    return w.text.size() >= 4 && !accepted(s, w.text);
+}
+
+void italianWords(RepairWord& w) {
+    const std::string& T = w.text;
+    auto& g = w.glyphs;
+    if (T == "aLI") {
+        setCode(g[1], 'l');
+        setCode(g[2], 'l');
+    } else if (T == "d\xE0l") {
+        setCode(g[1], 'a');
+    } else if (T == "iI") {
+        setCode(g[1], 'l');
+    } else if (T == "Ia") {
+        setCode(g[0], 'l');
+    } else if (T == "dze" && !(g[0]->distances[0] < 1751 && g[1]->distances[0] < 1751)) {
+        setCode(g[0], 'c');
+        setCode(g[1], 'h');
+    } else {
+        return;
+    }
+    for (std::size_t i = 0; i < g.size(); ++i)
+        w.text[i] = static_cast<char>(charOf(g[i]));
+}
+
+void brackets(std::uint16_t s, ComponentRecord* group) {
+    for (RepairWord& w : wordsOf(group, &inSetA)) {
+        if (s == 5) italianWords(w);
+        const std::string& T = w.text;
+        if (accepted(s, T) || T.find_first_of("()[EJ") == std::string::npos) continue;
+        std::vector<char> marks(T.size(), 0);
+        bool edgeMark = false;
+        if (T.find('E') == 0) marks[0] = '[', edgeMark = true;
+        if (const auto j = T.find('J'); j != std::string::npos && j == T.size() - 1)
+            marks[j] = ']', edgeMark = true;
+        std::string T1;
+        if (!edgeMark) {
+            std::string T2;
+            for (std::size_t i = 0; i < T.size(); ++i) {
+                if (T[i] == '(') marks[i] = 'c';
+                if (T[i] == '[') marks[i] = 'I';
+                T1 += marks[i] ? marks[i] : T[i];
+                if (!marks[i]) T2 += T[i];
+            }
+            if (!accepted(s, T1) || accepted(s, T2)) continue;
+        } else {
+            for (std::size_t i = 0; i < T.size(); ++i) {
+                const char c = marks[i] ? marks[i] : T[i];
+                if (c != ' ' && c != '[' && c != ']') T1 += c;
+            }
+            if (!accepted(s, T1)) continue;
+        }
+        for (std::size_t i = 0; i < T.size(); ++i)
+            if (marks[i]) setCode(w.glyphs[i], static_cast<std::uint8_t>(marks[i]));
+    }
+}
+
+// Tries each of `codes` at position `at`; the first that makes the word accepted is written.
+bool tryCodesAt(std::uint16_t s, RepairWord& w, std::size_t at, const char* codes) {
+    for (const char* c = codes; *c; ++c) {
+        std::string T = w.text;
+        T[at] = *c;
+        if (accepted(s, T)) {
+            setCode(w.glyphs[at], static_cast<std::uint8_t>(*c));
+            return true;
+        }
+    }
+    return false;
+}
+
+void slashAndParenthesis(std::uint16_t s, ComponentRecord* group) {
+    for (RepairWord& w : wordsOf(group, &inSetA)) {
+        if (!rejectedOfFour(s, w)) continue;
+        if (const auto at = w.text.find('/'); at != std::string::npos) {
+            tryCodesAt(s, w, at, "il");
+        } else if (const auto p = w.text.find(')'); p != std::string::npos && p + 1 < w.text.size()) {
+            tryCodesAt(s, w, p, "l");
+        }
+    }
+}
+
+void finalNuGrave(std::uint16_t s, ComponentRecord* group) {
+    static const char kPair[] = {'n', static_cast<char>(kSmallUGrave), 0};
+    for (RepairWord& w : wordsOf(group, &inSetA)) {
+        if (!rejectedOfFour(s, w)) continue;
+        const auto at = w.text.find(kPair);
+        if (at == std::string::npos || at + 2 != w.text.size()) continue;
+        setCode(w.glyphs[at], 'm');
+        setCode(w.glyphs[at + 1], 'i');
+    }
+}
+
+void apostropheN(std::uint16_t s, ComponentRecord* group) {
+    for (RepairWord& w : wordsOf(group, &inSetB)) {
+        if (!rejectedOfFour(s, w)) continue;
+        const auto at = w.text.find("n'");
+        if (at == std::string::npos) continue;
+        if (w.text.back() == '\'' && accepted(s, w.text.substr(0, w.text.size() - 1))) continue;
+        std::string T = w.text;
+        T.replace(at, 2, "ri");
+        if (!acceptedOrShortened(s, T)) continue;
+        setCode(w.glyphs[at], 'r');
+        setCode(w.glyphs[at + 1], 'i');
+    }
+}
+
+// The italian a un read as auri.
+bool italianAuri(std::uint16_t s, ComponentRecord* group, ComponentPool* pool) {
+    if (s != 5) return true;
+    for (RepairWord& w : wordsOf(group, &inSetA)) {
+        if (w.text != "auri") continue;
+        ComponentRecord *a = w.glyphs[0], *u = w.glyphs[1], *r = w.glyphs[2], *i = w.glyphs[3];
+        if (u->xMin - a->xMax < 3 * (r->xMin - u->xMax)) continue;
+        ComponentRecord* space = AddComponent(pool, group, a, u,
+                                              Box{static_cast<std::int16_t>(a->xMax + 1), u->yMax,
+                                                  static_cast<std::int16_t>(u->xMin - 1), u->yMin});
+        if (!space) return false;
+        space->space = 1;
+        space->label = u->label;
+        setCode(r, 'n');
+        r->xMax = i->xMax;
+        if (i->yMax > r->yMax) r->yMax = i->yMax;
+        if (i->yMin < r->yMin) r->yMin = i->yMin;
+        DeleteComponent(pool, i);
+    }
+    return true;
+}
+
+void innerAGrave(std::uint16_t s, ComponentRecord* group) {
+    for (RepairWord& w : wordsOf(group, &inSetB)) {
+        if (!rejectedOfFour(s, w)) continue;
+        const auto at = w.text.find(static_cast<char>(kSmallAGrave), 1);
+        if (at == std::string::npos || at + 1 >= w.text.size()) continue;
+        tryCodesAt(s, w, at, "a");
+    }
+}
+
+// Guillemets read as letters, never in the line's first word.
+void guillemets(std::uint16_t s, ComponentRecord* group) {
+    for (RepairWord& w : wordsOf(group, &inSetB)) {
+        if (w.separators < 2 || !rejectedOfFour(s, w)) continue;
+        const char last = w.text.back();
+        if ((last == 'v' || last == 'o' || last == 'x') && accepted(s, w.text.substr(0, w.text.size() - 1)))
+            setCode(w.glyphs.back(), kCloseGuillemet);
+    }
+    for (RepairWord& w : wordsOf(group, &inSetB)) {
+        if (w.separators < 2 || !rejectedOfFour(s, w)) continue;
+        const char first = w.text[0];
+        if ((first == 'o' || first == 'q' || first == 'r') && accepted(s, w.text.substr(1)))
+            setCode(w.glyphs[0], kOpenGuillemet);
+    }
+}
+
+void acuteUQuotes(std::uint16_t s, ComponentRecord* group) {
+    for (RepairWord& w : wordsOf(group, &inSetB)) {
+        if (!rejectedOfFour(s, w)) continue;
+        if (static_cast<std::uint8_t>(w.text[0]) == kSmallUAcute) {
+            if (accepted(s, w.text.substr(1))) setCode(w.glyphs[0], '"');
+        } else if (static_cast<std::uint8_t>(w.text.back()) == kSmallUAcute &&
+                   accepted(s, w.text.substr(0, w.text.size() - 1))) {
+            setCode(w.glyphs.back(), kCloseGuillemet);
+        }
+    }
+}
+
+// Letters read inside a number: every character not a digit, '$', '%' or ',' must have a digit in the
+// table.
+bool numbers(ComponentRecord* group) {
+    struct NumberConfusion {
+        char recognised, replacement;
+    };
+    static const NumberConfusion kNumberConfusionTable[] = {
+        {'Q', '0'}, {'o', '0'}, {'O', '0'}, {'l', '1'}, {'I', '1'}, {'Z', '2'},
+        {'z', '2'}, {'s', '5'}, {'S', '5'}, {'b', '6'}, {'B', '8'},
+    };
+    for (RepairWord& w : wordsOf(group, &inSetD)) {
+        std::size_t k = 0;
+        for (char c : w.text)
+            k += std::strchr("$%,0123456789", c) != nullptr && c != 0;
+        if (k < 2) continue;
+        std::unique_ptr<std::uint16_t[]> replacements(new (std::nothrow) std::uint16_t[w.text.size()]);
+        if (!replacements) return false;
+        std::size_t found = 0;
+        for (std::size_t i = 0; i < w.text.size(); ++i) {
+            replacements[i] = 0;
+            if (std::strchr("$%,0123456789", w.text[i])) continue;
+            for (const NumberConfusion& n : kNumberConfusionTable)
+                if (n.recognised == w.text[i]) {
+                    replacements[i] = static_cast<std::uint8_t>(n.replacement);
+                    ++found;
+                    break;
+                }
+        }
+        if (k + found != w.text.size()) continue;
+        for (std::size_t i = 0; i < w.text.size(); ++i)
+            if (replacements[i]) setCode(w.glyphs[i], static_cast<std::uint8_t>(replacements[i]));
+    }
+    return true;
+}
+
+void doubleQuotes(ComponentRecord* group, ComponentPool* pool) {
+    auto highMark = [](const ComponentRecord* g) {
+        const std::uint8_t c = charOf(g);
+        return (c == kApostrophe || c == '.') && (g->zoneFlags & 0x80);
+    };
+    for (ComponentRecord* R = group->firstChild; R && R->next; R = R->next) {
+        ComponentRecord* N = R->next;
+        if (!highMark(R) || !highMark(N) || N->xMin - 1 - R->xMax > 3 * R->width()) continue;
+        setCode(R, '"');
+        R->xMax = N->xMax;
+        if (N->yMax > R->yMax) R->yMax = N->yMax;
+        if (N->yMin < R->yMin) R->yMin = N->yMin;
+        DeleteComponent(pool, N);
+    }
+}
+
+}  // namespace
+
+void ReplacePairInWords(ComponentRecord* group, std::uint16_t s, const char* pattern,
+                        const char* replacement) {
+    for (RepairWord& w : wordsOf(group, &inSetB)) {
+        if (!rejectedOfFour(s, w)) continue;
+        const auto at = w.text.find(std::string(pattern, 2));
+        if (at == std::string::npos) continue;
+        std::string T = w.text;
+        T.replace(at, 2, replacement, 2);
+        if (!acceptedOrShortened(s, T)) continue;
+        setCode(w.glyphs[at], static_cast<std::uint8_t>(replacement[0]));
+        setCode(w.glyphs[at + 1], static_cast<std::uint8_t>(replacement[1]));
+    }
+}
+
+bool ApplyWesternWordRules(ComponentRecord* group, ComponentPool* pool, std::uint16_t s) {
+    if (!group || !group->firstChild) return true;
+    brackets(s, group);
+    slashAndParenthesis(s, group);
+    finalNuGrave(s, group);
+    apostropheN(s, group);
+    ReplacePairInWords(group, s, "n\xFA", "mi");
+    ReplacePairInWords(group, s, "n\xF9", "mi");
+    italianAuri(s, group, pool);
+    innerAGrave(s, group);
+    guillemets(s, group);
+    acuteUQuotes(s, group);
+    if (!numbers(group)) return false;
+    doubleQuotes(group, pool);
+    return true;
+}
+
+}  // namespace alphaline::we

@@ -1,0 +1,99 @@
+// Compound splitting of German, Swedish and Finnish: the split points tried, the linking letters undone,
+// and the limits on word and part lengths.
+#include "we_list_fixture.h"
+
+namespace alphaline::we {
+namespace {
+
+using Forms = std::vector<std::string>;
+
+int rootLookups(const Forms& forms) {
+    int n = 0;
+    for (const auto& f : forms)
+        n += f.rfind("root:", 0) == 0;
+    return n;
+}
+
+TEST_F(WesternLists, GermanHeadsLoseTheirLinkingLetters) {
+    use(3, {"kind", "arbeit", "da"}, {"haus", "zimmer", "dach"});
+    int accepted = 0;
+    Forms forms = traceOf(3, "Kinderhaus", &accepted);
+    EXPECT_EQ(accepted, 1);
+    EXPECT_EQ(forms, (Forms{"Kinderhaus", "root:haus", "kinder", "Kind"}));
+    EXPECT_EQ(CheckWesternWord(lists_, 3, "Arbeitszimmer"), 1);
+    // "ch" goes with both letters: dachdach is tried as da, never dac.
+    forms = traceOf(3, "dachdach", &accepted);
+    EXPECT_EQ(accepted, 1);
+    EXPECT_EQ(forms.back(), "da");
+    // Swedish and Finnish splitters do not act for German.
+    EXPECT_EQ(SplitSwedishCompound(lists_, 3, "Kinderhaus"), -1);
+    EXPECT_EQ(SplitCompoundWord(lists_, 2, "Kinderhaus"), -1);
+}
+
+TEST_F(WesternLists, SplitPointsByLanguage) {
+    const std::string twenty(20, 'q');
+    struct Case {
+        std::uint16_t s;
+        std::string word;
+        int rootLookups;
+    } cases[] = {
+        {3, twenty, 10},
+        {7, twenty, 11},
+        {11, twenty, 11},
+        {3, "qqqqqqq", 0},
+        {3, std::string(40, 'q'), 10},
+        {7, std::string(40, 'q'), 11},
+        {11, std::string(39, 'q'), 11},
+        {11, std::string(40, 'q'), 0},
+        {3, std::string(41, 'q'), 0},
+        {3, "qqqqqqqq", 1},  // 8 letters: the one split 4 + 4
+    };
+    for (const Case& c : cases) {
+        use(c.s, {"zz"}, {"zzzz"});
+        int accepted = 1;
+        EXPECT_EQ(rootLookups(traceOf(c.s, c.word, &accepted)), c.rootLookups) << c.s << " " << c.word.size();
+        EXPECT_EQ(accepted, 0);
+    }
+}
+
+// The heads looked up after a tail that the root list holds: the head itself, then its linking candidates.
+TEST_F(WesternLists, SwedishAndFinnishLinkingCandidates) {
+    struct Case {
+        std::uint16_t s;
+        const char* word;
+        Forms heads;
+    } cases[] = {
+        {7, "flickahund", {"flicka", "flicks", "flicke", "flicku", "flicko"}},
+        {7, "sagrahund", {"sagra", "sager"}},
+        {7, "skolahund", {"skola", "skoel"}},
+        {7, "fabelhund", {"fabel", "fabla"}},
+        {7, "pojkehund", {"pojke", "pojka", "pojks"}},
+        {7, "kungshund", {"kungs", "kung"}},
+        {7, "natthund", {"natt", "nat"}},
+        {7, "barnhund", {"barn", "barne", "barna"}},
+        {11, "taloshund", {"talos", "talo"}},
+        {11, "talonhund", {"talon"}},
+    };
+    for (const Case& c : cases) {
+        use(c.s, {"zz"}, {"hund"});
+        RecordingTrace trace;
+        int accepted = 1;
+        traceOf(c.s, c.word, &accepted, &trace);
+        Forms heads;
+        bool afterRoot = false;
+        for (std::size_t i = 0; i < trace.forms.size(); ++i) {
+            const bool root = trace.forms[i].rfind("root:", 0) == 0;
+            if (root)
+                afterRoot = trace.results[i] == 0;
+            else if (afterRoot)
+                heads.push_back(trace.forms[i]);
+        }
+        EXPECT_EQ(heads, c.heads) << c.word;
+        EXPECT_EQ(accepted, 0) << c.word;
+    }
+    use(11, {"talo"}, {"hund"});
+    EXPECT_EQ(CheckWesternWord(lists_, 11, "taloshund"), 1);
+}
+
+}  // namespace
+}  // namespace alphaline::we

@@ -1,0 +1,63 @@
+// The Western European word check from the command line: the sub-language's word list (and root-word
+// list) mapped from the data directory, then every word through the list, the inflection rules and the
+// compound splitter. Words are UTF-8, converted to code page 1252.
+//
+//   ocr lookup --lang 6..15 [--trace] WORD...  prints `WORD lookup inflection compound listed` (0 found,
+//                                              listed 1), with --trace a `try FORM RESULT` line a form the
+//                                              word check looks up in the word list and a `root FORM RESULT`
+//                                              line a form it looks up in the root-word list, in order
+#include <iostream>
+
+#include "alphaline_we/we_words.h"
+#include "second_words_commands.h"
+
+namespace ocrtool {
+
+namespace {
+
+class PrintingTrace : public alphaline::we::WordLookupTrace {
+  public:
+    explicit PrintingTrace(int id) : id_(id) {}
+    void lookedUp(const char* form, int result, bool root) override {
+        std::cout << (root ? "root " : "try ") << utf8Of(form, id_) << " " << result << "\n";
+    }
+
+  private:
+    int id_;
+};
+
+}  // namespace
+
+int WesternLookup(const Args& args, std::size_t i, int id) {
+    using namespace alphaline::we;
+    const bool trace = i < args.size() && args[i] == "--trace";
+    if (trace) ++i;
+    if (i >= args.size()) return usageError("usage: ocr lookup --lang 6..15 [--trace] WORD...");
+    const std::uint16_t s = static_cast<std::uint16_t>(id - 4);
+    WesternWordLists& lists = BuildWordLists();
+    if (!MapWesternLexicon(&lists, s))
+        std::cerr << "ocr: no word list for language " << id << " (" << WordListFileName(s)
+                  << (RootListFileName(s) ? std::string(", ") + RootListFileName(s) : std::string()) << ")\n";
+    PrintingTrace printer(id);
+    int failed = 0;
+    for (; i < args.size(); ++i) {
+        std::string w;
+        if (!toPage(args[i], id, &w)) {
+            std::cerr << "ocr: " << args[i] << ": not writable in code page 1252\n";
+            failed = 1;
+            continue;
+        }
+        std::cout << args[i] << " " << LookupLexiconWord(lists, w.c_str()) << " "
+                  << ApplyInflectionRules(lists, s, w.c_str()) << " "
+                  << SplitCompoundWord(lists, s, w.c_str()) << " " << CheckWesternWord(lists, s, w.c_str())
+                  << "\n";
+        if (!trace) continue;
+        lists.trace = &printer;
+        CheckWesternWord(lists, s, w.c_str());
+        lists.trace = nullptr;
+    }
+    UnmapWesternLexicon(&lists);
+    return failed;
+}
+
+}  // namespace ocrtool
