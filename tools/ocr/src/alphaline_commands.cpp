@@ -191,8 +191,7 @@ int lookupCommand(const Args& args) {
         return WesternLookup(args, i, id);
     i = 0;
     if (args.empty() || !parseLanguage(args, &i, &id) || !routeOf(id, &subLanguage) || i >= args.size())
-        return usageError(
-            "usage: ocr lookup --lang ID [--trace] WORD... (ID 1-29, 31, 32)");
+        return usageError("usage: ocr lookup --lang ID [--trace] WORD... (ID 1-29, 31, 32)");
     if (subLanguage) {
         alphaline::english::AcquireLineRecognizer(static_cast<std::int16_t>(subLanguage));
         const alphaline::WordLists& lists = alphaline::english::State().lists;

@@ -204,7 +204,7 @@ bool RecognizeSecondLinePipeline(LineRecognitionContext* context, ocr::OcrImage 
     raiseWidth(&W, H);
     // A build that splits more than once passes the wide flag to the first call only.
     for (int i = 0; i < steps.touchingSplitRuns && runs(kSplitPasses); ++i)
-        SplitTouchingGlyphs(context, pool, 0, italic2, W, M8, i == 0 ? wide : 0, sub);
+        SplitTouchingGlyphs(context, pool, 0, italic2, W, M8, i == 0 ? wide : 0, sub, &image, i == 0);
     EstimateGlyphSize(G, &W, &H);
     raiseWidth(&W, H);
     for (int i = 0; i < steps.groupingRuns && runs(kGroupPasses); ++i)
@@ -214,7 +214,8 @@ bool RecognizeSecondLinePipeline(LineRecognitionContext* context, ocr::OcrImage 
     if (runs(kMergePasses) && !MergeBrokenGlyphs(context, pool, G, types, H, W, italic2, 0, &image))
         return false;
     if (runs(kGroupPasses)) JoinPairsByWordList(context, G, pool, W, H, italic2, M8, sub);
-    if (runs(kSplitPasses) && types && ResplitPoorGlyphs(context, G, pool, W, H, italic2, M8, types, sub) &&
+    if (runs(kSplitPasses) && types &&
+        ResplitPoorGlyphs(context, G, pool, W, H, italic2, M8, types, sub, &image) &&
         !EstimateLineGeometry(context, G, 1, 1, italic2))
         return false;
     RecheckStackedGlyphs(context, G, W, H, M8);

@@ -10,45 +10,11 @@
 #include "alphaline/second_build_seat.h"
 #include "alphaline/word_list_file.h"
 #include "alphaline_we/we_classes.h"
+#include "alphaline_we/we_words.h"
 
 namespace alphaline::we {
 
-namespace {
-
-struct ListFiles {
-    const char* words;
-    const char* roots;
-};
-
-// Sub-languages 2 (French) to 11 (Finnish).
-constexpr ListFiles kListFiles[10] = {{"dict_fr.dat", nullptr},  {"dict_ger.dat", "rootword_ger.dat"},
-                                      {"dict_dut.dat", nullptr}, {"dict_it.dat", nullptr},
-                                      {"dict_sp.dat", nullptr},  {"dict_swe.dat", "rootword_swe.dat"},
-                                      {"dict_pt.dat", nullptr},  {"dict_no.dat", nullptr},
-                                      {"dict_dk.dat", nullptr},  {"dict_fi.dat", "rootword_fi.dat"}};
-
-// Code page 1252 lowered: A-Z and the capitals 0xC0-0xDE except the multiplication sign.
-std::uint8_t fold1252(std::uint8_t b) {
-    if (b >= 'A' && b <= 'Z') return static_cast<std::uint8_t>(b + 32);
-    if (b >= 0xC0 && b <= 0xDE && b != 0xD7) return static_cast<std::uint8_t>(b + 32);
-    return b;
-}
-
-std::int32_t lookupWord(const LineRecognitionContext*, const char* word) {
-    return SearchWordList(WordLists().words, word, kWordListShortest, kWordListLongest, &fold1252, &fold1252);
-}
-
-std::int32_t isListed(const LineRecognitionContext* context, const char* word) {
-    return lookupWord(context, word) >= 0 ? 1 : 0;
-}
-
-}  // namespace
-
-// The frame's word check: the mapped list alone, folded by code page 1252.
-extern const WordHooks kFrameWordHooks;
-const WordHooks kFrameWordHooks{&fold1252, &isListed, &lookupWord};
-
-using Seat = SecondBuildSeat<&BuildSpec, &kFrameWordHooks>;
+using Seat = SecondBuildSeat<&BuildSpec, &kWordHooks>;
 
 const SecondBuildTables& BuildTables() {
     return Seat::tables();
@@ -56,41 +22,19 @@ const SecondBuildTables& BuildTables() {
 LineRecognizerState& State() {
     return Seat::state();
 }
-FrameWordLists& WordLists() {
-    static FrameWordLists lists;
-    return lists;
+WesternWordLists& WordLists() {
+    return BuildWordLists();
 }
 void SetClassifierTables(const ClassifierTables* tables) {
     Seat::setClassifierTables(tables);
 }
 
-const char* FrameWordListName(std::uint16_t s) {
-    return s >= 2 && s <= 11 ? kListFiles[s - 2].words : nullptr;
-}
-const char* FrameRootListName(std::uint16_t s) {
-    return s >= 2 && s <= 11 ? kListFiles[s - 2].roots : nullptr;
-}
-
 int LoadLexicon(std::uint16_t s) {
-    if (s < 2 || s > 11) return 1;
-    FrameWordLists& lists = WordLists();
-    if (!lists.words.mapped()) {
-        if (!MapWordListFile(&lists.words, FrameWordListName(s), "NEU10")) return 0;
-        lists.subLanguage = s;
-    }
-    const char* roots = FrameRootListName(s);
-    if (!lists.roots.mapped() && roots &&
-        !MapWordListFile(&lists.roots, roots, "NEU10_ROOT", kRootListShortest, kRootListLongest)) {
-        UnloadLexicon();
-        return 0;
-    }
-    return 1;
+    return MapWesternLexicon(&BuildWordLists(), s);
 }
 
 void UnloadLexicon() {
-    FrameWordLists& lists = WordLists();
-    lists.words.unmap();
-    lists.roots.unmap();
+    UnmapWesternLexicon(&BuildWordLists());
 }
 
 int AcquireLineRecognizer(std::int16_t subLanguage) {

@@ -1,5 +1,5 @@
-// The Western European build's own pipeline steps: the word passes after the code mapping and the Italian
-// accented vowels before it.
+// The Western European build's own pipeline steps: the letter-case pass, the word passes after the code
+// mapping and the Italian accented vowels before it.
 #include "alphaline_we/we_pipeline.h"
 
 #include "alphaline/classifier.h"
@@ -7,17 +7,29 @@
 #include "alphaline/line_geometry.h"
 #include "alphaline/post_correction.h"
 #include "alphaline/word_suggestions.h"
+#include "alphaline_we/we_letter_case.h"
+#include "alphaline_we/we_post_correction.h"
+#include "alphaline_we/we_word_repair.h"
 
 namespace alphaline::we {
 
 void RunWesternCodePasses(const SecondPassArgs& a) {
     const std::uint16_t s = a.context->subLanguage;
-    ApplyWordSuggestions(a.context, a.group, a.pool, s);
-    SplitWordsAtCaseChange(a.context, a.group, a.pool, a.italic);
+    const std::uint16_t T = a.context->state ? a.context->state->wordGapThreshold : 0;
+    CorrectWordsBySuggestions(a.group, a.pool, s);
+    SplitWordsAtCaseChange(a.group, a.pool, a.italic, s, T);
     for (int i = 0; i < 2; ++i)
-        SplitRunTogetherWords(a.context, a.group, a.pool, s, a.italic);
-    ApplyWordSuggestions(a.context, a.group, a.pool, s);
-    SplitRunTogetherWords(a.context, a.group, a.pool, s, a.italic);
+        SplitRunTogetherWords(a.group, a.pool, a.italic, s, T);
+    CorrectWordsBySuggestions(a.group, a.pool, s);
+    if (!ApplyWesternWordRules(a.group, a.pool, s)) {
+        if (a.failed) *a.failed = true;
+        return;
+    }
+    SplitRunTogetherWords(a.group, a.pool, a.italic, s, T);
+}
+
+void NormalizeWesternLetterCase(const SecondPassArgs& a) {
+    NormalizeLetterCase(a.context, a.group, a.italic);
 }
 
 void MarkItalianAccentedVowels(const SecondPassArgs& a) {

@@ -4,6 +4,9 @@
 #include "alphaline_we/we_classes.h"
 #include "alphaline_we/we_merging.h"
 #include "alphaline_we/we_pipeline.h"
+#include "alphaline_we/we_split_group.h"
+#include "alphaline_we/we_word_tables.h"
+#include "alphaline_we/we_words.h"
 
 namespace alphaline::we {
 
@@ -57,7 +60,7 @@ void fillOwnMasks(const SecondBuildTables& t, std::uint16_t* table, std::int16_t
 }
 
 const char* listFileName(std::uint16_t subLanguage) {
-    return FrameWordListName(subLanguage);
+    return WordListFileName(subLanguage);
 }
 
 }  // namespace
@@ -89,7 +92,15 @@ const SecondBuildSpec& BuildSpec() {
         s.steps.recordWordGap = true;
         s.steps.touchingSplitRuns = 3;
         s.steps.groupingRuns = 2;
-        s.steps.letterCase = true;
+        s.steps.casePass = &NormalizeWesternLetterCase;
+        // Word correction: the relaxed, case-by-size and joinable-mark classes; a candidate that misfits the
+        // glyph's zones is always tried.
+        s.relaxedCorrection = kRelaxedCorrectionCodes;
+        s.caseBySize = kCaseBySizeCodes;
+        s.joinableMarks = kJoinableMarkCodes;
+        s.wordTextLimit = kWordTextLimit;
+        s.correctableLength = kCorrectableLength;
+        s.zoneDistanceBound = 0xFFFF;
         s.steps.codePass = &RunWesternCodePasses;
         s.steps.accentPass = &MarkItalianAccentedVowels;
         s.steps.westernWordSpaces = true;
@@ -101,6 +112,7 @@ const SecondBuildSpec& BuildSpec() {
         s.digitLookAlike = "loIO01\xD3\xF3";
         s.nonVowelAlnumExtra = "\xC7\xDD\xDF\xE6\xE7\xFD\xFF";
         SetWesternMergeRules(&s);
+        SetWesternSplitAndGroup(&s);
         // RecheckStackedGlyphs never cuts a letter with a mark above.
         s.stackedRecheck.skipped =
             "\xC0\xC1\xC2\xC3\xC4\xC5\xC8\xC9\xCA\xCB\xCC\xCD\xCE\xCF\xD1\xD2\xD3\xD4\xD5\xD6\xD9\xDA\xDB\xDC"

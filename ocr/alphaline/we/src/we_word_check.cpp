@@ -29,6 +29,10 @@ std::int32_t isBuildWord(const LineRecognitionContext*, const char* word) {
     return CheckWesternWord(lists, lists.subLanguage, word);
 }
 
+std::int32_t lookupBuildWord(const LineRecognitionContext*, const char* word) {
+    return LookupLexiconWord(BuildWordLists(), word);
+}
+
 }  // namespace
 
 const char* WordListFileName(std::uint16_t s) {
@@ -126,6 +130,6 @@ int IsPlainVowel(std::uint8_t b) {
     return b == 'a' || b == 'e' || b == 'i' || b == 'o' || b == 'u';
 }
 
-const WordHooks kWordHooks = {&FoldCase1252, &isBuildWord};
+const WordHooks kWordHooks = {&FoldCase1252, &isBuildWord, &lookupBuildWord};
 
 }  // namespace alphaline::we

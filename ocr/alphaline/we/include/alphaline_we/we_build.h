@@ -7,18 +7,10 @@
 
 #include "alphaline/records.h"
 #include "alphaline/second_generation.h"
-#include "langres/file_mapping.h"
+#include "alphaline_we/we_words.h"
 #include "ocrcore/ocr_image.h"
 
 namespace alphaline::we {
-
-// The mapped word list, the sub-language it was mapped for, and the root-word list of the compound
-// languages (German 3, Swedish 7, Finnish 11), as the frame maps them at its start.
-struct FrameWordLists {
-    langres::MappedSlot words;
-    std::uint16_t subLanguage = 0;
-    langres::MappedSlot roots;
-};
 
 // Maps what is not mapped yet and rebuilds the class tables at every call (the build keeps no use
 // count). 1, whether or not a list could be mapped.
@@ -35,9 +27,6 @@ int RecognizeSingleGlyph(std::uint8_t* result, std::uint16_t charset, std::uint1
 // list that fails takes the word list down with it.
 int LoadLexicon(std::uint16_t subLanguage);
 void UnloadLexicon();
-// The list file names of a sub-language (null when it has none).
-const char* FrameWordListName(std::uint16_t subLanguage);
-const char* FrameRootListName(std::uint16_t subLanguage);
 
 // 0 fine, 1 crowded with specks (clean the image), 2 too many components, by this build's thresholds.
 int CheckComponentCount(const ComponentRecord* group);
@@ -52,7 +41,7 @@ const SecondBuildTables& BuildTables();
 // The build's process-wide state and word lists; the classifier tables it matches against (null puts the
 // compiled set back).
 LineRecognizerState& State();
-FrameWordLists& WordLists();
+WesternWordLists& WordLists();
 void SetClassifierTables(const ClassifierTables* tables);
 
 }  // namespace alphaline::we

@@ -9,6 +9,8 @@ namespace alphaline::we {
 // Suggestions, the splits at case changes and of run-together words (twice), suggestions again, and a
 // last run-together split, on the line's character codes.
 void RunWesternCodePasses(const SecondPassArgs& args);
+// The letter-case pass of the word passes on classes.
+void NormalizeWesternLetterCase(const SecondPassArgs& args);
 
 // On an Italian line (sub-language 5) a small raised "a" or "o" is the accented vowel: every such glyph
 // takes "à" or "ò".

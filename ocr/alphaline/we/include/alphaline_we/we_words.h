@@ -82,8 +82,8 @@ std::int16_t SplitGermanCompound(const WesternWordLists& lists, std::uint16_t la
 std::int16_t SplitSwedishCompound(const WesternWordLists& lists, std::uint16_t language, const char* word);
 std::int16_t SplitFinnishCompound(const WesternWordLists& lists, std::uint16_t language, const char* word);
 
-// FoldCase1252 and `CheckWesternWord` on BuildWordLists() with its recorded sub-language, for the build's
-// profile.
+// FoldCase1252, `CheckWesternWord` on BuildWordLists() with its recorded sub-language and the list lookup
+// (which tells a length without words from an unlisted word), for the build's profile.
 extern const WordHooks kWordHooks;
 
 }  // namespace alphaline::we
