@@ -131,7 +131,9 @@ TEST_F(Splitting, CutColumnsAtThinColumnsAwayFromTheEdges) {
     for (int i = 0; i < n; ++i) {
         EXPECT_GE(cuts[i], 8);
         EXPECT_LE(cuts[i], 17);
-        if (i) EXPECT_GE(4 * (cuts[i] - cuts[i - 1]), 10);
+        if (i) {
+            EXPECT_GE(4 * (cuts[i] - cuts[i - 1]), 10);
+        }
     }
     // A glyph without thin columns has none.
     ComponentRecord* solid = add('o', {}, 2, 20);

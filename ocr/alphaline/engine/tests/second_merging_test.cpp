@@ -104,7 +104,9 @@ TEST_F(SecondMerging, ParenthesesJoinOnTheZoneFittingDistance) {
         paint(add(')', {{')', 600}}, 2, 4), {{0, 0, 3, 19}});
         merge();
         EXPECT_EQ(count(), c.records) << c.gap << " " << c.joint;
-        if (c.records == 1) EXPECT_EQ(group_->firstChild->skip, 1);
+        if (c.records == 1) {
+            EXPECT_EQ(group_->firstChild->skip, 1);
+        }
     }
 }
 
@@ -130,7 +132,9 @@ TEST_F(SecondMerging, AWideBadlyReadMIsCutOnlyOnTheLaterPasses) {
     EXPECT_EQ(m->xMax, 23);
     for (const ComponentRecord* r = group_->firstChild; r; r = r->next) {
         EXPECT_GT(r->candidateCount, 0);
-        if (r->next) EXPECT_EQ(r->xMax, r->next->xMin);  // a cut column belongs to both pieces
+        if (r->next) {
+            EXPECT_EQ(r->xMax, r->next->xMin);  // a cut column belongs to both pieces
+        }
     }
     // A well-read m stays whole.
     resetLine();

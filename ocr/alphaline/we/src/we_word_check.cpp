@@ -29,7 +29,10 @@ std::int32_t isBuildWord(const LineRecognitionContext*, const char* word) {
     return CheckWesternWord(lists, lists.subLanguage, word);
 }
 
-std::int32_t lookupBuildWord(const LineRecognitionContext*, const char* word) {
+// 0 for a word the check accepts (listed, derived or a compound), else the list's answer: -2 for a length
+// without words, which word correction leaves alone, -1 for a word it may correct.
+std::int32_t lookupBuildWord(const LineRecognitionContext* context, const char* word) {
+    if (isBuildWord(context, word) == 1) return 0;
     return LookupLexiconWord(BuildWordLists(), word);
 }
 
