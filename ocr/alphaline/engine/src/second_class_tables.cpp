@@ -181,6 +181,7 @@ void MakeSecondBuildTables(const SecondBuildSpec& spec, SecondBuildTables* t) {
         t->passes.wordTextLimit = spec.wordTextLimit;
         t->passes.correctableLength = spec.correctableLength;
         t->passes.zoneDistanceBound = spec.zoneDistanceBound;
+        t->passes.punctuationTriesMisfits = spec.punctuationTriesMisfits;
         p.passes = &t->passes;
     }
     p.digitLike = t->spaceContext;

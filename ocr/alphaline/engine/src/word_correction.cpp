@@ -153,6 +153,7 @@ std::int32_t CorrectWordByCandidates(const LineRecognitionContext* context, Comp
     if (g->candidateCount < 2) return 0;
     const PassTables* passes = p.passes;
     const std::uint32_t bound = passes ? passes->zoneDistanceBound : 3300;
+    const bool punctuationExempt = (!passes || passes->punctuationTriesMisfits) && isSymbol(context, c0);
     for (int k = 1; k < g->candidateCount && k < kCandidateLimit; ++k) {
         const std::uint16_t ck = g->candidates[k];
         const std::uint32_t dk = g->distances[k];
@@ -163,7 +164,7 @@ std::int32_t CorrectWordByCandidates(const LineRecognitionContext* context, Comp
             const bool strokePair = (is(p, c0, 't') && (is(p, ck, 'r') || is(p, ck, 'c'))) ||
                                     (is(p, c0, 'r') && (is(p, ck, 't') || is(p, ck, 'c'))) ||
                                     (is(p, c0, 'c') && (is(p, ck, 'r') || is(p, ck, 't')));
-            if (!closer && !strokePair && !isSymbol(context, c0)) continue;
+            if (!closer && !strokePair && !punctuationExempt) continue;
         }
         if (!isLetter(context, ck) || dk >= T) continue;
         text[position] = lowerCode(p, ck);

@@ -1,6 +1,7 @@
 // Word correction from the glyphs' own candidates, and the case unification of listed words.
 #include <gtest/gtest.h>
 
+#include "alphaline/line_geometry.h"
 #include "alphaline/word_passes.h"
 #include "pass_fixture.h"
 
@@ -70,6 +71,28 @@ TEST_F(WordCorrection, ATrailingSymbolWithAWideMarginStays) {
     add('!', {{'!', 1000}, {'l', 1300}});
     correct();
     EXPECT_EQ(text(), "hal!");
+}
+
+// A trailing mark whose letter candidate misfits its zones: a punctuation reading lets the letter be tried
+// unless the build's tables say otherwise.
+TEST_F(WordCorrection, APunctuationReadingMayTryAMisfittingLetter) {
+    for (bool tries : {true, false}) {
+        SCOPED_TRACE(tries);
+        resetLine();
+        english({"hall"});
+        Profile profile = *context_.profile;
+        PassTables passes = *profile.passes;
+        passes.punctuationTriesMisfits = tries;
+        profile.passes = &passes;
+        context_.profile = &profile;
+        word("hal");
+        ComponentRecord* mark = add('!', {{'!', 1000}, {'l', 1100}});
+        mark->zoneFlags = kTinyMark | kLow;  // a dot's zones: no "l" fits them
+        mark->zoneState = 2;
+        correct();
+        EXPECT_EQ(text(), tries ? "hall" : "hal!");
+        context_.profile = &english::BuildProfile();
+    }
 }
 
 TEST_F(WordCorrection, ASolidusOnAnItalicLineJoinsTheWord) {

@@ -94,13 +94,15 @@ const SecondBuildSpec& BuildSpec() {
         s.steps.groupingRuns = 2;
         s.steps.casePass = &NormalizeWesternLetterCase;
         // Word correction: the relaxed, case-by-size and joinable-mark classes; a candidate that misfits the
-        // glyph's zones is always tried.
+        // glyph's zones is tried only when much closer or a stroke look-alike, whatever the best reading's
+        // distance, and a punctuation reading gets no exception.
         s.relaxedCorrection = kRelaxedCorrectionCodes;
         s.caseBySize = kCaseBySizeCodes;
         s.joinableMarks = kJoinableMarkCodes;
         s.wordTextLimit = kWordTextLimit;
         s.correctableLength = kCorrectableLength;
         s.zoneDistanceBound = 0xFFFF;
+        s.punctuationTriesMisfits = false;
         s.steps.codePass = &RunWesternCodePasses;
         s.steps.accentPass = &MarkItalianAccentedVowels;
         s.steps.westernWordSpaces = true;

@@ -150,6 +150,7 @@ struct PassTables {
     int wordTextLimit = 25;                  // letters stored of a word text
     int correctableLength = 24;              // the longest word that word correction takes
     std::uint16_t zoneDistanceBound = 3300;  // a misfitting candidate is tried above this distance
+    bool punctuationTriesMisfits = true;     // a punctuation reading lets a misfitting candidate be tried
 };
 
 struct LineRecognitionContext;

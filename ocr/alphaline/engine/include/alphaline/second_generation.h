@@ -126,6 +126,7 @@ struct SecondBuildSpec {
     int wordTextLimit = 31;
     int correctableLength = 30;
     std::uint16_t zoneDistanceBound = 2100;
+    bool punctuationTriesMisfits = true;
     // The merging pass: the glyphs that take its punctuation rules, the shape look-alikes, the digit
     // look-alikes of the "ó" read as "6" rule (null: the build has no such rule), what the build adds to
     // the context's stop and skip classes, its further strokes, the glyphs after which the digit tail
