@@ -1,6 +1,6 @@
-// The Western European word check from the command line: the sub-language's word list (and root-word
-// list) mapped from the data directory, then every word through the list, the inflection rules and the
-// compound splitter. Words are UTF-8, converted to code page 1252.
+// The Western European word check from the command line: the build started for the sub-language, which
+// maps its word list (and root-word list) from the data directory, then every word through the list, the
+// inflection rules and the compound splitter. Words are UTF-8, converted to code page 1252.
 //
 //   ocr lookup --lang 6..15 [--trace] WORD...  prints `WORD lookup inflection compound listed` (0 found,
 //                                              listed 1), with --trace a `try FORM RESULT` line a form the
@@ -8,7 +8,7 @@
 //                                              line a form it looks up in the root-word list, in order
 #include <iostream>
 
-#include "alphaline_we/we_words.h"
+#include "alphaline_we/we_build.h"
 #include "second_words_commands.h"
 
 namespace ocrtool {
@@ -34,8 +34,9 @@ int WesternLookup(const Args& args, std::size_t i, int id) {
     if (trace) ++i;
     if (i >= args.size()) return usageError("usage: ocr lookup --lang 6..15 [--trace] WORD...");
     const std::uint16_t s = static_cast<std::uint16_t>(id - 4);
-    WesternWordLists& lists = BuildWordLists();
-    if (!MapWesternLexicon(&lists, s))
+    AcquireLineRecognizer(static_cast<std::int16_t>(s));
+    WesternWordLists& lists = WordLists();
+    if (s >= 2 && s <= 11 && !lists.words.mapped())
         std::cerr << "ocr: no word list for language " << id << " (" << WordListFileName(s)
                   << (RootListFileName(s) ? std::string(", ") + RootListFileName(s) : std::string()) << ")\n";
     PrintingTrace printer(id);
@@ -56,7 +57,7 @@ int WesternLookup(const Args& args, std::size_t i, int id) {
         CheckWesternWord(lists, s, w.c_str());
         lists.trace = nullptr;
     }
-    UnmapWesternLexicon(&lists);
+    ReleaseLineRecognizer();
     return failed;
 }
 
