@@ -45,7 +45,10 @@ std::string listOf(const std::vector<Word>& words) {
 class WideWordListTest : public testing::Test {
   protected:
     void SetUp() override {
-        dir_ = std::filesystem::path(testing::TempDir()) / "wide_word_list_test";
+        // A folder of each test's own: ctest runs the tests of this file side by side.
+        dir_ = std::filesystem::path(testing::TempDir()) /
+               (std::string("wide_word_list_test_") +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_);
         langres::OcrSetDataDirectory((dir_.string() + "/").c_str());
     }
