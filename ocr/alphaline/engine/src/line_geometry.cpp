@@ -29,7 +29,7 @@ std::uint16_t classOf(const ComponentRecord* c) {
 }
 
 bool listed(const std::uint8_t* table, const Profile& p, std::uint16_t k) {
-    return k < p.classCount && table[k];
+    return table && k < p.classCount && table[k];
 }
 
 std::uint16_t shapeOf(const Profile& p, std::uint16_t k) {

@@ -1,11 +1,14 @@
 // The Thai build's frame: its state and profile, start and stop, the look-alike tables and the line entry.
 #include "alphaline_thai/thai_build.h"
 
+#include <cstring>
+
 #include "alphaline/classifier.h"
 #include "alphaline/components.h"
 #include "alphaline/line_recognizer.h"
 #include "alphaline/wide_line_result.h"
 #include "alphaline_thai/thai_classifier.h"
+#include "alphaline_thai/thai_merging.h"
 
 namespace alphaline::thai {
 
@@ -30,14 +33,41 @@ void SetClassifierTables(const ClassifierTables* tables) {
     State().engine.tables = tables ? tables : &FixtureThaiTables();
 }
 
+namespace {
+
+// The class tables as the engine's passes read them: a code a class (0 for a cluster, codes beyond the
+// code page for the Thai letters, which the 8-bit passes then read as no character), the class of each
+// code-page code, and the shape flags of every class.
+struct EngineTables {
+    std::uint16_t classToCode[kClassCount] = {};
+    std::uint16_t codeToClass[256] = {};
+    std::uint16_t shapeFlags[kClassCount] = {};
+    EngineTables() {
+        for (int k = 0; k < kSingleClassCount; ++k)
+            classToCode[k] = kClassToCode[k];
+        for (int c = 0; c < 256; ++c)
+            codeToClass[c] = c < kCodeToClassSize ? kCodeToClass[c] : kNoClass;
+        for (int k = 0; k < kClassCount; ++k)
+            shapeFlags[k] = ThaiClassShapeFlags(k);
+    }
+};
+
+}  // namespace
+
 const Profile& ThaiProfile() {
+    static const EngineTables tables;
     static const Profile profile = [] {
         Profile p;
         p.classCount = kClassCount;
         p.secondClassCount = kClassCount;
         p.shift0 = 6;
         p.shift1 = 6;
+        p.classToCode = tables.classToCode;
+        p.codeToClass = tables.codeToClass;
+        p.codeToClassSize = 256;
+        p.shapeFlags = tables.shapeFlags;
         p.secondGeneration = true;
+        p.mergeRules = &ThaiMergeRules();
         p.classifyGlyph = &ClassifyGlyph;
         return p;
     }();
@@ -59,6 +89,10 @@ int InitClassTables() {
     BuildConfusionGroups(s.alternates, s.alternateCounts, kSingleClassCount);
     for (int k = 0; k < kClassCount; ++k)
         s.classType[k] = ThaiClassType(k);
+    // The engine's passes read the same tables from its state.
+    std::memcpy(s.engine.classType, s.classType, sizeof s.classType);
+    std::memcpy(s.engine.alternates, s.alternates, sizeof s.alternates);
+    std::memcpy(s.engine.alternateCounts, s.alternateCounts, sizeof s.alternateCounts);
     return 1;
 }
 
