@@ -103,6 +103,38 @@ TEST_F(ThaiGlyphContextTest, ATallBackslashAfterASpaceIsAnL) {
     }
 }
 
+TEST_F(ThaiGlyphContextTest, AOneWithASlantedStemAndAWideBarIsASeven) {
+    struct Case {
+        const char* name;
+        char16_t before;
+        bool thinTop;  // a row of 4 pixels above the bar
+        char16_t best;
+    };
+    const Case cases[] = {
+        {"between digits", u'5', false, u'7'},
+        {"after a Thai letter", u'\u0E01', false, u'7'},
+        {"after a Latin letter", u'a', false, u'1'},
+        // The bar starts at the thin top row: its mean ink is too low for a seven's bar.
+        {"a thin row above the bar", u'5', true, u'1'},
+    };
+    for (const Case& c : cases) {
+        resetLine();
+        add({{std::u16string(1, c.before), 500}});
+        // 40 x 36: a stem 5 wide rising one column a row, a bar 25 wide on top.
+        ComponentRecord* one = add({{u"1", 1000}, {u"7", 1100}}, 2, 40, 0, 35);
+        add({{u"2", 500}});
+        paint(one, {{15, 34, 39, 34}});
+        for (int y = 0; y < 34; ++y)
+            for (int x = y; x < y + 5; ++x)
+                one->bitmap[static_cast<std::size_t>(y) * 40 + x] = 0;
+        if (c.thinTop)
+            for (int x = 36; x < 40; ++x)
+                one->bitmap[static_cast<std::size_t>(35) * 40 + x] = 0;
+        ASSERT_TRUE(merge());
+        EXPECT_EQ(best(one), k(c.best)) << c.name;
+    }
+}
+
 TEST_F(ThaiGlyphContextTest, APoorFiveWithAnOpenLeftSideIsAThree) {
     // 10 x 15, rows from the bottom: a five's top bar reaches its left edge, a three's does not.
     const std::initializer_list<std::array<int, 4>> five = {

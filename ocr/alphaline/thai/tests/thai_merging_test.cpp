@@ -161,6 +161,8 @@ TEST_F(ThaiMergingTest, ReRankingByTheKindOfTheNeighbours) {
         // Among digits the Thai digits are looked past: the ASCII zero is taken.
         {"e among digits", u"5", u"7", {{u"e", 1000}, {u"\u0E50", 1050}, {u"0", 1080}}, 0, 19, u'0'},
         {"e among digits, no ASCII digit", u"5", u"7", {{u"e", 1000}, {u"\u0E50", 1050}}, 0, 19, u'e'},
+        // Only weak digits around: the looser context keeps the digits' raised factor.
+        {"e between a zero and a one", u"0", u"1", {{u"e", 1000}, {u"2", 1120}}, 0, 19, u'2'},
         // A double quote sitting low between letters gives way to a letter more readily.
         {"a low double quote", u"a", u"b", {{u"\"", 1000}, {u"n", 1200}}, 2, 6, u'n'},
         {"a raised double quote", u"a", u"b", {{u"\"", 1000}, {u"n", 1200}}, 14, 19, u'"'},
