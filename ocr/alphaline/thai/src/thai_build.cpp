@@ -8,6 +8,7 @@
 #include "alphaline/line_recognizer.h"
 #include "alphaline/wide_line_result.h"
 #include "alphaline_thai/thai_classifier.h"
+#include "alphaline_thai/thai_grouping.h"
 #include "alphaline_thai/thai_merging.h"
 
 namespace alphaline::thai {
@@ -68,6 +69,7 @@ const Profile& ThaiProfile() {
         p.shapeFlags = tables.shapeFlags;
         p.secondGeneration = true;
         p.mergeRules = &ThaiMergeRules();
+        p.groupRules = &ThaiGroupRules();
         p.classifyGlyph = &ClassifyGlyph;
         return p;
     }();
