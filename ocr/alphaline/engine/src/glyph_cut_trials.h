@@ -60,9 +60,9 @@ inline std::uint16_t RecordScore(const Profile& p, const ComponentRecord* r) {
     return FittingCandidateScore(p, r->candidates, r->distances, r->candidateCount, r->zoneFlags);
 }
 
-// The code-page character of a class (0 for none).
+// The code-page character of a class (0 for none, and for a 16-bit code, whose low byte is no letter).
 inline char CodeOf(const Profile& p, std::uint16_t k) {
-    return k < p.classCount ? static_cast<char>(p.classToCode[k] & 0xFF) : 0;
+    return k < p.classCount && p.classToCode[k] <= 0xFF ? static_cast<char>(p.classToCode[k]) : 0;
 }
 inline bool Reads(const Profile& p, const ComponentRecord* r, char c) {
     return r->candidateCount > 0 && CodeOf(p, r->candidates[0]) == c;

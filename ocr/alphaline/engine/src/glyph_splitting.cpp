@@ -378,7 +378,9 @@ void SplitTouchingGlyphs(LineRecognitionContext* context, ComponentPool* pool, i
     for (ComponentRecord* line = pool->firstLine; line; line = line->next)
         for (ComponentRecord* group = line->firstChild; group; group = group->next) {
             std::uint16_t W = 0, H = 0;
-            if (rules && rules->glyphSizeEstimate)
+            if (p.estimateCharSize)
+                p.estimateCharSize(group, &W, &H);
+            else if (rules && rules->glyphSizeEstimate)
                 EstimateGlyphSize(group, &W, &H);
             else
                 MeasureCharacterSize(group, &W, &H);

@@ -6,6 +6,8 @@
 #include "alphaline/line_recognizer.h"
 #include "alphaline/wide_line_result.h"
 #include "alphaline_thai/thai_classifier.h"
+#include "alphaline_thai/thai_line_geometry.h"
+#include "alphaline_thai/thai_zones.h"
 
 namespace alphaline::thai {
 
@@ -39,6 +41,18 @@ const Profile& ThaiProfile() {
         p.shift1 = 6;
         p.secondGeneration = true;
         p.classifyGlyph = &ClassifyGlyph;
+        // The engine's geometry and splitting passes read these per class.
+        const ProfileClassTables& t = ThaiProfileTables();
+        p.classToCode = t.classToCode;
+        p.codeToClass = kCodeToClass;
+        p.codeToClassSize = kCodeToClassSize;
+        p.shapeFlags = t.shapeFlags;
+        p.zoneReference = t.zoneAnchor;
+        p.zoneFallback = t.zoneFallback;
+        p.ambiguousShape = t.roundShape;
+        p.westernZones = true;
+        p.caseGuardedZoneCheck = true;
+        p.estimateCharSize = &EstimateCharSize;
         return p;
     }();
     return profile;
@@ -59,6 +73,14 @@ int InitClassTables() {
     BuildConfusionGroups(s.alternates, s.alternateCounts, kSingleClassCount);
     for (int k = 0; k < kClassCount; ++k)
         s.classType[k] = ThaiClassType(k);
+    // The engine's passes read the single classes' types and look-alikes from the engine state.
+    static_assert(kSingleClassCount <= kMaxClasses);
+    for (int k = 0; k < kSingleClassCount; ++k) {
+        s.engine.classType[k] = s.classType[k];
+        s.engine.alternateCounts[k] = s.alternateCounts[k];
+        for (int i = 0; i < 10; ++i)
+            s.engine.alternates[k][i] = s.alternates[k][i];
+    }
     return 1;
 }
 
