@@ -21,6 +21,9 @@ void RowInkCounts(const std::uint8_t* bitmap, int width, int height, std::uint16
 void ColumnInkCounts(const std::uint8_t* bitmap, int width, int height, std::uint16_t* out);
 void RowInkSpans(const std::uint8_t* bitmap, int width, int height, std::uint16_t* out);
 void ColumnInkSpans(const std::uint8_t* bitmap, int width, int height, std::uint16_t* out);
+// Three arrays of `width` entries one after the other: the column spans, the lowest ink row of each column
+// (height - 1 without ink) and the highest (0 without ink). A width below 1 writes nothing.
+void ColumnInkExtents(const std::uint8_t* bitmap, int width, int height, std::uint16_t* out);
 
 // One trial cut of the best-column split as a build's own rules see it: the glyph (not yet cut), its
 // column ink counts, the cut column (from the glyph's left column), the mode of the call (0 from the first
@@ -137,6 +140,10 @@ bool SplitGlyph(LineRecognitionContext* context, ComponentPool* pool, ComponentR
                 int italic = 0);
 int FindCutColumns(std::uint16_t* cuts, const ComponentRecord* record, int W, const std::uint16_t* counts,
                    const std::uint16_t* spans, int wide);
+// The same with the columns nearer than `margin` to either edge left untried (W/2, or W/4 for `wide`,
+// above).
+int FindCutColumnsBeyond(std::uint16_t* cuts, const ComponentRecord* record, int W,
+                         const std::uint16_t* counts, const std::uint16_t* spans, int margin);
 int ChooseCuts(LineRecognitionContext* context, std::uint16_t* cuts, int n, const ComponentRecord* record,
                int W, int H, std::uint8_t charset);
 
