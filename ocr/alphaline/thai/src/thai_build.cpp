@@ -7,6 +7,7 @@
 #include "alphaline/wide_line_result.h"
 #include "alphaline_thai/thai_classifier.h"
 #include "alphaline_thai/thai_line_geometry.h"
+#include "alphaline_thai/thai_splitting.h"
 #include "alphaline_thai/thai_zones.h"
 
 namespace alphaline::thai {
@@ -53,6 +54,7 @@ const Profile& ThaiProfile() {
         p.westernZones = true;
         p.caseGuardedZoneCheck = true;
         p.estimateCharSize = &EstimateCharSize;
+        p.splitRules = &ThaiSplitRules();
         return p;
     }();
     return profile;

@@ -14,6 +14,7 @@ class RecordLine : public testing::Test {
     void TearDown() override { FreeComponentPool(&pool_); }
     // An empty line in place of the one before (a table of cases runs several lines in one test).
     void restart() {
+        FreeComponentPool(&pool_);  // the glyph bitmaps of the line before
         ASSERT_TRUE(InitComponentPool(&pool_, 100, 50));
         group_ = AddGroup(&pool_, AddLine(&pool_, nullptr, nullptr, Box{}), nullptr, nullptr, Box{});
         last_ = nullptr;

@@ -128,7 +128,33 @@ struct SplitRules {
     bool (*repeatAccepted)(const ColumnCut& cut) = nullptr;
     // The late pass's choice: 0 passes the glyph over, 1 to 4 the mode of its split.
     int (*chooseResplit)(const ResplitChoice& choice) = nullptr;
+    // A build whose words are not code-page text (the Thai build's 16-bit codes and clusters) checks the
+    // word of a cut itself: true, with both distances scaled, when the word around the glyph with the two
+    // pieces' readings in its place is confirmed by the word list. Null: the code-page word pattern.
+    bool (*confirmPieces)(const LineRecognitionContext* context, const ComponentRecord* glyph,
+                          std::uint16_t* distances, const std::uint16_t* classes) = nullptr;
+    // Such a build also reads the late pass's words itself: from `start`, whether the word is listed, its
+    // length as the choice takes it, and the record where the next word starts (null at the line's end).
+    void (*readWord)(ComponentRecord* start, int italic, bool* listed, int* length,
+                     ComponentRecord** next) = nullptr;
+    // A best-column cut refused by the build besides its refusal table, on the pieces' best classes as
+    // their zones leave them.
+    bool (*refuseCut)(const ColumnCut& cut, std::uint16_t left, std::uint16_t right) = nullptr;
+    // Runs after a best-column cut is made, with the glyph's best class before the cut and the two pieces.
+    void (*afterCut)(const ColumnCut& cut, std::uint16_t glyphClass, ComponentRecord* left,
+                     ComponentRecord* right) = nullptr;
 };
+
+// How `DetectThinJoint` treats the region's edges and the shear of rows below the region's width: the
+// Western European form stops a stroke count short of column 0 and moves a sheared row by whole columns;
+// the Thai form counts up to either edge and moves each pixel in fixed point.
+enum class ThinJointForm { kWestern, kThai };
+// The stroke width of a glyph measured on the 1-bit line image over its box (sheared upright first when
+// `italic`), and whether a column of its middle half is thin against that width. The width is written
+// whenever it is measured (0 when the region holds no rows or no stroke run); the result is false, the
+// width unchanged, when the work area cannot be had or there is no image.
+bool DetectThinJoint(const ComponentRecord* glyph, int* strokeWidth, int italic, const ocr::OcrImage* image,
+                     ThinJointForm form = ThinJointForm::kThai);
 
 // `lineImage` is read by a build's own stroke measure; `firstCall` flags the first of repeated runs.
 void SplitTouchingGlyphs(LineRecognitionContext* context, ComponentPool* pool, int unused, int italic, int W,
