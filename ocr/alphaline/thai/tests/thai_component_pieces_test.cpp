@@ -156,41 +156,36 @@ TEST_F(ThaiComponentPiecesTest, ATallComponentIsCutBesideTheLetterItOverlaps) {
     }
 }
 
-TEST_F(ThaiComponentPiecesTest, StackedPiecesOfOneCluster) {
-    // A tone mark two rows above its consonant joins it, however the position tests judge it.
-    LineImage image(60, 45);
-    image.fill(10, 0, 29, 29);
-    image.fill(14, 32, 22, 37);
-    label(image);
-    MergeComponentPieces(line_, &pool_, false, labels_.data(), width_, kW, kH, 2);
-    ASSERT_EQ(components().size(), 1u);
-    EXPECT_EQ(line_->firstChild->yMax, 37);
-    EXPECT_EQ(line_->firstChild->joined, 1);
-    EXPECT_TRUE(boxLabelled(10, 0, 29, 37, line_->firstChild->label));
-}
-
-TEST_F(ThaiComponentPiecesTest, TwoFlatMarksFarApartJoin) {
-    // Flat pieces of rows 0..4 and 20..24, one within the other's columns: too far apart for the position
-    // tests, close enough for one cluster's marks.
-    LineImage image(40, 30);
-    image.fill(0, 0, 29, 4);
-    image.fill(2, 20, 27, 24);
-    label(image);
-    MergeComponentPieces(line_, &pool_, false, labels_.data(), width_, kW, kH, 2);
-    ASSERT_EQ(components().size(), 1u);
-    EXPECT_EQ(line_->firstChild->yMax, 24);
-}
-
-TEST_F(ThaiComponentPiecesTest, AVowelBelowItsConsonantJoins) {
-    // A vowel of rows 0..6 eight rows under a wide consonant (rows 14..43): the position tests keep the
-    // pair apart (their sizes differ too much for the gap), the cluster rule joins it.
-    LineImage image(40, 50);
-    image.fill(0, 14, 24, 43);
-    image.fill(10, 0, 19, 6);
-    label(image);
-    MergeComponentPieces(line_, &pool_, false, labels_.data(), width_, kW, kH, 2);
-    ASSERT_EQ(components().size(), 1u);
-    EXPECT_EQ(line_->firstChild->yMin, 0);
+TEST_F(ThaiComponentPiecesTest, StackedPiecesOfOneClusterJoin) {
+    struct Block {
+        int x0, y0, x1, y1;
+    };
+    struct Case {
+        const char* what;
+        Block lower, upper;
+    } const cases[] = {
+        // The position tests join it.
+        {"a tone mark two rows above its consonant", {10, 0, 29, 29}, {14, 32, 22, 37}},
+        // The position tests keep these apart; the cluster rules join them.
+        {"two flat marks, one within the other's columns", {0, 0, 29, 4}, {2, 20, 27, 24}},
+        {"a vowel eight rows under a wide consonant", {10, 0, 19, 6}, {0, 14, 24, 43}},
+    };
+    for (const Case& c : cases) {
+        FreeComponentPool(&pool_);
+        LineImage image(60, 50);
+        image.fill(c.lower.x0, c.lower.y0, c.lower.x1, c.lower.y1);
+        image.fill(c.upper.x0, c.upper.y0, c.upper.x1, c.upper.y1);
+        label(image);
+        ASSERT_EQ(components().size(), 2u) << c.what;
+        MergeComponentPieces(line_, &pool_, false, labels_.data(), width_, kW, kH, 2);
+        ASSERT_EQ(components().size(), 1u) << c.what;
+        const ComponentRecord* merged = line_->firstChild;
+        EXPECT_EQ(merged->yMin, c.lower.y0) << c.what;
+        EXPECT_EQ(merged->yMax, c.upper.y1) << c.what;
+        EXPECT_EQ(merged->joined, 1) << c.what;
+        EXPECT_TRUE(boxLabelled(merged->xMin, merged->yMin, merged->xMax, merged->yMax, merged->label))
+            << c.what;
+    }
 }
 
 TEST_F(ThaiComponentPiecesTest, AMarkOverTwoConsonantsJoinsTheOneItStartsOver) {

@@ -82,14 +82,8 @@ TEST(ThaiThinJointTest, AThinBarBetweenTwoStems) {
     }
 }
 
-class ThaiSplitChoiceTest : public RecordLine {
+class ThaiSplitChoiceTest : public ThaiContextLine {
   protected:
-    void SetUp() override {
-        RecordLine::SetUp();
-        InitClassTables();
-        context_.profile = &ThaiProfile();
-        context_.state = &State().engine;
-    }
     ComponentRecord* glyph(int width, int height, std::uint16_t k, std::uint16_t d0, std::uint16_t d1,
                            int count) {
         ComponentRecord* r =
@@ -102,7 +96,6 @@ class ThaiSplitChoiceTest : public RecordLine {
         r->caseFit = 0;  // no context flag
         return r;
     }
-    LineRecognitionContext context_;
 };
 
 TEST_F(ThaiSplitChoiceTest, FirstPassByTheReadingOfAFullWidthGlyph) {

@@ -31,16 +31,7 @@ TEST(ThaiZonesTest, TheEngineFitTestAgreesWithTheBuildsOverEveryClass) {
                 << "class " << k << " mask " << m;
 }
 
-class ThaiReRankTest : public RecordLine {
-  protected:
-    void SetUp() override {
-        RecordLine::SetUp();
-        InitClassTables();
-        context_.profile = &ThaiProfile();
-        context_.state = &State().engine;
-    }
-    LineRecognitionContext context_;
-};
+using ThaiReRankTest = ThaiContextLine;
 
 TEST_F(ThaiReRankTest, TheFirstFittingCandidatePromotedWhenCloseEnough) {
     struct Case {
