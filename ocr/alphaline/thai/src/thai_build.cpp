@@ -9,7 +9,10 @@
 #include "alphaline/wide_line_result.h"
 #include "alphaline_thai/thai_classifier.h"
 #include "alphaline_thai/thai_grouping.h"
+#include "alphaline_thai/thai_line_geometry.h"
 #include "alphaline_thai/thai_merging.h"
+#include "alphaline_thai/thai_splitting.h"
+#include "alphaline_thai/thai_zones.h"
 
 namespace alphaline::thai {
 
@@ -34,43 +37,30 @@ void SetClassifierTables(const ClassifierTables* tables) {
     State().engine.tables = tables ? tables : &FixtureThaiTables();
 }
 
-namespace {
-
-// The class tables as the engine's passes read them: a code a class (0 for a cluster, codes beyond the
-// code page for the Thai letters, which the 8-bit passes then read as no character), the class of each
-// code-page code, and the shape flags of every class.
-struct EngineTables {
-    std::uint16_t classToCode[kClassCount] = {};
-    std::uint16_t codeToClass[256] = {};
-    std::uint16_t shapeFlags[kClassCount] = {};
-    EngineTables() {
-        for (int k = 0; k < kSingleClassCount; ++k)
-            classToCode[k] = kClassToCode[k];
-        for (int c = 0; c < 256; ++c)
-            codeToClass[c] = c < kCodeToClassSize ? kCodeToClass[c] : kNoClass;
-        for (int k = 0; k < kClassCount; ++k)
-            shapeFlags[k] = ThaiClassShapeFlags(k);
-    }
-};
-
-}  // namespace
-
 const Profile& ThaiProfile() {
-    static const EngineTables tables;
     static const Profile profile = [] {
         Profile p;
         p.classCount = kClassCount;
         p.secondClassCount = kClassCount;
         p.shift0 = 6;
         p.shift1 = 6;
-        p.classToCode = tables.classToCode;
-        p.codeToClass = tables.codeToClass;
-        p.codeToClassSize = 256;
-        p.shapeFlags = tables.shapeFlags;
         p.secondGeneration = true;
         p.mergeRules = &ThaiMergeRules();
         p.groupRules = &ThaiGroupRules();
         p.classifyGlyph = &ClassifyGlyph;
+        // The engine's geometry and splitting passes read these per class.
+        const ProfileClassTables& t = ThaiProfileTables();
+        p.classToCode = t.classToCode;
+        p.codeToClass = kCodeToClass;
+        p.codeToClassSize = kCodeToClassSize;
+        p.shapeFlags = t.shapeFlags;
+        p.zoneReference = t.zoneAnchor;
+        p.zoneFallback = t.zoneFallback;
+        p.ambiguousShape = t.roundShape;
+        p.westernZones = true;
+        p.caseGuardedZoneCheck = true;
+        p.estimateCharSize = &EstimateCharSize;
+        p.splitRules = &ThaiSplitRules();
         return p;
     }();
     return profile;
@@ -92,6 +82,7 @@ int InitClassTables() {
     for (int k = 0; k < kClassCount; ++k)
         s.classType[k] = ThaiClassType(k);
     // The engine's passes read the same tables from its state.
+    static_assert(sizeof s.classType <= sizeof s.engine.classType && kSingleClassCount <= kMaxClasses);
     std::memcpy(s.engine.classType, s.classType, sizeof s.classType);
     std::memcpy(s.engine.alternates, s.alternates, sizeof s.alternates);
     std::memcpy(s.engine.alternateCounts, s.alternateCounts, sizeof s.alternateCounts);

@@ -216,6 +216,12 @@ struct Profile {
     bool westernZones = false;
     std::uint16_t roundVowelBit = 0;
     bool westernRescoring = false;
+    // The zone check never promotes a capital Latin letter over a small one, nor a backslash over an "l"
+    // on a glyph more than twice as high as wide (the Thai build, whose Latin words sit among clusters).
+    bool caseGuardedZoneCheck = false;
+    // A build's own measure of the typical character size for the line geometry and the first splitting
+    // pass (null: the template's, or the second-generation form).
+    void (*estimateCharSize)(const ComponentRecord* group, std::uint16_t* W, std::uint16_t* H) = nullptr;
     // Second-generation builds: the merging pass's class tables and the build's own rules in it.
     const MergeRules* mergeRules = nullptr;
     // Second-generation builds: the splitting passes' fragment classes, word pattern and refusals.
