@@ -36,6 +36,11 @@ void FreeGlyphPieces(GlyphPiece* list);
 // of memory; std::free.
 std::int16_t* PieceEdgeProfile(const std::uint16_t* labels, const ComponentRecord* component,
                                const GlyphPiece& piece, int side);
+// The first `maximumRuns` runs of the piece met from the side, per column (top, bottom) or row (left,
+// right) of its box: with N entries a side, run k starts (its smaller buffer coordinate) at 2kN and ends
+// at 2kN + N. A missing first run reads 0, a missing later run -1. Null when out of memory; std::free.
+std::int16_t* PieceRunProfile(const std::uint16_t* labels, const ComponentRecord* component,
+                              const GlyphPiece& piece, int side, int maximumRuns);
 // Per column of the piece's box, the number of separate vertical runs of its label.
 std::int16_t* PieceCrossingCounts(const std::uint16_t* labels, const ComponentRecord* component,
                                   const GlyphPiece& piece);
