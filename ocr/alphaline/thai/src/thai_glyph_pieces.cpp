@@ -261,15 +261,18 @@ int FindHoleInRegion(const ComponentRecord* c, int x0, int y0, int x1, int y1, i
     return found;
 }
 
+void SmoothProfileDips(std::int16_t* p, int first, int end) {
+    for (int i = first > 1 ? first : 1; i < end; ++i)
+        if (p[i - 1] == p[i + 1] && p[i - 1] - p[i] == 2) p[i] = p[i - 1];
+}
+
 int FindProfileNotch(const std::uint16_t* labels, const ComponentRecord* c, const GlyphPiece& piece, int side,
                      int from, int to, int depth) {
     std::int16_t* p = PieceEdgeProfile(labels, c, piece, side);
     if (!p) return -1;
     const bool columns = side == kTopSide || side == kBottomSide;
     const int n = columns ? piece.right - piece.left + 1 : piece.bottom - piece.top + 1;
-    const int smoothEnd = to + 1 < n - 1 ? to + 1 : n - 1;
-    for (int i = from - 1 > 1 ? from - 1 : 1; i < smoothEnd; ++i)
-        if (p[i - 1] == p[i + 1] && p[i - 1] - p[i] == 2) p[i] = p[i - 1];
+    SmoothProfileDips(p, from - 1, to + 1 < n - 1 ? to + 1 : n - 1);
     int result = 0, start = -1;
     for (int i = from; i < to && i + 1 < n; ++i) {
         if (start < 0) {
