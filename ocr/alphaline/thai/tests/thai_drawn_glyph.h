@@ -105,4 +105,44 @@ struct Labelled {
     }
 };
 
+// The glyph with its topmost piece moved down until it touches the ink below it (a mark pressed onto the
+// one under it, as poor print fuses them), cropped to its new top row; `d` itself when nothing lies below.
+inline Drawn fuseTopPiece(const Drawn& d) {
+    if (d.empty()) return d;
+    Labelled l(d);
+    const int w = d.record.width(), h = d.record.height();
+    const GlyphPiece* top = nullptr;
+    for (const GlyphPiece* p = l.pieces; p; p = p->next)
+        if (!top || p->top < top->top) top = p;
+    auto at = [&](int x, int y) { return l.buffer[static_cast<std::size_t>(y) * w + x]; };
+    auto touchesRest = [&](int k) {
+        for (int y = top->top; y <= top->bottom && y + k < h; ++y)
+            for (int x = top->left; x <= top->right; ++x) {
+                if (at(x, y) != top->label) continue;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int yy = y + k + dy, xx = x + dx;
+                        if (yy >= 0 && yy < h && xx >= 0 && xx < w && at(xx, yy) && at(xx, yy) != top->label)
+                            return true;
+                    }
+            }
+        return false;
+    };
+    int k = 1;
+    while (k < h && !touchesRest(k))
+        ++k;
+    if (k >= h) return d;
+    const int first = top->top + k;
+    std::vector<bool> ink(static_cast<std::size_t>(w) * (h - first));
+    for (int y = first; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            ink[static_cast<std::size_t>(y - first) * w + x] = at(x, y) && at(x, y) != top->label;
+    for (int y = top->top; y <= top->bottom && y + k < h; ++y)
+        for (int x = top->left; x <= top->right; ++x)
+            if (at(x, y) == top->label) ink[static_cast<std::size_t>(y + k - first) * w + x] = true;
+    Drawn out;
+    out.set(w, h - first, ink);
+    return out;
+}
+
 }  // namespace alphaline::thai
