@@ -1,0 +1,255 @@
+// The shape-rule pass over lines of components whose glyphs the Thai fonts draw (and a few drawn by hand):
+// which part of a class each rule corrects, which components are left alone, and the nikhahit marker that
+// the sara am pass reads.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "alphaline_thai/thai_classes.h"
+#include "alphaline_thai/thai_script_passes.h"
+#include "alphaline_thai/thai_shape_rules.h"
+#include "thai_drawn_glyph.h"
+#include "thai_record_line.h"
+
+namespace alphaline::thai {
+namespace {
+
+std::string utf8(const std::u16string& text) {
+    std::string s;
+    for (char16_t code : text) {
+        s += static_cast<char>(0xE0 | (code >> 12));
+        s += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return s;
+}
+
+std::int16_t classOf(const std::u16string& codes) {
+    return ThaiCodesToClass(reinterpret_cast<const std::uint16_t*>(codes.data()),
+                            static_cast<std::uint16_t>(codes.size()));
+}
+
+std::u16string codesOf(int classNumber) {
+    std::uint16_t n = 0;
+    const std::uint16_t* codes = ExpandThaiClass(classNumber, &n);
+    return codes ? std::u16string(reinterpret_cast<const char16_t*>(codes), n) : u"?";
+}
+
+// `d` with a tall stroke 3 wide standing 2 columns right of it, from 2 rows above the glyph's top down to
+// row `bottom`.
+Drawn withStrokeBeside(const Drawn& d, int bottom) {
+    const int w = d.record.width(), h = d.record.height(), W = w + 5, H = h + 2;
+    std::vector<bool> ink(static_cast<std::size_t>(W) * H);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            ink[static_cast<std::size_t>(y + 2) * W + x] =
+                d.bitmap[static_cast<std::size_t>(h - 1 - y) * w + x] == 0;
+    for (int y = 0; y <= bottom + 2; ++y)
+        for (int x = w + 2; x < W; ++x)
+            ink[static_cast<std::size_t>(y) * W + x] = true;
+    Drawn out;
+    out.set(W, H, ink);
+    return out;
+}
+
+// `d` with a 3 x 3 speck 3 columns right of it at its middle row.
+Drawn withSpeck(const Drawn& d) {
+    const int w = d.record.width(), h = d.record.height(), W = w + 6;
+    std::vector<bool> ink(static_cast<std::size_t>(W) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            ink[static_cast<std::size_t>(y) * W + x] =
+                d.bitmap[static_cast<std::size_t>(h - 1 - y) * w + x] == 0;
+    for (int y = h / 2; y < h / 2 + 3; ++y)
+        for (int x = w + 3; x < W; ++x)
+            ink[static_cast<std::size_t>(y) * W + x] = true;
+    Drawn out;
+    out.set(W, h, ink);
+    return out;
+}
+
+class ThaiShapeRulesTest : public RecordLine {
+  protected:
+    // A component with the glyph of `d` right of the line's last one, read as `codes` (a second candidate
+    // behind it).
+    ComponentRecord* add(const Drawn& d, const std::u16string& codes) {
+        const std::int16_t x = next_;
+        ComponentRecord* r = append(Box{x, static_cast<std::int16_t>(d.record.height() - 1),
+                                        static_cast<std::int16_t>(x + d.record.width() - 1), 0});
+        next_ = static_cast<std::int16_t>(x + d.record.width() + 4);
+        r->bitmap = static_cast<std::uint8_t*>(std::malloc(d.bitmap.size()));
+        std::memcpy(r->bitmap, d.bitmap.data(), d.bitmap.size());
+        r->candidateCount = 2;
+        r->candidates[0] = static_cast<std::uint16_t>(classOf(codes));
+        r->candidates[1] = 0;
+        r->distances[0] = 300;
+        r->distances[1] = 900;
+        return r;
+    }
+    ComponentRecord* addRendered(const std::u16string& text, const std::u16string& codes, const char* font) {
+        const Drawn d = renderGlyph(utf8(text), font, 48);
+        if (d.empty()) return nullptr;
+        return add(d, codes);
+    }
+    void run() { EXPECT_TRUE(RunThaiShapeRules(group_, 40)); }
+    // A new line; the glyphs of the one before go with its pool.
+    void reset() {
+        FreeComponentPool(&pool_);
+        restart();
+        next_ = 0;
+    }
+
+    std::int16_t next_ = 0;
+};
+
+const char* const kFonts[] = {"Garuda", "Kinnari", "Umpush", "Norasi"};
+
+// Clusters at 48 pt read with a wrong consonant, vowel or tone mark, and what the pass makes of them.
+TEST_F(ThaiShapeRulesTest, ClustersAreCorrectedPartByPart) {
+    struct Case {
+        std::u16string drawn, read, corrected;
+        const char* what;
+    };
+    const Case cases[] = {
+        {u"\u0E15\u0E48", u"\u0E14\u0E48", u"\u0E15\u0E48", "the consonant of a two-code cluster"},
+        {u"\u0E01\u0E49", u"\u0E01\u0E48", u"\u0E01\u0E49", "its tone mark"},
+        {u"\u0E1B\u0E48", u"\u0E1A\u0E48", u"\u0E1B\u0E48", "an ascender beside a separate mark"},
+        {u"\u0E01\u0E35\u0E48", u"\u0E01\u0E35", u"\u0E01\u0E35\u0E48",
+         "a tall stroke over the vowel's right is U+0E48"},
+        {u"\u0E01\u0E35\u0E48", u"\u0E01\u0E35\u0E49", u"\u0E01\u0E35\u0E48",
+         "the tone mark of a three-code cluster"},
+        {u"\u0E19\u0E34\u0E49", u"\u0E19\u0E34\u0E48", u"\u0E19\u0E34\u0E49", "above an upper vowel"},
+        {u"\u0E01\u0E38\u0E49", u"\u0E01\u0E38\u0E48", u"\u0E01\u0E38\u0E49",
+         "above a consonant with a lower vowel"},
+        {u"\u0E01\u0E49", u"\u0E01\u0E31\u0E48", u"\u0E01\u0E49",
+         "one upper piece read as mai han-akat and mai ek"},
+        {u"\u0E01\u0E31", u"\u0E01\u0E31\u0E48", u"\u0E01\u0E31", "mai han-akat alone"},
+    };
+    for (const char* font : kFonts)
+        for (const Case& c : cases) {
+            reset();
+            ComponentRecord* r = addRendered(c.drawn, c.read, font);
+            if (!r) GTEST_SKIP() << font << " is not installed";
+            ASSERT_GE(r->candidates[0], kFirstCluster) << c.what;
+            run();
+            EXPECT_EQ(codesOf(r->candidates[0]), c.corrected) << font << ": " << c.what;
+            EXPECT_EQ(r->candidates[1], 0) << "the other candidates stay";
+            EXPECT_EQ(r->distances[0], 300);
+        }
+}
+
+TEST_F(ThaiShapeRulesTest, AToneMarkFusedWithTheAscenderMakesTheAscenderLetter) {
+    struct Case {
+        std::u16string read;
+        std::uint16_t letter;
+    };
+    const Case cases[] = {
+        {u"\u0E1A\u0E48", 0x0E1B},
+        {u"\u0E1B\u0E4B", 0x0E1B},
+        {u"\u0E1C\u0E48", 0x0E1D},
+        {u"\u0E1E\u0E48", 0x0E1F},
+    };
+    for (const Case& c : cases) {
+        reset();
+        const Drawn d = renderGlyph(utf8(std::u16string(1, static_cast<char16_t>(c.letter))), "Garuda", 48);
+        if (d.empty()) GTEST_SKIP() << "Garuda is not installed";
+        ComponentRecord* r = add(d, c.read);
+        run();
+        EXPECT_EQ(codesOf(r->candidates[0]), std::u16string(1, static_cast<char16_t>(c.letter)));
+    }
+    // A drawn one-piece glyph: a U whose right stroke rises high above the body.
+    reset();
+    std::vector<std::string> rows(30, std::string(16, '.'));
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 16; ++x)
+            if ((x < 3 && y >= 10) || x > 12 || y >= 27) rows[y][x] = '#';
+    ComponentRecord* r = add(Drawn(rows), u"\u0E1A\u0E48");
+    run();
+    EXPECT_EQ(codesOf(r->candidates[0]), u"\u0E1B");
+}
+
+TEST_F(ThaiShapeRulesTest, SingleLettersAreReadOnlyWhenTheirGlyphIsOnePiece) {
+    for (const char* font : kFonts) {
+        reset();
+        const Drawn to = renderGlyph(utf8(u"\u0E15"), font, 48);
+        if (to.empty()) GTEST_SKIP() << font << " is not installed";
+        ComponentRecord* alone = add(to, u"\u0E14");
+        ComponentRecord* speck = add(withSpeck(to), u"\u0E14");
+        ComponentRecord* two = add(renderGlyph(utf8(u"\u0E15\u0E48"), font, 48), u"\u0E14");
+        run();
+        EXPECT_EQ(codesOf(alone->candidates[0]), u"\u0E15") << font;
+        EXPECT_EQ(codesOf(speck->candidates[0]), u"\u0E15") << font << ": a speck is no piece";
+        EXPECT_EQ(codesOf(two->candidates[0]), u"\u0E14") << font << ": two large pieces are left alone";
+    }
+}
+
+TEST_F(ThaiShapeRulesTest, AVowelBodyBesideATallStrokeIsSaraUee) {
+    for (const char* font : kFonts) {
+        reset();
+        const Drawn ii = renderGlyph(utf8(u"\u0E01\u0E35"), font, 48);
+        if (ii.empty()) GTEST_SKIP() << font << " is not installed";
+        Labelled l(ii);
+        ASSERT_EQ(l.count, 2);
+        ComponentRecord* r = add(withStrokeBeside(ii, l.topmostOther()->bottom), u"\u0E01\u0E35");
+        run();
+        EXPECT_EQ(codesOf(r->candidates[0]), u"\u0E01\u0E37") << font;
+    }
+}
+
+TEST_F(ThaiShapeRulesTest, SaraIiFusedWithMaiEkIsNotSaraUee) {
+    for (const char* font : kFonts) {
+        reset();
+        const Drawn fused = fuseTopPiece(renderGlyph(utf8(u"\u0E19\u0E35\u0E48"), font, 48));
+        if (fused.empty()) GTEST_SKIP() << font << " is not installed";
+        ComponentRecord* r = add(fused, u"\u0E19\u0E37\u0E48");
+        run();
+        EXPECT_EQ(codesOf(r->candidates[0]), u"\u0E19\u0E35\u0E48") << font;
+    }
+}
+
+// U+0E04 has no cluster with U+0E4D: a nikhahit read as mai han-akat stays, and is marked for the sara am
+// pass only when a sara aa follows.
+TEST_F(ThaiShapeRulesTest, NikhahitWithoutItsOwnClusterIsMarkedForSaraAm) {
+    ASSERT_LT(classOf(u"\u0E04\u0E4D"), 0);
+    const Drawn khoNikhahit = renderGlyph(utf8(u"\u0E04\u0E4D"), "Garuda", 48);
+    if (khoNikhahit.empty()) GTEST_SKIP() << "Garuda is not installed";
+    const Drawn aa = renderGlyph(utf8(u"\u0E32"), "Garuda", 48);
+
+    ComponentRecord* alone = add(khoNikhahit, u"\u0E04\u0E31");
+    run();
+    EXPECT_EQ(codesOf(alone->candidates[0]), u"\u0E04\u0E31") << "no class to change to";
+    EXPECT_EQ(alone->kind, kComponentKind);
+
+    reset();
+    ComponentRecord* kho = add(khoNikhahit, u"\u0E04\u0E31");
+    ComponentRecord* saraAa = add(aa, u"\u0E32");
+    run();
+    EXPECT_EQ(codesOf(kho->candidates[0]), u"\u0E04\u0E31");
+    EXPECT_EQ(kho->kind, kNikhahitMarked);
+    FormSaraAm(group_);
+    EXPECT_EQ(codesOf(kho->candidates[0]), u"\u0E04");
+    EXPECT_EQ(codesOf(saraAa->candidates[0]), u"\u0E33");
+    EXPECT_EQ(kho->kind, kComponentKind);
+}
+
+// A one-piece U+0E1B glyph that a cluster of U+0E1A U+0E48 would turn into U+0E1B.
+TEST_F(ThaiShapeRulesTest, SpacesAndClassesWithoutRulesAreLeftAlone) {
+    const Drawn po = renderGlyph(utf8(u"\u0E1B"), "Garuda", 48);
+    if (po.empty()) GTEST_SKIP() << "Garuda is not installed";
+    ComponentRecord* space = add(po, u"\u0E1A\u0E48");
+    space->space = 1;
+    ComponentRecord* latin = add(po, u"b");
+    ComponentRecord* none = add(po, u"\u0E1A");
+    none->candidateCount = 0;
+    const std::int16_t classes[] = {classOf(u"\u0E1A\u0E48"), classOf(u"b"), classOf(u"\u0E1A")};
+    run();
+    EXPECT_EQ(space->candidates[0], classes[0]);
+    EXPECT_EQ(latin->candidates[0], classes[1]);
+    EXPECT_EQ(none->candidates[0], classes[2]);
+}
+
+}  // namespace
+}  // namespace alphaline::thai
