@@ -1,5 +1,6 @@
 // The Thai line pipeline: the line's components cut out of the image, cleaned, joined into glyphs,
-// classified over the 1,109 classes, word spaces inserted and those beside the digit one dropped.
+// classified over the 1,109 classes, word spaces inserted, look-alikes settled by shape and the spaces
+// beside the digit one dropped.
 #include <cstdlib>
 #include <cstring>
 
@@ -13,6 +14,7 @@
 #include "alphaline_thai/thai_line_geometry.h"
 #include "alphaline_thai/thai_line_passes.h"
 #include "alphaline_thai/thai_script_passes.h"
+#include "alphaline_thai/thai_shape_rules.h"
 #include "alphaline_thai/thai_word_spaces.h"
 
 namespace alphaline::thai {
@@ -70,7 +72,10 @@ bool RecognizeLinePipeline(LineRecognitionContext* context, ocr::OcrImage image,
     const int slanted = DetectItalicLine(G);
     std::uint16_t gap = 0;
     if (!InsertWordSpaces(G, pool, W, slanted, &gap)) return false;
+    // Look-alike consonants and marks are settled by shape, before and again after the re-check.
+    if (!RunThaiShapeRules(G, H)) return false;
     RecheckUncertainGlyphs(context, G, pool, slanted != 0, blocks.masks, charset);
+    if (!RunThaiShapeRules(G, H)) return false;
     RemoveSpacesBesideDigitOne(pool, G, W, H);
     FormSaraAm(G);
     if (HasNoChildren(G)) return false;
