@@ -5,10 +5,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "alphaline_thai/thai_classes.h"
+#include "alphaline_thai/thai_consonant_rules.h"
+#include "alphaline_thai/thai_mark_rules.h"
 #include "alphaline_thai/thai_script_passes.h"
 #include "alphaline_thai/thai_shape_rules.h"
 #include "thai_drawn_glyph.h"
@@ -249,6 +252,101 @@ TEST_F(ThaiShapeRulesTest, SpacesAndClassesWithoutRulesAreLeftAlone) {
     EXPECT_EQ(space->candidates[0], classes[0]);
     EXPECT_EQ(latin->candidates[0], classes[1]);
     EXPECT_EQ(none->candidates[0], classes[2]);
+}
+
+// Every Thai class of the model as one word each, drawn in `family` at `points` (96 dpi): the ink of each
+// word's box as a glyph, with the class it was drawn from.
+std::vector<std::pair<int, Drawn>> everyThaiClass(const char* family, double points) {
+    std::vector<std::pair<int, Drawn>> out;
+    std::vector<int> classes;
+    for (int k = kFirstThaiClass; k < kClassCount; ++k) {
+        std::uint16_t n = 0;
+        const std::uint16_t* codes = ExpandThaiClass(k, &n);
+        if (codes && n && codes[0] >= 0x0E01 && codes[0] <= 0x0E5B) classes.push_back(k);
+    }
+    for (std::size_t first = 0; first < classes.size(); first += 40) {
+        ocrrender::RenderOptions options;
+        options.family = family;
+        options.sizePoints = points;
+        options.dpi = 96;
+        for (std::size_t i = first; i < classes.size() && i < first + 40; ++i)
+            options.text += (i > first ? " " : "") + utf8(codesOf(classes[i]));
+        ocrrender::RenderedPage page;
+        std::string error;
+        if (!ocrrender::RenderPage(options, &page, &error)) return {};
+        std::size_t word = first;
+        for (const ocrrender::BoxRow& box : page.boxes) {
+            if (box.level != 5 || word >= classes.size()) continue;
+            std::vector<bool> ink(static_cast<std::size_t>(box.width) * box.height);
+            for (int y = 0; y < box.height; ++y)
+                for (int x = 0; x < box.width; ++x)
+                    ink[static_cast<std::size_t>(y) * box.width + x] =
+                        page.gray[static_cast<std::size_t>(box.top + y) * page.width + box.left + x] < 128;
+            Drawn d;
+            d.set(box.width, box.height, ink);
+            out.emplace_back(classes[word++], std::move(d));
+        }
+    }
+    return out;
+}
+
+bool oneOf(std::uint16_t code, std::initializer_list<std::uint16_t> allowed) {
+    if (!code) return true;
+    for (std::uint16_t a : allowed)
+        if (a == code) return true;
+    return false;
+}
+
+// Each rule on each piece of every Thai class in two designs and three sizes answers 0 or one of its own
+// letters, and the drivers -1 or a class of the model; the sanitizers watch every probe on the way.
+TEST(ThaiShapeSweepTest, EveryRuleStaysWithinItsLettersOnEveryRenderedClass) {
+    int glyphs = 0;
+    for (const char* font : {"Loma", "Purisa"})
+        for (double points : {7.0, 18.0, 45.0}) {
+            const auto drawn = everyThaiClass(font, points);
+            if (drawn.empty()) GTEST_SKIP() << font << " is not installed";
+            for (const auto& [k, d] : drawn) {
+                ++glyphs;
+                Labelled l(d);
+                for (const GlyphPiece* p = l.pieces; p; p = p->next) {
+                    const std::uint16_t* b = l.buffer;
+                    const ComponentRecord* c = &d.record;
+                    SCOPED_TRACE(testing::Message() << font << " " << points << " class " << k);
+                    EXPECT_TRUE(oneOf(ResolveKhoDoTo(b, c, *p, 0x0E04), {0x0E14, 0x0E15}));
+                    EXPECT_TRUE(
+                        oneOf(ResolveNoBoPoMo(b, c, *p, 0x0E1A), {0x0E19, 0x0E1A, 0x0E1B, 0x0E21, 0x0E22}));
+                    EXPECT_TRUE(
+                        oneOf(ResolveNoBoPoMo(b, c, *p, 0x0E21), {0x0E19, 0x0E1A, 0x0E1B, 0x0E21, 0x0E22}));
+                    EXPECT_TRUE(oneOf(ResolvePhoFo(b, c, *p, 0x0E1E), {0x0E1E, 0x0E1F, 0x0E17}));
+                    EXPECT_TRUE(oneOf(ResolvePhoFo(b, c, *p, 0x0E1D), {0x0E1C, 0x0E1D}));
+                    EXPECT_TRUE(oneOf(ResolveThoPho(b, c, *p, 0x0E16), {0x0E16, 0x0E20, 0x0E25, 0x0E01}));
+                    EXPECT_TRUE(oneOf(ResolveThoHo(b, c, *p), {0x0E17, 0x0E2B}));
+                    EXPECT_TRUE(oneOf(ResolveRoWo(b, c, *p), {0x0E23, 0x0E27}));
+                    EXPECT_TRUE(oneOf(ResolveLoSo(b, c, *p), {0x0E2A}));
+                    EXPECT_TRUE(oneOf(ResolveChoSo(b, c, *p), {0x0E0A, 0x0E0B}));
+                    EXPECT_TRUE(oneOf(ResolveChoChan(b, c, *p), {0x0E2D}));
+                    EXPECT_TRUE(oneOf(ResolveSaraAi(b, c, *p), {0x0E44}));
+                    EXPECT_TRUE(
+                        oneOf(ResolveUpperVowel(b, c, *p), {0x0E34, 0x0E35, 0x0E36, 0x0E37, 0x0E47, 0x0E4C}));
+                    for (std::uint16_t mark : {0x0E31, 0x0E4A})
+                        EXPECT_TRUE(oneOf(ResolveUpperMark(b, c, *p, mark),
+                                          {0x0E31, 0x0E48, 0x0E49, 0x0E4A, 0x0E4B, 0x0E4C, 0x0E4D}));
+                    EXPECT_TRUE(oneOf(ResolveSaraUeeWithMaiEk(b, c, *p), {0x0E35, 0x0E36, 0x0E37}));
+                    EXPECT_TRUE(oneOf(ResolveSaraUu(b, c, *p), {0x0E39, 0x0E0D}));
+                }
+                std::uint16_t n = 0;
+                const std::uint16_t* codes = ExpandThaiClass(k, &n);
+                ComponentRecord record = d.record;
+                const ShapeRuleFlags all{1, 1, 1, -1};
+                const std::int16_t r =
+                    n == 1   ? ApplySingleCodeShapeRules(&record, codes, 1, all)
+                    : n == 2 ? ApplyTwoCodeShapeRules(&record, codes, 2, all)
+                             : ApplyThreeCodeShapeRules(&record, codes, 3, all, d.record.height());
+                EXPECT_TRUE(r == -1 || (r >= 0 && r < kClassCount))
+                    << font << " " << points << " class " << k;
+            }
+        }
+    EXPECT_GT(glyphs, 3000);
 }
 
 }  // namespace
