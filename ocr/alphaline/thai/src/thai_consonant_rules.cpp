@@ -9,6 +9,7 @@ namespace alphaline::thai {
 
 using shape::Extreme;
 using shape::Frame;
+using shape::hole;
 using shape::Profile;
 using shape::Tie;
 
@@ -16,10 +17,6 @@ namespace {
 
 bool isBoOrPo(std::uint16_t code) {
     return code == 0x0E1A || code == 0x0E1B;
-}
-
-int hole(const ComponentRecord* c, int x0, int y0, int x1, int y1, int minimum, int* box = nullptr) {
-    return FindHoleInRegion(c, x0, y0, x1, y1, minimum, box);
 }
 
 // The curl of U+0E14: below the hole the second run of a row (the curl's inner stroke) moves right by at
@@ -185,8 +182,8 @@ std::uint16_t ResolveNoBoPoMo(const std::uint16_t* labels, const ComponentRecord
     const int top = f.y0 + stem, my = (f.y1 + top) / 2;
     int ul[4], ll[4], lr[4];
     const bool UL = hole(c, f.x0, top, f.mx, my, m, ul);
-    bool LL = hole(c, f.x0, my, f.mx, f.y1, m, ll);
-    bool LR = hole(c, f.mx, my, f.x1, f.y1, m, lr);
+    const bool LL = hole(c, f.x0, my, f.mx, f.y1, m, ll);
+    const bool LR = hole(c, f.mx, my, f.x1, f.y1, m, lr);
     bool failed = false;
     std::uint16_t result = 0;
     bool decided = false;

@@ -9,6 +9,7 @@ namespace alphaline::thai {
 
 using shape::Extreme;
 using shape::Frame;
+using shape::hole;
 using shape::Profile;
 using shape::Tie;
 
@@ -41,10 +42,6 @@ bool threeCrossings(const std::int16_t* X, int from, int to) {
         if (run >= 3) return true;
     }
     return false;
-}
-
-int hole(const ComponentRecord* c, int x0, int y0, int x1, int y1, int minimum, int* box = nullptr) {
-    return FindHoleInRegion(c, x0, y0, x1, y1, minimum, box);
 }
 
 // The loop size of the mark rules: 2, or a tenth of a piece of 30 rows or more.

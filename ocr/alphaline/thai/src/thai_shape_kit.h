@@ -42,6 +42,12 @@ class Profile {
     std::int16_t* values_;
 };
 
+// Whether the region (glyph coordinates) holds a hole at least `minimum` wide and high; its box into
+// `box` when given.
+inline bool hole(const ComponentRecord* c, int x0, int y0, int x1, int y1, int minimum, int* box = nullptr) {
+    return FindHoleInRegion(c, x0, y0, x1, y1, minimum, box) == 1;
+}
+
 // The smallest hole the rules look for: 2, or a 25th of a tall piece.
 inline int holeSize(int H) {
     return H >= 75 ? H / 25 : 2;

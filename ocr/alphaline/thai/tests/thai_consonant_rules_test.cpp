@@ -12,14 +12,6 @@
 namespace alphaline::thai {
 namespace {
 
-std::string utf8(std::uint16_t code) {
-    std::string s;
-    s += static_cast<char>(0xE0 | (code >> 12));
-    s += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (code & 0x3F));
-    return s;
-}
-
 // What the class reads after the rule: the rule's letter, or the class's own when it keeps it.
 std::uint16_t readAs(const Drawn& d, std::uint16_t code) {
     Labelled l(d);
@@ -95,7 +87,7 @@ Drawn shifted(const Drawn& d) {
 // The rules measure the letter's piece from its own box, wherever it lies in the glyph.
 TEST(ThaiConsonantRulesTest, RulesMeasureThePieceWhereverItLies) {
     for (const char* font : {"Loma", "Garuda"})
-        for (double points : {24.0, 48.0})
+        for (int points : {24, 48})
             for (const Misreading& m : kMisreadings) {
                 const Drawn d = renderGlyph(utf8(m.letter), font, points);
                 if (d.empty()) GTEST_SKIP() << font << " is not installed";

@@ -10,6 +10,7 @@
 
 #include "alphaline_thai/thai_glyph_pieces.h"
 #include "page_render.h"
+#include "rendered_line.h"
 
 namespace alphaline::thai {
 
@@ -44,18 +45,26 @@ struct Drawn {
     bool empty() const { return bitmap.empty(); }
 };
 
+// UTF-8 of Thai text (every code below U+1000 and above U+07FF, as the Thai block is).
+inline std::string utf8(const std::u16string& text) {
+    std::string s;
+    for (char16_t code : text) {
+        s += static_cast<char>(0xE0 | (code >> 12));
+        s += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return s;
+}
+inline std::string utf8(std::uint16_t code) {
+    return utf8(std::u16string(1, static_cast<char16_t>(code)));
+}
+
 // The ink of `text` in `family` at `points` (96 dpi), cropped to its box; empty when the font is missing
 // or nothing is drawn.
-inline Drawn renderGlyph(const std::string& text, const char* family, double points) {
-    ocrrender::RenderOptions options;
-    options.text = text;
-    options.family = family;
-    options.sizePoints = points;
-    options.dpi = 96;
+inline Drawn renderGlyph(const std::string& text, const char* family, int points) {
     ocrrender::RenderedPage page;
-    std::string error;
     Drawn out;
-    if (!ocrrender::RenderPage(options, &page, &error)) return out;
+    if (!render(text, &page, family, points)) return out;
     int x0 = page.width, y0 = page.height, x1 = -1, y1 = -1;
     auto dark = [&](int x, int y) { return page.gray[static_cast<std::size_t>(y) * page.width + x] < 128; };
     for (int y = 0; y < page.height; ++y)

@@ -12,14 +12,6 @@
 namespace alphaline::thai {
 namespace {
 
-std::string utf8(std::uint16_t code) {
-    std::string s;
-    s += static_cast<char>(0xE0 | (code >> 12));
-    s += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (code & 0x3F));
-    return s;
-}
-
 // Four designs whose marks at 48 pt (about 20 pixels high) show every feature the rules look for.
 const char* const kFonts[] = {"Garuda", "Kinnari", "Umpush", "Norasi"};
 

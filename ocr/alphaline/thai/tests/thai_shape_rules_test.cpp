@@ -20,16 +20,6 @@
 namespace alphaline::thai {
 namespace {
 
-std::string utf8(const std::u16string& text) {
-    std::string s;
-    for (char16_t code : text) {
-        s += static_cast<char>(0xE0 | (code >> 12));
-        s += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (code & 0x3F));
-    }
-    return s;
-}
-
 std::int16_t classOf(const std::u16string& codes) {
     return ThaiCodesToClass(reinterpret_cast<const std::uint16_t*>(codes.data()),
                             static_cast<std::uint16_t>(codes.size()));
@@ -157,7 +147,7 @@ TEST_F(ThaiShapeRulesTest, AToneMarkFusedWithTheAscenderMakesTheAscenderLetter) 
     };
     for (const Case& c : cases) {
         reset();
-        const Drawn d = renderGlyph(utf8(std::u16string(1, static_cast<char16_t>(c.letter))), "Garuda", 48);
+        const Drawn d = renderGlyph(utf8(c.letter), "Garuda", 48);
         if (d.empty()) GTEST_SKIP() << "Garuda is not installed";
         ComponentRecord* r = add(d, c.read);
         run();
@@ -256,7 +246,7 @@ TEST_F(ThaiShapeRulesTest, SpacesAndClassesWithoutRulesAreLeftAlone) {
 
 // Every Thai class of the model as one word each, drawn in `family` at `points` (96 dpi): the ink of each
 // word's box as a glyph, with the class it was drawn from.
-std::vector<std::pair<int, Drawn>> everyThaiClass(const char* family, double points) {
+std::vector<std::pair<int, Drawn>> everyThaiClass(const char* family, int points) {
     std::vector<std::pair<int, Drawn>> out;
     std::vector<int> classes;
     for (int k = kFirstThaiClass; k < kClassCount; ++k) {
@@ -265,15 +255,11 @@ std::vector<std::pair<int, Drawn>> everyThaiClass(const char* family, double poi
         if (codes && n && codes[0] >= 0x0E01 && codes[0] <= 0x0E5B) classes.push_back(k);
     }
     for (std::size_t first = 0; first < classes.size(); first += 40) {
-        ocrrender::RenderOptions options;
-        options.family = family;
-        options.sizePoints = points;
-        options.dpi = 96;
+        std::string text;
         for (std::size_t i = first; i < classes.size() && i < first + 40; ++i)
-            options.text += (i > first ? " " : "") + utf8(codesOf(classes[i]));
+            text += (i > first ? " " : "") + utf8(codesOf(classes[i]));
         ocrrender::RenderedPage page;
-        std::string error;
-        if (!ocrrender::RenderPage(options, &page, &error)) return {};
+        if (!render(text, &page, family, points)) return {};
         std::size_t word = first;
         for (const ocrrender::BoxRow& box : page.boxes) {
             if (box.level != 5 || word >= classes.size()) continue;
@@ -302,7 +288,7 @@ bool oneOf(std::uint16_t code, std::initializer_list<std::uint16_t> allowed) {
 TEST(ThaiShapeSweepTest, EveryRuleStaysWithinItsLettersOnEveryRenderedClass) {
     int glyphs = 0;
     for (const char* font : {"Loma", "Purisa"})
-        for (double points : {7.0, 18.0, 45.0}) {
+        for (int points : {7, 18, 45}) {
             const auto drawn = everyThaiClass(font, points);
             if (drawn.empty()) GTEST_SKIP() << font << " is not installed";
             for (const auto& [k, d] : drawn) {
