@@ -9,6 +9,26 @@
 
 namespace alphaline {
 
+void ClassifyWholeGlyph(LineRecognitionContext* context, ComponentRecord* record, std::uint8_t charset,
+                        const std::uint16_t* classToCode, std::uint16_t spaceDistance) {
+    const GlyphDescriptor d{static_cast<std::uint16_t>(record->width()),
+                            static_cast<std::uint16_t>(record->height()), 0, record->bitmap};
+    CandidateBlock block;
+    const int found = record->bitmap ? ClassifyGlyph(context, d, &block, charset) : -1;
+    if (found < 1) {
+        record->space = 1;
+        record->candidateCount = 1;
+        record->candidates[0] = ' ';
+        record->distances[0] = spaceDistance;
+        return;
+    }
+    record->candidateCount = block.count;
+    for (int i = 0; i < block.count; ++i) {
+        record->candidates[i] = classToCode[block.classes[i]];
+        record->distances[i] = block.distances[i];
+    }
+}
+
 int RecognizeWholeImageGlyph(LineRecognitionContext* context, WholeImageStep classify, std::uint8_t* result,
                              std::uint16_t charset, std::uint16_t subLanguage, ocr::OcrImage image) {
     if (!CreateClassifierContexts(context) || !context->classifier[0]) {

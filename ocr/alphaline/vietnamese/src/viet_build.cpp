@@ -82,26 +82,9 @@ bool ClassifyIsolatedGlyph(LineRecognitionContext* context, ComponentRecord* rec
     context->classMask = kVietClassMaskTable;
     context->callerMask = LineClassMask(charset, subLanguage);
     context->subLanguage = subLanguage;
-    // The whole image is one glyph: no size class narrows the classes it is matched against.
-    const GlyphDescriptor d{static_cast<std::uint16_t>(record->width()),
-                            static_cast<std::uint16_t>(record->height()), 0, record->bitmap};
-    CandidateBlock block;
-    const int found =
-        record->bitmap ? ClassifyGlyph(context, d, &block, static_cast<std::uint8_t>(charset)) : -1;
+    // A glyph that cannot be read is reported as a space: the space record's class 32 is no reading of it.
+    ClassifyWholeGlyph(context, record, static_cast<std::uint8_t>(charset), kClassToCode, 1);
     context->classMask = nullptr;
-    if (found < 1) {
-        // Reported as a space: the space record's class 32 is no reading of the glyph.
-        record->space = 1;
-        record->candidateCount = 1;
-        record->candidates[0] = ' ';
-        record->distances[0] = 1;
-        return true;
-    }
-    record->candidateCount = block.count;
-    for (int i = 0; i < block.count; ++i) {
-        record->candidates[i] = kClassToCode[block.classes[i]];
-        record->distances[i] = block.distances[i];
-    }
     return true;
 }
 

@@ -112,6 +112,23 @@ TEST(VietFrame, BlankAndOversizedLinesAreRefusedUntouched) {
     EXPECT_EQ(result, std::vector<std::uint8_t>(6146, 0xAB));
 }
 
+TEST(VietFrame, ComponentsTooDenseForTheirWidthFailTheLine) {
+    // 20 specks over 9 columns: 20 x 14 >= 9 x 15.
+    LineImage dense(9, 8);
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 4; ++j)
+            dense.set(2 * i, 2 * j);
+    std::vector<std::uint8_t> result(6146, 0xAB);
+    EXPECT_EQ(RecognizeTextLine(result.data(), 7, 2, dense.image()), 0);
+    EXPECT_EQ(result, std::vector<std::uint8_t>(6146, 0xAB));
+    // 20 strokes over 100 columns are read.
+    LineImage spread(100, 12);
+    for (int i = 0; i < 20; ++i)
+        spread.fill(5 * i, 2, 5 * i + 1, 9);
+    EXPECT_EQ(RecognizeTextLine(result.data(), 7, 2, spread.image()), 1);
+    EXPECT_GE(u16At(result, 0), 20);
+}
+
 TEST(VietFrame, RenderedLineReadsBackInEntries) {
     MapNoWordList("viet_frame_line");
     ocrrender::RenderedPage page;

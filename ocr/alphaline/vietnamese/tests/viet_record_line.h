@@ -25,7 +25,9 @@ class VietRecordLine : public ::testing::Test {
         restart();
     }
     void TearDown() override { FreeComponentPool(&pool_); }
+    // An empty line in place of the one before, whose bitmaps go with it.
     void restart() {
+        FreeComponentPool(&pool_);
         ASSERT_TRUE(InitComponentPool(&pool_, 100, 50));
         group_ = AddGroup(&pool_, AddLine(&pool_, nullptr, nullptr, Box{}), nullptr, nullptr, Box{});
         last_ = nullptr;

@@ -64,26 +64,8 @@ bool ClassifySingleGlyph(LineRecognitionContext* context, ComponentRecord* recor
     context->classMask = masks;
     context->callerMask = CallerMask(tables, static_cast<std::int16_t>(charset), s);
     context->subLanguage = subLanguage;
-    // The whole image is one glyph: no size class narrows the classes it is matched against.
-    const GlyphDescriptor d{static_cast<std::uint16_t>(record->width()),
-                            static_cast<std::uint16_t>(record->height()), 0, record->bitmap};
-    CandidateBlock block;
-    const int found =
-        record->bitmap ? ClassifyGlyph(context, d, &block, static_cast<std::uint8_t>(charset)) : -1;
+    ClassifyWholeGlyph(context, record, static_cast<std::uint8_t>(charset), tables.classToCode, 0);
     context->classMask = nullptr;
-    if (found < 1) {
-        // A glyph that cannot be classified becomes a space record.
-        record->space = 1;
-        record->candidateCount = 1;
-        record->candidates[0] = ' ';
-        record->distances[0] = 0;
-        return true;
-    }
-    record->candidateCount = block.count;
-    for (int i = 0; i < block.count; ++i) {
-        record->candidates[i] = tables.classToCode[block.classes[i]];
-        record->distances[i] = block.distances[i];
-    }
     return true;
 }
 
