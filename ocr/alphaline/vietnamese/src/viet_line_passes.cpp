@@ -2,6 +2,7 @@
 #include "alphaline_vietnamese/viet_line_passes.h"
 
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "alphaline/components.h"
@@ -41,17 +42,24 @@ int DetectItalicLine(ComponentRecord* group) {
     return IsItalicByGlyphs(table.classes, kClassCount, group);
 }
 
-SpaceThresholds MeasureSpaceThresholds(const ComponentRecord* group, int W, int italic) {
-    SpaceThresholds t;
+bool MeasureSpaceThresholds(const ComponentRecord* group, int W, int italic, SpaceThresholds* out) {
+    SpaceThresholds& t = *out;
+    t = SpaceThresholds{};
     const int left = group->xMin, width = group->xMax + 1 - group->xMin;
-    std::vector<int> occupied(width > 0 ? width : 1, 0);
+    std::vector<int> occupied;
+    std::vector<int> gaps;
+    try {
+        occupied.assign(width > 0 ? width : 1, 0);
+        gaps.reserve(256);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     for (const ComponentRecord* c = group->firstChild; c; c = c->next) {
         if (c->xMin < group->xMin || c->xMax > group->xMax) continue;
         for (int x = c->xMin; x <= c->xMax - 1; ++x)
             ++occupied[x - left];
     }
     // The empty runs between occupied columns, each kept in 8 bits, the sum over their full lengths.
-    std::vector<int> gaps;
     long sum = 0;
     int x = 0;
     while (x < width && occupied[x] == 0)
@@ -84,10 +92,10 @@ SpaceThresholds MeasureSpaceThresholds(const ComponentRecord* group, int W, int 
         t.small = 5 * a < W ? (W + 2) / 5 : a;
         t.space = 9 * t.small / 8;
         if (t.space == t.small) ++t.space;
-        return t;
+        return true;
     }
     t.small = t.space = B;
-    if (n == 0) return t;
+    if (n == 0) return true;
     int smallSum = 0, smallN = 0, mediumSum = 0, mediumN = 0;
     for (int g : gaps) {
         if (g <= B) {
@@ -100,7 +108,7 @@ SpaceThresholds MeasureSpaceThresholds(const ComponentRecord* group, int W, int 
     }
     const int s = smallN ? smallSum / smallN + 1 : 0;
     const int m = mediumN ? mediumSum / mediumN : 0;
-    if (s == 0 || m == 0) return t;
+    if (s == 0 || m == 0) return true;
     t.small = 3 * s;
     if ((s + m) / 2 <= 3 * s) {
         const int mid = (s + m) / 2 > s + 3 ? (s + m) / 2 : s + 3;
@@ -113,11 +121,12 @@ SpaceThresholds MeasureSpaceThresholds(const ComponentRecord* group, int W, int 
         t.space = 2 * s;
     else
         t.space = V < 4 * s ? V : 4 * s;
-    return t;
+    return true;
 }
 
 bool InsertWordSpaces(ComponentRecord* group, ComponentPool* pool, int W, int italic, std::uint16_t* gap) {
-    const SpaceThresholds t = MeasureSpaceThresholds(group, W, italic);
+    SpaceThresholds t;
+    if (!MeasureSpaceThresholds(group, W, italic, &t)) return false;
     *gap = static_cast<std::uint16_t>(t.small);
     // A narrow tall stroke beside a letter is read as part of a number or a symbol run, not a word edge.
     auto narrowStroke = [&](const ComponentRecord* c) {

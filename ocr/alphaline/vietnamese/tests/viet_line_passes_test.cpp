@@ -43,7 +43,8 @@ TEST_F(VietLinePassTest, SpaceThresholds) {
     for (const auto& c : cases) {
         restart();
         appendRow(std::u16string(c.gaps.size() + 1, u'n'), std::vector<int>(c.gaps.size() + 1, 10), c.gaps);
-        const SpaceThresholds t = MeasureSpaceThresholds(group_, c.W, c.italic);
+        SpaceThresholds t;
+        ASSERT_TRUE(MeasureSpaceThresholds(group_, c.W, c.italic, &t));
         EXPECT_EQ(t.small, c.small);
         EXPECT_EQ(t.space, c.space);
         EXPECT_EQ(t.meanGap, c.mean);

@@ -20,8 +20,9 @@ struct SpaceThresholds {
     int space = 0;  // B
     int meanGap = 0;
 };
-// From the gaps between the columns the members cover, W the character width.
-SpaceThresholds MeasureSpaceThresholds(const ComponentRecord* group, int W, int italic);
+// From the gaps between the columns the members cover, W the character width; false when the column
+// occupancy cannot be allocated.
+bool MeasureSpaceThresholds(const ComponentRecord* group, int W, int italic, SpaceThresholds* thresholds);
 // Inserts a space entry wherever a gap reads as a word gap; `gap` gets the small-gap threshold. False when
 // the occupancy array or a space entry's bitmap cannot be allocated.
 bool InsertWordSpaces(ComponentRecord* group, ComponentPool* pool, int W, int italic, std::uint16_t* gap);
