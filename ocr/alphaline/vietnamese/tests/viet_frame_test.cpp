@@ -79,7 +79,7 @@ TEST(VietFrame, LoadLexiconKeepsTheFirstMapping) {
     MapVietWordList({"hai"}, "viet_frame_second_list");
     // Restarted over the second directory: the second list.
     EXPECT_EQ(LookupLexiconWordWide(units(u"hai")), 0);
-    langres::OcrSetDataDirectory((::testing::TempDir() + "viet_frame_first/").c_str());
+    langres::OcrSetDataDirectory((TestDataDirectory("viet_frame_first").string() + "/").c_str());
     EXPECT_EQ(AcquireLineRecognizer(0), 1);
     EXPECT_EQ(LoadLexicon(kVietSubLanguage), 1);
     EXPECT_EQ(LookupLexiconWordWide(units(u"hai")), 0);

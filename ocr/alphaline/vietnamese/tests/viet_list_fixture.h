@@ -1,8 +1,10 @@
 // A Vietnamese word list written by the data tool into a data directory of the test's own, mapped by
-// starting the build over it.
+// starting the build over it. ctest runs every test in a process of its own, side by side, so the folder
+// carries the process id.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -15,8 +17,12 @@
 namespace alphaline::vietnamese {
 
 // UTF-8 `words` as dict_vn.dat in TempDir/`directory`, the build restarted over it.
+inline std::filesystem::path TestDataDirectory(const std::string& directory) {
+    return std::filesystem::path(::testing::TempDir()) / (directory + "_" + std::to_string(::getpid()));
+}
+
 inline void MapVietWordList(const std::vector<std::string>& words, const std::string& directory) {
-    const auto dir = std::filesystem::path(::testing::TempDir()) / directory;
+    const auto dir = TestDataDirectory(directory);
     std::filesystem::create_directories(dir);
     ASSERT_TRUE(alphaline::testing::WriteListWithDataTool(dir, "dict_vn.dat", words));
     ReleaseLineRecognizer();
@@ -26,7 +32,7 @@ inline void MapVietWordList(const std::vector<std::string>& words, const std::st
 
 // A directory without any list.
 inline void MapNoWordList(const std::string& directory) {
-    const auto dir = std::filesystem::path(::testing::TempDir()) / directory;
+    const auto dir = TestDataDirectory(directory);
     std::filesystem::create_directories(dir);
     ReleaseLineRecognizer();
     langres::OcrSetDataDirectory((dir.string() + "/").c_str());
