@@ -125,9 +125,9 @@ struct RescoreForm {
     bool wrapSums;          // the Q and F rules' sums wrap as signed 16-bit values
     // G against C: C when 0 < lower - upper and gShare x (lower - upper) < gOf x upper.
     int gShare = 51, gOf = 10;
-    bool hAgainstR = false;  // an H with a close, poorly matched R whose top is closed reads R
-    bool aAllRows = false;   // the A rule's span walk takes the last row's step too
-    bool bridgeAfterTopRow = true;
+    bool hAgainstR = false;         // an H with a close, poorly matched R whose top is closed reads R
+    bool aAllRows = false;          // the A rule's span walk takes the last row's step too
+    bool bridgeAfterTopRow = true;  // the c rule joins a run that ended on row 0 across a short gap
 };
 
 // The top of an H stays open between its stems; an R's bowl closes it. Background pixels from the top row
