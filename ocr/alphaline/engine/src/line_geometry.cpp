@@ -28,8 +28,9 @@ std::uint16_t classOf(const ComponentRecord* c) {
     return c->candidateCount ? c->candidates[0] : 0xFFFF;
 }
 
+// A build without the table lists no class.
 bool listed(const std::uint8_t* table, const Profile& p, std::uint16_t k) {
-    return k < p.classCount && table[k];
+    return table && k < p.classCount && table[k];
 }
 
 std::uint16_t shapeOf(const Profile& p, std::uint16_t k) {
@@ -556,15 +557,30 @@ bool italianRaisedVowel(std::uint16_t k, std::uint16_t z, std::uint16_t subLangu
     return raisedSmall && subLanguage == 5 && index == 0 && (k == kSmallA || k == kSmallO);
 }
 
+constexpr std::uint16_t kSmallL = 11, kBackslash = 92;
+
+// The Vietnamese zone check keeps a lower-case reading against a capital, "l" against a backslash on a tall
+// narrow glyph and a grave-accented "i" against "l", whatever the distances.
+bool keepsVietnameseReading(const LineRecognitionContext* context, const ComponentRecord* g, std::uint16_t c0,
+                            std::uint16_t ci) {
+    const Profile& p = *context->profile;
+    const std::uint8_t* types = context->state ? context->state->classType : nullptr;
+    if (types && c0 < p.classCount && ci < p.classCount && types[c0] == 3 && types[ci] == 5) return true;
+    if (c0 == kSmallL && ci == kBackslash && g->height() > 2 * g->width()) return true;
+    return ci == kSmallL && c0 == ClassOfCode(p, 0xEC);
+}
+
 // The Western European build's zone check: its factors by the best reading's kind and distance, the
-// Italian vowels, and a "c" whose first fit is "G" taking a close "C" wherever it stands.
+// Italian vowels, and a "c" whose first fit is "G" taking a close "C" wherever it stands. The Vietnamese
+// build runs it without the Italian vowels and with its own readings kept.
 void westernZoneCheck(const LineRecognitionContext* context, ComponentRecord* g) {
     const Profile& p = *context->profile;
     const int count = g->candidateCount;
     const std::uint16_t F = g->zoneFlags, s = context->subLanguage;
     int i = count;
     for (int k = 0; k < count && i == count; ++k)
-        if (italianRaisedVowel(g->candidates[k], F, s, k) || ClassFitsZoneFlags(p, g->candidates[k], F))
+        if ((p.westernZones && italianRaisedVowel(g->candidates[k], F, s, k)) ||
+            ClassFitsZoneFlags(p, g->candidates[k], F))
             i = k;
     if (i == 0) return;
     if (i >= count) {
@@ -586,11 +602,12 @@ void westernZoneCheck(const LineRecognitionContext* context, ComponentRecord* g)
             R = 10;
         else
             R = R0;
-        if (s == 5 && (F & kTinyMark) && (F & kRaised) && (ci == kSmallA || ci == kSmallO)) R = 11;
+        if (p.westernZones && s == 5 && (F & kTinyMark) && (F & kRaised) && (ci == kSmallA || ci == kSmallO))
+            R = 11;
     }
     if (!(F & kTinyMark) && (shapeOf(p, ci) & kTinyMark) && ci != kHyphen) R = ci == kComma ? 12 : 11;
     if (context->state && IsConfusionAlternate(*context->state, c0, ci)) R = 20;
-    if (d1 * R <= di * 10) {
+    if (d1 * R <= di * 10 || (p.vietnameseZones && keepsVietnameseReading(context, g, c0, ci))) {
         g->zoneState = 1;
         return;
     }
@@ -611,7 +628,7 @@ void westernZoneCheck(const LineRecognitionContext* context, ComponentRecord* g)
 
 void CheckCandidateAgainstZones(const LineRecognitionContext* context, ComponentRecord* g) {
     const Profile& p = *context->profile;
-    if (p.westernZones) {
+    if (p.westernZones || p.vietnameseZones) {
         westernZoneCheck(context, g);
         return;
     }

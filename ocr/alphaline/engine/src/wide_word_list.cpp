@@ -86,4 +86,11 @@ std::int32_t LookupWideWord(const WideWordList& list, const std::uint16_t* word,
     return -1;
 }
 
+int CountDigitsWide(const std::uint16_t* word) {
+    int n = 0;
+    for (const std::uint16_t* u = word; u && *u; ++u)
+        n += *u >= '0' && *u <= '9';
+    return n;
+}
+
 }  // namespace alphaline

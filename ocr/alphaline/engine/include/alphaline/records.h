@@ -9,8 +9,9 @@
 
 namespace alphaline {
 
-// The most classes of any build (the Central European build's 176).
-inline constexpr int kMaxClasses = 176;
+// The most classes of any build that runs on the engine's own class tables (the Vietnamese build's 230;
+// the Thai build's 1,109 classes keep tables of their own).
+inline constexpr int kMaxClasses = 230;
 inline constexpr int kCandidateLimit = 10;
 inline constexpr int kFeatureLength = 385;
 inline constexpr int kProjectedLength = 64;
@@ -214,6 +215,12 @@ struct Profile {
     bool westernZones = false;
     std::uint16_t roundVowelBit = 0;
     bool westernRescoring = false;
+    // The Vietnamese build: its rescoring rules (the Western European ones, the A against R rule over every
+    // row and the sums unwrapped), and its zone check (the Western European one without the Italian vowels,
+    // keeping a lower-case reading against a capital, "l" against a backslash on a glyph more than twice
+    // as high as wide, and a grave-accented "i" against "l").
+    bool vietnameseRescoring = false;
+    bool vietnameseZones = false;
     // Second-generation builds: the merging pass's class tables and the build's own rules in it.
     const MergeRules* mergeRules = nullptr;
     // Second-generation builds: the splitting passes' fragment classes, word pattern and refusals.
