@@ -1,5 +1,6 @@
-// The alphabetic line recognizer: one rendered 60-character line through the English build, the word
-// test with its suffix rules over a word list, and the word-suggestion search.
+// The alphabetic line recognizer: one rendered 60-character line through the English build (and lines
+// through the Thai and Vietnamese builds), the word test with its suffix rules over a word list, and the
+// word-suggestion search.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "alphaline_cyrillic/cyrillic_build.h"
 #include "alphaline_english/english_build.h"
 #include "alphaline_thai/thai_build.h"
+#include "alphaline_vietnamese/viet_build.h"
 #include "alphaline_we/we_build.h"
 #include "langres/data_directory.h"
 #include "page_render.h"
@@ -102,6 +104,27 @@ void BM_ThaiRecognizeTextLine(benchmark::State& state) {
     alphaline::thai::ReleaseLineRecognizer();
 }
 BENCHMARK(BM_ThaiRecognizeTextLine)->Unit(benchmark::kMillisecond);
+
+// A Vietnamese line of 40 letters at 32 px (24 pt, 96 dpi) in DejaVu Sans through the Vietnamese build's
+// 230 classes, with dict_vn.dat for its word correction.
+void BM_VietnameseRecognizeTextLine(benchmark::State& state) {
+    langres::OcrSetDataDirectory(ALPHALINE_BENCH_DATA_DIR);
+    alphaline::vietnamese::AcquireLineRecognizer(30);
+    Line line =
+        renderLine("Ti\u1EBFng Vi\u1EC7t l\u00E0 ng\u00F4n ng\u1EEF c\u1EE7a ng\u01B0\u1EDDi Vi\u1EC7t");
+    std::vector<std::uint8_t> result(6146);
+    const std::vector<std::uint8_t> original = line.rows;
+    int entries = 0;
+    for (auto _ : state) {
+        line.rows = original;
+        line.image.bits = line.rows.data();
+        benchmark::DoNotOptimize(alphaline::vietnamese::RecognizeTextLine(result.data(), 7, 2, line.image));
+        entries = result[0] | result[1] << 8;
+    }
+    state.counters["entries"] = entries;
+    alphaline::vietnamese::ReleaseLineRecognizer();
+}
+BENCHMARK(BM_VietnameseRecognizeTextLine)->Unit(benchmark::kMillisecond);
 
 void BM_IsLexiconWord(benchmark::State& state) {
     langres::OcrSetDataDirectory(ALPHALINE_BENCH_DATA_DIR);

@@ -136,14 +136,15 @@ int MatchPrototypes(ClassifierContext* context, const std::uint8_t* vector, cons
         std::free(projected);
         return 0;
     }
-    // Offsets of each class's prototypes.
+    // Offsets of each class's prototypes; classes past the limit have none.
     std::uint32_t offsets[kMaxClasses + 1];
     offsets[0] = 0;
-    for (int k = 0; k < set.classCount && k < kMaxClasses; ++k)
+    const int classCount = set.classCount < kMaxClasses ? set.classCount : kMaxClasses;
+    for (int k = 0; k < classCount; ++k)
         offsets[k + 1] = offsets[k] + set.prototypeCounts[k];
     for (int i = 0; i < n; ++i) {
         std::uint16_t k = classes[i];
-        if (k >= set.classCount) continue;
+        if (k >= classCount) continue;
         std::uint32_t d =
             PrototypeDistance(projected, set.prototypes + offsets[k] * kProjectedLength,
                               set.prototypeCounts[k], static_cast<int>(context->projectedLength), set);
@@ -254,6 +255,8 @@ int ClassifyGlyph(LineRecognitionContext* context, const GlyphDescriptor& d, Can
     if (profile.greekZoneChecks) {
         PromotePiToSecond(profile, block);
         RescoreGreekCandidates(profile, grid, d, block);
+    } else if (profile.vietnameseRescoring) {
+        RescoreVietnameseCandidates(grid, d, block);
     } else if (profile.westernRescoring) {
         RescoreWesternCandidates(grid, d, block);
     } else if (profile.secondGeneration) {

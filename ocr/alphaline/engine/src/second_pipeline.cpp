@@ -62,12 +62,15 @@ bool isClass(const Profile& p, const ComponentRecord* c, char code) {
 }  // namespace
 
 int IsItalicByGlyphs(const SecondBuildTables& tables, ComponentRecord* group) {
-    const int n = tables.profile.classCount;
+    return IsItalicByGlyphs(tables.slantTest, tables.profile.classCount, group);
+}
+
+int IsItalicByGlyphs(const std::uint8_t* slantTest, int n, ComponentRecord* group) {
     SlantCount qualified;
     for (ComponentRecord* c = group->firstChild; c; c = c->next) {
         if (c->space || c->candidateCount == 0) continue;
         if (c->candidates[0] >= n) c->candidates[0] = static_cast<std::uint16_t>(n - 1);
-        if (!tables.slantTest[c->candidates[0]] || c->distances[0] > 1799) continue;
+        if (!slantTest[c->candidates[0]] || c->distances[0] > 1799) continue;
         CountBoundarySlant(c, &qualified);
     }
     if (qualified.boundary > 0) {

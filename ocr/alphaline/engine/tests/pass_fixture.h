@@ -22,6 +22,7 @@
 #include "alphaline/components.h"
 #include "alphaline_alnum/alnum_build.h"
 #include "alphaline_english/english_build.h"
+#include "data_tool_list.h"
 #include "langres/data_directory.h"
 #include "record_paint.h"
 
@@ -30,13 +31,7 @@ namespace alphaline::testing {
 // Writes `lines` (word[TAB flags]) as the list `name` into `dir` with the data tool.
 inline bool WriteWordList(const std::filesystem::path& dir, const std::string& name,
                           const std::vector<std::string>& lines) {
-    const std::string command = std::string(ALPHALINE_OCRLANGDATA) + " wordlist " + name + " --out '" +
-                                dir.string() + "' 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "w");
-    if (!pipe) return false;
-    for (const std::string& l : lines)
-        std::fprintf(pipe, "%s\n", l.c_str());
-    return ::pclose(pipe) == 0;
+    return WriteListWithDataTool(dir, name, lines);
 }
 
 // One glyph of a scripted line: its box (x from the left, rows from the bottom) and its candidates.

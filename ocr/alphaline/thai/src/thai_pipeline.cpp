@@ -1,6 +1,7 @@
 // The Thai line pipeline: the line's components cut out of the image, cleaned, held to the line's own
 // row of text, cut and joined into cluster glyphs, classified over the 1,109 classes, measured against
-// the zones, split where characters touch, and corrected by the word and script passes.
+// the zones, split where characters touch, grouped into characters, settled by context and by shape, and
+// corrected by the word and script passes.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "alphaline_thai/thai_line_passes.h"
 #include "alphaline_thai/thai_line_slices.h"
 #include "alphaline_thai/thai_script_passes.h"
+#include "alphaline_thai/thai_shape_rules.h"
 #include "alphaline_thai/thai_splitting.h"
 #include "alphaline_thai/thai_word_spaces.h"
 
@@ -96,6 +98,8 @@ bool RecognizeLinePipeline(LineRecognitionContext* context, ocr::OcrImage image,
                          subLanguage);
     if (!EstimateLineGeometry(context, G, 1, 1, slanted)) return false;
     if (!MergeBrokenGlyphs(context, pool, G, State().classType, H, W, slanted)) return false;
+    // Look-alike consonants and marks are settled by shape, before and again after the re-check.
+    if (!RunThaiShapeRules(G, H)) return false;
     if (SplitGlyphsSecondPass(context, G, pool, W, H, slanted, image, blocks.masks, charset,
                               State().classType) &&
         !EstimateLineGeometry(context, G, 1, 1, slanted))
@@ -104,6 +108,7 @@ bool RecognizeLinePipeline(LineRecognitionContext* context, ocr::OcrImage image,
         !EstimateLineGeometry(context, G, 1, 0, slanted))
         return false;
     if (!MergeBrokenGlyphs(context, pool, G, State().classType, H, W, slanted)) return false;
+    if (!RunThaiShapeRules(G, H)) return false;
     RemoveSpacesBesideDigitOne(pool, G, W, H);
     FormSaraAm(G);
     FixAddressPunctuation(context, G, pool, W);
