@@ -1,6 +1,7 @@
 // The Thai line pipeline: the line's components cut out of the image, cleaned, held to the line's own
 // row of text, cut and joined into cluster glyphs, classified over the 1,109 classes, measured against
-// the zones, split where characters touch, and corrected by the word and script passes.
+// the zones, split where characters touch, look-alikes settled by shape, and corrected by the word and
+// script passes.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "alphaline_thai/thai_line_passes.h"
 #include "alphaline_thai/thai_line_slices.h"
 #include "alphaline_thai/thai_script_passes.h"
+#include "alphaline_thai/thai_shape_rules.h"
 #include "alphaline_thai/thai_splitting.h"
 #include "alphaline_thai/thai_word_spaces.h"
 
@@ -90,6 +92,8 @@ bool RecognizeLinePipeline(LineRecognitionContext* context, ocr::OcrImage image,
     thai::EstimateCharSize(G, &W, &H);
     widen();
     if (!EstimateLineGeometry(context, G, 1, 1, slanted)) return false;
+    // Look-alike consonants and marks are settled by shape, before and again after the re-check.
+    if (!RunThaiShapeRules(G, H)) return false;
     if (SplitGlyphsSecondPass(context, G, pool, W, H, slanted, image, blocks.masks, charset,
                               State().classType) &&
         !EstimateLineGeometry(context, G, 1, 1, slanted))
@@ -97,6 +101,7 @@ bool RecognizeLinePipeline(LineRecognitionContext* context, ocr::OcrImage image,
     if (RecheckUncertainGlyphs(context, G, pool, slanted != 0, blocks.masks, charset) &&
         !EstimateLineGeometry(context, G, 1, 0, slanted))
         return false;
+    if (!RunThaiShapeRules(G, H)) return false;
     RemoveSpacesBesideDigitOne(pool, G, W, H);
     FormSaraAm(G);
     if (HasNoChildren(G)) return false;
