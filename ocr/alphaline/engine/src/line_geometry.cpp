@@ -29,7 +29,7 @@ std::uint16_t classOf(const ComponentRecord* c) {
 }
 
 bool listed(const std::uint8_t* table, const Profile& p, std::uint16_t k) {
-    return k < p.classCount && table[k];
+    return table && k < p.classCount && table[k];
 }
 
 std::uint16_t shapeOf(const Profile& p, std::uint16_t k) {
@@ -317,7 +317,7 @@ void AssignZoneFlags(const LineRecognitionContext* context, ComponentRecord* gro
         ++all;
         if (!g->space) ++glyphs;
         if (!g->space && g->candidateCount && g->candidates[0] < p.classCount &&
-            g->candidates[0] < kMaxClasses && state && state->classType[g->candidates[0]] == 5)
+            g->candidates[0] < kMaxTypedClasses && state && state->classType[g->candidates[0]] == 5)
             ++upper;
     }
     const std::uint16_t kN = 13;

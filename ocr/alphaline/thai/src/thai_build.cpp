@@ -1,12 +1,16 @@
 // The Thai build's frame: its state and profile, start and stop, the look-alike tables and the line entry.
 #include "alphaline_thai/thai_build.h"
 
+#include <cstring>
+
 #include "alphaline/classifier.h"
 #include "alphaline/components.h"
 #include "alphaline/line_recognizer.h"
 #include "alphaline/wide_line_result.h"
 #include "alphaline_thai/thai_classifier.h"
+#include "alphaline_thai/thai_grouping.h"
 #include "alphaline_thai/thai_line_geometry.h"
+#include "alphaline_thai/thai_merging.h"
 #include "alphaline_thai/thai_splitting.h"
 #include "alphaline_thai/thai_zones.h"
 
@@ -41,6 +45,8 @@ const Profile& ThaiProfile() {
         p.shift0 = 6;
         p.shift1 = 6;
         p.secondGeneration = true;
+        p.mergeRules = &ThaiMergeRules();
+        p.groupRules = &ThaiGroupRules();
         p.classifyGlyph = &ClassifyGlyph;
         // The engine's geometry and splitting passes read these per class.
         const ProfileClassTables& t = ThaiProfileTables();
@@ -76,14 +82,10 @@ int InitClassTables() {
     BuildConfusionGroups(s.alternates, s.alternateCounts, kSingleClassCount);
     for (int k = 0; k < kClassCount; ++k)
         s.classType[k] = ThaiClassType(k);
-    // The engine's passes read the single classes' types and look-alikes from the engine state.
-    static_assert(kSingleClassCount <= kMaxClasses);
-    for (int k = 0; k < kSingleClassCount; ++k) {
-        s.engine.classType[k] = s.classType[k];
-        s.engine.alternateCounts[k] = s.alternateCounts[k];
-        for (int i = 0; i < 10; ++i)
-            s.engine.alternates[k][i] = s.alternates[k][i];
-    }
+    // The engine's passes read the same tables from its state.
+    std::memcpy(s.engine.classType, s.classType, sizeof s.classType);
+    std::memcpy(s.engine.alternates, s.alternates, sizeof s.alternates);
+    std::memcpy(s.engine.alternateCounts, s.alternateCounts, sizeof s.alternateCounts);
     return 1;
 }
 

@@ -9,8 +9,10 @@
 
 namespace alphaline {
 
-// The most classes of any build (the Central European build's 176).
+// The most classes of any 8-bit build (the Central European build's 176).
 inline constexpr int kMaxClasses = 176;
+// The most classes a class-type table covers: the Thai build's 1,109 (single codes and clusters).
+inline constexpr int kMaxTypedClasses = 1109;
 inline constexpr int kCandidateLimit = 10;
 inline constexpr int kFeatureLength = 385;
 inline constexpr int kProjectedLength = 64;
@@ -261,7 +263,7 @@ struct LineRecognizerState {
     std::uint16_t useCount = 0;
     bool tablesResult = false;
     WordLists lists;
-    std::uint8_t classType[kMaxClasses] = {};
+    std::uint8_t classType[kMaxTypedClasses] = {};
     std::uint16_t alternates[kMaxClasses][10] = {};
     std::uint8_t alternateCounts[kMaxClasses] = {};
     std::uint16_t wordGapThreshold = 0;
