@@ -83,6 +83,7 @@ int InitClassTables() {
     for (int k = 0; k < kClassCount; ++k)
         s.classType[k] = ThaiClassType(k);
     // The engine's passes read the same tables from its state.
+    static_assert(sizeof s.classType <= sizeof s.engine.classType && kSingleClassCount <= kMaxClasses);
     std::memcpy(s.engine.classType, s.classType, sizeof s.classType);
     std::memcpy(s.engine.alternates, s.alternates, sizeof s.alternates);
     std::memcpy(s.engine.alternateCounts, s.alternateCounts, sizeof s.alternateCounts);

@@ -8,6 +8,8 @@
 
 #include "alphaline/classifier.h"
 #include "alphaline/components.h"
+#include "alphaline/glyph_grouping.h"
+#include "alphaline/glyph_merging.h"
 #include "alphaline/line_geometry.h"
 #include "alphaline/line_passes.h"
 #include "alphaline_thai/thai_build.h"
@@ -91,7 +93,11 @@ bool RecognizeLinePipeline(LineRecognitionContext* context, ocr::OcrImage image,
     SplitTouchingGlyphs(context, pool, 0, slanted, 0, blocks.masks, image, charset, 1);
     thai::EstimateCharSize(G, &W, &H);
     widen();
+    // A failed trial classification stops the grouping only.
+    GroupGlyphsIntoWords(context, G, pool, W, H, slanted, static_cast<std::uint8_t>(charset & 0xFF),
+                         subLanguage);
     if (!EstimateLineGeometry(context, G, 1, 1, slanted)) return false;
+    if (!MergeBrokenGlyphs(context, pool, G, State().classType, H, W, slanted)) return false;
     // Look-alike consonants and marks are settled by shape, before and again after the re-check.
     if (!RunThaiShapeRules(G, H)) return false;
     if (SplitGlyphsSecondPass(context, G, pool, W, H, slanted, image, blocks.masks, charset,
@@ -101,9 +107,11 @@ bool RecognizeLinePipeline(LineRecognitionContext* context, ocr::OcrImage image,
     if (RecheckUncertainGlyphs(context, G, pool, slanted != 0, blocks.masks, charset) &&
         !EstimateLineGeometry(context, G, 1, 0, slanted))
         return false;
+    if (!MergeBrokenGlyphs(context, pool, G, State().classType, H, W, slanted)) return false;
     if (!RunThaiShapeRules(G, H)) return false;
     RemoveSpacesBesideDigitOne(pool, G, W, H);
     FormSaraAm(G);
+    FixAddressPunctuation(context, G, pool, W);
     if (HasNoChildren(G)) return false;
     ResolveMixedScriptWordsThai(image, G, pool);
     ApplyFinalThaiCorrections(G, pool, H, slanted);
