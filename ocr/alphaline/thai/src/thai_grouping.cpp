@@ -4,31 +4,11 @@
 #include "alphaline_thai/thai_build.h"
 #include "alphaline_thai/thai_classes.h"
 #include "alphaline_thai/thai_word_check.h"
+#include "thai_rule_sets.h"
 
 namespace alphaline::thai {
 
 namespace {
-
-struct ClassBytes {
-    std::uint8_t member[kMaxClasses] = {};
-};
-
-ClassBytes setOf(const char16_t* codes) {
-    ClassBytes s;
-    for (const char16_t* p = codes; *p; ++p)
-        s.member[ThaiCodeToClass(*p)] = 1;
-    return s;
-}
-
-bool reads(const ComponentRecord* r, std::uint16_t code) {
-    return r && !r->space && r->candidateCount > 0 && r->candidates[0] == ThaiCodeToClass(code);
-}
-
-bool readsAny(const ComponentRecord* r, const char16_t* codes) {
-    for (const char16_t* p = codes; *p; ++p)
-        if (reads(r, *p)) return true;
-    return false;
-}
 
 bool jointReads(const GroupPair& q, std::uint16_t code) {
     return q.joint && q.joint->count > 0 && q.joint->classes[0] == ThaiCodeToClass(code);
@@ -56,7 +36,7 @@ bool lettersAround(const ComponentRecord* r) {
 // Two sara e strokes, or strokes of the middle zone, that may be the two halves of sara ae.
 bool saraEPair(const ComponentRecord* A, const ComponentRecord* B) {
     auto half = [](const ComponentRecord* r) {
-        return reads(r, 0x0E40) || (readsAny(r, u"|l1I\\") && (r->zoneFlags & 2));
+        return ReadsCode(r, 0x0E40) || (ReadsAnyCode(r, u"|l1I\\") && (r->zoneFlags & 2));
     };
     return half(A) && half(B) && (lettersAround(A->previous) || lettersAround(B->next));
 }
@@ -64,7 +44,7 @@ bool saraEPair(const ComponentRecord* A, const ComponentRecord* B) {
 // A small circle, a slash and a circle below it to the right: a per cent sign's parts.
 bool percentParts(const ComponentRecord* A, const ComponentRecord* B) {
     const ComponentRecord* C = B->next;
-    if (!reads(B, '/') || !C || C->space) return false;
+    if (!ReadsCode(B, '/') || !C || C->space) return false;
     return A->xMax >= B->xMin && B->xMax >= C->xMin && 2 * A->yMin > C->yMin + C->yMax &&
            A->yMin + A->yMax > 2 * C->yMax;
 }
@@ -74,35 +54,36 @@ int admit(const GroupPair& q, bool geometry, bool reading) {
     const ComponentRecord* B = q.b;
     const Profile& p = *q.context->profile;
     if ((A->zoneFlags & 0x80) && (B->zoneFlags & 0x80) && IsSmallMarkPair(p, A, B, q.H)) return 3;
-    if (readsAny(A, u",.") && readsAny(B, u",.")) return 2;
-    if (readsAny(A, u"(L") && reads(B, ')')) return 2;
+    if (ReadsAnyCode(A, u",.") && ReadsAnyCode(B, u",.")) return 2;
+    if (ReadsAnyCode(A, u"(L") && ReadsCode(B, ')')) return 2;
     if (saraEPair(A, B)) return 2;
     if (percentParts(A, B)) return 4;
     if (!geometry || !reading) return 0;
-    if (q.verticalGap <= 0 && reads(A, 't') && reads(B, 'i')) return 0;
+    if (q.verticalGap <= 0 && ReadsCode(A, 't') && ReadsCode(B, 'i')) return 0;
     // A double quote opening a word is a mark of its own.
-    if (reads(A, '"') && (!A->previous || A->previous->space)) return 0;
+    if (ReadsCode(A, '"') && (!A->previous || A->previous->space)) return 0;
     return 1;
 }
 
 bool veto(const GroupPair& q) {
     const ComponentRecord* A = q.a;
     const ComponentRecord* B = q.b;
-    if (jointReads(q, '7') && reads(A, '"') && readsAny(B, u"l1")) return true;
-    if (jointReads(q, 'n') && reads(A, 'r') && reads(B, 't') && q.g > 0 && 2 * q.d1 > q.da + q.db)
+    if (jointReads(q, '7') && ReadsCode(A, '"') && ReadsAnyCode(B, u"l1")) return true;
+    if (jointReads(q, 'n') && ReadsCode(A, 'r') && ReadsCode(B, 't') && q.g > 0 && 2 * q.d1 > q.da + q.db)
         return true;
     // The full stop after "www" stays apart from the last w.
-    if (readsAny(A, u"wW") && readsAny(B, u".,")) {
+    if (ReadsAnyCode(A, u"wW") && ReadsAnyCode(B, u".,")) {
         const ComponentRecord* P1 = A->previous;
         const ComponentRecord* P2 = P1 ? P1->previous : nullptr;
         const ComponentRecord* N = B->next;
-        if (readsAny(P1, u"wW") && readsAny(P2, u"wW") && N && (N->space || !readsAny(N, u".,"))) return true;
+        if (ReadsAnyCode(P1, u"wW") && ReadsAnyCode(P2, u"wW") && N && (N->space || !ReadsAnyCode(N, u".,")))
+            return true;
     }
     return false;
 }
 
 bool demote(const GroupPair& q) {
-    return q.italic && readsAny(q.a, u"1l") && readsAny(q.b, u"1l");
+    return q.italic && ReadsAnyCode(q.a, u"1l") && ReadsAnyCode(q.b, u"1l");
 }
 
 bool rescue(const GroupPair& q, int number) {
@@ -116,11 +97,11 @@ bool rescue(const GroupPair& q, int number) {
             if (q.joint->count) q.joint->classes[0] = ThaiCodeToClass('"');
             return true;
         case 101:  // two dots read as a double quote where they sit
-            return jointReads(q, '"') && readsAny(A, u",.") && readsAny(B, u",.") &&
+            return jointReads(q, '"') && ReadsAnyCode(A, u",.") && ReadsAnyCode(B, u",.") &&
                    (A->zoneFlags == 2176 || (A->zoneFlags == 144 && B->zoneFlags == 144));
         case 102:
-            return q.boxGap <= 1 && q.g <= 1 && 9 * q.d1 < 5 * (q.da + q.db) && reads(A, 'n') &&
-                   reads(B, '7') && jointReads(q, 'm');
+            return q.boxGap <= 1 && q.g <= 1 && 9 * q.d1 < 5 * (q.da + q.db) && ReadsCode(A, 'n') &&
+                   ReadsCode(B, '7') && jointReads(q, 'm');
         case 103:
             return saraEPair(A, B) && jointReads(q, 0x0E41);
         default:
@@ -129,11 +110,11 @@ bool rescue(const GroupPair& q, int number) {
 }
 
 struct Tables {
-    ClassBytes leftPart = setOf(u"clrvILV1`^([]'.|");
-    ClassBytes rightPart = setOf(u"lnvIV1`^)[]'<|");
-    ClassBytes runBreak = setOf(u"!@#$%&*=+;\"?");
-    ClassBytes lookAlike = setOf(u"cgijlopsuvwxzCGIOPSUVWXZ0179`()-_[]',./\\|");
-    ClassBytes smallMark = setOf(u"'.`,I");
+    ClassBytes leftPart = ClassSetOf(u"clrvILV1`^([]'.|");
+    ClassBytes rightPart = ClassSetOf(u"lnvIV1`^)[]'<|");
+    ClassBytes runBreak = ClassSetOf(u"!@#$%&*=+;\"?");
+    ClassBytes lookAlike = ClassSetOf(u"cgijlopsuvwxzCGIOPSUVWXZ0179`()-_[]',./\\|");
+    ClassBytes smallMark = ClassSetOf(u"'.`,I");
 };
 
 const Tables& tables() {
