@@ -24,7 +24,7 @@ namespace {
 constexpr std::uint8_t kDigitType = 8, kSymbolType = 16;
 
 std::uint8_t typeOf(const LineRecognitionContext* context, std::uint16_t k) {
-    return context->state && k < context->profile->classCount && k < kMaxClasses
+    return context->state && k < context->profile->classCount && k < kMaxTypedClasses
                ? context->state->classType[k]
                : 0;
 }

@@ -173,7 +173,7 @@ int EstimateZoneLines(const Profile& profile, const ComponentRecord* group, Zone
     int P = tops.peak();
     int t = tops.at(P) / 4 + 1;
     int T, X;
-    if ((range - 1 - P) * 4 >= H && profile.secondGeneration) {
+    if ((range - 1 - P) * 4 >= H && profile.secondGeneration && !profile.templateZoneLines) {
         // The first try is always made; the search stops at the end of the range (no upper row) or where
         // the span tried passes half of what lies above the peak, and then goes on from the last bin tried.
         X = P;
@@ -318,7 +318,7 @@ void AssignZoneFlags(const LineRecognitionContext* context, ComponentRecord* gro
         ++all;
         if (!g->space) ++glyphs;
         if (!g->space && g->candidateCount && g->candidates[0] < p.classCount &&
-            g->candidates[0] < kMaxClasses && state && state->classType[g->candidates[0]] == 5)
+            g->candidates[0] < kMaxTypedClasses && state && state->classType[g->candidates[0]] == 5)
             ++upper;
     }
     const std::uint16_t kN = 13;
@@ -361,7 +361,7 @@ void AssignZoneFlags(const LineRecognitionContext* context, ComponentRecord* gro
         g->zoneFlags = ZoneFlagsOfBox(p, g->box(), g->previous, g->next, lines, W, H, italic);
         if (g->zoneFlags)
             g->zoneState = 128;
-        else if (!p.secondGeneration)
+        else if (!p.secondGeneration || p.templateZoneLines)
             g->zoneState = 0;
     }
 }

@@ -59,6 +59,7 @@ const Profile& ThaiProfile() {
         p.ambiguousShape = t.roundShape;
         p.westernZones = true;
         p.caseGuardedZoneCheck = true;
+        p.templateZoneLines = true;
         p.estimateCharSize = &EstimateCharSize;
         p.splitRules = &ThaiSplitRules();
         return p;

@@ -221,6 +221,9 @@ struct Profile {
     // The zone check never promotes a capital Latin letter over a small one, nor a backslash over an "l"
     // on a glyph more than twice as high as wide (the Thai build, whose Latin words sit among clusters).
     bool caseGuardedZoneCheck = false;
+    // A second-generation build that measures its zones as the template does: the template's search for
+    // the upper and x-height lines, and a mask measured as 0 in the second round clearing the zone level.
+    bool templateZoneLines = false;
     // A build's own measure of the typical character size for the line geometry and the first splitting
     // pass (null: the template's, or the second-generation form).
     void (*estimateCharSize)(const ComponentRecord* group, std::uint16_t* W, std::uint16_t* H) = nullptr;
