@@ -145,6 +145,25 @@ TEST_F(CursiveTest, ADotRightAfterItsStemStaysWhereItIs) {
     EXPECT_EQ(w.deferStrokes[0].stroke, 0);
 }
 
+TEST_F(CursiveTest, ABarWrittenLastGoesToTheStemItCrosses) {
+    // The stem of a t, a stroke drawn left and down and a stem after it (as the legs of an A are
+    // written), then the t's bar, within both later strokes' height but far left of them.
+    p::WordSegParam& w = word({pen_stroke({{100, 100}, {100, 300}}), pen_stroke({{240, 150}, {180, 300}}),
+                               pen_stroke({{300, 100}, {300, 300}}), pen_stroke({{75, 160}, {125, 160}})});
+    ASSERT_EQ(p::SegmentCursiveStroke(w, 0, 3), 1);
+    EXPECT_EQ(segments(), (Segments{{0, 0}, {3, 0}, {1, 0}, {2, 0}}));
+    ASSERT_EQ(w.deferCount, 1);
+    EXPECT_EQ(w.deferStrokes[0].stroke, 3);
+    EXPECT_EQ(w.deferStrokes[0].targets[0].stroke, 0);
+    EXPECT_EQ(w.deferStrokes[0].targets[0].code, 't');
+    // Across the two legs it is their bar, written in order, and stays where it is.
+    word({pen_stroke({{100, 100}, {100, 300}}), pen_stroke({{240, 150}, {180, 300}}),
+          pen_stroke({{300, 100}, {300, 300}}), pen_stroke({{200, 160}, {290, 160}})});
+    ASSERT_EQ(p::SegmentCursiveStroke(w, 0, 3), 1);
+    EXPECT_EQ(segments(), (Segments{{0, 0}, {1, 0}, {2, 0}, {3, 0}}));
+    EXPECT_EQ(w.deferCount, 0);
+}
+
 TEST_F(CursiveTest, ADotCompletedByALaterCallMovesBehindItsStem) {
     // The word arrives in two calls: l and the stem first, then l and the dot.
     p::WordSegParam& w = word({pen_stroke({{100, 100}, {100, 300}}), pen_stroke({{160, 180}, {160, 300}}),
