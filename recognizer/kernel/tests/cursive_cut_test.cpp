@@ -91,6 +91,16 @@ TEST_F(CursiveTest, ShortStrokesHaveNoCuts) {
     EXPECT_EQ(w.strokeCuts[1].turnCount, 0);
 }
 
+TEST_F(CursiveTest, AStraightStrokeIsNotCutAtItsWobbles) {
+    // A t's bar written with a tremor of one unit: it dips and rises again, a bottom turn to the
+    // candidate rules, but its ends lie almost its whole path apart.
+    const Stroke bar = {{60, 96}, {64, 95}, {67, 96}, {71, 95}, {74, 94}, {77, 95},
+                        {81, 95}, {85, 95}, {89, 94}, {92, 94}, {95, 96}};
+    p::WordSegParam& w = word({bar});
+    EXPECT_EQ(p::GetStrokeCutPos(w, 0), 0);
+    EXPECT_EQ(w.strokeCuts[0].cutCount, 0);
+}
+
 TEST_F(CursiveTest, PiecesEnterTheSegmentListInWritingOrder) {
     p::WordSegParam& w =
         word({pen_stroke({{40, 100}, {40, 300}}), kNN, pen_stroke({{280, 100}, {280, 300}})});
