@@ -74,8 +74,8 @@ hwrdata::IntInk writeWord(const std::vector<hwrdata::HersheyGlyph>& font, const 
                 p.push_back({x - glyph.left + q.x + dx, q.y + dy});
             const hwrdata::Point start{x - glyph.left + path.front().x, path.front().y};
             // A hand that joins two letters does so whatever a letter's drift. The font lifts the pen
-            // before a letter that starts away from the join (a, c, d, e, g, o, q, w); a hand goes on
-            // to that start without lifting.
+            // before a letter that starts away from the join (a, c, d, e, g, o, q, w); with
+            // `bridgeJoins` the hand goes on to that start without lifting.
             const bool meets = dist(lastEnd, start) <= kJoinDistance;
             const bool joined = style == WordStyle::Script && first && exitOpen && !strokes.empty() &&
                                 (meets || s.bridgeJoins);
