@@ -1,13 +1,15 @@
 // Held-out letters for the structure recogniser: the print forms of the data builder's Latin glyphs
-// (futural, in writing order) and the script glyphs of the scripts font as plotted (paths that meet
-// joined), written by writers of
-// their own seed and read in type 6. The models were trained on the same fonts' glyphs, so the figures
+// (futural, in writing order) and the script letters as a hand writes them (the data builder's script
+// recipes, in the fewest strokes that the recogniser's model lists hold for the letter), written by writers
+// of their own seed and read in type 6. The models were trained on the same fonts' glyphs, so the figures
 // measure how well the models cover those shapes under new writers, not real handwriting. A letter whose
 // upper and lower case differ only in size counts in either case.
 #include "hwreval/struct_command.h"
 
+#include <structrecog/struct_models.h>
 #include <structrecog/struct_recog.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,7 +18,6 @@
 #include "hwrdata/augment.h"
 #include "hwrdata/hershey.h"
 #include "hwrdata/latin_glyphs.h"
-#include "hwrdata/plotter_paths.h"
 
 namespace hwreval {
 
@@ -28,6 +29,31 @@ bool sameLetter(char truth, uint16_t code) {
     static const char kSameShape[] = "copsvwxz";
     const char lower = static_cast<char>(truth | 0x20);
     return (truth | 0x20) == (c | 0x20) && std::strchr(kSameShape, lower) != nullptr;
+}
+
+// Whether a model list of `code`'s class holds the letter in n strokes.
+bool listed(char32_t code, int n) {
+    const int cls = code >= 'a' ? 1 : 0;
+    if (n < 1 || n > hwr::structure::cursive_classes[cls].maxStrokes) return false;
+    const hwr::structure::StructCharList& list = hwr::structure::cursive_classes[cls].lists[n];
+    for (int i = 0; list.chars != nullptr && i < list.count; ++i)
+        if (static_cast<char32_t>(list.chars[i * (2 + n)]) == code) return true;
+    return false;
+}
+
+// The script recipe with the fewest strokes that the lists hold, else the one with the fewest strokes
+// (a letter the lists do not hold in any of its script forms is still asked, and missed).
+std::string scriptRecipe(char32_t code) {
+    std::string best;
+    size_t fewest = 0;
+    for (const std::string& recipe : hwrdata::recipesOf(code, true)) {
+        const size_t strokes = 1 + static_cast<size_t>(std::count(recipe.begin(), recipe.end(), ' '));
+        if (listed(code, static_cast<int>(strokes)) && (best.empty() || strokes < fewest)) {
+            best = recipe;
+            fewest = strokes;
+        }
+    }
+    return best.empty() ? hwrdata::penOnRecipe(code, true) : best;
 }
 
 }  // namespace
@@ -48,12 +74,12 @@ int runStructEval(const StructEvalOptions& options) {
             printForms.push_back(c);
     for (char32_t code = 'A'; code <= 'z'; ++code) {
         if (code > 'Z' && code < 'a') continue;
-        const size_t at = code - 0x20;
-        if (at >= script->size() || (*script)[at].paths.empty()) continue;
-        // Paths that meet are one pen movement.
-        scriptForms.push_back({code, hwrdata::Script::Symbol,
-                               hwrdata::hersheyToSource(hwrdata::joinToCount((*script)[at].paths, 1, 2.5)), 0,
-                               "", "hershey"});
+        auto strokes = hwrdata::applyRecipe(*script, code, scriptRecipe(code), &error);
+        if (!strokes) {
+            std::fprintf(stderr, "hwreval: %s\n", error.c_str());
+            return 1;
+        }
+        scriptForms.push_back({code, hwrdata::Script::Symbol, std::move(*strokes), 0, "", "hershey"});
     }
     const hwrdata::WritingArea area{111, 111};
     hwrdata::Distortion d;
