@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <set>
@@ -87,14 +88,21 @@ struct Generator {
 
     // `formBase` numbers the forms, so that two codes' samples keep their forms apart.
     std::vector<Sample> samples(uint16_t code, int n, int wanted, int formBase = 0) {
-        std::vector<Sample> out;
+        std::vector<Sample> out, ruledOut;
         auto it = sources.find(code);
         if (it == sources.end()) return out;
         std::vector<hwrdata::Strokes> forms;
+        std::vector<bool> native;
         for (const auto& s : it->second) {
             auto f = structgen::withStrokeCount(s, n);
-            if (static_cast<int>(f.size()) == n && std::find(forms.begin(), forms.end(), f) == forms.end())
+            if (static_cast<int>(f.size()) != n) continue;
+            const auto at = std::find(forms.begin(), forms.end(), f);
+            if (at == forms.end()) {
                 forms.push_back(f);
+                native.push_back(static_cast<int>(s.size()) == n);
+            } else if (static_cast<int>(s.size()) == n) {
+                native[at - forms.begin()] = true;
+            }
         }
         if (forms.empty()) return out;
         const int per =
@@ -107,13 +115,20 @@ struct Generator {
             hwrdata::SourceChar c{code, hwrdata::Script::Symbol, forms[f], 0, "", ""};
             const uint64_t s =
                 seed ^ (static_cast<uint64_t>(code) << 20) ^ (static_cast<uint64_t>(n) << 12) ^ f;
+            std::vector<Sample> written;
             for (const auto& ink : hwrdata::augment(c, per, s, d, area)) {
                 Sample sm;
-                if (structgen::describe(ink, n, formBase + static_cast<int>(f), &sm))
-                    out.push_back(std::move(sm));
+                if (!structgen::describe(ink, n, formBase + static_cast<int>(f), &sm)) continue;
+                sm.native = native[f];
+                written.push_back(std::move(sm));
             }
+            // A straight stroke in a narrow box is the one-stroke rule's "l", "I", "1" or "|": the models
+            // of those characters are kept for the writings the rule does not read.
+            const bool ruleCode = code < 0x80 && std::strchr("lI1|", static_cast<int>(code)) != nullptr;
+            for (Sample& sm : written)
+                (ruleCode && sm.ruleRead ? ruledOut : out).push_back(std::move(sm));
         }
-        return out;
+        return out.empty() ? ruledOut : out;
     }
 };
 
@@ -261,8 +276,9 @@ int main(int argc, char** argv) {
                     ++missing;
                     continue;
                 }
-                const auto groups = structgen::clusterSamples(all, k, gen.seed ^ e.code ^ (n << 16));
                 const int pieces = e.code == 'B' && n == 1 ? 4 : 1;
+                const auto groups =
+                    structgen::clusterSamples(all, k, n, pieces, gen.seed ^ e.code ^ (n << 16));
                 for (int v = 0; v < k; ++v) {
                     models.push_back(structgen::clusterModel(all, groups[v], n, pieces));
                     std::vector<int> nums;

@@ -18,8 +18,9 @@ namespace {
 constexpr double kTwoPi = 6.28318530717958647692;
 // Slots a stroke model holds at most.
 constexpr size_t kMaxSlots = 14;
-// Score of a stroke that its model does not match.
+// Score of a stroke that its model does not match, and of a match too poor to compete.
 constexpr int kFailScore = 150;
+constexpr int kPoorScore = 60;
 
 double dist2(const std::vector<double>& a, const std::vector<double>& b) {
     double d = 0;
@@ -223,11 +224,10 @@ Slots slotsFrom(const std::vector<Segment>& backbone,
     return out;
 }
 
-int totalScore(const StrokeSpec& spec, const std::vector<const std::vector<Segment>*>& strokes) {
-    int total = 0;
-    for (const auto* segs : strokes)
-        total += strokeScore(spec, *segs);
-    return total;
+// What a stroke's score costs a model: a poor match loses to the models of other characters as surely as
+// no match, so the loss stops growing there.
+int loss(int score) {
+    return std::min(score, kPoorScore);
 }
 
 StrokeSpec strokeSpec(const std::vector<Sample>& all, const std::vector<int>& members, int medoid, int j,
@@ -253,21 +253,38 @@ StrokeSpec strokeSpec(const std::vector<Sample>& all, const std::vector<int>& me
         tries.push_back(members[i * members.size() / 5]);
     StrokeSpec best;
     int bestScore = std::numeric_limits<int>::max();
+    std::vector<int> followers;  // the members the best model matches well
+    const auto consider = [&](const Slots& slots) {
+        for (int drop = 0; drop <= 1 && !slots.masks.empty(); ++drop) {
+            const StrokeSpec spec = specOf(slots.masks, slots.lens, pieces, drop);
+            // A looser model must earn its place: the strict one wins ties.
+            int score = drop * static_cast<int>(members.size());
+            std::vector<int> good;
+            for (size_t i = 0; i < strokes.size(); ++i) {
+                const int l = loss(strokeScore(spec, *strokes[i]));
+                score += l;
+                if (l < kPoorScore) good.push_back(static_cast<int>(i));
+            }
+            if (score < bestScore) bestScore = score, best = spec, followers = good;
+        }
+    };
     for (int t : tries) {
         const std::vector<Segment> backbone = cleaned(all[t].segs[j]);
         if (backbone.empty()) continue;
-        const Slots slots = slotsFrom(backbone, strokes);
-        if (slots.masks.empty()) continue;
-        for (int drop = 0; drop <= 1; ++drop) {
-            const StrokeSpec spec = specOf(slots.masks, slots.lens, pieces, drop);
-            // A looser model must earn its place: the strict one wins ties.
-            const int score = totalScore(spec, strokes) + drop * static_cast<int>(members.size());
-            if (score < bestScore) bestScore = score, best = spec;
-        }
+        consider(slotsFrom(backbone, strokes));
+        // Again from the members that model follows, so that a form it cannot follow does not blur it.
+        if (followers.size() * 4 < strokes.size() || followers.size() == strokes.size()) continue;
+        std::vector<const std::vector<Segment>*> kept;
+        for (int i : followers)
+            kept.push_back(strokes[i]);
+        consider(slotsFrom(backbone, kept));
     }
     std::vector<int> mv[4];
-    for (int m : members) {
-        const sr::NormStroke& r = all[m].rec[j];
+    if (followers.empty())
+        for (size_t i = 0; i < members.size(); ++i)
+            followers.push_back(static_cast<int>(i));
+    for (int i : followers) {
+        const sr::NormStroke& r = all[members[i]].rec[j];
         mv[0].push_back(r.moveLeft), mv[1].push_back(r.moveRight);
         mv[2].push_back(r.moveUp), mv[3].push_back(r.moveDown);
     }
@@ -292,6 +309,8 @@ bool describe(const hwrdata::IntInk& ink, int n, int form, Sample* s) {
     sr::compute_features_struct();
     s->n = n;
     s->form = form;
+    s->ruleRead = n == 1 && sr::char_type == 2 && sr::d_raw_stroke[0].moveLeft <= sr::deta_12 &&
+                  sr::d_raw_stroke[0].moveRight <= sr::deta_12;
     std::copy(sr::normalize_stroke, sr::normalize_stroke + n, s->rec);
     std::copy(sr::input_attribute, sr::input_attribute + sr::no_attribute[n], s->attr);
     std::copy(sr::input_relation, sr::input_relation + sr::no_relation[n], s->rel);
@@ -403,7 +422,8 @@ int strokeScore(const StrokeSpec& spec, const std::vector<Segment>& segments) {
     return std::min(sr::shape_score_struct(100, sums), kFailScore - 1);
 }
 
-std::vector<std::vector<int>> clusterSamples(const std::vector<Sample>& s, int k, uint64_t seed) {
+std::vector<std::vector<int>> clusterSamples(const std::vector<Sample>& s, int k, int n, int pieces,
+                                             uint64_t seed) {
     std::vector<std::vector<int>> groups;
     if (s.empty() || k <= 0) return std::vector<std::vector<int>>(std::max(k, 0));
     std::map<int, std::vector<int>> byForm;
@@ -413,17 +433,35 @@ std::vector<std::vector<int>> clusterSamples(const std::vector<Sample>& s, int k
     for (auto& [f, in] : byForm)
         forms.push_back(std::move(in));
     if (static_cast<int>(forms.size()) >= k) {
-        // The two most alike groups of forms merge until k are left.
+        // Two groups of forms merge while there are more than k: the pair whose one model loses least
+        // against their two (a form no model of the pair can follow is so given up, not blurred). A form
+        // written in n strokes of its own counts more than one joined or split to n.
+        const auto score = [&](const std::vector<int>& g) {
+            const ClusterModel m = clusterModel(s, g, n, pieces);
+            int total = 0;
+            for (int i : g)
+                for (int j = 0; j < n; ++j)
+                    total += loss(strokeScore(m.strokes[j], s[i].segs[j])) * (s[i].native ? 3 : 1);
+            return total;
+        };
+        std::vector<int> alone;
+        for (const auto& f : forms)
+            alone.push_back(score(f));
         while (static_cast<int>(forms.size()) > k) {
             size_t a = 0, b = 1;
-            double best = std::numeric_limits<double>::max();
+            int best = std::numeric_limits<int>::max(), bestScore = 0;
             for (size_t i = 0; i < forms.size(); ++i)
                 for (size_t j = i + 1; j < forms.size(); ++j) {
-                    const double d = dist2(centreOf(s, forms[i]), centreOf(s, forms[j]));
-                    if (d < best) best = d, a = i, b = j;
+                    std::vector<int> both = forms[i];
+                    both.insert(both.end(), forms[j].begin(), forms[j].end());
+                    const int merged = score(both);
+                    if (merged - alone[i] - alone[j] < best)
+                        best = merged - alone[i] - alone[j], bestScore = merged, a = i, b = j;
                 }
             forms[a].insert(forms[a].end(), forms[b].begin(), forms[b].end());
+            alone[a] = bestScore;
             forms.erase(forms.begin() + static_cast<long>(b));
+            alone.erase(alone.begin() + static_cast<long>(b));
         }
         groups = std::move(forms);
     } else {

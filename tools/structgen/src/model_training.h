@@ -23,7 +23,9 @@ struct Segment {
 // One written sample as the recogniser sees it.
 struct Sample {
     int n = 0;
-    int form = 0;  // the source form it was written from
+    int form = 0;           // the source form it was written from
+    bool native = true;     // that form has n strokes of its own (not joined or split to n)
+    bool ruleRead = false;  // one stroke, tall and narrow and straight: the one-stroke rule reads it
     sr::NormStroke rec[sr::kCursiveStrokes];
     uint8_t attr[1 + 6 * sr::kCursiveStrokes];
     uint8_t rel[sr::kCursiveStrokes * (sr::kCursiveStrokes - 1)];
@@ -47,10 +49,12 @@ struct ClusterModel {
     std::vector<uint8_t> stat, attr, rel;
 };
 
-// The samples split into exactly k groups, largest first: when there are more forms than groups the most
-// alike forms share one; otherwise every form gets a group and the rest go to the forms whose writers
-// spread most. A group is never empty while there are samples.
-std::vector<std::vector<int>> clusterSamples(const std::vector<Sample>& s, int k, uint64_t seed);
+// The samples of n strokes split into exactly k groups, largest first: when there are more forms than
+// groups, forms share a group where one model (of `pieces` segment models a stroke) serves them best;
+// otherwise every form gets a group and the rest go to the forms whose writers spread most. A group is
+// never empty while there are samples.
+std::vector<std::vector<int>> clusterSamples(const std::vector<Sample>& s, int k, int n, int pieces,
+                                             uint64_t seed);
 
 // The model character of a group; `pieces` segment models a stroke.
 ClusterModel clusterModel(const std::vector<Sample>& all, const std::vector<int>& members, int n, int pieces);
