@@ -87,7 +87,6 @@ constexpr Recipe kRecipes[] = {
     {'V', Font::Script, "0", 0, "cursive"},
     {'W', Font::Print, "0+1r+2+3r", 0, ""},
     {'W', Font::Script, "0 1 2 3", 0, "cursive"},
-    {'W', Font::Script, "0+1r+2+3r", 0, "cursive one stroke"},
     {'X', Font::Script, "0 1", 0, "cursive"},
     {'Y', Font::Script, "0 1", 0, "cursive"},
     {'Y', Font::Script, "0+1", 0, "cursive one stroke"},

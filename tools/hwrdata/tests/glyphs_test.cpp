@@ -176,7 +176,7 @@ TEST(LatinRecipes, ThePenGoesOnWhereARecipeLetsIt) {
     const std::tuple<char32_t, bool, const char*> cases[] = {
         {'m', true, "0+1+2"}, {'n', true, "0+1"}, {'t', true, "0+1 2"},      {'i', true, "1 0"},
         {'a', true, "0"},     {'7', true, ""},    {'w', false, "0+1r+2+3r"}, {'p', false, "0+1"},
-        {'t', false, "0 1"},  {'o', false, ""},   {'7', false, "1+0"},       {'W', true, "0+1r+2+3r"}};
+        {'t', false, "0 1"},  {'o', false, ""},   {'7', false, "1+0"}};
     for (const auto& [code, script, recipe] : cases)
         EXPECT_EQ(penOnRecipe(code, script), recipe) << utf8(code) << (script ? " script" : " print");
 }

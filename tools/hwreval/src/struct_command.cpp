@@ -1,9 +1,10 @@
 // Held-out letters for the structure recogniser: the print forms of the data builder's Latin glyphs
 // (futural, in writing order) and the script letters as a hand writes them (the data builder's script
-// recipes, in the fewest strokes that the recogniser's model lists hold for the letter), written by writers
-// of their own seed and read in type 6. The models were trained on the same fonts' glyphs, so the figures
-// measure how well the models cover those shapes under new writers, not real handwriting. A letter whose
-// upper and lower case differ only in size counts in either case.
+// recipes or the font's paths that meet drawn as one, in the fewest strokes that the recogniser's model
+// lists hold for the letter), written by writers of their own seed and read in type 6. The models were
+// trained on the same fonts' glyphs, so the figures measure how well the models cover those shapes under new
+// writers, not real handwriting. A letter whose upper and lower case differ only in size counts in either
+// case.
 #include "hwreval/struct_command.h"
 
 #include <structrecog/struct_models.h>
@@ -18,6 +19,7 @@
 #include "hwrdata/augment.h"
 #include "hwrdata/hershey.h"
 #include "hwrdata/latin_glyphs.h"
+#include "hwrdata/plotter_paths.h"
 
 namespace hwreval {
 
@@ -31,6 +33,9 @@ bool sameLetter(char truth, uint16_t code) {
     return (truth | 0x20) == (c | 0x20) && std::strchr(kSameShape, lower) != nullptr;
 }
 
+// Font units between two paths that meet.
+constexpr double kMeetingGap = 2.5;
+
 // Whether a model list of `code`'s class holds the letter in n strokes.
 bool listed(char32_t code, int n) {
     const int cls = code >= 'a' ? 1 : 0;
@@ -41,19 +46,25 @@ bool listed(char32_t code, int n) {
     return false;
 }
 
-// The script recipe with the fewest strokes that the lists hold, else the one with the fewest strokes
-// (a letter the lists do not hold in any of its script forms is still asked, and missed).
-std::string scriptRecipe(char32_t code) {
-    std::string best;
-    size_t fewest = 0;
-    for (const std::string& recipe : hwrdata::recipesOf(code, true)) {
-        const size_t strokes = 1 + static_cast<size_t>(std::count(recipe.begin(), recipe.end(), ' '));
-        if (listed(code, static_cast<int>(strokes)) && (best.empty() || strokes < fewest)) {
-            best = recipe;
-            fewest = strokes;
-        }
+// The letter's script form with the fewest strokes that the lists hold, else the one with the fewest
+// strokes (a letter the lists do not hold in any of its script forms is still asked, and missed). The
+// forms are the data builder's script recipes and the font's paths joined where they meet end to end,
+// which a hand draws as one movement.
+hwrdata::Strokes scriptForm(const std::vector<hwrdata::HersheyGlyph>& font, char32_t code) {
+    std::vector<hwrdata::Strokes> forms;
+    for (const std::string& recipe : hwrdata::recipesOf(code, true))
+        if (auto s = hwrdata::applyRecipe(font, code, recipe, nullptr)) forms.push_back(std::move(*s));
+    const size_t at = code - 0x20;
+    if (at < font.size() && !font[at].paths.empty())
+        forms.push_back(hwrdata::hersheyToSource(hwrdata::joinToCount(font[at].paths, 1, kMeetingGap)));
+    const hwrdata::Strokes* best = nullptr;
+    bool bestListed = false;
+    for (const auto& f : forms) {
+        const bool l = listed(code, static_cast<int>(f.size()));
+        if (!best || (l && !bestListed) || (l == bestListed && f.size() < best->size()))
+            best = &f, bestListed = l;
     }
-    return best.empty() ? hwrdata::penOnRecipe(code, true) : best;
+    return best ? *best : hwrdata::Strokes{};
 }
 
 }  // namespace
@@ -74,12 +85,12 @@ int runStructEval(const StructEvalOptions& options) {
             printForms.push_back(c);
     for (char32_t code = 'A'; code <= 'z'; ++code) {
         if (code > 'Z' && code < 'a') continue;
-        auto strokes = hwrdata::applyRecipe(*script, code, scriptRecipe(code), &error);
-        if (!strokes) {
-            std::fprintf(stderr, "hwreval: %s\n", error.c_str());
+        hwrdata::Strokes strokes = scriptForm(*script, code);
+        if (strokes.empty()) {
+            std::fprintf(stderr, "hwreval: no script form of %c\n", static_cast<char>(code));
             return 1;
         }
-        scriptForms.push_back({code, hwrdata::Script::Symbol, std::move(*strokes), 0, "", "hershey"});
+        scriptForms.push_back({code, hwrdata::Script::Symbol, std::move(strokes), 0, "", "hershey"});
     }
     const hwrdata::WritingArea area{111, 111};
     hwrdata::Distortion d;
