@@ -20,7 +20,7 @@ constexpr double kTwoPi = 6.28318530717958647692;
 constexpr size_t kMaxSlots = 14;
 // Score of a stroke that its model does not match, and of a match too poor to compete.
 constexpr int kFailScore = 150;
-constexpr int kPoorScore = 60;
+constexpr int kPoorScore = 75;
 
 double dist2(const std::vector<double>& a, const std::vector<double>& b) {
     double d = 0;
