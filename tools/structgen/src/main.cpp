@@ -26,10 +26,12 @@
 #include "stroke_count.h"
 #include "structrecog/struct_features.h"
 #include "structrecog/struct_recog.h"
+#include "weight_tuning.h"
 
 namespace {
 
 namespace sr = hwr::structure;
+using structgen::CharModel;
 using structgen::ClusterModel;
 using structgen::ListEntry;
 using structgen::ModelList;
@@ -38,13 +40,8 @@ using structgen::StrokeSpec;
 
 // Hershey units between two plotter paths that a writer draws without lifting the pen.
 constexpr double kMeetingGap = 2.5;
-
-struct CharModel {
-    uint16_t code;
-    int16_t weight;
-    std::vector<int> strokes;
-    std::vector<uint8_t> stat, attr, rel;
-};
+// Writers of the samples that the weights are chosen on, apart from those the models are built from.
+constexpr uint64_t kCheckWriters = 0x434845434Bull;
 
 // The stroke models of one class set, by number.
 struct ModelSet {
@@ -86,8 +83,9 @@ struct Generator {
     std::map<uint16_t, std::vector<hwrdata::Strokes>> sources;
     uint64_t seed = 0x5354525543ull;
 
-    // `formBase` numbers the forms, so that two codes' samples keep their forms apart.
-    std::vector<Sample> samples(uint16_t code, int n, int wanted, int formBase = 0) {
+    // `formBase` numbers the forms, so that two codes' samples keep their forms apart; `writers` picks
+    // another set of writers.
+    std::vector<Sample> samples(uint16_t code, int n, int wanted, int formBase = 0, uint64_t writers = 0) {
         std::vector<Sample> out, ruledOut;
         auto it = sources.find(code);
         if (it == sources.end()) return out;
@@ -114,7 +112,7 @@ struct Generator {
         for (size_t f = 0; f < forms.size(); ++f) {
             hwrdata::SourceChar c{code, hwrdata::Script::Symbol, forms[f], 0, "", ""};
             const uint64_t s =
-                seed ^ (static_cast<uint64_t>(code) << 20) ^ (static_cast<uint64_t>(n) << 12) ^ f;
+                seed ^ writers ^ (static_cast<uint64_t>(code) << 20) ^ (static_cast<uint64_t>(n) << 12) ^ f;
             std::vector<Sample> written;
             for (const auto& ink : hwrdata::augment(c, per, s, d, area)) {
                 Sample sm;
@@ -144,26 +142,21 @@ void emitBytes(std::ostream& o, const char* type, const std::string& name, const
     o << "\n};\n";
 }
 
+template <typename T>
+std::vector<int> ints(const std::vector<T>& v) {
+    return std::vector<int>(v.begin(), v.end());
+}
+
 void emitModels(std::ostream& o, const std::string& prefix, const ModelSet& set) {
-    std::vector<int> seg, segOffset, stroke, strokeIndex, stk;
-    for (const StrokeSpec& s : set.strokes) {
-        strokeIndex.push_back(static_cast<int>(stroke.size()));
-        stroke.push_back(static_cast<int>(s.segModels.size() << 8 | s.skipMask));
-        for (const auto& m : s.segModels) {
-            stroke.push_back(static_cast<int>(segOffset.size()));
-            segOffset.push_back(static_cast<int>(seg.size()));
-            seg.insert(seg.end(), m.begin(), m.end());
-        }
-        stk.insert(stk.end(), s.stk.begin(), s.stk.end());
-    }
-    emitBytes(o, "uint8_t", prefix + "_seg", seg);
-    emitBytes(o, "uint16_t", prefix + "_seg_offset", segOffset);
-    emitBytes(o, "uint16_t", prefix + "_stroke", stroke);
-    emitBytes(o, "uint16_t", prefix + "_stroke_index", strokeIndex);
-    emitBytes(o, "uint8_t", prefix + "_stk", stk);
-    o << "const StructModels " << prefix << "_models = {" << prefix << "_seg, " << seg.size() << ", "
-      << prefix << "_seg_offset, " << segOffset.size() << ", " << prefix << "_stroke, " << stroke.size()
-      << ", " << prefix << "_stroke_index, " << strokeIndex.size() << ", " << prefix << "_stk};\n\n";
+    const structgen::ModelTables t(set.strokes);
+    emitBytes(o, "uint8_t", prefix + "_seg", ints(t.seg));
+    emitBytes(o, "uint16_t", prefix + "_seg_offset", ints(t.segOffset));
+    emitBytes(o, "uint16_t", prefix + "_stroke", ints(t.stroke));
+    emitBytes(o, "uint16_t", prefix + "_stroke_index", ints(t.strokeIndex));
+    emitBytes(o, "uint8_t", prefix + "_stk", ints(t.stk));
+    o << "const StructModels " << prefix << "_models = {" << prefix << "_seg, " << t.seg.size() << ", "
+      << prefix << "_seg_offset, " << t.segOffset.size() << ", " << prefix << "_stroke, " << t.stroke.size()
+      << ", " << prefix << "_stroke_index, " << t.strokeIndex.size() << ", " << prefix << "_stk};\n\n";
 }
 
 std::string emitList(std::ostream& o, const std::string& name, const std::vector<CharModel>& list, int n) {
@@ -314,6 +307,25 @@ int main(int argc, char** argv) {
         }
     }
     if (missing > 0) return 1;
+
+    // The letter models' weights, against other writers of every letter of the lists.
+    const structgen::ModelTables alpha(sets[0].strokes);
+    for (int n = 1; n <= 4; ++n) {
+        std::vector<CharModel*> models;
+        std::vector<bool> fixed;
+        std::set<uint16_t> codes;
+        for (int c = 0; c < 2; ++c)
+            for (CharModel& m : classes[c].lists[n]) {
+                models.push_back(&m);
+                fixed.push_back(m.code == 'e' && n == 1);
+                codes.insert(m.code);
+            }
+        std::vector<structgen::LabelledSample> check;
+        for (uint16_t code : codes)
+            for (Sample& sm : gen.samples(code, n, 48, 0, kCheckWriters))
+                check.push_back({code, sm.native ? 3 : 1, std::move(sm)});
+        structgen::tuneWeights(models, fixed, alpha, check, n);
+    }
 
     std::ostringstream o;
     o << "// Generated by structgen from the Hershey fonts; do not edit.\n"

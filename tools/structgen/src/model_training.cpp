@@ -260,8 +260,9 @@ StrokeSpec strokeSpec(const std::vector<Sample>& all, const std::vector<int>& me
             // A looser model must earn its place: the strict one wins ties.
             int score = drop * static_cast<int>(members.size());
             std::vector<int> good;
+            const StrokeMatcher matcher(spec);
             for (size_t i = 0; i < strokes.size(); ++i) {
-                const int l = loss(strokeScore(spec, *strokes[i]));
+                const int l = loss(matcher.score(*strokes[i]));
                 score += l;
                 if (l < kPoorScore) good.push_back(static_cast<int>(i));
             }
@@ -395,28 +396,49 @@ std::vector<int> alignToSlots(const std::vector<Segment>& slots, const std::vect
     return at;
 }
 
+ModelTables::ModelTables(const std::vector<StrokeSpec>& strokes) {
+    for (const StrokeSpec& s : strokes) {
+        strokeIndex.push_back(static_cast<uint16_t>(stroke.size()));
+        stroke.push_back(static_cast<uint16_t>(s.segModels.size() << 8 | s.skipMask));
+        for (const auto& m : s.segModels) {
+            stroke.push_back(static_cast<uint16_t>(segOffset.size()));
+            segOffset.push_back(static_cast<uint16_t>(seg.size()));
+            seg.insert(seg.end(), m.begin(), m.end());
+        }
+        stk.insert(stk.end(), s.stk.begin(), s.stk.end());
+    }
+}
+
+sr::StructModels ModelTables::view() const {
+    return {seg.data(),         static_cast<int>(seg.size()),
+            segOffset.data(),   static_cast<int>(segOffset.size()),
+            stroke.data(),      static_cast<int>(stroke.size()),
+            strokeIndex.data(), static_cast<int>(strokeIndex.size()),
+            stk.data()};
+}
+
+void loadSegments(const std::vector<Segment>& segments) {
+    uint8_t labels[sr::kInputSegments];
+    int16_t lengths[sr::kInputSegments];
+    const int n = static_cast<int>(std::min<size_t>(segments.size(), sr::kInputSegments));
+    for (int i = 0; i < n; ++i) {
+        labels[i] = static_cast<uint8_t>(segments[i].label);
+        lengths[i] = static_cast<int16_t>(segments[i].length);
+    }
+    sr::load_input_segments_struct(labels, lengths, n);
+}
+
 int strokeScore(const StrokeSpec& spec, const std::vector<Segment>& segments) {
     if (spec.segModels.empty()) return kFailScore;
-    std::vector<uint8_t> seg;
-    std::vector<uint16_t> offsets,
-        stroke = {static_cast<uint16_t>(spec.segModels.size() << 8 | spec.skipMask)};
-    for (const auto& m : spec.segModels) {
-        stroke.push_back(static_cast<uint16_t>(offsets.size()));
-        offsets.push_back(static_cast<uint16_t>(seg.size()));
-        seg.insert(seg.end(), m.begin(), m.end());
-    }
-    const uint16_t index = 0;
-    const sr::StructModels models = {
-        seg.data(),     static_cast<int>(seg.size()),    offsets.data(), static_cast<int>(offsets.size()),
-        stroke.data(),  static_cast<int>(stroke.size()), &index,         1,
-        spec.stk.data()};
-    std::vector<uint8_t> labels;
-    std::vector<int16_t> lengths;
-    for (const Segment& g : segments) {
-        labels.push_back(static_cast<uint8_t>(g.label));
-        lengths.push_back(static_cast<int16_t>(g.length));
-    }
-    sr::load_input_segments_struct(labels.data(), lengths.data(), static_cast<int>(labels.size()));
+    return StrokeMatcher(spec).score(segments);
+}
+
+StrokeMatcher::StrokeMatcher(const StrokeSpec& spec) : tables_({spec}), empty_(spec.segModels.empty()) {}
+
+int StrokeMatcher::score(const std::vector<Segment>& segments) const {
+    if (empty_) return kFailScore;
+    const sr::StructModels models = tables_.view();
+    loadSegments(segments);
     sr::MatchSums sums;
     if (!sr::match_stroke_struct(models, 0, sums) || sums.matched <= 0) return kFailScore;
     return std::min(sr::shape_score_struct(100, sums), kFailScore - 1);
@@ -438,10 +460,11 @@ std::vector<std::vector<int>> clusterSamples(const std::vector<Sample>& s, int k
         // written in n strokes of its own counts more than one joined or split to n.
         const auto score = [&](const std::vector<int>& g) {
             const ClusterModel m = clusterModel(s, g, n, pieces);
+            std::vector<StrokeMatcher> matchers(m.strokes.begin(), m.strokes.end());
             int total = 0;
             for (int i : g)
                 for (int j = 0; j < n; ++j)
-                    total += loss(strokeScore(m.strokes[j], s[i].segs[j])) * (s[i].native ? 3 : 1);
+                    total += loss(matchers[j].score(s[i].segs[j])) * (s[i].native ? 3 : 1);
             return total;
         };
         std::vector<int> alone;

@@ -10,6 +10,7 @@
 
 #include "hwrdata/ink.h"
 #include "structrecog/struct_features.h"
+#include "structrecog/struct_models.h"
 
 namespace structgen {
 
@@ -49,6 +50,24 @@ struct ClusterModel {
     std::vector<uint8_t> stat, attr, rel;
 };
 
+// A model character as it goes into a list: code, weight, stroke-model numbers, statistics and masks.
+struct CharModel {
+    uint16_t code;
+    int16_t weight;
+    std::vector<int> strokes;
+    std::vector<uint8_t> stat, attr, rel;
+};
+
+// A class set's stroke models laid out as the recogniser reads them.
+struct ModelTables {
+    std::vector<uint8_t> seg, stk;
+    std::vector<uint16_t> segOffset, stroke, strokeIndex;
+
+    explicit ModelTables(const std::vector<StrokeSpec>& strokes);
+    // Points into the vectors above: valid while this object lives and is not changed.
+    sr::StructModels view() const;
+};
+
 // The samples of n strokes split into exactly k groups, largest first: when there are more forms than
 // groups, forms share a group where one model (of `pieces` segment models a stroke) serves them best;
 // otherwise every form gets a group and the rest go to the forms whose writers spread most. A group is
@@ -62,6 +81,20 @@ ClusterModel clusterModel(const std::vector<Sample>& all, const std::vector<int>
 // Shape score (lower is better, failure 150 and above) of one stroke of a sample against a stroke model,
 // by the recogniser's segment matcher.
 int strokeScore(const StrokeSpec& spec, const std::vector<Segment>& segments);
+
+// The same for many strokes against one stroke model, its tables laid out once.
+class StrokeMatcher {
+  public:
+    explicit StrokeMatcher(const StrokeSpec& spec);
+    int score(const std::vector<Segment>& segments) const;
+
+  private:
+    ModelTables tables_;
+    bool empty_;
+};
+
+// Puts the segments into the recogniser's matcher input.
+void loadSegments(const std::vector<Segment>& segments);
 
 // Assigns the segments to the slots of a backbone (one label and length per slot) at the least cost:
 // for each segment its slot, or -1 for lead-in, noise between slots and the tail.
