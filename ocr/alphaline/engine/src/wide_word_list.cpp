@@ -86,10 +86,10 @@ std::int32_t LookupWideWord(const WideWordList& list, const std::uint16_t* word,
     return -1;
 }
 
-int CountDigitsWide(const std::uint16_t* word) {
+int CountDigitsWide(const std::uint16_t* text) {
     int n = 0;
-    for (const std::uint16_t* u = word; u && *u; ++u)
-        n += *u >= '0' && *u <= '9';
+    for (; text && *text; ++text)
+        n += *text >= '0' && *text <= '9';
     return n;
 }
 
