@@ -604,22 +604,7 @@ bool MergeGlyphPair(LineRecognitionContext* context, ComponentPool* pool, Compon
             }
         }
     }
-    A->xMin = box[0];
-    A->yMax = box[1];
-    A->xMax = box[2];
-    A->yMin = box[3];
-    A->joined = static_cast<std::uint8_t>(A->joined || B->joined);
-    A->skip = 1;
-    DeleteComponent(pool, B);
-    std::free(A->bitmap);
-    A->bitmap = u;
-    A->candidateCount = r.count;
-    A->resultFlags = r.resultFlags;
-    std::memcpy(A->candidates, r.classes, sizeof A->candidates);
-    std::memcpy(A->distances, r.distances, sizeof A->distances);
-    A->zoneFlags = zone;
-    A->zoneState = zone ? 128 : 0;
-    A->pixelCount = pieces::InkBytes(u, A->width(), A->height());
+    CommitGlyphJoin(pool, A, B, nullptr, box, u, r, zone);
     return true;
 }
 

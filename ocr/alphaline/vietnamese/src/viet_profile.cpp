@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "alphaline_vietnamese/viet_build.h"
+#include "alphaline_vietnamese/viet_grouping.h"
 
 namespace alphaline::vietnamese {
 
@@ -80,6 +81,7 @@ const Profile& VietnameseProfile() {
         p.lowWideSubsetCount = 10;
         p.vietnameseRescoring = true;
         p.vietnameseZones = true;
+        p.groupRules = &VietGroupRules();
         return p;
     }();
     return profile;
