@@ -49,16 +49,9 @@ bool readsDigit(const ComponentRecord* r) {
     return r && !r->space && r->candidateCount > 0 && IsDigitClass(r->candidates[0]);
 }
 
-// A low apostrophe between letters is the stroke of r or I; a colon whose dots are flat is sara a.
+// A colon whose dots are flat is sara a.
 bool punctuationRule(const MergeRuleCall& call) {
     ComponentRecord* c = call.glyph;
-    if (reads(c, '\'')) {
-        const ComponentRecord* line = c->parent;
-        if (c->next && (call.R & 1) && line && 2 * c->yMin < line->yMin + line->yMax &&
-            !PromoteIfPresent(c, ThaiCodeToClass('r')))
-            c->candidates[0] = ThaiCodeToClass('I');
-        return true;
-    }
     if (reads(c, ':')) {
         const int w = c->width(), h = c->height();
         // Out of memory or a glyph without ink leaves the colon as it is.
@@ -119,22 +112,6 @@ bool leadingRules(const MergeRuleCall& call) {
     return readsAny(c, u"0i");
 }
 
-void characterRules(const MergeRuleCall& call) {
-    ComponentRecord* c = call.glyph;
-    const Profile& p = *call.context->profile;
-    if (reads(c, '\\')) {
-        if (c->height() > 2 * c->width() && c->previous && c->previous->space)
-            PromoteIfPresent(c, ThaiCodeToClass('l'));
-    } else if (reads(c, 'h')) {
-        // The hook of a g below reaches up into an n.
-        if (reads(c->next, 'g')) WriteOverLastCandidate(c, ThaiCodeToClass('n'));
-    } else if (reads(c, '9')) {
-        if (call.L & 1) NineReadsG(p, c);
-    } else if (reads(c, '5')) {
-        FiveReadsThree(p, c);
-    }
-}
-
 struct Tables {
     ClassBytes punctuation = setOf(u"@#&()-_+;:',.?/\u300A\u300B\u300C\u300D");
     ClassBytes stops = contextStops();
@@ -164,7 +141,8 @@ const MergeRules& ThaiMergeRules() {
         m.contextSkip = t.weak.member;
         m.punctuationRule = &punctuationRule;
         m.leadingRules = &leadingRules;
-        m.characterRules = &characterRules;
+        m.characterRules = &ApplyLatinCharacterRules;
+        m.apostropheAsStroke = true;
         m.exactNearFactor = true;
         m.slashAfterTe = true;
         m.slashBesideSeven = true;
@@ -180,6 +158,7 @@ const MergeRules& ThaiMergeRules() {
         m.rerankPassOver = t.thaiDigits.member;
         m.quoteTakesN = true;
         m.caseTwins = true;
+        m.caseAfterRerank = true;
         m.uprightSlashAfterSpace = true;
         m.smallIBetweenLetters = true;
         m.roundAfterStroke = t.round.member;

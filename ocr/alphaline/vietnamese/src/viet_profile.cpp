@@ -4,6 +4,7 @@
 
 #include "alphaline_vietnamese/viet_build.h"
 #include "alphaline_vietnamese/viet_grouping.h"
+#include "alphaline_vietnamese/viet_merging.h"
 
 namespace alphaline::vietnamese {
 
@@ -82,6 +83,7 @@ const Profile& VietnameseProfile() {
         p.vietnameseRescoring = true;
         p.vietnameseZones = true;
         p.groupRules = &VietGroupRules();
+        p.mergeRules = &VietMergeRules();
         return p;
     }();
     return profile;
