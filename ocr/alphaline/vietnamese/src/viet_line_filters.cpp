@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "alphaline/components.h"
+#include "alphaline/line_passes.h"
 #include "alphaline_vietnamese/viet_build.h"
 
 namespace alphaline::vietnamese {
@@ -33,56 +34,6 @@ bool isDotBelow(const ComponentRecord* c, int LH) {
     if (c->width() >= P->width() / 2) return false;
     const int centre = (c->xMin + c->xMax) / 2, letterCentre = (P->xMin + P->xMax) / 2;
     return std::abs(centre - letterCentre) < P->width() / 5;
-}
-
-int firstFrom(const std::uint32_t* profile, int from, int LH, bool nonZero) {
-    for (int y = from; y < LH; ++y)
-        if ((profile[y] != 0) == nonZero) return y;
-    return LH;
-}
-
-// The strip's members are `first` up to (not including) `end`.
-void filterStrip(ComponentPool* pool, ComponentRecord* first, const ComponentRecord* end,
-                 std::uint32_t* profile, int LH, int Lb, int D) {
-    for (int y = 0; y < LH; ++y)
-        profile[y] = 0;
-    for (const ComponentRecord* c = first; c != end; c = c->next) {
-        if (c->space || c->width() * c->height() < 7 || c->yMin > c->yMax) continue;
-        for (int y = c->yMin - Lb; y <= c->yMax - 1 - Lb; ++y)
-            if (y >= 0 && y < LH) profile[y] += static_cast<std::uint32_t>(c->width());
-    }
-    const int b0 = firstFrom(profile, 0, LH, true);
-    const int b1 = b0 < LH ? firstFrom(profile, b0, LH, false) : LH;
-    const int b2 = b1 < LH ? firstFrom(profile, b1, LH, true) : LH;
-    const bool bottomBand = b1 - b0 < LH - b2 && b0 < LH / 8 && b2 - b1 > D / 2 && b1 - b0 < 2 * LH / 5;
-    bool topBand = false;
-    int t1 = -1;
-    if (!bottomBand) {
-        int t0 = LH - 1;
-        while (t0 >= 0 && profile[t0] == 0)
-            --t0;
-        if (t0 >= 0) {
-            t1 = t0;
-            while (t1 >= 0 && profile[t1] != 0)
-                --t1;
-            // A band that reaches row 0 has no text below it.
-            if (t1 >= 0) {
-                int t2 = t1;
-                while (t2 >= 0 && profile[t2] == 0)
-                    --t2;
-                if (t2 < 0) t2 = 0;
-                topBand = t0 - t1 < t2 && LH - t0 < LH / 8 && t1 - t2 > D && t0 - t1 < 2 * LH / 5;
-            }
-        }
-    }
-    if (!bottomBand && !topBand) return;
-    for (ComponentRecord* c = first; c != end;) {
-        ComponentRecord* next = c->next;
-        const int top = c->yMax - Lb;
-        const bool remove = bottomBand ? top <= b1 && !isDotBelow(c, LH) : top >= t1;
-        if (remove) DeleteComponent(pool, c);
-        c = next;
-    }
 }
 
 // 21 bins of a tenth of the line's height each.
@@ -133,32 +84,10 @@ void dropOutsideBand(ComponentPool* pool, ComponentRecord* group, std::uint32_t*
 }  // namespace
 
 bool RemoveOffLineMarks(ComponentPool* pool, ComponentRecord* group, int D) {
-    const int LH = lineHeight(group), LW = group->xMax - group->xMin + 1;
-    if (LH <= 0 || LW <= 0 || !group->firstChild) return true;
-    const int N = (LW >> 7) > 2 ? (LW >> 7) : 2;
-    auto* ends = static_cast<int*>(std::malloc(sizeof(int) * static_cast<std::size_t>(N)));
-    auto* profile =
-        static_cast<std::uint32_t*>(std::malloc(sizeof(std::uint32_t) * static_cast<std::size_t>(LH)));
-    if (!ends || !profile) {
-        std::free(ends);
-        std::free(profile);
-        return false;
-    }
-    for (int i = 0; i < N; ++i)
-        ends[i] = group->xMin + (i + 1) * LW / N;
-    ComponentRecord* first = group->firstChild;
-    for (int i = 0; i < N && first; ++i) {
-        ComponentRecord* end = first;
-        while (end && end->xMax <= ends[i])
-            end = end->next;
-        // The record after the strip, kept before any removal.
-        ComponentRecord* after = end;
-        if (first != end) filterStrip(pool, first, end, profile, LH, group->yMin, D);
-        first = after;
-    }
-    std::free(ends);
-    std::free(profile);
-    return true;
+    OffLineMarkRules rules;
+    rules.profileSkipsTopRow = true;
+    rules.keepInBottomBand = &isDotBelow;
+    return alphaline::RemoveOffLineMarks(pool, group, D, 0, rules) || !group->firstChild;
 }
 
 void DropBottomEdgeSpecks(ComponentPool* pool, ComponentRecord* group) {

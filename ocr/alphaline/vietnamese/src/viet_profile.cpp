@@ -5,6 +5,7 @@
 #include "alphaline_vietnamese/viet_build.h"
 #include "alphaline_vietnamese/viet_grouping.h"
 #include "alphaline_vietnamese/viet_merging.h"
+#include "alphaline_vietnamese/viet_splitting.h"
 
 namespace alphaline::vietnamese {
 
@@ -84,6 +85,7 @@ const Profile& VietnameseProfile() {
         p.vietnameseZones = true;
         p.groupRules = &VietGroupRules();
         p.mergeRules = &VietMergeRules();
+        p.splitRules = &VietSplitRules();
         return p;
     }();
     return profile;
