@@ -562,25 +562,21 @@ bool italianRaisedVowel(const Profile& p, std::uint16_t k, std::uint16_t z, std:
 
 constexpr std::uint16_t kSmallL = 11, kBackslash = 92;
 
-// A backslash fit never replaces "l" on a glyph more than twice as high as wide.
-bool tallLOverBackslash(const ComponentRecord* g, std::uint16_t c0, std::uint16_t ci) {
-    return c0 == kSmallL && ci == kBackslash && g->height() > 2 * g->width();
-}
-
-// A zone fit that would put a capital over a small Latin letter, or a backslash over a tall "l".
-bool caseGuardRefuses(const ComponentRecord* g, std::uint16_t c0, std::uint16_t ci) {
-    return (c0 < 26 && ci >= 26 && ci < 52) || tallLOverBackslash(g, c0, ci);
-}
-
-// The Vietnamese zone check keeps a lower-case reading against a capital (of any letter, marked ones
-// included), "l" against a backslash on a tall narrow glyph and a grave-accented "i" against "l", whatever
-// the distances.
-bool keepsVietnameseReading(const LineRecognitionContext* context, const ComponentRecord* g, std::uint16_t c0,
-                            std::uint16_t ci) {
+// A small Latin letter kept against a capital, and "l" against a backslash on a glyph more than twice as
+// high as wide, whatever the distances (the Thai and Vietnamese builds, whose Latin words are few).
+bool keepsLatinReading(const LineRecognitionContext* context, const ComponentRecord* g, std::uint16_t c0,
+                       std::uint16_t ci) {
     const Profile& p = *context->profile;
     const std::uint8_t* types = context->state ? context->state->classType : nullptr;
     if (types && c0 < p.classCount && ci < p.classCount && types[c0] == 3 && types[ci] == 5) return true;
-    return tallLOverBackslash(g, c0, ci) || (ci == kSmallL && c0 == ClassOfCode(p, 0xEC));
+    return c0 == kSmallL && ci == kBackslash && g->height() > 2 * g->width();
+}
+
+// The Vietnamese zone check also keeps a grave-accented "i" against "l".
+bool keepsVietnameseReading(const LineRecognitionContext* context, const ComponentRecord* g, std::uint16_t c0,
+                            std::uint16_t ci) {
+    return keepsLatinReading(context, g, c0, ci) ||
+           (ci == kSmallL && c0 == ClassOfCode(*context->profile, 0xEC));
 }
 
 // The Western European build's zone check: its factors by the best reading's kind and distance, the
@@ -592,7 +588,8 @@ void westernZoneCheck(const LineRecognitionContext* context, ComponentRecord* g)
     const std::uint16_t F = g->zoneFlags, s = context->subLanguage;
     int i = count;
     for (int k = 0; k < count && i == count; ++k)
-        if (italianRaisedVowel(p, g->candidates[k], F, s, k) || ClassFitsZoneFlags(p, g->candidates[k], F))
+        if ((p.westernZones && italianRaisedVowel(p, g->candidates[k], F, s, k)) ||
+            ClassFitsZoneFlags(p, g->candidates[k], F))
             i = k;
     if (i == 0) return;
     if (i >= count) {
@@ -614,12 +611,13 @@ void westernZoneCheck(const LineRecognitionContext* context, ComponentRecord* g)
             R = 10;
         else
             R = R0;
-        if (p.roundVowelBit && s == 5 && (F & kTinyMark) && (F & kRaised) && (ci == kSmallA || ci == kSmallO))
+        if (p.westernZones && p.roundVowelBit && s == 5 && (F & kTinyMark) && (F & kRaised) &&
+            (ci == kSmallA || ci == kSmallO))
             R = 11;
     }
     if (!(F & kTinyMark) && (shapeOf(p, ci) & kTinyMark) && ci != kHyphen) R = ci == kComma ? 12 : 11;
     if (context->state && IsConfusionAlternate(*context->state, c0, ci)) R = 20;
-    if (d1 * R <= di * 10 || (p.caseGuardedZoneCheck && caseGuardRefuses(g, c0, ci)) ||
+    if (d1 * R <= di * 10 || (p.caseGuardedZoneCheck && keepsLatinReading(context, g, c0, ci)) ||
         (p.vietnameseZones && keepsVietnameseReading(context, g, c0, ci))) {
         g->zoneState = 1;
         return;

@@ -4,31 +4,11 @@
 #include "alphaline_thai/thai_build.h"
 #include "alphaline_thai/thai_classes.h"
 #include "alphaline_thai/thai_word_check.h"
+#include "thai_rule_sets.h"
 
 namespace alphaline::thai {
 
 namespace {
-
-struct ClassBytes {
-    std::uint8_t member[kMaxClasses] = {};
-};
-
-ClassBytes setOf(const char16_t* codes) {
-    ClassBytes s;
-    for (const char16_t* p = codes; *p; ++p)
-        s.member[ThaiCodeToClass(*p)] = 1;
-    return s;
-}
-
-bool reads(const ComponentRecord* r, std::uint16_t code) {
-    return r && !r->space && r->candidateCount > 0 && r->candidates[0] == ThaiCodeToClass(code);
-}
-
-bool readsAny(const ComponentRecord* r, const char16_t* codes) {
-    for (const char16_t* p = codes; *p; ++p)
-        if (reads(r, *p)) return true;
-    return false;
-}
 
 bool jointReads(const GroupPair& q, std::uint16_t code) {
     return q.joint && q.joint->count > 0 && q.joint->classes[0] == ThaiCodeToClass(code);
@@ -56,7 +36,7 @@ bool lettersAround(const ComponentRecord* r) {
 // Two sara e strokes, or strokes of the middle zone, that may be the two halves of sara ae.
 bool saraEPair(const ComponentRecord* A, const ComponentRecord* B) {
     auto half = [](const ComponentRecord* r) {
-        return reads(r, 0x0E40) || (readsAny(r, u"|l1I\\") && (r->zoneFlags & 2));
+        return ReadsCode(r, 0x0E40) || (ReadsAnyCode(r, u"|l1I\\") && (r->zoneFlags & 2));
     };
     return half(A) && half(B) && (lettersAround(A->previous) || lettersAround(B->next));
 }
@@ -64,7 +44,7 @@ bool saraEPair(const ComponentRecord* A, const ComponentRecord* B) {
 // A small circle, a slash and a circle below it to the right: a per cent sign's parts.
 bool percentParts(const ComponentRecord* A, const ComponentRecord* B) {
     const ComponentRecord* C = B->next;
-    if (!reads(B, '/') || !C || C->space) return false;
+    if (!ReadsCode(B, '/') || !C || C->space) return false;
     return A->xMax >= B->xMin && B->xMax >= C->xMin && 2 * A->yMin > C->yMin + C->yMax &&
            A->yMin + A->yMax > 2 * C->yMax;
 }
@@ -77,7 +57,7 @@ int admit(const GroupPair& q, bool geometry, bool reading) {
 }
 
 bool demote(const GroupPair& q) {
-    return q.italic && readsAny(q.a, u"1l") && readsAny(q.b, u"1l");
+    return q.italic && ReadsAnyCode(q.a, u"1l") && ReadsAnyCode(q.b, u"1l");
 }
 
 bool rescue(const GroupPair& q, int number) {
@@ -86,11 +66,11 @@ bool rescue(const GroupPair& q, int number) {
 }
 
 struct Tables {
-    ClassBytes leftPart = setOf(u"clrvILV1`^([]'.|");
-    ClassBytes rightPart = setOf(u"lnvIV1`^)[]'<|");
-    ClassBytes runBreak = setOf(u"!@#$%&*=+;\"?");
-    ClassBytes lookAlike = setOf(u"cgijlopsuvwxzCGIOPSUVWXZ0179`()-_[]',./\\|");
-    ClassBytes smallMark = setOf(u"'.`,I");
+    ClassBytes leftPart = ClassSetOf(u"clrvILV1`^([]'.|");
+    ClassBytes rightPart = ClassSetOf(u"lnvIV1`^)[]'<|");
+    ClassBytes runBreak = ClassSetOf(u"!@#$%&*=+;\"?");
+    ClassBytes lookAlike = ClassSetOf(u"cgijlopsuvwxzCGIOPSUVWXZ0179`()-_[]',./\\|");
+    ClassBytes smallMark = ClassSetOf(u"'.`,I");
 };
 
 const Tables& tables() {

@@ -6,22 +6,11 @@
 #include "alphaline/classifier.h"
 #include "alphaline_thai/thai_classes.h"
 #include "alphaline_thai/thai_glyph_pieces.h"
+#include "thai_rule_sets.h"
 
 namespace alphaline::thai {
 
 namespace {
-
-// A set of single classes as the engine's passes read it: one byte a class.
-struct ClassBytes {
-    std::uint8_t member[kMaxClasses] = {};
-};
-
-ClassBytes setOf(const char16_t* codes) {
-    ClassBytes s;
-    for (const char16_t* p = codes; *p; ++p)
-        s.member[ThaiCodeToClass(*p)] = 1;
-    return s;
-}
 
 // Every punctuation and bracket class but the two that read like strokes.
 ClassBytes contextStops() {
@@ -31,20 +20,6 @@ ClassBytes contextStops() {
     return s;
 }
 
-bool readsClass(const ComponentRecord* r, std::uint16_t k) {
-    return r && !r->space && r->candidateCount > 0 && r->candidates[0] == k;
-}
-
-bool reads(const ComponentRecord* r, std::uint16_t code) {
-    return readsClass(r, ThaiCodeToClass(code));
-}
-
-bool readsAny(const ComponentRecord* r, const char16_t* codes) {
-    for (const char16_t* p = codes; *p; ++p)
-        if (reads(r, *p)) return true;
-    return false;
-}
-
 bool readsDigit(const ComponentRecord* r) {
     return r && !r->space && r->candidateCount > 0 && IsDigitClass(r->candidates[0]);
 }
@@ -52,7 +27,7 @@ bool readsDigit(const ComponentRecord* r) {
 // A colon whose dots are flat is sara a.
 bool punctuationRule(const MergeRuleCall& call) {
     ComponentRecord* c = call.glyph;
-    if (reads(c, ':')) {
+    if (ReadsCode(c, ':')) {
         const int w = c->width(), h = c->height();
         // Out of memory or a glyph without ink leaves the colon as it is.
         std::uint16_t* copy = CopyComponentBitmap(c, 0, 0, w - 1, h - 1, false);
@@ -95,32 +70,32 @@ bool leadingRules(const MergeRuleCall& call) {
     const ComponentRecord* P = c->previous;
     const ComponentRecord* N = c->next;
     const std::uint16_t zero = ThaiCodeToClass('0');
-    if (readsAny(c, u"oO\u0E50")) {
+    if (ReadsAnyCode(c, u"oO\u0E50")) {
         if (!P || !N) return true;
-        if (readsAny(c, u"O\u0E50") && readsDigit(P) && (readsDigit(N) || N->space)) {
+        if (ReadsAnyCode(c, u"O\u0E50") && readsDigit(P) && (readsDigit(N) || N->space)) {
             PromoteIfPresent(c, zero);
-        } else if ((readsDigit(P) || P->space || readsAny(P, u".,")) &&
-                   (readsDigit(N) || N->space || readsAny(N, u"Oo\u0E50.,%\"'"))) {
+        } else if ((readsDigit(P) || P->space || ReadsAnyCode(P, u".,")) &&
+                   (readsDigit(N) || N->space || ReadsAnyCode(N, u"Oo\u0E50.,%\"'"))) {
             PromoteIfPresent(c, zero);
-        } else if (readsAny(P, u".,") && readsDigit(P->previous) &&
-                   (readsDigit(N) || readsAny(N, u"Oo\u0E50"))) {
+        } else if (ReadsAnyCode(P, u".,") && readsDigit(P->previous) &&
+                   (readsDigit(N) || ReadsAnyCode(N, u"Oo\u0E50"))) {
             PromoteIfPresent(c, zero);
         }
         return true;
     }
     // The engine's rules for these two are not this build's.
-    return readsAny(c, u"0i");
+    return ReadsAnyCode(c, u"0i");
 }
 
 struct Tables {
-    ClassBytes punctuation = setOf(u"@#&()-_+;:',.?/\u300A\u300B\u300C\u300D");
+    ClassBytes punctuation = ClassSetOf(u"@#&()-_+;:',.?/\u300A\u300B\u300C\u300D");
     ClassBytes stops = contextStops();
-    ClassBytes weak = setOf(u"loIOZ01`~'|\u0E50");
-    ClassBytes digitContext = setOf(u"bhjloBIJOSZ015|\u0E50");
-    ClassBytes lookAlikes = setOf(u"loIO01\u0E50");
-    ClassBytes blocking = setOf(u"bcdfghjklmnpqrstvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
-    ClassBytes thaiDigits = setOf(u"\u0E50\u0E51");
-    ClassBytes round = setOf(u"oO\u0E50");
+    ClassBytes weak = ClassSetOf(u"loIOZ01`~'|\u0E50");
+    ClassBytes digitContext = ClassSetOf(u"bhjloBIJOSZ015|\u0E50");
+    ClassBytes lookAlikes = ClassSetOf(u"loIO01\u0E50");
+    ClassBytes blocking = ClassSetOf(u"bcdfghjklmnpqrstvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+    ClassBytes thaiDigits = ClassSetOf(u"\u0E50\u0E51");
+    ClassBytes round = ClassSetOf(u"oO\u0E50");
 };
 
 const Tables& tables() {

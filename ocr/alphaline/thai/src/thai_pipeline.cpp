@@ -1,7 +1,7 @@
 // The Thai line pipeline: the line's components cut out of the image, cleaned, held to the line's own
 // row of text, cut and joined into cluster glyphs, classified over the 1,109 classes, measured against
-// the zones, split where characters touch, look-alikes settled by shape, and corrected by the word and
-// script passes.
+// the zones, split where characters touch, grouped into characters, settled by context and by shape, and
+// corrected by the word and script passes.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>

@@ -93,11 +93,7 @@ TEST_F(ThaiGlyphContextTest, HBeforeGIsAnN) {
 TEST_F(ThaiGlyphContextTest, ATallBackslashAfterASpaceIsAnL) {
     for (bool afterSpace : {true, false}) {
         resetLine();
-        if (afterSpace)
-            space();
-        else
-            word(u"a");
-        ComponentRecord* r = add({{u"\\", 500}, {u"l", 900}}, 2, 4);
+        ComponentRecord* r = afterSpaceOrLetter(afterSpace, {{u"\\", 500}, {u"l", 900}}, 4);
         ASSERT_TRUE(merge());
         EXPECT_EQ(best(r), k(afterSpace ? u'l' : u'\\'));
     }

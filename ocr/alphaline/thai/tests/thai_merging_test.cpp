@@ -139,11 +139,7 @@ TEST_F(ThaiMergingTest, ALowApostropheAfterALetterIsAStroke) {
 TEST_F(ThaiMergingTest, AnUprightSlashAfterASpaceIsAnL) {
     for (bool afterSpace : {true, false}) {
         resetLine();
-        if (afterSpace)
-            space();
-        else
-            word(u"a");
-        ComponentRecord* slash = add({{u"/", 500}, {u"l", 900}}, 2, 3);
+        ComponentRecord* slash = afterSpaceOrLetter(afterSpace, {{u"/", 500}, {u"l", 900}}, 3);
         ASSERT_TRUE(merge());
         EXPECT_EQ(best(slash), k(afterSpace ? u'l' : u'/'));
     }

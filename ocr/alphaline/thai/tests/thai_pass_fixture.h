@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -18,6 +16,7 @@
 #include "alphaline/components.h"
 #include "alphaline_thai/thai_build.h"
 #include "alphaline_thai/thai_classes.h"
+#include "record_paint.h"
 #include "thai_record_line.h"
 
 namespace alphaline::thai {
@@ -53,13 +52,10 @@ class ScriptedThaiReader : public GlyphReader {
     Script script_;
 };
 
-class ThaiPassTest : public RecordLine {
+class ThaiPassTest : public ThaiContextLine {
   protected:
     void SetUp() override {
-        RecordLine::SetUp();
-        InitClassTables();
-        context_.profile = &ThaiProfile();
-        context_.state = &State().engine;
+        ThaiContextLine::SetUp();
         context_.characterWidth = 10;
         context_.characterHeight = 20;
         context_.lines = ZoneLines{19, 11, 0, -5};
@@ -74,7 +70,6 @@ class ThaiPassTest : public RecordLine {
     }
     // Empties the line (a table of cases runs several lines in one test).
     void resetLine() {
-        FreeComponentPool(&pool_);
         restart();
         x_ = 0;
     }
@@ -105,20 +100,16 @@ class ThaiPassTest : public RecordLine {
         for (char16_t c : text)
             add({{std::u16string(1, c), 500}});
     }
-    // Gives a record a bitmap whose ink is the boxes (columns and rows from the record's bottom left) listed.
+    // A glyph `w` wide after a space entry, or after a glyph read "a".
+    ComponentRecord* afterSpaceOrLetter(bool afterSpace, std::vector<Reading> readings, int w) {
+        if (afterSpace)
+            space();
+        else
+            word(u"a");
+        return add(std::move(readings), 2, w);
+    }
     static void paint(ComponentRecord* r, std::initializer_list<std::array<int, 4>> boxes) {
-        const int w = r->width(), h = r->height();
-        std::free(r->bitmap);
-        r->bitmap = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(w) * h));
-        std::memset(r->bitmap, 0xFF, static_cast<std::size_t>(w) * h);
-        r->pixelCount = 0;
-        for (const auto& b : boxes)
-            for (int y = b[1]; y <= b[3]; ++y)
-                for (int x = b[0]; x <= b[2]; ++x) {
-                    std::uint8_t& px = r->bitmap[static_cast<std::size_t>(y) * w + x];
-                    if (px) ++r->pixelCount;
-                    px = 0;
-                }
+        PaintRecord(r, boxes);
     }
     void script(ScriptedThaiReader::Script s) {
         reader_ = std::make_unique<ScriptedThaiReader>(std::move(s));
@@ -141,7 +132,6 @@ class ThaiPassTest : public RecordLine {
         return s;
     }
 
-    LineRecognitionContext context_;
     std::vector<std::uint16_t> masks_;
     std::unique_ptr<ScriptedThaiReader> reader_;
     int x_ = 0;

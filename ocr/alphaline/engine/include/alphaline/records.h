@@ -12,7 +12,8 @@ namespace alphaline {
 // The most classes of any build that runs on the engine's own class tables (the Vietnamese build's 230;
 // the Thai build's 1,109 classes keep tables of their own).
 inline constexpr int kMaxClasses = 230;
-// The most classes a class-type table covers: the Thai build's 1,109 (single codes and clusters).
+// The most classes a class-type table covers: the Thai build's 1,109 (single codes and clusters), whose
+// types the engine's passes read for every class.
 inline constexpr int kMaxTypedClasses = 1109;
 inline constexpr int kCandidateLimit = 10;
 inline constexpr int kFeatureLength = 385;
@@ -220,12 +221,6 @@ struct Profile {
     bool westernZones = false;
     std::uint16_t roundVowelBit = 0;
     bool westernRescoring = false;
-    // The Vietnamese build: its rescoring rules (the Western European ones, the A against R rule over every
-    // row and the sums unwrapped), and its zone check (the Western European one without the Italian vowels,
-    // keeping a lower-case reading against a capital, "l" against a backslash on a glyph more than twice
-    // as high as wide, and a grave-accented "i" against "l").
-    bool vietnameseRescoring = false;
-    bool vietnameseZones = false;
     // The zone check never promotes a capital Latin letter over a small one, nor a backslash over an "l"
     // on a glyph more than twice as high as wide (the Thai build, whose Latin words sit among clusters).
     bool caseGuardedZoneCheck = false;
@@ -235,6 +230,12 @@ struct Profile {
     // A build's own measure of the typical character size for the line geometry and the first splitting
     // pass (null: the template's, or the second-generation form).
     void (*estimateCharSize)(const ComponentRecord* group, std::uint16_t* W, std::uint16_t* H) = nullptr;
+    // The Vietnamese build: its rescoring rules (the Western European ones, the A against R rule over every
+    // row and the sums unwrapped), and its zone check (the Western European one without the Italian vowels,
+    // keeping a lower-case reading against a capital, "l" against a backslash on a glyph more than twice
+    // as high as wide, and a grave-accented "i" against "l").
+    bool vietnameseRescoring = false;
+    bool vietnameseZones = false;
     // Second-generation builds: the merging pass's class tables and the build's own rules in it.
     const MergeRules* mergeRules = nullptr;
     // Second-generation builds: the splitting passes' fragment classes, word pattern and refusals.
