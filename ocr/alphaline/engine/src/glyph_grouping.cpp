@@ -725,6 +725,15 @@ bool raisedMarkPair(const GroupPair& q) {
 
 }  // namespace
 
+GroupRules WideBuildGroupRules() {
+    GroupRules g;
+    g.veto = &VetoSharedPair;
+    g.rescue = &RescueSharedPair;
+    g.rescueOneLimit = 0xFFFFFFFF;
+    g.listedRunSkipsToSpace = true;
+    return g;
+}
+
 int ForcedSharedPair(const GroupPair& q) {
     if (raisedMarkPair(q)) return 3;
     if (pairReads(q, q.a, ",.") && pairReads(q, q.b, ",.")) return 2;

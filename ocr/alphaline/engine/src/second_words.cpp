@@ -54,15 +54,9 @@ void TakeClassFirst(ComponentRecord* g, std::uint16_t k, bool keepDistance) {
 
 std::int32_t SuggestWordsByConfusion(const LineRecognitionContext* context, const SecondWordSpec& spec,
                                      const char* word, WordSuggestion* list, std::int32_t* count) {
-    suggestions::SearchTables<char> tables;
-    tables.multiTables = spec.multiTables;
-    tables.multiTableCount = spec.multiTableCount;
-    tables.singleTable = spec.singleTable;
-    tables.longest = spec.suggestLongest;
-    tables.maxChanges = spec.maxChanges;
     return suggestions::searchByConfusion(
-        tables, word, [&](const std::string& text) { return listedBySpec(context, spec, text); }, list,
-        count);
+        suggestions::TablesOf<char>(spec), word,
+        [&](const std::string& text) { return listedBySpec(context, spec, text); }, list, count);
 }
 
 std::int32_t SuggestSecondWords(const LineRecognitionContext* context, const SecondWordSpec& spec,

@@ -830,6 +830,28 @@ bool StrokeRules::runSecond() {
 
 }  // namespace
 
+MergeRules WideBuildMergeRules() {
+    MergeRules m;
+    m.characterRules = &ApplyLatinCharacterRules;
+    m.apostropheAsStroke = true;
+    m.exactNearFactor = true;
+    m.slashAfterTe = true;
+    m.slashBesideSeven = true;
+    m.closeJoinDistance = 2099;
+    m.sevenToOneLimit = 4;
+    m.narrowBracketT = 78;
+    m.westernAddress = true;
+    m.narrowAtSign = true;
+    m.firstWeakType = true;
+    m.fallbackKeepsRaised = true;
+    m.quoteTakesN = true;
+    m.caseTwins = true;
+    m.uprightSlashAfterSpace = true;
+    m.smallIBetweenLetters = true;
+    m.sevenBesideScript = true;
+    return m;
+}
+
 void ApplyLatinCharacterRules(const MergeRuleCall& call) {
     ComponentRecord* c = call.glyph;
     const Profile& p = *call.context->profile;

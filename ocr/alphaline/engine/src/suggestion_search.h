@@ -70,6 +70,18 @@ struct SearchTables {
     int maxChanges = 3;
 };
 
+// The tables of a build's word spec (8-bit or 16-bit: the same member names).
+template <typename Unit, typename Spec>
+SearchTables<Unit> TablesOf(const Spec& spec) {
+    SearchTables<Unit> t;
+    t.multiTables = spec.multiTables;
+    t.multiTableCount = spec.multiTableCount;
+    t.singleTable = spec.singleTable;
+    t.longest = spec.suggestLongest;
+    t.maxChanges = spec.maxChanges;
+    return t;
+}
+
 template <typename Unit>
 struct Alternative {
     const BasicMisreadEntry<Unit>* entry;

@@ -8,32 +8,18 @@
 
 namespace alphaline {
 
-namespace {
-
-suggestions::SearchTables<char16_t> searchTables(const WideSuggestionSpec& spec) {
-    suggestions::SearchTables<char16_t> t;
-    t.multiTables = spec.multiTables;
-    t.multiTableCount = spec.multiTableCount;
-    t.singleTable = spec.singleTable;
-    t.longest = spec.longest;
-    t.maxChanges = spec.maxChanges;
-    return t;
-}
-
-}  // namespace
-
 std::int32_t GenerateWideSuggestions(const WideSuggestionSpec& spec, const char16_t* word,
                                      WideWordSuggestion* list, std::int32_t* count) {
     return suggestions::searchByConfusion(
-        searchTables(spec), word, [&](const std::u16string& text) { return spec.listed(text.c_str()); }, list,
-        count);
+        suggestions::TablesOf<char16_t>(spec), word,
+        [&](const std::u16string& text) { return spec.listed(text.c_str()); }, list, count);
 }
 
 std::int32_t SuggestWideWords(const WideSuggestionSpec& spec, const char16_t* word, WideWordSuggestion* list,
                               std::int32_t* count) {
     *count = 0;
     if (!spec.listed || (spec.listMapped && !spec.listMapped())) return -1;
-    if (static_cast<int>(std::char_traits<char16_t>::length(word)) > spec.longest) return -1;
+    if (static_cast<int>(std::char_traits<char16_t>::length(word)) > spec.suggestLongest) return -1;
     if (spec.listed(word)) {
         InsertSuggestion(list, count, word, 0, nullptr, 0);
         return 0;

@@ -85,7 +85,7 @@ constexpr std::uint8_t kRescueOrder[] = {1, 100, 101, 2, 3, 4, 102, 5, 6, 103, 0
 const GroupRules& ThaiGroupRules() {
     static const GroupRules rules = [] {
         const Tables& t = tables();
-        GroupRules g;
+        GroupRules g = WideBuildGroupRules();
         g.leftPart = t.leftPart.member;
         g.rightPart = t.rightPart.member;
         g.wordBreak = t.runBreak.member;
@@ -95,13 +95,10 @@ const GroupRules& ThaiGroupRules() {
         g.longestWord = kLongestWord;
         g.rescueOrder = kRescueOrder;
         g.admit = &admit;
-        g.veto = &VetoSharedPair;
         g.rescue = &rescue;
         g.demote = &demote;
-        g.rescueOneLimit = 0xFFFFFFFF;
         g.readingCodes = &readingCodes;
         g.isListedWide = &isListedWide;
-        g.listedRunSkipsToSpace = true;
         g.joinMovesOn = true;
         g.percentTriple = true;
         return g;

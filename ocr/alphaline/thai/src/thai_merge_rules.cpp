@@ -108,7 +108,7 @@ const Tables& tables() {
 const MergeRules& ThaiMergeRules() {
     static const MergeRules rules = [] {
         const Tables& t = tables();
-        MergeRules m;
+        MergeRules m = WideBuildMergeRules();
         m.punctuation = t.punctuation.member;
         m.shapeLookAlike = t.digitContext.member;
         m.nonVowelAlnum = t.blocking.member;
@@ -116,28 +116,11 @@ const MergeRules& ThaiMergeRules() {
         m.contextSkip = t.weak.member;
         m.punctuationRule = &punctuationRule;
         m.leadingRules = &leadingRules;
-        m.characterRules = &ApplyLatinCharacterRules;
-        m.apostropheAsStroke = true;
-        m.exactNearFactor = true;
-        m.slashAfterTe = true;
-        m.slashBesideSeven = true;
-        m.closeJoinDistance = 2099;
-        m.sevenToOneLimit = 4;
-        m.narrowBracketT = 78;
-        m.westernAddress = true;
-        m.narrowAtSign = true;
-        m.firstWeakType = true;
         m.fallbackPair = t.lookAlikes.member;
         m.startFactor = &startFactor;
-        m.fallbackKeepsRaised = true;
         m.rerankPassOver = t.thaiDigits.member;
-        m.quoteTakesN = true;
-        m.caseTwins = true;
         m.caseAfterRerank = true;
-        m.uprightSlashAfterSpace = true;
-        m.smallIBetweenLetters = true;
         m.roundAfterStroke = t.round.member;
-        m.sevenBesideScript = true;
         m.plainBarStart = true;
         return m;
     }();

@@ -56,7 +56,7 @@ bool readsAnyOf(const ComponentRecord* r, const char16_t* codes) {
 const GroupRules& VietGroupRules() {
     static const Tables t;
     static const GroupRules rules = [] {
-        GroupRules g;
+        GroupRules g = WideBuildGroupRules();
         g.leftPart = t.leftPart.member;
         g.rightPart = t.rightPart.member;
         g.wordBreak = t.wordBreak.member;
@@ -66,12 +66,8 @@ const GroupRules& VietGroupRules() {
         g.longestWord = kLongestWord;
         g.rescueOrder = kRescueOrder;
         g.admit = &admit;
-        g.veto = &VetoSharedPair;
-        g.rescue = &RescueSharedPair;
-        g.rescueOneLimit = 0xFFFFFFFF;
         g.readingCodes = &readingCodes;
         g.isListedWide = &isListedWide;
-        g.listedRunSkipsToSpace = true;
         return g;
     }();
     return rules;

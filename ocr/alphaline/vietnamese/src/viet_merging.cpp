@@ -202,32 +202,15 @@ std::uint16_t LowerClass(std::uint16_t k) {
 const MergeRules& VietMergeRules() {
     static const MergeRules rules = [] {
         const Tables& t = tables();
-        MergeRules m;
+        MergeRules m = WideBuildMergeRules();
         m.punctuation = t.punctuation.member;
         m.shapeLookAlike = t.wideFactor.member;
         m.nonVowelAlnum = t.blocking.member;
         m.contextStop = t.breaks.member;
         m.contextSkip = t.weak.member;
         m.leadingRules = &leadingRules;
-        m.characterRules = &ApplyLatinCharacterRules;
-        m.exactNearFactor = true;
-        m.slashAfterTe = true;
-        m.slashBesideSeven = true;
-        m.closeJoinDistance = 2099;
-        m.sevenToOneLimit = 4;
-        m.narrowBracketT = 78;
-        m.westernAddress = true;
-        m.narrowAtSign = true;
-        m.firstWeakType = true;
         m.startFactor = &startFactor;
-        m.fallbackKeepsRaised = true;
-        m.quoteTakesN = true;
-        m.caseTwins = true;
         m.lowerTwin = &LowerClass;
-        m.apostropheAsStroke = true;
-        m.uprightSlashAfterSpace = true;
-        m.smallIBetweenLetters = true;
-        m.sevenBesideScript = true;
         return m;
     }();
     return rules;

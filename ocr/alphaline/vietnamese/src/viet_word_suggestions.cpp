@@ -74,7 +74,7 @@ const WideSuggestionSpec& spec() {
         t.multiTables = kMultiTables;
         t.multiTableCount = 5;
         t.singleTable = kOneForOne;
-        t.longest = kLongestWord;
+        t.suggestLongest = kLongestWord;
         // One substitution in words below 8 codes, two from 8 on.
         t.maxChanges = 2;
         t.listed = &listed;

@@ -93,6 +93,11 @@ bool VetoSharedPair(const GroupPair& pair);
 //   as a double quote where such a pair sits, 102 "n" and "7" close together read as "m".
 bool RescueSharedPair(const GroupPair& pair, int number);
 
+// The grouping forms the 16-bit builds share: the shared vetoes and rescues, the first rescue without a
+// ceiling, and a listed run passed over to the next space entry. A build adds its class sets, word texts
+// and own rules.
+GroupRules WideBuildGroupRules();
+
 // A takes the joined glyph: its box, bitmap (A's old one freed), readings and zone flags (zone level 128
 // when they are not 0), its ink recounted and the joined flag set; the merge mark is the OR of A's and
 // B's, or cleared when C (a third piece) goes too. B and C are returned to the pool.

@@ -138,6 +138,14 @@ struct MergeRules {
     bool plainBarStart = false;      // the 7's bar starts at the first row of more than 3 ink pixels
 };
 
+// The forms of the merging pass that the 16-bit builds (Thai, Vietnamese) share: the exact "within f"
+// test, the solidus rules after "Te" and beside a 7, joints read below 2100 taken, the 7 and 1 of the first
+// five candidates, the narrow "[" as "t" at 78, the address repair of a narrow at sign, the no-context walk
+// keeping its first weak type, the double quote taking "n", case twins, the low apostrophe, the upright
+// slash after a space, the small i between letters, the 1-or-7 test beside letters, and the shared
+// character rules. A build adds its class sets and own rules.
+MergeRules WideBuildMergeRules();
+
 // The character rules the 16-bit builds share, for `MergeRules::characterRules`: a tall "\\" after a
 // space reads "l", "h" before "g" reads "n", "9" after a letter "g", and `FiveReadsThree`.
 void ApplyLatinCharacterRules(const MergeRuleCall& call);

@@ -15,8 +15,8 @@ struct WideSuggestionSpec {
     const WideConfusionTable* multiTables = nullptr;
     int multiTableCount = 0;
     const WideMisreadEntry* singleTable = nullptr;
-    int longest = 20;    // the longest word searched
-    int maxChanges = 2;  // one-for-one changes made together at most (n / 4 for words of 4 or more)
+    int suggestLongest = 20;  // the longest word searched
+    int maxChanges = 2;       // one-for-one changes made together at most (n / 4 for words of 4 or more)
     // The word-list check (true listed) and whether a list is mapped at all.
     bool (*listed)(const char16_t* word) = nullptr;
     bool (*listMapped)() = nullptr;
@@ -26,8 +26,9 @@ struct WideSuggestionSpec {
 // `count` spellings found.
 std::int32_t GenerateWideSuggestions(const WideSuggestionSpec& spec, const char16_t* word,
                                      WideWordSuggestion* list, std::int32_t* count);
-// -1 no list mapped, a word longer than `longest` or nothing found; 0 the word is listed (one suggestion,
-// the word itself, score 0); 1 one rewrite of score 0; 2 any other list. The count is set to 0 first.
+// -1 no list mapped, a word longer than `suggestLongest` or nothing found; 0 the word is listed (one
+// suggestion, the word itself, score 0); 1 one rewrite of score 0; 2 any other list. The count is set to 0
+// first.
 std::int32_t SuggestWideWords(const WideSuggestionSpec& spec, const char16_t* word, WideWordSuggestion* list,
                               std::int32_t* count);
 // Applies a suggestion's edits to the glyphs of a word from `first` on (`length` characters), writing its
