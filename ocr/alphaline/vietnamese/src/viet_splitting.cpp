@@ -64,6 +64,8 @@ SplitRules makeRules() {
     r.fragment = cutFragments().member;
     r.refusals = we::WesternSplitRefusals(&r.refusalCount);
     r.buildFold = false;
+    // Every low-ink column between the margins is tried.
+    r.lastColumnUntried = false;
     r.choose = &ChooseTouchingGlyph;
     r.measureStroke = &measureStroke;
     r.chooseResplit = &ChooseGlyphToResplit;
