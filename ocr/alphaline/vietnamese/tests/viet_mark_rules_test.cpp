@@ -27,6 +27,9 @@ const Rows kAcute = {"....###", "...###.", "..###..", ".###..."};
 const Rows kGrave = {"###....", ".###...", "..###..", "...###."};
 const Rows kDot = {"..###..", "..###..", "..###.."};
 const Rows kStem = repeat("..###..", 15);
+// A tilde over the body of an a, both 7 columns wide.
+const Rows kTilde = {".##...#", "#..###.", ".......", "......."};
+const Rows kBody = repeat(".#####.", 12);
 
 class VietMarkRulesTest : public VietRecordLine {
   protected:
@@ -79,8 +82,8 @@ TEST_F(VietMarkRulesTest, AccentOverADotlessStem) {
 
 TEST_F(VietMarkRulesTest, BreveAgainstTilde) {
     const Rows breve = {"#.....#", "#.....#", ".#####.", "......."};
-    const Rows tilde = {".##...#", "#..###.", ".......", "......."};
-    const Rows body = repeat(".#####.", 12);
+    const Rows& tilde = kTilde;
+    const Rows& body = kBody;
     const struct {
         const char* what;
         Rows rows;
@@ -131,8 +134,8 @@ TEST_F(VietMarkRulesTest, GraveBesideACircumflexAgainstATildeOverIt) {
 TEST_F(VietMarkRulesTest, AcuteAgainstCircumflexAndTilde) {
     const Rows acute = {".....##", "....##.", "...##..", "......."};
     const Rows circumflex = {"...#...", "..#.#..", ".#...#.", "......."};
-    const Rows tilde = {".##...#", "#..###.", ".......", "......."};
-    const Rows body = repeat(".#####.", 12);
+    const Rows& tilde = kTilde;
+    const Rows& body = kBody;
     const struct {
         const char* what;
         Rows rows;
