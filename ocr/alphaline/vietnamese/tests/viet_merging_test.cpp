@@ -143,5 +143,35 @@ TEST_F(VietMergingTest, LetterRules) {
     EXPECT_EQ(text(), u"arn");
 }
 
+TEST_F(VietMergingTest, AddressPunctuation) {
+    const struct {
+        const char* what;
+        std::u16string line;
+        std::u16string expected;
+    } cases[] = {
+        // Two strokes before www are its slashes; a letter outside the strokes leaves both.
+        {"l l before www",
+         u"ll"
+         u"www.a",
+         u"//www.a"},
+        {"1 / before www", u"1/www", u"//www"},
+        {"a letter before www", u"lawww", u"lawww"},
+        // Beside a narrow at sign every comma of the address is a full stop and a narrow space beside a
+        // full stop or the at sign goes.
+        {"mail address", u"ab @c,d", u"ab@c.d"},
+        {"no address", u"ab c,d", u"ab c,d"},
+    };
+    for (const auto& c : cases) {
+        restart();
+        for (char16_t ch : c.line) {
+            const int x = last_ ? last_->xMax + 3 : 0;
+            ComponentRecord* r = glyph(x, x + (ch == u' ' ? 3 : 7), 0, 11, {{ch == u' ' ? u'a' : ch, 1000}});
+            if (ch == u' ') r->space = 1;
+        }
+        FixAddressPunctuation(&context_, group_, &pool_, 10);
+        EXPECT_EQ(text(), c.expected) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace alphaline::vietnamese
