@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "alphaline/components.h"
 #include "alphaline/glyph_features.h"
@@ -136,18 +137,30 @@ int MatchPrototypes(ClassifierContext* context, const std::uint8_t* vector, cons
         std::free(projected);
         return 0;
     }
-    // Offsets of each class's prototypes; classes past the limit have none.
-    std::uint32_t offsets[kMaxClasses + 1];
+    // Offsets of each class's prototypes: on the stack for the 8-bit builds, on the heap for a build with
+    // more classes (the Thai clusters).
+    std::uint32_t small[kMaxClasses + 1];
+    std::vector<std::uint32_t> large;
+    std::uint32_t* offsets = small;
+    const int classCount = set.classCount;
+    if (classCount > kMaxClasses) {
+        try {
+            large.resize(static_cast<std::size_t>(classCount) + 1);
+        } catch (...) {
+            std::free(projected);
+            return -1;
+        }
+        offsets = large.data();
+    }
     offsets[0] = 0;
-    const int classCount = set.classCount < kMaxClasses ? set.classCount : kMaxClasses;
     for (int k = 0; k < classCount; ++k)
         offsets[k + 1] = offsets[k] + set.prototypeCounts[k];
     for (int i = 0; i < n; ++i) {
         std::uint16_t k = classes[i];
         if (k >= classCount) continue;
-        std::uint32_t d =
-            PrototypeDistance(projected, set.prototypes + offsets[k] * kProjectedLength,
-                              set.prototypeCounts[k], static_cast<int>(context->projectedLength), set);
+        std::uint32_t d = PrototypeDistance(
+            projected, set.prototypes + static_cast<std::size_t>(offsets[k]) * kProjectedLength,
+            set.prototypeCounts[k], static_cast<int>(context->projectedLength), set);
         InsertCandidate(&context->candidateCount, context->candidates, k, d >> 6,
                         static_cast<int>(context->candidateLimit));
     }

@@ -45,16 +45,6 @@ int DetectItalicLine(const ComponentRecord* group) {
     return all.boundary > 0 && (all.up - all.down) * 1000 / all.boundary > 100 ? 1 : 0;
 }
 
-int CheckComponentCount(const ComponentRecord* group) {
-    std::int64_t n = 0;
-    for (const ComponentRecord* c = group->firstChild; c; c = c->next)
-        ++n;
-    const std::int64_t width = group->xMax - group->xMin + 1;
-    if (n > 1024 || 14 * n >= 15 * width) return 2;
-    if (n < 11) return 0;
-    return 5 * width < 48 * n ? 1 : 0;
-}
-
 void RemoveNoiseComponents(ComponentPool* pool, ComponentRecord* group, std::uint32_t* count) {
     std::int64_t sum = 0, counted = 0, sumAll = 0, all = 0;
     for (const ComponentRecord* c = group->firstChild; c; c = c->next) {

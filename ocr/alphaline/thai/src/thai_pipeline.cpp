@@ -62,7 +62,7 @@ bool RecognizeLinePipeline(LineRecognitionContext* context, ocr::OcrImage image,
     ComponentRecord* G = LineGroup(pool);
     if (!G || HasNoChildren(G)) return false;
     SortLineGroup(pool, G);
-    const int crowded = thai::CheckComponentCount(G);
+    const int crowded = CheckDenseComponentCount(G);
     if (crowded == 2) return false;
     if (crowded == 1) {
         if (!CleanAndRelabelLine(pool, blocks.labels, image)) return false;

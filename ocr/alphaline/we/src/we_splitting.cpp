@@ -67,9 +67,9 @@ bool ChooseGlyphToSplit(const SplitChoice& choice) {
     const char u = BestCode(p, c);
     auto thinJoint = [&] { return FindThinJoint(c, choice.strokeWidth, choice.italic, choice.image); };
     if (90 * wd < 100 * H || wd < 4 * g || (6 * g >= H && wd < 2 * H)) {
-        // Narrow for two letters: only a thin joint tells, and only for a glyph that reads well or is tall.
+        // Narrow for two letters: a glyph that reads well or is tall is cut only at a thin joint; one that
+        // reads badly goes on to the rules of the wider glyphs.
         if (9 * wd < 5 * hd || d0 < 3000 || (OneOf(u, "mwMW") && d0 < 3500)) return thinJoint();
-        return false;
     }
     const bool joint = thinJoint();
     if (dt < 1900)

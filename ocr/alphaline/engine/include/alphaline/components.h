@@ -45,8 +45,8 @@ bool ExtractComponents(ComponentPool* pool, std::uint16_t* labels, ocr::OcrImage
 bool CleanAndRelabelLine(ComponentPool* pool, std::uint16_t* labels, ocr::OcrImage image);
 // 0 fine, 1 crowded with specks (clean the image), 2 too many components.
 int CheckComponentCount(const ComponentRecord* group);
-// The Western European and Vietnamese builds' form: too many also when 14 n >= 15 x the line's width for n
-// components, and never crowded below 11.
+// The Western European, Thai and Vietnamese builds' form: too many also when 14 n >= 15 x the line's width
+// for n components, and never crowded below 11.
 int CheckDenseComponentCount(const ComponentRecord* group);
 
 void PaintLabelledPixels(const std::uint16_t* labels, std::uint8_t* bitmap, int width, int height,

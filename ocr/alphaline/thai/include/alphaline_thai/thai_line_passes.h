@@ -8,9 +8,6 @@
 
 namespace alphaline::thai {
 
-// 2 when the line holds more than 1,024 components or 14 n >= 15 x its width; 0 below 11 components; 1
-// when 5 x the width < 48 n (a line crowded with specks, cleaned before it is read); else 0.
-int CheckComponentCount(const ComponentRecord* group);
 // Rules and underlines (2 x height < mean, width > 5 x height and > 3 x mean) go when the mean height of
 // the components at least 3 x 3 is 21 or more; specks at most 4 x 4 go when 201 or more remain. `count`
 // gets the number left.
