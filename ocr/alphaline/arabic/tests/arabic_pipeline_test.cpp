@@ -75,6 +75,22 @@ TEST(ArabicPipeline, ThreeJoinedLettersOfPrintAreCutIntoFinalMedialAndInitial) {
     EXPECT_GE(Ar(LineGroup(&g.pool)->firstChild).markCount, 1);  // the noon's dot
 }
 
+// Seen, lam and meem print as one body narrower than its height: the line is still read, not emptied
+// by a stroke width as thick as the line.
+TEST(ArabicPipeline, AOneWordLineOfUprightLettersKeepsItsBody) {
+    LineImage image = amiriLine("\xD8\xB3\xD9\x84\xD9\x85");  // seen lam meem
+    PoolGuard g;
+    std::vector<std::uint16_t> labels(
+        static_cast<std::size_t>(image.image().header->biWidth) * image.image().header->biHeight, 0);
+    LineMeasures m;
+    ASSERT_TRUE(CutLineIntoLetters(image.image(), &g.pool, labels.data(), &m));
+    EXPECT_LT(m.strokeWidth, image.image().header->biHeight / 4);
+    int bodies = 0;
+    for (ComponentRecord* r = LineGroup(&g.pool)->firstChild; r; r = r->next)
+        bodies += IsBody(r) && !IsGapMarker(r);
+    EXPECT_GE(bodies, 1);
+}
+
 TEST(ArabicPipeline, AWordOfPrintRunsThroughToCodes) {
     LineImage image = amiriLine("\xD8\xA8\xD9\x8A\xD9\x86");
     NoMatcher matcher;
