@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "eval_commands.h"
+#include "langres/code_pages.h"
 #include "page_render.h"
 
 namespace ocreval {
@@ -149,21 +150,6 @@ std::vector<std::string> ListWords(const std::string& path, const char* codePage
     return words;
 }
 
-std::string Utf8(char32_t u) {
-    std::string s;
-    if (u < 0x80) {
-        s += static_cast<char>(u);
-    } else if (u < 0x800) {
-        s += static_cast<char>(0xC0 | (u >> 6));
-        s += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-        s += static_cast<char>(0xE0 | (u >> 12));
-        s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (u & 0x3F));
-    }
-    return s;
-}
-
 // The words of 3 to 12 units of a 16-bit list whose header reaches length `longest`, in UTF-8; lengths
 // whose words lie outside the file are skipped.
 std::vector<std::string> WideListWords(const std::string& path, int longest) {
@@ -181,9 +167,11 @@ std::vector<std::string> WideListWords(const std::string& path, int longest) {
         for (std::uint64_t at = start; at + 2 * L <= end; at += 2 * L) {
             std::string word;
             for (int k = 0; k < L; ++k) {
-                const auto unit = static_cast<char32_t>(static_cast<std::uint8_t>(file[at + 2 * k]) |
-                                                        static_cast<std::uint8_t>(file[at + 2 * k + 1]) << 8);
-                word += Utf8(unit);
+                const auto unit =
+                    static_cast<langres::U16>(static_cast<std::uint8_t>(file[at + 2 * k]) |
+                                              static_cast<std::uint8_t>(file[at + 2 * k + 1]) << 8);
+                char bytes[4];
+                word.append(bytes, static_cast<std::size_t>(langres::Utf8EncodeUnit(bytes, unit)));
             }
             words.push_back(std::move(word));
         }
