@@ -42,7 +42,8 @@ void BM_RecognizeTextLine(benchmark::State& state) {
 BENCHMARK(BM_RecognizeTextLine);
 
 // A Thai line of 40 clusters and single characters at 32 px (24 pt, 96 dpi) in Loma, through the Thai
-// build's 1,109 classes; `entries` counts the codes written a line.
+// build's 1,109 classes; `entries` counts the codes written a line, `matches` the glyphs matched against
+// the prototypes a line (the components, and the trial glyphs of the grouping, splitting and re-check).
 void BM_ThaiRecognizeTextLine(benchmark::State& state) {
     langres::OcrSetDataDirectory(ALPHALINE_BENCH_DATA_DIR);
     alphaline::thai::AcquireLineRecognizer(32);
@@ -59,13 +60,17 @@ void BM_ThaiRecognizeTextLine(benchmark::State& state) {
     std::vector<std::uint8_t> result(6146);
     const std::vector<std::uint8_t> original = line.rows;
     int entries = 0;
+    std::uint64_t matches = 0;
     for (auto _ : state) {
         line.rows = original;
         line.image.bits = line.rows.data();
+        const std::uint64_t before = alphaline::thai::State().matches;
         benchmark::DoNotOptimize(alphaline::thai::RecognizeTextLine(result.data(), 7, 2, line.image));
+        matches = alphaline::thai::State().matches - before;
         entries = result[0] | result[1] << 8;
     }
     state.counters["entries"] = entries;
+    state.counters["matches"] = static_cast<double>(matches);
     alphaline::thai::ReleaseLineRecognizer();
 }
 BENCHMARK(BM_ThaiRecognizeTextLine)->Unit(benchmark::kMillisecond);

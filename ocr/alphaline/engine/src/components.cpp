@@ -357,6 +357,8 @@ bool ExtractComponents(ComponentPool* pool, std::uint16_t* labels, ocr::OcrImage
         DeleteLine(pool, line);
         return false;
     }
+    // The labels used (1 when none), so that later cuts can take fresh ones.
+    line->label = l.nextLabel > 1 ? l.nextLabel - 1 : 1;
     return true;
 }
 

@@ -59,7 +59,11 @@ void RowInkSpans(const std::uint8_t* b, int width, int height, std::uint16_t* ou
     }
 }
 
-void ColumnInkSpans(const std::uint8_t* b, int width, int height, std::uint16_t* out) {
+namespace {
+
+// Per column: the ink span and, where given, the lowest and highest ink rows (height - 1 and 0 without ink).
+void columnExtents(const std::uint8_t* b, int width, int height, std::uint16_t* spans, std::uint16_t* lows,
+                   std::uint16_t* highs) {
     for (int x = 0; x < width; ++x) {
         int low = -1, high = -1;
         for (int y = 0; y < height; ++y)
@@ -67,8 +71,21 @@ void ColumnInkSpans(const std::uint8_t* b, int width, int height, std::uint16_t*
                 if (low < 0) low = y;
                 high = y;
             }
-        out[x] = static_cast<std::uint16_t>(low < 0 ? 0 : high - low + 1);
+        spans[x] = static_cast<std::uint16_t>(low < 0 ? 0 : high - low + 1);
+        if (lows) lows[x] = static_cast<std::uint16_t>(low < 0 ? height - 1 : low);
+        if (highs) highs[x] = static_cast<std::uint16_t>(low < 0 ? 0 : high);
     }
+}
+
+}  // namespace
+
+void ColumnInkSpans(const std::uint8_t* b, int width, int height, std::uint16_t* out) {
+    columnExtents(b, width, height, out, nullptr, nullptr);
+}
+
+void ColumnInkExtents(const std::uint8_t* b, int width, int height, std::uint16_t* out) {
+    if (width < 1) return;
+    columnExtents(b, width, height, out, out + width, out + 2 * width);
 }
 
 }  // namespace alphaline

@@ -210,10 +210,14 @@ bool DeslantGlyph(ComponentRecord* r) {
 
 int FindCutColumns(std::uint16_t* cuts, const ComponentRecord* P, int W, const std::uint16_t* counts,
                    const std::uint16_t* spans, int wide) {
+    return FindCutColumnsBeyond(cuts, P, W, counts, spans, wide ? W / 4 : W / 2);
+}
+
+int FindCutColumnsBeyond(std::uint16_t* cuts, const ComponentRecord* P, int W, const std::uint16_t* counts,
+                         const std::uint16_t* spans, int m) {
     if (P->xMin >= P->xMax || P->yMin >= P->yMax) return 0;
     const int h = P->height(), w = P->width();
     std::vector<std::uint8_t> marks(static_cast<std::size_t>(w), 0);
-    const int m = wide ? W / 4 : W / 2;
     if (m < w - 1 && m < w - m) {
         for (int x = m; x < w - 1 && x < w - m; ++x) {
             const int c = counts[x], s = spans[x];
@@ -378,7 +382,9 @@ void SplitTouchingGlyphs(LineRecognitionContext* context, ComponentPool* pool, i
     for (ComponentRecord* line = pool->firstLine; line; line = line->next)
         for (ComponentRecord* group = line->firstChild; group; group = group->next) {
             std::uint16_t W = 0, H = 0;
-            if (rules && rules->glyphSizeEstimate)
+            if (p.estimateCharSize)
+                p.estimateCharSize(group, &W, &H);
+            else if (rules && rules->glyphSizeEstimate)
                 EstimateGlyphSize(group, &W, &H);
             else
                 MeasureCharacterSize(group, &W, &H);

@@ -29,7 +29,7 @@ std::uint16_t classOf(const ComponentRecord* c) {
 }
 
 bool listed(const std::uint8_t* table, const Profile& p, std::uint16_t k) {
-    return k < p.classCount && table[k];
+    return table && k < p.classCount && table[k];
 }
 
 std::uint16_t shapeOf(const Profile& p, std::uint16_t k) {
@@ -172,7 +172,7 @@ int EstimateZoneLines(const Profile& profile, const ComponentRecord* group, Zone
     int P = tops.peak();
     int t = tops.at(P) / 4 + 1;
     int T, X;
-    if ((range - 1 - P) * 4 >= H && profile.secondGeneration) {
+    if ((range - 1 - P) * 4 >= H && profile.secondGeneration && !profile.templateZoneLines) {
         // The first try is always made; the search stops at the end of the range (no upper row) or where
         // the span tried passes half of what lies above the peak, and then goes on from the last bin tried.
         X = P;
@@ -292,7 +292,9 @@ bool usableReference(const Profile& p, const ComponentRecord* g) {
 int EstimateLineGeometry(LineRecognitionContext* context, ComponentRecord* group, int check, int measure,
                          int italic) {
     if (measure) {
-        if (context->profile->secondGeneration)
+        if (context->profile->estimateCharSize)
+            context->profile->estimateCharSize(group, &context->characterWidth, &context->characterHeight);
+        else if (context->profile->secondGeneration)
             EstimateGlyphSize(group, &context->characterWidth, &context->characterHeight);
         else
             MeasureCharacterSize(group, &context->characterWidth, &context->characterHeight);
@@ -314,8 +316,8 @@ void AssignZoneFlags(const LineRecognitionContext* context, ComponentRecord* gro
     for (ComponentRecord* g = group->firstChild; g; g = g->next) {
         ++all;
         if (!g->space) ++glyphs;
-        if (!g->space && g->candidateCount && g->candidates[0] < p.classCount && state &&
-            state->classType[g->candidates[0]] == 5)
+        if (!g->space && g->candidateCount && g->candidates[0] < p.classCount &&
+            g->candidates[0] < kMaxTypedClasses && state && state->classType[g->candidates[0]] == 5)
             ++upper;
     }
     const std::uint16_t kN = 13;
@@ -358,7 +360,7 @@ void AssignZoneFlags(const LineRecognitionContext* context, ComponentRecord* gro
         g->zoneFlags = ZoneFlagsOfBox(p, g->box(), g->previous, g->next, lines, W, H, italic);
         if (g->zoneFlags)
             g->zoneState = 128;
-        else if (!p.secondGeneration)
+        else if (!p.secondGeneration || p.templateZoneLines)
             g->zoneState = 0;
     }
 }
@@ -550,10 +552,19 @@ namespace {
 constexpr std::uint16_t kSmallA = 0, kSmallO = 14;
 
 // Italian writes a small raised "a" or "o" for the accented vowel: in first place such a reading passes a
-// request for a high mark.
-bool italianRaisedVowel(std::uint16_t k, std::uint16_t z, std::uint16_t subLanguage, int index) {
+// request for a high mark. Only a build that knows the language's vowels (its round-vowel bit) reads it.
+bool italianRaisedVowel(const Profile& p, std::uint16_t k, std::uint16_t z, std::uint16_t subLanguage,
+                        int index) {
     const bool raisedSmall = (z & kRaised) && ((z & kShort) || (z & kTinyMark));
-    return raisedSmall && subLanguage == 5 && index == 0 && (k == kSmallA || k == kSmallO);
+    return p.roundVowelBit && raisedSmall && subLanguage == 5 && index == 0 && (k == kSmallA || k == kSmallO);
+}
+
+constexpr std::uint16_t kSmallL = 11, kBackslash = 92;
+
+// A zone fit that would put a capital over a small Latin letter, or a backslash over a tall "l".
+bool caseGuardRefuses(const ComponentRecord* g, std::uint16_t c0, std::uint16_t ci) {
+    if (c0 < 26 && ci >= 26 && ci < 52) return true;
+    return c0 == kSmallL && ci == kBackslash && g->height() > 2 * g->width();
 }
 
 // The Western European build's zone check: its factors by the best reading's kind and distance, the
@@ -564,7 +575,7 @@ void westernZoneCheck(const LineRecognitionContext* context, ComponentRecord* g)
     const std::uint16_t F = g->zoneFlags, s = context->subLanguage;
     int i = count;
     for (int k = 0; k < count && i == count; ++k)
-        if (italianRaisedVowel(g->candidates[k], F, s, k) || ClassFitsZoneFlags(p, g->candidates[k], F))
+        if (italianRaisedVowel(p, g->candidates[k], F, s, k) || ClassFitsZoneFlags(p, g->candidates[k], F))
             i = k;
     if (i == 0) return;
     if (i >= count) {
@@ -586,11 +597,12 @@ void westernZoneCheck(const LineRecognitionContext* context, ComponentRecord* g)
             R = 10;
         else
             R = R0;
-        if (s == 5 && (F & kTinyMark) && (F & kRaised) && (ci == kSmallA || ci == kSmallO)) R = 11;
+        if (p.roundVowelBit && s == 5 && (F & kTinyMark) && (F & kRaised) && (ci == kSmallA || ci == kSmallO))
+            R = 11;
     }
     if (!(F & kTinyMark) && (shapeOf(p, ci) & kTinyMark) && ci != kHyphen) R = ci == kComma ? 12 : 11;
     if (context->state && IsConfusionAlternate(*context->state, c0, ci)) R = 20;
-    if (d1 * R <= di * 10) {
+    if (d1 * R <= di * 10 || (p.caseGuardedZoneCheck && caseGuardRefuses(g, c0, ci))) {
         g->zoneState = 1;
         return;
     }

@@ -86,4 +86,11 @@ std::int32_t LookupWideWord(const WideWordList& list, const std::uint16_t* word,
     return -1;
 }
 
+int CountDigitsWide(const std::uint16_t* text) {
+    int n = 0;
+    for (; text && *text; ++text)
+        n += *text >= '0' && *text <= '9';
+    return n;
+}
+
 }  // namespace alphaline

@@ -23,6 +23,7 @@
 #include "alphaline_alnum/alnum_build.h"
 #include "alphaline_english/english_build.h"
 #include "langres/data_directory.h"
+#include "record_paint.h"
 
 namespace alphaline::testing {
 
@@ -155,17 +156,7 @@ class PassTest : public ::testing::Test {
     }
     // Gives a record a bitmap whose ink is the boxes (columns and rows inside the record) listed.
     static void paint(ComponentRecord* r, std::initializer_list<std::array<int, 4>> boxes) {
-        const int w = r->width(), h = r->height();
-        r->bitmap = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(w) * h));
-        std::memset(r->bitmap, 0xFF, static_cast<std::size_t>(w) * h);
-        r->pixelCount = 0;
-        for (const auto& b : boxes)
-            for (int y = b[1]; y <= b[3]; ++y)
-                for (int x = b[0]; x <= b[2]; ++x) {
-                    std::uint8_t& px = r->bitmap[static_cast<std::size_t>(y) * w + x];
-                    if (px) ++r->pixelCount;
-                    px = 0;
-                }
+        PaintRecord(r, boxes);
     }
     static std::uint32_t inkBytes(const ComponentRecord* r) {
         std::uint32_t n = 0;

@@ -47,6 +47,7 @@ int MatchPrototypes(ClassifierContext* context, const std::uint8_t* features, co
     ProjectFeatures(projected, context, features, set);
     context->candidateCount = 0;
     if (count < 1) return 0;
+    ++State().matches;
     // Where each class's prototypes start.
     std::vector<std::uint32_t> offsets;
     try {

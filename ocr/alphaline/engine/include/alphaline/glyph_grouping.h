@@ -52,8 +52,8 @@ struct GroupRules {
     const std::uint8_t* rescueOrder = nullptr;
     // Whether a pair is tried by recognition, given whether it passed the pre-test's geometric rules and
     // its reading rules: 0 not, 1 tried, 2 tried and judged without the triple-first rule, 3 as 2 and the
-    // joined reading taken for the double quotation mark before the vetoes. Null: tried when it passed
-    // both.
+    // joined reading taken for the double quotation mark before the vetoes, 4 judged as a triple with the
+    // glyph after it only. Null: tried when it passed both.
     int (*admit)(const GroupPair& pair, bool geometry, bool reading) = nullptr;
     // The build's further vetoes of an accepted join (true: no join).
     bool (*veto)(const GroupPair& pair) = nullptr;
@@ -65,7 +65,23 @@ struct GroupRules {
     bool buildFold = false;
     // The highest joined distance that the first shared rescue takes.
     std::uint32_t rescueOneLimit = 2099;
+    // A build whose words are 16-bit codes (the Thai build): the folded codes of a class into `out` (at
+    // most 3) and their number (0 when it has none), and the word-list check of such a text. Null: one
+    // code-page letter a class, checked by the build's 8-bit lookup. Joined readings are then compared by
+    // their classes, not by code-page letters.
+    int (*readingCodes)(std::uint16_t classNumber, std::uint16_t* out) = nullptr;
+    bool (*isListedWide)(const LineRecognitionContext* context, const std::uint16_t* text) = nullptr;
+    const std::uint8_t* smallMark = nullptr;  // the marks a pair of small raised ones is made of
+    bool listedRunSkipsToSpace = false;       // a listed word passes the walk on to the next space entry
+    bool joinMovesOn = false;  // after a pair is joined the walk goes on after it, not with it again
+    // A triple read "%" whose middle reads "/" between the other two is judged as a triple whatever its
+    // pair and middle read, and no triple read "%" has the ceiling of 2300.
+    bool percentTriple = false;
 };
+
+// Whether two glyphs are both small marks of the build's set (among any of their candidates) no higher
+// than 3/4 of `height`: the halves of a double quotation mark.
+bool IsSmallMarkPair(const Profile& profile, const ComponentRecord* A, const ComponentRecord* B, int height);
 
 // The union of two glyphs (box left, top, right, bottom): A's bytes, then B's ink over them. Null when out
 // of memory.

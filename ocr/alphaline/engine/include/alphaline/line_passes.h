@@ -28,6 +28,30 @@ enum class StackedJoin { kSizeTest, kAlways, kSizeTestAndBars };
 void JoinComponentParts(ComponentRecord* group, ComponentPool* pool, bool slant, std::uint16_t* labels,
                         int imageWidth, int W, int H, std::uint32_t count,
                         StackedJoin stacked = StackedJoin::kSizeTest, int narrowNum = 3, int narrowDen = 1);
+
+// A stacked pair (one piece above the other) that the position and size tests keep apart, as a build's own
+// rules see it: `a` the earlier component, `b` the later, `upper` and `lower` the two by rows, `overlap`
+// the smaller right column minus the larger left column.
+struct StackedPair {
+    ComponentRecord* a;
+    ComponentRecord* b;
+    ComponentRecord* upper;
+    ComponentRecord* lower;
+    int overlap;
+    int W, H;
+};
+enum class StackedVerdict { kApart, kJoin, kJoinIntoPrevious };
+
+struct JoinOptions {
+    StackedJoin stacked = StackedJoin::kSizeTest;
+    int narrowNum = 3, narrowDen = 1;  // see `decideOverlapping`: the much narrower right neighbour
+    bool markEveryJoin = false;        // every component that takes in another gets its merge mark
+    // A build's rules for the stacked pairs kept apart: join b into a, or a into the component before it
+    // (the scan then goes on from that one). Null: apart.
+    StackedVerdict (*stackedRules)(const StackedPair& pair) = nullptr;
+};
+void JoinComponentParts(ComponentRecord* group, ComponentPool* pool, bool slant, std::uint16_t* labels,
+                        int imageWidth, int W, int H, std::uint32_t count, const JoinOptions& options);
 bool BuildGlyphBitmaps(ComponentRecord* group, const std::uint16_t* labels, ocr::OcrImage image);
 
 int InsertWordSpaces(LineRecognitionContext* context, ComponentRecord* group, ComponentPool* pool, int W,

@@ -51,4 +51,7 @@ std::int32_t LookupWideWord(const WideWordList& list, const std::uint16_t* word,
 std::int16_t CompareWideWordFolded(const std::uint16_t* word, const std::uint16_t* entry,
                                    std::uint16_t length);
 
+// The units '0'..'9' of a zero-terminated 16-bit text (0 for an empty one).
+int CountDigitsWide(const std::uint16_t* text);
+
 }  // namespace alphaline

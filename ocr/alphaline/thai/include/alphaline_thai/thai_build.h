@@ -21,6 +21,7 @@ struct BuildState {
     std::uint8_t classType[kClassCount] = {};
     std::uint16_t alternates[kSingleClassCount][10] = {};
     std::uint8_t alternateCounts[kSingleClassCount] = {};
+    std::uint64_t matches = 0;  // glyphs matched against the prototypes so far, for measuring the passes
 };
 
 BuildState& State();
