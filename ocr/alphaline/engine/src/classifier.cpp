@@ -164,6 +164,7 @@ int MatchPrototypes(ClassifierContext* context, const std::uint8_t* vector, cons
         InsertCandidate(&context->candidateCount, context->candidates, k, d >> 6,
                         static_cast<int>(context->candidateLimit));
     }
+    std::free(offsets);
     std::free(projected);
     return context->candidateCount;
 }
