@@ -1,6 +1,6 @@
 // The table sets over the generated arrays: each set's projection, means, value table, prototypes and
 // prototype counts, named by the set's prefix; the second-generation builds' sets chosen by code page; the
-// Arabic build's letter and ligature sets.
+// Arabic build's letter and ligature sets; the Vietnamese build's one set.
 #include "alphaline/trained_tables.h"
 
 #include <cstdint>
@@ -30,6 +30,7 @@ ALPHALINE_TRAINED_SET(kTrainedTurkish, 106, 417)
 ALPHALINE_TRAINED_SET(kTrainedWe, 156, 795)
 ALPHALINE_TRAINED_SET(kTrainedArabicLetters, 241, 705)
 ALPHALINE_TRAINED_SET(kTrainedArabicLigatures, 70, 92)
+ALPHALINE_TRAINED_SET(kTrainedVietnamese, 230, 1339)
 #undef ALPHALINE_TRAINED_SET
 
 }  // namespace trained
@@ -81,6 +82,12 @@ const ClassifierTables* TrainedSecondTables(const SecondBuildTables& build) {
 const ClassifierTables& TrainedArabicTables() {
     static const ClassifierTables tables{
         {ALPHALINE_SET_OF(kTrainedArabicLetters, 241), ALPHALINE_SET_OF(kTrainedArabicLigatures, 70)}};
+    return tables;
+}
+
+const ClassifierTables& TrainedVietnameseTables() {
+    static const ClassifierTables tables{
+        {ALPHALINE_SET_OF(kTrainedVietnamese, 230), ALPHALINE_SET_OF(kTrainedVietnamese, 230)}};
     return tables;
 }
 

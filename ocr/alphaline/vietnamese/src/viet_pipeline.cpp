@@ -12,6 +12,7 @@
 #include "alphaline/line_passes.h"
 #include "alphaline_vietnamese/viet_build.h"
 #include "alphaline_vietnamese/viet_grouping.h"
+#include "alphaline_vietnamese/viet_line_cutting.h"
 #include "alphaline_vietnamese/viet_line_filters.h"
 #include "alphaline_vietnamese/viet_line_passes.h"
 #include "alphaline_vietnamese/viet_mark_rules.h"
@@ -63,41 +64,13 @@ bool RecognizeLinePipeline(LineRecognitionContext* context, ocr::OcrImage image,
     context->classMask = kVietClassMaskTable;
     context->callerMask = mask;
     const auto mask8 = static_cast<std::uint8_t>(mask & 0xFF);
-    // The context flag of a record is set by the merging passes only.
-    pool->caseFitOnAlloc = false;
-    if (!InitComponentPool(pool, 100, 50)) return false;
     Labels labels;
     labels.image = static_cast<std::uint16_t*>(std::calloc(static_cast<std::size_t>(width) * height, 2));
     if (!labels.image) return false;
-    if (!ExtractComponents(pool, labels.image, image)) return false;
-    ComponentRecord* G = LineGroup(pool);
-    if (!G || HasNoChildren(G)) return false;
-    SortLineGroup(pool, G);
-    const int crowded = CheckDenseComponentCount(G);
-    if (crowded == 2) return false;
-    // The cleaned line is labelled again; a labelling that fails leaves no line to read.
-    if (crowded == 1) {
-        if (!CleanAndRelabelLine(pool, labels.image, image)) return false;
-        G = LineGroup(pool);
-        if (!G || HasNoChildren(G)) return false;
-    }
-    std::uint32_t count = 0;
-    CountAndThinComponents(pool, G, &count, false);
-    std::uint16_t W = 0, H = 0;
-    estimateCharSize(G, &W, &H);
-    RemoveOffLineMarks(pool, G, H >> 2);
-    const bool slant = DetectSlantFromLabels(pool, labels.image, image);
-    estimateCharSize(G, &W, &H);
-    DropBottomEdgeSpecks(pool, G);
-    // The Western European build's join of a character's pieces.
-    JoinComponentParts(G, pool, slant, labels.image, width, W, H, count, StackedJoin::kSizeTest, 28, 10);
-    RemoveOffLineMarks(pool, G, H >> 4);
-    DropComponentsBelowBaseline(pool, G, &count);
-    DropComponentsAboveTopLine(pool, G, &count);
-    if (HasNoChildren(G)) return false;
-    const bool built = BuildGlyphBitmaps(G, labels.image, image);
+    if (!CutLineIntoGlyphs(image, pool, labels.image)) return false;
     labels.release();
-    if (!built) return false;
+    ComponentRecord* G = LineGroup(pool);
+    std::uint16_t W = 0, H = 0;
     estimateCharSize(G, &W, &H);
     ClassifyAllComponents(context, G, W, H, mask8);
     const int italic = DetectItalicLine(G);

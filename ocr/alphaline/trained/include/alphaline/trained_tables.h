@@ -15,5 +15,7 @@ const ClassifierTables* TrainedSecondTables(const SecondBuildTables& build);
 
 // The Arabic build's letter model (241 classes, shift 7) and ligature model (70 classes, shift 5).
 const ClassifierTables& TrainedArabicTables();
+// The Vietnamese build's one set (230 classes, 1,339 prototypes, shift 7), in both slots.
+const ClassifierTables& TrainedVietnameseTables();
 
 }  // namespace alphaline
