@@ -16,18 +16,13 @@
 #include "alphaline/glyph_features.h"
 #include "alphaline/line_geometry.h"
 #include "alphaline/line_passes.h"
+#include "box_matched_samples.h"
 #include "page_render.h"
 #include "training_lines.h"
 
 namespace ocrtrain {
 
 namespace {
-
-struct CutGlyph {
-    alphaline::Box box;  // rows from the bottom
-    int width, height;
-    std::vector<std::uint8_t> bitmap;
-};
 
 // The line recognizer's own steps up to the glyph bitmaps it classifies.
 std::vector<CutGlyph> CutLine(ocr::OcrImage image) {
@@ -188,22 +183,22 @@ std::uint16_t ClassOfText(const std::string& text, const std::vector<std::string
 // A class with fewer cut glyphs than this is topped up with whole glyph boxes.
 constexpr int kWholeGlyphsAClass = 60;
 
-// The English and second-generation lines: the line recognizer's own cutting, pieces labelled from the
-// glyph boxes, every glyph offered to both sets with their own weights.
-class LatinWorker : public LineWorker {
+// The build's own cutting, pieces labelled from the glyph boxes, every glyph offered to both sets with
+// their own weights.
+class BoxMatchedWorker : public LineWorker {
   public:
-    LatinWorker(const AlphaConfig& config, const std::vector<std::string>& characters)
+    BoxMatchedWorker(const AlphaConfig& config, const BoxMatchedLines& lines)
         : config_(config),
-          characters_(characters),
-          local_{Reservoir(alphaline::kMaxClasses, config.samplesPerClass),
-                 Reservoir(alphaline::kMaxClasses, config.samplesPerClass)},
-          wholes_(alphaline::kMaxClasses, kWholeGlyphsAClass) {}
+          lines_(lines),
+          local_{Reservoir(lines.classes, config.samplesPerClass),
+                 Reservoir(lines.classes, config.samplesPerClass)},
+          wholes_(lines.classes, kWholeGlyphsAClass) {}
 
     std::vector<LabelledBox> labelLine(const std::vector<ocrrender::BoxRow>& rows) override {
         std::vector<LabelledBox> boxes;
         for (const ocrrender::BoxRow& g : rows)
             if (g.level == 6) {
-                const std::uint16_t k = ClassOfText(g.text, characters_);
+                const std::uint16_t k = lines_.classOfText(g.text);
                 if (k == 0xFFFF) continue;
                 boxes.push_back(LabelledBox{g.left, g.top, g.left + g.width - 1, g.top + g.height - 1, k});
             }
@@ -222,7 +217,7 @@ class LatinWorker : public LineWorker {
                 wholes_.offer(UnitOfHash(Hash({line.key, 0x77686f6c65ull, b})), sample);
             }
         BitImage bits(line.ink, line.width, line.height);
-        const std::vector<CutGlyph> glyphs = CutLine(bits.image());
+        const std::vector<CutGlyph> glyphs = lines_.cut(bits.image());
         cut_ += glyphs.size();
         for (std::size_t g = 0; g < glyphs.size(); ++g) {
             const int k = MatchBox(glyphs[g], line.height, line.boxes, boxInk);
@@ -252,7 +247,7 @@ class LatinWorker : public LineWorker {
 
   private:
     const AlphaConfig& config_;
-    const std::vector<std::string>& characters_;
+    const BoxMatchedLines& lines_;
     Reservoir local_[2];
     Reservoir wholes_;
     std::uint64_t cut_ = 0, labelled_ = 0;
@@ -363,11 +358,33 @@ bool CollectAlphaSamples(const AlphaConfig& config, int threads, SamplePools* po
     return CollectAlphaSamples(config, EnglishAlphabet(), threads, pools, error);
 }
 
+bool CollectBoxMatchedSamples(const AlphaConfig& config, const BoxMatchedLines& lines, int threads,
+                              SamplePools* pools, std::string* error) {
+    *pools = SamplePools{};
+    Reservoir merged[2] = {Reservoir(lines.classes, config.samplesPerClass),
+                           Reservoir(lines.classes, config.samplesPerClass)};
+    Reservoir mergedWholes(lines.classes, kWholeGlyphsAClass);
+    const bool drawn = DrawTrainingLines(
+        config, lines.source, threads, [&] { return std::make_unique<BoxMatchedWorker>(config, lines); },
+        [&](LineWorker& w) { static_cast<BoxMatchedWorker&>(w).mergeInto(merged, &mergedWholes, pools); },
+        &pools->faces, error);
+    if (!drawn) return false;
+    pools->sets[0] = merged[0].take();
+    pools->sets[1] = merged[1].take();
+    // A class whose glyphs the cutting rarely yields whole (a character of separate strokes, the
+    // guillemets) learns from its glyph boxes besides.
+    const std::vector<GlyphSample> whole = mergedWholes.take();
+    for (std::vector<GlyphSample>& set : pools->sets)
+        pools->wholes += TopUpClasses(whole, lines.classes, kWholeGlyphsAClass, &set);
+    return true;
+}
+
 bool CollectAlphaSamples(const AlphaConfig& config, const SampleAlphabet& alphabet, int threads,
                          SamplePools* pools, std::string* error) {
     // A class without a character keeps an empty text, which no glyph box carries.
     std::vector<std::string> characters;
-    LineSource source;
+    BoxMatchedLines lines;
+    LineSource& source = lines.source;
     for (std::uint32_t u : alphabet.unicode) {
         characters.push_back(u ? Utf8OfCodePoint(u) : std::string());
         source.characters.push_back(u ? u : 0x20);
@@ -394,23 +411,10 @@ bool CollectAlphaSamples(const AlphaConfig& config, const SampleAlphabet& alphab
             return PageText(seed, lines, faceWords, drawn, capital);
         };
     };
-    *pools = SamplePools{};
-    Reservoir merged[2] = {Reservoir(alphaline::kMaxClasses, config.samplesPerClass),
-                           Reservoir(alphaline::kMaxClasses, config.samplesPerClass)};
-    Reservoir mergedWholes(alphaline::kMaxClasses, kWholeGlyphsAClass);
-    const bool drawn = DrawTrainingLines(
-        config, source, threads, [&] { return std::make_unique<LatinWorker>(config, characters); },
-        [&](LineWorker& w) { static_cast<LatinWorker&>(w).mergeInto(merged, &mergedWholes, pools); },
-        &pools->faces, error);
-    if (!drawn) return false;
-    pools->sets[0] = merged[0].take();
-    pools->sets[1] = merged[1].take();
-    // A class whose glyphs the cutting rarely yields whole (a character of separate strokes, the
-    // guillemets) learns from its glyph boxes besides.
-    const std::vector<GlyphSample> whole = mergedWholes.take();
-    for (std::vector<GlyphSample>& set : pools->sets)
-        pools->wholes += TopUpClasses(whole, alphaline::kMaxClasses, kWholeGlyphsAClass, &set);
-    return true;
+    lines.classes = alphaline::kMaxClasses;
+    lines.classOfText = [&](const std::string& text) { return ClassOfText(text, characters); };
+    lines.cut = &CutLine;
+    return CollectBoxMatchedSamples(config, lines, threads, pools, error);
 }
 
 }  // namespace ocrtrain

@@ -2,12 +2,14 @@
 #include "script_builds.h"
 
 #include "arabic_training.h"
+#include "thai_training.h"
 
 namespace ocrtrain {
 
 const ScriptBuildTraining* ScriptBuildNamed(const std::string& name) {
     static const ScriptBuildTraining kBuilds[] = {
         {"arabic", &ArabicSets, &ArabicConfigNamed, &CollectArabicSamples},
+        {"thai", &ThaiSets, &ThaiConfigNamed, &CollectThaiSamples},
     };
     for (const ScriptBuildTraining& b : kBuilds)
         if (b.name == name) return &b;

@@ -1,6 +1,6 @@
 // The alphabetic builds whose glyphs are cut by their own script passes and whose classes are not the
-// characters of one code page (Arabic): each collects the samples of its table sets from lines its pipeline
-// cuts, and the trainer fits, writes and checks every set.
+// characters of one code page (Arabic, Thai): each collects the samples of its table sets from lines its
+// pipeline cuts, and the trainer fits, writes and checks every set.
 #pragma once
 
 #include <cstdint>

@@ -54,7 +54,9 @@ TEST(ArabicTrainingTest, ClustersAreLabelledByTheirFormInTheWord) {
         SCOPED_TRACE(std::to_string(text[0]) + " of " + std::to_string(text.size()));
         const ArabicLabel label = LabelOfArabicText(text, c.before, c.after);
         EXPECT_EQ(label.set, c.set);
-        if (c.set >= 0) EXPECT_EQ(label.classNumber, c.classNumber);
+        if (c.set >= 0) {
+            EXPECT_EQ(label.classNumber, c.classNumber);
+        }
     }
 }
 

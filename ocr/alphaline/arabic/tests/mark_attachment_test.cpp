@@ -55,10 +55,14 @@ TEST_F(MarkAttachmentTest, MarksOfABodyThatBecomesAMarkGoWithIt) {
     ASSERT_EQ(Ar(dot).kind, 0);
     EXPECT_EQ(chain(letter), (std::vector<ComponentRecord*>{dot, stroke}));
     for (ComponentRecord* r : members())
-        if (IsBody(r)) EXPECT_EQ(static_cast<int>(chain(r).size()), Ar(r).markCount);
+        if (IsBody(r)) {
+            EXPECT_EQ(static_cast<int>(chain(r).size()), Ar(r).markCount);
+        }
     ASSERT_TRUE(FilterAttachedMarks(&pool_, line_, 2, 15, 3));
     for (ComponentRecord* r : members())
-        if (IsBody(r)) EXPECT_EQ(static_cast<int>(chain(r).size()), Ar(r).markCount);
+        if (IsBody(r)) {
+            EXPECT_EQ(static_cast<int>(chain(r).size()), Ar(r).markCount);
+        }
 }
 
 TEST_F(MarkAttachmentTest, MarkGoesToTheBodyItSitsOver) {

@@ -1,6 +1,7 @@
 // The table sets over the generated arrays: each set's projection, means, value table, prototypes and
 // prototype counts, named by the set's prefix; the second-generation builds' sets chosen by code page; the
-// Arabic build's letter and ligature sets; the Vietnamese build's one set.
+// Arabic build's letter and ligature sets; the Thai build's classifying and re-checking sets; the
+// Vietnamese build's one set.
 #include "alphaline/trained_tables.h"
 
 #include <cstdint>
@@ -30,6 +31,8 @@ ALPHALINE_TRAINED_SET(kTrainedTurkish, 106, 417)
 ALPHALINE_TRAINED_SET(kTrainedWe, 156, 795)
 ALPHALINE_TRAINED_SET(kTrainedArabicLetters, 241, 705)
 ALPHALINE_TRAINED_SET(kTrainedArabicLigatures, 70, 92)
+ALPHALINE_TRAINED_SET(kTrainedThai0, 1109, 2000)
+ALPHALINE_TRAINED_SET(kTrainedThai1, 1109, 2000)
 ALPHALINE_TRAINED_SET(kTrainedVietnamese, 230, 1339)
 #undef ALPHALINE_TRAINED_SET
 
@@ -82,6 +85,12 @@ const ClassifierTables* TrainedSecondTables(const SecondBuildTables& build) {
 const ClassifierTables& TrainedArabicTables() {
     static const ClassifierTables tables{
         {ALPHALINE_SET_OF(kTrainedArabicLetters, 241), ALPHALINE_SET_OF(kTrainedArabicLigatures, 70)}};
+    return tables;
+}
+
+const ClassifierTables& TrainedThaiTables() {
+    static const ClassifierTables tables{
+        {ALPHALINE_SET_OF(kTrainedThai0, 1109), ALPHALINE_SET_OF(kTrainedThai1, 1109)}};
     return tables;
 }
 
