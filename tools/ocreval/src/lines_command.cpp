@@ -1,9 +1,9 @@
 // ocreval lines: lines of English prose that the recognizer was not trained on (the licence texts of the
 // system's base files), each drawn alone by the page renderer, read by `ocr textline` and by tesseract,
 // scored by the character error rate (edit distance over the truth's characters). For the Central
-// European, Turkish, Russian, Greek and Western European languages (ids 6-25), Arabic (28) and Thai (32)
-// the lines are words drawn by the seed from the language's own word list; Arabic lines are drawn right to
-// left and both readings are compared in reading order.
+// European, Turkish, Russian, Greek and Western European languages (ids 6-25), Arabic (28), Vietnamese (30)
+// and Thai (32) the lines are words drawn by the seed from the language's own word list; Arabic lines are
+// drawn right to left and both readings are compared in reading order.
 #include <iconv.h>
 
 #include <algorithm>
@@ -75,8 +75,8 @@ bool Capture(const std::vector<std::string>& argv, const std::string& outPath, s
 }
 
 // The languages of the second-generation builds (ids 6-15 Western European, 16-25) and of the 16-bit builds
-// (28 Arabic, 32 Thai): tesseract's model, the word list and its code page (none for a 16-bit list, whose
-// header reaches the length `longest`), and whether the lines run right to left.
+// (28 Arabic, 30 Vietnamese, 32 Thai): tesseract's model, the word list and its code page (none for a 16-bit
+// list, whose header reaches the length `longest`), and whether the lines run right to left.
 struct ListLanguage {
     const char* model;
     const char* list;
@@ -100,7 +100,9 @@ const ListLanguage* ListLanguageOf(int lang) {
         {"dan", "dict_dk.dat", "CP1252"},  {"fin", "dict_fi.dat", "CP1252"}};
     static const ListLanguage kArabic = {"ara", "dict_ar.dat", nullptr, 22, true};
     static const ListLanguage kThai = {"tha", "dict_th.dat", nullptr, 20, false};
+    static const ListLanguage kVietnamese = {"vie", "dict_vn.dat", nullptr, 20, false};
     if (lang == 28) return &kArabic;
+    if (lang == 30) return &kVietnamese;
     if (lang == 32) return &kThai;
     if (lang >= 6 && lang <= 15) return &kWestern[lang - 6];
     return lang >= 16 && lang <= 25 ? &kLanguages[lang - 16] : nullptr;
@@ -227,9 +229,10 @@ int LinesCommand(const std::vector<std::string>& args, const char* self) {
         (options.count("--dpi") && (!IntegerOption(options, "--dpi", &dpi) || dpi < 36 || dpi > 1200)) ||
         (options.count("--spacing") &&
          (!IntegerOption(options, "--spacing", &spacing) || spacing < -50 || spacing > 50))) {
-        std::cerr << "usage: ocreval lines --lang 5|6-25|28|32 --font FAMILY --size PT --lines N [--seed S] "
-                     "[--data DIR] [--dpi D] [--spacing PX] [--skip GROUPS]"
-                  << (error.empty() ? "" : " (" + error + ")") << "\n";
+        std::cerr
+            << "usage: ocreval lines --lang 5|6-25|28|30|32 --font FAMILY --size PT --lines N [--seed S] "
+               "[--data DIR] [--dpi D] [--spacing PX] [--skip GROUPS]"
+            << (error.empty() ? "" : " (" + error + ")") << "\n";
         return 2;
     }
     size = std::atof(options["--size"].c_str());

@@ -3,14 +3,15 @@
 //
 //   ocrtrain alpha [--config full|reduced] [--out FILE.cpp] [--threads N] [--hold-out FAMILY,...]
 //   ocrtrain alpha --check [FILE.cpp]
-//   ocrtrain alpha --build ce|greek|cyrillic|turkish|we|arabic|thai [--config full|reduced] [--out FILE.cpp]
-//                  [--threads N]
+//   ocrtrain alpha --build ce|greek|cyrillic|turkish|we|arabic|thai|vietnamese [--config full|reduced]
+//                  [--out FILE.cpp] [--threads N]
 //   ocrtrain alpha --build NAME --check [FILE.cpp]
 //
 // --build fits the one table set of a second-generation build to glyphs of its code page, drawn in the
 // training fonts that cover it, from words of its languages' lists; for the Arabic build, its letter and
 // ligature sets to the letters its own passes cut from shaped lines; for the Thai build, its classifying
-// and re-checking sets to the cluster glyphs its first steps cut.
+// and re-checking sets to the cluster glyphs its first steps cut; for the Vietnamese build, its one set to
+// the glyphs its first steps cut, each with all its marks.
 //
 // --hold-out leaves training families out, so that a change to the recipe can be judged on fonts of the
 // training list that the tables were not fitted on (a work split), never on the held-out test fonts.
@@ -237,7 +238,8 @@ int AlphaCommand(const std::vector<std::string>& args) {
                          "                     [--hold-out FAMILY,...]\n"
                          "       ocrtrain alpha --check [FILE.cpp]\n"
                          "       ocrtrain alpha --build NAME [--config full|reduced] (ce, greek, cyrillic, "
-                         "turkish, we, arabic, thai)\n"
+                         "turkish, we, arabic, thai,\n"
+                         "                     vietnamese)\n"
                          "                     [--out FILE.cpp] [--threads N] [--check [FILE.cpp]]\n";
             return 2;
         }
@@ -247,7 +249,7 @@ int AlphaCommand(const std::vector<std::string>& args) {
         const ScriptBuildTraining* script = ScriptBuildNamed(buildName);
         if (!build && !script) {
             std::cerr << "ocrtrain: unknown build \"" << buildName
-                      << "\" (ce, greek, cyrillic, turkish, we, arabic or thai)\n";
+                      << "\" (ce, greek, cyrillic, turkish, we, arabic, thai or vietnamese)\n";
             return 2;
         }
         if (!heldOut.empty()) {

@@ -25,46 +25,31 @@ namespace ocrtrain {
 namespace {
 
 // The line recognizer's own steps up to the glyph bitmaps it classifies.
-std::vector<CutGlyph> CutLine(ocr::OcrImage image) {
-    std::vector<CutGlyph> glyphs;
-    const int width = image.header->biWidth, height = image.header->biHeight;
-    alphaline::ComponentPool pool{};
-    pool.caseFitOnAlloc = true;
-    if (!alphaline::InitComponentPool(&pool, 100, 50)) return glyphs;
-    auto* labels = static_cast<std::uint16_t*>(std::calloc(static_cast<std::size_t>(width) * height, 2));
-    auto done = [&] {
-        std::free(labels);
-        alphaline::FreeComponentPool(&pool);
-        return glyphs;
-    };
-    if (!labels || !alphaline::ExtractComponents(&pool, labels, image)) return done();
-    alphaline::RemoveTinyComponents(&pool);
-    alphaline::ComponentRecord* G = alphaline::LineGroup(&pool);
-    if (!G || alphaline::HasNoChildren(G)) return done();
+bool CutEnglishLine(ocr::OcrImage image, alphaline::ComponentPool* pool, std::uint16_t* labels) {
+    pool->caseFitOnAlloc = true;
+    if (!alphaline::InitComponentPool(pool, 100, 50)) return false;
+    if (!alphaline::ExtractComponents(pool, labels, image)) return false;
+    alphaline::RemoveTinyComponents(pool);
+    alphaline::ComponentRecord* G = alphaline::LineGroup(pool);
+    if (!G || alphaline::HasNoChildren(G)) return false;
     G->xMin = 32767;
     G->yMin = 32767;
-    alphaline::SortComponentsByX(&pool, G);
-    if (alphaline::CheckComponentCount(G) != 0) return done();  // crowded lines are cleaned first there
+    alphaline::SortComponentsByX(pool, G);
+    if (alphaline::CheckComponentCount(G) != 0) return false;  // crowded lines are cleaned first there
     std::uint32_t n = 0;
-    alphaline::CountAndThinComponents(&pool, G, &n, false);
+    alphaline::CountAndThinComponents(pool, G, &n, false);
     std::uint16_t W = 0, H = 0;
     alphaline::MeasureCharacterSize(G, &W, &H);
-    alphaline::RemoveOffLineMarks(&pool, G, H / 4, H);
-    const bool slant = alphaline::DetectSlantFromLabels(&pool, labels, image);
+    alphaline::RemoveOffLineMarks(pool, G, H / 4, H);
+    const bool slant = alphaline::DetectSlantFromLabels(pool, labels, image);
     alphaline::MeasureCharacterSize(G, &W, &H);
-    alphaline::JoinComponentParts(G, &pool, slant, labels, width, W, H, n);
-    alphaline::RemoveOffLineMarks(&pool, G, H / 16, H);
-    if (alphaline::HasNoChildren(G) || !alphaline::BuildGlyphBitmaps(G, labels, image)) return done();
-    for (alphaline::ComponentRecord* c = G->firstChild; c; c = c->next) {
-        if (c->space || !c->bitmap) continue;
-        CutGlyph g;
-        g.box = c->box();
-        g.width = c->width();
-        g.height = c->height();
-        g.bitmap.assign(c->bitmap, c->bitmap + static_cast<std::size_t>(g.width) * g.height);
-        glyphs.push_back(std::move(g));
-    }
-    return done();
+    alphaline::JoinComponentParts(G, pool, slant, labels, image.header->biWidth, W, H, n);
+    alphaline::RemoveOffLineMarks(pool, G, H / 16, H);
+    return !alphaline::HasNoChildren(G) && alphaline::BuildGlyphBitmaps(G, labels, image);
+}
+
+std::vector<CutGlyph> CutLine(ocr::OcrImage image) {
+    return GlyphsCutBy(&CutEnglishLine, image);
 }
 
 int InkOf(const CutGlyph& g) {
@@ -73,9 +58,11 @@ int InkOf(const CutGlyph& g) {
 
 // The class of the glyph box a piece matches: each covers at least half of the other (the box grown by a
 // pixel, as damage moves edges) and the piece holds most of the box's ink, so that one part of a glyph
-// of several (the M of the trade mark sign) is not taught as the whole; or -1.
+// of several (the M of the trade mark sign) is not taught as the whole; or -1. With `wholeHeight` the
+// piece's top and bottom rows must also lie near the box's, so that a letter whose mark was not joined to
+// it (or that took another letter's mark) is not taught as the marked letter.
 int MatchBox(const CutGlyph& g, int imageHeight, const std::vector<LabelledBox>& boxes,
-             const std::vector<int>& boxInk) {
+             const std::vector<int>& boxInk, bool wholeHeight) {
     const int left = g.box.xMin, right = g.box.xMax;
     const int top = imageHeight - 1 - g.box.yMax, bottom = imageHeight - 1 - g.box.yMin;
     const long area = static_cast<long>(right - left + 1) * (bottom - top + 1);
@@ -87,6 +74,9 @@ int MatchBox(const CutGlyph& g, int imageHeight, const std::vector<LabelledBox>&
         if (r < l || btm < t) continue;
         const long overlap = static_cast<long>(r - l + 1) * (btm - t + 1);
         const long boxArea = static_cast<long>(b.right - b.left + 1) * (b.bottom - b.top + 1);
+        // Damage moves an edge by a pixel or two, a turn the corners of a tall box by a few more.
+        const int slack = 2 + (b.bottom - b.top + 1) / 16;
+        if (wholeHeight && (std::abs(top - b.top) > slack || std::abs(bottom - b.bottom) > slack)) continue;
         if (2 * overlap >= area && 2 * overlap >= boxArea && overlap > bestOverlap &&
             4 * InkOf(g) >= 3 * boxInk[&b - boxes.data()]) {
             best = b.classNumber;
@@ -220,7 +210,7 @@ class BoxMatchedWorker : public LineWorker {
         const std::vector<CutGlyph> glyphs = lines_.cut(bits.image());
         cut_ += glyphs.size();
         for (std::size_t g = 0; g < glyphs.size(); ++g) {
-            const int k = MatchBox(glyphs[g], line.height, line.boxes, boxInk);
+            const int k = MatchBox(glyphs[g], line.height, line.boxes, boxInk, lines_.wholeHeight);
             if (k < 0) continue;
             GlyphSample sample;
             sample.classNumber = static_cast<std::uint16_t>(k);
@@ -358,6 +348,26 @@ bool CollectAlphaSamples(const AlphaConfig& config, int threads, SamplePools* po
     return CollectAlphaSamples(config, EnglishAlphabet(), threads, pools, error);
 }
 
+std::vector<CutGlyph> GlyphsCutBy(LineCutting cutting, ocr::OcrImage image) {
+    std::vector<CutGlyph> glyphs;
+    std::vector<std::uint16_t> labels(
+        static_cast<std::size_t>(image.header->biWidth) * static_cast<std::size_t>(image.header->biHeight),
+        0);
+    alphaline::ComponentPool pool{};
+    if (cutting(image, &pool, labels.data()))
+        for (const alphaline::ComponentRecord* c = alphaline::LineGroup(&pool)->firstChild; c; c = c->next) {
+            if (c->space || !c->bitmap) continue;
+            CutGlyph g;
+            g.box = c->box();
+            g.width = c->width();
+            g.height = c->height();
+            g.bitmap.assign(c->bitmap, c->bitmap + static_cast<std::size_t>(g.width) * g.height);
+            glyphs.push_back(std::move(g));
+        }
+    alphaline::FreeComponentPool(&pool);
+    return glyphs;
+}
+
 bool CollectBoxMatchedSamples(const AlphaConfig& config, const BoxMatchedLines& lines, int threads,
                               SamplePools* pools, std::string* error) {
     *pools = SamplePools{};
@@ -413,7 +423,8 @@ bool CollectAlphaSamples(const AlphaConfig& config, const SampleAlphabet& alphab
     };
     lines.classes = alphaline::kMaxClasses;
     lines.classOfText = [&](const std::string& text) { return ClassOfText(text, characters); };
-    lines.cut = &CutLine;
+    lines.cut = alphabet.cut ? alphabet.cut : &CutLine;
+    lines.wholeHeight = alphabet.wholeHeight;
     return CollectBoxMatchedSamples(config, lines, threads, pools, error);
 }
 

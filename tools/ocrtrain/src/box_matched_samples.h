@@ -28,7 +28,15 @@ struct BoxMatchedLines {
     std::function<std::uint16_t(const std::string& text)> classOfText;
     // The build's own steps from a line image to the glyph bitmaps it classifies.
     std::vector<CutGlyph> (*cut)(ocr::OcrImage image) = nullptr;
+    // A glyph must reach the top and bottom rows of its box: a letter is taught only with all its marks.
+    bool wholeHeight = false;
 };
+
+// A build's steps from a line image to its glyphs: `labels` holds width x height zeroed u16, `pool` is
+// empty; true with the line record's members holding their glyph bitmaps.
+using LineCutting = bool (*)(ocr::OcrImage image, alphaline::ComponentPool* pool, std::uint16_t* labels);
+// The glyphs one such cutting leaves on the line (space entries left out), its pool freed.
+std::vector<CutGlyph> GlyphsCutBy(LineCutting cutting, ocr::OcrImage image);
 
 bool CollectBoxMatchedSamples(const AlphaConfig& config, const BoxMatchedLines& lines, int threads,
                               SamplePools* pools, std::string* error);

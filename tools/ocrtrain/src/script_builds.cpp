@@ -3,6 +3,7 @@
 
 #include "arabic_training.h"
 #include "thai_training.h"
+#include "vietnamese_training.h"
 
 namespace ocrtrain {
 
@@ -10,6 +11,7 @@ const ScriptBuildTraining* ScriptBuildNamed(const std::string& name) {
     static const ScriptBuildTraining kBuilds[] = {
         {"arabic", &ArabicSets, &ArabicConfigNamed, &CollectArabicSamples},
         {"thai", &ThaiSets, &ThaiConfigNamed, &CollectThaiSamples},
+        {"vietnamese", &VietnameseSets, &VietnameseConfigNamed, &CollectVietnameseSamples},
     };
     for (const ScriptBuildTraining& b : kBuilds)
         if (b.name == name) return &b;

@@ -44,23 +44,7 @@ std::u16string CodeUnitsOf(const std::string& s) {
 
 // The glyphs of the line as the build cuts them before it classifies.
 std::vector<CutGlyph> CutThaiLine(ocr::OcrImage image) {
-    std::vector<CutGlyph> glyphs;
-    std::vector<std::uint16_t> labels(
-        static_cast<std::size_t>(image.header->biWidth) * static_cast<std::size_t>(image.header->biHeight),
-        0);
-    alphaline::ComponentPool pool{};
-    if (th::CutLineIntoClusterGlyphs(image, &pool, labels.data()))
-        for (alphaline::ComponentRecord* c = alphaline::LineGroup(&pool)->firstChild; c; c = c->next) {
-            if (c->space || !c->bitmap) continue;
-            CutGlyph g;
-            g.box = c->box();
-            g.width = c->width();
-            g.height = c->height();
-            g.bitmap.assign(c->bitmap, c->bitmap + static_cast<std::size_t>(g.width) * g.height);
-            glyphs.push_back(std::move(g));
-        }
-    alphaline::FreeComponentPool(&pool);
-    return glyphs;
+    return GlyphsCutBy(&th::CutLineIntoClusterGlyphs, image);
 }
 
 // What one face draws: its single-code characters by kind, the clusters whose codes it covers, its words.

@@ -79,8 +79,4 @@ void RemoveNoiseComponents(ComponentPool* pool, ComponentRecord* group, std::uin
     *count = left;
 }
 
-void RemoveSpacesBesideDigitOne(ComponentPool* pool, ComponentRecord* group, int W, int H) {
-    alphaline::RemoveSpacesBesideDigitOne(ThaiProfile(), &ThaiClassType, pool, group, W, H);
-}
-
 }  // namespace alphaline::thai
