@@ -315,6 +315,34 @@ bool GlyphFeatures(int width, int height, const std::uint8_t* bitmap, std::uint8
     return true;
 }
 
+std::vector<CutGlyph> GlyphsOfLine(const alphaline::ComponentRecord* line) {
+    std::vector<CutGlyph> glyphs;
+    for (const alphaline::ComponentRecord* c = line->firstChild; c; c = c->next) {
+        if (c->space || !c->bitmap) continue;
+        CutGlyph g;
+        g.box = c->box();
+        g.width = c->width();
+        g.height = c->height();
+        g.bitmap.assign(c->bitmap, c->bitmap + static_cast<std::size_t>(g.width) * g.height);
+        glyphs.push_back(std::move(g));
+    }
+    return glyphs;
+}
+
+std::u32string CodePointsOfUtf8(const std::string& s) {
+    std::u32string out;
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        char32_t u = n == 1 ? c : c & (0x3F >> (n - 1));
+        for (int k = 1; k < n && i + k < s.size(); ++k)
+            u = (u << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        out += u;
+        i += static_cast<std::size_t>(n);
+    }
+    return out;
+}
+
 std::string Utf8OfCodePoint(std::uint32_t u) {
     std::string s;
     if (u < 0x80) {

@@ -68,6 +68,8 @@ bool CollectAlphaSamples(const AlphaConfig& config, const SampleAlphabet& alphab
 
 // The UTF-8 text of one code point.
 std::string Utf8OfCodePoint(std::uint32_t c);
+// The code points of UTF-8 text (no check of the bytes: the text comes from the trainer's own pages).
+std::u32string CodePointsOfUtf8(const std::string& text);
 
 // One glyph bitmap (bottom row first, 0 ink) to its feature vector, as the classifier takes it.
 bool GlyphFeatures(int width, int height, const std::uint8_t* bitmap, std::uint8_t* features);

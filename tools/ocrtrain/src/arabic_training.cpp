@@ -56,20 +56,6 @@ std::uint8_t LigatureForm(int ligatureClass) {
     return ar::kMedial;
 }
 
-std::u32string CodePointsOf(const std::string& s) {
-    std::u32string out;
-    for (std::size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        char32_t u = n == 1 ? c : c & (0x3F >> (n - 1));
-        for (int k = 1; k < n && i + k < s.size(); ++k)
-            u = (u << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        out += u;
-        i += static_cast<std::size_t>(n);
-    }
-    return out;
-}
-
 std::string Utf8Of(const std::u32string& s) {
     std::string out;
     for (char32_t c : s)
@@ -235,13 +221,13 @@ class ArabicWorker : public LineWorker {
         int words = 0;
         for (const ocrrender::BoxRow& row : rows) {
             if (row.level == 5) {
-                word = CodePointsOf(row.text);
+                word = CodePointsOfUtf8(row.text);
                 joining = JoiningOfWord(word);
                 at = 0;
                 ++words;
                 continue;
             }
-            const std::u32string text = CodePointsOf(row.text);
+            const std::u32string text = CodePointsOfUtf8(row.text);
             const std::size_t found = word.find(text, at);
             if (text.empty() || found == std::u32string::npos) continue;
             at = found + text.size();

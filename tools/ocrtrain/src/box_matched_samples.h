@@ -21,6 +21,9 @@ struct CutGlyph {
     std::vector<std::uint8_t> bitmap;
 };
 
+// The glyphs of a line's members (space entries and members without a bitmap left out).
+std::vector<CutGlyph> GlyphsOfLine(const alphaline::ComponentRecord* line);
+
 struct BoxMatchedLines {
     LineSource source;
     int classes = 0;

@@ -27,21 +27,6 @@ bool IsClusterMark(char32_t c) {
     return c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E3A) || (c >= 0x0E47 && c <= 0x0E4D);
 }
 
-std::u16string CodeUnitsOf(const std::string& s) {
-    std::u16string out;
-    for (std::size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        char32_t u = n == 1 ? c : c & (0x3F >> (n - 1));
-        for (int k = 1; k < n && i + k < s.size(); ++k)
-            u = (u << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        if (u > 0xFFFF) return {};
-        out += static_cast<char16_t>(u);
-        i += static_cast<std::size_t>(n);
-    }
-    return out;
-}
-
 // The glyphs of the line as the build cuts them before it classifies.
 std::vector<CutGlyph> CutThaiLine(ocr::OcrImage image) {
     return GlyphsCutBy(&th::CutLineIntoClusterGlyphs, image);
@@ -117,8 +102,13 @@ std::string ThaiPageText(std::uint64_t seed, int lines, const FaceCharacters& f)
 }  // namespace
 
 std::uint16_t ThaiClassOfText(const std::string& text) {
-    const std::u16string codes = CodeUnitsOf(text);
-    if (codes.empty() || codes.size() > 3) return 0xFFFF;
+    const std::u32string points = CodePointsOfUtf8(text);
+    if (points.empty() || points.size() > 3) return 0xFFFF;
+    std::u16string codes;
+    for (char32_t c : points) {
+        if (c > 0xFFFF) return 0xFFFF;
+        codes += static_cast<char16_t>(c);
+    }
     if (codes.size() == 1) {
         // A code without a class of its own maps to 255 below 160 (a cluster's number) and to 0 above.
         const std::uint16_t k = th::ThaiCodeToClass(codes[0]);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "alphaline_arabic/arabic_build.h"
+#include "edit_distance.h"
 #include "rendered_line.h"
 
 namespace alphaline::arabic::testing {
@@ -47,22 +48,6 @@ std::u16string lettersRightToLeft(const std::vector<Entry>& entries) {
     return out;
 }
 
-std::size_t editDistance(const std::u16string& a, const std::u16string& b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j)
-        row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t up = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-            diagonal = up;
-        }
-    }
-    return row[b.size()];
-}
-
 class ArabicPrintTest : public ::testing::Test {
   protected:
     void SetUp() override { AcquireLineRecognizer(2); }
@@ -82,7 +67,7 @@ TEST_F(ArabicPrintTest, PrintOfAFaceTheTablesNeverSawIsRead) {
     std::vector<std::uint8_t> result(6146, 0);
     ASSERT_EQ(RecognizeTextLine(result.data(), 7, 2, image.image()), 1);
     const std::u16string read = lettersRightToLeft(entriesOf(result));
-    EXPECT_LE(editDistance(read, truth) * 20, 3 * truth.size()) << "read " << read.size() << " letters";
+    EXPECT_LE(EditDistance(read, truth) * 20, 3 * truth.size()) << "read " << read.size() << " letters";
 }
 
 // Faces of every kind the build meets, from 8 to 40 points: every line runs through, and every entry lies

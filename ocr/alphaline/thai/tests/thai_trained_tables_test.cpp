@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "alphaline_thai/thai_build.h"
+#include "edit_distance.h"
 #include "rendered_line.h"
 
 namespace alphaline::thai {
@@ -33,22 +34,6 @@ class ThaiTrainedTablesTest : public ::testing::Test {
     }
 };
 
-std::size_t editDistance(const std::u16string& a, const std::u16string& b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j)
-        row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t up = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-            diagonal = up;
-        }
-    }
-    return row[b.size()];
-}
-
 TEST_F(ThaiTrainedTablesTest, PrintOfFacesTheTablesNeverSawIsRead) {
     // "Thai people read books every day", "the weather is good today".
     const std::string text =
@@ -64,7 +49,7 @@ TEST_F(ThaiTrainedTablesTest, PrintOfFacesTheTablesNeverSawIsRead) {
         const std::u16string got = read(text, family, 36);
         if (got == u"?") GTEST_SKIP() << family << " is not installed";
         // At most a fifth of the codes wrong.
-        EXPECT_LE(5 * editDistance(got, truth), truth.size()) << got.size() << " codes read";
+        EXPECT_LE(5 * EditDistance(got, truth), truth.size()) << got.size() << " codes read";
     }
 }
 
