@@ -22,40 +22,12 @@
 #include "alphaline_we/we_build.h"
 #include "langres/data_directory.h"
 #include "page_render.h"
+#include "rendered_bench_line.h"
 
 namespace {
 
-struct Line {
-    foundation::tagBITMAPINFOHEADER header{};
-    std::vector<std::uint8_t> rows;
-    ocr::OcrImage image{};
-};
-
-Line renderLine(const std::string& text, const char* family = "DejaVu Sans") {
-    ocrrender::RenderOptions options;
-    options.text = text;
-    options.family = family;
-    options.sizePoints = 24;
-    options.dpi = 96;
-    ocrrender::RenderedPage page;
-    std::string error;
-    Line line;
-    if (!ocrrender::RenderPage(options, &page, &error)) return line;
-    const int stride = (page.width + 31) / 32 * 4;
-    line.header.biSize = 40;
-    line.header.biWidth = page.width;
-    line.header.biHeight = page.height;
-    line.header.biBitCount = 1;
-    line.rows.assign(static_cast<std::size_t>(stride) * page.height, 0xFF);
-    for (int y = 0; y < page.height; ++y)
-        for (int x = 0; x < page.width; ++x)
-            if (page.gray[static_cast<std::size_t>(y) * page.width + x] < 128)
-                line.rows[static_cast<std::size_t>(page.height - 1 - y) * stride + x / 8] &=
-                    ~(0x80 >> (x % 8));
-    line.image.header = &line.header;
-    line.image.bits = line.rows.data();
-    return line;
-}
+using alphaline_bench::Line;
+using alphaline_bench::renderLine;
 
 void BM_RecognizeTextLine(benchmark::State& state) {
     alphaline::english::AcquireLineRecognizer(1);

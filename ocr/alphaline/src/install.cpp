@@ -78,6 +78,10 @@ int recognizeVietnamese(std::uint8_t* result, std::uint16_t mask, int subLanguag
 int acquireArabic(int subLanguage) {
     return arabic::AcquireLineRecognizer(static_cast<std::int16_t>(subLanguage));
 }
+int recognizeArabic(std::uint8_t* result, std::uint16_t mask, int subLanguage, ocr::OcrImage image) {
+    return arabic::RecognizeTextLine(result, static_cast<std::int16_t>(mask),
+                                     static_cast<std::int16_t>(subLanguage), image);
+}
 
 }  // namespace
 
@@ -107,10 +111,11 @@ void InstallAlphabeticBuilds() {
     // The Arabic word list's lookup and base forms, for the OCR front's base-form step.
     entries.lookupLexiconWordWideArabic = &arabic::LookupLexiconWordWide;
     entries.findArabicPrototypeWord = &arabic::FindArabicPrototypeWord;
-    // The Arabic build starts and stops with its word list; its lines still read nothing (no trained
-    // letter tables), so the line driver keeps the answer 0 for them.
+    // The Arabic build starts and stops with its word list and reads its lines with the trained letter and
+    // ligature tables.
     arabic::State().lexicon = {&arabic::LoadLexicon, &arabic::UnloadLexicon};
     entries.builds[langres::kBuildB] = {&acquireArabic, &arabic::ReleaseLineRecognizer};
+    n.RecognizeTextLine[ocr::ALPHA_ARABIC] = &recognizeArabic;
 }
 
 }  // namespace alphaline

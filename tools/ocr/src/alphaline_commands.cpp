@@ -8,7 +8,7 @@
 // Lookups of the second-generation builds (ids 16-25) go through the started build (second_words_commands),
 // those of the Western European build (ids 6-15) through its word check (western_lookup_command),
 // those of the Thai build (id 32) through thai_commands and those of the Vietnamese build (id 30) through
-// viet_commands.
+// viet_commands; Arabic lines (id 28) are read in arabic_textline.
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -18,6 +18,7 @@
 #include "alphaline/word_lists.h"
 #include "alphaline_alnum/alnum_build.h"
 #include "alphaline_english/english_build.h"
+#include "arabic_textline.h"
 #include "arabic_words_commands.h"
 #include "commands.h"
 #include "langres/code_pages.h"
@@ -140,9 +141,10 @@ int textlineCommand(const Args& args) {
         return SecondGenerationTextline(path, id, charset, skipped);
     if (!path.empty() && id == kThaiLanguage) return ThaiTextline(path, charset);
     if (!path.empty() && id == kVietLanguage) return VietTextline(path, charset);
+    if (!path.empty() && id == kArabicLanguage) return ArabicTextline(path, charset);
     int subLanguage = 0;
     if (path.empty() || !routeOf(id, &subLanguage))
-        return usageError("usage: ocr textline IMG --lang ID [--charset N] (ID 1-27, 29-32)");
+        return usageError("usage: ocr textline IMG --lang ID [--charset N] (ID 1-32)");
     Picture picture, line;
     std::string error;
     if (!LoadPicture(path, &picture, &error) || !ConvertPicture(picture, 1, &line, &error)) {

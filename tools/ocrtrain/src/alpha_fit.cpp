@@ -159,6 +159,9 @@ bool FitTableSet(const FitRequest& request, const std::vector<GlyphSample>& samp
             ownerClass.push_back(c);
     }
     auto groupOf = [&](int c) { return request.groups.empty() ? c : static_cast<int>(request.groups[c]); };
+    auto meet = [&](int a, int b) {
+        return request.rivals.empty() || (request.rivals[a] & request.rivals[b]);
+    };
     std::vector<int> order(n);
     for (int s = 0; s < n; ++s)
         order[s] = s;
@@ -177,7 +180,7 @@ bool FitTableSet(const FitRequest& request, const std::vector<GlyphSample>& samp
                 const double d = L1(x, &flat[static_cast<std::size_t>(q) * kDims]);
                 if (c == y) {
                     if (d < dNear) dNear = d, near = q;
-                } else if (groupOf(c) != groupOf(y) && d < dFar) {
+                } else if (groupOf(c) != groupOf(y) && meet(c, y) && d < dFar) {
                     dFar = d, far = q;
                 }
             }
@@ -280,7 +283,8 @@ bool FitTableSet(const FitRequest& request, const std::vector<GlyphSample>& samp
 }
 
 FitReport EvaluateTableSet(const TableSetData& set, const std::vector<GlyphSample>& samples,
-                           const std::vector<std::uint16_t>& lookAlikeGroup) {
+                           const std::vector<std::uint16_t>& lookAlikeGroup,
+                           const std::vector<std::uint32_t>& rivals) {
     FitReport report;
     report.correctHistogram.assign(kBins, 0);
     report.wrongHistogram.assign(kBins, 0);
@@ -311,6 +315,7 @@ FitReport EvaluateTableSet(const TableSetData& set, const std::vector<GlyphSampl
         int bestClass = -1;
         std::uint32_t bestScore = 0xFFFFFFFFu;
         for (int c = 0; c < set.classCount; ++c) {
+            if (!rivals.empty() && c != s.classNumber && !(rivals[c] & rivals[s.classNumber])) continue;
             const std::uint32_t d = alphaline::PrototypeDistance(p, &set.prototypes[offsets[c] * kDims],
                                                                  set.counts[c], kDims, tables) >>
                                     6;

@@ -42,13 +42,17 @@ struct FitRequest {
     // Of the projected values' distances from their centre, the share that must stay inside 16 bits (1: every
     // value; below it the rarest outliers are clamped by the matcher).
     double reachQuantile = 1.0;
+    // The candidate lists every class is matched in, a bit a list (empty: every class meets every other);
+    // classes that never meet in a list never push each other's prototypes apart.
+    std::vector<std::uint32_t> rivals;
 };
 
 // Samples carry class numbers below the request's class count.
 bool FitTableSet(const FitRequest& request, const std::vector<GlyphSample>& samples, TableSetData* set,
                  std::string* error);
 
-// How the fitted set classifies glyphs through the recognizer's own matcher, over all of its classes.
+// How the fitted set classifies glyphs through the recognizer's own matcher, over all of its classes (or,
+// with `rivals`, over the classes that meet the glyph's own class in a candidate list).
 struct FitReport {
     int glyphs = 0;
     int top1 = 0;                       // right, or a look-alike of the right class
@@ -59,7 +63,8 @@ struct FitReport {
 };
 
 FitReport EvaluateTableSet(const TableSetData& set, const std::vector<GlyphSample>& samples,
-                           const std::vector<std::uint16_t>& lookAlikeGroup);
+                           const std::vector<std::uint16_t>& lookAlikeGroup,
+                           const std::vector<std::uint32_t>& rivals = {});
 std::string FormatReport(const TableSetData& set, const FitReport& report);
 
 }  // namespace ocrtrain

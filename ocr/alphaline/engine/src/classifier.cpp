@@ -3,7 +3,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "alphaline/components.h"
 #include "alphaline/glyph_features.h"
@@ -137,20 +136,14 @@ int MatchPrototypes(ClassifierContext* context, const std::uint8_t* vector, cons
         std::free(projected);
         return 0;
     }
-    // Offsets of each class's prototypes: on the stack for the 8-bit builds, on the heap for a build with
-    // more classes (the Thai clusters).
-    std::uint32_t small[kMaxClasses + 1];
-    std::vector<std::uint32_t> large;
-    std::uint32_t* offsets = small;
-    const int classCount = set.classCount;
-    if (classCount > kMaxClasses) {
-        try {
-            large.resize(static_cast<std::size_t>(classCount) + 1);
-        } catch (...) {
-            std::free(projected);
-            return -1;
-        }
-        offsets = large.data();
+    // Offsets of each class's prototypes, for every class of the set (a build may have more classes than
+    // the template's).
+    const int classCount = set.classCount > 0 ? set.classCount : 0;
+    auto* offsets = static_cast<std::uint32_t*>(
+        std::malloc(sizeof(std::uint32_t) * (static_cast<std::size_t>(classCount) + 1)));
+    if (!offsets) {
+        std::free(projected);
+        return -1;
     }
     offsets[0] = 0;
     for (int k = 0; k < classCount; ++k)
@@ -164,6 +157,7 @@ int MatchPrototypes(ClassifierContext* context, const std::uint8_t* vector, cons
         InsertCandidate(&context->candidateCount, context->candidates, k, d >> 6,
                         static_cast<int>(context->candidateLimit));
     }
+    std::free(offsets);
     std::free(projected);
     return context->candidateCount;
 }

@@ -206,7 +206,8 @@ void CountAndThinComponents(ComponentPool* pool, ComponentRecord* group, std::ui
     }
 }
 
-bool RemoveOffLineMarks(ComponentPool* pool, ComponentRecord* group, int L, int H) {
+bool RemoveOffLineMarks(ComponentPool* pool, ComponentRecord* group, int L, int H,
+                        const OffLineMarkRules& rules) {
     if (!group || !group->firstChild) return false;
     const int gh = group->yMax - group->yMin + 1;
     const int gw = group->xMax + 1 - group->xMin;
@@ -228,7 +229,8 @@ bool RemoveOffLineMarks(ComponentPool* pool, ComponentRecord* group, int L, int 
         std::fill(histogram.begin(), histogram.end(), 0);
         for (ComponentRecord* s : slice) {
             if (s->space || s->width() * s->height() < 7) continue;
-            for (int y = s->yMin; y <= s->yMax; ++y)
+            const int top = rules.profileSkipsTopRow ? s->yMax - 1 : s->yMax;
+            for (int y = s->yMin; y <= top; ++y)
                 histogram[y - group->yMin] += s->width();
         }
         auto filled = [&](int r) { return r >= 0 && r < gh && histogram[r] != 0; };
@@ -251,6 +253,7 @@ bool RemoveOffLineMarks(ComponentPool* pool, ComponentRecord* group, int L, int 
             remove([&](ComponentRecord* s) {
                 int top = s->yMax - group->yMin;
                 if (top > b1) return false;
+                if (rules.keepInBottomBand) return !rules.keepInBottomBand(s, gh);
                 bool flatAtEdge = (top == b1 - 1 || top == b1) && s->width() > 5 * s->height() &&
                                   s->previous && s->next && s->previous->xMax < s->xMin &&
                                   s->next->xMin > s->xMax && s->previous->yMin - s->yMax < H / 4 &&

@@ -364,24 +364,8 @@ bool Grouping::unite(Trial* out, const std::int16_t* boxA, const std::uint8_t* b
 }
 
 void Grouping::writeJoin(ComponentRecord* A, Trial* t, ComponentRecord* B, ComponentRecord* C) {
-    std::free(A->bitmap);
-    A->bitmap = t->bitmap;
+    CommitGlyphJoin(pool_, A, B, C, t->box, t->bitmap, t->block, t->zone);
     t->bitmap = nullptr;
-    A->xMin = t->box[0];
-    A->yMax = t->box[1];
-    A->xMax = t->box[2];
-    A->yMin = t->box[3];
-    A->candidateCount = t->block.count;
-    std::memcpy(A->candidates, t->block.classes, sizeof A->candidates);
-    std::memcpy(A->distances, t->block.distances, sizeof A->distances);
-    A->resultFlags = t->block.resultFlags;
-    A->zoneFlags = t->zone;
-    A->zoneState = t->zone ? 128 : 0;
-    A->skip = 1;
-    A->joined = C ? 0 : static_cast<std::uint8_t>(A->joined || B->joined);
-    A->pixelCount = pieces::InkBytes(A->bitmap, A->width(), A->height());
-    DeleteComponent(pool_, B);
-    if (C) DeleteComponent(pool_, C);
 }
 
 Grouping::Next Grouping::testPair(ComponentRecord* A, int wordLength, const Unit* text, bool firstAtStart) {
@@ -701,6 +685,106 @@ int Grouping::run(bool byWordList) {
 }
 
 }  // namespace
+
+void CommitGlyphJoin(ComponentPool* pool, ComponentRecord* A, ComponentRecord* B, ComponentRecord* C,
+                     const std::int16_t box[4], std::uint8_t* bitmap, const CandidateBlock& block,
+                     std::uint16_t zone) {
+    std::free(A->bitmap);
+    A->bitmap = bitmap;
+    A->xMin = box[0];
+    A->yMax = box[1];
+    A->xMax = box[2];
+    A->yMin = box[3];
+    A->candidateCount = block.count;
+    std::memcpy(A->candidates, block.classes, sizeof A->candidates);
+    std::memcpy(A->distances, block.distances, sizeof A->distances);
+    A->resultFlags = block.resultFlags;
+    A->zoneFlags = zone;
+    A->zoneState = zone ? 128 : 0;
+    A->skip = 1;
+    A->joined = C ? 0 : static_cast<std::uint8_t>(A->joined || B->joined);
+    A->pixelCount = pieces::InkBytes(A->bitmap, A->width(), A->height());
+    DeleteComponent(pool, B);
+    if (C) DeleteComponent(pool, C);
+}
+
+namespace {
+
+bool pairReads(const GroupPair& q, const ComponentRecord* r, const char* codes) {
+    return r && !r->space && readsAny(*q.context->profile, r, codes);
+}
+
+bool jointReads(const GroupPair& q, char code) {
+    return q.joint && q.joint->count > 0 && CodeOf(*q.context->profile, q.joint->classes[0]) == code;
+}
+
+bool raisedMarkPair(const GroupPair& q) {
+    return (q.a->zoneFlags & 0x80) && (q.b->zoneFlags & 0x80) &&
+           IsSmallMarkPair(*q.context->profile, q.a, q.b, q.H);
+}
+
+}  // namespace
+
+GroupRules WideBuildGroupRules() {
+    GroupRules g;
+    g.veto = &VetoSharedPair;
+    g.rescue = &RescueSharedPair;
+    g.rescueOneLimit = 0xFFFFFFFF;
+    g.listedRunSkipsToSpace = true;
+    return g;
+}
+
+int ForcedSharedPair(const GroupPair& q) {
+    if (raisedMarkPair(q)) return 3;
+    if (pairReads(q, q.a, ",.") && pairReads(q, q.b, ",.")) return 2;
+    if (pairReads(q, q.a, "(L") && pairReads(q, q.b, ")")) return 2;
+    return 0;
+}
+
+int AdmitPairByLayout(const GroupPair& q, bool geometry, bool reading) {
+    if (!geometry || !reading) return 0;
+    if (q.verticalGap <= 0 && pairReads(q, q.a, "t") && pairReads(q, q.b, "i")) return 0;
+    // A double quote opening a word is a mark of its own.
+    if (pairReads(q, q.a, "\"") && (!q.a->previous || q.a->previous->space)) return 0;
+    return 1;
+}
+
+bool VetoSharedPair(const GroupPair& q) {
+    const ComponentRecord* A = q.a;
+    const ComponentRecord* B = q.b;
+    if (jointReads(q, '7') && pairReads(q, A, "\"") && pairReads(q, B, "l1")) return true;
+    if (jointReads(q, 'n') && pairReads(q, A, "r") && pairReads(q, B, "t") && q.g > 0 &&
+        2 * q.d1 > q.da + q.db)
+        return true;
+    // The full stop after "www" stays apart from the last w.
+    if (pairReads(q, A, "wW") && pairReads(q, B, ".,")) {
+        const ComponentRecord* P1 = A->previous;
+        const ComponentRecord* P2 = P1 ? P1->previous : nullptr;
+        const ComponentRecord* N = B->next;
+        if (pairReads(q, P1, "wW") && pairReads(q, P2, "wW") && N && (N->space || !pairReads(q, N, ".,")))
+            return true;
+    }
+    return false;
+}
+
+bool RescueSharedPair(const GroupPair& q, int number) {
+    const ComponentRecord* A = q.a;
+    const ComponentRecord* B = q.b;
+    switch (number) {
+        case 100:  // two small raised marks: a double quote
+            if (!(raisedMarkPair(q) && q.boxGap <= 3 * A->width())) return false;
+            if (q.joint->count) q.joint->classes[0] = ClassOfCode(*q.context->profile, '"');
+            return true;
+        case 101:  // two dots read as a double quote where they sit
+            return jointReads(q, '"') && pairReads(q, A, ",.") && pairReads(q, B, ",.") &&
+                   (A->zoneFlags == 2176 || (A->zoneFlags == 144 && B->zoneFlags == 144));
+        case 102:  // m broken after its second arch
+            return q.boxGap <= 1 && q.g <= 1 && 9 * q.d1 < 5 * (q.da + q.db) && pairReads(q, A, "n") &&
+                   pairReads(q, B, "7") && jointReads(q, 'm');
+        default:
+            return false;
+    }
+}
 
 bool IsSmallMarkPair(const Profile& p, const ComponentRecord* A, const ComponentRecord* B, int height) {
     const std::uint8_t* marks = p.groupRules ? p.groupRules->smallMark

@@ -250,13 +250,15 @@ void Merging::caseRules(ComponentRecord* c, ContextTypes* types, std::uint8_t T)
     if (!capitalWanted && !lowerWanted) return;
     const std::uint8_t want = capitalWanted ? kUpper : kLower;
     const bool twins = mr_ && mr_->caseTwins;
-    if (twins) {
+    if (mr_ && mr_->caseAfterRerank) {
         // The character rules see the context this rule assumed.
         if (capitalWanted) t.right = kUpper;
         if (lowerWanted) t.left = kLower;
     }
     // A capital whose two cases look alike is its small twin whatever the distances.
-    const std::uint16_t twin = top >= 26 && top <= 51 ? static_cast<std::uint16_t>(top - 26) : top;
+    const std::uint16_t twin = mr_ && mr_->lowerTwin    ? mr_->lowerTwin(top)
+                               : top >= 26 && top <= 51 ? static_cast<std::uint16_t>(top - 26)
+                                                        : top;
     const bool alike = twins && lowerWanted && (shapeOf(top) & 1);
     int slant = -1;
     for (int k = 1; k < c->candidateCount; ++k) {
@@ -393,6 +395,11 @@ bool Merging::punctuationRule(ComponentRecord* c, ComponentRecord* previous) {
             SetClassOnTop(c, cls('l'));
     } else if (mr_ && Reads(p_, c, ';')) {
         semicolonRule(c);
+    } else if (mr_ && mr_->apostropheAsStroke && Reads(p_, c, '\'')) {
+        const ComponentRecord* line = c->parent;
+        if (c->next && (lastRight_ & 1) && line && 2 * c->yMin < line->yMin + line->yMax &&
+            !PromoteIfPresent(c, cls('r')))
+            c->candidates[0] = cls('I');
     }
     return false;
 }
@@ -449,7 +456,7 @@ bool Merging::run() {
         if (t.left || t.right) {
             const std::uint8_t T = typeOf(top);
             wanted = rerank(c, previous, t);
-            caseRules(c, &t, mr_ && !mr_->caseTwins ? T : typeOf(c->candidates[0]));
+            caseRules(c, &t, mr_ && !mr_->caseAfterRerank ? T : typeOf(c->candidates[0]));
         }
         if (!ApplyStrokeGlyphRules(c_, pool_, c, wanted, c->zoneFlags, t.left, t.right, H_, W_, italic_,
                                    t.leftSkipped, pass_, image_))
@@ -604,22 +611,7 @@ bool MergeGlyphPair(LineRecognitionContext* context, ComponentPool* pool, Compon
             }
         }
     }
-    A->xMin = box[0];
-    A->yMax = box[1];
-    A->xMax = box[2];
-    A->yMin = box[3];
-    A->joined = static_cast<std::uint8_t>(A->joined || B->joined);
-    A->skip = 1;
-    DeleteComponent(pool, B);
-    std::free(A->bitmap);
-    A->bitmap = u;
-    A->candidateCount = r.count;
-    A->resultFlags = r.resultFlags;
-    std::memcpy(A->candidates, r.classes, sizeof A->candidates);
-    std::memcpy(A->distances, r.distances, sizeof A->distances);
-    A->zoneFlags = zone;
-    A->zoneState = zone ? 128 : 0;
-    A->pixelCount = pieces::InkBytes(u, A->width(), A->height());
+    CommitGlyphJoin(pool, A, B, nullptr, box, u, r, zone);
     return true;
 }
 

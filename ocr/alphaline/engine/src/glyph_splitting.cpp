@@ -21,10 +21,6 @@ using pieces::RecordScore;
 
 namespace {
 
-int absi(int v) {
-    return v < 0 ? -v : v;
-}
-
 bool readsV(const Profile& p, const Piece& piece) {
     return Reads(p, piece, 'v') || Reads(p, piece, 'V');
 }
@@ -206,62 +202,6 @@ bool DeslantGlyph(ComponentRecord* r) {
     r->xMax = static_cast<std::int16_t>(r->xMin + keptW - 1);
     r->pixelCount = pieces::InkBytes(kept, keptW, h);
     return true;
-}
-
-int FindCutColumns(std::uint16_t* cuts, const ComponentRecord* P, int W, const std::uint16_t* counts,
-                   const std::uint16_t* spans, int wide) {
-    return FindCutColumnsBeyond(cuts, P, W, counts, spans, wide ? W / 4 : W / 2);
-}
-
-int FindCutColumnsBeyond(std::uint16_t* cuts, const ComponentRecord* P, int W, const std::uint16_t* counts,
-                         const std::uint16_t* spans, int m) {
-    if (P->xMin >= P->xMax || P->yMin >= P->yMax) return 0;
-    const int h = P->height(), w = P->width();
-    std::vector<std::uint8_t> marks(static_cast<std::size_t>(w), 0);
-    if (m < w - 1 && m < w - m) {
-        for (int x = m; x < w - 1 && x < w - m; ++x) {
-            const int c = counts[x], s = spans[x];
-            const bool solid = absi(s - c) < c / 2 || c <= 2;
-            if (2 * absi(s - spans[x + 1]) > h && solid) {
-                marks[counts[x] >= counts[x + 1] ? x + 1 : x] = 2;
-            } else if (marks[x] == 0 && ((4 * c <= h && s < h / 3 && solid) || (6 * c <= h && 2 * s > h))) {
-                marks[x] = 1;
-            }
-        }
-    }
-    // A run of marks that starts weak becomes one strong mark at its thinnest column.
-    for (int x = m < 0 ? 0 : m; x < w;) {
-        if (marks[x] == 0 || marks[x] == 2) {
-            ++x;
-            continue;
-        }
-        const int start = x;
-        int best = x;
-        while (x < w && marks[x] != 0) {
-            if (counts[x] < counts[best] || (counts[x] == counts[best] && 2 * x < w)) best = x;
-            ++x;
-        }
-        for (int i = start; i < x; ++i)
-            marks[i] = 0;
-        if (best != 0) marks[best] = 2;
-    }
-    // Two cuts closer than W/4 keep the one with less ink.
-    int prev = 0;
-    for (int x = 0; x < w; ++x) {
-        if (marks[x] != 2) continue;
-        if (4 * (x - prev) >= W) {
-            prev = x;
-        } else if (counts[x] < counts[prev] || prev == 0) {
-            marks[prev] = 0;
-            prev = x;
-        } else {
-            marks[x] = 0;
-        }
-    }
-    int n = 0;
-    for (int x = 0; x < w && n < 100; ++x)
-        if (marks[x] == 2) cuts[n++] = static_cast<std::uint16_t>(x);
-    return n;
 }
 
 int ChooseCuts(LineRecognitionContext* context, std::uint16_t* cuts, int n, const ComponentRecord* P, int W,

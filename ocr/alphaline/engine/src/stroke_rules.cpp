@@ -830,6 +830,45 @@ bool StrokeRules::runSecond() {
 
 }  // namespace
 
+MergeRules WideBuildMergeRules() {
+    MergeRules m;
+    m.characterRules = &ApplyLatinCharacterRules;
+    m.apostropheAsStroke = true;
+    m.exactNearFactor = true;
+    m.slashAfterTe = true;
+    m.slashBesideSeven = true;
+    m.closeJoinDistance = 2099;
+    m.sevenToOneLimit = 4;
+    m.narrowBracketT = 78;
+    m.westernAddress = true;
+    m.narrowAtSign = true;
+    m.firstWeakType = true;
+    m.fallbackKeepsRaised = true;
+    m.quoteTakesN = true;
+    m.caseTwins = true;
+    m.uprightSlashAfterSpace = true;
+    m.smallIBetweenLetters = true;
+    m.sevenBesideScript = true;
+    return m;
+}
+
+void ApplyLatinCharacterRules(const MergeRuleCall& call) {
+    ComponentRecord* c = call.glyph;
+    const Profile& p = *call.context->profile;
+    const ComponentRecord* next = c->next;
+    if (Reads(p, c, '\\')) {
+        if (c->height() > 2 * c->width() && c->previous && c->previous->space)
+            PromoteIfPresent(c, ClassOfCode(p, 'l'));
+    } else if (Reads(p, c, 'h')) {
+        // The hook of a g below reaches up into an n.
+        if (next && !next->space && Reads(p, next, 'g')) WriteOverLastCandidate(c, ClassOfCode(p, 'n'));
+    } else if (Reads(p, c, '9')) {
+        if (call.L & 1) NineReadsG(p, c);
+    } else if (Reads(p, c, '5')) {
+        FiveReadsThree(p, c);
+    }
+}
+
 bool NineReadsG(const Profile& p, ComponentRecord* g) {
     const int k = findFrom(g, ClassOfCode(p, 'g'), 1);
     if (k < 1 || k > 2 || g->distances[k] * 7u > g->distances[0] * 11u || g->distances[k] > 2500)

@@ -6,6 +6,7 @@
 #include "alphaline/classifier.h"
 #include "alphaline/components.h"
 #include "alphaline/line_recognizer.h"
+#include "alphaline/trained_tables.h"
 #include "alphaline/wide_line_result.h"
 #include "alphaline_thai/thai_classifier.h"
 #include "alphaline_thai/thai_grouping.h"
@@ -27,14 +28,14 @@ const std::uint16_t* classCodes(int classNumber, std::uint16_t* length) {
 BuildState& State() {
     static BuildState state = [] {
         BuildState fresh;
-        fresh.engine.tables = &FixtureThaiTables();
+        fresh.engine.tables = &TrainedThaiTables();
         return fresh;
     }();
     return state;
 }
 
 void SetClassifierTables(const ClassifierTables* tables) {
-    State().engine.tables = tables ? tables : &FixtureThaiTables();
+    State().engine.tables = tables ? tables : &TrainedThaiTables();
 }
 
 const Profile& ThaiProfile() {

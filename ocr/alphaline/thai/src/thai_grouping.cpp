@@ -50,36 +50,10 @@ bool percentParts(const ComponentRecord* A, const ComponentRecord* B) {
 }
 
 int admit(const GroupPair& q, bool geometry, bool reading) {
-    const ComponentRecord* A = q.a;
-    const ComponentRecord* B = q.b;
-    const Profile& p = *q.context->profile;
-    if ((A->zoneFlags & 0x80) && (B->zoneFlags & 0x80) && IsSmallMarkPair(p, A, B, q.H)) return 3;
-    if (ReadsAnyCode(A, u",.") && ReadsAnyCode(B, u",.")) return 2;
-    if (ReadsAnyCode(A, u"(L") && ReadsCode(B, ')')) return 2;
-    if (saraEPair(A, B)) return 2;
-    if (percentParts(A, B)) return 4;
-    if (!geometry || !reading) return 0;
-    if (q.verticalGap <= 0 && ReadsCode(A, 't') && ReadsCode(B, 'i')) return 0;
-    // A double quote opening a word is a mark of its own.
-    if (ReadsCode(A, '"') && (!A->previous || A->previous->space)) return 0;
-    return 1;
-}
-
-bool veto(const GroupPair& q) {
-    const ComponentRecord* A = q.a;
-    const ComponentRecord* B = q.b;
-    if (jointReads(q, '7') && ReadsCode(A, '"') && ReadsAnyCode(B, u"l1")) return true;
-    if (jointReads(q, 'n') && ReadsCode(A, 'r') && ReadsCode(B, 't') && q.g > 0 && 2 * q.d1 > q.da + q.db)
-        return true;
-    // The full stop after "www" stays apart from the last w.
-    if (ReadsAnyCode(A, u"wW") && ReadsAnyCode(B, u".,")) {
-        const ComponentRecord* P1 = A->previous;
-        const ComponentRecord* P2 = P1 ? P1->previous : nullptr;
-        const ComponentRecord* N = B->next;
-        if (ReadsAnyCode(P1, u"wW") && ReadsAnyCode(P2, u"wW") && N && (N->space || !ReadsAnyCode(N, u".,")))
-            return true;
-    }
-    return false;
+    if (const int forced = ForcedSharedPair(q)) return forced;
+    if (saraEPair(q.a, q.b)) return 2;
+    if (percentParts(q.a, q.b)) return 4;
+    return AdmitPairByLayout(q, geometry, reading);
 }
 
 bool demote(const GroupPair& q) {
@@ -87,26 +61,8 @@ bool demote(const GroupPair& q) {
 }
 
 bool rescue(const GroupPair& q, int number) {
-    const ComponentRecord* A = q.a;
-    const ComponentRecord* B = q.b;
-    switch (number) {
-        case 100:  // two small raised marks: a double quote
-            if (!((A->zoneFlags & 0x80) && (B->zoneFlags & 0x80) &&
-                  IsSmallMarkPair(*q.context->profile, A, B, q.H) && q.boxGap <= 3 * A->width()))
-                return false;
-            if (q.joint->count) q.joint->classes[0] = ThaiCodeToClass('"');
-            return true;
-        case 101:  // two dots read as a double quote where they sit
-            return jointReads(q, '"') && ReadsAnyCode(A, u",.") && ReadsAnyCode(B, u",.") &&
-                   (A->zoneFlags == 2176 || (A->zoneFlags == 144 && B->zoneFlags == 144));
-        case 102:
-            return q.boxGap <= 1 && q.g <= 1 && 9 * q.d1 < 5 * (q.da + q.db) && ReadsCode(A, 'n') &&
-                   ReadsCode(B, '7') && jointReads(q, 'm');
-        case 103:
-            return saraEPair(A, B) && jointReads(q, 0x0E41);
-        default:
-            return false;
-    }
+    if (number == 103) return saraEPair(q.a, q.b) && jointReads(q, 0x0E41);
+    return RescueSharedPair(q, number);
 }
 
 struct Tables {
@@ -129,7 +85,7 @@ constexpr std::uint8_t kRescueOrder[] = {1, 100, 101, 2, 3, 4, 102, 5, 6, 103, 0
 const GroupRules& ThaiGroupRules() {
     static const GroupRules rules = [] {
         const Tables& t = tables();
-        GroupRules g;
+        GroupRules g = WideBuildGroupRules();
         g.leftPart = t.leftPart.member;
         g.rightPart = t.rightPart.member;
         g.wordBreak = t.runBreak.member;
@@ -139,13 +95,10 @@ const GroupRules& ThaiGroupRules() {
         g.longestWord = kLongestWord;
         g.rescueOrder = kRescueOrder;
         g.admit = &admit;
-        g.veto = &veto;
         g.rescue = &rescue;
         g.demote = &demote;
-        g.rescueOneLimit = 0xFFFFFFFF;
         g.readingCodes = &readingCodes;
         g.isListedWide = &isListedWide;
-        g.listedRunSkipsToSpace = true;
         g.joinMovesOn = true;
         g.percentTriple = true;
         return g;

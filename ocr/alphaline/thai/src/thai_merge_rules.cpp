@@ -24,16 +24,9 @@ bool readsDigit(const ComponentRecord* r) {
     return r && !r->space && r->candidateCount > 0 && IsDigitClass(r->candidates[0]);
 }
 
-// A low apostrophe between letters is the stroke of r or I; a colon whose dots are flat is sara a.
+// A colon whose dots are flat is sara a.
 bool punctuationRule(const MergeRuleCall& call) {
     ComponentRecord* c = call.glyph;
-    if (ReadsCode(c, '\'')) {
-        const ComponentRecord* line = c->parent;
-        if (c->next && (call.R & 1) && line && 2 * c->yMin < line->yMin + line->yMax &&
-            !PromoteIfPresent(c, ThaiCodeToClass('r')))
-            c->candidates[0] = ThaiCodeToClass('I');
-        return true;
-    }
     if (ReadsCode(c, ':')) {
         const int w = c->width(), h = c->height();
         // Out of memory or a glyph without ink leaves the colon as it is.
@@ -94,22 +87,6 @@ bool leadingRules(const MergeRuleCall& call) {
     return ReadsAnyCode(c, u"0i");
 }
 
-void characterRules(const MergeRuleCall& call) {
-    ComponentRecord* c = call.glyph;
-    const Profile& p = *call.context->profile;
-    if (ReadsCode(c, '\\')) {
-        if (c->height() > 2 * c->width() && c->previous && c->previous->space)
-            PromoteIfPresent(c, ThaiCodeToClass('l'));
-    } else if (ReadsCode(c, 'h')) {
-        // The hook of a g below reaches up into an n.
-        if (ReadsCode(c->next, 'g')) WriteOverLastCandidate(c, ThaiCodeToClass('n'));
-    } else if (ReadsCode(c, '9')) {
-        if (call.L & 1) NineReadsG(p, c);
-    } else if (ReadsCode(c, '5')) {
-        FiveReadsThree(p, c);
-    }
-}
-
 struct Tables {
     ClassBytes punctuation = ClassSetOf(u"@#&()-_+;:',.?/\u300A\u300B\u300C\u300D");
     ClassBytes stops = contextStops();
@@ -131,7 +108,7 @@ const Tables& tables() {
 const MergeRules& ThaiMergeRules() {
     static const MergeRules rules = [] {
         const Tables& t = tables();
-        MergeRules m;
+        MergeRules m = WideBuildMergeRules();
         m.punctuation = t.punctuation.member;
         m.shapeLookAlike = t.digitContext.member;
         m.nonVowelAlnum = t.blocking.member;
@@ -139,26 +116,11 @@ const MergeRules& ThaiMergeRules() {
         m.contextSkip = t.weak.member;
         m.punctuationRule = &punctuationRule;
         m.leadingRules = &leadingRules;
-        m.characterRules = &characterRules;
-        m.exactNearFactor = true;
-        m.slashAfterTe = true;
-        m.slashBesideSeven = true;
-        m.closeJoinDistance = 2099;
-        m.sevenToOneLimit = 4;
-        m.narrowBracketT = 78;
-        m.westernAddress = true;
-        m.narrowAtSign = true;
-        m.firstWeakType = true;
         m.fallbackPair = t.lookAlikes.member;
         m.startFactor = &startFactor;
-        m.fallbackKeepsRaised = true;
         m.rerankPassOver = t.thaiDigits.member;
-        m.quoteTakesN = true;
-        m.caseTwins = true;
-        m.uprightSlashAfterSpace = true;
-        m.smallIBetweenLetters = true;
+        m.caseAfterRerank = true;
         m.roundAfterStroke = t.round.member;
-        m.sevenBesideScript = true;
         m.plainBarStart = true;
         return m;
     }();

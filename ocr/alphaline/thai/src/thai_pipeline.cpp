@@ -1,7 +1,7 @@
 // The Thai line pipeline: the line's components cut out of the image, cleaned, held to the line's own
 // row of text, cut and joined into cluster glyphs, classified over the 1,109 classes, measured against
-// the zones, split where characters touch, grouped into characters, settled by context and by shape, and
-// corrected by the word and script passes.
+// the zones, split where characters touch, look-alikes settled by shape, and corrected by the word and
+// script passes.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +16,7 @@
 #include "alphaline_thai/thai_classifier.h"
 #include "alphaline_thai/thai_component_pieces.h"
 #include "alphaline_thai/thai_final_corrections.h"
+#include "alphaline_thai/thai_line_cutting.h"
 #include "alphaline_thai/thai_line_geometry.h"
 #include "alphaline_thai/thai_line_passes.h"
 #include "alphaline_thai/thai_line_slices.h"
@@ -53,35 +54,13 @@ bool RecognizeLinePipeline(LineRecognitionContext* context, ocr::OcrImage image,
     BuildThaiClassMaskTable(blocks.masks);
     context->classMask = blocks.masks;
     context->callerMask = charset;
-    // The context flag of a record is set by the merging passes only.
-    pool->caseFitOnAlloc = false;
-    if (!InitComponentPool(pool, 100, 50)) return false;
     blocks.labels = static_cast<std::uint16_t*>(std::calloc(static_cast<std::size_t>(width) * height, 2));
     if (!blocks.labels) return false;
-    if (!ExtractComponents(pool, blocks.labels, image)) return false;
-    ComponentRecord* G = LineGroup(pool);
-    if (!G || HasNoChildren(G)) return false;
-    SortLineGroup(pool, G);
-    const int crowded = CheckDenseComponentCount(G);
-    if (crowded == 2) return false;
-    if (crowded == 1) {
-        if (!CleanAndRelabelLine(pool, blocks.labels, image)) return false;
-        G = LineGroup(pool);
-    }
-    std::uint32_t count = 0;
-    RemoveNoiseComponents(pool, G, &count);
-    std::uint16_t W = 0, H = 0;
-    thai::EstimateCharSize(G, &W, &H);
-    SliceLineZones(pool, G, 0, H);
-    const bool italic = DetectSlantFromLabels(pool, blocks.labels, image);
-    thai::EstimateCharSize(G, &W, &H);
-    CutSpanningComponents(context, G, pool, 0, blocks.labels, image, W, H);
-    MergeComponentPieces(G, pool, italic, blocks.labels, width, W, H, count);
-    SliceLineZones(pool, G, 1, H);
-    if (HasNoChildren(G)) return false;
-    if (!BuildGlyphBitmaps(G, blocks.labels, image)) return false;
+    if (!CutLineIntoClusterGlyphs(image, pool, blocks.labels)) return false;
     std::free(blocks.labels);
     blocks.labels = nullptr;
+    ComponentRecord* G = LineGroup(pool);
+    std::uint16_t W = 0, H = 0;
     thai::EstimateCharSize(G, &W, &H);
     ClassifyAllComponents(context, G, W, H, static_cast<std::uint8_t>(charset & 0xFF));
     const int slanted = DetectItalicLine(G);

@@ -11,11 +11,6 @@ namespace alphaline::thai {
 
 namespace {
 
-int heightOf(const ComponentRecord* c) {
-    const int d = c->yMax - c->yMin;
-    return (d < 0 ? -d : d) + 1;
-}
-
 bool measureStroke(const ComponentRecord* glyph, int* strokeWidth, int italic, const ocr::OcrImage* image) {
     return DetectThinJoint(glyph, strokeWidth, italic, image, ThinJointForm::kThai);
 }
@@ -65,9 +60,15 @@ SplitRules makeRules() {
     r.buildFold = false;
     r.glyphSizeEstimate = false;    // the profile's size measure serves
     r.deslantFirstCallOnly = true;  // the call's first-call flag is the pipeline's deslant switch
-    r.choose = &ChooseTouchingGlyph;
+    r.choose = &alphaline::ChooseTouchingGlyph;
     r.measureStroke = &measureStroke;
-    r.chooseResplit = &ChooseGlyphToResplit;
+    r.chooseResplit = &alphaline::ChooseGlyphToResplit;
+    // NO NU reads poorly as often as two letters do: only a very poor reading is cut. PHO SAMPHAO much
+    // wider than a character is often RO RUA and SARA AA run together.
+    r.poorOnlyClass = ThaiCodeToClass(0x0E19);
+    r.wideResplitClass = ThaiCodeToClass(0x0E20);
+    r.rightStemGap = &we::IsRightStemBroken;
+    r.thinMiddleColumn = &we::HasThinLowerColumn;
     r.confirmPieces = &confirmPieces;
     r.readWord = &readWord;
     r.refuseCut = &refuseCut;
@@ -80,37 +81,6 @@ SplitRules makeRules() {
 const SplitRules& ThaiSplitRules() {
     static const SplitRules rules = makeRules();
     return rules;
-}
-
-bool ChooseTouchingGlyph(const SplitChoice& choice) {
-    if (choice.wide) return true;
-    ComponentRecord* c = choice.glyph;
-    const int w = c->width(), h = heightOf(c), H = choice.H, gap = choice.gap;
-    const std::uint32_t d = choice.typed, d0 = c->distances[0];
-    const std::uint32_t d1 = c->candidateCount > 1 ? c->distances[1] : 65535;
-    const std::uint16_t k = c->candidates[0];
-    const std::uint16_t m = ThaiCodeToClass('m'), M = ThaiCodeToClass('M');
-    const bool mOrW = k == m || k == M || k == ThaiCodeToClass('w') || k == ThaiCodeToClass('W');
-    auto joint = [&] { return measureStroke(c, choice.strokeWidth, choice.italic, choice.image); };
-    if (90 * w < 100 * H || w < 4 * gap || (6 * gap >= H && w < 2 * H)) {
-        // Narrow for two characters: only a thin joint tells, unless the glyph reads badly and is wide.
-        if (!(9 * w >= 5 * h && d0 >= 3000 && (!mOrW || d0 > 3499))) return joint();
-    }
-    const bool thin = joint();
-    if (d > 1899) {
-        if (k == ThaiCodeToClass('&'))
-            return d > 2500 || (d >= 2101 && c->candidateCount >= 2 && 10 * d1 < 11 * d0);
-        if (k == m || k == M) {
-            if (d > 2500) return true;
-            if (c->candidateCount < 2 || 12 * d0 <= 10 * d1) return false;
-            return thin;
-        }
-        // NO NU reads poorly as often as two letters do: only a very poor reading is cut.
-        if (k == ThaiCodeToClass(0x0E19)) return d > 2500;
-        return true;
-    }
-    if ((k == m && *choice.strokeWidth <= 5) || d < 1426) return false;
-    return joint() && *choice.strokeWidth > 2 * gap;
 }
 
 void SplitTouchingGlyphs(LineRecognitionContext* context, ComponentPool* pool, int, int italic, int,

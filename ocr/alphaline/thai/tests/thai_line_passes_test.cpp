@@ -8,6 +8,7 @@
 #include "alphaline_thai/thai_classes.h"
 #include "alphaline_thai/thai_line_geometry.h"
 #include "alphaline_thai/thai_line_passes.h"
+#include "alphaline_thai/thai_word_spaces.h"
 #include "thai_record_line.h"
 
 namespace alphaline::thai {

@@ -6,6 +6,7 @@
 #include "alphaline/components.h"
 #include "alphaline/line_recognizer.h"
 #include "alphaline/single_glyph.h"
+#include "alphaline/trained_tables.h"
 #include "alphaline/wide_line_result.h"
 
 namespace alphaline::vietnamese {
@@ -13,14 +14,14 @@ namespace alphaline::vietnamese {
 BuildState& State() {
     static BuildState state = [] {
         BuildState fresh;
-        fresh.engine.tables = &FixtureVietnameseTables();
+        fresh.engine.tables = &TrainedVietnameseTables();
         return fresh;
     }();
     return state;
 }
 
 void SetClassifierTables(const ClassifierTables* tables) {
-    State().engine.tables = tables ? tables : &FixtureVietnameseTables();
+    State().engine.tables = tables ? tables : &TrainedVietnameseTables();
 }
 
 int AcquireLineRecognizer(int) {

@@ -218,6 +218,20 @@ std::uint16_t VietToUpper(std::uint16_t c) {
     return c;
 }
 
+int IsWordSeparatorCode(std::uint16_t c) {
+    if (c == '(' || c == '/' || c == '\\') return 0;
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return 0;
+    if (c < 0xC0) return 1;
+    // Every other code of the class model is a letter with a mark; a code without a class maps to "a".
+    const std::uint16_t k = VietCodeToClass(c);
+    return k >= kFirstMarkedLetterClass && kCodes[k] == c ? 0 : 1;
+}
+
+int LetterCaseOfCode(std::uint16_t c) {
+    if (VietToLower(c) != c) return 2;
+    return VietToUpper(c) != c ? 1 : 0;
+}
+
 int VietOuVowelKind(int k) {
     if (k < 0 || k >= kClassCount) return 0;
     for (int kind = 0; kind < 4; ++kind)

@@ -3,6 +3,9 @@
 #include <vector>
 
 #include "alphaline_vietnamese/viet_build.h"
+#include "alphaline_vietnamese/viet_grouping.h"
+#include "alphaline_vietnamese/viet_merging.h"
+#include "alphaline_vietnamese/viet_splitting.h"
 
 namespace alphaline::vietnamese {
 
@@ -80,6 +83,9 @@ const Profile& VietnameseProfile() {
         p.lowWideSubsetCount = 10;
         p.vietnameseRescoring = true;
         p.vietnameseZones = true;
+        p.groupRules = &VietGroupRules();
+        p.mergeRules = &VietMergeRules();
+        p.splitRules = &VietSplitRules();
         return p;
     }();
     return profile;

@@ -6,6 +6,7 @@
 #include "alphaline/line_geometry.h"
 #include "alphaline/wide_word_list.h"
 #include "alphaline_vietnamese/viet_build.h"
+#include "alphaline_vietnamese/viet_post_correction.h"
 
 namespace alphaline::vietnamese {
 
@@ -71,10 +72,18 @@ std::uint16_t codeOf(std::uint16_t k) {
 
 }  // namespace
 
-int ExtractNextWord(ComponentRecord* start, ComponentRecord** first, ComponentRecord** next,
-                    std::uint16_t* word, bool slashJoins) {
+namespace {
+
+// The word walk over records that hold classes or, after the mapping, codes: `classOfRecord` gives the class
+// the punctuation test reads, `codeOfRecord` the code the text takes.
+template <typename ClassOf, typename CodeOf>
+int extractWord(ComponentRecord* start, ComponentRecord** first, ComponentRecord** next, std::uint16_t* word,
+                bool slashJoins, ClassOf classOfRecord, CodeOf codeOfRecord) {
+    auto breaksWord = [&](const ComponentRecord* r) {
+        return r->space || IsPunctuationClass(classOfRecord(r));
+    };
     ComponentRecord* r = start;
-    while (r && isWordBreak(r))
+    while (r && breaksWord(r))
         r = r->next;
     *first = r;
     *next = nullptr;
@@ -84,18 +93,40 @@ int ExtractNextWord(ComponentRecord* start, ComponentRecord** first, ComponentRe
             *next = r->next;
             break;
         }
-        const std::uint16_t k = classOf(r);
+        const std::uint16_t k = classOfRecord(r);
         if (IsPunctuationClass(k)) {
             const ComponentRecord* after = r->next;
-            if (!(slashJoins && k == kSlash && after && !isWordBreak(after))) {
+            if (!(slashJoins && k == kSlash && after && !breaksWord(after))) {
                 *next = r->next;
                 break;
             }
         }
-        if (length < kWordTextUnits - 1) word[length++] = VietToLower(codeOf(k));
+        if (length < kWordTextUnits - 1) word[length++] = VietToLower(codeOfRecord(r));
     }
     word[length] = 0;
     return 1;
+}
+
+std::uint16_t firstCode(const ComponentRecord* r) {
+    return r->candidateCount ? r->candidates[0] : 0;
+}
+
+}  // namespace
+
+int ExtractNextWord(ComponentRecord* start, ComponentRecord** first, ComponentRecord** next,
+                    std::uint16_t* word, bool slashJoins) {
+    return extractWord(start, first, next, word, slashJoins, classOf,
+                       [](const ComponentRecord* r) { return codeOf(classOf(r)); });
+}
+
+int ExtractNextWordCodes(ComponentRecord* start, ComponentRecord** first, ComponentRecord** next,
+                         std::uint16_t* word, bool slashJoins) {
+    return extractWord(
+        start, first, next, word, slashJoins,
+        [](const ComponentRecord* r) {
+            return r->candidateCount ? VietCodeToClass(r->candidates[0]) : 0xFFFF;
+        },
+        firstCode);
 }
 
 int CorrectWordByCandidates(const LineRecognitionContext* context, ComponentRecord* r, const std::uint16_t* w,

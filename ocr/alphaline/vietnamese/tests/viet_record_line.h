@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,13 +19,41 @@ namespace alphaline::vietnamese {
 
 using Readings = std::vector<std::pair<char16_t, std::uint16_t>>;
 
+// A glyph reader whose answers a test scripts from the trial image: codes with their distances, best
+// first; no readings is a glyph that cannot be classified.
+class ScriptedVietReader : public GlyphReader {
+  public:
+    using Script = std::function<Readings(const std::uint8_t* bitmap, int width, int height)>;
+    explicit ScriptedVietReader(Script script) : script_(std::move(script)) {}
+    int read(const std::uint8_t* bitmap, int width, int height, CandidateBlock* block) override {
+        ++reads;
+        int n = 0;
+        for (const auto& [code, distance] : script_(bitmap, width, height)) {
+            if (n == kCandidateLimit) break;
+            block->classes[n] = VietCodeToClass(code);
+            block->distances[n] = distance;
+            ++n;
+        }
+        block->count = static_cast<std::uint16_t>(n);
+        block->resultFlags = 1;
+        return n > 0 ? n : -1;
+    }
+    int reads = 0;
+
+  private:
+    Script script_;
+};
+
 class VietRecordLine : public ::testing::Test {
   protected:
     void SetUp() override {
         InitClassTables();
         restart();
     }
-    void TearDown() override { FreeComponentPool(&pool_); }
+    void TearDown() override {
+        State().engine.reader = nullptr;
+        FreeComponentPool(&pool_);
+    }
     // An empty line in place of the one before, whose bitmaps go with it.
     void restart() {
         FreeComponentPool(&pool_);
@@ -34,7 +63,13 @@ class VietRecordLine : public ::testing::Test {
         context_ = LineRecognitionContext{};
         context_.profile = &VietnameseProfile();
         context_.state = &State().engine;
+        context_.classMask = kVietClassMaskTable;
+        context_.callerMask = 7;
+        context_.characterWidth = 10;
+        context_.characterHeight = 20;
     }
+    // Trial glyphs read as `reader` says until the test ends.
+    static void readWith(GlyphReader* reader) { State().engine.reader = reader; }
     // A record from x0 to x1 and rows y0 (bottom) to y1, read as `readings` in rank order.
     ComponentRecord* append(int x0, int x1, int y0, int y1, const Readings& readings) {
         const Box box{static_cast<std::int16_t>(x0), static_cast<std::int16_t>(y1),

@@ -79,6 +79,32 @@ struct GroupRules {
     bool percentTriple = false;
 };
 
+// The pair rules of the 16-bit builds' grouping (Thai, Vietnamese), for their `GroupRules` hooks:
+// - pairs tried whatever their layout: two small raised marks (3: judged alone, read as a double quote
+//   when accepted), two commas or full stops, and "(" or "L" before ")" (2); 0 for any other pair;
+int ForcedSharedPair(const GroupPair& pair);
+// - the layout's verdict on the others: tried (1) when both tests passed, except "t" over "i" and a double
+//   quote opening a word; else 0;
+int AdmitPairByLayout(const GroupPair& pair, bool geometry, bool reading);
+// - the vetoes of an accepted pair: "7" of a double quote and a stroke, "n" of "r" and "t" apart, and the
+//   full stop after the third w of a run;
+bool VetoSharedPair(const GroupPair& pair);
+// - the rescues of a refused pair: 100 two raised marks side by side as a double quote, 101 two dots read
+//   as a double quote where such a pair sits, 102 "n" and "7" close together read as "m".
+bool RescueSharedPair(const GroupPair& pair, int number);
+
+// The grouping forms the 16-bit builds share: the shared vetoes and rescues, the first rescue without a
+// ceiling, and a listed run passed over to the next space entry. A build adds its class sets, word texts
+// and own rules.
+GroupRules WideBuildGroupRules();
+
+// A takes the joined glyph: its box, bitmap (A's old one freed), readings and zone flags (zone level 128
+// when they are not 0), its ink recounted and the joined flag set; the merge mark is the OR of A's and
+// B's, or cleared when C (a third piece) goes too. B and C are returned to the pool.
+void CommitGlyphJoin(ComponentPool* pool, ComponentRecord* A, ComponentRecord* B, ComponentRecord* C,
+                     const std::int16_t box[4], std::uint8_t* bitmap, const CandidateBlock& block,
+                     std::uint16_t zone);
+
 // Whether two glyphs are both small marks of the build's set (among any of their candidates) no higher
 // than 3/4 of `height`: the halves of a double quotation mark.
 bool IsSmallMarkPair(const Profile& profile, const ComponentRecord* A, const ComponentRecord* B, int height);

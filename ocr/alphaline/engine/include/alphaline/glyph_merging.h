@@ -120,10 +120,15 @@ struct MergeRules {
     bool fallbackKeepsRaised = false;              // without context only factors below 111 become 105
     const std::uint8_t* rerankPassOver = nullptr;  // readings the re-ranking by context looks past
     bool quoteTakesN = false;  // a '"' re-ranked among letters may take "n" whatever its zones
-    // The case rules read the reading after the re-ranking; a capital among small letters takes its small
-    // twin when listed, or in its place when both cases look alike; and the types the rule assumed (a
-    // capital on the right, a small letter on the left) are passed on to the character rules.
+    // A capital among small letters takes its small twin when listed, or in its place when both cases
+    // look alike; `lowerTwin` gives the twin (null: the small letter of A-Z, any other class itself).
     bool caseTwins = false;
+    std::uint16_t (*lowerTwin)(std::uint16_t classNumber) = nullptr;
+    // The case rules read the reading after the re-ranking, and the types they assumed (a capital on the
+    // right, a small letter on the left) are passed on to the character rules (the Thai build).
+    bool caseAfterRerank = false;
+    // A low apostrophe before a glyph in a word of letters is the stroke of r (when listed) or an I.
+    bool apostropheAsStroke = false;
     bool uprightSlashAfterSpace = false;  // an upright "/" after a space, over twice as tall as wide: "l"
     // The character rules:
     bool smallIBetweenLetters = false;  // an "l" before a small letter reads "i" by the neighbours' heights
@@ -132,6 +137,18 @@ struct MergeRules {
     bool sevenBesideScript = false;  // the 1-against-7 test among digits also beside the script's letters
     bool plainBarStart = false;      // the 7's bar starts at the first row of more than 3 ink pixels
 };
+
+// The forms of the merging pass that the 16-bit builds (Thai, Vietnamese) share: the exact "within f"
+// test, the solidus rules after "Te" and beside a 7, joints read below 2100 taken, the 7 and 1 of the first
+// five candidates, the narrow "[" as "t" at 78, the address repair of a narrow at sign, the no-context walk
+// keeping its first weak type, the double quote taking "n", case twins, the low apostrophe, the upright
+// slash after a space, the small i between letters, the 1-or-7 test beside letters, and the shared
+// character rules. A build adds its class sets and own rules.
+MergeRules WideBuildMergeRules();
+
+// The character rules the 16-bit builds share, for `MergeRules::characterRules`: a tall "\\" after a
+// space reads "l", "h" before "g" reads "n", "9" after a letter "g", and `FiveReadsThree`.
+void ApplyLatinCharacterRules(const MergeRuleCall& call);
 
 // Joins a glyph's box and bitmap with its right neighbour's and classifies the joint glyph; preferred
 // classes lead its list when close. A second-generation build takes the joint glyph when a candidate that

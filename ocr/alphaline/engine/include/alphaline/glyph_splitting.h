@@ -143,7 +143,23 @@ struct SplitRules {
     // Runs after a best-column cut is made, with the glyph's best class before the cut and the two pieces.
     void (*afterCut)(const ColumnCut& cut, std::uint16_t glyphClass, ComponentRecord* left,
                      ComponentRecord* right) = nullptr;
+    // The choices of the 16-bit builds (`ChooseTouchingGlyph`, `ChooseGlyphToResplit`): a class cut in
+    // either pass only when it reads worse than 2500 however poorly it fits, a class that the late pass
+    // cuts whenever it is 1.4 character widths wide (0xFFFF: none), and the bitmap tests of a d whose right
+    // stem is broken and of a thin column in the lower part of n, U and H.
+    std::uint16_t poorOnlyClass = 0xFFFF;
+    std::uint16_t wideResplitClass = 0xFFFF;
+    bool (*rightStemGap)(const ComponentRecord* glyph) = nullptr;
+    bool (*thinMiddleColumn)(const ComponentRecord* glyph, int strokeWidth) = nullptr;
 };
+
+// The choices of the 16-bit builds' splitting passes, for `SplitRules::choose` and
+// `SplitRules::chooseResplit`: the first pass takes a glyph wide for one character at once, else by its
+// width against its gaps, its zone-consistent distance and a thin joint; the late pass takes a glyph by its
+// distance (lowered in a listed word), width and reading, and answers the mode of its cut (1 h or b in an
+// unlisted word, 2 "&", 3 in a listed word, 4 otherwise) with the distance in the choice's reference.
+bool ChooseTouchingGlyph(const SplitChoice& choice);
+int ChooseGlyphToResplit(const ResplitChoice& choice);
 
 // How `DetectThinJoint` treats the region's edges and the shear of rows below the region's width: the
 // Western European form stops a stroke count short of column 0 and moves a sheared row by whole columns;

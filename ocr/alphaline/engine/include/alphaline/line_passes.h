@@ -16,7 +16,18 @@ void SortLineGroup(ComponentPool* pool, ComponentRecord* group);
 // The alphanumeric form also drops low flat marks in the bottom six rows.
 void CountAndThinComponents(ComponentPool* pool, ComponentRecord* group, std::uint32_t* count,
                             bool alphanumeric);
-bool RemoveOffLineMarks(ComponentPool* pool, ComponentRecord* group, int gapLimit, int H);
+// How a build's line sheds the marks in a band below or above its text: whether a member's top row counts
+// in the strip's row profile, and which members of a removable bottom band stay (null: a flat piece at the
+// band's edge between two neighbours standing close above it).
+struct OffLineMarkRules {
+    bool profileSkipsTopRow = false;
+    bool (*keepInBottomBand)(const ComponentRecord* member, int lineHeight) = nullptr;
+};
+// Strip by strip across the line, a band of small components below (above) the text, separated from it by
+// more than `gapLimit / 2` (`gapLimit`) rows, is removed. False when the line has no members or the profile
+// cannot be allocated (nothing is removed).
+bool RemoveOffLineMarks(ComponentPool* pool, ComponentRecord* group, int gapLimit, int H,
+                        const OffLineMarkRules& rules = {});
 bool DetectSlantFromLabels(ComponentPool* pool, const std::uint16_t* labels, ocr::OcrImage image);
 void JoinNarrowFragments(ComponentRecord* group, ComponentPool* pool, std::uint16_t* labels, int imageWidth,
                          int W, int H);
@@ -56,6 +67,11 @@ bool BuildGlyphBitmaps(ComponentRecord* group, const std::uint16_t* labels, ocr:
 
 int InsertWordSpaces(LineRecognitionContext* context, ComponentRecord* group, ComponentPool* pool, int W,
                      int italic);
+// Space entries beside the digit one go (the 16-bit builds): between a digit and "1" (or "1" and a digit)
+// when 2 x width < H, between a digit's "." and "1" likewise, and beside "-" when width < H. `classType`
+// gives a class's type (8 a digit); W is not read.
+void RemoveSpacesBesideDigitOne(const Profile& profile, std::uint8_t (*classType)(int classNumber),
+                                ComponentPool* pool, ComponentRecord* group, int W, int H);
 void TrimJoinedGlyphs(LineRecognitionContext* context, ComponentRecord* group, int W, int H,
                       std::uint8_t mask, int italic);
 

@@ -118,12 +118,15 @@ struct ClassifierTables {
     ClassifierTableSet sets[2];
 };
 
-// One typical misreading: the text as recognised and the text it stands for. A table ends with an entry
-// whose replacement is null.
-struct MisreadEntry {
-    const char* replacement;
-    const char* pattern;
+// One typical misreading: the text as recognised and the text it stands for (8-bit code-page letters, or
+// 16-bit codes). A table ends with an entry whose replacement is null.
+template <typename Unit>
+struct BasicMisreadEntry {
+    const Unit* replacement;
+    const Unit* pattern;
 };
+using MisreadEntry = BasicMisreadEntry<char>;
+using WideMisreadEntry = BasicMisreadEntry<char16_t>;
 
 // The per-class sets and numbers of the passes after classification, which each build's profile folder
 // supplies (english/, alnum/). A null set lists no class.

@@ -1,5 +1,4 @@
-// The Thai line pipeline's own small passes: the crowded-line test, noise removal before classification
-// and the spaces dropped beside the digit one (which the Vietnamese pipeline runs too).
+// The Thai line pipeline's own small passes: noise removal before classification and the italic test.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +14,5 @@ void RemoveNoiseComponents(ComponentPool* pool, ComponentRecord* group, std::uin
 // 1 when the line slants: the contour slant of its confidently read upright-stroke glyphs (or of every
 // glyph when none is).
 int DetectItalicLine(const ComponentRecord* group);
-// Space entries beside the digit one: between a digit and '1' (or '1' and a digit) when 2 x width < H,
-// between a digit's '.' and '1' likewise, and beside '-' when width < H.
-void RemoveSpacesBesideDigitOne(ComponentPool* pool, ComponentRecord* group, int W, int H);
 
 }  // namespace alphaline::thai

@@ -21,15 +21,10 @@ const SplitRules& ThaiSplitRules();
 void SplitTouchingGlyphs(LineRecognitionContext* context, ComponentPool* pool, int ignored, int italic,
                          int ignoredToo, const std::uint16_t* classMask, ocr::OcrImage image,
                          std::uint16_t charset, int deslant);
-// The first pass's choice of a component to split (the engine's hook).
-bool ChooseTouchingGlyph(const SplitChoice& choice);
 
 // The second pass over the line's members; true when a component was split.
 bool SplitGlyphsSecondPass(LineRecognitionContext* context, ComponentRecord* line, ComponentPool* pool, int W,
                            int H, int italic, ocr::OcrImage image, const std::uint16_t* classMask,
                            std::uint16_t charset, const std::uint8_t* classType);
-// The second pass's choice: 0 passes the component over, 1 to 4 the mode of its cut trial (the engine's
-// hook), with the adjusted distance written to the choice's reference.
-int ChooseGlyphToResplit(const ResplitChoice& choice);
 
 }  // namespace alphaline::thai

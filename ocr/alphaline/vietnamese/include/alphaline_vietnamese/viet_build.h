@@ -23,9 +23,10 @@ struct BuildState {
 };
 
 BuildState& State();
-// The compiled stand-in tables the build matches against until `SetClassifierTables` puts others in.
+// The stand-in tables drawn from one face, one prototype a class: tests that need exact distances match
+// against them.
 const ClassifierTables& FixtureVietnameseTables();
-// Null puts the stand-in tables back.
+// The tables the build matches against, the trained ones at start; null puts the trained ones back.
 void SetClassifierTables(const ClassifierTables* tables);
 // The build's engine profile: 230 classes, one table set, projection shift 7.
 const Profile& VietnameseProfile();

@@ -40,6 +40,12 @@ int VietOuVowelKind(int classNumber);
 // 3 small letters, 5 capitals, 8 digits, 16 punctuation and guillemets; 0 outside 0..229.
 std::uint8_t VietClassType(int classNumber);
 
+// 0 for the letters of the class model, the digits and ( / \ (they belong to a word), 1 for every other
+// code.
+int IsWordSeparatorCode(std::uint16_t code);
+// 2 a capital of the class model, 1 a small letter, 0 anything else.
+int LetterCaseOfCode(std::uint16_t code);
+
 // Sets `value` in a per-class table (`kClassCount` bytes) for the class of each code of `codes`.
 void MarkClassSet(std::uint8_t* table, const char16_t* codes, std::uint8_t value = 1);
 
