@@ -15,13 +15,7 @@ int16_t no_input = 0, input_ptr = 0, start_index = 0;
 namespace {
 
 void load_segments(int from, int to) {
-    no_input = 0;
-    for (int i = from; i < to && no_input < kInputSegments; ++i) {
-        input_label[no_input] = static_cast<uint8_t>(1u << (segment_label[i] & 7));
-        input_length[no_input] = segment_length[i];
-        ++no_input;
-    }
-    input_ptr = 0;
+    load_input_segments_struct(segment_label + from, segment_length + from, std::max(to - from, 0));
 }
 
 int halved(int i, uint8_t mask) {
