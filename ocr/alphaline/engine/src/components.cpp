@@ -453,4 +453,21 @@ bool CleanAndRelabelLine(ComponentPool* pool, std::uint16_t* labels, ocr::OcrIma
     return true;
 }
 
+ComponentRecord* ExtractDenseLineGroup(ComponentPool* pool, std::uint16_t* labels, ocr::OcrImage image) {
+    pool->caseFitOnAlloc = false;
+    if (!InitComponentPool(pool, 100, 50)) return nullptr;
+    if (!ExtractComponents(pool, labels, image)) return nullptr;
+    ComponentRecord* G = LineGroup(pool);
+    if (!G || HasNoChildren(G)) return nullptr;
+    SortLineGroup(pool, G);
+    const int crowded = CheckDenseComponentCount(G);
+    if (crowded == 2) return nullptr;
+    if (crowded == 1) {
+        if (!CleanAndRelabelLine(pool, labels, image)) return nullptr;
+        G = LineGroup(pool);
+        if (!G || HasNoChildren(G)) return nullptr;
+    }
+    return G;
+}
+
 }  // namespace alphaline

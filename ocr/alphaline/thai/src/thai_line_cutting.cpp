@@ -11,19 +11,8 @@
 namespace alphaline::thai {
 
 bool CutLineIntoClusterGlyphs(ocr::OcrImage image, ComponentPool* pool, std::uint16_t* labels) {
-    // The context flag of a record is set by the merging passes only.
-    pool->caseFitOnAlloc = false;
-    if (!InitComponentPool(pool, 100, 50)) return false;
-    if (!ExtractComponents(pool, labels, image)) return false;
-    ComponentRecord* G = LineGroup(pool);
-    if (!G || HasNoChildren(G)) return false;
-    SortLineGroup(pool, G);
-    const int crowded = CheckDenseComponentCount(G);
-    if (crowded == 2) return false;
-    if (crowded == 1) {
-        if (!CleanAndRelabelLine(pool, labels, image)) return false;
-        G = LineGroup(pool);
-    }
+    ComponentRecord* G = ExtractDenseLineGroup(pool, labels, image);
+    if (!G) return false;
     std::uint32_t count = 0;
     RemoveNoiseComponents(pool, G, &count);
     std::uint16_t W = 0, H = 0;

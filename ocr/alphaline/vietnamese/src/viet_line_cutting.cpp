@@ -9,21 +9,8 @@
 namespace alphaline::vietnamese {
 
 bool CutLineIntoGlyphs(ocr::OcrImage image, ComponentPool* pool, std::uint16_t* labels) {
-    // The context flag of a record is set by the merging passes only.
-    pool->caseFitOnAlloc = false;
-    if (!InitComponentPool(pool, 100, 50)) return false;
-    if (!ExtractComponents(pool, labels, image)) return false;
-    ComponentRecord* G = LineGroup(pool);
-    if (!G || HasNoChildren(G)) return false;
-    SortLineGroup(pool, G);
-    const int crowded = CheckDenseComponentCount(G);
-    if (crowded == 2) return false;
-    // The cleaned line is labelled again; a labelling that fails leaves no line to read.
-    if (crowded == 1) {
-        if (!CleanAndRelabelLine(pool, labels, image)) return false;
-        G = LineGroup(pool);
-        if (!G || HasNoChildren(G)) return false;
-    }
+    ComponentRecord* G = ExtractDenseLineGroup(pool, labels, image);
+    if (!G) return false;
     std::uint32_t count = 0;
     CountAndThinComponents(pool, G, &count, false);
     std::uint16_t W = 0, H = 0;

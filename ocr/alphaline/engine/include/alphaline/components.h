@@ -43,6 +43,11 @@ bool ExtractComponents(ComponentPool* pool, std::uint16_t* labels, ocr::OcrImage
 // False when the pool or the labelling fails; a cleaning buffer that cannot be allocated leaves the line as
 // it was (true).
 bool CleanAndRelabelLine(ComponentPool* pool, std::uint16_t* labels, ocr::OcrImage image);
+// The first steps of a line of the Thai and Vietnamese builds: its components labelled into `pool` (started
+// here; the records' context flag left to the merging passes), the group sorted by x-min and a crowded line
+// cleaned and labelled again. The line's group, or null when the image holds no ink, memory runs out or the
+// line holds too many components.
+ComponentRecord* ExtractDenseLineGroup(ComponentPool* pool, std::uint16_t* labels, ocr::OcrImage image);
 // 0 fine, 1 crowded with specks (clean the image), 2 too many components.
 int CheckComponentCount(const ComponentRecord* group);
 // The Western European, Thai and Vietnamese builds' form: too many also when 14 n >= 15 x the line's width
