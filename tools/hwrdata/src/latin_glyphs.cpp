@@ -247,14 +247,19 @@ std::optional<std::vector<Stroke>> recipeStrokes(const std::vector<HersheyGlyph>
     return strokes;
 }
 
+std::vector<std::string> recipesOf(char32_t code, bool script) {
+    std::vector<std::string> out;
+    for (const Recipe& r : kRecipes)
+        if (static_cast<char32_t>(static_cast<unsigned char>(r.code)) == code &&
+            r.font == (script ? Font::Script : Font::Print))
+            out.push_back(r.strokes);
+    return out;
+}
+
 std::string penOnRecipe(char32_t code, bool script) {
     std::string best;
     size_t fewest = 0;
-    for (const Recipe& r : kRecipes) {
-        if (static_cast<char32_t>(static_cast<unsigned char>(r.code)) != code ||
-            r.font != (script ? Font::Script : Font::Print))
-            continue;
-        const std::string recipe = r.strokes;
+    for (const std::string& recipe : recipesOf(code, script)) {
         const size_t strokes = 1 + static_cast<size_t>(std::count(recipe.begin(), recipe.end(), ' '));
         if (best.empty() || strokes < fewest) {
             best = recipe;

@@ -1,13 +1,16 @@
 // Held-out letters for the structure recogniser: the print forms of the data builder's Latin glyphs
-// (futural, in writing order) and the script glyphs of the scripts font as plotted (paths that meet
-// joined), written by writers of
-// their own seed and read in type 6. The models were trained on the same fonts' glyphs, so the figures
-// measure how well the models cover those shapes under new writers, not real handwriting. A letter whose
-// upper and lower case differ only in size counts in either case.
+// (futural, in writing order) and the script letters as a hand writes them (the data builder's script
+// recipes or the font's paths that meet drawn as one, in the fewest strokes that the recogniser's model
+// lists hold for the letter), written by writers of their own seed and read in type 6. The models were
+// trained on the same fonts' glyphs, so the figures measure how well the models cover those shapes under new
+// writers, not real handwriting. A letter whose upper and lower case differ only in size counts in either
+// case.
 #include "hwreval/struct_command.h"
 
+#include <structrecog/struct_models.h>
 #include <structrecog/struct_recog.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -30,6 +33,40 @@ bool sameLetter(char truth, uint16_t code) {
     return (truth | 0x20) == (c | 0x20) && std::strchr(kSameShape, lower) != nullptr;
 }
 
+// Font units between two paths that meet.
+constexpr double kMeetingGap = 2.5;
+
+// Whether a model list of `code`'s class holds the letter in n strokes.
+bool listed(char32_t code, int n) {
+    const int cls = code >= 'a' ? 1 : 0;
+    if (n < 1 || n > hwr::structure::cursive_classes[cls].maxStrokes) return false;
+    const hwr::structure::StructCharList& list = hwr::structure::cursive_classes[cls].lists[n];
+    for (int i = 0; list.chars != nullptr && i < list.count; ++i)
+        if (static_cast<char32_t>(list.chars[i * (2 + n)]) == code) return true;
+    return false;
+}
+
+// The letter's script form with the fewest strokes that the lists hold, else the one with the fewest
+// strokes (a letter the lists do not hold in any of its script forms is still asked, and missed). The
+// forms are the data builder's script recipes and the font's paths joined where they meet end to end,
+// which a hand draws as one movement.
+hwrdata::Strokes scriptForm(const std::vector<hwrdata::HersheyGlyph>& font, char32_t code) {
+    std::vector<hwrdata::Strokes> forms;
+    for (const std::string& recipe : hwrdata::recipesOf(code, true))
+        if (auto s = hwrdata::applyRecipe(font, code, recipe, nullptr)) forms.push_back(std::move(*s));
+    const size_t at = code - 0x20;
+    if (at < font.size() && !font[at].paths.empty())
+        forms.push_back(hwrdata::hersheyToSource(hwrdata::joinToCount(font[at].paths, 1, kMeetingGap)));
+    const hwrdata::Strokes* best = nullptr;
+    bool bestListed = false;
+    for (const auto& f : forms) {
+        const bool l = listed(code, static_cast<int>(f.size()));
+        if (!best || (l && !bestListed) || (l == bestListed && f.size() < best->size()))
+            best = &f, bestListed = l;
+    }
+    return best ? *best : hwrdata::Strokes{};
+}
+
 }  // namespace
 
 int runStructEval(const StructEvalOptions& options) {
@@ -48,12 +85,12 @@ int runStructEval(const StructEvalOptions& options) {
             printForms.push_back(c);
     for (char32_t code = 'A'; code <= 'z'; ++code) {
         if (code > 'Z' && code < 'a') continue;
-        const size_t at = code - 0x20;
-        if (at >= script->size() || (*script)[at].paths.empty()) continue;
-        // Paths that meet are one pen movement.
-        scriptForms.push_back({code, hwrdata::Script::Symbol,
-                               hwrdata::hersheyToSource(hwrdata::joinToCount((*script)[at].paths, 1, 2.5)), 0,
-                               "", "hershey"});
+        hwrdata::Strokes strokes = scriptForm(*script, code);
+        if (strokes.empty()) {
+            std::fprintf(stderr, "hwreval: no script form of %c\n", static_cast<char>(code));
+            return 1;
+        }
+        scriptForms.push_back({code, hwrdata::Script::Symbol, std::move(strokes), 0, "", "hershey"});
     }
     const hwrdata::WritingArea area{111, 111};
     hwrdata::Distortion d;

@@ -36,7 +36,7 @@ constexpr double kPi = 3.14159265358979323846;
 std::vector<hwrdata::SourceChar> drawnSymbols() {
     std::vector<hwrdata::SourceChar> out;
     const auto add = [&](char32_t code, Strokes strokes) {
-        out.push_back({code, hwrdata::Script::Symbol, std::move(strokes), 0, "drawn"});
+        out.push_back({code, hwrdata::Script::Symbol, std::move(strokes), 0, "drawn", "builder"});
     };
     add(0xA1A9, {line({{380, 330}, {320, 520}}), line({{380, 380}, {640, 380}, {600, 560}, {520, 700}})});
     add(0xA6C1, {line({{640, 420},

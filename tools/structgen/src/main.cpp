@@ -1,15 +1,14 @@
 // structgen: trains the structure recogniser's built-in models from Hershey glyphs written by synthetic
 // writers and writes them as a C++ source of tables. Each list entry's samples are described by the
-// recogniser's own feature code, clustered into exactly the entry's number of variants, and every cluster
-// becomes a model character: attribute and relation masks are the union of the bits its samples show, its
-// stroke models are the direction segments of its most central sample with the labels and lengths of the
-// samples that agree with it.
+// recogniser's own feature code and split into exactly the entry's number of variants, and every variant
+// becomes a model character (model_training.h): attribute and relation masks are the union of the bits its
+// samples show, its stroke models the direction segments its samples agree on.
 //
 //   structgen OUT.cpp [--hershey DIR]
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <set>
@@ -23,283 +22,26 @@
 #include "hwrdata/latin_glyphs.h"
 #include "hwrdata/plotter_paths.h"
 #include "model_lists.h"
+#include "model_training.h"
 #include "stroke_count.h"
 #include "structrecog/struct_features.h"
 #include "structrecog/struct_recog.h"
+#include "weight_tuning.h"
 
 namespace {
 
 namespace sr = hwr::structure;
+using structgen::CharModel;
+using structgen::ClusterModel;
 using structgen::ListEntry;
 using structgen::ModelList;
+using structgen::Sample;
+using structgen::StrokeSpec;
 
-constexpr double kTwoPi = 6.28318530717958647692;
 // Hershey units between two plotter paths that a writer draws without lifting the pen.
 constexpr double kMeetingGap = 2.5;
-
-struct Segment {
-    int label;
-    int length;
-};
-
-struct Sample {
-    int n = 0;
-    sr::NormStroke rec[sr::kCursiveStrokes];
-    uint8_t attr[1 + 6 * sr::kCursiveStrokes];
-    uint8_t rel[sr::kCursiveStrokes * (sr::kCursiveStrokes - 1)];
-    std::vector<Segment> segs[sr::kCursiveStrokes];
-    std::vector<double> vec;
-};
-
-// Segments with the one-sample pieces folded into their neighbours.
-std::vector<Segment> cleaned(const std::vector<Segment>& in) {
-    std::vector<Segment> out;
-    for (const Segment& s : in) {
-        if (!out.empty() && (s.label == out.back().label || s.length <= 1)) {
-            out.back().length += s.length;
-            continue;
-        }
-        if (out.empty() && s.length <= 1 && &s != &in.back()) {
-            // A leading one-sample piece joins the next segment.
-            out.push_back({-1, s.length});
-            continue;
-        }
-        if (!out.empty() && out.back().label == -1) {
-            out.back() = {s.label, out.back().length + s.length};
-            continue;
-        }
-        out.push_back(s);
-    }
-    if (!out.empty() && out.back().label == -1) out.back().label = 6;
-    if (out.size() > 12) out.resize(12);
-    return out;
-}
-
-bool describe(const hwrdata::IntInk& ink, int n, Sample* s) {
-    std::vector<point_type> pts;
-    for (const auto& stroke : ink) {
-        for (const auto& p : stroke)
-            pts.push_back({static_cast<int16_t>(p.x), static_cast<int16_t>(p.y)});
-        pts.push_back({-1, -1});
-    }
-    pts.push_back({-2, -2});
-    sr::install_recognition_struct();
-    sr::compute_stroke_struct(pts.data());
-    if (sr::no_stroke != n) return false;
-    sr::compute_features_struct();
-    s->n = n;
-    std::copy(sr::normalize_stroke, sr::normalize_stroke + n, s->rec);
-    std::copy(sr::input_attribute, sr::input_attribute + sr::no_attribute[n], s->attr);
-    std::copy(sr::input_relation, sr::input_relation + sr::no_relation[n], s->rel);
-    s->vec.clear();
-    for (int j = 0; j < n; ++j) {
-        for (int i = sr::dark_index[j]; i < sr::dark_index[j + 1]; ++i)
-            s->segs[j].push_back({sr::segment_label[i], sr::segment_length[i]});
-        const sr::NormStroke& r = s->rec[j];
-        s->vec.insert(s->vec.end(),
-                      {r.firstX / 80.0, r.firstY / 120.0, r.lastX / 80.0, r.lastY / 120.0,
-                       0.5 * std::cos(r.dir * kTwoPi / 64), 0.5 * std::sin(r.dir * kTwoPi / 64)});
-        double hist[8] = {};
-        double total = 0;
-        for (const Segment& g : s->segs[j])
-            hist[g.label] += g.length, total += g.length;
-        for (double h : hist)
-            s->vec.push_back(total > 0 ? h / total : 0);
-    }
-    return true;
-}
-
-double dist2(const std::vector<double>& a, const std::vector<double>& b) {
-    double d = 0;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-        d += (a[i] - b[i]) * (a[i] - b[i]);
-    return d;
-}
-
-// k-means into exactly k groups (every group at least one sample when there are k samples or more).
-std::vector<std::vector<int>> cluster(const std::vector<Sample>& s, int k, uint64_t seed) {
-    std::vector<std::vector<int>> groups(k);
-    if (s.empty()) return groups;
-    hwrdata::Random random(seed);
-    std::vector<std::vector<double>> centre;
-    centre.push_back(s[random.next() % s.size()].vec);
-    while (static_cast<int>(centre.size()) < k) {
-        size_t far = 0;
-        double best = -1;
-        for (size_t i = 0; i < s.size(); ++i) {
-            double d = 1e300;
-            for (const auto& c : centre)
-                d = std::min(d, dist2(s[i].vec, c));
-            if (d > best) best = d, far = i;
-        }
-        centre.push_back(s[far].vec);
-    }
-    std::vector<int> of(s.size(), 0);
-    for (int iter = 0; iter < 20; ++iter) {
-        for (size_t i = 0; i < s.size(); ++i) {
-            double best = 1e300;
-            for (int c = 0; c < k; ++c) {
-                const double d = dist2(s[i].vec, centre[c]);
-                if (d < best) best = d, of[i] = c;
-            }
-        }
-        for (int c = 0; c < k; ++c) {
-            std::vector<double> sum(centre[c].size(), 0);
-            int count = 0;
-            for (size_t i = 0; i < s.size(); ++i)
-                if (of[i] == c) {
-                    for (size_t d = 0; d < sum.size() && d < s[i].vec.size(); ++d)
-                        sum[d] += s[i].vec[d];
-                    ++count;
-                }
-            if (count > 0)
-                for (double& v : sum)
-                    v /= count;
-            else
-                sum = s[random.next() % s.size()].vec;
-            centre[c] = sum;
-        }
-    }
-    for (size_t i = 0; i < s.size(); ++i)
-        groups[of[i]].push_back(static_cast<int>(i));
-    // An empty group takes a sample of the largest one.
-    for (auto& g : groups)
-        if (g.empty()) {
-            auto& big = *std::max_element(groups.begin(), groups.end(),
-                                          [](const auto& a, const auto& b) { return a.size() < b.size(); });
-            if (big.size() > 1) {
-                g.push_back(big.back());
-                big.pop_back();
-            } else {
-                g = big;
-            }
-        }
-    // Largest groups first, so that the first variants are the common forms.
-    std::stable_sort(groups.begin(), groups.end(),
-                     [](const auto& a, const auto& b) { return a.size() > b.size(); });
-    return groups;
-}
-
-struct StrokeSpec {
-    std::vector<std::vector<uint8_t>> segModels;
-    uint8_t skipMask = 0;
-    std::array<uint8_t, 4> stk{};
-};
-
-struct CharModel {
-    uint16_t code;
-    int16_t weight;
-    std::vector<int> strokes;
-    std::vector<uint8_t> stat, attr, rel;
-};
-
-struct ClusterModel {
-    std::vector<StrokeSpec> strokes;
-    std::vector<uint8_t> stat, attr, rel;
-};
-
-uint8_t bit(int label) {
-    return static_cast<uint8_t>(1u << (label & 7));
-}
-
-std::vector<uint8_t> segModel(const std::vector<uint8_t>& masks, const std::vector<uint8_t>& lens) {
-    const int k = static_cast<int>(masks.size());
-    const int minSlots = std::max(0, k - 1 - k / 3);
-    std::vector<uint8_t> m = {static_cast<uint8_t>(k),
-                              static_cast<uint8_t>(minSlots),
-                              50,
-                              0,
-                              static_cast<uint8_t>(masks[0] | (k > 1 ? masks[1] : 0)),
-                              0};
-    m.insert(m.end(), masks.begin(), masks.end());
-    m.insert(m.end(), lens.begin(), lens.end());
-    return m;
-}
-
-StrokeSpec strokeSpec(const std::vector<Sample>& all, const std::vector<int>& members, int medoid, int j,
-                      int pieces) {
-    StrokeSpec spec;
-    const std::vector<Segment> base = cleaned(all[medoid].segs[j]);
-    const size_t k = base.size();
-    std::vector<uint8_t> masks(k), lens(k);
-    std::vector<double> sum(k, 0);
-    int agree = 0;
-    for (int m : members) {
-        const std::vector<Segment> c = cleaned(all[m].segs[j]);
-        if (c.size() != k) continue;
-        ++agree;
-        for (size_t i = 0; i < k; ++i) {
-            masks[i] |= bit(c[i].label);
-            sum[i] += c[i].length;
-        }
-    }
-    for (size_t i = 0; i < k; ++i) {
-        masks[i] |= bit(base[i].label);
-        lens[i] = static_cast<uint8_t>(std::min(255.0, agree > 0 ? sum[i] / agree + 0.5 : base[i].length));
-    }
-    // A slot that saw one label also takes its neighbouring directions unless a neighbouring slot holds them.
-    for (size_t i = 0; i < k; ++i) {
-        if ((masks[i] & (masks[i] - 1)) != 0) continue;
-        const int l = base[i].label;
-        for (int d : {l + 7, l + 1}) {
-            const uint8_t b = bit(d % 8);
-            const bool used = (i > 0 && (masks[i - 1] & b)) || (i + 1 < k && (masks[i + 1] & b));
-            if (!used) masks[i] |= b;
-        }
-    }
-    if (k > 0) {
-        const size_t p = std::min<size_t>(std::max(pieces, 1), k);
-        for (size_t c = 0; c < p; ++c) {
-            const size_t a = c * k / p, b = (c + 1) * k / p;
-            spec.segModels.push_back(
-                segModel({masks.begin() + a, masks.begin() + b}, {lens.begin() + a, lens.begin() + b}));
-        }
-    }
-    double mv[4] = {};
-    for (int m : members) {
-        const sr::NormStroke& r = all[m].rec[j];
-        mv[0] += r.moveLeft, mv[1] += r.moveRight, mv[2] += r.moveUp, mv[3] += r.moveDown;
-    }
-    for (int i = 0; i < 4; ++i)
-        spec.stk[i] =
-            static_cast<uint8_t>(std::min(255.0, mv[i] / std::max<size_t>(members.size(), 1) + 0.5));
-    return spec;
-}
-
-ClusterModel clusterModel(const std::vector<Sample>& all, const std::vector<int>& members, int n,
-                          int pieces) {
-    ClusterModel cm;
-    std::vector<double> centre(all[members[0]].vec.size(), 0);
-    for (int m : members)
-        for (size_t d = 0; d < centre.size(); ++d)
-            centre[d] += all[m].vec[d] / members.size();
-    int medoid = members[0];
-    double best = 1e300;
-    for (int m : members)
-        if (dist2(all[m].vec, centre) < best) best = dist2(all[m].vec, centre), medoid = m;
-    cm.attr.assign(sr::no_attribute[n], 0);
-    cm.rel.assign(sr::no_relation[n], 0);
-    for (int m : members) {
-        for (int i = 0; i < sr::no_attribute[n]; ++i)
-            cm.attr[i] |= all[m].attr[i];
-        for (int i = 0; i < sr::no_relation[n]; ++i)
-            cm.rel[i] |= all[m].rel[i];
-    }
-    cm.stat.push_back(1);
-    for (int j = 0; j < n; ++j) {
-        double cx = 0, cy = 0, len = 0;
-        for (int m : members) {
-            cx += std::cos(all[m].rec[j].entryDir * kTwoPi / 64);
-            cy += std::sin(all[m].rec[j].entryDir * kTwoPi / 64);
-            len += all[m].rec[j].entryLen;
-        }
-        int d = static_cast<int>(std::lround(std::atan2(cy, cx) / kTwoPi * 64));
-        cm.stat.push_back(static_cast<uint8_t>((d % 64 + 64) % 64));
-        cm.stat.push_back(static_cast<uint8_t>(std::min(255.0, len / members.size() + 0.5)));
-        cm.strokes.push_back(strokeSpec(all, members, medoid, j, pieces));
-    }
-    return cm;
-}
+// Writers of the samples that the weights are chosen on, apart from those the models are built from.
+constexpr uint64_t kCheckWriters = 0x434845434Bull;
 
 // The stroke models of one class set, by number.
 struct ModelSet {
@@ -341,15 +83,24 @@ struct Generator {
     std::map<uint16_t, std::vector<hwrdata::Strokes>> sources;
     uint64_t seed = 0x5354525543ull;
 
-    std::vector<Sample> samples(uint16_t code, int n, int wanted) {
-        std::vector<Sample> out;
+    // `formBase` numbers the forms, so that two codes' samples keep their forms apart; `writers` picks
+    // another set of writers.
+    std::vector<Sample> samples(uint16_t code, int n, int wanted, int formBase = 0, uint64_t writers = 0) {
+        std::vector<Sample> out, ruledOut;
         auto it = sources.find(code);
         if (it == sources.end()) return out;
         std::vector<hwrdata::Strokes> forms;
+        std::vector<bool> native;
         for (const auto& s : it->second) {
             auto f = structgen::withStrokeCount(s, n);
-            if (static_cast<int>(f.size()) == n && std::find(forms.begin(), forms.end(), f) == forms.end())
+            if (static_cast<int>(f.size()) != n) continue;
+            const auto at = std::find(forms.begin(), forms.end(), f);
+            if (at == forms.end()) {
                 forms.push_back(f);
+                native.push_back(static_cast<int>(s.size()) == n);
+            } else if (static_cast<int>(s.size()) == n) {
+                native[at - forms.begin()] = true;
+            }
         }
         if (forms.empty()) return out;
         const int per =
@@ -361,13 +112,21 @@ struct Generator {
         for (size_t f = 0; f < forms.size(); ++f) {
             hwrdata::SourceChar c{code, hwrdata::Script::Symbol, forms[f], 0, "", ""};
             const uint64_t s =
-                seed ^ (static_cast<uint64_t>(code) << 20) ^ (static_cast<uint64_t>(n) << 12) ^ f;
+                seed ^ writers ^ (static_cast<uint64_t>(code) << 20) ^ (static_cast<uint64_t>(n) << 12) ^ f;
+            std::vector<Sample> written;
             for (const auto& ink : hwrdata::augment(c, per, s, d, area)) {
                 Sample sm;
-                if (describe(ink, n, &sm)) out.push_back(std::move(sm));
+                if (!structgen::describe(ink, n, formBase + static_cast<int>(f), &sm)) continue;
+                sm.native = native[f];
+                written.push_back(std::move(sm));
             }
+            // A straight stroke in a narrow box is the one-stroke rule's "l", "I", "1" or "|": the models
+            // of those characters are kept for the writings the rule does not read.
+            const bool ruleCode = code < 0x80 && std::strchr("lI1|", static_cast<int>(code)) != nullptr;
+            for (Sample& sm : written)
+                (ruleCode && sm.ruleRead ? ruledOut : out).push_back(std::move(sm));
         }
-        return out;
+        return out.empty() ? ruledOut : out;
     }
 };
 
@@ -383,26 +142,21 @@ void emitBytes(std::ostream& o, const char* type, const std::string& name, const
     o << "\n};\n";
 }
 
+template <typename T>
+std::vector<int> ints(const std::vector<T>& v) {
+    return std::vector<int>(v.begin(), v.end());
+}
+
 void emitModels(std::ostream& o, const std::string& prefix, const ModelSet& set) {
-    std::vector<int> seg, segOffset, stroke, strokeIndex, stk;
-    for (const StrokeSpec& s : set.strokes) {
-        strokeIndex.push_back(static_cast<int>(stroke.size()));
-        stroke.push_back(static_cast<int>(s.segModels.size() << 8 | s.skipMask));
-        for (const auto& m : s.segModels) {
-            stroke.push_back(static_cast<int>(segOffset.size()));
-            segOffset.push_back(static_cast<int>(seg.size()));
-            seg.insert(seg.end(), m.begin(), m.end());
-        }
-        stk.insert(stk.end(), s.stk.begin(), s.stk.end());
-    }
-    emitBytes(o, "uint8_t", prefix + "_seg", seg);
-    emitBytes(o, "uint16_t", prefix + "_seg_offset", segOffset);
-    emitBytes(o, "uint16_t", prefix + "_stroke", stroke);
-    emitBytes(o, "uint16_t", prefix + "_stroke_index", strokeIndex);
-    emitBytes(o, "uint8_t", prefix + "_stk", stk);
-    o << "const StructModels " << prefix << "_models = {" << prefix << "_seg, " << seg.size() << ", "
-      << prefix << "_seg_offset, " << segOffset.size() << ", " << prefix << "_stroke, " << stroke.size()
-      << ", " << prefix << "_stroke_index, " << strokeIndex.size() << ", " << prefix << "_stk};\n\n";
+    const structgen::ModelTables t(set.strokes);
+    emitBytes(o, "uint8_t", prefix + "_seg", ints(t.seg));
+    emitBytes(o, "uint16_t", prefix + "_seg_offset", ints(t.segOffset));
+    emitBytes(o, "uint16_t", prefix + "_stroke", ints(t.stroke));
+    emitBytes(o, "uint16_t", prefix + "_stroke_index", ints(t.strokeIndex));
+    emitBytes(o, "uint8_t", prefix + "_stk", ints(t.stk));
+    o << "const StructModels " << prefix << "_models = {" << prefix << "_seg, " << t.seg.size() << ", "
+      << prefix << "_seg_offset, " << t.segOffset.size() << ", " << prefix << "_stroke, " << t.stroke.size()
+      << ", " << prefix << "_stroke_index, " << t.strokeIndex.size() << ", " << prefix << "_stk};\n\n";
 }
 
 std::string emitList(std::ostream& o, const std::string& name, const std::vector<CharModel>& list, int n) {
@@ -506,7 +260,7 @@ int main(int argc, char** argv) {
                                     kOther = e2.variants;
                     auto more =
                         gen.samples(static_cast<uint16_t>(list.classIndex == 0 ? e.code + 32 : e.code - 32),
-                                    n, std::max(60, 24 * kOther));
+                                    n, std::max(60, 24 * kOther), 100);
                     all.insert(all.end(), more.begin(), more.end());
                     k = std::max(k, kOther);
                 }
@@ -515,10 +269,11 @@ int main(int argc, char** argv) {
                     ++missing;
                     continue;
                 }
-                const auto groups = cluster(all, k, gen.seed ^ e.code ^ (n << 16));
                 const int pieces = e.code == 'B' && n == 1 ? 4 : 1;
+                const auto groups =
+                    structgen::clusterSamples(all, k, n, pieces, gen.seed ^ e.code ^ (n << 16));
                 for (int v = 0; v < k; ++v) {
-                    models.push_back(clusterModel(all, groups[v], n, pieces));
+                    models.push_back(structgen::clusterModel(all, groups[v], n, pieces));
                     std::vector<int> nums;
                     for (int j = 0; j < n; ++j) {
                         int wanted = -1;
@@ -552,6 +307,25 @@ int main(int argc, char** argv) {
         }
     }
     if (missing > 0) return 1;
+
+    // The letter models' weights, against other writers of every letter of the lists.
+    const structgen::ModelTables alpha(sets[0].strokes);
+    for (int n = 1; n <= 4; ++n) {
+        std::vector<CharModel*> models;
+        std::vector<bool> fixed;
+        std::set<uint16_t> codes;
+        for (int c = 0; c < 2; ++c)
+            for (CharModel& m : classes[c].lists[n]) {
+                models.push_back(&m);
+                fixed.push_back(m.code == 'e' && n == 1);
+                codes.insert(m.code);
+            }
+        std::vector<structgen::LabelledSample> check;
+        for (uint16_t code : codes)
+            for (Sample& sm : gen.samples(code, n, 48, 0, kCheckWriters))
+                check.push_back({code, sm.native ? 3 : 1, std::move(sm)});
+        structgen::tuneWeights(models, fixed, alpha, check, n);
+    }
 
     std::ostringstream o;
     o << "// Generated by structgen from the Hershey fonts; do not edit.\n"

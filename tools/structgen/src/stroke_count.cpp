@@ -56,13 +56,31 @@ void splitLongest(Strokes& s) {
     s.insert(s.begin() + static_cast<long>(which) + 1, tail);
 }
 
+// Joins the stroke whose end lies closest to the next stroke's start with that stroke: the pen keeps
+// to the writing order and direction, going on from where it is to where the next stroke begins.
+void joinClosest(Strokes& s) {
+    size_t best = 0;
+    double gap = std::numeric_limits<double>::max();
+    for (size_t i = 0; i + 1 < s.size(); ++i) {
+        if (s[i].empty() || s[i + 1].empty()) {
+            best = i, gap = 0;
+            break;
+        }
+        const double g = distance(s[i].back(), s[i + 1].front());
+        if (g < gap) gap = g, best = i;
+    }
+    Stroke& a = s[best];
+    const Stroke& b = s[best + 1];
+    a.insert(a.end(), b.begin() + (!a.empty() && !b.empty() && a.back() == b.front() ? 1 : 0), b.end());
+    s.erase(s.begin() + static_cast<long>(best) + 1);
+}
+
 }  // namespace
 
 Strokes withStrokeCount(Strokes strokes, int n) {
     if (strokes.empty() || n < 1) return strokes;
-    if (static_cast<int>(strokes.size()) > n)
-        strokes = hwrdata::joinToCount(std::move(strokes), static_cast<size_t>(n),
-                                       std::numeric_limits<double>::max());
+    while (static_cast<int>(strokes.size()) > n)
+        joinClosest(strokes);
     for (int guard = 0; static_cast<int>(strokes.size()) < n && guard < 16; ++guard)
         splitLongest(strokes);
     return strokes;

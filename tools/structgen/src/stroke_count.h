@@ -1,6 +1,6 @@
 // Rewriting a character's strokes to another stroke count, as writers do who keep the pen down between
-// strokes or lift it inside one: joining the strokes whose ends lie closest, or splitting a stroke at its
-// sharpest turn.
+// strokes or lift it inside one: joining a stroke to the next where the pen has least far to go (in
+// writing order and direction), or splitting a stroke at its sharpest turn.
 #pragma once
 
 #include "hwrdata/ink.h"

@@ -7,132 +7,14 @@
 #include <cstdlib>
 
 #include "recog_state.h"
+#include "structrecog/struct_match.h"
 #include "structrecog/struct_models.h"
 
 namespace hwr::structure {
 
-uint8_t input_label[kInputSegments];
-int16_t input_length[kInputSegments];
-int16_t no_input = 0, input_ptr = 0, start_index = 0;
-
 namespace {
 
 uint8_t repeat_symbol_only_flag = 0;
-
-struct MatchSums {
-    int weight = 0, matched = 0, mismatch = 0, skipped = 0;
-};
-
-void load_segments(int from, int to) {
-    no_input = 0;
-    for (int i = from; i < to && no_input < kInputSegments; ++i) {
-        input_label[no_input] = static_cast<uint8_t>(1u << (segment_label[i] & 7));
-        input_length[no_input] = segment_length[i];
-        ++no_input;
-    }
-    input_ptr = 0;
-}
-
-int halved(int i, uint8_t mask) {
-    return (input_label[i] & mask) != 0 ? input_length[i] / 2 : input_length[i];
-}
-
-int skip_final_struct(uint8_t mask) {
-    int s = 0;
-    for (int i = input_ptr; i < no_input; ++i)
-        s += halved(i, mask);
-    return s;
-}
-
-// One segment model from input_ptr on; `m` points at its record of `size` bytes.
-bool sub_match_struct(const uint8_t* m, int size, MatchSums& out) {
-    if (size < 6) return false;
-    const int k = m[0];
-    if (size < 6 + 2 * k) return false;
-    const int minSlots = m[1];
-    const uint8_t half = m[3], start = m[4], end = m[5];
-    const uint8_t* masks = m + 6;
-    const uint8_t* lens = m + 6 + k;
-    int i = input_ptr;
-    int matched = 0, mismatch = 0, skipped = 0;
-    while (i < no_input && (input_label[i] & start) == 0)
-        skipped += halved(i, half), ++i;
-    int slot = 0, run = 0;
-    bool open = false;
-    while (i < no_input && slot < k) {
-        const uint8_t lab = input_label[i];
-        const int len = input_length[i];
-        const bool fits = (lab & masks[slot]) != 0 ||
-                          (len == 1 && i + 1 < no_input && (input_label[i + 1] & masks[slot]) != 0);
-        if (fits) {
-            run += len;
-            matched += len;
-            open = true;
-            ++i;
-            continue;
-        }
-        if (open) {
-            mismatch += std::abs(run - lens[slot]);
-            ++slot;
-            run = 0;
-            open = false;
-            continue;
-        }
-        bool fitsNext = false;
-        for (int j = slot + 1; j <= slot + 3 && j < k; ++j)
-            fitsNext = fitsNext || (lab & masks[j]) != 0;
-        const bool keep = i + 1 < no_input && input_length[i + 1] >= 3 && input_label[i + 1] == masks[slot];
-        if (fitsNext && !keep) {
-            mismatch += lens[slot];
-            ++slot;
-            continue;
-        }
-        if ((slot >= minSlots && (lab & end) != 0) || len > 4) break;
-        skipped += len;
-        ++i;
-    }
-    if (open) {
-        mismatch += std::abs(run - lens[slot]);
-        ++slot;
-    }
-    input_ptr = static_cast<int16_t>(i);
-    if (slot <= minSlots) return false;
-    out.weight += m[2];
-    out.matched += matched;
-    out.mismatch += mismatch;
-    out.skipped += skipped;
-    return true;
-}
-
-bool match_stroke_struct(const StructModels& models, int t, MatchSums& out) {
-    if (t < 0 || t >= models.strokeCount) return false;
-    const int at = models.strokeIndex[t];
-    if (at >= models.strokeWords) return false;
-    const uint16_t header = models.stroke[at];
-    const int count = header >> 8;
-    if (at + count >= models.strokeWords) return false;
-    input_ptr = 0;
-    for (int j = 0; j < count; ++j) {
-        const int m = models.stroke[at + 1 + j];
-        if (m >= models.segCount || models.segOffset[m] >= models.segBytes) return false;
-        if (!sub_match_struct(models.seg + models.segOffset[m], models.segBytes - models.segOffset[m], out))
-            return false;
-    }
-    out.skipped += skip_final_struct(static_cast<uint8_t>(header & 0xFF));
-    return true;
-}
-
-int diff_stroke_struct(const uint8_t* stats, const NormStroke& r) {
-    return std::abs(stats[0] - r.moveLeft) + std::abs(stats[1] - r.moveRight) +
-           std::abs(stats[2] - r.moveUp) + std::abs(stats[3] - r.moveDown);
-}
-
-int inside_boundary_struct(const uint8_t* masks, const uint8_t* bytes, int n) {
-    int c = 0;
-    for (int i = 0; i < n; ++i)
-        c += (masks[i] & bytes[i]) == 0;
-    return c;
-}
 
 void build_model_struct(const StructModels& models, const StructCharList& list, int n,
                         const NormStroke* records) {
@@ -164,10 +46,7 @@ void build_model_struct(const StructModels& models, const StructCharList& list, 
             }
         }
         if (!ok || sums.matched <= 0) continue;
-        const int M = sums.matched;
-        int q = weight * M / (M + sums.skipped);
-        q = q * (M + sums.weight - sums.mismatch) / (M + sums.weight);
-        const int s = std::max(adjust_jis_struct(code, 100 - q, records, i), 0);
+        const int s = std::max(adjust_jis_struct(code, shape_score_struct(weight, sums), records, i), 0);
         const int cost = r + a + (s + (o / n) / 12) / 2 + (stat[0] == 0 ? 100 : 0);
         if (cost < min_distance) put_in_result_buffer_struct(code, cost);
     }
@@ -285,15 +164,6 @@ void process_2_stroke_struct() {
 }
 
 }  // namespace
-
-void setup_struct_struct(int s) {
-    load_segments(dark_index[s], dark_index[s + 1]);
-}
-
-void temp_setup_struct(int s) {
-    start_index = static_cast<int16_t>(dark_index[s] + 1);
-    load_segments(dark_index[s] + 1, dark_index[s + 1]);
-}
 
 // No model gives a gesture or a control code, so the gesture bit's leading-stroke pass has nothing to
 // remove and is left out.

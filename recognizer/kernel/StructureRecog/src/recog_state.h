@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "structrecog/struct_features.h"
+#include "structrecog/struct_match.h"
 #include "structrecog/struct_recog.h"
 
 namespace hwr::structure {
@@ -44,11 +45,5 @@ int final_tune_struct(int index, int count, StructCandidate* list);
 int insert_result_struct(int pos, int count, StructCandidate* list, uint16_t code, uint16_t type);
 int adjust_jis_struct(uint16_t code, int score, const NormStroke* records, int variant);
 void put_2_alpha_struct(uint16_t upper, uint16_t lower, int cost);
-// Loads stroke s's segments into the matcher's input (all of them, or without the first).
-void setup_struct_struct(int s);
-void temp_setup_struct(int s);
-extern uint8_t input_label[kInputSegments];
-extern int16_t input_length[kInputSegments];
-extern int16_t no_input, input_ptr, start_index;
 
 }  // namespace hwr::structure

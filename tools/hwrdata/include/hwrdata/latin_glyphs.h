@@ -29,6 +29,9 @@ std::optional<std::vector<Stroke>> recipeStrokes(const std::vector<HersheyGlyph>
 // the character has no recipe in that font, so that its glyph's paths are the way it is written.
 std::string penOnRecipe(char32_t code, bool script);
 
+// Every recipe of `code` in the script font (or the print font), in the order listed.
+std::vector<std::string> recipesOf(char32_t code, bool script);
+
 // Every letter, digit and symbol form, the cursive forms included. `errors` gets one line per recipe that
 // does not fit its glyph.
 std::vector<SourceChar> buildLatin(const std::vector<HersheyGlyph>& print,
