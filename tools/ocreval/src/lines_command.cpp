@@ -317,7 +317,13 @@ int LinesCommand(const std::vector<std::string>& args, const char* self) {
             break;
         }
         // `ocr textline` prints the text, then one line an entry; "status 0" reads as nothing.
-        // A refused language (usage error, nothing printed) is not an answer.
+        // A refused language (usage error, nothing printed) is not an answer. A reader that stops with an
+        // error otherwise (a sanitizer's report, an image it cannot load) has failed the run.
+        if (ourExit == 1 && ours.rfind("status 0", 0) != 0) {
+            std::cerr << "ocreval: ocr textline failed on line " << i + 1 << " (" << prose[i] << ")\n";
+            failed = true;
+            break;
+        }
         if (ourExit > 1 && ours.empty()) oursAnswered = false;
         ours = ours.substr(0, ours.find('\n'));
         if (ours == "status 0") ours.clear();

@@ -56,36 +56,6 @@ int InkOf(const CutGlyph& g) {
     return static_cast<int>(std::count(g.bitmap.begin(), g.bitmap.end(), 0));
 }
 
-// The class of the glyph box a piece matches: each covers at least half of the other (the box grown by a
-// pixel, as damage moves edges) and the piece holds most of the box's ink, so that one part of a glyph
-// of several (the M of the trade mark sign) is not taught as the whole; or -1. With `wholeHeight` the
-// piece's top and bottom rows must also lie near the box's, so that a letter whose mark was not joined to
-// it (or that took another letter's mark) is not taught as the marked letter.
-int MatchBox(const CutGlyph& g, int imageHeight, const std::vector<LabelledBox>& boxes,
-             const std::vector<int>& boxInk, bool wholeHeight) {
-    const int left = g.box.xMin, right = g.box.xMax;
-    const int top = imageHeight - 1 - g.box.yMax, bottom = imageHeight - 1 - g.box.yMin;
-    const long area = static_cast<long>(right - left + 1) * (bottom - top + 1);
-    int best = -1;
-    long bestOverlap = 0;
-    for (const LabelledBox& b : boxes) {
-        const int l = std::max(left, b.left - 1), r = std::min(right, b.right + 1);
-        const int t = std::max(top, b.top - 1), btm = std::min(bottom, b.bottom + 1);
-        if (r < l || btm < t) continue;
-        const long overlap = static_cast<long>(r - l + 1) * (btm - t + 1);
-        const long boxArea = static_cast<long>(b.right - b.left + 1) * (b.bottom - b.top + 1);
-        // Damage moves an edge by a pixel or two, a turn the corners of a tall box by a few more.
-        const int slack = 2 + (b.bottom - b.top + 1) / 16;
-        if (wholeHeight && (std::abs(top - b.top) > slack || std::abs(bottom - b.bottom) > slack)) continue;
-        if (2 * overlap >= area && 2 * overlap >= boxArea && overlap > bestOverlap &&
-            4 * InkOf(g) >= 3 * boxInk[&b - boxes.data()]) {
-            best = b.classNumber;
-            bestOverlap = overlap;
-        }
-    }
-    return best;
-}
-
 std::vector<std::u32string> LoadEnglishWords() {
     std::vector<std::u32string> words;
     std::ifstream in("/usr/share/dict/american-english");
@@ -244,6 +214,31 @@ class BoxMatchedWorker : public LineWorker {
 };
 
 }  // namespace
+
+int MatchBox(const CutGlyph& g, int imageHeight, const std::vector<LabelledBox>& boxes,
+             const std::vector<int>& boxInk, bool wholeHeight) {
+    const int left = g.box.xMin, right = g.box.xMax;
+    const int top = imageHeight - 1 - g.box.yMax, bottom = imageHeight - 1 - g.box.yMin;
+    const long area = static_cast<long>(right - left + 1) * (bottom - top + 1);
+    int best = -1;
+    long bestOverlap = 0;
+    for (const LabelledBox& b : boxes) {
+        const int l = std::max(left, b.left - 1), r = std::min(right, b.right + 1);
+        const int t = std::max(top, b.top - 1), btm = std::min(bottom, b.bottom + 1);
+        if (r < l || btm < t) continue;
+        const long overlap = static_cast<long>(r - l + 1) * (btm - t + 1);
+        const long boxArea = static_cast<long>(b.right - b.left + 1) * (b.bottom - b.top + 1);
+        // Damage moves an edge by a pixel or two, a turn the corners of a tall box by a few more.
+        const int slack = 2 + (b.bottom - b.top + 1) / 16;
+        if (wholeHeight && (std::abs(top - b.top) > slack || std::abs(bottom - b.bottom) > slack)) continue;
+        if (2 * overlap >= area && 2 * overlap >= boxArea && overlap > bestOverlap &&
+            4 * InkOf(g) >= 3 * boxInk[&b - boxes.data()]) {
+            best = b.classNumber;
+            bestOverlap = overlap;
+        }
+    }
+    return best;
+}
 
 bool AlphaConfigNamed(const std::string& name, AlphaConfig* config) {
     AlphaConfig c;

@@ -35,6 +35,15 @@ struct BoxMatchedLines {
     bool wholeHeight = false;
 };
 
+// The class of the glyph box a piece matches: each covers at least half of the other (the box grown by a
+// pixel, as damage moves edges) and the piece holds most of the box's ink, so that one part of a glyph
+// of several (the M of the trade mark sign) is not taught as the whole; or -1. With `wholeHeight` the
+// piece's top and bottom rows must also lie near the box's, so that a letter whose mark was not joined to
+// it (or that took another letter's mark) is not taught as the marked letter. `boxInk` holds the ink
+// inside each box.
+int MatchBox(const CutGlyph& g, int imageHeight, const std::vector<LabelledBox>& boxes,
+             const std::vector<int>& boxInk, bool wholeHeight);
+
 // A build's steps from a line image to its glyphs: `labels` holds width x height zeroed u16, `pool` is
 // empty; true with the line record's members holding their glyph bitmaps.
 using LineCutting = bool (*)(ocr::OcrImage image, alphaline::ComponentPool* pool, std::uint16_t* labels);
