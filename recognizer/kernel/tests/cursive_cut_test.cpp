@@ -174,6 +174,25 @@ TEST_F(CursiveTest, ABarWrittenLastGoesToTheStemItCrosses) {
     EXPECT_EQ(w.deferCount, 0);
 }
 
+TEST_F(CursiveTest, AnFsBarWrittenLastGoesToItsStem) {
+    // The hooked stem of an f, the two legs of an A, then the f's bar: stem and bar read as an f, and
+    // the bar is moved behind the stem so the letter is read whole instead of a lone hooked stem.
+    const Stroke fStem = pen_stroke({{165, 115}, {150, 100}, {130, 100}, {115, 115}, {110, 140}, {110, 300}});
+    p::WordSegParam& w = word({fStem, pen_stroke({{260, 150}, {200, 300}}),
+                               pen_stroke({{320, 100}, {320, 300}}), pen_stroke({{80, 170}, {140, 170}})});
+    p::SegBlock both;
+    ASSERT_EQ(p::RecognizeDeferChar(w, 0, 0, 3, 4, &both), 1);
+    ASSERT_GT(both.candCount, 0);
+    EXPECT_EQ(both.candCode[0], 'f');
+    ASSERT_EQ(p::SegmentCursiveStroke(w, 0, 3), 1);
+    EXPECT_EQ(segments(), (Segments{{0, 0}, {3, 0}, {1, 0}, {2, 0}}));
+    ASSERT_EQ(w.deferCount, 1);
+    EXPECT_EQ(w.deferStrokes[0].stroke, 3);
+    EXPECT_EQ(w.deferStrokes[0].targets[0].stroke, 0);
+    EXPECT_EQ(w.deferStrokes[0].targets[0].code, 'f');
+    EXPECT_EQ(w.deferStrokes[0].taken, 0);
+}
+
 TEST_F(CursiveTest, ADotCompletedByALaterCallMovesBehindItsStem) {
     // The word arrives in two calls: l and the stem first, then l and the dot.
     p::WordSegParam& w = word({pen_stroke({{100, 100}, {100, 300}}), pen_stroke({{160, 180}, {160, 300}}),

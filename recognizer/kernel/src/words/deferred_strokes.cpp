@@ -15,6 +15,11 @@ namespace {
 constexpr int kMaxCandidates = 10;
 constexpr int kDot = 3, kBar = 4, kSlash = 8;
 
+// The letters a bar crossing completes.
+bool is_bar_letter(uint16_t code) {
+    return code == 't' || code == 'f';
+}
+
 struct Rect {
     int left = 0, top = 0, right = 0, bottom = 0;
     int width() const { return right - left + 1; }
@@ -439,8 +444,10 @@ void DeferFinder::examine(int S, int last) {
         for (int k = 0; k < blk.candCount; ++k) {
             const uint16_t code = blk.candCode[k];
             const int dist = blk.candDist[k];
+            // A bar belongs to a t or to an f: an f's bar written after the word must find its stem,
+            // or the stem alone reads as a j or an l.
             const bool matching = (code == 'i' && (cd.kind & 1)) || (code == 'j' && (cd.kind & 2)) ||
-                                  (code == 't' && (cd.kind & 4)) || (code == 'x' && (cd.kind & 8));
+                                  (is_bar_letter(code) && (cd.kind & 4)) || (code == 'x' && (cd.kind & 8));
             if (matching || dist >= 351) {
                 if (matching && dist <= 349) {
                     rec.stroke = static_cast<int16_t>(S);
@@ -495,7 +502,7 @@ void DeferFinder::rearrange(int S, DeferStroke& rec) {
         return;
     }
 
-    if (rec.targets[0].code == 't') {
+    if (is_bar_letter(static_cast<uint16_t>(rec.targets[0].code))) {
         const DeferStroke aside = rec;
         rec.stroke = 0;
         int slot = self;
