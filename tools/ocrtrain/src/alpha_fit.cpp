@@ -164,30 +164,41 @@ bool FitTableSet(const FitRequest& request, const std::vector<GlyphSample>& samp
         order[s] = s;
     std::mt19937_64 shuffle(request.seed);
     const int total = static_cast<int>(ownerClass.size());
+    std::vector<std::vector<FitRequest::Margin>> marginsOf(C);
+    for (const FitRequest::Margin& m : request.margins)
+        if (m.top < C && m.partner < C) marginsOf[m.top].push_back(m);
+    std::vector<double> dClass(C);
+    std::vector<int> qClass(C);
     for (int pass = 0; pass < request.refinements; ++pass) {
         std::shuffle(order.begin(), order.end(), shuffle);
         const double step = 0.04 * (1.0 - static_cast<double>(pass) / request.refinements) + 0.004;
         for (int s : order) {
             const double* x = &z[static_cast<std::size_t>(s) * kDims];
             const int y = samples[s].classNumber;
-            int near = -1, far = -1;
-            double dNear = std::numeric_limits<double>::max(), dFar = dNear;
+            std::fill(dClass.begin(), dClass.end(), std::numeric_limits<double>::max());
             for (int q = 0; q < total; ++q) {
                 const int c = ownerClass[q];
                 const double d = L1(x, &flat[static_cast<std::size_t>(q) * kDims]);
-                if (c == y) {
-                    if (d < dNear) dNear = d, near = q;
-                } else if (groupOf(c) != groupOf(y) && d < dFar) {
-                    dFar = d, far = q;
+                if (d < dClass[c]) dClass[c] = d, qClass[c] = q;
+            }
+            int far = -1;
+            double dFar = std::numeric_limits<double>::max();
+            for (int c = 0; c < C; ++c)
+                if (c != y && groupOf(c) != groupOf(y) && dClass[c] < dFar) dFar = dClass[c], far = qClass[c];
+            const int near = qClass[y];
+            const double dNear = dClass[y];
+            // The own class's nearest prototype steps towards the glyph, the rival's away from it.
+            auto move = [&](int rival) {
+                double* a = &flat[static_cast<std::size_t>(near) * kDims];
+                double* b = &flat[static_cast<std::size_t>(rival) * kDims];
+                for (int i = 0; i < kDims; ++i) {
+                    a[i] += x[i] > a[i] ? step : x[i] < a[i] ? -step : 0;
+                    b[i] -= x[i] > b[i] ? step : x[i] < b[i] ? -step : 0;
                 }
-            }
-            if (near < 0 || far < 0 || dNear < 0.9 * dFar) continue;
-            double* a = &flat[static_cast<std::size_t>(near) * kDims];
-            double* b = &flat[static_cast<std::size_t>(far) * kDims];
-            for (int i = 0; i < kDims; ++i) {
-                a[i] += x[i] > a[i] ? step : x[i] < a[i] ? -step : 0;
-                b[i] -= x[i] > b[i] ? step : x[i] < b[i] ? -step : 0;
-            }
+            };
+            if (far >= 0 && dNear >= 0.9 * dFar) move(far);
+            for (const FitRequest::Margin& m : marginsOf[y])
+                if (dNear * m.factor >= dClass[m.partner] * 10) move(qClass[m.partner]);
         }
     }
     for (int c = 0; c < C; ++c)

@@ -38,6 +38,15 @@ struct FitRequest {
     // Look-alike group of every class (empty: each class its own); members of one group never push each
     // other's prototypes apart.
     std::vector<std::uint16_t> groups;
+    // Pairs that a shape rule after the match settles: when `partner` lies within `factor` tenths of a
+    // glyph's best distance, the rule may put it first, and on some print it does so wrongly. The
+    // refinement asks that margin of the glyphs of `top`, so the rule sees only the close calls it was
+    // made for.
+    struct Margin {
+        std::uint16_t top, partner;
+        int factor;  // tenths
+    };
+    std::vector<Margin> margins;
     std::uint64_t seed = 1;
     // Of the projected values' distances from their centre, the share that must stay inside 16 bits (1: every
     // value; below it the rarest outliers are clamped by the matcher).

@@ -214,7 +214,15 @@ std::vector<CutGlyph> CutLine(ocr::OcrImage image) {
     G->xMin = 32767;
     G->yMin = 32767;
     alphaline::SortComponentsByX(&pool, G);
-    if (alphaline::CheckComponentCount(G) != 0) return done();  // crowded lines are cleaned first there
+    // Small print is crowded (a component every few pixels): the recognizer cleans such a line, filling
+    // small holes in the ink, and labels it again. So does the training, or small print is not taught.
+    const int crowded = alphaline::CheckComponentCount(G);
+    if (crowded == 2) return done();
+    if (crowded == 1) {
+        if (!alphaline::CleanAndRelabelLine(&pool, labels, image)) return done();
+        G = alphaline::LineGroup(&pool);
+        if (!G || alphaline::HasNoChildren(G)) return done();
+    }
     std::uint32_t n = 0;
     alphaline::CountAndThinComponents(&pool, G, &n, false);
     std::uint16_t W = 0, H = 0;
