@@ -188,12 +188,6 @@ struct BitImage {
     }
 };
 
-struct CutGlyph {
-    alphaline::Box box;  // rows from the bottom
-    int width, height;
-    std::vector<std::uint8_t> bitmap;
-};
-
 // The line recognizer's own steps up to the glyph bitmaps it classifies.
 std::vector<CutGlyph> CutLine(ocr::OcrImage image) {
     std::vector<CutGlyph> glyphs;
@@ -447,6 +441,12 @@ bool WholeGlyph(const std::vector<std::uint8_t>& ink, int width, int height, con
 }
 
 }  // namespace
+
+std::vector<CutGlyph> CutLineInk(const std::vector<std::uint8_t>& ink, int width, int height) {
+    if (width <= 0 || height <= 0 || ink.size() != static_cast<std::size_t>(width) * height) return {};
+    BitImage bits(ink, width, height);
+    return CutLine(bits.image());
+}
 
 bool AlphaConfigNamed(const std::string& name, AlphaConfig* config) {
     AlphaConfig c;

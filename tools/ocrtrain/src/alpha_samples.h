@@ -59,6 +59,17 @@ bool CollectAlphaSamples(const AlphaConfig& config, int threads, SamplePools* po
 bool CollectAlphaSamples(const AlphaConfig& config, const SampleAlphabet& alphabet, int threads,
                          SamplePools* pools, std::string* error);
 
+// A piece of a line as the recognizer classifies it.
+struct CutGlyph {
+    alphaline::Box box;  // rows from the bottom
+    int width, height;
+    std::vector<std::uint8_t> bitmap;  // bottom row first, 0 ink
+};
+
+// The pieces of a line image (ink 1, top row first) after the recognizer's clean-up and joining, before
+// classification; none when the image's size does not match its pixels.
+std::vector<CutGlyph> CutLineInk(const std::vector<std::uint8_t>& ink, int width, int height);
+
 // The UTF-8 text of one code point.
 std::string Utf8OfCodePoint(std::uint32_t c);
 

@@ -11,6 +11,8 @@
 #include "alpha_fit.h"
 #include "alpha_samples.h"
 #include "alpha_source.h"
+#include "alphaline/classifier.h"
+#include "page_render.h"
 
 namespace ocrtrain {
 namespace {
@@ -234,6 +236,102 @@ TEST(AlphaFitTest, RefusesWhatCannotBeFitted) {
     request.prototypes = 21;
     EXPECT_FALSE(FitTableSet(request, samples, &set, &error));
     EXPECT_NE(error.find("21 prototypes cannot serve 2 classes"), std::string::npos) << error;
+}
+
+// Distances of a glyph to every class of a fitted set, through the recognizer's own matcher.
+std::vector<std::uint32_t> ClassDistances(const TableSetData& set, const GlyphSample& glyph) {
+    alphaline::ClassifierTableSet tables;
+    tables.projection = set.projection.data();
+    tables.mean = set.mean.data();
+    tables.values = set.values.data();
+    tables.prototypes = set.prototypes.data();
+    tables.prototypeCounts = set.counts.data();
+    tables.classCount = set.classCount;
+    alphaline::ClassifierContext context{};
+    context.featureLength = 385;
+    context.projectedLength = 64;
+    context.projectionShift = static_cast<std::uint8_t>(set.shift);
+    std::int16_t p[64];
+    alphaline::ProjectFeatures(p, &context, glyph.features.data(), tables);
+    std::vector<std::uint32_t> d;
+    int first = 0;
+    for (int c = 0; c < set.classCount; ++c) {
+        d.push_back(alphaline::PrototypeDistance(p, &set.prototypes[first * 64], set.counts[c], 64, tables));
+        first += set.counts[c];
+    }
+    return d;
+}
+
+// Two classes that differ slightly in a few features, as F and E do: a shape rule after the match would
+// put the second class first whenever it lies within 13 tenths of the first's distance. Asked for that
+// margin, the fit keeps most glyphs of the first class outside it; unasked, far fewer.
+TEST(AlphaFitTest, KeepsShapeRulePartnersOutsideTheirFactor) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> place(60, 195);
+    std::array<double, 385> centre;
+    for (double& v : centre)
+        v = place(random);
+    std::normal_distribution<double> noise(0, 25);
+    std::vector<GlyphSample> samples;
+    for (int c = 0; c < 3; ++c)
+        for (int n = 0; n < 300; ++n) {
+            GlyphSample s;
+            s.classNumber = static_cast<std::uint16_t>(c);
+            for (int j = 0; j < 385; ++j) {
+                // Class 1 adds a bar (features 0-19) to class 0; class 2 lies far from both.
+                const double bar = (c == 1 && j < 20) ? 5 : c == 2 ? (j % 2 ? 60 : -60) : 0;
+                s.features[j] =
+                    static_cast<std::uint8_t>(std::clamp(centre[j] + bar + noise(random), 0.0, 255.0));
+            }
+            samples.push_back(s);
+        }
+    auto keptShare = [&](const std::vector<FitRequest::Margin>& margins) {
+        FitRequest request;
+        request.name = "english.0";
+        request.classCount = 3;
+        request.prototypes = 3;
+        request.margins = margins;
+        TableSetData set;
+        std::string error;
+        EXPECT_TRUE(FitTableSet(request, samples, &set, &error)) << error;
+        int kept = 0, first = 0;
+        for (const GlyphSample& s : samples) {
+            if (s.classNumber != 0) continue;
+            ++first;
+            const std::vector<std::uint32_t> d = ClassDistances(set, s);
+            kept += 10 * static_cast<std::uint64_t>(d[1]) > 13 * static_cast<std::uint64_t>(d[0]);
+        }
+        return static_cast<double>(kept) / first;
+    };
+    const double unasked = keptShare({}), asked = keptShare({{0, 1, 13}});
+    EXPECT_GT(asked, 0.7);
+    EXPECT_GT(asked, unasked + 0.3) << unasked;
+}
+
+// Small print is crowded, a component every few pixels; the recognizer cleans such a line and cuts it
+// like any other, and so must the training, or small print is never taught.
+TEST(AlphaSamplesTest, CrowdedSmallPrintIsCutLikeOtherPrint) {
+    for (int cap : {8, 10, 24}) {
+        SCOPED_TRACE(cap);
+        ocrrender::RenderOptions options;
+        options.family = "Liberation Sans";
+        options.dpi = 72;
+        options.sizePoints = cap / 0.7;
+        options.text = "the quick brown fox jumps over the lazy dog";
+        ocrrender::RenderedPage page;
+        std::string error;
+        ASSERT_TRUE(ocrrender::RenderPage(options, &page, &error)) << error;
+        std::vector<std::uint8_t> ink(page.gray.size());
+        for (std::size_t i = 0; i < ink.size(); ++i)
+            ink[i] = page.gray[i] < 128;
+        const long glyphs = std::count_if(page.boxes.begin(), page.boxes.end(),
+                                          [](const ocrrender::BoxRow& b) { return b.level == 6; });
+        const std::vector<CutGlyph> pieces = CutLineInk(ink, page.width, page.height);
+        EXPECT_GE(2 * static_cast<long>(pieces.size()), glyphs) << pieces.size() << " of " << glyphs;
+        EXPECT_LE(pieces.size(), static_cast<std::size_t>(glyphs));
+    }
+    // An image whose pixels do not fill its size is no line.
+    EXPECT_TRUE(CutLineInk(std::vector<std::uint8_t>(10, 1), 4, 3).empty());
 }
 
 TEST(AlphaConfigTest, HoldingOutLeavesOnlyNamedFamiliesOut) {
