@@ -206,13 +206,18 @@ bool FitTableSet(const FitRequest& request, const std::vector<GlyphSample>& samp
                   flat.begin() + static_cast<std::ptrdiff_t>(first[c + 1]) * kDims,
                   current[c].centres.begin());
 
-    // The scale: the median distance of a glyph to its own class lands on the target.
+    // The scale: the median distance of a glyph to its own class lands on the target. The line passes
+    // judge by fixed distances that suit print of ordinary size, so small print, which matches less
+    // closely, does not take part unless it is all there is.
+    const long ordinary =
+        std::count_if(samples.begin(), samples.end(), [](const GlyphSample& s) { return !s.smallPrint; });
     std::vector<double> own;
     for (int c = 0; c < C; ++c)
-        for (const double* p : points[c]) {
+        for (std::size_t r = 0; r < points[c].size(); ++r) {
+            if (ordinary > 0 && samples[members[c][r]].smallPrint) continue;
             double d = std::numeric_limits<double>::max();
             for (int q = 0; q < k[c]; ++q)
-                d = std::min(d, L1(p, &current[c].centres[q * kDims]));
+                d = std::min(d, L1(points[c][r], &current[c].centres[q * kDims]));
             own.push_back(d);
         }
     std::nth_element(own.begin(), own.begin() + own.size() / 2, own.end());

@@ -189,7 +189,7 @@ struct BitImage {
 };
 
 // The line recognizer's own steps up to the glyph bitmaps it classifies.
-std::vector<CutGlyph> CutLine(ocr::OcrImage image) {
+std::vector<CutGlyph> CutLine(ocr::OcrImage image, bool* crowdedLine = nullptr) {
     std::vector<CutGlyph> glyphs;
     const int width = image.header->biWidth, height = image.header->biHeight;
     alphaline::ComponentPool pool{};
@@ -211,6 +211,7 @@ std::vector<CutGlyph> CutLine(ocr::OcrImage image) {
     // Small print is crowded (a component every few pixels): the recognizer cleans such a line, filling
     // small holes in the ink, and labels it again. So does the training, or small print is not taught.
     const int crowded = alphaline::CheckComponentCount(G);
+    if (crowdedLine) *crowdedLine = crowded != 0;
     if (crowded == 2) return done();
     if (crowded == 1) {
         if (!alphaline::CleanAndRelabelLine(&pool, labels, image)) return done();
@@ -666,13 +667,15 @@ bool CollectAlphaSamples(const AlphaConfig& config, const SampleAlphabet& alphab
                                              sample);
                             }
                         BitImage bits(ink, image.width, image.height);
-                        const std::vector<CutGlyph> glyphs = CutLine(bits.image());
+                        bool crowded = false;
+                        const std::vector<CutGlyph> glyphs = CutLine(bits.image(), &crowded);
                         cut += glyphs.size();
                         for (std::size_t g = 0; g < glyphs.size(); ++g) {
                             const int k = MatchBox(glyphs[g], image.height, placed, boxInk);
                             if (k < 0) continue;
                             GlyphSample sample;
                             sample.classNumber = static_cast<std::uint16_t>(k);
+                            sample.smallPrint = crowded;
                             if (!GlyphFeatures(glyphs[g].width, glyphs[g].height, glyphs[g].bitmap.data(),
                                                sample.features.data()))
                                 continue;

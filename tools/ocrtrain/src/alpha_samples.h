@@ -15,6 +15,7 @@ namespace ocrtrain {
 struct GlyphSample {
     std::array<std::uint8_t, alphaline::kFeatureLength> features;
     std::uint16_t classNumber;  // of the build's classes
+    bool smallPrint = false;    // cut from a line so crowded that the recognizer cleans it first
 };
 
 // What a run draws: each class's character and the words its pages are made of.
