@@ -1,5 +1,6 @@
-// The alphabetic line recognizer: one rendered 60-character line through the English build, the word
-// test with its suffix rules over a word list, and the word-suggestion search.
+// The alphabetic line recognizer: one rendered 60-character line through the English build (and lines
+// through the Thai and Vietnamese builds), the word test with its suffix rules over a word list, and the
+// word-suggestion search.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,43 +18,16 @@
 #include "alphaline_cyrillic/cyrillic_build.h"
 #include "alphaline_english/english_build.h"
 #include "alphaline_thai/thai_build.h"
+#include "alphaline_vietnamese/viet_build.h"
 #include "alphaline_we/we_build.h"
 #include "langres/data_directory.h"
 #include "page_render.h"
+#include "rendered_bench_line.h"
 
 namespace {
 
-struct Line {
-    foundation::tagBITMAPINFOHEADER header{};
-    std::vector<std::uint8_t> rows;
-    ocr::OcrImage image{};
-};
-
-Line renderLine(const std::string& text, const char* family = "DejaVu Sans") {
-    ocrrender::RenderOptions options;
-    options.text = text;
-    options.family = family;
-    options.sizePoints = 24;
-    options.dpi = 96;
-    ocrrender::RenderedPage page;
-    std::string error;
-    Line line;
-    if (!ocrrender::RenderPage(options, &page, &error)) return line;
-    const int stride = (page.width + 31) / 32 * 4;
-    line.header.biSize = 40;
-    line.header.biWidth = page.width;
-    line.header.biHeight = page.height;
-    line.header.biBitCount = 1;
-    line.rows.assign(static_cast<std::size_t>(stride) * page.height, 0xFF);
-    for (int y = 0; y < page.height; ++y)
-        for (int x = 0; x < page.width; ++x)
-            if (page.gray[static_cast<std::size_t>(y) * page.width + x] < 128)
-                line.rows[static_cast<std::size_t>(page.height - 1 - y) * stride + x / 8] &=
-                    ~(0x80 >> (x % 8));
-    line.image.header = &line.header;
-    line.image.bits = line.rows.data();
-    return line;
-}
+using alphaline_bench::Line;
+using alphaline_bench::renderLine;
 
 void BM_RecognizeTextLine(benchmark::State& state) {
     alphaline::english::AcquireLineRecognizer(1);
@@ -70,7 +44,8 @@ void BM_RecognizeTextLine(benchmark::State& state) {
 BENCHMARK(BM_RecognizeTextLine);
 
 // A Thai line of 40 clusters and single characters at 32 px (24 pt, 96 dpi) in Loma, through the Thai
-// build's 1,109 classes; `entries` counts the codes written a line.
+// build's 1,109 classes; `entries` counts the codes written a line, `matches` the glyphs matched against
+// the prototypes a line (the components, and the trial glyphs of the grouping, splitting and re-check).
 void BM_ThaiRecognizeTextLine(benchmark::State& state) {
     langres::OcrSetDataDirectory(ALPHALINE_BENCH_DATA_DIR);
     alphaline::thai::AcquireLineRecognizer(32);
@@ -87,16 +62,41 @@ void BM_ThaiRecognizeTextLine(benchmark::State& state) {
     std::vector<std::uint8_t> result(6146);
     const std::vector<std::uint8_t> original = line.rows;
     int entries = 0;
+    std::uint64_t matches = 0;
     for (auto _ : state) {
         line.rows = original;
         line.image.bits = line.rows.data();
+        const std::uint64_t before = alphaline::thai::State().matches;
         benchmark::DoNotOptimize(alphaline::thai::RecognizeTextLine(result.data(), 7, 2, line.image));
+        matches = alphaline::thai::State().matches - before;
         entries = result[0] | result[1] << 8;
     }
     state.counters["entries"] = entries;
+    state.counters["matches"] = static_cast<double>(matches);
     alphaline::thai::ReleaseLineRecognizer();
 }
 BENCHMARK(BM_ThaiRecognizeTextLine)->Unit(benchmark::kMillisecond);
+
+// A Vietnamese line of 40 letters at 32 px (24 pt, 96 dpi) in DejaVu Sans through the Vietnamese build's
+// 230 classes, with dict_vn.dat for its word correction.
+void BM_VietnameseRecognizeTextLine(benchmark::State& state) {
+    langres::OcrSetDataDirectory(ALPHALINE_BENCH_DATA_DIR);
+    alphaline::vietnamese::AcquireLineRecognizer(30);
+    Line line =
+        renderLine("Ti\u1EBFng Vi\u1EC7t l\u00E0 ng\u00F4n ng\u1EEF c\u1EE7a ng\u01B0\u1EDDi Vi\u1EC7t");
+    std::vector<std::uint8_t> result(6146);
+    const std::vector<std::uint8_t> original = line.rows;
+    int entries = 0;
+    for (auto _ : state) {
+        line.rows = original;
+        line.image.bits = line.rows.data();
+        benchmark::DoNotOptimize(alphaline::vietnamese::RecognizeTextLine(result.data(), 7, 2, line.image));
+        entries = result[0] | result[1] << 8;
+    }
+    state.counters["entries"] = entries;
+    alphaline::vietnamese::ReleaseLineRecognizer();
+}
+BENCHMARK(BM_VietnameseRecognizeTextLine)->Unit(benchmark::kMillisecond);
 
 void BM_IsLexiconWord(benchmark::State& state) {
     langres::OcrSetDataDirectory(ALPHALINE_BENCH_DATA_DIR);

@@ -167,9 +167,9 @@ bool find_turning_points(LineWork& lw, WordInkParam& param, int minStroke, int s
         }
     }
 #if HWR_IS_ENGLISH
+    // The line's points go in whole or not at all: a stroke's up and down counts must be its own.
     const int used = up_down_used();
-    if (pUpDownPoint != nullptr &&
-        used + lw.records < std::min(UpDownPointCapacity, 10 * page->strokeCount)) {
+    if (pUpDownPoint != nullptr && used + lw.records < UpDownPointCapacity) {
         for (int i = 0; i < lw.records; ++i) {
             const StrokeTurnPoint& r = lw.info.points[i];
             int16_t* e = pUpDownPoint + static_cast<ptrdiff_t>(used + i) * kUpDownEntryWords;

@@ -139,7 +139,7 @@ LineStats line_stats(const bListNode* line, int H) {
 }
 
 // The word-gap threshold of a line from its gaps.
-int threshold(const std::vector<int16_t>& gap, int16_t gapSum, int m, int overlaps, int wideCount) {
+int threshold(const std::vector<int16_t>& gap, int16_t gapSum, int m, int overlaps, int wideCount, int avgH) {
     const int mean = m > overlaps ? gapSum / (m - overlaps) : 0;
     int T = (5 * mean + 1) / 3;
     int sc = 0, lc = 0, ss = 0, ls = 0;
@@ -175,7 +175,12 @@ int threshold(const std::vector<int16_t>& gap, int16_t gapSum, int m, int overla
     else if (4 * sa < la && sc + overlaps >= 0.85 * m)
         T = 4 * T / 5;
     // A line of overlapping characters has no mean gap; an overlap (gap 0) is never a word gap.
-    return std::max(T, 1);
+    T = std::max(T, 1);
+    // A line that holds one word has only the word's own gaps to go by: in joined writing they are pen
+    // lifts of a few units, and the largest of them would pass as a word gap. No word gap is narrower
+    // than a quarter of the line's mean character height.
+    if (kEnglishBuild) T = std::max(T, avgH / 4);
+    return T;
 }
 
 // Page-wide counters of the word pass.
@@ -357,7 +362,7 @@ int16_t group_line(HWRData* handle, PageParam* page, point_type* points, bListNo
         }
     }
 
-    const int T = threshold(gap, gapSum, m, overlaps, wideCount);
+    const int T = threshold(gap, gapSum, m, overlaps, wideCount, avgH);
 #if HWR_IS_ENGLISH
     return english_word_pass(handle, page, points, line, chars, gap, mark, T, m, overlaps, pass);
 #else

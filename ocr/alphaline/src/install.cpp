@@ -10,6 +10,7 @@
 #include "alphaline_greek/greek_build.h"
 #include "alphaline_thai/thai_build.h"
 #include "alphaline_turkish/turkish_build.h"
+#include "alphaline_vietnamese/viet_build.h"
 #include "alphaline_we/we_build.h"
 #include "langres/line_recognizer_builds.h"
 #include "ocrcharrec/line_recognizers.h"
@@ -64,8 +65,22 @@ int recognizeThai(std::uint8_t* result, std::uint16_t mask, int subLanguage, ocr
     return thai::RecognizeTextLine(result, mask, static_cast<std::uint16_t>(subLanguage), image);
 }
 
+int acquireVietnamese(int languageWord) {
+    return vietnamese::AcquireLineRecognizer(languageWord);
+}
+int lookupVietnamese(const langres::U16* word) {
+    return vietnamese::LookupLexiconWordWide(word);
+}
+int recognizeVietnamese(std::uint8_t* result, std::uint16_t mask, int subLanguage, ocr::OcrImage image) {
+    return vietnamese::RecognizeTextLine(result, mask, static_cast<std::uint16_t>(subLanguage), image);
+}
+
 int acquireArabic(int subLanguage) {
     return arabic::AcquireLineRecognizer(static_cast<std::int16_t>(subLanguage));
+}
+int recognizeArabic(std::uint8_t* result, std::uint16_t mask, int subLanguage, ocr::OcrImage image) {
+    return arabic::RecognizeTextLine(result, static_cast<std::int16_t>(mask),
+                                     static_cast<std::int16_t>(subLanguage), image);
 }
 
 }  // namespace
@@ -90,13 +105,17 @@ void InstallAlphabeticBuilds() {
     entries.builds[langres::kBuildH] = {&acquireThai, &thai::ReleaseLineRecognizer};
     entries.lookupLexiconWordWideThai = &lookupThai;
     n.RecognizeTextLine[ocr::ALPHA_THAI] = &recognizeThai;
+    entries.builds[langres::kBuildJ] = {&acquireVietnamese, &vietnamese::ReleaseLineRecognizer};
+    entries.lookupLexiconWordWideViet = &lookupVietnamese;
+    n.RecognizeTextLine[ocr::ALPHA_VIETNAMESE] = &recognizeVietnamese;
     // The Arabic word list's lookup and base forms, for the OCR front's base-form step.
     entries.lookupLexiconWordWideArabic = &arabic::LookupLexiconWordWide;
     entries.findArabicPrototypeWord = &arabic::FindArabicPrototypeWord;
-    // The Arabic build starts and stops with its word list; its lines still read nothing (no trained
-    // letter tables), so the line driver keeps the answer 0 for them.
+    // The Arabic build starts and stops with its word list and reads its lines with the trained letter and
+    // ligature tables.
     arabic::State().lexicon = {&arabic::LoadLexicon, &arabic::UnloadLexicon};
     entries.builds[langres::kBuildB] = {&acquireArabic, &arabic::ReleaseLineRecognizer};
+    n.RecognizeTextLine[ocr::ALPHA_ARABIC] = &recognizeArabic;
 }
 
 }  // namespace alphaline

@@ -32,6 +32,7 @@ if(BUILD_TESTING)
             ${CMAKE_CURRENT_LIST_DIR}/tests/we_post_correction_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/we_letter_case_test.cpp
         LIBS ocr_alphaline_we_words)
+    target_include_directories(ocr_alphaline_we_words_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../engine/tests)
     add_dependencies(ocr_alphaline_we_words_tests ocrlangdata)
     target_compile_definitions(ocr_alphaline_we_words_tests PRIVATE
         ALPHALINE_OCRLANGDATA="$<TARGET_FILE:ocrlangdata>")

@@ -18,15 +18,23 @@ namespace e = hwr::eng;
 // The sentence tables as the sentence entry lays them out, for one test.
 struct SentenceTables {
     std::vector<int16_t> base, half, upDown;
-    SentenceTables(int words, int strokes)
+    SentenceTables(int words, int strokes, int points = 0)
         : base(static_cast<size_t>(words) * e::kLineEntryWords),
           half(static_cast<size_t>(words) * e::kLineEntryWords),
-          upDown(static_cast<size_t>(strokes) * 10 * e::kUpDownEntryWords) {
+          upDown(static_cast<size_t>(e::UpDownPointRoom(strokes, points)) * e::kUpDownEntryWords) {
         e::pBaseLine_Char = base.data();
         e::pHalfLine_Char = half.data();
         e::pUpDownPoint = upDown.data();
         e::LineEntryCapacity = words;
-        e::UpDownPointCapacity = strokes * 10;
+        e::UpDownPointCapacity = e::UpDownPointRoom(strokes, points);
+    }
+    // The stroke index of every published turning point, in order.
+    std::vector<int> strokes_published() const {
+        std::vector<int> out;
+        for (size_t i = 0; i + 7 < upDown.size() && (upDown[i + 6] || upDown[i + 7]);
+             i += e::kUpDownEntryWords)
+            out.push_back(upDown[i + 3]);
+        return out;
     }
     ~SentenceTables() {
         e::pBaseLine_Char = e::pHalfLine_Char = e::pUpDownPoint = nullptr;
@@ -77,6 +85,36 @@ TEST(WordBeautifyEnglish, PublishesLevelGuideLinesAndTurningPoints) {
         }
         EXPECT_GT(tops, 10);
         EXPECT_EQ(tops, bottoms);
+    }
+    e::FreeMemPage(&page);
+}
+
+TEST(WordBeautifyEnglish, AWordInOneJoinedStrokeKeepsAllItsTurningPoints) {
+    // "mummu" written with the pen going on from letter to letter: one stroke of a dozen down strokes,
+    // two turning points each, more than ten a stroke.
+    hwrtest::MappedFile file{hwrtest::letter_data()};
+    hwrtest::Handle k{file.base(), hwrtest::kEnglish};
+    Strokes pieces;
+    write_word(pieces, "mummu", 100, 500, WordLayout{4.0, 0.0, 0});
+    Stroke joined;
+    for (const Stroke& p : pieces)
+        joined.insert(joined.end(), p.begin(), p.end());
+    Stroke list = ink_list({joined});
+    e::PageParam page{};
+    ASSERT_EQ(e::SetParamPage(&page, k.get(), 4101, list.data(), 1), 1);
+    e::GetInkInfo(&page);
+    ASSERT_EQ(e::Build_Blist_Without_RecogResult(k.get(), &page, 4101, list.data(), 0, 1), 0);
+    {
+        SentenceTables tables(1, page.strokeCount, page.pointSlots);
+        Stroke copy = list;
+        e::WordNormalizationState state{};
+        ASSERT_EQ(e::BeautifyLineInkWord_Pellam(&page, k.get(), page.tree.firstGroup->firstChild, copy.data(),
+                                                &state),
+                  0);
+        const std::vector<int> published = tables.strokes_published();
+        EXPECT_GT(published.size(), 20u);
+        EXPECT_EQ(published, std::vector<int>(published.size(), 0));
+        EXPECT_EQ(published.size() % 2, 0u);  // a top and a bottom for each down stroke
     }
     e::FreeMemPage(&page);
 }

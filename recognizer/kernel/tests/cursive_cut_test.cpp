@@ -91,6 +91,16 @@ TEST_F(CursiveTest, ShortStrokesHaveNoCuts) {
     EXPECT_EQ(w.strokeCuts[1].turnCount, 0);
 }
 
+TEST_F(CursiveTest, AStraightStrokeIsNotCutAtItsWobbles) {
+    // A t's bar written with a tremor of one unit: it dips and rises again, a bottom turn to the
+    // candidate rules, but its ends lie almost its whole path apart.
+    const Stroke bar = {{60, 96}, {64, 95}, {67, 96}, {71, 95}, {74, 94}, {77, 95},
+                        {81, 95}, {85, 95}, {89, 94}, {92, 94}, {95, 96}};
+    p::WordSegParam& w = word({bar});
+    EXPECT_EQ(p::GetStrokeCutPos(w, 0), 0);
+    EXPECT_EQ(w.strokeCuts[0].cutCount, 0);
+}
+
 TEST_F(CursiveTest, PiecesEnterTheSegmentListInWritingOrder) {
     p::WordSegParam& w =
         word({pen_stroke({{40, 100}, {40, 300}}), kNN, pen_stroke({{280, 100}, {280, 300}})});
@@ -143,6 +153,25 @@ TEST_F(CursiveTest, ADotRightAfterItsStemStaysWhereItIs) {
     EXPECT_EQ(segments(), (Segments{{0, 0}, {1, 0}, {2, 0}, {3, 0}}));
     EXPECT_EQ(w.deferCount, 0);
     EXPECT_EQ(w.deferStrokes[0].stroke, 0);
+}
+
+TEST_F(CursiveTest, ABarWrittenLastGoesToTheStemItCrosses) {
+    // The stem of a t, a stroke drawn left and down and a stem after it (as the legs of an A are
+    // written), then the t's bar, within both later strokes' height but far left of them.
+    p::WordSegParam& w = word({pen_stroke({{100, 100}, {100, 300}}), pen_stroke({{240, 150}, {180, 300}}),
+                               pen_stroke({{300, 100}, {300, 300}}), pen_stroke({{75, 160}, {125, 160}})});
+    ASSERT_EQ(p::SegmentCursiveStroke(w, 0, 3), 1);
+    EXPECT_EQ(segments(), (Segments{{0, 0}, {3, 0}, {1, 0}, {2, 0}}));
+    ASSERT_EQ(w.deferCount, 1);
+    EXPECT_EQ(w.deferStrokes[0].stroke, 3);
+    EXPECT_EQ(w.deferStrokes[0].targets[0].stroke, 0);
+    EXPECT_EQ(w.deferStrokes[0].targets[0].code, 't');
+    // Across the two legs it is their bar, written in order, and stays where it is.
+    word({pen_stroke({{100, 100}, {100, 300}}), pen_stroke({{240, 150}, {180, 300}}),
+          pen_stroke({{300, 100}, {300, 300}}), pen_stroke({{200, 160}, {290, 160}})});
+    ASSERT_EQ(p::SegmentCursiveStroke(w, 0, 3), 1);
+    EXPECT_EQ(segments(), (Segments{{0, 0}, {1, 0}, {2, 0}, {3, 0}}));
+    EXPECT_EQ(w.deferCount, 0);
 }
 
 TEST_F(CursiveTest, ADotCompletedByALaterCallMovesBehindItsStem) {

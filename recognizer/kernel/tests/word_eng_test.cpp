@@ -70,6 +70,75 @@ TEST_F(EnglishWordTest, AStrokeThatReadsAsOneLetterKeepsNoCuts) {
     e::Avg_Stroke_Height = 60;
 }
 
+// Letters of the fixture's u written one after the other with the pen going on: each foot rises to the
+// next letter's top.
+Stroke joined_u(int letters) {
+    std::vector<point_type> corners;
+    for (int k = 0; k < letters; ++k) {
+        const int16_t x = static_cast<int16_t>(100 + 560 * k);
+        for (const point_type c :
+             {point_type{0, 350}, point_type{0, 800}, point_type{150, 900}, point_type{350, 900},
+              point_type{500, 800}, point_type{500, 350}, point_type{500, 900}})
+            corners.push_back({static_cast<int16_t>(x + c.x), c.y});
+    }
+    return pen_stroke(corners);
+}
+
+// A one-word sentence: its one stroke is the sentence's mean stroke box, and its guide lines are the
+// letters' top and foot.
+struct OneWordSentence {
+    std::vector<int16_t> base, half, upDown;
+    explicit OneWordSentence(const Stroke& s) : base(e::kLineEntryWords), half(e::kLineEntryWords) {
+        int16_t minX = s[0].x, maxX = s[0].x, minY = s[0].y, maxY = s[0].y;
+        for (const point_type& p : s) {
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        }
+        half = {minX, minY, maxX, minY, 0};
+        base = {minX, maxY, maxX, maxY, 0};
+        upDown.assign(
+            static_cast<size_t>(e::UpDownPointRoom(1, static_cast<int>(s.size()))) * e::kUpDownEntryWords, 0);
+        e::pBaseLine_Char = base.data();
+        e::pHalfLine_Char = half.data();
+        e::pUpDownPoint = upDown.data();
+        e::LineEntryCapacity = 1;
+        e::UpDownPointCapacity = e::UpDownPointRoom(1, static_cast<int>(s.size()));
+        e::CurrCharIndex = 0;
+        e::CurrChar_StrokeIndexBeg = 0;
+        e::RectTop_Word = minY;
+        e::RectBottom_Word = maxY;
+        e::Avg_Stroke_Width = maxX - minX + 1;
+        e::Avg_Stroke_Height = maxY - minY + 1;
+        e::bAllowDiff = 1;
+    }
+    ~OneWordSentence() {
+        e::bAllowDiff = 0;
+        e::pBaseLine_Char = e::pHalfLine_Char = e::pUpDownPoint = nullptr;
+        e::LineEntryCapacity = e::UpDownPointCapacity = 0;
+        e::Avg_Stroke_Width = 20;
+        e::Avg_Stroke_Height = 60;
+    }
+};
+
+TEST_F(EnglishWordTest, AJoinedWordAloneInItsSentenceIsTriedForItsLetters) {
+    // The sentence's mean stroke box is the word's own, wider than it is tall: measured by it, two
+    // joined letters would be too narrow to hold more than one. Measured by the middle zone they are
+    // cut; a lone letter still reads as one and keeps no cut.
+    for (int letters : {1, 2, 3}) {
+        SCOPED_TRACE(letters);
+        const Stroke s = joined_u(letters);
+        OneWordSentence sentence(s);
+        e::WordSegParam& w = word({s});
+        ASSERT_EQ(e::SegmentCursiveStroke(w, 0, 0), 1);
+        if (letters == 1)
+            EXPECT_EQ(w.segmentCount, 1);
+        else
+            EXPECT_GE(w.segmentCount, letters);
+    }
+}
+
 TEST_F(EnglishWordTest, SentenceFormGivesEachLetterItsBox) {
     // The stem of an i, a t, and the dot written last and taken out of the segment list.
     e::WordSegParam& w = word({pen_stroke({{160, 180}, {160, 300}}), pen_stroke({{220, 100}, {220, 300}}),

@@ -108,6 +108,39 @@ TEST_F(InkTreeTest, OverlappingCharactersStayOneWordAtTheLowestThreshold) {
     EXPECT_EQ(words(build({stem, run, crossBar})), (Words{{0, 1, 2}}));
 }
 
+// Pieces of joined writing 60 wide and 100 high, with the given gaps between them.
+std::vector<Stroke> pieces(const std::vector<int>& gaps) {
+    std::vector<Stroke> out;
+    int x = 100;
+    for (size_t i = 0; i <= gaps.size(); ++i) {
+        const int16_t l = static_cast<int16_t>(x);
+        out.push_back(
+            pen_stroke({{l, 100}, {static_cast<int16_t>(l + 30), 200}, {static_cast<int16_t>(l + 60), 100}}));
+        if (i < gaps.size()) x += 60 + gaps[i];
+    }
+    return out;
+}
+
+TEST_F(InkTreeTest, PenLiftsOfAWordAloneOnItsLineAreNoWordGaps) {
+    // A word written in touching pieces has only its own pen lifts to set the threshold by: the widest
+    // of them, 6 units at a height of 100, is still inside the word. A real space splits the line.
+    struct Case {
+        std::vector<int> gaps;
+        Words words;
+    };
+    const Case cases[] = {
+        {{2, 1, 6, 0}, {{0, 1, 2, 3, 4}}},
+        {{2, 1, 40, 0}, {{0, 1, 2}, {3, 4}}},
+        {{3, 12, 2}, {{0, 1, 2, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gaps.size());
+        EXPECT_EQ(words(build(pieces(c.gaps))), c.words);
+        e::FreeMemPage(&page_);
+        set_ = false;
+    }
+}
+
 TEST_F(InkTreeTest, KindTwoMakesTheFirstLineOneWord) {
     EXPECT_EQ(words(build({bar(100, 100), bar(130, 100), bar(400, 100)}, 2)), (Words{{0, 1, 2}}));
 }

@@ -48,8 +48,8 @@ class EnglishStringsTest : public ::testing::Test {
         return e::GetPathStringCost(w_, path.data(), static_cast<int>(path.size()), sets, 1, hits);
     }
 
-    std::vector<uint8_t> data_ =
-        with_dictionary(letter_data(), dict_table_bytes({{"hello", 1, 0}, {"goodbye", 1, 0}}));
+    std::vector<uint8_t> data_ = with_dictionary(
+        letter_data(), dict_table_bytes({{"hello", 1, 0}, {"goodbye", 1, 0}, {"tiny", 1, 0}}));
     MappedFile file_{data_};
     Handle k_{file_.base(), kEnglish};
     e::WordSegParam w_{};
@@ -82,6 +82,44 @@ TEST_F(EnglishStringsTest, AConfusableLetterMakesAWordAtACostByLength) {
             e::GetPathStr(w_, path.data(), hits[0].selectors, static_cast<int>(path.size()), text);
             EXPECT_TRUE(std::string(text) == "hello" || std::string(text) == "goodbye") << text;
         }
+    }
+}
+
+TEST_F(EnglishStringsTest, ABareStemReadAsACapitalOwnsTheDotTakenOutOfTheWord) {
+    // "tIny": the stem reads 'I' before 'i', and the block's letters differing in case count once. The
+    // dot written after the word could belong to the stem or the n: it is taken out of the segment
+    // list, and the word needs an i or j where it may go.
+    struct Case {
+        int minOrder, maxOrder;
+        int hits;
+        int selector;  // of the stem's block in the first hit
+    } cases[] = {
+        {1, 2, 1, 1},    // the dot over the stem: the stem's 'i' owns it
+        {3, 3, 0, 0},    // a dot over the y: no letter there can own it
+        {-1, -1, 1, 0},  // no dot taken out: the word as read, its case for later
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.minOrder);
+        const auto path = path_of("tIny");
+        e::SegBlock& stem = w_.blocks[1];
+        stem.candCount = 2;
+        stem.candCode[1] = 'i';
+        stem.candDist[1] = 20;
+        stem.candRecord[1] = 0;
+        w_.deferCount = w_.deferMultiCount = 0;
+        if (c.minOrder >= 0) {
+            e::DeferStroke& d = w_.deferStrokes[0];
+            d = e::DeferStroke{};
+            d.stroke = 4;
+            d.targetCount = 2;
+            d.minOrder = static_cast<int16_t>(c.minOrder);
+            d.maxOrder = static_cast<int16_t>(c.maxOrder);
+            d.taken = 1;
+            w_.deferCount = w_.deferMultiCount = 1;
+        }
+        e::DictHit hits[e::kMaxDictHits];
+        ASSERT_EQ(lookUp(path, hits), c.hits);
+        if (c.hits > 0) EXPECT_EQ(hits[0].selectors[1], c.selector);
     }
 }
 

@@ -33,7 +33,7 @@ int usage() {
         "       hwreval run --data FILE [--no-hmm-data FILE] [--set SET]... [--per-char N] [--seed S] "
         "[--hwr PROGRAM] [--no-zinnia]\n"
         "       hwreval words --data FILE [--count N] [--seed S] [--hwr PROGRAM] [--no-tesseract]\n"
-        "                     [--verbose] [--keep-ink DIR] [--defer-share F]\n"
+        "                     [--verbose] [--keep-ink DIR] [--defer-share F] [--joined-script]\n"
         "       hwreval struct [--per-char N] [--seed S] [--verbose]\n"
         "sets: simplified traditional kana latin digits kanjivg\n");
     return 2;
@@ -167,6 +167,10 @@ int main(int argc, char** argv) {
             }
             if (opt == "--verbose") {
                 o.verbose = true;
+                continue;
+            }
+            if (opt == "--joined-script") {
+                o.ink.bridgeJoins = true;
                 continue;
             }
             if (i + 1 >= argc) return usage();

@@ -55,29 +55,44 @@ hwrdata::IntInk writeWord(const std::vector<hwrdata::HersheyGlyph>& font, const 
     const bool deferDots = random.uniform(0, 1) < s.deferShare;
     hwrdata::Strokes strokes, deferred;
     double x = 0;
+    // Where the last stroke written ends, in the font's own places (before the letter's drift), and
+    // whether that end is its letter's exit, at the right edge where the next letter takes over.
+    hwrdata::Point lastEnd{0, 0};
+    bool exitOpen = false;
     for (char c : word) {
         const size_t g = static_cast<size_t>(static_cast<unsigned char>(c) - 32);
         if (g >= font.size()) continue;
         const hwrdata::HersheyGlyph& glyph = font[g];
         const double dx = random.symmetric(s.drift) * kHersheyCap,
                      dy = random.symmetric(s.drift) * kHersheyCap;
+        const double right = x + glyph.right - glyph.left;
         bool first = true;
         for (const hwrdata::Stroke& path : letterStrokes(font, c, style)) {
+            if (path.empty()) continue;
             hwrdata::Stroke p;
             for (const hwrdata::Point& q : path)
                 p.push_back({x - glyph.left + q.x + dx, q.y + dy});
-            const bool joined = style == WordStyle::Script && first && !strokes.empty() &&
-                                !strokes.back().empty() && !p.empty() &&
-                                dist(strokes.back().back(), p.front()) <= kJoinDistance;
-            if (deferDots && deferrable(p, first))
+            const hwrdata::Point start{x - glyph.left + path.front().x, path.front().y};
+            // A hand that joins two letters does so whatever a letter's drift. The font lifts the pen
+            // before a letter that starts away from the join (a, c, d, e, g, o, q, w); with
+            // `bridgeJoins` the hand goes on to that start without lifting.
+            const bool meets = dist(lastEnd, start) <= kJoinDistance;
+            const bool joined = style == WordStyle::Script && first && exitOpen && !strokes.empty() &&
+                                (meets || s.bridgeJoins);
+            const bool defer = deferDots && deferrable(p, first);
+            if (defer)
                 deferred.push_back(p);
             else if (joined)
-                strokes.back().insert(strokes.back().end(), p.begin() + 1, p.end());
+                strokes.back().insert(strokes.back().end(), p.begin() + (meets ? 1 : 0), p.end());
             else
                 strokes.push_back(p);
+            if (!defer) {
+                lastEnd = {x - glyph.left + path.back().x, path.back().y};
+                exitOpen = !deferrable(path, first) && std::abs(lastEnd.x - right) <= kJoinDistance;
+            }
             first = false;
         }
-        x += glyph.right - glyph.left + gap;
+        x = right + gap;
     }
     strokes.insert(strokes.end(), deferred.begin(), deferred.end());
     hwrdata::IntInk ink;

@@ -49,6 +49,35 @@ TEST(WordSamples, ScriptJoinsLettersWherePrintKeepsThemApart) {
     EXPECT_EQ(left, 60);           // the ink starts inside the writing area
 }
 
+TEST(WordSamples, ScriptLettersJoinWhateverEachLettersDrift) {
+    // Each letter drifts on its own by up to four font units, far more than the ends that meet lie
+    // apart: the hand still joins them.
+    hwreval::WordInkSettings s;
+    s.deferShare = 0;
+    s.drift = 0.2;
+    for (uint64_t seed = 1; seed <= 12; ++seed)
+        EXPECT_EQ(hwreval::writeWord(font(), "nnnnn", hwreval::WordStyle::Script, seed, s).size(), 1u)
+            << seed;
+}
+
+TEST(WordSamples, AJoinedHandGoesOnToALetterThatStartsAtItsBowl) {
+    // 'a' starts at the top of its bowl, away from the foot where 'n' ends; both end at their right foot.
+    auto f = font();
+    f['a' - 32] = {-6, 6, {{{4, -5}, {-6, 2}, {0, 9}, {6, -5}, {6, 9}}}};
+    hwreval::WordInkSettings s;
+    s.deferShare = 0;
+    const auto lifted = hwreval::writeWord(f, "nan", hwreval::WordStyle::Script, 4, s);
+    EXPECT_EQ(lifted.size(), 2u);  // the pen lifts before the bowl, and the 'n' after it joins on
+    s.bridgeJoins = true;
+    const auto joined = hwreval::writeWord(f, "nan", hwreval::WordStyle::Script, 4, s);
+    ASSERT_EQ(joined.size(), 1u);
+    // The way on to the bowl goes up from the foot: the stroke rises before the bowl comes back down.
+    EXPECT_GT(joined[0].size(), lifted[0].size() + lifted[1].size());
+    // Print letters stay apart, and a dot written in its place still lifts the pen.
+    EXPECT_EQ(hwreval::writeWord(f, "nan", hwreval::WordStyle::Print, 4, s).size(), 3u);
+    EXPECT_EQ(hwreval::writeWord(f, "nin", hwreval::WordStyle::Script, 4, s).size(), 3u);
+}
+
 TEST(WordSamples, DotsGoAfterTheWordInTheirShare) {
     hwreval::WordInkSettings s;
     s.deferShare = 1;

@@ -7,7 +7,8 @@
 //
 // Lookups of the second-generation builds (ids 16-25) go through the started build (second_words_commands),
 // those of the Western European build (ids 6-15) through its word check (western_lookup_command),
-// and those of the Thai build (id 32) through thai_commands.
+// those of the Thai build (id 32) through thai_commands and those of the Vietnamese build (id 30) through
+// viet_commands; Arabic lines (id 28) are read in arabic_textline.
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -17,6 +18,7 @@
 #include "alphaline/word_lists.h"
 #include "alphaline_alnum/alnum_build.h"
 #include "alphaline_english/english_build.h"
+#include "arabic_textline.h"
 #include "arabic_words_commands.h"
 #include "commands.h"
 #include "langres/code_pages.h"
@@ -24,6 +26,7 @@
 #include "second_textline.h"
 #include "second_words_commands.h"
 #include "thai_commands.h"
+#include "viet_commands.h"
 
 namespace ocrtool {
 
@@ -104,8 +107,9 @@ int singleGlyphCommand(const Args& args) {
             break;
         }
     }
+    if (single && !path.empty() && id == kVietLanguage) return VietSingleGlyph(path, charset);
     if (!single || path.empty() || !IsWesternLanguage(id))
-        return usageError("usage: ocr glyph IMG --lang ID --single [--charset N] (ID 6-15)");
+        return usageError("usage: ocr glyph IMG --lang ID --single [--charset N] (ID 6-15, 30)");
     return WesternSingleGlyph(path, id, charset);
 }
 
@@ -136,9 +140,11 @@ int textlineCommand(const Args& args) {
     if (!path.empty() && (IsSecondGenerationLanguage(id) || IsWesternLanguage(id)))
         return SecondGenerationTextline(path, id, charset, skipped);
     if (!path.empty() && id == kThaiLanguage) return ThaiTextline(path, charset);
+    if (!path.empty() && id == kVietLanguage) return VietTextline(path, charset);
+    if (!path.empty() && id == kArabicLanguage) return ArabicTextline(path, charset);
     int subLanguage = 0;
     if (path.empty() || !routeOf(id, &subLanguage))
-        return usageError("usage: ocr textline IMG --lang ID [--charset N] (ID 1-27, 29, 31, 32)");
+        return usageError("usage: ocr textline IMG --lang ID [--charset N] (ID 1-32)");
     Picture picture, line;
     std::string error;
     if (!LoadPicture(path, &picture, &error) || !ConvertPicture(picture, 1, &line, &error)) {
@@ -186,12 +192,13 @@ int lookupCommand(const Args& args) {
         return SecondGenerationLookup(args, i, id);
     if (id == 28 && i < args.size()) return ArabicLookup(args, i);
     if (id == kThaiLanguage && i < args.size()) return ThaiLookup(args, i);
+    if (id == kVietLanguage && i < args.size()) return VietLookup(args, i);
     i = 0;
     if (!args.empty() && parseLanguage(args, &i, &id) && id >= 6 && id <= 15 && i < args.size())
         return WesternLookup(args, i, id);
     i = 0;
     if (args.empty() || !parseLanguage(args, &i, &id) || !routeOf(id, &subLanguage) || i >= args.size())
-        return usageError("usage: ocr lookup --lang ID [--trace] WORD... (ID 1-29, 31, 32)");
+        return usageError("usage: ocr lookup --lang ID [--trace] WORD... (ID 1-32)");
     if (subLanguage) {
         alphaline::english::AcquireLineRecognizer(static_cast<std::int16_t>(subLanguage));
         const alphaline::WordLists& lists = alphaline::english::State().lists;

@@ -121,7 +121,7 @@ int SecondGenerationTextline(const std::string& path, int id, int charset, std::
     return 0;
 }
 
-int WesternSingleGlyph(const std::string& path, int id, int charset) {
+int InkSingleGlyph(const std::string& path, const SingleGlyphBuild& build, int charset, int subLanguage) {
     Picture picture, glyph;
     std::string error;
     if (!LoadPicture(path, &picture, &error) || !ConvertPicture(picture, 1, &glyph, &error)) {
@@ -144,25 +144,33 @@ int WesternSingleGlyph(const std::string& path, int id, int charset) {
     const std::int16_t region[4] = {static_cast<std::int16_t>(x0), static_cast<std::int16_t>(y1),
                                     static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y0)};
     const bool inked = x1 >= 0 && alphaline::we::CutImageRegion(region, 0, 0, &cut, whole);
-    const int sub = id - 4;
-    alphaline::we::AcquireLineRecognizer(static_cast<std::int16_t>(sub));
+    build.acquire(subLanguage);
     std::uint8_t result[16] = {};
-    const int status = alphaline::we::RecognizeSingleGlyph(
-        result, static_cast<std::uint16_t>(charset), static_cast<std::uint16_t>(sub), inked ? cut : whole);
-    alphaline::we::ReleaseLineRecognizer();
+    const int status = build.recognize(result, static_cast<std::uint16_t>(charset),
+                                       static_cast<std::uint16_t>(subLanguage), inked ? cut : whole);
+    build.release();
     if (inked) std::free(cut.header);
     if (!status) {
         std::cout << "status 0\n";
         return 1;
     }
     std::cout << "count " << unsigned(result[0]) << "\n";
-    for (int i = 0; i < result[0]; ++i) {
-        char row[32];
-        std::snprintf(row, sizeof row, "U+%04X\n", UnicodeOfPageCode("CP1252", result[1 + i]));
-        std::cout << row;
-    }
+    for (int i = 0; i < result[0]; ++i)
+        std::cout << build.codeText(result[1 + i]) << "\n";
     std::cout << "confidence " << unsigned(result[1 + result[0]]) << "\n";
     return 0;
+}
+
+int WesternSingleGlyph(const std::string& path, int id, int charset) {
+    const SingleGlyphBuild build{
+        [](int s) { return alphaline::we::AcquireLineRecognizer(static_cast<std::int16_t>(s)); },
+        &alphaline::we::ReleaseLineRecognizer, &alphaline::we::RecognizeSingleGlyph,
+        [](std::uint8_t code) {
+            char row[16];
+            std::snprintf(row, sizeof row, "U+%04X", UnicodeOfPageCode("CP1252", code));
+            return std::string(row);
+        }};
+    return InkSingleGlyph(path, build, charset, id - 4);
 }
 
 }  // namespace ocrtool

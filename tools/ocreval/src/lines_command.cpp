@@ -1,8 +1,9 @@
 // ocreval lines: lines of English prose that the recognizer was not trained on (the licence texts of the
 // system's base files), each drawn alone by the page renderer, read by `ocr textline` and by tesseract,
 // scored by the character error rate (edit distance over the truth's characters). For the Central
-// European, Turkish, Russian, Greek and Western European languages (ids 6-25) the lines are words drawn by
-// the seed from the language's own word list.
+// European, Turkish, Russian, Greek and Western European languages (ids 6-25), Arabic (28), Vietnamese (30)
+// and Thai (32) the lines are words drawn by the seed from the language's own word list; Arabic lines are
+// drawn right to left and both readings are compared in reading order.
 #include <iconv.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <sstream>
 
 #include "eval_commands.h"
+#include "langres/code_pages.h"
 #include "page_render.h"
 
 namespace ocreval {
@@ -72,12 +74,15 @@ bool Capture(const std::vector<std::string>& argv, const std::string& outPath, s
     return true;
 }
 
-// The languages of the second-generation builds (ids 6-15 Western European, 16-25): tesseract's model, the
-// word list and its code page.
+// The languages of the second-generation builds (ids 6-15 Western European, 16-25) and of the 16-bit builds
+// (28 Arabic, 30 Vietnamese, 32 Thai): tesseract's model, the word list and its code page (none for a 16-bit
+// list, whose header reaches the length `longest`), and whether the lines run right to left.
 struct ListLanguage {
     const char* model;
     const char* list;
     const char* codePage;
+    int longest = 0;
+    bool rightToLeft = false;
 };
 
 const ListLanguage* ListLanguageOf(int lang) {
@@ -93,6 +98,12 @@ const ListLanguage* ListLanguageOf(int lang) {
         {"spa", "dict_sp.dat", "CP1252"},  {"swe", "dict_swe.dat", "CP1252"},
         {"por", "dict_pt.dat", "CP1252"},  {"nor", "dict_no.dat", "CP1252"},
         {"dan", "dict_dk.dat", "CP1252"},  {"fin", "dict_fi.dat", "CP1252"}};
+    static const ListLanguage kArabic = {"ara", "dict_ar.dat", nullptr, 22, true};
+    static const ListLanguage kThai = {"tha", "dict_th.dat", nullptr, 20, false};
+    static const ListLanguage kVietnamese = {"vie", "dict_vn.dat", nullptr, 20, false};
+    if (lang == 28) return &kArabic;
+    if (lang == 30) return &kVietnamese;
+    if (lang == 32) return &kThai;
     if (lang >= 6 && lang <= 15) return &kWestern[lang - 6];
     return lang >= 16 && lang <= 25 ? &kLanguages[lang - 16] : nullptr;
 }
@@ -138,6 +149,35 @@ std::vector<std::string> ListWords(const std::string& path, const char* codePage
         }
     }
     iconv_close(cd);
+    return words;
+}
+
+// The words of 3 to 12 units of a 16-bit list whose header reaches length `longest`, in UTF-8; lengths
+// whose words lie outside the file are skipped.
+std::vector<std::string> WideListWords(const std::string& path, int longest) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string file = bytes.str();
+    std::vector<std::string> words;
+    if (file.size() < 4 * static_cast<std::size_t>(longest + 2)) return words;
+    const std::uint64_t area = Word32(file, 4);
+    for (int L = 3; L <= std::min(12, longest); ++L) {
+        const std::uint64_t start = area + 2 * std::uint64_t{Word32(file, 4 * L)};
+        const std::uint64_t end = area + 2 * std::uint64_t{Word32(file, 4 * (L + 1))};
+        if (end > file.size() || start > end) continue;
+        for (std::uint64_t at = start; at + 2 * L <= end; at += 2 * L) {
+            std::string word;
+            for (int k = 0; k < L; ++k) {
+                const auto unit =
+                    static_cast<langres::U16>(static_cast<std::uint8_t>(file[at + 2 * k]) |
+                                              static_cast<std::uint8_t>(file[at + 2 * k + 1]) << 8);
+                char bytes[4];
+                word.append(bytes, static_cast<std::size_t>(langres::Utf8EncodeUnit(bytes, unit)));
+            }
+            words.push_back(std::move(word));
+        }
+    }
     return words;
 }
 
@@ -189,9 +229,10 @@ int LinesCommand(const std::vector<std::string>& args, const char* self) {
         (options.count("--dpi") && (!IntegerOption(options, "--dpi", &dpi) || dpi < 36 || dpi > 1200)) ||
         (options.count("--spacing") &&
          (!IntegerOption(options, "--spacing", &spacing) || spacing < -50 || spacing > 50))) {
-        std::cerr << "usage: ocreval lines --lang 5|6-25 --font FAMILY --size PT --lines N [--seed S] "
-                     "[--data DIR] [--dpi D] [--spacing PX] [--skip GROUPS]"
-                  << (error.empty() ? "" : " (" + error + ")") << "\n";
+        std::cerr
+            << "usage: ocreval lines --lang 5|6-25|28|30|32 --font FAMILY --size PT --lines N [--seed S] "
+               "[--data DIR] [--dpi D] [--spacing PX] [--skip GROUPS]"
+            << (error.empty() ? "" : " (" + error + ")") << "\n";
         return 2;
     }
     size = std::atof(options["--size"].c_str());
@@ -220,8 +261,10 @@ int LinesCommand(const std::vector<std::string>& args, const char* self) {
     } else {
         const std::filesystem::path data =
             options.count("--data") ? std::filesystem::path(options["--data"]) : bin.parent_path() / "data";
+        const ListLanguage& language = *ListLanguageOf(lang);
+        const std::string list = (data / CentralListFile(lang)).string();
         const std::vector<std::string> words =
-            ListWords((data / CentralListFile(lang)).string(), ListLanguageOf(lang)->codePage);
+            language.codePage ? ListWords(list, language.codePage) : WideListWords(list, language.longest);
         if (words.empty()) {
             std::cerr << "ocreval: no words in " << (data / CentralListFile(lang)).string() << "\n";
             return 1;
@@ -247,6 +290,7 @@ int LinesCommand(const std::vector<std::string>& args, const char* self) {
         render.sizePoints = size;
         render.dpi = dpi;
         render.spacingPixels = spacing;
+        if (lang != 5 && ListLanguageOf(lang)->rightToLeft) render.layout = ocrrender::Layout::Rtl;
         ocrrender::RenderedPage page;
         const std::string png = scratch + "/line.png";
         if (!ocrrender::RenderPage(render, &page, &error) || !ocrrender::WritePagePng(png, page, &error)) {

@@ -1,10 +1,8 @@
 // Entries of hunspell-ar to Arabic list words.
 #include "arabic_words.h"
 
-#include <iostream>
 #include <limits>
 
-#include "iconv_codec.h"
 #include "list_writers.h"
 
 namespace ocrlangdata {
@@ -43,29 +41,6 @@ std::vector<std::u16string> arabicListWords(const std::vector<std::u32string>& e
 std::string arabicWordList(const std::vector<std::u16string>& words) {
     return wideWordList(words, kArabicLongestWord, WideOrder::kAsciiFoldedUpper,
                         std::numeric_limits<std::size_t>::max());
-}
-
-int arabicWordlistCommand(const std::string& out) {
-    std::vector<std::u16string> words;
-    std::string line;
-    int number = 0, rejected = 0;
-    while (std::getline(std::cin, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::u16string word = arabicListWord(utf8ToUtf32(line));
-        if (word.empty()) {
-            std::cerr << "ocrlangdata: line " << number << ": cannot write \"" << line
-                      << "\" (2 to 22 Arabic letters)\n";
-            ++rejected;
-            continue;
-        }
-        words.push_back(std::move(word));
-    }
-    if (!writeFile(out + "/dict_ar.dat", arabicWordList(words))) {
-        std::cerr << "ocrlangdata: cannot write " << out << "/dict_ar.dat\n";
-        return 1;
-    }
-    return rejected ? 1 : 0;
 }
 
 }  // namespace ocrlangdata

@@ -20,8 +20,4 @@ std::vector<std::u16string> arabicListWords(const std::vector<std::u32string>& e
 // dict_ar.dat of the words: every length in U16StrCompareNNoCase order, none left out.
 std::string arabicWordList(const std::vector<std::u16string>& words);
 
-// `ocrlangdata wordlist dict_ar.dat --out DIR`: the list of the UTF-8 words on stdin, one a line; lines
-// that are no list word are reported and left out (exit code 1).
-int arabicWordlistCommand(const std::string& out);
-
 }  // namespace ocrlangdata

@@ -31,6 +31,8 @@
 #include "list_writers.h"
 #include "neighbour_lists.h"
 #include "sources.h"
+#include "vietnamese_words.h"
+#include "wide_wordlist_command.h"
 
 namespace {
 
@@ -173,21 +175,11 @@ bool allIn(const std::u32string& s, char32_t lo, char32_t hi) {
     return !s.empty();
 }
 
-char16_t vietToLower(char16_t c) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDD)) return c + 32;
-    if (c == 0x0102 || c == 0x0110 || c == 0x0128 || c == 0x0168 || c == 0x01A0 || c == 0x01AF) return c + 1;
-    if (c >= 0x1EA0 && c <= 0x1EF8 && c % 2 == 0) return c + 1;
-    return c;
-}
-
-std::vector<std::u16string> wideWords(const std::vector<std::u32string>& words, int longest, bool viet) {
+std::vector<std::u16string> wideWords(const std::vector<std::u32string>& words, int longest) {
     std::vector<std::u16string> out;
     for (const auto& w : words) {
         std::u16string u = toU16(w);
         if (u.size() < 2 || static_cast<int>(u.size()) > longest) continue;
-        if (viet)
-            for (char16_t& c : u)
-                c = vietToLower(c);
         out.push_back(u);
     }
     return out;
@@ -420,14 +412,14 @@ struct Builder {
             const char* dictionary;
             int longest;
             WideOrder order;
-            bool forms, viet;
             const char* trie;  // a libthai word trie whose words join the dictionary's
         };
-        // The Thai dictionary's affix file has no rules: its stems are its forms.
+        // The Thai and Vietnamese dictionaries' affix files have no rules: their stems are their forms (the
+        // Vietnamese ones syllables).
         const Wide lists[] = {
-            {"dict_ar.dat", "ar", 22, WideOrder::kAsciiFoldedUpper, false, false, nullptr},
-            {"dict_vn.dat", "vi_VN", 20, WideOrder::kUnits, true, true, nullptr},
-            {"dict_th.dat", "th_TH", 20, WideOrder::kAsciiFoldedLower, false, false, "thbrk"},
+            {"dict_ar.dat", "ar", 22, WideOrder::kAsciiFoldedUpper, nullptr},
+            {"dict_vn.dat", "vi_VN", 20, WideOrder::kUnits, nullptr},
+            {"dict_th.dat", "th_TH", 20, WideOrder::kAsciiFoldedLower, "thbrk"},
         };
         for (const Wide& w : lists) {
             std::string name = std::string(w.file).substr(0, std::string(w.file).size() - 4);
@@ -436,10 +428,6 @@ struct Builder {
                 words = readPlainList(src(name));
             } else {
                 words = stemsOf(w.dictionary);
-                if (w.forms)
-                    unmunchForms(dic(w.dictionary), aff(w.dictionary), [&](const std::u32string& f) {
-                        if (f.size() >= 2 && f.size() <= static_cast<size_t>(w.longest)) words.push_back(f);
-                    });
                 if (w.trie) {
                     std::vector<std::u32string> listed = trieWords(opt.libthai, w.trie);
                     if (listed.empty()) {
@@ -452,8 +440,10 @@ struct Builder {
             }
             if (std::string(w.file) == "dict_ar.dat")
                 write(w.file, arabicWordList(arabicListWords(words)));
+            else if (std::string(w.file) == "dict_vn.dat")
+                write(w.file, vietWordList(vietListWords(words)));
             else
-                write(w.file, wideWordList(wideWords(words, w.longest, w.viet), w.longest, w.order));
+                write(w.file, wideWordList(wideWords(words, w.longest), w.longest, w.order));
         }
     }
 
@@ -470,7 +460,7 @@ struct Builder {
         }
         if (!opt.fixture.empty()) roots = readPlainList(src("ksc_rootword"));
         write("phksc30.dat", phraseFile(phrasesOf(phrases)));
-        write("ksc_rootword.dat", wideWordList(wideWords(roots, 25, false), 25, WideOrder::kUnits));
+        write("ksc_rootword.dat", wideWordList(wideWords(roots, 25), 25, WideOrder::kUnits));
         std::vector<std::u16string> grammar;
         for (const auto& g : readPlainList(opt.grammar)) {
             std::u16string u = toU16(g);
@@ -587,30 +577,21 @@ int byteWordlist(const ByteList& l, const std::string& out) {
     return rejected ? 1 : 0;
 }
 
-// `ocrlangdata wordlist dict_th.dat --out DIR`: the Thai build's 16-bit list from UTF-8 words on stdin, 2 to
-// 20 units each, in its folded order. Lines that cannot be written are reported; the rest is written.
-int thaiWordlist(const std::string& name, const std::string& out) {
-    std::vector<std::u16string> words;
-    std::string line;
-    int number = 0, rejected = 0;
-    while (std::getline(std::cin, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const std::u16string w = toU16(utf8ToUtf32(line));
-        if (w.size() < 2 || w.size() > 20) {
-            std::cerr << "ocrlangdata: line " << number << ": cannot write \"" << line
-                      << "\" (2 to 20 UTF-16 units)\n";
-            ++rejected;
-            continue;
-        }
-        words.push_back(w);
-    }
-    if (!writeFile(out + "/" + name, wideWordList(words, 20, WideOrder::kAsciiFoldedLower))) {
-        std::cerr << "ocrlangdata: cannot write " << out << "/" << name << "\n";
-        return 1;
-    }
-    return rejected ? 1 : 0;
+// `ocrlangdata wordlist dict_th.dat|dict_vn.dat|dict_ar.dat --out DIR`: the 16-bit lists from UTF-8 words
+// on stdin.
+std::u16string thaiListWord(const std::u32string& entry) {
+    const std::u16string w = toU16(entry);
+    return w.size() >= 2 && w.size() <= 20 ? w : std::u16string();
 }
+std::string thaiWordList(const std::vector<std::u16string>& words) {
+    return wideWordList(words, 20, WideOrder::kAsciiFoldedLower);
+}
+const WideWordlistForm kWideWordlists[] = {
+    {"dict_th.dat", "2 to 20 UTF-16 units", &thaiListWord, &thaiWordList},
+    {"dict_vn.dat", "2 to 20 units, each a letter or digit of the Vietnamese build", &vietListWord,
+     &vietWordList},
+    {"dict_ar.dat", "2 to 22 Arabic letters", &arabicListWord, &arabicWordList},
+};
 
 // `ocrlangdata wordlist NAME --out DIR`: one flagged list from `word[TAB flags]` lines on stdin (flags 7 when
 // absent), in the alphanumeric layout for dicteng.dat and the English one otherwise. Lines that cannot be
@@ -625,8 +606,8 @@ int wordlistCommand(int argc, char** argv) {
         std::cerr << "ocrlangdata: the list name must be a plain file name\n";
         return 2;
     }
-    if (name == "dict_ar.dat") return arabicWordlistCommand(out);
-    if (name == "dict_th.dat") return thaiWordlist(name, out);
+    for (const WideWordlistForm& form : kWideWordlists)
+        if (name == form.file) return wideWordlistCommand(form, out);
     for (const CentralList& l : kCentralLists)
         if (name == l.file) return centralWordlist(name, out);
     if (name == kCentralGeneralList) return centralWordlist(name, out);

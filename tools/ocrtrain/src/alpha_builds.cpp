@@ -80,8 +80,9 @@ std::string AffixSet(const std::string& affPath) {
     return "UTF-8";
 }
 
-// One hunspell list's words (before the flags), converted to code points.
-bool DictionaryWords(const std::string& name, std::vector<std::u32string>* words, std::string* error) {
+}  // namespace
+
+bool HunspellWords(const std::string& name, std::vector<std::u32string>* words, std::string* error) {
     const std::string base = "/usr/share/hunspell/" + name;
     std::ifstream in(base + ".dic");
     if (!in) {
@@ -105,8 +106,6 @@ bool DictionaryWords(const std::string& name, std::vector<std::u32string>* words
     iconv_close(cd);
     return true;
 }
-
-}  // namespace
 
 const std::vector<SecondBuildTraining>& SecondBuildTrainings() {
     static const std::vector<SecondBuildTraining> builds = {
@@ -187,7 +186,7 @@ bool SecondBuildAlphabet(const SecondBuildTraining& build, std::size_t limit, Sa
     const std::size_t each = std::max<std::size_t>(1, limit / build.dictionaries.size());
     for (const std::string& name : build.dictionaries) {
         std::vector<std::u32string> all, kept;
-        if (!DictionaryWords(name, &all, error)) return false;
+        if (!HunspellWords(name, &all, error)) return false;
         for (std::u32string& w : all) {
             // Romanian's comma-below letters are written with the cedilla the code page holds.
             for (char32_t& c : w)

@@ -31,6 +31,10 @@ struct SecondBuildClasses {
 };
 SecondBuildClasses ClassesOf(const SecondBuildTraining& build);
 
+// One hunspell list's words under /usr/share/hunspell (before their flags), converted to code points from
+// the character set its .aff names.
+bool HunspellWords(const std::string& name, std::vector<std::u32string>* words, std::string* error);
+
 // The Unicode character of one byte of an 8-bit code page; 0 when the page has none there.
 std::uint32_t UnicodeOfPageByte(const char* codePage, std::uint8_t byte);
 

@@ -159,6 +159,9 @@ bool FitTableSet(const FitRequest& request, const std::vector<GlyphSample>& samp
             ownerClass.push_back(c);
     }
     auto groupOf = [&](int c) { return request.groups.empty() ? c : static_cast<int>(request.groups[c]); };
+    auto meet = [&](int a, int b) {
+        return request.rivals.empty() || (request.rivals[a] & request.rivals[b]);
+    };
     std::vector<int> order(n);
     for (int s = 0; s < n; ++s)
         order[s] = s;
@@ -184,7 +187,8 @@ bool FitTableSet(const FitRequest& request, const std::vector<GlyphSample>& samp
             int far = -1;
             double dFar = std::numeric_limits<double>::max();
             for (int c = 0; c < C; ++c)
-                if (c != y && groupOf(c) != groupOf(y) && dClass[c] < dFar) dFar = dClass[c], far = qClass[c];
+                if (c != y && groupOf(c) != groupOf(y) && meet(c, y) && dClass[c] < dFar)
+                    dFar = dClass[c], far = qClass[c];
             const int near = qClass[y];
             const double dNear = dClass[y];
             // The own class's nearest prototype steps towards the glyph, the rival's away from it.
@@ -206,11 +210,12 @@ bool FitTableSet(const FitRequest& request, const std::vector<GlyphSample>& samp
                   flat.begin() + static_cast<std::ptrdiff_t>(first[c + 1]) * kDims,
                   current[c].centres.begin());
 
-    // The scale: the median distance of a glyph to its own class lands on the target. The line passes
-    // judge by fixed distances that suit print of ordinary size, so small print, which matches less
-    // closely, does not take part unless it is all there is.
-    const long ordinary =
-        std::count_if(samples.begin(), samples.end(), [](const GlyphSample& s) { return !s.smallPrint; });
+    // The scale: the median distance of a glyph to its own class lands on the target, over ordinary print
+    // alone when the request asks and there is some.
+    const long ordinary = request.scaleOnOrdinaryPrint
+                              ? std::count_if(samples.begin(), samples.end(),
+                                              [](const GlyphSample& s) { return !s.smallPrint; })
+                              : 0;
     std::vector<double> own;
     for (int c = 0; c < C; ++c)
         for (std::size_t r = 0; r < points[c].size(); ++r) {
@@ -296,7 +301,8 @@ bool FitTableSet(const FitRequest& request, const std::vector<GlyphSample>& samp
 }
 
 FitReport EvaluateTableSet(const TableSetData& set, const std::vector<GlyphSample>& samples,
-                           const std::vector<std::uint16_t>& lookAlikeGroup) {
+                           const std::vector<std::uint16_t>& lookAlikeGroup,
+                           const std::vector<std::uint32_t>& rivals) {
     FitReport report;
     report.correctHistogram.assign(kBins, 0);
     report.wrongHistogram.assign(kBins, 0);
@@ -327,6 +333,7 @@ FitReport EvaluateTableSet(const TableSetData& set, const std::vector<GlyphSampl
         int bestClass = -1;
         std::uint32_t bestScore = 0xFFFFFFFFu;
         for (int c = 0; c < set.classCount; ++c) {
+            if (!rivals.empty() && c != s.classNumber && !(rivals[c] & rivals[s.classNumber])) continue;
             const std::uint32_t d = alphaline::PrototypeDistance(p, &set.prototypes[offsets[c] * kDims],
                                                                  set.counts[c], kDims, tables) >>
                                     6;

@@ -33,6 +33,10 @@ struct FitRequest {
     // the fragments and pairs of touching print still read near 1500 and pass for glyphs; at 1060 the
     // right readings still lie below 1600 and most fragments rise past 1900.
     double medianTarget = 1060;
+    // Whether the target is met by the glyphs of ordinary print alone, those not marked `smallPrint`
+    // (when there are any): small print matches less closely and would pull the distances of ordinary
+    // print below where the line passes expect them.
+    bool scaleOnOrdinaryPrint = false;
     double shrinkage = 0.05;  // of the scatter within classes towards its mean variance
     int refinements = 6;      // passes that move prototypes towards the glyphs they lose (none: 0)
     // Look-alike group of every class (empty: each class its own); members of one group never push each
@@ -51,13 +55,17 @@ struct FitRequest {
     // Of the projected values' distances from their centre, the share that must stay inside 16 bits (1: every
     // value; below it the rarest outliers are clamped by the matcher).
     double reachQuantile = 1.0;
+    // The candidate lists every class is matched in, a bit a list (empty: every class meets every other);
+    // classes that never meet in a list never push each other's prototypes apart.
+    std::vector<std::uint32_t> rivals;
 };
 
 // Samples carry class numbers below the request's class count.
 bool FitTableSet(const FitRequest& request, const std::vector<GlyphSample>& samples, TableSetData* set,
                  std::string* error);
 
-// How the fitted set classifies glyphs through the recognizer's own matcher, over all of its classes.
+// How the fitted set classifies glyphs through the recognizer's own matcher, over all of its classes (or,
+// with `rivals`, over the classes that meet the glyph's own class in a candidate list).
 struct FitReport {
     int glyphs = 0;
     int top1 = 0;                       // right, or a look-alike of the right class
@@ -68,7 +76,8 @@ struct FitReport {
 };
 
 FitReport EvaluateTableSet(const TableSetData& set, const std::vector<GlyphSample>& samples,
-                           const std::vector<std::uint16_t>& lookAlikeGroup);
+                           const std::vector<std::uint16_t>& lookAlikeGroup,
+                           const std::vector<std::uint32_t>& rivals = {});
 std::string FormatReport(const TableSetData& set, const FitReport& report);
 
 }  // namespace ocrtrain

@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "alphaline/records.h"
+#include "ocrcore/ocr_image.h"
 
 namespace ocrtrain {
+
+struct CutGlyph;
 
 struct GlyphSample {
     std::array<std::uint8_t, alphaline::kFeatureLength> features;
@@ -23,6 +26,10 @@ struct SampleAlphabet {
     std::vector<std::uint32_t> unicode;  // a class; 0 for a class without a character to draw
     std::vector<std::u32string> words;
     bool dottedCapitalI = false;  // i capitalises to İ and ı to I (Turkish)
+    // The build's own steps from a line to its glyphs (null: the English build's), and whether a glyph
+    // must reach the top and bottom of its box (BoxMatchedLines).
+    std::vector<CutGlyph> (*cut)(ocr::OcrImage image) = nullptr;
+    bool wholeHeight = false;
 };
 
 // The English build's 98 classes over the system's English word list.
@@ -60,19 +67,14 @@ bool CollectAlphaSamples(const AlphaConfig& config, int threads, SamplePools* po
 bool CollectAlphaSamples(const AlphaConfig& config, const SampleAlphabet& alphabet, int threads,
                          SamplePools* pools, std::string* error);
 
-// A piece of a line as the recognizer classifies it.
-struct CutGlyph {
-    alphaline::Box box;  // rows from the bottom
-    int width, height;
-    std::vector<std::uint8_t> bitmap;  // bottom row first, 0 ink
-};
-
 // The pieces of a line image (ink 1, top row first) after the recognizer's clean-up and joining, before
 // classification; none when the image's size does not match its pixels.
 std::vector<CutGlyph> CutLineInk(const std::vector<std::uint8_t>& ink, int width, int height);
 
 // The UTF-8 text of one code point.
 std::string Utf8OfCodePoint(std::uint32_t c);
+// The code points of UTF-8 text (no check of the bytes: the text comes from the trainer's own pages).
+std::u32string CodePointsOfUtf8(const std::string& text);
 
 // One glyph bitmap (bottom row first, 0 ink) to its feature vector, as the classifier takes it.
 bool GlyphFeatures(int width, int height, const std::uint8_t* bitmap, std::uint8_t* features);

@@ -12,6 +12,7 @@
 #include "alpha_samples.h"
 #include "alpha_source.h"
 #include "alphaline/classifier.h"
+#include "box_matched_samples.h"
 #include "page_render.h"
 
 namespace ocrtrain {
@@ -308,6 +309,62 @@ TEST(AlphaFitTest, KeepsShapeRulePartnersOutsideTheirFactor) {
     EXPECT_GT(asked, unasked + 0.3) << unasked;
 }
 
+// The line passes judge by fixed distances set for print of ordinary size: asked to, the scale puts the
+// median distance of ordinary glyphs to their own class on the target, however loosely the small print
+// that also trained the set matches; small print alone still sets it when it is all there is.
+TEST(AlphaFitTest, ScaleIsJudgedOnOrdinaryPrint) {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> place(60, 195), apart(-6, 6);
+    std::array<double, 385> base;
+    for (double& v : base)
+        v = place(random);
+    std::normal_distribution<double> close(0, 12), loose(0, 40);
+    std::vector<GlyphSample> samples;
+    for (int c = 0; c < 3; ++c) {
+        std::array<double, 385> centre = base;
+        for (double& v : centre)
+            v += apart(random);
+        for (int n = 0; n < 400; ++n) {
+            GlyphSample s;
+            s.classNumber = static_cast<std::uint16_t>(c);
+            s.smallPrint = n % 2 == 1;
+            for (int j = 0; j < 385; ++j)
+                s.features[j] = static_cast<std::uint8_t>(
+                    std::clamp(centre[j] + (s.smallPrint ? loose : close)(random), 0.0, 255.0));
+            samples.push_back(s);
+        }
+    }
+    // The median distance to their own class, over the target, of the glyphs that `samples` marks as
+    // ordinary print, in a set fitted to `fitted` (the same glyphs, marked as they may be).
+    auto ordinaryMedian = [&](const std::vector<GlyphSample>& fitted, bool onOrdinaryPrint) {
+        FitRequest request;
+        request.name = "english.0";
+        request.classCount = 3;
+        request.prototypes = 3;
+        request.scaleOnOrdinaryPrint = onOrdinaryPrint;
+        TableSetData set;
+        std::string error;
+        EXPECT_TRUE(FitTableSet(request, fitted, &set, &error)) << error;
+        std::vector<std::uint32_t> own;
+        for (std::size_t i = 0; i < fitted.size(); ++i)
+            if (!samples[i].smallPrint)
+                own.push_back(ClassDistances(set, fitted[i])[fitted[i].classNumber] >> 6);
+        std::nth_element(own.begin(), own.begin() + own.size() / 2, own.end());
+        return static_cast<double>(own[own.size() / 2]) / request.medianTarget;
+    };
+    std::vector<GlyphSample> unmarked = samples, allMarked = samples;
+    for (GlyphSample& s : unmarked)
+        s.smallPrint = false;
+    for (GlyphSample& s : allMarked)
+        s.smallPrint = true;
+    const double marked = ordinaryMedian(samples, true), blind = ordinaryMedian(unmarked, true);
+    EXPECT_NEAR(marked, 1.0, 0.05);
+    EXPECT_LT(blind, 0.9 * marked);  // the loose half would pull ordinary print's distances down
+    // Small print alone sets the scale as unmarked print does; unasked, the fit takes every glyph.
+    EXPECT_DOUBLE_EQ(ordinaryMedian(allMarked, true), blind);
+    EXPECT_DOUBLE_EQ(ordinaryMedian(samples, false), blind);
+}
+
 // Small print is crowded, a component every few pixels; the recognizer cleans such a line and cuts it
 // like any other, and so must the training, or small print is never taught.
 TEST(AlphaSamplesTest, CrowdedSmallPrintIsCutLikeOtherPrint) {
@@ -329,6 +386,9 @@ TEST(AlphaSamplesTest, CrowdedSmallPrintIsCutLikeOtherPrint) {
         const std::vector<CutGlyph> pieces = CutLineInk(ink, page.width, page.height);
         EXPECT_GE(2 * static_cast<long>(pieces.size()), glyphs) << pieces.size() << " of " << glyphs;
         EXPECT_LE(pieces.size(), static_cast<std::size_t>(glyphs));
+        // Glyphs of a cleaned line are marked, so the fit can tell small print from ordinary print.
+        for (const CutGlyph& piece : pieces)
+            EXPECT_EQ(piece.smallPrint, cap < 24);
     }
     // An image whose pixels do not fill its size is no line.
     EXPECT_TRUE(CutLineInk(std::vector<std::uint8_t>(10, 1), 4, 3).empty());

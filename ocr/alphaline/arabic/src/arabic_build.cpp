@@ -5,6 +5,7 @@
 #include "alphaline/classifier.h"
 #include "alphaline/components.h"
 #include "alphaline/line_recognizer.h"
+#include "alphaline/trained_tables.h"
 #include "alphaline/wide_line_result.h"
 #include "alphaline_arabic/arabic_pipeline.h"
 
@@ -32,7 +33,11 @@ Profile contextProfile() {
 }  // namespace
 
 ArabicBuildState& State() {
-    static ArabicBuildState state;
+    static ArabicBuildState state = [] {
+        ArabicBuildState s;
+        s.tables = &TrainedArabicTables();
+        return s;
+    }();
     return state;
 }
 

@@ -81,7 +81,7 @@ constexpr std::uint16_t kLigatureLetters[kLigatureClassCount][4] = {
 
 struct LigatureList {
     std::uint8_t count;
-    std::uint8_t classes[28];
+    std::uint8_t classes[kLongestLigatureList];
 };
 constexpr LigatureList kIsolatedWithMarks = {16, {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 13, 14, 15, 16, 17, 18}};
 constexpr LigatureList kIsolatedPlain = {3, {9, 11, 12}};
@@ -90,13 +90,12 @@ constexpr LigatureList kInitialWithMarks = {28, {32, 33, 34, 35, 36, 37, 38, 39,
 constexpr LigatureList kInitialPlain = {10, {42, 44, 46, 48, 49, 51, 53, 58, 64, 43}};
 constexpr LigatureList kFinalList = {14, {19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 65}};
 
-const LigatureList* ligatureListOf(const ComponentRecord* r) {
-    const ArabicFields& a = Ar(r);
-    switch (a.joinForm) {
+const LigatureList* ligatureListOf(std::uint8_t joinForm, bool marks) {
+    switch (joinForm) {
         case kIsolated:
-            return a.markCount ? &kIsolatedWithMarks : &kIsolatedPlain;
+            return marks ? &kIsolatedWithMarks : &kIsolatedPlain;
         case kInitial:
-            return a.markCount ? &kInitialWithMarks : &kInitialPlain;
+            return marks ? &kInitialWithMarks : &kInitialPlain;
         case kFinal:
             return &kFinalList;
         default:
@@ -140,6 +139,14 @@ const std::uint16_t* LigatureLetters(std::uint16_t code) {
     for (int k = 0; k < kLigatureClassCount; ++k)
         if (kLigatureCodes[k] == code) return kLigatureLetters[k];
     return nullptr;
+}
+
+int LigatureListClasses(std::uint8_t joinForm, bool marks, std::uint16_t* classes) {
+    const LigatureList* list = ligatureListOf(joinForm, marks);
+    if (!list) return 0;
+    for (int i = 0; i < list->count; ++i)
+        classes[i] = list->classes[i];
+    return list->count;
 }
 
 std::uint16_t LetterFormClass(std::uint16_t letter, std::uint8_t form) {
@@ -267,14 +274,11 @@ bool ReclassifyWithLigatureModel(ArabicMatcher* matcher, ComponentRecord* line) 
             a.recheck = 0;
             continue;
         }
-        const LigatureList* list = ligatureListOf(r);
-        if (!list || !r->bitmap) continue;
-        std::uint16_t classes[28];
-        for (int i = 0; i < list->count; ++i)
-            classes[i] = list->classes[i];
+        std::uint16_t classes[kLongestLigatureList];
+        const int count = LigatureListClasses(a.joinForm, a.markCount != 0, classes);
+        if (count == 0 || !r->bitmap) continue;
         CandidateBlock block;
-        const int n =
-            matcher->match(kLigatureModel, r->bitmap, Width(r), Height(r), classes, list->count, &block);
+        const int n = matcher->match(kLigatureModel, r->bitmap, Width(r), Height(r), classes, count, &block);
         if (n == kMatchOutOfMemory) return false;
         if (n <= 0) continue;
         const int old = r->distances[0], now = block.distances[0];

@@ -114,16 +114,31 @@ bool EstimateStrokeWidth(ComponentRecord* line, const LabelMap& labels, std::int
                     break;
                 }
         }
-        const int w = Width(r), h = Height(r);
-        if (7 * h >= 10 * w) continue;
-        for (int k = 0; k < w; ++k) {
-            int top = a.topProfile[k], bottom = a.bottomProfile[k];
-            // The tip of an ascender: only the upper quarter of the body is inked.
-            if ((top - r->yMin) * 100 > 95 * h && (bottom - r->yMin) * 100 > 75 * h) continue;
-            int d = top - bottom + 1;
-            if (d < 5 * h / 10 && d >= 0 && d < lineHeight) ++histogram[static_cast<std::size_t>(d)];
-        }
     }
+    auto vote = [&](bool narrowBodiesToo) {
+        std::uint32_t votes = 0;
+        for (ComponentRecord* r = line->firstChild; r; r = r->next) {
+            if (!IsBody(r)) continue;
+            const ArabicFields& a = Ar(r);
+            const int w = Width(r), h = Height(r);
+            if (!narrowBodiesToo && 7 * h >= 10 * w) continue;
+            for (int k = 0; k < w; ++k) {
+                int top = a.topProfile[k], bottom = a.bottomProfile[k];
+                // The tip of an ascender: only the upper quarter of the body is inked.
+                if ((top - r->yMin) * 100 > 95 * h && (bottom - r->yMin) * 100 > 75 * h) continue;
+                int d = top - bottom + 1;
+                if (d < 5 * h / 10 && d >= 0 && d < lineHeight) {
+                    ++histogram[static_cast<std::size_t>(d)];
+                    ++votes;
+                }
+            }
+        }
+        return votes;
+    };
+    // A line whose bodies are all narrower than 0.7 of their height (one short word of upright letters)
+    // would have no vote and a stroke as thick as the line, and every later pass would take its bodies
+    // for marks: its narrow bodies vote then.
+    if (vote(false) == 0) vote(true);
     if (lineHeight <= 1) return true;
     int best = 1;
     for (int i = 1; i < lineHeight; ++i)

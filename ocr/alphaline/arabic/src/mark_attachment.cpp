@@ -22,10 +22,15 @@ ComponentRecord* lastOfChain(ComponentRecord* body) {
     return r;
 }
 
+// A record that gathered marks while it was still a body (a dot-sized body beside a letter) brings them
+// along: every mark stays in one chain, and a body counts the marks of its own chain.
 void link(ComponentRecord* body, ComponentRecord* mark) {
-    Ar(mark).nextMark = nullptr;
+    ArabicFields& m = Ar(mark);
+    const int carried = m.nextMark ? m.markCount : 0;
+    if (!carried) m.nextMark = nullptr;
+    m.markCount = 0;
     Ar(lastOfChain(body)).nextMark = mark;
-    ++Ar(body).markCount;
+    Ar(body).markCount += 1 + carried;
 }
 
 // A mark below the body's baseline at its first column lies below.
@@ -151,12 +156,12 @@ void AttachMarksToBodies(ComponentRecord* line, std::int32_t strokeWidth, std::i
                     L->xMax - r->xMin >= Width(L) / 2 && r->xMax - R->xMin >= Width(R) / 2) {
                     Ar(L).kind = 0;
                     Ar(R).kind = 0;
-                    Ar(L).nextMark = R;
-                    Ar(R).nextMark = nullptr;
+                    Ar(r).nextMark = nullptr;
+                    Ar(r).markCount = 0;
+                    link(r, L);
+                    link(r, R);
                     Ar(L).markSide = 0;
                     Ar(R).markSide = 1;
-                    Ar(r).nextMark = L;
-                    Ar(r).markCount = 2;
                     r = R;
                 }
             }
@@ -173,7 +178,7 @@ void AttachMarksToBodies(ComponentRecord* line, std::int32_t strokeWidth, std::i
 bool RemoveBodyAndGaps(ComponentPool* pool, ComponentRecord* line, ComponentRecord** body, Box box) {
     ComponentRecord* r = *body;
     const std::uint8_t f = Ar(r).joinForm;
-    if (Ar(r).markCount == 1) {
+    if (Ar(r).markCount == 1 && Ar(r).nextMark) {
         Ar(Ar(r).nextMark).kind = 1;
         Ar(Ar(r).nextMark).meanBaseline = Ar(r).meanBaseline;
     }

@@ -55,13 +55,18 @@ LineImage amiriLine(const char* text) {
     return lineOf(page);
 }
 
+// The line's passes up to the letters' glyphs; false when the line fails.
+bool cutLetters(LineImage& image, PoolGuard* g, LineMeasures* m) {
+    std::vector<std::uint16_t> labels(
+        static_cast<std::size_t>(image.image().header->biWidth) * image.image().header->biHeight, 0);
+    return CutLineIntoLetters(image.image(), &g->pool, labels.data(), m);
+}
+
 TEST(ArabicPipeline, ThreeJoinedLettersOfPrintAreCutIntoFinalMedialAndInitial) {
     LineImage image = amiriLine("\xD8\xA8\xD9\x8A\xD9\x86");  // beh yeh noon
     PoolGuard g;
-    std::vector<std::uint16_t> labels(
-        static_cast<std::size_t>(image.image().header->biWidth) * image.image().header->biHeight, 0);
     LineMeasures m;
-    ASSERT_TRUE(CutLineIntoLetters(image.image(), &g.pool, labels.data(), &m));
+    ASSERT_TRUE(cutLetters(image, &g, &m));
     std::vector<std::uint8_t> forms;
     int lastLeft = -1;
     for (ComponentRecord* r = LineGroup(&g.pool)->firstChild; r; r = r->next) {
@@ -73,6 +78,20 @@ TEST(ArabicPipeline, ThreeJoinedLettersOfPrintAreCutIntoFinalMedialAndInitial) {
     }
     EXPECT_EQ(forms, (std::vector<std::uint8_t>{kFinal, kMedial, kInitial}));
     EXPECT_GE(Ar(LineGroup(&g.pool)->firstChild).markCount, 1);  // the noon's dot
+}
+
+// Seen, lam and meem print as one body narrower than its height: the line is still read, not emptied
+// by a stroke width as thick as the line.
+TEST(ArabicPipeline, AOneWordLineOfUprightLettersKeepsItsBody) {
+    LineImage image = amiriLine("\xD8\xB3\xD9\x84\xD9\x85");  // seen lam meem
+    PoolGuard g;
+    LineMeasures m;
+    ASSERT_TRUE(cutLetters(image, &g, &m));
+    EXPECT_LT(m.strokeWidth, image.image().header->biHeight / 4);
+    int bodies = 0;
+    for (ComponentRecord* r = LineGroup(&g.pool)->firstChild; r; r = r->next)
+        bodies += IsBody(r) && !IsGapMarker(r);
+    EXPECT_GE(bodies, 1);
 }
 
 TEST(ArabicPipeline, AWordOfPrintRunsThroughToCodes) {

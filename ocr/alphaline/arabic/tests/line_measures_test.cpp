@@ -82,12 +82,26 @@ TEST_F(LineMeasuresTest, StrokeWidthWithoutVotesOrRows) {
     SeparateBodiesAndMarks(line_);
     std::int32_t sw = 0;
     ASSERT_TRUE(EstimateStrokeWidth(line_, labels_, &sw));
-    EXPECT_EQ(sw, 4);  // narrow bodies only: line height - 1
+    EXPECT_EQ(sw, 4);  // narrow uprights, no column thinner than half its body: line height - 1
     draw({"####...####"});
     SeparateBodiesAndMarks(line_);
     sw = 0;
     ASSERT_TRUE(EstimateStrokeWidth(line_, labels_, &sw));
     EXPECT_EQ(sw, 0);  // a line one row high keeps its value
+}
+
+// A one-word line whose only body is narrower than 0.7 of its height (a stem rising from a short base, as
+// in seen-lam-meem drawn as one body) measures its stroke on that body, not as the line's height.
+TEST_F(LineMeasuresTest, StrokeWidthOfALineOfOneNarrowBody) {
+    std::vector<std::string> rows(17, "......##");
+    for (int i = 0; i < 3; ++i)
+        rows.push_back("########");
+    draw(rows);
+    SeparateBodiesAndMarks(line_);
+    ASSERT_EQ(bodies().size(), 1u);
+    std::int32_t sw = 0;
+    ASSERT_TRUE(EstimateStrokeWidth(line_, labels_, &sw));
+    EXPECT_EQ(sw, 3);
 }
 
 // A body 30 wide on baseline row 5 whose outline sits at row 8 with one peak of `peak` at columns 10-12.

@@ -42,6 +42,29 @@ TEST_F(MarkAttachmentTest, DotSizedBodyBesideALetterBecomesItsMarkAfterTheOneBel
     EXPECT_EQ(Ar(dot).markSide, 0);
 }
 
+// A mark that joined a dot-sized body before that body became a dot of the letter beside it (from thinned
+// print) moves on with it: every body counts exactly the marks of its chain, and the filter that removes
+// the letter and turns its one mark back into a body finds that mark.
+TEST_F(MarkAttachmentTest, MarksOfABodyThatBecomesAMarkGoWithIt) {
+    emptyLine(60, 40);
+    ComponentRecord* letter = body(4, 10, 29, 4, 23);
+    ComponentRecord* stroke = place(22, 18, 30, 14, 0);
+    ComponentRecord* dot = body(24, 22, 25, 21, 23);
+    body(27, 24, 38, 22, 23);
+    AttachMarksToBodies(line_, 2, 3);
+    ASSERT_EQ(Ar(dot).kind, 0);
+    EXPECT_EQ(chain(letter), (std::vector<ComponentRecord*>{dot, stroke}));
+    for (ComponentRecord* r : members())
+        if (IsBody(r)) {
+            EXPECT_EQ(static_cast<int>(chain(r).size()), Ar(r).markCount);
+        }
+    ASSERT_TRUE(FilterAttachedMarks(&pool_, line_, 2, 15, 3));
+    for (ComponentRecord* r : members())
+        if (IsBody(r)) {
+            EXPECT_EQ(static_cast<int>(chain(r).size()), Ar(r).markCount);
+        }
+}
+
 TEST_F(MarkAttachmentTest, MarkGoesToTheBodyItSitsOver) {
     emptyLine(60, 30);
     ComponentRecord* left = body(0, 10, 9, 0, 5);

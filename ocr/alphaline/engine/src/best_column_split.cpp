@@ -24,7 +24,9 @@ namespace {
 constexpr std::uint8_t kDigitType = 8, kSymbolType = 16;
 
 std::uint8_t typeOf(const LineRecognitionContext* context, std::uint16_t k) {
-    return context->state && k < context->profile->classCount ? context->state->classType[k] : 0;
+    return context->state && k < context->profile->classCount && k < kMaxTypedClasses
+               ? context->state->classType[k]
+               : 0;
 }
 
 // The letter of a class as word patterns hold it: lower case by ASCII, or by the build's fold.
@@ -162,9 +164,10 @@ bool SplitAtBestColumn(LineRecognitionContext* context, ComponentPool* pool, Com
     const Profile& p = *context->profile;
     const SplitRules* rules = p.splitRules;
     if (!P->bitmap || mode < 0 || mode > 4) return false;
-    char text[40];
+    char text[40] = {};
     int pos = 0, len = 0;
-    BuildWordWithSplitSlot(context, P, text, &pos, &len, 2);
+    const bool ownWords = rules && rules->confirmPieces;
+    if (!ownWords) BuildWordWithSplitSlot(context, P, text, &pos, &len, 2);
     const int w = P->width(), h = P->height();
     std::uint32_t sum = 0;
     for (int x = 0; x < w; ++x)
@@ -207,7 +210,15 @@ bool SplitAtBestColumn(LineRecognitionContext* context, ComponentPool* pool, Com
         if (p.secondGeneration && leavesAMark(p, P, L, R)) continue;
         std::uint16_t dR = R.score;
         bool bonus = false;
-        if (len >= 2 && CountDigitsOutside(text, pos, 2) == 0) {
+        if (ownWords) {
+            std::uint16_t d[2] = {dL, dR};
+            const std::uint16_t k[2] = {L.block.classes[0], R.block.classes[0]};
+            if (rules->confirmPieces(context, P, d, k)) {
+                dL = d[0];
+                dR = d[1];
+                bonus = true;
+            }
+        } else if (len >= 2 && CountDigitsOutside(text, pos, 2) == 0) {
             std::uint16_t d[2] = {dL, dR};
             const std::uint16_t k[2] = {L.block.classes[0], R.block.classes[0]};
             if (CheckWordWithPieces(context, d, k, 2, text, pos, subLanguage)) {
@@ -272,7 +283,10 @@ bool SplitAtBestColumn(LineRecognitionContext* context, ComponentPool* pool, Com
         view.left = &bestL.block;
         view.right = &bestR.block;
         if (refusedSplit(p, view, a.candidates[0], b.candidates[0])) return false;
+        if (rules && rules->refuseCut && rules->refuseCut(view, a.candidates[0], b.candidates[0]))
+            return false;
     }
+    const std::uint16_t glyphClass = P->candidates[0];
     ComponentRecord* left = AddComponent(pool, P->parent, P->previous, P, bestL.asBox());
     if (!left) return false;
     left->bitmap = nullptr;
@@ -284,6 +298,7 @@ bool SplitAtBestColumn(LineRecognitionContext* context, ComponentPool* pool, Com
         left->distances[0] = bestDL;
         P->distances[0] = bestDR;
     }
+    if (rules && rules->afterCut) rules->afterCut(view, glyphClass, left, P);
     return true;
 }
 
@@ -299,7 +314,9 @@ bool ResplitPoorGlyphs(LineRecognitionContext* context, ComponentRecord* G, Comp
     char text[32];
     for (ComponentRecord* P = G->firstChild; P;) {
         ComponentRecord* next = P->next;
-        if (P == wordStart) {
+        if (P == wordStart && rules && rules->readWord) {
+            rules->readWord(P, italic, &listed, &wordLength, &wordStart);
+        } else if (P == wordStart) {
             ComponentRecord *first = nullptr, *after = nullptr;
             ExtractNextWord(context, P, &first, &after, text, static_cast<std::uint8_t>(italic));
             listed = first && text[0] && IsListedWord(context, text, subLanguage);

@@ -136,20 +136,28 @@ int MatchPrototypes(ClassifierContext* context, const std::uint8_t* vector, cons
         std::free(projected);
         return 0;
     }
-    // Offsets of each class's prototypes.
-    std::uint32_t offsets[kMaxClasses + 1];
+    // Offsets of each class's prototypes, for every class of the set (a build may have more classes than
+    // the template's).
+    const int classCount = set.classCount > 0 ? set.classCount : 0;
+    auto* offsets = static_cast<std::uint32_t*>(
+        std::malloc(sizeof(std::uint32_t) * (static_cast<std::size_t>(classCount) + 1)));
+    if (!offsets) {
+        std::free(projected);
+        return -1;
+    }
     offsets[0] = 0;
-    for (int k = 0; k < set.classCount && k < kMaxClasses; ++k)
+    for (int k = 0; k < classCount; ++k)
         offsets[k + 1] = offsets[k] + set.prototypeCounts[k];
     for (int i = 0; i < n; ++i) {
         std::uint16_t k = classes[i];
-        if (k >= set.classCount) continue;
-        std::uint32_t d =
-            PrototypeDistance(projected, set.prototypes + offsets[k] * kProjectedLength,
-                              set.prototypeCounts[k], static_cast<int>(context->projectedLength), set);
+        if (k >= classCount) continue;
+        std::uint32_t d = PrototypeDistance(
+            projected, set.prototypes + static_cast<std::size_t>(offsets[k]) * kProjectedLength,
+            set.prototypeCounts[k], static_cast<int>(context->projectedLength), set);
         InsertCandidate(&context->candidateCount, context->candidates, k, d >> 6,
                         static_cast<int>(context->candidateLimit));
     }
+    std::free(offsets);
     std::free(projected);
     return context->candidateCount;
 }
@@ -254,6 +262,8 @@ int ClassifyGlyph(LineRecognitionContext* context, const GlyphDescriptor& d, Can
     if (profile.greekZoneChecks) {
         PromotePiToSecond(profile, block);
         RescoreGreekCandidates(profile, grid, d, block);
+    } else if (profile.vietnameseRescoring) {
+        RescoreVietnameseCandidates(grid, d, block);
     } else if (profile.westernRescoring) {
         RescoreWesternCandidates(grid, d, block);
     } else if (profile.secondGeneration) {

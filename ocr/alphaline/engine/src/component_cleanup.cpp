@@ -88,17 +88,34 @@ bool decideOverlapping(const ComponentRecord* a, const ComponentRecord* b, int o
     return join;
 }
 
-// 0 apart, 1 join b into a, 2 join b and the component after it into a (three flat bars).
+constexpr int kJoinIntoPrevious = 3;
+
+// 0 apart, 1 join b into a, 2 join b and the component after it into a (three flat bars), 3 join a into
+// the component before it.
 int decideApart(ComponentRecord* a, ComponentRecord* b, int ovL, int ovR, bool rowsOverlap, bool slant,
-                const ComponentRecord* group, int W, int H, std::uint32_t P, StackedJoin stacked) {
+                const ComponentRecord* group, int W, int H, std::uint32_t P, const JoinOptions& options) {
+    const StackedJoin stacked = options.stacked;
     if (ovL - ovR <= 2 && rowsOverlap) {
         int top = a->yMax > b->yMax ? a->yMax : b->yMax;
         int bottom = a->yMin < b->yMin ? a->yMin : b->yMin;
         return 3 * (top - bottom) <= H;
     }
     if (rowsOverlap) return false;
-    const ComponentRecord* U = a->yMax > b->yMax ? a : b;
-    const ComponentRecord* L = U == a ? b : a;
+    ComponentRecord* U = a->yMax > b->yMax ? a : b;
+    ComponentRecord* L = U == a ? b : a;
+    // The pairs the tests below keep apart, offered to the build's own rules.
+    auto buildRules = [&]() {
+        if (!options.stackedRules) return 0;
+        switch (options.stackedRules(StackedPair{a, b, U, L, ovR - ovL, W, H})) {
+            case StackedVerdict::kJoin:
+                a->joined = 1;
+                return 1;
+            case StackedVerdict::kJoinIntoPrevious:
+                return a->previous ? kJoinIntoPrevious : 0;
+            default:
+                return 0;
+        }
+    };
     if (a->pixelCount <= P) return false;
     if (b->pixelCount <= P && (2 * b->pixelCount <= P || a->width() > 2 * b->width() || b->xMax > a->xMax))
         return false;
@@ -111,10 +128,7 @@ int decideApart(ComponentRecord* a, ComponentRecord* b, int ovL, int ovR, bool r
     int v = H / 2;
     if (3 * widest > 2 * W) v = (U->yMax == group->yMax || L->yMin == group->yMin) ? H / 4 : H / 3;
     bool within = b->xMin >= a->xMin && b->xMax <= a->xMax;
-    if (!within) {
-        if (L->xMin - U->xMin >= W / 3) return false;
-        if (absi(b->xMax - a->xMax) >= W / 2) return false;
-    }
+    if (!within && (L->xMin - U->xMin >= W / 3 || absi(b->xMax - a->xMax) >= W / 2)) return buildRules();
     if (U->yMin - L->yMax >= v) {
         bool far = absi(b->height() * b->width() - a->height() * a->width()) >= H * W / 8 ||
                    absi(a->yMax - b->yMax) > H || a->height() * a->width() >= H * W / 4 ||
@@ -132,7 +146,7 @@ int decideApart(ComponentRecord* a, ComponentRecord* b, int ovL, int ovR, bool r
                 if (b->width() < 2 * shared && 2 * (top - bottom) < 3 * W) return 2;
             }
         }
-        if (far) return 0;
+        if (far) return buildRules();
     }
     if (stacked == StackedJoin::kAlways || U->height() * U->width() < 6 * L->height() * L->width() ||
         3 * (U->yMin - L->yMin) < H) {
@@ -192,7 +206,8 @@ void CountAndThinComponents(ComponentPool* pool, ComponentRecord* group, std::ui
     }
 }
 
-bool RemoveOffLineMarks(ComponentPool* pool, ComponentRecord* group, int L, int H) {
+bool RemoveOffLineMarks(ComponentPool* pool, ComponentRecord* group, int L, int H,
+                        const OffLineMarkRules& rules) {
     if (!group || !group->firstChild) return false;
     const int gh = group->yMax - group->yMin + 1;
     const int gw = group->xMax + 1 - group->xMin;
@@ -214,7 +229,8 @@ bool RemoveOffLineMarks(ComponentPool* pool, ComponentRecord* group, int L, int 
         std::fill(histogram.begin(), histogram.end(), 0);
         for (ComponentRecord* s : slice) {
             if (s->space || s->width() * s->height() < 7) continue;
-            for (int y = s->yMin; y <= s->yMax; ++y)
+            const int top = rules.profileSkipsTopRow ? s->yMax - 1 : s->yMax;
+            for (int y = s->yMin; y <= top; ++y)
                 histogram[y - group->yMin] += s->width();
         }
         auto filled = [&](int r) { return r >= 0 && r < gh && histogram[r] != 0; };
@@ -237,6 +253,7 @@ bool RemoveOffLineMarks(ComponentPool* pool, ComponentRecord* group, int L, int 
             remove([&](ComponentRecord* s) {
                 int top = s->yMax - group->yMin;
                 if (top > b1) return false;
+                if (rules.keepInBottomBand) return !rules.keepInBottomBand(s, gh);
                 bool flatAtEdge = (top == b1 - 1 || top == b1) && s->width() > 5 * s->height() &&
                                   s->previous && s->next && s->previous->xMax < s->xMin &&
                                   s->next->xMin > s->xMax && s->previous->yMin - s->yMax < H / 4 &&
@@ -314,6 +331,16 @@ void SortLineGroup(ComponentPool* pool, ComponentRecord* group) {
 void JoinComponentParts(ComponentRecord* group, ComponentPool* pool, bool slant, std::uint16_t* labels,
                         int width, int W, int H, std::uint32_t N, StackedJoin stacked, int narrowNum,
                         int narrowDen) {
+    JoinOptions options;
+    options.stacked = stacked;
+    options.narrowNum = narrowNum;
+    options.narrowDen = narrowDen;
+    JoinComponentParts(group, pool, slant, labels, width, W, H, N, options);
+}
+
+void JoinComponentParts(ComponentRecord* group, ComponentPool* pool, bool slant, std::uint16_t* labels,
+                        int width, int W, int H, std::uint32_t N, const JoinOptions& options) {
+    const int narrowNum = options.narrowNum, narrowDen = options.narrowDen;
     const std::uint32_t P = H * W / 100 > 3 ? static_cast<std::uint32_t>(H * W / 100) : 3;
     if (N >= 3)
         for (ComponentRecord* c = group->firstChild; c;) {
@@ -331,11 +358,18 @@ void JoinComponentParts(ComponentRecord* group, ComponentPool* pool, bool slant,
             const int join =
                 ovR + 1 >= ovL && rowsOverlap
                     ? decideOverlapping(a, b, ovL, ovR, slant, labels, width, W, H, narrowNum, narrowDen)
-                    : decideApart(a, b, ovL, ovR, rowsOverlap, slant, group, W, H, P, stacked);
-            if (join) {
+                    : decideApart(a, b, ovL, ovR, rowsOverlap, slant, group, W, H, P, options);
+            if (join == kJoinIntoPrevious) {
+                ComponentRecord* into = a->previous;
+                absorb(pool, into, a, labels, width);
+                into->joined = 1;
+                a = into;
+                b = a->next;
+            } else if (join) {
                 ComponentRecord* third = join == 2 ? b->next : nullptr;
                 absorb(pool, a, b, labels, width);
                 if (third) absorb(pool, a, third, labels, width);
+                if (options.markEveryJoin) a->joined = 1;
                 b = a->next;
             } else {
                 b = b->next;

@@ -357,6 +357,8 @@ bool ExtractComponents(ComponentPool* pool, std::uint16_t* labels, ocr::OcrImage
         DeleteLine(pool, line);
         return false;
     }
+    // The labels used (1 when none), so that later cuts can take fresh ones.
+    line->label = l.nextLabel > 1 ? l.nextLabel - 1 : 1;
     return true;
 }
 
@@ -367,6 +369,17 @@ int CheckComponentCount(const ComponentRecord* group) {
     if (count > 1024) return 2;
     std::uint16_t width = static_cast<std::uint16_t>(group->xMax + 1 - group->xMin);
     return 5u * width < 48u * count ? 1 : 0;
+}
+
+int CheckDenseComponentCount(const ComponentRecord* group) {
+    std::uint32_t n = 0;
+    for (const ComponentRecord* c = group->firstChild; c; c = c->next)
+        ++n;
+    if (n > 1024) return 2;
+    const std::uint32_t width = static_cast<std::uint16_t>(group->xMax - group->xMin + 1);
+    if (14 * n >= 15 * width) return 2;
+    if (n < 11) return 0;
+    return 5 * width < 48 * n ? 1 : 0;
 }
 
 void PaintLabelledPixels(const std::uint16_t* labels, std::uint8_t* bitmap, int width, int height,

@@ -60,9 +60,12 @@ inline std::uint16_t RecordScore(const Profile& p, const ComponentRecord* r) {
     return FittingCandidateScore(p, r->candidates, r->distances, r->candidateCount, r->zoneFlags);
 }
 
-// The code-page character of a class (0 for none).
+// The code-page character of a class (0 for none, also for a class whose code lies beyond the code page,
+// as the Thai letters and clusters do).
 inline char CodeOf(const Profile& p, std::uint16_t k) {
-    return k < p.classCount ? static_cast<char>(p.classToCode[k] & 0xFF) : 0;
+    if (k >= p.classCount || !p.classToCode) return 0;
+    const std::uint16_t code = p.classToCode[k];
+    return code <= 0xFF ? static_cast<char>(code) : 0;
 }
 inline bool Reads(const Profile& p, const ComponentRecord* r, char c) {
     return r->candidateCount > 0 && CodeOf(p, r->candidates[0]) == c;

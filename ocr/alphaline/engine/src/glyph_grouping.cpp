@@ -10,6 +10,7 @@
 #include "alphaline/classifier.h"
 #include "alphaline/components.h"
 #include "alphaline/line_geometry.h"
+#include "alphaline/wide_word_list.h"
 #include "alphaline/word_lists.h"
 #include "alphaline/word_passes.h"
 #include "glyph_cut_trials.h"
@@ -23,6 +24,18 @@ using pieces::RecordScore;
 namespace {
 
 constexpr std::uint8_t kSymbolType = 16;
+
+// Word texts are 16-bit units: a code-page letter each in the 8-bit builds, the codes of each class in the
+// Thai build (a cluster gives 2 or 3).
+using Unit = std::uint16_t;
+constexpr int kTextUnits = 256;
+
+int unitLength(const Unit* text) {
+    int n = 0;
+    while (text[n])
+        ++n;
+    return n;
+}
 
 int absi(int v) {
     return v < 0 ? -v : v;
@@ -116,10 +129,39 @@ class Grouping {
         return lowered(c);
     }
     char letterOf(const ComponentRecord* r) const { return fold(CodeOf(p_, r->candidates[0])); }
-    bool listed(const char* text) const { return IsListedWord(c_, text, sub_); }
+    bool wide() const { return gr_ && gr_->readingCodes; }
+    // The folded codes of a class in a word text, and their number.
+    int codesOf(std::uint16_t k, Unit* out) const {
+        if (wide()) return gr_->readingCodes(k, out);
+        out[0] = static_cast<std::uint8_t>(fold(CodeOf(p_, k)));
+        return 1;
+    }
+    bool sameCodes(const Unit* codes, int n, std::uint16_t k) const {
+        Unit other[4];
+        return codesOf(k, other) == n && std::equal(codes, codes + n, other);
+    }
+    // Whether the joint reading and a piece's are the same letter (case folded).
+    bool sameLetter(const CandidateBlock& joint, const ComponentRecord* r) const {
+        if (!wide()) {
+            const char U = codeOfBlock(p_, joint);
+            return U && fold(U) == letterOf(r);
+        }
+        Unit codes[4];
+        const int n = joint.count ? codesOf(joint.classes[0], codes) : 0;
+        return n && sameCodes(codes, n, r->candidates[0]);
+    }
+    bool listed(const Unit* text) const {
+        if (wide() && gr_->isListedWide) return gr_->isListedWide(c_, text);
+        char narrow[kTextUnits + 4];
+        int n = 0;
+        for (; text[n] && n < kTextUnits; ++n)
+            narrow[n] = static_cast<char>(text[n]);
+        narrow[n] = 0;
+        return IsListedWord(c_, narrow, sub_);
+    }
 
-    void collectWordFrom(ComponentRecord* X, ComponentRecord** after, char* text) const;
-    void collectWordAround(const ComponentRecord* A, char* text, int* position, int* length) const;
+    void collectWordFrom(ComponentRecord* X, ComponentRecord** after, Unit* text) const;
+    void collectWordAround(const ComponentRecord* A, Unit* text, int* position, int* length) const;
     bool checkWordWithJoin(const ComponentRecord* A, const ComponentRecord* B, int gapRow, int limit,
                            const CandidateBlock& R) const;
     bool isQuoteMarkPair(const ComponentRecord* A, const ComponentRecord* B) const;
@@ -127,8 +169,8 @@ class Grouping {
     bool unite(Trial* out, const std::int16_t* boxA, const std::uint8_t* bitmapA, const ComponentRecord* B,
                const ComponentRecord* previous, const ComponentRecord* next);
     void writeJoin(ComponentRecord* A, Trial* t, ComponentRecord* B, ComponentRecord* C);
-    Next testPair(ComponentRecord* A, int wordLength, const char* text, bool firstAtStart);
-    Next joinByWordList(ComponentRecord* A, int wordLength, const char* text);
+    Next testPair(ComponentRecord* A, int wordLength, const Unit* text, bool firstAtStart);
+    Next joinByWordList(ComponentRecord* A, int wordLength, const Unit* text);
     bool readsCode(const ComponentRecord* r, const char* codes) const {
         const char c = CodeOf(p_, r->candidates[0]);
         return r->candidateCount && c && std::strchr(codes, c);
@@ -175,11 +217,14 @@ bool Grouping::sharedRescue(const GroupPair& q, int number, const ComponentRecor
             return d1 <= 1399 && q.r <= 1 && U == 'L' && readsAny(p_, B, "-_") &&
                    readsCode(A, gr_->strokeCodes);
         case 5:
-            return q.boxGap <= 1 && q.g <= 1 && U &&
-                   ((fold(U) == letterOf(B) && d1 < db && db >= 1901 && d1 < 2300) ||
-                    (fold(U) == letterOf(A) && d1 < da && da >= 1901 && d1 < 2300));
-        case 6:
-            return U && U == CodeOf(p_, A->candidates[0]) && low && d1 < da && q.r < 3;
+            return q.boxGap <= 1 && q.g <= 1 &&
+                   ((sameLetter(*q.joint, B) && d1 < db && db >= 1901 && d1 < 2300) ||
+                    (sameLetter(*q.joint, A) && d1 < da && da >= 1901 && d1 < 2300));
+        case 6: {
+            const bool same = wide() ? q.joint->count && q.joint->classes[0] == A->candidates[0]
+                                     : U && U == CodeOf(p_, A->candidates[0]);
+            return same && low && d1 < da && q.r < 3;
+        }
         default:
             return false;
     }
@@ -213,20 +258,27 @@ bool Grouping::judgeSecond(const GroupPair& q, const ComponentRecord* C, bool by
     return false;
 }
 
-void Grouping::collectWordFrom(ComponentRecord* X, ComponentRecord** after, char* text) const {
+void Grouping::collectWordFrom(ComponentRecord* X, ComponentRecord** after, Unit* text) const {
     int n = 0;
     text[0] = 0;
     *after = nullptr;
     while (X && stops(X))
         X = X->next;
     if (!X) return;
-    for (; X && !stops(X); X = X->next)
-        if (n < limit_) text[n++] = letterOf(X);
+    bool full = false;
+    for (; X && !stops(X); X = X->next) {
+        Unit codes[4];
+        const int m = codesOf(X->candidates[0], codes);
+        full = full || n + m > limit_;
+        if (full) continue;
+        std::copy(codes, codes + m, text + n);
+        n += m;
+    }
     text[n] = 0;
     *after = X ? X->next : nullptr;
 }
 
-void Grouping::collectWordAround(const ComponentRecord* A, char* text, int* position, int* length) const {
+void Grouping::collectWordAround(const ComponentRecord* A, Unit* text, int* position, int* length) const {
     const ComponentRecord* first = A;
     while (first->previous && !stops(first->previous))
         first = first->previous;
@@ -237,7 +289,11 @@ void Grouping::collectWordAround(const ComponentRecord* A, char* text, int* posi
             *position = n;
             continue;
         }
-        text[n++] = letterOf(r);
+        Unit codes[4];
+        const int m = codesOf(r->candidates[0], codes);
+        if (n + m > limit_) break;
+        std::copy(codes, codes + m, text + n);
+        n += m;
     }
     text[n] = 0;
     *length = n;
@@ -246,21 +302,29 @@ void Grouping::collectWordAround(const ComponentRecord* A, char* text, int* posi
 bool Grouping::checkWordWithJoin(const ComponentRecord* A, const ComponentRecord* B, int gapRow, int limit,
                                  const CandidateBlock& R) const {
     if (!R.count) return false;
-    char text[40];
+    Unit text[kTextUnits + 4];
     int pos = 0, n = 0;
     collectWordAround(A, text, &pos, &n);
-    const char joined = fold(CodeOf(p_, R.classes[0]));
-    if (pos < n)
-        text[pos] = joined;
-    else {
-        text[n++] = joined;
-        text[n] = 0;
+    // The joint reading takes the unit at A's place, which holds the first code of the glyph after A; a
+    // cluster's 2 or 3 codes widen the text.
+    Unit joined[4];
+    const int m = codesOf(R.classes[0], joined);
+    if (pos < n) {
+        const int tail = std::min(n - pos - 1, limit_ - pos - m);
+        if (tail >= 0) {
+            std::memmove(text + pos + m, text + pos + 1, sizeof(Unit) * tail);
+            std::copy(joined, joined + m, text + pos);
+            text[pos + m + tail] = 0;
+        }
+    } else if (n + m <= limit_ + 1) {
+        std::copy(joined, joined + m, text + n);
+        text[n + m] = 0;
     }
-    const int L = static_cast<int>(std::strlen(text));
+    const int L = unitLength(text);
     const std::uint32_t dU = R.distances[0];
     auto veto = [&](const ComponentRecord* X) {
         const std::uint32_t d0 = X->distances[0];
-        return joined == letterOf(X) && (4 * dU > 5 * d0 || (dU > d0 && gapRow >= 2));
+        return sameCodes(joined, m, X->candidates[0]) && (4 * dU > 5 * d0 || (dU > d0 && gapRow >= 2));
     };
     if (veto(A) || veto(B)) return false;
     if (!p_.alphanumeric &&
@@ -271,13 +335,7 @@ bool Grouping::checkWordWithJoin(const ComponentRecord* A, const ComponentRecord
 }
 
 bool Grouping::isQuoteMarkPair(const ComponentRecord* A, const ComponentRecord* B) const {
-    const std::uint8_t* q = p_.passes ? p_.passes->quoteMark : nullptr;
-    auto holds = [&](const ComponentRecord* r) {
-        for (int i = 0; i < r->candidateCount; ++i)
-            if (inSet(q, r->candidates[i])) return true;
-        return false;
-    };
-    return holds(A) && holds(B) && A->height() <= 3 * H_ / 4 && B->height() <= 3 * H_ / 4;
+    return IsSmallMarkPair(p_, A, B, H_);
 }
 
 bool Grouping::raisedAgainst(const ComponentRecord* A, const ComponentRecord* R) const {
@@ -306,27 +364,11 @@ bool Grouping::unite(Trial* out, const std::int16_t* boxA, const std::uint8_t* b
 }
 
 void Grouping::writeJoin(ComponentRecord* A, Trial* t, ComponentRecord* B, ComponentRecord* C) {
-    std::free(A->bitmap);
-    A->bitmap = t->bitmap;
+    CommitGlyphJoin(pool_, A, B, C, t->box, t->bitmap, t->block, t->zone);
     t->bitmap = nullptr;
-    A->xMin = t->box[0];
-    A->yMax = t->box[1];
-    A->xMax = t->box[2];
-    A->yMin = t->box[3];
-    A->candidateCount = t->block.count;
-    std::memcpy(A->candidates, t->block.classes, sizeof A->candidates);
-    std::memcpy(A->distances, t->block.distances, sizeof A->distances);
-    A->resultFlags = t->block.resultFlags;
-    A->zoneFlags = t->zone;
-    A->zoneState = t->zone ? 128 : 0;
-    A->skip = 1;
-    A->joined = C ? 0 : static_cast<std::uint8_t>(A->joined || B->joined);
-    A->pixelCount = pieces::InkBytes(A->bitmap, A->width(), A->height());
-    DeleteComponent(pool_, B);
-    if (C) DeleteComponent(pool_, C);
 }
 
-Grouping::Next Grouping::testPair(ComponentRecord* A, int wordLength, const char* text, bool firstAtStart) {
+Grouping::Next Grouping::testPair(ComponentRecord* A, int wordLength, const Unit* text, bool firstAtStart) {
     ComponentRecord* B = A->next;
     const int n = G_->yMax;
     const int wA = A->width(), wB = B->width(), hA = A->height(), hB = B->height();
@@ -377,11 +419,13 @@ Grouping::Next Grouping::testPair(ComponentRecord* A, int wordLength, const char
     GroupPair q{c_, A, B, g, gapRow, gapBox, vsep, spanX, spanY, H_, W_, dA, dB, 0, nullptr, 0};
     q.italic = italic_;
     q.firstAtStart = firstAtStart;
-    bool ownPair = false;  // a pair the build judges without the triple-first rule
+    bool ownPair = false;     // a pair the build judges without the triple-first rule
+    bool tripleOnly = false;  // a pair the build judges only as part of a triple
     if (gr_ && gr_->admit) {
         const int admitted = gr_->admit(q, geometry, reading);
         candidate = admitted > 0;
-        ownPair = admitted >= 2;
+        ownPair = admitted == 2 || admitted == 3;
+        tripleOnly = admitted == 4;
         q.admitted = admitted;
     }
 
@@ -414,7 +458,7 @@ Grouping::Next Grouping::testPair(ComponentRecord* A, int wordLength, const char
     if (!forced && !candidate) {
         if (!(spanX < H_ && wordSized)) return kToB;
         if (!unite(&U1, boxA, A->bitmap, B, A->previous, B->next)) return kFailed;
-        if (CountDigits(text) < 2 && checkWordWithJoin(A, B, gapRow, 2100, U1.block)) {
+        if (CountDigitsWide(text) < 2 && checkWordWithJoin(A, B, gapRow, 2100, U1.block)) {
             writeJoin(A, &U1, B, nullptr);
             return kAfterA;
         }
@@ -425,7 +469,7 @@ Grouping::Next Grouping::testPair(ComponentRecord* A, int wordLength, const char
     std::uint32_t d1 =
         g <= 0 ? U1.block.distances[0]
                : FittingCandidateScore(p_, U1.block.classes, U1.block.distances, U1.block.count, U1.zone);
-    if (wordSized && CountDigits(text) < 2 && checkWordWithJoin(A, B, gapRow, 2100, U1.block))
+    if (wordSized && CountDigitsWide(text) < 2 && checkWordWithJoin(A, B, gapRow, 2100, U1.block))
         d1 = d1 * 5 / 6;
 
     ComponentRecord* C = B->next;
@@ -459,8 +503,9 @@ Grouping::Next Grouping::testPair(ComponentRecord* A, int wordLength, const char
         }
     }
 
-    const bool pairTried = ownPair || (105 * d1 < 100 * d2 && (d1 < d3 || forced)) ||
-                           (105 * d1 >= 100 * d2 && ((d1 < d3 && 2 * d1 < d2 + dA) || forced));
+    const bool pairTried =
+        !tripleOnly && (ownPair || (105 * d1 < 100 * d2 && (d1 < d3 || forced)) ||
+                        (105 * d1 >= 100 * d2 && ((d1 < d3 && 2 * d1 < d2 + dA) || forced)));
     if (pairTried) {
         const bool bflag = (B->zoneFlags & 0x300) != 0;
         const std::uint32_t sum = dA + dB;
@@ -555,8 +600,13 @@ Grouping::Next Grouping::testPair(ComponentRecord* A, int wordLength, const char
     if (!U3.bitmap) return kToB;
     const char r3 = codeOfBlock(p_, U3.block);
     const bool rmn = r3 == 'm' && Reads(p_, A, 'r') && codeOfBlock(p_, R2) == 'n' && gapRow < 2;
-    if (!((d3 < d1 && d3 < d2) || rmn) && (2 * d3 >= dC + d1 || 2 * d3 >= d2 + dA)) return kToB;
-    if (d3 >= 2300 && !(!alnum && r3 == '@' && d3 <= (gr_ ? 2699u : 3299u))) return kToB;
+    const bool percent = gr_ && gr_->percentTriple && r3 == '%';
+    // A per cent sign: its slash overlaps both circles, the first one standing above the second.
+    const bool percentShape = percent && Reads(p_, B, '/') && B->xMin <= A->xMax && C->xMin <= B->xMax &&
+                              2 * A->yMin > C->yMin + C->yMax;
+    if (!((d3 < d1 && d3 < d2) || rmn || percentShape) && (2 * d3 >= dC + d1 || 2 * d3 >= d2 + dA))
+        return kToB;
+    if (!percent && d3 >= 2300 && !(!alnum && r3 == '@' && d3 <= (gr_ ? 2699u : 3299u))) return kToB;
     const std::uint32_t s = static_cast<std::uint16_t>(dA + dB + dC);
     const std::uint32_t m = std::max({dA, dB, dC});
     if (33 * d3 >= 10 * s && !(3 * d3 < s && 10 * U3.width() <= 15 * H_) && 13 * d3 >= 10 * m) return kToB;
@@ -564,7 +614,7 @@ Grouping::Next Grouping::testPair(ComponentRecord* A, int wordLength, const char
     return kAfterA;
 }
 
-Grouping::Next Grouping::joinByWordList(ComponentRecord* A, int wordLength, const char* text) {
+Grouping::Next Grouping::joinByWordList(ComponentRecord* A, int wordLength, const Unit* text) {
     ComponentRecord* B = A->next;
     int gapRow = 0;
     MeasureFacingGap(A, B, G_->yMax, &gapRow);
@@ -574,7 +624,7 @@ Grouping::Next Grouping::joinByWordList(ComponentRecord* A, int wordLength, cons
     boxOf(A, boxA);
     Trial U;
     if (!unite(&U, boxA, A->bitmap, B, A->previous, B->next)) return kFailed;
-    if (CountDigits(text) < 2 && checkWordWithJoin(A, B, gapRow, 2600, U.block)) {
+    if (CountDigitsWide(text) < 2 && checkWordWithJoin(A, B, gapRow, 2600, U.block)) {
         writeJoin(A, &U, B, nullptr);
         if (A->distances[0] > 2300) A->distances[0] = 2300;
     }
@@ -582,7 +632,7 @@ Grouping::Next Grouping::joinByWordList(ComponentRecord* A, int wordLength, cons
 }
 
 int Grouping::run(bool byWordList) {
-    char text[40] = {};
+    Unit text[kTextUnits + 4] = {};
     int wordLength = 0;
     bool mark = true;
     ComponentRecord* wordStart = nullptr;
@@ -606,9 +656,14 @@ int Grouping::run(bool byWordList) {
             mark = false;
             ComponentRecord* after = nullptr;
             collectWordFrom(A, &after, text);
-            wordLength = static_cast<int>(std::strlen(text));
+            wordLength = unitLength(text);
             if (wordLength >= 2 && wordLength <= longest_ && listed(text)) {
-                A = after;
+                if (gr_ && gr_->listedRunSkipsToSpace) {
+                    while (A && !A->space)
+                        A = A->next;
+                } else {
+                    A = after;
+                }
                 mark = true;
                 continue;
             }
@@ -623,16 +678,125 @@ int Grouping::run(bool byWordList) {
         const Next next =
             byWordList ? joinByWordList(A, wordLength, text) : testPair(A, wordLength, text, firstAtStart);
         if (next == kFailed) return 0;
-        if (next == kToB)
-            A = A->next;
-        else if (next == kAfterA)
-            A = A->next;
+        if (next == kToB || next == kAfterA || (gr_ && gr_->joinMovesOn)) A = A->next;
         // kRetestA: A again, with its new successor.
     }
     return 1;
 }
 
 }  // namespace
+
+void CommitGlyphJoin(ComponentPool* pool, ComponentRecord* A, ComponentRecord* B, ComponentRecord* C,
+                     const std::int16_t box[4], std::uint8_t* bitmap, const CandidateBlock& block,
+                     std::uint16_t zone) {
+    std::free(A->bitmap);
+    A->bitmap = bitmap;
+    A->xMin = box[0];
+    A->yMax = box[1];
+    A->xMax = box[2];
+    A->yMin = box[3];
+    A->candidateCount = block.count;
+    std::memcpy(A->candidates, block.classes, sizeof A->candidates);
+    std::memcpy(A->distances, block.distances, sizeof A->distances);
+    A->resultFlags = block.resultFlags;
+    A->zoneFlags = zone;
+    A->zoneState = zone ? 128 : 0;
+    A->skip = 1;
+    A->joined = C ? 0 : static_cast<std::uint8_t>(A->joined || B->joined);
+    A->pixelCount = pieces::InkBytes(A->bitmap, A->width(), A->height());
+    DeleteComponent(pool, B);
+    if (C) DeleteComponent(pool, C);
+}
+
+namespace {
+
+bool pairReads(const GroupPair& q, const ComponentRecord* r, const char* codes) {
+    return r && !r->space && readsAny(*q.context->profile, r, codes);
+}
+
+bool jointReads(const GroupPair& q, char code) {
+    return q.joint && q.joint->count > 0 && CodeOf(*q.context->profile, q.joint->classes[0]) == code;
+}
+
+bool raisedMarkPair(const GroupPair& q) {
+    return (q.a->zoneFlags & 0x80) && (q.b->zoneFlags & 0x80) &&
+           IsSmallMarkPair(*q.context->profile, q.a, q.b, q.H);
+}
+
+}  // namespace
+
+GroupRules WideBuildGroupRules() {
+    GroupRules g;
+    g.veto = &VetoSharedPair;
+    g.rescue = &RescueSharedPair;
+    g.rescueOneLimit = 0xFFFFFFFF;
+    g.listedRunSkipsToSpace = true;
+    return g;
+}
+
+int ForcedSharedPair(const GroupPair& q) {
+    if (raisedMarkPair(q)) return 3;
+    if (pairReads(q, q.a, ",.") && pairReads(q, q.b, ",.")) return 2;
+    if (pairReads(q, q.a, "(L") && pairReads(q, q.b, ")")) return 2;
+    return 0;
+}
+
+int AdmitPairByLayout(const GroupPair& q, bool geometry, bool reading) {
+    if (!geometry || !reading) return 0;
+    if (q.verticalGap <= 0 && pairReads(q, q.a, "t") && pairReads(q, q.b, "i")) return 0;
+    // A double quote opening a word is a mark of its own.
+    if (pairReads(q, q.a, "\"") && (!q.a->previous || q.a->previous->space)) return 0;
+    return 1;
+}
+
+bool VetoSharedPair(const GroupPair& q) {
+    const ComponentRecord* A = q.a;
+    const ComponentRecord* B = q.b;
+    if (jointReads(q, '7') && pairReads(q, A, "\"") && pairReads(q, B, "l1")) return true;
+    if (jointReads(q, 'n') && pairReads(q, A, "r") && pairReads(q, B, "t") && q.g > 0 &&
+        2 * q.d1 > q.da + q.db)
+        return true;
+    // The full stop after "www" stays apart from the last w.
+    if (pairReads(q, A, "wW") && pairReads(q, B, ".,")) {
+        const ComponentRecord* P1 = A->previous;
+        const ComponentRecord* P2 = P1 ? P1->previous : nullptr;
+        const ComponentRecord* N = B->next;
+        if (pairReads(q, P1, "wW") && pairReads(q, P2, "wW") && N && (N->space || !pairReads(q, N, ".,")))
+            return true;
+    }
+    return false;
+}
+
+bool RescueSharedPair(const GroupPair& q, int number) {
+    const ComponentRecord* A = q.a;
+    const ComponentRecord* B = q.b;
+    switch (number) {
+        case 100:  // two small raised marks: a double quote
+            if (!(raisedMarkPair(q) && q.boxGap <= 3 * A->width())) return false;
+            if (q.joint->count) q.joint->classes[0] = ClassOfCode(*q.context->profile, '"');
+            return true;
+        case 101:  // two dots read as a double quote where they sit
+            return jointReads(q, '"') && pairReads(q, A, ",.") && pairReads(q, B, ",.") &&
+                   (A->zoneFlags == 2176 || (A->zoneFlags == 144 && B->zoneFlags == 144));
+        case 102:  // m broken after its second arch
+            return q.boxGap <= 1 && q.g <= 1 && 9 * q.d1 < 5 * (q.da + q.db) && pairReads(q, A, "n") &&
+                   pairReads(q, B, "7") && jointReads(q, 'm');
+        default:
+            return false;
+    }
+}
+
+bool IsSmallMarkPair(const Profile& p, const ComponentRecord* A, const ComponentRecord* B, int height) {
+    const std::uint8_t* marks = p.groupRules ? p.groupRules->smallMark
+                                : p.passes   ? p.passes->quoteMark
+                                             : nullptr;
+    auto holds = [&](const ComponentRecord* r) {
+        for (int i = 0; i < r->candidateCount; ++i)
+            if (inSet(marks, r->candidates[i])) return true;
+        return false;
+    };
+    return holds(A) && holds(B) && A->height() <= 3 * height / 4 && B->height() <= 3 * height / 4;
+}
 
 std::uint8_t* UnionGlyphBitmap(std::int16_t* box, const std::int16_t* a, const std::uint8_t* bitmapA,
                                const std::int16_t* b, const std::uint8_t* bitmapB) {

@@ -65,8 +65,12 @@ class Merging {
         }
     }
     bool run();
-    ContextTypes neighbours(const ComponentRecord* c) const { return neighbours(c, c->previous); }
-    ContextTypes neighbours(const ComponentRecord* c, const ComponentRecord* previous) const;
+    ContextTypes neighbours(const ComponentRecord* c) const { return neighbours(c, c->previous, c->next); }
+    ContextTypes neighbours(const ComponentRecord* c, const ComponentRecord* previous) const {
+        return neighbours(c, previous, c->next);
+    }
+    ContextTypes neighbours(const ComponentRecord* c, const ComponentRecord* left,
+                            const ComponentRecord* right) const;
 
   private:
     std::uint8_t typeOf(std::uint16_t k) const { return types_ && k < p_.classCount ? types_[k] : 0; }
@@ -80,11 +84,14 @@ class Merging {
         return r->zoneState != 1 && !weak;
     }
     std::uint8_t side(const ComponentRecord* n, bool forward, bool* skipped) const;
-    std::uint8_t looseSide(const ComponentRecord* n, bool forward) const;
+    std::uint8_t looseSide(const ComponentRecord* own, const ComponentRecord* n, bool forward) const;
     bool punctuationRule(ComponentRecord* c, ComponentRecord* previous);
     void semicolonRule(ComponentRecord* c);
-    std::uint8_t rerank(ComponentRecord* c, const ContextTypes& t);
-    void caseRules(ComponentRecord* c, const ContextTypes& t, std::uint8_t T);
+    std::uint8_t rerank(ComponentRecord* c, ComponentRecord* previous, const ContextTypes& t);
+    void caseRules(ComponentRecord* c, ContextTypes* t, std::uint8_t T);
+    std::uint16_t shapeOf(std::uint16_t k) const {
+        return p_.shapeFlags && k < p_.classCount ? p_.shapeFlags[k] : 0;
+    }
     bool lineHasAddress() const;
     bool near(ComponentRecord* c, std::uint16_t k, std::uint32_t f) const {
         return mr_ && mr_->exactNearFactor ? PromoteIfCloseExact(c, k, f) : PromoteIfClose(c, k, f);
@@ -123,36 +130,42 @@ std::uint8_t Merging::side(const ComponentRecord* n, bool forward, bool* skipped
     return 0;
 }
 
-std::uint8_t Merging::looseSide(const ComponentRecord* n, bool forward) const {
+std::uint8_t Merging::looseSide(const ComponentRecord* own, const ComponentRecord* n, bool forward) const {
     if (!n || n->space || inSet(breaker_, n->candidates[0])) return 0;
+    // Two digit look-alikes side by side say nothing of each other.
+    if (forward && mr_ && inSet(mr_->fallbackPair, own->candidates[0]) &&
+        inSet(mr_->fallbackPair, n->candidates[0]))
+        return 0;
     if (!inSet(ambiguous_, n->candidates[0])) return typeOf(n->candidates[0]);
+    const bool firstWeak = mr_ && mr_->firstWeakType;
     std::uint8_t remembered = 0;
     bool haveRemembered = false;
     for (const ComponentRecord* r = n; r; r = forward ? r->next : r->previous) {
         if (r->space) return remembered;
         const std::uint16_t k = r->candidates[0];
         if (!inSet(ambiguous_, k)) return inSet(breaker_, k) ? remembered : typeOf(k);
-        if (!haveRemembered && typeOf(k) != kSymbol) {
-            remembered = typeOf(k);
+        if (!haveRemembered && (firstWeak || typeOf(k) != kSymbol)) {
+            remembered = typeOf(k) == kSymbol ? 0 : typeOf(k);
             haveRemembered = true;
         }
     }
     return remembered;
 }
 
-ContextTypes Merging::neighbours(const ComponentRecord* c, const ComponentRecord* previous) const {
+ContextTypes Merging::neighbours(const ComponentRecord* c, const ComponentRecord* left,
+                                 const ComponentRecord* right) const {
     ContextTypes t;
-    t.left = side(previous, false, &t.leftSkipped);
-    t.right = side(c->next, true, &t.rightSkipped);
+    t.left = side(left, false, &t.leftSkipped);
+    t.right = side(right, true, &t.rightSkipped);
     if (t.left == 0 && t.right == 0) {
         t.bothEmpty = true;
-        t.left = looseSide(previous, false);
-        t.right = looseSide(c->next, true);
+        t.left = looseSide(c, left, false);
+        t.right = looseSide(c, right, true);
     }
     return t;
 }
 
-std::uint8_t Merging::rerank(ComponentRecord* c, const ContextTypes& t) {
+std::uint8_t Merging::rerank(ComponentRecord* c, ComponentRecord* previous, const ContextTypes& t) {
     const std::uint8_t L = t.left, R = t.right;
     std::uint8_t wanted = 0;
     if ((L == 0 || (L & 1)) && (R == 0 || (R & 1)))
@@ -165,7 +178,10 @@ std::uint8_t Merging::rerank(ComponentRecord* c, const ContextTypes& t) {
     if (T & wanted) return wanted;
     std::uint32_t f = 110;
     const bool quoteRule = mr_ ? mr_->quoteBetweenLetters : !p_.alphanumeric;
-    if (quoteRule && top == cls('"')) {
+    if (mr_ && mr_->startFactor) {
+        const MergeRuleCall call{c_, pool_, c, previous, wanted, L, R, c->zoneFlags, H_, W_, italic_};
+        f = mr_->startFactor(call);
+    } else if (quoteRule && top == cls('"')) {
         const ComponentRecord* a = c->previous;
         const ComponentRecord* b = c->next;
         auto letter = [&](const ComponentRecord* r) {
@@ -176,7 +192,7 @@ std::uint8_t Merging::rerank(ComponentRecord* c, const ContextTypes& t) {
         if (!between) f = 100;
     }
     if ((L & 8) && (R & 8)) f += 5;
-    if (t.bothEmpty) f = 105;
+    if (t.bothEmpty && !(mr_ && mr_->fallbackKeepsRaised && f >= 111)) f = 105;
     if (!inSet(strong_, top)) {
         if (mr_) {
             if (c->distances[0] < 1400 || (L && R)) f += 5;
@@ -191,9 +207,12 @@ std::uint8_t Merging::rerank(ComponentRecord* c, const ContextTypes& t) {
     if (!topFits) f += 5;
     const std::uint32_t d0 = c->distances[0];
     int slant = -1;
+    const bool quoteN = mr_ && mr_->quoteTakesN && top == cls('"');
     for (int k = 1; k < c->candidateCount; ++k) {
         const std::uint16_t ck = c->candidates[k];
-        if (((typeOf(ck) & wanted) || inSet(punctuation_, ck)) && fits(ck, c)) {
+        if (mr_ && inSet(mr_->rerankPassOver, ck)) continue;
+        if (((typeOf(ck) & wanted) || inSet(punctuation_, ck)) &&
+            (fits(ck, c) || (quoteN && ck == cls('n')))) {
             if (mr_ && ck == cls('/')) {
                 if (slant < 0) slant = slantOf(c);
                 if (slant <= 99) continue;
@@ -211,15 +230,17 @@ std::uint8_t Merging::rerank(ComponentRecord* c, const ContextTypes& t) {
     }
     if (t.bothEmpty || (topFits && wanted != 8)) f = 100;
     for (int k = 1; k < c->candidateCount; ++k)
-        if (typeOf(c->candidates[k]) & wanted) {
+        if ((typeOf(c->candidates[k]) & wanted) && !(mr_ && inSet(mr_->rerankPassOver, c->candidates[k]))) {
             if (c->distances[k] * 100u < f * d0) PromoteCandidate(c->candidates, c->distances, k);
             return wanted;
         }
     return wanted;
 }
 
-// `T` is the class type of the glyph's best reading before the kind correction.
-void Merging::caseRules(ComponentRecord* c, const ContextTypes& t, std::uint8_t T) {
+// `T` is the class type of the glyph's best reading before the kind correction (after it with the Thai
+// build's case twins).
+void Merging::caseRules(ComponentRecord* c, ContextTypes* types, std::uint8_t T) {
+    ContextTypes& t = *types;
     const std::uint8_t L = t.left, R = t.right;
     const std::uint16_t top = c->candidates[0];
     const LineRecognizerState* s = c_->state;
@@ -228,10 +249,22 @@ void Merging::caseRules(ComponentRecord* c, const ContextTypes& t, std::uint8_t 
     const bool lowerWanted = T == kUpper && L == kLower && (R == 0 || R == kLower);
     if (!capitalWanted && !lowerWanted) return;
     const std::uint8_t want = capitalWanted ? kUpper : kLower;
+    const bool twins = mr_ && mr_->caseTwins;
+    if (mr_ && mr_->caseAfterRerank) {
+        // The character rules see the context this rule assumed.
+        if (capitalWanted) t.right = kUpper;
+        if (lowerWanted) t.left = kLower;
+    }
+    // A capital whose two cases look alike is its small twin whatever the distances.
+    const std::uint16_t twin = mr_ && mr_->lowerTwin    ? mr_->lowerTwin(top)
+                               : top >= 26 && top <= 51 ? static_cast<std::uint16_t>(top - 26)
+                                                        : top;
+    const bool alike = twins && lowerWanted && (shapeOf(top) & 1);
     int slant = -1;
     for (int k = 1; k < c->candidateCount; ++k) {
         const std::uint16_t ck = c->candidates[k];
-        if (!((typeOf(ck) == want || inSet(punctuation_, ck)) && fits(ck, c))) continue;
+        const bool twinListed = alike && ck == twin;
+        if (!twinListed && !((typeOf(ck) == want || inSet(punctuation_, ck)) && fits(ck, c))) continue;
         if (lowerWanted && !p_.alphanumeric && !mr_ && ck == cls('/')) {
             if (slant < 0) {
                 int up = 0;
@@ -241,13 +274,17 @@ void Merging::caseRules(ComponentRecord* c, const ContextTypes& t, std::uint8_t 
         }
         std::uint32_t factor = (capitalWanted ? L == 0 : R == 0) ? 11 : 12;
         if (!fits(top, c) || alternate(ck)) ++factor;
-        if (c->distances[k] * 10u < c->distances[0] * factor) {
+        if (c->distances[k] * 10u < c->distances[0] * factor || (twins && lowerWanted && ck == twin)) {
             PromoteCandidate(c->candidates, c->distances, k);
             return;
         }
         break;
     }
-    if (lowerWanted) c->caseFit = 0;
+    if (!lowerWanted) return;
+    if (alike)
+        c->candidates[0] = twin;
+    else
+        c->caseFit = 0;
 }
 
 // Italic lines always; the Western European build also an upright "Te/" at a word's end.
@@ -275,7 +312,7 @@ bool Merging::lineHasAddress() const {
 // The punctuation rule of the glyph's class; true when it joined the glyph with its right neighbour.
 bool Merging::punctuationRule(ComponentRecord* c, ComponentRecord* previous) {
     if (mr_ && mr_->punctuationRule) {
-        const MergeRuleCall call{c_, pool_, c, previous, 0, 0, 0, c->zoneFlags, H_, W_, italic_};
+        const MergeRuleCall call{c_, pool_, c, previous, 0, 0, lastRight_, c->zoneFlags, H_, W_, italic_};
         if (mr_->punctuationRule(call)) return false;
     }
     const int h = (c->yMax > c->yMin ? c->yMax - c->yMin : c->yMin - c->yMax) + 1;
@@ -296,7 +333,10 @@ bool Merging::punctuationRule(ComponentRecord* c, ComponentRecord* previous) {
         if (w * 10 / h > 11) return false;
         if (!address_) address_ = lineHasAddress();
         if (!address_) mr_ ? WriteOverLastCandidate(c, cls('.')) : SetClassOnTop(c, cls('.'));
-    } else if (Reads(p_, c, '/') && slashRuleApplies(c, previous) && c->bitmap) {
+    } else if (Reads(p_, c, '/') && !slashRuleApplies(c, previous)) {
+        if (mr_ && mr_->uprightSlashAfterSpace && 2 * w < h && previous && previous->space)
+            PromoteIfPresent(c, cls('l'));
+    } else if (Reads(p_, c, '/') && c->bitmap) {
         int up = 0;
         const int S = MeasureGlyphSlant(c->bitmap, w, h, &up);
         int k = -1;
@@ -355,6 +395,11 @@ bool Merging::punctuationRule(ComponentRecord* c, ComponentRecord* previous) {
             SetClassOnTop(c, cls('l'));
     } else if (mr_ && Reads(p_, c, ';')) {
         semicolonRule(c);
+    } else if (mr_ && mr_->apostropheAsStroke && Reads(p_, c, '\'')) {
+        const ComponentRecord* line = c->parent;
+        if (c->next && (lastRight_ & 1) && line && 2 * c->yMin < line->yMin + line->yMax &&
+            !PromoteIfPresent(c, cls('r')))
+            c->candidates[0] = cls('I');
     }
     return false;
 }
@@ -405,13 +450,13 @@ bool Merging::run() {
             continue;
         }
         const int width = c->width();
-        const ContextTypes t = neighbours(c, previous);
+        ContextTypes t = neighbours(c, previous);
         lastRight_ = t.right;
         std::uint8_t wanted = 0;
         if (t.left || t.right) {
             const std::uint8_t T = typeOf(top);
-            wanted = rerank(c, t);
-            caseRules(c, t, mr_ ? T : typeOf(c->candidates[0]));
+            wanted = rerank(c, previous, t);
+            caseRules(c, &t, mr_ && !mr_->caseAfterRerank ? T : typeOf(c->candidates[0]));
         }
         if (!ApplyStrokeGlyphRules(c_, pool_, c, wanted, c->zoneFlags, t.left, t.right, H_, W_, italic_,
                                    t.leftSkipped, pass_, image_))
@@ -430,6 +475,13 @@ ContextTypes NeighbourContextTypes(const LineRecognitionContext* context, const 
     Merging m(mutableContext, nullptr, nullptr, context->state ? context->state->classType : nullptr, 0, 0,
               0);
     return m.neighbours(component);
+}
+
+ContextTypes FindMergeNeighbourTypes(const LineRecognitionContext* context, const ComponentRecord* component,
+                                     const ComponentRecord* left, const ComponentRecord* right,
+                                     const std::uint8_t* classType) {
+    Merging m(const_cast<LineRecognitionContext*>(context), nullptr, nullptr, classType, 0, 0, 0);
+    return m.neighbours(component, left, right);
 }
 
 bool PromoteIfClose(ComponentRecord* c, std::uint16_t k0, std::uint32_t F) {
@@ -559,22 +611,7 @@ bool MergeGlyphPair(LineRecognitionContext* context, ComponentPool* pool, Compon
             }
         }
     }
-    A->xMin = box[0];
-    A->yMax = box[1];
-    A->xMax = box[2];
-    A->yMin = box[3];
-    A->joined = static_cast<std::uint8_t>(A->joined || B->joined);
-    A->skip = 1;
-    DeleteComponent(pool, B);
-    std::free(A->bitmap);
-    A->bitmap = u;
-    A->candidateCount = r.count;
-    A->resultFlags = r.resultFlags;
-    std::memcpy(A->candidates, r.classes, sizeof A->candidates);
-    std::memcpy(A->distances, r.distances, sizeof A->distances);
-    A->zoneFlags = zone;
-    A->zoneState = zone ? 128 : 0;
-    A->pixelCount = pieces::InkBytes(u, A->width(), A->height());
+    CommitGlyphJoin(pool, A, B, nullptr, box, u, r, zone);
     return true;
 }
 
@@ -593,9 +630,11 @@ void FixAddressPunctuation(const LineRecognitionContext* context, ComponentRecor
     ComponentRecord* start = nullptr;
     bool at = false;
     int run = 0;
+    const bool narrowAt = p.mergeRules && p.mergeRules->narrowAtSign;
     for (ComponentRecord* r = G->firstChild; r; r = r->next) {
         const bool atAnywhere = !p.secondGeneration || (p.mergeRules && p.mergeRules->westernAddress);
-        if (!r->space && Reads(p, r, '@') && (r->previous || atAnywhere)) {
+        const bool atFits = !narrowAt || (r->previous && r->next && 2 * r->width() < 3 * W);
+        if (!r->space && Reads(p, r, '@') && (r->previous || atAnywhere) && atFits) {
             start = r;
             at = true;
             break;

@@ -21,10 +21,6 @@ using pieces::RecordScore;
 
 namespace {
 
-int absi(int v) {
-    return v < 0 ? -v : v;
-}
-
 bool readsV(const Profile& p, const Piece& piece) {
     return Reads(p, piece, 'v') || Reads(p, piece, 'V');
 }
@@ -208,58 +204,6 @@ bool DeslantGlyph(ComponentRecord* r) {
     return true;
 }
 
-int FindCutColumns(std::uint16_t* cuts, const ComponentRecord* P, int W, const std::uint16_t* counts,
-                   const std::uint16_t* spans, int wide) {
-    if (P->xMin >= P->xMax || P->yMin >= P->yMax) return 0;
-    const int h = P->height(), w = P->width();
-    std::vector<std::uint8_t> marks(static_cast<std::size_t>(w), 0);
-    const int m = wide ? W / 4 : W / 2;
-    if (m < w - 1 && m < w - m) {
-        for (int x = m; x < w - 1 && x < w - m; ++x) {
-            const int c = counts[x], s = spans[x];
-            const bool solid = absi(s - c) < c / 2 || c <= 2;
-            if (2 * absi(s - spans[x + 1]) > h && solid) {
-                marks[counts[x] >= counts[x + 1] ? x + 1 : x] = 2;
-            } else if (marks[x] == 0 && ((4 * c <= h && s < h / 3 && solid) || (6 * c <= h && 2 * s > h))) {
-                marks[x] = 1;
-            }
-        }
-    }
-    // A run of marks that starts weak becomes one strong mark at its thinnest column.
-    for (int x = m < 0 ? 0 : m; x < w;) {
-        if (marks[x] == 0 || marks[x] == 2) {
-            ++x;
-            continue;
-        }
-        const int start = x;
-        int best = x;
-        while (x < w && marks[x] != 0) {
-            if (counts[x] < counts[best] || (counts[x] == counts[best] && 2 * x < w)) best = x;
-            ++x;
-        }
-        for (int i = start; i < x; ++i)
-            marks[i] = 0;
-        if (best != 0) marks[best] = 2;
-    }
-    // Two cuts closer than W/4 keep the one with less ink.
-    int prev = 0;
-    for (int x = 0; x < w; ++x) {
-        if (marks[x] != 2) continue;
-        if (4 * (x - prev) >= W) {
-            prev = x;
-        } else if (counts[x] < counts[prev] || prev == 0) {
-            marks[prev] = 0;
-            prev = x;
-        } else {
-            marks[x] = 0;
-        }
-    }
-    int n = 0;
-    for (int x = 0; x < w && n < 100; ++x)
-        if (marks[x] == 2) cuts[n++] = static_cast<std::uint16_t>(x);
-    return n;
-}
-
 int ChooseCuts(LineRecognitionContext* context, std::uint16_t* cuts, int n, const ComponentRecord* P, int W,
                int H, std::uint8_t charset) {
     const Profile& p = *context->profile;
@@ -378,7 +322,9 @@ void SplitTouchingGlyphs(LineRecognitionContext* context, ComponentPool* pool, i
     for (ComponentRecord* line = pool->firstLine; line; line = line->next)
         for (ComponentRecord* group = line->firstChild; group; group = group->next) {
             std::uint16_t W = 0, H = 0;
-            if (rules && rules->glyphSizeEstimate)
+            if (p.estimateCharSize)
+                p.estimateCharSize(group, &W, &H);
+            else if (rules && rules->glyphSizeEstimate)
                 EstimateGlyphSize(group, &W, &H);
             else
                 MeasureCharacterSize(group, &W, &H);

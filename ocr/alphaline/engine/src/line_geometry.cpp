@@ -28,8 +28,9 @@ std::uint16_t classOf(const ComponentRecord* c) {
     return c->candidateCount ? c->candidates[0] : 0xFFFF;
 }
 
+// A build without the table lists no class.
 bool listed(const std::uint8_t* table, const Profile& p, std::uint16_t k) {
-    return k < p.classCount && table[k];
+    return table && k < p.classCount && table[k];
 }
 
 std::uint16_t shapeOf(const Profile& p, std::uint16_t k) {
@@ -172,7 +173,7 @@ int EstimateZoneLines(const Profile& profile, const ComponentRecord* group, Zone
     int P = tops.peak();
     int t = tops.at(P) / 4 + 1;
     int T, X;
-    if ((range - 1 - P) * 4 >= H && profile.secondGeneration) {
+    if ((range - 1 - P) * 4 >= H && profile.secondGeneration && !profile.templateZoneLines) {
         // The first try is always made; the search stops at the end of the range (no upper row) or where
         // the span tried passes half of what lies above the peak, and then goes on from the last bin tried.
         X = P;
@@ -292,7 +293,9 @@ bool usableReference(const Profile& p, const ComponentRecord* g) {
 int EstimateLineGeometry(LineRecognitionContext* context, ComponentRecord* group, int check, int measure,
                          int italic) {
     if (measure) {
-        if (context->profile->secondGeneration)
+        if (context->profile->estimateCharSize)
+            context->profile->estimateCharSize(group, &context->characterWidth, &context->characterHeight);
+        else if (context->profile->secondGeneration)
             EstimateGlyphSize(group, &context->characterWidth, &context->characterHeight);
         else
             MeasureCharacterSize(group, &context->characterWidth, &context->characterHeight);
@@ -314,8 +317,8 @@ void AssignZoneFlags(const LineRecognitionContext* context, ComponentRecord* gro
     for (ComponentRecord* g = group->firstChild; g; g = g->next) {
         ++all;
         if (!g->space) ++glyphs;
-        if (!g->space && g->candidateCount && g->candidates[0] < p.classCount && state &&
-            state->classType[g->candidates[0]] == 5)
+        if (!g->space && g->candidateCount && g->candidates[0] < p.classCount &&
+            g->candidates[0] < kMaxTypedClasses && state && state->classType[g->candidates[0]] == 5)
             ++upper;
     }
     const std::uint16_t kN = 13;
@@ -358,7 +361,7 @@ void AssignZoneFlags(const LineRecognitionContext* context, ComponentRecord* gro
         g->zoneFlags = ZoneFlagsOfBox(p, g->box(), g->previous, g->next, lines, W, H, italic);
         if (g->zoneFlags)
             g->zoneState = 128;
-        else if (!p.secondGeneration)
+        else if (!p.secondGeneration || p.templateZoneLines)
             g->zoneState = 0;
     }
 }
@@ -550,21 +553,43 @@ namespace {
 constexpr std::uint16_t kSmallA = 0, kSmallO = 14;
 
 // Italian writes a small raised "a" or "o" for the accented vowel: in first place such a reading passes a
-// request for a high mark.
-bool italianRaisedVowel(std::uint16_t k, std::uint16_t z, std::uint16_t subLanguage, int index) {
+// request for a high mark. Only a build that knows the language's vowels (its round-vowel bit) reads it.
+bool italianRaisedVowel(const Profile& p, std::uint16_t k, std::uint16_t z, std::uint16_t subLanguage,
+                        int index) {
     const bool raisedSmall = (z & kRaised) && ((z & kShort) || (z & kTinyMark));
-    return raisedSmall && subLanguage == 5 && index == 0 && (k == kSmallA || k == kSmallO);
+    return p.roundVowelBit && raisedSmall && subLanguage == 5 && index == 0 && (k == kSmallA || k == kSmallO);
+}
+
+constexpr std::uint16_t kSmallL = 11, kBackslash = 92;
+
+// A small Latin letter kept against a capital, and "l" against a backslash on a glyph more than twice as
+// high as wide, whatever the distances (the Thai and Vietnamese builds, whose Latin words are few).
+bool keepsLatinReading(const LineRecognitionContext* context, const ComponentRecord* g, std::uint16_t c0,
+                       std::uint16_t ci) {
+    const Profile& p = *context->profile;
+    const std::uint8_t* types = context->state ? context->state->classType : nullptr;
+    if (types && c0 < p.classCount && ci < p.classCount && types[c0] == 3 && types[ci] == 5) return true;
+    return c0 == kSmallL && ci == kBackslash && g->height() > 2 * g->width();
+}
+
+// The Vietnamese zone check also keeps a grave-accented "i" against "l".
+bool keepsVietnameseReading(const LineRecognitionContext* context, const ComponentRecord* g, std::uint16_t c0,
+                            std::uint16_t ci) {
+    return keepsLatinReading(context, g, c0, ci) ||
+           (ci == kSmallL && c0 == ClassOfCode(*context->profile, 0xEC));
 }
 
 // The Western European build's zone check: its factors by the best reading's kind and distance, the
-// Italian vowels, and a "c" whose first fit is "G" taking a close "C" wherever it stands.
+// Italian vowels, and a "c" whose first fit is "G" taking a close "C" wherever it stands. The Vietnamese
+// build runs it without the Italian vowels and with its own readings kept.
 void westernZoneCheck(const LineRecognitionContext* context, ComponentRecord* g) {
     const Profile& p = *context->profile;
     const int count = g->candidateCount;
     const std::uint16_t F = g->zoneFlags, s = context->subLanguage;
     int i = count;
     for (int k = 0; k < count && i == count; ++k)
-        if (italianRaisedVowel(g->candidates[k], F, s, k) || ClassFitsZoneFlags(p, g->candidates[k], F))
+        if ((p.westernZones && italianRaisedVowel(p, g->candidates[k], F, s, k)) ||
+            ClassFitsZoneFlags(p, g->candidates[k], F))
             i = k;
     if (i == 0) return;
     if (i >= count) {
@@ -586,11 +611,14 @@ void westernZoneCheck(const LineRecognitionContext* context, ComponentRecord* g)
             R = 10;
         else
             R = R0;
-        if (s == 5 && (F & kTinyMark) && (F & kRaised) && (ci == kSmallA || ci == kSmallO)) R = 11;
+        if (p.westernZones && p.roundVowelBit && s == 5 && (F & kTinyMark) && (F & kRaised) &&
+            (ci == kSmallA || ci == kSmallO))
+            R = 11;
     }
     if (!(F & kTinyMark) && (shapeOf(p, ci) & kTinyMark) && ci != kHyphen) R = ci == kComma ? 12 : 11;
     if (context->state && IsConfusionAlternate(*context->state, c0, ci)) R = 20;
-    if (d1 * R <= di * 10) {
+    if (d1 * R <= di * 10 || (p.caseGuardedZoneCheck && keepsLatinReading(context, g, c0, ci)) ||
+        (p.vietnameseZones && keepsVietnameseReading(context, g, c0, ci))) {
         g->zoneState = 1;
         return;
     }
@@ -611,7 +639,7 @@ void westernZoneCheck(const LineRecognitionContext* context, ComponentRecord* g)
 
 void CheckCandidateAgainstZones(const LineRecognitionContext* context, ComponentRecord* g) {
     const Profile& p = *context->profile;
-    if (p.westernZones) {
+    if (p.westernZones || p.vietnameseZones) {
         westernZoneCheck(context, g);
         return;
     }

@@ -77,8 +77,9 @@ bool hasNotch(const std::vector<int>& e) {
     return false;
 }
 
-// Rule 1: the bar of an e shows as a second ink run in the upper half of many columns.
-bool barOfE(const std::uint8_t* grid) {
+// Rule 1: the bar of an e shows as a second ink run in the upper half of many columns. A gap of one or two
+// rows joins two pieces into one run; `bridgeAfterTopRow` false leaves a run that ended on row 0 unjoined.
+bool barOfE(const std::uint8_t* grid, bool bridgeAfterTopRow) {
     int columns = 0;
     for (int x = 5; x <= 58; ++x) {
         int runs = grid[x] ? 1 : 0;
@@ -89,7 +90,9 @@ bool barOfE(const std::uint8_t* grid) {
             if (ink && !now) blankFrom = r;
             if (!ink && now) {
                 int gap = r - blankFrom;
-                if (!(blankFrom >= 0 && gap >= 1 && gap <= 2)) ++runs;
+                const bool joins =
+                    blankFrom >= 0 && gap >= 1 && gap <= 2 && (bridgeAfterTopRow || blankFrom > 1);
+                if (!joins) ++runs;
             }
             ink = now;
         }
@@ -122,7 +125,9 @@ struct RescoreForm {
     bool wrapSums;          // the Q and F rules' sums wrap as signed 16-bit values
     // G against C: C when 0 < lower - upper and gShare x (lower - upper) < gOf x upper.
     int gShare = 51, gOf = 10;
-    bool hAgainstR = false;  // an H with a close, poorly matched R whose top is closed reads R
+    bool hAgainstR = false;         // an H with a close, poorly matched R whose top is closed reads R
+    bool aAllRows = false;          // the A rule's span walk takes the last row's step too
+    bool bridgeAfterTopRow = true;  // the c rule joins a run that ended on row 0 across a short gap
 };
 
 // The top of an H stays open between its stems; an R's bowl closes it. Background pixels from the top row
@@ -144,7 +149,7 @@ void rescore(const std::uint8_t* grid, const GlyphDescriptor& d, CandidateBlock*
     if (t == kc || t == kC) {
         int k = positionOf(*b, ke);
         if (k >= b->count || !closeEnough(*b, k, form.cFactor)) return;
-        if (barOfE(grid)) {
+        if (barOfE(grid, form.bridgeAfterTopRow)) {
             promote(k);
             return;
         }
@@ -181,7 +186,8 @@ void rescore(const std::uint8_t* grid, const GlyphDescriptor& d, CandidateBlock*
         int h = d.height, w = d.width;
         bool rising = false, before = false;
         int turns = 0;
-        for (int i = 0; i <= h - 3; ++i) {
+        const int lastStep = form.aAllRows ? h - 2 : h - 3;
+        for (int i = 0; i <= lastStep; ++i) {
             int delta = e[i + 1] - e[i];
             before = rising;
             if (delta > 0 || (delta == 0 && i == 0))
@@ -288,6 +294,16 @@ void RescoreWesternCandidates(const std::uint8_t* grid, const GlyphDescriptor& d
     form.gShare = 9;
     form.gOf = 2;
     form.hAgainstR = true;
+    rescore(grid, d, b, form);
+}
+
+void RescoreVietnameseCandidates(const std::uint8_t* grid, const GlyphDescriptor& d, CandidateBlock* b) {
+    RescoreForm form{13u, false, false, true, false};
+    form.gShare = 9;
+    form.gOf = 2;
+    form.hAgainstR = true;
+    form.aAllRows = true;
+    form.bridgeAfterTopRow = false;
     rescore(grid, d, b, form);
 }
 

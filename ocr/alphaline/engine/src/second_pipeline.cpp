@@ -25,35 +25,6 @@ void raiseWidth(std::uint16_t* W, std::uint16_t H) {
     if (*W < 2 * H / 3) *W = static_cast<std::uint16_t>(2 * H / 3);
 }
 
-}  // namespace
-
-void CountBoundarySlant(const ComponentRecord* c, SlantCount* s) {
-    const int w = c->width(), h = c->height();
-    const std::uint8_t* b = c->bitmap;
-    if (!b || w < 1 || h < 1) return;
-    auto ink = [&](int x, int y) {
-        return x >= 0 && x < w && y >= 0 && y < h && b[static_cast<std::size_t>(y) * w + x] == 0;
-    };
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            if (!ink(x, y)) continue;
-            if (x == 0 || x == w - 1) {
-                ++s->boundary;
-                continue;
-            }
-            bool edge = y == 0 || y == h - 1;
-            for (int dy = -1; dy <= 1 && !edge; ++dy)
-                for (int dx = -1; dx <= 1 && !edge; ++dx)
-                    if ((dx || dy) && !ink(x + dx, y + dy)) edge = true;
-            if (!edge) continue;
-            ++s->boundary;
-            if (y < h - 1 && ink(x + 1, y + 1)) ++s->up;
-            if (y > 0 && ink(x + 1, y - 1)) ++s->down;
-        }
-}
-
-namespace {
-
 bool isClass(const Profile& p, const ComponentRecord* c, char code) {
     return c && !c->space && c->candidateCount > 0 &&
            c->candidates[0] == p.codeToClass[static_cast<std::uint8_t>(code)];
@@ -62,12 +33,15 @@ bool isClass(const Profile& p, const ComponentRecord* c, char code) {
 }  // namespace
 
 int IsItalicByGlyphs(const SecondBuildTables& tables, ComponentRecord* group) {
-    const int n = tables.profile.classCount;
+    return IsItalicByGlyphs(tables.slantTest, tables.profile.classCount, group);
+}
+
+int IsItalicByGlyphs(const std::uint8_t* slantTest, int n, ComponentRecord* group) {
     SlantCount qualified;
     for (ComponentRecord* c = group->firstChild; c; c = c->next) {
         if (c->space || c->candidateCount == 0) continue;
         if (c->candidates[0] >= n) c->candidates[0] = static_cast<std::uint16_t>(n - 1);
-        if (!tables.slantTest[c->candidates[0]] || c->distances[0] > 1799) continue;
+        if (!slantTest[c->candidates[0]] || c->distances[0] > 1799) continue;
         CountBoundarySlant(c, &qualified);
     }
     if (qualified.boundary > 0) {

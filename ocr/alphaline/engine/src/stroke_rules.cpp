@@ -29,8 +29,10 @@ int findFrom(const ComponentRecord* c, std::uint16_t k, int from) {
     return -1;
 }
 
-// The 1-or-7 test: `toSeven` asks whether a 1 is really a 7, else whether a 7 is really a 1.
-bool oneOrSeven(const ComponentRecord* c, int italic, bool toSeven) {
+// The 1-or-7 test: `toSeven` asks whether a 1 is really a 7, else whether a 7 is really a 1. With
+// `plainBar` the bar starts at the first row from the top of more than 3 ink pixels, however much ink the
+// row below it holds.
+bool oneOrSeven(const ComponentRecord* c, int italic, bool toSeven, bool plainBar) {
     const int w = c->width(), h = c->height();
     if (!c->bitmap || h < 2) return false;
     std::vector<std::uint16_t> r(static_cast<std::size_t>(h), 0);
@@ -53,7 +55,8 @@ bool oneOrSeven(const ComponentRecord* c, int italic, bool toSeven) {
     bool started = false;
     std::int64_t n = 0, ink = 0;
     for (int y = h - 1; y >= 1;) {
-        if (!started && r[y] >= 4 && (static_cast<int>(r[y - 1]) - r[y]) * 10 <= 4 * M) started = true;
+        if (!started && r[y] >= 4 && (plainBar || (static_cast<int>(r[y - 1]) - r[y]) * 10 <= 4 * M))
+            started = true;
         if (started) {
             ++n;
             ink += r[y];
@@ -117,6 +120,7 @@ class StrokeRules {
                                            : PromoteIfClose(c_, k, factor);
     }
     bool present(char c) { return PromoteIfPresent(c_, cls(c)); }
+    bool plainBar() const { return mr_ && mr_->plainBarStart; }
     std::uint8_t typeOf(const ComponentRecord* r) const {
         return r && !r->space && ctx_->state && r->candidates[0] < p_.classCount
                    ? ctx_->state->classType[r->candidates[0]]
@@ -142,6 +146,7 @@ class StrokeRules {
     bool noLetter(const ComponentRecord* r) const { return absentOrSpace(r) || !isLetter(r); }
     void digitTail();
     void lRule();
+    void smallIRule();
     void barRule();
     bool shared(char top);
     void iRule();
@@ -290,7 +295,7 @@ void StrokeRules::run() {
             const int k = findFrom(c_, cls('7'), 1);
             if (k < 1 || c_->distances[0] * 13u < c_->distances[k] * 10u) return;
             const bool numeric = (L_ == 8 && R_ == 8) || (!(L_ & 1) && !(R_ & 1) && (L_ == 8 || R_ == 8));
-            if (!(zone_ & 64) && numeric && oneOrSeven(c_, italic_, true))
+            if (!(zone_ & 64) && numeric && oneOrSeven(c_, italic_, true, plainBar()))
                 PromoteCandidate(c_->candidates, c_->distances, findFrom(c_, cls('7'), 1));
             stepD();
             return;
@@ -361,7 +366,8 @@ void StrokeRules::run() {
             if (k < 1 || (mr_ && k > mr_->sevenToOneLimit)) return;
             const std::uint32_t dk = c_->distances[k];
             if (!(dk * 10 <= d0 * 13 || (dk < 1600 && dk * 10 < d0 * 16))) return;
-            if (oneOrSeven(c_, italic_, false)) PromoteCandidate(c_->candidates, c_->distances, k);
+            if (oneOrSeven(c_, italic_, false, plainBar()))
+                PromoteCandidate(c_->candidates, c_->distances, k);
             return;
         }
         default:
@@ -384,6 +390,8 @@ void StrokeRules::lRule() {
             within('I', 15);
     } else if ((R_ & 1) && absentOrSpace(prev) && consonant) {
         within('I', 11);
+    } else if (mr_ && mr_->smallIBetweenLetters && (L_ || R_)) {
+        smallIRule();
     } else if (L_ == 0 && R_ == 0) {
         const ComponentRecord* near = nullptr;
         for (const ComponentRecord* r = prev; r && !near; r = r->previous)
@@ -394,6 +402,24 @@ void StrokeRules::lRule() {
             within('I', 14);
         else if (near && typeOf(near) == 8)
             within('1', 14);
+    }
+}
+
+// An "l" between a letter and a small letter that is no taller than the small letters around it is an "i"
+// whose dot was lost or joined to the stem.
+void StrokeRules::smallIRule() {
+    const ComponentRecord* prev = c_->previous;
+    const ComponentRecord* next = c_->next;
+    if (R_ != 3 || !(L_ & 1) || !prev || !next || Reads(p_, prev, 'i')) return;
+    const int h = c_->height(), hN = next->height();
+    const ComponentRecord* line = c_->parent;
+    const char n = CodeOf(p_, next->candidates[0]);
+    if (2 * hN >= 3 * h && line && line->height() < 2 * h) {
+        present('i');
+    } else if (hN >= h &&
+               ((n && std::strchr("aemnrcso", n)) || (prev->height() >= h && !Reads(p_, prev, 'A') &&
+                                                      !Reads(p_, prev, 'l') && Reads(p_, next, 't')))) {
+        present('i');
     }
 }
 
@@ -428,6 +454,11 @@ void StrokeRules::digitTail() {
     } else if (zone_ & 2) {
         const ComponentRecord* prev = c_->previous;
         if (!(readsClass(prev, mr_->noIotaAfter) && (prev->zoneFlags & 2))) within('i', 15);
+    } else if (mr_->roundAfterStroke && absentOrSpace(c_->previous) &&
+               readsClass(c_->next, mr_->roundAfterStroke)) {
+        // A stroke and a round glyph alone, or before a full stop, comma or per cent sign: "10".
+        const ComponentRecord* after = c_->next->next;
+        if (absentOrSpace(after) || reads(after, '.') || reads(after, ',') || reads(after, '%')) present('1');
     }
 }
 
@@ -743,8 +774,12 @@ bool StrokeRules::shared(char top) {
             {
                 const int k = findFrom(c_, cls('7'), 1);
                 if (k < 1 || c_->distances[0] * 13u < c_->distances[k] * 10u) return true;
-                const bool numeric = (L_ == 8 && R_ == 8) || (!(L_ & 1) && !(R_ & 1) && (L_ == 8 || R_ == 8));
-                if (!(zone_ & 64) && numeric && oneOrSeven(c_, italic_, true))
+                const bool latin = L_ == 3 || L_ == 5 || R_ == 3 || R_ == 5;
+                const bool numeric =
+                    mr_->sevenBesideScript
+                        ? (L_ == 8 || R_ == 8) && !latin
+                        : (L_ == 8 && R_ == 8) || (!(L_ & 1) && !(R_ & 1) && (L_ == 8 || R_ == 8));
+                if (!(zone_ & 64) && numeric && oneOrSeven(c_, italic_, true, plainBar()))
                     PromoteCandidate(c_->candidates, c_->distances, k);
             }
             break;
@@ -794,6 +829,84 @@ bool StrokeRules::runSecond() {
 }
 
 }  // namespace
+
+MergeRules WideBuildMergeRules() {
+    MergeRules m;
+    m.characterRules = &ApplyLatinCharacterRules;
+    m.apostropheAsStroke = true;
+    m.exactNearFactor = true;
+    m.slashAfterTe = true;
+    m.slashBesideSeven = true;
+    m.closeJoinDistance = 2099;
+    m.sevenToOneLimit = 4;
+    m.narrowBracketT = 78;
+    m.westernAddress = true;
+    m.narrowAtSign = true;
+    m.firstWeakType = true;
+    m.fallbackKeepsRaised = true;
+    m.quoteTakesN = true;
+    m.caseTwins = true;
+    m.uprightSlashAfterSpace = true;
+    m.smallIBetweenLetters = true;
+    m.sevenBesideScript = true;
+    return m;
+}
+
+void ApplyLatinCharacterRules(const MergeRuleCall& call) {
+    ComponentRecord* c = call.glyph;
+    const Profile& p = *call.context->profile;
+    const ComponentRecord* next = c->next;
+    if (Reads(p, c, '\\')) {
+        if (c->height() > 2 * c->width() && c->previous && c->previous->space)
+            PromoteIfPresent(c, ClassOfCode(p, 'l'));
+    } else if (Reads(p, c, 'h')) {
+        // The hook of a g below reaches up into an n.
+        if (next && !next->space && Reads(p, next, 'g')) WriteOverLastCandidate(c, ClassOfCode(p, 'n'));
+    } else if (Reads(p, c, '9')) {
+        if (call.L & 1) NineReadsG(p, c);
+    } else if (Reads(p, c, '5')) {
+        FiveReadsThree(p, c);
+    }
+}
+
+bool NineReadsG(const Profile& p, ComponentRecord* g) {
+    const int k = findFrom(g, ClassOfCode(p, 'g'), 1);
+    if (k < 1 || k > 2 || g->distances[k] * 7u > g->distances[0] * 11u || g->distances[k] > 2500)
+        return false;
+    PromoteCandidate(g->candidates, g->distances, k);
+    return true;
+}
+
+bool FiveReadsThree(const Profile& p, ComponentRecord* g) {
+    const std::uint32_t d0 = g->distances[0];
+    if (d0 < 2101 || !g->bitmap) return false;
+    const int k = findFrom(g, ClassOfCode(p, '3'), 1);
+    if (k < 1 || k > 2 || g->distances[k] >= 3300 || g->distances[k] * 40u >= d0 * 49u) return false;
+    const int w = g->width(), h = g->height();
+    std::vector<int> LG(static_cast<std::size_t>(h), 0), RG(static_cast<std::size_t>(h), 0);
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row = g->bitmap + static_cast<std::size_t>(y) * w;
+        int first = -1, last = -1;
+        for (int x = 0; x < w; ++x)
+            if (row[x] == 0) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        if (first >= 0) {
+            LG[y] = first;
+            RG[y] = w - 1 - last;
+        }
+    }
+    int S = 0;
+    for (int y = h - 1; y >= h - h / 3 && y >= 0; --y)
+        S += LG[y];
+    S *= 8;
+    for (int q = 0; q < h / 4; ++q)
+        if (h - 3 - q > 0 && (RG[h - 3 - q] - RG[h - 1 - q]) * 5 > 2 * w) return false;
+    if (17 * w > S) return false;
+    PromoteCandidate(g->candidates, g->distances, k);
+    return true;
+}
 
 bool ApplyStrokeGlyphRules(LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* c,
                            std::uint8_t wanted, std::uint16_t zone, std::uint8_t L, std::uint8_t R, int H,

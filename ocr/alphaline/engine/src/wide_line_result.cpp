@@ -36,8 +36,8 @@ int WriteWideLineResult(const ComponentPool* pool, const ocr::OcrImage& image, s
             continue;
         }
         if (c->candidateCount == 0) continue;
-        std::uint16_t length = 0;
-        const std::uint16_t* p = codes(c->candidates[0], &length);
+        std::uint16_t length = 1;
+        const std::uint16_t* p = codes ? codes(c->candidates[0], &length) : &c->candidates[0];
         for (int i = 0; p && i < length && count < limit; ++i)
             write(c, p[i], WideConfidenceOf(c->distances[0]));
     }

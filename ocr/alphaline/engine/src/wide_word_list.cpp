@@ -86,4 +86,18 @@ std::int32_t LookupWideWord(const WideWordList& list, const std::uint16_t* word,
     return -1;
 }
 
+int CountDigitsOutside(const std::uint16_t* text, int start, int length) {
+    int n = 0;
+    for (int i = 0; text && text[i]; ++i)
+        n += (i < start || i >= start + length) && text[i] >= '0' && text[i] <= '9';
+    return n;
+}
+
+int CountDigitsWide(const std::uint16_t* text) {
+    int n = 0;
+    for (; text && *text; ++text)
+        n += *text >= '0' && *text <= '9';
+    return n;
+}
+
 }  // namespace alphaline

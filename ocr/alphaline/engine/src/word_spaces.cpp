@@ -265,4 +265,36 @@ void TrimJoinedGlyphs(LineRecognitionContext* context, ComponentRecord* group, i
     }
 }
 
+void RemoveSpacesBesideDigitOne(const Profile& profile, std::uint8_t (*classType)(int), ComponentPool* pool,
+                                ComponentRecord* group, int, int H) {
+    auto reads = [&](const ComponentRecord* c, char code) {
+        return c && !c->space && c->candidateCount > 0 &&
+               c->candidates[0] == ClassOfCode(profile, static_cast<std::uint8_t>(code));
+    };
+    auto digit = [&](const ComponentRecord* c) {
+        return c && !c->space && c->candidateCount > 0 && classType(c->candidates[0]) == 8;
+    };
+    for (ComponentRecord* s = group->firstChild; s;) {
+        ComponentRecord* next = s->next;
+        ComponentRecord* p = s->previous;
+        ComponentRecord* q = s->next;
+        if (!s->space || !p || !q) {
+            s = next;
+            continue;
+        }
+        const int width = s->xMax + 1 - s->xMin;
+        const bool narrow = 2 * width < H;
+        bool drop = false;
+        if ((digit(p) && reads(q, '1')) || (digit(q) && reads(p, '1')))
+            drop = narrow;
+        else if ((digit(p->previous) && reads(p, '.') && reads(q, '1')) ||
+                 (digit(q->next) && reads(q, '.') && reads(p, '1')))
+            drop = narrow;
+        else if (reads(p, '-') || reads(q, '-'))
+            drop = width < H;
+        if (drop) DeleteComponent(pool, s);
+        s = next;
+    }
+}
+
 }  // namespace alphaline

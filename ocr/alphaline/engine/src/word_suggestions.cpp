@@ -11,6 +11,7 @@
 
 #include "alphaline/components.h"
 #include "line_words.h"
+#include "suggestion_search.h"
 
 namespace alphaline {
 
@@ -54,29 +55,12 @@ bool listsMapped(const LineRecognitionContext* context) {
 
 void InsertSuggestion(WordSuggestion* list, std::int32_t* count, const char* text, std::int32_t score,
                       const WordSuggestion::Edit* edits, std::int16_t editCount) {
-    int place = *count;
-    while (place > 0 && static_cast<std::int32_t>(list[place - 1].score) > score)
-        --place;
-    if (place >= kListSize) return;
-    const int last = *count < kListSize ? *count : kListSize - 1;
-    for (int i = last; i > place; --i)
-        list[i] = list[i - 1];
-    WordSuggestion& r = list[place];
-    std::memset(&r, 0, sizeof r);
-    std::snprintf(r.text, sizeof r.text, "%s", text);
-    r.score = static_cast<std::uint32_t>(score);
-    int n = 0;
-    for (int e = 0; e < editCount && n < 5; ++e) {
-        int at = n;
-        while (at > 0 && r.edits[at - 1].position > edits[e].position) {
-            r.edits[at] = r.edits[at - 1];
-            --at;
-        }
-        r.edits[at] = edits[e];
-        ++n;
-    }
-    r.editCount = static_cast<std::uint16_t>(n);
-    if (*count < kListSize) ++*count;
+    suggestions::insert(list, count, text, score, edits, editCount);
+}
+
+void InsertSuggestion(WideWordSuggestion* list, std::int32_t* count, const char16_t* text, std::int32_t score,
+                      const SuggestionEdit* edits, std::int16_t editCount) {
+    suggestions::insert(list, count, text, score, edits, editCount);
 }
 
 std::int32_t GenerateWordSuggestions(const LineRecognitionContext* context, std::uint16_t sub,

@@ -8,6 +8,7 @@
 #include "alphaline/classifier.h"
 #include "alphaline/glyph_features.h"
 #include "alphaline/line_recognizer.h"
+#include "alphaline/pass_through_tables.h"
 
 namespace alphaline {
 namespace {
@@ -41,6 +42,31 @@ TEST(InsertCandidate, KeepsTheTenBestInOrderOfArrival) {
     EXPECT_EQ(list[2].classNumber, 2);
     EXPECT_EQ(list[3].classNumber, 50);
     EXPECT_EQ(list[9].classNumber, 8);
+}
+
+// A set of more classes than the template has (the Arabic build's 241), with one or two prototypes a class:
+// every listed class is measured against its own prototypes.
+TEST(MatchPrototypes, ClassesPastTheTemplatesCountReadTheirOwnPrototypes) {
+    constexpr int kClasses = 241;
+    std::vector<std::uint8_t> counts(kClasses), prototypes;
+    for (int c = 0; c < kClasses; ++c) {
+        counts[c] = static_cast<std::uint8_t>(c % 2 + 1);
+        prototypes.insert(prototypes.end(), 64u * counts[c], static_cast<std::uint8_t>(c));
+    }
+    ClassifierTableSet set = PassThroughTableSet(7, prototypes.data(), kClasses);
+    set.prototypeCounts = counts.data();
+    ClassCandidate list[kCandidateLimit];
+    ClassifierContext context{kClasses, kFeatureLength, kProjectedLength, kCandidateLimit, 7, list, 0};
+    std::vector<std::uint8_t> features(kFeatureLength, 230);
+    const std::uint16_t classes[] = {0, 100, 200, 230, 240};
+    ASSERT_EQ(MatchPrototypes(&context, features.data(), classes, 5, set), 5);
+    // The distance of class c is 64 |230 - c|.
+    const std::uint16_t order[] = {230, 240, 200, 100, 0};
+    const std::uint32_t distances[] = {0, 640, 1920, 8320, 14720};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(list[i].classNumber, order[i]) << i;
+        EXPECT_EQ(list[i].score, distances[i]) << i;
+    }
 }
 
 TEST(Features, AspectByte) {

@@ -22,20 +22,16 @@
 #include "alphaline/components.h"
 #include "alphaline_alnum/alnum_build.h"
 #include "alphaline_english/english_build.h"
+#include "data_tool_list.h"
 #include "langres/data_directory.h"
+#include "record_paint.h"
 
 namespace alphaline::testing {
 
 // Writes `lines` (word[TAB flags]) as the list `name` into `dir` with the data tool.
 inline bool WriteWordList(const std::filesystem::path& dir, const std::string& name,
                           const std::vector<std::string>& lines) {
-    const std::string command = std::string(ALPHALINE_OCRLANGDATA) + " wordlist " + name + " --out '" +
-                                dir.string() + "' 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "w");
-    if (!pipe) return false;
-    for (const std::string& l : lines)
-        std::fprintf(pipe, "%s\n", l.c_str());
-    return ::pclose(pipe) == 0;
+    return WriteListWithDataTool(dir, name, lines);
 }
 
 // One glyph of a scripted line: its box (x from the left, rows from the bottom) and its candidates.
@@ -155,17 +151,7 @@ class PassTest : public ::testing::Test {
     }
     // Gives a record a bitmap whose ink is the boxes (columns and rows inside the record) listed.
     static void paint(ComponentRecord* r, std::initializer_list<std::array<int, 4>> boxes) {
-        const int w = r->width(), h = r->height();
-        r->bitmap = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(w) * h));
-        std::memset(r->bitmap, 0xFF, static_cast<std::size_t>(w) * h);
-        r->pixelCount = 0;
-        for (const auto& b : boxes)
-            for (int y = b[1]; y <= b[3]; ++y)
-                for (int x = b[0]; x <= b[2]; ++x) {
-                    std::uint8_t& px = r->bitmap[static_cast<std::size_t>(y) * w + x];
-                    if (px) ++r->pixelCount;
-                    px = 0;
-                }
+        PaintRecord(r, boxes);
     }
     static std::uint32_t inkBytes(const ComponentRecord* r) {
         std::uint32_t n = 0;

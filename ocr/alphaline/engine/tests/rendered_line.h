@@ -1,6 +1,7 @@
 // Lines drawn by the page renderer for tests, as 1-bit line images (rows bottom-up, ink 0).
 #pragma once
 
+#include <algorithm>
 #include <string>
 
 #include "line_image.h"
@@ -27,6 +28,23 @@ inline LineImage lineOf(const ocrrender::RenderedPage& page) {
             if (page.gray[static_cast<std::size_t>(y) * page.width + x] < 128)
                 image.set(x, page.height - 1 - y);
     return image;
+}
+
+// The rendered page cut to its ink: a glyph's own image.
+inline LineImage inkOf(const ocrrender::RenderedPage& page) {
+    const LineImage whole = lineOf(page);
+    int x0 = page.width, x1 = -1, y0 = page.height, y1 = -1;
+    for (int y = 0; y < page.height; ++y)
+        for (int x = 0; x < page.width; ++x)
+            if (whole.ink(x, y)) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    LineImage cut(std::max(0, x1 - x0 + 1), std::max(0, y1 - y0 + 1));
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (whole.ink(x, y)) cut.set(x - x0, y - y0);
+    return cut;
 }
 
 }  // namespace alphaline

@@ -1,11 +1,19 @@
 // The Thai build's frame: its state and profile, start and stop, the look-alike tables and the line entry.
 #include "alphaline_thai/thai_build.h"
 
+#include <cstring>
+
 #include "alphaline/classifier.h"
 #include "alphaline/components.h"
 #include "alphaline/line_recognizer.h"
+#include "alphaline/trained_tables.h"
 #include "alphaline/wide_line_result.h"
 #include "alphaline_thai/thai_classifier.h"
+#include "alphaline_thai/thai_grouping.h"
+#include "alphaline_thai/thai_line_geometry.h"
+#include "alphaline_thai/thai_merging.h"
+#include "alphaline_thai/thai_splitting.h"
+#include "alphaline_thai/thai_zones.h"
 
 namespace alphaline::thai {
 
@@ -20,14 +28,14 @@ const std::uint16_t* classCodes(int classNumber, std::uint16_t* length) {
 BuildState& State() {
     static BuildState state = [] {
         BuildState fresh;
-        fresh.engine.tables = &FixtureThaiTables();
+        fresh.engine.tables = &TrainedThaiTables();
         return fresh;
     }();
     return state;
 }
 
 void SetClassifierTables(const ClassifierTables* tables) {
-    State().engine.tables = tables ? tables : &FixtureThaiTables();
+    State().engine.tables = tables ? tables : &TrainedThaiTables();
 }
 
 const Profile& ThaiProfile() {
@@ -38,7 +46,23 @@ const Profile& ThaiProfile() {
         p.shift0 = 6;
         p.shift1 = 6;
         p.secondGeneration = true;
+        p.mergeRules = &ThaiMergeRules();
+        p.groupRules = &ThaiGroupRules();
         p.classifyGlyph = &ClassifyGlyph;
+        // The engine's geometry and splitting passes read these per class.
+        const ProfileClassTables& t = ThaiProfileTables();
+        p.classToCode = t.classToCode;
+        p.codeToClass = kCodeToClass;
+        p.codeToClassSize = kCodeToClassSize;
+        p.shapeFlags = t.shapeFlags;
+        p.zoneReference = t.zoneAnchor;
+        p.zoneFallback = t.zoneFallback;
+        p.ambiguousShape = t.roundShape;
+        p.westernZones = true;
+        p.caseGuardedZoneCheck = true;
+        p.templateZoneLines = true;
+        p.estimateCharSize = &EstimateCharSize;
+        p.splitRules = &ThaiSplitRules();
         return p;
     }();
     return profile;
@@ -59,6 +83,11 @@ int InitClassTables() {
     BuildConfusionGroups(s.alternates, s.alternateCounts, kSingleClassCount);
     for (int k = 0; k < kClassCount; ++k)
         s.classType[k] = ThaiClassType(k);
+    // The engine's passes read the same tables from its state.
+    static_assert(sizeof s.classType <= sizeof s.engine.classType && kSingleClassCount <= kMaxClasses);
+    std::memcpy(s.engine.classType, s.classType, sizeof s.classType);
+    std::memcpy(s.engine.alternates, s.alternates, sizeof s.alternates);
+    std::memcpy(s.engine.alternateCounts, s.alternateCounts, sizeof s.alternateCounts);
     return 1;
 }
 

@@ -43,29 +43,8 @@ int SelectCandidateClasses(const GlyphDescriptor& d, std::uint16_t* list, const 
 
 int MatchPrototypes(ClassifierContext* context, const std::uint8_t* features, const std::uint16_t* classes,
                     int count, const ClassifierTableSet& set) {
-    std::int16_t projected[kProjectedLength];
-    ProjectFeatures(projected, context, features, set);
-    context->candidateCount = 0;
-    if (count < 1) return 0;
-    // Where each class's prototypes start.
-    std::vector<std::uint32_t> offsets;
-    try {
-        offsets.resize(static_cast<std::size_t>(set.classCount) + 1);
-    } catch (...) {
-        return -1;
-    }
-    for (int k = 0; k < set.classCount; ++k)
-        offsets[k + 1] = offsets[k] + set.prototypeCounts[k];
-    for (int i = 0; i < count; ++i) {
-        const std::uint16_t k = classes[i];
-        if (k >= set.classCount) continue;
-        const std::uint32_t d = PrototypeDistance(
-            projected, set.prototypes + static_cast<std::size_t>(offsets[k]) * kProjectedLength,
-            set.prototypeCounts[k], static_cast<int>(context->projectedLength), set);
-        InsertCandidate(&context->candidateCount, context->candidates, k, (d >> 6) & 0x3FFFFFF,
-                        static_cast<int>(context->candidateLimit));
-    }
-    return context->candidateCount;
+    if (count >= 1) ++State().matches;
+    return alphaline::MatchPrototypes(context, features, classes, count, set);
 }
 
 int ClassifyGlyph(LineRecognitionContext* context, const GlyphDescriptor& d, CandidateBlock* block) {

@@ -180,6 +180,46 @@ std::int16_t* PieceEdgeProfile(const std::uint16_t* labels, const ComponentRecor
     return out;
 }
 
+std::int16_t* PieceRunProfile(const std::uint16_t* labels, const ComponentRecord* c, const GlyphPiece& p,
+                              int side, int maximumRuns) {
+    const int stride = c->width();
+    const int w = p.right - p.left + 1, h = p.bottom - p.top + 1;
+    const bool columns = side == kTopSide || side == kBottomSide;
+    const int n = columns ? w : h, runs = maximumRuns > 0 ? maximumRuns : 0;
+    auto* out = allocate<std::int16_t>(static_cast<std::size_t>(2) * runs * n);
+    if (!out) return nullptr;
+    for (std::size_t i = static_cast<std::size_t>(2) * n; i < static_cast<std::size_t>(2) * runs * n; ++i)
+        out[i] = -1;
+    if (side < 0 || side > 3) return out;
+    // Lines are walked from the side inwards; a run's two ends are stored by their buffer coordinates.
+    const bool backwards = side == kBottomSide || side == kRightSide;
+    const int length = columns ? h : w, first = columns ? p.top : p.left;
+    for (int i = 0; i < n; ++i) {
+        auto has = [&](int k) {
+            const int along = first + (backwards ? length - 1 - k : k);
+            const int x = columns ? p.left + i : along, y = columns ? along : p.top + i;
+            return labels[static_cast<std::size_t>(y) * stride + x] == p.label;
+        };
+        int found = 0;
+        for (int k = 0; k < length && found < runs;) {
+            if (!has(k)) {
+                ++k;
+                continue;
+            }
+            int end = k;
+            while (end + 1 < length && has(end + 1))
+                ++end;
+            int lower = first + (backwards ? length - 1 - end : k);
+            int higher = first + (backwards ? length - 1 - k : end);
+            out[static_cast<std::size_t>(2 * found) * n + i] = static_cast<std::int16_t>(lower);
+            out[static_cast<std::size_t>(2 * found + 1) * n + i] = static_cast<std::int16_t>(higher);
+            ++found;
+            k = end + 1;
+        }
+    }
+    return out;
+}
+
 std::int16_t* PieceCrossingCounts(const std::uint16_t* labels, const ComponentRecord* c,
                                   const GlyphPiece& p) {
     const int stride = c->width();
@@ -221,15 +261,18 @@ int FindHoleInRegion(const ComponentRecord* c, int x0, int y0, int x1, int y1, i
     return found;
 }
 
+void SmoothProfileDips(std::int16_t* p, int first, int end) {
+    for (int i = first > 1 ? first : 1; i < end; ++i)
+        if (p[i - 1] == p[i + 1] && p[i - 1] - p[i] == 2) p[i] = p[i - 1];
+}
+
 int FindProfileNotch(const std::uint16_t* labels, const ComponentRecord* c, const GlyphPiece& piece, int side,
                      int from, int to, int depth) {
     std::int16_t* p = PieceEdgeProfile(labels, c, piece, side);
     if (!p) return -1;
     const bool columns = side == kTopSide || side == kBottomSide;
     const int n = columns ? piece.right - piece.left + 1 : piece.bottom - piece.top + 1;
-    const int smoothEnd = to + 1 < n - 1 ? to + 1 : n - 1;
-    for (int i = from - 1 > 1 ? from - 1 : 1; i < smoothEnd; ++i)
-        if (p[i - 1] == p[i + 1] && p[i - 1] - p[i] == 2) p[i] = p[i - 1];
+    SmoothProfileDips(p, from - 1, to + 1 < n - 1 ? to + 1 : n - 1);
     int result = 0, start = -1;
     for (int i = from; i < to && i + 1 < n; ++i) {
         if (start < 0) {

@@ -2,7 +2,9 @@
 #include "alphaline_thai/thai_line_passes.h"
 
 #include "alphaline/components.h"
+#include "alphaline/line_passes.h"
 #include "alphaline/second_generation.h"
+#include "alphaline_thai/thai_build.h"
 #include "alphaline_thai/thai_classes.h"
 
 namespace alphaline::thai {
@@ -12,14 +14,6 @@ namespace {
 int heightOf(const ComponentRecord* c) {
     const int d = c->yMax - c->yMin;
     return (d < 0 ? -d : d) + 1;
-}
-
-bool isClass(const ComponentRecord* c, std::uint16_t code) {
-    return c && !c->space && c->candidateCount > 0 && c->candidates[0] == ThaiCodeToClass(code);
-}
-
-bool isDigit(const ComponentRecord* c) {
-    return c && !c->space && c->candidateCount > 0 && ThaiClassType(c->candidates[0]) == 8;
 }
 
 // The glyphs whose strokes show a line's slant.
@@ -49,16 +43,6 @@ int DetectItalicLine(const ComponentRecord* group) {
     for (const ComponentRecord* c = group->firstChild; c; c = c->next)
         if (!c->space) CountBoundarySlant(c, &all);
     return all.boundary > 0 && (all.up - all.down) * 1000 / all.boundary > 100 ? 1 : 0;
-}
-
-int CheckComponentCount(const ComponentRecord* group) {
-    std::int64_t n = 0;
-    for (const ComponentRecord* c = group->firstChild; c; c = c->next)
-        ++n;
-    const std::int64_t width = group->xMax - group->xMin + 1;
-    if (n > 1024 || 14 * n >= 15 * width) return 2;
-    if (n < 11) return 0;
-    return 5 * width < 48 * n ? 1 : 0;
 }
 
 void RemoveNoiseComponents(ComponentPool* pool, ComponentRecord* group, std::uint32_t* count) {
@@ -93,30 +77,6 @@ void RemoveNoiseComponents(ComponentPool* pool, ComponentRecord* group, std::uin
         }
     }
     *count = left;
-}
-
-void RemoveSpacesBesideDigitOne(ComponentPool* pool, ComponentRecord* group, int, int H) {
-    for (ComponentRecord* s = group->firstChild; s;) {
-        ComponentRecord* next = s->next;
-        ComponentRecord* p = s->previous;
-        ComponentRecord* q = s->next;
-        if (!s->space || !p || !q) {
-            s = next;
-            continue;
-        }
-        const int width = s->xMax + 1 - s->xMin;
-        const bool narrow = 2 * width < H;
-        bool drop = false;
-        if ((isDigit(p) && isClass(q, '1')) || (isDigit(q) && isClass(p, '1')))
-            drop = narrow;
-        else if ((isDigit(p->previous) && isClass(p, '.') && isClass(q, '1')) ||
-                 (isDigit(q->next) && isClass(q, '.') && isClass(p, '1')))
-            drop = narrow;
-        else if (isClass(p, '-') || isClass(q, '-'))
-            drop = width < H;
-        if (drop) DeleteComponent(pool, s);
-        s = next;
-    }
 }
 
 }  // namespace alphaline::thai

@@ -1,18 +1,28 @@
-// The Thai line pipeline: the line's components cut out of the image, cleaned, joined into glyphs,
-// classified over the 1,109 classes, word spaces inserted and those beside the digit one dropped.
+// The Thai line pipeline: the line's components cut out of the image, cleaned, held to the line's own
+// row of text, cut and joined into cluster glyphs, classified over the 1,109 classes, measured against
+// the zones, split where characters touch, look-alikes settled by shape, and corrected by the word and
+// script passes.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "alphaline/classifier.h"
 #include "alphaline/components.h"
+#include "alphaline/glyph_grouping.h"
+#include "alphaline/glyph_merging.h"
 #include "alphaline/line_geometry.h"
 #include "alphaline/line_passes.h"
 #include "alphaline_thai/thai_build.h"
 #include "alphaline_thai/thai_classifier.h"
+#include "alphaline_thai/thai_component_pieces.h"
 #include "alphaline_thai/thai_final_corrections.h"
+#include "alphaline_thai/thai_line_cutting.h"
 #include "alphaline_thai/thai_line_geometry.h"
 #include "alphaline_thai/thai_line_passes.h"
+#include "alphaline_thai/thai_line_slices.h"
 #include "alphaline_thai/thai_script_passes.h"
+#include "alphaline_thai/thai_shape_rules.h"
+#include "alphaline_thai/thai_splitting.h"
 #include "alphaline_thai/thai_word_spaces.h"
 
 namespace alphaline::thai {
@@ -37,42 +47,50 @@ bool RecognizeLinePipeline(LineRecognitionContext* context, ocr::OcrImage image,
     // The language bit keeps the word out of the letters-only tests of the class selection.
     if ((charset & 1) && subLanguage >= 2 && subLanguage <= 15)
         charset = static_cast<std::uint16_t>(charset | (2u << subLanguage));
+    context->subLanguage = subLanguage;
     RunBlocks blocks;
     blocks.masks = static_cast<std::uint16_t*>(std::malloc(sizeof(std::uint16_t) * kClassCount));
     if (!blocks.masks) return false;
     BuildThaiClassMaskTable(blocks.masks);
     context->classMask = blocks.masks;
     context->callerMask = charset;
-    if (!InitComponentPool(pool, 100, 50)) return false;
     blocks.labels = static_cast<std::uint16_t*>(std::calloc(static_cast<std::size_t>(width) * height, 2));
     if (!blocks.labels) return false;
-    if (!ExtractComponents(pool, blocks.labels, image)) return false;
+    if (!CutLineIntoClusterGlyphs(image, pool, blocks.labels)) return false;
+    std::free(blocks.labels);
+    blocks.labels = nullptr;
     ComponentRecord* G = LineGroup(pool);
-    if (!G || HasNoChildren(G)) return false;
-    SortLineGroup(pool, G);
-    const int crowded = thai::CheckComponentCount(G);
-    if (crowded == 2) return false;
-    if (crowded == 1) {
-        if (!CleanAndRelabelLine(pool, blocks.labels, image)) return false;
-        G = LineGroup(pool);
-    }
-    std::uint32_t count = 0;
-    RemoveNoiseComponents(pool, G, &count);
     std::uint16_t W = 0, H = 0;
-    thai::EstimateCharSize(G, &W, &H);
-    const bool italic = DetectSlantFromLabels(pool, blocks.labels, image);
-    thai::EstimateCharSize(G, &W, &H);
-    JoinComponentParts(G, pool, italic, blocks.labels, width, W, H, count, StackedJoin::kAlways);
-    if (HasNoChildren(G)) return false;
-    if (!BuildGlyphBitmaps(G, blocks.labels, image)) return false;
     thai::EstimateCharSize(G, &W, &H);
     ClassifyAllComponents(context, G, W, H, static_cast<std::uint8_t>(charset & 0xFF));
     const int slanted = DetectItalicLine(G);
     std::uint16_t gap = 0;
     if (!InsertWordSpaces(G, pool, W, slanted, &gap)) return false;
-    RecheckUncertainGlyphs(context, G, pool, slanted != 0, blocks.masks, charset);
+    if (!EstimateLineGeometry(context, G, 0, 1, slanted)) return false;
+    auto widen = [&] { W = std::max<std::uint16_t>(W, static_cast<std::uint16_t>(2 * H / 3)); };
+    widen();
+    SplitTouchingGlyphs(context, pool, 0, slanted, 0, blocks.masks, image, charset, 1);
+    thai::EstimateCharSize(G, &W, &H);
+    widen();
+    // A failed trial classification stops the grouping only.
+    GroupGlyphsIntoWords(context, G, pool, W, H, slanted, static_cast<std::uint8_t>(charset & 0xFF),
+                         subLanguage);
+    if (!EstimateLineGeometry(context, G, 1, 1, slanted)) return false;
+    if (!MergeBrokenGlyphs(context, pool, G, State().classType, H, W, slanted)) return false;
+    // Look-alike consonants and marks are settled by shape, before and again after the re-check.
+    if (!RunThaiShapeRules(G, H)) return false;
+    if (SplitGlyphsSecondPass(context, G, pool, W, H, slanted, image, blocks.masks, charset,
+                              State().classType) &&
+        !EstimateLineGeometry(context, G, 1, 1, slanted))
+        return false;
+    if (RecheckUncertainGlyphs(context, G, pool, slanted != 0, blocks.masks, charset) &&
+        !EstimateLineGeometry(context, G, 1, 0, slanted))
+        return false;
+    if (!MergeBrokenGlyphs(context, pool, G, State().classType, H, W, slanted)) return false;
+    if (!RunThaiShapeRules(G, H)) return false;
     RemoveSpacesBesideDigitOne(pool, G, W, H);
     FormSaraAm(G);
+    FixAddressPunctuation(context, G, pool, W);
     if (HasNoChildren(G)) return false;
     ResolveMixedScriptWordsThai(image, G, pool);
     ApplyFinalThaiCorrections(G, pool, H, slanted);

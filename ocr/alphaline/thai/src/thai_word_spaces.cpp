@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "alphaline/components.h"
+#include "alphaline/line_passes.h"
+#include "alphaline_thai/thai_build.h"
 #include "alphaline_thai/thai_classes.h"
 
 namespace alphaline::thai {
@@ -160,6 +162,12 @@ bool InsertWordSpaces(ComponentRecord* group, ComponentPool* pool, int W, int it
         n = k = 0;
     }
     return true;
+}
+
+// The engine's pass with the build's profile; it lives here, beside the other space passes, so that the
+// trainer's cutting of Thai lines does not need the frame.
+void RemoveSpacesBesideDigitOne(ComponentPool* pool, ComponentRecord* group, int W, int H) {
+    alphaline::RemoveSpacesBesideDigitOne(ThaiProfile(), &ThaiClassType, pool, group, W, H);
 }
 
 }  // namespace alphaline::thai

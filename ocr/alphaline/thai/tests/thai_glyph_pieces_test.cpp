@@ -7,42 +7,10 @@
 #include <vector>
 
 #include "alphaline_thai/thai_glyph_pieces.h"
+#include "thai_drawn_glyph.h"
 
 namespace alphaline::thai {
 namespace {
-
-// A component whose glyph is drawn by rows, top row first, '#' ink.
-struct Drawn {
-    ComponentRecord record{};
-    std::vector<std::uint8_t> bitmap;
-    explicit Drawn(const std::vector<std::string>& rows) {
-        const int h = static_cast<int>(rows.size()), w = static_cast<int>(rows[0].size());
-        bitmap.assign(static_cast<std::size_t>(w) * h, 255);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                if (rows[y][x] == '#') bitmap[static_cast<std::size_t>(h - 1 - y) * w + x] = 0;
-        record.xMin = 0;
-        record.xMax = static_cast<std::int16_t>(w - 1);
-        record.yMin = 0;
-        record.yMax = static_cast<std::int16_t>(h - 1);
-        record.bitmap = bitmap.data();
-    }
-};
-
-// The pieces of a whole glyph; the labelled buffer stays for the probes.
-struct Labelled {
-    std::uint16_t* buffer = nullptr;
-    GlyphPiece* pieces = nullptr;
-    int count = 0;
-    explicit Labelled(const Drawn& d) {
-        buffer = CopyComponentBitmap(&d.record, 0, 0, d.record.width() - 1, d.record.yMax, false);
-        count = LabelGlyphPieces(buffer, d.record.width(), d.record.yMax + 1, &pieces);
-    }
-    ~Labelled() {
-        FreeGlyphPieces(pieces);
-        std::free(buffer);
-    }
-};
 
 TEST(ThaiGlyphPiecesTest, PiecesAreEightConnected) {
     struct Case {
@@ -102,6 +70,55 @@ TEST(ThaiGlyphPiecesTest, Holes) {
     EXPECT_EQ(FindHoleInRegion(&ring.record, 0, 0, 4, 3, 3, nullptr), 0) << "two rows high only";
     Drawn open({"#...#", "#...#", "#####"});
     EXPECT_EQ(FindHoleInRegion(&open.record, 0, 0, 4, 2, 1, nullptr), 0) << "the background reaches the edge";
+}
+
+TEST(ThaiGlyphPiecesTest, RunProfilesListTheRunsMetFromEachSide) {
+    // Columns 0 and 2 cross the piece twice, column 1 three times; rows 0, 2 and 4 are bars.
+    Drawn d({"###", "#.#", "###", "..#", "###"});
+    Labelled l(d);
+    ASSERT_EQ(l.count, 1);
+    struct Case {
+        int side, runs;
+        std::vector<int> values;
+        const char* what;
+    };
+    const Case cases[] = {
+        {kTopSide,
+         3,
+         {0, 0, 0, 2, 0, 4, 4, 2, -1, 4, 2, -1, -1, 4, -1, -1, 4, -1},
+         "top down: starts, then ends"},
+        {kBottomSide, 2, {4, 4, 0, 4, 4, 4, 0, 2, -1, 2, 2, -1}, "bottom up: the lowest run first"},
+        {kLeftSide,
+         2,
+         {0, 0, 0, 2, 0, 2, 0, 2, 2, 2, -1, 2, -1, -1, -1, -1, 2, -1, -1, -1},
+         "a row's second run"},
+        {kRightSide, 1, {0, 2, 0, 2, 0, 2, 2, 2, 2, 2}, "from the right, one run"},
+    };
+    for (const Case& c : cases) {
+        std::int16_t* runs = PieceRunProfile(l.buffer, &d.record, *l.pieces, c.side, c.runs);
+        ASSERT_NE(runs, nullptr);
+        EXPECT_EQ(std::vector<int>(runs, runs + c.values.size()), c.values) << c.what;
+        std::free(runs);
+    }
+}
+
+TEST(ThaiGlyphPiecesTest, RunProfilesUseBufferCoordinatesAndIgnoreOtherPieces) {
+    // The right piece's runs are given in the buffer's columns and rows; the dot beside it is not its run.
+    Drawn d({"#...##", "....#.", "#...##"});
+    Labelled l(d);
+    ASSERT_EQ(l.count, 3);
+    const GlyphPiece* right = l.largest();
+    ASSERT_EQ(right->left, 4);
+    std::int16_t* rows = PieceRunProfile(l.buffer, &d.record, *right, kLeftSide, 2);
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(std::vector<int>(rows, rows + 12),
+              (std::vector<int>{4, 4, 4, 5, 4, 5, -1, -1, -1, -1, -1, -1}));
+    std::free(rows);
+    std::int16_t* columns = PieceRunProfile(l.buffer, &d.record, *right, kTopSide, 1);
+    ASSERT_NE(columns, nullptr);
+    EXPECT_EQ(std::vector<int>(columns, columns + 4), (std::vector<int>{0, 0, 2, 0}))
+        << "column 4 runs to the box's bottom, column 5's first run is its top row";
+    std::free(columns);
 }
 
 // A glyph of six rows whose columns have ink from the given row down.

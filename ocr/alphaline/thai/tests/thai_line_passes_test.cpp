@@ -8,6 +8,7 @@
 #include "alphaline_thai/thai_classes.h"
 #include "alphaline_thai/thai_line_geometry.h"
 #include "alphaline_thai/thai_line_passes.h"
+#include "alphaline_thai/thai_word_spaces.h"
 #include "thai_record_line.h"
 
 namespace alphaline::thai {
@@ -90,17 +91,17 @@ TEST_F(ThaiLinePassesTest, ComponentCountTest) {
         add(10 * i, 5, 5);
     group_->xMin = 0;
     group_->xMax = 99;
-    EXPECT_EQ(thai::CheckComponentCount(group_), 0);
+    EXPECT_EQ(CheckDenseComponentCount(group_), 0);
     for (int i = 10; i < 12; ++i)
         add(10 * i, 5, 5);
     group_->xMax = 109;
-    EXPECT_EQ(thai::CheckComponentCount(group_), 1) << "5 x 110 < 48 x 12";
+    EXPECT_EQ(CheckDenseComponentCount(group_), 1) << "5 x 110 < 48 x 12";
     group_->xMax = 119;
-    EXPECT_EQ(thai::CheckComponentCount(group_), 0) << "5 x 120 >= 48 x 12";
+    EXPECT_EQ(CheckDenseComponentCount(group_), 0) << "5 x 120 >= 48 x 12";
     group_->xMax = 9;
-    EXPECT_EQ(thai::CheckComponentCount(group_), 2) << "14 x 12 >= 15 x 10";
+    EXPECT_EQ(CheckDenseComponentCount(group_), 2) << "14 x 12 >= 15 x 10";
     group_->xMax = 999;
-    EXPECT_EQ(thai::CheckComponentCount(group_), 0);
+    EXPECT_EQ(CheckDenseComponentCount(group_), 0);
 }
 
 TEST(PeakWindowIndexTest, Windows) {

@@ -1,5 +1,7 @@
 // The table sets over the generated arrays: each set's projection, means, value table, prototypes and
-// prototype counts, named by the set's prefix; the second-generation builds' sets chosen by code page.
+// prototype counts, named by the set's prefix; the second-generation builds' sets chosen by code page; the
+// Arabic build's letter and ligature sets; the Thai build's classifying and re-checking sets; the
+// Vietnamese build's one set.
 #include "alphaline/trained_tables.h"
 
 #include <cstdint>
@@ -27,6 +29,11 @@ ALPHALINE_TRAINED_SET(kTrainedGreek, 165, 1087)
 ALPHALINE_TRAINED_SET(kTrainedCyrillic, 163, 990)
 ALPHALINE_TRAINED_SET(kTrainedTurkish, 106, 417)
 ALPHALINE_TRAINED_SET(kTrainedWe, 156, 795)
+ALPHALINE_TRAINED_SET(kTrainedArabicLetters, 241, 705)
+ALPHALINE_TRAINED_SET(kTrainedArabicLigatures, 70, 92)
+ALPHALINE_TRAINED_SET(kTrainedThai0, 1109, 2000)
+ALPHALINE_TRAINED_SET(kTrainedThai1, 1109, 2000)
+ALPHALINE_TRAINED_SET(kTrainedVietnamese, 230, 1339)
 #undef ALPHALINE_TRAINED_SET
 
 }  // namespace trained
@@ -73,6 +80,24 @@ const ClassifierTables* TrainedSecondTables(const SecondBuildTables& build) {
                                                                    : nullptr;
     // Tables fitted for another class count are never matched against.
     return t && t->sets[0].classCount == build.profile.classCount ? t : nullptr;
+}
+
+const ClassifierTables& TrainedArabicTables() {
+    static const ClassifierTables tables{
+        {ALPHALINE_SET_OF(kTrainedArabicLetters, 241), ALPHALINE_SET_OF(kTrainedArabicLigatures, 70)}};
+    return tables;
+}
+
+const ClassifierTables& TrainedThaiTables() {
+    static const ClassifierTables tables{
+        {ALPHALINE_SET_OF(kTrainedThai0, 1109), ALPHALINE_SET_OF(kTrainedThai1, 1109)}};
+    return tables;
+}
+
+const ClassifierTables& TrainedVietnameseTables() {
+    static const ClassifierTables tables{
+        {ALPHALINE_SET_OF(kTrainedVietnamese, 230), ALPHALINE_SET_OF(kTrainedVietnamese, 230)}};
+    return tables;
 }
 
 #undef ALPHALINE_SET_OF

@@ -10,8 +10,9 @@
 
 namespace alphaline::we::detail {
 
+// 0 for a class without a code-page character: a 16-bit code's low byte is no letter.
 inline char CodeOf(const Profile& p, std::uint16_t k) {
-    return k < p.classCount ? static_cast<char>(p.classToCode[k] & 0xFF) : 0;
+    return k < p.classCount && p.classToCode[k] <= 0xFF ? static_cast<char>(p.classToCode[k]) : 0;
 }
 inline char BestCode(const Profile& p, const ComponentRecord* r) {
     return r && r->candidateCount ? CodeOf(p, r->candidates[0]) : 0;

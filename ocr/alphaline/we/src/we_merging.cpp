@@ -106,39 +106,6 @@ bool dotsRule(const MergeRuleCall& call) {
     return true;
 }
 
-// "5" read poorly beside a close "3": the five's flat top shows as ink far left in the upper third, the
-// three's open left side does not, and a three's upper arm does not jump back to the right.
-void fiveRule(const MergeRuleCall& call) {
-    const Profile& p = *call.context->profile;
-    ComponentRecord* g = call.glyph;
-    const std::uint32_t d0 = g->distances[0];
-    if (d0 < 2101 || !g->bitmap) return;
-    const int k = findFrom(g, ClassOfCode(p, '3'), 1);
-    if (k < 1 || k > 2 || g->distances[k] >= 3300 || g->distances[k] * 40u >= d0 * 49u) return;
-    const int w = g->width(), h = g->height();
-    std::vector<int> LG(static_cast<std::size_t>(h), 0), RG(static_cast<std::size_t>(h), 0);
-    for (int y = 0; y < h; ++y) {
-        const std::uint8_t* row = g->bitmap + static_cast<std::size_t>(y) * w;
-        int first = -1, last = -1;
-        for (int x = 0; x < w; ++x)
-            if (row[x] == 0) {
-                if (first < 0) first = x;
-                last = x;
-            }
-        if (first >= 0) {
-            LG[y] = first;
-            RG[y] = w - 1 - last;
-        }
-    }
-    int S = 0;
-    for (int y = h - 1; y >= h - h / 3 && y >= 0; --y)
-        S += LG[y];
-    S *= 8;
-    for (int q = 0; q < h / 4; ++q)
-        if (h - 3 - q > 0 && (RG[h - 3 - q] - RG[h - 1 - q]) * 5 > 2 * w) return;
-    if (17 * w <= S) PromoteCandidate(g->candidates, g->distances, k);
-}
-
 }  // namespace
 
 int PromoteCandidateIfNear(ComponentRecord* r, std::uint16_t x, std::uint32_t factor) {
@@ -247,12 +214,9 @@ void WesternCharacterRules(const MergeRuleCall& call) {
     ComponentRecord* g = call.glyph;
     const std::uint32_t d0 = g->distances[0];
     if (reads(p, g, '9')) {
-        if (!((call.L & 1) && (call.R & 1))) return;
-        const int k = findFrom(g, ClassOfCode(p, 'g'), 1);
-        if (k >= 1 && k <= 2 && g->distances[k] * 7u <= d0 * 11u && g->distances[k] <= 2500)
-            PromoteCandidate(g->candidates, g->distances, k);
+        if ((call.L & 1) && (call.R & 1)) NineReadsG(p, g);
     } else if (reads(p, g, '5')) {
-        fiveRule(call);
+        FiveReadsThree(p, g);
     } else if (reads(p, g, 0xCA) || reads(p, g, 0xEA)) {
         // A circumflex E beside neighbours that reads nearly as well with an acute.
         if (!g->previous || !g->next) return;

@@ -178,23 +178,6 @@ TEST_F(WesternFrameTest, ItalianSmallAndLowGlyphsAreAlsoMatchedAsRoundVowels) {
     EXPECT_FALSE(listed(5, kLowWideGlyph, 10, 6));
 }
 
-// The rendered page cut to its ink: the glyph's own image.
-LineImage inkOf(const ocrrender::RenderedPage& page) {
-    const LineImage whole = lineOf(page);
-    int x0 = page.width, x1 = -1, y0 = page.height, y1 = -1;
-    for (int y = 0; y < page.height; ++y)
-        for (int x = 0; x < page.width; ++x)
-            if (whole.ink(x, y)) {
-                x0 = std::min(x0, x), x1 = std::max(x1, x);
-                y0 = std::min(y0, y), y1 = std::max(y1, y);
-            }
-    LineImage cut(std::max(0, x1 - x0 + 1), std::max(0, y1 - y0 + 1));
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-            if (whole.ink(x, y)) cut.set(x - x0, y - y0);
-    return cut;
-}
-
 TEST_F(WesternFrameTest, SingleGlyphReadsARenderedUmlaut) {
     ocrrender::RenderedPage page;
     ASSERT_TRUE(render("\xC3\xB6", &page));

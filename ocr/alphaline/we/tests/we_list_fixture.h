@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "alphaline_we/we_words.h"
+#include "data_tool_list.h"
 #include "langres/data_directory.h"
 
 namespace alphaline::we {
@@ -18,13 +19,7 @@ namespace alphaline::we {
 // Writes UTF-8 `words` as the list `name` (a word list or a root-word list) with `ocrlangdata wordlist`.
 inline bool writeList(const std::filesystem::path& dir, const std::string& name,
                       const std::vector<std::string>& words) {
-    const std::string command = std::string(ALPHALINE_OCRLANGDATA) + " wordlist " + name + " --out '" +
-                                dir.string() + "' 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "w");
-    if (!pipe) return false;
-    for (const std::string& w : words)
-        std::fprintf(pipe, "%s\n", w.c_str());
-    return ::pclose(pipe) == 0;
+    return alphaline::testing::WriteListWithDataTool(dir, name, words);
 }
 
 // The forms looked up, in order; root-word lookups carry "root:" in front.

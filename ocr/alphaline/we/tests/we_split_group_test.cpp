@@ -151,7 +151,8 @@ TEST_F(WesternSplitGroup, FirstPassChoosesByWidthReadingAndThinJoint) {
         // Narrow for two letters: a glyph that reads well is cut only at a thin joint.
         {"narrow well read, joint", 'x', 2500, 2500, 16, 2, true, true},
         {"narrow well read, solid", 'x', 2500, 2500, 16, 2, false, false},
-        {"narrow poorly read", 'x', 3200, 3200, 16, 2, true, false},
+        // One that reads badly is judged as the wider ones are: a bad reading is cut.
+        {"narrow poorly read", 'x', 3200, 3200, 16, 2, false, true},
         {"narrow m under 3500", 'm', 3200, 3200, 16, 2, true, true},
         // Wide enough: a fair reading needs the joint and a stroke over twice the gap.
         {"fair reading, joint", 'x', 1500, 1500, 24, 2, true, true},

@@ -56,7 +56,13 @@ int cut_english_stroke(WordSegParam& param, int k) {
     EngineState& st = engine(param);
     FeatureWork& f = st.f;
     StrokeCutInfo& info = param.strokeCuts[k];
-    const int U = Avg_Stroke_Height < Avg_Stroke_Width / 2 ? Avg_Stroke_Height : Avg_Stroke_Width;
+    int U = Avg_Stroke_Height < Avg_Stroke_Width / 2 ? Avg_Stroke_Height : Avg_Stroke_Width;
+    // U stands for one letter's size. The sentence's mean stroke box is one only while its strokes are
+    // letters; a word written in joined strokes (alone on its line, or each word in one stroke) makes
+    // it a word's, and no stroke of the word would be wide enough to be tried. The word's middle zone
+    // bounds it.
+    if (bAllowDiff != 0)
+        if (const int mid = CurrentWordMidZone(); mid > 0) U = std::min(U, mid);
 
     get_box_pointer(f, static_cast<int16_t>(k), 1);
     const int F = f.charStartPoint;

@@ -184,9 +184,11 @@ bool DeferFinder::bar_of_letter_in_order(int S, const Rect& b, const Piece& me) 
         if (b1.tall() && b1.top < b.top && b1.bottom > b.bottom && b2.tall() && b2.top < b.top &&
             b2.bottom > b.bottom && b.left < b1.left && b.right > b1.right)
             return true;
+        // The bar of an A-like letter lies across its legs; one that reaches neither leg's box was
+        // written for a letter further back.
         if (std::min(b.bottom, b2.bottom) + 1 - std::max(b.top, b2.top) == h &&
             std::min(b.bottom, b1.bottom) + 1 - std::max(b.top, b1.top) == h && P2.x0 > P2.x1 &&
-            P2.y0 < P2.y1 && P1.y0 < P1.y1)
+            P2.y0 < P2.y1 && P1.y0 < P1.y1 && (xov(b, b1) > 0 || xov(b, b2) > 0))
             return true;
         if (me.x0 < me.x1 && me.y0 < me.y1 && P1.x0 > P1.x1 && P1.y0 < P1.y1 && b2.top < P1.y1 &&
             P1.y1 < b2.bottom && 2 * xov(b, b1) + 2 > std::min(w, b1.width()) && P1.y0 < me.y0 && b2.tall() &&

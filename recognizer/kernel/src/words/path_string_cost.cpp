@@ -103,6 +103,17 @@ bool DotsPlaced(const WordSegParam& param, const int16_t* positions, int n) {
     return true;
 }
 
+// Whether segment `position` lies in the range of a dot taken out of the word (one of the places it may
+// belong to).
+bool OwnsTakenDot(const WordSegParam& param, int position) {
+    if (param.deferMultiCount < 1 || param.deferCount < 1) return false;
+    for (int d = 0; d < param.deferCount && d < kMaxDeferRecords; ++d) {
+        const DeferStroke& D = param.deferStrokes[d];
+        if (D.taken && position >= D.minOrder && position <= D.maxOrder) return true;
+    }
+    return false;
+}
+
 int InsertDictHit(DictHit* hits, int count, int32_t cost, uint16_t attr, int n, const int16_t* selectors,
                   bool newerFirst) {
     int i = count - 1;
@@ -139,7 +150,8 @@ int GetPathStringCost(WordSegParam& param, const int16_t* path, int n, const int
         int16_t variants[kMaxStringBlocks + 1], selectors[kSegColumns];
         int16_t starts[kMaxStringBlocks + 1];
         int16_t dots[kDotPositions];
-        int dotCount = 0, substitute = -1;
+        int16_t substitutes[kMaxStringBlocks];
+        int dotCount = 0;
         char text[kTextCapacity];
         int w = 0;
         int32_t cost = 0;
@@ -164,17 +176,22 @@ int GetPathStringCost(WordSegParam& param, const int16_t* path, int n, const int
             if (bAllowDiff != 0) cost += stroke_surcharge(param, path[i], c);
 #endif
             const int s = block_first(path[i]);
+            substitutes[i] = -1;
             if ((c == 'i' || c == 'j') && dotCount < kDotPositions) {
                 if (L == 1) dots[dotCount++] = static_cast<int16_t>(s);
                 if (L == 2 && param.segments[s].stroke == param.segments[s + 1].stroke)
                     dots[dotCount++] = static_cast<int16_t>(s + 1);
             }
-            if (i == 0 && L == 1 && (c == 'I' || c == 'J') && dotCount < kDotPositions) {
+            // A bare stem read 'I' or 'J' before its 'i' or 'j' keeps only the capital (the block's
+            // letters differing in case count once), so the small letter further down its list owns
+            // the dot. The first block is where a capital is likeliest; a stem later in the word is
+            // one all the more.
+            if (L == 1 && (c == 'I' || c == 'J') && dotCount < kDotPositions) {
                 const uint16_t want = c == 'I' ? 'i' : 'j';
                 for (int j = k + 1; j < b.candCount && j < kBlockCandidates; ++j)
                     if (b.candCode[j] == want) {
-                        substitute = j;
-                        dots[dotCount++] = 0;
+                        substitutes[i] = static_cast<int16_t>(j);
+                        dots[dotCount++] = static_cast<int16_t>(s);
                         break;
                     }
             }
@@ -238,8 +255,9 @@ int GetPathStringCost(WordSegParam& param, const int16_t* path, int n, const int
 #else
             cost += GetVerifyStrCost(param, path, n, text);
 #endif
-            if (substitute >= 0 && (text[0] == 'I' || text[0] == 'J'))
-                selectors[0] = static_cast<int16_t>(substitute);
+            for (int i = 0; i < n; ++i)
+                if (substitutes[i] >= 0 && (i == 0 || OwnsTakenDot(param, block_first(path[i]))))
+                    selectors[i] = substitutes[i];
             count = InsertDictHit(hits, count, cost, attr, n, selectors, false);
         }
         if (!od.advance()) break;

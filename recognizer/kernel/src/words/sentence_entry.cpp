@@ -21,9 +21,11 @@ constexpr int kUpDownPerStroke = 10;
 // The per-sentence tables live only while the entry runs.
 struct SentenceTables {
     ~SentenceTables() { release(); }
-    bool allocate(int words, int strokes) {
+    bool allocate(int words, int strokes, int points) {
         words = std::max(words, 1);
-        const int upDown = std::max(strokes, 1) * kUpDownPerStroke;
+        // Every turning point is a point of the ink: room for all of them, and never less than ten a
+        // stroke. A word written in one cursive stroke has two for each of its letters' down strokes.
+        const int upDown = std::max(std::max(strokes, 1) * kUpDownPerStroke, points + 1);
         pBaseLine_Char = new (std::nothrow) int16_t[static_cast<size_t>(words) * kLineEntryWords]();
         pHalfLine_Char = new (std::nothrow) int16_t[static_cast<size_t>(words) * kLineEntryWords]();
         pUpDownPoint = new (std::nothrow) int16_t[static_cast<size_t>(upDown) * kUpDownEntryWords]();
@@ -112,7 +114,7 @@ uint16_t recognise(HWRData* handle, point_type* points, int16_t mode, int16_t* o
     for (bListNode* l = group ? group->firstChild : nullptr; l; l = l->next)
         for (bListNode* w = l->firstChild; w; w = w->next)
             ++words;
-    if (!tables.allocate(words, page.strokeCount)) return HWR_ERR_FAILED;
+    if (!tables.allocate(words, page.strokeCount, page.pointSlots)) return HWR_ERR_FAILED;
     CurrCharIndex = 0;
 
     WordNormalizationState state{};

@@ -34,6 +34,15 @@ extern int32_t UpDownPointCapacity;
 inline constexpr int kLineEntryWords = 5;
 inline constexpr int kUpDownEntryWords = 8;
 
+// Turning points the sentence table makes room for: ten a stroke, and never fewer than the ink has
+// points, since each turning point is a point of the ink. A word written in one cursive stroke has
+// two for every down stroke of its letters.
+int UpDownPointRoom(int strokes, int points);
+
+// The current word's middle zone (base line less half line, each the mean of its two ends), or 0
+// while either line is not there.
+int CurrentWordMidZone();
+
 }  // namespace eng
 }  // namespace hwr
 #endif

@@ -624,7 +624,19 @@ int16_t GetStrokeCutPos(WordSegParam& param, int stroke) {
     EngineState& st = engine(param);
     if (stroke < 0 || stroke >= kWordStrokes) return 0;
     get_box_data(st.f, static_cast<int16_t>(stroke), 1);
-    return CutStrokeInBuffer(param, stroke, param.strokeCuts[stroke], true, nullptr, true);
+    StrokeCutInfo& info = param.strokeCuts[stroke];
+    const int16_t n = CutStrokeInBuffer(param, stroke, info, true, nullptr, true);
+    // A stroke whose ends lie nine tenths of its path apart holds no turn a letter could end at: a cut
+    // there is the pen's wobble (a one-unit dip in a t's bar is a bottom turn to the rules above).
+    if (n > 0) {
+        const point_type* P = st.f.workPoints;
+        const int last = info.pointSlots - 2;
+        if (last > 0 && 10 * QZHWRlong_length(P[0].x, P[0].y, P[last].x, P[last].y) >= 9 * info.totalLength) {
+            info.cutCount = 0;
+            return 0;
+        }
+    }
+    return n;
 }
 
 int16_t CutStrokeInBuffer(WordSegParam& param, int stroke, StrokeCutInfo& info, bool previousFromBoxes,

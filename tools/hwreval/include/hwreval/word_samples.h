@@ -31,6 +31,9 @@ struct WordInkSettings {
     // point rate, so the noise wanders rather than zigzagging from one point to the next.
     double jitterCarry = 0.9;
     double deferShare = 0.5;  // dots and bars written after the word
+    // Script: a letter that starts away from the join (a, c, d, e, g, o, q, w) is reached without
+    // lifting the pen, as a hand writes it; off, the pen lifts there as the font's plotter does.
+    bool bridgeJoins = false;
 };
 
 // The ink of `word` in the font's glyphs (ASCII order from the space), y down, about 120 units a letter.

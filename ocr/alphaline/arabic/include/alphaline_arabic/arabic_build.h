@@ -24,7 +24,7 @@ struct ArabicBuildState {
     std::uint16_t useCount = 0;
     ArabicClassTables classes;
     LexiconHooks lexicon;
-    const ClassifierTables* tables = nullptr;  // the trained letter and ligature tables, when there are any
+    const ClassifierTables* tables = nullptr;  // the letter and ligature tables (the trained ones at start)
     ArabicMatcher* matcher = nullptr;          // null: the tables
 };
 ArabicBuildState& State();

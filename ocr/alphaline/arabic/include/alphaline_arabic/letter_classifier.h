@@ -42,6 +42,10 @@ class TableMatcher : public ArabicMatcher {
 // ligature code; null for another code.
 std::uint16_t LigatureClassCode(int ligatureClass);
 const std::uint16_t* LigatureLetters(std::uint16_t code);
+// The ligature classes a body of `joinForm`, with attached marks or without, is matched against, in their
+// order (at most kLongestLigatureList); 0 for a medial body.
+inline constexpr int kLongestLigatureList = 28;
+int LigatureListClasses(std::uint8_t joinForm, bool marks, std::uint16_t* classes);
 // The class of a letter's presentation form (JoinForm); a letter without that form takes its nearest one.
 std::uint16_t LetterFormClass(std::uint16_t letter, std::uint8_t form);
 

@@ -71,6 +71,10 @@ void RescoreSecondCandidates(const std::uint8_t* grid, const GlyphDescriptor& de
 // an H with a close R whose top is closed taken for R, and G against C at a lower share of lower right ink.
 void RescoreWesternCandidates(const std::uint8_t* grid, const GlyphDescriptor& descriptor,
                               CandidateBlock* block);
+// The Vietnamese build's form: the Western European rules, with the A against R walk over every row, the
+// Q and F sums unwrapped and no join of a gap after an e's top row.
+void RescoreVietnameseCandidates(const std::uint8_t* grid, const GlyphDescriptor& descriptor,
+                                 CandidateBlock* block);
 // The Greek build: a best capital pi brings a small pi ranked third or later up to second place; its
 // rescoring adds the dieresis rules (upsilon and iota) and alpha against omicron with tonos.
 void PromotePiToSecond(const Profile& profile, CandidateBlock* block);

@@ -35,8 +35,8 @@ inline ComponentRecord* LineGroup(const ComponentPool* pool) {
 }
 
 // Labels every ink pixel of `image` into components under a new line and group; `labels` is width x height
-// u16, cleared by the caller. False when the image holds no ink, when memory runs out, or when the labels
-// would not fit 16 bits.
+// u16, cleared by the caller. The line record's label holds the number of labels used (1 when none). False
+// when the image holds no ink, when memory runs out, or when the labels would not fit 16 bits.
 bool ExtractComponents(ComponentPool* pool, std::uint16_t* labels, ocr::OcrImage image);
 // The clean-and-relabel step of a crowded line: the labelled pixels, their enclosed holes filled, are
 // written back into the image, which is labelled again into a fresh pool, its group sorted by x-min.
@@ -45,6 +45,9 @@ bool ExtractComponents(ComponentPool* pool, std::uint16_t* labels, ocr::OcrImage
 bool CleanAndRelabelLine(ComponentPool* pool, std::uint16_t* labels, ocr::OcrImage image);
 // 0 fine, 1 crowded with specks (clean the image), 2 too many components.
 int CheckComponentCount(const ComponentRecord* group);
+// The Western European, Thai and Vietnamese builds' form: too many also when 14 n >= 15 x the line's width
+// for n components, and never crowded below 11.
+int CheckDenseComponentCount(const ComponentRecord* group);
 
 void PaintLabelledPixels(const std::uint16_t* labels, std::uint8_t* bitmap, int width, int height,
                          int rowLength);

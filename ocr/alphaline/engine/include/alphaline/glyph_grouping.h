@@ -52,8 +52,8 @@ struct GroupRules {
     const std::uint8_t* rescueOrder = nullptr;
     // Whether a pair is tried by recognition, given whether it passed the pre-test's geometric rules and
     // its reading rules: 0 not, 1 tried, 2 tried and judged without the triple-first rule, 3 as 2 and the
-    // joined reading taken for the double quotation mark before the vetoes. Null: tried when it passed
-    // both.
+    // joined reading taken for the double quotation mark before the vetoes, 4 judged as a triple with the
+    // glyph after it only. Null: tried when it passed both.
     int (*admit)(const GroupPair& pair, bool geometry, bool reading) = nullptr;
     // The build's further vetoes of an accepted join (true: no join).
     bool (*veto)(const GroupPair& pair) = nullptr;
@@ -65,7 +65,49 @@ struct GroupRules {
     bool buildFold = false;
     // The highest joined distance that the first shared rescue takes.
     std::uint32_t rescueOneLimit = 2099;
+    // A build whose words are 16-bit codes (the Thai build): the folded codes of a class into `out` (at
+    // most 3) and their number (0 when it has none), and the word-list check of such a text. Null: one
+    // code-page letter a class, checked by the build's 8-bit lookup. Joined readings are then compared by
+    // their classes, not by code-page letters.
+    int (*readingCodes)(std::uint16_t classNumber, std::uint16_t* out) = nullptr;
+    bool (*isListedWide)(const LineRecognitionContext* context, const std::uint16_t* text) = nullptr;
+    const std::uint8_t* smallMark = nullptr;  // the marks a pair of small raised ones is made of
+    bool listedRunSkipsToSpace = false;       // a listed word passes the walk on to the next space entry
+    bool joinMovesOn = false;  // after a pair is joined the walk goes on after it, not with it again
+    // A triple read "%" whose middle reads "/" between the other two is judged as a triple whatever its
+    // pair and middle read, and no triple read "%" has the ceiling of 2300.
+    bool percentTriple = false;
 };
+
+// The pair rules of the 16-bit builds' grouping (Thai, Vietnamese), for their `GroupRules` hooks:
+// - pairs tried whatever their layout: two small raised marks (3: judged alone, read as a double quote
+//   when accepted), two commas or full stops, and "(" or "L" before ")" (2); 0 for any other pair;
+int ForcedSharedPair(const GroupPair& pair);
+// - the layout's verdict on the others: tried (1) when both tests passed, except "t" over "i" and a double
+//   quote opening a word; else 0;
+int AdmitPairByLayout(const GroupPair& pair, bool geometry, bool reading);
+// - the vetoes of an accepted pair: "7" of a double quote and a stroke, "n" of "r" and "t" apart, and the
+//   full stop after the third w of a run;
+bool VetoSharedPair(const GroupPair& pair);
+// - the rescues of a refused pair: 100 two raised marks side by side as a double quote, 101 two dots read
+//   as a double quote where such a pair sits, 102 "n" and "7" close together read as "m".
+bool RescueSharedPair(const GroupPair& pair, int number);
+
+// The grouping forms the 16-bit builds share: the shared vetoes and rescues, the first rescue without a
+// ceiling, and a listed run passed over to the next space entry. A build adds its class sets, word texts
+// and own rules.
+GroupRules WideBuildGroupRules();
+
+// A takes the joined glyph: its box, bitmap (A's old one freed), readings and zone flags (zone level 128
+// when they are not 0), its ink recounted and the joined flag set; the merge mark is the OR of A's and
+// B's, or cleared when C (a third piece) goes too. B and C are returned to the pool.
+void CommitGlyphJoin(ComponentPool* pool, ComponentRecord* A, ComponentRecord* B, ComponentRecord* C,
+                     const std::int16_t box[4], std::uint8_t* bitmap, const CandidateBlock& block,
+                     std::uint16_t zone);
+
+// Whether two glyphs are both small marks of the build's set (among any of their candidates) no higher
+// than 3/4 of `height`: the halves of a double quotation mark.
+bool IsSmallMarkPair(const Profile& profile, const ComponentRecord* A, const ComponentRecord* B, int height);
 
 // The union of two glyphs (box left, top, right, bottom): A's bytes, then B's ink over them. Null when out
 // of memory.

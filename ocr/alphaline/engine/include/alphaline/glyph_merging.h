@@ -22,6 +22,12 @@ struct ContextTypes {
     bool bothEmpty = false, leftSkipped = false, rightSkipped = false;
 };
 ContextTypes NeighbourContextTypes(const LineRecognitionContext* context, const ComponentRecord* component);
+// The class types of the nearest reliable glyphs from `left` leftwards and from `right` rightwards (0 for
+// none; doubtful glyphs are stepped over, a glyph that gives no context stops the search); when both are
+// 0, the looser types of the component's own neighbours (`bothEmpty`).
+ContextTypes FindMergeNeighbourTypes(const LineRecognitionContext* context, const ComponentRecord* component,
+                                     const ComponentRecord* left, const ComponentRecord* right,
+                                     const std::uint8_t* classType);
 
 bool MergeGlyphPair(LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* A,
                     ComponentRecord* B, int H, int W, const std::uint16_t* list, int n, bool close,
@@ -46,6 +52,13 @@ bool ApplyStrokeGlyphRules(LineRecognitionContext* context, ComponentPool* pool,
                            int W, int italic, bool leftSkipped, int pass = 0,
                            const ocr::OcrImage* image = nullptr);
 
+// A "9" with "g" second or third, within 11/7 of the best distance and at most 2500: "g" goes first.
+bool NineReadsG(const Profile& profile, ComponentRecord* glyph);
+// A poorly read "5" (2101 or more) with "3" second or third below 3300 and within 49/40: the three goes
+// first when the glyph's top third holds no ink far to the left (the five's flat top shows there) and no
+// arm in its top quarter jumps back to the right.
+bool FiveReadsThree(const Profile& profile, ComponentRecord* glyph);
+
 // What a build's own rule in the merging pass sees of the glyph g under review. `previous` is the record
 // visited before g (the walk keeps it when pieces are inserted before g).
 struct MergeRuleCall {
@@ -54,7 +67,7 @@ struct MergeRuleCall {
     ComponentRecord* glyph;
     ComponentRecord* previous;
     std::uint8_t wanted;  // the context's kind: 1 letters, 8 digits, 0 none
-    std::uint8_t L, R;    // the neighbours' class types
+    std::uint8_t L, R;    // the neighbours' class types (for a punctuation rule, R as last found on the line)
     std::uint16_t zone;
     int H, W, italic;
     int pass = 0;
@@ -96,7 +109,46 @@ struct MergeRules {
     std::uint32_t narrowBracketT = 15;          // the factor of "t" over a narrow "["
     bool westernWideSplit = false;  // the wide-letter cut over the middle columns, one cut tried as two
     bool westernAddress = false;    // address lines: an at sign anywhere; spaces only beside . and @
+    // Forms of the Thai build:
+    bool narrowAtSign = false;   // only an at sign between two glyphs, narrower than 1.5 W, marks an address
+    bool firstWeakType = false;  // the no-context walk keeps the type of the first weak glyph it meets (a
+                                 // punctuation type as none), not of the first that is no punctuation
+    const std::uint8_t* fallbackPair = nullptr;  // a glyph of this set gets no right type from a right
+                                                 // neighbour of the set when no neighbour gives a context
+    // The re-ranking factor before the context's additions (null: 110, or 100 for an unflanked '"').
+    std::uint32_t (*startFactor)(const MergeRuleCall& call) = nullptr;
+    bool fallbackKeepsRaised = false;              // without context only factors below 111 become 105
+    const std::uint8_t* rerankPassOver = nullptr;  // readings the re-ranking by context looks past
+    bool quoteTakesN = false;  // a '"' re-ranked among letters may take "n" whatever its zones
+    // A capital among small letters takes its small twin when listed, or in its place when both cases
+    // look alike; `lowerTwin` gives the twin (null: the small letter of A-Z, any other class itself).
+    bool caseTwins = false;
+    std::uint16_t (*lowerTwin)(std::uint16_t classNumber) = nullptr;
+    // The case rules read the reading after the re-ranking, and the types they assumed (a capital on the
+    // right, a small letter on the left) are passed on to the character rules (the Thai build).
+    bool caseAfterRerank = false;
+    // A low apostrophe before a glyph in a word of letters is the stroke of r (when listed) or an I.
+    bool apostropheAsStroke = false;
+    bool uprightSlashAfterSpace = false;  // an upright "/" after a space, over twice as tall as wide: "l"
+    // The character rules:
+    bool smallIBetweenLetters = false;  // an "l" before a small letter reads "i" by the neighbours' heights
+    const std::uint8_t* roundAfterStroke = nullptr;  // an "l" or "I" opening a word before one of these
+                                                     // that ends it reads "1"
+    bool sevenBesideScript = false;  // the 1-against-7 test among digits also beside the script's letters
+    bool plainBarStart = false;      // the 7's bar starts at the first row of more than 3 ink pixels
 };
+
+// The forms of the merging pass that the 16-bit builds (Thai, Vietnamese) share: the exact "within f"
+// test, the solidus rules after "Te" and beside a 7, joints read below 2100 taken, the 7 and 1 of the first
+// five candidates, the narrow "[" as "t" at 78, the address repair of a narrow at sign, the no-context walk
+// keeping its first weak type, the double quote taking "n", case twins, the low apostrophe, the upright
+// slash after a space, the small i between letters, the 1-or-7 test beside letters, and the shared
+// character rules. A build adds its class sets and own rules.
+MergeRules WideBuildMergeRules();
+
+// The character rules the 16-bit builds share, for `MergeRules::characterRules`: a tall "\\" after a
+// space reads "l", "h" before "g" reads "n", "9" after a letter "g", and `FiveReadsThree`.
+void ApplyLatinCharacterRules(const MergeRuleCall& call);
 
 // Joins a glyph's box and bitmap with its right neighbour's and classifies the joint glyph; preferred
 // classes lead its list when close. A second-generation build takes the joint glyph when a candidate that

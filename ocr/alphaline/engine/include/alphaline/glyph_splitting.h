@@ -21,6 +21,9 @@ void RowInkCounts(const std::uint8_t* bitmap, int width, int height, std::uint16
 void ColumnInkCounts(const std::uint8_t* bitmap, int width, int height, std::uint16_t* out);
 void RowInkSpans(const std::uint8_t* bitmap, int width, int height, std::uint16_t* out);
 void ColumnInkSpans(const std::uint8_t* bitmap, int width, int height, std::uint16_t* out);
+// Three arrays of `width` entries one after the other: the column spans, the lowest ink row of each column
+// (height - 1 without ink) and the highest (0 without ink). A width below 1 writes nothing.
+void ColumnInkExtents(const std::uint8_t* bitmap, int width, int height, std::uint16_t* out);
 
 // One trial cut of the best-column split as a build's own rules see it: the glyph (not yet cut), its
 // column ink counts, the cut column (from the glyph's left column), the mode of the call (0 from the first
@@ -125,7 +128,49 @@ struct SplitRules {
     bool (*repeatAccepted)(const ColumnCut& cut) = nullptr;
     // The late pass's choice: 0 passes the glyph over, 1 to 4 the mode of its split.
     int (*chooseResplit)(const ResplitChoice& choice) = nullptr;
+    // A build whose words are not code-page text (the Thai build's 16-bit codes and clusters) checks the
+    // word of a cut itself: true, with both distances scaled, when the word around the glyph with the two
+    // pieces' readings in its place is confirmed by the word list. Null: the code-page word pattern.
+    bool (*confirmPieces)(const LineRecognitionContext* context, const ComponentRecord* glyph,
+                          std::uint16_t* distances, const std::uint16_t* classes) = nullptr;
+    // Such a build also reads the late pass's words itself: from `start`, whether the word is listed, its
+    // length as the choice takes it, and the record where the next word starts (null at the line's end).
+    void (*readWord)(ComponentRecord* start, int italic, bool* listed, int* length,
+                     ComponentRecord** next) = nullptr;
+    // A best-column cut refused by the build besides its refusal table, on the pieces' best classes as
+    // their zones leave them.
+    bool (*refuseCut)(const ColumnCut& cut, std::uint16_t left, std::uint16_t right) = nullptr;
+    // Runs after a best-column cut is made, with the glyph's best class before the cut and the two pieces.
+    void (*afterCut)(const ColumnCut& cut, std::uint16_t glyphClass, ComponentRecord* left,
+                     ComponentRecord* right) = nullptr;
+    // The choices of the 16-bit builds (`ChooseTouchingGlyph`, `ChooseGlyphToResplit`): a class cut in
+    // either pass only when it reads worse than 2500 however poorly it fits, a class that the late pass
+    // cuts whenever it is 1.4 character widths wide (0xFFFF: none), and the bitmap tests of a d whose right
+    // stem is broken and of a thin column in the lower part of n, U and H.
+    std::uint16_t poorOnlyClass = 0xFFFF;
+    std::uint16_t wideResplitClass = 0xFFFF;
+    bool (*rightStemGap)(const ComponentRecord* glyph) = nullptr;
+    bool (*thinMiddleColumn)(const ComponentRecord* glyph, int strokeWidth) = nullptr;
 };
+
+// The choices of the 16-bit builds' splitting passes, for `SplitRules::choose` and
+// `SplitRules::chooseResplit`: the first pass takes a glyph wide for one character at once, else by its
+// width against its gaps, its zone-consistent distance and a thin joint; the late pass takes a glyph by its
+// distance (lowered in a listed word), width and reading, and answers the mode of its cut (1 h or b in an
+// unlisted word, 2 "&", 3 in a listed word, 4 otherwise) with the distance in the choice's reference.
+bool ChooseTouchingGlyph(const SplitChoice& choice);
+int ChooseGlyphToResplit(const ResplitChoice& choice);
+
+// How `DetectThinJoint` treats the region's edges and the shear of rows below the region's width: the
+// Western European form stops a stroke count short of column 0 and moves a sheared row by whole columns;
+// the Thai form counts up to either edge and moves each pixel in fixed point.
+enum class ThinJointForm { kWestern, kThai };
+// The stroke width of a glyph measured on the 1-bit line image over its box (sheared upright first when
+// `italic`), and whether a column of its middle half is thin against that width. The width is written
+// whenever it is measured (0 when the region holds no rows or no stroke run); the result is false, the
+// width unchanged, when the work area cannot be had or there is no image.
+bool DetectThinJoint(const ComponentRecord* glyph, int* strokeWidth, int italic, const ocr::OcrImage* image,
+                     ThinJointForm form = ThinJointForm::kThai);
 
 // `lineImage` is read by a build's own stroke measure; `firstCall` flags the first of repeated runs.
 void SplitTouchingGlyphs(LineRecognitionContext* context, ComponentPool* pool, int unused, int italic, int W,
@@ -137,6 +182,10 @@ bool SplitGlyph(LineRecognitionContext* context, ComponentPool* pool, ComponentR
                 int italic = 0);
 int FindCutColumns(std::uint16_t* cuts, const ComponentRecord* record, int W, const std::uint16_t* counts,
                    const std::uint16_t* spans, int wide);
+// The same with the columns nearer than `margin` to either edge left untried (W/2, or W/4 for `wide`,
+// above).
+int FindCutColumnsBeyond(std::uint16_t* cuts, const ComponentRecord* record, int W,
+                         const std::uint16_t* counts, const std::uint16_t* spans, int margin);
 int ChooseCuts(LineRecognitionContext* context, std::uint16_t* cuts, int n, const ComponentRecord* record,
                int W, int H, std::uint8_t charset);
 

@@ -16,7 +16,18 @@ void SortLineGroup(ComponentPool* pool, ComponentRecord* group);
 // The alphanumeric form also drops low flat marks in the bottom six rows.
 void CountAndThinComponents(ComponentPool* pool, ComponentRecord* group, std::uint32_t* count,
                             bool alphanumeric);
-bool RemoveOffLineMarks(ComponentPool* pool, ComponentRecord* group, int gapLimit, int H);
+// How a build's line sheds the marks in a band below or above its text: whether a member's top row counts
+// in the strip's row profile, and which members of a removable bottom band stay (null: a flat piece at the
+// band's edge between two neighbours standing close above it).
+struct OffLineMarkRules {
+    bool profileSkipsTopRow = false;
+    bool (*keepInBottomBand)(const ComponentRecord* member, int lineHeight) = nullptr;
+};
+// Strip by strip across the line, a band of small components below (above) the text, separated from it by
+// more than `gapLimit / 2` (`gapLimit`) rows, is removed. False when the line has no members or the profile
+// cannot be allocated (nothing is removed).
+bool RemoveOffLineMarks(ComponentPool* pool, ComponentRecord* group, int gapLimit, int H,
+                        const OffLineMarkRules& rules = {});
 bool DetectSlantFromLabels(ComponentPool* pool, const std::uint16_t* labels, ocr::OcrImage image);
 void JoinNarrowFragments(ComponentRecord* group, ComponentPool* pool, std::uint16_t* labels, int imageWidth,
                          int W, int H);
@@ -28,10 +39,39 @@ enum class StackedJoin { kSizeTest, kAlways, kSizeTestAndBars };
 void JoinComponentParts(ComponentRecord* group, ComponentPool* pool, bool slant, std::uint16_t* labels,
                         int imageWidth, int W, int H, std::uint32_t count,
                         StackedJoin stacked = StackedJoin::kSizeTest, int narrowNum = 3, int narrowDen = 1);
+
+// A stacked pair (one piece above the other) that the position and size tests keep apart, as a build's own
+// rules see it: `a` the earlier component, `b` the later, `upper` and `lower` the two by rows, `overlap`
+// the smaller right column minus the larger left column.
+struct StackedPair {
+    ComponentRecord* a;
+    ComponentRecord* b;
+    ComponentRecord* upper;
+    ComponentRecord* lower;
+    int overlap;
+    int W, H;
+};
+enum class StackedVerdict { kApart, kJoin, kJoinIntoPrevious };
+
+struct JoinOptions {
+    StackedJoin stacked = StackedJoin::kSizeTest;
+    int narrowNum = 3, narrowDen = 1;  // see `decideOverlapping`: the much narrower right neighbour
+    bool markEveryJoin = false;        // every component that takes in another gets its merge mark
+    // A build's rules for the stacked pairs kept apart: join b into a, or a into the component before it
+    // (the scan then goes on from that one). Null: apart.
+    StackedVerdict (*stackedRules)(const StackedPair& pair) = nullptr;
+};
+void JoinComponentParts(ComponentRecord* group, ComponentPool* pool, bool slant, std::uint16_t* labels,
+                        int imageWidth, int W, int H, std::uint32_t count, const JoinOptions& options);
 bool BuildGlyphBitmaps(ComponentRecord* group, const std::uint16_t* labels, ocr::OcrImage image);
 
 int InsertWordSpaces(LineRecognitionContext* context, ComponentRecord* group, ComponentPool* pool, int W,
                      int italic);
+// Space entries beside the digit one go (the 16-bit builds): between a digit and "1" (or "1" and a digit)
+// when 2 x width < H, between a digit's "." and "1" likewise, and beside "-" when width < H. `classType`
+// gives a class's type (8 a digit); W is not read.
+void RemoveSpacesBesideDigitOne(const Profile& profile, std::uint8_t (*classType)(int classNumber),
+                                ComponentPool* pool, ComponentRecord* group, int W, int H);
 void TrimJoinedGlyphs(LineRecognitionContext* context, ComponentRecord* group, int W, int H,
                       std::uint8_t mask, int italic);
 

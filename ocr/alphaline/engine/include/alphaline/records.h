@@ -9,8 +9,12 @@
 
 namespace alphaline {
 
-// The most classes of any build (the Central European build's 176).
-inline constexpr int kMaxClasses = 176;
+// The most classes of any build that runs on the engine's own class tables (the Vietnamese build's 230;
+// the Thai build's 1,109 classes keep tables of their own).
+inline constexpr int kMaxClasses = 230;
+// The most classes a class-type table covers: the Thai build's 1,109 (single codes and clusters), whose
+// types the engine's passes read for every class.
+inline constexpr int kMaxTypedClasses = 1109;
 inline constexpr int kCandidateLimit = 10;
 inline constexpr int kFeatureLength = 385;
 inline constexpr int kProjectedLength = 64;
@@ -114,12 +118,15 @@ struct ClassifierTables {
     ClassifierTableSet sets[2];
 };
 
-// One typical misreading: the text as recognised and the text it stands for. A table ends with an entry
-// whose replacement is null.
-struct MisreadEntry {
-    const char* replacement;
-    const char* pattern;
+// One typical misreading: the text as recognised and the text it stands for (8-bit code-page letters, or
+// 16-bit codes). A table ends with an entry whose replacement is null.
+template <typename Unit>
+struct BasicMisreadEntry {
+    const Unit* replacement;
+    const Unit* pattern;
 };
+using MisreadEntry = BasicMisreadEntry<char>;
+using WideMisreadEntry = BasicMisreadEntry<char16_t>;
 
 // The per-class sets and numbers of the passes after classification, which each build's profile folder
 // supplies (english/, alnum/). A null set lists no class.
@@ -214,6 +221,21 @@ struct Profile {
     bool westernZones = false;
     std::uint16_t roundVowelBit = 0;
     bool westernRescoring = false;
+    // The zone check never promotes a capital Latin letter over a small one, nor a backslash over an "l"
+    // on a glyph more than twice as high as wide (the Thai build, whose Latin words sit among clusters).
+    bool caseGuardedZoneCheck = false;
+    // A second-generation build that measures its zones as the template does: the template's search for
+    // the upper and x-height lines, and a mask measured as 0 in the second round clearing the zone level.
+    bool templateZoneLines = false;
+    // A build's own measure of the typical character size for the line geometry and the first splitting
+    // pass (null: the template's, or the second-generation form).
+    void (*estimateCharSize)(const ComponentRecord* group, std::uint16_t* W, std::uint16_t* H) = nullptr;
+    // The Vietnamese build: its rescoring rules (the Western European ones, the A against R rule over every
+    // row and the sums unwrapped), and its zone check (the Western European one without the Italian vowels,
+    // keeping a lower-case reading against a capital, "l" against a backslash on a glyph more than twice
+    // as high as wide, and a grave-accented "i" against "l").
+    bool vietnameseRescoring = false;
+    bool vietnameseZones = false;
     // Second-generation builds: the merging pass's class tables and the build's own rules in it.
     const MergeRules* mergeRules = nullptr;
     // Second-generation builds: the splitting passes' fragment classes, word pattern and refusals.
@@ -252,7 +274,7 @@ struct LineRecognizerState {
     std::uint16_t useCount = 0;
     bool tablesResult = false;
     WordLists lists;
-    std::uint8_t classType[kMaxClasses] = {};
+    std::uint8_t classType[kMaxTypedClasses] = {};
     std::uint16_t alternates[kMaxClasses][10] = {};
     std::uint8_t alternateCounts[kMaxClasses] = {};
     std::uint16_t wordGapThreshold = 0;

@@ -263,6 +263,10 @@ void CountBoundarySlant(const ComponentRecord* component, SlantCount* count);
 
 // The pipeline's own small steps.
 int IsItalicByGlyphs(const SecondBuildTables& tables, ComponentRecord* group);
+// The same over a build's own reference set (a byte a class, `classCount` of them): 1 when the contour
+// slant of its well read members (best distance below 1800), or of every member when none is, leans right.
+// A first class of `classCount` or more is clamped to the last class in the record.
+int IsItalicByGlyphs(const std::uint8_t* slantTest, int classCount, ComponentRecord* group);
 void DropSpuriousSpaces(const LineRecognitionContext* context, ComponentPool* pool, ComponentRecord* group,
                         int W, int H);
 void MapSecondClassesToCodes(const Profile& profile, ComponentPool* pool);

@@ -13,10 +13,13 @@ namespace alphaline {
 
 // One confusion table: the edit code (replacement length x 10 + pattern length) and its entries, ended by
 // an entry whose replacement is null.
-struct ConfusionTable {
+template <typename Unit>
+struct BasicConfusionTable {
     std::uint16_t code;
-    const MisreadEntry* entries;
+    const BasicMisreadEntry<Unit>* entries;
 };
+using ConfusionTable = BasicConfusionTable<char>;
+using WideConfusionTable = BasicConfusionTable<char16_t>;
 
 // How `SuggestWords` reports what it found, by build.
 enum class SuggestAnswers : std::uint8_t {

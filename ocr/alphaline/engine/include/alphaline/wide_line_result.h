@@ -23,7 +23,8 @@ inline std::uint16_t WideConfidenceOf(std::uint16_t distance) {
 
 // Writes the entries of the line group's records in order: a space entry as {32, 0, box}, any other
 // record one entry per code of its best class (nothing for a record without candidates or whose class has
-// no codes). Writing stops once `limit` entries are written, in the middle of a class's codes too.
+// no codes). Writing stops once `limit` entries are written, in the middle of a class's codes too. Null
+// `codes`: the records' candidates are character codes already, one entry each.
 // Returns the count, which is also stored in the first two bytes.
 int WriteWideLineResult(const ComponentPool* pool, const ocr::OcrImage& image, std::uint8_t* result,
                         ClassCodes codes, int limit);

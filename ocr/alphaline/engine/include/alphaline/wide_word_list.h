@@ -51,4 +51,9 @@ std::int32_t LookupWideWord(const WideWordList& list, const std::uint16_t* word,
 std::int16_t CompareWideWordFolded(const std::uint16_t* word, const std::uint16_t* entry,
                                    std::uint16_t length);
 
+// The units '0'..'9' of a zero-terminated 16-bit text (0 for an empty one).
+int CountDigitsWide(const std::uint16_t* text);
+// The units '0'..'9' of a zero-terminated 16-bit text outside the `length` units from `start`.
+int CountDigitsOutside(const std::uint16_t* text, int start, int length);
+
 }  // namespace alphaline

@@ -8,16 +8,22 @@
 
 namespace alphaline {
 
-struct WordSuggestion {
-    struct Edit {
-        std::uint16_t position;
-        std::uint16_t operation;
-    };
-    char text[32];
+struct SuggestionEdit {
+    std::uint16_t position;
+    std::uint16_t operation;
+};
+// A spelling the suggestion search found: its text (8-bit code-page letters, or 16-bit codes in the
+// builds whose words are 16-bit), its score (lower is better) and the edits that make it, by position.
+template <typename Unit>
+struct BasicWordSuggestion {
+    using Edit = SuggestionEdit;
+    Unit text[32];
     std::uint32_t score;
     Edit edits[5];
     std::uint16_t editCount;
 };
+using WordSuggestion = BasicWordSuggestion<char>;
+using WideWordSuggestion = BasicWordSuggestion<char16_t>;
 inline constexpr int kMaxSuggestions = 20;
 
 // English build.

@@ -9,8 +9,12 @@
 
 namespace alphaline {
 
+// Ranks a suggestion into a list of at most 20 (an equal score goes after those listed; a place past the
+// 20th drops it), its edits sorted by position.
 void InsertSuggestion(WordSuggestion* list, std::int32_t* count, const char* text, std::int32_t score,
                       const WordSuggestion::Edit* edits, std::int16_t editCount);
+void InsertSuggestion(WideWordSuggestion* list, std::int32_t* count, const char16_t* text, std::int32_t score,
+                      const SuggestionEdit* edits, std::int16_t editCount);
 // 1 when a single rewrite was accepted (the list then ends the search), else 0.
 std::int32_t GenerateWordSuggestions(const LineRecognitionContext* context, std::uint16_t subLanguage,
                                      const char* word, WordSuggestion* list, std::int32_t* count);

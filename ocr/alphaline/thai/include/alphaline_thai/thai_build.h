@@ -21,12 +21,14 @@ struct BuildState {
     std::uint8_t classType[kClassCount] = {};
     std::uint16_t alternates[kSingleClassCount][10] = {};
     std::uint8_t alternateCounts[kSingleClassCount] = {};
+    std::uint64_t matches = 0;  // glyphs matched against the prototypes so far, for measuring the passes
 };
 
 BuildState& State();
-// The compiled stand-in tables the build matches against until `SetClassifierTables` puts others in.
+// The stand-in tables drawn from one face, one prototype a class: tests that need exact distances match
+// against them.
 const ClassifierTables& FixtureThaiTables();
-// Null puts the stand-in tables back.
+// The tables the build matches against, the trained ones at start; null puts the trained ones back.
 void SetClassifierTables(const ClassifierTables* tables);
 // The build's engine profile: 1,109 classes in both table sets, projection shift 6.
 const Profile& ThaiProfile();

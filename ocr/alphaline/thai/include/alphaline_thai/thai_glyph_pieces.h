@@ -36,12 +36,20 @@ void FreeGlyphPieces(GlyphPiece* list);
 // of memory; std::free.
 std::int16_t* PieceEdgeProfile(const std::uint16_t* labels, const ComponentRecord* component,
                                const GlyphPiece& piece, int side);
+// The first `maximumRuns` runs of the piece met from the side, per column (top, bottom) or row (left,
+// right) of its box: with N entries a side, run k starts (its smaller buffer coordinate) at 2kN and ends
+// at 2kN + N. A missing first run reads 0, a missing later run -1. Null when out of memory; std::free.
+std::int16_t* PieceRunProfile(const std::uint16_t* labels, const ComponentRecord* component,
+                              const GlyphPiece& piece, int side, int maximumRuns);
 // Per column of the piece's box, the number of separate vertical runs of its label.
 std::int16_t* PieceCrossingCounts(const std::uint16_t* labels, const ComponentRecord* component,
                                   const GlyphPiece& piece);
 // 1 when the region holds a background piece off its border at least `minimum` wide and high; its box
 // (left, top, right, bottom in glyph coordinates) into `box` when given.
 int FindHoleInRegion(const ComponentRecord* component, int x0, int y0, int x1, int y1, int minimum, int* box);
+// Flattens one-entry dips of exactly 2 (p[i-1] = p[i+1] = p[i] + 2) for i from max(first, 1) while
+// i < end, in place and in order, as the notch search does before it looks.
+void SmoothProfileDips(std::int16_t* profile, int first, int end);
 // The index where an edge that moved into the glyph by at least `depth` turns back (one-entry dips of 2
 // smoothed first), 0 without one, -1 out of memory.
 int FindProfileNotch(const std::uint16_t* labels, const ComponentRecord* component, const GlyphPiece& piece,

@@ -1,5 +1,4 @@
-// The Thai line pipeline's own small passes: the crowded-line test, noise removal before classification
-// and the spaces dropped beside the digit one (which the Vietnamese pipeline runs too).
+// The Thai line pipeline's own small passes: noise removal before classification and the italic test.
 #pragma once
 
 #include <cstdint>
@@ -8,9 +7,6 @@
 
 namespace alphaline::thai {
 
-// 2 when the line holds more than 1,024 components or 14 n >= 15 x its width; 0 below 11 components; 1
-// when 5 x the width < 48 n (a line crowded with specks, cleaned before it is read); else 0.
-int CheckComponentCount(const ComponentRecord* group);
 // Rules and underlines (2 x height < mean, width > 5 x height and > 3 x mean) go when the mean height of
 // the components at least 3 x 3 is 21 or more; specks at most 4 x 4 go when 201 or more remain. `count`
 // gets the number left.
@@ -18,8 +14,5 @@ void RemoveNoiseComponents(ComponentPool* pool, ComponentRecord* group, std::uin
 // 1 when the line slants: the contour slant of its confidently read upright-stroke glyphs (or of every
 // glyph when none is).
 int DetectItalicLine(const ComponentRecord* group);
-// Space entries beside the digit one: between a digit and '1' (or '1' and a digit) when 2 x width < H,
-// between a digit's '.' and '1' likewise, and beside '-' when width < H.
-void RemoveSpacesBesideDigitOne(ComponentPool* pool, ComponentRecord* group, int W, int H);
 
 }  // namespace alphaline::thai

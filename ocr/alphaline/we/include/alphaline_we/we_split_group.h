@@ -35,8 +35,10 @@ bool RetainLateCutAtOnce(const ColumnCut& cut);
 int RepeatPeriodCut(const ColumnCut& cut, int* end);
 bool RepeatCutReadsAsLetters(const ColumnCut& cut);
 
-// The hooks and knobs of the build's splitting and grouping passes.
+// The hooks and knobs of the build's splitting and grouping passes, and its refusals of best-column cuts
+// (w into v v, m into r n, M into n n without a thin column near the cut, U, d and F into strokes and marks).
 SplitRules WesternSplitRules();
+const SplitRefusal* WesternSplitRefusals(int* count);
 GroupRules WesternGroupRules();
 
 // Gives a spec the build's splitting and grouping forms: the hooks above, its refusals of best-column

@@ -1,0 +1,339 @@
+// The shape-rule pass over lines of components whose glyphs the Thai fonts draw (and a few drawn by hand):
+// which part of a class each rule corrects, which components are left alone, and the nikhahit marker that
+// the sara am pass reads.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "alphaline_thai/thai_classes.h"
+#include "alphaline_thai/thai_consonant_rules.h"
+#include "alphaline_thai/thai_mark_rules.h"
+#include "alphaline_thai/thai_script_passes.h"
+#include "alphaline_thai/thai_shape_rules.h"
+#include "thai_drawn_glyph.h"
+#include "thai_record_line.h"
+
+namespace alphaline::thai {
+namespace {
+
+std::int16_t classOf(const std::u16string& codes) {
+    return ThaiCodesToClass(reinterpret_cast<const std::uint16_t*>(codes.data()),
+                            static_cast<std::uint16_t>(codes.size()));
+}
+
+std::u16string codesOf(int classNumber) {
+    std::uint16_t n = 0;
+    const std::uint16_t* codes = ExpandThaiClass(classNumber, &n);
+    return codes ? std::u16string(reinterpret_cast<const char16_t*>(codes), n) : u"?";
+}
+
+// `d` with a tall stroke 3 wide standing 2 columns right of it, from 2 rows above the glyph's top down to
+// row `bottom`.
+Drawn withStrokeBeside(const Drawn& d, int bottom) {
+    const int w = d.record.width(), h = d.record.height(), W = w + 5, H = h + 2;
+    std::vector<bool> ink(static_cast<std::size_t>(W) * H);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            ink[static_cast<std::size_t>(y + 2) * W + x] =
+                d.bitmap[static_cast<std::size_t>(h - 1 - y) * w + x] == 0;
+    for (int y = 0; y <= bottom + 2; ++y)
+        for (int x = w + 2; x < W; ++x)
+            ink[static_cast<std::size_t>(y) * W + x] = true;
+    Drawn out;
+    out.set(W, H, ink);
+    return out;
+}
+
+// `d` with a 3 x 3 speck 3 columns right of it at its middle row.
+Drawn withSpeck(const Drawn& d) {
+    const int w = d.record.width(), h = d.record.height(), W = w + 6;
+    std::vector<bool> ink(static_cast<std::size_t>(W) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            ink[static_cast<std::size_t>(y) * W + x] =
+                d.bitmap[static_cast<std::size_t>(h - 1 - y) * w + x] == 0;
+    for (int y = h / 2; y < h / 2 + 3; ++y)
+        for (int x = w + 3; x < W; ++x)
+            ink[static_cast<std::size_t>(y) * W + x] = true;
+    Drawn out;
+    out.set(W, h, ink);
+    return out;
+}
+
+class ThaiShapeRulesTest : public RecordLine {
+  protected:
+    // A component with the glyph of `d` right of the line's last one, read as `codes` (a second candidate
+    // behind it).
+    ComponentRecord* add(const Drawn& d, const std::u16string& codes) {
+        const std::int16_t x = next_;
+        ComponentRecord* r = append(Box{x, static_cast<std::int16_t>(d.record.height() - 1),
+                                        static_cast<std::int16_t>(x + d.record.width() - 1), 0});
+        next_ = static_cast<std::int16_t>(x + d.record.width() + 4);
+        r->bitmap = static_cast<std::uint8_t*>(std::malloc(d.bitmap.size()));
+        std::memcpy(r->bitmap, d.bitmap.data(), d.bitmap.size());
+        r->candidateCount = 2;
+        r->candidates[0] = static_cast<std::uint16_t>(classOf(codes));
+        r->candidates[1] = 0;
+        r->distances[0] = 300;
+        r->distances[1] = 900;
+        return r;
+    }
+    ComponentRecord* addRendered(const std::u16string& text, const std::u16string& codes, const char* font) {
+        const Drawn d = renderGlyph(utf8(text), font, 48);
+        if (d.empty()) return nullptr;
+        return add(d, codes);
+    }
+    void run() { EXPECT_TRUE(RunThaiShapeRules(group_, 40)); }
+    // A new line; the glyphs of the one before go with its pool.
+    void reset() {
+        FreeComponentPool(&pool_);
+        restart();
+        next_ = 0;
+    }
+
+    std::int16_t next_ = 0;
+};
+
+const char* const kFonts[] = {"Garuda", "Kinnari", "Umpush", "Norasi"};
+
+// Clusters at 48 pt read with a wrong consonant, vowel or tone mark, and what the pass makes of them.
+TEST_F(ThaiShapeRulesTest, ClustersAreCorrectedPartByPart) {
+    struct Case {
+        std::u16string drawn, read, corrected;
+        const char* what;
+    };
+    const Case cases[] = {
+        {u"\u0E15\u0E48", u"\u0E14\u0E48", u"\u0E15\u0E48", "the consonant of a two-code cluster"},
+        {u"\u0E01\u0E49", u"\u0E01\u0E48", u"\u0E01\u0E49", "its tone mark"},
+        {u"\u0E1B\u0E48", u"\u0E1A\u0E48", u"\u0E1B\u0E48", "an ascender beside a separate mark"},
+        {u"\u0E01\u0E35\u0E48", u"\u0E01\u0E35", u"\u0E01\u0E35\u0E48",
+         "a tall stroke over the vowel's right is U+0E48"},
+        {u"\u0E01\u0E35\u0E48", u"\u0E01\u0E35\u0E49", u"\u0E01\u0E35\u0E48",
+         "the tone mark of a three-code cluster"},
+        {u"\u0E19\u0E34\u0E49", u"\u0E19\u0E34\u0E48", u"\u0E19\u0E34\u0E49", "above an upper vowel"},
+        {u"\u0E01\u0E38\u0E49", u"\u0E01\u0E38\u0E48", u"\u0E01\u0E38\u0E49",
+         "above a consonant with a lower vowel"},
+        {u"\u0E01\u0E49", u"\u0E01\u0E31\u0E48", u"\u0E01\u0E49",
+         "one upper piece read as mai han-akat and mai ek"},
+        {u"\u0E01\u0E31", u"\u0E01\u0E31\u0E48", u"\u0E01\u0E31", "mai han-akat alone"},
+    };
+    for (const char* font : kFonts)
+        for (const Case& c : cases) {
+            reset();
+            ComponentRecord* r = addRendered(c.drawn, c.read, font);
+            if (!r) GTEST_SKIP() << font << " is not installed";
+            ASSERT_GE(r->candidates[0], kFirstCluster) << c.what;
+            run();
+            EXPECT_EQ(codesOf(r->candidates[0]), c.corrected) << font << ": " << c.what;
+            EXPECT_EQ(r->candidates[1], 0) << "the other candidates stay";
+            EXPECT_EQ(r->distances[0], 300);
+        }
+}
+
+TEST_F(ThaiShapeRulesTest, AToneMarkFusedWithTheAscenderMakesTheAscenderLetter) {
+    struct Case {
+        std::u16string read;
+        std::uint16_t letter;
+    };
+    const Case cases[] = {
+        {u"\u0E1A\u0E48", 0x0E1B},
+        {u"\u0E1B\u0E4B", 0x0E1B},
+        {u"\u0E1C\u0E48", 0x0E1D},
+        {u"\u0E1E\u0E48", 0x0E1F},
+    };
+    for (const Case& c : cases) {
+        reset();
+        const Drawn d = renderGlyph(utf8(c.letter), "Garuda", 48);
+        if (d.empty()) GTEST_SKIP() << "Garuda is not installed";
+        ComponentRecord* r = add(d, c.read);
+        run();
+        EXPECT_EQ(codesOf(r->candidates[0]), std::u16string(1, static_cast<char16_t>(c.letter)));
+    }
+    // A drawn one-piece glyph: a U whose right stroke rises high above the body.
+    reset();
+    std::vector<std::string> rows(30, std::string(16, '.'));
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 16; ++x)
+            if ((x < 3 && y >= 10) || x > 12 || y >= 27) rows[y][x] = '#';
+    ComponentRecord* r = add(Drawn(rows), u"\u0E1A\u0E48");
+    run();
+    EXPECT_EQ(codesOf(r->candidates[0]), u"\u0E1B");
+}
+
+TEST_F(ThaiShapeRulesTest, SingleLettersAreReadOnlyWhenTheirGlyphIsOnePiece) {
+    for (const char* font : kFonts) {
+        reset();
+        const Drawn to = renderGlyph(utf8(u"\u0E15"), font, 48);
+        if (to.empty()) GTEST_SKIP() << font << " is not installed";
+        ComponentRecord* alone = add(to, u"\u0E14");
+        ComponentRecord* speck = add(withSpeck(to), u"\u0E14");
+        ComponentRecord* two = add(renderGlyph(utf8(u"\u0E15\u0E48"), font, 48), u"\u0E14");
+        run();
+        EXPECT_EQ(codesOf(alone->candidates[0]), u"\u0E15") << font;
+        EXPECT_EQ(codesOf(speck->candidates[0]), u"\u0E15") << font << ": a speck is no piece";
+        EXPECT_EQ(codesOf(two->candidates[0]), u"\u0E14") << font << ": two large pieces are left alone";
+    }
+}
+
+TEST_F(ThaiShapeRulesTest, AVowelBodyBesideATallStrokeIsSaraUee) {
+    for (const char* font : kFonts) {
+        reset();
+        const Drawn ii = renderGlyph(utf8(u"\u0E01\u0E35"), font, 48);
+        if (ii.empty()) GTEST_SKIP() << font << " is not installed";
+        Labelled l(ii);
+        ASSERT_EQ(l.count, 2);
+        ComponentRecord* r = add(withStrokeBeside(ii, l.topmostOther()->bottom), u"\u0E01\u0E35");
+        run();
+        EXPECT_EQ(codesOf(r->candidates[0]), u"\u0E01\u0E37") << font;
+    }
+}
+
+TEST_F(ThaiShapeRulesTest, SaraIiFusedWithMaiEkIsNotSaraUee) {
+    for (const char* font : kFonts) {
+        reset();
+        const Drawn fused = fuseTopPiece(renderGlyph(utf8(u"\u0E19\u0E35\u0E48"), font, 48));
+        if (fused.empty()) GTEST_SKIP() << font << " is not installed";
+        ComponentRecord* r = add(fused, u"\u0E19\u0E37\u0E48");
+        run();
+        EXPECT_EQ(codesOf(r->candidates[0]), u"\u0E19\u0E35\u0E48") << font;
+    }
+}
+
+// U+0E04 has no cluster with U+0E4D: a nikhahit read as mai han-akat stays, and is marked for the sara am
+// pass only when a sara aa follows.
+TEST_F(ThaiShapeRulesTest, NikhahitWithoutItsOwnClusterIsMarkedForSaraAm) {
+    ASSERT_LT(classOf(u"\u0E04\u0E4D"), 0);
+    const Drawn khoNikhahit = renderGlyph(utf8(u"\u0E04\u0E4D"), "Garuda", 48);
+    if (khoNikhahit.empty()) GTEST_SKIP() << "Garuda is not installed";
+    const Drawn aa = renderGlyph(utf8(u"\u0E32"), "Garuda", 48);
+
+    ComponentRecord* alone = add(khoNikhahit, u"\u0E04\u0E31");
+    run();
+    EXPECT_EQ(codesOf(alone->candidates[0]), u"\u0E04\u0E31") << "no class to change to";
+    EXPECT_EQ(alone->kind, kComponentKind);
+
+    reset();
+    ComponentRecord* kho = add(khoNikhahit, u"\u0E04\u0E31");
+    ComponentRecord* saraAa = add(aa, u"\u0E32");
+    run();
+    EXPECT_EQ(codesOf(kho->candidates[0]), u"\u0E04\u0E31");
+    EXPECT_EQ(kho->kind, kNikhahitMarked);
+    FormSaraAm(group_);
+    EXPECT_EQ(codesOf(kho->candidates[0]), u"\u0E04");
+    EXPECT_EQ(codesOf(saraAa->candidates[0]), u"\u0E33");
+    EXPECT_EQ(kho->kind, kComponentKind);
+}
+
+// A one-piece U+0E1B glyph that a cluster of U+0E1A U+0E48 would turn into U+0E1B.
+TEST_F(ThaiShapeRulesTest, SpacesAndClassesWithoutRulesAreLeftAlone) {
+    const Drawn po = renderGlyph(utf8(u"\u0E1B"), "Garuda", 48);
+    if (po.empty()) GTEST_SKIP() << "Garuda is not installed";
+    ComponentRecord* space = add(po, u"\u0E1A\u0E48");
+    space->space = 1;
+    ComponentRecord* latin = add(po, u"b");
+    ComponentRecord* none = add(po, u"\u0E1A");
+    none->candidateCount = 0;
+    const std::int16_t classes[] = {classOf(u"\u0E1A\u0E48"), classOf(u"b"), classOf(u"\u0E1A")};
+    run();
+    EXPECT_EQ(space->candidates[0], classes[0]);
+    EXPECT_EQ(latin->candidates[0], classes[1]);
+    EXPECT_EQ(none->candidates[0], classes[2]);
+}
+
+// Every Thai class of the model as one word each, drawn in `family` at `points` (96 dpi): the ink of each
+// word's box as a glyph, with the class it was drawn from.
+std::vector<std::pair<int, Drawn>> everyThaiClass(const char* family, int points) {
+    std::vector<std::pair<int, Drawn>> out;
+    std::vector<int> classes;
+    for (int k = kFirstThaiClass; k < kClassCount; ++k) {
+        std::uint16_t n = 0;
+        const std::uint16_t* codes = ExpandThaiClass(k, &n);
+        if (codes && n && codes[0] >= 0x0E01 && codes[0] <= 0x0E5B) classes.push_back(k);
+    }
+    for (std::size_t first = 0; first < classes.size(); first += 40) {
+        std::string text;
+        for (std::size_t i = first; i < classes.size() && i < first + 40; ++i)
+            text += (i > first ? " " : "") + utf8(codesOf(classes[i]));
+        ocrrender::RenderedPage page;
+        if (!render(text, &page, family, points)) return {};
+        std::size_t word = first;
+        for (const ocrrender::BoxRow& box : page.boxes) {
+            if (box.level != 5 || word >= classes.size()) continue;
+            std::vector<bool> ink(static_cast<std::size_t>(box.width) * box.height);
+            for (int y = 0; y < box.height; ++y)
+                for (int x = 0; x < box.width; ++x)
+                    ink[static_cast<std::size_t>(y) * box.width + x] =
+                        page.gray[static_cast<std::size_t>(box.top + y) * page.width + box.left + x] < 128;
+            Drawn d;
+            d.set(box.width, box.height, ink);
+            out.emplace_back(classes[word++], std::move(d));
+        }
+    }
+    return out;
+}
+
+bool oneOf(std::uint16_t code, std::initializer_list<std::uint16_t> allowed) {
+    if (!code) return true;
+    for (std::uint16_t a : allowed)
+        if (a == code) return true;
+    return false;
+}
+
+// Each rule on each piece of every Thai class in two designs and three sizes answers 0 or one of its own
+// letters, and the drivers -1 or a class of the model; the sanitizers watch every probe on the way.
+TEST(ThaiShapeSweepTest, EveryRuleStaysWithinItsLettersOnEveryRenderedClass) {
+    int glyphs = 0;
+    for (const char* font : {"Loma", "Purisa"})
+        for (int points : {7, 18, 45}) {
+            const auto drawn = everyThaiClass(font, points);
+            if (drawn.empty()) GTEST_SKIP() << font << " is not installed";
+            for (const auto& [k, d] : drawn) {
+                ++glyphs;
+                Labelled l(d);
+                for (const GlyphPiece* p = l.pieces; p; p = p->next) {
+                    const std::uint16_t* b = l.buffer;
+                    const ComponentRecord* c = &d.record;
+                    SCOPED_TRACE(testing::Message() << font << " " << points << " class " << k);
+                    EXPECT_TRUE(oneOf(ResolveKhoDoTo(b, c, *p, 0x0E04), {0x0E14, 0x0E15}));
+                    EXPECT_TRUE(
+                        oneOf(ResolveNoBoPoMo(b, c, *p, 0x0E1A), {0x0E19, 0x0E1A, 0x0E1B, 0x0E21, 0x0E22}));
+                    EXPECT_TRUE(
+                        oneOf(ResolveNoBoPoMo(b, c, *p, 0x0E21), {0x0E19, 0x0E1A, 0x0E1B, 0x0E21, 0x0E22}));
+                    EXPECT_TRUE(oneOf(ResolvePhoFo(b, c, *p, 0x0E1E), {0x0E1E, 0x0E1F, 0x0E17}));
+                    EXPECT_TRUE(oneOf(ResolvePhoFo(b, c, *p, 0x0E1D), {0x0E1C, 0x0E1D}));
+                    EXPECT_TRUE(oneOf(ResolveThoPho(b, c, *p, 0x0E16), {0x0E16, 0x0E20, 0x0E25, 0x0E01}));
+                    EXPECT_TRUE(oneOf(ResolveThoHo(b, c, *p), {0x0E17, 0x0E2B}));
+                    EXPECT_TRUE(oneOf(ResolveRoWo(b, c, *p), {0x0E23, 0x0E27}));
+                    EXPECT_TRUE(oneOf(ResolveLoSo(b, c, *p), {0x0E2A}));
+                    EXPECT_TRUE(oneOf(ResolveChoSo(b, c, *p), {0x0E0A, 0x0E0B}));
+                    EXPECT_TRUE(oneOf(ResolveChoChan(b, c, *p), {0x0E2D}));
+                    EXPECT_TRUE(oneOf(ResolveSaraAi(b, c, *p), {0x0E44}));
+                    EXPECT_TRUE(
+                        oneOf(ResolveUpperVowel(b, c, *p), {0x0E34, 0x0E35, 0x0E36, 0x0E37, 0x0E47, 0x0E4C}));
+                    for (std::uint16_t mark : {0x0E31, 0x0E4A})
+                        EXPECT_TRUE(oneOf(ResolveUpperMark(b, c, *p, mark),
+                                          {0x0E31, 0x0E48, 0x0E49, 0x0E4A, 0x0E4B, 0x0E4C, 0x0E4D}));
+                    EXPECT_TRUE(oneOf(ResolveSaraUeeWithMaiEk(b, c, *p), {0x0E35, 0x0E36, 0x0E37}));
+                    EXPECT_TRUE(oneOf(ResolveSaraUu(b, c, *p), {0x0E39, 0x0E0D}));
+                }
+                std::uint16_t n = 0;
+                const std::uint16_t* codes = ExpandThaiClass(k, &n);
+                ComponentRecord record = d.record;
+                const ShapeRuleFlags all{1, 1, 1, -1};
+                const std::int16_t r =
+                    n == 1   ? ApplySingleCodeShapeRules(&record, codes, 1, all)
+                    : n == 2 ? ApplyTwoCodeShapeRules(&record, codes, 2, all)
+                             : ApplyThreeCodeShapeRules(&record, codes, 3, all, d.record.height());
+                EXPECT_TRUE(r == -1 || (r >= 0 && r < kClassCount))
+                    << font << " " << points << " class " << k;
+            }
+        }
+    EXPECT_GT(glyphs, 3000);
+}
+
+}  // namespace
+}  // namespace alphaline::thai

@@ -1,0 +1,27 @@
+// The Vietnamese line's own filters of its components: stray marks above or below the text (sparing the
+// dot below a letter), specks on the bottom edge, components outside the line's band of text, and short
+// hyphens that stand where a space was.
+#pragma once
+
+#include <cstdint>
+
+#include "alphaline/records.h"
+
+namespace alphaline::vietnamese {
+
+// Strip by strip across the line, a band of small components below (or above) the text, separated from it
+// by more than `D / 2` (`D`) rows, is removed; a dot right under the letter before it stays. False when the
+// strips or the row profile cannot be allocated (nothing is removed).
+bool RemoveOffLineMarks(ComponentPool* pool, ComponentRecord* group, int D);
+// Removes the members that stand on row 0 and end below a third of the line's height.
+void DropBottomEdgeSpecks(ComponentPool* pool, ComponentRecord* group);
+// On a line of 30 rows or more with 5 members or more: the rows the members' bottoms (tops) gather at, in
+// tenths of the line's height; members wholly below (above) that band are removed when it holds more than
+// half of them. `count` is set to the number of members first.
+void DropComponentsBelowBaseline(ComponentPool* pool, ComponentRecord* group, std::uint32_t* count);
+void DropComponentsAboveTopLine(ComponentPool* pool, ComponentRecord* group, std::uint32_t* count);
+// A hyphen narrower than a third of the mean member width becomes a space entry between its neighbours, or
+// is removed when it opens the line or follows a space.
+void NarrowHyphensToSpaces(ComponentPool* pool, ComponentRecord* group);
+
+}  // namespace alphaline::vietnamese

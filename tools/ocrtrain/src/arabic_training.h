@@ -1,0 +1,41 @@
+// The Arabic build's training: lines of Arabic words, letter strings, numbers and the Latin the build also
+// reads, shaped right to left by the page renderer, cut into letters by the build's own passes and labelled
+// with the presentation form each letter takes from its neighbours' joining types. Letters and lam-alef
+// feed the letter model (241 classes); pieces that hold one of the 70 ligatures, as the font drew it or as
+// the cutting left it, feed the ligature model.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "script_builds.h"
+
+namespace ocrtrain {
+
+std::vector<ScriptSet> ArabicSets();
+// The fonts and sizes: the full run's Amiri, Scheherazade, Noto Naskh Arabic and the KACST text faces, or
+// Amiri and Noto Naskh Arabic (the reduced one). Noto Sans Arabic is never drawn.
+bool ArabicConfigNamed(const std::string& name, AlphaConfig* config);
+bool CollectArabicSamples(const AlphaConfig& config, int threads, ScriptSamples* samples, std::string* error);
+
+// What a piece of a word stands for: the letter set's class (set 0) or the ligature set's (set 1).
+struct ArabicLabel {
+    int set = -1;  // -1: nothing the build has a class for
+    std::uint16_t classNumber = 0;
+};
+
+// The label of `text`, one or more characters of a word in logical order, where the first joins the letter
+// before it (`joinsBefore`) and the last the letter after it (`joinsAfter`): a letter's positional form, a
+// lam-alef ligature, a ligature of two or three letters in its form, a ligature's own code, or a digit,
+// sign or Latin character the build reads.
+ArabicLabel LabelOfArabicText(const std::u32string& text, bool joinsBefore, bool joinsAfter);
+
+// Whether each character of a word joins the one before it and the one after it, by the characters'
+// joining types (marks are skipped over).
+struct Joining {
+    bool before = false, after = false;
+};
+std::vector<Joining> JoiningOfWord(const std::u32string& word);
+
+}  // namespace ocrtrain

@@ -1,0 +1,49 @@
+// Samples of the builds whose cut glyphs are labelled by the one glyph box each covers (the English, the
+// second-generation and the Thai builds): every glyph the build's own cutting yields is matched against the
+// renderer's glyph boxes and offered to both table sets, set 0 from print with light damage (plain faces
+// weighing more), set 1 from the harder mix.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "alphaline/records.h"
+#include "ocrcore/ocr_image.h"
+#include "training_lines.h"
+
+namespace ocrtrain {
+
+struct CutGlyph {
+    alphaline::Box box;  // rows from the bottom
+    int width, height;
+    std::vector<std::uint8_t> bitmap;  // bottom row first, 0 ink
+    bool smallPrint = false;           // of a line so crowded that the recognizer cleans it first
+};
+
+// The glyphs of a line's members (space entries and members without a bitmap left out).
+std::vector<CutGlyph> GlyphsOfLine(const alphaline::ComponentRecord* line);
+
+struct BoxMatchedLines {
+    LineSource source;
+    int classes = 0;
+    // The class a glyph box's text stands for, 0xFFFF for none.
+    std::function<std::uint16_t(const std::string& text)> classOfText;
+    // The build's own steps from a line image to the glyph bitmaps it classifies.
+    std::vector<CutGlyph> (*cut)(ocr::OcrImage image) = nullptr;
+    // A glyph must reach the top and bottom rows of its box: a letter is taught only with all its marks.
+    bool wholeHeight = false;
+};
+
+// A build's steps from a line image to its glyphs: `labels` holds width x height zeroed u16, `pool` is
+// empty; true with the line record's members holding their glyph bitmaps.
+using LineCutting =
+    std::function<bool(ocr::OcrImage image, alphaline::ComponentPool* pool, std::uint16_t* labels)>;
+// The glyphs one such cutting leaves on the line (space entries left out), its pool freed.
+std::vector<CutGlyph> GlyphsCutBy(const LineCutting& cutting, ocr::OcrImage image);
+
+bool CollectBoxMatchedSamples(const AlphaConfig& config, const BoxMatchedLines& lines, int threads,
+                              SamplePools* pools, std::string* error);
+
+}  // namespace ocrtrain

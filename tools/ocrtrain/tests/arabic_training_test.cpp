@@ -1,0 +1,162 @@
+// The Arabic trainer: how a glyph cluster of a shaped word is labelled (form, lam-alef, ligatures, mirrored
+// signs), how joining is read from the word, the two sets the build matches against and the tables the
+// build generated; and classes that never meet in a candidate list left apart by the fit's report.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "alpha_fit.h"
+#include "alpha_source.h"
+#include "arabic_training.h"
+#include "script_builds.h"
+
+namespace ocrtrain {
+namespace {
+
+TEST(ArabicTrainingTest, ClustersAreLabelledByTheirFormInTheWord) {
+    struct Case {
+        const char32_t* text;
+        bool before, after;
+        int set, classNumber;
+    } cases[] = {
+        {U"\u0628", false, false, 0, 111},        // beh isolated U+FE8F
+        {U"\u0628", false, true, 0, 113},         // initial U+FE91
+        {U"\u0628", true, true, 0, 114},          // medial U+FE92
+        {U"\u0628", true, false, 0, 112},         // final U+FE90
+        {U"\u0627", true, false, 0, 110},         // alef final U+FE8E
+        {U"\u0621", true, true, 0, 96},           // hamza has one form
+        {U"\u0629", true, true, 0, 116},          // teh marbuta has no medial: its final U+FE94
+        {U"\u0628\u064E", false, false, 0, 111},  // a vowel sign rides on its letter
+        {U"\u0644\u0627", false, false, 0, 219},  // lam-alef isolated U+FEFB
+        {U"\u0644\u0627", true, false, 0, 220},   // and final U+FEFC
+        {U"\u0644\u0623", false, false, 0, 215},
+        {U"\u0628\u0645", false, false, 1, 0},        // U+FC08 beh-meem isolated
+        {U"\u0628\u0645", false, true, 1, 35},        // U+FC9F beh-meem initial
+        {U"\u0628\u0631", true, false, 1, 19},        // U+FC6A beh-reh final
+        {U"\u0644\u0645\u062D", false, true, 1, 64},  // U+FD88 lam-meem-hah initial
+        {U"\uFC08", false, false, 1, 0},              // the ligature's own code
+        {U"\u0663", false, false, 0, 224},            // Arabic-Indic three
+        {U"\u066A", false, false, 0, 240},
+        {U"\uFE70", false, false, 0, 231},  // the spacing form of fathatan
+        {U"%", false, false, 0, 68},
+        {U"\u00AB", false, false, 0, 94},
+        {U"q", false, false, 0, 16},
+        {U"\u0628\u0645", true, true, -1, 0},  // no medial ligature is a class
+        {U"\u0628\u062F\u0645", false, false, -1, 0},
+        {U" ", false, false, -1, 0},
+        {U"\u00E9", false, false, -1, 0},
+    };
+    for (const Case& c : cases) {
+        const std::u32string text = c.text;
+        SCOPED_TRACE(std::to_string(text[0]) + " of " + std::to_string(text.size()));
+        const ArabicLabel label = LabelOfArabicText(text, c.before, c.after);
+        EXPECT_EQ(label.set, c.set);
+        if (c.set >= 0) {
+            EXPECT_EQ(label.classNumber, c.classNumber);
+        }
+    }
+}
+
+TEST(ArabicTrainingTest, JoiningComesFromTheNeighboursJoiningTypes) {
+    struct Case {
+        const char32_t* word;
+        const char* joins;  // per character: b joins before, a after, 2 both, - neither
+    } cases[] = {
+        {U"\u0628\u064A\u062A", "a2b"},         // beh yeh teh
+        {U"\u062F\u0627\u0631", "---"},         // dal alef reh join nothing after them
+        {U"\u0628\u064E\u064A\u062A", "a-2b"},  // the fatha is skipped over
+        {U"\u0644\u0627", "ab"},
+        {U"\u0628\u0621\u0628", "---"},  // hamza joins neither side
+        {U"a\u0628", "--"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Joining> j = JoiningOfWord(c.word);
+        std::string got;
+        for (const Joining& k : j)
+            got += k.before && k.after ? '2' : k.before ? 'b' : k.after ? 'a' : '-';
+        EXPECT_EQ(got, c.joins);
+    }
+}
+
+TEST(ArabicTrainingTest, TheTwoSetsAndHowTheirClassesMeet) {
+    const std::vector<ScriptSet> sets = ArabicSets();
+    ASSERT_EQ(sets.size(), 2u);
+    EXPECT_EQ(sets[0].expected.classes, 241);
+    EXPECT_EQ(sets[0].expected.prototypes, 705);
+    EXPECT_EQ(sets[0].expected.shift, 7);
+    EXPECT_EQ(sets[1].expected.classes, 70);
+    EXPECT_EQ(sets[1].expected.prototypes, 92);
+    EXPECT_EQ(sets[1].expected.shift, 5);
+    const std::vector<std::uint32_t>& letters = sets[0].rivals;
+    ASSERT_EQ(letters.size(), 241u);
+    EXPECT_EQ(letters[231], 0u);                        // the vowel signs are in no subset
+    EXPECT_EQ(letters[113], 1u << 5);                   // beh initial: initial with marks only
+    EXPECT_NE(letters[109] & letters[11], 0u);          // alef isolated meets l
+    EXPECT_EQ(letters[113] & letters[114], 0u);         // initial and medial never meet
+    EXPECT_EQ(sets[0].groups[11], sets[0].groups[34]);  // l and I look alike
+    EXPECT_NE(sets[0].groups[109], sets[0].groups[11]);
+    // Ligatures meet within the lists of one form: beh-meem isolated and initial never do.
+    EXPECT_EQ(sets[1].rivals[0] & sets[1].rivals[35], 0u);
+    EXPECT_NE(sets[1].rivals[0] & sets[1].rivals[1], 0u);
+    ASSERT_NE(ScriptBuildNamed("arabic"), nullptr);
+    EXPECT_EQ(ScriptBuildNamed("thai-ish"), nullptr);
+}
+
+// The tables the build compiled in pass the check with the counts the recognizer expects.
+TEST(ArabicTrainingTest, TheBuildsTablesPassWithTheirCounts) {
+    const std::string english = OCRTRAIN_ALPHA_SOURCE;
+    std::ifstream in(english.substr(0, english.rfind('/') + 1) + "alpha_arabic_tables.cpp");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<ExpectedSet> expected;
+    for (const ScriptSet& s : ArabicSets())
+        expected.push_back(s.expected);
+    std::vector<TableSetData> sets;
+    std::string error;
+    ASSERT_TRUE(ParseAlphaTablesSource(text.str(), expected, &sets, &error)) << error;
+    ASSERT_EQ(sets.size(), 2u);
+    for (std::size_t k = 0; k < 2; ++k) {
+        EXPECT_TRUE(CheckTableSet(expected[k], sets[k]).empty()) << expected[k].name;
+        EXPECT_EQ(static_cast<int>(sets[k].prototypes.size()), expected[k].prototypes * 64);
+    }
+}
+
+// Classes 0 and 1 have the very same glyphs but are never matched in one list: the fit does not push them
+// apart, and its report does not count one against the other (with them meeting, a tie reads class 1's
+// glyphs as class 0).
+TEST(AlphaFitTest, ClassesThatNeverMeetAreNotRivals) {
+    std::mt19937 random(3);
+    std::normal_distribution<double> noise(0, 20);
+    std::vector<GlyphSample> samples;
+    for (int c : {0, 2})
+        for (int n = 0; n < 80; ++n) {
+            GlyphSample s;
+            s.classNumber = static_cast<std::uint16_t>(c);
+            for (int j = 0; j < 385; ++j) {
+                const double centre = c == 2 ? (j % 2 ? 60 : 190) : (j % 2 ? 190 : 60);
+                s.features[j] = static_cast<std::uint8_t>(std::clamp(centre + noise(random), 0.0, 255.0));
+            }
+            samples.push_back(s);
+            if (c == 0) {
+                s.classNumber = 1;
+                samples.push_back(s);
+            }
+        }
+    FitRequest request;
+    request.name = "rivals";
+    request.classCount = 3;
+    request.prototypes = 3;
+    request.groups = {0, 1, 2};
+    request.rivals = {1, 2, 3};
+    TableSetData set;
+    std::string error;
+    ASSERT_TRUE(FitTableSet(request, samples, &set, &error)) << error;
+    EXPECT_EQ(EvaluateTableSet(set, samples, request.groups, request.rivals).top1, 240);
+    EXPECT_EQ(EvaluateTableSet(set, samples, request.groups).top1, 160);
+}
+
+}  // namespace
+}  // namespace ocrtrain
