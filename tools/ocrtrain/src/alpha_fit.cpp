@@ -300,12 +300,7 @@ bool FitTableSet(const FitRequest& request, const std::vector<GlyphSample>& samp
     return true;
 }
 
-FitReport EvaluateTableSet(const TableSetData& set, const std::vector<GlyphSample>& samples,
-                           const std::vector<std::uint16_t>& lookAlikeGroup,
-                           const std::vector<std::uint32_t>& rivals) {
-    FitReport report;
-    report.correctHistogram.assign(kBins, 0);
-    report.wrongHistogram.assign(kBins, 0);
+alphaline::ClassifierTableSet ClassifierTablesOf(const TableSetData& set) {
     alphaline::ClassifierTableSet tables;
     tables.projection = set.projection.data();
     tables.mean = set.mean.data();
@@ -313,6 +308,16 @@ FitReport EvaluateTableSet(const TableSetData& set, const std::vector<GlyphSampl
     tables.prototypes = set.prototypes.data();
     tables.prototypeCounts = set.counts.data();
     tables.classCount = set.classCount;
+    return tables;
+}
+
+FitReport EvaluateTableSet(const TableSetData& set, const std::vector<GlyphSample>& samples,
+                           const std::vector<std::uint16_t>& lookAlikeGroup,
+                           const std::vector<std::uint32_t>& rivals) {
+    FitReport report;
+    report.correctHistogram.assign(kBins, 0);
+    report.wrongHistogram.assign(kBins, 0);
+    const alphaline::ClassifierTableSet tables = ClassifierTablesOf(set);
     alphaline::ClassCandidate list[alphaline::kCandidateLimit];
     alphaline::ClassifierContext context{};
     context.classCount = static_cast<std::uint32_t>(set.classCount);

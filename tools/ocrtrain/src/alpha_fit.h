@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "alpha_samples.h"
+#include "alphaline/classifier.h"
 
 namespace ocrtrain {
 
@@ -59,6 +60,9 @@ struct FitRequest {
     // classes that never meet in a list never push each other's prototypes apart.
     std::vector<std::uint32_t> rivals;
 };
+
+// The matcher's view of a fitted set: pointers into `set`, which must outlive it.
+alphaline::ClassifierTableSet ClassifierTablesOf(const TableSetData& set);
 
 // Samples carry class numbers below the request's class count.
 bool FitTableSet(const FitRequest& request, const std::vector<GlyphSample>& samples, TableSetData* set,

@@ -241,13 +241,7 @@ TEST(AlphaFitTest, RefusesWhatCannotBeFitted) {
 
 // Distances of a glyph to every class of a fitted set, through the recognizer's own matcher.
 std::vector<std::uint32_t> ClassDistances(const TableSetData& set, const GlyphSample& glyph) {
-    alphaline::ClassifierTableSet tables;
-    tables.projection = set.projection.data();
-    tables.mean = set.mean.data();
-    tables.values = set.values.data();
-    tables.prototypes = set.prototypes.data();
-    tables.prototypeCounts = set.counts.data();
-    tables.classCount = set.classCount;
+    const alphaline::ClassifierTableSet tables = ClassifierTablesOf(set);
     alphaline::ClassifierContext context{};
     context.featureLength = 385;
     context.projectedLength = 64;
