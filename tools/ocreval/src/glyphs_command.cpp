@@ -173,9 +173,14 @@ int GlyphsCommand(const std::vector<std::string>& args) {
             const bool ok = n > 0 && (best == k || alphaline::IsConfusionAlternate(state, k, best));
             const std::uint16_t distance = n > 0 ? block.distances[0] : 0xFFFF;
             (k < 62 ? alnum : symbols).add(ok, distance);
-            if (!ok && options.count("--misses"))
-                std::printf("miss %s at %d px read %s\n", render.text.c_str(), px,
-                            n > 0 ? alphaline::Utf8OfCode(profile.classToCode[best]).c_str() : "nothing");
+            if (!ok && options.count("--misses")) {
+                // The first candidates with their distances, after the shape rules.
+                std::string read = n > 0 ? "" : " nothing";
+                for (int i = 0; i < std::min(n, 3); ++i)
+                    read += " " + alphaline::Utf8OfCode(profile.classToCode[block.classes[i]]) + " " +
+                            std::to_string(block.distances[i]);
+                std::printf("miss %s at %d px read%s\n", render.text.c_str(), px, read.c_str());
+            }
             if (ok) ++histogram[std::min(distance / kBin, kBins - 1)];
         }
     }

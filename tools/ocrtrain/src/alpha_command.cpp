@@ -28,6 +28,7 @@
 #include "alpha_samples.h"
 #include "alpha_source.h"
 #include "alphaline/class_tables.h"
+#include "alphaline/classifier.h"
 #include "script_builds.h"
 
 #ifndef OCRTRAIN_ALPHA_SOURCE
@@ -49,6 +50,30 @@ std::vector<std::uint16_t> LookAlikes(const alphaline::Profile& profile, int cla
             if (profile.confusionMembers[g][m] < classes)
                 group[profile.confusionMembers[g][m]] = static_cast<std::uint16_t>(1000 + g);
     return group;
+}
+
+// The pairs that the shape rules after a match settle (c or C against e, G against C and c, A against R
+// and H, Q against O, F against E) with the factors they test; the strict re-match tests c against e at
+// 11 tenths.
+std::vector<FitRequest::Margin> RescoredPairs(const alphaline::Profile& profile, bool strict) {
+    struct Pair {
+        char top, partner;
+        int factor;
+    };
+    const Pair pairs[] = {{'c', 'e', strict ? 11 : 13},
+                          {'C', 'e', strict ? 11 : 13},
+                          {'G', 'C', 13},
+                          {'G', 'c', 13},
+                          {'A', 'R', 13},
+                          {'A', 'H', 12},
+                          {'Q', 'O', 13},
+                          {'F', 'E', 13}};
+    std::vector<FitRequest::Margin> margins;
+    for (const Pair& p : pairs)
+        margins.push_back(FitRequest::Margin{
+            alphaline::ClassOfCode(profile, static_cast<std::uint8_t>(p.top)),
+            alphaline::ClassOfCode(profile, static_cast<std::uint8_t>(p.partner)), p.factor});
+    return margins;
 }
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
@@ -320,6 +345,10 @@ int AlphaCommand(const std::vector<std::string>& args) {
             if (jobs[j].groups.size() <= static_cast<std::size_t>(c))
                 groups[c] = static_cast<std::uint16_t>(c);
         request.groups = groups;
+        // The 14 classes of the last set are matched without the shape rules.
+        if (j < 3) request.margins = RescoredPairs(j < 2 ? english : alphanumeric, j == 1);
+        // The English line passes' fixed distances are met on print of ordinary size.
+        request.scaleOnOrdinaryPrint = true;
         TableSetData set;
         if (!FitTableSet(request, *jobs[j].samples, &set, &error)) {
             std::cerr << "ocrtrain: " << error << "\n";

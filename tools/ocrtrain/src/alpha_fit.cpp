@@ -167,30 +167,42 @@ bool FitTableSet(const FitRequest& request, const std::vector<GlyphSample>& samp
         order[s] = s;
     std::mt19937_64 shuffle(request.seed);
     const int total = static_cast<int>(ownerClass.size());
+    std::vector<std::vector<FitRequest::Margin>> marginsOf(C);
+    for (const FitRequest::Margin& m : request.margins)
+        if (m.top < C && m.partner < C) marginsOf[m.top].push_back(m);
+    std::vector<double> dClass(C);
+    std::vector<int> qClass(C);
     for (int pass = 0; pass < request.refinements; ++pass) {
         std::shuffle(order.begin(), order.end(), shuffle);
         const double step = 0.04 * (1.0 - static_cast<double>(pass) / request.refinements) + 0.004;
         for (int s : order) {
             const double* x = &z[static_cast<std::size_t>(s) * kDims];
             const int y = samples[s].classNumber;
-            int near = -1, far = -1;
-            double dNear = std::numeric_limits<double>::max(), dFar = dNear;
+            std::fill(dClass.begin(), dClass.end(), std::numeric_limits<double>::max());
             for (int q = 0; q < total; ++q) {
                 const int c = ownerClass[q];
                 const double d = L1(x, &flat[static_cast<std::size_t>(q) * kDims]);
-                if (c == y) {
-                    if (d < dNear) dNear = d, near = q;
-                } else if (groupOf(c) != groupOf(y) && meet(c, y) && d < dFar) {
-                    dFar = d, far = q;
+                if (d < dClass[c]) dClass[c] = d, qClass[c] = q;
+            }
+            int far = -1;
+            double dFar = std::numeric_limits<double>::max();
+            for (int c = 0; c < C; ++c)
+                if (c != y && groupOf(c) != groupOf(y) && meet(c, y) && dClass[c] < dFar)
+                    dFar = dClass[c], far = qClass[c];
+            const int near = qClass[y];
+            const double dNear = dClass[y];
+            // The own class's nearest prototype steps towards the glyph, the rival's away from it.
+            auto move = [&](int rival) {
+                double* a = &flat[static_cast<std::size_t>(near) * kDims];
+                double* b = &flat[static_cast<std::size_t>(rival) * kDims];
+                for (int i = 0; i < kDims; ++i) {
+                    a[i] += x[i] > a[i] ? step : x[i] < a[i] ? -step : 0;
+                    b[i] -= x[i] > b[i] ? step : x[i] < b[i] ? -step : 0;
                 }
-            }
-            if (near < 0 || far < 0 || dNear < 0.9 * dFar) continue;
-            double* a = &flat[static_cast<std::size_t>(near) * kDims];
-            double* b = &flat[static_cast<std::size_t>(far) * kDims];
-            for (int i = 0; i < kDims; ++i) {
-                a[i] += x[i] > a[i] ? step : x[i] < a[i] ? -step : 0;
-                b[i] -= x[i] > b[i] ? step : x[i] < b[i] ? -step : 0;
-            }
+            };
+            if (far >= 0 && dNear >= 0.9 * dFar) move(far);
+            for (const FitRequest::Margin& m : marginsOf[y])
+                if (dNear * m.factor >= dClass[m.partner] * 10) move(qClass[m.partner]);
         }
     }
     for (int c = 0; c < C; ++c)
@@ -198,13 +210,19 @@ bool FitTableSet(const FitRequest& request, const std::vector<GlyphSample>& samp
                   flat.begin() + static_cast<std::ptrdiff_t>(first[c + 1]) * kDims,
                   current[c].centres.begin());
 
-    // The scale: the median distance of a glyph to its own class lands on the target.
+    // The scale: the median distance of a glyph to its own class lands on the target, over ordinary print
+    // alone when the request asks and there is some.
+    const long ordinary = request.scaleOnOrdinaryPrint
+                              ? std::count_if(samples.begin(), samples.end(),
+                                              [](const GlyphSample& s) { return !s.smallPrint; })
+                              : 0;
     std::vector<double> own;
     for (int c = 0; c < C; ++c)
-        for (const double* p : points[c]) {
+        for (std::size_t r = 0; r < points[c].size(); ++r) {
+            if (ordinary > 0 && samples[members[c][r]].smallPrint) continue;
             double d = std::numeric_limits<double>::max();
             for (int q = 0; q < k[c]; ++q)
-                d = std::min(d, L1(p, &current[c].centres[q * kDims]));
+                d = std::min(d, L1(points[c][r], &current[c].centres[q * kDims]));
             own.push_back(d);
         }
     std::nth_element(own.begin(), own.begin() + own.size() / 2, own.end());
@@ -282,12 +300,7 @@ bool FitTableSet(const FitRequest& request, const std::vector<GlyphSample>& samp
     return true;
 }
 
-FitReport EvaluateTableSet(const TableSetData& set, const std::vector<GlyphSample>& samples,
-                           const std::vector<std::uint16_t>& lookAlikeGroup,
-                           const std::vector<std::uint32_t>& rivals) {
-    FitReport report;
-    report.correctHistogram.assign(kBins, 0);
-    report.wrongHistogram.assign(kBins, 0);
+alphaline::ClassifierTableSet ClassifierTablesOf(const TableSetData& set) {
     alphaline::ClassifierTableSet tables;
     tables.projection = set.projection.data();
     tables.mean = set.mean.data();
@@ -295,6 +308,16 @@ FitReport EvaluateTableSet(const TableSetData& set, const std::vector<GlyphSampl
     tables.prototypes = set.prototypes.data();
     tables.prototypeCounts = set.counts.data();
     tables.classCount = set.classCount;
+    return tables;
+}
+
+FitReport EvaluateTableSet(const TableSetData& set, const std::vector<GlyphSample>& samples,
+                           const std::vector<std::uint16_t>& lookAlikeGroup,
+                           const std::vector<std::uint32_t>& rivals) {
+    FitReport report;
+    report.correctHistogram.assign(kBins, 0);
+    report.wrongHistogram.assign(kBins, 0);
+    const alphaline::ClassifierTableSet tables = ClassifierTablesOf(set);
     alphaline::ClassCandidate list[alphaline::kCandidateLimit];
     alphaline::ClassifierContext context{};
     context.classCount = static_cast<std::uint32_t>(set.classCount);

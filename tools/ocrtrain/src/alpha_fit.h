@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "alpha_samples.h"
+#include "alphaline/classifier.h"
 
 namespace ocrtrain {
 
@@ -33,11 +34,24 @@ struct FitRequest {
     // the fragments and pairs of touching print still read near 1500 and pass for glyphs; at 1060 the
     // right readings still lie below 1600 and most fragments rise past 1900.
     double medianTarget = 1060;
+    // Whether the target is met by the glyphs of ordinary print alone, those not marked `smallPrint`
+    // (when there are any): small print matches less closely and would pull the distances of ordinary
+    // print below where the line passes expect them.
+    bool scaleOnOrdinaryPrint = false;
     double shrinkage = 0.05;  // of the scatter within classes towards its mean variance
     int refinements = 6;      // passes that move prototypes towards the glyphs they lose (none: 0)
     // Look-alike group of every class (empty: each class its own); members of one group never push each
     // other's prototypes apart.
     std::vector<std::uint16_t> groups;
+    // Pairs that a shape rule after the match settles: when `partner` lies within `factor` tenths of a
+    // glyph's best distance, the rule may put it first, and on some print it does so wrongly. The
+    // refinement asks that margin of the glyphs of `top`, so the rule sees only the close calls it was
+    // made for.
+    struct Margin {
+        std::uint16_t top, partner;
+        int factor;  // tenths
+    };
+    std::vector<Margin> margins;
     std::uint64_t seed = 1;
     // Of the projected values' distances from their centre, the share that must stay inside 16 bits (1: every
     // value; below it the rarest outliers are clamped by the matcher).
@@ -46,6 +60,9 @@ struct FitRequest {
     // classes that never meet in a list never push each other's prototypes apart.
     std::vector<std::uint32_t> rivals;
 };
+
+// The matcher's view of a fitted set: pointers into `set`, which must outlive it.
+alphaline::ClassifierTableSet ClassifierTablesOf(const TableSetData& set);
 
 // Samples carry class numbers below the request's class count.
 bool FitTableSet(const FitRequest& request, const std::vector<GlyphSample>& samples, TableSetData* set,

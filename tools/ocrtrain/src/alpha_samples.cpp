@@ -24,8 +24,10 @@ namespace ocrtrain {
 
 namespace {
 
-// The line recognizer's own steps up to the glyph bitmaps it classifies.
-bool CutEnglishLine(ocr::OcrImage image, alphaline::ComponentPool* pool, std::uint16_t* labels) {
+// The line recognizer's own steps up to the glyph bitmaps it classifies; `crowded` tells whether the line
+// was cleaned first.
+bool CutEnglishLine(ocr::OcrImage image, alphaline::ComponentPool* pool, std::uint16_t* labels,
+                    bool* crowded) {
     pool->caseFitOnAlloc = true;
     if (!alphaline::InitComponentPool(pool, 100, 50)) return false;
     if (!alphaline::ExtractComponents(pool, labels, image)) return false;
@@ -35,7 +37,16 @@ bool CutEnglishLine(ocr::OcrImage image, alphaline::ComponentPool* pool, std::ui
     G->xMin = 32767;
     G->yMin = 32767;
     alphaline::SortComponentsByX(pool, G);
-    if (alphaline::CheckComponentCount(G) != 0) return false;  // crowded lines are cleaned first there
+    // Small print is crowded (a component every few pixels): the recognizer cleans such a line, filling
+    // small holes in the ink, and labels it again. So does the training, or small print is not taught.
+    const int count = alphaline::CheckComponentCount(G);
+    *crowded = count != 0;
+    if (count == 2) return false;
+    if (count == 1) {
+        if (!alphaline::CleanAndRelabelLine(pool, labels, image)) return false;
+        G = alphaline::LineGroup(pool);
+        if (!G || alphaline::HasNoChildren(G)) return false;
+    }
     std::uint32_t n = 0;
     alphaline::CountAndThinComponents(pool, G, &n, false);
     std::uint16_t W = 0, H = 0;
@@ -49,7 +60,15 @@ bool CutEnglishLine(ocr::OcrImage image, alphaline::ComponentPool* pool, std::ui
 }
 
 std::vector<CutGlyph> CutLine(ocr::OcrImage image) {
-    return GlyphsCutBy(&CutEnglishLine, image);
+    bool crowded = false;
+    std::vector<CutGlyph> glyphs = GlyphsCutBy(
+        [&crowded](ocr::OcrImage line, alphaline::ComponentPool* pool, std::uint16_t* labels) {
+            return CutEnglishLine(line, pool, labels, &crowded);
+        },
+        image);
+    for (CutGlyph& g : glyphs)
+        g.smallPrint = crowded;
+    return glyphs;
 }
 
 int InkOf(const CutGlyph& g) {
@@ -184,6 +203,7 @@ class BoxMatchedWorker : public LineWorker {
             if (k < 0) continue;
             GlyphSample sample;
             sample.classNumber = static_cast<std::uint16_t>(k);
+            sample.smallPrint = glyphs[g].smallPrint;
             if (!GlyphFeatures(glyphs[g].width, glyphs[g].height, glyphs[g].bitmap.data(),
                                sample.features.data()))
                 continue;
@@ -238,6 +258,12 @@ int MatchBox(const CutGlyph& g, int imageHeight, const std::vector<LabelledBox>&
         }
     }
     return best;
+}
+
+std::vector<CutGlyph> CutLineInk(const std::vector<std::uint8_t>& ink, int width, int height) {
+    if (width <= 0 || height <= 0 || ink.size() != static_cast<std::size_t>(width) * height) return {};
+    BitImage bits(ink, width, height);
+    return CutLine(bits.image());
 }
 
 bool AlphaConfigNamed(const std::string& name, AlphaConfig* config) {
@@ -371,7 +397,7 @@ bool CollectAlphaSamples(const AlphaConfig& config, int threads, SamplePools* po
     return CollectAlphaSamples(config, EnglishAlphabet(), threads, pools, error);
 }
 
-std::vector<CutGlyph> GlyphsCutBy(LineCutting cutting, ocr::OcrImage image) {
+std::vector<CutGlyph> GlyphsCutBy(const LineCutting& cutting, ocr::OcrImage image) {
     std::vector<CutGlyph> glyphs;
     std::vector<std::uint16_t> labels(
         static_cast<std::size_t>(image.header->biWidth) * static_cast<std::size_t>(image.header->biHeight),

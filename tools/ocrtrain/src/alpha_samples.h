@@ -18,6 +18,7 @@ struct CutGlyph;
 struct GlyphSample {
     std::array<std::uint8_t, alphaline::kFeatureLength> features;
     std::uint16_t classNumber;  // of the build's classes
+    bool smallPrint = false;    // cut from a line so crowded that the recognizer cleans it first
 };
 
 // What a run draws: each class's character and the words its pages are made of.
@@ -65,6 +66,10 @@ struct SamplePools {
 bool CollectAlphaSamples(const AlphaConfig& config, int threads, SamplePools* pools, std::string* error);
 bool CollectAlphaSamples(const AlphaConfig& config, const SampleAlphabet& alphabet, int threads,
                          SamplePools* pools, std::string* error);
+
+// The pieces of a line image (ink 1, top row first) after the recognizer's clean-up and joining, before
+// classification; none when the image's size does not match its pixels.
+std::vector<CutGlyph> CutLineInk(const std::vector<std::uint8_t>& ink, int width, int height);
 
 // The UTF-8 text of one code point.
 std::string Utf8OfCodePoint(std::uint32_t c);

@@ -18,7 +18,8 @@ namespace ocrtrain {
 struct CutGlyph {
     alphaline::Box box;  // rows from the bottom
     int width, height;
-    std::vector<std::uint8_t> bitmap;
+    std::vector<std::uint8_t> bitmap;  // bottom row first, 0 ink
+    bool smallPrint = false;           // of a line so crowded that the recognizer cleans it first
 };
 
 // The glyphs of a line's members (space entries and members without a bitmap left out).
@@ -46,9 +47,10 @@ int MatchBox(const CutGlyph& g, int imageHeight, const std::vector<LabelledBox>&
 
 // A build's steps from a line image to its glyphs: `labels` holds width x height zeroed u16, `pool` is
 // empty; true with the line record's members holding their glyph bitmaps.
-using LineCutting = bool (*)(ocr::OcrImage image, alphaline::ComponentPool* pool, std::uint16_t* labels);
+using LineCutting =
+    std::function<bool(ocr::OcrImage image, alphaline::ComponentPool* pool, std::uint16_t* labels)>;
 // The glyphs one such cutting leaves on the line (space entries left out), its pool freed.
-std::vector<CutGlyph> GlyphsCutBy(LineCutting cutting, ocr::OcrImage image);
+std::vector<CutGlyph> GlyphsCutBy(const LineCutting& cutting, ocr::OcrImage image);
 
 bool CollectBoxMatchedSamples(const AlphaConfig& config, const BoxMatchedLines& lines, int threads,
                               SamplePools* pools, std::string* error);

@@ -11,6 +11,9 @@
 #include "alpha_fit.h"
 #include "alpha_samples.h"
 #include "alpha_source.h"
+#include "alphaline/classifier.h"
+#include "box_matched_samples.h"
+#include "page_render.h"
 
 namespace ocrtrain {
 namespace {
@@ -234,6 +237,155 @@ TEST(AlphaFitTest, RefusesWhatCannotBeFitted) {
     request.prototypes = 21;
     EXPECT_FALSE(FitTableSet(request, samples, &set, &error));
     EXPECT_NE(error.find("21 prototypes cannot serve 2 classes"), std::string::npos) << error;
+}
+
+// Distances of a glyph to every class of a fitted set, through the recognizer's own matcher.
+std::vector<std::uint32_t> ClassDistances(const TableSetData& set, const GlyphSample& glyph) {
+    const alphaline::ClassifierTableSet tables = ClassifierTablesOf(set);
+    alphaline::ClassifierContext context{};
+    context.featureLength = 385;
+    context.projectedLength = 64;
+    context.projectionShift = static_cast<std::uint8_t>(set.shift);
+    std::int16_t p[64];
+    alphaline::ProjectFeatures(p, &context, glyph.features.data(), tables);
+    std::vector<std::uint32_t> d;
+    int first = 0;
+    for (int c = 0; c < set.classCount; ++c) {
+        d.push_back(alphaline::PrototypeDistance(p, &set.prototypes[first * 64], set.counts[c], 64, tables));
+        first += set.counts[c];
+    }
+    return d;
+}
+
+// Two classes that differ slightly in a few features, as F and E do: a shape rule after the match would
+// put the second class first whenever it lies within 13 tenths of the first's distance. Asked for that
+// margin, the fit keeps most glyphs of the first class outside it; unasked, far fewer.
+TEST(AlphaFitTest, KeepsShapeRulePartnersOutsideTheirFactor) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> place(60, 195);
+    std::array<double, 385> centre;
+    for (double& v : centre)
+        v = place(random);
+    std::normal_distribution<double> noise(0, 25);
+    std::vector<GlyphSample> samples;
+    for (int c = 0; c < 3; ++c)
+        for (int n = 0; n < 300; ++n) {
+            GlyphSample s;
+            s.classNumber = static_cast<std::uint16_t>(c);
+            for (int j = 0; j < 385; ++j) {
+                // Class 1 adds a bar (features 0-19) to class 0; class 2 lies far from both.
+                const double bar = (c == 1 && j < 20) ? 5 : c == 2 ? (j % 2 ? 60 : -60) : 0;
+                s.features[j] =
+                    static_cast<std::uint8_t>(std::clamp(centre[j] + bar + noise(random), 0.0, 255.0));
+            }
+            samples.push_back(s);
+        }
+    auto keptShare = [&](const std::vector<FitRequest::Margin>& margins) {
+        FitRequest request;
+        request.name = "english.0";
+        request.classCount = 3;
+        request.prototypes = 3;
+        request.margins = margins;
+        TableSetData set;
+        std::string error;
+        EXPECT_TRUE(FitTableSet(request, samples, &set, &error)) << error;
+        int kept = 0, first = 0;
+        for (const GlyphSample& s : samples) {
+            if (s.classNumber != 0) continue;
+            ++first;
+            const std::vector<std::uint32_t> d = ClassDistances(set, s);
+            kept += 10 * static_cast<std::uint64_t>(d[1]) > 13 * static_cast<std::uint64_t>(d[0]);
+        }
+        return static_cast<double>(kept) / first;
+    };
+    const double unasked = keptShare({}), asked = keptShare({{0, 1, 13}});
+    EXPECT_GT(asked, 0.7);
+    EXPECT_GT(asked, unasked + 0.3) << unasked;
+}
+
+// The line passes judge by fixed distances set for print of ordinary size: asked to, the scale puts the
+// median distance of ordinary glyphs to their own class on the target, however loosely the small print
+// that also trained the set matches; small print alone still sets it when it is all there is.
+TEST(AlphaFitTest, ScaleIsJudgedOnOrdinaryPrint) {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> place(60, 195), apart(-6, 6);
+    std::array<double, 385> base;
+    for (double& v : base)
+        v = place(random);
+    std::normal_distribution<double> close(0, 12), loose(0, 40);
+    std::vector<GlyphSample> samples;
+    for (int c = 0; c < 3; ++c) {
+        std::array<double, 385> centre = base;
+        for (double& v : centre)
+            v += apart(random);
+        for (int n = 0; n < 400; ++n) {
+            GlyphSample s;
+            s.classNumber = static_cast<std::uint16_t>(c);
+            s.smallPrint = n % 2 == 1;
+            for (int j = 0; j < 385; ++j)
+                s.features[j] = static_cast<std::uint8_t>(
+                    std::clamp(centre[j] + (s.smallPrint ? loose : close)(random), 0.0, 255.0));
+            samples.push_back(s);
+        }
+    }
+    // The median distance to their own class, over the target, of the glyphs that `samples` marks as
+    // ordinary print, in a set fitted to `fitted` (the same glyphs, marked as they may be).
+    auto ordinaryMedian = [&](const std::vector<GlyphSample>& fitted, bool onOrdinaryPrint) {
+        FitRequest request;
+        request.name = "english.0";
+        request.classCount = 3;
+        request.prototypes = 3;
+        request.scaleOnOrdinaryPrint = onOrdinaryPrint;
+        TableSetData set;
+        std::string error;
+        EXPECT_TRUE(FitTableSet(request, fitted, &set, &error)) << error;
+        std::vector<std::uint32_t> own;
+        for (std::size_t i = 0; i < fitted.size(); ++i)
+            if (!samples[i].smallPrint)
+                own.push_back(ClassDistances(set, fitted[i])[fitted[i].classNumber] >> 6);
+        std::nth_element(own.begin(), own.begin() + own.size() / 2, own.end());
+        return static_cast<double>(own[own.size() / 2]) / request.medianTarget;
+    };
+    std::vector<GlyphSample> unmarked = samples, allMarked = samples;
+    for (GlyphSample& s : unmarked)
+        s.smallPrint = false;
+    for (GlyphSample& s : allMarked)
+        s.smallPrint = true;
+    const double marked = ordinaryMedian(samples, true), blind = ordinaryMedian(unmarked, true);
+    EXPECT_NEAR(marked, 1.0, 0.05);
+    EXPECT_LT(blind, 0.9 * marked);  // the loose half would pull ordinary print's distances down
+    // Small print alone sets the scale as unmarked print does; unasked, the fit takes every glyph.
+    EXPECT_DOUBLE_EQ(ordinaryMedian(allMarked, true), blind);
+    EXPECT_DOUBLE_EQ(ordinaryMedian(samples, false), blind);
+}
+
+// Small print is crowded, a component every few pixels; the recognizer cleans such a line and cuts it
+// like any other, and so must the training, or small print is never taught.
+TEST(AlphaSamplesTest, CrowdedSmallPrintIsCutLikeOtherPrint) {
+    for (int cap : {8, 10, 24}) {
+        SCOPED_TRACE(cap);
+        ocrrender::RenderOptions options;
+        options.family = "Liberation Sans";
+        options.dpi = 72;
+        options.sizePoints = cap / 0.7;
+        options.text = "the quick brown fox jumps over the lazy dog";
+        ocrrender::RenderedPage page;
+        std::string error;
+        ASSERT_TRUE(ocrrender::RenderPage(options, &page, &error)) << error;
+        std::vector<std::uint8_t> ink(page.gray.size());
+        for (std::size_t i = 0; i < ink.size(); ++i)
+            ink[i] = page.gray[i] < 128;
+        const long glyphs = std::count_if(page.boxes.begin(), page.boxes.end(),
+                                          [](const ocrrender::BoxRow& b) { return b.level == 6; });
+        const std::vector<CutGlyph> pieces = CutLineInk(ink, page.width, page.height);
+        EXPECT_GE(2 * static_cast<long>(pieces.size()), glyphs) << pieces.size() << " of " << glyphs;
+        EXPECT_LE(pieces.size(), static_cast<std::size_t>(glyphs));
+        // Glyphs of a cleaned line are marked, so the fit can tell small print from ordinary print.
+        for (const CutGlyph& piece : pieces)
+            EXPECT_EQ(piece.smallPrint, cap < 24);
+    }
+    // An image whose pixels do not fill its size is no line.
+    EXPECT_TRUE(CutLineInk(std::vector<std::uint8_t>(10, 1), 4, 3).empty());
 }
 
 TEST(AlphaConfigTest, HoldingOutLeavesOnlyNamedFamiliesOut) {
