@@ -5,7 +5,7 @@
 
 #include "alphaline/components.h"
 #include "alphaline/glyph_splitting.h"
-#include "alphaline_thai/thai_component_pieces.h"
+#include "alphaline_thai/thai_cluster_components.h"
 
 namespace alphaline::thai {
 

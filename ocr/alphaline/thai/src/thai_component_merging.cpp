@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "alphaline/line_passes.h"
-#include "alphaline_thai/thai_component_pieces.h"
+#include "alphaline_thai/thai_cluster_components.h"
 
 namespace alphaline::thai {
 

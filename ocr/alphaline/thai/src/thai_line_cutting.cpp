@@ -3,7 +3,7 @@
 
 #include "alphaline/components.h"
 #include "alphaline/line_passes.h"
-#include "alphaline_thai/thai_component_pieces.h"
+#include "alphaline_thai/thai_cluster_components.h"
 #include "alphaline_thai/thai_line_geometry.h"
 #include "alphaline_thai/thai_line_passes.h"
 #include "alphaline_thai/thai_line_slices.h"

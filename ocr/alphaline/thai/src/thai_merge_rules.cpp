@@ -5,7 +5,7 @@
 
 #include "alphaline/classifier.h"
 #include "alphaline_thai/thai_classes.h"
-#include "alphaline_thai/thai_glyph_pieces.h"
+#include "alphaline_thai/thai_glyph_measures.h"
 #include "thai_rule_sets.h"
 
 namespace alphaline::thai {

@@ -14,7 +14,7 @@
 #include "alphaline/line_passes.h"
 #include "alphaline_thai/thai_build.h"
 #include "alphaline_thai/thai_classifier.h"
-#include "alphaline_thai/thai_component_pieces.h"
+#include "alphaline_thai/thai_cluster_components.h"
 #include "alphaline_thai/thai_final_corrections.h"
 #include "alphaline_thai/thai_line_cutting.h"
 #include "alphaline_thai/thai_line_geometry.h"

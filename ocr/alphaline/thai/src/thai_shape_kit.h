@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "alphaline_thai/thai_glyph_pieces.h"
+#include "alphaline_thai/thai_glyph_measures.h"
 
 namespace alphaline::thai::shape {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "alphaline_thai/thai_glyph_pieces.h"
+#include "alphaline_thai/thai_glyph_measures.h"
 #include "page_render.h"
 #include "rendered_line.h"
 

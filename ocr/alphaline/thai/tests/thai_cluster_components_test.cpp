@@ -6,7 +6,7 @@
 
 #include "alphaline/components.h"
 #include "alphaline/line_passes.h"
-#include "alphaline_thai/thai_component_pieces.h"
+#include "alphaline_thai/thai_cluster_components.h"
 #include "line_image.h"
 
 namespace alphaline::thai {

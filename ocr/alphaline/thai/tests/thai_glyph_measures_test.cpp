@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "alphaline_thai/thai_glyph_pieces.h"
+#include "alphaline_thai/thai_glyph_measures.h"
 #include "thai_drawn_glyph.h"
 
 namespace alphaline::thai {

@@ -1,5 +1,5 @@
 // Glyph copies, run labelling into pieces, and the probes over one piece.
-#include "alphaline_thai/thai_glyph_pieces.h"
+#include "alphaline_thai/thai_glyph_measures.h"
 
 #include <cstdlib>
 #include <vector>
