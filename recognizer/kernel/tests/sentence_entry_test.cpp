@@ -137,6 +137,44 @@ TEST_F(SentenceTest, ACommaJoinsTheWordBeforeIt) {
     EXPECT_EQ(lines[0][1], (Word{{190, 115, 220, 215}, {4, 5}, "ll"}));
 }
 
+// A dot: a short stroke written at (x, y).
+Stroke dot(int x, int y) {
+    return pen_stroke({{static_cast<int16_t>(x), static_cast<int16_t>(y)},
+                       {static_cast<int16_t>(x + 2), static_cast<int16_t>(y + 3)}});
+}
+
+std::vector<Stroke> then(std::vector<Stroke> first, const std::vector<Stroke>& later) {
+    first.insert(first.end(), later.begin(), later.end());
+    return first;
+}
+
+TEST_F(SentenceTest, DotsAndBarsWrittenAfterTheWordStayInItsLine) {
+    // One word of 19 stems, 30 apart, from x = 100 to 640; the marks come after it, far from its last
+    // stem (the pen goes back more than four letter sizes), over its upper half.
+    std::vector<Stroke> word;
+    for (int x = 100; x <= 640; x += 30)
+        word.push_back(bar(x, 100));
+    const struct {
+        const char* what;
+        std::vector<Stroke> marks;
+    } cases[] = {
+        {"a dot over the second stem", {dot(130, 70)}},
+        {"a dot after a bar across the middle", {pen_stroke({{360, 125}, {400, 125}}), dot(130, 70)}},
+        {"dots over the first and the last stems", {dot(100, 72), dot(640, 70)}},
+        {"two dots written back to back", {dot(160, 68), dot(280, 70)}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(recognise(then(word, c.marks)), 0) << c.what;
+        const auto lines = parse(out_);
+        ASSERT_EQ(lines.size(), 1u) << c.what;
+        ASSERT_EQ(lines[0].size(), 1u) << c.what;
+        EXPECT_EQ(lines[0][0].strokes.size(), word.size() + c.marks.size()) << c.what;
+    }
+    // Small marks under the word are the start of another line, not the word's.
+    ASSERT_EQ(recognise(then(word, {dot(130, 290), dot(160, 290), dot(190, 290)})), 0);
+    EXPECT_EQ(parse(out_).size(), 2u);
+}
+
 TEST_F(SentenceTest, MissingArgumentsFail) {
     std::vector<point_type> ink = ink_list({bar(100, 100)});
     EXPECT_EQ(QZHWRRecogSentence_Eng(nullptr, ink.data(), 1, out_.data()), 254);

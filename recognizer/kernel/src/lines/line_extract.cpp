@@ -149,7 +149,25 @@ struct Partners {
     }
 };
 
+// Whether `marks` holds only dots and bars standing over the upper half of `line`'s letters, within its
+// width and half a letter to either side (slanted writing puts a last i's dot past its stem): the i's
+// dots and t's bars a writer adds once the word is written. Where they were written does not matter;
+// the pen may come back to them from anywhere in the word, after other marks.
+bool marks_over(const bListNode* marks, const bListNode* line) {
+    const int size = size_of(line);
+    if (!marks->firstChild || marks == line) return false;
+    for (const bListNode* c = marks->firstChild; c; c = c->next) {
+        const bool small = 4 * (h(c) + 1) <= size && 2 * (w(c) + 1) <= size;
+        const bool over = c->left >= line->left - size / 2 && c->right <= line->right + size / 2 &&
+                          c->top + c->bottom > line->top + line->bottom;
+        if (!small || !over) return false;
+    }
+    return true;
+}
+
 bool stroke_order_ok(PageParam* page, bListNode* group, bListNode* q, bListNode* n, int K) {
+    if (kEnglishBuild && (marks_over(q, n) || marks_over(n, q)))
+        return isLegalMergeLine(&page->tree, q, n) == 1;
     int fq, lq, cq, fn, ln, cn;
     if (!GetLineStrokeRange(q, &fq, &lq, &cq) || !GetLineStrokeRange(n, &fn, &ln, &cn)) return false;
     bList* tree = &page->tree;
