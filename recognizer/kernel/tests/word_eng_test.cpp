@@ -8,6 +8,7 @@
 #include "words/cursive.h"
 #include "words/sentence_state.h"
 #include "words/word_stages.h"
+#include "words/word_strings.h"
 
 namespace hwrtest {
 namespace {
@@ -137,6 +138,91 @@ TEST_F(EnglishWordTest, AJoinedWordAloneInItsSentenceIsTriedForItsLetters) {
         else
             EXPECT_GE(w.segmentCount, letters);
     }
+}
+
+TEST_F(EnglishWordTest, AWholeInkReadingNeverDisplacesACheaperFirstReading) {
+    // The whole ink of a one-segment word read once more as one letter (the symbol check), merged into
+    // word lists of given costs; the symbol reading's cost t is what it costs on an empty list.
+    e::WordSegParam& w = word({letter_stroke('l', 100)});
+    auto symbol_place = [&](const std::vector<int32_t>& costs) {
+        w.segmentCount = 1;
+        w.segments[0] = {0, 0};
+        w.recogType = 3 | 0x8;
+        for (size_t i = 0; i < costs.size(); ++i) {
+            w.candidates[i] = e::WordCandidate{};
+            w.candidates[i].cost = costs[i];
+            w.candidates[i].blockCount = 1;
+        }
+        w.candidateCount = static_cast<int16_t>(costs.size());
+        e::RecogSymbol(w);
+        for (int i = 0; i < w.candidateCount; ++i)
+            if (w.candidates[i].blocks[0] == e::kSymbolBlock) return i;
+        return -1;
+    };
+    ASSERT_EQ(symbol_place({}), 0);
+    const int32_t t = w.candidates[0].cost;
+    ASSERT_GT(t, 60);
+    const struct {
+        std::vector<int32_t> costs;
+        int place;
+    } cases[] = {
+        {{t - 50}, 1},                  // a list of one reading keeps it first
+        {{t + 50}, 0},                  // a cheaper symbol reading goes first
+        {{t - 50, t - 20, t - 10}, 2},  // a dearer one goes in ahead of the last entry
+        {{t - 50, t + 20}, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(symbol_place(c.costs), c.place) << c.costs.size() << " " << c.costs[0] - t;
+}
+
+// A block of `n` candidates a, b, c, ... at distances 100, 110, 120, ...
+e::SegBlock block_of(int n) {
+    e::SegBlock b{};
+    b.score = 90;
+    for (int i = 0; i < n; ++i) {
+        b.candCode[i] = static_cast<uint16_t>('a' + i);
+        b.candDist[i] = static_cast<uint16_t>(100 + 10 * i);
+        b.candVariant[i] = static_cast<int16_t>(i);
+    }
+    b.candCount = static_cast<uint16_t>(n);
+    return b;
+}
+
+std::string codes_of(const e::SegBlock& b) {
+    std::string s;
+    for (int i = 0; i < b.candCount; ++i)
+        s += static_cast<char>(b.candCode[i]);
+    return s;
+}
+
+TEST(StructureLetters, JoinTheListWithoutTakingTheMatchersPlaces) {
+    // The structure recogniser's r, c and s on blocks of the matcher's letters: c is there already.
+    const uint16_t letters[3] = {'r', 'c', 's'};
+    const struct {
+        int before;
+        std::string after;
+        std::vector<int> lastDistances;  // of the letters appended
+    } cases[] = {
+        {0, "rcs", {90, 100, 110}},  // an empty list starts from the block's score
+        {3, "abcrs", {130, 140}},
+        {10, "abcdefghijrs", {200, 210}},  // a list of ten keeps its last letters
+        {14, "abcdefghijklmnr", {240}},    // room for one more
+    };
+    for (const auto& c : cases) {
+        e::SegBlock b = block_of(c.before);
+        e::appendStructureLetters(b, letters, 3);
+        EXPECT_EQ(codes_of(b), c.after) << c.before;
+        const size_t added = c.lastDistances.size();
+        for (size_t k = 0; k < added; ++k)
+            EXPECT_EQ(b.candDist[b.candCount - added + k], c.lastDistances[k]) << c.before << " " << k;
+        for (int i = 0; i < c.before && i < b.candCount; ++i)
+            EXPECT_EQ(b.candDist[i], 100 + 10 * i) << c.before << " " << i;
+    }
+    // A full list takes them over its last codes, keeping the distances there.
+    e::SegBlock full = block_of(e::kBlockCandidates);
+    e::appendStructureLetters(full, letters, 3);
+    EXPECT_EQ(codes_of(full), "abcdefghijklrns");
+    EXPECT_EQ(full.candDist[e::kBlockCandidates - 1], 100 + 10 * (e::kBlockCandidates - 1));
 }
 
 TEST_F(EnglishWordTest, SentenceFormGivesEachLetterItsBox) {

@@ -101,7 +101,11 @@ void RecogSymbol(WordSegParam& param) {
         // A multi-character reading the full string table could not hold would print as junk.
         if (code == 0xFFFE) continue;
         bool take;
-        if (!inserted && n > 0 && t >= list[std::min(n - 1, 9)].cost) t = list[std::min(n - 1, 9)].cost - 1;
+        // The first symbol reading is let into the list ahead of its last entry, but never ahead of the
+        // word's best reading by that alone: a list of one reading would otherwise always lose it to
+        // the whole ink read as one letter ("cod" read "d" at twice its cost).
+        if (!inserted && n > 0 && t >= list[std::min(n - 1, 9)].cost)
+            t = std::max(list[std::min(n - 1, 9)].cost - 1, list[0].cost);
         if (!inserted && code >= 0x21 && code <= 0x7F)
             take = true;
         else if (isSymbol(code))
