@@ -92,6 +92,25 @@ int StrokeRuns(const WordSegParam& param, int first, int count, int16_t* runFirs
     return runs;
 }
 
+void appendStructureLetters(SegBlock& b, const uint16_t* codes, int count) {
+    const bool full = b.candCount >= kBlockCandidates;
+    for (int m = 0; m < count && m < 3; ++m) {
+        const uint16_t c = codes[m];
+        bool present = false;
+        for (int i = 0; i < b.candCount; ++i)
+            present = present || b.candCode[i] == c;
+        if (present) continue;
+        if (full) {
+            b.candCode[b.candCount - 3 + m] = c;
+        } else if (b.candCount < kBlockCandidates) {
+            const int k = b.candCount;
+            InsertCand(b, c, k);
+            // An empty list takes the block's score as the distance.
+            b.candDist[k] = static_cast<uint16_t>(k > 0 ? b.candDist[k - 1] + 10 : std::max(b.score, 0));
+        }
+    }
+}
+
 int16_t InsertCand(SegBlock& b, uint16_t code, int pos) {
     const int n = b.candCount;
     pos = std::clamp(pos, 0, std::min(n, kBlockCandidates - 1));
@@ -310,21 +329,11 @@ int RecogBlock(WordSegParam& param, int first, int length, SegBlock* block) {
                 b.candDist[0] = static_cast<uint16_t>(b.candDist[0] * 3 / 4);
             }
         }
-        for (int m = 0; m < std::min<int>(sr.count, 3); ++m) {
-            const uint16_t c = static_cast<uint16_t>(sr.codes[m] >> 8);
-            bool present = false;
-            for (int i = 0; i < b.candCount; ++i)
-                present = present || b.candCode[i] == c;
-            if (present) continue;
-            if (b.candCount <= 9) {
-                const int k = b.candCount;
-                InsertCand(b, c, k);
-                // An empty list takes the block's score as the distance.
-                b.candDist[k] = static_cast<uint16_t>(k > 0 ? b.candDist[k - 1] + 10 : std::max(b.score, 0));
-            } else {
-                b.candCode[b.candCount - 3 + m] = c;
-            }
-        }
+        uint16_t letters[3];
+        const int count = std::min<int>(sr.count, 3);
+        for (int m = 0; m < count; ++m)
+            letters[m] = static_cast<uint16_t>(sr.codes[m] >> 8);
+        appendStructureLetters(b, letters, count);
     } else {
         b.structMatch = 0;
     }

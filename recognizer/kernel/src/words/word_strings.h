@@ -38,6 +38,10 @@ int StrokeRuns(const WordSegParam& param, int first, int count, int16_t* runFirs
 int RecogBlock(WordSegParam& param, int first, int length, SegBlock* block);
 int16_t InsertCand(SegBlock& block, uint16_t code, int pos);
 int16_t InsertCand2(SegBlock& block, uint16_t code, int pos, uint16_t distance);
+// Appends the structure recogniser's first three letters (its best first) that the block lacks, each
+// ten more than the candidate before it, while the list has room. The matcher's own candidates all stay,
+// a list of ten included: only a list full before the letters came takes them over its last codes.
+void appendStructureLetters(SegBlock& block, const uint16_t* codes, int count);
 void InsertSimChar(SegBlock& block);
 #if HWR_IS_ENGLISH
 int bSeperateStroke_eng(WordSegParam& param, const int16_t box[4], int segment);
