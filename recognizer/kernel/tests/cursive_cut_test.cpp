@@ -174,6 +174,29 @@ TEST_F(CursiveTest, ABarWrittenLastGoesToTheStemItCrosses) {
     EXPECT_EQ(w.deferCount, 0);
 }
 
+TEST_F(CursiveTest, ABarWrittenLastGoesToTheLetterItCrossesThoughTheyReadAsNoT) {
+    // An l, a z crossed by a bar written after the word's last stem: z and bar read as no t or f, yet the
+    // bar is the z's, not a letter after the stem.
+    const Stroke z = pen_stroke({{200, 150}, {300, 150}, {200, 300}, {300, 300}});
+    p::WordSegParam& w = word({pen_stroke({{100, 100}, {100, 300}}), z, pen_stroke({{360, 100}, {360, 300}}),
+                               pen_stroke({{215, 225}, {285, 225}})});
+    p::SegBlock both;
+    ASSERT_EQ(p::RecognizeDeferChar(w, 1, 0, 3, 4, &both), 1);
+    for (int k = 0; k < both.candCount && both.candDist[k] <= 349; ++k)
+        EXPECT_TRUE(both.candCode[k] != 't' && both.candCode[k] != 'f') << k;
+    ASSERT_EQ(p::SegmentCursiveStroke(w, 0, 3), 1);
+    EXPECT_EQ(segments(), (Segments{{0, 0}, {1, 0}, {3, 0}, {2, 0}}));
+    ASSERT_EQ(w.deferCount, 1);
+    EXPECT_EQ(w.deferStrokes[0].stroke, 3);
+    EXPECT_EQ(w.deferStrokes[0].targets[0].stroke, 1);
+    EXPECT_EQ(w.deferStrokes[0].targets[0].code, 0);
+    // A bar under the word that crosses no ink stays where it was written.
+    word({pen_stroke({{100, 100}, {100, 300}}), z, pen_stroke({{360, 100}, {360, 300}}),
+          pen_stroke({{215, 330}, {285, 330}})});
+    ASSERT_EQ(p::SegmentCursiveStroke(w, 0, 3), 1);
+    EXPECT_EQ(segments(), (Segments{{0, 0}, {1, 0}, {2, 0}, {3, 0}}));
+}
+
 TEST_F(CursiveTest, AnFsBarWrittenLastGoesToItsStem) {
     // The hooked stem of an f, the two legs of an A, then the f's bar: stem and bar read as an f, and
     // the bar is moved behind the stem so the letter is read whole instead of a lone hooked stem.

@@ -462,6 +462,14 @@ void DeferFinder::examine(int S, int last) {
             }
         }
     }
+    // A bar that crosses a letter's ink belongs to that letter even when the two do not read as a t or
+    // an f (a looped or slanted stem reads poorly with it): left where it was written, after the word,
+    // it would be read into the word's last letter, or as a letter of its own far from its ink.
+    if (rec.targetCount == 0 && list[0].kind == kBar) {
+        rec.stroke = static_cast<int16_t>(S);
+        rec.targets[rec.targetCount++] = DeferTarget{
+            -1, static_cast<int16_t>(list[0].stroke), static_cast<int16_t>(list[0].piece), 0, 0, 0};
+    }
     if (rec.targetCount == 0) {
         rec.stroke = 0;
         return;

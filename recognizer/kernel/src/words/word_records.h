@@ -84,7 +84,7 @@ struct CursiveSegment {
 struct DeferTarget {
     int16_t order;  // index of the target's entry in the segment list, -1 when not found
     int16_t stroke, piece;
-    int16_t code;  // the letter confirmed for the pairing: i, j, t or x
+    int16_t code;  // the letter confirmed for the pairing: i, j, t or x; 0 for a bar no letter confirmed
     int16_t distance;
     int16_t spare;
 };
