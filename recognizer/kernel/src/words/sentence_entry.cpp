@@ -92,6 +92,9 @@ uint16_t recognise(HWRData* handle, point_type* points, int16_t mode, int16_t* o
     SentenceTables tables;
     bAllowDiff = 0;
     bItalicLine = 0;
+    // The word recogniser reads the ink before the sentence's own stroke sizes are known (the word gaps
+    // the dictionary settles), as the single-word road reads, not by the last sentence's sizes.
+    Avg_Stroke_Width = Avg_Stroke_Height = 0;
     out[0] = 0;
 
     PageGuard guard;
