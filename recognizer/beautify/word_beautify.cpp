@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <numbers>
 #include <vector>
 
 #include "word_ink.h"
@@ -187,6 +188,52 @@ bool find_turning_points(LineWork& lw, WordInkParam& param, int minStroke, int s
     return true;
 }
 
+// The tilt of word w's letters, in degrees as GerDir gives it: one slope shared by the line through
+// the word's tops and the line through its bottoms, fitted once, then again without the points lying
+// more than a third of the letters' middle zone off their line (the tops of ascenders, the bottoms of
+// descenders, which pull a line fitted alone). False with fewer than two tops or two bottoms.
+bool word_tilt(const LineWork& lw, int w, double* degrees) {
+    struct P {
+        double x, y;
+        bool top;
+    };
+    std::vector<P> pts;
+    for (int i = 0; i < lw.records; ++i) {
+        const StrokeTurnPoint& r = lw.info.points[i];
+        if (r.word == w && (r.kind == 1 || r.kind == 2))
+            pts.push_back({static_cast<double>(r.x), static_cast<double>(r.y), r.kind == 1});
+    }
+    double slope = 0, top = 0, bottom = 0;
+    auto fit = [&](const std::vector<P>& in) {
+        double n[2] = {0, 0}, sx[2] = {0, 0}, sy[2] = {0, 0};
+        for (const P& p : in) {
+            n[p.top] += 1;
+            sx[p.top] += p.x;
+            sy[p.top] += p.y;
+        }
+        if (n[0] < 2 || n[1] < 2) return false;
+        const double mx[2] = {sx[0] / n[0], sx[1] / n[1]}, my[2] = {sy[0] / n[0], sy[1] / n[1]};
+        double sxy = 0, sxx = 0;
+        for (const P& p : in) {
+            sxy += (p.x - mx[p.top]) * (p.y - my[p.top]);
+            sxx += (p.x - mx[p.top]) * (p.x - mx[p.top]);
+        }
+        if (sxx <= 0) return false;
+        slope = sxy / sxx;
+        top = my[1] - slope * mx[1];
+        bottom = my[0] - slope * mx[0];
+        return true;
+    };
+    if (!fit(pts)) return false;
+    const double keep = std::fabs(bottom - top) / 3;
+    std::vector<P> near;
+    for (const P& p : pts)
+        if (std::fabs(p.y - ((p.top ? top : bottom) + slope * p.x)) <= keep) near.push_back(p);
+    if (!fit(near)) return false;
+    *degrees = std::atan(slope) * 180.0 / std::numbers::pi;
+    return true;
+}
+
 float slope_of(const GuideLine& g) {
     return g.x1 != g.x0 ? std::fabs(static_cast<float>(g.y1 - g.y0) / static_cast<float>(g.x1 - g.x0)) : 0.0f;
 }
@@ -307,7 +354,11 @@ int16_t BeautifyLineInkWord_Pellam(PageParam* page, HWRData* handle, bListNode* 
 #endif
                 continue;
             }
-            const double angle = GerDir(gl.x0, gl.y0, gl.x1, gl.y1), a = std::fabs(angle);
+            // The word is turned by its letters' tilt, which its baseline alone overstates wherever a
+            // descender's foot pulls it down (a level "prosper" would be turned four degrees).
+            double angle = GerDir(gl.x0, gl.y0, gl.x1, gl.y1);
+            if (double tilt = 0; word_tilt(lw, static_cast<int>(w), &tilt)) angle = tilt;
+            const double a = std::fabs(angle);
             fb.angle = angle;
             fb.length = static_cast<int16_t>(rounded_length(gl.x0, gl.y0, gl.x1, gl.y1));
 #if HWR_IS_ENGLISH

@@ -2,6 +2,7 @@
 // points for the word recognisers, moved and turned with the words.
 #define HWR_ENGLISH_BUILD 1
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -117,6 +118,58 @@ TEST(WordBeautifyEnglish, AWordInOneJoinedStrokeKeepsAllItsTurningPoints) {
         EXPECT_EQ(published.size() % 2, 0u);  // a top and a bottom for each down stroke
     }
     e::FreeMemPage(&page);
+}
+
+// The slope in degrees of the published tops of word 0, as the median of the slopes between pairs of
+// them: an ascender's top or two do not move it.
+double published_tops_tilt(const SentenceTables& tables) {
+    std::vector<std::pair<int, int>> tops;
+    for (size_t i = 0; i + 7 < tables.upDown.size() && (tables.upDown[i + 6] || tables.upDown[i + 7]);
+         i += e::kUpDownEntryWords)
+        if (tables.upDown[i] == 1 && tables.upDown[i + 1] == 0)
+            tops.emplace_back(tables.upDown[i + 6], tables.upDown[i + 7]);
+    std::vector<double> slopes;
+    for (size_t a = 0; a < tops.size(); ++a)
+        for (size_t b = a + 1; b < tops.size(); ++b)
+            if (std::abs(tops[b].first - tops[a].first) > 40)
+                slopes.push_back(static_cast<double>(tops[b].second - tops[a].second) /
+                                 (tops[b].first - tops[a].first));
+    if (slopes.empty()) return 90;
+    std::nth_element(slopes.begin(), slopes.begin() + slopes.size() / 2, slopes.end());
+    return std::atan(slopes[slopes.size() / 2]) * 180.0 / 3.14159265358979;
+}
+
+TEST(WordBeautifyEnglish, AWordIsTurnedByItsLettersTiltNotByItsDescenders) {
+    // Words with descenders (and ascenders) written level and tilted six degrees: the descenders' feet
+    // pull a baseline fitted alone by some degrees either way, so the word would be turned when level
+    // and left as written when tilted. Its letters' tops end level either way.
+    hwrtest::MappedFile file{hwrtest::letter_data()};
+    hwrtest::Handle k{file.base(), hwrtest::kEnglish};
+    for (const char* text : {"prosper", "pygmy", "hippy", "puppy", "jumpy"})
+        for (double tilt : {0.0, 6.0}) {
+            SCOPED_TRACE(std::string(text) + (tilt > 0 ? " tilted" : " level"));
+            Strokes ink;
+            write_word(ink, text, 100, 500, WordLayout{4.0, tilt, 0});
+            Stroke list = ink_list(ink);
+            e::PageParam page{};
+            ASSERT_EQ(e::SetParamPage(&page, k.get(), 4101, list.data(), 1), 1);
+            e::GetInkInfo(&page);
+            ASSERT_EQ(e::Build_Blist_Without_RecogResult(k.get(), &page, 4101, list.data(), 0, 1), 0);
+            {
+                SentenceTables tables(1, page.strokeCount, page.pointSlots);
+                Stroke copy = list;
+                e::WordNormalizationState state{};
+                ASSERT_EQ(e::BeautifyLineInkWord_Pellam(&page, k.get(), page.tree.firstGroup->firstChild,
+                                                        copy.data(), &state),
+                          0);
+                EXPECT_LT(std::fabs(published_tops_tilt(tables)), 1.5);
+                const bool moved =
+                    !std::equal(copy.begin(), copy.end(), list.begin(),
+                                [](point_type a, point_type b) { return a.x == b.x && a.y == b.y; });
+                EXPECT_EQ(moved, tilt > 0);
+            }
+            e::FreeMemPage(&page);
+        }
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ TEST_F(SentenceTest, ACommaJoinsTheWordBeforeIt) {
     const auto lines = parse(out_);
     ASSERT_EQ(lines.size(), 1u);
     ASSERT_EQ(lines[0].size(), 2u);
-    EXPECT_EQ(lines[0][0].box, (std::vector<int16_t>{100, 100, 177, 209}));
+    EXPECT_EQ(lines[0][0].box, (std::vector<int16_t>{100, 100, 176, 210}));
     EXPECT_EQ(lines[0][0].strokes, (std::vector<int16_t>{0, 1, 2, 3}));
     EXPECT_EQ(lines[0][0].text.substr(0, 3), "lll");
     EXPECT_EQ(lines[0][1], (Word{{190, 115, 220, 215}, {4, 5}, "ll"}));
