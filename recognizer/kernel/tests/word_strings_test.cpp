@@ -198,6 +198,37 @@ TEST_F(WordStringsTest, RAndNInOneStrokeReadAsMMakeOneCombinedEntry) {
     }
 }
 
+TEST_F(WordStringsTest, AWordFoundAgainAtALowerCostMovesUpTheList) {
+    // Blocks of one letter each: a, b, c, d, e, f, then E, F reading the same word as e, f.
+    p::WordSegParam& w = word({});
+    const char letters[] = "abcdefEF";
+    for (int i = 0; i < 8; ++i) {
+        p::SegBlock& b = w.blocks[p::block_index(i, 1)];
+        b.candCount = 1;
+        b.candCode[0] = static_cast<uint8_t>(letters[i]);
+    }
+    const int16_t zeros[2] = {0, 0};
+    auto insert = [&](int first, int32_t cost, int window) {
+        const int16_t blocks[2] = {static_cast<int16_t>(first), static_cast<int16_t>(first + 1)};
+        return p::InsertPathToResult(w, blocks, zeros, cost, 10, 2, static_cast<int16_t>(window), 10);
+    };
+    int window = insert(0, 100, 0);
+    window = insert(2, 200, window);
+    window = insert(4, 300, window);
+    // "EF" is "ef" again, cheaper: it takes the record's place in the order of cost, not its old one.
+    window = insert(6, 50, window);
+    ASSERT_EQ(window, 3);
+    ASSERT_EQ(w.candidateCount, 3);
+    std::vector<std::pair<int32_t, int16_t>> order;
+    for (int i = 0; i < w.candidateCount; ++i)
+        order.emplace_back(w.candidates[i].cost, w.candidates[i].blocks[0]);
+    EXPECT_EQ(order, (std::vector<std::pair<int32_t, int16_t>>{{50, 6}, {100, 0}, {200, 2}}));
+    // A dearer duplicate changes nothing.
+    window = insert(4, 400, window);
+    EXPECT_EQ(window, 3);
+    EXPECT_EQ(w.candidates[0].cost, 50);
+}
+
 TEST(DictHits, TheThreeCheapestStayEqualCostsInFoundOrder) {
     p::DictHit hits[p::kMaxDictHits];
     const int16_t sel[1] = {0};

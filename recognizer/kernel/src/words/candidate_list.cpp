@@ -130,7 +130,14 @@ int16_t InsertPathToResult(WordSegParam& param, const int16_t* blocks, const int
     for (int i = param.candidateCount - 1; i >= base; --i) {
         GetPathStr(param, list[i].blocks, list[i].selectors, list[i].blockCount, other);
         if (strcasecmp(text, other) != 0) continue;
-        if (list[i].cost > cost) copy_record(list[i], blocks, selectors, cost, source, count);
+        if (list[i].cost > cost) {
+            copy_record(list[i], blocks, selectors, cost, source, count);
+            // The improved record moves up to its place: the list stays in order of cost, which the
+            // resort's walk over the dictionary words relies on ("tiny" found again at a lower cost
+            // stayed eighth and was never chosen).
+            for (int j = i; j > base && list[j - 1].cost > list[j].cost; --j)
+                std::swap(list[j - 1], list[j]);
+        }
         return static_cast<int16_t>(window);
     }
     int i = param.candidateCount - 1;
