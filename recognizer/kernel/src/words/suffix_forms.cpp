@@ -10,7 +10,6 @@
 HWR_NAMESPACE_BEGIN
 namespace {
 
-constexpr int kDotPositions = 10;
 constexpr int kMaxEnding = 5;
 
 struct Ending {
@@ -104,6 +103,7 @@ int GetPathSuffixStrCost(WordSegParam& param, const int16_t* path, int n,
         int ew = 0;
         int32_t endingCost = kEnglishBuild ? 100 : 0;
         int16_t endDots[kDotPositions];
+        int16_t substitutes[kSegColumns];
         int endDotCount = 0;
         for (int j = m; j < n; ++j) {
             const int k = sets[j][1 + end.entries[j - m]];
@@ -114,9 +114,7 @@ int GetPathSuffixStrCost(WordSegParam& param, const int16_t* path, int n,
             endingText[ew++] = static_cast<char>(b.candCode[k] & 0xFF);
             endingCost +=
                 block_length(path[j]) * static_cast<int32_t>(b.candDist[k]) + (kEnglishBuild ? 20 * k : 0);
-            if ((codes[j] == 'i' || codes[j] == 'j') && block_length(path[j]) == 1 &&
-                endDotCount < kDotPositions)
-                endDots[endDotCount++] = static_cast<int16_t>(block_first(path[j]));
+            substitutes[j] = static_cast<int16_t>(NoteDotLetter(param, path[j], k, endDots, &endDotCount));
         }
         endingText[ew] = 0;
         codes[n] = 0;
@@ -151,8 +149,7 @@ int GetPathSuffixStrCost(WordSegParam& param, const int16_t* path, int n,
                 }
                 cost += block_length(path[i]) * static_cast<int32_t>(b.candDist[k]) +
                         (kEnglishBuild ? 20 * k : 0);
-                if ((c == 'i' || c == 'j') && block_length(path[i]) == 1 && dotCount < kDotPositions)
-                    dots[dotCount++] = static_cast<int16_t>(block_first(path[i]));
+                substitutes[i] = static_cast<int16_t>(NoteDotLetter(param, path[i], k, dots, &dotCount));
             }
             if (dropped) {
                 if (!od.advance()) break;
@@ -188,7 +185,13 @@ int GetPathSuffixStrCost(WordSegParam& param, const int16_t* path, int n,
 #else
                 cost += GetVerifyStrCost(param, path, n, text);
 #endif
-                count = InsertDictHit(hits, count, cost, attr, n, selectors, true);
+                // The small letter of a stem read as a capital, as in the whole-word search.
+                int16_t chosen[kSegColumns];
+                std::copy(selectors, selectors + n, chosen);
+                for (int i = 0; i < n; ++i)
+                    if (substitutes[i] >= 0 && (i == 0 || OwnsTakenDot(param, block_first(path[i]))))
+                        chosen[i] = substitutes[i];
+                count = InsertDictHit(hits, count, cost, attr, n, chosen, true);
             }
             if (!od.advance()) break;
         }

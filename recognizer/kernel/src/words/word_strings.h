@@ -138,6 +138,16 @@ int InsertDictHit(DictHit* hits, int count, int32_t cost, uint16_t attr, int n, 
                   bool newerFirst);
 // Whether every taken dot stroke has a letter position among the n recorded ones.
 bool DotsPlaced(const WordSegParam& param, const int16_t* positions, int n);
+// Whether segment `position` lies in the range of a dot taken out of the word (one of the places it may
+// belong to).
+bool OwnsTakenDot(const WordSegParam& param, int position);
+// The dot positions of a path's dictionary searches (at most kDotPositions).
+inline constexpr int kDotPositions = 10;
+// Records the segment whose dot entry k of block x stands for: an 'i' or 'j' its stem (a two-segment
+// block of one stroke its second segment); a bare stem read 'I' or 'J' its own, and then returns the
+// entry of the small letter further down the block's list, which is to take its place in a word that
+// keeps the dot there. Returns -1 otherwise.
+int NoteDotLetter(const WordSegParam& param, int x, int k, int16_t* dots, int* dotCount);
 #if HWR_IS_ENGLISH
 struct ConfusePair {
     int32_t from, to, end;
