@@ -30,6 +30,19 @@ int16_t base_form(WordSegParam& param, const char* text, uint8_t* attr) {
 #endif
 }
 
+// The departure (the first letter position of `text` that no word continues) of its first `length`
+// letters; -1 when they begin or make a word, or are too few to tell.
+int16_t stem_departure(WordSegParam& param, const char* text, int length) {
+    if (length < 2) return -1;
+    char letters[kTextCapacity];
+    std::copy(text, text + length, letters);
+    letters[length] = 0;
+    uint8_t attr = 0;
+    const int16_t p = isPrefixStringInDict(&param, letters, nullptr, &attr);
+    if (p <= 0 || isStringInDict(param.handle, letters, nullptr, &attr) == 0) return -1;
+    return p;
+}
+
 }  // namespace
 
 int GetPathSuffixStrCost(WordSegParam& param, const int16_t* path, int n,
@@ -155,6 +168,7 @@ int GetPathSuffixStrCost(WordSegParam& param, const int16_t* path, int n,
                 if (!od.advance()) break;
                 continue;
             }
+            const int stemLength = w;
             for (int q = 0; q < ew; ++q)
                 text[w++] = endingText[q];
             text[w] = 0;
@@ -164,8 +178,15 @@ int GetPathSuffixStrCost(WordSegParam& param, const int16_t* path, int n,
                 continue;
             }
             uint8_t attr = 0;
-            const int16_t r = base_form(param, text, &attr);
-            if (r < 0) break;
+            int16_t r = base_form(param, text, &attr);
+            // No rule of the ending fits this spelling ("sluing" has no base to ask for), which says
+            // nothing of the stems after it: those that share its letters but the last, which every
+            // base keeps, are passed over together when those letters begin no word.
+            if (r < 0) r = stem_departure(param, text, stemLength - 1);
+            if (r < 0) {
+                if (!od.advance()) break;
+                continue;
+            }
             if (r > 0) {
                 int p = r;
                 if (multi) {
