@@ -105,7 +105,8 @@ TEST_F(CursiveTest, AStraightStrokeIsNotCutAtItsWobbles) {
 
 // Printed letters written by the held-out sample writer, whose pen wanders slowly: an e starting on its
 // bar, whose loop top is flat; an m in one stroke, retracing its stems, with a unit's dip on its first
-// arch; an e whose bar dips twice before the loop and whose tail rises from its bottom.
+// arch; an e whose bar dips twice before the loop and whose tail rises from its bottom. The pen's dips
+// on their flat runs are no joins, and neither is a flat run-out at a stroke's end.
 const Stroke kPrintedE = {{61, 120},  {64, 119},  {68, 120},  {71, 119},  {74, 119},  {78, 119},  {81, 120},
                           {84, 120},  {87, 120},  {91, 120},  {95, 120},  {99, 120},  {102, 120}, {106, 121},
                           {109, 121}, {112, 120}, {115, 120}, {118, 120}, {119, 118}, {120, 115}, {120, 112},
@@ -148,7 +149,14 @@ const Stroke kTailedE = {{618, 147}, {622, 147}, {626, 146}, {630, 146}, {634, 1
                          {665, 201}, {670, 202}, {674, 203}, {679, 202}, {682, 200}, {686, 199}, {690, 196},
                          {694, 194}, {697, 191}, {699, 187}, {702, 185}, {705, 182}};
 
-TEST_F(CursiveTest, APenWobblingOnAFlatRunMakesNoJoin) {
+// A t whose stem ends in a short flat hook.
+const Stroke kHookedT = {{1514, 60},  {1514, 65},  {1514, 70},  {1513, 75},  {1512, 79},  {1512, 84},
+                         {1512, 90},  {1512, 95},  {1511, 100}, {1509, 106}, {1509, 110}, {1508, 114},
+                         {1509, 119}, {1509, 124}, {1507, 130}, {1507, 134}, {1507, 140}, {1506, 145},
+                         {1506, 150}, {1506, 156}, {1507, 160}, {1507, 166}, {1509, 171}, {1513, 175},
+                         {1517, 177}, {1521, 179}, {1526, 178}, {1531, 179}};
+
+TEST_F(CursiveTest, APrintedLetterIsNotCutOnItsFlatRuns) {
     struct Case {
         const char* name;
         const Stroke& stroke;
@@ -157,6 +165,7 @@ TEST_F(CursiveTest, APenWobblingOnAFlatRunMakesNoJoin) {
         {"e on its bar", kPrintedE, {}},
         {"m with a dip on its arch", kPrintedM, {{60, 178}, {123, 178}}},  // the bottoms of its stems
         {"e with a dipping bar", kTailedE, {{661, 202}}},                  // where the tail rises
+        {"t with a hooked foot", kHookedT, {}},
         {"two arches joined at the baseline", kNN, {{100, 300}, {160, 300}}},
     };
     for (const Case& c : cases) {

@@ -380,7 +380,11 @@ void drop_tail_and_lead_in(const CutStroke& cs, Marks& cands) {
             const Box tail = cs.box(c, n - 1);
             const int h = tail.bottom - tail.top + 1, w = tail.right - tail.left;
             bool remove = false;
+            const int strokeHeight = cs.box(-1, n - 1).height();
             if (last - first + 1 < 2) {
+                remove = true;
+            } else if (20 * h < strokeHeight && 4 * w < strokeHeight) {
+                // A flat run-out too short to be a letter (the hook at the foot of a t).
                 remove = true;
             } else if (cs.match(first, last, Pattern1_1) || cs.match(first, last, Pattern1_3)) {
                 remove = true;
