@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "dictionary_search.h"
 #include "word_strings.h"
 
 HWR_NAMESPACE_BEGIN
@@ -30,17 +31,17 @@ int16_t base_form(WordSegParam& param, const char* text, uint8_t* attr) {
 #endif
 }
 
-// The departure (the first letter position of `text` that no word continues) of its first `length`
-// letters; -1 when they begin or make a word, or are too few to tell.
-int16_t stem_departure(WordSegParam& param, const char* text, int length) {
+// The departure (the first letter position that no word continues) of a stem's letters but its last,
+// among the words as long as a base of the stem can be (one letter shorter to one longer); -1 when
+// they begin such a word, or are too few to tell.
+int16_t stem_departure(WordSegParam& param, const char* text, int stemLength) {
+    const int length = stemLength - 1;
     if (length < 2) return -1;
     char letters[kTextCapacity];
     std::copy(text, text + length, letters);
     letters[length] = 0;
-    uint8_t attr = 0;
-    const int16_t p = isPrefixStringInDict(&param, letters, nullptr, &attr);
-    if (p <= 0 || isStringInDict(param.handle, letters, nullptr, &attr) == 0) return -1;
-    return p;
+    const int16_t p = SearchPrefixOfLengths(MainDictionary(param.handle), letters, length, stemLength + 1);
+    return p > 0 ? p : -1;
 }
 
 }  // namespace
@@ -182,7 +183,7 @@ int GetPathSuffixStrCost(WordSegParam& param, const int16_t* path, int n,
             // No rule of the ending fits this spelling ("sluing" has no base to ask for), which says
             // nothing of the stems after it: those that share its letters but the last, which every
             // base keeps, are passed over together when those letters begin no word.
-            if (r < 0) r = stem_departure(param, text, stemLength - 1);
+            if (r < 0) r = stem_departure(param, text, stemLength);
             if (r < 0) {
                 if (!od.advance()) break;
                 continue;
