@@ -110,29 +110,6 @@ bool OwnsTakenDot(const WordSegParam& param, int position) {
     return false;
 }
 
-int NoteDotLetter(const WordSegParam& param, int x, int k, int16_t* dots, int* dotCount) {
-    const SegBlock& b = param.blocks[x];
-    const uint16_t c = b.candCode[k];
-    const int L = block_length(x), s = block_first(x);
-    if (*dotCount >= kDotPositions) return -1;
-    if (c == 'i' || c == 'j') {
-        if (L == 1) dots[(*dotCount)++] = static_cast<int16_t>(s);
-        if (L == 2 && param.segments[s].stroke == param.segments[s + 1].stroke)
-            dots[(*dotCount)++] = static_cast<int16_t>(s + 1);
-        return -1;
-    }
-    // A bare stem read 'I' or 'J' before its 'i' or 'j' keeps only the capital (the block's letters
-    // differing in case count once), so the small letter further down its list owns the dot.
-    if (L != 1 || (c != 'I' && c != 'J')) return -1;
-    const uint16_t want = c == 'I' ? 'i' : 'j';
-    for (int j = k + 1; j < b.candCount && j < kBlockCandidates; ++j)
-        if (b.candCode[j] == want) {
-            dots[(*dotCount)++] = static_cast<int16_t>(s);
-            return j;
-        }
-    return -1;
-}
-
 int InsertDictHit(DictHit* hits, int count, int32_t cost, uint16_t attr, int n, const int16_t* selectors,
                   bool newerFirst) {
     int i = count - 1;
