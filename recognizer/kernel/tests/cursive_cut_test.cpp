@@ -1,10 +1,12 @@
-// Cursive segmentation in the plain build: a connected stroke is cut at its letter joins, the pieces go
-// into the word's segment list, and a dot written after the word is moved behind the stem it belongs to.
+// Cursive segmentation in the plain build: a connected stroke is cut at its letter joins and not where
+// the pen wobbles, the pieces go into the word's segment list, and a dot written after the word is moved
+// behind the stem it belongs to.
 #include <hwrfeature/raw_input.h>
 
 #include "word_fixture.h"
 #include "words/cursive.h"
 #include "words/word_stages.h"
+#include "words/word_strings.h"
 
 namespace hwrtest {
 namespace {
@@ -99,6 +101,97 @@ TEST_F(CursiveTest, AStraightStrokeIsNotCutAtItsWobbles) {
     p::WordSegParam& w = word({bar});
     EXPECT_EQ(p::GetStrokeCutPos(w, 0), 0);
     EXPECT_EQ(w.strokeCuts[0].cutCount, 0);
+}
+
+// Printed letters written by the held-out sample writer, whose pen wanders slowly: an e starting on its
+// bar, whose loop top is flat; an m in one stroke, retracing its stems, with a unit's dip on its first
+// arch; an e whose bar dips twice before the loop and whose tail rises from its bottom. The pen's dips
+// on their flat runs are no joins, and neither is a flat run-out at a stroke's end.
+const Stroke kPrintedE = {{61, 120},  {64, 119},  {68, 120},  {71, 119},  {74, 119},  {78, 119},  {81, 120},
+                          {84, 120},  {87, 120},  {91, 120},  {95, 120},  {99, 120},  {102, 120}, {106, 121},
+                          {109, 121}, {112, 120}, {115, 120}, {118, 120}, {119, 118}, {120, 115}, {120, 112},
+                          {120, 108}, {118, 105}, {117, 101}, {116, 99},  {114, 97},  {112, 95},  {108, 94},
+                          {106, 92},  {104, 91},  {100, 91},  {97, 92},   {93, 91},   {90, 91},   {87, 93},
+                          {85, 94},   {81, 96},   {78, 98},   {75, 100},  {72, 102},  {70, 105},  {68, 107},
+                          {67, 110},  {65, 113},  {64, 116},  {62, 118},  {60, 121},  {60, 124},  {60, 128},
+                          {61, 131},  {62, 134},  {63, 137},  {63, 140},  {64, 143},  {67, 147},  {69, 149},
+                          {71, 151},  {73, 153},  {76, 154},  {78, 155},  {82, 156},  {85, 157},  {87, 157},
+                          {90, 157},  {93, 157},  {97, 156},  {100, 155}, {103, 153}, {107, 152}, {109, 149},
+                          {111, 147}, {114, 145}, {116, 143}};
+const Stroke kPrintedM = {
+    {75, 101},  {74, 105},  {72, 109},  {71, 112},  {71, 115},  {69, 118},  {68, 121},  {67, 125},
+    {67, 128},  {67, 132},  {67, 136},  {66, 140},  {66, 144},  {66, 147},  {66, 152},  {65, 155},
+    {65, 158},  {64, 161},  {63, 164},  {62, 167},  {61, 171},  {60, 174},  {60, 178},  {61, 178},
+    {61, 175},  {63, 172},  {63, 168},  {65, 164},  {65, 160},  {65, 157},  {67, 153},  {69, 150},
+    {69, 145},  {69, 141},  {70, 139},  {71, 135},  {71, 132},  {72, 129},  {72, 126},  {73, 123},
+    {77, 122},  {80, 119},  {83, 117},  {86, 114},  {88, 111},  {92, 109},  {95, 107},  {99, 105},
+    {102, 104}, {106, 102}, {110, 101}, {114, 102}, {117, 101}, {122, 100}, {125, 100}, {128, 102},
+    {131, 103}, {133, 105}, {135, 107}, {134, 111}, {135, 116}, {135, 119}, {135, 122}, {135, 126},
+    {134, 129}, {133, 132}, {131, 136}, {131, 138}, {130, 142}, {130, 145}, {129, 148}, {129, 152},
+    {128, 156}, {127, 159}, {127, 162}, {126, 165}, {125, 169}, {124, 172}, {123, 176}, {123, 178},
+    {123, 175}, {124, 171}, {125, 168}, {126, 164}, {127, 160}, {128, 158}, {129, 154}, {129, 150},
+    {130, 146}, {130, 143}, {131, 139}, {132, 136}, {132, 132}, {133, 129}, {134, 126}, {135, 123},
+    {138, 121}, {141, 118}, {144, 115}, {148, 113}, {150, 111}, {154, 108}, {156, 106}, {159, 104},
+    {163, 102}, {166, 100}, {170, 101}, {172, 101}, {175, 102}, {178, 102}, {181, 102}, {185, 103},
+    {187, 105}, {191, 106}, {193, 107}, {195, 111}, {195, 114}, {195, 117}, {197, 121}, {197, 124},
+    {196, 126}, {196, 130}, {195, 134}, {194, 139}, {193, 142}, {192, 146}, {191, 150}, {191, 154},
+    {190, 158}, {190, 161}, {189, 165}, {189, 169}, {188, 172}, {187, 175}, {186, 179}, {186, 181}};
+const Stroke kTailedE = {{618, 147}, {622, 147}, {626, 146}, {630, 146}, {634, 146}, {637, 145}, {642, 145},
+                         {646, 145}, {649, 144}, {653, 144}, {658, 145}, {663, 145}, {667, 146}, {672, 146},
+                         {677, 147}, {681, 146}, {685, 146}, {690, 147}, {693, 147}, {697, 147}, {699, 145},
+                         {698, 141}, {697, 137}, {696, 134}, {694, 131}, {692, 128}, {691, 125}, {689, 122},
+                         {687, 117}, {685, 114}, {681, 113}, {678, 110}, {673, 110}, {669, 108}, {665, 109},
+                         {661, 109}, {657, 109}, {653, 108}, {650, 109}, {647, 112}, {643, 114}, {641, 115},
+                         {639, 118}, {635, 121}, {633, 123}, {630, 126}, {627, 129}, {627, 133}, {625, 136},
+                         {623, 141}, {622, 145}, {621, 149}, {621, 153}, {621, 156}, {622, 159}, {624, 163},
+                         {624, 166}, {625, 170}, {626, 174}, {629, 179}, {630, 182}, {632, 185}, {635, 188},
+                         {639, 192}, {642, 195}, {645, 197}, {649, 198}, {652, 200}, {656, 201}, {661, 202},
+                         {665, 201}, {670, 202}, {674, 203}, {679, 202}, {682, 200}, {686, 199}, {690, 196},
+                         {694, 194}, {697, 191}, {699, 187}, {702, 185}, {705, 182}};
+
+// A t whose stem ends in a short flat hook.
+const Stroke kHookedT = {{1514, 60},  {1514, 65},  {1514, 70},  {1513, 75},  {1512, 79},  {1512, 84},
+                         {1512, 90},  {1512, 95},  {1511, 100}, {1509, 106}, {1509, 110}, {1508, 114},
+                         {1509, 119}, {1509, 124}, {1507, 130}, {1507, 134}, {1507, 140}, {1506, 145},
+                         {1506, 150}, {1506, 156}, {1507, 160}, {1507, 166}, {1509, 171}, {1513, 175},
+                         {1517, 177}, {1521, 179}, {1526, 178}, {1531, 179}};
+
+TEST_F(CursiveTest, APrintedLetterIsNotCutOnItsFlatRuns) {
+    struct Case {
+        const char* name;
+        const Stroke& stroke;
+        std::vector<point_type> cuts;
+    } cases[] = {
+        {"e on its bar", kPrintedE, {}},
+        {"m with a dip on its arch", kPrintedM, {{60, 178}, {123, 178}}},  // the bottoms of its stems
+        {"e with a dipping bar", kTailedE, {{661, 202}}},                  // where the tail rises
+        {"t with a hooked foot", kHookedT, {}},
+        {"two arches joined at the baseline", kNN, {{100, 300}, {160, 300}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        p::WordSegParam& w = word({c.stroke});
+        ASSERT_EQ(p::GetStrokeCutPos(w, 0), static_cast<int>(c.cuts.size()));
+        for (size_t k = 0; k < c.cuts.size(); ++k) {
+            EXPECT_EQ(cut_point(0, static_cast<int>(k)).x, c.cuts[k].x);
+            EXPECT_EQ(cut_point(0, static_cast<int>(k)).y, c.cuts[k].y);
+        }
+    }
+}
+
+TEST_F(CursiveTest, AFlatTopOfALoopIsOneTurn) {
+    // The e's loop goes up, left along its wobbling top and down: one turn from going up to going down
+    // at its top, which the shape rules read as an e's.
+    p::WordSegParam& w = word({kPrintedE});
+    p::GetStrokeCutPos(w, 0);
+    const p::StrokeCutInfo& c = w.strokeCuts[0];
+    int tops = 0;
+    for (int k = 0; k < c.turnCount; ++k)
+        tops += c.turnType[k] == 10;
+    EXPECT_EQ(tops, 1);
+    w.segments[0] = {0, 0};
+    w.segmentCount = 1;
+    EXPECT_EQ(p::IllegalCodeShape(w, 0, 1, 'e', -1), 0);
 }
 
 TEST_F(CursiveTest, PiecesEnterTheSegmentListInWritingOrder) {

@@ -1,11 +1,13 @@
 // The English dictionary's word searches: case folding, class masks and attribute bytes, departure
-// positions, prefix search, the lookups through a kernel handle with a user table, and damaged tables.
+// positions, prefix search (over all longer words or within lengths), the lookups through a kernel
+// handle with a user table, and damaged tables.
 #include <hwrkernel/english_dictionary.h>
 
 #include <random>
 
 #include "dict_fixture.h"
 #include "kernel_fixture.h"
+#include "words/dictionary_search.h"
 
 namespace hwrtest {
 namespace {
@@ -114,6 +116,28 @@ TEST(EnglishDictionary, PrefixSearch) {
     const DictBuffer onlyWalk(
         dict_table_bytes({{"walk", kVerb, 20}, {"wall", kNoun, 20}, {"wander", kVerb, 20}}));
     EXPECT_EQ(p::WordSearchPrefix(nullptr, "walk", onlyWalk.get(), &out), 3);
+}
+
+TEST(EnglishDictionary, PrefixSearchWithinLengths) {
+    // What a stem's bases may begin with: the words of the lengths a base can have, the prefix's own
+    // length among them.
+    const DictBuffer t(small_table());
+    struct Case {
+        const char* prefix;
+        int from, to;
+        int16_t answer;
+    } cases[] = {
+        {"wal", 4, 6, 0},                     // walk, walked
+        {"walk", 4, 4, 0},                    // the word itself counts
+        {"wal", 7, 9, 1},                     // no word of those lengths
+        {"zeb", 5, 5, 0},  {"zex", 5, 5, 3},  // zebra departs at its third letter
+        {"cax", 3, 3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        EXPECT_EQ(p::SearchPrefixOfLengths(t.get(), c.prefix, c.from, c.to), c.answer);
+    }
+    EXPECT_EQ(p::SearchPrefixOfLengths(nullptr, "wal", 4, 6), -1);
 }
 
 TEST(EnglishDictionary, DifferencePositionAndLowerCasing) {

@@ -1,5 +1,6 @@
-// The English build's rules while a sentence is recognised: the retry with confusable letters of the
-// path string cost, and the width rule of merge preference against a reference letter width.
+// The English build's rules of the path string cost: the retry with confusable letters while a sentence
+// is recognised, the dot taken out of a word in the whole-word and the inflection searches, and the
+// width rule of merge preference against a reference letter width.
 #define HWR_ENGLISH_BUILD 1
 
 #include <string>
@@ -42,6 +43,28 @@ class EnglishStringsTest : public ::testing::Test {
         w_.bestPathCost = 1000;
         return path;
     }
+    // The path of `text` whose second letter, a bare stem read 'I', has 'i' second in its list, and a
+    // dot taken out of the word that may belong to segments minOrder..maxOrder (none for -1).
+    std::vector<int16_t> stem_read_capital(const std::string& text, int minOrder, int maxOrder) {
+        const auto path = path_of(text);
+        e::SegBlock& stem = w_.blocks[1];
+        stem.candCount = 2;
+        stem.candCode[1] = 'i';
+        stem.candDist[1] = 20;
+        stem.candRecord[1] = 0;
+        w_.deferCount = w_.deferMultiCount = 0;
+        if (minOrder >= 0) {
+            e::DeferStroke& d = w_.deferStrokes[0];
+            d = e::DeferStroke{};
+            d.stroke = static_cast<int16_t>(text.size());
+            d.targetCount = 2;
+            d.minOrder = static_cast<int16_t>(minOrder);
+            d.maxOrder = static_cast<int16_t>(maxOrder);
+            d.taken = 1;
+            w_.deferCount = w_.deferMultiCount = 1;
+        }
+        return path;
+    }
     int lookUp(const std::vector<int16_t>& path, e::DictHit* hits) {
         int16_t sets[e::kSegColumns][e::kCandSetWords];
         EXPECT_EQ(e::GetCharCand(w_, path.data(), static_cast<int>(path.size()), sets, 1), 1);
@@ -49,7 +72,9 @@ class EnglishStringsTest : public ::testing::Test {
     }
 
     std::vector<uint8_t> data_ = with_dictionary(
-        letter_data(), dict_table_bytes({{"hello", 1, 0}, {"goodbye", 1, 0}, {"tiny", 1, 0}}));
+        letter_data(),
+        dict_table_bytes(
+            {{"hello", 1, 0}, {"goodbye", 1, 0}, {"tiny", 1, 0}, {"dig", 1, 0}, {"sire", 4, 0}}));
     MappedFile file_{data_};
     Handle k_{file_.base(), kEnglish};
     e::WordSegParam w_{};
@@ -100,27 +125,53 @@ TEST_F(EnglishStringsTest, ABareStemReadAsACapitalOwnsTheDotTakenOutOfTheWord) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.minOrder);
-        const auto path = path_of("tIny");
-        e::SegBlock& stem = w_.blocks[1];
-        stem.candCount = 2;
-        stem.candCode[1] = 'i';
-        stem.candDist[1] = 20;
-        stem.candRecord[1] = 0;
-        w_.deferCount = w_.deferMultiCount = 0;
-        if (c.minOrder >= 0) {
-            e::DeferStroke& d = w_.deferStrokes[0];
-            d = e::DeferStroke{};
-            d.stroke = 4;
-            d.targetCount = 2;
-            d.minOrder = static_cast<int16_t>(c.minOrder);
-            d.maxOrder = static_cast<int16_t>(c.maxOrder);
-            d.taken = 1;
-            w_.deferCount = w_.deferMultiCount = 1;
-        }
+        const auto path = stem_read_capital("tIny", c.minOrder, c.maxOrder);
         e::DictHit hits[e::kMaxDictHits];
         ASSERT_EQ(lookUp(path, hits), c.hits);
-        if (c.hits > 0) EXPECT_EQ(hits[0].selectors[1], c.selector);
+        if (c.hits == 0) continue;
+        EXPECT_EQ(hits[0].selectors[1], c.selector);
     }
+}
+
+TEST_F(EnglishStringsTest, AnInflectionFoundThroughItsBaseGivesTheDotToTheStemReadAsACapital) {
+    // "dIgs": only "dig" is in the dictionary, so the word is found through its ending, and the stem
+    // that reads 'I' first owns the dot there as it does in a word found whole.
+    struct Case {
+        int minOrder, maxOrder;
+        int hits;
+        int selector;
+    } cases[] = {
+        {1, 2, 1, 1},    // the dot over the stem
+        {3, 3, 0, 0},    // over the s: no letter there owns it
+        {-1, -1, 1, 0},  // no dot taken out
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.minOrder);
+        const auto path = stem_read_capital("dIgs", c.minOrder, c.maxOrder);
+        e::DictHit hits[e::kMaxDictHits];
+        ASSERT_EQ(lookUp(path, hits), c.hits);
+        if (c.hits == 0) continue;
+        EXPECT_EQ(hits[0].selectors[1], c.selector);
+        char text[e::kTextCapacity];
+        e::GetPathStr(w_, path.data(), hits[0].selectors, static_cast<int>(path.size()), text);
+        EXPECT_STREQ(text, c.selector == 1 ? "digs" : "dIgs");
+    }
+}
+
+TEST_F(EnglishStringsTest, AnInflectionIsSoughtPastAStemNoRuleOfItsEndingFits) {
+    // "si?ing", the third block reading u before r: no -ing rule makes a base of "siu", and the stems
+    // after it are still tried, "sir" coming to "sire".
+    const auto path = path_of("siuing");
+    e::SegBlock& b = w_.blocks[2];
+    b.candCount = 2;
+    b.candCode[1] = 'r';
+    b.candDist[1] = 20;
+    b.candRecord[1] = 0;
+    e::DictHit hits[e::kMaxDictHits];
+    ASSERT_EQ(lookUp(path, hits), 1);
+    char text[e::kTextCapacity];
+    e::GetPathStr(w_, path.data(), hits[0].selectors, static_cast<int>(path.size()), text);
+    EXPECT_STREQ(text, "siring");
 }
 
 TEST_F(EnglishStringsTest, AWideTwoStrokeBlockPaysByItsWidth) {

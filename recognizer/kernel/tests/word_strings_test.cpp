@@ -1,6 +1,6 @@
 // The word recogniser from blocks to candidates, plain build: a scripted one-character recogniser in
 // place of the kernel's, a fixture dictionary, and hand-made block records for the DP, the dictionary hit
-// list and the code legality of a block.
+// list, the code legality of a block and the case of a word's first letter.
 #include <hwrfeature/raw_input.h>
 
 #include <algorithm>
@@ -268,6 +268,54 @@ TEST_F(WordStringsTest, ATwoStrokeTNeedsDifferentHeights) {
     box(1, 400, 100, 600, 300);  // the second run as tall as the stem
     EXPECT_EQ(p::isLegalCode(w, block, 't', -1), 0);
     EXPECT_EQ(p::isLegalCode(w, block, 'x', -1), 1);
+}
+
+TEST_F(WordStringsTest, AFirstKTakesItsCaseFromWhereItsArmStarts) {
+    // A stem from 100 to 300, the arm written second and the leg third, then an o whose top (167) is the
+    // word's x-height, or an l that reaches the upper line. The block reads 'k'.
+    struct Case {
+        int16_t armTop;
+        char next;
+        const char* reading;
+    } cases[] = {
+        {160, 'o', "ko"},  // near the small letter's top: a small k, though in the stem's top third
+        {104, 'o', "Ko"},  // at the top of its stem: a capital
+        {104, 'l', "Kl"},  // no small letter to measure by: the stem's top sixth is a capital's
+        {160, 'l', "kl"},  // lower than that: the case as read
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reading);
+        const bool small = c.next == 'o';
+        p::WordSegParam& w =
+            word({pen_stroke({{100, 100}, {100, 300}}), pen_stroke({{160, c.armTop}, {100, 250}}),
+                  pen_stroke({{115, 235}, {165, 300}}),
+                  small ? pen_stroke({{250, 167}, {220, 230}, {250, 300}, {280, 230}, {250, 167}})
+                        : pen_stroke({{250, 100}, {250, 300}})});
+        for (int16_t i = 0; i < 4; ++i)
+            w.segments[i] = {i, 0};
+        w.segmentCount = 4;
+        auto block = [&](int x, int16_t l, int16_t t, int16_t r, int16_t b, char code) {
+            p::SegBlock& B = w.blocks[x];
+            B = p::SegBlock{};
+            B.left = l, B.top = t, B.right = r, B.bottom = b;
+            B.candCount = 1;
+            B.candCode[0] = static_cast<uint8_t>(code);
+            B.candDist[0] = 100;
+        };
+        block(p::block_index(0, 1), 100, 100, 100, 300, 'l');
+        block(p::block_index(0, 3), 100, 100, 165, 300, 'k');
+        block(p::block_index(3, 1), small ? 220 : 250, small ? 167 : 100, small ? 280 : 250, 300, c.next);
+        p::WordCandidate& cand = w.candidates[0];
+        cand = p::WordCandidate{};
+        cand.blockCount = 2;
+        cand.blocks[0] = static_cast<int16_t>(p::block_index(0, 3));
+        cand.blocks[1] = static_cast<int16_t>(p::block_index(3, 1));
+        w.candidateCount = 1;
+        p::CheckUpperLower(w);
+        char text[p::kTextCapacity];
+        p::GetPathStr(w, cand.blocks, cand.selectors, cand.blockCount, text);
+        EXPECT_STREQ(text, c.reading);
+    }
 }
 
 }  // namespace

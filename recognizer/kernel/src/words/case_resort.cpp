@@ -37,6 +37,33 @@ void want_code(WordSegParam& param, WordCandidate& cand, int j, uint16_t wanted,
         cand.selectors[j] = static_cast<int16_t>(cand.selectors[j] | (upper ? 0x100 : 0x200));
 }
 
+// The case of a first letter read K or k: a capital's arm starts at the top of its stem, a small
+// letter's at the top of the word's small letters. 1 upper, -1 lower, 0 when the ink does not tell.
+int k_case(WordSegParam& param, const WordCandidate& cand) {
+    const int first = cand.blocks[0];
+    int16_t runFirst[4], runLength[4];
+    if (StrokeRuns(param, block_first(first), block_length(first), runFirst, runLength, 4) < 2) return 0;
+    int16_t se[4];
+    if (!GetStrokeStartEndZorvik(param.handle, param.segments[runFirst[1]].stroke, se)) return 0;
+    const SegBlock& stem = param.blocks[block_index(runFirst[0], runLength[0])];
+    const int arm = se[1] - stem.top;
+    // The top of the small letters after it: the x-height line.
+    int sum = 0, count = 0;
+    for (int j = 1; j < cand.blockCount; ++j) {
+        const SegBlock& b = param.blocks[cand.blocks[j]];
+        const uint16_t a = CharLayout(SelectedCode(b, cand.selectors[j]));
+        if ((a & 0x2) == 0 || (a & 0x4) != 0) continue;
+        sum += b.top - stem.top;
+        ++count;
+    }
+    if (count > 0) {
+        const int xHeight = sum / count;
+        if (xHeight > 0) return 2 * arm < xHeight ? 1 : -1;
+    }
+    // No small letter to measure by: the arm of a capital starts in the top sixth of its stem.
+    return 6 * arm < stem.bottom - stem.top + 1 ? 1 : 0;
+}
+
 }  // namespace
 
 void CheckUpperLower(WordSegParam& param) {
@@ -66,11 +93,7 @@ void CheckUpperLower(WordSegParam& param) {
         if (capitals) {
             decision = 1;
         } else if (c0 == 'K' || c0 == 'k') {
-            int16_t se[4];
-            if (cand.blocks[0] >= kSegColumns && GetStrokeStartEndZorvik(param.handle, 1, se)) {
-                const SegBlock& S0 = param.blocks[0];
-                if (3 * (se[1] - S0.top) < S0.bottom - S0.top + 1) decision = 1;
-            }
+            decision = k_case(param, cand);
         } else if (n == 1) {
             decision = -1;
         } else {

@@ -109,14 +109,12 @@ int word_length(const char* word, int limit) {
     return word == nullptr ? 0 : static_cast<int>(strnlen(word, static_cast<size_t>(limit) + 1));
 }
 
-int16_t search_prefix(const char* prefix, const uint8_t* dict, uint8_t* out) {
-    const int n = word_length(prefix, kMaxWord);
-    if (n == 1) return 1;
-    if (n < kMinWord || n > kMaxWord) return -2;
-    if (dict == nullptr) return -1;
-    if (out) *out = 0;
+// 0 when a word of `from` to `to` letters begins with the n-letter prefix; else the largest departure
+// of the prefix from the words where the searches stopped, 1 when there were none; -1 for a table that
+// fails.
+int16_t search_lengths(const char* prefix, int n, const uint8_t* dict, int from, int to) {
     int16_t best = -1;
-    for (int k = n + 1; k <= kMaxWord; ++k) {
+    for (int k = std::max(from, n); k <= std::min(to, kMaxWord); ++k) {
         Section s;
         if (!open_section(dict, k, false, s)) return -1;
         if (s.count == 0) continue;
@@ -125,6 +123,15 @@ int16_t search_prefix(const char* prefix, const uint8_t* dict, uint8_t* out) {
         best = std::max(best, departure(s, k, prefix, n, lo, hi));
     }
     return best < 0 ? 1 : best;
+}
+
+int16_t search_prefix(const char* prefix, const uint8_t* dict, uint8_t* out) {
+    const int n = word_length(prefix, kMaxWord);
+    if (n == 1) return 1;
+    if (n < kMinWord || n > kMaxWord) return -2;
+    if (dict == nullptr) return -1;
+    if (out) *out = 0;
+    return search_lengths(prefix, n, dict, n + 1, kMaxWord);
 }
 
 }  // namespace
@@ -142,6 +149,12 @@ char* strlwr(char* s) {
         if (std::isupper(static_cast<unsigned char>(*p)))
             *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
     return s;
+}
+
+int16_t SearchPrefixOfLengths(const uint8_t* dict, const char* prefix, int from, int to) {
+    const int n = word_length(prefix, kMaxWord);
+    if (n < 1 || n > kMaxWord || dict == nullptr) return -1;
+    return search_lengths(prefix, n, dict, from, to);
 }
 
 bool OpenDictSection(const uint8_t* table, int n, bool withAttributes, DictSection& out) {

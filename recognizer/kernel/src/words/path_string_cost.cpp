@@ -44,8 +44,6 @@ bool HeightPenaltyApplies() {
 
 namespace {
 
-constexpr int kDotPositions = 10;
-
 bool is_digit(uint16_t c) {
     return c >= '0' && c <= '9';
 }
@@ -103,8 +101,6 @@ bool DotsPlaced(const WordSegParam& param, const int16_t* positions, int n) {
     return true;
 }
 
-// Whether segment `position` lies in the range of a dot taken out of the word (one of the places it may
-// belong to).
 bool OwnsTakenDot(const WordSegParam& param, int position) {
     if (param.deferMultiCount < 1 || param.deferCount < 1) return false;
     for (int d = 0; d < param.deferCount && d < kMaxDeferRecords; ++d) {
@@ -175,26 +171,7 @@ int GetPathStringCost(WordSegParam& param, const int16_t* path, int n, const int
 #if HWR_IS_ENGLISH
             if (bAllowDiff != 0) cost += stroke_surcharge(param, path[i], c);
 #endif
-            const int s = block_first(path[i]);
-            substitutes[i] = -1;
-            if ((c == 'i' || c == 'j') && dotCount < kDotPositions) {
-                if (L == 1) dots[dotCount++] = static_cast<int16_t>(s);
-                if (L == 2 && param.segments[s].stroke == param.segments[s + 1].stroke)
-                    dots[dotCount++] = static_cast<int16_t>(s + 1);
-            }
-            // A bare stem read 'I' or 'J' before its 'i' or 'j' keeps only the capital (the block's
-            // letters differing in case count once), so the small letter further down its list owns
-            // the dot. The first block is where a capital is likeliest; a stem later in the word is
-            // one all the more.
-            if (L == 1 && (c == 'I' || c == 'J') && dotCount < kDotPositions) {
-                const uint16_t want = c == 'I' ? 'i' : 'j';
-                for (int j = k + 1; j < b.candCount && j < kBlockCandidates; ++j)
-                    if (b.candCode[j] == want) {
-                        substitutes[i] = static_cast<int16_t>(j);
-                        dots[dotCount++] = static_cast<int16_t>(s);
-                        break;
-                    }
-            }
+            substitutes[i] = static_cast<int16_t>(NoteDotLetter(param, path[i], k, dots, &dotCount));
         }
         if (dropped) {
             if (!od.advance()) break;
@@ -255,6 +232,8 @@ int GetPathStringCost(WordSegParam& param, const int16_t* path, int n, const int
 #else
             cost += GetVerifyStrCost(param, path, n, text);
 #endif
+            // The small letter takes a stem's place on the first block, where a capital is likeliest,
+            // and later in the word where the taken dot may belong, the stem being one all the more.
             for (int i = 0; i < n; ++i)
                 if (substitutes[i] >= 0 && (i == 0 || OwnsTakenDot(param, block_first(path[i]))))
                     selectors[i] = substitutes[i];

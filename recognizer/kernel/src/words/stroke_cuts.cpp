@@ -192,6 +192,21 @@ void find_candidates(const CutStroke& cs, Marks& cands) {
     }
 }
 
+// Whether the valley of the kind 4 cut candidate k is the pen wobbling on a flat run: the pen is never
+// more than a twentieth of the stroke's height above the valley from the candidate before it to the one
+// after it (a dip on the top of an arch or along a bar), or, on the stroke's first piece, since the
+// stroke's start (the bar a printed e starts with, before it rises into its loop). A join between
+// letters has a letter's height on at least one side.
+bool shallow_valley(const CutStroke& cs, const Marks& cands, int k) {
+    const int c = cands.items[k].step;
+    const int before = k > 0 ? cands.items[k - 1].step : -1;
+    const int after = k + 1 < cands.count ? cands.items[k + 1].step : cs.n - 1;
+    const int bottom = cs.pt(c).y, height = cs.box(-1, cs.n - 1).height();
+    const bool flatBefore = 20 * (bottom - cs.box(before, c).top) < height;
+    const bool flatAfter = 20 * (bottom - cs.box(c, after).top) < height;
+    return flatBefore && (flatAfter || k == 0);
+}
+
 // Step B: the removal rules. Returns the next index to examine, or -1 when candidate k stays.
 int removal_rules(const CutStroke& cs, Marks& cands, int k) {
     const int n = cs.n;
@@ -323,6 +338,10 @@ int removal_rules(const CutStroke& cs, Marks& cands, int k) {
             return k - 1;
         }
     }
+    if (kind == 4 && shallow_valley(cs, cands, k)) {  // B11
+        cands.remove(k);
+        return k;
+    }
     if (kind == 5) {  // B10
         int r = cs.back(c, Pattern3_123);
         if (r < 0) r = cs.back(c, Pattern2_13);
@@ -361,7 +380,11 @@ void drop_tail_and_lead_in(const CutStroke& cs, Marks& cands) {
             const Box tail = cs.box(c, n - 1);
             const int h = tail.bottom - tail.top + 1, w = tail.right - tail.left;
             bool remove = false;
+            const int strokeHeight = cs.box(-1, n - 1).height();
             if (last - first + 1 < 2) {
+                remove = true;
+            } else if (20 * h < strokeHeight && 4 * w < strokeHeight) {
+                // A flat run-out too short to be a letter (the hook at the foot of a t).
                 remove = true;
             } else if (cs.match(first, last, Pattern1_1) || cs.match(first, last, Pattern1_3)) {
                 remove = true;
@@ -550,6 +573,16 @@ void filter_turns(const CutStroke& cs, const Marks& cuts, Marks& turns) {
                     turns.remove(t);
                     continue;
                 }
+            }
+        }
+        if (t > 0) {
+            // Two turns of one kind in a row: between them the pen must have turned back the other
+            // way, and a bend too slight to count as a turn leaves them one turn, the pen wobbling
+            // on it (the flat top of a printed e's loop).
+            const Mark prev = turns.items[t - 1];
+            if (cur.kind == prev.kind && !cut_between(cuts, prev.step, cur.step)) {
+                turns.remove(t);
+                continue;
             }
         }
         if (t > 0) {

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "dictionary_search.h"
 #include "word_strings.h"
 
 HWR_NAMESPACE_BEGIN
 namespace {
 
-constexpr int kDotPositions = 10;
 constexpr int kMaxEnding = 5;
 
 struct Ending {
@@ -29,6 +29,19 @@ int16_t base_form(WordSegParam& param, const char* text, uint8_t* attr) {
     const uint8_t* dict = GetConstantPointer(param.handle, "DictEng");
     return PrototypeSearch(dict, dict, text, attr);
 #endif
+}
+
+// The departure (the first letter position that no word continues) of a stem's letters but its last,
+// among the words as long as a base of the stem can be (one letter shorter to one longer); -1 when
+// they begin such a word, or are too few to tell.
+int16_t stem_departure(WordSegParam& param, const char* text, int stemLength) {
+    const int length = stemLength - 1;
+    if (length < 2) return -1;
+    char letters[kTextCapacity];
+    std::copy(text, text + length, letters);
+    letters[length] = 0;
+    const int16_t p = SearchPrefixOfLengths(MainDictionary(param.handle), letters, length, stemLength + 1);
+    return p > 0 ? p : -1;
 }
 
 }  // namespace
@@ -104,6 +117,7 @@ int GetPathSuffixStrCost(WordSegParam& param, const int16_t* path, int n,
         int ew = 0;
         int32_t endingCost = kEnglishBuild ? 100 : 0;
         int16_t endDots[kDotPositions];
+        int16_t substitutes[kSegColumns];
         int endDotCount = 0;
         for (int j = m; j < n; ++j) {
             const int k = sets[j][1 + end.entries[j - m]];
@@ -114,9 +128,7 @@ int GetPathSuffixStrCost(WordSegParam& param, const int16_t* path, int n,
             endingText[ew++] = static_cast<char>(b.candCode[k] & 0xFF);
             endingCost +=
                 block_length(path[j]) * static_cast<int32_t>(b.candDist[k]) + (kEnglishBuild ? 20 * k : 0);
-            if ((codes[j] == 'i' || codes[j] == 'j') && block_length(path[j]) == 1 &&
-                endDotCount < kDotPositions)
-                endDots[endDotCount++] = static_cast<int16_t>(block_first(path[j]));
+            substitutes[j] = static_cast<int16_t>(NoteDotLetter(param, path[j], k, endDots, &endDotCount));
         }
         endingText[ew] = 0;
         codes[n] = 0;
@@ -151,13 +163,13 @@ int GetPathSuffixStrCost(WordSegParam& param, const int16_t* path, int n,
                 }
                 cost += block_length(path[i]) * static_cast<int32_t>(b.candDist[k]) +
                         (kEnglishBuild ? 20 * k : 0);
-                if ((c == 'i' || c == 'j') && block_length(path[i]) == 1 && dotCount < kDotPositions)
-                    dots[dotCount++] = static_cast<int16_t>(block_first(path[i]));
+                substitutes[i] = static_cast<int16_t>(NoteDotLetter(param, path[i], k, dots, &dotCount));
             }
             if (dropped) {
                 if (!od.advance()) break;
                 continue;
             }
+            const int stemLength = w;
             for (int q = 0; q < ew; ++q)
                 text[w++] = endingText[q];
             text[w] = 0;
@@ -167,8 +179,15 @@ int GetPathSuffixStrCost(WordSegParam& param, const int16_t* path, int n,
                 continue;
             }
             uint8_t attr = 0;
-            const int16_t r = base_form(param, text, &attr);
-            if (r < 0) break;
+            int16_t r = base_form(param, text, &attr);
+            // No rule of the ending fits this spelling ("sluing" has no base to ask for), which says
+            // nothing of the stems after it: those that share its letters but the last, which every
+            // base keeps, are passed over together when those letters begin no word.
+            if (r < 0) r = stem_departure(param, text, stemLength);
+            if (r < 0) {
+                if (!od.advance()) break;
+                continue;
+            }
             if (r > 0) {
                 int p = r;
                 if (multi) {
@@ -188,7 +207,13 @@ int GetPathSuffixStrCost(WordSegParam& param, const int16_t* path, int n,
 #else
                 cost += GetVerifyStrCost(param, path, n, text);
 #endif
-                count = InsertDictHit(hits, count, cost, attr, n, selectors, true);
+                // The small letter of a stem read as a capital, as in the whole-word search.
+                int16_t chosen[kSegColumns];
+                std::copy(selectors, selectors + n, chosen);
+                for (int i = 0; i < n; ++i)
+                    if (substitutes[i] >= 0 && (i == 0 || OwnsTakenDot(param, block_first(path[i]))))
+                        chosen[i] = substitutes[i];
+                count = InsertDictHit(hits, count, cost, attr, n, chosen, true);
             }
             if (!od.advance()) break;
         }

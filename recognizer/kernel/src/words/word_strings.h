@@ -142,6 +142,37 @@ int InsertDictHit(DictHit* hits, int count, int32_t cost, uint16_t attr, int n, 
                   bool newerFirst);
 // Whether every taken dot stroke has a letter position among the n recorded ones.
 bool DotsPlaced(const WordSegParam& param, const int16_t* positions, int n);
+// Whether segment `position` lies in the range of a dot taken out of the word (one of the places it may
+// belong to).
+bool OwnsTakenDot(const WordSegParam& param, int position);
+// The dot positions of a path's dictionary searches (at most kDotPositions).
+inline constexpr int kDotPositions = 10;
+// Records the segment whose dot entry k of block x stands for: an 'i' or 'j' its stem (a two-segment
+// block of one stroke its second segment); a bare stem read 'I' or 'J' its own, and then returns the
+// entry of the small letter further down the block's list, which is to take its place in a word that
+// keeps the dot there. Returns -1 otherwise.
+inline int NoteDotLetter(const WordSegParam& param, int x, int k, int16_t* dots, int* dotCount) {
+    const SegBlock& b = param.blocks[x];
+    const uint16_t c = b.candCode[k];
+    if ((c != 'i' && c != 'j' && c != 'I' && c != 'J') || *dotCount >= kDotPositions) return -1;
+    const int L = block_length(x), s = block_first(x);
+    if (c == 'i' || c == 'j') {
+        if (L == 1) dots[(*dotCount)++] = static_cast<int16_t>(s);
+        if (L == 2 && param.segments[s].stroke == param.segments[s + 1].stroke)
+            dots[(*dotCount)++] = static_cast<int16_t>(s + 1);
+        return -1;
+    }
+    // A bare stem read 'I' or 'J' before its 'i' or 'j' keeps only the capital (the block's letters
+    // differing in case count once), so the small letter further down its list owns the dot.
+    if (L != 1) return -1;
+    const uint16_t want = c == 'I' ? 'i' : 'j';
+    for (int j = k + 1; j < b.candCount && j < kBlockCandidates; ++j)
+        if (b.candCode[j] == want) {
+            dots[(*dotCount)++] = static_cast<int16_t>(s);
+            return j;
+        }
+    return -1;
+}
 #if HWR_IS_ENGLISH
 struct ConfusePair {
     int32_t from, to, end;
