@@ -45,6 +45,19 @@ struct SentenceTables {
     const int16_t* half_of(int w) const { return &half[static_cast<size_t>(w) * e::kLineEntryWords]; }
 };
 
+// The page of one line of ink with its tree built as the sentence entry builds it; false when either fails.
+bool build_page(HWRData* k, Stroke& list, e::PageParam* page) {
+    if (e::SetParamPage(page, k, 4101, list.data(), 1) != 1) return false;
+    e::GetInkInfo(page);
+    return e::Build_Blist_Without_RecogResult(k, page, 4101, list.data(), 0, 1) == 0;
+}
+
+// Normalises the page's first line in `copy` (a copy of its ink); the normaliser's answer.
+int16_t normalise_first_line(HWRData* k, e::PageParam& page, Stroke& copy) {
+    e::WordNormalizationState state{};
+    return e::BeautifyLineInkWord_Pellam(&page, k, page.tree.firstGroup->firstChild, copy.data(), &state);
+}
+
 TEST(WordBeautifyEnglish, PublishesLevelGuideLinesAndTurningPoints) {
     hwrtest::MappedFile file{hwrtest::letter_data()};
     hwrtest::Handle k{file.base(), hwrtest::kEnglish};
@@ -55,9 +68,7 @@ TEST(WordBeautifyEnglish, PublishesLevelGuideLinesAndTurningPoints) {
     write_word(ink, "nun", x + 90, 500, level);
     Stroke list = ink_list(ink);
     e::PageParam page{};
-    ASSERT_EQ(e::SetParamPage(&page, k.get(), 4101, list.data(), 1), 1);
-    e::GetInkInfo(&page);
-    ASSERT_EQ(e::Build_Blist_Without_RecogResult(k.get(), &page, 4101, list.data(), 0, 1), 0);
+    ASSERT_TRUE(build_page(k.get(), list, &page));
     e::bListNode* line = page.tree.firstGroup->firstChild;
     ASSERT_EQ(e::ChildCount(line), 3);
     {
@@ -102,16 +113,11 @@ TEST(WordBeautifyEnglish, AWordInOneJoinedStrokeKeepsAllItsTurningPoints) {
         joined.insert(joined.end(), p.begin(), p.end());
     Stroke list = ink_list({joined});
     e::PageParam page{};
-    ASSERT_EQ(e::SetParamPage(&page, k.get(), 4101, list.data(), 1), 1);
-    e::GetInkInfo(&page);
-    ASSERT_EQ(e::Build_Blist_Without_RecogResult(k.get(), &page, 4101, list.data(), 0, 1), 0);
+    ASSERT_TRUE(build_page(k.get(), list, &page));
     {
         SentenceTables tables(1, page.strokeCount, page.pointSlots);
         Stroke copy = list;
-        e::WordNormalizationState state{};
-        ASSERT_EQ(e::BeautifyLineInkWord_Pellam(&page, k.get(), page.tree.firstGroup->firstChild, copy.data(),
-                                                &state),
-                  0);
+        ASSERT_EQ(normalise_first_line(k.get(), page, copy), 0);
         const std::vector<int> published = tables.strokes_published();
         EXPECT_GT(published.size(), 20u);
         EXPECT_EQ(published, std::vector<int>(published.size(), 0));
@@ -152,16 +158,11 @@ TEST(WordBeautifyEnglish, AWordIsTurnedByItsLettersTiltNotByItsDescenders) {
             write_word(ink, text, 100, 500, WordLayout{4.0, tilt, 0});
             Stroke list = ink_list(ink);
             e::PageParam page{};
-            ASSERT_EQ(e::SetParamPage(&page, k.get(), 4101, list.data(), 1), 1);
-            e::GetInkInfo(&page);
-            ASSERT_EQ(e::Build_Blist_Without_RecogResult(k.get(), &page, 4101, list.data(), 0, 1), 0);
+            ASSERT_TRUE(build_page(k.get(), list, &page));
             {
                 SentenceTables tables(1, page.strokeCount, page.pointSlots);
                 Stroke copy = list;
-                e::WordNormalizationState state{};
-                ASSERT_EQ(e::BeautifyLineInkWord_Pellam(&page, k.get(), page.tree.firstGroup->firstChild,
-                                                        copy.data(), &state),
-                          0);
+                ASSERT_EQ(normalise_first_line(k.get(), page, copy), 0);
                 EXPECT_LT(std::fabs(published_tops_tilt(tables)), 1.5);
                 const bool moved =
                     !std::equal(copy.begin(), copy.end(), list.begin(),

@@ -188,13 +188,6 @@ e::SegBlock block_of(int n) {
     return b;
 }
 
-std::string codes_of(const e::SegBlock& b) {
-    std::string s;
-    for (int i = 0; i < b.candCount; ++i)
-        s += static_cast<char>(b.candCode[i]);
-    return s;
-}
-
 TEST(StructureLetters, JoinTheListWithoutTakingTheMatchersPlaces) {
     // The structure recogniser's r, c and s on blocks of the matcher's letters: c is there already.
     const uint16_t letters[3] = {'r', 'c', 's'};

@@ -5,6 +5,7 @@
 
 #include <hwrfixture/fixture_writer.h>
 
+#include <string>
 #include <vector>
 
 #include "kernel_fixture.h"
@@ -12,6 +13,15 @@
 namespace hwrtest {
 
 using Stroke = std::vector<point_type>;
+
+// A letter block's candidate codes in list order, in either build.
+template <class Block>
+std::string codes_of(const Block& b) {
+    std::string s;
+    for (int i = 0; i < b.candCount; ++i)
+        s += static_cast<char>(b.candCode[i]);
+    return s;
+}
 
 // Letters in a 1000 x 1000 box, y growing downward: i (stem, then dot), l, t (stem, then bar), u, n, c.
 inline const std::vector<hwr::fixture::Character>& letter_characters() {

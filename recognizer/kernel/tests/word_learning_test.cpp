@@ -55,13 +55,6 @@ Stroke bar(int from, int to) {
     return pen_stroke({{static_cast<int16_t>(from), 180}, {static_cast<int16_t>(to), 182}});
 }
 
-std::string codes_of(const p::SegBlock& b) {
-    std::string s;
-    for (int i = 0; i < b.candCount; ++i)
-        s += static_cast<char>(b.candCode[i]);
-    return s;
-}
-
 TEST_F(WordLearningTest, ATwoStrokeTStaysOnlyWhenItsBarCrossesTheStem) {
     struct Case {
         int from, to;
