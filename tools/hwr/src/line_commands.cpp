@@ -34,6 +34,8 @@ int run_page_entry(const char* name, bool page, const Args& args, std::istream& 
     }
     const LineTraceScope trace(session.handle(), err, o.trace);
     std::vector<int16_t> result(kWords, 0);
+    // A type without Chinese or general characters reads its lines word by word.
+    const bool englishWords = o.typeGiven && (o.type & (HWR_TYPE_CHINESE | HWR_TYPE_GENERAL)) == 0;
     const int status = for_each_ink_line(in, out, err, [&](std::vector<point_type>& points) {
         const uint32_t mode = page ? 1 : 1 | kOneLine;
         if (uint16_t s =
@@ -41,7 +43,7 @@ int run_page_entry(const char* name, bool page, const Args& args, std::istream& 
             report_line_error(out, err, "recognition failed with status " + std::to_string(s));
             return false;
         }
-        const PageText t = read_page_result(session.handle(), result.data(), kWords);
+        const PageText t = read_page_result(session.handle(), result.data(), kWords, englishWords);
         out << nlohmann::json{{"text", t.text}}.dump() << "\n";
         for (size_t l = 0; l < t.lines.size(); ++l) {
             const nlohmann::json& ln = t.lines[l];

@@ -7,7 +7,7 @@
 
 namespace hwrtool {
 
-PageText read_page_result(HWRData* h, const int16_t* b, int words) {
+PageText read_page_result(HWRData* h, const int16_t* b, int words, bool englishWords) {
     PageText t;
     t.lines = nlohmann::json::array();
     int r = 0;
@@ -29,8 +29,8 @@ PageText read_page_result(HWRData* h, const int16_t* b, int words) {
                 next();  // aux
             }
             nlohmann::json candidates = nlohmann::json::array();
-            if (count & 0x8000) {
-                candidates.push_back(utf8_of(h, codes.data(), n));  // one learnt string
+            if ((count & 0x8000) || englishWords) {
+                candidates.push_back(utf8_of(h, codes.data(), n));  // one learnt string or word
             } else {
                 for (uint16_t code : codes)
                     candidates.push_back(utf8_of(h, &code, 1));
@@ -40,6 +40,7 @@ PageText read_page_result(HWRData* h, const int16_t* b, int words) {
             for (int i = 0; i < k; ++i)
                 strokes.push_back(next());
             const std::string first = candidates.empty() ? "" : candidates[0].get<std::string>();
+            if (englishWords && c > 0) lineText += " ";
             lineText += first;
             line["chars"].push_back({{"char", first},
                                      {"candidates", candidates},

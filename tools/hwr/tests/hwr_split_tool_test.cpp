@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "../src/commands.h"
+#include "../src/page_result_json.h"
 #include "fixture_file_test.h"
 
 namespace {
@@ -108,6 +109,24 @@ TEST_F(HwrSplitTool, LineTraceReportsEachPassOnStderr) {
                                                 "MergeBySpcCodeSeqOnLine", "MergeIfSingleChar", "SplitSymbol",
                                                 "SplitOne", "MergeBySpcMergeCodeOnLine", "Understanding"}));
     EXPECT_TRUE(run({"line", "--data", data_}, kTwoApart).err.empty());
+}
+
+// On the English line road each entry is a word whose candidate slots hold its letters; elsewhere the
+// slots are the entry's candidates.
+TEST(PageResultText, EnglishWordEntriesReadAsWords) {
+    // One line of two entries: box, count, (code, aux) pairs, strokes.
+    const std::vector<int16_t> buffer = {1,  0, 0,  0,  99, 20,                                   // line
+                                         2,  0, 0,  40, 20, 3,   'c', 0,   'a', 0, 't', 0, 1, 0,  // "cat"
+                                         50, 0, 90, 20, 2,  'i', 0,   's', 0,   1, 1};            // "is"
+    HWRData h{};
+    const hwrtool::PageText words =
+        hwrtool::read_page_result(&h, buffer.data(), static_cast<int>(buffer.size()), true);
+    EXPECT_EQ(words.text, "cat is");
+    EXPECT_EQ(words.lines[0]["chars"][1]["candidates"], nlohmann::json::array({"is"}));
+    const hwrtool::PageText letters =
+        hwrtool::read_page_result(&h, buffer.data(), static_cast<int>(buffer.size()));
+    EXPECT_EQ(letters.text, "ci");
+    EXPECT_EQ(letters.lines[0]["chars"][0]["candidates"], nlohmann::json::array({"c", "a", "t"}));
 }
 
 }  // namespace
