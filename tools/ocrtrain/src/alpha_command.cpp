@@ -349,9 +349,6 @@ int AlphaCommand(const std::vector<std::string>& args) {
         if (j < 3) request.margins = RescoredPairs(j < 2 ? english : alphanumeric, j == 1);
         // The English line passes' fixed distances are met on print of ordinary size.
         request.scaleOnOrdinaryPrint = true;
-        // Prototypes past one a class go where they put glyphs right: the mono faces' l and i, F and E
-        // vary little but meet closely.
-        request.allocateByErrors = true;
         TableSetData set;
         if (!FitTableSet(request, *jobs[j].samples, &set, &error)) {
             std::cerr << "ocrtrain: " << error << "\n";

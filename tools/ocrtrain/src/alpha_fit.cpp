@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <memory>
 #include <random>
 #include <sstream>
 
@@ -44,86 +43,6 @@ std::int64_t ShiftedSum(const std::uint8_t* f, const std::int16_t* row, int shif
         acc += static_cast<std::int32_t>(f[j]) * row[j];
     return acc >> shift;
 }
-
-// Every glyph's distance to every class's nearest prototype, now and with the class's trial clustering
-// (one prototype more), so that the glyphs each trial would put right or wrong are counted without matching
-// the glyphs again after every step.
-class ErrorLedger {
-  public:
-    ErrorLedger(const std::vector<double>& z, const std::vector<GlyphSample>& samples, int classes,
-                std::vector<char> rival)
-        : z_(z),
-          samples_(samples),
-          classes_(classes),
-          rival_(std::move(rival)),
-          now_(samples.size() * classes),
-          trial_(samples.size() * classes),
-          nearest_(samples.size()),
-          first_(samples.size()),
-          second_(samples.size()) {}
-
-    // Class `c`'s prototypes now and on trial (no trial: `trialCount` 0).
-    void setClass(int c, const Clusters& now, int nowCount, const Clusters& trial, int trialCount) {
-        const std::size_t n = samples_.size();
-        for (std::size_t s = 0; s < n; ++s) {
-            const double* x = &z_[s * kDims];
-            now_[s * classes_ + c] = nearestOf(x, now, nowCount);
-            trial_[s * classes_ + c] =
-                trialCount > 0 ? nearestOf(x, trial, trialCount) : now_[s * classes_ + c];
-        }
-    }
-
-    // The nearest rival class of every glyph and the runner-up's distance; after every change of classes.
-    void settle() {
-        for (std::size_t s = 0; s < samples_.size(); ++s) {
-            const int y = samples_[s].classNumber;
-            float d1 = std::numeric_limits<float>::max(), d2 = d1;
-            int r1 = -1;
-            for (int c = 0; c < classes_; ++c) {
-                if (!rival_[y * classes_ + c]) continue;
-                const float d = now_[s * classes_ + c];
-                if (d < d1)
-                    d2 = d1, d1 = d, r1 = c;
-                else if (d < d2)
-                    d2 = d;
-            }
-            nearest_[s] = r1, first_[s] = d1, second_[s] = d2;
-        }
-    }
-
-    // Of every class, the glyphs its trial would put right less those it would put wrong.
-    std::vector<int> gains() const {
-        std::vector<int> gain(classes_, 0);
-        for (std::size_t s = 0; s < samples_.size(); ++s) {
-            const int y = samples_[s].classNumber;
-            const float own = now_[s * classes_ + y];
-            const bool wrong = own >= first_[s];
-            gain[y] += wrong - (trial_[s * classes_ + y] >= first_[s]);
-            for (int c = 0; c < classes_; ++c) {
-                if (!rival_[y * classes_ + c]) continue;
-                const float others = nearest_[s] == c ? second_[s] : first_[s];
-                gain[c] += wrong - (own >= std::min(others, trial_[s * classes_ + c]));
-            }
-        }
-        return gain;
-    }
-
-  private:
-    static float nearestOf(const double* x, const Clusters& clusters, int count) {
-        double d = std::numeric_limits<double>::max();
-        for (int q = 0; q < count; ++q)
-            d = std::min(d, L1(x, &clusters.centres[static_cast<std::size_t>(q) * kDims]));
-        return static_cast<float>(d);
-    }
-
-    const std::vector<double>& z_;
-    const std::vector<GlyphSample>& samples_;
-    const int classes_;
-    const std::vector<char> rival_;  // classes x classes: whether the second is a rival of the first
-    std::vector<float> now_, trial_;
-    std::vector<int> nearest_;
-    std::vector<float> first_, second_;
-};
 
 }  // namespace
 
@@ -208,31 +127,13 @@ bool FitTableSet(const FitRequest& request, const std::vector<GlyphSample>& samp
         current[c] = KMedians(points[c], 1, request.seed + c);
         if (request.prototypes > C) trial[c] = KMedians(points[c], 2, request.seed + 1000 + c);
     }
-    auto groupOf = [&](int c) { return request.groups.empty() ? c : static_cast<int>(request.groups[c]); };
-    auto meet = [&](int a, int b) {
-        return request.rivals.empty() || (request.rivals[a] & request.rivals[b]);
-    };
-    auto open = [&](int c) { return k[c] < kMaxPrototypes && k[c] < static_cast<int>(points[c].size()); };
-    std::unique_ptr<ErrorLedger> ledger;
-    if (request.allocateByErrors && request.prototypes > C) {
-        std::vector<char> rival(static_cast<std::size_t>(C) * C, 0);
-        for (int a = 0; a < C; ++a)
-            for (int b = 0; b < C; ++b)
-                rival[a * C + b] = a != b && groupOf(a) != groupOf(b) && meet(a, b);
-        ledger = std::make_unique<ErrorLedger>(z, samples, C, std::move(rival));
-        for (int c = 0; c < C; ++c)
-            ledger->setClass(c, current[c], k[c], trial[c], open(c) ? k[c] + 1 : 0);
-        ledger->settle();
-    }
     for (int left = request.prototypes - C; left > 0; --left) {
-        const std::vector<int> fixed = ledger ? ledger->gains() : std::vector<int>(C, 0);
         int best = -1;
         double gain = -1;
         for (int c = 0; c < C; ++c) {
-            if (!open(c)) continue;
+            if (k[c] >= kMaxPrototypes || k[c] >= static_cast<int>(points[c].size())) continue;
             const double g = current[c].cost - trial[c].cost;
-            if (best < 0 || fixed[c] > fixed[best] || (fixed[c] == fixed[best] && g > gain))
-                gain = g, best = c;
+            if (g > gain) gain = g, best = c;
         }
         if (best < 0) {
             *error = request.name + ": too few glyphs for the prototypes asked";
@@ -240,12 +141,8 @@ bool FitTableSet(const FitRequest& request, const std::vector<GlyphSample>& samp
         }
         ++k[best];
         current[best] = trial[best];
-        if (open(best))
+        if (k[best] < kMaxPrototypes)
             trial[best] = KMedians(points[best], k[best] + 1, request.seed + 1000 * (k[best] + 1) + best);
-        if (ledger) {
-            ledger->setClass(best, current[best], k[best], trial[best], open(best) ? k[best] + 1 : 0);
-            ledger->settle();
-        }
     }
 
     // Refinement in the manner of learning vector quantisation: a glyph whose own class is not clearly the
@@ -261,6 +158,10 @@ bool FitTableSet(const FitRequest& request, const std::vector<GlyphSample>& samp
         for (int q = 0; q < k[c]; ++q)
             ownerClass.push_back(c);
     }
+    auto groupOf = [&](int c) { return request.groups.empty() ? c : static_cast<int>(request.groups[c]); };
+    auto meet = [&](int a, int b) {
+        return request.rivals.empty() || (request.rivals[a] & request.rivals[b]);
+    };
     std::vector<int> order(n);
     for (int s = 0; s < n; ++s)
         order[s] = s;

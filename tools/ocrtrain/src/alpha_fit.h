@@ -39,12 +39,7 @@ struct FitRequest {
     // print below where the line passes expect them.
     bool scaleOnOrdinaryPrint = false;
     double shrinkage = 0.05;  // of the scatter within classes towards its mean variance
-    // How the prototypes past one a class are shared out: each to the class whose distortion (its glyphs'
-    // distances to their prototypes) it cuts most, or, when set, to the class whose next prototype puts
-    // most training glyphs right (nearer their own class than any rival outside their look-alike group),
-    // the distortion settling ties. Spread alone feeds classes that vary but are never mistaken.
-    bool allocateByErrors = false;
-    int refinements = 6;  // passes that move prototypes towards the glyphs they lose (none: 0)
+    int refinements = 6;      // passes that move prototypes towards the glyphs they lose (none: 0)
     // Look-alike group of every class (empty: each class its own); members of one group never push each
     // other's prototypes apart.
     std::vector<std::uint16_t> groups;

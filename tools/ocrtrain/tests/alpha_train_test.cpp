@@ -359,56 +359,6 @@ TEST(AlphaFitTest, ScaleIsJudgedOnOrdinaryPrint) {
     EXPECT_DOUBLE_EQ(ordinaryMedian(samples, false), blind);
 }
 
-// Class 0 has two looks far apart but meets no other class; a third of class 1 leans towards class 2 and
-// reads as it. One prototype past one a class cuts class 0's spread most, yet only class 1's second
-// prototype puts glyphs right: shared out by spread the extra one goes to class 0, by errors to class 1.
-TEST(AlphaFitTest, PrototypesGoWhereTheyPutGlyphsRight) {
-    std::mt19937 random(3);
-    std::uniform_real_distribution<double> place(60, 195);
-    std::array<std::array<double, 385>, 3> centre;
-    for (auto& c : centre)
-        for (double& v : c)
-            v = place(random);
-    std::normal_distribution<double> noise(0, 15);
-    std::vector<GlyphSample> samples;
-    for (int c = 0; c < 3; ++c)
-        for (int n = 0; n < 300; ++n) {
-            GlyphSample s;
-            s.classNumber = static_cast<std::uint16_t>(c);
-            for (int j = 0; j < 385; ++j) {
-                const double away = centre[0][j] - (centre[1][j] + centre[2][j]) / 2;
-                const double v = c == 0   ? centre[0][j] + (n % 2 ? 0.4 : -0.4) * away
-                                 : c == 2 ? centre[2][j]
-                                 : n % 3  ? centre[1][j]
-                                          : centre[2][j] + 0.35 * (centre[1][j] - centre[2][j]);
-                s.features[j] = static_cast<std::uint8_t>(std::clamp(v + noise(random), 0.0, 255.0));
-            }
-            samples.push_back(s);
-        }
-    struct Case {
-        bool byErrors;
-        int spreadCount, leaningCount;
-    };
-    int right[2] = {0, 0};
-    for (const Case& c : {Case{false, 2, 1}, Case{true, 1, 2}}) {
-        FitRequest request;
-        request.name = "english.0";
-        request.classCount = 3;
-        request.prototypes = 4;
-        request.refinements = 0;
-        request.allocateByErrors = c.byErrors;
-        TableSetData set;
-        std::string error;
-        ASSERT_TRUE(FitTableSet(request, samples, &set, &error)) << error;
-        EXPECT_EQ(set.counts[0], c.spreadCount) << c.byErrors;
-        EXPECT_EQ(set.counts[1], c.leaningCount) << c.byErrors;
-        EXPECT_EQ(set.counts[2], 1) << c.byErrors;
-        right[c.byErrors] = EvaluateTableSet(set, samples, {0, 1, 2}).top1;
-    }
-    EXPECT_EQ(right[1], 900);
-    EXPECT_LT(right[0], right[1]);
-}
-
 // Small print is crowded, a component every few pixels; the recognizer cleans such a line and cuts it
 // like any other, and so must the training, or small print is never taught.
 TEST(AlphaSamplesTest, CrowdedSmallPrintIsCutLikeOtherPrint) {
