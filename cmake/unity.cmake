@@ -1,0 +1,42 @@
+# Unity builds (HWR_UNITY_BUILD): sources that are left out of their target's batches.
+#
+# Generated sources compile alone: they are mostly data tables, and a table that is written again then
+# recompiles only itself. A source whose file-local names (anonymous namespaces, static functions and
+# constants, file-local macros) clash with a neighbour's in the same target is listed in
+# HWR_UNITY_ALONE_SOURCES below and compiles alone too; renaming the clashing names lets it join again.
+
+# Paths from the top of the source tree.
+set(HWR_UNITY_ALONE_SOURCES
+)
+
+function(hwr_unity_exclusions dir)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
+            continue()
+        endif()
+        get_target_property(target_dir ${target} SOURCE_DIR)
+        get_target_property(sources ${target} SOURCES)
+        foreach(source IN LISTS sources)
+            if(source MATCHES "^\\$<")
+                continue()
+            endif()
+            get_filename_component(path ${source} ABSOLUTE BASE_DIR ${target_dir})
+            get_source_file_property(generated ${source} TARGET_DIRECTORY ${target} GENERATED)
+            file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${path})
+            if(generated OR relative IN_LIST HWR_UNITY_ALONE_SOURCES)
+                set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES
+                    SKIP_UNITY_BUILD_INCLUSION ON)
+            endif()
+        endforeach()
+    endforeach()
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(subdir IN LISTS subdirs)
+        hwr_unity_exclusions(${subdir})
+    endforeach()
+endfunction()
+
+if(CMAKE_UNITY_BUILD)
+    hwr_unity_exclusions(${CMAKE_SOURCE_DIR})
+endif()
