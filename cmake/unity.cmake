@@ -3,10 +3,23 @@
 # Generated sources compile alone: they are mostly data tables, and a table that is written again then
 # recompiles only itself. A source whose file-local names (anonymous namespaces, static functions and
 # constants, file-local macros) clash with a neighbour's in the same target is listed in
-# HWR_UNITY_ALONE_SOURCES below and compiles alone too; renaming the clashing names lets it join again.
+# HWR_UNITY_ALONE_SOURCES below and compiles alone too, and a target with clashes in several places is in
+# HWR_UNITY_OFF_TARGETS; renaming the clashing names lets them join again.
 
 # Paths from the top of the source tree.
 set(HWR_UNITY_ALONE_SOURCES
+)
+
+# Targets whose sources all compile alone: their file-local names clash in several places.
+set(HWR_UNITY_OFF_TARGETS
+    QZCalendarSetting QZRecognizer_tests dictionary dictionary_window hwr_tool_tests hwrbeautify_tests
+    hwrdata_lib hwrfeature hwrkernel hwrkernel_eng hwrkernel_tests hwrlinepass_tests hwrscoring_tests hwrtool
+    hwrwords_tests memoapp notewell ocr ocr_alphaline_arabic ocr_alphaline_arabic_host ocr_alphaline_cyrillic
+    ocr_alphaline_engine ocr_alphaline_greek ocr_alphaline_host ocr_alphaline_tests ocr_alphaline_thai
+    ocr_alphaline_thai_host ocr_alphaline_thai_tests ocr_alphaline_vietnamese ocr_alphaline_we_words
+    ocr_cjkline ocr_cjkline_ja_tests ocr_cjkline_tests ocrbarcode ocrbarcode_tests ocrcharrec
+    ocrcharrec_line_tests ocrcjkjoin_tests ocrengine ocrlayoutpage_tests ocrtool ocrtrain_alpha
+    platform_desktop platform_desktop_tests platform_gtk structrecog
 )
 
 function(hwr_unity_exclusions dir)
@@ -39,4 +52,9 @@ endfunction()
 
 if(CMAKE_UNITY_BUILD)
     hwr_unity_exclusions(${CMAKE_SOURCE_DIR})
+    foreach(target IN LISTS HWR_UNITY_OFF_TARGETS)
+        if(TARGET ${target})
+            set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+        endif()
+    endforeach()
 endif()
