@@ -20,6 +20,9 @@ set(HWR_UNITY_OFF_TARGETS
     ocr_cjkline ocr_cjkline_ja_tests ocr_cjkline_tests ocrbarcode ocrbarcode_tests ocrcharrec
     ocrcharrec_line_tests ocrcjkjoin_tests ocrengine ocrlayoutpage_tests ocrtool ocrtrain_alpha
     platform_desktop platform_desktop_tests platform_gtk structrecog
+    # Static libraries inside QZRecognizer that programs also link: a batch object pulls in globals the
+    # program did not ask for, and the sanitizer then sees them defined twice (its ODR check).
+    hwrkernel_common structfeatures
 )
 
 function(hwr_unity_exclusions dir)
