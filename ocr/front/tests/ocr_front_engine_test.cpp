@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "langres/data_directory.h"
+#include "langres/language_resources.h"
 #include "ocrcore/engine_slots.h"
 #include "ocrfront/ocr_image_recognition.h"
+#include "ocrfront/ocr_languages.h"
 #include "ocrfront/qz_ocr_controller.h"
 #include "page_render.h"
 #include "testsupport/desktop_session.h"
@@ -164,3 +167,18 @@ TEST_F(FrontEngine, ABarcodeReadsItsText) {
     EXPECT_EQ(recognizeImage(image.get(), 0x7FF), "Front-128");
 }
 
+// Every language the front offers loads on the built data, Finnish and Malay with the lists made from what
+// Debian ships (Finnish's from dict-freedict-fin-eng: without it the build writes no Finnish list).
+TEST_F(FrontEngine, EveryOfferedLanguageLoads) {
+    std::vector<std::string> failed;
+    for (const auto& [name, mask] : dictionaryOfAvailableOCRLanguages()) {
+        if (langres::OcrLoadLanguage(mask) == 1)
+            langres::OcrUnloadLanguage();
+        else if (std::find(failed.begin(), failed.end(), name) == failed.end())
+            failed.push_back(name);
+    }
+    std::vector<std::string> expected;
+    if (!std::filesystem::exists("/usr/share/dictd/freedict-fin-eng.index"))
+        expected.push_back("MLS_Finnish");
+    EXPECT_EQ(failed, expected);
+}

@@ -29,6 +29,7 @@
 #include "ocrcore/engine_services.h"
 #include "ocrcore/engine_slots.h"
 #include "ocrcore/jpeg_io.h"
+#include "ocrfront/qz_ocr_controller.h"
 #include "ocrinstall/engine_install.h"
 #include "page_commands.h"
 #include "pictures.h"
@@ -260,6 +261,9 @@ int InkMatch(const std::vector<std::string>& args, std::ostream& out) {
 
 int Run(const std::vector<std::string>& all, std::ostream& out, std::ostream& err) {
     ocr::OcrInstallEngine();
+    // The front's controller sets its resource folder as the data directory when it is first made: make it
+    // now, so that --data holds for `ocr page --front` too.
+    ocrfront::QZOCRController::sharedInstance();
     std::vector<std::string> args;
     std::string data = platform::resourceDirectory();
     try {

@@ -44,6 +44,11 @@ printf '%s\n' "오늘은 날씨가 아주 좋습니다." "우리는 공원에 �
 "$render" --text korean.truth --font "Noto Serif CJK KR" --size 12 --out korean
 both korean 1004 --must .
 
+# The front reads from the data directory given: with none, English does not load and the model is nil.
+mkdir empty
+"$ocr" --data "$work/empty/" page english.png --mode 1005 --front > nil.out || true
+[ "$(tail -1 nil.out)" = "status nil" ] || fail "the front read without data: $(tail -1 nil.out)"
+
 # Layout alone: its rows and no banner either.
 "$ocr" layout english.png > layout.txt || fail "layout: $(cat layout.txt)"
 if grep -q 'Execution time' layout.txt; then fail "the banner is in ocr layout's output"; fi

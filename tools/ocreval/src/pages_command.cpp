@@ -30,6 +30,7 @@
 #include "ocrfront/ocr_languages.h"
 #include "ocrfront/qz_ocr_controller.h"
 #include "page_render.h"
+#include "quiet_stdout.h"
 
 namespace ocreval {
 
@@ -46,8 +47,7 @@ struct PageLanguage {
     Script script;
 };
 
-// The front's languages with prose in the catalogs. Slovenian and Croatian have no word list of their own
-// (they do not load); the alphanumeric ids are no language of prose.
+// The front's languages with prose in the catalogs; the alphanumeric ids are no language of prose.
 const PageLanguage kLanguages[] = {
     {1, "MLS_ChineseTraditional", "chi_tra", "zh_TW", "Noto Serif CJK TC", Script::Cjk},
     {2, "MLS_ChineseSimplified", "chi_sim", "zh_CN", "Noto Serif CJK SC", Script::Cjk},
@@ -532,6 +532,8 @@ int PagesCommand(const std::vector<std::string>& args, const char* self) {
             render.sizePoints = variant.points;
             render.dpi = variant.dpi;
             render.layout = variant.layout;
+            // Ragged columns 3 em apart read across the gutter, tesseract's reading too: 6 em keeps them apart.
+            if (variant.layout == ocrrender::Layout::Columns) render.gutterEm = 6;
             if (variant.degraded) render.angleDegrees = 0.6;
             ocrrender::RenderedPage rendered;
             if (!ocrrender::RenderPage(render, &rendered, &error)) {
@@ -552,7 +554,12 @@ int PagesCommand(const std::vector<std::string>& args, const char* self) {
             if (readers.front) {
                 const platform::ImagePtr image = FrontImage(rendered);
                 const auto start = std::chrono::steady_clock::now();
-                ocrfront::ContextModelPtr model = ocrfront::contextModelWithImage(image.get(), pageMask);
+                ocrfront::ContextModelPtr model;
+                {
+                    // Layout analysis prints its timing banner to standard output: not into the table.
+                    ocrtool::QuietStandardOutput quiet;
+                    model = ocrfront::contextModelWithImage(image.get(), pageMask);
+                }
                 const double ms = Since(start);
                 if (model) f.Add(FrontText(model), truth, ms);
             }
