@@ -1,6 +1,6 @@
 // The Chinese, Japanese and Korean line recognizers over one rendered 20-character line (traditional,
 // simplified, Japanese, Korean), with the trained classifier files of the data directory (each case skips
-// while its file is not built).
+// while its file is not built or a slot of the engine is on its stand-in).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "langres/langres_services.h"
 #include "ocrcjkline/cocr_line.h"
 #include "ocrcjkline/ja_line.h"
 #include "ocrcjkline/ko_line.h"
 #include "ocrcore/engine_entry.h"
+#include "ocrcore/engine_slots.h"
+#include "ocrinstall/engine_install.h"
 #include "page_render.h"
 
 #ifndef OCR_BENCH_DATA_DIR
@@ -74,7 +75,11 @@ void Read(benchmark::State& state, const char* file, const char* family, const c
         state.SkipWithError("trained classifier file not built");
         return;
     }
-    langres::OcrInstallLangresServices();
+    ocr::OcrInstallEngine();
+    if (ocr::OcrStandInSlotLine() != "none") {
+        state.SkipWithError(("stand-ins: " + ocr::OcrStandInSlotLine()).c_str());
+        return;
+    }
     ocr::OcrSetDataDirectory(dir.c_str());
     Line line;
     std::string error;

@@ -1,15 +1,20 @@
 // The OCR front's word services on the generated language data: base forms, predictions, a StarDict index
-// look-up and sorting a StarDict .idx.
+// look-up and sorting a StarDict .idx; and a page of print through the front's page model on the engine as
+// the controller seats it.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "langres/data_directory.h"
 #include "langres/stardict_index.h"
+#include "ocrcore/engine_slots.h"
+#include "ocrfront/ocr_image_recognition.h"
 #include "ocrfront/qz_ocr_controller.h"
+#include "page_render.h"
 
 namespace {
 
@@ -18,6 +23,44 @@ ocrfront::QZOCRController& controller() {
     langres::OcrSetDataDirectory(OCR_BENCH_DATA_DIR);
     return c;
 }
+
+// Twenty lines of a licence's prose in FreeSerif at 12 pt, 300 dpi, read through the front.
+void BM_FrontPageEnglish(benchmark::State& state) {
+    controller();
+    if (ocr::OcrStandInSlotLine() != "none") {
+        state.SkipWithError(("stand-ins: " + ocr::OcrStandInSlotLine()).c_str());
+        return;
+    }
+    std::ifstream in("/usr/share/common-licenses/GPL-3");
+    std::string text, line;
+    for (int n = 0; n < 20 && std::getline(in, line);)
+        if (line.size() >= 30 && line.size() <= 60) {
+            text += line + "\n";
+            ++n;
+        }
+    ocrrender::RenderOptions options;
+    options.text = text;
+    options.family = "FreeSerif";
+    ocrrender::RenderedPage page;
+    std::string error;
+    if (!ocrrender::RenderPage(options, &page, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    std::vector<std::uint8_t> rgba(page.gray.size() * 4, 255);
+    for (std::size_t i = 0; i < page.gray.size(); ++i)
+        rgba[4 * i] = rgba[4 * i + 1] = rgba[4 * i + 2] = page.gray[i];
+    platform::ImagePtr image = platform::Image::fromRGBAPixels(page.width, page.height, rgba.data());
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        ocrfront::ContextModelPtr model = ocrfront::contextModelWithImage(image.get(), 0x1005);
+        lines = 0;
+        for (const auto& block : model ? model->blockModels() : std::vector<ocrfront::BlockModelPtr>{})
+            lines += block->lineModels().size();
+    }
+    state.counters["lines"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_FrontPageEnglish)->Unit(benchmark::kMillisecond);
 
 void BM_BaseFormEnglish(benchmark::State& state) {
     auto& c = controller();

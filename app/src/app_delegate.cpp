@@ -3,11 +3,13 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 
 #include "app_log.h"
 #include "bundle_info.h"
+#include "foundation/qz_log_controller.h"
 #include "foundation/qz_path_controller.h"
 #include "launch_startup.h"
 #include "memo_notifications.h"
@@ -20,6 +22,10 @@
 namespace tolvane {
 
 using platform::localizedString;
+
+// Trace lines of the delegate's steps: written only when the log controller's mask asks for this bit (it does
+// not by default), so a headless run's standard error carries no debugging.
+constexpr std::uint32_t kDebugLogMask = 0x80000000u;
 
 // What the updater's start on the global queue shares with the delegate, which may be gone by the time the
 // start has run or the updater calls back.
@@ -70,7 +76,7 @@ AppDelegate::~AppDelegate() {
 }
 
 void AppDelegate::awakeFromNib() {
-    appLog("%s", __func__);
+    foundation::QZLog::logWithMask(kDebugLogMask, "%s", __func__);
     preferences_ = std::make_unique<PreferencesController>();
     mainWindowController_.setDelegate(this);
     if (preferences_->isAlreadyRun()) {
@@ -195,11 +201,11 @@ void AppDelegate::UpdateFileReady(const std::string&) {
 }
 
 void AppDelegate::windowClosedCancelAction() {
-    appLog("%s", __func__);
+    foundation::QZLog::logWithMask(kDebugLogMask, "%s", __func__);
 }
 
 void AppDelegate::windowClosedUpdateAction() {
-    appLog("%s", __func__);
+    foundation::QZLog::logWithMask(kDebugLogMask, "%s", __func__);
     platform::desktopServices().notifications->postNotification(kTerminateNotification,
                                                                 kTolvaneNotificationObject, {}, true);
     application_.terminate(0);

@@ -384,6 +384,7 @@ void QZCalendar::fetchUserList() {
     });
     listFiles({});
     googleContacts_.clear();
+    contactsError_ = "the contacts feed was not read yet";
     fetchContacts(config_.contactsBase + "/m8/feeds/contacts/default/full?showdeleted=true&max-results=2000",
                   std::make_shared<std::vector<std::string>>(), {});
 }
@@ -477,6 +478,10 @@ bool parseFeed(const std::string& body, FeedPage& page) {
                                   XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (!doc) return false;
     const xmlNode* feed = xmlDocGetRootElement(doc);
+    if (!feed || xmlStrcmp(feed->name, BAD_CAST "feed") != 0) {
+        xmlFreeDoc(doc);
+        return false;
+    }
     for (const xmlNode* n = feed ? feed->children : nullptr; n; n = n->next) {
         if (n->type != XML_ELEMENT_NODE) continue;
         if (xmlStrcmp(n->name, BAD_CAST "link") == 0 && attr(n, "rel") == "next") page.next = attr(n, "href");
@@ -500,7 +505,9 @@ void QZCalendar::fetchContacts(std::string url, std::shared_ptr<std::vector<std:
     send(r, [this, url, seen, found](const platform::HttpResponse& resp) mutable {
         FeedPage page;
         if (!resp.success() || !parseFeed(resp.body, page)) {
-            log("The contacts feed failed: " + failure(resp));
+            contactsError_ =
+                resp.success() ? "its answer (" + failure(resp) + ") is not a contacts feed" : failure(resp);
+            log("The contacts feed failed: " + contactsError_);
             googleContacts_.clear();
             return;
         }
@@ -518,6 +525,7 @@ void QZCalendar::fetchContacts(std::string url, std::shared_ptr<std::vector<std:
         std::stable_sort(found.begin(), found.end(),
                          [&](const platform::Value& a, const platform::Value& b) { return key(a) < key(b); });
         googleContacts_ = std::move(found);
+        contactsError_.clear();
     });
 }
 

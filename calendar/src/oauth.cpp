@@ -11,11 +11,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 namespace calendar {
 
@@ -287,8 +289,8 @@ bool LoopbackRedirect::listen(std::string* error) {
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = 0;
     socklen_t len = sizeof addr;
-    if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_, 1) != 0 ||
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(fd_, 16) != 0 || getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
         if (error) *error = "cannot listen on 127.0.0.1";
         return false;
     }
@@ -341,50 +343,99 @@ void answer(int fd, int status, const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+// A connection to the listener and what it has sent so far.
+struct PendingRequest {
+    int fd;
+    std::chrono::steady_clock::time_point since;
+    std::string text;
+};
+
+constexpr std::size_t kMaxRequestBytes = 16384;
+constexpr std::size_t kMaxConnections = 8;
+constexpr auto kConnectionTimeLimit = std::chrono::seconds(5);
+
+}  // namespace
+
+// Any local program can connect to the port, so a request that does not carry this sign-in's state is
+// answered and dropped while the listener goes on waiting, until the sign-in's time-out. Several connections
+// are read side by side, so one that sends nothing holds up no other.
 void LoopbackRedirect::waitForCode(const std::string& expectedState, double timeoutSeconds,
                                    std::function<void(std::string code, std::string error)> done) {
     if (thread_.joinable()) thread_.join();
     thread_ = std::thread([this, expectedState, timeoutSeconds, done = std::move(done)] {
-        pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-        int rc = poll(fds, 2, static_cast<int>(timeoutSeconds * 1000));
-        if (rc <= 0 || (fds[1].revents & POLLIN)) {
-            done({}, rc == 0 ? "the sign-in timed out" : "the sign-in was cancelled");
-            return;
+        using Clock = std::chrono::steady_clock;
+        const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                 std::chrono::duration<double>(timeoutSeconds));
+        std::vector<PendingRequest> clients;
+        auto drop = [&clients](std::size_t i) {
+            close(clients[i].fd);
+            clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i));
+        };
+        auto finish = [&](std::string code, std::string error) {
+            while (!clients.empty())
+                drop(0);
+            done(std::move(code), std::move(error));
+        };
+        if (expectedState.empty()) return finish({}, "the sign-in has no state to check its answer by");
+        for (;;) {
+            const auto now = Clock::now();
+            if (now >= deadline) return finish({}, "the sign-in timed out");
+            for (std::size_t i = clients.size(); i-- > 0;)
+                if (now - clients[i].since > kConnectionTimeLimit) drop(i);
+            std::vector<pollfd> fds = {{fd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+            for (const auto& c : clients)
+                fds.push_back({c.fd, POLLIN, 0});
+            auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+            wait = std::min<long long>(wait + 1, 1000);
+            int rc = poll(fds.data(), fds.size(), static_cast<int>(wait));
+            if (rc < 0 && errno != EINTR) return finish({}, "the sign-in answer could not be read");
+            if (rc <= 0) continue;
+            if (fds[1].revents & POLLIN) return finish({}, "the sign-in was cancelled");
+            // Read what arrived before taking new connections, so the indexes still match.
+            for (std::size_t i = clients.size(); i-- > 0;) {
+                if (!(fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+                char buf[2048];
+                ssize_t n = recv(clients[i].fd, buf, sizeof buf, 0);
+                if (n <= 0) {
+                    drop(i);
+                    continue;
+                }
+                clients[i].text.append(buf, static_cast<std::size_t>(n));
+                if (clients[i].text.find("\r\n\r\n") == std::string::npos) {
+                    if (clients[i].text.size() > kMaxRequestBytes) drop(i);
+                    continue;
+                }
+                const std::string& request = clients[i].text;
+                std::string line = request.substr(0, request.find("\r\n"));
+                auto sp1 = line.find(' '), sp2 = line.rfind(' ');
+                std::string target =
+                    sp1 != std::string::npos && sp2 > sp1 ? line.substr(sp1 + 1, sp2 - sp1 - 1) : "";
+                auto q = queryOf(target);
+                if (line.rfind("GET ", 0) != 0 || q["state"] != expectedState) {
+                    answer(clients[i].fd, 400, "The sign-in answer did not match this request.");
+                    drop(i);
+                    continue;
+                }
+                const int fd = clients[i].fd;
+                std::string code = q.count("code") ? q["code"] : "";
+                if (code.empty()) {
+                    answer(fd, 400, "The sign-in was not completed.");
+                    return finish({},
+                                  q.count("error") ? "the sign-in was refused" : "the sign-in gave no code");
+                }
+                answer(fd, 200, "Signed in. You can close this page.");
+                return finish(code, {});
+            }
+            if (fds[0].revents & POLLIN) {
+                int client = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+                if (client >= 0) {
+                    if (clients.size() >= kMaxConnections) drop(0);
+                    clients.push_back({client, Clock::now(), {}});
+                }
+            }
         }
-        int client = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0) {
-            done({}, "the sign-in answer could not be read");
-            return;
-        }
-        std::string request;
-        char buf[2048];
-        while (request.find("\r\n\r\n") == std::string::npos && request.size() < 16384) {
-            pollfd p{client, POLLIN, 0};
-            if (poll(&p, 1, 5000) <= 0) break;
-            ssize_t n = recv(client, buf, sizeof buf, 0);
-            if (n <= 0) break;
-            request.append(buf, static_cast<std::size_t>(n));
-        }
-        std::string line = request.substr(0, request.find("\r\n"));
-        auto sp1 = line.find(' '), sp2 = line.rfind(' ');
-        std::string target = sp1 != std::string::npos && sp2 > sp1 ? line.substr(sp1 + 1, sp2 - sp1 - 1) : "";
-        auto q = queryOf(target);
-        std::string code = q.count("code") ? q["code"] : "";
-        if (line.rfind("GET ", 0) != 0 || q["state"] != expectedState || expectedState.empty()) {
-            answer(client, 400, "The sign-in answer did not match this request.");
-            close(client);
-            done({}, "the sign-in answer did not match the request (state)");
-            return;
-        }
-        if (code.empty()) {
-            answer(client, 400, "The sign-in was not completed.");
-            close(client);
-            done({}, q.count("error") ? "the sign-in was refused" : "the sign-in gave no code");
-            return;
-        }
-        answer(client, 200, "Signed in. You can close this page.");
-        close(client);
-        done(code, {});
     });
 }
 

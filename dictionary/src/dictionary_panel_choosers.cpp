@@ -1,12 +1,14 @@
 // The dictionary window's choosers of source, languages and engine, the swap, speech, web search, and the
 // images and tips of its buttons.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 #include "dictionary/dictionary_panel_controller.h"
 #include "dictionary/qz_dictionary_translation_controller.h"
 #include "dictionary/universal_language_id_translate_controller.h"
+#include "foundation/qz_log_controller.h"
 #include "ocrfront/ocr_languages.h"
 #include "platform/desktop_services.h"
 #include "platform/graphics_context.h"
@@ -23,6 +25,8 @@ QZDictionaryTranslationController& registry() {
 
 constexpr const char* kStarDictName = "MLS_StarDict";
 constexpr const char* kLingoesName = "MLS_Lingoes";
+// Debugging lines: written only when the log controller's mask asks for this bit (it does not by default).
+constexpr std::uint32_t kDebugLogMask = 0x80000000u;
 
 bool contains(const StringList& list, const std::string& s) {
     return std::find(list.begin(), list.end(), s) != list.end();
@@ -35,7 +39,7 @@ bool empty(const OptString& s) {
 std::optional<StringList> intersect(const std::optional<StringList>& list, const StringList& keep,
                                     const char* method) {
     if (!list) {
-        std::fprintf(stderr, "%s intersect is nil...\n", method);
+        foundation::QZLog::logWithMask(kDebugLogMask, "%s intersect is nil...", method);
         return std::nullopt;
     }
     StringList out;

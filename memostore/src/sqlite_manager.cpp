@@ -1,97 +1,23 @@
-// SqliteManager: the start-up sequence, the database check, backup and restore, and statement helpers.
+// SqliteManager: the start-up sequence, the database check, backup and restore, the file it has open, and
+// statement helpers.
 #include "memostore/sqlite_manager.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
-#include <unistd.h>
-
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 
+#include "database_files.h"
+#include "memostore/memo_page_files.h"
 #include "platform/diagnostics.h"
 
 namespace memostore {
 
 namespace fs = std::filesystem;
 using platform::reportDiagnostic;
-
-namespace {
-
-constexpr int kCopyAttempts = 3;
-
-// A read transaction on a database file. While it is open no other connection can commit, so a copy of the
-// file taken meanwhile is whole; taking it also rolls back a transaction that a crash left in a hot journal.
-// A lock that another program holds longer than the busy time-out leaves the file busy, which is not the
-// same as a file that SQLite cannot read as a database.
-class ReadLock {
-  public:
-    enum class State { Database, Busy, NotDatabase };
-
-    explicit ReadLock(const std::string& path) {
-        int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
-        if (rc == SQLITE_OK) {
-            sqlite3_busy_timeout(db_, foundation::QZSQLiteController::kBusyTimeoutMilliseconds);
-            rc = sqlite3_exec(db_, "BEGIN; SELECT COUNT(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
-        }
-        if (rc == SQLITE_OK) return;
-        const int primary = rc & 0xff;
-        state_ = primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? State::Busy : State::NotDatabase;
-        why_ = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-    }
-    ~ReadLock() {
-        if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "COMMIT;", nullptr, nullptr, nullptr);
-        sqlite3_close(db_);
-    }
-    ReadLock(const ReadLock&) = delete;
-    ReadLock& operator=(const ReadLock&) = delete;
-
-    State state() const { return state_; }
-    const std::string& why() const { return why_; }
-
-  private:
-    sqlite3* db_ = nullptr;
-    State state_ = State::Database;
-    std::string why_;
-};
-
-// What the start-up and the copies report for a file that is not usable as it stands.
-std::string unusableReason(const std::string& path, const ReadLock& lock) {
-    if (lock.state() == ReadLock::State::Busy)
-        return path + " is busy: another program kept it locked for more than " +
-               std::to_string(foundation::QZSQLiteController::kBusyTimeoutMilliseconds / 1000) + " s (" +
-               lock.why() + ")";
-    return path + " is not an SQLite database (" + lock.why() + ")";
-}
-
-// Copies `from` over `to` through a temporary file of this process renamed into place, so that `to` is
-// either the old file or a whole copy, also when several programs copy at once. Tried a bounded number of
-// times.
-bool copyOver(const std::string& from, const std::string& to) {
-    const std::string temp = to + ".tmp-" + std::to_string(::getpid());
-    std::string failure;
-    for (int attempt = 0; attempt < kCopyAttempts; ++attempt) {
-        std::error_code ec;
-        fs::copy_file(from, temp, fs::copy_options::overwrite_existing, ec);
-        if (!ec) fs::rename(temp, to, ec);
-        if (!ec) return true;
-        failure = ec.message();
-        fs::remove(temp, ec);
-    }
-    reportDiagnostic("Copying " + from + " to " + to + " failed " + std::to_string(kCopyAttempts) +
-                     " times: " + failure);
-    return false;
-}
-
-// A file is only put in place of the other when it is itself a database, copied under its read lock.
-bool copyDatabase(const std::string& from, const std::string& to) {
-    ReadLock lock(from);
-    if (lock.state() != ReadLock::State::Database) {
-        reportDiagnostic(unusableReason(from, lock) + "; it is not copied to " + to);
-        return false;
-    }
-    return copyOver(from, to);
-}
-
-}  // namespace
 
 SqliteManager::SqliteManager() {
     startUp();
@@ -104,11 +30,16 @@ SqliteManager::~SqliteManager() {
 void SqliteManager::startUp() {
     dbName_ = "NoteDefault";
     std::error_code ec;
-    fs::create_directories(getDatabaseFolder(), ec);
-    fs::create_directories(getMemoImageFolder(), ec);
+    const std::string store = fs::path(getDatabaseFolder()).parent_path().string();
+    // The folder above the store's own is made private too when the store creates it; an existing one
+    // belongs to whoever made it.
+    makePrivateFolder(getDatabaseFolder(), fs::path(store).parent_path().string());
+    makePrivateFolder(getMemoImageFolder(), store);
+    makeStorePrivate();
 
     const std::string path = getDatabasePath();
     const bool existed = fs::exists(fs::symlink_status(path, ec));
+    if (!existed) createPrivateFile(path);
 
     foundation::NSErrorPtr error;
     sqliteController_ = foundation::QZSQLiteController::initWithFileName(
@@ -134,9 +65,7 @@ void SqliteManager::startUp() {
         backupIsCurrent_ = BackupDatabase();
     }
 
-    error = nullptr;
-    if (!sqliteController_->openWithError(&error)) {
-        reportDiagnostic(error ? error->localizedFailureReason() : std::string());
+    if (!openCurrentFile()) {
         CheckDefault();
         return;
     }
@@ -154,9 +83,7 @@ void SqliteManager::startUp() {
                 RestoreDatabase();
                 reportDiagnostic("RestoreDatabase");
             }
-            error = nullptr;
-            bool reopened = sqliteController_->openWithError(&error);
-            if (!reopened) reportDiagnostic(error ? error->localizedFailureReason() : std::string());
+            bool reopened = openCurrentFile();
             // The old tables stay as they are until the next start tries again; meanwhile the memos they
             // hold are shown, and nothing is written.
             reportDiagnostic("The memo database could not be upgraded; it is left as it was and read only");
@@ -166,6 +93,111 @@ void SqliteManager::startUp() {
         }
     }
     CheckDefault();
+    settlePageCopies();
+}
+
+void SqliteManager::makeStorePrivate() {
+    const std::string data = getDatabaseFolder();
+    const std::string store = fs::path(data).parent_path().string();
+    std::vector<std::string> files;
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        files.push_back(getDatabasePath() + suffix);
+    files.push_back(getBackupPath());
+    std::error_code ec;
+    for (fs::directory_iterator it(data, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(dbName_ + "_Backup_", 0) == 0) files.push_back(it->path().string());
+    }
+    std::vector<std::string> changed = narrowModes({store, data, getMemoImageFolder()}, files);
+    if (changed.empty()) return;
+    std::string list;
+    for (const auto& p : changed)
+        list += (list.empty() ? "" : ", ") + p;
+    reportDiagnostic("The memo store could be read by other users; made private: " + list);
+}
+
+bool SqliteManager::openCurrentFile() {
+    if (!sqliteController_) return false;
+    if (sqliteController_->dbHandle() && openedFile_ && !fileWasReplaced()) return true;
+    const std::string path = getDatabasePath();
+    if (sqliteController_->dbHandle()) {
+        reportDiagnostic("The memo database " + path + " was replaced by another file; it is opened again");
+        sqliteController_->closeWithError(nullptr);
+    }
+    openedFile_.reset();
+    // The file is named before and after the open: when both name the same file, that is the one opened.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::optional<FileIdentity> before = fileIdentity(path);
+        foundation::NSErrorPtr error;
+        if (!sqliteController_->openWithError(&error)) {
+            reportDiagnostic(error ? error->localizedFailureReason() : std::string());
+            return false;
+        }
+        std::optional<FileIdentity> after = fileIdentity(path);
+        if (before && after && *before == *after) {
+            openedFile_ = OpenedFile{after->device, after->inode};
+            return true;
+        }
+        sqliteController_->closeWithError(nullptr);
+    }
+    reportDiagnostic("The memo database " + path + " keeps changing; it is not opened");
+    return false;
+}
+
+bool SqliteManager::fileWasReplaced() const {
+    if (!openedFile_) return false;
+    std::optional<FileIdentity> now = fileIdentity(getDatabasePath());
+    // A file that is gone is nobody's replacement; statements then fail on the file that was open.
+    return now && (now->device != openedFile_->device || now->inode != openedFile_->inode);
+}
+
+bool SqliteManager::inTransaction() const {
+    sqlite3* db = sqliteController_ ? sqliteController_->dbHandle() : nullptr;
+    return db && !sqlite3_get_autocommit(db);
+}
+
+bool SqliteManager::beginWrite() {
+    if (!available_) return false;
+    if (inTransaction()) return true;
+    // Under the write lock no other program can put its file in place unnoticed: a replacement made before
+    // the lock was taken is seen here, and the write goes to the file that has the path now.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!openCurrentFile()) return false;
+        foundation::NSErrorPtr error;
+        if (!sqliteController_->runCommand(std::string(kBeginWrite), &error)) {
+            reportDiagnostic(std::string("Begin -- SQL: ") + kBeginWrite);
+            reportDiagnostic(error ? error->localizedFailureReason() : std::string());
+            return false;
+        }
+        if (!fileWasReplaced()) return true;
+        sqliteController_->rollbackTransactionWithError(nullptr);
+    }
+    return false;
+}
+
+void SqliteManager::settlePageCopies() {
+    if (!available_) return;
+    const auto now = fs::file_time_type::clock::now();
+    std::error_code ec;
+    for (fs::directory_iterator it(getMemoImageFolder(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string final = MemoPageFiles::finalNameOfCopy(it->path().filename().string());
+        if (final.empty() || !it->is_regular_file(ec)) continue;
+        const auto age = now - it->last_write_time(ec);
+        if (ec || age < std::chrono::seconds(kStalePageCopySeconds)) continue;
+        const std::string guid = final.substr(0, 36);
+        const std::int64_t stored =
+            count("SELECT COUNT(*) FROM Note WHERE GUID = ?;", platform::Array{platform::Value(guid)});
+        if (stored < 0) continue;
+        const fs::path target = it->path().parent_path() / final;
+        std::error_code fileError;
+        if (stored > 0 && !fs::exists(fs::symlink_status(target, fileError)))
+            fs::rename(it->path(), target, fileError);
+        else
+            fs::remove(it->path(), fileError);
+        if (fileError)
+            reportDiagnostic("The page copy " + it->path().string() +
+                             " could not be settled: " + fileError.message());
+    }
 }
 
 bool SqliteManager::BackupDatabase() {
@@ -188,10 +220,79 @@ bool SqliteManager::restoreDatabaseFromBackup() {
     return copyDatabase(getBackupPath(), getDatabasePath());
 }
 
+namespace {
+
+constexpr const char* kBackupInfix = "_Backup_";
+constexpr const char* kBackupExtension = ".sqlite";
+
+// The time part of a backup's name: UTC, to the millisecond, so that names sort by time.
+std::string backupTime(std::chrono::system_clock::time_point when) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
+    const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+    std::tm tm{};
+    gmtime_r(&seconds, &tm);
+    char text[40];
+    const std::size_t n = std::strftime(text, sizeof text, "%Y%m%dT%H%M%S", &tm);
+    std::snprintf(text + n, sizeof text - n, ".%03dZ", static_cast<int>(ms % 1000));
+    return text;
+}
+
+}  // namespace
+
+std::string SqliteManager::newBackupPath() {
+    return (fs::path(getDatabaseFolder()) / ("NoteDefault" + std::string(kBackupInfix) +
+                                             backupTime(std::chrono::system_clock::now()) + kBackupExtension))
+        .string();
+}
+
+std::string SqliteManager::newestBackupPath() {
+    const std::string prefix = "NoteDefault" + std::string(kBackupInfix);
+    std::string newest;
+    std::error_code ec;
+    for (fs::directory_iterator it(getDatabaseFolder(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const bool named = name.size() > prefix.size() + 7 && name.rfind(prefix, 0) == 0 &&
+                           name.compare(name.size() - 7, 7, kBackupExtension) == 0;
+        if (named && it->is_regular_file(ec) && name > fs::path(newest).filename().string())
+            newest = it->path().string();
+    }
+    return newest;
+}
+
+bool SqliteManager::writeBackup(const std::string& file, std::string* why) {
+    std::string reason;
+    bool ok = copyDatabaseToNewFile(getDatabasePath(), file, &reason);
+    if (!ok && why) *why = reason;
+    return ok;
+}
+
+bool SqliteManager::restoreBackup(const std::string& file, std::string* why) {
+    auto fail = [why](const std::string& reason) {
+        if (why) *why = reason;
+        return false;
+    };
+    {
+        ReadLock source(file);
+        if (source.state() != ReadLock::State::Database) return fail(unusableReason(file, source));
+        if (!source.holdsMemos()) return fail(file + " holds no memos; it is not a memo database");
+    }
+    std::string reason;
+    return copyDatabaseInto(file, getDatabasePath(), &reason) || fail(reason);
+}
+
 bool SqliteManager::run(const char* what, const std::string& sql, const platform::Array& arguments) {
     if (!available_) return false;
+    // A statement outside a transaction gets one of its own, so that it too checks the file under the lock.
+    const bool own = !inTransaction() && sql.rfind("BEGIN", 0) != 0 && sql != "COMMIT;" && sql != "ROLLBACK;";
+    if (own && !beginWrite()) {
+        reportDiagnostic(std::string(what) + " -- SQL: " + sql);
+        return false;
+    }
     foundation::NSErrorPtr error;
-    if (sqliteController_->runCommand(sql, arguments, &error)) return true;
+    bool ok = sqliteController_->runCommand(sql, arguments, &error);
+    if (own && ok) ok = sqliteController_->commitTransactionWithError(&error);
+    if (own && !ok) sqliteController_->rollbackTransactionWithError(nullptr);
+    if (ok) return true;
     reportDiagnostic(std::string(what) + " -- SQL: " + sql);
     reportDiagnostic(error ? error->localizedFailureReason() : std::string());
     return false;
@@ -199,6 +300,7 @@ bool SqliteManager::run(const char* what, const std::string& sql, const platform
 
 std::int64_t SqliteManager::count(const std::string& sql, const platform::Array& arguments) {
     if (!available_) return -1;
+    if (!inTransaction() && !openCurrentFile()) return -1;
     foundation::NSErrorPtr error;
     std::int64_t n = sqliteController_->integerResultWithCommand(sql, arguments, &error);
     if (error) {
@@ -211,7 +313,7 @@ std::int64_t SqliteManager::count(const std::string& sql, const platform::Array&
 // Every transaction of the store writes, so it takes the write lock at its start: a deferred one that first
 // reads could meet another writer's lock when it comes to write and fail without waiting.
 void SqliteManager::BeginTransaction() {
-    if (available_) sqliteController_->runCommand(std::string(kBeginWrite), nullptr);
+    beginWrite();
 }
 
 void SqliteManager::EndTransaction() {

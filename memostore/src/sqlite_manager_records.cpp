@@ -42,7 +42,7 @@ std::optional<NSUUID> guidFromColumn(sqlite3_stmt* statement, int column) {
 
 std::vector<TagPtr> SqliteManager::LoadTags() {
     std::vector<TagPtr> tags;
-    if (!(available_ || readOnly_) || !sqliteController_->openWithError(nullptr)) return tags;
+    if (!(available_ || readOnly_) || !openCurrentFile()) return tags;
     memostore::Statement q(sqliteController_->dbHandle(), tagQuery());
     bool skipped = false;
     while (q.nextRow()) {
@@ -74,7 +74,7 @@ MemoPtr SqliteManager::GetMemoFromSqliteSegment(sqlite3_stmt* s) {
 
 std::vector<MemoPtr> SqliteManager::LoadNotes(const std::vector<TagPtr>& tags) {
     std::vector<MemoPtr> memos;
-    if (!(available_ || readOnly_) || !sqliteController_->openWithError(nullptr)) return memos;
+    if (!(available_ || readOnly_) || !openCurrentFile()) return memos;
     memostore::Statement q(sqliteController_->dbHandle(), memoQuery());
     // A memo in k categories comes as k rows; the maps find the memo already read and the category object.
     std::unordered_map<NSUUID, MemoPtr> byGuid;

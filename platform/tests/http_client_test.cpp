@@ -60,6 +60,20 @@ TEST(HttpUrlRules, PlainHttpOnlyForLoopback) {
     }
 }
 
+// Messages show an address without what its query, fragment or user part may carry (codes, tokens).
+TEST(HttpUrlText, AddressesAreShownWithoutQueryFragmentOrUser) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://evil.example.org/cb?code=secret&state=s", "http://evil.example.org/cb"},
+        {"https://a.example.org/p#access_token=t", "https://a.example.org/p"},
+        {"https://user:pw@a.example.org/p?x=1", "https://a.example.org/p"},
+        {"https://a.example.org/p/q", "https://a.example.org/p/q"},
+        {"https://a.example.org/a@b?c", "https://a.example.org/a@b"},
+        {"/relative?code=secret", "/relative"},
+    };
+    for (const auto& [url, shown] : cases)
+        EXPECT_EQ(urlForDisplay(url), shown) << url;
+}
+
 TEST(HttpUrlText, EscapeAndUnescape) {
     EXPECT_EQ(urlEscape("a&b=c#d"), "a%26b%3Dc%23d");
     EXPECT_EQ(urlEscape("A-z0.9_~ /+"), "A-z0.9_~%20%2F%2B");

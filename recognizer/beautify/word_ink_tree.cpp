@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "word_ink_tree.h"
@@ -93,8 +94,144 @@ int16_t lines_from_finder(HWRData* handle, PageParam* page, uint32_t mode, point
     return 0;
 }
 
-// Characters standing over each other (by at least half the narrower) become one.
+// The rectangle SortStroke leaves on a character: the bounds of its strokes but the first by index, joined
+// with the first's (its unset left or bottom not counted), or the one stroke's own. Kept as strokes are
+// added, and joined for two characters at once, in constant time.
+struct SortedBounds {
+    const bListNode* front = nullptr;
+    TreeRect others{32767, 0, 0, 32767};
+    bool single = true;
+
+    void add(const bListNode* s) {
+        SortedBounds one;
+        one.front = s;
+        join(one);
+    }
+    void join(const SortedBounds& b) {
+        if (b.front == nullptr) return;
+        if (front == nullptr) {
+            *this = b;
+            return;
+        }
+        const bListNode* back = b.front;
+        if (b.front->key < front->key) {
+            back = front;
+            front = b.front;
+        }
+        JoinBounds(others, back->rect());
+        JoinBounds(others, b.others);
+        single = false;
+    }
+    TreeRect rect() const {
+        if (single) return front->rect();
+        TreeRect r = others;
+        r.right = std::max(r.right, front->right);
+        r.top = std::max(r.top, front->top);
+        if (front->left != -1) r.left = std::min(r.left, front->left);
+        if (front->bottom != -1) r.bottom = std::min(r.bottom, front->bottom);
+        return r;
+    }
+};
+
+bool key_less(const bListNode* a, const bListNode* b) {
+    return a->key < b->key;
+}
+
+// Sorts strokes by index (no two of one) and hangs them under `into` in that order.
+void hang_sorted(bListNode* into, std::vector<bListNode*>& strokes) {
+    std::sort(strokes.begin(), strokes.end(), key_less);
+    for (size_t i = 0; i < strokes.size(); ++i) {
+        strokes[i]->prev = i > 0 ? strokes[i - 1] : nullptr;
+        strokes[i]->next = i + 1 < strokes.size() ? strokes[i + 1] : nullptr;
+        strokes[i]->parent = into;
+    }
+    into->firstChild = strokes.empty() ? nullptr : strokes.front();
+}
+
+// Whether no two strokes of the characters share an index. MergeChar ends with a stable sort of the merged
+// strokes by index, so without ties the strokes of any chain of merges end in index order and the
+// rectangle is the one SortedBounds gives, whatever the order of the merges.
+bool distinct_strokes(const std::vector<bListNode*>& chars) {
+    std::vector<uint32_t> keys;
+    for (const bListNode* c : chars)
+        for (const bListNode* s = c->firstChild; s; s = s->next)
+            keys.push_back(s->key);
+    std::sort(keys.begin(), keys.end());
+    return !keys.empty() && std::adjacent_find(keys.begin(), keys.end()) == keys.end();
+}
+
+// MergeChar(tree, into, c) for each c of the run in turn, in one sort of all their strokes rather than a
+// sort at every merge.
+void merge_run(bList* tree, bListNode* into, const std::vector<bListNode*>& run) {
+    std::vector<bListNode*> all = run;
+    all.push_back(into);
+    if (!distinct_strokes(all)) {
+        for (bListNode* c : run)
+            MergeChar(tree, into, c);
+        return;
+    }
+    std::vector<bListNode*> strokes;
+    SortedBounds bounds;
+    for (bListNode* c : all) {
+        for (bListNode* s = c->firstChild; s; s = s->next) {
+            strokes.push_back(s);
+            bounds.add(s);
+        }
+        if (c == into) continue;
+        c->firstChild = nullptr;
+        ReturnCharacter(tree, c);
+    }
+    hang_sorted(into, strokes);
+    into->set_rect(bounds.rect());
+}
+
+// Characters standing over each other (by at least half the narrower) become one. Each merge joins the
+// rectangles at once and the strokes are put in order at the end, once a character: a long run of crossing
+// strokes merges one character at a time into a growing one, which a sort at every merge makes cubic in
+// the strokes. A line whose characters the shortcut could read differently (a character without strokes,
+// two strokes of one index) is merged by MergeChar one pair at a time.
 void merge_overlapping(bList* tree, bListNode* line) {
+    std::vector<bListNode*> chars;
+    bool exact = true;
+    for (bListNode* c = line->firstChild; c; c = c->next) {
+        chars.push_back(c);
+        exact = exact && c->firstChild != nullptr;
+    }
+    exact = exact && (chars.empty() || distinct_strokes(chars));
+    struct Pending {
+        std::vector<bListNode*> strokes;
+        SortedBounds bounds;
+    };
+    std::unordered_map<bListNode*, Pending> pending;
+    auto take = [&](bListNode* c) {
+        Pending p;
+        if (auto it = pending.find(c); it != pending.end()) {
+            p = std::move(it->second);
+            pending.erase(it);
+            return p;
+        }
+        for (bListNode* s = c->firstChild; s; s = s->next) {
+            p.strokes.push_back(s);
+            p.bounds.add(s);
+        }
+        return p;
+    };
+    auto merge = [&](bListNode* into, bListNode* c) {
+        if (!exact) {
+            MergeChar(tree, into, c);
+            return;
+        }
+        Pending from = take(c);
+        auto it = pending.find(into);
+        if (it == pending.end()) it = pending.emplace(into, take(into)).first;
+        Pending& to = it->second;
+        if (to.strokes.size() < from.strokes.size()) std::swap(to.strokes, from.strokes);
+        to.strokes.insert(to.strokes.end(), from.strokes.begin(), from.strokes.end());
+        to.bounds.join(from.bounds);
+        into->set_rect(to.bounds.rect());
+        c->firstChild = nullptr;
+        ReturnCharacter(tree, c);
+    };
     bool any = true;
     while (any) {
         any = false;
@@ -106,7 +243,7 @@ void merge_overlapping(bList* tree, bListNode* line) {
                 if (2 * overlap + 2 > narrower + 1) into = p;
             }
             if (into) {
-                MergeChar(tree, into, c);
+                merge(into, c);
                 c = into;
                 any = true;
             } else {
@@ -114,6 +251,8 @@ void merge_overlapping(bList* tree, bListNode* line) {
             }
         }
     }
+    for (auto& [c, p] : pending)
+        hang_sorted(c, p.strokes);
     AdjustLineData(tree, line);
 }
 
@@ -192,8 +331,10 @@ struct WordPass {
 // Gives `c` the word number w and merges the characters before it that still have none.
 void end_word(bList* tree, bListNode* c, int w) {
     c->key = static_cast<uint32_t>(w);
-    while (c->prev && c->prev->key == 0)
-        MergeChar(tree, c, c->prev);
+    std::vector<bListNode*> run;
+    for (bListNode* p = c->prev; p && p->key == 0; p = p->prev)
+        run.push_back(p);
+    if (!run.empty()) merge_run(tree, c, run);
 }
 
 #if HWR_IS_ENGLISH
@@ -333,8 +474,10 @@ int16_t group_line(HWRData* handle, PageParam* page, point_type* points, bListNo
             bool dot = false;
             for (const bListNode* x : chars)
                 if (x != next && height(x) < avgH / 4 && width(x) < avgW / 4 && H - x->top <= avgCy &&
-                    x->left >= next->left - avgW / 2 && x->right <= next->right + avgW / 2)
+                    x->left >= next->left - avgW / 2 && x->right <= next->right + avgW / 2) {
                     dot = true;
+                    break;
+                }
             if (!dot && kEnglishBuild) {
                 const int mid = (next->left + next->right) / 2;
                 for (int k = i + 2; k < n && !dot; ++k) {
@@ -405,8 +548,10 @@ int16_t build_tree(HWRData* handle, PageParam* page, uint32_t mode, point_type* 
     if (group == nullptr) return 254;
     if (kEnglishBuild && kind == 2) {
         if (bListNode* line = group->firstChild) {
-            while (line->firstChild && line->firstChild->next)
-                MergeChar(tree, line->firstChild, line->firstChild->next);
+            std::vector<bListNode*> run;
+            for (bListNode* c = line->firstChild ? line->firstChild->next : nullptr; c; c = c->next)
+                run.push_back(c);
+            if (!run.empty()) merge_run(tree, line->firstChild, run);
             AdjustLineData(tree, line);
         }
         return 0;

@@ -157,20 +157,19 @@ uint16_t analyse(HWRData* handle, const AnalysisInk* ink, uint32_t mode, Analysi
         wProgress_Remaing = static_cast<uint16_t>(stages > 0 ? (99 - wProgress) / stages : 0);
         progress(wProgress);
     }
-    auto fail = [&] {
-        HWR_EXPORT(QZHWRFreeAnalysisResult)(result);
-        return static_cast<uint16_t>(HWR_ANALYSIS_FAILED);
-    };
+    // A stage that fails ends the analysis with 253, and what the stages stored until then (tables, shapes,
+    // the text lines already made) stays in the result for the caller to use and release: a page whose
+    // shapes cannot all be made keeps its tables, one whose text cannot be segmented its shapes.
     if (tables && Process_Table_Object(page, attributes, ink, result, text, shapes, progress) != 0)
-        return fail();
+        return HWR_ANALYSIS_FAILED;
     const bool big = SetStrokeAvgInfo(page, attributes);
     if (shapes && Process_Shape_Object(page, imposed, text, attributes, ink, result, scratch.resampled, big,
                                        progress) != 0)
-        return fail();
+        return HWR_ANALYSIS_FAILED;
     if (text && Process_Section_Object(handle, page, tables, shapes, ink, scratch.copied, scratch.resampled,
                                        attributes, result, capacity, progress) != 0)
-        return fail();
-    if (Extract_FreeStrokes(ink, attributes, page->strokeCount, result) != 0) return fail();
+        return HWR_ANALYSIS_FAILED;
+    if (Extract_FreeStrokes(ink, attributes, page->strokeCount, result) != 0) return HWR_ANALYSIS_FAILED;
     if (progress != nullptr) {
         if (wProgress < 99) wProgress = 99;
         progress(wProgress);

@@ -349,6 +349,10 @@ int run(std::vector<std::string> args) {
         client.logout();
         std::cout << "signed out\n";
     } else if (command == "contacts") {
+        if (!client.contactsError().empty()) {
+            std::cerr << "qzcalendar: the contacts could not be read: " << client.contactsError() << "\n";
+            return 1;
+        }
         for (const auto& c : client.getAllContacts()) {
             nlohmann::json j = {{"name", *c.dictionary()->at("name").string()},
                                 {"emailId", *c.dictionary()->at("emailId").string()}};

@@ -97,6 +97,8 @@ class QZCalendar {
     bool isAvailable() const;
     std::optional<std::string> getCurrnetUseData() const;
     const platform::Array& getAllContacts() const { return googleContacts_; }
+    // Why the last reading of the contacts feed gave no list ("" once it was read whole).
+    const std::string& contactsError() const { return contactsError_; }
     void export2CalendarEvent(const QZCalendarEvent* event, const QZRecurringSetting* rs);
 
     // The event object the export sends (without attachments).
@@ -154,6 +156,7 @@ class QZCalendar {
     std::vector<nlohmann::json> calendarList_, fileList_;
     bool calendarListFailed_ = false, fileListFailed_ = false;
     platform::Array googleContacts_;
+    std::string contactsError_;
     nlohmann::json addNewEvent_;
     std::vector<std::string> filePaths_;
     std::vector<nlohmann::json> attachments_;

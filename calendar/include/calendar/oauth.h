@@ -65,16 +65,17 @@ bool exchangeCode(platform::HttpClient& http, const OAuthClientConfig& cfg, cons
 bool refreshAuthorization(platform::HttpClient& http, const OAuthClientConfig& cfg, Authorization& auth,
                           std::string* error);
 
-// The loopback half of a sign-in: listens on 127.0.0.1 (a free port) for one request to its redirect address,
-// answers it with a short page and hands over the code once the state matches.
+// The loopback half of a sign-in: listens on 127.0.0.1 (a free port) for the request to its redirect
+// address that carries the sign-in's state, answers it with a short page and hands over its code. Requests
+// without that state (any local program may connect) are refused and the listener goes on waiting.
 class LoopbackRedirect {
   public:
     LoopbackRedirect();
     ~LoopbackRedirect();
     bool listen(std::string* error = nullptr);
     std::string redirectUri() const;
-    // Waits on a thread of its own for one request (or the time-out, or cancel()); `done` gets the code, or
-    // an empty code and the reason.
+    // Waits on a thread of its own for the request with the state (or the time-out, or cancel()); `done`
+    // gets the code, or an empty code and the reason.
     void waitForCode(const std::string& expectedState, double timeoutSeconds,
                      std::function<void(std::string code, std::string error)> done);
     void cancel();

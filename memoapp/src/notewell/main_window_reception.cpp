@@ -8,6 +8,7 @@
 #include "memo_pages.h"
 #include "memoapp/hex_color.h"
 #include "memoapp/memo_resources.h"
+#include "memostore/memo_page_files.h"
 #include "platform/desktop_services.h"
 
 namespace notewell {
@@ -50,21 +51,27 @@ void MainWindowController::createMemoWithFilePath(const std::optional<std::vecto
                                                   long tag) {
     if (!paths || paths->empty()) return;
     auto memo = std::make_shared<memostore::Memo>();
-    std::vector<std::string> copied;
+    // The pages are read from the sender's files, which stay as they are, and written as copies that take
+    // their final names only once the memo is stored; a memo that is not stored takes them away with it.
+    memostore::MemoPageFiles pages(*memo);
     for (std::size_t i = 0; i < paths->size(); ++i) {
         // A path that fails the checks counts as a missing file and keeps its page number free.
         std::optional<platform::Bytes> page = readHandedOverPage((*paths)[i]);
         if (!page) continue;
-        std::string target = memo->getImagePathWithIndex(static_cast<std::int64_t>(i));
-        if (storePageFile(*page, target)) copied.push_back(target);
+        std::string why;
+        if (!pages.addPage(static_cast<std::int64_t>(i), page->data(), page->size(), &why))
+            std::cerr << "NotewellMac: " << why << "\n";
     }
-    auto dropCopies = [&copied] {
-        std::error_code ec;
-        for (const auto& file : copied)
-            std::filesystem::remove(file, ec);
+    auto refuse = [&paths](const std::string& why) {
+        std::string list;
+        for (const auto& path : *paths)
+            list += (list.empty() ? "" : ", ") + path;
+        std::cerr << "NotewellMac: the memo handed over with the pages " << list << " was not stored (" << why
+                  << "); those files are left as they are\n";
     };
-    if (!memoapp::pageFileExists(*memo, 0) || !memoDataManager_) {
-        dropCopies();
+    if (!pages.hasPage(0)) return;
+    if (!memoDataManager_) {
+        refuse("there is no memo store");
         return;
     }
     memo->setBackgroundColor(memoapp::memoColorOf(memoapp::HexColor::colorWithMemoBackgroundColor(3)));
@@ -78,9 +85,13 @@ void MainWindowController::createMemoWithFilePath(const std::optional<std::vecto
             if (t && t->GUID().UUIDString() == category) memoDataManager_->addTagToMemo(memo, {t});
     }
     if (!memoDataManager_->addMemo(memo)) {
-        dropCopies();
+        // Not on the board either: the working set holds only memos that are stored.
+        std::erase(memoDataManager_->getMemos(), memo);
+        refuse("the memo store refused it");
         return;
     }
+    if (!pages.commit())
+        std::cerr << "NotewellMac: some pages of the memo are put in place at the next start\n";
     documentView_->addMemo(memo);
     memoDataManager_->updateMemo(memo);
     refreshDocumentViewMemos();

@@ -2,23 +2,29 @@
 //
 //   <documents>/Quorvine/QZNotewell/UserData/NoteDefault.sqlite         the database
 //   <documents>/Quorvine/QZNotewell/UserData/NoteDefault_Backup.sqlite  the database as it was at start
+//   <documents>/Quorvine/QZNotewell/UserData/NoteDefault_Backup_<time>.sqlite  backups taken on request
 //   <documents>/Quorvine/QZNotewell/Img/                                 memo page images
 //
 // The documents folder is $XDG_DOCUMENTS_DIR, else the XDG_DOCUMENTS_DIR entry of user-dirs.dirs, else
 // $HOME/Documents.
 //
-// Making a manager runs the start-up: it creates the folders, checks that an existing file is an SQLite
-// database (a file that is not is left untouched and the store answers NO to everything), backs the database
-// up, creates the tables of a new database or upgrades an old one (in one transaction that rolls back on any
-// error), and ensures the four built-in categories. Other programs may use the same file at once: a locked
+// Making a manager runs the start-up: it creates the folders (0700) and the database (0600), narrows the
+// modes of an existing store that others could read, checks that an existing file is an SQLite database (a
+// file that is not is left untouched and the store answers NO to everything), backs the database up,
+// creates the tables of a new database or upgrades an old one (in one transaction that rolls back on any
+// error), ensures the four built-in categories, and settles the page copies that a killed program left in
+// the image folder (MemoPageFiles). Other programs may use the same file at once: a locked
 // database is waited for (up to QZSQLiteController's busy time-out), every write is one transaction, and a
 // database that stays locked is reported as busy, never as damaged. Every value reaches SQLite as a bound
-// parameter. No method raises or hands out errors: failures are logged with the statement and SQLite's
+// parameter. A database file that another program put in the place of the open one (a restore, a file
+// moved there) is noticed before the next statement and opened instead; every write checks it under the
+// write lock. No method raises or hands out errors: failures are logged with the statement and SQLite's
 // message and answered with NO. One connection, no locks: use a manager from one thread.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,6 +98,17 @@ class SqliteManager {
     static bool copyDatabaseToBackup();
     static bool restoreDatabaseFromBackup();
 
+    // Backups taken on request, which no start overwrites. writeBackup copies the database into a new file
+    // (0600) and refuses one that exists; restoreBackup writes a memo database's content into the store's
+    // database under SQLite's locks, so a program that has the store open reads it at its next statement.
+    // Both answer NO with the reason in `why`.
+    static bool writeBackup(const std::string& file, std::string* why);
+    static bool restoreBackup(const std::string& file, std::string* why);
+    // A new name for a backup beside the database, from the time now: NoteDefault_Backup_<UTC time>.sqlite.
+    static std::string newBackupPath();
+    // The newest backup taken on request in the database folder, or "" when there is none.
+    static std::string newestBackupPath();
+
     static std::string getDatabaseFolder();
     static std::string getMemoImageFolder();
     static std::string getDatabasePath();
@@ -120,7 +137,25 @@ class SqliteManager {
     // Opens a write transaction at once rather than at its first write.
     static constexpr const char* kBeginWrite = "BEGIN IMMEDIATE;";
 
+    // A page copy this old is no longer being written by anyone.
+    static constexpr int kStalePageCopySeconds = 60;
+
+    struct OpenedFile {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+    };
+
     void startUp();
+    // Folders 0700, files 0600; what was wider is narrowed and said once.
+    void makeStorePrivate();
+    // Opens the database when it is closed, and again when another file now has its path.
+    bool openCurrentFile();
+    bool fileWasReplaced() const;
+    // BEGIN IMMEDIATE on the file that has the database path now.
+    bool beginWrite();
+    bool inTransaction() const;
+    // Renames the page copies of stored memos and removes those of memos that are not stored.
+    void settlePageCopies();
     // Creates the tables (1.1) and the Version table when the database holds no table yet, under the write
     // lock, so that of several programs starting on a new store one creates them and the others find them.
     bool createTablesOfNewDatabase();
@@ -145,6 +180,7 @@ class SqliteManager {
     bool available_ = true;
     bool readOnly_ = false;
     bool backupIsCurrent_ = false;
+    std::optional<OpenedFile> openedFile_;
 };
 
 }  // namespace memostore

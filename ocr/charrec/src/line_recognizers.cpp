@@ -4,6 +4,7 @@
 #include "langres/base_form.h"
 #include "langres/code_pages.h"
 #include "langres/language_resources.h"
+#include "ocrcore/engine_slots.h"
 
 namespace ocr {
 
@@ -47,6 +48,25 @@ CharrecNeighbours Defaults() {
 }
 
 CharrecNeighbours gNeighbours = Defaults();
+
+constexpr const char* kBuildNames[ALPHA_BUILD_COUNT] = {
+    "english", "alnum", "western", "turkish", "cyrillic", "central", "greek", "arabic", "vietnamese", "thai"};
+
+// The line recognizers start as failing stand-ins; the language resources' slots start real.
+void CheckNeighbours(std::vector<std::string>* standIns) {
+    const CharrecNeighbours& n = gNeighbours;
+    if (n.CocrRecogLine == NoCocrRecogLine) standIns->push_back("CharrecNeighbours.CocrRecogLine");
+    if (n.JocrRecogLine == NoJocrRecogLine) standIns->push_back("CharrecNeighbours.JocrRecogLine");
+    if (n.KocrRecogLine == NoKocrRecogLine) standIns->push_back("CharrecNeighbours.KocrRecogLine");
+    for (int b = 0; b < ALPHA_BUILD_COUNT; ++b)
+        if (n.RecognizeTextLine[b] == NoRecognizeTextLine)
+            standIns->push_back(std::string("CharrecNeighbours.RecognizeTextLine[") + kBuildNames[b] + "]");
+    if (n.EngineCodeToUnicode == nullptr) standIns->push_back("CharrecNeighbours.EngineCodeToUnicode");
+    if (n.FindPrototypeWord == nullptr) standIns->push_back("CharrecNeighbours.FindPrototypeWord");
+    if (n.CodePageToLower == nullptr) standIns->push_back("CharrecNeighbours.CodePageToLower");
+}
+
+[[maybe_unused]] const bool kNeighboursChecked = OcrRegisterSlotCheck(CheckNeighbours);
 
 }  // namespace
 

@@ -9,7 +9,7 @@
 #include "ocrcharrec/arabic_words.h"
 #include "ocrcharrec/charrec_services.h"
 #include "ocrcharrec/line_driver.h"
-#include "ocrcharrec/recog_records.h"
+#include "ocrcore/recog_records.h"
 
 namespace ocr {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ocrcharrec/recog_records.h"
+#include "ocrcore/recog_records.h"
 
 namespace ocr::kotest {
 

@@ -20,6 +20,8 @@ namespace ocrfront {
 namespace {
 
 constexpr std::uint32_t kPointUnits = 36864, kPhraseUnits = 25600, kPageUnits = 81925;
+// The page entry's answers for a page without text: no block found, no line that gave characters.
+constexpr int kNoBlocks = -3, kNoLines = -4;
 
 struct Pixels {
     int width = 0, height = 0;
@@ -265,8 +267,18 @@ ContextModelPtr contextModelWithImage(const platform::Image* image, OcrModeMask 
     auto p = pixelsOf(image);
     if (!p) return nullptr;
     std::vector<std::uint16_t> buffer(kPageUnits, 0);
-    engineImageEntries().OcrRecogPageFromPixels(p->rgba.data(), p->width, p->height, 32, mask, buffer.data(),
-                                                kPageUnits, OcrRecognizeProgressCallback, "quorvine");
+    const int status = engineImageEntries().OcrRecogPageFromPixels(p->rgba.data(), p->width, p->height, 32,
+                                                                   mask, buffer.data(), kPageUnits,
+                                                                   OcrRecognizeProgressCallback, "quorvine");
+    // A page with no text (no block, or no line that gave characters) is an empty model; any other failure
+    // of the engine (no language resources, no memory, a cancel before any block) is nil, as the front's
+    // other failures are.
+    if (status == kNoBlocks || status == kNoLines) {
+        auto empty = std::make_shared<ContextModel>();
+        empty->imageSize = image->size();
+        return empty;
+    }
+    if (status < 0) return nullptr;
     return contextModelFromPageResult(buffer.data(), buffer.size(), image->size());
 }
 

@@ -6,16 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "alphaline_builds/install.h"
 #include "langres/base_form.h"
-#include "langres/langres_services.h"
 #include "langres/prefix_prediction.h"
 #include "langres/stardict_index.h"
-#include "ocrcharrec/charrec_services.h"
-#include "ocrcjkline/cocr_line.h"
-#include "ocrcjkline/ja_line.h"
-#include "ocrcjkline/ko_line.h"
 #include "ocrcore/engine_entry.h"
+#include "ocrinstall/engine_install.h"
 #include "platform/bundle.h"
 #include "text_units.h"
 
@@ -80,13 +75,7 @@ std::optional<std::vector<langres::U16>> phraseUnits(const std::optional<std::st
 QZOCRController::QZOCRController() {
     std::string dir = platform::resourceDirectory() + "/";
     ocr::OcrSetDataDirectory(dir.c_str());
-    langres::OcrInstallLangresServices();
-    // The line driver and the line recognizers that are built answer the front's image entries.
-    ocr::OcrInstallCharrecServices();
-    alphaline::InstallAlphabeticBuilds();
-    ocr::InstallChineseLineRecognizer();
-    ocr::InstallJapaneseLineRecognizer();
-    ocr::InstallKoreanLineRecognizer();
+    ocr::OcrInstallEngine();
 }
 
 QZOCRController& QZOCRController::sharedInstance() {

@@ -1,7 +1,11 @@
 // The table of line recognizer build entry points and its counting stand-ins.
 #include "langres/line_recognizer_builds.h"
 
+#include <string>
 #include <utility>
+#include <vector>
+
+#include "ocrcore/engine_slots.h"
 
 namespace langres {
 
@@ -70,5 +74,29 @@ int standInLastArgument(LineRecognizerBuildId build) {
 void resetStandInCounters() {
     counters() = Counters{};
 }
+
+namespace {
+
+void checkEntries(std::vector<std::string>* standIns) {
+    const LineRecognizerEntries& e = lineRecognizerEntries();
+    const LineRecognizerEntries s = standInLineRecognizerEntries();
+    for (int b = 0; b < kBuildCount; ++b) {
+        if (e.builds[b].acquire == s.builds[b].acquire || e.builds[b].release == s.builds[b].release)
+            standIns->push_back(std::string("LineRecognizerEntries.builds[") + static_cast<char>('A' + b) +
+                                "]");
+    }
+    if (e.lookupLexiconWordWideArabic == s.lookupLexiconWordWideArabic)
+        standIns->push_back("LineRecognizerEntries.lookupLexiconWordWideArabic");
+    if (e.lookupLexiconWordWideThai == s.lookupLexiconWordWideThai)
+        standIns->push_back("LineRecognizerEntries.lookupLexiconWordWideThai");
+    if (e.lookupLexiconWordWideViet == s.lookupLexiconWordWideViet)
+        standIns->push_back("LineRecognizerEntries.lookupLexiconWordWideViet");
+    if (e.findArabicPrototypeWord == s.findArabicPrototypeWord)
+        standIns->push_back("LineRecognizerEntries.findArabicPrototypeWord");
+}
+
+[[maybe_unused]] const bool kEntriesChecked = ocr::OcrRegisterSlotCheck(checkEntries);
+
+}  // namespace
 
 }  // namespace langres

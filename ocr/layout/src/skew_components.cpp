@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "skew_page.h"
 
@@ -101,6 +103,48 @@ int TraceContour(SkewPage* page, TraceRecord* trace, std::uint8_t mark) {
     return steps;
 }
 
+namespace {
+
+// A label no pixel holds outside FillComponent: 8-connected ink is first gathered under it, then relabelled.
+constexpr std::uint8_t kInkFilling = 5;
+
+// Sets every pixel 8-connected to (x, y) whose value is `from` or `also` to `to`, a row span at a time; each
+// pixel is looked at a bounded number of times, so the work is linear in the component's pixels.
+void FillComponent(SkewPage* page, int x, int y, std::uint8_t from, std::uint8_t also, std::uint8_t to) {
+    const int w = page->width, h = page->height;
+    std::uint8_t* px = page->pixels;
+    auto fillable = [&](int cx, int cy) {
+        const std::uint8_t v = px[cy * w + cx];
+        return v == from || v == also;
+    };
+    std::vector<std::pair<int, int>> seeds{{x, y}};
+    while (!seeds.empty()) {
+        const auto [sx, sy] = seeds.back();
+        seeds.pop_back();
+        if (!fillable(sx, sy)) continue;
+        int left = sx, right = sx;
+        while (left > 0 && fillable(left - 1, sy))
+            --left;
+        while (right + 1 < w && fillable(right + 1, sy))
+            ++right;
+        std::memset(px + sy * w + left, to, static_cast<std::size_t>(right - left + 1));
+        for (const int ny : {sy - 1, sy + 1}) {
+            if (ny < 0 || ny >= h) continue;
+            const int from = std::max(left - 1, 0), until = std::min(right + 1, w - 1);
+            for (int nx = from; nx <= until; ++nx)
+                if (fillable(nx, ny) && (nx == from || !fillable(nx - 1, ny))) seeds.push_back({nx, ny});
+        }
+    }
+}
+
+// Gives the whole component at (x, y), whose contour the tracer marked with `traced`, the label `mark`.
+void LabelComponent(SkewPage* page, int x, int y, std::uint8_t traced, std::uint8_t mark) {
+    FillComponent(page, x, y, kInkUntouched, traced, kInkFilling);
+    FillComponent(page, x, y, kInkFilling, kInkFilling, mark);
+}
+
+}  // namespace
+
 int TraceComponents(SkewPage* page) {
     const int w = page->width, h = page->height;
     if (h - 1 <= 0 || h < 3) return 1;
@@ -109,42 +153,34 @@ int TraceComponents(SkewPage* page) {
     const auto maxH = static_cast<std::int16_t>(h / 3.5);
     std::uint8_t* px = page->pixels;
     SkewComp* last = nullptr;
+    // Each component is traced once, from the first of its pixels the scan meets after background, and
+    // then labelled whole; the scan never meets its ink untouched again. Labelling by retracing the
+    // contours of holes from every ink-to-background step instead walks a maze-like component (noise)
+    // once for each of its steps.
     for (int y = 1; y <= h - 2; ++y) {
         std::uint8_t* row = px + y * w;
         // The scan starts one column left of the page, on background, so ink in column 0 is traced like
         // any other; blanking that column instead would lose it and cut boxes tight at the ink short.
         for (int x = -1; x <= w - 2; ++x) {
             const std::uint8_t c = x >= 0 ? row[x] : kBackground;
-            const std::uint8_t n = row[x + 1];
-            if (c >= kBackground && n == kInkUntouched) {
-                TraceRecord t{x + 1, y, 7, 0, 0, 0, 0, 0, 0};
-                const int steps = TraceContour(page, &t, kInkAccepted);
-                const int longer = std::max(t.width, t.height), shorter = std::min(t.width, t.height);
-                const bool accepted = steps >= 10 && (t.width >= minW || t.height >= minH) &&
-                                      longer <= 10 * shorter &&
-                                      (t.width <= maxW || t.height <= maxH || w < 1000);
-                if (accepted) {
-                    SkewComp* comp = nullptr;
-                    if (AddComponent(page, &comp, &t) == 0) return 0;
-                    page->maxCompHeight = std::max(page->maxCompHeight, t.height);
-                    if (last == nullptr) {
-                        page->components = comp;
-                    } else {
-                        last->next = comp;
-                        comp->prev = last;
-                    }
-                    last = comp;
-                } else {
-                    TraceRecord again{x + 1, y, 7, 0, 0, 0, 0, 0, 0};
-                    TraceContour(page, &again, kInkRejected);
-                }
-            } else if (c < kBackground && n == kBackground) {
-                const bool rejected = c == kInkRejected || (x > 0 && row[x - 1] == kInkRejected);
-                TraceRecord t{x, y, 3, 0, 0, 0, 0, 0, 0};
-                TraceContour(page, &t, rejected ? kInkRejected : kInkAccepted);
-            } else if (x > 0 && c == kInkUntouched && row[x - 1] <= kInkRejected) {
-                row[x] = row[x - 1];
+            if (c < kBackground || row[x + 1] != kInkUntouched) continue;
+            TraceRecord t{x + 1, y, 7, 0, 0, 0, 0, 0, 0};
+            const int steps = TraceContour(page, &t, kInkAccepted);
+            const int longer = std::max(t.width, t.height), shorter = std::min(t.width, t.height);
+            const bool accepted = steps >= 10 && (t.width >= minW || t.height >= minH) &&
+                                  longer <= 10 * shorter && (t.width <= maxW || t.height <= maxH || w < 1000);
+            LabelComponent(page, x + 1, y, kInkAccepted, accepted ? kInkAccepted : kInkRejected);
+            if (!accepted) continue;
+            SkewComp* comp = nullptr;
+            if (AddComponent(page, &comp, &t) == 0) return 0;
+            page->maxCompHeight = std::max(page->maxCompHeight, t.height);
+            if (last == nullptr) {
+                page->components = comp;
+            } else {
+                last->next = comp;
+                comp->prev = last;
             }
+            last = comp;
         }
     }
     return 1;

@@ -68,6 +68,37 @@ TEST(TraceComponents, OnlyWidePagesRejectHugeShapes) {
     }
 }
 
+// Noise is one maze of ink with many holes: each of its components is traced once and labelled whole, so no
+// ink the scan passes over is left untouched, and a ring's hole keeps the block inside it as a component of
+// its own.
+TEST(TraceComponents, LabelsEveryComponentWholeInNoiseAndInsideHoles) {
+    Page noise(600, 60);
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < 600 * 60; ++i) {
+        seed = (seed * 1103515245u + 12345u) & 0x7FFFFFFFu;
+        if ((seed >> 16) & 1) noise.page.pixels[i] = kInkUntouched;
+    }
+    ASSERT_EQ(TraceComponents(&noise.page), 1);
+    int untouched = 0;
+    for (int i = 600; i < 600 * 59; ++i)
+        untouched += noise.page.pixels[i] == kInkUntouched;
+    EXPECT_EQ(untouched, 0);
+
+    Page ring(200, 100);
+    ring.Ink(20, 10, 80, 90);
+    for (int y = 16; y <= 84; ++y)
+        for (int x = 26; x <= 74; ++x)
+            ring.page.pixels[y * 200 + x] = kBackground;
+    ring.Ink(40, 40, 55, 60);
+    TraceComponents(&ring.page);
+    ASSERT_EQ(ring.Count(), 2);
+    EXPECT_EQ(ring.page.components->next->left, 40);
+    EXPECT_EQ(ring.page.components->next->bottom, 60);
+    for (int y = 10; y <= 90; ++y)
+        for (int x = 20; x <= 80; ++x)
+            ASSERT_NE(ring.page.pixels[y * 200 + x], kInkUntouched) << x << "," << y;
+}
+
 TEST(LimitComponentCount, DropsTheSmallestUntil12000RemainAndRelinksTheShrunkArray) {
     Page p(3000, 3000);
     p.Add(0, 0, 10, 10);   // under 12 both ways: dropped

@@ -117,7 +117,10 @@ class FakeApplicationRegistry : public ApplicationRegistry {
     std::set<std::string> running_;
 };
 
-// A program's connection to the D-Bus session bus.
+// A program's connection to the D-Bus session bus. A notification is taken only from a program the bus
+// names as one of this user's; one whose sender cannot be checked (it has left the bus) is refused with a
+// line on standard error. So that its own posts can be checked, postNotification returns once every
+// observing program has read the post, or after at most 3 s.
 class DBusSession : public DistributedNotificationCenter, public ApplicationRegistry {
   public:
     // Connects to `address`, else $DBUS_SESSION_BUS_ADDRESS, else $XDG_RUNTIME_DIR/bus, and claims the bus

@@ -73,6 +73,9 @@ void setSharedHttpClient(std::shared_ptr<HttpClient> client);
 // (127.0.0.0/8, ::1 or "localhost"). `why` gets the reason of a refusal.
 bool httpUrlAllowed(std::string_view url, std::string* why = nullptr);
 bool isLoopbackHost(std::string_view host);
+// An address as logs and messages show it: without its query and fragment, which may carry codes and
+// tokens, and without a user name or password.
+std::string urlForDisplay(std::string_view url);
 
 // Percent-escapes everything except A-Z a-z 0-9 - . _ ~ (a query value or a path segment).
 std::string urlEscape(std::string_view text);

@@ -1,11 +1,18 @@
 // The session bus connection: a private libdbus connection served by a thread of its own, which reads the
-// notification signals and hands them to the main queue. Posting and name queries run on the caller's thread
-// (libdbus is initialised for threads).
+// notification signals, checks who sent them and hands them to the main queue. Posting and name queries run
+// on the caller's thread (libdbus is initialised for threads).
+//
+// The bus tells a receiver the user of a sender only while the sender is connected. So a post returns once
+// every observing program has read it: each session queues for one shared bus name, and the poster pings
+// every connection in that queue after the signal. A connection reads its messages in order, so its answer
+// to the ping comes after its check of the post.
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -21,6 +28,10 @@ constexpr const char* kPath = "/com/quorvine/DistributedNotification";
 constexpr const char* kInterface = "com.quorvine.DistributedNotification";
 constexpr const char* kMember = "Post";
 constexpr const char* kSignature = "ssa{sv}";
+// The bus name every session queues for, so that a poster can name the programs that observe.
+constexpr const char* kObserversName = "com.quorvine.DistributedNotification";
+// How long a post waits at most for the observing programs to have read it.
+constexpr int kPostSettleMilliseconds = 3000;
 
 NSErrorPtr busError(const std::string& reason) {
     return NSError::make("DBus", 1, {{NSLocalizedDescriptionKey, reason}});
@@ -49,24 +60,83 @@ struct DBusSession::Impl {
     std::thread reader;
     std::map<std::string, bool> senderIsOurs;  // unique bus names already asked about (reader thread only)
 
-    // Whether the connection that sent a message belongs to this program's user: a notification from a
-    // program of another user on the same bus is not taken.
+    // Whether the connection that sent a message belongs to this program's user. A notification from a
+    // program of another user on the same bus is not taken, nor one whose sender the bus can no longer
+    // name (it left before it could be asked about); the reason is said on standard error.
     bool fromOurUser(DBusMessage* msg) {
         const char* sender = dbus_message_get_sender(msg);
-        if (!sender) return false;
+        if (!sender) {
+            reportDiagnostic("A notification without a sender was refused.");
+            return false;
+        }
         if (auto it = senderIsOurs.find(sender); it != senderIsOurs.end()) return it->second;
         DBusError err;
         dbus_error_init(&err);
         unsigned long uid = dbus_bus_get_unix_user(conn, sender, &err);
-        // A poster that sent its notification and left at once (memopost does) is no longer on the bus to be
-        // asked about; the session bus admits only its own user's connections, so that one is ours. A
-        // connection the bus names with another user is not.
-        bool gone = dbus_error_is_set(&err) && dbus_error_has_name(&err, DBUS_ERROR_NAME_HAS_NO_OWNER);
-        bool ours = gone || (!dbus_error_is_set(&err) && uid == static_cast<unsigned long>(getuid()));
+        const bool checked = !dbus_error_is_set(&err);
+        const bool ours = checked && uid == static_cast<unsigned long>(getuid());
+        if (!checked)
+            reportDiagnostic(std::string("A notification from ") + sender +
+                             " was refused: its sender could not be checked (" + err.message + ").");
+        else if (!ours)
+            reportDiagnostic(std::string("A notification from ") + sender + ", a program of user " +
+                             std::to_string(uid) + ", was refused.");
         dbus_error_free(&err);
         if (senderIsOurs.size() > 256) senderIsOurs.clear();
         senderIsOurs[sender] = ours;
         return ours;
+    }
+
+    // The connections queued for the observers' name, this one left out.
+    std::vector<std::string> observingPeers(int timeoutMs) {
+        std::vector<std::string> names;
+        DBusMessage* call = dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS,
+                                                         DBUS_INTERFACE_DBUS, "ListQueuedOwners");
+        if (!call) return names;
+        const char* name = kObserversName;
+        DBusError err;
+        dbus_error_init(&err);
+        DBusMessage* reply = nullptr;
+        if (dbus_message_append_args(call, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID))
+            reply = dbus_connection_send_with_reply_and_block(conn, call, timeoutMs, &err);
+        dbus_message_unref(call);
+        dbus_error_free(&err);
+        if (!reply) return names;
+        const char* self = dbus_bus_get_unique_name(conn);
+        DBusMessageIter it, item;
+        if (dbus_message_iter_init(reply, &it) && dbus_message_iter_get_arg_type(&it) == DBUS_TYPE_ARRAY) {
+            dbus_message_iter_recurse(&it, &item);
+            while (dbus_message_iter_get_arg_type(&item) == DBUS_TYPE_STRING) {
+                const char* unique = nullptr;
+                dbus_message_iter_get_basic(&item, &unique);
+                if (unique && (!self || std::string(unique) != self)) names.emplace_back(unique);
+                dbus_message_iter_next(&item);
+            }
+        }
+        dbus_message_unref(reply);
+        return names;
+    }
+
+    // Returns once every observing program answered a ping sent after the post, or the time is up.
+    void waitUntilObserversRead() {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(kPostSettleMilliseconds);
+        std::vector<DBusPendingCall*> pending;
+        for (const std::string& peer : observingPeers(kPostSettleMilliseconds)) {
+            DBusMessage* ping = dbus_message_new_method_call(peer.c_str(), "/", DBUS_INTERFACE_PEER, "Ping");
+            if (!ping) continue;
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            DBusPendingCall* call = nullptr;
+            if (left.count() > 0 &&
+                dbus_connection_send_with_reply(conn, ping, &call, static_cast<int>(left.count())) && call)
+                pending.push_back(call);
+            dbus_message_unref(ping);
+        }
+        for (DBusPendingCall* call : pending) {
+            dbus_pending_call_block(call);
+            dbus_pending_call_unref(call);
+        }
     }
 
     static DBusHandlerResult filter(DBusConnection*, DBusMessage* msg, void* data) {
@@ -78,10 +148,7 @@ struct DBusSession::Impl {
         }
         if (!dbus_message_is_signal(msg, kInterface, kMember) || !dbus_message_has_signature(msg, kSignature))
             return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
-        if (!self->fromOurUser(msg)) {
-            reportDiagnostic("A notification from a program of another user was ignored.");
-            return DBUS_HANDLER_RESULT_HANDLED;
-        }
+        if (!self->fromOurUser(msg)) return DBUS_HANDLER_RESULT_HANDLED;
         DBusMessageIter it;
         dbus_message_iter_init(msg, &it);
         const char* name = nullptr;
@@ -156,6 +223,14 @@ std::shared_ptr<DBusSession> DBusSession::connect(const std::string& bundleIdent
         dbus_error_free(&err);
     }
     impl->ownsName = r == DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER || r == DBUS_REQUEST_NAME_REPLY_ALREADY_OWNER;
+    // Every session queues for the observers' name; a bus that refuses it only leaves posters unable to
+    // wait for this program.
+    dbus_bus_request_name(impl->conn, kObserversName, 0, &err);
+    if (dbus_error_is_set(&err)) {
+        reportDiagnostic(std::string("The bus name ") + kObserversName +
+                         " cannot be queued for: " + err.message);
+        dbus_error_free(&err);
+    }
     Impl* raw = impl.get();
     raw->reader = std::thread([raw] { raw->run(); });
     return std::shared_ptr<DBusSession>(new DBusSession(std::move(impl)));
@@ -192,11 +267,14 @@ void DBusSession::postNotification(const std::string& name, const std::string& o
     const char* o = object.c_str();
     bool ok = dbus_message_iter_append_basic(&it, DBUS_TYPE_STRING, &n) &&
               dbus_message_iter_append_basic(&it, DBUS_TYPE_STRING, &o) && appendUserInfo(&it, userInfo);
-    if (!ok || !dbus_connection_send(impl_->conn, msg, nullptr))
-        reportDiagnostic("The notification \"" + name + "\" could not be sent.");
-    else
-        dbus_connection_flush(impl_->conn);
+    const bool sent = ok && dbus_connection_send(impl_->conn, msg, nullptr);
     dbus_message_unref(msg);
+    if (!sent) {
+        reportDiagnostic("The notification \"" + name + "\" could not be sent.");
+        return;
+    }
+    dbus_connection_flush(impl_->conn);
+    impl_->waitUntilObserversRead();
 }
 
 bool DBusSession::isApplicationRunning(const std::string& bundleIdentifier) {

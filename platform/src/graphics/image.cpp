@@ -11,6 +11,7 @@
 #include "cairo_access.h"
 #include "platform/bundle.h"
 #include "platform/image_cairo.h"
+#include "png_check.h"
 
 namespace platform {
 
@@ -53,6 +54,11 @@ bool isBMP(const Bytes& data) {
 }
 
 ImagePtr decodePNG(const Bytes& data, NSErrorPtr* error) {
+    // The decoder allocates what a chunk claims before reading it; the walk refuses such claims first.
+    if (const std::string refused = png::check(data.data(), data.size()); !refused.empty()) {
+        if (error) *error = imageError("PNG data not readable: " + refused);
+        return nullptr;
+    }
     ReadCursor cursor{&data};
     cairo_surface_t* loaded = cairo_image_surface_create_from_png_stream(readChunk, &cursor);
     if (cairo_surface_status(loaded) != CAIRO_STATUS_SUCCESS) {

@@ -81,7 +81,7 @@ HttpResponse exchange(const HttpRequest& req, bool* permanent) {
     std::string why;
     if (!httpUrlAllowed(req.url, &why)) {
         *permanent = true;
-        resp.error = why + ": " + req.url;
+        resp.error = why + ": " + urlForDisplay(req.url);
         return resp;
     }
     CURL* curl = curl_easy_init();
@@ -170,7 +170,7 @@ HttpResponse sendFollowing(HttpRequest req, bool* permanent) {
         std::string next = resolveUrl(req.url, location);
         if (next.empty()) {
             *permanent = true;
-            resp.error = "bad redirect address: " + location;
+            resp.error = "bad redirect address: " + urlForDisplay(location);
             resp.status = 0;
             return resp;
         }

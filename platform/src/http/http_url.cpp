@@ -4,6 +4,7 @@
 #include <curl/curl.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 
@@ -71,6 +72,20 @@ bool httpUrlAllowed(std::string_view url, std::string* why) {
     if (scheme != "http") return refuse("only http and https addresses are requested");
     if (!isLoopbackHost(host)) return refuse("plain http is only used for loopback hosts; use https");
     return true;
+}
+
+std::string urlForDisplay(std::string_view url) {
+    std::string_view shown = url.substr(0, url.find_first_of("?#"));
+    // "scheme://user:password@host/..." loses what stands before the '@' of its authority.
+    const std::size_t authority = shown.find("://");
+    if (authority != std::string_view::npos) {
+        const std::size_t start = authority + 3;
+        const std::size_t end = std::min(shown.find('/', start), shown.size());
+        const std::size_t at = shown.substr(start, end - start).rfind('@');
+        if (at != std::string_view::npos)
+            return std::string(shown.substr(0, start)) + std::string(shown.substr(start + at + 1));
+    }
+    return std::string(shown);
 }
 
 std::string urlEscape(std::string_view text) {

@@ -150,3 +150,27 @@ TEST_F(PrivateBus, ALostBusIsReportedAndThePostsGoNowhere) {
     tolvane.reset();
     EXPECT_FALSE(reports.empty());
 }
+
+// The receiver asks the bus who sent a post, which the bus can say only while the sender is connected: a
+// post returns once the observing programs have read it, so a poster may leave right after posting.
+TEST_F(PrivateBus, APostIsTakenThoughItsPosterLeavesRightAfterIt) {
+    auto notewell = connect("com.quorvine.notewellmac");
+    ASSERT_TRUE(notewell);
+    std::vector<std::string> got;
+    notewell->addObserver("Email Notification", "ZavellHandwriter", [&](const Notification& n) {
+        got.push_back(*n.userInfo.at("filePath").array()->at(0).string());
+    });
+    std::vector<std::string> reports;
+    auto previous = setDiagnosticSink([&](const std::string& m) { reports.push_back(m); });
+    for (int i = 0; i < 5; ++i) {
+        auto poster = connect("com.quorvine.memopost");
+        ASSERT_TRUE(poster);
+        poster->postNotification("Email Notification", "ZavellHandwriter",
+                                 {{"filePath", Array{"/memo/" + std::to_string(i) + ".png"}}}, true);
+    }
+    EXPECT_TRUE(loop_.runUntil([&] { return got.size() == 5; }, 10));
+    setDiagnosticSink(previous);
+    EXPECT_EQ(got, (std::vector<std::string>{"/memo/0.png", "/memo/1.png", "/memo/2.png", "/memo/3.png",
+                                             "/memo/4.png"}));
+    EXPECT_TRUE(reports.empty()) << reports.front();
+}

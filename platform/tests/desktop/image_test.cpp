@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 
 #include "platform/graphics_context.h"
@@ -56,6 +57,72 @@ TEST(Image, RejectsDataThatIsNotACompletePNG) {
         EXPECT_FALSE(Image::fromPNGData(bad, &error));
         EXPECT_TRUE(error);
     }
+}
+
+namespace {
+
+std::uint32_t crc32Of(const std::uint8_t* p, std::size_t n) {
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+
+void putBE32(Bytes& b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+}
+
+// A well-formed chunk (its CRC right) claiming `claimed` bytes while holding `body`.
+Bytes pngChunk(const char* type, const Bytes& body, std::uint32_t claimed) {
+    Bytes c(8, 0);
+    putBE32(c, 0, claimed);
+    std::memcpy(&c[4], type, 4);
+    c.insert(c.end(), body.begin(), body.end());
+    c.resize(c.size() + 4);
+    putBE32(c, c.size() - 4, crc32Of(&c[4], c.size() - 8));
+    return c;
+}
+
+}  // namespace
+
+// Sizes a file claims are checked against what it holds before the decoder allocates them: a text chunk
+// that claims 2 GB, and a header of 20,000 x 20,000 pixels (1.6 GB of surface) over a few bytes of data.
+TEST(Image, RefusesPNGSizesTheBytesCannotHold) {
+    const Bytes png = desktoptest::redOverBlue(4, 4)->pngData();
+    const std::size_t afterHeader = 8 + 25;
+    Bytes text(png.begin(), png.begin() + afterHeader);
+    const Bytes claim = pngChunk("tEXt", Bytes{'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 'h', 'i'}, 0x7FFF0000u);
+    text.insert(text.end(), claim.begin(), claim.end());
+    text.insert(text.end(), png.begin() + afterHeader, png.end());
+
+    Bytes huge = png;
+    putBE32(huge, 16, 20000);
+    putBE32(huge, 20, 20000);
+    putBE32(huge, 29, crc32Of(&huge[12], 17));
+
+    const struct {
+        const Bytes& data;
+        const char* reason;
+    } cases[] = {{text, "claims 2147418112 bytes"}, {huge, "20000 x 20000 pixels, more than the limit"}};
+    for (const auto& c : cases) {
+        NSErrorPtr error;
+        EXPECT_FALSE(Image::fromData(c.data, &error));
+        ASSERT_TRUE(error);
+        EXPECT_NE(error->localizedDescription().find(c.reason), std::string::npos)
+            << error->localizedDescription();
+    }
+    // The same file with the chunk's true length reads as before.
+    Bytes fixed(png.begin(), png.begin() + afterHeader);
+    const Bytes honest = pngChunk("tEXt", Bytes{'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 'h', 'i'}, 10);
+    fixed.insert(fixed.end(), honest.begin(), honest.end());
+    fixed.insert(fixed.end(), png.begin() + afterHeader, png.end());
+    auto image = Image::fromData(fixed);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelAt(0, 0), kRed);
 }
 
 TEST(Image, NamedImagesComeFromTheResourceDirectory) {

@@ -1,6 +1,10 @@
 // The general build's line and word tree: cursive words with chosen gaps, punctuation given to the word
-// before it, strokes standing over each other in one character, lines from the page line finder.
+// before it, strokes standing over each other in one character (a long run of crossing strokes too), lines
+// from the page line finder.
 #include "beautify/word_ink_tree.h"
+
+#include <algorithm>
+
 #include "cursive_ink.h"
 #include "word_fixture.h"
 
@@ -122,6 +126,31 @@ TEST_F(WordTreeTest, LinesFromThePageLineFinderKeepTheirOwnWords) {
     EXPECT_EQ(words(line).front().front(), 0);
     EXPECT_EQ(words(line->next).front().front(), firstLine);
     EXPECT_EQ(keys(line->next), (std::vector<uint32_t>{1, 2}));
+}
+
+TEST_F(WordTreeTest, ALongRunOfCrossingStrokesIsOneWordInWritingOrder) {
+    // Long strokes crossing each other over the whole line stand over each other: one character, its
+    // strokes in writing order, its rectangle all of them.
+    Strokes ink;
+    unsigned seed = 7;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<unsigned>(n));
+    };
+    int left = 32767, right = 0;
+    for (int i = 0; i < 1000; ++i) {
+        const int x0 = 100 + next(1500), x1 = 100 + next(1500);
+        ink.push_back({{static_cast<int16_t>(x0), static_cast<int16_t>(300 + next(200))},
+                       {static_cast<int16_t>(x1), static_cast<int16_t>(300 + next(200))}});
+        left = std::min({left, x0, x1});
+        right = std::max({right, x0, x1});
+    }
+    const p::bListNode* line = build(ink);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(words(line), (Words{range(0, 1000)}));
+    ASSERT_NE(line->firstChild, nullptr);
+    EXPECT_LE(line->firstChild->left, left);
+    EXPECT_GE(line->firstChild->right, right);
 }
 
 }  // namespace

@@ -176,6 +176,18 @@ TEST(DocAnalysisTest, RefusedInkLeavesTheResultUntouched) {
     }
 }
 
+TEST(DocAnalysisTest, AStageThatFailsKeepsWhatTheStagesBeforeItFound) {
+    // The text stage cannot read a line without a handle: the analysis fails, and the shapes found before
+    // it stay in the result for the caller to use and release.
+    Strokes page = Rectangle(500, 500, 3500, 2500);
+    Add(page, Rectangle(6000, 500, 9000, 2500));
+    Add(page, TextLine(500, 4000, 8, 150));
+    Analysis a(page, HWR_ANALYSIS_SHAPES | HWR_ANALYSIS_TEXT);
+    EXPECT_EQ(a.status, HWR_ANALYSIS_FAILED);
+    EXPECT_EQ(a.Kinds(), (std::vector<int>{ShapeKindRectangle, ShapeKindRectangle}));
+    EXPECT_EQ(a.result.lineCount, 0);
+}
+
 TEST(DocAnalysisTest, FreeingTwiceIsClean) {
     Strokes page = Rectangle(500, 500, 3500, 2500);
     Add(page, {Segment(100, 5000, 110, 5010)});

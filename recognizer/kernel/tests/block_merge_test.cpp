@@ -31,6 +31,11 @@ TEST(BlockMerge, OverlapByArea) {
     Boxes less(h, {{0, 9, 9, 0}, {6, 9, 15, 0}});
     EXPECT_EQ(p::MergeBlockByOverlapArea(less.t.rec()), 0);
     EXPECT_EQ(less.count(), 2);
+    // Two boxes over the whole coordinate range (the diagonals of the page): twice the shared area is 2^31,
+    // past a 32-bit integer, and the pair still merges.
+    Boxes whole(h, {{0, 32767, 32767, 0}, {0, 32767, 32767, 0}});
+    EXPECT_EQ(p::MergeBlockByOverlapArea(whole.t.rec()), 1);
+    EXPECT_EQ(whole.count(), 1);
 }
 
 TEST(BlockMerge, OverlapInColumnsDependsOnThePageAndType) {

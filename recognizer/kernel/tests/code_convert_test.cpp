@@ -175,6 +175,47 @@ TEST(CodeConvert, SizePartnersAndTheListLimit) {
     EXPECT_EQ(hwr::plain::transfer_code(t.st, 11, many), 10);
 }
 
+TEST(CodeConvert, KanaSizePartnersFollowTheWrittenHeightWhereverTheClassifierPutThem) {
+    // X stands for an unrelated candidate between the two forms.
+    constexpr uint16_t X = 0x5B89;
+    struct Case {
+        const char* what;
+        int height;  // of a writing height of 100
+        uint32_t type;
+        std::vector<uint16_t> in, out;
+    } const cases[] = {
+        {"small form first, written small", 40, 0xC7FF, {u'ぁ', X, u'あ'}, {u'ぁ', u'あ', X}},
+        {"small form first, written large", 90, 0xC7FF, {u'ぁ', X, u'あ'}, {u'あ', u'ぁ', X}},
+        {"small form right before, written small", 40, 0xC7FF, {u'っ', u'つ', X}, {u'っ', u'つ', X}},
+        {"small form right before, written large", 90, 0xC7FF, {u'っ', u'つ', X}, {u'つ', u'っ', X}},
+        {"large form only, written small", 40, 0xC7FF, {u'や', X}, {u'ゃ', u'や', X}},
+        {"large form only, written large", 90, 0xC7FF, {u'ア', X}, {u'ア', u'ァ', X}},
+        {"katakana small form first, written small", 40, 0xC7FF, {u'ッ', X, u'ツ'}, {u'ッ', u'ツ', X}},
+        // Without Chinese characters ヵ and カ are a kana pair alone (with them, 力 joins them by height).
+        {"ヵ is the small one, written small", 40, 0xC000, {u'ヵ', X}, {u'ヵ', u'カ', X}},
+        {"ヵ is the small one, written large", 90, 0xC000, {u'ヵ', X}, {u'カ', u'ヵ', X}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TransferState t;
+        t.st.f.recogType = c.type;
+        t.st.f.charTop = 0;
+        t.st.f.charBottom = static_cast<int16_t>(c.height);
+        CandidateEntry list[11] = {};
+        for (size_t i = 0; i < c.in.size(); ++i) {
+            const uint32_t bits = c.in[i] == X ? 0x200 : c.in[i] >= 0x30A0 ? 0x8000 : 0x4000;
+            list[i] = {c.in[i], static_cast<int16_t>(250 + 10 * i), 0, -1, bits};
+        }
+        const int n = hwr::plain::final_tune(t.st, static_cast<int>(c.in.size()), list);
+        std::vector<uint16_t> got;
+        for (int i = 0; i < n; ++i)
+            got.push_back(list[i].code);
+        EXPECT_EQ(got, c.out);
+        for (int i = 1; i < n; ++i)
+            EXPECT_LE(list[i - 1].score, list[i].score) << i;  // each keeps the score of its place
+    }
+}
+
 TEST(CodeConvert, RepeatMarkTakesThePreviousCharacter) {
     TransferState t;
     t.st.prevCode = 0x4EBA;

@@ -195,6 +195,79 @@ TEST(Hmm, SavedFirstColumnGivesTheSameDistance) {
     EXPECT_GT(other, full);
 }
 
+// The alignment written out plainly: the model's states one after the other, each with its 32 emissions,
+// its stay and its advance cost, and the cheapest left-to-right path through them over the symbols.
+int32_t plain_alignment(const EngineState& st, const uint8_t* q, int k, int seq) {
+    struct State {
+        uint64_t emissions;
+        int stay, advance;
+    };
+    const int64_t w = 2 * static_cast<int64_t>(seq) + st.hmmSeqOffset.i32(4 * static_cast<uint64_t>(seq));
+    const uint16_t head = st.hmmModelIndex.word(static_cast<uint64_t>(w));
+    const int least = head & 0xFF, count = (head >> 8) & 0x7F;
+    std::vector<State> states;
+    for (int j = 0; j < count; ++j) {
+        const uint16_t word = st.hmmModelIndex.word(static_cast<uint64_t>(w) + 1 + j / 2);
+        const uint32_t c = j % 2 == 0 ? (word & 0x3FFu) : st.connectorBase + ((word >> 10) & 0x1Fu);
+        const uint64_t at = 34 * static_cast<uint64_t>(st.hmmComponentOffset.word(c)) + c;
+        const int n = st.hmmModels.u8(at);
+        for (int s = 0; s < n; ++s)
+            states.push_back({at + 1 + 32 * static_cast<uint64_t>(s), st.hmmModels.u8(at + 1 + 32 * n + s),
+                              st.hmmModels.u8(at + 1 + 33 * n + s)});
+    }
+    constexpr int32_t kNone = 0x7FFFFF, kFar = 0x3FFFFFFF;
+    if (k < least || states.empty()) return kNone;
+    auto emit = [&](const State& s, int t) { return 4 * st.hmmModels.u8(s.emissions + q[t]); };
+    // cost[t]: the cheapest way to be in the state before reading symbol t.
+    std::vector<int32_t> cost(static_cast<size_t>(k), kFar);
+    cost[0] = 0;
+    for (int t = 1; t < k; ++t)
+        cost[t] = std::min(kFar, cost[t - 1] + states[0].stay + emit(states[0], t - 1));
+    for (size_t i = 1; i < states.size(); ++i) {
+        std::vector<int32_t> next(static_cast<size_t>(k), kFar);
+        for (int t = 1; t < k; ++t)
+            next[t] = std::min({kFar, next[t - 1] + states[i].stay + emit(states[i], t - 1),
+                                cost[t - 1] + states[i - 1].advance + emit(states[i - 1], t - 1)});
+        cost = next;
+    }
+    if (cost[k - 1] >= kFar) return kNone;
+    return std::min(kNone, cost[k - 1] + states.back().advance + emit(states.back(), k - 1));
+}
+
+TEST(Hmm, TheAlignmentIsTheCheapestLeftToRightPath) {
+    MappedFile file(hmm_bytes());
+    Handle k(file.base());
+    ASSERT_EQ(k.setUp(), 0);
+    int compared = 0, aligned = 0;
+    // Every model against the symbols of several characters' ink, each model with and without the saved
+    // first column of a model that starts with the same component.
+    for (const uint16_t written : {u'3', u'A', u'人', u'日'}) {
+        recognise(k, written);
+        EngineState& st = state(k);
+        uint8_t symbols[248];
+        const int n = symbols_of(st, symbols);
+        ASSERT_GT(n, 0) << written;
+        for (uint32_t seq = 0; seq < st.seqCode.words() && seq < static_cast<uint32_t>(st.active.hmmSeqLimit);
+             ++seq) {
+            const int32_t want = plain_alignment(st, symbols, n, static_cast<int>(seq));
+            int32_t column[249];
+            bool ok = true;
+            const int32_t got =
+                hwr::plain::character_distance(st, symbols, n, static_cast<int>(seq), false, column, &ok);
+            ASSERT_TRUE(ok);
+            EXPECT_EQ(got, want) << written << " model " << seq;
+            EXPECT_EQ(
+                hwr::plain::character_distance(st, symbols, n, static_cast<int>(seq), true, column, &ok),
+                want)
+                << written << " model " << seq << " from its saved first column";
+            ++compared;
+            aligned += want < 0x7FFFFF;
+        }
+    }
+    EXPECT_GT(compared, 20);
+    EXPECT_GT(aligned, compared / 2);
+}
+
 TEST(Hmm, ShortTablesFallBackToTheMatcher) {
     struct Cut {
         const char* name;

@@ -125,6 +125,43 @@ TEST(MergeBySpcMergeCodeOnLine, PiecesOf们AreJoinedOnHorizontalLinesOnly) {
     }
 }
 
+struct HeartRow {
+    const char* name;
+    std::vector<BlockSpec> blocks;
+    int first;  // the two pieces that read 心 merged
+    std::u16string expect;
+};
+
+TEST(MergeBySpcMergeCodeOnLine, PiecesOf心AreJoinedUnlessTheyAreLettersOfAWord) {
+    const std::vector<HeartRow> rows = {
+        {"a dot and a hook", {{box(0, 30, 60), {u'丶'}}, {box(35, 60, 60), {u'乚'}}}, 0, u"心"},
+        {"e r between h and m",
+         {{box(-40, 30, 100), {u'h'}},
+          {box(0, 30, 60), {u'e'}},
+          {box(35, 60, 60), {u'r'}},
+          {box(100, 40, 60), {u'm'}}},
+         1,
+         u"herm"},
+        {"e r after h",
+         {{box(-40, 30, 100), {u'h'}}, {box(0, 30, 60), {u'e'}}, {box(35, 60, 60), {u'r'}}},
+         1,
+         u"her"},
+        {"e r alone on the line", {{box(0, 30, 60), {u'e'}}, {box(35, 60, 60), {u'r'}}}, 0, u"心"},
+        {"a dot and a letter beside letters",
+         {{box(-40, 30, 100), {u'h'}}, {box(0, 30, 60), {u'丶'}}, {box(35, 60, 60), {u'v'}}},
+         1,
+         u"h心"},
+        {"a round digit piece", {{box(0, 30, 60), {u'0'}}, {box(35, 60, 60), {u'乚'}}}, 0, u"0乚"},
+    };
+    for (const HeartRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        PathFixture f(row.blocks);
+        f.answer(row.first, 2, {u'心'}, {300});
+        k::MergeBySpcMergeCodeOnLine(f.rec);
+        EXPECT_EQ(f.path(), row.expect);
+    }
+}
+
 struct SingleRow {
     const char* name;
     std::vector<BlockSpec> blocks;

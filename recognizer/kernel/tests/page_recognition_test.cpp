@@ -2,6 +2,8 @@
 // reads no Chinese going word by word.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "lines_fixture.h"
 
 namespace hwrtest {
@@ -104,6 +106,22 @@ TEST(PageRecognition, ATypeWithoutChineseReadsWordByWord) {
         }
     }
     EXPECT_GT(read, 0u);
+}
+
+// A line of one letter or digit is one word: it gets its word line and is read like any other word.
+TEST(PageRecognition, ALineOfOneCharacterIsReadAsAWord) {
+    for (const char code : {'L', 'h', '7', 'A', '2'}) {
+        SCOPED_TRACE(code);
+        LinesHandle h(0x7);
+        std::vector<point_type> list = page_list(char_strokes(static_cast<uint16_t>(code), 0, 0, 40));
+        std::vector<int16_t> out(8192, 0);
+        ASSERT_EQ(QZHWRProcessPageSRF(h.get(), 1, list.data(), out.data(), 8192, 5), 0);
+        const auto lines = read_result45(out.data(), true);
+        ASSERT_EQ(lines.size(), 1u);
+        ASSERT_EQ(lines[0].chars.size(), 1u);
+        ASSERT_FALSE(lines[0].chars[0].codes.empty());
+        EXPECT_EQ(std::tolower(lines[0].chars[0].codes[0]), std::tolower(code));
+    }
 }
 
 TEST(PageRecognition, TheWordPathOfAPageBelowKindFiveHasItsOwnArea) {

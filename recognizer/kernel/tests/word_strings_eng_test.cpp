@@ -43,11 +43,12 @@ class EnglishStringsTest : public ::testing::Test {
         w_.bestPathCost = 1000;
         return path;
     }
-    // The path of `text` whose second letter, a bare stem read 'I', has 'i' second in its list, and a
-    // dot taken out of the word that may belong to segments minOrder..maxOrder (none for -1).
-    std::vector<int16_t> stem_read_capital(const std::string& text, int minOrder, int maxOrder) {
+    // The path of `text` whose letter at `at` (the second unless said), a bare stem read 'I', has 'i'
+    // second in its list, and a dot taken out of the word that may belong to segments minOrder..maxOrder
+    // (none for -1).
+    std::vector<int16_t> stem_read_capital(const std::string& text, int minOrder, int maxOrder, int at = 1) {
         const auto path = path_of(text);
-        e::SegBlock& stem = w_.blocks[1];
+        e::SegBlock& stem = w_.blocks[at];
         stem.candCount = 2;
         stem.candCode[1] = 'i';
         stem.candDist[1] = 20;
@@ -74,7 +75,7 @@ class EnglishStringsTest : public ::testing::Test {
     std::vector<uint8_t> data_ = with_dictionary(
         letter_data(),
         dict_table_bytes(
-            {{"hello", 1, 0}, {"goodbye", 1, 0}, {"tiny", 1, 0}, {"dig", 1, 0}, {"sire", 4, 0}}));
+            {{"hello", 1, 0}, {"goodbye", 1, 0}, {"tiny", 1, 0}, {"dig", 1, 0}, {"sire", 4, 0}, {"it", 1, 0}}));
     MappedFile file_{data_};
     Handle k_{file_.base(), kEnglish};
     e::WordSegParam w_{};
@@ -130,6 +131,32 @@ TEST_F(EnglishStringsTest, ABareStemReadAsACapitalOwnsTheDotTakenOutOfTheWord) {
         ASSERT_EQ(lookUp(path, hits), c.hits);
         if (c.hits == 0) continue;
         EXPECT_EQ(hits[0].selectors[1], c.selector);
+    }
+}
+
+TEST_F(EnglishStringsTest, AWordsFirstStemReadAsACapitalKeepsItUnlessTheDotIsItsFirst) {
+    // "It": the first block reads 'I' before 'i'. The small letter takes its place only when a dot taken
+    // out of the word belongs there; with no dot taken the capital stays, as a capital starts a word.
+    struct Case {
+        int minOrder, maxOrder;
+        int hits;
+        int selector;  // of the first block in the first hit
+    } cases[] = {
+        {-1, -1, 1, 0},  // no dot taken out: "It"
+        {0, 0, 1, 1},    // the dot over the stem: "it"
+        {0, 1, 1, 1},    // the dot over the stem or the t, the stem's place first: "it"
+        {1, 1, 0, 0},    // a dot over the t: no letter there owns it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.minOrder * 10 + c.maxOrder);
+        const auto path = stem_read_capital("It", c.minOrder, c.maxOrder, 0);
+        e::DictHit hits[e::kMaxDictHits];
+        ASSERT_EQ(lookUp(path, hits), c.hits);
+        if (c.hits == 0) continue;
+        EXPECT_EQ(hits[0].selectors[0], c.selector);
+        char text[e::kTextCapacity];
+        e::GetPathStr(w_, path.data(), hits[0].selectors, static_cast<int>(path.size()), text);
+        EXPECT_STREQ(text, c.selector == 1 ? "it" : "It");
     }
 }
 

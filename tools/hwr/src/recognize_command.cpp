@@ -5,6 +5,7 @@
 #include <hwrkernel/hwr_api.h>
 #include <hwrkernel/last_result.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,12 +29,15 @@ struct Options {
     bool typeGiven = false;
     uint32_t candidates = 10;
     uint32_t width = 1000, height = 1000;
+    // The writing box the ink is drawn in, set after the resolution (which sets a writing size of its own).
+    bool boxGiven = false;
+    tagHWRBOX writingBox{};
     UserFilePaths files;
 };
 
 const char kUsage[] =
     "usage: hwr recognize --data DATA [--type HEX] [--candidates N] [--box W,H]\n"
-    "                     [--ai FILE] [--multi-ai FILE] [--learn FILE]\n"
+    "                     [--writing-box L,T,R,B] [--ai FILE] [--multi-ai FILE] [--learn FILE]\n"
     "Reads ink lines {\"strokes\": [[[x, y], ...], ...]} from stdin; user files that recognition changes "
     "are written back.\n";
 
@@ -67,6 +71,15 @@ bool parse_options(const Args& args, Options* o, std::string* error) {
                 return *error = "--box needs W,H", false;
             o->width = w;
             o->height = h;
+        } else if (a == "--writing-box") {
+            int l = 0, t = 0, r = 0, b = 0;
+            char tail = 0;
+            if (!next(&v) || std::sscanf(v.c_str(), "%d,%d,%d,%d%c", &l, &t, &r, &b, &tail) != 4 ||
+                std::min({l, t, r, b}) < -32768 || std::max({l, t, r, b}) > 32767)
+                return *error = "--writing-box needs L,T,R,B", false;
+            o->writingBox = {static_cast<int16_t>(l), static_cast<int16_t>(t), static_cast<int16_t>(r),
+                             static_cast<int16_t>(b)};
+            o->boxGiven = true;
         } else if (o->files.take(args, i, error)) {
             if (!error->empty()) return false;
         } else {
@@ -119,6 +132,7 @@ int run_recognize(const Args& args, std::istream& in, std::ostream& out, std::os
     } steps[] = {{"initialisation", QZHWRInit(&h)},
                  {"--candidates", QZHWRSetCandidateNum(&h, o.candidates)},
                  {"--box", QZHWRSetResolution(&h, o.width, o.height)},
+                 {"--writing-box", o.boxGiven ? QZHWRSetBox(&h, &o.writingBox) : uint16_t{0}},
                  {"shape mode", QZHWRSetShapeMode(&h, 1)},
                  {"--type", QZHWRSetType(&h, o.type)}};
     for (const auto& s : steps)

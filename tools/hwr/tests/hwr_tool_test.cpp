@@ -137,6 +137,47 @@ TEST(HwrTool, RecognizeTheFixtureInk) {
     EXPECT_EQ(results[0]["scores"].size(), results[0]["candidates"].size());
 }
 
+// The small and large kana are told apart by the written height against the writing box; without one the
+// kernel's writing size follows the resolution, and a kana drawn in a 1000-unit cell reads large.
+TEST(HwrTool, TheWritingBoxJudgesSmallKana) {
+    testsupport::TempDir dir;
+    using S = std::vector<point_type>;
+    const hwr::fixture::Character tsu{0x3064, 0x4000, {S{{150, 350}, {500, 250}, {850, 350}, {750, 650}, {400, 850}}}};
+    std::vector<hwr::fixture::Character> chars{tsu};
+    for (const auto& c : hwr::fixture::characters())
+        if (c.code == 0x3057 || c.code == 0x5341) chars.push_back(c);
+    const std::string data = write(dir, "kana.bin", hwr::fixture::build_data_file(chars));
+    const struct {
+        const char* what;
+        int dy, scale;
+        std::vector<std::string> options;
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {"small, in the lower half", 450, 40, {"--writing-box", "0,0,1000,1000"}, "っ", "つ"},
+        {"small, without a writing box", 450, 40, {}, "つ", "っ"},
+        {"full size", 0, 100, {"--writing-box", "0,0,1000,1000"}, "つ", "っ"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        hwrtool::Args args{"recognize", "--data", data, "--type", "C000"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const ToolRun r = run(args, ink_line(hwr::fixture::page_ink(tsu, 0, c.dy, c.scale)) + "\n");
+        ASSERT_EQ(r.code, 0) << r.err;
+        const auto result = nlohmann::json::parse(r.out);
+        ASSERT_GE(result["candidates"].size(), 2u) << r.out;
+        EXPECT_EQ(result["candidates"][0], c.first) << r.out;
+        EXPECT_EQ(result["candidates"][1], c.second) << r.out;
+    }
+    const ToolRun bad = run({"recognize", "--data", data, "--writing-box", "0,0,1000"});
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.err.find("--writing-box needs L,T,R,B"), std::string::npos) << bad.err;
+    // The kernel refuses a box of 42 units or less.
+    const ToolRun tiny = run({"recognize", "--data", data, "--writing-box", "0,0,42,1000"}, "");
+    EXPECT_EQ(tiny.code, 1);
+    EXPECT_NE(tiny.err.find("--writing-box failed with status 254"), std::string::npos) << tiny.err;
+}
+
 TEST(HwrTool, BadLinesGetAnErrorAndTheRunGoesOn) {
     testsupport::TempDir dir;
     const std::string data = write(dir, "fixture.bin", hwr::fixture::build_data_file());

@@ -119,7 +119,7 @@ std::vector<uint8_t> layOutDataFile(const DataFileContents& in, std::string* err
     a.value(slot::kWritingArea, 0);
     a.value(slot::kConnectorBase, in.hmm ? in.hmm->connectorBase : 0);
     a.value(slot::kSupportedTypes, plan.supportedTypes);
-    a.value(slot::kLangId, 1);
+    a.value(slot::kLangId, in.langId);
     a.value(slot::kPenaltySeqLow, static_cast<uint16_t>(plan.penaltySeqLow));
     a.value(slot::kPenaltySeqHigh, static_cast<uint16_t>(plan.penaltySeqHigh));
     a.value(slot::kCharHmmSeqLimit, in.hmm ? in.hmm->seqLimit : 0);

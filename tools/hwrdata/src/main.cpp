@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "hwrdata/augment.h"
+#include "hwrdata/hangul_source.h"
+#include "hwrdata/hangul_syllables.h"
 #include "hwrdata/ink.h"
 #include "hwrdata/numbering.h"
 #include "hwrdata/packer.h"
@@ -24,15 +26,20 @@
 
 namespace {
 
+// Forms a syllable in the Korean file: the taught letters and up to five variant letter forms (enough for
+// every variant of nearly every syllable).
+constexpr int kHangulFormsPerSyllable = 6;
+
 int usage() {
     std::fprintf(
         stderr,
         "usage: hwrdata sources [--no-kanjivg]\n"
         "       hwrdata ink [--writers N] [--seed S] CHARACTER...\n"
         "       hwrdata plan\n"
-        "       hwrdata build --out FILE [--reduced N] [--writers N] [--templates K] [--threads T] "
-        "[--dict DICTENG] "
-        "[--seed S] [--no-hmm] [--no-phrases] [--no-kanjivg]\n"
+        "       hwrdata build --out FILE [--language 1|4] [--reduced N] [--writers N] [--templates K] "
+        "[--threads T] [--dict DICTENG] [--seed S] [--no-hmm] [--no-phrases] [--no-kanjivg]\n"
+        "       (language 4: the Korean file, KS X 1001 Hangul with the letters, digits, symbols and "
+        "gestures)\n"
         "environment: HWR_HANZI_DIR, HWR_HERSHEY_DIR, HWR_KANJIVG_DIR, UNIHAN_DIR override the source "
         "folders\n");
     return 2;
@@ -95,6 +102,8 @@ int build(int argc, char** argv, int first) {
             options.seed = std::strtoull(value.c_str(), nullptr, 0);
         else if (opt == "--dict")
             dictFile = value;
+        else if (opt == "--language" && (value == "1" || value == "4"))
+            options.language = std::atoi(value.c_str());
         else
             return usage();
     }
@@ -109,7 +118,9 @@ int build(int argc, char** argv, int first) {
     hwrdata::SourceOptions sourceOptions = hwrdata::defaultSourceOptions();
     if (reduced) sourceOptions.hanziSubset = reducedHanzi(*meta, reduced);
     sourceOptions.kanjivg = kanjivg;
-    auto set = hwrdata::loadSources(sourceOptions, &error);
+    auto set = options.language == 4
+                   ? hwrdata::loadKoreanSources(sourceOptions, kHangulFormsPerSyllable, &error)
+                   : hwrdata::loadSources(sourceOptions, &error);
     if (!set) {
         std::fprintf(stderr, "hwrdata: %s\n", error.c_str());
         return 1;
@@ -132,6 +143,8 @@ int build(int argc, char** argv, int first) {
         options.compositions = std::move(*compositions);
     }
     hwrdata::PhraseDictionaries phraseDicts;
+    // The phrase dictionaries are Chinese and Japanese.
+    if (options.language == 4) phrases = false;
     if (phrases) {
         auto d = hwrdata::buildPhraseDictionaries(hwrdata::PhraseSources{}, &error);
         if (!d) {
@@ -246,6 +259,7 @@ int main(int argc, char** argv) {
             return usage();
         first += 2;
     }
+    std::vector<char32_t> syllables;
     if (command == "ink") {
         for (int i = first; i < argc; ++i) {
             auto cp = hwrdata::singleCodePoint(argv[i]);
@@ -253,7 +267,10 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "hwrdata: not one character: %s\n", argv[i]);
                 return 1;
             }
-            if (*cp >= 0x2E80) options.hanziSubset.push_back(*cp);
+            if (hwrdata::syllableLetters(*cp))
+                syllables.push_back(*cp);
+            else if (*cp >= 0x2E80)
+                options.hanziSubset.push_back(*cp);
         }
         if (options.hanziSubset.empty()) options.hanziSubset.push_back(U'\u4E00');
     } else if (command != "sources" && command != "plan") {
@@ -264,6 +281,16 @@ int main(int argc, char** argv) {
     if (!set) {
         std::fprintf(stderr, "hwrdata: %s\n", error.c_str());
         return 1;
+    }
+    if (!syllables.empty()) {
+        // Hangul is composed in the measured font layouts, as the Korean file's templates are.
+        const auto layouts = hwrdata::measureDefaultLayouts(&error);
+        if (!layouts) {
+            std::fprintf(stderr, "hwrdata: %s\n", error.c_str());
+            return 1;
+        }
+        for (auto& c : hwrdata::buildHangulForms(syllables, *layouts, kHangulFormsPerSyllable))
+            set->chars.push_back(std::move(c));
     }
     if (command == "plan") return printPlan(*set);
     if (command == "sources") {

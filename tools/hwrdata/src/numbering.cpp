@@ -84,6 +84,8 @@ Classified classify(const TemplateRequest& r, const CharMetadata& meta) {
         case Script::Gesture:
             k = {group::kGestures, 0, 0, type::kGesture, r.code, false};
             break;
+        case Script::Hangul:  // a language-4 script: planNumbering leaves it out
+            break;
         case Script::Hanzi: {
             const CharInfo& info = meta.info(r.code);
             const int b5 = big5Level(info.big5), gb = gbLevel(info.gb);
@@ -224,8 +226,10 @@ std::optional<NumberingPlan> planNumbering(const std::vector<TemplateRequest>& r
                                     " lies beyond 16 bits and has no kernel code: left out");
             continue;
         }
-        usable.push_back(r);
+        if (r.script != Script::Hangul) usable.push_back(r);
     }
+    if (usable.size() + plan.warnings.size() < requests.size())
+        plan.warnings.push_back("Hangul belongs to the Korean data file: left out");
     std::vector<Classified> classes;
     std::vector<char32_t> hanzi;
     for (const auto& r : usable) {

@@ -3,11 +3,13 @@
 // the seed, so nothing but the per-form results is kept.
 #include "hwrdata/packer.h"
 
+#include <map>
 #include <unordered_set>
 
 #include "hwrdata/builtin_records.h"
 #include "hwrdata/data_file_writer.h"
 #include "hwrdata/feature_path.h"
+#include "hwrdata/korean_numbering.h"
 #include "hwrdata/numbering.h"
 #include "hwrdata/parallel.h"
 #include "hwrdata/projection.h"
@@ -55,10 +57,18 @@ std::optional<std::vector<uint8_t>> packDataFile(const std::vector<SourceChar>& 
     }
     EncodedProjection projection;
     if (o.trainProjection) {
-        LdaTrainer lda(static_cast<int>(chars.size()));
+        // The projection's classes: each form its own in language 1; in language 4 one a character, whose
+        // forms (a syllable's variant letters) need not be told apart, only the syllables.
+        std::vector<int> label(chars.size());
+        std::map<char32_t, int> classOf;
+        for (size_t f = 0; f < chars.size(); ++f)
+            label[f] = o.language == 4
+                           ? classOf.emplace(chars[f].code, static_cast<int>(classOf.size())).first->second
+                           : static_cast<int>(f);
+        LdaTrainer lda(o.language == 4 ? static_cast<int>(classOf.size()) : static_cast<int>(chars.size()));
         for (size_t f = 0; f < chars.size(); ++f)
             for (const auto& c : counts[f])
-                lda.add(c.data(), static_cast<int>(f));
+                lda.add(c.data(), label[f]);
         counts.clear();
         counts.shrink_to_fit();
         projection = encodeProjection(lda.train());
@@ -67,10 +77,10 @@ std::optional<std::vector<uint8_t>> packDataFile(const std::vector<SourceChar>& 
     }
     const hwr::FeatureTables tables = tablesWithProjection(projection);
 
-    // Template budget: the Chinese forms take what the others leave.
+    // Template budget: the Chinese (or Hangul) forms take what the others leave.
     size_t hanziForms = 0;
     for (const auto& c : chars)
-        hanziForms += c.script == Script::Hanzi;
+        hanziForms += c.script == Script::Hanzi || c.script == Script::Hangul;
     int k = std::max(1, o.templatesPerForm);
     const size_t others = (chars.size() - hanziForms) * static_cast<size_t>(k);
     if (hanziForms && others + hanziForms * static_cast<size_t>(k) > static_cast<size_t>(kMaxTemplates))
@@ -92,7 +102,9 @@ std::optional<std::vector<uint8_t>> packDataFile(const std::vector<SourceChar>& 
                 FeatureValues v;
                 if (paths[static_cast<size_t>(w)]->values(ink, v)) values.push_back(v);
             }
-            built[f] = buildTemplates(values, k);
+            built[f] = buildTemplates(values, chars[f].script == Script::Hangul
+                                                  ? std::min(k, std::max(1, o.hangulTemplatesPerForm))
+                                                  : k);
             if (!o.builtinRecords || chars[f].script != Script::Hanzi) return;
             if (chars[f].strokes.size() < static_cast<size_t>(kBuiltinStrokeLimit))
                 for (const IntInk& ink :
@@ -117,7 +129,7 @@ std::optional<std::vector<uint8_t>> packDataFile(const std::vector<SourceChar>& 
             templateOf.push_back(&t);
         }
     }
-    auto plan = planNumbering(requests, meta, error);
+    auto plan = o.language == 4 ? planKoreanNumbering(requests, error) : planNumbering(requests, meta, error);
     if (!plan) return std::nullopt;
     DataFileContents contents;
     for (const auto& t : plan->characterSet.templates)
@@ -134,8 +146,10 @@ std::optional<std::vector<uint8_t>> packDataFile(const std::vector<SourceChar>& 
         for (const auto& t : plan->characterSet.templates)
             formOfSeq.push_back(formOfRequest[t.request]);
         // The Chinese tiers come first in the numbering; everything from the first non-Chinese template
-        // on keeps its off-line totals.
-        const uint32_t limit = static_cast<uint32_t>(std::max(plan->constants.seqMainCodeFrom, 0));
+        // on keeps its off-line totals. Language 4 rescores every template.
+        const uint32_t limit = o.language == 4
+                                   ? static_cast<uint32_t>(formOfSeq.size())
+                                   : static_cast<uint32_t>(std::max(plan->constants.seqMainCodeFrom, 0));
         HmmOptions ho = o.hmmOptions;
         ho.threads = threads;
         ho.distortion = o.distortion;
@@ -170,6 +184,7 @@ std::optional<std::vector<uint8_t>> packDataFile(const std::vector<SourceChar>& 
         r.builtinGroupOne = records.groupOne.size();
         r.builtinGroupTwo = records.groupTwo.size();
     }
+    contents.langId = static_cast<uint16_t>(o.language);
     contents.plan = std::move(*plan);
     contents.projection = projection;
     contents.dictEng = o.dictEng;

@@ -21,6 +21,8 @@ const char* scriptName(Script script) {
             return "symbol";
         case Script::Gesture:
             return "gesture";
+        case Script::Hangul:
+            return "hangul";
     }
     return "?";
 }

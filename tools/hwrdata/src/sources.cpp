@@ -84,19 +84,21 @@ std::optional<std::vector<SourceChar>> loadKanjivgKanji(const std::string& dir,
 
 std::optional<SourceSet> loadSources(const SourceOptions& options, std::string* error) {
     SourceSet set;
-    auto hanzi = HanziSource::open(options.hanziDir, error);
-    if (!hanzi) return std::nullopt;
-    const std::vector<char32_t>& wanted =
-        options.hanziSubset.empty() ? hanzi->characters() : options.hanziSubset;
-    for (char32_t cp : wanted) {
-        std::string why;
-        auto c = hanzi->load(cp, &why);
-        if (c)
-            set.chars.push_back(std::move(*c));
-        else
-            set.warnings.push_back(why);
+    if (options.hanzi) {
+        auto hanzi = HanziSource::open(options.hanziDir, error);
+        if (!hanzi) return std::nullopt;
+        const std::vector<char32_t>& wanted =
+            options.hanziSubset.empty() ? hanzi->characters() : options.hanziSubset;
+        for (char32_t cp : wanted) {
+            std::string why;
+            auto c = hanzi->load(cp, &why);
+            if (c)
+                set.chars.push_back(std::move(*c));
+            else
+                set.warnings.push_back(why);
+        }
+        tagSource(set.chars, 0, "hanzi-writer-data");
     }
-    tagSource(set.chars, 0, "hanzi-writer-data");
     const size_t hershey = set.chars.size();
     auto japanese = loadHersheyFont(options.hersheyDir, "japanese", error);
     auto print = japanese ? loadHersheyFont(options.hersheyDir, "futural", error) : std::nullopt;

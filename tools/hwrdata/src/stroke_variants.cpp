@@ -44,6 +44,14 @@ constexpr Variant kVariants[] = {
     {U'X', "kanjivg", "1 0", "other diagonal first"},
     {U'Y', "kanjivg", "0+1r 2", "arms joined"},
     {U'Z', "kanjivg", "0+1+2", "one stroke"},
+    // Forms of everyday print beside the school ones. American manuscript (Zaner-Bloser, D'Nealian) teaches
+    // H as two stems and then the bar, but many hands write stem, bar, stem; Z is taught in one stroke and
+    // often written with the pen lifted after the top bar or before the base. German and French primary
+    // schools cross Z and z in the middle, as they cross 7.
+    {U'H', "kanjivg", "0 2 1", "bar second"},
+    {U'Z', "kanjivg", "0 1+2", "top bar apart"},
+    {U'Z', "kanjivg", "0+1 2", "base apart"},
+    {U'Z', "kanjivg", "0+1+2 -1", "crossed"},
     // Small letters.
     {U'a', "kanjivg", "0+1", "one stroke"},
     {U'b', "kanjivg", "0+1", "one stroke"},
@@ -65,12 +73,25 @@ constexpr Variant kVariants[] = {
     {U'x', "kanjivg", "1 0", "other diagonal first"},
     {U'y', "kanjivg", "0+1", "one stroke"},
     {U'z', "kanjivg", "0+1+2", "one stroke"},
+    {U'z', "kanjivg", "0 1+2", "top bar apart"},
+    {U'z', "kanjivg", "0+1 2", "base apart"},
+    {U'z', "kanjivg", "0+1+2 -1", "crossed"},
     // Digits.
     {U'0', "kanjivg", "0r", "clockwise"},
     {U'4', "kanjivg", "0< 0> 1", "three strokes"},
     {U'5', "kanjivg", "1 0", "bar first"},
     {U'7', "kanjivg", "0+1", "one stroke"},
     {U'8', "kanjivg", "0r", "other way round"},
+    // Digits as they are taught apart from the one-stroke forms: a 1 as a bare stem (American schools) or
+    // with the flag alone joined to it; 7 without its left drop, and crossed as continental European schools
+    // teach it; 5 in one stroke with the flag drawn right to left first; 8 as an S and the stroke closing it;
+    // 9 as a ring and then its stem.
+    {U'1', "kanjivg", "0>", "stem"},
+    {U'5', "kanjivg", "1r+0", "one stroke"},
+    {U'7', "kanjivg", "1", "no drop"},
+    {U'7', "kanjivg", "1 -1", "crossed"},
+    {U'8', "kanjivg", "0( 0)", "two strokes"},
+    {U'9', "kanjivg", "0< 0>", "ring and stem"},
     // Kana with the usual joins.
     {U'さ', "kanjivg", "0 1+2", "joined"},
     {U'き', "kanjivg", "0 1 2+3", "joined"},
@@ -91,6 +112,14 @@ constexpr Variant kVariants[] = {
     {U'ン', "kanjivg", "0+1", "one stroke"},
     {U'コ', "kanjivg", "0+1", "one stroke"},
     {U'ツ', "kanjivg", "0 1+2", "joined"},
+    // Joins of quick everyday kana, where the pen runs on between strokes that school writing (書写) lifts
+    // it for: the stem and loop of あ, the dot and body of ら, the bar and stem of よ, the second and third
+    // strokes of を, the two dots of シ.
+    {U'あ', "kanjivg", "0 1+2", "stem and loop joined"},
+    {U'ら', "kanjivg", "0+1", "one stroke"},
+    {U'よ', "kanjivg", "0+1", "one stroke"},
+    {U'を', "kanjivg", "0 1+2", "joined"},
+    {U'シ', "kanjivg", "0+1 2", "dots joined"},
 };
 // clang-format on
 
@@ -118,6 +147,17 @@ size_t sharpestCorner(const Stroke& s) {
     return at;
 }
 
+// Index of the point halfway along a stroke.
+size_t halfway(const Stroke& s) {
+    const double length = strokeLength(s);
+    double along = 0;
+    for (size_t i = 1; i < s.size(); ++i) {
+        along += std::hypot(s[i].x - s[i - 1].x, s[i].y - s[i - 1].y);
+        if (2 * along >= length) return i;
+    }
+    return s.size() / 2;
+}
+
 }  // namespace
 
 std::optional<Strokes> applyStrokeRecipe(const Strokes& base, const std::string& recipe, std::string* error) {
@@ -129,6 +169,24 @@ std::optional<Strokes> applyStrokeRecipe(const Strokes& base, const std::string&
     std::istringstream words(recipe);
     std::string word;
     while (words >> word) {
+        if (word[0] == '-') {
+            // A crossing bar: level, from left to right, across the named stroke where it passes the middle
+            // of its height, half as long as the whole form is wide.
+            const std::string ref = word.substr(1);
+            if (ref.empty() || !std::all_of(ref.begin(), ref.end(), [](char c) { return std::isdigit(c); }))
+                return fail("bad bar reference");
+            const size_t index = std::stoul(ref);
+            if (index >= base.size() || base[index].empty()) return fail("no stroke " + ref);
+            const Stroke& crossed = base[index];
+            const Box b = boundsOf(crossed), all = boundsOf(base);
+            const double mid = (b.top + b.bottom) / 2;
+            const Point at = *std::min_element(crossed.begin(), crossed.end(), [&](const Point& p, const Point& q) {
+                return std::abs(p.y - mid) < std::abs(q.y - mid);
+            });
+            const double half = std::max(all.width(), all.height() / 4) / 4;
+            out.push_back({{at.x - half, at.y}, {at.x + half, at.y}});
+            continue;
+        }
         Stroke stroke;
         std::istringstream items(word);
         std::string item;
@@ -141,12 +199,12 @@ std::optional<Strokes> applyStrokeRecipe(const Strokes& base, const std::string&
             if (index >= base.size()) return fail("no stroke " + item.substr(0, n));
             std::string rest = item.substr(n);
             Stroke part = base[index];
-            if (!rest.empty() && (rest[0] == '<' || rest[0] == '>')) {
-                const size_t corner = sharpestCorner(part);
-                if (rest[0] == '<')
-                    part.resize(corner + 1);
+            if (!rest.empty() && (rest[0] == '<' || rest[0] == '>' || rest[0] == '(' || rest[0] == ')')) {
+                const size_t cut = rest[0] == '<' || rest[0] == '>' ? sharpestCorner(part) : halfway(part);
+                if (rest[0] == '<' || rest[0] == '(')
+                    part.resize(cut + 1);
                 else
-                    part.erase(part.begin(), part.begin() + static_cast<long>(corner));
+                    part.erase(part.begin(), part.begin() + static_cast<long>(cut));
                 rest.erase(0, 1);
             }
             if (rest == "r")

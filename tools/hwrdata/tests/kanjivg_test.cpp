@@ -124,6 +124,10 @@ TEST(StrokeRecipes, JoinSplitReverseAndReorder) {
         {"0>r", {{{100, 100}, {50, 100}, {0, 100}}}},
         // A join whose parts meet keeps the meeting point once.
         {"0<+0>", {kBase[0]}},
+        // Halves by length: the L's corner is halfway along it.
+        {"0( 0)", {{{0, 0}, {0, 50}, {0, 100}}, {{0, 100}, {50, 100}, {100, 100}}}},
+        // A bar across the L's stem at half its height, a quarter of the form's width to each side.
+        {"0 -0", {kBase[0], {{-25, 50}, {25, 50}}}},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -131,7 +135,7 @@ TEST(StrokeRecipes, JoinSplitReverseAndReorder) {
         ASSERT_TRUE(s) << c.recipe << ": " << error;
         EXPECT_EQ(*s, c.want) << c.recipe;
     }
-    for (const char* bad : {"", "2", "0x", "+", "r0"}) {
+    for (const char* bad : {"", "2", "0x", "+", "r0", "-", "-x", "0 -2"}) {
         std::string error;
         EXPECT_FALSE(applyStrokeRecipe(kBase, bad, &error)) << bad;
         EXPECT_FALSE(error.empty()) << bad;

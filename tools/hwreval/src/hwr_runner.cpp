@@ -64,15 +64,28 @@ std::optional<RecognizerRun> runProgram(std::vector<std::string> args, const std
     return run;
 }
 
-std::optional<RecognizerRun> runRecognizer(const std::string& hwr, const std::string& data,
-                                           const std::string& input, std::optional<uint32_t> type,
-                                           std::string* error) {
-    std::vector<std::string> args{hwr, "recognize", "--data", data};
+std::vector<std::string> recognizerArguments(const std::string& data, std::optional<uint32_t> type,
+                                             std::optional<WritingBox> box) {
+    std::vector<std::string> args{"recognize", "--data", data};
     if (type) {
         char hex[16];
         std::snprintf(hex, sizeof hex, "%X", *type);
         args.insert(args.end(), {"--type", hex});
     }
+    if (box) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%d,%d,%d,%d", box->left, box->top, box->right, box->bottom);
+        args.insert(args.end(), {"--writing-box", text});
+    }
+    return args;
+}
+
+std::optional<RecognizerRun> runRecognizer(const std::string& hwr, const std::string& data,
+                                           const std::string& input, std::optional<uint32_t> type,
+                                           std::string* error, std::optional<WritingBox> box) {
+    std::vector<std::string> args{hwr};
+    for (auto& a : recognizerArguments(data, type, box))
+        args.push_back(std::move(a));
     return runProgram(args, input, error);
 }
 

@@ -1,3 +1,4 @@
+// The digit lines are strings of 4 to 10 random digits, the same strings for both kinds of form.
 // The word lines take simplified words of 2 to 4 GB 2312 level-1 characters from rime-essay (through
 // OpenCC's t2s, as the data builder reads them); the random lines the same number of characters drawn from
 // the level-1 set. Both are written by the held-out writers under a seed of their own.
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include "hwrdata/phrase_dict.h"
+#include "hwreval/hand_forms.h"
 #include "hwreval/hwr_runner.h"
 
 namespace hwreval {
@@ -47,7 +49,31 @@ std::vector<std::u32string> readings(const std::vector<std::string>& out) {
     return r;
 }
 
+// Digit strings of 4 to 10 digits.
+std::u32string digitString(hwrdata::Random& pick) {
+    std::u32string t;
+    const size_t n = 4 + pick.next() % 7;
+    while (t.size() < n)
+        t.push_back(U'0' + static_cast<char32_t>(pick.next() % 10));
+    return t;
+}
+
 }  // namespace
+
+LineScore scoreLines(const std::vector<std::u32string>& truths, const std::vector<std::string>& output) {
+    const auto read = readings(output);
+    LineScore s;
+    s.lines = truths.size();
+    double sum = 0;
+    for (size_t i = 0; i < truths.size(); ++i) {
+        const std::u32string r = i < read.size() ? read[i] : std::u32string{};
+        sum += characterAccuracy(truths[i], r);
+        s.empty += r.empty();
+        s.longer += r.size() > truths[i].size();
+    }
+    s.accuracy = truths.empty() ? 0 : sum / static_cast<double>(truths.size());
+    return s;
+}
 
 double characterAccuracy(const std::u32string& truth, const std::u32string& read) {
     if (truth.empty()) return read.empty() ? 1.0 : 0.0;
@@ -158,6 +184,52 @@ int runLines(const LinesOptions& o, const std::vector<hwrdata::SourceChar>& char
                         kind == 0 ? "words" : "random", data == &o.data ? "full" : "no-phrases",
                         truths[kind].size(), sum / static_cast<double>(truths[kind].size()),
                         1000 * run->seconds / static_cast<double>(truths[kind].size()));
+        }
+    }
+    // Digit lines: the same digit strings from the builder's digit forms and from the hand forms, each
+    // digit in a form drawn at random among its character's.
+    std::map<char32_t, std::vector<const hwrdata::SourceChar*>> digitForms[2];
+    for (const auto& c : chars)
+        if (c.script == hwrdata::Script::Digit) digitForms[0][c.code].push_back(&c);
+    auto hands = readHandForms(o.handForms.empty() ? defaultHandFormsPath() : o.handForms, &error);
+    if (!hands) {
+        std::fprintf(stderr, "hwreval: %s\n", error.c_str());
+        std::filesystem::remove_all(dir);
+        return 1;
+    }
+    const std::vector<hwrdata::SourceChar> handDigits = handCharacters(*hands, HandSet::Digits);
+    for (const auto& c : handDigits)
+        digitForms[1][c.code].push_back(&c);
+    std::vector<std::u32string> digitTruths;
+    std::string digitInputs[2];
+    for (size_t l = 0; l < o.lines; ++l) {
+        digitTruths.push_back(digitString(pick));
+        for (int kind = 0; kind < 2; ++kind) {
+            std::vector<const hwrdata::SourceChar*> line;
+            for (char32_t c : digitTruths.back()) {
+                const auto& f = digitForms[kind][c];
+                if (f.empty()) continue;
+                line.push_back(f[pick.next() % f.size()]);
+            }
+            digitInputs[kind] += hwrdata::inkToJsonLine(lineInk(line, settings, static_cast<int>(l))) + "\n";
+        }
+    }
+    for (int kind = 0; kind < 2; ++kind) {
+        const std::string input = (dir / (kind == 0 ? "digits.jsonl" : "hand-digits.jsonl")).string();
+        std::ofstream(input) << digitInputs[kind];
+        for (const char* type : {"4", ""}) {
+            std::vector<std::string> args{o.hwr, "line", "--data", o.data};
+            if (*type) args.insert(args.end(), {"--type", type});
+            auto run = runProgram(args, input, &error, true);
+            if (!run) {
+                std::fprintf(stderr, "hwreval: %s\n", error.c_str());
+                rc = 1;
+                continue;
+            }
+            const LineScore sc = scoreLines(digitTruths, run->lines);
+            std::printf("lines %-11s type=%-7s n=%zu accuracy=%.3f empty=%zu longer=%zu  %.1f ms a line\n",
+                        kind == 0 ? "digits" : "hand-digits", *type ? "0x4" : "default", sc.lines, sc.accuracy,
+                        sc.empty, sc.longer, 1000 * run->seconds / static_cast<double>(sc.lines));
         }
     }
     std::filesystem::remove_all(dir);

@@ -9,12 +9,14 @@
 #include <fstream>
 #include <iostream>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include <unistd.h>
 
 #include "hwrdata/kanjivg_source.h"
 #include "hwrdata/sources.h"
+#include "hwreval/hand_forms.h"
 #include "hwreval/hwr_runner.h"
 #include "hwreval/lines_command.h"
 #include "hwreval/sample_writer.h"
@@ -31,11 +33,17 @@ int usage() {
         stderr,
         "usage: hwreval samples --set SET [--per-char N] [--seed S] [--limit N]\n"
         "       hwreval run --data FILE [--no-hmm-data FILE] [--set SET]... [--per-char N] [--seed S] "
-        "[--hwr PROGRAM] [--no-zinnia]\n"
+        "[--hwr PROGRAM] [--no-zinnia] [--forms FILE]\n"
         "       hwreval words --data FILE [--count N] [--seed S] [--hwr PROGRAM] [--no-tesseract]\n"
         "                     [--verbose] [--keep-ink DIR] [--defer-share F] [--joined-script]\n"
+        "                     [--words W,W,...] [--forms FILE]\n"
         "       hwreval struct [--per-char N] [--seed S] [--verbose]\n"
-        "sets: simplified traditional kana latin digits kanjivg\n");
+        "       hwreval lines --data FILE [--no-phrases-data FILE] [--lines N] [--seed S] [--hwr PROGRAM]\n"
+        "                     [--forms FILE]\n"
+        "sets: simplified traditional kana latin digits kanjivg hand-kana hand-latin hand-digits\n"
+        "The hand sets and the hand rows of words and lines are written from hand forms drawn for the\n"
+        "evaluation only (--forms FILE, default %s), which the data builder never reads.\n",
+        hwreval::defaultHandFormsPath().c_str());
     return 2;
 }
 
@@ -47,10 +55,13 @@ uint32_t ownType(hwreval::SampleSet set) {
         case hwreval::SampleSet::Traditional:
             return 0x2600;  // Chinese, Big5 set only
         case hwreval::SampleSet::Kana:
+        case hwreval::SampleSet::HandKana:
             return 0xC000;
         case hwreval::SampleSet::Latin:
+        case hwreval::SampleSet::HandLatin:
             return 0x3;
         case hwreval::SampleSet::Digits:
+        case hwreval::SampleSet::HandDigits:
             return 0x4;
         case hwreval::SampleSet::Kanjivg:
             return 0x600;  // Chinese characters, both sets
@@ -66,6 +77,13 @@ int defaultPerCharacter(hwreval::SampleSet set) {
         case hwreval::SampleSet::Latin:
         case hwreval::SampleSet::Digits:
             return 10;
+        // The hand sets have few forms a character: each is written by several writers.
+        case hwreval::SampleSet::HandKana:
+            return 6;
+        case hwreval::SampleSet::HandLatin:
+            return 12;
+        case hwreval::SampleSet::HandDigits:
+            return 30;
         default:
             return 1;
     }
@@ -76,21 +94,32 @@ void printRow(const char* set, const char* type, const hwreval::Score& s, double
                 100 * s.top10Rate(), msPerChar);
 }
 
+hwreval::HandSet handSetOf(hwreval::SampleSet set) {
+    return set == hwreval::SampleSet::HandKana    ? hwreval::HandSet::Kana
+           : set == hwreval::SampleSet::HandLatin ? hwreval::HandSet::Latin
+                                                  : hwreval::HandSet::Digits;
+}
+
 int run(const std::vector<hwreval::SampleSet>& sets, hwreval::SampleSettings settings, bool perCharacterGiven,
         const std::vector<hwrdata::SourceChar>& chars, const hwrdata::CharMetadata& meta,
-        const std::string& data, const std::string& noHmmData, const std::string& hwr, bool zinnia) {
+        const std::vector<hwreval::HandForm>& hands, const std::string& data, const std::string& noHmmData,
+        const std::string& hwr, bool zinnia) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("hwreval-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     std::printf(
-        "Held-out synthetic samples (own seed and writers). They share the stroke sources of the "
-        "templates, so they measure the pipeline, not real handwriting. Time per character is the wall "
-        "time of one hwr run, start-up and data loading included, divided by the samples.\n\n");
+        "Held-out synthetic samples (own seed and writers). The sets kana, latin and digits share the stroke "
+        "sources of the templates, so they measure the pipeline, not real handwriting; kanjivg and the hand "
+        "sets are written from forms the data file is not built from. Rows marked box pass the cell the "
+        "samples are drawn in as the writing box. Time per character is the wall time of one hwr run, "
+        "start-up and data loading included, divided by the samples.\n\n");
     std::printf("%-12s %-14s %7s  %7s  %7s  %10s\n", "set", "type", "samples", "top-1", "top-10",
                 "time/char");
     int rc = 0;
     for (auto set : sets) {
         std::vector<hwrdata::SourceChar> chosen;
+        if (hwreval::isHandSet(set))
+            chosen = hwreval::handCharacters(hands, handSetOf(set));
         for (const auto& c : chars)
             if (hwreval::inSet(set, c, meta)) chosen.push_back(c);
         if (!perCharacterGiven) settings.perCharacter = defaultPerCharacter(set);
@@ -101,14 +130,21 @@ int run(const std::vector<hwreval::SampleSet>& sets, hwreval::SampleSettings set
             for (const auto& s : samples)
                 out << hwreval::sampleToJsonLine(s) << "\n";
         }
-        // The data file with its HMM tables, then (when given) the file built without them.
-        std::vector<std::pair<bool, bool>> runs{{false, false}, {true, false}};
-        if (!noHmmData.empty()) runs.insert(runs.end(), {{false, true}, {true, true}});
-        for (auto [own, noHmm] : runs) {
+        // The data file with its HMM tables, then (when given) the file built without them; kana also with
+        // the cell they are drawn in as the writing box, against which small kana are judged.
+        struct Run {
+            bool own, noHmm, box;
+        };
+        std::vector<Run> runs{{false, false, false}, {true, false, false}};
+        if (set == hwreval::SampleSet::Kana || set == hwreval::SampleSet::HandKana)
+            runs.insert(runs.end(), {{false, false, true}, {true, false, true}});
+        if (!noHmmData.empty()) runs.insert(runs.end(), {{false, true, false}, {true, true, false}});
+        const hwreval::WritingBox cell{0, 0, settings.area.width, settings.area.height};
+        for (auto [own, noHmm, box] : runs) {
             std::string error;
-            auto result =
-                hwreval::runRecognizer(hwr, noHmm ? noHmmData : data, input,
-                                       own ? std::optional<uint32_t>(ownType(set)) : std::nullopt, &error);
+            auto result = hwreval::runRecognizer(
+                hwr, noHmm ? noHmmData : data, input, own ? std::optional<uint32_t>(ownType(set)) : std::nullopt,
+                &error, box ? std::optional(cell) : std::nullopt);
             if (!result) {
                 std::fprintf(stderr, "hwreval: %s\n", error.c_str());
                 rc = 1;
@@ -126,6 +162,7 @@ int run(const std::vector<hwreval::SampleSet>& sets, hwreval::SampleSettings set
             char typeText[24] = "default";
             if (own) std::snprintf(typeText, sizeof typeText, "0x%X", ownType(set));
             if (noHmm) std::strncat(typeText, " no-hmm", sizeof typeText - std::strlen(typeText) - 1);
+            if (box) std::strncat(typeText, " box", sizeof typeText - std::strlen(typeText) - 1);
             printRow(hwreval::setName(set), typeText, score,
                      samples.empty() ? 0 : 1000 * result->seconds / static_cast<double>(samples.size()));
         }
@@ -185,7 +222,13 @@ int main(int argc, char** argv) {
                 o.hwr = value;
             else if (opt == "--keep-ink")
                 o.keepInk = value;
-            else if (opt == "--defer-share") {
+            else if (opt == "--forms")
+                o.handForms = value;
+            else if (opt == "--words") {
+                std::stringstream list(value);
+                for (std::string w; std::getline(list, w, ',');)
+                    if (!w.empty()) o.wordsGiven.push_back(w);
+            } else if (opt == "--defer-share") {
                 char* end = nullptr;
                 const double share = std::strtod(value.c_str(), &end);
                 if (end == value.c_str() || *end != 0 || !(share >= 0 && share <= 1)) return usage();
@@ -230,6 +273,8 @@ int main(int argc, char** argv) {
                 o.seed = std::strtoull(value.c_str(), nullptr, 0);
             else if (opt == "--hwr")
                 o.hwr = value;
+            else if (opt == "--forms")
+                o.handForms = value;
             else
                 return usage();
         }
@@ -243,7 +288,7 @@ int main(int argc, char** argv) {
     std::vector<hwreval::SampleSet> sets;
     hwreval::SampleSettings settings;
     size_t limit = 0;
-    std::string data, noHmmData, hwr = hwreval::siblingProgram("hwr");
+    std::string data, noHmmData, hwr = hwreval::siblingProgram("hwr"), forms = hwreval::defaultHandFormsPath();
     bool zinnia = true, perCharacterGiven = false;
     for (int i = 2; i < argc; ++i) {
         const std::string opt = argv[i];
@@ -270,6 +315,8 @@ int main(int argc, char** argv) {
             noHmmData = value;
         } else if (opt == "--hwr") {
             hwr = value;
+        } else if (opt == "--forms") {
+            forms = value;
         } else {
             return usage();
         }
@@ -277,8 +324,18 @@ int main(int argc, char** argv) {
     if ((command == "samples" && sets.size() != 1) || (command == "run" && data.empty())) return usage();
     if (sets.empty())
         sets = {hwreval::SampleSet::Simplified, hwreval::SampleSet::Traditional, hwreval::SampleSet::Kana,
-                hwreval::SampleSet::Latin,      hwreval::SampleSet::Digits,      hwreval::SampleSet::Kanjivg};
+                hwreval::SampleSet::HandKana,   hwreval::SampleSet::Latin,       hwreval::SampleSet::HandLatin,
+                hwreval::SampleSet::Digits,     hwreval::SampleSet::HandDigits,  hwreval::SampleSet::Kanjivg};
     std::string error;
+    std::vector<hwreval::HandForm> hands;
+    if (std::any_of(sets.begin(), sets.end(), hwreval::isHandSet)) {
+        auto read = hwreval::readHandForms(forms, &error);
+        if (!read) {
+            std::fprintf(stderr, "hwreval: %s\n", error.c_str());
+            return 1;
+        }
+        hands = std::move(*read);
+    }
     std::optional<hwrdata::CharMetadata> meta;
     std::optional<hwrdata::SourceSet> sources;
     if (!loadCharacters(meta, sources)) return 1;
@@ -297,8 +354,10 @@ int main(int argc, char** argv) {
             sources->chars.push_back(std::move(c));
     }
     if (command == "run")
-        return run(sets, settings, perCharacterGiven, sources->chars, *meta, data, noHmmData, hwr, zinnia);
+        return run(sets, settings, perCharacterGiven, sources->chars, *meta, hands, data, noHmmData, hwr,
+                   zinnia);
     std::vector<hwrdata::SourceChar> chosen;
+    if (hwreval::isHandSet(sets[0])) chosen = hwreval::handCharacters(hands, handSetOf(sets[0]));
     for (auto& c : sources->chars)
         if (hwreval::inSet(sets[0], c, *meta)) chosen.push_back(std::move(c));
     size_t written = 0;
@@ -309,9 +368,9 @@ int main(int argc, char** argv) {
     }
     std::fprintf(
         stderr, "hwreval: %zu samples of the %s set; %s\n", written, hwreval::setName(sets[0]),
-        sets[0] == hwreval::SampleSet::Kanjivg
-            ? "KanjiVG's kanji, a stroke source the data file is not built from"
-            : "they share the stroke sources of the templates, so they measure the pipeline, not real "
+        sets[0] == hwreval::SampleSet::Kanjivg ? "KanjiVG's kanji, a stroke source the data file is not built from"
+        : hwreval::isHandSet(sets[0])          ? "hand forms drawn for the evaluation, which the data builder never reads"
+                                               : "they share the stroke sources of the templates, so they measure the pipeline, not real "
               "handwriting");
     return 0;
 }

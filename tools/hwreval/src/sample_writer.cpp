@@ -19,13 +19,20 @@ const char* setName(SampleSet set) {
             return "digits";
         case SampleSet::Kanjivg:
             return "kanjivg";
+        case SampleSet::HandKana:
+            return "hand-kana";
+        case SampleSet::HandLatin:
+            return "hand-latin";
+        case SampleSet::HandDigits:
+            return "hand-digits";
     }
     return "?";
 }
 
 std::optional<SampleSet> setFromName(const std::string& name) {
     for (SampleSet s : {SampleSet::Simplified, SampleSet::Traditional, SampleSet::Kana, SampleSet::Latin,
-                        SampleSet::Digits, SampleSet::Kanjivg})
+                        SampleSet::Digits, SampleSet::Kanjivg, SampleSet::HandKana, SampleSet::HandLatin,
+                        SampleSet::HandDigits})
         if (name == setName(s)) return s;
     return std::nullopt;
 }
@@ -45,8 +52,16 @@ bool inSet(SampleSet set, const hwrdata::SourceChar& c, const hwrdata::CharMetad
             return c.script == Script::Digit;
         case SampleSet::Kanjivg:
             return c.script == Script::Hanzi && c.source == "kanjivg";
+        case SampleSet::HandKana:
+        case SampleSet::HandLatin:
+        case SampleSet::HandDigits:
+            return false;
     }
     return false;
+}
+
+bool isHandSet(SampleSet set) {
+    return set == SampleSet::HandKana || set == SampleSet::HandLatin || set == SampleSet::HandDigits;
 }
 
 hwrdata::Distortion heldOutDistortion() {

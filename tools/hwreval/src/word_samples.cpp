@@ -46,6 +46,39 @@ const char* wordStyleName(WordStyle style) {
     return style == WordStyle::Print ? "print" : "script";
 }
 
+hwrdata::IntInk penInk(const hwrdata::Strokes& strokes, const PenWay& pen, hwrdata::Random& random,
+                       const WordInkSettings& s) {
+    hwrdata::IntInk ink;
+    const double fresh = std::sqrt(1 - s.jitterCarry * s.jitterCarry);
+    for (const hwrdata::Stroke& st : strokes) {
+        hwrdata::IntStroke out;
+        // Each stroke's noise starts at its settled spread and drifts from point to point.
+        double jx = random.normal(pen.sigma), jy = random.normal(pen.sigma);
+        for (const hwrdata::Point& q : hwrdata::resampleByLength(st, pen.step)) {
+            jx = s.jitterCarry * jx + fresh * random.normal(pen.sigma);
+            jy = s.jitterCarry * jy + fresh * random.normal(pen.sigma);
+            const double px = (q.x - pen.slant * q.y + jx) * pen.scale + 60,
+                         py = (q.y + jy + pen.rise) * pen.scale + 60;
+            const hwrdata::IntPoint ip{static_cast<int>(std::lround(px)), static_cast<int>(std::lround(py))};
+            if (out.empty() || out.back() != ip) out.push_back(ip);
+        }
+        if (!out.empty()) ink.push_back(out);
+    }
+    // The slant may lean the word past the left edge: the ink starts at (60, 60) of the writing area.
+    int left = 1 << 30, top = 1 << 30;
+    for (const auto& st : ink)
+        for (const auto& p : st) {
+            left = std::min(left, p.x);
+            top = std::min(top, p.y);
+        }
+    for (auto& st : ink)
+        for (auto& p : st) {
+            p.x += 60 - left;
+            p.y += 60 - top;
+        }
+    return ink;
+}
+
 hwrdata::IntInk writeWord(const std::vector<hwrdata::HersheyGlyph>& font, const std::string& word,
                           WordStyle style, uint64_t seed, const WordInkSettings& s) {
     hwrdata::Random random(seed);
@@ -95,37 +128,8 @@ hwrdata::IntInk writeWord(const std::vector<hwrdata::HersheyGlyph>& font, const 
         x = right + gap;
     }
     strokes.insert(strokes.end(), deferred.begin(), deferred.end());
-    hwrdata::IntInk ink;
     const double step = random.uniform(0.6, 1.2);  // Hershey units between pen points
-    const double sigma = s.jitter * kHersheyCap;
-    const double fresh = std::sqrt(1 - s.jitterCarry * s.jitterCarry);
-    for (const hwrdata::Stroke& st : strokes) {
-        hwrdata::IntStroke out;
-        // Each stroke's noise starts at its settled spread and drifts from point to point.
-        double jx = random.normal(sigma), jy = random.normal(sigma);
-        for (const hwrdata::Point& q : hwrdata::resampleByLength(st, step)) {
-            jx = s.jitterCarry * jx + fresh * random.normal(sigma);
-            jy = s.jitterCarry * jy + fresh * random.normal(sigma);
-            const double px = (q.x - slant * q.y + jx) * scale + 60,
-                         py = (q.y + jy + kHersheyCap) * scale + 60;
-            const hwrdata::IntPoint ip{static_cast<int>(std::lround(px)), static_cast<int>(std::lround(py))};
-            if (out.empty() || out.back() != ip) out.push_back(ip);
-        }
-        if (!out.empty()) ink.push_back(out);
-    }
-    // The slant may lean the word past the left edge: the ink starts at (60, 60) of the writing area.
-    int left = 1 << 30, top = 1 << 30;
-    for (const auto& st : ink)
-        for (const auto& p : st) {
-            left = std::min(left, p.x);
-            top = std::min(top, p.y);
-        }
-    for (auto& st : ink)
-        for (auto& p : st) {
-            p.x += 60 - left;
-            p.y += 60 - top;
-        }
-    return ink;
+    return penInk(strokes, {slant, scale, s.jitter * kHersheyCap, step, kHersheyCap}, random, s);
 }
 
 bool drawInkPng(const hwrdata::IntInk& ink, const std::string& path) {

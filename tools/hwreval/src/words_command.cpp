@@ -1,6 +1,6 @@
-// hwreval words: held-out English words written in Hershey print and script, read back by `hwr word
-// --single` (top-1 and any reading) and by the sentence road (`hwr word`), timed per word, and read by
-// tesseract from the same ink drawn to PNG.
+// hwreval words: held-out English words written in Hershey print and script and in the hand forms' print
+// and joined letters, read back by `hwr word --single` (top-1 and any reading) and by the sentence road
+// (`hwr word`), timed per word, and read by tesseract from the same ink drawn to PNG.
 #include <hwrkernel/data_layout.h>
 #include <hwrkernel/english_dictionary.h>
 
@@ -10,11 +10,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 
 #include <unistd.h>
 
+#include "hwreval/hand_forms.h"
 #include "hwreval/hwr_runner.h"
 #include "hwreval/word_samples.h"
 #include "hwreval/words_command.h"
@@ -81,40 +83,51 @@ int runWords(const WordsOptions& o) {
             if (ends_with(w, e)) return hwr::plain::PrototypeSearch(d, d, w.c_str(), &attr) == 0;
         return false;
     };
-    const std::vector<std::string> words = pickWords(list, reachable, o.count);
+    const std::vector<std::string> words = o.wordsGiven.empty() ? pickWords(list, reachable, o.count) : o.wordsGiven;
     std::string error;
     const auto print = hwrdata::loadHersheyFont(hwrdata::defaultHersheyDirectory(), "rowmans", &error);
     const auto script = print
                             ? hwrdata::loadHersheyFont(hwrdata::defaultHersheyDirectory(), "scripts", &error)
                             : std::nullopt;
-    if (!print || !script || words.empty()) {
+    const auto hands = script ? readHandForms(o.handForms.empty() ? defaultHandFormsPath() : o.handForms, &error)
+                              : std::nullopt;
+    if (!hands || words.empty()) {
         std::fprintf(stderr, "hwreval: %s\n", words.empty() ? "no words to write" : error.c_str());
         return 1;
     }
     const auto dir = std::filesystem::temp_directory_path() / ("hwreval-words-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    std::fprintf(
-        stderr,
-        "hwreval: %zu words; the samples are drawn from the Hershey glyphs the letter templates come "
-        "from, so they measure the word pipeline, not real handwriting\n",
-        words.size());
-    for (const WordStyle style : {WordStyle::Print, WordStyle::Script}) {
-        const auto& font = style == WordStyle::Print ? *print : *script;
+    std::fprintf(stderr,
+                 "hwreval: %zu words; print and script are drawn from the Hershey glyphs the letter templates "
+                 "come from, so they measure the word pipeline, not real handwriting; hand-print and "
+                 "hand-joined are drawn from the hand forms, which no template comes from\n",
+                 words.size());
+    struct Style {
+        const char* name;
+        std::function<hwrdata::IntInk(size_t)> write;
+    };
+    const Style styles[] = {
+        {"print", [&](size_t i) { return writeWord(*print, words[i], WordStyle::Print, o.seed * 1000003u + i * 2, o.ink); }},
+        {"script",
+         [&](size_t i) { return writeWord(*script, words[i], WordStyle::Script, o.seed * 1000003u + i * 2 + 1, o.ink); }},
+        {"hand-print", [&](size_t i) { return writeHandWord(*hands, words[i], false, o.seed * 7919u + i * 2, o.ink); }},
+        {"hand-joined",
+         [&](size_t i) { return writeHandWord(*hands, words[i], true, o.seed * 7919u + i * 2 + 1, o.ink); }},
+    };
+    for (const Style& style : styles) {
         const std::string inkPath = (dir / "ink.jsonl").string();
         std::vector<hwrdata::IntInk> inks;
         {
             std::ofstream ink(inkPath);
             for (size_t i = 0; i < words.size(); ++i) {
-                inks.push_back(writeWord(font, words[i], style,
-                                         o.seed * 1000003u + i * 2 + (style == WordStyle::Script), o.ink));
+                inks.push_back(style.write(i));
                 ink << hwrdata::inkToJsonLine(inks.back()) << "\n";
             }
         }
         if (!o.keepInk.empty()) {
             std::filesystem::create_directories(o.keepInk);
-            std::filesystem::copy_file(
-                inkPath, std::filesystem::path(o.keepInk) / (std::string(wordStyleName(style)) + ".jsonl"),
-                std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::copy_file(inkPath, std::filesystem::path(o.keepInk) / (std::string(style.name) + ".jsonl"),
+                                       std::filesystem::copy_options::overwrite_existing);
             std::ofstream list(std::filesystem::path(o.keepInk) / "words.txt");
             for (const std::string& w : words)
                 list << w << "\n";
@@ -133,7 +146,7 @@ int runWords(const WordsOptions& o) {
             if (!r.empty() && r[0] == words[i])
                 ++top1;
             else if (o.verbose)
-                std::fprintf(stderr, "%s %s: %s\n", wordStyleName(style), words[i].c_str(), r.dump().c_str());
+                std::fprintf(stderr, "%s %s: %s\n", style.name, words[i].c_str(), r.dump().c_str());
             for (const auto& x : r)
                 if (x == words[i]) {
                     ++any;
@@ -147,8 +160,7 @@ int runWords(const WordsOptions& o) {
             if (k < n && j["text"] == words[k])
                 ++sentenceTop1;
             else if (k < n && o.verbose)
-                std::fprintf(stderr, "%s %s: sentence %s\n", wordStyleName(style), words[k].c_str(),
-                             j["text"].dump().c_str());
+                std::fprintf(stderr, "%s %s: sentence %s\n", style.name, words[k].c_str(), j["text"].dump().c_str());
             ++k;
         }
         bool peerRan = o.tesseract;
@@ -167,9 +179,8 @@ int runWords(const WordsOptions& o) {
             if (trim_lower(text) == words[i]) ++peer;
         }
         const double dn = static_cast<double>(n);
-        std::printf("words %s n=%zu top1=%.3f list=%.3f sentence=%.3f ms=%.1f tesseract=%s\n",
-                    wordStyleName(style), n, top1 / dn, any / dn, sentenceTop1 / dn,
-                    1000.0 * single->seconds / dn,
+        std::printf("words %s n=%zu top1=%.3f list=%.3f sentence=%.3f ms=%.1f tesseract=%s\n", style.name, n,
+                    top1 / dn, any / dn, sentenceTop1 / dn, 1000.0 * single->seconds / dn,
                     peerRan ? std::to_string(peer / dn).substr(0, 5).c_str() : "n/a");
     }
     std::filesystem::remove_all(dir);

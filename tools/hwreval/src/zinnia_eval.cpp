@@ -20,6 +20,7 @@ std::string zinniaModelFor(SampleSet set, const std::string& dir) {
             return dir + "/handwriting-zh_CN.model";
         case SampleSet::Kana:
         case SampleSet::Kanjivg:
+        case SampleSet::HandKana:
             return dir + "/handwriting-ja.model";
         default:
             return {};

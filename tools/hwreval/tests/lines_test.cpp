@@ -23,6 +23,22 @@ TEST(Lines, CharacterAccuracyCountsEditsAgainstTheTruth) {
         EXPECT_DOUBLE_EQ(characterAccuracy(c.truth, c.read), c.want);
 }
 
+// The digit lines' figures: lines read as nothing and lines read longer than written are counted from the
+// text lines of `hwr line` alone (its character lines skipped).
+TEST(Lines, ScoresCountEmptyAndLongerReadings) {
+    const std::vector<std::u32string> truths = {U"1234", U"5678", U"90", U"11"};
+    const std::vector<std::string> out = {
+        R"({"text": "1234"})", R"({"char": "1", "box": [0, 0, 1, 1]})", R"({"text": "501678"})",
+        R"({"text": ""})",     R"({"text": "1"})"};
+    const LineScore s = scoreLines(truths, out);
+    EXPECT_EQ(s.lines, 4u);
+    EXPECT_EQ(s.empty, 1u);
+    EXPECT_EQ(s.longer, 1u);
+    EXPECT_DOUBLE_EQ(s.accuracy, (1.0 + 0.5 + 0.0 + 0.5) / 4);
+    // A line the recogniser gave no answer for counts as read empty.
+    EXPECT_EQ(scoreLines({U"12", U"34"}, {R"({"text": "12"})"}).empty, 1u);
+}
+
 TEST(Lines, EachCharacterKeepsACellOfItsOwn) {
     hwrdata::SourceChar a{U'一', hwrdata::Script::Hanzi, {{{100, 500}, {900, 500}}}, 0, "", ""};
     const SampleSettings s;

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "memostore/memo_data_manager.h"
+#include "memostore/memo_page_files.h"
 #include "memostore/sqlite_manager.h"
 
 namespace memostore_cli {
@@ -25,8 +26,10 @@ constexpr const char* kUsage =
     "  categories                             categories as JSON lines, in store order\n"
     "  archive GUID                           file the memo under Archive\n"
     "  remove GUID                            remove the memo (its page images stay)\n"
-    "  backup                                 copy the database to its backup file\n"
-    "  restore                                put the backup back over the database\n";
+    "  backup [FILE]                          copy the database to FILE, a new file (by default\n"
+    "                                         NoteDefault_Backup_<time>.sqlite beside the database)\n"
+    "  restore [FILE]                         put FILE (by default the newest of those backups, else\n"
+    "                                         the backup of the last start) in place of the database\n";
 
 struct Failure {
     int code;
@@ -120,20 +123,55 @@ void add(const std::vector<std::string>& args, std::ostream& out) {
     }
     session.manager().getMemos();
 
-    std::error_code ec;
-    fs::create_directories(memostore::SqliteManager::getMemoImageFolder(), ec);
+    // The copies get their final names only once the memo is stored; otherwise they go with `pages`.
+    memostore::MemoPageFiles pages(*memo);
     for (size_t i = 0; i < images.size(); ++i) {
-        fs::copy_file(images[i], memo->getImagePathWithIndex(static_cast<std::int64_t>(i)),
-                      fs::copy_options::overwrite_existing, ec);
-        if (ec) {
-            for (size_t j = 0; j < i; ++j)
-                fs::remove(memo->getImagePathWithIndex(static_cast<std::int64_t>(j)), ec);
-            throw Failure{1, "cannot copy " + images[i] + ": " + ec.message()};
-        }
+        std::string why;
+        if (!pages.addPageFromFile(static_cast<std::int64_t>(i), images[i], &why))
+            throw Failure{1, "cannot copy " + images[i] + ": " + why};
     }
     if (!tags.empty()) session.manager().addTagToMemo(memo, tags);
     if (!session.manager().addMemo(memo)) throw Failure{1, "the memo was not stored"};
+    if (!pages.commit())
+        throw Failure{1, "the memo was stored, but its pages are put in place at the next start"};
     out << memoJson(*memo).dump() << "\n";
+}
+
+std::string absolute(const std::string& file) {
+    std::error_code ec;
+    fs::path p = fs::absolute(file, ec);
+    return ec ? file : p.lexically_normal().string();
+}
+
+// Backups of its own that no start overwrites.
+void backup(const std::vector<std::string>& rest, std::ostream& out) {
+    if (rest.size() > 1) throw Failure{2, "backup takes at most one file"};
+    { Session session; }  // makes the store when there is none yet
+    std::string why;
+    std::string file = rest.empty() ? memostore::SqliteManager::newBackupPath() : absolute(rest[0]);
+    // A name of the same millisecond as another program's backup: the next millisecond's name.
+    for (int attempt = 0; !memostore::SqliteManager::writeBackup(file, &why); ++attempt) {
+        if (!rest.empty() || attempt == 3) throw Failure{1, "the backup failed: " + why};
+        file = memostore::SqliteManager::newBackupPath();
+    }
+    out << json{{"backup", file}}.dump() << "\n";
+}
+
+void restore(const std::vector<std::string>& rest, std::ostream& out) {
+    if (rest.size() > 1) throw Failure{2, "restore takes at most one file"};
+    std::string file = rest.empty() ? memostore::SqliteManager::newestBackupPath() : absolute(rest[0]);
+    if (file.empty() && fs::exists(memostore::SqliteManager::getBackupPath()))
+        file = memostore::SqliteManager::getBackupPath();
+    if (file.empty()) throw Failure{1, "there is no backup to restore"};
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) throw Failure{1, "no backup file " + file};
+    if (fs::equivalent(file, memostore::SqliteManager::getDatabasePath(), ec))
+        throw Failure{1, file + " is the database itself"};
+    std::string why;
+    if (!memostore::SqliteManager::restoreBackup(file, &why)) throw Failure{1, "the restore failed: " + why};
+    Session session;
+    out << json{{"database", memostore::SqliteManager::getDatabasePath()}, {"restoredFrom", file}}.dump()
+        << "\n";
 }
 
 void runCommand(const std::vector<std::string>& args, std::ostream& out) {
@@ -180,17 +218,9 @@ void runCommand(const std::vector<std::string>& args, std::ostream& out) {
         Session session;
         session.manager().removeMemo(session.memo(rest[0]));
     } else if (command == "backup") {
-        expectArgs(0);
-        { Session session; }  // makes the store when there is none yet
-        if (!memostore::SqliteManager::copyDatabaseToBackup()) throw Failure{1, "the backup failed"};
-        out << json{{"backup", memostore::SqliteManager::getBackupPath()}}.dump() << "\n";
+        backup(rest, out);
     } else if (command == "restore") {
-        expectArgs(0);
-        if (!fs::exists(memostore::SqliteManager::getBackupPath()))
-            throw Failure{1, "there is no backup to restore"};
-        if (!memostore::SqliteManager::restoreDatabaseFromBackup()) throw Failure{1, "the restore failed"};
-        Session session;
-        out << json{{"database", memostore::SqliteManager::getDatabasePath()}}.dump() << "\n";
+        restore(rest, out);
     } else {
         throw Failure{2, "unknown command " + command};
     }

@@ -1,11 +1,15 @@
 #include "memostore_cli.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -238,4 +242,183 @@ TEST_F(MemostoreTool, AFullOrReadOnlyDiskRefusesTheNewMemoAndKeepsTheOthers) {
             EXPECT_EQ(after, (std::vector<std::string>{"kept", "later"}));
         }
     }
+}
+
+namespace {
+
+// The image folder's files, and the page files the listed memos name.
+std::set<std::string> imageFolderFiles(const fs::path& home) {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(home / "Documents/Quorvine/QZNotewell/Img", ec))
+        names.insert(e.path().string());
+    return names;
+}
+
+std::set<std::string> listedPages(const std::vector<json>& memos) {
+    std::set<std::string> pages;
+    for (const auto& memo : memos)
+        for (const auto& page : memo["pages"])
+            pages.insert(page.get<std::string>());
+    return pages;
+}
+
+std::string integrity(const fs::path& db) {
+    sqlite3* h = nullptr;
+    std::string answer = "cannot open";
+    if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(h, "PRAGMA integrity_check;", -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW)
+            answer = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(h);
+    return answer;
+}
+
+unsigned modeOf(const fs::path& p) {
+    return static_cast<unsigned>(fs::status(p).permissions()) & 0777;
+}
+
+}  // namespace
+
+// A memo removed by mistake: a backup taken on request outlives the starts after it, and restoring it
+// brings the memo back with its pages, which the removal left in the image folder.
+TEST_F(MemostoreTool, ABackupTakenOnRequestBringsBackARemovedMemoWithItsPages) {
+    auto kept = run({"add", "--title", "kept", image("k.png", "kept page").string()});
+    auto gone = run({"add", "--title", "removed by mistake", image("g0.png", "page 0").string(),
+                     image("g1.png", "page 1").string()});
+    ASSERT_EQ(gone.code, 0) << gone.err;
+    const std::string guid = gone.lines().at(0)["guid"];
+    auto b = run({"backup"});
+    ASSERT_EQ(b.code, 0) << b.err;
+    const std::string file = b.lines().at(0)["backup"];
+    EXPECT_EQ(fs::path(file).parent_path(), db().parent_path());
+    EXPECT_NE(fs::path(file).filename().string().find("NoteDefault_Backup_"), std::string::npos);
+    EXPECT_EQ(modeOf(file), 0600u);
+
+    ASSERT_EQ(run({"remove", guid}).code, 0);
+    ASSERT_EQ(run({"list"}).lines().size(), 1u);
+    ASSERT_EQ(run({"list"}).lines().size(), 1u);  // two starts: the start-up backup no longer has it
+
+    auto r = run({"restore"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.lines().at(0)["restoredFrom"], file);
+    auto memos = run({"list"}).lines();
+    ASSERT_EQ(memos.size(), 2u);
+    const json& back = memos[0]["guid"] == guid ? memos[0] : memos[1];
+    EXPECT_EQ(back["title"], "removed by mistake");
+    ASSERT_EQ(back["pages"].size(), 2u);
+    EXPECT_EQ(readFile(back["pages"][0].get<std::string>()), "page 0");
+    EXPECT_EQ(readFile(back["pages"][1].get<std::string>()), "page 1");
+}
+
+TEST_F(MemostoreTool, BackupAndRestoreOfANamedFile) {
+    ASSERT_EQ(run({"add", "--title", "one", image("a.png", "a").string()}).code, 0);
+    const fs::path file = home_ / "saved.sqlite";
+    auto b = run({"backup", file.string()});
+    ASSERT_EQ(b.code, 0) << b.err;
+    EXPECT_EQ(b.lines().at(0)["backup"], file.string());
+    auto again = run({"backup", file.string()});
+    EXPECT_EQ(again.code, 1);
+    EXPECT_NE(again.err.find("exists already"), std::string::npos) << again.err;
+
+    ASSERT_EQ(run({"add", "--title", "two", image("b.png", "b").string()}).code, 0);
+    // A newer backup beside the database is the default; the named file is taken only when named.
+    ASSERT_EQ(run({"backup"}).code, 0);
+    auto r = run({"restore", file.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.lines().at(0)["restoredFrom"], file.string());
+    auto memos = run({"list"}).lines();
+    ASSERT_EQ(memos.size(), 1u);
+    EXPECT_EQ(memos[0]["title"], "one");
+
+    const fs::path text = image("text.sqlite", "no database here, only words");
+    for (const auto& [args, message] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"restore", text.string()}, "not an SQLite database"},
+             {{"restore", (home_ / "missing.sqlite").string()}, "no backup file"},
+             {{"restore", db().string()}, "the database itself"},
+             {{"restore", "a", "b"}, "at most one file"}}) {
+        auto refused = run(args);
+        EXPECT_NE(refused.code, 0) << args[1];
+        EXPECT_NE(refused.err.find(message), std::string::npos) << refused.err;
+    }
+    EXPECT_EQ(run({"list"}).lines().size(), 1u);
+}
+
+// Adds until the disk is full, then more: a memo that is not stored leaves no page file behind, so each
+// one left in the image folder is a page of a listed memo, and the database stays whole.
+TEST_F(MemostoreTool, AFullDiskLeavesNoPageFileWithoutItsMemo) {
+    testsupport::SmallFilesystem disk(2 * 1024 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << "no small file system to fill: " << disk.error();
+    testsupport::ScopedEnv home{{{"HOME", disk.path().string()}}};
+    const std::string bytes(150 * 1024, 'p');
+    const fs::path page = image("page.png", bytes);
+    int stored = 0, refused = 0;
+    for (int i = 0; i < 40 && refused < 8; ++i) {
+        auto r = run({"add", "--title", "memo " + std::to_string(i), page.string(), page.string()});
+        (r.code == 0 ? stored : refused) += 1;
+        if (r.code != 0) {
+            EXPECT_FALSE(r.err.empty());
+        }
+    }
+    EXPECT_GT(stored, 0);
+    ASSERT_GE(refused, 8) << "the disk never filled";
+    auto memos = run({"list"}).lines();
+    EXPECT_EQ(static_cast<int>(memos.size()), stored);
+    EXPECT_EQ(imageFolderFiles(disk.path()), listedPages(memos));
+    for (const auto& p : listedPages(memos))
+        EXPECT_EQ(fs::file_size(p), bytes.size()) << p;
+    EXPECT_EQ(integrity(disk.path() / "Documents/Quorvine/QZNotewell/UserData/NoteDefault.sqlite"), "ok");
+}
+
+// The memostore program killed at random times while it adds a large page: after the next start there is
+// no page file without its memo, and every listed memo's page is whole.
+TEST_F(MemostoreTool, AddsKilledAtRandomTimesLeaveNoPageWithoutItsMemo) {
+    std::string bytes(8 * 1024 * 1024, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+    const fs::path page = image("large.png", bytes);
+    ASSERT_EQ(run({"init"}).code, 0);
+    auto spawnAdd = [&](int i) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, 1);
+            dup2(quiet, 2);
+            execl(MEMOSTORE_PROGRAM, "memostore", "add", "--title", ("killed " + std::to_string(i)).c_str(),
+                  page.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        return pid;
+    };
+    // One add that runs to its end gives the time over which the kills are spread.
+    auto start = std::chrono::steady_clock::now();
+    pid_t whole = spawnAdd(-1);
+    int status = 0;
+    ASSERT_EQ(waitpid(whole, &status, 0), whole);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const auto span =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    std::srand(72);
+    int killed = 0;
+    for (int i = 0; i < 16; ++i) {
+        pid_t pid = spawnAdd(i);
+        std::this_thread::sleep_for(span * (std::rand() % 1000) / 1000);
+        killed += kill(pid, SIGKILL) == 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    }
+    EXPECT_GT(killed, 0);
+    // The copies the kills left are a minute old at the next start.
+    for (const auto& file : imageFolderFiles(home_.path()))
+        fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::minutes(2));
+    auto memos = run({"list"}).lines();
+    ASSERT_GE(memos.size(), 1u);
+    EXPECT_EQ(imageFolderFiles(home_.path()), listedPages(memos));
+    for (const auto& memo : memos) {
+        ASSERT_EQ(memo["pages"].size(), 1u) << memo.dump();
+        EXPECT_TRUE(readFile(memo["pages"][0].get<std::string>()) == bytes) << memo["title"];
+    }
+    EXPECT_EQ(integrity(db()), "ok");
 }

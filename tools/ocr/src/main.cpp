@@ -10,15 +10,12 @@
 #include <map>
 #include <set>
 
-#include "alphaline_builds/install.h"
 #include "arabic_words_commands.h"
 #include "commands.h"
 #include "langres/data_directory.h"
 #include "ocr_commands.h"
-#include "ocrcjkline/cocr_line.h"
-#include "ocrcjkline/ja_line.h"
-#include "ocrcjkline/ko_line.h"
 #include "ocrfront/qz_ocr_controller.h"
+#include "ocrinstall/engine_install.h"
 
 namespace ocrtool {
 
@@ -45,14 +42,8 @@ int main(int argc, char** argv) {
     engineCommands.insert({"lines", "compare"});
     engineCommands.insert({"layout", "page", "point", "span", "rect"});
     engineCommands.insert({"mode", "post", "line"});
-    // The alphabetic builds answer for the English and alphanumeric languages.
-    alphaline::InstallAlphabeticBuilds();
-    // The Chinese line recognizer reads languages 1 and 2.
-    ocr::InstallChineseLineRecognizer();
-    // The Japanese line recognizer reads language 3.
-    ocr::InstallJapaneseLineRecognizer();
-    // The Korean line recognizer reads language 4.
-    ocr::InstallKoreanLineRecognizer();
+    // Every table of the engine, for every command (the engine's commands install it again in Run).
+    ocr::OcrInstallEngine();
     engineCommands.insert({"kotables", "verify"});
     engineCommands.insert({"data", "fixture"});
     engineCommands.insert({"class", "unicode", "phrase", "koword"});

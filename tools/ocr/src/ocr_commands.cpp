@@ -23,16 +23,17 @@
 #include "kernel_commands.h"
 #include "kocr_commands.h"
 #include "lines_commands.h"
-#include "ocrcharrec/charrec_services.h"
 #include "ocrcore/binarize.h"
 #include "ocrcore/bitmap_cut.h"
 #include "ocrcore/engine_entry.h"
 #include "ocrcore/engine_services.h"
+#include "ocrcore/engine_slots.h"
 #include "ocrcore/jpeg_io.h"
+#include "ocrfront/qz_ocr_controller.h"
+#include "ocrinstall/engine_install.h"
 #include "page_commands.h"
 #include "pictures.h"
 #include "platform/bundle.h"
-#include "testsupport/ocr_box_reader.h"
 
 namespace ocrtool {
 
@@ -123,10 +124,12 @@ void WriteBmp(const std::string& path, const ocr::OcrImage& image) {
     }
 }
 
+// The engine's version, then the slots of its tables still on a stand-in ("none" when the engine is whole).
 int Version(std::ostream& out) {
     char buffer[ocr::kOcrVersionSize] = {};
     ocr::OcrGetVersion(buffer);
     out << buffer << '\n';
+    out << "stand-ins: " << ocr::OcrStandInSlotLine() << '\n';
     return 0;
 }
 
@@ -257,7 +260,10 @@ int InkMatch(const std::vector<std::string>& args, std::ostream& out) {
 }  // namespace
 
 int Run(const std::vector<std::string>& all, std::ostream& out, std::ostream& err) {
-    ocr::OcrInstallCharrecServices();
+    ocr::OcrInstallEngine();
+    // The front's controller sets its resource folder as the data directory when it is first made: make it
+    // now, so that --data holds for `ocr page --front` too.
+    ocrfront::QZOCRController::sharedInstance();
     std::vector<std::string> args;
     std::string data = platform::resourceDirectory();
     try {
@@ -279,13 +285,8 @@ int Run(const std::vector<std::string>& all, std::ostream& out, std::ostream& er
         if (command == "encode") return Encode(rest, out);
         if (command == "binarise") return Binarise(rest, out);
         if (command == "inkmatch") return InkMatch(rest, out);
-        // The line-image kernel's commands. No line recognizer is linked yet, so they read lines with the
-        // box reader (every character U+FFFD) in place of character recognition's line entry, which would
-        // answer -4, and show the kernel's characters.
-        if (IsKernelCommand(command)) {
-            ocr::OcrServiceTable().OcrRecogTextLine = testsupport::BoxReaderTextLine;
-            return KernelCommand(command, rest, out, err);
-        }
+        // The line-image kernel's commands, read by character recognition's line entry.
+        if (IsKernelCommand(command)) return KernelCommand(command, rest, out, err);
         // Line finding of document analysis.
         if (command == "lines" || command == "compare") {
             try {

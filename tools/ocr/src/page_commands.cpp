@@ -4,16 +4,18 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <stdexcept>
 
-#include "langres/langres_services.h"
 #include "ocrcore/binarize.h"
 #include "ocrcore/page_recog.h"
 #include "ocrcore/phrase_entries.h"
 #include "ocrcore/phrase_stored.h"
+#include "ocrfront/ocr_image_recognition.h"
 #include "ocrlayout/doc_analysis.h"
 #include "pictures.h"
+#include "quiet_stdout.h"
 #include "truth_oracle.h"
 
 namespace ocrtool {
@@ -114,9 +116,13 @@ int LayoutCommand(const std::vector<std::string>& args, std::ostream& out) {
         return 1;
     }
     ocr::DaResult result{};
-    const int status = ocr::DaAnalysis_Conn(page, &result, 0, static_cast<std::int16_t>(code));
-    ocr::OcrImageRelease(&page);
     out.flush();
+    int status;
+    {
+        const QuietStandardOutput quiet;  // the analysis prints its timing banner there
+        status = ocr::DaAnalysis_Conn(page, &result, 0, static_cast<std::int16_t>(code));
+    }
+    ocr::OcrImageRelease(&page);
     if (status != 0) {
         ocr::DaResultFree(&result);
         out << "status " << status << '\n';
@@ -140,53 +146,133 @@ int LayoutCommand(const std::vector<std::string>& args, std::ostream& out) {
     return 0;
 }
 
+namespace {
+
+// The text of a page (lines by newlines, blocks by a blank line) and its rows, block by block.
+class PagePrinter {
+  public:
+    void Block(int left, int top, int right, int bottom) {
+        ++block_;
+        line_ = 0;
+        if (block_ > 1) text_ += '\n';
+        Row(table_, 2, block_, 0, 0, 0, left, top, right, bottom, "");
+    }
+    void Line(int left, int top, int right, int bottom) {
+        ++line_;
+        character_ = 0;
+        if (line_ > 1) text_ += '\n';
+        Row(table_, 4, block_, 1, line_, 0, left, top, right, bottom, "");
+    }
+    void Character(int left, int top, int right, int bottom, const std::string& glyph) {
+        text_ += glyph;
+        Row(table_, 6, block_, 1, line_, ++character_, left, top, right, bottom, glyph);
+    }
+    void Print(std::ostream& out) {
+        if (line_ > 0) text_ += '\n';
+        out << text_ << table_.str();
+    }
+
+  private:
+    int block_ = 0, line_ = 0, character_ = 0;
+    std::string text_;
+    std::ostringstream table_;
+};
+
+// The picture as the front gets it from a program: 32-bit RGBA, top row first.
+platform::ImagePtr FrontImage(const Picture& picture) {
+    Picture rgba;
+    std::string error;
+    if (!ConvertPicture(picture, 32, &rgba, &error)) throw std::runtime_error(error);
+    const int w = rgba.width(), h = rgba.height();
+    const auto stride = static_cast<std::size_t>(ocr::DibStride(w, 32));
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(w) * 4 * static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&rows[static_cast<std::size_t>(y) * w * 4],
+                    rgba.image.bits + static_cast<std::size_t>(h - 1 - y) * stride,
+                    static_cast<std::size_t>(w) * 4);
+    return platform::Image::fromRGBAPixels(w, h, rows.data());
+}
+
+// `ocr page --front`: the front's page model, printed as the page stream is.
+int FrontPage(const Picture& picture, ocr::OcrModeMask mode, std::ostream& out) {
+    const platform::ImagePtr image = FrontImage(picture);
+    out.flush();
+    ocrfront::ContextModelPtr model;
+    {
+        const QuietStandardOutput quiet;
+        model = ocrfront::contextModelWithImage(image.get(), mode);
+    }
+    if (!model) {
+        out << "status nil\n";
+        return 1;
+    }
+    auto edges = [](const platform::Rect& r, auto&& take) {
+        take(static_cast<int>(r.minX()), static_cast<int>(r.minY()), static_cast<int>(r.maxX()),
+             static_cast<int>(r.maxY()));
+    };
+    PagePrinter printer;
+    for (const auto& block : model->blockModels()) {
+        edges(block->frame, [&](int l, int t, int r, int b) { printer.Block(l, t, r, b); });
+        for (const auto& line : block->lineModels()) {
+            edges(line->frame, [&](int l, int t, int r, int b) { printer.Line(l, t, r, b); });
+            for (const auto& word : line->wordModels())
+                edges(word->frame, [&](int l, int t, int r, int b) {
+                    printer.Character(l, t, r, b, word->word.value_or(""));
+                });
+        }
+    }
+    printer.Print(out);
+    out << "status 0\n";
+    return 0;
+}
+
+}  // namespace
+
 int PageCommand(const std::vector<std::string>& args, std::ostream& out) {
-    const Arguments a = Parse(args, {"--mode", "--truth", "--capacity", "--client", "--bpp"}, {});
-    if (a.positional.size() != 1 || !a.Has("--mode"))
+    const Arguments a = Parse(args, {"--mode", "--truth", "--capacity", "--client", "--bpp"}, {"--front"});
+    if (a.positional.size() != 1 || !a.Has("--mode") || (a.Has("--front") && a.Has("--truth")))
         throw std::runtime_error(
-            "usage: ocr page IMG --mode HEX [--truth T.tsv] [--capacity N] [--client NAME]");
+            "usage: ocr page IMG --mode HEX [--truth T.tsv] [--capacity N] [--client NAME] | --front");
     const auto mode = static_cast<ocr::OcrModeMask>(ToNumber(*a.Find("--mode"), "--mode", 16));
     long capacity = 1 << 20;
     if (const auto* v = a.Find("--capacity")) capacity = ToNumber(*v, "--capacity");
     if (capacity < 0) throw std::runtime_error("--capacity takes a count of units");
     const std::string client = a.Has("--client") ? *a.Find("--client") : std::string("ocr");
     const Picture picture = Load(a.positional[0], a.Find("--bpp"));
-    langres::OcrInstallLangresServices();
+    if (a.Has("--front")) return FrontPage(picture, mode, out);
     if (const auto* truth = a.Find("--truth")) InstallTruthOracle(ReadTruthGlyphs(*truth));
     std::vector<std::uint16_t> stream(static_cast<std::size_t>(std::max(capacity, 1L)), 0);
-    const int status = ocr::OcrRecogPageFromPixels(
-        picture.image.bits, picture.width(), picture.height(), picture.bits(), mode, stream.data(),
-        static_cast<std::uint32_t>(capacity), nullptr, client.c_str());
     out.flush();
+    int status;
+    {
+        const QuietStandardOutput quiet;  // layout analysis prints its timing banner there
+        status = ocr::OcrRecogPageFromPixels(picture.image.bits, picture.width(), picture.height(),
+                                             picture.bits(), mode, stream.data(),
+                                             static_cast<std::uint32_t>(capacity), nullptr, client.c_str());
+    }
     if (status >= 0) {
-        // The text: lines by newlines, blocks by a blank line; then the stream's rows.
-        std::string text;
-        std::vector<std::string> rows;
+        PagePrinter printer;
         std::size_t at = 1;
         const int blocks = stream[0];
-        std::ostringstream table;
         for (int b = 1; b <= blocks && at + 5 <= stream.size(); ++b) {
             const std::uint16_t* h = &stream[at];
-            Row(table, 2, b, 0, 0, 0, h[0], h[1], h[2], h[3], "");
+            printer.Block(h[0], h[1], h[2], h[3]);
             const int lines = h[4];
             at += 5;
-            if (b > 1) text += '\n';
             for (int l = 1; l <= lines && at + 5 <= stream.size(); ++l) {
                 const std::uint16_t* lh = &stream[at];
-                Row(table, 4, b, 1, l, 0, lh[0], lh[1], lh[2], lh[3], "");
+                printer.Line(lh[0], lh[1], lh[2], lh[3]);
                 const int chars = lh[4];
                 at += 5;
                 for (int c = 1; c <= chars && at + 5 <= stream.size(); ++c, at += 5) {
                     const std::uint16_t* ch = &stream[at];
                     std::string glyph;
                     AppendUtf8(glyph, ch[4]);
-                    text += glyph;
-                    Row(table, 6, b, 1, l, c, ch[0], ch[1], ch[2], ch[3], glyph);
+                    printer.Character(ch[0], ch[1], ch[2], ch[3], glyph);
                 }
-                text += '\n';
             }
         }
-        out << text << table.str();
+        printer.Print(out);
     }
     out << "status " << status << '\n';
     return status < 0 ? 1 : 0;
@@ -219,7 +305,6 @@ int PhraseCommand(const std::string& command, const std::vector<std::string>& ar
     const bool jpeg = a.Has("--jpeg");
     Picture picture;
     if (!jpeg) picture = Load(path, nullptr);
-    langres::OcrInstallLangresServices();
     if (const auto* truth = a.Find("--truth")) InstallTruthOracle(ReadTruthGlyphs(*truth));
     const std::uint32_t capacity = point ? 36864 : 25600;
     std::vector<std::uint16_t> buffer(capacity, 0);

@@ -34,6 +34,11 @@ bool IsJpeg(const std::vector<std::uint8_t>& bytes) {
     return bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8;
 }
 
+bool IsPngOrBmp(const std::vector<std::uint8_t>& bytes) {
+    return (bytes.size() >= 4 && bytes[0] == 0x89 && bytes[1] == 'P' && bytes[2] == 'N' && bytes[3] == 'G') ||
+           (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M');
+}
+
 // Gray of a pixel by the engine's weights, for every depth the tool holds.
 int GrayAt(const ocr::OcrImage& image, int x, int row) {
     const foundation::tagBITMAPINFOHEADER& h = *image.header;
@@ -79,8 +84,9 @@ bool LoadPicture(const std::string& path, Picture* picture, std::string* error) 
                                           std::istreambuf_iterator<char>());
     if (IsJpeg(bytes)) {
         ocr::OcrImage decoded;
-        if (ocr::JpegBytesToImage(&decoded, bytes.data(), bytes.size(), 1, false) == nullptr) {
-            *error = path + " is not a readable JPEG image";
+        std::string why;
+        if (ocr::JpegBytesToImage(&decoded, bytes.data(), bytes.size(), 1, false, &why) == nullptr) {
+            *error = path + " is not a readable JPEG image" + (why.empty() ? "" : ": " + why);
             return false;
         }
         picture->image = decoded;
@@ -91,6 +97,9 @@ bool LoadPicture(const std::string& path, Picture* picture, std::string* error) 
         platform::Image::fromData(platform::Bytes(bytes.begin(), bytes.end()), &failure);
     if (!image) {
         *error = path + " is not a PNG, BMP or JPEG image";
+        // A PNG or BMP file that is refused says why (a chunk or size it claims that the bytes cannot hold).
+        if (failure && IsPngOrBmp(bytes))
+            *error = path + " is not a readable image: " + failure->localizedDescription();
         return false;
     }
     foundation::tagBITMAPPTR record;

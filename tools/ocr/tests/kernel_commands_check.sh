@@ -1,6 +1,6 @@
 #!/bin/sh
 # Checks of the ocr tool's line-image kernel commands against rendered print, ImageMagick and zint.
-#   kernel_commands_check.sh OCR OCRRENDER single|components|barcode|linerects
+#   kernel_commands_check.sh OCR OCRRENDER single|components|barcode|linerects|reads
 set -eu
 ocr=$1
 render=$2
@@ -56,6 +56,22 @@ linerects)
     # The middle line is kept: every record lies in its rows.
     awk -v t=$t2 -v b=$((t2 + h2 - 1)) '/^U\+/ { if ($3 < t || $5 > b) bad = 1; n++ } END { exit bad || n < 10 }' \
         out.txt || fail "records outside the middle line"
+    ;;
+reads)
+    # The kernel's line entry is character recognition's: a Japanese line in a face no trainer draws comes
+    # back as its characters, not U+FFFD.
+    printf 'これはペンですかそうです\n' > japanese.txt
+    "$render" --text japanese.txt --font "Noto Serif CJK JP" --size 16 --out japanese
+    "$ocr" single japanese.png --mode 0x11003 > out.txt || fail "ocr single: $(cat out.txt)"
+    tail -1 out.txt | grep -qx 'status 0' || fail "status: $(tail -1 out.txt)"
+    if grep -q '^U+FFFD' out.txt; then fail "U+FFFD read: $(cat out.txt)"; fi
+    read=$(awk '/^U\+/ { printf "%s ", substr($1, 3) }' out.txt)
+    found=0
+    # Kana (every table trains them, the reduced ones too): こ れ は ペ ン で す か そ う.
+    for code in 3053 308C 306F 30DA 30F3 3067 3059 304B 305D 3046; do
+        case " $read" in *" $code "*) found=$((found + 1)) ;; esac
+    done
+    [ "$found" -ge 8 ] || fail "only $found of the line's 10 kana read: $read"
     ;;
 *)
     fail "unknown check $check"

@@ -54,7 +54,8 @@ class OcrTool : public ::testing::Test {
 testsupport::TempDir* OcrTool::dir_ = nullptr;
 
 TEST_F(OcrTool, VersionAndUnknownCommands) {
-    EXPECT_EQ(Ocr({"version"}).out, "OcrEngine Version : Oct 25 2016\n");
+    // The version, and the engine as the tool sets it up: no slot of any table left on its stand-in.
+    EXPECT_EQ(Ocr({"version"}).out, "OcrEngine Version : Oct 25 2016\nstand-ins: none\n");
     const Outcome bad = Ocr({"--data", "/x/res", "frobnicate"});
     EXPECT_EQ(bad.code, 1);
     EXPECT_EQ(bad.err.rfind("error: ", 0), 0u);

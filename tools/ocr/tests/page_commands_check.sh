@@ -57,8 +57,8 @@ grep -qx 'status -1' small.txt || fail "capacity 19: $(cat small.txt)"
 printf 'This is an exam-\nple of it.\n' > hyphen.txt
 "$render" --text hyphen.txt --font "Liberation Serif" --size 12 --out hyphen
 "$ocr" page hyphen.png --mode 81005 --truth hyphen.tsv > reflow.txt || fail "reflow page: $(cat reflow.txt)"
-# (after the analysis banner's two lines)
-[ "$(sed -n '3,5p' reflow.txt | tr '\n' '|')" = "This is an exam|ple of it.||" ] || fail "reflow: $(sed -n '3,5p' reflow.txt)"
+# (the text first: no banner of the analysis before it)
+[ "$(sed -n '1,3p' reflow.txt | tr '\n' '|')" = "This is an exam|ple of it.||" ] || fail "reflow: $(sed -n '1,3p' reflow.txt)"
 "$ocr" page hyphen.png --mode 1005 --truth hyphen.tsv | grep -qx 'This is an exam-' || fail "without reflow"
 
 # Layout of a one-block page: one block row, no masks.

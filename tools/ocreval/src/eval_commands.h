@@ -15,6 +15,10 @@ int LinesCommand(const std::vector<std::string>& args, const char* self);
 int CharsCommand(const std::vector<std::string>& args);
 // The Hangul verifier's checks on every KS X 1001 syllable rendered alone.
 int HangulCommand(const std::vector<std::string>& args);
+// Whole pages of held-out prose through the front, `ocr page` and tesseract.
+int PagesCommand(const std::vector<std::string>& args, const char* self);
+// The engine's version and the slots of its tables still on a stand-in, as `ocr version` prints them.
+int VersionCommand();
 
 // "--name value" pairs; false when an option lacks its value or is not among `known`.
 bool ParseOptions(const std::vector<std::string>& args, const std::vector<std::string>& known,

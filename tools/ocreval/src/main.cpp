@@ -6,15 +6,21 @@
 //   ocreval lines --lang 1-4 --font FAMILY --size PT --lines N [--without NAMES] [--seed S]
 //   ocreval chars --lang 1-4 --font FAMILY [--size PX]   (CJK classifiers on single characters)
 //   ocreval hangul --font FAMILY [--size PX]   (the Hangul verifier's checks on rendered syllables)
+//   ocreval pages --lang ID|all [--lines N] [--seed S] [--variants clean|all] [--readers R,...]
+//   [--ceiling CER]   (whole pages through the front, `ocr page` and tesseract)
+//   ocreval version   (the engine's version and its slots on stand-ins)
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "eval_commands.h"
+#include "ocrinstall/engine_install.h"
 // Lines of Chinese, Japanese and Korean.
 #include "cjk_lines_command.h"
 
 int main(int argc, char** argv) {
+    // Every command measures the engine as a program sets it up.
+    ocr::OcrInstallEngine();
     const std::vector<std::string> args(argv + (argc > 1 ? 2 : 1), argv + argc);
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "glyphs") return ocreval::GlyphsCommand(args);
@@ -23,12 +29,17 @@ int main(int argc, char** argv) {
     if (command == "lines") return ocreval::LinesCommand(args, argv[0]);
     if (command == "chars") return ocreval::CharsCommand(args);
     if (command == "hangul") return ocreval::HangulCommand(args);
+    if (command == "pages") return ocreval::PagesCommand(args, argv[0]);
+    if (command == "version") return ocreval::VersionCommand();
     std::cerr
         << "usage: ocreval glyphs --lang 5|26 --font FAMILY\n"
            "       ocreval lines --lang 5|16-25 --font FAMILY --size PT --lines N [--seed S] [--data DIR]\n"
            "                     [--dpi D] [--spacing PX] [--skip GROUPS]\n"
            "       ocreval lines --lang 1-4 --font FAMILY --size PT --lines N [--without NAMES] [--seed S]\n"
            "       ocreval chars --lang 1-4 --font FAMILY [--size PX]\n"
-           "       ocreval hangul --font FAMILY [--size PX]\n";
+           "       ocreval hangul --font FAMILY [--size PX]\n"
+           "       ocreval pages --lang ID|all [--lines N] [--seed S] [--variants clean|all]\n"
+           "                     [--readers front,page,tesseract] [--ceiling CER]\n"
+           "       ocreval version\n";
     return 2;
 }

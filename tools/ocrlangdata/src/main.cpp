@@ -2,12 +2,14 @@
 // neighbour lists) into the OCR data directory.
 //
 //   ocrlangdata --out DIR [--hunspell DIR] [--rime FILE] [--mecab DIR] [--grammar FILE] [--inflections FILE]
+//               [--libthai DIR] [--freedict DIR]
 //   ocrlangdata --fixture SRC --out DIR [--grammar FILE]
 //
 // The full build reads the installed hunspell dictionaries, the Rime Luna Pinyin table (simplified through
 // OpenCC) and the MeCab IPA dictionary; --fixture reads small committed lists instead, one file a data
 // file (SRC/dict_fr.txt for dict_fr.dat, ...), so that tests get every file quickly. Code tables come from
 // the C library's converters in both modes.
+#include <algorithm>
 #include <clocale>
 #include <cwctype>
 #include <iostream>
@@ -42,7 +44,7 @@ struct Options {
     std::string out, fixture, hunspell = "/usr/share/hunspell",
                               rime = "/usr/share/rime-data/luna_pinyin.dict.yaml",
                               mecab = "/usr/share/mecab/dic/ipadic", grammar, scowl = "/usr/share/dict/scowl",
-                              libthai = "/usr/share/libthai";
+                              libthai = "/usr/share/libthai", freedict = "/usr/share/dictd";
     // Where the English inflections left out are listed (word, stem), when given.
     std::string inflections;
 };
@@ -58,23 +60,37 @@ struct ByteList {
 // Ids whose base forms come from ending rules hold stems only; the others get their forms as well.
 // The Western European lists (ids 6-14) take words of 2 to 30 letters, the others 2 to 25.
 const ByteList kByteLists[] = {
-    {6, "dict_fr.dat", "fr_FR", false},  {7, "dict_ger.dat", "de_DE", false},
-    {8, "dict_dut.dat", "nl_NL", false}, {9, "dict_it.dat", "it_IT", false},
-    {10, "dict_sp.dat", "es_ES", false}, {11, "dict_swe.dat", "sv_SE", false},
-    {12, "dict_pt.dat", "pt_PT", false}, {13, "dict_no.dat", "nb_NO", false},
-    {14, "dict_dk.dat", "da_DK", false}, {16, "dict_tky.dat", "tr_TR", true},
-    {17, "dict_ru.dat", "ru_RU", true},  {25, "dict_gr.dat", "el_GR", true},
+    {6, "dict_fr.dat", "fr_FR", false},
+    {7, "dict_ger.dat", "de_DE", false},
+    {8, "dict_dut.dat", "nl_NL", false},
+    {9, "dict_it.dat", "it_IT", false},
+    {10, "dict_sp.dat", "es_ES", false},
+    {11, "dict_swe.dat", "sv_SE", false},
+    {12, "dict_pt.dat", "pt_PT", false},
+    {13, "dict_no.dat", "nb_NO", false},
+    {14, "dict_dk.dat", "da_DK", false},
+    {16, "dict_tky.dat", "tr_TR", true},
+    {17, "dict_ru.dat", "ru_RU", true},
+    {25, "dict_gr.dat", "el_GR", true},
     {27, "dict_id.dat", "id_ID", true},
+    // Debian has no Malay dictionary; Malay and Indonesian share one spelling and most of their words, so
+    // the Malay list is written from the Indonesian dictionary.
+    {31, "dict_my.dat", "id_ID", true},
 };
 // The Central European lists (ids 18-24 and the general list) are written by centralLists() below.
+
+// Indonesian and Malay lists are read by the English build, in its flagged layout.
+bool flagged(int id) {
+    return id == 27 || id == 31;
+}
 
 // The longest word of a list.
 int longestWordOf(int id) {
     return id >= 6 && id <= 15 ? 30 : 25;
 }
 
-// The Western European root lists; Finnish has neither a list nor roots among the installed
-// dictionaries, so `ocrlangdata wordlist` writes its two files for tests only.
+// The Western European root lists. Debian has no Finnish hunspell dictionary: the Finnish list and its roots
+// are the one-word headwords of FreeDict's Finnish-English dictionary (every headword may end a compound).
 struct RootList {
     int id;
     const char* file;
@@ -304,6 +320,23 @@ struct Builder {
             for (const auto& w : dicteng::classifyWords(*dicWords, *rules))
                 if (auto b = toCodePage(5, utf8ToUtf32(w.word), 2, 25))
                     words.push_back({*b, static_cast<std::uint16_t>((w.classMask & 7) ? w.classMask : 7)});
+            // en_US lists "as", "us" and "its" only as capitalised abbreviations (or not at all): scowl's
+            // commonest short words come in, so that the line recognizer's word check does not rewrite them.
+            std::set<std::string> listed;
+            for (const auto& w : words)
+                listed.insert(w.bytes);
+            std::istringstream common(readWholeFile(opt.scowl + "/english-words.10"));
+            int added = 0;
+            for (std::string w; std::getline(common, w);) {
+                const bool shortWord =
+                    w.size() >= 2 && w.size() <= 3 &&
+                    std::all_of(w.begin(), w.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+                if (shortWord && listed.insert(w).second) {
+                    words.push_back({w, 7});
+                    ++added;
+                }
+            }
+            std::cout << "dict_eng.dat: " << added << " short words of scowl's commonest added\n";
             // Inflected forms listed as stems of their own come out, so that the search reduces them.
             write("dict_eng.dat", flaggedWordList(words));
             auto inflected =
@@ -375,8 +408,32 @@ struct Builder {
                 unmunchForms(dic(l.dictionary), aff(l.dictionary),
                              [&](const std::u32string& f) { words.addForm(f); });
             }
-            write(l.file, l.id == 27 ? flaggedWordList(words.words()) : plainWordList(words.words()));
+            write(l.file, flagged(l.id) ? flaggedWordList(words.words()) : plainWordList(words.words()));
         }
+    }
+
+    // dict_fi.dat and rootword_fi.dat from the FreeDict index's headwords (the fixture's lists for the
+    // tests).
+    void finnish() {
+        std::vector<std::u32string> words, roots;
+        if (!opt.fixture.empty()) {
+            words = readPlainList(src("dict_fi"));
+            roots = readPlainList(src("rootword_fi"));
+        } else {
+            const std::string index = opt.freedict + "/freedict-fin-eng.index";
+            words = readPlainList(index);
+            // Without the dictionary Finnish does not load; the other languages' data is still written.
+            if (words.empty()) {
+                std::cerr << "ocrlangdata: no Finnish words in " << index
+                          << " (dict-freedict-fin-eng): dict_fi.dat and rootword_fi.dat are not written\n";
+                return;
+            }
+            roots = words;
+        }
+        ByteWords list(kFinnishList.id);
+        list.addStems(words);
+        write(kFinnishList.file, plainWordList(list.words()));
+        write("rootword_fi.dat", plainWordList(rootWords(kFinnishList.id, roots)));
     }
 
     // The Central European lists, and the general one from their union; what each dropped is reported.
@@ -612,7 +669,7 @@ int wordlistCommand(int argc, char** argv) {
         if (name == l.file) return centralWordlist(name, out);
     if (name == kCentralGeneralList) return centralWordlist(name, out);
     for (const ByteList& l : kByteLists)
-        if (name == l.file && l.id != 27) return byteWordlist(l, out);
+        if (name == l.file && !flagged(l.id)) return byteWordlist(l, out);
     if (name == kFinnishList.file) return byteWordlist(kFinnishList, out);
     for (const RootList& l : kRootLists) {
         if (name != l.file) continue;
@@ -668,7 +725,7 @@ int wordlistCommand(int argc, char** argv) {
 
 int usage() {
     std::cerr << "usage: ocrlangdata [--fixture SRC] --out DIR --grammar FILE [--hunspell DIR] [--rime FILE] "
-                 "[--mecab DIR] [--inflections FILE] [--libthai DIR]\n";
+                 "[--mecab DIR] [--inflections FILE] [--libthai DIR] [--freedict DIR]\n";
     return 2;
 }
 
@@ -698,6 +755,8 @@ int main(int argc, char** argv) {
             opt.inflections = v;
         else if (a == "--libthai")
             opt.libthai = v;
+        else if (a == "--freedict")
+            opt.freedict = v;
         else
             return usage();
     }
@@ -708,6 +767,7 @@ int main(int argc, char** argv) {
     b.centralLists();
     for (const RootList& l : kRootLists)
         if (l.dictionary) b.rootList(l);
+    b.finnish();
     b.wideLists();
     b.korean();
     b.phraseFiles();

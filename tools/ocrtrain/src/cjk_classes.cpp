@@ -25,10 +25,12 @@ const std::vector<std::uint16_t> kTradSymbols(std::begin(ocr::kCocrTradSymbols),
                                               std::end(ocr::kCocrTradSymbols));
 const std::vector<std::uint16_t> kSimpSymbols(std::begin(ocr::kCocrSimpSymbols),
                                               std::end(ocr::kCocrSimpSymbols));
-// kocr's symbol block as its shape sets use it: 0 and 3 general (※ ○), 1 and 2 the vertical parentheses
-// ⌒ ∂ (drawn as turned brackets, wide), 4 tall (∥), 5 wide (…), 6-9 small marks (。 、 · ’).
-constexpr std::uint16_t kKscSymbols[10] = {0xA1D8, 0xA1D2, 0xA1D3, 0xA1DB, 0xA1AB,
-                                           0xA1A6, 0xA1A3, 0xA1A2, 0xA1A4, 0xA1AF};
+// kocr's symbol block as its shape sets use it: 0 and 3 general (“ ○), 1 and 2 the vertical parentheses
+// ⌒ ∂ (drawn as turned brackets, wide), 4 tall (”), 5 wide (‘), 6-9 small marks (。 、 ， ’). Every code is
+// one the language resources turn into a character: a class they cannot name reads as □. A middle dot
+// among the small marks took the place of a full stop.
+constexpr std::uint16_t kKscSymbols[10] = {0xA1B0, 0xA1D2, 0xA1D3, 0xA1DB, 0xA1B1,
+                                           0xA1AE, 0xA1A3, 0xA1A2, 0xA3AC, 0xA1AF};
 
 const char* CodePageName(CjkDataFile file) {
     switch (file) {

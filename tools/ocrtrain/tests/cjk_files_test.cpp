@@ -12,6 +12,7 @@
 #include "cjk_classes.h"
 #include "cjk_samples.h"
 #include "cocr_internal.h"
+#include "langres/code_pages.h"
 #include "langres/data_directory.h"
 #include "langres/langres_services.h"
 #include "ocrcharrec/cjk_classifier.h"
@@ -137,5 +138,16 @@ TEST_P(CjkFilesTest, ATrainedCharacterIsReadAsItself) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, CjkFilesTest, ::testing::Range(0, 4));
+
+// Every code of kocr's symbol block is one the language resources turn into a character, not □: a class
+// without one reads a Korean sentence's full stop as □.
+TEST(KocrSymbolBlock, EveryCodeNamesACharacter) {
+    const std::uint16_t* natural = ocrtrain::KocrSymbolCodes();
+    for (int k = 0; k < 10; ++k) {
+        const auto engine = static_cast<std::uint16_t>((natural[k] & 0xFF) << 8 | natural[k] >> 8);
+        EXPECT_NE(langres::EngineCodeToUnicode(engine, 4, 0), 0x25A1)
+            << "entry " << k << std::hex << " " << natural[k];
+    }
+}
 
 }  // namespace

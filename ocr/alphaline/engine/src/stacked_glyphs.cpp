@@ -87,6 +87,7 @@ void giveMarkToIota(LineRecognitionContext* context, ComponentRecord* c, std::ui
     std::memcpy(N->candidates, block.classes, sizeof N->candidates);
     std::memcpy(N->distances, block.distances, sizeof N->distances);
     N->resultFlags = block.resultFlags;
+    N->skip = 1;  // the joined letter is read: later classification and splitting leave it alone
     N->zoneFlags = ZoneFlagsOfBox(p, box, N->previous, N->next, context->lines, context->characterWidth,
                                   context->characterHeight, 0);
     N->zoneState = N->zoneFlags ? 64 : 0;

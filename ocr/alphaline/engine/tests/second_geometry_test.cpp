@@ -343,6 +343,7 @@ TEST(RecheckStackedGlyphs, GreekDieresisPieceGoesToTheIotaBeside) {
         EXPECT_EQ(a->yMax, 19);  // the body reads better alone either way
         EXPECT_EQ(n->candidates[0] == p.codeToClass[0xFA], c.joined);
         EXPECT_EQ(n->xMin, c.joined ? 14 : 16);
+        EXPECT_EQ(n->skip, c.joined ? 1 : 0);  // the joined letter is kept from later passes
         if (c.joined) {
             EXPECT_EQ(n->pixelCount, 3u * 21 + 4);
             EXPECT_TRUE(n->zoneState == 64 || n->zoneState == 0);

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "ocrcharrec/recog_records.h"
+#include "ocrcore/recog_records.h"
 
 namespace ocr {
 

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-#include "ocrcharrec/recog_records.h"
 #include "ocrcore/engine_entry.h"
 #include "ocrcore/node_tree.h"
 #include "ocrcore/ocr_image.h"
+#include "ocrcore/recog_records.h"
 
 namespace ocr {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "ocrcharrec/recog_records.h"
 #include "ocrcore/node_tree.h"
+#include "ocrcore/recog_records.h"
 
 namespace ocr {
 

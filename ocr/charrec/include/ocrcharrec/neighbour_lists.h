@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ocrcharrec/recog_records.h"
+#include "ocrcore/recog_records.h"
 
 namespace ocr {
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 
 #include "ocrcharrec/cjk_classifier.h"
-#include "ocrcharrec/recog_records.h"
 #include "ocrcore/node_tree.h"
 #include "ocrcore/ocr_image.h"
 #include "ocrcore/packed_rect.h"
+#include "ocrcore/recog_records.h"
 
 namespace ocr {
 

@@ -1,6 +1,8 @@
 // The service table and its stand-ins: each answers as its neighbour does when it has nothing to offer.
 #include "ocrcore/engine_services.h"
 
+#include "ocrcore/engine_slots.h"
+
 namespace ocr {
 
 namespace {
@@ -90,6 +92,28 @@ constexpr OcrServices kStandIns = {
 OcrServices gServices = kStandIns;
 OcrImageFrame gLineImageFrame;
 OcrImageFrame gPictureOffset;
+
+#define OCR_SERVICE_SLOTS(X)                                                                          \
+    X(OcrLoadLanguage)                                                                                \
+    X(OcrUnloadLanguage) X(UnicodeToEngineCode) X(isEngNumSymbolChar) X(PhraseExtractAtPoint)         \
+        X(MapFileReadOnly) X(UnmapFile) X(OcrDecodeRecogOptions) X(OcrFindLine) X(OcrRecogLineChars)  \
+            X(OcrCloneLine) X(OcrRecogLineMixed) X(OcrRecogLineCjk) X(OcrRecogLineAlpha)              \
+                X(OcrPostProcessLine) X(OcrRecogTextLine) X(BitmapProjectionProfile) X(BitmapTrimBox) \
+                    X(BarcodeDecode)
+
+void CheckServices(std::vector<std::string>* standIns) {
+#define OCR_CHECK_SLOT(slot) \
+    if (gServices.slot == kStandIns.slot) standIns->push_back("OcrServices." #slot);
+    OCR_SERVICE_SLOTS(OCR_CHECK_SLOT)
+#undef OCR_CHECK_SLOT
+}
+
+#define OCR_COUNT_SLOT(slot) +1
+static_assert(sizeof(OcrServices) == (0 OCR_SERVICE_SLOTS(OCR_COUNT_SLOT)) * sizeof(void*),
+              "every slot of the service table is checked");
+#undef OCR_COUNT_SLOT
+
+[[maybe_unused]] const bool kServicesChecked = OcrRegisterSlotCheck(CheckServices);
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "ocrcore/block_reflow.h"
 #include "ocrcore/engine_services.h"
 #include "ocrcore/jpeg_io.h"
+#include "ocrcore/phrase_words.h"
 #include "ocrlayout/da_context.h"
 #include "page_internal.h"
 
@@ -177,7 +178,9 @@ int BlockLines(ImageRect origin, OcrNodeList* tree, int interpolated, OcrModeMas
             std::uint32_t n = 0;
             for (; n < kLineRecordCapacity; ++n) {
                 OcrCharResult& r = line[n];
-                if (static_cast<std::int16_t>(r.count) < 0) break;
+                // Either end: the line driver ends its list with a left of -1 and a count of 0, the
+                // records after it are stale.
+                if (IsRecordListEnd(r)) break;
                 if (written + 1 >= capacity - 1) {
                     full = true;
                     break;
@@ -325,7 +328,7 @@ int OcrRecogPage(OcrImage page, OcrModeMask mode, std::uint16_t* out, std::uint3
     }
     StreamWriter writer{out, capacity - 1};
     out[0] = 0;
-    bool cancelled = false;
+    bool cancelled = false, unloaded = false;
     const std::uint16_t blocks = std::min(result.blockCount, kMaxPageBlocks);
     for (std::uint16_t k = 0; k < blocks; ++k) {
         const int status =
@@ -335,6 +338,7 @@ int OcrRecogPage(OcrImage page, OcrModeMask mode, std::uint16_t* out, std::uint3
             cancelled = true;
             break;
         }
+        unloaded = unloaded || status == -2;
         if (status < 0) continue;
         const int packed = writer.Block(records, kBlockRecordCapacity);
         if (packed != 1) break;
@@ -348,7 +352,8 @@ int OcrRecogPage(OcrImage page, OcrModeMask mode, std::uint16_t* out, std::uint3
     std::free(records);
     DaResultFree(&result);
     OcrImageRelease(&image);
-    if (writer.blocks == 0) return cancelled ? -6 : -4;
+    // A page whose language cannot be loaded says so, rather than passing for a page without text.
+    if (writer.blocks == 0) return cancelled ? -6 : (unloaded ? -2 : -4);
     return cancelled ? 1 : 0;
 }
 

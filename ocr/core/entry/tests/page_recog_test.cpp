@@ -215,5 +215,64 @@ TEST_F(PageRecog, BlockLinesStopOneRecordBeforeTheCapacity) {
     OcrImageRelease(&image);
 }
 
+// A line reader that ends its list as the line driver does (a left of -1 and a count of 0) or as the box
+// reader does (count 0xFFFF), and leaves the buffer behind its end as it was: a shorter line after a longer
+// one leaves the longer line's last records there.
+bool gDriverEnd = true;
+std::int32_t EndingReader(OcrNodeList* list, OcrNode* line, OcrModeMask mode, OcrCharResult* records,
+                          std::uint32_t capacity, OcrImage image) {
+    const std::int32_t status = testsupport::BoxReaderLineChars(list, line, mode, records, capacity, image);
+    std::uint32_t n = 0;
+    while (records[n].count != 0xFFFF)
+        ++n;
+    if (gDriverEnd) records[n].count = 0;
+    return status;
+}
+
+TEST_F(PageRecog, EveryLineOfALongBlockComesBackWithItsOwnCharacters) {
+    // 20 lines, long and short by turns: 3 words of 4 letters, then 1 word of 4.
+    constexpr int kLines = 20;
+    TestPage page(400, 100 + 60 * kLines);
+    for (int k = 0; k < kLines; ++k)
+        page.Line(60, 100 + 60 * k, k % 2 == 0 ? 3 : 1, 4, 14, 20, 14);
+    for (const bool driverEnd : {true, false}) {
+        gDriverEnd = driverEnd;
+        OcrServiceTable().OcrRecogLineChars = EndingReader;
+        std::vector<std::uint16_t> out(1 << 16, 0);
+        ASSERT_EQ(OcrRecogPage(page.image(), kEnglish, out.data(), 1 << 16, nullptr, nullptr), 0)
+            << driverEnd;
+        const Parsed p = Parse(out);
+        ASSERT_TRUE(p.ok);
+        ASSERT_EQ(p.lines, kLines) << driverEnd;
+        // Lines in page order, each holding its own letters only: every box lies inside its line's rows.
+        std::size_t at = 1;
+        int line = 0;
+        for (int b = 0; b < out[0]; ++b) {
+            const int lines = out[at + 4];
+            at += 5;
+            for (int l = 0; l < lines; ++l, ++line) {
+                const int chars = out[at + 4];
+                const int top = out[at + 1], bottom = out[at + 3];
+                EXPECT_EQ(chars, line % 2 == 0 ? 12 : 4) << "line " << line << " driver end " << driverEnd;
+                EXPECT_NEAR(bottom, 100 + 60 * line, 1) << line;
+                at += 5;
+                for (int c = 0; c < chars; ++c, at += 5) {
+                    EXPECT_GE(out[at + 1], top) << line;
+                    EXPECT_LE(out[at + 3], bottom) << line;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(PageRecog, ALanguageThatDoesNotLoadIsNoEmptyPage) {
+    TestPage page(400, 300);
+    DrawLines(page, Letters{});
+    OcrServiceTable().OcrLoadLanguage = [](OcrModeMask) { return 0; };
+    std::vector<std::uint16_t> out(4096, 0xABCD);
+    EXPECT_EQ(OcrRecogPage(page.image(), kEnglish, out.data(), 4096, nullptr, nullptr), -2);
+    EXPECT_EQ(out[0], 0);
+}
+
 }  // namespace
 }  // namespace ocr

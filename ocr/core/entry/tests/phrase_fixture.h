@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "ocrcharrec/recog_records.h"
 #include "ocrcore/engine_entry.h"
 #include "ocrcore/engine_services.h"
 #include "ocrcore/node_tree.h"
 #include "ocrcore/ocr_image.h"
+#include "ocrcore/recog_records.h"
 #include "test_pages.h"
 
 namespace ocr::testing {

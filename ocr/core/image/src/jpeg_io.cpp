@@ -9,6 +9,8 @@
 #include <cstring>
 #include <utility>
 
+#include <sys/stat.h>
+
 #include <jpeglib.h>
 
 namespace ocr {
@@ -33,9 +35,35 @@ namespace {
 
 constexpr const char* kOnlyRgbOrGray = "JPEG can save only RGB or GreyScale images";
 
-// Decodes from a file or from bytes into a fresh block; fills `record` and answers the block, or null.
+// Whether a header's size is refused before anything is allocated for it, with the reason in `message`.
+// Every 8 x 8 block of a Huffman-coded stream costs at least one bit, so such a stream of `length` bytes
+// holds at most 512 pixels a byte; an arithmetic-coded one can be smaller, and only the page limit holds.
+bool RefusedSize(const jpeg_decompress_struct& cinfo, std::uint64_t length, char (&message)[200]) {
+    const unsigned long long w = cinfo.image_width, h = cinfo.image_height;
+    if (w * h > kMaxPagePixels) {
+        std::snprintf(message, sizeof message,
+                      "the JPEG image is %llu x %llu pixels, more than the limit of %llu megapixels", w, h,
+                      static_cast<unsigned long long>(kMaxPagePixels / 1'000'000));
+        return true;
+    }
+    if (!cinfo.arith_code && w * h / 512 > length) {
+        std::snprintf(message, sizeof message,
+                      "the JPEG data holds %llu bytes, too few for a %llu x %llu image",
+                      static_cast<unsigned long long>(length), w, h);
+        return true;
+    }
+    return false;
+}
+
+std::uint64_t FileLength(std::FILE* file) {
+    struct stat st {};
+    return fstat(fileno(file), &st) == 0 && st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+}
+
+// Decodes from a file or from bytes into a fresh block; fills `record` and answers the block, or null with
+// the reason in `why` when it is given.
 void* Decode(std::FILE* file, const std::uint8_t* bytes, std::size_t length, int scaleDenominator, bool gray,
-             OcrImage* record) {
+             OcrImage* record, std::string* why) {
     jpeg_decompress_struct cinfo;
     JpegError error;
     DibInfo info;
@@ -46,6 +74,7 @@ void* Decode(std::FILE* file, const std::uint8_t* bytes, std::size_t length, int
     if (setjmp(error.recovery) != 0) {
         jpeg_destroy_decompress(&cinfo);
         std::free(block);
+        if (why != nullptr) *why = info.message;
         return nullptr;
     }
     jpeg_create_decompress(&cinfo);
@@ -55,6 +84,11 @@ void* Decode(std::FILE* file, const std::uint8_t* bytes, std::size_t length, int
         jpeg_mem_src(&cinfo, bytes, static_cast<unsigned long>(length));
     }
     jpeg_read_header(&cinfo, TRUE);
+    if (RefusedSize(cinfo, file != nullptr ? FileLength(file) : length, info.message)) {
+        jpeg_destroy_decompress(&cinfo);
+        if (why != nullptr) *why = info.message;
+        return nullptr;
+    }
     cinfo.scale_num = 1;
     cinfo.scale_denom = static_cast<unsigned int>(scaleDenominator > 0 ? scaleDenominator : 1);
     if (gray) cinfo.out_color_space = JCS_GRAYSCALE;
@@ -67,6 +101,7 @@ void* Decode(std::FILE* file, const std::uint8_t* bytes, std::size_t length, int
                                                    &info));
     if (block == nullptr) {
         jpeg_destroy_decompress(&cinfo);
+        if (why != nullptr) *why = "no memory for the decoded image";
         return nullptr;
     }
     std::memset(block, 0, DibTotalBytes(info));
@@ -120,7 +155,7 @@ OcrImage* DecodeToRecord(std::FILE* file, const std::uint8_t* bytes, std::size_t
                          bool gray) {
     auto* record = static_cast<OcrImage*>(std::calloc(1, sizeof(OcrImage)));
     if (record == nullptr) return nullptr;
-    if (Decode(file, bytes, length, scale, gray, record) == nullptr) {
+    if (Decode(file, bytes, length, scale, gray, record, nullptr) == nullptr) {
         std::free(record);
         return nullptr;
     }
@@ -170,7 +205,8 @@ void BufferTerm(j_compress_ptr cinfo) {
 bool Encode(const void* block, std::FILE* file, BufferDestination* memory, DibInfo* info) {
     const auto* header = static_cast<const foundation::tagBITMAPINFOHEADER*>(block);
     const std::uint32_t n = header->biClrUsed;
-    const auto* palette = reinterpret_cast<const foundation::tagRGBQUAD*>(static_cast<const std::uint8_t*>(block) + 40);
+    const auto* palette =
+        reinterpret_cast<const foundation::tagRGBQUAD*>(static_cast<const std::uint8_t*>(block) + 40);
     for (std::uint32_t i = 0; i < n; ++i) {
         if (palette[i].rgbBlue != i || palette[i].rgbGreen != i || palette[i].rgbRed != i) {
             std::snprintf(info->message, sizeof(info->message), "%s", kOnlyRgbOrGray);
@@ -247,10 +283,10 @@ OcrImage* JpegBytesToDib(const std::uint8_t* bytes, std::size_t length, int scal
 }
 
 void* JpegBytesToImage(OcrImage* record, const std::uint8_t* bytes, std::size_t length, int scaleDenominator,
-                       bool gray) {
+                       bool gray, std::string* error) {
     if (record == nullptr || bytes == nullptr || length == 0) return nullptr;
     OcrImage decoded;
-    void* block = Decode(nullptr, bytes, length, scaleDenominator, gray, &decoded);
+    void* block = Decode(nullptr, bytes, length, scaleDenominator, gray, &decoded, error);
     if (block != nullptr) *record = decoded;
     return block;
 }

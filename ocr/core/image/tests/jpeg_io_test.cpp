@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace ocr {
@@ -96,6 +97,44 @@ TEST(JpegReading, BadAndCutStreams) {
     EXPECT_EQ(record.header, nullptr);
     EXPECT_EQ(JpegFileToDib("/no/such/file.jpg", 1, true), nullptr);
     std::free(image.header);
+}
+
+// A header's size is checked before anything is allocated for it: a small gray stream whose frame header
+// claims 31,000 x 31,000 pixels (961 megapixels) or 9,000 x 9,000 (under the page limit, but far more than
+// a few hundred bytes can code) is refused with its reason, and the same stream as written still reads.
+TEST(JpegReading, RefusesSizesTheBytesCannotHold) {
+    OcrImage image;
+    ASSERT_TRUE(OcrImageCreate(&image, 8, 8, 8, 300, 300));
+    const std::vector<std::uint8_t> bytes = Encode(image);
+    std::free(image.header);
+    std::size_t sof = 0;
+    for (std::size_t i = 0; i + 9 < bytes.size() && sof == 0; ++i)
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) sof = i;
+    ASSERT_GT(sof, 0u);
+    auto claiming = [&](int side) {
+        std::vector<std::uint8_t> b = bytes;
+        b[sof + 5] = b[sof + 7] = static_cast<std::uint8_t>(side >> 8);
+        b[sof + 6] = b[sof + 8] = static_cast<std::uint8_t>(side & 0xFF);
+        return b;
+    };
+    const struct {
+        int side;
+        const char* reason;
+    } cases[] = {{31000, "31000 x 31000 pixels, more than the limit of 100 megapixels"},
+                 {9000, "too few for a 9000 x 9000 image"}};
+    for (const auto& c : cases) {
+        const std::vector<std::uint8_t> b = claiming(c.side);
+        OcrImage record{};
+        std::string error;
+        EXPECT_EQ(JpegBytesToImage(&record, b.data(), b.size(), 1, true, &error), nullptr);
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_EQ(JpegBytesToDib(b.data(), b.size(), 1, true), nullptr);
+    }
+    OcrImage record{};
+    void* block = JpegBytesToImage(&record, bytes.data(), bytes.size(), 1, true);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(record.header->biWidth, 8);
+    std::free(block);
 }
 
 TEST(DibUtilities, DpiAndPalettes) {

@@ -1,9 +1,7 @@
-// The OCR engine's image entry points as the front calls them, behind a table. The single-phrase, line-
-// rectangle and barcode entries are the line-image kernel's; until layout analysis lands the others are
-// stand-ins: a phrase at a point or in a span finds no line (-3), the page phrase entry fails (-1), a page
-// has no blocks.
-// standInEngineImageEntries() answers as the stand-ins for every entry (no barcode is read). Tests put
-// canned results there.
+// The OCR engine's image entry points as the front calls them, behind a table that starts on the engine's
+// own entries. standInEngineImageEntries() answers as stand-ins for every entry (a phrase at a point or in a
+// span finds no line (-3), the other phrase entries fail (-1), no barcode is read, a page has no blocks);
+// tests put it or canned results in the table.
 #pragma once
 
 #include <cstdint>

@@ -44,8 +44,9 @@ std::optional<std::string> recognizeImage(const platform::Image* image, std::uin
 // A bitmap record pointing into BMP file data (rows turned bottom-up in place); null when the data is not a
 // BMP whose headers and rows fit its length. The caller frees the record, not the data.
 foundation::tagBITMAPPTR* imageMemoryFromImageData(std::vector<std::uint8_t>& data);
-// Page layout of the image as a model tree; nil when a clip rectangle that is not empty reaches outside
-// the image (it does not limit recognition), or without pixels.
+// Page layout of the image as a model tree (without blocks when the page holds no text); nil when a clip
+// rectangle that is not empty reaches outside the image (it does not limit recognition), without pixels, or
+// when the engine fails otherwise (a language whose resources do not load, no memory).
 ContextModelPtr contextModelWithImage(const platform::Image* image, OcrModeMask mask,
                                       platform::Rect clip = {});
 // A page result buffer of `units` units as a model tree; what would read past the buffer is left out.

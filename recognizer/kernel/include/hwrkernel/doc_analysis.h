@@ -108,7 +108,8 @@ enum {
 
 typedef void (*AnalysisProgress)(unsigned long percent);
 
-// Analyses the page's ink into the result (all zero on entry): 0, or 253 with nothing left to release.
+// Analyses the page's ink into the result (all zero on entry): 0, or 253 when the ink is refused (nothing
+// is written) or a stage fails (what the stages stored until then stays; release the result either way).
 // The handle is used by the text stage only.
 uint16_t QZHWRDocAnalysis(HWRData* handle, const AnalysisInk* ink, uint32_t mode, AnalysisResult* result,
                           AnalysisProgress progress);

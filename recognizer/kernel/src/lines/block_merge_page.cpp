@@ -157,8 +157,9 @@ int MergeBlockByOverlapArea(LineParam& rec) {
     return overlap_passes(rec, [](const bListNode* p, const bListNode* c) {
         const int xo = xov(p, c), vo = vov(p, c);
         if (xo < 1 || vo < 1) return false;
-        const int area = std::min((w(p) + 1) * (h(p) + 1), (w(c) + 1) * (h(c) + 1));
-        return 2 * xo * vo >= area;
+        // Sides reach 65,536 over the whole coordinate range: areas are taken in 64 bits.
+        auto area = [](const bListNode* n) { return int64_t{w(n) + 1} * (h(n) + 1); };
+        return 2 * int64_t{xo} * vo >= std::min(area(p), area(c));
     });
 }
 

@@ -38,8 +38,9 @@ int MergeWordBySpace(LineParam& rec) {
     bListNode* line = rec.line;
     const int H = AvgMaxCharHeight(line);
     const int n = ChildCount(line);
-    if (n < 2) return 1;
-    std::unique_ptr<int16_t[]> gaps(new (std::nothrow) int16_t[static_cast<size_t>(n - 1)]);
+    if (n < 1) return 1;
+    // A line of one character is one word: it still gets its word line, or it would stay unread.
+    std::unique_ptr<int16_t[]> gaps(new (std::nothrow) int16_t[static_cast<size_t>(std::max(n - 1, 1))]);
     if (!gaps) return -1;
     int sum = 0, mx = 0, k = 0;
     for (const bListNode* c = line->firstChild->next; c; c = c->next, ++k) {
@@ -49,7 +50,7 @@ int MergeWordBySpace(LineParam& rec) {
     }
     // Gaps split into the small ones inside words and the middling ones between them; the join and space
     // limits sit between the two kinds, never below a quarter of the letter height.
-    const int avg = sum / (n - 1);
+    const int avg = n > 1 ? sum / (n - 1) : 0;
     int t = (5 * avg + 1) / 3;
     if (4 * t < H) t = H / 4;
     int smallN = 0, smallSum = 0, midN = 0, midSum = 0;

@@ -377,23 +377,25 @@ int isLegalMergeLine(bList*, const bListNode* a, const bListNode* b) {
         for (const bListNode* c = line->firstChild; c && c->left <= x1; c = c->next)
             if ((c->left >= x0 && c->left <= x1) || (c->right >= x0 && c->right <= x1))
                 boxes.push_back(c->rect());
-    for (bool joined = true; joined;) {
-        joined = false;
-        for (size_t i = 0; i < boxes.size() && !joined; ++i)
-            for (size_t j = i + 1; j < boxes.size() && !joined; ++j)
-                if (xov(boxes[i], boxes[j]) >= 1) {
-                    TreeRect& u = boxes[i];
-                    u.left = std::min(u.left, boxes[j].left);
-                    u.right = std::max(u.right, boxes[j].right);
-                    u.top = std::max(u.top, boxes[j].top);
-                    u.bottom = std::min(u.bottom, boxes[j].bottom);
-                    boxes.erase(boxes.begin() + static_cast<long>(j));
-                    joined = true;
-                }
-    }
+    // Boxes sharing a column are joined until none do: the joined boxes are the runs of columns the boxes
+    // cover together, whatever the order of joining, so one sweep in order of left edges finds them (joining
+    // pair by pair from the start again grows with the cube of the boxes, and dense ink has thousands).
+    // A box without columns (right before left) shares none and stays as it is.
     const int limit = 2 * std::max(size_of(a), size_of(b));
     for (const TreeRect& r : boxes)
-        if (r.top - r.bottom + 1 >= limit) return 0;
+        if (r.right < r.left && r.top - r.bottom + 1 >= limit) return 0;
+    std::erase_if(boxes, [](const TreeRect& r) { return r.right < r.left; });
+    std::sort(boxes.begin(), boxes.end(),
+              [](const TreeRect& l, const TreeRect& r) { return l.left < r.left; });
+    for (size_t i = 0; i < boxes.size();) {
+        TreeRect u = boxes[i];
+        for (++i; i < boxes.size() && boxes[i].left <= u.right; ++i) {
+            u.right = std::max(u.right, boxes[i].right);
+            u.top = std::max(u.top, boxes[i].top);
+            u.bottom = std::min(u.bottom, boxes[i].bottom);
+        }
+        if (u.top - u.bottom + 1 >= limit) return 0;
+    }
     return 1;
 }
 

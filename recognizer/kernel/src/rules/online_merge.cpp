@@ -116,6 +116,18 @@ void MergeBySpcCodeSeqOnLine(LineParam& rec) {
     }
 }
 
+namespace {
+
+// Path characters s .. k all read as Latin letters first, and a neighbour of the run does too.
+bool letters_of_a_word(LineParam& rec, int s, int k) {
+    for (int j = s; j <= k; ++j)
+        if (!isEng(pos_entry(rec, j).candCode[0])) return false;
+    return (s > 0 && isEng(pos_entry(rec, s - 1).candCode[0])) ||
+           (k + 1 < path_count(rec) && isEng(pos_entry(rec, k + 1).candCode[0]));
+}
+
+}  // namespace
+
 void MergeBySpcMergeCodeOnLine(LineParam& rec) {
     if (line_is_vertical(rec)) return;
     int16_t keys[64];
@@ -161,6 +173,9 @@ void MergeBySpcMergeCodeOnLine(LineParam& rec) {
                     const uint16_t c = pos_entry(rec, j).candCode[0];
                     if ((isNum(c) || isSameShape(c, u'0')) && !one_shape(c)) accept = false;
                 }
+                // Nor are its pieces the letters of a word: pieces that all read as Latin letters, beside a
+                // Latin letter, are letters (e r, u r written close read 心 merged).
+                accept = accept && !letters_of_a_word(rec, s, k);
             } else if (G == u'小' && S <= 3) {
                 // 小: the last piece stays within the rest's height, the last stroke falls straight, and no
                 // gap between the pieces, left to right, is wide.

@@ -162,21 +162,24 @@ int final_tune(EngineState& st, int n, CandidateEntry* list) {
             continue;
         }
         // A kana with a small form (あ ぁ, つ っ, カ ヵ, ...) comes with it, the small one first when written
-        // small.
+        // small. ヵ and ヶ are the small forms of their partners.
         uint16_t partner = 0;
         if (bits & HWR_TYPE_HIRAGANA)
             partner = find_hira(st, code);
         else if (bits & HWR_TYPE_KATAKANA)
             partner = find_kata(st, code);
         if (partner != 0) {
-            if (small) {
-                n = insert_result(st, i, n, list, partner, bits);
-                n = insert_result(st, i + 1, n, list, code, bits);
-            } else {
-                n = insert_result(st, i, n, list, code, bits);
-                n = insert_result(st, i + 1, n, list, partner, bits);
-            }
-            i += 2;
+            const bool codeIsSmall = code == 0x30F5 || code == 0x30F6;
+            const uint16_t smallForm = codeIsSmall ? code : partner, largeForm = codeIsSmall ? partner : code;
+            const uint16_t first = small ? smallForm : largeForm, second = small ? largeForm : smallForm;
+            // When the classifier already put the partner higher, the pair takes the partner's place:
+            // filling places i and i + 1 would pull the partner down behind the candidates between them.
+            int at = 0;
+            while (at < i && list[at].code != partner)
+                ++at;
+            n = insert_result(st, at, n, list, first, bits);
+            n = insert_result(st, at + 1, n, list, second, bits);
+            i += at < i ? 1 : 2;
             continue;
         }
         ++i;

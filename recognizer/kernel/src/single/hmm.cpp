@@ -233,11 +233,13 @@ int32_t character_distance(const EngineState& st, const uint8_t* q, int k, int32
     // col[t]: the cheapest way to be in the current state before reading symbol t.
     int32_t col[kMaxSymbols + 1];
     std::fill(col, col + k, kUnreached);
+    // The emissions of the current and of the last entered state over the k symbols, read once per state
+    // rather than twice per symbol: the alignment's inner loop then touches only these rows.
+    int32_t rows[2][kMaxSymbols];
+    int32_t* emit = rows[0];
+    int32_t* lastEmit = rows[1];
     bool started = false;  // a state has been entered
-    int lastStates = 0;
-    uint64_t lastAt = 0;
-    int lastState = -1;
-    auto emission = [&](uint64_t at, int s, int t) { return 4 * st.hmmModels.u8(at + 1 + 32 * s + q[t]); };
+    int lastAdvance = 0;   // the cost of leaving the last entered state
     for (int j = 0; j < model.count; ++j) {
         int states;
         uint64_t at;
@@ -245,43 +247,50 @@ int32_t character_distance(const EngineState& st, const uint8_t* q, int k, int32
             *ok = false;
             return kNoAlignment;
         }
+        // component_at checked the component's 1 + 34 x states bytes: the state count, 32 emissions per
+        // state (symbols are codewords below 32), then the stay and the advance cost of each state.
+        const uint8_t* comp = st.hmmModels.base + at;
+        const auto enter = [&](int s) {
+            const uint8_t* row = comp + 1 + 32 * s;
+            for (int t = 0; t < k; ++t)
+                emit[t] = 4 * row[q[t]];
+        };
         if (j == 0 && sameFirst) {
             std::copy(column, column + k, col);
-            started = states > 0 || started;
             if (states > 0) {
-                lastStates = states;
-                lastAt = at;
-                lastState = states - 1;
+                started = true;
+                enter(states - 1);
+                std::swap(emit, lastEmit);
+                lastAdvance = comp[1 + 33 * states + states - 1];
             }
             continue;
         }
         for (int s = 0; s < states; ++s) {
-            const int stay = st.hmmModels.u8(at + 1 + 32 * states + s);
+            const int stay = comp[1 + 32 * states + s];
+            enter(s);
             if (!started) {
                 col[0] = 0;
                 for (int t = 1; t < k; ++t)
-                    col[t] = std::min(kUnreached, col[t - 1] + stay + emission(at, s, t - 1));
+                    col[t] = std::min(kUnreached, col[t - 1] + stay + emit[t - 1]);
                 started = true;
             } else {
-                const int adv = st.hmmModels.u8(at + 1 + 33 * lastStates + lastState);
-                int32_t next[kMaxSymbols + 1];
-                next[0] = kUnreached;
+                // In place: before[t - 1] is the previous state's column, col[t - 1] already this state's.
+                int32_t before = col[0];
+                col[0] = kUnreached;
                 for (int t = 1; t < k; ++t) {
-                    const int32_t fromStay = next[t - 1] + stay + emission(at, s, t - 1);
-                    const int32_t fromAdvance = col[t - 1] + adv + emission(lastAt, lastState, t - 1);
-                    next[t] = std::min({kUnreached, fromStay, fromAdvance});
+                    const int32_t fromStay = col[t - 1] + stay + emit[t - 1];
+                    const int32_t fromAdvance = before + lastAdvance + lastEmit[t - 1];
+                    before = col[t];
+                    col[t] = std::min({kUnreached, fromStay, fromAdvance});
                 }
-                std::copy(next, next + k, col);
             }
-            lastStates = states;
-            lastAt = at;
-            lastState = s;
+            std::swap(emit, lastEmit);
+            lastAdvance = comp[1 + 33 * states + s];
         }
         if (j == 0) std::copy(col, col + k, column);
     }
     if (!started || col[k - 1] >= kUnreached) return kNoAlignment;
-    const int adv = st.hmmModels.u8(lastAt + 1 + 33 * lastStates + lastState);
-    const int32_t d = col[k - 1] + adv + emission(lastAt, lastState, k - 1);
+    const int32_t d = col[k - 1] + lastAdvance + lastEmit[k - 1];
     return std::min(d, kNoAlignment);
 }
 

@@ -26,6 +26,7 @@ inline constexpr char kLearnA0Magic[] = "QLA0";
 inline constexpr char kLearnA1Magic[] = "QLA1EN";
 
 struct DataFileContents {
+    uint16_t langId = 1;  // slot 162
     NumberingPlan plan;
     EncodedProjection projection;
     std::vector<PackedTemplate> characterTemplates;  // by template number of the character set

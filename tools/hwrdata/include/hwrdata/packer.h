@@ -16,9 +16,15 @@
 namespace hwrdata {
 
 struct PackOptions {
+    // The data file's language: 1 (Chinese, Japanese and the alphanumerics) or 4 (Korean, numbered by
+    // korean_numbering.h).
+    int language = 1;
     int writers = 24;            // synthetic writers a form, for its templates
     int projectionWriters = 12;  // the first of them also train the projection
     int templatesPerForm = 3;    // fewer when the template numbers would run out
+    // A Hangul form's templates: one, since a syllable has several forms and the off-line stage keeps only
+    // so many records; more templates of one syllable would crowd out the others.
+    int hangulTemplatesPerForm = 1;
     // Train the projection on the writings; otherwise keep the feature library's standard projection.
     bool trainProjection = true;
     uint64_t seed = 1;

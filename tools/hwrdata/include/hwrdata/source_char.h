@@ -18,6 +18,7 @@ enum class Script : uint8_t {
     Digit,
     Symbol,
     Gesture,
+    Hangul,
 };
 
 const char* scriptName(Script script);
@@ -30,7 +31,8 @@ struct SourceChar {
     uint16_t writingCode = 0;
     // Short name of the form, for listings ("" for the usual one).
     std::string form;
-    // The stroke source it comes from, for listings ("hanzi-writer-data", "hershey", "kanjivg", "builder").
+    // The stroke source it comes from, for listings ("hanzi-writer-data", "hershey", "kanjivg", "builder",
+    // "jamo table").
     std::string source;
 };
 

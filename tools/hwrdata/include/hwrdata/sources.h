@@ -18,6 +18,8 @@ struct SourceOptions {
     // When not empty, only these CJK characters are read (a reduced build); the other scripts are always
     // read in full.
     std::vector<char32_t> hanziSubset;
+    // Off: no CJK characters at all (the Korean file's alphanumerics need none).
+    bool hanzi = true;
     // KanjiVG package folder; its kana, letters, digits and symbols join the forms of the other sources
     // (its kanji never do: they are the cross-source check). Off: no KanjiVG forms and no variants of them.
     std::string kanjivgDir;

@@ -14,8 +14,10 @@ namespace hwrdata {
 
 // A recipe: strokes separated by spaces; a stroke is one or more references joined by '+' (the pen runs
 // from one to the next), each a stroke index of the base form, then '<' for its part up to its sharpest
-// corner or '>' for the part after it, then 'r' for drawn backwards. nullopt and `error` for a bad recipe
-// or an index the base does not have.
+// corner or '>' for the part after it ('(' and ')' for its first and second half by length), then 'r' for
+// drawn backwards; or "-N", a level bar drawn left to right across stroke N at the middle of its height
+// (the bar that crosses a 7 or a Z). nullopt and `error` for a bad recipe or an index the base does not
+// have.
 std::optional<Strokes> applyStrokeRecipe(const Strokes& base, const std::string& recipe, std::string* error);
 
 // The variant forms of every character in `chars` that the table lists, built from the form the table

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "hwrdata/augment.h"
 #include "hwrdata/hershey.h"
 #include "hwrdata/ink.h"
 
@@ -40,6 +41,18 @@ struct WordInkSettings {
 // Print: letters apart; script: a letter's last stroke joined to the next letter's first where they meet.
 hwrdata::IntInk writeWord(const std::vector<hwrdata::HersheyGlyph>& font, const std::string& word,
                           WordStyle style, uint64_t seed, const WordInkSettings& settings);
+
+// How a writer's pen turns strokes in font units into writing-area ink: the slant (shear about y = 0), the
+// writing-area units a font unit, the spread of the pen noise and the distance between pen points (font
+// units), and a lift added to y before scaling.
+struct PenWay {
+    double slant = 0, scale = 1, sigma = 0, step = 1, rise = 0;
+};
+
+// The pen's ink of the strokes: noise that wanders (`settings.jitterCarry`), points every `pen.step`, the
+// whole moved to start at (60, 60) of the writing area.
+hwrdata::IntInk penInk(const hwrdata::Strokes& strokes, const PenWay& pen, hwrdata::Random& random,
+                       const WordInkSettings& settings);
 
 // Draws ink as black lines on white into a PNG file; false when it cannot be written.
 bool drawInkPng(const hwrdata::IntInk& ink, const std::string& path);

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "ocrcharrec/recog_records.h"
 #include "ocrcore/engine_entry.h"
+#include "ocrcore/recog_records.h"
 
 namespace ocr {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <ctime>
 
-#include "ocrcharrec/recog_records.h"
 #include "ocrcore/engine_entry.h"
+#include "ocrcore/recog_records.h"
 #include "ocrlayout/da_result.h"
 
 namespace ocr {

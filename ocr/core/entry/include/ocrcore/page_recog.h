@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ocrcharrec/recog_records.h"
 #include "ocrcore/engine_entry.h"
 #include "ocrcore/node_tree.h"
 #include "ocrcore/ocr_image.h"
+#include "ocrcore/recog_records.h"
 #include "ocrlayout/doc_analysis.h"
 
 namespace ocr {
@@ -43,6 +43,8 @@ inline constexpr std::uint16_t kListEnd = 0xFFFE;
 // Whether the client name asks for progress records (compared without regard to case).
 bool OcrClientWantsProgress(const char* client);
 
+// 0, 1 (cancelled after a block), -6 (cancelled before), -4 (no block gave text), -2 (no block was read
+// because the language's resources do not load), or the codes of binarisation and layout analysis.
 int OcrRecogPage(OcrImage page, OcrModeMask mode, std::uint16_t* out, std::uint32_t capacity,
                  OcrProgressCallback callback, const char* client);
 // A negative height means rows stored top-down.

@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
-#include "ocrcharrec/recog_records.h"
 #include "ocrcore/binarize.h"
 #include "ocrcore/engine_entry.h"
 #include "ocrcore/node_tree.h"
 #include "ocrcore/ocr_image.h"
+#include "ocrcore/recog_records.h"
 #include "ocrlayout/da_context.h"
 
 namespace ocr {

@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ocrcharrec/recog_records.h"
 #include "ocrcore/node_tree.h"
 #include "ocrcore/ocr_image.h"
+#include "ocrcore/recog_records.h"
 
 namespace ocr {
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "ocrcore/ocr_image.h"
 
@@ -23,8 +24,10 @@ struct DibInfo {
 // as it goes).
 OcrImage* JpegFileToDib(const char* path, int scaleDenominator, bool gray);
 OcrImage* JpegBytesToDib(const std::uint8_t* bytes, std::size_t length, int scaleDenominator, bool gray);
+// With `error`, why the bytes were refused: the library's message, or a size the header claims that is
+// over kMaxPagePixels or more than the bytes can hold.
 void* JpegBytesToImage(OcrImage* record, const std::uint8_t* bytes, std::size_t length, int scaleDenominator,
-                       bool gray);
+                       bool gray, std::string* error = nullptr);
 // Gray-palette (8-bit) and true-colour (24-bit) blocks only, quality 75.
 bool DibToJpegFile(const void* block, const char* path);
 // Bytes written into `buffer` of `capacity` bytes; 0 on failure or when the stream does not fit.

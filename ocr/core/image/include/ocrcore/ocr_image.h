@@ -14,7 +14,7 @@ namespace ocr {
 struct OcrImage {
     foundation::tagBITMAPINFOHEADER* header = nullptr;
     foundation::tagRGBQUAD* palette = nullptr;  // header + 40
-    std::uint8_t* bits = nullptr;   // header + 40 + 4 * palette count: the bottom row
+    std::uint8_t* bits = nullptr;               // header + 40 + 4 * palette count: the bottom row
 };
 static_assert(sizeof(OcrImage) == sizeof(foundation::tagBITMAPPTR));
 static_assert(offsetof(OcrImage, palette) == offsetof(foundation::tagBITMAPPTR, palette) &&
@@ -29,6 +29,8 @@ struct ImageRect {
 };
 
 inline constexpr std::int32_t kDefaultDpi = 300;
+// Most pixels a page may have: an A3 sheet scanned at 600 dpi has about 70 million; readers refuse more.
+inline constexpr std::uint64_t kMaxPagePixels = 100'000'000;
 
 // Row size in bytes of a picture row: padded to a multiple of 4.
 inline constexpr std::int64_t DibStride(std::int64_t width, int bitsPerPixel) {

@@ -9,8 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ocrcharrec/recog_records.h"
 #include "ocrcore/packed_rect.h"
+#include "ocrcore/recog_records.h"
 
 namespace ocr {
 

@@ -1,0 +1,66 @@
+// The installer against the list of slots on their stand-ins: every table starts with its recognizers
+// missing and the list names them; after the installer the list is empty.
+#include "ocrinstall/engine_install.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "langres/line_recognizer_builds.h"
+#include "ocrcharrec/line_recognizers.h"
+#include "ocrcore/engine_services.h"
+#include "ocrcore/engine_slots.h"
+
+namespace ocr {
+namespace {
+
+bool Lists(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+void PutEveryTableBack() {
+    OcrResetServices();
+    CharrecResetNeighbours();
+    langres::lineRecognizerEntries() = langres::standInLineRecognizerEntries();
+}
+
+TEST(OcrInstallEngine, SeatsEverySlotOfEveryTable) {
+    PutEveryTableBack();
+    const std::vector<std::string> before = OcrStandInSlots();
+    // One slot of each table, and each kind of recognizer.
+    for (const char* name :
+         {"OcrServices.OcrLoadLanguage", "OcrServices.OcrRecogLineChars", "OcrServices.BarcodeDecode",
+          "CharrecNeighbours.CocrRecogLine", "CharrecNeighbours.KocrRecogLine",
+          "CharrecNeighbours.RecognizeTextLine[thai]", "LineRecognizerEntries.builds[B]",
+          "LineRecognizerEntries.findArabicPrototypeWord"})
+        EXPECT_TRUE(Lists(before, name)) << name;
+    // The language resources' conversions start real in character recognition's table.
+    EXPECT_FALSE(Lists(before, "CharrecNeighbours.EngineCodeToUnicode"));
+    EXPECT_NE(OcrStandInSlotLine(), "none");
+
+    OcrInstallEngine();
+    EXPECT_EQ(OcrStandInSlots(), std::vector<std::string>{});
+    EXPECT_EQ(OcrStandInSlotLine(), "none");
+    // Again: nothing changes.
+    OcrInstallEngine();
+    EXPECT_EQ(OcrStandInSlotLine(), "none");
+}
+
+TEST(OcrInstallEngine, OnlyTheTablePutBackIsNamed) {
+    OcrInstallEngine();
+    // A test's fake is no stand-in; a table put back names its own slots only.
+    CharrecNeighbourTable().JocrRecogLine = [](OcrNodeList*, OcrNode*, int, int, std::uint16_t, int,
+                                               OcrImage) { return 1; };
+    OcrResetServices();
+    const std::vector<std::string> names = OcrStandInSlots();
+    EXPECT_TRUE(Lists(names, "OcrServices.BarcodeDecode"));
+    EXPECT_TRUE(std::all_of(names.begin(), names.end(),
+                            [](const std::string& n) { return n.rfind("OcrServices.", 0) == 0; }));
+    OcrInstallEngine();
+    EXPECT_EQ(OcrStandInSlotLine(), "none");
+}
+
+}  // namespace
+}  // namespace ocr

@@ -1,0 +1,616 @@
+// ocreval pages: whole pages as users read them. Pages of 20 to 40 lines of prose that no trainer reads (the
+// translated messages of the installed gettext catalogs, /usr/share/locale/LANG/LC_MESSAGES/*.mo) are drawn
+// in a face that no trainer draws, one and two columns, 12 and 10 pt at 300 dpi, and 12 pt at 150 dpi and
+// slightly turned, blurred and noisy; each page is read through the OCR front (contextModelWithImage, in
+// this process), through `ocr page` and by tesseract (psm 3, the language's model, one thread). The
+// character error rate is counted over the page's characters with spaces and line breaks left out (the
+// readers break lines and space words differently), the word error rate over its words.
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <random>
+#include <sstream>
+
+#include "eval_commands.h"
+#include "langres/code_pages.h"
+#include "langres/data_directory.h"
+#include "langres/language_resources.h"
+#include "ocrcore/engine_slots.h"
+#include "ocrfront/ocr_image_recognition.h"
+#include "ocrfront/ocr_languages.h"
+#include "ocrfront/qz_ocr_controller.h"
+#include "page_render.h"
+#include "quiet_stdout.h"
+
+namespace ocreval {
+
+namespace {
+
+enum class Script { Latin, Cyrillic, Greek, Cjk, Arabic, Thai, Vietnamese };
+
+struct PageLanguage {
+    int id;
+    const char* name;       // the front's language name
+    const char* tesseract;  // tesseract's model
+    const char* locale;     // the gettext catalogs' folder
+    const char* face;       // a face no trainer draws
+    Script script;
+};
+
+// The front's languages with prose in the catalogs; the alphanumeric ids are no language of prose.
+const PageLanguage kLanguages[] = {
+    {1, "MLS_ChineseTraditional", "chi_tra", "zh_TW", "Noto Serif CJK TC", Script::Cjk},
+    {2, "MLS_ChineseSimplified", "chi_sim", "zh_CN", "Noto Serif CJK SC", Script::Cjk},
+    {3, "MLS_Japanese", "jpn", "ja", "Noto Serif CJK JP", Script::Cjk},
+    {4, "MLS_Korean", "kor", "ko", "Noto Serif CJK KR", Script::Cjk},
+    {5, "MLS_English", "eng", "", "FreeSerif", Script::Latin},
+    {6, "MLS_French", "fra", "fr", "FreeSerif", Script::Latin},
+    {7, "MLS_German", "deu", "de", "FreeSerif", Script::Latin},
+    {8, "MLS_Dutch", "nld", "nl", "FreeSerif", Script::Latin},
+    {9, "MLS_Italian", "ita", "it", "FreeSerif", Script::Latin},
+    {10, "MLS_Spanish", "spa", "es", "FreeSerif", Script::Latin},
+    {11, "MLS_Swedish", "swe", "sv", "FreeSerif", Script::Latin},
+    {12, "MLS_Portuguese", "por", "pt", "FreeSerif", Script::Latin},
+    {13, "MLS_Norwegian", "nor", "nb", "FreeSerif", Script::Latin},
+    {14, "MLS_Danish", "dan", "da", "FreeSerif", Script::Latin},
+    {15, "MLS_Finnish", "fin", "fi", "FreeSerif", Script::Latin},
+    {16, "MLS_Turkish", "tur", "tr", "FreeSerif", Script::Latin},
+    {17, "MLS_Russian", "rus", "ru", "FreeSerif", Script::Cyrillic},
+    {18, "MLS_Polish", "pol", "pl", "FreeSerif", Script::Latin},
+    {19, "MLS_Hungarian", "hun", "hu", "FreeSerif", Script::Latin},
+    {20, "MLS_Slovenian", "slv", "sl", "FreeSerif", Script::Latin},
+    {21, "MLS_Romanian", "ron", "ro", "FreeSerif", Script::Latin},
+    {22, "MLS_Czech", "ces", "cs", "FreeSerif", Script::Latin},
+    {23, "MLS_Slovak", "slk", "sk", "FreeSerif", Script::Latin},
+    {24, "MLS_Croatian", "hrv", "hr", "FreeSerif", Script::Latin},
+    {25, "MLS_Greek", "ell", "el", "FreeSerif", Script::Greek},
+    {27, "MLS_Indonesian", "ind", "id", "FreeSerif", Script::Latin},
+    {28, "MLS_Arabic", "ara", "ar", "Noto Sans Arabic", Script::Arabic},
+    {30, "MLS_Vietnamese", "vie", "vi", "Noto Serif", Script::Vietnamese},
+    {31, "MLS_Malay", "msa", "ms", "FreeSerif", Script::Latin},
+    {32, "MLS_Thai", "tha", "th", "Noto Serif Thai", Script::Thai},
+};
+
+const PageLanguage* LanguageOf(int id) {
+    for (const PageLanguage& l : kLanguages)
+        if (l.id == id) return &l;
+    return nullptr;
+}
+
+std::u32string Decode(const std::string& s, bool* ok) {
+    std::u32string out;
+    *ok = true;
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > s.size()) {
+            *ok = false;
+            return out;
+        }
+        char32_t u = n == 1 ? c : c & (0x7F >> n);
+        for (int k = 1; k < n; ++k)
+            u = (u << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        out += u;
+        i += n;
+    }
+    return out;
+}
+
+std::string Encode(const std::u32string& s) {
+    std::string out;
+    for (char32_t u : s) {
+        if (u < 0x80) {
+            out += static_cast<char>(u);
+        } else if (u < 0x800) {
+            out += static_cast<char>(0xC0 | (u >> 6));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        } else if (u < 0x10000) {
+            out += static_cast<char>(0xE0 | (u >> 12));
+            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (u >> 18));
+            out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    return out;
+}
+
+bool Punctuation(char32_t u) {
+    return std::u32string_view(U".,;:!?'\"()-").find(u) != std::u32string_view::npos;
+}
+
+// Whether the language's readers are asked to read the character at all.
+bool Belongs(const PageLanguage& l, char32_t u) {
+    if (u == ' ') return true;
+    if (u >= '0' && u <= '9') return true;
+    switch (l.script) {
+        case Script::Cjk:
+            return (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0x3041 && u <= 0x30FA) ||
+                   (u >= 0xAC00 && u <= 0xD7A3) || u == 0x3001 || u == 0x3002 || u == 0xFF0C || u == 0xFF1A ||
+                   u == 0xFF1F || u == 0xFF01 || u == 0x30FC || Punctuation(u);
+        case Script::Arabic:
+            return (u >= 0x0621 && u <= 0x064A) || u == 0x060C || u == 0x061F || u == '.' || u == ':';
+        case Script::Thai:
+            return (u >= 0x0E01 && u <= 0x0E5B) || Punctuation(u);
+        case Script::Vietnamese:
+            return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0x1B0) ||
+                   (u >= 0x1EA0 && u <= 0x1EF9) || Punctuation(u);
+        default:
+            if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || Punctuation(u)) return true;
+            if (u < 0x80 || u > 0xFFFF) return false;
+            // A letter of the language's code page, and one the code page gives back.
+            const std::uint16_t b = langres::UnicodeToEngineCode(static_cast<std::uint16_t>(u), l.id);
+            return b >= 0x80 && b <= 0xFF && langres::EngineCodeToUnicode(b, l.id, 0) == u;
+    }
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::uint32_t Le32(const std::string& b, std::size_t at) {
+    if (at + 4 > b.size()) return 0;
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + i])) << (8 * i);
+    return v;
+}
+
+// The translations of one catalog (the first plural form each), every offset checked against the file.
+void CatalogMessages(const std::string& path, std::vector<std::string>* out) {
+    const std::string b = ReadFile(path);
+    if (b.size() < 28 || Le32(b, 0) != 0x950412DEu) return;
+    const std::uint32_t count = Le32(b, 8), table = Le32(b, 16);
+    if (count > b.size() / 8 || table > b.size() || b.size() - table < 8ull * count) return;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint32_t length = Le32(b, table + 8 * i), at = Le32(b, table + 8 * i + 4);
+        if (at > b.size() || length > b.size() - at) continue;
+        std::string text = b.substr(at, length);
+        text = text.substr(0, text.find('\0'));
+        if (!text.empty()) out->push_back(text);
+    }
+}
+
+// Sentences of prose: the catalogs' messages of 20 to 160 characters that hold only what the language's
+// readers read (no markup, no format directives, no line breaks), and for the alphabetic scripts at least
+// three words. English prose is the licence texts of base-files, as the line measure reads it.
+std::vector<std::u32string> Prose(const PageLanguage& l) {
+    std::vector<std::string> messages;
+    if (l.id == 5) {
+        std::string all;
+        for (const char* name : {"GPL-3", "LGPL-3", "Apache-2.0", "MPL-2.0", "Artistic"})
+            all += ReadFile(std::string("/usr/share/common-licenses/") + name) + "\n\n";
+        std::string paragraph;
+        std::istringstream in(all);
+        for (std::string line; std::getline(in, line);) {
+            if (line.find_first_not_of(" \t") == std::string::npos) {
+                if (!paragraph.empty()) messages.push_back(paragraph);
+                paragraph.clear();
+                continue;
+            }
+            paragraph += (paragraph.empty() ? "" : " ") + line;
+        }
+    } else {
+        const std::string folder = std::string("/usr/share/locale/") + l.locale + "/LC_MESSAGES";
+        std::vector<std::string> files;
+        if (DIR* d = opendir(folder.c_str())) {
+            while (dirent* e = readdir(d)) {
+                const std::string n = e->d_name;
+                if (n.size() > 3 && n.substr(n.size() - 3) == ".mo") files.push_back(folder + "/" + n);
+            }
+            closedir(d);
+        }
+        std::sort(files.begin(), files.end());
+        for (const std::string& f : files)
+            CatalogMessages(f, &messages);
+    }
+    std::vector<std::u32string> sentences;
+    std::vector<std::u32string> seen;
+    for (const std::string& m : messages) {
+        bool ok = false;
+        std::u32string text = Decode(m, &ok);
+        if (!ok) continue;
+        // Blanks collapse: a paragraph's line breaks are spaces.
+        std::u32string collapsed;
+        for (char32_t u : text) {
+            if (u == '\t' || u == '\r') u = ' ';
+            if (u == ' ' && (collapsed.empty() || collapsed.back() == ' ')) continue;
+            collapsed += u;
+        }
+        while (!collapsed.empty() && collapsed.back() == ' ')
+            collapsed.pop_back();
+        const bool cjk = l.script == Script::Cjk || l.script == Script::Thai;
+        if (collapsed.size() < (cjk ? 8u : 20u) || collapsed.size() > (l.id == 5 ? 100000u : 160u)) continue;
+        if (!std::all_of(collapsed.begin(), collapsed.end(), [&](char32_t u) { return Belongs(l, u); }))
+            continue;
+        if (!cjk && std::count(collapsed.begin(), collapsed.end(), U' ') < 2) continue;
+        if (std::find(seen.begin(), seen.end(), collapsed) != seen.end()) continue;
+        seen.push_back(collapsed);
+        sentences.push_back(collapsed);
+    }
+    return sentences;
+}
+
+// Lines of about `width` characters from sentences drawn by the seed, broken at spaces (anywhere in the
+// scripts written without them).
+std::vector<std::u32string> PageLines(const PageLanguage& l, const std::vector<std::u32string>& prose,
+                                      int lines, std::mt19937& random) {
+    const bool unspaced = l.script == Script::Cjk || l.script == Script::Thai;
+    const std::size_t width = l.script == Script::Cjk ? 24 : 56;
+    std::vector<std::u32string> out;
+    std::u32string line;
+    std::uniform_int_distribution<std::size_t> pick(0, prose.size() - 1);
+    while (static_cast<int>(out.size()) < lines) {
+        const std::u32string& s = prose[pick(random)];
+        std::vector<std::u32string> pieces;
+        if (unspaced) {
+            for (std::size_t i = 0; i < s.size(); i += width / 2)
+                pieces.push_back(s.substr(i, width / 2));
+        } else {
+            std::u32string word;
+            for (char32_t u : s + U" ") {
+                if (u != ' ') {
+                    word += u;
+                } else if (!word.empty()) {
+                    pieces.push_back(word);
+                    word.clear();
+                }
+            }
+        }
+        for (const std::u32string& p : pieces) {
+            if (!line.empty() && line.size() + p.size() + (unspaced ? 0 : 1) > width) {
+                out.push_back(line);
+                line.clear();
+                if (static_cast<int>(out.size()) == lines) break;
+            }
+            if (!line.empty() && !unspaced) line += U' ';
+            line += p;
+        }
+    }
+    return out;
+}
+
+struct Variant {
+    std::string name;
+    double points = 12;
+    int dpi = 300;
+    ocrrender::Layout layout = ocrrender::Layout::Lines;
+    bool degraded = false;  // turned by 0.6 degrees, blurred, with specks
+};
+
+// A box blur over 3 x 3 pixels and one speck in 400 (dark or light), by the seed.
+void Degrade(ocrrender::RenderedPage* page, std::mt19937& random) {
+    const int w = page->width, h = page->height;
+    std::vector<std::uint8_t> blurred(page->gray.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int sum = 0, n = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int xx = x + dx, yy = y + dy;
+                    if (xx < 0 || yy < 0 || xx >= w || yy >= h) continue;
+                    sum += page->gray[static_cast<std::size_t>(yy) * w + xx];
+                    ++n;
+                }
+            blurred[static_cast<std::size_t>(y) * w + x] = static_cast<std::uint8_t>(sum / n);
+        }
+    std::uniform_int_distribution<int> speck(0, 399), noise(-24, 24);
+    for (std::uint8_t& g : blurred) {
+        int v = g + noise(random);
+        if (speck(random) == 0) v = v > 128 ? 40 : 230;
+        g = static_cast<std::uint8_t>(std::clamp(v, 0, 255));
+    }
+    page->gray = std::move(blurred);
+}
+
+std::string TextOfRows(const std::vector<std::u32string>& lines) {
+    std::string text;
+    for (const std::u32string& line : lines)
+        text += Encode(line) + "\n";
+    return text;
+}
+
+// The characters of a text without spaces and line breaks, and its words.
+std::u32string Characters(const std::string& text) {
+    bool ok = false;
+    std::u32string all = Decode(text, &ok), out;
+    for (char32_t u : all)
+        if (u != ' ' && u != '\n' && u != '\t' && u != '\r' && u != '\f') out += u;
+    return out;
+}
+std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string w; in >> w;)
+        words.push_back(w);
+    return words;
+}
+
+struct Score {
+    double edits = 0, characters = 0, wordEdits = 0, words = 0, ms = 0;
+    int pages = 0;
+    bool read = false;
+    void Add(const std::string& readText, const std::string& truth, double milliseconds) {
+        const std::u32string r = Characters(readText), t = Characters(truth);
+        edits += static_cast<double>(EditDistance(r, t));
+        characters += static_cast<double>(t.size());
+        const std::vector<std::string> rw = Words(readText), tw = Words(truth);
+        wordEdits += static_cast<double>(EditDistance(rw, tw));
+        words += static_cast<double>(tw.size());
+        ms += milliseconds;
+        ++pages;
+        read = true;
+    }
+    void Add(const Score& o) {
+        edits += o.edits, characters += o.characters, wordEdits += o.wordEdits, words += o.words;
+        ms += o.ms, pages += o.pages, read = read || o.read;
+    }
+    double Cer() const { return characters > 0 ? edits / characters : 1; }
+    double Wer() const { return words > 0 ? wordEdits / words : 1; }
+};
+
+std::string Rate(const Score& s, bool words) {
+    if (!s.read) return "-";
+    std::ostringstream out;
+    out << std::fixed << std::setprecision(4) << (words ? s.Wer() : s.Cer());
+    return out.str();
+}
+
+// The front's page model as text: lines by newlines, words as the model holds them.
+std::string FrontText(const ocrfront::ContextModelPtr& model) {
+    std::string text;
+    for (const auto& block : model->blockModels())
+        for (const auto& line : block->lineModels()) {
+            for (const auto& word : line->wordModels())
+                text += word->word.value_or("");
+            text += '\n';
+        }
+    return text;
+}
+
+// `ocr page`'s text: what it prints before its first row.
+std::string OcrPageText(const std::string& out) {
+    std::string text;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        if (line.size() > 2 && (line[0] == '2' || line[0] == '4' || line[0] == '6') && line[1] == '\t') break;
+        if (line.rfind("status ", 0) == 0) break;
+        text += line + "\n";
+    }
+    return text;
+}
+
+platform::ImagePtr FrontImage(const ocrrender::RenderedPage& page) {
+    std::vector<std::uint8_t> rgba(page.gray.size() * 4, 255);
+    for (std::size_t i = 0; i < page.gray.size(); ++i)
+        rgba[4 * i] = rgba[4 * i + 1] = rgba[4 * i + 2] = page.gray[i];
+    return platform::Image::fromRGBAPixels(page.width, page.height, rgba.data());
+}
+
+double Since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct Readers {
+    bool front = true, page = true, tesseract = true;
+};
+
+}  // namespace
+
+int PagesCommand(const std::vector<std::string>& args, const char* self) {
+    std::map<std::string, std::string> options;
+    std::string error;
+    if (!ParseOptions(args, {"--lang", "--lines", "--seed", "--variants", "--readers", "--ceiling", "--data"},
+                      &options, &error)) {
+        std::cerr << "ocreval pages: " << error << "\n";
+        return 2;
+    }
+    std::vector<const PageLanguage*> languages;
+    const std::string lang = options.count("--lang") ? options["--lang"] : "";
+    if (lang == "all") {
+        for (const PageLanguage& l : kLanguages)
+            languages.push_back(&l);
+    } else {
+        int id = 0;
+        if (!IntegerOption(options, "--lang", &id) || LanguageOf(id) == nullptr) {
+            std::cerr << "usage: ocreval pages --lang ID|all [--lines N] [--seed S] [--variants clean|all]\n"
+                         "       [--readers front,page,tesseract] [--ceiling CER] [--data DIR]\n";
+            return 2;
+        }
+        languages.push_back(LanguageOf(id));
+    }
+    int lines = 30, seed = 1;
+    if (options.count("--lines") && (!IntegerOption(options, "--lines", &lines) || lines < 1 || lines > 60)) {
+        std::cerr << "ocreval pages: --lines takes 1 to 60\n";
+        return 2;
+    }
+    if (options.count("--seed") && !IntegerOption(options, "--seed", &seed)) {
+        std::cerr << "ocreval pages: --seed takes a number\n";
+        return 2;
+    }
+    const std::string variantSet = options.count("--variants") ? options["--variants"] : "all";
+    if (variantSet != "all" && variantSet != "clean") {
+        std::cerr << "ocreval pages: --variants takes clean or all\n";
+        return 2;
+    }
+    Readers readers;
+    if (options.count("--readers")) {
+        const std::string r = "," + options["--readers"] + ",";
+        readers.front = r.find(",front,") != std::string::npos;
+        readers.page = r.find(",page,") != std::string::npos;
+        readers.tesseract = r.find(",tesseract,") != std::string::npos;
+    }
+    double ceiling = -1;
+    if (options.count("--ceiling")) ceiling = std::atof(options["--ceiling"].c_str());
+
+    ocrfront::QZOCRController::sharedInstance();  // seats the engine
+    const std::string standIns = ocr::OcrStandInSlotLine();
+    if (standIns != "none") {
+        std::cerr << "ocreval pages: the engine has slots on stand-ins: " << standIns << "\n";
+        return 1;
+    }
+    const std::string data =
+        options.count("--data") ? options["--data"] : std::string(OCREVAL_DATA_DIR) + "/";
+    langres::OcrSetDataDirectory(data.c_str());
+    const std::string selfPath = self;
+    const std::string bin =
+        selfPath.find('/') == std::string::npos ? "." : selfPath.substr(0, selfPath.rfind('/'));
+    char folder[] = "/tmp/ocreval-pages-XXXXXX";
+    if (mkdtemp(folder) == nullptr) {
+        std::cerr << "ocreval pages: no scratch folder\n";
+        return 1;
+    }
+    const std::string work = folder;
+    setenv("OMP_THREAD_LIMIT", "1", 1);
+
+    std::cout << "pages of " << lines
+              << " lines of held-out prose (gettext catalogs; English: base-files' "
+                 "licences) in faces no trainer draws; CER without spaces, WER by words\n";
+    std::cout << "lang face variant front_cer front_wer page_cer tesseract_cer tesseract_wer front_ms "
+                 "tesseract_ms\n";
+    bool overCeiling = false;
+    for (const PageLanguage* l : languages) {
+        const ocrfront::OcrModeMask mask = ocrfront::modeMaskFromString(std::string(l->name));
+        if (langres::OcrLoadLanguage(mask) != 1) {
+            std::cout << l->id << " " << l->name << " does not load\n";
+            if (ceiling >= 0) overCeiling = true;
+            continue;
+        }
+        langres::OcrUnloadLanguage();
+        const std::vector<std::u32string> prose = Prose(*l);
+        if (prose.size() < 20) {
+            std::cout << l->id << " " << l->name << " has too little prose (" << prose.size()
+                      << " sentences)\n";
+            if (ceiling >= 0) overCeiling = true;
+            continue;
+        }
+        std::vector<Variant> variants = {{"12pt"}};
+        if (variantSet == "all") {
+            variants.push_back({"10pt", 10});
+            variants.push_back({"columns-12pt", 12, 300, ocrrender::Layout::Columns});
+            variants.push_back({"150dpi-12pt", 12, 150});
+            variants.push_back({"degraded-12pt", 12, 300, ocrrender::Layout::Lines, true});
+            if (l->id == 3) variants.push_back({"vertical-12pt", 12, 300, ocrrender::Layout::Vertical});
+        }
+        if (l->id == 28)
+            for (Variant& v : variants)
+                if (v.layout == ocrrender::Layout::Lines) v.layout = ocrrender::Layout::Rtl;
+        Score front, page, tesseract;
+        for (std::size_t v = 0; v < variants.size(); ++v) {
+            const Variant& variant = variants[v];
+            std::mt19937 random(static_cast<std::uint32_t>(seed * 1000 + l->id * 10 + static_cast<int>(v)));
+            std::vector<std::u32string> rows = PageLines(*l, prose, lines, random);
+            ocrrender::RenderOptions render;
+            std::string truth;
+            if (variant.layout == ocrrender::Layout::Columns) {
+                // A heading over two columns: the first row, then the rows split in two blocks.
+                const std::size_t half = (rows.size() + 1) / 2;
+                render.text = Encode(rows[0]) + "\n\n";
+                for (std::size_t r = 1; r < rows.size(); ++r)
+                    render.text += Encode(rows[r]) + (r == half ? "\n\n" : "\n");
+                truth = TextOfRows(rows);
+            } else {
+                render.text = truth = TextOfRows(rows);
+            }
+            render.family = l->face;
+            render.sizePoints = variant.points;
+            render.dpi = variant.dpi;
+            render.layout = variant.layout;
+            // Ragged columns 3 em apart read across the gutter, tesseract's reading too: 6 em keeps them apart.
+            if (variant.layout == ocrrender::Layout::Columns) render.gutterEm = 6;
+            if (variant.degraded) render.angleDegrees = 0.6;
+            ocrrender::RenderedPage rendered;
+            if (!ocrrender::RenderPage(render, &rendered, &error)) {
+                std::cerr << "ocreval pages: " << error << "\n";
+                return 1;
+            }
+            if (variant.degraded) Degrade(&rendered, random);
+            const std::string png = work + "/page.png";
+            if (!ocrrender::WritePagePng(png, rendered, &error)) {
+                std::cerr << "ocreval pages: " << error << "\n";
+                return 1;
+            }
+            const ocrfront::OcrModeMask pageMask =
+                variant.layout == ocrrender::Layout::Vertical
+                    ? ocrfront::modeMaskFromString("MLS_Japanese(Portrait)")
+                    : mask;
+            Score f, p, t;
+            if (readers.front) {
+                const platform::ImagePtr image = FrontImage(rendered);
+                const auto start = std::chrono::steady_clock::now();
+                ocrfront::ContextModelPtr model;
+                {
+                    // Layout analysis prints its timing banner to standard output: not into the table.
+                    ocrtool::QuietStandardOutput quiet;
+                    model = ocrfront::contextModelWithImage(image.get(), pageMask);
+                }
+                const double ms = Since(start);
+                if (model) f.Add(FrontText(model), truth, ms);
+            }
+            if (readers.page) {
+                std::ostringstream hex;
+                hex << std::hex << pageMask;
+                const auto start = std::chrono::steady_clock::now();
+                const Run run = RunProgram({bin + "/ocr", "--data", data, "page", png, "--mode", hex.str()},
+                                           work + "/page.txt", work + "/page.err");
+                const double ms = Since(start);
+                if (run.started && run.exitCode == 0) p.Add(OcrPageText(run.out), truth, ms);
+            }
+            if (readers.tesseract) {
+                const auto start = std::chrono::steady_clock::now();
+                const Run run = RunProgram({"tesseract", png, "stdout", "--psm", "3", "-l", l->tesseract},
+                                           work + "/tesseract.txt", work + "/tesseract.err");
+                const double ms = Since(start);
+                if (run.started && run.exitCode == 0) t.Add(run.out, truth, ms);
+            }
+            auto ms = [](const Score& s) {
+                std::ostringstream o;
+                if (s.read) o << std::fixed << std::setprecision(0) << s.ms;
+                return s.read ? o.str() : std::string("-");
+            };
+            std::cout << l->id << " " << '"' << l->face << '"' << " " << variant.name << " " << Rate(f, false)
+                      << " " << Rate(f, true) << " " << Rate(p, false) << " " << Rate(t, false) << " "
+                      << Rate(t, true) << " " << ms(f) << " " << ms(t) << "\n";
+            front.Add(f), page.Add(p), tesseract.Add(t);
+        }
+        std::ostringstream ratio;
+        if (front.read && tesseract.read && tesseract.ms > 0)
+            ratio << std::fixed << std::setprecision(2) << front.ms / tesseract.ms;
+        else
+            ratio << "-";
+        std::cout << "lang=" << l->id << " pages=" << front.pages << " front_cer=" << Rate(front, false)
+                  << " front_wer=" << Rate(front, true) << " page_cer=" << Rate(page, false)
+                  << " tesseract_cer=" << Rate(tesseract, false) << " tesseract_wer=" << Rate(tesseract, true)
+                  << " time_ratio=" << ratio.str() << "\n";
+        if (ceiling >= 0 && readers.front && (!front.read || front.Cer() > ceiling)) overCeiling = true;
+    }
+    std::remove((work + "/page.png").c_str());
+    std::remove((work + "/page.txt").c_str());
+    std::remove((work + "/page.err").c_str());
+    std::remove((work + "/tesseract.txt").c_str());
+    std::remove((work + "/tesseract.err").c_str());
+    rmdir(work.c_str());
+    if (overCeiling) {
+        std::cout << "over the ceiling of " << ceiling << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace ocreval
