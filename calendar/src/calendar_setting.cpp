@@ -5,6 +5,7 @@
 #include "platform/alert.h"
 #include "platform/diagnostics.h"
 #include "platform/graphics_context.h"
+#include "platform/http_client.h"
 #include "platform/image.h"
 #include "platform/localization.h"
 #include "platform/notification_center.h"
@@ -328,7 +329,9 @@ void QZCalendarSetting::calendarLocationBtnClicked() {
         std::string host = defaults_->stringForKey("MapService.googleHost").value_or("maps.google.com");
         url = "http://" + host + "/maps?q=" + value;
     }
-    if (!opener_->openURL(url)) platform::reportDiagnostic("Failed to open url: " + url);
+    // The query holds the location the user typed: the message names the service alone.
+    if (!opener_->openURL(url))
+        platform::reportDiagnostic("Failed to open url: " + platform::urlForDisplay(url));
 }
 
 long QZCalendarSetting::getReminderValue() const {

@@ -19,7 +19,7 @@ class AutoApprove : public platform::UrlOpener {
     }
     bool openURL(const std::string& url, platform::NSErrorPtr* = nullptr) override {
         opened.push_back(url);
-        if (url.find("/o/oauth2/") == std::string::npos) return true;
+        if (url.find("/o/oauth2/") == std::string::npos) return !refuseOtherPages;
         threads_.emplace_back([url] {
             platform::HttpRequest r;
             r.url = url;
@@ -28,6 +28,8 @@ class AutoApprove : public platform::UrlOpener {
         return true;
     }
     std::vector<std::string> opened;
+    // Set, every address but a sign-in page is refused, as by a desktop with no browser.
+    bool refuseOtherPages = false;
 
   private:
     std::vector<std::thread> threads_;

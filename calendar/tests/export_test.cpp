@@ -355,6 +355,20 @@ TEST_F(ExportTest, MapButtonOpensTheSearchPageWithTheWholeLocation) {
     EXPECT_EQ(opener_->opened, std::vector<std::string>{"http://maps.google.com/maps?q=a%26b%3Dc%20d"});
 }
 
+TEST_F(ExportTest, AMapPageThatCannotBeOpenedIsSaidWithoutTheLocation) {
+    start(standardFixtures());
+    signIn();
+    std::vector<std::string> reports;
+    auto previous = platform::setDiagnosticSink([&](const std::string& m) { reports.push_back(m); });
+    opener_->refuseOtherPages = true;
+    opener_->opened.clear();
+    editor_->locationField().userEdit("12 Hidden Lane");
+    editor_->locationButton().performClick();
+    platform::setDiagnosticSink(previous);
+    EXPECT_EQ(opener_->opened, std::vector<std::string>{"http://maps.google.com/maps?q=12%20Hidden%20Lane"});
+    ASSERT_EQ(reports, std::vector<std::string>{"Failed to open url: http://maps.google.com/maps"});
+}
+
 TEST_F(ExportTest, AttendeesFromTheContactListAndTheFieldLimits) {
     start(standardFixtures());
     signIn();

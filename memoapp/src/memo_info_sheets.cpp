@@ -157,7 +157,9 @@ void MemoInfoWindowController::textPanelLocationButtonClocked() {
                                                       hostSetting(kBaiduMapHostKey, kDefaultBaiduMapHost),
                                                       hostSetting(kGoogleMapHostKey, kDefaultGoogleMapHost));
     auto opener = platform::desktopServices().urlOpener;
-    if (!opener || !opener->openURL(address)) platform::reportDiagnostic("Failed to open url: " + address);
+    // The query holds the location the user typed: the message names the service alone.
+    if (!opener || !opener->openURL(address))
+        platform::reportDiagnostic("Failed to open url: " + platform::urlForDisplay(address));
 }
 
 void MemoInfoWindowController::resetTextPanel() {

@@ -9,6 +9,7 @@
 #include "memostore/sqlite_manager.h"
 #include "platform/alert.h"
 #include "platform/desktop_services.h"
+#include "platform/diagnostics.h"
 #include "platform/user_defaults.h"
 
 namespace memoapp::test {
@@ -351,6 +352,31 @@ TEST_F(InfoPanel, TheMapPageFollowsTheLocale) {
     panel_->infoLocBtn().performClick();
     EXPECT_EQ(services_.urlOpener->opened().back(), "http://127.0.0.1:8080/maps?q=x");
     platform::UserDefaults::standardUserDefaults().removeObjectForKey(kGoogleMapHostKey);
+}
+
+TEST_F(InfoPanel, AMapPageThatCannotBeOpenedIsSaidWithoutTheLocation) {
+    struct Refusing : platform::UrlOpener {
+        std::vector<std::string> asked;
+        bool openURL(const std::string& url, platform::NSErrorPtr* = nullptr) override {
+            asked.push_back(url);
+            return false;
+        }
+    };
+    auto refusing = std::make_shared<Refusing>();
+    platform::DesktopServices services = services_.services();
+    services.urlOpener = refusing;
+    platform::setDesktopServices(services);
+    std::vector<std::string> reports;
+    auto previousSink = platform::setDiagnosticSink([&](const std::string& m) { reports.push_back(m); });
+    testsupport::ScopedEnv locale({{"LC_ALL", std::string("en_US.UTF-8")}});
+    panel_->setMemo(memoOn(2026, 12, 15));
+    panel_->informationBtn().performClick();
+    panel_->textPanelLocationField().setStringValue("12 Hidden Lane");
+    panel_->infoLocBtn().performClick();
+    platform::setDiagnosticSink(previousSink);
+    platform::setDesktopServices(services_.services());
+    EXPECT_EQ(refusing->asked, std::vector<std::string>{"http://maps.google.com/maps?q=12%20Hidden%20Lane"});
+    EXPECT_EQ(reports, std::vector<std::string>{"Failed to open url: http://maps.google.com/maps"});
 }
 
 TEST_F(InfoPanel, TheReminderSheetSetsTheTimeAndTheSwitchOnClose) {

@@ -6,6 +6,7 @@
 #include "memoapp/memo_info_window.h"
 #include "memoapp/memo_resources.h"
 #include "platform/desktop_services.h"
+#include "platform/http_client.h"
 #include "platform/localization.h"
 #include "platform/text_layout.h"
 
@@ -98,7 +99,7 @@ void MainWindowController::textMemoLocationButtonClocked() {
     std::string address =
         memoapp::mapAddressForLocation(location, memoapp::currentLocaleIdentifier(), baidu, google);
     if (!platform::desktopServices().urlOpener->openURL(address))
-        std::cerr << "Failed to open url: " << address << "\n";
+        std::cerr << "Failed to open url: " << platform::urlForDisplay(address) << "\n";  // not the location
 }
 
 void MainWindowController::mainToolSettingClicked() {

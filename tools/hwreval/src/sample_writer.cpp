@@ -25,6 +25,8 @@ const char* setName(SampleSet set) {
             return "hand-latin";
         case SampleSet::HandDigits:
             return "hand-digits";
+        case SampleSet::Korean:
+            return "korean";
     }
     return "?";
 }
@@ -32,7 +34,7 @@ const char* setName(SampleSet set) {
 std::optional<SampleSet> setFromName(const std::string& name) {
     for (SampleSet s : {SampleSet::Simplified, SampleSet::Traditional, SampleSet::Kana, SampleSet::Latin,
                         SampleSet::Digits, SampleSet::Kanjivg, SampleSet::HandKana, SampleSet::HandLatin,
-                        SampleSet::HandDigits})
+                        SampleSet::HandDigits, SampleSet::Korean})
         if (name == setName(s)) return s;
     return std::nullopt;
 }
@@ -55,6 +57,7 @@ bool inSet(SampleSet set, const hwrdata::SourceChar& c, const hwrdata::CharMetad
         case SampleSet::HandKana:
         case SampleSet::HandLatin:
         case SampleSet::HandDigits:
+        case SampleSet::Korean:
             return false;
     }
     return false;

@@ -42,12 +42,12 @@ TEST(SampleWriter, LinesCarryInkExpectedCharacterAndScript) {
 }
 
 TEST(SampleWriter, NamesItsSets) {
-    for (const char* name : {"simplified", "traditional", "kana", "latin", "digits"}) {
+    for (const char* name : {"simplified", "traditional", "kana", "latin", "digits", "korean"}) {
         auto set = setFromName(name);
         ASSERT_TRUE(set) << name;
         EXPECT_STREQ(setName(*set), name);
     }
-    EXPECT_FALSE(setFromName("korean"));
+    EXPECT_FALSE(setFromName("klingon"));
 }
 
 }  // namespace

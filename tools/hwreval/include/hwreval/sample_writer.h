@@ -17,14 +17,26 @@ namespace hwreval {
 // The sets the evaluation reports: GB 2312 level 1 ("simplified"), Big5 level 1 ("traditional"), kana,
 // Latin letters and digits, and KanjiVG's kanji that the data's character set holds ("kanjivg": another
 // hand's Japanese forms, which the data file is not built from); and kana, letters and digits of the hand
-// forms ("hand-kana", "hand-latin", "hand-digits", hand_forms.h), drawn for evaluation only.
-enum class SampleSet { Simplified, Traditional, Kana, Latin, Digits, Kanjivg, HandKana, HandLatin, HandDigits };
+// forms ("hand-kana", "hand-latin", "hand-digits", hand_forms.h), drawn for evaluation only; and the KS X
+// 1001 Hangul syllables in the held-out jamo writers' forms ("korean", korean_samples.h).
+enum class SampleSet {
+    Simplified,
+    Traditional,
+    Kana,
+    Latin,
+    Digits,
+    Kanjivg,
+    HandKana,
+    HandLatin,
+    HandDigits,
+    Korean
+};
 
 const char* setName(SampleSet set);
 std::optional<SampleSet> setFromName(const std::string& name);
 // Whether the set's samples are written from the hand forms, which share nothing with the data's sources.
 bool isHandSet(SampleSet set);
-// Whether a source character of the builder belongs to the set (never for a hand set).
+// Whether a source character of the builder belongs to the set (never for a hand set or the Korean one).
 bool inSet(SampleSet set, const hwrdata::SourceChar& c, const hwrdata::CharMetadata& meta);
 
 // The writers of the held-out samples: somewhat wider ranges than the builder's.
