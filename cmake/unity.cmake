@@ -8,6 +8,7 @@
 
 # Paths from the top of the source tree.
 set(HWR_UNITY_ALONE_SOURCES
+    tools/hwreval/src/hand_forms.cpp
 )
 
 # Targets whose sources all compile alone: their file-local names clash in several places.
