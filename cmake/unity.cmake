@@ -43,7 +43,8 @@ function(hwr_unity_exclusions dir)
             get_source_file_property(generated ${source} TARGET_DIRECTORY ${target} GENERATED)
             file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${path})
             if(generated OR relative IN_LIST HWR_UNITY_ALONE_SOURCES)
-                set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES
+                # By its absolute path: a relative one would be read from this folder, not the target's.
+                set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES
                     SKIP_UNITY_BUILD_INCLUSION ON)
             endif()
         endforeach()
