@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "hwr_bench_mapping.h"
 #include "hwrdata/hanzi_source.h"
 #include "hwreval/sample_writer.h"
 
@@ -18,21 +19,11 @@ std::string dataFile() {
     return HWR_BENCH_DATA_FILE;
 }
 
-struct Mapping {
-    void* base = nullptr;
-    void* handle = nullptr;
-    uint32_t length = 0;
-    explicit Mapping(const std::string& path) {
-        base = QZHWRBuildFileMapping(path.c_str(), "QUORVINE_BIG", "r", &handle, &length);
-    }
-    ~Mapping() { QZHWRReleaseFileMapping(base, handle, length); }
-};
-
 void BM_LoadDataFile(benchmark::State& state) {
     std::vector<uint8_t> ram(static_cast<size_t>(QZHWRGetRamSize()), 0);
     uint32_t length = 0;
     for (auto _ : state) {
-        Mapping m(dataFile());
+        hwrbench::DataMapping m(dataFile());
         if (!m.base) {
             state.SkipWithError("no recognition data file");
             return;
@@ -48,7 +39,7 @@ void BM_LoadDataFile(benchmark::State& state) {
 BENCHMARK(BM_LoadDataFile)->Unit(benchmark::kMillisecond);
 
 void BM_RecognizeCharacter(benchmark::State& state) {
-    Mapping m(dataFile());
+    hwrbench::DataMapping m(dataFile());
     std::string error;
     auto src = hwrdata::HanziSource::open(hwrdata::defaultHanziDirectory(), &error);
     if (!m.base || !src) {
@@ -62,17 +53,7 @@ void BM_RecognizeCharacter(benchmark::State& state) {
         if (auto c = src->load(cp, &error)) chars.push_back(std::move(*c));
         if (chars.size() >= 300) break;
     }
-    std::vector<std::vector<point_type>> inks;
-    for (const auto& s : hwreval::writeSamples(chars, {})) {
-        std::vector<point_type> ink;
-        for (const auto& stroke : s.ink) {
-            for (const auto& p : stroke)
-                ink.push_back({static_cast<int16_t>(p.x), static_cast<int16_t>(p.y)});
-            ink.push_back({-1, -1});
-        }
-        ink.push_back({-2, -2});
-        inks.push_back(std::move(ink));
-    }
+    auto inks = hwrbench::kernelInks(hwreval::writeSamples(chars, {}));
     std::vector<uint8_t> ram(static_cast<size_t>(QZHWRGetRamSize()), 0);
     HWRData h{};
     h.pInternalDict = m.base;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,12 +22,11 @@
 #include "platform/diagnostics.h"
 #include "platform/image.h"
 #include "platform/json_value.h"
+#include "seed_writer.h"
 
 namespace fs = std::filesystem;
 
-namespace {
-
-using Bytes = std::vector<uint8_t>;
+namespace seeds {
 
 fs::path root;
 bool failed = false;
@@ -36,14 +36,26 @@ void put(const std::string& harness, const std::string& name, const Bytes& bytes
     fs::create_directories(dir);
     std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        std::fprintf(stderr, "make_seeds: cannot write %s\n", (dir / name).c_str());
-        failed = true;
-    }
+    if (!out) fail("cannot write " + (dir / name).string());
 }
 void put(const std::string& harness, const std::string& name, const std::string& text) {
     put(harness, name, Bytes(text.begin(), text.end()));
 }
+void fail(const std::string& what) {
+    std::fprintf(stderr, "make_seeds: %s\n", what.c_str());
+    failed = true;
+}
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace seeds
+
+namespace {
+
+using seeds::Bytes;
+using seeds::put;
 
 void le16(Bytes& b, size_t at, uint16_t v) {
     b[at] = static_cast<uint8_t>(v);
@@ -113,8 +125,7 @@ void dictSeeds() {
     std::string error;
     const Bytes table = dicteng::writeDictTable(words, &error);
     if (table.empty()) {
-        std::fprintf(stderr, "make_seeds: dictionary table: %s\n", error.c_str());
-        failed = true;
+        seeds::fail("dictionary table: " + error);
         return;
     }
     Bytes seed = {'c', 'i', 't', 'i', 'e', 's', '\n'};
@@ -177,14 +188,14 @@ void defaultsSeeds() {
     put("user_defaults", "defaults.json", platform::encodeJson(platform::Value(d)) + "\n");
 }
 
-void imageSeeds() {
+void smallImageSeeds() {
     platform::ImagePtr image = platform::Image::make({5, 3}, platform::Color::rgb(0.2, 0.4, 0.6, 0.5));
     put("image", "small.png", image->pngData());
     if (auto bmp = foundation::NSImageBITMAPPTR::bmpData(*image)) put("image", "small.bmp", *bmp);
 }
 
 void memoSeeds() {
-    const fs::path docs = root / ".memo-documents";
+    const fs::path docs = seeds::root / ".memo-documents";
     setenv("XDG_DOCUMENTS_DIR", docs.c_str(), 1);
     {
         memostore::MemoDataManager store;
@@ -198,10 +209,7 @@ void memoSeeds() {
     }
     std::ifstream in(docs / "Quorvine/QZNotewell/UserData/NoteDefault.sqlite", std::ios::binary);
     const Bytes db((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (db.empty()) {
-        std::fprintf(stderr, "make_seeds: no memo database was written\n");
-        failed = true;
-    }
+    if (db.empty()) seeds::fail("no memo database was written");
     put("memo_store", "notes.sqlite", db);
     std::error_code ec;
     fs::remove_all(docs, ec);
@@ -210,11 +218,11 @@ void memoSeeds() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_seeds FOLDER\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: make_seeds FOLDER OCR_FIXTURE_DATA\n");
         return 2;
     }
-    root = argv[1];
+    seeds::root = argv[1];
     platform::setDiagnosticSink([](const std::string&) {});
     const Bytes data = hwr::fixture::build_data_file();
     put("data_file", "fixture.bin", data);
@@ -223,7 +231,12 @@ int main(int argc, char** argv) {
     dictSeeds();
     padSeeds();
     defaultsSeeds();
-    imageSeeds();
+    smallImageSeeds();
+    seeds::imageSeeds();
+    seeds::dictionarySeeds();
+    seeds::messageSeeds();
+    seeds::onlineSeeds();
+    seeds::ocrDataSeeds(argv[2]);
     memoSeeds();
-    return failed ? 1 : 0;
+    return seeds::failed ? 1 : 0;
 }

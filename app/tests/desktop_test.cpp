@@ -9,6 +9,7 @@
 #include <regex>
 #include <sstream>
 
+#include "japanese_strings.h"
 #include "paddriver/touch_pad.h"
 #include "padsim/ink_session.h"
 #include "padsim/pad_session.h"
@@ -29,14 +30,7 @@ constexpr int kRowLeft = 10, kRowTop = 10, kRowRight = 360, kRowBottom = 100;
 constexpr int kSecondCandidateX = 100, kSecondCandidateY = 129;
 constexpr int kSendX = 330, kSendY = 223;
 
-std::string localized(const std::string& key) {
-    std::ifstream in(fs::path(HWR_TEST_DATA_DIR) / "ja.lproj/Localizable.strings");
-    std::string line;
-    const std::string head = "\"" + key + "\" = \"";
-    while (std::getline(in, line))
-        if (line.rfind(head, 0) == 0) return line.substr(head.size(), line.rfind('"') - head.size());
-    return key;
-}
+using tolvane::test::japaneseString;
 
 std::vector<std::string> codePoints(const std::string& s) {
     std::vector<std::string> out;
@@ -131,13 +125,13 @@ TEST_F(TolvaneDesktop, AReplayedSessionIsRecognisedInThePanelAndAChosenCandidate
     ASSERT_TRUE(xdotool({"windowfocus", std::to_string(*targetWindow)}));
 
     ASSERT_TRUE(startTolvane({"--replay", sessionEndingWithEx()}));
-    auto panel = findWindow(localized("Handwriting(Unlimited)"), 60);
+    auto panel = findWindow(japaneseString("Handwriting(Unlimited)"), 60);
     ASSERT_TRUE(panel) << errors();
     // No tray on this desktop: the status menu's entries are in a window of their own.
     EXPECT_TRUE(findWindow("TolvaneMac", 10)) << errors();
 
     // Once everything written is recognised, the Ex key asks whether to erase the results.
-    auto question = findWindow(localized("The action will erase recognized results. Continue?"), 120);
+    auto question = findWindow(japaneseString("The action will erase recognized results. Continue?"), 120);
     ASSERT_TRUE(question) << errors();
     auto shot = screenshot(*panel, "recognition-panel");
     ASSERT_TRUE(shot);

@@ -181,11 +181,16 @@ TEST_F(DictionaryWindowDesktop, TheWindowShowsTheWrittenWordsEntryAndTakesATyped
             return !shown.empty() && shown.back().find("east; eastern") != std::string::npos;
         },
         30));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    auto shot = screenshot(*window, "dictionary-window-entry");
-    ASSERT_TRUE(shot);
-    EXPECT_GT(testsupport::darkPixels(*shot, kPageLeft, kPageTop, kPageRight, kPageBottom), 40)
+    // The web engine renders the page in its own process, a moment after the program loaded it.
+    platform::ImagePtr shot;
+    EXPECT_TRUE(pollUntil(
+        [&] {
+            shot = testsupport::windowPicture(dpy_, *window);
+            return shot && testsupport::darkPixels(*shot, kPageLeft, kPageTop, kPageRight, kPageBottom) > 40;
+        },
+        20))
         << "the page is blank";
+    ASSERT_TRUE(screenshot(*window, "dictionary-window-entry"));
 
     // The switch-mode button pops its menu up; Escape leaves it without a choice.
     clickAt(*window, {kSwitchModeX, kSwitchModeY});

@@ -130,10 +130,12 @@ TEST_F(SettingsDesktop, ImportDeleteAndUntickTheDictionaryAsAPersonWould) {
     click(*settings, kLingoesTabX, kTabY);
     click(*settings, kImportX, kButtonY);
     ASSERT_TRUE(pollUntil([&] { return lingoesFolders() == 1; }, 30)) << errors();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    auto imported = screenshot(*settings, "settings-lingoes-imported");
-    ASSERT_TRUE(imported);
-    EXPECT_GT(testsupport::darkPixels(*imported, kRowLeft, kRowTop, kRowRight, kRowBottom), 20)
+    // What the screen shows follows the table once the window has drawn again.
+    auto rowInk = [&](const char* name) {
+        auto shot = screenshot(*settings, name);
+        return shot ? testsupport::darkPixels(*shot, kRowLeft, kRowTop, kRowRight, kRowBottom) : -1;
+    };
+    EXPECT_TRUE(pollUntil([&] { return rowInk("settings-lingoes-imported") > 20; }, 10))
         << "the imported dictionary is not listed";
 
     // The same file again: the "Import failed" dialog, answered with Return; still one dictionary.
@@ -151,10 +153,13 @@ TEST_F(SettingsDesktop, ImportDeleteAndUntickTheDictionaryAsAPersonWould) {
     click(*settings, kRowX, kRowY);
     click(*settings, kDeleteX, kButtonY);
     ASSERT_TRUE(pollUntil([&] { return lingoesFolders() == 0; }, 10)) << errors();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    auto deleted = screenshot(*settings, "settings-lingoes-deleted");
-    ASSERT_TRUE(deleted);
-    EXPECT_LT(testsupport::darkPixels(*deleted, kRowLeft, kRowTop, kRowRight, kRowBottom), 5);
+    EXPECT_TRUE(pollUntil(
+        [&] {
+            const int ink = rowInk("settings-lingoes-deleted");
+            return ink >= 0 && ink < 5;
+        },
+        10))
+        << "the deleted dictionary is still listed";
 
     // General: "Handwriting Dictionary" unticked; closing the window stores it and closes the dictionary.
     click(*settings, kGeneralTabX, kTabY);

@@ -3,6 +3,7 @@
 #include "calendar/calendar_setting.h"
 
 #include "platform/alert.h"
+#include "platform/bundle.h"
 #include "platform/diagnostics.h"
 #include "platform/graphics_context.h"
 #include "platform/http_client.h"
@@ -37,11 +38,18 @@ std::shared_ptr<platform::Button> checkBox(Rect frame, const char* english) {
     return b;
 }
 
+// The library's images come from its own folder of the resource directory: a program's image of the same
+// name never stands in for them.
+platform::ImagePtr calendarImage(const std::string& name) {
+    const std::string path = platform::pathForResource("QZCalendarSetting/" + name, "png");
+    return path.empty() ? nullptr : platform::Image::fromFile(path);
+}
+
 // A 60 x 60 button image: the colour 6ad2ce in a rounded frame, the named icon over it.
 platform::ImagePtr buttonImage(const std::string& icon) {
     platform::Color teal = platform::Color::rgb(0x6a / 255.0, 0xd2 / 255.0, 0xce / 255.0);
     auto image = platform::Image::make({60, 60});
-    platform::ImagePtr overlay = platform::Image::named(icon);
+    platform::ImagePtr overlay = calendarImage(icon);
     image->drawInto([&](platform::GraphicsContext& g) {
         Rect inset{{4, 4}, {52, 52}};
         g.strokeRect(inset, teal, 4);
@@ -225,6 +233,7 @@ void QZCalendarSetting::resetCalendarSetting() {
     startDatePicker_->setDateValue({now});
     endDatePicker_->setDateValue({now + 3600});
     allDayBtn_->setState(platform::kControlStateOff);
+    calendarAllDayClicked();
     repeatBtn_->setState(platform::kControlStateOff);
     repeatEditBtn_->setHidden(true);
     titleField_->setStringValue("");
@@ -251,8 +260,11 @@ void QZCalendarSetting::googleCalendarSuccessfulLogin() {
 }
 
 void QZCalendarSetting::calendarAllDayClicked() {
-    // The platform's date field always shows the date and the time; the all-day box decides what is sent.
     window();
+    // An all-day event has days, not times: both pickers show the date alone, their values unchanged.
+    const bool allDay = allDayBtn_->state() == platform::kControlStateOn;
+    for (QZDatePicker* picker : {startDatePicker_.get(), endDatePicker_.get()})
+        picker->setShowsTime(!allDay);
 }
 
 void QZCalendarSetting::calendarRepeatClicked() {

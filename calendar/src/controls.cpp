@@ -75,7 +75,19 @@ void PopUpButton::userSelect(long i) {
 
 bool PopUpButton::mouseDown(const platform::MouseEvent&) {
     if (!isEnabled() || items_.empty()) return false;
-    userSelect((selected_ + 1) % static_cast<long>(items_.size()));
+    menu_ = platform::Menu::make();
+    std::weak_ptr<platform::View> self = weak_from_this();
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        platform::MenuItemPtr item = platform::MenuItem::make(items_[i]);
+        item->setState(static_cast<long>(i) == selected_ ? platform::kControlStateOn
+                                                         : platform::kControlStateOff);
+        item->setAction([self, i](platform::MenuItem&) {
+            if (auto view = self.lock()) static_cast<PopUpButton&>(*view).userSelect(static_cast<long>(i));
+        });
+        menu_->addItem(item);
+    }
+    // Below the button, as the desktop's own pop-up buttons open.
+    menu_->popUp(this, {0, isFlipped() ? frame().height() : 0});
     return true;
 }
 

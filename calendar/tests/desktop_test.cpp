@@ -2,6 +2,7 @@
 // a sheet by its host after the sign-in, clicked with xdotool; screenshots are kept under test-output/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -138,6 +139,105 @@ TEST_F(CalendarDesktop, EditorSheetRepeatAlertAndExport) {
     EXPECT_EQ(service_.events()[0]["summary"], "Board memo");
     EXPECT_TRUE(service_.events()[0]["recurrence"][0].get<std::string>().rfind("RRULE:FREQ=WEEKLY", 0) == 0);
     EXPECT_TRUE(runUntil([&] { return mappedWindow("Calendar") == 0; }));
+}
+
+// A mapped window that is not the editor's or the host's: the pop-up menu (GTK menus are windows of their
+// own, placed by the program, not by a window manager).
+::Window menuWindow(Display* dpy, ::Window except1, ::Window except2) {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    ::Window found = 0;
+    if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes a;
+        if (children[i] == except1 || children[i] == except2) continue;
+        if (XGetWindowAttributes(dpy, children[i], &a) && a.map_state == IsViewable && a.override_redirect &&
+            a.width > 40 && a.height > 40)
+            found = children[i];
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+TEST_F(CalendarDesktop, TheReminderButtonOpensAMenuAndAnAllDayEventShowsDatesAlone) {
+    host_.mainWindow = platform::Window::make({{60, 60}, {760, 600}});
+    host_.mainWindow->setTitle("Memo board");
+    host_.mainWindow->makeKeyAndOrderFront();
+    ::Window hostWindow = waitForWindow("Memo board");
+    ASSERT_NE(hostWindow, 0u);
+    editor_ = makeEditor();
+    editor_->googleCalendarSettingDisplay();
+    ASSERT_TRUE(runUntil([&] { return !host_.actions.empty(); }));
+    ::Window editorWindow = waitForWindow("Calendar");
+    ASSERT_NE(editorWindow, 0u);
+    runUntil([&] { return editor_->client()->pending() == 0; });
+
+    // The reminder button: a click opens the menu of its choices, the current one ticked; the selection
+    // stays until one is chosen.
+    PopUpButton& reminder = editor_->reminderButton();
+    const long items = static_cast<long>(reminder.itemTitles().size());
+    ASSERT_GE(items, 3);
+    const long before = reminder.indexOfSelectedItem();
+    click(editorWindow, reminder);
+    ::Window menu = 0;
+    ASSERT_TRUE(runUntil([&] { return (menu = menuWindow(dpy_, editorWindow, hostWindow)) != 0; }));
+    ASSERT_TRUE(reminder.menu());
+    EXPECT_EQ(static_cast<long>(reminder.menu()->numberOfItems()), items);
+    EXPECT_EQ(reminder.menu()->itemAt(static_cast<std::size_t>(before))->state(), platform::kControlStateOn);
+    EXPECT_EQ(reminder.indexOfSelectedItem(), before);
+    platform::MainLoop::main().runFor(0.5);
+    XWindowAttributes m;
+    ASSERT_TRUE(XGetWindowAttributes(dpy_, menu, &m));
+    auto menuShot = screenshot(menu, "CalendarDesktop-reminder-menu");
+    ASSERT_TRUE(menuShot);
+    // Every choice is a line of text.
+    EXPECT_GT(testsupport::darkPixels(*menuShot, 0, 0, m.width, m.height), 30 * items);
+    // The menu opens under the button.
+    {
+        ::Window child = 0;
+        int mx = 0, my = 0, ex = 0, ey = 0;
+        XTranslateCoordinates(dpy_, menu, DefaultRootWindow(dpy_), 0, 0, &mx, &my, &child);
+        platform::Rect b = reminder.bounds();
+        platform::Point below =
+            reminder.convertToWindowPicture({b.minX(), reminder.isFlipped() ? b.maxY() : b.minY()});
+        XTranslateCoordinates(dpy_, editorWindow, DefaultRootWindow(dpy_), static_cast<int>(below.x),
+                              static_cast<int>(below.y), &ex, &ey, &child);
+        EXPECT_NEAR(mx, ex, 12);
+        EXPECT_NEAR(my, ey, 12);
+    }
+    // The last choice, picked with the keyboard as a person may: Up from the menu's start reaches it.
+    ASSERT_TRUE(xdotool({"key", "Up"}));
+    ASSERT_TRUE(xdotool({"key", "Return"}));
+    ASSERT_TRUE(runUntil([&] { return reminder.indexOfSelectedItem() != before; }));
+    EXPECT_EQ(reminder.indexOfSelectedItem(), items - 1);
+    EXPECT_TRUE(runUntil([&] { return menuWindow(dpy_, editorWindow, hostWindow) == 0; }));
+    capture(editorWindow, "reminder-chosen");
+
+    // All day: the start and end show their dates alone; again, the times come back.
+    QZDatePicker& start = editor_->startDatePicker();
+    const platform::Date startDate = start.dateValue();
+    const std::string withTime = start.text();
+    click(editorWindow, editor_->allDayButton());
+    ASSERT_TRUE(runUntil([&] { return !start.showsTime(); }));
+    EXPECT_FALSE(editor_->endDatePicker().showsTime());
+    EXPECT_EQ(start.text(), withTime.substr(0, withTime.find(' ')));
+    EXPECT_EQ(start.dateValue().secondsSince1970, startDate.secondsSince1970);
+    capture(editorWindow, "all-day");
+    auto shot = testsupport::windowPicture(dpy_, editorWindow);
+    ASSERT_TRUE(shot);
+    // What the window shows is the model's picture: the time is gone from the screen too.
+    platform::ImagePtr model = editor_->window()->renderImage();
+    platform::Rect pb = start.bounds();
+    platform::Point a = start.convertToWindowPicture({pb.minX(), pb.minY()});
+    platform::Point c = start.convertToWindowPicture({pb.maxX(), pb.maxY()});
+    const int left = static_cast<int>(std::min(a.x, c.x)), top = static_cast<int>(std::min(a.y, c.y));
+    const int right = static_cast<int>(std::max(a.x, c.x)), bottom = static_cast<int>(std::max(a.y, c.y));
+    EXPECT_EQ(testsupport::darkPixels(*shot, left, top, right, bottom),
+              testsupport::darkPixels(*model, left, top, right, bottom));
+    EXPECT_GT(testsupport::darkPixels(*shot, left, top, right, bottom), 20);
+    click(editorWindow, editor_->allDayButton());
+    ASSERT_TRUE(runUntil([&] { return start.showsTime(); }));
+    EXPECT_EQ(start.text(), withTime);
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ std::shared_ptr<DashboardWindowController> DashboardWindowController::make() {
 DashboardWindowController::DashboardWindowController() {
     const double w = 300, h = 200;
     window_ = ActivedWindow::make({0, 0, w, h}, platform::kWindowStyleBorderless);
-    window_->setTitle("DashboardWindow");
+    window_->setTitle(windowTitle("Pinned memo"));
     window_->setOpaque(false);
     window_->setBackgroundColor(platform::Color::clear());
     platform::View& content = window_->contentView();

@@ -313,7 +313,7 @@ std::shared_ptr<MemoAlertWindowController> MemoAlertWindowController::make(platf
 // The "MemoAlertWindow" layout: the close button along the top edge, the scroll view of cards under it.
 MemoAlertWindowController::MemoAlertWindowController(platform::Rect frame) {
     window_ = platform::Window::make(frame, platform::kWindowStyleBorderless);
-    window_->setTitle("MemoAlertWindow");
+    window_->setTitle(windowTitle("Reminder"));
     window_->setOpaque(false);
     window_->setBackgroundColor(platform::Color::rgb(0, 0, 0, 0.3));
     double w = frame.width(), h = frame.height();

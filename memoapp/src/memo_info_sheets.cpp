@@ -69,7 +69,7 @@ std::string mapAddressForLocation(const std::string& location, const std::string
 // button beside the location, Cancel and OK at the bottom.
 void MemoInfoWindowController::loadTextPanel() {
     textPanel_ = platform::Window::make({0, 0, 300, 262}, platform::kWindowStyleBorderless);
-    textPanel_->setTitle("TextPanel");
+    textPanel_->setTitle(windowTitle("Memo text"));
     textPanel_->setContentView(std::make_shared<FlippedView>(platform::Rect{0, 0, 300, 262}));
     platform::View& c = textPanel_->contentView();
     infoTitleLabel_ = sheetLabel({10, 10, 280, 17});
@@ -94,7 +94,7 @@ void MemoInfoWindowController::loadTextPanel() {
 // The reminder sheet: the switch, the start time and its picker, Cancel and OK.
 void MemoInfoWindowController::loadAlarmPanel() {
     alarmSettingPanel_ = platform::Window::make({0, 0, 300, 128}, platform::kWindowStyleBorderless);
-    alarmSettingPanel_->setTitle("AlarmSettingPanel");
+    alarmSettingPanel_->setTitle(windowTitle("Reminder time"));
     alarmSettingPanel_->setContentView(std::make_shared<FlippedView>(platform::Rect{0, 0, 300, 128}));
     platform::View& c = alarmSettingPanel_->contentView();
     alarmButton_ = std::make_shared<platform::Button>(platform::Rect{10, 10, 200, 20});

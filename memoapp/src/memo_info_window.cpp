@@ -158,7 +158,7 @@ MemoInfoWindowController::MemoInfoWindowController() {
 void MemoInfoWindowController::loadWindow() {
     const double w = kWidth;
     window_ = ActivedWindow::make({0, 0, w, 200}, platform::kWindowStyleBorderless);
-    window_->setTitle("MemoInfoWindow");
+    window_->setTitle(windowTitle("Memo details"));
     window_->setBackgroundColor(platform::Color::clear());
     window_->setContentView(std::make_shared<FlippedView>(platform::Rect{0, 0, w, 200}));
     platform::View& content = window_->contentView();

@@ -40,6 +40,10 @@ std::string localized(const std::string& key) {
     return platform::localizedString(key);
 }
 
+std::string windowTitle(const std::string& role) {
+    return localized("Quorvine Jotwall") + " - " + localized(role);
+}
+
 namespace {
 
 std::map<const platform::Image*, std::string>& imageNames() {

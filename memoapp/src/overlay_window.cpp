@@ -17,7 +17,7 @@ OverlayWindow::OverlayWindow(platform::Rect frame)
     : window_(platform::Window::make(frame, platform::kWindowStyleBorderless)) {
     window_->setOpaque(false);
     window_->setBackgroundColor(platform::Color::rgb(0, 0, 0, 0.3));
-    window_->setTitle("OverlayWindow");
+    window_->setTitle(windowTitle("Zoom"));
     zoomView_ = std::make_shared<ZoomView>(window_->contentView().bounds());
     window_->contentView().addSubview(zoomView_);
     zoomView_->setHidden(true);

@@ -39,7 +39,7 @@ TabGroupBarController::TabGroupBarController()
 // under it, and the buttons along the bottom.
 void TabGroupBarController::loadWindow() {
     window_ = platform::Window::make({0, 0, 488, 340}, platform::kWindowStyleTitled);
-    window_->setTitle("TabGroupBar");
+    window_->setTitle(windowTitle("Categories"));
     auto content = std::make_shared<FlippedView>(platform::Rect{0, 0, 488, 340});
     window_->setContentView(content);
     groupItemScrollView_ = std::make_shared<platform::ScrollView>(platform::Rect{20, 20, 448, 180});

@@ -112,7 +112,7 @@ TEST_F(MemoDesktop, AlertCardSnoozedThroughItsPopover) {
     controller->addMemo(memo);
     controller->addMemo(memoOn(2026, 12, 15, "Call the office", "Desk 4", "About the invoice"));
     controller->window().makeKeyAndOrderFront();
-    ::Window x = waitForWindow("MemoAlertWindow");
+    ::Window x = waitForWindow("Quorvine Jotwall - Reminder");
     ASSERT_NE(x, 0u);
     MemoAlertView& card = *controller->containerView().memoViews()[0];
     capture(x, "cards");
@@ -175,7 +175,7 @@ TEST_F(MemoDesktop, PinnedWindowPagesWithArrowsAndCloses) {
     controller->window().setFrameOrigin({200, 200});
     controller->window().makeKeyAndOrderFront();
     controller->setIsArchive(true);
-    ::Window x = waitForWindow("DashboardWindow");
+    ::Window x = waitForWindow("Quorvine Jotwall - Pinned memo");
     ASSERT_NE(x, 0u);
     capture(x, "page1");
     // A click on the page gives the window the keys (there is no window manager), then the right arrow.
@@ -188,7 +188,7 @@ TEST_F(MemoDesktop, PinnedWindowPagesWithArrowsAndCloses) {
     capture(x, "page2");
     clickAt(x, controller->closeBtn().convertToWindowPicture({12, 12}));
     EXPECT_TRUE(runUntil([&] { return !controller->window().isVisible(); }));
-    EXPECT_TRUE(runUntil([&] { return mappedWindow("DashboardWindow") == 0; }));
+    EXPECT_TRUE(runUntil([&] { return mappedWindow("Quorvine Jotwall - Pinned memo") == 0; }));
 }
 
 struct PanelAnswers : MemoInfoWindowControllerDelegate {
@@ -222,13 +222,13 @@ TEST_F(MemoDesktop, DetailPanelSheetsTypedIntoAndConfirmed) {
     panel->window().setFrameOrigin({240, 200});
     main->addChildWindow(panel->windowPtr());
     panel->window().makeKeyAndOrderFront();
-    ::Window x = waitForWindow("MemoInfoWindow");
+    ::Window x = waitForWindow("Quorvine Jotwall - Memo details");
     ASSERT_NE(x, 0u);
     runUntil([] { return false; }, 0.3);
     capture(x, "panel");
 
     clickAt(x, panel->informationBtn().convertToWindowPicture({12, 12}));
-    ::Window sheet = waitForWindow("TextPanel");
+    ::Window sheet = waitForWindow("Quorvine Jotwall - Memo text");
     ASSERT_NE(sheet, 0u);
     EXPECT_EQ(panel->window().attachedSheet(), &panel->textPanel());
     EXPECT_EQ(panel->textPanelTitleField().stringValue(), "Plan");
@@ -252,11 +252,11 @@ TEST_F(MemoDesktop, DetailPanelSheetsTypedIntoAndConfirmed) {
     EXPECT_TRUE(runUntil([&] { return answers->calls == std::vector<std::string>{"update"}; }));
     EXPECT_EQ(memo->Location(), std::optional<std::string>("Park 1"));
     EXPECT_EQ(memo->Summary(), std::optional<std::string>("tea\nmilk"));
-    EXPECT_TRUE(runUntil([&] { return mappedWindow("TextPanel") == 0; }));
+    EXPECT_TRUE(runUntil([&] { return mappedWindow("Quorvine Jotwall - Memo text") == 0; }));
     EXPECT_EQ(panel->memoLocation().stringValue(), "Location : Park 1");
 
     clickAt(x, panel->alertBtn().convertToWindowPicture({12, 12}));
-    ::Window alarm = waitForWindow("AlarmSettingPanel");
+    ::Window alarm = waitForWindow("Quorvine Jotwall - Reminder time");
     ASSERT_NE(alarm, 0u);
     clickAt(alarm, panel->alarmButton().convertToWindowPicture({10, 10}));
     EXPECT_TRUE(runUntil([&] { return panel->pickerDate().isEnabled(); }));
@@ -274,7 +274,7 @@ TEST_F(MemoDesktop, DetailPanelSheetsTypedIntoAndConfirmed) {
     runUntil([] { return false; }, 0.3);
     capture(alarm, "reminder-sheet");
     clickAt(alarm, panel->alarmDoneBtn().convertToWindowPicture({40, 13}));
-    EXPECT_TRUE(runUntil([&] { return mappedWindow("AlarmSettingPanel") == 0; }));
+    EXPECT_TRUE(runUntil([&] { return mappedWindow("Quorvine Jotwall - Reminder time") == 0; }));
     EXPECT_EQ(memo->NotifyTime(), std::optional<platform::Date>(picker.dateValue()));
     EXPECT_EQ(panel->memoNotify().stringValue(), "Alarm : " + formatMemoDate(picker.dateValue()));
 

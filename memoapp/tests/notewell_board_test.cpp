@@ -1,7 +1,11 @@
 // The board follows the tab and the search text; archiving, restoring, deleting, categories and the zoom
 // view's frame.
+#include <algorithm>
+#include <filesystem>
+
 #include "memoapp/memo_resources.h"
 #include "notewell_fixture.h"
+#include "platform/image.h"
 
 namespace notewell::test {
 namespace {
@@ -208,6 +212,61 @@ TEST_F(NotewellBoard, TheZoomViewFitsTheLargestPageIntoTheOverlay) {
         EXPECT_EQ(f.size.width, c.frame.size.width);
         EXPECT_EQ(f.size.height, c.frame.size.height);
     }
+}
+
+}  // namespace
+}  // namespace notewell::test
+
+namespace notewell::test {
+namespace {
+
+// Pixels of the window's picture inside the view that differ from the colour at its right end, where no tab
+// reaches.
+int drawnPixelsIn(const platform::Image& picture, const platform::View& view) {
+    platform::Rect b = view.bounds();
+    platform::Point a = view.convertToWindowPicture({b.minX(), b.minY()});
+    platform::Point c = view.convertToWindowPicture({b.maxX(), b.maxY()});
+    const int left = static_cast<int>(std::min(a.x, c.x)), right = static_cast<int>(std::max(a.x, c.x));
+    const int top = static_cast<int>(std::min(a.y, c.y)), bottom = static_cast<int>(std::max(a.y, c.y));
+    const platform::Pixel empty = picture.pixelAt(right - 2, (top + bottom) / 2);
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            platform::Pixel p = picture.pixelAt(x, y);
+            n += std::abs(p.red - empty.red) + std::abs(p.green - empty.green) +
+                     std::abs(p.blue - empty.blue) >
+                 40;
+        }
+    return n;
+}
+
+TEST_F(NotewellBoard, AfterACategoryIsAddedTheTabAreaShowsTheNewTabAndNeverScrollsPastTheBar) {
+    start();
+    const platform::ScrollView& area = hub().tabScrollView();
+    for (const char* name : {"Projects", "Work", "Errands", "Trips", "Books", "Music", "Garden", "Ideas"}) {
+        hub().addNewTagWithString(name);
+        const platform::Rect visible = area.documentVisibleRect();
+        const double bar = hub().tabView().frame().width();
+        EXPECT_LE(visible.minX(), std::max(0.0, bar - visible.width())) << name;
+        const auto& tabs = hub().tabView().allTabs();
+        ASSERT_EQ(tabs.back()->mTitle(), name);
+        const platform::Rect added = hub().tabView().tabRectFromIndex(static_cast<long>(tabs.size()) - 1);
+        EXPECT_GT(added.maxX(), visible.minX()) << name << ": the new tab is left of the area";
+        EXPECT_LE(added.maxX(), visible.maxX()) << name << ": the new tab is cut at the right";
+        // The picture: tabs in the area, not its empty background.
+        platform::ImagePtr picture = hub().window().renderImage();
+        EXPECT_GT(drawnPixelsIn(*picture, area), 300) << name << ": the tab area is empty";
+        if (std::string(name) == "Ideas") {
+            std::filesystem::create_directories(HWR_TEST_OUTPUT_DIR);
+            picture->writePNG(std::string(HWR_TEST_OUTPUT_DIR) + "/notewell-tabs-after-adding.png");
+        }
+    }
+    // The leftmost button goes back to the first tab, the rightmost to the last, never past the bar.
+    hub().tabBarViewScrollToLeftmost();
+    EXPECT_EQ(area.documentVisibleRect().minX(), 0);
+    hub().tabBarViewScrollToRightmost();
+    EXPECT_DOUBLE_EQ(area.documentVisibleRect().maxX(),
+                     std::max(hub().tabView().frame().width(), area.documentVisibleRect().width()));
 }
 
 }  // namespace

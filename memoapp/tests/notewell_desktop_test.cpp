@@ -1,6 +1,9 @@
 // NotewellMac's main window as a person meets it: real windows of the GTK backend on a private X server,
 // clicked and typed into with xdotool, and screenshots read back from the server (kept under test-output/).
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "notewell_fixture.h"
 #include "platform/gtk_desktop.h"
@@ -100,6 +103,114 @@ TEST_F(NotewellDesktop, ADueReminderCoversTheMainWindowWithItsCard) {
     capture(alert, "card");
     ASSERT_EQ(userNotifications_->delivered().size(), 1u);
     EXPECT_EQ(userNotifications_->delivered()[0].title, "Event Title Dentist at ten");
+}
+
+// The same desktop with a window manager (openbox) and no compositor, as many Linux desktops run.
+class NotewellUnderWindowManager : public NotewellDesktop {
+  protected:
+    NotewellUnderWindowManager() { useWindowManager(); }
+    // What the screen shows over the main window's content.
+    platform::ImagePtr screenOverMainWindow(::Window x) {
+        testsupport::ScreenRect r = testsupport::contentOnScreen(dpy_, x);
+        return testsupport::screenPicture(dpy_, r.x, r.y, r.width, r.height);
+    }
+};
+
+TEST_F(NotewellUnderWindowManager, TheDetailPanelDimsTheBoardWithoutBlackingItOutAndSitsOverTheWindow) {
+    auto paris = memoOn(2026, 12, 15, "Paris trip", "Gare du Nord");
+    storeMemo(paris);
+    writePages(*paris, {0}, 280, 140);
+    start();
+    hub().window().makeKeyAndOrderFront();
+    ::Window x = waitForWindow("Quorvine Jotwall");
+    ASSERT_NE(x, 0u);
+    ASSERT_TRUE(settle(x, "board-under-openbox"));
+    platform::ImagePtr board = screenOverMainWindow(x);
+    ASSERT_TRUE(board);
+
+    memoapp::MemoViewPtr tile = viewOf(storedOf(paris));
+    ASSERT_TRUE(tile);
+    clickAt(x, tile->convertToWindowPicture({156, 100}), 2);
+    ASSERT_TRUE(runUntil([&] { return hub().memoInfoWindowCtr().window().isVisible(); }));
+    ::Window overlay = waitForWindow(hub().overlayWindow().window().title());
+    ::Window panel = waitForWindow(hub().memoInfoWindowCtr().window().title());
+    ASSERT_NE(overlay, 0u);
+    ASSERT_NE(panel, 0u);
+    runUntil([] { return false; }, 1.0);
+
+    // The overlay lies exactly over the main window's content, whatever frame the window manager drew.
+    testsupport::ScreenRect main = testsupport::contentOnScreen(dpy_, x),
+                            over = testsupport::contentOnScreen(dpy_, overlay);
+    EXPECT_EQ(over.x, main.x);
+    EXPECT_EQ(over.y, main.y);
+    EXPECT_EQ(over.width, main.width);
+    EXPECT_EQ(over.height, main.height);
+
+    platform::ImagePtr dimmed = screenOverMainWindow(x);
+    ASSERT_TRUE(dimmed);
+    dimmed->writePNG(std::string(HWR_TEST_OUTPUT_DIR) +
+                     "/NotewellUnderWindowManager-detail-panel-screen.png");
+    // Outside the panel the board shows through 30% black: each pixel at 0.7 of what it was, nowhere black
+    // where the board was light.
+    testsupport::ScreenRect p = testsupport::contentOnScreen(dpy_, panel);
+    int sampled = 0, dimmedRight = 0;
+    for (int y = 0; y < board->pixelsHigh(); y += 7)
+        for (int xx = 0; xx < board->pixelsWide(); xx += 7) {
+            int sx = main.x + xx, sy = main.y + y;
+            if (sx >= p.x && sx < p.x + p.width && sy >= p.y && sy < p.y + p.height) continue;
+            platform::Pixel before = board->pixelAt(xx, y), after = dimmed->pixelAt(xx, y);
+            ++sampled;
+            auto near = [](int was, int now) { return std::abs(now - was * 7 / 10) <= 8; };
+            dimmedRight += near(before.red, after.red) && near(before.green, after.green) &&
+                           near(before.blue, after.blue);
+        }
+    ASSERT_GT(sampled, 1000);
+    EXPECT_GT(dimmedRight, sampled * 95 / 100) << dimmedRight << " of " << sampled;
+}
+
+// TolvaneMac, started beside NotewellMac, types what it recognises into the field that has the keys: the
+// search field here. Its pad session (the bundled sample's writing, then the L key that sends) is replayed,
+// and the text comes as the paste TolvaneMac types.
+TEST_F(NotewellUnderWindowManager, TolvanesSendArrivesInTheSearchField) {
+    start();
+    hub().window().makeKeyAndOrderFront();
+    ::Window x = waitForWindow("Quorvine Jotwall");
+    ASSERT_NE(x, 0u);
+    clickAt(x, hub().searchField().convertToWindowPicture({20, 12}));
+    ASSERT_TRUE(runUntil([&] { return hub().window().firstResponder() == &hub().searchField(); }));
+
+    testsupport::TempDir dir{"tolvane-send"};
+    for (const char* d : {"home", "config", "runtime"})
+        std::filesystem::create_directories(dir.path() / d);
+    std::filesystem::permissions(dir.path() / "runtime", std::filesystem::perms::owner_all);
+    std::vector<std::string> args = {TOLVANE_PROGRAM, "--replay",
+                                     std::string(HWR_TEST_DATA_DIR) + "/tolvane-sample.pad"};
+    for (const char* s :
+         {"keyNameIsAlreadyRun=YES", "keyNameTabletCalibration=NO", "keyNameInkTextingTool=NO",
+          "keyNameShowRecogWindow=YES", "keyNameLaunchWindow=0", "keyNameShowEraseAlert=NO"}) {
+        args.push_back("--set");
+        args.push_back(s);
+    }
+    testsupport::Process tolvane;
+    ASSERT_TRUE(tolvane.start(args,
+                              testsupport::environmentWith({
+                                  "DISPLAY=" + xserver_.display(),
+                                  "HOME=" + (dir.path() / "home").string(),
+                                  "XDG_CONFIG_HOME=" + (dir.path() / "config").string(),
+                                  "XDG_RUNTIME_DIR=" + (dir.path() / "runtime").string(),
+                                  "HWR_RESOURCE_DIR=" + std::string(HWR_TEST_DATA_DIR),
+                                  "LANGUAGE=ja",
+                                  "NO_AT_BRIDGE=1",
+                                  "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (dir.path() / "no-bus").string(),
+                              }),
+                              (dir.path() / "out.txt").string(), (dir.path() / "err.txt").string()));
+    const bool arrived = runUntil([&] { return !hub().searchField().stringValue().empty(); }, 180);
+    std::ifstream err(dir.path() / "err.txt");
+    std::string errors((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(arrived) << errors;
+    runUntil([] { return false; }, 1.0);
+    EXPECT_EQ(hub().searchField().stringValue(), "東京２０２４年") << errors;
+    capture(x, "search-field-after-send");
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 // Outlook; and the typed memo with its map search.
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "memo_pages.h"
 #include "memoapp/hex_color.h"
 #include "notewell_fixture.h"
+#include "paste_targets.h"
 #include "platform/key_events.h"
 #include "platform/pasteboard.h"
 
@@ -71,6 +74,60 @@ TEST_F(NotewellSending, ATitledTwoPageMemoPastedIntoTheMessengerEndsWithReturnBu
         EXPECT_EQ(image->pixelsWide(), 60);
         EXPECT_EQ(image->pixelsHigh(), 50) << "the pages one on top of the other";
     }
+}
+
+// The paste kinds are named by bundle identifiers; a Linux program is told by its window's class, through one
+// table of settings with defaults for each kind.
+TEST_F(NotewellSending, LinuxProgramsArePastedIntoAsTheirKindAndTheSettingsTableReplacesAKindsClasses) {
+    auto memo = twoPageMemo("Lunch");
+    start();
+    struct Case {
+        const char* windowClass;
+        bool image;  // the pages are pasted
+        bool white;  // over white, not see-through where the narrower page ends
+        bool endsWithReturn;
+    } cases[] = {
+        {"Skype", true, false, true},               // the messenger kind
+        {"skype", true, false, true},               // X classes come in either case
+        {"libreoffice-writer", true, true, false},  // the office suite
+        {"wps", true, false, false},                // the word processor
+        {"Pidgin", true, true, true},               // the chat program
+        {"whatsapp-for-linux", true, true, true},
+        {"gedit", true, false, false},  // no kind: the pages as they are, no Return
+    };
+    auto run = [&](const Case& c) {
+        desktop_->keyEvents->clear();
+        desktop_->pasteboard->clearContents();
+        sleeps_.clear();
+        previousAppIs(c.windowClass);
+        select(storedOf(memo));
+        hub().mainToolSendImageToApplication();
+        const std::vector<std::string> t = typed();
+        const bool pastedImage = std::find(t.begin(), t.end(), "paste:image") != t.end();
+        EXPECT_EQ(pastedImage, c.image) << c.windowClass;
+        EXPECT_EQ(!t.empty() && t.back() == "return", c.endsWithReturn) << c.windowClass;
+        if (!c.image) return;
+        platform::ImagePtr image = this->pastedImage();
+        ASSERT_TRUE(image) << c.windowClass;
+        // Right of the first page (40 wide), above the second: white, or nothing.
+        const platform::Pixel p = image->pixelAt(50, 5);
+        if (c.white)
+            EXPECT_EQ(std::vector<int>({p.red, p.green, p.blue, p.alpha}),
+                      std::vector<int>({255, 255, 255, 255}))
+                << c.windowClass;
+        else
+            EXPECT_EQ(p.alpha, 0) << c.windowClass;
+    };
+    for (const Case& c : cases)
+        run(c);
+    // A setting for the messenger kind stands in place of its defaults.
+    auto& defaults = platform::UserDefaults::standardUserDefaults();
+    defaults.setObject(platform::Dictionary{{"com.skype.skype", platform::Array{std::string("my-chat")}}},
+                       kPasteTargetClassesKey);
+    run({"my-chat", true, false, true});
+    run({"Skype", true, false, false});  // now of no kind
+    run({"libreoffice-writer", true, true, false});
+    defaults.removeObjectForKey(kPasteTargetClassesKey);
 }
 
 TEST_F(NotewellSending, NothingIsPastedOnceThePreviousApplicationIsNoLongerInFront) {

@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 #include "calendar_test_service.h"
+#include "toolcli/command_line.h"
 
 namespace {
 volatile sig_atomic_t gStop = 0;
@@ -23,47 +25,36 @@ int main(int argc, char** argv) {
     calendartest::ServiceOptions options;
     nlohmann::json fixtures = nlohmann::json::object();
     int port = 0;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) {
-                std::cerr << "calendar-testserver: " << a << " needs a value\n";
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        if (a == "--port") {
-            std::string v = value();
-            char* end = nullptr;
-            long p = std::strtol(v.c_str(), &end, 10);
-            if (*end || p < 0 || p > 65535) {
-                std::cerr << "calendar-testserver: bad port: " << v << "\n";
-                return 2;
-            }
-            port = static_cast<int>(p);
-        } else if (a == "--fixtures") {
-            std::ifstream in(value());
-            fixtures = nlohmann::json::parse(in, nullptr, false);
-            if (!fixtures.is_object()) {
-                std::cerr << "calendar-testserver: the fixtures are not a JSON object\n";
-                return 2;
-            }
-        } else if (a == "--log") {
-            options.logPath = value();
-        } else if (a == "--fail-path") {
-            options.failPath = value();
-        } else if (a == "--401-once") {
-            options.unauthorizedOnce = true;
-        } else if (a == "--loop-next") {
-            options.loopNext = true;
-        } else if (a == "--client-id") {
-            options.clientId = value();
-        } else if (a == "--client-secret") {
-            options.clientSecret = value();
-        } else if (a == "--email") {
-            options.email = value();
-        } else {
-            std::cerr << "calendar-testserver: unknown option: " << a << "\n";
+    std::optional<std::string> portText, fixturesPath;
+    toolcli::CommandLine line(
+        "calendar-testserver",
+        "usage: calendar-testserver [--port N] [--fixtures FILE] [--log FILE] [--fail-path PREFIX]\n"
+        "                           [--401-once] [--loop-next] [--client-id ID]\n"
+        "                           [--client-secret S] [--email E]\n"
+        "Serves the online calendar services' stand-in on 127.0.0.1 (port N, or one free) and\n"
+        "prints \"port N\" once it listens; it runs until it is stopped.\n");
+    line.option("--port", [&](const std::string& v) { portText = v; })
+        .option("--fixtures", [&](const std::string& v) { fixturesPath = v; })
+        .option("--log", &options.logPath)
+        .option("--fail-path", &options.failPath)
+        .flag("--401-once", &options.unauthorizedOnce)
+        .flag("--loop-next", &options.loopNext)
+        .option("--client-id", &options.clientId)
+        .option("--client-secret", &options.clientSecret)
+        .option("--email", &options.email);
+    if (auto status = line.parse(argc, argv, std::cout, std::cerr)) return *status;
+    if (!line.arguments().empty()) return line.error(std::cerr, "unexpected argument " + line.arguments()[0]);
+    if (portText) {
+        char* end = nullptr;
+        long p = std::strtol(portText->c_str(), &end, 10);
+        if (*end || p < 0 || p > 65535) return line.error(std::cerr, "bad port: " + *portText);
+        port = static_cast<int>(p);
+    }
+    if (fixturesPath) {
+        std::ifstream in(*fixturesPath);
+        fixtures = nlohmann::json::parse(in, nullptr, false);
+        if (!fixtures.is_object()) {
+            std::cerr << "calendar-testserver: the fixtures are not a JSON object\n";
             return 2;
         }
     }

@@ -1,6 +1,7 @@
 // dictimages: draws the named images of the handwriting-dictionary window as PNG files into a folder: the
-// window's background, the swap and pronounce icons, the web-search icons (Google, Baidu, Wikipedia,
-// YouTube, Soku), the limited and unlimited mode marks and the switch-mode marks. "_n" is an image's normal
+// window's background, the swap icon, the pronounce icon ("ic_invite-people": a speaker giving out sound),
+// the web-search icons (Google, Baidu, Wikipedia, YouTube, Soku), the limited and unlimited mode marks and
+// the switch-mode marks. "_n" is an image's normal
 // look, "_d" its pressed one, "_a" its active one.
 #include <cmath>
 #include <cstdio>
@@ -33,6 +34,25 @@ Painter letters(const char* text, Rgb c, double scale = 0.55) {
         cairo_text_extents(cr, text, &e);
         cairo_move_to(cr, (s - e.width) / 2 - e.x_bearing, (s - e.height) / 2 - e.y_bearing);
         cairo_show_text(cr, text);
+    };
+}
+
+// The sign of the unlimited mode, drawn as a line (a lemniscate), so no font needs to hold it.
+Painter infinity(Rgb c) {
+    return [=](cairo_t* cr, double s, double) {
+        colour(cr, c);
+        cairo_set_line_width(cr, s / 11);
+        const double a = s * 0.36, cx = s / 2, cy = s / 2;
+        for (int i = 0; i <= 96; ++i) {
+            const double t = 2 * M_PI * i / 96, d = 1 + std::sin(t) * std::sin(t);
+            const double x = cx + a * std::cos(t) / d, y = cy + a * std::sin(t) * std::cos(t) / d;
+            if (i == 0)
+                cairo_move_to(cr, x, y);
+            else
+                cairo_line_to(cr, x, y);
+        }
+        cairo_close_path(cr);
+        cairo_stroke(cr);
     };
 }
 
@@ -86,6 +106,27 @@ Painter switchMode(Rgb c, bool single) {
     };
 }
 
+// A speaker giving out sound: what the pronounce button does.
+Painter speaker(Rgb c) {
+    return [=](cairo_t* cr, double s, double) {
+        colour(cr, c);
+        cairo_move_to(cr, s * 0.14, s * 0.40);
+        cairo_line_to(cr, s * 0.28, s * 0.40);
+        cairo_line_to(cr, s * 0.48, s * 0.22);
+        cairo_line_to(cr, s * 0.48, s * 0.78);
+        cairo_line_to(cr, s * 0.28, s * 0.60);
+        cairo_line_to(cr, s * 0.14, s * 0.60);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+        cairo_set_line_width(cr, s / 16);
+        for (int i = 1; i <= 3; ++i) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, s * 0.48, s * 0.5, s * (0.08 + 0.11 * i), -M_PI / 4, M_PI / 4);
+        }
+        cairo_stroke(cr);
+    };
+}
+
 Painter background() {
     return [](cairo_t* cr, double w, double h) {
         cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
@@ -112,6 +153,7 @@ int main(int argc, char** argv) {
     };
     const Named icons[] = {
         {"ic_dic_switch-lang", swapArrows(kWhite)},
+        {"ic_invite-people", speaker(kWhite)},
         {"ic_dic_wiki_n", letters("W", kGrey)},
         {"ic_dic_wiki_d", letters("W", kPressedInk)},
         {"ic_dic_google_n", letters("G", kBlue)},
@@ -124,8 +166,8 @@ int main(int argc, char** argv) {
         {"ic_dic_soku_d", playButton(kPressedInk, kWhite)},
         {"ic_limited-mode_a", letters("1", kInk)},
         {"ic_limited-mode_d", letters("1", kPressedInk)},
-        {"ic_unlimited-mode_a", letters("∞", kInk)},
-        {"ic_unlimited-mode_d", letters("∞", kPressedInk)},
+        {"ic_unlimited-mode_a", infinity(kInk)},
+        {"ic_unlimited-mode_d", infinity(kPressedInk)},
         {"ic_手寫辨識&查字典切換_n", switchMode(kInk, false)},
         {"ic_手寫辨識&查字典切換_d", switchMode(kPressedInk, false)},
         {"ic_手寫辨識&查字典切換(單選)_n", switchMode(kInk, true)},

@@ -1,7 +1,11 @@
 // memoimages: draws the named images of the memo application's windows as PNG files into a folder: fold
 // and unfold marks, the edit pencil, pin, alarm clock, archive box, text and location marks, the page and
-// zoom buttons, and the page-count badges "ic_multi-page-01" to "ic_multi-page-99". "_n" is an image's
-// normal look, "_d" its pressed one, "_a" its active (on) one.
+// zoom buttons, and the page-count badges "ic_multi-page-01" to "ic_multi-page-99"; and, in the folder
+// QZCalendarSetting, the calendar editor's location and invite marks. "_n" is an image's normal look, "_d"
+// its pressed one, "_a" its active (on) one.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -301,8 +305,6 @@ int main(int argc, char** argv) {
         {"ic_more_d", dots(kPressed)},
         {"ic_delete_n", bin(kNormal)},
         {"ic_delete_d", bin(kPressed)},
-        // The calendar editor's invite button.
-        {"ic_invite-people", people()},
         // The main window's tool bar: white marks on its teal band, "_g" the pressed look.
         {"ic_writing-pad", pencil(kToolBar)},
         {"ic_writing-pad_g", pencil(kToolBarPressed)},
@@ -326,6 +328,15 @@ int main(int argc, char** argv) {
     bool ok = true;
     for (const Entry& e : entries)
         ok = writeImage(dir, e.name, kIcon, e.paint) && ok;
+    // The calendar library's own images, in its own folder: a name there means the calendar's drawing
+    // whatever the programs' folder holds under the same name.
+    const std::string calendar = dir + "/QZCalendarSetting";
+    if (mkdir(calendar.c_str(), 0755) != 0 && errno != EEXIST) {
+        std::fprintf(stderr, "memoimages: cannot make %s\n", calendar.c_str());
+        ok = false;
+    }
+    ok = writeImage(calendar, "ic_invite-people", kIcon, people()) && ok;
+    ok = writeImage(calendar, "ic_show-location", kIcon, location()) && ok;
     for (int n = 1; n <= 99; ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "ic_multi-page-%02d", n);

@@ -7,6 +7,7 @@
 
 #include "platform/distributed_notifications.h"
 #include "platform/main_loop.h"
+#include "toolcli/command_line.h"
 
 namespace {
 
@@ -15,33 +16,22 @@ constexpr const char* kUsage = "usage: memopost NAME [--object TEXT] [--path FIL
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    std::string name, object = "ZavellHandwriter";
+    std::string object = "ZavellHandwriter";
     platform::Array paths;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if ((a == "--object" || a == "--path") && i + 1 >= args.size()) {
-            std::cerr << "memopost: " << a << " needs a value\n" << kUsage;
-            return 2;
-        }
-        if (a == "--object") {
-            object = args[++i];
-        } else if (a == "--path") {
-            paths.emplace_back(args[++i]);
-        } else if (a == "--help" || a == "-h") {
-            std::cout << kUsage;
-            return 0;
-        } else if (name.empty() && a.rfind("--", 0) != 0) {
-            name = a;
-        } else {
-            std::cerr << "memopost: unexpected argument " << a << "\n" << kUsage;
-            return 2;
-        }
+    bool help = false;
+    toolcli::CommandLine line("memopost", kUsage);
+    line.option("--object", &object)
+        .option("--path", [&](const std::string& path) { paths.emplace_back(path); })
+        .flag("-h", &help);
+    if (auto status = line.parse(argc, argv, std::cout, std::cerr)) return *status;
+    if (help) {
+        std::cout << kUsage;
+        return 0;
     }
-    if (name.empty()) {
-        std::cerr << kUsage;
-        return 2;
-    }
+    if (line.arguments().empty()) return line.error(std::cerr, "no notification name");
+    if (line.arguments().size() > 1)
+        return line.error(std::cerr, "unexpected argument " + line.arguments()[1]);
+    const std::string name = line.arguments()[0];
     platform::NSErrorPtr error;
     auto bus =
         platform::DBusSession::connect("com.quorvine.memopost", platform::MainLoop::main(), {}, &error);

@@ -26,14 +26,37 @@
 #include "platform/diagnostics.h"
 #include "platform/main_loop.h"
 #include "platform/user_defaults.h"
+#include "toolcli/command_line.h"
 
 namespace {
 
 constexpr const char* kHostBundle = "com.quorvine.notewellmac";
 
+constexpr const char* kUsage =
+    "usage: qzcalendar [--set KEY=VALUE]... rrule --start DATE --freq daily|weekly|monthly|yearly [--every "
+    "N]\n"
+    "                  [--byday MO,WE] [--monthly day|weekday] [--count N | --until DATE]\n"
+    "       qzcalendar [--set KEY=VALUE]... login [--auto-approve] | logout | whoami | contacts\n"
+    "       qzcalendar [--set KEY=VALUE]... export --title T --start ISO --end ISO [--all-day] [--location "
+    "L]\n"
+    "                  [--description D] [--attendee E]... [--image FILE]... [--reminder MIN] [--rrule "
+    "ARGS]\n"
+    "Runs the calendar library as its host program would (the host's defaults and token folder).\n";
+
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// Thrown when reading a command line ends the run: after --help, or once a usage error is said.
+struct CommandLineEnded {
+    int status;
+};
+
+// Reads a command's options; it takes no other arguments.
+void readOptions(toolcli::CommandLine& line, const std::vector<std::string>& args) {
+    if (auto status = line.parse(args, std::cout, std::cerr)) throw CommandLineEnded{*status};
+    if (!line.arguments().empty()) throw UsageError("unexpected argument " + line.arguments()[0]);
+}
 
 // "YYYY-MM-DD" or "YYYY-MM-DDTHH:MM[:SS]" in local time.
 platform::Date parseDate(const std::string& text) {
@@ -63,29 +86,15 @@ std::string applyRepeatChoice(calendar::RepeatWindowController& sheet, const std
     std::optional<platform::Date> start, until;
     std::string freq, byday, monthly = "day", count;
     long every = 1;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
-            return args[++i];
-        };
-        if (a == "--start")
-            start = parseDate(value());
-        else if (a == "--freq")
-            freq = value();
-        else if (a == "--every")
-            every = parseNumber(value(), "interval");
-        else if (a == "--byday")
-            byday = value();
-        else if (a == "--monthly")
-            monthly = value();
-        else if (a == "--count")
-            count = value();
-        else if (a == "--until")
-            until = parseDate(value());
-        else
-            throw UsageError("unknown rrule option: " + a);
-    }
+    toolcli::CommandLine line("qzcalendar", kUsage);
+    line.option("--start", [&](const std::string& v) { start = parseDate(v); })
+        .option("--freq", &freq)
+        .option("--every", [&](const std::string& v) { every = parseNumber(v, "interval"); })
+        .option("--byday", &byday)
+        .option("--monthly", &monthly)
+        .option("--count", &count)
+        .option("--until", [&](const std::string& v) { until = parseDate(v); });
+    readOptions(line, args);
     static const std::map<std::string, long> kRows = {
         {"daily", 0}, {"weekly", 1}, {"monthly", 2}, {"yearly", 3}};
     if (!start) start = eventStart;
@@ -175,37 +184,23 @@ int runExport(const std::vector<std::string>& args, const calendar::CalendarServ
     bool allDay = false;
     std::vector<std::string> attendees, images, repeat;
     std::optional<long> reminder;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
-            return args[++i];
-        };
-        if (a == "--title")
-            title = value();
-        else if (a == "--start")
-            start = parseDate(value());
-        else if (a == "--end")
-            end = parseDate(value());
-        else if (a == "--all-day")
-            allDay = true;
-        else if (a == "--location")
-            location = value();
-        else if (a == "--description")
-            description = value();
-        else if (a == "--attendee")
-            attendees.push_back(value());
-        else if (a == "--image")
-            images.push_back(value());
-        else if (a == "--reminder")
-            reminder = parseNumber(value(), "reminder");
-        else if (a == "--rrule") {
-            repeat.assign(args.begin() + static_cast<long>(i) + 1, args.end());
-            if (repeat.empty()) throw UsageError("--rrule needs the rrule options");
-            break;
-        } else
-            throw UsageError("unknown export option: " + a);
-    }
+    bool repeatGiven = false;
+    toolcli::CommandLine line("qzcalendar", kUsage);
+    line.option("--title", &title)
+        .option("--start", [&](const std::string& v) { start = parseDate(v); })
+        .option("--end", [&](const std::string& v) { end = parseDate(v); })
+        .flag("--all-day", &allDay)
+        .option("--location", &location)
+        .option("--description", &description)
+        .option("--attendee", &attendees)
+        .option("--image", &images)
+        .option("--reminder", [&](const std::string& v) { reminder = parseNumber(v, "reminder"); })
+        .rest("--rrule", [&](const std::vector<std::string>& after) {
+            repeatGiven = true;
+            repeat = after;
+        });
+    readOptions(line, args);
+    if (repeatGiven && repeat.empty()) throw UsageError("--rrule needs the rrule options");
     if (!start || !end) throw UsageError("export needs --start and --end");
     std::optional<long> reminderIndex = reminder ? calendar::reminderIndexForMinutes(*reminder) : 0;
     if (!reminderIndex) throw UsageError("--reminder is one of -1 0 5 15 30 60 120 1440 2880 10080");
@@ -275,16 +270,19 @@ int runExport(const std::vector<std::string>& args, const calendar::CalendarServ
 }
 
 int run(std::vector<std::string> args) {
+    std::vector<std::string> settings;
+    toolcli::CommandLine top("qzcalendar", kUsage);
+    top.option("--set", &settings).stopAtArgument();
+    if (auto status = top.parse(args, std::cout, std::cerr)) return *status;
+    for (const std::string& kv : settings)
+        if (kv.find('=') == std::string::npos) throw UsageError("--set needs KEY=VALUE");
+    args = top.remaining();
+    if (args.empty()) throw UsageError("no command (rrule, login, logout, whoami, contacts, export)");
     platform::UserDefaults defaults(kHostBundle);
-    while (!args.empty() && args[0] == "--set") {
-        if (args.size() < 2 || args[1].find('=') == std::string::npos)
-            throw UsageError("--set needs KEY=VALUE");
-        std::string kv = args[1];
+    for (const std::string& kv : settings) {
         defaults.setObject(platform::Value(kv.substr(kv.find('=') + 1)), kv.substr(0, kv.find('=')));
         defaults.synchronize();
-        args.erase(args.begin(), args.begin() + 2);
     }
-    if (args.empty()) throw UsageError("no command (rrule, login, logout, whoami, contacts, export)");
     std::string command = args[0];
     args.erase(args.begin());
 
@@ -294,20 +292,15 @@ int run(std::vector<std::string> args) {
         return 0;
     }
 
-    bool autoApprove = false;
-    if (command == "login") {
-        for (const auto& a : args) {
-            if (a == "--auto-approve")
-                autoApprove = true;
-            else
-                throw UsageError("unknown login option: " + a);
-        }
-    } else if (command != "export" && !args.empty()) {
-        throw UsageError("unknown " + command + " option: " + args[0]);
-    }
     if (command != "login" && command != "logout" && command != "whoami" && command != "contacts" &&
         command != "export")
         throw UsageError("unknown command: " + command);
+    bool autoApprove = false;
+    if (command != "export") {
+        toolcli::CommandLine line("qzcalendar", kUsage);
+        if (command == "login") line.flag("--auto-approve", &autoApprove);
+        readOptions(line, args);
+    }
 
     calendar::CalendarServiceConfig config =
         calendar::CalendarServiceConfig::fromDefaults(defaults, kHostBundle);
@@ -370,7 +363,9 @@ int main(int argc, char** argv) {
     try {
         return run(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const UsageError& e) {
-        std::cerr << "qzcalendar: " << e.what() << "\n";
-        return 2;
+        std::cerr << toolcli::usageLine("qzcalendar", e.what()) << "\n";
+        return toolcli::kUsageStatus;
+    } catch (const CommandLineEnded& e) {
+        return e.status;
     }
 }

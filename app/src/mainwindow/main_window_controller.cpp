@@ -38,6 +38,11 @@ void setImages(platform::Button& button, platform::ImagePtr normal, platform::Im
     button.setAlternateImage(std::move(pressed));
 }
 
+// The named icon centred over the named background.
+platform::ImagePtr merged(const char* background, const char* icon) {
+    return mergingImagesBackground(platform::Image::named(background), platform::Image::named(icon));
+}
+
 }  // namespace
 
 MainWindowController::MainWindowController(MainWindowOptions options)
@@ -187,6 +192,22 @@ void MainWindowController::setUpPanels() {
         w->setOpaque(false);
     }
     setButtonImage();
+    // The limited-mode panel's two buttons in the function buttons' style: its mode, and closing it.
+    setImages(*limited_.limitedModeBtn, merged("bg_main-function_middle_n", "ic_limited-mode_a"),
+              merged("bg_main-function_middle_d", "ic_limited-mode_d"));
+    setImages(*limited_.closeBtn, merged("bg_main-function_R02_n", "ic_close-panel"),
+              merged("bg_main-function_R02_d", "ic_close-panel"));
+    // The full/half button shows its state's pair from the start, as its action swaps them later.
+    const bool full = unLimited_.symbolBtn->state() == platform::kControlStateOn;
+    setImages(*unLimited_.symbolBtn, platform::Image::named(full ? "ic_全_n" : "ic_半_n"),
+              platform::Image::named(full ? "ic_半_n" : "ic_全_n"));
+    // The language button's white title stands on the function buttons' teal, as the full/half button's does.
+    unLimited_.langbtn->setBordered(false);
+    unLimited_.langbtn->setImage(platform::Image::named("bg_main-function_middle_n"));
+    unLimited_.langbtn->setAlternateImage(platform::Image::named("bg_main-function_middle_d"));
+    // The candidate row's scroll buttons name their direction.
+    unLimited_.candidateScrollLeftBtn->setTitle("\xE2\x80\xB9");
+    unLimited_.candidateScrollRightBtn->setTitle("\xE2\x80\xBA");
     unLimited_.langbtn->setAttributedTitle(platform::AttributedTitle{
         "日本語", platform::Font{"Arial", 16, false},
         HexColor::colorWithHexColorString(std::string("ffffff")), platform::TextAlignment::Center});
@@ -248,6 +269,8 @@ void MainWindowController::setToolTipsAndTitles() {
     unLimited_.backspaceBtn->setToolTip(localizedString("Backspace"));
     unLimited_.wrapBtn->setToolTip(localizedString("Line Feed"));
     unLimited_.window->setTitle(localizedString("Handwriting(Unlimited)"));
+    // No title is given for the limited-mode panel: the program's name and the panel's mode.
+    limited_.window->setTitle(localizedString("Tolvane") + " - " + localizedString("Handwriting(Limited)"));
     signPanelCtr_->window().setTitle(localizedString("Tolvane - Make a memo"));
     switchMenu_.signModeItem->setTitle(localizedString("Make a memo"));
     switchMenu_.dictModeItem->setTitle(localizedString("Handwriting Dictionary"));
@@ -268,9 +291,6 @@ void MainWindowController::setButtonImage() {
     edit(*unLimited_.spaceBtn, "ic_space");
     edit(*unLimited_.backspaceBtn, "ic_backspace");
     edit(*unLimited_.wrapBtn, "ic_wrap");
-    auto merged = [](const char* bg, const char* icon) {
-        return mergingImagesBackground(platform::Image::named(bg), platform::Image::named(icon));
-    };
     setImages(*unLimited_.unLimitedModeBtn, merged("bg_main-function_middle_n", "ic_unlimited-mode_a"),
               merged("bg_main-function_middle_d", "ic_unlimited-mode_d"));
     setImages(*unLimited_.unLimitedCleanBtn, merged("bg_main-function_R02_n", "ic_手寫_清除所有筆跡"),

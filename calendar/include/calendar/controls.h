@@ -8,6 +8,7 @@
 
 #include "platform/button.h"
 #include "platform/control.h"
+#include "platform/menu.h"
 #include "platform/text_field.h"
 
 namespace calendar {
@@ -33,8 +34,8 @@ class RadioMatrix : public platform::Control {
     long selected_ = 0;
 };
 
-// A button that shows one of its items; a click steps to the next one (as the desktop has no menus for it),
-// and the tests and scripts pick an item by index.
+// A button that shows one of its items; a click opens the list of them as a menu (the chosen one ticked), and
+// choosing one selects it and sends the action. Tests and scripts may pick an item by index.
 class PopUpButton : public platform::Control {
   public:
     explicit PopUpButton(platform::Rect frame = {});
@@ -49,10 +50,13 @@ class PopUpButton : public platform::Control {
     void userSelect(long i);
     bool mouseDown(const platform::MouseEvent& event) override;
     void draw(platform::GraphicsContext& g) override;
+    // The menu the last click opened (null before the first).
+    const platform::MenuPtr& menu() const { return menu_; }
 
   private:
     std::vector<std::string> items_;
     long selected_ = -1;
+    platform::MenuPtr menu_;
 };
 
 // A caption: the localised text of `english`, no bezel, no background, not editable.

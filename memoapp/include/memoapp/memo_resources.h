@@ -18,6 +18,8 @@ namespace memoapp {
 
 // The text for `key` in the application's string table; the key itself when the table lacks it.
 std::string localized(const std::string& key);
+// The title of a window the application names by its role: "Quorvine Jotwall - <role>", both localised.
+std::string windowTitle(const std::string& role);
 
 // The named image of the resource directory drawn at `size`; null when the resources do not hold it.
 platform::ImagePtr namedImage(const std::string& name, platform::Size size);

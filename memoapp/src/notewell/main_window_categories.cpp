@@ -217,7 +217,9 @@ void MainWindowController::addNewTagWithString(const std::string& title) {
     }
     tabGroupController_->addNewTag(tag);
     tabView_->addTabViewWithTitle(localized(title), tag, false);
-    tabScrollView_->setBoundsOrigin({tabView_->frame().size.width, 0});
+    // The right end of the bar, the new tab's place; the scroll stops where the bar ends, so the tabs stay in
+    // view however far that is.
+    tabBarViewScrollToRightmost();
 }
 
 void MainWindowController::QZTabBarViewSelectTab(memoapp::QZTabBarView&, memoapp::QZTabCell& tab) {
@@ -244,6 +246,16 @@ void MainWindowController::QZTabBarViewRemoveTag(memoapp::QZTabBarView&, const m
     tabGroupController_->removeTag(found);
     tabView_->removeTabWithTag(found);
     memoDataManager_->removeTag(found);
+    // The bar is shorter now: it is scrolled back to show the selected tab, never past its end.
+    platform::Rect visible = tabScrollView_->documentVisibleRect();
+    tabScrollView_->scrollToPoint(visible.origin);
+    for (long i = 0; i < static_cast<long>(tabView_->allTabs().size()); ++i)
+        if (tabView_->allTabs()[static_cast<std::size_t>(i)]->mIsActived()) {
+            platform::Rect tab = tabView_->tabRectFromIndex(i);
+            if (tab.minX() < visible.minX() || tab.maxX() > visible.maxX())
+                tabScrollView_->scrollToPoint({tab.minX(), 0});
+        }
+    setTabBarButtonEnabled();
 }
 
 void MainWindowController::QZTabBarViewDoubleClick(memoapp::QZTabBarView&) {

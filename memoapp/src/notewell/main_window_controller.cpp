@@ -166,7 +166,7 @@ void MainWindowController::loadWindow() {
 
 void MainWindowController::loadKeyMemoPanel() {
     keyMemoPanel_ = platform::Window::make({0, 0, 420, 300}, platform::kWindowStyleTitled);
-    keyMemoPanel_->setTitle("keyMemoPanel");
+    keyMemoPanel_->setTitle(memoapp::windowTitle("New memo"));
     auto content = std::make_shared<memoapp::FlippedView>(platform::Rect{0, 0, 420, 300});
     keyMemoPanel_->setContentView(content);
     textTitleLabel_ = platform::TextField::label({20, 20, 100, 20}, "Event Title");
@@ -195,7 +195,7 @@ void MainWindowController::loadKeyMemoPanel() {
 
 void MainWindowController::loadSettingPanel() {
     settingPanel_ = platform::Window::make({0, 0, 380, 150}, platform::kWindowStyleTitled);
-    settingPanel_->setTitle("settingPanel");
+    settingPanel_->setTitle(memoapp::windowTitle("Account"));
     auto content = std::make_shared<memoapp::FlippedView>(platform::Rect{0, 0, 380, 150});
     settingPanel_->setContentView(content);
     currentAccountLabel_ = platform::TextField::label({20, 24, 130, 20}, "Current Account");
@@ -428,25 +428,26 @@ void MainWindowController::setTabBarButtonEnabled() {
         if (button->isEnabled() != enabled) button->setEnabled(enabled);
 }
 
+// The tab area scrolls only as far as the bar reaches, so some tabs always show.
 void MainWindowController::tabBarViewScrollToLeftmost() {
-    tabScrollView_->setBoundsOrigin({0, 0});
+    tabScrollView_->scrollToPoint({0, 0});
     setTabBarButtonEnabled();
 }
 
 void MainWindowController::tabBarViewScrollToRightmost() {
-    tabScrollView_->setBoundsOrigin({tabView_->frame().size.width, 0});
+    tabScrollView_->scrollToPoint({tabView_->frame().size.width, 0});
     setTabBarButtonEnabled();
 }
 
 void MainWindowController::tabBarViewScrollToLeft() {
     platform::Rect visible = tabScrollView_->documentVisibleRect();
-    tabScrollView_->setBoundsOrigin({visible.origin.x - kTabStep, visible.origin.y});
+    tabScrollView_->scrollToPoint({visible.origin.x - kTabStep, visible.origin.y});
     setTabBarButtonEnabled();
 }
 
 void MainWindowController::tabBarViewScrollToRight() {
     platform::Rect visible = tabScrollView_->documentVisibleRect();
-    tabScrollView_->setBoundsOrigin({visible.origin.x + kTabStep, visible.origin.y});
+    tabScrollView_->scrollToPoint({visible.origin.x + kTabStep, visible.origin.y});
     setTabBarButtonEnabled();
 }
 

@@ -7,6 +7,7 @@
 #include "memo_pages.h"
 #include "memoapp/memo_resources.h"
 #include "memoapp/memo_view.h"
+#include "paste_targets.h"
 #include "platform/alert.h"
 #include "platform/desktop_services.h"
 #include "platform/key_events.h"
@@ -141,15 +142,26 @@ PasteTargetKind MainWindowController::getCurrentApplication() {
     std::string client2 =
         services_.defaults->stringForKey(kMessagingClientKey2).value_or(kDefaultMessagingClient2);
     if (id.empty()) return kPasteOther;
-    if (id == "jp.naver.line.mac") return kPasteLine;
-    if (id == "com.skype.skype") return kPasteSkype;
-    if (id == "com.tencent.xinWeChat") return kPasteWeChat;
-    if (id == client1 || id == client2) return kPasteMessaging;
-    if (id == "com.microsoft.Outlook") return kPasteOutlook;
-    if (id == "com.microsoft.Word") return kPasteWord;
-    if (id == "org.openoffice.script") return kPasteOpenOffice;
-    if (id == "com.apple.iChat") return kPasteIChat;
-    if (id == "WhatsApp") return kPasteWhatsApp;
+    // The kinds in the order of their table; each identifier stands for its programs' window classes.
+    const struct {
+        const char* identifier;
+        PasteTargetKind kind;
+    } kinds[] = {{"jp.naver.line.mac", kPasteLine},
+                 {"com.skype.skype", kPasteSkype},
+                 {"com.tencent.xinWeChat", kPasteWeChat},
+                 {nullptr, kPasteMessaging},
+                 {"com.microsoft.Outlook", kPasteOutlook},
+                 {"com.microsoft.Word", kPasteWord},
+                 {"org.openoffice.script", kPasteOpenOffice},
+                 {"com.apple.iChat", kPasteIChat},
+                 {"WhatsApp", kPasteWhatsApp}};
+    for (const auto& k : kinds) {
+        if (!k.identifier) {
+            if (id == client1 || id == client2) return kPasteMessaging;
+            continue;
+        }
+        if (isPasteTarget(id, k.identifier, *services_.defaults)) return k.kind;
+    }
     return kPasteOther;
 }
 

@@ -240,12 +240,51 @@ static int searchGroup(const U16* folded, const std::uint8_t* first, int n, int 
     }
 }
 
+// Latin-1 letters with a partner of the other case in Latin-1 (capitals U+00C0-U+00DE, small letters
+// U+00E0-U+00FE, without the two signs among them); the partner differs in bit 0x20.
+static bool hasLatin1Partner(U16 u) {
+    return u >= 0x00C0 && u <= 0x00FE && u != 0x00D7 && u != 0x00F7 && u != 0x00DF;
+}
+
+// The sort folds only A-Z, so a stored word keeps its accented letters in the case they were written in,
+// and the folded key (accented capitals made small) never meets a headword such as "État". When the
+// folded key finds nothing, the key is searched again with its accented letters in the other case: all of
+// them first, then, for a key of a few such letters, every other mix of cases (a headword such as
+// "Ångström" mixes them). Each try is one binary search over the same group; `key` ends as the
+// spelling that matched.
+static int searchGroupAnyCase(U16* key, const std::uint8_t* first, int n, int length, int exhausted) {
+    int at = searchGroup(key, first, n, length, exhausted);
+    if (at >= 0) return at;
+    constexpr int kMostMixed = 6;
+    int places[kGroups], count = 0;
+    for (int i = 0; i < length; ++i)
+        if (hasLatin1Partner(key[i])) places[count++] = i;
+    if (count == 0) return at;
+    // Every letter turned comes first; with more letters than kMostMixed it is the only try.
+    const bool mixes = count <= kMostMixed;
+    const unsigned every = mixes ? (1u << count) - 1 : 0;
+    for (unsigned k = 0; k == 0 || (mixes && k < every); ++k) {
+        const unsigned mask = k == 0 ? every : k;
+        U16 variant[kGroups + 1];
+        U16StrCopyN(variant, key, static_cast<unsigned>(length));
+        variant[length] = 0;
+        for (int b = 0; b < count; ++b)
+            if (!mixes || (mask & (1u << b))) variant[places[b]] ^= 0x20;
+        int found = searchGroup(variant, first, n, length, exhausted);
+        if (found >= 0) {
+            U16StrCopyN(key, variant, static_cast<unsigned>(length));
+            return found;
+        }
+    }
+    return at;
+}
+
 std::int16_t StarDictLookup(const U16* key, StarDictIndexEntry* entry) {
     U16 folded[kGroups + 1];
     int length, n;
     const std::uint8_t* first = nullptr;
     if (int r = prepare(key, folded, length, first, n)) return static_cast<std::int16_t>(r);
-    int at = searchGroup(folded, first, n, length, -5 - n);
+    int at = searchGroupAnyCase(folded, first, n, length, -5 - n);
     if (at < 0) return static_cast<std::int16_t>(at == -5 - n ? -5 : -1);
     const std::uint8_t* e = first + (2u * length + 8) * at;
     entry->offset = le32(e + 2 * length);
@@ -259,7 +298,7 @@ std::int16_t StarDictLookupAll(const U16* key, StarDictIndexEntry entries[3]) {
     const std::uint8_t* first = nullptr;
     if (int r = prepare(key, folded, length, first, n)) return static_cast<std::int16_t>(r);
     const size_t stride = 2u * length + 8;
-    int mid = searchGroup(folded, first, n, length, -5 - n);
+    int mid = searchGroupAnyCase(folded, first, n, length, -5 - n);
     if (mid < 0) return static_cast<std::int16_t>(mid == -5 - n ? 0 : -1);
     int filled = 0;
     fillEntry(entries[filled++], first + stride * mid, length);

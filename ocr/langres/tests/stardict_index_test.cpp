@@ -27,6 +27,24 @@ void writeIdx(const std::filesystem::path& path,
     }
 }
 
+// A key as UTF-8, for the failure messages.
+std::string utf8(const std::u16string& s) {
+    std::string out;
+    for (char16_t c : s) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
 std::vector<std::uint8_t> readAll(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -82,8 +100,10 @@ TEST_F(StarDictTest, LookupsByLengthAndFolding) {
     EXPECT_EQ(StarDictLookup(units(u"Apple"), &e), 0);
     EXPECT_EQ(e.offset, 0u);
     EXPECT_EQ(e.size, 2u);
-    EXPECT_EQ(StarDictLookup(units(u"Été"), &e), 0);   // É searched as é
-    EXPECT_NE(StarDictLookup(units(u"étéx"), &e), 0);  // stored with É: not found by é
+    EXPECT_EQ(StarDictLookup(units(u"Été"), &e), 0);  // É searched as é
+    EXPECT_EQ(e.offset, 2u);
+    EXPECT_EQ(StarDictLookup(units(u"étéx"), &e), 0);  // stored with É: found by the second search
+    EXPECT_EQ(e.offset, 4u);
     std::u16string key40(40, u'q'), key41(41, u'q'), z40(40, u'z');
     EXPECT_EQ(StarDictLookup(units(key40), &e), 0);
     EXPECT_EQ(StarDictLookup(units(z40), &e), 0);  // the 50-unit word, cut to 40
@@ -105,6 +125,46 @@ TEST_F(StarDictTest, AllMatchesInFileOrder) {
     EXPECT_EQ(e[0].length, 4u);
     EXPECT_EQ(langres_test::str(e[0].word), u"word");
     EXPECT_LE(StarDictLookupAll(units(u"worx"), e), 0);
+}
+
+// Headwords that keep an accented capital, among others of their lengths: each is found by the spellings a
+// person types, the folded key first (a stored small é wins over a stored É), the other cases after.
+TEST_F(StarDictTest, AccentedCapitalsAreFoundInEitherCase) {
+    open({{"Ärger", 0, 1},
+          {"arges", 1, 1},
+          {"Öl", 2, 1},
+          {"ol", 3, 1},
+          {"État", 4, 1},
+          {"état", 5, 1},
+          {"Ölung", 6, 1},
+          {"Ångström", 7, 1},
+          {"Kitáb-i-Íqán", 8, 1},
+          {"Über", 9, 1},
+          {"zzzzz", 9, 1}});
+    struct Case {
+        std::u16string key;
+        int offset;  // -1: not found
+    };
+    const Case cases[] = {
+        {u"Ärger", 0},    {u"ärger", 0},        {u"ÄRGER", 0},        {u"Öl", 2},
+        {u"öl", 2},       {u"ol", 3},           {u"État", 5},  // the Part's search first: é
+        {u"ÉTAT", 5},     {u"ölung", 6},        {u"Ångström", 7},     {u"ångström", 7},
+        {u"ÅNGSTRÖM", 7}, {u"Kitáb-i-Íqán", 8}, {u"kitáb-i-íqán", 8}, {u"über", 9},
+        {u"Über", 9},     {u"ärgex", -1},       {u"Öx", -1},
+    };
+    for (const Case& c : cases) {
+        StarDictIndexEntry e{};
+        const int r = StarDictLookup(units(c.key), &e);
+        if (c.offset < 0) {
+            EXPECT_NE(r, 0) << utf8(c.key);
+            continue;
+        }
+        EXPECT_EQ(r, 0) << utf8(c.key);
+        EXPECT_EQ(e.offset, static_cast<std::uint32_t>(c.offset)) << utf8(c.key);
+        StarDictIndexEntry all[3];
+        EXPECT_EQ(StarDictLookupAll(units(c.key), all), 1) << utf8(c.key);
+        EXPECT_EQ(all[0].offset, static_cast<std::uint32_t>(c.offset)) << utf8(c.key);
+    }
 }
 
 TEST_F(StarDictTest, ZeroBytesBecomeLineFeeds) {

@@ -1,4 +1,5 @@
-// DatePicker: a date and time in a bezeled field ("2026/12/15 10:30 PM", local time) with a stepper at its
+// DatePicker: a date and time in a bezeled field ("2026/12/15 10:30 PM", local time; or the date alone,
+// "2026/12/15", for a picker that shows no time) with a stepper at its
 // right edge. A press on a part of the text (year, month, day, hour, minute, AM/PM) selects that part; a
 // press on the stepper's upper or lower half moves the selected part one step up or down. Each part wraps
 // within its own range without carrying into the others (December steps up to January of the same year),
@@ -24,11 +25,16 @@ class DatePicker : public Control {
     void setDateValue(Date date);
     Element selectedElement() const { return selected_; }
     void selectElement(Element e);
+    // Whether the hours, minutes and AM/PM show (and can be selected); without them a selected time part
+    // gives way to the day. The date value keeps its time either way.
+    bool showsTime() const { return showsTime_; }
+    void setShowsTime(bool shows);
     // The user moves the selected part by `delta` steps; nothing when disabled or hidden. Answers whether
     // the date changed.
     bool userStep(int delta);
 
-    // The text shown, and the horizontal span of each part in the view's coordinates.
+    // The text shown, and the horizontal span of each part in the view's coordinates (an empty span after
+    // the text for a part that does not show).
     std::string text() const;
     std::array<std::pair<double, double>, 6> elementSpans() const;
 
@@ -38,6 +44,7 @@ class DatePicker : public Control {
   private:
     Date date_;
     Element selected_ = Element::Day;
+    bool showsTime_ = true;
 };
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 // Input sources: keyboard layouts and palettes (keyboard viewer, character palette) that can be listed,
-// enabled and selected. This desktop offers none through this layer, so the desktop backend lists nothing and
-// callers take their "no matching input source" path; the recording fake has a catalogue of its own.
+// enabled and selected. On this desktop the two palettes are programs: the on-screen keyboard and the
+// character map, found by their desktop entries and started when selected; keyboard layouts are not offered
+// through this layer, so callers take their "no matching input source" path for them. The recording fake has
+// a catalogue of its own.
 #pragma once
 
 #include <optional>
@@ -45,15 +47,33 @@ class InputSourceService {
     virtual std::optional<InputSource> inputSourceForLanguage(const std::string& language) = 0;
 };
 
-// The desktop's answer: no input sources at all.
+// The identifiers of the two palettes.
+inline constexpr const char* kKeyboardViewerSourceID = "com.apple.KeyboardViewer";
+inline constexpr const char* kCharacterPaletteSourceID = "com.apple.CharacterPaletteIM";
+
+// The desktop's palettes: the keyboard viewer is the on-screen keyboard (onboard), the character palette the
+// character map (gnome-characters or gucharmap), each there while its desktop entry is installed in one of
+// `applicationFolders` (by default the "applications" folders of $XDG_DATA_HOME and $XDG_DATA_DIRS);
+// selecting one starts its program from the entry's command. Enabling a palette that is installed succeeds at
+// once.
 class DesktopInputSources : public InputSourceService {
   public:
-    std::vector<InputSource> list(const InputSourceFilter&, bool) override { return {}; }
-    bool enable(const std::string&) override { return false; }
-    bool select(const std::string&) override { return false; }
+    explicit DesktopInputSources(std::vector<std::string> applicationFolders = {});
+    std::vector<InputSource> list(const InputSourceFilter& filter, bool includeAllInstalled) override;
+    bool enable(const std::string& id) override;
+    bool select(const std::string& id) override;
     std::optional<InputSource> currentKeyboardInputSource() override { return std::nullopt; }
     std::optional<InputSource> inputSourceForLanguage(const std::string&) override { return std::nullopt; }
+    // The desktop entry file that stands for the palette, or "" when none is installed.
+    std::string desktopEntryFor(const std::string& id) const;
+
+  private:
+    std::vector<std::string> folders_;
 };
+
+// The arguments of a desktop entry's Exec value: quoted arguments unquoted, field codes (%f, %U, ...) left
+// out, "%%" as "%". Empty for a value that cannot be read.
+std::vector<std::string> desktopEntryArguments(const std::string& exec);
 
 // A catalogue of installed sources with the calls made on it, in order ("enable:ID", "select:ID").
 class RecordingInputSources : public InputSourceService {

@@ -38,6 +38,15 @@ class TextField : public Control {
     // whether the edit was taken.
     bool userEdit(std::string text);
 
+    // The whole text selected (select-all): typed or pasted text takes its place, and a copy takes it. It
+    // holds only while the text stays what it was when selected.
+    bool isAllSelected() const { return allSelected_ && selectedText_ == stringValue(); }
+    void setAllSelected(bool selected) {
+        allSelected_ = selected;
+        selectedText_ = selected ? stringValue() : std::string();
+        display();
+    }
+
     void draw(GraphicsContext& g) override;
 
   private:
@@ -46,6 +55,8 @@ class TextField : public Control {
     bool drawsBackground_ = true;
     bool wrapsByCharacter_ = false;
     bool truncatesLastVisibleLine_ = false;
+    bool allSelected_ = false;
+    std::string selectedText_;
     std::function<void(TextField&)> textDidChange_;
 };
 
@@ -71,6 +82,13 @@ class TextView : public View {
     void setTextColor(Color c) { textColor_ = c; }
     bool isEditable() const { return editable_; }
     void setEditable(bool editable) { editable_ = editable; }
+    // As for a text field: the whole text selected while it stays what it was.
+    bool isAllSelected() const { return allSelected_ && selectedText_ == text_; }
+    void setAllSelected(bool selected) {
+        allSelected_ = selected;
+        selectedText_ = selected ? text_ : std::string();
+        display();
+    }
 
     void draw(GraphicsContext& g) override;
 
@@ -79,6 +97,8 @@ class TextView : public View {
     Font font_;
     Color textColor_ = Color::black();
     bool editable_ = false;
+    bool allSelected_ = false;
+    std::string selectedText_;
     std::function<void(TextView&)> textDidChange_;
 };
 

@@ -12,6 +12,9 @@ namespace platform {
 
 namespace {
 
+constexpr double kDisabledImageOpacity = 0.35;
+const Color kSelectionColor = Color::rgb(0.70, 0.84, 1.0);
+
 Color dimmed(Color c, bool enabled) {
     if (!enabled) c.alpha *= 0.5;
     return c;
@@ -25,6 +28,18 @@ Rect centredImageRect(const Image& image, Rect area) {
     Size d{s.width * scale, s.height * scale};
     return {area.minX() + (area.width() - d.width) / 2, area.minY() + (area.height() - d.height) / 2, d.width,
             d.height};
+}
+
+// The band behind a selected text of one line, placed as drawText places the text in `area`.
+void drawSelectionBehind(GraphicsContext& g, const std::string& text, Rect area, const Font& font,
+                         TextAlignment alignment) {
+    if (text.empty()) return;
+    Size s = GraphicsContext::measureText(text, font);
+    double w = std::min(s.width, area.width()), h = std::min(s.height + 2, area.height());
+    double x = alignment == TextAlignment::Center  ? area.minX() + (area.width() - w) / 2
+               : alignment == TextAlignment::Right ? area.maxX() - w
+                                                   : area.minX();
+    g.fillRect({x, area.minY() + (area.height() - h) / 2, w, h}, kSelectionColor);
 }
 
 }  // namespace
@@ -95,6 +110,8 @@ void Button::draw(GraphicsContext& g) {
         g.strokeRect(bezel, Color::rgb(0.62, 0.62, 0.62), 1);
     }
     ImagePtr shown = (state_ == kControlStateOn && alternateImage_) ? alternateImage_ : image_;
+    // A disabled button's picture is faded, as its title is.
+    const double imageOpacity = isEnabled() ? 1.0 : kDisabledImageOpacity;
     Rect titleRect = b;
     if (shown && imagePosition_ != ImagePosition::NoImage) {
         if (imagePosition_ == ImagePosition::Left || imagePosition_ == ImagePosition::Right) {
@@ -102,12 +119,13 @@ void Button::draw(GraphicsContext& g) {
             Size s = shown->size();
             double w = std::min(s.width, b.width()), h = std::min(s.height, b.height());
             double x = imagePosition_ == ImagePosition::Left ? b.minX() : b.maxX() - w;
-            g.drawImage(*shown, {x, b.minY() + (b.height() - h) / 2, w, h});
+            g.drawImage(*shown, {x, b.minY() + (b.height() - h) / 2, w, h}, CompositingOperation::SourceOver,
+                        imageOpacity);
             titleRect = imagePosition_ == ImagePosition::Left
                             ? Rect{b.minX() + w + 3, b.minY(), std::max(0.0, b.width() - w - 3), b.height()}
                             : Rect{b.minX(), b.minY(), std::max(0.0, b.width() - w - 3), b.height()};
         } else {
-            g.drawImage(*shown, centredImageRect(*shown, b));
+            g.drawImage(*shown, centredImageRect(*shown, b), CompositingOperation::SourceOver, imageOpacity);
         }
     }
     if (imagePosition_ == ImagePosition::ImageOnly) return;
@@ -185,6 +203,7 @@ void TextField::draw(GraphicsContext& g) {
         return;
     }
     Rect text{b.minX() + 3, b.minY(), std::max(0.0, b.width() - 6), b.height()};
+    if (isAllSelected()) drawSelectionBehind(g, stringValue(), text, font(), alignment());
     g.drawText(stringValue(), text, font(), dimmed(textColor(), isEnabled()), alignment());
 }
 
@@ -211,6 +230,9 @@ void TextView::draw(GraphicsContext& g) {
         double h = GraphicsContext::measureText(text_, font_).height + 8;
         text = isFlipped() ? Rect{text.minX(), b.minY(), text.width(), h}
                            : Rect{text.minX(), b.maxY() - h, text.width(), h};
+        if (isAllSelected()) drawSelectionBehind(g, text_, text, font_, TextAlignment::Left);
+    } else if (isAllSelected()) {
+        g.fillRect(text, kSelectionColor);
     }
     g.drawText(text_, text, font_, textColor_, TextAlignment::Left);
 }

@@ -76,15 +76,22 @@ void DatePicker::setDateValue(Date date) {
 }
 
 void DatePicker::selectElement(Element e) {
+    if (!showsTime_ && static_cast<int>(e) > static_cast<int>(Element::Day)) e = Element::Day;
     selected_ = e;
     display();
+}
+
+void DatePicker::setShowsTime(bool shows) {
+    showsTime_ = shows;
+    selectElement(selected_);
 }
 
 std::string DatePicker::text() const {
     auto parts = partTexts(date_);
     std::string s;
-    for (int i = 0; i < 6; ++i)
-        s += parts[i] + kSeparators[i];
+    const int shown = showsTime_ ? 6 : 3;
+    for (int i = 0; i < shown; ++i)
+        s += parts[i] + (i + 1 < shown ? kSeparators[i] : "");
     return s;
 }
 
@@ -92,7 +99,12 @@ std::array<std::pair<double, double>, 6> DatePicker::elementSpans() const {
     auto parts = partTexts(date_);
     std::array<std::pair<double, double>, 6> spans;
     std::string before;
+    const int shown = showsTime_ ? 6 : 3;
     for (int i = 0; i < 6; ++i) {
+        if (i >= shown) {
+            spans[i] = {spans[i - 1].second, spans[i - 1].second};
+            continue;
+        }
         double start = kTextInset + GraphicsContext::measureText(before, font()).width;
         before += parts[i];
         double end = kTextInset + GraphicsContext::measureText(before, font()).width;
@@ -146,10 +158,11 @@ bool DatePicker::mouseDown(const MouseEvent& event) {
         return true;
     }
     auto spans = elementSpans();
-    for (int i = 0; i < 6; ++i) {
+    const int shown = showsTime_ ? 6 : 3;
+    for (int i = 0; i < shown; ++i) {
         // A press on a separator selects the part before it.
-        double end = i + 1 < 6 ? spans[i + 1].first : spans[i].second + kTextInset;
-        if (event.location.x < end || i == 5) {
+        double end = i + 1 < shown ? spans[i + 1].first : spans[i].second + kTextInset;
+        if (event.location.x < end || i == shown - 1) {
             selectElement(static_cast<Element>(i));
             break;
         }

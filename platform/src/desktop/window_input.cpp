@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string_view>
 
 #include "platform/button.h"
 #include "platform/scroll_view.h"
@@ -146,40 +148,93 @@ View* WindowInput::focusedView() const {
     return window_.firstResponder();
 }
 
+namespace {
+
+// What a focused field or text view offers to editing: its text, whether it is all selected, and the edit.
+struct Editable {
+    std::string value;
+    bool allSelected = false;
+    bool oneLine = false;
+    std::function<bool(std::string)> edit;
+    std::function<void(bool)> select;
+};
+
+std::optional<Editable> editableOf(View* view) {
+    if (auto* text = dynamic_cast<TextView*>(view))
+        return Editable{text->string(), text->isAllSelected(), false,
+                        [text](std::string v) { return text->userEdit(std::move(v)); },
+                        [text](bool on) { text->setAllSelected(on); }};
+    if (auto* field = dynamic_cast<TextField*>(view))
+        return Editable{field->stringValue(), field->isAllSelected(), true,
+                        [field](std::string v) { return field->userEdit(std::move(v)); },
+                        [field](bool on) { field->setAllSelected(on); }};
+    return std::nullopt;
+}
+
+}  // namespace
+
 bool WindowInput::keyTyped(Key key, const std::string& text) {
-    if (auto* view = dynamic_cast<TextView*>(window_.firstResponder())) {
-        std::string value = view->string();
-        switch (key) {
-            case Key::Text:
-                if (text.empty()) return false;
-                return view->userEdit(value + text);
-            case Key::Backspace:
-                if (value.empty()) return false;
-                removeLastCharacter(value);
-                return view->userEdit(std::move(value));
-            case Key::Return:
-                return view->userEdit(value + "\n");
-        }
-        return false;
-    }
-    TextField* field = focusedField();
-    if (!field) return false;
-    std::string value = field->stringValue();
+    std::optional<Editable> e = editableOf(window_.firstResponder());
+    if (!e) return false;
+    std::string value = e->allSelected ? std::string() : e->value;
     switch (key) {
         case Key::Text:
             if (text.empty()) return false;
-            value += text;
-            return field->userEdit(std::move(value));
+            return e->edit(value + text);
         case Key::Backspace:
-            if (value.empty()) return false;
-            removeLastCharacter(value);
-            return field->userEdit(std::move(value));
+            if (!e->allSelected) {
+                if (value.empty()) return false;
+                removeLastCharacter(value);
+            }
+            return e->edit(std::move(value));
         case Key::Return:
-            if (!field->isEnabled()) return false;
-            field->sendAction();
+            if (!e->oneLine) return e->edit(value + "\n");
+            if (!focusedField()->isEnabled()) return false;
+            focusedField()->sendAction();
+            return true;
+        case Key::SelectAll:
+            if (e->value.empty()) return false;
+            e->select(true);
             return true;
     }
     return false;
+}
+
+bool WindowInput::insertText(const std::string& text) {
+    std::optional<Editable> e = editableOf(window_.firstResponder());
+    if (!e || text.empty()) return false;
+    if (!e->oneLine) return keyTyped(Key::Text, text);
+    // The break after a copied line is no space in the field.
+    std::string_view rest = text;
+    while (!rest.empty() && (rest.back() == '\n' || rest.back() == '\r'))
+        rest.remove_suffix(1);
+    std::string line;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] == '\r' && i + 1 < rest.size() && rest[i + 1] == '\n') continue;
+        line += rest[i] == '\n' || rest[i] == '\r' ? ' ' : rest[i];
+    }
+    return keyTyped(Key::Text, line);
+}
+
+bool WindowInput::pasteAt(Point point, const std::string& text) {
+    if (window_.attachedSheet()) return false;
+    std::shared_ptr<View> target = targetAt(point, nullptr);
+    if (!target || !editableOf(target.get())) return false;
+    if (window_.firstResponder() != target.get() && !window_.makeFirstResponder(target.get())) return false;
+    return insertText(text);
+}
+
+std::optional<std::string> WindowInput::selectedText() const {
+    std::optional<Editable> e = editableOf(window_.firstResponder());
+    if (!e || !e->allSelected) return std::nullopt;
+    return e->value;
+}
+
+std::optional<std::string> WindowInput::cutSelection() {
+    std::optional<std::string> text = selectedText();
+    if (!text) return std::nullopt;
+    if (!editableOf(window_.firstResponder())->edit(std::string())) return std::nullopt;
+    return text;
 }
 
 }  // namespace platform

@@ -15,6 +15,7 @@
 #include "platform/main_loop.h"
 #include "platform/menu.h"
 #include "platform/open_panel.h"
+#include "platform/view.h"
 #include "platform/window_input.h"
 #include "platform/window_presenter.h"
 
@@ -53,6 +54,7 @@ class TrayItem {
     static void hostVanished(GDBusConnection*, const gchar*, gpointer self);
     void setIcon();
     void rebuildFallback();
+    void placeInWorkArea();
     std::vector<ExtraMenuEntry> extraEntries() const;
 
     StatusItem& item_;
@@ -61,10 +63,31 @@ class TrayItem {
     std::unique_ptr<AppIndicatorHandle> indicator_;
     GtkWidget* fallback_ = nullptr;  // the window shown while there is no tray
     GtkWidget* fallbackBox_ = nullptr;
+    gulong frameWatch_ = 0;
     guint watch_ = 0;
     bool hostPresent_ = false;
     bool toldNoTray_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for jobs posted by the entries
+};
+
+// The web views of a shown window as WebKitGTK views in its overlay, over the window's picture.
+class GtkWebViews {
+  public:
+    explicit GtkWebViews(GtkWidget* overlay);
+    ~GtkWebViews();
+    GtkWebViews(const GtkWebViews&) = delete;
+    GtkWebViews& operator=(const GtkWebViews&) = delete;
+    // Places, shows or hides a view for each of the window's web views, and loads the page each holds now.
+    void sync(Window& window);
+
+  private:
+    struct Shown {
+        std::weak_ptr<View> model;
+        GtkWidget* widget = nullptr;
+        long loads = -1;  // the model's load count that the widget shows
+    };
+    GtkWidget* overlay_;
+    std::map<const View*, Shown> shown_;
 };
 
 class GtkWindowPresenter : public WindowPresenter {
@@ -76,6 +99,9 @@ class GtkWindowPresenter : public WindowPresenter {
     void menuDidPopUp(Menu& menu, const View* view, Point location) override;
     void statusItemDidChange(StatusItem& item) override;
     void statusItemWasRemoved(StatusItem& item) override;
+    // The program's visible windows under `window`, at their places, into a drawing of `window` (for a
+    // see-through window on a screen that does not composite).
+    void paintWindowsBeneath(const Window& window, cairo_t* cr);
 
     struct Shown;
 
@@ -100,6 +126,10 @@ class GtkOpenPanelPresenter : public OpenPanelPresenter {
   public:
     std::optional<std::vector<std::string>> present(const OpenPanel& panel, Window* parent) override;
 };
+
+// Moves a mapped window whose frame (a window manager's title bar and borders included) reaches past its
+// monitor's work area back inside it; answers whether it moved it.
+bool keepFrameInWorkArea(GtkWindow* window);
 
 // The top-level window of the shown model window brought to the front last (the parent of dialogs); null
 // when none is shown.

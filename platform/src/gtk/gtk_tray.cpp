@@ -42,7 +42,8 @@ TrayItem::TrayItem(StatusItem& item, const GtkDesktopOptions& options)
     app_indicator_set_status(indicator_->indicator, APP_INDICATOR_STATUS_ACTIVE);
     if (!options_.displayName.empty())
         app_indicator_set_title(indicator_->indicator, options_.displayName.c_str());
-    setIcon();
+    // The item's own icon is handed to the indicator once a host is there to show it (an indicator
+    // without a session bus does not survive being given one).
     refresh();
     // Whether a host is there is learnt from the bus, without waiting for it; no bus means no host.
     watch_ = g_bus_watch_name(G_BUS_TYPE_SESSION, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE, hostAppeared,
@@ -87,7 +88,7 @@ void TrayItem::refresh() {
     app_indicator_set_menu(indicator_->indicator, GTK_MENU(gtkMenu));
     if (indicator_->menu) gtk_widget_destroy(indicator_->menu);
     indicator_->menu = gtkMenu;
-    if (item_.image() && indicator_->iconDir.empty()) setIcon();
+    if (hostPresent_ && item_.image() && indicator_->iconDir.empty()) setIcon();
     if (fallback_) rebuildFallback();
 }
 
@@ -100,6 +101,15 @@ void TrayItem::rebuildFallback() {
         gtk_window_set_resizable(GTK_WINDOW(fallback_), FALSE);
         gtk_window_set_icon_name(GTK_WINDOW(fallback_), kFallbackIconName);
         placeFallback = true;
+        // The program types into the window in front: the entries must never take the keyboard from it,
+        // when the window appears or when one is clicked.
+        gtk_window_set_accept_focus(GTK_WINDOW(fallback_), FALSE);
+        gtk_window_set_focus_on_map(GTK_WINDOW(fallback_), FALSE);
+        gtk_window_set_skip_taskbar_hint(GTK_WINDOW(fallback_), TRUE);
+        gtk_window_set_skip_pager_hint(GTK_WINDOW(fallback_), TRUE);
+        // Placed by its lower-right corner, frame included, so that a window manager's title bar and
+        // borders do not push it past the work area.
+        gtk_window_set_gravity(GTK_WINDOW(fallback_), GDK_GRAVITY_SOUTH_EAST);
         // The window stands for the tray icon, which cannot be closed either; Quit is among its entries.
         gtk_window_set_deletable(GTK_WINDOW(fallback_), FALSE);
         g_signal_connect(fallback_, "delete-event", G_CALLBACK(gtk_true), nullptr);
@@ -146,29 +156,44 @@ void TrayItem::rebuildFallback() {
         gtk_container_add(GTK_CONTAINER(fallbackBox_), button);
     }
     gtk_widget_show_all(fallback_);
+    if (placeFallback) placeInWorkArea();
+}
+
+void TrayItem::placeInWorkArea() {
     // In the work area's lower-right corner, where trays usually are and out of the way of the program's own
     // windows: a screen without a window manager would put it at the top left, over the windows there.
     GdkDisplay* display = gdk_display_get_default();
     GdkMonitor* monitor = display ? gdk_display_get_primary_monitor(display) : nullptr;
     if (!monitor && display && gdk_display_get_n_monitors(display) > 0)
         monitor = gdk_display_get_monitor(display, 0);
-    if (placeFallback && monitor) {
-        GdkRectangle work;
-        gdk_monitor_get_workarea(monitor, &work);
-        GtkRequisition size;
-        gtk_widget_get_preferred_size(fallback_, nullptr, &size);
-        gtk_window_move(GTK_WINDOW(fallback_), work.x + std::max(0, work.width - size.width),
-                        work.y + std::max(0, work.height - size.height));
-    }
+    if (!monitor || !fallback_) return;
+    GdkRectangle work;
+    gdk_monitor_get_workarea(monitor, &work);
+    int w = 0, h = 0;
+    gtk_window_get_size(GTK_WINDOW(fallback_), &w, &h);
+    // With south-east gravity the position is that of the frame's lower-right corner less the window's size.
+    gtk_window_move(GTK_WINDOW(fallback_), work.x + std::max(0, work.width - w),
+                    work.y + std::max(0, work.height - h));
+    if (frameWatch_) return;
+    // Some window managers place the window themselves at first: once it has its frame it is moved back in
+    // when that frame reaches past the work area.
+    frameWatch_ = g_signal_connect(fallback_, "configure-event",
+                                   G_CALLBACK(+[](GtkWidget* widget, GdkEvent*, gpointer) {
+                                       keepFrameInWorkArea(GTK_WINDOW(widget));
+                                       return FALSE;
+                                   }),
+                                   nullptr);
 }
 
 void TrayItem::hostAppeared(GDBusConnection*, const gchar*, const gchar*, gpointer data) {
     auto* self = static_cast<TrayItem*>(data);
     self->hostPresent_ = true;
+    if (self->item_.image() && self->indicator_->iconDir.empty()) self->setIcon();
     if (self->fallback_) {
         gtk_widget_destroy(self->fallback_);
         self->fallback_ = nullptr;
         self->fallbackBox_ = nullptr;
+        self->frameWatch_ = 0;
     }
 }
 

@@ -20,9 +20,17 @@ struct GtkWindowPresenter::Shown {
     Window* model = nullptr;
     GtkWidget* window = nullptr;
     GtkWidget* area = nullptr;
+    GtkWidget* overlay = nullptr;  // holds the picture and, over it, the web views
+    GtkIMContext* im = nullptr;    // the desktop's input method (IBus where it runs) for the text fields
+    std::unique_ptr<GtkWebViews> webViews;
     WindowInput input;
     bool fromDesktop = false;  // a change the desktop made, not to be sent back to it
     explicit Shown(Window& w) : model(&w), input(w) {}
+    ~Shown() {
+        if (im) g_object_unref(im);
+    }
+    Shown(const Shown&) = delete;
+    Shown& operator=(const Shown&) = delete;
 };
 
 namespace {
@@ -43,6 +51,10 @@ GdkRectangle screenGeometry(bool workArea) {
             gdk_monitor_get_geometry(monitor, &r);
     }
     return r;
+}
+
+bool overlaps(Rect a, Rect b) {
+    return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
 }
 
 bool hasEditableField(View& view) {
@@ -74,13 +86,45 @@ GtkWindowPresenter::Shown* raw(gpointer data) {
     return s.get();
 }
 
-gboolean onDraw(GtkWidget*, cairo_t* cr, gpointer data) {
+// The text of a selection (CLIPBOARD or PRIMARY), asked of its owner; `use` runs on the main queue with it.
+// It is asked once the input posted before it has been handled: a copy typed just before a paste has put
+// its text on the clipboard by then.
+void requestText(const std::weak_ptr<GtkWindowPresenter::Shown>& weak, GdkAtom selection,
+                 std::function<void(GtkWindowPresenter::Shown&, const std::string&)> use) {
+    struct Request {
+        std::weak_ptr<GtkWindowPresenter::Shown> shown;
+        std::function<void(GtkWindowPresenter::Shown&, const std::string&)> use;
+    };
+    postTo(weak, [weak, selection, use = std::move(use)](GtkWindowPresenter::Shown&) {
+        gtk_clipboard_request_text(
+            gtk_clipboard_get(selection),
+            [](GtkClipboard*, const gchar* text, gpointer data) {
+                std::unique_ptr<Request> r(static_cast<Request*>(data));
+                if (!text || !*text) return;
+                std::string t = text;
+                postTo(r->shown, [use = std::move(r->use), t](GtkWindowPresenter::Shown& s) { use(s, t); });
+            },
+            new Request{weak, use});
+    });
+}
+
+void putText(GdkAtom selection, const std::string& text) {
+    gtk_clipboard_set_text(gtk_clipboard_get(selection), text.c_str(), static_cast<gint>(text.size()));
+}
+
+gboolean onDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
     auto* s = raw(data);
     if (!s) return TRUE;
     // The model's own picture, pixel for pixel: what tests render to PNG is what the screen shows.
     ImagePtr picture = s->model->renderImage();
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    if (!s->model->isOpaque() && !gdk_screen_is_composited(gtk_widget_get_screen(widget))) {
+        // No compositor blends a see-through window with what lies under it (its pixels would show as they
+        // are, a dimming as black): the program's windows under it are drawn into it first.
+        if (thePresenter) thePresenter->paintWindowsBeneath(*s->model, cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    }
     cairo_set_source_surface(cr, cairoSurfaceOf(*picture), 0, 0);
     cairo_paint(cr);
     cairo_restore(cr);
@@ -106,6 +150,13 @@ long clickCountOf(GtkWidget* widget, const GdkEventButton* e) {
 }
 
 gboolean onButtonPress(GtkWidget* widget, GdkEventButton* e, gpointer data) {
+    if (e->button == 2 && e->type == GDK_BUTTON_PRESS) {
+        // The middle button pastes the desktop's selected text (PRIMARY) into the field under the pointer.
+        Point p{e->x, e->y};
+        requestText(static_cast<Handlers*>(data)->shown, GDK_SELECTION_PRIMARY,
+                    [p](GtkWindowPresenter::Shown& s, const std::string& text) { s.input.pasteAt(p, text); });
+        return TRUE;
+    }
     // The toolkit's extra double- and triple-press events are left out; every press counts itself.
     if (e->button != 1 || e->type != GDK_BUTTON_PRESS) return FALSE;
     Point p{e->x, e->y};
@@ -163,11 +214,66 @@ gboolean onScroll(GtkWidget*, GdkEventScroll* e, gpointer data) {
     return TRUE;
 }
 
+// The focused field's place in the window, where an input method puts its candidates.
+void placeInputMethod(GtkWindowPresenter::Shown& s) {
+    View* view = s.input.focusedView();
+    if (!view || !s.im) return;
+    Rect b = view->bounds();
+    Point a = view->convertToWindowPicture({b.minX(), b.minY()}),
+          c = view->convertToWindowPicture({b.maxX(), b.maxY()});
+    GdkRectangle r{static_cast<int>(std::min(a.x, c.x)), static_cast<int>(std::min(a.y, c.y)),
+                   static_cast<int>(std::fabs(c.x - a.x)), static_cast<int>(std::fabs(c.y - a.y))};
+    gtk_im_context_set_cursor_location(s.im, &r);
+}
+
+// The editing chords of the desktop on the focused field: paste (Ctrl+V, Shift+Insert), copy (Ctrl+C,
+// Ctrl+Insert), cut (Ctrl+X, Shift+Delete) and select-all (Ctrl+A). Answers whether `e` was one.
+bool editingChord(const std::weak_ptr<GtkWindowPresenter::Shown>& weak, const GdkEventKey* e) {
+    const guint mods = e->state & gtk_accelerator_get_default_mod_mask();
+    const bool ctrl = mods == GDK_CONTROL_MASK, shift = mods == GDK_SHIFT_MASK;
+    const guint key = gdk_keyval_to_lower(e->keyval);
+    if ((ctrl && key == GDK_KEY_v) || (shift && e->keyval == GDK_KEY_Insert)) {
+        requestText(weak, GDK_SELECTION_CLIPBOARD,
+                    [](GtkWindowPresenter::Shown& s, const std::string& text) { s.input.insertText(text); });
+        return true;
+    }
+    if ((ctrl && key == GDK_KEY_c) || (ctrl && e->keyval == GDK_KEY_Insert)) {
+        postTo(weak, [](GtkWindowPresenter::Shown& s) {
+            if (auto text = s.input.selectedText()) putText(GDK_SELECTION_CLIPBOARD, *text);
+        });
+        return true;
+    }
+    if ((ctrl && key == GDK_KEY_x) || (shift && e->keyval == GDK_KEY_Delete)) {
+        postTo(weak, [](GtkWindowPresenter::Shown& s) {
+            if (auto text = s.input.cutSelection()) putText(GDK_SELECTION_CLIPBOARD, *text);
+        });
+        return true;
+    }
+    if (ctrl && key == GDK_KEY_a) {
+        // Selected text is the desktop's selection too, which a middle-click elsewhere pastes.
+        postTo(weak, [](GtkWindowPresenter::Shown& s) {
+            if (s.input.keyTyped(WindowInput::Key::SelectAll))
+                if (auto text = s.input.selectedText()) putText(GDK_SELECTION_PRIMARY, *text);
+        });
+        return true;
+    }
+    return false;
+}
+
 gboolean onKeyPress(GtkWidget*, GdkEventKey* e, gpointer data) {
+    const auto& weak = static_cast<Handlers*>(data)->shown;
+    auto* shown = raw(data);
+    if (shown && shown->input.focusedView()) {
+        if (editingChord(weak, e)) return TRUE;
+        // Typed text goes through the input method, which may compose it (CJK, dead keys) before it
+        // commits it.
+        placeInputMethod(*shown);
+        if (shown->im && gtk_im_context_filter_keypress(shown->im, e)) return TRUE;
+    }
     // The arrow keys go to the window itself when no text field has the keys.
     if (e->keyval == GDK_KEY_Left || e->keyval == GDK_KEY_Right) {
         int code = e->keyval == GDK_KEY_Left ? kKeyCodeLeftArrow : kKeyCodeRightArrow;
-        postTo(static_cast<Handlers*>(data)->shown, [code](GtkWindowPresenter::Shown& s) {
+        postTo(weak, [code](GtkWindowPresenter::Shown& s) {
             if (!s.input.focusedView()) s.model->keyDown(code);
         });
         return TRUE;
@@ -185,9 +291,28 @@ gboolean onKeyPress(GtkWidget*, GdkEventKey* e, gpointer data) {
         char utf8[8];
         text.assign(utf8, static_cast<std::size_t>(g_unichar_to_utf8(c, utf8)));
     }
-    postTo(static_cast<Handlers*>(data)->shown,
-           [key, text](GtkWindowPresenter::Shown& s) { s.input.keyTyped(key, text); });
+    postTo(weak, [key, text](GtkWindowPresenter::Shown& s) { s.input.keyTyped(key, text); });
     return TRUE;
+}
+
+gboolean onKeyRelease(GtkWidget*, GdkEventKey* e, gpointer data) {
+    auto* shown = raw(data);
+    return shown && shown->im && shown->input.focusedView() && gtk_im_context_filter_keypress(shown->im, e);
+}
+
+void onCommit(GtkIMContext*, gchar* text, gpointer data) {
+    std::string t = text ? text : "";
+    postTo(static_cast<Handlers*>(data)->shown, [t](GtkWindowPresenter::Shown& s) { s.input.insertText(t); });
+}
+
+gboolean onFocusChange(GtkWidget*, GdkEventFocus* e, gpointer data) {
+    auto* shown = raw(data);
+    if (!shown || !shown->im) return FALSE;
+    if (e->in)
+        gtk_im_context_focus_in(shown->im);
+    else
+        gtk_im_context_focus_out(shown->im);
+    return FALSE;
 }
 
 gboolean onQueryTooltip(GtkWidget*, gint x, gint y, gboolean keyboard, GtkTooltip* tooltip, gpointer data) {
@@ -224,6 +349,8 @@ gboolean onWindowState(GtkWidget*, GdkEventWindowState* e, gpointer data) {
 gboolean onConfigure(GtkWidget* widget, GdkEventConfigure* e, gpointer data) {
     auto* s = raw(data);
     if (!s || !gtk_widget_get_visible(widget)) return FALSE;
+    // Once a window manager has framed the window, the frame is what must stay inside the work area.
+    if (keepFrameInWorkArea(GTK_WINDOW(widget))) return FALSE;
     int x = 0, y = 0;
     gtk_window_get_position(GTK_WINDOW(widget), &x, &y);
     int w = e->width, h = e->height;
@@ -251,9 +378,32 @@ void onRealize(GtkWidget* widget, gpointer data) {
     if (style & kWindowStyleMiniaturizable) functions |= GDK_FUNC_MINIMIZE;
     if (style & kWindowStyleClosable) functions |= GDK_FUNC_CLOSE;
     gdk_window_set_functions(gtk_widget_get_window(widget), static_cast<GdkWMFunction>(functions));
+    if (s->im) gtk_im_context_set_client_window(s->im, gtk_widget_get_window(widget));
 }
 
 }  // namespace
+
+bool keepFrameInWorkArea(GtkWindow* window) {
+    GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window));
+    if (!gdkWindow || !gtk_widget_get_mapped(GTK_WIDGET(window))) return false;
+    GdkMonitor* monitor = gdk_display_get_monitor_at_window(gdk_window_get_display(gdkWindow), gdkWindow);
+    if (!monitor) return false;
+    GdkRectangle area, frame;
+    gdk_monitor_get_workarea(monitor, &area);
+    gdk_window_get_frame_extents(gdkWindow, &frame);
+    // Past the right or bottom edge it moves back in; a frame larger than the area keeps its top left inside.
+    auto shift = [](int start, int length, int areaStart, int areaLength) {
+        if (length >= areaLength || start < areaStart) return areaStart - start;
+        return std::min(0, areaStart + areaLength - (start + length));
+    };
+    const int dx = shift(frame.x, frame.width, area.x, area.width);
+    const int dy = shift(frame.y, frame.height, area.y, area.height);
+    if (dx == 0 && dy == 0) return false;
+    int x = 0, y = 0;
+    gtk_window_get_position(window, &x, &y);
+    gtk_window_move(window, x + dx, y + dy);
+    return true;
+}
 
 GtkWindowPresenter::GtkWindowPresenter(GtkDesktopOptions options) : options_(std::move(options)) {
     thePresenter = this;
@@ -273,11 +423,17 @@ GtkWindowPresenter::Shown& GtkWindowPresenter::shown(Window& window) {
     Shown& s = *slot;
     s.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     s.area = gtk_drawing_area_new();
-    gtk_container_add(GTK_CONTAINER(s.window), s.area);
+    s.overlay = gtk_overlay_new();
+    gtk_container_add(GTK_CONTAINER(s.overlay), s.area);
+    gtk_container_add(GTK_CONTAINER(s.window), s.overlay);
+    s.webViews = std::make_unique<GtkWebViews>(s.overlay);
     unsigned style = window.styleMask();
     gtk_window_set_decorated(GTK_WINDOW(s.window), (style & kWindowStyleTitled) != 0);
     gtk_window_set_deletable(GTK_WINDOW(s.window), (style & kWindowStyleClosable) != 0);
     gtk_window_set_resizable(GTK_WINDOW(s.window), (style & kWindowStyleResizable) != 0);
+    // Positions are those of the window's content, whatever frame a window manager gives it: the model's
+    // frames are content rectangles, and windows placed over one another line up.
+    gtk_window_set_gravity(GTK_WINDOW(s.window), GDK_GRAVITY_STATIC);
     if (!window.isOpaque()) {
         // A see-through window needs a visual with alpha (and a compositor to show it).
         if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(s.window))) {
@@ -302,15 +458,45 @@ GtkWindowPresenter::Shown& GtkWindowPresenter::shown(Window& window) {
     connect(s.area, "scroll-event", G_CALLBACK(onScroll));
     connect(s.area, "query-tooltip", G_CALLBACK(onQueryTooltip));
     connect(s.window, "key-press-event", G_CALLBACK(onKeyPress));
+    connect(s.window, "key-release-event", G_CALLBACK(onKeyRelease));
+    connect(s.window, "focus-in-event", G_CALLBACK(onFocusChange));
+    connect(s.window, "focus-out-event", G_CALLBACK(onFocusChange));
+    s.im = gtk_im_multicontext_new();
+    g_signal_connect_data(
+        s.im, "commit", G_CALLBACK(onCommit), new Handlers{slot},
+        [](gpointer data, GClosure*) { delete static_cast<Handlers*>(data); }, GConnectFlags(0));
     connect(s.window, "delete-event", G_CALLBACK(onDelete));
     connect(s.window, "window-state-event", G_CALLBACK(onWindowState));
     connect(s.window, "configure-event", G_CALLBACK(onConfigure));
     connect(s.window, "realize", G_CALLBACK(onRealize));
     gtk_widget_show(s.area);
+    gtk_widget_show(s.overlay);
     apply(s, WindowChange::Title);
     apply(s, WindowChange::Level);
     applyFrame(s);
     return s;
+}
+
+void GtkWindowPresenter::paintWindowsBeneath(const Window& window, cairo_t* cr) {
+    // What shows where none of the program's windows lies under it: the desktop, as a plain grey.
+    cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
+    cairo_paint(cr);
+    std::vector<Window*> beneath;
+    for (auto& [model, s] : windows_)
+        if (model != &window && s->window && model->isVisible() &&
+            model->frontOrder() < window.frontOrder() && overlaps(model->frame(), window.frame()))
+            beneath.push_back(model);
+    std::sort(beneath.begin(), beneath.end(),
+              [](Window* a, Window* b) { return a->frontOrder() < b->frontOrder(); });
+    const Rect over = window.frame();
+    for (Window* model : beneath) {
+        ImagePtr picture = model->renderImage();
+        const Rect f = model->frame();
+        // Model frames are measured up from the screen's bottom; pictures run down from their top.
+        cairo_set_source_surface(cr, cairoSurfaceOf(*picture), f.minX() - over.minX(),
+                                 over.maxY() - f.maxY());
+        cairo_paint(cr);
+    }
 }
 
 void GtkWindowPresenter::applyFrame(Shown& s) {
@@ -350,6 +536,7 @@ void GtkWindowPresenter::apply(Shown& s, WindowChange change) {
             break;
         case WindowChange::Frame:
             if (!s.fromDesktop) applyFrame(s);
+            s.webViews->sync(*s.model);
             break;
         case WindowChange::Level: {
             bool modal = Application::shared().modalWindow() == s.model;
@@ -360,9 +547,16 @@ void GtkWindowPresenter::apply(Shown& s, WindowChange change) {
         case WindowChange::Appearance:
         case WindowChange::Content:
             gtk_widget_queue_draw(s.area);
+            s.webViews->sync(*s.model);
+            // A see-through window over this one shows its new content too when it draws it itself.
+            if (!gdk_screen_is_composited(gtk_widget_get_screen(s.window)))
+                for (auto& [model, other] : windows_)
+                    if (!model->isOpaque() && other->area && model->frontOrder() > s.model->frontOrder())
+                        gtk_widget_queue_draw(other->area);
             break;
         case WindowChange::Shown:
             show(s);
+            s.webViews->sync(*s.model);
             break;
         case WindowChange::Hidden:
             gtk_window_set_modal(gw, FALSE);
@@ -413,6 +607,7 @@ void GtkWindowPresenter::windowDidChange(Window& window, WindowChange change) {
         std::shared_ptr<Shown> s = it->second;
         windows_.erase(it);
         GtkWidget* widget = s->window;
+        if (s->im) gtk_im_context_set_client_window(s->im, nullptr);
         s->window = nullptr;
         s->area = nullptr;
         gtk_widget_destroy(widget);

@@ -216,4 +216,44 @@ TEST_F(DatePickers, PressesSelectAPartAndStepItUnlessDisabled) {
     EXPECT_EQ(actions, 3);
 }
 
+TEST_F(DatePickers, APickerWithoutTimeShowsTheDateAloneAndKeepsItsValue) {
+    auto window = Window::make({0, 0, 200, 40});
+    auto picker = std::make_shared<DatePicker>(Rect{0, 10, 200, 22});
+    window->contentView().addSubview(picker);
+    const Date at = utc(2026, 12, 15, 22, 30);
+    picker->setDateValue(at);
+    picker->selectElement(DatePicker::Element::Minute);
+    picker->setShowsTime(false);
+    EXPECT_EQ(picker->text(), "2026/12/15");
+    // A selected time part gives way to the day; time parts cannot be selected.
+    EXPECT_EQ(picker->selectedElement(), DatePicker::Element::Day);
+    picker->selectElement(DatePicker::Element::Hour);
+    EXPECT_EQ(picker->selectedElement(), DatePicker::Element::Day);
+    auto spans = picker->elementSpans();
+    for (int i = 3; i < 6; ++i)
+        EXPECT_EQ(spans[i].first, spans[i].second) << i;
+    // A press right of the date selects its last part, the day; a step moves the day alone.
+    WindowInput input(*window);
+    input.pointerPressed({150, 20});
+    EXPECT_EQ(picker->selectedElement(), DatePicker::Element::Day);
+    input.pointerPressed({195, 14});
+    EXPECT_EQ(picker->text(), "2026/12/16");
+    EXPECT_EQ(picker->dateValue().secondsSince1970, at.secondsSince1970 + 86400);
+    // The picture holds no time either: nothing is drawn past the date.
+    picker->setShowsTime(true);
+    EXPECT_EQ(picker->text(), "2026/12/16 10:30 PM");
+    const double dateEnd = picker->elementSpans()[2].second;
+    auto dark = [&](bool showsTime) {
+        picker->setShowsTime(showsTime);
+        auto picture = window->renderImage();
+        int n = 0;
+        for (int y = 8; y < 30; ++y)
+            for (int x = static_cast<int>(dateEnd) + 6; x < 180; ++x)
+                n += picture->pixelAt(x, y).red < 100;
+        return n;
+    };
+    EXPECT_GT(dark(true), 20);
+    EXPECT_EQ(dark(false), 0);
+}
+
 }  // namespace

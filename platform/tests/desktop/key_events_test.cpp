@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "../../src/desktop/key_translation.h"
 #include "platform/input_sources.h"
 #include "platform/pasteboard.h"
+#include "testsupport/desktop_session.h"
+#include "testsupport/temp_dir.h"
 
 using namespace platform;
 
@@ -133,7 +138,9 @@ TEST(MemoryPasteboard, DeclaringReplacesTheContentAndOnlyDeclaredTypesTakeData) 
 }
 
 TEST(InputSources, TheDesktopListsNoneAndTheFakeKeepsItsCatalogue) {
-    DesktopInputSources desktop;
+    // A desktop where neither palette's program is installed.
+    testsupport::TempDir none{"no-palettes"};
+    DesktopInputSources desktop({none.path().string()});
     InputSourceFilter viewer{kTISTypeKeyboardViewer, kTISCategoryPaletteInputSource, std::nullopt};
     EXPECT_TRUE(desktop.list(viewer, true).empty());
     EXPECT_FALSE(desktop.select("anything"));
@@ -154,4 +161,77 @@ TEST(InputSources, TheDesktopListsNoneAndTheFakeKeepsItsCatalogue) {
     EXPECT_EQ(fake.selectedKeyboard(), "us");
     EXPECT_EQ(fake.calls(),
               (std::vector<std::string>{"select:viewer", "enable:viewer", "select:viewer", "select:us"}));
+}
+
+// The palettes as a person has them: desktop entries of the on-screen keyboard and the character map. Each
+// entry's command (here a script that notes its arguments) runs when the palette is selected; the character
+// map found first is the preferred one.
+TEST(InputSources, ThePalettesStartTheProgramsOfTheirDesktopEntries) {
+    testsupport::TempDir dir{"palettes"};
+    const std::filesystem::path apps = dir.path() / "applications", marks = dir.path() / "marks";
+    std::filesystem::create_directories(apps);
+    std::filesystem::create_directories(marks);
+    const std::filesystem::path script = dir.path() / "note";
+    std::ofstream(script) << "#!/bin/sh\nprintf '%s|' \"$@\" > \"" << marks.string() << "/$1\"\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    auto entry = [&](const char* file, const std::string& exec) {
+        std::ofstream(apps / file) << "[Desktop Entry]\nType=Application\nName=Palette\nExec=" << exec
+                                   << "\n";
+    };
+    entry("onboard.desktop", "\"" + script.string() + "\" onboard %U");
+    entry("gucharmap.desktop", script.string() + " gucharmap \"two words\" 100%%");
+    entry("org.gnome.Characters.desktop", script.string() + " characters");
+    std::ofstream(apps / "org.gnome.Characters.desktop", std::ios::app) << "[Other]\nHidden=true\n";
+
+    DesktopInputSources desktop({apps.string()});
+    InputSourceFilter viewer{kTISTypeKeyboardViewer, kTISCategoryPaletteInputSource, std::nullopt};
+    InputSourceFilter palette{kTISTypeCharacterPalette, kTISCategoryPaletteInputSource,
+                              std::string(kCharacterPaletteSourceID)};
+    ASSERT_EQ(desktop.list(viewer, false).size(), 1u);
+    ASSERT_EQ(desktop.list(palette, false).size(), 1u);
+    EXPECT_EQ(desktop.desktopEntryFor(kCharacterPaletteSourceID),
+              (apps / "org.gnome.Characters.desktop").string());
+    EXPECT_TRUE(desktop.select(desktop.list(viewer, false).front().id));
+    EXPECT_TRUE(desktop.select(kCharacterPaletteSourceID));
+    auto mark = [&](const char* name) {
+        std::string text;
+        testsupport::pollUntil(
+            [&] {
+                std::ifstream in(marks / name);
+                std::getline(in, text);
+                return !text.empty();
+            },
+            10);
+        return text;
+    };
+    EXPECT_EQ(mark("onboard"), "onboard|");
+    EXPECT_EQ(mark("characters"), "characters|");
+
+    // A hidden entry does not count: the next character map is taken, its quoted argument whole.
+    std::ofstream(apps / "org.gnome.Characters.desktop")
+        << "[Desktop Entry]\nHidden=true\nExec=" << script.string() << " characters\n";
+    EXPECT_EQ(desktop.desktopEntryFor(kCharacterPaletteSourceID), (apps / "gucharmap.desktop").string());
+    EXPECT_TRUE(desktop.select(kCharacterPaletteSourceID));
+    EXPECT_EQ(mark("gucharmap"), "gucharmap|two words|100%|");
+
+    // Nothing installed: nothing listed, nothing started.
+    std::filesystem::remove_all(apps);
+    EXPECT_TRUE(desktop.list(palette, true).empty());
+    EXPECT_FALSE(desktop.select(kKeyboardViewerSourceID));
+}
+
+TEST(InputSources, DesktopEntryCommandsAreSplitIntoTheirArguments) {
+    struct Case {
+        const char* exec;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"onboard", {"onboard"}},
+        {"gucharmap %F", {"gucharmap"}},
+        {"\"/opt/my app/run\" --x=1 %u", {"/opt/my app/run", "--x=1"}},
+        {"tool \"a \\\"q\\\" b\" 50%%", {"tool", "a \"q\" b", "50%"}},
+        {"tool \"unclosed", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(desktopEntryArguments(c.exec), c.args) << c.exec;
 }

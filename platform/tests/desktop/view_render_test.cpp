@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/button.h"
 #include "platform/image_view.h"
 #include "platform/scroll_view.h"
 #include "platform/text_field.h"
@@ -131,4 +132,48 @@ TEST(ViewRender, TextIsDrawnInsideItsViewAndWindowsWritePNGFiles) {
     EXPECT_EQ(back->size(), (Size{200, 60}));
     EXPECT_FALSE(win->writePNG((dir / "missing" / "w.png").string(), &error));
     EXPECT_TRUE(error);
+}
+
+TEST(ViewRender, ADisabledButtonsImageIsFadedAndASelectedFieldShowsItsSelection) {
+    auto win = whiteWindow(120, 60);
+    auto solid = Image::make({20, 20}, Color::rgb(0, 0, 1));
+    auto enabled = std::make_shared<Button>(Rect{10, 20, 30, 30});
+    auto disabled = std::make_shared<Button>(Rect{60, 20, 30, 30});
+    for (const auto& b : {enabled, disabled}) {
+        b->setBordered(false);
+        b->setImage(solid);
+        b->setImagePosition(ImagePosition::ImageOnly);
+        win->contentView().addSubview(b);
+    }
+    disabled->setEnabled(false);
+    auto image = win->renderImage();
+    // The centres: rows 10..40 from the top.
+    EXPECT_EQ(image->pixelAt(25, 25), kBlue);
+    Pixel faded = image->pixelAt(75, 25);
+    EXPECT_EQ(faded.blue, 255);
+    EXPECT_GT(faded.red, 140) << "a disabled button's image looks as an enabled one's";
+    EXPECT_LT(faded.red, 200) << "a disabled button's image is gone";
+    EXPECT_EQ(faded.red, faded.green);
+
+    // A field with all its text selected shows a band behind it, and none once the text changes.
+    auto field = std::make_shared<TextField>(Rect{5, 5, 110, 12});
+    enabled->removeFromSuperview();
+    disabled->removeFromSuperview();
+    win->contentView().addSubview(field);
+    field->setStringValue("selected");
+    auto tinted = [&] {
+        auto picture = win->renderImage();
+        int n = 0;
+        for (int y = 40; y < 56; ++y)
+            for (int x = 5; x < 115; ++x) {
+                Pixel p = picture->pixelAt(x, y);
+                n += p.blue > 240 && p.red < 200 && p.red > 160;
+            }
+        return n;
+    };
+    EXPECT_EQ(tinted(), 0);
+    field->setAllSelected(true);
+    EXPECT_GT(tinted(), 100);
+    field->setStringValue("changed");
+    EXPECT_EQ(tinted(), 0);
 }

@@ -234,6 +234,88 @@ TEST(WindowInput, TypingGoesToTheEditableFieldLastPressed) {
     EXPECT_EQ(panel.field->stringValue(), "a");
 }
 
+TEST(WindowInput, SelectAllPasteCutAndCopyEditTheFocusedFieldAsAPersonExpects) {
+    Panel panel;
+    WindowInput input(*panel.window);
+    EXPECT_FALSE(input.insertText("x"));  // no field has the keys
+    EXPECT_FALSE(input.keyTyped(WindowInput::Key::SelectAll));
+    input.pointerPressed(panel.centre(*panel.field));
+    input.pointerReleased(panel.centre(*panel.field));
+    ASSERT_EQ(input.focusedField(), panel.field.get());
+    EXPECT_FALSE(input.keyTyped(WindowInput::Key::SelectAll));  // nothing to select
+    // A paste goes where typing goes; a one-line field takes line breaks as spaces, a trailing one not at
+    // all.
+    EXPECT_TRUE(input.insertText("東京\n2024\r\n"));
+    EXPECT_EQ(panel.field->stringValue(), "東京 2024");
+    EXPECT_FALSE(input.selectedText());  // nothing is selected: a copy takes nothing
+    EXPECT_FALSE(input.cutSelection());
+    // Select-all: a copy takes the whole text and leaves it; typing replaces it.
+    EXPECT_TRUE(input.keyTyped(WindowInput::Key::SelectAll));
+    EXPECT_TRUE(panel.field->isAllSelected());
+    EXPECT_EQ(input.selectedText(), "東京 2024");
+    EXPECT_EQ(panel.field->stringValue(), "東京 2024");
+    EXPECT_TRUE(input.keyTyped(WindowInput::Key::Text, "a"));
+    EXPECT_EQ(panel.field->stringValue(), "a");
+    EXPECT_FALSE(panel.field->isAllSelected());  // the text changed: the selection is gone
+    // Select-all then Backspace empties it; select-all then a paste replaces it.
+    input.keyTyped(WindowInput::Key::Text, "bc");
+    input.keyTyped(WindowInput::Key::SelectAll);
+    EXPECT_TRUE(input.keyTyped(WindowInput::Key::Backspace));
+    EXPECT_EQ(panel.field->stringValue(), "");
+    input.insertText("old");
+    input.keyTyped(WindowInput::Key::SelectAll);
+    EXPECT_TRUE(input.insertText("new"));
+    EXPECT_EQ(panel.field->stringValue(), "new");
+    // A cut takes the selected text out.
+    input.keyTyped(WindowInput::Key::SelectAll);
+    EXPECT_EQ(input.cutSelection(), "new");
+    EXPECT_EQ(panel.field->stringValue(), "");
+    EXPECT_FALSE(input.selectedText());
+    // A selection set from outside (the program, say) that the text outlived is none.
+    panel.field->setStringValue("abc");
+    panel.field->setAllSelected(true);
+    panel.field->setStringValue("abcd");
+    EXPECT_FALSE(input.selectedText());
+}
+
+TEST(WindowInput, AMiddleClickPastesIntoTheEditableFieldUnderThePointer) {
+    Panel panel;
+    WindowInput input(*panel.window);
+    // Over a label or a button: nothing; the label's text stays.
+    EXPECT_FALSE(input.pasteAt(panel.centre(*panel.label), "x"));
+    EXPECT_EQ(panel.label->stringValue(), "label");
+    EXPECT_FALSE(input.pasteAt(panel.centre(*panel.button), "x"));
+    EXPECT_EQ(input.focusedField(), nullptr);
+    // Over the field: it takes the keys and the text at its end.
+    panel.field->setStringValue("memo ");
+    EXPECT_TRUE(input.pasteAt(panel.centre(*panel.field), "東京\n"));
+    EXPECT_EQ(input.focusedField(), panel.field.get());
+    EXPECT_EQ(panel.field->stringValue(), "memo 東京");
+    // A sheet on the window: the window takes no presses.
+    auto sheet = Window::make({0, 0, 100, 50});
+    panel.window->beginSheet(sheet);
+    EXPECT_FALSE(input.pasteAt(panel.centre(*panel.field), "more"));
+    EXPECT_EQ(panel.field->stringValue(), "memo 東京");
+}
+
+TEST(WindowInput, ATextViewTakesPastedLinesWhole) {
+    WindowPtr window = Window::make({0, 0, 200, 120});
+    auto text = std::make_shared<TextView>(Rect{10, 10, 180, 100});
+    text->setEditable(true);
+    window->contentView().addSubview(text);
+    WindowInput input(*window);
+    EXPECT_TRUE(input.pasteAt({100, 60}, "one\ntwo\n"));
+    EXPECT_EQ(text->string(), "one\ntwo\n");
+    EXPECT_TRUE(input.keyTyped(WindowInput::Key::SelectAll));
+    EXPECT_EQ(input.selectedText(), "one\ntwo\n");
+    EXPECT_TRUE(input.insertText("three"));
+    EXPECT_EQ(text->string(), "three");
+    // A text view that is not editable takes nothing.
+    text->setEditable(false);
+    EXPECT_FALSE(input.insertText("x"));
+    EXPECT_EQ(text->string(), "three");
+}
+
 TEST(WindowInput, TheWheelScrollsTheScrollViewUnderThePointer) {
     Panel panel;
     WindowInput input(*panel.window);

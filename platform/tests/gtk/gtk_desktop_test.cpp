@@ -16,6 +16,7 @@
 #include "platform/menu.h"
 #include "platform/status_bar.h"
 #include "platform/text_field.h"
+#include "platform/web_view.h"
 #include "platform/window.h"
 
 #include <gtk/gtk.h>
@@ -172,6 +173,126 @@ TEST_F(GtkDesktop, ThePointerAndKeysOfTheDesktopReachTheModelsViews) {
     closeBox(x);
     EXPECT_TRUE(runUntil([&] { return mappedWindow("Input window") == 0; }));
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(GtkDesktop, TheDesktopsEditingChordsAndMiddleClickWorkInTextFields) {
+    WindowPtr window = platform::Window::make({0, 0, 300, 120});
+    window->setTitle("Editing window");
+    window->setBackgroundColor(Color::white());
+    auto upper = std::make_shared<TextField>(Rect{10, 70, 200, 26});
+    auto lower = std::make_shared<TextField>(Rect{10, 20, 200, 26});
+    window->contentView().addSubview(upper);
+    window->contentView().addSubview(lower);
+    window->makeKeyAndOrderFront();
+    ::Window x = waitForWindow("Editing window");
+    ASSERT_NE(x, 0u);
+    runUntil([] { return false; }, 0.2);
+    const Point upperAt{50, 37}, lowerAt{50, 87};  // rows 24..50 and 74..100 of the picture
+
+    clickAt(x, upperAt);
+    ASSERT_TRUE(xdotool({"type", "--delay", "20", "hand"}));
+    ASSERT_TRUE(runUntil([&] { return upper->stringValue() == "hand"; })) << upper->stringValue();
+    // Ctrl+A selects the whole text, and shows it selected.
+    ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
+    ASSERT_TRUE(runUntil([&] { return upper->isAllSelected(); }));
+    runUntil([] { return false; }, 0.3);
+    ImagePtr shot = screenshot(x, "editing-select-all");
+    ASSERT_TRUE(shot);
+    int highlighted = 0;
+    for (int py = 24; py < 50; ++py)
+        for (int px = 10; px < 210; ++px) {
+            Pixel p = shot->pixelAt(px, py);
+            highlighted += std::abs(p.red - 179) < 12 && std::abs(p.green - 214) < 12 && p.blue > 240;
+        }
+    EXPECT_GT(highlighted, 100) << "the selection does not show";
+    // Ctrl+C, then Ctrl+V in the other field; Shift+Insert pastes again.
+    ASSERT_TRUE(xdotool({"key", "ctrl+c"}));
+    clickAt(x, lowerAt);
+    ASSERT_TRUE(xdotool({"key", "ctrl+v"}));
+    ASSERT_TRUE(runUntil([&] { return lower->stringValue() == "hand"; })) << lower->stringValue();
+    ASSERT_TRUE(xdotool({"key", "shift+Insert"}));
+    ASSERT_TRUE(runUntil([&] { return lower->stringValue() == "handhand"; })) << lower->stringValue();
+    EXPECT_EQ(upper->stringValue(), "hand");
+    // The middle button pastes the selection (what Ctrl+A selected) into the field under the pointer.
+    ASSERT_TRUE(xdotool({"mousemove", "--window", std::to_string(x), std::to_string(int(lowerAt.x)),
+                         std::to_string(int(lowerAt.y)), "click", "2"}));
+    ASSERT_TRUE(runUntil([&] { return lower->stringValue() == "handhandhand"; })) << lower->stringValue();
+    // Ctrl+A and Ctrl+X empty the field; the cut text is pasted back with Ctrl+V into the upper field,
+    // replacing its selection.
+    ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
+    ASSERT_TRUE(runUntil([&] { return lower->isAllSelected(); }));
+    ASSERT_TRUE(xdotool({"key", "ctrl+x"}));
+    ASSERT_TRUE(runUntil([&] { return lower->stringValue().empty(); })) << lower->stringValue();
+    clickAt(x, upperAt);
+    ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
+    ASSERT_TRUE(runUntil([&] { return upper->isAllSelected(); }));
+    ASSERT_TRUE(xdotool({"key", "ctrl+v"}));
+    ASSERT_TRUE(runUntil([&] { return upper->stringValue() == "handhandhand"; })) << upper->stringValue();
+    // Text put on the clipboard outside the window model (by GTK itself here) comes through the same request,
+    // its trailing line break dropped in a one-line field.
+    gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "東京\n", -1);
+    clickAt(x, lowerAt);
+    ASSERT_TRUE(xdotool({"key", "ctrl+v"}));
+    ASSERT_TRUE(runUntil([&] { return lower->stringValue() == "東京"; })) << lower->stringValue();
+    screenshot(x, "editing-after-paste");
+}
+
+TEST_F(GtkDesktop, AWebViewShowsItsPageRenderedWhereTheModelPutsIt) {
+    WindowPtr window = platform::Window::make({0, 0, 320, 200});
+    window->setTitle("Page window");
+    window->setBackgroundColor(Color::white());
+    auto web = std::make_shared<WebView>(Rect{20, 20, 280, 140});
+    window->contentView().addSubview(web);
+    const std::string link =
+        "<a id=l href=\"https://example.invalid/\" style=\"display:block;height:100px\">go</a>";
+    web->loadHTMLString("<html><body style=\"margin:0;background:#2a7f3f\">" + link + "</body></html>",
+                        "https://dictionary.invalid/");
+    window->makeKeyAndOrderFront();
+    ::Window x = waitForWindow("Page window");
+    ASSERT_NE(x, 0u);
+    // The page's colour fills the web view's place (rows 40..180, columns 20..300), and only it.
+    auto share = [&](const Image& shot, int left, int top, int right, int bottom, int r, int g, int b) {
+        int n = 0;
+        for (int py = top; py < bottom; ++py)
+            for (int px = left; px < right; ++px) {
+                Pixel p = shot.pixelAt(px, py);
+                n += std::abs(p.red - r) + std::abs(p.green - g) + std::abs(p.blue - b) < 30;
+            }
+        return double(n) / ((right - left) * (bottom - top));
+    };
+    ImagePtr shot;
+    EXPECT_TRUE(runUntil(
+        [&] {
+            shot = testsupport::windowPicture(dpy_, x);
+            return shot && share(*shot, 22, 42, 298, 178, 0x2a, 0x7f, 0x3f) > 0.9;
+        },
+        30));
+    ASSERT_TRUE(shot);
+    screenshot(x, "web-view-page");
+    EXPECT_GT(share(*shot, 22, 42, 298, 178, 0x2a, 0x7f, 0x3f), 0.9) << "the page is not shown";
+    EXPECT_EQ(share(*shot, 0, 0, 320, 38, 0x2a, 0x7f, 0x3f), 0.0) << "the page reaches past its view";
+    // A click on the page's link leads nowhere: the page stays, and so does the model's.
+    clickAt(x, {100, 80});
+    runUntil([] { return false; }, 1.5);
+    shot = testsupport::windowPicture(dpy_, x);
+    EXPECT_GT(share(*shot, 22, 42, 298, 178, 0x2a, 0x7f, 0x3f), 0.9) << "the link was followed";
+    EXPECT_EQ(web->loadCount(), 1);
+    // The program's next page replaces it.
+    web->loadHTMLString("<html><body style=\"margin:0;background:#c03020\">next</body></html>", "");
+    EXPECT_TRUE(runUntil(
+        [&] {
+            shot = testsupport::windowPicture(dpy_, x);
+            return shot && share(*shot, 22, 60, 298, 178, 0xc0, 0x30, 0x20) > 0.9;
+        },
+        30));
+    // Hidden with its window's view: gone from the screen.
+    web->setHidden(true);
+    EXPECT_TRUE(runUntil(
+        [&] {
+            shot = testsupport::windowPicture(dpy_, x);
+            return shot && share(*shot, 22, 60, 298, 178, 0xc0, 0x30, 0x20) == 0.0;
+        },
+        10));
 }
 
 TEST_F(GtkDesktop, AnAlertIsADialogAnsweredByAClick) {

@@ -24,6 +24,7 @@
 #include "platform/main_loop.h"
 #include "testsupport/desktop_session.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/window_manager.h"
 #include "testsupport/x11_picture.h"
 #include "testsupport/x11_windows.h"
 
@@ -44,6 +45,11 @@ class DesktopTest : public Base {
     // A derived SetUp calls this first and returns when the test is skipped or has failed.
     void SetUp() override {
         if (!xserver_.start(screen_)) GTEST_SKIP() << "Xvfb is not installed or did not start";
+        if (windowManager_) {
+            std::filesystem::create_directories(wmDir_.path() / "config");
+            ASSERT_TRUE(wm_.start(xserver_.display(), (wmDir_.path() / "config").string()))
+                << "openbox is not installed or did not start (scripts/install-deps installs it)";
+        }
         Base::SetUp();
         if (::testing::Test::HasFatalFailure() || ::testing::Test::IsSkipped()) return;
         xdotool_ = findProgram("xdotool");
@@ -109,12 +115,18 @@ class DesktopTest : public Base {
         return picture;
     }
 
+    // A derived constructor calls this for a desktop with a window manager (openbox, no compositor).
+    void useWindowManager() { windowManager_ = true; }
+
     PrivateXServer xserver_;
     Display* dpy_ = nullptr;
     std::string xdotool_;
 
   private:
     std::string screen_;
+    bool windowManager_ = false;
+    TempDir wmDir_{"window-manager"};
+    WindowManager wm_;
 };
 
 template <class Base = ::testing::Test>

@@ -16,6 +16,9 @@ namespace barcodetool {
 
 using Args = std::vector<std::string>;
 
+// Every command's --help; usage errors say "barcode: WHAT; see barcode --help".
+extern const char* const kUsage;
+
 int Run(const Args& args, std::ostream& out, std::ostream& err);
 
 struct ReadResult {

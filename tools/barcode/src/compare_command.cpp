@@ -10,6 +10,7 @@
 #include "corpus.h"
 #include "peer_output.h"
 #include "run_program.h"
+#include "toolcli/command_line.h"
 
 namespace barcodetool {
 
@@ -41,11 +42,10 @@ double Elapsed(std::chrono::steady_clock::time_point since) {
 }  // namespace
 
 int CompareCommand(const Args& args, std::ostream& out, std::ostream& err) {
-    if (args.size() != 1) {
-        err << "usage: barcode compare DIR\n";
-        return 2;
-    }
-    const std::string& dir = args[0];
+    toolcli::CommandLine line("barcode", kUsage);
+    if (auto status = line.parse(args, out, err)) return *status;
+    if (line.arguments().size() != 1) return line.error(err, "compare takes one corpus folder");
+    const std::string dir = line.arguments()[0];
     std::vector<CorpusEntry> entries;
     std::string error;
     if (!ReadTruth(dir, &entries, &error)) {

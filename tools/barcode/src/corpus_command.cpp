@@ -4,32 +4,26 @@
 
 #include "commands.h"
 #include "corpus.h"
+#include "toolcli/command_line.h"
 
 namespace barcodetool {
 
 int CorpusCommand(const Args& args, std::ostream& out, std::ostream& err) {
     CorpusOptions options;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--out" && i + 1 < args.size()) {
-            options.out = args[++i];
-        } else if (args[i] == "--seed" && i + 1 < args.size()) {
-            char* end = nullptr;
-            options.seed = static_cast<unsigned>(std::strtoul(args[++i].c_str(), &end, 10));
-            if (args[i].empty() || *end) {
-                err << "barcode corpus: --seed takes a number\n";
-                return 2;
-            }
-        } else if (args[i] == "--reduced") {
-            options.reduced = true;
-        } else {
-            err << "barcode corpus: unknown argument " << args[i] << "\n";
-            return 2;
-        }
+    std::optional<std::string> seedText;
+    toolcli::CommandLine line("barcode", kUsage);
+    line.option("--out", &options.out)
+        .option("--seed", [&](const std::string& v) { seedText = v; })
+        .flag("--reduced", &options.reduced);
+    if (auto status = line.parse(args, out, err)) return *status;
+    if (!line.arguments().empty())
+        return line.error(err, "corpus: unexpected argument " + line.arguments()[0]);
+    if (seedText) {
+        char* end = nullptr;
+        options.seed = static_cast<unsigned>(std::strtoul(seedText->c_str(), &end, 10));
+        if (seedText->empty() || *end) return line.error(err, "--seed takes a number");
     }
-    if (options.out.empty()) {
-        err << "barcode corpus: --out DIR is required\n";
-        return 2;
-    }
+    if (options.out.empty()) return line.error(err, "corpus: --out DIR is required");
     std::vector<CorpusEntry> entries;
     std::string error;
     if (!WriteCorpus(options, &entries, &error)) {

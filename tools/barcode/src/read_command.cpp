@@ -5,6 +5,7 @@
 
 #include "commands.h"
 #include "picture.h"
+#include "toolcli/command_line.h"
 
 namespace barcodetool {
 
@@ -21,29 +22,21 @@ ReadResult ReadImageFile(const std::string& path, InputDepth depth, ocr::Barcode
 int ReadCommand(const Args& args, std::ostream& out, std::ostream& err) {
     ocr::BarcodeMode mode = ocr::kBarcodeAll;
     InputDepth depth = InputDepth::Engine;
-    std::vector<std::string> images;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--gray") {
-            depth = InputDepth::Gray;
-        } else if (args[i] == "--mode" && i + 1 < args.size()) {
-            char* end = nullptr;
-            const unsigned long m = std::strtoul(args[++i].c_str(), &end, 16);
-            if (args[i].empty() || *end || m > 0xFFFFFFFFul) {
-                err << "barcode read: --mode takes a hexadecimal mask, not \"" << args[i] << "\"\n";
-                return 2;
-            }
-            mode = static_cast<ocr::BarcodeMode>(m);
-        } else if (args[i].rfind("--", 0) == 0) {
-            err << "barcode read: unknown option " << args[i] << "\n";
-            return 2;
-        } else {
-            images.push_back(args[i]);
-        }
+    bool gray = false;
+    std::optional<std::string> modeText;
+    toolcli::CommandLine line("barcode", kUsage);
+    line.flag("--gray", &gray).option("--mode", [&](const std::string& v) { modeText = v; });
+    if (auto status = line.parse(args, out, err)) return *status;
+    if (gray) depth = InputDepth::Gray;
+    if (modeText) {
+        char* end = nullptr;
+        const unsigned long m = std::strtoul(modeText->c_str(), &end, 16);
+        if (modeText->empty() || *end || m > 0xFFFFFFFFul)
+            return line.error(err, "--mode takes a hexadecimal mask, not \"" + *modeText + "\"");
+        mode = static_cast<ocr::BarcodeMode>(m);
     }
-    if (images.empty()) {
-        err << "barcode read: no image given\n";
-        return 2;
-    }
+    const std::vector<std::string>& images = line.arguments();
+    if (images.empty()) return line.error(err, "read: no image given");
     int status = 0;
     for (const std::string& image : images) {
         const ReadResult r = ReadImageFile(image, depth, mode);

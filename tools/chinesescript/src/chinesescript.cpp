@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "toolcli/command_line.h"
+
 #include "unihan/unihan.h"
 
 namespace {
@@ -115,21 +117,15 @@ void writeArray(std::ostream& out, const char* name, const std::vector<char16_t>
 
 int main(int argc, char** argv) {
     std::string unihanDir = unihan::defaultDirectory(), st, ts, outPath;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        std::string a = argv[i];
-        if (a == "--unihan")
-            unihanDir = argv[i + 1];
-        else if (a == "--st")
-            st = argv[i + 1];
-        else if (a == "--ts")
-            ts = argv[i + 1];
-        else if (a == "--out")
-            outPath = argv[i + 1];
-    }
-    if (st.empty() || ts.empty() || outPath.empty()) {
-        std::cerr << "usage: chinesescript [--unihan DIR] --st ST.txt --ts TS.txt --out FILE.cpp\n";
-        return 2;
-    }
+    toolcli::CommandLine line("chinesescript",
+                              "usage: chinesescript [--unihan DIR] --st ST.txt --ts TS.txt --out FILE.cpp\n"
+                              "Writes the traditional and simplified character tables as C++ source, with\n"
+                              "OpenCC's character tables ST.txt and TS.txt giving the preferred forms.\n");
+    line.option("--unihan", &unihanDir).option("--st", &st).option("--ts", &ts).option("--out", &outPath);
+    if (auto status = line.parse(argc, argv, std::cout, std::cerr)) return *status;
+    if (!line.arguments().empty()) return line.error(std::cerr, "unexpected argument " + line.arguments()[0]);
+    if (st.empty() || ts.empty() || outPath.empty())
+        return line.error(std::cerr, "--st, --ts and --out are needed");
     std::string error;
     auto db = unihan::Database::load(
         unihanDir, {"kTraditionalVariant", "kSimplifiedVariant", "kSemanticVariant"}, &error);

@@ -7,11 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "toolcli/command_line.h"
 
 namespace {
 
@@ -93,11 +96,17 @@ void write_private(std::ostream& o, const char* name, const std::vector<PrivateC
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT.cpp [UNIHAN_DIR]\n", argv[0]);
-        return 2;
-    }
-    const std::string dir = argc > 2 ? argv[2] : unihan::defaultDirectory();
+    toolcli::CommandLine line(
+        "hwr_codemaps_gen",
+        "usage: hwr_codemaps_gen OUTPUT.cpp [UNIHAN_DIR]\n"
+        "Writes the recogniser's Big5, GB and private-use code maps as C++ tables, from the\n"
+        "Unihan files of UNIHAN_DIR (default: the system's).\n");
+    if (auto status = line.parse(argc, argv, std::cout, std::cerr)) return *status;
+    const std::vector<std::string>& args = line.arguments();
+    if (args.empty()) return line.error(std::cerr, "no output file");
+    if (args.size() > 2) return line.error(std::cerr, "one output file and at most one Unihan folder");
+    const std::string outPath = args[0];
+    const std::string dir = args.size() > 1 ? args[1] : unihan::defaultDirectory();
     std::string error;
     auto db = unihan::Database::load(
         dir, {"kBigFive", "kHKSCS", "kGB0", "kSimplifiedVariant", "kTraditionalVariant"}, &error);
@@ -138,10 +147,10 @@ int main(int argc, char** argv) {
          "std::span<const PrivateCode> private_by_code() { return kPrivateByCode; }\n"
          "std::span<const PrivateCode> private_by_code_point() { return kPrivateByCodePoint; }\n\n"
          "}  // namespace hwr::codemaps\n";
-    std::ofstream out(argv[1], std::ios::binary);
+    std::ofstream out(outPath, std::ios::binary);
     out << o.str();
     if (!out) {
-        std::fprintf(stderr, "hwr_codemaps_gen: cannot write %s\n", argv[1]);
+        std::fprintf(stderr, "hwr_codemaps_gen: cannot write %s\n", outPath.c_str());
         return 1;
     }
     std::printf("code maps: %zu traditional, %zu simplified pairs, %zu private-use codes\n", t2s.size(),

@@ -13,6 +13,7 @@
 
 #include "testsupport/http_test_server.h"
 #include "testsupport/ld2_writer.h"
+#include "testsupport/stardict_archive.h"
 #include "testsupport/temp_dir.h"
 
 extern char** environ;
@@ -270,6 +271,65 @@ TEST_F(DictTool, LingoesImportListLookUpRefuseAndRemove) {
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_FALSE(std::filesystem::exists(root / id));
     EXPECT_EQ(run({"dictionaries"}).out, "");
+}
+
+// A German StarDict set whose headwords begin with accented capitals, imported as a person imports it: each
+// headword is found through engine 10 by the spellings sdcv finds it by, a small first letter included.
+TEST_F(DictTool, StarDictHeadwordsWithAccentedCapitalsAreFound) {
+    testsupport::ScopedEnv home{{{"HOME", (dir_ / "home").string()}}};
+    std::filesystem::create_directories(dir_ / "home");
+    // In the order StarDict sorts its index: ASCII letters folded, then byte order.
+    const std::vector<std::pair<std::string, std::string>> entries = {
+        {"Arbeit", "work"}, {"Zug", "train"}, {"Ärger", "annoyance"}, {"État", "state"}, {"Öl", "oil"}};
+    const std::filesystem::path files = dir_ / "de";
+    std::filesystem::create_directories(files);
+    for (const auto& m : testsupport::starDictFiles("german", "Deutsch-Test", entries))
+        std::ofstream(files / m.name, std::ios::binary) << m.data;
+    const std::string archive = (dir_ / "german.tar.bz2").string();
+    ASSERT_EQ(std::system(("tar -cjf '" + archive + "' -C '" + files.string() +
+                           "' german.ifo german.idx german.dict.dz")
+                              .c_str()),
+              0);
+    Result r = run({"import", "stardict", archive});
+    ASSERT_EQ(r.code, 0) << r.err;
+    // The same set for sdcv, its text uncompressed (sdcv reads a ".dict.dz" only as dictzip writes it).
+    const std::filesystem::path plain = dir_ / "de-sdcv";
+    std::filesystem::create_directories(plain);
+    std::filesystem::copy_file(files / "german.ifo", plain / "german.ifo");
+    std::filesystem::copy_file(files / "german.idx", plain / "german.idx");
+    {
+        std::ofstream text(plain / "german.dict", std::ios::binary);
+        for (const auto& [word, definition] : entries)
+            text << definition;
+    }
+
+    struct Case {
+        const char* key;
+        const char* text;
+    } cases[] = {{"Ärger", "annoyance"}, {"ärger", "annoyance"}, {"Öl", "oil"},
+                 {"öl", "oil"},          {"État", "state"},      {"Zug", "train"}};
+    const std::string sdcv = "/usr/bin/sdcv";
+    for (const Case& c : cases) {
+        r = run({"lookup", "--engine", "10", "--from", "MLS_German", "--to", "MLS_German", c.key});
+        ASSERT_EQ(r.code, 0) << c.key << ": " << r.err;
+        EXPECT_NE(nlohmann::json::parse(r.out)["dictionary"].get<std::string>().find(c.text),
+                  std::string::npos)
+            << c.key << ": " << r.out;
+        if (!std::filesystem::exists(sdcv)) continue;
+        // sdcv, reading the same index, finds the same text.
+        Result s;
+        const std::string out = (dir_ / "sdcv.out").string();
+        const std::string command = "'" + sdcv + "' -n --utf8-output --utf8-input --data-dir '" +
+                                    plain.string() + "' '" + c.key + "' > '" + out + "' 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << c.key;
+        EXPECT_NE(readFile(out).find(c.text), std::string::npos) << c.key << ": " << readFile(out);
+    }
+    // A word the set does not hold is found in no case.
+    r = run({"lookup", "--engine", "10", "--from", "MLS_German", "--to", "MLS_German", "Ärgex"});
+    const nlohmann::json missing = nlohmann::json::parse(r.out);
+    EXPECT_TRUE(!missing["dictionary"].is_string() ||
+                missing["dictionary"].get<std::string>().find("annoyance") == std::string::npos)
+        << r.out;
 }
 
 }  // namespace

@@ -6,12 +6,14 @@
 //   dictdb OUTPUT_DIR [UNIHAN_DIR]
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "foundation/qz_sqlite_controller.h"
 #include "platform/utf8.h"
+#include "toolcli/command_line.h"
 #include "unihan/unihan.h"
 
 namespace {
@@ -64,12 +66,17 @@ struct Row {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: dictdb OUTPUT_DIR [UNIHAN_DIR]\n");
-        return 2;
-    }
-    std::string out = argv[1];
-    std::string dir = argc > 2 ? argv[2] : unihan::defaultDirectory();
+    toolcli::CommandLine line(
+        "dictdb",
+        "usage: dictdb OUTPUT_DIR [UNIHAN_DIR]\n"
+        "Writes QuorvineDictionaryTranslationEngine.db into OUTPUT_DIR from the Unihan files\n"
+        "of UNIHAN_DIR (default: the system's Unihan files).\n");
+    if (auto status = line.parse(argc, argv, std::cout, std::cerr)) return *status;
+    const std::vector<std::string>& args = line.arguments();
+    if (args.empty()) return line.error(std::cerr, "no output folder");
+    if (args.size() > 2) return line.error(std::cerr, "one output folder and at most one Unihan folder");
+    std::string out = args[0];
+    std::string dir = args.size() > 1 ? args[1] : unihan::defaultDirectory();
     std::string why;
     auto db = unihan::Database::load(
         dir, {"kBigFive", "kGB0", "kSimplifiedVariant", "kTraditionalVariant", "kDefinition"}, &why);

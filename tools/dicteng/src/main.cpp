@@ -7,28 +7,21 @@
 #include <fstream>
 #include <iostream>
 
+#include "toolcli/command_line.h"
+
 int main(int argc, char** argv) {
     dicteng::DictSources sources;
-    const char* output = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        const bool hasValue = i + 1 < argc;
-        if (std::strcmp(argv[i], "--aff") == 0 && hasValue) {
-            sources.affixFile = argv[++i];
-        } else if (std::strcmp(argv[i], "--dic") == 0 && hasValue) {
-            sources.dicFile = argv[++i];
-        } else if (std::strcmp(argv[i], "--scowl") == 0 && hasValue) {
-            sources.scowlDirectory = argv[++i];
-        } else if (argv[i][0] != '-' && output == nullptr) {
-            output = argv[i];
-        } else {
-            output = nullptr;
-            break;
-        }
-    }
-    if (output == nullptr) {
-        std::cerr << "usage: dicteng [--aff FILE] [--dic FILE] [--scowl DIR] OUTPUT\n";
-        return 2;
-    }
+    toolcli::CommandLine line(
+        "dicteng",
+        "usage: dicteng [--aff FILE] [--dic FILE] [--scowl DIR] OUTPUT\n"
+        "Writes the English dictionary table to OUTPUT from a hunspell dictionary (default:\n"
+        "the installed en_US one) and the scowl lists of DIR.\n");
+    line.option("--aff", &sources.affixFile)
+        .option("--dic", &sources.dicFile)
+        .option("--scowl", &sources.scowlDirectory);
+    if (auto status = line.parse(argc, argv, std::cout, std::cerr)) return *status;
+    if (line.arguments().size() != 1) return line.error(std::cerr, "one output file");
+    const char* output = line.arguments()[0].c_str();
     std::string error;
     const std::vector<uint8_t> table = dicteng::buildDictTable(sources, &error);
     if (table.empty()) {

@@ -3,12 +3,38 @@
 #include <ostream>
 
 #include "commands.h"
+#include "toolcli/command_line.h"
 
 namespace hwrtool {
 
+namespace {
+
+// Every subcommand's usage, for --help.
+const char* const kUsage =
+    "usage: hwr info | dump DATA | check-version DATA | recognize --data DATA [--framework] "
+    "[options]\n"
+    "       hwr line | page | online | word --data DATA [--type HEX] [--box W,H] | clean [--method "
+    "N]\n"
+    "       hwr dict [--data DATA | --table FILE] WORD... | --list\n"
+    "       hwr analyze --mode N [--data DATA] [--png FILE]\n"
+    "       hwr beautify | beautify-r | boundary | grid --mode HEX --data DATA [options] | wordtree\n"
+    "       hwr ai | learn | multi VERB ... --data DATA [--ai FILE | --learn FILE | --multi-ai FILE]\n"
+    "       hwr shape --records FILE --data DATA | phrase --data DATA [--dict 1|2] WORD...\n"
+    "       hwr split | reorder [--index] --data DATA [--type HEX] [--box W,H]\n"
+    "       hwr struct [--type N] [--shape 0|1] [--tables]\n"
+    "       hwr complete PREFIX... | correct WORD... --data DATA [--max N] [--completions N] "
+    "[--userdict FILE]\n"
+    "       hwr userdict FILE add WORD... | age | list --data DATA\n";
+
+}  // namespace
+
 int run(const Args& argv, std::istream& in, std::ostream& out, std::ostream& err) {
-    const Args rest(argv.size() > 1 ? argv.begin() + 1 : argv.end(), argv.end());
-    const std::string cmd = argv.empty() ? "" : argv[0];
+    toolcli::CommandLine line("hwr", kUsage);
+    line.stopAtArgument();
+    if (auto status = line.parse(argv, out, err)) return *status;
+    const Args& words = line.remaining();
+    const Args rest(words.size() > 1 ? words.begin() + 1 : words.end(), words.end());
+    const std::string cmd = words.empty() ? "" : words[0];
     if (cmd == "info") return run_info(rest, out, err);
     if (cmd == "dump") return run_dump(rest, out, err);
     if (cmd == "check-version") return run_check_version(rest, out, err);
@@ -40,21 +66,8 @@ int run(const Args& argv, std::istream& in, std::ostream& out, std::ostream& err
     if (cmd == "complete") return run_complete(rest, out, err);
     if (cmd == "correct") return run_correct(rest, out, err);
     if (cmd == "userdict") return run_userdict(rest, out, err);
-    err << "usage: hwr info | dump DATA | check-version DATA | recognize --data DATA [--framework] "
-           "[options]\n"
-           "       hwr line | page | online | word --data DATA [--type HEX] [--box W,H] | clean [--method "
-           "N]\n"
-           "       hwr dict [--data DATA | --table FILE] WORD... | --list\n"
-           "       hwr analyze --mode N [--data DATA] [--png FILE]\n"
-           "       hwr beautify | beautify-r | boundary | grid --mode HEX --data DATA [options] | wordtree\n"
-           "       hwr ai | learn | multi VERB ... --data DATA [--ai FILE | --learn FILE | --multi-ai FILE]\n"
-           "       hwr shape --records FILE --data DATA | phrase --data DATA [--dict 1|2] WORD...\n"
-           "       hwr split | reorder [--index] --data DATA [--type HEX] [--box W,H]\n"
-           "       hwr struct [--type N] [--shape 0|1] [--tables]\n"
-           "       hwr complete PREFIX... | correct WORD... --data DATA [--max N] [--completions N] "
-           "[--userdict FILE]\n"
-           "       hwr userdict FILE add WORD... | age | list --data DATA\n";
-    return 2;
+    if (cmd.empty()) return line.error(err, "no command");
+    return line.error(err, "unknown command " + cmd);
 }
 
 }  // namespace hwrtool

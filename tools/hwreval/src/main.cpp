@@ -18,6 +18,8 @@
 #include "hwrdata/sources.h"
 #include "hwreval/hand_forms.h"
 #include "hwreval/hwr_runner.h"
+#include "hwreval/korean_lines.h"
+#include "hwreval/korean_samples.h"
 #include "hwreval/lines_command.h"
 #include "hwreval/sample_writer.h"
 #include "hwreval/scoring.h"
@@ -40,7 +42,8 @@ int usage() {
         "       hwreval struct [--per-char N] [--seed S] [--verbose]\n"
         "       hwreval lines --data FILE [--no-phrases-data FILE] [--lines N] [--seed S] [--hwr PROGRAM]\n"
         "                     [--forms FILE]\n"
-        "sets: simplified traditional kana latin digits kanjivg hand-kana hand-latin hand-digits\n"
+        "       hwreval lines --kind korean --data FILE [--lines N] [--seed S] [--hwr PROGRAM]\n"
+        "sets: simplified traditional kana latin digits kanjivg hand-kana hand-latin hand-digits korean\n"
         "The hand sets and the hand rows of words and lines are written from hand forms drawn for the\n"
         "evaluation only (--forms FILE, default %s), which the data builder never reads.\n",
         hwreval::defaultHandFormsPath().c_str());
@@ -65,6 +68,8 @@ uint32_t ownType(hwreval::SampleSet set) {
             return 0x4;
         case hwreval::SampleSet::Kanjivg:
             return 0x600;  // Chinese characters, both sets
+        case hwreval::SampleSet::Korean:
+            return hwreval::kKoreanType;
     }
     return 0;
 }
@@ -102,15 +107,16 @@ hwreval::HandSet handSetOf(hwreval::SampleSet set) {
 
 int run(const std::vector<hwreval::SampleSet>& sets, hwreval::SampleSettings settings, bool perCharacterGiven,
         const std::vector<hwrdata::SourceChar>& chars, const hwrdata::CharMetadata& meta,
-        const std::vector<hwreval::HandForm>& hands, const std::string& data, const std::string& noHmmData,
-        const std::string& hwr, bool zinnia) {
+        const std::vector<hwreval::HandForm>& hands, const std::vector<hwrdata::SourceChar>& korean,
+        const std::string& data, const std::string& noHmmData, const std::string& hwr, bool zinnia) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("hwreval-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     std::printf(
         "Held-out synthetic samples (own seed and writers). The sets kana, latin and digits share the stroke "
         "sources of the templates, so they measure the pipeline, not real handwriting; kanjivg and the hand "
-        "sets are written from forms the data file is not built from. Rows marked box pass the cell the "
+        "sets are written from forms the data file is not built from; korean shares the templates' jamo "
+        "table and font layouts. Rows marked box pass the cell the "
         "samples are drawn in as the writing box. Time per character is the wall time of one hwr run, "
         "start-up and data loading included, divided by the samples.\n\n");
     std::printf("%-12s %-14s %7s  %7s  %7s  %10s\n", "set", "type", "samples", "top-1", "top-10",
@@ -118,8 +124,8 @@ int run(const std::vector<hwreval::SampleSet>& sets, hwreval::SampleSettings set
     int rc = 0;
     for (auto set : sets) {
         std::vector<hwrdata::SourceChar> chosen;
-        if (hwreval::isHandSet(set))
-            chosen = hwreval::handCharacters(hands, handSetOf(set));
+        if (hwreval::isHandSet(set)) chosen = hwreval::handCharacters(hands, handSetOf(set));
+        if (set == hwreval::SampleSet::Korean) chosen = korean;
         for (const auto& c : chars)
             if (hwreval::inSet(set, c, meta)) chosen.push_back(c);
         if (!perCharacterGiven) settings.perCharacter = defaultPerCharacter(set);
@@ -142,9 +148,9 @@ int run(const std::vector<hwreval::SampleSet>& sets, hwreval::SampleSettings set
         const hwreval::WritingBox cell{0, 0, settings.area.width, settings.area.height};
         for (auto [own, noHmm, box] : runs) {
             std::string error;
-            auto result = hwreval::runRecognizer(
-                hwr, noHmm ? noHmmData : data, input, own ? std::optional<uint32_t>(ownType(set)) : std::nullopt,
-                &error, box ? std::optional(cell) : std::nullopt);
+            auto result = hwreval::runRecognizer(hwr, noHmm ? noHmmData : data, input,
+                                                 own ? std::optional<uint32_t>(ownType(set)) : std::nullopt,
+                                                 &error, box ? std::optional(cell) : std::nullopt);
             if (!result) {
                 std::fprintf(stderr, "hwreval: %s\n", error.c_str());
                 rc = 1;
@@ -260,6 +266,7 @@ int main(int argc, char** argv) {
     }
     if (command == "lines") {
         hwreval::LinesOptions o;
+        std::string kind;
         o.hwr = hwreval::siblingProgram("hwr");
         for (int i = 2; i + 1 < argc; i += 2) {
             const std::string opt = argv[i], value = argv[i + 1];
@@ -275,10 +282,13 @@ int main(int argc, char** argv) {
                 o.hwr = value;
             else if (opt == "--forms")
                 o.handForms = value;
+            else if (opt == "--kind" && value == "korean")
+                kind = value;
             else
                 return usage();
         }
         if (o.data.empty() || argc % 2 != 0) return usage();
+        if (kind == "korean") return hwreval::runKoreanLines(o);
         std::optional<hwrdata::CharMetadata> meta;
         std::optional<hwrdata::SourceSet> sources;
         if (!loadCharacters(meta, sources)) return 1;
@@ -288,7 +298,8 @@ int main(int argc, char** argv) {
     std::vector<hwreval::SampleSet> sets;
     hwreval::SampleSettings settings;
     size_t limit = 0;
-    std::string data, noHmmData, hwr = hwreval::siblingProgram("hwr"), forms = hwreval::defaultHandFormsPath();
+    std::string data, noHmmData, hwr = hwreval::siblingProgram("hwr"),
+                                 forms = hwreval::defaultHandFormsPath();
     bool zinnia = true, perCharacterGiven = false;
     for (int i = 2; i < argc; ++i) {
         const std::string opt = argv[i];
@@ -323,9 +334,10 @@ int main(int argc, char** argv) {
     }
     if ((command == "samples" && sets.size() != 1) || (command == "run" && data.empty())) return usage();
     if (sets.empty())
-        sets = {hwreval::SampleSet::Simplified, hwreval::SampleSet::Traditional, hwreval::SampleSet::Kana,
-                hwreval::SampleSet::HandKana,   hwreval::SampleSet::Latin,       hwreval::SampleSet::HandLatin,
-                hwreval::SampleSet::Digits,     hwreval::SampleSet::HandDigits,  hwreval::SampleSet::Kanjivg};
+        sets = {
+            hwreval::SampleSet::Simplified, hwreval::SampleSet::Traditional, hwreval::SampleSet::Kana,
+            hwreval::SampleSet::HandKana,   hwreval::SampleSet::Latin,       hwreval::SampleSet::HandLatin,
+            hwreval::SampleSet::Digits,     hwreval::SampleSet::HandDigits,  hwreval::SampleSet::Kanjivg};
     std::string error;
     std::vector<hwreval::HandForm> hands;
     if (std::any_of(sets.begin(), sets.end(), hwreval::isHandSet)) {
@@ -335,6 +347,17 @@ int main(int argc, char** argv) {
             return 1;
         }
         hands = std::move(*read);
+    }
+    // The Korean set's forms: as many a syllable as samples, each from a jamo writer of its own.
+    std::vector<hwrdata::SourceChar> korean;
+    if (std::find(sets.begin(), sets.end(), hwreval::SampleSet::Korean) != sets.end()) {
+        auto forms =
+            hwreval::koreanSampleForms(perCharacterGiven ? settings.perCharacter : 1, settings.seed, &error);
+        if (!forms) {
+            std::fprintf(stderr, "hwreval: %s\n", error.c_str());
+            return 1;
+        }
+        korean = std::move(*forms);
     }
     std::optional<hwrdata::CharMetadata> meta;
     std::optional<hwrdata::SourceSet> sources;
@@ -354,10 +377,11 @@ int main(int argc, char** argv) {
             sources->chars.push_back(std::move(c));
     }
     if (command == "run")
-        return run(sets, settings, perCharacterGiven, sources->chars, *meta, hands, data, noHmmData, hwr,
-                   zinnia);
+        return run(sets, settings, perCharacterGiven, sources->chars, *meta, hands, korean, data, noHmmData,
+                   hwr, zinnia);
     std::vector<hwrdata::SourceChar> chosen;
     if (hwreval::isHandSet(sets[0])) chosen = hwreval::handCharacters(hands, handSetOf(sets[0]));
+    if (sets[0] == hwreval::SampleSet::Korean) chosen = std::move(korean);
     for (auto& c : sources->chars)
         if (hwreval::inSet(sets[0], c, *meta)) chosen.push_back(std::move(c));
     size_t written = 0;
@@ -368,9 +392,13 @@ int main(int argc, char** argv) {
     }
     std::fprintf(
         stderr, "hwreval: %zu samples of the %s set; %s\n", written, hwreval::setName(sets[0]),
-        sets[0] == hwreval::SampleSet::Kanjivg ? "KanjiVG's kanji, a stroke source the data file is not built from"
-        : hwreval::isHandSet(sets[0])          ? "hand forms drawn for the evaluation, which the data builder never reads"
-                                               : "they share the stroke sources of the templates, so they measure the pipeline, not real "
+        sets[0] == hwreval::SampleSet::Kanjivg
+            ? "KanjiVG's kanji, a stroke source the data file is not built from"
+        : sets[0] == hwreval::SampleSet::Korean
+            ? "syllables composed by held-out jamo writers from the templates' jamo table and font layouts"
+        : hwreval::isHandSet(sets[0])
+            ? "hand forms drawn for the evaluation, which the data builder never reads"
+            : "they share the stroke sources of the templates, so they measure the pipeline, not real "
               "handwriting");
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "memostore/memo_data_manager.h"
 #include "memostore/memo_page_files.h"
 #include "memostore/sqlite_manager.h"
+#include "toolcli/command_line.h"
 
 namespace memostore_cli {
 
@@ -35,6 +36,18 @@ struct Failure {
     int code;
     std::string message;
 };
+
+// Thrown when reading the command line ends the run: after --help, or once a usage error is said.
+struct CommandLineEnded {
+    int status;
+};
+
+// Reads a subcommand's arguments with its options declared on `line`; answers the other arguments.
+std::vector<std::string> readArguments(toolcli::CommandLine& line, const std::vector<std::string>& args,
+                                       std::ostream& out, std::ostream& err) {
+    if (auto status = line.parse(args, out, err)) throw CommandLineEnded{*status};
+    return line.arguments();
+}
 
 std::string isoDate(const std::optional<platform::Date>& date) {
     if (!date) return {};
@@ -90,24 +103,15 @@ class Session {
     memostore::MemoDataManager manager_;
 };
 
-void add(const std::vector<std::string>& args, std::ostream& out) {
+void add(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     auto memo = std::make_shared<memostore::Memo>();
-    std::vector<std::string> categories, images;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--title" || a == "--summary" || a == "--location" || a == "--category") {
-            if (i + 1 >= args.size()) throw Failure{2, a + " needs a value"};
-            const std::string& v = args[++i];
-            if (a == "--title") memo->setTitle(v);
-            if (a == "--summary") memo->setSummary(v);
-            if (a == "--location") memo->setLocation(v);
-            if (a == "--category") categories.push_back(v);
-        } else if (a.rfind("--", 0) == 0) {
-            throw Failure{2, "unknown option " + a};
-        } else {
-            images.push_back(a);
-        }
-    }
+    std::vector<std::string> categories;
+    toolcli::CommandLine line("memostore", kUsage);
+    line.option("--title", [&](const std::string& v) { memo->setTitle(v); })
+        .option("--summary", [&](const std::string& v) { memo->setSummary(v); })
+        .option("--location", [&](const std::string& v) { memo->setLocation(v); })
+        .option("--category", &categories);
+    const std::vector<std::string> images = readArguments(line, args, out, err);
     if (images.empty()) throw Failure{2, "add needs at least one image"};
     for (const auto& image : images)
         if (!fs::is_regular_file(image)) throw Failure{1, "no image file " + image};
@@ -174,10 +178,16 @@ void restore(const std::vector<std::string>& rest, std::ostream& out) {
         << "\n";
 }
 
-void runCommand(const std::vector<std::string>& args, std::ostream& out) {
-    if (args.empty()) throw Failure{2, ""};
-    const std::string& command = args[0];
-    const std::vector<std::string> rest(args.begin() + 1, args.end());
+void runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    toolcli::CommandLine top("memostore", kUsage);
+    top.stopAtArgument();
+    if (auto status = top.parse(args, out, err)) throw CommandLineEnded{*status};
+    if (top.remaining().empty()) throw Failure{2, ""};
+    const std::string command = top.remaining()[0];
+    const std::vector<std::string> given(top.remaining().begin() + 1, top.remaining().end());
+    // Every subcommand but add takes arguments alone; --help and unknown options are read the same way.
+    toolcli::CommandLine line("memostore", kUsage);
+    const std::vector<std::string> rest = command == "add" ? given : readArguments(line, given, out, err);
     auto expectArgs = [&](size_t n) {
         if (rest.size() != n) throw Failure{2, command + " takes " + std::to_string(n) + " argument(s)"};
     };
@@ -190,7 +200,7 @@ void runCommand(const std::vector<std::string>& args, std::ostream& out) {
             j["backup"] = memostore::SqliteManager::getBackupPath();
         out << j.dump() << "\n";
     } else if (command == "add") {
-        add(rest, out);
+        add(rest, out, err);
     } else if (command == "list") {
         expectArgs(0);
         Session session;
@@ -230,11 +240,17 @@ void runCommand(const std::vector<std::string>& args, std::ostream& out) {
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     try {
-        runCommand(args, out);
+        runCommand(args, out, err);
         return 0;
+    } catch (const CommandLineEnded& e) {
+        return e.status;
     } catch (const Failure& f) {
-        if (!f.message.empty()) err << "memostore: " << f.message << "\n";
-        if (f.code == 2) err << kUsage;
+        if (f.code == 2 && f.message.empty())
+            err << kUsage;
+        else if (f.code == 2)
+            err << toolcli::usageLine("memostore", f.message) << "\n";
+        else
+            err << "memostore: " << f.message << "\n";
         return f.code;
     }
 }

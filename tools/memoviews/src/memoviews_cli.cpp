@@ -21,6 +21,7 @@
 #include "memostore/sqlite_manager.h"
 #include "platform/screen.h"
 #include "platform/window.h"
+#include "toolcli/command_line.h"
 
 namespace memoviews {
 
@@ -50,45 +51,33 @@ bool number(const std::string& text, double& value) {
     }
 }
 
-std::optional<Options> parse(const std::vector<std::string>& args, std::ostream& err) {
-    if (args.size() < 2 || args[0] != "tree") {
-        err << kUsage;
-        return std::nullopt;
+// Reads the command line into `o`; an exit status when the run ends here (after --help or a usage error).
+std::optional<int> parse(const std::vector<std::string>& args, Options& o, std::ostream& out,
+                         std::ostream& err) {
+    std::optional<std::string> width, height, screen;
+    toolcli::CommandLine line("memoviews", kUsage);
+    line.flag("--edit", &o.edit)
+        .option("--width", [&](const std::string& v) { width = v; })
+        .option("--height", [&](const std::string& v) { height = v; })
+        .option("--memo", &o.memo)
+        .option("--png", &o.png)
+        .option("--screen", [&](const std::string& v) { screen = v; });
+    if (auto status = line.parse(args, out, err)) return status;
+    const std::vector<std::string>& words = line.arguments();
+    if (words.empty() || words[0] != "tree") return line.error(err, "the command is tree VIEW");
+    if (words.size() != 2) return line.error(err, "tree takes one VIEW");
+    o.view = words[1];
+    if (width && !number(*width, o.width))
+        return line.error(err, "--width needs a positive number, not \"" + *width + "\"");
+    if (height && !number(*height, o.height))
+        return line.error(err, "--height needs a positive number, not \"" + *height + "\"");
+    if (screen) {
+        auto comma = screen->find(',');
+        if (comma == std::string::npos || !number(screen->substr(0, comma), o.screenWidth) ||
+            !number(screen->substr(comma + 1), o.screenHeight))
+            return line.error(err, "--screen needs W,H, not \"" + *screen + "\"");
     }
-    Options o;
-    o.view = args[1];
-    for (std::size_t i = 2; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) return false;
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--edit") {
-            o.edit = true;
-        } else if ((a == "--width" || a == "--height") && value(v)) {
-            if (!number(v, a == "--width" ? o.width : o.height)) {
-                err << "memoviews: " << a << " needs a positive number, not \"" << v << "\"\n";
-                return std::nullopt;
-            }
-        } else if (a == "--memo" && value(v)) {
-            o.memo = v;
-        } else if (a == "--png" && value(v)) {
-            o.png = v;
-        } else if (a == "--screen" && value(v)) {
-            auto comma = v.find(',');
-            if (comma == std::string::npos || !number(v.substr(0, comma), o.screenWidth) ||
-                !number(v.substr(comma + 1), o.screenHeight)) {
-                err << "memoviews: --screen needs W,H, not \"" << v << "\"\n";
-                return std::nullopt;
-            }
-        } else {
-            err << "memoviews: unknown or incomplete option " << a << "\n" << kUsage;
-            return std::nullopt;
-        }
-    }
-    return o;
+    return std::nullopt;
 }
 
 memostore::MemoPtr findMemo(memostore::MemoDataManager& store, const std::string& guid) {
@@ -111,13 +100,12 @@ platform::WindowPtr windowFor(const platform::ViewPtr& view, platform::Size size
 }  // namespace
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::optional<Options> parsed = parse(args, err);
-    if (!parsed) return 2;
-    const Options& o = *parsed;
+    Options o;
+    if (auto status = parse(args, o, out, err)) return *status;
     const std::string views[] = {"board", "tabbar", "sheet", "alert", "overlay", "pinned", "detail"};
     if (std::find(std::begin(views), std::end(views), o.view) == std::end(views)) {
-        err << "memoviews: unknown view \"" << o.view << "\"\n" << kUsage;
-        return 2;
+        err << toolcli::usageLine("memoviews", "unknown view \"" + o.view + "\"") << "\n";
+        return toolcli::kUsageStatus;
     }
     std::error_code ec;
     if (!std::filesystem::exists(memostore::SqliteManager::getDatabasePath(), ec)) {

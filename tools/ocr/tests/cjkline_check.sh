@@ -53,4 +53,16 @@ for mode in 0x1001 0x1002; do
         fail "mode $mode without the phrase passes"
     head -n 1 "$work/out" | grep -q '一二口八$' || fail "mode $mode without the phrase passes read $(head -n 1 "$work/out")"
 done
+# On the data directory's trained files each script reads a line of its own characters (of the first
+# classes of each file's first block, which even the reduced files train).
+read_line() {  # read_line MODE FONT TEXT
+    printf '%s\n' "$3" >"$work/trained.txt"
+    "$render" --text "$work/trained.txt" --font "$2" --size 12 --out "$work/trained" ||
+        fail "could not render $3"
+    "$ocr" --data "$data/" line "$work/trained.png" --mode "$1" >"$work/out" 2>"$work/err" ||
+        fail "mode $1 on the trained data: $(cat "$work/out" "$work/err")"
+    [ "$(head -n 1 "$work/out")" = "$3" ] || fail "mode $1 read \"$(head -n 1 "$work/out")\" for \"$3\""
+}
+read_line 0x1001 "Noto Sans CJK TC" "中文一二口八"
+read_line 0x1002 "Noto Sans CJK SC" "安保办案不必"
 echo "cjkline checks passed"

@@ -45,4 +45,14 @@ for dir in "$work/empty/" "$data/"; do
             fail "mode $mode on $dir: $(cat "$work/out" "$work/err")"
     done
 done
+# On the data directory's trained file both Japanese modes read kana and the first kanji (classes that even
+# the reduced file trains).
+printf 'あい亜愛かきくけこ\n' >"$work/trained.txt"
+"$render" --text "$work/trained.txt" --font "Noto Sans CJK JP" --size 12 --out "$work/trained" ||
+    fail "could not render the kana line"
+for mode in 0x11003 0x1003; do
+    "$ocr" --data "$data/" line "$work/trained.png" --mode $mode >"$work/out" 2>"$work/err" ||
+        fail "mode $mode on the trained data: $(cat "$work/out" "$work/err")"
+    [ "$(head -n 1 "$work/out")" = "あい亜愛かきくけこ" ] || fail "mode $mode read \"$(head -n 1 "$work/out")\""
+done
 echo "jaline checks passed"

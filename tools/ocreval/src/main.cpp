@@ -7,7 +7,7 @@
 //   ocreval chars --lang 1-4 --font FAMILY [--size PX]   (CJK classifiers on single characters)
 //   ocreval hangul --font FAMILY [--size PX]   (the Hangul verifier's checks on rendered syllables)
 //   ocreval pages --lang ID|all [--lines N] [--seed S] [--variants clean|all] [--readers R,...]
-//   [--ceiling CER]   (whole pages through the front, `ocr page` and tesseract)
+//   [--ceiling CER] [--data DIR] [--keep DIR]   (whole pages through the front, `ocr page` and tesseract)
 //   ocreval version   (the engine's version and its slots on stand-ins)
 #include <iostream>
 #include <string>
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
            "       ocreval chars --lang 1-4 --font FAMILY [--size PX]\n"
            "       ocreval hangul --font FAMILY [--size PX]\n"
            "       ocreval pages --lang ID|all [--lines N] [--seed S] [--variants clean|all]\n"
-           "                     [--readers front,page,tesseract] [--ceiling CER]\n"
+           "                     [--readers front,page,tesseract] [--ceiling CER] [--data DIR] [--keep DIR]\n"
            "       ocreval version\n";
     return 2;
 }

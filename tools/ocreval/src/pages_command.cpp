@@ -6,9 +6,11 @@
 // character error rate is counted over the page's characters with spaces and line breaks left out (the
 // readers break lines and space words differently), the word error rate over its words.
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -407,6 +409,15 @@ double Since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+std::string KeptName(const std::string& folder, const PageLanguage& l, const Variant& v, const char* what) {
+    return folder + "/" + std::to_string(l.id) + "-" + v.name + "." + what;
+}
+
+void Keep(const std::string& folder, const PageLanguage& l, const Variant& v, const char* what,
+          const std::string& text) {
+    std::ofstream(KeptName(folder, l, v, what), std::ios::binary) << text;
+}
+
 struct Readers {
     bool front = true, page = true, tesseract = true;
 };
@@ -416,8 +427,9 @@ struct Readers {
 int PagesCommand(const std::vector<std::string>& args, const char* self) {
     std::map<std::string, std::string> options;
     std::string error;
-    if (!ParseOptions(args, {"--lang", "--lines", "--seed", "--variants", "--readers", "--ceiling", "--data"},
-                      &options, &error)) {
+    if (!ParseOptions(
+            args, {"--lang", "--lines", "--seed", "--variants", "--readers", "--ceiling", "--data", "--keep"},
+            &options, &error)) {
         std::cerr << "ocreval pages: " << error << "\n";
         return 2;
     }
@@ -429,8 +441,9 @@ int PagesCommand(const std::vector<std::string>& args, const char* self) {
     } else {
         int id = 0;
         if (!IntegerOption(options, "--lang", &id) || LanguageOf(id) == nullptr) {
-            std::cerr << "usage: ocreval pages --lang ID|all [--lines N] [--seed S] [--variants clean|all]\n"
-                         "       [--readers front,page,tesseract] [--ceiling CER] [--data DIR]\n";
+            std::cerr
+                << "usage: ocreval pages --lang ID|all [--lines N] [--seed S] [--variants clean|all]\n"
+                   "       [--readers front,page,tesseract] [--ceiling CER] [--data DIR] [--keep DIR]\n";
             return 2;
         }
         languages.push_back(LanguageOf(id));
@@ -458,6 +471,12 @@ int PagesCommand(const std::vector<std::string>& args, const char* self) {
     }
     double ceiling = -1;
     if (options.count("--ceiling")) ceiling = std::atof(options["--ceiling"].c_str());
+    // Each page's image, its text and every reading, for a look at what was misread.
+    const std::string keep = options.count("--keep") ? options["--keep"] : "";
+    if (!keep.empty() && mkdir(keep.c_str(), 0755) != 0 && errno != EEXIST) {
+        std::cerr << "ocreval pages: cannot make " << keep << ": " << std::strerror(errno) << "\n";
+        return 1;
+    }
 
     ocrfront::QZOCRController::sharedInstance();  // seats the engine
     const std::string standIns = ocr::OcrStandInSlotLine();
@@ -532,7 +551,8 @@ int PagesCommand(const std::vector<std::string>& args, const char* self) {
             render.sizePoints = variant.points;
             render.dpi = variant.dpi;
             render.layout = variant.layout;
-            // Ragged columns 3 em apart read across the gutter, tesseract's reading too: 6 em keeps them apart.
+            // Ragged columns 3 em apart read across the gutter, tesseract's reading too: 6 em keeps them
+            // apart.
             if (variant.layout == ocrrender::Layout::Columns) render.gutterEm = 6;
             if (variant.degraded) render.angleDegrees = 0.6;
             ocrrender::RenderedPage rendered;
@@ -545,6 +565,13 @@ int PagesCommand(const std::vector<std::string>& args, const char* self) {
             if (!ocrrender::WritePagePng(png, rendered, &error)) {
                 std::cerr << "ocreval pages: " << error << "\n";
                 return 1;
+            }
+            if (!keep.empty()) {
+                Keep(keep, *l, variant, "truth.txt", truth);
+                if (!ocrrender::WritePagePng(KeptName(keep, *l, variant, "png"), rendered, &error)) {
+                    std::cerr << "ocreval pages: " << error << "\n";
+                    return 1;
+                }
             }
             const ocrfront::OcrModeMask pageMask =
                 variant.layout == ocrrender::Layout::Vertical
@@ -561,7 +588,10 @@ int PagesCommand(const std::vector<std::string>& args, const char* self) {
                     model = ocrfront::contextModelWithImage(image.get(), pageMask);
                 }
                 const double ms = Since(start);
-                if (model) f.Add(FrontText(model), truth, ms);
+                if (model) {
+                    f.Add(FrontText(model), truth, ms);
+                    if (!keep.empty()) Keep(keep, *l, variant, "front.txt", FrontText(model));
+                }
             }
             if (readers.page) {
                 std::ostringstream hex;
@@ -570,14 +600,20 @@ int PagesCommand(const std::vector<std::string>& args, const char* self) {
                 const Run run = RunProgram({bin + "/ocr", "--data", data, "page", png, "--mode", hex.str()},
                                            work + "/page.txt", work + "/page.err");
                 const double ms = Since(start);
-                if (run.started && run.exitCode == 0) p.Add(OcrPageText(run.out), truth, ms);
+                if (run.started && run.exitCode == 0) {
+                    p.Add(OcrPageText(run.out), truth, ms);
+                    if (!keep.empty()) Keep(keep, *l, variant, "page.txt", OcrPageText(run.out));
+                }
             }
             if (readers.tesseract) {
                 const auto start = std::chrono::steady_clock::now();
                 const Run run = RunProgram({"tesseract", png, "stdout", "--psm", "3", "-l", l->tesseract},
                                            work + "/tesseract.txt", work + "/tesseract.err");
                 const double ms = Since(start);
-                if (run.started && run.exitCode == 0) t.Add(run.out, truth, ms);
+                if (run.started && run.exitCode == 0) {
+                    t.Add(run.out, truth, ms);
+                    if (!keep.empty()) Keep(keep, *l, variant, "tesseract.txt", run.out);
+                }
             }
             auto ms = [](const Score& s) {
                 std::ostringstream o;

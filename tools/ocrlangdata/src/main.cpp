@@ -33,12 +33,23 @@
 #include "list_writers.h"
 #include "neighbour_lists.h"
 #include "sources.h"
+#include "toolcli/command_line.h"
 #include "vietnamese_words.h"
 #include "wide_wordlist_command.h"
 
 namespace {
 
 using namespace ocrlangdata;
+
+constexpr const char* kUsage =
+    "usage: ocrlangdata [--fixture SRC] --out DIR --grammar FILE [--hunspell DIR] [--rime FILE] [--mecab "
+    "DIR]\n"
+    "                   [--inflections FILE] [--libthai DIR] [--freedict DIR]\n"
+    "       ocrlangdata wordlist NAME --out DIR\n"
+    "Writes the OCR language data into DIR: from the installed dictionaries, or with --fixture from the "
+    "small\n"
+    "lists of SRC. wordlist writes the one list NAME (a flagged or 16-bit list from the words on standard\n"
+    "input, the others from their dictionaries).\n";
 
 struct Options {
     std::string out, fixture, hunspell = "/usr/share/hunspell",
@@ -653,12 +664,14 @@ const WideWordlistForm kWideWordlists[] = {
 // `ocrlangdata wordlist NAME --out DIR`: one flagged list from `word[TAB flags]` lines on stdin (flags 7 when
 // absent), in the alphanumeric layout for dicteng.dat and the English one otherwise. Lines that cannot be
 // written are reported; the rest is written and read back.
-int wordlistCommand(int argc, char** argv) {
-    if (argc != 5 || std::string(argv[3]) != "--out") {
-        std::cerr << "usage: ocrlangdata wordlist NAME --out DIR\n";
-        return 2;
-    }
-    const std::string name = argv[2], out = argv[4];
+int wordlistCommand(const std::vector<std::string>& args) {
+    std::string out;
+    toolcli::CommandLine commandLine("ocrlangdata", kUsage);
+    commandLine.option("--out", &out);
+    if (auto status = commandLine.parse(args, std::cout, std::cerr)) return *status;
+    if (commandLine.arguments().size() != 1 || out.empty())
+        return commandLine.error(std::cerr, "wordlist takes NAME --out DIR");
+    const std::string name = commandLine.arguments()[0];
     if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
         std::cerr << "ocrlangdata: the list name must be a plain file name\n";
         return 2;
@@ -723,44 +736,27 @@ int wordlistCommand(int argc, char** argv) {
     return rejected ? 1 : 0;
 }
 
-int usage() {
-    std::cerr << "usage: ocrlangdata [--fixture SRC] --out DIR --grammar FILE [--hunspell DIR] [--rime FILE] "
-                 "[--mecab DIR] [--inflections FILE] [--libthai DIR] [--freedict DIR]\n";
-    return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "C.UTF-8");
-    if (argc >= 2 && std::string(argv[1]) == "wordlist") return wordlistCommand(argc, argv);
+    if (argc >= 2 && std::string(argv[1]) == "wordlist")
+        return wordlistCommand(std::vector<std::string>(argv + 2, argv + argc));
     Options opt;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (i + 1 >= argc) return usage();
-        std::string v = argv[++i];
-        if (a == "--out")
-            opt.out = v;
-        else if (a == "--fixture")
-            opt.fixture = v;
-        else if (a == "--hunspell")
-            opt.hunspell = v;
-        else if (a == "--rime")
-            opt.rime = v;
-        else if (a == "--mecab")
-            opt.mecab = v;
-        else if (a == "--grammar")
-            opt.grammar = v;
-        else if (a == "--inflections")
-            opt.inflections = v;
-        else if (a == "--libthai")
-            opt.libthai = v;
-        else if (a == "--freedict")
-            opt.freedict = v;
-        else
-            return usage();
-    }
-    if (opt.out.empty() || opt.grammar.empty()) return usage();
+    toolcli::CommandLine line("ocrlangdata", kUsage);
+    line.option("--out", &opt.out)
+        .option("--fixture", &opt.fixture)
+        .option("--hunspell", &opt.hunspell)
+        .option("--rime", &opt.rime)
+        .option("--mecab", &opt.mecab)
+        .option("--grammar", &opt.grammar)
+        .option("--inflections", &opt.inflections)
+        .option("--libthai", &opt.libthai)
+        .option("--freedict", &opt.freedict);
+    if (auto status = line.parse(argc, argv, std::cout, std::cerr)) return *status;
+    if (!line.arguments().empty()) return line.error(std::cerr, "unexpected argument " + line.arguments()[0]);
+    if (opt.out.empty() || opt.grammar.empty())
+        return line.error(std::cerr, "--out and --grammar are needed");
     Builder b{opt};
     b.english();
     b.byteLists();

@@ -4,12 +4,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <sstream>
 #include <string>
 
 #include "page_render.h"
+#include "toolcli/command_line.h"
 
 namespace {
+
+constexpr const char* kUsage =
+    "usage: ocrrender --text FILE --font FAMILY --size PT [--dpi 300] [--layout lines|columns|vertical|rtl]\n"
+    "                 [--angle DEG] [--gutter EM] [--spacing PX] --out P\n"
+    "Renders the text of FILE as a page and writes P.png and P.tsv (the boxes of its characters).\n";
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "error: %s\n", message.c_str());
@@ -28,45 +36,47 @@ int main(int argc, char** argv) {
     ocrrender::RenderOptions options;
     std::string textFile, out;
     bool haveSize = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (i + 1 >= argc) return Fail("missing value after " + arg);
-        const std::string value = argv[++i];
-        double number = 0;
-        if (arg == "--text") {
-            textFile = value;
-        } else if (arg == "--font") {
-            options.family = value;
-        } else if (arg == "--size") {
-            if (!ParseNumber(value, &number)) return Fail("--size takes a number of points");
-            options.sizePoints = number;
-            haveSize = true;
-        } else if (arg == "--dpi") {
-            if (!ParseNumber(value, &number)) return Fail("--dpi takes a number");
-            options.dpi = static_cast<int>(number);
-        } else if (arg == "--layout") {
-            if (!ocrrender::ParseLayout(value, &options.layout)) return Fail("unknown layout " + value);
-        } else if (arg == "--angle") {
-            if (!ParseNumber(value, &number)) return Fail("--angle takes degrees");
-            options.angleDegrees = number;
-        } else if (arg == "--gutter") {
-            if (!ParseNumber(value, &number) || number < 0) return Fail("--gutter takes a width in em");
-            options.gutterEm = number;
-        } else if (arg == "--spacing") {
-            if (!ParseNumber(value, &number) || number < -50 || number > 50)
-                return Fail("--spacing takes pixels between -50 and 50");
-            options.spacingPixels = number;
-        } else if (arg == "--out") {
-            out = value;
-        } else {
-            return Fail("unknown option " + arg);
-        }
-    }
-    if (textFile.empty() || options.family.empty() || !haveSize || out.empty()) {
-        return Fail(
-            "usage: ocrrender --text FILE --font FAMILY --size PT [--dpi 300] "
-            "[--layout lines|columns|vertical|rtl] [--angle DEG] [--gutter EM] [--spacing PX] --out P");
-    }
+    toolcli::CommandLine line("ocrrender", kUsage);
+    // A value that is not what its option takes is said once reading ends, in the usage errors' form.
+    std::string badValue;
+    auto refuse = [&badValue](const std::string& what) {
+        if (badValue.empty()) badValue = what;
+    };
+    auto number = [&refuse](const char* what, double low, double high, std::function<void(double)> take) {
+        return [&refuse, what, low, high, take](const std::string& value) {
+            double n = 0;
+            if (ParseNumber(value, &n) && n >= low && n <= high)
+                take(n);
+            else
+                refuse(what);
+        };
+    };
+    constexpr double kAny = HUGE_VAL;  // ParseNumber takes finite numbers alone
+    line.option("--text", &textFile)
+        .option("--font", &options.family)
+        .option("--size", number("--size takes a number of points", -kAny, kAny,
+                                 [&](double n) {
+                                     options.sizePoints = n;
+                                     haveSize = true;
+                                 }))
+        .option("--dpi", number("--dpi takes a number", -kAny, kAny,
+                                [&](double n) { options.dpi = static_cast<int>(n); }))
+        .option("--layout",
+                [&](const std::string& value) {
+                    if (!ocrrender::ParseLayout(value, &options.layout)) refuse("unknown layout " + value);
+                })
+        .option("--angle",
+                number("--angle takes degrees", -kAny, kAny, [&](double n) { options.angleDegrees = n; }))
+        .option("--gutter",
+                number("--gutter takes a width in em", 0, kAny, [&](double n) { options.gutterEm = n; }))
+        .option("--spacing", number("--spacing takes pixels between -50 and 50", -50, 50,
+                                    [&](double n) { options.spacingPixels = n; }))
+        .option("--out", &out);
+    if (auto status = line.parse(argc, argv, std::cout, std::cerr)) return *status;
+    if (!badValue.empty()) return line.error(std::cerr, badValue);
+    if (!line.arguments().empty()) return line.error(std::cerr, "unexpected argument " + line.arguments()[0]);
+    if (textFile.empty() || options.family.empty() || !haveSize || out.empty())
+        return line.error(std::cerr, "--text, --font, --size and --out are needed");
     std::ifstream in(textFile, std::ios::binary);
     if (!in) return Fail("cannot read " + textFile);
     std::ostringstream text;

@@ -108,11 +108,15 @@ bool HunspellWords(const std::string& name, std::vector<std::u32string>* words, 
 }
 
 const std::vector<SecondBuildTraining>& SecondBuildTrainings() {
+    // The ligatures fi and fl and the touching pairs ll and ti are taught as the letters the Latin builds'
+    // one-for-two suggestions spell them out from (h, A, U); ff as H where the build reads H as ff.
     static const std::vector<SecondBuildTraining> builds = {
         {"ce",
          {"ce", "kTrainedCe", alphaline::ce::kClassCount, 809, 7},
          alphaline::ce::kCodePage,
-         {"pl_PL", "hu_HU", "sl_SI", "ro_RO", "cs_CZ", "sk_SK", "hr_HR"}},
+         {"pl_PL", "hu_HU", "sl_SI", "ro_RO", "cs_CZ", "sk_SK", "hr_HR"},
+         false,
+         {{"fi", "h"}, {"fl", "A"}, {"ll", "U"}, {"ti", "U"}}},
         {"greek",
          {"greek", "kTrainedGreek", alphaline::greek::kClassCount, 1087, 7},
          alphaline::greek::kCodePage,
@@ -129,7 +133,9 @@ const std::vector<SecondBuildTraining>& SecondBuildTrainings() {
         {"we",
          {"we", "kTrainedWe", alphaline::we::kClassCount, alphaline::we::kPrototypeCount, 7},
          alphaline::we::kCodePage,
-         {"fr_FR", "de_DE", "nl_NL", "it_IT", "es_ES", "sv_SE", "pt_PT", "nb_NO", "da_DK"}},
+         {"fr_FR", "de_DE", "nl_NL", "it_IT", "es_ES", "sv_SE", "pt_PT", "nb_NO", "da_DK"},
+         false,
+         {{"fi", "h"}, {"fl", "A"}, {"ff", "H"}, {"ll", "U"}, {"ti", "U"}}},
     };
     return builds;
 }
@@ -176,6 +182,8 @@ bool SecondBuildAlphabet(const SecondBuildTraining& build, std::size_t limit, Sa
                          std::string* error) {
     SampleAlphabet a;
     a.dottedCapitalI = build.dottedCapitalI;
+    a.joined = build.joined;
+    a.touchingLeftOut = true;
     std::set<char32_t> letters;
     for (std::uint16_t code : ClassesOf(build).codes) {
         const std::uint32_t u =

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "alpha_samples.h"
@@ -18,6 +19,8 @@ struct SecondBuildTraining {
     const char* codePage;
     std::vector<std::string> dictionaries;  // hunspell word lists under /usr/share/hunspell
     bool dottedCapitalI = false;
+    // Ligatures and touching letters its word suggestions read back from one letter (SampleAlphabet).
+    std::vector<std::pair<std::string, std::string>> joined = {};
 };
 
 const std::vector<SecondBuildTraining>& SecondBuildTrainings();

@@ -171,13 +171,23 @@ class BoxMatchedWorker : public LineWorker {
           lines_(lines),
           local_{Reservoir(lines.classes, config.samplesPerClass),
                  Reservoir(lines.classes, config.samplesPerClass)},
-          wholes_(lines.classes, kWholeGlyphsAClass) {}
+          wholes_(lines.classes, kWholeGlyphsAClass) {
+        for (const auto& [letters, k] : lines.joined) {
+            const std::u32string two = CodePointsOfUtf8(letters);
+            if (two.size() != 2) continue;
+            const std::uint16_t a = lines.classOfText(Utf8OfCodePoint(two[0]));
+            const std::uint16_t b = lines.classOfText(Utf8OfCodePoint(two[1]));
+            if (a != 0xFFFF && b != 0xFFFF) touching_.push_back({a, b, k});
+        }
+    }
 
     std::vector<LabelledBox> labelLine(const std::vector<ocrrender::BoxRow>& rows) override {
         std::vector<LabelledBox> boxes;
         for (const ocrrender::BoxRow& g : rows)
             if (g.level == 6) {
-                const std::uint16_t k = lines_.classOfText(g.text);
+                std::uint16_t k = lines_.classOfText(g.text);
+                for (const auto& [letters, joined] : lines_.joined)
+                    if (k == 0xFFFF && letters == g.text) k = joined;
                 if (k == 0xFFFF) continue;
                 boxes.push_back(LabelledBox{g.left, g.top, g.left + g.width - 1, g.top + g.height - 1, k});
             }
@@ -199,7 +209,7 @@ class BoxMatchedWorker : public LineWorker {
         const std::vector<CutGlyph> glyphs = lines_.cut(bits.image());
         cut_ += glyphs.size();
         for (std::size_t g = 0; g < glyphs.size(); ++g) {
-            const int k = MatchBox(glyphs[g], line.height, line.boxes, boxInk, lines_.wholeHeight);
+            const int k = touchingClass(glyphs[g], line, boxInk);
             if (k < 0) continue;
             GlyphSample sample;
             sample.classNumber = static_cast<std::uint16_t>(k);
@@ -226,8 +236,31 @@ class BoxMatchedWorker : public LineWorker {
     }
 
   private:
+    struct Touching {
+        std::uint16_t first, second, taughtAs;
+    };
+
+    // The class a cut glyph is taught as: a glyph holding two neighbouring boxes whole is the pair's
+    // joined class or nothing; any other is matched to the one box it covers.
+    int touchingClass(const CutGlyph& g, const TrainingLine& line, const std::vector<int>& boxInk) const {
+        if (lines_.touchingLeftOut) {
+            const std::vector<std::size_t> held =
+                BoxesHeldWhole(g, line.ink, line.width, line.height, line.boxes, boxInk);
+            if (held.size() >= 2) {
+                if (held.size() != 2 || held[1] != held[0] + 1) return -1;
+                for (const Touching& t : touching_)
+                    if (t.first == line.boxes[held[0]].classNumber &&
+                        t.second == line.boxes[held[1]].classNumber)
+                        return t.taughtAs;
+                return -1;
+            }
+        }
+        return MatchBox(g, line.height, line.boxes, boxInk, lines_.wholeHeight);
+    }
+
     const AlphaConfig& config_;
     const BoxMatchedLines& lines_;
+    std::vector<Touching> touching_;
     Reservoir local_[2];
     Reservoir wholes_;
     std::uint64_t cut_ = 0, labelled_ = 0;
@@ -258,6 +291,34 @@ int MatchBox(const CutGlyph& g, int imageHeight, const std::vector<LabelledBox>&
         }
     }
     return best;
+}
+
+std::vector<std::size_t> BoxesHeldWhole(const CutGlyph& g, const std::vector<std::uint8_t>& ink, int width,
+                                        int height, const std::vector<LabelledBox>& boxes,
+                                        const std::vector<int>& boxInk) {
+    std::vector<std::size_t> held;
+    const int left = g.box.xMin, top = height - 1 - g.box.yMax;
+    for (std::size_t b = 0; b < boxes.size(); ++b) {
+        const LabelledBox& box = boxes[b];
+        if (boxInk[b] <= 0 || box.right < left || box.left > g.box.xMax || box.bottom < top ||
+            box.top > height - 1 - g.box.yMin)
+            continue;
+        int inside = 0;
+        for (int y = 0; y < g.height; ++y) {
+            const int row = height - 1 - (g.box.yMin + y);  // the bitmap's bottom row first
+            if (row < box.top || row > box.bottom) continue;
+            for (int x = 0; x < g.width; ++x) {
+                const int column = left + x;
+                if (column < box.left || column > box.right || column < 0 || column >= width || row < 0 ||
+                    row >= height)
+                    continue;
+                inside += g.bitmap[static_cast<std::size_t>(y) * g.width + x] == 0 &&
+                          ink[static_cast<std::size_t>(row) * width + column] != 0;
+            }
+        }
+        if (10 * inside >= 9 * boxInk[b]) held.push_back(b);
+    }
+    return held;
 }
 
 std::vector<CutGlyph> CutLineInk(const std::vector<std::uint8_t>& ink, int width, int height) {
@@ -390,6 +451,10 @@ SampleAlphabet EnglishAlphabet() {
     for (int k = 0; k < profile.classCount; ++k)
         a.unicode.push_back(alphaline::UnicodeOfCode(profile.classToCode[k]));
     a.words = LoadEnglishWords();
+    // The letters the build's one-for-two suggestions read back as the ligatures fi and fl and the
+    // touching pairs ll and ti.
+    a.joined = {{"fi", "h"}, {"fl", "A"}, {"ll", "U"}, {"ti", "U"}};
+    a.touchingLeftOut = true;
     return a;
 }
 
@@ -474,6 +539,11 @@ bool CollectAlphaSamples(const AlphaConfig& config, const SampleAlphabet& alphab
     lines.classOfText = [&](const std::string& text) { return ClassOfText(text, characters); };
     lines.cut = alphabet.cut ? alphabet.cut : &CutLine;
     lines.wholeHeight = alphabet.wholeHeight;
+    for (const auto& [letters, reading] : alphabet.joined) {
+        const std::uint16_t k = ClassOfText(reading, characters);
+        if (k != 0xFFFF) lines.joined.emplace_back(letters, k);
+    }
+    lines.touchingLeftOut = alphabet.touchingLeftOut;
     return CollectBoxMatchedSamples(config, lines, threads, pools, error);
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "alphaline/records.h"
@@ -30,6 +31,10 @@ struct SampleAlphabet {
     // must reach the top and bottom of its box (BoxMatchedLines).
     std::vector<CutGlyph> (*cut)(ocr::OcrImage image) = nullptr;
     bool wholeHeight = false;
+    // Letters drawn as one glyph (the ligature fi) or touching (a close ll) that the build's word suggestions
+    // spell out again from one letter: the letters and the letter they are taught as (BoxMatchedLines).
+    std::vector<std::pair<std::string, std::string>> joined;
+    bool touchingLeftOut = false;  // glyphs that hold two boxes whole and are not `joined` are not taught
 };
 
 // The English build's 98 classes over the system's English word list.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "alphaline/records.h"
@@ -34,7 +35,18 @@ struct BoxMatchedLines {
     std::vector<CutGlyph> (*cut)(ocr::OcrImage image) = nullptr;
     // A glyph must reach the top and bottom rows of its box: a letter is taught only with all its marks.
     bool wholeHeight = false;
+    // Glyph boxes of two letters (a ligature) and pairs of touching letters taught as one class: the
+    // letters, UTF-8, and the class. A glyph that holds two boxes whole and is no such pair is left out
+    // when `touchingLeftOut` (it is no one letter, whichever box it covers most).
+    std::vector<std::pair<std::string, std::uint16_t>> joined;
+    bool touchingLeftOut = false;
 };
+
+// The boxes of `boxes` whose ink the piece holds almost all of (`ink` the line's, 1 for ink, rows from the
+// top; `boxInk` the ink inside each box), in order.
+std::vector<std::size_t> BoxesHeldWhole(const CutGlyph& g, const std::vector<std::uint8_t>& ink, int width,
+                                        int height, const std::vector<LabelledBox>& boxes,
+                                        const std::vector<int>& boxInk);
 
 // The class of the glyph box a piece matches: each covers at least half of the other (the box grown by a
 // pixel, as damage moves edges) and the piece holds most of the box's ink, so that one part of a glyph

@@ -388,6 +388,79 @@ TEST(AlphaSamplesTest, CrowdedSmallPrintIsCutLikeOtherPrint) {
     EXPECT_TRUE(CutLineInk(std::vector<std::uint8_t>(10, 1), 4, 3).empty());
 }
 
+// A face's ligature fi is one glyph box of two letters: taught as the letter the build's suggestions spell
+// fi out from, or not at all.
+TEST(AlphaSamplesTest, ALigatureIsTaughtAsItsJoinedLetter) {
+    AlphaConfig config;
+    config.name = "ligatures";
+    config.families = {"DejaVu Serif"};  // draws fi as one glyph
+    config.capHeights = {22};
+    config.linesPerPage = 2;
+    config.samplesPerClass = 100000;
+    SampleAlphabet alphabet;
+    alphabet.unicode = {'f', 'i', 'h', 'e', 'd'};
+    alphabet.words = {U"fied", U"hide"};
+    alphabet.touchingLeftOut = true;
+    auto counts = [&](const SampleAlphabet& a) {
+        SamplePools pools;
+        std::string error;
+        EXPECT_TRUE(CollectAlphaSamples(config, a, 2, &pools, &error)) << error;
+        std::vector<int> n(5, 0);
+        for (const GlyphSample& g : pools.sets[0])
+            ++n.at(g.classNumber);
+        return n;
+    };
+    const std::vector<int> plain = counts(alphabet);
+    alphabet.joined = {{"fi", "h"}};
+    const std::vector<int> joined = counts(alphabet);
+    EXPECT_GT(plain[2], 0);               // the h of "hide"
+    EXPECT_GT(joined[2], plain[2] + 20);  // and every fi
+    EXPECT_EQ(joined[0], plain[0]);       // no f learns the ligature's shape
+    EXPECT_EQ(joined[3], plain[3]);
+}
+
+// Touching letters are one cut glyph over two boxes: it holds both boxes' ink, unlike a letter whose box
+// merely reaches into its neighbour's (an italic f over its i).
+TEST(AlphaSamplesTest, AGlyphHoldsTheBoxesWhoseInkItHas) {
+    const int width = 30, height = 20;
+    std::vector<std::uint8_t> ink(width * height, 0);
+    auto fill = [&](int left, int right, int top, int bottom) {
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x)
+                ink[static_cast<std::size_t>(y) * width + x] = 1;
+    };
+    fill(2, 4, 2, 17);    // l
+    fill(5, 9, 16, 17);   // the serifs that touch
+    fill(10, 12, 2, 17);  // l
+    fill(20, 22, 8, 17);  // i
+    const std::vector<LabelledBox> boxes = {{1, 2, 6, 17, 0}, {8, 2, 13, 17, 0}, {19, 8, 23, 17, 1}};
+    std::vector<int> boxInk;
+    for (const LabelledBox& b : boxes)
+        boxInk.push_back(InkInside(ink, width, height, b));
+    // A glyph cut over columns left..right, rows top..bottom, holding the ink left of column `end`.
+    auto glyph = [&](int left, int right, int top, int bottom, int end) {
+        CutGlyph g;
+        g.box.xMin = static_cast<std::int16_t>(left);
+        g.box.xMax = static_cast<std::int16_t>(right);
+        g.box.yMax = static_cast<std::int16_t>(height - 1 - top);
+        g.box.yMin = static_cast<std::int16_t>(height - 1 - bottom);
+        g.width = right - left + 1;
+        g.height = bottom - top + 1;
+        for (int y = 0; y < g.height; ++y)  // bottom row first, 0 ink
+            for (int x = 0; x < g.width; ++x)
+                g.bitmap.push_back(
+                    left + x < end && ink[static_cast<std::size_t>(bottom - y) * width + left + x] ? 0 : 255);
+        return g;
+    };
+    using Held = std::vector<std::size_t>;
+    auto held = [&](const CutGlyph& g) { return BoxesHeldWhole(g, ink, width, height, boxes, boxInk); };
+    EXPECT_EQ(held(glyph(2, 12, 2, 17, 30)), (Held{0, 1}));  // ll touching
+    EXPECT_EQ(held(glyph(2, 4, 2, 17, 30)), (Held{0}));      // one l, its serif lost
+    EXPECT_EQ(held(glyph(10, 22, 2, 17, 15)), (Held{1}));    // reaching over the i without its ink
+    EXPECT_EQ(held(glyph(20, 22, 8, 17, 30)), (Held{2}));
+    EXPECT_EQ(held(glyph(14, 18, 2, 17, 30)), (Held{}));  // no box's ink
+}
+
 TEST(AlphaConfigTest, HoldingOutLeavesOnlyNamedFamiliesOut) {
     AlphaConfig config;
     ASSERT_TRUE(AlphaConfigNamed("full", &config));

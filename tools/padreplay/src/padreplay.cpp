@@ -17,6 +17,7 @@
 #include "padsim/pad_emulator.h"
 #include "padsim/pad_session.h"
 #include "platform/main_loop.h"
+#include "toolcli/command_line.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ const char* kUsage =
     "       padreplay [--family elan|mosart] [--calibrate] FILE\n";
 
 int usage(const std::string& why) {
-    std::cerr << "padreplay: " << why << "\n" << kUsage;
-    return 2;
+    std::cerr << toolcli::usageLine("padreplay", why) << "\n";
+    return toolcli::kUsageStatus;
 }
 
 struct KeyBits {
@@ -156,41 +157,33 @@ int replay(const std::string& path, std::optional<padsim::PadFamily> family, boo
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool encodeMode = false, calibrate = false;
+    bool encodeMode = false, calibrate = false, help = false;
     std::optional<padsim::PadFamily> family;
     std::optional<std::uint8_t> endKey;
-    std::string file;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&]() -> std::optional<std::string> {
-            if (i + 1 >= argc) return std::nullopt;
-            return std::string(argv[++i]);
-        };
-        if (a == "--encode") {
-            encodeMode = true;
-        } else if (a == "--calibrate") {
-            calibrate = true;
-        } else if (a == "--family") {
-            auto v = value();
-            padsim::PadFamily f;
-            if (!v || !padsim::parseFamily(*v, f)) return usage("--family takes elan or mosart");
-            family = f;
-        } else if (a == "--end-key") {
-            auto v = value();
-            std::uint8_t bit;
-            if (!v || !padsim::parsePadKeyName(*v, bit)) return usage("--end-key takes L, M, R, Ex or Clr");
-            endKey = bit;
-        } else if (a == "-h" || a == "--help") {
-            std::cout << kUsage;
-            return 0;
-        } else if (!a.empty() && a[0] == '-') {
-            return usage("unknown option " + a);
-        } else if (file.empty()) {
-            file = a;
-        } else {
-            return usage("one session file at a time");
-        }
+    std::optional<std::string> familyName, endKeyName;
+    toolcli::CommandLine line("padreplay", kUsage);
+    line.flag("--encode", &encodeMode)
+        .flag("--calibrate", &calibrate)
+        .flag("-h", &help)
+        .option("--family", [&](const std::string& v) { familyName = v; })
+        .option("--end-key", [&](const std::string& v) { endKeyName = v; });
+    if (auto status = line.parse(argc, argv, std::cout, std::cerr)) return *status;
+    if (help) {
+        std::cout << kUsage;
+        return 0;
     }
+    if (familyName) {
+        padsim::PadFamily f;
+        if (!padsim::parseFamily(*familyName, f)) return usage("--family takes elan or mosart");
+        family = f;
+    }
+    if (endKeyName) {
+        std::uint8_t bit;
+        if (!padsim::parsePadKeyName(*endKeyName, bit)) return usage("--end-key takes L, M, R, Ex or Clr");
+        endKey = bit;
+    }
+    if (line.arguments().size() > 1) return usage("one session file at a time");
+    const std::string file = line.arguments().empty() ? std::string() : line.arguments()[0];
     if (encodeMode) {
         if (!file.empty() || calibrate) return usage("--encode reads ink from standard input");
         return encode(family.value_or(padsim::PadFamily::Elan), endKey);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -26,6 +27,7 @@
 #include "stroke_count.h"
 #include "structrecog/struct_features.h"
 #include "structrecog/struct_recog.h"
+#include "toolcli/command_line.h"
 #include "weight_tuning.h"
 
 namespace {
@@ -184,18 +186,16 @@ std::string emitList(std::ostream& o, const std::string& name, const std::vector
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string out, hersheyDir = hwrdata::defaultHersheyDirectory();
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--hershey" && i + 1 < argc)
-            hersheyDir = argv[++i];
-        else
-            out = a;
-    }
-    if (out.empty()) {
-        std::fprintf(stderr, "usage: structgen OUT.cpp [--hershey DIR]\n");
-        return 2;
-    }
+    std::string hersheyDir = hwrdata::defaultHersheyDirectory();
+    toolcli::CommandLine line(
+        "structgen",
+        "usage: structgen OUT.cpp [--hershey DIR]\n"
+        "Trains the structure recogniser's models from the Hershey fonts of DIR (default: the\n"
+        "system's) and writes them to OUT.cpp as C++ tables.\n");
+    line.option("--hershey", &hersheyDir);
+    if (auto status = line.parse(argc, argv, std::cout, std::cerr)) return *status;
+    if (line.arguments().size() != 1) return line.error(std::cerr, "one output file");
+    const std::string out = line.arguments()[0];
     Generator gen;
     for (const auto& [printName, scriptName] :
          {std::pair{"rowmans", "scripts"}, std::pair{"futural", "cursive"}}) {

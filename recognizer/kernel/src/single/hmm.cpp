@@ -230,54 +230,68 @@ int32_t character_distance(const EngineState& st, const uint8_t* q, int k, int32
         return kNoAlignment;
     }
     if (k < model.states || k <= 0 || model.count == 0) return kNoAlignment;
+    // Where each component lies, and the states of the whole model: every state reads one symbol at least,
+    // so state i (counted over the model) is first reached before symbol i and must be left by symbol
+    // k - 1 - (states after it). Cells outside that band are unreached or lead nowhere; they are not
+    // worked out, except in the first component, whose column may serve another model of another length.
+    int componentStates[kMaxModelComponents];
+    uint64_t componentAt[kMaxModelComponents];
+    int total = 0;
+    for (int j = 0; j < model.count; ++j) {
+        if (!component_at(st, model.components[j], componentStates[j], componentAt[j])) {
+            *ok = false;
+            return kNoAlignment;
+        }
+        total += componentStates[j];
+    }
+    if (k < total) return kNoAlignment;
     // col[t]: the cheapest way to be in the current state before reading symbol t.
     int32_t col[kMaxSymbols + 1];
     std::fill(col, col + k, kUnreached);
-    // The emissions of the current and of the last entered state over the k symbols, read once per state
+    // The emissions of the current and of the last entered state over the symbols, read once per state
     // rather than twice per symbol: the alignment's inner loop then touches only these rows.
     int32_t rows[2][kMaxSymbols];
     int32_t* emit = rows[0];
     int32_t* lastEmit = rows[1];
     bool started = false;  // a state has been entered
     int lastAdvance = 0;   // the cost of leaving the last entered state
+    int index = 0;         // of the current state over the model
     for (int j = 0; j < model.count; ++j) {
-        int states;
-        uint64_t at;
-        if (!component_at(st, model.components[j], states, at)) {
-            *ok = false;
-            return kNoAlignment;
-        }
+        const int states = componentStates[j];
         // component_at checked the component's 1 + 34 x states bytes: the state count, 32 emissions per
         // state (symbols are codewords below 32), then the stay and the advance cost of each state.
-        const uint8_t* comp = st.hmmModels.base + at;
-        const auto enter = [&](int s) {
+        const uint8_t* comp = st.hmmModels.base + componentAt[j];
+        const auto enter = [&](int s, int from, int to) {
             const uint8_t* row = comp + 1 + 32 * s;
-            for (int t = 0; t < k; ++t)
+            for (int t = from; t <= to; ++t)
                 emit[t] = 4 * row[q[t]];
         };
         if (j == 0 && sameFirst) {
             std::copy(column, column + k, col);
             if (states > 0) {
                 started = true;
-                enter(states - 1);
+                enter(states - 1, 0, k - 1);
                 std::swap(emit, lastEmit);
                 lastAdvance = comp[1 + 33 * states + states - 1];
             }
+            index += states;
             continue;
         }
-        for (int s = 0; s < states; ++s) {
+        for (int s = 0; s < states; ++s, ++index) {
             const int stay = comp[1 + 32 * states + s];
-            enter(s);
+            const int last = j == 0 ? k - 1 : k - total + index;  // the band's last symbol
             if (!started) {
+                enter(s, 0, last);
                 col[0] = 0;
-                for (int t = 1; t < k; ++t)
+                for (int t = 1; t <= last; ++t)
                     col[t] = std::min(kUnreached, col[t - 1] + stay + emit[t - 1]);
                 started = true;
             } else {
-                // In place: before[t - 1] is the previous state's column, col[t - 1] already this state's.
-                int32_t before = col[0];
-                col[0] = kUnreached;
-                for (int t = 1; t < k; ++t) {
+                // In place: before is the previous state's cell t - 1, col[t - 1] already this state's.
+                enter(s, index - 1, last);
+                int32_t before = col[index - 1];
+                col[index - 1] = kUnreached;
+                for (int t = index; t <= last; ++t) {
                     const int32_t fromStay = col[t - 1] + stay + emit[t - 1];
                     const int32_t fromAdvance = before + lastAdvance + lastEmit[t - 1];
                     before = col[t];
