@@ -1,7 +1,9 @@
-// For the recognition data benchmarks: a data file mapped for the kernel, and held-out samples as the
-// kernel's point lists (strokes ended by (-1, -1), the character by (-2, -2)).
+// For the recognition data benchmarks: a data file mapped for the kernel, held-out samples as the kernel's
+// point lists (strokes ended by (-1, -1), the character by (-2, -2)), and the loop that reads them one
+// character at a time.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <hwrkernel/hwr_api.h>
 
 #include <string>
@@ -36,6 +38,27 @@ inline std::vector<std::vector<point_type>> kernelInks(const std::vector<hwreval
         inks.push_back(std::move(ink));
     }
     return inks;
+}
+
+// Reads the inks in turn with `type` (ten candidates, a 1000 by 1000 resolution), one a round.
+inline void recognizeInTurn(benchmark::State& state, void* data, uint32_t type,
+                            const std::vector<std::vector<point_type>>& inks) {
+    std::vector<uint8_t> ram(static_cast<size_t>(QZHWRGetRamSize()), 0);
+    HWRData h{};
+    h.pInternalDict = data;
+    h.pPrivate = ram.data();
+    QZHWRInit(&h);
+    QZHWRSetCandidateNum(&h, 10);
+    QZHWRSetResolution(&h, 1000, 1000);
+    QZHWRSetType(&h, type);
+    std::vector<int16_t> out(HWR_RESULT_WORDS, 0);
+    size_t i = 0;
+    for (auto _ : state) {
+        QZHWRRecognize(&h, inks[i].data(), out.data());
+        benchmark::DoNotOptimize(out[0]);
+        i = (i + 1) % inks.size();
+    }
+    state.SetItemsProcessed(state.iterations());
 }
 
 }  // namespace hwrbench

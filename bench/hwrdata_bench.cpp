@@ -54,22 +54,7 @@ void BM_RecognizeCharacter(benchmark::State& state) {
         if (chars.size() >= 300) break;
     }
     auto inks = hwrbench::kernelInks(hwreval::writeSamples(chars, {}));
-    std::vector<uint8_t> ram(static_cast<size_t>(QZHWRGetRamSize()), 0);
-    HWRData h{};
-    h.pInternalDict = m.base;
-    h.pPrivate = ram.data();
-    QZHWRInit(&h);
-    QZHWRSetCandidateNum(&h, 10);
-    QZHWRSetResolution(&h, 1000, 1000);
-    QZHWRSetType(&h, 0xC7FF);
-    std::vector<int16_t> out(HWR_RESULT_WORDS, 0);
-    size_t i = 0;
-    for (auto _ : state) {
-        QZHWRRecognize(&h, inks[i].data(), out.data());
-        benchmark::DoNotOptimize(out[0]);
-        i = (i + 1) % inks.size();
-    }
-    state.SetItemsProcessed(state.iterations());
+    hwrbench::recognizeInTurn(state, m.base, 0xC7FF, inks);
 }
 BENCHMARK(BM_RecognizeCharacter)->Unit(benchmark::kMicrosecond);
 

@@ -54,22 +54,7 @@ void BM_RecognizeHangul(benchmark::State& state) {
     for (size_t i = 0; i < forms->size(); i += 8)
         chosen.push_back((*forms)[i]);
     auto inks = hwrbench::kernelInks(hwreval::writeSamples(chosen, {}));
-    std::vector<uint8_t> ram(static_cast<size_t>(QZHWRGetRamSize()), 0);
-    HWRData h{};
-    h.pInternalDict = m.base;
-    h.pPrivate = ram.data();
-    QZHWRInit(&h);
-    QZHWRSetCandidateNum(&h, 10);
-    QZHWRSetResolution(&h, 1000, 1000);
-    QZHWRSetType(&h, hwreval::kKoreanType);
-    std::vector<int16_t> out(HWR_RESULT_WORDS, 0);
-    size_t i = 0;
-    for (auto _ : state) {
-        QZHWRRecognize(&h, inks[i].data(), out.data());
-        benchmark::DoNotOptimize(out[0]);
-        i = (i + 1) % inks.size();
-    }
-    state.SetItemsProcessed(state.iterations());
+    hwrbench::recognizeInTurn(state, m.base, hwreval::kKoreanType, inks);
 }
 BENCHMARK(BM_RecognizeHangul)->Unit(benchmark::kMicrosecond);
 

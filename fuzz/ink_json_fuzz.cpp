@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Fixture fixture;
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     std::ostringstream out, err;
-    hwrtool::for_each_ink_line(in, out, err, [](std::vector<point_type>& points) {
+    hwrtool::forEachInkLine(in, out, err, [](std::vector<point_type>& points) {
         if (points.size() > kMaxRecognisedPoints) return true;
         fixture.plain.recognize(points);
         fixture.english.recognize(points);

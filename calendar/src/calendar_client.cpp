@@ -623,20 +623,25 @@ void QZCalendar::stopExport(const std::string& reason) {
     if (delegate_) delegate_->googleCalendarExportFailed(reason);
 }
 
-void QZCalendar::checkQZFolderIsCreated() {
-    listFiles([this](bool ok) {
+// A folder is made at most once an export: one the service says it made but does not list (or lists as
+// something else) ends the export, where making it again would never end.
+void QZCalendar::checkQZFolderIsCreated(bool made) {
+    listFiles([this, made](bool ok) {
         if (!ok) return stopExport("the file list failed");
         if (!getQZFolderIdentifier().empty()) return checkMemoManagememtFolderIsCreated();
-        addDriveFolder(kFolderName, "", [this] { checkQZFolderIsCreated(); });
+        if (made) return stopExport(std::string("the folder \"") + kFolderName + "\" is not listed");
+        addDriveFolder(kFolderName, "", [this] { checkQZFolderIsCreated(true); });
     });
 }
 
-void QZCalendar::checkMemoManagememtFolderIsCreated() {
-    listFiles([this](bool ok) {
+void QZCalendar::checkMemoManagememtFolderIsCreated(bool made) {
+    listFiles([this, made](bool ok) {
         if (!ok) return stopExport("the file list failed");
         if (!getManagementFolderIdentifier().empty()) return uploadFiles();
+        if (made)
+            return stopExport(std::string("the folder \"") + kManagementFolderName + "\" is not listed");
         addDriveFolder(kManagementFolderName, getQZFolderIdentifier(),
-                       [this] { checkMemoManagememtFolderIsCreated(); });
+                       [this] { checkMemoManagememtFolderIsCreated(true); });
     });
 }
 

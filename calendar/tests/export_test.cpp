@@ -234,6 +234,41 @@ TEST_F(ExportTest, MissingFoldersAreMadeAndATrashedOneIsNotUsed) {
     }
 }
 
+// A service that answers each folder made but never lists it: the export makes the folder once, lists
+// again, and ends with the failure alert, instead of making folders for ever.
+class FolderNeverListedTest : public ExportTest {
+  protected:
+    void exportWithout(const std::string& missing, const json& files) {
+        json fixtures = standardFixtures();
+        fixtures["files"] = files;
+        calendartest::ServiceOptions options;
+        options.hideMadeFolders = true;
+        start(fixtures, options);
+        signIn();
+        host_.images = std::vector<std::string>{image("a.png")};
+        exportNow();
+        EXPECT_TRUE(host_.actions.empty());
+        EXPECT_TRUE(editor_->formEnabled());
+        ASSERT_EQ(alerts_->shown().size(), 1u);
+        EXPECT_EQ(alerts_->shown()[0].messageText, "The export failed.");
+        EXPECT_NE(std::find(logged_.begin(), logged_.end(),
+                            "The export stopped: the folder \"" + missing + "\" is not listed"),
+                  logged_.end());
+        EXPECT_EQ(countOf("POST /drive/v2/files"), 1);
+        EXPECT_EQ(countOf("POST /upload/drive/v2/files"), 0);
+        EXPECT_TRUE(service_->events().empty());
+        EXPECT_EQ(service_->files(), files);
+    }
+};
+
+TEST_F(FolderNeverListedTest, TheQuorvineFolder) {
+    exportWithout("Quorvine", json::array());
+}
+
+TEST_F(FolderNeverListedTest, TheMemoManagementFolder) {
+    exportWithout("Memo Management", json::array({folder("q-live", "Quorvine", false)}));
+}
+
 TEST_F(ExportTest, EventTimesAllDayAndRepeat) {
     start(standardFixtures());
     signIn();

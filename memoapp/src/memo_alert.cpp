@@ -21,12 +21,17 @@ const std::map<std::string, std::string>& fillColors() {
     return table;
 }
 
-// Older window layers draw the translucent black themselves; newer ones leave the area clear.
-void fillDirtyArea(platform::GraphicsContext& g, platform::Rect area) {
-    if (platform::kAppKitVersionNumber < 1343)
+// Older window layers draw the translucent black themselves; newer ones leave the view's area clear, so that
+// the window's own background (the dimming) shows there. The window's picture is one layer: the view puts
+// that background back rather than punching a clear hole through it to what lies under the window.
+void fillDirtyArea(const platform::View& view, platform::GraphicsContext& g, platform::Rect area) {
+    if (platform::kAppKitVersionNumber < 1343) {
         g.fillRect(area, platform::Color::rgb(0, 0, 0, 0.3));
-    else
-        g.fillRect(area, platform::Color::clear(), platform::CompositingOperation::Copy);
+        return;
+    }
+    const platform::Window* window = view.window();
+    g.fillRect(area, window ? window->backgroundColor() : platform::Color::clear(),
+               platform::CompositingOperation::Copy);
 }
 
 std::shared_ptr<platform::Button> imageButton(platform::Rect frame, const std::string& image,
@@ -229,7 +234,7 @@ void MemoAlertView::closeButtonClicked() {
 }
 
 void MemoAlertView::draw(platform::GraphicsContext& g) {
-    fillDirtyArea(g, bounds());
+    fillDirtyArea(*this, g, bounds());
 }
 
 // ---- MemoAlertContainerView ----
@@ -292,7 +297,7 @@ std::vector<memostore::MemoPtr> MemoAlertContainerView::getContentViewMemos() {
 }
 
 void MemoAlertContainerView::draw(platform::GraphicsContext& g) {
-    fillDirtyArea(g, bounds());
+    fillDirtyArea(*this, g, bounds());
 }
 
 // ---- MemoAlertWindowController ----

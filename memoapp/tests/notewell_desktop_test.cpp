@@ -1,5 +1,6 @@
 // NotewellMac's main window as a person meets it: real windows of the GTK backend on a private X server,
 // clicked and typed into with xdotool, and screenshots read back from the server (kept under test-output/).
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -114,6 +115,29 @@ class NotewellUnderWindowManager : public NotewellDesktop {
         testsupport::ScreenRect r = testsupport::contentOnScreen(dpy_, x);
         return testsupport::screenPicture(dpy_, r.x, r.y, r.width, r.height);
     }
+    // The share of sampled pixels of the main window's content, outside the screen rectangles `opaque`, that
+    // show the board under 30% black: each channel at 0.7 of what it was.
+    static double dimmedShare(const platform::Image& board, const platform::Image& dimmed,
+                              const testsupport::ScreenRect& main,
+                              const std::vector<testsupport::ScreenRect>& opaque, int* sampledOut) {
+        int sampled = 0, dimmedRight = 0;
+        for (int y = 0; y < board.pixelsHigh(); y += 7)
+            for (int xx = 0; xx < board.pixelsWide(); xx += 7) {
+                const int sx = main.x + xx, sy = main.y + y;
+                bool covered = false;
+                for (const testsupport::ScreenRect& p : opaque)
+                    covered =
+                        covered || (sx >= p.x && sx < p.x + p.width && sy >= p.y && sy < p.y + p.height);
+                if (covered) continue;
+                platform::Pixel before = board.pixelAt(xx, y), after = dimmed.pixelAt(xx, y);
+                ++sampled;
+                auto near = [](int was, int now) { return std::abs(now - was * 7 / 10) <= 8; };
+                dimmedRight += near(before.red, after.red) && near(before.green, after.green) &&
+                               near(before.blue, after.blue);
+            }
+        *sampledOut = sampled;
+        return sampled ? double(dimmedRight) / sampled : 0;
+    }
 };
 
 TEST_F(NotewellUnderWindowManager, TheDetailPanelDimsTheBoardWithoutBlackingItOutAndSitsOverTheWindow) {
@@ -152,20 +176,64 @@ TEST_F(NotewellUnderWindowManager, TheDetailPanelDimsTheBoardWithoutBlackingItOu
                      "/NotewellUnderWindowManager-detail-panel-screen.png");
     // Outside the panel the board shows through 30% black: each pixel at 0.7 of what it was, nowhere black
     // where the board was light.
-    testsupport::ScreenRect p = testsupport::contentOnScreen(dpy_, panel);
-    int sampled = 0, dimmedRight = 0;
-    for (int y = 0; y < board->pixelsHigh(); y += 7)
-        for (int xx = 0; xx < board->pixelsWide(); xx += 7) {
-            int sx = main.x + xx, sy = main.y + y;
-            if (sx >= p.x && sx < p.x + p.width && sy >= p.y && sy < p.y + p.height) continue;
-            platform::Pixel before = board->pixelAt(xx, y), after = dimmed->pixelAt(xx, y);
-            ++sampled;
-            auto near = [](int was, int now) { return std::abs(now - was * 7 / 10) <= 8; };
-            dimmedRight += near(before.red, after.red) && near(before.green, after.green) &&
-                           near(before.blue, after.blue);
-        }
+    int sampled = 0;
+    const double share =
+        dimmedShare(*board, *dimmed, main, {testsupport::contentOnScreen(dpy_, panel)}, &sampled);
     ASSERT_GT(sampled, 1000);
-    EXPECT_GT(dimmedRight, sampled * 95 / 100) << dimmedRight << " of " << sampled;
+    EXPECT_GT(share, 0.95) << share << " of " << sampled;
+}
+
+TEST_F(NotewellUnderWindowManager, ADueReminderCardDimsTheBoardWithoutBlackingItOut) {
+    auto paris = memoOn(2026, 12, 15, "Paris trip", "Gare du Nord");
+    storeMemo(paris);
+    writePages(*paris, {0}, 280, 140);
+    auto dentist = memoOn(2026, 12, 10, "Dentist at ten");
+    dentist->setUseNotify(true);
+    dentist->setNotifyTime(platform::Date{now_.secondsSince1970 - 60});
+    storeMemo(dentist);
+    writePages(*dentist, {0}, 280, 140);
+    start();
+    hub().window().makeKeyAndOrderFront();
+    ::Window x = waitForWindow("Quorvine Jotwall");
+    ASSERT_NE(x, 0u);
+    ASSERT_TRUE(settle(x, "board-before-reminder"));
+    platform::ImagePtr board = screenOverMainWindow(x);
+    ASSERT_TRUE(board);
+
+    timersOf(3.0)[0]->fire();
+    ASSERT_TRUE(hub().memoAlertWindowCtr().window().isVisible());
+    ::Window alert = waitForWindow(hub().memoAlertWindowCtr().window().title());
+    ASSERT_NE(alert, 0u);
+    runUntil([] { return false; }, 1.0);
+    const testsupport::ScreenRect main = testsupport::contentOnScreen(dpy_, x),
+                                  over = testsupport::contentOnScreen(dpy_, alert);
+    EXPECT_EQ(over.x, main.x);
+    EXPECT_EQ(over.y, main.y);
+    EXPECT_EQ(over.width, main.width);
+    EXPECT_EQ(over.height, main.height);
+
+    platform::ImagePtr dimmed = screenOverMainWindow(x);
+    ASSERT_TRUE(dimmed);
+    dimmed->writePNG(std::string(HWR_TEST_OUTPUT_DIR) +
+                     "/NotewellUnderWindowManager-reminder-card-screen.png");
+    // The cards and the close button are drawn solid; the rest shows the board dimmed.
+    std::vector<testsupport::ScreenRect> solid;
+    auto onScreen = [&](const platform::View& v) {
+        platform::Rect b = v.bounds();
+        platform::Point a = v.convertToWindowPicture({b.minX(), b.minY()});
+        platform::Point c = v.convertToWindowPicture({b.maxX(), b.maxY()});
+        const int left = static_cast<int>(std::min(a.x, c.x)), top = static_cast<int>(std::min(a.y, c.y));
+        solid.push_back({over.x + left - 2, over.y + top - 2, static_cast<int>(std::fabs(c.x - a.x)) + 4,
+                         static_cast<int>(std::fabs(c.y - a.y)) + 4});
+    };
+    ASSERT_FALSE(hub().memoAlertWindowCtr().containerView().memoViews().empty());
+    for (const auto& card : hub().memoAlertWindowCtr().containerView().memoViews())
+        onScreen(*card);
+    onScreen(hub().memoAlertWindowCtr().closeButton());
+    int sampled = 0;
+    const double share = dimmedShare(*board, *dimmed, main, solid, &sampled);
+    ASSERT_GT(sampled, 1000);
+    EXPECT_GT(share, 0.9) << share << " of " << sampled;
 }
 
 // TolvaneMac, started beside NotewellMac, types what it recognises into the field that has the keys: the

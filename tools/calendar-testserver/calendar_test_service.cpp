@@ -242,7 +242,9 @@ CannedResponse CalendarTestService::api(const RecordedRequest& r) {
     if (r.method == "POST" && r.path == "/drive/v2/files") {
         json meta = json::parse(r.body, nullptr, false);
         if (!meta.is_object()) return error(400, "bad metadata");
-        return jsonAnswer(200, newFile(meta, 0));
+        json made = newFile(meta, 0);
+        if (options_.hideMadeFolders) files_.erase(files_.end() - 1);
+        return jsonAnswer(200, made);
     }
     if (r.method == "POST" && r.path == "/upload/drive/v2/files") {
         if (r.param("uploadType") != "multipart") return error(400, "multipart uploads only");

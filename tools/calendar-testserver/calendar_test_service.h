@@ -20,6 +20,7 @@ struct ServiceOptions {
     std::string failPath;           // requests under this path prefix get 500
     bool unauthorizedOnce = false;  // the first API request gets 401
     bool loopNext = false;          // the contacts feed's next link points at itself
+    bool hideMadeFolders = false;   // a folder made is answered but never listed
     std::string logPath;
 };
 

@@ -135,8 +135,9 @@ class QZCalendar {
     void fetchContacts(std::string url, std::shared_ptr<std::vector<std::string>> seen,
                        platform::Array found);
     void listFiles(std::function<void(bool ok)> then);
-    void checkQZFolderIsCreated();
-    void checkMemoManagememtFolderIsCreated();
+    // `made`: the folder was made in this export already.
+    void checkQZFolderIsCreated(bool made = false);
+    void checkMemoManagememtFolderIsCreated(bool made = false);
     void addDriveFolder(const std::string& title, const std::string& parent, std::function<void()> next);
     void uploadFiles();
     void uploadFileAtPaths(std::vector<std::string> paths);

@@ -206,7 +206,7 @@ class Drawing {
 
 }  // namespace
 
-int run_analyze(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
+int runAnalyze(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
     long mode = -1;
     std::string data, png;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -252,8 +252,8 @@ int run_analyze(const Args& args, std::istream& in, std::ostream& out, std::ostr
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         std::vector<point_type> points;
         std::string error;
-        if (!parse_ink_line(line, &points, &error)) {
-            report_line_error(out, err, "ink line rejected: " + error);
+        if (!parseInkLine(line, &points, &error)) {
+            reportLineError(out, err, "ink line rejected: " + error);
             return 2;
         }
         Page page(points);

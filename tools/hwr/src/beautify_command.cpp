@@ -58,7 +58,7 @@ constexpr Entries kPlainEntries{QZHWRBeautifyInk, QZHWRBeautifyInkR, QZHWRCheckB
 constexpr Entries kEnglishEntries{QZHWRBeautifyInk_eng, QZHWRBeautifyInkR_eng, QZHWRCheckBoundary_eng,
                                   QZHWRGridAlignment_eng};
 
-bool pair_of(const std::string& v, long* a, long* b) {
+bool pairOf(const std::string& v, long* a, long* b) {
     long x = 0, y = 0;
     char tail = 0;
     if (std::sscanf(v.c_str(), "%ld,%ld%c", &x, &y, &tail) != 2 || x <= 0 || y <= 0 || x > 32767 || y > 32767)
@@ -123,15 +123,15 @@ bool parse(const std::string& cmd, const Args& args, BeautifyOptions* o, std::st
                 return *error = "--target needs 0 .. 32767", false;
         } else if (a == "--grid") {
             long w = 0, h = 0;
-            if (!pair_of(v, &w, &h)) return *error = "--grid needs W,H", false;
+            if (!pairOf(v, &w, &h)) return *error = "--grid needs W,H", false;
             o->grid = true;
             o->refW = static_cast<int32_t>(w);
             o->refH = static_cast<int32_t>(h);
         } else if (a == "--area") {
-            if (!pair_of(v, &o->areaW, &o->areaH)) return *error = "--area needs W,H", false;
+            if (!pairOf(v, &o->areaW, &o->areaH)) return *error = "--area needs W,H", false;
             o->areaGiven = true;
         } else {
-            if (!pair_of(v, &o->cellW, &o->cellH)) return *error = "--cell needs W,H", false;
+            if (!pairOf(v, &o->cellW, &o->cellH)) return *error = "--cell needs W,H", false;
             o->cellGiven = true;
         }
     }
@@ -141,11 +141,11 @@ bool parse(const std::string& cmd, const Args& args, BeautifyOptions* o, std::st
     if (cmd == "grid" && !o->cellGiven) return *error = "--cell is required", false;
     if (o->recognize && o->english)
         return *error = "--recognize reads the page with the plain build only", false;
-    return parse_session_options(rest, &o->session, error);
+    return parseSessionOptions(rest, &o->session, error);
 }
 
 // The kernel's page list (strokes ended by (-1, -1), the last by (-1, 0)) of an ink line's point list.
-std::vector<point_type> page_list(const std::vector<point_type>& points) {
+std::vector<point_type> pageList(const std::vector<point_type>& points) {
     std::vector<point_type> out;
     for (point_type p : points) {
         if (p.x == -2 && p.y == -2) break;
@@ -155,7 +155,7 @@ std::vector<point_type> page_list(const std::vector<point_type>& points) {
     return out;
 }
 
-int stroke_count(const std::vector<point_type>& list) {
+int strokeCount(const std::vector<point_type>& list) {
     int n = 0;
     for (point_type p : list)
         n += p.x == -1 ? 1 : 0;
@@ -163,7 +163,7 @@ int stroke_count(const std::vector<point_type>& list) {
 }
 
 // The character list of the line's "chars" ([{"box": [l, t, r, b], "strokes": [...], "text": "..."}]).
-bool char_list(const std::string& line, int strokes, std::vector<uint16_t>* out, std::string* error) {
+bool charList(const std::string& line, int strokes, std::vector<uint16_t>* out, std::string* error) {
     const json j = json::parse(line, nullptr, false);
     if (!j.is_object() || !j.contains("chars") || !j["chars"].is_array())
         return *error = "character modes need \"chars\"", false;
@@ -186,7 +186,7 @@ bool char_list(const std::string& line, int strokes, std::vector<uint16_t>* out,
             out->push_back(static_cast<uint16_t>(s.get<long>()));
         }
         std::vector<uint16_t> codes;
-        if (c.contains("text") && (!c["text"].is_string() || !utf16_of(c["text"].get<std::string>(), &codes)))
+        if (c.contains("text") && (!c["text"].is_string() || !utf16Of(c["text"].get<std::string>(), &codes)))
             return *error = "char text must be UTF-8", false;
         out->push_back(static_cast<uint16_t>(codes.size()));
         out->insert(out->end(), codes.begin(), codes.end());
@@ -195,17 +195,17 @@ bool char_list(const std::string& line, int strokes, std::vector<uint16_t>* out,
 }
 
 // The character list that page recognition gives the ink, in the form of the line's "chars".
-bool recognised_char_list(HWRData* handle, std::vector<point_type> points, int strokes,
-                          std::vector<uint16_t>* out, std::string* error) {
+bool recognisedCharList(HWRData* handle, std::vector<point_type> points, int strokes,
+                        std::vector<uint16_t>* out, std::string* error) {
     std::vector<int16_t> result(HWR_RESULT_WORDS, 0);
     if (const uint16_t s = QZHWRProcessPageSRF(handle, 1, points.data(), result.data(), HWR_RESULT_WORDS, 5))
         return *error = "page recognition failed with status " + std::to_string(s), false;
-    const PageText page = read_page_result(handle, result.data(), HWR_RESULT_WORDS);
+    const PageText page = readPageResult(handle, result.data(), HWR_RESULT_WORDS);
     json chars = json::array();
     for (const json& line : page.lines)
         for (const json& c : line["chars"])
             chars.push_back({{"box", c["box"]}, {"strokes", c["strokes"]}, {"text", c["char"]}});
-    return char_list(json{{"chars", chars}}.dump(), strokes, out, error);
+    return charList(json{{"chars", chars}}.dump(), strokes, out, error);
 }
 
 // Each page's ink before (left) and after (right) beautification, one row a page, scaled to fit.
@@ -258,7 +258,7 @@ class SideBySide {
     std::vector<std::pair<std::vector<point_type>, std::vector<point_type>>> pages_;
 };
 
-json strokes_of(const std::vector<point_type>& list) {
+json strokesOf(const std::vector<point_type>& list) {
     json all = json::array(), cur = json::array();
     for (point_type p : list) {
         if (p.x == -1) {
@@ -273,8 +273,8 @@ json strokes_of(const std::vector<point_type>& list) {
 
 }  // namespace
 
-int run_beautify(const std::string& cmd, const Args& args, std::istream& in, std::ostream& out,
-                 std::ostream& err) {
+int runBeautify(const std::string& cmd, const Args& args, std::istream& in, std::ostream& out,
+                std::ostream& err) {
     BeautifyOptions o;
     std::string error;
     if (!parse(cmd, args, &o, &error)) {
@@ -313,18 +313,17 @@ int run_beautify(const std::string& cmd, const Args& args, std::istream& in, std
     while (std::getline(in, line)) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         std::vector<point_type> points;
-        if (!parse_ink_line(line, &points, &error)) {
-            report_line_error(out, err, "ink line rejected: " + error);
+        if (!parseInkLine(line, &points, &error)) {
+            reportLineError(out, err, "ink line rejected: " + error);
             code = 1;
             continue;
         }
-        std::vector<point_type> list = page_list(points);
+        std::vector<point_type> list = pageList(points);
         if (cmd == "wordtree") {
             json lines;
             const int r =
-                o.english
-                    ? word_tree_eng(handle, list, o.mode, o.separate, static_cast<int>(o.kind), &lines)
-                    : word_tree_plain(handle, list, o.mode, o.separate, static_cast<int>(o.kind), &lines);
+                o.english ? wordTreeEng(handle, list, o.mode, o.separate, static_cast<int>(o.kind), &lines)
+                          : wordTreePlain(handle, list, o.mode, o.separate, static_cast<int>(o.kind), &lines);
             if (r != 0) {
                 out << json{{"status", r}}.dump() << "\n";
                 code = 1;
@@ -336,9 +335,9 @@ int run_beautify(const std::string& cmd, const Args& args, std::istream& in, std
         }
         std::vector<uint16_t> chars;
         const bool listed = cmd != "beautify" && charMode;
-        if (listed && (o.recognize ? !recognised_char_list(handle, points, stroke_count(list), &chars, &error)
-                                   : !char_list(line, stroke_count(list), &chars, &error))) {
-            report_line_error(out, err, "ink line rejected: " + error);
+        if (listed && (o.recognize ? !recognisedCharList(handle, points, strokeCount(list), &chars, &error)
+                                   : !charList(line, strokeCount(list), &chars, &error))) {
+            reportLineError(out, err, "ink line rejected: " + error);
             code = 1;
             continue;
         }
@@ -366,7 +365,7 @@ int run_beautify(const std::string& cmd, const Args& args, std::istream& in, std
         }
         drawing.add(list, status == 0 ? result : list);
         reply["status"] = status;
-        reply["strokes"] = strokes_of(status == 0 ? result : list);
+        reply["strokes"] = strokesOf(status == 0 ? result : list);
         out << reply.dump() << "\n";
         if (status != 0) code = 1;
     }
@@ -374,7 +373,7 @@ int run_beautify(const std::string& cmd, const Args& args, std::istream& in, std
         err << "hwr: cannot write " << o.png << "\n";
         code = 1;
     }
-    return plain ? finish_session(*plain, code, err) : code;
+    return plain ? finishSession(*plain, code, err) : code;
 }
 
 }  // namespace hwrtool

@@ -12,7 +12,7 @@
 
 namespace hwrtool {
 
-int run_clean(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
+int runClean(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
     int method = 1;
     for (size_t i = 0; i < args.size(); ++i) {
         char* end = nullptr;
@@ -23,7 +23,7 @@ int run_clean(const Args& args, std::istream& in, std::ostream& out, std::ostrea
         err << "usage: hwr clean [--method N]   (1 the default, 0 the older rules; others change nothing)\n";
         return 2;
     }
-    return for_each_ink_line(in, out, err, [&](std::vector<point_type>& points) {
+    return forEachInkLine(in, out, err, [&](std::vector<point_type>& points) {
         const int moved = QZHWRRemoveFlyPointM(points.data(), static_cast<int16_t>(method));
         nlohmann::json strokes = nlohmann::json::array(), stroke = nlohmann::json::array();
         for (const point_type& p : points) {

@@ -30,7 +30,7 @@ uint32_t read32(const uint8_t* p) {
 
 // Every word of a table, one a line, sorted ignoring case (as `look -f` expects), through the table's
 // own offsets (each checked against its length word).
-int list_table(const uint8_t* table, std::ostream& out, std::ostream& err) {
+int listTable(const uint8_t* table, std::ostream& out, std::ostream& err) {
     const uint32_t length = read32(table);
     std::vector<std::string> words;
     for (int k = 1; k < 30 && length >= 124; ++k) {
@@ -65,7 +65,7 @@ void print(std::ostream& out, const std::string& word, int16_t exact, uint8_t ex
         << "\n";
 }
 
-int lookup_in_data(const std::string& path, const Args& words, std::ostream& out, std::ostream& err) {
+int lookupInData(const std::string& path, const Args& words, std::ostream& out, std::ostream& err) {
     DataFile file(path);
     if (!file.base()) {
         err << "hwr: cannot map " << path << "\n";
@@ -84,7 +84,7 @@ int lookup_in_data(const std::string& path, const Args& words, std::ostream& out
         err << "hwr: " << path << " holds no usable English dictionary\n";
         return 1;
     }
-    if (words.empty()) return list_table(dict, out, err);
+    if (words.empty()) return listTable(dict, out, err);
     for (const std::string& w : words) {
         uint8_t exactAttr = 0, baseAttr = 0;
         const int16_t exact = hwr::eng::WordSearch(&h, w.c_str(), 0xFFFF, dict, &exactAttr);
@@ -94,7 +94,7 @@ int lookup_in_data(const std::string& path, const Args& words, std::ostream& out
     return 0;
 }
 
-int lookup_in_table(const std::string& path, const Args& words, std::ostream& out, std::ostream& err) {
+int lookupInTable(const std::string& path, const Args& words, std::ostream& out, std::ostream& err) {
     std::ifstream in(path, std::ios::binary);
     const std::vector<uint8_t> table((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     uint32_t length = 0;
@@ -104,7 +104,7 @@ int lookup_in_table(const std::string& path, const Args& words, std::ostream& ou
         err << "hwr: " << (path.empty() ? "DictEng.bin" : path) << " is no dictionary table\n";
         return 1;
     }
-    if (words.empty()) return list_table(table.data(), out, err);
+    if (words.empty()) return listTable(table.data(), out, err);
     for (const std::string& w : words) {
         uint8_t exactAttr = 0, baseAttr = 0;
         const int16_t exact =
@@ -117,7 +117,7 @@ int lookup_in_table(const std::string& path, const Args& words, std::ostream& ou
 
 }  // namespace
 
-int run_dict(const Args& args, std::ostream& out, std::ostream& err) {
+int runDict(const Args& args, std::ostream& out, std::ostream& err) {
     std::string data, table;
     Args words;
     bool list = false;
@@ -138,9 +138,9 @@ int run_dict(const Args& args, std::ostream& out, std::ostream& err) {
         err << kUsage;
         return 2;
     }
-    if (!data.empty()) return lookup_in_data(data, words, out, err);
+    if (!data.empty()) return lookupInData(data, words, out, err);
     if (table.empty()) table = platform::pathForResource("DictEng", "bin");
-    return lookup_in_table(table, words, out, err);
+    return lookupInTable(table, words, out, err);
 }
 
 }  // namespace hwrtool

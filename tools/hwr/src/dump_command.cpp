@@ -19,7 +19,7 @@ namespace hwrtool {
 
 namespace layout = hwr::layout;
 
-int run_dump(const Args& args, std::ostream& out, std::ostream& err) {
+int runDump(const Args& args, std::ostream& out, std::ostream& err) {
     if (args.size() != 1) {
         err << "usage: hwr dump DATA\n";
         return 2;
@@ -68,7 +68,7 @@ int run_dump(const Args& args, std::ostream& out, std::ostream& err) {
         out << line;
     }
     std::vector<std::string> faults;
-    if (outside.empty()) dump_model_tables(SlotTables{f, dir}, out, faults);
+    if (outside.empty()) dumpModelTables(SlotTables{f, dir}, out, faults);
     std::vector<uint8_t> ram(static_cast<size_t>(QZHWRGetRamSize()), 0);
     HWRData h{};
     h.pInternalDict = file.base();

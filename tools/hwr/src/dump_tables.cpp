@@ -27,7 +27,7 @@ std::string fault(const char* what, uint64_t n) {
     return s.str();
 }
 
-void dump_hmm(const SlotTables& t, std::ostream& out, std::vector<std::string>& faults) {
+void dumpHmm(const SlotTables& t, std::ostream& out, std::vector<std::string>& faults) {
     const uint32_t limit = t.value(slot::kCharHmmSeqLimit);
     const hwr::DataView models = t.table(slot::kHmmModels), offsets = t.table(slot::kHmmComponentOffset),
                         index = t.table(slot::kHmmModelIndex), seqOffset = t.table(slot::kHmmSeqOffset);
@@ -111,7 +111,7 @@ void dump_hmm(const SlotTables& t, std::ostream& out, std::vector<std::string>& 
         << " clusters a feature\n";
 }
 
-void dump_builtin_records(const SlotTables& t, std::ostream& out, std::vector<std::string>& faults) {
+void dumpBuiltinRecords(const SlotTables& t, std::ostream& out, std::vector<std::string>& faults) {
     const hwr::DataView v = t.table(slot::kBuiltinRecords);
     if (!v.has(0, 4)) {
         out << "built-in records: none\n";
@@ -133,8 +133,8 @@ void dump_builtin_records(const SlotTables& t, std::ostream& out, std::vector<st
     out << "built-in records: " << one << " in group 1, " << two << " in group 2\n";
 }
 
-void dump_phrases(const SlotTables& t, int s, int number, std::ostream& out,
-                  std::vector<std::string>& faults) {
+void dumpPhrases(const SlotTables& t, int s, int number, std::ostream& out,
+                 std::vector<std::string>& faults) {
     const hwr::DataView d = t.table(s);
     if (d.empty()) {
         out << "phrases " << number << ": none\n";
@@ -190,11 +190,11 @@ uint32_t SlotTables::value(int s) const {
     return file.u32(hwr::layout::kTableArea + static_cast<uint64_t>(dir[static_cast<size_t>(s)]));
 }
 
-void dump_model_tables(const SlotTables& t, std::ostream& out, std::vector<std::string>& faults) {
-    dump_hmm(t, out, faults);
-    dump_builtin_records(t, out, faults);
-    dump_phrases(t, slot::kPhraseDict1, 1, out, faults);
-    dump_phrases(t, slot::kPhraseDict2, 2, out, faults);
+void dumpModelTables(const SlotTables& t, std::ostream& out, std::vector<std::string>& faults) {
+    dumpHmm(t, out, faults);
+    dumpBuiltinRecords(t, out, faults);
+    dumpPhrases(t, slot::kPhraseDict1, 1, out, faults);
+    dumpPhrases(t, slot::kPhraseDict2, 2, out, faults);
 }
 
 }  // namespace hwrtool

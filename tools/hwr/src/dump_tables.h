@@ -22,6 +22,6 @@ struct SlotTables {
 };
 
 // Prints one summary line a table family; every record that lies outside its table goes to `faults`.
-void dump_model_tables(const SlotTables& tables, std::ostream& out, std::vector<std::string>& faults);
+void dumpModelTables(const SlotTables& tables, std::ostream& out, std::vector<std::string>& faults);
 
 }  // namespace hwrtool

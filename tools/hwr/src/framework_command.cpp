@@ -32,7 +32,7 @@ struct Options {
     std::uint32_t candidates = 10, width = 1000, height = 1000;
 };
 
-bool parse_options(const Args& args, Options* o, std::string* error) {
+bool parseOptions(const Args& args, Options* o, std::string* error) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--framework") continue;
@@ -70,7 +70,7 @@ bool parse_options(const Args& args, Options* o, std::string* error) {
 }
 
 // The switches whose type word is `type`; none when no configuration gives exactly that word.
-std::optional<RecogConfig> config_for_type(std::uint32_t type) {
+std::optional<RecogConfig> configForType(std::uint32_t type) {
     RecogConfig c;
     c.EnglishLower = type & 0x1;
     c.EnglishUpper = type & 0x2;
@@ -104,7 +104,7 @@ class Workspace {
     const fs::path& dir() const { return dir_; }
     fs::path path(const std::string& name) const { return dir_ / name; }
 
-    bool place_data(const std::string& data) {
+    bool placeData(const std::string& data) {
         std::error_code ec;
         fs::create_symlink(fs::absolute(data, ec), path("qzenbig.bin"), ec);
         return !ec || fs::copy_file(data, path("qzenbig.bin"), ec);
@@ -177,7 +177,7 @@ class MergeResult : public RecognizeDelegate {
     nlohmann::json candidates;
 };
 
-StrokeList strokes_of(const std::vector<point_type>& page) {
+StrokeList strokesOf(const std::vector<point_type>& page) {
     StrokeList strokes;
     Stroke stroke;
     for (const point_type& p : page) {
@@ -194,10 +194,10 @@ StrokeList strokes_of(const std::vector<point_type>& page) {
 
 }  // namespace
 
-int run_recognize_framework(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
+int runRecognizeFramework(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
     Options o;
     std::string error;
-    if (!parse_options(args, &o, &error)) {
+    if (!parseOptions(args, &o, &error)) {
         err << "hwr: " << error << "\n";
         return 2;
     }
@@ -209,7 +209,7 @@ int run_recognize_framework(const Args& args, std::istream& in, std::ostream& ou
         }
         o.type = hwr::layout::slotValue(file.bytes(), file.length(), hwr::layout::slot::kSupportedTypes);
     }
-    std::optional<RecogConfig> config = config_for_type(*o.type);
+    std::optional<RecogConfig> config = configForType(*o.type);
     if (!config) {
         err << "hwr: no recogniser configuration gives the type word " << std::hex << *o.type << "\n";
         return 2;
@@ -220,7 +220,7 @@ int run_recognize_framework(const Args& args, std::istream& in, std::ostream& ou
     config->ResolutionHeight = static_cast<std::int32_t>(o.height);
 
     Workspace work;
-    if (!work.ok() || !work.place_data(o.data)) {
+    if (!work.ok() || !work.placeData(o.data)) {
         err << "hwr: cannot prepare a resource folder for " << o.data << "\n";
         return 1;
     }
@@ -238,11 +238,11 @@ int run_recognize_framework(const Args& args, std::istream& in, std::ostream& ou
     recognizer->setRecognizeDelegate(&result);
     platform::MainLoop& mainLoop = platform::MainLoop::main();
 
-    const int status = for_each_ink_line(in, out, err, [&](std::vector<point_type>& points) {
+    const int status = forEachInkLine(in, out, err, [&](std::vector<point_type>& points) {
         result.done = false;
-        recognizer->mergeRecognize(strokes_of(points));
+        recognizer->mergeRecognize(strokesOf(points));
         if (!mainLoop.runUntil([&] { return result.done; }, 60) || !result.ok) {
-            report_line_error(out, err, "recognition failed");
+            reportLineError(out, err, "recognition failed");
             return false;
         }
         out << nlohmann::json{{"candidates", result.candidates}}.dump() << "\n";

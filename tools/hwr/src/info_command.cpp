@@ -7,7 +7,7 @@
 
 namespace hwrtool {
 
-int run_info(const Args&, std::ostream& out, std::ostream&) {
+int runInfo(const Args&, std::ostream& out, std::ostream&) {
     out << "work memory (plain build): " << QZHWRGetRamSize() << " bytes\n";
     out << "work memory (English build): " << QZHWRGetRamSize_eng() << " bytes\n";
     return 0;

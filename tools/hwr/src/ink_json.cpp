@@ -5,7 +5,7 @@
 
 namespace hwrtool {
 
-bool parse_ink_line(const std::string& line, std::vector<point_type>* points, std::string* error) {
+bool parseInkLine(const std::string& line, std::vector<point_type>* points, std::string* error) {
     const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
     if (j.is_discarded()) {
         *error = "not valid JSON";
@@ -45,37 +45,19 @@ bool parse_ink_line(const std::string& line, std::vector<point_type>* points, st
     return true;
 }
 
-void append_utf8(std::string& s, uint32_t cp) {
-    if (cp < 0x80) {
-        s += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        s += static_cast<char>(0xC0 | (cp >> 6));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        s += static_cast<char>(0xE0 | (cp >> 12));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (cp >> 18));
-        s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-void report_line_error(std::ostream& out, std::ostream& err, const std::string& message) {
+void reportLineError(std::ostream& out, std::ostream& err, const std::string& message) {
     out << nlohmann::json{{"error", message}}.dump() << "\n";
     err << "hwr: " << message << "\n";
 }
 
-int for_each_ink_line(std::istream& in, std::ostream& out, std::ostream& err,
-                      const std::function<bool(std::vector<point_type>& points)>& each) {
+int forEachInkLine(std::istream& in, std::ostream& out, std::ostream& err,
+                   const std::function<bool(std::vector<point_type>& points)>& each) {
     bool failed = false;
     std::string line, error;
     std::vector<point_type> points;
     while (std::getline(in, line)) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        if (!parse_ink_line(line, &points, &error)) {
+        if (!parseInkLine(line, &points, &error)) {
             out << nlohmann::json{{"error", error}}.dump() << "\n";
             err << "hwr: ink line rejected: " << error << "\n";
             failed = true;

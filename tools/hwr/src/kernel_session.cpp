@@ -11,10 +11,11 @@
 #include <cstdlib>
 
 #include "ink_json.h"
+#include "platform/utf8.h"
 
 namespace hwrtool {
 
-bool parse_session_options(const Args& args, SessionOptions* o, std::string* error) {
+bool parseSessionOptions(const Args& args, SessionOptions* o, std::string* error) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (o->files.take(args, i, error)) {
@@ -106,7 +107,7 @@ EnglishSession::EnglishSession(const SessionOptions& o)
         }
 }
 
-int finish_session(KernelSession& session, int status, std::ostream& err) {
+int finishSession(KernelSession& session, int status, std::ostream& err) {
     std::string error;
     if (!session.save(&error)) {
         err << "hwr: " << error << "\n";
@@ -115,12 +116,12 @@ int finish_session(KernelSession& session, int status, std::ostream& err) {
     return status;
 }
 
-std::string utf8_of(HWRData* h, const uint16_t* codes, int n) {
+std::string utf8Of(HWRData* h, const uint16_t* codes, int n) {
     std::vector<uint32_t> cps(static_cast<size_t>(n));
     if (n > 0) QZHWRConvertUTF16_2_UTF32(h, codes, cps.data(), n);
     std::string s;
     for (uint32_t cp : cps)
-        append_utf8(s, (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF ? 0xFFFD : cp);
+        platform::appendUtf8(s, (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF ? 0xFFFD : cp);
     return s;
 }
 
@@ -131,7 +132,7 @@ LineTraceScope::LineTraceScope(HWRData* h, std::ostream& err, bool on) : h_(h), 
             auto* self = static_cast<LineTraceScope*>(context);
             nlohmann::json path = nlohmann::json::array();
             for (int i = 0; i < n; ++i)
-                path.push_back(utf8_of(self->h_, codes + i, 1));
+                path.push_back(utf8Of(self->h_, codes + i, 1));
             self->err_ << nlohmann::json{{"pass", pass}, {"path", path}}.dump() << "\n";
         },
         this);

@@ -41,7 +41,7 @@ class LineTraceScope {
 
 // Parses --data DATA [--type HEX] [--box W,H] [--trace] [--ai FILE] [--multi-ai FILE] [--learn FILE]; false
 // with `error` set on a bad or missing option.
-bool parse_session_options(const Args& args, SessionOptions* o, std::string* error);
+bool parseSessionOptions(const Args& args, SessionOptions* o, std::string* error);
 
 class KernelSession {
   public:
@@ -85,12 +85,12 @@ class EnglishSession {
 
 // The exit status of a command that ran with `session`: its user files written back (an error there makes
 // it 1), otherwise `status`.
-int finish_session(KernelSession& session, int status, std::ostream& err);
+int finishSession(KernelSession& session, int status, std::ostream& err);
 
 // UTF-16 of a UTF-8 argument (code points beyond U+FFFF as surrogate pairs); false for bad UTF-8.
-bool utf16_of(const std::string& s, std::vector<uint16_t>* out);
+bool utf16Of(const std::string& s, std::vector<uint16_t>* out);
 
 // UTF-8 of kernel codes (private-use codes beyond U+FFFF converted to their code points).
-std::string utf8_of(HWRData* h, const uint16_t* codes, int n);
+std::string utf8Of(HWRData* h, const uint16_t* codes, int n);
 
 }  // namespace hwrtool

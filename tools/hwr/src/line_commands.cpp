@@ -15,11 +15,11 @@ namespace {
 constexpr int kWords = HWR_RESULT_WORDS;
 constexpr uint32_t kOneLine = 0x80000;
 
-int run_page_entry(const char* name, bool page, const Args& args, std::istream& in, std::ostream& out,
-                   std::ostream& err) {
+int runPageEntry(const char* name, bool page, const Args& args, std::istream& in, std::ostream& out,
+                 std::ostream& err) {
     SessionOptions o;
     std::string error;
-    if (!parse_session_options(args, &o, &error)) {
+    if (!parseSessionOptions(args, &o, &error)) {
         err << "hwr: " << error << "\nusage: hwr " << name
             << " --data DATA [--type HEX] [--box W,H] [--trace]\n"
             << "       [--ai FILE] [--multi-ai FILE] [--learn FILE]\n"
@@ -39,14 +39,14 @@ int run_page_entry(const char* name, bool page, const Args& args, std::istream& 
     uint32_t type = 0;
     const bool englishWords =
         QZHWRGetType(session.handle(), &type) == 0 && (type & (HWR_TYPE_CHINESE | HWR_TYPE_GENERAL)) == 0;
-    const int status = for_each_ink_line(in, out, err, [&](std::vector<point_type>& points) {
+    const int status = forEachInkLine(in, out, err, [&](std::vector<point_type>& points) {
         const uint32_t mode = page ? 1 : 1 | kOneLine;
         if (uint16_t s =
                 QZHWRProcessPageSRF(session.handle(), mode, points.data(), result.data(), kWords, 5)) {
-            report_line_error(out, err, "recognition failed with status " + std::to_string(s));
+            reportLineError(out, err, "recognition failed with status " + std::to_string(s));
             return false;
         }
-        const PageText t = read_page_result(session.handle(), result.data(), kWords, englishWords);
+        const PageText t = readPageResult(session.handle(), result.data(), kWords, englishWords);
         out << nlohmann::json{{"text", t.text}}.dump() << "\n";
         for (size_t l = 0; l < t.lines.size(); ++l) {
             const nlohmann::json& ln = t.lines[l];
@@ -57,17 +57,17 @@ int run_page_entry(const char* name, bool page, const Args& args, std::istream& 
         }
         return true;
     });
-    return finish_session(session, status, err);
+    return finishSession(session, status, err);
 }
 
 }  // namespace
 
-int run_line(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
-    return run_page_entry("line", false, args, in, out, err);
+int runLine(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
+    return runPageEntry("line", false, args, in, out, err);
 }
 
-int run_page(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
-    return run_page_entry("page", true, args, in, out, err);
+int runPage(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
+    return runPageEntry("page", true, args, in, out, err);
 }
 
 }  // namespace hwrtool

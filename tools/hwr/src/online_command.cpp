@@ -16,7 +16,7 @@ namespace {
 constexpr int kWords = HWR_RESULT_WORDS;
 
 nlohmann::json reading(HWRData* h, const std::vector<int16_t>& buffer) {
-    const PageText t = read_page_result(h, buffer.data(), kWords);
+    const PageText t = readPageResult(h, buffer.data(), kWords);
     nlohmann::json chars = nlohmann::json::array();
     for (const auto& l : t.lines)
         for (const auto& c : l["chars"])
@@ -26,10 +26,10 @@ nlohmann::json reading(HWRData* h, const std::vector<int16_t>& buffer) {
 
 }  // namespace
 
-int run_online(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
+int runOnline(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
     SessionOptions o;
     std::string error;
-    if (!parse_session_options(args, &o, &error)) {
+    if (!parseSessionOptions(args, &o, &error)) {
         err << "hwr: " << error << "\nusage: hwr online --data DATA [--type HEX] [--box W,H] [--trace]\n"
             << "       [--ai FILE] [--multi-ai FILE] [--learn FILE]\n"
             << "Reads ink lines from stdin and writes each one stroke by stroke.\n";
@@ -43,7 +43,7 @@ int run_online(const Args& args, std::istream& in, std::ostream& out, std::ostre
     const LineTraceScope trace(session.handle(), err, o.trace);
     HWRData* h = session.handle();
     std::vector<int16_t> buffer(kWords, 0);
-    const int status = for_each_ink_line(in, out, err, [&](std::vector<point_type>& points) {
+    const int status = forEachInkLine(in, out, err, [&](std::vector<point_type>& points) {
         // The writer's list as the class surface builds it: every stroke so far ended by (-1, -1).
         std::vector<size_t> ends;
         for (size_t i = 0; i < points.size(); ++i)
@@ -69,7 +69,7 @@ int run_online(const Args& args, std::istream& in, std::ostream& out, std::ostre
         const int16_t last = static_cast<int16_t>(ends.size() - 1);
         if (lastRecognised != last) {
             if (uint16_t s = QZHWRProcessOnLineTimeR(h, 1, list.data(), last, buffer.data(), kWords, 5)) {
-                report_line_error(out, err, "recognition failed with status " + std::to_string(s));
+                reportLineError(out, err, "recognition failed with status " + std::to_string(s));
                 QZHWRFinalProcessOnLineTimeR(h);
                 return false;
             }
@@ -78,7 +78,7 @@ int run_online(const Args& args, std::istream& in, std::ostream& out, std::ostre
         QZHWRFinalProcessOnLineTimeR(h);
         return true;
     });
-    return finish_session(session, status, err);
+    return finishSession(session, status, err);
 }
 
 }  // namespace hwrtool

@@ -7,7 +7,7 @@
 
 namespace hwrtool {
 
-PageText read_page_result(HWRData* h, const int16_t* b, int words, bool englishWords) {
+PageText readPageResult(HWRData* h, const int16_t* b, int words, bool englishWords) {
     PageText t;
     t.lines = nlohmann::json::array();
     int r = 0;
@@ -30,10 +30,10 @@ PageText read_page_result(HWRData* h, const int16_t* b, int words, bool englishW
             }
             nlohmann::json candidates = nlohmann::json::array();
             if ((count & 0x8000) || englishWords) {
-                candidates.push_back(utf8_of(h, codes.data(), n));  // one learnt string or word
+                candidates.push_back(utf8Of(h, codes.data(), n));  // one learnt string or word
             } else {
                 for (uint16_t code : codes)
-                    candidates.push_back(utf8_of(h, &code, 1));
+                    candidates.push_back(utf8Of(h, &code, 1));
             }
             nlohmann::json strokes = nlohmann::json::array();
             const int k = next();

@@ -18,6 +18,6 @@ struct PageText {
 // words: the buffer's capacity in 16-bit words; a buffer that runs out reads as far as it holds. With
 // `englishWords` (the line road of a type without Chinese or general bits) every entry is a word whose
 // candidate slots hold its letters: it reads as that word, the line's words apart by spaces.
-PageText read_page_result(HWRData* h, const int16_t* buffer, int words, bool englishWords = false);
+PageText readPageResult(HWRData* h, const int16_t* buffer, int words, bool englishWords = false);
 
 }  // namespace hwrtool

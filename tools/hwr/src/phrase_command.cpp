@@ -8,7 +8,7 @@
 
 namespace hwrtool {
 
-int run_phrase(const Args& args, std::ostream& out, std::ostream& err) {
+int runPhrase(const Args& args, std::ostream& out, std::ostream& err) {
     Args options, words;
     int dict = 1;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -26,7 +26,7 @@ int run_phrase(const Args& args, std::ostream& out, std::ostream& err) {
     }
     SessionOptions o;
     std::string error;
-    if (words.empty() || !parse_session_options(options, &o, &error)) {
+    if (words.empty() || !parseSessionOptions(options, &o, &error)) {
         err << "hwr: " << (error.empty() ? "no words" : error)
             << "\nusage: hwr phrase --data DATA [--dict 1|2] WORD...\n";
         return 2;
@@ -38,7 +38,7 @@ int run_phrase(const Args& args, std::ostream& out, std::ostream& err) {
     }
     for (const std::string& w : words) {
         std::vector<uint16_t> codes;
-        if (!utf16_of(w, &codes)) {
+        if (!utf16Of(w, &codes)) {
             err << "hwr: " << w << " is not UTF-8\n";
             return 1;
         }

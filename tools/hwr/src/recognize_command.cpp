@@ -18,6 +18,7 @@
 #include "commands.h"
 #include "data_file.h"
 #include "ink_json.h"
+#include "platform/utf8.h"
 #include "user_files.h"
 
 namespace hwrtool {
@@ -41,7 +42,7 @@ const char kUsage[] =
     "Reads ink lines {\"strokes\": [[[x, y], ...], ...]} from stdin; user files that recognition changes "
     "are written back.\n";
 
-bool parse_options(const Args& args, Options* o, std::string* error) {
+bool parseOptions(const Args& args, Options* o, std::string* error) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto next = [&](std::string* v) {
@@ -90,21 +91,21 @@ bool parse_options(const Args& args, Options* o, std::string* error) {
     return true;
 }
 
-std::string text_of(HWRData* h, const uint16_t* codes, int n) {
+std::string textOf(HWRData* h, const uint16_t* codes, int n) {
     std::vector<uint32_t> cps(static_cast<size_t>(n));
     QZHWRConvertUTF16_2_UTF32(h, codes, cps.data(), n);
     std::string s;
     for (uint32_t cp : cps)
-        append_utf8(s, (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF ? 0xFFFD : cp);
+        platform::appendUtf8(s, (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF ? 0xFFFD : cp);
     return s;
 }
 
 }  // namespace
 
-int run_recognize(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
+int runRecognize(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
     Options o;
     std::string error;
-    if (!parse_options(args, &o, &error)) {
+    if (!parseOptions(args, &o, &error)) {
         err << "hwr: " << error << "\n" << kUsage;
         return 2;
     }
@@ -142,9 +143,9 @@ int run_recognize(const Args& args, std::istream& in, std::ostream& out, std::os
         }
 
     std::vector<int16_t> result(HWR_RESULT_WORDS, 0);
-    const int status = for_each_ink_line(in, out, err, [&](std::vector<point_type>& points) {
+    const int status = forEachInkLine(in, out, err, [&](std::vector<point_type>& points) {
         if (uint16_t s = QZHWRRecognize(&h, points.data(), result.data())) {
-            report_line_error(out, err, "recognition failed with status " + std::to_string(s));
+            reportLineError(out, err, "recognition failed with status " + std::to_string(s));
             return false;
         }
         const RecogResult* r = hwr::inspect::last_result(&h);
@@ -154,13 +155,13 @@ int run_recognize(const Args& args, std::istream& in, std::ostream& out, std::os
         if (r->count < 0) {
             // A learnt string: one candidate, the whole string.
             const int n = r->count & 0x7FFF;
-            candidates.push_back(text_of(&h, r->codes, n));
+            candidates.push_back(textOf(&h, r->codes, n));
             scores.push_back(nullptr);
             aux.push_back(nullptr);
             line["sequence"] = true;
         } else {
             for (int i = 0; i < r->count; ++i) {
-                candidates.push_back(text_of(&h, &r->codes[i], 1));
+                candidates.push_back(textOf(&h, &r->codes[i], 1));
                 scores.push_back(r->scores[i]);
                 aux.push_back(r->auxes[i]);
             }

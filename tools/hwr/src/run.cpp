@@ -35,37 +35,42 @@ int run(const Args& argv, std::istream& in, std::ostream& out, std::ostream& err
     const Args& words = line.remaining();
     const Args rest(words.size() > 1 ? words.begin() + 1 : words.end(), words.end());
     const std::string cmd = words.empty() ? "" : words[0];
-    if (cmd == "info") return run_info(rest, out, err);
-    if (cmd == "dump") return run_dump(rest, out, err);
-    if (cmd == "check-version") return run_check_version(rest, out, err);
+    // Every subcommand's --help (before a "--" that ends its options) is hwr's, which gives them all.
+    if (std::find(rest.begin(), std::find(rest.begin(), rest.end(), "--"), "--help") != rest.end()) {
+        out << kUsage;
+        return 0;
+    }
+    if (cmd == "info") return runInfo(rest, out, err);
+    if (cmd == "dump") return runDump(rest, out, err);
+    if (cmd == "check-version") return runCheckVersion(rest, out, err);
     if (cmd == "recognize" && std::find(rest.begin(), rest.end(), "--framework") != rest.end())
-        return run_recognize_framework(rest, in, out, err);
-    if (cmd == "recognize") return run_recognize(rest, in, out, err);
-    if (cmd == "dict") return run_dict(rest, out, err);
-    if (cmd == "line") return run_line(rest, in, out, err);
-    if (cmd == "page") return run_page(rest, in, out, err);
-    if (cmd == "online") return run_online(rest, in, out, err);
-    if (cmd == "clean") return run_clean(rest, in, out, err);
-    if (cmd == "word") return run_word(rest, in, out, err);
-    if (cmd == "analyze") return run_analyze(rest, in, out, err);
+        return runRecognizeFramework(rest, in, out, err);
+    if (cmd == "recognize") return runRecognize(rest, in, out, err);
+    if (cmd == "dict") return runDict(rest, out, err);
+    if (cmd == "line") return runLine(rest, in, out, err);
+    if (cmd == "page") return runPage(rest, in, out, err);
+    if (cmd == "online") return runOnline(rest, in, out, err);
+    if (cmd == "clean") return runClean(rest, in, out, err);
+    if (cmd == "word") return runWord(rest, in, out, err);
+    if (cmd == "analyze") return runAnalyze(rest, in, out, err);
     // Page beautification.
     if (cmd == "beautify" || cmd == "beautify-r" || cmd == "boundary" || cmd == "grid" || cmd == "wordtree")
-        return run_beautify(cmd, rest, in, out, err);
+        return runBeautify(cmd, rest, in, out, err);
     // The user's records.
-    if (cmd == "ai") return run_ai(rest, in, out, err);
-    if (cmd == "learn") return run_learn(rest, in, out, err);
-    if (cmd == "multi") return run_multi(rest, in, out, err);
-    if (cmd == "shape") return run_shape(rest, in, out, err);
-    if (cmd == "phrase") return run_phrase(rest, out, err);
+    if (cmd == "ai") return runAi(rest, in, out, err);
+    if (cmd == "learn") return runLearn(rest, in, out, err);
+    if (cmd == "multi") return runMulti(rest, in, out, err);
+    if (cmd == "shape") return runShape(rest, in, out, err);
+    if (cmd == "phrase") return runPhrase(rest, out, err);
     // Two characters from one ink line, and the ink by lines.
-    if (cmd == "split") return run_split(rest, in, out, err);
-    if (cmd == "reorder") return run_reorder(rest, in, out, err);
+    if (cmd == "split") return runSplit(rest, in, out, err);
+    if (cmd == "reorder") return runReorder(rest, in, out, err);
     // The structure recogniser.
-    if (cmd == "struct") return run_struct(rest, in, out, err);
+    if (cmd == "struct") return runStruct(rest, in, out, err);
     // The English word lists.
-    if (cmd == "complete") return run_complete(rest, out, err);
-    if (cmd == "correct") return run_correct(rest, out, err);
-    if (cmd == "userdict") return run_userdict(rest, out, err);
+    if (cmd == "complete") return runComplete(rest, out, err);
+    if (cmd == "correct") return runCorrect(rest, out, err);
+    if (cmd == "userdict") return runUserdict(rest, out, err);
     if (cmd.empty()) return line.error(err, "no command");
     return line.error(err, "unknown command " + cmd);
 }

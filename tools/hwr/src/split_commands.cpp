@@ -15,12 +15,12 @@ namespace {
 
 constexpr int kWords = HWR_RESULT_WORDS;
 
-nlohmann::json box_of(const int16_t* r) {
+nlohmann::json boxOf(const int16_t* r) {
     return nlohmann::json::array({r[0], r[1], r[2], r[3]});
 }
 
 // The strokes of a page-format point list as an ink line.
-nlohmann::json ink_of(const point_type* points) {
+nlohmann::json inkOf(const point_type* points) {
     nlohmann::json strokes = nlohmann::json::array(), stroke = nlohmann::json::array();
     for (const point_type* q = points;; ++q) {
         if (q->x == -1 || (q->x == -2 && q->y == -2)) {
@@ -34,7 +34,7 @@ nlohmann::json ink_of(const point_type* points) {
     return nlohmann::json{{"strokes", strokes}};
 }
 
-bool take_flag(Args& args, const std::string& flag) {
+bool takeFlag(Args& args, const std::string& flag) {
     for (auto it = args.begin(); it != args.end(); ++it)
         if (*it == flag) {
             args.erase(it);
@@ -45,10 +45,10 @@ bool take_flag(Args& args, const std::string& flag) {
 
 }  // namespace
 
-int run_split(const Args& given, std::istream& in, std::ostream& out, std::ostream& err) {
+int runSplit(const Args& given, std::istream& in, std::ostream& out, std::ostream& err) {
     SessionOptions o;
     std::string error;
-    if (!parse_session_options(given, &o, &error)) {
+    if (!parseSessionOptions(given, &o, &error)) {
         err << "hwr: " << error << "\nusage: hwr split --data DATA [--type HEX] [--box W,H]\n"
             << "Reads ink lines from stdin and cuts each into two characters.\n";
         return 2;
@@ -59,27 +59,27 @@ int run_split(const Args& given, std::istream& in, std::ostream& out, std::ostre
         return 1;
     }
     std::vector<int16_t> result(kWords, 0);
-    const int status = for_each_ink_line(in, out, err, [&](std::vector<point_type>& points) {
+    const int status = forEachInkLine(in, out, err, [&](std::vector<point_type>& points) {
         if (uint16_t s = QZHWRSplitChar(session.handle(), 1, points.data(), result.data(), kWords, 5)) {
             out << nlohmann::json{{"status", s}}.dump() << "\n";
             return false;
         }
-        const PageText t = read_page_result(session.handle(), result.data(), kWords);
+        const PageText t = readPageResult(session.handle(), result.data(), kWords);
         out << nlohmann::json{{"text", t.text}}.dump() << "\n";
         for (const nlohmann::json& ln : t.lines)
             for (const auto& c : ln["chars"])
                 out << c.dump() << "\n";
         return true;
     });
-    return finish_session(session, status, err);
+    return finishSession(session, status, err);
 }
 
-int run_reorder(const Args& given, std::istream& in, std::ostream& out, std::ostream& err) {
+int runReorder(const Args& given, std::istream& in, std::ostream& out, std::ostream& err) {
     Args args = given;
-    const bool index = take_flag(args, "--index");
+    const bool index = takeFlag(args, "--index");
     SessionOptions o;
     std::string error;
-    if (!parse_session_options(args, &o, &error)) {
+    if (!parseSessionOptions(args, &o, &error)) {
         err << "hwr: " << error << "\nusage: hwr reorder --data DATA [--type HEX] [--box W,H] [--index]\n"
             << "Reads ink lines from stdin and gives each back by its lines.\n";
         return 2;
@@ -89,11 +89,11 @@ int run_reorder(const Args& given, std::istream& in, std::ostream& out, std::ost
         err << "hwr: " << session.error() << "\n";
         return 1;
     }
-    const int status = for_each_ink_line(in, out, err, [&](std::vector<point_type>& points) {
+    const int status = forEachInkLine(in, out, err, [&](std::vector<point_type>& points) {
         if (index) {
             std::vector<int16_t> words(kWords, 0);
             if (uint16_t s = QZHWRReOrderInkIndex(session.handle(), 1, points.data(), words.data(), kWords)) {
-                report_line_error(out, err, "reordering failed with status " + std::to_string(s));
+                reportLineError(out, err, "reordering failed with status " + std::to_string(s));
                 return false;
             }
             int at = 1;
@@ -102,8 +102,7 @@ int run_reorder(const Args& given, std::istream& in, std::ostream& out, std::ost
                 nlohmann::json strokes = nlohmann::json::array();
                 for (int k = 0; k < n; ++k)
                     strokes.push_back(words[at + 5 + k]);
-                out << nlohmann::json{{"box", box_of(words.data() + at)}, {"strokes", strokes}}.dump()
-                    << "\n";
+                out << nlohmann::json{{"box", boxOf(words.data() + at)}, {"strokes", strokes}}.dump() << "\n";
                 at += 5 + n;
             }
             return true;
@@ -112,17 +111,17 @@ int run_reorder(const Args& given, std::istream& in, std::ostream& out, std::ost
         std::vector<int32_t> table(kWords / 2, 0);
         if (uint16_t s =
                 QZHWRReOrderInk(session.handle(), 0, points.data(), ink.data(), table.data(), kWords)) {
-            report_line_error(out, err, "reordering failed with status " + std::to_string(s));
+            reportLineError(out, err, "reordering failed with status " + std::to_string(s));
             return false;
         }
-        out << ink_of(ink.data()).dump() << "\n";
+        out << inkOf(ink.data()).dump() << "\n";
         for (int l = 0; l < table[0]; ++l)
-            out << nlohmann::json{{"box", box_of(reinterpret_cast<const int16_t*>(&table[1 + 3 * l + 1]))}}
+            out << nlohmann::json{{"box", boxOf(reinterpret_cast<const int16_t*>(&table[1 + 3 * l + 1]))}}
                        .dump()
                 << "\n";
         return true;
     });
-    return finish_session(session, status, err);
+    return finishSession(session, status, err);
 }
 
 }  // namespace hwrtool

@@ -17,7 +17,7 @@ namespace {
 
 namespace sr = hwr::structure;
 
-void print_tables(std::ostream& out) {
+void printTables(std::ostream& out) {
     static const char* kNames[sr::kStructClasses] = {"upper", "lower", "digits", "symbols"};
     for (int c = 0; c < sr::kStructClasses; ++c) {
         const sr::StructClass& cls = sr::cursive_classes[c];
@@ -53,13 +53,13 @@ std::string hex(uint16_t code) {
 
 }  // namespace
 
-int run_struct(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
+int runStruct(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
     int type = 6, shape = 1;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         try {
             if (a == "--tables") {
-                print_tables(out);
+                printTables(out);
                 return 0;
             } else if (a == "--type" && i + 1 < args.size()) {
                 type = std::stoi(args[++i], nullptr, 0);
@@ -87,14 +87,14 @@ int run_struct(const Args& args, std::istream& in, std::ostream& out, std::ostre
         bool empty = line.find_first_not_of(" \t\r") == std::string::npos;
         if (!empty) {
             std::string why;
-            if (!parse_ink_line(line, &points, &why)) {
+            if (!parseInkLine(line, &points, &why)) {
                 // An ink line without strokes is an empty character, not an error.
                 const auto j = nlohmann::json::parse(line, nullptr, false);
                 if (j.is_object() && j.contains("strokes") && j["strokes"].is_array() &&
                     j["strokes"].empty()) {
                     empty = true;
                 } else {
-                    report_line_error(out, err, "ink line rejected: " + why);
+                    reportLineError(out, err, "ink line rejected: " + why);
                     status = 1;
                     continue;
                 }

@@ -15,7 +15,7 @@
 namespace hwrtool {
 
 // UTF-16 of a UTF-8 argument (code points beyond U+FFFF as surrogate pairs); false for bad UTF-8.
-bool utf16_of(const std::string& s, std::vector<uint16_t>* out) {
+bool utf16Of(const std::string& s, std::vector<uint16_t>* out) {
     out->clear();
     for (size_t i = 0; i < s.size();) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
@@ -65,17 +65,17 @@ bool parse(const Args& args, Command* c, std::string* error) {
         }
     }
     if (c->words.empty()) return *error = "a verb is required", false;
-    return parse_session_options(options, &c->session, error);
+    return parseSessionOptions(options, &c->session, error);
 }
 
-bool read_ink(std::istream& in, std::vector<point_type>* points, std::string* error) {
+bool readInk(std::istream& in, std::vector<point_type>* points, std::string* error) {
     std::string line;
     while (std::getline(in, line))
-        if (line.find_first_not_of(" \t\r") != std::string::npos) return parse_ink_line(line, points, error);
+        if (line.find_first_not_of(" \t\r") != std::string::npos) return parseInkLine(line, points, error);
     return *error = "no ink on stdin", false;
 }
 
-int status_line(std::ostream& out, uint16_t status) {
+int statusLine(std::ostream& out, uint16_t status) {
     out << nlohmann::json{{"status", status}}.dump() << "\n";
     return status == 0 ? 0 : 1;
 }
@@ -89,17 +89,17 @@ bool number(const std::string& s, int* v) {
 }
 
 // One code of a one-character argument.
-bool code_of(const std::string& s, uint16_t* code) {
+bool codeOf(const std::string& s, uint16_t* code) {
     std::vector<uint16_t> u;
-    if (!utf16_of(s, &u) || u.size() != 1) return false;
+    if (!utf16Of(s, &u) || u.size() != 1) return false;
     *code = u[0];
     return true;
 }
 
 using Body = int (*)(const Command& c, HWRData* h, std::istream& in, std::ostream& out, std::string* error);
 
-int run_with_session(const char* name, const char* usage, Body body, const Args& args, std::istream& in,
-                     std::ostream& out, std::ostream& err) {
+int runWithSession(const char* name, const char* usage, Body body, const Args& args, std::istream& in,
+                   std::ostream& out, std::ostream& err) {
     Command c;
     std::string error;
     if (!parse(args, &c, &error)) {
@@ -117,45 +117,45 @@ int run_with_session(const char* name, const char* usage, Body body, const Args&
         return 2;
     }
     if (!error.empty()) err << "hwr " << name << ": " << error << "\n";
-    return finish_session(session, status, err);
+    return finishSession(session, status, err);
 }
 
 const char kAiUsage[] =
     "hwr ai add CHAR | hit INDEX [CHAR] | miss INDEX [CHAR] | remove CHAR | regress | list\n"
     "       --data DATA --ai FILE [--ink]   (add reads ink on stdin; hit and miss with --ink)\n";
 
-int ai_body(const Command& c, HWRData* h, std::istream& in, std::ostream& out, std::string* error) {
+int aiBody(const Command& c, HWRData* h, std::istream& in, std::ostream& out, std::string* error) {
     const std::string& verb = c.words[0];
     const size_t n = c.words.size();
     uint16_t code = 0;
     std::vector<point_type> ink;
     if (verb == "add" && n == 2) {
-        if (!code_of(c.words[1], &code)) return *error = "CHAR must be one character", 2;
-        if (!read_ink(in, &ink, error)) return 1;
-        return status_line(out, QZHWRBuildAIRecord(h, code, 0, ink.data()));
+        if (!codeOf(c.words[1], &code)) return *error = "CHAR must be one character", 2;
+        if (!readInk(in, &ink, error)) return 1;
+        return statusLine(out, QZHWRBuildAIRecord(h, code, 0, ink.data()));
     }
     if ((verb == "hit" || verb == "miss") && (n == 2 || n == 3)) {
         int index = 0;
         if (!number(c.words[1], &index)) return *error = "INDEX must be a number", 2;
         const bool coded = n == 3;
-        if (coded && !code_of(c.words[2], &code)) return *error = "CHAR must be one character", 2;
+        if (coded && !codeOf(c.words[2], &code)) return *error = "CHAR must be one character", 2;
         const bool hit = verb == "hit";
         const auto i = static_cast<int16_t>(index);
         if (c.ink) {
-            if (!read_ink(in, &ink, error)) return 1;
+            if (!readInk(in, &ink, error)) return 1;
             const uint16_t k = coded ? code : 0xFFFF;
-            return status_line(out, hit ? QZHWREnhanceRecordEx(h, k, i, ink.data())
-                                        : QZHWRReduceRecordEx(h, k, i, ink.data()));
+            return statusLine(out, hit ? QZHWREnhanceRecordEx(h, k, i, ink.data())
+                                       : QZHWRReduceRecordEx(h, k, i, ink.data()));
         }
         if (coded)
-            return status_line(out, hit ? QZHWREnhanceRecord2(h, code, i) : QZHWRReduceRecord2(h, code, i));
-        return status_line(out, hit ? QZHWREnhanceRecord(h, i) : QZHWRReduceRecord(h, i));
+            return statusLine(out, hit ? QZHWREnhanceRecord2(h, code, i) : QZHWRReduceRecord2(h, code, i));
+        return statusLine(out, hit ? QZHWREnhanceRecord(h, i) : QZHWRReduceRecord(h, i));
     }
     if (verb == "remove" && n == 2) {
-        if (!code_of(c.words[1], &code)) return *error = "CHAR must be one character", 2;
-        return status_line(out, QZHWRRemoveAIRecord(h, code));
+        if (!codeOf(c.words[1], &code)) return *error = "CHAR must be one character", 2;
+        return statusLine(out, QZHWRRemoveAIRecord(h, code));
     }
-    if (verb == "regress" && n == 1) return status_line(out, QZHWRDo_AI_Regress(h));
+    if (verb == "regress" && n == 1) return statusLine(out, QZHWRDo_AI_Regress(h));
     if (verb == "list" && n == 1) {
         int16_t count = 0;
         QZHWRGetAIRecordCount(h, &count);
@@ -164,7 +164,7 @@ int ai_body(const Command& c, HWRData* h, std::istream& in, std::ostream& out, s
             if (QZHWRQueryExistingAIRecord(h, i, r) != 0) break;
             const uint16_t k = static_cast<uint16_t>(r[4] | (r[5] << 8));
             out << nlohmann::json{{"index", i},
-                                  {"code", utf8_of(h, &k, 1)},
+                                  {"code", utf8Of(h, &k, 1)},
                                   {"class", r[6] | (r[7] << 8)},
                                   {"variant", r[8] | (r[9] << 8)},
                                   {"hits", r[0]},
@@ -182,17 +182,17 @@ const char kLearnUsage[] =
     "hwr learn add STRING | list | delete I | update I STRING --data DATA --learn FILE\n"
     "       (add reads ink on stdin)\n";
 
-int learn_body(const Command& c, HWRData* h, std::istream& in, std::ostream& out, std::string* error) {
+int learnBody(const Command& c, HWRData* h, std::istream& in, std::ostream& out, std::string* error) {
     const std::string& verb = c.words[0];
     const size_t n = c.words.size();
     std::vector<uint16_t> codes;
     int index = 0;
     if (verb == "add" && n == 2) {
-        if (!utf16_of(c.words[1], &codes) || codes.empty() || codes.size() > 32767)
+        if (!utf16Of(c.words[1], &codes) || codes.empty() || codes.size() > 32767)
             return *error = "STRING must be UTF-8 text", 2;
         std::vector<point_type> ink;
-        if (!read_ink(in, &ink, error)) return 1;
-        return status_line(
+        if (!readInk(in, &ink, error)) return 1;
+        return statusLine(
             out, QZHWRBuildLearnRecord(h, static_cast<int16_t>(codes.size()), codes.data(), ink.data()));
     }
     if (verb == "list" && n == 1) {
@@ -203,7 +203,7 @@ int learn_body(const Command& c, HWRData* h, std::istream& in, std::ostream& out
             if (QZHWRGetLearnRecord(h, i, &r) != 0 || r.codeCount < 0) break;
             out << nlohmann::json{{"index", i},
                                   {"string",
-                                   utf8_of(h, reinterpret_cast<const uint16_t*>(r.codes), r.codeCount)},
+                                   utf8Of(h, reinterpret_cast<const uint16_t*>(r.codes), r.codeCount)},
                                   {"points", r.pointCount}}
                        .dump()
                 << "\n";
@@ -212,15 +212,15 @@ int learn_body(const Command& c, HWRData* h, std::istream& in, std::ostream& out
     }
     if (verb == "delete" && n == 2) {
         if (!number(c.words[1], &index)) return *error = "I must be a number", 2;
-        return status_line(out, QZHWRDeleteLearnRecord(h, static_cast<int16_t>(index)));
+        return statusLine(out, QZHWRDeleteLearnRecord(h, static_cast<int16_t>(index)));
     }
     if (verb == "update" && n == 3) {
         if (!number(c.words[1], &index)) return *error = "I must be a number", 2;
-        if (!utf16_of(c.words[2], &codes) || codes.size() > 32767)
+        if (!utf16Of(c.words[2], &codes) || codes.size() > 32767)
             return *error = "STRING must be UTF-8 text", 2;
-        return status_line(out,
-                           QZHWRUpdateLearnStringInRecord(h, static_cast<int16_t>(index),
-                                                          static_cast<int16_t>(codes.size()), codes.data()));
+        return statusLine(out,
+                          QZHWRUpdateLearnStringInRecord(h, static_cast<int16_t>(index),
+                                                         static_cast<int16_t>(codes.size()), codes.data()));
     }
     return *error = "unknown verb or arguments", 2;
 }
@@ -229,19 +229,19 @@ const char kMultiUsage[] =
     "hwr multi add STRING | recognize --data DATA --multi-ai FILE\n"
     "       (add reads ink on stdin; recognize reads ink lines)\n";
 
-int multi_body(const Command& c, HWRData* h, std::istream& in, std::ostream& out, std::string* error) {
+int multiBody(const Command& c, HWRData* h, std::istream& in, std::ostream& out, std::string* error) {
     const std::string& verb = c.words[0];
     if (verb == "add" && c.words.size() == 2) {
         std::vector<uint16_t> codes;
-        if (!utf16_of(c.words[1], &codes)) return *error = "STRING must be UTF-8 text", 2;
+        if (!utf16Of(c.words[1], &codes)) return *error = "STRING must be UTF-8 text", 2;
         codes.push_back(0);
         std::vector<point_type> ink;
-        if (!read_ink(in, &ink, error)) return 1;
-        return status_line(out, QZHWRBuildAIRecord_Multi(h, codes.data(), 0, ink.data()));
+        if (!readInk(in, &ink, error)) return 1;
+        return statusLine(out, QZHWRBuildAIRecord_Multi(h, codes.data(), 0, ink.data()));
     }
     if (verb == "recognize" && c.words.size() == 1) {
         std::vector<uint16_t> result(128, 0);
-        return for_each_ink_line(in, out, std::cerr, [&](std::vector<point_type>& points) {
+        return forEachInkLine(in, out, std::cerr, [&](std::vector<point_type>& points) {
             if (uint16_t s = QZHWRRecognize_Multi(h, points.data(), result.data())) {
                 out << nlohmann::json{{"status", s}}.dump() << "\n";
                 return false;
@@ -251,7 +251,7 @@ int multi_body(const Command& c, HWRData* h, std::istream& in, std::ostream& out
                 int len = 0;
                 while (len < 5 && result[i + static_cast<size_t>(len)] != 0)
                     ++len;
-                candidates.push_back(utf8_of(h, &result[i], len));
+                candidates.push_back(utf8Of(h, &result[i], len));
                 aux.push_back(static_cast<int16_t>(result[i + 5]));
             }
             out << nlohmann::json{{"candidates", candidates}, {"aux", aux}}.dump() << "\n";
@@ -263,14 +263,14 @@ int multi_body(const Command& c, HWRData* h, std::istream& in, std::ostream& out
 
 const char kShapeUsage[] = "hwr shape --records FILE --data DATA   (reads ink lines on stdin)\n";
 
-int shape_body(const Command& c, HWRData* h, std::istream& in, std::ostream& out, std::string* error) {
+int shapeBody(const Command& c, HWRData* h, std::istream& in, std::ostream& out, std::string* error) {
     if (c.records.empty()) return *error = "--records is required", 2;
     std::ifstream f(c.records, std::ios::binary);
     if (!f) return *error = "cannot read " + c.records, 1;
     std::vector<uint8_t> records((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     records.resize(HWR_AI_FILE_SIZE, 0);
     std::vector<int16_t> result(128, 0);
-    return for_each_ink_line(in, out, std::cerr, [&](std::vector<point_type>& points) {
+    return forEachInkLine(in, out, std::cerr, [&](std::vector<point_type>& points) {
         if (uint16_t s = QZHWRRecognize_ShapeAI(h, records.data(), points.data(), result.data())) {
             out << nlohmann::json{{"status", s}}.dump() << "\n";
             return false;
@@ -279,7 +279,7 @@ int shape_body(const Command& c, HWRData* h, std::istream& in, std::ostream& out
                        scores = nlohmann::json::array();
         for (size_t i = 0; i + 3 <= result.size() && result[i] != 0; i += 3) {
             const uint16_t k = static_cast<uint16_t>(result[i]);
-            candidates.push_back(utf8_of(h, &k, 1));
+            candidates.push_back(utf8Of(h, &k, 1));
             aux.push_back(result[i + 1]);
             scores.push_back(result[i + 2]);
         }
@@ -290,19 +290,19 @@ int shape_body(const Command& c, HWRData* h, std::istream& in, std::ostream& out
 
 }  // namespace
 
-int run_ai(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
-    return run_with_session("ai", kAiUsage, ai_body, args, in, out, err);
+int runAi(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
+    return runWithSession("ai", kAiUsage, aiBody, args, in, out, err);
 }
-int run_learn(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
-    return run_with_session("learn", kLearnUsage, learn_body, args, in, out, err);
+int runLearn(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
+    return runWithSession("learn", kLearnUsage, learnBody, args, in, out, err);
 }
-int run_multi(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
-    return run_with_session("multi", kMultiUsage, multi_body, args, in, out, err);
+int runMulti(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
+    return runWithSession("multi", kMultiUsage, multiBody, args, in, out, err);
 }
-int run_shape(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
+int runShape(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
     Args withVerb = args;
     withVerb.insert(withVerb.begin(), "match");
-    return run_with_session("shape", kShapeUsage, shape_body, withVerb, in, out, err);
+    return runWithSession("shape", kShapeUsage, shapeBody, withVerb, in, out, err);
 }
 
 }  // namespace hwrtool

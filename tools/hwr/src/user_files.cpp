@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool read_all(const std::string& path, std::vector<uint8_t>* bytes, bool* exists, std::string* error) {
+bool readAll(const std::string& path, std::vector<uint8_t>* bytes, bool* exists, std::string* error) {
     std::error_code ec;
     *exists = fs::exists(path, ec);
     if (!*exists) return true;
@@ -25,7 +25,7 @@ bool read_all(const std::string& path, std::vector<uint8_t>* bytes, bool* exists
 
 }  // namespace
 
-bool write_atomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+bool writeAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
     const std::string tmp = path + ".tmp." + std::to_string(getpid());
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
@@ -65,13 +65,13 @@ bool UserFiles::load(const UserFilePaths& paths, std::string* error) {
     for (auto [file, path] : {std::pair{&ai_, &paths.ai}, std::pair{&multi_, &paths.multiAi}}) {
         file->path = *path;
         if (path->empty()) continue;
-        if (!read_all(*path, &file->bytes, &exists, error)) return false;
+        if (!readAll(*path, &file->bytes, &exists, error)) return false;
         file->bytes.resize(HWR_AI_FILE_SIZE, 0);
         file->loaded = exists ? file->bytes : std::vector<uint8_t>{};
     }
     learn_.path = paths.learn;
     if (!paths.learn.empty()) {
-        if (!read_all(paths.learn, &learn_.bytes, &exists, error)) return false;
+        if (!readAll(paths.learn, &learn_.bytes, &exists, error)) return false;
         if (!exists) {
             learn_.bytes.assign(4 + static_cast<size_t>(HWR_LEARN_FILE_SIZE), 0);
             const uint32_t L = HWR_LEARN_FILE_SIZE;
@@ -98,7 +98,7 @@ void UserFiles::attach(HWRData& h) {
 bool UserFiles::save(std::string* error) {
     for (File* f : {&ai_, &multi_, &learn_}) {
         if (f->path.empty() || f->bytes == f->loaded) continue;
-        if (!write_atomically(f->path, f->bytes, error)) return false;
+        if (!writeAtomically(f->path, f->bytes, error)) return false;
         f->loaded = f->bytes;
     }
     return true;

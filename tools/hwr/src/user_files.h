@@ -19,7 +19,7 @@ struct UserFilePaths {
 };
 
 // Writes bytes to path through a temporary file and a rename; false with `error` set on failure.
-bool write_atomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error);
+bool writeAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error);
 
 class UserFiles {
   public:

@@ -10,7 +10,7 @@
 
 namespace hwrtool {
 
-int run_check_version(const Args& args, std::ostream& out, std::ostream& err) {
+int runCheckVersion(const Args& args, std::ostream& out, std::ostream& err) {
     if (args.size() != 1) {
         err << "usage: hwr check-version DATA\n";
         return 2;

@@ -27,7 +27,7 @@ const char kUsage[] =
 
 // The learning list of --autolearn: entries "n:letters" (n segments, the letters of one unit), comma
 // separated; six values an entry, ended by -1. False for a malformed list.
-bool parse_autolearn(const std::string& spec, std::vector<int16_t>* list) {
+bool parseAutolearn(const std::string& spec, std::vector<int16_t>* list) {
     list->clear();
     size_t at = 0;
     while (at <= spec.size() && !spec.empty()) {
@@ -51,7 +51,7 @@ constexpr int kWordResultWords = 4096;
 
 // Reads a sentence result (lines; per line its box and words; per word its box, strokes and letters,
 // each letter a box and one code) into JSON words, within the buffer.
-bool read_sentence(HWRData* h, const int16_t* r, std::string* text, std::vector<nlohmann::json>* words) {
+bool readSentence(HWRData* h, const int16_t* r, std::string* text, std::vector<nlohmann::json>* words) {
     int pos = 1;
     auto need = [&](int n) { return pos + n <= kSentenceWords; };
     auto box = [&]() {
@@ -80,9 +80,9 @@ bool read_sentence(HWRData* h, const int16_t* r, std::string* text, std::vector<
                 nlohmann::json b = box();
                 const uint16_t code = static_cast<uint16_t>(r[pos++]);
                 codes.push_back(code);
-                list.push_back({{"box", b}, {"text", utf8_of(h, &code, 1)}});
+                list.push_back({{"box", b}, {"text", utf8Of(h, &code, 1)}});
             }
-            const std::string reading = utf8_of(h, codes.data(), static_cast<int>(codes.size()));
+            const std::string reading = utf8Of(h, codes.data(), static_cast<int>(codes.size()));
             word["text"] = reading;
             word["letters"] = list;
             if (!text->empty()) *text += ' ';
@@ -94,7 +94,7 @@ bool read_sentence(HWRData* h, const int16_t* r, std::string* text, std::vector<
 }
 
 // The readings of a word result list: units ended by 0, separated by -2, the list ended by -1.
-std::vector<std::string> read_word_list(HWRData* h, const int16_t* r, int capacity) {
+std::vector<std::string> readWordList(HWRData* h, const int16_t* r, int capacity) {
     std::vector<std::string> readings;
     std::vector<uint16_t> units;
     for (int i = 0; i < capacity; ++i) {
@@ -105,7 +105,7 @@ std::vector<std::string> read_word_list(HWRData* h, const int16_t* r, int capaci
             continue;
         }
         if (!units.empty() || readings.empty())
-            readings.push_back(utf8_of(h, units.data(), static_cast<int>(units.size())));
+            readings.push_back(utf8Of(h, units.data(), static_cast<int>(units.size())));
         units.clear();
     }
     if (readings.size() == 1 && readings[0].empty()) readings.clear();
@@ -122,8 +122,8 @@ struct SingleWordApi {
 // Reads the ink lines of `in` as point lists closed by (-1, 0) and prints, for each, the JSON object that
 // `read` fills, or an error line when the line is bad or `read` answers a non-zero status. Returns 1 when
 // any line failed.
-int for_each_ink_line(std::istream& in, std::ostream& out, std::ostream& err,
-                      const std::function<uint16_t(const std::vector<point_type>&, nlohmann::json*)>& read) {
+int forEachInkLine(std::istream& in, std::ostream& out, std::ostream& err,
+                   const std::function<uint16_t(const std::vector<point_type>&, nlohmann::json*)>& read) {
     bool failed = false;
     std::string line, error;
     std::vector<point_type> points;
@@ -134,7 +134,7 @@ int for_each_ink_line(std::istream& in, std::ostream& out, std::ostream& err,
     };
     while (std::getline(in, line)) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        if (!parse_ink_line(line, &points, &error)) {
+        if (!parseInkLine(line, &points, &error)) {
             fail("ink line rejected: " + error);
             continue;
         }
@@ -152,41 +152,40 @@ int for_each_ink_line(std::istream& in, std::ostream& out, std::ostream& err,
 }
 
 // One sentence an ink line through the plain kernel's sentence path: {"text": ...}.
-int run_line_sentences(HWRData* h, std::istream& in, std::ostream& out, std::ostream& err) {
+int runLineSentences(HWRData* h, std::istream& in, std::ostream& out, std::ostream& err) {
     std::vector<int16_t> text(4096);
-    return for_each_ink_line(
-        in, out, err, [&](const std::vector<point_type>& points, nlohmann::json* result) {
-            std::fill(text.begin(), text.end(), int16_t{0});
-            const uint16_t s = QZHWRProcessSentence_for_Alpha(h, points.data(), text.data());
-            std::vector<int16_t> spare(kWordResultWords);
-            QZHWRFinalProcess_for_Alpha(h, spare.data());
-            std::vector<uint16_t> units;
-            for (size_t i = 0; i + 1 < text.size() && text[i] != 0; ++i)
-                units.push_back(static_cast<uint16_t>(text[i]));
-            (*result)["text"] = utf8_of(h, units.data(), static_cast<int>(units.size()));
-            return s;
-        });
+    return forEachInkLine(in, out, err, [&](const std::vector<point_type>& points, nlohmann::json* result) {
+        std::fill(text.begin(), text.end(), int16_t{0});
+        const uint16_t s = QZHWRProcessSentence_for_Alpha(h, points.data(), text.data());
+        std::vector<int16_t> spare(kWordResultWords);
+        QZHWRFinalProcess_for_Alpha(h, spare.data());
+        std::vector<uint16_t> units;
+        for (size_t i = 0; i + 1 < text.size() && text[i] != 0; ++i)
+            units.push_back(static_cast<uint16_t>(text[i]));
+        (*result)["text"] = utf8Of(h, units.data(), static_cast<int>(units.size()));
+        return s;
+    });
 }
 
 }  // namespace
 
-int run_single_word(HWRData* h, const SingleWordApi& api, std::istream& in, std::ostream& out,
-                    std::ostream& err) {
+int runSingleWord(HWRData* h, const SingleWordApi& api, std::istream& in, std::ostream& out,
+                  std::ostream& err) {
     std::vector<int16_t> result(kWordResultWords);
-    return for_each_ink_line(in, out, err, [&](const std::vector<point_type>& points, nlohmann::json* line) {
+    return forEachInkLine(in, out, err, [&](const std::vector<point_type>& points, nlohmann::json* line) {
         std::fill(result.begin(), result.end(), int16_t{-1});
         const uint16_t s = api.process(h, points.data(), result.data());
         int learnt = -1;
         if (s == 0 && api.learnList && !api.learnList->empty()) learnt = api.learn(h, api.learnList->data());
         std::vector<int16_t> spare(kWordResultWords);
         api.finish(h, spare.data());
-        (*line)["readings"] = read_word_list(h, result.data(), kWordResultWords);
+        (*line)["readings"] = readWordList(h, result.data(), kWordResultWords);
         if (learnt >= 0) (*line)["learnt"] = learnt;
         return s;
     });
 }
 
-int run_word(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
+int runWord(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
     SessionOptions o;
     std::string error;
     bool single = false, plain = false, sentenceLine = false, learn = false;
@@ -202,7 +201,7 @@ int run_word(const Args& args, std::istream& in, std::ostream& out, std::ostream
             sentenceLine = true;
         } else if (a == "--autolearn") {
             learn = true;
-            if (i + 1 >= args.size() || !parse_autolearn(args[++i], &learnList)) {
+            if (i + 1 >= args.size() || !parseAutolearn(args[++i], &learnList)) {
                 err << "hwr: --autolearn needs N:LETTERS,... (N from 1 to 4, up to five letters)\n" << kUsage;
                 return 2;
             }
@@ -210,7 +209,7 @@ int run_word(const Args& args, std::istream& in, std::ostream& out, std::ostream
             rest.push_back(a);
         }
     }
-    if (!parse_session_options(rest, &o, &error) || (plain && !single) || (learn && !single) ||
+    if (!parseSessionOptions(rest, &o, &error) || (plain && !single) || (learn && !single) ||
         (sentenceLine && single)) {
         if (error.empty())
             error =
@@ -228,7 +227,7 @@ int run_word(const Args& args, std::istream& in, std::ostream& out, std::ostream
             err << "hwr: " << session.error() << "\n";
             return 1;
         }
-        return finish_session(session, run_line_sentences(session.handle(), in, out, err), err);
+        return finishSession(session, runLineSentences(session.handle(), in, out, err), err);
     }
     if (single && plain) {
         if (!o.typeGiven) {
@@ -240,11 +239,11 @@ int run_word(const Args& args, std::istream& in, std::ostream& out, std::ostream
             err << "hwr: " << session.error() << "\n";
             return 1;
         }
-        const int status = run_single_word(session.handle(),
-                                           {QZHWRProcessStrokes_for_Alpha, QZHWRFinalProcess_for_Alpha,
-                                            QZHWRAutoLearn_for_Alpha, &learnList},
-                                           in, out, err);
-        return finish_session(session, status, err);
+        const int status = runSingleWord(session.handle(),
+                                         {QZHWRProcessStrokes_for_Alpha, QZHWRFinalProcess_for_Alpha,
+                                          QZHWRAutoLearn_for_Alpha, &learnList},
+                                         in, out, err);
+        return finishSession(session, status, err);
     }
     EnglishSession session(o);
     if (!session.ok()) {
@@ -253,11 +252,10 @@ int run_word(const Args& args, std::istream& in, std::ostream& out, std::ostream
     }
     if (single) {
         // A new process: the English kernel keeps its sentence mode after a sentence, process-wide.
-        const int status =
-            run_single_word(session.handle(),
-                            {QZHWRProcessStrokes_for_Alpha_eng, QZHWRFinalProcess_for_Alpha_eng,
-                             QZHWRAutoLearn_for_Alpha_eng, &learnList},
-                            in, out, err);
+        const int status = runSingleWord(session.handle(),
+                                         {QZHWRProcessStrokes_for_Alpha_eng, QZHWRFinalProcess_for_Alpha_eng,
+                                          QZHWRAutoLearn_for_Alpha_eng, &learnList},
+                                         in, out, err);
         std::string saveError;
         if (!session.save(&saveError)) {
             err << "hwr: " << saveError << "\n";
@@ -276,7 +274,7 @@ int run_word(const Args& args, std::istream& in, std::ostream& out, std::ostream
     };
     while (std::getline(in, line)) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        if (!parse_ink_line(line, &points, &error)) {
+        if (!parseInkLine(line, &points, &error)) {
             fail("ink line rejected: " + error);
             continue;
         }
@@ -291,7 +289,7 @@ int run_word(const Args& args, std::istream& in, std::ostream& out, std::ostream
         }
         std::string text;
         std::vector<nlohmann::json> words;
-        if (!read_sentence(session.handle(), result.data(), &text, &words)) {
+        if (!readSentence(session.handle(), result.data(), &text, &words)) {
             fail("the sentence result is damaged");
             continue;
         }

@@ -11,9 +11,9 @@
 namespace hwrtool {
 
 // list: a page list (strokes ended by (-1, -1), the last by (-1, 0)). 0 with the lines in `out`, else 254.
-int word_tree_plain(HWRData* handle, std::vector<point_type>& list, uint32_t mode, bool separate, int kind,
-                    nlohmann::json* out);
-int word_tree_eng(HWRData* handle, std::vector<point_type>& list, uint32_t mode, bool separate, int kind,
+int wordTreePlain(HWRData* handle, std::vector<point_type>& list, uint32_t mode, bool separate, int kind,
                   nlohmann::json* out);
+int wordTreeEng(HWRData* handle, std::vector<point_type>& list, uint32_t mode, bool separate, int kind,
+                nlohmann::json* out);
 
 }  // namespace hwrtool

@@ -5,6 +5,6 @@
 #include "beautify/word_ink_tree.h"
 
 namespace hwrtool {
-#define HWR_WORD_TREE_FN word_tree_eng
+#define HWR_WORD_TREE_FN wordTreeEng
 #include "word_tree.inc"
 }  // namespace hwrtool

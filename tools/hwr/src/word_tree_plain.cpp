@@ -4,6 +4,6 @@
 #include "beautify/word_ink_tree.h"
 
 namespace hwrtool {
-#define HWR_WORD_TREE_FN word_tree_plain
+#define HWR_WORD_TREE_FN wordTreePlain
 #include "word_tree.inc"
 }  // namespace hwrtool

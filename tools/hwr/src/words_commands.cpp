@@ -34,7 +34,7 @@ const char kUsage[] =
 
 // Reads a user dictionary file: a missing file is zeroed; false with `error` set for a file of another
 // size, an unreadable one, or one that is neither zeroed nor a sound dictionary.
-bool read_user_dict(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
+bool readUserDict(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
         bytes->assign(kUserDictBytes, 0);
@@ -62,7 +62,7 @@ uint32_t get32(const uint8_t* p) {
 }
 
 // The words and hit counts of a sound user dictionary, by length and then alphabetically.
-nlohmann::json user_words(const std::vector<uint8_t>& d) {
+nlohmann::json userWords(const std::vector<uint8_t>& d) {
     nlohmann::json list = nlohmann::json::array();
     const uint32_t ws30 = get32(&d[12 + 4 * 30]);
     const size_t values = 136 + static_cast<size_t>(ws30) + 120;
@@ -79,7 +79,7 @@ nlohmann::json user_words(const std::vector<uint8_t>& d) {
     return list;
 }
 
-std::vector<uint16_t> codes_of(const std::string& w) {
+std::vector<uint16_t> codesOf(const std::string& w) {
     std::vector<uint16_t> v;
     for (unsigned char c : w)
         v.push_back(c);
@@ -88,7 +88,7 @@ std::vector<uint16_t> codes_of(const std::string& w) {
 }
 
 // The (length, letters) groups of a completion or correction output.
-nlohmann::json groups_of(const std::vector<uint16_t>& out, int count) {
+nlohmann::json groupsOf(const std::vector<uint16_t>& out, int count) {
     nlohmann::json words = nlohmann::json::array();
     size_t i = 0;
     for (int g = 0; g < count && i < out.size() && out[i] != 0; ++g) {
@@ -108,7 +108,7 @@ struct ListOptions {
     std::string userDict;
 };
 
-bool parse_count(const std::string& v, int* out) {
+bool parseCount(const std::string& v, int* out) {
     char* end = nullptr;
     const long n = std::strtol(v.c_str(), &end, 10);
     if (v.empty() || *end != 0 || n < 0 || n > 1000) return false;
@@ -116,7 +116,7 @@ bool parse_count(const std::string& v, int* out) {
     return true;
 }
 
-bool parse_list_options(const Args& args, bool correction, ListOptions* o, std::string* error) {
+bool parseListOptions(const Args& args, bool correction, ListOptions* o, std::string* error) {
     Args rest;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -126,7 +126,7 @@ bool parse_list_options(const Args& args, bool correction, ListOptions* o, std::
             const std::string& v = args[++i];
             if (a == "--userdict")
                 o->userDict = v;
-            else if (!parse_count(v, a == "--max" ? &o->max : &o->completions))
+            else if (!parseCount(v, a == "--max" ? &o->max : &o->completions))
                 return *error = a + " needs a count from 0 to 1000", false;
         } else if (a.rfind("--", 0) == 0) {
             rest.push_back(a);
@@ -136,21 +136,21 @@ bool parse_list_options(const Args& args, bool correction, ListOptions* o, std::
         }
     }
     if (o->words.empty()) return *error = correction ? "no word given" : "no prefix given", false;
-    return parse_session_options(rest, &o->session, error);
+    return parseSessionOptions(rest, &o->session, error);
 }
 
 }  // namespace
 
-int run_word_list(bool correction, const Args& args, std::ostream& out, std::ostream& err) {
+int runWordList(bool correction, const Args& args, std::ostream& out, std::ostream& err) {
     ListOptions o;
     std::string error;
-    if (!parse_list_options(args, correction, &o, &error)) {
+    if (!parseListOptions(args, correction, &o, &error)) {
         err << "hwr: " << error << "\n" << kUsage;
         return 2;
     }
     std::vector<uint8_t> user;
     if (!o.userDict.empty()) {
-        if (!read_user_dict(o.userDict, &user, &error)) {
+        if (!readUserDict(o.userDict, &user, &error)) {
             err << "hwr: " << error << "\n";
             return 1;
         }
@@ -164,27 +164,27 @@ int run_word_list(bool correction, const Args& args, std::ostream& out, std::ost
     for (const std::string& w : o.words) {
         const int groups = correction ? 1 + o.max + o.completions : std::max(o.max, 1);
         std::vector<uint16_t> result(static_cast<size_t>(groups) * kGroupValues + 1 + w.size(), 0);
-        const std::vector<uint16_t> codes = codes_of(w);
+        const std::vector<uint16_t> codes = codesOf(w);
         const uint16_t count = correction
                                    ? QZHWRGetCorrectPrefixString(session.handle(), codes.data(),
                                                                  result.data(), static_cast<int16_t>(o.max),
                                                                  static_cast<int16_t>(o.completions))
                                    : QZHWRGetPrefixString(session.handle(), codes.data(), result.data(),
                                                           static_cast<int16_t>(o.max));
-        out << nlohmann::json{{"input", w}, {"words", groups_of(result, count)}}.dump() << "\n";
+        out << nlohmann::json{{"input", w}, {"words", groupsOf(result, count)}}.dump() << "\n";
     }
     return 0;
 }
 
-int run_complete(const Args& args, std::ostream& out, std::ostream& err) {
-    return run_word_list(false, args, out, err);
+int runComplete(const Args& args, std::ostream& out, std::ostream& err) {
+    return runWordList(false, args, out, err);
 }
 
-int run_correct(const Args& args, std::ostream& out, std::ostream& err) {
-    return run_word_list(true, args, out, err);
+int runCorrect(const Args& args, std::ostream& out, std::ostream& err) {
+    return runWordList(true, args, out, err);
 }
 
-int run_userdict(const Args& args, std::ostream& out, std::ostream& err) {
+int runUserdict(const Args& args, std::ostream& out, std::ostream& err) {
     if (args.size() < 2 || args[0].rfind("--", 0) == 0) {
         err << kUsage;
         return 2;
@@ -203,13 +203,13 @@ int run_userdict(const Args& args, std::ostream& out, std::ostream& err) {
     std::string error;
     const bool known =
         (verb == "add" && !words.empty()) || ((verb == "age" || verb == "list") && words.empty());
-    if (!known || !parse_session_options(rest, &so, &error)) {
+    if (!known || !parseSessionOptions(rest, &so, &error)) {
         if (!error.empty()) err << "hwr: " << error << "\n";
         err << kUsage;
         return 2;
     }
     std::vector<uint8_t> user;
-    if (!read_user_dict(path, &user, &error)) {
+    if (!readUserDict(path, &user, &error)) {
         err << "hwr: " << error << "\n";
         return 1;
     }
@@ -222,7 +222,7 @@ int run_userdict(const Args& args, std::ostream& out, std::ostream& err) {
     }
     if (verb == "add") {
         for (const std::string& w : words) {
-            const std::vector<uint16_t> codes = codes_of(w);
+            const std::vector<uint16_t> codes = codesOf(w);
             const auto r = static_cast<int16_t>(QZHWRBuildDictRecord(session.handle(), codes.data()));
             out << nlohmann::json{{"word", w}, {"result", r}}.dump() << "\n";
         }
@@ -236,9 +236,9 @@ int run_userdict(const Args& args, std::ostream& out, std::ostream& err) {
         return 1;
     }
     if (verb == "list" || verb == "age")
-        for (const auto& w : user_words(verb == "list" ? listed : user))
+        for (const auto& w : userWords(verb == "list" ? listed : user))
             out << w.dump() << "\n";
-    if (user != loaded && !write_atomically(path, user, &error)) {
+    if (user != loaded && !writeAtomically(path, user, &error)) {
         err << "hwr: " << error << "\n";
         return 1;
     }

@@ -16,8 +16,8 @@ namespace {
 
 using nlohmann::json;
 
-std::vector<json> run_json(const hwrtool::Args& args, const std::string& input, int* code,
-                           std::string* err = nullptr) {
+std::vector<json> runJson(const hwrtool::Args& args, const std::string& input, int* code,
+                          std::string* err = nullptr) {
     std::istringstream in(input);
     std::ostringstream out, e;
     *code = hwrtool::run(args, in, out, e);
@@ -61,7 +61,7 @@ TEST_F(BeautifyTool, WithoutBeautifyOrTargetTheInkComesBack) {
         hwrtool::Args args{"beautify-r", "--no-beautify", "--data", data_};
         args.insert(args.end(), extra.begin(), extra.end());
         int code = -1;
-        const auto out = run_json(args, in.dump() + "\n", &code);
+        const auto out = runJson(args, in.dump() + "\n", &code);
         ASSERT_EQ(out.size(), 1u) << extra[1];
         EXPECT_EQ(code, 0) << extra[1];
         EXPECT_EQ(out[0]["status"], 0) << extra[1];
@@ -72,31 +72,31 @@ TEST_F(BeautifyTool, WithoutBeautifyOrTargetTheInkComesBack) {
 TEST_F(BeautifyTool, EachEntryAnswersWithItsStatusAndStrokes) {
     int code = -1;
     const std::string in = page().dump() + "\n";
-    auto out = run_json(
+    auto out = runJson(
         {"beautify-r", "--mode", "0", "--target", "200", "--area", "2000,2000", "--data", data_}, in, &code);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(code, 0);
     EXPECT_NE(out[0]["strokes"], page()["strokes"]);
-    out = run_json({"boundary", "--mode", "0", "--area", "4000,4000", "--data", data_}, in, &code);
+    out = runJson({"boundary", "--mode", "0", "--area", "4000,4000", "--data", data_}, in, &code);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(code, 0);
     for (const char* key : {"fontSize", "maxFontSize", "gridFontSize", "gridInnerSize", "gridCellSize"})
         EXPECT_TRUE(out[0].contains(key)) << key;
-    out = run_json({"grid", "--mode", "0", "--cell", "100,100", "--data", data_}, in, &code);
+    out = runJson({"grid", "--mode", "0", "--cell", "100,100", "--data", data_}, in, &code);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(out[0]["strokes"].size(), 3u);
     // --png draws each page's input and output side by side.
     const std::string png = (dir_ / "grid.png").string();
     out =
-        run_json({"grid", "--mode", "0", "--cell", "100,100", "--png", png, "--data", data_}, in + in, &code);
+        runJson({"grid", "--mode", "0", "--cell", "100,100", "--png", png, "--data", data_}, in + in, &code);
     EXPECT_EQ(code, 0);
     const platform::ImagePtr image = platform::Image::fromPNGFile(png);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->pixelsWide(), 1000);
     EXPECT_EQ(image->pixelsHigh(), 1000);
     // The grid has no word mode: the status is printed and the exit code says so.
-    out = run_json({"grid", "--mode", "5", "--cell", "100,100", "--data", data_}, in, &code);
+    out = runJson({"grid", "--mode", "5", "--cell", "100,100", "--data", data_}, in, &code);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0]["status"], 254);
     EXPECT_EQ(code, 1);
@@ -107,7 +107,7 @@ TEST_F(BeautifyTool, EachEntryAnswersWithItsStatusAndStrokes) {
 TEST_F(BeautifyTool, RecognizedCharactersServeInPlaceOfTheLineList) {
     const json bare{{"strokes", page()["strokes"]}};
     int code = -1;
-    const auto read = run_json({"page", "--data", data_}, bare.dump() + "\n", &code);
+    const auto read = runJson({"page", "--data", data_}, bare.dump() + "\n", &code);
     ASSERT_EQ(code, 0);
     json given = bare;
     given["chars"] = json::array();
@@ -117,17 +117,17 @@ TEST_F(BeautifyTool, RecognizedCharactersServeInPlaceOfTheLineList) {
     ASSERT_EQ(given["chars"].size(), 3u);
 
     const hwrtool::Args grid{"grid", "--mode", "0", "--cell", "100,100", "--data", data_};
-    run_json(grid, bare.dump() + "\n", &code);
+    runJson(grid, bare.dump() + "\n", &code);
     EXPECT_EQ(code, 1);  // no "chars" and no --recognize
     hwrtool::Args recognizing = grid;
     recognizing.push_back("--recognize");
-    const auto recognized = run_json(recognizing, bare.dump() + "\n", &code);
+    const auto recognized = runJson(recognizing, bare.dump() + "\n", &code);
     EXPECT_EQ(code, 0);
     ASSERT_EQ(recognized.size(), 1u);
-    EXPECT_EQ(recognized, run_json(grid, given.dump() + "\n", &code));
+    EXPECT_EQ(recognized, runJson(grid, given.dump() + "\n", &code));
     // The page is read with the plain build only.
     recognizing.push_back("--eng");
-    run_json(recognizing, bare.dump() + "\n", &code);
+    runJson(recognizing, bare.dump() + "\n", &code);
     EXPECT_EQ(code, 2);
 }
 
@@ -148,7 +148,7 @@ TEST_F(BeautifyTool, BadOptionsAndLinesAreRefused) {
     for (const Case& c : cases) {
         int code = -1;
         std::string err;
-        run_json(c.args, in, &code, &err);
+        runJson(c.args, in, &code, &err);
         EXPECT_EQ(code, c.code) << c.args[0] << " " << c.args[1];
         EXPECT_FALSE(err.empty());
     }
@@ -157,8 +157,8 @@ TEST_F(BeautifyTool, BadOptionsAndLinesAreRefused) {
     noChars.erase("chars");
     farStroke["chars"][0]["strokes"] = {7};
     int code = -1;
-    const auto out = run_json({"beautify-r", "--mode", "0", "--data", data_},
-                              noChars.dump() + "\n" + farStroke.dump() + "\n" + in, &code);
+    const auto out = runJson({"beautify-r", "--mode", "0", "--data", data_},
+                             noChars.dump() + "\n" + farStroke.dump() + "\n" + in, &code);
     ASSERT_EQ(out.size(), 3u);
     EXPECT_TRUE(out[0].contains("error"));
     EXPECT_TRUE(out[1].contains("error"));
@@ -171,7 +171,7 @@ TEST_F(BeautifyTool, BadOptionsAndLinesAreRefused) {
 namespace {
 
 // Three words of three humps each, one stroke a hump; the words far apart.
-json three_words() {
+json threeWords() {
     json strokes = json::array();
     int x = 60;
     for (int w = 0; w < 3; ++w, x += 200)
@@ -191,7 +191,7 @@ TEST_F(BeautifyTool, WordTreePrintsEachLineWithItsWords) {
         hwrtool::Args args{"wordtree", "--data", data_};
         args.insert(args.end(), extra.begin(), extra.end());
         int code = -1;
-        const auto out = run_json(args, three_words().dump() + "\n", &code);
+        const auto out = runJson(args, threeWords().dump() + "\n", &code);
         ASSERT_EQ(out.size(), 1u);
         EXPECT_EQ(code, 0);
         const json& words = out[0]["words"];

@@ -33,7 +33,7 @@ std::string write(const testsupport::TempDir& dir, const std::string& name,
     return path;
 }
 
-std::vector<uint8_t> small_table() {
+std::vector<uint8_t> smallTable() {
     std::string error;
     std::vector<uint8_t> t = dicteng::writeDictTable(
         {{"cat", dicteng::kNoun, 10}, {"city", dicteng::kNoun, 20}, {"happy", dicteng::kAdjective, 35}},
@@ -70,7 +70,7 @@ TEST(HwrDict, OneLinePerWordFromTheGeneratedTable) {
 
 TEST(HwrDict, TableFileAndDataFile) {
     testsupport::TempDir dir;
-    const std::vector<uint8_t> table = small_table();
+    const std::vector<uint8_t> table = smallTable();
     ToolRun r = run({"dict", "--table", write(dir, "dict.bin", table), "Cities", "happy"});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "Cities word=-2 base=0 attr=20\nhappy word=0 base=-1 attr=35\n");
@@ -88,7 +88,7 @@ TEST(HwrDict, Errors) {
     testsupport::TempDir dir;
     EXPECT_EQ(run({"dict"}).code, 2);
     EXPECT_EQ(run({"dict", "--bogus", "cat"}).code, 2);
-    std::vector<uint8_t> table = small_table();
+    std::vector<uint8_t> table = smallTable();
     table.resize(table.size() - 1);  // the length word now claims more than the file
     ToolRun r = run({"dict", "--table", write(dir, "short.bin", table), "cat"});
     EXPECT_EQ(r.code, 1);

@@ -30,7 +30,7 @@ ToolRun run(const hwrtool::Args& args, const std::string& input) {
     return r;
 }
 
-std::string ink_line(const std::vector<point_type>& page) {
+std::string inkLine(const std::vector<point_type>& page) {
     nlohmann::json strokes = nlohmann::json::array(), stroke = nlohmann::json::array();
     for (const auto& p : page) {
         if (p.x < 0) {
@@ -50,8 +50,8 @@ class FrameworkRecognizeTest : public ::testing::Test {
         EXPECT_TRUE(hwr::fixture::write_data_file(data, &error)) << error;
         // Every fixture character as written, shifted and resized.
         for (const auto& c : hwr::fixture::characters()) {
-            ink += ink_line(hwr::fixture::page_ink(c)) + "\n";
-            ink += ink_line(hwr::fixture::page_ink(c, 40, -30, 80)) + "\n";
+            ink += inkLine(hwr::fixture::page_ink(c)) + "\n";
+            ink += inkLine(hwr::fixture::page_ink(c, 40, -30, 80)) + "\n";
         }
     }
     testsupport::TempDir dir;

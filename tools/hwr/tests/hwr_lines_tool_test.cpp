@@ -12,8 +12,8 @@
 
 namespace {
 
-std::vector<nlohmann::json> run_json(const hwrtool::Args& args, const std::string& input, int* code,
-                                     std::string* err = nullptr) {
+std::vector<nlohmann::json> runJson(const hwrtool::Args& args, const std::string& input, int* code,
+                                    std::string* err = nullptr) {
     std::istringstream in(input);
     std::ostringstream out, e;
     *code = hwrtool::run(args, in, out, e);
@@ -51,7 +51,7 @@ class HwrLinesTool : public hwrtooltest::FixtureFileTest {
 
 TEST_F(HwrLinesTool, LinePrintsTheTextThenEachCharacter) {
     int code = 0;
-    const auto out = run_json({"line", "--data", data_}, ink({{0x5341, 0, 0}, {0x53E3, 500, 0}}), &code);
+    const auto out = runJson({"line", "--data", data_}, ink({{0x5341, 0, 0}, {0x53E3, 500, 0}}), &code);
     ASSERT_EQ(code, 0);
     ASSERT_EQ(out.size(), 3u);
     EXPECT_EQ(out[0]["text"], "十口");
@@ -62,15 +62,15 @@ TEST_F(HwrLinesTool, LinePrintsTheTextThenEachCharacter) {
     EXPECT_GT(out[2]["box"][0].get<int>(), out[1]["box"][2].get<int>());
     // A line is one line even when its ink lies far apart on two; as a page it is two.
     const std::string apart = ink({{0x5341, 0, 0}, {0x4EBA, 500, 1500}});
-    EXPECT_EQ(run_json({"line", "--data", data_}, apart, &code)[0]["text"], "十人");
-    EXPECT_EQ(run_json({"page", "--data", data_}, apart, &code)[0]["text"], "十\n人");
+    EXPECT_EQ(runJson({"line", "--data", data_}, apart, &code)[0]["text"], "十人");
+    EXPECT_EQ(runJson({"page", "--data", data_}, apart, &code)[0]["text"], "十\n人");
 }
 
 TEST_F(HwrLinesTool, PagePrintsItsLines) {
     int code = 0;
     const auto out =
-        run_json({"page", "--data", data_, "--type", "C7FF", "--box", "1000,1000"},
-                 ink({{0x5341, 0, 0}, {0x53E3, 500, 0}, {0x4EBA, 0, 800}, {0x5927, 500, 800}}), &code);
+        runJson({"page", "--data", data_, "--type", "C7FF", "--box", "1000,1000"},
+                ink({{0x5341, 0, 0}, {0x53E3, 500, 0}, {0x4EBA, 0, 800}, {0x5927, 500, 800}}), &code);
     ASSERT_EQ(code, 0);
     ASSERT_EQ(out.size(), 7u);
     EXPECT_EQ(out[0]["text"], "十口\n人大");
@@ -83,8 +83,8 @@ TEST_F(HwrLinesTool, PagePrintsItsLines) {
 
 TEST_F(HwrLinesTool, OnlineFeedsStrokesOneAtATime) {
     int code = 0;
-    const auto out = run_json({"online", "--data", data_},
-                              ink({{0x5927, 0, 0}, {0x5C71, 500, 0}, {0x6728, 1000, 0}}), &code);
+    const auto out = runJson({"online", "--data", data_},
+                             ink({{0x5927, 0, 0}, {0x5C71, 500, 0}, {0x6728, 1000, 0}}), &code);
     ASSERT_EQ(code, 0);
     int answers = 0;
     for (const auto& j : out)
@@ -103,24 +103,24 @@ TEST_F(HwrLinesTool, CleanMovesASpikeAndBadLinesAreReported) {
     const std::string spike = R"({"strokes": [[[100,500],[105,500],[110,500],[115,500],[120,100],[125,500],)"
                               R"([130,500],[135,500],[140,500],[145,500]]]})"
                               "\n";
-    auto out = run_json({"clean"}, spike, &code);
+    auto out = runJson({"clean"}, spike, &code);
     ASSERT_EQ(code, 0);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0]["moved"], 1);
     EXPECT_EQ(out[0]["strokes"][0][4][1], 500);
-    out = run_json({"clean", "--method", "2"}, spike, &code);
+    out = runJson({"clean", "--method", "2"}, spike, &code);
     EXPECT_EQ(out[0]["moved"], 0);
     EXPECT_EQ(out[0]["strokes"][0][4][1], 100);
     std::string err;
-    out = run_json({"line", "--data", data_}, "{not json\n" + ink({{0x5341, 0, 0}}), &code, &err);
+    out = runJson({"line", "--data", data_}, "{not json\n" + ink({{0x5341, 0, 0}}), &code, &err);
     EXPECT_EQ(code, 1);
     ASSERT_EQ(out.size(), 3u);
     EXPECT_TRUE(out[0].contains("error"));
     EXPECT_EQ(out[1]["text"], "十");
     EXPECT_NE(err.find("rejected"), std::string::npos);
-    run_json({"page"}, "", &code);
+    runJson({"page"}, "", &code);
     EXPECT_EQ(code, 2);
-    run_json({"clean", "--method"}, "", &code);
+    runJson({"clean", "--method"}, "", &code);
     EXPECT_EQ(code, 2);
 }
 

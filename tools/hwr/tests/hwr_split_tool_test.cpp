@@ -120,11 +120,11 @@ TEST(PageResultText, EnglishWordEntriesReadAsWords) {
                                          50, 0, 90, 20, 2,  'i', 0,   's', 0,   1, 1};            // "is"
     HWRData h{};
     const hwrtool::PageText words =
-        hwrtool::read_page_result(&h, buffer.data(), static_cast<int>(buffer.size()), true);
+        hwrtool::readPageResult(&h, buffer.data(), static_cast<int>(buffer.size()), true);
     EXPECT_EQ(words.text, "cat is");
     EXPECT_EQ(words.lines[0]["chars"][1]["candidates"], nlohmann::json::array({"is"}));
     const hwrtool::PageText letters =
-        hwrtool::read_page_result(&h, buffer.data(), static_cast<int>(buffer.size()));
+        hwrtool::readPageResult(&h, buffer.data(), static_cast<int>(buffer.size()));
     EXPECT_EQ(letters.text, "ci");
     EXPECT_EQ(letters.lines[0]["chars"][0]["candidates"], nlohmann::json::array({"c", "a", "t"}));
 }

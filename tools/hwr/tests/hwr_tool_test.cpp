@@ -33,7 +33,7 @@ std::string write(const testsupport::TempDir& dir, const std::string& name,
     return path;
 }
 
-std::string ink_line(const std::vector<point_type>& page) {
+std::string inkLine(const std::vector<point_type>& page) {
     nlohmann::json strokes = nlohmann::json::array(), stroke = nlohmann::json::array();
     for (const auto& p : page) {
         if (p.x < 0) {
@@ -117,7 +117,7 @@ TEST(HwrTool, RecognizeTheFixtureInk) {
     std::string input;
     for (uint16_t code : {uint16_t{0x5341}, uint16_t{'A'}, uint16_t{0x30C8}}) {
         for (const auto& c : hwr::fixture::characters())
-            if (c.code == code) input += ink_line(hwr::fixture::page_ink(c)) + "\n";
+            if (c.code == code) input += inkLine(hwr::fixture::page_ink(c)) + "\n";
     }
     const ToolRun r = run({"recognize", "--data", data, "--candidates", "5"}, input);
     EXPECT_EQ(r.code, 0) << r.err;
@@ -142,7 +142,8 @@ TEST(HwrTool, RecognizeTheFixtureInk) {
 TEST(HwrTool, TheWritingBoxJudgesSmallKana) {
     testsupport::TempDir dir;
     using S = std::vector<point_type>;
-    const hwr::fixture::Character tsu{0x3064, 0x4000, {S{{150, 350}, {500, 250}, {850, 350}, {750, 650}, {400, 850}}}};
+    const hwr::fixture::Character tsu{
+        0x3064, 0x4000, {S{{150, 350}, {500, 250}, {850, 350}, {750, 650}, {400, 850}}}};
     std::vector<hwr::fixture::Character> chars{tsu};
     for (const auto& c : hwr::fixture::characters())
         if (c.code == 0x3057 || c.code == 0x5341) chars.push_back(c);
@@ -162,7 +163,7 @@ TEST(HwrTool, TheWritingBoxJudgesSmallKana) {
         SCOPED_TRACE(c.what);
         hwrtool::Args args{"recognize", "--data", data, "--type", "C000"};
         args.insert(args.end(), c.options.begin(), c.options.end());
-        const ToolRun r = run(args, ink_line(hwr::fixture::page_ink(tsu, 0, c.dy, c.scale)) + "\n");
+        const ToolRun r = run(args, inkLine(hwr::fixture::page_ink(tsu, 0, c.dy, c.scale)) + "\n");
         ASSERT_EQ(r.code, 0) << r.err;
         const auto result = nlohmann::json::parse(r.out);
         ASSERT_GE(result["candidates"].size(), 2u) << r.out;
@@ -182,7 +183,7 @@ TEST(HwrTool, BadLinesGetAnErrorAndTheRunGoesOn) {
     testsupport::TempDir dir;
     const std::string data = write(dir, "fixture.bin", hwr::fixture::build_data_file());
     const auto& ten = hwr::fixture::characters()[19];
-    const std::string good = ink_line(hwr::fixture::page_ink(ten));
+    const std::string good = inkLine(hwr::fixture::page_ink(ten));
     const std::string input =
         "{not json\n" + good + "\n{\"strokes\": []}\n{\"strokes\": [[[5, 40000]]]}\n" + good + "\n";
     const ToolRun r = run({"recognize", "--data", data, "--type", "C6FF", "--box", "1000,1000"}, input);
@@ -206,7 +207,7 @@ TEST(HwrTool, BadLinesGetAnErrorAndTheRunGoesOn) {
 
 namespace {
 
-uint32_t slot_at(const std::vector<uint8_t>& f, int s) {
+uint32_t slotAt(const std::vector<uint8_t>& f, int s) {
     uint32_t v = 0;
     std::memcpy(&v, f.data() + hwr::layout::kDirectoryOffset + 4 * s, 4);
     return hwr::layout::kTableArea + v;
@@ -247,12 +248,39 @@ TEST(HwrTool, DumpWalksTheModelTables) {
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> f = good;
-        const uint32_t at = slot_at(f, c.slot) + c.offset;
+        const uint32_t at = slotAt(f, c.slot) + c.offset;
         uint32_t v = c.value;
         if (c.bigEndian) v = __builtin_bswap32(v);
         std::memcpy(f.data() + at, &v, c.slot == hwr::layout::slot::kHmmComponentOffset ? 2 : 4);
         const ToolRun bad = run({"dump", write(dir, "bad-models.bin", f)});
         EXPECT_EQ(bad.code, 1) << c.reported;
         EXPECT_NE(bad.err.find(c.reported), std::string::npos) << bad.err;
+    }
+}
+
+TEST(HwrTool, HelpOnAnySubcommandPrintsTheUsageAndUnknownCommandsHaveOneForm) {
+    const ToolRun top = run({"--help"});
+    EXPECT_EQ(top.code, 0);
+    EXPECT_EQ(top.out.rfind("usage: hwr info | dump DATA", 0), 0u) << top.out;
+    EXPECT_NE(top.out.find("hwr userdict FILE add WORD..."), std::string::npos);
+    for (const char* command : {"recognize", "line", "dict", "beautify", "struct", "correct", "userdict"}) {
+        const ToolRun help = run({command, "--data", "no-such.bin", "--help"});
+        EXPECT_EQ(help.code, 0) << command;
+        EXPECT_EQ(help.out, top.out) << command;
+        EXPECT_EQ(help.err, "") << command;
+    }
+    struct Case {
+        hwrtool::Args args;
+        std::string err;
+    } cases[] = {
+        {{}, "hwr: no command; see hwr --help\n"},
+        {{"frobnicate"}, "hwr: unknown command frobnicate; see hwr --help\n"},
+        {{"--no-such-flag", "info"}, "hwr: unknown option --no-such-flag; see hwr --help\n"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = run(c.args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
     }
 }

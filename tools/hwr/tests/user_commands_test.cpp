@@ -29,7 +29,7 @@ ToolRun run(const hwrtool::Args& args, const std::string& input = "") {
     return {code, out.str(), err.str()};
 }
 
-std::string ink_of(uint16_t code) {
+std::string inkOf(uint16_t code) {
     for (const auto& c : characters()) {
         if (c.code != code) continue;
         nlohmann::json strokes = nlohmann::json::array(), stroke = nlohmann::json::array();
@@ -46,7 +46,7 @@ std::string ink_of(uint16_t code) {
     return "";
 }
 
-std::vector<nlohmann::json> lines_of(const std::string& out) {
+std::vector<nlohmann::json> linesOf(const std::string& out) {
     std::vector<nlohmann::json> v;
     std::istringstream in(out);
     for (std::string line; std::getline(in, line);)
@@ -54,7 +54,7 @@ std::vector<nlohmann::json> lines_of(const std::string& out) {
     return v;
 }
 
-std::vector<uint8_t> bytes_of(const std::string& path) {
+std::vector<uint8_t> bytesOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -72,19 +72,19 @@ struct Files {
 
 TEST(HwrUserCommands, AiRecordsAddListAndAge) {
     Files f;
-    ToolRun r = run({"ai", "add", "Z", "--data", f.data, "--ai", f.ai}, ink_of('Z'));
+    ToolRun r = run({"ai", "add", "Z", "--data", f.data, "--ai", f.ai}, inkOf('Z'));
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(lines_of(r.out)[0]["status"], 0);
+    EXPECT_EQ(linesOf(r.out)[0]["status"], 0);
     EXPECT_EQ(std::filesystem::file_size(f.ai), 65536u);
-    ASSERT_EQ(run({"ai", "add", "Z", "--data", f.data, "--ai", f.ai}, ink_of('Z')).code, 0);
+    ASSERT_EQ(run({"ai", "add", "Z", "--data", f.data, "--ai", f.ai}, inkOf('Z')).code, 0);
     // "1" is never learnt: status 2, exit 1.
-    r = run({"ai", "add", "1", "--data", f.data, "--ai", f.ai}, ink_of('7'));
+    r = run({"ai", "add", "1", "--data", f.data, "--ai", f.ai}, inkOf('7'));
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(lines_of(r.out)[0]["status"], 2);
+    EXPECT_EQ(linesOf(r.out)[0]["status"], 2);
     ASSERT_EQ(run({"ai", "miss", "0", "Z", "--data", f.data, "--ai", f.ai}).code, 0);
     r = run({"ai", "list", "--data", f.data, "--ai", f.ai});
     ASSERT_EQ(r.code, 0);
-    const auto list = lines_of(r.out);
+    const auto list = linesOf(r.out);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0]["code"], "Z");
     EXPECT_EQ(list[0]["weight"], 2);
@@ -92,36 +92,36 @@ TEST(HwrUserCommands, AiRecordsAddListAndAge) {
     EXPECT_EQ(list[0]["misses"], 1);
     EXPECT_EQ(list[0]["class"], 2);
     ASSERT_EQ(run({"ai", "remove", "Z", "--data", f.data, "--ai", f.ai}).code, 0);
-    EXPECT_TRUE(lines_of(run({"ai", "list", "--data", f.data, "--ai", f.ai}).out).empty());
+    EXPECT_TRUE(linesOf(run({"ai", "list", "--data", f.data, "--ai", f.ai}).out).empty());
     EXPECT_EQ(run({"ai", "hop", "--data", f.data, "--ai", f.ai}).code, 2);
-    EXPECT_EQ(run({"ai", "add", "ZZ", "--data", f.data, "--ai", f.ai}, ink_of('Z')).code, 2);
+    EXPECT_EQ(run({"ai", "add", "ZZ", "--data", f.data, "--ai", f.ai}, inkOf('Z')).code, 2);
 }
 
 TEST(HwrUserCommands, LearntStringComesBackThroughRecognize) {
     Files f;
-    ASSERT_EQ(run({"learn", "add", "zet", "--data", f.data, "--learn", f.learn}, ink_of('Z')).code, 0);
+    ASSERT_EQ(run({"learn", "add", "zet", "--data", f.data, "--learn", f.learn}, inkOf('Z')).code, 0);
     // The learn file is its length word, then the body.
-    const auto bytes = bytes_of(f.learn);
+    const auto bytes = bytesOf(f.learn);
     ASSERT_EQ(bytes.size(), 4u + 524288u);
     uint32_t L = 0;
     std::memcpy(&L, bytes.data(), 4);
     EXPECT_EQ(L, 524288u);
-    ToolRun r = run({"recognize", "--data", f.data, "--learn", f.learn}, ink_of('Z'));
+    ToolRun r = run({"recognize", "--data", f.data, "--learn", f.learn}, inkOf('Z'));
     ASSERT_EQ(r.code, 0) << r.err;
-    const auto res = lines_of(r.out);
+    const auto res = linesOf(r.out);
     ASSERT_EQ(res.size(), 1u);
     EXPECT_EQ(res[0]["candidates"], nlohmann::json::array({"zet"}));
     EXPECT_EQ(res[0]["sequence"], true);
     r = run({"learn", "list", "--data", f.data, "--learn", f.learn});
-    EXPECT_EQ(lines_of(r.out)[0]["string"], "zet");
+    EXPECT_EQ(linesOf(r.out)[0]["string"], "zet");
     ASSERT_EQ(run({"learn", "update", "0", "zed", "--data", f.data, "--learn", f.learn}).code, 0);
-    EXPECT_EQ(lines_of(run({"learn", "list", "--data", f.data, "--learn", f.learn}).out)[0]["string"], "zed");
+    EXPECT_EQ(linesOf(run({"learn", "list", "--data", f.data, "--learn", f.learn}).out)[0]["string"], "zed");
     r = run({"learn", "delete", "3", "--data", f.data, "--learn", f.learn});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(lines_of(r.out)[0]["status"], 19);
+    EXPECT_EQ(linesOf(r.out)[0]["status"], 19);
     ASSERT_EQ(run({"learn", "delete", "0", "--data", f.data, "--learn", f.learn}).code, 0);
-    r = run({"recognize", "--data", f.data, "--learn", f.learn}, ink_of('Z'));
-    EXPECT_EQ(lines_of(r.out)[0]["candidates"][0], "Z");
+    r = run({"recognize", "--data", f.data, "--learn", f.learn}, inkOf('Z'));
+    EXPECT_EQ(linesOf(r.out)[0]["candidates"][0], "Z");
 }
 
 TEST(HwrUserCommands, OverlongLearnLengthWordIsRefusedAndKept) {
@@ -132,20 +132,20 @@ TEST(HwrUserCommands, OverlongLearnLengthWordIsRefusedAndKept) {
         std::ofstream(f.learn, std::ios::binary)
             .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
         for (const char* cmd : {"recognize", "line"}) {
-            const ToolRun r = run({cmd, "--data", f.data, "--learn", f.learn}, ink_of('Z'));
+            const ToolRun r = run({cmd, "--data", f.data, "--learn", f.learn}, inkOf('Z'));
             EXPECT_EQ(r.code, 1) << cmd << " " << L;
             EXPECT_NE(r.err.find("length word"), std::string::npos);
-            EXPECT_EQ(bytes_of(f.learn), file);
+            EXPECT_EQ(bytesOf(f.learn), file);
         }
     }
 }
 
 TEST(HwrUserCommands, RecognizeNamesTheAiRecordInAux) {
     Files f;
-    ASSERT_EQ(run({"ai", "add", "5", "--data", f.data, "--ai", f.ai}, ink_of('7')).code, 0);
-    const ToolRun r = run({"recognize", "--data", f.data, "--ai", f.ai}, ink_of('7'));
+    ASSERT_EQ(run({"ai", "add", "5", "--data", f.data, "--ai", f.ai}, inkOf('7')).code, 0);
+    const ToolRun r = run({"recognize", "--data", f.data, "--ai", f.ai}, inkOf('7'));
     ASSERT_EQ(r.code, 0);
-    const auto res = lines_of(r.out)[0];
+    const auto res = linesOf(r.out)[0];
     bool named = false;
     for (size_t i = 0; i < res["candidates"].size(); ++i)
         if (res["candidates"][i] == "5") named = res["aux"][i] == 0;
@@ -154,20 +154,20 @@ TEST(HwrUserCommands, RecognizeNamesTheAiRecordInAux) {
 
 TEST(HwrUserCommands, MultiAndShape) {
     Files f;
-    ToolRun r = run({"multi", "add", "th", "--data", f.data, "--multi-ai", f.multi}, ink_of('h'));
+    ToolRun r = run({"multi", "add", "th", "--data", f.data, "--multi-ai", f.multi}, inkOf('h'));
     ASSERT_EQ(r.code, 0) << r.err;
-    r = run({"multi", "recognize", "--data", f.data, "--multi-ai", f.multi}, ink_of('h'));
+    r = run({"multi", "recognize", "--data", f.data, "--multi-ai", f.multi}, inkOf('h'));
     ASSERT_EQ(r.code, 0);
-    EXPECT_EQ(lines_of(r.out)[0]["candidates"][0], "th");
-    EXPECT_EQ(run({"multi", "add", "t", "--data", f.data, "--multi-ai", f.multi}, ink_of('h')).code, 1);
+    EXPECT_EQ(linesOf(r.out)[0]["candidates"][0], "th");
+    EXPECT_EQ(run({"multi", "add", "t", "--data", f.data, "--multi-ai", f.multi}, inkOf('h')).code, 1);
 
-    ASSERT_EQ(run({"ai", "add", "7", "--data", f.data, "--ai", f.ai}, ink_of('7')).code, 0);
-    r = run({"shape", "--records", f.ai, "--data", f.data}, ink_of('7'));
+    ASSERT_EQ(run({"ai", "add", "7", "--data", f.data, "--ai", f.ai}, inkOf('7')).code, 0);
+    r = run({"shape", "--records", f.ai, "--data", f.data}, inkOf('7'));
     ASSERT_EQ(r.code, 0) << r.err;
-    const auto res = lines_of(r.out)[0];
+    const auto res = linesOf(r.out)[0];
     EXPECT_EQ(res["candidates"][0], "7");
     EXPECT_EQ(res["scores"][0], 100);
-    EXPECT_EQ(run({"shape", "--data", f.data}, ink_of('7')).code, 2);
+    EXPECT_EQ(run({"shape", "--data", f.data}, inkOf('7')).code, 2);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::vector<nlohmann::json> run_word(const std::string& data, const std::string& input, int* code) {
+std::vector<nlohmann::json> runWord(const std::string& data, const std::string& input, int* code) {
     std::istringstream in(input);
     std::ostringstream out, err;
     *code = hwrtool::run({"word", "--data", data}, in, out, err);
@@ -76,7 +76,7 @@ TEST(HwrWord, PrintsTheWordsOfEachLineWithTheirBoxes) {
     std::string error;
     ASSERT_TRUE(hwr::fixture::write_data_file(data, &error)) << error;
     int code = 0;
-    const auto lines = run_word(
+    const auto lines = runWord(
         data, bars({{100, 100}, {130, 100}, {300, 100}, {330, 100}, {100, 400}, {130, 400}, {300, 400}}),
         &code);
     EXPECT_EQ(code, 0);
@@ -105,7 +105,7 @@ TEST(HwrWord, BadInkAndOptions) {
     std::string error;
     ASSERT_TRUE(hwr::fixture::write_data_file(data, &error)) << error;
     int code = 0;
-    const auto lines = run_word(data, "not json\n" + bars({{100, 100}}), &code);
+    const auto lines = runWord(data, "not json\n" + bars({{100, 100}}), &code);
     EXPECT_EQ(code, 1);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_TRUE(lines[0].contains("error"));
