@@ -25,15 +25,6 @@
 
 namespace {
 
-std::vector<std::string> split(const std::string& text) {
-    std::vector<std::string> parts;
-    size_t from = 0;
-    for (size_t at; (at = text.find("\n--\n", from)) != std::string::npos; from = at + 4)
-        parts.push_back(text.substr(from, at - from));
-    parts.push_back(text.substr(from));
-    return parts;
-}
-
 // The kind of answer a request asks for, as the parts of road 2 are ordered.
 size_t kindOf(const platform::HttpRequest& r) {
     auto has = [&](const char* piece) { return r.url.find(piece) != std::string::npos; };
@@ -95,7 +86,7 @@ void listenerRequest(const std::string& bytes) {
 
 void exportWithAnswers(const std::string& body) {
     auto answers = std::make_shared<Answers>();
-    answers->parts = split(body);
+    answers->parts = fuzzsupport::split(body, "\n--\n");
     const auto& dir = fuzzsupport::scratchDir();
     calendar::CalendarServiceConfig config;
     config.oauth = {"fuzz-client", "fuzz-secret", "http://127.0.0.1:9", "http://127.0.0.1:9", "scope"};

@@ -39,6 +39,16 @@ inline void clearScratch() {
         std::filesystem::remove_all(e.path(), ec);
 }
 
+// The pieces of `text` between the separators (one piece when there is none).
+inline std::vector<std::string> split(const std::string& text, const std::string& separator) {
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find(separator, from)) != std::string::npos; from = at + separator.size())
+        parts.push_back(text.substr(from, at - from));
+    parts.push_back(text.substr(from));
+    return parts;
+}
+
 inline void writeFile(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size) {
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);

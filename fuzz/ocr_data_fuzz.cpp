@@ -39,15 +39,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> split(const std::string& text, const std::string& separator) {
-    std::vector<std::string> parts;
-    size_t from = 0;
-    for (size_t at; (at = text.find(separator, from)) != std::string::npos; from = at + separator.size())
-        parts.push_back(text.substr(from, at - from));
-    parts.push_back(text.substr(from));
-    return parts;
-}
-
 void put(const std::string& name, const std::string& bytes) {
     fuzzsupport::writeFile(fuzzsupport::scratchDir() / name,
                            reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
@@ -254,7 +245,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     const std::vector<std::string>& names = kFiles[static_cast<size_t>(kind)];
     std::vector<std::string> parts =
-        split(std::string(reinterpret_cast<const char*>(data) + 1, size - 1), "\n--\n");
+        fuzzsupport::split(std::string(reinterpret_cast<const char*>(data) + 1, size - 1), "\n--\n");
     parts.resize(names.size() + 1);
     for (size_t i = 0; i < names.size(); ++i) {
         // The phrase dictionaries load their code table with them: an empty one stands in when the input
@@ -263,7 +254,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             parts[i] = std::string(2, '\0');
         put(names[i], parts[i]);
     }
-    std::vector<std::string> words = split(parts[names.size()], "\n");
+    std::vector<std::string> words = fuzzsupport::split(parts[names.size()], "\n");
     if (words.size() > 16) words.resize(16);
     words.push_back("ab");
     words.push_back("abcdefghijklmnopqrstuvwxy");

@@ -19,19 +19,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::vector<std::string> split(const std::string& text, const std::string& separator) {
-    std::vector<std::string> parts;
-    size_t from = 0;
-    for (size_t at; (at = text.find(separator, from)) != std::string::npos; from = at + separator.size())
-        parts.push_back(text.substr(from, at - from));
-    parts.push_back(text.substr(from));
-    return parts;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool configured = [] {
         setenv("XDG_DOCUMENTS_DIR", (fuzzsupport::scratchDir() / "documents").c_str(), 1);
@@ -47,9 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (input.rfind("BZh", 0) == 0) {
         fuzzsupport::writeFile(archive, data, size);
     } else {
-        std::vector<std::string> parts = split(input, "\n--\n");
+        std::vector<std::string> parts = fuzzsupport::split(input, "\n--\n");
         parts.resize(4);
-        if (!parts[3].empty()) words = split(parts[3], "\n");
+        if (!parts[3].empty()) words = fuzzsupport::split(parts[3], "\n");
         testsupport::writeArchive(archive, {{"fuzz/dict.ifo", parts[0]},
                                             {"fuzz/dict.idx", parts[1]},
                                             {"fuzz/dict.dict.dz", testsupport::gzipped(parts[2])}});

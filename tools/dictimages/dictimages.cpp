@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <iostream>
 #include <string>
 
 #include "cairo_png/cairo_png.h"
+#include "toolcli/command_line.h"
 
 namespace {
 
@@ -142,11 +144,11 @@ Painter background() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: dictimages DIR\n");
-        return 2;
-    }
-    const std::string dir = argv[1];
+    toolcli::CommandLine line("dictimages",
+                              "usage: dictimages DIR   draws the dictionary window's images into DIR\n");
+    if (auto status = line.parse(argc, argv, std::cout, std::cerr)) return *status;
+    if (line.arguments().size() != 1) return line.error(std::cerr, "one DIR is needed");
+    const std::string dir = line.arguments()[0];
     struct Named {
         const char* name;
         Painter paint;

@@ -9,9 +9,11 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <iostream>
 #include <string>
 
 #include "cairo_png/cairo_png.h"
+#include "toolcli/command_line.h"
 
 namespace {
 
@@ -259,11 +261,11 @@ Painter badge(int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: memoimages FOLDER\n");
-        return 2;
-    }
-    const std::string dir = argv[1];
+    toolcli::CommandLine line("memoimages",
+                              "usage: memoimages FOLDER   draws the memo application's images into FOLDER\n");
+    if (auto status = line.parse(argc, argv, std::cout, std::cerr)) return *status;
+    if (line.arguments().size() != 1) return line.error(std::cerr, "one FOLDER is needed");
+    const std::string dir = line.arguments()[0];
     const int kIcon = 48;
     struct Entry {
         const char* name;

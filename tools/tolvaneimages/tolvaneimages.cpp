@@ -12,10 +12,12 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "cairo_png/cairo_png.h"
+#include "toolcli/command_line.h"
 
 namespace {
 
@@ -376,11 +378,11 @@ bool writeBmp(const std::string& dir, const std::string& file, int w, int h, con
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: tolvaneimages DIR\n");
-        return 2;
-    }
-    const std::string dir = argv[1];
+    toolcli::CommandLine line("tolvaneimages",
+                              "usage: tolvaneimages DIR   draws TolvaneMac's images into DIR\n");
+    if (auto status = line.parse(argc, argv, std::cout, std::cerr)) return *status;
+    if (line.arguments().size() != 1) return line.error(std::cerr, "one DIR is needed");
+    const std::string dir = line.arguments()[0];
     struct Named {
         const char* name;
         int width, height;

@@ -237,6 +237,35 @@ TEST_F(GtkDesktop, TheDesktopsEditingChordsAndMiddleClickWorkInTextFields) {
     screenshot(x, "editing-after-paste");
 }
 
+// Typed keys go through the desktop's input method, which may compose several keys into one character: GTK's
+// own method takes Ctrl+Shift+U, a code point and Space as the character, as IBus composes CJK text.
+TEST_F(GtkDesktop, TypedKeysGoThroughTheInputMethodWhichComposesCharacters) {
+    WindowPtr window = platform::Window::make({0, 0, 300, 80});
+    window->setTitle("Input method window");
+    window->setBackgroundColor(Color::white());
+    auto field = std::make_shared<TextField>(Rect{10, 30, 200, 26});
+    window->contentView().addSubview(field);
+    window->makeKeyAndOrderFront();
+    ::Window x = waitForWindow("Input method window");
+    ASSERT_NE(x, 0u);
+    runUntil([] { return false; }, 0.2);
+    clickAt(x, {50, 37});
+    ASSERT_TRUE(xdotool({"type", "--delay", "20", "to"}));
+    ASSERT_TRUE(runUntil([&] { return field->stringValue() == "to"; })) << field->stringValue();
+    // While the code point is being typed nothing reaches the field; Space commits the character.
+    ASSERT_TRUE(xdotool({"key", "ctrl+shift+u"}));
+    ASSERT_TRUE(xdotool({"type", "--delay", "20", "6771"}));
+    runUntil([] { return false; }, 0.3);
+    EXPECT_EQ(field->stringValue(), "to");
+    ASSERT_TRUE(xdotool({"key", "space"}));
+    ASSERT_TRUE(runUntil([&] { return field->stringValue() == "to東"; })) << field->stringValue();
+    runUntil([] { return false; }, 0.3);
+    screenshot(x, "input-method-composed");
+    // Backspace still edits the field as before.
+    ASSERT_TRUE(xdotool({"key", "BackSpace"}));
+    ASSERT_TRUE(runUntil([&] { return field->stringValue() == "to"; })) << field->stringValue();
+}
+
 TEST_F(GtkDesktop, AWebViewShowsItsPageRenderedWhereTheModelPutsIt) {
     WindowPtr window = platform::Window::make({0, 0, 320, 200});
     window->setTitle("Page window");

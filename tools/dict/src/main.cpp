@@ -16,6 +16,7 @@
 #include <functional>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "ocrfront/ocr_languages.h"
 #include "platform/bundle.h"
 #include "platform/main_loop.h"
+#include "toolcli/command_line.h"
 
 namespace {
 
@@ -36,9 +38,28 @@ using dictionary::OptString;
 using dictionary::QZDictionaryTranslationController;
 using dictionary::StringList;
 
+const char* const kDictUsage =
+    "usage: dict [--service NAME=URL]... engines\n"
+    "       dict [--service NAME=URL]... lookup --engine TYPE --from L --to L WORD...\n"
+    "       dict [--service NAME=URL]... search --engine TYPE --from L --to L TEXT\n"
+    "       dict speak --lang L [--wav FILE] TEXT\n"
+    "       dict import stardict|lingoes FILE\n"
+    "       dict dictionaries\n"
+    "       dict remove stardict|lingoes ID\n";
+
 int usage(const std::string& why) {
-    std::cerr << "dict: " << why << "\n";
-    return 2;
+    std::cerr << toolcli::usageLine("dict", why) << "\n";
+    return toolcli::kUsageStatus;
+}
+
+// The registry as every command uses it; set up only once the command line has been read, since setting it
+// up may write its settings.
+QZDictionaryTranslationController& dictRegistry() {
+    auto& registry = QZDictionaryTranslationController::sharedInstance();
+    registry.setClassOfDataSourceRepository(
+        &dictionary::DefaultDictionaryDataSourceRepository::sharedInstance());
+    registry.setArrayOfAvailableOCRLanguages(ocrfront::arrayOfAvailableOCRLanguages());
+    return registry;
 }
 
 // Runs `work` off the main thread while the main loop turns.
@@ -66,32 +87,16 @@ struct Request {
     std::vector<std::string> words;
 };
 
-// --engine TYPE --from L --to L then the words; an unknown option, engine or language is refused.
-bool parseRequest(QZDictionaryTranslationController& registry, const std::vector<std::string>& args,
+// The engine, languages and words of a request, checked against the registry; the reason when refused.
+bool checkRequest(QZDictionaryTranslationController& registry, const std::optional<std::string>& engineText,
                   Request& request, std::string& why) {
-    bool engine = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--engine" || a == "--from" || a == "--to") {
-            if (i + 1 >= args.size()) return why = a + " needs a value", false;
-            const std::string& v = args[++i];
-            if (a == "--engine") {
-                char* end = nullptr;
-                long type = std::strtol(v.c_str(), &end, 10);
-                if (v.empty() || *end || !registry.classWithEngineType(static_cast<int>(type)))
-                    return why = "unknown engine " + v, false;
-                request.engine = static_cast<int>(type);
-                engine = true;
-            } else {
-                (a == "--from" ? request.from : request.to) = v;
-            }
-        } else if (a.rfind("--", 0) == 0) {
-            return why = "unknown option " + a, false;
-        } else {
-            request.words.push_back(a);
-        }
-    }
-    if (!engine) return why = "--engine is required", false;
+    if (!engineText) return why = "--engine is required", false;
+    const std::string& v = *engineText;
+    char* end = nullptr;
+    long type = std::strtol(v.c_str(), &end, 10);
+    if (v.empty() || *end || !registry.classWithEngineType(static_cast<int>(type)))
+        return why = "unknown engine " + v, false;
+    request.engine = static_cast<int>(type);
     StringList known;
     for (const auto& [key, code] :
          dictionary::UniversalLanguageIDTranslateController::dictionaryOfLanguageIDMapping())
@@ -181,24 +186,17 @@ struct SpeechReports : dictionary::TextToSpeechControllerDelegate {
     bool done = false;
 };
 
-int speak(QZDictionaryTranslationController& registry, const std::vector<std::string>& args) {
+int speak(const std::vector<std::string>& args) {
     std::string language, wav;
-    std::vector<std::string> words;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--lang" || args[i] == "--wav") {
-            if (i + 1 >= args.size()) return usage(args[i] + " needs a value");
-            std::string& slot = args[i] == "--lang" ? language : wav;
-            slot = args[++i];
-        } else if (args[i].rfind("--", 0) == 0) {
-            return usage("unknown option " + args[i]);
-        } else {
-            words.push_back(args[i]);
-        }
-    }
+    toolcli::CommandLine line("dict", kDictUsage);
+    line.option("--lang", &language).option("--wav", &wav);
+    if (auto status = line.parse(args, std::cout, std::cerr)) return *status;
+    const std::vector<std::string>& words = line.arguments();
     auto mapping = dictionary::UniversalLanguageIDTranslateController::dictionaryOfLanguageIDMapping();
     if (language.rfind("MLS_", 0) != 0 || !mapping.count(language))
         return usage("unknown language " + language);
     if (words.empty()) return usage("nothing to speak");
+    auto& registry = dictRegistry();
     if (!platform::SpeechSynthesizer::isAvailable()) {
         std::cerr << "dict: speech is not available (espeak-ng data missing)\n";
         return 1;
@@ -238,12 +236,18 @@ struct ImportReports : dictionary::OfflineDictionaryImporterDelegate {
     }
 };
 
-int offlineDictionaries(const std::string& command, const std::vector<std::string>& args) {
+int offlineDictionaries(const std::string& command, const std::vector<std::string>& words) {
+    toolcli::CommandLine line("dict", kDictUsage);
+    if (auto status = line.parse(words, std::cout, std::cerr)) return *status;
+    const std::vector<std::string>& args = line.arguments();
+    if (command == "dictionaries" && !args.empty())
+        return usage("dictionaries takes nothing more, not " + args[0]);
+    if (command != "dictionaries" && args.size() != 2)
+        return usage(command + " takes stardict|lingoes " + (command == "import" ? "FILE" : "ID"));
+    auto& registry = dictRegistry();
     ImportReports reports;
     dictionary::OfflineDictionaryImporter importer(&reports);
-    auto& registry = QZDictionaryTranslationController::sharedInstance();
     if (command == "dictionaries") {
-        if (!args.empty()) return usage("unknown option " + args[0]);
         for (const auto& [kind, preference] : {std::pair{"stardict", registry.starDictPreference()},
                                                std::pair{"lingoes", registry.lingoesPreference()}}) {
             if (!preference) continue;
@@ -254,8 +258,6 @@ int offlineDictionaries(const std::string& command, const std::vector<std::strin
         }
         return 0;
     }
-    if (args.size() != 2)
-        return usage("usage: dict " + command + " stardict|lingoes " + (command == "import" ? "FILE" : "ID"));
     const bool lingoes = args[0] == "lingoes";
     if (!lingoes && args[0] != "stardict") return usage("unknown kind " + args[0]);
     if (command == "remove") {
@@ -283,43 +285,56 @@ int offlineDictionaries(const std::string& command, const std::vector<std::strin
     return result->dictionaries.empty() ? 1 : 0;
 }
 
+// engines, lookup and search: the request's options, then the registry.
+int request(const std::string& command, const std::vector<std::string>& args) {
+    Request request;
+    std::optional<std::string> engineText;
+    toolcli::CommandLine line("dict", kDictUsage);
+    if (command != "engines")
+        line.option("--engine", [&](const std::string& v) { engineText = v; })
+            .option("--from", &request.from)
+            .option("--to", &request.to);
+    if (auto status = line.parse(args, std::cout, std::cerr)) return *status;
+    if (command == "engines") {
+        if (!line.arguments().empty()) return usage("engines takes nothing more, not " + line.arguments()[0]);
+        return engines(dictRegistry());
+    }
+    request.words = line.arguments();
+    auto& registry = dictRegistry();
+    std::string why;
+    if (!checkRequest(registry, engineText, request, why)) return usage(why);
+    return command == "lookup" ? lookup(registry, request) : search(registry, request);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     platform::setMainBundleIdentifier("com.quorvine.tolvanemac");
-    std::vector<std::string> args(argv + 1, argv + argc);
-    std::size_t i = 0;
-    while (i < args.size() && args[i] == "--service") {
-        if (i + 1 >= args.size()) return usage("--service needs NAME=URL");
-        const std::string& spec = args[i + 1];
-        std::size_t eq = spec.find('=');
-        const StringList& names = dictionary::OnlineBaseDictionaryTranslationEngine::serviceNames();
+    std::vector<std::string> services;
+    toolcli::CommandLine line("dict", kDictUsage);
+    line.option("--service", &services).stopAtArgument();
+    if (auto status = line.parse(argc, argv, std::cout, std::cerr)) return *status;
+    const StringList& names = dictionary::OnlineBaseDictionaryTranslationEngine::serviceNames();
+    for (const std::string& spec : services) {
+        const std::size_t eq = spec.find('=');
         if (eq == std::string::npos ||
             std::find(names.begin(), names.end(), spec.substr(0, eq)) == names.end())
-            return usage("unknown service " + spec);
+            return line.error(std::cerr, "unknown service " + spec);
+    }
+    for (const std::string& spec : services) {
+        const std::size_t eq = spec.find('=');
         dictionary::OnlineBaseDictionaryTranslationEngine::setServiceOverride(spec.substr(0, eq),
                                                                               spec.substr(eq + 1));
-        i += 2;
     }
-    if (i >= args.size()) return usage("usage: dict [--service NAME=URL]... engines|lookup|search|speak ...");
-    std::string command = args[i];
-    std::vector<std::string> rest(args.begin() + static_cast<long>(i) + 1, args.end());
-    auto& registry = QZDictionaryTranslationController::sharedInstance();
-    registry.setClassOfDataSourceRepository(
-        &dictionary::DefaultDictionaryDataSourceRepository::sharedInstance());
-    registry.setArrayOfAvailableOCRLanguages(ocrfront::arrayOfAvailableOCRLanguages());
-    if (command == "engines") {
-        if (!rest.empty()) return usage("unknown option " + rest[0]);
-        return engines(registry);
-    }
-    if (command == "speak") return speak(registry, rest);
+    const std::vector<std::string>& words = line.remaining();
+    if (words.empty())
+        return line.error(std::cerr,
+                          "no command (engines, lookup, search, speak, import, dictionaries, remove)");
+    const std::string& command = words[0];
+    const std::vector<std::string> rest(words.begin() + 1, words.end());
+    if (command == "engines" || command == "lookup" || command == "search") return request(command, rest);
+    if (command == "speak") return speak(rest);
     if (command == "import" || command == "dictionaries" || command == "remove")
         return offlineDictionaries(command, rest);
-    if (command == "lookup" || command == "search") {
-        Request request;
-        std::string why;
-        if (!parseRequest(registry, rest, request, why)) return usage(why);
-        return command == "lookup" ? lookup(registry, request) : search(registry, request);
-    }
-    return usage("unknown command " + command);
+    return line.error(std::cerr, "unknown command " + command);
 }

@@ -210,10 +210,7 @@ int runAnalyze(const Args& args, std::istream& in, std::ostream& out, std::ostre
     long mode = -1;
     std::string data, png;
     for (size_t i = 0; i < args.size(); ++i) {
-        if (i + 1 >= args.size()) {
-            err << "hwr: " << args[i] << " needs a value\n";
-            return 2;
-        }
+        if (i + 1 >= args.size()) return usageError(err, args[i] + " needs a value");
         const std::string& a = args[i];
         const std::string v = args[++i];
         if (a == "--mode") {
@@ -225,16 +222,12 @@ int runAnalyze(const Args& args, std::istream& in, std::ostream& out, std::ostre
         } else if (a == "--png") {
             png = v;
         } else {
-            mode = -2;
+            return usageError(err, "unknown option " + a);
         }
     }
-    if (mode < 0) {
-        err << "usage: hwr analyze --mode N [--data DATA] [--png FILE]\n"
-               "Reads ink lines {\"strokes\": [[[x, y], ...], ...]} from stdin, one page each; N: 1 text "
-               "lines, 2 "
-               "tables, 4 shapes, 0xF0 a shape kind to impose.\n";
-        return 2;
-    }
+    if (mode < 0)
+        return usageError(err,
+                          "analyze needs --mode N (1 text lines, 2 tables, 4 shapes, 0xF0 a shape kind)");
     std::unique_ptr<KernelSession> session;
     if (!data.empty()) {
         SessionOptions o;

@@ -278,18 +278,7 @@ int runBeautify(const std::string& cmd, const Args& args, std::istream& in, std:
     BeautifyOptions o;
     std::string error;
     if (!parse(cmd, args, &o, &error)) {
-        err << "hwr: " << error << "\n"
-            << "usage: hwr beautify --mode HEX [--option N] --data DATA [--type HEX] [--box W,H] [--eng]\n"
-               "       hwr beautify-r --mode HEX [--no-beautify] [--grid W,H] [--target N] [--area W,H] "
-               "--data DATA\n"
-               "       hwr boundary --mode HEX --area W,H --data DATA\n"
-               "       hwr grid --mode HEX --cell W,H --data DATA\n"
-               "       hwr wordtree [--mode HEX] [--separate] [--kind N] --data DATA\n"
-               "Options --eng: the English build's entries; --png FILE: input and output side by side; "
-               "--type HEX, --box W,H: the kernel's set-up.\n"
-               "Reads ink lines {\"strokes\": [...], \"chars\": [{\"box\": [l, t, r, b], \"strokes\": [...], "
-               "\"text\": \"...\"}]} (chars in modes below 5, or with --recognize from page recognition).\n";
-        return 2;
+        return usageError(err, error);
     }
     std::unique_ptr<KernelSession> plain;
     std::unique_ptr<EnglishSession> english;

@@ -20,8 +20,7 @@ int runClean(const Args& args, std::istream& in, std::ostream& out, std::ostream
             method = static_cast<int>(std::strtol(args[++i].c_str(), &end, 10));
             if (*end == 0) continue;
         }
-        err << "usage: hwr clean [--method N]   (1 the default, 0 the older rules; others change nothing)\n";
-        return 2;
+        return usageError(err, "clean takes --method N (1 the default, 0 the older rules)");
     }
     return forEachInkLine(in, out, err, [&](std::vector<point_type>& points) {
         const int moved = QZHWRRemoveFlyPointM(points.data(), static_cast<int16_t>(method));

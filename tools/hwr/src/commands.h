@@ -50,4 +50,8 @@ int runUserdict(const Args& args, std::ostream& out, std::ostream& err);
 
 int run(const Args& argv, std::istream& in, std::ostream& out, std::ostream& err);
 
+// A subcommand's usage error in the form every tool gives: "hwr: WHAT; see hwr --help" on `err`; answers
+// the exit status 2.
+int usageError(std::ostream& err, const std::string& what);
+
 }  // namespace hwrtool

@@ -20,8 +20,6 @@
 namespace hwrtool {
 namespace {
 
-const char kUsage[] = "usage: hwr dict [--data DATA | --table TABLE] WORD... | --list\n";
-
 uint32_t read32(const uint8_t* p) {
     uint32_t v;
     std::memcpy(&v, p, 4);
@@ -128,16 +126,13 @@ int runDict(const Args& args, std::ostream& out, std::ostream& err) {
             (args[i] == "--data" ? data : table) = args[i + 1];
             ++i;
         } else if (args[i].rfind("--", 0) == 0) {
-            err << kUsage;
-            return 2;
+            return usageError(err, "unknown option " + args[i]);
         } else {
             words.push_back(args[i]);
         }
     }
-    if (words.empty() == !list || (!data.empty() && !table.empty())) {
-        err << kUsage;
-        return 2;
-    }
+    if (words.empty() == !list || (!data.empty() && !table.empty()))
+        return usageError(err, "dict takes [--data DATA | --table TABLE] WORD... or --list");
     if (!data.empty()) return lookupInData(data, words, out, err);
     if (table.empty()) table = platform::pathForResource("DictEng", "bin");
     return lookupInTable(table, words, out, err);

@@ -21,8 +21,7 @@ namespace layout = hwr::layout;
 
 int runDump(const Args& args, std::ostream& out, std::ostream& err) {
     if (args.size() != 1) {
-        err << "usage: hwr dump DATA\n";
-        return 2;
+        return usageError(err, "dump takes one DATA file");
     }
     DataFile file(args[0]);
     if (!file.base()) {

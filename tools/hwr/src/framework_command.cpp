@@ -197,10 +197,7 @@ StrokeList strokesOf(const std::vector<point_type>& page) {
 int runRecognizeFramework(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
     Options o;
     std::string error;
-    if (!parseOptions(args, &o, &error)) {
-        err << "hwr: " << error << "\n";
-        return 2;
-    }
+    if (!parseOptions(args, &o, &error)) return usageError(err, error);
     if (!o.type) {
         const DataFile file(o.data);
         if (!file.base()) {

@@ -15,18 +15,10 @@ namespace {
 constexpr int kWords = HWR_RESULT_WORDS;
 constexpr uint32_t kOneLine = 0x80000;
 
-int runPageEntry(const char* name, bool page, const Args& args, std::istream& in, std::ostream& out,
-                 std::ostream& err) {
+int runPageEntry(bool page, const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
     SessionOptions o;
     std::string error;
-    if (!parseSessionOptions(args, &o, &error)) {
-        err << "hwr: " << error << "\nusage: hwr " << name
-            << " --data DATA [--type HEX] [--box W,H] [--trace]\n"
-            << "       [--ai FILE] [--multi-ai FILE] [--learn FILE]\n"
-            << "Reads ink lines {\"strokes\": [[[x, y], ...], ...]} from stdin, one "
-            << (page ? "page" : "line") << " each.\n";
-        return 2;
-    }
+    if (!parseSessionOptions(args, &o, &error)) return usageError(err, error);
     KernelSession session(o);
     if (!session.ok()) {
         err << "hwr: " << session.error() << "\n";
@@ -63,11 +55,11 @@ int runPageEntry(const char* name, bool page, const Args& args, std::istream& in
 }  // namespace
 
 int runLine(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
-    return runPageEntry("line", false, args, in, out, err);
+    return runPageEntry(false, args, in, out, err);
 }
 
 int runPage(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
-    return runPageEntry("page", true, args, in, out, err);
+    return runPageEntry(true, args, in, out, err);
 }
 
 }  // namespace hwrtool

@@ -30,10 +30,7 @@ int runOnline(const Args& args, std::istream& in, std::ostream& out, std::ostrea
     SessionOptions o;
     std::string error;
     if (!parseSessionOptions(args, &o, &error)) {
-        err << "hwr: " << error << "\nusage: hwr online --data DATA [--type HEX] [--box W,H] [--trace]\n"
-            << "       [--ai FILE] [--multi-ai FILE] [--learn FILE]\n"
-            << "Reads ink lines from stdin and writes each one stroke by stroke.\n";
-        return 2;
+        return usageError(err, error);
     }
     KernelSession session(o);
     if (!session.ok()) {

@@ -18,8 +18,7 @@ int runPhrase(const Args& args, std::ostream& out, std::ostream& err) {
             options.push_back(args[i]);
             options.push_back(args[++i]);
         } else if (args[i].rfind("--", 0) == 0) {
-            err << "hwr: " << args[i] << " needs a value (--dict takes 1 or 2)\n";
-            return 2;
+            return usageError(err, args[i] + " needs a value (--dict takes 1 or 2)");
         } else {
             words.push_back(args[i]);
         }
@@ -27,9 +26,7 @@ int runPhrase(const Args& args, std::ostream& out, std::ostream& err) {
     SessionOptions o;
     std::string error;
     if (words.empty() || !parseSessionOptions(options, &o, &error)) {
-        err << "hwr: " << (error.empty() ? "no words" : error)
-            << "\nusage: hwr phrase --data DATA [--dict 1|2] WORD...\n";
-        return 2;
+        return usageError(err, error.empty() ? "phrase needs its words" : error);
     }
     KernelSession session(o);
     if (!session.ok()) {

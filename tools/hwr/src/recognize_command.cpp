@@ -36,12 +36,6 @@ struct Options {
     UserFilePaths files;
 };
 
-const char kUsage[] =
-    "usage: hwr recognize --data DATA [--type HEX] [--candidates N] [--box W,H]\n"
-    "                     [--writing-box L,T,R,B] [--ai FILE] [--multi-ai FILE] [--learn FILE]\n"
-    "Reads ink lines {\"strokes\": [[[x, y], ...], ...]} from stdin; user files that recognition changes "
-    "are written back.\n";
-
 bool parseOptions(const Args& args, Options* o, std::string* error) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -106,8 +100,7 @@ int runRecognize(const Args& args, std::istream& in, std::ostream& out, std::ost
     Options o;
     std::string error;
     if (!parseOptions(args, &o, &error)) {
-        err << "hwr: " << error << "\n" << kUsage;
-        return 2;
+        return usageError(err, error);
     }
     DataFile file(o.data);
     if (!file.base()) {

@@ -1,6 +1,8 @@
 // Dispatch of the hwr subcommands.
 #include <algorithm>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "commands.h"
 #include "toolcli/command_line.h"
@@ -26,7 +28,86 @@ const char* const kUsage =
     "[--userdict FILE]\n"
     "       hwr userdict FILE add WORD... | age | list --data DATA\n";
 
+// A subcommand's own usage, for its --help; the others' is kUsage.
+struct SubcommandUsage {
+    std::vector<std::string> names;
+    const char* text;
+};
+
+const SubcommandUsage kSubcommandUsages[] = {
+    {{"recognize"},
+     "usage: hwr recognize --data DATA [--framework] [--type HEX] [--candidates N] [--box W,H]\n"
+     "                     [--writing-box L,T,R,B] [--ai FILE] [--multi-ai FILE] [--learn FILE]\n"
+     "Reads ink lines {\"strokes\": [[[x, y], ...], ...]} from stdin; user files that recognition changes "
+     "are written back.\n"},
+    {{"line", "page"},
+     "usage: hwr line | page --data DATA [--type HEX] [--box W,H] [--trace]\n"
+     "       [--ai FILE] [--multi-ai FILE] [--learn FILE]\n"
+     "Reads ink lines {\"strokes\": [[[x, y], ...], ...]} from stdin, one line (line) or page (page) "
+     "each.\n"},
+    {{"online"},
+     "usage: hwr online --data DATA [--type HEX] [--box W,H] [--trace]\n"
+     "       [--ai FILE] [--multi-ai FILE] [--learn FILE]\n"
+     "Reads ink lines from stdin and writes each one stroke by stroke.\n"},
+    {{"split"},
+     "usage: hwr split --data DATA [--type HEX] [--box W,H]\n"
+     "Reads ink lines from stdin and cuts each into two characters.\n"},
+    {{"reorder"},
+     "usage: hwr reorder --data DATA [--type HEX] [--box W,H] [--index]\n"
+     "Reads ink lines from stdin and gives each back by its lines.\n"},
+    {{"word"},
+     "usage: hwr word --data DATA [--type HEX] [--box W,H] [--single [--plain] [--autolearn N:CODES,...]\n"
+     "                [--ai FILE] [--multi-ai FILE] | --line]\n"
+     "Reads ink lines {\"strokes\": [[[x, y], ...], ...]} from stdin, one English word or sentence each.\n"},
+    {{"clean"},
+     "usage: hwr clean [--method N]   (1 the default, 0 the older rules; others change nothing)\n"},
+    {{"dict"}, "usage: hwr dict [--data DATA | --table TABLE] WORD... | --list\n"},
+    {{"dump"}, "usage: hwr dump DATA\n"},
+    {{"check-version"}, "usage: hwr check-version DATA\n"},
+    {{"analyze"},
+     "usage: hwr analyze --mode N [--data DATA] [--png FILE]\n"
+     "Reads ink lines {\"strokes\": [[[x, y], ...], ...]} from stdin, one page each; N: 1 text lines, 2 "
+     "tables, 4 shapes, 0xF0 a shape kind to impose.\n"},
+    {{"beautify", "beautify-r", "boundary", "grid", "wordtree"},
+     "usage: hwr beautify --mode HEX [--option N] --data DATA [--type HEX] [--box W,H] [--eng]\n"
+     "       hwr beautify-r --mode HEX [--no-beautify] [--grid W,H] [--target N] [--area W,H] --data DATA\n"
+     "       hwr boundary --mode HEX --area W,H --data DATA\n"
+     "       hwr grid --mode HEX --cell W,H --data DATA\n"
+     "       hwr wordtree [--mode HEX] [--separate] [--kind N] --data DATA\n"
+     "Options --eng: the English build's entries; --png FILE: input and output side by side; "
+     "--type HEX, --box W,H: the kernel's set-up.\n"
+     "Reads ink lines {\"strokes\": [...], \"chars\": [{\"box\": [l, t, r, b], \"strokes\": [...], "
+     "\"text\": \"...\"}]} (chars in modes below 5, or with --recognize from page recognition).\n"},
+    {{"ai"},
+     "usage: hwr ai add CHAR | hit INDEX [CHAR] | miss INDEX [CHAR] | remove CHAR | regress | list\n"
+     "       --data DATA --ai FILE [--ink]   (add reads ink on stdin; hit and miss with --ink)\n"},
+    {{"learn"},
+     "usage: hwr learn add STRING | list | delete I | update I STRING --data DATA --learn FILE\n"
+     "       (add reads ink on stdin)\n"},
+    {{"multi"},
+     "usage: hwr multi add STRING | recognize --data DATA --multi-ai FILE\n"
+     "       (add reads ink on stdin; recognize reads ink lines)\n"},
+    {{"shape"}, "usage: hwr shape --records FILE --data DATA   (reads ink lines on stdin)\n"},
+    {{"phrase"}, "usage: hwr phrase --data DATA [--dict 1|2] WORD...\n"},
+    {{"struct"}, "usage: hwr struct [--type N] [--shape 0|1] [--tables] < ink lines\n"},
+    {{"complete", "correct", "userdict"},
+     "usage: hwr complete PREFIX... --data DATA [--max N] [--userdict FILE]\n"
+     "       hwr correct WORD... --data DATA [--max N] [--completions N] [--userdict FILE]\n"
+     "       hwr userdict FILE add WORD... | age | list --data DATA\n"},
+};
+
+const char* usageOf(const std::string& cmd) {
+    for (const SubcommandUsage& u : kSubcommandUsages)
+        if (std::find(u.names.begin(), u.names.end(), cmd) != u.names.end()) return u.text;
+    return kUsage;
+}
+
 }  // namespace
+
+int usageError(std::ostream& err, const std::string& what) {
+    err << toolcli::usageLine("hwr", what) << "\n";
+    return toolcli::kUsageStatus;
+}
 
 int run(const Args& argv, std::istream& in, std::ostream& out, std::ostream& err) {
     toolcli::CommandLine line("hwr", kUsage);
@@ -35,9 +116,9 @@ int run(const Args& argv, std::istream& in, std::ostream& out, std::ostream& err
     const Args& words = line.remaining();
     const Args rest(words.size() > 1 ? words.begin() + 1 : words.end(), words.end());
     const std::string cmd = words.empty() ? "" : words[0];
-    // Every subcommand's --help (before a "--" that ends its options) is hwr's, which gives them all.
+    // A subcommand's --help (before a "--" that ends its options) prints its own usage.
     if (std::find(rest.begin(), std::find(rest.begin(), rest.end(), "--"), "--help") != rest.end()) {
-        out << kUsage;
+        out << usageOf(cmd);
         return 0;
     }
     if (cmd == "info") return runInfo(rest, out, err);

@@ -49,9 +49,7 @@ int runSplit(const Args& given, std::istream& in, std::ostream& out, std::ostrea
     SessionOptions o;
     std::string error;
     if (!parseSessionOptions(given, &o, &error)) {
-        err << "hwr: " << error << "\nusage: hwr split --data DATA [--type HEX] [--box W,H]\n"
-            << "Reads ink lines from stdin and cuts each into two characters.\n";
-        return 2;
+        return usageError(err, error);
     }
     KernelSession session(o);
     if (!session.ok()) {
@@ -80,9 +78,7 @@ int runReorder(const Args& given, std::istream& in, std::ostream& out, std::ostr
     SessionOptions o;
     std::string error;
     if (!parseSessionOptions(args, &o, &error)) {
-        err << "hwr: " << error << "\nusage: hwr reorder --data DATA [--type HEX] [--box W,H] [--index]\n"
-            << "Reads ink lines from stdin and gives each back by its lines.\n";
-        return 2;
+        return usageError(err, error);
     }
     KernelSession session(o);
     if (!session.ok()) {

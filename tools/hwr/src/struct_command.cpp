@@ -67,17 +67,14 @@ int runStruct(const Args& args, std::istream& in, std::ostream& out, std::ostrea
                 shape = std::stoi(args[++i]);
                 if (shape != 0 && shape != 1) throw std::invalid_argument("shape");
             } else {
-                err << "usage: hwr struct [--type N] [--shape 0|1] [--tables] < ink lines\n";
-                return 2;
+                return usageError(err, "struct takes [--type N] [--shape 0|1] [--tables], not " + a);
             }
         } catch (const std::exception&) {
-            err << "hwr: bad value for " << a << "\n";
-            return 2;
+            return usageError(err, "bad value for " + a);
         }
     }
     if (type < 0 || type > 0xFFFF) {
-        err << "hwr: bad value for --type\n";
-        return 2;
+        return usageError(err, "bad value for --type");
     }
     sr::install_recognition_struct();
     int status = 0;

@@ -98,13 +98,12 @@ bool codeOf(const std::string& s, uint16_t* code) {
 
 using Body = int (*)(const Command& c, HWRData* h, std::istream& in, std::ostream& out, std::string* error);
 
-int runWithSession(const char* name, const char* usage, Body body, const Args& args, std::istream& in,
-                   std::ostream& out, std::ostream& err) {
+int runWithSession(const char* name, Body body, const Args& args, std::istream& in, std::ostream& out,
+                   std::ostream& err) {
     Command c;
     std::string error;
     if (!parse(args, &c, &error)) {
-        err << "hwr: " << error << "\nusage: " << usage;
-        return 2;
+        return usageError(err, error);
     }
     KernelSession session(c.session);
     if (!session.ok()) {
@@ -113,16 +112,11 @@ int runWithSession(const char* name, const char* usage, Body body, const Args& a
     }
     const int status = body(c, session.handle(), in, out, &error);
     if (status == 2) {
-        err << "hwr " << name << ": " << error << "\nusage: " << usage;
-        return 2;
+        return usageError(err, std::string(name) + ": " + error);
     }
     if (!error.empty()) err << "hwr " << name << ": " << error << "\n";
     return finishSession(session, status, err);
 }
-
-const char kAiUsage[] =
-    "hwr ai add CHAR | hit INDEX [CHAR] | miss INDEX [CHAR] | remove CHAR | regress | list\n"
-    "       --data DATA --ai FILE [--ink]   (add reads ink on stdin; hit and miss with --ink)\n";
 
 int aiBody(const Command& c, HWRData* h, std::istream& in, std::ostream& out, std::string* error) {
     const std::string& verb = c.words[0];
@@ -178,10 +172,6 @@ int aiBody(const Command& c, HWRData* h, std::istream& in, std::ostream& out, st
     return *error = "unknown verb or arguments", 2;
 }
 
-const char kLearnUsage[] =
-    "hwr learn add STRING | list | delete I | update I STRING --data DATA --learn FILE\n"
-    "       (add reads ink on stdin)\n";
-
 int learnBody(const Command& c, HWRData* h, std::istream& in, std::ostream& out, std::string* error) {
     const std::string& verb = c.words[0];
     const size_t n = c.words.size();
@@ -225,10 +215,6 @@ int learnBody(const Command& c, HWRData* h, std::istream& in, std::ostream& out,
     return *error = "unknown verb or arguments", 2;
 }
 
-const char kMultiUsage[] =
-    "hwr multi add STRING | recognize --data DATA --multi-ai FILE\n"
-    "       (add reads ink on stdin; recognize reads ink lines)\n";
-
 int multiBody(const Command& c, HWRData* h, std::istream& in, std::ostream& out, std::string* error) {
     const std::string& verb = c.words[0];
     if (verb == "add" && c.words.size() == 2) {
@@ -261,8 +247,6 @@ int multiBody(const Command& c, HWRData* h, std::istream& in, std::ostream& out,
     return *error = "unknown verb or arguments", 2;
 }
 
-const char kShapeUsage[] = "hwr shape --records FILE --data DATA   (reads ink lines on stdin)\n";
-
 int shapeBody(const Command& c, HWRData* h, std::istream& in, std::ostream& out, std::string* error) {
     if (c.records.empty()) return *error = "--records is required", 2;
     std::ifstream f(c.records, std::ios::binary);
@@ -291,18 +275,18 @@ int shapeBody(const Command& c, HWRData* h, std::istream& in, std::ostream& out,
 }  // namespace
 
 int runAi(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
-    return runWithSession("ai", kAiUsage, aiBody, args, in, out, err);
+    return runWithSession("ai", aiBody, args, in, out, err);
 }
 int runLearn(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
-    return runWithSession("learn", kLearnUsage, learnBody, args, in, out, err);
+    return runWithSession("learn", learnBody, args, in, out, err);
 }
 int runMulti(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
-    return runWithSession("multi", kMultiUsage, multiBody, args, in, out, err);
+    return runWithSession("multi", multiBody, args, in, out, err);
 }
 int runShape(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
     Args withVerb = args;
     withVerb.insert(withVerb.begin(), "match");
-    return runWithSession("shape", kShapeUsage, shapeBody, withVerb, in, out, err);
+    return runWithSession("shape", shapeBody, withVerb, in, out, err);
 }
 
 }  // namespace hwrtool

@@ -12,8 +12,7 @@ namespace hwrtool {
 
 int runCheckVersion(const Args& args, std::ostream& out, std::ostream& err) {
     if (args.size() != 1) {
-        err << "usage: hwr check-version DATA\n";
-        return 2;
+        return usageError(err, "check-version takes one DATA file");
     }
     DataFile file(args[0]);
     if (!file.base()) {

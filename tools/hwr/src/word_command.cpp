@@ -20,11 +20,6 @@ namespace {
 
 constexpr int kSentenceWords = 8192;
 
-const char kUsage[] =
-    "usage: hwr word --data DATA [--type HEX] [--box W,H] [--single [--plain] [--autolearn N:CODES,...]\n"
-    "                [--ai FILE] [--multi-ai FILE] | --line]\n"
-    "Reads ink lines {\"strokes\": [[[x, y], ...], ...]} from stdin, one English word or sentence each.\n";
-
 // The learning list of --autolearn: entries "n:letters" (n segments, the letters of one unit), comma
 // separated; six values an entry, ended by -1. False for a malformed list.
 bool parseAutolearn(const std::string& spec, std::vector<int16_t>* list) {
@@ -202,8 +197,7 @@ int runWord(const Args& args, std::istream& in, std::ostream& out, std::ostream&
         } else if (a == "--autolearn") {
             learn = true;
             if (i + 1 >= args.size() || !parseAutolearn(args[++i], &learnList)) {
-                err << "hwr: --autolearn needs N:LETTERS,... (N from 1 to 4, up to five letters)\n" << kUsage;
-                return 2;
+                return usageError(err, "--autolearn needs N:LETTERS,... (N from 1 to 4, up to five letters)");
             }
         } else {
             rest.push_back(a);
@@ -214,8 +208,7 @@ int runWord(const Args& args, std::istream& in, std::ostream& out, std::ostream&
         if (error.empty())
             error =
                 sentenceLine ? "--line goes without --single" : "--plain and --autolearn go with --single";
-        err << "hwr: " << error << "\n" << kUsage;
-        return 2;
+        return usageError(err, error);
     }
     if (sentenceLine) {
         if (!o.typeGiven) {

@@ -27,11 +27,6 @@ constexpr size_t kUserDictBytes = 65536;
 constexpr int kGroupValues = 26;  // a length and at most 25 letters
 const char kMagic[8] = {'P', 'D', '_', 'E', 'N', 'G', 0, 0};
 
-const char kUsage[] =
-    "usage: hwr complete PREFIX... --data DATA [--max N] [--userdict FILE]\n"
-    "       hwr correct WORD... --data DATA [--max N] [--completions N] [--userdict FILE]\n"
-    "       hwr userdict FILE add WORD... | age | list --data DATA\n";
-
 // Reads a user dictionary file: a missing file is zeroed; false with `error` set for a file of another
 // size, an unreadable one, or one that is neither zeroed nor a sound dictionary.
 bool readUserDict(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
@@ -145,8 +140,7 @@ int runWordList(bool correction, const Args& args, std::ostream& out, std::ostre
     ListOptions o;
     std::string error;
     if (!parseListOptions(args, correction, &o, &error)) {
-        err << "hwr: " << error << "\n" << kUsage;
-        return 2;
+        return usageError(err, error);
     }
     std::vector<uint8_t> user;
     if (!o.userDict.empty()) {
@@ -185,10 +179,8 @@ int runCorrect(const Args& args, std::ostream& out, std::ostream& err) {
 }
 
 int runUserdict(const Args& args, std::ostream& out, std::ostream& err) {
-    if (args.size() < 2 || args[0].rfind("--", 0) == 0) {
-        err << kUsage;
-        return 2;
-    }
+    if (args.size() < 2 || args[0].rfind("--", 0) == 0)
+        return usageError(err, "userdict takes FILE add WORD... | age | list");
     const std::string path = args[0], verb = args[1];
     Args words, rest;
     for (size_t i = 2; i < args.size(); ++i) {
@@ -204,9 +196,7 @@ int runUserdict(const Args& args, std::ostream& out, std::ostream& err) {
     const bool known =
         (verb == "add" && !words.empty()) || ((verb == "age" || verb == "list") && words.empty());
     if (!known || !parseSessionOptions(rest, &so, &error)) {
-        if (!error.empty()) err << "hwr: " << error << "\n";
-        err << kUsage;
-        return 2;
+        return usageError(err, error.empty() ? "userdict takes FILE add WORD... | age | list" : error);
     }
     std::vector<uint8_t> user;
     if (!readUserDict(path, &user, &error)) {

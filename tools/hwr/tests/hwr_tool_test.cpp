@@ -105,9 +105,10 @@ TEST(HwrTool, DumpNamesEverySlotCutFromTheFile) {
         EXPECT_EQ(r.code, c.reported.empty() ? 0 : 1) << c.slots[0] << ": " << r.err;
         for (const std::string& name : c.reported)
             EXPECT_NE(r.err.find(name), std::string::npos) << r.err;
-        if (!c.reported.empty())
+        if (!c.reported.empty()) {
             EXPECT_NE(r.err.find(std::to_string(c.reported.size()) + " directory slot(s)"), std::string::npos)
                 << r.err;
+        }
     }
 }
 
@@ -263,11 +264,23 @@ TEST(HwrTool, HelpOnAnySubcommandPrintsTheUsageAndUnknownCommandsHaveOneForm) {
     EXPECT_EQ(top.code, 0);
     EXPECT_EQ(top.out.rfind("usage: hwr info | dump DATA", 0), 0u) << top.out;
     EXPECT_NE(top.out.find("hwr userdict FILE add WORD..."), std::string::npos);
-    for (const char* command : {"recognize", "line", "dict", "beautify", "struct", "correct", "userdict"}) {
-        const ToolRun help = run({command, "--data", "no-such.bin", "--help"});
-        EXPECT_EQ(help.code, 0) << command;
-        EXPECT_EQ(help.out, top.out) << command;
-        EXPECT_EQ(help.err, "") << command;
+    struct Help {
+        const char* command;
+        const char* begins;
+    } helps[] = {
+        {"recognize", "usage: hwr recognize --data DATA [--framework]"},
+        {"page", "usage: hwr line | page --data DATA"},
+        {"dict", "usage: hwr dict [--data DATA | --table TABLE] WORD... | --list\n"},
+        {"grid", "usage: hwr beautify --mode HEX"},
+        {"learn", "usage: hwr learn add STRING"},
+        {"correct", "usage: hwr complete PREFIX..."},
+        {"info", "usage: hwr info | dump DATA"},
+    };
+    for (const Help& h : helps) {
+        const ToolRun help = run({h.command, "--data", "no-such.bin", "--help"});
+        EXPECT_EQ(help.code, 0) << h.command;
+        EXPECT_EQ(help.out.rfind(h.begins, 0), 0u) << help.out;
+        EXPECT_EQ(help.err, "") << h.command;
     }
     struct Case {
         hwrtool::Args args;
@@ -276,6 +289,13 @@ TEST(HwrTool, HelpOnAnySubcommandPrintsTheUsageAndUnknownCommandsHaveOneForm) {
         {{}, "hwr: no command; see hwr --help\n"},
         {{"frobnicate"}, "hwr: unknown command frobnicate; see hwr --help\n"},
         {{"--no-such-flag", "info"}, "hwr: unknown option --no-such-flag; see hwr --help\n"},
+        {{"dump"}, "hwr: dump takes one DATA file; see hwr --help\n"},
+        {{"line", "--data"}, "hwr: --data needs a value; see hwr --help\n"},
+        {{"dict", "--no-such-flag", "cat"}, "hwr: unknown option --no-such-flag; see hwr --help\n"},
+        {{"analyze", "--mode", "1", "--no-such-flag", "x"},
+         "hwr: unknown option --no-such-flag; see hwr --help\n"},
+        {{"clean", "--method", "x"},
+         "hwr: clean takes --method N (1 the default, 0 the older rules); see hwr --help\n"},
     };
     for (const Case& c : cases) {
         const ToolRun r = run(c.args);

@@ -22,6 +22,7 @@
 #include "hwrdata/phrase_dict.h"
 #include "hwrdata/sources.h"
 #include "platform/file_io.h"
+#include "toolcli/command_line.h"
 #include "unihan/unihan.h"
 
 namespace {
@@ -30,20 +31,16 @@ namespace {
 // every variant of nearly every syllable).
 constexpr int kHangulFormsPerSyllable = 6;
 
-int usage() {
-    std::fprintf(
-        stderr,
-        "usage: hwrdata sources [--no-kanjivg]\n"
-        "       hwrdata ink [--writers N] [--seed S] CHARACTER...\n"
-        "       hwrdata plan\n"
-        "       hwrdata build --out FILE [--language 1|4] [--reduced N] [--writers N] [--templates K] "
-        "[--threads T] [--dict DICTENG] [--seed S] [--no-hmm] [--no-phrases] [--no-kanjivg]\n"
-        "       (language 4: the Korean file, KS X 1001 Hangul with the letters, digits, symbols and "
-        "gestures)\n"
-        "environment: HWR_HANZI_DIR, HWR_HERSHEY_DIR, HWR_KANJIVG_DIR, UNIHAN_DIR override the source "
-        "folders\n");
-    return 2;
-}
+const char* const kHwrdataUsage =
+    "usage: hwrdata sources [--no-kanjivg]\n"
+    "       hwrdata ink [--writers N] [--seed S] CHARACTER...\n"
+    "       hwrdata plan\n"
+    "       hwrdata build --out FILE [--language 1|4] [--reduced N] [--writers N] [--templates K] "
+    "[--threads T] [--dict DICTENG] [--seed S] [--no-hmm] [--no-phrases] [--no-kanjivg]\n"
+    "       (language 4: the Korean file, KS X 1001 Hangul with the letters, digits, symbols and "
+    "gestures)\n"
+    "environment: HWR_HANZI_DIR, HWR_HERSHEY_DIR, HWR_KANJIVG_DIR, UNIHAN_DIR override the source "
+    "folders\n";
 
 hwrdata::IntInk toWritingArea(const hwrdata::Strokes& strokes) {
     hwrdata::IntInk ink;
@@ -69,45 +66,35 @@ std::vector<char32_t> reducedHanzi(const hwrdata::CharMetadata& meta, size_t n) 
     return out;
 }
 
-int build(int argc, char** argv, int first) {
+int build(const std::vector<std::string>& args) {
     std::string out, dictFile;
     size_t reduced = 0;
     hwrdata::PackOptions options;
-    std::vector<std::string> args;
-    bool phrases = true, kanjivg = true;
-    for (int i = first; i < argc; ++i) {
-        const std::string opt = argv[i];
-        if (opt == "--no-hmm")
-            options.hmm = false;
-        else if (opt == "--no-phrases")
-            phrases = false;
-        else if (opt == "--no-kanjivg")
-            kanjivg = false;
-        else
-            args.push_back(opt);
-    }
-    for (size_t i = 0; i + 1 < args.size(); i += 2) {
-        const std::string opt = args[i], value = args[i + 1];
-        if (opt == "--out")
-            out = value;
-        else if (opt == "--reduced")
-            reduced = std::strtoul(value.c_str(), nullptr, 10);
-        else if (opt == "--writers")
-            options.writers = std::max(1, std::atoi(value.c_str()));
-        else if (opt == "--templates")
-            options.templatesPerForm = std::max(1, std::atoi(value.c_str()));
-        else if (opt == "--threads")
-            options.threads = std::max(1, std::atoi(value.c_str()));
-        else if (opt == "--seed")
-            options.seed = std::strtoull(value.c_str(), nullptr, 0);
-        else if (opt == "--dict")
-            dictFile = value;
-        else if (opt == "--language" && (value == "1" || value == "4"))
-            options.language = std::atoi(value.c_str());
-        else
-            return usage();
-    }
-    if (out.empty() || args.size() % 2 != 0) return usage();
+    bool noHmm = false, noPhrases = false, noKanjivg = false;
+    std::string language;
+    toolcli::CommandLine line("hwrdata", kHwrdataUsage);
+    line.flag("--no-hmm", &noHmm)
+        .flag("--no-phrases", &noPhrases)
+        .flag("--no-kanjivg", &noKanjivg)
+        .option("--out", &out)
+        .option("--reduced", [&](const std::string& v) { reduced = std::strtoul(v.c_str(), nullptr, 10); })
+        .option("--writers",
+                [&](const std::string& v) { options.writers = std::max(1, std::atoi(v.c_str())); })
+        .option("--templates",
+                [&](const std::string& v) { options.templatesPerForm = std::max(1, std::atoi(v.c_str())); })
+        .option("--threads",
+                [&](const std::string& v) { options.threads = std::max(1, std::atoi(v.c_str())); })
+        .option("--seed", [&](const std::string& v) { options.seed = std::strtoull(v.c_str(), nullptr, 0); })
+        .option("--dict", &dictFile)
+        .option("--language", &language);
+    if (auto status = line.parse(args, std::cout, std::cerr)) return *status;
+    if (!line.arguments().empty()) return line.error(std::cerr, "build takes no " + line.arguments()[0]);
+    if (!language.empty() && language != "1" && language != "4")
+        return line.error(std::cerr, "--language is 1 or 4, not " + language);
+    if (!language.empty()) options.language = std::atoi(language.c_str());
+    if (out.empty()) return line.error(std::cerr, "build needs --out FILE");
+    if (noHmm) options.hmm = false;
+    bool phrases = !noPhrases, kanjivg = !noKanjivg;
     const auto start = std::chrono::steady_clock::now();
     std::string error;
     auto meta = hwrdata::CharMetadata::load(unihan::defaultDirectory(), &error);
@@ -236,35 +223,35 @@ int printPlan(const hwrdata::SourceSet& set) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return usage();
-    const std::string command = argv[1];
+    toolcli::CommandLine top("hwrdata", kHwrdataUsage);
+    top.stopAtArgument();
+    if (auto status = top.parse(argc, argv, std::cout, std::cerr)) return *status;
+    const std::vector<std::string>& words = top.remaining();
+    if (words.empty()) return top.error(std::cerr, "no command (sources, ink, plan, build)");
+    const std::string& command = words[0];
+    const std::vector<std::string> rest(words.begin() + 1, words.end());
+    if (command == "build") return build(rest);
+    if (command != "ink" && command != "sources" && command != "plan")
+        return top.error(std::cerr, "unknown command " + command);
     hwrdata::SourceOptions options = hwrdata::defaultSourceOptions();
-    if (command == "build") return build(argc, argv, 2);
     int writers = 0;
     uint64_t seed = 1;
-    int first = 2;
-    while (first < argc && argv[first][0] == '-' && argv[first][1] == '-') {
-        const std::string opt = argv[first];
-        if (opt == "--no-kanjivg") {
-            options.kanjivg = false;
-            ++first;
-            continue;
-        }
-        if (first + 1 >= argc) return usage();
-        if (opt == "--writers")
-            writers = std::atoi(argv[first + 1]);
-        else if (opt == "--seed")
-            seed = std::strtoull(argv[first + 1], nullptr, 0);
-        else
-            return usage();
-        first += 2;
-    }
+    bool noKanjivg = false;
+    toolcli::CommandLine line("hwrdata", kHwrdataUsage);
+    line.flag("--no-kanjivg", &noKanjivg)
+        .option("--writers", [&](const std::string& v) { writers = std::atoi(v.c_str()); })
+        .option("--seed", [&](const std::string& v) { seed = std::strtoull(v.c_str(), nullptr, 0); });
+    if (auto status = line.parse(rest, std::cout, std::cerr)) return *status;
+    if (noKanjivg) options.kanjivg = false;
+    const std::vector<std::string>& characters = line.arguments();
+    if (command != "ink" && !characters.empty())
+        return line.error(std::cerr, command + " takes no " + characters[0]);
     std::vector<char32_t> syllables;
     if (command == "ink") {
-        for (int i = first; i < argc; ++i) {
-            auto cp = hwrdata::singleCodePoint(argv[i]);
+        for (const std::string& character : characters) {
+            auto cp = hwrdata::singleCodePoint(character);
             if (!cp) {
-                std::fprintf(stderr, "hwrdata: not one character: %s\n", argv[i]);
+                std::fprintf(stderr, "hwrdata: not one character: %s\n", character.c_str());
                 return 1;
             }
             if (hwrdata::syllableLetters(*cp))
@@ -273,8 +260,6 @@ int main(int argc, char** argv) {
                 options.hanziSubset.push_back(*cp);
         }
         if (options.hanziSubset.empty()) options.hanziSubset.push_back(U'\u4E00');
-    } else if (command != "sources" && command != "plan") {
-        return usage();
     }
     std::string error;
     auto set = hwrdata::loadSources(options, &error);
@@ -308,8 +293,8 @@ int main(int argc, char** argv) {
             std::printf("warning: %s\n", w.c_str());
         return 0;
     }
-    for (int i = first; i < argc; ++i) {
-        const char32_t cp = *hwrdata::singleCodePoint(argv[i]);
+    for (const std::string& character : characters) {
+        const char32_t cp = *hwrdata::singleCodePoint(character);
         for (const auto& c : set->chars) {
             if (c.code != cp) continue;
             const std::vector<std::pair<std::string, std::string>> tags{{"char", hwrdata::utf8(c.code)},

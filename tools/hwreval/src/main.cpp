@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -26,28 +27,27 @@
 #include "hwreval/struct_command.h"
 #include "hwreval/words_command.h"
 #include "hwreval/zinnia_eval.h"
+#include "toolcli/command_line.h"
 #include "unihan/unihan.h"
 
 namespace {
 
-int usage() {
-    std::fprintf(
-        stderr,
-        "usage: hwreval samples --set SET [--per-char N] [--seed S] [--limit N]\n"
-        "       hwreval run --data FILE [--no-hmm-data FILE] [--set SET]... [--per-char N] [--seed S] "
-        "[--hwr PROGRAM] [--no-zinnia] [--forms FILE]\n"
-        "       hwreval words --data FILE [--count N] [--seed S] [--hwr PROGRAM] [--no-tesseract]\n"
-        "                     [--verbose] [--keep-ink DIR] [--defer-share F] [--joined-script]\n"
-        "                     [--words W,W,...] [--forms FILE]\n"
-        "       hwreval struct [--per-char N] [--seed S] [--verbose]\n"
-        "       hwreval lines --data FILE [--no-phrases-data FILE] [--lines N] [--seed S] [--hwr PROGRAM]\n"
-        "                     [--forms FILE]\n"
-        "       hwreval lines --kind korean --data FILE [--lines N] [--seed S] [--hwr PROGRAM]\n"
-        "sets: simplified traditional kana latin digits kanjivg hand-kana hand-latin hand-digits korean\n"
-        "The hand sets and the hand rows of words and lines are written from hand forms drawn for the\n"
-        "evaluation only (--forms FILE, default %s), which the data builder never reads.\n",
-        hwreval::defaultHandFormsPath().c_str());
-    return 2;
+std::string hwrevalUsage() {
+    return "usage: hwreval samples --set SET [--per-char N] [--seed S] [--limit N]\n"
+           "       hwreval run --data FILE [--no-hmm-data FILE] [--set SET]... [--per-char N] [--seed S] "
+           "[--hwr PROGRAM] [--no-zinnia] [--forms FILE]\n"
+           "       hwreval words --data FILE [--count N] [--seed S] [--hwr PROGRAM] [--no-tesseract]\n"
+           "                     [--verbose] [--keep-ink DIR] [--defer-share F] [--joined-script]\n"
+           "                     [--words W,W,...] [--forms FILE]\n"
+           "       hwreval struct [--per-char N] [--seed S] [--verbose]\n"
+           "       hwreval lines --data FILE [--no-phrases-data FILE] [--lines N] [--seed S] [--hwr "
+           "PROGRAM]\n"
+           "                     [--forms FILE]\n"
+           "       hwreval lines --kind korean --data FILE [--lines N] [--seed S] [--hwr PROGRAM]\n"
+           "sets: simplified traditional kana latin digits kanjivg hand-kana hand-latin hand-digits korean\n"
+           "The hand sets and the hand rows of words and lines are written from hand forms drawn for the\n"
+           "evaluation only (--forms FILE, default " +
+           hwreval::defaultHandFormsPath() + "), which the data builder never reads.\n";
 }
 
 // The type that asks for one set alone.
@@ -194,145 +194,122 @@ bool loadCharacters(std::optional<hwrdata::CharMetadata>& meta, std::optional<hw
     return sources.has_value();
 }
 
+// Reads a subcommand's options; nothing when it goes on, else the exit status. It takes no other arguments.
+std::optional<int> readOptions(toolcli::CommandLine& line, const std::string& command,
+                               const std::vector<std::string>& args) {
+    if (auto status = line.parse(args, std::cout, std::cerr)) return status;
+    if (!line.arguments().empty()) return line.error(std::cerr, command + " takes no " + line.arguments()[0]);
+    return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return usage();
-    const std::string command = argv[1];
+    const std::string usage = hwrevalUsage();
+    toolcli::CommandLine top("hwreval", usage);
+    top.stopAtArgument();
+    if (auto status = top.parse(argc, argv, std::cout, std::cerr)) return *status;
+    const std::vector<std::string>& words = top.remaining();
+    if (words.empty()) return top.error(std::cerr, "no command (samples, run, words, struct, lines)");
+    const std::string& command = words[0];
+    const std::vector<std::string> args(words.begin() + 1, words.end());
+    toolcli::CommandLine line("hwreval", usage);
+    const auto seedOf = [](const std::string& v) { return std::strtoull(v.c_str(), nullptr, 0); };
     if (command == "words") {
         hwreval::WordsOptions o;
         o.hwr = hwreval::siblingProgram("hwr");
-        for (int i = 2; i < argc; ++i) {
-            const std::string opt = argv[i];
-            if (opt == "--no-tesseract") {
-                o.tesseract = false;
-                continue;
-            }
-            if (opt == "--verbose") {
-                o.verbose = true;
-                continue;
-            }
-            if (opt == "--joined-script") {
-                o.ink.bridgeJoins = true;
-                continue;
-            }
-            if (i + 1 >= argc) return usage();
-            const std::string value = argv[++i];
-            if (opt == "--data")
-                o.data = value;
-            else if (opt == "--count")
-                o.count = std::max<size_t>(1, std::strtoul(value.c_str(), nullptr, 10));
-            else if (opt == "--seed")
-                o.seed = std::strtoull(value.c_str(), nullptr, 0);
-            else if (opt == "--hwr")
-                o.hwr = value;
-            else if (opt == "--keep-ink")
-                o.keepInk = value;
-            else if (opt == "--forms")
-                o.handForms = value;
-            else if (opt == "--words") {
-                std::stringstream list(value);
-                for (std::string w; std::getline(list, w, ',');)
-                    if (!w.empty()) o.wordsGiven.push_back(w);
-            } else if (opt == "--defer-share") {
-                char* end = nullptr;
-                const double share = std::strtod(value.c_str(), &end);
-                if (end == value.c_str() || *end != 0 || !(share >= 0 && share <= 1)) return usage();
-                o.ink.deferShare = share;
-            } else
-                return usage();
+        std::optional<std::string> deferShare;
+        line.flag("--no-tesseract", [&] { o.tesseract = false; })
+            .flag("--verbose", &o.verbose)
+            .flag("--joined-script", &o.ink.bridgeJoins)
+            .option("--data", &o.data)
+            .option("--count",
+                    [&](const std::string& v) {
+                        o.count = std::max<size_t>(1, std::strtoul(v.c_str(), nullptr, 10));
+                    })
+            .option("--seed", [&](const std::string& v) { o.seed = seedOf(v); })
+            .option("--hwr", &o.hwr)
+            .option("--keep-ink", &o.keepInk)
+            .option("--forms", &o.handForms)
+            .option("--words",
+                    [&](const std::string& v) {
+                        std::stringstream list(v);
+                        for (std::string w; std::getline(list, w, ',');)
+                            if (!w.empty()) o.wordsGiven.push_back(w);
+                    })
+            .option("--defer-share", [&](const std::string& v) { deferShare = v; });
+        if (auto status = readOptions(line, command, args)) return *status;
+        if (deferShare) {
+            char* end = nullptr;
+            const double share = std::strtod(deferShare->c_str(), &end);
+            if (end == deferShare->c_str() || *end != 0 || !(share >= 0 && share <= 1))
+                return line.error(std::cerr, "--defer-share takes a share from 0 to 1, not " + *deferShare);
+            o.ink.deferShare = share;
         }
-        if (o.data.empty()) return usage();
+        if (o.data.empty()) return line.error(std::cerr, "words needs --data FILE");
         return hwreval::runWords(o);
     }
     if (command == "struct") {
         hwreval::StructEvalOptions o;
-        for (int i = 2; i < argc; ++i) {
-            const std::string opt = argv[i];
-            if (opt == "--verbose") {
-                o.verbose = true;
-                continue;
-            }
-            if (i + 1 >= argc) return usage();
-            const std::string value = argv[++i];
-            if (opt == "--per-char")
-                o.perChar = std::max(1, std::atoi(value.c_str()));
-            else if (opt == "--seed")
-                o.seed = std::strtoull(value.c_str(), nullptr, 0);
-            else
-                return usage();
-        }
+        line.flag("--verbose", &o.verbose)
+            .option("--per-char",
+                    [&](const std::string& v) { o.perChar = std::max(1, std::atoi(v.c_str())); })
+            .option("--seed", [&](const std::string& v) { o.seed = seedOf(v); });
+        if (auto status = readOptions(line, command, args)) return *status;
         return hwreval::runStructEval(o);
     }
     if (command == "lines") {
         hwreval::LinesOptions o;
         std::string kind;
         o.hwr = hwreval::siblingProgram("hwr");
-        for (int i = 2; i + 1 < argc; i += 2) {
-            const std::string opt = argv[i], value = argv[i + 1];
-            if (opt == "--data")
-                o.data = value;
-            else if (opt == "--no-phrases-data")
-                o.noPhrasesData = value;
-            else if (opt == "--lines")
-                o.lines = std::max<size_t>(1, std::strtoul(value.c_str(), nullptr, 10));
-            else if (opt == "--seed")
-                o.seed = std::strtoull(value.c_str(), nullptr, 0);
-            else if (opt == "--hwr")
-                o.hwr = value;
-            else if (opt == "--forms")
-                o.handForms = value;
-            else if (opt == "--kind" && value == "korean")
-                kind = value;
-            else
-                return usage();
-        }
-        if (o.data.empty() || argc % 2 != 0) return usage();
+        line.option("--data", &o.data)
+            .option("--no-phrases-data", &o.noPhrasesData)
+            .option("--lines",
+                    [&](const std::string& v) {
+                        o.lines = std::max<size_t>(1, std::strtoul(v.c_str(), nullptr, 10));
+                    })
+            .option("--seed", [&](const std::string& v) { o.seed = seedOf(v); })
+            .option("--hwr", &o.hwr)
+            .option("--forms", &o.handForms)
+            .option("--kind", &kind);
+        if (auto status = readOptions(line, command, args)) return *status;
+        if (!kind.empty() && kind != "korean") return line.error(std::cerr, "--kind is korean, not " + kind);
+        if (o.data.empty()) return line.error(std::cerr, "lines needs --data FILE");
         if (kind == "korean") return hwreval::runKoreanLines(o);
         std::optional<hwrdata::CharMetadata> meta;
         std::optional<hwrdata::SourceSet> sources;
         if (!loadCharacters(meta, sources)) return 1;
         return hwreval::runLines(o, sources->chars, *meta);
     }
-    if (command != "samples" && command != "run") return usage();
+    if (command != "samples" && command != "run") return top.error(std::cerr, "unknown command " + command);
     std::vector<hwreval::SampleSet> sets;
+    std::vector<std::string> setNames;
     hwreval::SampleSettings settings;
     size_t limit = 0;
     std::string data, noHmmData, hwr = hwreval::siblingProgram("hwr"),
                                  forms = hwreval::defaultHandFormsPath();
     bool zinnia = true, perCharacterGiven = false;
-    for (int i = 2; i < argc; ++i) {
-        const std::string opt = argv[i];
-        if (opt == "--no-zinnia") {
-            zinnia = false;
-            continue;
-        }
-        if (i + 1 >= argc) return usage();
-        const std::string value = argv[++i];
-        if (opt == "--set") {
-            auto s = hwreval::setFromName(value);
-            if (!s) return usage();
-            sets.push_back(*s);
-        } else if (opt == "--per-char") {
-            settings.perCharacter = std::max(1, std::atoi(value.c_str()));
-            perCharacterGiven = true;
-        } else if (opt == "--seed") {
-            settings.seed = std::strtoull(value.c_str(), nullptr, 0);
-        } else if (opt == "--limit") {
-            limit = std::strtoul(value.c_str(), nullptr, 10);
-        } else if (opt == "--data") {
-            data = value;
-        } else if (opt == "--no-hmm-data") {
-            noHmmData = value;
-        } else if (opt == "--hwr") {
-            hwr = value;
-        } else if (opt == "--forms") {
-            forms = value;
-        } else {
-            return usage();
-        }
+    line.flag("--no-zinnia", [&] { zinnia = false; })
+        .option("--set", &setNames)
+        .option("--per-char",
+                [&](const std::string& v) {
+                    settings.perCharacter = std::max(1, std::atoi(v.c_str()));
+                    perCharacterGiven = true;
+                })
+        .option("--seed", [&](const std::string& v) { settings.seed = seedOf(v); })
+        .option("--limit", [&](const std::string& v) { limit = std::strtoul(v.c_str(), nullptr, 10); })
+        .option("--data", &data)
+        .option("--no-hmm-data", &noHmmData)
+        .option("--hwr", &hwr)
+        .option("--forms", &forms);
+    if (auto status = readOptions(line, command, args)) return *status;
+    for (const std::string& name : setNames) {
+        auto s = hwreval::setFromName(name);
+        if (!s) return line.error(std::cerr, "unknown set " + name);
+        sets.push_back(*s);
     }
-    if ((command == "samples" && sets.size() != 1) || (command == "run" && data.empty())) return usage();
+    if (command == "samples" && sets.size() != 1) return line.error(std::cerr, "samples needs one --set SET");
+    if (command == "run" && data.empty()) return line.error(std::cerr, "run needs --data FILE");
     if (sets.empty())
         sets = {
             hwreval::SampleSet::Simplified, hwreval::SampleSet::Traditional, hwreval::SampleSet::Kana,
