@@ -59,12 +59,22 @@ int compareKey(const U16* key, const std::uint8_t* entry, int length) {
     return 0;
 }
 
+// The size an entry claims when its text lies inside the open data file, else 0: callers allocate the size
+// before copying, and an index may claim up to 4 GiB of a file of a few bytes.
+std::uint32_t sizeWithinData(std::uint32_t offset, std::uint32_t size) {
+    const MappedSlot& d = openPair().data;
+    return d.mapped() && offset <= 0x7FFFFFFFu && size <= 0x7FFFFFFFu &&
+                   static_cast<std::uint64_t>(offset) + size <= d.size
+               ? size
+               : 0;
+}
+
 void fillEntry(StarDictIndexEntry& e, const std::uint8_t* p, int length) {
     for (int i = 0; i < length; ++i)
         e.word[i] = wideUnit(p, i);
     if (length < 42) e.word[length] = 0;
     e.offset = le32(p + 2 * length);
-    e.size = le32(p + 2 * length + 4);
+    e.size = sizeWithinData(e.offset, le32(p + 2 * length + 4));
     e.length = static_cast<std::uint32_t>(length);
 }
 
@@ -288,7 +298,7 @@ std::int16_t StarDictLookup(const U16* key, StarDictIndexEntry* entry) {
     if (at < 0) return static_cast<std::int16_t>(at == -5 - n ? -5 : -1);
     const std::uint8_t* e = first + (2u * length + 8) * at;
     entry->offset = le32(e + 2 * length);
-    entry->size = le32(e + 2 * length + 4);
+    entry->size = sizeWithinData(entry->offset, le32(e + 2 * length + 4));
     return 0;
 }
 

@@ -174,6 +174,24 @@ TEST_F(StarDictTest, ZeroBytesBecomeLineFeeds) {
     EXPECT_EQ(std::string(text, 4), std::string("a\nb\0", 4));
 }
 
+// Callers allocate an entry's size before copying its text: a size or offset the 10-byte data file cannot
+// hold comes back as 0 (the empty text), whatever the index claims, and a size that fits is kept.
+TEST_F(StarDictTest, SizesPastTheDataFileComeBackEmpty) {
+    open({{"huge", 2, -16}, {"long", 4, 0x7FFFFFF0}, {"past", 0x7FFFFFF0, 4}, {"fits", 2, 3}});
+    const struct {
+        const char16_t* word;
+        std::uint32_t size;
+    } cases[] = {{u"huge", 0}, {u"long", 0}, {u"past", 0}, {u"fits", 3}};
+    for (const auto& c : cases) {
+        StarDictIndexEntry one{};
+        ASSERT_EQ(StarDictLookup(units(c.word), &one), 0) << utf8(c.word);
+        EXPECT_EQ(one.size, c.size) << utf8(c.word);
+        StarDictIndexEntry all[3]{};
+        ASSERT_EQ(StarDictLookupAll(units(c.word), all), 1) << utf8(c.word);
+        EXPECT_EQ(all[0].size, c.size) << utf8(c.word);
+    }
+}
+
 TEST_F(StarDictTest, DamagedIndexesDoNotOpen) {
     std::ofstream(dir_ / "bad", std::ios::binary) << "XXXX" << std::string(200, '\0');
     std::ofstream(dir_ / "data") << "d";

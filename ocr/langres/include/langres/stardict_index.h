@@ -22,6 +22,7 @@ int StarDictSortIndex(const char* sourcePath, const char* targetPath);
 // 1 when both files are mapped and the index is a well-formed "DE10" file; else 0.
 int StarDictOpen(const char* indexPath, const char* dataPath);
 void StarDictClose();
+// The entries found; one whose text does not lie inside the data file has size 0.
 std::int16_t StarDictLookup(const U16* key, StarDictIndexEntry* entry);
 std::int16_t StarDictLookupAll(const U16* key, StarDictIndexEntry entries[3]);
 // Copies the entry's text with a 0 byte behind it, 0 bytes inside turned into line feeds. An entry reaching
