@@ -3,10 +3,12 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace platform {
 
-// Values beyond U+10FFFF are not code points and add nothing.
+// Values beyond U+10FFFF are not code points and add nothing. Surrogates (U+D800 .. U+DFFF) are written as
+// the three bytes of their value; a caller that must hand out strict UTF-8 replaces them first.
 inline void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
@@ -23,6 +25,21 @@ inline void appendUtf8(std::string& out, char32_t c) {
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
+}
+
+// One code point, or a string of them, as UTF-8 (by the rules of appendUtf8).
+inline std::string utf8Of(char32_t c) {
+    std::string out;
+    appendUtf8(out, c);
+    return out;
+}
+
+inline std::string utf8Of(std::u32string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char32_t c : text)
+        appendUtf8(out, c);
+    return out;
 }
 
 }  // namespace platform
