@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "../src/ko_part_tests.h"
-#include "../src/ko_vowel_scan.h"
+#include "../src/ko/ko_part_tests.h"
+#include "../src/ko/ko_vowel_scan.h"
 #include "glyph_render.h"
 #include "ko_fixture.h"
 #include "ocrcjkline/ko_verify.h"

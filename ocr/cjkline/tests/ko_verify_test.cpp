@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "../src/ko_bar_scan.h"
+#include "../src/ko/ko_bar_scan.h"
 #include "ko_fixture.h"
 #include "lattice_fixture.h"
 #include "ocrcjkline/ko_verify.h"

@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "../pass_switch.h"
 #include "ocrcharrec/line_recognizers.h"
 #include "ocrcharrec/phrase_pass.h"
 #include "ocrcjkline/cocr_line.h"
 #include "ocrcjkline/ko_line.h"
 #include "ocrcjkline/ko_verify.h"
-#include "pass_switch.h"
 
 namespace ocr {
 

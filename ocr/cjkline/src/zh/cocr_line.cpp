@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "../pass_switch.h"
 #include "ocrcharrec/line_recognizers.h"
 #include "ocrcharrec/phrase_pass.h"
-#include "pass_switch.h"
 
 namespace ocr {
 

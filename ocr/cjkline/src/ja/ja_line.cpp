@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "../pass_switch.h"
 #include "ocrcharrec/line_recognizers.h"
 #include "ocrcharrec/phrase_pass.h"
 #include "ocrcjkline/cocr_line.h"
 #include "ocrcjkline/ja_line.h"
-#include "pass_switch.h"
 
 namespace ocr {
 
