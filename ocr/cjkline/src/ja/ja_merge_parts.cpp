@@ -67,215 +67,343 @@ struct Merge {
     EngineCharCode code = 0;
 };
 
-Merge TryRules(CocrLineContext* c, int i) {
-    const int d = static_cast<int>(c->readingDirection + 4 * c->orientation);
-    const Part P = PartAt(c, i - 1), A = PartAt(c, i), B = PartAt(c, i + 1), C = PartAt(c, i + 2);
-    const int gap = B.left() - A.right();
-    const int top = std::max(A.top(), B.top()), bottom = std::min(A.bottom(), B.bottom());
-    const int UH = top - bottom + 1;
-    const int PW = B.right() - A.left() + 1;
-    const int kanjiH = c->hanziHeight, kanjiW = c->hanziWidth;
-    const float typical = c->charSize;
-    const EngineCharCode ten = J(0x98A4), no = J(0x836D), hetsu = J(0x98A6);
-    const Merge none{};
-    const auto pair = [&](EngineCharCode code) { return Merge{i + 1, code}; };
+// The pair at list positions i and i + 1 with its neighbours and the measures the rules compare.
+struct PairScene {
+    CocrLineContext* c;
+    int i;
+    int dirKey;  // reading direction + 4 * orientation
+    Part before, first, second, third;
+    int gap;                     // from the first cell's right edge to the second's left edge
+    int unionTop, unionBottom;   // the rows the two cells span together
+    int unionHeight, pairWidth;  // their height together, and the first's left edge to the second's right
+    int kanjiHeight, kanjiWidth;
+    float typicalSize;
+    EngineCharCode ten, no, hetsu;
 
-    if (d == 0 && A.is({J(0x82AA), J(0x834A)}) && B.is({ten, kGrave}) && 2 * B.H() < A.H() &&
-        2 * B.top() > A.top() + A.bottom() && 12 * UH > 10 * PW)
+    Merge pair(EngineCharCode code) const { return Merge{i + 1, code}; }
+
+    Merge kanaMarkRules() const;
+    Merge latinRules() const;
+    Merge verticalRules() const;
+    Merge strokeRules() const;
+    Merge strokeBesideTwo(const Part& stroke, const Part& other, bool mirrored) const;
+    Merge probedKanaRules() const;
+    Merge symbolRules() const;
+};
+
+PairScene SceneAt(CocrLineContext* c, int i) {
+    PairScene s{};
+    s.c = c;
+    s.i = i;
+    s.dirKey = static_cast<int>(c->readingDirection + 4 * c->orientation);
+    s.before = PartAt(c, i - 1);
+    s.first = PartAt(c, i);
+    s.second = PartAt(c, i + 1);
+    s.third = PartAt(c, i + 2);
+    s.gap = s.second.left() - s.first.right();
+    s.unionTop = std::max(s.first.top(), s.second.top());
+    s.unionBottom = std::min(s.first.bottom(), s.second.bottom());
+    s.unionHeight = s.unionTop - s.unionBottom + 1;
+    s.pairWidth = s.second.right() - s.first.left() + 1;
+    s.kanjiHeight = c->hanziHeight;
+    s.kanjiWidth = c->hanziWidth;
+    s.typicalSize = c->charSize;
+    s.ten = J(0x98A4);
+    s.no = J(0x836D);
+    s.hetsu = J(0x98A6);
+    return s;
+}
+
+// Kana and kanji whose marks or strokes were cut into cells of their own.
+Merge PairScene::kanaMarkRules() const {
+    // A voiced mark cut off a raised が or カ rejoins it; the merged cell is read again.
+    if (dirKey == 0 && first.is({J(0x82AA), J(0x834A)}) && second.is({ten, kGrave}) &&
+        2 * second.H() < first.H() && 2 * second.top() > first.top() + first.bottom() &&
+        12 * unionHeight > 10 * pairWidth)
         return pair(0);
-    if (((d == 0 && A.code == J(0x9363) && B.code == J(0x929A)) ||
-         (d == 2 && A.code == J(0x929A) && B.code == J(0x9363))) &&
-        14 * UH > 10 * PW)
+    // 田 and 丁 side by side in a near-square box are 町.
+    if (((dirKey == 0 && first.code == J(0x9363) && second.code == J(0x929A)) ||
+         (dirKey == 2 && first.code == J(0x929A) && second.code == J(0x9363))) &&
+        14 * unionHeight > 10 * pairWidth)
         return pair(J(0x92AC));
-    if (d == 0) {
-        if (A.is({ten, ',', '.', kGrave, '~'}) && B.is({'y', J(0x835C)}) && A.H() <= B.H() / 2 + 2 &&
-            gap <= 4 && 10 * (B.right() - A.left()) < 12 * B.H() &&
-            B.bottom() + (4 * B.H()) / 10 < A.bottom())
+    if (dirKey == 0) {
+        // A small mark high beside ソ or y, close and in a square box, is the first stroke of ツ.
+        if (first.is({ten, ',', '.', kGrave, '~'}) && second.is({'y', J(0x835C)}) &&
+            first.H() <= second.H() / 2 + 2 && gap <= 4 &&
+            10 * (second.right() - first.left()) < 12 * second.H() &&
+            second.bottom() + (4 * second.H()) / 10 < first.bottom())
             return pair(J(0x8363));
-        if (C.cell != nullptr && C.is({no, hetsu}) &&
-            (A.code == ten || (A.is({',', kGrave, ten}) && B.is({',', kGrave})))) {
-            const int s = C.H() / 2 + 2, mC = C.mid();
-            if (A.H() <= s && B.H() <= s && B.left() <= A.right() + 4 && C.left() <= B.right() + 4 &&
-                std::abs(A.top() - C.top()) < std::abs(A.top() - mC) &&
-                std::abs(B.top() - C.top()) < std::abs(B.top() - mC))
+        // Two small marks level with the top of ノ make ツ of three cells.
+        if (third.cell != nullptr && third.is({no, hetsu}) &&
+            (first.code == ten || (first.is({',', kGrave, ten}) && second.is({',', kGrave})))) {
+            const int markLimit = third.H() / 2 + 2, noMiddle = third.mid();
+            if (first.H() <= markLimit && second.H() <= markLimit && second.left() <= first.right() + 4 &&
+                third.left() <= second.right() + 4 &&
+                std::abs(first.top() - third.top()) < std::abs(first.top() - noMiddle) &&
+                std::abs(second.top() - third.top()) < std::abs(second.top() - noMiddle))
                 return Merge{i + 2, J(0x8363)};
         }
-        if (A.is({ten, kGrave, '~'}) && B.is({hetsu, no}) && A.H() <= B.H() / 2 + 2 && gap <= 4 &&
-            std::abs(A.top() - B.top()) < std::abs(A.top() - B.mid()))
+        // A small mark level with the top of ノ is the first stroke of ソ.
+        if (first.is({ten, kGrave, '~'}) && second.is({hetsu, no}) && first.H() <= second.H() / 2 + 2 &&
+            gap <= 4 && std::abs(first.top() - second.top()) < std::abs(first.top() - second.mid()))
             return pair(J(0x835C));
-        if (A.is({'1', 'I', 'l'}) && B.code == hetsu && B.bottom() + 5 < A.bottom() &&
-            B.right() - A.left() < top - bottom)
+        // An upright stroke with a shorter 丿 beside it, narrower than the two are tall, is り.
+        if (first.is({'1', 'I', 'l'}) && second.code == hetsu && second.bottom() + 5 < first.bottom() &&
+            second.right() - first.left() < unionTop - unionBottom)
             return pair(J(0x82E8));
-        if (A.code == ':' && B.is({hetsu, no}) && B.H() <= A.H() && gap <= 1) return pair(J(0x8393));
-        if (A.code == J(0x836A) && B.is({hetsu, no}) && A.right() == B.left() && B.top() + 10 < A.top())
+        // A colon against ノ is ン.
+        if (first.code == ':' && second.is({hetsu, no}) && second.H() <= first.H() && gap <= 1)
             return pair(J(0x8393));
-        if (A.code == J(0x8142) && B.left() <= A.right() && B.bottom() > A.top() && 2 * B.W() < B.H() &&
-            2 * (B.right() - A.left()) < B.top() - A.bottom())
+        // ニ touching a lower ノ is ン.
+        if (first.code == J(0x836A) && second.is({hetsu, no}) && first.right() == second.left() &&
+            second.top() + 10 < first.top())
+            return pair(J(0x8393));
+        // 。 with a thin bar hanging from it is 」.
+        if (first.code == J(0x8142) && second.left() <= first.right() && second.bottom() > first.top() &&
+            2 * second.W() < second.H() &&
+            2 * (second.right() - first.left()) < second.top() - first.bottom())
             return pair(J(0x8176));
     }
-    if ((d == 1 && A.is({hetsu, '\''}) && B.is({ten, kGrave})) ||
-        (d == 3 && A.is({ten, kGrave}) && B.is({hetsu, '\''})))
+    // On vertical lines a slant and a mark below it are く.
+    if ((dirKey == 1 && first.is({hetsu, '\''}) && second.is({ten, kGrave})) ||
+        (dirKey == 3 && first.is({ten, kGrave}) && second.is({hetsu, '\''})))
         return pair(J(0x82AD));
-    if (d == 0 && A.code == ',' && (B.code == 'H' || B.code == 't') && 3 * B.H() < 4 * A.H() &&
-        10 * PW < 14 * kanjiW)
-        return pair(B.code == 'H' ? J(0x9770) : 0);
-    if (d == 0 || d == 2) {
-        if (A.is({'v', 'V'}) && B.is({'v', 'V'}) && gap < 2) return pair('w');
-        if (A.code == 'r' && B.code == 'n' && gap < 2) return pair('m');
-        if (A.is({'[', '{'}) && B.is({']', '}'})) return pair(0);
+    // A comma before H or t of about a kanji's width: H makes 用, t a cell read again.
+    if (dirKey == 0 && first.code == ',' && (second.code == 'H' || second.code == 't') &&
+        3 * second.H() < 4 * first.H() && 10 * pairWidth < 14 * kanjiWidth)
+        return pair(second.code == 'H' ? J(0x9770) : 0);
+    return {};
+}
+
+// Latin letters and brackets of horizontal lines.
+Merge PairScene::latinRules() const {
+    // Latin letters split in two on horizontal lines: vv is w, rn is m, and an empty bracket pair one cell.
+    if (dirKey == 0 || dirKey == 2) {
+        if (first.is({'v', 'V'}) && second.is({'v', 'V'}) && gap < 2) return pair('w');
+        if (first.code == 'r' && second.code == 'n' && gap < 2) return pair('m');
+        if (first.is({'[', '{'}) && second.is({']', '}'})) return pair(0);
     }
-    if (d == 1 || d == 3) {
-        if ((A.code == ':' || B.code == ':') && 10 * A.H() < 6 * kanjiH && 10 * B.H() < 6 * kanjiH &&
-            10 * PW < 14 * kanjiW)
+    return {};
+}
+
+// Kanji and kana of vertical lines cut into an upper and a lower part.
+Merge PairScene::verticalRules() const {
+    if (dirKey == 1 || dirKey == 3) {
+        // A colon with a short neighbour within a kanji's width is ミ.
+        if ((first.code == ':' || second.code == ':') && 10 * first.H() < 6 * kanjiHeight &&
+            10 * second.H() < 6 * kanjiHeight && 10 * pairWidth < 14 * kanjiWidth)
             return pair(J(0x837E));
         const EngineCharCode mu = J(0x8380), kuchi = J(0x8CFB), ro = J(0x838D), kai = J(0x8A4C);
-        if ((d == 1 && A.code == mu && B.is({ro, kuchi})) || (d == 3 && B.code == mu && A.is({ro, kuchi})))
+        // ム over 口 or ロ is 台.
+        if ((dirKey == 1 && first.code == mu && second.is({ro, kuchi})) ||
+            (dirKey == 3 && second.code == mu && first.is({ro, kuchi})))
             return pair(J(0x91E4));
         const EngineCharCode ichi = J(0x88EA), fu = J(0x8374);
-        if ((d == 1 && A.is({ichi, '-'}) && B.code == fu && 2 * A.H() > B.H()) ||
-            (d == 3 && A.code == fu && B.is({ichi, '-'}) && A.H() < 2 * B.H()))
+        // 一 over a shorter フ is ラ.
+        if ((dirKey == 1 && first.is({ichi, '-'}) && second.code == fu && 2 * first.H() > second.H()) ||
+            (dirKey == 3 && first.code == fu && second.is({ichi, '-'}) && first.H() < 2 * second.H()))
             return pair(J(0x8389));
-        if ((d == 1 && A.is({ro, kuchi}) && B.code == kai) || (d == 3 && A.code == kai && B.is({ro, kuchi})))
+        // 口 over 貝 is 員.
+        if ((dirKey == 1 && first.is({ro, kuchi}) && second.code == kai) ||
+            (dirKey == 3 && first.code == kai && second.is({ro, kuchi})))
             return pair(J(0x88F5));
-        if (((d == 1 && A.is({ichi, '-'}) && B.code == 'T') ||
-             (d == 3 && A.code == 'T' && B.is({ichi, '-'}))) &&
-            10 * PW < 15 * UH)
+        // A bar over T in a near-square box is 〒.
+        if (((dirKey == 1 && first.is({ichi, '-'}) && second.code == 'T') ||
+             (dirKey == 3 && first.code == 'T' && second.is({ichi, '-'}))) &&
+            10 * pairWidth < 15 * unionHeight)
             return pair(J(0x81A7));
+        // A bar over 丁, not in 丁目, is 〒 when the two are of a height, else 号.
         const EngineCharCode cho = J(0x929A), me = J(0x96DA);
-        const bool postal = (d == 1 && A.is({',', '-', ichi}) && B.code == cho && C.code != me) ||
-                            (d == 3 && A.code == cho && B.is({',', '-', ichi}) && i > 0 && P.code != me);
-        if (postal && 10 * PW < 15 * UH) return pair(B.H() <= A.H() + 5 ? J(0x81A7) : J(0x8D86));
+        const bool postal =
+            (dirKey == 1 && first.is({',', '-', ichi}) && second.code == cho && third.code != me) ||
+            (dirKey == 3 && first.code == cho && second.is({',', '-', ichi}) && i > 0 && before.code != me);
+        if (postal && 10 * pairWidth < 15 * unionHeight)
+            return pair(second.H() <= first.H() + 5 ? J(0x81A7) : J(0x8D86));
+        // 二 over 八 in a near-square box is one character, read again.
         const EngineCharCode ni = J(0x93F1), niK = J(0x836A), hachi = J(0x94AA), ha = J(0x836E);
-        const bool two =
-            (d == 1 && A.is({ni, niK}) && B.is({hachi, ha}) && !(A.H() <= B.H() + 3 && A.span >= 2)) ||
-            (d == 3 && A.is({hachi, ha}) && B.is({ni, niK}) && !(B.H() <= A.H() + 3 && B.span >= 2));
-        if (two && 10 * PW < 14 * UH) return pair(0);
+        const bool two = (dirKey == 1 && first.is({ni, niK}) && second.is({hachi, ha}) &&
+                          !(first.H() <= second.H() + 3 && first.span >= 2)) ||
+                         (dirKey == 3 && first.is({hachi, ha}) && second.is({ni, niK}) &&
+                          !(second.H() <= first.H() + 3 && second.span >= 2));
+        if (two && 10 * pairWidth < 14 * unionHeight) return pair(0);
     }
-    if (d == 0) {
-        if (A.is({'1', 'I', 'l'}) && B.is({ten, kGrave}) && MarkBesideMiddle(A, B) && gap < 5 &&
-            2 * (B.right() - A.left()) < 10 * A.H())
+    return {};
+}
+
+// Strokes of horizontal lines with a mark or a kana beside them.
+Merge PairScene::strokeRules() const {
+    if (dirKey == 0) {
+        // An upright stroke with a mark beside its middle is ト.
+        if (first.is({'1', 'I', 'l'}) && second.is({ten, kGrave}) && MarkBesideMiddle(first, second) &&
+            gap < 5 && 2 * (second.right() - first.left()) < 10 * first.H())
             return pair(J(0x8367));
-        if (A.is({ten, J(0x82B5)}) && B.is({ten, kBackslash, kGrave}) && MarkBesideMiddle(A, B) &&
-            2 * gap < A.H())
+        // A mark or し with a mark beside its middle is い.
+        if (first.is({ten, J(0x82B5)}) && second.is({ten, kBackslash, kGrave}) &&
+            MarkBesideMiddle(first, second) && 2 * gap < first.H())
             return pair(J(0x82A2));
-        if (A.is({'L', kBackslash, 't'}) && B.is({ten, kBackslash, kGrave}) &&
-            !(A.code == kBackslash && B.code == kBackslash) && CodeOf(Probe(c, i)) == J(0x82A2))
+        // L, a backslash or t with a mark beside it is い when the merged reading says so.
+        if (first.is({'L', kBackslash, 't'}) && second.is({ten, kBackslash, kGrave}) &&
+            !(first.code == kBackslash && second.code == kBackslash) && CodeOf(Probe(c, i)) == J(0x82A2))
             return pair(J(0x82A2));
     }
-    // A tall stroke beside こ, 二 or ニ: に or は, as the merged reading lists them.
-    const auto niHa = [&](const Part& stroke, const Part& other, bool mirrored) -> Merge {
-        if (!(25 * stroke.W() <= 10 * stroke.H() && 2 * other.H() <= 3 * stroke.H() &&
-              4 * stroke.H() <= 5 * other.H()))
-            return none;
-        if (stroke.code == '(' && (mirrored ? stroke.H() >= other.H() + 5 : stroke.H() > other.H() + 5))
-            return none;
-        if (!other.is({J(0x82B1), J(0x93F1), J(0x836A)}) || !(10 * PW < 15 * UH)) return none;
-        const SegmentCell* probe = Probe(c, i);
-        if (probe == nullptr) return none;
-        const int count = std::min<int>(probe->cand.count, kMaxCandidates);
-        for (int k = 0; k < count; ++k)
-            if (probe->cand.codes[k] == J(0x82C9) || probe->cand.codes[k] == J(0x82CD))
-                return pair(probe->cand.codes[k]);
-        return pair(J(0x82C9));
-    };
-    if (d == 0) {
-        const Merge m = niHa(A, B, false);
+    if (dirKey == 0) {
+        const Merge m = strokeBesideTwo(first, second, false);
         if (m.last >= 0) return m;
     }
-    if (d == 2) {
-        const Merge m = niHa(B, A, true);
+    if (dirKey == 2) {
+        const Merge m = strokeBesideTwo(second, first, true);
         if (m.last >= 0) return m;
     }
-    if (d == 0 && B.is({J(0x82E6), '3', J(0x9379)}) && 25 * A.W() <= 10 * A.H() && 2 * B.H() <= 3 * A.H() &&
-        10 * PW <= 12 * UH) {
+    // A thin stroke before よ, 3 or 土 is は when the merged reading is close.
+    if (dirKey == 0 && second.is({J(0x82E6), '3', J(0x9379)}) && 25 * first.W() <= 10 * first.H() &&
+        2 * second.H() <= 3 * first.H() && 10 * pairWidth <= 12 * unionHeight) {
         const SegmentCell* probe = Probe(c, i);
         if (CodeOf(probe) == J(0x82CD) && DistanceOf(probe) < 2000) return pair(J(0x82CD));
     }
+    return {};
+}
+
+// A tall stroke beside こ, 二 or ニ: に or は, as the merged reading lists them.
+Merge PairScene::strokeBesideTwo(const Part& stroke, const Part& other, bool mirrored) const {
+    if (!(25 * stroke.W() <= 10 * stroke.H() && 2 * other.H() <= 3 * stroke.H() &&
+          4 * stroke.H() <= 5 * other.H()))
+        return {};
+    if (stroke.code == '(' && (mirrored ? stroke.H() >= other.H() + 5 : stroke.H() > other.H() + 5))
+        return {};
+    if (!other.is({J(0x82B1), J(0x93F1), J(0x836A)}) || !(10 * pairWidth < 15 * unionHeight)) return {};
+    const SegmentCell* probe = Probe(c, i);
+    if (probe == nullptr) return {};
+    const int count = std::min<int>(probe->cand.count, kMaxCandidates);
+    for (int k = 0; k < count; ++k)
+        if (probe->cand.codes[k] == J(0x82C9) || probe->cand.codes[k] == J(0x82CD))
+            return pair(probe->cand.codes[k]);
+    return pair(J(0x82C9));
+}
+
+// Kana whose merged reading decides: ル, バ, パ, 八 and ハ.
+Merge PairScene::probedKanaRules() const {
+    // ノ, a comma or a slash before レ or し is ル when the merged reading says so.
     {
         const EngineCharCode re = J(0x838C), shi = J(0x82B5);
-        const bool ruLike = (d == 0 && A.is({no, hetsu, ',', '/'}) && B.is({re, shi})) ||
-                            (d == 2 && A.is({re, shi}) && B.is({no, hetsu, ',', '/'}));
+        const bool ruLike = (dirKey == 0 && first.is({no, hetsu, ',', '/'}) && second.is({re, shi})) ||
+                            (dirKey == 2 && first.is({re, shi}) && second.is({no, hetsu, ',', '/'}));
         if (ruLike) {
-            const Part& X = d == 0 ? A : B;
-            const Part& Y = d == 0 ? B : A;
+            const Part& stroke = dirKey == 0 ? first : second;
+            const Part& kana = dirKey == 0 ? second : first;
             bool fits;
-            if (X.code == ',') {
-                fits = X.H() <= Y.H() + 3 && 15 * X.W() <= 10 * X.H();
+            if (stroke.code == ',') {
+                fits = stroke.H() <= kana.H() + 3 && 15 * stroke.W() <= 10 * stroke.H();
             } else {
-                const int m = std::min(A.H(), B.H());
-                fits = m > 4 * std::abs(A.H() - B.H()) && 100 * PW < 165 * UH;
+                const int shorter = std::min(first.H(), second.H());
+                fits = shorter > 4 * std::abs(first.H() - second.H()) && 100 * pairWidth < 165 * unionHeight;
             }
             if (fits && CodeOf(Probe(c, i)) == J(0x838B)) return pair(J(0x838B));
         }
     }
-    if (d == 0) {
-        if (A.is({',', '/'}) && B.H() <= 2 * A.H() && B.W() < B.H() && A.H() < B.H()) {
+    if (dirKey == 0) {
+        // A comma or slash before a taller upright piece is バ or パ when the merged reading is close.
+        if (first.is({',', '/'}) && second.H() <= 2 * first.H() && second.W() < second.H() &&
+            first.H() < second.H()) {
             const SegmentCell* probe = Probe(c, i);
-            const EngineCharCode pc = CodeOf(probe);
-            if ((pc == J(0x836F) || pc == J(0x8370)) && DistanceOf(probe) < 2000) return pair(pc);
+            const EngineCharCode probed = CodeOf(probe);
+            if ((probed == J(0x836F) || probed == J(0x8370)) && DistanceOf(probe) < 2000) return pair(probed);
         }
-        if (A.is({hetsu, no}) && B.W() < B.H() && 10 * PW < 16 * UH) {
-            const EngineCharCode pc = CodeOf(Probe(c, i));
-            if (pc == J(0x94AA) || pc == J(0x836E) || pc == J(0x836F) || pc == J(0x8370)) return pair(pc);
+        // ノ before an upright piece is 八, ハ, バ or パ as the merged reading says.
+        if (first.is({hetsu, no}) && second.W() < second.H() && 10 * pairWidth < 16 * unionHeight) {
+            const EngineCharCode probed = CodeOf(Probe(c, i));
+            if (probed == J(0x94AA) || probed == J(0x836E) || probed == J(0x836F) || probed == J(0x8370))
+                return pair(probed);
         }
-        if (A.is({hetsu, no, '/'}) && B.is({ten, kBackslash, kGrave}) && MarkBesideMiddle(A, B))
+        // ノ with a mark beside its middle is ハ.
+        if (first.is({hetsu, no, '/'}) && second.is({ten, kBackslash, kGrave}) &&
+            MarkBesideMiddle(first, second))
             return pair(J(0x836E));
     }
-    if ((d == 0 || d == 2) && A.code == 'T' && B.code == 'M' && gap < 4 && A.H() < typical &&
-        B.H() < typical) {
-        if (P.cell != nullptr && 2 * P.H() > typical) {
-            if (std::abs(A.bottom() - P.bottom()) > std::abs(A.bottom() - P.mid())) return pair(kTradeMark);
-        } else if (2 * B.H() > typical &&
-                   std::abs(A.bottom() - B.mid()) < std::abs(A.bottom() - B.bottom())) {
+    return {};
+}
+
+// Signs and characters of three cells.
+Merge PairScene::symbolRules() const {
+    // Small T and M raised above the line's base are the trade mark sign.
+    if ((dirKey == 0 || dirKey == 2) && first.code == 'T' && second.code == 'M' && gap < 4 &&
+        first.H() < typicalSize && second.H() < typicalSize) {
+        if (before.cell != nullptr && 2 * before.H() > typicalSize) {
+            if (std::abs(first.bottom() - before.bottom()) > std::abs(first.bottom() - before.mid()))
+                return pair(kTradeMark);
+        } else if (2 * second.H() > typicalSize &&
+                   std::abs(first.bottom() - second.mid()) < std::abs(first.bottom() - second.bottom())) {
             return pair(kTradeMark);
         }
     }
+    // 東 or 束, ニ and ホ or 示 stacked on a vertical line are 京 over the last two.
     {
         const EngineCharCode east = J(0x938C), bundle = J(0x91A9), ni = J(0x93F1), niK = J(0x836A),
                              ho = J(0x837A), show = J(0x8EA6);
-        if (d == 1 && A.is({east, bundle}) && B.is({ni, niK}) && C.cell != nullptr && C.is({ho, show}) &&
-            10 * (C.right() - B.left() + 1) < 12 * B.H())
+        if (dirKey == 1 && first.is({east, bundle}) && second.is({ni, niK}) && third.cell != nullptr &&
+            third.is({ho, show}) && 10 * (third.right() - second.left() + 1) < 12 * second.H())
             return Merge{-2, J(0x8B9E)};  // i + 1..i + 2
-        if (d == 3 && C.cell != nullptr && C.is({east, bundle}) && B.is({ni, niK}) && A.is({show, ho}) &&
-            10 * PW < 12 * B.H())
+        if (dirKey == 3 && third.cell != nullptr && third.is({east, bundle}) && second.is({ni, niK}) &&
+            first.is({show, ho}) && 10 * pairWidth < 12 * second.H())
             return pair(J(0x8B9E));
     }
-    if (C.cell != nullptr) {
+    // A mark, 一 and 八 or ハ stacked in a near-square box are one character of three cells, read again.
+    if (third.cell != nullptr) {
         const EngineCharCode ichi = J(0x88EA), hachi = J(0x94AA), ha = J(0x836E), arc = J(0x81DC);
-        const bool d1 = d == 1 && A.is({',', '-', '.'}) && B.code == ichi && C.is({ha, hachi, arc});
-        const bool d3 = d == 3 && A.is({hachi, arc, ha}) && B.code == ichi && C.is({',', '-', '.'});
+        const bool d1 =
+            dirKey == 1 && first.is({',', '-', '.'}) && second.code == ichi && third.is({ha, hachi, arc});
+        const bool d3 =
+            dirKey == 3 && first.is({hachi, arc, ha}) && second.code == ichi && third.is({',', '-', '.'});
         if (d1 || d3) {
-            const Part& u = d1 ? B : A;
-            const Part& v = d1 ? C : B;
-            const int t = std::max(u.top(), v.top()), b = std::min(u.bottom(), v.bottom());
-            if (10 * (C.right() - A.left() + 1) < 12 * (t - b + 1)) return Merge{i + 2, 0};
+            const Part& upper = d1 ? second : first;
+            const Part& lower = d1 ? third : second;
+            const int spanTop = std::max(upper.top(), lower.top()),
+                      spanBottom = std::min(upper.bottom(), lower.bottom());
+            if (10 * (third.right() - first.left() + 1) < 12 * (spanTop - spanBottom + 1))
+                return Merge{i + 2, 0};
         }
     }
-    if (d == 1 && gap < 3 && A.is({',', '.'}) && B.code != J(0x88EA) && 3 * A.H() < B.H() &&
-        2 * A.W() < B.W())
+    // A small comma or dot touching a much larger cell on a vertical line belongs to it.
+    if (dirKey == 1 && gap < 3 && first.is({',', '.'}) && second.code != J(0x88EA) &&
+        3 * first.H() < second.H() && 2 * first.W() < second.W())
         return pair(0);
-    if (d == 3 && gap < 3 && A.code != J(0x88EA) && B.is({',', '.'}) && 3 * B.H() < A.H() &&
-        2 * B.W() < A.W())
+    if (dirKey == 3 && gap < 3 && first.code != J(0x88EA) && second.is({',', '.'}) &&
+        3 * second.H() < first.H() && 2 * second.W() < first.W())
         return pair(0);
+    // A colon of two upright pieces beside a long bar is one character with it.
     {
-        const bool d1 =
-            d == 1 && A.code == ':' && A.span == 2 && B.is({J(0x88EA), '-'}) && 10 * B.H() > 6 * kanjiH;
-        const bool d3 =
-            d == 3 && A.is({J(0x88EA), '-'}) && B.code == ':' && B.span == 2 && 10 * A.H() > 6 * kanjiH;
+        const bool d1 = dirKey == 1 && first.code == ':' && first.span == 2 && second.is({J(0x88EA), '-'}) &&
+                        10 * second.H() > 6 * kanjiHeight;
+        const bool d3 = dirKey == 3 && first.is({J(0x88EA), '-'}) && second.code == ':' && second.span == 2 &&
+                        10 * first.H() > 6 * kanjiHeight;
         if (d1 || d3) {
-            const Part& X = d1 ? B : A;
-            const int s = CellFirst(c, c->path[d1 ? i : i + 1]);
-            const PackedRect p0 = c->cells[s].box, p1 = c->cells[s + 1].box;
-            if (2 * BoxWidth(p0) <= BoxHeight(p0) && 2 * BoxWidth(p1) <= BoxHeight(p1) && PW < X.H())
+            const Part& bar = d1 ? second : first;
+            const int colonSeg = CellFirst(c, c->path[d1 ? i : i + 1]);
+            const PackedRect colonFirst = c->cells[colonSeg].box, colonSecond = c->cells[colonSeg + 1].box;
+            if (2 * BoxWidth(colonFirst) <= BoxHeight(colonFirst) &&
+                2 * BoxWidth(colonSecond) <= BoxHeight(colonSecond) && pairWidth < bar.H())
                 return pair(0);
         }
     }
-    if (d == 0 && 25 * A.W() < 10 * A.H() && 25 * B.W() < 10 * B.H() && B.bottom() + 5 < A.bottom()) {
+    // Two thin upright strokes, the second shorter, are リ or り when the merged reading is close.
+    if (dirKey == 0 && 25 * first.W() < 10 * first.H() && 25 * second.W() < 10 * second.H() &&
+        second.bottom() + 5 < first.bottom()) {
         const SegmentCell* probe = Probe(c, i);
-        const EngineCharCode pc = CodeOf(probe);
-        if ((pc == J(0x838A) || pc == J(0x82E8)) && DistanceOf(probe) < 2000) return pair(pc);
+        const EngineCharCode probed = CodeOf(probe);
+        if ((probed == J(0x838A) || probed == J(0x82E8)) && DistanceOf(probe) < 2000) return pair(probed);
     }
-    return none;
+    return {};
+}
+
+// The rules of one position in order; the first that applies gives the merge.
+Merge TryRules(CocrLineContext* c, int i) {
+    const PairScene scene = SceneAt(c, i);
+    using Rules = Merge (PairScene::*)() const;
+    for (Rules rules : {&PairScene::kanaMarkRules, &PairScene::latinRules, &PairScene::verticalRules,
+                        &PairScene::strokeRules, &PairScene::probedKanaRules, &PairScene::symbolRules}) {
+        const Merge merge = (scene.*rules)();
+        if (merge.last != -1) return merge;
+    }
+    return {};
 }
 
 }  // namespace
