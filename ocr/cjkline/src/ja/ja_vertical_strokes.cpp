@@ -12,6 +12,7 @@ namespace ocr {
 
 namespace {
 
+using jocr::CodeAt;
 using jocr::J;
 
 bool IsStrokeCode(EngineCharCode code) {
@@ -92,10 +93,314 @@ struct View {
     int segWidth(int s) const { return BoxWidth(c->cells[s].box); }
 };
 
+// The box and height of the cell at list position k, and of a pair at a and b: the first's left edge to
+// the second's right, and the rows the two span together.
+PackedRect PathBox(const CocrLineContext* c, int k) {
+    return c->cells[c->path[k]].box;
+}
+int PathHeight(const CocrLineContext* c, int k) {
+    return BoxHeight(PathBox(c, k));
+}
+int PairWidth(const CocrLineContext* c, int a, int b) {
+    return PathBox(c, b).right - PathBox(c, a).left + 1;
+}
+int UnionHeight(const CocrLineContext* c, int a, int b) {
+    return std::max(PathBox(c, a).top, PathBox(c, b).top) -
+           std::min(PathBox(c, a).bottom, PathBox(c, b).bottom) + 1;
+}
+
 int Split(CocrLineContext* c, int k) {
     const int before = c->pathLength;
     SegPathSplit(c, k, 0xFFFF, 0);
     return c->pathLength - before;
+}
+
+// Stroke runs and splits, in reading order: a numeral cell that holds a stray stroke is split, and upright
+// bars side by side within a kanji's width become one cell.
+void RegroupStrokeRuns(CocrLineContext* c, bool forward, int kanjiWidth, int kanjiHeight) {
+    const int reach = kanjiWidth + 5;
+    const View v{c, !forward};
+    const int segCount = c->segCount;
+    for (int i = 0; i < v.size();) {
+        const int height = v.H(i), width = v.W(i);
+        EngineCharCode code = v.code(i);
+        // A wide 士 of several segments is a stroke cell and a last segment of its own.
+        if (forward && code == J(0x8E6D) && v.span(i) >= 2 && width > height) {
+            const int firstSeg = v.firstSeg(i), lastSeg = v.lastSeg(i);
+            v.replace(i, {{firstSeg, lastSeg - 1}, {lastSeg, lastSeg}});
+            ++i;
+            continue;
+        }
+        // A tilde reads as a stroke: 一 when tall enough for a kanji's, else a dash.
+        if (code == '~') JaCandListInsert(&v.cell(i).cand, 3 * height > 2 * kanjiHeight ? J(0x88EA) : '-', 0);
+        // A narrow short cell, or a stroke standing inside a taller stroke or 二 after it, starts a run.
+        bool stroke;
+        if ((IsStrokeCode(code) || code == '~') && 17 * width < 10 * height) {
+            stroke = height < kanjiHeight - 2;
+            if (!stroke && v.has(i + 1)) {
+                const PackedRect box = v.cell(i).box, nextBox = v.cell(i + 1).box;
+                const bool contains = nextBox.top >= box.top && nextBox.bottom <= box.bottom;
+                const EngineCharCode nextCode = v.code(i + 1);
+                stroke = contains && ((IsStrokeCode(nextCode) && height + 4 <= v.H(i + 1)) ||
+                                      (IsTwo(nextCode) && height < v.H(i + 1)));
+            }
+        } else {
+            stroke =
+                3 * height < 2 * kanjiHeight && (2 * width < height || (v.span(i) == 2 && width < height));
+        }
+        // 二 or 三 whose first segment stands apart from the rest loses it to a cell of its own.
+        bool splitFirst = false, run = stroke;
+        if (!stroke && (IsTwo(code) || code == J(0x8E4F))) {
+            const int firstSeg = v.firstSeg(i);
+            const int nextSeg = v.step(firstSeg);
+            const bool hasNext = nextSeg >= 0 && nextSeg < segCount;
+            if (width >= height && kanjiHeight > kanjiWidth) {
+                splitFirst = true;
+            } else if (IsTwo(code)) {
+                if ((hasNext && v.segHeight(nextSeg) <= v.segHeight(firstSeg)) ||
+                    v.segWidth(firstSeg) > v.segHeight(firstSeg)) {
+                    splitFirst = true;
+                } else if (kanjiWidth + 3 < width && hasNext &&
+                           v.segHeight(nextSeg) <= v.segHeight(firstSeg) + 1) {
+                    splitFirst = true;
+                } else if (height + 4 <= kanjiHeight && v.code(i + 1) == J(0x88EA)) {
+                    run = true;
+                }
+            }
+        }
+        if (splitFirst) {
+            const int firstSeg = v.firstSeg(i);
+            if (v.span(i) >= 2 && (2 * kanjiHeight < 3 * v.segHeight(firstSeg) ||
+                                   v.segHeight(firstSeg) < v.segWidth(firstSeg))) {
+                v.replace(i, {{firstSeg, firstSeg}, {v.step(firstSeg), v.lastSeg(i)}});
+                for (int t = i; t <= i + 1; ++t) {
+                    const EngineCharCode partCode = v.code(t);
+                    if ((partCode == '-' || partCode == '~') && 3 * v.H(t) > 2 * kanjiHeight)
+                        JaCandListInsert(&v.cell(t).cand, J(0x88EA), 0);
+                }
+                i += 2;
+                continue;
+            }
+            ++i;
+            continue;
+        }
+        if (!run) {
+            ++i;
+            continue;
+        }
+        // The run around the stroke at i: strokes before it within a kanji's width, then growing
+        // shapes after it.
+        int start = i, count = 1;
+        for (int j = i - 1; j >= 0; --j) {
+            if (!IsStrokeCode(v.code(j)) || v.extent(i, j) > reach) break;
+            if (v.has(i + 1) && height + 3 < v.H(j) &&
+                !(v.extent(i + 1, j) <= reach && v.H(j) + 1 < v.H(i + 1)))
+                break;
+            if (v.H(j) > 10) ++count;
+            start = j;
+        }
+        int end = i;
+        if (v.has(i + 1) && count < 3) {
+            for (int k = i + 1; v.has(k); ++k) {
+                const EngineCharCode shapeCode = v.code(k);
+                const bool shape =
+                    IsStrokeCode(shapeCode) || IsTwo(shapeCode) || (v.W(k) <= 4 && v.H(k) <= 7);
+                if (!shape || v.extent(k, start) > reach || (k >= i + 2 && !(v.H(k) > v.H(k - 1)))) break;
+                end = k;
+                if (v.H(k) > 10) ++count;
+                if (!v.has(k + 1) || count > 2) break;
+            }
+        }
+        // Two single-segment strokes of a height stay apart; a stroke before them joins when the numeral
+        // beside the run shows the width of one.
+        bool merge = true;
+        if (end == start + 1 && v.span(start) == 1 && v.span(end) == 1 && !(v.H(end) > v.H(start) + 2))
+            merge = false;
+        if (merge && start > 0) {
+            const auto widthOf = [&](int x) {
+                const EngineCharCode numeralCode = v.code(x);
+                return v.has(x) && JaIsNumeralLike(numeralCode) && !IsStrokeCode(numeralCode) ? v.W(x) : 0;
+            };
+            int numeralWidth = widthOf(start - 2);
+            if (numeralWidth == 0) numeralWidth = widthOf(end + 1);
+            if (numeralWidth > 0 && IsStrokeCode(v.code(start - 1)) && v.H(start - 1) < v.H(end) + 2 &&
+                std::abs(v.extent(end, start - 1) + 1 - numeralWidth) < 4)
+                --start;
+        }
+        if (!merge || start == end) {
+            ++i;
+            continue;
+        }
+        const int merged = v.merge(start, end, 0);
+        if (merged < 0) {
+            ++i;
+            continue;
+        }
+        i = merged + 1;
+        // One narrow segment of the next cell may belong to the merged strokes.
+        if (3 * v.H(merged) < 2 * kanjiHeight && v.has(merged + 1) && v.span(merged + 1) >= 2 &&
+            v.span(merged) < kSegMaxSpan) {
+            const int nextFirstSeg = v.firstSeg(merged + 1);
+            const PackedRect mergedBox = v.cell(merged).box, segBox = c->cells[nextFirstSeg].box;
+            const int extent =
+                std::max(mergedBox.right, segBox.right) - std::min(mergedBox.left, segBox.left);
+            const int overlap =
+                std::min(mergedBox.top, segBox.top) - std::max(mergedBox.bottom, segBox.bottom);
+            if (3 * BoxWidth(segBox) < 2 * kanjiWidth && BoxWidth(segBox) < BoxHeight(segBox) &&
+                extent < reach && (!forward || overlap >= 5))
+                v.replacePair(merged, {v.firstSeg(merged), nextFirstSeg},
+                              {v.step(nextFirstSeg), v.lastSeg(merged + 1)});
+        }
+    }
+}
+
+// Stroke cells tall enough for a numeral are read again among the numerals.
+void RereadStrokeNumerals(CocrLineContext* c) {
+    for (int k = 0; k < c->pathLength; ++k) {
+        SegmentCell& cell = c->cells[c->path[k]];
+        const EngineCharCode code = cell.cand.count > 0 ? cell.cand.codes[0] : 0;
+        const int height = BoxHeight(cell.box), width = BoxWidth(cell.box);
+        if (!(IsStrokeCode(code) || (CellSpan(c, c->path[k]) == 1 && IsTwo(code)))) continue;
+        if (2.0f * static_cast<float>(height) > c->charSize && height < 3 * width)
+            JocrRecogCellInSet(c, &cell, kJaNumeralLike);
+    }
+}
+
+// Three strokes growing in reading order are 三, a stroke and 二 of one size one cell, and a kanji with a
+// much taller stroke after it one character.
+void JoinStrokeTriples(CocrLineContext* c, bool forward) {
+    for (int i = 0; i < c->pathLength; ++i) {
+        const EngineCharCode code = CodeAt(c, i), prevCode = CodeAt(c, i - 1), nextCode = CodeAt(c, i + 1);
+        if (i > 0 && i + 1 < c->pathLength && (code == '-' || code == '.' || code == J(0x88EA)) &&
+            IsStrokeCode(prevCode) && IsStrokeCode(nextCode)) {
+            const bool grows = forward ? PathHeight(c, i + 1) >= PathHeight(c, i) + 4 &&
+                                             PathHeight(c, i + 1) >= PathHeight(c, i - 1) + 4
+                                       : PathHeight(c, i - 1) >= PathHeight(c, i) + 4 &&
+                                             PathHeight(c, i - 1) >= PathHeight(c, i + 1) + 4;
+            if (grows &&
+                10 * (PathBox(c, i + 1).right - PathBox(c, i - 1).left + 1) < 14 * PathHeight(c, i + 1) &&
+                SegPathMerge(c, i - 1, i + 1, 0) >= 0)
+                continue;
+        }
+        if (i + 1 >= c->pathLength) continue;
+        if ((IsStrokeCode(code) && IsTwo(nextCode)) || (IsTwo(code) && IsStrokeCode(nextCode))) {
+            const bool taller = forward ? PathHeight(c, i) + 4 <= PathHeight(c, i + 1)
+                                        : PathHeight(c, i + 1) + 4 <= PathHeight(c, i);
+            if (taller && 14 * UnionHeight(c, i, i + 1) > 10 * PairWidth(c, i, i + 1) &&
+                SegPathMerge(c, i, i + 1, 0) >= 0)
+                continue;
+        }
+        const std::uint16_t sjis = static_cast<std::uint16_t>(((code & 0xFF) << 8) | (code >> 8));
+        if (forward && IsDoubleByte(code) && sjis >= 0x889F && IsStrokeCode(nextCode)) {
+            const PackedRect kanjiBox = PathBox(c, i);
+            if (BoxWidth(kanjiBox) < BoxHeight(kanjiBox) && BoxHeight(kanjiBox) + 7 <= PathHeight(c, i + 1) &&
+                10 * PathHeight(c, i + 1) < 15 * c->hanziHeight &&
+                10 * PairWidth(c, i, i + 1) < 14 * PathHeight(c, i + 1) &&
+                PairWidth(c, i, i + 1) < 2 * c->hanziWidth)
+                SegPathMerge(c, i, i + 1, 0);
+        }
+    }
+}
+
+// A thin last segment of a wide cell before 二 belongs to 二.
+void MoveStrayStrokeIntoTwo(CocrLineContext* c) {
+    for (int i = 0; i + 1 < c->pathLength; ++i) {
+        const int index = c->path[i];
+        const PackedRect cellBox = PathBox(c, i);
+        if (!IsTwo(CodeAt(c, i + 1)) || CellSpan(c, index) < 2 || !(BoxHeight(cellBox) < BoxWidth(cellBox)))
+            continue;
+        const int firstSeg = CellFirst(c, index), lastSeg = CellLast(c, index);
+        const PackedRect lastSegBox = c->cells[lastSeg].box;
+        const int nextIndex = c->path[i + 1];
+        if (3 * BoxWidth(lastSegBox) < BoxHeight(lastSegBox) &&
+            10 * (PathBox(c, i + 1).right - lastSegBox.left + 1) < 13 * PathHeight(c, i + 1) &&
+            CellSpan(c, nextIndex) + 1 <= kSegMaxSpan) {
+            const std::int16_t cells[] = {
+                static_cast<std::int16_t>(CellIndex(c, firstSeg, lastSeg - firstSeg)),
+                static_cast<std::int16_t>(CellIndex(c, lastSeg, CellSpan(c, nextIndex) + 1))};
+            for (std::int16_t x : cells)
+                SegCellEnsureClassified(c, x, static_cast<int>(c->charSize), SEG_MARK_ON_PATH);
+            SegPathReplace(c, i, 2, cells, 2);
+        }
+    }
+}
+
+// A stroke before 八 is 六, a stroke before T is 〒, and 二 with 八 is 六.
+void RebuildSixAndPostal(CocrLineContext* c, bool forward) {
+    static const std::uint16_t kSixOrEight[] = {J(0x985A), J(0x94AA), 0};
+    for (int i = 0; i + 1 < c->pathLength; ++i) {
+        const EngineCharCode code = CodeAt(c, i), nextCode = CodeAt(c, i + 1);
+        const int pairWidth = PairWidth(c, i, i + 1), unionHeight = UnionHeight(c, i, i + 1);
+        if ((forward && IsStrokeCode(code) && IsEight(nextCode)) ||
+            (!forward && IsEight(code) && IsStrokeCode(nextCode))) {
+            if (10 * pairWidth <= 12 * unionHeight &&
+                5 * (PathBox(c, i + 1).left - PathBox(c, i).right) - 5 <= pairWidth) {
+                const int x = SegPathMerge(c, i, i + 1, 0);
+                if (x >= 0) JocrRecogCellInSet(c, &c->cells[x], kSixOrEight);
+                continue;
+            }
+        }
+        if (((forward && IsStrokeCode(code) && nextCode == 'T') ||
+             (!forward && code == 'T' && IsStrokeCode(nextCode))) &&
+            10 * pairWidth < 15 * unionHeight && SegPathMerge(c, i, i + 1, J(0x81A7)) >= 0)
+            continue;
+        if (forward && IsTwo(code) && IsEight(nextCode) && 10 * pairWidth < 14 * unionHeight &&
+            !(PathHeight(c, i) <= PathHeight(c, i + 1) + 3 && CellSpan(c, c->path[i]) >= 2))
+            SegPathMerge(c, i, i + 1, J(0x985A));
+        else if (!forward && IsEight(code) && IsTwo(nextCode) &&
+                 !(PathHeight(c, i + 1) <= PathHeight(c, i) + 3 && CellSpan(c, c->path[i + 1]) >= 2))
+            SegPathMerge(c, i, i + 1, J(0x985A));
+    }
+}
+
+// A closing bracket without its opening one: a tall narrow 八, へ or 人 before it is read as the opening one.
+void RestoreOpeningBracket(CocrLineContext* c, bool forward) {
+    const EngineCharCode open = forward ? J(0x81DC) : J(0x81DD), close = forward ? J(0x81DD) : J(0x81DC);
+    int lastOpen = -1, lastClose = -1;
+    for (int k = 0; k < c->pathLength; ++k) {
+        const EngineCharCode code = CodeAt(c, k);
+        if (code == open) {
+            lastOpen = k;
+        } else if (code == close) {
+            if (lastOpen < 0) {
+                for (int t = lastClose + 1; t < k; ++t) {
+                    const EngineCharCode candidate = CodeAt(c, t);
+                    const PackedRect candidateBox = PathBox(c, t);
+                    if (18 * BoxWidth(candidateBox) <= 10 * BoxHeight(candidateBox) &&
+                        (IsEight(candidate) || candidate == J(0x82D6) || candidate == J(0x906C))) {
+                        JaCandListInsert(&c->cells[c->path[t]].cand, J(0x81DC), 0);
+                        break;
+                    }
+                }
+            }
+            lastOpen = -1;
+            lastClose = k;
+        }
+    }
+}
+
+// Fragments that overlap in height and touch, within a kanji's width, are one cell, except a bracket by a
+// numeral and 九 by a stroke.
+void JoinOverlappingFragments(CocrLineContext* c, int kanjiWidth) {
+    const int reach = kanjiWidth + 5;
+    for (int i = 0; i + 1 < c->pathLength;) {
+        const EngineCharCode code = CodeAt(c, i), nextCode = CodeAt(c, i + 1);
+        const PackedRect box = PathBox(c, i), nextBox = PathBox(c, i + 1);
+        bool join = true;
+        if (code == J(0x81DC) &&
+            (nextCode == '0' || nextCode == 'O' || nextCode == 'o' || nextCode == J(0x815A)))
+            join = false;
+        if (JaIsNumeralLike(code) && nextCode == J(0x81DD) &&
+            std::abs(BoxHeight(box) - BoxHeight(nextBox)) < 6)
+            join = false;
+        if (code == J(0x8BE3) && IsStrokeCode(nextCode)) join = false;
+        if (join && nextBox.left - box.right < 2 && AsJocr(c)->numberDigitWidth == 0 &&
+            nextBox.right + 1 - box.left < reach &&
+            std::min(box.top, nextBox.top) - std::max(box.bottom, nextBox.bottom) > 0 &&
+            SegPathMerge(c, i, i + 1, 0) >= 0)
+            continue;
+        ++i;
+    }
 }
 
 }  // namespace
@@ -157,256 +462,20 @@ void JaRuleVerticalStrokes(CocrLineContext* c) {
     if (c->orientation != 0 || (c->readingDirection != 1 && c->readingDirection != 3)) return;
     const bool forward = c->readingDirection == 1;
     JaRuleSplitStrokeCells(c);
-    int Kw = c->hanziWidth, Kh = c->hanziHeight;
-    if (Kw == 0) {
-        Kw = std::max(c->digitWidth, c->letterWidth);
-        Kh = std::max(c->digitHeight, c->letterHeight);
+    // The kanji size of the line, or its digit and letter size where it has no kanji.
+    int kanjiWidth = c->hanziWidth, kanjiHeight = c->hanziHeight;
+    if (kanjiWidth == 0) {
+        kanjiWidth = std::max(c->digitWidth, c->letterWidth);
+        kanjiHeight = std::max(c->digitHeight, c->letterHeight);
     }
-    if (Kw == 0) return;
-    const int Kw5 = Kw + 5;
-    const View v{c, !forward};
-    const int n = c->segCount;
-
-    // Stroke runs and splits, in reading order.
-    for (int i = 0; i < v.size();) {
-        const int H = v.H(i), W = v.W(i);
-        EngineCharCode code = v.code(i);
-        if (forward && code == J(0x8E6D) && v.span(i) >= 2 && W > H) {
-            const int f = v.firstSeg(i), l = v.lastSeg(i);
-            v.replace(i, {{f, l - 1}, {l, l}});
-            ++i;
-            continue;
-        }
-        if (code == '~') JaCandListInsert(&v.cell(i).cand, 3 * H > 2 * Kh ? J(0x88EA) : '-', 0);
-        bool stroke;
-        if ((IsStrokeCode(code) || code == '~') && 17 * W < 10 * H) {
-            stroke = H < Kh - 2;
-            if (!stroke && v.has(i + 1)) {
-                const PackedRect a = v.cell(i).box, b = v.cell(i + 1).box;
-                const bool contains = b.top >= a.top && b.bottom <= a.bottom;
-                const EngineCharCode nc = v.code(i + 1);
-                stroke =
-                    contains && ((IsStrokeCode(nc) && H + 4 <= v.H(i + 1)) || (IsTwo(nc) && H < v.H(i + 1)));
-            }
-        } else {
-            stroke = 3 * H < 2 * Kh && (2 * W < H || (v.span(i) == 2 && W < H));
-        }
-        bool splitFirst = false, run = stroke;
-        if (!stroke && (IsTwo(code) || code == J(0x8E4F))) {
-            const int s = v.firstSeg(i);
-            const int s2 = v.step(s);
-            const bool hasNext = s2 >= 0 && s2 < n;
-            if (W >= H && Kh > Kw) {
-                splitFirst = true;
-            } else if (IsTwo(code)) {
-                if ((hasNext && v.segHeight(s2) <= v.segHeight(s)) || v.segWidth(s) > v.segHeight(s)) {
-                    splitFirst = true;
-                } else if (Kw + 3 < W && hasNext && v.segHeight(s2) <= v.segHeight(s) + 1) {
-                    splitFirst = true;
-                } else if (H + 4 <= Kh && v.code(i + 1) == J(0x88EA)) {
-                    run = true;
-                }
-            }
-        }
-        if (splitFirst) {
-            const int s = v.firstSeg(i);
-            if (v.span(i) >= 2 && (2 * Kh < 3 * v.segHeight(s) || v.segHeight(s) < v.segWidth(s))) {
-                v.replace(i, {{s, s}, {v.step(s), v.lastSeg(i)}});
-                for (int t = i; t <= i + 1; ++t) {
-                    const EngineCharCode tc = v.code(t);
-                    if ((tc == '-' || tc == '~') && 3 * v.H(t) > 2 * Kh)
-                        JaCandListInsert(&v.cell(t).cand, J(0x88EA), 0);
-                }
-                i += 2;
-                continue;
-            }
-            ++i;
-            continue;
-        }
-        if (!run) {
-            ++i;
-            continue;
-        }
-        // The run around the stroke at i.
-        int start = i, count = 1;
-        for (int j = i - 1; j >= 0; --j) {
-            if (!IsStrokeCode(v.code(j)) || v.extent(i, j) > Kw5) break;
-            if (v.has(i + 1) && H + 3 < v.H(j) && !(v.extent(i + 1, j) <= Kw5 && v.H(j) + 1 < v.H(i + 1)))
-                break;
-            if (v.H(j) > 10) ++count;
-            start = j;
-        }
-        int end = i;
-        if (v.has(i + 1) && count < 3) {
-            for (int k = i + 1; v.has(k); ++k) {
-                const EngineCharCode qc = v.code(k);
-                const bool shape = IsStrokeCode(qc) || IsTwo(qc) || (v.W(k) <= 4 && v.H(k) <= 7);
-                if (!shape || v.extent(k, start) > Kw5 || (k >= i + 2 && !(v.H(k) > v.H(k - 1)))) break;
-                end = k;
-                if (v.H(k) > 10) ++count;
-                if (!v.has(k + 1) || count > 2) break;
-            }
-        }
-        bool merge = true;
-        if (end == start + 1 && v.span(start) == 1 && v.span(end) == 1 && !(v.H(end) > v.H(start) + 2))
-            merge = false;
-        if (merge && start > 0) {
-            const auto widthOf = [&](int x) {
-                const EngineCharCode xc = v.code(x);
-                return v.has(x) && JaIsNumeralLike(xc) && !IsStrokeCode(xc) ? v.W(x) : 0;
-            };
-            int w = widthOf(start - 2);
-            if (w == 0) w = widthOf(end + 1);
-            if (w > 0 && IsStrokeCode(v.code(start - 1)) && v.H(start - 1) < v.H(end) + 2 &&
-                std::abs(v.extent(end, start - 1) + 1 - w) < 4)
-                --start;
-        }
-        if (!merge || start == end) {
-            ++i;
-            continue;
-        }
-        const int m = v.merge(start, end, 0);
-        if (m < 0) {
-            ++i;
-            continue;
-        }
-        i = m + 1;
-        // One narrow segment of the next cell may belong to the merged strokes.
-        if (3 * v.H(m) < 2 * Kh && v.has(m + 1) && v.span(m + 1) >= 2 && v.span(m) < kSegMaxSpan) {
-            const int q = v.firstSeg(m + 1);
-            const PackedRect mb = v.cell(m).box, qb = c->cells[q].box;
-            const int extent = std::max(mb.right, qb.right) - std::min(mb.left, qb.left);
-            const int overlap = std::min(mb.top, qb.top) - std::max(mb.bottom, qb.bottom);
-            if (3 * BoxWidth(qb) < 2 * Kw && BoxWidth(qb) < BoxHeight(qb) && extent < Kw5 &&
-                (!forward || overlap >= 5))
-                v.replacePair(m, {v.firstSeg(m), q}, {v.step(q), v.lastSeg(m + 1)});
-        }
-    }
-
-    // Numeral re-read of stroke cells.
-    for (int k = 0; k < c->pathLength; ++k) {
-        SegmentCell& cell = c->cells[c->path[k]];
-        const EngineCharCode code = cell.cand.count > 0 ? cell.cand.codes[0] : 0;
-        const int H = BoxHeight(cell.box), W = BoxWidth(cell.box);
-        if (!(IsStrokeCode(code) || (CellSpan(c, c->path[k]) == 1 && IsTwo(code)))) continue;
-        if (2.0f * static_cast<float>(H) > c->charSize && H < 3 * W)
-            JocrRecogCellInSet(c, &cell, kJaNumeralLike);
-    }
-
-    const auto box = [&](int k) { return c->cells[c->path[k]].box; };
-    const auto code = [&](int k) { return k >= 0 && k < c->pathLength ? PathCode(c, k) : 0; };
-    const auto h = [&](int k) { return BoxHeight(box(k)); };
-    const auto pw = [&](int a, int b) { return box(b).right - box(a).left + 1; };
-    const auto uh = [&](int a, int b) {
-        return std::max(box(a).top, box(b).top) - std::min(box(a).bottom, box(b).bottom) + 1;
-    };
-    // Stroke triples and kanji with a stroke.
-    for (int i = 0; i < c->pathLength; ++i) {
-        const EngineCharCode A = code(i), P = code(i - 1), N = code(i + 1);
-        if (i > 0 && i + 1 < c->pathLength && (A == '-' || A == '.' || A == J(0x88EA)) && IsStrokeCode(P) &&
-            IsStrokeCode(N)) {
-            const bool grows = forward ? h(i + 1) >= h(i) + 4 && h(i + 1) >= h(i - 1) + 4
-                                       : h(i - 1) >= h(i) + 4 && h(i - 1) >= h(i + 1) + 4;
-            if (grows && 10 * (box(i + 1).right - box(i - 1).left + 1) < 14 * h(i + 1) &&
-                SegPathMerge(c, i - 1, i + 1, 0) >= 0)
-                continue;
-        }
-        if (i + 1 >= c->pathLength) continue;
-        if ((IsStrokeCode(A) && IsTwo(N)) || (IsTwo(A) && IsStrokeCode(N))) {
-            const bool taller = forward ? h(i) + 4 <= h(i + 1) : h(i + 1) + 4 <= h(i);
-            if (taller && 14 * uh(i, i + 1) > 10 * pw(i, i + 1) && SegPathMerge(c, i, i + 1, 0) >= 0)
-                continue;
-        }
-        const std::uint16_t sjis = static_cast<std::uint16_t>(((A & 0xFF) << 8) | (A >> 8));
-        if (forward && IsDoubleByte(A) && sjis >= 0x889F && IsStrokeCode(N)) {
-            const PackedRect a = box(i);
-            if (BoxWidth(a) < BoxHeight(a) && BoxHeight(a) + 7 <= h(i + 1) &&
-                10 * h(i + 1) < 15 * c->hanziHeight && 10 * pw(i, i + 1) < 14 * h(i + 1) &&
-                pw(i, i + 1) < 2 * c->hanziWidth)
-                SegPathMerge(c, i, i + 1, 0);
-        }
-    }
-
-    // A stray stroke before 二 moves into it.
-    if (forward)
-        for (int i = 0; i + 1 < c->pathLength; ++i) {
-            const int index = c->path[i];
-            const PackedRect cb = box(i);
-            if (!IsTwo(code(i + 1)) || CellSpan(c, index) < 2 || !(BoxHeight(cb) < BoxWidth(cb))) continue;
-            const int f = CellFirst(c, index), l = CellLast(c, index);
-            const PackedRect lb = c->cells[l].box;
-            const int nextIndex = c->path[i + 1];
-            if (3 * BoxWidth(lb) < BoxHeight(lb) && 10 * (box(i + 1).right - lb.left + 1) < 13 * h(i + 1) &&
-                CellSpan(c, nextIndex) + 1 <= kSegMaxSpan) {
-                const std::int16_t cells[] = {
-                    static_cast<std::int16_t>(CellIndex(c, f, l - f)),
-                    static_cast<std::int16_t>(CellIndex(c, l, CellSpan(c, nextIndex) + 1))};
-                for (std::int16_t x : cells)
-                    SegCellEnsureClassified(c, x, static_cast<int>(c->charSize), SEG_MARK_ON_PATH);
-                SegPathReplace(c, i, 2, cells, 2);
-            }
-        }
-
-    // 六 and 〒.
-    static const std::uint16_t kSixOrEight[] = {J(0x985A), J(0x94AA), 0};
-    for (int i = 0; i + 1 < c->pathLength; ++i) {
-        const EngineCharCode A = code(i), B = code(i + 1);
-        const int PW = pw(i, i + 1), UH = uh(i, i + 1);
-        if ((forward && IsStrokeCode(A) && IsEight(B)) || (!forward && IsEight(A) && IsStrokeCode(B))) {
-            if (10 * PW <= 12 * UH && 5 * (box(i + 1).left - box(i).right) - 5 <= PW) {
-                const int x = SegPathMerge(c, i, i + 1, 0);
-                if (x >= 0) JocrRecogCellInSet(c, &c->cells[x], kSixOrEight);
-                continue;
-            }
-        }
-        if (((forward && IsStrokeCode(A) && B == 'T') || (!forward && A == 'T' && IsStrokeCode(B))) &&
-            10 * PW < 15 * UH && SegPathMerge(c, i, i + 1, J(0x81A7)) >= 0)
-            continue;
-        if (forward && IsTwo(A) && IsEight(B) && 10 * PW < 14 * UH &&
-            !(h(i) <= h(i + 1) + 3 && CellSpan(c, c->path[i]) >= 2))
-            SegPathMerge(c, i, i + 1, J(0x985A));
-        else if (!forward && IsEight(A) && IsTwo(B) &&
-                 !(h(i + 1) <= h(i) + 3 && CellSpan(c, c->path[i + 1]) >= 2))
-            SegPathMerge(c, i, i + 1, J(0x985A));
-    }
-
-    // A closing bracket without its opening one.
-    const EngineCharCode open = forward ? J(0x81DC) : J(0x81DD), close = forward ? J(0x81DD) : J(0x81DC);
-    int lastOpen = -1, lastClose = -1;
-    for (int k = 0; k < c->pathLength; ++k) {
-        const EngineCharCode A = code(k);
-        if (A == open) {
-            lastOpen = k;
-        } else if (A == close) {
-            if (lastOpen < 0) {
-                for (int t = lastClose + 1; t < k; ++t) {
-                    const EngineCharCode tc = code(t);
-                    const PackedRect b = box(t);
-                    if (18 * BoxWidth(b) <= 10 * BoxHeight(b) &&
-                        (IsEight(tc) || tc == J(0x82D6) || tc == J(0x906C))) {
-                        JaCandListInsert(&c->cells[c->path[t]].cand, J(0x81DC), 0);
-                        break;
-                    }
-                }
-            }
-            lastOpen = -1;
-            lastClose = k;
-        }
-    }
-
-    // Overlapping fragments.
-    for (int i = 0; i + 1 < c->pathLength;) {
-        const EngineCharCode A = code(i), B = code(i + 1);
-        const PackedRect a = box(i), b = box(i + 1);
-        bool join = true;
-        if (A == J(0x81DC) && (B == '0' || B == 'O' || B == 'o' || B == J(0x815A))) join = false;
-        if (JaIsNumeralLike(A) && B == J(0x81DD) && std::abs(BoxHeight(a) - BoxHeight(b)) < 6) join = false;
-        if (A == J(0x8BE3) && IsStrokeCode(B)) join = false;
-        if (join && b.left - a.right < 2 && AsJocr(c)->numberDigitWidth == 0 && b.right + 1 - a.left < Kw5 &&
-            std::min(a.top, b.top) - std::max(a.bottom, b.bottom) > 0 && SegPathMerge(c, i, i + 1, 0) >= 0)
-            continue;
-        ++i;
-    }
+    if (kanjiWidth == 0) return;
+    RegroupStrokeRuns(c, forward, kanjiWidth, kanjiHeight);
+    RereadStrokeNumerals(c);
+    JoinStrokeTriples(c, forward);
+    if (forward) MoveStrayStrokeIntoTwo(c);
+    RebuildSixAndPostal(c, forward);
+    RestoreOpeningBracket(c, forward);
+    JoinOverlappingFragments(c, kanjiWidth);
 }
 
 }  // namespace ocr
