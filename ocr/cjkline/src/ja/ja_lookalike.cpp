@@ -360,6 +360,309 @@ EngineCharCode BracketRule(const Walk& w, int k) {
     return 0;
 }
 
+// What the rule of a cell's code decides: the code to put first (0: none), or that the general rules decide.
+struct ContextRuling {
+    EngineCharCode replacement = 0;
+    bool general = false;
+};
+
+// The cell at list position k with its neighbours, as the context rules read it.
+struct ContextCell {
+    const Walk& walk;
+    int k;
+    SegmentCell* cell;
+    const SegmentCell* prev;
+    const SegmentCell* next;
+    EngineCharCode prevCode, nextCode;
+    int width, height;
+    std::uint16_t sjis;
+    float typical, heightStat;
+
+    ContextRuling doubleByteRule() const;
+    ContextRuling singleByteRule() const;
+};
+
+// The rules of kanji, kana and double-byte marks.
+ContextRuling ContextCell::doubleByteRule() const {
+    EngineCharCode replacement = 0;
+    bool general = false;
+    switch (sjis) {
+        // 丁 beside a Latin letter is T.
+        case 0x929A:
+            if (IsLetter(prevCode) || IsLetter(nextCode)) replacement = 'T';
+            break;
+        // 寸 after で or ま is す.
+        case 0x90A1:
+            if (prevCode == E(0x82C5) || prevCode == E(0x82DC))
+                replacement = E(0x82B7);
+            else
+                general = true;
+            break;
+        // 七 after katakana on a vertical line, 十 not following, is セ.
+        case 0x8EB5:
+            if (walk.verticalReading()) {
+                const EngineCharCode before = walk.dirKey == 1 ? nextCode : prevCode,
+                                     after = walk.dirKey == 1 ? prevCode : nextCode;
+                const std::uint16_t beforeSjis = S(before);
+                if (beforeSjis >= 0x8341 && beforeSjis <= 0x8394 && beforeSjis != 0x836D &&
+                    beforeSjis != 0x836A && beforeSjis != 0x837E && after != E(0x8F5C))
+                    replacement = E(0x835A);
+            } else {
+                general = true;
+            }
+            break;
+        // ミ no wider than tall on a vertical line is 三.
+        case 0x837E:
+            if (walk.verticalReading() && width <= height)
+                replacement = E(0x8E4F);
+            else
+                general = true;
+            break;
+        // 巴 or 己 beside kana, marks or single-byte codes is も when a candidate says so.
+        case 0x9462:
+        case 0x8CC8:
+            if (Lead(prevCode) < 0x84 || Lead(nextCode) < 0x84) {
+                if (FindCandidate(cell, [](EngineCharCode candidate) { return candidate == E(0x82E0); }) > 0)
+                    replacement = E(0x82E0);
+            } else {
+                general = true;
+            }
+            break;
+        // 「 is r on vertical lines; on horizontal ones the bracket rule decides.
+        case 0x8175:
+            replacement = walk.verticalReading() ? 'r' : BracketRule(walk, k);
+            break;
+        // 几 on a vertical line is 八 beside numerals, else 元.
+        case 0x997B:
+            if (walk.verticalReading())
+                replacement = JaIsNumeralLike(prevCode) || JaIsNumeralLike(nextCode) ? E(0x94AA) : E(0x8CB3);
+            else
+                general = true;
+            break;
+        // り beside katakana is リ.
+        case 0x82E8:
+            if ((S(prevCode) >= 0x8341 && S(prevCode) <= 0x8394) ||
+                (S(nextCode) >= 0x8341 && S(nextCode) <= 0x8394))
+                replacement = E(0x838A);
+            break;
+        // The bracket forms of vertical text are the round brackets.
+        case 0x81DD:
+            replacement = ')';
+            break;
+        case 0x81DC:
+            replacement = '(';
+            break;
+        // The not sign is the corner bracket 「 it looks like.
+        case 0x81CA:
+            replacement = E(0x8175);
+            break;
+        // The hooked sign is 」 on vertical lines, し when narrow and ー when wide on horizontal ones.
+        case 0x81C7:
+            if (walk.verticalReading())
+                replacement = E(0x8176);
+            else
+                replacement = 10 * width < 15 * height ? E(0x82B5) : E(0x815B);
+            break;
+        // 。 raised beside a tall neighbour on a horizontal line is a double quote.
+        case 0x8142:
+            if (walk.horizontal()) {
+                const SegmentCell* neighbour = walk.dirKey == 0 ? prev : next;
+                if (neighbour != nullptr && 2 * H(neighbour) > heightStat) {
+                    const int middle = Middle(neighbour);
+                    if ((walk.dirKey == 0 && cell->box.bottom > middle) ||
+                        (walk.dirKey == 2 && cell->box.top < middle))
+                        replacement = '"';
+                }
+            } else {
+                general = true;
+            }
+            break;
+        // A narrow タ between single-byte codes on a horizontal line is its third candidate.
+        case 0x835E:
+            if (walk.horizontal() && 2 * width <= height && prevCode < 256 && nextCode < 256) {
+                if (cell->cand.count >= 3) replacement = cell->cand.codes[2];
+            } else {
+                general = true;
+            }
+            break;
+        // Any other code: the general rules.
+        default:
+            general = true;
+            break;
+    }
+    return {replacement, general};
+}
+
+// The rules of Latin letters, digits and single-byte marks.
+ContextRuling ContextCell::singleByteRule() const {
+    EngineCharCode replacement = 0;
+    bool general = false;
+    switch (sjis) {
+        // j or J, tall and away from letters, is 」.
+        case 'j':
+        case 'J':
+            if (!IsLetter(prevCode) && !IsLetter(nextCode) && 10 * height > 15 * width)
+                replacement = E(0x8176);
+            break;
+        // ^ or a double quote is 。 on vertical lines, and on horizontal ones when it sits low beside the
+        // previous cell.
+        case '^':
+        case '"':
+            if (walk.verticalReading())
+                replacement = E(0x8142);
+            else if (prev != nullptr && ((walk.dirKey == 0 && cell->box.bottom < Middle(prev)) ||
+                                         (walk.dirKey == 2 && cell->box.top > Middle(prev))))
+                replacement = E(0x8142);
+            break;
+        // ] on a vertical line is a stroke as its neighbours say; after 番 on a horizontal one it is 1.
+        case ']':
+            if (walk.verticalReading())
+                replacement = StrokeRule(walk, prevCode, nextCode, '-');
+            else if ((walk.dirKey == 0 && prevCode == E(0x94D4)) ||
+                     (walk.dirKey == 2 && nextCode == E(0x94D4)))
+                replacement = '1';
+            break;
+        // H before 本 is 日.
+        case 'H':
+            if (nextCode == E(0x967B))
+                replacement = E(0x93FA);
+            else
+                general = true;
+            break;
+        // L tall on a vertical line is 」; away from letters it is し.
+        case 'L':
+            if (walk.verticalReading() && 10 * height > 12 * width)
+                replacement = E(0x8176);
+            else if (!IsLetter(prevCode) && !IsLetter(nextCode))
+                replacement = E(0x82B5);
+            break;
+        // An upright stroke: short and high beside a taller cell it is an apostrophe, after へ or katakana on
+        // a vertical line ー.
+        case '|':
+        case 'l':
+        case 'I':
+        case '1':
+            if (walk.horizontal()) {
+                if (next != nullptr && 3 * height < 2 * typical && walk.dirKey == 0 &&
+                    3 * H(next) > 2 * typical && 3 * height < 2 * H(next) &&
+                    cell->box.bottom > next->box.bottom + 5)
+                    replacement = '\'';
+            } else if (walk.verticalReading()) {
+                const EngineCharCode after = walk.dirKey == 1 ? prevCode : nextCode,
+                                     before = walk.dirKey == 1 ? nextCode : prevCode;
+                const std::uint16_t afterSjis = S(after);
+                if (((afterSjis == 0x82D6 || afterSjis == 0x82D7 || afterSjis == 0x82D8 ||
+                      LeadIn(after, 0x83, 0x83)) &&
+                     !IsDigit(before)) ||
+                    (after == 0 && Lead(before) >= 0x82))
+                    replacement = E(0x815B);
+            }
+            break;
+        // A comma by the comma rule.
+        case ',':
+            replacement = CommaRule(walk, k, typical);
+            break;
+        // r by the r rule.
+        case 'r':
+            replacement = RRule(walk, k);
+            break;
+        // A flat colon sitting against a tall neighbour where 。 sits is 。.
+        case ':':
+            if (walk.horizontal() && 10 * height <= 25 * width) {
+                const SegmentCell* neighbour = prev != nullptr && 2 * H(prev) > heightStat   ? prev
+                                               : next != nullptr && 2 * H(next) > heightStat ? next
+                                                                                             : nullptr;
+                if (neighbour != nullptr && ((walk.dirKey == 2 && cell->box.bottom > Middle(neighbour)) ||
+                                             (walk.dirKey == 0 && cell->box.top < Middle(neighbour))))
+                    replacement = E(0x8142);
+            }
+            break;
+        // + on a vertical line is 七 when tall, else 十.
+        case '+':
+            if (walk.verticalReading())
+                replacement = 10 * height > 15 * width ? E(0x8EB5) : E(0x8F5C);
+            else
+                general = true;
+            break;
+        // 7 beside kana is マ when wide, フ when squat.
+        case '7':
+            if (JaCodeKind(prevCode) == 2 || JaCodeKind(prevCode) == 3 || JaCodeKind(nextCode) == 2 ||
+                JaCodeKind(nextCode) == 3) {
+                if (width >= height + 5)
+                    replacement = E(0x837D);
+                else if (10 * height < 13 * width)
+                    replacement = E(0x8374);
+            } else {
+                general = true;
+            }
+            break;
+        // A small squat semicolon on a horizontal line is 。.
+        case ';':
+            if (walk.horizontal() && height <= width + 2 && typical > 2 * height) replacement = E(0x8142);
+            break;
+        // > closes the nearest earlier く, which becomes <.
+        case '>':
+            for (int earlier = k - 1; earlier >= 0; --earlier) {
+                const EngineCharCode candidate = walk.code(earlier);
+                if (candidate == E(0x82AD)) {
+                    PutFirst(walk.cell(earlier), '<');
+                    break;
+                }
+                if (candidate == '>') break;
+            }
+            break;
+        // A wide ? on a horizontal line is マ.
+        case '?':
+            if (walk.horizontal() && 10 * width > 12 * height) replacement = E(0x837D);
+            break;
+        // A dash is 一 when tall on a vertical line, and ー between kana on a horizontal one.
+        case '-':
+        case '_':
+            if (walk.verticalReading() && height > 2 * width)
+                replacement = E(0x88EA);
+            else if (walk.horizontal() && (JaCodeKind(prevCode) == 2 || JaCodeKind(prevCode) == 3) &&
+                     (JaCodeKind(nextCode) == 2 || JaCodeKind(nextCode) == 3))
+                replacement = E(0x815B);
+            break;
+        // A backquote is 、 on vertical lines, and on horizontal ones when it sits against a tall neighbour
+        // as 、 does.
+        case '`':
+            if (walk.verticalReading()) {
+                replacement = E(0x8141);
+            } else {
+                const SegmentCell* neighbour = prev != nullptr && 2 * H(prev) > heightStat   ? prev
+                                               : next != nullptr && 2 * H(next) > heightStat ? next
+                                                                                             : nullptr;
+                if (neighbour != nullptr && ((walk.dirKey == 0 && cell->box.bottom < Middle(neighbour)) ||
+                                             (walk.dirKey == 2 && cell->box.top > Middle(neighbour))))
+                    replacement = E(0x8141);
+            }
+            break;
+        // An apostrophe is a comma on vertical lines; on horizontal ones its place against the previous cell
+        // makes it a comma, 。 or a dot.
+        case '\'':
+            if (walk.verticalReading()) {
+                replacement = ',';
+            } else if (walk.horizontal() && prev != nullptr) {
+                const int middle = Middle(prev);
+                if ((walk.dirKey == 0 && cell->box.bottom < middle) ||
+                    (walk.dirKey == 2 && cell->box.top > middle))
+                    replacement = height > width + 2 ? ',' : 0;
+                else if (2 * H(prev) > typical && prevCode >= 256 && walk.dirKey == 0 &&
+                         cell->box.top < prev->box.bottom + H(prev) / 3)
+                    replacement = E(0x8142);
+                else
+                    replacement = '.';
+            }
+            break;
+        // Any other code: the general rules.
+        default:
+            general = true;
+            break;
+    }
+    return {replacement, general};
+}
+
 }  // namespace
 
 int JaCodeKind(EngineCharCode code) {
@@ -448,250 +751,48 @@ void JaContextRules(CocrLineContext* context) {
     const float typical = context->charSize;
     const float heightStat = context->heightStat.main;
     for (int k = 0; k < w.L(); ++k) {
-        SegmentCell* s = w.cell(k);
-        if (s->cand.count == 0) continue;
-        const EngineCharCode c = s->cand.codes[0];
-        const EngineCharCode P = w.code(k - 1), N = w.code(k + 1);
-        const SegmentCell* prev = w.cell(k - 1);
-        const SegmentCell* next = w.cell(k + 1);
-        const int wd = W(s), ht = H(s);
-        const std::uint16_t sc = S(c);
-        EngineCharCode x = 0;
-        bool general = false;
-        switch (sc) {
-            case 0x929A:  // 丁
-                if (IsLetter(P) || IsLetter(N)) x = 'T';
-                break;
-            case 0x90A1:  // 寸
-                if (P == E(0x82C5) || P == E(0x82DC))
-                    x = E(0x82B7);
-                else
-                    general = true;
-                break;
-            case 0x8EB5:  // 七
-                if (w.verticalReading()) {
-                    const EngineCharCode before = w.dirKey == 1 ? N : P, after = w.dirKey == 1 ? P : N;
-                    const std::uint16_t sb = S(before);
-                    if (sb >= 0x8341 && sb <= 0x8394 && sb != 0x836D && sb != 0x836A && sb != 0x837E &&
-                        after != E(0x8F5C))
-                        x = E(0x835A);
-                } else {
-                    general = true;
-                }
-                break;
-            case 0x837E:  // ミ
-                if (w.verticalReading() && wd <= ht)
-                    x = E(0x8E4F);
-                else
-                    general = true;
-                break;
-            case 0x9462:  // 巴
-            case 0x8CC8:  // 己
-                if (Lead(P) < 0x84 || Lead(N) < 0x84) {
-                    if (FindCandidate(s, [](EngineCharCode v) { return v == E(0x82E0); }) > 0) x = E(0x82E0);
-                } else {
-                    general = true;
-                }
-                break;
-            case 'j':
-            case 'J':
-                if (!IsLetter(P) && !IsLetter(N) && 10 * ht > 15 * wd) x = E(0x8176);
-                break;
-            case '^':
-            case '"':
-                if (w.verticalReading())
-                    x = E(0x8142);
-                else if (prev != nullptr && ((w.dirKey == 0 && s->box.bottom < Middle(prev)) ||
-                                             (w.dirKey == 2 && s->box.top > Middle(prev))))
-                    x = E(0x8142);
-                break;
-            case ']':
-                if (w.verticalReading())
-                    x = StrokeRule(w, P, N, '-');
-                else if ((w.dirKey == 0 && P == E(0x94D4)) || (w.dirKey == 2 && N == E(0x94D4)))
-                    x = '1';
-                break;
-            case 'H':
-                if (N == E(0x967B))
-                    x = E(0x93FA);
-                else
-                    general = true;
-                break;
-            case 'L':
-                if (w.verticalReading() && 10 * ht > 12 * wd)
-                    x = E(0x8176);
-                else if (!IsLetter(P) && !IsLetter(N))
-                    x = E(0x82B5);
-                break;
-            case '|':
-            case 'l':
-            case 'I':
-            case '1':
-                if (w.horizontal()) {
-                    if (next != nullptr && 3 * ht < 2 * typical && w.dirKey == 0 &&
-                        3 * H(next) > 2 * typical && 3 * ht < 2 * H(next) &&
-                        s->box.bottom > next->box.bottom + 5)
-                        x = '\'';
-                } else if (w.verticalReading()) {
-                    const EngineCharCode after = w.dirKey == 1 ? P : N, before = w.dirKey == 1 ? N : P;
-                    const std::uint16_t sa = S(after);
-                    if (((sa == 0x82D6 || sa == 0x82D7 || sa == 0x82D8 || LeadIn(after, 0x83, 0x83)) &&
-                         !IsDigit(before)) ||
-                        (after == 0 && Lead(before) >= 0x82))
-                        x = E(0x815B);
-                }
-                break;
-            case ',':
-                x = CommaRule(w, k, typical);
-                break;
-            case 'r':
-                x = RRule(w, k);
-                break;
-            case 0x8175:  // 「
-                x = w.verticalReading() ? 'r' : BracketRule(w, k);
-                break;
-            case ':':
-                if (w.horizontal() && 10 * ht <= 25 * wd) {
-                    const SegmentCell* y = prev != nullptr && 2 * H(prev) > heightStat   ? prev
-                                           : next != nullptr && 2 * H(next) > heightStat ? next
-                                                                                         : nullptr;
-                    if (y != nullptr && ((w.dirKey == 2 && s->box.bottom > Middle(y)) ||
-                                         (w.dirKey == 0 && s->box.top < Middle(y))))
-                        x = E(0x8142);
-                }
-                break;
-            case '+':
-                if (w.verticalReading())
-                    x = 10 * ht > 15 * wd ? E(0x8EB5) : E(0x8F5C);
-                else
-                    general = true;
-                break;
-            case '7':
-                if (JaCodeKind(P) == 2 || JaCodeKind(P) == 3 || JaCodeKind(N) == 2 || JaCodeKind(N) == 3) {
-                    if (wd >= ht + 5)
-                        x = E(0x837D);
-                    else if (10 * ht < 13 * wd)
-                        x = E(0x8374);
-                } else {
-                    general = true;
-                }
-                break;
-            case ';':
-                if (w.horizontal() && ht <= wd + 2 && typical > 2 * ht) x = E(0x8142);
-                break;
-            case '>':
-                for (int t = k - 1; t >= 0; --t) {
-                    const EngineCharCode v = w.code(t);
-                    if (v == E(0x82AD)) {
-                        PutFirst(w.cell(t), '<');
-                        break;
-                    }
-                    if (v == '>') break;
-                }
-                break;
-            case '?':
-                if (w.horizontal() && 10 * wd > 12 * ht) x = E(0x837D);
-                break;
-            case '-':
-            case '_':
-                if (w.verticalReading() && ht > 2 * wd)
-                    x = E(0x88EA);
-                else if (w.horizontal() && (JaCodeKind(P) == 2 || JaCodeKind(P) == 3) &&
-                         (JaCodeKind(N) == 2 || JaCodeKind(N) == 3))
-                    x = E(0x815B);
-                break;
-            case 0x997B:  // 几
-                if (w.verticalReading())
-                    x = JaIsNumeralLike(P) || JaIsNumeralLike(N) ? E(0x94AA) : E(0x8CB3);
-                else
-                    general = true;
-                break;
-            case 0x82E8:  // り
-                if ((S(P) >= 0x8341 && S(P) <= 0x8394) || (S(N) >= 0x8341 && S(N) <= 0x8394)) x = E(0x838A);
-                break;
-            case 0x81DD:
-                x = ')';
-                break;
-            case 0x81DC:
-                x = '(';
-                break;
-            case 0x81CA:
-                x = E(0x8175);
-                break;
-            case 0x81C7:
-                if (w.verticalReading())
-                    x = E(0x8176);
-                else
-                    x = 10 * wd < 15 * ht ? E(0x82B5) : E(0x815B);
-                break;
-            case 0x8142:  // 。
-                if (w.horizontal()) {
-                    const SegmentCell* y = w.dirKey == 0 ? prev : next;
-                    if (y != nullptr && 2 * H(y) > heightStat) {
-                        const int m = Middle(y);
-                        if ((w.dirKey == 0 && s->box.bottom > m) || (w.dirKey == 2 && s->box.top < m))
-                            x = '"';
-                    }
-                } else {
-                    general = true;
-                }
-                break;
-            case 0x835E:  // タ
-                if (w.horizontal() && 2 * wd <= ht && P < 256 && N < 256) {
-                    if (s->cand.count >= 3) x = s->cand.codes[2];
-                } else {
-                    general = true;
-                }
-                break;
-            case '`':
-                if (w.verticalReading()) {
-                    x = E(0x8141);
-                } else {
-                    const SegmentCell* y = prev != nullptr && 2 * H(prev) > heightStat   ? prev
-                                           : next != nullptr && 2 * H(next) > heightStat ? next
-                                                                                         : nullptr;
-                    if (y != nullptr && ((w.dirKey == 0 && s->box.bottom < Middle(y)) ||
-                                         (w.dirKey == 2 && s->box.top > Middle(y))))
-                        x = E(0x8141);
-                }
-                break;
-            case '\'':
-                if (w.verticalReading()) {
-                    x = ',';
-                } else if (w.horizontal() && prev != nullptr) {
-                    const int m = Middle(prev);
-                    if ((w.dirKey == 0 && s->box.bottom < m) || (w.dirKey == 2 && s->box.top > m))
-                        x = ht > wd + 2 ? ',' : 0;
-                    else if (2 * H(prev) > typical && P >= 256 && w.dirKey == 0 &&
-                             s->box.top < prev->box.bottom + H(prev) / 3)
-                        x = E(0x8142);
-                    else
-                        x = '.';
-                }
-                break;
-            default:
-                general = true;
-                break;
-        }
-        if ((sc == 0x836A || sc == 0x93F1) && w.verticalReading()) {
-            const int f = CellFirst(context, context->path[k]), span = CellSpan(context, context->path[k]);
+        SegmentCell* cell = w.cell(k);
+        if (cell->cand.count == 0) continue;
+        const EngineCharCode code = cell->cand.codes[0];
+        const ContextCell at{.walk = w,
+                             .k = k,
+                             .cell = cell,
+                             .prev = w.cell(k - 1),
+                             .next = w.cell(k + 1),
+                             .prevCode = w.code(k - 1),
+                             .nextCode = w.code(k + 1),
+                             .width = W(cell),
+                             .height = H(cell),
+                             .sjis = S(code),
+                             .typical = typical,
+                             .heightStat = heightStat};
+        const ContextRuling ruling = IsDoubleByte(code) ? at.doubleByteRule() : at.singleByteRule();
+        EngineCharCode replacement = ruling.replacement;
+        bool general = ruling.general;
+        const std::uint16_t sjis = at.sjis;
+        // 二 or ニ of three or more tall segments on a vertical line is 三.
+        if ((sjis == 0x836A || sjis == 0x93F1) && w.verticalReading()) {
+            const int first = CellFirst(context, context->path[k]),
+                      span = CellSpan(context, context->path[k]);
             int tall = 0;
-            for (int p = f; p < f + span; ++p)
-                if (context->sizes[p].height >= ht / 4) ++tall;
+            for (int p = first; p < first + span; ++p)
+                if (context->sizes[p].height >= at.height / 4) ++tall;
             general = false;
-            if (span >= 3 && tall > 2) x = E(0x8E4F);
+            if (span >= 3 && tall > 2) replacement = E(0x8E4F);
         }
-        if (general) x = GeneralRules(w, k, c);
+        if (general) replacement = GeneralRules(w, k, code);
+        // ー that no rule changed: the long-vowel rules, which may send it to the twin rules.
         bool twins = false;
         bool longVowel = false;
-        if (sc == 0x815B && x == 0) {
-            x = LongVowelRules(w, k, &twins);
+        if (sjis == 0x815B && replacement == 0) {
+            replacement = LongVowelRules(w, k, &twins);
             longVowel = twins;
         }
-        const bool twinKata = sc == 0x8347 || sc == 0x834A || sc == 0x835E || sc == 0x8367 || sc == 0x836A ||
-                              sc == 0x836E || sc == 0x837A || sc == 0x838D;
-        if (twinKata || longVowel) x = TwinRules(w, k, c, x, longVowel);
-        if (x != 0 && x != c) PutFirst(s, x);
+        // Katakana with a kanji twin are settled by the scripts around them.
+        const bool twinKata = sjis == 0x8347 || sjis == 0x834A || sjis == 0x835E || sjis == 0x8367 ||
+                              sjis == 0x836A || sjis == 0x836E || sjis == 0x837A || sjis == 0x838D;
+        if (twinKata || longVowel) replacement = TwinRules(w, k, code, replacement, longVowel);
+        if (replacement != 0 && replacement != code) PutFirst(cell, replacement);
     }
 }
 
