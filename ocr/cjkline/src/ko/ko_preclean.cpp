@@ -206,12 +206,269 @@ int LayerBarShape(const OcrImage& image, PackedRect box) {
     return 1;
 }
 
+// Each tall node cut, from the bottom, into at most five layers of ink separated by blank rows; a short node
+// is one layer.
+void CutIntoLayers(const OcrImage& image, std::vector<LayerRecord>& records, int typicalWidth,
+                   int typicalHeight) {
+    for (LayerRecord& record : records) {
+        const PackedRect box = record.box;
+        const int height = Height(box);
+        if (4 * height <= 3 * typicalHeight) {
+            record.layers[0] = box;
+            record.layerCount = 1;
+            continue;
+        }
+        if (height < 2) continue;
+        std::vector<int> rows(static_cast<std::size_t>(height), 0);
+        BoxInkProfile(image, box, rows.data(), 1);
+        bool open = false;
+        int start = 0;
+        auto append = [&](int top, int bottom) {
+            PackedRect layer{box.left, static_cast<std::int16_t>(top), box.right,
+                             static_cast<std::int16_t>(bottom)};
+            BoxShrinkToInk(image, &layer);
+            record.layers[record.layerCount++] = layer;
+        };
+        // Ink runs upward from the bottom until the rows left are no taller than the node is wide.
+        for (int y = 0; y < 3 * height / 4; ++y) {
+            if (rows[y] != 0) {
+                if (!open) open = true, start = y;
+            } else if (open) {
+                if (4 * (height - y) <= 3 * std::min(typicalWidth, Width(box))) break;
+                append(box.bottom + y, box.bottom + start);
+                open = false;
+                if (record.layerCount == 5) break;
+            }
+        }
+        if (open && record.layerCount < 5) append(box.top, box.bottom + start);
+    }
+}
+
+// The lowest layer of each cut node that holds a component of some size: the node's true bottom.
+void ChooseLowestTrueLayers(const OcrImage& image, std::vector<LayerRecord>& records, int typicalWidth,
+                            int typicalHeight) {
+    const int smallerSide = std::min(typicalWidth, typicalHeight);
+    const int componentMin = 4 * smallerSide >= 110 ? 4 * smallerSide / 10 : 10;
+    for (LayerRecord& record : records) {
+        if (record.layerCount < 2) continue;
+        BoxComponentsBuild(image, record.box, &record.components);
+        record.chosen = record.layerCount - 1;
+        for (int k = 0; k < record.layerCount; ++k) {
+            bool found = false;
+            for (const BoxComponent* component = record.components.head; component != nullptr && !found;
+                 component = component->next)
+                found = component->top <= record.layers[k].top &&
+                        component->bottom >= record.layers[k].bottom &&
+                        (component->top - component->bottom + 1 > componentMin ||
+                         component->right - component->left + 1 > componentMin);
+            if (found) {
+                record.chosen = k;
+                break;
+            }
+        }
+    }
+}
+
+// A node still taller than the line's characters has its cut raised to the layer that gives the typical
+// height.
+void RaiseCutsToTypicalHeight(std::vector<LayerRecord>& records, int typicalHeight) {
+    const int n = static_cast<int>(records.size());
+    for (int i = 0; i < n; ++i) {
+        LayerRecord& record = records[i];
+        const int layerCount = record.layerCount, chosen = record.chosen;
+        if (layerCount < 2 || chosen >= layerCount - 1) continue;
+        const int cutBottom = chosen >= 1 ? record.layers[chosen].bottom : record.box.bottom;
+        const int cutHeight = std::abs(record.box.top - cutBottom) + 1;
+        const PackedRect topLayer = record.layers[layerCount - 1];
+        const bool hasNext = i + 1 < n;
+        // Only a node taller than typical, or nearly so with a tall top layer of its own, is raised.
+        if (!(cutHeight > typicalHeight ||
+              (10 * cutHeight > 8 * typicalHeight && hasNext && 10 * Height(topLayer) > 4 * typicalHeight &&
+               10 * (topLayer.bottom - record.layers[layerCount - 2].top) > 6 * Height(topLayer))))
+            continue;
+        // The layer whose bottom gives the height nearest the typical one; the top layer also when the next
+        // node's top layer stands inside it as a tall stroke.
+        int best = cutHeight - typicalHeight, choice = chosen;
+        for (int j = chosen + 1; j < layerCount; ++j) {
+            const int distance = std::abs(record.box.top + 1 - record.layers[j].bottom - typicalHeight);
+            if (distance < best) {
+                best = distance, choice = j;
+            } else if (j == layerCount - 1 && hasNext && records[i + 1].layerCount > 0) {
+                const PackedRect layer = record.layers[j];
+                const PackedRect nextTop = records[i + 1].layers[records[i + 1].layerCount - 1];
+                if (10 * Height(layer) > 4 * typicalHeight &&
+                    10 * (layer.bottom - record.layers[j - 1].top) > 6 * Height(layer) &&
+                    Height(nextTop) > 2 * Width(nextTop) && layer.top < nextTop.top &&
+                    nextTop.bottom < layer.bottom && 10 * Height(layer) > 4 * Height(nextTop) &&
+                    record.layers[j - 1].bottom < nextTop.bottom)
+                    best = distance, choice = j;
+            }
+        }
+        record.chosen = choice;
+    }
+}
+
+// A dot under a bar stays with it: the cut falls back to the lowest layer.
+void KeepDotsUnderBars(const OcrImage& image, std::vector<LayerRecord>& records, int typicalHeight) {
+    for (LayerRecord& record : records) {
+        if (record.layerCount != 2 || record.chosen <= 0) continue;
+        const int dotLimit = typicalHeight >= 40 ? typicalHeight / 4 : 10;
+        const PackedRect dot = record.layers[0], bar = record.layers[1];
+        if (!(Width(dot) < dotLimit && Height(dot) < dotLimit && Width(dot) - Height(dot) <= 3)) continue;
+        // Only where the whole node is nearer the typical height than the bar alone.
+        if (!(std::abs(Height(record.box) - typicalHeight) < std::abs(Height(bar) - typicalHeight))) continue;
+        // A very narrow bar above the dot, or a tall one with the dot left of its right edge.
+        const bool veryNarrow = 10 * Height(bar) > 35 * Width(bar) &&
+                                2 * (std::min(dot.right, bar.right) - std::max(dot.left, bar.left)) >=
+                                    std::min(Width(dot), Width(bar));
+        if (!veryNarrow) {
+            const int centres = std::abs((bar.left + bar.right) / 2 - (dot.left + dot.right) / 2);
+            if (!(100 * Height(bar) > 125 * Width(bar) && centres < bar.right - dot.right)) continue;
+        }
+        if (LayerBarShape(image, bar) > 0) record.chosen = 0;
+    }
+}
+
+// A node beside a neighbour of the typical height moves its cut a layer towards the neighbour's bottom.
+void AlignWithNeighbours(std::vector<LayerRecord>& records, int typicalHeight) {
+    const int n = static_cast<int>(records.size());
+    for (int i = 0; i < n; ++i) {
+        LayerRecord& record = records[i];
+        const int layerCount = record.layerCount;
+        if (layerCount < 2) continue;
+        // A node's box with its chosen cut, and whether its height is about the typical one.
+        auto adjusted = [&](int j) {
+            PackedRect box = records[j].box;
+            box.bottom = static_cast<std::int16_t>(
+                records[j].layerCount > 0
+                    ? records[j].layers[std::min(records[j].chosen, records[j].layerCount - 1)].bottom
+                    : box.bottom);
+            return box;
+        };
+        auto fits = [&](int j) {
+            if (j < 0 || j >= n) return false;
+            const int h = Height(adjusted(j));
+            return 9 * typicalHeight < 10 * h && 10 * h < 15 * typicalHeight;
+        };
+        // The neighbour to align with: the previous or next node, else the one beyond within a character's
+        // gap.
+        enum { NONE, PREVIOUS, NEXT, SECOND_NEXT } kind = NONE;
+        int refIndex = -1;
+        if (fits(i - 1)) {
+            refIndex = i - 1, kind = PREVIOUS;
+        } else if (fits(i + 1)) {
+            refIndex = i + 1, kind = NEXT;
+        } else if (fits(i - 2) && record.box.left - adjusted(i - 2).right < typicalHeight) {
+            refIndex = i - 2, kind = PREVIOUS;
+        } else if (fits(i + 2) && adjusted(i + 2).left - record.box.right < typicalHeight) {
+            refIndex = i + 2, kind = SECOND_NEXT;
+        }
+        if (kind == NONE) continue;
+        const PackedRect refBox = adjusted(refIndex);
+        const int chosen = record.chosen;
+        const int cutBottom = record.layers[chosen].bottom;
+        const int cutHeight = std::abs(record.box.top - cutBottom) + 1;
+        // Too short: the cut drops a layer when the lower layer's bottom meets the neighbour's.
+        if (cutHeight < typicalHeight && chosen > 0) {
+            const PackedRect lower = record.layers[chosen - 1];
+            if (std::abs(lower.bottom - refBox.bottom) < 4 && 5 * Height(lower) > typicalHeight &&
+                5 * (cutBottom - lower.top) < typicalHeight)
+                record.chosen = chosen - 1;
+            continue;
+        }
+        // Too tall: the cut rises a layer when that brings it nearer the neighbour's bottom, or when a narrow
+        // neighbour stands inside the upper layer.
+        if (cutHeight > typicalHeight && chosen + 1 < layerCount) {
+            const PackedRect upper = record.layers[chosen + 1];
+            if (2 * (record.box.top - upper.bottom) > typicalHeight &&
+                refBox.bottom - cutBottom > upper.bottom - refBox.bottom) {
+                record.chosen = chosen + 1;
+                continue;
+            }
+            bool tryNarrow = kind == NEXT;
+            if (kind == SECOND_NEXT)
+                tryNarrow = i + 1 < n && records[i + 1].box.top < refBox.bottom &&
+                            10 * (refBox.right - record.box.left) < 12 * typicalHeight;
+            if (tryNarrow && Height(refBox) > 2 * Width(refBox) && upper.top < refBox.top &&
+                upper.bottom > refBox.bottom && 10 * Height(upper) > 4 * Height(refBox) &&
+                cutBottom < refBox.bottom)
+                record.chosen = chosen + 1;
+        }
+    }
+}
+
+// The chosen cut applied to each cut node, and the components freed.
+void ApplyCuts(const OcrImage& image, std::vector<LayerRecord>& records) {
+    for (LayerRecord& r : records) {
+        if (r.layerCount < 2) continue;
+        r.node->box.bottom = r.layers[r.chosen].bottom;
+        BoxShrinkToInk(image, &r.node->box);
+    }
+    for (LayerRecord& r : records)
+        BoxComponentsFree(&r.components);
+}
+
+// Small marks hanging below their neighbours leave the line.
+void RemoveHangingMarks(OcrNodeList* list, OcrNode* line, int typicalHeight) {
+    const int markHeight = 3 * typicalHeight >= 110 ? 3 * typicalHeight / 10 : 10;
+    const int overlapSlack = typicalHeight >= 48 ? typicalHeight / 8 : 5;
+    auto small = [&](const OcrNode* x) { return 10 * Height(x->box) <= 4 * typicalHeight; };
+    for (OcrNode* node = line->firstChild; node != nullptr;) {
+        OcrNode* following = node->next;
+        const PackedRect box = node->box;
+        const int height = Height(box);
+        if (height >= markHeight) {
+            node = following;
+            continue;
+        }
+        // The neighbours on each side, stepping over one small node within a character's gap.
+        const OcrNode* left = node->prev;
+        if (left != nullptr && small(left)) {
+            left = left->prev;
+            if (left != nullptr && (small(left) || box.left - left->box.right > typicalHeight))
+                left = nullptr;
+        }
+        const OcrNode* right = node->next;
+        if (right != nullptr && small(right)) {
+            right = right->next;
+            if (right != nullptr && (small(right) || right->box.left - box.right > typicalHeight))
+                right = nullptr;
+        }
+        // A mark reaching below the left neighbour's bottom leaves, unless it only just does and is narrow;
+        // with both neighbours it leaves when it stands nearer the right one or below both.
+        bool remove = false;
+        const int widthLimit = std::max(3 * height / 2, height + 3);
+        if (left != nullptr) {
+            if (box.top < left->box.bottom &&
+                !(left->box.bottom - box.top <= overlapSlack && Width(box) <= widthLimit)) {
+                remove = true;
+            } else if (right != nullptr) {
+                bool finalTest = true;
+                if (box.top < right->box.bottom)
+                    finalTest =
+                        std::abs(box.left - left->box.right) <= std::abs(right->box.left - box.right) ||
+                        (right->box.bottom - box.top <= overlapSlack && Width(box) <= widthLimit);
+                if (!finalTest) {
+                    remove = true;
+                } else {
+                    const int gap = right->box.left - box.right;
+                    const bool stays = box.top >= left->box.bottom ||
+                                       (gap > 3 && 15 * (box.left - left->box.right) <= 10 * gap);
+                    remove = !stays;
+                }
+            }
+        }
+        if (remove) ReturnCharacter(list, node);
+        node = following;
+    }
+}
+
 }  // namespace
 
 void KocrLinePreClean(OcrImage image, OcrNodeList* list, OcrNode* line) {
     if (line == nullptr || image.header == nullptr || std::abs(image.header->biHeight) > 150) return;
-    int W = 0, H = 0;
-    if (!LineTypicalSize(line, &W, &H)) return;
+    int typicalWidth = 0, typicalHeight = 0;
+    if (!LineTypicalSize(line, &typicalWidth, &typicalHeight)) return;
     std::vector<LayerRecord> records;
     for (OcrNode* c = line->firstChild; c != nullptr; c = c->next) {
         LayerRecord r;
@@ -220,210 +477,15 @@ void KocrLinePreClean(OcrImage image, OcrNodeList* list, OcrNode* line) {
         r.node = c;
         records.push_back(r);
     }
-    const int n = static_cast<int>(records.size());
-    // Layers of the tall nodes, from the bottom.
-    for (LayerRecord& r : records) {
-        const PackedRect b = r.box;
-        const int h = Height(b);
-        if (4 * h <= 3 * H) {
-            r.layers[0] = b;
-            r.layerCount = 1;
-            continue;
-        }
-        if (h < 2) continue;
-        std::vector<int> rows(static_cast<std::size_t>(h), 0);
-        BoxInkProfile(image, b, rows.data(), 1);
-        bool open = false;
-        int start = 0;
-        auto append = [&](int top, int bottom) {
-            PackedRect layer{b.left, static_cast<std::int16_t>(top), b.right,
-                             static_cast<std::int16_t>(bottom)};
-            BoxShrinkToInk(image, &layer);
-            r.layers[r.layerCount++] = layer;
-        };
-        for (int y = 0; y < 3 * h / 4; ++y) {
-            if (rows[y] != 0) {
-                if (!open) open = true, start = y;
-            } else if (open) {
-                if (4 * (h - y) <= 3 * std::min(W, Width(b))) break;
-                append(b.bottom + y, b.bottom + start);
-                open = false;
-                if (r.layerCount == 5) break;
-            }
-        }
-        if (open && r.layerCount < 5) append(b.top, b.bottom + start);
-    }
-    // The lowest layer holding a component of some size.
-    const int minWH = std::min(W, H);
-    const int T = 4 * minWH >= 110 ? 4 * minWH / 10 : 10;
-    for (LayerRecord& r : records) {
-        if (r.layerCount < 2) continue;
-        BoxComponentsBuild(image, r.box, &r.components);
-        r.chosen = r.layerCount - 1;
-        for (int k = 0; k < r.layerCount; ++k) {
-            bool found = false;
-            for (const BoxComponent* c = r.components.head; c != nullptr && !found; c = c->next)
-                found = c->top <= r.layers[k].top && c->bottom >= r.layers[k].bottom &&
-                        (c->top - c->bottom + 1 > T || c->right - c->left + 1 > T);
-            if (found) {
-                r.chosen = k;
-                break;
-            }
-        }
-    }
-    H = LayerHeightRefine(records);
-    // The cut raised to the layer that gives the typical height.
-    for (int i = 0; i < n; ++i) {
-        LayerRecord& r = records[i];
-        const int L = r.layerCount, k = r.chosen;
-        if (L < 2 || k >= L - 1) continue;
-        const int b = k >= 1 ? r.layers[k].bottom : r.box.bottom;
-        const int d = std::abs(r.box.top - b) + 1;
-        const PackedRect topLayer = r.layers[L - 1];
-        const bool next = i + 1 < n;
-        if (!(d > H || (10 * d > 8 * H && next && 10 * Height(topLayer) > 4 * H &&
-                        10 * (topLayer.bottom - r.layers[L - 2].top) > 6 * Height(topLayer))))
-            continue;
-        int best = d - H, choice = k;
-        for (int j = k + 1; j < L; ++j) {
-            const int dj = std::abs(r.box.top + 1 - r.layers[j].bottom - H);
-            if (dj < best) {
-                best = dj, choice = j;
-            } else if (j == L - 1 && next && records[i + 1].layerCount > 0) {
-                const PackedRect P = r.layers[j];
-                const PackedRect N = records[i + 1].layers[records[i + 1].layerCount - 1];
-                if (10 * Height(P) > 4 * H && 10 * (P.bottom - r.layers[j - 1].top) > 6 * Height(P) &&
-                    Height(N) > 2 * Width(N) && P.top < N.top && N.bottom < P.bottom &&
-                    10 * Height(P) > 4 * Height(N) && r.layers[j - 1].bottom < N.bottom)
-                    best = dj, choice = j;
-            }
-        }
-        r.chosen = choice;
-    }
-    // A dot under a bar stays with it.
-    for (LayerRecord& r : records) {
-        if (r.layerCount != 2 || r.chosen <= 0) continue;
-        const int T2 = H >= 40 ? H / 4 : 10;
-        const PackedRect l0 = r.layers[0], l1 = r.layers[1];
-        if (!(Width(l0) < T2 && Height(l0) < T2 && Width(l0) - Height(l0) <= 3)) continue;
-        if (!(std::abs(Height(r.box) - H) < std::abs(Height(l1) - H))) continue;
-        const bool veryNarrow =
-            10 * Height(l1) > 35 * Width(l1) &&
-            2 * (std::min(l0.right, l1.right) - std::max(l0.left, l1.left)) >= std::min(Width(l0), Width(l1));
-        if (!veryNarrow) {
-            const int centres = std::abs((l1.left + l1.right) / 2 - (l0.left + l0.right) / 2);
-            if (!(100 * Height(l1) > 125 * Width(l1) && centres < l1.right - l0.right)) continue;
-        }
-        if (LayerBarShape(image, l1) > 0) r.chosen = 0;
-    }
-    // Aligned with a neighbour of the typical height.
-    for (int i = 0; i < n; ++i) {
-        LayerRecord& r = records[i];
-        const int L = r.layerCount;
-        if (L < 2) continue;
-        auto adjusted = [&](int j) {
-            PackedRect a = records[j].box;
-            a.bottom = static_cast<std::int16_t>(
-                records[j].layerCount > 0
-                    ? records[j].layers[std::min(records[j].chosen, records[j].layerCount - 1)].bottom
-                    : a.bottom);
-            return a;
-        };
-        auto fits = [&](int j) {
-            if (j < 0 || j >= n) return false;
-            const int h = Height(adjusted(j));
-            return 9 * H < 10 * h && 10 * h < 15 * H;
-        };
-        enum { NONE, PREVIOUS, NEXT, SECOND_NEXT } kind = NONE;
-        int ref = -1;
-        if (fits(i - 1)) {
-            ref = i - 1, kind = PREVIOUS;
-        } else if (fits(i + 1)) {
-            ref = i + 1, kind = NEXT;
-        } else if (fits(i - 2) && r.box.left - adjusted(i - 2).right < H) {
-            ref = i - 2, kind = PREVIOUS;
-        } else if (fits(i + 2) && adjusted(i + 2).left - r.box.right < H) {
-            ref = i + 2, kind = SECOND_NEXT;
-        }
-        if (kind == NONE) continue;
-        const PackedRect rb = adjusted(ref);
-        const int k = r.chosen;
-        const int b = r.layers[k].bottom;
-        const int d = std::abs(r.box.top - b) + 1;
-        if (d < H && k > 0) {
-            const PackedRect lower = r.layers[k - 1];
-            if (std::abs(lower.bottom - rb.bottom) < 4 && 5 * Height(lower) > H && 5 * (b - lower.top) < H)
-                r.chosen = k - 1;
-            continue;
-        }
-        if (d > H && k + 1 < L) {
-            const PackedRect up = r.layers[k + 1];
-            if (2 * (r.box.top - up.bottom) > H && rb.bottom - b > up.bottom - rb.bottom) {
-                r.chosen = k + 1;
-                continue;
-            }
-            bool tryNarrow = kind == NEXT;
-            if (kind == SECOND_NEXT)
-                tryNarrow =
-                    i + 1 < n && records[i + 1].box.top < rb.bottom && 10 * (rb.right - r.box.left) < 12 * H;
-            if (tryNarrow && Height(rb) > 2 * Width(rb) && up.top < rb.top && up.bottom > rb.bottom &&
-                10 * Height(up) > 4 * Height(rb) && b < rb.bottom)
-                r.chosen = k + 1;
-        }
-    }
-    // The cut applied.
-    for (LayerRecord& r : records) {
-        if (r.layerCount < 2) continue;
-        r.node->box.bottom = r.layers[r.chosen].bottom;
-        BoxShrinkToInk(image, &r.node->box);
-    }
-    for (LayerRecord& r : records)
-        BoxComponentsFree(&r.components);
-    // Small marks hanging below their neighbours leave the line.
-    const int T3 = 3 * H >= 110 ? 3 * H / 10 : 10;
-    const int G = H >= 48 ? H / 8 : 5;
-    auto small = [&](const OcrNode* x) { return 10 * Height(x->box) <= 4 * H; };
-    for (OcrNode* node = line->firstChild; node != nullptr;) {
-        OcrNode* following = node->next;
-        const PackedRect b = node->box;
-        const int h = Height(b);
-        if (h >= T3) {
-            node = following;
-            continue;
-        }
-        const OcrNode* left = node->prev;
-        if (left != nullptr && small(left)) {
-            left = left->prev;
-            if (left != nullptr && (small(left) || b.left - left->box.right > H)) left = nullptr;
-        }
-        const OcrNode* right = node->next;
-        if (right != nullptr && small(right)) {
-            right = right->next;
-            if (right != nullptr && (small(right) || right->box.left - b.right > H)) right = nullptr;
-        }
-        bool remove = false;
-        const int widthLimit = std::max(3 * h / 2, h + 3);
-        if (left != nullptr) {
-            if (b.top < left->box.bottom && !(left->box.bottom - b.top <= G && Width(b) <= widthLimit)) {
-                remove = true;
-            } else if (right != nullptr) {
-                bool finalTest = true;
-                if (b.top < right->box.bottom)
-                    finalTest = std::abs(b.left - left->box.right) <= std::abs(right->box.left - b.right) ||
-                                (right->box.bottom - b.top <= G && Width(b) <= widthLimit);
-                if (!finalTest) {
-                    remove = true;
-                } else {
-                    const int gap = right->box.left - b.right;
-                    const bool stays =
-                        b.top >= left->box.bottom || (gap > 3 && 15 * (b.left - left->box.right) <= 10 * gap);
-                    remove = !stays;
-                }
-            }
-        }
-        if (remove) ReturnCharacter(list, node);
-        node = following;
-    }
+    CutIntoLayers(image, records, typicalWidth, typicalHeight);
+    ChooseLowestTrueLayers(image, records, typicalWidth, typicalHeight);
+    // The typical height again, over the nodes' chosen bottoms.
+    typicalHeight = LayerHeightRefine(records);
+    RaiseCutsToTypicalHeight(records, typicalHeight);
+    KeepDotsUnderBars(image, records, typicalHeight);
+    AlignWithNeighbours(records, typicalHeight);
+    ApplyCuts(image, records);
+    RemoveHangingMarks(list, line, typicalHeight);
 }
 
 }  // namespace ocr::kocr
