@@ -225,27 +225,106 @@ void HangulScanLeftBars(VowelScan& v, LeftScan& ls) {
 
 enum class Exit { NONE, MAIN, SLANT, CLASS4, NOBAR };
 
-void HangulClassifyLeftBars(VowelScan& v, LeftScan& ls, double f) {
-    const HangulReads& g = v.g;
-    const int W = g.W, H = g.H, E0 = v.E0, E1 = v.E1, E2 = v.E2, E3 = v.E3, E4 = v.E4, L1 = v.L1, w1 = v.w1;
-    const int Z = v.Z, d = v.d, n = ls.n, s = ls.s, M = v.M, lim = v.lim, gapLeft = ls.gapLeft;
-    const bool accepting = ls.accepting, firstPhase = ls.firstPhase;
-    HangulBars& B = v.bars;
-    int& count = B.count;
-    int *c = B.c, *t = B.t, *len = B.len;
-    const double cz = Z != 0 ? 0.75 * d + Z : 0.8 * H;
-    auto barGap = [&]() { return (c[1] - t[1] / 2) - c[0] - t[0] / 2; };
-    auto mergeTwo = [&]() {
+// The classification of the bars left of one stroke into the vowel class. The bars are first routed: to the
+// main rules, which weigh them by their number against the layout, or straight to an exit (a slanting
+// consonant stroke, class 4, or no bar at all).
+class LeftBarRules {
+  public:
+    LeftBarRules(VowelScan& vowelScan, const LeftScan& left, double factor)
+        : scan(vowelScan),
+          leftScan(left),
+          g(scan.g),
+          W(g.W),
+          H(g.H),
+          E0(scan.E0),
+          E1(scan.E1),
+          E2(scan.E2),
+          E3(scan.E3),
+          E4(scan.E4),
+          L1(scan.L1),
+          w1(scan.w1),
+          Z(scan.Z),
+          d(scan.d),
+          M(scan.M),
+          lim(scan.lim),
+          minBarLength(leftScan.n),
+          barRows(leftScan.s),
+          gapLeft(leftScan.gapLeft),
+          accepting(leftScan.accepting),
+          firstPhase(leftScan.firstPhase),
+          barFactor(factor),
+          lowBarRow(Z != 0 ? 0.75 * d + Z : 0.8 * H),
+          B(scan.bars),
+          count(B.count),
+          c(B.c),
+          t(B.t),
+          len(B.len) {}
+
+    // Sets the scan's class V.
+    void classify() {
+        const Exit route = routeFirst();
+        scan.V = route == Exit::MAIN ? mainClass() : exitClass(route);
+        // A thin stroke with long bars beside a flat column edge keeps the class the layout gives.
+        if (3 * barRows < B.run && E0 == 33 && w1 <= H / 15 && std::abs(g.col(L1 - 1) - g.col(L1)) <= 9)
+            scan.V = E2;
+    }
+
+  private:
+    Exit routeFirst();
+    Exit routeTwoBars();
+    Exit routeOneBar();
+    Exit upperRules();
+    int exitClass(Exit x) const;
+    int mainClass();
+    int manyBarsClass() const;
+    int threeBarsClass() const;
+    int twoBarsClass() const;
+    int twoBarsInitial33() const;
+    int twoBarsInitial21() const;
+    int oneBarClass() const;
+
+    // The bars as the rules read them.
+    void readBars() {
+        c1 = c[0], t1 = t[0], c2 = c[1], t2 = t[1], c3 = c[2], t3 = t[2], len1 = len[0], len2 = len[1];
+        gap = barGap();
+    }
+    // Paper rows between the first two bars.
+    int barGap() const { return (c[1] - t[1] / 2) - c[0] - t[0] / 2; }
+    void mergeTwo() {
         c[0] = (c[0] + c[1]) / 2;
         t[0] = t[0] + t[1];
         count = 1;
-    };
-    auto rowWide = [&](int y, double k) { return g.row(y) > k * W || g.row(y - 1) > k * W; };
+    }
+    bool rowWide(int y, double k) const { return g.row(y) > k * W || g.row(y - 1) > k * W; }
 
-    // Steps 1 to 5 route to main or an exit.
+    VowelScan& scan;
+    const LeftScan& leftScan;
+    const HangulReads& g;
+    // The glyph's size, the entry's codes, the stroke's left column and width, the final-consonant zone's
+    // rows and the rows above it, the peak column and the scan's left limit, as the verifier names them.
+    const int W, H, E0, E1, E2, E3, E4, L1, w1, Z, d, M, lim;
+    // The scan's least bar length, the rows of a run that make a bar, and the paper left of the stroke.
+    const int minBarLength, barRows, gapLeft;
+    const bool accepting, firstPhase;
+    const double barFactor;
+    // A bar centred below this row is low in the glyph.
+    const double lowBarRow;
+    HangulBars& B;
+    int& count;
+    int* const c;
+    int* const t;
+    int* const len;
+    // Centres, thicknesses and lengths of the first three bars, and the paper between the first two.
+    int c1 = 0, t1 = 0, c2 = 0, t2 = 0, c3 = 0, t3 = 0, len1 = 0, len2 = 0, gap = 0;
+};
+
+// Steps 1 to 5: close bars merged, then each number of bars routed to the main rules or an exit.
+Exit LeftBarRules::routeFirst() {
     Exit route = Exit::NONE;
-    HangulMergeCloseBars(v);
+    HangulMergeCloseBars(scan);
+    // Ink that thickens leftward from the stroke is a slanting consonant stroke: the slant exit at once.
     if (E0 == 21 && E1 == 47 && E2 == 2 && w1 >= 7 && g.col(L1 - 4) > 3 * g.col(L1 - 1)) route = Exit::SLANT;
+    // Three bars whose last two touch low in the glyph count as one; three bars or more go to the main rules.
     if (route == Exit::NONE && count == 3) {
         if (E2 == 3 && c[2] - c[1] - t[1] / 2 - t[2] / 2 <= 2) {
             if (c[2] > 9 * H / 20) count = 1;
@@ -253,399 +332,418 @@ void HangulClassifyLeftBars(VowelScan& v, LeftScan& ls, double f) {
         route = Exit::MAIN;
     }
     if (route == Exit::NONE && count >= 4) route = Exit::MAIN;
-    if (route == Exit::NONE && count == 2) {
-        const int gap = barGap();
-        int stage = 1;
-        bool thick = false;
-        if (5 * t[1] / 2 < w1 && t[0] > 2 * t[1] && w1 >= 11) {
-            count = 1;
-            stage = f < 0.5 ? -1 : 0;  // main at once, or the one-bar rules
-        }
-        if (stage == 1 && E0 == 21 && OneOf(E1, {41, 42, 43, 51, 52}) && c[0] < H / 2 && c[1] > 9 * H / 20 &&
-            std::max(W, H) > 100) {
-            route = Exit::SLANT;
-            stage = 99;
-        }
-        if (stage == 1) {
-            stage = 4;
-            if (std::max(W, H) >= 101) {
-                const bool toSix = E2 == 4 ? (t[0] + t[1] >= w1 || gap >= 3)
-                                           : ((t[1] / 2 <= t[0] && t[0] <= 2 * t[1]) || gap >= 3);
-                if (toSix && E2 == 4) {
-                    stage = 6;
-                } else if (!toSix) {
-                    count = 1;
-                    if (std::abs(c[0] - Z - d / 2) <= (t[0] + t[1]) / 2) stage = -1;
-                }
-            }
-        }
-        if (stage == 4) {
-            stage = 5;
-            if (E2 == 3 && accepting && firstPhase && c[1] > 9 * H / 20 && c[0] != 0) {
-                count = 1;
-                if (E0 == 21 || std::abs(len[0] - len[1]) > 3 ||
-                    ((E1 == 40 || E1 == 48) && g.row(c[0]) > 5 * len[0] / 2 && g.col(L1 - 1 - len[0]) > 3))
-                    stage = -1;
-            }
-        }
-        if (stage == 5) {
-            thick = E2 == 3;
-            stage = 6;
-            if (E2 == 3 && !(t[1] / 3 <= t[0] && t[0] <= 3 * t[1])) {
-                count = 1;
-                if (!(gap >= (w1 - 1) / 2)) stage = -1;
-            }
-        }
-        if (stage == 6) {
-            if (gap < (w1 - 1) / 2 && 0.3 * d + Z < c[0] && c[0] < 0.6 * d + Z && t[0] + t[1] < w1 &&
-                H >= 80) {
-                mergeTwo();
-            } else {
-                count = 2;
-                if ((E0 == 21 || E0 == 33) && accepting && !firstPhase && 0.4 * d + Z < c[0] &&
-                    c[0] < 0.6 * d + Z &&
-                    ((c[1] > 9 * H / 20 && H > 100) || (c[1] > 0.85 * H && H >= 71 && thick)))
-                    count = 1;
-            }
-            stage = -1;
-        }
-        if (stage == -1) route = Exit::MAIN;
-    }
-    if (route == Exit::NONE && count == 1) {
-        const int c1 = c[0], t1 = t[0], len1 = len[0];
-        // 5.1, 5.2 routing.
-        bool toThree = true;
-        if (E2 <= 2 || E2 == 4) {
-            const int lim6 = 6 * w1 < 30 ? 6 : 6 * w1 < 50 ? 6 * w1 / 5 : 10;
-            toThree = !((t1 <= lim6 || g.row(c1) <= 2 * w1) && accepting);
-        } else if (E2 == 3) {
-            toThree = !(t1 <= 6 * w1 / 5 && accepting);
-        }
-        if (!toThree && !(firstPhase && std::abs(c1 - Z - g.col(M)) > 2) &&
-            (H > 100 || (H >= 71 && E2 < 5 && E2 != 3)))
-            route = Exit::NOBAR;
-        if (route == Exit::NONE) {
-            count = 1;
-            route = Exit::MAIN;
-            auto upperRules = [&]() -> Exit {
-                if (OneOf(E1, {41, 42, 51}) && E2 != 3 && c1 + 1 < 0.475 * d + Z) return Exit::CLASS4;
-                bool skip = false;
-                if (E1 >= 41 && E1 <= 43 && E3 == 41) {
-                    if (E2 == 3 && !ls.smallBridge)
-                        skip = true;
-                    else if (c1 + 1 < 0.54 * d + Z && g.row(c1) < 4 * W / 5)
-                        return Exit::CLASS4;
-                }
-                if (!skip && E2 != 3 && E1 == 48 && H < 50 && c1 + 1 <= 0.35 * d + Z) return Exit::CLASS4;
-                if (E1 == 48 && E3 == 41 && c1 <= 0.4 * d + Z) return Exit::CLASS4;
-                if (E2 == 2 && t1 < w1 / 3) count = w1 < 11 || len1 >= w1 / 2 ? 1 : 0;
-                return Exit::MAIN;
-            };
-            if (E0 == 33 && (OneOf(E1, {41, 42, 43, 51, 52, 57}) || (E1 == 58 && H >= 41))) {
-                if (c1 + 1 <= 0.41 * d + Z) {
-                    bool test = false;
-                    if (E1 == 41 && std::abs(W - g.row(c1)) < 3 && g.row(Z) == 0)
-                        test = !(c1 < (d + 3) / 4 + Z || (E2 != 3 && E2 != 4));
-                    else
-                        test = E2 == 3 || E2 == 4;
-                    route = Exit::CLASS4;
-                    if (test && (E3 == 40 || E3 == 43) && Z > 2 * H / 5 &&
-                        g.row(c1) > (E1 == 42 ? 0.6 : 0.8) * W && c1 >= std::max(3 * H / 5, d / 5 + Z))
-                        route = Exit::MAIN;
-                } else {
-                    route = upperRules();
-                }
-            } else if (E0 == 33) {
-                route = upperRules();
-            } else if (E0 == 21 && OneOf(E1, {41, 42, 43, 46, 48, 49, 51, 52, 55, 57})) {
-                if (c1 >= H / 2) {
-                    if ((E1 == 41 || E1 == 42 || (E1 == 43 && g.row(c1) > 9 * W / 20)) && E2 == 2 &&
-                        c1 < 11 * H / 20 && ((w1 >= 6 && H > 40) || (w1 >= 4 && H < 46)))
-                        route = Exit::SLANT;
-                } else {
-                    route = Exit::NONE;
-                    if (E1 == 51) {
-                        if (c1 - (t1 + 1) / 2 < 0.35 * H && g.row(c1) > 0.825 * W) route = Exit::SLANT;
-                        if (route == Exit::NONE && c1 - t1 / 2 > 0 && g.row(c1 - t1 / 2 - 1) < 3 * w1)
-                            route = Exit::MAIN;
-                    }
-                    if (route == Exit::NONE && W > 1.65 * H && H < 31 && g.row(c1) < 3 * W / 4 &&
-                        g.row(c1 / 2) > 3 * W / 4)
-                        route = Exit::MAIN;
-                    if (route == Exit::NONE && g.col(M) < 4 * H / 5 && E2 == 3 &&
-                        g.row(H / 10 + g.col(M)) == 0)
-                        route = Exit::MAIN;
-                    if (route == Exit::NONE)
-                        route = !OneOf(E1, {46, 48, 49}) || len1 - 1 > gapLeft || c1 <= H / 3 ||
-                                        g.col(L1 - 1) >= H / 2
-                                    ? Exit::SLANT
-                                    : Exit::MAIN;
-                }
-            }
-        }
-    }
+    // Two bars and one bar have their own routing.
+    if (route == Exit::NONE && count == 2) route = routeTwoBars();
+    if (route == Exit::NONE && count == 1) route = routeOneBar();
     if (route == Exit::NONE) route = Exit::MAIN;
-    auto give = [&](int value) { v.V = value; };
-    auto exitTo = [&](Exit x) {
-        if (x == Exit::NOBAR) x = E0 == 21 ? Exit::SLANT : E0 == 33 ? Exit::CLASS4 : Exit::NONE;
-        if (x == Exit::SLANT && E1 == 46 && E2 == 3 && W >= 70 && g.col(L1 - n) > 0.8 * w1 && w1 >= 8 &&
-            B.run == 0)
-            return give(3);
-        if (x == Exit::CLASS4 && E2 == 4 && B.run > s && H >= 60) return give(4);
-        give(E2 == 3 && 2 * s < B.run && w1 <= 3 && H >= 101 ? 3 : 2);
-    };
-    auto mainRules = [&]() {
-        const int c1 = c[0], t1 = t[0], c2 = c[1], t2 = t[1], c3 = c[2], t3 = t[2], len1 = len[0],
-                  len2 = len[1];
-        const int gap = barGap();
-        if (count == 0) return exitTo(Exit::NOBAR);
-        if (count >= 4) {
-            const bool four = (E2 == 4 && Z <= H / 8 && E3 != 41) ||
-                              (E0 == 33 && E1 == 53 && E2 == 4 && W < 30) ||
-                              (count == 4 && E0 == 33 && E1 == 52 && E3 == 47 && W <= 30 &&
-                               std::abs(c1 - (t1 + 1) / 2 - Z) <= 1 && g.row(c2) > 0.9 * W);
-            return give(four ? 4 : 2);
+    return route;
+}
+
+// Two bars: one may be dropped or the two merged, in stages by their thickness, the glyph size and the
+// layout; the stages end in the main rules, an exit, or the one-bar routing.
+Exit LeftBarRules::routeTwoBars() {
+    Exit route = Exit::NONE;
+    readBars();
+    int stage = 1;
+    bool thick = false;
+    if (5 * t[1] / 2 < w1 && t[0] > 2 * t[1] && w1 >= 11) {
+        count = 1;
+        stage = barFactor < 0.5 ? -1 : 0;  // main at once, or the one-bar rules
+    }
+    if (stage == 1 && E0 == 21 && OneOf(E1, {41, 42, 43, 51, 52}) && c[0] < H / 2 && c[1] > 9 * H / 20 &&
+        std::max(W, H) > 100) {
+        route = Exit::SLANT;
+        stage = 99;
+    }
+    if (stage == 1) {
+        stage = 4;
+        if (std::max(W, H) >= 101) {
+            const bool toSix = E2 == 4 ? (t[0] + t[1] >= w1 || gap >= 3)
+                                       : ((t[1] / 2 <= t[0] && t[0] <= 2 * t[1]) || gap >= 3);
+            if (toSix && E2 == 4) {
+                stage = 6;
+            } else if (!toSix) {
+                count = 1;
+                if (std::abs(c[0] - Z - d / 2) <= (t[0] + t[1]) / 2) stage = -1;
+            }
         }
-        if (count == 3) {
-            if ((E2 == 3 || E2 == 4) && c3 > 9 * H / 20) return give(4);
-            if (E0 == 21) {
-                if (E1 == 43 && c1 < (H + 1) / 2 && rowWide(c1, 0.9)) return give(4);
-                if (c1 != 0 && (E1 == 46 || E1 == 48) && E2 == 4 && 2 * gapLeft < len1 && len1 >= 1)
-                    return give(4);
-                return give(2);
-            }
-            if (E0 == 33) {
-                if (E1 == 41 && H >= 111 && w1 >= 11) return give(4);
-                if ((E2 == 3 || E2 == 4 || E2 == 6) && c1 - t1 / 2 < (d + 4) / 5 + Z &&
-                    OneOf(E3, {43, 45, 47, 52}))
-                    return give(4);
-                if (E2 == 4 && 4 * (L1 - lim) / 5 < gapLeft) return give(4);
-                if (7 * t1 / 4 < t3 && 7 * t2 / 4 < t3 && c2 < d / 3 + Z && w1 >= 16) return give(3);
-                if (t1 > t2 / 3 || t1 > t3 / 3 || gap >= 5) return give(2);
-                return give(4);
-            }
-            return give(2);
+    }
+    if (stage == 4) {
+        stage = 5;
+        if (E2 == 3 && accepting && firstPhase && c[1] > 9 * H / 20 && c[0] != 0) {
+            count = 1;
+            if (E0 == 21 || std::abs(len[0] - len[1]) > 3 ||
+                ((E1 == 40 || E1 == 48) && g.row(c[0]) > 5 * len[0] / 2 && g.col(L1 - 1 - len[0]) > 3))
+                stage = -1;
         }
-        if (count == 2) {
-            if (E1 == 52 && rowWide(c1, 0.9) && rowWide(c2, 0.9) && t1 < 2 * w1 && t2 < 2 * w1)
-                return give(2);
-            if (accepting && c1 != 0 && !firstPhase && c1 < d / 6 + Z && c2 >= d / 2 + Z &&
-                std::abs(t2 - w1) < 4 && w1 >= 3 && (t2 > 4 || (E2 == 3 && t2 >= 4)))
-                return give(3);
-            if (t1 == 3 && E2 == 3 && c1 >= 1 && c1 + 1 < H) {
-                bool blank = true;
-                for (int x = L1 - 3; x <= L1 - 1; ++x)
-                    blank = blank && !g.ink(x, c1 + 1) && !g.ink(x, c1 - 1);
-                if (blank) return give(3);
-            }
-            if (E0 == 41) return give(E4 == 46 && E2 == 3 && 0.6 * len2 > len1 && Z <= H / 3 ? 3 : 4);
-            if (E0 == 33) {
-                if (c1 != 0) {
-                    if (OneOf(E1, {43, 51, 52}) && c1 < d / 2 + Z && 5 * len2 / 2 < len1 &&
-                        rowWide(c1, 0.875))
-                        return give(3);
-                    if (E1 == 48 || (E1 == 46 && gap >= 6)) {
-                        if (t1 <= t2 / 2 && 1.25 * t2 > gap) return give(3);
-                        if (0.7 * t2 > t1 && gap < t1) return give(3);
-                    }
-                }
-                if (E1 == 48 && E2 == 3 && c1 == 0 && c2 == H) return give(3);
-                if (c1 != 0 && (E1 == 48 || E1 == 57 || (E1 == 46 && len2 != gapLeft)) && E2 == 3 &&
-                    2 * gapLeft < len1 && len1 > 0)
-                    return give(3);
-                const bool bottom =
-                    (E3 == 43 || E3 == 51 ||
-                     (E3 == 47 && g.row(Z) > 3 * w1 / 2 && (2 * gapLeft < len1 || E2 == 3))) &&
-                    c1 != 0 && c1 - Z - t1 / 2 < (d + 1) / 9;
-                if (bottom) {
-                    bool close = false;
-                    if (W < 30 && 7 * d / 20 + Z <= (t1 + 1) / 2 + c1 && E2 == 4) return give(4);
-                    if (E1 == 42 && c2 + 1 <= 0.4 * d + Z) return give(2);
-                    if (E3 == 43) {
-                        if (std::abs(len1 - len2) < 3 && len1 < 4 * (L1 - lim) / 5) return give(4);
-                        if (E2 == 4 && std::abs(Z - H / 2) < H / 20) return give(4);
-                    }
-                    if (E1 == 53) {
-                        if (E2 != 4)
-                            close = true;
-                        else if (E3 == 47 && c1 <= H / 2 && n >= 4)
-                            return give(4);
-                    }
-                    if (!close && E1 == 47 && (E2 == 3 || E2 == 4) && E3 == 47 && W <= 29) {
-                        if (c1 <= (H + 1) / 2 && n == 3) return give(4);
-                        if (H > 1.65 * W && E2 == 4) return give(4);
-                    }
-                    if (!close && E1 == 40 && E3 == 47 && c1 >= H / 2 && n >= 4 && std::abs(t1 - t2) <= 1 &&
-                        std::abs(t1 - w1) <= 1 && gap >= 3)
-                        return give(4);
-                    if (!close && E1 == 53 && E2 == 4 && E3 == 47 && W <= 24) return give(4);
-                    if (c2 <= 7 * d / 20 + Z) return give(2);
-                    if (std::abs(t1 - t2) > 1 || len1 - len2 > 3 || E2 != 4) return give(3);
-                    return give(4);
-                }
-                bool pairHeight = false;
-                if (g.row(Z) != 0)
-                    pairHeight = w1 < 3 || !((E2 != 3 && 3 * len1 > len2) || (E3 != 41 && E3 != 45));
+    }
+    if (stage == 5) {
+        thick = E2 == 3;
+        stage = 6;
+        if (E2 == 3 && !(t[1] / 3 <= t[0] && t[0] <= 3 * t[1])) {
+            count = 1;
+            if (!(gap >= (w1 - 1) / 2)) stage = -1;
+        }
+    }
+    if (stage == 6) {
+        if (gap < (w1 - 1) / 2 && 0.3 * d + Z < c[0] && c[0] < 0.6 * d + Z && t[0] + t[1] < w1 && H >= 80) {
+            mergeTwo();
+        } else {
+            count = 2;
+            if ((E0 == 21 || E0 == 33) && accepting && !firstPhase && 0.4 * d + Z < c[0] &&
+                c[0] < 0.6 * d + Z &&
+                ((c[1] > 9 * H / 20 && H > 100) || (c[1] > 0.85 * H && H >= 71 && thick)))
+                count = 1;
+        }
+        stage = -1;
+    }
+    if (stage == -1) route = Exit::MAIN;
+    return route;
+}
+
+// One bar: thin bars of large glyphs take the no-bar exit; a high bar beside an initial of code 33 may go to
+// the class-4 exit, one beside an initial of code 21 to the slant exit.
+Exit LeftBarRules::routeOneBar() {
+    Exit route = Exit::NONE;
+    readBars();
+    // 5.1, 5.2 routing.
+    bool toThree = true;
+    if (E2 <= 2 || E2 == 4) {
+        const int lim6 = 6 * w1 < 30 ? 6 : 6 * w1 < 50 ? 6 * w1 / 5 : 10;
+        toThree = !((t1 <= lim6 || g.row(c1) <= 2 * w1) && accepting);
+    } else if (E2 == 3) {
+        toThree = !(t1 <= 6 * w1 / 5 && accepting);
+    }
+    if (!toThree && !(firstPhase && std::abs(c1 - Z - g.col(M)) > 2) &&
+        (H > 100 || (H >= 71 && E2 < 5 && E2 != 3)))
+        route = Exit::NOBAR;
+    if (route == Exit::NONE) {
+        count = 1;
+        route = Exit::MAIN;
+        if (E0 == 33 && (OneOf(E1, {41, 42, 43, 51, 52, 57}) || (E1 == 58 && H >= 41))) {
+            if (c1 + 1 <= 0.41 * d + Z) {
+                bool test = false;
+                if (E1 == 41 && std::abs(W - g.row(c1)) < 3 && g.row(Z) == 0)
+                    test = !(c1 < (d + 3) / 4 + Z || (E2 != 3 && E2 != 4));
                 else
-                    pairHeight = E2 != 4 || w1 < 3 || !(3 * len1 > len2 || (E3 != 41 && E3 != 45));
-                if (pairHeight && len1 >= w1 && c1 != 0 && c1 - Z - t1 / 2 < (d + 1) / 9 &&
-                    std::abs(c2 - Z - d / 2) <= 2 * t2 / 3) {
-                    if (!(E1 == 43 && std::abs(t1 - t2) <= 2 && w1 >= 11)) return give(3);
-                    return give(g.row(c1 - 1) <= 0.85 * W && g.row(c1 - 2) <= 0.85 * W ? 3 : 4);
-                }
-                if ((E1 == 42 || E1 == 48) && E2 == 2 &&
-                    ((accepting && c2 >= 4 * d / 5 + Z) || (!accepting && c1 <= d / 5 + Z)))
-                    return give(2);
-                if (E1 != 47 && ((E2 == 3 && accepting) || (E2 == 4 && w1 <= 11 && accepting)) &&
-                    !firstPhase && c2 > 3 * d / 4 + Z && len1 >= 1 && len2 > 0 && 2 * len2 - 2 <= len1 &&
-                    (w1 > len2 || 3 * w1 / 5 >= t2))
-                    return give(3);
-                if ((E1 == 41 || E1 == 42) && E2 == 2 && E3 == 47 && g.row(c2) > 9 * W / 20 && H > 1.35 * W)
-                    return give(2);
-                if (accepting && w1 >= 17 && !firstPhase && w1 - len2 >= 6 &&
-                    std::abs(g.col(L1 - w1) - t1) < 2)
-                    return give(3);
-                if (E2 == 3) {
-                    if (E3 == 41 && W < 21 && 3 * len2 < len1) {
-                        if (c1 < 3 * d / 20 + Z && c2 >= d / 2 + Z) return give(3);
-                    } else if (E3 == 43 && H > 3.5 * Z) {
-                        return give(E1 == 52 && (c2 - t2 / 2) - c1 - (t1 + 1) / 2 < (H - c1) / 5 ? 2 : 3);
-                    }
-                    if (std::abs(c1 - (t1 + 1) / 2 - Z) <= 1 && t1 == 3) return give(3);
-                    if (E3 == 57 && 0.6 * len2 > len1 && Z <= H / 3) return give(3);
-                    return give(4);
-                }
-                return give(4);
+                    test = E2 == 3 || E2 == 4;
+                route = Exit::CLASS4;
+                if (test && (E3 == 40 || E3 == 43) && Z > 2 * H / 5 &&
+                    g.row(c1) > (E1 == 42 ? 0.6 : 0.8) * W && c1 >= std::max(3 * H / 5, d / 5 + Z))
+                    route = Exit::MAIN;
+            } else {
+                route = upperRules();
             }
-            if (E0 == 21) {
-                if (c1 != 0 && c1 < H / 4) {
-                    if (W > 1.75 * H && E2 == 4) return give(4);
-                    if (E1 == 49 && g.row(c2) > 9 * W / 20) return give(2);
-                    return give(3);
+        } else if (E0 == 33) {
+            route = upperRules();
+        } else if (E0 == 21 && OneOf(E1, {41, 42, 43, 46, 48, 49, 51, 52, 55, 57})) {
+            if (c1 >= H / 2) {
+                if ((E1 == 41 || E1 == 42 || (E1 == 43 && g.row(c1) > 9 * W / 20)) && E2 == 2 &&
+                    c1 < 11 * H / 20 && ((w1 >= 6 && H > 40) || (w1 >= 4 && H < 46)))
+                    route = Exit::SLANT;
+            } else {
+                route = Exit::NONE;
+                if (E1 == 51) {
+                    if (c1 - (t1 + 1) / 2 < 0.35 * H && g.row(c1) > 0.825 * W) route = Exit::SLANT;
+                    if (route == Exit::NONE && c1 - t1 / 2 > 0 && g.row(c1 - t1 / 2 - 1) < 3 * w1)
+                        route = Exit::MAIN;
                 }
-                if (c1 != 0 && E1 < 53) {
-                    if (E1 == 46 && 2 * gapLeft < len1 && len1 >= 1 && len1 > len2 && H > 1.3 * W && W < 26)
-                        return give(3);
-                    if (OneOf(E1, {41, 42, 43, 51, 52}) && c1 < H / 2 && rowWide(c1, 0.85)) {
-                        if (c2 > 7 * H / 8 && w1 - 1 > len2) return give(2);
-                        if (E1 != 41 || E2 != 4 || W < H) return give(3);
-                        return give(4);
-                    }
-                    if (c2 >= cz && 2 * len2 < len1 && n < 4) return give(3);
-                }
-                if (accepting && firstPhase && E2 == 3 && t2 / 2 + c2 > 0.9 * H && w1 - 1 > len2)
-                    return give(3);
-                if (E1 == 46 && E2 == 3 && 2 * t1 <= t2) return give(3);
-                if (E2 == 3 && n < 3 && t1 == 3 && len1 == 3 && !g.ink(L1 - 2, c1 + 1) &&
-                    !g.ink(L1 - 2, c1 - 1))
-                    return give(3);
-                if ((E1 == 43 || E1 == 52) && E2 == 2 && !(w1 <= len2 && w1 != 2 && t1 > w1) &&
-                    c1 < (H + 1) / 2 && t2 / 2 + c2 > 0.9 * H)
-                    return give(2);
-                if (E1 == 49 && c1 < H / 3 && g.row(c2) > 9 * W / 20) return give(2);
-                if (E1 == 42 && E2 == 2 && W <= 19 && H > 1.5 * W && g.row(c1) > 9 * W / 20 &&
-                    g.row(c2) > 9 * W / 20)
-                    return give(2);
-                if (E1 == 48 && E2 == 2 && W <= 19 && H > 1.5 * W && 2 * w1 - 2 < len1 &&
-                    g.row(c2) > 9 * W / 20)
-                    return give(2);
-                return give(E1 == 46 && c1 == 0 && w1 >= 8 && W >= 40 && s >= 20 ? 2 : 4);
-            }
-            return give(4);
-        }
-        // One bar.
-        if (d / 5 + Z <= c1 && c1 <= cz) {
-            if (E1 == 46 && 2 * gapLeft < len1) {
-                const bool thinBar = t1 == 3 && 3 <= w1 / 3;
-                if (c1 + 1 > 0.4 * d + Z && !thinBar) {
-                    if (t1 >= H / 3 && W < 100) return give(2);
-                } else if (W <= 99) {
-                    return give(2);
-                }
-            }
-            if (E0 == 21) {
-                if ((E1 == 43 && c1 < 0.55 * H) || (E1 == 51 && c1 < 0.51 * H)) {
-                    if ((w1 >= 11 && w1 > 2.5 * t1) || (w1 > 10 && w1 <= 2.5 * t1 && g.row(c1) > 0.9 * W))
-                        return give(2);
-                }
-                if (E2 == 3) return give(3);
-                if (E2 == 2 && g.col(M) > 0.9 * H && c1 < 0.35 * H) return give(2);
-                if (3 * g.col(L1 - 1) < w1 && w1 >= 10) return give(2);
-                if (E2 == 2) {
-                    if (E1 == 49 && W < 31 && c1 > 7 * H / 20 && g.row(c1) > 9 * W / 20) return give(2);
-                    if (g.col(L1 - 1) == 0 || g.col(L1 - 2) == 0 || 5 * t1 / 2 < w1) return give(2);
-                }
-                return give(3);
-            }
-            if (E0 == 33) {
-                if ((E1 == 43 || E1 == 51) && c1 < 2 * d / 5 + Z && Z < H / 2 && W >= 26 &&
-                    rowWide(c1, 0.9) && len1 > 0.9 * (L1 - lim))
-                    return give(2);
-                const int a = w1 <= 9 ? w1 / 5 : 1;
-                auto thickFour = [&]() {
-                    return a + t1 >= 2 * d / 5 && w1 >= 4 &&
-                           ((a + t1 >= 2 * w1 && W / 9 < w1) || (H <= 40 && w1 >= 8 && t1 >= 5 * w1 / 4));
-                };
-                auto e24 = [&]() {
-                    const bool keepThree = (OneOf(E1, {44, 47}) && W <= 30 && w1 >= 4 && accepting) ||
-                                           (E1 == 53 && w1 >= 4 && W <= 30 && accepting);
-                    if (!keepThree) return give(3);
-                    if (g.col(L1 - W / 12) < 3 * t1 / 2) return give(3);
-                    give(4);
-                };
-                if (E2 == 3) return give(thickFour() ? 4 : 3);
-                if (E2 == 4) {
-                    if (w1 >= 4 && thickFour()) return give(4);
-                    return e24();
-                }
-                if (E2 == 2) {
-                    if (g.col(L1 - 2) != 0) return give(3);
-                    return give(g.col(M) <= 3 * d / 4 ? 2 : 3);
-                }
-                return give(3);
-            }
-            return give(3);
-        }
-        if (c1 <= d / 5 + Z && t1 >= 9 && w1 >= 11 &&
-            (g.row(c1) < 0.75 * W || (E0 == 33 && E1 == 49 && W > 1.15 * H)))
-            return give(3);
-        bool low = true;
-        if (c1 >= cz && std::abs(t1 - w1) < 4 && w1 >= 3 && !(t1 < 5 && (E2 != 3 || t1 < 4))) {
-            low = false;
-            if (g.row(c1) > 0.75 * W && g.row(c1 - 1) > 0.75 * W) {
-                if (!((gapLeft >= 2 && ls.topRun) || L1 - lim >= len1)) low = true;
-            }
-            if (len1 <= n) low = true;
-            if (!low) {
-                if (accepting && firstPhase) {
-                    const bool narrowing =
-                        g.row(c1) - g.row(c1 - 1) == 1 && g.row(c1 - 1) - g.row(c1 - 2) == 1;
-                    if ((E2 == 2 && len1 - 1 <= w1) || (E1 == 48 && narrowing && g.row(c1) <= 9 * W / 20) ||
-                        (E1 == 48 && g.row(c1) > 9 * W / 20)) {
-                        if (w1 <= 5 && c1 > 4 * H / 5) return give(2);
-                    }
-                }
-                if (accepting && !firstPhase && E2 == 2) {
-                    if (c1 <= 9 * H / 20) return give(3);
-                    if (w1 < 11 && len1 - 1 <= 2 * w1 / 3) return give(2);
-                    if (W <= 34 && w1 <= 4 && len1 - 1 <= w1) return give(2);
-                }
-                return give(3);
+                if (route == Exit::NONE && W > 1.65 * H && H < 31 && g.row(c1) < 3 * W / 4 &&
+                    g.row(c1 / 2) > 3 * W / 4)
+                    route = Exit::MAIN;
+                if (route == Exit::NONE && g.col(M) < 4 * H / 5 && E2 == 3 && g.row(H / 10 + g.col(M)) == 0)
+                    route = Exit::MAIN;
+                if (route == Exit::NONE)
+                    route = !OneOf(E1, {46, 48, 49}) || len1 - 1 > gapLeft || c1 <= H / 3 ||
+                                    g.col(L1 - 1) >= H / 2
+                                ? Exit::SLANT
+                                : Exit::MAIN;
             }
         }
-        if (E0 != 33) return give(2);
-        if (!(((E3 == 41 && E1 != 46) || (E3 != 41 && E1 == 50)) && t1 >= 6) &&
-            !(E2 == 3 && E3 == 44 && t1 >= 6))
-            return give(2);
-        if (g.col(M) <= 9 * d / 20 || g.row(c1) >= 9 * W / 20 || w1 < 10 || len1 <= w1 || H >= 1.5 * W)
-            return give(2);
-        give(3);
-    };
-    if (route == Exit::MAIN)
-        mainRules();
+    }
+    return route;
+}
+
+// A single bar beside an initial of code 33: the class-4 exit when it sits high enough for the upper of two
+// bars.
+Exit LeftBarRules::upperRules() {
+    if (OneOf(E1, {41, 42, 51}) && E2 != 3 && c1 + 1 < 0.475 * d + Z) return Exit::CLASS4;
+    bool skip = false;
+    if (E1 >= 41 && E1 <= 43 && E3 == 41) {
+        if (E2 == 3 && !leftScan.smallBridge)
+            skip = true;
+        else if (c1 + 1 < 0.54 * d + Z && g.row(c1) < 4 * W / 5)
+            return Exit::CLASS4;
+    }
+    if (!skip && E2 != 3 && E1 == 48 && H < 50 && c1 + 1 <= 0.35 * d + Z) return Exit::CLASS4;
+    if (E1 == 48 && E3 == 41 && c1 <= 0.4 * d + Z) return Exit::CLASS4;
+    if (E2 == 2 && t1 < w1 / 3) count = w1 < 11 || len1 >= w1 / 2 ? 1 : 0;
+    return Exit::MAIN;
+}
+
+// The class an exit gives: the no-bar exit goes by the initial; a slant or class-4 exit may keep a long run.
+int LeftBarRules::exitClass(Exit x) const {
+    if (x == Exit::NOBAR) x = E0 == 21 ? Exit::SLANT : E0 == 33 ? Exit::CLASS4 : Exit::NONE;
+    if (x == Exit::SLANT && E1 == 46 && E2 == 3 && W >= 70 && g.col(L1 - minBarLength) > 0.8 * w1 &&
+        w1 >= 8 && B.run == 0)
+        return 3;
+    if (x == Exit::CLASS4 && E2 == 4 && B.run > barRows && H >= 60) return 4;
+    return E2 == 3 && 2 * barRows < B.run && w1 <= 3 && H >= 101 ? 3 : 2;
+}
+
+// The main rules, by the number of bars.
+int LeftBarRules::mainClass() {
+    readBars();
+    if (count == 0) return exitClass(Exit::NOBAR);
+    if (count >= 4) return manyBarsClass();
+    if (count == 3) return threeBarsClass();
+    if (count == 2) return twoBarsClass();
+    return oneBarClass();
+}
+
+// Four bars or more: class 4 only where the layout has room for two bars.
+int LeftBarRules::manyBarsClass() const {
+    const bool four = (E2 == 4 && Z <= H / 8 && E3 != 41) || (E0 == 33 && E1 == 53 && E2 == 4 && W < 30) ||
+                      (count == 4 && E0 == 33 && E1 == 52 && E3 == 47 && W <= 30 &&
+                       std::abs(c1 - (t1 + 1) / 2 - Z) <= 1 && g.row(c2) > 0.9 * W);
+    return four ? 4 : 2;
+}
+
+// Three bars: class 4 when the lowest is low enough or the initial's strokes explain the third.
+int LeftBarRules::threeBarsClass() const {
+    if ((E2 == 3 || E2 == 4) && c3 > 9 * H / 20) return 4;
+    if (E0 == 21) {
+        if (E1 == 43 && c1 < (H + 1) / 2 && rowWide(c1, 0.9)) return 4;
+        if (c1 != 0 && (E1 == 46 || E1 == 48) && E2 == 4 && 2 * gapLeft < len1 && len1 >= 1) return 4;
+        return 2;
+    }
+    if (E0 == 33) {
+        if (E1 == 41 && H >= 111 && w1 >= 11) return 4;
+        if ((E2 == 3 || E2 == 4 || E2 == 6) && c1 - t1 / 2 < (d + 4) / 5 + Z && OneOf(E3, {43, 45, 47, 52}))
+            return 4;
+        if (E2 == 4 && 4 * (L1 - lim) / 5 < gapLeft) return 4;
+        if (7 * t1 / 4 < t3 && 7 * t2 / 4 < t3 && c2 < d / 3 + Z && w1 >= 16) return 3;
+        if (t1 > t2 / 3 || t1 > t3 / 3 || gap >= 5) return 2;
+        return 4;
+    }
+    return 2;
+}
+
+// Two bars: wide paired rows and a thin upper bar first, then by the initial.
+int LeftBarRules::twoBarsClass() const {
+    if (E1 == 52 && rowWide(c1, 0.9) && rowWide(c2, 0.9) && t1 < 2 * w1 && t2 < 2 * w1) return 2;
+    if (accepting && c1 != 0 && !firstPhase && c1 < d / 6 + Z && c2 >= d / 2 + Z && std::abs(t2 - w1) < 4 &&
+        w1 >= 3 && (t2 > 4 || (E2 == 3 && t2 >= 4)))
+        return 3;
+    if (t1 == 3 && E2 == 3 && c1 >= 1 && c1 + 1 < H) {
+        bool blank = true;
+        for (int x = L1 - 3; x <= L1 - 1; ++x)
+            blank = blank && !g.ink(x, c1 + 1) && !g.ink(x, c1 - 1);
+        if (blank) return 3;
+    }
+    if (E0 == 41) return E4 == 46 && E2 == 3 && 0.6 * len2 > len1 && Z <= H / 3 ? 3 : 4;
+    if (E0 == 33) return twoBarsInitial33();
+    if (E0 == 21) return twoBarsInitial21();
+    return 4;
+}
+
+// Two bars beside an initial of code 33: a low first bar, bars of a pair's height, then by the bars' lengths.
+int LeftBarRules::twoBarsInitial33() const {
+    if (c1 != 0) {
+        if (OneOf(E1, {43, 51, 52}) && c1 < d / 2 + Z && 5 * len2 / 2 < len1 && rowWide(c1, 0.875)) return 3;
+        if (E1 == 48 || (E1 == 46 && gap >= 6)) {
+            if (t1 <= t2 / 2 && 1.25 * t2 > gap) return 3;
+            if (0.7 * t2 > t1 && gap < t1) return 3;
+        }
+    }
+    if (E1 == 48 && E2 == 3 && c1 == 0 && c2 == H) return 3;
+    if (c1 != 0 && (E1 == 48 || E1 == 57 || (E1 == 46 && len2 != gapLeft)) && E2 == 3 && 2 * gapLeft < len1 &&
+        len1 > 0)
+        return 3;
+    const bool bottom =
+        (E3 == 43 || E3 == 51 || (E3 == 47 && g.row(Z) > 3 * w1 / 2 && (2 * gapLeft < len1 || E2 == 3))) &&
+        c1 != 0 && c1 - Z - t1 / 2 < (d + 1) / 9;
+    if (bottom) {
+        bool close = false;
+        if (W < 30 && 7 * d / 20 + Z <= (t1 + 1) / 2 + c1 && E2 == 4) return 4;
+        if (E1 == 42 && c2 + 1 <= 0.4 * d + Z) return 2;
+        if (E3 == 43) {
+            if (std::abs(len1 - len2) < 3 && len1 < 4 * (L1 - lim) / 5) return 4;
+            if (E2 == 4 && std::abs(Z - H / 2) < H / 20) return 4;
+        }
+        if (E1 == 53) {
+            if (E2 != 4)
+                close = true;
+            else if (E3 == 47 && c1 <= H / 2 && minBarLength >= 4)
+                return 4;
+        }
+        if (!close && E1 == 47 && (E2 == 3 || E2 == 4) && E3 == 47 && W <= 29) {
+            if (c1 <= (H + 1) / 2 && minBarLength == 3) return 4;
+            if (H > 1.65 * W && E2 == 4) return 4;
+        }
+        if (!close && E1 == 40 && E3 == 47 && c1 >= H / 2 && minBarLength >= 4 && std::abs(t1 - t2) <= 1 &&
+            std::abs(t1 - w1) <= 1 && gap >= 3)
+            return 4;
+        if (!close && E1 == 53 && E2 == 4 && E3 == 47 && W <= 24) return 4;
+        if (c2 <= 7 * d / 20 + Z) return 2;
+        if (std::abs(t1 - t2) > 1 || len1 - len2 > 3 || E2 != 4) return 3;
+        return 4;
+    }
+    bool pairHeight = false;
+    if (g.row(Z) != 0)
+        pairHeight = w1 < 3 || !((E2 != 3 && 3 * len1 > len2) || (E3 != 41 && E3 != 45));
     else
-        exitTo(route);
-    if (3 * s < B.run && E0 == 33 && w1 <= H / 15 && std::abs(g.col(L1 - 1) - g.col(L1)) <= 9) v.V = E2;
+        pairHeight = E2 != 4 || w1 < 3 || !(3 * len1 > len2 || (E3 != 41 && E3 != 45));
+    if (pairHeight && len1 >= w1 && c1 != 0 && c1 - Z - t1 / 2 < (d + 1) / 9 &&
+        std::abs(c2 - Z - d / 2) <= 2 * t2 / 3) {
+        if (!(E1 == 43 && std::abs(t1 - t2) <= 2 && w1 >= 11)) return 3;
+        return g.row(c1 - 1) <= 0.85 * W && g.row(c1 - 2) <= 0.85 * W ? 3 : 4;
+    }
+    if ((E1 == 42 || E1 == 48) && E2 == 2 &&
+        ((accepting && c2 >= 4 * d / 5 + Z) || (!accepting && c1 <= d / 5 + Z)))
+        return 2;
+    if (E1 != 47 && ((E2 == 3 && accepting) || (E2 == 4 && w1 <= 11 && accepting)) && !firstPhase &&
+        c2 > 3 * d / 4 + Z && len1 >= 1 && len2 > 0 && 2 * len2 - 2 <= len1 &&
+        (w1 > len2 || 3 * w1 / 5 >= t2))
+        return 3;
+    if ((E1 == 41 || E1 == 42) && E2 == 2 && E3 == 47 && g.row(c2) > 9 * W / 20 && H > 1.35 * W) return 2;
+    if (accepting && w1 >= 17 && !firstPhase && w1 - len2 >= 6 && std::abs(g.col(L1 - w1) - t1) < 2) return 3;
+    if (E2 == 3) {
+        if (E3 == 41 && W < 21 && 3 * len2 < len1) {
+            if (c1 < 3 * d / 20 + Z && c2 >= d / 2 + Z) return 3;
+        } else if (E3 == 43 && H > 3.5 * Z) {
+            return E1 == 52 && (c2 - t2 / 2) - c1 - (t1 + 1) / 2 < (H - c1) / 5 ? 2 : 3;
+        }
+        if (std::abs(c1 - (t1 + 1) / 2 - Z) <= 1 && t1 == 3) return 3;
+        if (E3 == 57 && 0.6 * len2 > len1 && Z <= H / 3) return 3;
+        return 4;
+    }
+    return 4;
+}
+
+// Two bars beside an initial of code 21: a high first bar gives class 3 unless the glyph is wide or the
+// second bar is the initial's; long first bars and low second bars likewise.
+int LeftBarRules::twoBarsInitial21() const {
+    if (c1 != 0 && c1 < H / 4) {
+        if (W > 1.75 * H && E2 == 4) return 4;
+        if (E1 == 49 && g.row(c2) > 9 * W / 20) return 2;
+        return 3;
+    }
+    if (c1 != 0 && E1 < 53) {
+        if (E1 == 46 && 2 * gapLeft < len1 && len1 >= 1 && len1 > len2 && H > 1.3 * W && W < 26) return 3;
+        if (OneOf(E1, {41, 42, 43, 51, 52}) && c1 < H / 2 && rowWide(c1, 0.85)) {
+            if (c2 > 7 * H / 8 && w1 - 1 > len2) return 2;
+            if (E1 != 41 || E2 != 4 || W < H) return 3;
+            return 4;
+        }
+        if (c2 >= lowBarRow && 2 * len2 < len1 && minBarLength < 4) return 3;
+    }
+    if (accepting && firstPhase && E2 == 3 && t2 / 2 + c2 > 0.9 * H && w1 - 1 > len2) return 3;
+    if (E1 == 46 && E2 == 3 && 2 * t1 <= t2) return 3;
+    if (E2 == 3 && minBarLength < 3 && t1 == 3 && len1 == 3 && !g.ink(L1 - 2, c1 + 1) &&
+        !g.ink(L1 - 2, c1 - 1))
+        return 3;
+    if ((E1 == 43 || E1 == 52) && E2 == 2 && !(w1 <= len2 && w1 != 2 && t1 > w1) && c1 < (H + 1) / 2 &&
+        t2 / 2 + c2 > 0.9 * H)
+        return 2;
+    if (E1 == 49 && c1 < H / 3 && g.row(c2) > 9 * W / 20) return 2;
+    if (E1 == 42 && E2 == 2 && W <= 19 && H > 1.5 * W && g.row(c1) > 9 * W / 20 && g.row(c2) > 9 * W / 20)
+        return 2;
+    if (E1 == 48 && E2 == 2 && W <= 19 && H > 1.5 * W && 2 * w1 - 2 < len1 && g.row(c2) > 9 * W / 20)
+        return 2;
+    return E1 == 46 && c1 == 0 && w1 >= 8 && W >= 40 && barRows >= 20 ? 2 : 4;
+}
+
+// One bar: a bar in the middle band gives class 3 unless the initial's strokes explain it; a high thick bar
+// or a low bar of the stroke's thickness is a bar too; else class 2.
+int LeftBarRules::oneBarClass() const {
+    if (d / 5 + Z <= c1 && c1 <= lowBarRow) {
+        if (E1 == 46 && 2 * gapLeft < len1) {
+            const bool thinBar = t1 == 3 && 3 <= w1 / 3;
+            if (c1 + 1 > 0.4 * d + Z && !thinBar) {
+                if (t1 >= H / 3 && W < 100) return 2;
+            } else if (W <= 99) {
+                return 2;
+            }
+        }
+        if (E0 == 21) {
+            if ((E1 == 43 && c1 < 0.55 * H) || (E1 == 51 && c1 < 0.51 * H)) {
+                if ((w1 >= 11 && w1 > 2.5 * t1) || (w1 > 10 && w1 <= 2.5 * t1 && g.row(c1) > 0.9 * W))
+                    return 2;
+            }
+            if (E2 == 3) return 3;
+            if (E2 == 2 && g.col(M) > 0.9 * H && c1 < 0.35 * H) return 2;
+            if (3 * g.col(L1 - 1) < w1 && w1 >= 10) return 2;
+            if (E2 == 2) {
+                if (E1 == 49 && W < 31 && c1 > 7 * H / 20 && g.row(c1) > 9 * W / 20) return 2;
+                if (g.col(L1 - 1) == 0 || g.col(L1 - 2) == 0 || 5 * t1 / 2 < w1) return 2;
+            }
+            return 3;
+        }
+        if (E0 == 33) {
+            if ((E1 == 43 || E1 == 51) && c1 < 2 * d / 5 + Z && Z < H / 2 && W >= 26 && rowWide(c1, 0.9) &&
+                len1 > 0.9 * (L1 - lim))
+                return 2;
+            const int slack = w1 <= 9 ? w1 / 5 : 1;
+            auto thickFour = [&]() {
+                return slack + t1 >= 2 * d / 5 && w1 >= 4 &&
+                       ((slack + t1 >= 2 * w1 && W / 9 < w1) || (H <= 40 && w1 >= 8 && t1 >= 5 * w1 / 4));
+            };
+            auto layoutFourClass = [&]() {
+                const bool keepThree = (OneOf(E1, {44, 47}) && W <= 30 && w1 >= 4 && accepting) ||
+                                       (E1 == 53 && w1 >= 4 && W <= 30 && accepting);
+                if (!keepThree) return 3;
+                if (g.col(L1 - W / 12) < 3 * t1 / 2) return 3;
+                return 4;
+            };
+            if (E2 == 3) return thickFour() ? 4 : 3;
+            if (E2 == 4) {
+                if (w1 >= 4 && thickFour()) return 4;
+                return layoutFourClass();
+            }
+            if (E2 == 2) {
+                if (g.col(L1 - 2) != 0) return 3;
+                return g.col(M) <= 3 * d / 4 ? 2 : 3;
+            }
+            return 3;
+        }
+        return 3;
+    }
+    if (c1 <= d / 5 + Z && t1 >= 9 && w1 >= 11 &&
+        (g.row(c1) < 0.75 * W || (E0 == 33 && E1 == 49 && W > 1.15 * H)))
+        return 3;
+    bool low = true;
+    if (c1 >= lowBarRow && std::abs(t1 - w1) < 4 && w1 >= 3 && !(t1 < 5 && (E2 != 3 || t1 < 4))) {
+        low = false;
+        if (g.row(c1) > 0.75 * W && g.row(c1 - 1) > 0.75 * W) {
+            if (!((gapLeft >= 2 && leftScan.topRun) || L1 - lim >= len1)) low = true;
+        }
+        if (len1 <= minBarLength) low = true;
+        if (!low) {
+            if (accepting && firstPhase) {
+                const bool narrowing = g.row(c1) - g.row(c1 - 1) == 1 && g.row(c1 - 1) - g.row(c1 - 2) == 1;
+                if ((E2 == 2 && len1 - 1 <= w1) || (E1 == 48 && narrowing && g.row(c1) <= 9 * W / 20) ||
+                    (E1 == 48 && g.row(c1) > 9 * W / 20)) {
+                    if (w1 <= 5 && c1 > 4 * H / 5) return 2;
+                }
+            }
+            if (accepting && !firstPhase && E2 == 2) {
+                if (c1 <= 9 * H / 20) return 3;
+                if (w1 < 11 && len1 - 1 <= 2 * w1 / 3) return 2;
+                if (W <= 34 && w1 <= 4 && len1 - 1 <= w1) return 2;
+            }
+            return 3;
+        }
+    }
+    if (E0 != 33) return 2;
+    if (!(((E3 == 41 && E1 != 46) || (E3 != 41 && E1 == 50)) && t1 >= 6) && !(E2 == 3 && E3 == 44 && t1 >= 6))
+        return 2;
+    if (g.col(M) <= 9 * d / 20 || g.row(c1) >= 9 * W / 20 || w1 < 10 || len1 <= w1 || H >= 1.5 * W) return 2;
+    return 3;
+}
+
+void HangulClassifyLeftBars(VowelScan& v, LeftScan& ls, double f) {
+    LeftBarRules(v, ls, f).classify();
 }
 
 }  // namespace
