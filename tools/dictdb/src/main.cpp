@@ -40,12 +40,6 @@ std::vector<std::string> glosses(const std::string& definition) {
     return out;
 }
 
-std::string utf8Of(char32_t cp) {
-    std::string s;
-    platform::appendUtf8(s, cp);
-    return s;
-}
-
 void addUnique(std::vector<std::string>& list, const std::string& s) {
     for (const std::string& x : list)
         if (x == s) return;
@@ -86,7 +80,7 @@ int main(int argc, char** argv) {
     }
     auto otherForm = [&](char32_t cp, const char* field) {
         std::vector<char32_t> variants = db->codePoints(cp, field);
-        return utf8Of(variants.empty() ? cp : variants.front());
+        return platform::utf8Of(variants.empty() ? cp : variants.front());
     };
     auto firstGloss = [&](char32_t cp) {
         auto all = glosses(db->value(cp, "kDefinition").value_or(""));
@@ -105,12 +99,12 @@ int main(int argc, char** argv) {
         }
     };
     for (const auto& [cp, value] : db->field("kBigFive")) {
-        std::string cht = utf8Of(cp), chs = otherForm(cp, "kSimplifiedVariant");
+        std::string cht = platform::utf8Of(cp), chs = otherForm(cp, "kSimplifiedVariant");
         traditional.push_back({cht, chs, firstGloss(cp)});
         noteGlosses(cp, cht, chs);
     }
     for (const auto& [cp, value] : db->field("kGB0")) {
-        std::string chs = utf8Of(cp), cht = otherForm(cp, "kTraditionalVariant");
+        std::string chs = platform::utf8Of(cp), cht = otherForm(cp, "kTraditionalVariant");
         simplified.push_back({chs, cht, firstGloss(cp)});
         noteGlosses(cp, cht, chs);
     }

@@ -25,6 +25,7 @@
 #include "ocrcjkline/ja_line.h"
 #include "ocrcjkline/ko_line.h"
 #include "pictures.h"
+#include "platform/utf8.h"
 
 namespace ocrtool {
 
@@ -50,21 +51,6 @@ std::string HexText(unsigned v) {
     std::ostringstream s;
     s << "0x" << std::uppercase << std::hex << v;
     return s.str();
-}
-
-std::string Utf8(std::uint16_t u) {
-    std::string s;
-    if (u < 0x80) {
-        s.push_back(static_cast<char>(u));
-    } else if (u < 0x800) {
-        s.push_back(static_cast<char>(0xC0 | (u >> 6)));
-        s.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    } else {
-        s.push_back(static_cast<char>(0xE0 | (u >> 12)));
-        s.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-        s.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    }
-    return s;
 }
 
 // The one BMP character of a UTF-8 string.
@@ -302,8 +288,9 @@ int PostCommand(const std::vector<std::string>& args, std::istream& in, std::ost
     for (const ocr::OcrNode* c = tree.line->firstChild; c != nullptr; c = c->next) {
         json cands = json::array();
         for (int k = 0; k < c->cand.count && k < ocr::kMaxCandidates; ++k)
-            cands.push_back({Utf8(langres::EngineCodeToUnicode(c->cand.codes[k], o.language, script)),
-                             c->cand.distances[k]});
+            cands.push_back(
+                {platform::utf8Of(langres::EngineCodeToUnicode(c->cand.codes[k], o.language, script)),
+                 c->cand.distances[k]});
         outChars.push_back(
             {{"box", {c->box.left, c->box.top, c->box.right, c->box.bottom}}, {"cands", cands}});
     }
@@ -405,8 +392,8 @@ int LineCommand(const std::vector<std::string>& args, std::ostream& out) {
         const ocr::OcrCharResult& r = records[i];
         json cands = json::array();
         for (int k = 0; k < r.count; ++k)
-            cands.push_back(Utf8(r.candidates[k]));
-        if (r.count > 0) text += Utf8(r.candidates[0]);
+            cands.push_back(platform::utf8Of(r.candidates[k]));
+        if (r.count > 0) text += platform::utf8Of(r.candidates[0]);
         json d = i < distances.size() ? json(distances[i]) : json::array();
         lines.push_back({{"box", {r.left, r.top, r.right, r.bottom}}, {"cands", cands}, {"dists", d}});
     }

@@ -18,6 +18,7 @@
 #include "alphaline_we/we_build.h"
 #include "alphaline_we/we_merging.h"
 #include "pictures.h"
+#include "platform/utf8.h"
 
 namespace ocrtool {
 
@@ -47,19 +48,6 @@ SecondBuild buildOf(int id) {
                 &greek::RecognizeTextLine, &greek::State, "CP1253"};
     return {[](int s) { return ce::AcquireLineRecognizer(static_cast<std::int16_t>(s)); },
             &ce::ReleaseLineRecognizer, &ce::RecognizeTextLine, &ce::State, "CP1250"};
-}
-
-void appendUtf8(std::string* s, std::uint32_t u) {
-    if (u < 0x80) {
-        *s += static_cast<char>(u);
-    } else if (u < 0x800) {
-        *s += static_cast<char>(0xC0 | (u >> 6));
-        *s += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-        *s += static_cast<char>(0xE0 | (u >> 12));
-        *s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        *s += static_cast<char>(0x80 | (u & 0x3F));
-    }
 }
 
 }  // namespace
@@ -111,7 +99,7 @@ int SecondGenerationTextline(const std::string& path, int id, int charset, std::
     for (unsigned e = 0, count = u16(0); e < count; ++e) {
         const std::size_t at = 2 + 10 * e;
         const std::uint32_t unicode = UnicodeOfPageCode(build.codePage, result[at]);
-        appendUtf8(&text, unicode);
+        platform::appendUtf8(text, unicode);
         char row[96];
         std::snprintf(row, sizeof row, "U+%04X %u %u %u %u %u\n", unicode, result[at + 1], u16(at + 2),
                       u16(at + 4), u16(at + 6), u16(at + 8));

@@ -24,6 +24,7 @@
 #include "alphaline_turkish/turkish_build.h"
 #include "alphaline_turkish/turkish_words.h"
 #include "langres/code_pages.h"
+#include "platform/utf8.h"
 #include "second_textline.h"
 
 namespace ocrtool {
@@ -50,17 +51,7 @@ const char* codePageOf(int id) {
 std::string utf8Of(const std::string& bytes, int id) {
     std::string out;
     for (char c : bytes) {
-        const std::uint32_t u = UnicodeOfPageCode(codePageOf(id), static_cast<std::uint8_t>(c));
-        if (u < 0x80) {
-            out += static_cast<char>(u);
-        } else if (u < 0x800) {
-            out += static_cast<char>(0xC0 | (u >> 6));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (u >> 12));
-            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        }
+        platform::appendUtf8(out, UnicodeOfPageCode(codePageOf(id), static_cast<std::uint8_t>(c)));
     }
     return out;
 }

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "ocrcore/engine_services.h"
+#include "platform/utf8.h"
 
 namespace ocrtool {
 
@@ -102,16 +103,7 @@ std::uint16_t FirstUtf16(const std::string& text) {
 }
 
 void AppendUtf8(std::string& out, std::uint16_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
+    platform::appendUtf8(out, code);
 }
 
 std::vector<TruthGlyph> ReadTruthGlyphs(const std::string& path) {
