@@ -3,6 +3,7 @@
 
 #include "ocrcharrec/post_process.h"
 #include "ocrcore/char_classes.h"
+#include "ocrcore/ocr_language.h"
 
 namespace ocr {
 
@@ -97,9 +98,9 @@ int CharClassKsc(std::uint16_t code) {
 
 int CandPromoteByClass(int language, CharCandidates* cand, int allowed, std::uint16_t code) {
     int cls = CharClassAscii(code);
-    if (language == 3) {
+    if (language == kOcrJapanese) {
         cls |= CharClassShiftJis(code);
-    } else if (language == 4) {
+    } else if (language == kOcrKorean) {
         cls |= CharClassKsc(code);
     } else {
         cls |= CharClassBig5(code) | CharClassGb(code);
@@ -170,11 +171,11 @@ void OcrFixCommas(const PostPassBuild& build, OcrNode* line) {
             // The Chinese build names the fullwidth commas lead byte high, as the code pages write them.
             if (code == 0xA141) offer = 0xA1A6;
             if (code == 0xA3AC) offer = 0xA3A7;
-        } else if (code == 0xACA3 && (language == 2 || language == 4)) {
+        } else if (code == 0xACA3 && (language == kOcrChineseSimplified || language == kOcrKorean)) {
             offer = 0xA7A3;
-        } else if (code == 0x41A1 && language == 1) {
+        } else if (code == 0x41A1 && language == kOcrChineseTraditional) {
             offer = 0xA6A1;
-        } else if (code == 0x4381 && language == 3) {
+        } else if (code == 0x4381 && language == kOcrJapanese) {
             offer = 0x6681;
         }
         if (offer != 0) CandPromoteByClass(language, &c, 0xC0, offer);

@@ -2,6 +2,7 @@
 #include "ocrcharrec/code_tables.h"
 
 #include "langres/code_pages.h"
+#include "ocrcore/ocr_language.h"
 
 namespace ocr {
 
@@ -35,7 +36,7 @@ int CodeTableLoad(Ph30Dictionary* d, int languageIndex) {
     if (d->codeTable.mapped() && d->languageIndex != languageIndex) CodeTableUnload(d);
     // A table still mapped is the dictionary's own.
     if (d->codeTable.mapped()) return 1;
-    if (languageIndex < 1 || languageIndex > 4) return 0;
+    if (!IsCjkLanguage(languageIndex)) return 0;
     return d->codeTable.map(kTableNames[languageIndex]) ? 1 : 0;
 }
 
@@ -81,13 +82,13 @@ std::uint16_t CodeToUnicode(const Ph30Dictionary& d, EngineCharCode code, int la
     if (code < 128 || code == 169 || code == 174) return code;
     if (code == 153) return 0x2122;
     switch (languageId) {
-        case 1:
+        case kOcrChineseTraditional:
             return Big5ToUnicode(d, code);
-        case 2:
+        case kOcrChineseSimplified:
             return GbToUnicode(d, code);
-        case 3:
+        case kOcrJapanese:
             return JisToUnicode(d, code);
-        case 4:
+        case kOcrKorean:
             return KscToUnicode(d, code);
         default:
             // The single-byte code pages are the language resources' own tables.

@@ -13,6 +13,7 @@
 #include "ocrcharrec/post_process.h"
 #include "ocrcore/char_classes.h"
 #include "ocrcore/engine_services.h"
+#include "ocrcore/ocr_language.h"
 
 namespace ocr {
 
@@ -64,7 +65,7 @@ void Release(OcrNodeList* list, OcrNode* copy) {
 }  // namespace
 
 int IsSimpleShapeChinese(int language, std::uint16_t code) {
-    if (language == 1) return In(kBig5Simple, code) || InBytes(kBig5SimpleBytes, code);
+    if (language == kOcrChineseTraditional) return In(kBig5Simple, code) || InBytes(kBig5SimpleBytes, code);
     return InBytes(kGbSimpleBytes, code);
 }
 int IsSimpleShapeJapanese(std::uint16_t code) {
@@ -77,13 +78,13 @@ int IsSimpleShapeKorean(std::uint16_t code) {
 std::uint32_t OcrLineMeanDistance(std::uint16_t language, const OcrNode* line, std::uint32_t* count) {
     std::uint32_t n = 0;
     std::uint64_t sum = 0;
-    if (line != nullptr && language >= 1 && language <= 4) {
+    if (line != nullptr && IsCjkLanguage(language)) {
         for (const OcrNode* c = line->firstChild; c != nullptr; c = c->next) {
             if (c->cand.count == 0) continue;
             const std::uint16_t code = c->cand.codes[0];
-            const bool simple = language <= 2   ? IsSimpleShapeChinese(language, code)
-                                : language == 3 ? IsSimpleShapeJapanese(code)
-                                                : IsSimpleShapeKorean(code);
+            const bool simple = language <= kOcrChineseSimplified ? IsSimpleShapeChinese(language, code)
+                                : language == kOcrJapanese        ? IsSimpleShapeJapanese(code)
+                                                                  : IsSimpleShapeKorean(code);
             if (simple) continue;
             sum += c->cand.distances[0];
             ++n;
@@ -97,8 +98,8 @@ std::int32_t OcrRecogLineAutoDirection(OcrNodeList* list, OcrNode* line, OcrMode
                                        OcrCharResult* results, std::uint32_t capacity, std::uint8_t* hint,
                                        OcrImage page) {
     const std::uint8_t h = hint != nullptr ? *hint : 0;
-    const OcrLanguageId language = mode & 0x7F;
-    if (language >= 5) {
+    const OcrLanguageId language = LanguageOfMode(mode);
+    if (language >= kOcrEnglish) {
         if (hint != nullptr) *hint = h == 2 ? 2 : 0;
         return OcrRecogLineChars(list, line, mode, results, capacity, page);
     }

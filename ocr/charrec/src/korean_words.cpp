@@ -8,12 +8,11 @@
 
 #include "ocrcharrec/cocr_candidates.h"
 #include "ocrcharrec/code_tables.h"
+#include "ocrcore/ocr_language.h"
 
 namespace ocr {
 
 namespace {
-
-constexpr int kKorean = 4;
 
 std::uint32_t Little32(const std::uint8_t* p) {
     std::uint32_t v;
@@ -95,7 +94,7 @@ int Ph30WordStatus(const std::uint16_t* word) {
 
 int KoGrammarSplit(int language, const std::uint16_t* word, std::uint16_t* out) {
     const int n = KoStrLen(word);
-    if (language != kKorean || n < 3 || n > 29) return -1;
+    if (language != kOcrKorean || n < 3 || n > 29) return -1;
     const DataFileMap& grammar = Ph30KoreanDictionary().grammar;
     const int longest = n == 3 ? 1 : n == 4 ? 2 : 3;
     for (int k = 1; k <= longest; ++k) {
@@ -113,7 +112,7 @@ int KoGrammarSplit(int language, const std::uint16_t* word, std::uint16_t* out) 
 
 int KoRootSplit(int language, const std::uint16_t* word, std::uint16_t* out) {
     const int n = KoStrLen(word);
-    if (language != kKorean || n < 4 || n > 19) return -1;
+    if (language != kOcrKorean || n < 4 || n > 19) return -1;
     const DataFileMap& roots = Ph30KoreanDictionary().roots;
     for (int k = 2; k <= 5 && n - k >= 2; ++k) {
         if (FindPart(roots, word, n - k, k) != 0) continue;
@@ -131,7 +130,7 @@ int KoRootSplit(int language, const std::uint16_t* word, std::uint16_t* out) {
 
 void KoWordListRescore(Ph30Lattice* lat) {
     const int n = lat->length;
-    if (lat->languageIndex != kKorean || n < 1 || n > kPh30MaxSpan || lat->results.empty()) return;
+    if (lat->languageIndex != kOcrKorean || n < 1 || n > kPh30MaxSpan || lat->results.empty()) return;
     const Ph30Path& best = lat->results.front();
     if (!best.cells.empty() && lat->SpanOf(best.cells.front()) == n) return;
     Ph30Cell& whole = lat->Cell(0, n);
@@ -153,7 +152,8 @@ void KoWordListRescore(Ph30Lattice* lat) {
         const int average = static_cast<int>(sum / static_cast<std::uint32_t>(n));
         const int score = std::max(0, average - 30 * n * n);
         std::uint16_t out[32];
-        const bool accepted = KoGrammarSplit(kKorean, word, out) == 0 || KoRootSplit(kKorean, word, out) == 0;
+        const bool accepted =
+            KoGrammarSplit(kOcrKorean, word, out) == 0 || KoRootSplit(kOcrKorean, word, out) == 0;
         const bool held =
             std::find(whole.values, whole.values + whole.count, value) != whole.values + whole.count;
         if (accepted && !held && whole.count < kPh30CellCandidates) {
@@ -185,10 +185,10 @@ int Ph30ApplyKorean(OcrImage, OcrNodeList* tree, OcrNode* line, int orientation,
     if (tree == nullptr || line == nullptr) return 0;
     Ph30Dictionary* d = &Ph30KoreanDictionary();
     LineSortReadingOrder(tree, line, orientation, readingDirection);
-    if (!Ph30Load(d, kKorean)) return 0;
+    if (!Ph30Load(d, kOcrKorean)) return 0;
     std::vector<OcrNode*> run;
     auto phraseChar = [&](const OcrNode* c) {
-        return c->cand.count > 0 && IsNonPhraseChar(CodeToUnicode(*d, c->cand.codes[0], kKorean)) == 0;
+        return c->cand.count > 0 && IsNonPhraseChar(CodeToUnicode(*d, c->cand.codes[0], kOcrKorean)) == 0;
     };
     for (OcrNode* c = line->firstChild;; c = c->next) {
         if (c != nullptr && phraseChar(c)) {
@@ -197,7 +197,7 @@ int Ph30ApplyKorean(OcrImage, OcrNodeList* tree, OcrNode* line, int orientation,
         }
         if (run.size() >= 2 && run.size() <= static_cast<std::size_t>(kPh30MaxSpan)) {
             Ph30Lattice lat;
-            if (!Ph30LatticeCreate(&lat, run, kKorean)) {
+            if (!Ph30LatticeCreate(&lat, run, kOcrKorean)) {
                 Ph30Unload(d);
                 return 0;
             }

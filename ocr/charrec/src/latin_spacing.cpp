@@ -8,6 +8,7 @@
 #include "ocrcharrec/line_recognizers.h"
 #include "ocrcharrec/post_process.h"
 #include "ocrcore/char_classes.h"
+#include "ocrcore/ocr_language.h"
 
 namespace ocr {
 
@@ -59,13 +60,13 @@ const std::vector<std::string>& FunctionWords(int language) {
         "te",   "nos", "le", "os",  "una",  "un",   "unas", "los",   "el",    "las"};
     static const std::vector<std::string> kNone;
     switch (language) {
-        case 6:
+        case kOcrFrench:
             return kFrench;
-        case 7:
+        case kOcrGerman:
             return kGerman;
-        case 9:
+        case kOcrItalian:
             return kItalian;
-        case 10:
+        case kOcrSpanish:
             return kSpanish;
         default:
             return kNone;
@@ -95,8 +96,8 @@ std::string LowerText(OcrNode* line) {
     std::string text;
     const CharrecNeighbours& n = CharrecNeighbourTable();
     for (const OcrNode* c = line->firstChild; c != nullptr; c = c->next)
-        text.push_back(
-            static_cast<char>(n.CodePageToLower(6, static_cast<std::uint8_t>(c->cand.codes[0] & 0xFF))));
+        text.push_back(static_cast<char>(
+            n.CodePageToLower(kOcrFrench, static_cast<std::uint8_t>(c->cand.codes[0] & 0xFF))));
     return text;
 }
 
@@ -179,7 +180,7 @@ bool GapIsWordBreak(const OcrNode* x, int k, int side) {
 void OcrSplitGluedWords(OcrNodeList* list, OcrNode* line, int language) {
     if (line == nullptr) return;
     std::string text = LowerText(line);
-    const bool german = language == 7;
+    const bool german = language == kOcrGerman;
     for (const std::string& w : FunctionWords(language)) {
         const std::size_t len = w.size();
         std::size_t pos = 0;

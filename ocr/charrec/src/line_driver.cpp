@@ -9,6 +9,7 @@
 #include "ocrcharrec/line_recognizers.h"
 #include "ocrcore/bitmap_cut.h"
 #include "ocrcore/engine_services.h"
+#include "ocrcore/ocr_language.h"
 
 namespace ocr {
 
@@ -25,29 +26,29 @@ struct AlphaRoute {
 };
 
 bool RouteOfLanguage(int language, AlphaRoute* route) {
-    if (language >= 1 && language <= 5) {
+    if (language >= kOcrChineseTraditional && language <= kOcrEnglish) {
         *route = {ALPHA_ENGLISH, 1};
-    } else if (language == 27) {
+    } else if (language == kOcrIndonesian) {
         *route = {ALPHA_ENGLISH, 2};
-    } else if (language == 31) {
+    } else if (language == kOcrMalay) {
         *route = {ALPHA_ENGLISH, 3};
-    } else if (language >= 6 && language <= 15) {
-        *route = {ALPHA_WESTERN, language - 4};
-    } else if (language == 16) {
+    } else if (IsWesternEuropeanLanguage(language)) {
+        *route = {ALPHA_WESTERN, WesternEuropeanSubLanguage(language)};
+    } else if (language == kOcrTurkish) {
         *route = {ALPHA_TURKISH, 2};
-    } else if (language == 17) {
+    } else if (language == kOcrRussian) {
         *route = {ALPHA_CYRILLIC, 2};
-    } else if (language >= 18 && language <= 24) {
-        *route = {ALPHA_CENTRAL, language - 16};
-    } else if (language == 25) {
+    } else if (IsCentralEuropeanLanguage(language)) {
+        *route = {ALPHA_CENTRAL, CentralEuropeanSubLanguage(language)};
+    } else if (language == kOcrGreek) {
         *route = {ALPHA_GREEK, 2};
-    } else if (language == 26 || language == 29) {
+    } else if (IsAlphanumericLanguage(language)) {
         *route = {ALPHA_ALNUM, 0};
-    } else if (language == 28) {
+    } else if (language == kOcrArabic) {
         *route = {ALPHA_ARABIC, 2};
-    } else if (language == 30) {
+    } else if (language == kOcrVietnamese) {
         *route = {ALPHA_VIETNAMESE, 2};
-    } else if (language == 32) {
+    } else if (language == kOcrThai) {
         *route = {ALPHA_THAI, 2};
     } else {
         return false;
@@ -59,7 +60,7 @@ bool RouteOfLanguage(int language, AlphaRoute* route) {
 int RunPath(OcrNodeList* list, const RecogOptions& o, OcrNode* line, OcrImage page, OcrNode** copy) {
     *copy = OcrCloneLine(list, line);
     if (*copy == nullptr) return 0;
-    if (o.language >= 1 && o.language <= 4 && (o.charsetFlags & RECOG_CJK_MIXED))
+    if (IsCjkLanguage(o.language) && (o.charsetFlags & RECOG_CJK_MIXED))
         return OcrRecogLineMixed(list, &o, *copy, page);
     if (o.charsetFlags & (RECOG_CJK_BIG5 | RECOG_CJK_GB))
         return OcrRecogLineCjk(list, &o, *copy, o.language, page);
@@ -94,13 +95,13 @@ int OcrRecogLineCjk(OcrNodeList* list, const RecogOptions* options, OcrNode* lin
     const int orientation = Orientation(line);
     const std::uint16_t flags = options->charsetFlags;
     int recognised = 1;
-    if (language == 1 || language == 2) {
+    if (IsChineseLanguage(language)) {
         recognised =
             n.CocrRecogLine(list, line, direction, orientation, flags, options->variantA != 0, page,
                             options->variantB != 0, (flags & RECOG_CJK_GB) != 0, options->reservedFlag != 0);
-    } else if (language == 3) {
+    } else if (language == kOcrJapanese) {
         recognised = n.JocrRecogLine(list, line, direction, orientation, flags, options->variantA, page);
-    } else if (language == 4) {
+    } else if (language == kOcrKorean) {
         recognised = n.KocrRecogLine(list, line, direction, orientation, flags, options->variantB, page);
     }
     if (recognised == 0) return 0;
@@ -128,7 +129,7 @@ int OcrRecogLineAlpha(const RecogOptions* options, OcrNodeList* list, OcrNode* l
     const auto pageHeight = static_cast<std::int16_t>(page.header->biHeight & 0xFFFF);
     PackedRect box = line->box;
     if (orientation == 1) deRotationRECT(&box, 1, pageHeight, pageWidth);
-    if (options->language == 30) {
+    if (options->language == kOcrVietnamese) {
         const int bottom = box.bottom - (box.top - box.bottom) / 10;
         box.bottom = static_cast<std::int16_t>(bottom > 0 ? bottom : 1);
     }
@@ -141,7 +142,7 @@ int OcrRecogLineAlpha(const RecogOptions* options, OcrNodeList* list, OcrNode* l
         OcrImageRelease(&cut);
         return 0;
     }
-    const std::uint16_t mask = options->language == 29 ? 20 : charsetFlags;
+    const std::uint16_t mask = options->language == kOcrAlphanumericSecond ? 20 : charsetFlags;
     const int recognised =
         CharrecNeighbourTable().RecognizeTextLine[route.build](result, mask, route.subLanguage, cut);
     const int cutWidth = cut.header != nullptr ? cut.header->biWidth : 0;
@@ -154,10 +155,10 @@ int OcrRecogLineAlpha(const RecogOptions* options, OcrNodeList* list, OcrNode* l
     line->state = 1;
     OcrAlphaResultToNodesInImage(page, options, list, line, result, cutWidth, cutHeight);
     int count = result[0] | (result[1] << 8);
-    count = std::min(count, options->language == 28 ? kArabicResultEntries : kLineResultEntries);
+    count = std::min(count, options->language == kOcrArabic ? kArabicResultEntries : kLineResultEntries);
     std::free(result);
     if (count >= 21 && count * 6 >= line->box.right + 1 - line->box.left) return 0;
-    if (options->language == 28) {
+    if (options->language == kOcrArabic) {
         NodeReverseChildren(line);
         ArabicRereadLatinWords(line, page, list, 0, options, 0);
         MirrorBrackets(line);

@@ -5,6 +5,7 @@
 
 #include "ocrcharrec/line_driver.h"
 #include "ocrcharrec/line_recognizers.h"
+#include "ocrcore/ocr_language.h"
 
 namespace ocr {
 
@@ -24,7 +25,7 @@ std::int16_t S16(int v) {
 }
 
 bool WideEntries(int language) {
-    return language == 28 || language == 30 || language == 32;
+    return IsUnicodeCodedLanguage(language);
 }
 
 // One entry of a build's result buffer.
@@ -36,7 +37,7 @@ struct AlphaEntry {
 
 int EntryCount(const std::uint8_t* result, int language) {
     const int count = result[0] | (result[1] << 8);
-    return std::min(count, language == 28 ? kArabicResultEntries : kLineResultEntries);
+    return std::min(count, language == kOcrArabic ? kArabicResultEntries : kLineResultEntries);
 }
 
 std::uint16_t U16At(const std::uint8_t* p) {
@@ -67,9 +68,9 @@ OcrCharResult RecordOf(PackedRect box) {
 }  // namespace
 
 int OcrOutputScript(const RecogOptions* options) {
-    if (options->language != 1 && options->language != 2) return 0;
+    if (!IsChineseLanguage(options->language)) return 0;
     const bool own = (options->outputScript & options->charsetFlags) != 0;
-    if (options->language == 1) return own ? 0x10 : 0x20;
+    if (options->language == kOcrChineseTraditional) return own ? 0x10 : 0x20;
     return own ? 0x20 : 0x10;
 }
 
@@ -181,7 +182,7 @@ void OcrAlphaResultToNodesInImage(OcrImage page, const RecogOptions* options, Oc
     }
     line->box = box;
     line->state = 1;
-    if (language != 28) SortCharacter(line, 1);
+    if (language != kOcrArabic) SortCharacter(line, 1);
 }
 
 void OcrAlphaResultToNodes(OcrImage page, const RecogOptions* options, OcrNodeList* list, OcrNode* line,
@@ -240,7 +241,7 @@ int OcrAlphaResultToCharResults(const std::uint8_t* result, OcrImage page, const
         }
         OcrCharResult r = RecordOf(b);
         r.count = 1;
-        r.candidates[0] = options->language >= 16
+        r.candidates[0] = options->language >= kOcrTurkish
                               ? CharrecNeighbourTable().EngineCodeToUnicode(e.code, options->language, 0)
                               : e.code;
         results[i] = r;

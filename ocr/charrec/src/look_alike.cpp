@@ -9,6 +9,7 @@
 #include "ocrcharrec/line_driver.h"
 #include "ocrcharrec/post_process.h"
 #include "ocrcore/char_classes.h"
+#include "ocrcore/ocr_language.h"
 
 namespace ocr {
 
@@ -50,11 +51,11 @@ constexpr std::uint16_t kKscVLeftParen = 0xD2A1, kKscVRightParen = 0xD3A1;
 
 const std::uint16_t* NumeralsOf(int language) {
     switch (language) {
-        case 1:
+        case kOcrChineseTraditional:
             return kNumeralsBig5;
-        case 2:
+        case kOcrChineseSimplified:
             return kNumeralsGb;
-        case 3:
+        case kOcrJapanese:
             return kNumeralsSjis;
         default:
             return kNumeralsKsc;
@@ -169,7 +170,7 @@ void ZeroRule(const Site& s, Family family, int language, const ZeroMarks& marks
     const std::uint16_t b = ScanBack(s.x);
     const std::uint16_t f = b == marks.stop ? 0 : ScanForward(s.x);
     bool cjk = false;
-    if (family == Family::Chinese && (language == 1 || language == 2) && 2 * s.h < R && 2 * s.w < R) {
+    if (family == Family::Chinese && IsChineseLanguage(language) && 2 * s.h < R && 2 * s.w < R) {
         Become(s, marks.fullStop);
     } else if (IsAsciiDigit(b) || IsAsciiDigit(f)) {
         if (family == Family::Japanese ? 2 * s.h > R : 3 * s.h > R) Become(s, '0');
@@ -270,7 +271,7 @@ void ChineseDash(const Site& s, int language, const ChineseCodes& k) {
     if (Wide(s.p) || Wide(s.n)) {
         if (10 * s.w > 7 * R) {
             Become(s, k.one);
-        } else if (language == 2 && 2 * s.w < R && 2 * s.h < R && Wide(s.n)) {
+        } else if (language == kOcrChineseSimplified && 2 * s.w < R && 2 * s.h < R && Wide(s.n)) {
             const OcrNode* next = s.x->next;
             if (10 * Height(next, *s.build) > 7 * R &&
                 s.x->box.bottom > (next->box.bottom + next->box.top) / 2)
@@ -324,7 +325,7 @@ void ChineseFive(const Site& s) {
 void ChineseFixer(const PostPassBuild& build, OcrNode* line, int R, int readingDirection,
                   std::uint16_t charsetFlags) {
     const int language = build.language;
-    const ChineseCodes& k = language == 2 ? kGbCodes : kBig5Codes;
+    const ChineseCodes& k = language == kOcrChineseSimplified ? kGbCodes : kBig5Codes;
     const ZeroMarks zero{k.fullStop, k.circle, k.circle};
     const bool verticalReading = readingDirection == 1 || readingDirection == 3;
     for (OcrNode* x = line->firstChild; x != nullptr; x = x->next) {
@@ -376,7 +377,7 @@ void ChineseFixer(const PostPassBuild& build, OcrNode* line, int R, int readingD
         } else if (c == 'P' || c == 'p') {
             ChineseP(s);
         } else if (c == 'r') {
-            if (language == 2 &&
+            if (language == kOcrChineseSimplified &&
                 ((s.p == 0 && Wide(s.n)) || (Single(s.p) && !LetterOrDigit(s.p) && Wide(s.n)) ||
                  (Wide(s.p) && (s.n == 0 || Wide(s.n) || !LetterOrDigit(s.n)))))
                 Become(s, kGbLe);
@@ -386,22 +387,22 @@ void ChineseFixer(const PostPassBuild& build, OcrNode* line, int R, int readingD
             if (Wide(s.p) || Wide(s.n)) Become(s, k.rightQuote);
         } else if (c == '+') {
             if (s.tall) Become(s, k.ten);
-        } else if (c == kBig5Ke && language != 2) {
+        } else if (c == kBig5Ke && language != kOcrChineseSimplified) {
             if (!(Wide(s.p) && Wide(s.n))) Become(s, 'i');
         } else if (c == k.romanOne) {
             Become(s, 'I');
         } else if (c == k.romanFive) {
             Become(s, 'V');
-        } else if (!verticalReading && (c == '^' || (c == kBig5Caret && language != 2))) {
+        } else if (!verticalReading && (c == '^' || (c == kBig5Caret && language != kOcrChineseSimplified))) {
             if (charsetFlags & 0x40) Become(s, 'A');
         } else if (verticalReading) {
             if (c == ')')
                 Become(s, k.vRightParen);
             else if (c == '(')
                 Become(s, k.vLeftParen);
-            else if (language != 2 && c == kBig5LeftCorner)
+            else if (language != kOcrChineseSimplified && c == kBig5LeftCorner)
                 Become(s, kBig5VLeftCorner);
-            else if (language != 2 && c == kBig5RightCorner)
+            else if (language != kOcrChineseSimplified && c == kBig5RightCorner)
                 Become(s, kBig5VRightCorner);
         }
     }
@@ -446,11 +447,11 @@ int OcrCheckLineDirection(const RecogOptions* options, OcrNode* line) {
     if ((options->verticalText == 1 && (d == 0 || d == 2)) ||
         (options->verticalText == 0 && (d == 1 || d == 3)))
         return 0;
-    if (options->language == 3 && line != nullptr) {
+    if (options->language == kOcrJapanese && line != nullptr) {
         for (OcrNode* c = line->firstChild; c != nullptr; c = c->next)
             if (c->cand.codes[0] == 165) c->cand.codes[0] = 92;
     }
-    return options->language >= 6 && options->language <= 15 ? 1 : 0;
+    return IsWesternEuropeanLanguage(options->language) ? 1 : 0;
 }
 
 int OcrLookAlikePass(int language, OcrNode* line, int readingDirection, std::uint16_t charsetFlags) {
@@ -496,9 +497,9 @@ int OcrLookAlikePass(const PostPassBuild& build, OcrNode* line, int readingDirec
     } else if (xCount > 0) {
         R = build.floatingRatios ? static_cast<int>(1.5 * xSum / xCount) : (15 * xSum / 10) / xCount;
     }
-    if (language == 4) {
+    if (language == kOcrKorean) {
         OcrFixLookAlikesKorean(line, R, readingDirection);
-    } else if (language == 3) {
+    } else if (language == kOcrJapanese) {
         OcrFixLookAlikesJapanese(line, R, readingDirection);
     } else {
         OcrFixLookAlikesChinese(build, line, R, readingDirection, charsetFlags);

@@ -9,6 +9,7 @@
 #include "mixed_internal.h"
 #include "ocrcharrec/line_driver.h"
 #include "ocrcore/char_classes.h"
+#include "ocrcore/ocr_language.h"
 
 namespace ocr {
 
@@ -427,7 +428,7 @@ void OcrMergeLatinHorizontal(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* lati
         const int d = cjk[i].distance;
         if (!Wide(c)) ++single;
         if (Wide(c) && d < 1500) ++dbGood;
-        if (language != 3) continue;
+        if (language != kOcrJapanese) continue;
         if (tailStart < 0 && cjk[i].box.left > lb.right) tailStart = i;
         if (firstOverlap < 0 && cjk[i].box.right >= lb.left) firstOverlap = i;
         if (Wide(c) && !Kana(c) && d < 1000 && c != 0x7581 && c != 0x5C8F && c != 0x4281) confidentCjk = true;
@@ -482,8 +483,8 @@ void OcrMergeLatinHorizontal(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* lati
     const int W = cb.right + 1 - cb.left;
     const bool shortLatin = 100 * (lb.right - lb.left) + 100 < 90 * W;
     bool fine = false;
-    if (shortLatin && (language != 3 || lb.right + W / 10 >= cb.right)) fine = true;
-    if (!fine && shortLatin && language == 3) {
+    if (shortLatin && (language != kOcrJapanese || lb.right + W / 10 >= cb.right)) fine = true;
+    if (!fine && shortLatin && language == kOcrJapanese) {
         std::int32_t capital = 0, x = 0;
         LatinLineMetrics(latinLine, &capital, &x);
         bool decided = false;
@@ -512,9 +513,9 @@ void OcrMergeLatinHorizontal(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* lati
     if (!fine && dbGood >= 2) fine = true;
     if (!fine && (good < nonSpace || confidentCjk)) {
         const bool few = confident * 100 <= nonSpace * 85;
-        const bool japanese = confidentCjk && language == 3;
-        const bool coveredEnough =
-            (nonSpace < 40 || confident * 4 < confidentDigits * 10) && covered >= (language == 3 ? 2 : 1);
+        const bool japanese = confidentCjk && language == kOcrJapanese;
+        const bool coveredEnough = (nonSpace < 40 || confident * 4 < confidentDigits * 10) &&
+                                   covered >= (language == kOcrJapanese ? 2 : 1);
         fine = few || japanese || coveredEnough;
     }
     if (!fine) {
@@ -581,7 +582,7 @@ void OcrMergeLatinHorizontal(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* lati
                 finalRule();
                 continue;
             }
-            if (language == 3) {
+            if (language == kOcrJapanese) {
                 if ((L == ',' || L == '.' || L == '1') && c == '\'' && j + 1 < nL &&
                     IsAsciiDigit(code(j + 1))) {
                     const PackedRect nb = pos[j + 1].box;
@@ -592,7 +593,7 @@ void OcrMergeLatinHorizontal(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* lati
                 }
                 if (c == '\\' && v.cd() < 2000) continue;
             }
-            if (language != 4 || ld <= 70) p.mark = 1;
+            if (language != kOcrKorean || ld <= 70) p.mark = 1;
             finalRule();
             continue;
         }
@@ -603,9 +604,9 @@ void OcrMergeLatinHorizontal(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* lati
         }
         bool done = false;
         Decision d = FINAL;
-        if (language == 3) {
+        if (language == kOcrJapanese) {
             d = JapaneseTable(v, L, code(j + 1), p.mark, ld, done);
-        } else if (language == 4) {
+        } else if (language == kOcrKorean) {
             d = KoreanTable(v);
         } else {
             d = ChineseTable(v, simplified, L, code(j + 1), p.box, xHeight);
@@ -621,7 +622,7 @@ void OcrMergeLatinHorizontal(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* lati
         if (!begins && !ends) continue;
         const PackedRect k = cjk[pos[j].link].box;
         const int link = pos[j].link;
-        if (language == 4) {
+        if (language == kOcrKorean) {
             if (begins && k.left < pos[j].box.left) {
                 for (int q = j; q < nL && pos[q].box.left <= k.right; ++q)
                     pos[q].mark = 0;
@@ -715,8 +716,9 @@ void OcrMergeLatinHorizontal(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* lati
                         continue;
                     }
                 }
-                if (same1 && ((L == 'J' && N == 'L') || (L == 'U' && N == 'J') || (L == 'J' && N == 'J') ||
-                              (language == 4 && ((L == 'E' && N == 'f') || (L == 'c' && N == 'f'))))) {
+                if (same1 &&
+                    ((L == 'J' && N == 'L') || (L == 'U' && N == 'J') || (L == 'J' && N == 'J') ||
+                     (language == kOcrKorean && ((L == 'E' && N == 'f') || (L == 'c' && N == 'f'))))) {
                     unmark(k, k + 1);
                     k += 2;
                     continue;
@@ -745,7 +747,9 @@ void OcrMergeLatinHorizontal(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* lati
                 if (g == 1) {
                     threshold = edge ? 40 : 60;
                 } else {
-                    const std::uint16_t sign = language == 3 ? 0x868D : language == 1 ? 0xB9B8 : 0;
+                    const std::uint16_t sign = language == kOcrJapanese             ? 0x868D
+                                               : language == kOcrChineseTraditional ? 0xB9B8
+                                                                                    : 0;
                     const bool nearSign = sign != 0 && ((link > 0 && cjk[link - 1].code == sign) ||
                                                         (link + 1 < nC && cjk[link + 1].code == sign));
                     threshold = nearSign ? 65 : edge ? 50 : (R > 3 || g < R) ? 65 : 45;
@@ -886,7 +890,7 @@ void OcrMergeLatinHorizontal(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* lati
             bool overlaps = false;
             for (const OcrNode* c = cjkLine->firstChild; c != nullptr && !overlaps; c = c->next) {
                 const int shared = std::min(c->box.right, p.box.right) - std::max(c->box.left, p.box.left);
-                overlaps = language == 4 ? shared > 1 : shared > 0;
+                overlaps = language == kOcrKorean ? shared > 1 : shared > 0;
             }
             if (overlaps) continue;
             InsertLatinCopy(list, cjkLine, p.node);

@@ -7,6 +7,7 @@
 #include "mixed_internal.h"
 #include "ocrcharrec/mixed_lines.h"
 #include "ocrcore/char_classes.h"
+#include "ocrcore/ocr_language.h"
 
 namespace ocr {
 
@@ -29,11 +30,11 @@ bool ThinOne(std::uint16_t c) {
 
 std::uint16_t OneOfLanguage(int language) {
     switch (language) {
-        case 1:
+        case kOcrChineseTraditional:
             return 0x40A4;
-        case 2:
+        case kOcrChineseSimplified:
             return 0xBBD2;
-        case 3:
+        case kOcrJapanese:
             return 0xEA88;
         default:
             return 0;
@@ -143,7 +144,7 @@ void OcrMergeLatinVertical(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* latinG
             }
         } else if (kc == OneOfLanguage(language)) {
             p.mark = 1;
-        } else if ((kc == kSjisKo && language == 3) || kd < 1000) {
+        } else if ((kc == kSjisKo && language == kOcrJapanese) || kd < 1000) {
         } else if (kd < 1200) {
             bool doubtful = false;
             for (int q = j; q >= 0 && pos[q].box.right >= k->box.left; --q)

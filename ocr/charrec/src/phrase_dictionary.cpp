@@ -6,6 +6,7 @@
 
 #include "langres/resource_checks.h"
 #include "ocrcharrec/code_tables.h"
+#include "ocrcore/ocr_language.h"
 
 namespace ocr {
 
@@ -73,10 +74,10 @@ bool KoWordListFits(const std::uint8_t* bytes, std::uint32_t size) {
 int Ph30Load(Ph30Dictionary* d, int languageIndex) {
     if (d->file.mapped() && d->languageIndex != languageIndex) Ph30Unload(d);
     if (d->file.mapped()) return 1;
-    if (languageIndex < 1 || languageIndex > 4) return 1;
+    if (!IsCjkLanguage(languageIndex)) return 1;
     if (!d->file.map(kDictionaryNames[languageIndex], Ph30FileFits)) return 0;
-    if (languageIndex == 4 && (!d->grammar.map("ksc_grammar.dat", KoWordListFits) ||
-                               !d->roots.map("ksc_rootword.dat", KoWordListFits))) {
+    if (languageIndex == kOcrKorean && (!d->grammar.map("ksc_grammar.dat", KoWordListFits) ||
+                                        !d->roots.map("ksc_rootword.dat", KoWordListFits))) {
         Ph30Unload(d);
         return 0;
     }

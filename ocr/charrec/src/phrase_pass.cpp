@@ -5,6 +5,7 @@
 
 #include "ocrcharrec/cocr_candidates.h"
 #include "ocrcharrec/phrase_pass.h"
+#include "ocrcore/ocr_language.h"
 
 namespace ocr {
 
@@ -59,7 +60,7 @@ int SingleCellAt(const Ph30Lattice& lat, const Ph30Path& path, const OcrNode* no
 bool SearchAndApply(Ph30Lattice* lat, Ph30Dictionary* d, OcrNode* line, int languageIndex) {
     if (!Ph30LatticeCreate(lat, Characters(line), languageIndex)) {
         // The next line maps the dictionary again.
-        if (languageIndex == 3)
+        if (languageIndex == kOcrJapanese)
             Ph30UnloadJapanese(d);
         else
             Ph30Unload(d);
@@ -103,8 +104,7 @@ void Ph30PostRules(Ph30Lattice* lat, OcrNodeList* tree, OcrNode* line, int flags
     }
     for (const Promotion& w : words) {
         const int k = SingleCellAt(*lat, best, w.node);
-        if (k >= 1 && k + 1 < cells && span(k - 1) > 1 && span(k + 1) > 1)
-            NodeCandInsert(w.node, w.code, 0);
+        if (k >= 1 && k + 1 < cells && span(k - 1) > 1 && span(k + 1) > 1) NodeCandInsert(w.node, w.code, 0);
     }
     if ((flags & 0xFF) != 1) return;
     // Measure words after numerals.
@@ -145,7 +145,7 @@ int Ph30ApplyJapanese(OcrImage, OcrNodeList* tree, OcrNode* line, int orientatio
     if (tree == nullptr || line == nullptr) return 0;
     Ph30Dictionary* d = &Ph30JapaneseDictionary();
     LineSortReadingOrder(tree, line, orientation, readingDirection);
-    if (!Ph30Load(d, 3)) return 0;
+    if (!Ph30Load(d, kOcrJapanese)) return 0;
     Ph30Lattice lat;
     if (!SearchAndApply(&lat, d, line, 3)) return 0;
     if (orientation == 0 && readingDirection == 3) linetree::SortCharacterByRight(tree, line, true);

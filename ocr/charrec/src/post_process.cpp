@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "ocrcharrec/line_driver.h"
+#include "ocrcore/ocr_language.h"
 
 namespace ocr {
 
@@ -37,7 +38,7 @@ void OcrPostProcessLine(OcrImage page, const RecogOptions* options, OcrNodeList*
     if (options == nullptr || line == nullptr) return;
     const int language = options->language;
     const int direction = options->readingDirection;
-    if (language < 5 && line->flags != 64 && NodeSizeOrientWord(line) <= 0xFFFF) {
+    if (language < kOcrEnglish && line->flags != 64 && NodeSizeOrientWord(line) <= 0xFFFF) {
         SortCharacter(line, 1);
         if (direction == 1 || direction == 3) {
             OcrJoinVerticalDots(list, line);
@@ -55,10 +56,12 @@ void OcrPostProcessLine(OcrImage page, const RecogOptions* options, OcrNodeList*
         }
         return;
     }
-    if (language < 5) return;
-    if (language != 6 && language != 7 && language != 9 && language != 10) return;
+    if (language < kOcrEnglish) return;
+    if (language != kOcrFrench && language != kOcrGerman && language != kOcrItalian &&
+        language != kOcrSpanish)
+        return;
     OcrSplitGluedWords(list, line, language);
-    if (language == 6) OcrSplitAGrave(list, line);
+    if (language == kOcrFrench) OcrSplitAGrave(list, line);
     OcrFixLatinCase(line);
 }
 

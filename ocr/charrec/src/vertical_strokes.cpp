@@ -10,6 +10,7 @@
 #include "ocrcharrec/cjk_classifier.h"
 #include "ocrcharrec/post_process.h"
 #include "ocrcore/bitmap_cut.h"
+#include "ocrcore/ocr_language.h"
 
 namespace ocr {
 
@@ -21,11 +22,11 @@ struct Numerals {
 
 Numerals NumeralsOf(int language) {
     switch (language) {
-        case 1:
+        case kOcrChineseTraditional:
             return {0x40A4, 0x47A4, 0x54A4};
-        case 2:
+        case kOcrChineseSimplified:
             return {0xBBD2, 0xFEB6, 0xFDC8};
-        case 3:
+        case kOcrJapanese:
             return {0xEA88, 0xF193, 0x4F8E};
         default:
             return {0xE9EC, 0xA3EC, 0xB2DF};
@@ -57,15 +58,15 @@ int ReclassifyPieces(const OcrImage& page, const OcrImage& cut, const std::vecto
                      OcrNode* node, std::uint16_t classifyFlags, std::uint8_t keepOnlyIfBetter) {
     using Classifier = int (*)(const CharBitmapDesc*, CharCandidates*, const CharCodeSet*);
     Classifier classify = nullptr;
-    switch (build.chineseCutOut ? 1 : options->language) {
-        case 1:
-        case 2:
+    switch (build.chineseCutOut ? kOcrChineseTraditional : options->language) {
+        case kOcrChineseTraditional:
+        case kOcrChineseSimplified:
             classify = CocrRecogChar;
             break;
-        case 3:
+        case kOcrJapanese:
             classify = JocrRecogChar;
             break;
-        case 4:
+        case kOcrKorean:
             classify = KocrRecogChar;
             break;
         default:
@@ -158,7 +159,7 @@ int OcrReclassifyCjkChar(OcrImage page, const RecogOptions* options, OcrNodeList
 int OcrReclassifyCjkChar(OcrImage page, const RecogOptions* options, const PostPassBuild& build,
                          OcrNodeList* list, OcrNode* node, int rotation, std::uint16_t classifyFlags,
                          std::uint8_t keepOnlyIfBetter) {
-    if (node == nullptr || options == nullptr || options->language >= 5) return 0;
+    if (node == nullptr || options == nullptr || options->language >= kOcrEnglish) return 0;
     OcrImage cut{};
     if (build.chineseCutOut && (rotation == 1 || rotation == 3)) {
         // A vertical line's box is turned within the page first and cut by the Chinese cut-out.

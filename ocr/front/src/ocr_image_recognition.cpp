@@ -10,12 +10,15 @@
 #include "foundation/ns_image_bitmapptr.h"
 #include "hwrkernel/hwr_api.h"
 #include "ocrcore/binarize.h"
+#include "ocrcore/ocr_language.h"
 #include "ocrfront/engine_image_entries.h"
 #include "ocrfront/qz_ocr_controller.h"
 #include "platform/notification_center.h"
 #include "text_units.h"
 
 namespace ocrfront {
+
+using namespace ocr::ids;
 
 namespace {
 
@@ -79,7 +82,7 @@ std::vector<QZPhraseInfo> phrasesFromCharacterBoxes(const std::uint16_t* b, std:
 }
 
 int documentAnalysisLanguageByModeMask(OcrModeMask mask) {
-    return (mask & 0xFF) < 5 ? 2 : 1;
+    return (mask & 0xFF) < kOcrEnglish ? 2 : 1;
 }
 
 std::optional<std::vector<QZPhraseInfo>> recogPhraseWithImage(const platform::Image* image,

@@ -8,8 +8,11 @@
 #include "langres/language_resources.h"
 #include "langres/line_recognizer_builds.h"
 #include "langres/stardict_index.h"
+#include "ocrcore/ocr_language.h"
 
 namespace langres {
+
+using namespace ocr::ids;
 
 namespace {
 
@@ -57,7 +60,7 @@ void writeStem(U16* out, const U16* word, int k, std::initializer_list<U16> tail
 
 int JapaneseBaseForm(int id, const U16* word, U16* out) {
     int n = U16StrLen(word);
-    if (id != 3 || n < 2 || n > 8) return -1;
+    if (id != kOcrJapanese || n < 2 || n > 8) return -1;
     if (!IsCjkIdeograph(word[0])) return 1;
     int k = IsCjkIdeograph(word[1]) ? 2 : 1;
     if (k < n && !IsHiragana(word[k])) return k + 1;
@@ -126,7 +129,7 @@ int JapaneseBaseForm(int id, const U16* word, U16* out) {
 
 int KoreanStripGrammarAffix(int id, const U16* word, U16* out) {
     int n = U16StrLen(word);
-    if (id != 4 || n < 3 || n > 29) return -1;
+    if (id != kOcrKorean || n < 3 || n > 29) return -1;
     int m = n == 3 ? 1 : n == 4 ? 2 : 3;
     U16 part[32];
     for (int k = 1; k <= m; ++k) {
@@ -150,7 +153,7 @@ int KoreanStripGrammarAffix(int id, const U16* word, U16* out) {
 
 int KoreanCheckCompound(int id, const U16* word, U16* out) {
     int n = U16StrLen(word);
-    if (id != 4 || n < 4 || n > 19) return -1;
+    if (id != kOcrKorean || n < 4 || n > 19) return -1;
     U16 stem[20], a[20], b[20];
     for (int j = 2; j <= 5 && n - j >= 2; ++j) {
         int s = n - j;
@@ -181,30 +184,31 @@ int FindPrototypeWord(std::uint32_t modeMask, const U16* word, U16* out, std::ui
         }
         if (indexOnly) return 0;
     }
-    int id = static_cast<int>(modeMask & 0x7F);
+    int id = static_cast<int>(modeMask & kModeLanguageBits);
     int n = U16StrLen(word);
-    if (id >= 1 && id <= 4) {
+    if (IsCjkLanguage(id)) {
         if (PhraseLookup(word) == 0) {
             U16StrCopy(out, word);
             return 1;
         }
-        if (id == 3) return JapaneseBaseForm(3, word, out) == 0 ? 1 : 0;
-        if (id == 4)
-            return KoreanStripGrammarAffix(4, word, out) == 0 || KoreanCheckCompound(4, word, out) == 0;
+        if (id == kOcrJapanese) return JapaneseBaseForm(kOcrJapanese, word, out) == 0 ? 1 : 0;
+        if (id == kOcrKorean)
+            return KoreanStripGrammarAffix(kOcrKorean, word, out) == 0 ||
+                   KoreanCheckCompound(kOcrKorean, word, out) == 0;
         return 0;
     }
     const LineRecognizerEntries& builds = lineRecognizerEntries();
-    if (id == 28 || id == 30 || id == 32) {
-        auto lookup = id == 28   ? builds.lookupLexiconWordWideArabic
-                      : id == 30 ? builds.lookupLexiconWordWideViet
-                                 : builds.lookupLexiconWordWideThai;
+    if (IsUnicodeCodedLanguage(id)) {
+        auto lookup = id == kOcrArabic       ? builds.lookupLexiconWordWideArabic
+                      : id == kOcrVietnamese ? builds.lookupLexiconWordWideViet
+                                             : builds.lookupLexiconWordWideThai;
         int r = lookup(word);
         if (r == -2) return -1;
         if (r == 0) {
             U16StrCopy(out, word);
             return 1;
         }
-        if (id != 28 || n > kLongestWord) return 0;
+        if (id != kOcrArabic || n > kLongestWord) return 0;
         U16 copy[kLongestWord + 2];
         U16StrCopy(copy, word);
         return builds.findArabicPrototypeWord(28, copy, out) > 0 ? 1 : 0;

@@ -5,8 +5,11 @@
 
 #include "code_page_tables.h"
 #include "langres/language_resources.h"
+#include "ocrcore/ocr_language.h"
 
 namespace langres {
+
+using namespace ocr::ids;
 
 namespace {
 
@@ -69,28 +72,28 @@ U16 KscToUnicode(U16 code) {
 }
 
 U16 EngineCodeToUnicode(U16 code, int id, int variant) {
-    if (code < 128) return id == 3 && code == 0x5C ? 0x00A5 : code;
+    if (code < 128) return id == kOcrJapanese && code == 0x5C ? 0x00A5 : code;
     if (code == 153) return 0x2122;
     if (code == 169 || code == 174) return code;
-    if (id == 16) return code >= 0xC0 && code <= 0xFF ? tables::kTurkish[code - 0xC0] : code;
-    if (id == 17) {
+    if (id == kOcrTurkish) return code >= 0xC0 && code <= 0xFF ? tables::kTurkish[code - 0xC0] : code;
+    if (id == kOcrRussian) {
         if (code >= 0xC0 && code <= 0xFF) return tables::kCyrillic[code - 0xC0];
         if (code == 168) return 0x0401;
         if (code == 184) return 0x0451;
         if (code == 185) return 0x2116;
         return code;
     }
-    if (id >= 18 && id <= 24)
+    if (IsCentralEuropeanLanguage(id))
         return code >= 0x80 && code <= 0xFF ? tables::kCentralEuropean[code - 0x80] : code;
-    if (id == 25) return code >= 0xA0 && code <= 0xFF ? tables::kGreek[code - 0xA0] : code;
+    if (id == kOcrGreek) return code >= 0xA0 && code <= 0xFF ? tables::kGreek[code - 0xA0] : code;
     switch (id) {
-        case 1:
+        case kOcrChineseTraditional:
             return Big5ToUnicode(code, variant);
-        case 2:
+        case kOcrChineseSimplified:
             return GbToUnicode(code, variant);
-        case 3:
+        case kOcrJapanese:
             return ShiftJisToUnicode(code);
-        case 4:
+        case kOcrKorean:
             return KscToUnicode(code);
         default:
             return code;
@@ -100,12 +103,12 @@ U16 EngineCodeToUnicode(U16 code, int id, int variant) {
 U16 UnicodeToEngineCode(U16 u, int id) {
     if (u < 128 || u == 169 || u == 174) return u;
     if (u == 0x2122) return 153;
-    if (id == 17) {
+    if (id == kOcrRussian) {
         if (u >= 0x0410 && u <= 0x044F) return static_cast<U16>(u - 848);
         if (u == 0x0401) return 168;
         if (u == 0x0451) return 184;
         if (u == 0x2116) return 185;
-    } else if (id == 16) {
+    } else if (id == kOcrTurkish) {
         switch (u) {
             case 0x015E:
                 return 222;
@@ -122,10 +125,10 @@ U16 UnicodeToEngineCode(U16 u, int id) {
             default:
                 break;
         }
-    } else if (id >= 18 && id <= 24) {
+    } else if (IsCentralEuropeanLanguage(id)) {
         for (int i = 0; i < 128; ++i)
             if (tables::kCentralEuropean[i] == u) return static_cast<U16>(128 + i);
-    } else if (id == 25) {
+    } else if (id == kOcrGreek) {
         if (u >= 0x0388 && u <= 0x03CE) return static_cast<U16>(u - 720);
         if (u == 0x0386) return 162;
     }

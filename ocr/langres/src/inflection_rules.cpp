@@ -9,8 +9,11 @@
 #include "langres/base_form.h"
 #include "langres/code_pages.h"
 #include "langres/language_resources.h"
+#include "ocrcore/ocr_language.h"
 
 namespace langres {
+
+using namespace ocr::ids;
 
 namespace {
 
@@ -496,43 +499,43 @@ bool IsAsciiVowel(char c) {
 int InflectionBaseForm(int id, const char* word, char* output) {
     RuleFunction f = nullptr;
     switch (id) {
-        case 5:
+        case kOcrEnglish:
             f = EnglishBaseForm;
             break;
-        case 6:
+        case kOcrFrench:
             f = FrenchBaseForm;
             break;
-        case 7:
+        case kOcrGerman:
             f = GermanBaseForm;
             break;
-        case 8:
+        case kOcrDutch:
             f = DutchBaseForm;
             break;
-        case 9:
+        case kOcrItalian:
             f = ItalianBaseForm;
             break;
-        case 10:
+        case kOcrSpanish:
             f = SpanishBaseForm;
             break;
-        case 11:
+        case kOcrSwedish:
             f = SwedishBaseForm;
             break;
-        case 12:
+        case kOcrPortuguese:
             f = PortugueseBaseForm;
             break;
-        case 13:
+        case kOcrNorwegian:
             f = NorwegianBaseForm;
             break;
-        case 14:
+        case kOcrDanish:
             f = DanishBaseForm;
             break;
-        case 15:
+        case kOcrFinnish:
             f = FinnishBaseForm;
             break;
-        case 19:
+        case kOcrHungarian:
             f = HungarianBaseForm;
             break;
-        case 23:
+        case kOcrSlovak:
             f = SlovakBaseForm;
             break;
         default:
@@ -541,7 +544,7 @@ int InflectionBaseForm(int id, const char* word, char* output) {
     size_t n = std::strlen(word);
     if (n < 2 || n > 29) return -1;
     Rules r(id, word, output);
-    if (id == 5) {  // English lowers ASCII letters only
+    if (id == kOcrEnglish) {  // English lowers ASCII letters only
         r.l = r.w;
         for (char& c : r.l)
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
@@ -553,11 +556,11 @@ int CompoundBaseForm(int id, const char* word, char* output) {
     size_t n = std::strlen(word);
     Rules r(id, word, output);
     switch (id) {
-        case 7:
+        case kOcrGerman:
             return n >= 8 && n <= 29 ? GermanCompoundBaseForm(r) : -1;
-        case 11:
+        case kOcrSwedish:
             return n >= 8 && n <= 29 ? SwedishCompoundBaseForm(r) : -1;
-        case 15:
+        case kOcrFinnish:
             return n >= 8 && n <= 39 ? FinnishCompoundBaseForm(r) : -1;
         default:
             return -1;

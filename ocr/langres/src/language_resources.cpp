@@ -6,8 +6,11 @@
 #include "langres/data_directory.h"
 #include "langres/line_recognizer_builds.h"
 #include "langres/resource_checks.h"
+#include "ocrcore/ocr_language.h"
 
 namespace langres {
+
+using namespace ocr::ids;
 
 namespace {
 
@@ -20,7 +23,7 @@ struct LanguageFiles {
     const char* codeTable;
 };
 
-const LanguageFiles kFiles[33] = {
+const LanguageFiles kFiles[kOcrLanguageCount] = {
     {"", nullptr, nullptr, nullptr},  // 0: no language; the empty name fails to map
     {"dict_eng.dat", nullptr, "phbig30.dat", "tab_b5.dat"},
     {"dict_eng.dat", nullptr, "phgbk30.dat", "tab_gb.dat"},
@@ -58,7 +61,7 @@ const LanguageFiles kFiles[33] = {
 
 const LanguageFiles& filesOf(int id) {
     static const LanguageFiles kUnknown = {"", nullptr, nullptr, nullptr};
-    return id >= 0 && id <= 32 ? kFiles[id] : kUnknown;
+    return id >= kOcrNoLanguage && id <= kOcrThai ? kFiles[id] : kUnknown;
 }
 
 // Order in which builds are started and stopped.
@@ -69,28 +72,28 @@ constexpr LineRecognizerBuildId kBuildOrder[] = {kBuildA, kBuildE, kBuildI, kBui
 int buildArgument(LineRecognizerBuildId b, int id) {
     switch (b) {
         case kBuildA:
-            if ((id >= 1 && id <= 5) || id == 28) return 1;
-            if (id == 27) return 2;
-            if (id == 31) return 3;
+            if ((id >= kOcrChineseTraditional && id <= kOcrEnglish) || id == kOcrArabic) return 1;
+            if (id == kOcrIndonesian) return 2;
+            if (id == kOcrMalay) return 3;
             return -1;
         case kBuildE:
-            return id >= 6 && id <= 15 ? id - 4 : -1;
+            return IsWesternEuropeanLanguage(id) ? WesternEuropeanSubLanguage(id) : -1;
         case kBuildI:
-            return id == 16 ? 0 : -1;
+            return id == kOcrTurkish ? 0 : -1;
         case kBuildG:
-            return id == 17 ? 0 : -1;
+            return id == kOcrRussian ? 0 : -1;
         case kBuildC:
-            return id >= 18 && id <= 24 ? id - 16 : -1;
+            return IsCentralEuropeanLanguage(id) ? CentralEuropeanSubLanguage(id) : -1;
         case kBuildD:
-            return id == 25 ? 0 : -1;
+            return id == kOcrGreek ? 0 : -1;
         case kBuildF:
-            return id == 26 || id == 29 ? 0 : -1;
+            return IsAlphanumericLanguage(id) ? 0 : -1;
         case kBuildB:
-            return id == 28 ? 2 : -1;
+            return id == kOcrArabic ? 2 : -1;
         case kBuildJ:
-            return id == 30 ? 2 : -1;
+            return id == kOcrVietnamese ? 2 : -1;
         case kBuildH:
-            return id == 32 ? 2 : -1;
+            return id == kOcrThai ? 2 : -1;
         default:
             return -1;
     }
@@ -140,11 +143,11 @@ bool mapChecked(MappedSlot& slot, const char* name, bool (*fits)(const MappedSlo
 }
 
 bool isWideWordList(int id) {
-    return id == 28 || id == 30 || id == 32;
+    return IsUnicodeCodedLanguage(id);
 }
 
 bool dictionaryFits(int id, const MappedSlot& s) {
-    if (id < 6) return flaggedHeaderFits(s);
+    if (id <= kOcrEnglish) return flaggedHeaderFits(s);
     if (isWideWordList(id)) return wideHeaderFits(s);
     return plainHeaderFits(s);
 }
@@ -203,7 +206,7 @@ int lookup8(const MappedSlot& list, int id, const char* word, std::uint16_t mask
     std::uint8_t lowered[26];
     for (int i = 0; i < length; ++i)
         lowered[i] = CodePageToLower(id, static_cast<std::uint8_t>(word[i]));
-    bool flagged = id < 6;
+    bool flagged = id <= kOcrEnglish;
     WordGroup g = wordGroup8(list, length, flagged);
     if (g.damaged) return -1;
     if (g.count == 0) return -2;
@@ -293,8 +296,8 @@ int longestWideLength(const MappedSlot& list) {
 
 int OcrLoadLanguage(std::uint32_t modeMask) {
     LanguageResources& r = languageResources();
-    int id = static_cast<int>(modeMask & 0x7F);
-    if (id >= 1 && id <= 32) {
+    int id = static_cast<int>(modeMask & kModeLanguageBits);
+    if (id >= kOcrChineseTraditional && id <= kOcrThai) {
         LineRecognizerEntries& entries = lineRecognizerEntries();
         for (LineRecognizerBuildId b : kBuildOrder) {
             int arg = buildArgument(b, id);
@@ -340,7 +343,7 @@ int LexiconFilesLoad(int id) {
         }
     }
     if (r.rootList.mapped()) return 1;
-    if (id == 7 || id == 11 || id == 15) {
+    if (id == kOcrGerman || id == kOcrSwedish || id == kOcrFinnish) {
         if (!mapChecked(r.rootList, filesOf(id).rootList, plainHeaderFits)) {
             LexiconFilesUnload();
             return 0;
@@ -360,14 +363,14 @@ int PhraseFilesLoad(PhraseFileContext& c, int id) {
     LanguageResources& r = languageResources();
     if (c.file.mapped() && r.loadedLanguage != id) PhraseFilesUnload(c);
     if (c.file.mapped()) return 1;
-    if (id < 1 || id > 4) return 1;
+    if (!IsCjkLanguage(id)) return 1;
     c.file.size = 0;
     if (!mapResource(c.file, filesOf(id).phrases, "PH30")) return 0;
     if (!PhraseFileHeaderFits(c.file.base, c.file.size)) {
         PhraseFilesUnload(c);
         return 0;
     }
-    if (id == 4) {
+    if (id == kOcrKorean) {
         bool grammar = mapChecked(r.grammar, "ksc_grammar.dat", wideHeaderFits);
         bool roots = mapChecked(r.rootList, "ksc_rootword.dat", wideHeaderFits);
         if (!grammar || !roots) {
@@ -394,7 +397,7 @@ void PhraseFilesUnload(PhraseFileContext& c) {
 int OcrCodeTableLoad(int id) {
     LanguageResources& r = languageResources();
     if (r.codeTable.mapped() && r.loadedLanguage != id) OcrCodeTableUnload();
-    if (r.codeTable.mapped() || id < 1 || id > 4) return 1;
+    if (r.codeTable.mapped() || !IsCjkLanguage(id)) return 1;
     return mapResource(r.codeTable, filesOf(id).codeTable, "TAB") ? 1 : 0;
 }
 
@@ -404,19 +407,19 @@ void OcrCodeTableUnload() {
 
 std::uint8_t CodePageToLower(int id, std::uint8_t b) {
     if (b >= 'A' && b <= 'Z') return static_cast<std::uint8_t>(b + 32);
-    if (id == 17) {
+    if (id == kOcrRussian) {
         if (b >= 0xC0 && b <= 0xDF) return static_cast<std::uint8_t>(b + 32);
         if (b == 0xA8) return 0xB8;
         return b;
     }
-    if (id >= 18 && id <= 24) {
+    if (IsCentralEuropeanLanguage(id)) {
         if (b >= 0xC0 && b <= 0xDE) return static_cast<std::uint8_t>(b + 32);
         if (b == 0xA5) return 0xB9;
         if (b == 0xBC) return 0xBE;
         if ((b >= 0x80 && b <= 0x8F) || (b >= 0xA0 && b <= 0xAF)) return static_cast<std::uint8_t>(b + 16);
         return b;
     }
-    if (id == 25) {
+    if (id == kOcrGreek) {
         if (b >= 0xC1 && b <= 0xDB) return static_cast<std::uint8_t>(b + 32);
         switch (b) {
             case 0xA2:

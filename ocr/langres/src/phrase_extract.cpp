@@ -13,15 +13,17 @@
 #include "langres/language_resources.h"
 #include "langres/line_recognizer_builds.h"
 #include "langres/stardict_index.h"
+#include "ocrcore/ocr_language.h"
 
 namespace langres {
+
+using namespace ocr::ids;
 
 namespace {
 
 constexpr std::uint32_t kUnusable = 1000000;
 constexpr int kMaxWindow = 79;
 constexpr int kMaxPaths = 5, kMaxWays = 10, kStates = 5, kCellCandidates = 10;
-constexpr int kThai = 32, kKorean = 4, kJapanese = 3;
 constexpr std::uint16_t kPointMarker = 0xFFFE;
 
 using Units = const std::uint16_t (*)[10];
@@ -117,7 +119,7 @@ void japanesePass(PhraseLatticeCell& cell, Units u, Units d, const int* counts, 
             sum += d[j][ranks[j]];
         }
         word[l] = 0;
-        int r = JapaneseBaseForm(kJapanese, word, out);
+        int r = JapaneseBaseForm(kOcrJapanese, word, out);
         if (r < 0) break;
         if (r == 0) {
             std::uint64_t value = valueOf(ranks);
@@ -186,7 +188,7 @@ PhraseLatticeCell combine(Units u, Units d, const int* counts, int l, int id, U1
             insertByScore(cell, clampScore(sum / l), value);
         });
     }
-    if (id == kJapanese) japanesePass(cell, u, d, counts, l, previous, pair);
+    if (id == kOcrJapanese) japanesePass(cell, u, d, counts, l, previous, pair);
     int bonus = 30 * l * l;
     for (int i = 0; i < cell.count; ++i)
         cell.scores[i] = clampScore(cell.scores[i] - bonus);
@@ -243,7 +245,7 @@ struct WindowChars {
 class PhraseExtractContext {
   public:
     PhraseExtractContext(const WindowChars& w, int offset, int n, int id, bool span)
-        : w_(w), offset_(offset), n_(n), id_(id), span_(span), K_(id < 5 ? 12 : 20) {}
+        : w_(w), offset_(offset), n_(n), id_(id), span_(span), K_(id < kOcrEnglish ? 12 : 20) {}
 
     bool PhraseContextSetup() {
         if (n_ < 1 || n_ > kMaxWindow) return false;
@@ -280,7 +282,7 @@ class PhraseExtractContext {
 
     int n() const { return n_; }
     int K() const { return K_; }
-    bool thai() const { return id_ == kThai; }
+    bool thai() const { return id_ == kOcrThai; }
     std::vector<PhrasePathRecord>& results() { return results_; }
     PhraseLatticeCell& cell(int s, int l) { return cells_[static_cast<size_t>(l) * n_ + s]; }
     std::uint32_t best(int s, int l) {
@@ -328,10 +330,10 @@ class PhraseExtractContext {
                 Units u = w_.unicode + at, d = w_.distance + at;
                 const int* counts = w_.counts + at;
                 const PhraseLatticeCell* pair = l > 2 ? &cell(s, 2) : nullptr;
-                if (id_ >= 1 && id_ <= 4) {
+                if (IsCjkLanguage(id_)) {
                     cell(s, l) = index ? PhraseCombineIndex(u, d, counts, l, id_, previous, pair)
                                        : PhraseCombineCjk(u, d, counts, l, id_, previous, pair);
-                } else if (id_ == kThai && !index) {
+                } else if (id_ == kOcrThai && !index) {
                     cell(s, l) = PhraseCombineThai(u, d, counts, l);
                 }
             }
@@ -436,7 +438,8 @@ void PhraseKoreanWord(PhraseExtractContext& a) {
         for (int j = 0; j < n; ++j)
             word[j] = a.unit(j, ranks[j]);
         word[n] = 0;
-        if (KoreanStripGrammarAffix(kKorean, word, out) != 0 && KoreanCheckCompound(kKorean, word, out) != 0)
+        if (KoreanStripGrammarAffix(kOcrKorean, word, out) != 0 &&
+            KoreanCheckCompound(kOcrKorean, word, out) != 0)
             continue;
         std::uint64_t value = valueOf(ranks);
         if (holds(whole, value)) continue;
@@ -489,7 +492,7 @@ std::vector<int> firstPhrase(const WindowChars& w, int id, int from, int length)
 int PhraseChineseName(PhraseExtractContext& a, const WindowChars& w, int id, bool span) {
     const int n = a.n();
     auto& results = a.results();
-    if ((id != 1 && id != 2) || span || n < 2) return 0;
+    if (!IsChineseLanguage(id) || span || n < 2) return 0;
     bool singleFirst = std::any_of(results.begin(), results.end(),
                                    [](const PhrasePathRecord& p) { return p.cells[0].second == 1; });
     if (!singleFirst || !w.counts[0] || !IsChineseSurname(w.nodes[0]->cand.codes[0], id)) return 0;
@@ -527,7 +530,7 @@ int PhraseChineseName(PhraseExtractContext& a, const WindowChars& w, int id, boo
 void PhraseExtendFirst(PhraseExtractContext& a, const WindowChars& w, int id, bool span) {
     const int n = a.n(), K = a.K();
     auto& results = a.results();
-    if (id == kKorean || span || n < 2) return;
+    if (id == kOcrKorean || span || n < 2) return;
     auto first = std::find_if(results.begin(), results.end(), [](const PhrasePathRecord& p) {
         return p.cells[0].second >= 1 && p.cells[0].second <= 3;
     });
@@ -584,7 +587,7 @@ void mergeThaiMarks(ocr::OcrNodeList* tree, ocr::OcrNode* line) {
 bool PhraseWindowFind(const std::vector<ocr::OcrNode*>& all, const ocr::OcrNode* line, int id, int p, int q,
                       Window& win) {
     const int count = static_cast<int>(all.size());
-    const int K = id < 5 ? 12 : 20;
+    const int K = id < kOcrEnglish ? 12 : 20;
     const int height = line->box.top + 1 - line->box.bottom;
     auto x0 = [&](int i) { return static_cast<int>(all[i]->box.left); };
     auto x1 = [&](int i) { return static_cast<int>(all[i]->box.right); };
@@ -624,7 +627,7 @@ bool PhraseWindowFind(const std::vector<ocr::OcrNode*>& all, const ocr::OcrNode*
         start = count - 1;
     }
     int& end = win.end;
-    if (id >= 1 && id <= 3) {
+    if (id >= kOcrChineseTraditional && id <= kOcrJapanese) {
         end = std::min(start + 11, count - 1);
         if (end - start >= 2) {
             int h = line->box.top - line->box.bottom, w = (3 * h + 3) / 4;
@@ -640,7 +643,7 @@ bool PhraseWindowFind(const std::vector<ocr::OcrNode*>& all, const ocr::OcrNode*
                     }
             }
         }
-    } else if (id == kThai) {
+    } else if (id == kOcrThai) {
         int taken = 0, units = 0;
         while (start + taken < count && !isSpace(all[start + taken]) &&
                units + all[start + taken]->cand.count <= 20)
@@ -689,7 +692,7 @@ int PhraseWriteResults(PhraseExtractContext& a, const WindowChars& w, int id, bo
         std::vector<std::uint16_t> text;
         int left = 32767, top = -32768, right = -32768, bottom = 32767;
         for (int k = 0; k < l; ++k) {
-            if (id == kThai) {
+            if (id == kOcrThai) {
                 for (int c = 0; c < w.counts[s + k]; ++c)
                     text.push_back(w.unicode[s + k][c]);
             } else {
@@ -713,7 +716,7 @@ int PhraseWriteResults(PhraseExtractContext& a, const WindowChars& w, int id, bo
         output[used++] = 0;
         output[used++] = 0xFFFF;
         if (written == 0 && firstWordRect) {
-            if (id == kKorean || l == 1) {
+            if (id == kOcrKorean || l == 1) {
                 std::memcpy(firstWordRect, box, sizeof box);
             } else {
                 const ocr::PackedRect& b = w.nodes[s]->box;
@@ -767,7 +770,7 @@ PhraseLatticeCell PhraseCombineCjk(Units u, Units d, const int* counts, int l, i
 
 PhraseLatticeCell PhraseCombineIndex(Units u, Units d, const int* counts, int l, int id, U16 previous,
                                      const PhraseLatticeCell* pair) {
-    if (id < 1 || id > 4 || l < 2) return PhraseLatticeCell{};
+    if (!IsCjkLanguage(id) || l < 2) return PhraseLatticeCell{};
     return combine(u, d, counts, l, id, previous, pair, [l](U16 c, auto&& visit) {
         const std::uint8_t* first = nullptr;
         int count = starDictGroup(l, &first);
@@ -816,7 +819,7 @@ PhraseLatticeCell PhraseCombineThai(Units u, Units d, const int* counts, int l) 
 }
 
 bool IsChineseSurname(std::uint16_t engineCode, int id) {
-    if (id != 1 && id != 2) return false;
+    if (!IsChineseLanguage(id)) return false;
     // The tables are kept as characters, sorted once; the code reads back through the script's code table.
     static const auto sorted = [] {
         std::pair<std::u16string, std::u16string> t{kTraditionalSurnames, kSimplifiedSurnames};
@@ -824,7 +827,7 @@ bool IsChineseSurname(std::uint16_t engineCode, int id) {
         std::sort(t.second.begin(), t.second.end());
         return t;
     }();
-    const std::u16string& table = id == 1 ? sorted.first : sorted.second;
+    const std::u16string& table = id == kOcrChineseTraditional ? sorted.first : sorted.second;
     auto u = static_cast<char16_t>(EngineCodeToUnicode(engineCode, id, 0));
     return u >= 0x4E00 && std::binary_search(table.begin(), table.end(), u);
 }
@@ -865,10 +868,10 @@ int PhraseExtractAtPoint(ocr::OcrImage image, ocr::OcrNodeList* tree, ocr::OcrNo
     if (!output || capacity < 1) return 0;
     output[0] = kPointMarker;
     if (!line || !line->firstChild) return 0;
-    const int id = static_cast<int>(modeMask & 0x7F);
+    const int id = static_cast<int>(modeMask & kModeLanguageBits);
     const bool vertical = line->orient == 1;
     if (vertical) ocr::SortCharacter(line, 1);
-    if (id == kThai) mergeThaiMarks(tree, line);
+    if (id == kOcrThai) mergeThaiMarks(tree, line);
     std::vector<ocr::OcrNode*> all;
     for (ocr::OcrNode* c = line->firstChild; c; c = c->next)
         all.push_back(c);
@@ -886,12 +889,12 @@ int PhraseExtractAtPoint(ocr::OcrImage image, ocr::OcrNodeList* tree, ocr::OcrNo
             w.distance[i][k] = node->cand.distances[k];
             w.score[i][k] = node->cand.distances[k];
         }
-        if (id == kThai && w.counts[i]) w.score[i][0] = clampScore(32LL * node->cand.distances[0]);
+        if (id == kOcrThai && w.counts[i]) w.score[i][0] = clampScore(32LL * node->cand.distances[0]);
     }
     PhraseExtractContext a(w, 0, n, id, win.span);
     if (!a.PhraseContextSetup()) return 0;
     a.PhraseBestPaths();
-    if (id == kKorean) PhraseKoreanWord(a);
+    if (id == kOcrKorean) PhraseKoreanWord(a);
     PhraseMergeSpan(a, win.span);
     if (!PhraseChineseName(a, w, id, win.span)) PhraseExtendFirst(a, w, id, win.span);
     const int H = image.header ? std::abs(image.header->biHeight) : 0;

@@ -7,8 +7,11 @@
 #include "langres/code_pages.h"
 #include "langres/language_resources.h"
 #include "langres/stardict_index.h"
+#include "ocrcore/ocr_language.h"
 
 namespace langres {
+
+using namespace ocr::ids;
 
 namespace {
 
@@ -105,36 +108,36 @@ int predictWideGroups(const U16* prefix, int n, int firstLength, int longest, U1
 
 bool IsUpperCodePage(int id, std::uint8_t b) {
     if (b >= 'A' && b <= 'Z') return true;
-    if (id == 17) return (b >= 0xC0 && b <= 0xDF) || b == 0xA8;
-    if (id >= 18 && id <= 24)
+    if (id == kOcrRussian) return (b >= 0xC0 && b <= 0xDF) || b == 0xA8;
+    if (IsCentralEuropeanLanguage(id))
         return (b >= 0xC0 && b <= 0xDF) || (b >= 0x80 && b <= 0x8F) || (b >= 0xA0 && b <= 0xAF) || b == 0xBC;
-    if (id == 25) return b >= 0xA0 && b <= 0xDF;
+    if (id == kOcrGreek) return b >= 0xA0 && b <= 0xDF;
     return b >= 0xC0 && b <= 0xDF;
 }
 
 bool IsLowerCodePage(int id, std::uint8_t b) {
     if (b >= 'a' && b <= 'z') return true;
-    if (id == 17) return b >= 0xE0 || b == 0xB8;
-    if (id >= 18 && id <= 24)
+    if (id == kOcrRussian) return b >= 0xE0 || b == 0xB8;
+    if (IsCentralEuropeanLanguage(id))
         return b >= 0xE0 || (b >= 0x90 && b <= 0x9F) || (b >= 0xB0 && b <= 0xBF && b != 0xBC);
-    if (id == 25) return b >= 0xE0 || (b >= 0xDC && b <= 0xDF);
+    if (id == kOcrGreek) return b >= 0xE0 || (b >= 0xDC && b <= 0xDF);
     return b >= 0xE0;
 }
 
 std::uint8_t CodePageToUpper(int id, std::uint8_t b) {
     if (b >= 'a' && b <= 'z') return static_cast<std::uint8_t>(b - 32);
-    if (id == 17) {
+    if (id == kOcrRussian) {
         if (b >= 0xE0) return static_cast<std::uint8_t>(b - 32);
         return b == 0xB8 ? 0xA8 : b;
     }
-    if (id >= 18 && id <= 24) {
+    if (IsCentralEuropeanLanguage(id)) {
         if (b >= 0xE0 && b <= 0xFE) return static_cast<std::uint8_t>(b - 32);
         if (b == 0xB9) return 0xA5;
         if (b == 0xBE) return 0xBC;
         if ((b >= 0x90 && b <= 0x9F) || (b >= 0xB0 && b <= 0xBF)) return static_cast<std::uint8_t>(b - 16);
         return b;
     }
-    if (id == 25) {
+    if (id == kOcrGreek) {
         if (b >= 0xE1 && b <= 0xFB) return static_cast<std::uint8_t>(b - 32);
         switch (b) {
             case 0xFC:
@@ -200,7 +203,7 @@ int PredictWideWords(std::uint32_t, const U16* prefix, U16* output, std::int16_t
 int PredictCodePageWords(std::uint32_t modeMask, const U16* prefix, U16* output, std::int16_t max) {
     const MappedSlot& list = languageResources().dictionary;
     if (!list.mapped()) return -2;
-    int id = static_cast<int>(modeMask & 0x7F);
+    int id = static_cast<int>(modeMask & kModeLanguageBits);
     int n = U16StrLen(prefix);
     output[0] = 0;
     if (n < 2 || n > 25) return -1;
@@ -219,7 +222,7 @@ int PredictCodePageWords(std::uint32_t modeMask, const U16* prefix, U16* output,
     PredictionList out(output, max);
     U16 units[32];
     for (int length = n; length <= 25 && !out.full(); ++length) {
-        WordGroup g = wordGroup8(list, length, id < 6);
+        WordGroup g = wordGroup8(list, length, id <= kOcrEnglish);
         if (g.damaged || g.count == 0) continue;
         auto compare = [&](int i) {
             const std::uint8_t* e = g.words + static_cast<size_t>(i) * length;
@@ -273,13 +276,13 @@ int PredictPhrases(std::uint32_t, const U16* prefix, U16* output, std::int16_t m
 
 int OcrPrefixPrediction(std::uint32_t modeMask, const U16* prefix, U16* output, std::int16_t max) {
     if (!OcrLoadLanguage(modeMask)) return -2;
-    int id = static_cast<int>(modeMask & 0x7F);
+    int id = static_cast<int>(modeMask & kModeLanguageBits);
     int r;
     if (starDictIndex().mapped())
         r = PredictIndexWords(modeMask, prefix, output, max);
-    else if (id < 5)
+    else if (id < kOcrEnglish)
         r = PredictPhrases(modeMask, prefix, output, max);
-    else if (id == 28 || id == 30 || id == 32)
+    else if (IsUnicodeCodedLanguage(id))
         r = PredictWideWords(modeMask, prefix, output, max);
     else
         r = PredictCodePageWords(modeMask, prefix, output, max);

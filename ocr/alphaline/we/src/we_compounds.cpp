@@ -5,12 +5,18 @@
 #include <initializer_list>
 
 #include "inflection_frame.h"
+#include "ocrcore/ocr_language.h"
 
 namespace alphaline::we {
 
 using namespace rules;
 
 namespace {
+
+// The build's sub-languages of the three languages that join words into compounds.
+constexpr int kGerman = ocr::WesternEuropeanSubLanguage(ocr::kOcrGerman);
+constexpr int kSwedish = ocr::WesternEuropeanSubLanguage(ocr::kOcrSwedish);
+constexpr int kFinnish = ocr::WesternEuropeanSubLanguage(ocr::kOcrFinnish);
 
 constexpr int kShortestCompound = 8;
 constexpr int kShortestPart = 4;
@@ -82,24 +88,24 @@ std::int16_t splitCompound(const WesternWordLists& lists, const char* word, int 
 }  // namespace
 
 std::int16_t SplitGermanCompound(const WesternWordLists& lists, std::uint16_t language, const char* word) {
-    return language == 3 ? splitCompound(lists, word, kLongestRuleWord, 13, &germanLinking) : -1;
+    return language == kGerman ? splitCompound(lists, word, kLongestRuleWord, 13, &germanLinking) : -1;
 }
 
 std::int16_t SplitSwedishCompound(const WesternWordLists& lists, std::uint16_t language, const char* word) {
-    return language == 7 ? splitCompound(lists, word, kLongestRuleWord, 14, &swedishLinking) : -1;
+    return language == kSwedish ? splitCompound(lists, word, kLongestRuleWord, 14, &swedishLinking) : -1;
 }
 
 std::int16_t SplitFinnishCompound(const WesternWordLists& lists, std::uint16_t language, const char* word) {
-    return language == 11 ? splitCompound(lists, word, kLongestRuleWord - 1, 14, &finnishLinking) : -1;
+    return language == kFinnish ? splitCompound(lists, word, kLongestRuleWord - 1, 14, &finnishLinking) : -1;
 }
 
 std::int16_t SplitCompoundWord(const WesternWordLists& lists, std::uint16_t s, const char* word) {
     switch (s) {
-        case 3:
+        case kGerman:
             return SplitGermanCompound(lists, s, word);
-        case 7:
+        case kSwedish:
             return SplitSwedishCompound(lists, s, word);
-        case 11:
+        case kFinnish:
             return SplitFinnishCompound(lists, s, word);
         default:
             return -1;

@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "ocrcore/ocr_language.h"
 #include "ocrcore/page_recog.h"
 #include "ocrcore/phrase_words.h"
 
@@ -59,8 +60,8 @@ class Reflow {
     Reflow(OcrModeMask mode, OcrCharResult* records, std::uint32_t capacity)
         : records_(records),
           capacity_(static_cast<int>(capacity)),
-          language_(mode & 0x7F),
-          cjk_(language_ >= 1 && language_ <= 4) {}
+          language_(mode & kModeLanguageBits),
+          cjk_(IsCjkLanguage(language_)) {}
 
     int Run() {
         if (records_ == nullptr || capacity_ < 1) return 0;
@@ -487,9 +488,9 @@ class Reflow {
         if (justified_ && longer > 2 * a.h) return LINE_BREAK_PARAGRAPH;
         if (a.chars.size() >= 2 && Last(a) == '-' && IsWordLetter(Last(a, 1), language_)) {
             if (IsWordLetter(First(b), language_)) return LINE_BREAK_DROP_HYPHEN;
-            if (language_ >= 4) return LINE_BREAK_SPACE;
+            if (language_ >= kOcrKorean) return LINE_BREAK_SPACE;
         }
-        if (language_ >= 4) return LINE_BREAK_SPACE;
+        if (language_ >= kOcrKorean) return LINE_BREAK_SPACE;
         return IsWordLetter(Last(a), language_) && IsWordLetter(First(b), language_) ? LINE_BREAK_SPACE
                                                                                      : LINE_BREAK_JOIN;
     }
@@ -579,7 +580,7 @@ class Reflow {
         if (l >= 2 && !vertical_ && (10 * as >= 9 * l || 10 * ae >= 9 * l) &&
             ((x1 >= 3 && 10 * x1 >= 6 * l) || (x2 >= 3 && 10 * x2 >= 6 * l)))
             return true;
-        if ((language_ == 1 || language_ == 2) && !vertical_) return ChineseRunKeepsBreaks(from, to);
+        if (IsChineseLanguage(language_) && !vertical_) return ChineseRunKeepsBreaks(from, to);
         return false;
     }
 

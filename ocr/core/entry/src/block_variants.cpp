@@ -10,6 +10,7 @@
 #include "ocrcore/bitmap_cut.h"
 #include "ocrcore/block_mask.h"
 #include "ocrcore/engine_services.h"
+#include "ocrcore/ocr_language.h"
 #include "ocrcore/page_recog.h"
 #include "ocrcore/phrase_entries.h"
 #include "ocrlayout/da_context.h"
@@ -89,10 +90,10 @@ int RecogniseBlockImage(BlockImage& made, const DaBlockEntry* block, OcrModeMask
     std::uint16_t direction = 16;
     const std::uint32_t upper = block->flags >> 16;
     if (upper == 16) {
-        mode = (mode & ~0x3000u) | 0x2000u;
+        mode = (mode & ~kModeDirectionBits) | kModeVertical;
         direction = 32;
     } else if (upper == 0) {
-        mode = (mode & ~0x3000u) | 0x1000u;
+        mode = (mode & ~kModeDirectionBits) | kModeHorizontal;
     }
     if (made.tree == nullptr) {
         const auto code = static_cast<std::uint16_t>(LanguageOfMode(mode));

@@ -1,5 +1,6 @@
 // Data directory, version, cancel flag and the mode-word converters.
 #include "ocrcore/engine_entry.h"
+#include "ocrcore/ocr_language.h"
 
 #include <atomic>
 #include <cstdio>
@@ -58,42 +59,42 @@ void OcrModeMaskToKernelCodes(OcrModeMask mask, KernelOptionWord* option, Kernel
                               KernelCodePageId* outputCodePage) {
     const OcrLanguageId language = LanguageOfMode(mask);
     KernelOptionWord o;
-    if (language < 5) {
+    if (language < kOcrEnglish) {
         o = ((mask >> 8) & 6) | 1;
-        if (mask & 0x800) {
+        if (mask & kModeSymbols) {
             o |= 8;
         } else if (o == 1) {
             o = 15;
         }
     } else {
         o = (mask >> 8) & 6;
-        if (mask & 0x800) {
+        if (mask & kModeSymbols) {
             o |= 8;
         } else if (o == 0) {
             o = 14;
         }
     }
     if (option != nullptr) *option = o;
-    if (language == 0) return;
+    if (language == kOcrNoLanguage) return;
 
     KernelCodePageId in = 0;
     KernelCodePageId out = 0;
-    const bool variantA = (mask & 0x10000) != 0;
-    const bool variantB = (mask & 0x20000) != 0;
-    const bool otherScript = (mask & 0x80) != 0;
+    const bool variantA = (mask & kModeVariantA) != 0;
+    const bool variantB = (mask & kModeVariantB) != 0;
+    const bool otherScript = (mask & kModeOtherChineseScript) != 0;
     switch (language) {
-        case 1:
+        case kOcrChineseTraditional:
             in = static_cast<KernelCodePageId>(100 + (variantA ? 1 : 0) + (variantB ? 4 : 0));
             out = otherScript ? 102 : in;
             break;
-        case 2:
+        case kOcrChineseSimplified:
             in = static_cast<KernelCodePageId>(102 + (variantA ? 1 : 0));
             out = otherScript ? 100 : in;
             break;
-        case 3:
+        case kOcrJapanese:
             in = out = static_cast<KernelCodePageId>(106 + (variantA ? 1 : 0));
             break;
-        case 4:
+        case kOcrKorean:
             in = out = static_cast<KernelCodePageId>(108 + (variantB ? 1 : 0));
             break;
         default:
@@ -109,17 +110,18 @@ OcrModeMask KernelParamsToModeMask(const KernelParams* params) {
     const std::uint16_t word = params->languageWord;
     const std::uint32_t high = word >> 8;
     // A high byte of 0 would make the language term negative; it stands for no language.
-    OcrModeMask mode = high == 0 ? 0 : (high - 1) & 0x7F;
-    mode |= params->variantA != 0 ? 0x11000 : 0x1000;
-    if (word & 0x10) mode |= 0x100;
-    if (word & 0x40) mode |= 0x200;
-    if (word & 0x80) mode |= 0x400;
-    if (word & 0x20) mode |= 0x800;
-    if (params->variantB != 0) mode |= 0x20000;
-    if (mode & 0x200) mode |= 0x40000;
+    OcrModeMask mode = high == 0 ? 0 : (high - 1) & kModeLanguageBits;
+    mode |= params->variantA != 0 ? kModeVariantA | kModeHorizontal : kModeHorizontal;
+    if (word & 0x10) mode |= kModeCjkCharset;
+    if (word & 0x40) mode |= kModeLetters;
+    if (word & 0x80) mode |= kModeDigits;
+    if (word & 0x20) mode |= kModeSymbols;
+    if (params->variantB != 0) mode |= kModeVariantB;
+    if (mode & kModeLetters) mode |= kModeMixedLatin;
     const KernelCodePageId in = params->inputCodePage;
     const KernelCodePageId out = params->outputCodePage;
-    if ((IsBig5Family(in) && IsGbFamily(out)) || (IsGbFamily(in) && IsBig5Family(out))) mode |= 0x80;
+    if ((IsBig5Family(in) && IsGbFamily(out)) || (IsGbFamily(in) && IsBig5Family(out)))
+        mode |= kModeOtherChineseScript;
     return mode;
 }
 

@@ -2,6 +2,7 @@
 #include "ocrcore/engine_services.h"
 
 #include "ocrcore/engine_slots.h"
+#include "ocrcore/ocr_language.h"
 
 namespace ocr {
 
@@ -30,7 +31,7 @@ void StandInUnmapFile(void*, int, std::uint32_t) {}
 void StandInDecodeRecogOptions(OcrModeMask mode, RecogOptions* options) {
     if (options == nullptr) return;
     *options = RecogOptions{};
-    options->language = static_cast<std::uint16_t>(mode & 0x7F);
+    options->language = static_cast<std::uint16_t>(mode & kModeLanguageBits);
     options->constant1 = 1;
 }
 OcrNode* StandInFindLine(OcrNodeList*, std::uint32_t) {

@@ -12,6 +12,7 @@
 #include "ocrcore/block_reflow.h"
 #include "ocrcore/engine_services.h"
 #include "ocrcore/jpeg_io.h"
+#include "ocrcore/ocr_language.h"
 #include "ocrcore/phrase_words.h"
 #include "ocrlayout/da_context.h"
 #include "page_internal.h"
@@ -166,7 +167,8 @@ int BlockLines(ImageRect origin, OcrNodeList* tree, int interpolated, OcrModeMas
     for (OcrNode* g = tree->firstGroup; g != nullptr && !cancelled && !full; g = g->next) {
         if (plain && charactersInGroup) break;
         for (OcrNode* l = g->firstChild; l != nullptr && !cancelled && !full; l = l->next) {
-            const OcrModeMask lineMode = (mode & ~0x3000u) | (l->orient != 0 ? 0x2000u : 0x1000u);
+            const OcrModeMask lineMode =
+                (mode & ~kModeDirectionBits) | (l->orient != 0 ? kModeVertical : kModeHorizontal);
             const std::int32_t status =
                 services.OcrRecogLineChars(tree, l, lineMode, line, kLineRecordCapacity, image);
             if (status == -6) {
@@ -257,10 +259,10 @@ int OcrRecogBlock(int width, int height, int bitsPerPixel, const std::uint8_t* p
     std::uint16_t direction = 16;
     const std::uint32_t upper = entry.flags >> 16;
     if (upper == 16) {
-        mode = (mode & ~0x3000u) | 0x2000u;
+        mode = (mode & ~kModeDirectionBits) | kModeVertical;
         direction = 32;
     } else if (upper == 0) {
-        mode = (mode & ~0x3000u) | 0x1000u;
+        mode = (mode & ~kModeDirectionBits) | kModeHorizontal;
     }
     const auto code = static_cast<std::uint16_t>(LanguageOfMode(mode));
     LineBox boxes[kMaxLineBoxes];

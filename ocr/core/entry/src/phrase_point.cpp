@@ -7,6 +7,7 @@
 
 #include "ocrcore/binarize.h"
 #include "ocrcore/engine_services.h"
+#include "ocrcore/ocr_language.h"
 #include "ocrcore/phrase_entries.h"
 #include "ocrcore/phrase_words.h"
 #include "ocrlayout/da_context.h"
@@ -97,7 +98,7 @@ namespace {
 // The word mode's choice among the line's words, or -4.
 int PickWord(const OcrCharResult* records, int height, std::uint32_t language, int maxGap, std::int32_t x,
              std::int32_t y, bool near, int lineHeight, Word* taken) {
-    const bool rightToLeft = language == 28;
+    const bool rightToLeft = language == kOcrArabic;
     int start = 0;
     for (;;) {
         Word w = CutWord(height, language, maxGap, records, start);
@@ -185,7 +186,7 @@ int AlphaPhraseAtPoint(OcrNodeList* tree, int lineIndex, std::int32_t x, std::in
     *out = 0xFFFE;
     if (tree == nullptr || image.header == nullptr) return -1;
     const std::uint32_t language = LanguageOfMode(mode);
-    if (language >= 1 && language <= 4) return -2;
+    if (IsCjkLanguage(language)) return -2;
     OcrNode* line = LineOfIndex(tree, lineIndex);
     if (line == nullptr) return -3;
     auto* records = static_cast<OcrCharResult*>(std::calloc(kWordCapacity + 1, sizeof(OcrCharResult)));
@@ -260,7 +261,7 @@ int CjkPhraseAtPoint(OcrNodeList* tree, int lineIndex, OcrModeMask mode, std::in
     const std::uint32_t language = LanguageOfMode(mode);
     int recognised;
     bool post = true;
-    if (language >= 1 && language <= 4 && (options.charsetFlags & RECOG_CJK_MIXED) != 0) {
+    if (IsCjkLanguage(language) && (options.charsetFlags & RECOG_CJK_MIXED) != 0) {
         recognised = s.OcrRecogLineMixed(tree, &options, clone, image);
     } else if ((options.charsetFlags & (RECOG_CJK_BIG5 | RECOG_CJK_GB)) != 0) {
         recognised = s.OcrRecogLineCjk(tree, &options, clone, static_cast<std::uint16_t>(language), image);

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "ocrcore/engine_services.h"
+#include "ocrcore/ocr_language.h"
 #include "ocrcore/phrase_entries.h"
 #include "ocrcore/phrase_words.h"
 #include "ocrlayout/doc_analysis.h"
@@ -146,7 +147,7 @@ int SpanLines(const OcrNodeList* tree, std::uint16_t direction, std::uint32_t la
     if (direction == 0) direction = firstLine->orient == 1 ? 32 : 16;
     bool swap = b < a;
     if (a == b) {
-        if (language == 28) {
+        if (language == kOcrArabic) {
             swap = *x1 < *x2;
         } else {
             swap = direction == 32 ? *y2 < *y1 : *x2 < *x1;
@@ -203,7 +204,7 @@ int CjkCharAtPoint(std::uint16_t direction, std::uint32_t language, const OcrNod
         index = toPrev < toThis ? i - 1 : i;
     }
     if (index < 0) return 0;
-    if (language == 4) {
+    if (language == kOcrKorean) {
         auto hangul = [&](int k) {
             return OcrServiceTable().isEngNumSymbolChar(records[k].candidates[0]) == 0;
         };
@@ -221,7 +222,7 @@ int CjkCharAtPoint(std::uint16_t direction, std::uint32_t language, const OcrNod
 int AlphaCharAtPoint(int height, std::uint32_t language, const OcrNode* line, std::int32_t x, int maxGap,
                      const OcrCharResult* records, bool isStart) {
     const int h = line->box.top + 1 - line->box.bottom;
-    const bool rightToLeft = language == 28;
+    const bool rightToLeft = language == kOcrArabic;
     std::uint16_t text[kLineRecords];
     int start = 0;
     for (;;) {
@@ -281,8 +282,9 @@ int SpanToPhrases(OcrNodeList* tree, const int* list, int count, std::int32_t x1
         const std::uint16_t direction = line->orient == 1 ? 32 : 16;
         const int maxGap = SpaceGapLimit(records);
         auto charAt = [&](std::int32_t x, std::int32_t y, bool isStart) {
-            return language < 5 ? CjkCharAtPoint(direction, language, line, x, y, records, isStart)
-                                : AlphaCharAtPoint(height, language, line, x, maxGap, records, isStart);
+            return language < kOcrEnglish
+                       ? CjkCharAtPoint(direction, language, line, x, y, records, isStart)
+                       : AlphaCharAtPoint(height, language, line, x, maxGap, records, isStart);
         };
         const int start = k == 0 ? charAt(x1, y1, true) : 0;
         const int end = k == count - 1 ? charAt(x2, y2, false) : 9999;
@@ -356,7 +358,8 @@ int RectToPhrases(BinarizePoint origin, OcrNodeList* tree, int interpolated, Ocr
     for (OcrNode* g = tree->firstGroup; g != nullptr; g = g->next) {
         for (OcrNode* line = g->firstChild; line != nullptr; line = line->next) {
             if (used + 1 >= capacity) break;
-            const OcrModeMask lineMode = (mode & ~0x3000u) | (line->orient == 1 ? 0x2000u : 0x1000u);
+            const OcrModeMask lineMode =
+                (mode & ~kModeDirectionBits) | (line->orient == 1 ? kModeVertical : kModeHorizontal);
             records[0] = OcrCharResult{-1, -1, -1, -1, 0xFFFF, {}};
             if (OcrServiceTable().OcrRecogLineChars(tree, line, lineMode, records, kLineRecords, image) < 0)
                 continue;

@@ -9,6 +9,7 @@
 #include "ocrcore/engine_services.h"
 #include "ocrcore/image_turn.h"
 #include "ocrcore/jpeg_io.h"
+#include "ocrcore/ocr_language.h"
 #include "ocrcore/phrase_entries.h"
 
 namespace ocr {
@@ -26,7 +27,7 @@ bool Quarter(std::uint16_t o) {
 }
 
 bool VerticalText(OcrModeMask mode) {
-    return (mode & 0x2000u) != 0;
+    return (mode & kModeVertical) != 0;
 }
 
 int StoredWidth(const OcrImage& image) {

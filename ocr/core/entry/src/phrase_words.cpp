@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "ocrcore/engine_services.h"
+#include "ocrcore/ocr_language.h"
 
 namespace ocr {
 
@@ -93,11 +94,11 @@ int FindLine(const OcrNodeList* tree, int x, int y, const foundation::tagBITMAPI
 int IsWordLetter(std::uint16_t code, std::uint32_t language) {
     if (IsAsciiLetter(code)) return 1;
     const std::uint32_t e = OcrServiceTable().UnicodeToEngineCode(code, language);
-    if (language >= 6 && language <= 25) {
+    if (language >= kOcrFrench && language <= kOcrGreek) {
         if (e >= 192 && e <= 255) return 1;
-        if (language == 25) return e == 162 || (e >= 184 && e <= 191 && e != 187 && e != 189);
-        if (language == 17) return e == 168 || e == 184;
-        if (language >= 18 && language <= 24) {
+        if (language == kOcrGreek) return e == 162 || (e >= 184 && e <= 191 && e != 187 && e != 189);
+        if (language == kOcrRussian) return e == 168 || e == 184;
+        if (IsCentralEuropeanLanguage(language)) {
             switch (e) {
                 case 138:
                 case 140:
@@ -127,8 +128,9 @@ int IsWordLetter(std::uint16_t code, std::uint32_t language) {
         }
         return 0;
     }
-    if (language == 30) return (e >= 192 && e <= 253) || (e >= 258 && e <= 432) || (e >= 7840 && e <= 7929);
-    if (language == 28) return e >= 1548 && e <= 1642;
+    if (language == kOcrVietnamese)
+        return (e >= 192 && e <= 253) || (e >= 258 && e <= 432) || (e >= 7840 && e <= 7929);
+    if (language == kOcrArabic) return e >= 1548 && e <= 1642;
     return 0;
 }
 

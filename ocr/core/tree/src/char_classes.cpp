@@ -1,5 +1,6 @@
 // Script classes of engine codes, the spacing check of a recognised CJK line and the histogram peak.
 #include "ocrcore/char_classes.h"
+#include "ocrcore/ocr_language.h"
 
 #include <algorithm>
 
@@ -122,12 +123,12 @@ int IsShiftJisKanaKanji(std::uint16_t code) {
 }
 
 int CharClassOf(std::uint16_t code, std::uint32_t language) {
-    if (language == 3 && IsShiftJisKanaKanji(code)) return CHAR_CLASS_SJIS_KANA_KANJI;
-    if (language == 2) {
+    if (language == kOcrJapanese && IsShiftJisKanaKanji(code)) return CHAR_CLASS_SJIS_KANA_KANJI;
+    if (language == kOcrChineseSimplified) {
         if (IsGbHanzi(code)) return CHAR_CLASS_GB_HANZI;
         if (IsGbSymbol(code)) return CHAR_CLASS_SYMBOL;
     }
-    if (language == 1) {
+    if (language == kOcrChineseTraditional) {
         if (IsBig5Hanzi(code)) return CHAR_CLASS_BIG5_HANZI;
         if (IsBig5Symbol(code)) return CHAR_CLASS_SYMBOL;
     }
@@ -200,14 +201,15 @@ int CheckLineSpacing(OcrNode* line, std::uint32_t language, int pageWidth, int* 
     }
 
     const bool wideAspect = meanAspect >= 1.15f;
-    const int limit = language == 3 ? (wideAspect ? 220000 : 120000) : (wideAspect ? 170000 : 130000);
+    const int limit =
+        language == kOcrJapanese ? (wideAspect ? 220000 : 120000) : (wideAspect ? 170000 : 130000);
     for (const OcrNode* c = line->firstChild; c != nullptr; c = c->next) {
         const int h = Height(c);
         if (h <= 0) continue;
         const long long ratio = (static_cast<long long>(c->box.right - c->box.left) * 100000 + 100000) / h;
         if (ratio >= limit && static_cast<float>(h * 100) >= 48 * meanHeight &&
             12 * meanHeight >= static_cast<float>(h * 10)) {
-            if (language != 3 || c->cand.distances[0] >= 1600) {
+            if (language != kOcrJapanese || c->cand.distances[0] >= 1600) {
                 *flag = 3;
                 return 1;
             }

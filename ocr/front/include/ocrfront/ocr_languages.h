@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "ocrcore/ocr_language.h"
+
 namespace ocrfront {
 
-using OcrModeMask = std::uint32_t;
+using OcrModeMask = ocr::OcrModeMask;
 
 // The available OCR languages: 36 keys to masks (the same object on every call).
 const std::map<std::string, OcrModeMask>& dictionaryOfAvailableOCRLanguages();

@@ -10,9 +10,6 @@
 
 namespace ocr {
 
-// The mode bit that asks block recognition for the reflow.
-inline constexpr OcrModeMask kReflowModeBit = 0x80000;
-
 // How a line end joins the next line.
 enum LineBreakKind : int {
     LINE_BREAK_JOIN = 0,

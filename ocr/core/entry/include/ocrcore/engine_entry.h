@@ -6,22 +6,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ocrcore/ocr_language.h"
+
 namespace ocr {
 
-// Bits 0-6: language; 7: Chinese in the other script; 8-11: charset options; 12-13: text direction;
-// 14-15: reading direction; 16, 17: code-page variants; 18: mixed Latin pass; 19: block line reflow.
-using OcrModeMask = std::uint32_t;
-using OcrLanguageId = std::uint32_t;
 using KernelCodePageId = std::uint16_t;
 using KernelOptionWord = std::uint32_t;
 
-inline constexpr OcrLanguageId LanguageOfMode(OcrModeMask mode) {
-    return mode & 0x7F;
-}
-
 // The line-finding direction code of a mode's text-direction bits: 16 horizontal, 32 vertical, 0 undecided.
 inline constexpr std::uint16_t DirectionCodeOfMode(OcrModeMask mode) {
-    switch ((mode >> 12) & 3) {
+    switch ((mode >> kModeDirectionShift) & 3) {
         case 2:
             return 32;
         case 3:

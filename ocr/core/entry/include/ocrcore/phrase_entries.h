@@ -9,6 +9,7 @@
 #include "ocrcore/engine_entry.h"
 #include "ocrcore/node_tree.h"
 #include "ocrcore/ocr_image.h"
+#include "ocrcore/ocr_language.h"
 #include "ocrcore/recog_records.h"
 #include "ocrlayout/da_context.h"
 
@@ -72,7 +73,7 @@ int SpaceGapLimit(const OcrCharResult* records);
 
 // Language ids that the phrase extraction of the language resources handles.
 inline bool IsCjkPhraseLanguage(std::uint32_t language) {
-    return (language >= 1 && language <= 4) || language == 32;
+    return IsCjkLanguage(language) || language == kOcrThai;
 }
 
 }  // namespace ocr
