@@ -2,11 +2,10 @@
 // each target language its column; the word is bound as a parameter and compared without letter case.
 #include "dictionary/quorvine_dictionary_translation_engine.h"
 
-#include <sqlite3.h>
-
 #include <cstdio>
 #include <map>
 
+#include "foundation/sqlite_statement.h"
 #include "platform/bundle.h"
 #include "platform/main_loop.h"
 #include "platform/once.h"
@@ -83,17 +82,12 @@ OptString QuorvineDictionaryDataController::translateWithString(const OptString&
     std::string sql = std::string("SELECT ") + target->second + " FROM " + source->second.table + " WHERE " +
                       source->second.column + " = ? COLLATE NOCASE";
     std::lock_guard lock(queryMu_);
-    sqlite3* db = dbHandle();
-    sqlite3_stmt* statement = nullptr;
-    if (!db || sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(statement);
-        return std::nullopt;
-    }
-    sqlite3_bind_text(statement, 1, string->c_str(), static_cast<int>(string->size()), SQLITE_TRANSIENT);
+    foundation::SqliteStatement statement(dbHandle(), sql);
+    if (!statement.prepared()) return std::nullopt;
+    statement.bind(1, *string);
     OptString result;
-    while (sqlite3_step(statement) == SQLITE_ROW)
-        if (OptString text = stringFromStatement(statement, 0)) result = text;
-    sqlite3_finalize(statement);
+    while (statement.nextRow())
+        if (OptString text = statement.text(0)) result = text;
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/qz_sqlite_controller.h"
+#include "foundation/sqlite_statement.h"
 #include "qz_sqlite_controller_slot.h"
 
 namespace foundation {
@@ -17,42 +18,6 @@ constexpr const char* kVersionQuery =
     "SELECT Major, Minor FROM Version WHERE Row=(SELECT MAX(Row) FROM Version);";
 constexpr const char* kVersionInsert = "INSERT INTO Version(Major, Minor) VALUES(?, ?);";
 
-// Binds the values in order; false for a value SQLite cannot hold or a count that does not match.
-bool bindArguments(sqlite3_stmt* statement, const Array& arguments) {
-    if (sqlite3_bind_parameter_count(statement) != static_cast<int>(arguments.size())) return false;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        const Value& v = arguments[i];
-        const int index = static_cast<int>(i) + 1;
-        int rc = SQLITE_OK;
-        switch (v.kind()) {
-            case Value::Kind::Null:
-                rc = sqlite3_bind_null(statement, index);
-                break;
-            case Value::Kind::Bool:
-                rc = sqlite3_bind_int(statement, index, v.boolValue() ? 1 : 0);
-                break;
-            case Value::Kind::Integer:
-                rc = sqlite3_bind_int64(statement, index, v.int64Value());
-                break;
-            case Value::Kind::Double:
-                rc = sqlite3_bind_double(statement, index, v.doubleValue());
-                break;
-            case Value::Kind::String:
-                rc = sqlite3_bind_text64(statement, index, v.string()->data(), v.string()->size(),
-                                         SQLITE_TRANSIENT, SQLITE_UTF8);
-                break;
-            case Value::Kind::Data:
-                rc = sqlite3_bind_blob64(statement, index, v.data()->data(), v.data()->size(),
-                                         SQLITE_TRANSIENT);
-                break;
-            default:
-                return false;
-        }
-        if (rc != SQLITE_OK) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool QZSQLiteController::execute(const std::optional<std::string>& command, const Array* arguments,
@@ -64,34 +29,30 @@ bool QZSQLiteController::execute(const std::optional<std::string>& command, cons
     }
     if (!openWithError(scope.slot())) return false;
     sqlite3* db = dbHandle();
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, command->data(), static_cast<int>(command->size()), &statement, nullptr) !=
-        SQLITE_OK) {
-        scope.fail(className(), sqlite3_errcode(db), __LINE__, sqlite3_errmsg(db));
+    SqliteStatement statement(db, *command);
+    if (!statement.prepared()) {
+        if (statement.errorCode() != SQLITE_OK)
+            scope.fail(className(), statement.errorCode(), __LINE__, statement.errorMessage().c_str());
+        else  // only white space or comments: there is nothing to run
+            scope.fail(className(), kErrorCodeParameterInvalidity, __LINE__, kReasonParameterInvalidity,
+                       "command holds no statement");
         return false;
     }
-    if (!statement) {
-        // Only white space or comments: there is nothing to run.
-        scope.fail(className(), kErrorCodeParameterInvalidity, __LINE__, kReasonParameterInvalidity,
-                   "command holds no statement");
-        return false;
-    }
-    if (arguments && !bindArguments(statement, *arguments)) {
-        sqlite3_finalize(statement);
+    if (arguments && !statement.bindValues(*arguments)) {
         scope.fail(className(), kErrorCodeParameterInvalidity, __LINE__, kReasonParameterInvalidity,
                    "arguments do not match the statement's parameters");
         return false;
     }
-    const int rc = sqlite3_step(statement);
+    const int rc = statement.step();
     if (firstColumn) {
         if (rc == SQLITE_ROW)
-            *firstColumn = sqlite3_column_int(statement, 0);
+            *firstColumn = sqlite3_column_int(statement.get(), 0);
         else
             scope.fail(className(), sqlite3_errcode(db), __LINE__, sqlite3_errmsg(db));
     } else if (rc != SQLITE_DONE) {
         scope.fail(className(), sqlite3_errcode(db), __LINE__, sqlite3_errmsg(db));
     }
-    if (sqlite3_finalize(statement) != SQLITE_OK)
+    if (statement.finalize() != SQLITE_OK)
         scope.fail(className(), sqlite3_errcode(db), __LINE__, sqlite3_errmsg(db));
     return scope.ok();
 }
@@ -148,18 +109,18 @@ bool QZSQLiteController::getVersionMajor(std::int32_t* major, std::int32_t* mino
     ControllerErrorSlot scope(error);
     if (!openWithError(scope.slot())) return false;
     sqlite3* db = dbHandle();
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, kVersionQuery, -1, &statement, nullptr) != SQLITE_OK) {
-        scope.fail(className(), sqlite3_errcode(db), __LINE__, sqlite3_errmsg(db));
+    SqliteStatement statement(db, kVersionQuery);
+    if (!statement.prepared()) {
+        scope.fail(className(), statement.errorCode(), __LINE__, statement.errorMessage().c_str());
         return false;
     }
-    if (sqlite3_step(statement) == SQLITE_ROW) {
-        if (major) *major = sqlite3_column_int(statement, 0);
-        if (minor) *minor = sqlite3_column_int(statement, 1);
+    if (statement.nextRow()) {
+        if (major) *major = sqlite3_column_int(statement.get(), 0);
+        if (minor) *minor = sqlite3_column_int(statement.get(), 1);
     } else {
         scope.fail(className(), sqlite3_errcode(db), __LINE__, sqlite3_errmsg(db));
     }
-    if (sqlite3_finalize(statement) != SQLITE_OK)
+    if (statement.finalize() != SQLITE_OK)
         scope.fail(className(), sqlite3_errcode(db), __LINE__, sqlite3_errmsg(db));
     return scope.ok();
 }

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "foundation/qz_sqlite_controller.h"
+#include "foundation/sqlite_statement.h"
 #include "platform/diagnostics.h"
 
 namespace memostore {
@@ -95,12 +96,8 @@ ReadLock::~ReadLock() {
 
 bool ReadLock::holdsMemos() {
     if (state_ != State::Database) return false;
-    sqlite3_stmt* s = nullptr;
-    bool found = sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master WHERE type='table' AND name='Note';",
-                                    -1, &s, nullptr) == SQLITE_OK &&
-                 sqlite3_step(s) == SQLITE_ROW;
-    sqlite3_finalize(s);
-    return found;
+    return foundation::SqliteStatement(db_, "SELECT 1 FROM sqlite_master WHERE type='table' AND name='Note';")
+        .nextRow();
 }
 
 std::string unusableReason(const std::string& path, const ReadLock& lock) {

@@ -3,9 +3,9 @@
 
 #include <unordered_map>
 
+#include "foundation/sqlite_statement.h"
 #include "memostore/sqlite_manager.h"
 #include "platform/diagnostics.h"
-#include "statement.h"
 
 namespace memostore {
 
@@ -43,7 +43,7 @@ std::optional<NSUUID> guidFromColumn(sqlite3_stmt* statement, int column) {
 std::vector<TagPtr> SqliteManager::LoadTags() {
     std::vector<TagPtr> tags;
     if (!(available_ || readOnly_) || !openCurrentFile()) return tags;
-    memostore::Statement q(sqliteController_->dbHandle(), tagQuery());
+    foundation::SqliteStatement q(sqliteController_->dbHandle(), tagQuery());
     bool skipped = false;
     while (q.nextRow()) {
         auto guid = guidFromColumn(q.get(), 0);
@@ -75,7 +75,7 @@ MemoPtr SqliteManager::GetMemoFromSqliteSegment(sqlite3_stmt* s) {
 std::vector<MemoPtr> SqliteManager::LoadNotes(const std::vector<TagPtr>& tags) {
     std::vector<MemoPtr> memos;
     if (!(available_ || readOnly_) || !openCurrentFile()) return memos;
-    memostore::Statement q(sqliteController_->dbHandle(), memoQuery());
+    foundation::SqliteStatement q(sqliteController_->dbHandle(), memoQuery());
     // A memo in k categories comes as k rows; the maps find the memo already read and the category object.
     std::unordered_map<NSUUID, MemoPtr> byGuid;
     std::unordered_map<NSUUID, TagPtr> tagByGuid;

@@ -10,9 +10,9 @@
 #include <set>
 #include <utility>
 
+#include "foundation/sqlite_statement.h"
 #include "memostore/sqlite_manager.h"
 #include "platform/diagnostics.h"
-#include "statement.h"
 
 namespace memostore {
 
@@ -87,11 +87,10 @@ namespace {
 std::vector<std::string> presentColumns(sqlite3* db, const std::string& table,
                                         const std::vector<std::string>& wanted) {
     std::set<std::string> have;
-    memostore::Statement t(db, "SELECT name FROM pragma_table_info(?);");
-    if (t.prepared()) sqlite3_bind_text(t.get(), 1, table.c_str(), -1, SQLITE_TRANSIENT);
+    foundation::SqliteStatement t(db, "SELECT name FROM pragma_table_info(?);");
+    t.bind(1, table);
     while (t.nextRow())
-        if (const unsigned char* name = sqlite3_column_text(t.get(), 0))
-            have.insert(reinterpret_cast<const char*>(name));
+        if (auto name = t.text(0)) have.insert(*name);
     std::vector<std::string> present;
     for (const auto& column : wanted)
         if (have.count(column)) present.push_back(column);
@@ -238,9 +237,9 @@ bool SqliteManager::repairOldRows() {
     };
     auto rowsWhere = [&](const std::string& sql) {
         std::vector<std::int64_t> rows;
-        memostore::Statement t(db, sql);
+        foundation::SqliteStatement t(db, sql);
         while (t.nextRow())
-            rows.push_back(sqlite3_column_int64(t.get(), 0));
+            rows.push_back(t.integer(0));
         return rows;
     };
     for (const char* table : {"TempOldNote", "TempOldTag"}) {
@@ -258,7 +257,7 @@ bool SqliteManager::repairOldRows() {
         // Later rows with a name already taken become "<name> 2", "<name> 3", ...: the first keeps its name.
         std::vector<std::pair<std::int64_t, std::string>> named;
         {
-            memostore::Statement t(
+            foundation::SqliteStatement t(
                 db, "SELECT rowid, Name FROM TempOldTag WHERE Name IS NOT NULL ORDER BY rowid;");
             while (t.nextRow())
                 named.emplace_back(sqlite3_column_int64(t.get(), 0),
