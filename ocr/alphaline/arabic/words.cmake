@@ -1,13 +1,10 @@
-# The Arabic build's word list and base-form rules: included from ocr/alphaline/CMakeLists.txt, beside the
-# build's frame and passes in this folder.
+# The Arabic build's word list and base-form rules, beside the build's frame and passes; the OCR front's
+# base-form step reaches them through the build table (ocr_alphaline links them).
 add_library(ocr_alphaline_arabic_words STATIC
     ${CMAKE_CURRENT_LIST_DIR}/src/arabic_base_forms.cpp
     ${CMAKE_CURRENT_LIST_DIR}/src/arabic_word_list.cpp)
 target_include_directories(ocr_alphaline_arabic_words PUBLIC ${CMAKE_CURRENT_LIST_DIR}/include)
 target_link_libraries(ocr_alphaline_arabic_words PUBLIC ocr_alphaline_engine ocr_langres)
-
-# The OCR front's base-form step reaches the list and the rules through the build table.
-target_link_libraries(ocr_alphaline PUBLIC ocr_alphaline_arabic_words)
 
 if(BUILD_TESTING)
     # The rules over scripted lists; the list over lists the data tool writes, and the front's step over it.

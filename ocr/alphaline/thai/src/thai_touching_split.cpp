@@ -1,11 +1,11 @@
 // The Thai first splitting pass: which components are offered to the splitter, and the build's rules for
 // the engine's splitting passes (the template's, with the Thai class numbers and word check).
 #include "alphaline/classifier.h"
+#include "alphaline/we_split_group.h"
 #include "alphaline_thai/thai_build.h"
 #include "alphaline_thai/thai_splitting.h"
 #include "alphaline_thai/thai_word_check.h"
 #include "alphaline_thai/thai_zones.h"
-#include "alphaline_we/we_split_group.h"
 
 namespace alphaline::thai {
 

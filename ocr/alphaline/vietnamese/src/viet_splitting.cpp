@@ -2,10 +2,10 @@
 // refusals on the Vietnamese classes, the choices of the 16-bit builds, and the word check of the pieces.
 #include "alphaline_vietnamese/viet_splitting.h"
 
+#include "alphaline/we_split_group.h"
 #include "alphaline/wide_word_list.h"
 #include "alphaline_vietnamese/viet_build.h"
 #include "alphaline_vietnamese/viet_word_correction.h"
-#include "alphaline_we/we_split_group.h"
 
 namespace alphaline::vietnamese {
 

@@ -1,10 +1,10 @@
 // The Western European build's parameters (code page 1252): its 62 own letters, their types, zones and
 // look-alike groups, the letters of each language, its word lists and its step list.
+#include "alphaline/we_split_group.h"
 #include "alphaline_we/we_build.h"
 #include "alphaline_we/we_classes.h"
 #include "alphaline_we/we_merging.h"
 #include "alphaline_we/we_pipeline.h"
-#include "alphaline_we/we_split_group.h"
 #include "alphaline_we/we_word_tables.h"
 #include "alphaline_we/we_words.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "alphaline/classifier.h"
-#include "alphaline_we/we_split_group.h"
+#include "alphaline/we_split_group.h"
 #include "we_codes.h"
 
 namespace alphaline::we {

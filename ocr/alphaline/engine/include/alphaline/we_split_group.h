@@ -1,7 +1,8 @@
-// The Western European build's forms of the splitting and grouping passes: the bitmap and line-image tests
-// its rules read, its choices of glyphs to split, its rules for the best-column cut, and its grouping rules
-// for quotation marks, italic strokes and a few letter pairs. The engine's passes run them through the
-// hooks of `SplitRules` and `GroupRules`; `SetWesternSplitAndGroup` puts them into a build's spec.
+// The Western European forms of the splitting and grouping passes, which the Western European, Thai and
+// Vietnamese builds run: the bitmap and line-image tests the rules read, the choices of glyphs to split, the
+// rules for the best-column cut, and the grouping rules for quotation marks, italic strokes and a few letter
+// pairs. The engine's passes run them through the hooks of `SplitRules` and `GroupRules`;
+// `SetWesternSplitAndGroup` puts them into a build's spec.
 #pragma once
 
 #include "alphaline/glyph_grouping.h"

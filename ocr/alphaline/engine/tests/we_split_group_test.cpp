@@ -11,8 +11,8 @@
 
 #include "alphaline/glyph_grouping.h"
 #include "alphaline/glyph_splitting.h"
+#include "alphaline/we_split_group.h"
 #include "alphaline_ce/ce_build.h"
-#include "alphaline_we/we_split_group.h"
 #include "line_image.h"
 #include "second_merge_fixture.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "alphaline/line_geometry.h"
-#include "alphaline_we/we_split_group.h"
+#include "alphaline/we_split_group.h"
 #include "we_codes.h"
 
 namespace alphaline::we {
