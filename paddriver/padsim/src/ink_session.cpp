@@ -1,34 +1,22 @@
 // Laying out ink items on the pad and sampling the pen along their strokes.
 #include "padsim/ink_session.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
+
+#include "inklines/ink_line.h"
 
 namespace padsim {
 
 bool parseInkLine(const std::string& line, Ink& ink, std::string* error) {
-    auto fail = [&](const char* why) {
-        if (error) *error = why;
-        return false;
-    };
-    nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
-    if (j.is_discarded()) return fail("not JSON");
-    if (!j.is_object() || !j.contains("strokes") || !j["strokes"].is_array())
-        return fail("no \"strokes\" array");
+    const std::optional<inklines::InkStrokes> strokes = inklines::readInkLine(line, {}, error);
+    if (!strokes) return false;
     Ink parsed;
-    for (const auto& stroke : j["strokes"]) {
-        if (!stroke.is_array()) return fail("a stroke is not an array of points");
-        InkStroke s;
-        for (const auto& p : stroke) {
-            if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
-                return fail("a point is not [x, y]");
-            double x = p[0].get<double>(), y = p[1].get<double>();
-            if (!std::isfinite(x) || !std::isfinite(y)) return fail("a point is not finite");
-            s.emplace_back(x, y);
-        }
-        if (!s.empty()) parsed.strokes.push_back(std::move(s));
+    for (const inklines::InkStroke& stroke : *strokes) {
+        if (stroke.empty()) continue;  // nothing to write
+        InkStroke& s = parsed.strokes.emplace_back();
+        for (const inklines::InkPoint& p : stroke)
+            s.emplace_back(p.x, p.y);
     }
     ink = std::move(parsed);
     return true;

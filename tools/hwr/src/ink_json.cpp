@@ -3,39 +3,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include "inklines/ink_line.h"
+
 namespace hwrtool {
 
 bool parseInkLine(const std::string& line, std::vector<point_type>* points, std::string* error) {
-    const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
-    if (j.is_discarded()) {
-        *error = "not valid JSON";
-        return false;
-    }
-    if (!j.is_object() || !j.contains("strokes") || !j["strokes"].is_array()) {
-        *error = "no \"strokes\" array";
-        return false;
-    }
+    const std::optional<inklines::InkStrokes> ink =
+        inklines::readInkLine(line, inklines::kPageCoordinates, error);
+    if (!ink) return false;
+    // The page format has no empty strokes: a stroke ends at (-1, -1) after its last point.
     points->clear();
-    for (const auto& stroke : j["strokes"]) {
-        if (!stroke.is_array()) {
-            *error = "a stroke is not an array of points";
-            return false;
-        }
-        bool any = false;
-        for (const auto& p : stroke) {
-            if (!p.is_array() || p.size() != 2 || !p[0].is_number_integer() || !p[1].is_number_integer()) {
-                *error = "a point is not a pair of integers";
-                return false;
-            }
-            const int64_t x = p[0].get<int64_t>(), y = p[1].get<int64_t>();
-            if (x < 0 || x > 32767 || y < 0 || y > 32767) {
-                *error = "a coordinate lies outside 0..32767";
-                return false;
-            }
-            points->push_back({static_cast<int16_t>(x), static_cast<int16_t>(y)});
-            any = true;
-        }
-        if (any) points->push_back({-1, -1});
+    for (const inklines::InkStroke& stroke : *ink) {
+        for (const inklines::InkPoint& p : stroke)
+            points->push_back({static_cast<int16_t>(p.x), static_cast<int16_t>(p.y)});
+        if (!stroke.empty()) points->push_back({-1, -1});
     }
     if (points->empty()) {
         *error = "no strokes";
@@ -56,7 +37,7 @@ int forEachInkLine(std::istream& in, std::ostream& out, std::ostream& err,
     std::string line, error;
     std::vector<point_type> points;
     while (std::getline(in, line)) {
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        if (inklines::isBlankLine(line)) continue;
         if (!parseInkLine(line, &points, &error)) {
             out << nlohmann::json{{"error", error}}.dump() << "\n";
             err << "hwr: ink line rejected: " << error << "\n";

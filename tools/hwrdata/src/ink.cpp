@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/utf8.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -84,47 +86,8 @@ std::string inkToJsonLine(const IntInk& ink, const std::vector<std::pair<std::st
     return j.dump();
 }
 
-std::optional<IntInk> inkFromJsonLine(const std::string& line, std::string* error) {
-    auto fail = [&](const char* what) -> std::optional<IntInk> {
-        if (error) *error = what;
-        return std::nullopt;
-    };
-    nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
-    auto it = j.find("strokes");
-    if (it == j.end() || !it->is_array()) return fail("no \"strokes\" array");
-    IntInk ink;
-    for (const auto& s : *it) {
-        if (!s.is_array()) return fail("a stroke is not an array");
-        IntStroke stroke;
-        for (const auto& p : s) {
-            if (!p.is_array() || p.size() != 2 || !p[0].is_number_integer() || !p[1].is_number_integer())
-                return fail("a point is not [x, y] in integers");
-            stroke.push_back({p[0].get<int>(), p[1].get<int>()});
-        }
-        ink.push_back(std::move(stroke));
-    }
-    return ink;
-}
-
 std::string utf8(char32_t cp) {
-    std::string out;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return out;
+    return platform::utf8Of(cp);
 }
 
 std::optional<char32_t> singleCodePoint(const std::string& text) {

@@ -2,34 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include "inklines/ink_line.h"
+
 namespace hwrdata {
 namespace {
 
 TEST(InkJson, RoundTripsStrokesAndKeepsExtraMembers) {
-    const IntInk ink{{{1, 2}, {3, 4}}, {{5, 6}}};
+    const IntInk ink{{{1, 2}, {3, 4}}, {}, {{5, 6}}};
     const std::string line = inkToJsonLine(ink, {{"expected", "\xE5\xAD\x97"}});
-    EXPECT_EQ(line, R"({"strokes":[[[1,2],[3,4]],[[5,6]]],"expected":"字"})");
+    EXPECT_EQ(line, R"({"strokes":[[[1,2],[3,4]],[],[[5,6]]],"expected":"字"})");
     std::string error;
-    auto back = inkFromJsonLine(line, &error);
+    const auto back = inklines::readInkLine(line, inklines::InkCoordinates{true}, &error);
     ASSERT_TRUE(back) << error;
-    EXPECT_EQ(*back, ink);
-}
-
-TEST(InkJson, RejectsMalformedLines) {
-    for (const char* bad : {"", "[]", "{\"strokes\": 3}", "{\"strokes\": [[[1]]]}",
-                            "{\"strokes\": [[[1.5, 2]]]}", "{\"lines\": []}"}) {
-        std::string error;
-        EXPECT_FALSE(inkFromJsonLine(bad, &error)) << bad;
-        EXPECT_FALSE(error.empty()) << bad;
-    }
+    EXPECT_EQ(*back, (inklines::InkStrokes{{{1, 2}, {3, 4}}, {}, {{5, 6}}}));
 }
 
 TEST(Utf8, EncodesAndDecodesSingleCodePoints) {
     for (char32_t cp : {U'a', U'\u00E9', U'\u5B57', U'\U00020021'})
         EXPECT_EQ(singleCodePoint(utf8(cp)), cp);
     EXPECT_FALSE(singleCodePoint("ab"));
-    EXPECT_FALSE(singleCodePoint("\xC0\xAF"));  // overlong '/'
-    EXPECT_FALSE(singleCodePoint("\xE5\xAD"));  // cut short
+    EXPECT_FALSE(singleCodePoint("\xC0\xAF"));          // overlong '/'
+    EXPECT_FALSE(singleCodePoint("\xE5\xAD"));          // cut short
+    EXPECT_FALSE(singleCodePoint("\xF4\x90\x80\x80"));  // past U+10FFFF
 }
 
 TEST(Geometry, ResamplesEvenlyAndKeepsEnds) {

@@ -19,7 +19,8 @@ struct Ink {
     std::vector<InkStroke> strokes;
 };
 
-// One JSON line {"strokes": [[[x, y], ...], ...]}; false (with the reason) for anything else.
+// One ink line {"strokes": [[[x, y], ...], ...]} of any numbers (inklines::readInkLine), its empty strokes
+// left out; false (with the reason) for anything else, `ink` then as it was.
 bool parseInkLine(const std::string& line, Ink& ink, std::string* error);
 
 struct InkWriting {

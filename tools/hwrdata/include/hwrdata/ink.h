@@ -49,16 +49,15 @@ struct IntPoint {
 using IntStroke = std::vector<IntPoint>;
 using IntInk = std::vector<IntStroke>;
 
-// One ink JSON line {"strokes": [[[x, y], ...], ...]} with optional extra string members after it.
+// One ink JSON line {"strokes": [[[x, y], ...], ...]} with optional extra string members after it (read
+// back with inklines::readInkLine).
 std::string inkToJsonLine(const IntInk& ink,
                           const std::vector<std::pair<std::string, std::string>>& extra = {});
 
-// Parses one ink JSON line; nullopt and `error` for bad JSON or a missing or malformed "strokes" member.
-std::optional<IntInk> inkFromJsonLine(const std::string& line, std::string* error);
-
-// Encodes one code point as UTF-8.
+// Encodes one code point as UTF-8 (platform::utf8Of: nothing for a value past U+10FFFF).
 std::string utf8(char32_t cp);
-// Decodes a string holding exactly one UTF-8 encoded code point; nullopt otherwise.
+// Decodes a string holding exactly one UTF-8 encoded code point, in its shortest form and not past U+10FFFF;
+// nullopt otherwise.
 std::optional<char32_t> singleCodePoint(const std::string& text);
 
 }  // namespace hwrdata
