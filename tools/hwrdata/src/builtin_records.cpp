@@ -7,7 +7,7 @@
 #include <limits>
 #include <numeric>
 
-#include "hwrdata/parallel.h"
+#include "toolparallel/parallel_for.h"
 
 namespace hwrdata {
 
@@ -113,7 +113,7 @@ BuiltinRecords selectBuiltinRecords(const std::vector<RecordForm>& forms, int th
         std::vector<const FeatureVector*> writings;
     };
     std::vector<Miss> misses(forms.size());
-    parallelFor(forms.size(), threads, [&](size_t i, int) {
+    toolparallel::parallelFor(forms.size(), threads, [&](size_t i, int) {
         const RecordForm& f = forms[i];
         Miss& m = misses[i];
         m.form = i;
@@ -150,7 +150,7 @@ BuiltinRecords selectBuiltinRecords(const std::vector<RecordForm>& forms, int th
         int distance = std::numeric_limits<int>::max();
     };
     std::vector<LookAlike> near(forms.size());
-    parallelFor(forms.size(), threads, [&](size_t i, int) {
+    toolparallel::parallelFor(forms.size(), threads, [&](size_t i, int) {
         const RecordForm& f = forms[i];
         near[i].form = i;
         if (!f.extension || f.templates.empty() || f.trainWritings.empty()) return;

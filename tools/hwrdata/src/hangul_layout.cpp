@@ -10,9 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 #include "page_render.h"
+#include "toolparallel/parallel_for.h"
 
 namespace hwrdata {
 
@@ -347,11 +347,10 @@ std::optional<std::vector<HangulLayout>> measureDefaultLayouts(std::string* erro
     const auto& families = defaultHangulFamilies();
     std::vector<std::optional<HangulLayout>> measured(families.size());
     std::vector<std::string> why(families.size());
-    std::vector<std::thread> threads;
-    for (size_t i = 0; i < families.size(); ++i)
-        threads.emplace_back([&, i] { measured[i] = measureHangulLayout(families[i], &why[i]); });
-    for (auto& t : threads)
-        t.join();
+    // A thread a family: each one draws its own font's syllables.
+    toolparallel::parallelFor(families.size(), static_cast<int>(families.size()), [&](size_t i, int) {
+        measured[i] = measureHangulLayout(families[i], &why[i]);
+    });
     std::vector<HangulLayout> out;
     for (auto& m : measured)
         if (m) out.push_back(std::move(*m));

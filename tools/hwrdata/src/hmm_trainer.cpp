@@ -14,11 +14,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 
 #include "hwrdata/feature_path.h"
-#include "hwrdata/parallel.h"
+#include "toolparallel/parallel_for.h"
 
 namespace hwrdata {
 
@@ -96,7 +97,7 @@ bool sampleOf(hwr::FeatureWork& fw, const IntInk& ink, const hwr::DataView& book
 void assignRows(const std::vector<double>& x, int dim, const std::vector<double>& c, int k,
                 const std::vector<size_t>& rows, int threads, std::vector<int>& own) {
     const size_t n = rows.size();
-    parallelFor((n + 255) / 256, threads, [&](size_t block, int) {
+    toolparallel::parallelFor((n + 255) / 256, threads, [&](size_t block, int) {
         for (size_t r = block * 256; r < std::min(n, block * 256 + 256); ++r) {
             const double* v = &x[rows[r] * static_cast<size_t>(dim)];
             double best = std::numeric_limits<double>::max();
@@ -318,7 +319,7 @@ void preclassFeature(const std::vector<Form>& forms, int dim, int threads, uint6
     // Each form's distribution over the codewords, clustered.
     std::vector<double> hist(forms.size() * K, 0.0);
     std::vector<double> counts(forms.size() * K, 0.0);
-    parallelFor(forms.size(), threads, [&](size_t f, int) {
+    toolparallel::parallelFor(forms.size(), threads, [&](size_t f, int) {
         for (const Sample& s : forms[f].train) {
             uint8_t c = 0;
             hwr::quantizedata(get(s), 1, dim, view, 0, K, &c);
@@ -370,7 +371,7 @@ HmmTables trainHmmTables(const std::vector<SourceChar>& chars, const std::vector
     const std::vector<uint8_t> circleBytes = littleEndian(circle);
     const hwr::DataView circleView{circleBytes.data(), static_cast<uint32_t>(circleBytes.size())};
     std::vector<std::vector<double>> stepsOf(chars.size());
-    parallelFor(chars.size(), threads, [&](size_t f, int w) {
+    toolparallel::parallelFor(chars.size(), threads, [&](size_t f, int w) {
         auto t = std::make_unique<Trajectory>();
         for (const IntInk& ink : augment(chars[f], 2, o.seed, o.distortion, o.area)) {
             if (!trajectoryOf(*works[static_cast<size_t>(w)], ink, *t)) continue;
@@ -412,7 +413,7 @@ HmmTables trainHmmTables(const std::vector<SourceChar>& chars, const std::vector
 
     // Symbols and features of every form's writers, and of held-out writers of its own seed.
     std::vector<Form> forms(chars.size());
-    parallelFor(chars.size(), threads, [&](size_t f, int w) {
+    toolparallel::parallelFor(chars.size(), threads, [&](size_t f, int w) {
         Form& form = forms[f];
         form.strokes = static_cast<int>(chars[f].strokes.size());
         hwr::FeatureWork& fw = *works[static_cast<size_t>(w)];
@@ -584,7 +585,7 @@ HmmTables trainHmmTables(const std::vector<SourceChar>& chars, const std::vector
     auto hasModel = [&](size_t f) { return modelWord[f] >= 0 && modelWord[f] != noModel; };
     std::vector<std::array<int, kHistogramBins>> bins(forms.size());
     std::vector<std::array<int64_t, 4>> tallies(forms.size());  // rival trials, right first, symbols, states
-    parallelFor(forms.size(), threads, [&](size_t f, int) {
+    toolparallel::parallelFor(forms.size(), threads, [&](size_t f, int) {
         if (!hasModel(f)) return;
         const std::vector<const uint8_t*> blocks = blocksOf(f);
         std::vector<std::vector<const uint8_t*>> rivals;

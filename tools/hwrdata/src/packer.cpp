@@ -11,9 +11,9 @@
 #include "hwrdata/feature_path.h"
 #include "hwrdata/korean_numbering.h"
 #include "hwrdata/numbering.h"
-#include "hwrdata/parallel.h"
 #include "hwrdata/projection.h"
 #include "hwrdata/template_builder.h"
+#include "toolparallel/parallel_for.h"
 
 namespace hwrdata {
 
@@ -47,7 +47,7 @@ std::optional<std::vector<uint8_t>> packDataFile(const std::vector<SourceChar>& 
         std::vector<std::unique_ptr<FeaturePath>> paths;
         for (int t = 0; t < threads; ++t)
             paths.push_back(std::make_unique<FeaturePath>(hwr::standard_feature_tables()));
-        parallelFor(chars.size(), threads, [&](size_t f, int w) {
+        toolparallel::parallelFor(chars.size(), threads, [&](size_t f, int w) {
             if (!hasTemplates(chars[f])) return;
             for (const IntInk& ink : augment(chars[f], ldaWriters, o.seed, o.distortion, o.area)) {
                 std::array<uint8_t, kCountBytes> c;
@@ -95,7 +95,7 @@ std::optional<std::vector<uint8_t>> packDataFile(const std::vector<SourceChar>& 
         std::vector<std::unique_ptr<FeaturePath>> paths;
         for (int t = 0; t < threads; ++t)
             paths.push_back(std::make_unique<FeaturePath>(tables));
-        parallelFor(chars.size(), threads, [&](size_t f, int w) {
+        toolparallel::parallelFor(chars.size(), threads, [&](size_t f, int w) {
             if (!hasTemplates(chars[f])) return;
             std::vector<FeatureValues> values;
             for (const IntInk& ink : augment(chars[f], o.writers, o.seed, o.distortion, o.area)) {
