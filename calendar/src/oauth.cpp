@@ -1,13 +1,9 @@
 // Stored authorisations, PKCE, the token endpoint and the loopback redirect listener.
 #include "calendar/oauth.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <openssl/rand.h>
 #include <openssl/sha.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,7 +11,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -270,172 +265,100 @@ std::string authorizationUrl(const OAuthClientConfig& cfg, const std::string& re
 
 // ---- loopback redirect ----
 
-LoopbackRedirect::LoopbackRedirect() {
-    if (pipe2(wake_, O_CLOEXEC) != 0) wake_[0] = wake_[1] = -1;
+namespace {
+
+platform::LoopbackResponse page(int status, const std::string& text) {
+    platform::LoopbackResponse answer;
+    answer.status = status;
+    answer.body =
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Sign-in</title></head><body><p>" + text +
+        "</p></body></html>";
+    answer.headers = {{"Cache-Control", "no-store"}};
+    return answer;
 }
 
+}  // namespace
+
+LoopbackRedirect::LoopbackRedirect() = default;
+
 LoopbackRedirect::~LoopbackRedirect() {
-    cancel();
+    {
+        std::lock_guard lock(mu_);
+        closing_ = true;
+    }
+    changed_.notify_all();
     if (thread_.joinable()) thread_.join();
-    if (fd_ >= 0) close(fd_);
-    for (int f : wake_)
-        if (f >= 0) close(f);
+    // The handler uses the members below, so the server stops before they go.
+    server_.stop();
 }
 
 bool LoopbackRedirect::listen(std::string* error) {
-    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    socklen_t len = sizeof addr;
-    if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(fd_, 16) != 0 || getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-        if (error) *error = "cannot listen on 127.0.0.1";
-        return false;
-    }
-    port_ = ntohs(addr.sin_port);
-    return true;
+    return server_.start([this](const platform::LoopbackRequest& request) { return answer(request); }, error);
 }
 
 std::string LoopbackRedirect::redirectUri() const {
-    return "http://127.0.0.1:" + std::to_string(port_) + "/";
+    return "http://127.0.0.1:" + std::to_string(server_.port()) + "/";
 }
 
 void LoopbackRedirect::cancel() {
-    if (wake_[1] >= 0) (void)!write(wake_[1], "x", 1);
-}
-
-namespace {
-
-std::map<std::string, std::string> queryOf(const std::string& target) {
-    std::map<std::string, std::string> out;
-    auto q = target.find('?');
-    if (q == std::string::npos) return out;
-    std::string query = target.substr(q + 1);
-    std::size_t start = 0;
-    while (start <= query.size()) {
-        auto amp = query.find('&', start);
-        std::string pair = query.substr(start, amp == std::string::npos ? std::string::npos : amp - start);
-        auto eq = pair.find('=');
-        std::string k = pair.substr(0, eq), v = eq == std::string::npos ? "" : pair.substr(eq + 1);
-        for (auto* s : {&k, &v})
-            for (auto& c : *s)
-                if (c == '+') c = ' ';
-        out.emplace(platform::urlUnescape(k), platform::urlUnescape(v));
-        if (amp == std::string::npos) break;
-        start = amp + 1;
+    {
+        std::lock_guard lock(mu_);
+        cancelled_ = true;
     }
-    return out;
+    changed_.notify_all();
 }
-
-void answer(int fd, int status, const std::string& text) {
-    std::string body =
-        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Sign-in</title></head><body><p>" + text +
-        "</p></body></html>";
-    std::string head = "HTTP/1.1 " + std::to_string(status) + (status == 200 ? " OK" : " Bad Request") +
-                       "\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\nConnection: "
-                       "close\r\nContent-Length: " +
-                       std::to_string(body.size()) + "\r\n\r\n";
-    std::string all = head + body;
-    (void)!send(fd, all.data(), all.size(), MSG_NOSIGNAL);
-}
-
-}  // namespace
-
-namespace {
-
-// A connection to the listener and what it has sent so far.
-struct PendingRequest {
-    int fd;
-    std::chrono::steady_clock::time_point since;
-    std::string text;
-};
-
-constexpr std::size_t kMaxRequestBytes = 16384;
-constexpr std::size_t kMaxConnections = 8;
-constexpr auto kConnectionTimeLimit = std::chrono::seconds(5);
-
-}  // namespace
 
 // Any local program can connect to the port, so a request that does not carry this sign-in's state is
-// answered and dropped while the listener goes on waiting, until the sign-in's time-out. Several connections
-// are read side by side, so one that sends nothing holds up no other.
+// answered and refused while the wait goes on, until the sign-in's time-out.
+platform::LoopbackResponse LoopbackRedirect::answer(const platform::LoopbackRequest& request) {
+    std::unique_lock lock(mu_);
+    // A request that comes before the wait has begun is held until it begins.
+    changed_.wait(lock, [this] { return phase_ != Phase::Before || cancelled_ || closing_; });
+    if (phase_ != Phase::Waiting || outcome_ || request.method != "GET" ||
+        request.field("state") != expectedState_)
+        return page(400, "The sign-in answer did not match this request.");
+    std::string code = request.field("code");
+    if (code.empty()) {
+        outcome_.emplace(std::string(),
+                         request.has("error") ? "the sign-in was refused" : "the sign-in gave no code");
+        changed_.notify_all();
+        return page(400, "The sign-in was not completed.");
+    }
+    outcome_.emplace(code, std::string());
+    changed_.notify_all();
+    return page(200, "Signed in. You can close this page.");
+}
+
 void LoopbackRedirect::waitForCode(const std::string& expectedState, double timeoutSeconds,
                                    std::function<void(std::string code, std::string error)> done) {
     if (thread_.joinable()) thread_.join();
-    thread_ = std::thread([this, expectedState, timeoutSeconds, done = std::move(done)] {
+    {
+        std::lock_guard lock(mu_);
+        expectedState_ = expectedState;
+        outcome_.reset();
+        phase_ = expectedState.empty() ? Phase::Over : Phase::Waiting;
+    }
+    changed_.notify_all();
+    thread_ = std::thread([this, noState = expectedState.empty(), timeoutSeconds, done = std::move(done)] {
+        if (noState) return done({}, "the sign-in has no state to check its answer by");
         using Clock = std::chrono::steady_clock;
         const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                                  std::chrono::duration<double>(timeoutSeconds));
-        std::vector<PendingRequest> clients;
-        auto drop = [&clients](std::size_t i) {
-            close(clients[i].fd);
-            clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i));
-        };
-        auto finish = [&](std::string code, std::string error) {
-            while (!clients.empty())
-                drop(0);
-            done(std::move(code), std::move(error));
-        };
-        if (expectedState.empty()) return finish({}, "the sign-in has no state to check its answer by");
-        for (;;) {
-            const auto now = Clock::now();
-            if (now >= deadline) return finish({}, "the sign-in timed out");
-            for (std::size_t i = clients.size(); i-- > 0;)
-                if (now - clients[i].since > kConnectionTimeLimit) drop(i);
-            std::vector<pollfd> fds = {{fd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-            for (const auto& c : clients)
-                fds.push_back({c.fd, POLLIN, 0});
-            auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
-            wait = std::min<long long>(wait + 1, 1000);
-            int rc = poll(fds.data(), fds.size(), static_cast<int>(wait));
-            if (rc < 0 && errno != EINTR) return finish({}, "the sign-in answer could not be read");
-            if (rc <= 0) continue;
-            if (fds[1].revents & POLLIN) return finish({}, "the sign-in was cancelled");
-            // Read what arrived before taking new connections, so the indexes still match.
-            for (std::size_t i = clients.size(); i-- > 0;) {
-                if (!(fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-                char buf[2048];
-                ssize_t n = recv(clients[i].fd, buf, sizeof buf, 0);
-                if (n <= 0) {
-                    drop(i);
-                    continue;
-                }
-                clients[i].text.append(buf, static_cast<std::size_t>(n));
-                if (clients[i].text.find("\r\n\r\n") == std::string::npos) {
-                    if (clients[i].text.size() > kMaxRequestBytes) drop(i);
-                    continue;
-                }
-                const std::string& request = clients[i].text;
-                std::string line = request.substr(0, request.find("\r\n"));
-                auto sp1 = line.find(' '), sp2 = line.rfind(' ');
-                std::string target =
-                    sp1 != std::string::npos && sp2 > sp1 ? line.substr(sp1 + 1, sp2 - sp1 - 1) : "";
-                auto q = queryOf(target);
-                if (line.rfind("GET ", 0) != 0 || q["state"] != expectedState) {
-                    answer(clients[i].fd, 400, "The sign-in answer did not match this request.");
-                    drop(i);
-                    continue;
-                }
-                const int fd = clients[i].fd;
-                std::string code = q.count("code") ? q["code"] : "";
-                if (code.empty()) {
-                    answer(fd, 400, "The sign-in was not completed.");
-                    return finish({},
-                                  q.count("error") ? "the sign-in was refused" : "the sign-in gave no code");
-                }
-                answer(fd, 200, "Signed in. You can close this page.");
-                return finish(code, {});
-            }
-            if (fds[0].revents & POLLIN) {
-                int client = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-                if (client >= 0) {
-                    if (clients.size() >= kMaxConnections) drop(0);
-                    clients.push_back({client, Clock::now(), {}});
-                }
-            }
+        std::pair<std::string, std::string> result;
+        {
+            std::unique_lock lock(mu_);
+            changed_.wait_until(lock, deadline, [this] { return outcome_ || cancelled_ || closing_; });
+            if (outcome_)
+                result = *outcome_;
+            else if (cancelled_ || closing_)
+                result = {{}, "the sign-in was cancelled"};
+            else
+                result = {{}, "the sign-in timed out"};
+            phase_ = Phase::Over;
         }
+        // The listener is one-shot: stopping it also waits until the page of the answer has been sent.
+        server_.stop();
+        done(std::move(result.first), std::move(result.second));
     });
 }
 

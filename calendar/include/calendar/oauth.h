@@ -3,13 +3,17 @@
 // the token endpoint's code exchange and refresh.
 #pragma once
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/http_client.h"
+#include "platform/loopback_server.h"
 
 namespace calendar {
 
@@ -65,9 +69,10 @@ bool exchangeCode(platform::HttpClient& http, const OAuthClientConfig& cfg, cons
 bool refreshAuthorization(platform::HttpClient& http, const OAuthClientConfig& cfg, Authorization& auth,
                           std::string* error);
 
-// The loopback half of a sign-in: listens on 127.0.0.1 (a free port) for the request to its redirect
-// address that carries the sign-in's state, answers it with a short page and hands over its code. Requests
-// without that state (any local program may connect) are refused and the listener goes on waiting.
+// The loopback half of a sign-in: listens on 127.0.0.1 (a free port, through platform::LoopbackServer) for
+// the request to its redirect address that carries the sign-in's state, answers it with a short page and
+// hands over its code. Requests without that state (any local program may connect) are refused and the
+// listener goes on waiting. One wait a listener: the listener closes when the wait ends.
 class LoopbackRedirect {
   public:
     LoopbackRedirect();
@@ -81,9 +86,16 @@ class LoopbackRedirect {
     void cancel();
 
   private:
-    int fd_ = -1;
-    int port_ = 0;
-    int wake_[2] = {-1, -1};
+    platform::LoopbackResponse answer(const platform::LoopbackRequest& request);
+
+    platform::LoopbackServer server_;
+    std::mutex mu_;
+    std::condition_variable changed_;
+    std::string expectedState_;
+    enum class Phase { Before, Waiting, Over } phase_ = Phase::Before;
+    bool cancelled_ = false;
+    bool closing_ = false;
+    std::optional<std::pair<std::string, std::string>> outcome_;  // the code, or none and the reason
     std::thread thread_;
 };
 
