@@ -14,6 +14,8 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "foundation/ns_data_base64.h"
+
 namespace calendar {
 
 namespace fs = std::filesystem;
@@ -21,49 +23,20 @@ using nlohmann::json;
 
 // ---- text coding ----
 
+// base64url is the web-safe alphabet without the padding.
 std::string base64UrlEncode(const std::string& bytes) {
-    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-    std::string out;
-    std::size_t i = 0;
-    auto at = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
-    for (; i + 2 < bytes.size(); i += 3) {
-        unsigned v = (at(i) << 16) | (at(i + 1) << 8) | at(i + 2);
-        out += kAlphabet[(v >> 18) & 63], out += kAlphabet[(v >> 12) & 63], out += kAlphabet[(v >> 6) & 63],
-            out += kAlphabet[v & 63];
-    }
-    if (bytes.size() - i == 1) {
-        unsigned v = at(i) << 16;
-        out += kAlphabet[(v >> 18) & 63], out += kAlphabet[(v >> 12) & 63];
-    } else if (bytes.size() - i == 2) {
-        unsigned v = (at(i) << 16) | (at(i + 1) << 8);
-        out += kAlphabet[(v >> 18) & 63], out += kAlphabet[(v >> 12) & 63], out += kAlphabet[(v >> 6) & 63];
-    }
-    return out;
+    std::string text =
+        foundation::NSDataBase64::base64EncodedWebSafeString(platform::Bytes(bytes.begin(), bytes.end()));
+    while (!text.empty() && text.back() == '=')
+        text.pop_back();
+    return text;
 }
 
 std::string base64UrlDecode(const std::string& text) {
-    auto value = [](char c) -> int {
-        if (c >= 'A' && c <= 'Z') return c - 'A';
-        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-        if (c >= '0' && c <= '9') return c - '0' + 52;
-        if (c == '-' || c == '+') return 62;
-        if (c == '_' || c == '/') return 63;
-        return -1;
-    };
-    std::string out;
-    unsigned acc = 0;
-    int bits = 0;
-    for (char c : text) {
-        int v = value(c);
-        if (v < 0) continue;
-        acc = (acc << 6) | static_cast<unsigned>(v);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out += static_cast<char>((acc >> bits) & 0xFF);
-        }
-    }
-    return out;
+    std::string padded = text;
+    padded.resize((text.size() + 3) / 4 * 4, '=');
+    auto bytes = foundation::NSDataBase64::dataWithBase64EncodedWebSafeString(padded);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
 std::string randomUrlSafe(std::size_t bytes) {

@@ -472,10 +472,36 @@ TEST(TokenStoreFiles, SharedOrForeignFilesAreRefused) {
 }
 
 TEST(OAuthText, PkceAndTokenAnswers) {
-    // base64url of the SHA-256 digest, unpadded (the value as Python's hashlib and base64 give it).
+    // base64url of the SHA-256 digest, unpadded: the example of the PKCE standard's appendix B, and a value
+    // as Python's hashlib and base64 give it.
+    EXPECT_EQ(pkceChallenge("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"),
+              "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM");
     EXPECT_EQ(pkceChallenge("dBjftJeZ4CVP-mB92K27uhbUJU1p1r7wW1gFWFOEjXk"),
               "bwWFMyPfdG9qreDhH2lmftFx_dFeLDalzcT1gb_j68g");
+    // The base64 test vectors without their padding, and bytes that take the two web-safe characters.
+    struct Case {
+        std::string bytes, text;
+    } cases[] = {{"", ""},
+                 {"f", "Zg"},
+                 {"fo", "Zm8"},
+                 {"foo", "Zm9v"},
+                 {"foob", "Zm9vYg"},
+                 {"fooba", "Zm9vYmE"},
+                 {"foobar", "Zm9vYmFy"},
+                 {std::string("\xfb\xff\xbf", 3), "-_-_"},
+                 {std::string("\0\xfe", 2), "AP4"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(base64UrlEncode(c.bytes), c.text) << c.text;
+        EXPECT_EQ(base64UrlDecode(c.text), c.bytes) << c.text;
+    }
+    EXPECT_EQ(base64UrlDecode("Zm9vYg=="), "foob");  // padding, where a sender adds it, is accepted
     EXPECT_EQ(base64UrlDecode(base64UrlEncode("any carnal pleas")), "any carnal pleas");
+    // The random text is the coding of its bytes: 48 bytes make 64 characters of the web-safe alphabet.
+    const std::string verifier = randomUrlSafe(48);
+    EXPECT_EQ(verifier.size(), 64u);
+    EXPECT_EQ(verifier.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"),
+              std::string::npos);
+    EXPECT_NE(verifier, randomUrlSafe(48));
     Authorization a;
     a.refreshToken = "kept";
     std::string error;
