@@ -374,159 +374,206 @@ int OcrRecogLineMixed(OcrNodeList* list, const RecogOptions* options, OcrNode* l
     return 0;
 }
 
-void OcrMergeLatinHorizontal(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* latinGroup,
-                             const RecogOptions* options) {
-    OcrNode* cjkLine = nullptr;
-    OcrNode* latinLine = nullptr;
-    if (options == nullptr || !MergeReadingLines(cjkGroup, latinGroup, &cjkLine, &latinLine)) return;
-    const int language = options->language;
-    const bool simplified = (options->charsetFlags & RECOG_CJK_GB) != 0;
+namespace {
 
-    std::vector<CjkCell> cjk;
-    for (OcrNode* c = cjkLine->firstChild; c != nullptr; c = c->next)
-        cjk.push_back({c, c->box, c->cand.codes[0], c->cand.distances[0]});
-    std::vector<LatinPos> pos;
-    for (OcrNode* c = latinLine->firstChild; c != nullptr; c = c->next)
-        pos.push_back({c, c->box, c->cand.codes[0], c->cand.distances[0]});
-    const int nC = static_cast<int>(cjk.size());
-    const int nL = static_cast<int>(pos.size());
+using CjkCells = std::vector<CjkCell>;
+using LatinPositions = std::vector<LatinPos>;
 
-    // Gate 1: digits the CJK recognizer read well.
-    int runs = 0;
-    for (int i = 0; i < nC && runs < 32;) {
+// The code, distance and CJK link of a Latin position; 0, 0 and -2 outside the line.
+std::uint16_t LatinCodeAt(const LatinPositions& pos, int j) {
+    return j >= 0 && j < static_cast<int>(pos.size()) ? pos[j].code : 0;
+}
+int LatinDistanceAt(const LatinPositions& pos, int j) {
+    return j >= 0 && j < static_cast<int>(pos.size()) ? pos[j].distance : 0;
+}
+int LatinLinkAt(const LatinPositions& pos, int j) {
+    return j >= 0 && j < static_cast<int>(pos.size()) ? pos[j].link : -2;
+}
+
+// True when a run of three or more digits in the CJK reading is read better than the Latin characters
+// inside it: the CJK reading then stands unchanged.
+bool CjkDigitsReadBetter(const CjkCells& cjk, const LatinPositions& pos) {
+    const int cjkCount = static_cast<int>(cjk.size());
+    int digitRuns = 0;
+    for (int i = 0; i < cjkCount && digitRuns < 32;) {
         if (!IsAsciiDigit(cjk[i].code)) {
             ++i;
             continue;
         }
-        int e = i, good = 0;
-        while (e < nC && IsAsciiDigit(cjk[e].code))
-            good += cjk[e++].distance < 1701;
-        const int length = e - i;
+        int runEnd = i, goodDigits = 0;
+        while (runEnd < cjkCount && IsAsciiDigit(cjk[runEnd].code))
+            goodDigits += cjk[runEnd++].distance < 1701;
+        const int length = runEnd - i;
         if (length >= 3) {
-            ++runs;
-            const int left = cjk[i].box.left, right = cjk[e - 1].box.right;
-            int m = 0, k = 0;
+            ++digitRuns;
+            const int left = cjk[i].box.left, right = cjk[runEnd - 1].box.right;
+            int latinInside = 0, latinDigitLike = 0;
             for (const LatinPos& p : pos) {
                 if (p.box.left >= left && p.box.right <= right) {
-                    ++m;
-                    k += p.code < 'B';
+                    ++latinInside;
+                    latinDigitLike += p.code < 'B';
                 }
             }
-            if (m == 0) break;
-            if (static_cast<long>(good) * 100000 / length > static_cast<long>(k) * 100000 / m) return;
+            if (latinInside == 0) break;
+            if (static_cast<long>(goodDigits) * 100000 / length >
+                static_cast<long>(latinDigitLike) * 100000 / latinInside)
+                return true;
         }
-        i = e;
+        i = runEnd;
     }
+    return false;
+}
 
-    // Gate 2: a CJK reading without CJK.
-    int single = 0, dbGood = 0;
+// What the CJK reading holds: its single-byte and confident double-byte characters and, in Japanese,
+// whether it is confidently CJK and where it passes the ends of the Latin reading.
+struct CjkEvidence {
+    int singleByte = 0;
+    int confidentWide = 0;
     bool confidentCjk = false;
-    int tailStart = -1, firstOverlap = -1;
-    const PackedRect lb = latinLine->box;
-    for (int i = 0; i < nC; ++i) {
-        const std::uint16_t c = cjk[i].code;
-        const int d = cjk[i].distance;
-        if (!Wide(c)) ++single;
-        if (Wide(c) && d < 1500) ++dbGood;
+    int tailStart = -1;     // the first cell right of the Latin line
+    int firstOverlap = -1;  // the first cell reaching into the Latin line
+};
+
+CjkEvidence WeighCjkReading(const CjkCells& cjk, int language, PackedRect latinBox) {
+    CjkEvidence evidence;
+    const int cjkCount = static_cast<int>(cjk.size());
+    for (int i = 0; i < cjkCount; ++i) {
+        const std::uint16_t code = cjk[i].code;
+        const int distance = cjk[i].distance;
+        if (!Wide(code)) ++evidence.singleByte;
+        if (Wide(code) && distance < 1500) ++evidence.confidentWide;
         if (language != kOcrJapanese) continue;
-        if (tailStart < 0 && cjk[i].box.left > lb.right) tailStart = i;
-        if (firstOverlap < 0 && cjk[i].box.right >= lb.left) firstOverlap = i;
-        if (Wide(c) && !Kana(c) && d < 1000 && c != 0x7581 && c != 0x5C8F && c != 0x4281) confidentCjk = true;
-        if (Kana(c) && d < 1500) {
+        if (evidence.tailStart < 0 && cjk[i].box.left > latinBox.right) evidence.tailStart = i;
+        if (evidence.firstOverlap < 0 && cjk[i].box.right >= latinBox.left) evidence.firstOverlap = i;
+        // A confident double-byte character other than kana, except three that Latin strokes are read as.
+        if (Wide(code) && !Kana(code) && distance < 1000 && code != 0x7581 && code != 0x5C8F &&
+            code != 0x4281)
+            evidence.confidentCjk = true;
+        // A confident kana, except those that look like Latin letters.
+        if (Kana(code) && distance < 1500) {
             static constexpr std::uint16_t kLooks[] = {0xB682, 0x6383, 0x8883, 0x7383, 0x9183, 0xB582,
                                                        0x7483, 0x5B81, 0xAD82, 0x6D83, 0x8D83};
-            if (std::find(std::begin(kLooks), std::end(kLooks), c) == std::end(kLooks)) confidentCjk = true;
+            if (std::find(std::begin(kLooks), std::end(kLooks), code) == std::end(kLooks))
+                evidence.confidentCjk = true;
         }
-        if (c == 92 && d < 2000) confidentCjk = true;
+        if (code == 92 && distance < 2000) evidence.confidentCjk = true;
     }
-    if (single == nC && !confidentCjk) {
-        CopyLine(list, cjkLine, latinLine);
-        return;
-    }
+    return evidence;
+}
 
-    // Gate 3: the Latin reading.
-    int nonSpace = 0, good = 0, covered = 0, confident = 0, confidentDigits = 0;
+// How well the Latin reading reads: its non-space characters, the good and confident ones, and those the
+// CJK reading covers well (a wide thin stroke, or no doubtful CJK cell under it).
+struct LatinEvidence {
+    int nonSpace = 0;
+    int good = 0;
+    int covered = 0;
+    int confident = 0;
+    int confidentDigits = 0;
+};
+
+LatinEvidence WeighLatinReading(const CjkCells& cjk, const LatinPositions& pos) {
+    LatinEvidence evidence;
+    const int cjkCount = static_cast<int>(cjk.size());
+    const int latinCount = static_cast<int>(pos.size());
     int cursor = 0;
-    for (int j = 0; j < nL; ++j) {
+    for (int j = 0; j < latinCount; ++j) {
         const LatinPos& p = pos[j];
         if (p.node->cand.count == 0 || p.code == ' ') continue;
-        ++nonSpace;
-        if (p.distance < 60) ++good;
-        const int w = p.box.right - p.box.left, h = p.box.top - p.box.bottom;
+        ++evidence.nonSpace;
+        if (p.distance < 60) ++evidence.good;
+        const int width = p.box.right - p.box.left, height = p.box.top - p.box.bottom;
         if ((p.code == '1' || p.code == 'I' || p.code == 'i' || p.code == 'l') &&
-            15 * (w + 1) > 10 * (h + 1)) {
-            ++covered;
+            15 * (width + 1) > 10 * (height + 1)) {
+            ++evidence.covered;
         } else if (p.distance <= 69) {
-            ++confident;
-            confidentDigits += IsAsciiDigit(p.code);
+            ++evidence.confident;
+            evidence.confidentDigits += IsAsciiDigit(p.code);
         } else {
-            while (cursor < nC && cjk[cursor].box.right < p.box.left)
+            while (cursor < cjkCount && cjk[cursor].box.right < p.box.left)
                 ++cursor;
-            if (cursor >= nC || cjk[cursor].box.left >= p.box.right) {
-                ++covered;
+            if (cursor >= cjkCount || cjk[cursor].box.left >= p.box.right) {
+                ++evidence.covered;
                 continue;
             }
-            int k = cursor;
+            int under = cursor;
             bool doubtful = false;
-            while (k < nC && cjk[k].box.left < p.box.right)
-                doubtful |= cjk[k++].distance > 1500;
-            if (!doubtful) ++covered;
-            const bool nextInside = j + 1 < nL && k > 0 && pos[j + 1].box.left >= cjk[k - 1].box.left &&
-                                    pos[j + 1].box.left <= cjk[k - 1].box.right;
-            cursor = nextInside ? k - 1 : k;
+            while (under < cjkCount && cjk[under].box.left < p.box.right)
+                doubtful |= cjk[under++].distance > 1500;
+            if (!doubtful) ++evidence.covered;
+            const bool nextInside = j + 1 < latinCount && under > 0 &&
+                                    pos[j + 1].box.left >= cjk[under - 1].box.left &&
+                                    pos[j + 1].box.left <= cjk[under - 1].box.right;
+            cursor = nextInside ? under - 1 : under;
         }
     }
-    if (nonSpace == 0) return;
+    return evidence;
+}
 
-    // Decision.
-    const PackedRect cb = cjkLine->box;
-    const int W = cb.right + 1 - cb.left;
-    const bool shortLatin = 100 * (lb.right - lb.left) + 100 < 90 * W;
-    bool fine = false;
-    if (shortLatin && (language != kOcrJapanese || lb.right + W / 10 >= cb.right)) fine = true;
-    if (!fine && shortLatin && language == kOcrJapanese) {
-        std::int32_t capital = 0, x = 0;
-        LatinLineMetrics(latinLine, &capital, &x);
+// True when the two readings are merged character by character; false when the Latin reading replaces
+// the CJK one.
+bool MergeByCharacters(const CjkCells& cjk, const OcrNode* cjkLine, const OcrNode* latinLine, int language,
+                       const CjkEvidence& cjkEvidence, const LatinEvidence& latinEvidence) {
+    const int cjkCount = static_cast<int>(cjk.size());
+    const PackedRect latinBox = latinLine->box;
+    const PackedRect cjkBox = cjkLine->box;
+    const int cjkWidth = cjkBox.right + 1 - cjkBox.left;
+    const bool shortLatin = 100 * (latinBox.right - latinBox.left) + 100 < 90 * cjkWidth;
+    bool merge = false;
+    // A Latin reading clearly shorter than the line is a word inside CJK text (in Japanese only when it
+    // ends near the line's end).
+    if (shortLatin && (language != kOcrJapanese || latinBox.right + cjkWidth / 10 >= cjkBox.right))
+        merge = true;
+    // A short Japanese Latin reading: CJK text after it, a small gap to it, or confident CJK before it.
+    if (!merge && shortLatin && language == kOcrJapanese) {
+        std::int32_t capital = 0, xHeight = 0;
+        LatinLineMetrics(latinLine, &capital, &xHeight);
         bool decided = false;
         if (capital < 1) {
-            if (15 * x < 10) {
-                fine = true;
+            if (15 * xHeight < 10) {
+                merge = true;
                 decided = true;
             } else {
-                capital = 15 * x / 10;
+                capital = 15 * xHeight / 10;
             }
         }
         if (!decided) {
-            const int h = capital;
-            if (tailStart < 0 || nC - tailStart >= 3) {
-                fine = true;
+            const int letterHeight = capital;
+            if (cjkEvidence.tailStart < 0 || cjkCount - cjkEvidence.tailStart >= 3) {
+                merge = true;
             } else {
-                const PackedRect t = cjk[tailStart].box;
-                if (2 * (t.top - t.bottom) <= 3 * h && 2 * (t.left - lb.right) <= 3 * h) fine = true;
+                const PackedRect tail = cjk[cjkEvidence.tailStart].box;
+                if (2 * (tail.top - tail.bottom) <= 3 * letterHeight &&
+                    2 * (tail.left - latinBox.right) <= 3 * letterHeight)
+                    merge = true;
             }
-            if (!fine && lb.left > cb.left + h) {
-                for (int i = 0; i < nC && i != firstOverlap; ++i)
-                    if (Wide(cjk[i].code) && cjk[i].distance < 1600) fine = true;
+            if (!merge && latinBox.left > cjkBox.left + letterHeight) {
+                for (int i = 0; i < cjkCount && i != cjkEvidence.firstOverlap; ++i)
+                    if (Wide(cjk[i].code) && cjk[i].distance < 1600) merge = true;
             }
         }
     }
-    if (!fine && dbGood >= 2) fine = true;
-    if (!fine && (good < nonSpace || confidentCjk)) {
-        const bool few = confident * 100 <= nonSpace * 85;
-        const bool japanese = confidentCjk && language == kOcrJapanese;
-        const bool coveredEnough = (nonSpace < 40 || confident * 4 < confidentDigits * 10) &&
-                                   covered >= (language == kOcrJapanese ? 2 : 1);
-        fine = few || japanese || coveredEnough;
+    // Two confident double-byte characters keep the CJK reading in play.
+    if (!merge && cjkEvidence.confidentWide >= 2) merge = true;
+    // A Latin reading that is not all good: too few confident characters, or enough covered ones.
+    if (!merge && (latinEvidence.good < latinEvidence.nonSpace || cjkEvidence.confidentCjk)) {
+        const bool few = latinEvidence.confident * 100 <= latinEvidence.nonSpace * 85;
+        const bool japanese = cjkEvidence.confidentCjk && language == kOcrJapanese;
+        const bool coveredEnough = (latinEvidence.nonSpace < 40 ||
+                                    latinEvidence.confident * 4 < latinEvidence.confidentDigits * 10) &&
+                                   latinEvidence.covered >= (language == kOcrJapanese ? 2 : 1);
+        merge = few || japanese || coveredEnough;
     }
-    if (!fine) {
-        CopyLine(list, cjkLine, latinLine);
-        return;
-    }
+    return merge;
+}
 
-    // Fine merge: links and group sizes.
+// Links every Latin position to the first CJK cell it overlaps and gives each the number of positions
+// that share its link.
+void LinkLatinToCjk(const CjkCells& cjk, LatinPositions& pos) {
+    const int cjkCount = static_cast<int>(cjk.size());
+    const int latinCount = static_cast<int>(pos.size());
     int search = 0;
     for (LatinPos& p : pos) {
-        for (int i = search; i < nC; ++i) {
+        for (int i = search; i < cjkCount; ++i) {
             if (cjk[i].box.left > p.box.right) break;
             if (Overlap(cjk[i].box, p.box)) {
                 p.link = i;
@@ -535,261 +582,303 @@ void OcrMergeLatinHorizontal(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* lati
             }
         }
     }
-    for (int j = 0; j < nL;) {
-        int e = j + 1;
-        while (pos[j].link >= 0 && e < nL && pos[e].link == pos[j].link)
-            ++e;
-        for (int q = j; q < e; ++q)
-            pos[q].group = pos[j].link >= 0 ? e - j : 0;
-        j = e;
+    for (int j = 0; j < latinCount;) {
+        int groupEnd = j + 1;
+        while (pos[j].link >= 0 && groupEnd < latinCount && pos[groupEnd].link == pos[j].link)
+            ++groupEnd;
+        for (int q = j; q < groupEnd; ++q)
+            pos[q].group = pos[j].link >= 0 ? groupEnd - j : 0;
+        j = groupEnd;
     }
-    std::int32_t capital = 0, xHeight = 0;
-    if (simplified) LatinLineMetrics(latinLine, &capital, &xHeight);
-    auto code = [&](int j) -> std::uint16_t { return j >= 0 && j < nL ? pos[j].code : 0; };
-    auto dist = [&](int j) -> int { return j >= 0 && j < nL ? pos[j].distance : 0; };
-    auto linkOf = [&](int j) { return j >= 0 && j < nL ? pos[j].link : -2; };
+}
 
-    for (int j = 0; j < nL; ++j) {
+// Marks the Latin positions to take, by the CJK character that each one lies on: 1 taken, 2 taken on
+// weaker evidence.
+void MarkLatinPositions(const CjkCells& cjk, LatinPositions& pos, int language, bool simplified,
+                        int xHeight) {
+    const int latinCount = static_cast<int>(pos.size());
+    for (int j = 0; j < latinCount; ++j) {
         LatinPos& p = pos[j];
-        const std::uint16_t L = p.code;
-        const int ld = p.distance;
+        const std::uint16_t latinCode = p.code;
+        const int latinDistance = p.distance;
+        // The rule for a position that no CJK rule decided: by its own distance and its neighbours.
         auto finalRule = [&] {
-            if (ld > 65) return;
-            if (ld <= 44) {
-                p.mark = LetterOrDigit(L) ? 1 : 2;
+            if (latinDistance > 65) return;
+            if (latinDistance <= 44) {
+                p.mark = LetterOrDigit(latinCode) ? 1 : 2;
                 return;
             }
-            if (L == '(' || L == ')') {
+            if (latinCode == '(' || latinCode == ')') {
                 p.mark = 1;
                 return;
             }
-            const bool nextGood = dist(j + 1) >= 1 && dist(j + 1) <= 59 && LetterOrDigit(code(j + 1));
-            if (LetterOrDigit(L) || nextGood || (j > 0 && pos[j - 1].mark == 1)) {
-                if (p.group >= 2 || ld < (L == 'g' ? 65 : 60)) p.mark = 2;
+            const bool nextGood = LatinDistanceAt(pos, j + 1) >= 1 && LatinDistanceAt(pos, j + 1) <= 59 &&
+                                  LetterOrDigit(LatinCodeAt(pos, j + 1));
+            if (LetterOrDigit(latinCode) || nextGood || (j > 0 && pos[j - 1].mark == 1)) {
+                if (p.group >= 2 || latinDistance < (latinCode == 'g' ? 65 : 60)) p.mark = 2;
             }
         };
-        if (L == ' ') continue;
+        if (latinCode == ' ') continue;
+        // Nothing of the CJK reading under it: a confident character is taken.
         if (p.link < 0) {
-            if (ld <= 69) p.mark = 1;
+            if (latinDistance <= 69) p.mark = 1;
             continue;
         }
-        const LinkView v{cjk, p.link};
-        const std::uint16_t c = v.c();
-        if (!Wide(c) && c != ',' && c != '`') {
-            const PackedRect b = v.box();
-            if ((c == '\'' && L == '`') ||
-                (c == '~' && 10 * (b.right - b.left) + 10 < 13 * (b.top - b.bottom) + 13)) {
+        const LinkView view{cjk, p.link};
+        const std::uint16_t cjkCode = view.c();
+        // Over a single-byte CJK character the Latin reading is the better one, with a few exceptions.
+        if (!Wide(cjkCode) && cjkCode != ',' && cjkCode != '`') {
+            const PackedRect cjkBox = view.box();
+            if ((cjkCode == '\'' && latinCode == '`') ||
+                (cjkCode == '~' &&
+                 10 * (cjkBox.right - cjkBox.left) + 10 < 13 * (cjkBox.top - cjkBox.bottom) + 13)) {
                 finalRule();
                 continue;
             }
             if (language == kOcrJapanese) {
-                if ((L == ',' || L == '.' || L == '1') && c == '\'' && j + 1 < nL &&
-                    IsAsciiDigit(code(j + 1))) {
-                    const PackedRect nb = pos[j + 1].box;
-                    if (p.box.bottom > nb.bottom + (nb.top - nb.bottom) / 3 && p.box.top >= nb.top - 3) {
+                // A raised comma before a digit is a decimal mark of the number.
+                if ((latinCode == ',' || latinCode == '.' || latinCode == '1') && cjkCode == '\'' &&
+                    j + 1 < latinCount && IsAsciiDigit(LatinCodeAt(pos, j + 1))) {
+                    const PackedRect nextBox = pos[j + 1].box;
+                    if (p.box.bottom > nextBox.bottom + (nextBox.top - nextBox.bottom) / 3 &&
+                        p.box.top >= nextBox.top - 3) {
                         finalRule();
                         continue;
                     }
                 }
-                if (c == '\\' && v.cd() < 2000) continue;
+                if (cjkCode == '\\' && view.cd() < 2000) continue;
             }
-            if (language != kOcrKorean || ld <= 70) p.mark = 1;
+            if (language != kOcrKorean || latinDistance <= 70) p.mark = 1;
             finalRule();
             continue;
         }
-        if ((Wide(v.p()) && c == ',') ||
-            (c == '`' && p.link > 0 && cjk[p.link - 1].box.top > v.box().top + 5)) {
+        // A comma after a double-byte character, or a raised back-quote, is left to the final rule.
+        if ((Wide(view.p()) && cjkCode == ',') ||
+            (cjkCode == '`' && p.link > 0 && cjk[p.link - 1].box.top > view.box().top + 5)) {
             finalRule();
             continue;
         }
+        // Over a double-byte character the language's table decides whether the CJK reading stays.
         bool done = false;
-        Decision d = FINAL;
+        Decision decision = FINAL;
         if (language == kOcrJapanese) {
-            d = JapaneseTable(v, L, code(j + 1), p.mark, ld, done);
+            decision = JapaneseTable(view, latinCode, LatinCodeAt(pos, j + 1), p.mark, latinDistance, done);
         } else if (language == kOcrKorean) {
-            d = KoreanTable(v);
+            decision = KoreanTable(view);
         } else {
-            d = ChineseTable(v, simplified, L, code(j + 1), p.box, xHeight);
+            decision = ChineseTable(view, simplified, latinCode, LatinCodeAt(pos, j + 1), p.box, xHeight);
         }
-        if (!done && d == FINAL) finalRule();
+        if (!done && decision == FINAL) finalRule();
     }
+}
 
-    // Pass 1: run edges over double-byte characters.
-    for (int j = 0; j < nL; ++j) {
+// A marked run does not begin or end half over a double-byte character: the positions over it are
+// unmarked.
+void UnmarkEdgesOverWide(const CjkCells& cjk, LatinPositions& pos, int language) {
+    const int cjkCount = static_cast<int>(cjk.size());
+    const int latinCount = static_cast<int>(pos.size());
+    for (int j = 0; j < latinCount; ++j) {
         if (!pos[j].mark || pos[j].link < 0 || !Wide(cjk[pos[j].link].code)) continue;
         const bool begins = j == 0 || pos[j - 1].mark == 0;
-        const bool ends = j == nL - 1 || pos[j + 1].mark == 0;
+        const bool ends = j == latinCount - 1 || pos[j + 1].mark == 0;
         if (!begins && !ends) continue;
-        const PackedRect k = cjk[pos[j].link].box;
+        const PackedRect cjkBox = cjk[pos[j].link].box;
         const int link = pos[j].link;
+        // Korean: by the boxes, the cell under the run's start or the next one reaching into its end.
         if (language == kOcrKorean) {
-            if (begins && k.left < pos[j].box.left) {
-                for (int q = j; q < nL && pos[q].box.left <= k.right; ++q)
+            if (begins && cjkBox.left < pos[j].box.left) {
+                for (int q = j; q < latinCount && pos[q].box.left <= cjkBox.right; ++q)
                     pos[q].mark = 0;
             } else if (ends && !begins) {
                 int i = link;
-                while (i < nC && cjk[i].box.right <= pos[j].box.right)
+                while (i < cjkCount && cjk[i].box.right <= pos[j].box.right)
                     ++i;
-                if (i < nC && cjk[i].box.left <= pos[j].box.right && Wide(cjk[i].code))
+                if (i < cjkCount && cjk[i].box.left <= pos[j].box.right && Wide(cjk[i].code))
                     for (int q = j; q >= 0 && pos[q].box.right >= cjk[i].box.left; --q)
                         pos[q].mark = 0;
             }
             continue;
         }
-        if (begins && k.left < pos[j].box.left && (linkOf(j - 1) == link || k.left < pos[j].box.left - 5)) {
-            for (int q = j; q < nL && pos[q].link == link; ++q)
+        // Chinese and Japanese: by the link, when the cell sticks out beyond the run's edge.
+        if (begins && cjkBox.left < pos[j].box.left &&
+            (LatinLinkAt(pos, j - 1) == link || cjkBox.left < pos[j].box.left - 5)) {
+            for (int q = j; q < latinCount && pos[q].link == link; ++q)
                 pos[q].mark = 0;
-        } else if (ends && k.right > pos[j].box.right &&
-                   (linkOf(j + 1) == link || k.right > pos[j].box.right + 5)) {
+        } else if (ends && cjkBox.right > pos[j].box.right &&
+                   (LatinLinkAt(pos, j + 1) == link || cjkBox.right > pos[j].box.right + 5)) {
             for (int q = j; q >= 0 && pos[q].link == link; --q)
                 pos[q].mark = 0;
         }
     }
+}
 
-    // Pass 2: spaces between marked positions.
-    for (int j = 1; j + 1 < nL; ++j)
+// A space between two marked positions joins their runs.
+void MarkSpacesBetweenMarks(LatinPositions& pos) {
+    const int latinCount = static_cast<int>(pos.size());
+    for (int j = 1; j + 1 < latinCount; ++j)
         if (pos[j].code == ' ' && pos[j - 1].mark && pos[j + 1].mark) pos[j].mark = 1;
+}
 
-    // Pass 3: run revision.
-    for (int s = 0; s < nL;) {
-        if (!pos[s].mark) {
-            ++s;
+// Revises each marked run of two or more characters: short runs of punctuation or of strokes that a CJK
+// character falls apart into, and groups over one CJK character that read worse than it, are unmarked.
+void ReviseMarkedRuns(const CjkCells& cjk, LatinPositions& pos, int language) {
+    const int cjkCount = static_cast<int>(cjk.size());
+    const int latinCount = static_cast<int>(pos.size());
+    auto unmark = [&](int from, int to) {
+        for (int q = from; q <= to && q < latinCount; ++q)
+            pos[q].mark = 0;
+    };
+    for (int runStart = 0; runStart < latinCount;) {
+        if (!pos[runStart].mark) {
+            ++runStart;
             continue;
         }
-        int e = s, R = 0;
-        while (e < nL && pos[e].mark)
-            R += pos[e++].code != ' ';
-        const int end = e - 1;
-        if (R >= 2) {
-            auto unmark = [&](int from, int to) {
-                for (int q = from; q <= to && q < nL; ++q)
-                    pos[q].mark = 0;
-            };
-            for (int k = s; k <= end;) {
-                const int link = pos[k].link;
-                const bool same1 = link >= 0 && linkOf(k + 1) == link;
-                const bool examined = (link >= 0 && Wide(cjk[link].code)) || (R < 4 && same1);
-                if (!examined || !pos[k].mark) {
-                    ++k;
-                    continue;
-                }
-                const bool edge =
-                    (link == pos[s].link && link != 0) || (link == pos[end].link && link != nC - 1);
-                const std::uint16_t L = pos[k].code, N = code(k + 1), N2 = code(k + 2);
-                if (R == 2 && N == 'J' && same1) {
-                    unmark(k, k + 1);
-                    k += 2;
-                    continue;
-                }
-                if (R == 2 && k == s && (Punct(L) || (Punct(N) && N != '.')) && same1) {
-                    unmark(s, s + 1);
-                    k = s + 2;
-                    continue;
-                }
-                if (R == 3) {
-                    if (L == '.' && N == '.' && N2 == '.') {
-                        k += 3;
-                        continue;
-                    }
-                    const bool same2 = same1 && linkOf(k + 2) == link;
-                    if (k == s) {
-                        if (Punct(L) && L != '(' && same1) {
-                            unmark(s, s + 1);
-                            k = s + 2;
-                            continue;
-                        }
-                        if (std::strchr("IJi", L) != nullptr && L != 0 && N2 != 0 &&
-                            std::strchr("IJi", N2) != nullptr && same2) {
-                            unmark(s, s + 2);
-                            k = s + 3;
-                            continue;
-                        }
-                        if (Letter(L) && Punct(N) && Letter(N2) && same2) {
-                            unmark(s, s + 2);
-                            k = s + 3;
-                            continue;
-                        }
-                    }
-                    if (k == s + 1 && Punct(L) && Punct(N) && same1) {
-                        unmark(k, k + 1);
-                        k += 2;
-                        continue;
-                    }
-                }
-                if (same1 &&
-                    ((L == 'J' && N == 'L') || (L == 'U' && N == 'J') || (L == 'J' && N == 'J') ||
-                     (language == kOcrKorean && ((L == 'E' && N == 'f') || (L == 'c' && N == 'f'))))) {
-                    unmark(k, k + 1);
-                    k += 2;
-                    continue;
-                }
-                if ((pos[k].mark == 1 && pos[k].distance < 65) || link < 0) {
-                    ++k;
-                    continue;
-                }
-                const PackedRect b = cjk[link].box;
-                if (135 * (b.top - b.bottom) + 135 <= 100 * (b.right - b.left) + 100) {
-                    ++k;
-                    continue;
-                }
-                const int g = pos[k].group;
-                int groupEnd = k;
-                while (groupEnd + 1 <= end && pos[groupEnd + 1].link == link)
-                    ++groupEnd;
-                if (g >= 4) {
-                    for (int q = k; q >= 0 && pos[q].link == link; --q)
-                        pos[q].mark = 0;
-                    unmark(k, groupEnd);
-                    k = groupEnd + 1;
-                    continue;
-                }
-                int threshold = 0;
-                if (g == 1) {
-                    threshold = edge ? 40 : 60;
-                } else {
-                    const std::uint16_t sign = language == kOcrJapanese             ? 0x868D
-                                               : language == kOcrChineseTraditional ? 0xB9B8
-                                                                                    : 0;
-                    const bool nearSign = sign != 0 && ((link > 0 && cjk[link - 1].code == sign) ||
-                                                        (link + 1 < nC && cjk[link + 1].code == sign));
-                    threshold = nearSign ? 65 : edge ? 50 : (R > 3 || g < R) ? 65 : 45;
-                }
-                bool drop = false;
-                for (int q = k; q <= groupEnd; ++q) {
-                    if (pos[q].code == 'g' && R >= 4) {
-                        if (pos[k].distance > 65) drop = true;
-                    } else if (pos[q].distance > threshold) {
-                        drop = true;
-                    }
-                }
-                if (drop) unmark(k, groupEnd);
-                k = groupEnd + 1;
+        int runEnd = runStart, runLetters = 0;
+        while (runEnd < latinCount && pos[runEnd].mark)
+            runLetters += pos[runEnd++].code != ' ';
+        const int runLast = runEnd - 1;
+        for (int k = runStart; runLetters >= 2 && k <= runLast;) {
+            const int link = pos[k].link;
+            const bool sameAsNext = link >= 0 && LatinLinkAt(pos, k + 1) == link;
+            const bool examined = (link >= 0 && Wide(cjk[link].code)) || (runLetters < 4 && sameAsNext);
+            if (!examined || !pos[k].mark) {
+                ++k;
+                continue;
             }
+            const bool edge = (link == pos[runStart].link && link != 0) ||
+                              (link == pos[runLast].link && link != cjkCount - 1);
+            const std::uint16_t latinCode = pos[k].code, next = LatinCodeAt(pos, k + 1),
+                                afterNext = LatinCodeAt(pos, k + 2);
+            // Two characters over one CJK cell: a J, or punctuation at the run's start.
+            if (runLetters == 2 && next == 'J' && sameAsNext) {
+                unmark(k, k + 1);
+                k += 2;
+                continue;
+            }
+            if (runLetters == 2 && k == runStart && (Punct(latinCode) || (Punct(next) && next != '.')) &&
+                sameAsNext) {
+                unmark(runStart, runStart + 1);
+                k = runStart + 2;
+                continue;
+            }
+            // Three characters: an ellipsis stays; punctuation, I/J strokes or letter-punctuation-letter
+            // over one CJK cell are the pieces of that character.
+            if (runLetters == 3) {
+                if (latinCode == '.' && next == '.' && afterNext == '.') {
+                    k += 3;
+                    continue;
+                }
+                const bool sameAsNextTwo = sameAsNext && LatinLinkAt(pos, k + 2) == link;
+                if (k == runStart) {
+                    if (Punct(latinCode) && latinCode != '(' && sameAsNext) {
+                        unmark(runStart, runStart + 1);
+                        k = runStart + 2;
+                        continue;
+                    }
+                    if (std::strchr("IJi", latinCode) != nullptr && latinCode != 0 && afterNext != 0 &&
+                        std::strchr("IJi", afterNext) != nullptr && sameAsNextTwo) {
+                        unmark(runStart, runStart + 2);
+                        k = runStart + 3;
+                        continue;
+                    }
+                    if (Letter(latinCode) && Punct(next) && Letter(afterNext) && sameAsNextTwo) {
+                        unmark(runStart, runStart + 2);
+                        k = runStart + 3;
+                        continue;
+                    }
+                }
+                if (k == runStart + 1 && Punct(latinCode) && Punct(next) && sameAsNext) {
+                    unmark(k, k + 1);
+                    k += 2;
+                    continue;
+                }
+            }
+            // Letter pairs that one CJK character is often read as.
+            if (sameAsNext && ((latinCode == 'J' && next == 'L') || (latinCode == 'U' && next == 'J') ||
+                               (latinCode == 'J' && next == 'J') ||
+                               (language == kOcrKorean &&
+                                ((latinCode == 'E' && next == 'f') || (latinCode == 'c' && next == 'f'))))) {
+                unmark(k, k + 1);
+                k += 2;
+                continue;
+            }
+            if ((pos[k].mark == 1 && pos[k].distance < 65) || link < 0) {
+                ++k;
+                continue;
+            }
+            // A wide CJK cell is not split into Latin characters.
+            const PackedRect cjkBox = cjk[link].box;
+            if (135 * (cjkBox.top - cjkBox.bottom) + 135 <= 100 * (cjkBox.right - cjkBox.left) + 100) {
+                ++k;
+                continue;
+            }
+            const int groupSize = pos[k].group;
+            int groupEnd = k;
+            while (groupEnd + 1 <= runLast && pos[groupEnd + 1].link == link)
+                ++groupEnd;
+            // Four or more characters over one cell: the cell's reading stands.
+            if (groupSize >= 4) {
+                for (int q = k; q >= 0 && pos[q].link == link; --q)
+                    pos[q].mark = 0;
+                unmark(k, groupEnd);
+                k = groupEnd + 1;
+                continue;
+            }
+            // Otherwise the group stays when every character is within the distance allowed for its place.
+            int threshold = 0;
+            if (groupSize == 1) {
+                threshold = edge ? 40 : 60;
+            } else {
+                const std::uint16_t sign = language == kOcrJapanese             ? 0x868D
+                                           : language == kOcrChineseTraditional ? 0xB9B8
+                                                                                : 0;
+                const bool nearSign = sign != 0 && ((link > 0 && cjk[link - 1].code == sign) ||
+                                                    (link + 1 < cjkCount && cjk[link + 1].code == sign));
+                threshold = nearSign ? 65 : edge ? 50 : (runLetters > 3 || groupSize < runLetters) ? 65 : 45;
+            }
+            bool drop = false;
+            for (int q = k; q <= groupEnd; ++q) {
+                if (pos[q].code == 'g' && runLetters >= 4) {
+                    if (pos[k].distance > 65) drop = true;
+                } else if (pos[q].distance > threshold) {
+                    drop = true;
+                }
+            }
+            if (drop) unmark(k, groupEnd);
+            k = groupEnd + 1;
         }
-        s = e;
+        runStart = runEnd;
     }
+}
 
-    // Pass 4: gaps.
-    for (int i = 0; i < nL; ++i) {
+// Fills gaps in marked runs: unmarked positions between marked ones over a doubtful CJK cell are taken.
+void MarkGaps(const CjkCells& cjk, LatinPositions& pos) {
+    const int latinCount = static_cast<int>(pos.size());
+    for (int i = 0; i < latinCount; ++i) {
         if (pos[i].mark || pos[i].link < 0) continue;
-        const int cd = cjk[pos[i].link].distance;
-        const int g = pos[i].group;
-        if (g == 1) {
-            if (i > 0 && i < nL - 1 && pos[i - 1].mark && (pos[i + 1].mark || pos[i + 1].code == ' ') &&
-                ((pos[i].distance <= 80 && cd >= 1501) || cd >= 1901))
+        const int cjkDistance = cjk[pos[i].link].distance;
+        const int groupSize = pos[i].group;
+        if (groupSize == 1) {
+            if (i > 0 && i < latinCount - 1 && pos[i - 1].mark &&
+                (pos[i + 1].mark || pos[i + 1].code == ' ') &&
+                ((pos[i].distance <= 80 && cjkDistance >= 1501) || cjkDistance >= 1901))
                 pos[i].mark = 1;
-        } else if (g >= 2) {
-            const int E = i + g;
-            for (int q = i; q < E && q < nL; ++q) {
-                if (q > 0 && q < nL - 2 && pos[q - 1].mark && E < nL && (pos[E].mark || pos[E].code == ' ') &&
-                    pos[q].distance <= 80 && cd >= 1501)
+        } else if (groupSize >= 2) {
+            const int groupEnd = i + groupSize;
+            for (int q = i; q < groupEnd && q < latinCount; ++q) {
+                if (q > 0 && q < latinCount - 2 && pos[q - 1].mark && groupEnd < latinCount &&
+                    (pos[groupEnd].mark || pos[groupEnd].code == ' ') && pos[q].distance <= 80 &&
+                    cjkDistance >= 1501)
                     pos[q].mark = 1;
             }
-            i = E;
+            i = groupEnd;
         }
     }
+}
 
-    // Pass 5: brackets whose inside the CJK reading does not claim.
+// Takes the brackets, with what they hold, when the CJK reading does not claim anything inside them.
+void MarkUnclaimedBrackets(const CjkCells& cjk, LatinPositions& pos) {
+    const int latinCount = static_cast<int>(pos.size());
     int pairs = 0;
     auto opens = [&](int j) {
         return pos[j].code == '(' || (pos[j].link >= 0 && cjk[pos[j].link].code == 0x75A1);
@@ -797,13 +886,13 @@ void OcrMergeLatinHorizontal(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* lati
     auto closes = [&](int j) {
         return pos[j].code == ')' || (pos[j].link >= 0 && cjk[pos[j].link].code == 0x76A1);
     };
-    for (int j = 0; j < nL && pairs < 16;) {
+    for (int j = 0; j < latinCount && pairs < 16;) {
         if (!opens(j)) {
             ++j;
             continue;
         }
         int open = j, close = -1;
-        for (int q = j + 1; q < nL; ++q) {
+        for (int q = j + 1; q < latinCount; ++q) {
             if (closes(q)) {
                 close = q;
                 break;
@@ -816,22 +905,27 @@ void OcrMergeLatinHorizontal(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* lati
         for (int q = open + 1; q < close; ++q) {
             const LatinPos& p = pos[q];
             if (p.code == ' ' || p.mark || p.link < 0) continue;
-            const int cd = cjk[p.link].distance;
-            if ((p.distance > 80 || cd < 1501) && !(cd > 1100 && p.distance < 70)) claimed = true;
+            const int cjkDistance = cjk[p.link].distance;
+            if ((p.distance > 80 || cjkDistance < 1501) && !(cjkDistance > 1100 && p.distance < 70))
+                claimed = true;
         }
         if (!claimed)
             for (int q = open; q <= close; ++q)
                 pos[q].mark = 1;
         j = close + 1;
     }
+}
 
-    // Pass 6: web addresses.
+// Takes a web address: "www" up to a ".tw", "com" or "net" 8 to 18 characters on.
+void MarkWebAddresses(LatinPositions& pos) {
+    const int latinCount = static_cast<int>(pos.size());
     auto lower = [&](int j) {
-        return static_cast<std::uint16_t>(code(j) >= 'A' && code(j) <= 'Z' ? code(j) + 32 : code(j));
+        const std::uint16_t code = LatinCodeAt(pos, j);
+        return static_cast<std::uint16_t>(code >= 'A' && code <= 'Z' ? code + 32 : code);
     };
-    for (int start = 0; start + 2 < nL; ++start) {
+    for (int start = 0; start + 2 < latinCount; ++start) {
         if (lower(start) != 'w' || lower(start + 1) != 'w' || lower(start + 2) != 'w') continue;
-        for (int f = start + 2; f + 2 < nL; ++f) {
+        for (int f = start + 2; f + 2 < latinCount; ++f) {
             const std::uint16_t a = lower(f), b = lower(f + 1), c = lower(f + 2);
             const bool tail = (a == '.' && b == 't' && c == 'w') || (a == 'c' && b == 'o' && c == 'm') ||
                               (a == 'n' && b == 'e' && c == 't');
@@ -842,39 +936,49 @@ void OcrMergeLatinHorizontal(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* lati
             }
         }
     }
+}
 
-    // Spans of runs with two or more non-space characters.
-    struct Span {
-        int left, right;
-    };
-    std::vector<Span> spans;
-    for (int s = 0; s < nL;) {
-        if (!pos[s].mark) {
-            ++s;
+struct LatinSpan {
+    int left, right;
+};
+
+// The spans of the marked runs with two or more non-space characters, from the first to the last of them.
+std::vector<LatinSpan> MarkedSpans(const LatinPositions& pos) {
+    const int latinCount = static_cast<int>(pos.size());
+    std::vector<LatinSpan> spans;
+    for (int runStart = 0; runStart < latinCount;) {
+        if (!pos[runStart].mark) {
+            ++runStart;
             continue;
         }
-        int e = s, letters = 0, firstLetter = -1;
-        while (e < nL && pos[e].mark) {
-            if (pos[e].code != ' ') {
+        int runEnd = runStart, letters = 0, firstLetter = -1;
+        while (runEnd < latinCount && pos[runEnd].mark) {
+            if (pos[runEnd].code != ' ') {
                 ++letters;
-                if (firstLetter < 0) firstLetter = e;
+                if (firstLetter < 0) firstLetter = runEnd;
             }
-            ++e;
+            ++runEnd;
         }
         if (letters >= 2) {
-            const int last = pos[e - 1].code == ' ' ? e - 2 : e - 1;
+            const int last = pos[runEnd - 1].code == ' ' ? runEnd - 2 : runEnd - 1;
             spans.push_back({pos[firstLetter].box.left, pos[last].box.right});
         }
-        s = e;
+        runStart = runEnd;
     }
-    if (spans.empty()) return;
+    return spans;
+}
 
-    for (const Span& s : spans) {
+// Replaces the CJK characters inside each span by the span's Latin characters.
+void ReplaceSpans(OcrNodeList* list, OcrNode* cjkLine, const LatinPositions& pos,
+                  const std::vector<LatinSpan>& spans, int language) {
+    const int latinCount = static_cast<int>(pos.size());
+    // The CJK characters inside a span that a Latin character overlaps go, and so do its spaces.
+    for (const LatinSpan& s : spans) {
         for (OcrNode* c = cjkLine->firstChild; c != nullptr;) {
             OcrNode* next = c->next;
             if (c->box.left >= s.left && c->box.right <= s.right) {
                 bool drop = c->cand.codes[0] == ' ';
-                for (int j = 0; j < nL && !drop; ++j) {
+                for (int j = 0; j < latinCount && !drop; ++j) {
                     const LatinPos& p = pos[j];
                     if (p.code == ' ' || p.box.left < s.left || p.box.right > s.right) continue;
                     drop = p.box.left <= c->box.right && c->box.left <= p.box.right;
@@ -884,7 +988,8 @@ void OcrMergeLatinHorizontal(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* lati
             c = next;
         }
     }
-    for (const Span& s : spans) {
+    // The span's Latin characters come in where no CJK character is left under them.
+    for (const LatinSpan& s : spans) {
         for (const LatinPos& p : pos) {
             if (p.box.left < s.left || p.box.right > s.right) continue;
             bool overlaps = false;
@@ -896,6 +1001,54 @@ void OcrMergeLatinHorizontal(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* lati
             InsertLatinCopy(list, cjkLine, p.node);
         }
     }
+}
+
+}  // namespace
+
+void OcrMergeLatinHorizontal(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* latinGroup,
+                             const RecogOptions* options) {
+    OcrNode* cjkLine = nullptr;
+    OcrNode* latinLine = nullptr;
+    if (options == nullptr || !MergeReadingLines(cjkGroup, latinGroup, &cjkLine, &latinLine)) return;
+    const int language = options->language;
+    const bool simplified = (options->charsetFlags & RECOG_CJK_GB) != 0;
+
+    CjkCells cjk;
+    for (OcrNode* c = cjkLine->firstChild; c != nullptr; c = c->next)
+        cjk.push_back({c, c->box, c->cand.codes[0], c->cand.distances[0]});
+    LatinPositions pos;
+    for (OcrNode* c = latinLine->firstChild; c != nullptr; c = c->next)
+        pos.push_back({c, c->box, c->cand.codes[0], c->cand.distances[0]});
+
+    // Whether to merge at all: digits the CJK reading read well keep it, a CJK reading without CJK gives
+    // way to the Latin one, and so does a CJK reading that a good Latin reading outweighs.
+    if (CjkDigitsReadBetter(cjk, pos)) return;
+    const CjkEvidence cjkEvidence = WeighCjkReading(cjk, language, latinLine->box);
+    if (cjkEvidence.singleByte == static_cast<int>(cjk.size()) && !cjkEvidence.confidentCjk) {
+        CopyLine(list, cjkLine, latinLine);
+        return;
+    }
+    const LatinEvidence latinEvidence = WeighLatinReading(cjk, pos);
+    if (latinEvidence.nonSpace == 0) return;
+    if (!MergeByCharacters(cjk, cjkLine, latinLine, language, cjkEvidence, latinEvidence)) {
+        CopyLine(list, cjkLine, latinLine);
+        return;
+    }
+
+    // The merge: mark the Latin positions to take, revise the marked runs, then put the runs in.
+    LinkLatinToCjk(cjk, pos);
+    std::int32_t capital = 0, xHeight = 0;
+    if (simplified) LatinLineMetrics(latinLine, &capital, &xHeight);
+    MarkLatinPositions(cjk, pos, language, simplified, xHeight);
+    UnmarkEdgesOverWide(cjk, pos, language);
+    MarkSpacesBetweenMarks(pos);
+    ReviseMarkedRuns(cjk, pos, language);
+    MarkGaps(cjk, pos);
+    MarkUnclaimedBrackets(cjk, pos);
+    MarkWebAddresses(pos);
+    const std::vector<LatinSpan> spans = MarkedSpans(pos);
+    if (spans.empty()) return;
+    ReplaceSpans(list, cjkLine, pos, spans, language);
     SortCharacter(cjkLine, 1);
 }
 

@@ -67,23 +67,24 @@ void CjkMeanCellSize(const OcrNode* line, std::int32_t* width, std::int32_t* hei
     if (height != nullptr) *height = n == 0 ? 0 : static_cast<std::int32_t>(hs / n);
 }
 
-void OcrMergeLatinVertical(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* latinGroup,
-                           const RecogOptions* options) {
-    OcrNode* cjkLine = nullptr;
-    OcrNode* latinLine = nullptr;
-    if (options == nullptr || !MergeReadingLines(cjkGroup, latinGroup, &cjkLine, &latinLine)) return;
-    const int language = options->language;
+namespace {
 
+// True when the CJK reading already reads its Latin characters confidently: three or four all confident,
+// or more than four with at most one doubtful.
+bool CjkReadsLatinWell(const OcrNode* cjkLine) {
     int latinInCjk = 0, confidentLatin = 0;
     for (const OcrNode* c = cjkLine->firstChild; c != nullptr; c = c->next) {
         if (!LetterOrDigit(c->cand.codes[0])) continue;
         ++latinInCjk;
         if (c->cand.distances[0] < 1500) ++confidentLatin;
     }
-    if (((latinInCjk == 3 || latinInCjk == 4) && confidentLatin == latinInCjk) ||
-        (latinInCjk > 4 && confidentLatin >= latinInCjk - 1))
-        return;
+    return ((latinInCjk == 3 || latinInCjk == 4) && confidentLatin == latinInCjk) ||
+           (latinInCjk > 4 && confidentLatin >= latinInCjk - 1);
+}
 
+// The Latin reading's characters with candidates, and the longest run of confident ones among them (a
+// wide thin stroke does not count).
+std::vector<Position> LatinPositionsOf(OcrNode* latinLine, int* longestConfidentRun) {
     std::vector<Position> pos;
     int run = 0, longest = 0;
     for (OcrNode* c = latinLine->firstChild; c != nullptr; c = c->next) {
@@ -91,66 +92,83 @@ void OcrMergeLatinVertical(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* latinG
         pos.push_back({c, c->cand.codes[0], c->cand.distances[0], c->box});
         const std::uint16_t code = c->cand.codes[0];
         if (code == ' ') continue;
-        const int w = c->box.right - c->box.left, h = c->box.top - c->box.bottom;
-        const bool wideThin = (ThinOne(code) || code == 'i') && 10 * (h + 1) < 15 * (w + 1);
+        const int width = c->box.right - c->box.left, height = c->box.top - c->box.bottom;
+        const bool wideThin = (ThinOne(code) || code == 'i') && 10 * (height + 1) < 15 * (width + 1);
         if (c->cand.distances[0] >= 1 && c->cand.distances[0] <= 59 && !wideThin) {
             longest = std::max(longest, ++run);
         } else {
             run = 0;
         }
     }
-    const int n = static_cast<int>(pos.size());
-    if (n == 0 || longest < 3) return;
+    *longestConfidentRun = longest;
+    return pos;
+}
 
-    const std::vector<OcrNode*> cjk = Children(cjkLine);
-    auto code = [&](int j) -> std::uint16_t { return j >= 0 && j < n ? pos[j].code : 0; };
-    auto dist = [&](int j) -> int { return j >= 0 && j < n ? pos[j].distance : 0; };
+std::uint16_t VerticalCodeAt(const std::vector<Position>& pos, int j) {
+    return j >= 0 && j < static_cast<int>(pos.size()) ? pos[j].code : 0;
+}
+int VerticalDistanceAt(const std::vector<Position>& pos, int j) {
+    return j >= 0 && j < static_cast<int>(pos.size()) ? pos[j].distance : 0;
+}
+
+// Marks the confident Latin characters to take, by the CJK character beside each one.
+void MarkConfidentLatin(const std::vector<OcrNode*>& cjk, std::vector<Position>& pos, int language) {
+    const int latinCount = static_cast<int>(pos.size());
     std::size_t cursor = 0;
-    for (int j = 0; j < n; ++j) {
+    for (int j = 0; j < latinCount; ++j) {
         Position& p = pos[j];
-        const std::uint16_t L = p.code;
-        if (p.distance < 1 || p.distance > 59 || L == ' ') continue;
-        if (L == '(' || L == ')') {
+        const std::uint16_t latinCode = p.code;
+        if (p.distance < 1 || p.distance > 59 || latinCode == ' ') continue;
+        if (latinCode == '(' || latinCode == ')') {
             p.mark = 1;
             continue;
         }
+        // Punctuation is taken only beside a confident letter or digit, or after a taken character.
         const int prevMark = j > 0 ? pos[j - 1].mark : -1;
-        if (!LetterOrDigit(L) && !(LetterOrDigit(code(j + 1)) && dist(j + 1) >= 1 && dist(j + 1) <= 59) &&
+        if (!LetterOrDigit(latinCode) &&
+            !(LetterOrDigit(VerticalCodeAt(pos, j + 1)) && VerticalDistanceAt(pos, j + 1) >= 1 &&
+              VerticalDistanceAt(pos, j + 1) <= 59) &&
             prevMark != 1)
             continue;
         while (cursor < cjk.size()) {
-            const PackedRect& k = cjk[cursor]->box;
-            if ((k.left <= p.box.left && p.box.left <= k.right) || k.left > p.box.right) break;
+            const PackedRect& cell = cjk[cursor]->box;
+            if ((cell.left <= p.box.left && p.box.left <= cell.right) || cell.left > p.box.right) break;
             ++cursor;
         }
+        // No CJK character at it: taken.
         if (cursor >= cjk.size()) {
             p.mark = 1;
             continue;
         }
-        const OcrNode* k = cjk[cursor];
-        const std::uint16_t kc = k->cand.codes[0];
-        const int kd = k->cand.distances[0];
-        if (k->box.left > p.box.right) {
+        const OcrNode* cell = cjk[cursor];
+        const std::uint16_t cjkCode = cell->cand.codes[0];
+        const int cjkDistance = cell->cand.distances[0];
+        if (cell->box.left > p.box.right) {
             p.mark = 1;
-        } else if (kc < 256) {
-            if (L != '-' || std::strchr("',1Il", kc) == nullptr || kc == 0) {
+        } else if (cjkCode < 256) {
+            // Over a single-byte CJK character: taken, except a dash over a stroke that starts no word.
+            if (latinCode != '-' || std::strchr("',1Il", cjkCode) == nullptr || cjkCode == 0) {
                 p.mark = 1;
             } else {
-                const std::uint16_t next = code(j + 1);
+                const std::uint16_t next = VerticalCodeAt(pos, j + 1);
                 const bool refuse = p.box.right + 1 - p.box.left > 19 || (j > 0 && prevMark == 0) ||
-                                    dist(j + 1) > 60 || (next != 0 && !IsAsciiLetter(next)) ||
-                                    (ThinOne(next) && dist(j + 2) > 60);
+                                    VerticalDistanceAt(pos, j + 1) > 60 ||
+                                    (next != 0 && !IsAsciiLetter(next)) ||
+                                    (ThinOne(next) && VerticalDistanceAt(pos, j + 2) > 60);
                 if (!refuse) p.mark = 1;
             }
-        } else if (kc == OneOfLanguage(language)) {
+        } else if (cjkCode == OneOfLanguage(language)) {
+            // The language's "one", a bare stroke: taken.
             p.mark = 1;
-        } else if ((kc == kSjisKo && language == kOcrJapanese) || kd < 1000) {
-        } else if (kd < 1200) {
+        } else if ((cjkCode == kSjisKo && language == kOcrJapanese) || cjkDistance < 1000) {
+            // A confident CJK character (and the Japanese "ko") stands.
+        } else if (cjkDistance < 1200) {
+            // A fairly confident CJK character gives way only to confident Latin characters all over it.
             bool doubtful = false;
-            for (int q = j; q >= 0 && pos[q].box.right >= k->box.left; --q)
+            for (int q = j; q >= 0 && pos[q].box.right >= cell->box.left; --q)
                 doubtful |= pos[q].distance > 50;
             int last = j;
-            for (int q = j + 1; q < n && pos[q].box.left <= k->box.right; ++q) {
+            for (int q = j + 1; q < latinCount && pos[q].box.left <= cell->box.right; ++q) {
                 doubtful |= pos[q].distance > 50;
                 last = q;
             }
@@ -163,44 +181,53 @@ void OcrMergeLatinVertical(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* latinG
             p.mark = 1;
         }
     }
+}
 
-    // Thin letters of uneven size in a marked run.
-    for (int j = 0; j < n;) {
+// Unmarks a marked run of thin letters whose sizes or positions differ: the strokes of a CJK character.
+void UnmarkUnevenThinRuns(std::vector<Position>& pos) {
+    const int latinCount = static_cast<int>(pos.size());
+    for (int j = 0; j < latinCount;) {
         if (!(pos[j].mark && ThinOne(pos[j].code))) {
             ++j;
             continue;
         }
-        int e = j;
+        int runLast = j;
         bool uneven = false;
-        while (e + 1 < n && pos[e + 1].mark && ThinOne(pos[e + 1].code)) {
-            const PackedRect a = pos[e].box, b = pos[e + 1].box;
+        while (runLast + 1 < latinCount && pos[runLast + 1].mark && ThinOne(pos[runLast + 1].code)) {
+            const PackedRect a = pos[runLast].box, b = pos[runLast + 1].box;
             uneven |= std::abs((a.top - a.bottom) - (b.top - b.bottom)) > 3 || std::abs(a.top - b.top) > 3 ||
                       std::abs(a.bottom - b.bottom) > 3;
-            ++e;
+            ++runLast;
         }
-        if (e > j && uneven)
-            for (int q = j; q <= e; ++q)
+        if (runLast > j && uneven)
+            for (int q = j; q <= runLast; ++q)
                 pos[q].mark = 0;
-        j = e + 1;
+        j = runLast + 1;
     }
+}
 
-    // Short unmarked characters inside a long marked stretch.
+// Takes a short unmarked character inside a long marked stretch (more than four around it).
+void MarkShortInsideStretch(const OcrNode* cjkLine, std::vector<Position>& pos) {
+    const int latinCount = static_cast<int>(pos.size());
     std::int32_t cellWidth = 0, cellHeight = 0;
     CjkMeanCellSize(cjkLine, &cellWidth, &cellHeight);
-    for (int j = 1; j + 1 < n; ++j) {
+    for (int j = 1; j + 1 < latinCount; ++j) {
         if (pos[j].mark || !pos[j - 1].mark || !pos[j + 1].mark || pos[j].code == '-') continue;
         if (pos[j].box.top + 6 - pos[j].box.bottom >= cellHeight) continue;
         int stretch = 0;
         for (int q = j - 1; q >= 0 && pos[q].mark; --q)
             ++stretch;
-        for (int q = j + 1; q < n && pos[q].mark; ++q)
+        for (int q = j + 1; q < latinCount && pos[q].mark; ++q)
             ++stretch;
         if (stretch > 4) pos[j].mark = 1;
     }
+}
 
-    // Brackets around confident letters.
+// Takes brackets, with what they hold, around more than three confident letters with few doubtful ones.
+void MarkBracketedLetters(std::vector<Position>& pos) {
+    const int latinCount = static_cast<int>(pos.size());
     int opening = -1, inside = 0, counted = 0;
-    for (int j = 0; j < n; ++j) {
+    for (int j = 0; j < latinCount; ++j) {
         if (pos[j].mark || pos[j].distance < 80) {
             if (pos[j].code == ')' && opening >= 0) {
                 if (inside > 3 && counted <= inside * 8 / 5)
@@ -218,26 +245,34 @@ void OcrMergeLatinVertical(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* latinG
             ++counted;
         }
     }
+}
 
-    // Spaces between taken words.
-    for (int j = 4; j < n; ++j) {
+// Takes a space whose four neighbours on either side are all taken.
+void MarkSpacesBetweenWords(std::vector<Position>& pos) {
+    const int latinCount = static_cast<int>(pos.size());
+    for (int j = 4; j < latinCount; ++j) {
         if (pos[j].code != ' ' || pos[j].mark) continue;
         bool all = true;
-        for (int q = j - 4; q <= std::min(j + 4, n - 1); ++q)
+        for (int q = j - 4; q <= std::min(j + 4, latinCount - 1); ++q)
             if (q != j && !pos[q].mark) all = false;
         if (all) pos[j].mark = 1;
     }
+}
 
-    // Spans.
-    struct Span {
-        int left, right;
-    };
-    std::vector<Span> spans;
-    std::size_t k = 0;
+struct VerticalSpan {
+    int left, right;
+};
+
+// The spans of the marked runs long enough to replace CJK characters: four characters, or three
+// capital-like letters that are not all round. A span does not start or end half over a CJK character.
+std::vector<VerticalSpan> VerticalSpans(const std::vector<OcrNode*>& cjk, const std::vector<Position>& pos) {
+    const int latinCount = static_cast<int>(pos.size());
+    std::vector<VerticalSpan> spans;
+    std::size_t cell = 0;
     int counter = 0, first = -1, spanLeft = 0;
-    auto threeLetters = [&](int e) {
+    auto threeLetters = [&](int last) {
         int taken = 0, roundish = 0;
-        for (int q = e; q >= 0 && taken < 3; --q) {
+        for (int q = last; q >= 0 && taken < 3; --q) {
             if (!pos[q].mark) break;
             const std::uint16_t c = pos[q].code;
             if (pos[q].distance > 59 || !((c >= 'A' && c <= 'Z') || std::strchr("ckpsuvwxzlo", c) != nullptr))
@@ -251,7 +286,7 @@ void OcrMergeLatinVertical(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* latinG
         const int threshold = counter >= 4 ? 4 : (counter == 3 && threeLetters(last)) ? 3 : 0;
         if (threshold > 0) {
             int right = pos[last].box.right;
-            std::size_t c = k;
+            std::size_t c = cell;
             while (c < cjk.size() && cjk[c]->box.left < pos[last].box.left)
                 ++c;
             if (c < cjk.size() && cjk[c]->box.left < right && right < cjk[c]->box.right && c > 0) {
@@ -263,15 +298,15 @@ void OcrMergeLatinVertical(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* latinG
         counter = 0;
         first = -1;
     };
-    for (int j = 0; j < n; ++j) {
+    for (int j = 0; j < latinCount; ++j) {
         if (pos[j].mark) {
             if (first < 0) {
                 first = j;
                 spanLeft = pos[j].box.left;
-                while (k < cjk.size() && cjk[k]->box.right < pos[j].box.left)
-                    ++k;
-                if (k < cjk.size() && cjk[k]->box.left < pos[j].box.left && k + 1 < cjk.size()) {
-                    spanLeft = cjk[k + 1]->box.left;
+                while (cell < cjk.size() && cjk[cell]->box.right < pos[j].box.left)
+                    ++cell;
+                if (cell < cjk.size() && cjk[cell]->box.left < pos[j].box.left && cell + 1 < cjk.size()) {
+                    spanLeft = cjk[cell + 1]->box.left;
                     continue;  // this character does not count
                 }
             }
@@ -280,10 +315,15 @@ void OcrMergeLatinVertical(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* latinG
             close(j - 1);
         }
     }
-    if (first >= 0 && counter > 3) close(n - 1);
-    if (spans.empty()) return;
+    if (first >= 0 && counter > 3) close(latinCount - 1);
+    return spans;
+}
 
-    for (const Span& s : spans) {
+// Replaces the CJK characters inside each span by the span's Latin characters.
+void ReplaceVerticalSpans(OcrNodeList* list, OcrNode* cjkLine, const std::vector<Position>& pos,
+                          const std::vector<VerticalSpan>& spans) {
+    for (const VerticalSpan& s : spans) {
+        // A CJK character inside the span that a Latin character overlaps goes.
         for (OcrNode* c = cjkLine->firstChild; c != nullptr;) {
             OcrNode* next = c->next;
             if (c->box.left >= s.left && c->box.right <= s.right) {
@@ -297,6 +337,7 @@ void OcrMergeLatinVertical(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* latinG
             }
             c = next;
         }
+        // The span's Latin characters come in where no CJK character is left under them.
         for (const Position& p : pos) {
             if (p.box.left < s.left || p.box.right > s.right) continue;
             bool overlaps = false;
@@ -306,6 +347,34 @@ void OcrMergeLatinVertical(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* latinG
             if (OcrNode* copy = InsertLatinCopy(list, cjkLine, p.node)) SetNodeSizeOrientWord(copy, 69);
         }
     }
+}
+
+}  // namespace
+
+void OcrMergeLatinVertical(OcrNodeList* list, OcrNode* cjkGroup, OcrNode* latinGroup,
+                           const RecogOptions* options) {
+    OcrNode* cjkLine = nullptr;
+    OcrNode* latinLine = nullptr;
+    if (options == nullptr || !MergeReadingLines(cjkGroup, latinGroup, &cjkLine, &latinLine)) return;
+    const int language = options->language;
+
+    // Whether to merge at all: not when the CJK reading reads its Latin well or the Latin reading has no
+    // run of three confident characters.
+    if (CjkReadsLatinWell(cjkLine)) return;
+    int longestConfidentRun = 0;
+    std::vector<Position> pos = LatinPositionsOf(latinLine, &longestConfidentRun);
+    if (pos.empty() || longestConfidentRun < 3) return;
+
+    // The merge: mark the Latin characters to take, revise the marks, then put the long runs in.
+    const std::vector<OcrNode*> cjk = Children(cjkLine);
+    MarkConfidentLatin(cjk, pos, language);
+    UnmarkUnevenThinRuns(pos);
+    MarkShortInsideStretch(cjkLine, pos);
+    MarkBracketedLetters(pos);
+    MarkSpacesBetweenWords(pos);
+    const std::vector<VerticalSpan> spans = VerticalSpans(cjk, pos);
+    if (spans.empty()) return;
+    ReplaceVerticalSpans(list, cjkLine, pos, spans);
     SortCharacter(cjkLine, 1);
 }
 
