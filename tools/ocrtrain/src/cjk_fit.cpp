@@ -171,27 +171,26 @@ std::unique_ptr<ocr::CjkContext> ModelContext(ocr::CjkDataFile file, const ocr::
     return ctx;
 }
 
-}  // namespace
+// What every stage of one file's fit reads: the file and its layout, the training cells, the options, and
+// the cells of each class.
+struct FitInputs {
+    ocr::CjkDataFile file;
+    const ocr::CjkClassifierLayout& layout;
+    const CjkSamples& samples;
+    const CjkFitOptions& options;
+    int threads;
+    std::vector<std::vector<std::size_t>> cellsOf;  // a class: the indices of its cells
+    std::vector<int> trained;                       // the classes that have cells, ascending
+};
 
-bool FitCjkModel(ocr::CjkDataFile file, const std::vector<CjkClass>& classes, const CjkSamples& samples,
-                 const CjkFitOptions& options, ocr::CjkClassifierModel* model, CjkFitReport* report,
-                 std::string* error) {
-    const ocr::CjkClassifierLayout& layout = ocr::CjkLayout(file);
-    const ocr::CjkTableOffsets offsets = ocr::CjkOffsets(layout);
-    const int C = static_cast<int>(layout.C);
-    const std::size_t n = samples.features.size();
-    const int threads = std::max(1, options.threads);
-    std::vector<std::vector<std::size_t>> members(C);
-    for (std::size_t s = 0; s < n; ++s)
-        members[samples.classes[s]].push_back(s);
-    std::vector<int> trained;
-    for (int c = 0; c < C; ++c)
-        if (!members[c].empty()) trained.push_back(c);
-    const int K = static_cast<int>(trained.size());
-    if (K < kDims + 1 || static_cast<std::uint32_t>(K) > layout.T) {
-        *error = std::string(layout.name) + ": " + std::to_string(K) + " classes drawn, too few to fit";
-        return false;
-    }
+// The directions of the discriminant projection, best first: the generalised eigenvectors of the scatter
+// between classes against the regularised scatter within them.
+bool FitDirections(const FitInputs& in, Matrix* directions, std::string* error) {
+    const ocr::CjkClassifierLayout& layout = in.layout;
+    const CjkSamples& samples = in.samples;
+    const CjkFitOptions& options = in.options;
+    const std::size_t cellCount = samples.features.size();
+    const int trainedCount = static_cast<int>(in.trained.size());
 
     // Scatter: the total second moment, less the class means' part. Blocks of cells go to eight lanes by
     // their number and the lanes are added in order, so the sums do not depend on the threads.
@@ -200,147 +199,178 @@ bool FitCjkModel(ocr::CjkDataFile file, const std::vector<CjkClass>& classes, co
     auto cellWeight = [&](std::size_t s) {
         return options.weighWithin && samples.classes[s] < layout.F ? options.firstBlockWeight : 1.0;
     };
-    std::vector<Matrix> partial(kLanes, Matrix::Zero(kMap, kMap));
+    std::vector<Matrix> laneMoments(kLanes, Matrix::Zero(kMap, kMap));
     constexpr std::size_t kBlock = 2048;
-    const std::size_t blocks = (n + kBlock - 1) / kBlock;
-    Parallel(threads, kLanes, [&](std::size_t lane, int) {
+    const std::size_t blocks = (cellCount + kBlock - 1) / kBlock;
+    Parallel(in.threads, kLanes, [&](std::size_t lane, int) {
         for (std::size_t b = lane; b < blocks; b += kLanes) {
-            const std::size_t from = b * kBlock, to = std::min(n, from + kBlock);
-            Matrix x(static_cast<Eigen::Index>(to - from), kMap);
+            const std::size_t from = b * kBlock, to = std::min(cellCount, from + kBlock);
+            Matrix rows(static_cast<Eigen::Index>(to - from), kMap);
             for (std::size_t s = from; s < to; ++s) {
                 const double root = std::sqrt(cellWeight(s));
                 for (int j = 0; j < kMap; ++j)
-                    x(static_cast<Eigen::Index>(s - from), j) = root * samples.features[s][j];
+                    rows(static_cast<Eigen::Index>(s - from), j) = root * samples.features[s][j];
             }
-            partial[lane].selfadjointView<Eigen::Lower>().rankUpdate(x.transpose());
+            laneMoments[lane].selfadjointView<Eigen::Lower>().rankUpdate(rows.transpose());
         }
     });
-    Matrix total = Matrix::Zero(kMap, kMap);
-    for (const Matrix& p : partial)
-        total += p;
-    total = total.selfadjointView<Eigen::Lower>();
-    Matrix means(K, kMap);
-    Vector counts(K);
-    for (int k = 0; k < K; ++k) {
-        Vector mu = Vector::Zero(kMap);
-        for (std::size_t s : members[trained[k]])
+    Matrix secondMoment = Matrix::Zero(kMap, kMap);
+    for (const Matrix& lanePart : laneMoments)
+        secondMoment += lanePart;
+    secondMoment = secondMoment.selfadjointView<Eigen::Lower>();
+    Matrix classMeans(trainedCount, kMap);
+    Vector cellCounts(trainedCount);
+    for (int k = 0; k < trainedCount; ++k) {
+        Vector sum = Vector::Zero(kMap);
+        for (std::size_t s : in.cellsOf[in.trained[k]])
             for (int j = 0; j < kMap; ++j)
-                mu(j) += samples.features[s][j];
-        counts(k) = static_cast<double>(members[trained[k]].size());
-        means.row(k) = (mu / counts(k)).transpose();
+                sum(j) += samples.features[s][j];
+        cellCounts(k) = static_cast<double>(in.cellsOf[in.trained[k]].size());
+        classMeans.row(k) = (sum / cellCounts(k)).transpose();
     }
     // Classes of the first block may weigh more, so that the directions that part them are kept.
-    Vector weight(K);
-    for (int k2 = 0; k2 < K; ++k2)
-        weight(k2) = static_cast<std::uint32_t>(trained[k2]) < layout.F ? options.firstBlockWeight : 1.0;
-    Vector cellMass = counts;
-    if (options.weighWithin) cellMass = counts.cwiseProduct(weight);
-    Matrix within = (total - means.transpose() * cellMass.asDiagonal() * means) / cellMass.sum();
+    Vector classWeight(trainedCount);
+    for (int k = 0; k < trainedCount; ++k)
+        classWeight(k) =
+            static_cast<std::uint32_t>(in.trained[k]) < layout.F ? options.firstBlockWeight : 1.0;
+    Vector cellMass = cellCounts;
+    if (options.weighWithin) cellMass = cellCounts.cwiseProduct(classWeight);
+    Matrix within =
+        (secondMoment - classMeans.transpose() * cellMass.asDiagonal() * classMeans) / cellMass.sum();
+    // Shrinkage towards the mean variance keeps directions of near-constant features from dominating.
     Matrix regular = (1 - options.shrinkage) * within;
     regular.diagonal().array() += options.shrinkage * within.trace() / kMap + 1e-6;
-    const Vector overall = (means.transpose() * weight) / weight.sum();
-    const Matrix spread = means.rowwise() - overall.transpose();
-    const Matrix between = spread.transpose() * weight.asDiagonal() * spread / weight.sum();
+    const Vector overall = (classMeans.transpose() * classWeight) / classWeight.sum();
+    const Matrix spread = classMeans.rowwise() - overall.transpose();
+    const Matrix between = spread.transpose() * classWeight.asDiagonal() * spread / classWeight.sum();
     Eigen::GeneralizedSelfAdjointEigenSolver<Matrix> solver(between, regular);
     if (solver.info() != Eigen::Success) {
         *error = std::string(layout.name) + ": the discriminant eigenproblem did not converge";
         return false;
     }
-    Matrix W(kDims, kMap);
+    // Eigenvalues ascend: the last ones discriminate best.
+    *directions = Matrix(kDims, kMap);
     for (int i = 0; i < kDims; ++i)
-        W.row(i) = solver.eigenvectors().col(kMap - 1 - i).transpose();
+        directions->row(i) = solver.eigenvectors().col(kMap - 1 - i).transpose();
+    return true;
+}
 
+// The scale of the projection: a training cell's median distance to its own class lands on the target,
+// lowered while the projected values or the 32-bit sums would leave their ranges.
+double ProjectionScale(const FitInputs& in, const Matrix& directions) {
+    const CjkSamples& samples = in.samples;
+    const std::size_t cellCount = samples.features.size();
     // Projected cells (unit spread within a class) and each class's median, for the scale.
-    std::vector<float> z(n * kDims);
-    Parallel(threads, n, [&](std::size_t s, int) {
+    std::vector<float> whitened(cellCount * kDims);
+    Parallel(in.threads, cellCount, [&](std::size_t s, int) {
         for (int i = 0; i < kDims; ++i) {
             double v = 0;
             for (int j = 0; j < kMap; ++j)
-                v += W(i, j) * samples.features[s][j];
-            z[s * kDims + i] = static_cast<float>(v);
+                v += directions(i, j) * samples.features[s][j];
+            whitened[s * kDims + i] = static_cast<float>(v);
         }
     });
-    std::vector<double> own(n, 0);
-    Parallel(threads, static_cast<std::size_t>(K), [&](std::size_t k, int) {
+    std::vector<double> ownDistance(cellCount, 0);
+    Parallel(in.threads, in.trained.size(), [&](std::size_t k, int) {
         std::vector<const float*> points;
-        for (std::size_t s : members[trained[k]])
-            points.push_back(&z[s * kDims]);
-        const Clusters one = KMedians(points, 1, options.seed + k);
-        for (std::size_t s : members[trained[k]])
-            own[s] = L1(&z[s * kDims], one.centres.data());
+        for (std::size_t s : in.cellsOf[in.trained[k]])
+            points.push_back(&whitened[s * kDims]);
+        const Clusters median = KMedians(points, 1, in.options.seed + k);
+        for (std::size_t s : in.cellsOf[in.trained[k]])
+            ownDistance[s] = L1(&whitened[s * kDims], median.centres.data());
     });
-    std::vector<double> sortedOwn = own;
-    std::nth_element(sortedOwn.begin(), sortedOwn.begin() + n / 2, sortedOwn.end());
-    double scale = 64 * options.medianTarget / std::max(1e-9, sortedOwn[n / 2]);
+    std::vector<double> sortedOwn = ownDistance;
+    std::nth_element(sortedOwn.begin(), sortedOwn.begin() + cellCount / 2, sortedOwn.end());
+    double scale = 64 * in.options.medianTarget / std::max(1e-9, sortedOwn[cellCount / 2]);
     // The projected values stay well inside 16 bits: 99.9% of them within 30,000 after the mean.
     {
-        std::vector<double> zMean(kDims, 0);
+        std::vector<double> whitenedMean(kDims, 0);
         std::size_t taken = 0;
-        for (std::size_t s = 0; s < n; s += std::max<std::size_t>(1, n / 20000), ++taken)
+        for (std::size_t s = 0; s < cellCount; s += std::max<std::size_t>(1, cellCount / 20000), ++taken)
             for (int i = 0; i < kDims; ++i)
-                zMean[i] += z[s * kDims + i];
+                whitenedMean[i] += whitened[s * kDims + i];
         std::vector<float> deviation;
-        for (std::size_t s = 0; s < n; s += std::max<std::size_t>(1, n / 20000))
+        for (std::size_t s = 0; s < cellCount; s += std::max<std::size_t>(1, cellCount / 20000))
             for (int i = 0; i < kDims; ++i)
-                deviation.push_back(static_cast<float>(std::abs(z[s * kDims + i] - zMean[i] / taken)));
+                deviation.push_back(
+                    static_cast<float>(std::abs(whitened[s * kDims + i] - whitenedMean[i] / taken)));
         const std::size_t at = deviation.size() * 999 / 1000;
         std::nth_element(deviation.begin(), deviation.begin() + at, deviation.end());
         if (deviation[at] > 0) scale = std::min(scale, 30000.0 / deviation[at]);
     }
-    const double unit = std::ldexp(1.0, layout.shift);
+    // Weights are 16-bit, and 255 times a row's absolute sum stays below 2^31, as the engine's sum is 32-bit.
+    const double unit = std::ldexp(1.0, in.layout.shift);
     for (int i = 0; i < kDims; ++i) {
-        const double largest = W.row(i).cwiseAbs().maxCoeff() * unit;
-        const double rowSum = W.row(i).cwiseAbs().sum() * unit;
+        const double largest = directions.row(i).cwiseAbs().maxCoeff() * unit;
+        const double rowSum = directions.row(i).cwiseAbs().sum() * unit;
         if (largest > 0) scale = std::min(scale, 32000.0 / largest);
         if (rowSum > 0) scale = std::min(scale, 0.99 * 2147483647.0 / 255 / rowSum);
     }
-    report->scale = scale;
+    return scale;
+}
 
-    ocr::CjkClassifierModel& m = *model;
-    m = ocr::CjkClassifierModel{};
-    m.projection.assign(kDims * kMap, 0);
+// The file's projection rows in 16-bit weights, and the means of the shifted sums over the training cells.
+void StoreProjection(const FitInputs& in, const Matrix& directions, double scale,
+                     ocr::CjkClassifierModel* model) {
+    const CjkSamples& samples = in.samples;
+    const std::size_t cellCount = samples.features.size();
+    const double unit = std::ldexp(1.0, in.layout.shift);
+    model->projection.assign(kDims * kMap, 0);
     for (int i = 0; i < kDims; ++i)
         for (int j = 0; j < kMap; ++j)
-            m.projection[static_cast<std::size_t>(i) * kMap + j] =
-                static_cast<std::int16_t>(std::lround(W(i, j) * scale * unit));
+            model->projection[static_cast<std::size_t>(i) * kMap + j] =
+                static_cast<std::int16_t>(std::lround(directions(i, j) * scale * unit));
     for (int i = 0; i < kDims; ++i) {
         std::int64_t sum = 0;
-        for (std::size_t s = 0; s < n; ++s)
-            sum += ShiftedSum(samples.features[s].data(), &m.projection[static_cast<std::size_t>(i) * kMap],
-                              layout.shift);
-        m.means.push_back(
-            static_cast<std::int32_t>(std::llround(static_cast<double>(sum) / static_cast<double>(n))));
+        for (std::size_t s = 0; s < cellCount; ++s)
+            sum += ShiftedSum(samples.features[s].data(),
+                              &model->projection[static_cast<std::size_t>(i) * kMap], in.layout.shift);
+        model->means.push_back(static_cast<std::int32_t>(
+            std::llround(static_cast<double>(sum) / static_cast<double>(cellCount))));
     }
+}
 
-    // The cells as the engine projects them.
-    std::vector<std::int16_t> p(n * kDims);
-    {
-        std::vector<std::unique_ptr<ocr::CjkContext>> contexts;
-        for (int t = 0; t < threads; ++t)
-            contexts.push_back(ModelContext(file, m, nullptr));
-        Parallel(threads, n, [&](std::size_t s, int t) {
-            ocr::CjkContext& ctx = *contexts[t];
-            std::memcpy(ctx.features, samples.features[s].data(), kMap);
-            ocr::CjkProjectFeatures(&ctx);
-            std::memcpy(&p[s * kDims], ctx.projected, sizeof ctx.projected);
-        });
-    }
-    std::vector<float> pf(p.begin(), p.end());
+// The cells as the engine projects them, 64 values a cell.
+std::vector<std::int16_t> ProjectCells(const FitInputs& in, const ocr::CjkClassifierModel& model) {
+    const std::size_t cellCount = in.samples.features.size();
+    std::vector<std::int16_t> projected(cellCount * kDims);
+    std::vector<std::unique_ptr<ocr::CjkContext>> contexts;
+    for (int t = 0; t < in.threads; ++t)
+        contexts.push_back(ModelContext(in.file, model, nullptr));
+    Parallel(in.threads, cellCount, [&](std::size_t s, int t) {
+        ocr::CjkContext& ctx = *contexts[t];
+        std::memcpy(ctx.features, in.samples.features[s].data(), kMap);
+        ocr::CjkProjectFeatures(&ctx);
+        std::memcpy(&projected[s * kDims], ctx.projected, sizeof ctx.projected);
+    });
+    return projected;
+}
 
-    // Templates: one a class, then each further one to the class whose distortion it cuts most.
-    std::vector<std::vector<const float*>> points(C);
-    for (int c : trained)
-        for (std::size_t s : members[c])
-            points[c].push_back(&pf[s * kDims]);
-    const int budget = static_cast<int>(
-        std::min<std::uint32_t>(layout.T, static_cast<std::uint32_t>(K) * options.maxTemplates));
-    std::vector<Clusters> current(C), trial(C);
-    std::vector<int> k(C, 0);
-    Parallel(threads, static_cast<std::size_t>(K), [&](std::size_t i, int) {
-        const int c = trained[i];
+// Templates: one a class, then each further one to the class whose distortion it cuts most, within the
+// file's template count; then, when asked, learning vector quantisation of the first block's templates.
+void FitTemplates(const FitInputs& in, const std::vector<std::int16_t>& projected,
+                  std::vector<Clusters>* templates, std::vector<int>* templateCounts) {
+    const CjkFitOptions& options = in.options;
+    const int classCount = static_cast<int>(in.layout.C);
+    const int trainedCount = static_cast<int>(in.trained.size());
+    const std::vector<float> projectedValues(projected.begin(), projected.end());
+    std::vector<std::vector<const float*>> points(classCount);
+    for (int c : in.trained)
+        for (std::size_t s : in.cellsOf[c])
+            points[c].push_back(&projectedValues[s * kDims]);
+    const int budget = static_cast<int>(std::min<std::uint32_t>(
+        in.layout.T, static_cast<std::uint32_t>(trainedCount) * options.maxTemplates));
+    std::vector<Clusters>& current = *templates;
+    std::vector<int>& k = *templateCounts;
+    current.assign(classCount, Clusters{});
+    k.assign(classCount, 0);
+    // The clustering with one template more, a class, for its gain.
+    std::vector<Clusters> trial(classCount);
+    Parallel(in.threads, static_cast<std::size_t>(trainedCount), [&](std::size_t i, int) {
+        const int c = in.trained[i];
         k[c] = 1;
         current[c] = KMedians(points[c], 1, options.seed * 7919 + c);
-        if (budget > K && points[c].size() > 1)
+        if (budget > trainedCount && points[c].size() > 1)
             trial[c] = KMedians(points[c], 2, options.seed * 7919 + 100000 + c);
     });
     {
@@ -348,12 +378,12 @@ bool FitCjkModel(ocr::CjkDataFile file, const std::vector<CjkClass>& classes, co
         // A further template of the first block's classes weighs more when they do.
         auto gainOf = [&](int c) {
             const double g = current[c].cost - trial[c].cost;
-            return static_cast<std::uint32_t>(c) < layout.F ? g * options.firstBlockWeight : g;
+            return static_cast<std::uint32_t>(c) < in.layout.F ? g * options.firstBlockWeight : g;
         };
         std::priority_queue<Entry> queue;
-        for (int c : trained)
+        for (int c : in.trained)
             if (points[c].size() > 1) queue.push({gainOf(c), -c});
-        for (int left = budget - K; left > 0 && !queue.empty(); --left) {
+        for (int left = budget - trainedCount; left > 0 && !queue.empty(); --left) {
             const int c = -queue.top().second;
             queue.pop();
             ++k[c];
@@ -367,15 +397,23 @@ bool FitCjkModel(ocr::CjkDataFile file, const std::vector<CjkClass>& classes, co
 
     if (options.refinePasses > 0) {
         std::vector<int> refined;
-        for (int c : trained)
-            if (static_cast<std::uint32_t>(c) < layout.F) refined.push_back(c);
-        RefineTemplates(refined, points, k, options.refinePasses, threads, options.seed, &current);
+        for (int c : in.trained)
+            if (static_cast<std::uint32_t>(c) < in.layout.F) refined.push_back(c);
+        RefineTemplates(refined, points, k, options.refinePasses, in.threads, options.seed, &current);
     }
+}
 
-    // The dequantisation table: 256 quantiles of the template values; each value to its nearest level.
+// The dequantisation table (256 quantiles of the template values) and every template as its values'
+// nearest levels, classes in order; the number of templates stored.
+std::uint32_t StoreTemplates(const FitInputs& in, const std::vector<CjkClass>& classes,
+                             const std::vector<Clusters>& templates, const std::vector<int>& templateCounts,
+                             ocr::CjkClassifierModel* model) {
+    const int classCount = static_cast<int>(in.layout.C);
+    ocr::CjkClassifierModel& m = *model;
     std::vector<float> pooled;
-    for (int c : trained)
-        pooled.insert(pooled.end(), current[c].centres.begin(), current[c].centres.begin() + k[c] * kDims);
+    for (int c : in.trained)
+        pooled.insert(pooled.end(), templates[c].centres.begin(),
+                      templates[c].centres.begin() + templateCounts[c] * kDims);
     std::sort(pooled.begin(), pooled.end());
     for (int q = 0; q < 256; ++q) {
         const std::size_t at =
@@ -388,93 +426,105 @@ bool FitCjkModel(ocr::CjkDataFile file, const std::vector<CjkClass>& classes, co
         if (index == 256 || (index > 0 && v - m.dequant[index - 1] < m.dequant[index] - v)) --index;
         return static_cast<std::uint8_t>(index);
     };
-    m.codes.assign(layout.T, 0);
-    m.vectors.assign(64 * static_cast<std::size_t>(layout.T), 0);
-    m.classStarts.assign(C + 1, 0);
+    m.codes.assign(in.layout.T, 0);
+    m.vectors.assign(64 * static_cast<std::size_t>(in.layout.T), 0);
+    m.classStarts.assign(classCount + 1, 0);
     std::uint32_t t = 0;
-    for (int c = 0; c < C; ++c) {
+    for (int c = 0; c < classCount; ++c) {
         m.classStarts[c] = static_cast<std::uint16_t>(t);
-        for (int q = 0; q < k[c]; ++q, ++t) {
+        for (int q = 0; q < templateCounts[c]; ++q, ++t) {
             m.codes[t] = classes[c].code;
             for (int i = 0; i < kDims; ++i)
                 m.vectors[static_cast<std::size_t>(t) * 64 + i] =
-                    level(current[c].centres[static_cast<std::size_t>(q) * kDims + i]);
+                    level(templates[c].centres[static_cast<std::size_t>(q) * kDims + i]);
         }
     }
-    m.classStarts[C] = static_cast<std::uint16_t>(t);
-    report->templatesUsed = static_cast<int>(t);
-    report->classesWithTemplates = K;
+    m.classStarts[classCount] = static_cast<std::uint16_t>(t);
+    return t;
+}
 
-    // Cluster centres: k-medians of the templates' values.
-    std::vector<float> tv(static_cast<std::size_t>(t) * kDims);
-    for (std::size_t i = 0; i < tv.size(); ++i)
-        tv[i] = m.dequant[m.vectors[i]];
-    std::vector<const float*> tp;
+// Cluster centres: k-medians of the stored templates' values, seeded as k-means++ from the options' seed.
+void FitClusterCentres(const FitInputs& in, std::uint32_t templateCount, ocr::CjkClassifierModel* model) {
+    const int threads = in.threads;
+    const std::uint32_t t = templateCount;
+    std::vector<float> templateValues(static_cast<std::size_t>(t) * kDims);
+    for (std::size_t i = 0; i < templateValues.size(); ++i)
+        templateValues[i] = model->dequant[model->vectors[i]];
+    std::vector<const float*> templatePoints;
     for (std::uint32_t i = 0; i < t; ++i)
-        tp.push_back(&tv[static_cast<std::size_t>(i) * kDims]);
+        templatePoints.push_back(&templateValues[static_cast<std::size_t>(i) * kDims]);
     std::vector<float> centres;
-    {
-        std::mt19937_64 random(options.seed ^ 0xC1u);
-        std::vector<double> nearest(t, std::numeric_limits<double>::max());
-        const float* first = tp[random() % t];
-        centres.insert(centres.end(), first, first + kDims);
-        for (int c = 1; c < ocr::kCjkClusters; ++c) {
-            const float* last = &centres[static_cast<std::size_t>(c - 1) * kDims];
-            Parallel(threads, t,
-                     [&](std::size_t i, int) { nearest[i] = std::min(nearest[i], L1(tp[i], last)); });
-            double sum = 0;
-            for (double d : nearest)
-                sum += d;
-            double pick = std::uniform_real_distribution<double>(0, sum)(random);
-            std::uint32_t chosen = t - 1;
-            for (std::uint32_t i = 0; i < t; ++i) {
-                pick -= nearest[i];
-                if (pick <= 0) {
-                    chosen = i;
-                    break;
-                }
+    std::mt19937_64 random(in.options.seed ^ 0xC1u);
+    // The seeds: the first at random, each further one drawn by its distance to the nearest seed so far.
+    std::vector<double> nearest(t, std::numeric_limits<double>::max());
+    const float* first = templatePoints[random() % t];
+    centres.insert(centres.end(), first, first + kDims);
+    for (int c = 1; c < ocr::kCjkClusters; ++c) {
+        const float* last = &centres[static_cast<std::size_t>(c - 1) * kDims];
+        Parallel(threads, t,
+                 [&](std::size_t i, int) { nearest[i] = std::min(nearest[i], L1(templatePoints[i], last)); });
+        double sum = 0;
+        for (double d : nearest)
+            sum += d;
+        double pick = std::uniform_real_distribution<double>(0, sum)(random);
+        std::uint32_t chosen = t - 1;
+        for (std::uint32_t i = 0; i < t; ++i) {
+            pick -= nearest[i];
+            if (pick <= 0) {
+                chosen = i;
+                break;
             }
-            centres.insert(centres.end(), tp[chosen], tp[chosen] + kDims);
         }
-        std::vector<int> owner(t, 0);
-        for (int iteration = 0; iteration < 8; ++iteration) {
-            Parallel(threads, t, [&](std::size_t i, int) {
-                double best = std::numeric_limits<double>::max();
-                for (int c = 0; c < ocr::kCjkClusters; ++c) {
-                    const double d = L1(tp[i], &centres[static_cast<std::size_t>(c) * kDims]);
-                    if (d < best) best = d, owner[i] = c;
-                }
-            });
-            std::vector<std::vector<std::uint32_t>> groups(ocr::kCjkClusters);
-            for (std::uint32_t i = 0; i < t; ++i)
-                groups[owner[i]].push_back(i);
-            Parallel(threads, ocr::kCjkClusters, [&](std::size_t c, int) {
-                if (groups[c].empty()) return;
-                std::vector<float> column;
-                for (int d = 0; d < kDims; ++d) {
-                    column.clear();
-                    for (std::uint32_t i : groups[c])
-                        column.push_back(tp[i][d]);
-                    std::nth_element(column.begin(), column.begin() + column.size() / 2, column.end());
-                    centres[c * kDims + d] = column[column.size() / 2];
-                }
-            });
-        }
+        centres.insert(centres.end(), templatePoints[chosen], templatePoints[chosen] + kDims);
     }
-    m.centres.resize(static_cast<std::size_t>(ocr::kCjkClusters) * kDims);
-    for (std::size_t i = 0; i < m.centres.size(); ++i)
-        m.centres[i] = static_cast<std::int16_t>(std::lround(centres[i]));
+    // Eight rounds of assignment to the nearest centre and per-value medians.
+    std::vector<int> owner(t, 0);
+    for (int iteration = 0; iteration < 8; ++iteration) {
+        Parallel(threads, t, [&](std::size_t i, int) {
+            double best = std::numeric_limits<double>::max();
+            for (int c = 0; c < ocr::kCjkClusters; ++c) {
+                const double d = L1(templatePoints[i], &centres[static_cast<std::size_t>(c) * kDims]);
+                if (d < best) best = d, owner[i] = c;
+            }
+        });
+        std::vector<std::vector<std::uint32_t>> groups(ocr::kCjkClusters);
+        for (std::uint32_t i = 0; i < t; ++i)
+            groups[owner[i]].push_back(i);
+        Parallel(threads, ocr::kCjkClusters, [&](std::size_t c, int) {
+            if (groups[c].empty()) return;
+            std::vector<float> column;
+            for (int d = 0; d < kDims; ++d) {
+                column.clear();
+                for (std::uint32_t i : groups[c])
+                    column.push_back(templatePoints[i][d]);
+                std::nth_element(column.begin(), column.begin() + column.size() / 2, column.end());
+                centres[c * kDims + d] = column[column.size() / 2];
+            }
+        });
+    }
+    model->centres.resize(static_cast<std::size_t>(ocr::kCjkClusters) * kDims);
+    for (std::size_t i = 0; i < model->centres.size(); ++i)
+        model->centres[i] = static_cast<std::int16_t>(std::lround(centres[i]));
+}
 
-    // Memberships: for every cell, the clusters the engine's search will read for it (the nearest, or the
-    // four nearest when the two nearest are close; kocr the nearest alone). Each class then takes, greedily,
-    // the cluster that reaches most of its cells not yet reached, and the picks of all classes by what they
-    // reach fill the member list up to its capacity (every class keeps its first).
-    std::vector<std::array<std::uint8_t, 4>> reads(n);
-    std::vector<std::uint8_t> readCount(n, 0), heldCount(n, 0);
-    Parallel(threads, n, [&](std::size_t s, int) {
+// Memberships: for every cell, the clusters the engine's search will read for it (the nearest, or the
+// four nearest when the two nearest are close; kocr the nearest alone). Each class then takes, greedily,
+// the cluster that reaches most of its cells not yet reached, and the picks of all classes by what they
+// reach fill the member list up to its capacity (every class keeps its first).
+bool FitMemberships(const FitInputs& in, const std::vector<std::int16_t>& projected,
+                    ocr::CjkClassifierModel* model, CjkFitReport* report, std::string* error) {
+    const ocr::CjkClassifierLayout& layout = in.layout;
+    const CjkFitOptions& options = in.options;
+    const ocr::CjkTableOffsets offsets = ocr::CjkOffsets(layout);
+    const std::size_t cellCount = in.samples.features.size();
+    ocr::CjkClassifierModel& m = *model;
+    std::vector<std::array<std::uint8_t, 4>> reads(cellCount);
+    std::vector<std::uint8_t> readCount(cellCount, 0), heldCount(cellCount, 0);
+    Parallel(in.threads, cellCount, [&](std::size_t s, int) {
         ocr::ClusterStats stats{};
         int second = -1;
-        ocr::NearestClusters(m.centres.data(), &p[s * kDims], ocr::kCjkClusters, kDims, &second, &stats);
+        ocr::NearestClusters(m.centres.data(), &projected[s * kDims], ocr::kCjkClusters, kDims, &second,
+                             &stats);
         int used = std::min(stats.held, 1);
         if (options.unionOfFour && stats.held >= 2 &&
             ocr::CjkClustersCloseUnsigned(stats.distance[0], stats.distance[1]))
@@ -489,18 +539,19 @@ bool FitCjkModel(ocr::CjkDataFile file, const std::vector<CjkClass>& classes, co
     struct Pick {
         std::uint32_t round, gain, rank, cluster, cls;
     };
-    std::vector<std::vector<Pick>> picks(K);
-    Parallel(threads, static_cast<std::size_t>(K), [&](std::size_t i, int) {
-        const int c = trained[i];
+    std::vector<std::vector<Pick>> picks(in.trained.size());
+    Parallel(in.threads, in.trained.size(), [&](std::size_t i, int) {
+        const int c = in.trained[i];
+        const std::vector<std::size_t>& cells = in.cellsOf[c];
         std::vector<std::uint8_t> taken(ocr::kCjkClusters, 0);
         std::vector<std::uint32_t> gain(ocr::kCjkClusters);
         std::uint32_t rank = 0;
-        std::vector<std::uint8_t> reached(members[c].size(), 0);
+        std::vector<std::uint8_t> reached(cells.size(), 0);
         for (;; ++rank) {
             std::fill(gain.begin(), gain.end(), 0);
-            for (std::size_t j = 0; j < members[c].size(); ++j) {
+            for (std::size_t j = 0; j < cells.size(); ++j) {
                 if (reached[j]) continue;
-                const std::size_t s = members[c][j];
+                const std::size_t s = cells[j];
                 for (int r = 0; r < readCount[s]; ++r)
                     ++gain[reads[s][r]];
             }
@@ -509,8 +560,8 @@ bool FitCjkModel(ocr::CjkDataFile file, const std::vector<CjkClass>& classes, co
             const auto cluster = static_cast<std::uint32_t>(best - gain.begin());
             taken[cluster] = 1;
             picks[i].push_back({0, *best, rank, cluster, static_cast<std::uint32_t>(c)});
-            for (std::size_t j = 0; j < members[c].size(); ++j) {
-                const std::size_t s = members[c][j];
+            for (std::size_t j = 0; j < cells.size(); ++j) {
+                const std::size_t s = cells[j];
                 for (int r = 0; r < readCount[s]; ++r)
                     if (reads[s][r] == cluster) reached[j] = 1;
             }
@@ -518,14 +569,15 @@ bool FitCjkModel(ocr::CjkDataFile file, const std::vector<CjkClass>& classes, co
         // The second round: the clusters among the four nearest of the class's cells, by how many cells
         // have them there.
         std::fill(gain.begin(), gain.end(), 0);
-        for (std::size_t s : members[c])
+        for (std::size_t s : cells)
             for (int r = 0; r < heldCount[s]; ++r)
                 ++gain[reads[s][r]];
-        for (std::uint32_t k2 = 0; k2 < gain.size(); ++k2)
-            if (!taken[k2] && gain[k2] > 1)
-                picks[i].push_back({1, gain[k2], ++rank, k2, static_cast<std::uint32_t>(c)});
+        for (std::uint32_t cluster = 0; cluster < gain.size(); ++cluster)
+            if (!taken[cluster] && gain[cluster] > 1)
+                picks[i].push_back({1, gain[cluster], ++rank, cluster, static_cast<std::uint32_t>(c)});
     });
-    std::vector<std::uint32_t> chosen;
+    // Every class's first pick is kept; the rest queue for the capacity left.
+    std::vector<std::uint32_t> chosen;  // cluster << 16 | class
     std::vector<Pick> rest;
     for (const std::vector<Pick>& list : picks)
         for (const Pick& pick : list)
@@ -545,6 +597,7 @@ bool FitCjkModel(ocr::CjkDataFile file, const std::vector<CjkClass>& classes, co
         *error = std::string(layout.name) + ": more classes than the member list holds";
         return false;
     }
+    // The member list by cluster, and each cluster's start in it.
     std::sort(chosen.begin(), chosen.end());
     m.memberOffsets.assign(ocr::kCjkClusters + 1, 0);
     for (std::uint32_t key : chosen) {
@@ -555,127 +608,181 @@ bool FitCjkModel(ocr::CjkDataFile file, const std::vector<CjkClass>& classes, co
         m.memberOffsets[c + 1] += m.memberOffsets[c];
     report->membersUsed = static_cast<std::uint32_t>(m.members.size());
     report->memberCapacity = offsets.memberCapacity;
-    m.hangul.assign(6 * static_cast<std::size_t>(layout.hangulClasses), 0);
-    // kocr's Hangul structure table, which the Korean line recognizer's verifier reads.
+    return true;
+}
+
+// The Hangul structure table the file holds: zeros, but kocr's table, which the Korean line recognizer's
+// verifier reads.
+bool StoreHangulTable(const ocr::CjkClassifierLayout& layout, ocr::CjkClassifierModel* model,
+                      std::string* error) {
+    model->hangul.assign(6 * static_cast<std::size_t>(layout.hangulClasses), 0);
     if (layout.hangulClasses == ocr::kHangulClasses) {
         std::vector<std::uint8_t> table = ocr::HangulStructTable();
-        if (table.size() != m.hangul.size()) {
+        if (table.size() != model->hangul.size()) {
             *error = std::string(layout.name) + ": the Hangul structure table cannot be made (iconv EUC-KR)";
             return false;
         }
-        m.hangul = std::move(table);
+        model->hangul = std::move(table);
+    }
+    return true;
+}
+
+// Where the right class of a projected cell comes through the file's own search: the classes of the
+// nearest cluster (or of the four nearest when the two are close; kocr the nearest alone), their templates
+// scored with the block penalties. 0 first, 1 in the first ten classes, 2 not there; and its distance.
+int JudgeCell(const FitInputs& in, const ocr::CjkClassifierModel& m, const std::int16_t* projected,
+              std::uint16_t truth, std::uint16_t* distance) {
+    ocr::ClusterStats stats{};
+    auto ctx = ModelContext(in.file, m, &stats);
+    ctx->penaltySecond = in.layout.penaltySecond;
+    ctx->penaltyExtension = in.layout.penaltyExtension;
+    std::memcpy(ctx->projected, projected, sizeof ctx->projected);
+    const std::vector<std::uint16_t> candidates =
+        ocr::CjkClusterClasses(ctx.get(), in.options.unionOfFour ? ocr::CjkClustersCloseUnsigned : nullptr);
+    ocr::CjkClearList(ctx.get());
+    for (std::uint16_t c : candidates)
+        ocr::CjkAppendClass(ctx.get(), c);
+    ocr::CjkScoreList(ctx.get());
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> byClass;  // distance, class
+    for (std::size_t j = 0; j < ctx->templates.size(); ++j) {
+        const auto up = std::upper_bound(m.classStarts.begin(), m.classStarts.end(), ctx->templates[j]);
+        byClass.push_back({ctx->distances[j], static_cast<std::uint16_t>(up - m.classStarts.begin() - 1)});
+    }
+    std::sort(byClass.begin(), byClass.end());
+    std::vector<std::uint16_t> seen;
+    for (const auto& [d, c] : byClass) {
+        if (std::find(seen.begin(), seen.end(), c) != seen.end()) continue;
+        seen.push_back(c);
+        if (c == truth) {
+            *distance = d;
+            return seen.size() == 1 ? 0 : 1;
+        }
+        if (seen.size() == 10) break;
+    }
+    return 2;
+}
+
+// The code of the template nearest a projected cell over every template of the file, for the share the
+// cluster search loses.
+std::uint16_t NearestTemplateCode(const FitInputs& in, const ocr::CjkClassifierModel& m,
+                                  const std::int16_t* projected) {
+    auto ctx = ModelContext(in.file, m, nullptr);
+    std::memcpy(ctx->projected, projected, sizeof ctx->projected);
+    std::uint32_t bestTemplate = 0;
+    std::uint16_t bestDistance = 65535;
+    for (std::uint32_t t = 0; t < m.classStarts[in.layout.C]; ++t) {
+        const std::uint16_t d = ocr::CjkPlainDistance(ctx.get(), static_cast<std::uint16_t>(t));
+        if (d < bestDistance) bestDistance = d, bestTemplate = t;
+    }
+    return m.codes[bestTemplate];
+}
+
+// The held-out font's cells of the first block, projected by the engine and judged as the training cells.
+void MeasureHeldOut(const FitInputs& in, const std::vector<CjkClass>& classes,
+                    const ocr::CjkClassifierModel& m, CjkFitReport* report) {
+    const CjkSamples& heldOut = *in.options.heldOut;
+    std::atomic<int> right{0}, counted{0}, below{0}, bruteRight{0};
+    auto ctx = ModelContext(in.file, m, nullptr);
+    std::mutex lock;
+    Parallel(in.threads, heldOut.features.size(), [&](std::size_t s, int) {
+        if (heldOut.classes[s] >= in.layout.F) return;
+        std::int16_t projected[kDims];
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            std::memcpy(ctx->features, heldOut.features[s].data(), kMap);
+            ocr::CjkProjectFeatures(ctx.get());
+            std::memcpy(projected, ctx->projected, sizeof projected);
+        }
+        std::uint16_t d = 0;
+        if (JudgeCell(in, m, projected, heldOut.classes[s], &d) == 0) {
+            ++right;
+            below += d < 2000;
+        }
+        ++counted;
+        if (NearestTemplateCode(in, m, projected) == classes[heldOut.classes[s]].code) ++bruteRight;
+    });
+    report->heldOutTop1 = counted ? double(right) / counted : 0;
+    report->heldOutBelow2000 = right ? double(below) / right : 0;
+    report->heldOutBruteTop1 = counted ? double(bruteRight) / counted : 0;
+}
+
+// Up to 5,000 training cells, evenly spaced, through the file's own search and against every template.
+void MeasureTraining(const FitInputs& in, const std::vector<CjkClass>& classes,
+                     const ocr::CjkClassifierModel& m, const std::vector<std::int16_t>& projected,
+                     CjkFitReport* report) {
+    const CjkSamples& samples = in.samples;
+    const std::size_t cellCount = samples.features.size();
+    std::atomic<int> right{0}, inTen{0}, counted{0}, below{0}, bruteRight{0};
+    std::vector<std::vector<std::uint16_t>> correct(in.threads);
+    const std::size_t step = std::max<std::size_t>(1, cellCount / 5000);
+    Parallel(in.threads, (cellCount + step - 1) / step, [&](std::size_t i, int worker) {
+        const std::size_t s = i * step;
+        std::uint16_t d = 0;
+        const int where = JudgeCell(in, m, &projected[s * kDims], samples.classes[s], &d);
+        if (where < 2) {
+            correct[worker].push_back(d);
+            right += where == 0;
+            below += d < 2000;
+            ++inTen;
+        }
+        ++counted;
+        if (NearestTemplateCode(in, m, &projected[s * kDims]) == classes[samples.classes[s]].code)
+            ++bruteRight;
+    });
+    report->bruteTop1 = counted ? double(bruteRight) / counted : 0;
+    std::vector<std::uint16_t> allCorrect;
+    for (auto& c : correct)
+        allCorrect.insert(allCorrect.end(), c.begin(), c.end());
+    if (!allCorrect.empty()) {
+        std::nth_element(allCorrect.begin(), allCorrect.begin() + allCorrect.size() / 2, allCorrect.end());
+        report->medianCorrect = allCorrect[allCorrect.size() / 2];
+    }
+    report->cells = static_cast<int>(cellCount);
+    report->top1 = counted ? double(right) / counted : 0;
+    report->top10 = counted ? double(inTen) / counted : 0;
+    report->below2000 = inTen ? double(below) / inTen : 0;
+}
+
+}  // namespace
+
+bool FitCjkModel(ocr::CjkDataFile file, const std::vector<CjkClass>& classes, const CjkSamples& samples,
+                 const CjkFitOptions& options, ocr::CjkClassifierModel* model, CjkFitReport* report,
+                 std::string* error) {
+    const ocr::CjkClassifierLayout& layout = ocr::CjkLayout(file);
+    FitInputs in{file, layout, samples, options, std::max(1, options.threads), {}, {}};
+    in.cellsOf.resize(layout.C);
+    for (std::size_t s = 0; s < samples.features.size(); ++s)
+        in.cellsOf[samples.classes[s]].push_back(s);
+    for (int c = 0; c < static_cast<int>(layout.C); ++c)
+        if (!in.cellsOf[c].empty()) in.trained.push_back(c);
+    // The projection needs more classes than values, and every class a template.
+    const int trainedCount = static_cast<int>(in.trained.size());
+    if (trainedCount < kDims + 1 || static_cast<std::uint32_t>(trainedCount) > layout.T) {
+        *error =
+            std::string(layout.name) + ": " + std::to_string(trainedCount) + " classes drawn, too few to fit";
+        return false;
     }
 
-    // The training cells through the file's own search: the classes of the nearest cluster (or of the four
-    // nearest when the two are close; kocr the nearest alone), their templates scored with the block
-    // penalties.
-    // Where the right class of a projected cell comes: 0 first, 1 in the first ten classes, 2 not there;
-    // and its distance.
-    auto judge = [&](const std::int16_t* projected, std::uint16_t truth, std::uint16_t* distance) {
-        ocr::ClusterStats stats{};
-        auto ctx = ModelContext(file, m, &stats);
-        ctx->penaltySecond = layout.penaltySecond;
-        ctx->penaltyExtension = layout.penaltyExtension;
-        std::memcpy(ctx->projected, projected, sizeof ctx->projected);
-        const std::vector<std::uint16_t> candidates =
-            ocr::CjkClusterClasses(ctx.get(), options.unionOfFour ? ocr::CjkClustersCloseUnsigned : nullptr);
-        ocr::CjkClearList(ctx.get());
-        for (std::uint16_t c : candidates)
-            ocr::CjkAppendClass(ctx.get(), c);
-        ocr::CjkScoreList(ctx.get());
-        std::vector<std::pair<std::uint16_t, std::uint16_t>> byClass;  // distance, class
-        for (std::size_t j = 0; j < ctx->templates.size(); ++j) {
-            const auto up = std::upper_bound(m.classStarts.begin(), m.classStarts.end(), ctx->templates[j]);
-            byClass.push_back(
-                {ctx->distances[j], static_cast<std::uint16_t>(up - m.classStarts.begin() - 1)});
-        }
-        std::sort(byClass.begin(), byClass.end());
-        std::vector<std::uint16_t> seen;
-        for (const auto& [d, c] : byClass) {
-            if (std::find(seen.begin(), seen.end(), c) != seen.end()) continue;
-            seen.push_back(c);
-            if (c == truth) {
-                *distance = d;
-                return seen.size() == 1 ? 0 : 1;
-            }
-            if (seen.size() == 10) break;
-        }
-        return 2;
-    };
-    if (options.heldOut != nullptr) {
-        const CjkSamples& h = *options.heldOut;
-        std::atomic<int> right{0}, counted{0}, below{0}, bruteRight{0};
-        auto ctx = ModelContext(file, m, nullptr);
-        std::mutex lock;
-        Parallel(threads, h.features.size(), [&](std::size_t s, int) {
-            if (h.classes[s] >= layout.F) return;
-            std::int16_t projected[kDims];
-            {
-                std::lock_guard<std::mutex> hold(lock);
-                std::memcpy(ctx->features, h.features[s].data(), kMap);
-                ocr::CjkProjectFeatures(ctx.get());
-                std::memcpy(projected, ctx->projected, sizeof projected);
-            }
-            std::uint16_t d = 0;
-            if (judge(projected, h.classes[s], &d) == 0) {
-                ++right;
-                below += d < 2000;
-            }
-            ++counted;
-            auto all = ModelContext(file, m, nullptr);
-            std::memcpy(all->projected, projected, sizeof projected);
-            std::uint32_t bestT = 0;
-            std::uint16_t bestD = 65535;
-            for (std::uint32_t tt = 0; tt < m.classStarts[C]; ++tt) {
-                const std::uint16_t dt = ocr::CjkPlainDistance(all.get(), static_cast<std::uint16_t>(tt));
-                if (dt < bestD) bestD = dt, bestT = tt;
-            }
-            if (m.codes[bestT] == classes[h.classes[s]].code) ++bruteRight;
-        });
-        report->heldOutTop1 = counted ? double(right) / counted : 0;
-        report->heldOutBelow2000 = right ? double(below) / right : 0;
-        report->heldOutBruteTop1 = counted ? double(bruteRight) / counted : 0;
-    }
-    {
-        std::atomic<int> right{0}, inTen{0}, counted{0}, below{0}, bruteRight{0};
-        std::vector<std::vector<std::uint16_t>> correct(threads);
-        const std::size_t step = std::max<std::size_t>(1, n / 5000);
-        Parallel(threads, (n + step - 1) / step, [&](std::size_t i, int th) {
-            const std::size_t s = i * step;
-            std::uint16_t d = 0;
-            const int where = judge(&p[s * kDims], samples.classes[s], &d);
-            if (where < 2) {
-                correct[th].push_back(d);
-                right += where == 0;
-                below += d < 2000;
-                ++inTen;
-            }
-            ++counted;
-            // Against every template, for the share the cluster search loses.
-            auto ctx = ModelContext(file, m, nullptr);
-            std::memcpy(ctx->projected, &p[s * kDims], sizeof ctx->projected);
-            std::uint32_t bestT = 0;
-            std::uint16_t bestD = 65535;
-            for (std::uint32_t tt = 0; tt < m.classStarts[C]; ++tt) {
-                const std::uint16_t dt = ocr::CjkPlainDistance(ctx.get(), static_cast<std::uint16_t>(tt));
-                if (dt < bestD) bestD = dt, bestT = tt;
-            }
-            if (m.codes[bestT] == classes[samples.classes[s]].code) ++bruteRight;
-        });
-        report->bruteTop1 = counted ? double(bruteRight) / counted : 0;
-        std::vector<std::uint16_t> allCorrect;
-        for (auto& c : correct)
-            allCorrect.insert(allCorrect.end(), c.begin(), c.end());
-        if (!allCorrect.empty()) {
-            std::nth_element(allCorrect.begin(), allCorrect.begin() + allCorrect.size() / 2,
-                             allCorrect.end());
-            report->medianCorrect = allCorrect[allCorrect.size() / 2];
-        }
-        report->cells = static_cast<int>(n);
-        report->top1 = counted ? double(right) / counted : 0;
-        report->top10 = counted ? double(inTen) / counted : 0;
-        report->below2000 = inTen ? double(below) / inTen : 0;
-    }
+    Matrix directions;
+    if (!FitDirections(in, &directions, error)) return false;
+    const double scale = ProjectionScale(in, directions);
+    report->scale = scale;
+    *model = ocr::CjkClassifierModel{};
+    StoreProjection(in, directions, scale, model);
+    const std::vector<std::int16_t> projected = ProjectCells(in, *model);
+
+    std::vector<Clusters> templates;
+    std::vector<int> templateCounts;
+    FitTemplates(in, projected, &templates, &templateCounts);
+    const std::uint32_t templateCount = StoreTemplates(in, classes, templates, templateCounts, model);
+    report->templatesUsed = static_cast<int>(templateCount);
+    report->classesWithTemplates = trainedCount;
+    FitClusterCentres(in, templateCount, model);
+    if (!FitMemberships(in, projected, model, report, error)) return false;
+    if (!StoreHangulTable(layout, model, error)) return false;
+
+    if (options.heldOut != nullptr) MeasureHeldOut(in, classes, *model, report);
+    MeasureTraining(in, classes, *model, projected, report);
     return true;
 }
 
