@@ -44,48 +44,56 @@ std::int64_t ShiftedSum(const std::uint8_t* f, const std::int16_t* row, int shif
     return acc >> shift;
 }
 
-}  // namespace
-
-bool FitTableSet(const FitRequest& request, const std::vector<GlyphSample>& samples, TableSetData* set,
-                 std::string* error) {
-    const int C = request.classCount;
-    std::vector<std::vector<int>> members(C);
+// The glyphs of every class, by their index in the samples; false with `error` set when a glyph's class is
+// past the request's, a class has fewer than two glyphs or the prototypes asked cannot serve the classes.
+bool GroupGlyphs(const FitRequest& request, const std::vector<GlyphSample>& samples,
+                 std::vector<std::vector<int>>* glyphsOf, std::string* error) {
+    const int classCount = request.classCount;
+    glyphsOf->assign(classCount, {});
     for (int s = 0; s < static_cast<int>(samples.size()); ++s) {
-        if (samples[s].classNumber >= C) {
+        if (samples[s].classNumber >= classCount) {
             *error = request.name + ": a glyph of class " + std::to_string(samples[s].classNumber);
             return false;
         }
-        members[samples[s].classNumber].push_back(s);
+        (*glyphsOf)[samples[s].classNumber].push_back(s);
     }
-    for (int c = 0; c < C; ++c)
-        if (members[c].size() < 2) {
+    for (int c = 0; c < classCount; ++c)
+        if ((*glyphsOf)[c].size() < 2) {
             *error = request.name + ": class " + std::to_string(c) + " has " +
-                     std::to_string(members[c].size()) + " glyphs";
+                     std::to_string((*glyphsOf)[c].size()) + " glyphs";
             return false;
         }
-    if (request.prototypes < C || request.prototypes > C * kMaxPrototypes) {
+    if (request.prototypes < classCount || request.prototypes > classCount * kMaxPrototypes) {
         *error = request.name + ": " + std::to_string(request.prototypes) + " prototypes cannot serve " +
-                 std::to_string(C) + " classes";
+                 std::to_string(classCount) + " classes";
         return false;
     }
+    return true;
+}
 
+// The projection's 64 directions: the discriminant directions of the scatter between classes against the
+// regularised scatter within them, best first.
+bool FitDirections(const FitRequest& request, const std::vector<GlyphSample>& samples,
+                   const std::vector<std::vector<int>>& glyphsOf, Matrix* directions, std::string* error) {
+    const int classCount = request.classCount;
     // Scatter within and between classes, every class weighing the same.
     Matrix within = Matrix::Zero(kFeatures, kFeatures);
-    Matrix means(C, kFeatures);
+    Matrix classMeans(classCount, kFeatures);
     Vector overall = Vector::Zero(kFeatures);
-    for (int c = 0; c < C; ++c) {
-        Matrix x(members[c].size(), kFeatures);
-        for (std::size_t r = 0; r < members[c].size(); ++r)
+    for (int c = 0; c < classCount; ++c) {
+        Matrix rows(glyphsOf[c].size(), kFeatures);
+        for (std::size_t r = 0; r < glyphsOf[c].size(); ++r)
             for (int j = 0; j < kFeatures; ++j)
-                x(static_cast<Eigen::Index>(r), j) = samples[members[c][r]].features[j];
-        const Vector mu = x.colwise().mean();
-        means.row(c) = mu.transpose();
-        overall += mu / C;
-        const Matrix centred = x.rowwise() - mu.transpose();
-        within.noalias() += (centred.transpose() * centred) / (static_cast<double>(members[c].size()) * C);
+                rows(static_cast<Eigen::Index>(r), j) = samples[glyphsOf[c][r]].features[j];
+        const Vector classMean = rows.colwise().mean();
+        classMeans.row(c) = classMean.transpose();
+        overall += classMean / classCount;
+        const Matrix centred = rows.rowwise() - classMean.transpose();
+        within.noalias() +=
+            (centred.transpose() * centred) / (static_cast<double>(glyphsOf[c].size()) * classCount);
     }
-    const Matrix spread = means.rowwise() - overall.transpose();
-    const Matrix between = spread.transpose() * spread / C;
+    const Matrix spread = classMeans.rowwise() - overall.transpose();
+    const Matrix between = spread.transpose() * spread / classCount;
     // Shrinkage towards the mean variance keeps directions of constant features from dominating.
     const double alpha = request.shrinkage;
     Matrix regular = (1 - alpha) * within;
@@ -98,39 +106,33 @@ bool FitTableSet(const FitRequest& request, const std::vector<GlyphSample>& samp
     // Eigenvalues ascend: the last ones discriminate best. A set of fewer than 65 classes has fewer
     // directions than values: each is repeated as often as fits (the sum weighs them alike, and distances
     // reach the same range without larger weights); the rows left over stay zero.
-    const int used = std::min(kDims, C - 1);
+    const int used = std::min(kDims, classCount - 1);
     const int copies = kDims / used;
-    Matrix W = Matrix::Zero(kDims, kFeatures);
+    *directions = Matrix::Zero(kDims, kFeatures);
     for (int i = 0; i < used * copies; ++i)
-        W.row(i) = solver.eigenvectors().col(kFeatures - 1 - i % used).transpose();
+        directions->row(i) = solver.eigenvectors().col(kFeatures - 1 - i % used).transpose();
+    return true;
+}
 
-    // Projected glyphs, unit spread within a class.
-    const int n = static_cast<int>(samples.size());
-    std::vector<double> z(static_cast<std::size_t>(n) * kDims);
-    for (int s = 0; s < n; ++s) {
-        Vector f(kFeatures);
-        for (int j = 0; j < kFeatures; ++j)
-            f(j) = samples[s].features[j];
-        const Vector p = W * f;
-        for (int i = 0; i < kDims; ++i)
-            z[static_cast<std::size_t>(s) * kDims + i] = p(i);
-    }
-
-    // Prototypes: one a class first; each further one goes to the class whose distortion it cuts most.
-    std::vector<std::vector<const double*>> points(C);
-    for (int c = 0; c < C; ++c)
-        for (int s : members[c])
-            points[c].push_back(&z[static_cast<std::size_t>(s) * kDims]);
-    std::vector<Clusters> current(C), trial(C);
-    std::vector<int> k(C, 1);
-    for (int c = 0; c < C; ++c) {
+// Prototypes: one a class first; each further one goes to the class whose distortion it cuts most.
+bool PlacePrototypes(const FitRequest& request, const std::vector<std::vector<const double*>>& points,
+                     std::vector<Clusters>* prototypes, std::vector<int>* prototypeCounts,
+                     std::string* error) {
+    const int classCount = request.classCount;
+    std::vector<Clusters>& current = *prototypes;
+    std::vector<int>& k = *prototypeCounts;
+    current.assign(classCount, Clusters{});
+    k.assign(classCount, 1);
+    // The clustering with one prototype more, a class, for its gain.
+    std::vector<Clusters> trial(classCount);
+    for (int c = 0; c < classCount; ++c) {
         current[c] = KMedians(points[c], 1, request.seed + c);
-        if (request.prototypes > C) trial[c] = KMedians(points[c], 2, request.seed + 1000 + c);
+        if (request.prototypes > classCount) trial[c] = KMedians(points[c], 2, request.seed + 1000 + c);
     }
-    for (int left = request.prototypes - C; left > 0; --left) {
+    for (int left = request.prototypes - classCount; left > 0; --left) {
         int best = -1;
         double gain = -1;
-        for (int c = 0; c < C; ++c) {
+        for (int c = 0; c < classCount; ++c) {
             if (k[c] >= kMaxPrototypes || k[c] >= static_cast<int>(points[c].size())) continue;
             const double g = current[c].cost - trial[c].cost;
             if (g > gain) gain = g, best = c;
@@ -144,39 +146,50 @@ bool FitTableSet(const FitRequest& request, const std::vector<GlyphSample>& samp
         if (k[best] < kMaxPrototypes)
             trial[best] = KMedians(points[best], k[best] + 1, request.seed + 1000 * (k[best] + 1) + best);
     }
+    return true;
+}
 
-    // Refinement in the manner of learning vector quantisation: a glyph whose own class is not clearly the
-    // nearest draws its class's nearest prototype towards it and pushes the nearest prototype of another
-    // class (outside its look-alike group) away, one small step a value, as the city-block distance's
-    // gradient is a sign.
+// Refinement in the manner of learning vector quantisation: a glyph whose own class is not clearly the
+// nearest draws its class's nearest prototype towards it and pushes the nearest prototype of another
+// class (outside its look-alike group) away, one small step a value, as the city-block distance's
+// gradient is a sign.
+void RefinePrototypes(const FitRequest& request, const std::vector<GlyphSample>& samples,
+                      const std::vector<double>& whitened, const std::vector<int>& prototypeCounts,
+                      std::vector<Clusters>* prototypes) {
+    const int classCount = request.classCount;
+    const int glyphCount = static_cast<int>(samples.size());
+    std::vector<Clusters>& current = *prototypes;
+    // Every prototype in one array, classes in order, each class's from first[c].
     std::vector<double> flat;
     std::vector<int> ownerClass;
-    std::vector<int> first(C + 1, 0);
-    for (int c = 0; c < C; ++c) {
-        first[c + 1] = first[c] + k[c];
-        flat.insert(flat.end(), current[c].centres.begin(), current[c].centres.begin() + k[c] * kDims);
-        for (int q = 0; q < k[c]; ++q)
+    std::vector<int> first(classCount + 1, 0);
+    for (int c = 0; c < classCount; ++c) {
+        first[c + 1] = first[c] + prototypeCounts[c];
+        flat.insert(flat.end(), current[c].centres.begin(),
+                    current[c].centres.begin() + prototypeCounts[c] * kDims);
+        for (int q = 0; q < prototypeCounts[c]; ++q)
             ownerClass.push_back(c);
     }
     auto groupOf = [&](int c) { return request.groups.empty() ? c : static_cast<int>(request.groups[c]); };
     auto meet = [&](int a, int b) {
         return request.rivals.empty() || (request.rivals[a] & request.rivals[b]);
     };
-    std::vector<int> order(n);
-    for (int s = 0; s < n; ++s)
+    std::vector<int> order(glyphCount);
+    for (int s = 0; s < glyphCount; ++s)
         order[s] = s;
     std::mt19937_64 shuffle(request.seed);
     const int total = static_cast<int>(ownerClass.size());
-    std::vector<std::vector<FitRequest::Margin>> marginsOf(C);
+    std::vector<std::vector<FitRequest::Margin>> marginsOf(classCount);
     for (const FitRequest::Margin& m : request.margins)
-        if (m.top < C && m.partner < C) marginsOf[m.top].push_back(m);
-    std::vector<double> dClass(C);
-    std::vector<int> qClass(C);
+        if (m.top < classCount && m.partner < classCount) marginsOf[m.top].push_back(m);
+    // A glyph's distance to each class's nearest prototype, and that prototype.
+    std::vector<double> dClass(classCount);
+    std::vector<int> qClass(classCount);
     for (int pass = 0; pass < request.refinements; ++pass) {
         std::shuffle(order.begin(), order.end(), shuffle);
         const double step = 0.04 * (1.0 - static_cast<double>(pass) / request.refinements) + 0.004;
         for (int s : order) {
-            const double* x = &z[static_cast<std::size_t>(s) * kDims];
+            const double* x = &whitened[static_cast<std::size_t>(s) * kDims];
             const int y = samples[s].classNumber;
             std::fill(dClass.begin(), dClass.end(), std::numeric_limits<double>::max());
             for (int q = 0; q < total; ++q) {
@@ -186,7 +199,7 @@ bool FitTableSet(const FitRequest& request, const std::vector<GlyphSample>& samp
             }
             int far = -1;
             double dFar = std::numeric_limits<double>::max();
-            for (int c = 0; c < C; ++c)
+            for (int c = 0; c < classCount; ++c)
                 if (c != y && groupOf(c) != groupOf(y) && meet(c, y) && dClass[c] < dFar)
                     dFar = dClass[c], far = qClass[c];
             const int near = qClass[y];
@@ -205,78 +218,98 @@ bool FitTableSet(const FitRequest& request, const std::vector<GlyphSample>& samp
                 if (dNear * m.factor >= dClass[m.partner] * 10) move(qClass[m.partner]);
         }
     }
-    for (int c = 0; c < C; ++c)
+    for (int c = 0; c < classCount; ++c)
         std::copy(flat.begin() + static_cast<std::ptrdiff_t>(first[c]) * kDims,
                   flat.begin() + static_cast<std::ptrdiff_t>(first[c + 1]) * kDims,
                   current[c].centres.begin());
+}
 
-    // The scale: the median distance of a glyph to its own class lands on the target, over ordinary print
-    // alone when the request asks and there is some.
+// The scale: the median distance of a glyph to its own class lands on the target, over ordinary print
+// alone when the request asks and there is some; lowered while the weights or the projected values would
+// leave 16 bits or the sums 32.
+double ProjectionScale(const FitRequest& request, const std::vector<GlyphSample>& samples,
+                       const std::vector<std::vector<int>>& glyphsOf,
+                       const std::vector<std::vector<const double*>>& points,
+                       const std::vector<double>& whitened, const std::vector<Clusters>& prototypes,
+                       const std::vector<int>& prototypeCounts, const Matrix& directions) {
+    const int classCount = request.classCount;
+    const int glyphCount = static_cast<int>(samples.size());
     const long ordinary = request.scaleOnOrdinaryPrint
                               ? std::count_if(samples.begin(), samples.end(),
                                               [](const GlyphSample& s) { return !s.smallPrint; })
                               : 0;
-    std::vector<double> own;
-    for (int c = 0; c < C; ++c)
+    std::vector<double> ownDistance;
+    for (int c = 0; c < classCount; ++c)
         for (std::size_t r = 0; r < points[c].size(); ++r) {
-            if (ordinary > 0 && samples[members[c][r]].smallPrint) continue;
+            if (ordinary > 0 && samples[glyphsOf[c][r]].smallPrint) continue;
             double d = std::numeric_limits<double>::max();
-            for (int q = 0; q < k[c]; ++q)
-                d = std::min(d, L1(points[c][r], &current[c].centres[q * kDims]));
-            own.push_back(d);
+            for (int q = 0; q < prototypeCounts[c]; ++q)
+                d = std::min(d, L1(points[c][r], &prototypes[c].centres[q * kDims]));
+            ownDistance.push_back(d);
         }
-    std::nth_element(own.begin(), own.begin() + own.size() / 2, own.end());
-    double scale = 64 * request.medianTarget / std::max(1e-9, own[own.size() / 2]);
+    std::nth_element(ownDistance.begin(), ownDistance.begin() + ownDistance.size() / 2, ownDistance.end());
+    double scale = 64 * request.medianTarget / std::max(1e-9, ownDistance[ownDistance.size() / 2]);
     // Weights are 16-bit and 255 times a row's absolute sum must stay below 2^31, as the sum is 32-bit.
     const double unit = std::ldexp(1.0, request.shift);
     // The projected values, less their means, are 16-bit too: a scale that would push a training glyph's
     // value past that range is lowered (clamped values would make unlike glyphs alike).
     std::vector<double> centre(kDims, 0);
-    for (int s = 0; s < n; ++s)
+    for (int s = 0; s < glyphCount; ++s)
         for (int i = 0; i < kDims; ++i)
-            centre[i] += z[static_cast<std::size_t>(s) * kDims + i] / n;
+            centre[i] += whitened[static_cast<std::size_t>(s) * kDims + i] / glyphCount;
     std::vector<double> offsets;
-    offsets.reserve(static_cast<std::size_t>(n) * kDims);
-    for (int s = 0; s < n; ++s)
+    offsets.reserve(static_cast<std::size_t>(glyphCount) * kDims);
+    for (int s = 0; s < glyphCount; ++s)
         for (int i = 0; i < kDims; ++i)
-            offsets.push_back(std::abs(z[static_cast<std::size_t>(s) * kDims + i] - centre[i]));
+            offsets.push_back(std::abs(whitened[static_cast<std::size_t>(s) * kDims + i] - centre[i]));
     const std::size_t at =
         std::min(offsets.size() - 1, static_cast<std::size_t>(request.reachQuantile * offsets.size()));
     std::nth_element(offsets.begin(), offsets.begin() + at, offsets.end());
     const double reach = offsets[at];
     if (reach > 0) scale = std::min(scale, 32000.0 / reach);
     for (int i = 0; i < kDims; ++i) {
-        const double largest = W.row(i).cwiseAbs().maxCoeff() * unit;
-        const double total = W.row(i).cwiseAbs().sum() * unit;
+        const double largest = directions.row(i).cwiseAbs().maxCoeff() * unit;
+        const double rowSum = directions.row(i).cwiseAbs().sum() * unit;
         if (largest > 0) scale = std::min(scale, 32000.0 / largest);
-        if (total > 0) scale = std::min(scale, 0.999 * 2147483647.0 / 255 / total);
+        if (rowSum > 0) scale = std::min(scale, 0.999 * 2147483647.0 / 255 / rowSum);
     }
+    return scale;
+}
 
+// The set's tables: the projection in 16-bit weights, the means of the shifted sums, the value table and
+// the prototypes as indices into it.
+void StoreTables(const FitRequest& request, const std::vector<GlyphSample>& samples,
+                 const std::vector<double>& whitened, const std::vector<Clusters>& prototypes,
+                 const std::vector<int>& prototypeCounts, const Matrix& directions, double scale,
+                 TableSetData* set) {
+    const int classCount = request.classCount;
+    const int glyphCount = static_cast<int>(samples.size());
+    const double unit = std::ldexp(1.0, request.shift);
     set->name = request.name;
-    set->classCount = C;
+    set->classCount = classCount;
     set->shift = request.shift;
     set->projection.assign(kDims * kFeatures, 0);
     for (int i = 0; i < kDims; ++i)
         for (int j = 0; j < kFeatures; ++j)
             set->projection[i * kFeatures + j] =
-                static_cast<std::int16_t>(std::lround(W(i, j) * scale * unit));
+                static_cast<std::int16_t>(std::lround(directions(i, j) * scale * unit));
     for (int i = 0; i < kDims; ++i) {
         std::int64_t sum = 0;
-        for (int s = 0; s < n; ++s)
+        for (int s = 0; s < glyphCount; ++s)
             sum += ShiftedSum(samples[s].features.data(), &set->projection[i * kFeatures], request.shift);
-        set->mean.push_back(static_cast<std::int32_t>(std::llround(static_cast<double>(sum) / n)));
+        set->mean.push_back(static_cast<std::int32_t>(std::llround(static_cast<double>(sum) / glyphCount)));
     }
     // The value table: 256 quantiles of every projected value of every glyph.
     std::vector<std::int32_t> pooled;
-    pooled.reserve(static_cast<std::size_t>(n) * kDims);
+    pooled.reserve(static_cast<std::size_t>(glyphCount) * kDims);
     std::vector<double> meanZ(kDims, 0);
-    for (int s = 0; s < n; ++s)
+    for (int s = 0; s < glyphCount; ++s)
         for (int i = 0; i < kDims; ++i) {
             const std::int64_t v =
                 ShiftedSum(samples[s].features.data(), &set->projection[i * kFeatures], request.shift) -
                 set->mean[i];
             pooled.push_back(static_cast<std::int32_t>(std::clamp<std::int64_t>(v, -32767, 32767)));
-            meanZ[i] += z[static_cast<std::size_t>(s) * kDims + i] / n;
+            meanZ[i] += whitened[static_cast<std::size_t>(s) * kDims + i] / glyphCount;
         }
     std::sort(pooled.begin(), pooled.end());
     for (int q = 0; q < 256; ++q) {
@@ -285,11 +318,11 @@ bool FitTableSet(const FitRequest& request, const std::vector<GlyphSample>& samp
         set->values.push_back(static_cast<std::int16_t>(pooled[at]));
     }
     // Prototypes in the same units: scale times the centre, less the mean, to the nearest table value.
-    for (int c = 0; c < C; ++c) {
-        set->counts.push_back(static_cast<std::uint8_t>(k[c]));
-        for (int q = 0; q < k[c]; ++q)
+    for (int c = 0; c < classCount; ++c) {
+        set->counts.push_back(static_cast<std::uint8_t>(prototypeCounts[c]));
+        for (int q = 0; q < prototypeCounts[c]; ++q)
             for (int i = 0; i < kDims; ++i) {
-                const double v = scale * (current[c].centres[q * kDims + i] - meanZ[i]);
+                const double v = scale * (prototypes[c].centres[q * kDims + i] - meanZ[i]);
                 auto it = std::lower_bound(set->values.begin(), set->values.end(), v);
                 int index = static_cast<int>(it - set->values.begin());
                 if (index == 256 || (index > 0 && v - set->values[index - 1] < set->values[index] - v))
@@ -297,6 +330,40 @@ bool FitTableSet(const FitRequest& request, const std::vector<GlyphSample>& samp
                 set->prototypes.push_back(static_cast<std::uint8_t>(index));
             }
     }
+}
+
+}  // namespace
+
+bool FitTableSet(const FitRequest& request, const std::vector<GlyphSample>& samples, TableSetData* set,
+                 std::string* error) {
+    std::vector<std::vector<int>> glyphsOf;
+    if (!GroupGlyphs(request, samples, &glyphsOf, error)) return false;
+    Matrix directions;
+    if (!FitDirections(request, samples, glyphsOf, &directions, error)) return false;
+
+    // Projected glyphs, unit spread within a class.
+    const int glyphCount = static_cast<int>(samples.size());
+    std::vector<double> whitened(static_cast<std::size_t>(glyphCount) * kDims);
+    for (int s = 0; s < glyphCount; ++s) {
+        Vector features(kFeatures);
+        for (int j = 0; j < kFeatures; ++j)
+            features(j) = samples[s].features[j];
+        const Vector projected = directions * features;
+        for (int i = 0; i < kDims; ++i)
+            whitened[static_cast<std::size_t>(s) * kDims + i] = projected(i);
+    }
+    std::vector<std::vector<const double*>> points(request.classCount);
+    for (int c = 0; c < request.classCount; ++c)
+        for (int s : glyphsOf[c])
+            points[c].push_back(&whitened[static_cast<std::size_t>(s) * kDims]);
+
+    std::vector<Clusters> prototypes;
+    std::vector<int> prototypeCounts;
+    if (!PlacePrototypes(request, points, &prototypes, &prototypeCounts, error)) return false;
+    RefinePrototypes(request, samples, whitened, prototypeCounts, &prototypes);
+    const double scale = ProjectionScale(request, samples, glyphsOf, points, whitened, prototypes,
+                                         prototypeCounts, directions);
+    StoreTables(request, samples, whitened, prototypes, prototypeCounts, directions, scale, set);
     return true;
 }
 
