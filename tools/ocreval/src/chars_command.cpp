@@ -62,20 +62,15 @@ int Classify(int language, ocr::CharBitmapDesc* desc, ocr::CharCandidates* out) 
 int CharsCommand(const std::vector<std::string>& args) {
     std::map<std::string, std::string> options;
     std::string error;
-    if (!ParseOptions(args, {"--lang", "--font", "--size", "--data", "--misses"}, &options, &error)) {
-        std::cerr << "ocreval: " << error << "\n";
-        return 2;
-    }
+    if (auto status =
+            ReadOptions("chars", args, {"--lang", "--font", "--size", "--data", "--misses"}, &options))
+        return *status;
     int language = 0, size = 32, misses = 0;
     if (!IntegerOption(options, "--lang", &language) || language < 1 || language > 4 ||
-        !options.count("--font")) {
-        std::cerr << "usage: ocreval chars --lang 1-4 --font FAMILY [--size PX] [--data DIR] [--misses N]\n";
-        return 2;
-    }
-    if (options.count("--size") && (!IntegerOption(options, "--size", &size) || size < 8 || size > 200)) {
-        std::cerr << "ocreval: --size takes 8 to 200 pixels\n";
-        return 2;
-    }
+        !options.count("--font"))
+        return UsageError("chars takes --lang 1-4 --font FAMILY [--size PX] [--data DIR] [--misses N]");
+    if (options.count("--size") && (!IntegerOption(options, "--size", &size) || size < 8 || size > 200))
+        return UsageError("--size takes 8 to 200 pixels");
     if (options.count("--misses")) IntegerOption(options, "--misses", &misses);
     const std::string family = options["--font"];
     std::string data = options.count("--data") ? options["--data"] : OCREVAL_DATA_DIR;

@@ -107,16 +107,14 @@ int CjkLinesCommand(const std::vector<std::string>& args, const char* self) {
     std::map<std::string, std::string> options;
     std::string error;
     int lang = 0, count = 0, seed = 1;
-    if (!ParseOptions(args, {"--lang", "--font", "--size", "--lines", "--seed", "--without"}, &options,
-                      &error) ||
-        !IntegerOption(options, "--lang", &lang) || lang < 1 || lang > 4 || !options.count("--font") ||
+    if (auto status = ReadOptions("lines", args,
+                                  {"--lang", "--font", "--size", "--lines", "--seed", "--without"}, &options))
+        return *status;
+    if (!IntegerOption(options, "--lang", &lang) || lang < 1 || lang > 4 || !options.count("--font") ||
         !options.count("--size") || !IntegerOption(options, "--lines", &count) || count < 1 ||
-        (options.count("--seed") && !IntegerOption(options, "--seed", &seed))) {
-        std::cerr << "usage: ocreval lines --lang 1-4 --font FAMILY --size PT --lines N [--without NAMES] "
-                     "[--seed S]"
-                  << (error.empty() ? "" : " (" + error + ")") << "\n";
-        return 2;
-    }
+        (options.count("--seed") && !IntegerOption(options, "--seed", &seed)))
+        return UsageError(
+            "lines takes --lang 1-4 --font FAMILY --size PT --lines N [--without NAMES] [--seed S]");
     const double size = std::atof(options["--size"].c_str());
     const CjkLanguage& language = kLanguages[lang];
     const std::string family = options["--font"];

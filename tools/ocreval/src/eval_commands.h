@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,16 @@ int PagesCommand(const std::vector<std::string>& args, const char* self);
 // The engine's version and the slots of its tables still on a stand-in, as `ocr version` prints them.
 int VersionCommand();
 
-// "--name value" pairs; false when an option lacks its value or is not among `known`.
-bool ParseOptions(const std::vector<std::string>& args, const std::vector<std::string>& known,
-                  std::map<std::string, std::string>* options, std::string* error);
+// Every command's usage, for --help.
+std::string Usage();
+// A usage error in the form every tool gives: "ocreval: WHAT; see ocreval --help" on stderr; answers 2.
+int UsageError(const std::string& what);
+// The command's "--name VALUE" options (each of `known` takes a value) read through toolcli, the last of
+// one name winning: nothing when the command goes on, else its exit status (0 after --help printed the
+// usage, 2 after a usage error, an argument that is no option among them).
+std::optional<int> ReadOptions(const std::string& command, const std::vector<std::string>& args,
+                               const std::vector<std::string>& known,
+                               std::map<std::string, std::string>* options);
 bool IntegerOption(const std::map<std::string, std::string>& options, const std::string& name, int* value);
 
 // Levenshtein distance between two texts of bytes or code points.

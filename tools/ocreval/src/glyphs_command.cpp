@@ -105,12 +105,9 @@ int GlyphsCommand(const std::vector<std::string>& args) {
     std::map<std::string, std::string> options;
     std::string error;
     int lang = 0;
-    if (!ParseOptions(args, {"--lang", "--font", "--misses"}, &options, &error) ||
-        !IntegerOption(options, "--lang", &lang) || (lang != 5 && lang != 26) || !options.count("--font")) {
-        std::cerr << "usage: ocreval glyphs --lang 5|26 --font FAMILY [--misses 1]"
-                  << (error.empty() ? "" : " (" + error + ")") << "\n";
-        return 2;
-    }
+    if (auto status = ReadOptions("glyphs", args, {"--lang", "--font", "--misses"}, &options)) return *status;
+    if (!IntegerOption(options, "--lang", &lang) || (lang != 5 && lang != 26) || !options.count("--font"))
+        return UsageError("glyphs takes --lang 5|26 --font FAMILY [--misses 1]");
     const std::string family = options["--font"];
     const bool english = lang == 5;
     const alphaline::Profile& profile =

@@ -49,19 +49,11 @@ struct Tally {
 int HangulCommand(const std::vector<std::string>& args) {
     std::map<std::string, std::string> options;
     std::string error;
-    if (!ParseOptions(args, {"--font", "--size"}, &options, &error)) {
-        std::cerr << "ocreval: " << error << "\n";
-        return 2;
-    }
+    if (auto status = ReadOptions("hangul", args, {"--font", "--size"}, &options)) return *status;
     int size = 48;
-    if (!options.count("--font")) {
-        std::cerr << "usage: ocreval hangul --font FAMILY [--size PX]\n";
-        return 2;
-    }
-    if (options.count("--size") && (!IntegerOption(options, "--size", &size) || size < 8 || size > 200)) {
-        std::cerr << "ocreval: --size takes 8 to 200 pixels\n";
-        return 2;
-    }
+    if (!options.count("--font")) return UsageError("hangul takes --font FAMILY [--size PX]");
+    if (options.count("--size") && (!IntegerOption(options, "--size", &size) || size < 8 || size > 200))
+        return UsageError("--size takes 8 to 200 pixels");
     ocrrender::GlyphFace face;
     if (!face.Open(options["--font"], &error)) {
         std::cerr << "ocreval: " << error << "\n";

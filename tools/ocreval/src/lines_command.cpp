@@ -219,22 +219,20 @@ int LinesCommand(const std::vector<std::string>& args, const char* self) {
     std::string error;
     int lang = 0, count = 0, seed = 1, dpi = 300, spacing = 0;
     double size = 0;
-    if (!ParseOptions(
-            args,
+    if (auto status = ReadOptions(
+            "lines", args,
             {"--lang", "--font", "--size", "--lines", "--seed", "--data", "--dpi", "--spacing", "--skip"},
-            &options, &error) ||
-        !IntegerOption(options, "--lang", &lang) || (lang != 5 && !CentralModel(lang)) ||
+            &options))
+        return *status;
+    if (!IntegerOption(options, "--lang", &lang) || (lang != 5 && !CentralModel(lang)) ||
         !options.count("--font") || !options.count("--size") || !IntegerOption(options, "--lines", &count) ||
         count < 1 || (options.count("--seed") && !IntegerOption(options, "--seed", &seed)) ||
         (options.count("--dpi") && (!IntegerOption(options, "--dpi", &dpi) || dpi < 36 || dpi > 1200)) ||
         (options.count("--spacing") &&
-         (!IntegerOption(options, "--spacing", &spacing) || spacing < -50 || spacing > 50))) {
-        std::cerr
-            << "usage: ocreval lines --lang 5|6-25|28|30|32 --font FAMILY --size PT --lines N [--seed S] "
-               "[--data DIR] [--dpi D] [--spacing PX] [--skip GROUPS]"
-            << (error.empty() ? "" : " (" + error + ")") << "\n";
-        return 2;
-    }
+         (!IntegerOption(options, "--spacing", &spacing) || spacing < -50 || spacing > 50)))
+        return UsageError(
+            "lines takes --lang 5|6-25|28|30|32 --font FAMILY --size PT --lines N [--seed S] "
+            "[--data DIR] [--dpi D] [--spacing PX] [--skip GROUPS]");
     size = std::atof(options["--size"].c_str());
     // Our reading with pass groups switched off, as `ocr textline --skip` takes them.
     std::vector<std::string> ourCommand = {"textline", "", "--lang", std::to_string(lang)};

@@ -10,19 +10,27 @@
 //   [--ceiling CER] [--data DIR] [--keep DIR]   (whole pages through the front, `ocr page` and tesseract)
 //   ocreval version   (the engine's version and its slots on stand-ins)
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "eval_commands.h"
 #include "ocrinstall/engine_install.h"
+#include "toolcli/command_line.h"
 // Lines of Chinese, Japanese and Korean.
 #include "cjk_lines_command.h"
 
 int main(int argc, char** argv) {
+    toolcli::CommandLine top("ocreval", ocreval::Usage());
+    top.stopAtArgument();
+    if (auto status = top.parse(argc, argv, std::cout, std::cerr)) return *status;
+    const std::vector<std::string>& words = top.remaining();
+    if (words.empty())
+        return top.error(std::cerr, "no command (glyphs, lines, chars, hangul, pages, version)");
+    const std::string& command = words[0];
+    const std::vector<std::string> args(words.begin() + 1, words.end());
     // Every command measures the engine as a program sets it up.
     ocr::OcrInstallEngine();
-    const std::vector<std::string> args(argv + (argc > 1 ? 2 : 1), argv + argc);
-    const std::string command = argc > 1 ? argv[1] : "";
     if (command == "glyphs") return ocreval::GlyphsCommand(args);
     if (command == "lines" && ocreval::IsCjkLinesRequest(args))
         return ocreval::CjkLinesCommand(args, argv[0]);
@@ -30,16 +38,10 @@ int main(int argc, char** argv) {
     if (command == "chars") return ocreval::CharsCommand(args);
     if (command == "hangul") return ocreval::HangulCommand(args);
     if (command == "pages") return ocreval::PagesCommand(args, argv[0]);
-    if (command == "version") return ocreval::VersionCommand();
-    std::cerr
-        << "usage: ocreval glyphs --lang 5|26 --font FAMILY\n"
-           "       ocreval lines --lang 5|16-25 --font FAMILY --size PT --lines N [--seed S] [--data DIR]\n"
-           "                     [--dpi D] [--spacing PX] [--skip GROUPS]\n"
-           "       ocreval lines --lang 1-4 --font FAMILY --size PT --lines N [--without NAMES] [--seed S]\n"
-           "       ocreval chars --lang 1-4 --font FAMILY [--size PX]\n"
-           "       ocreval hangul --font FAMILY [--size PX]\n"
-           "       ocreval pages --lang ID|all [--lines N] [--seed S] [--variants clean|all]\n"
-           "                     [--readers front,page,tesseract] [--ceiling CER] [--data DIR] [--keep DIR]\n"
-           "       ocreval version\n";
-    return 2;
+    if (command == "version") {
+        std::map<std::string, std::string> none;
+        if (auto status = ocreval::ReadOptions("version", args, {}, &none)) return *status;
+        return ocreval::VersionCommand();
+    }
+    return top.error(std::cerr, "unknown command " + command);
 }

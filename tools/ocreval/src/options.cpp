@@ -4,12 +4,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "eval_commands.h"
+#include "toolcli/command_line.h"
 
 extern char** environ;
 
@@ -49,20 +50,33 @@ Run RunProgram(const std::vector<std::string>& argv, const std::string& outPath,
     return run;
 }
 
-bool ParseOptions(const std::vector<std::string>& args, const std::vector<std::string>& known,
-                  std::map<std::string, std::string>* options, std::string* error) {
-    for (std::size_t i = 0; i < args.size(); i += 2) {
-        if (std::find(known.begin(), known.end(), args[i]) == known.end()) {
-            *error = "unknown option " + args[i];
-            return false;
-        }
-        if (i + 1 >= args.size()) {
-            *error = args[i] + " needs a value";
-            return false;
-        }
-        (*options)[args[i]] = args[i + 1];
-    }
-    return true;
+std::string Usage() {
+    return "usage: ocreval glyphs --lang 5|26 --font FAMILY [--misses 1]\n"
+           "       ocreval lines --lang 5|6-25|28|30|32 --font FAMILY --size PT --lines N [--seed S] [--data "
+           "DIR]\n"
+           "                     [--dpi D] [--spacing PX] [--skip GROUPS]\n"
+           "       ocreval lines --lang 1-4 --font FAMILY --size PT --lines N [--without NAMES] [--seed S]\n"
+           "       ocreval chars --lang 1-4 --font FAMILY [--size PX] [--data DIR] [--misses N]\n"
+           "       ocreval hangul --font FAMILY [--size PX]\n"
+           "       ocreval pages --lang ID|all [--lines N] [--seed S] [--variants clean|all]\n"
+           "                     [--readers front,page,tesseract] [--ceiling CER] [--data DIR] [--keep DIR]\n"
+           "       ocreval version\n";
+}
+
+int UsageError(const std::string& what) {
+    std::cerr << toolcli::usageLine("ocreval", what) << "\n";
+    return toolcli::kUsageStatus;
+}
+
+std::optional<int> ReadOptions(const std::string& command, const std::vector<std::string>& args,
+                               const std::vector<std::string>& known,
+                               std::map<std::string, std::string>* options) {
+    toolcli::CommandLine line("ocreval", Usage());
+    for (const std::string& name : known)
+        line.option(name, [options, name](const std::string& value) { (*options)[name] = value; });
+    if (auto status = line.parse(args, std::cout, std::cerr)) return status;
+    if (!line.arguments().empty()) return line.error(std::cerr, command + " takes no " + line.arguments()[0]);
+    return std::nullopt;
 }
 
 bool IntegerOption(const std::map<std::string, std::string>& options, const std::string& name, int* value) {

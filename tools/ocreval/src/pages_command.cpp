@@ -32,6 +32,7 @@
 #include "ocrfront/ocr_languages.h"
 #include "ocrfront/qz_ocr_controller.h"
 #include "page_render.h"
+#include "platform/utf8.h"
 #include "quiet_stdout.h"
 
 namespace ocreval {
@@ -104,28 +105,6 @@ std::u32string Decode(const std::string& s, bool* ok) {
             u = (u << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
         out += u;
         i += n;
-    }
-    return out;
-}
-
-std::string Encode(const std::u32string& s) {
-    std::string out;
-    for (char32_t u : s) {
-        if (u < 0x80) {
-            out += static_cast<char>(u);
-        } else if (u < 0x800) {
-            out += static_cast<char>(0xC0 | (u >> 6));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        } else if (u < 0x10000) {
-            out += static_cast<char>(0xE0 | (u >> 12));
-            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (u >> 18));
-            out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        }
     }
     return out;
 }
@@ -324,7 +303,7 @@ void Degrade(ocrrender::RenderedPage* page, std::mt19937& random) {
 std::string TextOfRows(const std::vector<std::u32string>& lines) {
     std::string text;
     for (const std::u32string& line : lines)
-        text += Encode(line) + "\n";
+        text += platform::utf8Of(line) + "\n";
     return text;
 }
 
@@ -427,12 +406,11 @@ struct Readers {
 int PagesCommand(const std::vector<std::string>& args, const char* self) {
     std::map<std::string, std::string> options;
     std::string error;
-    if (!ParseOptions(
-            args, {"--lang", "--lines", "--seed", "--variants", "--readers", "--ceiling", "--data", "--keep"},
-            &options, &error)) {
-        std::cerr << "ocreval pages: " << error << "\n";
-        return 2;
-    }
+    if (auto status = ReadOptions(
+            "pages", args,
+            {"--lang", "--lines", "--seed", "--variants", "--readers", "--ceiling", "--data", "--keep"},
+            &options))
+        return *status;
     std::vector<const PageLanguage*> languages;
     const std::string lang = options.count("--lang") ? options["--lang"] : "";
     if (lang == "all") {
@@ -440,12 +418,10 @@ int PagesCommand(const std::vector<std::string>& args, const char* self) {
             languages.push_back(&l);
     } else {
         int id = 0;
-        if (!IntegerOption(options, "--lang", &id) || LanguageOf(id) == nullptr) {
-            std::cerr
-                << "usage: ocreval pages --lang ID|all [--lines N] [--seed S] [--variants clean|all]\n"
-                   "       [--readers front,page,tesseract] [--ceiling CER] [--data DIR] [--keep DIR]\n";
-            return 2;
-        }
+        if (!IntegerOption(options, "--lang", &id) || LanguageOf(id) == nullptr)
+            return UsageError(
+                "pages takes --lang ID|all [--lines N] [--seed S] [--variants clean|all] "
+                "[--readers front,page,tesseract] [--ceiling CER] [--data DIR] [--keep DIR]");
         languages.push_back(LanguageOf(id));
     }
     int lines = 30, seed = 1;
@@ -540,9 +516,9 @@ int PagesCommand(const std::vector<std::string>& args, const char* self) {
             if (variant.layout == ocrrender::Layout::Columns) {
                 // A heading over two columns: the first row, then the rows split in two blocks.
                 const std::size_t half = (rows.size() + 1) / 2;
-                render.text = Encode(rows[0]) + "\n\n";
+                render.text = platform::utf8Of(rows[0]) + "\n\n";
                 for (std::size_t r = 1; r < rows.size(); ++r)
-                    render.text += Encode(rows[r]) + (r == half ? "\n\n" : "\n");
+                    render.text += platform::utf8Of(rows[r]) + (r == half ? "\n\n" : "\n");
                 truth = TextOfRows(rows);
             } else {
                 render.text = truth = TextOfRows(rows);
