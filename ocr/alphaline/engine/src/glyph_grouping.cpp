@@ -79,6 +79,26 @@ void boxOf(const ComponentRecord* r, std::int16_t* box) {
     box[3] = r->yMin;
 }
 
+// What the pair test measures of A and B, its verdicts on them, and the trial joins it makes of them and
+// of the triple with C (the glyph after B).
+struct PairTrial {
+    ComponentRecord* A = nullptr;
+    ComponentRecord* B = nullptr;
+    ComponentRecord* C = nullptr;
+    int wA = 0, wB = 0, hA = 0, hB = 0;
+    int gapBox = 0, gapRow = 0, g = 0, vsep = 0, spanX = 0, spanY = 0;
+    std::uint32_t dA = 0, dB = 0;
+    GroupPair q{};
+    bool candidate = false;
+    bool ownPair = false;     // a pair the build judges without the triple-first rule
+    bool tripleOnly = false;  // a pair the build judges only as part of a triple
+    bool forced = false, doubleQuote = false;
+    Trial U1, U3;
+    CandidateBlock R2;
+    std::uint32_t d1 = 0, d2 = 65535, d3 = 65535, dC = 0;
+    bool cTried = false;
+};
+
 class Grouping {
   public:
     Grouping(LineRecognitionContext* context, ComponentRecord* group, ComponentPool* pool, int W, int H,
@@ -169,6 +189,12 @@ class Grouping {
     bool unite(Trial* out, const std::int16_t* boxA, const std::uint8_t* bitmapA, const ComponentRecord* B,
                const ComponentRecord* previous, const ComponentRecord* next);
     void writeJoin(ComponentRecord* A, Trial* t, ComponentRecord* B, ComponentRecord* C);
+    void measurePair(PairTrial* t, bool firstAtStart) const;
+    void forcePair(PairTrial* t) const;
+    bool tryJoins(PairTrial* t, bool wordSized, const Unit* text, const std::int16_t* boxA);
+    bool winsByDistance(const PairTrial& t) const;
+    bool templateAcceptsPair(PairTrial* t, bool byDistance) const;
+    Next judgeTriple(PairTrial* t);
     Next testPair(ComponentRecord* A, int wordLength, const Unit* text, bool firstAtStart);
     Next joinByWordList(ComponentRecord* A, int wordLength, const Unit* text);
     bool readsCode(const ComponentRecord* r, const char* codes) const {
@@ -368,20 +394,32 @@ void Grouping::writeJoin(ComponentRecord* A, Trial* t, ComponentRecord* B, Compo
     t->bitmap = nullptr;
 }
 
-Grouping::Next Grouping::testPair(ComponentRecord* A, int wordLength, const Unit* text, bool firstAtStart) {
-    ComponentRecord* B = A->next;
+// The pair test's stages: the measures of A and B and the geometric and reading tests, the template's
+// forced pairs, the trial joins of A with B and of the triple with C, whether the pair's joint reading wins
+// by its distance, the template's rules that accept a pair, and the triple's.
+void Grouping::measurePair(PairTrial* t, bool firstAtStart) const {
+    ComponentRecord* A = t->A;
+    ComponentRecord* B = t->B;
     const int n = G_->yMax;
-    const int wA = A->width(), wB = B->width(), hA = A->height(), hB = B->height();
+    t->wA = A->width();
+    t->wB = B->width();
+    t->hA = A->height();
+    t->hB = B->height();
+    const int wA = t->wA, wB = t->wB, hA = t->hA, hB = t->hB;
     const std::uint32_t pA = A->pixelCount, pB = B->pixelCount;
-    const int gapBox = B->xMin - A->xMax - 1;
-    int gapRow = 0;
-    const int gapWin = MeasureFacingGap(A, B, n, &gapRow);
-    const int vsep = std::max(A->yMin, B->yMin) - std::min(A->yMax, B->yMax);
-    const int spanX = absi(B->xMax - A->xMin) + 1;
-    const int spanY = std::max(A->yMax, B->yMax) - std::min(A->yMin, B->yMin) + 1;
+    t->gapBox = B->xMin - A->xMax - 1;
+    const int gapBox = t->gapBox;
+    const int gapWin = MeasureFacingGap(A, B, n, &t->gapRow);
+    t->vsep = std::max(A->yMin, B->yMin) - std::min(A->yMax, B->yMax);
+    t->spanX = absi(B->xMax - A->xMin) + 1;
+    t->spanY = std::max(A->yMax, B->yMax) - std::min(A->yMin, B->yMin) + 1;
+    const int vsep = t->vsep, spanX = t->spanX, spanY = t->spanY;
     int g = gapWin;
     if (gapWin == 2 * n && gapBox < 0 && vsep > 0 && 4 * spanX < 7 * spanY) g = gapBox;
-    const std::uint32_t dA = RecordScore(p_, A), dB = RecordScore(p_, B);
+    t->g = g;
+    t->dA = RecordScore(p_, A);
+    t->dB = RecordScore(p_, B);
+    const std::uint32_t dA = t->dA, dB = t->dB;
     const bool alnum = p_.alphanumeric;
     const int wMax = std::max(wA, wB);
 
@@ -415,68 +453,66 @@ Grouping::Next Grouping::testPair(ComponentRecord* A, int wordLength, const Unit
         const int larger = hA * wA > hB * wB ? wA : wB;
         if (!(3 * spanX < 5 * H_ && 3 * spanX < 5 * larger)) reading = false;
     }
-    bool candidate = geometry && reading;
-    GroupPair q{c_, A, B, g, gapRow, gapBox, vsep, spanX, spanY, H_, W_, dA, dB, 0, nullptr, 0};
-    q.italic = italic_;
-    q.firstAtStart = firstAtStart;
-    bool ownPair = false;     // a pair the build judges without the triple-first rule
-    bool tripleOnly = false;  // a pair the build judges only as part of a triple
+    t->candidate = geometry && reading;
+    t->q = GroupPair{c_, A, B, g, t->gapRow, gapBox, vsep, spanX, spanY, H_, W_, dA, dB, 0, nullptr, 0};
+    t->q.italic = italic_;
+    t->q.firstAtStart = firstAtStart;
     if (gr_ && gr_->admit) {
-        const int admitted = gr_->admit(q, geometry, reading);
-        candidate = admitted > 0;
-        ownPair = admitted == 2 || admitted == 3;
-        tripleOnly = admitted == 4;
-        q.admitted = admitted;
+        const int admitted = gr_->admit(t->q, geometry, reading);
+        t->candidate = admitted > 0;
+        t->ownPair = admitted == 2 || admitted == 3;
+        t->tripleOnly = admitted == 4;
+        t->q.admitted = admitted;
     }
+}
 
-    bool forced = false, doubleQuote = false;
+// The template's pairs joined whatever their distances: two quotation marks, two commas or full stops, a
+// stroke over a comma, and the two halves of a bracketed letter; and a raised T beside M.
+void Grouping::forcePair(PairTrial* t) const {
+    const ComponentRecord* A = t->A;
+    const ComponentRecord* B = t->B;
+    const bool alnum = p_.alphanumeric;
+    const int hA = t->hA, hB = t->hB, wA = t->wA, g = t->g;
     if (!alnum && !gr_) {
         if ((A->zoneFlags & 0x80) && (B->zoneFlags & 0x80) && isQuoteMarkPair(A, B)) {
-            forced = true;
-            doubleQuote = true;
+            t->forced = true;
+            t->doubleQuote = true;
         } else if (readsAny(p_, A, ",.") && readsAny(p_, B, ",.")) {
-            forced = true;
+            t->forced = true;
         } else if ((readsAny(p_, A, "`\\") ||
                     (readsAny(p_, A, "1lI") && hA < 2 * wA && A->previous && !A->previous->space)) &&
                    readsAny(p_, B, ",.") && 2 * B->yMin > A->yMin + A->yMax) {
-            forced = true;
+            t->forced = true;
         } else if (readsAny(p_, A, "(L") && Reads(p_, B, ')')) {
-            forced = true;
-            candidate = true;
+            t->forced = true;
+            t->candidate = true;
         }
     }
-    if (!gr_ && !forced && !candidate && Reads(p_, A, 'T') && Reads(p_, B, 'M') &&
+    if (!gr_ && !t->forced && !t->candidate && Reads(p_, A, 'T') && Reads(p_, B, 'M') &&
         (alnum ? g < 4 : 4 * g <= hA) && 10 * hA < 9 * H_ && 10 * hB < 9 * H_) {
         const ComponentRecord* P = A->previous;
-        candidate = (P && !P->space) ? raisedAgainst(A, P) : raisedAgainst(A, B);
+        t->candidate = (P && !P->space) ? raisedAgainst(A, P) : raisedAgainst(A, B);
     }
+}
 
-    const bool wordSized = wordLength >= 3 && wordLength <= longest_;
-    std::int16_t boxA[4];
-    boxOf(A, boxA);
-    Trial U1;
-    if (!forced && !candidate) {
-        if (!(spanX < H_ && wordSized)) return kToB;
-        if (!unite(&U1, boxA, A->bitmap, B, A->previous, B->next)) return kFailed;
-        if (CountDigitsWide(text) < 2 && checkWordWithJoin(A, B, gapRow, 2100, U1.block)) {
-            writeJoin(A, &U1, B, nullptr);
-            return kAfterA;
-        }
-        return kToB;
-    }
-
-    if (!unite(&U1, boxA, A->bitmap, B, A->previous, B->next)) return kFailed;
+// The joint image of A and B, its distance (a little less when the join makes a listed word), and where C
+// stands close enough, the joint images of B with C and of all three. False when an image cannot be had.
+bool Grouping::tryJoins(PairTrial* t, bool wordSized, const Unit* text, const std::int16_t* boxA) {
+    ComponentRecord* A = t->A;
+    ComponentRecord* B = t->B;
+    const int g = t->g;
+    if (!unite(&t->U1, boxA, A->bitmap, B, A->previous, B->next)) return false;
+    Trial& U1 = t->U1;
     std::uint32_t d1 =
         g <= 0 ? U1.block.distances[0]
                : FittingCandidateScore(p_, U1.block.classes, U1.block.distances, U1.block.count, U1.zone);
-    if (wordSized && CountDigitsWide(text) < 2 && checkWordWithJoin(A, B, gapRow, 2100, U1.block))
+    if (wordSized && CountDigitsWide(text) < 2 && checkWordWithJoin(A, B, t->gapRow, 2100, U1.block))
         d1 = d1 * 5 / 6;
+    t->d1 = d1;
+    t->dC = d1;
 
     ComponentRecord* C = B->next;
-    std::uint32_t d2 = 65535, d3 = 65535, dC = d1;
-    Trial U3;
-    CandidateBlock R2;
-    bool cTried = false;
+    t->C = C;
     if (C && !C->space) {
         const int gBC = C->xMin - B->xMax, spanBC = absi(C->xMax - B->xMin);
         const int hBC = std::max(B->yMax, C->yMax) - std::min(B->yMin, C->yMin);
@@ -488,118 +524,124 @@ Grouping::Next Grouping::testPair(ComponentRecord* A, int wordLength, const Unit
                                   (gBC > 4 || (4 * spanBC > 3 * W_ && 4 * C->width() >= spanBC))) ||
                                  (3 * spanBC >= 5 * hBC && 2 * hBC >= H_));
         if (10 * spanBC < 17 * H_ && !apart) {
-            cTried = true;
+            t->cTried = true;
             Trial U2;
             std::int16_t boxB[4];
             boxOf(B, boxB);
-            if (!unite(&U2, boxB, B->bitmap, C, A, C->next)) return kFailed;
-            d2 = FittingCandidateScore(p_, U2.block.classes, U2.block.distances, U2.block.count, U2.zone);
-            R2 = U2.block;
+            if (!unite(&U2, boxB, B->bitmap, C, A, C->next)) return false;
+            t->d2 = FittingCandidateScore(p_, U2.block.classes, U2.block.distances, U2.block.count, U2.zone);
+            t->R2 = U2.block;
             if (10 * absi(C->xMax - A->xMin) < 17 * H_) {
-                if (!unite(&U3, U1.box, U1.bitmap, C, A->previous, C->next)) return kFailed;
-                d3 = FittingCandidateScore(p_, U3.block.classes, U3.block.distances, U3.block.count, U3.zone);
+                Trial& U3 = t->U3;
+                if (!unite(&U3, U1.box, U1.bitmap, C, A->previous, C->next)) return false;
+                t->d3 =
+                    FittingCandidateScore(p_, U3.block.classes, U3.block.distances, U3.block.count, U3.zone);
             }
-            dC = RecordScore(p_, C);
+            t->dC = RecordScore(p_, C);
         }
     }
+    return true;
+}
 
-    const bool pairTried =
-        !tripleOnly && (ownPair || (105 * d1 < 100 * d2 && (d1 < d3 || forced)) ||
-                        (105 * d1 >= 100 * d2 && ((d1 < d3 && 2 * d1 < d2 + dA) || forced)));
-    if (pairTried) {
-        const bool bflag = (B->zoneFlags & 0x300) != 0;
-        const std::uint32_t sum = dA + dB;
-        bool accepted = false;
-        bool byDistance = false;
-        if (((g <= 1 || (d1 <= 1899 && g <= 2)) && 185 * d1 < 100 * sum &&
-             !(200 * d1 >= 100 * sum && bflag) && (d1 <= 2499 || 2 * d1 < sum)) ||
-            (d1 < dA && d1 < dB) ||
-            (dA >= 1901 && d1 <= 2499 &&
-             (100 * d1 < 90 * dA || (dA >= 2301 && d1 <= 2099 && 100 * d1 < 91 * dA))))
-            byDistance = true;
-        if (!byDistance && dB >= 1901 && d1 <= 2099 &&
-            !(!inSet(lookAlike_, A->candidates[0]) && dA <= 1399 && (dB >= 2101 || gapRow >= 2)) &&
-            (100 * d1 < 65 * dB || (100 * d1 < 89 * dB && !bflag) ||
-             (gapRow >= 1 && 100 * d1 < 93 * dB && dB >= 2101 && !bflag)))
-            byDistance = true;
-        if (!byDistance && dB >= 2501 && d1 <= 2299 && gapRow >= 1 && 100 * d1 < 83 * dB && !bflag &&
-            (A->zoneFlags & 0x40) && dA >= 1001)
-            byDistance = true;
-        if (!byDistance && d1 <= 1799 && std::max(dA, dB) >= 1901 && g <= 0 && std::min(dA, dB) >= 1001)
-            byDistance = true;
-        const std::uint16_t quoteClass = ClassOfCode(p_, '"');
-        if (gr_) {
-            q.d1 = d1;
-            q.joint = &U1.block;
-            q.jointZone = U1.zone;
-            if (byDistance && gr_->demote && gr_->demote(q)) byDistance = false;
-            accepted = judgeSecond(q, C, byDistance);
-        } else if (byDistance) {
-            if (doubleQuote && U1.block.count) U1.block.classes[0] = quoteClass;
-            const char U = codeOfBlock(p_, U1.block);
-            accepted = true;
-            const bool apart = g >= 1 && 20 * d1 > 10 * sum;
-            if (!alnum && U == 'a' && Reads(p_, A, 'o') && Reads(p_, B, '.')) accepted = false;
-            if (!alnum && U == '7' && Reads(p_, A, '"') && readsAny(p_, B, "1l")) accepted = false;
-            if (!alnum && U == 'n' && Reads(p_, A, 'r') && Reads(p_, B, 't') && apart) accepted = false;
-            if (U == 'm' && Reads(p_, A, 'r') && Reads(p_, B, 'n') && apart) accepted = false;
-            if (!alnum && U == 'J' && Reads(p_, A, '.') && Reads(p_, B, ')')) {
-                for (const ComponentRecord* r = A; r; r = r->previous)
-                    if (!r->space && Reads(p_, r, '(')) {
-                        accepted = false;
-                        break;
-                    }
-            }
-            if (!alnum && accepted && U == 'L' && readsAny(p_, A, "1Il|") && readsAny(p_, B, ",._") &&
-                dA < 1600 && dB < 1600)
-                accepted = gapRow < 2;
-        } else {
-            const char U = codeOfBlock(p_, U1.block);
-            if (B->xMin <= A->xMax && d1 <= 2099 && 14 * d1 < 10 * sum &&
-                (((U == 'W' || U == 'w') && readsAny(p_, A, "vV") && readsAny(p_, B, "vV")) ||
-                 (U == 'm' && Reads(p_, A, 'r') && Reads(p_, B, 'n')))) {
-                accepted = true;
-            } else if (!alnum && (A->zoneFlags & 0x80) && (B->zoneFlags & 0x80) && isQuoteMarkPair(A, B) &&
-                       gapBox <= 3 * wA) {
-                if (U1.block.count) U1.block.classes[0] = quoteClass;
-                accepted = true;
-            } else if (!alnum && (U == 'o' || U == 'O') && Reads(p_, B, ')') && readsAny(p_, A, "L(")) {
-                accepted = true;
-            } else if (!alnum && U == '"' && readsAny(p_, A, ",.") && readsAny(p_, B, ",.") &&
-                       (A->zoneFlags == 0x880 || (A->zoneFlags == 0x90 && B->zoneFlags == 0x90))) {
-                accepted = true;
-            } else if (!alnum && 10 * d1 < 11 * dB && (U == 'k' || U == 'K') && Reads(p_, B, '<') &&
-                       readsAny(p_, A, "1Il|")) {
-                accepted = true;
-            } else if (!alnum && d1 <= 1399 && gapRow <= 1 && U == 'L' && readsAny(p_, B, "-_") &&
-                       readsAny(p_, A, "1Il|")) {
-                accepted = true;
-            } else if (!alnum && Reads(p_, A, 'T') && Reads(p_, B, 'M') && U == static_cast<char>(0x99) &&
-                       4 * g <= hA && 10 * hA < 9 * H_ && 10 * hB < 9 * H_) {
-                accepted = true;
-            } else if (gapBox <= 1 && g <= 1 && U &&
-                       ((lowered(U) == letterOf(B) && ((U | 0x20) >= 'a' && (U | 0x20) <= 'z') && d1 < dB &&
-                         dB >= 1901 && d1 < 2300) ||
-                        (lowered(U) == letterOf(A) && ((U | 0x20) >= 'a' && (U | 0x20) <= 'z') && d1 < dA &&
-                         dA >= 1901 && d1 < 2300))) {
-                accepted = true;
-            } else if (U && U == CodeOf(p_, A->candidates[0]) && bflag && d1 < dA && gapRow < 3) {
-                accepted = true;
-            }
+// Whether the joint reading of A and B wins by its distance against the pieces'.
+bool Grouping::winsByDistance(const PairTrial& t) const {
+    const ComponentRecord* A = t.A;
+    const ComponentRecord* B = t.B;
+    const std::uint32_t d1 = t.d1, dA = t.dA, dB = t.dB, sum = dA + dB;
+    const int g = t.g, gapRow = t.gapRow;
+    const bool bflag = (B->zoneFlags & 0x300) != 0;
+    if (((g <= 1 || (d1 <= 1899 && g <= 2)) && 185 * d1 < 100 * sum && !(200 * d1 >= 100 * sum && bflag) &&
+         (d1 <= 2499 || 2 * d1 < sum)) ||
+        (d1 < dA && d1 < dB) ||
+        (dA >= 1901 && d1 <= 2499 &&
+         (100 * d1 < 90 * dA || (dA >= 2301 && d1 <= 2099 && 100 * d1 < 91 * dA))))
+        return true;
+    if (dB >= 1901 && d1 <= 2099 &&
+        !(!inSet(lookAlike_, A->candidates[0]) && dA <= 1399 && (dB >= 2101 || gapRow >= 2)) &&
+        (100 * d1 < 65 * dB || (100 * d1 < 89 * dB && !bflag) ||
+         (gapRow >= 1 && 100 * d1 < 93 * dB && dB >= 2101 && !bflag)))
+        return true;
+    if (dB >= 2501 && d1 <= 2299 && gapRow >= 1 && 100 * d1 < 83 * dB && !bflag && (A->zoneFlags & 0x40) &&
+        dA >= 1001)
+        return true;
+    return d1 <= 1799 && std::max(dA, dB) >= 1901 && g <= 0 && std::min(dA, dB) >= 1001;
+}
+
+// The template's judgement of a pair: a pair that wins by distance unless its joint reading is one of the
+// known false joins, else one of the joins the template accepts by their shapes. A double quotation mark
+// takes its class.
+bool Grouping::templateAcceptsPair(PairTrial* t, bool byDistance) const {
+    const ComponentRecord* A = t->A;
+    const ComponentRecord* B = t->B;
+    Trial& U1 = t->U1;
+    const std::uint32_t d1 = t->d1, dA = t->dA, dB = t->dB, sum = dA + dB;
+    const int g = t->g, gapRow = t->gapRow, gapBox = t->gapBox, wA = t->wA, hA = t->hA, hB = t->hB;
+    const bool alnum = p_.alphanumeric;
+    const bool bflag = (B->zoneFlags & 0x300) != 0;
+    const std::uint16_t quoteClass = ClassOfCode(p_, '"');
+    if (byDistance) {
+        if (t->doubleQuote && U1.block.count) U1.block.classes[0] = quoteClass;
+        const char U = codeOfBlock(p_, U1.block);
+        bool accepted = true;
+        const bool apart = g >= 1 && 20 * d1 > 10 * sum;
+        if (!alnum && U == 'a' && Reads(p_, A, 'o') && Reads(p_, B, '.')) accepted = false;
+        if (!alnum && U == '7' && Reads(p_, A, '"') && readsAny(p_, B, "1l")) accepted = false;
+        if (!alnum && U == 'n' && Reads(p_, A, 'r') && Reads(p_, B, 't') && apart) accepted = false;
+        if (U == 'm' && Reads(p_, A, 'r') && Reads(p_, B, 'n') && apart) accepted = false;
+        if (!alnum && U == 'J' && Reads(p_, A, '.') && Reads(p_, B, ')')) {
+            for (const ComponentRecord* r = A; r; r = r->previous)
+                if (!r->space && Reads(p_, r, '(')) {
+                    accepted = false;
+                    break;
+                }
         }
-        if (!accepted) return kToB;
-        if (cTried && U3.bitmap && C->xMax <= B->xMax && 10 * d3 < 12 * d1) {
-            writeJoin(A, &U3, B, C);
-            return kAfterA;
-        }
-        writeJoin(A, &U1, B, nullptr);
-        return kRetestA;
+        if (!alnum && accepted && U == 'L' && readsAny(p_, A, "1Il|") && readsAny(p_, B, ",._") &&
+            dA < 1600 && dB < 1600)
+            accepted = gapRow < 2;
+        return accepted;
     }
+    const char U = codeOfBlock(p_, U1.block);
+    if (B->xMin <= A->xMax && d1 <= 2099 && 14 * d1 < 10 * sum &&
+        (((U == 'W' || U == 'w') && readsAny(p_, A, "vV") && readsAny(p_, B, "vV")) ||
+         (U == 'm' && Reads(p_, A, 'r') && Reads(p_, B, 'n'))))
+        return true;
+    if (!alnum && (A->zoneFlags & 0x80) && (B->zoneFlags & 0x80) && isQuoteMarkPair(A, B) &&
+        gapBox <= 3 * wA) {
+        if (U1.block.count) U1.block.classes[0] = quoteClass;
+        return true;
+    }
+    if (!alnum && (U == 'o' || U == 'O') && Reads(p_, B, ')') && readsAny(p_, A, "L(")) return true;
+    if (!alnum && U == '"' && readsAny(p_, A, ",.") && readsAny(p_, B, ",.") &&
+        (A->zoneFlags == 0x880 || (A->zoneFlags == 0x90 && B->zoneFlags == 0x90)))
+        return true;
+    if (!alnum && 10 * d1 < 11 * dB && (U == 'k' || U == 'K') && Reads(p_, B, '<') && readsAny(p_, A, "1Il|"))
+        return true;
+    if (!alnum && d1 <= 1399 && gapRow <= 1 && U == 'L' && readsAny(p_, B, "-_") && readsAny(p_, A, "1Il|"))
+        return true;
+    if (!alnum && Reads(p_, A, 'T') && Reads(p_, B, 'M') && U == static_cast<char>(0x99) && 4 * g <= hA &&
+        10 * hA < 9 * H_ && 10 * hB < 9 * H_)
+        return true;
+    if (gapBox <= 1 && g <= 1 && U &&
+        ((lowered(U) == letterOf(B) && ((U | 0x20) >= 'a' && (U | 0x20) <= 'z') && d1 < dB && dB >= 1901 &&
+          d1 < 2300) ||
+         (lowered(U) == letterOf(A) && ((U | 0x20) >= 'a' && (U | 0x20) <= 'z') && d1 < dA && dA >= 1901 &&
+          d1 < 2300)))
+        return true;
+    return U && U == CodeOf(p_, A->candidates[0]) && bflag && d1 < dA && gapRow < 3;
+}
 
-    // The three pieces together.
+// The three pieces together, when the pair was not tried: the triple's reading must beat the pair's and
+// the pieces', or read "m" from r and n, or a per cent sign of the build's shape.
+Grouping::Next Grouping::judgeTriple(PairTrial* t) {
+    ComponentRecord* A = t->A;
+    ComponentRecord* B = t->B;
+    ComponentRecord* C = t->C;
+    Trial& U3 = t->U3;
+    const std::uint32_t d1 = t->d1, d2 = t->d2, d3 = t->d3, dA = t->dA, dB = t->dB, dC = t->dC;
+    const bool alnum = p_.alphanumeric;
     if (!U3.bitmap) return kToB;
     const char r3 = codeOfBlock(p_, U3.block);
-    const bool rmn = r3 == 'm' && Reads(p_, A, 'r') && codeOfBlock(p_, R2) == 'n' && gapRow < 2;
+    const bool rmn = r3 == 'm' && Reads(p_, A, 'r') && codeOfBlock(p_, t->R2) == 'n' && t->gapRow < 2;
     const bool percent = gr_ && gr_->percentTriple && r3 == '%';
     // A per cent sign: its slash overlaps both circles, the first one standing above the second.
     const bool percentShape = percent && Reads(p_, B, '/') && B->xMin <= A->xMax && C->xMin <= B->xMax &&
@@ -612,6 +654,56 @@ Grouping::Next Grouping::testPair(ComponentRecord* A, int wordLength, const Unit
     if (33 * d3 >= 10 * s && !(3 * d3 < s && 10 * U3.width() <= 15 * H_) && 13 * d3 >= 10 * m) return kToB;
     writeJoin(A, &U3, B, C);
     return kAfterA;
+}
+
+Grouping::Next Grouping::testPair(ComponentRecord* A, int wordLength, const Unit* text, bool firstAtStart) {
+    PairTrial t;
+    t.A = A;
+    t.B = A->next;
+    ComponentRecord* B = t.B;
+    measurePair(&t, firstAtStart);
+    forcePair(&t);
+
+    const bool wordSized = wordLength >= 3 && wordLength <= longest_;
+    std::int16_t boxA[4];
+    boxOf(A, boxA);
+    if (!t.forced && !t.candidate) {
+        // Not a pair by its shapes: joined only when the join makes the word a listed one.
+        if (!(t.spanX < H_ && wordSized)) return kToB;
+        if (!unite(&t.U1, boxA, A->bitmap, B, A->previous, B->next)) return kFailed;
+        if (CountDigitsWide(text) < 2 && checkWordWithJoin(A, B, t.gapRow, 2100, t.U1.block)) {
+            writeJoin(A, &t.U1, B, nullptr);
+            return kAfterA;
+        }
+        return kToB;
+    }
+
+    if (!tryJoins(&t, wordSized, text, boxA)) return kFailed;
+    const std::uint32_t d1 = t.d1, d2 = t.d2, d3 = t.d3, dA = t.dA;
+    const bool pairTried =
+        !t.tripleOnly && (t.ownPair || (105 * d1 < 100 * d2 && (d1 < d3 || t.forced)) ||
+                          (105 * d1 >= 100 * d2 && ((d1 < d3 && 2 * d1 < d2 + dA) || t.forced)));
+    if (!pairTried) return judgeTriple(&t);
+
+    bool byDistance = winsByDistance(t);
+    bool accepted;
+    if (gr_) {
+        t.q.d1 = d1;
+        t.q.joint = &t.U1.block;
+        t.q.jointZone = t.U1.zone;
+        if (byDistance && gr_->demote && gr_->demote(t.q)) byDistance = false;
+        accepted = judgeSecond(t.q, t.C, byDistance);
+    } else {
+        accepted = templateAcceptsPair(&t, byDistance);
+    }
+    if (!accepted) return kToB;
+    ComponentRecord* C = t.C;
+    if (t.cTried && t.U3.bitmap && C->xMax <= B->xMax && 10 * d3 < 12 * d1) {
+        writeJoin(A, &t.U3, B, C);
+        return kAfterA;
+    }
+    writeJoin(A, &t.U1, B, nullptr);
+    return kRetestA;
 }
 
 Grouping::Next Grouping::joinByWordList(ComponentRecord* A, int wordLength, const Unit* text) {
