@@ -504,8 +504,8 @@ ContextRuling ContextCell::singleByteRule() const {
             if (!IsLetter(prevCode) && !IsLetter(nextCode) && 10 * height > 15 * width)
                 replacement = E(0x8176);
             break;
-        // ^ or a double quote is 。 on vertical lines, and on horizontal ones when it sits low beside the
-        // previous cell.
+        // ^ or a double quote is 。 on vertical lines, and on horizontal ones when it reaches below the
+        // middle of the previous cell.
         case '^':
         case '"':
             if (walk.verticalReading())

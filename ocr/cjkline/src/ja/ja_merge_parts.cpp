@@ -116,7 +116,7 @@ PairScene SceneAt(CocrLineContext* c, int i) {
 
 // Kana and kanji whose marks or strokes were cut into cells of their own.
 Merge PairScene::kanaMarkRules() const {
-    // A voiced mark cut off a raised が or カ rejoins it; the merged cell is read again.
+    // A raised mark cut off が or カ rejoins it; the merged cell is read again.
     if (dirKey == 0 && first.is({J(0x82AA), J(0x834A)}) && second.is({ten, kGrave}) &&
         2 * second.H() < first.H() && 2 * second.top() > first.top() + first.bottom() &&
         12 * unionHeight > 10 * pairWidth)
@@ -147,7 +147,7 @@ Merge PairScene::kanaMarkRules() const {
         if (first.is({ten, kGrave, '~'}) && second.is({hetsu, no}) && first.H() <= second.H() / 2 + 2 &&
             gap <= 4 && std::abs(first.top() - second.top()) < std::abs(first.top() - second.mid()))
             return pair(J(0x835C));
-        // An upright stroke with a shorter 丿 beside it, narrower than the two are tall, is り.
+        // An upright stroke and a 丿 reaching lower, narrower together than tall, are り.
         if (first.is({'1', 'I', 'l'}) && second.code == hetsu && second.bottom() + 5 < first.bottom() &&
             second.right() - first.left() < unionTop - unionBottom)
             return pair(J(0x82E8));
@@ -158,7 +158,7 @@ Merge PairScene::kanaMarkRules() const {
         if (first.code == J(0x836A) && second.is({hetsu, no}) && first.right() == second.left() &&
             second.top() + 10 < first.top())
             return pair(J(0x8393));
-        // 。 with a thin bar hanging from it is 」.
+        // 。 under a thin upright bar is 」.
         if (first.code == J(0x8142) && second.left() <= first.right() && second.bottom() > first.top() &&
             2 * second.W() < second.H() &&
             2 * (second.right() - first.left()) < second.top() - first.bottom())
@@ -384,7 +384,7 @@ Merge PairScene::symbolRules() const {
                 return pair(0);
         }
     }
-    // Two thin upright strokes, the second shorter, are リ or り when the merged reading is close.
+    // Two thin upright strokes, the second reaching lower, are リ or り when the merged reading is close.
     if (dirKey == 0 && 25 * first.W() < 10 * first.H() && 25 * second.W() < 10 * second.H() &&
         second.bottom() + 5 < first.bottom()) {
         const SegmentCell* probe = Probe(c, i);

@@ -253,7 +253,7 @@ class LeftBarRules {
           accepting(leftScan.accepting),
           firstPhase(leftScan.firstPhase),
           barFactor(factor),
-          lowBarRow(Z != 0 ? 0.75 * d + Z : 0.8 * H),
+          highBarRow(Z != 0 ? 0.75 * d + Z : 0.8 * H),
           B(scan.bars),
           count(B.count),
           c(B.c),
@@ -307,8 +307,8 @@ class LeftBarRules {
     const int minBarLength, barRows, gapLeft;
     const bool accepting, firstPhase;
     const double barFactor;
-    // A bar centred below this row is low in the glyph.
-    const double lowBarRow;
+    // Rows count up from the glyph's foot: a bar centred at or above this row is high in the glyph.
+    const double highBarRow;
     HangulBars& B;
     int& count;
     int* const c;
@@ -324,7 +324,8 @@ Exit LeftBarRules::routeFirst() {
     HangulMergeCloseBars(scan);
     // Ink that thickens leftward from the stroke is a slanting consonant stroke: the slant exit at once.
     if (E0 == 21 && E1 == 47 && E2 == 2 && w1 >= 7 && g.col(L1 - 4) > 3 * g.col(L1 - 1)) route = Exit::SLANT;
-    // Three bars whose last two touch low in the glyph count as one; three bars or more go to the main rules.
+    // Three bars whose last two touch in the upper half count as one; three bars or more go to the main
+    // rules.
     if (route == Exit::NONE && count == 3) {
         if (E2 == 3 && c[2] - c[1] - t[1] / 2 - t[2] / 2 <= 2) {
             if (c[2] > 9 * H / 20) count = 1;
@@ -346,15 +347,20 @@ Exit LeftBarRules::routeTwoBars() {
     readBars();
     int stage = 1;
     bool thick = false;
+    // A thin second bar beside a thick first one of a wide stroke is no bar: one bar remains.
     if (5 * t[1] / 2 < w1 && t[0] > 2 * t[1] && w1 >= 11) {
         count = 1;
         stage = barFactor < 0.5 ? -1 : 0;  // main at once, or the one-bar rules
     }
+    // A low first and a higher second bar of a large glyph beside these initials are the slanting
+    // consonant's.
     if (stage == 1 && E0 == 21 && OneOf(E1, {41, 42, 43, 51, 52}) && c[0] < H / 2 && c[1] > 9 * H / 20 &&
         std::max(W, H) > 100) {
         route = Exit::SLANT;
         stage = 99;
     }
+    // In a large glyph, bars unlike in thickness and close together are one bar, in the main rules when it
+    // sits in the middle.
     if (stage == 1) {
         stage = 4;
         if (std::max(W, H) >= 101) {
@@ -368,6 +374,8 @@ Exit LeftBarRules::routeTwoBars() {
             }
         }
     }
+    // Beside a final consonant, a second bar in the upper half found in the scan's first phase leaves one
+    // bar.
     if (stage == 4) {
         stage = 5;
         if (E2 == 3 && accepting && firstPhase && c[1] > 9 * H / 20 && c[0] != 0) {
@@ -377,6 +385,7 @@ Exit LeftBarRules::routeTwoBars() {
                 stage = -1;
         }
     }
+    // Beside a final consonant, bars far unlike in thickness leave one; close ones go to the main rules.
     if (stage == 5) {
         thick = E2 == 3;
         stage = 6;
@@ -385,6 +394,8 @@ Exit LeftBarRules::routeTwoBars() {
             if (!(gap >= (w1 - 1) / 2)) stage = -1;
         }
     }
+    // Two close thin bars in the middle of a tall glyph merge; a middle first bar with a high second one in
+    // the later phase stands alone.
     if (stage == 6) {
         if (gap < (w1 - 1) / 2 && 0.3 * d + Z < c[0] && c[0] < 0.6 * d + Z && t[0] + t[1] < w1 && H >= 80) {
             mergeTwo();
@@ -401,12 +412,12 @@ Exit LeftBarRules::routeTwoBars() {
     return route;
 }
 
-// One bar: thin bars of large glyphs take the no-bar exit; a high bar beside an initial of code 33 may go to
+// One bar: thin bars of large glyphs take the no-bar exit; a low bar beside an initial of code 33 may go to
 // the class-4 exit, one beside an initial of code 21 to the slant exit.
 Exit LeftBarRules::routeOneBar() {
     Exit route = Exit::NONE;
     readBars();
-    // 5.1, 5.2 routing.
+    // A thin bar the scan accepted in a large glyph, level with the peak column, is no bar of the vowel.
     bool toThree = true;
     if (E2 <= 2 || E2 == 4) {
         const int lim6 = 6 * w1 < 30 ? 6 : 6 * w1 < 50 ? 6 * w1 / 5 : 10;
@@ -417,6 +428,7 @@ Exit LeftBarRules::routeOneBar() {
     if (!toThree && !(firstPhase && std::abs(c1 - Z - g.col(M)) > 2) &&
         (H > 100 || (H >= 71 && E2 < 5 && E2 != 3)))
         route = Exit::NOBAR;
+    // Otherwise the bar's height against the initial decides between the main rules and the exits.
     if (route == Exit::NONE) {
         count = 1;
         route = Exit::MAIN;
@@ -464,7 +476,7 @@ Exit LeftBarRules::routeOneBar() {
     return route;
 }
 
-// A single bar beside an initial of code 33: the class-4 exit when it sits high enough for the upper of two
+// A single bar beside an initial of code 33: the class-4 exit when it sits low enough for the lower of two
 // bars.
 Exit LeftBarRules::upperRules() {
     if (OneOf(E1, {41, 42, 51}) && E2 != 3 && c1 + 1 < 0.475 * d + Z) return Exit::CLASS4;
@@ -509,7 +521,7 @@ int LeftBarRules::manyBarsClass() const {
     return four ? 4 : 2;
 }
 
-// Three bars: class 4 when the lowest is low enough or the initial's strokes explain the third.
+// Three bars: class 4 when the third reaches the upper half or the initial's strokes explain it.
 int LeftBarRules::threeBarsClass() const {
     if ((E2 == 3 || E2 == 4) && c3 > 9 * H / 20) return 4;
     if (E0 == 21) {
@@ -621,7 +633,7 @@ int LeftBarRules::twoBarsInitial33() const {
     return 4;
 }
 
-// Two bars beside an initial of code 21: a high first bar gives class 3 unless the glyph is wide or the
+// Two bars beside an initial of code 21: a low first bar gives class 3 unless the glyph is wide or the
 // second bar is the initial's; long first bars and low second bars likewise.
 int LeftBarRules::twoBarsInitial21() const {
     if (c1 != 0 && c1 < H / 4) {
@@ -636,7 +648,7 @@ int LeftBarRules::twoBarsInitial21() const {
             if (E1 != 41 || E2 != 4 || W < H) return 3;
             return 4;
         }
-        if (c2 >= lowBarRow && 2 * len2 < len1 && minBarLength < 4) return 3;
+        if (c2 >= highBarRow && 2 * len2 < len1 && minBarLength < 4) return 3;
     }
     if (accepting && firstPhase && E2 == 3 && t2 / 2 + c2 > 0.9 * H && w1 - 1 > len2) return 3;
     if (E1 == 46 && E2 == 3 && 2 * t1 <= t2) return 3;
@@ -654,10 +666,12 @@ int LeftBarRules::twoBarsInitial21() const {
     return E1 == 46 && c1 == 0 && w1 >= 8 && W >= 40 && barRows >= 20 ? 2 : 4;
 }
 
-// One bar: a bar in the middle band gives class 3 unless the initial's strokes explain it; a high thick bar
-// or a low bar of the stroke's thickness is a bar too; else class 2.
+// One bar: a bar in the middle band gives class 3 unless the initial's strokes explain it; a low thick bar or
+// a high bar of the stroke's thickness is a bar too; else class 2.
 int LeftBarRules::oneBarClass() const {
-    if (d / 5 + Z <= c1 && c1 <= lowBarRow) {
+    // A bar in the middle band.
+    if (d / 5 + Z <= c1 && c1 <= highBarRow) {
+        // A long bar beside initial 46 with little paper left of the stroke is the initial's stroke.
         if (E1 == 46 && 2 * gapLeft < len1) {
             const bool thinBar = t1 == 3 && 3 <= w1 / 3;
             if (c1 + 1 > 0.4 * d + Z && !thinBar) {
@@ -666,6 +680,8 @@ int LeftBarRules::oneBarClass() const {
                 return 2;
             }
         }
+        // Beside initial 21 the bar is the vowel's unless the stroke is wide against it or the columns by the
+        // stroke are empty.
         if (E0 == 21) {
             if ((E1 == 43 && c1 < 0.55 * H) || (E1 == 51 && c1 < 0.51 * H)) {
                 if ((w1 >= 11 && w1 > 2.5 * t1) || (w1 > 10 && w1 <= 2.5 * t1 && g.row(c1) > 0.9 * W))
@@ -680,6 +696,8 @@ int LeftBarRules::oneBarClass() const {
             }
             return 3;
         }
+        // Beside initial 33 a thick bar may be two bars run together (class 4) and a wide low one is the
+        // initial's.
         if (E0 == 33) {
             if ((E1 == 43 || E1 == 51) && c1 < 2 * d / 5 + Z && Z < H / 2 && W >= 26 && rowWide(c1, 0.9) &&
                 len1 > 0.9 * (L1 - lim))
@@ -709,11 +727,14 @@ int LeftBarRules::oneBarClass() const {
         }
         return 3;
     }
+    // A low thick bar of a wide stroke that does not fill the row is the vowel's.
     if (c1 <= d / 5 + Z && t1 >= 9 && w1 >= 11 &&
         (g.row(c1) < 0.75 * W || (E0 == 33 && E1 == 49 && W > 1.15 * H)))
         return 3;
+    // A high bar of about the stroke's thickness is the vowel's, unless it is a full row or shorter than a
+    // bar.
     bool low = true;
-    if (c1 >= lowBarRow && std::abs(t1 - w1) < 4 && w1 >= 3 && !(t1 < 5 && (E2 != 3 || t1 < 4))) {
+    if (c1 >= highBarRow && std::abs(t1 - w1) < 4 && w1 >= 3 && !(t1 < 5 && (E2 != 3 || t1 < 4))) {
         low = false;
         if (g.row(c1) > 0.75 * W && g.row(c1 - 1) > 0.75 * W) {
             if (!((gapLeft >= 2 && leftScan.topRun) || L1 - lim >= len1)) low = true;
@@ -735,6 +756,8 @@ int LeftBarRules::oneBarClass() const {
             return 3;
         }
     }
+    // Other bars are no vowel bar, but beside initial 33 a thick long one by a tall peak column in a glyph
+    // not much taller than wide.
     if (E0 != 33) return 2;
     if (!(((E3 == 41 && E1 != 46) || (E3 != 41 && E1 == 50)) && t1 >= 6) && !(E2 == 3 && E3 == 44 && t1 >= 6))
         return 2;

@@ -434,7 +434,7 @@ void RemoveHangingMarks(OcrNodeList* list, OcrNode* line, int typicalHeight) {
             if (right != nullptr && (small(right) || right->box.left - box.right > typicalHeight))
                 right = nullptr;
         }
-        // A mark reaching below the left neighbour's bottom leaves, unless it only just does and is narrow;
+        // A mark whose top is below the left neighbour's bottom leaves, unless only just and narrow;
         // with both neighbours it leaves when it stands nearer the right one or below both.
         bool remove = false;
         const int widthLimit = std::max(3 * height / 2, height + 3);
