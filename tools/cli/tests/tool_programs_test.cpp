@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -65,20 +66,33 @@ Ran runIn(const fs::path& folder, const std::string& program, const std::vector<
 }
 
 // A program, and the argument before which an unknown option is tried again: an output file, or for a
-// program of subcommands one of them (none: the subcommands read their own options as they always did).
+// program of subcommands each of them (none: the subcommands read their own options as they always did).
 struct Program {
     std::string name;
-    std::string before = "out.cpp";
+    std::vector<std::string> subcommands;
+    bool hasSubcommands = false;
 };
 
-// TOOLCLI_PROGRAMS: "NAME" or "NAME:SUBCOMMAND" or "NAME:", comma-separated.
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::stringstream in(text);
+    for (std::string part; std::getline(in, part, separator);)
+        parts.push_back(part);
+    return parts;
+}
+
+// TOOLCLI_PROGRAMS: "NAME", "NAME:SUBCOMMAND[:SUBCOMMAND...]" or "NAME:", comma-separated.
 std::vector<Program> programs() {
     std::vector<Program> all;
-    std::stringstream list(TOOLCLI_PROGRAMS);
-    for (std::string item; std::getline(list, item, ',');) {
+    for (const std::string& item : split(TOOLCLI_PROGRAMS, ',')) {
         const auto colon = item.find(':');
-        all.push_back(colon == std::string::npos ? Program{item}
-                                                 : Program{item.substr(0, colon), item.substr(colon + 1)});
+        Program p;
+        p.name = item.substr(0, colon);
+        if (colon != std::string::npos) {
+            p.hasSubcommands = true;
+            p.subcommands = split(item.substr(colon + 1), ':');
+        }
+        all.push_back(p);
     }
     return all;
 }
@@ -90,34 +104,90 @@ std::vector<std::string> left(const fs::path& folder) {
     return names;
 }
 
+bool startsWith(const std::string& text, const std::string& start) {
+    return text.rfind(start, 0) == 0;
+}
+
+// Whether `word` stands in `text` as a word of its own (after a space, before a space or a line's end).
+bool namesWord(const std::string& text, const std::string& word) {
+    for (auto at = text.find(" " + word); at != std::string::npos; at = text.find(" " + word, at + 1)) {
+        const std::size_t after = at + 1 + word.size();
+        if (after == text.size() || text[after] == ' ' || text[after] == '\n') return true;
+    }
+    return false;
+}
+
+// The usage --help prints: "usage: PROGRAM ...", every line ended, naming each of `words`.
+void expectUsage(const Ran& help, const std::string& program, const std::vector<std::string>& words) {
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(startsWith(help.out, "usage: " + program + " ")) << help.out;
+    ASSERT_FALSE(help.out.empty());
+    EXPECT_EQ(help.out.back(), '\n');
+    for (const std::string& word : words)
+        EXPECT_TRUE(namesWord(help.out, word)) << word << " in\n" << help.out;
+    EXPECT_EQ(help.err, "");
+}
+
+void expectRefused(const Ran& ran, const std::string& program) {
+    EXPECT_EQ(ran.status, 2);
+    EXPECT_EQ(ran.err, program + ": unknown option --no-such-flag; see " + program + " --help\n");
+    EXPECT_EQ(ran.out, "");
+}
+
 TEST(ToolPrograms, HelpPrintsTheUsageAndUnknownOptionsHaveOneForm) {
-    ASSERT_GE(programs().size(), 16u);
+    ASSERT_GE(programs().size(), 24u);
     for (const Program& p : programs()) {
         const std::string& program = p.name;
         SCOPED_TRACE(program);
         testsupport::TempDir folder("toolcli-cwd");
 
-        const Ran help = runIn(folder.path(), program, {"--help"});
-        EXPECT_EQ(help.status, 0);
-        EXPECT_EQ(help.out.rfind("usage: " + program + " ", 0), 0u) << help.out;
-        EXPECT_EQ(help.out.back(), '\n');
-        EXPECT_EQ(help.err, "");
+        // The program's usage names each subcommand the table tries.
+        expectUsage(runIn(folder.path(), program, {"--help"}), program, p.subcommands);
+        expectRefused(runIn(folder.path(), program, {"--no-such-flag"}), program);
 
-        const std::string refused = program + ": unknown option --no-such-flag; see " + program + " --help\n";
-        const Ran unknown = runIn(folder.path(), program, {"--no-such-flag"});
-        EXPECT_EQ(unknown.status, 2);
-        EXPECT_EQ(unknown.err, refused);
-        EXPECT_EQ(unknown.out, "");
-
-        // After what would be an output file, or after a subcommand, it is refused all the same.
-        if (!p.before.empty()) {
-            const Ran late = runIn(folder.path(), program, {p.before, "--no-such-flag=1"});
-            EXPECT_EQ(late.status, 2);
-            EXPECT_EQ(late.err, refused);
-            EXPECT_EQ(late.out, "");
+        // After what would be an output file it is refused all the same.
+        if (!p.hasSubcommands)
+            expectRefused(runIn(folder.path(), program, {"out.cpp", "--no-such-flag=1"}), program);
+        // A subcommand's --help prints a usage that names it; an option it does not take is refused before
+        // it reads or writes anything.
+        for (const std::string& command : p.subcommands) {
+            SCOPED_TRACE(command);
+            expectUsage(runIn(folder.path(), program, {command, "--help"}), program, {command});
+            expectRefused(runIn(folder.path(), program, {command, "--no-such-flag=1"}), program);
         }
 
         EXPECT_EQ(left(folder.path()), std::vector<std::string>{});
+    }
+}
+
+// hwr's subcommands read their own options; each one's --help prints its own usage all the same.
+TEST(ToolPrograms, HwrSubcommandsPrintTheirOwnUsage) {
+    const std::vector<std::string> commands = {
+        "info",  "dump",   "check-version", "recognize", "dict",   "line",     "page",    "online",
+        "clean", "word",   "analyze",       "beautify",  "grid",   "ai",       "learn",   "multi",
+        "shape", "phrase", "split",         "reorder",   "struct", "complete", "correct", "userdict"};
+    testsupport::TempDir folder("toolcli-cwd");
+    const Ran all = runIn(folder.path(), "hwr", {"--help"});
+    for (const std::string& command : commands) {
+        SCOPED_TRACE(command);
+        expectUsage(runIn(folder.path(), "hwr", {command, "--help"}), "hwr", {command});
+        // The whole usage names it too.
+        EXPECT_TRUE(namesWord(all.out, command)) << command;
+    }
+    EXPECT_EQ(left(folder.path()), std::vector<std::string>{});
+}
+
+// Every program a folder of tools/ puts in bin/ is in the table above, and is there to be run.
+TEST(ToolPrograms, TheTableHoldsEveryProgramOfTheTools) {
+    std::vector<std::string> named;
+    for (const Program& p : programs())
+        named.push_back(p.name);
+    const std::vector<std::string> binaries = split(TOOLCLI_TOOL_BINARIES, ',');
+    ASSERT_GE(binaries.size(), 24u);
+    for (const std::string& binary : binaries) {
+        EXPECT_NE(std::find(named.begin(), named.end(), binary), named.end())
+            << binary << " is not in the table";
+        EXPECT_TRUE(fs::exists(fs::path(TOOLCLI_BIN_DIR) / binary)) << binary;
     }
 }
 
