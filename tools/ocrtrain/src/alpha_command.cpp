@@ -30,6 +30,7 @@
 #include "alphaline/class_tables.h"
 #include "alphaline/classifier.h"
 #include "script_builds.h"
+#include "toolcli/command_line.h"
 
 #ifndef OCRTRAIN_ALPHA_SOURCE
 #define OCRTRAIN_ALPHA_SOURCE "alpha_trained_tables.cpp"
@@ -242,45 +243,59 @@ int AlphaCommand(const std::vector<std::string>& args) {
     std::string heldOut, buildName;
     bool check = false, outGiven = false;
     int threads = static_cast<int>(std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const bool more = i + 1 < args.size();
-        if (args[i] == "--config" && more) {
-            configName = args[++i];
-        } else if (args[i] == "--out" && more) {
-            out = args[++i];
-            outGiven = true;
-        } else if (args[i] == "--build" && more) {
-            buildName = args[++i];
-        } else if (args[i] == "--threads" && more) {
-            threads = std::atoi(args[++i].c_str());
-        } else if (args[i] == "--hold-out" && more) {
-            heldOut = args[++i];
-        } else if (args[i] == "--check") {
-            check = true;
-            if (more && args[i + 1].rfind("--", 0) != 0) checkPath = args[++i];
-        } else {
-            std::cerr << "usage: ocrtrain alpha [--config full|reduced] [--out FILE.cpp] [--threads N]\n"
-                         "                     [--hold-out FAMILY,...]\n"
-                         "       ocrtrain alpha --check [FILE.cpp]\n"
-                         "       ocrtrain alpha --build NAME [--config full|reduced] (ce, greek, cyrillic, "
-                         "turkish, we, arabic, thai,\n"
-                         "                     vietnamese)\n"
-                         "                     [--out FILE.cpp] [--threads N] [--check [FILE.cpp]]\n";
-            return 2;
-        }
-    }
+    toolcli::CommandLine line("ocrtrain",
+                              "usage: ocrtrain alpha [--config full|reduced] [--out FILE.cpp] [--threads N]\n"
+                              "                      [--hold-out FAMILY,...]\n"
+                              "       ocrtrain alpha --check [FILE.cpp]\n"
+                              "       ocrtrain alpha --build NAME [--config full|reduced] [--out FILE.cpp] "
+                              "[--threads N] [--check [FILE.cpp]]\n"
+                              "NAME: ce, greek, cyrillic, turkish, we, arabic, thai, vietnamese\n");
+    // --check takes the argument right after it, when there is one, as the source to check.
+    bool afterCheck = false;
+    const auto value = [&afterCheck](std::string* to) {
+        return [to, &afterCheck](const std::string& v) {
+            *to = v;
+            afterCheck = false;
+        };
+    };
+    std::string stray;
+    line.option("--config", value(&configName))
+        .option("--out",
+                [&](const std::string& v) {
+                    out = v;
+                    outGiven = true;
+                    afterCheck = false;
+                })
+        .option("--build", value(&buildName))
+        .option("--threads",
+                [&](const std::string& v) {
+                    threads = std::atoi(v.c_str());
+                    afterCheck = false;
+                })
+        .option("--hold-out", value(&heldOut))
+        .flag("--check",
+              [&] {
+                  check = true;
+                  afterCheck = true;
+              })
+        .onArgument([&](const std::string& a) {
+            if (afterCheck && checkPath.empty() && stray.empty())
+                checkPath = a;
+            else if (stray.empty())
+                stray = a;
+            afterCheck = false;
+        });
+    if (auto status = line.parse(args, std::cout, std::cerr)) return *status;
+    if (!stray.empty()) return line.error(std::cerr, "alpha takes no " + stray);
     if (!buildName.empty()) {
         const SecondBuildTraining* build = SecondBuildNamed(buildName);
         const ScriptBuildTraining* script = ScriptBuildNamed(buildName);
-        if (!build && !script) {
-            std::cerr << "ocrtrain: unknown build \"" << buildName
-                      << "\" (ce, greek, cyrillic, turkish, we, arabic, thai or vietnamese)\n";
-            return 2;
-        }
-        if (!heldOut.empty()) {
-            std::cerr << "ocrtrain: --hold-out splits the English training fonts only\n";
-            return 2;
-        }
+        if (!build && !script)
+            return line.error(std::cerr,
+                              "unknown build \"" + buildName +
+                                  "\" (ce, greek, cyrillic, turkish, we, arabic, thai or vietnamese)");
+        if (!heldOut.empty())
+            return line.error(std::cerr, "--hold-out splits the English training fonts only");
         const std::string path = check && !checkPath.empty() ? checkPath : outGiven ? out : std::string();
         return build ? TrainBuild(*build, configName, path, check, threads)
                      : TrainScriptBuild(*script, configName, path, check, threads);
@@ -288,10 +303,8 @@ int AlphaCommand(const std::vector<std::string>& args) {
     if (check) return Check(checkPath.empty() ? out : checkPath);
     AlphaConfig config;
     std::string error;
-    if (!AlphaConfigNamed(configName, &config)) {
-        std::cerr << "ocrtrain: unknown configuration \"" << configName << "\" (full or reduced)\n";
-        return 2;
-    }
+    if (!AlphaConfigNamed(configName, &config))
+        return line.error(std::cerr, "unknown configuration \"" + configName + "\" (full or reduced)");
     if (!heldOut.empty() && !HoldOutFamilies(heldOut, &config, &error)) {
         std::cerr << "ocrtrain: " << error << "\n";
         return 2;

@@ -20,6 +20,7 @@
 #include "cjk_fit.h"
 #include "cjk_samples.h"
 #include "ocrcharrec/cjk_data.h"
+#include "toolcli/command_line.h"
 
 #ifndef OCRTRAIN_CJK_DATA_DIR
 #define OCRTRAIN_CJK_DATA_DIR "data"
@@ -157,44 +158,54 @@ int CjkCommand(const std::vector<std::string>& args) {
     std::string configName = "full", out = OCRTRAIN_CJK_DATA_DIR, files = "trad,sim,jis,ksc", fonts, measured;
     bool check = false;
     int threads = static_cast<int>(std::min(3u, std::max(1u, std::thread::hardware_concurrency())));
-    const char* usage =
+    const std::string usage =
         "usage: ocrtrain cjk [--config full|reduced] [--out DIR] [--threads N] [--files trad,sim,jis,ksc]\n"
         "                   [--fonts FAMILY,...]   (in place of the configuration's CJK training families)\n"
         "                   [--measure FAMILY]     (the family measured after the fit, in place of the "
         "held-out one)\n"
         "       ocrtrain cjk --check [DIR]\n";
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const bool more = i + 1 < args.size();
-        if (args[i] == "--config" && more) {
-            configName = args[++i];
-        } else if (args[i] == "--out" && more) {
-            out = args[++i];
-        } else if (args[i] == "--threads" && more) {
-            threads = std::max(1, std::atoi(args[++i].c_str()));
-        } else if (args[i] == "--files" && more) {
-            files = args[++i];
-        } else if (args[i] == "--fonts" && more) {
-            fonts = args[++i];
-        } else if (args[i] == "--measure" && more) {
-            measured = args[++i];
-        } else if (args[i] == "--check") {
-            check = true;
-            if (more && args[i + 1].rfind("--", 0) != 0) out = args[++i];
-        } else {
-            std::cerr << usage;
-            return 2;
-        }
-    }
+    toolcli::CommandLine line("ocrtrain", usage);
+    // --check takes the argument right after it, when there is one, as the folder to check.
+    bool afterCheck = false;
+    const auto value = [&afterCheck](std::string* to) {
+        return [to, &afterCheck](const std::string& v) {
+            *to = v;
+            afterCheck = false;
+        };
+    };
+    std::string stray;
+    line.option("--config", value(&configName))
+        .option("--out", value(&out))
+        .option("--threads",
+                [&](const std::string& v) {
+                    threads = std::max(1, std::atoi(v.c_str()));
+                    afterCheck = false;
+                })
+        .option("--files", value(&files))
+        .option("--fonts", value(&fonts))
+        .option("--measure", value(&measured))
+        .flag("--check",
+              [&] {
+                  check = true;
+                  afterCheck = true;
+              })
+        .onArgument([&](const std::string& a) {
+            if (afterCheck && stray.empty())
+                out = a;
+            else if (stray.empty())
+                stray = a;
+            afterCheck = false;
+        });
+    if (auto status = line.parse(args, std::cout, std::cerr)) return *status;
+    if (!stray.empty()) return line.error(std::cerr, "cjk takes no " + stray);
     std::vector<ocr::CjkDataFile> chosen;
     std::stringstream list(files);
     for (std::string key; std::getline(list, key, ',');) {
         int f = 0;
         while (f < ocr::CJK_FILE_COUNT && key != kFileKeys[f])
             ++f;
-        if (f == ocr::CJK_FILE_COUNT) {
-            std::cerr << "ocrtrain: unknown file \"" << key << "\" (trad, sim, jis or ksc)\n";
-            return 2;
-        }
+        if (f == ocr::CJK_FILE_COUNT)
+            return line.error(std::cerr, "unknown file \"" + key + "\" (trad, sim, jis or ksc)");
         chosen.push_back(static_cast<ocr::CjkDataFile>(f));
     }
     if (check) {
@@ -205,10 +216,8 @@ int CjkCommand(const std::vector<std::string>& args) {
     }
     std::vector<CjkSampleConfig> configs(ocr::CJK_FILE_COUNT);
     for (ocr::CjkDataFile f : chosen)
-        if (!CjkConfigNamed(configName, f, &configs[f])) {
-            std::cerr << "ocrtrain: unknown configuration \"" << configName << "\" (full or reduced)\n";
-            return 2;
-        }
+        if (!CjkConfigNamed(configName, f, &configs[f]))
+            return line.error(std::cerr, "unknown configuration \"" + configName + "\" (full or reduced)");
     if (!fonts.empty()) {
         std::vector<std::string> families;
         std::stringstream names(fonts);

@@ -8,14 +8,20 @@
 
 #include "alpha_command.h"
 #include "cjk_command.h"
+#include "toolcli/command_line.h"
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + (argc > 1 ? 2 : 1), argv + argc);
-    const std::string command = argc > 1 ? argv[1] : "";
-    if (command == "alpha") return ocrtrain::AlphaCommand(args);
-    if (command == "cjk") return ocrtrain::CjkCommand(args);
-    std::cerr
-        << "usage: ocrtrain alpha [--config full|reduced] [--out FILE.cpp] | alpha --check [FILE.cpp]\n"
-           "       ocrtrain cjk [--config full|reduced] [--out DIR] [--threads N] | cjk --check [DIR]\n";
-    return 2;
+    toolcli::CommandLine top(
+        "ocrtrain",
+        "usage: ocrtrain alpha [--config full|reduced] [--out FILE.cpp] | alpha --check [FILE.cpp]\n"
+        "       ocrtrain cjk [--config full|reduced] [--out DIR] [--threads N] | cjk --check [DIR]\n"
+        "Each command's options: ocrtrain alpha --help, ocrtrain cjk --help.\n");
+    top.stopAtArgument();
+    if (auto status = top.parse(argc, argv, std::cout, std::cerr)) return *status;
+    const std::vector<std::string>& words = top.remaining();
+    if (words.empty()) return top.error(std::cerr, "no command (alpha, cjk)");
+    const std::vector<std::string> args(words.begin() + 1, words.end());
+    if (words[0] == "alpha") return ocrtrain::AlphaCommand(args);
+    if (words[0] == "cjk") return ocrtrain::CjkCommand(args);
+    return top.error(std::cerr, "unknown command " + words[0]);
 }
