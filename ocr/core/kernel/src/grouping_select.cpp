@@ -10,13 +10,29 @@ namespace {
 
 enum Member { kTextLine = 0, kLineRect = 1, kArabic = 2 };
 
+// What the selection's rules read besides the lines: the image's size, the global character height, the
+// row the chosen line should lie nearest, and the option and mode bits that turn rules on.
+struct FrameRules {
+    int member = kTextLine;
+    int imageHeight = 0, imageWidth = 0;
+    int charHeight = 0;        // of the characters of every line
+    int middle = 0;            // the row the chosen line should lie nearest
+    int spanBottom = 0;        // span mode: the lowest bottom of the last group's lines
+    bool spanMode = false;     // the caller's span option
+    bool fromRight = false;    // mode 17: lines start at their right end
+    bool cjkAlphabet = false;  // the full language word's script bits at 0x0600 or above
+    bool modeThree = false;    // mode 3: the new line wins the side test
+};
+
+// A line as the rules weigh it: the row it is placed at, its shape (the sides swapped when lines start at
+// the right), its width and, for Arabic, how many of its characters reach its edge at the image's edge.
 struct Kept {
     OcrNode* line = nullptr;
-    int c = 9999;
+    int centre = 9999;
     LineShape shape{};
     int width = 0;
-    int edge = 0;           // Arabic: the edge count e
-    bool edgeFlag = false;  // Arabic
+    int edge = 0;
+    bool edgeFlag = false;  // more of them than the line's size allows
 };
 
 void SwapSides(LineShape* s) {
@@ -25,6 +41,325 @@ void SwapSides(LineShape* s) {
     std::swap((*s)[9], (*s)[10]);
     std::swap((*s)[11], (*s)[12]);
     std::swap((*s)[13], (*s)[14]);
+}
+
+// Span mode: a line's next lines that lie level with it and apart from it (centres less than three tenths
+// of the gap apart) are parts of it, and their characters move into it.
+void JoinLevelNeighbours(OcrNodeList* list) {
+    for (OcrNode* g = list->firstGroup; g != nullptr; g = g->next)
+        for (OcrNode* line = g->firstChild; line != nullptr; line = line->next) {
+            OcrNode* neighbour = line->next;
+            while (neighbour != nullptr) {
+                int gap = line->box.left - neighbour->box.right;
+                if (gap <= 0)
+                    gap = neighbour->box.left - line->box.right >= 0 ? neighbour->box.left - line->box.right
+                                                                     : 0;
+                const int centreShift = std::abs((line->box.top + line->box.bottom) / 2 -
+                                                 (neighbour->box.top + neighbour->box.bottom) / 2);
+                if (gap > 0 && 10 * centreShift / gap <= 2) {
+                    MoveCharactersAndReturn(list, neighbour, line);
+                    neighbour = line->next;
+                } else {
+                    break;
+                }
+            }
+        }
+}
+
+// The row a line is placed at: the centre of its first character in reading order, moved by each member's
+// own rule when that character does not stand for the line.
+int LineCentre(const FrameRules& rules, const OcrNode* line, const LineShape& shape) {
+    const int charHeight = rules.charHeight;
+    const OcrNode* first = line->firstChild;
+    for (const OcrNode* c = line->firstChild; c != nullptr; c = c->next)
+        if (rules.fromRight ? c->box.right > first->box.right : c->box.left < first->box.left) first = c;
+    int centre = Cy(first);
+    if (rules.spanMode) {
+        centre -= rules.spanBottom;
+    } else if (rules.member == kLineRect) {
+        // A first character under a tenth of the line's height is a piece of a character: its centre and
+        // the next one's.
+        if (10 * Hgt(first) < Hgt(line) && rules.cjkAlphabet && first->next != nullptr)
+            centre = (Cy(first) + Cy(first->next)) / 2;
+    } else if (rules.member == kTextLine && !(charHeight < 2 * Hgt(first) && Hgt(first) < 3 * charHeight)) {
+        // A first character far from the line's size: the character of ordinary size nearest the row the
+        // line's starting third lies at, within the first quarter of the line.
+        const int target = rules.fromRight ? shape[14] : shape[13];
+        const OcrNode* candidate = first;
+        const int reach = Wid(line) / 4;
+        for (const OcrNode* x = rules.fromRight ? first->prev : first->next; x != nullptr;
+             x = rules.fromRight ? x->prev : x->next) {
+            const int fromStart =
+                rules.fromRight ? line->box.right - x->box.right : x->box.left - line->box.left;
+            if (fromStart > reach) break;
+            if (charHeight < 2 * Hgt(x) && Hgt(x) < 3 * charHeight) {
+                if (std::abs(Cy(x) - target) <= charHeight) {
+                    candidate = x;
+                    break;
+                }
+            } else if (std::abs(Cy(x) - target) < std::abs(Cy(candidate) - target)) {
+                candidate = x;
+            }
+        }
+        centre = Cy(candidate);
+    } else if (rules.member == kArabic) {
+        // The character nearest the middle of the line, averaged with its taller neighbours.
+        const int middle = (line->box.left + line->box.right) / 2;
+        const OcrNode* best = nullptr;
+        for (const OcrNode* x = line->firstChild; x != nullptr; x = x->next)
+            if (std::abs(x->box.left - middle) < Wid(line) &&
+                (best == nullptr || std::abs(x->box.left - middle) < std::abs(best->box.left - middle)))
+                best = x;
+        if (best != nullptr) {
+            centre = Cy(best);
+            if (best->next != nullptr && 10 * Hgt(best->next) > Hgt(line))
+                centre = (centre + Cy(best->next)) / 2;
+            if (best->prev != nullptr && 10 * Hgt(best->prev) > Hgt(line))
+                centre = (centre + Cy(best->prev)) / 2;
+        }
+    }
+    return centre;
+}
+
+// Arabic edge counts: a line at the image's top or bottom edge counts its characters that reach its own
+// edge there; more than its size allows marks it as cut by the image.
+void ArabicEdges(const FrameRules& rules, Kept* candidate) {
+    const OcrNode* line = candidate->line;
+    const int allowed = 4 * candidate->shape[0] < 110 ? 4 * candidate->shape[0] / 10 : 10;
+    int atTop = 0, atBottom = 0;
+    for (const OcrNode* x = line->firstChild; x != nullptr; x = x->next) {
+        if (x->box.top >= line->box.top - 2) ++atTop;
+        if (x->box.bottom <= line->box.bottom + 2) ++atBottom;
+    }
+    if (line->box.top >= rules.imageHeight - 10)
+        candidate->edge = atTop, candidate->edgeFlag = allowed < atTop;
+    if (line->box.bottom < 11) {
+        candidate->edge = atBottom;
+        candidate->edgeFlag = candidate->edgeFlag || allowed < atBottom;
+    }
+}
+
+// Whether a new line of the line-rectangle or Arabic member may contend at all: a line small on every
+// measure must be taller than a kept line of under a sixth of the image's height, and it must be wide (or
+// the kept line narrow).
+bool Contends(const FrameRules& rules, const Kept& candidate, const Kept& kept) {
+    const int imageHeight = rules.imageHeight, charHeight = rules.charHeight;
+    const LineShape& shape = candidate.shape;
+    const LineShape& keptShape = kept.shape;
+    bool sizeAllows = true;
+    if (4 * shape[3] <= 3 * charHeight && 4 * shape[5] <= 3 * charHeight && 4 * shape[6] <= 3 * charHeight)
+        sizeAllows = keptShape[3] < shape[3] && 6 * keptShape[3] < imageHeight;
+    const bool wide = rules.imageWidth < 2 * candidate.width || candidate.width > 250 || shape[0] > 9 ||
+                      kept.width <= candidate.width ||
+                      (3 * kept.width <= 4 * candidate.width && keptShape[3] < shape[3]) ||
+                      (keptShape[7] < 20 && 2 * shape[3] < imageHeight && imageHeight < 4 * shape[3]);
+    return sizeAllows && wide;
+}
+
+// Whether a new line may take the kept line's place by its size: tall enough, or no smaller than the
+// kept line, or not outweighed by small characters on either half.
+bool SizeAllows(const FrameRules& rules, const Kept& candidate, const Kept& kept) {
+    const int charHeight = rules.charHeight;
+    const LineShape& shape = candidate.shape;
+    const LineShape& keptShape = kept.shape;
+    return 3 * charHeight <= 4 * shape[3] || keptShape[3] <= shape[3] || keptShape[0] < 3 ||
+           ((charHeight <= 2 * shape[5] || 4 * shape[1] <= shape[0]) &&
+            (charHeight <= 2 * shape[6] || 4 * shape[2] <= shape[0]));
+}
+
+// The line-rectangle member: a new line at least as near the middle wins unless it leans on the image's
+// top or bottom edge or starts in the image's right half; a farther one wins only when it lies wholly left
+// of the kept line.
+bool LineRectTakesPlace(const FrameRules& rules, const Kept& candidate, const Kept& kept) {
+    if (!Contends(rules, candidate, kept) || !SizeAllows(rules, candidate, kept)) return false;
+    const int imageHeight = rules.imageHeight, charHeight = rules.charHeight;
+    const OcrNode* line = candidate.line;
+    const OcrNode* keptLine = kept.line;
+    const int offMiddle = std::abs(candidate.centre - rules.middle);
+    const int keptOffMiddle = std::abs(kept.centre - rules.middle);
+    if (keptOffMiddle < offMiddle) return line->box.right < keptLine->box.left;
+    return (line->box.top <= imageHeight - 5 || candidate.centre - charHeight <= kept.centre ||
+            keptLine->box.bottom <= charHeight) &&
+           (line->box.bottom > 4 || kept.centre <= candidate.centre + charHeight ||
+            imageHeight - charHeight <= keptLine->box.top) &&
+           2 * line->box.left <= rules.imageWidth;
+}
+
+// The Arabic member: a slanted line is placed at its tail's row; then the line nearer the middle wins, by
+// a slack that grows with its tall characters, its width against the kept one's, and the kept line's cut
+// edge. The row `candidate` is placed at may change.
+bool ArabicTakesPlace(const CGroupingGlimmet& grouping, const FrameRules& rules, Kept* candidate,
+                      const Kept& kept) {
+    if (!Contends(rules, *candidate, kept)) return false;
+    const OcrNode* line = candidate->line;
+    const OcrNode* keptLine = kept.line;
+    int tail = 0;
+    if (grouping.IsLineSlanted(line, keptLine, &tail, candidate->shape)) candidate->centre = tail;
+    int tallCount = 0;
+    for (const OcrNode* x = line->firstChild; x != nullptr; x = x->next)
+        if (6 * Hgt(x) > rules.imageHeight && 10 * Wid(x) < 15 * Hgt(x)) ++tallCount;
+    const int slack = std::max(3, tallCount / 8);
+    const int offMiddle = std::abs(candidate->centre - rules.middle);
+    const int keptOffMiddle = std::abs(kept.centre - rules.middle);
+    const int width = candidate->width, keptWidth = kept.width;
+    if (!SizeAllows(rules, *candidate, kept)) return false;
+    // As near the middle and as wide: the one further right, or the less cut, or the lower.
+    if (offMiddle < keptOffMiddle + slack && keptOffMiddle - 3 * slack <= offMiddle &&
+        8 * keptWidth <= 10 * width && 10 * width <= 10 * keptWidth)
+        return keptLine->box.right + 2 * tallCount < line->box.right ||
+               (candidate->edge < kept.edge && (kept.edge > 5 || kept.edgeFlag)) ||
+               keptLine->box.bottom < line->box.bottom;
+    return (offMiddle < keptOffMiddle - 2 * slack &&
+            (keptWidth <= 2 * width || (kept.edgeFlag && candidate->edge < kept.edge))) ||
+           (offMiddle <= keptOffMiddle + 2 * slack && 9 * keptWidth <= 10 * width &&
+            keptLine->box.right + 2 * tallCount < line->box.right) ||
+           keptLine->box.right < line->box.left;
+}
+
+// The text-line member's comparisons of the rows the two lines' starting and ending thirds lie at.
+struct ThirdsOffMiddle {
+    int left, keptLeft;    // of the left thirds' rows from the middle
+    int right, keptRight;  // of the right thirds'
+    bool Nearer() const { return left <= keptLeft && right <= keptRight; }
+    bool KeptNearer() const { return keptLeft <= left && keptRight <= right; }
+};
+
+// The text-line member outside the CJK scripts, as a few steps: the new line is returned outright, or the
+// lines' sides and sizes are compared, or the side of the image the new line starts in settles it.
+bool AlphabetTextLineTakesPlace(const FrameRules& rules, const Kept& candidate, const Kept& kept,
+                                const ThirdsOffMiddle& thirds) {
+    enum Step { kReturnNew, kCompareSides, kBySide };
+    const int imageHeight = rules.imageHeight, imageWidth = rules.imageWidth, charHeight = rules.charHeight;
+    const OcrNode* line = candidate.line;
+    const OcrNode* keptLine = kept.line;
+    const LineShape& shape = candidate.shape;
+    const LineShape& keptShape = kept.shape;
+    const int width = candidate.width, keptWidth = kept.width;
+    const int offMiddle = std::abs(candidate.centre - rules.middle);
+    const int keptOffMiddle = std::abs(kept.centre - rules.middle);
+    Step step = kCompareSides;
+    if (thirds.KeptNearer() && (width < 4 * keptWidth || imageWidth < 2 * line->box.left)) {
+        step = kReturnNew;
+    } else if (!(keptShape[7] > 19 || imageHeight >= 4 * shape[3] || imageWidth <= 3 * line->box.left)) {
+        step = kBySide;
+    } else if (10 * keptWidth >= 5 * imageWidth || keptShape[0] > 9 || imageWidth <= 3 * line->box.left) {
+        step = kCompareSides;
+    } else if (4 * shape[3] <= 3 * keptShape[3] && std::abs(shape[5] - keptShape[3]) > 4 && shape[0] > 9 &&
+               offMiddle < std::abs(candidate.centre - imageHeight) && offMiddle < candidate.centre) {
+        step = kBySide;
+    }
+    if (step == kCompareSides) {
+        // When the kept line starts before the new one ends, the new one is returned when it lies wholly
+        // right of a kept line of ordinary height, or starts after it, past the image's first third, and
+        // lies farther from the middle; it goes to the side test when both its thirds lie nearer, and is
+        // returned when its halves' heights do not stand out against the kept line's.
+        const int slack = charHeight > 35 ? charHeight / 6 : 5;
+        if (keptLine->box.left <= line->box.right) {
+            if (keptLine->box.right < line->box.left && 3 * charHeight < 4 * keptShape[3]) {
+                step = kReturnNew;
+            } else if (keptLine->box.left <= line->box.left && imageWidth <= 3 * line->box.left &&
+                       keptOffMiddle < offMiddle) {
+                step = kReturnNew;
+            } else if (thirds.Nearer()) {
+                step = kBySide;
+            } else if (shape[5] <= slack + keptShape[5] &&
+                       (shape[5] + slack < keptShape[5] || shape[6] <= slack + keptShape[6] ||
+                        (shape[0] < 2 * slack && imageWidth < 2 * line->box.left)) &&
+                       (keptOffMiddle < offMiddle || imageWidth <= 3 * line->box.left ||
+                        shape[6] + 2 * slack < keptShape[6]) &&
+                       (keptShape[5] <= shape[5] || shape[5] + 2 * slack <= keptShape[5] ||
+                        shape[6] <= 3 * slack + keptShape[6] ||
+                        (shape[6] < 2 * slack + keptShape[5] && keptOffMiddle < offMiddle))) {
+                step = kReturnNew;
+            }
+        }
+        if (step == kCompareSides) step = kBySide;
+    }
+    if (step != kBySide) return false;
+    // By side: a line starting in the image's reading half wins (always in mode 3).
+    if (rules.modeThree) return true;
+    if (rules.fromRight) return imageWidth <= 2 * line->box.right;
+    return 2 * line->box.left <= imageWidth;
+}
+
+// The text-line member in the CJK scripts: a new line at least as near the middle wins when it does not
+// lean on the image's top or bottom edge and starts in the image's left half (or has both thirds nearer and
+// starts near or left of the kept line); a farther one wins when it lies wholly left of the kept line, or
+// when it is over twice as wide, starts in the image's first third and its left third's row lies nearer
+// the middle than either image edge.
+bool CjkTextLineTakesPlace(const FrameRules& rules, const Kept& candidate, const Kept& kept,
+                           const ThirdsOffMiddle& thirds, int rowOverlap, int shorterHeight) {
+    const int imageHeight = rules.imageHeight, imageWidth = rules.imageWidth, charHeight = rules.charHeight;
+    const OcrNode* line = candidate.line;
+    const OcrNode* keptLine = kept.line;
+    const LineShape& shape = candidate.shape;
+    const LineShape& keptShape = kept.shape;
+    const int width = candidate.width, keptWidth = kept.width;
+    const int offMiddle = std::abs(candidate.centre - rules.middle);
+    const int keptOffMiddle = std::abs(kept.centre - rules.middle);
+    if (!SizeAllows(rules, candidate, kept)) return false;
+    if (keptOffMiddle < offMiddle) {
+        if (line->box.right < keptLine->box.left) return true;
+        bool takes = false;
+        if (shorterHeight < 2 * rowOverlap && thirds.left < std::abs(shape[13] - imageHeight) &&
+            thirds.left < shape[13] && 3 * line->box.left < imageWidth && 2 * keptWidth < width &&
+            !(5 * charHeight <= keptWidth && keptLine->box.left <= line->box.left &&
+              5 * charHeight <= std::abs(line->box.left - keptLine->box.left)))
+            takes = true;
+        if (thirds.left < shape[13] && thirds.left < std::abs(shape[13] - imageHeight) &&
+            2 * keptShape[5] < charHeight && keptShape[0] < 3 && keptWidth < 6 * charHeight &&
+            2 * keptShape[6] < charHeight && 10 * Hgt(keptLine) < 8 * charHeight &&
+            3 * line->box.left < imageWidth && 2 * keptWidth < width)
+            takes = true;
+        return takes;
+    }
+    if ((line->box.top <= imageHeight - 5 || candidate.centre - charHeight <= kept.centre ||
+         keptLine->box.bottom <= charHeight) &&
+        (line->box.bottom > 4 || kept.centre <= candidate.centre + charHeight ||
+         imageHeight - charHeight <= keptLine->box.top))
+        return 2 * line->box.left <= imageWidth ||
+               (thirds.Nearer() && (std::abs(line->box.left - keptLine->box.left) < 5 * charHeight ||
+                                    line->box.left < keptLine->box.left));
+    return false;
+}
+
+// The text-line member: a line small on every measure must be wide, start in the image's left half and
+// have both thirds nearer the middle by a third of the character height; a line that is not wide must have
+// both thirds nearer, and when it is also narrow or starts in the image's right half, be two character
+// heights wide and share under half the shorter line's rows with the kept one.
+bool TextLineTakesPlace(const FrameRules& rules, const Kept& candidate, const Kept& kept) {
+    const int imageHeight = rules.imageHeight, imageWidth = rules.imageWidth, charHeight = rules.charHeight;
+    const OcrNode* line = candidate.line;
+    const OcrNode* keptLine = kept.line;
+    const LineShape& shape = candidate.shape;
+    const LineShape& keptShape = kept.shape;
+    const int width = candidate.width, keptWidth = kept.width;
+    const int margin = charHeight / 3;
+    const ThirdsOffMiddle thirds{std::abs(shape[13] - rules.middle), std::abs(keptShape[13] - rules.middle),
+                                 std::abs(shape[14] - rules.middle), std::abs(keptShape[14] - rules.middle)};
+    const int rowOverlap =
+        std::min(line->box.top, keptLine->box.top) - std::max(line->box.bottom, keptLine->box.bottom);
+    const int shorterHeight = std::min(Hgt(line), Hgt(keptLine));
+    bool sizeAllows = true;
+    if (4 * shape[3] <= 3 * charHeight && 4 * shape[5] <= 3 * charHeight && 4 * shape[6] <= 3 * charHeight &&
+        (imageHeight <= 6 * keptShape[3] || shape[3] <= keptShape[3]))
+        sizeAllows = 10 * width > 3 * imageWidth && 2 * line->box.left < imageWidth &&
+                     thirds.left <= thirds.keptLeft - margin && thirds.right <= thirds.keptRight - margin;
+    bool apartEnough = true, loses = false;
+    const bool wide = 10 * width > 5 * imageWidth || width > 250 || shape[0] > 9 || keptWidth <= width ||
+                      (3 * keptWidth <= 4 * width && keptShape[3] < shape[3]) ||
+                      (keptShape[7] < 20 && imageHeight < 4 * shape[3] && 2 * shape[3] < imageHeight);
+    if (!wide) {
+        if (!thirds.Nearer()) {
+            loses = true;
+        } else if (10 * width <= 3 * imageWidth || imageWidth <= 2 * line->box.left) {
+            if (width < 2 * charHeight) loses = true;
+            apartEnough = 2 * rowOverlap < shorterHeight;
+        }
+    }
+    if (loses || !sizeAllows || !apartEnough) return false;
+    if (!rules.cjkAlphabet) return AlphabetTextLineTakesPlace(rules, candidate, kept, thirds);
+    return CjkTextLineTakesPlace(rules, candidate, kept, thirds, rowOverlap, shorterHeight);
 }
 
 }  // namespace
@@ -47,11 +382,17 @@ int CGroupingGlimmet::GlobalCharHeight(const OcrNodeList* list, bool twoLevel) c
 }
 
 bool CGroupingGlimmet::SelectFrame(OcrNodeList* list, int member) {
-    const int H = static_cast<int>(height_), W = static_cast<int>(width_);
-    const int m = GlobalCharHeight(list, member == kLineRect);
-    const bool spanMode = (optionWord_ & 0x4000) != 0;
-    const bool mode17 = (modeCode_ & 0xFF) == 17;
-    const bool cjkAlphabet = (fullLanguageWord_ & 0x0E00) >= 0x0600;
+    FrameRules rules;
+    rules.member = member;
+    rules.imageHeight = static_cast<int>(height_);
+    rules.imageWidth = static_cast<int>(width_);
+    rules.charHeight = GlobalCharHeight(list, member == kLineRect);
+    rules.spanMode = (optionWord_ & 0x4000) != 0;
+    rules.fromRight = (modeCode_ & 0xFF) == 17;
+    rules.cjkAlphabet = (fullLanguageWord_ & 0x0E00) >= 0x0600;
+    rules.modeThree = (modeCode_ & 0x0F) == 3;
+    // Span mode measures rows from the bottom of the rows the last group's lines span, and its middle is
+    // theirs; otherwise the middle is the image's.
     int spanBottom = 32767, spanTop = -32768;
     OcrNode* lastGroup = list->firstGroup;
     while (lastGroup != nullptr && lastGroup->next != nullptr)
@@ -62,277 +403,71 @@ bool CGroupingGlimmet::SelectFrame(OcrNodeList* list, int member) {
             spanTop = std::max<int>(spanTop, l->box.top);
         }
     if (spanTop < spanBottom) spanBottom = spanTop = 0;
-    const int mid = spanMode ? (spanTop - spanBottom) / 2 : H / 2;
+    rules.spanBottom = spanBottom;
+    rules.middle = rules.spanMode ? (spanTop - spanBottom) / 2 : rules.imageHeight / 2;
 
-    if (spanMode) {
-        for (OcrNode* g = list->firstGroup; g != nullptr; g = g->next)
-            for (OcrNode* l = g->firstChild; l != nullptr; l = l->next) {
-                OcrNode* s = l->next;
-                while (s != nullptr) {
-                    int gap = l->box.left - s->box.right;
-                    if (gap <= 0) gap = s->box.left - l->box.right >= 0 ? s->box.left - l->box.right : 0;
-                    const int dc =
-                        std::abs((l->box.top + l->box.bottom) / 2 - (s->box.top + s->box.bottom) / 2);
-                    if (gap > 0 && 10 * dc / gap <= 2) {
-                        MoveCharactersAndReturn(list, s, l);
-                        s = l->next;
-                    } else {
-                        break;
-                    }
-                }
-            }
-    }
+    if (rules.spanMode) JoinLevelNeighbours(list);
     if (list->firstGroup != nullptr) grouping::SortCharacterByLeft(list, list->firstGroup, true);
 
-    Kept k;
+    // One line is kept: every line in turn is weighed against the line kept so far, and the one that loses
+    // goes back to the pool (the caller's keep-all option skips the choice).
+    Kept kept;
     if ((optionWord_ & 0x8000) == 0) {
         for (OcrNode* g = list->firstGroup; g != nullptr; g = g->next) {
-            OcrNode* l = g->firstChild;
-            while (l != nullptr) {
-                OcrNode* next = l->next;
-                if (2 * Hgt(l) < m || l->firstChild == nullptr) {
-                    grouping::ReturnLine(list, l);
-                    l = next;
+            OcrNode* line = g->firstChild;
+            while (line != nullptr) {
+                OcrNode* next = line->next;
+                // Empty lines and lines under half the character height never contend.
+                if (2 * Hgt(line) < rules.charHeight || line->firstChild == nullptr) {
+                    grouping::ReturnLine(list, line);
+                    line = next;
                     continue;
                 }
-                OcrNode* r = l->firstChild;
-                for (OcrNode* c = l->firstChild; c != nullptr; c = c->next)
-                    if (mode17 ? c->box.right > r->box.right : c->box.left < r->box.left) r = c;
-                LineShape shape;
-                MeasureLine(l, &shape);
-                int c = Cy(r);
-                if (spanMode) {
-                    c -= spanBottom;
-                } else if (member == kLineRect) {
-                    if (10 * Hgt(r) < Hgt(l) && cjkAlphabet && r->next != nullptr)
-                        c = (Cy(r) + Cy(r->next)) / 2;
-                } else if (member == kTextLine && !(m < 2 * Hgt(r) && Hgt(r) < 3 * m)) {
-                    const int target = mode17 ? shape[14] : shape[13];
-                    const OcrNode* candidate = r;
-                    const int limit = Wid(l) / 4;
-                    for (const OcrNode* x = mode17 ? r->prev : r->next; x != nullptr;
-                         x = mode17 ? x->prev : x->next) {
-                        const int fromStart =
-                            mode17 ? l->box.right - x->box.right : x->box.left - l->box.left;
-                        if (fromStart > limit) break;
-                        if (m < 2 * Hgt(x) && Hgt(x) < 3 * m) {
-                            if (std::abs(Cy(x) - target) <= m) {
-                                candidate = x;
-                                break;
-                            }
-                        } else if (std::abs(Cy(x) - target) < std::abs(Cy(candidate) - target)) {
-                            candidate = x;
-                        }
-                    }
-                    c = Cy(candidate);
-                } else if (member == kArabic) {
-                    // The character nearest the middle of the line, averaged with its taller neighbours.
-                    const int middle = (l->box.left + l->box.right) / 2;
-                    const OcrNode* best = nullptr;
-                    for (const OcrNode* x = l->firstChild; x != nullptr; x = x->next)
-                        if (std::abs(x->box.left - middle) < Wid(l) &&
-                            (best == nullptr ||
-                             std::abs(x->box.left - middle) < std::abs(best->box.left - middle)))
-                            best = x;
-                    if (best != nullptr) {
-                        c = Cy(best);
-                        if (best->next != nullptr && 10 * Hgt(best->next) > Hgt(l))
-                            c = (c + Cy(best->next)) / 2;
-                        if (best->prev != nullptr && 10 * Hgt(best->prev) > Hgt(l))
-                            c = (c + Cy(best->prev)) / 2;
-                    }
-                }
-                if (mode17) SwapSides(&shape);
-                const int wL = Wid(l);
-                // Arabic edge counts.
-                int e = 0;
-                bool edgeFlag = false;
-                if (member == kArabic) {
-                    const int t = 4 * shape[0] < 110 ? 4 * shape[0] / 10 : 10;
-                    int nTop = 0, nBottom = 0;
-                    for (const OcrNode* x = l->firstChild; x != nullptr; x = x->next) {
-                        if (x->box.top >= l->box.top - 2) ++nTop;
-                        if (x->box.bottom <= l->box.bottom + 2) ++nBottom;
-                    }
-                    if (l->box.top >= H - 10) e = nTop, edgeFlag = t < nTop;
-                    if (l->box.bottom < 11) {
-                        e = nBottom;
-                        edgeFlag = edgeFlag || t < nBottom;
-                    }
-                }
-                if (k.line == nullptr) {
-                    k = Kept{l, c, shape, wL, e, edgeFlag};
-                    l = next;
+                Kept candidate;
+                candidate.line = line;
+                MeasureLine(line, &candidate.shape);
+                candidate.centre = LineCentre(rules, line, candidate.shape);
+                if (rules.fromRight) SwapSides(&candidate.shape);
+                candidate.width = Wid(line);
+                if (member == kArabic) ArabicEdges(rules, &candidate);
+                if (kept.line == nullptr) {
+                    kept = candidate;
+                    line = next;
                     continue;
                 }
-                const LineShape& L = shape;
-                const LineShape& K = k.shape;
-                OcrNode* kl = k.line;
-                const int dL = std::abs(c - mid), dK = std::abs(k.c - mid);
-                const int wK = k.width;
-                bool keepL = false;  // true: K is returned and L becomes K
-                const bool sizeOk =
-                    3 * m <= 4 * L[3] || K[3] <= L[3] || K[0] < 3 ||
-                    ((m <= 2 * L[5] || 4 * L[1] <= L[0]) && (m <= 2 * L[6] || 4 * L[2] <= L[0]));
-                // The contender test of the line-rectangle and Arabic members.
-                auto contender = [&] {
-                    int f = 1;
-                    if (4 * L[3] <= 3 * m && 4 * L[5] <= 3 * m && 4 * L[6] <= 3 * m)
-                        f = K[3] < L[3] && 6 * K[3] < H ? 2 : 0;
-                    const bool wide = W < 2 * wL || wL > 250 || L[0] > 9 || wK <= wL ||
-                                      (3 * wK <= 4 * wL && K[3] < L[3]) ||
-                                      (K[7] < 20 && 2 * L[3] < H && H < 4 * L[3]);
-                    return f != 0 && wide;
-                };
+                bool takesPlace = false;
                 if (member == kLineRect) {
-                    if (contender() && sizeOk) {
-                        if (dK < dL) {
-                            keepL = l->box.right < kl->box.left;
-                        } else {
-                            keepL = (l->box.top <= H - 5 || c - m <= k.c || kl->box.bottom <= m) &&
-                                    (l->box.bottom > 4 || k.c <= c + m || H - m <= kl->box.top) &&
-                                    2 * l->box.left <= W;
-                        }
-                    }
+                    takesPlace = LineRectTakesPlace(rules, candidate, kept);
                 } else if (member == kArabic) {
-                    if (contender()) {
-                        int tail = 0;
-                        if (IsLineSlanted(l, kl, &tail, shape)) c = tail;
-                        int mA = 0;
-                        for (const OcrNode* x = l->firstChild; x != nullptr; x = x->next)
-                            if (6 * Hgt(x) > H && 10 * Wid(x) < 15 * Hgt(x)) ++mA;
-                        const int q = std::max(3, mA / 8);
-                        const int dLa = std::abs(c - mid);
-                        if (sizeOk) {
-                            if (dLa < dK + q && dK - 3 * q <= dLa && 8 * wK <= 10 * wL &&
-                                10 * wL <= 10 * wK) {
-                                keepL = kl->box.right + 2 * mA < l->box.right ||
-                                        (e < k.edge && (k.edge > 5 || k.edgeFlag)) ||
-                                        kl->box.bottom < l->box.bottom;
-                            } else {
-                                keepL = (dLa < dK - 2 * q && (wK <= 2 * wL || (k.edgeFlag && e < k.edge))) ||
-                                        (dLa <= dK + 2 * q && 9 * wK <= 10 * wL &&
-                                         kl->box.right + 2 * mA < l->box.right) ||
-                                        kl->box.right < l->box.left;
-                            }
-                        }
-                    }
+                    takesPlace = ArabicTakesPlace(*this, rules, &candidate, kept);
                 } else {
-                    const int t = m / 3;
-                    const int d13L = std::abs(L[13] - mid), d13K = std::abs(K[13] - mid);
-                    const int d14L = std::abs(L[14] - mid), d14K = std::abs(K[14] - mid);
-                    const int ov =
-                        std::min(l->box.top, kl->box.top) - std::max(l->box.bottom, kl->box.bottom);
-                    const int hbmin = std::min(Hgt(l), Hgt(kl));
-                    int f = 1;
-                    if (4 * L[3] <= 3 * m && 4 * L[5] <= 3 * m && 4 * L[6] <= 3 * m &&
-                        (H <= 6 * K[3] || L[3] <= K[3]))
-                        f = 10 * wL > 3 * W && 2 * l->box.left < W && d13L <= d13K - t && d14L <= d14K - t
-                                ? 2
-                                : 0;
-                    bool g2 = true, decided = false;
-                    const bool wide = 10 * wL > 5 * W || wL > 250 || L[0] > 9 || wK <= wL ||
-                                      (3 * wK <= 4 * wL && K[3] < L[3]) ||
-                                      (K[7] < 20 && H < 4 * L[3] && 2 * L[3] < H);
-                    if (!wide) {
-                        if (!(d13L <= d13K && d14L <= d14K)) {
-                            decided = true;
-                        } else if (10 * wL <= 3 * W || W <= 2 * l->box.left) {
-                            if (wL < 2 * m) decided = true;
-                            g2 = 2 * ov < hbmin;
-                        }
-                    }
-                    if (!decided && f != 0 && g2) {
-                        if (!cjkAlphabet) {
-                            int step = 5;
-                            if (d13K <= d13L && d14K <= d14L && (wL < 4 * wK || W < 2 * l->box.left)) {
-                                step = 0;  // L is returned
-                            } else if (!(K[7] > 19 || H >= 4 * L[3] || W <= 3 * l->box.left)) {
-                                step = 6;
-                            } else if (10 * wK >= 5 * W || K[0] > 9 || W <= 3 * l->box.left) {
-                                step = 5;
-                            } else if (4 * L[3] <= 3 * K[3] && std::abs(L[5] - K[3]) > 4 && L[0] > 9 &&
-                                       dL < std::abs(c - H) && dL < c) {
-                                step = 6;
-                            }
-                            if (step == 5) {
-                                const int q = m > 35 ? m / 6 : 5;
-                                if (kl->box.left <= l->box.right) {
-                                    if (kl->box.right < l->box.left && 3 * m < 4 * K[3]) {
-                                        step = 0;
-                                    } else if (kl->box.left <= l->box.left && W <= 3 * l->box.left &&
-                                               dK < dL) {
-                                        step = 0;
-                                    } else if (d13L <= d13K && d14L <= d14K) {
-                                        step = 6;
-                                    } else if (L[5] <= q + K[5] &&
-                                               (L[5] + q < K[5] || L[6] <= q + K[6] ||
-                                                (L[0] < 2 * q && W < 2 * l->box.left)) &&
-                                               (dK < dL || W <= 3 * l->box.left || L[6] + 2 * q < K[6]) &&
-                                               (K[5] <= L[5] || L[5] + 2 * q <= K[5] ||
-                                                L[6] <= 3 * q + K[6] || (L[6] < 2 * q + K[5] && dK < dL))) {
-                                        step = 0;
-                                    }
-                                }
-                                if (step == 5) step = 6;
-                            }
-                            if (step == 6) {
-                                if ((modeCode_ & 0x0F) == 3) {
-                                    keepL = true;
-                                } else if (mode17) {
-                                    keepL = W <= 2 * l->box.right;
-                                } else {
-                                    keepL = 2 * l->box.left <= W;
-                                }
-                            }
-                        } else if (sizeOk) {
-                            if (dK < dL) {
-                                if (l->box.right < kl->box.left) {
-                                    keepL = true;
-                                } else {
-                                    if (hbmin < 2 * ov && d13L < std::abs(L[13] - H) && d13L < L[13] &&
-                                        3 * l->box.left < W && 2 * wK < wL &&
-                                        !(5 * m <= wK && kl->box.left <= l->box.left &&
-                                          5 * m <= std::abs(l->box.left - kl->box.left)))
-                                        keepL = true;
-                                    if (d13L < L[13] && d13L < std::abs(L[13] - H) && 2 * K[5] < m &&
-                                        K[0] < 3 && wK < 6 * m && 2 * K[6] < m && 10 * Hgt(kl) < 8 * m &&
-                                        3 * l->box.left < W && 2 * wK < wL)
-                                        keepL = true;
-                                }
-                            } else if ((l->box.top <= H - 5 || c - m <= k.c || kl->box.bottom <= m) &&
-                                       (l->box.bottom > 4 || k.c <= c + m || H - m <= kl->box.top)) {
-                                keepL =
-                                    2 * l->box.left <= W || (d13L <= d13K && d14L <= d14K &&
-                                                             (std::abs(l->box.left - kl->box.left) < 5 * m ||
-                                                              l->box.left < kl->box.left));
-                            }
-                        }
-                    }
+                    takesPlace = TextLineTakesPlace(rules, candidate, kept);
                 }
-                if (keepL) {
-                    if (kl == next) next = kl->next;
-                    grouping::ReturnLine(list, kl);
-                    k = Kept{l, c, shape, wL, e, edgeFlag};
+                if (takesPlace) {
+                    if (kept.line == next) next = kept.line->next;
+                    grouping::ReturnLine(list, kept.line);
+                    kept = candidate;
                 } else {
-                    grouping::ReturnLine(list, l);
+                    grouping::ReturnLine(list, line);
                 }
-                l = next;
+                line = next;
             }
         }
     }
+    // The line left first carries the kept line's size for the passes after: none under the keep-all
+    // option, a share of the character height when no line was kept.
     OcrNode* first = FirstLine(list);
     if (first != nullptr) {
         if ((optionWord_ & 0x8000) != 0) {
             first->weight = 0;
             SetNodeSizeOrientWord(first, 0);
-        } else if (k.line != nullptr) {
-            first->weight = k.shape[0];
-            SetNodeSizeOrientWord(first, k.shape[7]);
+        } else if (kept.line != nullptr) {
+            first->weight = kept.shape[0];
+            SetNodeSizeOrientWord(first, kept.shape[7]);
         } else {
-            const int v = member == kLineRect ? m / 2 : m / 3;
-            first->weight = static_cast<std::uint32_t>(v);
-            SetNodeSizeOrientWord(first, static_cast<std::uint32_t>(v));
+            const int share = member == kLineRect ? rules.charHeight / 2 : rules.charHeight / 3;
+            first->weight = static_cast<std::uint32_t>(share);
+            SetNodeSizeOrientWord(first, static_cast<std::uint32_t>(share));
         }
     }
     return true;
@@ -353,8 +488,10 @@ bool CGroupingGlimmet::SelectTextLineArabic(OcrNodeList* list) {
 int CGroupingGlimmet::JoinLineRects(OcrNodeList* list) {
     OcrNode* group = list->firstGroup;
     if (group == nullptr) return 0;
-    const int w = static_cast<int>(width_);
+    const int imageWidth = static_cast<int>(width_);
     int changed = 0;
+    // Every pair of the caller's line rectangles: lines side by side, or overlapping lines of about one
+    // height, are asked whether they belong together, and a line that does joins the other.
     for (OcrNode* a = group->firstChild; a != nullptr; a = a->next) {
         if (a->weight == kLineSkipped) continue;
         int cA, hA, nA;
@@ -368,24 +505,35 @@ int CGroupingGlimmet::JoinLineRects(OcrNodeList* list) {
             }
             int cB, hB, nB;
             LineCentreAndHeight(b, &cB, &hB, &nB);
-            const OcrNode* lf = a->box.left <= b->box.left ? a : b;
-            const OcrNode* rt = lf == a ? b : a;
-            const int hL = lf == a ? hA : hB, hR = lf == a ? hB : hA, nR = lf == a ? nB : nA;
-            const int hh = std::max(hA, hB);
+            const OcrNode* leftLine = a->box.left <= b->box.left ? a : b;
+            const OcrNode* rightLine = leftLine == a ? b : a;
+            const int leftHeight = leftLine == a ? hA : hB, rightHeight = leftLine == a ? hB : hA,
+                      rightCount = leftLine == a ? nB : nA;
+            const int tallerHeight = std::max(hA, hB);
             const bool overlapX = std::min(a->box.right, b->box.right) >= std::max(a->box.left, b->box.left);
             const bool overlapY = std::min(a->box.top, b->box.top) >= std::max(a->box.bottom, b->box.bottom);
+            // Side by side within three and a half heights: lines within two heights whose left one starts in
+            // the image's first quarter are asked about when it ends there too, the right one is wider, or
+            // it is of about the same height and nearly as wide; others within one and a half heights when
+            // the right line has two characters and more, is of about the same height and ends before 85%
+            // of the image. A lone character overlapping from the left is always asked about; other
+            // overlapping lines as those others, when they overlap by under 10 columns.
             bool ask = false;
             int nBAsked = nB;
             if (!(overlapX && overlapY)) {
                 if (!overlapX) {
-                    const int g = std::max(a->box.left, b->box.left) - std::min(a->box.right, b->box.right);
-                    if (10 * g < 35 * hh) {
-                        if (10 * g < 20 * hh && 4 * lf->box.left < w) {
-                            ask = 4 * lf->box.right < w || Wid(rt) > Wid(lf) ||
-                                  (6 * hL < 10 * hR && 10 * hR < 13 * hL && 4 * Wid(rt) > 3 * Wid(lf));
+                    const int sideGap =
+                        std::max(a->box.left, b->box.left) - std::min(a->box.right, b->box.right);
+                    if (10 * sideGap < 35 * tallerHeight) {
+                        if (10 * sideGap < 20 * tallerHeight && 4 * leftLine->box.left < imageWidth) {
+                            ask = 4 * leftLine->box.right < imageWidth || Wid(rightLine) > Wid(leftLine) ||
+                                  (6 * leftHeight < 10 * rightHeight && 10 * rightHeight < 13 * leftHeight &&
+                                   4 * Wid(rightLine) > 3 * Wid(leftLine));
                         } else {
-                            ask = !(10 * g >= 15 * hh || nR < 2 || 10 * hR >= 13 * hL || 10 * hR <= 6 * hL ||
-                                    100 * rt->box.right >= 85 * w);
+                            ask =
+                                !(10 * sideGap >= 15 * tallerHeight || rightCount < 2 ||
+                                  10 * rightHeight >= 13 * leftHeight || 10 * rightHeight <= 6 * leftHeight ||
+                                  100 * rightLine->box.right >= 85 * imageWidth);
                         }
                     }
                 }
@@ -393,31 +541,38 @@ int CGroupingGlimmet::JoinLineRects(OcrNodeList* list) {
                 ask = true;
                 nBAsked = 1;
             } else {
-                ask = !(nR < 2 || 10 * hR >= 13 * hL || 10 * hR <= 6 * hL ||
-                        lf->box.right - rt->box.left >= 10 || 100 * rt->box.right >= 85 * w);
+                ask =
+                    !(rightCount < 2 || 10 * rightHeight >= 13 * leftHeight ||
+                      10 * rightHeight <= 6 * leftHeight || leftLine->box.right - rightLine->box.left >= 10 ||
+                      100 * rightLine->box.right >= 85 * imageWidth);
             }
             if (ask && LinesBelongTogetherGeneral(a, b, hA, hB, nA, nBAsked)) {
+                // The right line's characters go behind the left line's, or in front of them, with a space
+                // character between when the gap is over 0.6 of the facing characters' size.
                 const bool bRight =
                     b->box.left > a->box.left || (b->box.left == a->box.left && b->box.right >= a->box.right);
-                OcrNode* e = bRight ? LastChild(a) : LastChild(b);
-                OcrNode* s = bRight ? b->firstChild : a->firstChild;
+                OcrNode* lastOfLeft = bRight ? LastChild(a) : LastChild(b);
+                OcrNode* firstOfRight = bRight ? b->firstChild : a->firstChild;
                 OcrNode* anchorPrev = nullptr;  // the node after which B's characters go
-                if (e != nullptr && s != nullptr) {
-                    const int kk = std::max(std::min(Wid(e), Hgt(e)), std::min(Wid(s), Hgt(s)));
+                if (lastOfLeft != nullptr && firstOfRight != nullptr) {
+                    const int endSize = std::max(std::min(Wid(lastOfLeft), Hgt(lastOfLeft)),
+                                                 std::min(Wid(firstOfRight), Hgt(firstOfRight)));
                     const int gap = bRight ? b->box.left - a->box.right : a->box.left - b->box.right;
                     OcrNode* space = nullptr;
-                    if (10 * gap > 6 * kk) {
-                        const PackedRect box{static_cast<std::int16_t>(e->box.right + 1), e->box.top,
-                                             static_cast<std::int16_t>(s->box.left - 1), e->box.bottom};
-                        space =
-                            bRight ? grouping::RequestCharacter(list, a, e, nullptr, box, e->tag)
-                                   : grouping::RequestCharacter(list, a, nullptr, a->firstChild, box, e->tag);
+                    if (10 * gap > 6 * endSize) {
+                        const PackedRect box{
+                            static_cast<std::int16_t>(lastOfLeft->box.right + 1), lastOfLeft->box.top,
+                            static_cast<std::int16_t>(firstOfRight->box.left - 1), lastOfLeft->box.bottom};
+                        space = bRight ? grouping::RequestCharacter(list, a, lastOfLeft, nullptr, box,
+                                                                    lastOfLeft->tag)
+                                       : grouping::RequestCharacter(list, a, nullptr, a->firstChild, box,
+                                                                    lastOfLeft->tag);
                         if (space != nullptr) {
                             space->cand.count = 1;
                             space->cand.codes[0] = 0x20;
                         }
                     }
-                    anchorPrev = bRight ? (space != nullptr ? space : e) : nullptr;
+                    anchorPrev = bRight ? (space != nullptr ? space : lastOfLeft) : nullptr;
                     OcrNode* before = bRight ? nullptr : (space != nullptr ? space : a->firstChild);
                     // Move B's characters in order into A, behind anchorPrev or in front of `before`.
                     while (b->firstChild != nullptr) {
