@@ -44,6 +44,9 @@ void CGroupingGlimmet::SortMergeSort(OcrNodeList* list, OcrNode* line) {
     SortLine(list, line);
 }
 
+// The grouping's passes in order: noise goes (and for Arabic outsized characters), the parts at the image's
+// edges are trimmed, overlapping parts merge, the characters chain into lines, column runs merge, wide
+// characters split, lines join, one line is selected and its misfits go; false as soon as nothing is left.
 bool CGroupingGlimmet::Group(OcrNodeList* list) {
     CopyOptionWords();
     CRemoveNoiseFilter noise(static_cast<int>(width_), static_cast<int>(height_));
@@ -73,6 +76,8 @@ bool CGroupingGlimmet::Group(OcrNodeList* list) {
         SplitWideChars(list, bitmap_);
         if (ListIsEmpty(list)) return false;
     }
+    // Arabic lines join until a pass changes nothing, then its marks join their lines; the other scripts'
+    // lines under 10 pixels tall or wide go.
     if (arabic) {
         for (int i = 0; i < kMaxRepeats && JoinLinePass(list) != 0; ++i) {
         }

@@ -129,62 +129,71 @@ bool CGroupingGlimmet::MergeStackedParts(OcrNodeList* list) {
 bool CGroupingGlimmet::MergeStackedPartsArabic(OcrNodeList* list) {
     OcrNode* line = FirstLine(list);
     bool merged = false;
+    // Every pair of characters that share columns, specks of four pixels and less left alone.
     for (OcrNode* c = line != nullptr ? line->firstChild : nullptr; c != nullptr; c = c->next) {
         if (Wid(c) <= 4 && Hgt(c) <= 4) continue;
-        OcrNode* d = c->next;
-        while (d != nullptr && d->box.left <= c->box.right) {
-            OcrNode* next = d->next;
-            if (Wid(d) < 5 && Hgt(d) < 5) {
-                d = next;
+        OcrNode* other = c->next;
+        while (other != nullptr && other->box.left <= c->box.right) {
+            OcrNode* next = other->next;
+            if (Wid(other) < 5 && Hgt(other) < 5) {
+                other = next;
                 continue;
             }
-            const int wSmall = std::min(Wid(c), Wid(d)), wLarge = std::max(Wid(c), Wid(d));
+            const int narrower = std::min(Wid(c), Wid(other)), wider = std::max(Wid(c), Wid(other));
+            // The main part is the taller of two parts of about one width (or narrow ones), else the wider;
+            // the other is the secondary part.
             OcrNode* main;
-            if (wSmall < 11 || 5 * wLarge < 6 * wSmall) {
-                main = Hgt(c) >= Hgt(d) ? c : d;
+            if (narrower < 11 || 5 * wider < 6 * narrower) {
+                main = Hgt(c) >= Hgt(other) ? c : other;
             } else {
-                main = Wid(c) >= Wid(d) ? c : d;
+                main = Wid(c) >= Wid(other) ? c : other;
             }
-            OcrNode* secondary = main == c ? d : c;
-            const int ox = OverlapX(c, d);
-            bool ok = ox > 0 && VerticalGap(c, d) <= 4 && std::min(Hgt(c), Hgt(d)) <= 14;
-            if (ok && !(Wid(main) >= 5 * Wid(secondary) && Hgt(main) >= 4 * Hgt(secondary))) {
-                if (10 * Wid(main) < Wid(secondary) / 8) ok = false;
-                if (ok && !(Hgt(main) >= 3 * Hgt(secondary))) ok = false;
+            OcrNode* secondary = main == c ? other : c;
+            const int sharedColumns = OverlapX(c, other);
+            // Stacked parts: sharing columns, at most 4 rows apart and one of them 14 rows tall at most; the
+            // main part much larger (five times as wide and four times as tall, or three times as tall), the
+            // secondary no taller than twice its width, and sharing half the narrower's columns.
+            bool stacked =
+                sharedColumns > 0 && VerticalGap(c, other) <= 4 && std::min(Hgt(c), Hgt(other)) <= 14;
+            if (stacked && !(Wid(main) >= 5 * Wid(secondary) && Hgt(main) >= 4 * Hgt(secondary))) {
+                if (10 * Wid(main) < Wid(secondary) / 8) stacked = false;
+                if (stacked && !(Hgt(main) >= 3 * Hgt(secondary))) stacked = false;
             }
-            if (ok && Hgt(secondary) >= 2 * Wid(secondary)) ok = false;
-            if (ok && !(2 * ox >= wSmall || wSmall < 10)) ok = false;
-            if (!ok) {
-                d = next;
+            if (stacked && Hgt(secondary) >= 2 * Wid(secondary)) stacked = false;
+            if (stacked && !(2 * sharedColumns >= narrower || narrower < 10)) stacked = false;
+            if (!stacked) {
+                other = next;
                 continue;
             }
-            const int hs = Hgt(secondary), ws = Wid(secondary);
-            if (2 * hs >= 3 * ws || 2 * ws >= 3 * hs) {
-                Union(&c->box, d->box);
-                grouping::ReturnCharacter(list, d);
+            const int secondaryHeight = Hgt(secondary), secondaryWidth = Wid(secondary);
+            // A flat or upright secondary part joins the pair into the first; a roundish one takes in the
+            // thin upright stroke just below it when there is one, else joins the pair as well.
+            if (2 * secondaryHeight >= 3 * secondaryWidth || 2 * secondaryWidth >= 3 * secondaryHeight) {
+                Union(&c->box, other->box);
+                grouping::ReturnCharacter(list, other);
                 merged = true;
-                d = next;
+                other = next;
                 continue;
             }
-            OcrNode* e = nullptr;
-            for (OcrNode* f = d->next; f != nullptr && f->box.left <= d->box.right; f = f->next) {
-                const int below = secondary->box.bottom - f->box.top;
-                if (OverlapX(f, secondary) > 0 && below >= 0 && below <= 5 && Hgt(f) >= 4 * Wid(f)) {
-                    e = f;
+            OcrNode* stroke = nullptr;
+            for (OcrNode* x = other->next; x != nullptr && x->box.left <= other->box.right; x = x->next) {
+                const int below = secondary->box.bottom - x->box.top;
+                if (OverlapX(x, secondary) > 0 && below >= 0 && below <= 5 && Hgt(x) >= 4 * Wid(x)) {
+                    stroke = x;
                     break;
                 }
             }
-            if (e != nullptr) {
-                OcrNode* taker = secondary == d ? d : c;
-                if (e == next) next = e->next;
-                Union(&taker->box, e->box);
-                grouping::ReturnCharacter(list, e);
+            if (stroke != nullptr) {
+                OcrNode* taker = secondary == other ? other : c;
+                if (stroke == next) next = stroke->next;
+                Union(&taker->box, stroke->box);
+                grouping::ReturnCharacter(list, stroke);
             } else {
-                Union(&c->box, d->box);
-                grouping::ReturnCharacter(list, d);
+                Union(&c->box, other->box);
+                grouping::ReturnCharacter(list, other);
             }
             merged = true;
-            d = next;
+            other = next;
         }
     }
     return merged;

@@ -266,49 +266,57 @@ bool CGroupingGlimmet::LinesBelongTogether(const OcrNode* a, const OcrNode* b, i
     return counted > 0 && counted < 2 * votes;
 }
 
+// The Arabic test of two lines side by side, on their facing ends: the left line's last character of half
+// a height and more, the right line's first character level with it, and the left line's last character
+// of two thirds of a height. Lines of about one height over 20 pixels join at once when their ends share
+// rows within five heights (and the right line is near or early in the image); others within one and a half
+// heights, their ends within three, are asked about when the ends (or an end and the other's neighbour)
+// share enough rows, unless an end is a thin upright stroke and `b` is the shorter line.
 void CGroupingGlimmet::CompareLineEnds(const OcrNode* a, const OcrNode* b, int hA, int hB, int, int,
                                        bool* join, bool* ask) const {
     *join = *ask = false;
     const OcrNode* left = a->box.left <= b->box.left ? a : b;
     const OcrNode* right = left == a ? b : a;
-    const int hL = left == a ? hA : hB;
-    const int hmin = std::min(hA, hB), hmax = std::max(hA, hB);
-    const int g = std::max(a->box.left, b->box.left) - std::min(a->box.right, b->box.right);
-    const OcrNode* e = LastChild(left);
-    while (e != nullptr && e->prev != nullptr && 2 * Hgt(e) < hA)
-        e = e->prev;
-    if (e == nullptr || right->firstChild == nullptr) return;
-    const OcrNode* f = right->firstChild;
-    for (const OcrNode* n = right->firstChild; n != nullptr; n = n->next)
-        if (OverlapY(e, n) >= 0) {
-            f = n;
+    const int leftHeight = left == a ? hA : hB;
+    const int shorterHeight = std::min(hA, hB), tallerHeight = std::max(hA, hB);
+    const int sideGap = std::max(a->box.left, b->box.left) - std::min(a->box.right, b->box.right);
+    const OcrNode* leftEnd = LastChild(left);
+    while (leftEnd != nullptr && leftEnd->prev != nullptr && 2 * Hgt(leftEnd) < hA)
+        leftEnd = leftEnd->prev;
+    if (leftEnd == nullptr || right->firstChild == nullptr) return;
+    const OcrNode* rightEnd = right->firstChild;
+    for (const OcrNode* c = right->firstChild; c != nullptr; c = c->next)
+        if (OverlapY(leftEnd, c) >= 0) {
+            rightEnd = c;
             break;
         }
-    int ov = OverlapY(e, f);
-    const OcrNode* e2 = e;
-    while (e2->prev != nullptr && !(3 * Hgt(e2) > 2 * hL))
-        e2 = e2->prev;
-    const int w = static_cast<int>(width_);
-    if (10 * hmax < 12 * hmin) {
-        if (hmin < 21) return;
-        if (10 * g > 15 * hmax &&
-            ((g > 2 * hmax && 4 * right->box.left > 3 * w) || 5 * right->box.left > 4 * w))
+    int sharedRows = OverlapY(leftEnd, rightEnd);
+    const OcrNode* leftFull = leftEnd;
+    while (leftFull->prev != nullptr && !(3 * Hgt(leftFull) > 2 * leftHeight))
+        leftFull = leftFull->prev;
+    const int imageWidth = static_cast<int>(width_);
+    if (10 * tallerHeight < 12 * shorterHeight) {
+        if (shorterHeight < 21) return;
+        if (10 * sideGap > 15 * tallerHeight &&
+            ((sideGap > 2 * tallerHeight && 4 * right->box.left > 3 * imageWidth) ||
+             5 * right->box.left > 4 * imageWidth))
             return;
-        if (f->box.left - e2->box.right >= 5 * hmax || ov < 1) return;
+        if (rightEnd->box.left - leftFull->box.right >= 5 * tallerHeight || sharedRows < 1) return;
         *join = true;
         return;
     }
-    if (10 * g >= 15 * hmax) return;
-    const int lim = 3 * std::min(Hgt(e2), Hgt(f)) - 10;
-    if (f->box.left - e2->box.right >= 3 * hmax) return;
-    if (10 * ov < lim) {
-        for (const OcrNode* x : {e->prev, e->next})
-            if (x != nullptr) ov = std::max(ov, OverlapY(x, f));
-        for (const OcrNode* y : {f->prev, f->next})
-            if (y != nullptr) ov = std::max(ov, OverlapY(e, y));
-        if (10 * ov < lim) return;
+    if (10 * sideGap >= 15 * tallerHeight) return;
+    const int enoughRows = 3 * std::min(Hgt(leftFull), Hgt(rightEnd)) - 10;
+    if (rightEnd->box.left - leftFull->box.right >= 3 * tallerHeight) return;
+    if (10 * sharedRows < enoughRows) {
+        for (const OcrNode* x : {leftEnd->prev, leftEnd->next})
+            if (x != nullptr) sharedRows = std::max(sharedRows, OverlapY(x, rightEnd));
+        for (const OcrNode* y : {rightEnd->prev, rightEnd->next})
+            if (y != nullptr) sharedRows = std::max(sharedRows, OverlapY(leftEnd, y));
+        if (10 * sharedRows < enoughRows) return;
     }
-    if ((Hgt(e2) > 5 * Wid(e2) || Hgt(f) > 5 * Wid(f)) && hmin < hA) return;
+    if ((Hgt(leftFull) > 5 * Wid(leftFull) || Hgt(rightEnd) > 5 * Wid(rightEnd)) && shorterHeight < hA)
+        return;
     *ask = true;
 }
 
@@ -323,8 +331,11 @@ int CGroupingGlimmet::JoinLinePass(OcrNodeList* list) {
     if (group == nullptr) return 0;
     const bool japanese = IsLanguage(kLangJapanese), thai = IsLanguage(kLangThai);
     const bool arabic = IsLanguage(kLangArabic);
-    const int w = static_cast<int>(width_);
+    const int imageWidth = static_cast<int>(width_);
     int changed = 0;
+    // Every line of the group is weighed against every other: lines whose boxes overlap, that stack in
+    // shared columns or that lie side by side within three and a half heights are asked about, a few join
+    // at once, and each join measures the receiving line again.
     OcrNode* a = group->firstChild;
     while (a != nullptr) {
         OcrNode* successor = a->next;
@@ -347,14 +358,20 @@ int CGroupingGlimmet::JoinLinePass(OcrNodeList* list) {
                       maxBottom = std::max(a->box.bottom, b->box.bottom);
             const int minRight = std::min(a->box.right, b->box.right),
                       maxLeft = std::max(a->box.left, b->box.left);
-            const int hh = std::max(hA, hB);
+            const int tallerHeight = std::max(hA, hB);
             bool ask = false, joinNow = false;
+            // Overlapping boxes are always asked about.
             if (minRight >= maxLeft && minTop >= maxBottom) {
                 ask = true;
             } else if (japanese && maxLeft <= minRight && maxBottom <= minTop + 5 && hA < 15 && nA == 1 &&
                        cA > cB) {
+                // Japanese: a lone short flat character just above a line whose columns it shares (a
+                // long-vowel mark or a dash).
                 ask = a->firstChild != nullptr && Wid(a->firstChild) > 3 * Hgt(a->firstChild);
             } else if (maxLeft < minRight) {
+                // Lines stacked in shared columns: Arabic asks when either is one character; Thai when the
+                // upper line lies within a third of the lower's height above it and is not much taller,
+                // or the lower one within a fifth below and smaller.
                 if (arabic) {
                     ask = std::min(nA, nB) == 1;
                 } else if (thai) {
@@ -363,49 +380,61 @@ int CGroupingGlimmet::JoinLinePass(OcrNodeList* list) {
                           (cA <= cB && 10 * sep < 2 * hB && 10 * hA <= 8 * hB);
                 }
             } else {
-                const int g = maxLeft - minRight;
-                if (10 * g < 35 * hh) {
+                const int sideGap = maxLeft - minRight;
+                // Side by side: Arabic compares the lines' facing ends; the other scripts compare the left
+                // line's last full-height character with the right line's first.
+                if (10 * sideGap < 35 * tallerHeight) {
                     if (arabic) {
                         CompareLineEnds(a, b, hA, hB, nA, nB, &joinNow, &ask);
                     } else {
-                        const OcrNode* lf = a->box.left <= b->box.left ? a : b;
-                        const OcrNode* rt = lf == a ? b : a;
-                        const int hLf = lf == a ? hA : hB, hRt = lf == a ? hB : hA;
-                        const int hmin = std::min(hA, hB);
-                        const OcrNode* last = LastChild(lf);
-                        const OcrNode* first = rt->firstChild;
+                        const OcrNode* leftLine = a->box.left <= b->box.left ? a : b;
+                        const OcrNode* rightLine = leftLine == a ? b : a;
+                        const int leftHeight = leftLine == a ? hA : hB, rightHeight = leftLine == a ? hB : hA;
+                        const int shorterHeight = std::min(hA, hB);
+                        const OcrNode* last = LastChild(leftLine);
+                        const OcrNode* first = rightLine->firstChild;
+                        // The left line's last character, back past the small ones that trail it.
                         const OcrNode* lastFull = last;
                         while (lastFull != nullptr && lastFull->prev != nullptr &&
-                               3 * Hgt(lastFull) <= 2 * hLf)
+                               3 * Hgt(lastFull) <= 2 * leftHeight)
                             lastFull = lastFull->prev;
                         if (last != nullptr && first != nullptr) {
                             const int reach = first->box.left - lastFull->box.right;
                             const int shared = OverlapY(lastFull, first);
-                            if (10 * hh < 12 * hmin) {
-                                if (hmin > 20 &&
-                                    (10 * g <= 15 * hh || ((g <= 2 * hh || 4 * rt->box.left <= 3 * w) &&
-                                                           5 * rt->box.left <= 4 * w))) {
-                                    const int t = 2 * Hgt(first) > hRt
-                                                      ? 6 * std::min(Hgt(lastFull), Hgt(first)) / 10
-                                                      : 0;
-                                    joinNow = reach < 5 * hh && shared > t;
+                            // Lines of about one height over 20 pixels, near or early in the image, join at
+                            // once when their ends lie within five heights and share rows (most of the
+                            // smaller end's when the right line starts with a full-height character).
+                            if (10 * tallerHeight < 12 * shorterHeight) {
+                                if (shorterHeight > 20 && (10 * sideGap <= 15 * tallerHeight ||
+                                                           ((sideGap <= 2 * tallerHeight ||
+                                                             4 * rightLine->box.left <= 3 * imageWidth) &&
+                                                            5 * rightLine->box.left <= 4 * imageWidth))) {
+                                    const int minShared = 2 * Hgt(first) > rightHeight
+                                                              ? 6 * std::min(Hgt(lastFull), Hgt(first)) / 10
+                                                              : 0;
+                                    joinNow = reach < 5 * tallerHeight && shared > minShared;
                                 }
-                            } else if (10 * g < 15 * hh) {
-                                ask = reach < 3 * hh && 10 * shared > 3 * std::min(Hgt(lastFull), Hgt(first));
-                                if (!ask && thai && first->box.left - last->box.right < hh) {
+                            } else if (10 * sideGap < 15 * tallerHeight) {
+                                // Lines of unlike heights within one and a half heights are asked about
+                                // when their ends lie close and share a third of the smaller's rows; Thai
+                                // also when one end is a mark sitting on the other end's top.
+                                ask = reach < 3 * tallerHeight &&
+                                      10 * shared > 3 * std::min(Hgt(lastFull), Hgt(first));
+                                if (!ask && thai && first->box.left - last->box.right < tallerHeight) {
                                     auto mark = [&](const OcrNode* m, const OcrNode* base, int hLine) {
                                         return 10 * Hgt(m) < 6 * hLine && 10 * Wid(m) < 6 * hLine &&
                                                7 * Wid(m) < 10 * Hgt(m) && Hgt(m) > 10 &&
                                                Cy(base) < m->box.bottom &&
                                                10 * (m->box.bottom - base->box.top) <= 2 * hLine;
                                     };
-                                    ask = mark(first, lastFull, hLf) || mark(last, first, hRt);
+                                    ask = mark(first, lastFull, leftHeight) || mark(last, first, rightHeight);
                                 }
                             }
                         }
                     }
                 }
             }
+            // The language's own test settles the lines asked about.
             bool join = joinNow;
             if (ask && !join) {
                 if (arabic) {
@@ -414,6 +443,8 @@ int CGroupingGlimmet::JoinLinePass(OcrNodeList* list) {
                     join = LinesBelongTogetherJapanese(a, b, hA, hB, nA, nB);
                 } else if (thai) {
                     join = LinesBelongTogetherThai(a, b, hA, hB, nA, nB);
+                    // Stacked Thai lines that belong together: a third line nearer one of them is offered
+                    // the one with fewer characters first.
                     if (join && maxLeft < minRight) {
                         const int gap = LineGap(a, b, hA, hB);
                         OcrNode* closer = gap >= 1 ? FindCloserLine(a, b, hA, hB, nA, nB, gap) : nullptr;

@@ -112,6 +112,13 @@ void CGroupingGlimmet::LineCentreAndHeight(const OcrNode* line, int* centre, int
     }
 }
 
+// A line's shape record, what the line selection weighs lines by: [0] the characters measured (at most
+// 300); [3] the peak height of the plain characters (neither wide nor tall); from 10 characters on, [1] and
+// [2] the plain characters starting left and right of the line's middle, [5] and [6] their peak heights
+// ([3] on shorter lines) and [11] and [12] the short ones among them; [4] the taller of the tallest plain
+// left character and [6]; [7] the largest of [3], [5] and [6]; [8] the characters touching the image's top
+// or bottom row, [9] and [10] those of them left and right of the middle; [13] and [14] the mean centre row
+// of the characters in the line's first and last thirds, outliers left out.
 void CGroupingGlimmet::MeasureLine(const OcrNode* line, LineShape* shape) const {
     if (shape == nullptr) return;
     shape->fill(0);
@@ -121,10 +128,13 @@ void CGroupingGlimmet::MeasureLine(const OcrNode* line, LineShape* shape) const 
             (*shape)[i] = 1;
         return;
     }
-    const int lw = Wid(line), third = lw / 3;
-    const int leftThirdEnd = line->box.left + third, middle = line->box.left + lw / 2;
+    const int lineWidth = Wid(line), third = lineWidth / 3;
+    const int leftThirdEnd = line->box.left + third, middle = line->box.left + lineWidth / 2;
     const int rightThirdStart = line->box.right - third;
     const int imageHeight = static_cast<int>(height_);
+    // Each character's height and what it is: 0x01 touches the image's top or bottom row, 0x02 short, 0x04
+    // wide, 0x08 tall, 0x10 narrow; where it starts: 0x100 in the first third, 0x200 left of the middle,
+    // 0x400 right of it, 0x800 in the last third. The first and last thirds' centre rows are summed as well.
     std::uint16_t heights[300], flags[300];
     int measured = 0;
     long leftSum = 0, leftN = 0, rightSum = 0, rightN = 0;
@@ -149,6 +159,7 @@ void CGroupingGlimmet::MeasureLine(const OcrNode* line, LineShape* shape) const 
             rightSum += Cy(c), ++rightN;
         }
     }
+    // The thirds' centre rows again without the characters more than twice the mean deviation off.
     const double leftMean = leftN > 0 ? static_cast<double>(leftSum) / leftN : 0;
     const double rightMean = rightN > 0 ? static_cast<double>(rightSum) / rightN : 0;
     double leftDev = 0, rightDev = 0;
@@ -173,6 +184,8 @@ void CGroupingGlimmet::MeasureLine(const OcrNode* line, LineShape* shape) const 
     (*shape)[13] = static_cast<std::uint16_t>(refinedLeftN > 0 ? refinedLeft / refinedLeftN : 0);
     (*shape)[14] = static_cast<std::uint16_t>(refinedRightN > 0 ? refinedRight / refinedRightN : 0);
 
+    // Height peaks of the plain characters, of the whole line and (from 10 characters on) of each half, and
+    // the counts of the halves' plain, short and edge-touching characters.
     HeightHistogram all, left, right;
     int tallestLeft = 0;
     for (int i = 0; i < measured; ++i) {
@@ -208,6 +221,8 @@ void CGroupingGlimmet::MeasureLine(const OcrNode* line, LineShape* shape) const 
     } else {
         (*shape)[5] = peak(left);
         (*shape)[6] = peak(right);
+        // A right half of one character taller than three quarters of the image is a stray mark, not the
+        // line's size.
         if (right.total == 1 && 4 * (*shape)[6] > 3 * imageHeight && left.total > 3 &&
             2 * (*shape)[5] < imageHeight)
             (*shape)[6] = 1;
@@ -216,6 +231,9 @@ void CGroupingGlimmet::MeasureLine(const OcrNode* line, LineShape* shape) const 
     (*shape)[7] = std::max({(*shape)[3], (*shape)[5], (*shape)[6]});
 }
 
+// A line is slanted when the mean centre row of its first tenth of characters lies at least half its peak
+// height above that of its last tenth (plain lines of 21 pixels and more with few short characters, and not
+// over twice as wide as `other`); `tailMean` then takes the last tenth's row.
 bool CGroupingGlimmet::IsLineSlanted(const OcrNode* line, const OcrNode* other, int* tailMean,
                                      LineShape shape) const {
     if (line == nullptr || other == nullptr) return false;

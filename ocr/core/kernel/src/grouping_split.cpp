@@ -41,12 +41,15 @@ void CGroupingGlimmet::TrimBoxToInk(const CHDBitmap* bitmap, PackedRect* box) co
 
 bool CGroupingGlimmet::SplitWideChar(OcrNodeList* list, OcrNode* c, const std::uint8_t* rows, int width,
                                      int height, int w0) {
-    const int n = c->box.right - c->box.left + 1, hc = Hgt(c);
-    if (n <= 0 || c->box.top < c->box.bottom || rows == nullptr || w0 <= 0) return true;
+    const int columns = c->box.right - c->box.left + 1, charHeight = Hgt(c);
+    if (columns <= 0 || c->box.top < c->box.bottom || rows == nullptr || w0 <= 0) return true;
+    // Each column's ink, and the extent from its lowest to its highest ink row.
     const int stride = static_cast<int>(DibStride(width, 1));
-    std::vector<std::uint16_t> ink(static_cast<std::size_t>(n), 0), extent(static_cast<std::size_t>(n), 0);
-    std::vector<std::uint8_t> mark(static_cast<std::size_t>(n), 0);
-    for (int i = 0; i < n; ++i) {
+    std::vector<std::uint16_t> ink(static_cast<std::size_t>(columns), 0),
+        extent(static_cast<std::size_t>(columns), 0);
+    enum : std::uint8_t { kPlain, kThin, kCut };
+    std::vector<std::uint8_t> mark(static_cast<std::size_t>(columns), kPlain);
+    for (int i = 0; i < columns; ++i) {
         const int x = c->box.left + i;
         if (x < 0 || x >= width) continue;
         int first = -1, last = -1;
@@ -59,55 +62,64 @@ bool CGroupingGlimmet::SplitWideChar(OcrNodeList* list, OcrNode* c, const std::u
         // A column without ink has extent 0.
         extent[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(first < 0 ? 0 : last - first + 1);
     }
-    const int s = std::max(1, (2 * w0) / 3);
-    for (int x = s; x <= n - s - 1 && x + 1 < n; ++x) {
+    // Columns two thirds of a character width (w0) and more from either end: a cut where the extent jumps
+    // by over half the height, thin where the ink is at most a quarter of the height, spans under a third
+    // and has few holes.
+    const int margin = std::max(1, (2 * w0) / 3);
+    for (int x = margin; x <= columns - margin - 1 && x + 1 < columns; ++x) {
         const auto i = static_cast<std::size_t>(x);
-        if (4 * std::abs(extent[i] - extent[i + 1]) > 2 * hc) {
-            mark[i] = 2;
-        } else if (4 * ink[i] <= hc && 3 * extent[i] < hc && 2 * std::abs(extent[i] - ink[i]) < ink[i]) {
-            mark[i] = 1;
+        if (4 * std::abs(extent[i] - extent[i + 1]) > 2 * charHeight) {
+            mark[i] = kCut;
+        } else if (4 * ink[i] <= charHeight && 3 * extent[i] < charHeight &&
+                   2 * std::abs(extent[i] - ink[i]) < ink[i]) {
+            mark[i] = kThin;
         }
     }
+    // Each run of marked columns that starts on a thin one gets a cut at its column of least ink; jumps stay
+    // cuts.
     bool firstTwoPassed = false;
-    for (int x = 0; x < n;) {
+    for (int x = 0; x < columns;) {
         const auto i = static_cast<std::size_t>(x);
-        if (mark[i] == 0) {
+        if (mark[i] == kPlain) {
             ++x;
             continue;
         }
-        if (mark[i] == 2 && !firstTwoPassed) {
+        if (mark[i] == kCut && !firstTwoPassed) {
             firstTwoPassed = true;
             ++x;
             continue;
         }
         firstTwoPassed = true;
-        if (mark[i] == 2) {
+        if (mark[i] == kCut) {
             ++x;
             continue;
         }
         int end = x, least = x;
-        while (end < n && mark[static_cast<std::size_t>(end)] != 0) {
+        while (end < columns && mark[static_cast<std::size_t>(end)] != kPlain) {
             if (ink[static_cast<std::size_t>(end)] < ink[static_cast<std::size_t>(least)]) least = end;
             ++end;
         }
-        if (least != 0 && least != n) mark[static_cast<std::size_t>(least)] = 2;
+        if (least != 0 && least != columns) mark[static_cast<std::size_t>(least)] = kCut;
         x = end;
     }
-    int p = 0;
-    for (int x = 1; x < n; ++x) {
-        if (mark[static_cast<std::size_t>(x)] != 2) continue;
-        if (3 * (x - p) < 2 * w0) {
-            if (ink[static_cast<std::size_t>(x)] >= ink[static_cast<std::size_t>(p)]) {
-                mark[static_cast<std::size_t>(x)] = 0;
+    // Of two cuts under two thirds of a character width apart, the one with more ink goes.
+    int lastCut = 0;
+    for (int x = 1; x < columns; ++x) {
+        if (mark[static_cast<std::size_t>(x)] != kCut) continue;
+        if (3 * (x - lastCut) < 2 * w0) {
+            if (ink[static_cast<std::size_t>(x)] >= ink[static_cast<std::size_t>(lastCut)]) {
+                mark[static_cast<std::size_t>(x)] = kPlain;
                 continue;
             }
-            if (p > 0) mark[static_cast<std::size_t>(p)] = 0;
+            if (lastCut > 0) mark[static_cast<std::size_t>(lastCut)] = kPlain;
         }
-        p = x;
+        lastCut = x;
     }
+    // The piece left of each cut becomes a character of its own before the wide one, trimmed to its ink;
+    // the wide one keeps the last piece.
     int start = c->box.left;
-    for (int x = 1; x < n; ++x) {
-        if (mark[static_cast<std::size_t>(x)] != 2) continue;
+    for (int x = 1; x < columns; ++x) {
+        if (mark[static_cast<std::size_t>(x)] != kCut) continue;
         PackedRect box{static_cast<std::int16_t>(start), c->box.top,
                        static_cast<std::int16_t>(c->box.left + x), c->box.bottom};
         TrimBoxToInk(bitmap_, &box);

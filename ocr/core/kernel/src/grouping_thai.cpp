@@ -165,91 +165,113 @@ bool CGroupingGlimmet::ExtendsAboveNeighbours(const OcrNode* c, int h) const {
 
 int CGroupingGlimmet::JoinLinesThai(OcrNodeList* list, OcrNode* from, OcrNode* into, int hFrom, int hInto,
                                     int nFrom, int nInto) {
-    const int e = ThaiEstimate(into);
+    // The height the join measures by: the receiving line's estimate when the lines fall well short of it,
+    // the taller line's when the estimate is small against the image (under 15% of it, 30% up to 200
+    // rows), else the estimate when the taller line stands well over it (1.4 times, 1.2 with under 6
+    // characters).
+    const int estimate = ThaiEstimate(into);
     const int imageHeight = static_cast<int>(height_);
-    const int f = imageHeight > 200 ? 15 : 30;
-    const int t = e < 50 ? e / 10 : 4;
-    const int hmax = std::max(hFrom, hInto);
-    const int nTall = hFrom >= hInto ? nFrom : nInto;
-    int h;
-    if (2 * e > 3 * hmax) {
-        h = e;
-    } else if (imageHeight * f > 100 * e) {
-        h = hmax;
+    const int smallShare = imageHeight > 200 ? 15 : 30;
+    const int speckSize = estimate < 50 ? estimate / 10 : 4;
+    const int tallerHeight = std::max(hFrom, hInto);
+    const int tallerCount = hFrom >= hInto ? nFrom : nInto;
+    int height;
+    if (2 * estimate > 3 * tallerHeight) {
+        height = estimate;
+    } else if (imageHeight * smallShare > 100 * estimate) {
+        height = tallerHeight;
     } else {
-        h = (10 * hmax > 14 * e || (nTall < 6 && 12 * e < 10 * hmax)) ? e : hmax;
+        height = (10 * tallerHeight > 14 * estimate || (tallerCount < 6 && 12 * estimate < 10 * tallerHeight))
+                     ? estimate
+                     : tallerHeight;
     }
+    // The line with fewer characters gives them to the other; an empty one just goes back to the pool.
     const bool exchanged = nInto < nFrom;
-    OcrNode* s = exchanged ? into : from;
-    OcrNode* r = exchanged ? from : into;
-    if (s->firstChild == nullptr) {
-        grouping::ReturnLine(list, s);
+    OcrNode* giver = exchanged ? into : from;
+    OcrNode* receiver = exchanged ? from : into;
+    if (giver->firstChild == nullptr) {
+        grouping::ReturnLine(list, giver);
         return 1;
     }
-    const bool exception = imageHeight * f <= 100 * e;
+    const bool largeEstimate = imageHeight * smallShare <= 100 * estimate;
     bool moved = false;
-    OcrNode* walk = r->firstChild;
-    OcrNode* sc = s->firstChild;
-    while (sc != nullptr) {
-        OcrNode* sNext = sc->next;
-        const OcrNode* best = nullptr;
-        int bestOv = 0, bestG = 0;
-        OcrNode* d = walk;
-        for (; d != nullptr && d->box.left <= sc->box.right; d = d->next) {
-            const int ov = OverlapX(sc, d);
-            if (ov < 0) continue;
-            const int g = VerticalGap(sc, d);
-            if (best == nullptr || (ov > bestOv && g <= bestG) || (2 * ov > bestOv && g < bestG))
-                best = d, bestOv = ov, bestG = g;
+    OcrNode* walk = receiver->firstChild;
+    OcrNode* piece = giver->firstChild;
+    while (piece != nullptr) {
+        // The receiving character that shares most of the piece's columns at the least vertical gap; the
+        // receiving line is walked once, left to right.
+        OcrNode* nextPiece = piece->next;
+        const OcrNode* partner = nullptr;
+        int partnerOverlap = 0, partnerGap = 0;
+        OcrNode* candidate = walk;
+        for (; candidate != nullptr && candidate->box.left <= piece->box.right; candidate = candidate->next) {
+            const int overlap = OverlapX(piece, candidate);
+            if (overlap < 0) continue;
+            const int gap = VerticalGap(piece, candidate);
+            if (partner == nullptr || (overlap > partnerOverlap && gap <= partnerGap) ||
+                (2 * overlap > partnerOverlap && gap < partnerGap))
+                partner = candidate, partnerOverlap = overlap, partnerGap = gap;
         }
-        walk = d;
+        walk = candidate;
         bool move = false;
-        if (best == nullptr) {
-            for (const OcrNode* n = r->firstChild; n != nullptr && !move; n = n->next) {
-                const int distance = std::max(n->box.left - sc->box.right, sc->box.left - n->box.right);
-                move = distance <= 2 * h && 10 * Hgt(n) < 24 * h && 10 * VerticalGap(sc, n) < 3 * h;
+        // Without one, the piece moves when a receiving character of ordinary height lies within two heights
+        // beside it and under 0.3 heights off its rows. With one, it moves when it lies within 0.3 heights
+        // of it (0.33 when it is more than a speck and not lower) or the two stand under 1.2 heights tall
+        // together, or, of character size, when it sits between the partner's neighbours better than the
+        // partner does; never when, under a large estimate, it hangs below the partner's centre beside a
+        // partner that reaches below its neighbours.
+        if (partner == nullptr) {
+            for (const OcrNode* neighbour = receiver->firstChild; neighbour != nullptr && !move;
+                 neighbour = neighbour->next) {
+                const int distance =
+                    std::max(neighbour->box.left - piece->box.right, piece->box.left - neighbour->box.right);
+                move = distance <= 2 * height && 10 * Hgt(neighbour) < 24 * height &&
+                       10 * VerticalGap(piece, neighbour) < 3 * height;
             }
         } else {
-            const bool except = sc->box.top < Cy(best) && exception && ExtendsBelowNeighbours(best, e);
-            const bool bigger = Wid(sc) > t || Hgt(sc) > t;
-            if (100 * bestG < 30 * h || (100 * bestG < 33 * h && bigger && sc->box.top >= best->box.top)) {
-                move = !except;
-            } else if (!except) {
-                if (10 * JointHeight(sc, best) < 12 * h) {
+            const bool hangsApart =
+                piece->box.top < Cy(partner) && largeEstimate && ExtendsBelowNeighbours(partner, estimate);
+            const bool notSpeck = Wid(piece) > speckSize || Hgt(piece) > speckSize;
+            if (100 * partnerGap < 30 * height ||
+                (100 * partnerGap < 33 * height && notSpeck && piece->box.top >= partner->box.top)) {
+                move = !hangsApart;
+            } else if (!hangsApart) {
+                if (10 * JointHeight(piece, partner) < 12 * height) {
                     move = true;
-                } else if (6 * h < 10 * Hgt(sc) && 10 * Hgt(sc) < 24 * h && best->prev != nullptr &&
-                           best->next != nullptr) {
-                    const int centres = Cy(best->prev) + Cy(best->next);
-                    move = std::abs(2 * Cy(sc) - centres) < std::abs(2 * Cy(best) - centres);
+                } else if (6 * height < 10 * Hgt(piece) && 10 * Hgt(piece) < 24 * height &&
+                           partner->prev != nullptr && partner->next != nullptr) {
+                    const int centres = Cy(partner->prev) + Cy(partner->next);
+                    move = std::abs(2 * Cy(piece) - centres) < std::abs(2 * Cy(partner) - centres);
                 }
             }
         }
         if (move) {
-            grouping::ChangeLine(list, s, sc, r);
+            grouping::ChangeLine(list, giver, piece, receiver);
             moved = true;
         }
-        sc = sNext;
+        piece = nextPiece;
     }
     if (moved) {
-        SortMergeSort(list, r);
+        SortMergeSort(list, receiver);
         if (exchanged) {
             // `into` is to hold the joined line: the two lines exchange their characters.
             std::vector<OcrNode*> joined, rest;
-            for (OcrNode* c = r->firstChild; c != nullptr; c = c->next)
+            for (OcrNode* c = receiver->firstChild; c != nullptr; c = c->next)
                 joined.push_back(c);
-            for (OcrNode* c = s->firstChild; c != nullptr; c = c->next)
+            for (OcrNode* c = giver->firstChild; c != nullptr; c = c->next)
                 rest.push_back(c);
             for (OcrNode* c : joined)
-                grouping::ChangeLine(list, r, c, s);
+                grouping::ChangeLine(list, receiver, c, giver);
             for (OcrNode* c : rest)
-                grouping::ChangeLine(list, s, c, r);
-            SortLine(list, s);
-            SortLine(list, r);
-            std::swap(s, r);
+                grouping::ChangeLine(list, giver, c, receiver);
+            SortLine(list, giver);
+            SortLine(list, receiver);
+            std::swap(giver, receiver);
         }
         grouping::AdjustLineData(list, into);
         grouping::AdjustLineData(list, from);
     }
+    // 1 when a line went back to the pool, 2 when characters moved, 0 when none did.
     OcrNode* giving = exchanged ? into : from;
     if (exchanged && moved) giving = from;
     if (giving->firstChild == nullptr) {
