@@ -47,17 +47,22 @@ const OcrNode* LastTall(const OcrNode* line) {
 int StackedOverlap(const OcrNode* a, const OcrNode* b, int w) {
     const int ov = std::max(0, OverlapX(a, b));
     if (b->charSize == 0) return 0;
+    // Lines sharing more than a tenth of the second one's height lie side by side, not stacked.
     if (OverlapY(a, b) * 10 > Height(b)) return 0;
+    // Stacked when they share six tenths of the narrower width; a slighter horizontal touch counts as -1.
     if (ov * 10 >= 6 * std::min(w, Width(b))) return 1;
     return ov >= 1 ? -1 : 0;
 }
 
 int StackedOverlapSized(const OcrNode* a, OcrNode* b, int v, int w) {
     const int sa = a->charSize, sb = b->charSize;
+    // Only lines of comparable character size can stack: a's under twice b's and b's under three times a's.
     if (sb == 0 || !(sa + sb < 3 * sb && 2 * sb < (3 * (sa + sb)) / 2)) return 0;
     if (OverlapY(a, b) * 10 > v) return 0;
     const int ov = std::max(0, OverlapX(a, b));
     if (ov * 10 >= 6 * std::min(w, Width(b))) {
+        // A line over 3.2 character sizes tall is no single line: clear its size so it takes no part in
+        // joins.
         if (Height(b) * 10 > 32 * sb) {
             b->charSize = 0;
             return 0;
@@ -68,10 +73,12 @@ int StackedOverlapSized(const OcrNode* a, OcrNode* b, int v, int w) {
 }
 
 int SideLinesJoinable(const OcrNode* a, OcrNode* b, int m, int s, int limit) {
+    // Side lines lie apart horizontally and share some rows.
     if (b->box.right > a->box.left && b->box.left < a->box.right) return 0;
     if (b->box.bottom > a->box.top || a->box.bottom > b->box.top) return 0;
     const int c = b->charSize;
     if (c == 0) return 0;
+    // A line over 3.2 character sizes tall is no single line: clear its size so it takes no part in joins.
     if (Height(b) * 10 > 32 * c) {
         b->charSize = 0;
         return 0;
@@ -79,6 +86,8 @@ int SideLinesJoinable(const OcrNode* a, OcrNode* b, int m, int s, int limit) {
     const int h = std::max(Height(b), m);
     if (s < limit && Width(b) < limit) return 0;
     if (5 * h < limit) return 0;
+    // The facing tall characters (the left line's last, the right line's first) must share rows, so the join
+    // stays on one text row.
     const bool aFirst = a->box.right >= b->box.left;
     const OcrNode* p = aFirst ? LastTall(b) : LastTall(a);
     const OcrNode* q = aFirst ? FirstTall(a) : FirstTall(b);
@@ -101,10 +110,13 @@ OcrNode* LineLooksLikeText(OcrNode* line, int x0, int x1, int w, int mode) {
         if (ch->box.right < x0) continue;
         coverage += std::max(0, std::min<int>(ch->box.right, x1) - std::max<int>(ch->box.left, x0));
         const int cw = Width(ch), chh = Height(ch);
+        // A piece's size is its thin side when it is a sliver (over 3.5:1), else its long side, or its height
+        // when it is a wide run of touching characters.
         int z = std::min(cw, chh);
         if (std::max(cw, chh) * 10 <= std::min(cw, chh) * 35)
             z = 2 * cw > 3 * chh && 2 * cw > 3 * c ? chh : std::max(cw, chh);
         zMax = std::max(zMax, z);
+        // Note when the next separate piece after the one across the span's middle starts beyond the span.
         if (ch->box.left < cx && cx < ch->box.right) {
             const OcrNode* later = ch->next;
             while (later != nullptr && RectOverlapsX(later->box, ch->box))
@@ -115,11 +127,16 @@ OcrNode* LineLooksLikeText(OcrNode* line, int x0, int x1, int w, int mode) {
         if (d == nullptr) continue;
         const int zd = 2 * Width(d) > 3 * c && 2 * Width(d) > 3 * Height(d) ? Height(d) : Extent(d);
         const int larger = std::max(z, zd), smaller = std::min(z, zd);
+        // A gap wider than the larger of the two neighbours ends the run of text.
         if (d->box.left - ch->box.right > larger) break;
+        // A piece followed by one two to five times its size, centred on the same row, counts as aligned
+        // text.
         if (larger <= 5 * smaller && larger >= 2 * smaller && z <= zd)
             aligned = std::abs((ch->box.bottom + ch->box.top) / 2 - (d->box.bottom + d->box.top) / 2) < 5;
         gaps += std::max(0, std::min<int>(d->box.left, x1) - ch->box.right);
     }
+    // Text: six tenths covered with gaps under four fifths, or narrow gaps between aligned pieces, or one
+    // piece larger than the span, or (mode 0) narrow gaps ending at the span's middle.
     const bool p = coverage * 10 > 6 * w && gaps * 5 < 4 * w;
     const bool q = 2 * gaps < w;
     const bool r = aligned && gaps >= 1;
@@ -133,6 +150,8 @@ int LineWideGap(const OcrNode* line) {
     if (line == nullptr) return 999;
     int bins[100] = {};
     int top = 0;
+    // Count the gaps between neighbours in 3-pixel bins: the widest bin is the line's wide gap, unless only
+    // one gap falls in it.
     for (const OcrNode* c = line->firstChild; c != nullptr && c->next != nullptr; c = c->next) {
         const OcrNode* d = c->next;
         const int gap = std::max(c->box.left, d->box.left) - std::min(c->box.right, d->box.right);
@@ -148,6 +167,8 @@ int ProfilePlateau(const std::int32_t* bins, int n, int a, int b, std::int32_t* 
     *length = *start = *level = 0;
     if (a == 0 || b == 0 || n <= 0) return 0;
     int found = 0;
+    // A plateau is a run of non-empty bins never falling below its first; keep the longest one long enough
+    // for a against b.
     for (int i = 0; i < n;) {
         if (bins[i] == 0 || bins[i] < *level) {
             ++i;
@@ -169,6 +190,8 @@ int ProfilePlateau(const std::int32_t* bins, int n, int a, int b, std::int32_t* 
         if (len > *length && static_cast<long long>(len) * 10 * a > 8LL * b) {
             *length = len;
             *start = i;
+            // Its level is the peak when more than half the run keeps reaching new highs, else the run's
+            // mean.
             *level = 2 * atMost > len ? most : static_cast<std::int32_t>(sum / len);
             found = 1;
         }
@@ -193,6 +216,8 @@ void ProfileHeaviestSpan(const std::int32_t* bins, int from, int to, std::int32_
             *end = last;
         }
     };
+    // A span joins non-empty bins at most g apart; keep the heaviest (on a tie the later one when counting
+    // upward).
     for (int i = std::min(from, to); i <= std::max(from, to); ++i) {
         if (bins[i] > 0) {
             if (spanStart >= 0 && i - last < g + 1) {
@@ -225,6 +250,8 @@ int SplitLineAtGap(OcrNodeList* list, OcrNode* group, OcrNode* line, int x, int 
         OcrNode* cur = p->next;
         OcrNode* d = cur;
         int k = 0, r = 0;
+        // Look past a small piece and the specks under a third of a character after it to the next real
+        // character.
         if (Extent(cur) <= 15) {
             OcrNode* e = cur;
             int passed = 0;
@@ -240,14 +267,19 @@ int SplitLineAtGap(OcrNodeList* list, OcrNode* group, OcrNode* line, int x, int 
         }
         OcrNode* split = d;
         int gap = d->box.left - p->box.right;
+        // One middling piece alone in a gap of one to two character sizes: split before it.
         if (k == 1 && Extent(cur) >= std::min(c / 4, 15) && c <= gap && gap <= 2 * c) {
             split = cur;
             gap = cur->box.left - p->box.right;
         }
+        // Narrow characters beside a wide enough gap leave part of their cell empty: take half of that from
+        // the gap.
         if (gap * 10 >= t) {
             if (10 * Width(p) < 8 * c) gap -= (c - Width(p)) / 2;
             if (10 * Width(split) < 8 * c) gap -= (c - Width(split)) / 2;
         }
+        // Gaps under the threshold are passed over, and so are those away from x and outside the span (for a
+        // threshold of 20 pixels or more, only those under twice it).
         bool pass = gap * 10 < t;
         if (!pass) {
             const bool wrongSide = (x - split->box.left) * 10 >= t || (p->box.right - x) * 10 >= t;
@@ -267,6 +299,7 @@ int SplitLineAtGap(OcrNodeList* list, OcrNode* group, OcrNode* line, int x, int 
                 e = next;
             }
         }
+        // The widest remaining gap is where the line splits.
         if (best == nullptr || gap > bestGap) {
             best = split;
             bestGap = gap;
@@ -280,6 +313,8 @@ int SplitLineAtGap(OcrNodeList* list, OcrNode* group, OcrNode* line, int x, int 
     piece->weight = 0;
     piece->charSize = 0;
     piece->orient = line->orient;
+    // Everything from the split point on moves into the new line; if nothing is left of the old line, put it
+    // back together.
     OcrNode* tail = nullptr;
     for (OcrNode* e = best; e != nullptr;) {
         OcrNode* next = e->next;
@@ -307,6 +342,7 @@ int SplitLineInSpan(OcrNodeList* list, OcrNode* group, OcrNode* line, int x0, in
     };
     Gap kept[4];
     int count = 0;
+    // Keep the four widest gaps of at least 0.8 s, looking past slivers 4 pixels wide or less.
     for (OcrNode* p = line->firstChild; p != nullptr && p->next != nullptr;) {
         OcrNode* q = p->next;
         while (q != nullptr && q->box.right + 1 - q->box.left <= 4)
@@ -327,6 +363,7 @@ int SplitLineInSpan(OcrNodeList* list, OcrNode* group, OcrNode* line, int x0, in
         }
         p = q;
     }
+    // Split at the first kept gap that lies inside the span for at least 0.64 s.
     for (int k = 0; k < count; ++k)
         if ((std::min(kept[k].end, x1) - std::max(kept[k].start, x0)) * 100 >= 64 * s)
             return SplitLineAtGap(list, group, line, x0, x1, 8 * s);
@@ -338,11 +375,14 @@ int StackedCharTest(const OcrNode* a, OcrNode* b, int* y, int x0, int x1, int v,
     if (b->box.left >= x0 && b->box.right <= x1) return -1;
     *y = b->box.top >= a->box.top ? b->box.top : b->box.bottom;
     const bool lone = b->firstChild != nullptr && b->firstChild->next == nullptr;
+    // A lone sliver (five times longer than thin) is measured by its thin side.
     auto extent = [&](const OcrNode* c) {
         const int larger = Extent(c), smaller = std::min(Width(c), Height(c));
         return lone && larger - 1 >= 5 * smaller ? smaller : larger;
     };
     const int sizes = std::min(a->charSize, b->charSize);
+    // b reaching out left of the span is stacked when its characters left of a are all small and set off from
+    // the rest by no gap or one wider than a character.
     if (b->box.left < x0 && b->firstChild != nullptr) {
         int n = 0, e = 0, r = 0;
         const OcrNode* c = b->firstChild;
@@ -354,6 +394,7 @@ int StackedCharTest(const OcrNode* a, OcrNode* b, int* y, int x0, int x1, int v,
         const int g = c != nullptr && n > 0 ? c->box.left - r : -1;
         if (n >= 1 && (g <= 0 || g > sizes) && 10 * e < 8 * b->charSize) return 1;
     }
+    // Likewise on the right, with b's characters past a's right end.
     if (b->box.right > x1) {
         const OcrNode* c = b->firstChild;
         int r = 0;
@@ -389,7 +430,9 @@ int JoinAcrossBreak(OcrNodeList* list, OcrNode* l, BreakTable table, const OcrNo
     while (r != nullptr && (r->weight == 0 || record(r) == nullptr || record(r)->value != v))
         r = r->next;
     if (r == nullptr && o == nullptr) return 0;
+    // Lines further apart than the larger character size do not join.
     if (n->box.left - l->box.right > std::max(l->charSize, n->charSize)) return 0;
+    // A line crossing the recorded break on its side joins at once.
     bool join = (d == 2 && l->box.left < own->breakLeft && l->box.right > own->breakLeft) ||
                 (d == 3 && n->box.left < own->breakRight && n->box.right > own->breakRight);
     if (!join) {
@@ -407,6 +450,7 @@ int JoinAcrossBreak(OcrNodeList* list, OcrNode* l, BreakTable table, const OcrNo
         bool shape = false;
         if (mark && d == 2) shape = Width(l) * 10 >= Height(l) * 7 && (edge == 0 || l->box.left >= edge);
         if (mark && d == 3) shape = Width(n) * 10 >= Height(n) * 7 && (edge == 0 || l->box.right <= edge);
+        // The sizes must agree within a tenth, or a lone character on the break side be 10 to 40% smaller.
         const int a = l->charSize, b = n->charSize;
         bool sized;
         if (d == 2 && ChildCount(l) == 1) {
@@ -438,6 +482,7 @@ int JoinAcrossBreak(OcrNodeList* list, OcrNode* l, BreakTable table, const OcrNo
             if (!allowed) return 0;
         }
     }
+    // The break is bridged: clear it and join the two lines.
     (d == 2 ? own->breakLeft : own->breakRight) = 0;
     if (own->breakLeft == 0 && own->breakRight == 0) own->flag = 0;
     InsertLine(n, l);
@@ -450,6 +495,8 @@ OcrNode* FindHostLine(OcrNode* group, const OcrNode* line, bool markedOnly) {
     if ((markedOnly && line->weight == 0) || line->firstChild == nullptr) return nullptr;
     const int w = Width(line), h = Height(line);
     enum { kNone, kA, kB, kC } mode = kNone;
+    // Lines that may be a small mark belonging to another line: a lone small piece (kA), a narrow upright
+    // line (kB), or a flat one when written across (kC).
     if (line->firstChild->next == nullptr) {
         if (line->orient == 0) {
             if (w < 25 && (h * 10 >= w * 9 || h < 5) && 2 * h <= 5 * w) mode = kA;
@@ -474,6 +521,8 @@ OcrNode* FindHostLine(OcrNode* group, const OcrNode* line, bool markedOnly) {
         const bool within = m->box.left <= line->box.left && line->box.right <= m->box.right;
         const bool high = line->box.bottom > centre && 3 * (line->box.bottom - m->box.top) <= hm;
         const bool low = line->box.top < centre && 3 * (m->box.bottom - line->box.top) <= hm;
+        // A small mark lying within a line three times its height, near its top or bottom edge, goes to the
+        // line whose characters come closest to it.
         if (within && hm - 1 >= 3 * h && w < 20 && h < 20 && (high || low)) {
             const OcrNode* x = m->firstChild;
             while (x != nullptr && !RectOverlapsX(x->box, f->box) && x->box.left <= f->box.right)
@@ -499,6 +548,8 @@ OcrNode* FindHostLine(OcrNode* group, const OcrNode* line, bool markedOnly) {
             }
             continue;
         }
+        // Otherwise a line beside it on shared rows, close for its height and of a fitting size (two to ten
+        // times the mark's height for a lone piece, one to three times else), is its host.
         if (RectOverlapsX(m->box, line->box) ||
             !(m->box.top > line->box.bottom && m->box.bottom < line->box.top))
             continue;
@@ -517,19 +568,26 @@ int LineContinuesAt(const OcrNode* a, const OcrNode* b, int s, int w, int x, int
         a->orient != b->orient)
         return 0;
     const int h = Height(b);
+    // b must share rows with a, be at least s tall and within four times s.
     if (std::max(h, s) > 4 * std::min(h, s) || b->box.top <= a->box.bottom || b->box.bottom >= a->box.top ||
         h - 1 < s)
         return 0;
+    // The gap is at most two heights (two sizes, and at most 100 pixels, for large lines).
     const int gap = std::max(a->box.left, b->box.left) - std::min(a->box.right, b->box.right);
     if (gap > (h < 50 ? 2 * h : (s <= 50 ? 2 * s : 100))) return 0;
+    // A b of two to three times s continues a only when flat and wide enough; a shorter one must be within 9
+    // pixels of s.
     if (h >= 2 * s) {
         if (h * 10 <= m || s > 50 || h >= 3 * s || a->box.right - a->box.left >= 2 * w || Width(b) < 3 * h)
             return 0;
     } else if (s - h > 9) {
         return 0;
     }
+    // They must share rows over seven tenths of w.
     if ((std::min(a->box.top, b->box.top) - std::max(a->box.bottom, b->box.bottom)) * 10 + 10 <= 7 * w)
         return 0;
+    // The point (x, y) must lie near b's fitted line: within three quarters of its mean character height when
+    // flag is set, within one height otherwise.
     float slope = 0, intercept = 0;
     if (LineFit(b, &slope, &intercept) == 0) return 0;
     const int d = std::abs(y - static_cast<int>(slope * static_cast<float>(x) + intercept));
@@ -564,6 +622,8 @@ OcrNode* NearestSideLine(OcrImage image, OcrNode* groups, const OcrNode* line, i
             if (m == line) continue;
             const int bottom = std::max(m->box.bottom, line->box.bottom),
                       top = std::min(m->box.top, line->box.top);
+            // The nearest line on the chosen side sharing about three fifths of the smaller height, within a
+            // fifth of the page.
             if (bottom >= top) continue;
             const int smaller = std::min(Height(m), Height(line));
             if (!((top - bottom) * 5 + 10 > 3 * (smaller - 1) + 3)) continue;
@@ -586,6 +646,8 @@ OcrNode* SideLineChain(OcrImage image, OcrNode* groups, const OcrNode* line, int
             if (m == line) continue;
             const int ov =
                 std::min(m->box.right, line->box.right) - std::max(m->box.left, line->box.left) + 1;
+            // The nearest line above or below sharing more than half the narrower width, within twice the
+            // line's height.
             if (2 * ov <= std::min(Width(m), Width(line))) continue;
             const int gap = above ? m->box.bottom - line->box.top : line->box.bottom - m->box.top;
             if (gap < -22 || gap >= limit) continue;
@@ -609,6 +671,7 @@ OcrNode* SideLineChain(OcrImage image, OcrNode* groups, const OcrNode* line, int
 int DropEdgeStacks(OcrNodeList* list, OcrNode* group, int w, int h) {
     long sum = 0;
     int n = 0;
+    // The mean character size over lines of 11 pixels or more.
     for (OcrNode* l = group->firstChild; l != nullptr; l = l->next) {
         l->weight = 0;
         l->charSize = static_cast<std::uint16_t>(LineCharSize(l));
@@ -618,6 +681,8 @@ int DropEdgeStacks(OcrNodeList* list, OcrNode* group, int w, int h) {
         }
     }
     const int mean = n > 0 ? static_cast<int>(sum / n) : 0;
+    // A narrow line near the page border with four or more narrow lines stacked on it near the border is a
+    // stack along the edge, not text: drop them all.
     const int e = w / 15;
     auto interior = [&](const OcrNode* l) {
         return l->box.left > e && l->box.right < w - 1 - e && l->box.top > e && l->box.bottom < h - 1 - e;
