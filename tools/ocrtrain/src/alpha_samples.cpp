@@ -18,6 +18,7 @@
 #include "alphaline/line_passes.h"
 #include "box_matched_samples.h"
 #include "page_render.h"
+#include "platform/utf8.h"
 #include "training_lines.h"
 
 namespace ocrtrain {
@@ -426,23 +427,7 @@ std::u32string CodePointsOfUtf8(const std::string& s) {
 }
 
 std::string Utf8OfCodePoint(std::uint32_t u) {
-    std::string s;
-    if (u < 0x80) {
-        s += static_cast<char>(u);
-    } else if (u < 0x800) {
-        s += static_cast<char>(0xC0 | (u >> 6));
-        s += static_cast<char>(0x80 | (u & 0x3F));
-    } else if (u < 0x10000) {
-        s += static_cast<char>(0xE0 | (u >> 12));
-        s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (u >> 18));
-        s += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (u & 0x3F));
-    }
-    return s;
+    return platform::utf8Of(u);
 }
 
 SampleAlphabet EnglishAlphabet() {
