@@ -17,11 +17,11 @@
 #include <mutex>
 #include <queue>
 #include <random>
-#include <thread>
 
 #include "cjk_core.h"
 #include "k_medians.h"
 #include "ocrcjkline/ko_struct_table.h"
+#include "toolparallel/parallel_for.h"
 
 namespace ocrtrain {
 
@@ -32,19 +32,6 @@ constexpr int kMap = 640;
 
 using Matrix = Eigen::MatrixXd;
 using Vector = Eigen::VectorXd;
-
-template <typename Body>
-void Parallel(int threads, std::size_t count, Body body) {
-    std::atomic<std::size_t> next{0};
-    std::vector<std::thread> pool;
-    for (int t = 0; t < std::max(1, threads); ++t)
-        pool.emplace_back([&, t] {
-            for (std::size_t i; (i = next.fetch_add(1)) < count;)
-                body(i, t);
-        });
-    for (std::thread& t : pool)
-        t.join();
-}
 
 double L1(const float* a, const float* b) {
     return CityBlock<kDims>(a, b);
@@ -90,7 +77,7 @@ void RefineTemplates(const std::vector<int>& refined, const std::vector<std::vec
     if (templates.empty() || cells.empty()) return;
     constexpr int kRivals = 8;
     std::vector<std::array<int, kRivals>> rivals(cells.size());
-    Parallel(threads, cells.size(), [&](std::size_t i, int) {
+    toolparallel::parallelFor(cells.size(), threads, [&](std::size_t i, int) {
         std::array<float, kRivals> best;
         best.fill(std::numeric_limits<float>::max());
         rivals[i].fill(-1);
@@ -202,7 +189,7 @@ bool FitDirections(const FitInputs& in, Matrix* directions, std::string* error) 
     std::vector<Matrix> laneMoments(kLanes, Matrix::Zero(kMap, kMap));
     constexpr std::size_t kBlock = 2048;
     const std::size_t blocks = (cellCount + kBlock - 1) / kBlock;
-    Parallel(in.threads, kLanes, [&](std::size_t lane, int) {
+    toolparallel::parallelFor(kLanes, in.threads, [&](std::size_t lane, int) {
         for (std::size_t b = lane; b < blocks; b += kLanes) {
             const std::size_t from = b * kBlock, to = std::min(cellCount, from + kBlock);
             Matrix rows(static_cast<Eigen::Index>(to - from), kMap);
@@ -262,7 +249,7 @@ double ProjectionScale(const FitInputs& in, const Matrix& directions) {
     const std::size_t cellCount = samples.features.size();
     // Projected cells (unit spread within a class) and each class's median, for the scale.
     std::vector<float> whitened(cellCount * kDims);
-    Parallel(in.threads, cellCount, [&](std::size_t s, int) {
+    toolparallel::parallelFor(cellCount, in.threads, [&](std::size_t s, int) {
         for (int i = 0; i < kDims; ++i) {
             double v = 0;
             for (int j = 0; j < kMap; ++j)
@@ -271,7 +258,7 @@ double ProjectionScale(const FitInputs& in, const Matrix& directions) {
         }
     });
     std::vector<double> ownDistance(cellCount, 0);
-    Parallel(in.threads, in.trained.size(), [&](std::size_t k, int) {
+    toolparallel::parallelFor(in.trained.size(), in.threads, [&](std::size_t k, int) {
         std::vector<const float*> points;
         for (std::size_t s : in.cellsOf[in.trained[k]])
             points.push_back(&whitened[s * kDims]);
@@ -337,7 +324,7 @@ std::vector<std::int16_t> ProjectCells(const FitInputs& in, const ocr::CjkClassi
     std::vector<std::unique_ptr<ocr::CjkContext>> contexts;
     for (int t = 0; t < in.threads; ++t)
         contexts.push_back(ModelContext(in.file, model, nullptr));
-    Parallel(in.threads, cellCount, [&](std::size_t s, int t) {
+    toolparallel::parallelFor(cellCount, in.threads, [&](std::size_t s, int t) {
         ocr::CjkContext& ctx = *contexts[t];
         std::memcpy(ctx.features, in.samples.features[s].data(), kMap);
         ocr::CjkProjectFeatures(&ctx);
@@ -366,7 +353,7 @@ void FitTemplates(const FitInputs& in, const std::vector<std::int16_t>& projecte
     k.assign(classCount, 0);
     // The clustering with one template more, a class, for its gain.
     std::vector<Clusters> trial(classCount);
-    Parallel(in.threads, static_cast<std::size_t>(trainedCount), [&](std::size_t i, int) {
+    toolparallel::parallelFor(static_cast<std::size_t>(trainedCount), in.threads, [&](std::size_t i, int) {
         const int c = in.trained[i];
         k[c] = 1;
         current[c] = KMedians(points[c], 1, options.seed * 7919 + c);
@@ -461,8 +448,9 @@ void FitClusterCentres(const FitInputs& in, std::uint32_t templateCount, ocr::Cj
     centres.insert(centres.end(), first, first + kDims);
     for (int c = 1; c < ocr::kCjkClusters; ++c) {
         const float* last = &centres[static_cast<std::size_t>(c - 1) * kDims];
-        Parallel(threads, t,
-                 [&](std::size_t i, int) { nearest[i] = std::min(nearest[i], L1(templatePoints[i], last)); });
+        toolparallel::parallelFor(t, threads, [&](std::size_t i, int) {
+            nearest[i] = std::min(nearest[i], L1(templatePoints[i], last));
+        });
         double sum = 0;
         for (double d : nearest)
             sum += d;
@@ -480,7 +468,7 @@ void FitClusterCentres(const FitInputs& in, std::uint32_t templateCount, ocr::Cj
     // Eight rounds of assignment to the nearest centre and per-value medians.
     std::vector<int> owner(t, 0);
     for (int iteration = 0; iteration < 8; ++iteration) {
-        Parallel(threads, t, [&](std::size_t i, int) {
+        toolparallel::parallelFor(t, threads, [&](std::size_t i, int) {
             double best = std::numeric_limits<double>::max();
             for (int c = 0; c < ocr::kCjkClusters; ++c) {
                 const double d = L1(templatePoints[i], &centres[static_cast<std::size_t>(c) * kDims]);
@@ -490,7 +478,7 @@ void FitClusterCentres(const FitInputs& in, std::uint32_t templateCount, ocr::Cj
         std::vector<std::vector<std::uint32_t>> groups(ocr::kCjkClusters);
         for (std::uint32_t i = 0; i < t; ++i)
             groups[owner[i]].push_back(i);
-        Parallel(threads, ocr::kCjkClusters, [&](std::size_t c, int) {
+        toolparallel::parallelFor(ocr::kCjkClusters, threads, [&](std::size_t c, int) {
             if (groups[c].empty()) return;
             std::vector<float> column;
             for (int d = 0; d < kDims; ++d) {
@@ -520,7 +508,7 @@ bool FitMemberships(const FitInputs& in, const std::vector<std::int16_t>& projec
     ocr::CjkClassifierModel& m = *model;
     std::vector<std::array<std::uint8_t, 4>> reads(cellCount);
     std::vector<std::uint8_t> readCount(cellCount, 0), heldCount(cellCount, 0);
-    Parallel(in.threads, cellCount, [&](std::size_t s, int) {
+    toolparallel::parallelFor(cellCount, in.threads, [&](std::size_t s, int) {
         ocr::ClusterStats stats{};
         int second = -1;
         ocr::NearestClusters(m.centres.data(), &projected[s * kDims], ocr::kCjkClusters, kDims, &second,
@@ -540,7 +528,7 @@ bool FitMemberships(const FitInputs& in, const std::vector<std::int16_t>& projec
         std::uint32_t round, gain, rank, cluster, cls;
     };
     std::vector<std::vector<Pick>> picks(in.trained.size());
-    Parallel(in.threads, in.trained.size(), [&](std::size_t i, int) {
+    toolparallel::parallelFor(in.trained.size(), in.threads, [&](std::size_t i, int) {
         const int c = in.trained[i];
         const std::vector<std::size_t>& cells = in.cellsOf[c];
         std::vector<std::uint8_t> taken(ocr::kCjkClusters, 0);
@@ -684,7 +672,7 @@ void MeasureHeldOut(const FitInputs& in, const std::vector<CjkClass>& classes,
     std::atomic<int> right{0}, counted{0}, below{0}, bruteRight{0};
     auto ctx = ModelContext(in.file, m, nullptr);
     std::mutex lock;
-    Parallel(in.threads, heldOut.features.size(), [&](std::size_t s, int) {
+    toolparallel::parallelFor(heldOut.features.size(), in.threads, [&](std::size_t s, int) {
         if (heldOut.classes[s] >= in.layout.F) return;
         std::int16_t projected[kDims];
         {
@@ -715,7 +703,7 @@ void MeasureTraining(const FitInputs& in, const std::vector<CjkClass>& classes,
     std::atomic<int> right{0}, inTen{0}, counted{0}, below{0}, bruteRight{0};
     std::vector<std::vector<std::uint16_t>> correct(in.threads);
     const std::size_t step = std::max<std::size_t>(1, cellCount / 5000);
-    Parallel(in.threads, (cellCount + step - 1) / step, [&](std::size_t i, int worker) {
+    toolparallel::parallelFor((cellCount + step - 1) / step, in.threads, [&](std::size_t i, int worker) {
         const std::size_t s = i * step;
         std::uint16_t d = 0;
         const int where = JudgeCell(in, m, &projected[s * kDims], samples.classes[s], &d);

@@ -5,15 +5,14 @@
 #include "cjk_hash.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <map>
 #include <mutex>
 #include <random>
-#include <thread>
 
 #include "cjk_core.h"
 #include "ocrcharrec/cjk_classifier.h"
+#include "toolparallel/parallel_for.h"
 
 namespace ocrtrain {
 
@@ -47,45 +46,46 @@ bool CollectCjkSamples(ocr::CjkDataFile file, const std::vector<CjkClass>& class
     }
     threads = std::max(1, threads);
     std::vector<std::vector<FeatureMap>> perClass(classes.size());
-    std::atomic<std::size_t> next{0};
+    // A drawer a worker, opened on the worker's thread when it takes its first class; a worker whose
+    // faces do not open draws nothing and the run fails.
+    enum class Opened : char { Not, Yes, Failed };
+    std::vector<GlyphDrawer> drawers(static_cast<std::size_t>(threads));
+    std::vector<Opened> opened(drawers.size(), Opened::Not);
     std::mutex failure;
     std::string firstError;
-    auto work = [&] {
-        GlyphDrawer drawer;
-        std::string why;
-        if (!drawer.Open(families, &why)) {
-            std::lock_guard<std::mutex> hold(failure);
-            firstError = why;
-            return;
-        }
-        for (std::size_t c; (c = next.fetch_add(1)) < classes.size();) {
-            const CjkClass& cls = classes[c];
-            if (cls.drawing == Drawing::None ||
-                !TrainsClass(layout, config.classLimit, static_cast<std::uint32_t>(c)))
-                continue;
-            for (int face = 0; face < drawer.faces(); ++face) {
-                if (face >= cjkFaces && !cls.latin) continue;
-                if (!drawer.Covers(face, cls.source)) continue;
-                for (int v = 0; v < config.variants; ++v) {
-                    const std::uint64_t seed =
-                        CjkMix(config.seed ^ CjkMix(c * 131 + face) ^ static_cast<std::uint64_t>(file) << 40);
-                    InkCell cell;
-                    Damage damage = DamageOf(seed, v, config.variants);
-                    damage.pixels = std::max(damage.pixels, config.minPixels);
-                    if (config.cleanPixels > 0) damage = Damage{}, damage.pixels = config.cleanPixels;
-                    if (!DrawCell(drawer, face, cls, damage, CjkMix(seed + v), &cell)) continue;
-                    FeatureMap f;
-                    CellFeatures(cell, &f);
-                    perClass[c].push_back(f);
-                }
+    toolparallel::parallelFor(classes.size(), threads, [&](std::size_t c, int worker) {
+        GlyphDrawer& drawer = drawers[static_cast<std::size_t>(worker)];
+        Opened& state = opened[static_cast<std::size_t>(worker)];
+        if (state == Opened::Not) {
+            std::string why;
+            state = drawer.Open(families, &why) ? Opened::Yes : Opened::Failed;
+            if (state == Opened::Failed) {
+                std::lock_guard<std::mutex> hold(failure);
+                firstError = why;
             }
         }
-    };
-    std::vector<std::thread> pool;
-    for (int t = 0; t < threads; ++t)
-        pool.emplace_back(work);
-    for (std::thread& t : pool)
-        t.join();
+        if (state == Opened::Failed) return;
+        const CjkClass& cls = classes[c];
+        if (cls.drawing == Drawing::None ||
+            !TrainsClass(layout, config.classLimit, static_cast<std::uint32_t>(c)))
+            return;
+        for (int face = 0; face < drawer.faces(); ++face) {
+            if (face >= cjkFaces && !cls.latin) continue;
+            if (!drawer.Covers(face, cls.source)) continue;
+            for (int v = 0; v < config.variants; ++v) {
+                const std::uint64_t seed =
+                    CjkMix(config.seed ^ CjkMix(c * 131 + face) ^ static_cast<std::uint64_t>(file) << 40);
+                InkCell cell;
+                Damage damage = DamageOf(seed, v, config.variants);
+                damage.pixels = std::max(damage.pixels, config.minPixels);
+                if (config.cleanPixels > 0) damage = Damage{}, damage.pixels = config.cleanPixels;
+                if (!DrawCell(drawer, face, cls, damage, CjkMix(seed + v), &cell)) continue;
+                FeatureMap f;
+                CellFeatures(cell, &f);
+                perClass[c].push_back(f);
+            }
+        }
+    });
     if (!firstError.empty()) {
         *error = firstError;
         return false;

@@ -3,11 +3,10 @@
 #include "training_lines.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <mutex>
 #include <random>
-#include <thread>
+
+#include "toolparallel/parallel_for.h"
 
 namespace ocrtrain {
 
@@ -247,78 +246,73 @@ bool DrawTrainingLines(const AlphaConfig& config, const LineSource& source, int 
         }
     *faces = static_cast<int>(jobs.size());
 
-    std::atomic<std::size_t> next{0};
-    std::mutex merging;
-    auto work = [&] {
-        std::unique_ptr<LineWorker> worker = makeWorker();
-        for (std::size_t j; (j = next++) < jobs.size();) {
-            const Face face = jobs[j];
-            const std::string& family = config.families[face.family];
-            std::vector<bool> covered;
-            std::string ignored;
-            ocrrender::FaceCovers(family, face.bold, face.italic, source.characters, &covered, &ignored);
-            const LineSource::PageText pageText = source.faceText(covered);
-            const std::uint64_t faceKey =
-                Hash({config.seed, std::hash<std::string>{}(family), static_cast<std::uint64_t>(face.bold),
-                      static_cast<std::uint64_t>(face.italic)});
-            for (int cap : config.capHeights) {
-                ocrrender::RenderOptions options;
-                options.family = family;
-                options.bold = face.bold;
-                options.italic = face.italic;
-                options.dpi = 72;
-                options.sizePoints = cap / 0.7;
-                options.layout = source.layout;
-                options.text =
-                    pageText(Hash({faceKey, static_cast<std::uint64_t>(cap)}), config.linesPerPage);
-                ocrrender::RenderedPage page;
-                if (!ocrrender::RenderPage(options, &page, &ignored)) continue;
-                for (const ocrrender::BoxRow& line : page.boxes) {
-                    if (line.level != 4) continue;
-                    const int x0 = std::max(0, line.left - 3), y0 = std::max(0, line.top - 3);
-                    const int x1 = std::min(page.width - 1, line.left + line.width + 2);
-                    const int y1 = std::min(page.height - 1, line.top + line.height + 2);
-                    GrayImage crop;
-                    crop.width = x1 - x0 + 1;
-                    crop.height = y1 - y0 + 1;
-                    for (int y = y0; y <= y1; ++y)
-                        crop.pixels.insert(
-                            crop.pixels.end(),
-                            page.gray.begin() + static_cast<std::ptrdiff_t>(y) * page.width + x0,
-                            page.gray.begin() + static_cast<std::ptrdiff_t>(y) * page.width + x1 + 1);
-                    std::vector<ocrrender::BoxRow> rows;
-                    for (const ocrrender::BoxRow& g : page.boxes)
-                        if ((g.level == 5 || g.level == 6) && g.block == line.block && g.line == line.line) {
-                            rows.push_back(g);
-                            rows.back().left -= x0;
-                            rows.back().top -= y0;
-                        }
-                    const std::vector<LabelledBox> boxes = worker->labelLine(rows);
-                    for (std::size_t v = 0; v < std::size(kVariants); ++v) {
-                        const Variant& variant = kVariants[v];
-                        if (variant.morph < 0 && cap < 14) continue;  // thinning erases small print
-                        if (variant.heavy && !config.strictSet) continue;
-                        const std::uint64_t lineKey =
-                            Hash({faceKey, static_cast<std::uint64_t>(cap),
-                                  static_cast<std::uint64_t>(line.block * 1000 + line.line), v});
-                        std::vector<LabelledBox> placed = boxes;
-                        GrayImage image = variant.degrees != 0 ? Turn(crop, variant.degrees, &placed) : crop;
-                        if (variant.blur) Blur(&image);
-                        const std::vector<std::uint8_t> ink = Binarise(image, variant, lineKey);
-                        worker->visit(
-                            TrainingLine{face, cap, v, lineKey, image.width, image.height, ink, placed});
+    // A worker a thread, made on that thread when it takes its first face; each hands what it gathered to
+    // `finish` once every face is drawn.
+    const std::size_t threadCount = static_cast<std::size_t>(std::max(1, threads));
+    std::vector<std::unique_ptr<LineWorker>> workers(threadCount);
+    toolparallel::parallelFor(jobs.size(), static_cast<int>(threadCount), [&](std::size_t j, int w) {
+        std::unique_ptr<LineWorker>& worker = workers[static_cast<std::size_t>(w)];
+        if (!worker) worker = makeWorker();
+        const Face face = jobs[j];
+        const std::string& family = config.families[face.family];
+        std::vector<bool> covered;
+        std::string ignored;
+        ocrrender::FaceCovers(family, face.bold, face.italic, source.characters, &covered, &ignored);
+        const LineSource::PageText pageText = source.faceText(covered);
+        const std::uint64_t faceKey =
+            Hash({config.seed, std::hash<std::string>{}(family), static_cast<std::uint64_t>(face.bold),
+                  static_cast<std::uint64_t>(face.italic)});
+        for (int cap : config.capHeights) {
+            ocrrender::RenderOptions options;
+            options.family = family;
+            options.bold = face.bold;
+            options.italic = face.italic;
+            options.dpi = 72;
+            options.sizePoints = cap / 0.7;
+            options.layout = source.layout;
+            options.text = pageText(Hash({faceKey, static_cast<std::uint64_t>(cap)}), config.linesPerPage);
+            ocrrender::RenderedPage page;
+            if (!ocrrender::RenderPage(options, &page, &ignored)) continue;
+            for (const ocrrender::BoxRow& line : page.boxes) {
+                if (line.level != 4) continue;
+                const int x0 = std::max(0, line.left - 3), y0 = std::max(0, line.top - 3);
+                const int x1 = std::min(page.width - 1, line.left + line.width + 2);
+                const int y1 = std::min(page.height - 1, line.top + line.height + 2);
+                GrayImage crop;
+                crop.width = x1 - x0 + 1;
+                crop.height = y1 - y0 + 1;
+                for (int y = y0; y <= y1; ++y)
+                    crop.pixels.insert(
+                        crop.pixels.end(),
+                        page.gray.begin() + static_cast<std::ptrdiff_t>(y) * page.width + x0,
+                        page.gray.begin() + static_cast<std::ptrdiff_t>(y) * page.width + x1 + 1);
+                std::vector<ocrrender::BoxRow> rows;
+                for (const ocrrender::BoxRow& g : page.boxes)
+                    if ((g.level == 5 || g.level == 6) && g.block == line.block && g.line == line.line) {
+                        rows.push_back(g);
+                        rows.back().left -= x0;
+                        rows.back().top -= y0;
                     }
+                const std::vector<LabelledBox> boxes = worker->labelLine(rows);
+                for (std::size_t v = 0; v < std::size(kVariants); ++v) {
+                    const Variant& variant = kVariants[v];
+                    if (variant.morph < 0 && cap < 14) continue;  // thinning erases small print
+                    if (variant.heavy && !config.strictSet) continue;
+                    const std::uint64_t lineKey =
+                        Hash({faceKey, static_cast<std::uint64_t>(cap),
+                              static_cast<std::uint64_t>(line.block * 1000 + line.line), v});
+                    std::vector<LabelledBox> placed = boxes;
+                    GrayImage image = variant.degrees != 0 ? Turn(crop, variant.degrees, &placed) : crop;
+                    if (variant.blur) Blur(&image);
+                    const std::vector<std::uint8_t> ink = Binarise(image, variant, lineKey);
+                    worker->visit(
+                        TrainingLine{face, cap, v, lineKey, image.width, image.height, ink, placed});
                 }
             }
         }
-        std::lock_guard<std::mutex> hold(merging);
-        finish(*worker);
-    };
-    std::vector<std::thread> workers;
-    for (int t = 0; t < std::max(1, threads); ++t)
-        workers.emplace_back(work);
-    for (std::thread& t : workers)
-        t.join();
+    });
+    for (const std::unique_ptr<LineWorker>& worker : workers)
+        if (worker) finish(*worker);
     return true;
 }
 

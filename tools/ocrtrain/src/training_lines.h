@@ -131,8 +131,8 @@ struct LineSource {
 };
 
 // Draws every face (regular, bold, italic where the family has them) and size of the configuration and hands
-// each damaged line to a worker; `finish` runs on each worker, one at a time, when its thread is done. False
-// with `error` set when a family is not installed.
+// each damaged line to a worker; `finish` runs on each worker, one after another, once every face is drawn.
+// False with `error` set when a family is not installed.
 bool DrawTrainingLines(const AlphaConfig& config, const LineSource& source, int threads,
                        const std::function<std::unique_ptr<LineWorker>()>& makeWorker,
                        const std::function<void(LineWorker&)>& finish, int* faces, std::string* error);
