@@ -280,24 +280,30 @@ OcrNode* CGroupingGlimmet::FindNearestChar(OcrNode* c) const {
 void CGroupingGlimmet::ChainCharsIntoLines(OcrNodeList* list) {
     const bool thai = IsLanguage(kLangThai), arabic = IsLanguage(kLangArabic);
     const bool japanese = IsLanguage(kLangJapanese);
+    // Stacked parts merge until none do (Thai keeps its stacks).
     for (int i = 0; i < 70000; ++i) {
         const bool merged = thai ? false : (arabic ? MergeStackedPartsArabic(list) : MergeStackedParts(list));
         if (!merged) break;
     }
-    int h;
+    // The edge trim (for Arabic, the removal of outsized characters) gives the character height the chaining
+    // reads.
+    int charHeight;
     if (thai) {
-        h = TrimLineImageEdgeThai(list);
+        charHeight = TrimLineImageEdgeThai(list);
     } else if (arabic) {
-        h = DropOutsizedChars(list);
+        charHeight = DropOutsizedChars(list);
     } else if (japanese) {
-        h = TrimLineImageEdgeJapanese(list);
+        charHeight = TrimLineImageEdgeJapanese(list);
     } else {
-        h = TrimLineImageEdge(list);
+        charHeight = TrimLineImageEdge(list);
     }
     OcrNode* line = FirstLine(list);
     if (line == nullptr) return;
     for (OcrNode* c = line->firstChild; c != nullptr; c = c->next)
         c->weight = 0;
+    // Each character not yet labelled starts a chain: the next character that the script's rule finds
+    // takes its label. The labels then split the line into lines, their column runs merge and each line is
+    // sorted.
     std::uint32_t label = 0;
     for (;;) {
         OcrNode* start = line->firstChild;
@@ -307,9 +313,9 @@ void CGroupingGlimmet::ChainCharsIntoLines(OcrNodeList* list) {
         start->weight = ++label;
         OcrNode* c = start;
         for (;;) {
-            OcrNode* next = thai       ? FindNextCharThai(c, h)
+            OcrNode* next = thai       ? FindNextCharThai(c, charHeight)
                             : arabic   ? FindNearestChar(c)
-                            : japanese ? FindNextCharJapanese(c, h)
+                            : japanese ? FindNextCharJapanese(c, charHeight)
                                        : FindNextChar(c);
             if (next == nullptr) break;
             next->weight = label;

@@ -49,50 +49,63 @@ bool CGroupingGlimmet::SplitLineByRelation(OcrNodeList* list, OcrNode* line) {
     return true;
 }
 
+// Whether two lines are one: each character of the shorter line votes for it when a character of the
+// other shares half the narrower's columns with it, the two stand under 1.3 heights tall together, and
+// that character's neighbour nearest the height is small or holds them both within 5 rows. A majority
+// joins; a lone small character of a much shorter line joins unless the other line's character after it
+// (or the one before, when nearer the height) is of full size and does not hold it.
 bool CGroupingGlimmet::LinesJoinable(const OcrNode* a, const OcrNode* b, int hA, int hB) const {
-    const OcrNode* s = hA < hB ? a : b;
-    const OcrNode* o = s == a ? b : a;
-    const int hs = s == a ? hA : hB;
-    const int h = std::max(hA, hB);
-    int votes = 0, apart = 0, n = 0;
-    for (const OcrNode* c = s->firstChild; c != nullptr; c = c->next) {
-        ++n;
-        for (const OcrNode* d = o->firstChild; d != nullptr && d->box.left <= c->box.right; d = d->next) {
-            const int ov = OverlapX(c, d);
-            if (ov < 0 || 2 * ov < std::min(Wid(c), Wid(d))) continue;
-            if (10 * JointHeight(c, d) >= 13 * h) {
+    const OcrNode* shorter = hA < hB ? a : b;
+    const OcrNode* other = shorter == a ? b : a;
+    const int shorterHeight = shorter == a ? hA : hB;
+    const int tallerHeight = std::max(hA, hB);
+    int votes = 0, apart = 0, count = 0;
+    for (const OcrNode* c = shorter->firstChild; c != nullptr; c = c->next) {
+        ++count;
+        for (const OcrNode* candidate = other->firstChild;
+             candidate != nullptr && candidate->box.left <= c->box.right; candidate = candidate->next) {
+            const int sharedColumns = OverlapX(c, candidate);
+            if (sharedColumns < 0 || 2 * sharedColumns < std::min(Wid(c), Wid(candidate))) continue;
+            if (10 * JointHeight(c, candidate) >= 13 * tallerHeight) {
                 ++apart;
                 continue;
             }
-            const OcrNode* nb = nullptr;
-            if (d->prev == nullptr) {
-                nb = d->next;
-            } else if (d->next == nullptr) {
-                nb = d->prev;
+            const OcrNode* neighbour = nullptr;
+            if (candidate->prev == nullptr) {
+                neighbour = candidate->next;
+            } else if (candidate->next == nullptr) {
+                neighbour = candidate->prev;
             } else {
-                nb = std::abs(Hgt(d->next) - h) <= std::abs(Hgt(d->prev) - h) ? d->next : d->prev;
+                neighbour = std::abs(Hgt(candidate->next) - tallerHeight) <=
+                                    std::abs(Hgt(candidate->prev) - tallerHeight)
+                                ? candidate->next
+                                : candidate->prev;
             }
-            const bool within = nb != nullptr && std::max(c->box.top, d->box.top) <= nb->box.top + 5 &&
-                                std::min(c->box.bottom, d->box.bottom) >= nb->box.bottom - 5;
-            if (nb == nullptr || 3 * Hgt(nb) < 2 * h || within) {
+            const bool within = neighbour != nullptr &&
+                                std::max(c->box.top, candidate->box.top) <= neighbour->box.top + 5 &&
+                                std::min(c->box.bottom, candidate->box.bottom) >= neighbour->box.bottom - 5;
+            if (neighbour == nullptr || 3 * Hgt(neighbour) < 2 * tallerHeight || within) {
                 ++votes;
                 break;
             }
         }
     }
-    if (2 * votes > n) return true;
-    if (n != 1 || apart != 0) return false;
-    const OcrNode* c = s->firstChild;
-    if (!(3 * hs < h && 3 * Hgt(c) < h)) return false;
-    const OcrNode* r = nullptr;
-    for (const OcrNode* d = o->firstChild; d != nullptr; d = d->next)
-        if (d->box.left > c->box.right) {
-            r = d;
-            if (d->prev != nullptr && std::abs(Hgt(d->prev) - h) <= std::abs(Hgt(d) - h)) r = d->prev;
+    if (2 * votes > count) return true;
+    if (count != 1 || apart != 0) return false;
+    const OcrNode* c = shorter->firstChild;
+    if (!(3 * shorterHeight < tallerHeight && 3 * Hgt(c) < tallerHeight)) return false;
+    const OcrNode* after = nullptr;
+    for (const OcrNode* candidate = other->firstChild; candidate != nullptr; candidate = candidate->next)
+        if (candidate->box.left > c->box.right) {
+            after = candidate;
+            if (candidate->prev != nullptr &&
+                std::abs(Hgt(candidate->prev) - tallerHeight) <= std::abs(Hgt(candidate) - tallerHeight))
+                after = candidate->prev;
             break;
         }
-    if (r == nullptr) return true;
-    return 3 * Hgt(r) < 2 * h || (c->box.top <= r->box.top + 5 && c->box.bottom >= r->box.bottom - 5);
+    if (after == nullptr) return true;
+    return 3 * Hgt(after) < 2 * tallerHeight ||
+           (c->box.top <= after->box.top + 5 && c->box.bottom >= after->box.bottom - 5);
 }
 
 bool CGroupingGlimmet::JoinOverlappingLines(OcrNodeList* list, OcrNode* group) {

@@ -15,65 +15,78 @@ int ThaiEstimate(const OcrNode* line) {
 }
 }  // namespace
 
+// The mean vertical gap from each character of `l1` within `l2`'s columns to `l2`'s nearest character in
+// its columns; when that gap is open and the pair is not of two full-size characters, `l2`'s characters
+// within a height beside those columns count too, and a character sharing no column with `l2` takes its
+// nearest neighbour before or after. True when half the measured characters or more (or their nearest) are
+// under half the height, some of `l1` lie outside `l2`'s columns and the mean gap is open.
 bool CGroupingGlimmet::MeanVerticalGap(const OcrNode* l1, const OcrNode* l2, int h, int* mean) const {
-    int total = 0, measured = 0, small = 0;
+    int total = 0, measured = 0, smallCount = 0;
     long sum = 0;
     for (const OcrNode* c = l1->firstChild; c != nullptr; c = c->next) {
         ++total;
         if (c->box.right < l2->box.left || c->box.left > l2->box.right) continue;
         ++measured;
-        int best = 1 << 30;
-        const OcrNode* bestD = nullptr;
+        int nearestGap = 1 << 30;
+        const OcrNode* nearest = nullptr;
         const OcrNode* firstOver = nullptr;
         const OcrNode* lastOver = nullptr;
-        for (const OcrNode* d = l2->firstChild; d != nullptr && d->box.left <= c->box.right; d = d->next) {
-            if (OverlapX(c, d) < 0) continue;
-            if (firstOver == nullptr) firstOver = d;
-            lastOver = d;
-            const int g = VerticalGap(c, d) - 1;
-            if (g < best) best = g, bestD = d;
+        for (const OcrNode* other = l2->firstChild; other != nullptr && other->box.left <= c->box.right;
+             other = other->next) {
+            if (OverlapX(c, other) < 0) continue;
+            if (firstOver == nullptr) firstOver = other;
+            lastOver = other;
+            const int gap = VerticalGap(c, other) - 1;
+            if (gap < nearestGap) nearestGap = gap, nearest = other;
         }
-        if (bestD != nullptr) {
-            if (best >= 1 && !(8 * Hgt(bestD) >= 5 * h && 8 * Hgt(c) >= 5 * h)) {
-                for (const OcrNode* d = l2->firstChild; d != nullptr; d = d->next) {
+        if (nearest != nullptr) {
+            if (nearestGap >= 1 && !(8 * Hgt(nearest) >= 5 * h && 8 * Hgt(c) >= 5 * h)) {
+                for (const OcrNode* other = l2->firstChild; other != nullptr; other = other->next) {
                     const bool nearLeft =
-                        d->box.right < firstOver->box.left && firstOver->box.left - d->box.right <= h;
+                        other->box.right < firstOver->box.left && firstOver->box.left - other->box.right <= h;
                     const bool nearRight =
-                        d->box.left > lastOver->box.right && d->box.left - lastOver->box.right <= h;
-                    if (nearLeft || nearRight) best = std::min(best, VerticalGap(c, d) - 1);
+                        other->box.left > lastOver->box.right && other->box.left - lastOver->box.right <= h;
+                    if (nearLeft || nearRight) nearestGap = std::min(nearestGap, VerticalGap(c, other) - 1);
                 }
             }
         } else {
             const OcrNode* before = nullptr;
             const OcrNode* after = nullptr;
-            for (const OcrNode* d = l2->firstChild; d != nullptr; d = d->next) {
-                if (d->box.right < c->box.left) before = d;
-                if (d->box.left > c->box.right && after == nullptr) after = d;
+            for (const OcrNode* other = l2->firstChild; other != nullptr; other = other->next) {
+                if (other->box.right < c->box.left) before = other;
+                if (other->box.left > c->box.right && after == nullptr) after = other;
             }
-            for (const OcrNode* d : {before, after})
-                if (d != nullptr && VerticalGap(c, d) - 1 < best) best = VerticalGap(c, d) - 1, bestD = d;
-            if (bestD == nullptr) best = 0;
+            for (const OcrNode* other : {before, after})
+                if (other != nullptr && VerticalGap(c, other) - 1 < nearestGap)
+                    nearestGap = VerticalGap(c, other) - 1, nearest = other;
+            if (nearest == nullptr) nearestGap = 0;
         }
-        sum += best;
-        if (2 * Hgt(c) < h || (bestD != nullptr && 2 * Hgt(bestD) < h)) ++small;
+        sum += nearestGap;
+        if (2 * Hgt(c) < h || (nearest != nullptr && 2 * Hgt(nearest) < h)) ++smallCount;
     }
-    const int m = measured > 0 ? static_cast<int>(sum / measured) : 0;
-    if (mean != nullptr) *mean = m;
-    return 2 * small >= measured && measured < total && m >= 1;
+    const int meanGap = measured > 0 ? static_cast<int>(sum / measured) : 0;
+    if (mean != nullptr) *mean = meanGap;
+    return 2 * smallCount >= measured && measured < total && meanGap >= 1;
 }
 
+// The gap between two lines for the Thai joins. Lines that share columns: the mean vertical gap of the
+// narrower one's characters to the other (the smaller of both ways when the narrower one is mostly small
+// and partly outside the other's columns). Lines side by side: the gap between their facing ends less four
+// times the rows they share; when the ends share none, the most rows shared by a left character (from the
+// left line's last of half height back) and a right one (up to the right line's first of half height)
+// within two heights of each other.
 int CGroupingGlimmet::LineGap(const OcrNode* a, const OcrNode* b, int hA, int hB, int* dx, int* dy) const {
     if (std::min(a->box.right, b->box.right) >= std::max(a->box.left, b->box.left)) {
-        const OcrNode* n = Wid(a) <= Wid(b) ? a : b;
-        const OcrNode* o = n == a ? b : a;
-        const int h = std::max(hA, hB);
-        int g1 = 0, g2 = 0;
+        const OcrNode* narrower = Wid(a) <= Wid(b) ? a : b;
+        const OcrNode* wider = narrower == a ? b : a;
+        const int tallerHeight = std::max(hA, hB);
+        int narrowerGap = 0, widerGap = 0;
         int result;
-        if (MeanVerticalGap(n, o, h, &g1)) {
-            MeanVerticalGap(o, n, h, &g2);
-            result = std::min(g1, g2);
+        if (MeanVerticalGap(narrower, wider, tallerHeight, &narrowerGap)) {
+            MeanVerticalGap(wider, narrower, tallerHeight, &widerGap);
+            result = std::min(narrowerGap, widerGap);
         } else {
-            result = g1;
+            result = narrowerGap;
         }
         if (dx != nullptr) *dx = 0;
         if (dy != nullptr) *dy = result;
@@ -81,30 +94,30 @@ int CGroupingGlimmet::LineGap(const OcrNode* a, const OcrNode* b, int hA, int hB
     }
     const OcrNode* left = a->box.left <= b->box.left ? a : b;
     const OcrNode* right = left == a ? b : a;
-    const int hL = left == a ? hA : hB, hR = left == a ? hB : hA;
-    const OcrNode* e = LastChild(left);
-    const OcrNode* f = right->firstChild;
-    if (e == nullptr || f == nullptr) return 1 << 20;
-    int ov = OverlapY(e, f);
-    if (ov <= 0) {
-        const OcrNode* e2 = e;
-        while (e2 != nullptr && !(2 * Hgt(e2) > hL))
-            e2 = e2->prev;
-        if (e2 == nullptr) e2 = e;
-        const OcrNode* f2 = f;
-        while (f2 != nullptr && !(2 * Hgt(f2) > hR))
-            f2 = f2->next;
-        if (f2 == nullptr) f2 = f;
-        const int reach = 2 * std::max(hL, hR);
-        for (const OcrNode* x = e2; x != nullptr; x = x->prev)
-            for (const OcrNode* y = f; y != nullptr; y = y->next) {
-                if (y->box.left - x->box.right <= reach) ov = std::max(ov, OverlapY(x, y));
-                if (y == f2) break;
+    const int leftHeight = left == a ? hA : hB, rightHeight = left == a ? hB : hA;
+    const OcrNode* leftEnd = LastChild(left);
+    const OcrNode* rightEnd = right->firstChild;
+    if (leftEnd == nullptr || rightEnd == nullptr) return 1 << 20;
+    int sharedRows = OverlapY(leftEnd, rightEnd);
+    if (sharedRows <= 0) {
+        const OcrNode* leftFull = leftEnd;
+        while (leftFull != nullptr && !(2 * Hgt(leftFull) > leftHeight))
+            leftFull = leftFull->prev;
+        if (leftFull == nullptr) leftFull = leftEnd;
+        const OcrNode* rightFull = rightEnd;
+        while (rightFull != nullptr && !(2 * Hgt(rightFull) > rightHeight))
+            rightFull = rightFull->next;
+        if (rightFull == nullptr) rightFull = rightEnd;
+        const int reach = 2 * std::max(leftHeight, rightHeight);
+        for (const OcrNode* x = leftFull; x != nullptr; x = x->prev)
+            for (const OcrNode* y = rightEnd; y != nullptr; y = y->next) {
+                if (y->box.left - x->box.right <= reach) sharedRows = std::max(sharedRows, OverlapY(x, y));
+                if (y == rightFull) break;
             }
     }
-    if (dx != nullptr) *dx = f->box.left - e->box.right;
-    if (dy != nullptr) *dy = -ov;
-    return (f->box.left - e->box.right) - 4 * ov;
+    if (dx != nullptr) *dx = rightEnd->box.left - leftEnd->box.right;
+    if (dy != nullptr) *dy = -sharedRows;
+    return (rightEnd->box.left - leftEnd->box.right) - 4 * sharedRows;
 }
 
 OcrNode* CGroupingGlimmet::FindCloserLine(const OcrNode* a, const OcrNode* b, int hA, int hB, int nA, int nB,
