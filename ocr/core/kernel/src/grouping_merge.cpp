@@ -69,47 +69,50 @@ bool CGroupingGlimmet::MergeOverlappingParts(OcrNodeList* list) {
     return changed;
 }
 
+// Characters whose columns overlap become one: every character adds its height to the columns it covers
+// (two columns in from each side when it is 6 wide or more), and the characters whose centres lie in one
+// run of covered columns are replaced by a character of their joint box.
 bool CGroupingGlimmet::MergeOverlappingChars(OcrNodeList* list, OcrNode* line) {
     if (line == nullptr) return true;
-    const int w = static_cast<std::uint16_t>(line->box.right + 1 - line->box.left);
-    if (w == 0) return true;
+    const int lineWidth = static_cast<std::uint16_t>(line->box.right + 1 - line->box.left);
+    if (lineWidth == 0) return true;
     std::vector<std::uint32_t> profile;
     try {
-        profile.assign(static_cast<std::size_t>(w), 0);
+        profile.assign(static_cast<std::size_t>(lineWidth), 0);
     } catch (const std::bad_alloc&) {
         return true;  // the line stays as it is
     }
     const int left = line->box.left;
     for (const OcrNode* c = line->firstChild; c != nullptr; c = c->next) {
-        const int m = Wid(c) >= 6 ? 2 : 0;
-        for (int x = c->box.left + m; x < c->box.right - m; ++x)
-            if (x - left >= 0 && x - left < w) profile[static_cast<std::size_t>(x - left)] += Hgt(c);
+        const int inset = Wid(c) >= 6 ? 2 : 0;
+        for (int x = c->box.left + inset; x < c->box.right - inset; ++x)
+            if (x - left >= 0 && x - left < lineWidth) profile[static_cast<std::size_t>(x - left)] += Hgt(c);
     }
-    int e = 0;
-    while (e < w) {
-        int s = e;
-        while (s < w && profile[static_cast<std::size_t>(s)] == 0)
-            ++s;
-        if (s >= w) break;
-        e = s;
-        while (e < w && profile[static_cast<std::size_t>(e)] != 0)
-            ++e;
-        PackedRect u{32767, -32768, -32768, 32767};
+    int runEnd = 0;
+    while (runEnd < lineWidth) {
+        int runStart = runEnd;
+        while (runStart < lineWidth && profile[static_cast<std::size_t>(runStart)] == 0)
+            ++runStart;
+        if (runStart >= lineWidth) break;
+        runEnd = runStart;
+        while (runEnd < lineWidth && profile[static_cast<std::size_t>(runEnd)] != 0)
+            ++runEnd;
+        PackedRect runBox{32767, -32768, -32768, 32767};
         int removed = 0;
         OcrNode* c = line->firstChild;
         while (c != nullptr) {
             OcrNode* next = c->next;
             const int centre = (c->box.left + c->box.right) / 2 - left;
-            if (centre >= s && centre <= e) {
-                Union(&u, c->box);
+            if (centre >= runStart && centre <= runEnd) {
+                Union(&runBox, c->box);
                 grouping::ReturnCharacter(list, c);
                 ++removed;
             }
             c = next;
         }
         if (removed > 0) {
-            OcrNode* merged = grouping::RequestCharacter(list, line, nullptr, line->firstChild, u, 0);
-            if (merged != nullptr) merged->tag = static_cast<std::uint16_t>(u.left);
+            OcrNode* merged = grouping::RequestCharacter(list, line, nullptr, line->firstChild, runBox, 0);
+            if (merged != nullptr) merged->tag = static_cast<std::uint16_t>(runBox.left);
         }
     }
     return true;
