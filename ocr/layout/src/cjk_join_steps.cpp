@@ -145,6 +145,7 @@ int EstimateLineHeight(DaContext*, OcrNode* group) {
     if (group == nullptr) return 24;
     const OcrNode* ref = nullptr;
     int refCount = 0;
+    // The reference line is the widest one, passing over wider lines with under half its characters.
     for (const OcrNode* l = group->firstChild; l != nullptr; l = l->next) {
         const int n = CharCount(l);
         if (ref == nullptr || (W(l) >= W(ref) && 2 * n >= refCount)) ref = l, refCount = n;
@@ -153,6 +154,7 @@ int EstimateLineHeight(DaContext*, OcrNode* group) {
     const int r = W(ref);
     int count[100] = {}, sum[100] = {};
     bool any = false;
+    // Count heights in 3-pixel bins over lines at least a quarter as wide as the reference.
     for (const OcrNode* l = group->firstChild; l != nullptr; l = l->next) {
         const int h = H(l);
         if (h > 299 || W(l) < (r >> 2)) continue;
@@ -161,6 +163,7 @@ int EstimateLineHeight(DaContext*, OcrNode* group) {
         any = true;
     }
     if (!any) return 24;
+    // The fullest bin (the taller on a tie) gives the usual height; the previous fullest is the runner-up.
     int best = 0, runnerUp = 0;
     for (int i = 0; i < 100; ++i) {
         if (count[i] >= count[best]) {
@@ -169,6 +172,7 @@ int EstimateLineHeight(DaContext*, OcrNode* group) {
         }
     }
     int chosen = best;
+    // A fullest bin of one line, or one far above the runner-up, is doubtful: fall back on the runner-up.
     if (count[best] == 1 || best - runnerUp >= 7) {
         if (count[runnerUp] == 1) {
             chosen = runnerUp;
@@ -179,6 +183,7 @@ int EstimateLineHeight(DaContext*, OcrNode* group) {
         }
     }
     if (count[chosen] == 0) return 24;
+    // The estimate is the chosen bin's mean height, never under 24 pixels.
     return std::max(24, sum[chosen] / count[chosen]);
 }
 
@@ -193,6 +198,8 @@ int JoinLinesByNeighbourSearch(DaContext* context, OcrNode* group, int s, int di
         bool changed = false;
         for (OcrNode* l = group->firstChild; l != nullptr; l = l->next) {
             if (l->charSize == 0) continue;
+            // On a large page a lone piece covering a third of the page both ways is not a text line: leave
+            // it.
             if (w >= 640 && h >= 200 && l->firstChild != nullptr && l->firstChild->next == nullptr) {
                 const int pw = l->orient == 1 ? h : w, ph = l->orient == 1 ? w : h;
                 if (3 * H(l) > ph && 3 * W(l) > pw) continue;
@@ -230,14 +237,18 @@ int JoinLinesByNeighbourSearch(DaContext* context, OcrNode* group, int s, int di
                     labels.entries[c->weight] != kUnassigned)
                     continue;
                 const int lh = H(l), ch = H(c);
+                // Unless the test rejected them, lines of clearly different heights (1.7 times, over 1.5 s)
+                // stay apart.
                 if (!rejected &&
                     ((10 * lh >= 17 * ch && 10 * lh >= 15 * s) || (10 * ch >= 17 * lh && 10 * ch >= 15 * s)))
                     continue;
                 const int mn = std::min(lh, ch), mx = std::max(lh, ch);
                 const int ov = RowOverlap(l, c), gap = ColumnGap(l, c), dcy = std::abs(Cy(l) - Cy(c));
+                // Join when the rows overlap enough for the gap between the lines.
                 bool join = (10 * ov > 6 * mx && gap < std::min(mx, s)) ||
                             (mx - mn <= 29 && 3 * ov > 2 * mn && gap < std::min(mn, 25)) ||
                             (5 * ov > 4 * mn && gap < std::min(mx, 100));
+                // Lines centred on nearly the same row join on a looser overlap.
                 if (!join && 2 * dcy <= std::min(mn, 40))
                     join = (2 * ov > mn && gap < std::min(mx, 50)) ||
                            (2 * ov > mx && 3 * mx < 5 * mn && gap < mx);
@@ -247,6 +258,7 @@ int JoinLinesByNeighbourSearch(DaContext* context, OcrNode* group, int s, int di
                 }
             }
         }
+        // Merge each set of joined labels into one line and pass again until nothing joins.
         if (!changed) break;
         ResolveLabels(group, labels);
         const bool merged = MergeSameLabel(list, group, [](const OcrNode* l) { return l->charSize != 0; });
@@ -266,6 +278,7 @@ int AbsorbLinesIntoWider(DaContext* context, OcrNode* group) {
         for (OcrNode* l = group->firstChild; l != nullptr;) {
             OcrNode* next = l->next;
             const int lh = H(l), lw = W(l);
+            // A line's size is its height, or its longer side when it is under twice as wide as tall.
             const int ls = lw < 2 * lh ? std::max(lh, lw) : lh;
             const int lm = MeanChildHeight(l);
             OcrNode* chosen = nullptr;
@@ -273,20 +286,26 @@ int AbsorbLinesIntoWider(DaContext* context, OcrNode* group) {
             for (OcrNode* m = group->firstChild; m != nullptr && m->box.top > l->box.bottom; m = m->next) {
                 if (m == l || m->orient != l->orient || m->box.bottom >= l->box.top || !ColumnsOverlap(l, m))
                     continue;
+                // Only a wider line, nine tenths as tall or more and sharing over half the rows, can absorb
+                // it.
                 if (Dw(m) <= Dw(l) || 10 * H(m) < 9 * lh) continue;
                 const int ov = RowOverlap(l, m);
                 if (2 * (ov + 1) <= lh) continue;
                 const int mm = MeanChildHeight(m);
+                // The host's characters may be larger than the line's by a factor that shrinks as the line
+                // grows.
                 const bool fits = (mm <= 10 * ls && 2 * ls <= s) || (mm <= 7 * ls && 2 * ls > s && ls <= s) ||
                                   (mm <= 5 * ls && ls > s && ls <= 2 * s) || (mm <= 4 * ls && ls > 2 * s);
                 if (!fits) continue;
                 const long ax = std::min(l->box.right, m->box.right) - std::max(l->box.left, m->box.left) + 1;
                 const long ay = ov + 1;
                 const long smaller = std::min(static_cast<long>(lw) * lh, static_cast<long>(W(m)) * H(m));
+                // Boxes overlapping over eight tenths of the smaller one join at once.
                 if (ax > 0 && ay > 0 && 10 * ax * ay > 8 * smaller) {
                     chosen = m;
                     break;
                 }
+                // Otherwise the host whose fitted line passes nearest the line's centre takes it.
                 float slope = 0, intercept = 0;
                 if (!LineFit(m, &slope, &intercept)) continue;
                 const int d =
@@ -320,9 +339,13 @@ int JoinLinesByPairTest(DaContext* context, OcrNode* group) {
         bool success = false, forwardDone = false;
         for (OcrNode* l = group->firstChild; l != nullptr; l = l->next) {
             const int lh = H(l), lw = W(l), count = CharCount(l);
+            // Only short lines take part: one character or no wider than twice its height, and 20 pixels one
+            // way.
             if ((count > 1 && lw > 2 * lh) || (lh < 20 && lw < 20)) continue;
+            // A lone wide character (three to seven times its height) is sized by its width.
             const int size = count == 1 && Dw(l) >= 3 * lh && lw < 7 * lh ? std::max(lh, lw) : lh;
             bool found = false;
+            // Forward searches stop for the pass once one succeeds; backward searches run for every line.
             if (!forwardDone) {
                 for (OcrNode* c = l->next; c != nullptr && !found; c = c->next)
                     found = LineContinuesAt(l, c, size, lh, Cx(l), Cy(l), labels.table(), p, true) != 0;
@@ -367,6 +390,7 @@ int JoinLinesByLabelTest(DaContext* context, OcrNode* group) {
             for (OcrNode* m = l->next; m != nullptr;) {
                 OcrNode* next = m->next;
                 if (m->weight == l->weight) {
+                    // Joined lines must stay within the larger one's extent in rows.
                     const int ml = std::max(H(l), W(l)), mm = std::max(H(m), W(m));
                     const int span =
                         std::max(l->box.top, m->box.top) - std::min(l->box.bottom, m->box.bottom);
@@ -403,6 +427,8 @@ int JoinShortLines(DaContext* context, OcrNode* group) {
         bool any = false;
         for (OcrNode* l = group->firstChild; l != nullptr; l = l->next) {
             const int count = CharCount(l);
+            // Lines of one to three characters may join a short line stacked directly on them in the same
+            // columns.
             if (count < 1 || count > 3) continue;
             int wideL = 0;
             for (const OcrNode* c = l->firstChild; c != nullptr; c = c->next)
@@ -411,6 +437,7 @@ int JoinShortLines(DaContext* context, OcrNode* group) {
             for (OcrNode* m = group->firstChild; m != nullptr; m = m->next) {
                 if (m == l || m->orient != l->orient) continue;
                 const int ovx = std::min(l->box.right, m->box.right) - std::max(l->box.left, m->box.left);
+                // The two must share nine tenths of the narrower width, with at most 5 pixels between them.
                 if (10 * (ovx + 1) <= 9 * (std::min(Dw(l), Dw(m)) + 1)) continue;
                 if (std::max(l->box.bottom, m->box.bottom) - std::min(l->box.top, m->box.top) > 5) continue;
                 const int mc = CharCount(m);
@@ -418,7 +445,10 @@ int JoinShortLines(DaContext* context, OcrNode* group) {
                 int wideM = 0;
                 for (const OcrNode* c = m->firstChild; c != nullptr; c = c->next)
                     if (10 * W(c) > 13 * H(c)) ++wideM;
+                // Unless one holds a wide character or is over three times the other's height, they stay
+                // apart.
                 if (wideL == 0 && wideM == 0 && std::max(H(l), H(m)) <= 3 * std::min(H(l), H(m))) continue;
+                // Join only when the merged characters hold none taller than 1.3 times its width.
                 if (!TrialMergeHasTallChar(l, m)) partner = m;
             }
             if (partner != nullptr) {
@@ -440,6 +470,7 @@ int JoinStackedLines(DaContext* context, OcrNode* group) {
     OcrNodeList* list = &context->list;
     int r = 0;
     {
+        // The mean character size over lines of 13 to 250 pixels.
         long sum = 0;
         int count = 0;
         for (OcrNode* l = group->firstChild; l != nullptr; l = l->next) {
@@ -459,6 +490,8 @@ int JoinStackedLines(DaContext* context, OcrNode* group) {
         bool any = false;
         for (OcrNode* l = group->firstChild; l != nullptr; l = l->next) {
             if (l->charSize == 0) continue;
+            // A line over 3.2 character sizes tall is no single line: clear its size so it takes no part in
+            // joins.
             if (10 * H(l) > 32 * l->charSize) {
                 l->charSize = 0;
                 continue;
@@ -471,6 +504,8 @@ int JoinStackedLines(DaContext* context, OcrNode* group) {
                 const int sl = l->charSize, sm = m->charSize;
                 const int big = std::max(sl, sm), small = std::min(sl, sm);
                 bool join = false;
+                // Close flat or narrow lines of modest size join unless both are full lines failing each
+                // other's size test.
                 if (2 * gap <= big && big < 2 * r && lFlatOrSmall && (flat(m) || narrow(m))) {
                     const bool mBlocks =
                         full(m) && (10 * sl <= 8 * sm || 10 * W(l) <= 8 * W(m) || !fits(sl, sm));
@@ -478,6 +513,8 @@ int JoinStackedLines(DaContext* context, OcrNode* group) {
                         full(l) && (10 * sm <= 8 * sl || 10 * W(m) <= 8 * W(l) || !fits(sm, sl));
                     join = !(mBlocks && lBlocks);
                 }
+                // Otherwise lines of matching size on shared rows join when a neighbouring line reads as text
+                // across their gap.
                 if (!join) {
                     const int mx = std::max(H(l), H(m)), mn = std::min(H(l), H(m));
                     const int span =
@@ -517,6 +554,7 @@ int JoinStackedLines(DaContext* context, OcrNode* group) {
             bool into = false;
             for (OcrNode* m = l->next; m != nullptr;) {
                 OcrNode* next = m->next;
+                // Joined lines must stay within 1.7 times the taller line's height in rows.
                 if (m->weight == l->weight && RowOverlap(l, m) >= 0) {
                     const int span =
                         std::max(l->box.top, m->box.top) - std::min(l->box.bottom, m->box.bottom);
@@ -553,6 +591,7 @@ int AbsorbEnclosedLines(DaContext* context, OcrNode* group) {
         bool merged = false;
         for (OcrNode* l = group->firstChild; l != nullptr;) {
             OcrNode* next = l->next;
+            // A line of one or two characters lying wholly inside a larger line is part of it.
             if (CharCount(l) > 2) {
                 l = next;
                 continue;
@@ -565,9 +604,13 @@ int AbsorbEnclosedLines(DaContext* context, OcrNode* group) {
                 if (!(l->box.left > m->box.left && l->box.right < m->box.right &&
                       l->box.bottom > m->box.bottom && l->box.top < m->box.top && std::max(lh, lw) > 4))
                     continue;
+                // The enclosed piece must be smaller than the host's characters and the host wider and nine
+                // tenths as tall or more.
                 if (ls >= m->charSize) continue;
                 const int size = std::max(lh, lw);
                 if (W(m) <= lw || 10 * H(m) < 9 * lh) continue;
+                // The host's characters may be larger than the piece by a factor that shrinks as the piece
+                // grows; a thin lone stroke may sit in much larger text.
                 const int mm = MeanChildHeight(m), thin = std::min(lw, lh);
                 const bool fits =
                     (2 * size <= s && mm <= 12 * size) || (2 * size > s && size <= s && mm <= 10 * size) ||
