@@ -61,8 +61,11 @@ void AbsorbInto(OcrNodeList* tree, OcrNode* h, OcrNode* g) {
 bool AbsorbsSameOrient(const OcrNode* g, const OcrNode* h, int size) {
     const int hG = Height(g), sG = g->charSize;
     int n = 0;
+    // Count h's lines that cross g's box.
     for (const OcrNode* l = h->firstChild; l != nullptr; l = l->next)
         if (RectIntersects(l->box, g->box)) ++n;
+    // A small h beside a normal g may join on a thinner row overlap (three tenths of its line height, not
+    // five).
     const int f = (!IsSmall(h, size) || IsSmall(g, size)) ? 5 : 3;
     const bool mid = IsSmall(h, size) && !IsSmall(g, size);
     const bool horizontal = g->orient == 0;
@@ -71,11 +74,15 @@ bool AbsorbsSameOrient(const OcrNode* g, const OcrNode* h, int size) {
         const int hL = Height(l);
         for (const OcrNode* m = g->firstChild; m != nullptr; m = m->next) {
             const int hM = Height(m);
+            // A line as tall as a group over 250 pixels is no guide: skip it.
             if (hG > 250 && hM == hG) continue;
+            // An h line crossing a g line counts as inside g.
             if (RectIntersects(m->box, l->box)) {
                 ++intersecting;
                 break;
             }
+            // Otherwise it must lie beside a g line on shared rows, within two character sizes, and overlap
+            // it enough.
             if (!RectOverlapsY(m->box, l->box) || RectOverlapsX(m->box, l->box)) continue;
             const int ov = RectOverlapLength(m->box, l->box, horizontal ? 1 : 0);
             const int gap = RectGap(m->box, l->box, horizontal ? 0 : 1);
@@ -83,12 +90,14 @@ bool AbsorbsSameOrient(const OcrNode* g, const OcrNode* h, int size) {
             const bool enough = 10 * ov >= 3 * (m->box.top - m->box.bottom) + 3 ||
                                 (hL < hM && f == 3 && 10 * ov >= 2 * hM) || (gap < 6 && mid && hL < hM);
             if (!enough) continue;
+            // The h line then counts when no taller than 1.2 times g's character size or that line's height.
             if (10 * hL <= 12 * sG || 10 * hL <= 12 * hM) {
                 ++matched;
                 break;
             }
         }
     }
+    // h goes into g when all its lines cross g's lines, or all lie beside them (for ten lines or more, half).
     if (intersecting == n && n > 0) return true;
     if (n < 10) return matched == n && matched > 0;
     return matched > 0 && !(2 * matched < n && matched != n);
@@ -99,6 +108,7 @@ bool AbsorbsOtherOrient(const OcrNode* g, const OcrNode* h, OcrImage image) {
     const int w = PageW(image), ph = PageH(image);
     if (NodeOverlapClass(g, h, 95, 1, w, ph) != 0) return false;
     const int both = g->orient == 0 ? 1 : 0;
+    // Every character of h must lie on one of g's lines.
     for (const OcrNode* l = h->firstChild; l != nullptr; l = l->next)
         for (const OcrNode* c = l->firstChild; c != nullptr; c = c->next) {
             bool covered = false;
@@ -133,8 +143,12 @@ bool StackedBlocks(const OcrNode* g, const OcrNode* h, int m, int size) {
     const int ox = RectOverlapsX(g->box, h->box) ? RectOverlapLength(g->box, h->box, 0) : 999;
     const int w = std::min(g->box.right - g->box.left, h->box.right - h->box.left);
     const int sG = g->charSize, sH = h->charSize;
+    // Blocks one above the other: under two line gaps apart, sharing eight tenths of the narrower width,
+    // sizes within 2.5 times.
     if (ox == 999 || dg >= 2 * lg || 10 * ox < 8 * (w + 1) || 2 * sG > 5 * sH || 2 * sH > 5 * sG)
         return false;
+    // A small block always joins; a single line joins a block when its characters are under 1.5 times the
+    // block's.
     if (IsSmall(g, size) || IsSmall(h, size)) return true;
     const int lG = Lines(g), lH = Lines(h);
     if (lG == 1 && lH >= 2) return 2 * sG < 3 * sH;
@@ -146,6 +160,8 @@ bool OneLineInLine(const OcrNode* g, const OcrNode* h, int d, int m, int size) {
     if (Lines(h) != 1) return false;
     const int lg = SharedLineGap(g, h, m, size);
     if (!RectOverlapsY(g->box, h->box) || d >= 2 * lg) return false;
+    // A one-line h joins when a line of g shares eight tenths of its height and it lies within three heights
+    // of g.
     int best = 0;
     for (const OcrNode* l = g->firstChild; l != nullptr; l = l->next)
         best = std::max<int>(best, RectOverlapLength(l->box, h->box, 1));
@@ -156,6 +172,8 @@ bool OneLineInLine(const OcrNode* g, const OcrNode* h, int d, int m, int size) {
 bool TurnedNeighbour(const OcrNode* g, const OcrNode* h, int d, int m, bool sim, OcrImage image) {
     const PackedRect hb = OtherFrame(h->box, h->orient, image);
     const int sG = g->charSize, sH = h->charSize;
+    // A close one-line h, under two sizes high once turned, joins when its characters within g's rows each
+    // lie on a line of g.
     if (Lines(h) == 1 && d < 2 * m && g->firstChild != nullptr && hb.top - hb.bottom < 2 * sG) {
         int inside = 0, placed = 0;
         for (const OcrNode* c = h->firstChild->firstChild; c != nullptr; c = c->next) {
@@ -169,11 +187,13 @@ bool TurnedNeighbour(const OcrNode* g, const OcrNode* h, int d, int m, bool sim,
         }
         if (inside == placed && inside > 0) return true;
     }
+    // Otherwise h must be under two character sizes high and close for its size and line count.
     const int x = Lines(h) == 1 ? 2 * m : m / 2;
     if (Height(h) >= 2 * sH || !((d < x && sim) || (d < m && !sim && d > 0))) return false;
     const int hh = hb.top - hb.bottom;
     int counted = 0;
     bool allOverlap = true;
+    // Its turned height must match one line of g, or several that overlap each other, within two tenths.
     for (const OcrNode* l = g->firstChild; l != nullptr; l = l->next) {
         const int ov = RectOverlapLength(l->box, hb, 1);
         if (10 * ov >= 8 * (hh + 1) && 10 * ov <= 12 * (hh + 1)) ++counted;
@@ -220,6 +240,8 @@ int JoinOneRowGroupLines(OcrNodeList* tree, int size) {
     int changed = 0;
     for (OcrNode* g = tree->firstGroup; g != nullptr; g = g->next) {
         const int c = g->charSize;
+        // A group no taller than 1.2 character sizes and five wide holds one row: join all its lines into
+        // one.
         if (Lines(g) < 2 || c > 2 * size || 10 * (g->box.top - g->box.bottom) + 10 > 12 * c ||
             Width(g) < 5 * c)
             continue;
@@ -242,6 +264,8 @@ int AbsorbGroups(OcrNodeList* tree, int size, OcrImage image) {
         for (OcrNode* h = tree->firstGroup; h != nullptr;) {
             OcrNode* next = h->next;
             const int sG = g->charSize, sH = h->charSize;
+            // Only a group overlapping g, no larger in area or lines, with characters under 1.5 times g's,
+            // can be absorbed.
             if (h == g || !NodeBoxesIntersect(g, h, w, ph) || Area(h) > Area(g) || Lines(h) > Lines(g) ||
                 2 * sH > 3 * sG) {
                 h = next;
@@ -268,10 +292,13 @@ int MergeNeighbourGroups(OcrNodeList* tree, int size, OcrImage image) {
     const int q = std::max(w, ph) / 4;
     int changed = 0;
     for (OcrNode* g = tree->firstGroup; g != nullptr; g = g->next) {
+        // On a large page a single line over a quarter of the page long is left alone.
         if (q > 500 && Lines(g) == 1 && std::max(g->box.top - g->box.bottom, g->box.right - g->box.left) >= q)
             continue;
         for (OcrNode* h = tree->firstGroup; h != nullptr;) {
             const int sG = g->charSize, sH = h->charSize;
+            // Candidates lie apart from g, at most twice its area; a small g does not take an h with
+            // characters over twice its own.
             if (h == g || Area(g) < Area(h) / 2 || NodeBoxesIntersect(g, h, w, ph) != 0 ||
                 (IsSmall(g, size) && !IsSmall(h, size) && sH / 2 > sG)) {
                 h = h->next;
@@ -282,9 +309,12 @@ int MergeNeighbourGroups(OcrNodeList* tree, int size, OcrImage image) {
             const int m = std::max(std::min(sG, sH), size);
             bool merge = false;
             if (h->orient == g->orient) {
+                // Same orientation: halves of the same lines side by side, blocks one above the other, or a
+                // single line beside g's lines.
                 merge = (d < m / 2 && sim && Lines(g) == Lines(h) && SameLineHalves(g, h)) ||
                         StackedBlocks(g, h, m, size) || OneLineInLine(g, h, d, m, size);
             } else {
+                // The other orientation: h is turned when, turned, it reads as part of g.
                 merge = TurnedNeighbour(g, h, d, m, sim, image);
                 if (merge) TurnGroup(h, image);
             }
@@ -295,6 +325,7 @@ int MergeNeighbourGroups(OcrNodeList* tree, int size, OcrImage image) {
             AbsorbInto(tree, h, g);
             GroupLineMetrics(g);
             changed = 1;
+            // g has grown: look at every group again.
             h = tree->firstGroup;
         }
     }
@@ -307,6 +338,7 @@ void MergeSameRowLines(OcrNodeList* tree, OcrNode* group) {
             OcrNode* next = b->next;
             if (b != a) {
                 const int ov = RectOverlapLength(a->box, b->box, 1);
+                // Lines sharing seven tenths of the shorter one's height are one row: join them.
                 if (ov >= 0 && 10 * ov >= 7 * std::min(Height(a), Height(b))) {
                     InsertLine(b, a);
                     UpdateLineRange(a, 1);
@@ -330,21 +362,27 @@ bool ClassifyLargeGroup(OcrNode* g, int size, int size1, std::uint32_t* cls) {
     int pictureLike = 0, maxC = 0, wide = 0;
     for (const OcrNode* l = g->firstChild; l != nullptr; l = l->next) {
         const int nC = static_cast<int>(ChildCount(l)), t = LineCharSize(l);
+        // In a huge group, a line holding large pieces or a single huge character looks like a picture.
         if (huge &&
             (HasLargeChildren(l, static_cast<std::uint16_t>(size1)) != 0 || (nC == 1 && t >= 10 * size)))
             ++pictureLike;
+        // The most characters in a line of normal size for the group, and the lines spanning half the group's
+        // width.
         if (c < 5 * t) maxC = std::max(maxC, nC);
         if (2 * (l->box.right - l->box.left) + 2 >= Width(g)) ++wide;
     }
     const bool allPicture = pictureLike == k;
+    // A group of picture-like lines goes, unless it is one or two lines all wide across the group.
     if (allPicture && (k > 2 || wide != k)) {
         *cls = kRemove;
         return true;
     }
+    // A few short lines are doubtful.
     if (k <= 5 && maxC <= 5) {
         *cls = kDoubtful;
         return true;
     }
+    // A huge group of narrow or picture-like lines, or a sparse mixed block, is doubtful.
     if (huge && (2 * wide < k || 2 * pictureLike >= k || pic)) {
         *cls = kDoubtful;
         return !(allPicture && k < 3 && wide == k);
@@ -354,7 +392,10 @@ bool ClassifyLargeGroup(OcrNode* g, int size, int size1, std::uint32_t* cls) {
 
 std::uint32_t ClassifySmallGroup(const OcrNode* g, int size, int q, int half) {
     const int c = g->charSize, k = Lines(g), width = Width(g);
+    // More than four lines, or a quarter of the page tall, is text.
     if (k > 4 || Height(g) >= q) return kText;
+    // Otherwise a group under five of its characters wide is doubtful (for large characters, under 2.5, or
+    // under 3 when it spans half the page).
     if (c < 3 * size) return width < 5 * c ? kDoubtful : kText;
     return (width < 3 * c && (2 * width < 5 * c || g->box.right - g->box.left >= half)) ? kDoubtful : kText;
 }
@@ -365,8 +406,10 @@ bool IsBadLine(const OcrNode* line, int n) {
     double sw = 0, sh = 0, sww = 0, shh = 0;
     for (const OcrNode* c = line->firstChild; c != nullptr; c = c->next) {
         const int cw = Width(c), ch = Height(c);
+        // Pieces of twelve sizes or more are left out.
         if (cw >= 12 * n || ch >= 12 * n) continue;
         ++counted;
+        // Small pieces are under two thirds of a size both ways, specks under a third.
         if (cw < 2 * n / 3 && ch < 2 * n / 3) ++small;
         if (cw < n / 3 && ch < n / 3) ++tiny;
         sw += cw;
@@ -382,6 +425,8 @@ bool IsBadLine(const OcrNode* line, int n) {
         cvW = meanW > 0 ? std::sqrt(std::max(varW, 0.0f)) / meanW : 0;
         cvH = meanH > 0 ? std::sqrt(std::max(varH, 0.0f)) / meanH : 0;
     }
+    // Mostly small pieces of scattered sizes, half specks, only specks, or widely scattered sizes make a bad
+    // line; a long line of mostly real characters never is.
     const bool irregular = (100 * small >= 65 * counted && cvW >= 0.52f && cvH >= 0.52f) ||
                            (counted >= 3 && 10 * tiny >= 5 * counted) || (counted <= 2 && tiny == counted) ||
                            (cvW >= 0.75f && cvH >= 0.75f);
@@ -401,6 +446,8 @@ int PruneGroups(OcrNodeList* tree, std::int16_t code, int size1, int size2, OcrI
             cls = ClassifySmallGroup(g, size, q, half);
         g->weight = cls;
     }
+    // Three or more doubtful or removed groups within a quarter page of each other are not text: remove them
+    // all.
     for (OcrNode* g = tree->firstGroup; g != nullptr; g = g->next) {
         if (g->weight != kDoubtful) continue;
         PackedRect b = g->box;
@@ -419,6 +466,7 @@ int PruneGroups(OcrNodeList* tree, std::int16_t code, int size1, int size2, OcrI
         for (OcrNode* h = g->next; h != nullptr; h = h->next)
             if (h->weight == kClustered) h->weight = to;
     }
+    // From here a group's weight is its line count, zero for removal.
     for (OcrNode* g = tree->firstGroup; g != nullptr; g = g->next)
         if (g->weight != kRemove) g->weight = ChildCount(g);
     const int n = std::min(sMin, 50);
@@ -439,6 +487,8 @@ int PruneGroups(OcrNodeList* tree, std::int16_t code, int size1, int size2, OcrI
                 continue;
             }
         }
+        // Up to three short lines thinner than the smaller character size are not text (a lone line taller
+        // than its characters is kept).
         if (k < 4 && !(k == 1 && Height(g) >= g->charSize)) {
             bool fewChars = true;
             for (const OcrNode* l = g->firstChild; l != nullptr; l = l->next)
@@ -455,6 +505,7 @@ int PruneGroups(OcrNodeList* tree, std::int16_t code, int size1, int size2, OcrI
     int count = 0;
     for (OcrNode* g = tree->firstGroup; g != nullptr; g = g->next)
         ++count;
+    // Keep at most the 70 largest groups.
     if (count >= 71) {
         SortGroupsByArea(tree, false);
         OcrNode* g = tree->firstGroup;
@@ -523,6 +574,7 @@ int GetGroupPasses(OcrNodeList* tree, std::uint16_t direction, std::int16_t code
                    OcrImage image) {
     if (tree == nullptr || tree->firstGroup == nullptr) return 0;
     const int size = std::max(size1, size2);
+    // With the direction left open, first turn groups whose shape or profile reads the other way.
     if (direction == kDirectionAuto) {
         TurnByShape(tree, image);
         TurnByProfile(tree, size, image);
