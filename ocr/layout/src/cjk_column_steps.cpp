@@ -80,6 +80,7 @@ void MarkBreaks(Block& k, OcrNode* l0, long* gapSum, int* gapCount) {
     const int s = k.s, t = k.t, half = k.half, m = k.m;
     for (OcrNode* x = l0->next; x != nullptr; x = x->next) {
         if (!k.In(x)) continue;
+        // Row gaps between successive lines of the block feed the break-join tolerance.
         const int d = p->box.bottom - x->box.top;
         *gapSum += std::max(d, 0);
         if (d > 0) ++*gapCount;
@@ -88,6 +89,8 @@ void MarkBreaks(Block& k, OcrNode* l0, long* gapSum, int* gapCount) {
         BreakRecord& rp = k.R(p);
         const bool both = rx.flag == 1 && rp.flag == 1;
         if (!both) {
+            // A cut on x (p still uncut) moves to p's edge when near it, and p is cut too when its edge lies
+            // between the cut and x's.
             if (rx.flag == 1 && rp.flag == 0) {
                 if (rx.breakLeft > 0) {
                     if (x->box.left < winP.lo && p->box.left - rx.breakLeft < 2 * s)
@@ -103,6 +106,8 @@ void MarkBreaks(Block& k, OcrNode* l0, long* gapSum, int* gapCount) {
                         k.CutRight(p, rx.breakRight);
                 }
             }
+            // x reaching out of p's window or past the block's margins is cut at the margin, or at p's edge
+            // when that lies in the margin window.
             const bool inside = x->box.left >= winP.lo && x->box.right <= winP.hi && x->box.left >= k.ls &&
                                 x->box.right <= k.re;
             if (!inside) {
@@ -121,6 +126,8 @@ void MarkBreaks(Block& k, OcrNode* l0, long* gapSum, int* gapCount) {
                         strong = strong || near;
                     }
                 }
+                // A cut made against p's edge is undone when half the block reaches out as far: that is the
+                // column's own edge.
                 if (strong) {
                     int cl = 1, cr = 0;
                     for (const OcrNode* y = x->next; y != nullptr; y = y->next) {
@@ -133,6 +140,7 @@ void MarkBreaks(Block& k, OcrNode* l0, long* gapSum, int* gapCount) {
                     if (rx.breakLeft == 0 && rx.breakRight == 0) rx.flag = 0;
                 }
             }
+            // A cut on p passes down to x the same way.
             if (rp.flag == 1) {
                 if (rp.breakLeft > 0) {
                     if (p->box.left < winX.lo && x->box.left - rp.breakLeft < 2 * s)
@@ -148,6 +156,8 @@ void MarkBreaks(Block& k, OcrNode* l0, long* gapSum, int* gapCount) {
                         k.CutRight(x, rp.breakRight);
                 }
             }
+            // p reaching out of x's window or past the margins is cut likewise, with the earlier lines
+            // reaching as far, unless most of the block does.
             const bool pInside = p->box.left >= winX.lo && p->box.right <= winX.hi && p->box.left >= k.ls &&
                                  p->box.right <= k.re;
             int fl = 0, fr = 0;
@@ -226,6 +236,8 @@ void MarkBreaks(Block& k, OcrNode* l0, long* gapSum, int* gapCount) {
                 }
             }
         }
+        // Follow the chain: the next line below p, or one sharing rows with p that overlaps the block's first
+        // line more.
         const int yov = RowOverlap(p, x);
         const int xa = ColumnOverlap(l0, x);
         if ((yov <= 0 && ColumnOverlap(p, x) > 0) || (10 * yov > hP && xa > best)) {
@@ -248,6 +260,8 @@ int SplitBridgingLines(DaContext* context, OcrNode* group) {
         for (OcrNode* n = l->next; n != nullptr && n->box.bottom <= l->box.top; n = n->next) {
             const int x0 = std::min(l->box.right, n->box.right), x1 = std::max(l->box.left, n->box.left);
             const int gap = x1 - x0;
+            // Lines side by side sharing over three tenths of their rows, with matching character sizes, mark
+            // a gap between two columns.
             if (gap > 300 || SideLinesJoinable(l, n, hL, wL, gap) == 0) continue;
             if (10 * RowOverlap(l, n) <= 3 * std::min(hL, H(n))) continue;
             const int sL = l->charSize, sN = n->charSize;
@@ -255,6 +269,8 @@ int SplitBridgingLines(DaContext* context, OcrNode* group) {
             if (10 * hi >= 15 * lo ||
                 (10 * hi >= 14 * lo && 10 * std::max(hL, H(n)) >= 14 * std::min(hL, H(n))))
                 continue;
+            // Lines above and below within reach that run across that gap are split in it; the search stops
+            // at one that covers it but will not split.
             const int sum = sL + sN, reach = ((sum / 2) * 3) / 2, z = std::min(sum / 2, gap);
             auto trySplit = [&](OcrNode* x) {
                 if (LineCoversSpan(x, x0, x1, gap, (3 * sum) / 2, sum) == 0) return true;
@@ -294,12 +310,15 @@ int AlignColumnMargins(DaContext* context, OcrNode* group, int w, int h) {
     int blocks = 0;
     for (OcrNode* l = group->firstChild; l != nullptr; l = l->next) {
         const int s = l->charSize;
+        // A block starts at a wide line (five times as wide as tall, two characters or more) not yet in a
+        // block.
         if (s == 0 || l->weight == 0 || CharCount(l) < 2 || rec(l).value != 0 || W(l) < 5 * H(l)) continue;
         const OcrNode* p = l;
         int hP = H(l), best = 0, r = l->box.bottom;
         const int reach = (3 * s) >> 1;
         bool joined = false;
         for (OcrNode* n = l->next; n != nullptr; n = n->next) {
+            // Lines stacked under it, each within one and a half character sizes of the last, join the block.
             if (r - n->box.top > reach) break;
             if (n->weight == 0 || rec(n).value != 0 || CharCount(n) < 2 || n->orient != l->orient ||
                 n->box.left > l->box.right || l->box.left > n->box.right)
@@ -309,6 +328,8 @@ int AlignColumnMargins(DaContext* context, OcrNode* group, int w, int h) {
             r = n->box.bottom;
             rec(n).value = static_cast<std::uint16_t>(blocks + 1);
             joined = true;
+            // Follow the chain: the next line below p, or one sharing rows with p that overlaps the block's
+            // first line more.
             const int yov = RowOverlap(p, n), xL = ColumnOverlap(l, n);
             if ((yov <= 0 && ColumnOverlap(p, n) > 0) || (10 * yov > hP && xL > best)) {
                 p = n;
@@ -337,6 +358,7 @@ int AlignColumnMargins(DaContext* context, OcrNode* group, int w, int h) {
             if (l0 == nullptr) l0 = l;
             ++n;
         }
+        // Blocks of three lines or fewer have no margins worth aligning.
         if (l0 == nullptr || n <= 3) continue;
         Block blk{records.data(),
                   static_cast<std::uint16_t>(b),
@@ -355,6 +377,8 @@ int AlignColumnMargins(DaContext* context, OcrNode* group, int w, int h) {
         const int lo = std::max(10, static_cast<int>(group->box.left));
         const int hi = std::min(w - 10, static_cast<int>(group->box.right));
         const int mid = (group->box.left + group->box.right) / 2;
+        // The left margin is the heaviest span of line starts in the group's left half; the right margin, of
+        // line ends in the right half.
         std::fill(hist.begin(), hist.end(), 0);
         for (OcrNode* l = l0; l != nullptr; l = l->next)
             if (blk.In(l)) ++hist[static_cast<std::size_t>(bin(l->box.left))];
@@ -369,10 +393,13 @@ int AlignColumnMargins(DaContext* context, OcrNode* group, int w, int h) {
         if (sr > sig) RefineSpan(hist.data(), s, g, sr, &re, &rs);
         // A refinement scanned from the right end reports the span's ends as (start, end) in index order.
         if (rs > re) std::swap(rs, re);
+        // A margin needs more than a quarter of the block's lines (and over two) in its span.
         const bool hasLeft = sl > sig, hasRight = sr > sig;
         if (!hasLeft && !hasRight) continue;
         blk.m = hasLeft && hasRight ? 0 : hasLeft ? -1 : 1;
         blk.ls = ls, blk.le = le, blk.rs = rs, blk.re = re;
+        // Lines may start up to a character size left of the left margin and end up to one right of the right
+        // margin.
         blk.wl = Span{std::max(ls - s, 0), std::min<int>(le, group->box.right)};
         blk.wr = Span{std::max(rs, 0), std::min<int>(re + s, group->box.right)};
         long gapSum = 0;
@@ -380,6 +407,7 @@ int AlignColumnMargins(DaContext* context, OcrNode* group, int w, int h) {
         MarkBreaks(blk, l0, &gapSum, &gapCount);
         if (!blk.marked) continue;
 
+        // The mean row gap between block lines is the tolerance of the break joins.
         const int v = gapCount > 0 ? static_cast<int>(gapSum / gapCount) : 0;
         const int leftLimit = std::max(le + 2 * s, 1), rightLimit = std::max(re - 2 * s, 1);
         const OcrNode* o = nullptr;
@@ -391,8 +419,11 @@ int AlignColumnMargins(DaContext* context, OcrNode* group, int w, int h) {
             }
             const int s2 = std::min<int>(x->charSize, s);
             const int gk = LineWideGap(x);
+            // The gap needed to split: three tenths of a character size, or the line's clear wide gap and at
+            // least eight tenths of a size.
             const int t = gk == 999 ? 3 * s2 : std::max(8 * s2, 10 * gk);
             OcrNode* r = x;
+            // A line cut at the left margin splits there, unless the piece joins back across the break.
             if (blk.m <= 0 && rec(x).breakLeft > 0 && rec(x).breakLeft <= leftLimit &&
                 SplitLineAtGap(list, group, x, ls, le, t) != 0) {
                 OcrNode* piece = x->next;
@@ -403,6 +434,7 @@ int AlignColumnMargins(DaContext* context, OcrNode* group, int w, int h) {
                     anyCut = true;
                 }
             }
+            // Likewise at the right margin.
             if (blk.m >= 0 && r->weight != 0 && rec(r).breakRight >= rightLimit &&
                 SplitLineAtGap(list, group, r, std::max<int>(rs, rec(r).breakRight), re, t) != 0) {
                 OcrNode* piece = r->next;
@@ -429,6 +461,7 @@ int SplitAtColumnGutters(DaContext* context, OcrNode* group, int w, int h) {
         return 0;
     }
     auto upper = [&](int o) { return (o == 0 ? w : h) - 21; };
+    // Lines reaching within 20 pixels of either page edge, with two characters and 16 pixels wide, take part.
     auto qualifies = [&](const OcrNode* l) {
         const int o = l->orient == 0 ? 0 : 1;
         if (l->box.left > 20 && l->box.right < upper(o)) return false;
@@ -448,6 +481,7 @@ int SplitAtColumnGutters(DaContext* context, OcrNode* group, int w, int h) {
             ++leftCount[o];
         else
             ++rightCount[o];
+        // Count, per column, how many lines have a gap between characters there.
         int r = l->firstChild->box.right;
         for (const OcrNode* c = l->firstChild->next; c != nullptr; c = c->next) {
             for (int x = r + 1; x < c->box.left; ++x)
@@ -456,6 +490,7 @@ int SplitAtColumnGutters(DaContext* context, OcrNode* group, int w, int h) {
         }
     }
     if (!any) return 0;
+    // The gutter is the middle of the longest plateau in that count.
     std::int32_t start[2] = {}, length[2] = {}, level[2] = {};
     auto plateau = [&]() {
         for (int o = 0; o < 2; ++o)
@@ -471,6 +506,7 @@ int SplitAtColumnGutters(DaContext* context, OcrNode* group, int w, int h) {
         leftSide[o] = gutter[o] < (o == 0 ? w : h) / 2;
     }
     bool left = false;
+    // Lines that do not cross the gutter leave the count, and the plateau is found again.
     for (OcrNode* l = group->firstChild; l != nullptr; l = l->next) {
         if (!qualifies(l)) continue;
         const int o = l->orient == 0 ? 0 : 1;
@@ -485,6 +521,8 @@ int SplitAtColumnGutters(DaContext* context, OcrNode* group, int w, int h) {
     }
     if (left && !plateau()) return 0;
     bool accept = false;
+    // The gutter holds when its level reaches seven tenths of the lines on its side of the page (and at least
+    // one).
     for (int o = 0; o < 2; ++o) {
         if (count[o] == 0) continue;
         const int c = leftSide[o] ? leftCount[o] : rightCount[o];
@@ -502,6 +540,8 @@ int SplitAtColumnGutters(DaContext* context, OcrNode* group, int w, int h) {
         if (qualifies(l) && start[o] != 0) {
             const int g = gutter[o], lw = W(l), span = l->box.right - l->box.left;
             bool passed;
+            // Lines crossing the gutter from the page edge split there; one five times the gutter's width
+            // with the gutter well inside it stays whole.
             if (leftSide[o]) {
                 passed = l->box.right < g || l->box.left > 20;
                 if (!passed && span >= 5 * length[o] && g > l->box.left + lw / 4) passed = true;
