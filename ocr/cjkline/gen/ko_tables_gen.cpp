@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/utf8.h"
+
 namespace {
 
 // Vowel indices of the jamo order.
@@ -79,21 +81,6 @@ std::vector<char32_t> Decode(const char* utf8) {
     return out;
 }
 
-std::string Encode(char32_t c) {
-    std::string s;
-    if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | (c >> 6));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xE0 | (c >> 12));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return s;
-}
-
 bool gFailed = false;
 
 // The KS X 1001 code of one character, lead byte high, through iconv.
@@ -104,7 +91,7 @@ std::uint16_t Ksc(char32_t c) {
         gFailed = true;
         return 0;
     }
-    std::string in = Encode(c);
+    std::string in = platform::utf8Of(c);
     char out[8] = {};
     char* ip = in.data();
     char* op = out;
@@ -135,7 +122,8 @@ char32_t WithVowel(char32_t c, int vowel) {
 char32_t ByVowel(char32_t key, const std::map<int, int>& rule) {
     const auto it = IsSyllable(key) ? rule.find(VowelOf(key)) : rule.end();
     if (it == rule.end()) {
-        std::fprintf(stderr, "ko_tables_gen: %s has no vowel of its table's rule\n", Encode(key).c_str());
+        std::fprintf(stderr, "ko_tables_gen: %s has no vowel of its table's rule\n",
+                     platform::utf8Of(key).c_str());
         gFailed = true;
         return key;
     }

@@ -6,6 +6,7 @@
 #include "code_page_tables.h"
 #include "langres/language_resources.h"
 #include "ocrcore/ocr_language.h"
+#include "platform/utf8.h"
 
 namespace langres {
 
@@ -182,19 +183,9 @@ int Utf8ToUtf16(U16* out, const std::uint8_t* in, int n) {
 }
 
 int Utf8EncodeUnit(char* out, U16 unit) {
-    if (unit < 0x80) {
-        out[0] = static_cast<char>(unit);
-        return 1;
-    }
-    if (unit <= 0x7FF) {
-        out[0] = static_cast<char>(0xC0 | (unit >> 6));
-        out[1] = static_cast<char>(0x80 | (unit & 0x3F));
-        return 2;
-    }
-    out[0] = static_cast<char>(0xE0 | (unit >> 12));
-    out[1] = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-    out[2] = static_cast<char>(0x80 | (unit & 0x3F));
-    return 3;
+    const std::string bytes = platform::utf8Of(unit);  // 1 to 3 bytes: a unit is below U+10000
+    std::memcpy(out, bytes.data(), bytes.size());
+    return static_cast<int>(bytes.size());
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "langres/base_form.h"
 #include "langres/prefix_prediction.h"
 #include "langres/stardict_index.h"
+#include "platform/utf8.h"
 
 using namespace langres;
 using langres_test::units;
@@ -30,18 +31,8 @@ void writeIdx(const std::filesystem::path& path,
 // A key as UTF-8, for the failure messages.
 std::string utf8(const std::u16string& s) {
     std::string out;
-    for (char16_t c : s) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    for (char16_t c : s)
+        platform::appendUtf8(out, c);
     return out;
 }
 
