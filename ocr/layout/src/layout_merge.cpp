@@ -81,6 +81,7 @@ void MergeNearBlocks(OcrNodeList* tree, int size, LayoutEntry*, LayoutEntry* blo
         for (;;) {
             LayoutEntry* x = nullptr;
             int best = 999;
+            // Try candidate blocks nearest first, on each side of e separately.
             for (std::int32_t j = 1; j <= *blockCount; ++j) {
                 LayoutEntry* cand = &blocks[j];
                 if (j == i || cand->firstGroup == nullptr || cand->firstGroup->orient != orient ||
@@ -99,11 +100,15 @@ void MergeNearBlocks(OcrNodeList* tree, int size, LayoutEntry*, LayoutEntry* blo
             LayoutEntry* small = eSmaller ? e : x;
             LayoutEntry* big = eSmaller ? x : e;
             const int c2 = x->firstGroup->charSize;
+            // Blocks of character sizes 1.6 times apart merge only when the smaller is one line inside a
+            // block of two lines or more.
             if (16 * c < 10 * c2 || 10 * c > 16 * c2) {
                 if (!RectContains(big->box, small->box) || !OneGroupOneLine(small) ||
                     Lines(big->firstGroup) < 2)
                     continue;
                 if (small->firstGroup->charSize > big->firstGroup->charSize) {
+                    // A lone line of larger characters needs a line of the block in its columns, as wide as
+                    // it, above or below it.
                     bool framed = false;
                     for (const OcrNode* g = big->firstGroup; g != nullptr && !framed; g = g->next)
                         framed = RectOverlapsX(g->box, small->box) && !RectOverlapsY(g->box, small->box) &&
@@ -112,11 +117,15 @@ void MergeNearBlocks(OcrNodeList* tree, int size, LayoutEntry*, LayoutEntry* blo
                 }
             } else if (OneGroupOneLine(small) && small->box.right + 1 - small->box.left <
                                                      3 * (small->box.top - small->box.bottom + 1)) {
+                // A lone line less than three times as wide as tall does not merge by nearness.
                 continue;
             }
             letThrough = true;
+            // No merging across a title.
             if (TitleBetween(tree, e, x, nullptr) != 0) continue;
             const int cx = x->firstGroup->charSize;
+            // A block of small characters takes the other's larger size, as long as that stays under the
+            // page's.
             if (e->firstGroup->charSize < size && cx > e->firstGroup->charSize && cx < size)
                 SetNodeCharSize(e->firstGroup, static_cast<std::uint16_t>(cx));
             MergeEntryInto(x, e);
@@ -146,6 +155,7 @@ int SplitBlocksByColumn(OcrNodeList* tree, LayoutEntry* a, LayoutEntry* stop, La
         b->box = b->firstGroup->box;
         b->tag = b->firstGroup->tag;
         LayoutEntry* made = nullptr;
+        // Groups that do not line up with the block in x go to a new block beside it.
         for (OcrNode* g = b->firstGroup->next; g != nullptr;) {
             OcrNode* next = g->next;
             if (MatchesInX(b->box, g)) {
@@ -160,6 +170,7 @@ int SplitBlocksByColumn(OcrNodeList* tree, LayoutEntry* a, LayoutEntry* stop, La
             g = next;
         }
         if (made == nullptr) continue;
+        // Groups of the new block that line up with the grown block go back to it, until none do.
         for (bool moved = true; moved && made->firstGroup != nullptr;) {
             moved = false;
             for (OcrNode* g = made->firstGroup; g != nullptr;) {
@@ -177,6 +188,7 @@ int SplitBlocksByColumn(OcrNodeList* tree, LayoutEntry* a, LayoutEntry* stop, La
             RectUnion(a->box, b->box, &a->box);
             result = 0;
         } else if (static_cast<std::int32_t>(made->index) == *blockCount) {
+            // An emptied new block at the end of the table is given back.
             --*blockCount;
         }
     }
@@ -187,6 +199,7 @@ int AbsorbSections(OcrNodeList* tree, LayoutEntry* sections, std::int32_t* secti
     bool changed = false;
     for (std::int32_t i = 1; i <= *sectionCount; ++i) {
         LayoutEntry* b1 = sections[i].firstChild;
+        // A horizontal section of exactly two blocks may become one.
         if (b1 == nullptr || b1->firstGroup == nullptr || b1->firstGroup->orient != 0 ||
             b1->next == nullptr || b1->next->next != nullptr)
             continue;
@@ -196,6 +209,8 @@ int AbsorbSections(OcrNodeList* tree, LayoutEntry* sections, std::int32_t* secti
         if (n1 > 1 && n2 != 1) continue;
         const int d = RectGap(b1->box, b2->box, 0), c = b1->firstGroup->charSize,
                   c2 = b2->firstGroup->charSize;
+        // The two merge when within four character sizes, one holding several lines and the other's
+        // characters of a like size.
         const bool merge =
             d <= 4 * c &&
             ((n1 == 1 && Lines(b1->firstGroup) >= 2 && 5 * c <= 6 * c2 &&
@@ -230,6 +245,8 @@ int AbsorbSections(OcrNodeList* tree, LayoutEntry* sections, std::int32_t* secti
                 int best = 0;
                 for (std::int32_t j = 1; j <= *sectionCount; ++j) {
                     LayoutEntry* s = &sections[j];
+                    // The next section to join is the nearest smaller one in e's columns, within ten of its
+                    // character sizes unless inside e.
                     if (j == i || !horizontal(s) || !RectOverlapsX(e->box, s->box) ||
                         BoxArea(s->box) > BoxArea(e->box))
                         continue;
@@ -261,6 +278,8 @@ int AbsorbSections(OcrNodeList* tree, LayoutEntry* sections, std::int32_t* secti
                         r = next;
                         continue;
                     }
+                    // A block of x joins the single block of e in its columns (a narrow marked block only one
+                    // of like width).
                     LayoutEntry* only = nullptr;
                     int matches = 0;
                     const int wR = BoxWidth(r->box);
@@ -277,11 +296,14 @@ int AbsorbSections(OcrNodeList* tree, LayoutEntry* sections, std::int32_t* secti
                     }
                     if (matches == 1 && !StateRefuses(only, r->box)) {
                         const int g = RectGap(only->box, r->box, 1);
+                        // It stays apart when they share under seven tenths of the narrower width, lie too
+                        // far apart, or a title stands between.
                         const bool skip = 10 * RectOverlapLength(only->box, r->box, 0) <
                                               7 * std::min(wR, BoxWidth(only->box)) ||
                                           (best >= 0 && g > 10 * c) || (best < 0 && 2 * g > 30 * c) ||
                                           TitleBetween(tree, r, only, nullptr) == 1;
                         if (!skip) {
+                            // When another block of x stands in those columns too, it is passed over instead.
                             bool shared = false;
                             for (LayoutEntry* o = x->firstChild; o != nullptr && !shared; o = o->next)
                                 shared =
@@ -347,6 +369,7 @@ int AttachLooseGroups(OcrNodeList* tree, LayoutEntry* sections, std::int32_t* se
         pass = false;
         for (OcrNode* g = tree->firstGroup; g != nullptr;) {
             OcrNode* nextGroup = g->next;
+            // Only groups with line gaps no wider than their characters are attached.
             const int gap = GroupLineGap(g);
             if (!(gap == 0 || gap <= g->charSize)) {
                 g = nextGroup;
@@ -358,6 +381,7 @@ int AttachLooseGroups(OcrNodeList* tree, LayoutEntry* sections, std::int32_t* se
                 if (a->firstChild == nullptr || EntryGroup(a) == nullptr) continue;
                 const int aOrient = EntryOrient(a);
                 const bool same = aOrient == g->orient;
+                // A group four characters wide or more is attached only to a section of its own orientation.
                 if (w >= 4 * c && !same) continue;
                 // Against a section of the other orientation the vertical one of the two is compared in
                 // the page frame (a vertical G only gets here when it is narrow).
@@ -365,15 +389,20 @@ int AttachLooseGroups(OcrNodeList* tree, LayoutEntry* sections, std::int32_t* se
                     return !same && orient == 1 ? ToPage(r, image) : r;
                 };
                 const PackedRect gBox = frame(g->box, g->orient);
+                // The section must lie within four of its character sizes, and the group not run across
+                // side-by-side blocks.
                 if (RectGap(frame(a->box, aOrient), gBox, 1) > 4 * EntryGroup(a)->charSize) continue;
                 if (same && AcrossSideBySide(a, gBox)) continue;
                 LayoutEntry* b = a->firstChild;
+                // A one-block section just beside the group, with characters a tenth to a half of the
+                // group's, goes into the group.
                 if (same && b->next == nullptr && b->firstGroup != nullptr &&
                     ((b->state == 2 && b->box.top < g->box.top) ||
                      (b->state == 1 && b->box.top > g->box.top)) &&
                     RectGap(b->box, g->box, 1) <= 2 * b->firstGroup->charSize &&
                     2 * b->firstGroup->charSize < c && c < 10 * b->firstGroup->charSize) {
                     bool beside = false;
+                    // A vertical group standing beside another vertical section keeps to itself.
                     if (g->orient == 1)
                         for (std::int32_t j = 1; j <= *sectionCount && !beside; ++j) {
                             const LayoutEntry* x = &sections[j];
@@ -400,6 +429,8 @@ int AttachLooseGroups(OcrNodeList* tree, LayoutEntry* sections, std::int32_t* se
                     continue;
                 }
                 bool attached = false;
+                // Otherwise the group joins a block it overlaps, or in the same orientation one it lines up
+                // under, close and of a like width.
                 for (LayoutEntry* cb = a->firstChild; cb != nullptr && !attached; cb = cb->next) {
                     if (cb->firstGroup == nullptr || StateRefuses(cb, g->box)) continue;
                     const int cs = cb->firstGroup->charSize, cw = BoxWidth(cb->box);
@@ -443,6 +474,8 @@ void MergeSideBySideSections(LayoutEntry* sections, std::int32_t* sectionCount) 
             if (j == i || !usable(x) || EntryOrient(x) != orient) continue;
             const int d = RectGap(e->box, x->box, orient == 0 ? 0 : 1);
             const int c2 = EntryGroup(x)->charSize;
+            // Sections side by side within four character sizes, sizes within 1.5 times, sharing seven tenths
+            // of the rows and of like extent, merge.
             if (d == 999 || d > 4 * c || 15 * c < 10 * c2 || 15 * c2 < 10 * c) continue;
             const int ex = orient == 0 ? x->box.top - x->box.bottom + 1 : x->box.right - x->box.left + 1;
             const int m = std::max(extent, ex);
@@ -455,6 +488,7 @@ void MergeSideBySideSections(LayoutEntry* sections, std::int32_t* sectionCount) 
             } else {
                 MergeEntryInto(x->firstChild, e->firstChild);
             }
+            // e has grown: look at every section again.
             j = 0;
         }
     }
