@@ -1,5 +1,8 @@
 // Dispatch of the hwr subcommands.
 #include <algorithm>
+#include <cctype>
+#include <initializer_list>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -96,6 +99,71 @@ const SubcommandUsage kSubcommandUsages[] = {
      "       hwr userdict FILE add WORD... | age | list --data DATA\n"},
 };
 
+// The options each subcommand takes: flags, and options that take the next argument as their value.
+struct SubcommandOptions {
+    std::vector<std::string> names;
+    std::vector<std::string> flags;
+    std::vector<std::string> valued;
+};
+
+// The kernel session's valued options (kernel_session.cpp, user_files.cpp), which most subcommands pass
+// on, and `more` of the subcommand's own.
+std::vector<std::string> sessionAnd(std::initializer_list<const char*> more) {
+    std::vector<std::string> valued = {"--data", "--type", "--box", "--ai", "--multi-ai", "--learn"};
+    valued.insert(valued.end(), more.begin(), more.end());
+    return valued;
+}
+
+// struct is not here: it refuses an option it does not know in its own words.
+const SubcommandOptions kSubcommandOptions[] = {
+    {{"info", "dump", "check-version"}, {}, {}},
+    {{"recognize"},
+     {"--framework"},
+     {"--data", "--type", "--candidates", "--box", "--writing-box", "--ai", "--multi-ai", "--learn"}},
+    {{"dict"}, {"--list"}, {"--data", "--table"}},
+    {{"line", "page", "online", "split"}, {"--trace"}, sessionAnd({})},
+    {{"reorder"}, {"--trace", "--index"}, sessionAnd({})},
+    {{"clean"}, {}, {"--method"}},
+    {{"word"}, {"--trace", "--single", "--plain", "--line"}, sessionAnd({"--autolearn"})},
+    {{"analyze"}, {}, {"--mode", "--data", "--png"}},
+    {{"beautify"}, {"--trace", "--eng"}, sessionAnd({"--mode", "--png", "--option"})},
+    {{"beautify-r"},
+     {"--trace", "--eng", "--no-beautify", "--recognize"},
+     sessionAnd({"--mode", "--png", "--grid", "--target", "--area"})},
+    {{"boundary"}, {"--trace", "--eng", "--recognize"}, sessionAnd({"--mode", "--png", "--area"})},
+    {{"grid"}, {"--trace", "--eng", "--recognize"}, sessionAnd({"--mode", "--png", "--cell"})},
+    {{"wordtree"}, {"--trace", "--eng", "--separate"}, sessionAnd({"--mode", "--kind"})},
+    {{"ai", "learn", "multi", "shape"}, {"--trace", "--ink"}, sessionAnd({"--records"})},
+    {{"phrase"}, {"--trace"}, sessionAnd({"--dict"})},
+    {{"complete", "userdict"}, {"--trace"}, sessionAnd({"--max", "--userdict"})},
+    {{"correct"}, {"--trace"}, sessionAnd({"--max", "--completions", "--userdict"})},
+};
+
+bool holdsWord(const std::vector<std::string>& list, const std::string& word) {
+    return std::find(list.begin(), list.end(), word) != list.end();
+}
+
+// Refuses the first argument that looks like an option and is not one of `cmd`'s, before the subcommand
+// reads or writes anything. A value of a valued option is skipped; "-" alone and a negative number
+// ("-3", "-1,2") are arguments; the checking stops at "--".
+std::optional<int> refuseUnknownOption(const std::string& cmd, const Args& args, std::ostream& err) {
+    const SubcommandOptions* known = nullptr;
+    for (const SubcommandOptions& o : kSubcommandOptions)
+        if (holdsWord(o.names, cmd)) known = &o;
+    if (known == nullptr) return std::nullopt;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--") break;
+        if (holdsWord(known->valued, a)) {
+            ++i;
+            continue;
+        }
+        const bool option = a.size() > 1 && a[0] == '-' && !std::isdigit(static_cast<unsigned char>(a[1]));
+        if (option && !holdsWord(known->flags, a)) return usageError(err, "unknown option " + a);
+    }
+    return std::nullopt;
+}
+
 const char* usageOf(const std::string& cmd) {
     for (const SubcommandUsage& u : kSubcommandUsages)
         if (std::find(u.names.begin(), u.names.end(), cmd) != u.names.end()) return u.text;
@@ -121,6 +189,7 @@ int run(const Args& argv, std::istream& in, std::ostream& out, std::ostream& err
         out << usageOf(cmd);
         return 0;
     }
+    if (auto status = refuseUnknownOption(cmd, rest, err)) return *status;
     if (cmd == "info") return runInfo(rest, out, err);
     if (cmd == "dump") return runDump(rest, out, err);
     if (cmd == "check-version") return runCheckVersion(rest, out, err);
