@@ -98,9 +98,13 @@ int ClassifyLineShape(OcrNode* line, int l4, int t) {
         line->weight = kFixed;
         return 0;
     };
+    // A long flat line, a wide run of small characters, a large lone character or a line t wide is settled by
+    // its shape.
     if (dw >= 4 * h || (h < l4 && count >= 2 && dw >= l4) || (count == 1 && dw >= l4 && dh >= l4) || w >= t)
         return fixed();
     int run = 0, runStart = -1;
+    // A line that is not roughly square may be read the wrong way only when a blank run breaks a quarter of
+    // its width.
     const bool square = 10 * w >= 7 * h && dw < 2 * h;
     if (!square) {
         if (count >= 2 && LongestGapRun(line->firstChild, line->box.left, w, &run, &runStart, true) &&
@@ -110,7 +114,10 @@ int ClassifyLineShape(OcrNode* line, int l4, int t) {
         }
         return fixed();
     }
+    // A square lone character may go either way.
     if (count == 1) return 1;
+    // A square line with a blank run over a third of its width, across or along, may carry the wrong
+    // orientation.
     LongestGapRun(line->firstChild, line->box.left, w, &run, &runStart, true);
     if (3 * run > w) {
         line->weight = kFlip;
@@ -121,14 +128,17 @@ int ClassifyLineShape(OcrNode* line, int l4, int t) {
         line->weight = kFlip;
         return 1;
     }
+    // With only short blank runs along it, it stays open; otherwise its shape settles it.
     if (3 * run < h) return 1;
     return fixed();
 }
 
 int IsCrossingLongLine(const OcrNode* line, const OcrNode* other, int w, int h, OcrImage image) {
     if (other == line || other->weight == 0) return 0;
+    // Only a long line (100 pixels, three times its height, over half as tall as h) can cut across.
     if (W(other) < 100 || W(other) < 3 * H(other) || 2 * H(other) <= h) return 0;
     const int pw = image.header->biWidth, ph = image.header->biHeight;
+    // It crosses when it lies in the line's columns half a height away, or on its rows half a width away.
     if (NodeOverlapsX(line, other, pw, ph) && 2 * NodeGapY(line, other, pw, ph) >= h) return 1;
     return NodeOverlapsY(line, other, pw, ph) && 2 * NodeGapX(line, other, pw, ph) >= w ? 1 : 0;
 }

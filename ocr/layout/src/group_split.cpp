@@ -50,6 +50,7 @@ void LinesBackToHead(OcrNode* part, OcrNode* group) {
 }  // namespace
 
 int GapLimitBySize(int gap, int s3) {
+    // The limit a gap must pass: v times a factor in tenths, from 1.7 for v up to 2 s3 down to 1.2 past 5 s3.
     const auto v = static_cast<std::int16_t>(std::max(gap, s3));
     int factor = 12;
     if (v <= 2 * s3) {
@@ -74,9 +75,12 @@ int TurnByShape(OcrNodeList* tree, OcrImage image) {
             continue;
         }
         bool turn = false;
+        // A one-line group twice as tall as wide is written the other way.
         if (g->firstChild->next == nullptr) {
             turn = g->box.top - g->box.bottom >= 2 * (g->box.right - g->box.left) + 2;
         } else {
+            // With no line of three characters or more, a wide line or two lines apart in x mean the group
+            // was read the wrong way.
             bool longLine = false;
             for (const OcrNode* l = g->firstChild; l != nullptr; l = l->next)
                 if (ChildCount(l) >= 3) longLine = true;
@@ -96,6 +100,7 @@ int TurnByShape(OcrNodeList* tree, OcrImage image) {
 int TurnByProfile(OcrNodeList* tree, int size, OcrImage image) {
     for (OcrNode* g = tree->firstGroup; g != nullptr; g = g->next) {
         const int c = g->charSize;
+        // A tall narrow group of small characters with no regular line gap is checked by its profile.
         if (Lines(g) < 2 || 10 * (g->box.top - g->box.bottom) + 10 <= 15 * c ||
             g->box.right - g->box.left >= 10 * c || c > size || GroupLineGap(g) != 999)
             continue;
@@ -109,6 +114,8 @@ int TurnByProfile(OcrNodeList* tree, int size, OcrImage image) {
 namespace {
 
 bool LineGroupAbsorbs(const OcrNode* h, const OcrNode* g) {
+    // A one-line group inside g whose characters each line up with a line of g re-reads g's characters:
+    // absorb it.
     if (h == g || Lines(h) > 1 || h->orient != g->orient || Area(h) > Area(g) ||
         RectIntersects(h->box, g->box) == 0 || Lines(h) > Lines(g) ||
         RectOverlapClass(h->box, g->box, 99, 1) != 0)
@@ -162,6 +169,7 @@ int MoveLineToPart(OcrNodeList* tree, OcrNode** part, OcrNode* line) {
 }
 
 int SplitLineAt(OcrNodeList* tree, OcrNode** partA, OcrNode** partB, OcrNode* line, int cut, int axis) {
+    // Lines go to the part on their side of the cut; a line across a vertical cut is split in two.
     if (axis == 1) return MoveLineToPart(tree, line->box.top >= cut ? partA : partB, line);
     if (line->box.right <= cut) return MoveLineToPart(tree, partA, line);
     if (line->box.left > cut) return MoveLineToPart(tree, partB, line);
@@ -176,10 +184,12 @@ int SplitLineAt(OcrNodeList* tree, OcrNode** partA, OcrNode** partB, OcrNode* li
         if (c->box.right > cut) MoveCharacterTo(c, piece, nullptr, piece->firstChild);
         c = prev;
     }
+    // Nothing past the cut: the line stays whole.
     if (piece->firstChild == nullptr) {
         ReturnLine(tree, piece);
         return 2;
     }
+    // Everything past the cut: move it all back and keep the line whole.
     if (line->firstChild == nullptr) {
         while (piece->firstChild != nullptr) {
             OcrNode* c = piece->firstChild;
@@ -204,17 +214,21 @@ int SplitGroupAtGap(OcrNodeList* tree, OcrNode* g, int s3) {
     if (Lines(g) < 3) return 0;
     const int half = g->charSize / 2, lineGap = GroupLineGap(g);
     int lg = lineGap;
+    // A line gap just under half a character size counts as half a character size.
     if (lineGap <= half && 5 * half <= 6 * lineGap) lg = half;
     const int limY = GapLimitBySize(lg, s3);
     int limX = GapLimitBySize(GroupCharGapValue(g), s3);
     ProfileFacts along, across;
     if (!GroupProfile(g, 0, &along)) return -2;
     const int r = along.meanRun, gap = along.meanGap;
+    // A group too short for two lines and a gap is not split.
     if (g->box.top - g->box.bottom < gap + 2 * r + 1) return 0;
+    // Horizontal groups under four lines or only about three lines tall need a column gap twice as wide.
     if (g->orient == 0 && !(5 * (g->box.top - g->box.bottom) + 5 > 6 * (3 * r + 2 * gap) && Lines(g) >= 4))
         limX = GapLimitBySize(2 * GroupCharGapValue(g), s3);
     if (!GroupProfile(g, 1, &across)) return -2;
     const int gx = across.largestGap, gy = along.largestGap;
+    // Split at the wider of a column gap and a row gap that pass their limits, through its middle.
     const bool columnGap = gx > 0 && 10 * gx > limX, rowGap = gy > 0 && 10 * gy > limY;
     if ((gx == 0 && gy == 0) || (!columnGap && !rowGap)) return 0;
     int axis = 0;
@@ -240,6 +254,7 @@ int SplitGroupAtGap(OcrNodeList* tree, OcrNode* g, int s3) {
         l = next;
     }
     if (a == nullptr && b == nullptr) return 0;
+    // A cut that leaves all lines on one side splits nothing: put them back.
     if (a == nullptr || b == nullptr) {
         OcrNode* only = a != nullptr ? a : b;
         LinesBackToHead(only, g);
@@ -251,18 +266,24 @@ int SplitGroupAtGap(OcrNodeList* tree, OcrNode* g, int s3) {
     UpdateGroupRange(b);
     bool keep = false;
     if (g->firstChild == nullptr) {
+        // A cut between rows always stands.
         if (axis == 1) {
             keep = true;
         } else {
             const int nA = Lines(a), nB = Lines(b);
             const int most = std::max(nA, nB);
+            // Parts closer than half the column gap, one of them a single line, are not two columns: undo the
+            // cut.
             if (std::min(nA, nB) == 1 && 2 * RectGapX(a->box, b->box) <= gx) {
                 keep = false;
             } else if (most <= 5 && 2 * nA > nB && nA < 2 * nB) {
+                // Columns of comparable line counts (within two times, three for longer ones) stand.
                 keep = true;
             } else if (most > 5 && 3 * nA > nB && nA < 3 * nB) {
                 keep = true;
             } else {
+                // Otherwise the side with fewer lines stands only when wider than three of its profile's
+                // run-and-gap cycles.
                 OcrNode* fewer = (2 * nA <= nB || (3 * nA <= nB && most > 5)) ? a : b;
                 ProfileFacts p;
                 if (!GroupProfile(fewer, 0, &p)) return -2;
@@ -273,6 +294,7 @@ int SplitGroupAtGap(OcrNodeList* tree, OcrNode* g, int s3) {
     if (keep) {
         for (OcrNode* part : {a, b}) {
             GroupSetUp(part, g->orient, 0, 0, true);
+            // A part's character size is capped at the group's when it comes out over 1.2 times larger.
             if (5 * part->charSize > 6 * g->charSize) part->charSize = g->charSize;
         }
         ReturnGroup(tree, g);
@@ -296,6 +318,8 @@ int FindSideBySidePair(OcrNode* first, int s3, OcrNode** pairA, OcrNode** pairB,
         for (OcrNode* y = x->next; y != nullptr; y = y->next) {
             if (held(y) || RectOverlapsY(x->box, y->box) == 0) continue;
             const int ov = RectOverlapLength(x->box, y->box, 1), gx = RectGap(x->box, y->box, 0);
+            // Pair each line with the nearest line beside it sharing its rows and at least eight tenths as
+            // tall.
             if (10 * (y->box.top - y->box.bottom) + 10 > 8 * h + 8 && 10 * ov > (h + 1) / 2 &&
                 (best == nullptr || gx < bestGap)) {
                 best = y;
@@ -303,6 +327,7 @@ int FindSideBySidePair(OcrNode* first, int s3, OcrNode** pairA, OcrNode** pairB,
                 bestOv = ov;
             }
         }
+        // A pair more than a third of a character apart, sharing eight tenths of the rows, marks two columns.
         if (best != nullptr && bestGap > s3 && 10 * bestOv > 8 * h + 8) {
             *pairA = x;
             *pairB = best;
@@ -328,6 +353,7 @@ int SplitOffSpanningLines(OcrNodeList* tree, OcrNode* g, int s3) {
         if (x == nullptr) break;
         PackedRect rect{};
         if (FindSideBySidePair(x, s3, &pairA, &pairB, &rect) == 0) continue;
+        // Lines running across the middle of the pair's gap span the columns: move them to a part.
         const int mid = (rect.left + rect.right) / 2;
         OcrNode* part = nullptr;
         for (OcrNode* l = g->firstChild; l != nullptr;) {
@@ -337,6 +363,8 @@ int SplitOffSpanningLines(OcrNodeList* tree, OcrNode* g, int s3) {
         }
         if (part == nullptr) continue;
         UpdateGroupRange(g);
+        // When the rest then splits at its column gap, the spanning lines stay a group of their own; else all
+        // go back.
         if (g->firstChild != nullptr && RectIntersects(g->box, part->box) == 0 &&
             SplitGroupAtGap(tree, g, s3) == 1) {
             GroupSetUp(part, part->orient, 0, 0, true);
@@ -372,6 +400,7 @@ int SplitLinesAt(OcrNodeList* tree, OcrNode* g, OcrNode** part, int x, int gapLi
         OcrNode* r = (*part)->firstChild;
         if (res == 0 && r != nullptr) {
             const int gap = std::max(r->box.left, l->box.left) - std::min(r->box.right, l->box.right);
+            // A piece closer than the gap limit to its other half is joined back.
             if (gap < gapLimit) {
                 InsertLine(r, l);
                 UpdateLineRange(l, 1);
@@ -391,6 +420,7 @@ int SplitLinesAt(OcrNodeList* tree, OcrNode* g, OcrNode** part, int x, int gapLi
 
 int SplitHeadingOverColumns(OcrNodeList* tree, OcrNode* g) {
     const int lines = Lines(g);
+    // A one- or two-line group over two columns (four lines or more each, within three sizes) may head both.
     if (lines < 1 || lines > 2) return 0;
     const int s = g->charSize;
     auto column = [&](const OcrNode* p) {
@@ -407,9 +437,11 @@ int SplitHeadingOverColumns(OcrNodeList* tree, OcrNode* g) {
         x = x->next;
     if (x == nullptr) return 0;
     const int widths = Width(p) + Width(x);
+    // The columns must stand half a character apart and the heading be as wide as both.
     if (RectGapX(p->box, x->box) < s / 2 || Width(g) < widths) return 0;
     OcrNode* part = nullptr;
     const int mid = (std::max(p->box.left, x->box.left) + std::min(p->box.right, x->box.right)) / 2;
+    // Cut the heading's lines in the middle of the gap between the columns.
     if (SplitLinesAt(tree, g, &part, mid, s / 2) == -2) return -2;
     int result = 0;
     if (part != nullptr) {
@@ -417,6 +449,7 @@ int SplitHeadingOverColumns(OcrNodeList* tree, OcrNode* g) {
         result = 1;
     }
     const int leftmost = std::min(p->box.left, x->box.left), rightmost = std::max(p->box.right, x->box.right);
+    // A heading part still wider than both columns and reaching beyond them is cut at their outer edge.
     for (OcrNode* t : {g, part}) {
         if (t == nullptr || t->firstChild == nullptr || Width(t) < widths) continue;
         const int middle = (t->box.left + t->box.right) / 2;
@@ -445,6 +478,7 @@ int SplitGroups(OcrNodeList* tree, int size) {
         }
         OcrNode* before = g->prev;
         const int res = SplitGroupAtGap(tree, g, s3);
+        // After a split, start again from the group before, so both parts are visited.
         if (res == 1) {
             g = before != nullptr ? before->next : tree->firstGroup;
             continue;
@@ -455,6 +489,7 @@ int SplitGroups(OcrNodeList* tree, int size) {
         }
         int other = SplitOffSpanningLines(tree, g, s3);
         if (other == 0) other = SplitHeadingOverColumns(tree, g);
+        // After another kind of split, step back three groups so the new parts are visited.
         if (other != 0) {
             OcrNode* back = next;
             if (back == nullptr) {
