@@ -42,6 +42,7 @@ bool OverlapsStrictly(DaBox16 b, DaBox16 r) {
 ByteBox BlockFrame(DaBox16 b, DaBox16 r) {
     const int hr = r.y1 - r.y0;
     const int wr = r.x1 - r.x0;
+    // Page rows count down from the top, memory rows up from the bottom: flip within the block's height.
     const int r0 = hr - std::min(std::max(b.y1 - r.y0, 0), hr);
     const int r1 = hr - std::max(b.y0 - r.y0, 0);
     return ByteBox{static_cast<std::int16_t>(std::max(b.x0 - r.x0, 0)),
@@ -58,6 +59,7 @@ void FillExceptFlagged(std::uint8_t* rows, int stride, ByteBox box, const std::v
     for (int r = box.r0; r <= box.r1; ++r) {
         std::uint8_t* row = rows + static_cast<std::ptrdiff_t>(r) * stride;
         const std::uint8_t* flags = keep.data() + static_cast<std::size_t>(r - box.r0) * columns;
+        // A box within one byte is masked at both ends at once.
         if (b0 == b1) {
             if (!flags[0]) OrByte(row, b0, LeftEdgeMask(box.x0) & RightEdgeMask(box.x1));
             continue;
@@ -86,9 +88,11 @@ void EraseBoxExceptKeepInBlock(std::uint8_t* rows, int stride, DaBox16 page, con
         static_cast<std::size_t>((box.x1 >> 3) - (box.x0 >> 3) + 1) * (box.r1 - box.r0 + 1), 0);
     for (const DaKeepNode* k = keep; k != nullptr; k = k->next) {
         const DaBox16 kb = Doubled(k->box, doubled);
+        // Only keep boxes lying wholly on the erased page box protect their cells.
         if (kb.x0 < page.x0 || kb.x1 > page.x1 || kb.y0 < page.y0 || kb.y1 > page.y1) continue;
         const int c0 = std::max(kb.x0 - reference.x0, 0) / 8;
         const int c1 = std::min(std::max(kb.x1 - reference.x0, 0), wr) / 8;
+        // Flip the keep box into memory rows of the block, as the block frame does.
         const int k0 = hr - std::min(std::max(kb.y1 - reference.y0, 0), hr);
         const int k1 = hr - std::max(kb.y0 - reference.y0, 0);
         FlagCells(flags, box, c0, c1, k0, k1);
@@ -133,6 +137,7 @@ void FillRunsWhite(std::uint8_t* rows, int stride, ByteBox box, const std::int16
             OrByte(row, b0, LeftEdgeMask(box.x0) & RightEdgeMask(box.x1));
             continue;
         }
+        // Each row is whitened from the box's left edge for its own run length.
         const int e = box.x0 + runs[r - box.r0];
         OrByte(row, b0, LeftEdgeMask(box.x0));
         for (int b = b0 + 1; b < b1; ++b) {
@@ -153,6 +158,7 @@ void EraseBoxExceptKeep(std::uint8_t* rows, int stride, DaBox16 box, const DaKee
         static_cast<std::size_t>((box.x1 >> 3) - (box.x0 >> 3) + 1) * (box.y1 - box.y0 + 1), 0);
     for (const DaKeepNode* k = keep; k != nullptr; k = k->next) {
         const DaBox16 kb = k->box;
+        // Only keep boxes lying wholly inside the erased box protect their cells.
         if (kb.x0 < box.x0 || kb.x1 > box.x1 || kb.y0 < box.y0 || kb.y1 > box.y1) continue;
         FlagCells(flags, bytes, kb.x0 / 8, kb.x1 / 8, kb.y0, kb.y1);
     }
@@ -173,6 +179,7 @@ int BlockImageApplyMasks(OcrImage image, int doubled, const DaBlockEntry* entry,
     const int imageWidth = std::min(w, static_cast<int>(image.header->biWidth));
     const int imageRows = std::abs(image.header->biHeight);
     if (Stride1(image.header->biWidth) != stride) return 0;
+    // Keep masks are restored from a copy of the rows taken before any erase mask whitens them.
     bool keeps = false;
     for (int m = entry->firstMask; m < entry->endMask; ++m)
         keeps = keeps || masks[m].kind == 1;
@@ -185,6 +192,7 @@ int BlockImageApplyMasks(OcrImage image, int doubled, const DaBlockEntry* entry,
     }
     auto byteBox = [&](const DaMaskRect& m) {
         const int s = doubled ? 2 : 1;
+        // Mask rows count from the top of the block, memory rows from the bottom.
         return ByteBox{static_cast<std::int16_t>(s * m.left), static_cast<std::int16_t>(h1 - s * m.bottom),
                        static_cast<std::int16_t>(s * m.right), static_cast<std::int16_t>(h1 - s * m.top)};
     };
@@ -244,6 +252,7 @@ int BlockImageExtract(OcrImage page, OcrImage** out, const DaBlockEntry* entry, 
     const int w = entry->right - entry->left + 1;
     const int h = entry->bottom - entry->top + 1;
     const int stride = Stride1(w);
+    // One block holds the header, a two-entry palette and the packed rows.
     auto* block = static_cast<std::uint8_t*>(AllocZeroed(1, 40 + 8 + static_cast<std::size_t>(stride) * h));
     if (block == nullptr) {
         std::free(record);
@@ -258,6 +267,7 @@ int BlockImageExtract(OcrImage page, OcrImage** out, const DaBlockEntry* entry, 
     std::memcpy(block + 40, page.palette, 8);
     OcrImageAttach(record, block);
     CopyWhiteBits(page, *record,
+                  // The entry counts page rows from the top; memory rows count from the bottom.
                   ByteBox{entry->left, static_cast<std::int16_t>(pageHeight - 1 - entry->bottom),
                           entry->right, static_cast<std::int16_t>(pageHeight - 1 - entry->top)});
     BlockImageApplyMasks(*record, 0, entry, masks);
@@ -311,6 +321,7 @@ int EraseListExceptKeep(const foundation::tagBITMAPINFOHEADER* header, std::uint
         }
         const DaBox16 page = Doubled(n->box, doubled);
         const DaBox16 ref = Doubled(*reference, doubled);
+        // Boxes off the block are skipped; the rest are moved into its frame.
         if (!OverlapsStrictly(page, ref)) continue;
         EraseBoxExceptKeepInBlock(rows, stride, page, keep, BlockFrame(page, ref), ref, doubled);
     }

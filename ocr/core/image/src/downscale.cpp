@@ -16,6 +16,7 @@ struct ZeroCounts {
     std::array<std::int16_t, 16> nibble{};
     std::array<std::int16_t, 256> byte{};
     ZeroCounts() {
+        // Count black (zero) bits per byte, nibble and bit pair, leaving out a small value's high bits.
         for (int v = 0; v < 256; ++v) {
             int zeros = 0;
             for (int bit = 0; bit < 8; ++bit)
@@ -46,6 +47,7 @@ void Downscale(OcrImage* source, OcrImage* destination, int n, int threshold) {
     auto flush = [&] {
         std::uint8_t* out = destination->bits + outRow * dstride;
         for (int j = 0; j < dw; ++j) {
+            // A cell with fewer black pixels than the threshold turns white.
             if (counters[j] < threshold)
                 out[j >> 3] = static_cast<std::uint8_t>(out[j >> 3] | (0x80 >> (j & 7)));
         }
@@ -71,6 +73,7 @@ void Downscale(OcrImage* source, OcrImage* destination, int n, int threshold) {
         for (int b = 0; b < full; ++b)
             add(b, row[b], 4);
         if (m > 0) {
+            // The padding bits past the row's end are set white so they count no ink.
             row[full] = static_cast<std::uint8_t>(row[full] | (0xFF >> m));
             add(full, row[full], (m + 1) / 2);
         }
@@ -88,9 +91,11 @@ int OcrImageDownscale(OcrImage* source, OcrImage* destination, std::uint16_t* fa
     const int h = source->header->biHeight;
     if (*factor == 0) {
         const long long pixels = static_cast<long long>(w) * h;
+        // Unasked, pages up to a quarter, 1 and 8 megapixels shrink by 1, 2 and 4, bigger ones by 8.
         *factor = pixels <= 262144 ? 1 : pixels <= 1048576 ? 2 : pixels <= 8388608 ? 4 : 8;
     }
     const int n = *factor == 1 || *factor == 2 || *factor == 8 ? *factor : 4;
+    // A cell stays black when about a tenth of its n x n pixels (times the weight) are ink.
     const int k = (weight == 0 ? 1 : weight) * n * n + 5;
     const int threshold = k >= 20 ? k / 10 : 1;
     const int dw = static_cast<std::int16_t>((w + n - 1) / n);

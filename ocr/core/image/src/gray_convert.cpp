@@ -109,6 +109,7 @@ int Convert(const OcrImage* source, OcrImage* destination, PackedRect box, int a
     if (!SetUpGray(*source, destination, w, h, allocate)) return 0;
     if (layout == Layout::None) return 1;
     if (box.left < 0 || box.bottom < 0 || box.left + w > sh.biWidth || box.bottom + h > sh.biHeight) return 0;
+    // Gray is 2 parts blue, 9 green and 5 red in 16; the 16-bit tables also scale the fields to 8 bits.
     const GrayTables tables = layout == Layout::Rgb565 ? GrayTables(16, 36, 40) : GrayTables(2, 9, 5);
     const std::int64_t sourceStride = DibStride(sh.biWidth, sh.biBitCount);
     const std::int64_t stride = DibStride(w, 8);

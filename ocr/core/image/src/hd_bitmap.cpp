@@ -44,6 +44,7 @@ CHDBitmap::CHDBitmap(const CHDBitmap& other) {
     const std::size_t bytes = BlockBytes(other.header_);
     auto* block = static_cast<std::uint8_t*>(AllocZeroed(1, bytes));
     if (block == nullptr) return;
+    // Only the header and palette are copied: the copy's pixels start at zero.
     std::memcpy(block, other.header_, other.header_->biSize < kHeader ? other.header_->biSize : kHeader);
     const std::size_t paletteBytes = KernelPaletteBytes(other.header_->biBitCount);
     if (paletteBytes > 0 && other.palette_ != nullptr)
@@ -59,6 +60,7 @@ CHDBitmap::CHDBitmap(OcrImage* image) {
     auto* base = reinterpret_cast<std::uint8_t*>(header_);
     palette_ = reinterpret_cast<foundation::tagRGBQUAD*>(base + kHeader);
     bits_ = base + kHeader + KernelPaletteBytes(header_->biBitCount);
+    // The palette size follows the bit depth, whatever the header said.
     header_->biClrUsed = header_->biBitCount <= 8 ? (1u << header_->biBitCount) : 0u;
 }
 
@@ -85,6 +87,7 @@ bool CHDBitmap::CreateWithResolution(int width, int height, int bits, int xResol
     const std::int64_t stride = DibStride(width, bits);
     const std::uint64_t bytes = static_cast<std::uint64_t>(stride) * static_cast<std::uint64_t>(height) +
                                 KernelPaletteBytes(bits) + kHeader;
+    // Bitmaps over 2 GB are refused.
     if (bytes > (1ull << 31)) return false;
     auto* block = static_cast<std::uint8_t*>(AllocZeroed(1, static_cast<std::size_t>(bytes)));
     if (block == nullptr) return false;
@@ -108,6 +111,7 @@ bool CHDBitmap::CreateWithResolution(int width, int height, int bits, int xResol
 void CHDBitmap::InitPalette() {
     const bool wasDetached = bits_ == nullptr;
     if (wasDetached && (!ReattachBlock() || bits_ == nullptr)) return;
+    // 1-bit bitmaps are black ink on white paper (entry 1 white); 8-bit ones get a grey ramp.
     if (header_->biBitCount == 1) {
         palette_[1] = foundation::tagRGBQUAD{255, 255, 255, 0};
     } else if (header_->biBitCount == 8) {
@@ -144,9 +148,11 @@ bool CHDBitmap::IsOneBit() const {
 
 int CHDBitmap::Pixel(int x, int y) const {
     const int w = Width(), h = Height(), bits = Bits();
+    // Outside the bitmap a 1-bit pixel reads as white paper, any other as 0.
     if (bits_ == nullptr || y < 0 || y >= h || x < 0) return bits == 1 ? 1 : 0;
     const std::uint8_t* row = bits_ + static_cast<std::size_t>(Stride()) * y;
     if (bits == 1) return x < w ? (row[x >> 3] >> (7 - (x & 7))) & 1 : 1;
+    // True-colour rows are addressed by byte: x counts colour samples.
     const int columns = bits == 24 || bits == 32 ? 3 * w : w;
     return x < columns ? row[x] : 0;
 }
@@ -180,6 +186,7 @@ bool CHDBitmap::ToOcrImage(OcrImage* out, bool binarise) const {
         if (palette_ != nullptr && Bits() <= 8) std::memcpy(palette, palette_, 8);
         std::memcpy(bits, bits_, rows);
     } else {
+        // Binarised, every non-zero pixel becomes white (bit set) and zero stays black ink.
         header->biBitCount = 1;
         header->biSizeImage = static_cast<std::uint32_t>(rows);
         header->biClrUsed = 2;
@@ -218,6 +225,7 @@ bool CHDBitmap::SetFromByteMap(const std::uint8_t* bytes) {
     palette_[1] = foundation::tagRGBQUAD{255, 255, 255, 0};
     // The palette of a 1-bit bitmap is 8 bytes long: the rows start right after it.
     bits_ = reinterpret_cast<std::uint8_t*>(header_) + kHeader + 8;
+    // Byte values of 2 and up become white bits, 0 and 1 black ink.
     std::vector<std::uint8_t> packed(stride1 * static_cast<std::size_t>(h), 0);
     for (int y = 0; y < h; ++y) {
         const std::uint8_t* src = bytes + byteStride * y;
@@ -251,6 +259,7 @@ bool CHDBitmap::ToGray8(CHDBitmap* destination) const {
         for (int x = 0; x < w; ++x) {
             const std::uint8_t* p = src + static_cast<std::size_t>(x) * step;
             const double r = redFirst ? p[0] : p[2], b = redFirst ? p[2] : p[0];
+            // Luminance by the usual 0.299/0.587/0.114 weights, rounded.
             dst[x] = static_cast<std::uint8_t>(static_cast<int>(0.299 * r + 0.587 * p[1] + 0.114 * b + 0.5));
         }
     }
@@ -263,8 +272,10 @@ CHDBitmap* CHDBitmap::Crop(PackedRect box) const {
     const int top = box.top, bottom = box.bottom;
     const int h = (top >= bottom ? top - bottom : bottom - top) + 1;
     if (w <= 0 || !result->Create(w, h, Bits() == 0 ? 1 : Bits())) return result;
+    // A box may run either way vertically: crop from its lower row.
     const int lowY = bottom <= top ? bottom : top;
     if (Bits() == 1) {
+        // A 1-bit crop starts white, so the row padding is paper too.
         std::memset(result->bits_, 0xFF, result->ImageSize());
         for (int y = lowY; y < lowY + h; ++y)
             for (int x = box.left; x <= box.right; ++x)
@@ -286,6 +297,7 @@ int CHDBitmap::AddWhiteBorder(CHDBitmap* result) const {
     if (result == nullptr || !IsOneBit()) return 0;
     CHDBitmap framed;
     if (!framed.Create(Width() + 10, Height() + 10, 1)) return 0;
+    // A 5-pixel white margin on every side, with the ink copied in.
     std::memset(framed.bits_, 0xFF, framed.ImageSize());
     for (int y = 0; y < Height(); ++y)
         for (int x = 0; x < Width(); ++x)
@@ -304,6 +316,7 @@ bool CHDBitmap::SaveBmp(const char* path) const {
     if (path == nullptr || header_ == nullptr) return false;
     std::FILE* file = std::fopen(path, "wb");
     if (file == nullptr) return false;
+    // The file header: 'BM', the file size and the offset of the pixel rows after header and palette.
     const std::uint32_t paletteEntries = Bits() <= 8 ? (1u << Bits()) : 0u;
     const std::uint32_t offset = 54 + 4 * paletteEntries;
     const std::uint32_t fileSize = ImageSize() + offset;
@@ -325,6 +338,7 @@ bool CHDBitmap::SaveBmpWithBoxes(const char* path, bool drawCharacters, const Oc
     if (!IsOneBit()) return SaveBmp(path);
     CHDBitmap copy(AsImage());
     if (copy.header_ == nullptr) return false;
+    // Line boxes (and character boxes when asked) are drawn as black outlines on a copy.
     auto outline = [&copy](PackedRect b) {
         for (int y = b.bottom; y <= b.top; ++y)
             for (int x = b.left; x <= b.right; ++x)

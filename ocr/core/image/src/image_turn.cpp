@@ -50,6 +50,7 @@ int Turn(const OcrImage* source, OcrImage* destination, std::uint16_t angle, boo
     if (w <= 0 || h <= 0) return 0;
     const bool quarter = angle == 90 || angle == 270;
     const bool turning = quarter || angle == 180;
+    // A quarter turn swaps width and height.
     const int nw = quarter ? h : w;
     const int nh = quarter ? w : h;
     const std::uint32_t paletteCount = DibPaletteCount(bits);
@@ -63,6 +64,7 @@ int Turn(const OcrImage* source, OcrImage* destination, std::uint16_t angle, boo
     destination->header = reinterpret_cast<foundation::tagBITMAPINFOHEADER*>(block);
     destination->palette = reinterpret_cast<foundation::tagRGBQUAD*>(block + 40);
     destination->bits = block + 40 + 4 * paletteCount;
+    // Only 1- and 8-bit paletted images and 24-bit (or, when asked, 32-bit) colour can be turned.
     const bool palettised = bits == 1 || bits == 8;
     const bool trueColour = bits == 24 || (bits == 32 && acceptsTrueColour32);
     if (!palettised && !trueColour) return 0;
@@ -79,6 +81,7 @@ int Turn(const OcrImage* source, OcrImage* destination, std::uint16_t angle, boo
     }
     if (angle == 90 && trueColour) dh.biCompression = 0;
 
+    // A zero turn is a plain copy.
     if (!turning) {
         std::memcpy(destination->bits, source->bits,
                     std::min<std::size_t>(sh.biSizeImage, static_cast<std::size_t>(stride * nh)));
@@ -96,6 +99,7 @@ int Turn(const OcrImage* source, OcrImage* destination, std::uint16_t angle, boo
             } else if (bits == 8) {
                 out[tx] = row[x];
             } else {
+                // Colour pixels carry three bytes each; a 32-bit pixel's fourth byte stays zero.
                 std::memcpy(out + tx * bytesPerPixel, row + x * bytesPerPixel, 3);
             }
         }
@@ -114,6 +118,7 @@ OcrImage BlockView(void* block) {
 }
 
 std::uint16_t AngleOfCode(int code) {
+    // Codes 1 to 4 stand for turns of 0, 90, 180 and 270 degrees.
     return static_cast<std::uint16_t>((code - 1) * 90);
 }
 

@@ -90,6 +90,7 @@ void* Decode(std::FILE* file, const std::uint8_t* bytes, std::size_t length, int
         return nullptr;
     }
     cinfo.scale_num = 1;
+    // A scale denominator above 1 decodes straight to a reduced image.
     cinfo.scale_denom = static_cast<unsigned int>(scaleDenominator > 0 ? scaleDenominator : 1);
     if (gray) cinfo.out_color_space = JCS_GRAYSCALE;
     jpeg_start_decompress(&cinfo);
@@ -106,6 +107,7 @@ void* Decode(std::FILE* file, const std::uint8_t* bytes, std::size_t length, int
     }
     std::memset(block, 0, DibTotalBytes(info));
     std::memcpy(block, &info.header, sizeof(info.header));
+    // A paletted result gets a grey ramp.
     if (info.header.biClrUsed > 0) {
         auto* palette = reinterpret_cast<foundation::tagRGBQUAD*>(block + 40);
         for (std::uint32_t i = 0; i < info.header.biClrUsed; ++i) {
@@ -124,8 +126,10 @@ void* Decode(std::FILE* file, const std::uint8_t* bytes, std::size_t length, int
     while (cinfo.output_scanline < cinfo.output_height) {
         const JDIMENSION row = cinfo.output_scanline;
         jpeg_read_scanlines(&cinfo, samples, 1);
+        // JPEG rows come top first; DIB rows are stored bottom first.
         std::uint8_t* out = pixels + (cinfo.output_height - 1 - row) * stride;
         const std::uint8_t* in = samples[0];
+        // Four-component samples are scaled by their fourth channel into three-byte pixels, blue first.
         if (components == 4) {
             for (std::size_t x = 0; x < cinfo.output_width && 3 * x + 2 < stride; ++x, in += 4) {
                 out[3 * x] = static_cast<std::uint8_t>(in[2] * in[3] / 255);
@@ -137,6 +141,7 @@ void* Decode(std::FILE* file, const std::uint8_t* bytes, std::size_t length, int
         }
     }
     jpeg_finish_decompress(&cinfo);
+    // Three-byte pixels are stored blue first.
     if (components == 3 && info.header.biBitCount == 24) {
         for (std::uint32_t r = 0; r < cinfo.output_height; ++r) {
             std::uint8_t* row = pixels + r * stride;
@@ -207,6 +212,7 @@ bool Encode(const void* block, std::FILE* file, BufferDestination* memory, DibIn
     const std::uint32_t n = header->biClrUsed;
     const auto* palette =
         reinterpret_cast<const foundation::tagRGBQUAD*>(static_cast<const std::uint8_t*>(block) + 40);
+    // A palette must be the identity grey ramp.
     for (std::uint32_t i = 0; i < n; ++i) {
         if (palette[i].rgbBlue != i || palette[i].rgbGreen != i || palette[i].rgbRed != i) {
             std::snprintf(info->message, sizeof(info->message), "%s", kOnlyRgbOrGray);
@@ -254,6 +260,8 @@ bool Encode(const void* block, std::FILE* file, BufferDestination* memory, DibIn
     JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
                                                 static_cast<JDIMENSION>(stride + 8), 1);
     while (cinfo.next_scanline < cinfo.image_height) {
+        // DIB rows are stored bottom first and blue first; the encoder takes them top first in red-green-blue
+        // order.
         std::memcpy(row[0], pixels + (cinfo.image_height - 1 - cinfo.next_scanline) * stride, stride);
         if (colourRows) {
             for (std::size_t i = 0; i + 2 < stride; i += 3)
@@ -308,6 +316,7 @@ std::size_t DibToJpegBytes(const void* block, std::uint8_t* buffer, std::size_t 
     dest->buffer = buffer;
     dest->capacity = capacity;
     const bool ok = Encode(block, nullptr, dest, &info);
+    // A stream that did not fit the buffer counts as nothing written.
     const std::size_t written = ok && !dest->overflow ? dest->written : 0;
     std::free(dest);
     return written;

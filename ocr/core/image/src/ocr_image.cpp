@@ -50,6 +50,7 @@ void SetUp(OcrImage* image, void* block, int width, int height, int bitsPerPixel
             image->palette[i] = foundation::tagRGBQUAD{v, v, v, 0};
         }
     }
+    // A new image starts white.
     std::memset(image->bits, 0xFF, static_cast<std::size_t>(stride * height));
 }
 
@@ -83,6 +84,7 @@ void CopyBitsShifted(const std::uint8_t* source, std::size_t sourceBytes, int le
     const std::size_t a = static_cast<std::size_t>(left) / 8;
     const int s = left % 8;
     for (std::size_t k = 0; 8 * k < static_cast<std::size_t>(width); ++k) {
+        // Bytes past the row's end read as zero.
         const std::uint8_t first = a + k < sourceBytes ? source[a + k] : 0;
         if (s == 0) {
             destination[k] = first;
@@ -137,6 +139,7 @@ bool OcrImageFill(int sourceWidth, int sourceHeight, int bitsPerPixel, const std
     const std::int64_t sourceStride = DibStride(sourceWidth, bitsPerPixel);
     const std::int64_t stride = DibStride(w, bitsPerPixel);
     for (int i = 0; i < h; ++i) {
+        // The clip counts rows from the top; memory rows run from the bottom.
         CopyRowPart(sourceRows + (sourceHeight - 1 - clip.bottom + i) * sourceStride, sourceStride,
                     bitsPerPixel, clip.left, w, image->bits + i * stride);
     }
@@ -165,6 +168,7 @@ int OcrImageCrop(const OcrImage* source, OcrImage* destination, PackedRect box, 
 int OcrImageCopy(const OcrImage* source, OcrImage* destination, int allocate) {
     if (source == nullptr || source->header == nullptr || destination == nullptr) return 0;
     const foundation::tagBITMAPINFOHEADER& sh = *source->header;
+    // A top-down image has a negative height.
     const std::int64_t height = sh.biHeight < 0 ? -static_cast<std::int64_t>(sh.biHeight) : sh.biHeight;
     const std::size_t rowBytes = static_cast<std::size_t>(DibStride(sh.biWidth, sh.biBitCount) * height);
     const std::size_t paletteBytes = 4 * static_cast<std::size_t>(sh.biClrUsed);

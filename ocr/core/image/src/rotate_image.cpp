@@ -39,6 +39,7 @@ CHDBitmap* CRotateImage::TurnQuarter(CHDBitmap* bitmap, int angle) {
     const bool swap = angle == 90 || angle == 270;
     auto* result = new CHDBitmap();
     result->Create(swap ? h : w, swap ? w : h, 1);
+    // Only 1-bit sources are turned: the result starts all zero and only set bits are carried across.
     if (result->bits() != nullptr && bitmap->bits() != nullptr && bitmap->IsOneBit()) {
         const int srcStride = bitmap->Stride(), dstStride = result->Stride();
         if (angle == 0) {
@@ -73,6 +74,7 @@ CHDBitmap* CRotateImage::CropAndTurn(PackedRect box, int mode, CHDBitmap* bitmap
     if (w > 0 && bitmap->Create(w, h, 1) && source_ != nullptr && source_->bits() != nullptr) {
         for (int y = lowY; y < lowY + h; ++y)
             for (int x = box.left; x <= box.right; ++x)
+                // Set bits inside the source are copied; the rest of the crop stays zero.
                 if (source_->Pixel(x, y) != 0 && x >= 0 && x < width_ && y >= 0 && y < height_)
                     bitmap->SetPixel(x - box.left, y - lowY, 1);
     }
@@ -88,6 +90,7 @@ CHDBitmap* CRotateImage::CropAndTurn(PackedRect box, int mode, CHDBitmap* bitmap
         case 4:
             return FlipOrMirror(1, bitmap);
         case 5: {
+            // Mirrored left to right, then turned by 270 degrees.
             CHDBitmap* mirrored = FlipOrMirror(2, bitmap);
             return mirrored != nullptr ? TurnQuarter(mirrored, 270) : nullptr;
         }
@@ -102,6 +105,7 @@ CHDBitmap* CRotateImage::FlipOrMirror(int mode, CHDBitmap* bitmap) {
     const std::size_t stride = static_cast<std::size_t>(((w + 31) / 8) & ~3);
     std::uint8_t* rows = bitmap->bits();
     if (rows != nullptr) {
+        // Mode 1 flips the rows top to bottom; mode 2 mirrors each row left to right.
         if (mode == 1) {
             for (int i = 0; i < h / 2; ++i)
                 std::swap_ranges(rows + stride * i, rows + stride * (i + 1), rows + stride * (h - 1 - i));
@@ -118,6 +122,7 @@ CHDBitmap* CRotateImage::FlipOrMirror(int mode, CHDBitmap* bitmap) {
             }
         }
     }
+    // The result is a fresh bitmap holding the flipped rows; the input is consumed.
     auto* copy = new CHDBitmap(*bitmap);
     if (copy->bits() != nullptr && rows != nullptr) std::memcpy(copy->bits(), rows, bitmap->ImageSize());
     Consume(bitmap);
@@ -144,6 +149,7 @@ bool CRotateImage::TurnBox(PackedRect* box, int code) {
         default:
             break;
     }
+    // Keep the turned box's edges in order.
     if (box->left > box->right) std::swap(box->left, box->right);
     if (box->bottom > box->top) std::swap(box->bottom, box->top);
     return true;
@@ -158,6 +164,7 @@ CHDBitmap* CRotateImage::RotateByAngle(int direction, const CHDBitmap* bitmap, d
     const double a = degrees / 180.0 * M_PI;
     const double s = std::sin(a), c = std::cos(a);
     const int W = width_, H = height_;
+    // The rotated image is sized to hold the whole turned page.
     const int w2 = static_cast<int>(W * c + H * s), h2 = static_cast<int>(H * c + W * s);
     const int bits = bitmap != nullptr ? bitmap->Bits() : 1;
     auto* result = new CHDBitmap();
@@ -172,11 +179,13 @@ CHDBitmap* CRotateImage::RotateByAngle(int direction, const CHDBitmap* bitmap, d
         if (x < 0 || y < 0 || x >= sourceColumns || y >= H) return outside;
         return bitmap->Pixel(x, y);
     };
+    // Each target pixel is turned back about the centres and blended from its four source neighbours.
     for (int j = 0; j < h2; ++j) {
         for (int i = 0; i < columns; ++i) {
             const double dy = j - (h2 >> 1), dx = i - (w2 >> 1);
             const double x = c * dx + std::trunc(sp * dy) + cx;
             const double y = std::trunc(c * dy) - sp * dx + cy;
+            // Pixels that fall off the source are white paper.
             if (x < 0 || x > sourceColumns - 1 || y < 0 || y > H - 1) {
                 result->SetPixel(i, j, bits == 1 ? 1 : 255);
                 continue;
