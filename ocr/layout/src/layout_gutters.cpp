@@ -61,6 +61,8 @@ struct Gutter {
 bool SearchGutter(const LayoutEntry* b, const Gutter* avoid, Gutter* kept, bool* more) {
     bool anyPair = false;
     for (const OcrNode* g = b->firstGroup; g != nullptr; g = g->next) {
+        // Side-by-side pairs: groups of two lines or more, apart in x, one mostly on the other's rows, within
+        // four sizes.
         if (LineCount(g) < 2) continue;
         for (const OcrNode* h = g->next; h != nullptr; h = h->next) {
             if (RectOverlapsX(g->box, h->box) || LineCount(h) < 2) continue;
@@ -68,10 +70,13 @@ bool SearchGutter(const LayoutEntry* b, const Gutter* avoid, Gutter* kept, bool*
                 continue;
             if (RectGap(g->box, h->box, 0) >= 4 * g->charSize) continue;
             anyPair = true;
+            // The gutter between them spans the gap in x and both groups' rows.
             const PackedRect cand{std::min(g->box.right, h->box.right), std::max(g->box.top, h->box.top),
                                   std::max(g->box.left, h->box.left), std::min(g->box.bottom, h->box.bottom)};
             const int width = cand.right - cand.left;
             if (avoid != nullptr && RectOverlapsX(cand, avoid->box)) continue;
+            // Keep the widest gutter, replacing it only by a wider one overlapping it; the others count as
+            // more candidates.
             const bool wider = !kept->found || width > kept->box.right - kept->box.left;
             if (wider && (!kept->found || RectOverlapsX(cand, kept->box))) {
                 kept->box = cand;
@@ -90,6 +95,7 @@ bool FindSpanAndPair(const LayoutEntry* a, const LayoutEntry* b, PackedRect gutt
     const int height = a->box.top + 1 - a->box.bottom;
     OcrNode* best = nullptr;
     int bestGap = height;
+    // The spanning group is the nearest one covering the gutter's columns.
     for (OcrNode* g = b->firstGroup; g != nullptr; g = g->next) {
         if (RectOverlapClassX(g->box, gutter, 80) != 0) continue;
         const int d = RectGap(g->box, gutter, 1);
@@ -99,6 +105,8 @@ bool FindSpanAndPair(const LayoutEntry* a, const LayoutEntry* b, PackedRect gutt
         }
     }
     if (best == nullptr) return false;
+    // Under it, two groups side by side in its columns give the cut (the left one's right edge) and their
+    // gap.
     for (const OcrNode* p = b->firstGroup; p != nullptr; p = p->next) {
         if (p == best || !RectOverlapsX(p->box, best->box)) continue;
         for (const OcrNode* q = b->firstGroup; q != nullptr; q = q->next) {
@@ -154,9 +162,11 @@ int CutSpanningGroup(OcrNodeList* tree, LayoutEntry* block, OcrNode* k, int cut)
     while (k->firstChild != nullptr) {
         OcrNode* line = k->firstChild;
         status = SplitLineAt(tree, &partA, &partB, line, cut, 0);
+        // Split the group's lines one by one at the cut, stopping when a line cannot be moved.
         if (status == -2 || k->firstChild == line) break;
     }
     if (partA == nullptr && partB == nullptr) return status == -2 ? -2 : 2;
+    // Unless both parts were made from all of its lines, put the group back together.
     if (status == -2 || partA == nullptr || partB == nullptr || k->firstChild != nullptr) {
         RestorePart(tree, partB, k);
         RestorePart(tree, partA, k);
@@ -209,6 +219,8 @@ int SplitVerticalSectionAtGap(OcrNodeList* tree, std::int32_t index, LayoutEntry
     // A rule that would take every group leaves the block where it is, as one that takes none does.
     const int total = EntryGroupCount(b);
     std::vector<OcrNode*> moving;
+    // The spanning group and the groups on its side of the gutter move to the new section; failing that,
+    // those right of it.
     for (OcrNode* g = b->firstGroup; g != nullptr; g = g->next)
         if (k->box.bottom > gb.bottom ? g->box.bottom > gb.top : g->box.top < gb.bottom) moving.push_back(g);
     if (static_cast<int>(moving.size()) == total) moving.clear();
@@ -305,6 +317,8 @@ GutterCut FindBlockGutter(const LayoutEntry* e) {
     GutterCut out;
     const int height = e->box.top + 1 - e->box.bottom;
     for (const OcrNode* g = e->firstGroup; g != nullptr; g = g->next) {
+        // A gutter runs between two groups on shared rows, apart in x, the first of three lines or more,
+        // neither a narrow line.
         if (NarrowLine(g) || (g->weight & 0xFFFF) < 3) continue;
         for (const OcrNode* h = e->firstGroup; h != nullptr; h = h->next) {
             if (h == g || !RectOverlapsY(g->box, h->box) || RectOverlapsX(g->box, h->box)) continue;
@@ -312,6 +326,7 @@ GutterCut FindBlockGutter(const LayoutEntry* e) {
             RectUnion(g->box, h->box, &u);
             const OcrNode* k = nullptr;
             int best = height;
+            // The spanning group is the nearest one above or below both, lying in both their columns.
             for (const OcrNode* c = e->firstGroup; c != nullptr; c = c->next) {
                 if (c == g || c == h || NarrowLine(c) || RectOverlapsY(c->box, g->box) ||
                     RectOverlapsY(c->box, h->box) || !RectOverlapsX(c->box, g->box) ||
@@ -331,6 +346,7 @@ GutterCut FindBlockGutter(const LayoutEntry* e) {
             const int w = maxLeft - minRight + 1;
             const int maxTop = std::max(g->box.top, h->box.top);
             PackedRect cand{static_cast<std::int16_t>(minRight), 0, static_cast<std::int16_t>(maxLeft), 0};
+            // The gutter reaches from the pair's far edge to the spanning group.
             if (k->box.top > maxTop) {
                 cand.top = static_cast<std::int16_t>(k->box.bottom - 1);
                 cand.bottom = std::min(g->box.bottom, h->box.bottom);
@@ -338,7 +354,10 @@ GutterCut FindBlockGutter(const LayoutEntry* e) {
                 cand.top = static_cast<std::int16_t>(maxTop);
                 cand.bottom = static_cast<std::int16_t>(k->box.top + 1);
             }
+            // A gutter must be at least 0.8 of the spanning group's character size and under five of them
+            // (and 150 pixels).
             if (8 * c > 10 * w || w >= std::min(5 * c, 150)) continue;
+            // Keep the widest; a wider gutter on nearly the same rows keeps only the rows both share.
             if (out.found && w <= out.box.right - out.box.left + 1) continue;
             if (out.found && RectOverlapClassY(out.box, cand, 95) == 0) {
                 cand.top = std::max(cand.top, out.box.top);
@@ -364,14 +383,18 @@ int SplitBlocksAtGutter(OcrNodeList* tree, std::int32_t index, LayoutEntry* sect
     for (LayoutEntry* e = a->firstChild; e != nullptr; e = e->next) {
         for (OcrNode* g = e->firstGroup; g != nullptr; g = g->next) {
             const int lines = LineCount(g);
+            // Weight each group with its line count, flagging single lines under five characters wide.
             const bool narrow = lines == 1 && g->box.right + 1 - g->box.left < 5 * g->charSize;
             g->weight = static_cast<std::uint32_t>(std::min(lines, 0xFFFF)) | (narrow ? 0x10000u : 0u);
         }
         const GutterCut gutter = FindBlockGutter(e);
+        // A gutter narrower than 0.8 of the last spanning group's character size is no cut.
         if (!gutter.found || 10 * (gutter.box.right - gutter.box.left + 1) < 8 * gutter.lastSize) continue;
         LayoutEntry* n0 = e->next;
         LayoutEntry* piece = e;
         bool cut = false;
+        // Cut the block at the gutter's top; undo when the pieces still lie in each other's columns on shared
+        // rows.
         if (gutter.box.top < e->box.top) {
             const int r = SplitBlockAtLevel(tree, e, blocks, blockCount, gutter.box.top, true);
             if (r == -2) return -2;
@@ -390,12 +413,15 @@ int SplitBlocksAtGutter(OcrNodeList* tree, std::int32_t index, LayoutEntry* sect
                 cut = true;
             }
         }
+        // Cut again at the gutter's bottom.
         if (piece->box.bottom < gutter.box.bottom) {
             const int r = SplitBlockAtLevel(tree, piece, blocks, blockCount, gutter.box.bottom, false);
             if (r == -2) return -2;
             cut = cut || r == 1;
         }
         if (!cut) continue;
+        // The cuts stand only when the column split then separates the groups beside the gutter; else merge
+        // back.
         bool split = false;
         if (e->firstGroup != nullptr) {
             const int r = SplitBlocksByColumn(tree, a, n0, blocks, blockCount);
