@@ -117,6 +117,7 @@ int RtlGapCheck(int h, const SkewLine* a, const SkewLine* b, int sA, int sB, int
     const int rowOv = RowsShared(*a, *b);
     const int hA = Height(*a), hB = Height(*b);
     const int sL = TextHeight(lft), sR = TextHeight(rgt);
+    // The facing pieces: the left line's last tall piece and the right line's first tall piece on its rows.
     const SkewComp* e = LastComp(lft);
     for (const SkewComp* c = e; c != nullptr; c = c->prevInLine) {
         if (2 * Height(*c) >= sL) {
@@ -133,12 +134,15 @@ int RtlGapCheck(int h, const SkewLine* a, const SkewLine* b, int sA, int sB, int
         }
     }
     int ov = RowsShared(*e, *f);
+    // Lines of clearly different text size but like height go to the detailed decision unless 1.4 heights
+    // apart.
     if (10 * hi >= 12 * lo) {
         if (5 * std::max(hA, hB) < 6 * std::min(hA, hB)) {
             if (10 * g > 14 * std::max(hA, hB)) return 0;
             *check = 1;
         }
     } else if (lo >= 21) {
+        // Lines of like size (over 20 pixels) merge at once when their facing pieces are close, sharing rows.
         if (f->left - e->right <= 2 * hi && std::min(Height(*f), Height(*e)) < 2 * ov &&
             std::min(hA, hB) < 2 * rowOv)
             *merge = 1;
@@ -150,6 +154,7 @@ int RtlGapCheck(int h, const SkewLine* a, const SkewLine* b, int sA, int sB, int
             shape = rgt->pieceCount == 1 && Width(*rgt) < 9 ? (Height(*f) > 4 * Width(*f) ? 1 : 0) : 0;
         }
     }
+    // When the facing pieces share too few rows, look for another pair nearer the ends that does.
     const int t = 3 * std::min(Height(*e), Height(*f)) - 10;
     if (10 * ov < t) {
         bool found = false;
@@ -166,11 +171,15 @@ int RtlGapCheck(int h, const SkewLine* a, const SkewLine* b, int sA, int sB, int
             }
         }
     }
+    // The facing pieces must share three tenths of their height, and the lines over half of theirs.
     if (10 * ov < t || 2 * rowOv <= std::min(hA, hB)) return 0;
+    // A gap within two character heights goes to the detailed decision.
     if (g <= std::min(2 * h, lo + hi)) {
         *check = 1;
         return 0;
     }
+    // A wider gap does only for facing pieces of like height, 5 pixels wide or more, shaped as letters,
+    // within 1.5 sizes.
     if (shape == 0 || 2 * g > 3 * std::min(h, hi) || Width(*e) < 5) return 0;
     if (Width(*f) < 5 || 10 * Height(*e) > 11 * Height(*f) || 10 * Height(*f) > 11 * Height(*e)) return 0;
     *check = 1;
