@@ -49,6 +49,7 @@ void ReturnLooseGroup(OcrNodeList* tree, OcrNode* group) {
 }
 
 void SortEntryList(LayoutEntry* section, LayoutEntry*, OcrImage) {
+    // Blocks in reading order: first from the top down,
     for (LayoutEntry* cur = section->firstChild; cur != nullptr;) {
         LayoutEntry* pick = cur;
         for (LayoutEntry* b = cur->next; b != nullptr; b = b->next)
@@ -59,6 +60,7 @@ void SortEntryList(LayoutEntry* section, LayoutEntry*, OcrImage) {
             MoveEntry(pick, section, cur->prev, cur);
         }
     }
+    // then blocks on the same row from left to right.
     for (LayoutEntry* cur = section->firstChild; cur != nullptr;) {
         LayoutEntry* pick = cur;
         for (LayoutEntry* b = cur->next; b != nullptr; b = b->next) {
@@ -86,6 +88,7 @@ void DropNoiseSections(OcrNodeList* tree, LayoutEntry* sections, std::int32_t se
         LayoutEntry* s = &sections[i];
         if (!Usable(s)) continue;
         LayoutEntry* first = s->firstChild;
+        // A section of one lone character is dropped.
         if (first->next == nullptr && first->firstGroup->next == nullptr) {
             OcrNode* g = first->firstGroup;
             if (Lines(g) == 1 && ChildCount(g->firstChild) == 1) {
@@ -96,6 +99,8 @@ void DropNoiseSections(OcrNodeList* tree, LayoutEntry* sections, std::int32_t se
             }
             continue;
         }
+        // A section whose groups all hold only tiny characters (mean height near half the usual size, 10 at
+        // most) is noise.
         bool noise = true;
         for (const LayoutEntry* b = first; b != nullptr && noise; b = b->next)
             for (const OcrNode* g = b->firstGroup; g != nullptr && noise; g = g->next) {
@@ -124,9 +129,11 @@ void DropNoiseSections(OcrNodeList* tree, LayoutEntry* sections, std::int32_t se
 
 int IsSpread(const OcrNode* g) {
     const int n = Lines(g), gap = GroupLineGap(g);
+    // A group whose height matches its line count at its line pitch (within two lines) is not spread out.
     const int p = g->charSize + gap;
     const int r = (g->box.top + 1 - g->box.bottom) + gap - n * p;
     if (-2 * p <= r && r <= 2 * p) return 0;
+    // Otherwise it is spread when no two lines overlap in x by half its width.
     int o = 0;
     for (const OcrNode* a = g->firstChild; a != nullptr; a = a->next)
         for (const OcrNode* b = a->next; b != nullptr; b = b->next)
@@ -138,6 +145,8 @@ void PruneLooseGroups(OcrNodeList* tree, int m) {
     const int limit = m == 999 ? 999 : 10 * m;
     for (OcrNode* g = tree->firstGroup; g != nullptr;) {
         OcrNode* next = g->next;
+        // Spread groups go, and so do single lines of one character, lines ten sizes tall, or lines of tall
+        // narrow pieces.
         bool drop = IsSpread(g) != 0;
         if (!drop && Lines(g) == 1) {
             const int n = static_cast<int>(ChildCount(g->firstChild));
@@ -173,6 +182,8 @@ void MergeLooseGroups(OcrNodeList* tree, LayoutEntry* sections, std::int32_t sec
                     !(RectOverlapsX(g->box, h->box) || RectOverlapsY(g->box, h->box)))
                     continue;
                 const int gap = RectGap(g->box, h->box, 1);
+                // Join the nearest loose group on its rows or columns within one character size, unless a
+                // section lies between.
                 if (gap == 999 || gap >= g->charSize || (best != nullptr && gap >= bestGap)) continue;
                 const PackedRect band = GapBand(g->box, h->box);
                 bool blocked = false;
