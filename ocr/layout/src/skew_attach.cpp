@@ -38,14 +38,18 @@ int TryAttachStacked(SkewPage* page, SkewLine* l, SkewComp* a, int pageBottom, i
     if (a == nullptr) return 0;
     SkewLine* m = a->owner;
     const int h = page->charHeight;
+    // A fragment under a tenth of the line's height is not attached here.
     if (Height(*l) * 10 < Height(*m)) return 0;
+    // A fragment of text size inside a line three times taller is a line of its own, not a mark.
     if (BoxContains(*m, *l) && 3 * Height(*l) >= 2 * h && 3 * Height(*l) < Height(*m)) return 0;
+    // The fragment belongs when it reaches into the band from the line's ascender top to its base row.
     const SkewBox p = Box(std::min(l->left, m->left), std::max(0, a->topRow - m->ascent),
                           std::max(l->right, m->right), a->baseRow);
     if (BoxesIntersect(p, *l)) {
         TakeRows(l, a, nullptr);
         return MergeLines(page, m, l);
     }
+    // Over a wide piece (letters run together) the band reaches up to the piece's own top as well.
     if (Width(*a) > 2 * m->bodyHeight) {
         const SkewBox p2 = Box(p.left, std::max(0, std::min(p.top, a->top) - m->ascent), p.right, p.bottom);
         if (BoxesIntersect(p2, *l)) {
@@ -53,6 +57,7 @@ int TryAttachStacked(SkewPage* page, SkewLine* l, SkewComp* a, int pageBottom, i
             return MergeLines(page, m, l);
         }
     }
+    // Beyond reach it stays apart; a fragment below the piece belongs when within reach under its base row.
     if (VerticalGap(*a, *l) > reach) return 0;
     if (l->top > a->bottom) {
         const SkewBox p3 = Box(p.left, std::max(0, a->topRow - m->ascent), p.right,
@@ -62,6 +67,7 @@ int TryAttachStacked(SkewPage* page, SkewLine* l, SkewComp* a, int pageBottom, i
             return MergeLines(page, m, l);
         }
     }
+    // A fragment wholly above a piece of nearly full ascender-and-body height belongs to its line.
     if (l->bottom >= a->top || Height(*a) * 10 < (m->ascent + m->bodyHeight) * 8) return 0;
     TakeRows(l, a, nullptr);
     return MergeLines(page, m, l);
@@ -71,6 +77,7 @@ int TryAttachSide(SkewPage* page, SkewLine* l, SkewComp* b) {
     if (b == nullptr) return 0;
     SkewLine* m = b->owner;
     int x0, x1;
+    // The band runs from the fragment to the piece beside it, over the line's ascender-to-base rows.
     if (b->right >= l->left) {
         x0 = l->left;
         x1 = b->left - 1;
@@ -99,11 +106,15 @@ void FindAttachCandidates(SkewPage* page, SkewLine* l, SkewLine** intersecting, 
     *count = 0;
     for (SkewLine* m = page->lines; m != nullptr; m = m->next) {
         if (m->top > l->bottom + size) break;
+        // Candidates are as wide and six tenths as tall; up to five that overlap the fragment are listed
+        // apart.
         if (m->state != 0 || m == l || Width(*m) < wL || Height(*m) * 10 < 6 * hL) continue;
         if (BoxesIntersect(*m, *l) && *count < 5) {
             intersecting[(*count)++] = m;
             continue;
         }
+        // Otherwise the nearest line with more pieces and a larger body, not too tall, on its rows or above
+        // or below.
         if (!(m->pieceCount > l->pieceCount && m->bodyHeight > l->bodyHeight)) continue;
         if (Height(*m) > 2 * h && Height(*m) > (narrow ? 5 : 3) * hL) continue;
         if (YRangesOverlap(*m, *l)) {
@@ -158,6 +169,7 @@ int MergeLines(SkewPage* page, SkewLine* t, SkewLine* s) {
     s->firstChar = nullptr;
     SortLineChars(t);
     const int mx = std::max(t->bodyHeight, s->bodyHeight), mn = std::min(t->bodyHeight, s->bodyHeight);
+    // Lines of like body height are measured afresh, keeping the larger metrics when the new body is far off.
     if (mx <= 2 * mn) {
         const int ta = t->ascent, td = t->descent, sa = s->ascent, sd = s->descent;
         MeasureLineMetrics(t, page->height, 0);
@@ -193,6 +205,7 @@ int MergeLines(SkewPage* page, SkewLine* t, SkewLine* s) {
     SkewBox u;
     BoxUnion(*t, sBox, &u);
     static_cast<SkewBox&>(*t) = u;
+    // A body taller than the merged box is shrunk to fit it.
     if (t->bodyHeight > Height(*t)) {
         t->bodyHeight = static_cast<S16>(Height(*t) - 2);
         t->ascent = t->descent = 1;
@@ -205,6 +218,8 @@ void FindNeighbourChars(SkewPage* page, SkewLine* l, SkewLine* m, SkewComp** sta
     SkewComp* lFirst = l->firstChar;
     SkewComp* lLast = LastComp(l);
     for (SkewComp* c = m->firstChar; c != nullptr && c->left <= *gapD + l->right; c = c->nextInLine) {
+        // A piece over or under: nearest by rows (a wide piece's blank rows counted), below only within half
+        // a descent.
         if (XRangesOverlap(*c, *l)) {
             const int vgap = VerticalGap(*c, *lFirst);
             int d = vgap;
@@ -222,6 +237,8 @@ void FindNeighbourChars(SkewPage* page, SkewLine* l, SkewLine* m, SkewComp** sta
                 *gapS = d - vgap;
             }
         } else {
+            // A piece beside it: the nearest whose ascender-to-descender band meets the fragment's facing
+            // piece.
             const int d = HorizontalGap(*c, *l);
             if (d >= *gapD) continue;
             const SkewComp* t = c->right < l->right ? lFirst : lLast;
@@ -239,6 +256,7 @@ void FindNeighbourChars(SkewPage* page, SkewLine* l, SkewLine* m, SkewComp** sta
         return hr < r->owner->bodyHeight ? 15 * hr : 10 * hr;
     };
     const int tS = limit(*stacked), tD = limit(*side);
+    // A fragment with a piece taller than the found neighbour (1.5 times one under the body) is not its mark.
     for (SkewComp* c = lFirst; c != nullptr && (*stacked != nullptr || *side != nullptr); c = c->nextInLine) {
         if (tS > 0 && Height(*c) * 10 > tS) *stacked = nullptr;
         if (tD > 0 && Height(*c) * 10 > tD) *side = nullptr;
@@ -250,6 +268,7 @@ SkewLine* ChooseAttachTarget(SkewPage* page, SkewLine* l, SkewComp* stacked, Ske
     const int reach = stacked != nullptr ? stacked->owner->descent / 2 : 0;
     SkewLine* sLine = stacked != nullptr ? stacked->owner : nullptr;
     SkewLine* dLine = side != nullptr ? side->owner : nullptr;
+    // Try the nearer kind of neighbour first.
     if (gapS > gapD) {
         if (TryAttachSide(page, l, side)) return dLine;
         if (TryAttachStacked(page, l, stacked, pageBottom, reach)) return sLine;
@@ -297,6 +316,7 @@ SkewLine* AttachSmallLine(SkewPage* page, SkewLine* l, int pageBottom, int size)
         return ChooseAttachTarget(page, l, stacked, side, pageBottom, gapS, gapD);
     }
     if (best == nullptr) return nullptr;
+    // A lone candidate on the fragment's rows takes it when the fragment reaches into its band beside it.
     if (YRangesOverlap(*best, *l)) {
         SkewComp* anchor;
         int x0, x1;
@@ -335,6 +355,8 @@ void AttachSmallLines(SkewPage* page, int pageBottom) {
     SkewLine* prev = nullptr;
     for (SkewLine* l = page->lines; l != nullptr;) {
         SkewLine* next = l->next;
+        // Only fragments of few pieces and a body under nine tenths of a character (half, from five pieces)
+        // attach.
         bool skip = l->pieceCount > 9 || l->state == -1;
         if (!skip && l->state == 0) skip = l->pieceCount > 4 || l->bodyHeight >= h;
         if (!skip && l->pieceCount > 4) skip = !(2 * l->bodyHeight <= h);
@@ -345,6 +367,7 @@ void AttachSmallLines(SkewPage* page, int pageBottom) {
             if (host == nullptr) {
                 prev = l;
             } else if (prev != nullptr && prev != host) {
+                // An unattached fragment before may now join the host its neighbour went to.
                 const bool beside = HorizontalGap(*prev, *host) <= size && YRangesOverlap(*prev, *host);
                 const bool stackedNear = VerticalGap(*prev, *host) <= size && XRangesOverlap(*prev, *host);
                 if ((beside || stackedNear) && AttachSmallLine(page, prev, pageBottom, size) != nullptr) {
