@@ -160,12 +160,16 @@ TEST(ToolPrograms, HelpPrintsTheUsageAndUnknownOptionsHaveOneForm) {
     }
 }
 
-// hwr's subcommands read their own options; each one's --help prints its own usage all the same.
+// hwr's subcommands read their own options; each one's --help prints its own usage all the same, and each
+// refuses an option it does not take in the one form (struct in its own words) before it reads or writes
+// anything.
 TEST(ToolPrograms, HwrSubcommandsPrintTheirOwnUsage) {
     const std::vector<std::string> commands = {
-        "info",  "dump",   "check-version", "recognize", "dict",   "line",     "page",    "online",
-        "clean", "word",   "analyze",       "beautify",  "grid",   "ai",       "learn",   "multi",
-        "shape", "phrase", "split",         "reorder",   "struct", "complete", "correct", "userdict"};
+        "info",     "dump",    "check-version", "recognize", "dict",       "line",     "page",    "online",
+        "clean",    "word",    "analyze",       "beautify",  "beautify-r", "boundary", "grid",    "wordtree",
+        "ai",       "learn",   "multi",         "shape",     "phrase",     "split",    "reorder", "struct",
+        "complete", "correct", "userdict"};
+    const std::string refused = "hwr: unknown option --no-such-flag; see hwr --help\n";
     testsupport::TempDir folder("toolcli-cwd");
     const Ran all = runIn(folder.path(), "hwr", {"--help"});
     for (const std::string& command : commands) {
@@ -173,7 +177,37 @@ TEST(ToolPrograms, HwrSubcommandsPrintTheirOwnUsage) {
         expectUsage(runIn(folder.path(), "hwr", {command, "--help"}), "hwr", {command});
         // The whole usage names it too.
         EXPECT_TRUE(namesWord(all.out, command)) << command;
+
+        const Ran ran = runIn(folder.path(), "hwr", {command, "--no-such-flag"});
+        EXPECT_EQ(ran.status, 2);
+        EXPECT_EQ(ran.err, command == "struct" ? "hwr: struct takes [--type N] [--shape 0|1] [--tables], not "
+                                                 "--no-such-flag; see hwr --help\n"
+                                               : refused);
+        EXPECT_EQ(ran.out, "");
     }
+    // After the options and arguments a subcommand does take, a value that looks like an option and a
+    // negative number, an unknown option (short or long) is refused all the same.
+    const std::vector<std::vector<std::string>> after = {
+        {"dump", "no-such.bin", "--no-such-flag"},
+        {"check-version", "no-such.bin", "--no-such-flag"},
+        {"line", "--data", "--no-such.bin", "--trace", "--no-such-flag"},
+        {"recognize", "--framework", "--data", "no-such.bin", "--no-such-flag"},
+        {"ai", "hit", "-1", "--data", "no-such.bin", "--ai", "ai.bin", "--no-such-flag"},
+        {"reorder", "--index", "--box", "100,100", "--no-such-flag", "--data", "no-such.bin"},
+        {"wordtree", "--separate", "--kind", "1", "--no-such-flag", "--data", "no-such.bin"},
+        {"correct", "cat", "--completions", "2", "--no-such-flag", "--data", "no-such.bin"},
+    };
+    for (const std::vector<std::string>& args : after) {
+        SCOPED_TRACE(args.front());
+        const Ran ran = runIn(folder.path(), "hwr", args);
+        EXPECT_EQ(ran.status, 2);
+        EXPECT_EQ(ran.err, refused);
+        EXPECT_EQ(ran.out, "");
+    }
+    const Ran shortOption = runIn(folder.path(), "hwr", {"info", "-x"});
+    EXPECT_EQ(shortOption.status, 2);
+    EXPECT_EQ(shortOption.err, "hwr: unknown option -x; see hwr --help\n");
+    EXPECT_EQ(shortOption.out, "");
     EXPECT_EQ(left(folder.path()), std::vector<std::string>{});
 }
 
