@@ -20,7 +20,8 @@ Strokes BenchPage() {
     Add(page, Arrow(Pt(12000, 1250), Pt(15000, 1250), 300));
     Add(page, Grid(500, 2500, 8000, 6000, 4, 4));
     for (int line = 0; page.size() < 2000; ++line)
-        Add(page, TextLine(500 + (line % 2) * 9000, 6500 + (line / 2) * 250, 40, 120, static_cast<uint32_t>(line)));
+        Add(page,
+            TextLine(500 + (line % 2) * 9000, 6500 + (line / 2) * 250, 40, 120, static_cast<uint32_t>(line)));
     page.resize(2000);
     return page;
 }

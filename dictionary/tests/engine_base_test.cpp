@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "dictionary/imported_dictionary_model.h"
 #include "dictionary/dictionary_data_source_repository.h"
+#include "dictionary/imported_dictionary_model.h"
 #include "dictionary_errors.h"
 #include "dictionary_fixture.h"
 #include "html_text.h"

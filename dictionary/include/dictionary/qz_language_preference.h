@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "dictionary/imported_dictionary_model.h"
 #include "dictionary/dictionary_engine_protocols.h"
+#include "dictionary/imported_dictionary_model.h"
 #include "platform/keyed_coder.h"
 
 namespace dictionary {

@@ -72,10 +72,12 @@ class EnglishStringsTest : public ::testing::Test {
         return e::GetPathStringCost(w_, path.data(), static_cast<int>(path.size()), sets, 1, hits);
     }
 
-    std::vector<uint8_t> data_ = with_dictionary(
-        letter_data(),
-        dict_table_bytes(
-            {{"hello", 1, 0}, {"goodbye", 1, 0}, {"tiny", 1, 0}, {"dig", 1, 0}, {"sire", 4, 0}, {"it", 1, 0}}));
+    std::vector<uint8_t> data_ = with_dictionary(letter_data(), dict_table_bytes({{"hello", 1, 0},
+                                                                                  {"goodbye", 1, 0},
+                                                                                  {"tiny", 1, 0},
+                                                                                  {"dig", 1, 0},
+                                                                                  {"sire", 4, 0},
+                                                                                  {"it", 1, 0}}));
     MappedFile file_{data_};
     Handle k_{file_.base(), kEnglish};
     e::WordSegParam w_{};

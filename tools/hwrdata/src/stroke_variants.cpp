@@ -180,9 +180,9 @@ std::optional<Strokes> applyStrokeRecipe(const Strokes& base, const std::string&
             const Stroke& crossed = base[index];
             const Box b = boundsOf(crossed), all = boundsOf(base);
             const double mid = (b.top + b.bottom) / 2;
-            const Point at = *std::min_element(crossed.begin(), crossed.end(), [&](const Point& p, const Point& q) {
-                return std::abs(p.y - mid) < std::abs(q.y - mid);
-            });
+            const Point at = *std::min_element(
+                crossed.begin(), crossed.end(),
+                [&](const Point& p, const Point& q) { return std::abs(p.y - mid) < std::abs(q.y - mid); });
             const double half = std::max(all.width(), all.height() / 4) / 4;
             out.push_back({{at.x - half, at.y}, {at.x + half, at.y}});
             continue;

@@ -86,7 +86,8 @@ void curve(const std::vector<hwrdata::Point>& pts, hwrdata::Stroke& out) {
         for (int k = 0; k < kCurveSteps; ++k) {
             const double t = static_cast<double>(k) / kCurveSteps, t2 = t * t, t3 = t2 * t;
             auto f = [&](double a, double b, double c, double d) {
-                return 0.5 * (2 * b + (c - a) * t + (2 * a - 5 * b + 4 * c - d) * t2 + (3 * b - a - 3 * c + d) * t3);
+                return 0.5 * (2 * b + (c - a) * t + (2 * a - 5 * b + 4 * c - d) * t2 +
+                              (3 * b - a - 3 * c + d) * t3);
             };
             out.push_back({f(p0.x, p1.x, p2.x, p3.x), f(p0.y, p1.y, p2.y, p3.y)});
         }
@@ -98,7 +99,8 @@ void curve(const std::vector<hwrdata::Point>& pts, hwrdata::Stroke& out) {
 hwrdata::Stroke inBox(const HandStroke& s, double k = 1, double dx = 0, double dy = 0) {
     hwrdata::Stroke out;
     for (const hwrdata::Point& p : drawOut(s))
-        out.push_back({(dx + k * p.x) * hwrdata::kSourceBox / 100, (dy + k * p.y) * hwrdata::kSourceBox / 100});
+        out.push_back(
+            {(dx + k * p.x) * hwrdata::kSourceBox / 100, (dy + k * p.y) * hwrdata::kSourceBox / 100});
     return out;
 }
 

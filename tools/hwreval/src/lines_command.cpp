@@ -228,8 +228,9 @@ int runLines(const LinesOptions& o, const std::vector<hwrdata::SourceChar>& char
             }
             const LineScore sc = scoreLines(digitTruths, run->lines);
             std::printf("lines %-11s type=%-7s n=%zu accuracy=%.3f empty=%zu longer=%zu  %.1f ms a line\n",
-                        kind == 0 ? "digits" : "hand-digits", *type ? "0x4" : "default", sc.lines, sc.accuracy,
-                        sc.empty, sc.longer, 1000 * run->seconds / static_cast<double>(sc.lines));
+                        kind == 0 ? "digits" : "hand-digits", *type ? "0x4" : "default", sc.lines,
+                        sc.accuracy, sc.empty, sc.longer,
+                        1000 * run->seconds / static_cast<double>(sc.lines));
         }
     }
     std::filesystem::remove_all(dir);

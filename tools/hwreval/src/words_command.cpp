@@ -83,34 +83,43 @@ int runWords(const WordsOptions& o) {
             if (ends_with(w, e)) return hwr::plain::PrototypeSearch(d, d, w.c_str(), &attr) == 0;
         return false;
     };
-    const std::vector<std::string> words = o.wordsGiven.empty() ? pickWords(list, reachable, o.count) : o.wordsGiven;
+    const std::vector<std::string> words =
+        o.wordsGiven.empty() ? pickWords(list, reachable, o.count) : o.wordsGiven;
     std::string error;
     const auto print = hwrdata::loadHersheyFont(hwrdata::defaultHersheyDirectory(), "rowmans", &error);
     const auto script = print
                             ? hwrdata::loadHersheyFont(hwrdata::defaultHersheyDirectory(), "scripts", &error)
                             : std::nullopt;
-    const auto hands = script ? readHandForms(o.handForms.empty() ? defaultHandFormsPath() : o.handForms, &error)
-                              : std::nullopt;
+    const auto hands = script
+                           ? readHandForms(o.handForms.empty() ? defaultHandFormsPath() : o.handForms, &error)
+                           : std::nullopt;
     if (!hands || words.empty()) {
         std::fprintf(stderr, "hwreval: %s\n", words.empty() ? "no words to write" : error.c_str());
         return 1;
     }
     const auto dir = std::filesystem::temp_directory_path() / ("hwreval-words-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    std::fprintf(stderr,
-                 "hwreval: %zu words; print and script are drawn from the Hershey glyphs the letter templates "
-                 "come from, so they measure the word pipeline, not real handwriting; hand-print and "
-                 "hand-joined are drawn from the hand forms, which no template comes from\n",
-                 words.size());
+    std::fprintf(
+        stderr,
+        "hwreval: %zu words; print and script are drawn from the Hershey glyphs the letter templates "
+        "come from, so they measure the word pipeline, not real handwriting; hand-print and "
+        "hand-joined are drawn from the hand forms, which no template comes from\n",
+        words.size());
     struct Style {
         const char* name;
         std::function<hwrdata::IntInk(size_t)> write;
     };
     const Style styles[] = {
-        {"print", [&](size_t i) { return writeWord(*print, words[i], WordStyle::Print, o.seed * 1000003u + i * 2, o.ink); }},
+        {"print",
+         [&](size_t i) {
+             return writeWord(*print, words[i], WordStyle::Print, o.seed * 1000003u + i * 2, o.ink);
+         }},
         {"script",
-         [&](size_t i) { return writeWord(*script, words[i], WordStyle::Script, o.seed * 1000003u + i * 2 + 1, o.ink); }},
-        {"hand-print", [&](size_t i) { return writeHandWord(*hands, words[i], false, o.seed * 7919u + i * 2, o.ink); }},
+         [&](size_t i) {
+             return writeWord(*script, words[i], WordStyle::Script, o.seed * 1000003u + i * 2 + 1, o.ink);
+         }},
+        {"hand-print",
+         [&](size_t i) { return writeHandWord(*hands, words[i], false, o.seed * 7919u + i * 2, o.ink); }},
         {"hand-joined",
          [&](size_t i) { return writeHandWord(*hands, words[i], true, o.seed * 7919u + i * 2 + 1, o.ink); }},
     };
@@ -126,8 +135,9 @@ int runWords(const WordsOptions& o) {
         }
         if (!o.keepInk.empty()) {
             std::filesystem::create_directories(o.keepInk);
-            std::filesystem::copy_file(inkPath, std::filesystem::path(o.keepInk) / (std::string(style.name) + ".jsonl"),
-                                       std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::copy_file(
+                inkPath, std::filesystem::path(o.keepInk) / (std::string(style.name) + ".jsonl"),
+                std::filesystem::copy_options::overwrite_existing);
             std::ofstream list(std::filesystem::path(o.keepInk) / "words.txt");
             for (const std::string& w : words)
                 list << w << "\n";
@@ -160,7 +170,8 @@ int runWords(const WordsOptions& o) {
             if (k < n && j["text"] == words[k])
                 ++sentenceTop1;
             else if (k < n && o.verbose)
-                std::fprintf(stderr, "%s %s: sentence %s\n", style.name, words[k].c_str(), j["text"].dump().c_str());
+                std::fprintf(stderr, "%s %s: sentence %s\n", style.name, words[k].c_str(),
+                             j["text"].dump().c_str());
             ++k;
         }
         bool peerRan = o.tesseract;

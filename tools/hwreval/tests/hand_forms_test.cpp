@@ -91,7 +91,7 @@ TEST(HandForms, SmallAndVoicedKanaAreMadeFromThePlainOnes) {
         int moreStrokes;
         bool small;
     } cases[] = {
-        {U'ぁ', U'あ', 0, true}, {U'ッ', U'ツ', 0, true}, {U'ヶ', U'ケ', 0, true},
+        {U'ぁ', U'あ', 0, true},  {U'ッ', U'ツ', 0, true},  {U'ヶ', U'ケ', 0, true},
         {U'が', U'か', 2, false}, {U'ぱ', U'は', 1, false}, {U'ヴ', U'ウ', 2, false},
     };
     for (const auto& c : cases) {
@@ -132,7 +132,8 @@ TEST(HandForms, BadLinesAreRefusedWithTheirNumber) {
         EXPECT_NE(error.find(c.error), std::string::npos) << c.text << ": " << error;
     }
     std::string error;
-    const auto ok = hwreval::parseHandForms("i joined plain: 0,74 14,46! 14,74 28,76 + 14,30 15,31\n", &error);
+    const auto ok =
+        hwreval::parseHandForms("i joined plain: 0,74 14,46! 14,74 28,76 + 14,30 15,31\n", &error);
     ASSERT_TRUE(ok) << error;
     ASSERT_EQ(ok->size(), 1u);
     EXPECT_EQ((*ok)[0].strokes[0].size(), 4u);

@@ -27,9 +27,8 @@ TEST(Lines, CharacterAccuracyCountsEditsAgainstTheTruth) {
 // text lines of `hwr line` alone (its character lines skipped).
 TEST(Lines, ScoresCountEmptyAndLongerReadings) {
     const std::vector<std::u32string> truths = {U"1234", U"5678", U"90", U"11"};
-    const std::vector<std::string> out = {
-        R"({"text": "1234"})", R"({"char": "1", "box": [0, 0, 1, 1]})", R"({"text": "501678"})",
-        R"({"text": ""})",     R"({"text": "1"})"};
+    const std::vector<std::string> out = {R"({"text": "1234"})", R"({"char": "1", "box": [0, 0, 1, 1]})",
+                                          R"({"text": "501678"})", R"({"text": ""})", R"({"text": "1"})"};
     const LineScore s = scoreLines(truths, out);
     EXPECT_EQ(s.lines, 4u);
     EXPECT_EQ(s.empty, 1u);

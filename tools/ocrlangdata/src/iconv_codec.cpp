@@ -68,7 +68,8 @@ std::u32string utf8ToUtf32(const std::string& s) {
 
 std::string utf32ToUtf8(const std::u32string& s) {
     std::string out;
-    for (char32_t c : s) platform::appendUtf8(out, c);
+    for (char32_t c : s)
+        platform::appendUtf8(out, c);
     return out;
 }
 

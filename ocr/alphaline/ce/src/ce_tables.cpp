@@ -1,8 +1,8 @@
 // The Central European build's parameters (code page 1250): its 82 own letters, their types, zones and
 // look-alike groups, the letters of each language, its word lists and its step list.
 #include "alphaline_ce/ce_build.h"
-#include "alphaline_ce/ce_word_check.h"
 #include "alphaline_ce/ce_classes.h"
+#include "alphaline_ce/ce_word_check.h"
 #include "alphaline_ce/ce_word_list.h"
 #include "alphaline_ce/ce_word_passes.h"
 

@@ -2,10 +2,10 @@
 // its entries over its own state.
 #include "alphaline_cyrillic/cyrillic_build.h"
 #include "alphaline/second_build_seat.h"
-#include "alphaline_cyrillic/cyrillic_words.h"
+#include "alphaline_cyrillic/cyrillic_classes.h"
 #include "alphaline_cyrillic/cyrillic_grouping.h"
 #include "alphaline_cyrillic/cyrillic_merging.h"
-#include "alphaline_cyrillic/cyrillic_classes.h"
+#include "alphaline_cyrillic/cyrillic_words.h"
 
 namespace alphaline::cyrillic {
 

@@ -2,10 +2,10 @@
 // entries over its own state.
 #include "alphaline_greek/greek_build.h"
 #include "alphaline/second_build_seat.h"
-#include "alphaline_greek/greek_words.h"
+#include "alphaline_greek/greek_classes.h"
 #include "alphaline_greek/greek_grouping.h"
 #include "alphaline_greek/greek_merging.h"
-#include "alphaline_greek/greek_classes.h"
+#include "alphaline_greek/greek_words.h"
 
 namespace alphaline::greek {
 

@@ -2,8 +2,8 @@
 // entries over its own state.
 #include "alphaline_turkish/turkish_build.h"
 #include "alphaline/second_build_seat.h"
-#include "alphaline_turkish/turkish_words.h"
 #include "alphaline_turkish/turkish_classes.h"
+#include "alphaline_turkish/turkish_words.h"
 
 namespace alphaline::turkish {
 

@@ -271,16 +271,16 @@ std::int32_t OcrBinarize(int width, int height, int bitsPerPixel, const std::uin
     }
     const int rows = height < 0 ? -height : height;
     foundation::tagBITMAPINFOHEADER header{40,
-                               width,
-                               rows,
-                               1,
-                               static_cast<std::uint16_t>(bitsPerPixel),
-                               0,
-                               static_cast<std::uint32_t>(DibStride(width, bitsPerPixel) * rows),
-                               0,
-                               0,
-                               0,
-                               0};
+                                           width,
+                                           rows,
+                                           1,
+                                           static_cast<std::uint16_t>(bitsPerPixel),
+                                           0,
+                                           static_cast<std::uint32_t>(DibStride(width, bitsPerPixel) * rows),
+                                           0,
+                                           0,
+                                           0,
+                                           0};
     OcrImage image{&header, nullptr, const_cast<std::uint8_t*>(pixels)};
     std::uint8_t* flipped = nullptr;
     if (height < 0 && work != nullptr) {

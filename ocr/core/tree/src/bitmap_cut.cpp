@@ -19,7 +19,8 @@ void ClearBit(std::uint8_t* row, int x) {
     row[x >> 3] = static_cast<std::uint8_t>(row[x >> 3] & ~(0x80 >> (x & 7)));
 }
 
-constexpr std::size_t kOneBitPrefix = sizeof(foundation::tagBITMAPINFOHEADER) + 2 * sizeof(foundation::tagRGBQUAD);
+constexpr std::size_t kOneBitPrefix =
+    sizeof(foundation::tagBITMAPINFOHEADER) + 2 * sizeof(foundation::tagRGBQUAD);
 
 // A zero-filled 1-bit block with a copy of `model`'s header (size fields replaced) and its first two
 // palette entries.

@@ -235,7 +235,8 @@ int GetPathStringCost(WordSegParam& param, const int16_t* path, int n, const int
             // The small letter takes a stem's place only where a dot taken out of the word may belong;
             // without one, a stem read as a capital stays one (a capital at a word's start most of all).
             for (int i = 0; i < n; ++i)
-                if (substitutes[i] >= 0 && OwnsTakenDot(param, block_first(path[i]))) selectors[i] = substitutes[i];
+                if (substitutes[i] >= 0 && OwnsTakenDot(param, block_first(path[i])))
+                    selectors[i] = substitutes[i];
             count = InsertDictHit(hits, count, cost, attr, n, selectors, false);
         }
         if (!od.advance()) break;

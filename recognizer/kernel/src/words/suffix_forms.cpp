@@ -211,7 +211,8 @@ int GetPathSuffixStrCost(WordSegParam& param, const int16_t* path, int n,
                 int16_t chosen[kSegColumns];
                 std::copy(selectors, selectors + n, chosen);
                 for (int i = 0; i < n; ++i)
-                    if (substitutes[i] >= 0 && OwnsTakenDot(param, block_first(path[i]))) chosen[i] = substitutes[i];
+                    if (substitutes[i] >= 0 && OwnsTakenDot(param, block_first(path[i])))
+                        chosen[i] = substitutes[i];
                 count = InsertDictHit(hits, count, cost, attr, n, chosen, true);
             }
             if (!od.advance()) break;

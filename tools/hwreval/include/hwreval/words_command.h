@@ -17,9 +17,9 @@ struct WordsOptions {
     size_t count = 200;
     uint64_t seed = 1;
     bool tesseract = true;
-    bool verbose = false;  // each word missed, with what the recogniser read, on stderr
-    std::string keepInk;   // when set, each style's ink lines are kept there as STYLE.jsonl
-    std::string handForms;              // the hand forms file (hand_forms.h); the default one when empty
+    bool verbose = false;                 // each word missed, with what the recogniser read, on stderr
+    std::string keepInk;                  // when set, each style's ink lines are kept there as STYLE.jsonl
+    std::string handForms;                // the hand forms file (hand_forms.h); the default one when empty
     std::vector<std::string> wordsGiven;  // --words: these words in place of the list's
     // How the samples are written; `--defer-share` sets the share written with their dots and bars last.
     WordInkSettings ink;
