@@ -94,13 +94,26 @@ OcrServices gServices = kStandIns;
 OcrImageFrame gLineImageFrame;
 OcrImageFrame gPictureOffset;
 
-#define OCR_SERVICE_SLOTS(X)                                                                          \
-    X(OcrLoadLanguage)                                                                                \
-    X(OcrUnloadLanguage) X(UnicodeToEngineCode) X(isEngNumSymbolChar) X(PhraseExtractAtPoint)         \
-        X(MapFileReadOnly) X(UnmapFile) X(OcrDecodeRecogOptions) X(OcrFindLine) X(OcrRecogLineChars)  \
-            X(OcrCloneLine) X(OcrRecogLineMixed) X(OcrRecogLineCjk) X(OcrRecogLineAlpha)              \
-                X(OcrPostProcessLine) X(OcrRecogTextLine) X(BitmapProjectionProfile) X(BitmapTrimBox) \
-                    X(BarcodeDecode)
+#define OCR_SERVICE_SLOTS(X)   \
+    X(OcrLoadLanguage)         \
+    X(OcrUnloadLanguage)       \
+    X(UnicodeToEngineCode)     \
+    X(isEngNumSymbolChar)      \
+    X(PhraseExtractAtPoint)    \
+    X(MapFileReadOnly)         \
+    X(UnmapFile)               \
+    X(OcrDecodeRecogOptions)   \
+    X(OcrFindLine)             \
+    X(OcrRecogLineChars)       \
+    X(OcrCloneLine)            \
+    X(OcrRecogLineMixed)       \
+    X(OcrRecogLineCjk)         \
+    X(OcrRecogLineAlpha)       \
+    X(OcrPostProcessLine)      \
+    X(OcrRecogTextLine)        \
+    X(BitmapProjectionProfile) \
+    X(BitmapTrimBox)           \
+    X(BarcodeDecode)
 
 void CheckServices(std::vector<std::string>* standIns) {
 #define OCR_CHECK_SLOT(slot) \
