@@ -43,11 +43,12 @@ bool GlyphFace::Covers(std::uint32_t codePoint) const {
 bool GlyphFace::Draw(std::uint32_t codePoint, int pixels, int margin, GrayGlyph* glyph) const {
     FT_Face face = impl_->face;
     if (face == nullptr || pixels < 1 || pixels > 1000 || margin < 0) return false;
-    const FT_UInt id = FT_Get_Char_Index(face, codePoint);
-    if (id == 0) return false;
+    // Glyph index 0 is the font's missing-glyph box.
+    const FT_UInt glyphIndex = FT_Get_Char_Index(face, codePoint);
+    if (glyphIndex == 0) return false;
     if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)) != 0) return false;
     FT_Set_Transform(face, nullptr, nullptr);
-    if (FT_Load_Glyph(face, id, FT_LOAD_DEFAULT) != 0 ||
+    if (FT_Load_Glyph(face, glyphIndex, FT_LOAD_DEFAULT) != 0 ||
         FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
         return false;
     const FT_Bitmap& b = face->glyph->bitmap;
