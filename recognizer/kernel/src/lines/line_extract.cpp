@@ -2,6 +2,7 @@
 // line are joined by five kinds of merge, and lines that swallowed a character of the next line are split.
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_map>
 #include <vector>
 
 #include "block_measures.h"
@@ -11,8 +12,64 @@ namespace {
 
 using namespace measure;
 
+// The measures of a line that the partner search asks for at every pair: its largest character side, the
+// stroke range its ends give, its character count and last character. Each walks the line's characters,
+// and the search meets each line once per other line, so while it runs they are kept per line; a join
+// changes only the two lines joined, whose entries are dropped. Outside the search they are measured as
+// asked.
+struct LineSummary {
+    int size = 0;
+    bool ordered = false;
+    int first = 0, last = 0;
+    int chars = 0;
+    const bListNode* tail = nullptr;
+};
+
+class LineSummaries {
+  public:
+    const LineSummary& of(const bListNode* line) {
+        auto [at, fresh] = known_.try_emplace(line);
+        if (fresh) {
+            LineSummary& s = at->second;
+            s.size = GetMaxCharWH(line);
+            int count = 0;
+            s.ordered = GetLineStrokeRange(line, &s.first, &s.last, &count) != 0;
+            s.chars = ChildCount(line);
+            s.tail = LastChild(line);
+        }
+        return at->second;
+    }
+    void changed(const bListNode* line) { known_.erase(line); }
+
+  private:
+    std::unordered_map<const bListNode*, LineSummary> known_;
+};
+
+thread_local LineSummaries* t_summaries = nullptr;
+
 int size_of(const bListNode* line) {
-    return GetMaxCharWH(line);
+    return t_summaries ? t_summaries->of(line).size : GetMaxCharWH(line);
+}
+
+// GetLineStrokeRange without the stroke count, which the merges here do not use.
+bool stroke_range(const bListNode* line, int* first, int* last) {
+    if (!t_summaries) {
+        int count = 0;
+        return GetLineStrokeRange(line, first, last, &count) != 0;
+    }
+    const LineSummary& s = t_summaries->of(line);
+    if (!s.ordered) return false;
+    *first = s.first;
+    *last = s.last;
+    return true;
+}
+
+int chars_of(const bListNode* line) {
+    return t_summaries ? t_summaries->of(line).chars : ChildCount(line);
+}
+
+const bListNode* last_char(const bListNode* line) {
+    return t_summaries ? t_summaries->of(line).tail : LastChild(line);
 }
 
 int vgap(const bListNode* a, const bListNode* b) {
@@ -22,7 +79,7 @@ int vgap(const bListNode* a, const bListNode* b) {
 int GetNotXOverlapLineDist(const bListNode* a, const bListNode* b, int* gap, int* overlap) {
     const bListNode* left = b->left < a->right ? b : a;
     const bListNode* right = left == b ? a : b;
-    const bListNode* P = LastChild(left);
+    const bListNode* P = last_char(left);
     const bListNode* Q = right->firstChild;
     if (!P || !Q) {
         *gap = 32767;
@@ -168,8 +225,8 @@ bool marks_over(const bListNode* marks, const bListNode* line) {
 bool stroke_order_ok(PageParam* page, bListNode* group, bListNode* q, bListNode* n, int K) {
     if (kEnglishBuild && (marks_over(q, n) || marks_over(n, q)))
         return isLegalMergeLine(&page->tree, q, n) == 1;
-    int fq, lq, cq, fn, ln, cn;
-    if (!GetLineStrokeRange(q, &fq, &lq, &cq) || !GetLineStrokeRange(n, &fn, &ln, &cn)) return false;
+    int fq, lq, fn, ln;
+    if (!stroke_range(q, &fq, &lq) || !stroke_range(n, &fn, &ln)) return false;
     bList* tree = &page->tree;
     int gap, ovl;
     const int dist = GetLineDist(q, n, &gap, &ovl);
@@ -198,7 +255,7 @@ bool stroke_order_ok(PageParam* page, bListNode* group, bListNode* q, bListNode*
         if (!legal && dist >= 0) return false;
         return true;
     }
-    if (!legal && dist >= 0 && ChildCount(q) >= 2 && ChildCount(n) >= 2)
+    if (!legal && dist >= 0 && chars_of(q) >= 2 && chars_of(n) >= 2)
         return (fn < fq && lq < ln && Ln > 2 * Lq) || (fq < fn && ln < lq && Lq > 2 * Ln);
     return true;
 }
@@ -215,8 +272,8 @@ bool partner_test(PageParam* page, bListNode* group, bListNode* q, bListNode* n,
             return ovl < 0;
         case 3: {
             if (!(gx >= 0 && 10 * gx < 25 * std::max(Lq, Ln) && vo >= 1)) return false;
-            int fq, lq, cq, fn, ln, cn;
-            if (!GetLineStrokeRange(q, &fq, &lq, &cq) || !GetLineStrokeRange(n, &fn, &ln, &cn)) return false;
+            int fq, lq, fn, ln;
+            if (!stroke_range(q, &fq, &lq) || !stroke_range(n, &fn, &ln)) return false;
             const bool later = (q->left < n->left && lq < ln) || (n->left < q->left && ln < lq);
             if (!later) return false;
             *cost = GetLineDist(q, n, &gap, &ovl);
@@ -444,13 +501,15 @@ int Merge_Colinear_Line_HW(PageParam* page, bListNode* group, int mode) {
     bList* tree = &page->tree;
     const int K = tree->firstGroup ? static_cast<int>(tree->firstGroup->key & 0xFFFF) : 0;
     int any = 0;
+    LineSummaries summaries;
+    LineSummaries* const outer = t_summaries;
+    t_summaries = &summaries;
     for (bool merged = true; merged;) {
         merged = false;
         for (bListNode* q = group->firstChild; q;) {
             bListNode* next = q->next;
-            int f, l, cnt;
-            if ((mode == 4 && ChildCount(q) > 3) ||
-                ((mode == 3 || mode == 5) && !GetLineStrokeRange(q, &f, &l, &cnt))) {
+            int f, l;
+            if ((mode == 4 && chars_of(q) > 3) || ((mode == 3 || mode == 5) && !stroke_range(q, &f, &l))) {
                 q = next;
                 continue;
             }
@@ -461,6 +520,8 @@ int Merge_Colinear_Line_HW(PageParam* page, bListNode* group, int mode) {
                 if (partner_test(page, group, q, n, mode, K, &cost)) partners.offer(n, cost);
             }
             if (partners.n > 0) {
+                summaries.changed(q);
+                summaries.changed(partners.line[0]);
                 join_into(tree, q, partners.line[0]);
                 merged = true;
                 any = 1;
@@ -469,6 +530,7 @@ int Merge_Colinear_Line_HW(PageParam* page, bListNode* group, int mode) {
         }
         if (merged) H_SortLine(tree, group);
     }
+    t_summaries = outer;
     return any;
 }
 
