@@ -20,11 +20,14 @@ inline int Side(const OcrNode* n) {
 void Offer(const OcrNode* x, OcrNode* s, Slots* slots, bool bigOnly, int size) {
     const bool ox = RectOverlapsX(x->box, s->box) != 0;
     const bool oy = RectOverlapsY(x->box, s->box) != 0;
+    // Only a neighbour in x's columns or on its rows (one, not both) competes.
     if (ox == oy) return;
+    // Around a large piece, neighbours under half its size are passed over.
     if (bigOnly && (std::min(Dw(x), Dh(x)) + 1) * 5 > 14 * size) {
         const int half = (Side(x) + 1) / 2;
         if (half > 0 && Side(s) + 1 < half) return;
     }
+    // The nearest neighbour on each side wins; on a tie, the one sharing more of x's extent.
     auto compete = [&](int slot, int gap, int overlap) {
         if (gap < 0) return;
         if (gap < slots->gap[slot] || (gap == slots->gap[slot] && slots->n[slot] == nullptr)) {
@@ -76,6 +79,8 @@ int Vote(OcrNode* x, int W, int a, int b, int c, int t65) {
     const int s = std::max(side, a), t = std::max(side, b);
     const int L = std::max(0, x->box.left - 3 * s), R = std::min(x->box.right + 3 * s, W - 1);
     const int B = x->box.bottom, T = x->box.top;
+    // Nine probes: two bands of three sizes each left and right of x on its rows, x's own span, two bands
+    // below and above.
     const PackedRect probes[9] = {
         {static_cast<S16>(L - 6 * s), static_cast<S16>(T), static_cast<S16>(L - 3 * s), static_cast<S16>(B)},
         {static_cast<S16>(L - 3 * s), static_cast<S16>(T), static_cast<S16>(L), static_cast<S16>(B)},
@@ -88,6 +93,7 @@ int Vote(OcrNode* x, int W, int a, int b, int c, int t65) {
         {static_cast<S16>(L), static_cast<S16>(T + 6 * t), static_cast<S16>(R), static_cast<S16>(T + 3 * t)},
     };
     long sums[9][2] = {};
+    // Only neighbours of about x's size (seven tenths of its thin side up to 1.2 typical sizes) vote.
     const int lo = 7 * std::min(Dw(x), Dh(x)) + 7;
     const int hi = 12 * (side > t65 ? side : a);
     auto use = [&](OcrNode* n) {
@@ -95,6 +101,7 @@ int Vote(OcrNode* x, int W, int a, int b, int c, int t65) {
         bool ok = w10 > lo && w10 < hi;
         if (!ok) ok = RectOverlapClassY(n->box, x->box, 70) == 0 && h10 > lo && h10 < hi;
         if (!ok || NodeSizeOrientWord(n) > 0x1FFFF || n->orient > 1) return;
+        // Each probe sums the area of horizontal and of vertical neighbours inside it.
         for (int k = 0; k < 9; ++k) {
             PackedRect cut;
             if (RectIntersect(probes[k], n->box, &cut)) {
@@ -107,6 +114,7 @@ int Vote(OcrNode* x, int W, int a, int b, int c, int t65) {
         use(n);
     for (OcrNode* n = x->next; n != nullptr && n->box.bottom - x->box.top <= 6 * t; n = n->next)
         use(n);
+    // Six votes from runs of probes, each for the direction with more area; x's own direction counts twice.
     static constexpr int kVotes[6][3] = {{0, 1, 4}, {3, 2, 4}, {1, 2, 4}, {5, 6, 4}, {6, 7, 4}, {7, 8, 4}};
     int vertical = 0, horizontal = 0;
     for (const auto& v : kVotes) {
@@ -123,6 +131,7 @@ int Vote(OcrNode* x, int W, int a, int b, int c, int t65) {
     if (x->orient == 0) horizontal += 2;
     if (vertical > horizontal) return 1;
     if (horizontal > vertical) return 0;
+    // A tie keeps x's direction.
     return x->orient;
 }
 
@@ -152,8 +161,11 @@ int EstimateCharSize(DaContext* context, int* a, int* b, int* c, OcrImage image)
     long wc[150] = {}, ws[150] = {}, hc[150] = {}, hs[150] = {};
     for (OcrNode* n = line->firstChild; n != nullptr; n = n->next) {
         const int w = Dw(n) + 1, h = Dh(n) + 1;
+        // On a large page, specks under 1/450 of the page are left out.
         if (W > 999 && (450 * w < W || 450 * h < H)) continue;
         if (Dh(n) >= *c) *c = h;
+        // Count widths and heights under 450 in 3-pixel bins; the fullest bin above the specks gives the
+        // size.
         if (w < 450) {
             ++wc[w / 3];
             ws[w / 3] += w;
@@ -173,6 +185,7 @@ int EstimateCharSize(DaContext* context, int* a, int* b, int* c, OcrImage image)
     if (wc[wm] == 0 || hc[hm] == 0) return 0;
     *a = static_cast<int>(ws[wm] / wc[wm]);
     *b = static_cast<int>(hs[hm] / hc[hm]);
+    // With no clear bin, fall back on the 15-pixel bin, or 15 pixels.
     if (hm == 149) {
         *b = hc[5] > 0 ? static_cast<int>(hs[5] / hc[5]) : 15;
         hm = 5;
@@ -187,6 +200,7 @@ int EstimateCharSize(DaContext* context, int* a, int* b, int* c, OcrImage image)
             if (count[k] > 0 && (best < 0 || count[k] >= count[best])) best = k;
         return best;
     };
+    // While width and height disagree by half, move the smaller one up to its next fullest bin.
     for (int round = 0; round < 6; ++round) {
         if (10 * *b < 5 * *a) {
             const int k = above(hc, hm);
@@ -249,6 +263,8 @@ int ClassifyCharDirection(OcrNode* group, int, int, int a, int b, int c) {
     const int size = std::max(a, b);
     for (OcrNode* x = group->firstChild->firstChild; x != nullptr; x = x->next) {
         const int w = Dw(x) + 1, h = Dh(x) + 1;
+        // Only pieces near the typical shape, and larger than 0.65 of the smaller typical side, are
+        // classified here.
         if (10 * a * h < (10 * b - 2 * a) * w || 10 * a * h > (10 * b + 2 * a) * w || std::min(w, h) <= t65)
             continue;
         Slots slots;
@@ -259,14 +275,18 @@ int ClassifyCharDirection(OcrNode* group, int, int, int a, int b, int c) {
             for (int k = 0; k < 4; ++k) {
                 const OcrNode* n = slots.n[k];
                 g[k] = n != nullptr && Side(n) < 10 * std::max(w, h) ? slots.gap[k] : 999;
+                // A thin neighbour's gap counts a quarter character less.
                 if (n != nullptr && (k <= kAbove ? Dh(n) < t65 : Dw(n) < t65)) g[k] -= a >> 2;
             }
             r = Measure(g);
             if (look == 1) break;
             OcrNode* nh = r.hmin != 999 ? slots.n[r.hSlot] : nullptr;
             OcrNode* nv = r.vmin != 999 ? slots.n[r.vSlot] : nullptr;
+            // When the nearest neighbour is a small piece, look again among large ones only.
             if (!(nh != nullptr && nv != nullptr && IsSmallNeighbour(r.mIsH ? nh : nv, x))) break;
         }
+        // Gaps clearly wider across than along a column make it vertical; the same across a row makes it
+        // horizontal.
         if (r.hmin > r.vmax || (g[kBelow] > r.hmax && r.hmin > g[kAbove]) ||
             (g[kAbove] > r.hmax && r.hmin > g[kBelow])) {
             x->orient = 1;
@@ -274,6 +294,7 @@ int ClassifyCharDirection(OcrNode* group, int, int, int a, int b, int c) {
                    (g[kRight] > r.vmax && r.vmin > g[kLeft])) {
             x->orient = 0;
         } else {
+            // Otherwise it takes the direction of its nearest neighbour.
             for (int k : {kLeft, kRight, kBelow, kAbove}) {
                 if (g[k] != r.m || slots.n[k] == nullptr) continue;
                 const std::uint16_t o = slots.n[k]->orient;
@@ -307,6 +328,8 @@ int ResolveCharDirection(OcrNode* group, int W, int, int a, int b, int c) {
             OcrNode* nv = r.vmin != 999 ? slots.n[r.vSlot] : nullptr;
             if (!(nh != nullptr && nv != nullptr && IsSmallNeighbour(r.mIsH ? nh : nv, x))) break;
         }
+        // An undecided piece reads along the side its nearest neighbour is on; then every piece is put to the
+        // vote.
         x->orient = r.mIsH ? 0 : 1;
     }
     for (OcrNode* x = line->firstChild; x != nullptr; x = x->next)
