@@ -18,7 +18,7 @@
 #include "commands.h"
 #include "data_file.h"
 #include "ink_json.h"
-#include "platform/utf8.h"
+#include "kernel_session.h"
 #include "user_files.h"
 
 namespace hwrtool {
@@ -85,15 +85,6 @@ bool parseOptions(const Args& args, Options* o, std::string* error) {
     return true;
 }
 
-std::string textOf(HWRData* h, const uint16_t* codes, int n) {
-    std::vector<uint32_t> cps(static_cast<size_t>(n));
-    QZHWRConvertUTF16_2_UTF32(h, codes, cps.data(), n);
-    std::string s;
-    for (uint32_t cp : cps)
-        platform::appendUtf8(s, (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF ? 0xFFFD : cp);
-    return s;
-}
-
 }  // namespace
 
 int runRecognize(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
@@ -148,13 +139,13 @@ int runRecognize(const Args& args, std::istream& in, std::ostream& out, std::ost
         if (r->count < 0) {
             // A learnt string: one candidate, the whole string.
             const int n = r->count & 0x7FFF;
-            candidates.push_back(textOf(&h, r->codes, n));
+            candidates.push_back(utf8Of(&h, r->codes, n));
             scores.push_back(nullptr);
             aux.push_back(nullptr);
             line["sequence"] = true;
         } else {
             for (int i = 0; i < r->count; ++i) {
-                candidates.push_back(textOf(&h, &r->codes[i], 1));
+                candidates.push_back(utf8Of(&h, &r->codes[i], 1));
                 scores.push_back(r->scores[i]);
                 aux.push_back(r->auxes[i]);
             }
