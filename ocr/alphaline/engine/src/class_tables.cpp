@@ -4,6 +4,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/utf8.h"
+
 namespace alphaline {
 
 namespace {
@@ -182,19 +184,7 @@ std::uint32_t UnicodeOfCode(std::uint16_t code) {
 }
 
 std::string Utf8OfCode(std::uint16_t code) {
-    const std::uint32_t u = UnicodeOfCode(code);
-    std::string s;
-    if (u < 0x80) {
-        s += static_cast<char>(u);
-    } else if (u < 0x800) {
-        s += static_cast<char>(0xC0 | (u >> 6));
-        s += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-        s += static_cast<char>(0xE0 | (u >> 12));
-        s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (u & 0x3F));
-    }
-    return s;
+    return platform::utf8Of(UnicodeOfCode(code));
 }
 
 }  // namespace alphaline
