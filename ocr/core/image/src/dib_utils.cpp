@@ -32,16 +32,16 @@ void* DibInfoInit(int width, int height, int requestedBits, int count, DibInfo* 
     const std::uint64_t total = imageBytes + 40 + 4ull * paletteCount;
     if (stride > 0x7FFFFFFF || total > kMaxDibBlock) return nullptr;
     info->header = foundation::tagBITMAPINFOHEADER{40,
-                                       width,
-                                       height,
-                                       1,
-                                       static_cast<std::uint16_t>(bits),
-                                       0,
-                                       static_cast<std::uint32_t>(imageBytes),
-                                       2835,
-                                       2835,
-                                       paletteCount,
-                                       0};
+                                                   width,
+                                                   height,
+                                                   1,
+                                                   static_cast<std::uint16_t>(bits),
+                                                   0,
+                                                   static_cast<std::uint32_t>(imageBytes),
+                                                   2835,
+                                                   2835,
+                                                   paletteCount,
+                                                   0};
     info->stride = static_cast<std::int32_t>(stride);
     info->count = count;
     info->kind = bits <= 8 ? 1 : 2;

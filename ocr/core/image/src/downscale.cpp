@@ -104,7 +104,8 @@ int OcrImageDownscale(OcrImage* source, OcrImage* destination, std::uint16_t* fa
     auto* block = static_cast<std::uint8_t*>(AllocZeroed(1, 48 + static_cast<std::size_t>(dstride * dh)));
     if (block == nullptr) return -2;
     auto* header = reinterpret_cast<foundation::tagBITMAPINFOHEADER*>(block);
-    *header = foundation::tagBITMAPINFOHEADER{40, dw, dh, 1, 1, 0, static_cast<std::uint32_t>(dstride * dh), 0, 0, 0, 0};
+    *header = foundation::tagBITMAPINFOHEADER{40, dw, dh, 1, 1, 0, static_cast<std::uint32_t>(dstride * dh),
+                                              0,  0,  0,  0};
     destination->header = header;
     destination->palette = reinterpret_cast<foundation::tagRGBQUAD*>(block + 40);
     destination->palette[1] = foundation::tagRGBQUAD{255, 255, 255, 0};

@@ -76,16 +76,16 @@ bool SetUpGray(const OcrImage& source, OcrImage* destination, int w, int h, int 
     }
     if (destination->header == nullptr) return false;
     *destination->header = foundation::tagBITMAPINFOHEADER{40,
-                                               w,
-                                               h,
-                                               1,
-                                               8,
-                                               0,
-                                               static_cast<std::uint32_t>(DibStride(w, 8) * h),
-                                               sh.biXPelsPerMeter,
-                                               sh.biYPelsPerMeter,
-                                               256,
-                                               0};
+                                                           w,
+                                                           h,
+                                                           1,
+                                                           8,
+                                                           0,
+                                                           static_cast<std::uint32_t>(DibStride(w, 8) * h),
+                                                           sh.biXPelsPerMeter,
+                                                           sh.biYPelsPerMeter,
+                                                           256,
+                                                           0};
     OcrImageAttach(destination, destination->header);
     for (int i = 0; i < 256; ++i) {
         const auto v = static_cast<std::uint8_t>(i);

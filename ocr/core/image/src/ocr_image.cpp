@@ -30,16 +30,16 @@ void SetUp(OcrImage* image, void* block, int width, int height, int bitsPerPixel
     const std::uint32_t paletteCount = DibPaletteCount(bitsPerPixel);
     const std::int64_t stride = DibStride(width, bitsPerPixel);
     *header = foundation::tagBITMAPINFOHEADER{40,
-                                  width,
-                                  height,
-                                  1,
-                                  static_cast<std::uint16_t>(bitsPerPixel),
-                                  0,
-                                  static_cast<std::uint32_t>(stride * height),
-                                  xRes,
-                                  yRes,
-                                  paletteCount,
-                                  0};
+                                              width,
+                                              height,
+                                              1,
+                                              static_cast<std::uint16_t>(bitsPerPixel),
+                                              0,
+                                              static_cast<std::uint32_t>(stride * height),
+                                              xRes,
+                                              yRes,
+                                              paletteCount,
+                                              0};
     OcrImageAttach(image, block);
     if (bitsPerPixel == 1) {
         image->palette[0] = foundation::tagRGBQUAD{0, 0, 0, 0};
@@ -98,7 +98,8 @@ void CopyBitsShifted(const std::uint8_t* source, std::size_t sourceBytes, int le
 void OcrImageAttach(OcrImage* image, void* block) {
     auto* header = static_cast<foundation::tagBITMAPINFOHEADER*>(block);
     image->header = header;
-    image->palette = reinterpret_cast<foundation::tagRGBQUAD*>(static_cast<std::uint8_t*>(block) + kHeaderBytes);
+    image->palette =
+        reinterpret_cast<foundation::tagRGBQUAD*>(static_cast<std::uint8_t*>(block) + kHeaderBytes);
     const std::uint32_t paletteCount =
         header->biBitCount <= 8
             ? (header->biClrUsed != 0 ? header->biClrUsed : DibPaletteCount(header->biBitCount))
