@@ -10,6 +10,7 @@
 
 #include "alphaline_thai/thai_glyph_measures.h"
 #include "page_render.h"
+#include "platform/utf8.h"
 #include "rendered_line.h"
 
 namespace alphaline::thai {
@@ -45,14 +46,11 @@ struct Drawn {
     bool empty() const { return bitmap.empty(); }
 };
 
-// UTF-8 of Thai text (every code below U+1000 and above U+07FF, as the Thai block is).
+// UTF-8 of Thai text, a code unit at a time (the Thai block has no surrogate pairs).
 inline std::string utf8(const std::u16string& text) {
     std::string s;
-    for (char16_t code : text) {
-        s += static_cast<char>(0xE0 | (code >> 12));
-        s += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (code & 0x3F));
-    }
+    for (char16_t code : text)
+        platform::appendUtf8(s, code);
     return s;
 }
 inline std::string utf8(std::uint16_t code) {
