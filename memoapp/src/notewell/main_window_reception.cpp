@@ -54,10 +54,15 @@ void MainWindowController::createMemoWithFilePath(const std::optional<std::vecto
     // The pages are read from the sender's files, which stay as they are, and written as copies that take
     // their final names only once the memo is stored; a memo that is not stored takes them away with it.
     memostore::MemoPageFiles pages(*memo);
+    std::string firstPageUnread;
     for (std::size_t i = 0; i < paths->size(); ++i) {
         // A path that fails the checks counts as a missing file and keeps its page number free.
-        std::optional<platform::Bytes> page = readHandedOverPage((*paths)[i]);
-        if (!page) continue;
+        std::string unread;
+        std::optional<platform::Bytes> page = readHandedOverPage((*paths)[i], &unread);
+        if (!page) {
+            if (i == 0) firstPageUnread = "the page " + (*paths)[i] + " cannot be read: " + unread;
+            continue;
+        }
         std::string why;
         if (!pages.addPage(static_cast<std::int64_t>(i), page->data(), page->size(), &why))
             std::cerr << "NotewellMac: " << why << "\n";
@@ -69,7 +74,11 @@ void MainWindowController::createMemoWithFilePath(const std::optional<std::vecto
         std::cerr << "NotewellMac: the memo handed over with the pages " << list << " was not stored (" << why
                   << "); those files are left as they are\n";
     };
-    if (!pages.hasPage(0)) return;
+    if (!pages.hasPage(0)) {
+        // Without page 0 there is no memo; the sender hears why when page 0 could not be read.
+        if (!firstPageUnread.empty()) refuse(firstPageUnread);
+        return;
+    }
     if (!memoDataManager_) {
         refuse("there is no memo store");
         return;

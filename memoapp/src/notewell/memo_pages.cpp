@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "foundation/qz_path_controller.h"
@@ -43,15 +44,22 @@ bool pngHeaderFits(const platform::Bytes& b) {
 
 }  // namespace
 
-std::optional<platform::Bytes> readHandedOverPage(const std::string& path) {
-    if (path.empty() || path[0] != '/') return std::nullopt;
+std::optional<platform::Bytes> readHandedOverPage(const std::string& path, std::string* why) {
+    auto fail = [why](const std::string& reason) -> std::optional<platform::Bytes> {
+        if (why) *why = reason;
+        return std::nullopt;
+    };
+    if (path.empty() || path[0] != '/') return fail("not an absolute path");
     int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) return fail(errno == ELOOP ? "a symbolic link" : std::strerror(errno));
     struct stat st {};
     platform::Bytes bytes;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
-              std::size_t(st.st_size) <= kMaxPageFileBytes;
-    if (ok) {
+    std::string refused;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0)
+        refused = "not a regular file";
+    else if (std::size_t(st.st_size) > kMaxPageFileBytes)
+        refused = "larger than 64 MiB";
+    if (refused.empty()) {
         bytes.resize(std::size_t(st.st_size));
         std::size_t got = 0;
         while (got < bytes.size()) {
@@ -60,14 +68,16 @@ std::optional<platform::Bytes> readHandedOverPage(const std::string& path) {
             if (n <= 0) break;
             got += std::size_t(n);
         }
-        ok = got == bytes.size();
+        if (got != bytes.size()) refused = "not read in full";
     }
     ::close(fd);
-    if (!ok || !pngHeaderFits(bytes)) return std::nullopt;
-    platform::ImagePtr image = platform::Image::fromPNGData(bytes);
-    if (!image || image->pixelsWide() < 1 || image->pixelsWide() > kMaxPageSide ||
-        image->pixelsHigh() > kMaxPageSide)
-        return std::nullopt;
+    if (!refused.empty()) return fail(refused);
+    if (!pngHeaderFits(bytes)) return fail("not a PNG image of at most 16384 pixels a side");
+    platform::NSErrorPtr error;
+    platform::ImagePtr image = platform::Image::fromPNGData(bytes, &error);
+    if (!image) return fail(error ? error->localizedDescription() : "PNG data not readable");
+    if (image->pixelsWide() < 1 || image->pixelsWide() > kMaxPageSide || image->pixelsHigh() > kMaxPageSide)
+        return fail("not a PNG image of at most 16384 pixels a side");
     return bytes;
 }
 

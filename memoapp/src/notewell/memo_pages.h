@@ -21,8 +21,9 @@ inline constexpr long kSentPageLimit = 10;  // pages 0 to 9 are sent
 std::optional<std::vector<std::string>> pagePathsOf(const platform::Dictionary& userInfo);
 
 // The bytes of a page file handed over by another program, when it is an absolute path naming a regular
-// file (not a symbolic link) of at most 64 MiB that decodes as a PNG of at most 16384 pixels a side.
-std::optional<platform::Bytes> readHandedOverPage(const std::string& path);
+// file (not a symbolic link) of at most 64 MiB that decodes as a PNG of at most 16384 pixels a side; none
+// otherwise, with the reason in `why` (the image reader's own words when the bytes do not decode).
+std::optional<platform::Bytes> readHandedOverPage(const std::string& path, std::string* why = nullptr);
 
 // Writes page bytes through a temporary file and a rename, mode 0600.
 bool storePageFile(const platform::Bytes& bytes, const std::string& path);

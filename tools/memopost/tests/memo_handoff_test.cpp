@@ -1,6 +1,6 @@
 // NotewellMac as a running program on a session bus of the test's own, with the memostore and memopost
-// programs beside it: memos handed over after a restore, a memo the store refuses, and posts whose sender
-// cannot be checked or belongs to another user.
+// programs beside it: memos handed over after a restore, a memo the store refuses, a page that cannot be
+// read, and posts whose sender cannot be checked or belongs to another user.
 #include <pwd.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -22,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using namespace std::string_literals;
 
 std::string readText(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -184,6 +185,42 @@ TEST_F(NotewellHandOff, AMemoTheStoreRefusesIsSaidWithItsPagesAndLeavesNothing) 
     EXPECT_NE(refusal.find(p1), std::string::npos) << refusal;
     EXPECT_EQ(readText(p0), before0);
     EXPECT_EQ(readText(p1), before1);
+    EXPECT_TRUE(imageFiles().empty()) << imageFiles().front();
+    EXPECT_TRUE(listed().empty());
+}
+
+// A page the image reader refuses stores no memo: the refusal names the pages once, with the page that
+// could not be read and the reader's reason, and the sender's file stays as it was.
+TEST_F(NotewellHandOff, AnUnreadablePageIsSaidWithTheReadersReasonAndStoresNothing) {
+    if (!startBus()) GTEST_SKIP() << "no dbus-daemon to run a session bus";
+    // 89 bytes: a 1 x 1 grey PNG whose tEXt chunk claims 0x7FFF0000 bytes and holds 10.
+    const std::string hostile =
+        "\x89PNG\r\n\x1a\n"                                               // signature
+        "\0\0\0\x0dIHDR\0\0\0\x01\0\0\0\x01\x08\0\0\0\0\x3a\x7e\x9b\x55"  // IHDR
+        "\x7f\xff\0\0tEXtComment\0hi\xa2\xa2\x58\x66"                     // tEXt, length 0x7FFF0000
+        "\0\0\0\x0aIDAT\x78\x9c\x63\x60\0\0\0\x02\0\x01\x48\xaf\xa4\x71"  // IDAT
+        "\0\0\0\0IEND\xae\x42\x60\x82"s;                                  // IEND
+    ASSERT_EQ(hostile.size(), 89u);
+    const std::string p0 = (scratch_ / "claim2gb.png").string(), p1 = pngFile("p1.png");
+    {
+        std::ofstream out(p0, std::ios::binary);
+        out << hostile;
+    }
+    ASSERT_EQ(readText(p0), hostile);
+    ASSERT_TRUE(startNotewell()) << log();
+    EXPECT_EQ(post("Email Notification", {p0, p1}).status, 0);
+    endNotewell();
+    const std::string said = log();
+    const std::string expected = "NotewellMac: the memo handed over with the pages " + p0 + ", " + p1 +
+                                 " was not stored (the page " + p0 +
+                                 " cannot be read: PNG data not readable: a PNG chunk claims 2147418112 "
+                                 "bytes but the data holds 44 after it); those files are left as they are\n";
+    const auto at = said.find(expected);
+    ASSERT_NE(at, std::string::npos) << said;
+    EXPECT_EQ(said.find("was not stored"), at + expected.find("was not stored")) << said;
+    EXPECT_EQ(said.find("was not stored", at + expected.size()), std::string::npos) << "said once: " << said;
+    EXPECT_EQ(readText(p0), hostile) << "the sender's file stays as it was";
+    EXPECT_TRUE(fs::exists(p1));
     EXPECT_TRUE(imageFiles().empty()) << imageFiles().front();
     EXPECT_TRUE(listed().empty());
 }
