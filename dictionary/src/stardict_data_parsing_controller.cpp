@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <utility>
 
 #include "dictionary/stardict.h"
 #include "foundation/ns_string_additions.h"
@@ -77,6 +78,28 @@ bool writeFileAtomically(const std::string& path, const std::string& data) {
     fs::rename(temp, path, ec);
     if (ec) fs::remove(temp, ec);
     return !ec;
+}
+
+// The entries of a StarDict .idx (word, 0 byte, big-endian offset and size), read as the sorted index reads
+// them, and how many of them give text that does not lie inside `dataSize` bytes.
+std::pair<std::size_t, std::size_t> entriesOutsideData(const std::string& idx, std::uint64_t dataSize) {
+    std::size_t total = 0, outside = 0, at = 0;
+    while (at < idx.size()) {
+        std::size_t end = idx.find('\0', at);
+        if (end == std::string::npos || idx.size() - end - 1 < 8) break;
+        const bool word = end > at;
+        const auto* n = reinterpret_cast<const unsigned char*>(idx.data() + end + 1);
+        at = word ? end + 9 : end + 1;
+        if (!word) continue;
+        auto be32 = [](const unsigned char* p) {
+            return (std::uint64_t(p[0]) << 24) | (std::uint64_t(p[1]) << 16) | (std::uint64_t(p[2]) << 8) |
+                   p[3];
+        };
+        const std::uint64_t offset = be32(n), size = be32(n + 4);
+        ++total;
+        if (offset > 0x7FFFFFFFu || size > 0x7FFFFFFFu || offset + size > dataSize) ++outside;
+    }
+    return {outside, total};
 }
 
 }  // namespace
@@ -369,6 +392,12 @@ void StarDictDataParsingController::phraseModelImportFromTarballBZ2File(const Op
         fs::copy_file(dictPath, folder / "dict.dict", ec);
         fs::copy_file(base + ".ifo", folder / "dict.ifo", ec);
         result.dictionaries.push_back(BaseSpecialDictionaryModel::modelWithDisplayName(*name, id));
+        if (std::optional<std::string> idx = readWhole(base + ".idx")) {
+            auto [outside, total] = entriesOutsideData(*idx, fs::file_size(dictPath, ec));
+            if (outside > 0)
+                result.entriesOutsideData.push_back(
+                    {lastComponent(base + ".idx"), lastComponent(base + ".dict.dz"), outside, total});
+        }
     }
     finish(stage, result.empty() ? std::nullopt : std::optional<StarDictImportResult>(result), nullptr);
     removeWork();

@@ -26,10 +26,18 @@ class StarDictDataParsingControllerDelegate {
                                                                              const std::string& name) = 0;
 };
 
+// An imported dictionary's index entries whose text does not lie inside its data file (they read as empty).
+struct StarDictEntriesOutsideData {
+    std::string indexFileName, dataFileName;
+    std::size_t outside = 0, total = 0;
+};
+
 struct StarDictImportResult {
     std::vector<BaseSpecialDictionaryModelPtr> dictionaries;
     StringList errorFileNames;
     StringList duplicatedDictionaryNames;
+    // One for each dictionary imported with such entries; the others still read.
+    std::vector<StarDictEntriesOutsideData> entriesOutsideData;
     bool empty() const {
         return dictionaries.empty() && errorFileNames.empty() && duplicatedDictionaryNames.empty();
     }

@@ -163,8 +163,9 @@ std::optional<std::string> QZOCRController::dictionaryResultFromStarDictWithSour
 }
 
 std::optional<std::vector<std::string>> QZOCRController::dictionaryResultArrayFromStarDictWithSourcePhrase(
-    const std::optional<std::string>& phrase, foundation::NSErrorPtr* error) {
+    const std::optional<std::string>& phrase, foundation::NSErrorPtr* error, int* outside) {
     std::lock_guard guard(lock_);
+    if (outside) *outside = 0;
     auto units = phraseUnits(phrase, error);
     if (!units) return std::nullopt;
     langres::StarDictIndexEntry entries[3];
@@ -175,6 +176,7 @@ std::optional<std::vector<std::string>> QZOCRController::dictionaryResultArrayFr
     }
     std::vector<std::string> texts;
     for (int i = 0; i < n; ++i) {
+        if (outside && entries[i].outside) ++*outside;
         std::string text(entries[i].size + 1, '\0');
         langres::StarDictCopyEntry(static_cast<std::int32_t>(entries[i].offset),
                                    static_cast<std::int32_t>(entries[i].size), text.data());

@@ -74,7 +74,9 @@ void fillEntry(StarDictIndexEntry& e, const std::uint8_t* p, int length) {
         e.word[i] = wideUnit(p, i);
     if (length < 42) e.word[length] = 0;
     e.offset = le32(p + 2 * length);
-    e.size = sizeWithinData(e.offset, le32(p + 2 * length + 4));
+    const std::uint32_t claimed = le32(p + 2 * length + 4);
+    e.size = sizeWithinData(e.offset, claimed);
+    e.outside = e.size != claimed ? 1 : 0;
     e.length = static_cast<std::uint32_t>(length);
 }
 
@@ -298,7 +300,9 @@ std::int16_t StarDictLookup(const U16* key, StarDictIndexEntry* entry) {
     if (at < 0) return static_cast<std::int16_t>(at == -5 - n ? -5 : -1);
     const std::uint8_t* e = first + (2u * length + 8) * at;
     entry->offset = le32(e + 2 * length);
-    entry->size = sizeWithinData(entry->offset, le32(e + 2 * length + 4));
+    const std::uint32_t claimed = le32(e + 2 * length + 4);
+    entry->size = sizeWithinData(entry->offset, claimed);
+    entry->outside = entry->size != claimed ? 1 : 0;
     return 0;
 }
 

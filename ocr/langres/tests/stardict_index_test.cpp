@@ -166,20 +166,27 @@ TEST_F(StarDictTest, ZeroBytesBecomeLineFeeds) {
 }
 
 // Callers allocate an entry's size before copying its text: a size or offset the 10-byte data file cannot
-// hold comes back as 0 (the empty text), whatever the index claims, and a size that fits is kept.
+// hold comes back as 0 (the empty text) marked outside, whatever the index claims, and a size that fits is
+// kept, an empty one too, unmarked.
 TEST_F(StarDictTest, SizesPastTheDataFileComeBackEmpty) {
-    open({{"huge", 2, -16}, {"long", 4, 0x7FFFFFF0}, {"past", 0x7FFFFFF0, 4}, {"fits", 2, 3}});
+    open({{"huge", 2, -16},
+          {"long", 4, 0x7FFFFFF0},
+          {"past", 0x7FFFFFF0, 4},
+          {"fits", 2, 3},
+          {"none", 10, 0}});
     const struct {
         const char16_t* word;
-        std::uint32_t size;
-    } cases[] = {{u"huge", 0}, {u"long", 0}, {u"past", 0}, {u"fits", 3}};
+        std::uint32_t size, outside;
+    } cases[] = {{u"huge", 0, 1}, {u"long", 0, 1}, {u"past", 0, 1}, {u"fits", 3, 0}, {u"none", 0, 0}};
     for (const auto& c : cases) {
         StarDictIndexEntry one{};
         ASSERT_EQ(StarDictLookup(units(c.word), &one), 0) << utf8(c.word);
         EXPECT_EQ(one.size, c.size) << utf8(c.word);
+        EXPECT_EQ(one.outside, c.outside) << utf8(c.word);
         StarDictIndexEntry all[3]{};
         ASSERT_EQ(StarDictLookupAll(units(c.word), all), 1) << utf8(c.word);
         EXPECT_EQ(all[0].size, c.size) << utf8(c.word);
+        EXPECT_EQ(all[0].outside, c.outside) << utf8(c.word);
     }
 }
 

@@ -278,6 +278,9 @@ int offlineDictionaries(const std::string& command, const std::vector<std::strin
                                     {"dictionaryID", model->dictionaryID.value_or("")}}
                          .dump()
                   << "\n";
+    for (const auto& e : result->entriesOutsideData)
+        std::cerr << "dict: " << e.outside << " of " << e.total << " entries of " << e.indexFileName
+                  << " point outside " << e.dataFileName << "; they read as empty\n";
     for (const auto& name : result->errorFileNames)
         std::cout << nlohmann::json{{"failed", name}}.dump() << "\n";
     for (const auto& name : result->duplicatedDictionaryNames)

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "testsupport/http_test_server.h"
 #include "testsupport/ld2_writer.h"
@@ -330,6 +331,44 @@ TEST_F(DictTool, StarDictHeadwordsWithAccentedCapitalsAreFound) {
     EXPECT_TRUE(!missing["dictionary"].is_string() ||
                 missing["dictionary"].get<std::string>().find("annoyance") == std::string::npos)
         << r.out;
+}
+
+// A set whose index gives two of its three entries texts past the end of the 13-byte data: the import says
+// so once on stderr and keeps the set, whose honest entry still reads.
+TEST_F(DictTool, StarDictEntriesOutsideTheDataAreNamedAtImport) {
+    testsupport::ScopedEnv home{{{"HOME", (dir_ / "home").string()}}};
+    std::filesystem::create_directories(dir_ / "home");
+    std::string idx;
+    for (const auto& [word, offset, size] :
+         std::vector<std::tuple<std::string, std::uint32_t, std::uint32_t>>{
+             {"apple", 0, 0xFFFFFFF0u}, {"fits", 0, 13}, {"huge", 0x7FFFFFF0u, 0x7FFFFFF0u}}) {
+        idx += word;
+        idx.push_back('\0');
+        for (std::uint32_t v : {offset, size})
+            for (int shift = 24; shift >= 0; shift -= 8)
+                idx.push_back(static_cast<char>((v >> shift) & 0xFF));
+    }
+    const std::string ifo =
+        "StarDict's dict ifo file\nversion=2.4.2\nwordcount=3\nidxfilesize=" + std::to_string(idx.size()) +
+        "\nbookname=hostile sizes\nsametypesequence=m\n";
+    const std::filesystem::path files = dir_ / "hostile";
+    std::filesystem::create_directories(files);
+    std::ofstream(files / "hostile.ifo", std::ios::binary) << ifo;
+    std::ofstream(files / "hostile.idx", std::ios::binary) << idx;
+    std::ofstream(files / "hostile.dict.dz", std::ios::binary) << testsupport::gzipped("a small fruit");
+    const std::string archive = (dir_ / "hostile.tar.bz2").string();
+    ASSERT_EQ(std::system(("tar -cjf '" + archive + "' -C '" + files.string() +
+                           "' hostile.ifo hostile.idx hostile.dict.dz")
+                              .c_str()),
+              0);
+    Result r = run({"import", "stardict", archive});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("\"displayName\":\"hostile sizes\""), std::string::npos) << r.out;
+    EXPECT_EQ(r.err,
+              "dict: 2 of 3 entries of hostile.idx point outside hostile.dict.dz; they read as empty\n");
+    r = run({"lookup", "--engine", "10", "--from", "MLS_English", "--to", "MLS_English", "fits"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out)["dictionary"], "a small fruit<br>") << r.out;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // ocr stardict sort IDX OUT                              the sorted word index of a StarDict .idx
 // ocr stardict lookup --index F --dict F WORD...         a JSON line a word: {"word", "entries": [...]}
-//                                                        or {"word", "error": reason}
+//                                                        or {"word", "error": reason}; an entry whose
+//                                                        text lies outside DICT: a line on stderr
 #include <iostream>
 
 #include <nlohmann/json.hpp>
@@ -27,11 +28,15 @@ int stardictCommand(const Args& args) {
         for (size_t i = 5; i < args.size(); ++i) {
             nlohmann::json line = {{"word", args[i]}};
             foundation::NSErrorPtr e;
-            if (auto entries = c.dictionaryResultArrayFromStarDictWithSourcePhrase(args[i], &e))
+            int outside = 0;
+            if (auto entries = c.dictionaryResultArrayFromStarDictWithSourcePhrase(args[i], &e, &outside))
                 line["entries"] = *entries;
             else
                 line["error"] = e ? e->localizedFailureReason() : "no text";
             std::cout << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+            // Such an entry reads as the empty text, which an empty definition would also give.
+            if (outside > 0)
+                std::cerr << "ocr: the entry of " << args[i] << " lies outside the dictionary data\n";
         }
         c.closeStarDictFileMapping();
         return 0;

@@ -32,8 +32,10 @@ class QZOCRController {
     void closeStarDictFileMapping();
     std::optional<std::string> dictionaryResultFromStarDictWithSourcePhrase(
         const std::optional<std::string>& phrase, foundation::NSErrorPtr* error);
+    // The texts of the phrase's entries; `outside`, when given, counts the entries found whose text does not
+    // lie inside the data file (each gives the empty text).
     std::optional<std::vector<std::string>> dictionaryResultArrayFromStarDictWithSourcePhrase(
-        const std::optional<std::string>& phrase, foundation::NSErrorPtr* error);
+        const std::optional<std::string>& phrase, foundation::NSErrorPtr* error, int* outside = nullptr);
     std::string versionNumber();
 
     // The engine lock, for the image methods and callers that group calls.

@@ -15,6 +15,8 @@ struct StarDictIndexEntry {
     std::uint32_t offset;
     std::uint32_t size;
     std::uint32_t length;
+    // 1 when the index gives an offset and size that do not lie inside the open data file (size is then 0).
+    std::uint32_t outside;
 };
 
 // 0 written; -1 the source cannot be opened; -3 no memory for the entry table; -2 the target cannot be made.
@@ -22,7 +24,7 @@ int StarDictSortIndex(const char* sourcePath, const char* targetPath);
 // 1 when both files are mapped and the index is a well-formed "DE10" file; else 0.
 int StarDictOpen(const char* indexPath, const char* dataPath);
 void StarDictClose();
-// The entries found; one whose text does not lie inside the data file has size 0.
+// The entries found; one whose text does not lie inside the data file has size 0 and outside 1.
 std::int16_t StarDictLookup(const U16* key, StarDictIndexEntry* entry);
 std::int16_t StarDictLookupAll(const U16* key, StarDictIndexEntry entries[3]);
 // Copies the entry's text with a 0 byte behind it, 0 bytes inside turned into line feeds. An entry reaching
