@@ -57,7 +57,7 @@ void AbsorbInto(OcrNodeList* tree, OcrNode* h, OcrNode* g) {
     ReturnGroup(tree, h);
 }
 
-// Step 2.1 of AbsorbGroups: H of G's orientation whose lines lie in or beside G's lines.
+// A group h of g's orientation goes into g when its lines lie in or beside g's lines.
 bool AbsorbsSameOrient(const OcrNode* g, const OcrNode* h, int size) {
     const int hG = Height(g), sG = g->charSize;
     int n = 0;
@@ -103,7 +103,7 @@ bool AbsorbsSameOrient(const OcrNode* g, const OcrNode* h, int size) {
     return matched > 0 && !(2 * matched < n && matched != n);
 }
 
-// Step 2.2: H of the other orientation lying wholly on G's lines.
+// A group h of the other orientation goes into g when it lies wholly on g's lines.
 bool AbsorbsOtherOrient(const OcrNode* g, const OcrNode* h, OcrImage image) {
     const int w = PageW(image), ph = PageH(image);
     if (NodeOverlapClass(g, h, 95, 1, w, ph) != 0) return false;
@@ -119,7 +119,7 @@ bool AbsorbsOtherOrient(const OcrNode* g, const OcrNode* h, OcrImage image) {
     return true;
 }
 
-// Rule 1 of MergeNeighbourGroups: the two groups hold the halves of the same lines.
+// Two neighbouring groups hold the halves of the same lines, pair by pair.
 bool SameLineHalves(const OcrNode* g, const OcrNode* h) {
     const int alongY = g->orient == 0 ? 1 : 0;
     const OcrNode* b = h->firstChild;
@@ -130,7 +130,8 @@ bool SameLineHalves(const OcrNode* g, const OcrNode* h) {
     return true;
 }
 
-// Rules 2 and 3 share the line gap: the larger of the two, or m for two small groups without one.
+// Stacked blocks and a line beside a block are judged by one line gap: the larger of the two groups',
+// or m for two small groups without one.
 int SharedLineGap(const OcrNode* g, const OcrNode* h, int m, int size) {
     int lg = std::max(GroupLineGap(g), GroupLineGap(h));
     if (lg == 0) lg = (IsSmall(g, size) && IsSmall(h, size)) ? m : 0;
@@ -168,7 +169,7 @@ bool OneLineInLine(const OcrNode* g, const OcrNode* h, int d, int m, int size) {
     return 10 * best >= 8 * Height(h) && RectGapX(g->box, h->box) <= 3 * Height(h);
 }
 
-// Rules 4 and 5: H of the other orientation that, turned, reads as part of G.
+// A neighbour h of the other orientation that, turned, reads as part of g.
 bool TurnedNeighbour(const OcrNode* g, const OcrNode* h, int d, int m, bool sim, OcrImage image) {
     const PackedRect hb = OtherFrame(h->box, h->orient, image);
     const int sG = g->charSize, sH = h->charSize;
@@ -354,7 +355,7 @@ namespace {
 
 enum GroupClass : std::uint32_t { kRemove = 0, kText = 1, kDoubtful = 2, kClustered = 3 };
 
-// Step 1.1 of PruneGroups for large text; answers true when the class is settled.
+// A group of large characters may be a picture or doubtful; answers true when its class is settled.
 bool ClassifyLargeGroup(OcrNode* g, int size, int size1, std::uint32_t* cls) {
     const int c = g->charSize, k = Lines(g);
     const bool huge = c > 10 * size;
@@ -400,7 +401,7 @@ std::uint32_t ClassifySmallGroup(const OcrNode* g, int size, int q, int half) {
     return (width < 3 * c && (2 * width < 5 * c || g->box.right - g->box.left >= half)) ? kDoubtful : kText;
 }
 
-// Step 4.2: a line of specks or of characters whose sizes scatter.
+// A line of specks or of characters whose sizes scatter is not text.
 bool IsBadLine(const OcrNode* line, int n) {
     int counted = 0, small = 0, tiny = 0;
     double sw = 0, sh = 0, sww = 0, shh = 0;
