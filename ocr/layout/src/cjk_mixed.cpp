@@ -167,6 +167,7 @@ OcrNode* TurnCandidate(Mixed& m, OcrNode* line, int o, const PackedRect* band) {
 
 int ResolveCrossingLines(Mixed& m, OcrNode* l) {
     if (l->weight == kFixed) return 0;
+    // Look for a long line cutting across this one: the line before it, or any line after it.
     const OcrNode* x = nullptr;
     if (l->prev != nullptr && IsCrossingLongLine(l, l->prev, W(l), H(l), m.image)) x = l->prev;
     for (const OcrNode* n = l->next; x == nullptr && n != nullptr; n = n->next)
@@ -174,6 +175,8 @@ int ResolveCrossingLines(Mixed& m, OcrNode* l) {
     if (x == nullptr) return 0;
     const int o = x->orient;
     const PackedRect lb = m.InFrame(l, o);
+    // Gather up to ten open lines of comparable size (within three times) in reach of the line: five line
+    // sizes, at most 200 pixels, measured in the long line's frame.
     const int reach = std::min(5 * std::max(W(l), H(l)), 200);
     std::vector<OcrNode*> taken;
     PackedRect u = lb;
@@ -194,12 +197,15 @@ int ResolveCrossingLines(Mixed& m, OcrNode* l) {
         }
     }
     if (taken.size() < 2) return 0;
+    // Nothing to resolve when the line and all its neighbours already run the long line's way, or when a tall
+    // line has only neighbours under half its height.
     bool allTurned = l->orient == o, allLow = 2 * H(l) > 3 * m.sV;
     for (const OcrNode* y : taken) {
         allTurned = allTurned && y->orient == o;
         allLow = allLow && 2 * H(y) < H(l);
     }
     if (allTurned || allLow) return 0;
+    // A line three times as tall as the band of its firm neighbours is not one of them.
     int bandTop = -1, bandBottom = -1;
     bool haveBand = false;
     for (const OcrNode* y : taken) {
@@ -211,6 +217,8 @@ int ResolveCrossingLines(Mixed& m, OcrNode* l) {
     }
     const int b3 = haveBand ? 3 * (bandTop - bandBottom + 1) : 0x7FFFFFFF;
     if (BoxH(lb) >= b3) return 0;
+    // Turn the line to the long line's orientation and take in each neighbour on its rows that is under three
+    // band heights, turning flip candidates first.
     bool changed = l->orient != o;
     OcrNode* cur = TurnCandidate(m, l, o, &u);
     for (OcrNode* y : taken) {
@@ -231,18 +239,23 @@ int MoveEndCharacters(Mixed& m, OcrNode* l, OcrNode** partner) {
     int reported = 0;
     for (OcrNode* x = m.group->firstChild; x != nullptr;) {
         OcrNode* next = x->next;
+        // A donor is a line of the other orientation crossing l, at most 1.5 times its height; beside an l
+        // over 1.4 character sizes, one under a tenth of l's height (or with characters that small) is passed
+        // over.
         if (x == l || x->orient == l->orient || x->firstChild == nullptr ||
             !NodeBoxesIntersect(x, l, m.w, m.h) || 10 * H(x) > 15 * H(l) ||
             (10 * H(l) > limit && (10 * H(x) < H(l) || 10 * x->charSize < H(l)))) {
             x = next;
             continue;
         }
+        // An end character fits when it touches l and l, with it, grows no taller than 1.2 times its height.
         auto fits = [&](const OcrNode* c) {
             if (!NodeBoxesIntersect(c, l, m.w, m.h)) return false;
             PackedRect un;
             RectUnion(l->box, m.InFrame(c->box, c->orient, l->orient), &un);
             return 10 * BoxH(un) <= 12 * H(l);
         };
+        // Try the donor's first character, then its last.
         OcrNode* c = x->firstChild;
         if (!fits(c)) {
             OcrNode* last = c;
@@ -254,6 +267,7 @@ int MoveEndCharacters(Mixed& m, OcrNode* l, OcrNode** partner) {
             x = next;
             continue;
         }
+        // The character goes to l in l's orientation and l's characters are sorted again.
         OcrNode* tail = l->firstChild;
         while (tail != nullptr && tail->next != nullptr)
             tail = tail->next;
@@ -262,6 +276,7 @@ int MoveEndCharacters(Mixed& m, OcrNode* l, OcrNode** partner) {
         SetNodeOrient(c, l->orient);
         H_SortChar(l);
         UpdateLineRange(l, 1);
+        // A donor with characters left is reported as the partner; an emptied one is returned.
         if (x->firstChild != nullptr) {
             UpdateLineRange(x, 1);
             *partner = x;
@@ -286,6 +301,7 @@ int JoinFlippedLine(Mixed& m, OcrNode* l) {
     const int gapLimit = large ? 6 * d : (small && std::max(w, d) < m.half[o] ? s : 17 * d);
     const bool wideSingle = count == 1 && w > 4 * d;
     const int x = wideSingle ? w : d, k = small ? 1 : 0;
+    // A partner's character size matches the line's within two tenths (three for one or two characters).
     auto matched = [&](const OcrNode* c) {
         return (8 - k) * x <= 10 * c->charSize && 10 * c->charSize <= (12 + k) * x;
     };
@@ -293,9 +309,12 @@ int JoinFlippedLine(Mixed& m, OcrNode* l) {
     int bestGap = 999;
     bool bestMatched = false;
     for (OcrNode* c = m.group->firstChild; c != nullptr; c = c->next) {
+        // A partner is a flat line of the same orientation, at least 1.2 times as long and about as tall.
         if (c == l || c->orient != o) continue;
         if (5 * W(c) < 6 * w || Dh(c) >= 5 * d || 5 * H(c) < 4 * d || W(c) < 2 * H(c)) continue;
         if (large && 10 * H(c) < 9 * d) continue;
+        // Unless its size matches (or the line is small, or one wide character), the two together may be no
+        // taller than 1.2 times the line's size.
         const bool mt = matched(c);
         if (!mt && !small && !wideSingle) {
             PackedRect un;
@@ -303,6 +322,7 @@ int JoinFlippedLine(Mixed& m, OcrNode* l) {
             if (10 * BoxH(un) > 12 * d) continue;
         }
         if (small && 10 * c->charSize < 7 * d) continue;
+        // It must share rows but not columns; the nearest within the gap limit wins.
         if (!RectOverlapsY(c->box, l->box) || RectOverlapsX(c->box, l->box)) continue;
         const int g = RectGap(c->box, l->box, 0);
         if (g < bestGap && 10 * g <= gapLimit) {
@@ -311,6 +331,7 @@ int JoinFlippedLine(Mixed& m, OcrNode* l) {
             bestMatched = mt;
         }
     }
+    // A partner whose size does not match must also lie within three tenths of a character size.
     if (best == nullptr || (!bestMatched && 10 * bestGap > m.three[o])) return 0;
     InsertLine(best, l);
     m.Release(best);
@@ -322,9 +343,13 @@ int JoinFlippedLine(Mixed& m, OcrNode* l) {
 int TryFlipLine(Mixed& m, OcrNode* l) {
     if (l->weight == kFixed) return 0;
     const int w = W(l), h = H(l), count = CharCount(l);
+    // Only a short line is tried the other way: up to three characters within three sizes, a line under 2.3
+    // heights long, or up to three characters under 50 pixels high.
     if (!((count < 4 && w < 3 * l->charSize) || 10 * w <= 23 * h || (count <= 3 && h <= 49))) return 0;
     TurnLine(l, m.image);
     if (JoinFlippedLine(m, l)) return 1;
+    // Failing a partner, it goes into a host line when both together span no more than the larger line's size
+    // and five times the smaller's.
     OcrNode* p = FindHostLine(m.group, l, false);
     if (p != nullptr) {
         const int span = std::max(l->box.top, p->box.top) - std::min(l->box.bottom, p->box.bottom);
@@ -336,12 +361,15 @@ int TryFlipLine(Mixed& m, OcrNode* l) {
             return 1;
         }
     }
+    // Nothing took it: turn it back.
     TurnLine(l, m.image);
     return 0;
 }
 
 int AttachEndPieces(Mixed& m, OcrNode* l) {
     const int h = H(l), t = h / 3, count = CharCount(l);
+    // Reach a height and two thirds beyond each end of the line (and a third above and below a lone
+    // character).
     PackedRect e = l->box;
     e.left = static_cast<std::int16_t>(std::max(0, e.left - h - 2 * t));
     e.right = static_cast<std::int16_t>(e.right + h + 2 * t);
@@ -349,6 +377,8 @@ int AttachEndPieces(Mixed& m, OcrNode* l) {
         e.bottom = static_cast<std::int16_t>(std::max(0, e.bottom - t));
         e.top = static_cast<std::int16_t>(e.top + t);
     }
+    // Collect up to 19 small pieces in that reach (one or two characters, smaller than the line's height)
+    // that lie beside the line, not on its columns.
     std::vector<OcrNode*> pieces;
     PackedRect un{0, 0, 0, 0};
     for (OcrNode* x = m.group->firstChild; x != nullptr && pieces.size() < 19; x = x->next) {
@@ -359,6 +389,7 @@ int AttachEndPieces(Mixed& m, OcrNode* l) {
         RectUnion(un, xb, &un);
     }
     if (pieces.empty()) return 0;
+    // They join when together they lie within a third of the line's height of it.
     const int gap = std::max(RectGapX(un, l->box), RectGapY(un, l->box));
     if (gap > t) return 0;
     for (OcrNode* x : pieces)
@@ -373,6 +404,8 @@ int ResolveMixedDirections(DaContext* context, int a, int b, int, OcrImage image
     OcrNode* g = context->list.firstGroup;
     if (g == nullptr || g->firstChild == nullptr) return 0;
     Mixed m{context, g, image, image.header->biWidth, image.header->biHeight, 0, 0, 0, {}, {}};
+    // Each direction's character size is the average of its lines when over 1.5 times the given size, else
+    // the given size.
     long sum[2] = {}, count[2] = {};
     for (OcrNode* l = g->firstChild; l != nullptr; l = l->next) {
         if (l->charSize == 0) SetNodeCharSize(l, static_cast<std::uint16_t>(LineCharSize(l)));
@@ -383,6 +416,8 @@ int ResolveMixedDirections(DaContext* context, int a, int b, int, OcrImage image
     }
     m.sV = count[1] > 0 && 2 * sum[1] > 3L * b * count[1] ? static_cast<int>(sum[1] / count[1]) : b;
     m.sH = count[0] > 0 && 2 * sum[0] > 3L * a * count[0] ? static_cast<int>(sum[0] / count[0]) : a;
+    // Sizes over 1.5 times apart are brought together: the horizontal one takes the larger when there are
+    // vertical lines, the vertical one the horizontal when that is larger and there are horizontal lines.
     const int lo = std::min(m.sH, m.sV), hi = std::max(m.sH, m.sV);
     if (10 * lo < 5 * hi || 10 * hi > 15 * lo) {
         if (count[1] > 0) m.sH = std::max(m.sH, m.sV);
@@ -391,9 +426,12 @@ int ResolveMixedDirections(DaContext* context, int a, int b, int, OcrImage image
     m.s = std::max(m.sH, m.sV);
     m.half[0] = m.sH / 2, m.half[1] = m.sV / 2;
     m.three[0] = 3 * m.sH, m.three[1] = 3 * m.sV;
+    // A line this wide is settled by its shape: a third of the page's smaller side on a page of 640 by 200 or
+    // more, else five character sizes.
     const int t = m.w >= 640 && m.h >= 200 ? std::min(m.w, m.h) / 3 : 5 * m.s;
 
     int changed = 0;
+    // Each round settles line shapes and lets long lines claim the lines they cut across, until none does.
     for (int round = 0; round < kMaxRounds; ++round) {
         for (OcrNode* l = g->firstChild; l != nullptr; l = l->next)
             ClassifyLineShape(l, 4 * m.s, t);
@@ -405,6 +443,8 @@ int ResolveMixedDirections(DaContext* context, int a, int b, int, OcrImage image
             l = next;
         }
         changed |= crossed;
+        // In the first round only, crossing lines trade end characters, then short lines are tried the other
+        // way and end pieces attached, until nothing changes.
         if (round == 0) {
             std::vector<OcrNode*> blocked;
             auto isBlocked = [&](const OcrNode* l) {
@@ -421,6 +461,7 @@ int ResolveMixedDirections(DaContext* context, int a, int b, int, OcrImage image
                     OcrNode* partner = nullptr;
                     if (!isBlocked(l) && MoveEndCharacters(m, l, &partner)) {
                         any = 1;
+                        // A pair trading characters five times in a row is left alone from then on.
                         const bool same = (lastPair.first == l && lastPair.second == partner) ||
                                           (lastPair.first == partner && lastPair.second == l);
                         repeats = same ? repeats + 1 : 1;
