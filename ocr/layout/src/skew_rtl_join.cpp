@@ -188,18 +188,22 @@ int RtlGapCheck(int h, const SkewLine* a, const SkewLine* b, int sA, int sB, int
 
 int RtlJoinDecision(SkewPage* page, const SkewLine* a, const SkewLine* b, int sA, int sB, int nA, int nB) {
     const int hA = Height(*a), hB = Height(*b), wA = Width(*a), wB = Width(*b);
+    // p is the main line: with up to 25 pieces in b, a when it has as many pieces and is 1.2 times as wide;
+    // with more, a when it has five more pieces or the larger area.
     const bool aMain = (nB <= 25 && nA >= nB && 5 * wA >= 6 * wB) ||
                        (nB > 25 && (nA >= nB + 5 || static_cast<long>(hA) * wA > static_cast<long>(hB) * wB));
     const SkewLine* p = aMain ? a : b;
     const SkewLine* q = aMain ? b : a;
     const int rowOv = PositiveOverlap(RowsShared(*a, *b)), colOv = PositiveOverlap(ColumnsShared(*a, *b));
     const int maxH = std::max(hA, hB), minH = std::min(hA, hB), minW = std::min(wA, wB);
+    // Text heights stand in for box heights unless 10 pixels or more above them.
     const int hMax = std::max(sA, sB) < maxH + 10 ? std::max(sA, sB) : maxH;
     const int hMin = std::min(sA, sB) < minH + 10 ? std::min(sA, sB) : minH;
     const int g = std::max(a->left, b->left) - std::min(a->right, b->right);
     const int h = page->charHeight;
     const int minTop = std::min(a->top, b->top), maxBottom = std::max(a->bottom, b->bottom);
 
+    // Lines that share neither rows nor columns stay apart.
     if (rowOv == 0 && colOv == 0) return 0;
     if (rowOv == minH) {
         const SkewLine* lower = hA <= hB ? a : b;
@@ -211,12 +215,17 @@ int RtlJoinDecision(SkewPage* page, const SkewLine* a, const SkewLine* b, int sA
             return 1;
         }
     }
+    // A line over 100 pixels tall beside one under half its height, or a pair spanning over 1.5 times the
+    // taller's height together, stays apart.
     if (hMax >= 101 && hMax > 2 * hMin) return 0;
     if (2 * (maxBottom - minTop + 1) > 3 * maxH) return 0;
 
+    // The remaining tests depend on whether p's pieces stack and where q stands against them.
     const Stacking st = ClassifyStacking(p, q);
     const bool stacked = !st.flat;
     const bool open = !stacked || st.inside;
+    // Side by side on eight tenths of the shorter's rows, with centre rows within 5 pixels and heights within
+    // 1.8 times, the lines join.
     if (open && 10 * rowOv >= 8 * minH) {
         const int d = CentreRow(*a) - CentreRow(*b);
         if (5 * hMax <= 9 * hMin) {
@@ -226,12 +235,16 @@ int RtlJoinDecision(SkewPage* page, const SkewLine* a, const SkewLine* b, int sA
         }
     }
     if (colOv == 0 && (st.flat || st.inside)) {
+        // Lines aligned at top or bottom within 5 pixels, closer than the shorter's height, join when their
+        // heights are within 1.5 times or the taller is twice as wide.
         if (hMax <= 2 * hMin && (std::abs(a->top - b->top) <= 5 || std::abs(a->bottom - b->bottom) <= 5) &&
             g < minH) {
             const SkewLine* taller = hA >= hB ? a : b;
             const SkewLine* other = taller == a ? b : a;
             if (2 * maxH <= 3 * minH || Width(*taller) > 2 * Width(*other)) return 1;
         }
+        // Beside a flat p, q joins when most of p's tall pieces end on q's bottom row (within p's descent) or
+        // have q's text height (within 1.2 times).
         if (st.flat && maxH <= 3 * minH && g <= minH) {
             const int sQ = TextHeight(q);
             int k = 0, nearBottom = 0, sized = 0;
@@ -247,6 +260,8 @@ int RtlJoinDecision(SkewPage* page, const SkewLine* a, const SkewLine* b, int sA
     if (colOv == 0 && st.inside && !(5 * hMax > 9 * hMin && (5 * maxH > 9 * minH || minH > 2 * hMin)) &&
         3 * g <= 2 * minH)
         return 1;
+    // Or they join when the base rows of p's tall pieces drift from its first by no more than twice q's base
+    // slope.
     if (colOv == 0 && maxH <= 3 * minH && g <= minH && (st.flat || st.inside)) {
         const int slope = BaseSlope(q, hMin);
         const SkewComp* first = nullptr;
@@ -280,10 +295,15 @@ int RtlJoinDecision(SkewPage* page, const SkewLine* a, const SkewLine* b, int sA
             if (10 * maxH <= 17 * minH && colOv > 0) return 1;
         }
     }
+    // Lines sharing rows over half the smaller height and a few columns (under half the narrower width, and
+    // not a small pair) join beside a flat p when no taller than a character or within 1.5 times of each
+    // other.
     if (2 * rowOv > hMin && colOv >= 1 && !((std::min(nA, nB) < 3 && hMin < 16) || 2 * colOv >= minW)) {
         if (hMin <= h) return st.flat ? 1 : 0;
         if (3 * hMin >= 2 * hMax && st.flat) return 1;
     }
+    // From here p is flat: the lines must share a third of q's rows and some columns, at heights within three
+    // times, and join at once when the shorter is under two thirds of a character height.
     if (stacked) return 0;
     const int hQ = Height(*q);
     const int rowNeed = hQ >= 6 ? std::max(2, hQ / 3) : 2;
@@ -293,6 +313,9 @@ int RtlJoinDecision(SkewPage* page, const SkewLine* a, const SkewLine* b, int sA
     if (std::min(nA, nB) < 2 && 5 * hMin <= 3 * hMax) return 0;
     if (3 * hMin < 2 * h) return 1;
 
+    // Taller ones join when no piece of p 16 pixels or taller lies over q's, or when such pieces average
+    // under two thirds of a character height, share rows with q's, and the upper line reaches past the
+    // other's top.
     const SkewComp* q1 = q->firstChar;
     if (q1 == nullptr) return 0;
     const SkewComp* p1 = p->firstChar;
@@ -324,12 +347,16 @@ void JoinRtlLines(SkewPage* page) {
         for (SkewLine* a = page->lines; a != nullptr && a->next != nullptr; a = a->next) {
             for (SkewLine* b = a->next; b != nullptr;) {
                 SkewLine* next = b->next;
+                // Only lines that share rows are joined.
                 if (!YRangesOverlap(*a, *b)) {
                     b = next;
                     continue;
                 }
                 const int sA = TextHeight(a), sB = TextHeight(b);
                 int merge = 0, check = 0;
+                // Lines meeting in columns go to the detailed decision; lines further apart than 1.2 times
+                // the largest of twelve character heights and their text heights stay apart; the rest take
+                // the gap check.
                 if (a->left <= b->right + 1 && b->left <= a->right + 1) {
                     check = 1;
                 } else {
@@ -352,6 +379,8 @@ void JoinRtlLines(SkewPage* page) {
     }
 }
 
+// A character of m over l's columns that l sits on or hangs from within reach, where m with it grows no
+// taller than 1.6 times its height.
 SkewComp* FindRtlTouchingChar(const SkewLine* l, const SkewLine* m, int reach) {
     for (SkewComp* c = m->firstChar; c != nullptr && c->left <= l->right; c = c->nextInLine) {
         if (ColumnsShared(*c, *l) < 0) continue;
@@ -369,14 +398,18 @@ int AttachRtlMarks(SkewPage* page) {
     int any = 0;
     for (SkewLine* l = page->lines; l != nullptr;) {
         SkewLine* next = l->next;
+        // A small line (text under 23 pixels, under five pieces) looks for a host within twice its height;
+        // one wider than 21 pixels and than its height may not rest on a line below.
         const int s = TextHeight(l), reach = 2 * std::min(Height(*l), s);
         const bool small = s < 23 && l->pieceCount < 5;
         const bool mayRest = !(Width(*l) > 21 && Width(*l) > Height(*l));
         SkewLine *lower = nullptr, *upper = nullptr, *enclosing = nullptr;
         int lowest = reach, highest = reach;
         for (SkewLine* m = page->lines; m != nullptr; m = m->next) {
+            // Hosts hold two pieces or more, with text 23 pixels or taller.
             if (m == l || m->pieceCount <= 1 || TextHeight(m) < 23) continue;
             const bool rowsMeet = YRangesOverlap(*l, *m) != 0;
+            // The nearest line below l with a character under l's columns.
             if (small && mayRest && (rowsMeet || (m->top > l->bottom && m->top - l->bottom <= reach))) {
                 for (const SkewComp* c = m->firstChar; c != nullptr && c->left <= l->right;
                      c = c->nextInLine) {
@@ -388,6 +421,7 @@ int AttachRtlMarks(SkewPage* page) {
                     }
                 }
             }
+            // The nearest line above l with a character over its columns.
             if (small && (rowsMeet || (m->bottom < l->top && l->top - m->bottom <= reach))) {
                 for (const SkewComp* c = m->firstChar; c != nullptr && c->left <= l->right;
                      c = c->nextInLine) {
@@ -397,6 +431,7 @@ int AttachRtlMarks(SkewPage* page) {
                     if (d <= highest) highest = d;
                 }
             }
+            // A line enclosing l with over ten times its area is its host at once.
             if (m->left <= l->left && l->right <= m->right && m->top <= l->top && l->bottom <= m->bottom) {
                 const long areaM = static_cast<long>(Width(*m)) * Height(*m);
                 const long areaL = static_cast<long>(Width(*l)) * Height(*l);
@@ -407,6 +442,8 @@ int AttachRtlMarks(SkewPage* page) {
                 }
             }
         }
+        // The enclosing line comes first; then the line below, then the one above, when a character of it
+        // touches l.
         SkewLine* host = enclosing;
         if (host == nullptr && lower != nullptr && FindRtlTouchingChar(l, lower, reach) != nullptr)
             host = lower;
