@@ -67,6 +67,8 @@ void SortByKeyDescending(OcrNode* node, Key key) {
         c->weight = 0;
 }
 
+// Moves src's children into dst in left-edge order: each goes in front of the first child of dst that starts
+// at or right of it, and the rest go at the end.
 template <typename LeftOf, typename Turn>
 void Insert(OcrNode* src, OcrNode* dst, LeftOf leftOf, Turn turn) {
     OcrNode* s = src->firstChild;
@@ -165,6 +167,7 @@ void InsertLineTurned(OcrNode* src, OcrNode* dst, int pageWidth, int pageHeight)
         InsertLine(src, dst);
         return;
     }
+    // Children of a line of the other orientation are turned into dst's frame as they move.
     const bool fromPage = src->orient == 0;
     auto turned = [=](PackedRect box) {
         if (fromPage) {
@@ -187,6 +190,7 @@ void InsertLineTurned(OcrNode* src, OcrNode* dst, int pageWidth, int pageHeight)
 
 int MergeOverlappingNeighbours(OcrNodeList* list, OcrNode* line) {
     if (line == nullptr) return 1;
+    // A character that starts before the one in front of it ends takes in that one's box, and that one goes.
     OcrNode* p = line->firstChild;
     while (p != nullptr && p->next != nullptr) {
         OcrNode* c = p->next;
@@ -233,6 +237,7 @@ int MoveLowLines(OcrNodeList*, OcrNode* src, OcrNode* dst) {
     OcrNode* line = src->firstChild;
     while (line != nullptr) {
         OcrNode* following = line->next;
+        // Lines under 11 pixels tall move.
         if (Height(line) < 11) MoveLineTo(line, dst, nullptr, dst->firstChild);
         line = following;
     }
@@ -246,6 +251,7 @@ int FoldOverlappingLines(OcrNodeList* list, OcrNode* group) {
     bool joined = true;
     while (joined) {
         joined = false;
+        // Of two overlapping lines, the one with the smaller width plus height goes into the other.
         for (OcrNode* line = group->firstChild; line != nullptr; line = line->next) {
             line->weight = static_cast<std::uint32_t>(Width(line) + Height(line));
         }
@@ -255,6 +261,7 @@ int FoldOverlappingLines(OcrNodeList* list, OcrNode* group) {
             OcrNode* m = l->next;
             while (m != nullptr && m->box.top >= l->box.bottom) {
                 OcrNode* nextM = m->next;
+                // Lines sharing columns and over half the shorter's height of rows are one line.
                 const bool overlapX = m->box.left <= l->box.right && m->box.right >= l->box.left;
                 const int overlapY =
                     std::min(l->box.top, m->box.top) - std::max(l->box.bottom, m->box.bottom);
@@ -309,6 +316,8 @@ int LineCharSize(const OcrNode* line) {
         largest = std::max(largest, h);
         smallest = std::min(smallest, h);
     }
+    // The size is the mean height of the tall characters (at least halfway between the shortest and the
+    // tallest) when there are over 14 of them or they are at least half the line.
     const int half = (smallest + largest) / 2;
     int tall = 0, tallSum = 0;
     for (const OcrNode* c = line->firstChild; c != nullptr; c = c->next) {
@@ -318,10 +327,13 @@ int LineCharSize(const OcrNode* line) {
         }
     }
     if (tall > 14 || 2 * tall >= n) return tallSum / tall;
+    // Of three characters with one tall, the mean of the other two, when at most two thirds of the tallest.
     if (n == 3 && tall == 1) {
         const int m = (sum - largest) / 2;
         if (3 * m <= 2 * largest) return m;
     }
+    // A mean at most two thirds of the tallest leaves the tallest out (ten characters or more) or gives way
+    // to it (fewer).
     if (3 * (sum / n) <= 2 * largest) return n >= 10 ? (sum - largest) / (n - 1) : largest;
     return sum / n;
 }
@@ -330,11 +342,14 @@ int LineFit(const OcrNode* line, float* slope, float* intercept) {
     if (line == nullptr || line->firstChild == nullptr) return 0;
     const int cy = (line->box.bottom + line->box.top) / 2;
     const int cx = (line->box.left + line->box.right) / 2;
+    // A lone character gives a flat line through the line's centre row.
     if (line->firstChild->next == nullptr) {
         *slope = 0;
         *intercept = static_cast<float>(cy);
         return 1;
     }
+    // Otherwise a least-squares line through the characters' centre rows against their left edges, measured
+    // from the line's centre.
     std::int32_t n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
     for (const OcrNode* c = line->firstChild; c != nullptr; c = c->next) {
         const std::int32_t x = c->box.left - cx;
@@ -359,6 +374,8 @@ int IsSparseMixedBlock(const OcrNode* node) {
         total += area;
     }
     const long long own = static_cast<long long>(Width(node)) * Height(node);
+    // Sparse and mixed: the largest child has ten times the smallest's area, and all of them cover at most
+    // three tenths of the box.
     return largest >= 10 * smallest && total * 10 <= own * 3 ? 1 : 0;
 }
 
@@ -374,10 +391,13 @@ int HasLargeChildren(const OcrNode* node, std::uint16_t size) {
             ++counted;
             continue;
         }
+        // A piece 30 by 10 half sizes or larger settles it; pieces under half a size both ways or 20 by 8
+        // half sizes or larger are counted.
         if ((h >= 30 * s && w >= 10 * s) || (w >= 30 * s && h >= 10 * s)) return 1;
         if ((h >= 20 * s && w >= 8 * s) || (w >= 20 * s && h >= 8 * s)) ++marked;
         ++counted;
     }
+    // The node has large children when the counted pieces are 32 in every hundred or more.
     return marked * 100 >= counted * 32 ? 1 : 0;
 }
 

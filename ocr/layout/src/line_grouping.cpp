@@ -82,6 +82,7 @@ int ProfileRuns(std::int32_t* p, int n, int minimumRun, int* meanRun, int* longe
             continue;
         }
         if (prevInk) {
+            // A short thin run (up to six positions, one child deep) counts as part of the blank around it.
             if (inkLen >= 1 && inkLen <= 6 && inkMax <= 1) {
                 p[i + 1] = blankBefore + inkLen + 1;
                 absorbed = true;
@@ -104,6 +105,7 @@ int ProfileRuns(std::int32_t* p, int n, int minimumRun, int* meanRun, int* longe
         }
         prevInk = false;
     }
+    // The longest run is left out of the mean when it is over twice the mean.
     if (runCount > 0 && static_cast<long>(longest) * runCount > 2 * runSum) {
         runSum -= longest;
         --runCount;
@@ -144,6 +146,7 @@ int ProfileLongestRun(std::int32_t* p, int n, int* first, int* last, int* runLen
 int GroupLineMetrics(OcrNode* group) {
     if (group->firstChild == nullptr) return 0;
     const int height = group->box.top + 1 - group->box.bottom;
+    // A single line's size is the group's height, with no line gap.
     if (group->firstChild->next == nullptr) {
         group->cand.codes[0] = 0;
         group->charSize = static_cast<std::uint16_t>(height);
@@ -156,6 +159,8 @@ int GroupLineMetrics(OcrNode* group) {
     int r = 0, g = 0;
     ProfileRuns(profile, length, 0, &r, nullptr, false, &g, nullptr, nullptr);
     std::free(profile);
+    // One solid run as tall as the group means the lines overlap: their mean character size stands in when
+    // that many of it fit in 1.5 group heights and no line is under half of it.
     if (g == 0 && r == height) {
         int n = 0, sum = 0, tmin = r;
         for (const OcrNode* line = group->firstChild; line != nullptr; line = line->next) {
@@ -167,6 +172,7 @@ int GroupLineMetrics(OcrNode* group) {
         const int m = n > 0 ? sum / n : 0;
         if (2 * n * m <= 3 * (group->box.top - group->box.bottom) + 3 && 2 * tmin > m) r = m;
     }
+    // The group keeps its mean gap between lines and, as its character size, its mean line height.
     group->cand.codes[0] = static_cast<std::uint16_t>(g);
     group->charSize = static_cast<std::uint16_t>(r);
     return 1;
@@ -187,6 +193,7 @@ int GroupCharGap(OcrNode* group) {
         sum += gap;
         ++n;
     }
+    // The group keeps the mean over its lines of the gap between characters.
     group->cand.codes[1] = static_cast<std::uint16_t>(sum / n);
     return 1;
 }
@@ -212,6 +219,8 @@ int GroupGrowByLine(OcrNode* source, OcrNode* group, OcrNode** lastJoined, OcrNo
                     int limitHorizontal) {
     const int t = a->orient != 0 ? limitVertical : limitHorizontal;
     const int h = Height(group->firstChild);
+    // Reach from a line, in heights of the group's first line: 0.5 above or below and 0.3 beside when that
+    // line is over 2.8 character sizes, 0.9 and 0.7 when over 1.4, else 1.5 and 0.5.
     int stack, side;
     if (10 * h > 2 * t) {
         stack = 5 * h;
@@ -232,6 +241,8 @@ int GroupGrowByLine(OcrNode* source, OcrNode* group, OcrNode** lastJoined, OcrNo
         }
         const int big = std::max(Height(a), Height(b)), small = std::min(Height(a), Height(b));
         bool join = false;
+        // Lines with heights within 1.5 times join: one above the other on shared columns within the stacking
+        // reach, or side by side sharing seven tenths of the taller's rows within the side reach.
         if (10 * big <= 15 * small) {
             if (RectOverlapsX(a->box, b->box) && RectOverlapClassY(b->box, a->box, 5) != 0) {
                 join = 10 * RectGap(a->box, b->box, 1) <= stack;
@@ -242,6 +253,7 @@ int GroupGrowByLine(OcrNode* source, OcrNode* group, OcrNode** lastJoined, OcrNo
             }
         }
         if (join) {
+            // A joined line goes after the last one joined, so the group later grows from it too.
             MoveLineTo(b, group, *lastJoined, (*lastJoined)->next);
             RectUnion(group->box, b->box, &group->box);
             *lastJoined = b;
@@ -257,6 +269,7 @@ int GroupLines(OcrNodeList* tree, int sizeX, int sizeY) {
     const int limitX = 14 * sizeX, limitY = 14 * sizeY;
     while (p->firstChild != nullptr) {
         if (tree->inUse > 16383) break;
+        // Each group starts from the first line left and takes every line near it or near a line it took.
         OcrNode* f = p->firstChild;
         OcrNode* g = RequestGroup(tree, p, p->next, f->box, f->tag);
         if (g == nullptr) {
@@ -279,6 +292,8 @@ int GroupLines(OcrNodeList* tree, int sizeX, int sizeY) {
 }
 
 int GroupLineSize(const OcrNode* first) {
+    // The page's line size: the mean character size of lines up to 200 pixels, taken again over the lines no
+    // larger than 1.5 times that mean.
     long sum = 0;
     int n = 0;
     for (const OcrNode* l = first->firstChild; l != nullptr; l = l->next) {
