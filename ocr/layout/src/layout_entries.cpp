@@ -57,6 +57,8 @@ bool HasContent(const LayoutEntry* e) {
     return e->firstGroup != nullptr || e->firstChild != nullptr;
 }
 
+// A group fits a box when at least eight tenths of its columns lie in the box's and it is at most 1.2 times
+// as wide.
 bool FitsBox(PackedRect box, const OcrNode* group) {
     const int groupWidth = group->box.right - group->box.left + 1;
     return RectOverlapClassX(box, group->box, 80) == 0 && 5 * groupWidth <= 6 * (box.right - box.left) + 6;
@@ -101,6 +103,8 @@ void AddGroupToEntry(OcrNodeList* tree, LayoutEntry* blocks, std::int32_t index,
     OcrNode* next = group->next;
     if (prev != nullptr) prev->next = next;
     if (next != nullptr) next->prev = prev;
+    // The group leaves the tree's chain or its old block (a block left empty is detached) and goes first in
+    // the target block.
     if (oldIndex == 0) {
         if (tree->firstGroup == group) tree->firstGroup = next;
     } else {
@@ -266,6 +270,7 @@ OcrNode* ChainTail(OcrNodeList* tree) {
 }
 
 void EmitSection(OcrNodeList* tree, LayoutEntry* section, OcrNode** tail, bool wholeSection) {
+    // A whole section becomes one group; otherwise each of its blocks becomes one.
     if (wholeSection) {
         MergeSectionBlocks(tree, section);
         if (section->firstChild != nullptr && section->firstChild->firstGroup != nullptr)
@@ -282,6 +287,7 @@ void EmitSection(OcrNodeList* tree, LayoutEntry* section, OcrNode** tail, bool w
 }
 
 void Relink(OcrNodeList* tree, LayoutEntry* sections, std::int32_t count, bool wholeSection) {
+    // Sections of horizontal text go into the chain first, then the rest.
     OcrNode* tail = ChainTail(tree);
     for (std::int32_t i = 1; i <= count; ++i) {
         LayoutEntry* s = &sections[i];
@@ -316,6 +322,8 @@ int TitleBetween(const OcrNodeList* tree, const LayoutEntry* entry, const Layout
     const PackedRect a = entry->box;
     const PackedRect b = other != nullptr ? other->box : group->box;
     if (RectIntersects(a, b)) return 0;
+    // A title between them is a title group of their orientation, too wide to fit either, that lies in the
+    // band between the two and shares columns with both.
     const PackedRect band{std::min(a.left, b.left), std::max(a.bottom, b.bottom), std::max(a.right, b.right),
                           std::min(a.top, b.top)};
     const OcrNode* reference = EntryFirstGroup(entry);

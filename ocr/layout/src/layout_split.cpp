@@ -44,6 +44,8 @@ bool BlockFlags(const LayoutEntry* b, const OcrNode* g, bool stacked, Flags* f, 
     if (RectIntersects(b->box, g->box)) {
         bool anyAbove = false, anyBelow = false;
         for (const OcrNode* p = b->firstGroup; p != nullptr; p = p->next) {
+            // A group of the block whose columns hold g's, with g at most 1.2 times as wide, makes g part of
+            // the block's text: no cutter.
             if (!stacked && RectOverlapClassX(p->box, g->box, 80) == 0 &&
                 5 * wG <= 6 * (p->box.right - p->box.left) + 6) {
                 *stop = true;
@@ -52,6 +54,7 @@ bool BlockFlags(const LayoutEntry* b, const OcrNode* g, bool stacked, Flags* f, 
             anyAbove = anyAbove || p->box.bottom > g->box.top;
             anyBelow = anyBelow || p->box.top < g->box.bottom;
         }
+        // A block g lies in counts as above and below it only when it has groups on both sides.
         f->above = f->below = anyAbove && anyBelow;
         return true;
     }
@@ -67,9 +70,14 @@ OcrNode* FindCuttingGroup(OcrNodeList* tree, LayoutEntry* a) {
     if (f == nullptr) return nullptr;
     const bool stacked = SectionIsStacked(a);
     for (OcrNode* g = tree->firstGroup; g != nullptr; g = g->next) {
+        // A cutter is a group of the section's orientation at least four characters wide, within the section
+        // (or with 95 percent of its columns in it), and too wide for the section's blocks unless it is
+        // stacked.
         if (g->orient != f->orient || BoxWidth(g->box) < 4 * g->charSize) continue;
         if (!RectContains(a->box, g->box) && RectOverlapClassX(a->box, g->box, 95) != 0) continue;
         if (!stacked && FitsEntryWidth(a, g) == 1) continue;
+        // It cuts when two blocks it lies in have groups above and below it, or when blocks over its columns
+        // lie on both sides of it.
         int straddles = 0;
         bool cutter = false, stop = false;
         for (const LayoutEntry* b = a->firstChild; b != nullptr && !cutter && !stop; b = b->next) {
@@ -123,6 +131,8 @@ int SplitSectionAtCutter(OcrNodeList* tree, std::int32_t index, LayoutEntry* sec
     std::vector<LayoutEntry*> aside;
     for (LayoutEntry* b = a->firstChild; b != nullptr;) {
         LayoutEntry* next = b->next;
+        // Blocks apart from the cutter wait aside; blocks beside it go to new sections left or right; blocks
+        // on its columns and lower go to the section below.
         const bool ox = RectOverlapsX(b->box, c->box) != 0, oy = RectOverlapsY(b->box, c->box) != 0;
         if (!ox && !oy) {
             aside.push_back(b);
@@ -131,6 +141,8 @@ int SplitSectionAtCutter(OcrNodeList* tree, std::int32_t index, LayoutEntry* sec
         } else if (!oy) {
             if (b->box.top < c->box.top && !MoveToMade(sections, sectionCount, &below, b)) return -2;
         } else {
+            // A block the cutter crosses goes below when it has groups below the cutter; its other groups
+            // first split off into a block that stays, joining one on its columns that reaches as high.
             auto isBelow = [&](const OcrNode* g) {
                 return g->box.bottom <= c->box.top && g->box.bottom <= c->box.bottom - 5 &&
                        (g->box.top <= c->box.top + 5 || g->box.top < c->box.bottom);
@@ -169,6 +181,8 @@ int SplitSectionAtCutter(OcrNodeList* tree, std::int32_t index, LayoutEntry* sec
         b = next;
     }
     if (a->firstChild != nullptr) EntryBoxFromChildren(a);
+    // When only a section below was made and it still meets what is left, the cut is undone: its blocks come
+    // back, joining the first block where they share its columns.
     if (below != 0 && left == 0 && right == 0 && a->firstChild != nullptr &&
         RectIntersects(a->box, sections[below].box)) {
         LayoutEntry* s = &sections[below];
@@ -183,10 +197,13 @@ int SplitSectionAtCutter(OcrNodeList* tree, std::int32_t index, LayoutEntry* sec
         EntryBoxFromChildren(a);
         return 2;
     }
+    // The section above no longer combines with anything below it, nor the section below with anything
+    // above.
     if (below != 0) {
         a->state = 1;
         sections[below].state = 2;
     }
+    // Blocks aside join the left or right section when they lie on that side of the cutter.
     for (LayoutEntry* b : aside) {
         if (left != 0 && b->box.left <= c->box.left) {
             MoveBlockTo(sections, left, b, sectionCount);
@@ -195,6 +212,8 @@ int SplitSectionAtCutter(OcrNodeList* tree, std::int32_t index, LayoutEntry* sec
         }
     }
     if (a->firstChild != nullptr) EntryBoxFromChildren(a);
+    // A right section beside what is left rejoins it when a group other than the cutter spans eight tenths
+    // of both.
     if (right != 0 && below != 0 && RectOverlapsY(a->box, sections[right].box)) {
         for (const OcrNode* g = tree->firstGroup; g != nullptr; g = g->next)
             if (g != c && RectOverlapClassX(g->box, a->box, 80) == 0 &&
@@ -203,6 +222,8 @@ int SplitSectionAtCutter(OcrNodeList* tree, std::int32_t index, LayoutEntry* sec
                 break;
             }
     }
+    // Horizontal sections, this one and those just made, are split by column; a vertical one is cut into the
+    // columns its groups stand in.
     if (horizontal) {
         auto isNew = [&](const LayoutEntry* s) {
             const auto i = static_cast<std::int32_t>(s->index);
@@ -229,6 +250,8 @@ int SplitVerticalSectionFrom(LayoutEntry* sections, std::int32_t* sectionCount, 
     for (LayoutEntry* x = &sections[index]; x != nullptr;) {
         LayoutEntry* after = x->next;
         LayoutEntry* b = x->firstChild;
+        // The first block keeps the groups over the columns of its first group (widening as they join); the
+        // others move to one new section after this one.
         if (b != nullptr && b->firstGroup != nullptr && b->firstGroup->next != nullptr) {
             b->box = b->firstGroup->box;
             b->tag = b->firstGroup->tag;
@@ -253,6 +276,8 @@ int SplitVerticalSectionFrom(LayoutEntry* sections, std::int32_t* sectionCount, 
                     g = next;
                 }
             }
+            // Groups of the new block that meet the widened columns come back; a new block left empty is
+            // dropped.
             if (block != nullptr) {
                 for (OcrNode* g = block->firstGroup; g != nullptr;) {
                     OcrNode* next = g->next;
