@@ -15,6 +15,9 @@ using S16 = std::int16_t;
 }  // namespace
 
 void AlignTopRows(SkewComp* r, SkewComp* c, int at, int smallLimit) {
+    // Top rows more than 10 degrees apart are brought into line by giving one the other's body height: a
+    // small reference takes that of a candidate four times its height; otherwise the slope's sign says which
+    // gives way.
     if (std::abs(at) < 11) return;
     if (at >= 11 && Height(*r) * 10 <= smallLimit) {
         if (Height(*c) >= 4 * Height(*r)) r->topRow = static_cast<S16>(c->topRow + r->baseRow - c->baseRow);
@@ -51,6 +54,8 @@ SkewLine* StartLine(SkewPage* page, SkewComp* comp) {
 
 void SeedReach(const SkewPage* page, const SkewComp* comp, int reachFactor, int* size, int* big, int* reach) {
     const int h = Height(*comp);
+    // A seed's size is the page's character height, or its own when taller; a seed over 1.4 character heights
+    // is big and reaches 1.2 sizes, others twice the factor in tenths of a size.
     *size = std::max<int>(page->charHeight, h);
     *big = *size * 10 > page->charHeight * 14 ? 1 : 0;
     *reach = *big ? 2 * ((*size * 6) / 10) : 2 * ((*size * reachFactor) / 10);
@@ -65,6 +70,8 @@ int CollectCandidates(const SkewPage* page, GrowWindow window, const SkewLine* l
         if (c->top > window.y1) break;
         if (c->owner == line) continue;
         const int h = Height(*c);
+        // A big line takes nothing under half its body height, others nothing over twice it (a component
+        // shorter than the size measured by its longer side).
         const int e = (!heightOnly && h < size) ? std::max(Width(*c), h) : h;
         if ((big && e < half) || (!big && e > dbl)) continue;
         if (BoxesIntersect(*c, w)) out[n++] = c;
@@ -92,6 +99,7 @@ static void AppendChain(SkewLine* line, SkewComp* first) {
 int TakeAcceptedCandidates(SkewLine* line, SkewComp** candidates, const std::int16_t* states, int n,
                            int joinFlag) {
     int changed = 0;
+    // Lines that accepted candidates belong to join whole first; then free accepted components are added.
     if (joinFlag) {
         for (int k = 0; k < n; ++k) {
             SkewLine* other = candidates[k]->owner;
@@ -125,6 +133,8 @@ int TakeAcceptedCandidates(SkewLine* line, SkewComp** candidates, const std::int
 
 GrowWindow NextWindow(const SkewPage* page, const SkewComp* e, int reach, int size) {
     GrowWindow w;
+    // The next window starts past the last component and reaches right, over its reference rows widened by
+    // half a size each way.
     w.x0 = static_cast<S16>(e->right + 1);
     w.x1 = static_cast<S16>(std::min(page->width - 1, e->right + 1 + reach));
     w.y0 = static_cast<S16>(std::max(0, e->topRow - size / 2));
@@ -133,6 +143,8 @@ GrowWindow NextWindow(const SkewPage* page, const SkewComp* e, int reach, int si
 }
 
 SkewComp* BuriedSeedReference(SkewLine* line, SkewComp* seed) {
+    // The component before the seed when an earlier one shares its columns, else the one after it, else the
+    // one before.
     bool earlierShares = false;
     for (SkewComp* c = line->firstChar; c != nullptr && c != seed; c = c->nextInLine) {
         if (XRangesOverlap(*c, *seed)) earlierShares = true;
@@ -217,6 +229,8 @@ int GrowLineLtr(SkewPage* page, GrowWindow window, SkewLine* line, int big, Skew
         std::fill(states, states + n, static_cast<std::int16_t>(0));
         const int last = n - 1;
         const int s = Height(*seed);
+        // When most candidates are over twice the seed's height, a lone seed stops its line (marked in its
+        // state), and a longer line measures from a neighbour of the seed instead.
         int tall = 0;
         for (int k = 0; k < n; ++k) {
             if (s < Height(*cand[k]) / 2) ++tall;
@@ -233,10 +247,13 @@ int GrowLineLtr(SkewPage* page, GrowWindow window, SkewLine* line, int big, Skew
         for (int i = 0; i < n; ++i) {
             SkewComp* c = cand[i];
             if (states[i] == -1) continue;
+            // A candidate already taken with its line becomes the reference when it lies right of it.
             if (states[i] == 1) {
                 if (c->left > r->right && !(Body(c) < Body(r))) r = c;
                 continue;
             }
+            // A candidate further right of the reference than the first component's height ends the window;
+            // one no taller than a tenth of the line's ascent is left out.
             if (c->left - r->right > g) break;
             if (Height(*c) * 10 <= smallLimit) {
                 states[i] = -1;
@@ -246,6 +263,8 @@ int GrowLineLtr(SkewPage* page, GrowWindow window, SkewLine* line, int big, Skew
             const int ab = AngleDegrees(r->baseRow - c->baseRow, dx);
             if (std::abs(ab) > 10) {
                 const int at = AngleDegrees(r->topRow - c->topRow, dx);
+                // Top rows also more than 10 degrees apart: the candidate's line is refused, or the two share
+                // body rows.
                 if (std::abs(at) > 10) {
                     if (YOverlapBothBelow(*r, *c, 50) != 0) {
                         if (c->owner != nullptr) MarkOwnerAccepted(cand, states, 0, last, c->owner, -1);
@@ -260,11 +279,15 @@ int GrowLineLtr(SkewPage* page, GrowWindow window, SkewLine* line, int big, Skew
                     continue;
                 }
                 const int hc10 = Height(*c) * 10, hr = Height(*r);
+                // A first candidate of like height (within two tenths) whose base lies above the reference's
+                // shares body rows with it.
                 if (r->baseRow > c->baseRow && i == 0 && hc10 >= 8 * hr && hc10 <= 12 * hr) {
                     ShareBodyRows(i, c, r->topRow, r, c->baseRow, &joinFlag, last, cand, states);
                     r = c;
                     continue;
                 }
+                // Otherwise it is taken, with the rest of its line, and one base row is set from the other's
+                // body height.
                 states[i] = 1;
                 if (HasComponents(c->owner)) {
                     joinFlag = 1;
@@ -280,6 +303,7 @@ int GrowLineLtr(SkewPage* page, GrowWindow window, SkewLine* line, int big, Skew
                 r = c;
                 continue;
             }
+            // Base rows in line: the candidate is taken, with the rest of its line, and top rows are aligned.
             if (HasComponents(c->owner)) {
                 joinFlag = 1;
                 MarkOwnerAccepted(cand, states, i + 1, last, c->owner, 1);
@@ -289,6 +313,7 @@ int GrowLineLtr(SkewPage* page, GrowWindow window, SkewLine* line, int big, Skew
             states[i] = 1;
             r = c;
         }
+        // Nothing taken ends the line; otherwise the next window opens past its new last component.
         if (!TakeAcceptedCandidates(line, cand, states, n, joinFlag)) return 0;
         SortCharChain(line, 0);
         seed = LastComp(line);
