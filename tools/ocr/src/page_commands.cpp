@@ -14,8 +14,8 @@
 #include "ocrcore/phrase_stored.h"
 #include "ocrfront/ocr_image_recognition.h"
 #include "ocrlayout/doc_analysis.h"
+#include "ocrtool/quiet_stdout.h"
 #include "pictures.h"
-#include "quiet_stdout.h"
 #include "truth_oracle.h"
 
 namespace ocrtool {

@@ -31,9 +31,9 @@
 #include "ocrfront/ocr_image_recognition.h"
 #include "ocrfront/ocr_languages.h"
 #include "ocrfront/qz_ocr_controller.h"
+#include "ocrtool/quiet_stdout.h"
 #include "page_render.h"
 #include "platform/utf8.h"
-#include "quiet_stdout.h"
 
 namespace ocreval {
 
