@@ -36,6 +36,8 @@ struct Labeller {
         while (k < prevCount && prev[k].last < s - 1)
             ++k;
         OcrNode* comp = nullptr;
+        // A run touching runs of the row before (diagonals included) joins their component; two components it
+        // bridges become one.
         for (int j = k; j < prevCount && prev[j].first <= e + 1; ++j) {
             OcrNode* other = prev[j].comp;
             if (other == nullptr || prev[j].last < s - 1) continue;
@@ -59,6 +61,7 @@ struct Labeller {
         }
         while (pos < prevCount && prev[pos].last <= e)
             ++pos;
+        // The run grows its component, or starts a new one; the weight counts ink pixels.
         if (comp != nullptr) {
             comp->box.top = static_cast<std::int16_t>(y);
             comp->box.left = std::min<std::int16_t>(comp->box.left, static_cast<std::int16_t>(s));
@@ -155,6 +158,7 @@ int LabelPageComponents(DaContext* context, OcrImage image) {
                 start = -1;
             }
         };
+        // Ink is a 0 bit; whole white or whole black bytes are passed over at once.
         for (int b = 0; b < fullBytes; ++b) {
             const std::uint8_t v = row[b];
             if (v == 0xFF) {
@@ -201,11 +205,13 @@ void FilterPageComponents(int width, int height, DaContext* context) {
                     ++nh;
                 }
             }
+            // A line of specks only (no component three pixels across either way) is cleared.
             if (nw == 0 && nh == 0) {
                 while (l->firstChild != nullptr)
                     ReturnCharacter(list, l->firstChild);
                 continue;
             }
+            // The line's size is the larger of the mean width and mean height of its components.
             const int mw = nw > 0 ? static_cast<int>(sw / nw) : static_cast<int>(sh / nh);
             const int mh = nh > 0 ? static_cast<int>(sh / nh) : mw;
             const int s = std::max(mw, mh);
@@ -213,6 +219,9 @@ void FilterPageComponents(int width, int height, DaContext* context) {
                 OcrNode* next = c->next;
                 const int dw = Dw(c), dh = Dh(c), w = dw + 1, h = dh + 1;
                 const int big = std::max(dw, dh), small = std::min(dw, dh);
+                // Drop specks, long thin rules either way, shapes over 20 times as long as wide, outsized
+                // shapes six times as long as wide, and on a page 1000 wide any shape a third of the page
+                // both ways.
                 const bool drop = (w <= 2 && h <= 2) || (dw > 149 && h < 11) || (dh >= 150 && w < 15) ||
                                   (dh >= 250 && w < 25) ||
                                   (big >= 80 && (dw >= 20 * dh + 20 || dh >= 20 * dw + 20)) ||
@@ -231,6 +240,7 @@ int DropThinNodes(DaContext* context) {
     for (OcrNode* g = list->firstGroup; g != nullptr; g = g->next) {
         for (OcrNode* l = g->firstChild; l != nullptr;) {
             OcrNode* next = l->next;
+            // Lines under 10 pixels either way go, and so do components a pixel thin.
             if (Dh(l) + 1 < 10 || Dw(l) + 1 < 10) ReturnLine(list, l);
             l = next;
         }
@@ -243,6 +253,8 @@ int DropHugeComponents(DaContext* context, int a, int b) {
     if (a < 500 || b < 500 || context->list.charCount == 0) return 1;
     RemoveCharacters(&context->list, [a, b](const OcrNode* c) {
         const int w = Dw(c) + 1, h = Dh(c) + 1;
+        // On a page 500 by 500 or more, a component over two thirds of the page one way and a quarter the
+        // other goes.
         return (3 * h > 2 * b && 4 * w >= a) || (3 * w > 2 * a && 4 * h >= b);
     });
     return 1;
@@ -251,6 +263,7 @@ int DropHugeComponents(DaContext* context, int a, int b) {
 int DropLargeAreaComponents(DaContext* context) {
     RemoveCharacters(&context->list, [](const OcrNode* c) {
         const long w = Dw(c) + 1, h = Dh(c) + 1;
+        // Components too large in area for a character go.
         return w * h + 8 * (w + h) + 256 >= 31745;
     });
     return 1;
@@ -266,6 +279,7 @@ int JoinOverlappingComponents(DaContext* context) {
                     const bool overlap =
                         u16(std::min(c->box.right, n->box.right)) > u16(std::max(c->box.left, n->box.left)) &&
                         u16(std::min(c->box.top, n->box.top)) >= u16(std::max(c->box.bottom, n->box.bottom));
+                    // Overlapping components within ten times each other's size both ways become one.
                     const bool comparable = Dw(c) < 10 * Dw(n) + 10 && Dw(n) < 10 * Dw(c) + 10 &&
                                             Dh(c) < 10 * Dh(n) + 10 && Dh(n) < 10 * Dh(c) + 10;
                     if (overlap && comparable) {
