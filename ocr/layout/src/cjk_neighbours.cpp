@@ -38,14 +38,19 @@ int IsNeighbourCandidate(const OcrNode* l, const OcrNode* c, int s, OcrNode* con
                          bool narrow) {
     if (l->charSize == 0) return 0;
     const int ch = c->box.top - c->box.bottom, cw = c->box.right - c->box.left;
+    // A narrow line takes no candidate shorter than the size; one ten times taller than wide (and a size
+    // tall) is a rule; one 2.5 sizes (or its own heights) or more away across is too far.
     if (narrow && ch + 1 < s) return 0;
     if (ch >= 10 * cw + 10 && ch >= s) return 0;
     const int gx = std::max(c->box.left, l->box.left) - std::min(c->box.right, l->box.right);
     if (2 * gx >= 5 * std::max(ch + 1, s)) return 0;
+    // With under half its width over l's columns, it is a candidate when it shares rows of half the smaller
+    // height or three tenths of the size (while fewer than nine are held).
     const int oy = std::min(c->box.top, l->box.top) - std::max(c->box.bottom, l->box.bottom);
     const int ox = std::min(c->box.right, l->box.right) - std::max(c->box.left, l->box.left);
     const int a =
         2 * ox < cw + 1 && last < 9 && (oy * 10 >= 5 * std::min(s, ch + 1) || oy * 10 >= 3 * s) ? 1 : 0;
+    // Sharing rows with l, it is also one when its size matches a held candidate's within two tenths.
     if (oy < 1 || last < 0) return a;
     // The words compared hold the size in the low half and the orientation in the high half.
     const std::uint32_t z = NodeSizeOrientWord(c);
@@ -59,17 +64,23 @@ int IsNeighbourCandidate(const OcrNode* l, const OcrNode* c, int s, OcrNode* con
 
 int JudgeNeighbourPair(const OcrNode* l, const OcrNode* c, OcrNode** candidates, int i, int last, int w,
                        int s, int v, std::int32_t* pairs, int* pairCount) {
+    // Only a candidate at least 21 pixels tall and 11 wide is judged, against the candidates after it that
+    // share six tenths of the narrower of its width and l's in columns.
     if (c == nullptr || c->box.top - c->box.bottom < 20 || 2 * Width(c) < 21 || i + 1 > last) return 0;
     for (int j = i + 1; j <= last && j < kMaxCandidates; ++j) {
         const OcrNode* d = candidates[j];
         if (d == nullptr || d == c) continue;
         const int ov = std::min(d->box.right, c->box.right) - std::max(d->box.left, c->box.left);
         if (ov < 1 || ov * 10 < 6 * std::min(w, Width(c))) continue;
+        // Two over 1.5 sizes tall are both dropped.
         if (2 * Height(c) > 3 * s && 2 * Height(d) > 3 * s) {
             Clear(candidates, i, j);
             return 0;
         }
         const int top = std::max(c->box.top, d->box.top), bottom = std::min(c->box.bottom, d->box.bottom);
+        // Two small upright ones (each at most 1.5 heights wide and half a size tall) are dropped when
+        // together they span over eight tenths of l's size; two single characters apart in rows are noted as
+        // a pair.
         if (2 * Width(c) <= 3 * Height(c) && 2 * Width(d) <= 3 * Height(d) && 2 * Height(c) <= s &&
             2 * Height(d) <= s) {
             if ((top - bottom) * 10 > 8 * l->charSize) {
@@ -84,6 +95,7 @@ int JudgeNeighbourPair(const OcrNode* l, const OcrNode* c, OcrNode** candidates,
         if (d->box.top - d->box.bottom < 20 || 2 * Width(d) < 21) continue;
         const int spanLeft = std::min(c->box.left, d->box.left),
                   spanRight = std::max(c->box.right, d->box.right);
+        // l's reach towards the pair, widened by other candidates lying between the two.
         int lo = l->box.left, hi = l->box.right;
         for (int k = 0; k <= last && k < kMaxCandidates; ++k) {
             const OcrNode* e = candidates[k];
@@ -100,6 +112,7 @@ int JudgeNeighbourPair(const OcrNode* l, const OcrNode* c, OcrNode** candidates,
         const bool far = k ? distance > 2 * l->charSize : 2 * distance > 3 * l->charSize;
         if ((15 * s >= v && (4 * s > w || top - bottom > 6 * c->charSize)) ||
             (5 * h2 > 6 * s && (h2 < 2 * s || !k)) || far) {
+            // A flat d (seven times as wide as tall) is dropped with c.
             if (d->box.right - d->box.left >= 7 * (d->box.top - d->box.bottom) + 7) Clear(candidates, i, j);
             return 1;
         }
@@ -108,6 +121,8 @@ int JudgeNeighbourPair(const OcrNode* l, const OcrNode* c, OcrNode** candidates,
 }
 
 const OcrNode* FindSideLineOfSize(const OcrNode* l, int s, PackedRect u) {
+    // The nearest line of l's orientation, on rows within a size of l's, that starts past u within six tenths
+    // of u's distance from l and has a height within two tenths of the size.
     int reach = 6 * (u.left - l->box.right) / 10;
     const OcrNode* found = nullptr;
     auto test = [&](const OcrNode* m) {
@@ -132,6 +147,7 @@ const OcrNode* FindSideLineOfSize(const OcrNode* l, int s, PackedRect u) {
 }
 
 PackedRect NeighbourhoodBox(const OcrNode* node) {
+    // The node's box widened by the lines before and after it that reach into its columns.
     PackedRect u = node->box;
     for (const OcrNode* p = node->prev; p != nullptr; p = p->prev)
         if (p->box.right >= node->box.left) RectUnion(u, p->box, &u);
@@ -148,6 +164,8 @@ int EvaluateNeighbourLines(OcrNode* l, const OcrNode* o, OcrNode** candidates, L
     int last = -1;
     const int w = Width(l);
     const bool narrow = 10 * w < s;
+    // Up to ten candidates of l's orientation: first after l (with `stop`, until one lies wholly below it),
+    // then before it (with `stop`, up to two sizes above).
     for (OcrNode* c = l->next; c != nullptr && last <= 8; c = c->next) {
         if (c->orient != l->orient) continue;
         if (stop && c->box.top < l->box.bottom) break;
@@ -166,6 +184,7 @@ int EvaluateNeighbourLines(OcrNode* l, const OcrNode* o, OcrNode** candidates, L
     std::int32_t pairs[10];
     int pairCount = -1;
     int verdict = 0;
+    // Pairs are judged against o when it is given, otherwise each candidate against the later ones.
     if (last >= 1) {
         if (o != l) {
             verdict = JudgeNeighbourPair(l, o, candidates, -1, last, w, s, v, pairs, &pairCount);
@@ -188,6 +207,8 @@ int EvaluateNeighbourLines(OcrNode* l, const OcrNode* o, OcrNode** candidates, L
                     : candidates[i]->box;
             any = true;
         }
+        // The verdict is withdrawn when the candidates after the first together stand a size tall (within two
+        // tenths) and a line of that size lies beyond them.
         if (any && 12 * BoxHeight(u) >= 10 * s && 10 * BoxHeight(u) <= 12 * s &&
             FindSideLineOfSize(l, s, u) != nullptr) {
             verdict = 0;
@@ -213,6 +234,8 @@ int EvaluateNeighbourLines(OcrNode* l, const OcrNode* o, OcrNode** candidates, L
             any = true;
             smallest = std::min<int>(smallest, static_cast<std::int16_t>(c->weight));
         }
+        // Noted pairs between half a size and 1.2 sizes tall, with a line of that size beyond them, take the
+        // smallest label among them.
         if (any && 2 * BoxHeight(u) >= s && 10 * BoxHeight(u) <= 12 * s &&
             FindSideLineOfSize(l, s, u) != nullptr) {
             for (int k = 0; k <= pairCount; ++k) {
@@ -233,6 +256,8 @@ int EvaluateNeighbourLines(OcrNode* l, const OcrNode* o, OcrNode** candidates, L
         }
         if (j != nullptr) {
             const int h = Height(j);
+            // A small candidate right of l, within l's rows and 1.5 times its own height of it, shares l's
+            // label.
             if (h - 1 < s && 2 * (j->box.left - l->box.right) < 3 * h && j->box.bottom >= l->box.bottom &&
                 j->box.top <= l->box.top && !RectOverlapsX(j->box, l->box)) {
                 SetLabel(table, std::max(j->weight, l->weight),
@@ -270,6 +295,8 @@ int EvaluateNeighbourLines(OcrNode* l, const OcrNode* o, OcrNode** candidates, L
         break;
     }
     if (verdict <= 0) return verdict;
+    // For a line six sizes wide, the verdict stands only when over half the candidates are three times as
+    // wide as tall.
     if (l->box.right - l->box.left < 6 * s) return verdict;
     int notWide = 0, total = 0;
     for (int i = 0; i <= last; ++i) {
