@@ -391,13 +391,13 @@ int HasLargeChildren(const OcrNode* node, std::uint16_t size) {
             ++counted;
             continue;
         }
-        // A piece 30 by 10 half sizes or larger settles it; pieces under half a size both ways or 20 by 8
-        // half sizes or larger are counted.
+        // A piece 15 by 5 sizes or larger settles it; pieces under half a size both ways, or 10 by 4 sizes or
+        // larger, are marked.
         if ((h >= 30 * s && w >= 10 * s) || (w >= 30 * s && h >= 10 * s)) return 1;
         if ((h >= 20 * s && w >= 8 * s) || (w >= 20 * s && h >= 8 * s)) ++marked;
         ++counted;
     }
-    // The node has large children when the counted pieces are 32 in every hundred or more.
+    // The node has large children when 32 in every hundred of its pieces or more are marked.
     return marked * 100 >= counted * 32 ? 1 : 0;
 }
 

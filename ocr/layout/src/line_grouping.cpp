@@ -160,7 +160,7 @@ int GroupLineMetrics(OcrNode* group) {
     ProfileRuns(profile, length, 0, &r, nullptr, false, &g, nullptr, nullptr);
     std::free(profile);
     // One solid run as tall as the group means the lines overlap: their mean character size stands in when
-    // that many of it fit in 1.5 group heights and no line is under half of it.
+    // as many lines of that size as the group holds fit in 1.5 group heights and no line is under half of it.
     if (g == 0 && r == height) {
         int n = 0, sum = 0, tmin = r;
         for (const OcrNode* line = group->firstChild; line != nullptr; line = line->next) {
