@@ -1,6 +1,6 @@
 // For the recognition data benchmarks: a data file mapped for the kernel, held-out samples as the kernel's
-// point lists (strokes ended by (-1, -1), the character by (-2, -2)), and the loop that reads them one
-// character at a time.
+// point lists (strokes ended by (-1, -1), the character by (-2, -2)), the loop that maps and starts a data
+// file, and the loop that reads the samples one character at a time.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -24,6 +24,26 @@ struct DataMapping {
     DataMapping(const DataMapping&) = delete;
     DataMapping& operator=(const DataMapping&) = delete;
 };
+
+// Maps the data file at `path` and starts the kernel on it, once a round; the file's size goes to the
+// "file_bytes" counter.
+inline void loadInTurn(benchmark::State& state, const std::string& path) {
+    std::vector<uint8_t> ram(static_cast<size_t>(QZHWRGetRamSize()), 0);
+    uint32_t length = 0;
+    for (auto _ : state) {
+        DataMapping m(path);
+        if (!m.base) {
+            state.SkipWithError("no recognition data file");
+            return;
+        }
+        HWRData h{};
+        h.pInternalDict = m.base;
+        h.pPrivate = ram.data();
+        benchmark::DoNotOptimize(QZHWRInit(&h));
+        length = m.length;
+    }
+    state.counters["file_bytes"] = static_cast<double>(length);
+}
 
 inline std::vector<std::vector<point_type>> kernelInks(const std::vector<hwreval::Sample>& samples) {
     std::vector<std::vector<point_type>> inks;

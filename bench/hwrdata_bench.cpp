@@ -20,21 +20,7 @@ std::string dataFile() {
 }
 
 void BM_LoadDataFile(benchmark::State& state) {
-    std::vector<uint8_t> ram(static_cast<size_t>(QZHWRGetRamSize()), 0);
-    uint32_t length = 0;
-    for (auto _ : state) {
-        hwrbench::DataMapping m(dataFile());
-        if (!m.base) {
-            state.SkipWithError("no recognition data file");
-            return;
-        }
-        HWRData h{};
-        h.pInternalDict = m.base;
-        h.pPrivate = ram.data();
-        benchmark::DoNotOptimize(QZHWRInit(&h));
-        length = m.length;
-    }
-    state.counters["file_bytes"] = static_cast<double>(length);
+    hwrbench::loadInTurn(state, dataFile());
 }
 BENCHMARK(BM_LoadDataFile)->Unit(benchmark::kMillisecond);
 

@@ -22,21 +22,7 @@ std::string dataFile(bool korean) {
 
 // Arg 0: the default file; 1: the Korean one.
 void BM_LoadDataFileBeside(benchmark::State& state) {
-    std::vector<uint8_t> ram(static_cast<size_t>(QZHWRGetRamSize()), 0);
-    uint32_t length = 0;
-    for (auto _ : state) {
-        hwrbench::DataMapping m(dataFile(state.range(0) == 1));
-        if (!m.base) {
-            state.SkipWithError("no recognition data file");
-            return;
-        }
-        HWRData h{};
-        h.pInternalDict = m.base;
-        h.pPrivate = ram.data();
-        benchmark::DoNotOptimize(QZHWRInit(&h));
-        length = m.length;
-    }
-    state.counters["file_bytes"] = static_cast<double>(length);
+    hwrbench::loadInTurn(state, dataFile(state.range(0) == 1));
     state.SetLabel(state.range(0) == 1 ? "korean" : "default");
 }
 BENCHMARK(BM_LoadDataFileBeside)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
