@@ -296,9 +296,15 @@ int MoveEndCharacters(Mixed& m, OcrNode* l, OcrNode** partner) {
 int JoinFlippedLine(Mixed& m, OcrNode* l) {
     const int o = l->orient, h = H(l), w = W(l), count = CharCount(l), s = m.s;
     const bool small = count <= 2;
+    // The turned line's size is its height, or its longer side when it holds one or two characters no larger
+    // than 1.4 page character sizes (such a piece may lie across its new direction).
     const int d = small && 10 * h <= 14 * s ? std::max(h, w) : h;
+    // How far off a partner may lie: a line over 1.4 page sizes that is also long within 0.6 of its size, a
+    // small piece below half the orientation's size within a tenth of the page size (it must about touch),
+    // any other line within 1.7 of its size.
     const bool large = 10 * d > 14 * s && (10 * w > 14 * s || w > d);
     const int gapLimit = large ? 6 * d : (small && std::max(w, d) < m.half[o] ? s : 17 * d);
+    // A single character over four times as long as its size is matched by its length.
     const bool wideSingle = count == 1 && w > 4 * d;
     const int x = wideSingle ? w : d, k = small ? 1 : 0;
     // A partner's character size matches the line's within two tenths (three for one or two characters).

@@ -155,6 +155,8 @@ SkewComp* BuriedSeedReference(SkewLine* line, SkewComp* seed) {
     return seed;
 }
 
+// Takes the candidate at `index` (with the rest of its line) and gives the higher-based component a and the
+// other, b, one body: a takes b's top row and b takes a's base row.
 void ShareBodyRows(int index, SkewComp* a, int topValue, SkewComp* b, int baseValue, int* joinFlag, int last,
                    SkewComp** candidates, std::int16_t* states) {
     states[index] = 1;
@@ -163,6 +165,8 @@ void ShareBodyRows(int index, SkewComp* a, int topValue, SkewComp* b, int baseVa
         *joinFlag = 1;
         MarkOwnerAccepted(candidates, states, index + 1, last, owner, 1);
     }
+    // When a's base lies above b's top row, the shared body would be empty: a's base moves down to its bottom
+    // edge when that reaches below b's top row, else the top row moves up to just above a's base.
     int t = topValue, v = baseValue;
     if (a->baseRow < t) {
         if (a->bottom > t) {
@@ -172,6 +176,8 @@ void ShareBodyRows(int index, SkewComp* a, int topValue, SkewComp* b, int baseVa
             t = a->baseRow - 1;
         }
     }
+    // A base still above b's top row: when b's box reaches above it, both take b's top edge as top row and b
+    // takes that base; otherwise the base moves to just above b's box.
     if (v < b->topRow) {
         if (v > b->top) {
             b->topRow = b->top;
@@ -263,8 +269,8 @@ int GrowLineLtr(SkewPage* page, GrowWindow window, SkewLine* line, int big, Skew
             const int ab = AngleDegrees(r->baseRow - c->baseRow, dx);
             if (std::abs(ab) > 10) {
                 const int at = AngleDegrees(r->topRow - c->topRow, dx);
-                // Top rows also more than 10 degrees apart: the candidate's line is refused, or the two share
-                // body rows.
+                // Top rows also more than 10 degrees apart: unless the two share half of each one's rows, the
+                // candidate's line is refused; when they do, they share body rows.
                 if (std::abs(at) > 10) {
                     if (YOverlapBothBelow(*r, *c, 50) != 0) {
                         if (c->owner != nullptr) MarkOwnerAccepted(cand, states, 0, last, c->owner, -1);

@@ -35,8 +35,11 @@ struct Stacking {
     bool beside = false;
 };
 
+// Whether P runs on one band of rows (flat) or its two ends stand one above the other (stacked), and for a
+// stacked P whether Q lies on the rows of P's middle (inside) or only beside them.
 Stacking ClassifyStacking(const SkewLine* p, const SkewLine* q) {
     Stacking st;
+    // U, P's last wide piece (its very last piece aside), and V, its first, stand for the two ends of P.
     const SkewComp* last = LastComp(p);
     const SkewComp* u = nullptr;
     for (const SkewComp* c = p->firstChar; c != nullptr; c = c->nextInLine)
@@ -49,14 +52,19 @@ Stacking ClassifyStacking(const SkewLine* p, const SkewLine* q) {
         }
     }
     if (u == nullptr || v == nullptr) return st;
+    // Ends that stick out of their shared rows by about as much (within 1.2 times), and share at least a
+    // third of the shorter one's rows, lie on one band.
     const int ov = RowsShared(*u, *v);
     const int a = Height(*v) - ov, b = Height(*u) - ov;
     if (10 * a < 12 * b && 10 * b < 12 * a && 3 * std::max(a, b) <= 2 * std::min(Height(*u), Height(*v)))
         return st;
+    // Otherwise P is stacked when U lies wholly above V's centre row or has its centre below V.
     if (CentreRow(*u) <= v->bottom) {
         if (u->bottom >= CentreRow(*v)) return st;  // U not wholly above V's centre row: flat
     }
     st.flat = false;
+    // Q is placed against P's piece nearest P's middle column: a piece of Q on its columns and rows lies
+    // inside P, pieces on its columns alone beside it.
     const int centre = (p->left + p->right) / 2;
     const SkewComp* k = nullptr;
     int kd = 0x7FFFFFFF;
@@ -81,6 +89,8 @@ Stacking ClassifyStacking(const SkewLine* p, const SkewLine* q) {
         st.beside = true;
         return st;
     }
+    // With nothing of Q over that piece, Q is judged by the rows of the end of P on its side: U when P's
+    // middle lies in Q's left half, V otherwise.
     const SkewComp* ref = centre - q->left <= q->right - centre ? u : v;
     if (RowsShared(*q, *ref) >= 0)
         st.inside = true;
