@@ -16,6 +16,7 @@ constexpr std::uint64_t kMaxDibBlock = 1ull << 30;
 
 void* DibInfoInit(int width, int height, int requestedBits, int count, DibInfo* info) {
     if (info == nullptr || width <= 0 || height <= 0) return nullptr;
+    // The depth asked for rounds up to the next one a bitmap can hold; 8 bits and fewer carry a full palette.
     int bits;
     std::uint32_t paletteCount;
     if (requestedBits < 2) {
@@ -27,10 +28,12 @@ void* DibInfoInit(int width, int height, int requestedBits, int count, DibInfo* 
     } else {
         bits = 24, paletteCount = 0;
     }
+    // Rows are padded to whole 32-bit words; the block holds the 40-byte header, the palette and the rows.
     const std::uint64_t stride = ((static_cast<std::uint64_t>(bits) * width + 31) / 8) & ~3ull;
     const std::uint64_t imageBytes = stride * static_cast<std::uint64_t>(height);
     const std::uint64_t total = imageBytes + 40 + 4ull * paletteCount;
     if (stride > 0x7FFFFFFF || total > kMaxDibBlock) return nullptr;
+    // 2835 pixels a metre is 72 dots an inch, the resolution a new image starts with.
     info->header = foundation::tagBITMAPINFOHEADER{40,
                                                    width,
                                                    height,
@@ -50,6 +53,7 @@ void* DibInfoInit(int width, int height, int requestedBits, int count, DibInfo* 
     return std::malloc(static_cast<std::size_t>(total));
 }
 
+// Rows are stored bottom row first, so a walk from the top row starts at the last stored row and steps back.
 void DibRowWalkStart(std::uint8_t* block, std::int32_t* stride, int* rowIndex, int* rowsLeft,
                      std::uint8_t** row, const DibInfo& info) {
     *stride = info.stride;
@@ -74,6 +78,7 @@ foundation::tagBITMAPINFOHEADER* DibHeaderOf(void* block) {
     return static_cast<foundation::tagBITMAPINFOHEADER*>(block);
 }
 
+// Copies at most `maximum` bytes (all when negative); without a destination it only says how many it would.
 std::int64_t DibCopyOut(const std::int64_t* size, const void* source, std::int64_t maximum,
                         void* destination) {
     std::int64_t n = *size;
@@ -100,6 +105,7 @@ std::uint32_t DibTotalBytes(const DibInfo& info) {
     return info.header.biSize + info.header.biSizeImage + 4 * info.header.biClrUsed;
 }
 
+// Even steps from black to white over the palette's entries.
 void DibSetGrayPalette(std::uint8_t* block, const DibInfo& info) {
     foundation::tagRGBQUAD* palette = DibPalettePtr(block, info);
     const std::uint32_t n = info.header.biClrUsed;
@@ -114,6 +120,7 @@ void DibSetPalette(std::uint8_t* block, int maximum, const std::uint8_t* red, co
                    const std::uint8_t* blue, const DibInfo& info) {
     foundation::tagRGBQUAD* palette = DibPalettePtr(block, info);
     if (palette == nullptr || red == nullptr) return;
+    // A missing channel repeats the one before it, so one table alone gives a gray palette.
     if (green == nullptr) green = red;
     if (blue == nullptr) blue = green;
     const int n = std::min<int>(static_cast<int>(info.header.biClrUsed), maximum);
@@ -124,6 +131,7 @@ void DibSetPalette(std::uint8_t* block, int maximum, const std::uint8_t* red, co
     }
 }
 
+// The header keeps the resolution in pixels a metre, rounded to the nearest.
 void DibSetXDpi(int dpi, DibInfo* info, foundation::tagBITMAPINFOHEADER* header) {
     info->xDpi = dpi;
     if (header != nullptr)
@@ -136,6 +144,7 @@ void DibSetYDpi(int dpi, DibInfo* info, foundation::tagBITMAPINFOHEADER* header)
         header->biYPelsPerMeter = static_cast<std::int32_t>(std::floor(dpi * 10000.0 / 254 + 0.5));
 }
 
+// True only for the identity ramp, entry i = gray level i, where a pixel's index is its gray value.
 bool DibIsGrayPalette(const std::uint8_t* block, const DibInfo& info) {
     if (block == nullptr || info.header.biClrUsed == 0) return false;
     const auto* palette = reinterpret_cast<const foundation::tagRGBQUAD*>(block + 40);
@@ -145,6 +154,7 @@ bool DibIsGrayPalette(const std::uint8_t* block, const DibInfo& info) {
     return true;
 }
 
+// Pixels of a bitmap without a palette are stored blue first; this turns a row between that and red first.
 void DibSwapRedBlue(std::uint8_t* row, int rowBytes, const DibInfo& info) {
     if (info.header.biClrUsed != 0 || row == nullptr) return;
     const int n = std::min(rowBytes, info.stride);
