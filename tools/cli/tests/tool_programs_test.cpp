@@ -211,6 +211,41 @@ TEST(ToolPrograms, HwrSubcommandsPrintTheirOwnUsage) {
     EXPECT_EQ(left(folder.path()), std::vector<std::string>{});
 }
 
+// ocr's commands read their own arguments after the option check; the usage errors they find there take
+// the one form too, exit 2, with nothing on stdout and no file written (also where a later argument is the
+// bad one, after answers to the earlier ones could have been printed).
+TEST(ToolPrograms, OcrCommandUsageErrorsHaveTheOneForm) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string what;
+    };
+    const std::vector<Case> cases = {
+        // A missing file argument, of an engine command and of a language command.
+        {{"decode", "in.jpg"}, "decode takes IN.jpg OUT.bmp [--gray] [--scale N]"},
+        {{"textline", "--lang", "5"}, "textline takes IMG --lang ID [--charset N] (ID 1-32)"},
+        {{"langs", "extra"}, "langs takes no arguments"},
+        // A missing value.
+        {{"decode", "in.jpg", "out.bmp", "--scale"}, "--scale needs a value"},
+        // A bad number, and one out of range.
+        {{"lines", "page.png", "--code", "x"}, "--code takes an integer, not \"x\""},
+        {{"glyph", "page.png", "--lang", "seven", "--single"}, "--lang needs a number"},
+        {{"decode", "in.jpg", "out.bmp", "--scale", "9"}, "--scale takes 1 to 8"},
+        {{"char", "page.png", "--lang", "7"}, "--lang takes 1, 2, 3 or 4"},
+        // A bad code after good ones.
+        {{"mode", "0x1005", "zz"}, "mode takes a hex number, not \"zz\""},
+        {{"class", "trad", "A4A1", "xyz"}, "a code takes up to four hex digits, not \"xyz\""},
+    };
+    testsupport::TempDir folder("toolcli-cwd");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.what);
+        const Ran ran = runIn(folder.path(), "ocr", c.args);
+        EXPECT_EQ(ran.status, 2);
+        EXPECT_EQ(ran.err, "ocr: " + c.what + "; see ocr --help\n");
+        EXPECT_EQ(ran.out, "");
+    }
+    EXPECT_EQ(left(folder.path()), std::vector<std::string>{});
+}
+
 // Every program a folder of tools/ puts in bin/ is in the table above, and is there to be run.
 TEST(ToolPrograms, TheTableHoldsEveryProgramOfTheTools) {
     std::vector<std::string> named;

@@ -109,7 +109,7 @@ int singleGlyphCommand(const Args& args) {
     }
     if (single && !path.empty() && id == kVietLanguage) return VietSingleGlyph(path, charset);
     if (!single || path.empty() || !IsWesternLanguage(id))
-        return usageError("usage: ocr glyph IMG --lang ID --single [--charset N] (ID 6-15, 30)");
+        return usageError(takes("glyph IMG --lang ID --single [--charset N] (ID 6-15, 30)"));
     return WesternSingleGlyph(path, id, charset);
 }
 
@@ -134,7 +134,7 @@ int textlineCommand(const Args& args) {
         } else if (path.empty()) {
             path = args[i++];
         } else {
-            return usageError("usage: ocr textline IMG --lang ID [--charset N] [--skip GROUPS]");
+            return usageError(takes("textline IMG --lang ID [--charset N] [--skip GROUPS]"));
         }
     }
     if (!path.empty() && (IsSecondGenerationLanguage(id) || IsWesternLanguage(id)))
@@ -144,7 +144,7 @@ int textlineCommand(const Args& args) {
     if (!path.empty() && id == kArabicLanguage) return ArabicTextline(path, charset);
     int subLanguage = 0;
     if (path.empty() || !routeOf(id, &subLanguage))
-        return usageError("usage: ocr textline IMG --lang ID [--charset N] (ID 1-32)");
+        return usageError(takes("textline IMG --lang ID [--charset N] (ID 1-32)"));
     Picture picture, line;
     std::string error;
     if (!LoadPicture(path, &picture, &error) || !ConvertPicture(picture, 1, &line, &error)) {
@@ -198,7 +198,7 @@ int lookupCommand(const Args& args) {
         return WesternLookup(args, i, id);
     i = 0;
     if (args.empty() || !parseLanguage(args, &i, &id) || !routeOf(id, &subLanguage) || i >= args.size())
-        return usageError("usage: ocr lookup --lang ID [--trace] WORD... (ID 1-32)");
+        return usageError(takes("lookup --lang ID [--trace] WORD... (ID 1-32)"));
     if (subLanguage) {
         alphaline::english::AcquireLineRecognizer(static_cast<std::int16_t>(subLanguage));
         const alphaline::WordLists& lists = alphaline::english::State().lists;

@@ -53,7 +53,7 @@ int ArabicLookup(const Args& args, std::size_t i) {
 
 int baseformCommand(const Args& args) {
     if (args.size() < 3 || args[0] != "--lang" || args[1] != std::to_string(kArabicLanguage))
-        return usageError("usage: ocr baseform --lang 28 WORD...");
+        return usageError(takes("baseform --lang 28 WORD..."));
     return eachWord(args, 2, [](const std::vector<langres::U16>& word) {
         const int lookup = alphaline::arabic::LookupLexiconWordWide(word.data());
         std::string rule = "0", base = "-";

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -26,6 +27,7 @@
 #include "ocrcjkline/ko_line.h"
 #include "pictures.h"
 #include "platform/utf8.h"
+#include "usage_error.h"
 
 namespace ocrtool {
 
@@ -37,14 +39,30 @@ using nlohmann::json;
     throw std::runtime_error(message);
 }
 
-// A number in hex, with 0x or without.
-std::uint32_t Hex(const std::string& text, const std::string& what) {
+// A number in hex, with 0x or without; nothing for other text.
+std::optional<std::uint32_t> HexValue(const std::string& text) {
     std::string digits = text;
     if (digits.rfind("0x", 0) == 0 || digits.rfind("0X", 0) == 0) digits = digits.substr(2);
     if (digits.empty() || digits.size() > 8 ||
         digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
-        Fail(what + " takes a hex number, not \"" + text + "\"");
+        return std::nullopt;
     return static_cast<std::uint32_t>(std::stoul(digits, nullptr, 16));
+}
+
+std::string NotHex(const std::string& text, const std::string& what) {
+    return what + " takes a hex number, not \"" + text + "\"";
+}
+
+// A hex number of the input line.
+std::uint32_t Hex(const std::string& text, const std::string& what) {
+    if (auto v = HexValue(text)) return *v;
+    Fail(NotHex(text, what));
+}
+
+// A hex number of the command's arguments.
+std::uint32_t HexArgument(const std::string& text, const std::string& what) {
+    if (auto v = HexValue(text)) return *v;
+    throw UsageError{NotHex(text, what)};
 }
 
 std::string HexText(unsigned v) {
@@ -82,13 +100,13 @@ Arguments Parse(const std::vector<std::string>& args, const std::set<std::string
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i].rfind("--", 0) == 0) {
             if (withValue.count(args[i])) {
-                if (i + 1 >= args.size()) Fail("missing value after " + args[i]);
+                if (i + 1 >= args.size()) throw UsageError{args[i] + " needs a value"};
                 a.values[args[i]] = args[i + 1];
                 ++i;
             } else if (switches.count(args[i])) {
                 a.switches.insert(args[i]);
             } else {
-                Fail("unknown option " + args[i]);
+                throw UsageError{"unknown option " + args[i]};
             }
         } else {
             a.positional.push_back(args[i]);
@@ -98,11 +116,11 @@ Arguments Parse(const std::vector<std::string>& args, const std::set<std::string
 }
 
 int ModeCommand(const std::vector<std::string>& args, std::ostream& out) {
-    if (args.empty()) Fail("usage: ocr mode HEX...");
+    if (args.empty()) throw UsageError{takes("mode HEX...")};
     std::vector<ocr::RecogOptions> decoded;
     for (const std::string& a : args) {
         ocr::RecogOptions o{};
-        ocr::OcrDecodeRecogOptions(Hex(a, "mode"), &o);
+        ocr::OcrDecodeRecogOptions(HexArgument(a, "mode"), &o);
         decoded.push_back(o);
     }
     for (const ocr::RecogOptions& o : decoded) {
@@ -186,7 +204,7 @@ std::int16_t Edge(const json& v) {
 
 int PostCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out) {
     const Arguments a = Parse(args, {"--words", "--image"}, {});
-    if (!a.positional.empty()) Fail("usage: ocr post [--words FILE] [--image IMG] < LINE.json");
+    if (!a.positional.empty()) throw UsageError{takes("post [--words FILE] [--image IMG] < LINE.json")};
     json doc;
     try {
         doc = json::parse(in);
@@ -302,7 +320,8 @@ int PostCommand(const std::vector<std::string>& args, std::istream& in, std::ost
 int LineCommand(const std::vector<std::string>& args, std::ostream& out) {
     const Arguments a = Parse(args, {"--mode", "--hint", "--capacity", "--without"}, {"--vertical"});
     if (a.positional.size() != 1 || !a.values.count("--mode"))
-        Fail("usage: ocr line IMG --mode HEX [--hint H] [--capacity N] [--vertical] [--without NAME,...]");
+        throw UsageError{
+            takes("line IMG --mode HEX [--hint H] [--capacity N] [--vertical] [--without NAME,...]")};
     // Rule passes of the CJK line recognizers switched off by name.
     std::vector<std::string> without;
     if (auto w = a.values.find("--without"); w != a.values.end()) {
@@ -329,12 +348,13 @@ int LineCommand(const std::vector<std::string>& args, std::ostream& out) {
     if (!ocr::CocrSetPassesOff(chinese, &unknown) || !ocr::JocrSetPassesOff(japanese, &unknown) ||
         !ocr::KocrSetPassesOff(korean, &unknown))
         Fail("--without: no pass is named \"" + unknown + "\"");
-    const ocr::OcrModeMask mode = Hex(a.values.at("--mode"), "--mode");
+    const ocr::OcrModeMask mode = HexArgument(a.values.at("--mode"), "--mode");
     std::uint32_t capacity = 512;
     if (auto c = a.values.find("--capacity"); c != a.values.end()) {
         char* end = nullptr;
         const long v = std::strtol(c->second.c_str(), &end, 10);
-        if (c->second.empty() || *end != '\0' || v < 1 || v > 100000) Fail("--capacity takes 1 to 100000");
+        if (c->second.empty() || *end != '\0' || v < 1 || v > 100000)
+            throw UsageError{"--capacity takes 1 to 100000"};
         capacity = static_cast<std::uint32_t>(v);
     }
     const bool vertical = a.switches.count("--vertical") != 0;
@@ -365,7 +385,7 @@ int LineCommand(const std::vector<std::string>& args, std::ostream& out) {
     std::uint8_t hint = 0;
     ocr::OcrModeMask used = mode;
     if (auto h = a.values.find("--hint"); h != a.values.end()) {
-        hint = static_cast<std::uint8_t>(Hex(h->second, "--hint"));
+        hint = static_cast<std::uint8_t>(HexArgument(h->second, "--hint"));
         status = ocr::OcrRecogLineAutoDirection(&tree.list, tree.line, mode, records.data(), capacity, &hint,
                                                 page.image);
         if ((mode & 0x7F) < 5) used = mode | (static_cast<ocr::OcrModeMask>(hint) << 14);

@@ -10,7 +10,8 @@
 namespace ocrtool {
 
 bool IsCharrecCommand(const std::string& command);
-// Throw std::runtime_error for a usage error, malformed input or an unreadable file; return the exit code.
+// Throw UsageError (usage_error.h) for a usage error, std::runtime_error for malformed input or an
+// unreadable file; return the exit code.
 int CharrecCommand(const std::string& command, const std::vector<std::string>& args, std::istream& in,
                    std::ostream& out);
 

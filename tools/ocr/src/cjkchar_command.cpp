@@ -18,6 +18,7 @@
 #include "ocrcharrec/cjk_data.h"
 #include "ocrcore/bitmap_cut.h"
 #include "pictures.h"
+#include "usage_error.h"
 
 namespace ocrtool {
 
@@ -32,7 +33,7 @@ std::uint16_t ParseHex(const std::string& text, const char* what) {
         used = 0;
     }
     if (used != text.size() || v > 0xFFFF)
-        throw std::runtime_error(std::string("bad hex value for ") + what + ": " + text);
+        throw UsageError{std::string(what) + " takes a hex number, not \"" + text + "\""};
     return static_cast<std::uint16_t>(v);
 }
 
@@ -69,10 +70,10 @@ bool IsCjkCharCommand(const std::string& command) {
 }
 
 int CjkGlyphCommand(const std::vector<std::string>& args, std::ostream& out) {
-    if (args.size() != 4) throw std::runtime_error("usage: ocr glyph NAME WIDTH HEIGHT FILE.bmp");
+    if (args.size() != 4) throw UsageError{takes("glyph NAME WIDTH HEIGHT FILE.bmp")};
     const int width = std::atoi(args[1].c_str()), height = std::atoi(args[2].c_str());
     if (width < 4 || height < 4 || width > 2000 || height > 2000)
-        throw std::runtime_error("a glyph is 4 to 2000 pixels wide and high");
+        throw UsageError{"a glyph is 4 to 2000 pixels wide and high"};
     int w = 0, h = 0;
     const std::vector<std::uint8_t> ink = ocr::CjkFixtureGlyph(args[0], width, height, &w, &h);
     if (ink.empty()) throw std::runtime_error("no fixture glyph " + args[0]);
@@ -98,8 +99,7 @@ int CjkGlyphCommand(const std::vector<std::string>& args, std::ostream& out) {
 
 int CjkCharCommand(const std::string& command, const std::vector<std::string>& args, std::ostream& out) {
     if (command == "glyph") return CjkGlyphCommand(args, out);
-    const char* usage =
-        "usage: ocr char IMG --lang 1-4 [--mode HEX] [--second] [--ext] [--hints HEX] [--set CODES]";
+    const char* usage = "char IMG --lang 1-4 [--mode HEX] [--second] [--ext] [--hints HEX] [--set CODES]";
     std::string path;
     int language = 0;
     ocr::CharBitmapDesc desc{0xD0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr};
@@ -107,13 +107,13 @@ int CjkCharCommand(const std::string& command, const std::vector<std::string>& a
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) throw std::runtime_error("missing value after " + a);
+            if (i + 1 >= args.size()) throw UsageError{a + " needs a value"};
             return args[++i];
         };
         if (a == "--lang") {
             const std::string& v = value();
             language = v.size() == 1 && v[0] >= '1' && v[0] <= '4' ? v[0] - '0' : 0;
-            if (language == 0) throw std::runtime_error("--lang takes 1, 2, 3 or 4");
+            if (language == 0) throw UsageError{"--lang takes 1, 2, 3 or 4"};
         } else if (a == "--mode") {
             desc.modeWord = ParseHex(value(), "--mode");
         } else if (a == "--hints") {
@@ -134,10 +134,10 @@ int CjkCharCommand(const std::string& command, const std::vector<std::string>& a
         } else if (path.empty() && a.rfind("--", 0) != 0) {
             path = a;
         } else {
-            throw std::runtime_error(usage);
+            throw UsageError{takes(usage)};
         }
     }
-    if (path.empty() || language == 0) throw std::runtime_error(usage);
+    if (path.empty() || language == 0) throw UsageError{takes(usage)};
     desc.charsetWord = language == 2 ? 0x20 : 0x10;
     codeSet.push_back(0);
     codeSet.push_back(0);

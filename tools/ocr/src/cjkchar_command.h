@@ -11,7 +11,8 @@
 namespace ocrtool {
 
 bool IsCjkCharCommand(const std::string& command);
-// Throws std::runtime_error for a usage error or an image that cannot be read; returns the exit code.
+// Throws UsageError (usage_error.h) for a usage error, std::runtime_error for an image that cannot be read;
+// returns the exit code.
 int CjkCharCommand(const std::string& command, const std::vector<std::string>& args, std::ostream& out);
 // The character of an engine code of language 1-4's code page in UTF-8, or its hex code when the code page
 // has none.

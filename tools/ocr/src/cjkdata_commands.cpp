@@ -11,6 +11,7 @@
 
 #include "cjkpass_commands.h"
 #include "ocrcharrec/cjk_data.h"
+#include "usage_error.h"
 
 namespace ocrtool {
 
@@ -26,7 +27,7 @@ std::optional<ocr::CjkDataFile> FileOfName(const std::string& path) {
 }
 
 int Data(const std::vector<std::string>& args, std::ostream& out) {
-    if (args.empty()) throw std::runtime_error("usage: ocr data FILE...");
+    if (args.empty()) throw UsageError{takes("data FILE...")};
     int status = 0;
     for (const std::string& path : args) {
         // Neighbour lists.
@@ -61,7 +62,7 @@ int Data(const std::vector<std::string>& args, std::ostream& out) {
 }
 
 int Fixture(const std::vector<std::string>& args, std::ostream& out) {
-    if (args.size() != 1) throw std::runtime_error("usage: ocr fixture DIR");
+    if (args.size() != 1) throw UsageError{takes("fixture DIR")};
     std::error_code ec;
     std::filesystem::create_directories(args[0], ec);
     for (int f = 0; f < ocr::CJK_FILE_COUNT; ++f) {

@@ -9,7 +9,8 @@
 namespace ocrtool {
 
 bool IsCjkDataCommand(const std::string& command);
-// Throw std::runtime_error for a usage error or a file that cannot be read or written; return the exit code.
+// Throw UsageError (usage_error.h) for a usage error, std::runtime_error for a file that cannot be read or
+// written; return the exit code.
 int CjkDataCommand(const std::string& command, const std::vector<std::string>& args, std::ostream& out);
 
 }  // namespace ocrtool

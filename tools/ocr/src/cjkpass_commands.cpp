@@ -13,6 +13,7 @@
 #include "ocrcharrec/korean_words.h"
 #include "ocrcharrec/neighbour_lists.h"
 #include "ocrcharrec/phrase_dictionary.h"
+#include "usage_error.h"
 
 namespace ocrtool {
 
@@ -22,13 +23,13 @@ namespace {
     throw std::runtime_error(message);
 }
 
-// A code in hex, with 0x or without, of at most four digits.
+// A code of the command's arguments in hex, with 0x or without, of at most four digits.
 unsigned Hex(const std::string& text) {
     std::string digits = text;
     if (digits.rfind("0x", 0) == 0 || digits.rfind("0X", 0) == 0) digits = digits.substr(2);
     if (digits.empty() || digits.size() > 4 ||
         digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
-        Fail("a code takes up to four hex digits, not \"" + text + "\"");
+        throw UsageError{"a code takes up to four hex digits, not \"" + text + "\""};
     return static_cast<unsigned>(std::stoul(digits, nullptr, 16));
 }
 
@@ -63,23 +64,26 @@ std::vector<std::uint16_t> Units(const std::string& text) {
 }
 
 int Language(std::vector<std::string>& args, int low, int high, const char* usage) {
-    if (args.size() < 2 || args[0] != "--lang") Fail(usage);
+    if (args.size() < 2 || args[0] != "--lang") throw UsageError{takes(usage)};
     int language = 0;
     try {
         language = std::stoi(args[1]);
     } catch (const std::exception&) {
-        Fail(usage);
+        throw UsageError{takes(usage)};
     }
-    if (language < low || language > high) Fail(usage);
+    if (language < low || language > high) throw UsageError{takes(usage)};
     args.erase(args.begin(), args.begin() + 2);
     return language;
 }
 
 int Class(const std::vector<std::string>& args, std::ostream& out) {
-    const char* usage = "usage: ocr class trad|simp|jis|ksc HEX...";
-    if (args.size() < 2) Fail(usage);
+    const char* usage = "class trad|simp|jis|ksc HEX...";
+    if (args.size() < 2) throw UsageError{takes(usage)};
     const std::string& page = args[0];
-    if (page != "trad" && page != "simp" && page != "jis" && page != "ksc") Fail(usage);
+    if (page != "trad" && page != "simp" && page != "jis" && page != "ksc") throw UsageError{takes(usage)};
+    // Every code is read before the first answer, so that a bad one is refused with nothing written.
+    for (std::size_t i = 1; i < args.size(); ++i)
+        Hex(args[i]);
     for (std::size_t i = 1; i < args.size(); ++i) {
         const unsigned natural = Hex(args[i]);
         const ocr::EngineCharCode code = EngineCode(natural);
@@ -94,8 +98,10 @@ int Class(const std::vector<std::string>& args, std::ostream& out) {
 }
 
 int Unicode(std::vector<std::string> args, std::ostream& out) {
-    const int language = Language(args, 1, 127, "usage: ocr unicode --lang L HEX...");
-    if (args.empty()) Fail("usage: ocr unicode --lang L HEX...");
+    const int language = Language(args, 1, 127, "unicode --lang L HEX...");
+    if (args.empty()) throw UsageError{takes("unicode --lang L HEX...")};
+    for (const std::string& a : args)
+        Hex(a);
     ocr::Ph30Dictionary table;
     if (language <= 4 && !ocr::CodeTableLoad(&table, language))
         Fail("cannot map the code table of language " + std::to_string(language));
@@ -109,8 +115,8 @@ int Unicode(std::vector<std::string> args, std::ostream& out) {
 }
 
 int Phrase(std::vector<std::string> args, std::ostream& out) {
-    const int language = Language(args, 1, 4, "usage: ocr phrase --lang 1-4 TEXT...");
-    if (args.empty()) Fail("usage: ocr phrase --lang 1-4 TEXT...");
+    const int language = Language(args, 1, 4, "phrase --lang 1-4 TEXT...");
+    if (args.empty()) throw UsageError{takes("phrase --lang 1-4 TEXT...")};
     ocr::Ph30Dictionary dictionary;
     if (!ocr::Ph30Load(&dictionary, language)) {
         out << "status -2\n";
@@ -124,7 +130,7 @@ int Phrase(std::vector<std::string> args, std::ostream& out) {
 
 int KoWord(const std::vector<std::string>& args, std::ostream& out) {
     if (args.size() < 2 || (args[0] != "grammar" && args[0] != "root"))
-        Fail("usage: ocr koword grammar|root TEXT...");
+        throw UsageError{takes("koword grammar|root TEXT...")};
     // The lists are mapped with the Korean dictionary; without them every look-up answers -2.
     ocr::Ph30Dictionary& korean = ocr::Ph30KoreanDictionary();
     ocr::Ph30Load(&korean, 4);

@@ -13,7 +13,8 @@
 namespace ocrtool {
 
 bool IsCjkPassCommand(const std::string& command);
-// Throw std::runtime_error for a usage error; return the exit code.
+// Throw UsageError (usage_error.h) for a usage error, std::runtime_error for other faults; return the exit
+// code.
 int CjkPassCommand(const std::string& command, const std::vector<std::string>& args, std::ostream& out);
 
 // Whether `data` reads the file as a neighbour list (fphrase1.* or bphrase1.*).

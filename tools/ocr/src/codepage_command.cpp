@@ -11,7 +11,7 @@
 namespace ocrtool {
 
 int codepageCommand(const Args& args) {
-    if (args.size() != 1) return usageError("usage: ocr codepage N < input");
+    if (args.size() != 1) return usageError(takes("codepage N < input"));
     int codePage = std::atoi(args[0].c_str());
     std::string in((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
     // Three output bytes at most for one input byte, and room for the terminator.

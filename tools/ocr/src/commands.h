@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "usage_error.h"
+
 namespace ocrtool {
 
 using Args = std::vector<std::string>;
 
-int usageError(const std::string& message);
+// A usage error: `what` in the one form on stderr; returns the exit status 2.
+int usageError(const std::string& what);
 
 int langsCommand(const Args& args);
 int maskCommand(const Args& args);

@@ -27,6 +27,7 @@
 #include "ocrcore/kernel_lists.h"
 #include "ocrcore/line_rects.h"
 #include "pictures.h"
+#include "usage_error.h"
 
 namespace ocrtool {
 
@@ -50,15 +51,15 @@ Arguments Read(const std::vector<std::string>& args, const std::vector<std::stri
         if (s.rfind("--", 0) != 0) {
             a.positional.push_back(s);
         } else if (std::find(withValue.begin(), withValue.end(), s) != withValue.end()) {
-            if (i + 1 >= args.size()) throw Error{"missing value after " + s};
+            if (i + 1 >= args.size()) throw UsageError{s + " needs a value"};
             a.values[s] = args[++i];
         } else if (std::find(switches.begin(), switches.end(), s) != switches.end()) {
             a.values[s] = "";
         } else {
-            throw Error{"unknown option " + s};
+            throw UsageError{"unknown option " + s};
         }
     }
-    if (a.positional.size() != positional) throw Error{"usage: " + usage};
+    if (a.positional.size() != positional) throw UsageError{takes(usage)};
     return a;
 }
 
@@ -67,20 +68,20 @@ unsigned long Number(const std::string& text, int base, const std::string& what)
     errno = 0;
     const unsigned long v = std::strtoul(text.c_str(), &end, base);
     if (text.empty() || *end != '\0' || errno != 0 || v > 0xFFFFFFFFul)
-        throw Error{what + " takes a number, not \"" + text + "\""};
+        throw UsageError{what + " takes a number, not \"" + text + "\""};
     return v;
 }
 
 std::uint32_t Flow(const Arguments& a) {
     if (!a.Has("--flow")) return ocr::kFlowHorizontal;
     const auto flow = static_cast<std::uint32_t>(Number(a.values.at("--flow"), 10, "--flow"));
-    if (flow < 1031 || flow > 1033) throw Error{"--flow takes 1031, 1032 or 1033"};
+    if (flow < 1031 || flow > 1033) throw UsageError{"--flow takes 1031, 1032 or 1033"};
     return flow;
 }
 
 ocr::OcrModeMask Mode(const Arguments& a, bool required, ocr::OcrModeMask fallback) {
     if (!a.Has("--mode")) {
-        if (required) throw Error{"--mode is required"};
+        if (required) throw UsageError{"--mode is required"};
         return fallback;
     }
     std::string text = a.values.at("--mode");
@@ -186,7 +187,7 @@ std::vector<std::uint16_t> CallerRecords(const std::string& path) {
 int LineRects(const std::vector<std::string>& args, std::ostream& out) {
     const Arguments a = Read(args, {"--records", "--mode", "--flow"}, {}, 1,
                              "ocr linerects IMG --records T.tsv --mode HEX [--flow N]");
-    if (!a.Has("--records")) throw Error{"--records is required"};
+    if (!a.Has("--records")) throw UsageError{"--records is required"};
     const ocr::OcrModeMask mode = Mode(a, true, 0);
     const std::uint32_t flow = Flow(a);
     const std::vector<std::uint16_t> records = CallerRecords(a.values.at("--records"));

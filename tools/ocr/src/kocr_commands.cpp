@@ -12,6 +12,7 @@
 #include "ocrcjkline/ko_verify.h"
 #include "ocrcore/bitmap_cut.h"
 #include "pictures.h"
+#include "usage_error.h"
 
 namespace ocrtool {
 
@@ -23,7 +24,7 @@ std::string KscText(std::uint16_t natural) {
 }
 
 int KotablesCommand(const std::vector<std::string>& args, std::ostream& out) {
-    if (!args.empty()) throw std::runtime_error("usage: ocr kotables");
+    if (!args.empty()) throw UsageError{takes("kotables")};
     for (std::uint16_t key : ocr::kocr::kOpenBarSyllables)
         out << "open " << KscText(key) << '\n';
     auto pairs = [&](const char* name, const std::uint16_t(*table)[2], int count) {
@@ -65,7 +66,7 @@ std::vector<std::string> SplitCommas(const std::string& list) {
 }
 
 int VerifyCommand(const std::vector<std::string>& args, std::ostream& out) {
-    const char* usage = "usage: ocr verify IMG --cands C,C,...";
+    const char* usage = "verify IMG --cands C,C,...";
     std::string path, cands;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--cands" && i + 1 < args.size())
@@ -73,9 +74,9 @@ int VerifyCommand(const std::vector<std::string>& args, std::ostream& out) {
         else if (path.empty() && args[i].rfind("--", 0) != 0)
             path = args[i];
         else
-            throw std::runtime_error(usage);
+            throw UsageError{takes(usage)};
     }
-    if (path.empty() || cands.empty()) throw std::runtime_error(usage);
+    if (path.empty() || cands.empty()) throw UsageError{takes(usage)};
     ocr::CharCandidates candidates{};
     for (const std::string& c : SplitCommas(cands)) {
         const std::uint16_t code = KscCode(c);

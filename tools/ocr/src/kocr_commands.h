@@ -11,7 +11,8 @@
 namespace ocrtool {
 
 bool IsKocrCommand(const std::string& command);
-// Throws std::runtime_error for a usage error or a bad candidate; returns the exit code.
+// Throws UsageError (usage_error.h) for a usage error, std::runtime_error for a bad candidate; returns the
+// exit code.
 int KocrCommand(const std::string& command, const std::vector<std::string>& args, std::ostream& out);
 
 }  // namespace ocrtool

@@ -29,14 +29,14 @@ std::uint32_t languageMask(const Args& args, size_t& at) {
 }  // namespace
 
 int langsCommand(const Args& args) {
-    if (!args.empty()) return usageError("usage: ocr langs");
+    if (!args.empty()) return usageError(takes("langs"));
     for (const auto& key : ocrfront::arrayOfAvailableOCRLanguages())
         std::cout << key << " " << hex(ocrfront::dictionaryOfAvailableOCRLanguages().at(key)) << "\n";
     return 0;
 }
 
 int maskCommand(const Args& args) {
-    if (args.size() != 1) return usageError("usage: ocr mask NAME|0xMASK");
+    if (args.size() != 1) return usageError(takes("mask NAME|0xMASK"));
     const std::string& a = args[0];
     if (a.rfind("0x", 0) == 0 || a.rfind("0X", 0) == 0) {
         char* end = nullptr;
@@ -54,7 +54,7 @@ int maskCommand(const Args& args) {
 int prototypeCommand(const Args& args) {
     size_t at = 0;
     std::uint32_t mask = languageMask(args, at);
-    if (!mask) return usageError("usage: ocr prototype --lang NAME WORD... (an OCR language)");
+    if (!mask) return usageError(takes("prototype --lang NAME WORD... (an OCR language)"));
     auto& c = ocrfront::QZOCRController::sharedInstance();
     for (; at < args.size(); ++at) {
         auto base = c.prototypeWordFromString(args[at], mask);
@@ -71,7 +71,7 @@ int predictCommand(const Args& args) {
         max = std::atoi(args[at + 1].c_str());
         at += 2;
     }
-    if (!mask || at + 1 != args.size()) return usageError("usage: ocr predict --lang NAME [--max N] PREFIX");
+    if (!mask || at + 1 != args.size()) return usageError(takes("predict --lang NAME [--max N] PREFIX"));
     auto words = ocrfront::QZOCRController::sharedInstance().prefixStringWithString(args[at], mask, max);
     if (!words) return 1;
     for (const auto& w : *words)

@@ -12,6 +12,7 @@
 #include "ocrcore/binarize.h"
 #include "ocrlayout/doc_analysis.h"
 #include "pictures.h"
+#include "usage_error.h"
 
 namespace ocrtool {
 
@@ -22,7 +23,7 @@ int ToInt(const std::string& text, const std::string& what) {
     errno = 0;
     const long v = std::strtol(text.c_str(), &end, 10);
     if (text.empty() || *end != '\0' || errno != 0 || v < -1000000 || v > 1000000)
-        throw std::runtime_error(what + " takes an integer, not \"" + text + "\"");
+        throw UsageError{what + " takes an integer, not \"" + text + "\""};
     return static_cast<int>(v);
 }
 
@@ -44,8 +45,8 @@ Parsed ParseArgs(const std::vector<std::string>& args, const std::vector<std::st
             continue;
         }
         if (std::find(names.begin(), names.end(), args[i]) == names.end())
-            throw std::runtime_error("unknown option " + args[i]);
-        if (i + 1 >= args.size()) throw std::runtime_error("missing value after " + args[i]);
+            throw UsageError{"unknown option " + args[i]};
+        if (i + 1 >= args.size()) throw UsageError{args[i] + " needs a value"};
         p.options.emplace_back(args[i], args[i + 1]);
         ++i;
     }
@@ -56,14 +57,12 @@ Parsed ParseArgs(const std::vector<std::string>& args, const std::vector<std::st
 
 int LinesCommand(const std::vector<std::string>& args, std::ostream& out) {
     const Parsed p = ParseArgs(args, {"--code", "--dir", "--bpp"});
-    if (p.positional.size() != 1)
-        throw std::runtime_error("usage: ocr lines IMG [--code N] [--dir 0|16|32] [--bpp B]");
+    if (p.positional.size() != 1) throw UsageError{takes("lines IMG [--code N] [--dir 0|16|32] [--bpp B]")};
     int code = 5, direction = 0;
     if (const auto* v = p.Find("--code")) code = ToInt(*v, "--code");
     if (const auto* v = p.Find("--dir")) direction = ToInt(*v, "--dir");
-    if (code < 0 || code > 127) throw std::runtime_error("--code takes 0 to 127");
-    if (direction != 0 && direction != 16 && direction != 32)
-        throw std::runtime_error("--dir takes 0, 16 or 32");
+    if (code < 0 || code > 127) throw UsageError{"--code takes 0 to 127"};
+    if (direction != 0 && direction != 16 && direction != 32) throw UsageError{"--dir takes 0, 16 or 32"};
     Picture picture;
     std::string error;
     if (!LoadPicture(p.positional[0], &picture, &error)) throw std::runtime_error(error);
@@ -191,14 +190,14 @@ int CompareCommand(const std::vector<std::string>& args, std::ostream& out) {
     const Parsed p = ParseArgs(args, {"--level", "--iou"});
     const std::string* level = p.Find("--level");
     if (p.positional.size() != 2 || level == nullptr)
-        throw std::runtime_error("usage: ocr compare REF.tsv CAND.tsv --level L [--iou T]");
+        throw UsageError{takes("compare REF.tsv CAND.tsv --level L [--iou T]")};
     const int l = ToInt(*level, "--level");
     double threshold = 0.5;
     if (const auto* v = p.Find("--iou")) {
         char* end = nullptr;
         threshold = std::strtod(v->c_str(), &end);
         if (v->empty() || *end != '\0' || !(threshold >= 0 && threshold <= 1))
-            throw std::runtime_error("--iou takes a number from 0 to 1");
+            throw UsageError{"--iou takes a number from 0 to 1"};
     }
     auto only = [l](std::vector<BoxRecord> rows) {
         rows.erase(std::remove_if(rows.begin(), rows.end(), [l](const BoxRecord& r) { return r.level != l; }),

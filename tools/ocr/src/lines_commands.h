@@ -8,7 +8,8 @@
 
 namespace ocrtool {
 
-// Throw std::runtime_error with the message for a usage error or an unreadable file; return the exit code.
+// Throw UsageError (usage_error.h) for a usage error, std::runtime_error with the message for an unreadable
+// file; return the exit code.
 int LinesCommand(const std::vector<std::string>& args, std::ostream& out);
 int CompareCommand(const std::vector<std::string>& args, std::ostream& out);
 

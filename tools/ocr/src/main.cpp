@@ -21,9 +21,8 @@
 
 namespace ocrtool {
 
-int usageError(const std::string& message) {
-    std::cerr << "ocr: " << message << "\n";
-    return 2;
+int usageError(const std::string& what) {
+    return reportUsage(std::cerr, what);
 }
 
 namespace {

@@ -34,6 +34,7 @@
 #include "page_commands.h"
 #include "pictures.h"
 #include "platform/bundle.h"
+#include "usage_error.h"
 
 namespace ocrtool {
 
@@ -66,12 +67,12 @@ Options Parse(const std::vector<std::string>& args, const std::vector<std::strin
         const std::string& a = args[i];
         if (a.rfind("--", 0) == 0) {
             if (std::find(withValue.begin(), withValue.end(), a) != withValue.end()) {
-                if (i + 1 >= args.size()) throw Failure{"missing value after " + a};
+                if (i + 1 >= args.size()) throw UsageError{a + " needs a value"};
                 options.values[a] = args[++i];
             } else if (std::find(switches.begin(), switches.end(), a) != switches.end()) {
                 options.switches.push_back(a);
             } else {
-                throw Failure{"unknown option " + a};
+                throw UsageError{"unknown option " + a};
             }
         } else {
             options.positional.push_back(a);
@@ -85,13 +86,13 @@ int Integer(const std::string& text, const std::string& what) {
     errno = 0;
     const long v = std::strtol(text.c_str(), &end, 10);
     if (text.empty() || *end != '\0' || errno != 0 || v < -1000000000 || v > 1000000000) {
-        throw Failure{what + " takes an integer, not \"" + text + "\""};
+        throw UsageError{what + " takes an integer, not \"" + text + "\""};
     }
     return static_cast<int>(v);
 }
 
 void Expect(const Options& o, std::size_t count, const std::string& usage) {
-    if (o.positional.size() != count) throw Failure{"usage: " + usage};
+    if (o.positional.size() != count) throw UsageError{takes(usage)};
 }
 
 Picture Load(const std::string& path) {
@@ -138,7 +139,7 @@ int Decode(const std::vector<std::string>& args, std::ostream&) {
     Expect(o, 2, "ocr decode IN.jpg OUT.bmp [--gray] [--scale N]");
     int scale = 1;
     if (auto s = o.Value("--scale")) scale = Integer(*s, "--scale");
-    if (scale < 1 || scale > 8) throw Failure{"--scale takes 1 to 8"};
+    if (scale < 1 || scale > 8) throw UsageError{"--scale takes 1 to 8"};
     ocr::OcrImage* image = ocr::JpegFileToDib(o.positional[0].c_str(), scale, o.Has("--gray"));
     if (image == nullptr) throw Failure{o.positional[0] + " is not a readable JPEG image"};
     Picture picture;
@@ -185,7 +186,7 @@ int Binarise(const std::vector<std::string>& args, std::ostream& out) {
         std::string part;
         while (std::getline(in, part, ','))
             v.push_back(Integer(part, "--clip"));
-        if (v.size() != 4) throw Failure{"--clip takes L,T,R,B"};
+        if (v.size() != 4) throw UsageError{"--clip takes L,T,R,B"};
         lt = {v[0], v[1]};
         rb = {v[2], v[3]};
     }
@@ -269,15 +270,14 @@ int Run(const std::vector<std::string>& all, std::ostream& out, std::ostream& er
     try {
         for (std::size_t i = 0; i < all.size(); ++i) {
             if (all[i] == "--data") {
-                if (i + 1 >= all.size()) throw Failure{"missing value after --data"};
+                if (i + 1 >= all.size()) throw UsageError{"--data needs a value"};
                 data = all[++i];
             } else {
                 args.push_back(all[i]);
             }
         }
         ocr::OcrSetDataDirectory(data.c_str());
-        if (args.empty())
-            throw Failure{"usage: ocr [--data DIR] version|decode|encode|binarise|inkmatch ..."};
+        if (args.empty()) throw UsageError{"no command"};
         const std::string command = args.front();
         const std::vector<std::string> rest(args.begin() + 1, args.end());
         if (command == "version") return Version(out);
@@ -345,6 +345,8 @@ int Run(const std::vector<std::string>& all, std::ostream& out, std::ostream& er
             }
         }
         throw Failure{"unknown command " + command};
+    } catch (const UsageError& usage) {
+        return reportUsage(err, usage.what);
     } catch (const Failure& failure) {
         err << "error: " << failure.message << '\n';
         return 1;

@@ -17,6 +17,7 @@
 #include "ocrtool/quiet_stdout.h"
 #include "pictures.h"
 #include "truth_oracle.h"
+#include "usage_error.h"
 
 namespace ocrtool {
 
@@ -27,7 +28,7 @@ long ToNumber(const std::string& text, const std::string& what, int base = 10) {
     errno = 0;
     const long v = std::strtol(text.c_str(), &end, base);
     if (text.empty() || *end != '\0' || errno != 0 || v < -100000000 || v > 100000000)
-        throw std::runtime_error(what + " takes a number, not \"" + text + "\"");
+        throw UsageError{what + " takes a number, not \"" + text + "\""};
     return v;
 }
 
@@ -53,10 +54,10 @@ Arguments Parse(const std::vector<std::string>& args, const std::vector<std::str
         } else if (std::find(flags.begin(), flags.end(), arg) != flags.end()) {
             a.options.emplace_back(arg, "");
         } else if (std::find(valued.begin(), valued.end(), arg) != valued.end()) {
-            if (i + 1 >= args.size()) throw std::runtime_error("missing value after " + arg);
+            if (i + 1 >= args.size()) throw UsageError{arg + " needs a value"};
             a.options.emplace_back(arg, args[++i]);
         } else {
-            throw std::runtime_error("unknown option " + arg);
+            throw UsageError{"unknown option " + arg};
         }
     }
     return a;
@@ -90,11 +91,10 @@ bool IsPageCommand(const std::string& command) {
 
 int LayoutCommand(const std::vector<std::string>& args, std::ostream& out) {
     const Arguments a = Parse(args, {"--code", "--bpp"}, {"--masks"});
-    if (a.positional.size() != 1)
-        throw std::runtime_error("usage: ocr layout IMG [--code N] [--bpp B] [--masks]");
+    if (a.positional.size() != 1) throw UsageError{takes("layout IMG [--code N] [--bpp B] [--masks]")};
     long code = 5;
     if (const auto* v = a.Find("--code")) code = ToNumber(*v, "--code");
-    if (code < 0 || code > 127) throw std::runtime_error("--code takes 0 to 127");
+    if (code < 0 || code > 127) throw UsageError{"--code takes 0 to 127"};
     const Picture picture = Load(a.positional[0], a.Find("--bpp"));
     const int w = picture.width(), h = picture.height();
     const ocr::BinarizePoint lt{0, 0}, rb{w - 1, h - 1};
@@ -231,12 +231,12 @@ int FrontPage(const Picture& picture, ocr::OcrModeMask mode, std::ostream& out) 
 int PageCommand(const std::vector<std::string>& args, std::ostream& out) {
     const Arguments a = Parse(args, {"--mode", "--truth", "--capacity", "--client", "--bpp"}, {"--front"});
     if (a.positional.size() != 1 || !a.Has("--mode") || (a.Has("--front") && a.Has("--truth")))
-        throw std::runtime_error(
-            "usage: ocr page IMG --mode HEX [--truth T.tsv] [--capacity N] [--client NAME] | --front");
+        throw UsageError{
+            takes("page IMG --mode HEX [--truth T.tsv] [--capacity N] [--client NAME] | --front")};
     const auto mode = static_cast<ocr::OcrModeMask>(ToNumber(*a.Find("--mode"), "--mode", 16));
     long capacity = 1 << 20;
     if (const auto* v = a.Find("--capacity")) capacity = ToNumber(*v, "--capacity");
-    if (capacity < 0) throw std::runtime_error("--capacity takes a count of units");
+    if (capacity < 0) throw UsageError{"--capacity takes a count of units"};
     const std::string client = a.Has("--client") ? *a.Find("--client") : std::string("ocr");
     const Picture picture = Load(a.positional[0], a.Find("--bpp"));
     if (a.Has("--front")) return FrontPage(picture, mode, out);
@@ -287,8 +287,7 @@ int PhraseCommand(const std::string& command, const std::vector<std::string>& ar
                                   ? "ocr point IMG X Y [--x2 X2 | --near] [--interpolate]"
                                   : (command == "span" ? "ocr span IMG X1 Y1 X2 Y2" : "ocr rect IMG L T R B");
     if (a.positional.size() != numbers + 1 || !a.Has("--mode") || (a.Has("--x2") && a.Has("--near")))
-        throw std::runtime_error("usage: " + usage +
-                                 " --mode HEX [--truth T.tsv] [--jpeg] [--turn 90|180|270]");
+        throw UsageError{takes(usage + " --mode HEX [--truth T.tsv] [--jpeg] [--turn 90|180|270]")};
     const auto mode = static_cast<ocr::OcrModeMask>(ToNumber(*a.Find("--mode"), "--mode", 16));
     std::int32_t v[4] = {0, 0, 0, 0};
     for (std::size_t k = 0; k < numbers; ++k)
@@ -296,8 +295,8 @@ int PhraseCommand(const std::string& command, const std::vector<std::string>& ar
     long turn = 0;
     if (const auto* t = a.Find("--turn")) turn = ToNumber(*t, "--turn");
     if (turn != 0 && turn != 90 && turn != 180 && turn != 270)
-        throw std::runtime_error("--turn takes 90, 180 or 270");
-    if (turn != 0 && !a.Has("--jpeg")) throw std::runtime_error("--turn needs --jpeg");
+        throw UsageError{"--turn takes 90, 180 or 270"};
+    if (turn != 0 && !a.Has("--jpeg")) throw UsageError{"--turn needs --jpeg"};
     std::int32_t x2 = -1;
     if (const auto* t = a.Find("--x2")) x2 = static_cast<std::int32_t>(ToNumber(*t, "--x2"));
     if (a.Has("--near")) x2 = ocr::kNearPoint;

@@ -8,7 +8,8 @@
 
 namespace ocrtool {
 
-// Throw std::runtime_error for a usage error or an unreadable file; return the exit code.
+// Throw UsageError (usage_error.h) for a usage error, std::runtime_error for an unreadable file; return the
+// exit code.
 int LayoutCommand(const std::vector<std::string>& args, std::ostream& out);
 int PageCommand(const std::vector<std::string>& args, std::ostream& out);
 // `point`, `span` and `rect`: the phrase entries, on a picture or (with --jpeg) a JPEG file stored turned.

@@ -135,7 +135,7 @@ int SecondGenerationLookup(const Args& args, std::size_t i, int id) {
 int suggestCommand(const Args& args) {
     int id = -1;
     if (!parseId(args, &id) || !(id == 17 || id == 25 || (id >= 18 && id <= 24)))
-        return usageError("usage: ocr suggest --lang ID WORD... (ID 17, 18-24, 25)");
+        return usageError(takes("suggest --lang ID WORD... (ID 17, 18-24, 25)"));
     const StartedBuild build = start(id);
     alphaline::LineRecognitionContext context;
     context.profile = &build.tables->profile;

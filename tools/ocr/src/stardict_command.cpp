@@ -41,7 +41,7 @@ int stardictCommand(const Args& args) {
         c.closeStarDictFileMapping();
         return 0;
     }
-    return usageError("usage: ocr stardict sort IDX OUT | lookup --index F --dict F WORD...");
+    return usageError(takes("stardict sort IDX OUT | lookup --index F --dict F WORD..."));
 }
 
 }  // namespace ocrtool

@@ -32,7 +32,7 @@ int WesternLookup(const Args& args, std::size_t i, int id) {
     using namespace alphaline::we;
     const bool trace = i < args.size() && args[i] == "--trace";
     if (trace) ++i;
-    if (i >= args.size()) return usageError("usage: ocr lookup --lang 6..15 [--trace] WORD...");
+    if (i >= args.size()) return usageError(takes("lookup --lang 6..15 [--trace] WORD..."));
     const std::uint16_t s = static_cast<std::uint16_t>(id - 4);
     AcquireLineRecognizer(static_cast<std::int16_t>(s));
     WesternWordLists& lists = WordLists();
