@@ -141,6 +141,8 @@ void CaseRule(const Site& s, bool honourVertical) {
     Become(s, upper ? LookAlikeCaseUpper(c) : LookAlikeCaseLower(c));
 }
 
+// The nearest code before x that is not a dot, slash, comma or dash, and the nearest after it that is no
+// look-alike itself: the context a look-alike is read in.
 std::uint16_t ScanBack(const OcrNode* x) {
     for (const OcrNode* c = x->prev; c != nullptr; c = c->prev) {
         const std::uint16_t k = Code(c);
@@ -165,6 +167,10 @@ bool ZeroLike(int language, std::uint16_t c) {
     return c == '0' || c == 'O' || c == 'o' || IsZeroOrNumeral(language, c);
 }
 
+// A round mark (0, O, o, full stop, zero circle) goes by its context: a small one on a Chinese line is the
+// full stop, one beside digits the digit 0 when tall enough, one between single-byte characters a capital O,
+// and one among wide characters the full stop, the zero circle or 0 by its size and shape (on Korean lines
+// only a tall, narrow 0 changes).
 void ZeroRule(const Site& s, Family family, int language, const ZeroMarks& marks) {
     const int R = s.reference;
     const std::uint16_t b = ScanBack(s.x);
@@ -199,6 +205,8 @@ void ZeroRule(const Site& s, Family family, int language, const ZeroMarks& marks
     if (Single(Code(s.x))) CaseRule(s, true);
 }
 
+// I and l are the digit 1 beside digits, among wide characters, or between marks that are neither letters
+// nor digits.
 void OneRule(const Site& s) {
     const std::uint16_t b = ScanBack(s.x);
     const std::uint16_t f = ScanForward(s.x);
@@ -208,6 +216,8 @@ void OneRule(const Site& s) {
     if (one) Become(s, '1');
 }
 
+// A bar is 1 beside a digit; with no letter before it, the best of 1, I and l among its candidates (1 when
+// none is there); after a capital it is I before a capital, l before a small letter, else 1; else l.
 void BarRule(const Site& s) {
     const std::uint16_t lp = s.p & 0xFF;
     const std::uint16_t ln = s.n & 0xFF;
@@ -234,11 +244,16 @@ void BarRule(const Site& s) {
     }
 }
 
+// The ideographic one next to a single-byte character is a dot when over 1.5 times as wide as tall, else a
+// hyphen.
 void OneDashRule(const Site& s) {
     const int either = s.p | s.n;
     if (either >= 1 && either <= 255) Become(s, 10 * s.w > 15 * s.h ? '.' : '-');
 }
 
+// The Japanese and Korean fixer: round marks, bars, dashes, commas and case twins by the rules above;
+// commas take the width of their neighbours and, down a Korean vertical line, parentheses their vertical
+// forms.
 void MarkFixer(OcrNode* line, int R, int readingDirection, Family family, int language, const MarkCodes& m) {
     const ZeroMarks zero{m.fullStop, m.zero, family == Family::Japanese ? m.zero : m.fullStop};
     const PostPassBuild build = PostPassDriverBuild(language);
@@ -266,6 +281,10 @@ void MarkFixer(OcrNode* line, int R, int readingDirection, Family family, int la
     }
 }
 
+// A dash beside hanzi is 一 when longer than 0.7 of the reference, and on simplified lines a small one
+// sitting high before a tall hanzi the opening quote; elsewhere a long dash in parentheses is 一, one at
+// the start or after a mark a hyphen, and one nearer the previous character's foot than its middle an
+// underscore.
 void ChineseDash(const Site& s, int language, const ChineseCodes& k) {
     const int R = s.reference;
     if (Wide(s.p) || Wide(s.n)) {
@@ -290,6 +309,8 @@ void ChineseDash(const Site& s, int language, const ChineseCodes& k) {
     }
 }
 
+// P is a capital on vertical lines; otherwise a Latin neighbour of 0.6 of the reference height decides:
+// level feet make it small only beside a letter that descends, and a P reaching below its neighbour is small.
 void ChineseP(const Site& s) {
     if (s.vertical) {
         Become(s, 'P');
@@ -309,6 +330,8 @@ void ChineseP(const Site& s) {
     }
 }
 
+// 5, S and s: a tall one between single-byte marks is 5, one between single-byte non-digits S or s by
+// height, one beside a dot next to a hanzi 5, any other S or s.
 void ChineseFive(const Site& s) {
     const bool upper = s.tall || s.vertical;
     if (Single(s.p) && !IsAsciiLetter(s.p) && Single(s.n) && !IsAsciiLetter(s.n)) {
@@ -338,6 +361,8 @@ void ChineseFixer(const PostPassBuild& build, OcrNode* line, int R, int readingD
         } else if (c == '|') {
             BarRule(s);
         } else if (c == ',' || c == '\'' || c == k.comma) {
+            // Commas are full width beside hanzi; between single-byte characters one reaching above the
+            // character before it is an apostrophe.
             if (Wide(s.p) || Wide(s.n)) {
                 Become(s, k.comma);
             } else {
@@ -358,6 +383,8 @@ void ChineseFixer(const PostPassBuild& build, OcrNode* line, int R, int readingD
         } else if (InList(c, "UuVvWwZz")) {
             CaseRule(s, true);
         } else if (c == '.') {
+            // A dot next to single-byte characters is a hyphen when over twice as long as high, and among
+            // wide characters the full stop unless it sits between zeros or numerals.
             if (Single(s.p) || (s.n >= 1 && s.n <= 255)) {
                 Become(s, x->box.right - x->box.left < 2 * (x->box.top - x->box.bottom) + 2 ? '.' : '-');
             } else if (!(ZeroLike(language, s.p) && ZeroLike(language, s.n))) {
@@ -366,6 +393,8 @@ void ChineseFixer(const PostPassBuild& build, OcrNode* line, int R, int readingD
         } else if (c == '5' || c == 'S' || c == 's') {
             ChineseFive(s);
         } else if (c == '9' || c == 'g') {
+            // 9 and g go by their neighbours: between letters g, between digits 9, beside a dot next to a
+            // hanzi 9.
             if (Single(s.p)) {
                 if (IsAsciiLetter(s.p) && Single(s.n) && IsAsciiLetter(s.n))
                     Become(s, 'g');
@@ -377,6 +406,7 @@ void ChineseFixer(const PostPassBuild& build, OcrNode* line, int R, int readingD
         } else if (c == 'P' || c == 'p') {
             ChineseP(s);
         } else if (c == 'r') {
+            // On simplified lines an r among hanzi and marks is 了.
             if (language == kOcrChineseSimplified &&
                 ((s.p == 0 && Wide(s.n)) || (Single(s.p) && !LetterOrDigit(s.p) && Wide(s.n)) ||
                  (Wide(s.p) && (s.n == 0 || Wide(s.n) || !LetterOrDigit(s.n)))))
@@ -384,6 +414,7 @@ void ChineseFixer(const PostPassBuild& build, OcrNode* line, int R, int readingD
         } else if (c == '-' || c == '_' || c == k.one) {
             ChineseDash(s, language, k);
         } else if (c == '"') {
+            // A straight quote beside hanzi is the closing quote.
             if (Wide(s.p) || Wide(s.n)) Become(s, k.rightQuote);
         } else if (c == '+') {
             if (s.tall) Become(s, k.ten);
@@ -394,8 +425,10 @@ void ChineseFixer(const PostPassBuild& build, OcrNode* line, int R, int readingD
         } else if (c == k.romanFive) {
             Become(s, 'V');
         } else if (!verticalReading && (c == '^' || (c == kBig5Caret && language != kOcrChineseSimplified))) {
+            // With charset flag 0x40 a caret on a horizontal line is an A.
             if (charsetFlags & 0x40) Become(s, 'A');
         } else if (verticalReading) {
+            // Down a vertical line brackets take their vertical forms.
             if (c == ')')
                 Become(s, k.vRightParen);
             else if (c == '(')
@@ -462,6 +495,7 @@ int OcrLookAlikePass(const PostPassBuild& build, OcrNode* line, int readingDirec
                      std::uint16_t charsetFlags) {
     if (line == nullptr) return 0;
     const int language = build.language;
+    // Letters whose case or height is ambiguous (round, short, thin) are left out of the measure.
     int tallMax = 0, cjkSum = 0, cjkCount = 0, xSum = 0, xCount = 0;
     const bool verticalReading = readingDirection == 1 || readingDirection == 3;
     std::uint16_t p = 0;
@@ -489,6 +523,9 @@ int OcrLookAlikePass(const PostPassBuild& build, OcrNode* line, int readingDirec
             tallMax = std::max(tallMax, h);
         }
     }
+    // The reference height the rules measure against: the tallest capital, ascender or descender beside
+    // another letter, else nine tenths of the mean height of hanzi 21 pixels or taller, else 1.5 times the
+    // mean x-height, else the line's height.
     int R = PostPassSpan(build, line->box) + 1;
     if (tallMax != 0) {
         R = tallMax;

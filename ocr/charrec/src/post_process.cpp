@@ -38,6 +38,9 @@ void OcrPostProcessLine(OcrImage page, const RecogOptions* options, OcrNodeList*
     if (options == nullptr || line == nullptr) return;
     const int language = options->language;
     const int direction = options->readingDirection;
+    // Lines of the CJK languages: on vertical lines dots are joined and strokes cut again first, then
+    // look-alikes are settled and commas fixed, for lines read in direction 2 or 3 in the order of the other
+    // axis.
     if (language < kOcrEnglish && line->flags != 64 && NodeSizeOrientWord(line) <= 0xFFFF) {
         SortCharacter(line, 1);
         if (direction == 1 || direction == 3) {
@@ -56,6 +59,8 @@ void OcrPostProcessLine(OcrImage page, const RecogOptions* options, OcrNodeList*
         }
         return;
     }
+    // Of the Latin languages only French, German, Italian and Spanish split words glued together (French also
+    // splits off a glued à); their letter case is then made to agree.
     if (language < kOcrEnglish) return;
     if (language != kOcrFrench && language != kOcrGerman && language != kOcrItalian &&
         language != kOcrSpanish)
@@ -79,6 +84,8 @@ void JoinInto(OcrNodeList* list, OcrNode* first, OcrNode* second, std::uint16_t 
 
 }  // namespace
 
+// Down a vertical line two dots in a row are one colon, and a dot followed by a comma or an apostrophe one
+// semicolon.
 void OcrJoinVerticalDots(OcrNodeList* list, OcrNode* line) {
     if (line == nullptr) return;
     OcrNode* firstDot = nullptr;
@@ -104,6 +111,8 @@ void OcrJoinVerticalDots(OcrNodeList* list, OcrNode* line) {
     if (run == 2) JoinInto(list, firstDot, firstDot->next, ':');
 }
 
+// Puts `code` at `position`: a code already among the candidates swaps into place; a new one pushes those
+// below it down, the last dropping off a full list.
 void NodeCandCodeInsert(OcrNode* node, std::uint16_t code, int position) {
     if (node == nullptr || position < 0 || position >= kMaxCandidates) return;
     CharCandidates& c = node->cand;
@@ -132,6 +141,7 @@ int NodeCandCodeSwap(OcrNode* node, int i, int j) {
     return i;
 }
 
+// Only the first five candidates are looked at.
 bool NodeCandHasCode(const OcrNode* node, std::uint16_t code) {
     if (node == nullptr) return false;
     const int n = std::min<int>(node->cand.count, 5);
