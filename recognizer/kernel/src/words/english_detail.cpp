@@ -53,24 +53,23 @@ bool read_points(WordSegParam& param, int first, int count, ReadPoints* out) {
 }
 
 // A cut of kind v1 or v2, else a turn point of that type (with `turnWins`, a turn point found replaces a
-// cut found before), of the stroke of segment `seg`, as a point number of that segment's own points; -1 when
+// cut found before), of stroke `s` at or after its point `from`, as a point number of the stroke; -1 when
 // there is none. A stroke without cuts or turns gets them computed for the search and cleared after it.
-int detail_point(WordSegParam& param, int seg, int v1, int v2, bool turnWins) {
-    const int s = param.segments[seg].stroke, piece = param.segments[seg].piece;
+int stroke_detail(WordSegParam& param, int s, int from, int v1, int v2, bool turnWins) {
     if (s < 0 || s >= kWordStrokes) return -1;
     StrokeCutInfo& cut = param.strokeCuts[s];
     const bool computed = cut.cutCount == 0 && cut.turnCount == 0;
     if (computed) GetStrokeCutPos(param, s);
     int found = -1;
     for (int i = 0; i < std::min<int>(cut.cutCount, kMaxCuts) && found < 0; ++i)
-        if (cut.cutKind[i] == v1 || cut.cutKind[i] == v2) found = cut.cutPoint[i];
+        if ((cut.cutKind[i] == v1 || cut.cutKind[i] == v2) && cut.cutPoint[i] >= from)
+            found = cut.cutPoint[i];
     if (found < 0 || turnWins)
         for (int i = 0; i < std::min<int>(cut.turnCount, kMaxCuts); ++i)
-            if (cut.turnType[i] == v1 || cut.turnType[i] == v2) {
+            if ((cut.turnType[i] == v1 || cut.turnType[i] == v2) && cut.turnPoint[i] >= from) {
                 found = cut.turnPoint[i];
                 break;
             }
-    const int from = piece <= 0 ? 0 : cut.cutPoint[std::min(piece, kMaxCuts) - 1];
     if (computed) {
         cut.cutCount = cut.turnCount = 0;
         std::fill(std::begin(cut.cutPoint), std::end(cut.cutPoint), 0);
@@ -78,7 +77,24 @@ int detail_point(WordSegParam& param, int seg, int v1, int v2, bool turnWins) {
         std::fill(std::begin(cut.turnPoint), std::end(cut.turnPoint), 0);
         std::fill(std::begin(cut.turnType), std::end(cut.turnType), 0);
     }
+    return found;
+}
+
+// The detail point of segment `seg` as a point number of that segment's own points; -1 when there is none.
+// A later piece of a joined stroke is a letter of its own: its point is looked for from the piece's start
+// on, not taken from a letter written before it on the same stroke.
+int detail_point(WordSegParam& param, int seg, int v1, int v2, bool turnWins) {
+    const int s = param.segments[seg].stroke, piece = param.segments[seg].piece;
+    if (s < 0 || s >= kWordStrokes) return -1;
+    const StrokeCutInfo& cut = param.strokeCuts[s];
+    const int from = piece <= 0 ? 0 : cut.cutPoint[std::min(piece, kMaxCuts) - 1];
+    const int found = stroke_detail(param, s, from, v1, v2, turnWins);
     return found < 0 ? -1 : found - from;
+}
+
+// Whether the stroke of segment `seg` has a cut of kind v or a turn point of type v anywhere.
+bool stroke_has_detail(WordSegParam& param, int seg, int v) {
+    return stroke_detail(param, param.segments[seg].stroke, 0, v, v, false) >= 0;
 }
 
 bool is_line(const ReadPoints& r) {
@@ -170,7 +186,7 @@ int EngHWR_Detail_Matching(WordSegParam& param, int runs, int first, int length,
     // A looped 'b'.
     if ((t == 'b' || struct_code(result, 1) == 'b') && b.candCount >= 2 &&
         (code(0) == 'v' || code(0) == 'V' || code(1) == 'v' || code(1) == 'V') && runs == 1 && length == 1 &&
-        detail_point(param, first, 11, 11, false) >= 0) {
+        stroke_has_detail(param, first, 11)) {
         put_top(b, 'b', true);
         return 1;
     }
