@@ -127,7 +127,7 @@ TEST(HangulVerticalVowel, EdgeJumpIsCappedAtTwenty) {
 TEST(HangulVerticalVowel, CloseBarsOfCodeTwentyOneMerge) {
     // Centres closer than 1.5 stroke widths (1.2 from width 10 on) make one bar, except for class 4.
     struct Row {
-        int E2, w1, c1, c2, count, centre, thickness;
+        int vowel, mainWidth, c1, c2, count, centre, thickness;
     };
     const Row rows[] = {
         {3, 4, 20, 24, 1, 22, 6},                            // 1 + 4 < 6: one bar
@@ -140,16 +140,16 @@ TEST(HangulVerticalVowel, CloseBarsOfCodeTwentyOneMerge) {
     for (const Row& r : rows) {
         VowelScan s{};
         s.g.H = 40;
-        s.E0 = 21, s.E2 = r.E2, s.w1 = r.w1;
+        s.structure = 21, s.vowel = r.vowel, s.mainWidth = r.mainWidth;
         s.bars.count = 2;
         s.bars.c[0] = r.c1, s.bars.c[1] = r.c2, s.bars.t[0] = s.bars.t[1] = 3;
         HangulMergeCloseBars(s);
-        EXPECT_EQ(s.bars.count, r.count) << r.E2 << " " << r.w1 << " " << r.c1 << " " << r.c2;
+        EXPECT_EQ(s.bars.count, r.count) << r.vowel << " " << r.mainWidth << " " << r.c1 << " " << r.c2;
         EXPECT_EQ(s.bars.c[0], r.centre);
         EXPECT_EQ(s.bars.t[0], r.thickness);
     }
     VowelScan s{};
-    s.g.H = 40, s.E0 = 33, s.E2 = 3, s.w1 = 4;
+    s.g.H = 40, s.structure = 33, s.vowel = 3, s.mainWidth = 4;
     s.bars.count = 2, s.bars.c[0] = 20, s.bars.c[1] = 21;
     HangulMergeCloseBars(s);
     EXPECT_EQ(s.bars.count, 2);  // only code 21 merges

@@ -18,10 +18,10 @@ struct LeftScan {
 };
 
 // Paper bytes met walking left from the stroke in row y before the first ink after paper.
-int PaperLeftOf(const HangulReads& g, int L1, int y) {
+int PaperLeftOf(const HangulReads& g, int mainLeft, int y) {
     int n = 0;
     bool paper = false;
-    for (int x = L1; x >= 0; --x) {
+    for (int x = mainLeft; x >= 0; --x) {
         if (!g.ink(x, y)) {
             ++n;
             paper = true;
@@ -34,21 +34,22 @@ int PaperLeftOf(const HangulReads& g, int L1, int y) {
 
 void HangulScanLeftBars(VowelScan& v, LeftScan& ls) {
     const HangulReads& g = v.g;
-    const int W = g.W, H = g.H, E0 = v.E0, E1 = v.E1, E2 = v.E2, L1 = v.L1, R1 = v.R1, w1 = v.w1;
+    const int W = g.W, H = g.H, structure = v.structure, initial = v.initial, vowel = v.vowel,
+              mainLeft = v.mainLeft, mainRight = v.mainRight, mainWidth = v.mainWidth;
     const int Z = v.Z, d = v.d, n = ls.n, s = ls.s;
     HangulBars& bars = v.bars;
-    const int wa = std::max(w1, 4);
+    const int wa = std::max(mainWidth, 4);
     int lim = v.lim;
     bool limMoved = false;
     auto moveLimit = [&]() {
-        if (!limMoved && lim == L1 - 3 * w1) {
-            lim = std::max(2, L1 - 4 * w1);
+        if (!limMoved && lim == mainLeft - 3 * mainWidth) {
+            lim = std::max(2, mainLeft - 4 * mainWidth);
             limMoved = true;
         }
     };
-    const int mid = (R1 + L1 + 1) / 2;
-    const int thinMax = std::min((w1 < 6 ? 5 * w1 : 3 * w1) / 2, 10);
-    const int stepBig = w1 < 6 ? 2 : w1 / 3, dblMax = w1 < 8 ? 3 : w1 / 2;
+    const int mid = (mainRight + mainLeft + 1) / 2;
+    const int thinMax = std::min((mainWidth < 6 ? 5 * mainWidth : 3 * mainWidth) / 2, 10);
+    const int stepBig = mainWidth < 6 ? 2 : mainWidth / 3, dblMax = mainWidth < 8 ? 3 : mainWidth / 2;
     const double upper = 0.7 * d + Z, tall = 0.8 * d;
     int smallSteps = 0, stepSum = 0, restarts = 0, mode = 0, prevLen = 0, prevThin = 0;
     bars.run = 0;
@@ -67,7 +68,7 @@ void HangulScanLeftBars(VowelScan& v, LeftScan& ls) {
     for (int y = v.q; y < H; ++y) {
         // 1. Length and ink of the row's run from the stroke leftward.
         int length = 0, inkCount = 0;
-        for (int x = L1; x > lim && lim < L1; --x) {
+        for (int x = mainLeft; x > lim && lim < mainLeft; --x) {
             if (g.ink(x, y)) {
                 ++length, ++inkCount;
                 continue;
@@ -78,8 +79,8 @@ void HangulScanLeftBars(VowelScan& v, LeftScan& ls) {
             }
             if (W < 31 && !ls.gapJumped && bars.run <= 2 && x >= 1 &&
                 (g.ink(x - 1, y) || g.ink(x - 1, y - 1) || (y + 1 < H && g.ink(x - 1, y + 1)))) {
-                if (!(E0 == 33 || (E0 == 21 && y < 3 * H / 4))) break;
-                const int e = std::max(E2 - 2, 1);
+                if (!(structure == 33 || (structure == 21 && y < 3 * H / 4))) break;
+                const int e = std::max(vowel - 2, 1);
                 auto heavy = [&](int c) {
                     return g.col(c) > e * wa && (!g.ink(c, H - 1) || g.col(c) > (e + 1) * wa);
                 };
@@ -88,7 +89,7 @@ void HangulScanLeftBars(VowelScan& v, LeftScan& ls) {
                 ++length;
                 continue;
             }
-            if (W >= 51 && OneOf(E1, {40, 44, 47})) {
+            if (W >= 51 && OneOf(initial, {40, 44, 47})) {
                 auto near = [&](int c) {
                     return g.ink(c, y) || g.ink(c, y - 1) || (y + 1 < H && g.ink(c, y + 1));
                 };
@@ -97,16 +98,16 @@ void HangulScanLeftBars(VowelScan& v, LeftScan& ls) {
                     continue;
                 }
             }
-            if (E0 == 21 && length >= 1 && w1 < (W < 40 ? W / 5 : 8) &&
+            if (structure == 21 && length >= 1 && mainWidth < (W < 40 ? W / 5 : 8) &&
                 (g.col(x) == 0 || g.col(x - 1) == 0) && g.ink(x - 3, y) &&
-                (ls.gapJumped || (E2 == 4 && g.col(x - 3) <= std::max(2 * w1, 3)) ||
-                 (E2 == 3 && g.col(x - 3) <= (3 * w1 < 6 ? 3 : 3 * w1 / 2)))) {
+                (ls.gapJumped || (vowel == 4 && g.col(x - 3) <= std::max(2 * mainWidth, 3)) ||
+                 (vowel == 3 && g.col(x - 3) <= (3 * mainWidth < 6 ? 3 : 3 * mainWidth / 2)))) {
                 ls.gapJumped = true;
                 moveLimit();
                 continue;
             }
-            if (E0 == 33 && (E2 == 3 || E2 == 4) && length >= 1 && w1 <= 7 && g.col(x) == 0 &&
-                g.ink(x - 3, y) && (g.col(x - 3) <= 2 * w1 || ls.gapJumped)) {
+            if (structure == 33 && (vowel == 3 || vowel == 4) && length >= 1 && mainWidth <= 7 &&
+                g.col(x) == 0 && g.ink(x - 3, y) && (g.col(x - 3) <= 2 * mainWidth || ls.gapJumped)) {
                 if (g.inkInColumn(x, 0, Z) != 0) break;
                 ls.gapJumped = true;
                 moveLimit();
@@ -116,10 +117,10 @@ void HangulScanLeftBars(VowelScan& v, LeftScan& ls) {
         }
         // 2. The thin part: ink over columns lower than most of the zone.
         int thin = 0;
-        for (int x = L1; x > lim && lim < L1; --x) {
-            if (g.ink(x, y) && (g.col(x) < tall || x == L1)) {
+        for (int x = mainLeft; x > lim && lim < mainLeft; --x) {
+            if (g.ink(x, y) && (g.col(x) < tall || x == mainLeft)) {
                 ++thin;
-            } else if (E2 == 3 && bars.count == 0 && !g.ink(x, y) && g.ink(x - 1, y) && g.ink(x - 2, y) &&
+            } else if (vowel == 3 && bars.count == 0 && !g.ink(x, y) && g.ink(x - 1, y) && g.ink(x - 2, y) &&
                        g.ink(x - 3, y) && g.ink(x - 4, y)) {
                 ++thin;
             } else {
@@ -128,14 +129,14 @@ void HangulScanLeftBars(VowelScan& v, LeftScan& ls) {
         }
         // 3. Twin paper rows between two bars.
         int twin = 0;
-        for (int x = L1; x > lim; --x) {
+        for (int x = mainLeft; x > lim; --x) {
             auto inked = [&](int yy) { return g.ink(x, yy) || (g.ink(x - 1, yy) && g.ink(x + 1, yy)); };
             const bool counts = y + 2 < H && !g.ink(x, y) && !g.ink(x, y + 1) && inked(y - 1) && inked(y + 2);
             if (counts) {
                 ++twin;
             } else if (twin > 0) {
                 break;
-            } else if (x < L1 - n) {
+            } else if (x < mainLeft - n) {
                 twin = 0;
                 break;
             }
@@ -143,7 +144,7 @@ void HangulScanLeftBars(VowelScan& v, LeftScan& ls) {
         // 4. The accepted length.
         int acc = 0;
         if (twin <= dblMax &&
-            !(twin >= 2 && bars.run >= 3 && (E1 == 48 || E1 == 49) && (E2 == 3 || E2 == 4)) &&
+            !(twin >= 2 && bars.run >= 3 && (initial == 48 || initial == 49) && (vowel == 3 || vowel == 4)) &&
             (inkCount > 0 || bars.run <= 0) && twin < std::max(length - thin - 1, 3))
             acc = length;
         // 5, 6. The slant guard.
@@ -151,12 +152,12 @@ void HangulScanLeftBars(VowelScan& v, LeftScan& ls) {
         if (!ls.accepting)
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx)
-                    if (y + dy < H) win += g.ink(L1 - thin + dx, y + dy);
+                    if (y + dy < H) win += g.ink(mainLeft - thin + dx, y + dy);
         if (y >= upper && thin < thinMax) {
             const int step = HangulSlantStep(thin, prevThin, stepBig, &smallSteps, &stepSum);
             if (ls.accepting && ls.firstPhase) {
-                if ((smallSteps > (w1 < 4 ? 1 : w1 / 4) && stepSum >= 0.7 * smallSteps) || step == 2 ||
-                    step == 3) {
+                if ((smallSteps > (mainWidth < 4 ? 1 : mainWidth / 4) && stepSum >= 0.7 * smallSteps) ||
+                    step == 2 || step == 3) {
                     ls.accepting = false, ++restarts, mode = 1;
                 } else if ((step == 4 || step == 5) && prevThin < n) {
                     ls.accepting = false, ++restarts, mode = 2;
@@ -164,29 +165,32 @@ void HangulScanLeftBars(VowelScan& v, LeftScan& ls) {
             } else if (!ls.accepting) {
                 if (acc > stepBig && bars.run > 0) ++restarts;
                 if (win >= 2 && win <= 6 && (restarts >= 3 || bars.run >= 3)) {
-                    const bool rightInk = L1 + 2 < W && (g.ink(L1 + 1, y) || g.ink(L1 + 2, y));
-                    const bool a =
-                        thin <= (w1 - 1 < 9 ? 2 : (w1 - 1) / 3) && rightInk &&
-                        ((y + 1 == H && mode == 2) ||
-                         (y + 1 < H && (g.ink(L1, y + 1) || (g.ink(L1 + 1, y + 1) && g.ink(L1 + 2, y + 1)))));
-                    const bool b = thin == 0 && rightInk &&
+                    const bool rightInk =
+                        mainLeft + 2 < W && (g.ink(mainLeft + 1, y) || g.ink(mainLeft + 2, y));
+                    const bool a = thin <= (mainWidth - 1 < 9 ? 2 : (mainWidth - 1) / 3) && rightInk &&
                                    ((y + 1 == H && mode == 2) ||
-                                    (y + 1 < H && (g.ink(L1 + 1, y + 1) || g.ink(L1 + 2, y + 1))));
+                                    (y + 1 < H && (g.ink(mainLeft, y + 1) || (g.ink(mainLeft + 1, y + 1) &&
+                                                                              g.ink(mainLeft + 2, y + 1)))));
+                    const bool b =
+                        thin == 0 && rightInk &&
+                        ((y + 1 == H && mode == 2) ||
+                         (y + 1 < H && (g.ink(mainLeft + 1, y + 1) || g.ink(mainLeft + 2, y + 1))));
                     auto blank3 = [&](int yy) {
-                        return !g.ink(L1 - 1, yy) && !g.ink(L1, yy) && !g.ink(L1 + 1, yy);
+                        return !g.ink(mainLeft - 1, yy) && !g.ink(mainLeft, yy) && !g.ink(mainLeft + 1, yy);
                     };
-                    const bool c = mode == 2 && thin == 0 && g.ink(L1, y - 1) && g.ink(L1 + 1, y - 1) &&
-                                   (g.ink(L1 + (w1 + 1) / 2, y - 1) ||
-                                    (g.ink(L1 + (w1 - 1) / 2, y - 1) && prevThin > w1 + 2)) &&
-                                   blank3(y) && (y + 1 == H || blank3(y + 1));
+                    const bool c =
+                        mode == 2 && thin == 0 && g.ink(mainLeft, y - 1) && g.ink(mainLeft + 1, y - 1) &&
+                        (g.ink(mainLeft + (mainWidth + 1) / 2, y - 1) ||
+                         (g.ink(mainLeft + (mainWidth - 1) / 2, y - 1) && prevThin > mainWidth + 2)) &&
+                        blank3(y) && (y + 1 == H || blank3(y + 1));
                     bool dd = false;
-                    if (mode < 2 || thin <= std::max({w1 / 2, n, 4}))
-                        dd = bars.run >= (3 * w1 < 36 ? 8 : 3 * w1 / 4) && bars.count == E2 - 3 &&
-                             y + 1 == H && g.ink(mid, y);
+                    if (mode < 2 || thin <= std::max({mainWidth / 2, n, 4}))
+                        dd = bars.run >= (3 * mainWidth < 36 ? 8 : 3 * mainWidth / 4) &&
+                             bars.count == vowel - 3 && y + 1 == H && g.ink(mid, y);
                     else
                         dd = y + 1 == H && g.ink(mid, y);
-                    const bool e = thin <= 1 && bars.count == 1 && y + 1 >= H - 1 && E2 == 4 && L1 + 2 < W &&
-                                   g.ink(L1 + 1, y) && g.ink(L1 + 2, y);
+                    const bool e = thin <= 1 && bars.count == 1 && y + 1 >= H - 1 && vowel == 4 &&
+                                   mainLeft + 2 < W && g.ink(mainLeft + 1, y) && g.ink(mainLeft + 2, y);
                     if (a || b || c || dd || e) ls.accepting = true, ls.firstPhase = false;
                 }
             }
@@ -199,16 +203,17 @@ void HangulScanLeftBars(VowelScan& v, LeftScan& ls) {
         } else if (bars.run < 3) {
             bars.run = 0;
         } else if (bars.run == 3) {
-            if ((W > 6 * w1 || W < 100) && ls.accepting) bars.record(y, 1, prevLen);
+            if ((W > 6 * mainWidth || W < 100) && ls.accepting) bars.record(y, 1, prevLen);
         } else if (ls.accepting && (bars.run < s || (y < (d + 1) / 2 + Z && n < 3))) {
             bars.record(y, 1, prevLen);
         } else if (bars.run >= s && H < 60) {
             measure = secondBar(y);
         }
-        if (measure && bars.count == 1 && ls.gapLeft == 0 && lim < L1) ls.gapLeft = PaperLeftOf(g, L1, y);
+        if (measure && bars.count == 1 && ls.gapLeft == 0 && lim < mainLeft)
+            ls.gapLeft = PaperLeftOf(g, mainLeft, y);
         // 8.
-        const bool keepLen =
-            acc > n && prevLen >= 2 * acc && acc < w1 && bars.run >= 3 && bars.count == 1 && w1 > 6;
+        const bool keepLen = acc > n && prevLen >= 2 * acc && acc < mainWidth && bars.run >= 3 &&
+                             bars.count == 1 && mainWidth > 6;
         prevThin = thin;
         if (!keepLen) prevLen = acc;
     }
@@ -220,7 +225,8 @@ void HangulScanLeftBars(VowelScan& v, LeftScan& ls) {
             return;
         }
     }
-    if (bars.count == 1 && ls.gapLeft == 0 && lim < L1) ls.gapLeft = PaperLeftOf(g, L1, bars.c[0]);
+    if (bars.count == 1 && ls.gapLeft == 0 && lim < mainLeft)
+        ls.gapLeft = PaperLeftOf(g, mainLeft, bars.c[0]);
 }
 
 enum class Exit { NONE, MAIN, SLANT, CLASS4, NOBAR };
@@ -236,13 +242,13 @@ class LeftBarRules {
           g(scan.g),
           W(g.W),
           H(g.H),
-          E0(scan.E0),
-          E1(scan.E1),
-          E2(scan.E2),
-          E3(scan.E3),
-          E4(scan.E4),
-          L1(scan.L1),
-          w1(scan.w1),
+          structure(scan.structure),
+          initial(scan.initial),
+          vowel(scan.vowel),
+          firstFinal(scan.firstFinal),
+          secondFinal(scan.secondFinal),
+          mainLeft(scan.mainLeft),
+          mainWidth(scan.mainWidth),
           Z(scan.Z),
           d(scan.d),
           M(scan.M),
@@ -265,8 +271,9 @@ class LeftBarRules {
         const Exit route = routeFirst();
         scan.V = route == Exit::MAIN ? mainClass() : exitClass(route);
         // A thin stroke with long bars beside a flat column edge keeps the class the layout gives.
-        if (3 * barRows < B.run && E0 == 33 && w1 <= H / 15 && std::abs(g.col(L1 - 1) - g.col(L1)) <= 9)
-            scan.V = E2;
+        if (3 * barRows < B.run && structure == 33 && mainWidth <= H / 15 &&
+            std::abs(g.col(mainLeft - 1) - g.col(mainLeft)) <= 9)
+            scan.V = vowel;
     }
 
   private:
@@ -279,8 +286,8 @@ class LeftBarRules {
     int manyBarsClass() const;
     int threeBarsClass() const;
     int twoBarsClass() const;
-    int twoBarsInitial33() const;
-    int twoBarsInitial21() const;
+    int twoBarsStructure33() const;
+    int twoBarsStructure21() const;
     int oneBarClass() const;
 
     // The bars as the rules read them.
@@ -302,7 +309,7 @@ class LeftBarRules {
     const HangulReads& g;
     // The glyph's size, the entry's codes, the stroke's left column and width, the final-consonant zone's
     // rows and the rows above it, the peak column and the scan's left limit, as the verifier names them.
-    const int W, H, E0, E1, E2, E3, E4, L1, w1, Z, d, M, lim;
+    const int W, H, structure, initial, vowel, firstFinal, secondFinal, mainLeft, mainWidth, Z, d, M, lim;
     // The scan's least bar length, the rows of a run that make a bar, and the paper left of the stroke.
     const int minBarLength, barRows, gapLeft;
     const bool accepting, firstPhase;
@@ -323,11 +330,13 @@ Exit LeftBarRules::routeFirst() {
     Exit route = Exit::NONE;
     HangulMergeCloseBars(scan);
     // Ink that thickens leftward from the stroke is a slanting consonant stroke: the slant exit at once.
-    if (E0 == 21 && E1 == 47 && E2 == 2 && w1 >= 7 && g.col(L1 - 4) > 3 * g.col(L1 - 1)) route = Exit::SLANT;
+    if (structure == 21 && initial == 47 && vowel == 2 && mainWidth >= 7 &&
+        g.col(mainLeft - 4) > 3 * g.col(mainLeft - 1))
+        route = Exit::SLANT;
     // Three bars whose last two touch in the upper half count as one; three bars or more go to the main
     // rules.
     if (route == Exit::NONE && count == 3) {
-        if (E2 == 3 && c[2] - c[1] - t[1] / 2 - t[2] / 2 <= 2) {
+        if (vowel == 3 && c[2] - c[1] - t[1] / 2 - t[2] / 2 <= 2) {
             if (c[2] > 9 * H / 20) count = 1;
         }
         route = Exit::MAIN;
@@ -348,14 +357,14 @@ Exit LeftBarRules::routeTwoBars() {
     int stage = 1;
     bool thick = false;
     // A thin second bar beside a thick first one of a wide stroke is no bar: one bar remains.
-    if (5 * t[1] / 2 < w1 && t[0] > 2 * t[1] && w1 >= 11) {
+    if (5 * t[1] / 2 < mainWidth && t[0] > 2 * t[1] && mainWidth >= 11) {
         count = 1;
         stage = barFactor < 0.5 ? -1 : 0;  // main at once, or the one-bar rules
     }
     // A low first and a higher second bar of a large glyph beside these initials are the slanting
     // consonant's.
-    if (stage == 1 && E0 == 21 && OneOf(E1, {41, 42, 43, 51, 52}) && c[0] < H / 2 && c[1] > 9 * H / 20 &&
-        std::max(W, H) > 100) {
+    if (stage == 1 && structure == 21 && OneOf(initial, {41, 42, 43, 51, 52}) && c[0] < H / 2 &&
+        c[1] > 9 * H / 20 && std::max(W, H) > 100) {
         route = Exit::SLANT;
         stage = 99;
     }
@@ -364,9 +373,9 @@ Exit LeftBarRules::routeTwoBars() {
     if (stage == 1) {
         stage = 4;
         if (std::max(W, H) >= 101) {
-            const bool toSix = E2 == 4 ? (t[0] + t[1] >= w1 || gap >= 3)
-                                       : ((t[1] / 2 <= t[0] && t[0] <= 2 * t[1]) || gap >= 3);
-            if (toSix && E2 == 4) {
+            const bool toSix = vowel == 4 ? (t[0] + t[1] >= mainWidth || gap >= 3)
+                                          : ((t[1] / 2 <= t[0] && t[0] <= 2 * t[1]) || gap >= 3);
+            if (toSix && vowel == 4) {
                 stage = 6;
             } else if (!toSix) {
                 count = 1;
@@ -378,30 +387,32 @@ Exit LeftBarRules::routeTwoBars() {
     // bar.
     if (stage == 4) {
         stage = 5;
-        if (E2 == 3 && accepting && firstPhase && c[1] > 9 * H / 20 && c[0] != 0) {
+        if (vowel == 3 && accepting && firstPhase && c[1] > 9 * H / 20 && c[0] != 0) {
             count = 1;
-            if (E0 == 21 || std::abs(len[0] - len[1]) > 3 ||
-                ((E1 == 40 || E1 == 48) && g.row(c[0]) > 5 * len[0] / 2 && g.col(L1 - 1 - len[0]) > 3))
+            if (structure == 21 || std::abs(len[0] - len[1]) > 3 ||
+                ((initial == 40 || initial == 48) && g.row(c[0]) > 5 * len[0] / 2 &&
+                 g.col(mainLeft - 1 - len[0]) > 3))
                 stage = -1;
         }
     }
     // Beside a final consonant, bars far unlike in thickness leave one; close ones go to the main rules.
     if (stage == 5) {
-        thick = E2 == 3;
+        thick = vowel == 3;
         stage = 6;
-        if (E2 == 3 && !(t[1] / 3 <= t[0] && t[0] <= 3 * t[1])) {
+        if (vowel == 3 && !(t[1] / 3 <= t[0] && t[0] <= 3 * t[1])) {
             count = 1;
-            if (!(gap >= (w1 - 1) / 2)) stage = -1;
+            if (!(gap >= (mainWidth - 1) / 2)) stage = -1;
         }
     }
     // Two close thin bars in the middle of a tall glyph merge; a middle first bar with a high second one in
     // the later phase stands alone.
     if (stage == 6) {
-        if (gap < (w1 - 1) / 2 && 0.3 * d + Z < c[0] && c[0] < 0.6 * d + Z && t[0] + t[1] < w1 && H >= 80) {
+        if (gap < (mainWidth - 1) / 2 && 0.3 * d + Z < c[0] && c[0] < 0.6 * d + Z &&
+            t[0] + t[1] < mainWidth && H >= 80) {
             mergeTwo();
         } else {
             count = 2;
-            if ((E0 == 21 || E0 == 33) && accepting && !firstPhase && 0.4 * d + Z < c[0] &&
+            if ((structure == 21 || structure == 33) && accepting && !firstPhase && 0.4 * d + Z < c[0] &&
                 c[0] < 0.6 * d + Z &&
                 ((c[1] > 9 * H / 20 && H > 100) || (c[1] > 0.85 * H && H >= 71 && thick)))
                 count = 1;
@@ -412,62 +423,64 @@ Exit LeftBarRules::routeTwoBars() {
     return route;
 }
 
-// One bar: thin bars of large glyphs take the no-bar exit; a low bar beside an initial of code 33 may go to
-// the class-4 exit, one beside an initial of code 21 to the slant exit.
+// One bar: thin bars of large glyphs take the no-bar exit; a low bar in a syllable of structure 33 may go to
+// the class-4 exit, one in a syllable of structure 21 to the slant exit.
 Exit LeftBarRules::routeOneBar() {
     Exit route = Exit::NONE;
     readBars();
     // A thin bar the scan accepted in a large glyph, level with the peak column, is no bar of the vowel.
     bool toThree = true;
-    if (E2 <= 2 || E2 == 4) {
-        const int lim6 = 6 * w1 < 30 ? 6 : 6 * w1 < 50 ? 6 * w1 / 5 : 10;
-        toThree = !((t1 <= lim6 || g.row(c1) <= 2 * w1) && accepting);
-    } else if (E2 == 3) {
-        toThree = !(t1 <= 6 * w1 / 5 && accepting);
+    if (vowel <= 2 || vowel == 4) {
+        const int lim6 = 6 * mainWidth < 30 ? 6 : 6 * mainWidth < 50 ? 6 * mainWidth / 5 : 10;
+        toThree = !((t1 <= lim6 || g.row(c1) <= 2 * mainWidth) && accepting);
+    } else if (vowel == 3) {
+        toThree = !(t1 <= 6 * mainWidth / 5 && accepting);
     }
     if (!toThree && !(firstPhase && std::abs(c1 - Z - g.col(M)) > 2) &&
-        (H > 100 || (H >= 71 && E2 < 5 && E2 != 3)))
+        (H > 100 || (H >= 71 && vowel < 5 && vowel != 3)))
         route = Exit::NOBAR;
     // Otherwise the bar's height against the initial decides between the main rules and the exits.
     if (route == Exit::NONE) {
         count = 1;
         route = Exit::MAIN;
-        if (E0 == 33 && (OneOf(E1, {41, 42, 43, 51, 52, 57}) || (E1 == 58 && H >= 41))) {
+        if (structure == 33 && (OneOf(initial, {41, 42, 43, 51, 52, 57}) || (initial == 58 && H >= 41))) {
             if (c1 + 1 <= 0.41 * d + Z) {
                 bool test = false;
-                if (E1 == 41 && std::abs(W - g.row(c1)) < 3 && g.row(Z) == 0)
-                    test = !(c1 < (d + 3) / 4 + Z || (E2 != 3 && E2 != 4));
+                if (initial == 41 && std::abs(W - g.row(c1)) < 3 && g.row(Z) == 0)
+                    test = !(c1 < (d + 3) / 4 + Z || (vowel != 3 && vowel != 4));
                 else
-                    test = E2 == 3 || E2 == 4;
+                    test = vowel == 3 || vowel == 4;
                 route = Exit::CLASS4;
-                if (test && (E3 == 40 || E3 == 43) && Z > 2 * H / 5 &&
-                    g.row(c1) > (E1 == 42 ? 0.6 : 0.8) * W && c1 >= std::max(3 * H / 5, d / 5 + Z))
+                if (test && (firstFinal == 40 || firstFinal == 43) && Z > 2 * H / 5 &&
+                    g.row(c1) > (initial == 42 ? 0.6 : 0.8) * W && c1 >= std::max(3 * H / 5, d / 5 + Z))
                     route = Exit::MAIN;
             } else {
                 route = upperRules();
             }
-        } else if (E0 == 33) {
+        } else if (structure == 33) {
             route = upperRules();
-        } else if (E0 == 21 && OneOf(E1, {41, 42, 43, 46, 48, 49, 51, 52, 55, 57})) {
+        } else if (structure == 21 && OneOf(initial, {41, 42, 43, 46, 48, 49, 51, 52, 55, 57})) {
             if (c1 >= H / 2) {
-                if ((E1 == 41 || E1 == 42 || (E1 == 43 && g.row(c1) > 9 * W / 20)) && E2 == 2 &&
-                    c1 < 11 * H / 20 && ((w1 >= 6 && H > 40) || (w1 >= 4 && H < 46)))
+                if ((initial == 41 || initial == 42 || (initial == 43 && g.row(c1) > 9 * W / 20)) &&
+                    vowel == 2 && c1 < 11 * H / 20 &&
+                    ((mainWidth >= 6 && H > 40) || (mainWidth >= 4 && H < 46)))
                     route = Exit::SLANT;
             } else {
                 route = Exit::NONE;
-                if (E1 == 51) {
+                if (initial == 51) {
                     if (c1 - (t1 + 1) / 2 < 0.35 * H && g.row(c1) > 0.825 * W) route = Exit::SLANT;
-                    if (route == Exit::NONE && c1 - t1 / 2 > 0 && g.row(c1 - t1 / 2 - 1) < 3 * w1)
+                    if (route == Exit::NONE && c1 - t1 / 2 > 0 && g.row(c1 - t1 / 2 - 1) < 3 * mainWidth)
                         route = Exit::MAIN;
                 }
                 if (route == Exit::NONE && W > 1.65 * H && H < 31 && g.row(c1) < 3 * W / 4 &&
                     g.row(c1 / 2) > 3 * W / 4)
                     route = Exit::MAIN;
-                if (route == Exit::NONE && g.col(M) < 4 * H / 5 && E2 == 3 && g.row(H / 10 + g.col(M)) == 0)
+                if (route == Exit::NONE && g.col(M) < 4 * H / 5 && vowel == 3 &&
+                    g.row(H / 10 + g.col(M)) == 0)
                     route = Exit::MAIN;
                 if (route == Exit::NONE)
-                    route = !OneOf(E1, {46, 48, 49}) || len1 - 1 > gapLeft || c1 <= H / 3 ||
-                                    g.col(L1 - 1) >= H / 2
+                    route = !OneOf(initial, {46, 48, 49}) || len1 - 1 > gapLeft || c1 <= H / 3 ||
+                                    g.col(mainLeft - 1) >= H / 2
                                 ? Exit::SLANT
                                 : Exit::MAIN;
             }
@@ -476,31 +489,31 @@ Exit LeftBarRules::routeOneBar() {
     return route;
 }
 
-// A single bar beside an initial of code 33: the class-4 exit when it sits low enough for the lower of two
+// A single bar in a syllable of structure 33: the class-4 exit when it sits low enough for the lower of two
 // bars.
 Exit LeftBarRules::upperRules() {
-    if (OneOf(E1, {41, 42, 51}) && E2 != 3 && c1 + 1 < 0.475 * d + Z) return Exit::CLASS4;
+    if (OneOf(initial, {41, 42, 51}) && vowel != 3 && c1 + 1 < 0.475 * d + Z) return Exit::CLASS4;
     bool skip = false;
-    if (E1 >= 41 && E1 <= 43 && E3 == 41) {
-        if (E2 == 3 && !leftScan.smallBridge)
+    if (initial >= 41 && initial <= 43 && firstFinal == 41) {
+        if (vowel == 3 && !leftScan.smallBridge)
             skip = true;
         else if (c1 + 1 < 0.54 * d + Z && g.row(c1) < 4 * W / 5)
             return Exit::CLASS4;
     }
-    if (!skip && E2 != 3 && E1 == 48 && H < 50 && c1 + 1 <= 0.35 * d + Z) return Exit::CLASS4;
-    if (E1 == 48 && E3 == 41 && c1 <= 0.4 * d + Z) return Exit::CLASS4;
-    if (E2 == 2 && t1 < w1 / 3) count = w1 < 11 || len1 >= w1 / 2 ? 1 : 0;
+    if (!skip && vowel != 3 && initial == 48 && H < 50 && c1 + 1 <= 0.35 * d + Z) return Exit::CLASS4;
+    if (initial == 48 && firstFinal == 41 && c1 <= 0.4 * d + Z) return Exit::CLASS4;
+    if (vowel == 2 && t1 < mainWidth / 3) count = mainWidth < 11 || len1 >= mainWidth / 2 ? 1 : 0;
     return Exit::MAIN;
 }
 
 // The class an exit gives: the no-bar exit goes by the initial; a slant or class-4 exit may keep a long run.
 int LeftBarRules::exitClass(Exit x) const {
-    if (x == Exit::NOBAR) x = E0 == 21 ? Exit::SLANT : E0 == 33 ? Exit::CLASS4 : Exit::NONE;
-    if (x == Exit::SLANT && E1 == 46 && E2 == 3 && W >= 70 && g.col(L1 - minBarLength) > 0.8 * w1 &&
-        w1 >= 8 && B.run == 0)
+    if (x == Exit::NOBAR) x = structure == 21 ? Exit::SLANT : structure == 33 ? Exit::CLASS4 : Exit::NONE;
+    if (x == Exit::SLANT && initial == 46 && vowel == 3 && W >= 70 &&
+        g.col(mainLeft - minBarLength) > 0.8 * mainWidth && mainWidth >= 8 && B.run == 0)
         return 3;
-    if (x == Exit::CLASS4 && E2 == 4 && B.run > barRows && H >= 60) return 4;
-    return E2 == 3 && 2 * barRows < B.run && w1 <= 3 && H >= 101 ? 3 : 2;
+    if (x == Exit::CLASS4 && vowel == 4 && B.run > barRows && H >= 60) return 4;
+    return vowel == 3 && 2 * barRows < B.run && mainWidth <= 3 && H >= 101 ? 3 : 2;
 }
 
 // The main rules, by the number of bars.
@@ -515,26 +528,29 @@ int LeftBarRules::mainClass() {
 
 // Four bars or more: class 4 only where the layout has room for two bars.
 int LeftBarRules::manyBarsClass() const {
-    const bool four = (E2 == 4 && Z <= H / 8 && E3 != 41) || (E0 == 33 && E1 == 53 && E2 == 4 && W < 30) ||
-                      (count == 4 && E0 == 33 && E1 == 52 && E3 == 47 && W <= 30 &&
+    const bool four = (vowel == 4 && Z <= H / 8 && firstFinal != 41) ||
+                      (structure == 33 && initial == 53 && vowel == 4 && W < 30) ||
+                      (count == 4 && structure == 33 && initial == 52 && firstFinal == 47 && W <= 30 &&
                        std::abs(c1 - (t1 + 1) / 2 - Z) <= 1 && g.row(c2) > 0.9 * W);
     return four ? 4 : 2;
 }
 
 // Three bars: class 4 when the third reaches the upper half or the initial's strokes explain it.
 int LeftBarRules::threeBarsClass() const {
-    if ((E2 == 3 || E2 == 4) && c3 > 9 * H / 20) return 4;
-    if (E0 == 21) {
-        if (E1 == 43 && c1 < (H + 1) / 2 && rowWide(c1, 0.9)) return 4;
-        if (c1 != 0 && (E1 == 46 || E1 == 48) && E2 == 4 && 2 * gapLeft < len1 && len1 >= 1) return 4;
+    if ((vowel == 3 || vowel == 4) && c3 > 9 * H / 20) return 4;
+    if (structure == 21) {
+        if (initial == 43 && c1 < (H + 1) / 2 && rowWide(c1, 0.9)) return 4;
+        if (c1 != 0 && (initial == 46 || initial == 48) && vowel == 4 && 2 * gapLeft < len1 && len1 >= 1)
+            return 4;
         return 2;
     }
-    if (E0 == 33) {
-        if (E1 == 41 && H >= 111 && w1 >= 11) return 4;
-        if ((E2 == 3 || E2 == 4 || E2 == 6) && c1 - t1 / 2 < (d + 4) / 5 + Z && OneOf(E3, {43, 45, 47, 52}))
+    if (structure == 33) {
+        if (initial == 41 && H >= 111 && mainWidth >= 11) return 4;
+        if ((vowel == 3 || vowel == 4 || vowel == 6) && c1 - t1 / 2 < (d + 4) / 5 + Z &&
+            OneOf(firstFinal, {43, 45, 47, 52}))
             return 4;
-        if (E2 == 4 && 4 * (L1 - lim) / 5 < gapLeft) return 4;
-        if (7 * t1 / 4 < t3 && 7 * t2 / 4 < t3 && c2 < d / 3 + Z && w1 >= 16) return 3;
+        if (vowel == 4 && 4 * (mainLeft - lim) / 5 < gapLeft) return 4;
+        if (7 * t1 / 4 < t3 && 7 * t2 / 4 < t3 && c2 < d / 3 + Z && mainWidth >= 16) return 3;
         if (t1 > t2 / 3 || t1 > t3 / 3 || gap >= 5) return 2;
         return 4;
     }
@@ -543,127 +559,140 @@ int LeftBarRules::threeBarsClass() const {
 
 // Two bars: wide paired rows and a thin upper bar first, then by the initial.
 int LeftBarRules::twoBarsClass() const {
-    if (E1 == 52 && rowWide(c1, 0.9) && rowWide(c2, 0.9) && t1 < 2 * w1 && t2 < 2 * w1) return 2;
-    if (accepting && c1 != 0 && !firstPhase && c1 < d / 6 + Z && c2 >= d / 2 + Z && std::abs(t2 - w1) < 4 &&
-        w1 >= 3 && (t2 > 4 || (E2 == 3 && t2 >= 4)))
+    if (initial == 52 && rowWide(c1, 0.9) && rowWide(c2, 0.9) && t1 < 2 * mainWidth && t2 < 2 * mainWidth)
+        return 2;
+    if (accepting && c1 != 0 && !firstPhase && c1 < d / 6 + Z && c2 >= d / 2 + Z &&
+        std::abs(t2 - mainWidth) < 4 && mainWidth >= 3 && (t2 > 4 || (vowel == 3 && t2 >= 4)))
         return 3;
-    if (t1 == 3 && E2 == 3 && c1 >= 1 && c1 + 1 < H) {
+    if (t1 == 3 && vowel == 3 && c1 >= 1 && c1 + 1 < H) {
         bool blank = true;
-        for (int x = L1 - 3; x <= L1 - 1; ++x)
+        for (int x = mainLeft - 3; x <= mainLeft - 1; ++x)
             blank = blank && !g.ink(x, c1 + 1) && !g.ink(x, c1 - 1);
         if (blank) return 3;
     }
-    if (E0 == 41) return E4 == 46 && E2 == 3 && 0.6 * len2 > len1 && Z <= H / 3 ? 3 : 4;
-    if (E0 == 33) return twoBarsInitial33();
-    if (E0 == 21) return twoBarsInitial21();
+    if (structure == 41) return secondFinal == 46 && vowel == 3 && 0.6 * len2 > len1 && Z <= H / 3 ? 3 : 4;
+    if (structure == 33) return twoBarsStructure33();
+    if (structure == 21) return twoBarsStructure21();
     return 4;
 }
 
-// Two bars beside an initial of code 33: a low first bar, bars of a pair's height, then by the bars' lengths.
-int LeftBarRules::twoBarsInitial33() const {
+// Two bars in a syllable of structure 33: a low first bar, bars of a pair's height, then by the bars'
+// lengths.
+int LeftBarRules::twoBarsStructure33() const {
     if (c1 != 0) {
-        if (OneOf(E1, {43, 51, 52}) && c1 < d / 2 + Z && 5 * len2 / 2 < len1 && rowWide(c1, 0.875)) return 3;
-        if (E1 == 48 || (E1 == 46 && gap >= 6)) {
+        if (OneOf(initial, {43, 51, 52}) && c1 < d / 2 + Z && 5 * len2 / 2 < len1 && rowWide(c1, 0.875))
+            return 3;
+        if (initial == 48 || (initial == 46 && gap >= 6)) {
             if (t1 <= t2 / 2 && 1.25 * t2 > gap) return 3;
             if (0.7 * t2 > t1 && gap < t1) return 3;
         }
     }
-    if (E1 == 48 && E2 == 3 && c1 == 0 && c2 == H) return 3;
-    if (c1 != 0 && (E1 == 48 || E1 == 57 || (E1 == 46 && len2 != gapLeft)) && E2 == 3 && 2 * gapLeft < len1 &&
-        len1 > 0)
+    if (initial == 48 && vowel == 3 && c1 == 0 && c2 == H) return 3;
+    if (c1 != 0 && (initial == 48 || initial == 57 || (initial == 46 && len2 != gapLeft)) && vowel == 3 &&
+        2 * gapLeft < len1 && len1 > 0)
         return 3;
     const bool bottom =
-        (E3 == 43 || E3 == 51 || (E3 == 47 && g.row(Z) > 3 * w1 / 2 && (2 * gapLeft < len1 || E2 == 3))) &&
+        (firstFinal == 43 || firstFinal == 51 ||
+         (firstFinal == 47 && g.row(Z) > 3 * mainWidth / 2 && (2 * gapLeft < len1 || vowel == 3))) &&
         c1 != 0 && c1 - Z - t1 / 2 < (d + 1) / 9;
     if (bottom) {
         bool close = false;
-        if (W < 30 && 7 * d / 20 + Z <= (t1 + 1) / 2 + c1 && E2 == 4) return 4;
-        if (E1 == 42 && c2 + 1 <= 0.4 * d + Z) return 2;
-        if (E3 == 43) {
-            if (std::abs(len1 - len2) < 3 && len1 < 4 * (L1 - lim) / 5) return 4;
-            if (E2 == 4 && std::abs(Z - H / 2) < H / 20) return 4;
+        if (W < 30 && 7 * d / 20 + Z <= (t1 + 1) / 2 + c1 && vowel == 4) return 4;
+        if (initial == 42 && c2 + 1 <= 0.4 * d + Z) return 2;
+        if (firstFinal == 43) {
+            if (std::abs(len1 - len2) < 3 && len1 < 4 * (mainLeft - lim) / 5) return 4;
+            if (vowel == 4 && std::abs(Z - H / 2) < H / 20) return 4;
         }
-        if (E1 == 53) {
-            if (E2 != 4)
+        if (initial == 53) {
+            if (vowel != 4)
                 close = true;
-            else if (E3 == 47 && c1 <= H / 2 && minBarLength >= 4)
+            else if (firstFinal == 47 && c1 <= H / 2 && minBarLength >= 4)
                 return 4;
         }
-        if (!close && E1 == 47 && (E2 == 3 || E2 == 4) && E3 == 47 && W <= 29) {
+        if (!close && initial == 47 && (vowel == 3 || vowel == 4) && firstFinal == 47 && W <= 29) {
             if (c1 <= (H + 1) / 2 && minBarLength == 3) return 4;
-            if (H > 1.65 * W && E2 == 4) return 4;
+            if (H > 1.65 * W && vowel == 4) return 4;
         }
-        if (!close && E1 == 40 && E3 == 47 && c1 >= H / 2 && minBarLength >= 4 && std::abs(t1 - t2) <= 1 &&
-            std::abs(t1 - w1) <= 1 && gap >= 3)
+        if (!close && initial == 40 && firstFinal == 47 && c1 >= H / 2 && minBarLength >= 4 &&
+            std::abs(t1 - t2) <= 1 && std::abs(t1 - mainWidth) <= 1 && gap >= 3)
             return 4;
-        if (!close && E1 == 53 && E2 == 4 && E3 == 47 && W <= 24) return 4;
+        if (!close && initial == 53 && vowel == 4 && firstFinal == 47 && W <= 24) return 4;
         if (c2 <= 7 * d / 20 + Z) return 2;
-        if (std::abs(t1 - t2) > 1 || len1 - len2 > 3 || E2 != 4) return 3;
+        if (std::abs(t1 - t2) > 1 || len1 - len2 > 3 || vowel != 4) return 3;
         return 4;
     }
     bool pairHeight = false;
     if (g.row(Z) != 0)
-        pairHeight = w1 < 3 || !((E2 != 3 && 3 * len1 > len2) || (E3 != 41 && E3 != 45));
+        pairHeight =
+            mainWidth < 3 || !((vowel != 3 && 3 * len1 > len2) || (firstFinal != 41 && firstFinal != 45));
     else
-        pairHeight = E2 != 4 || w1 < 3 || !(3 * len1 > len2 || (E3 != 41 && E3 != 45));
-    if (pairHeight && len1 >= w1 && c1 != 0 && c1 - Z - t1 / 2 < (d + 1) / 9 &&
+        pairHeight =
+            vowel != 4 || mainWidth < 3 || !(3 * len1 > len2 || (firstFinal != 41 && firstFinal != 45));
+    if (pairHeight && len1 >= mainWidth && c1 != 0 && c1 - Z - t1 / 2 < (d + 1) / 9 &&
         std::abs(c2 - Z - d / 2) <= 2 * t2 / 3) {
-        if (!(E1 == 43 && std::abs(t1 - t2) <= 2 && w1 >= 11)) return 3;
+        if (!(initial == 43 && std::abs(t1 - t2) <= 2 && mainWidth >= 11)) return 3;
         return g.row(c1 - 1) <= 0.85 * W && g.row(c1 - 2) <= 0.85 * W ? 3 : 4;
     }
-    if ((E1 == 42 || E1 == 48) && E2 == 2 &&
+    if ((initial == 42 || initial == 48) && vowel == 2 &&
         ((accepting && c2 >= 4 * d / 5 + Z) || (!accepting && c1 <= d / 5 + Z)))
         return 2;
-    if (E1 != 47 && ((E2 == 3 && accepting) || (E2 == 4 && w1 <= 11 && accepting)) && !firstPhase &&
-        c2 > 3 * d / 4 + Z && len1 >= 1 && len2 > 0 && 2 * len2 - 2 <= len1 &&
-        (w1 > len2 || 3 * w1 / 5 >= t2))
+    if (initial != 47 && ((vowel == 3 && accepting) || (vowel == 4 && mainWidth <= 11 && accepting)) &&
+        !firstPhase && c2 > 3 * d / 4 + Z && len1 >= 1 && len2 > 0 && 2 * len2 - 2 <= len1 &&
+        (mainWidth > len2 || 3 * mainWidth / 5 >= t2))
         return 3;
-    if ((E1 == 41 || E1 == 42) && E2 == 2 && E3 == 47 && g.row(c2) > 9 * W / 20 && H > 1.35 * W) return 2;
-    if (accepting && w1 >= 17 && !firstPhase && w1 - len2 >= 6 && std::abs(g.col(L1 - w1) - t1) < 2) return 3;
-    if (E2 == 3) {
-        if (E3 == 41 && W < 21 && 3 * len2 < len1) {
+    if ((initial == 41 || initial == 42) && vowel == 2 && firstFinal == 47 && g.row(c2) > 9 * W / 20 &&
+        H > 1.35 * W)
+        return 2;
+    if (accepting && mainWidth >= 17 && !firstPhase && mainWidth - len2 >= 6 &&
+        std::abs(g.col(mainLeft - mainWidth) - t1) < 2)
+        return 3;
+    if (vowel == 3) {
+        if (firstFinal == 41 && W < 21 && 3 * len2 < len1) {
             if (c1 < 3 * d / 20 + Z && c2 >= d / 2 + Z) return 3;
-        } else if (E3 == 43 && H > 3.5 * Z) {
-            return E1 == 52 && (c2 - t2 / 2) - c1 - (t1 + 1) / 2 < (H - c1) / 5 ? 2 : 3;
+        } else if (firstFinal == 43 && H > 3.5 * Z) {
+            return initial == 52 && (c2 - t2 / 2) - c1 - (t1 + 1) / 2 < (H - c1) / 5 ? 2 : 3;
         }
         if (std::abs(c1 - (t1 + 1) / 2 - Z) <= 1 && t1 == 3) return 3;
-        if (E3 == 57 && 0.6 * len2 > len1 && Z <= H / 3) return 3;
+        if (firstFinal == 57 && 0.6 * len2 > len1 && Z <= H / 3) return 3;
         return 4;
     }
     return 4;
 }
 
-// Two bars beside an initial of code 21: a low first bar gives class 3 unless the glyph is wide or the
+// Two bars in a syllable of structure 21: a low first bar gives class 3 unless the glyph is wide or the
 // second bar is the initial's; long first bars and low second bars likewise.
-int LeftBarRules::twoBarsInitial21() const {
+int LeftBarRules::twoBarsStructure21() const {
     if (c1 != 0 && c1 < H / 4) {
-        if (W > 1.75 * H && E2 == 4) return 4;
-        if (E1 == 49 && g.row(c2) > 9 * W / 20) return 2;
+        if (W > 1.75 * H && vowel == 4) return 4;
+        if (initial == 49 && g.row(c2) > 9 * W / 20) return 2;
         return 3;
     }
-    if (c1 != 0 && E1 < 53) {
-        if (E1 == 46 && 2 * gapLeft < len1 && len1 >= 1 && len1 > len2 && H > 1.3 * W && W < 26) return 3;
-        if (OneOf(E1, {41, 42, 43, 51, 52}) && c1 < H / 2 && rowWide(c1, 0.85)) {
-            if (c2 > 7 * H / 8 && w1 - 1 > len2) return 2;
-            if (E1 != 41 || E2 != 4 || W < H) return 3;
+    if (c1 != 0 && initial < 53) {
+        if (initial == 46 && 2 * gapLeft < len1 && len1 >= 1 && len1 > len2 && H > 1.3 * W && W < 26)
+            return 3;
+        if (OneOf(initial, {41, 42, 43, 51, 52}) && c1 < H / 2 && rowWide(c1, 0.85)) {
+            if (c2 > 7 * H / 8 && mainWidth - 1 > len2) return 2;
+            if (initial != 41 || vowel != 4 || W < H) return 3;
             return 4;
         }
         if (c2 >= highBarRow && 2 * len2 < len1 && minBarLength < 4) return 3;
     }
-    if (accepting && firstPhase && E2 == 3 && t2 / 2 + c2 > 0.9 * H && w1 - 1 > len2) return 3;
-    if (E1 == 46 && E2 == 3 && 2 * t1 <= t2) return 3;
-    if (E2 == 3 && minBarLength < 3 && t1 == 3 && len1 == 3 && !g.ink(L1 - 2, c1 + 1) &&
-        !g.ink(L1 - 2, c1 - 1))
+    if (accepting && firstPhase && vowel == 3 && t2 / 2 + c2 > 0.9 * H && mainWidth - 1 > len2) return 3;
+    if (initial == 46 && vowel == 3 && 2 * t1 <= t2) return 3;
+    if (vowel == 3 && minBarLength < 3 && t1 == 3 && len1 == 3 && !g.ink(mainLeft - 2, c1 + 1) &&
+        !g.ink(mainLeft - 2, c1 - 1))
         return 3;
-    if ((E1 == 43 || E1 == 52) && E2 == 2 && !(w1 <= len2 && w1 != 2 && t1 > w1) && c1 < (H + 1) / 2 &&
-        t2 / 2 + c2 > 0.9 * H)
+    if ((initial == 43 || initial == 52) && vowel == 2 &&
+        !(mainWidth <= len2 && mainWidth != 2 && t1 > mainWidth) && c1 < (H + 1) / 2 && t2 / 2 + c2 > 0.9 * H)
         return 2;
-    if (E1 == 49 && c1 < H / 3 && g.row(c2) > 9 * W / 20) return 2;
-    if (E1 == 42 && E2 == 2 && W <= 19 && H > 1.5 * W && g.row(c1) > 9 * W / 20 && g.row(c2) > 9 * W / 20)
+    if (initial == 49 && c1 < H / 3 && g.row(c2) > 9 * W / 20) return 2;
+    if (initial == 42 && vowel == 2 && W <= 19 && H > 1.5 * W && g.row(c1) > 9 * W / 20 &&
+        g.row(c2) > 9 * W / 20)
         return 2;
-    if (E1 == 48 && E2 == 2 && W <= 19 && H > 1.5 * W && 2 * w1 - 2 < len1 && g.row(c2) > 9 * W / 20)
+    if (initial == 48 && vowel == 2 && W <= 19 && H > 1.5 * W && 2 * mainWidth - 2 < len1 &&
+        g.row(c2) > 9 * W / 20)
         return 2;
-    return E1 == 46 && c1 == 0 && w1 >= 8 && W >= 40 && barRows >= 20 ? 2 : 4;
+    return initial == 46 && c1 == 0 && mainWidth >= 8 && W >= 40 && barRows >= 20 ? 2 : 4;
 }
 
 // One bar: a bar in the middle band gives class 3 unless the initial's strokes explain it; a low thick bar or
@@ -672,55 +701,57 @@ int LeftBarRules::oneBarClass() const {
     // A bar in the middle band.
     if (d / 5 + Z <= c1 && c1 <= highBarRow) {
         // A long bar beside initial 46 with little paper left of the stroke is the initial's stroke.
-        if (E1 == 46 && 2 * gapLeft < len1) {
-            const bool thinBar = t1 == 3 && 3 <= w1 / 3;
+        if (initial == 46 && 2 * gapLeft < len1) {
+            const bool thinBar = t1 == 3 && 3 <= mainWidth / 3;
             if (c1 + 1 > 0.4 * d + Z && !thinBar) {
                 if (t1 >= H / 3 && W < 100) return 2;
             } else if (W <= 99) {
                 return 2;
             }
         }
-        // Beside initial 21 the bar is the vowel's unless the stroke is wide against it or the columns by the
+        // In structure 21 the bar is the vowel's unless the stroke is wide against it or the columns by the
         // stroke are empty.
-        if (E0 == 21) {
-            if ((E1 == 43 && c1 < 0.55 * H) || (E1 == 51 && c1 < 0.51 * H)) {
-                if ((w1 >= 11 && w1 > 2.5 * t1) || (w1 > 10 && w1 <= 2.5 * t1 && g.row(c1) > 0.9 * W))
+        if (structure == 21) {
+            if ((initial == 43 && c1 < 0.55 * H) || (initial == 51 && c1 < 0.51 * H)) {
+                if ((mainWidth >= 11 && mainWidth > 2.5 * t1) ||
+                    (mainWidth > 10 && mainWidth <= 2.5 * t1 && g.row(c1) > 0.9 * W))
                     return 2;
             }
-            if (E2 == 3) return 3;
-            if (E2 == 2 && g.col(M) > 0.9 * H && c1 < 0.35 * H) return 2;
-            if (3 * g.col(L1 - 1) < w1 && w1 >= 10) return 2;
-            if (E2 == 2) {
-                if (E1 == 49 && W < 31 && c1 > 7 * H / 20 && g.row(c1) > 9 * W / 20) return 2;
-                if (g.col(L1 - 1) == 0 || g.col(L1 - 2) == 0 || 5 * t1 / 2 < w1) return 2;
+            if (vowel == 3) return 3;
+            if (vowel == 2 && g.col(M) > 0.9 * H && c1 < 0.35 * H) return 2;
+            if (3 * g.col(mainLeft - 1) < mainWidth && mainWidth >= 10) return 2;
+            if (vowel == 2) {
+                if (initial == 49 && W < 31 && c1 > 7 * H / 20 && g.row(c1) > 9 * W / 20) return 2;
+                if (g.col(mainLeft - 1) == 0 || g.col(mainLeft - 2) == 0 || 5 * t1 / 2 < mainWidth) return 2;
             }
             return 3;
         }
-        // Beside initial 33 a thick bar may be two bars run together (class 4) and a wide low one is the
+        // In structure 33 a thick bar may be two bars run together (class 4) and a wide low one is the
         // initial's.
-        if (E0 == 33) {
-            if ((E1 == 43 || E1 == 51) && c1 < 2 * d / 5 + Z && Z < H / 2 && W >= 26 && rowWide(c1, 0.9) &&
-                len1 > 0.9 * (L1 - lim))
+        if (structure == 33) {
+            if ((initial == 43 || initial == 51) && c1 < 2 * d / 5 + Z && Z < H / 2 && W >= 26 &&
+                rowWide(c1, 0.9) && len1 > 0.9 * (mainLeft - lim))
                 return 2;
-            const int slack = w1 <= 9 ? w1 / 5 : 1;
+            const int slack = mainWidth <= 9 ? mainWidth / 5 : 1;
             auto thickFour = [&]() {
-                return slack + t1 >= 2 * d / 5 && w1 >= 4 &&
-                       ((slack + t1 >= 2 * w1 && W / 9 < w1) || (H <= 40 && w1 >= 8 && t1 >= 5 * w1 / 4));
+                return slack + t1 >= 2 * d / 5 && mainWidth >= 4 &&
+                       ((slack + t1 >= 2 * mainWidth && W / 9 < mainWidth) ||
+                        (H <= 40 && mainWidth >= 8 && t1 >= 5 * mainWidth / 4));
             };
             auto layoutFourClass = [&]() {
-                const bool keepThree = (OneOf(E1, {44, 47}) && W <= 30 && w1 >= 4 && accepting) ||
-                                       (E1 == 53 && w1 >= 4 && W <= 30 && accepting);
+                const bool keepThree = (OneOf(initial, {44, 47}) && W <= 30 && mainWidth >= 4 && accepting) ||
+                                       (initial == 53 && mainWidth >= 4 && W <= 30 && accepting);
                 if (!keepThree) return 3;
-                if (g.col(L1 - W / 12) < 3 * t1 / 2) return 3;
+                if (g.col(mainLeft - W / 12) < 3 * t1 / 2) return 3;
                 return 4;
             };
-            if (E2 == 3) return thickFour() ? 4 : 3;
-            if (E2 == 4) {
-                if (w1 >= 4 && thickFour()) return 4;
+            if (vowel == 3) return thickFour() ? 4 : 3;
+            if (vowel == 4) {
+                if (mainWidth >= 4 && thickFour()) return 4;
                 return layoutFourClass();
             }
-            if (E2 == 2) {
-                if (g.col(L1 - 2) != 0) return 3;
+            if (vowel == 2) {
+                if (g.col(mainLeft - 2) != 0) return 3;
                 return g.col(M) <= 3 * d / 4 ? 2 : 3;
             }
             return 3;
@@ -728,40 +759,45 @@ int LeftBarRules::oneBarClass() const {
         return 3;
     }
     // A low thick bar of a wide stroke that does not fill the row is the vowel's.
-    if (c1 <= d / 5 + Z && t1 >= 9 && w1 >= 11 &&
-        (g.row(c1) < 0.75 * W || (E0 == 33 && E1 == 49 && W > 1.15 * H)))
+    if (c1 <= d / 5 + Z && t1 >= 9 && mainWidth >= 11 &&
+        (g.row(c1) < 0.75 * W || (structure == 33 && initial == 49 && W > 1.15 * H)))
         return 3;
     // A high bar of about the stroke's thickness is the vowel's, unless it is a full row or shorter than a
     // bar.
     bool low = true;
-    if (c1 >= highBarRow && std::abs(t1 - w1) < 4 && w1 >= 3 && !(t1 < 5 && (E2 != 3 || t1 < 4))) {
+    if (c1 >= highBarRow && std::abs(t1 - mainWidth) < 4 && mainWidth >= 3 &&
+        !(t1 < 5 && (vowel != 3 || t1 < 4))) {
         low = false;
         if (g.row(c1) > 0.75 * W && g.row(c1 - 1) > 0.75 * W) {
-            if (!((gapLeft >= 2 && leftScan.topRun) || L1 - lim >= len1)) low = true;
+            if (!((gapLeft >= 2 && leftScan.topRun) || mainLeft - lim >= len1)) low = true;
         }
         if (len1 <= minBarLength) low = true;
         if (!low) {
             if (accepting && firstPhase) {
                 const bool narrowing = g.row(c1) - g.row(c1 - 1) == 1 && g.row(c1 - 1) - g.row(c1 - 2) == 1;
-                if ((E2 == 2 && len1 - 1 <= w1) || (E1 == 48 && narrowing && g.row(c1) <= 9 * W / 20) ||
-                    (E1 == 48 && g.row(c1) > 9 * W / 20)) {
-                    if (w1 <= 5 && c1 > 4 * H / 5) return 2;
+                if ((vowel == 2 && len1 - 1 <= mainWidth) ||
+                    (initial == 48 && narrowing && g.row(c1) <= 9 * W / 20) ||
+                    (initial == 48 && g.row(c1) > 9 * W / 20)) {
+                    if (mainWidth <= 5 && c1 > 4 * H / 5) return 2;
                 }
             }
-            if (accepting && !firstPhase && E2 == 2) {
+            if (accepting && !firstPhase && vowel == 2) {
                 if (c1 <= 9 * H / 20) return 3;
-                if (w1 < 11 && len1 - 1 <= 2 * w1 / 3) return 2;
-                if (W <= 34 && w1 <= 4 && len1 - 1 <= w1) return 2;
+                if (mainWidth < 11 && len1 - 1 <= 2 * mainWidth / 3) return 2;
+                if (W <= 34 && mainWidth <= 4 && len1 - 1 <= mainWidth) return 2;
             }
             return 3;
         }
     }
-    // Other bars are no vowel bar, but beside initial 33 a thick long one by a tall peak column in a glyph
+    // Other bars are no vowel bar, but in structure 33 a thick long one by a tall peak column in a glyph
     // not much taller than wide.
-    if (E0 != 33) return 2;
-    if (!(((E3 == 41 && E1 != 46) || (E3 != 41 && E1 == 50)) && t1 >= 6) && !(E2 == 3 && E3 == 44 && t1 >= 6))
+    if (structure != 33) return 2;
+    if (!(((firstFinal == 41 && initial != 46) || (firstFinal != 41 && initial == 50)) && t1 >= 6) &&
+        !(vowel == 3 && firstFinal == 44 && t1 >= 6))
         return 2;
-    if (g.col(M) <= 9 * d / 20 || g.row(c1) >= 9 * W / 20 || w1 < 10 || len1 <= w1 || H >= 1.5 * W) return 2;
+    if (g.col(M) <= 9 * d / 20 || g.row(c1) >= 9 * W / 20 || mainWidth < 10 || len1 <= mainWidth ||
+        H >= 1.5 * W)
+        return 2;
     return 3;
 }
 
@@ -773,8 +809,8 @@ void HangulClassifyLeftBars(VowelScan& v, LeftScan& ls, double f) {
 
 void HangulMergeCloseBars(VowelScan& v) {
     HangulBars& B = v.bars;
-    if (v.E0 != 21 || B.count != 2) return;
-    if (1 + B.c[1] - B.c[0] < (v.w1 < 10 ? 1.5 : 1.2) * v.w1 && v.E2 != 4) {
+    if (v.structure != 21 || B.count != 2) return;
+    if (1 + B.c[1] - B.c[0] < (v.mainWidth < 10 ? 1.5 : 1.2) * v.mainWidth && v.vowel != 4) {
         B.c[0] = (B.c[0] + B.c[1]) / 2;
         B.t[0] = B.t[0] + B.t[1];
         B.count = 1;
@@ -785,60 +821,80 @@ void HangulMergeCloseBars(VowelScan& v) {
 }
 
 double HangulLeftBarFactor(const VowelScan& v) {
-    const int W = v.g.W, w1 = v.w1, E2 = v.E2;
+    const int W = v.g.W, mainWidth = v.mainWidth, vowel = v.vowel;
     const float ratio = static_cast<float>(W) / static_cast<float>(v.g.H);
-    auto three = [&]() { return E2 >= 2 ? 0.95 : 1.5; };
-    if (W <= 20) return w1 <= 2 ? 1.5 : w1 == 3 ? three() : w1 == 4 ? 0.7 : 0.5;
+    auto three = [&]() { return vowel >= 2 ? 0.95 : 1.5; };
+    if (W <= 20) return mainWidth <= 2 ? 1.5 : mainWidth == 3 ? three() : mainWidth == 4 ? 0.7 : 0.5;
     if (W <= 29) {
-        if (w1 <= 2) return 1.5;
-        if (w1 == 3) return three();
-        if (w1 == 4) return v.E0 == 33 && v.E1 == 53 && E2 == 4 ? 0.5 : 0.8;
-        return w1 <= 6 ? 0.7 : 0.5;
+        if (mainWidth <= 2) return 1.5;
+        if (mainWidth == 3) return three();
+        if (mainWidth == 4) return v.structure == 33 && v.initial == 53 && vowel == 4 ? 0.5 : 0.8;
+        return mainWidth <= 6 ? 0.7 : 0.5;
     }
     if (W <= 39) {
-        if (w1 <= 3) return 1.5;
-        if (w1 == 4) return 0.95;
-        if (w1 == 5) return E2 == 3 ? 0.7 : 0.95;
-        return w1 == 6 ? 0.8 : w1 == 7 ? 0.7 : 0.6;
+        if (mainWidth <= 3) return 1.5;
+        if (mainWidth == 4) return 0.95;
+        if (mainWidth == 5) return vowel == 3 ? 0.7 : 0.95;
+        return mainWidth == 6 ? 0.8 : mainWidth == 7 ? 0.7 : 0.6;
     }
-    if (W == 40) return w1 <= 3 ? 1.5 : w1 <= 6 ? 0.95 : w1 == 7 ? 0.7 : 0.6;
-    if (W <= 49) return w1 <= 4 ? 1.5 : w1 == 5 ? 1.2 : w1 == 6 ? 0.95 : w1 == 7 ? 0.7 : 0.6;
-    if (W == 50) return w1 <= 5 ? 1.5 : w1 <= 8 ? 0.95 : w1 == 9 ? 0.6 : 0.4;
-    if (W <= 59) return w1 <= 5 ? 1.5 : w1 == 6 ? 1.0 : w1 <= 8 ? 0.95 : w1 == 9 ? 0.6 : 0.4;
+    if (W == 40) return mainWidth <= 3 ? 1.5 : mainWidth <= 6 ? 0.95 : mainWidth == 7 ? 0.7 : 0.6;
+    if (W <= 49)
+        return mainWidth <= 4   ? 1.5
+               : mainWidth == 5 ? 1.2
+               : mainWidth == 6 ? 0.95
+               : mainWidth == 7 ? 0.7
+                                : 0.6;
+    if (W == 50) return mainWidth <= 5 ? 1.5 : mainWidth <= 8 ? 0.95 : mainWidth == 9 ? 0.6 : 0.4;
+    if (W <= 59)
+        return mainWidth <= 5   ? 1.5
+               : mainWidth == 6 ? 1.0
+               : mainWidth <= 8 ? 0.95
+               : mainWidth == 9 ? 0.6
+                                : 0.4;
     if (W == 60) {
-        if (w1 <= 6) return 1.5;
-        if (w1 <= 8) return 0.95;
-        if (w1 == 9) return 0.8;
-        if (w1 == 10) return ratio < 1.2f ? 0.7 : 0.8;
-        return w1 <= 12 ? 0.6 : w1 == 13 ? 0.5 : 0.45;
+        if (mainWidth <= 6) return 1.5;
+        if (mainWidth <= 8) return 0.95;
+        if (mainWidth == 9) return 0.8;
+        if (mainWidth == 10) return ratio < 1.2f ? 0.7 : 0.8;
+        return mainWidth <= 12 ? 0.6 : mainWidth == 13 ? 0.5 : 0.45;
     }
     if (W <= 70) {
-        if (w1 <= 7) return 1.5;
-        if (w1 <= 9) return 0.8;
-        if (w1 == 10) return ratio < 1.2f ? 0.7 : 0.8;
-        return w1 <= 12 ? 0.6 : w1 == 13 ? 0.5 : 0.45;
+        if (mainWidth <= 7) return 1.5;
+        if (mainWidth <= 9) return 0.8;
+        if (mainWidth == 10) return ratio < 1.2f ? 0.7 : 0.8;
+        return mainWidth <= 12 ? 0.6 : mainWidth == 13 ? 0.5 : 0.45;
     }
     if (W <= 80) {
-        if (w1 <= 8) return 1.5;
-        if (w1 == 9) return 0.8;
-        if (w1 == 10) return E2 == 3 || E2 == 4 ? 0.7 : 0.8;
-        return w1 <= 13 ? 0.6 : w1 == 14 ? 0.5 : 0.39;
+        if (mainWidth <= 8) return 1.5;
+        if (mainWidth == 9) return 0.8;
+        if (mainWidth == 10) return vowel == 3 || vowel == 4 ? 0.7 : 0.8;
+        return mainWidth <= 13 ? 0.6 : mainWidth == 14 ? 0.5 : 0.39;
     }
-    if (W <= 89) return w1 <= 10 ? 1.5 : w1 <= 12 ? 0.95 : w1 == 13 ? 0.7 : w1 == 14 ? 0.55 : 0.49;
-    if (W <= 99) return w1 <= 11 ? 1.5 : w1 <= 13 ? 0.95 : w1 <= 15 ? 0.7 : w1 <= 20 ? 0.6 : 0.5;
-    if (w1 <= 12) return 1.5;
-    if (w1 == 13) return E2 == 3 || E2 == 4 ? 0.95 : 1.5;
-    if (W <= 119) return w1 <= 17 ? 0.95 : w1 <= 20 ? 0.6 : 0.45;
-    return w1 <= 20 ? 1.5 : 0.5;
+    if (W <= 89)
+        return mainWidth <= 10   ? 1.5
+               : mainWidth <= 12 ? 0.95
+               : mainWidth == 13 ? 0.7
+               : mainWidth == 14 ? 0.55
+                                 : 0.49;
+    if (W <= 99)
+        return mainWidth <= 11   ? 1.5
+               : mainWidth <= 13 ? 0.95
+               : mainWidth <= 15 ? 0.7
+               : mainWidth <= 20 ? 0.6
+                                 : 0.5;
+    if (mainWidth <= 12) return 1.5;
+    if (mainWidth == 13) return vowel == 3 || vowel == 4 ? 0.95 : 1.5;
+    if (W <= 119) return mainWidth <= 17 ? 0.95 : mainWidth <= 20 ? 0.6 : 0.45;
+    return mainWidth <= 20 ? 1.5 : 0.5;
 }
 
 void HangulLeftSide(VowelScan& v) {
     LeftScan ls;
     const double f = HangulLeftBarFactor(v);
-    ls.n = static_cast<int>(v.w1 * f);
-    const int a = 5 * v.w1 < 16 ? 8 : 5 * v.w1 / 2, b = v.d + 1 < 16 ? 8 : (v.d + 1) / 2;
+    ls.n = static_cast<int>(v.mainWidth * f);
+    const int a = 5 * v.mainWidth < 16 ? 8 : 5 * v.mainWidth / 2, b = v.d + 1 < 16 ? 8 : (v.d + 1) / 2;
     ls.s = std::min(a, b);
-    if (v.R1 - v.L1 >= ls.s) ls.s = v.w1;
+    if (v.mainRight - v.mainLeft >= ls.s) ls.s = v.mainWidth;
     HangulScanLeftBars(v, ls);
     HangulClassifyLeftBars(v, ls, f);
 }

@@ -31,25 +31,27 @@ constexpr double kE = static_cast<double>(0.99f);
 }  // namespace
 
 int HangulRightBarMargin(const VowelScan& s) {
-    const int W = s.g.W, k = s.R1 - s.L1, w1 = k + 1, V = s.V;
+    const int W = s.g.W, k = s.mainRight - s.mainLeft, mainWidth = k + 1, V = s.V;
     int rule = 1;
-    if (s.E0 == 33) {
-        if ((V == 1 && W >= 101 && k > 10) || (V == 4 && 9 * w1 < W) || (V == 3 && 8.5 * w1 > W))
+    if (s.structure == 33) {
+        if ((V == 1 && W >= 101 && k > 10) || (V == 4 && 9 * mainWidth < W) ||
+            (V == 3 && 8.5 * mainWidth > W))
             rule = 1;
         else
             rule = V < 5 ? 2 : 1;
-    } else if (s.E0 == 21) {
+    } else if (s.structure == 21) {
         if (V == 1) {
-            if (7.5 * w1 > W)
+            if (7.5 * mainWidth > W)
                 rule = 3;
-            else if (W > 110 || (8 * w1 > W && W < 70) || (10.5 * w1 > W && 8 * w1 < W && W >= 91))
+            else if (W > 110 || (8 * mainWidth > W && W < 70) ||
+                     (10.5 * mainWidth > W && 8 * mainWidth < W && W >= 91))
                 rule = 1;
             else
                 rule = 2;
         } else if (V == 2) {
-            rule = W > 10.5 * w1 || w1 < 8 ? 1 : (s.R1 - W + w1 < 4 ? 2 : 1);
+            rule = W > 10.5 * mainWidth || mainWidth < 8 ? 1 : (s.mainRight - W + mainWidth < 4 ? 2 : 1);
         } else if (V == 3) {
-            rule = W > 10.5 * w1 || k > 7 ? 1 : 2;
+            rule = W > 10.5 * mainWidth || k > 7 ? 1 : 2;
         }
     }
     return HangulMarginFromStroke(W, k, rule);
@@ -57,15 +59,18 @@ int HangulRightBarMargin(const VowelScan& s) {
 
 void HangulScanRightBars(VowelScan& s, int* minLenOut, int* maxThickOut, int* thickRow) {
     const HangulReads& g = s.g;
-    const int W = g.W, H = g.H, R1 = s.R1, k = s.k, w1 = s.w1, r = s.r, E0 = s.E0, E2 = s.E2;
+    const int W = g.W, H = g.H, mainRight = s.mainRight, k = s.k, mainWidth = s.mainWidth, r = s.r,
+              structure = s.structure, vowel = s.vowel;
     HangulBars& bars = s.bars;
     bars.run = 0;
     int L0 = 5;
-    if (r == 4 && E2 < 2 && ((E0 == 21 && W <= 19) || (E0 == 33 && W < 25))) {
+    if (r == 4 && vowel < 2 && ((structure == 21 && W <= 19) || (structure == 33 && W < 25))) {
         L0 = 3;
-    } else if (E2 <= 2 && r <= 5 && (w1 < 7 || (w1 == 7 && W <= 49))) {
-        const bool strict = E2 == 0 || (E0 == 33 && s.E1 == 47 && E2 == 1 && s.E3 == 47);
-        const bool high = strict ? g.col(R1 + 2) > 11 * w1 / 4 : g.col(R1 + 2) >= 3 * w1 / 2;
+    } else if (vowel <= 2 && r <= 5 && (mainWidth < 7 || (mainWidth == 7 && W <= 49))) {
+        const bool strict =
+            vowel == 0 || (structure == 33 && s.initial == 47 && vowel == 1 && s.firstFinal == 47);
+        const bool high =
+            strict ? g.col(mainRight + 2) > 11 * mainWidth / 4 : g.col(mainRight + 2) >= 3 * mainWidth / 2;
         L0 = high ? 5 : 4;
     }
     double f1 = 1.0, f2 = 1.5, f3 = 1.0;
@@ -77,40 +82,41 @@ void HangulScanRightBars(VowelScan& s, int* minLenOut, int* maxThickOut, int* th
         f3 = r <= 9 ? 1.0 : 0.8;
     }
     if (W > 120) f1 = 1.3, f3 = 0.85;
-    int minLen = static_cast<int>(std::min({std::max<double>(L0, (r - 1) * f3 + kE), w1 * f2 + kE, 9.0}));
+    int minLen =
+        static_cast<int>(std::min({std::max<double>(L0, (r - 1) * f3 + kE), mainWidth * f2 + kE, 9.0}));
     if (s.M >= 2 * W / 3 || W <= H) {
-        if (E2 <= 1 && k >= 10 && w1 < r && g.col((R1 + W) / 2) < 5)
-            minLen = w1 / 2;
-        else if (W < 35 && E2 == 0 && g.col((R1 + W) / 2) >= 2 * g.col(W - 1))
+        if (vowel <= 1 && k >= 10 && mainWidth < r && g.col((mainRight + W) / 2) < 5)
+            minLen = mainWidth / 2;
+        else if (W < 35 && vowel == 0 && g.col((mainRight + W) / 2) >= 2 * g.col(W - 1))
             minLen -= 1;
     } else {
-        minLen = static_cast<int>(std::max(static_cast<float>(L0), w1 + 0.99f));
+        minLen = static_cast<int>(std::max(static_cast<float>(L0), mainWidth + 0.99f));
     }
     const int t = W >= 110 ? (W - 100) / 10 : 0;
     const int maxThick =
-        static_cast<int>(std::max({6.0, w1 * f1 + kE, static_cast<double>(std::min(20 + t, H / 3))}));
-    const int longLimit = std::max(w1, 15);
+        static_cast<int>(std::max({6.0, mainWidth * f1 + kE, static_cast<double>(std::min(20 + t, H / 3))}));
+    const int longLimit = std::max(mainWidth, 15);
     *minLenOut = minLen;
     *maxThickOut = maxThick;
     int p = 2, longRuns = 0, length = 0;
-    const bool pairCase = E0 == 21 && E2 <= 1 && W <= 60 && w1 == 3 && r >= 1;
+    const bool pairCase = structure == 21 && vowel <= 1 && W <= 60 && mainWidth == 3 && r >= 1;
     auto keeps = [&](int lastLimit) {
         return p == 2 || (p == 1 && length < lastLimit) || (p == 0 && length < 2 && longRuns < 4);
     };
     for (int y = s.b; y < H; ++y) {
         length = 0;
         int gaps = 0;
-        for (int x = R1; x < W; ++x) {
+        for (int x = mainRight; x < W; ++x) {
             if (g.ink(x, y)) {
                 ++length;
                 gaps = 0;
             } else if (gaps <= 4 && y < H - 1 && (g.ink(x, y - 1) || g.ink(x, y + 1))) {
                 ++length;
                 ++gaps;
-            } else if (r >= 8 && k <= 2 && x > R1 && x + 1 < W && g.ink(x - 1, y) &&
+            } else if (r >= 8 && k <= 2 && x > mainRight && x + 1 < W && g.ink(x - 1, y) &&
                        (g.ink(x + 1, y) || g.ink(x + 1, y - 1) || (y + 1 < H && g.ink(x + 1, y + 1)))) {
                 ++length;
-            } else if (E2 <= 1 && length >= 1 && x + 3 < W && (g.col(x) == 0 || g.col(x + 1) == 0) &&
+            } else if (vowel <= 1 && length >= 1 && x + 3 < W && (g.col(x) == 0 || g.col(x + 1) == 0) &&
                        g.ink(x + 3, y)) {
                 continue;
             } else {
@@ -141,86 +147,94 @@ void HangulScanRightBars(VowelScan& s, int* minLenOut, int* maxThickOut, int* th
 
 void HangulClassifyRightBars(VowelScan& s, int minLen, int maxThick, int thickRow, int m) {
     const HangulReads& g = s.g;
-    const int W = g.W, H = g.H, R1 = s.R1, w1 = s.w1, r = s.r, E0 = s.E0, E1 = s.E1, E2 = s.E2, E3 = s.E3;
+    const int W = g.W, H = g.H, mainRight = s.mainRight, mainWidth = s.mainWidth, r = s.r,
+              structure = s.structure, initial = s.initial, vowel = s.vowel, firstFinal = s.firstFinal;
     const int Z = s.Z, d = s.d, b = s.b;
     HangulBars& bars = s.bars;
     const int c1 = bars.c[0], t1 = bars.t[0], c2 = bars.c[1], t2 = bars.t[1], c3 = bars.c[2], t3 = bars.t[2];
     auto drop = [&]() { bars.count = 0; };
     auto give = [&](int v) { s.V = v; };
     if (bars.count == 2) {
-        if (E0 == 33 && H >= 81 && H <= 99 && c2 - c1 < (d + 9) / 10) return give(1);
-        if (E0 == 33 && (H >= 101 || (E2 == 1 && r > w1 && W >= 51)) &&
+        if (structure == 33 && H >= 81 && H <= 99 && c2 - c1 < (d + 9) / 10) return give(1);
+        if (structure == 33 && (H >= 101 || (vowel == 1 && r > mainWidth && W >= 51)) &&
             c2 - c1 - t2 / 2 - t1 / 2 < 0.05 * d && c2 < 0.7 * d + Z && c1 >= Z + 0.3 * d)
             return give(1);
         if (c1 > 0.7 * d + Z || c2 < (d + 1) / 2 + Z) return drop();
         if (H >= 101 && c2 - c1 < H / 10 && c2 > 0.7 * d + Z) return drop();
         bool toSix = false;
         if ((c1 + c2) / 2 > 2 * d / 3 + Z && t1 < 10) {
-            if (E0 != 21 && E0 != 33) return give(1);
-            if (E0 == 33) {
+            if (structure != 21 && structure != 33) return give(1);
+            if (structure == 33) {
                 if (std::abs(t1 - t2) < 2 && 9 * d / 20 + Z < t2 / 2 + c2 &&
                     std::abs(c1 - Z - d / 2) < t1 / 2)
                     return give(0);
-                if (E2 == 2 && r < 6 && std::abs(r - 1 - w1) < 2 && !g.ink(W - 1, c1) && g.ink(W - 1, c2))
+                if (vowel == 2 && r < 6 && std::abs(r - 1 - mainWidth) < 2 && !g.ink(W - 1, c1) &&
+                    g.ink(W - 1, c2))
                     return give(2);
                 return give(1);
             }
             toSix = true;
         } else {
-            toSix = E0 == 21 && c2 - c1 < std::min(20.0, 1.5 * w1);
+            toSix = structure == 21 && c2 - c1 < std::min(20.0, 1.5 * mainWidth);
         }
         if (toSix) {
-            if (t1 > w1 / 2 || t2 > w1 / 2 || H < 81) return give(1);
+            if (t1 > mainWidth / 2 || t2 > mainWidth / 2 || H < 81) return give(1);
             return drop();
         }
-        if (E0 == 33 && H >= 101 && c2 - c1 < 0.15 * d) return give(1);
-        if (E0 == 21 && c1 < H / 8 && (c2 > 7 * H / 8 || E2 == 0) && w1 - 1 > 2 * t1 && w1 - 1 > 2 * t2)
+        if (structure == 33 && H >= 101 && c2 - c1 < 0.15 * d) return give(1);
+        if (structure == 21 && c1 < H / 8 && (c2 > 7 * H / 8 || vowel == 0) && mainWidth - 1 > 2 * t1 &&
+            mainWidth - 1 > 2 * t2)
             return drop();
-        if (E0 == 21 && c1 < 0.125 * H) return give(1);
+        if (structure == 21 && c1 < 0.125 * H) return give(1);
         if (0.45 * d + Z < c1 && c1 < 0.55 * d + Z && c2 > 0.8 * d + Z && (t2 >= 1.4 * t1 || t1 >= 1.5 * t2))
             return give(1);
-        if ((E0 == 21 || E0 == 33) && W > 1.105 * H && c2 > 0.85 * d + Z &&
-            g.col((W + R1 + 5) / 2) < 4 * (t1 + t2) / 5)
+        if ((structure == 21 || structure == 33) && W > 1.105 * H && c2 > 0.85 * d + Z &&
+            g.col((W + mainRight + 5) / 2) < 4 * (t1 + t2) / 5)
             return give(1);
-        if (E0 == 21 && c1 - t1 < H / 8 && t2 == 3 && r <= 3 && g.ink(R1 + 2, c2) && !g.ink(R1 + 2, c2 - 1) &&
-            !g.ink(R1 + 2, c2 + 1))
+        if (structure == 21 && c1 - t1 < H / 8 && t2 == 3 && r <= 3 && g.ink(mainRight + 2, c2) &&
+            !g.ink(mainRight + 2, c2 - 1) && !g.ink(mainRight + 2, c2 + 1))
             return drop();
-        if (E2 == 1 && c2 - c1 - (t2 + 1) / 2 - (t1 + 1) / 2 < 2 && t1 + t2 < w1) return give(1);
-        if (E0 == 21 && E2 == 1 && w1 <= 2 &&
+        if (vowel == 1 && c2 - c1 - (t2 + 1) / 2 - (t1 + 1) / 2 < 2 && t1 + t2 < mainWidth) return give(1);
+        if (structure == 21 && vowel == 1 && mainWidth <= 2 &&
             (std::abs(c2 - H / 2) <= H / 10 || std::abs(c1 - H / 2) <= H / 10))
             return give(1);
-        if (!(E2 < 3 && c2 - c1 <= 2 * H / 5) && t1 <= w1 / 2 && t2 <= w1 / 2 && w1 >= 8) return drop();
-        if (E0 == 33 && E2 < 3 && t2 > 2.5 * t1 && t2 > 1.25 * w1 && c2 > 0.9 * H && H >= 101) return drop();
-        if (E0 == 21) {
-            if (t1 <= 2 * w1 / 3 && t2 <= 2 * w1 / 3 && t1 <= t2 / 2) return drop();
-            if (t1 <= w1 / 3 && t2 <= w1 / 3 && H >= 101) return drop();
+        if (!(vowel < 3 && c2 - c1 <= 2 * H / 5) && t1 <= mainWidth / 2 && t2 <= mainWidth / 2 &&
+            mainWidth >= 8)
+            return drop();
+        if (structure == 33 && vowel < 3 && t2 > 2.5 * t1 && t2 > 1.25 * mainWidth && c2 > 0.9 * H &&
+            H >= 101)
+            return drop();
+        if (structure == 21) {
+            if (t1 <= 2 * mainWidth / 3 && t2 <= 2 * mainWidth / 3 && t1 <= t2 / 2) return drop();
+            if (t1 <= mainWidth / 3 && t2 <= mainWidth / 3 && H >= 101) return drop();
         }
         return give(0);
     }
     if (bars.count >= 3) {
-        if (E0 == 21 && W <= 29 && g.col(W - 1) < t3 && std::abs(c3 - H / 2) < 4) return give(1);
-        if (E0 != 21 || E2 > 1) return drop();
+        if (structure == 21 && W <= 29 && g.col(W - 1) < t3 && std::abs(c3 - H / 2) < 4) return give(1);
+        if (structure != 21 || vowel > 1) return drop();
         const int h = (H + 1) / 2;
         if (std::abs(c1 - h) < (t1 + 1) / 2 && 2 * t2 < t1 && 2 * t3 < t1) return give(1);
         if (std::abs(c2 - h) < (t2 + 1) / 2 && 2 * t1 < t2 && 2 * t3 < t2) return give(1);
-        if (w1 > 2) return drop();
-        if (2 * w1 <= t1) return give(1);
+        if (mainWidth > 2) return drop();
+        if (2 * mainWidth <= t1) return give(1);
         return drop();
     }
     if (bars.count == 0) {
         const int run = bars.run;
-        if (w1 <= 3 && run > maxThick) {
+        if (mainWidth <= 3 && run > maxThick) {
             if (W > 1.1 * H && g.col(W - 2) >= 3 && g.col(W - 2) < run / 2) {
                 bars.count = 1;
                 return give(1);
             }
-            if (W < 25 && thickRow > 0 && !g.ink(R1 + 1, thickRow) && !g.ink(R1 + 2, thickRow)) {
+            if (W < 25 && thickRow > 0 && !g.ink(mainRight + 1, thickRow) &&
+                !g.ink(mainRight + 2, thickRow)) {
                 bars.count = 2;
                 return give(0);
             }
         }
-        if (!(w1 >= 8 && run > maxThick && W > 1.1 * H && r >= 5 && b < H - 2)) return;
-        const int x = R1 + 2;
+        if (!(mainWidth >= 8 && run > maxThick && W > 1.1 * H && r >= 5 && b < H - 2)) return;
+        const int x = mainRight + 2;
         int starts = 0;
         for (int y = b; y <= H - 3; ++y)
             if (!g.ink(x, y) && g.ink(x, y + 1) && g.ink(x, y + 2)) ++starts;
@@ -234,60 +248,69 @@ void HangulClassifyRightBars(VowelScan& s, int minLen, int maxThick, int thickRo
     enum { LOW, MIDDLE, HIGH } route = HIGH;
     if (c1 <= 0.7 * d + Z) {
         route = LOW;
-        if (E1 == 50 || c1 >= (d + 3) / 4 + Z) {
-            const bool low = (w1 - 2 == r && c1 <= 0.25 * d + Z) || (E3 == 41 && c1 < 0.3 * d + Z) ||
-                             (E0 == 21 && c1 <= 0.35 * H) || (E1 == 50 && c1 < d / 4 + Z);
+        if (initial == 50 || c1 >= (d + 3) / 4 + Z) {
+            const bool low = (mainWidth - 2 == r && c1 <= 0.25 * d + Z) ||
+                             (firstFinal == 41 && c1 < 0.3 * d + Z) || (structure == 21 && c1 <= 0.35 * H) ||
+                             (initial == 50 && c1 < d / 4 + Z);
             route = low ? LOW : MIDDLE;
         }
     }
     if (route == HIGH) {
-        const bool low = w1 < 3 || (std::abs(t1 - w1) > (w1 < 8 ? 4 : w1 / 2) && t1 < H / 6) || R1 + 3 >= W ||
-                         (t1 < 5 && E2 != 1) || (t1 < 4 && g.col(R1 + 2) < 4) ||
-                         std::abs(g.col(R1 + 3) - g.col(R1 + 2)) > 3;
+        const bool low =
+            mainWidth < 3 || (std::abs(t1 - mainWidth) > (mainWidth < 8 ? 4 : mainWidth / 2) && t1 < H / 6) ||
+            mainRight + 3 >= W || (t1 < 5 && vowel != 1) || (t1 < 4 && g.col(mainRight + 2) < 4) ||
+            std::abs(g.col(mainRight + 3) - g.col(mainRight + 2)) > 3;
         if (low) {
             route = LOW;
         } else {
             bool toFour = false;
-            if (R1 + 4 == W) {
-                if (E0 != 21) return give(1);
-                toFour = E2 != 2 || minLen < 4;
-            } else if (R1 + 4 < W) {
+            if (mainRight + 4 == W) {
+                if (structure != 21) return give(1);
+                toFour = vowel != 2 || minLen < 4;
+            } else if (mainRight + 4 < W) {
                 if (minLen < 4) {
                     toFour = true;
                 } else {
-                    if (std::abs(g.col(R1 + 3) - g.col(R1 + 4)) <= g.col(R1 + 3) / 4) return give(1);
-                    if (E0 == 33 && R1 + 4 == W - 1 &&
-                        std::abs(g.col(R1 + 3) - g.col(R1 + 2)) <= g.col(R1 + 2) / 4)
+                    if (std::abs(g.col(mainRight + 3) - g.col(mainRight + 4)) <= g.col(mainRight + 3) / 4)
+                        return give(1);
+                    if (structure == 33 && mainRight + 4 == W - 1 &&
+                        std::abs(g.col(mainRight + 3) - g.col(mainRight + 2)) <= g.col(mainRight + 2) / 4)
                         return give(1);
                 }
             }
             if (!toFour) {
-                if (E2 == 1 && Z + 0.9 * d > t1 / 2 + c1 && (H < 101 || t1 > w1 / 2 || w1 > 9))
+                if (vowel == 1 && Z + 0.9 * d > t1 / 2 + c1 &&
+                    (H < 101 || t1 > mainWidth / 2 || mainWidth > 9))
                     return give(1);
                 return drop();
             }
-            if (E0 != 21) return give(1);
-            if ((E2 != 1 && E2 != 2) || t1 / 2 + c1 <= 9 * H / 20) return give(1);
-            if (t1 <= 5 * w1 / 2 && (g.col(R1) - g.col(R1 + 1) < 6 || g.col(R1 + 1) - g.col(R1 + 2) < 6))
+            if (structure != 21) return give(1);
+            if ((vowel != 1 && vowel != 2) || t1 / 2 + c1 <= 9 * H / 20) return give(1);
+            if (t1 <= 5 * mainWidth / 2 && (g.col(mainRight) - g.col(mainRight + 1) < 6 ||
+                                            g.col(mainRight + 1) - g.col(mainRight + 2) < 6))
                 return give(1);
-            if (g.col(R1) >= 3 * H / 4) return give(1);
+            if (g.col(mainRight) >= 3 * H / 4) return give(1);
             return drop();
         }
     }
     if (route == LOW) {
-        if (E0 == 33) {
-            if (E2 <= 1 && W >= 51 && H <= 99 && t1 >= (w1 - 1) / 2 && c1 > Z + 0.15 * d && 5 * m / 3 < r)
+        if (structure == 33) {
+            if (vowel <= 1 && W >= 51 && H <= 99 && t1 >= (mainWidth - 1) / 2 && c1 > Z + 0.15 * d &&
+                5 * m / 3 < r)
                 return give(1);
-            if (E2 <= 1 && W >= 30 && H <= 99 && t1 >= (w1 - 1) / 2 && E1 == 41 && g.row(c1) > 17 * W / 20)
+            if (vowel <= 1 && W >= 30 && H <= 99 && t1 >= (mainWidth - 1) / 2 && initial == 41 &&
+                g.row(c1) > 17 * W / 20)
                 return give(1);
-            if (E2 <= 2 && W <= 29 && t1 >= w1 && E3 == 41 && c1 > 0.7 * d + Z && w1 >= 6) return give(1);
-            return drop();  // the final rule: E0 other than 21 drops
+            if (vowel <= 2 && W <= 29 && t1 >= mainWidth && firstFinal == 41 && c1 > 0.7 * d + Z &&
+                mainWidth >= 6)
+                return give(1);
+            return drop();  // the final rule: structure other than 21 drops
         }
-        if (E0 == 21 && OneOf(E1, {43, 46, 47, 48}) && E2 <= 1) {
+        if (structure == 21 && OneOf(initial, {43, 46, 47, 48}) && vowel <= 1) {
             int f = 0;
             if (H >= 2)
                 for (int y = 0; y < H / 2; ++y)
-                    if (g.row(y) > W / 2 || (E1 == 48 && g.row(y) > 2 * W / 5)) {
+                    if (g.row(y) > W / 2 || (initial == 48 && g.row(y) > 2 * W / 5)) {
                         f = y;
                         break;
                     }
@@ -296,46 +319,48 @@ void HangulClassifyRightBars(VowelScan& s, int minLen, int maxThick, int thickRo
             if (c1 < 0.7 * (H - f) + f && f < c1) return give(1);
             return drop();
         }
-        if (E0 != 21) return drop();
-        if (E2 > 1 || 2 * w1 - 2 > r) return drop();
+        if (structure != 21) return drop();
+        if (vowel > 1 || 2 * mainWidth - 2 > r) return drop();
         if (c1 > H / 5) return give(1);
         return drop();
     }
     // Middle bar.
-    if (E2 == 2 && t1 == 3 && c1 >= 1 && R1 + 2 < W && g.ink(R1 + 2, c1) && !g.ink(R1 + 2, c1 - 1) &&
-        !g.ink(R1 + 2, c1 + 1)) {
+    if (vowel == 2 && t1 == 3 && c1 >= 1 && mainRight + 2 < W && g.ink(mainRight + 2, c1) &&
+        !g.ink(mainRight + 2, c1 - 1) && !g.ink(mainRight + 2, c1 + 1)) {
         if (r == 3) return drop();
-        if (R1 + 3 < W && g.ink(R1 + 3, c1) && !g.ink(R1 + 3, c1 - 1) && !g.ink(R1 + 3, c1 + 1))
+        if (mainRight + 3 < W && g.ink(mainRight + 3, c1) && !g.ink(mainRight + 3, c1 - 1) &&
+            !g.ink(mainRight + 3, c1 + 1))
             return drop();
     }
-    if (E2 > 2 && t1 == 3 && c1 >= 1 && w1 >= 4) {
-        if (R1 + 3 < W && g.ink(R1 + 1, c1) && !g.ink(R1 + 1, c1 - 1) && !g.ink(R1 + 1, c1 + 1))
+    if (vowel > 2 && t1 == 3 && c1 >= 1 && mainWidth >= 4) {
+        if (mainRight + 3 < W && g.ink(mainRight + 1, c1) && !g.ink(mainRight + 1, c1 - 1) &&
+            !g.ink(mainRight + 1, c1 + 1))
             return drop();
-        if (R1 + 3 <= W && g.col(W - 1) < 3 && g.col(W - 2) - g.col(W - 1) >= 4) return drop();
+        if (mainRight + 3 <= W && g.col(W - 1) < 3 && g.col(W - 2) - g.col(W - 1) >= 4) return drop();
     }
-    if ((E0 == 21 || E0 == 33) && w1 >= 9 && H >= 96) {
-        if ((E2 == 3 || E2 == 4) && t1 <= (w1 + 1) / 2) return drop();
-        if (E2 == 1 && t1 <= w1 / 3 && r < (w1 + 1) / 2) return drop();
+    if ((structure == 21 || structure == 33) && mainWidth >= 9 && H >= 96) {
+        if ((vowel == 3 || vowel == 4) && t1 <= (mainWidth + 1) / 2) return drop();
+        if (vowel == 1 && t1 <= mainWidth / 3 && r < (mainWidth + 1) / 2) return drop();
     }
-    if (E0 == 33) {
-        if (E2 == 0 && w1 >= 3 && t1 > 3 * w1 - 3) return give(0);
-        if (3 * t1 < w1 - 1 && w1 >= 12) return drop();
-        if (t1 >= 2 * w1 - 2 && w1 >= 4 && W <= 34)
+    if (structure == 33) {
+        if (vowel == 0 && mainWidth >= 3 && t1 > 3 * mainWidth - 3) return give(0);
+        if (3 * t1 < mainWidth - 1 && mainWidth >= 12) return drop();
+        if (t1 >= 2 * mainWidth - 2 && mainWidth >= 4 && W <= 34)
             for (int y : {c1, c1 - 1, c1 - 2, c1 + 1})
-                if (!g.ink(R1 + 1, y) && !g.ink(R1 + 2, y)) return give(0);
+                if (!g.ink(mainRight + 1, y) && !g.ink(mainRight + 2, y)) return give(0);
     }
-    if (H >= 101 && E2 >= 3 && t1 / 2 + c1 > 0.7 * d + Z) return drop();
-    if (E0 == 21 && t1 >= H / 3 && w1 <= 3 && E2 >= 3 && r < 4) return drop();
+    if (H >= 101 && vowel >= 3 && t1 / 2 + c1 > 0.7 * d + Z) return drop();
+    if (structure == 21 && t1 >= H / 3 && mainWidth <= 3 && vowel >= 3 && r < 4) return drop();
     give(1);
 }
 
 bool HangulRightBarsOverride(const VowelScan& s) {
     const HangulReads& g = s.g;
     const int W = g.W, H = g.H, c1 = s.bars.c[0], t1 = s.bars.t[0];
-    if (s.bars.count < 1 || (s.E2 != 3 && s.E2 != 4)) return false;
-    if (s.E1 == 46 && (s.r < 4 || c1 > 0.65 * s.d + s.Z) && W < 30 && H > 20) return true;
-    if (W >= 31 && t1 == 3 && 2 * s.w1 - 2 < s.r && g.col(s.L1 - 2) != 0) return true;
-    if (s.E0 == 21 && s.E1 == 47 && s.E2 == 4 && g.row(c1) > 5 * s.w1) return W < 45;
+    if (s.bars.count < 1 || (s.vowel != 3 && s.vowel != 4)) return false;
+    if (s.initial == 46 && (s.r < 4 || c1 > 0.65 * s.d + s.Z) && W < 30 && H > 20) return true;
+    if (W >= 31 && t1 == 3 && 2 * s.mainWidth - 2 < s.r && g.col(s.mainLeft - 2) != 0) return true;
+    if (s.structure == 21 && s.initial == 47 && s.vowel == 4 && g.row(c1) > 5 * s.mainWidth) return W < 45;
     return false;
 }
 

@@ -21,56 +21,73 @@ int HangulClassOf(const OcrNode* node) {
     return cls < kHangulClasses ? cls : -1;
 }
 
-bool Fits(const std::uint8_t* e, const std::uint8_t* f, int R, int part, int mode) {
-    const int s = e[0];
+// Whether a lower candidate's entry fits what a check measured on the glyph read as topEntry. Mode 3 (the
+// part shapes): the measured code in the checked part and the top's codes in every other part. Modes 1 and 2
+// (the vowel checks) ask for the measured vowel: mode 1 with the top's consonants or an initial the scans
+// often mistake for the top's, mode 2 (tried when mode 1 finds none) with further look-alike consonants.
+bool Fits(const std::uint8_t* topEntry, const std::uint8_t* entry, int measured, int part, int mode) {
+    const int structure = topEntry[0];
     if (mode == 3) {
         if (part == 1) {
-            if (s == 21 || s == 22) return f[1] == R && f[2] == e[2];
-            if (s == 31 || s == 32 || s == 33) return f[1] == R && f[2] == e[2] && f[3] == e[3];
-            if (s == 42) return f[1] == R && f[2] == e[2] && f[3] == e[3] && f[4] == e[4];
+            if (structure == 21 || structure == 22) return entry[1] == measured && entry[2] == topEntry[2];
+            if (structure == 31 || structure == 32 || structure == 33)
+                return entry[1] == measured && entry[2] == topEntry[2] && entry[3] == topEntry[3];
+            if (structure == 42)
+                return entry[1] == measured && entry[2] == topEntry[2] && entry[3] == topEntry[3] &&
+                       entry[4] == topEntry[4];
             return false;
         }
-        if (part == 3 && (s == 32 || s == 33)) return f[3] == R && f[1] == e[1] && f[2] == e[2];
-        if (part == 4 && s == 42) return f[4] == R && f[1] == e[1] && f[2] == e[2] && f[3] == e[3];
+        if (part == 3 && (structure == 32 || structure == 33))
+            return entry[3] == measured && entry[1] == topEntry[1] && entry[2] == topEntry[2];
+        if (part == 4 && structure == 42)
+            return entry[4] == measured && entry[1] == topEntry[1] && entry[2] == topEntry[2] &&
+                   entry[3] == topEntry[3];
         return false;
     }
-    if (s > 42 || f[2] != R) return false;
+    if (structure > 42 || entry[2] != measured) return false;
     auto mode1 = [&]() {
-        switch (s) {
+        switch (structure) {
             case 21:
-                return f[1] == e[1] ||
-                       (f[1] == 42 && (e[1] == 44 || e[1] == 45) && (e[2] == 2 || e[2] == 3)) ||
-                       (f[1] == 41 && e[1] == 45 && e[2] == 2);
+                return entry[1] == topEntry[1] ||
+                       (entry[1] == 42 && (topEntry[1] == 44 || topEntry[1] == 45) &&
+                        (topEntry[2] == 2 || topEntry[2] == 3)) ||
+                       (entry[1] == 41 && topEntry[1] == 45 && topEntry[2] == 2);
             case 22:
-                return f[1] == e[1];
+                return entry[1] == topEntry[1];
             case 31:
-                return f[1] == e[1] && (f[3] == e[3] || (e[3] == 1 && f[3] == 2));
+                return entry[1] == topEntry[1] &&
+                       (entry[3] == topEntry[3] || (topEntry[3] == 1 && entry[3] == 2));
             case 32:
-                return f[1] == e[1] && f[3] == e[3];
+                return entry[1] == topEntry[1] && entry[3] == topEntry[3];
             case 33:
-                return f[3] == e[3] && (f[1] == e[1] || (f[1] == 45 && e[1] == 56 && e[2] <= 2) ||
-                                        (f[1] == 41 && (e[1] == 45 || e[1] == 56) && e[2] <= 2) ||
-                                        (f[1] == 44 && e[1] == 42 && e[2] >= 5));
+                return entry[3] == topEntry[3] &&
+                       (entry[1] == topEntry[1] ||
+                        (entry[1] == 45 && topEntry[1] == 56 && topEntry[2] <= 2) ||
+                        (entry[1] == 41 && (topEntry[1] == 45 || topEntry[1] == 56) && topEntry[2] <= 2) ||
+                        (entry[1] == 44 && topEntry[1] == 42 && topEntry[2] >= 5));
             case 41:
-                return f[1] == e[1] && f[3] == e[3] && f[4] == e[4];
+                return entry[1] == topEntry[1] && entry[3] == topEntry[3] && entry[4] == topEntry[4];
             default:
                 return false;
         }
     };
     if (mode == 1) return mode1();
-    switch (s) {
+    switch (structure) {
         case 21:
-            return (f[1] == 42 && (e[1] == 43 || e[1] == 44 || e[1] == 51)) || (f[1] == 44 && e[1] == 51);
+            return (entry[1] == 42 && (topEntry[1] == 43 || topEntry[1] == 44 || topEntry[1] == 51)) ||
+                   (entry[1] == 44 && topEntry[1] == 51);
         case 22:
-            return f[1] == 40 && e[1] == 54;
+            return entry[1] == 40 && topEntry[1] == 54;
         case 31:
             return mode1();
         case 32:
-            if (f[1] == e[1] || f[3] == e[3]) return !(f[1] == 54 || f[3] == 46);
-            return e[1] == 44 && e[3] == 44 && f[1] == 47 && f[3] == 47;
+            if (entry[1] == topEntry[1] || entry[3] == topEntry[3])
+                return !(entry[1] == 54 || entry[3] == 46);
+            return topEntry[1] == 44 && topEntry[3] == 44 && entry[1] == 47 && entry[3] == 47;
         case 33:
-            return (f[1] == 47 && e[1] == 44 && f[3] == e[3]) || (f[1] == 40 && e[1] == 54 && f[3] == e[3]) ||
-                   (f[3] == 41 && e[3] == 42 && f[1] == e[1]);
+            return (entry[1] == 47 && topEntry[1] == 44 && entry[3] == topEntry[3]) ||
+                   (entry[1] == 40 && topEntry[1] == 54 && entry[3] == topEntry[3]) ||
+                   (entry[3] == 41 && topEntry[3] == 42 && entry[1] == topEntry[1]);
         default:
             return false;
     }
@@ -124,6 +141,8 @@ bool HangulBytesFromGray(const std::uint8_t* gray, int width, int height, std::v
     return true;
 }
 
+// Ink of each column over the given rows; the peak and its column are kept only when *peak starts at 0 or
+// more.
 void HangulColumnProfile(const std::uint8_t* pixels, std::uint16_t* profile, int rowStride, int* peak,
                          int* peakColumn, int columns, int rowFrom, int rowTo) {
     if (rowTo <= 0) return;
@@ -137,6 +156,10 @@ void HangulColumnProfile(const std::uint8_t* pixels, std::uint16_t* profile, int
     }
 }
 
+// Ink of each row, and in *mark the row of the long bar the first check measures from: the last row that
+// reaches a new peak within the band the mode allows (0 the lower three quarters, 1 and 4 the lower two
+// thirds with room for near-peaks, 2 the lowest 30 per cent, 3 anywhere), in some modes stopping where a
+// near-full bar gives way to a much lighter row.
 void HangulRowProfile(const std::uint8_t* pixels, std::uint16_t* profile, int W, int rows, int* peak,
                       int* mark, int columns, int mode) {
     const double H = rows;
@@ -195,6 +218,8 @@ void HangulRowProfile(const std::uint8_t* pixels, std::uint16_t* profile, int W,
     }
 }
 
+// The right vertical stroke: the columns, from the right edge to the middle, whose ink stands over half the
+// glyph's height.
 void HangulFindRightBar(const std::uint16_t* cp, int W, int H, int* right, int* left) {
     const int half = W / 2, h2 = H / 2;
     for (int x = W - 1; x > half; --x) {
@@ -206,15 +231,17 @@ void HangulFindRightBar(const std::uint16_t* cp, int W, int H, int* right, int* 
     }
 }
 
-bool HangulPromoteCandidate(const std::uint8_t* table, const std::uint8_t* e, OcrNode* node, int R, int part,
-                            int mode, bool fallback) {
+// Moves the first lower candidate of the same structure that fits the measurement to the top, with a
+// distance just under the one it displaced.
+bool HangulPromoteCandidate(const std::uint8_t* table, const std::uint8_t* topEntry, OcrNode* node,
+                            int measuredPart, int part, int mode, bool fallback) {
     CharCandidates& cand = node->cand;
     const int count = std::min<int>(cand.count, kMaxCandidates);
     for (int k = 1; k < count; ++k) {
         const auto cls = static_cast<std::uint16_t>(KocrCodeToClass(cand.codes[k]));
         if (cls >= kHangulClasses) continue;
-        const std::uint8_t* f = table + 6 * static_cast<std::size_t>(cls);
-        if (f[0] != e[0] || !Fits(e, f, R, part, mode)) continue;
+        const std::uint8_t* entry = table + 6 * static_cast<std::size_t>(cls);
+        if (entry[0] != topEntry[0] || !Fits(topEntry, entry, measuredPart, part, mode)) continue;
         const EngineCharCode code = cand.codes[k];
         const std::uint16_t distance = cand.distances[k];
         for (int j = k; j > 0; --j) {
@@ -238,55 +265,64 @@ int HangulVerifyGlyph(const HangulGlyph& glyph, const std::uint8_t* table, int c
     std::uint16_t* spare = profiles + W;
     std::uint16_t* rowProfile = profiles + 2 * W;
     const std::uint8_t* px = glyph.pixels;
-    const std::uint8_t* e = table + 6 * static_cast<std::size_t>(cls);
-    const int s = e[0];
+    const std::uint8_t* topEntry = table + 6 * static_cast<std::size_t>(cls);
+    const int structure = topEntry[0];
     auto note = [&](int check, int part, int expected, int measured, bool promoted) {
-        if (trace != nullptr) trace->push_back({e[0], check, part, expected, measured, promoted});
+        if (trace != nullptr) trace->push_back({topEntry[0], check, part, expected, measured, promoted});
     };
-    auto promote = [&](int R, int part, int mode) {
-        return node != nullptr && HangulPromoteCandidate(table, e, node, R, part, mode, false);
+    auto promote = [&](int measuredPart, int part, int mode) {
+        return node != nullptr &&
+               HangulPromoteCandidate(table, topEntry, node, measuredPart, part, mode, false);
     };
     auto topDistance = [&]() {
         return node != nullptr && node->cand.count > 0 ? node->cand.distances[0] : 0;
     };
 
+    // The first check, on the bar of a horizontal vowel (structures 22, 32, 43): a measured vowel other than
+    // the top's promotes a candidate with it, and failing that, when the top read poorly (or holds ㄲ or a
+    // final ㅁ), one with a look-alike consonant.
     int colPeak = 0, colPeakX = 0, rowPeak = 0, rowMark = 0;
     HangulColumnProfile(px, colProfile, W, &colPeak, &colPeakX, W, 0, H);
     int mode = 0;
-    if (s == 32) mode = e[2] <= 22 ? 1 : 4;
-    if (s == 22) mode = e[2] <= 22 ? 2 : 0;
+    if (structure == 32) mode = topEntry[2] <= 22 ? 1 : 4;
+    if (structure == 22) mode = topEntry[2] <= 22 ? 2 : 0;
     HangulRowProfile(px, rowProfile, W, H, &rowPeak, &rowMark, W, mode);
     int Q0 = 0, Qa = rowMark, Qb = rowMark;
-    int R = e[2];
-    if (s == 22 || s == 32 || s == 43) {
-        HangulCheckBarStrokes(px, colProfile, rowProfile, spare, W, H, colPeak, colPeakX, rowPeak, rowMark, e,
-                              &R, &Q0, &Qa, &Qb, H, W);
+    int measuredPart = topEntry[2];
+    if (structure == 22 || structure == 32 || structure == 43) {
+        HangulCheckBarStrokes(px, colProfile, rowProfile, spare, W, H, colPeak, colPeakX, rowPeak, rowMark,
+                              topEntry, &measuredPart, &Q0, &Qa, &Qb, H, W);
         bool promoted = false;
-        if (R != e[2]) {
-            promoted = promote(R, 2, 1);
-            if (!promoted && (topDistance() > 2000 || e[3] == 44 || e[1] == 54)) promoted = promote(R, 2, 2);
+        if (measuredPart != topEntry[2]) {
+            promoted = promote(measuredPart, 2, 1);
+            if (!promoted && (topDistance() > 2000 || topEntry[3] == 44 || topEntry[1] == 54))
+                promoted = promote(measuredPart, 2, 2);
         }
-        note(1, 2, e[2], R, promoted);
+        note(1, 2, topEntry[2], measuredPart, promoted);
     }
     // Marks of the second check that the third reads.
     int finalZoneRows = 0, mainStrokeLeft = 0, secondStrokeLeft = 0, strokeCount = 0;
-    if (s == 21 || s == 33 || s == 41) {
-        R = e[2];
-        HangulCheckVerticalVowel(px, colProfile, rowProfile, W, H, colPeakX, e, &R, &finalZoneRows,
-                                 &mainStrokeLeft, &secondStrokeLeft, &strokeCount);
+    // The second check, on the strokes of a vertical vowel (structures 21, 33, 41), promotes the same way;
+    // the look-alike mode is skipped when the top read well and the last candidate poorly, and for some ㅌ
+    // glyphs.
+    if (structure == 21 || structure == 33 || structure == 41) {
+        measuredPart = topEntry[2];
+        HangulCheckVerticalVowel(px, colProfile, rowProfile, W, H, colPeakX, topEntry, &measuredPart,
+                                 &finalZoneRows, &mainStrokeLeft, &secondStrokeLeft, &strokeCount);
         bool promoted = false;
-        if (R != e[2]) {
-            promoted = promote(R, 2, 1);
+        if (measuredPart != topEntry[2]) {
+            promoted = promote(measuredPart, 2, 1);
             const int count = node != nullptr ? std::min<int>(node->cand.count, kMaxCandidates) : 0;
             const int lastDistance = count > 0 ? node->cand.distances[count - 1] : 0;
             const bool stop = (topDistance() <= 2000 && lastDistance > 2009) ||
-                              (e[1] == 51 && e[2] <= 4 && lastDistance <= 1800 &&
+                              (topEntry[1] == 51 && topEntry[2] <= 4 && lastDistance <= 1800 &&
                                (H < 81 || colProfile[W / 4] >= (H + 3) / 4));
-            if (!promoted && !stop) promoted = promote(R, 2, 2);
+            if (!promoted && !stop) promoted = promote(measuredPart, 2, 2);
         }
-        note(2, 2, e[2], R, promoted);
+        note(2, 2, topEntry[2], measuredPart, promoted);
     }
-    if (s == 31 && (e[1] == 47 || e[1] == 53)) {
+    // Structure 31 with the initial ㅅ or ㅎ: the bar check again, on the part left of the right stroke.
+    if (structure == 31 && (topEntry[1] == 47 || topEntry[1] == 53)) {
         int right = 0, left = 0;
         HangulFindRightBar(colProfile, W, H, &right, &left);
         colPeak = colPeakX = 0;
@@ -295,29 +331,33 @@ int HangulVerifyGlyph(const HangulGlyph& glyph, const std::uint8_t* table, int c
         rowPeak = 0;
         HangulRowProfile(px, rowProfile, W, H / 2, &rowPeak, &rowMark, left, 3);
         Qa = Qb = rowMark;
-        HangulCheckBarStrokes(px, colProfile, rowProfile, spare, W, H, colPeak, colPeakX, rowPeak, rowMark, e,
-                              &R, &Q0, &Qa, &Qb, H / 2, left - 3);
+        HangulCheckBarStrokes(px, colProfile, rowProfile, spare, W, H, colPeak, colPeakX, rowPeak, rowMark,
+                              topEntry, &measuredPart, &Q0, &Qa, &Qb, H / 2, left - 3);
         bool promoted = false;
-        if (R != e[2] || (e[3] == 1 && W - right <= 5 && W >= 81)) promoted = promote(R, 2, 1);
-        note(1, 2, e[2], R, promoted);
+        if (measuredPart != topEntry[2] || (topEntry[3] == 1 && W - right <= 5 && W >= 81))
+            promoted = promote(measuredPart, 2, 1);
+        note(1, 2, topEntry[2], measuredPart, promoted);
     }
+    // The third check, part by part on the (possibly new) top: the shape of each consonant against its code.
     const int cls3 = node != nullptr ? HangulClassOf(node) : cls;
     if (cls3 >= 0) {
-        e = table + 6 * static_cast<std::size_t>(cls3);
-        const int s3 = e[0];
-        const int parts = s3 >= 21 && s3 <= 31 ? 1 : s3 < 10 || s3 > 50 ? 0 : s3 / 10;
+        topEntry = table + 6 * static_cast<std::size_t>(cls3);
+        const int checkedStructure = topEntry[0];
+        const int parts = checkedStructure >= 21 && checkedStructure <= 31 ? 1
+                          : checkedStructure < 10 || checkedStructure > 50 ? 0
+                                                                           : checkedStructure / 10;
         for (int r = 1; r <= parts; ++r) {
-            HangulCheckPartShapes(px, colProfile, rowProfile, W, H, colPeak, colPeakX, rowPeak, rowMark, e,
-                                  &R, &finalZoneRows, &Qa, &Qb, &mainStrokeLeft, &secondStrokeLeft,
-                                  &strokeCount, r);
+            HangulCheckPartShapes(px, colProfile, rowProfile, W, H, colPeak, colPeakX, rowPeak, rowMark,
+                                  topEntry, &measuredPart, &finalZoneRows, &Qa, &Qb, &mainStrokeLeft,
+                                  &secondStrokeLeft, &strokeCount, r);
             bool promoted = false;
-            const int expected = e[r];
-            if (R != e[r] && promote(R, r, 3)) {
+            const int expected = topEntry[r];
+            if (measuredPart != topEntry[r] && promote(measuredPart, r, 3)) {
                 promoted = true;
                 const int now = HangulClassOf(node);
-                if (now >= 0) e = table + 6 * static_cast<std::size_t>(now);
+                if (now >= 0) topEntry = table + 6 * static_cast<std::size_t>(now);
             }
-            note(3, r, expected, R, promoted);
+            note(3, r, expected, measuredPart, promoted);
         }
     }
     std::free(profiles);

@@ -24,7 +24,8 @@ void HangulRefineFinalZone(const HangulReads& g, const VowelScan& s, int start, 
             *Z = y + 2;
             return;
         }
-        if (strict && s.E0 == 33 && s.E1 == 45 && s.E3 == 45 && g.row(y + 1) > 4 * g.row(y)) {
+        if (strict && s.structure == 33 && s.initial == 45 && s.firstFinal == 45 &&
+            g.row(y + 1) > 4 * g.row(y)) {
             *Z = y;
             return;
         }
@@ -48,7 +49,7 @@ int RowExtent(const HangulReads& g, int y, int* L, int* R) {
 }
 
 void HangulFindFinalZone(VowelScan& s) {
-    if (s.E0 != 33 && s.E0 != 41) return;
+    if (s.structure != 33 && s.structure != 41) return;
     const HangulReads& g = s.g;
     const int W = g.W, H = g.H;
     int& M = s.M;
@@ -73,12 +74,12 @@ void HangulFindFinalZone(VowelScan& s) {
                 ((!g.ink(M, y - 1) && (!g.ink(M + 1, y - 1) || !g.ink(M - 1, y - 1))) || g.row(y) == 0);
             if (cut) {
                 Z = y;
-                sure = s.E3 == 47;
+                sure = s.firstFinal == 47;
                 break;
             }
         }
     // 4. Finer patterns of the stroke's end above a ㅅ.
-    if (Z < h10 && s.E0 == 33 && s.E3 == 47 && a55 > H / 4)
+    if (Z < h10 && s.structure == 33 && s.firstFinal == 47 && a55 > H / 4)
         for (int y = a55; y > H / 4; --y) {
             auto o = [&](int dx, int dy) { return g.ink(M + dx, y + dy); };
             const bool A =
@@ -95,18 +96,19 @@ void HangulFindFinalZone(VowelScan& s) {
         }
     // 5. Refinement by the row profile.
     const bool nearlyEmpty = g.row(Z + 1) < w10 && g.row(Z + 2) < w10 && Z >= h10;
-    if ((Z < a13 && s.E3 != 41 && !nearlyEmpty) || ((Z >= a13 || s.E3 == 41) && Z < h10)) {
-        if (s.E1 == 40 && s.E3 == 43)
+    if ((Z < a13 && s.firstFinal != 41 && !nearlyEmpty) || ((Z >= a13 || s.firstFinal == 41) && Z < h10)) {
+        if (s.initial == 40 && s.firstFinal == 43)
             HangulRefineFinalZone(g, s, H / 2, &Z, 5, 9, false);
         else
             HangulRefineFinalZone(g, s, H / 2, &Z, 2, 5, true);
     }
     // 6, 7. Narrowing by the extent of the rows.
-    const bool c = (Z < a13 && s.E3 != 41) || (Z >= a55 && s.E3 != 43) || (Z > H / 2 && s.E1 == 43);
+    const bool c =
+        (Z < a13 && s.firstFinal != 41) || (Z >= a55 && s.firstFinal != 43) || (Z > H / 2 && s.initial == 43);
     const bool emptyAbove = g.row(Z + 1) < w10 && g.row(Z + 2) < w10 && Z >= h10;
     if ((c ? !emptyAbove : Z < h10) && a45 > 0) {
         int L = 0, R = W, previous = W;
-        const bool mild = (s.E1 == 46 || s.E1 == 48) && s.E3 == 43;
+        const bool mild = (s.initial == 46 || s.initial == 48) && s.firstFinal == 43;
         for (int y = a45; y >= 1; --y) {
             const int extent = RowExtent(g, y, &L, &R);
             const bool shrunk = mild ? 10 * previous > 13 * extent : previous > 2 * extent;
@@ -118,14 +120,14 @@ void HangulFindFinalZone(VowelScan& s) {
         }
     }
     // 8. Fallbacks.
-    if (s.E3 == 41 && Z == 0) {
+    if (s.firstFinal == 41 && Z == 0) {
         for (int y = 0; y < H / 3; ++y)
             if (g.row(y) >= 2 * g.row(y + 2) && g.row(y) > W / 2) {
                 Z = y + 2;
                 break;
             }
-    } else if ((Z < a32 && !sure && s.E3 != 41 && g.row(Z + 1) >= w10) || Z < h10 ||
-               (sure && s.E3 == 47 && Z < H / 4) || (!sure && Z > H / 2 && H <= 39)) {
+    } else if ((Z < a32 && !sure && s.firstFinal != 41 && g.row(Z + 1) >= w10) || Z < h10 ||
+               (sure && s.firstFinal == 47 && Z < H / 4) || (!sure && Z > H / 2 && H <= 39)) {
         Z = 3 * H / 7;
     }
     s.Z = Z;
@@ -148,7 +150,7 @@ bool OneTallRunLeft(const VowelScan& s) {
     const int W = g.W, H = g.H;
     int runs = 0, firstCount = 0;
     bool low = true, fall = false, lowSinceRun = false;
-    for (int x = 0; x < s.L2 - 2; ++x) {
+    for (int x = 0; x < s.secondLeft - 2; ++x) {
         if (g.col(x) > H / 2) {
             if (runs == 0 || low) {
                 if (runs == 0) firstCount = g.col(x);
@@ -163,86 +165,94 @@ bool OneTallRunLeft(const VowelScan& s) {
         if (lowSinceRun && g.col(x + 1) <= 3 * g.col(x) / 5 && g.col(x) > 0) fall = true;
     }
     if (runs != 1 || fall) return false;
-    return H < 91 || !(g.col(s.L2) > 1.2833 * firstCount);
+    return H < 91 || !(g.col(s.secondLeft) > 1.2833 * firstCount);
 }
 
 // The rules that may take two strokes for one; true when one stroke is left.
 bool TwoStrokesAreOne(VowelScan& s) {
     const HangulReads& g = s.g;
-    const int W = g.W, H = g.H, E0 = s.E0, E1 = s.E1, E2 = s.E2;
-    const int k = s.R1 - s.L1, w1 = k + 1, k2 = s.R2 - s.L2, w2 = k2 + 1, gap = s.L1 - s.R2;
-    const int L2 = s.L2, R2 = s.R2;
+    const int W = g.W, H = g.H, structure = s.structure, initial = s.initial, vowel = s.vowel;
+    const int k = s.mainRight - s.mainLeft, mainWidth = k + 1, k2 = s.secondRight - s.secondLeft,
+              secondWidth = k2 + 1, gap = s.mainLeft - s.secondRight;
+    const int secondLeft = s.secondLeft, secondRight = s.secondRight;
     // 1.
-    if (E0 == 33 && E2 < 5 && w1 + 1 + (H > 50 ? 1 : 0) >= 2 * w2) return true;
+    if (structure == 33 && vowel < 5 && mainWidth + 1 + (H > 50 ? 1 : 0) >= 2 * secondWidth) return true;
     // 2.
-    if ((E1 == 44 || E1 == 47) && E2 == 2 && g.col(L2 - 2) >= (k > k2 ? w1 : w2) - 1)
-        return L2 - 2 > 0 && OneTallRunLeft(s);
+    if ((initial == 44 || initial == 47) && vowel == 2 &&
+        g.col(secondLeft - 2) >= (k > k2 ? mainWidth : secondWidth) - 1)
+        return secondLeft - 2 > 0 && OneTallRunLeft(s);
     // 3. The count just left of the second stroke is the reference.
-    if ((E1 == 42 || E1 == 51) && L2 <= 11 * W / 20 && (E2 == 7 || E2 == 8) &&
-        g.col(L2 + 1) - g.col(L2 - 1) < H / 10)
+    if ((initial == 42 || initial == 51) && secondLeft <= 11 * W / 20 && (vowel == 7 || vowel == 8) &&
+        g.col(secondLeft + 1) - g.col(secondLeft - 1) < H / 10)
         return true;
     // 4.
-    if (E0 == 21) {
+    if (structure == 21) {
         bool ruleB = false;
-        if (E1 == 45) {
-            if (E2 != 2) return false;
-            if (!(g.col(L2 / 2) < w1))
-                ruleB = (gap - 1 > std::max(4.0, 0.75 * w1) && w1 < 8 && L2 <= 3 * W / 5) ||
-                        gap - 1 >= 1.3 * std::max(w1, w2) || (gap > std::max(w1, w2) && W < 25) ||
-                        (L2 <= W / 2 && W >= 26);
+        if (initial == 45) {
+            if (vowel != 2) return false;
+            if (!(g.col(secondLeft / 2) < mainWidth))
+                ruleB =
+                    (gap - 1 > std::max(4.0, 0.75 * mainWidth) && mainWidth < 8 && secondLeft <= 3 * W / 5) ||
+                    gap - 1 >= 1.3 * std::max(mainWidth, secondWidth) ||
+                    (gap > std::max(mainWidth, secondWidth) && W < 25) || (secondLeft <= W / 2 && W >= 26);
         }
         if (ruleB) {
-            if (3 * L2 < 12) return true;
+            if (3 * secondLeft < 12) return true;
             bool fell = false, rise = false;
-            for (int j = 4; j - 2 < 3 * L2 / 4; ++j) {
+            for (int j = 4; j - 2 < 3 * secondLeft / 4; ++j) {
                 if (fell && g.col(j) > 3 * g.col(j - 2) / 2) rise = true;
                 if (g.col(j - 2) < g.col(j - 4) / 2) fell = true;
             }
             return !rise;
         }
-        if (E1 == 40 && gap < k) {
-            for (int j = 1; j <= 2 * L2 - R2; ++j)
+        if (initial == 40 && gap < k) {
+            for (int j = 1; j <= 2 * secondLeft - secondRight; ++j)
                 if (g.col(j) > H / 3) return false;
             return true;
         }
         return false;
     }
     // 5.
-    if (E0 == 33) {
-        if (E2 < 5 && OneOf(E1, {44, 45, 56}) && W < 43 && (gap > 2 * w1 || L2 < W / 2)) return true;
-        if (E1 == 45 && E2 == 2) {
-            if (gap - 1 > 0.75 * w1 || gap - 1 > 0.75 * w2) return true;
-            if (L2 <= (W + 1) / 2 && g.col(L2 / 2) > w2) return true;
+    if (structure == 33) {
+        if (vowel < 5 && OneOf(initial, {44, 45, 56}) && W < 43 &&
+            (gap > 2 * mainWidth || secondLeft < W / 2))
+            return true;
+        if (initial == 45 && vowel == 2) {
+            if (gap - 1 > 0.75 * mainWidth || gap - 1 > 0.75 * secondWidth) return true;
+            if (secondLeft <= (W + 1) / 2 && g.col(secondLeft / 2) > secondWidth) return true;
         }
-        if (E1 == 45 && E2 <= 1 && gap - 1 > w1 && L2 < 9 * W / 20) return true;
-        if (E1 == 42 && (E2 == 5 || E2 == 6)) {
+        if (initial == 45 && vowel <= 1 && gap - 1 > mainWidth && secondLeft < 9 * W / 20) return true;
+        if (initial == 42 && (vowel == 5 || vowel == 6)) {
             const int h = k < 6 ? 3 : k / 2;
-            if (!(g.col(R2 + 1) >= h && g.col(R2 + 2) >= h) && L2 <= W / 2) return true;
+            if (!(g.col(secondRight + 1) >= h && g.col(secondRight + 2) >= h) && secondLeft <= W / 2)
+                return true;
         }
-        if (E1 == 52 && E2 >= 5 && gap - 1 > 2.5 * w1) return true;
-        if (!(w1 >= 4 && w2 > 3) && s.R1 - L2 < W / 5 && H >= 61) {
-            const int m = (s.L1 + R2) / 2;
-            if (g.col(s.L1) - g.col(m) < H / 6 && g.col(R2) - g.col(m) < H / 6) {
-                s.L1 = L2;
+        if (initial == 52 && vowel >= 5 && gap - 1 > 2.5 * mainWidth) return true;
+        if (!(mainWidth >= 4 && secondWidth > 3) && s.mainRight - secondLeft < W / 5 && H >= 61) {
+            const int m = (s.mainLeft + secondRight) / 2;
+            if (g.col(s.mainLeft) - g.col(m) < H / 6 && g.col(secondRight) - g.col(m) < H / 6) {
+                s.mainLeft = secondLeft;
                 return true;
             }
         }
-        if (E1 == 48 && (E2 == 3 || E2 == 4) && W >= 70) return true;
-        if (E1 != 45 && E2 <= 4 && gap <= w1 / 2 && gap <= w2 / 2) return true;
-        if (E2 == 2 && s.R1 - L2 < W / 6) {
-            s.L1 = L2;
+        if (initial == 48 && (vowel == 3 || vowel == 4) && W >= 70) return true;
+        if (initial != 45 && vowel <= 4 && gap <= mainWidth / 2 && gap <= secondWidth / 2) return true;
+        if (vowel == 2 && s.mainRight - secondLeft < W / 6) {
+            s.mainLeft = secondLeft;
             return true;
         }
-        if (E2 == 4 && W < 30 && !g.ink(R2, H - 1) && !g.ink(R2, H - 2) && !g.ink(R2, H - 3)) return true;
-        if (E1 == 43 && E2 == 2) {
-            const int m = (R2 + L2) / 2;
+        if (vowel == 4 && W < 30 && !g.ink(secondRight, H - 1) && !g.ink(secondRight, H - 2) &&
+            !g.ink(secondRight, H - 3))
+            return true;
+        if (initial == 43 && vowel == 2) {
+            const int m = (secondRight + secondLeft) / 2;
             for (int y = s.Z; y <= H - 5; ++y)
                 if (g.ink(m, y) && g.ink(m, y + 1) && !g.ink(m, y + 2) && !g.ink(m, y + 3)) return true;
             return false;
         }
-        const bool keep = (gap < w1 + w2 || W < 101 || k < 10 || k2 < 10) &&
-                          (w1 < 3 * w2 || w2 > 2 || W >= 40) &&
-                          (E2 != 5 || !OneOf(E1, {44, 45, 56}) || W > 39 || gap <= 3 * w1);
+        const bool keep = (gap < mainWidth + secondWidth || W < 101 || k < 10 || k2 < 10) &&
+                          (mainWidth < 3 * secondWidth || secondWidth > 2 || W >= 40) &&
+                          (vowel != 5 || !OneOf(initial, {44, 45, 56}) || W > 39 || gap <= 3 * mainWidth);
         return !keep;
     }
     return false;
@@ -250,20 +260,22 @@ bool TwoStrokesAreOne(VowelScan& s) {
 
 void HangulFindVerticalStrokes(VowelScan& s) {
     const HangulReads& g = s.g;
-    const int W = g.W, H = g.H, d = s.d, E0 = s.E0, E1 = s.E1, E2 = s.E2, E3 = s.E3;
+    const int W = g.W, H = g.H, d = s.d, structure = s.structure, initial = s.initial, vowel = s.vowel,
+              firstFinal = s.firstFinal;
     int base = 3 * d / 5;
     int xl = 11 * W / 20;
-    if ((E0 == 33 && (E1 == 45 || E1 == 56) && E2 <= 2) || (E0 == 21 && (E1 == 44 || E1 == 45) && E2 == 2))
+    if ((structure == 33 && (initial == 45 || initial == 56) && vowel <= 2) ||
+        (structure == 21 && (initial == 44 || initial == 45) && vowel == 2))
         xl = 2 * W / 5;
-    else if (E2 >= 5 && !OneOf(E1, {45, 49, 52, 53, 55}))
+    else if (vowel >= 5 && !OneOf(initial, {45, 49, 52, 53, 55}))
         xl = 9 * W / 20;
     int tt = 3 * d / 5;
-    if (E0 == 21 && E2 >= 5) {
+    if (structure == 21 && vowel >= 5) {
         tt = H >= 100 ? 9 * d / 20 : H >= 70 ? d / 2 : H >= 46 ? 11 * d / 20 : 3 * d / 5;
-    } else if (E0 == 33) {
-        if (E1 == 56 && 1.5 * W > H && H <= 99) {
+    } else if (structure == 33) {
+        if (initial == 56 && 1.5 * W > H && H <= 99) {
             tt = 4 * d / 5;
-        } else if (E3 == 47 && W > 1.15 * H && H / 2 <= s.Z && H >= 56) {
+        } else if (firstFinal == 47 && W > 1.15 * H && H / 2 <= s.Z && H >= 56) {
             tt = 2 * d / 5;
             base = 2 * d / 5;
             s.edgeJump = d / 7;
@@ -277,61 +289,64 @@ void HangulFindVerticalStrokes(VowelScan& s) {
             continue;
         }
         bool isShort = false;
-        if (E0 == 33 && s.strokes == 1 && s.R2 == 0 &&
-            ((H < 51 && s.R1 - x > 10) || (W <= 30 && s.R1 - x >= 8)) && 2 * H / 3 < H - 5)
+        if (structure == 33 && s.strokes == 1 && s.secondRight == 0 &&
+            ((H < 51 && s.mainRight - x > 10) || (W <= 30 && s.mainRight - x >= 8)) && 2 * H / 3 < H - 5)
             isShort = ShortColumn(s, x);
         if (x == W - 2 && g.col(W - 1) > base) {
-            s.R1 = W - 1;
+            s.mainRight = W - 1;
             inRun = true;
-        } else if ((s.strokes == 0 && s.R1 == 0) || (s.strokes == 1 && s.R2 == 0 && x <= s.R1 - 5)) {
+        } else if ((s.strokes == 0 && s.mainRight == 0) ||
+                   (s.strokes == 1 && s.secondRight == 0 && x <= s.mainRight - 5)) {
             if (g.col(x) - g.col(x + 1) > EJ || (x < W - 2 && g.col(x) - g.col(x + 2) > EJ)) {
                 inRun = true;
                 if (s.strokes == 0) {
-                    s.R1 = x;
-                } else if (!isShort && s.R1 - s.L1 + 1 >= (W >= 90 ? 5 : W / 15)) {
-                    s.R2 = x;
-                    if (E3 >= 6 && x - 1 - (s.R1 - s.L1) > 7 * W / 10 && g.col(W / 5) != 0) s.R2 = 0;
+                    s.mainRight = x;
+                } else if (!isShort && s.mainRight - s.mainLeft + 1 >= (W >= 90 ? 5 : W / 15)) {
+                    s.secondRight = x;
+                    if (firstFinal >= 6 && x - 1 - (s.mainRight - s.mainLeft) > 7 * W / 10 &&
+                        g.col(W / 5) != 0)
+                        s.secondRight = 0;
                 }
             }
         }
         if (inRun && x >= 2 && (g.col(x) - g.col(x - 1) > EJ || g.col(x) - g.col(x - 2) > EJ)) {
-            if (s.strokes == 0 && s.R1 >= 1) {
-                s.L1 = x;
+            if (s.strokes == 0 && s.mainRight >= 1) {
+                s.mainLeft = x;
                 s.strokes = 1;
-            } else if (s.strokes == 1 && s.R2 >= 1) {
-                s.L2 = x;
+            } else if (s.strokes == 1 && s.secondRight >= 1) {
+                s.secondLeft = x;
                 s.strokes = 2;
             } else if (s.strokes == 1) {
-                const bool hold =
-                    isShort || (s.L1 - x >= 3 && E2 < 5 && (s.L1 - x > 4 || g.col(x) <= 7 * d / 8));
-                if (!hold) s.L1 = x;
+                const bool hold = isShort || (s.mainLeft - x >= 3 && vowel < 5 &&
+                                              (s.mainLeft - x > 4 || g.col(x) <= 7 * d / 8));
+                if (!hold) s.mainLeft = x;
             } else if (s.strokes == 2) {
-                s.L2 = x;
+                s.secondLeft = x;
             }
         }
     }
-    const int k = s.R1 - s.L1;
-    if (s.strokes == 2 && (E0 == 21 || E0 == 33) && TwoStrokesAreOne(s)) s.strokes = 1;
+    const int k = s.mainRight - s.mainLeft;
+    if (s.strokes == 2 && (structure == 21 || structure == 33) && TwoStrokesAreOne(s)) s.strokes = 1;
     bool thinCheck = true;
     if (s.strokes == 1 && k > W / 4) {
         if (std::max(W, H) >= 90 && k <= W / 3) {
             thinCheck = false;
         } else {
             s.strokes = 2;
-            s.L2 = s.L1;
-            s.R2 = s.L1 + k / 3;
-            s.L1 = s.L1 + 2 * (k / 3);
+            s.secondLeft = s.mainLeft;
+            s.secondRight = s.mainLeft + k / 3;
+            s.mainLeft = s.mainLeft + 2 * (k / 3);
         }
     }
-    if (thinCheck && s.strokes == 2 && E2 < 5) {
-        const double main = 0.7 * g.col(s.R1);
-        if (main > g.col(s.R2) && main > g.col(s.R2 - 1)) s.strokes = 1;
+    if (thinCheck && s.strokes == 2 && vowel < 5) {
+        const double main = 0.7 * g.col(s.mainRight);
+        if (main > g.col(s.secondRight) && main > g.col(s.secondRight - 1)) s.strokes = 1;
     }
-    if (E0 == 41 && s.strokes == 2 && s.Z < H) {
+    if (structure == 41 && s.strokes == 2 && s.Z < H) {
         bool inked = false;
         for (int y = s.Z; y < H; ++y) {
             int n = 0;
-            for (int x = s.L2; x <= s.R2; ++x)
+            for (int x = s.secondLeft; x <= s.secondRight; ++x)
                 n += g.ink(x, y);
             if (n == 0 && inked) {
                 s.strokes = 1;
@@ -353,28 +368,28 @@ void HangulCheckVerticalVowel(const std::uint8_t* pixels, std::uint16_t* cp, con
                               int* mainStrokeLeft, int* secondStrokeLeft, int* strokeCount) {
     VowelScan s{};
     s.g = HangulReads{pixels, cp, rp, W, H};
-    s.E0 = e[0], s.E1 = e[1], s.E2 = e[2], s.E3 = e[3], s.E4 = e[4];
+    s.structure = e[0], s.initial = e[1], s.vowel = e[2], s.firstFinal = e[3], s.secondFinal = e[4];
     s.M = M;
     s.V = *V;
     HangulFindFinalZone(s);
     *finalZoneRows = s.Z;
-    if (s.E0 != 21 && s.E0 != 33 && s.E0 != 41) return;
+    if (s.structure != 21 && s.structure != 33 && s.structure != 41) return;
     s.d = H - s.Z;
     s.edgeJump = HangulEdgeJump(H, s.d);
     HangulFindVerticalStrokes(s);
-    *mainStrokeLeft = s.L1;
-    *secondStrokeLeft = s.L2;
+    *mainStrokeLeft = s.mainLeft;
+    *secondStrokeLeft = s.secondLeft;
     *strokeCount = s.strokes;
-    s.k = s.R1 - s.L1;
-    s.w1 = s.k + 1;
-    s.w2 = s.R2 - s.L2 + 1;
-    s.gap = s.L1 - s.R2;
-    s.r = W - s.R1;
+    s.k = s.mainRight - s.mainLeft;
+    s.mainWidth = s.k + 1;
+    s.secondWidth = s.secondRight - s.secondLeft + 1;
+    s.gap = s.mainLeft - s.secondRight;
+    s.r = W - s.mainRight;
     s.b = std::max(s.Z, 1);
     s.top = (9 * H + 9) / 10;
-    s.lim = s.L1 - 3 * s.w1 > 1 ? s.L1 - 3 * s.w1 : 2;
-    s.q = s.E2 == 4 && W < 25 ? s.b : std::max(s.d / 15 + s.Z, 1);
-    if (s.strokes == 1 && s.R1 != s.L1) {
+    s.lim = s.mainLeft - 3 * s.mainWidth > 1 ? s.mainLeft - 3 * s.mainWidth : 2;
+    s.q = s.vowel == 4 && W < 25 ? s.b : std::max(s.d / 15 + s.Z, 1);
+    if (s.strokes == 1 && s.mainRight != s.mainLeft) {
         const int margin = HangulRightBarMargin(s);
         int minLen = 0, maxThick = 0, thickRow = 0;
         if (s.r + 1 >= margin) {

@@ -30,15 +30,21 @@ struct HangulBars {
 
 struct VowelScan {
     HangulReads g;
-    int E0, E1, E2, E3, E4;
+    // Bytes 0-4 of the structure entry: the structure code (21, 33 or 41 here), the initial consonant, the
+    // vowel class and the one or two final consonants.
+    int structure, initial, vowel, firstFinal, secondFinal;
     int M;      // the peak column (moved by the final-zone search)
     int V;      // the measured class
     int Z = 0;  // FinalZoneRows
     int d = 0;  // H - Z
     int edgeJump = 0;
-    int R1 = 0, L1 = 0, R2 = 0, L2 = 0, strokes = 0;
-    // Derived once the strokes are known.
-    int k = 0, w1 = 0, w2 = 0, gap = 0, r = 0, b = 0, top = 0, lim = 0, q = 0;
+    // The columns of the main vowel stroke (the rightmost) and of a second one left of it, and how many of
+    // the two were found.
+    int mainRight = 0, mainLeft = 0, secondRight = 0, secondLeft = 0, strokes = 0;
+    // Derived once the strokes are known: the main stroke's span and width, the second's width, the columns
+    // between the two and right of the main one, the first row of the bar scans above the final zone (b) and
+    // of the left scan (q), the row the pair scan stops below, and the left scan's limit column.
+    int k = 0, mainWidth = 0, secondWidth = 0, gap = 0, r = 0, b = 0, top = 0, lim = 0, q = 0;
     HangulBars bars;
 };
 
