@@ -55,4 +55,14 @@ for mode in 0x11003 0x1003; do
         fail "mode $mode on the trained data: $(cat "$work/out" "$work/err")"
     [ "$(head -n 1 "$work/out")" = "あい亜愛かきくけこ" ] || fail "mode $mode read \"$(head -n 1 "$work/out")\""
 done
+# The phrase pass weighs a phrase's closer reading against the distances of its characters: on distances of
+# the trained files' scale, ま stays ま in できません, where a list word (よせ) would otherwise turn it into よ.
+printf 'できませんでした\n' >"$work/phrase.txt"
+"$render" --text "$work/phrase.txt" --font "Noto Sans CJK JP" --size 12 --out "$work/phrase" ||
+    fail "could not render the phrase line"
+for mode in 0x11003 0x1003; do
+    "$ocr" --data "$data/" line "$work/phrase.png" --mode $mode >"$work/out" 2>"$work/err" ||
+        fail "mode $mode on the phrase line: $(cat "$work/out" "$work/err")"
+    [ "$(head -n 1 "$work/out")" = "できませんでした" ] || fail "mode $mode read \"$(head -n 1 "$work/out")\""
+done
 echo "jaline checks passed"

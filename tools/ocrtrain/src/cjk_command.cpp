@@ -144,6 +144,11 @@ bool CjkConfigNamed(const std::string& name, ocr::CjkDataFile file, CjkSampleCon
         config->weighWithin = true;
         config->shrinkage = 0.001;
         config->refinePasses = 8;
+        // kocr has no fixed step that outweighs its distances at 550: its own search reads its training
+        // cells alike at 550 and 1200 (0.783 and 0.787 top-1, full file), and on the reduced file's few
+        // hundred Hangul classes 1200 sends the untrained syllables past the reject, where the Korean
+        // build reads them as letters.
+        config->medianTarget = 550;
     }
     return true;
 }
@@ -267,6 +272,7 @@ int CjkCommand(const std::vector<std::string>& args) {
         options.seed = configs[f].seed;
         options.weighWithin = configs[f].weighWithin;
         options.shrinkage = configs[f].shrinkage;
+        options.medianTarget = configs[f].medianTarget;
         options.maxTemplates = configs[f].maxTemplates;
         options.refinePasses = configs[f].refinePasses;
         ocr::CjkClassifierModel model;

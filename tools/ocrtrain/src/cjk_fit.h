@@ -16,8 +16,13 @@
 namespace ocrtrain {
 
 struct CjkFitOptions {
-    double shrinkage = 0.01;      // of the within-class scatter towards its mean variance (0.1 cost kocr 2%)
-    double medianTarget = 550;    // of a training cell's distance to its own class
+    double shrinkage = 0.01;  // of the within-class scatter towards its mean variance (0.1 cost kocr 2%)
+    // Of a training cell's distance to its own class. The engine's fixed steps are sized for distances of
+    // this order: 250 on a JIS level-2 kanji, 250 off a character split by a gap, 30k^2 off a k-character
+    // phrase, 500 a segment on a masked type. At 550 they outweighed the distances (the file's own search
+    // read 71% of jocr's training cells right against 88% over every template); at 1200 it reads 84%,
+    // while the reject at 2000 still passes 97.5% of right readings (1500: 86% and 85%). kocr keeps 550.
+    double medianTarget = 1200;
     int maxTemplates = 8;         // a class
     double firstBlockWeight = 1;  // of the first CJK block in the scatter between classes
     bool unionOfFour = true;      // memberships from the four nearest clusters (kocr: the nearest alone)

@@ -47,6 +47,7 @@ struct CjkSampleConfig {
     double firstBlockWeight = 1;  // of the first CJK block in the fit (CjkFitOptions)
     bool weighWithin = false;     // the fit's recipe (CjkFitOptions)
     double shrinkage = 0.01;
+    double medianTarget = 1200;
     int maxTemplates = 8;
     int refinePasses = 0;
     int classLimit = 0;   // classes of the first CJK block trained (0: all), for the reduced run
