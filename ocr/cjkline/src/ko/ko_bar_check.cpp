@@ -28,6 +28,9 @@ bool OneOf(int v, std::initializer_list<int> set) {
     return std::find(set.begin(), set.end(), v) != set.end();
 }
 
+// The bar's band: rows from the marked one up and down while they hold at least thr ink (Q0 counts them, Qa
+// is the top row and Qb the bottom one); going up in a glyph of 31 rows or more, one lighter row between
+// heavy ones does not end the band.
 void HangulBarBand(const Glyph& g, int thr, int rowPeak, int rowMark, int rowLimit, int* Q0, int* Qa,
                    int* Qb) {
     for (int y = rowMark; y < rowLimit; ++y) {
@@ -46,6 +49,8 @@ void HangulBarBand(const Glyph& g, int thr, int rowPeak, int rowMark, int rowLim
     }
 }
 
+// The ink height of each column, from its lowest to its highest inked row (a blank column repeats the span
+// before it), and the largest.
 void HangulColumnSpans(const Glyph& g, int columns, int* spanLow, int* spanHigh, int* maxSpan) {
     for (int x = 0; x < columns && x < g.W; ++x) {
         if (g.ink(x, 0) != 0) {
@@ -72,6 +77,8 @@ void HangulColumnSpans(const Glyph& g, int columns, int* spanLow, int* spanHigh,
     }
 }
 
+// The body's edges: within n columns of each side, the first column whose span falls under two thirds of
+// the span just outside it.
 void HangulBodyEdges(const Glyph& g, int n, int columns, int* bodyLeft, int* bodyRight) {
     for (int x = 1; x <= n - 1 && x < columns; ++x)
         if (g.spanAt(x) != 0 && g.spanAt(x - 1) > 1.5 * g.spanAt(x)) {
@@ -85,6 +92,10 @@ void HangulBodyEdges(const Glyph& g, int n, int columns, int* bodyLeft, int* bod
         }
 }
 
+// The columns the strokes over the bar are counted between: from the body's left the first column tall
+// enough (for ㄱ ㅇ ㅈ ㅊ ㅋ ㅎ ㄲ by span and ink, else by half the peak column's ink), from its right the
+// last; their middle is the centre, moved to the glyph's middle when a bar nearly as wide as the glyph
+// leaves the two sides unbalanced beside these consonants.
 void HangulStrokeRange(const Glyph& g, const std::uint8_t* e, int rowPeak, int maxSpan, int colPeak,
                        int columns, int bodyLeft, int bodyRight, int* strokeLeft, int* strokeRight,
                        int* centre, double d0) {

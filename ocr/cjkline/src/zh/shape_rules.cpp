@@ -83,6 +83,8 @@ bool SplitBackwards(CocrLineContext* c, int from, int to, EngineCharCode code, i
 
 }  // namespace
 
+// Entry i is cut back into its segments when one of its segments of the masked shapes, read alone, reads
+// well as `code`.
 int SegSplitOnCode(CocrLineContext* c, int i, EngineCharCode code, std::uint16_t mask) {
     const int f = CellFirst(c, c->path[i]), s = CellSpan(c, c->path[i]);
     for (int k = f; k < f + s; ++k) {
@@ -97,6 +99,7 @@ int SegSplitOnCode(CocrLineContext* c, int i, EngineCharCode code, std::uint16_t
     return 0;
 }
 
+// Likewise, but only when that segment's neighbour on `side` reads as one of `list`.
 int SegSplitOnCodeNear(CocrLineContext* c, int i, EngineCharCode code, const EngineCharCode* list,
                        int listCount, std::uint16_t mask, int side) {
     const int f = CellFirst(c, c->path[i]), s = CellSpan(c, c->path[i]);
@@ -124,10 +127,14 @@ void BracketPairPass(CocrLineContext* c) {
         const EngineCharCode code = Code(c, i);
         const int open = KindOf(t.open, t.kinds, code);
         const int close = KindOf(t.close, t.kinds, code);
+        // A round opening bracket right before its closing one is one round character split in two: 0.
         if (open == 0 && i + 1 < c->pathLength && KindOf(t.close, t.kinds, Code(c, i + 1)) == 0) {
             SegPathMerge(c, i, i + 1, '0');
             continue;
         }
+        // An opening bracket while another is open: the closing one the first lacks may hide in a two-segment
+        // cell between them. A closing bracket that matches no open one looks back, as far as the last close,
+        // for a two-segment cell hiding its opening bracket.
         if (open >= 0) {
             if (pending >= 0) SplitBackwards(c, i - 1, pending + 1, t.close[open], 2, 2);
             pending = i;
@@ -145,6 +152,7 @@ void BracketPairPass(CocrLineContext* c) {
             }
         }
     }
+    // A bracket still open at the line's end looks for its closing one in a cell of two or three segments.
     if (pending >= 0) SplitBackwards(c, c->pathLength - 1, pending + 1, t.close[pendingKind], 2, 3);
 }
 
@@ -156,6 +164,9 @@ void NarrowPairMergePass(CocrLineContext* c) {
         if (code == '(' || code == ')') return true;
         return c->simplified && (code == Dbcs(0xA1B6) || code == Dbcs(0xA1B7));
     };
+    // A tall narrow piece (over twice as tall as wide, two thirds of the character size) beside a hanzi of
+    // its height (within 4 pixels) and at most 4 pixels off is one half of a hanzi when the two together are
+    // square within a fifth.
     EngineCharCode prevCode = 0;
     for (int i = 0; i < c->pathLength; ++i) {
         const EngineCharCode code = Code(c, i);
@@ -193,6 +204,9 @@ void NarrowPairMergePass(CocrLineContext* c) {
 
 void OversizeRereadPass(CocrLineContext* c) {
     if (c->hanziWidth == 0 || c->pathLength < 5) return;
+    // A cell of several segments without a hanzi's size (wider than one by 5 pixels, or lower than the limit
+    // between the line's letter and hanzi heights) is read again as the best path over its segments; m, n and
+    // 门 are wide by nature and stay.
     const bool known = c->letterHeight != 0 || c->digitHeight != 0;
     const int heightLimit =
         known ? (std::max(c->letterHeight, c->digitHeight) + c->hanziHeight) / 2 : c->hanziHeight - 5;
