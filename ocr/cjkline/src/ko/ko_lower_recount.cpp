@@ -15,10 +15,13 @@ bool OneOf(int v, std::initializer_list<int> set) {
         if (v == s) return true;
     return false;
 }
+// The initials ㄱ ㄴ ㄹ ㅅ.
 bool InP(int v) {
     return OneOf(v, {40, 41, 43, 47});
 }
 
+// Whether the one stroke under the bar is a stem (1) or only the bar's ragged lower edge (0), by how the ink
+// around it grows over the two rows under the bar; B when the rows do not tell.
 int StubTest(const BarScan& s, int B) {
     const std::uint8_t* e = s.e;
     const int h = s.w1 / 2, Qb = s.Qb, Q0 = s.Q0;
@@ -47,6 +50,9 @@ int StubTest(const BarScan& s, int B) {
     return B;
 }
 
+// Whether two strokes under the bar are two stems (B) or one thick stroke or the bar's edge (0), by the ink
+// across both in the two rows under the bar and by how far apart they stand; a ㅠ of a large glyph may also
+// set the upper count to 2.
 int PairTest(const BarScan& s, int* A, int B) {
     const std::uint8_t* e = s.e;
     const int Qb = s.Qb;
@@ -74,6 +80,8 @@ int PairTest(const BarScan& s, int* A, int B) {
     return B;
 }
 
+// A stem the scan missed: ink at the bar's centre just above a blank row below the bar counts one stroke,
+// and for ㅜ over a final ㅂ a light row with ink at the centre does too.
 int CentreTest(const BarScan& s, int B) {
     const std::uint8_t* e = s.e;
     const double lim = s.Qb - s.scanRows * s.frac;
@@ -92,6 +100,8 @@ int CentreTest(const BarScan& s, int B) {
     return B;
 }
 
+// In structure 31 only a stroke within the gap limit of the centre counts; of two, the one by the centre
+// counts alone as the stem of ㅜ when it is the darker or both are near.
 int Structure31(const BarScan& s, int B) {
     const int g = s.gapLimit, d1 = std::abs(s.c1 - s.centre), d2 = std::abs(s.c2 - s.centre);
     if (B == 1) return d1 > g ? 0 : 1;
@@ -102,6 +112,8 @@ int Structure31(const BarScan& s, int B) {
     return B >= 2 ? 0 : B;
 }
 
+// One stroke under the bar: by the centre it counts unless the rows under the bar show an edge, a ㅅ final's
+// top or a thin stroke too weak for a stem; away from the centre the tests below decide.
 int OneStroke(const BarScan& s, bool flag) {
     const std::uint8_t* e = s.e;
     const int g = s.gapLimit, W = s.W, Qb = s.Qb, Q0 = s.Q0, c1 = s.c1, w1 = s.w1;
@@ -136,6 +148,9 @@ int OneStroke(const BarScan& s, bool flag) {
     return 1;
 }
 
+// No stroke found under the bar: for ㅜ a wide run by the centre is its stem, for ㅠ a run with a paper gap
+// at the centre is its two stems, and otherwise a short ink run in the rows under the bar may still be a stem
+// the scan cut off.
 int NoStroke(const BarScan& s) {
     const std::uint8_t* e = s.e;
     const int g = s.gapLimit, W = s.W, H = s.H, Qb = s.Qb, Q0 = s.Q0, c1 = s.c1, w1 = s.w1, ctr = s.centre;
@@ -181,6 +196,9 @@ int NoStroke(const BarScan& s) {
     return 0;
 }
 
+// Two strokes under the bar: when their middle is off the centre, one of them is the stem (or, for some ㅠ,
+// both count); centred, they are two stems unless they differ in width, merge into a filled band or belong
+// to the final below.
 int TwoStrokes(const BarScan& s, int* A) {
     const std::uint8_t* e = s.e;
     const int g = s.gapLimit, W = s.W, H = s.H, Qb = s.Qb, ctr = s.centre, cpx = s.colPeakX;
@@ -212,6 +230,8 @@ int TwoStrokes(const BarScan& s, int* A) {
     return 2;
 }
 
+// Three strokes under the bar: for ㅜ one by the centre is the stem; otherwise two of like width centred
+// together are the stems of ㅠ.
 int ThreeStrokes(const BarScan& s, int A) {
     const std::uint8_t* e = s.e;
     const int g = s.gapLimit, ctr = s.centre, span = s.strokeRight - s.strokeLeft;
@@ -230,6 +250,7 @@ int ThreeStrokes(const BarScan& s, int A) {
 
 }  // namespace
 
+// The lower count goes by the number of strokes the scan found.
 void HangulLowerRecount(const BarScan& s, bool flag, int* A, int* B) {
     if (s.e[0] == 31) {
         *B = Structure31(s, *B);

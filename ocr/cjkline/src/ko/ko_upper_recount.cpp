@@ -17,11 +17,14 @@ bool OneOf(int v, std::initializer_list<int> set) {
     return false;
 }
 
+// Whether the larger of a and b is at most `ratio` times the smaller.
 bool Within(int a, int b, double ratio) {
     const int lo = std::min(a, b), hi = std::max(a, b);
     return hi <= ratio * lo;
 }
 
+// Whether the one stroke over the bar is a stem (1) or a bump on the bar's upper edge or a consonant's foot
+// (0), by how the ink around it grows over the two rows above the bar; A when the rows do not tell.
 int StubTest(const BarScan& s, int A) {
     const std::uint8_t* e = s.e;
     const int h = s.w1 / 2, Qa = s.Qa;
@@ -50,6 +53,8 @@ int StubTest(const BarScan& s, int A) {
     return A;
 }
 
+// Whether two strokes over the bar are the two stems of ㅛ (2) or one consonant stroke or a filled band (0),
+// by the ink across both in the two rows above the bar.
 int PairTest(const BarScan& s, int A) {
     const std::uint8_t* e = s.e;
     const int p1 = s.count(s.Qa + 1, s.c1 - s.w1 / 2, s.c2 + s.w2 / 2);
@@ -67,6 +72,8 @@ int PairTest(const BarScan& s, int A) {
     return A;
 }
 
+// Two strokes with the peak column as far beyond the second as the second is beyond the first are evenly
+// spaced stems (2); otherwise one counts.
 int SpacingTest(const BarScan& s) {
     const std::uint8_t* e = s.e;
     if (s.colPeakX - s.c2 == s.c2 - s.c1) return 2;
@@ -76,6 +83,7 @@ int SpacingTest(const BarScan& s) {
     return 1;
 }
 
+// Whether the first stroke fades out above the bar before the rows fill up (1): a short stub, not a stem.
 int FadeTest(const BarScan& s, int offset) {
     for (int y = s.Qa + offset; y < s.H && s.row(y) <= 2 * s.W / 3; ++y)
         if (s.count(y, s.c1 - s.w1 / 2, s.c1 + s.w1 / 2) <= s.w1 / 4) return 1;
@@ -103,6 +111,8 @@ int Structure31(const BarScan& s, int A) {
 }
 
 // One stroke; *closing false when the closing rule is not to run.
+// One stroke over the bar: away from the centre it counts only beside initials whose stems stand off-centre
+// (ㄱ ㅋ ㅂ ㅌ ㅎ and the like); by the centre the tests on the rows above the bar decide.
 int OneStroke(const BarScan& s, bool* closing) {
     const std::uint8_t* e = s.e;
     const int g = s.gapLimit, ctr = s.centre, c1 = s.c1, w1 = s.w1, W = s.W, H = s.H;
@@ -165,6 +175,7 @@ int OneStroke(const BarScan& s, bool* closing) {
     return 1;
 }
 
+// No stroke found over the bar: a wide run by the centre may still be the stem of ㅗ or the stems of ㅛ.
 int NoStroke(const BarScan& s) {
     const std::uint8_t* e = s.e;
     const int g = s.gapLimit, w1 = s.w1, d1 = std::abs(s.c1 - s.centre), span = s.strokeRight - s.strokeLeft;
@@ -197,6 +208,8 @@ int NoStroke(const BarScan& s) {
     return 0;
 }
 
+// Two strokes over the bar of structure 32 when their middle is off the centre: which of them, if any, is
+// the vowel's, by the initial and where the strokes stand against the middle of the stroke range.
 int TwoStrokes32(const BarScan& s, int mm) {
     const std::uint8_t* e = s.e;
     const int g = s.gapLimit, d1 = std::abs(s.c1 - s.centre), d2 = std::abs(s.c2 - s.centre);
@@ -214,6 +227,8 @@ int TwoStrokes32(const BarScan& s, int mm) {
     return OneOf(e[1], {40, 50}) && s.centre - s.c1 > 0 && s.centre - s.c1 <= 1.6 * g ? 1 : 0;
 }
 
+// Two strokes centred on the bar: two stems of ㅛ, or one consonant stroke and one stem, by structure,
+// initial and the ink between them.
 int CentredPair(const BarScan& s, int A, bool* closing) {
     const std::uint8_t* e = s.e;
     const int g = s.gapLimit, W = s.W, H = s.H, ctr = s.centre;
@@ -259,6 +274,7 @@ int CentredPair(const BarScan& s, int A, bool* closing) {
     return A;
 }
 
+// Two strokes over the bar, sorted by whether their middle lies off the centre.
 int TwoStrokes(const BarScan& s, bool* closing) {
     const std::uint8_t* e = s.e;
     const int g = s.gapLimit, mm = std::min(g, 10), W = s.W, ctr = s.centre;
@@ -283,6 +299,8 @@ int TwoStrokes(const BarScan& s, bool* closing) {
     return CentredPair(s, 2, closing);
 }
 
+// Three strokes or more: a pair centred on the bar gives the two stems of ㅛ; beside initials with strokes
+// of their own a stroke by the centre gives one.
 int ThreeOrMore(const BarScan& s, int A) {
     const std::uint8_t* e = s.e;
     const int g = s.gapLimit, ctr = s.centre, c = e[1];
@@ -318,6 +336,8 @@ int HangulUpperRecount(const BarScan& s, int A) {
     } else {
         A = ThreeOrMore(s, A);
     }
+    // The closing rule: ㄱ over ㅗ (structure 22) with no stroke found still has one when a column of the
+    // middle fifth is half as dark as the peak.
     if (closing && e[0] == 22 && e[1] == 40 && e[2] == 20 && A == 0 && s.W < 1.8 * s.H) {
         for (int x = 2 * s.W / 5; x < 3 * s.W / 5; ++x)
             if (s.col(x) >= s.colPeak / 2) {
