@@ -75,12 +75,17 @@ int JocrLoadData(CjkContext* ctx, const CharBitmapDesc* desc) {
     return 0;
 }
 
+// Two cluster distances are close when the nearer is within about 8 per cent (20 in 256) of the farther: the
+// glyph is compared with the classes of every such cluster.
 bool ClustersClose(std::uint32_t d1, std::uint32_t d2) {
     if (d2 == 0) return true;
     const auto q = static_cast<std::int64_t>(256ull * d1 / d2);
     return static_cast<std::int16_t>(256 - q) < 20;
 }
 
+// Whether a class may be compared under the caller's charset: kanji of the first level, then the second,
+// and kana and symbols only with CJK wanted; letters (but not the thin i j l I) and digits as asked; only
+// the admitted ASCII marks.
 bool Admitted(const CjkContext* ctx, std::uint32_t c, bool cjkBlocks) {
     if (c < kLevel2) return cjkBlocks && ctx->cjk;
     if (c < kExtraBase) return cjkBlocks && ctx->cjk && ctx->second;
@@ -115,6 +120,9 @@ void AddFrom(CjkContext* ctx, std::string_view chars, std::string_view block, st
         CjkAppendClass(ctx, base + static_cast<std::uint32_t>(block.find(ch)));
 }
 
+// A glyph with a shape hint is compared only with the classes of that shape: small ones with stops, dashes
+// and marks; wide ones with the dash-like kana, kanji and symbols; tall ones with narrow kana, letters,
+// digits and brackets.
 void JocrShapeHintTemplates(CjkContext* ctx) {
     CjkClearList(ctx);
     const int h = ctx->hints;
@@ -153,6 +161,7 @@ void JocrShapeHintTemplates(CjkContext* ctx) {
     }
 }
 
+// Without a shape hint the classes come from every cluster close to the glyph.
 void JocrSelectTemplates(CjkContext* ctx) {
     if ((ctx->hints & 0xF00) != 0) {
         JocrShapeHintTemplates(ctx);
@@ -162,6 +171,7 @@ void JocrSelectTemplates(CjkContext* ctx) {
     ClassesToTemplates(ctx, classes, !ctx->nonCjk);
 }
 
+// Scores every template chosen, gives the caller's code set its bonus, and keeps the best.
 void JocrScoreTemplates(CjkContext* ctx) {
     CjkScoreList(ctx);
     if (!ctx->noRules && ctx->codeSet) CjkCodeSetBonus(ctx);
@@ -175,6 +185,8 @@ void Append(CharCandidates* c, std::uint16_t code, std::uint16_t distance) {
     ++c->count;
 }
 
+// When the best class is one of a look-alike pair, both members lead the list, the best a little ahead,
+// so that the fine rules can choose between them.
 void JocrPairPrefill(const CjkContext* ctx, CharCandidates* c) {
     if (ctx->sortedCount == 0) return;
     const std::uint16_t first = NaturalCode(ctx->CodeOf(ctx->sorted[0]));
@@ -188,6 +200,9 @@ void JocrPairPrefill(const CjkContext* ctx, CharCandidates* c) {
     }
 }
 
+// Candidates whose shape the glyph cannot have are left out: a few characters by the glyph's proportions or
+// size, a comma wider than tall, a large full stop, a colon without a blank row between its dots, a > without
+// its shape.
 bool Accepted(const CjkContext* ctx, const CharCandidates* out, std::uint16_t code) {
     const int W = ctx->W(), H = ctx->H();
     switch (NaturalCode(code)) {
@@ -221,6 +236,9 @@ void JocrGapCheck(const CjkContext* ctx, CharCandidates* c) {
                        {0x82A2, 0x82C9, 0x838B, 0x88F8, 0x8FAC, 0x90EC}});
 }
 
+// The candidate list: the look-alike pair first, then the sorted classes the shape admits; never empty
+// (the best class, or '?' with a far distance); then the fine rules and the gap check, and a first
+// distance over 9000 rejects the glyph.
 void JocrEmitCandidates(CjkContext* ctx, CharCandidates* c) {
     c->count = 0;
     if (!ctx->noRules) JocrPairPrefill(ctx, c);
@@ -246,11 +264,15 @@ int CodeToClassIgnoringCharset(std::uint16_t code, std::uint16_t) {
 
 }  // namespace
 
+// Moves the first candidate 250 closer, never below 1.
 void LowerFirstDistance(CharCandidates* c) {
     const int d = c->distances[0] - 250;
     c->distances[0] = static_cast<std::uint16_t>(d < 0 ? 1 : d);
 }
 
+// A blank column gap through the glyph: with a narrow one (up to an eighth of the width) only the listed
+// codes gain; with a wider one, codes whose shape has such a gap gain and any other is pushed away in
+// proportion to the gap.
 void GapCheckWithLists(const CjkContext* ctx, CharCandidates* c, const GapCheckLists& lists) {
     if (c->count == 0) return;
     const int W = ctx->W();
@@ -291,6 +313,8 @@ int SortedCodeSearch(const std::uint16_t* table, int count, std::uint16_t code) 
     return -1;
 }
 
+// Shift-JIS codes (held low byte first) to classes: three symbols of lead byte 0x81, the kana by table
+// from 3, and the two kanji levels and the extension block by rows of 188 cells.
 int JocrCodeToClass(std::uint16_t code) {
     if (code < 0x100) return -1;  // single bytes have no kana or kanji class
     const int L = code & 0xFF;
