@@ -23,6 +23,8 @@ struct Slant {
     bool flag = false;
 };
 
+// Structure 21: the initial's ink is traced column by column from its left stem; a stroke whose extent keeps
+// growing is the slant of ㅅ.
 bool StemColumns(PartScan& p) {
     const HangulReads& g = p.g;
     const int W = g.W, H = g.H;
@@ -86,6 +88,7 @@ bool StemColumns(PartScan& p) {
     return s.flag;
 }
 
+// Structure 32, the final: the same column trace over the final's rows below the vowel's band.
 bool FinalZoneColumns(PartScan& p) {
     const HangulReads& g = p.g;
     const int W = g.W, H = g.H, Z = p.bandBottom;
@@ -145,6 +148,8 @@ bool FinalZoneColumns(PartScan& p) {
     return s.flag;
 }
 
+// The column the row trace of the initial stops before: the vowel's band leaves the whole width, a vertical
+// vowel stops it at its stroke, a compound vowel at its right stroke.
 int InitialRowLimit(const PartScan& p) {
     const HangulReads& g = p.g;
     const int H = g.H, s = p.e[0];
@@ -174,6 +179,8 @@ int InitialRowLimit(const PartScan& p) {
     }
 }
 
+// The initial traced row by row from the top: ink whose left and right ends spread outward row after row is
+// the two legs of ㅅ; steady ends are ㅁ's sides.
 bool InitialRows(PartScan& p) {
     const HangulReads& g = p.g;
     const int W = g.W, H = g.H, s = p.e[0], E1 = p.e[1], E2 = p.e[2];
@@ -276,6 +283,7 @@ bool InitialRows(PartScan& p) {
     return growth <= 2 && steady <= 3 && E1 == 47;
 }
 
+// Structure 33, the final: the row trace over the final's rows.
 bool FinalZoneRows(PartScan& p) {
     const HangulReads& g = p.g;
     const int W = g.W, F = p.F;
@@ -343,6 +351,7 @@ bool FinalZoneRows(PartScan& p) {
     return true;
 }
 
+// Structure 42, the second final: columns of the lower half whose ink extent keeps growing are a slant.
 bool LowerColumns(PartScan& p) {
     const HangulReads& g = p.g;
     const int W = g.W, H = g.H;
@@ -367,6 +376,7 @@ bool LowerColumns(PartScan& p) {
 
 }  // namespace
 
+// ㅁ (44) or ㅅ (47): the trace for the syllable's structure and the part checked finds a slant or not.
 void HangulPartTest44Or47(PartScan& p) {
     const int s = p.e[0], r = p.r;
     bool flag = false;
@@ -383,6 +393,8 @@ void HangulPartTest44Or47(PartScan& p) {
     p.verdict = flag ? 47 : 44;
 }
 
+// ㅁ (44) or ㅍ (52): two wide bars with a thinner row between them; where the ink of that row starts against
+// the bars' starts tells ㅍ's inset legs from ㅁ's sides.
 void HangulPartTest44Or52(PartScan& p) {
     const HangulReads& g = p.g;
     const int W = g.W, H = g.H, s = p.e[0];

@@ -9,6 +9,8 @@ namespace ocr {
 
 namespace {
 
+// The columns or rows skipped after a hit, so that one stroke is not met twice: a fifth of the size, or 5 in
+// a small glyph.
 int SkipOf(int size, int small) {
     return size >= small ? size / 5 : 5;
 }
@@ -20,6 +22,8 @@ bool RowJoins(const HangulReads& g, int y, int a, int b) {
     return true;
 }
 
+// Structure 21: two stems whose tops rise 6 rows or more above the first full row that joins them (in the
+// upper half) are the posts of ㅂ.
 void StemsJoinedLow(PartScan& p) {
     const HangulReads& g = p.g;
     const int W = g.W, H = g.H;
@@ -58,6 +62,8 @@ void StemsJoinedLow(PartScan& p) {
     if (yb >= 1 && yj >= 1 && yb - yj >= 6) p.verdict = 45;
 }
 
+// Structure 32: two bar tops in the lower half and two ink starts between the second and the vowel's band are
+// the stacked bars and legs of ㅂ.
 void TwoBarTops(PartScan& p) {
     const HangulReads& g = p.g;
     const int W = g.W, H = g.H;
@@ -85,6 +91,8 @@ void TwoBarTops(PartScan& p) {
     if (starts == 2 && s0 < W / 2 && p.bandBottom - a > H / 20) p.verdict = 45;
 }
 
+// Structure 33, the initial: two stems over the final joined by a full row a few rows below their tops, or
+// standing above the first wide row, are ㅂ; a ㅂ before a vertical vowel without such stems is ㅁ.
 void StemsJoinedOverFinal(PartScan& p) {
     const HangulReads& g = p.g;
     const int W = g.W, H = g.H, F = p.F, d = H - F;
@@ -135,6 +143,8 @@ void StemsJoinedOverFinal(PartScan& p) {
     if (y0 > 0 && yw >= 1 && y0 - yw >= s) p.verdict = 45;
 }
 
+// Structure 33, the final: the bar edges in the lower half and the right ends of the stacked bars tell
+// whether the final is ㅂ.
 void StackedRightEnds(PartScan& p) {
     const HangulReads& g = p.g;
     const int W = g.W, H = g.H, F = p.F, E1 = p.e[1];
@@ -247,6 +257,8 @@ void StackedRightEnds(PartScan& p) {
     if (W >= 81 && n >= 3 && n < 5 && F - b2 > F / 3) p.verdict = 45;
 }
 
+// Structure 21, a ㅂ: two stems joined by a full row close under the top of the right one (within a fifth of
+// the tallest column, a quarter in a tall glyph) have no posts above the join: ㅁ.
 void StemsJoinedHigh(PartScan& p) {
     const HangulReads& g = p.g;
     const int W = g.W, H = g.H;
@@ -403,6 +415,8 @@ void LegsUnderBand(PartScan& p) {
     p.verdict = 44;
 }
 
+// Structure 33, a ㅂ: the strokes met over the final beside the peak column decide whether ㅂ's legs are
+// there; without them the part is ㅁ.
 void LegsOverFinal(PartScan& p) {
     const HangulReads& g = p.g;
     const int W = g.W, H = g.H, F = p.F, E1 = p.e[1];
@@ -534,6 +548,7 @@ void LegsOverFinal(PartScan& p) {
 
 }  // namespace
 
+// For a part read as ㅁ (44), and a small ㅂ over ㅅ: the test for the structure and part may find ㅂ (45).
 void HangulPartTest44Or45(PartScan& p) {
     switch (p.e[0]) {
         case 21:
@@ -549,6 +564,7 @@ void HangulPartTest44Or45(PartScan& p) {
     }
 }
 
+// Read as ㅂ (45): the test for the syllable's structure may find ㅁ (44).
 void HangulPartTest45Or44(PartScan& p) {
     switch (p.e[0]) {
         case 21:
