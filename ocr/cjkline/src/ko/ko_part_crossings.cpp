@@ -45,12 +45,16 @@ void FindBar(const PartScan& p, int from, int to, int* b, int* y0) {
             }
 }
 
+// A row above the bar holds ㅊ's top stroke only with a run of `need` pixels that reaches the middle and
+// starts left of it (a little right of it for a ㅊ read already).
 bool RowFails(const PartScan& p, const Run& run, int need) {
     const int W = p.g.W;
     return run.length < need || run.end < W / 2 ||
            (run.start > W / 2 && !(p.e[1] == 49 && run.start < 3 * W / 5));
 }
 
+// Structure 21: rows above the initial's bar whose run crosses the middle are counted; enough of them are
+// ㅊ's top stroke, none leaves ㅈ.
 void Code21Bars(PartScan& p) {
     const HangulReads& g = p.g;
     const int W = g.W, H = g.H, E2 = p.e[2];
@@ -117,6 +121,7 @@ void Code21Bars(PartScan& p) {
     }
 }
 
+// Structures 31 and 33: the same count over the initial's upper rows, the bar taken where the rows widen.
 void WideBars(PartScan& p) {
     const HangulReads& g = p.g;
     const int W = g.W, H = g.H, s = p.e[0];
@@ -213,6 +218,8 @@ void WideBars(PartScan& p) {
     }
 }
 
+// Structures 22 and 32: the bar in the top three tenths; two crossing rows above it are ㅊ's top stroke,
+// fewer leave ㅈ.
 void TopBars(PartScan& p) {
     const HangulReads& g = p.g;
     const int W = g.W, H = g.H;
@@ -248,6 +255,7 @@ void TopBars(PartScan& p) {
 
 }  // namespace
 
+// A final ㅈ that may be ㅊ: the same count over the final's rows.
 void HangulPartTest48To49(PartScan& p) {
     const HangulReads& g = p.g;
     const int F = p.F;
@@ -274,6 +282,7 @@ void HangulPartTest48To49(PartScan& p) {
     if (n <= 1) p.verdict = 48;
 }
 
+// ㅈ (48) or ㅊ (49), by the count for the syllable's structure.
 void HangulPartTest48Or49(PartScan& p) {
     switch (p.e[0]) {
         case 21:
@@ -289,6 +298,8 @@ void HangulPartTest48Or49(PartScan& p) {
     }
 }
 
+// ㄷ (42) or ㅌ (51): the bars met in a probe column just right of the left stem, weighed against that
+// column's ink.
 void HangulPartTest42Or51(PartScan& p) {
     const HangulReads& g = p.g;
     const int W = g.W, H = g.H, F = p.F, s = p.e[0];
@@ -393,6 +404,8 @@ void HangulPartTest42Or51(PartScan& p) {
     }
 }
 
+// ㅈ (48) or ㄱ (40): the lowest ink is followed leftward from the vowel's stroke; ㅈ's legs make it rise and
+// fall, ㄱ's one bent stroke barely does.
 void HangulPartTest48Or40(PartScan& p) {
     const HangulReads& g = p.g;
     const int W = g.W, H = g.H, F = p.F;
@@ -452,6 +465,8 @@ void HangulPartTest48Or40(PartScan& p) {
     p.verdict = forty ? 40 : 48;
 }
 
+// ㅈ (48) or ㅇ (46): walking down the left ink edge, a jump to the right with a bar running across below it
+// is ㅈ's stroke meeting its bar; without one the part is ㅇ.
 void HangulPartTest48Or46(PartScan& p) {
     const HangulReads& g = p.g;
     const int W = g.W, H = g.H, s = p.e[0];
