@@ -150,6 +150,8 @@ int TokenBackward(const std::string& t, std::size_t e) {
 
 }  // namespace
 
+// Whether the gap on one side of x (100 the right, else the left) is a word break: at least 6 times the mean
+// of the positive gaps among the next k characters that way, or 6 pixels when they touch.
 bool GapIsWordBreak(const OcrNode* x, int k, int side) {
     if (x == nullptr || k < 2) return false;
     long g = 0;
@@ -189,6 +191,8 @@ void OcrSplitGluedWords(OcrNodeList* list, OcrNode* line, int language) {
             const std::size_t size = text.size();
             const auto at = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
             bool inserted = false;
+            // A function word opening a word glued to the next one: a space goes after it when the gap there
+            // is a word break and the whole run is no dictionary word (or its rest is one).
             if (e >= 4 && s > 0 && text[s - 1] == ' ' && e + 1 < size && IsLetterByte(at(e + 1))) {
                 std::vector<OcrNode*> nodes = Nodes(line);
                 OcrNode* x = nodes[e];
@@ -202,6 +206,8 @@ void OcrSplitGluedWords(OcrNodeList* list, OcrNode* line, int language) {
                     }
                 }
             } else if (e + 3 < size && text[e + 1] == ' ' && s > 0 && IsLetterByte(at(s - 1))) {
+                // A function word glued to the end of the word before it: a space goes before it when the gap
+                // is a word break and the run is no word (German always splits).
                 std::vector<OcrNode*> nodes = Nodes(line);
                 OcrNode* y = nodes[s];
                 const int t = TokenBackward(text, e);
@@ -226,6 +232,8 @@ void OcrSplitAGrave(OcrNodeList* list, OcrNode* line) {
     auto latin = [](const OcrNode* c) {
         return c != nullptr && c->cand.codes[0] >= 65 && c->cand.codes[0] <= 122;
     };
+    // An à glued to a word on either side, with a gap half as wide again as the next one, gets its space
+    // unless the glued run is a French word.
     for (OcrNode* x = line->firstChild; x != nullptr; x = x->next) {
         if (x->cand.codes[0] != 224) continue;
         OcrNode* n = x->next;
@@ -254,6 +262,7 @@ void OcrSplitAGrave(OcrNodeList* list, OcrNode* line) {
     }
 }
 
+// Between letters a capital before a small letter is small, and 0 and 1 are the letters O (o) and l.
 void OcrFixLatinCase(OcrNode* line) {
     if (line == nullptr) return;
     for (OcrNode* x = line->firstChild; x != nullptr; x = x->next) {

@@ -11,6 +11,7 @@ namespace ocr {
 
 namespace {
 
+// A 1-bit bitmap's pixel is ink where its bit is clear; outside the bitmap is paper.
 bool Ink(const OcrImage& image, int x, int y) {
     const int w = image.header->biWidth;
     const int h = image.header->biHeight;
@@ -19,6 +20,7 @@ bool Ink(const OcrImage& image, int x, int y) {
     return ((row[x >> 3] >> (7 - (x & 7))) & 1) == 0;
 }
 
+// A size as one word: width in the low half, height in the high half.
 std::uint64_t Pack(std::uint32_t width, std::uint32_t height) {
     return static_cast<std::uint64_t>(width) | (static_cast<std::uint64_t>(height) << 32);
 }
@@ -55,6 +57,8 @@ int DaNodeMeanGapWidth(const OcrNode* node, int x0, int x1) {
     return DaNodeMeanGapWidth(node, x0, x1, PostPassDriverBuild(1));
 }
 
+// The mean width of the blank column runs between x0 and x1 that no child covers (inserted children count
+// only in the builds that say so), every run, even an empty one at the end, in the mean.
 int DaNodeMeanGapWidth(const OcrNode* node, int x0, int x1, const PostPassBuild& build) {
     if (node == nullptr || x1 < x0) return 0;
     const int n = static_cast<std::uint16_t>(x1 - x0 + 1);
@@ -87,6 +91,7 @@ std::uint64_t DaNodeMeanCharSize(const OcrNode* node) {
     return DaNodeMeanCharSize(node, PostPassDriverBuild(1));
 }
 
+// The mean width and height of the children, a width counted at most as the node's own height.
 std::uint64_t DaNodeMeanCharSize(const OcrNode* node, const PostPassBuild& build) {
     if (node == nullptr || node->firstChild == nullptr) return Pack(1, 1);
     long widths = 0, heights = 0, count = 0;
@@ -103,6 +108,7 @@ std::uint64_t DaNodeMaxCharSize(const OcrNode* node, int x0, int x1) {
     return DaNodeMaxCharSize(node, x0, x1, PostPassDriverBuild(1));
 }
 
+// The largest width and height of the children centred between x0 and x1, widths capped as above.
 std::uint64_t DaNodeMaxCharSize(const OcrNode* node, int x0, int x1, const PostPassBuild& build) {
     if (node == nullptr) return 0;
     int width = 0, height = 0;
@@ -116,6 +122,8 @@ std::uint64_t DaNodeMaxCharSize(const OcrNode* node, int x0, int x1, const PostP
     return Pack(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
 }
 
+// A 1-bit bitmap in one block: the header, the two-entry palette (0 black, 1 white) and the rows, which the
+// caller fills.
 int BitmapCreate1Bit(OcrImage* bitmap, int width, int height) {
     if (bitmap == nullptr || width <= 0 || height <= 0) return 0;
     const std::int64_t stride = DibStride(width, 1);
@@ -142,6 +150,8 @@ int BitmapCreate1Bit(OcrImage* bitmap, int width, int height) {
     return 1;
 }
 
+// The mean width of the page's characters; spaces, narrow marks and narrow letters would pull it down and are
+// left out.
 int DaDocMeanCharWidth(const OcrNodeList* list) {
     long sum = 0, count = 0;
     ForEachLine(list, [&](const OcrNode* line) {
@@ -154,6 +164,7 @@ int DaDocMeanCharWidth(const OcrNodeList* list) {
     return count == 0 ? -1 : static_cast<int>(sum / count);
 }
 
+// The mean height of the page's characters, spaces and short marks left out.
 int DaDocMeanCharHeight(const OcrNodeList* list) {
     long sum = 0, count = 0;
     ForEachLine(list, [&](const OcrNode* line) {
@@ -166,6 +177,8 @@ int DaDocMeanCharHeight(const OcrNodeList* list) {
     return count == 0 ? -1 : static_cast<int>(sum / count);
 }
 
+// The mean gap between neighbouring characters along their lines (an overlap counts as 0), spaces, marks and
+// thin letters left out.
 int DaDocMeanCharGap(const OcrNodeList* list, int vertical) {
     long sum = 0, count = 0;
     auto counted = [](const OcrNode* c) {

@@ -75,6 +75,8 @@ void NodeReverseRun(OcrNode* parent, OcrNode* runEnd, OcrNode* runStart, OcrNode
     if (after != nullptr) after->prev = runStart;
 }
 
+// On a reversed line every paired mark (guillemets, parentheses, angle, square and curly brackets) turns to
+// face the other way.
 int MirrorBrackets(OcrNode* line) {
     if (line == nullptr || line->firstChild == nullptr) return 0;
     for (OcrNode* c = line->firstChild; c != nullptr; c = c->next) {
@@ -131,16 +133,20 @@ int ReorderRtlLine(OcrNode* line) {
         }
         ++n;
     };
+    // The walk goes from the line's end and collects runs of left-to-right material; each run of two or more
+    // is put back in its own order when it closes.
     for (OcrNode* c = last; c != nullptr;) {
         OcrNode* pred = c->prev;
         const OcrNode* succ = c->next;
         const std::uint16_t code = Code(c);
+        // A space ends a run, except between Latin words (unless an Arabic digit lies beyond it).
         if (code == ' ') {
             if (n != 0) {
                 if (context != Context::Latin || (n >= 2 && pred != nullptr && IsArabicDigit(Code(pred))))
                     close();
             }
         } else if (code >= 127 && code != 0x060C && !(code >= 0x0660 && code <= 0x066A)) {
+            // Arabic letters end any run.
             close();
             context = Context::Arabic;
         } else if (IsLatinLetter(code)) {
@@ -149,6 +155,8 @@ int ReorderRtlLine(OcrNode* line) {
         } else if (IsAnyDigit(code)) {
             add(c, true);
         } else if (IsSeparator(code)) {
+            // A separator joins the run it stands in: between Latin letters, within a number between digits
+            // of one kind (a sign before or after its digits), else it ends the run.
             const bool both = pred != nullptr && succ != nullptr;
             if (n == 0) {
                 if (context == Context::Number && IsNumberSign(code) && pred != nullptr &&
