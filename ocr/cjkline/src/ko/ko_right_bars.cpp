@@ -10,6 +10,8 @@ namespace ocr {
 
 namespace {
 
+// The columns a bar must reach right of the stroke, from the stroke's span k: about its width, less for thick
+// strokes and for the rules the layout picks, never over 8.
 int HangulMarginFromStroke(int W, int k, int rule) {
     int m = 0;
     if (rule == 1) {
@@ -30,6 +32,8 @@ constexpr double kE = static_cast<double>(0.99f);
 
 }  // namespace
 
+// Which margin rule applies: by the structure, the class measured so far and how wide the glyph is against
+// the stroke.
 int HangulRightBarMargin(const VowelScan& s) {
     const int W = s.g.W, k = s.mainRight - s.mainLeft, mainWidth = k + 1, V = s.V;
     int rule = 1;
@@ -73,6 +77,8 @@ void HangulScanRightBars(VowelScan& s, int* minLenOut, int* maxThickOut, int* th
             strict ? g.col(mainRight + 2) > 11 * mainWidth / 4 : g.col(mainRight + 2) >= 3 * mainWidth / 2;
         L0 = high ? 5 : 4;
     }
+    // A row is bar ink when its run from the stroke reaches minLen: the smaller of the paper right of the
+    // stroke (at least L0), one and a half stroke widths and 9; a bar is at most maxThick rows.
     double f1 = 1.0, f2 = 1.5, f3 = 1.0;
     if (W < 81) {
         f3 = r < 8 ? 1.0 : (W < 60 ? 0.5 : 0.8);
@@ -103,6 +109,9 @@ void HangulScanRightBars(VowelScan& s, int* minLenOut, int* maxThickOut, int* th
     auto keeps = [&](int lastLimit) {
         return p == 2 || (p == 1 && length < lastLimit) || (p == 0 && length < 2 && longRuns < 4);
     };
+    // Row by row up from the final zone: the run right of the stroke (short paper gaps bridged by ink above
+    // or below); runs of bar rows 3 to maxThick thick are recorded as bars, thicker ones counted and
+    // remembered.
     for (int y = s.b; y < H; ++y) {
         length = 0;
         int gaps = 0;
@@ -154,6 +163,7 @@ void HangulClassifyRightBars(VowelScan& s, int minLen, int maxThick, int thickRo
     const int c1 = bars.c[0], t1 = bars.t[0], c2 = bars.c[1], t2 = bars.t[1], c3 = bars.c[2], t3 = bars.t[2];
     auto drop = [&]() { bars.count = 0; };
     auto give = [&](int v) { s.V = v; };
+    // Two bars are ㅑ (class 0) unless their heights or spacing make them one bar (class 1) or none.
     if (bars.count == 2) {
         if (structure == 33 && H >= 81 && H <= 99 && c2 - c1 < (d + 9) / 10) return give(1);
         if (structure == 33 && (H >= 101 || (vowel == 1 && r > mainWidth && W >= 51)) &&
