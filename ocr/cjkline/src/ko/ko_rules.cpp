@@ -87,6 +87,8 @@ void EnsureSingle(KocrLineState* c, int s) {
 
 }  // namespace
 
+// Entry i is cut back into its segments when one of its segments of the masked shapes reads alone as `code`
+// at a distance under 1850.
 int SegPathSplitIfReads(KocrLineState* c, int i, EngineCharCode code, std::uint16_t classMask) {
     const int first = CellFirst(c, c->path[i]), span = Span(c, i);
     bool found = false;
@@ -106,6 +108,9 @@ int SegPathSplitIfReads(KocrLineState* c, int i, EngineCharCode code, std::uint1
     return 1;
 }
 
+// An opening parenthesis right before a closing one is one round character split in two (0); one opened while
+// another is open, or a closing one without a partner, looks for the missing partner in a two-segment cell
+// between them; one left open at the line's end, in a cell of two or three segments.
 void RuleParenPairs(KocrLineState* c) {
     const EngineCharCode open = OpenParen(c), close = CloseParen(c);
     auto trySplit = [&](int from, int downTo, EngineCharCode code, int minSpan, int maxSpan) {
@@ -214,6 +219,8 @@ void RuleClassSizes(KocrLineState* c) {
     if (c->letterHeight < c->digitHeight) c->letterHeight = 0, c->letterWidth = 0;
 }
 
+// A tall narrow piece beside a wide character of its height (within 4 pixels) and at most 4 pixels off is
+// half of one square character when the two together are square within a fifth.
 void RuleNarrowJoinSquare(KocrLineState* c) {
     const int size = Size(c);
     EngineCharCode pc = 0;
