@@ -11,13 +11,14 @@ set(HWR_UNITY_ALONE_SOURCES
     tools/hwreval/src/hand_forms.cpp
     # Compiles against the English kernel build (HWR_ENGLISH_BUILD), its neighbours against the plain one.
     recognizer/kernel/tests/line_passes_eng_test.cpp
+    recognizer/kernel/tests/word_detail_eng_test.cpp
 )
 
 # Targets whose sources all compile alone: their file-local names clash in several places.
 set(HWR_UNITY_OFF_TARGETS
     QZCalendarSetting QZRecognizer_tests dictionary_window hwr_tool_tests hwrbeautify_tests
     hwrdata_lib hwrfeature hwrkernel hwrkernel_eng hwrkernel_tests hwrscoring_tests hwrtool
-    hwrwords_tests memoapp notewell ocr ocr_alphaline_arabic ocr_alphaline_arabic_host ocr_alphaline_cyrillic
+    memoapp notewell ocr ocr_alphaline_arabic ocr_alphaline_arabic_host ocr_alphaline_cyrillic
     ocr_alphaline_engine ocr_alphaline_greek ocr_alphaline_host ocr_alphaline_tests ocr_alphaline_thai
     ocr_alphaline_thai_host ocr_alphaline_thai_tests ocr_alphaline_vietnamese ocr_alphaline_we_words
     ocr_cjkline ocr_cjkline_ja_tests ocr_cjkline_tests ocrbarcode ocrbarcode_tests ocrcharrec

@@ -11,8 +11,8 @@ namespace dictionary {
 
 namespace {
 
-constexpr const char* kDomain = "BaiduDictionaryTranslationEngine";
-constexpr double kTimeout = 15.0;
+constexpr const char* kBaiduErrorDomain = "BaiduDictionaryTranslationEngine";
+constexpr double kBaiduRequestTimeout = 15.0;
 
 using nlohmann::json;
 
@@ -210,11 +210,13 @@ OptString BaiduDictionaryTranslationEngine::dictionaryTranslationURLWithString(c
                                                                                const OptString& toCode,
                                                                                NSErrorPtr* error) {
     if (!string || !fromCode || !toCode) {
-        reportError(error, kDomain, foundation::kErrorCodeParameterInvalidity, __LINE__, "argument is nil");
+        reportError(error, kBaiduErrorDomain, foundation::kErrorCodeParameterInvalidity, __LINE__,
+                    "argument is nil");
         return std::nullopt;
     }
     if (!isServiceReachable("baidu")) {
-        reportError(error, kDomain, foundation::kErrorCodeNetworkFailed, __LINE__, "host is not reachable");
+        reportError(error, kBaiduErrorDomain, foundation::kErrorCodeNetworkFailed, __LINE__,
+                    "host is not reachable");
         return std::nullopt;
     }
     return serviceBaseURL("baidu") + "/v2transapi?from=" + percentEscapedQueryValue(*fromCode) +
@@ -226,16 +228,17 @@ OptString BaiduDictionaryTranslationEngine::dictionaryWithString(const OptString
                                                                  const OptString& from, const OptString& to,
                                                                  NSErrorPtr* error) {
     if (!string || !from || !to) {
-        reportError(error, kDomain, foundation::kErrorCodeParameterInvalidity, __LINE__, "argument is nil");
+        reportError(error, kBaiduErrorDomain, foundation::kErrorCodeParameterInvalidity, __LINE__,
+                    "argument is nil");
         return std::nullopt;
     }
     OptString url =
         dictionaryTranslationURLWithString(string, codeWithLanguage(from), codeWithLanguage(to), error);
     if (!url) {
-        reportError(error, kDomain, foundation::kErrorCodeOperationFailed, __LINE__, "url is nil");
+        reportError(error, kBaiduErrorDomain, foundation::kErrorCodeOperationFailed, __LINE__, "url is nil");
         return std::nullopt;
     }
-    OptString answer = responseStringWithURL(url, kTimeout, error);
+    OptString answer = responseStringWithURL(url, kBaiduRequestTimeout, error);
     if (!answer || answer->empty()) return std::nullopt;
     BaiduJSONParser parser(answer);
     // The built entry is HTML of escaped values; a plain translation is decoded here and shown as text.
@@ -251,7 +254,8 @@ OptString BaiduDictionaryTranslationEngine::translationWithString(const OptStrin
                                                                   const OptString& from, const OptString& to,
                                                                   NSErrorPtr* error) {
     if (!string || !from || !to) {
-        reportError(error, kDomain, foundation::kErrorCodeParameterInvalidity, __LINE__, "argument is nil");
+        reportError(error, kBaiduErrorDomain, foundation::kErrorCodeParameterInvalidity, __LINE__,
+                    "argument is nil");
         return std::nullopt;
     }
     std::string result;
@@ -260,10 +264,11 @@ OptString BaiduDictionaryTranslationEngine::translationWithString(const OptStrin
         OptString url =
             dictionaryTranslationURLWithString(piece, codeWithLanguage(from), codeWithLanguage(to), error);
         if (!url) {
-            reportError(error, kDomain, foundation::kErrorCodeOperationFailed, __LINE__, "url is nil");
+            reportError(error, kBaiduErrorDomain, foundation::kErrorCodeOperationFailed, __LINE__,
+                        "url is nil");
             break;
         }
-        OptString answer = responseStringWithURL(url, kTimeout, error);
+        OptString answer = responseStringWithURL(url, kBaiduRequestTimeout, error);
         if (!answer || answer->empty()) continue;
         BaiduJSONParser parser(answer);
         if (!parser.translatedString()) continue;

@@ -13,7 +13,7 @@ namespace dictionary {
 
 namespace {
 
-constexpr const char* kDomain = "BaseDictionaryTranslationEngine";
+constexpr const char* kEngineBaseErrorDomain = "BaseDictionaryTranslationEngine";
 
 const platform::Dictionary* dictionaryAt(const platform::Dictionary& d, const std::string& key) {
     auto it = d.find(key);
@@ -144,9 +144,9 @@ OptString BaseDictionaryTranslationEngine::styledHTMLResultWithDictionaryResult(
         body = htmlEscaped(foundation::NSStringAdditions::localizedFromTable(
             "MLS_DictionaryNoResult", "QZDictionaryTranslationController"));
     auto fail = [&](const char* detail) -> OptString {
-        foundation::NSErrorCustom::makeError(error, kDomain, foundation::kErrorCodeOperationFailed, __LINE__,
-                                             platform::Value(detail), false, false, "%s",
-                                             foundation::kReasonOperationFailed);
+        foundation::NSErrorCustom::makeError(
+            error, kEngineBaseErrorDomain, foundation::kErrorCodeOperationFailed, __LINE__,
+            platform::Value(detail), false, false, "%s", foundation::kReasonOperationFailed);
         return std::nullopt;
     };
     OptString header = htmlTemplateNamed(dictionaryHTMLHeaderFileName());

@@ -9,18 +9,18 @@ namespace dictionary {
 
 namespace {
 
-constexpr const char* kDomain = "BingDictionaryTranslationEngine";
+constexpr const char* kBingErrorDomain = "BingDictionaryTranslationEngine";
 
-bool reachable(NSErrorPtr* error, unsigned long line) {
+bool bingHostReachable(NSErrorPtr* error, unsigned long line) {
     if (OnlineBaseDictionaryTranslationEngine::isServiceReachable("bing-dictionary")) return true;
-    reportError(error, kDomain, foundation::kErrorCodeNetworkFailed, line, "host is not reachable");
+    reportError(error, kBingErrorDomain, foundation::kErrorCodeNetworkFailed, line, "host is not reachable");
     return false;
 }
 
 bool argumentsGiven(const OptString& a, const OptString& b, const OptString& c, NSErrorPtr* error,
                     unsigned long line) {
     if (a && b && c) return true;
-    reportError(error, kDomain, foundation::kErrorCodeParameterInvalidity, line, "argument is nil");
+    reportError(error, kBingErrorDomain, foundation::kErrorCodeParameterInvalidity, line, "argument is nil");
     return false;
 }
 
@@ -59,11 +59,11 @@ OptString BingDictionaryTranslationEngine::translationURLWithString(const OptStr
 OptString BingDictionaryTranslationEngine::dictionaryWithString(const OptString& string,
                                                                 const OptString& from, const OptString& to,
                                                                 NSErrorPtr* error) {
-    if (!argumentsGiven(string, from, to, error, __LINE__) || !reachable(error, __LINE__))
+    if (!argumentsGiven(string, from, to, error, __LINE__) || !bingHostReachable(error, __LINE__))
         return std::nullopt;
     OptString url = dictionaryURLWithString(string, codeWithLanguage(from), codeWithLanguage(to), error);
     if (!url) {
-        reportError(error, kDomain, foundation::kErrorCodeOperationFailed, __LINE__, "url is nil");
+        reportError(error, kBingErrorDomain, foundation::kErrorCodeOperationFailed, __LINE__, "url is nil");
         return std::nullopt;
     }
     OptString answer = responseStringWithURL(url, 15.0, error);
@@ -78,14 +78,15 @@ OptString BingDictionaryTranslationEngine::dictionaryWithString(const OptString&
 OptString BingDictionaryTranslationEngine::translationWithString(const OptString& string,
                                                                  const OptString& from, const OptString& to,
                                                                  NSErrorPtr* error) {
-    if (!argumentsGiven(string, from, to, error, __LINE__) || !reachable(error, __LINE__))
+    if (!argumentsGiven(string, from, to, error, __LINE__) || !bingHostReachable(error, __LINE__))
         return std::nullopt;
     std::string result;
     bool any = false;
     for (const std::string& text : divideString(string, from, 200).value_or(StringList{})) {
         OptString url = translationURLWithString(text, codeWithLanguage(from), codeWithLanguage(to), error);
         if (!url) {
-            reportError(error, kDomain, foundation::kErrorCodeOperationFailed, __LINE__, "url is nil");
+            reportError(error, kBingErrorDomain, foundation::kErrorCodeOperationFailed, __LINE__,
+                        "url is nil");
             return std::nullopt;
         }
         OptString answer = responseStringWithURL(url, 5.0, error);

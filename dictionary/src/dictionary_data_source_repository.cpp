@@ -61,23 +61,24 @@ DefaultDictionaryDataSourceRepository& DefaultDictionaryDataSourceRepository::sh
 
 namespace {
 
-constexpr const char* kDomain = "DefaultDictionaryDataSourceRepository";
+constexpr const char* kRepositoryErrorDomain = "DefaultDictionaryDataSourceRepository";
 
-void fail(NSErrorPtr* error, unsigned long line, const std::string& message, bool onlyWhenEmpty) {
-    foundation::NSErrorCustom::makeError(error, kDomain, foundation::kErrorCodeParameterInvalidity, line,
-                                         platform::Value(message), onlyWhenEmpty, false, "%s",
-                                         foundation::kReasonParameterInvalidity);
+void reportRepositoryError(NSErrorPtr* error, unsigned long line, const std::string& message,
+                           bool onlyWhenEmpty) {
+    foundation::NSErrorCustom::makeError(
+        error, kRepositoryErrorDomain, foundation::kErrorCodeParameterInvalidity, line,
+        platform::Value(message), onlyWhenEmpty, false, "%s", foundation::kReasonParameterInvalidity);
 }
 
 OptString importedFolder(const char* kind, const OptString& id, NSErrorPtr* error, unsigned long line) {
     OptString documents = foundation::QZPathController::documentsDirectory();
     if (!documents || documents->empty()) {
-        fail(error, line, "document path is nil", false);
+        reportRepositoryError(error, line, "document path is nil", false);
         return std::nullopt;
     }
     std::string name = id.value_or("");
     if (!name.empty() && !foundation::NSStringAdditions::isGUID(name)) {
-        fail(error, line, "dictionaryID:" + name + " is not valid", false);
+        reportRepositoryError(error, line, "dictionaryID:" + name + " is not valid", false);
         return std::nullopt;
     }
     std::string root = *documents + "/Dictionarys/" + kind;
@@ -102,7 +103,7 @@ const char* folderOfPair(const std::vector<PairFolder>& table, const std::string
 OptString bundleFolder(NSErrorPtr* error, unsigned long line) {
     std::string bundle = platform::resourceDirectory();
     if (bundle.empty()) {
-        fail(error, line, "bundlePath is nil.", true);
+        reportRepositoryError(error, line, "bundlePath is nil.", true);
         return std::nullopt;
     }
     return bundle;
@@ -114,10 +115,10 @@ OptString pairFolderPath(const char* engine, const std::vector<PairFolder>& tabl
                          const OptString& to, NSErrorPtr* error, const std::string& subfolder = "") {
     const char* folder = folderOfPair(table, from.value_or(""), to.value_or(""));
     if (!folder) {
-        fail(error, __LINE__,
-             std::string("unknown ") + engine + " fromLanguage:" + from.value_or("(null)") +
-                 ", toLanguage:" + to.value_or("(null)"),
-             true);
+        reportRepositoryError(error, __LINE__,
+                              std::string("unknown ") + engine + " fromLanguage:" + from.value_or("(null)") +
+                                  ", toLanguage:" + to.value_or("(null)"),
+                              true);
         return std::nullopt;
     }
     return platform::resourceDirectory() + "/" + folder + subfolder;
@@ -180,7 +181,7 @@ OptString DefaultDictionaryDataSourceRepository::dbPathWithCollinsFromLanguage(c
     OptString converted = UniversalLanguageIDTranslateController::qzLanguageIDbyMLSLanguageID(base);
     if (!converted) converted = base;
     if (!converted || converted->empty()) {
-        fail(error, __LINE__, "convertedLanguageCode is nil.", true);
+        reportRepositoryError(error, __LINE__, "convertedLanguageCode is nil.", true);
         return std::nullopt;
     }
     return pairFolderPath("Collins", kPairs, from, to, error, "/" + *converted);
@@ -204,13 +205,14 @@ OptString DefaultDictionaryDataSourceRepository::dbPathWithEngineType(Dictionary
             path = dbPathWithCollinsFromLanguage(source, destination, error);
             break;
         default:
-            fail(error, __LINE__, "unknown engineType:" + std::to_string(type) + ", break.", true);
+            reportRepositoryError(error, __LINE__, "unknown engineType:" + std::to_string(type) + ", break.",
+                                  true);
             return std::nullopt;
     }
     if (!path) return std::nullopt;
     std::error_code ec;
     if (!std::filesystem::exists(*path, ec)) {
-        fail(error, __LINE__, "dbPath:" + *path + " does not exist", true);
+        reportRepositoryError(error, __LINE__, "dbPath:" + *path + " does not exist", true);
         return std::nullopt;
     }
     return path;

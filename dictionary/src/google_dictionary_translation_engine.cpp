@@ -14,12 +14,13 @@ namespace dictionary {
 
 namespace {
 
-constexpr const char* kDomain = "GoogleDictionaryTranslationEngine";
+constexpr const char* kGoogleErrorDomain = "GoogleDictionaryTranslationEngine";
 constexpr const char* kNilArguments = "string, fromLangCode, toLangCode cannot be nil.";
 
-bool reachable(NSErrorPtr* error, unsigned long line) {
+bool googleHostReachable(NSErrorPtr* error, unsigned long line) {
     if (OnlineBaseDictionaryTranslationEngine::isServiceReachable("google-reachability")) return true;
-    reportError(error, kDomain, foundation::kErrorCodeNetworkFailed, line, "host is not reachable");
+    reportError(error, kGoogleErrorDomain, foundation::kErrorCodeNetworkFailed, line,
+                "host is not reachable");
     return false;
 }
 
@@ -39,7 +40,8 @@ OptString GoogleDictionaryTranslationEngine::dictionaryURLWithString(const OptSt
                                                                      const OptString& toCode,
                                                                      NSErrorPtr* error) {
     if (!string || !fromCode || !toCode) {
-        reportError(error, kDomain, foundation::kErrorCodeParameterInvalidity, __LINE__, kNilArguments);
+        reportError(error, kGoogleErrorDomain, foundation::kErrorCodeParameterInvalidity, __LINE__,
+                    kNilArguments);
         return std::nullopt;
     }
     return serviceBaseURL("google-dictionary") + "/m/translate?hl=" + percentEscapedQueryValue(*toCode) +
@@ -52,7 +54,8 @@ OptString GoogleDictionaryTranslationEngine::translationURLWithString(const OptS
                                                                       const OptString& toCode,
                                                                       NSErrorPtr* error) {
     if (!string || !fromCode || !toCode) {
-        reportError(error, kDomain, foundation::kErrorCodeParameterInvalidity, __LINE__, kNilArguments);
+        reportError(error, kGoogleErrorDomain, foundation::kErrorCodeParameterInvalidity, __LINE__,
+                    kNilArguments);
         return std::nullopt;
     }
     std::string host =
@@ -66,19 +69,22 @@ OptString GoogleDictionaryTranslationEngine::dictionaryWithString(const OptStrin
                                                                   const OptString& from, const OptString& to,
                                                                   NSErrorPtr* error) {
     if (!string || !from || !to) {
-        reportError(error, kDomain, foundation::kErrorCodeParameterInvalidity, __LINE__, kNilArguments);
+        reportError(error, kGoogleErrorDomain, foundation::kErrorCodeParameterInvalidity, __LINE__,
+                    kNilArguments);
         return std::nullopt;
     }
-    if (!reachable(error, __LINE__)) return std::nullopt;
+    if (!googleHostReachable(error, __LINE__)) return std::nullopt;
     OptString url = dictionaryURLWithString(string, codeWithLanguage(from), codeWithLanguage(to), error);
     if (!url) {
-        reportError(error, kDomain, foundation::kErrorCodeOperationFailed, __LINE__, "dictionaryURL is nil");
+        reportError(error, kGoogleErrorDomain, foundation::kErrorCodeOperationFailed, __LINE__,
+                    "dictionaryURL is nil");
         return std::nullopt;
     }
     NSErrorPtr loadError;
     OptString page = responseStringWithURL(url, 5.0, &loadError);
     if (!page) {
-        reportError(error, kDomain, foundation::kErrorCodeOperationFailed, __LINE__, "page did not load");
+        reportError(error, kGoogleErrorDomain, foundation::kErrorCodeOperationFailed, __LINE__,
+                    "page did not load");
         return std::nullopt;
     }
     {
@@ -94,16 +100,17 @@ OptString GoogleDictionaryTranslationEngine::translationWithString(const OptStri
                                                                    const OptString& from, const OptString& to,
                                                                    NSErrorPtr* error) {
     if (!string || !from || !to) {
-        reportError(error, kDomain, foundation::kErrorCodeParameterInvalidity, __LINE__, kNilArguments);
+        reportError(error, kGoogleErrorDomain, foundation::kErrorCodeParameterInvalidity, __LINE__,
+                    kNilArguments);
         return std::nullopt;
     }
-    if (!reachable(error, __LINE__)) return std::nullopt;
+    if (!googleHostReachable(error, __LINE__)) return std::nullopt;
     std::string result;
     bool any = false;
     for (const std::string& piece : divideString(string, from, 200).value_or(StringList{})) {
         OptString url = translationURLWithString(piece, codeWithLanguage(from), codeWithLanguage(to), error);
         if (!url) {
-            reportError(error, kDomain, foundation::kErrorCodeOperationFailed, __LINE__,
+            reportError(error, kGoogleErrorDomain, foundation::kErrorCodeOperationFailed, __LINE__,
                         "translationURL is nil");
             return std::nullopt;
         }

@@ -14,21 +14,22 @@ namespace dictionary {
 
 namespace {
 
-constexpr const char* kDomain = LingoesDictionaryTranslationEngine::kClassName;
+constexpr const char* kLingoesErrorDomain = LingoesDictionaryTranslationEngine::kClassName;
 
-void fail(NSErrorPtr* error, unsigned long line, const std::string& message, bool onlyWhenEmpty = true) {
-    reportError(error, kDomain, foundation::kErrorCodeParameterInvalidity, line, message,
+void reportLingoesError(NSErrorPtr* error, unsigned long line, const std::string& message,
+                        bool onlyWhenEmpty = true) {
+    reportError(error, kLingoesErrorDomain, foundation::kErrorCodeParameterInvalidity, line, message,
                 onlyWhenEmpty ? ErrorStore::kWhenEmpty : ErrorStore::kAlways);
 }
 
-char lowered(char c) {
+char lingoesLowerAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
 }
 
 bool startsWithNoCase(const std::string& text, std::size_t at, const std::string& prefix) {
     if (at + prefix.size() > text.size()) return false;
     for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (lowered(text[at + i]) != lowered(prefix[i])) return false;
+        if (lingoesLowerAscii(text[at + i]) != lingoesLowerAscii(prefix[i])) return false;
     return true;
 }
 
@@ -60,7 +61,7 @@ std::string removingSelfClosingWithoutN(const std::string& text) {
         if (text[i] == '<') {
             std::size_t j = i + 1;
             bool matched = false;
-            while (j < text.size() && text[j] != '>' && lowered(text[j]) != 'n') {
+            while (j < text.size() && text[j] != '>' && lingoesLowerAscii(text[j]) != 'n') {
                 if (j > i + 1 && text[j] == '/' && j + 1 < text.size() && text[j + 1] == '>') {
                     matched = true;
                     break;
@@ -100,7 +101,8 @@ OptString LingoesDictionaryTranslationEngine::dictionaryDirectoryPathWithDiction
                                                                                       NSErrorPtr* error) {
     BaseDictionaryDataSourceRepositoryProtocol* repository =
         QZDictionaryTranslationController::sharedInstance().classOfDataSourceRepository();
-    if (!repository) return fail(error, __LINE__, "classOfRepository is nil", false), std::nullopt;
+    if (!repository)
+        return reportLingoesError(error, __LINE__, "classOfRepository is nil", false), std::nullopt;
     OptString folder = repository->dbPathOfLingoesWithDictionaryID(id, error);
     if (!folder) return std::nullopt;
     return *folder + "/";
@@ -216,21 +218,24 @@ OptString LingoesDictionaryTranslationEngine::dictionaryWithString(const OptStri
                                                                    const OptString& id, NSErrorPtr* error) {
     std::lock_guard lock(classLock());
     OptString folder = dictionaryDirectoryPathWithDictionaryID(id, error);
-    if (!folder) return fail(error, __LINE__, "dictionary is nil"), std::nullopt;
+    if (!folder) return reportLingoesError(error, __LINE__, "dictionary is nil"), std::nullopt;
     namespace fs = std::filesystem;
     std::error_code ec;
     if (!id || id->empty() || !fs::is_directory(*folder, ec))
-        return fail(error, __LINE__, "dictionary directory path does not exist:" + *folder, false),
+        return reportLingoesError(error, __LINE__, "dictionary directory path does not exist:" + *folder,
+                                  false),
                std::nullopt;
     if (!fs::exists(*folder + "dict.idx", ec))
-        return fail(error, __LINE__, "index file does not exist:" + *folder + "dict.idx", false),
+        return reportLingoesError(error, __LINE__, "index file does not exist:" + *folder + "dict.idx",
+                                  false),
                std::nullopt;
     if (!fs::exists(*folder + "dict.inflated", ec))
-        return fail(error, __LINE__, "inflated file does not exist:" + *folder + "dict.inflated", false),
+        return reportLingoesError(error, __LINE__,
+                                  "inflated file does not exist:" + *folder + "dict.inflated", false),
                std::nullopt;
     if (!openLingoesFileMapping(*folder + "dict.idxheader", *folder + "dict.idx", *folder + "dict.crossref",
                                 *folder + "dict.inflated"))
-        return fail(error, __LINE__, "openLingoesFileMappingWithIdxFile failed"), std::nullopt;
+        return reportLingoesError(error, __LINE__, "openLingoesFileMappingWithIdxFile failed"), std::nullopt;
     OptString result = dictionaryResultFromLingoesWithSourcePhrase(string);
     closeLingoesFileMapping();
     return result;

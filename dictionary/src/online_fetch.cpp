@@ -8,18 +8,20 @@
 namespace dictionary {
 
 namespace {
-constexpr const char* kDomain = "OnlineBaseDictionaryTranslationEngine";
+constexpr const char* kOnlineFetchErrorDomain = "OnlineBaseDictionaryTranslationEngine";
 }
 
 OptString OnlineBaseDictionaryTranslationEngine::responseStringWithURL(const OptString& url,
                                                                        double timeoutInterval,
                                                                        NSErrorPtr* error) {
     if (!url) {
-        reportError(error, kDomain, foundation::kErrorCodeParameterInvalidity, __LINE__, "url is nil");
+        reportError(error, kOnlineFetchErrorDomain, foundation::kErrorCodeParameterInvalidity, __LINE__,
+                    "url is nil");
         return std::nullopt;
     }
     if (!platform::httpUrlAllowed(*url) || timeoutInterval <= 0) {
-        reportError(error, kDomain, foundation::kErrorCodeOperationFailed, __LINE__, "request is nil");
+        reportError(error, kOnlineFetchErrorDomain, foundation::kErrorCodeOperationFailed, __LINE__,
+                    "request is nil");
         return std::nullopt;
     }
     platform::HttpRequest request;
@@ -29,11 +31,13 @@ OptString OnlineBaseDictionaryTranslationEngine::responseStringWithURL(const Opt
     request.userAgent = kUserAgent;
     platform::HttpResponse response = platform::sharedHttpClient()->send(request);
     if (!response.received()) {
-        reportError(error, kDomain, foundation::kErrorCodeOperationFailed, __LINE__, response.error);
+        reportError(error, kOnlineFetchErrorDomain, foundation::kErrorCodeOperationFailed, __LINE__,
+                    response.error);
         return std::nullopt;
     }
     if (toUtf8(toUtf16(response.body)) != response.body) {
-        reportError(error, kDomain, foundation::kErrorCodeOperationFailed, __LINE__, "answer is not UTF-8");
+        reportError(error, kOnlineFetchErrorDomain, foundation::kErrorCodeOperationFailed, __LINE__,
+                    "answer is not UTF-8");
         return std::nullopt;
     }
     return response.body;

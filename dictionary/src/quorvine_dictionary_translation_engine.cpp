@@ -14,7 +14,8 @@ namespace dictionary {
 
 namespace {
 
-void fail(NSErrorPtr* error, unsigned long line, const std::string& message, bool onlyWhenEmpty) {
+void reportQuorvineError(NSErrorPtr* error, unsigned long line, const std::string& message,
+                         bool onlyWhenEmpty) {
     foundation::NSErrorCustom::makeError(
         error, QuorvineDictionaryDataController::kClassName, foundation::kErrorCodeParameterInvalidity, line,
         platform::Value(message), onlyWhenEmpty, false, "%s", foundation::kReasonParameterInvalidity);
@@ -34,23 +35,23 @@ std::unique_ptr<QuorvineDictionaryDataController> QuorvineDictionaryDataControll
     std::unique_ptr<QuorvineDictionaryDataController> controller(new QuorvineDictionaryDataController(
         folder + "/" + name + ".db", folder + "/" + name + ".plist", Variant::Application));
     if (folder.empty() || !controller->isExist()) {
-        fail(error, __LINE__, "dbFile:" + name + " not exist", false);
+        reportQuorvineError(error, __LINE__, "dbFile:" + name + " not exist", false);
         return nullptr;
     }
     if (!controller->openWithError(error)) {
-        fail(error, __LINE__, "dbFile:" + name + " open failed.", true);
+        reportQuorvineError(error, __LINE__, "dbFile:" + name + " open failed.", true);
         return nullptr;
     }
     if (error) {
         std::int32_t major = 0, minor = 0;
         NSErrorPtr before = *error;
         if (!controller->getVersionMajor(&major, &minor, error)) {
-            fail(error, __LINE__, "getVersionMajor failed.", true);
+            reportQuorvineError(error, __LINE__, "getVersionMajor failed.", true);
         } else if (major != 1 || minor != 0) {
-            fail(error, __LINE__,
-                 "wrong db version(" + std::to_string(major) + ", " + std::to_string(minor) +
-                     "), should be (1, 0)",
-                 *error == before);
+            reportQuorvineError(error, __LINE__,
+                                "wrong db version(" + std::to_string(major) + ", " + std::to_string(minor) +
+                                    "), should be (1, 0)",
+                                *error == before);
         }
     }
     return controller;
@@ -105,7 +106,7 @@ OptString QuorvineDictionaryDataController::translationWithString(const OptStrin
                                                                   NSErrorPtr* error) {
     QuorvineDictionaryDataController* shared = sharedInstance();
     if (!shared) {
-        fail(error, __LINE__, "quorvineDictionaryTranslationEngine not initialized", true);
+        reportQuorvineError(error, __LINE__, "quorvineDictionaryTranslationEngine not initialized", true);
         return std::nullopt;
     }
     return shared->translateWithString(string, from, to, error);

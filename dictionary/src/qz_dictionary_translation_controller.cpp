@@ -16,7 +16,7 @@ std::map<std::string, BaseDictionaryTranslationEngine*> builtInEngineClasses();
 
 namespace {
 
-constexpr const char* kDomain = "QZDictionaryTranslationController";
+constexpr const char* kControllerErrorDomain = "QZDictionaryTranslationController";
 
 std::mutex& classTableMutex() {
     static std::mutex mu;
@@ -50,7 +50,7 @@ bool isSpecial(DictionaryTranslationEngineType type) {
     return type == kEngineTypeStarDict || type == kEngineTypeLingoes;
 }
 
-bool contains(const StringList& list, const std::string& s) {
+bool languageListContains(const StringList& list, const std::string& s) {
     return std::find(list.begin(), list.end(), s) != list.end();
 }
 
@@ -261,11 +261,11 @@ bool QZDictionaryTranslationController::supportsPair(DictionaryTranslationEngine
     OptString destination = proto(to);
     if (!source || !destination) return false;
     StringList sources = fromLanguages(type, dictionary);
-    if (!contains(sources, *source)) {
+    if (!languageListContains(sources, *source)) {
         *source += "(Landscape)";
-        if (!contains(sources, *source)) return false;
+        if (!languageListContains(sources, *source)) return false;
     }
-    return contains(toLanguages(type, source, dictionary), *destination);
+    return languageListContains(toLanguages(type, source, dictionary), *destination);
 }
 
 bool QZDictionaryTranslationController::isDictionaryEngine(DictionaryTranslationEngineType type,
@@ -283,7 +283,7 @@ bool QZDictionaryTranslationController::isTextToSpeechEngine(DictionaryTranslati
                                                              const OptString& language) const {
     if (type == kEngineTypeNone || !language) return false;
     StringList languages = supportTextToSpeechLanguagesWithEngineType(type);
-    return contains(languages, *language) || contains(languages, *proto(language));
+    return languageListContains(languages, *language) || languageListContains(languages, *proto(language));
 }
 
 bool QZDictionaryTranslationController::isSwitchable(const OptString& from, const OptString& to,
@@ -292,12 +292,12 @@ bool QZDictionaryTranslationController::isSwitchable(const OptString& from, cons
     if (isSpecial(type) || !from || !to) return false;
     StringList sources = fromLanguages(type, dictionary);
     std::string destination = *to;
-    if (!contains(sources, destination)) {
+    if (!languageListContains(sources, destination)) {
         if (destination.find('(') != std::string::npos) return false;
         destination += "(Landscape)";
-        if (!contains(sources, destination)) return false;
+        if (!languageListContains(sources, destination)) return false;
     }
-    return contains(toLanguages(type, destination, dictionary), *proto(from));
+    return languageListContains(toLanguages(type, destination, dictionary), *proto(from));
 }
 
 bool QZDictionaryTranslationController::isSwitchableDictionaryLanguagePairWithFromLangauge(
@@ -344,13 +344,13 @@ OptString QZDictionaryTranslationController::dictionaryWithString(
     DictionaryTranslationEngineType type) const {
     BaseDictionaryTranslationEngine* engine = classWithEngineType(type);
     if (!engine) {
-        reportError(error, kDomain, foundation::kErrorCodeOperationFailed, __LINE__, "class is nil",
-                    ErrorStore::kAlways);
+        reportError(error, kControllerErrorDomain, foundation::kErrorCodeOperationFailed, __LINE__,
+                    "class is nil", ErrorStore::kAlways);
         return std::nullopt;
     }
     auto* lookUp = dynamic_cast<DictionaryProtocol*>(engine);
     if (!lookUp) {
-        reportError(error, kDomain, foundation::kErrorCodeOperationFailed, __LINE__,
+        reportError(error, kControllerErrorDomain, foundation::kErrorCodeOperationFailed, __LINE__,
                     "dictionary does not conform to DictionaryProtocol", ErrorStore::kAlways);
         return std::nullopt;
     }
@@ -363,7 +363,7 @@ OptString QZDictionaryTranslationController::dictionaryWithString(
     OptString base = prototypeOf(string, from, slot);
     if (!base) {
         if (!*slot)
-            reportError(slot, kDomain, foundation::kErrorCodeOperationFailed, __LINE__,
+            reportError(slot, kControllerErrorDomain, foundation::kErrorCodeOperationFailed, __LINE__,
                         "prototypeString is nil");
         return std::nullopt;
     }
@@ -375,7 +375,7 @@ OptString QZDictionaryTranslationController::translationWithString(
     DictionaryTranslationEngineType type) const {
     auto* translator = dynamic_cast<TranslationProtocol*>(classWithEngineType(type));
     if (!translator) {
-        reportError(error, kDomain, foundation::kErrorCodeOperationFailed, __LINE__,
+        reportError(error, kControllerErrorDomain, foundation::kErrorCodeOperationFailed, __LINE__,
                     "does not conform to TranslationProtocol", ErrorStore::kAlways);
         return std::nullopt;
     }
@@ -386,7 +386,7 @@ void QZDictionaryTranslationController::styledHTMLResultWithOriginal(const OptSt
                                                                      NSErrorPtr* error,
                                                                      const Completion& completion) const {
     auto refuse = [&](std::int64_t code, const char* detail) {
-        reportError(error, kDomain, code, __LINE__, detail, ErrorStore::kAlways);
+        reportError(error, kControllerErrorDomain, code, __LINE__, detail, ErrorStore::kAlways);
         if (completion) completion(false, std::nullopt, std::nullopt, std::nullopt);
     };
     if (!original || original->empty())
@@ -443,12 +443,13 @@ namespace {
 TextToSpeechProtocol* speechEngine(const QZDictionaryTranslationController& registry, NSErrorPtr* error) {
     BaseDictionaryTranslationEngine* engine = registry.classWithEngineType(kEngineTypeSystemSpeech);
     if (!engine) {
-        reportError(error, kDomain, foundation::kErrorCodeOperationFailed, __LINE__, "class is nil");
+        reportError(error, kControllerErrorDomain, foundation::kErrorCodeOperationFailed, __LINE__,
+                    "class is nil");
         return nullptr;
     }
     auto* speech = dynamic_cast<TextToSpeechProtocol*>(engine);
     if (!speech)
-        reportError(error, kDomain, foundation::kErrorCodeOperationFailed, __LINE__,
+        reportError(error, kControllerErrorDomain, foundation::kErrorCodeOperationFailed, __LINE__,
                     "dictionary does not conform to protocol");
     return speech;
 }

@@ -32,7 +32,7 @@ std::uint64_t dictionaryImportMaxBytes() {
 
 namespace {
 
-void fail(NSErrorPtr* error, unsigned long line, const std::string& message) {
+void reportStarDictParseError(NSErrorPtr* error, unsigned long line, const std::string& message) {
     foundation::NSErrorCustom::makeError(
         error, StarDictDataParsingController::kClassName, foundation::kErrorCodeParameterInvalidity, line,
         platform::Value(message), true, false, "%s", foundation::kReasonParameterInvalidity);
@@ -44,7 +44,7 @@ std::optional<std::string> readWhole(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::string lowered(std::string s) {
+std::string starDictLowered(std::string s) {
     for (char& c : s)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return s;
@@ -112,16 +112,19 @@ std::optional<platform::Dictionary> StarDictDataParsingController::userInfoOfFil
 
 std::optional<std::string> StarDictDataParsingController::dataDecompressedWithFilePath(
     const OptString& path, unsigned status, const ProgressBlock& progress, NSErrorPtr* error) {
-    if (!path || path->empty()) return fail(error, __LINE__, "FilePath is nil or length 0"), std::nullopt;
-    if (!endsWith(lowered(*path), ".bz2"))
-        return fail(error, __LINE__, "filePath does not match extension:bz2"), std::nullopt;
+    if (!path || path->empty())
+        return reportStarDictParseError(error, __LINE__, "FilePath is nil or length 0"), std::nullopt;
+    if (!endsWith(starDictLowered(*path), ".bz2"))
+        return reportStarDictParseError(error, __LINE__, "filePath does not match extension:bz2"),
+               std::nullopt;
     if (progress) progress(status, 0.0);
     std::optional<std::string> packed = readWhole(*path);
-    if (!packed) return fail(error, __LINE__, "Bzip2 from filePath not loaded"), std::nullopt;
+    if (!packed)
+        return reportStarDictParseError(error, __LINE__, "Bzip2 from filePath not loaded"), std::nullopt;
     const std::uint64_t cap = dictionaryImportMaxBytes();
     bz_stream stream{};
     if (BZ2_bzDecompressInit(&stream, 0, 0) != BZ_OK)
-        return fail(error, __LINE__, "bzip2 decompressor did not start"), std::nullopt;
+        return reportStarDictParseError(error, __LINE__, "bzip2 decompressor did not start"), std::nullopt;
     std::string out;
     std::vector<char> buffer(1 << 16);
     stream.next_in = packed->data();
@@ -134,7 +137,8 @@ std::optional<std::string> StarDictDataParsingController::dataDecompressedWithFi
         std::size_t produced = buffer.size() - stream.avail_out;
         if (out.size() + produced > cap) {
             BZ2_bzDecompressEnd(&stream);
-            return fail(error, __LINE__, "decompressed data exceeds " + std::to_string(cap) + " bytes"),
+            return reportStarDictParseError(error, __LINE__,
+                                            "decompressed data exceeds " + std::to_string(cap) + " bytes"),
                    std::nullopt;
         }
         out.append(buffer.data(), produced);
@@ -142,7 +146,8 @@ std::optional<std::string> StarDictDataParsingController::dataDecompressedWithFi
     }
     BZ2_bzDecompressEnd(&stream);
     if (r != BZ_STREAM_END)
-        return fail(error, __LINE__, "bzip2 data is damaged (" + std::to_string(r) + ")"), std::nullopt;
+        return reportStarDictParseError(error, __LINE__, "bzip2 data is damaged (" + std::to_string(r) + ")"),
+               std::nullopt;
     return out;
 }
 
@@ -150,7 +155,7 @@ bool StarDictDataParsingController::extractTarballWithData(const std::string& da
                                                            const OptString& destination, unsigned status,
                                                            const ProgressBlock& progress, NSErrorPtr* error) {
     if (!destination || destination->empty())
-        return fail(error, __LINE__, "destinationFilePath is nil or length 0"), false;
+        return reportStarDictParseError(error, __LINE__, "destinationFilePath is nil or length 0"), false;
     if (progress) progress(status, 0.0);
     archive* a = archive_read_new();
     archive_read_support_format_tar(a);
@@ -193,7 +198,7 @@ bool StarDictDataParsingController::extractTarballWithData(const std::string& da
     }
     if (ok && r != ARCHIVE_EOF) ok = false;
     archive_read_free(a);
-    if (!ok) return fail(error, __LINE__, "UnTar Failed"), false;
+    if (!ok) return reportStarDictParseError(error, __LINE__, "UnTar Failed"), false;
     if (progress) progress(status, 1.0);
     return true;
 }
@@ -202,8 +207,9 @@ std::optional<StringList> StarDictDataParsingController::arrayOfFilesUnderDirect
     const OptString& folder, NSErrorPtr* error) {
     std::error_code ec;
     if (!folder || !fs::is_directory(*folder, ec)) {
-        fail(error, __LINE__,
-             "documentPath:" + folder.value_or("(null)") + " is nil or not exist or not a directory.");
+        reportStarDictParseError(
+            error, __LINE__,
+            "documentPath:" + folder.value_or("(null)") + " is nil or not exist or not a directory.");
         return std::nullopt;
     }
     StringList files;
@@ -217,7 +223,8 @@ std::optional<StringList> StarDictDataParsingController::arrayOfFilesUnderDirect
 std::optional<StringList> StarDictDataParsingController::arrayOfValidStarDictFilePathFromArrayOfFile(
     const StringList& files, unsigned, NSErrorPtr* error) {
     if (files.size() < 3)
-        return fail(error, __LINE__, "Must contain at least 3 files in Tarball."), std::nullopt;
+        return reportStarDictParseError(error, __LINE__, "Must contain at least 3 files in Tarball."),
+               std::nullopt;
     std::set<std::string> present(files.begin(), files.end());
     StringList bases;
     std::set<std::string> seen;
@@ -245,11 +252,11 @@ std::optional<StringList> StarDictDataParsingController::arrayOfValidStarDictFil
 OptString StarDictDataParsingController::dictionaryNameFromIfoFile(const OptString& ifoPath,
                                                                    NSErrorPtr* error) {
     if (!ifoPath || ifoPath->empty())
-        return fail(error, __LINE__, "ifoFilePath is nil or length 0"), std::nullopt;
+        return reportStarDictParseError(error, __LINE__, "ifoFilePath is nil or length 0"), std::nullopt;
     std::optional<std::string> text = readWhole(*ifoPath);
     if (!text || text->empty())
-        return fail(error, __LINE__, "stringOfIfoFile is nil or length 0"), std::nullopt;
-    std::string lower = lowered(*text);
+        return reportStarDictParseError(error, __LINE__, "stringOfIfoFile is nil or length 0"), std::nullopt;
+    std::string lower = starDictLowered(*text);
     StringList tokens;
     std::size_t start = 0;
     for (std::size_t i = 0; i <= lower.size(); ++i) {
@@ -263,10 +270,10 @@ OptString StarDictDataParsingController::dictionaryNameFromIfoFile(const OptStri
         ++index;
     if (index >= tokens.size() || index + 1 >= tokens.size()) {
         int found = index >= tokens.size() ? -1 : static_cast<int>(index);
-        fail(error, __LINE__,
-             "indexOfBookName(" + std::to_string(found) +
-                 ") is NSNotfound or indexOfBookName + 1 >= arrayOfToken.count(" +
-                 std::to_string(tokens.size()) + ")");
+        reportStarDictParseError(error, __LINE__,
+                                 "indexOfBookName(" + std::to_string(found) +
+                                     ") is NSNotfound or indexOfBookName + 1 >= arrayOfToken.count(" +
+                                     std::to_string(tokens.size()) + ")");
         return std::nullopt;
     }
     return tokens[index + 1];
@@ -274,14 +281,16 @@ OptString StarDictDataParsingController::dictionaryNameFromIfoFile(const OptStri
 
 bool StarDictDataParsingController::extractDZipFilePath(const OptString& dzPath, const OptString& dictPath,
                                                         unsigned, NSErrorPtr* error) {
-    if (!dzPath || dzPath->empty()) return fail(error, __LINE__, "dZipFilePath is nil or length 0"), false;
+    if (!dzPath || dzPath->empty())
+        return reportStarDictParseError(error, __LINE__, "dZipFilePath is nil or length 0"), false;
     if (!dictPath || dictPath->empty())
-        return fail(error, __LINE__, "dictFilePath is nil or length 0"), false;
+        return reportStarDictParseError(error, __LINE__, "dictFilePath is nil or length 0"), false;
     std::optional<std::string> packed = readWhole(*dzPath);
-    if (!packed) return fail(error, __LINE__, "dZipFile not loaded"), false;
+    if (!packed) return reportStarDictParseError(error, __LINE__, "dZipFile not loaded"), false;
     const std::uint64_t cap = dictionaryImportMaxBytes();
     z_stream stream{};
-    if (inflateInit2(&stream, 15 + 32) != Z_OK) return fail(error, __LINE__, "unzipData failed"), false;
+    if (inflateInit2(&stream, 15 + 32) != Z_OK)
+        return reportStarDictParseError(error, __LINE__, "unzipData failed"), false;
     stream.next_in = reinterpret_cast<Bytef*>(packed->data());
     stream.avail_in = static_cast<uInt>(packed->size());
     std::string out;
@@ -302,7 +311,7 @@ bool StarDictDataParsingController::extractDZipFilePath(const OptString& dzPath,
     }
     inflateEnd(&stream);
     if (r != Z_STREAM_END || !writeFileAtomically(*dictPath, out))
-        return fail(error, __LINE__, "unzipData failed"), false;
+        return reportStarDictParseError(error, __LINE__, "unzipData failed"), false;
     return true;
 }
 
@@ -316,7 +325,7 @@ void StarDictDataParsingController::phraseModelImportFromTarballBZ2File(const Op
     NSErrorPtr error;
     std::optional<std::string> data = dataDecompressedWithFilePath(archive, 1, progress, &error);
     if (!data) {
-        if (!error) fail(&error, __LINE__, "DecompressedData is nil");
+        if (!error) reportStarDictParseError(&error, __LINE__, "DecompressedData is nil");
         return finish(1, std::nullopt, error);
     }
     std::string work =
@@ -334,7 +343,7 @@ void StarDictDataParsingController::phraseModelImportFromTarballBZ2File(const Op
     std::optional<StringList> bases =
         arrayOfValidStarDictFilePathFromDirectoryPath(work, 3, progress, &error);
     if (!bases || bases->empty()) {
-        if (!error) fail(&error, __LINE__, "validPathArray is nil or count 0");
+        if (!error) reportStarDictParseError(&error, __LINE__, "validPathArray is nil or count 0");
         finish(3, std::nullopt, error);
         return removeWork();
     }

@@ -18,12 +18,13 @@ namespace dictionary {
 
 namespace {
 
-constexpr const char* kDomain = StarDictDictionaryTranslationEngine::kClassName;
+constexpr const char* kStarDictErrorDomain = StarDictDictionaryTranslationEngine::kClassName;
 
-void fail(NSErrorPtr* error, unsigned long line, const std::string& message, bool onlyWhenEmpty = true) {
-    foundation::NSErrorCustom::makeError(error, kDomain, foundation::kErrorCodeParameterInvalidity, line,
-                                         platform::Value(message), onlyWhenEmpty, false, "%s",
-                                         foundation::kReasonParameterInvalidity);
+void reportStarDictEngineError(NSErrorPtr* error, unsigned long line, const std::string& message,
+                               bool onlyWhenEmpty = true) {
+    foundation::NSErrorCustom::makeError(
+        error, kStarDictErrorDomain, foundation::kErrorCodeParameterInvalidity, line,
+        platform::Value(message), onlyWhenEmpty, false, "%s", foundation::kReasonParameterInvalidity);
 }
 
 // A file name of the dictionary's own folder: no separators, no "." or "..".
@@ -72,7 +73,8 @@ OptString StarDictDictionaryTranslationEngine::dictionaryDirectoryPathWithDictio
                                                                                        NSErrorPtr* error) {
     BaseDictionaryDataSourceRepositoryProtocol* repository =
         QZDictionaryTranslationController::sharedInstance().classOfDataSourceRepository();
-    if (!repository) return fail(error, __LINE__, "classOfRepository is nil", false), std::nullopt;
+    if (!repository)
+        return reportStarDictEngineError(error, __LINE__, "classOfRepository is nil", false), std::nullopt;
     OptString folder = repository->dbPathOfStarDictWithDictionaryID(id, error);
     if (!folder) return std::nullopt;
     return *folder + "/";
@@ -81,17 +83,20 @@ OptString StarDictDictionaryTranslationEngine::dictionaryDirectoryPathWithDictio
 OptString StarDictDictionaryTranslationEngine::dictionaryWithStringDictionaryID(
     const OptString& string, const OptString& id, const OptString& dictionaryFileName, NSErrorPtr* error) {
     OptString folder = dictionaryDirectoryPathWithDictionaryID(id, error);
-    if (!folder) return fail(error, __LINE__, "dictionary is nil"), std::nullopt;
+    if (!folder) return reportStarDictEngineError(error, __LINE__, "dictionary is nil"), std::nullopt;
     std::error_code ec;
     if (!id || id->empty() || !std::filesystem::is_directory(*folder, ec))
-        return fail(error, __LINE__, "dictionary directory path does not exist:" + *folder), std::nullopt;
+        return reportStarDictEngineError(error, __LINE__,
+                                         "dictionary directory path does not exist:" + *folder),
+               std::nullopt;
     std::string name =
         dictionaryFileName && plainFileName(*dictionaryFileName) ? *dictionaryFileName : "dict";
     auto& ocr = ocrfront::QZOCRController::sharedInstance();
     // The three calls of one query hold the front's lock together, so no other query's index slips between.
     std::lock_guard lock(ocr.engineLock());
     if (!ocr.openStarDictFileMappingWithIdxFile(*folder + name + ".idx", *folder + name + ".dict", error))
-        return fail(error, __LINE__, "openStarDictFileMappingWithIdxFile failed"), std::nullopt;
+        return reportStarDictEngineError(error, __LINE__, "openStarDictFileMappingWithIdxFile failed"),
+               std::nullopt;
     std::optional<StringList> entries = ocr.dictionaryResultArrayFromStarDictWithSourcePhrase(string, error);
     std::string html = sharedInstance().formattedStarDictResultWithResultArray(entries);
     ocr.closeStarDictFileMapping();

@@ -8,8 +8,8 @@ namespace dictionary {
 
 namespace {
 
-constexpr const char* kDomain = "YahooDictionaryTranslationEngine";
-constexpr double kTimeout = 15.0;
+constexpr const char* kYahooErrorDomain = "YahooDictionaryTranslationEngine";
+constexpr double kYahooRequestTimeout = 15.0;
 
 bool isJapanesePair(const OptString& fromCode, const OptString& toCode) {
     return (fromCode == "MLS_Japanese" && toCode == "MLS_English") ||
@@ -30,15 +30,16 @@ OptString finished(const std::string& text) {
 OptString YahooDictionaryTranslationEngine::pageOf(const OptString& string, const OptString& from,
                                                    const OptString& to, NSErrorPtr* error) {
     if (!string || !from || !to) {
-        reportError(error, kDomain, foundation::kErrorCodeParameterInvalidity, __LINE__, "argument is nil");
+        reportError(error, kYahooErrorDomain, foundation::kErrorCodeParameterInvalidity, __LINE__,
+                    "argument is nil");
         return std::nullopt;
     }
     OptString url = dictionaryURLWithString(string, codeWithLanguage(from), codeWithLanguage(to), error);
     if (!url) {
-        reportError(error, kDomain, foundation::kErrorCodeOperationFailed, __LINE__, "url is nil");
+        reportError(error, kYahooErrorDomain, foundation::kErrorCodeOperationFailed, __LINE__, "url is nil");
         return std::nullopt;
     }
-    OptString page = responseStringWithURL(url, kTimeout, error);
+    OptString page = responseStringWithURL(url, kYahooRequestTimeout, error);
     if (!page || page->empty()) return std::nullopt;
     return page;
 }
@@ -72,7 +73,8 @@ OptString YahooDictionaryTranslationEngine::dictionaryWithString(const OptString
         for (const auto& [f, t] : kTaiwanese)
             if (*from == f && *to == t) return twDictionaryWithString(string, from, to, error);
     }
-    reportError(error, kDomain, foundation::kErrorCodeParameterInvalidity, __LINE__, "unsupported language");
+    reportError(error, kYahooErrorDomain, foundation::kErrorCodeParameterInvalidity, __LINE__,
+                "unsupported language");
     return std::nullopt;
 }
 
@@ -81,20 +83,22 @@ OptString YahooDictionaryTranslationEngine::dictionaryURLWithString(const OptStr
                                                                     const OptString& toCode,
                                                                     NSErrorPtr* error) {
     if (!string || !fromCode || !toCode) {
-        reportError(error, kDomain, foundation::kErrorCodeParameterInvalidity, __LINE__, "argument is nil");
+        reportError(error, kYahooErrorDomain, foundation::kErrorCodeParameterInvalidity, __LINE__,
+                    "argument is nil");
         return std::nullopt;
     }
     std::string word = percentEscapedQueryValue(*string);
     if (isJapanesePair(fromCode, toCode)) {
         if (!isServiceReachable("yahoo-jp")) {
-            reportError(error, kDomain, foundation::kErrorCodeNetworkFailed, __LINE__,
+            reportError(error, kYahooErrorDomain, foundation::kErrorCodeNetworkFailed, __LINE__,
                         "host is not reachable");
             return std::nullopt;
         }
         return serviceBaseURL("yahoo-jp") + "/search?ei=UTF-8&p=" + word;
     }
     if (!isServiceReachable("yahoo-tw-reachability")) {
-        reportError(error, kDomain, foundation::kErrorCodeNetworkFailed, __LINE__, "host is not reachable");
+        reportError(error, kYahooErrorDomain, foundation::kErrorCodeNetworkFailed, __LINE__,
+                    "host is not reachable");
         return std::nullopt;
     }
     return serviceBaseURL("yahoo-tw") + "/search?p=" + word + "&ei=UTF-8&nojs=1";
