@@ -56,7 +56,7 @@ std::mutex& servicesMutex() {
     return mu;
 }
 
-DesktopServices& current() {
+DesktopServices& currentDesktopServices() {
     static DesktopServices* s = new DesktopServices(inertDesktopServices());
     return *s;
 }
@@ -84,12 +84,12 @@ DesktopServices inertDesktopServices() {
 
 DesktopServices desktopServices() {
     std::lock_guard<std::mutex> lock(servicesMutex());
-    return current();
+    return currentDesktopServices();
 }
 
 void setDesktopServices(const DesktopServices& s) {
     std::lock_guard<std::mutex> lock(servicesMutex());
-    DesktopServices& c = current();
+    DesktopServices& c = currentDesktopServices();
     keep(c.pasteboard, s.pasteboard);
     keep(c.keyEvents, s.keyEvents);
     keep(c.frontApplication, s.frontApplication);

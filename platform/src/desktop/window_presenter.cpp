@@ -5,18 +5,18 @@ namespace platform {
 
 namespace {
 // Never destroyed: windows held by objects that outlive main still tell it when they go.
-std::shared_ptr<WindowPresenter>& current() {
+std::shared_ptr<WindowPresenter>& currentWindowPresenter() {
     static auto* presenter = new std::shared_ptr<WindowPresenter>();
     return *presenter;
 }
 }  // namespace
 
 void setWindowPresenter(std::shared_ptr<WindowPresenter> presenter) {
-    current() = std::move(presenter);
+    currentWindowPresenter() = std::move(presenter);
 }
 
 WindowPresenter* windowPresenter() {
-    return current().get();
+    return currentWindowPresenter().get();
 }
 
 }  // namespace platform
