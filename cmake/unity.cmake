@@ -13,6 +13,7 @@ set(HWR_UNITY_ALONE_SOURCES
     platform/src/desktop/x11_pasteboard.cpp
     platform/src/desktop/x11_workspace.cpp
     platform/src/desktop/xtest_key_event_sink.cpp
+    platform/tests/desktop/x11_test.cpp
     tools/hwreval/src/hand_forms.cpp
     # Compiles against the English kernel build (HWR_ENGLISH_BUILD), its neighbours against the plain one.
     recognizer/kernel/tests/line_passes_eng_test.cpp
@@ -31,7 +32,7 @@ set(HWR_UNITY_OFF_TARGETS
     ocr_alphaline_thai_host ocr_alphaline_thai_tests ocr_alphaline_vietnamese ocr_alphaline_we_words
     ocr_cjkline ocr_cjkline_ja_tests ocr_cjkline_tests ocrbarcode ocrbarcode_tests ocrcharrec
     ocrcharrec_line_tests ocrcjkjoin_tests ocrengine ocreval ocrlayoutpage_tests ocrtool ocrtrain_alpha
-    platform_desktop_tests platform_gtk structrecog
+    platform_gtk structrecog
     # Static libraries inside QZRecognizer that programs also link: a batch object pulls in globals the
     # program did not ask for, and the sanitizer then sees them defined twice (its ODR check).
     hwrkernel_common structfeatures

@@ -17,17 +17,17 @@ Alert eraseAlert() {
 }
 
 // Installs a presenter for one test and puts the previous one back.
-struct PresenterScope {
+struct AlertPresenterScope {
     std::shared_ptr<AlertPresenter> previous = alertPresenter();
-    explicit PresenterScope(std::shared_ptr<AlertPresenter> p) { setAlertPresenter(std::move(p)); }
-    ~PresenterScope() { setAlertPresenter(previous); }
+    explicit AlertPresenterScope(std::shared_ptr<AlertPresenter> p) { setAlertPresenter(std::move(p)); }
+    ~AlertPresenterScope() { setAlertPresenter(previous); }
 };
 
 }  // namespace
 
 TEST(HeadlessAlertPresenter, PrintsTheAlertAndTakesTheDefaultButton) {
     std::string printed;
-    PresenterScope scope(std::make_shared<HeadlessAlertPresenter>(
+    AlertPresenterScope scope(std::make_shared<HeadlessAlertPresenter>(
         std::vector<int>{}, [&](const std::string& s) { printed += s; }));
     EXPECT_EQ(eraseAlert().runModal(), kAlertFirstButtonReturn);
     EXPECT_NE(printed.find("The action will erase recognized results. Continue?"), std::string::npos);
@@ -37,7 +37,7 @@ TEST(HeadlessAlertPresenter, PrintsTheAlertAndTakesTheDefaultButton) {
 
 TEST(HeadlessAlertPresenter, AnswersInTurnAndKeepsTheLastOne) {
     std::string printed;
-    PresenterScope scope(std::make_shared<HeadlessAlertPresenter>(
+    AlertPresenterScope scope(std::make_shared<HeadlessAlertPresenter>(
         std::vector<int>{2, 3}, [&](const std::string& s) { printed += s; }));
     EXPECT_EQ(eraseAlert().runModal(), kAlertSecondButtonReturn);
     EXPECT_EQ(eraseAlert().runModal(), kAlertThirdButtonReturn);
@@ -55,7 +55,7 @@ TEST(HeadlessAlertPresenter, AnswersInTurnAndKeepsTheLastOne) {
 
 TEST(RecordingAlertPresenter, RecordsEveryAlertWithItsAnswer) {
     auto recorder = std::make_shared<RecordingAlertPresenter>();
-    PresenterScope scope(recorder);
+    AlertPresenterScope scope(recorder);
     recorder->queueAnswer(3);
     recorder->queueAnswer(9);
     EXPECT_EQ(eraseAlert().runModal(), kAlertThirdButtonReturn);

@@ -20,11 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct PresenterScope {
-    explicit PresenterScope(std::shared_ptr<OpenPanelPresenter> p) : saved(openPanelPresenter()) {
+struct OpenPanelPresenterScope {
+    explicit OpenPanelPresenterScope(std::shared_ptr<OpenPanelPresenter> p) : saved(openPanelPresenter()) {
         setOpenPanelPresenter(std::move(p));
     }
-    ~PresenterScope() { setOpenPanelPresenter(saved); }
+    ~OpenPanelPresenterScope() { setOpenPanelPresenter(saved); }
     std::shared_ptr<OpenPanelPresenter> saved;
 };
 
@@ -37,7 +37,7 @@ TEST(OpenPanel, ScriptedAnswersInTurnCheckedAgainstThePanel) {
         std::vector<std::string>{(dir.path() / "a.ld2").string(), (dir.path() / "c.txt").string(),
                                  (dir.path() / "missing.ld2").string(), (dir.path() / "b.tar.bz2").string()},
         [&](const std::string& line) { lines.push_back(line); });
-    PresenterScope scope(presenter);
+    OpenPanelPresenterScope scope(presenter);
 
     struct Case {
         std::vector<std::string> types;

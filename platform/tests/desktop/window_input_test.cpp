@@ -385,16 +385,16 @@ class RecordingPresenter : public WindowPresenter {
     std::vector<StatusItem*> items, removed;
 };
 
-struct PresenterScope {
+struct WindowPresenterScope {
     std::shared_ptr<RecordingPresenter> presenter = std::make_shared<RecordingPresenter>();
-    PresenterScope() { setWindowPresenter(presenter); }
-    ~PresenterScope() { setWindowPresenter(nullptr); }
+    WindowPresenterScope() { setWindowPresenter(presenter); }
+    ~WindowPresenterScope() { setWindowPresenter(nullptr); }
 };
 
 }  // namespace
 
 TEST(WindowPresenter, IsToldWhatAScreenWouldShow) {
-    PresenterScope scope;
+    WindowPresenterScope scope;
     auto& changes = scope.presenter->changes;
     WindowPtr window = Window::make({0, 0, 100, 100});
     auto button = std::make_shared<Button>(Rect{0, 0, 50, 20}, "OK");
@@ -438,7 +438,7 @@ TEST(WindowPresenter, IsToldWhatAScreenWouldShow) {
 }
 
 TEST(WindowPresenter, IsToldOfPopUpMenusAndStatusItems) {
-    PresenterScope scope;
+    WindowPresenterScope scope;
     auto menu = Menu::make();
     int opened = 0;
     menu->setWillOpenHandler([&](Menu&) {
