@@ -11,11 +11,11 @@ namespace {
 using hwr::fixture::characters;
 using hwr::fixture::page_ink;
 
-const hwr::fixture::Character& character(uint16_t code) {
+const hwr::fixture::Character& ai_character(uint16_t code) {
     return fixture_character(code);
 }
 
-uint16_t get16(const uint8_t* p) {
+uint16_t ai_u16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 void put16(uint8_t* p, uint32_t v) {
@@ -63,7 +63,7 @@ std::vector<uint8_t> file_of(int n, int misses = 0, int hits = 0) {
 
 TEST(AiRecords, SimilarInkMergesIntoOneRecord) {
     AiHandle a;
-    const auto& c = character('Z');
+    const auto& c = ai_character('Z');
     ASSERT_EQ(QZHWRBuildAIRecord(a.h(), 'Z', 0, page_ink(c).data()), 0);
     ASSERT_EQ(a.count(), 1);
     EXPECT_EQ(a.record(0)[2], 1);
@@ -71,20 +71,20 @@ TEST(AiRecords, SimilarInkMergesIntoOneRecord) {
     EXPECT_EQ(a.count(), 1);
     EXPECT_EQ(a.record(0)[0], 1);  // hits
     EXPECT_EQ(a.record(0)[2], 2);  // weight
-    EXPECT_EQ(get16(a.record(0) + 4), 'Z');
-    EXPECT_EQ(get16(a.record(0) + 6), 0x2);
-    EXPECT_EQ(get16(a.ai.data() + 8), 106);
+    EXPECT_EQ(ai_u16(a.record(0) + 4), 'Z');
+    EXPECT_EQ(ai_u16(a.record(0) + 6), 0x2);
+    EXPECT_EQ(ai_u16(a.ai.data() + 8), 106);
     // Another character is a record of its own; a full-width letter is stored as ASCII.
-    ASSERT_EQ(QZHWRBuildAIRecord(a.h(), 0xFF21, 0x10, page_ink(character('A')).data()), 0);
+    ASSERT_EQ(QZHWRBuildAIRecord(a.h(), 0xFF21, 0x10, page_ink(ai_character('A')).data()), 0);
     ASSERT_EQ(a.count(), 2);
-    EXPECT_EQ(get16(a.record(1) + 4), 'A');
-    EXPECT_EQ(get16(a.record(1) + 6), 0x2);
-    EXPECT_EQ(get16(a.record(1) + 8), 12);  // variant of mode bit 0x10
+    EXPECT_EQ(ai_u16(a.record(1) + 4), 'A');
+    EXPECT_EQ(ai_u16(a.record(1) + 6), 0x2);
+    EXPECT_EQ(ai_u16(a.record(1) + 8), 12);  // variant of mode bit 0x10
 }
 
 TEST(AiRecords, BuildRefusals) {
     AiHandle a;
-    const auto ink = page_ink(character('7'));
+    const auto ink = page_ink(ai_character('7'));
     struct Case {
         uint16_t code;
         uint16_t status;
@@ -111,7 +111,7 @@ TEST(AiRecords, FullFileRefusesMore) {
     const auto full = file_of(600);
     AiHandle a(&full);
     EXPECT_EQ(a.count(), 600);
-    EXPECT_EQ(QZHWRBuildAIRecord(a.h(), '7', 0, page_ink(character('7')).data()), 1);
+    EXPECT_EQ(QZHWRBuildAIRecord(a.h(), '7', 0, page_ink(ai_character('7')).data()), 1);
     uint8_t r[106];
     ASSERT_EQ(QZHWRQueryExistingAIRecord(a.h(), 3, r), 0);
     r[10] ^= 0xFF;
@@ -121,7 +121,7 @@ TEST(AiRecords, FullFileRefusesMore) {
 
 TEST(AiRecords, MissesReplaceAndHitsCount) {
     AiHandle a;
-    const auto ink = page_ink(character('4'));
+    const auto ink = page_ink(ai_character('4'));
     ASSERT_EQ(QZHWRBuildAIRecord(a.h(), '4', 0, ink.data()), 0);
     for (int i = 0; i < 12; ++i)
         QZHWRReduceRecord(a.h(), 0);
@@ -144,9 +144,9 @@ TEST(AiRecords, MissesReplaceAndHitsCount) {
 
 TEST(AiRecords, ExFormsMoveTheFeatures) {
     AiHandle a;
-    ASSERT_EQ(QZHWRBuildAIRecord(a.h(), '2', 0, page_ink(character('2')).data()), 0);
+    ASSERT_EQ(QZHWRBuildAIRecord(a.h(), '2', 0, page_ink(ai_character('2')).data()), 0);
     std::vector<uint8_t> before(a.record(0) + 10, a.record(0) + 106);
-    const auto other = page_ink(character('3'));
+    const auto other = page_ink(ai_character('3'));
     QZHWRReduceRecordEx(a.h(), 0xFFFF, 0, other.data());
     EXPECT_EQ(a.record(0)[1], 1);
     EXPECT_EQ(a.record(0)[2], 2);
@@ -169,10 +169,10 @@ TEST(AiRecords, AgeingRemovesWeakRecords) {
     AiHandle a(&f);
     EXPECT_EQ(QZHWRDo_AI_Regress(a.h()), 0);
     EXPECT_EQ(a.count(), 251);
-    EXPECT_EQ(get16(a.ai.data() + 8), 251 * 106);
+    EXPECT_EQ(ai_u16(a.ai.data() + 8), 251 * 106);
     // Order is kept: records 1, 2, then the class-0 record 3.
-    EXPECT_EQ(get16(a.record(0) + 4), 0x41 + 1);
-    EXPECT_EQ(get16(a.record(2) + 4), 0x41 + 3);
+    EXPECT_EQ(ai_u16(a.record(0) + 4), 0x41 + 1);
+    EXPECT_EQ(ai_u16(a.record(2) + 4), 0x41 + 3);
     // Above 300 remaining, lower miss limits follow.
     auto g = file_of(400, 0, 3);
     for (int i = 0; i < 400; ++i)
@@ -201,7 +201,7 @@ TEST(AiRecords, AppendQueryAndRemove) {
     EXPECT_EQ(QZHWRQueryExistingAIRecord(a.h(), -1, out), 254);
     EXPECT_EQ(QZHWRRemoveAIRecord(a.h(), 'A'), 0);
     ASSERT_EQ(a.count(), 1);
-    EXPECT_EQ(get16(a.record(0) + 4), 'B');
+    EXPECT_EQ(ai_u16(a.record(0) + 4), 'B');
 }
 
 TEST(AiRecords, CraftedFilesStayInsideTheBuffer) {
@@ -210,14 +210,14 @@ TEST(AiRecords, CraftedFilesStayInsideTheBuffer) {
     put16(f.data() + 8, 63000);
     AiHandle a(&f);
     ASSERT_EQ(a.count(), 2);
-    ASSERT_EQ(QZHWRBuildAIRecord(a.h(), '7', 0, page_ink(character('7')).data()), 0);
+    ASSERT_EQ(QZHWRBuildAIRecord(a.h(), '7', 0, page_ink(ai_character('7')).data()), 0);
     EXPECT_EQ(a.count(), 3);
-    EXPECT_EQ(get16(a.record(2) + 4), '7');
-    EXPECT_EQ(get16(a.ai.data() + 8), 3 * 106);
+    EXPECT_EQ(ai_u16(a.record(2) + 4), '7');
+    EXPECT_EQ(ai_u16(a.ai.data() + 8), 3 * 106);
     // A count raised past 600 after set-up reads as 600.
     put16(a.ai.data() + 6, 0xFFFF);
     EXPECT_EQ(a.count(), 600);
-    EXPECT_EQ(QZHWRBuildAIRecord(a.h(), '7', 0, page_ink(character('7')).data()), 1);
+    EXPECT_EQ(QZHWRBuildAIRecord(a.h(), '7', 0, page_ink(ai_character('7')).data()), 1);
     QZHWREnhanceRecord(a.h(), 599);
     EXPECT_EQ(QZHWRDo_AI_Regress(a.h()), 0);
     // A record whose weight word reads 11 cuts the file there at set-up.

@@ -23,12 +23,13 @@ const std::vector<uint8_t>& phrase_data() {
     return bytes;
 }
 
-using Cands = std::vector<std::pair<uint16_t, int16_t>>;
+using PhraseCandidates = std::vector<std::pair<uint16_t, int16_t>>;
 
 // A handle over the phrase data and one line of characters in an ink tree.
 class PhraseLine {
   public:
-    explicit PhraseLine(const std::vector<Cands>& chars, const std::vector<uint8_t>& data = phrase_data())
+    explicit PhraseLine(const std::vector<PhraseCandidates>& chars,
+                        const std::vector<uint8_t>& data = phrase_data())
         : file_(data), k_(file_.base()) {
         EXPECT_EQ(k_.setUp(), 0);
         EXPECT_EQ(hwr::bListConstructor(new bListNode[256], &tree_, 256, 256, 64), 1);
@@ -36,7 +37,7 @@ class PhraseLine {
         line_ = hwr::RequestLine(&tree_, group, nullptr, nullptr, {0, 100, 1000, 0});
         bListNode* last = nullptr;
         int16_t x = 0;
-        for (const Cands& c : chars) {
+        for (const PhraseCandidates& c : chars) {
             bListNode* n = hwr::RequestCharacter(&tree_, line_, last, nullptr,
                                                  {x, 100, static_cast<int16_t>(x + 90), 0});
             n->candCount = static_cast<uint16_t>(c.size());
@@ -87,7 +88,7 @@ using U16 = std::vector<uint16_t>;
 
 TEST(PhraseCorrect, SecondCandidatesFormingAWordWinWhenTheBonusOutweighsTheGap) {
     struct Case {
-        std::vector<Cands> chars;
+        std::vector<PhraseCandidates> chars;
         U16 want;
     };
     const Case cases[] = {
@@ -165,7 +166,7 @@ TEST(PhraseCorrect, ClassifierAfterANumber) {
 }
 
 TEST(PhraseCorrect, NothingIsDoneWithoutADictionaryOrForAnUnknownSelector) {
-    const std::vector<Cands> chars = {{{kRen, 100}, {kDa, 105}}, {{kShan, 100}, {kXue, 105}}};
+    const std::vector<PhraseCandidates> chars = {{{kRen, 100}, {kDa, 105}}, {{kShan, 100}, {kXue, 105}}};
     PhraseLine none(chars, fixture_bytes());
     std::vector<int16_t> choices;
     EXPECT_EQ(none.correctP(choices), 0);

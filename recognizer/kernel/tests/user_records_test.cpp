@@ -11,7 +11,7 @@ using hwr::fixture::characters;
 using hwr::fixture::page_ink;
 using hwr::plain::EngineState;
 
-const hwr::fixture::Character& character(uint16_t code) {
+const hwr::fixture::Character& user_character(uint16_t code) {
     return fixture_character(code);
 }
 
@@ -21,7 +21,7 @@ bool contains(const std::vector<uint16_t>& codes, uint16_t code) {
     return false;
 }
 
-EngineState& state(Handle& k) {
+EngineState& user_engine_state(Handle& k) {
     return *static_cast<EngineState*>(k.get()->pPrivate);
 }
 
@@ -42,7 +42,7 @@ struct UserHandle {
 
 TEST(UserRecords, LearntStringComesBackForItsInk) {
     UserHandle u;
-    const auto ink = page_ink(character('Z'));
+    const auto ink = page_ink(user_character('Z'));
     const uint16_t seq[] = {'z', 'e', 't'};
     ASSERT_EQ(QZHWRBuildLearnRecord(u.h(), 3, seq, ink.data()), 0);
     std::vector<int16_t> out(8192, 0);
@@ -54,15 +54,15 @@ TEST(UserRecords, LearntStringComesBackForItsInk) {
     // A one-code string is an ordinary candidate.
     UserHandle one;
     const uint16_t q[] = {'Q'};
-    ASSERT_EQ(QZHWRBuildLearnRecord(one.h(), 1, q, page_ink(character('7')).data()), 0);
-    EXPECT_TRUE(contains(one.k.recognize(page_ink(character('7'))), 'Q'));
+    ASSERT_EQ(QZHWRBuildLearnRecord(one.h(), 1, q, page_ink(user_character('7')).data()), 0);
+    EXPECT_TRUE(contains(one.k.recognize(page_ink(user_character('7'))), 'Q'));
     // Other ink does not bring the string back.
-    EXPECT_EQ(u.k.recognize(page_ink(character('#'))).size() > 3, true);
+    EXPECT_EQ(u.k.recognize(page_ink(user_character('#'))).size() > 3, true);
 }
 
 TEST(UserRecords, AiRecordsJoinTheCandidates) {
     UserHandle u;
-    const auto ink = page_ink(character('7'));
+    const auto ink = page_ink(user_character('7'));
     ASSERT_EQ(QZHWRBuildAIRecord(u.h(), '5', 0, ink.data()), 0);
     auto codes = u.k.recognize(ink);
     EXPECT_TRUE(contains(codes, '5'));
@@ -81,7 +81,7 @@ TEST(UserRecords, AiRecordsJoinTheCandidates) {
 
 TEST(UserRecords, AiRecordOfAnotherClassIsNotOffered) {
     UserHandle u;
-    const auto ink = page_ink(character('7'));
+    const auto ink = page_ink(user_character('7'));
     ASSERT_EQ(QZHWRBuildAIRecord(u.h(), '5', 0, ink.data()), 0);
     ASSERT_EQ(QZHWRSetType(u.h(), HWR_TYPE_UPPER | HWR_TYPE_LOWER), 0);
     EXPECT_FALSE(contains(u.k.recognize(ink), '5'));
@@ -91,13 +91,13 @@ TEST(UserRecords, BuiltinRecordsOfTheFirstGroup) {
     hwr::fixture::DataOptions o;
     o.builtin.push_back({'7', 0x4E2D, false, {}});
     UserHandle u(hwr::fixture::build_data_file(characters(), o));
-    EXPECT_TRUE(contains(u.k.recognize(page_ink(character('7'))), 0x4E2D));
+    EXPECT_TRUE(contains(u.k.recognize(page_ink(user_character('7'))), 0x4E2D));
     // Without the Chinese type bit the group does not offer.
     ASSERT_EQ(QZHWRSetType(u.h(), HWR_TYPE_DIGIT | HWR_TYPE_UPPER), 0);
-    EXPECT_FALSE(contains(u.k.recognize(page_ink(character('7'))), 0x4E2D));
+    EXPECT_FALSE(contains(u.k.recognize(page_ink(user_character('7'))), 0x4E2D));
     // The fixture without records offers nothing extra.
     UserHandle plain;
-    EXPECT_FALSE(contains(plain.k.recognize(page_ink(character('7'))), 0x4E2D));
+    EXPECT_FALSE(contains(plain.k.recognize(page_ink(user_character('7'))), 0x4E2D));
 }
 
 TEST(UserRecords, SecondGroupFollowsItsSource) {
@@ -105,8 +105,8 @@ TEST(UserRecords, SecondGroupFollowsItsSource) {
     o.builtin.push_back({'7', 0x4E2D, true, {'7'}});
     o.builtin.push_back({'7', 0x5927, true, {'4'}});
     UserHandle u(hwr::fixture::build_data_file(characters(), o));
-    EngineState& st = state(u.k);
-    u.k.recognize(page_ink(character('7')));
+    EngineState& st = user_engine_state(u.k);
+    u.k.recognize(page_ink(user_character('7')));
     // The list as the templates left it: the 7 first.
     st.candCount = 1;
     st.cand[0] = CandidateEntry{0, 40, static_cast<int16_t>(0), -1, 0};

@@ -26,7 +26,7 @@ const std::vector<uint8_t>& word_data() {
     return bytes;
 }
 
-using Cands = std::vector<std::pair<uint16_t, uint16_t>>;
+using WordCandidates = std::vector<std::pair<uint16_t, uint16_t>>;
 
 class WordPaths : public ::testing::Test {
   protected:
@@ -45,7 +45,7 @@ class WordPaths : public ::testing::Test {
 
     // Row 0 of the block matrix from the characters' candidates; the DP path through them, its cost the
     // path cost. One character node of one stroke per block.
-    p::DPPath& line(const std::vector<Cands>& chars) {
+    p::DPPath& line(const std::vector<WordCandidates>& chars) {
         path_ = p::DPPath{};
         path_.count = static_cast<int16_t>(chars.size());
         int32_t cost = 0;
@@ -90,7 +90,7 @@ class WordPaths : public ::testing::Test {
         return s;
     }
     void run() { p::FillEngDictPathToResultLine(rec_, &path_); }
-    static Cands one(char c) { return {{static_cast<uint16_t>(c), 100}}; }
+    static WordCandidates one(char c) { return {{static_cast<uint16_t>(c), 100}}; }
 
     MappedFile file_{word_data()};
     Handle k_{file_.base()};
@@ -142,7 +142,7 @@ TEST_F(WordPaths, InflectedFormsOfAStem) {
 
 TEST_F(WordPaths, PathLengthsSearched) {
     for (const int n : {1, 25, 26}) {
-        std::vector<Cands> chars(static_cast<size_t>(n), one('a'));
+        std::vector<WordCandidates> chars(static_cast<size_t>(n), one('a'));
         line(chars);
         run();
         EXPECT_EQ(rec_.pathCount, n == 25 ? 1 : 0) << n;
@@ -151,7 +151,7 @@ TEST_F(WordPaths, PathLengthsSearched) {
 
 TEST_F(WordPaths, LettersOfOnePosition) {
     struct Case {
-        Cands cands;
+        WordCandidates cands;
         uint32_t recogType;
         std::vector<int16_t> want;  // candidate indexes taken
     };
