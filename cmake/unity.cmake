@@ -18,6 +18,7 @@ set(HWR_UNITY_ALONE_SOURCES
     # Compiles against the English kernel build (HWR_ENGLISH_BUILD), its neighbours against the plain one.
     recognizer/kernel/tests/line_passes_eng_test.cpp
     recognizer/kernel/tests/word_detail_eng_test.cpp
+    recognizer/beautify/tests/word_beautify_eng_test.cpp
     # Reads the word pass's records (words/word_records.h), whose kBestPaths and DPEntry the line pass's
     # records (lines/page_records.h) define again with other sizes.
     recognizer/kernel/tests/multi_ai_test.cpp
@@ -25,14 +26,14 @@ set(HWR_UNITY_ALONE_SOURCES
 
 # Targets whose sources all compile alone: their file-local names clash in several places.
 set(HWR_UNITY_OFF_TARGETS
-    QZCalendarSetting QZRecognizer_tests dictionary_window hwr_tool_tests hwrbeautify_tests
+    QZRecognizer_tests hwr_tool_tests
     hwrdata_lib hwrfeature hwrkernel hwrkernel_eng hwrkernel_tests hwrtool
-    memoapp notewell ocr ocr_alphaline_arabic ocr_alphaline_arabic_host ocr_alphaline_cyrillic
+    ocr ocr_alphaline_arabic ocr_alphaline_arabic_host ocr_alphaline_cyrillic
     ocr_alphaline_engine ocr_alphaline_greek ocr_alphaline_host ocr_alphaline_tests ocr_alphaline_thai
-    ocr_alphaline_thai_host ocr_alphaline_thai_tests ocr_alphaline_vietnamese ocr_alphaline_we_words
+    ocr_alphaline_thai_host ocr_alphaline_vietnamese ocr_alphaline_we_words
     ocr_cjkline ocr_cjkline_ja_tests ocr_cjkline_tests ocrbarcode ocrbarcode_tests ocrcharrec
     ocrcharrec_line_tests ocrcjkjoin_tests ocrengine ocreval ocrlayoutpage_tests ocrtool ocrtrain_alpha
-    platform_gtk structrecog
+    structrecog
     # Static libraries inside QZRecognizer that programs also link: a batch object pulls in globals the
     # program did not ask for, and the sanitizer then sees them defined twice (its ODR check).
     hwrkernel_common structfeatures
