@@ -12,7 +12,7 @@ namespace {
 using namespace recognizer;
 
 using Pairs = std::vector<std::pair<int, int>>;
-Pairs pairs(const std::vector<point_type>& points, std::size_t from = 0, std::size_t n = SIZE_MAX) {
+Pairs learnedPairs(const std::vector<point_type>& points, std::size_t from = 0, std::size_t n = SIZE_MAX) {
     Pairs out;
     for (std::size_t i = from; i < points.size() && out.size() < n; ++i)
         out.emplace_back(points[i].x, points[i].y);
@@ -30,7 +30,7 @@ LearnInkList threeStrings() {
 
 TEST(LearnInkListTest, GroupsStartAfterEachListEnd) {
     const LearnInkList ink = threeStrings();
-    EXPECT_EQ(pairs(ink.entries()),
+    EXPECT_EQ(learnedPairs(ink.entries()),
               (Pairs{{1, 1}, {-1, 0}, {2, 2}, {-1, -1}, {3, 3}, {-1, 0}, {4, 4}, {-1, 0}}));
     EXPECT_EQ(ink.getShowStrokesWithIndex(0), 0u);
     EXPECT_EQ(ink.getShowStrokesWithIndex(1), 2u);
@@ -50,9 +50,9 @@ TEST(LearnInkListTest, RemovingTheMiddleStringKeepsTheOthersInOrder) {
     EXPECT_EQ(ink.length(), 4);
     const auto row1 = ink.getShowStrokesWithIndex(1);
     ASSERT_TRUE(row1);
-    EXPECT_EQ(pairs(ink.entries(), *row1, std::size_t(ink.getCountWithpPointType(*row1))),
+    EXPECT_EQ(learnedPairs(ink.entries(), *row1, std::size_t(ink.getCountWithpPointType(*row1))),
               (Pairs{{4, 4}, {-1, 0}}));
-    EXPECT_EQ(pairs(ink.entries(), 0, 2), (Pairs{{1, 1}, {-1, 0}}));
+    EXPECT_EQ(learnedPairs(ink.entries(), 0, 2), (Pairs{{1, 1}, {-1, 0}}));
 }
 
 TEST(LearnInkListTest, RemovingTheOnlyStringLeavesAnEmptyFile) {
@@ -84,7 +84,7 @@ TEST(LearnInkListTest, InkFileRoundTripsLittleEndianEntries) {
     std::ofstream(path, std::ios::binary | std::ios::app) << "xyz";  // a torn last entry is not read
     LearnInkList loaded;
     loaded.loadLearnStringShowStroke(path);
-    EXPECT_EQ(pairs(loaded.entries()), (Pairs{{300, -2}, {-1, 0}}));
+    EXPECT_EQ(learnedPairs(loaded.entries()), (Pairs{{300, -2}, {-1, 0}}));
     loaded.loadLearnStringShowStroke((dir / "absent.ink").string());
     EXPECT_EQ(loaded.length(), 0);
 }

@@ -13,20 +13,20 @@ using namespace recognizer;
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-const char kMagic[] = "QZAI90";
+const char kAiMagicText[] = "QZAI90";
 
-Bytes readBytes(const std::string& p) {
+Bytes readFileBytes(const std::string& p) {
     std::ifstream in(p, std::ios::binary);
     return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-void writeBytes(const std::string& p, const Bytes& b) {
+void writeFileBytes(const std::string& p, const Bytes& b) {
     std::ofstream(p, std::ios::binary)
         .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
 }
 
 // An AI file with one record of `recordSize` bytes, all `fill`.
-Bytes aiFile(const char* magic, std::uint8_t fill, std::uint8_t recordSize = 106) {
+Bytes oneRecordAiFile(const char* magic, std::uint8_t fill, std::uint8_t recordSize = 106) {
     Bytes b(magic, magic + 6);
     b.insert(b.end(), {1, 0, recordSize, 0});
     b.insert(b.end(), recordSize, fill);
@@ -38,7 +38,7 @@ class RecognizerSetupTest : public RecognizerFixture {
     RecognizerSetupTest() {
         // slot 187 names the AI file's magic, at table offset 100
         fake.dataFile[4 + 4 * 187] = 100;
-        std::copy(kMagic, kMagic + 6, fake.dataFile.begin() + 1028 + 100);
+        std::copy(kAiMagicText, kAiMagicText + 6, fake.dataFile.begin() + 1028 + 100);
         previousSink_ =
             platform::setDiagnosticSink([this](const std::string& m) { diagnostics.push_back(m); });
     }
@@ -146,10 +146,10 @@ TEST_F(RecognizerSetupTest, WithoutUserFilesEveryBufferStartsEmpty) {
 }
 
 TEST_F(RecognizerSetupTest, UserFilesAreReadAtSetUpAndAIBuffersWrittenBack) {
-    writeBytes(path("a.ai"), aiFile(kMagic, 0x11));
-    writeBytes(path("a.mai"), aiFile("AM10EN", 0x22, 114));
-    writeBytes(path("a.lrn"), Bytes{3, 0, 0, 0, 7, 8, 9});
-    writeBytes(path("a.sup"), Bytes{5, 5});
+    writeFileBytes(path("a.ai"), oneRecordAiFile(kAiMagicText, 0x11));
+    writeFileBytes(path("a.mai"), oneRecordAiFile("AM10EN", 0x22, 114));
+    writeFileBytes(path("a.lrn"), Bytes{3, 0, 0, 0, 7, 8, 9});
+    writeFileBytes(path("a.sup"), Bytes{5, 5});
     RecogConfig first;
     first.AIPath = path("a.ai");
     first.AIPath_Multi = path("a.mai");
@@ -164,49 +164,49 @@ TEST_F(RecognizerSetupTest, UserFilesAreReadAtSetUpAndAIBuffersWrittenBack) {
     EXPECT_EQ(s.supplement[1], 5);
 
     recognizer->AILearn(0x4E2D, -1, -1, {{{1, 2}}});  // the fake writes the code at byte 10
-    writeBytes(path("b.ai"), aiFile(kMagic, 0x33));
+    writeFileBytes(path("b.ai"), oneRecordAiFile(kAiMagicText, 0x33));
     RecogConfig second;
     second.AIPath = path("b.ai");
     ASSERT_TRUE(recognizer->setRecogConfig(&second));
-    const Bytes written = readBytes(path("a.ai"));
+    const Bytes written = readFileBytes(path("a.ai"));
     ASSERT_EQ(written.size(), 65536u);
     EXPECT_EQ(written[10], 0x2D);
     EXPECT_EQ(written[11], 0x4E);
-    EXPECT_EQ(readBytes(path("a.mai")).size(), 65536u);
-    EXPECT_EQ(readBytes(path("a.lrn")).size(), 7u);  // learn files are written by the learn tools only
+    EXPECT_EQ(readFileBytes(path("a.mai")).size(), 65536u);
+    EXPECT_EQ(readFileBytes(path("a.lrn")).size(), 7u);  // learn files are written by the learn tools only
     s = fake.inits().at(1);
     EXPECT_EQ(s.ai[10], 0x33);
     EXPECT_EQ(s.multi, Bytes(65536, 0));
 
     recognizer->AILearn(0x41, -1, -1, {{{1, 2}}});
     release();
-    EXPECT_EQ(readBytes(path("b.ai"))[10], 0x41);
+    EXPECT_EQ(readFileBytes(path("b.ai"))[10], 0x41);
 }
 
 TEST_F(RecognizerSetupTest, WritingTheLearnBufferWritesItsLengthWordAndBytes) {
-    writeBytes(path("a.lrn"), Bytes{2, 0, 0, 0, 7, 8, 9, 9});
+    writeFileBytes(path("a.lrn"), Bytes{2, 0, 0, 0, 7, 8, 9, 9});
     RecogConfig c;
     c.LearnStrPath = path("a.lrn");
     recognizer = make(c);
     ASSERT_TRUE(recognizer);
     recognizer->writeLearnBuffer();
-    EXPECT_EQ(readBytes(path("a.lrn")), (Bytes{2, 0, 0, 0, 7, 8}));
+    EXPECT_EQ(readFileBytes(path("a.lrn")), (Bytes{2, 0, 0, 0, 7, 8}));
 }
 
 TEST_F(RecognizerSetupTest, DamagedAIFileIsSetAsideAndNeverOverwritten) {
-    const Bytes foreign = aiFile("OTHER!", 0x44);
-    writeBytes(path("a.ai"), foreign);
+    const Bytes foreign = oneRecordAiFile("OTHER!", 0x44);
+    writeFileBytes(path("a.ai"), foreign);
     RecogConfig c;
     c.AIPath = path("a.ai");
     recognizer = make(c);
     ASSERT_TRUE(recognizer);
     EXPECT_EQ(fake.inits().at(0).ai, Bytes(65536, 0));
-    EXPECT_EQ(readBytes(path("a.ai.damaged")), foreign);
+    EXPECT_EQ(readFileBytes(path("a.ai.damaged")), foreign);
     EXPECT_EQ(diagnostics.size(), 1u);
     recognizer->AILearn(0x41, -1, -1, {{{1, 2}}});
     release();
-    EXPECT_EQ(readBytes(path("a.ai")).size(), 65536u);
-    EXPECT_EQ(readBytes(path("a.ai.damaged")), foreign);
+    EXPECT_EQ(readFileBytes(path("a.ai")).size(), 65536u);
+    EXPECT_EQ(readFileBytes(path("a.ai.damaged")), foreign);
 }
 
 TEST_F(RecognizerSetupTest, AnAIBufferHoldingNoFileIsNotWritten) {

@@ -7,7 +7,7 @@ namespace {
 using namespace recognizer;
 
 using Pairs = std::vector<std::pair<int, int>>;
-Pairs pairs(const std::vector<point_type>& points) {
+Pairs inkPairs(const std::vector<point_type>& points) {
     Pairs out;
     for (const point_type& p : points)
         out.emplace_back(p.x, p.y);
@@ -56,8 +56,8 @@ TEST_F(RecognizerTest, PageRecognitionWithoutStrokesAnswersOnce) {
     ASSERT_NE(m.result, nullptr);
     EXPECT_EQ(m.result->count, 0);
 
-    EXPECT_EQ(pairs(lastCall(fake, "QZHWRRemoveFlyPointM").points), (Pairs{{-1, 0}}));
-    EXPECT_EQ(pairs(lastCall(fake, "QZHWRProcessStrokes").points), (Pairs{{-2, -2}}));
+    EXPECT_EQ(inkPairs(lastCall(fake, "QZHWRRemoveFlyPointM").points), (Pairs{{-1, 0}}));
+    EXPECT_EQ(inkPairs(lastCall(fake, "QZHWRProcessStrokes").points), (Pairs{{-2, -2}}));
     EXPECT_EQ(fake.count("QZHWRFinalProcess"), 1);
 }
 
@@ -125,7 +125,7 @@ TEST_F(RecognizerTest, IncrementalPassWaitsForTheKernelToFindTheInkReady) {
     const FakeCall pass = lastCall(fake, "QZHWRProcessOnLineTimeR");
     EXPECT_EQ(pass.args, (std::vector<std::int64_t>{1, 2, 8192, 5}));
     ASSERT_FALSE(pass.points.empty());
-    EXPECT_EQ(pairs(pass.points).back(), (std::pair<int, int>{-2, -2}));
+    EXPECT_EQ(inkPairs(pass.points).back(), (std::pair<int, int>{-2, -2}));
 }
 
 TEST_F(RecognizerTest, SecondClosingPassWithoutNewStrokesMakesNoKernelCall) {
@@ -246,7 +246,7 @@ TEST_F(RecognizerTest, EnglishSentenceRunsOnTheEnglishKernel) {
     EXPECT_EQ(delegate.messages[0].sentence, std::optional<std::string>("ok "));
     const FakeCall call = lastCall(fake, "QZHWRRecogSentence_eng");
     EXPECT_EQ(call.args, (std::vector<std::int64_t>{1}));
-    EXPECT_EQ(pairs(call.points), (Pairs{{0, 5}, {1, 6}, {-1, -1}, {10, 5}, {11, 6}, {-1, 0}}));
+    EXPECT_EQ(inkPairs(call.points), (Pairs{{0, 5}, {1, 6}, {-1, -1}, {10, 5}, {11, 6}, {-1, 0}}));
 }
 
 TEST_F(RecognizerTest, SingleCharacterRecognitionUsesTheGivenStrokesAsTheyStand) {
@@ -263,7 +263,7 @@ TEST_F(RecognizerTest, SingleCharacterRecognitionUsesTheGivenStrokesAsTheyStand)
     EXPECT_EQ(m.result->results[0].counter, 2);
     EXPECT_EQ(m.result->results[0].type[0], kResultGesture);  // the kernel's first score was -1
     EXPECT_EQ(fake.count("QZHWRRemoveFlyPointM"), 0);
-    EXPECT_EQ(pairs(lastCall(fake, "QZHWRRecognize").points), (Pairs{{1, 1}, {2, 2}, {-1, -1}, {-2, -2}}));
+    EXPECT_EQ(inkPairs(lastCall(fake, "QZHWRRecognize").points), (Pairs{{1, 1}, {2, 2}, {-1, -1}, {-2, -2}}));
 }
 
 TEST_F(RecognizerTest, SplitRecognitionGivesTwoUnits) {
@@ -333,7 +333,7 @@ TEST_F(RecognizerTest, AILearnBuildsOrRatesRecords) {
     ASSERT_GE(calls.size(), 3u);
     EXPECT_EQ(calls[0].name, "QZHWRBuildAIRecord");
     EXPECT_EQ(calls[0].args, (std::vector<std::int64_t>{0x4E00, 1}));
-    EXPECT_EQ(pairs(calls[0].points), (Pairs{{3, 4}, {-1, -1}, {-2, -2}}));
+    EXPECT_EQ(inkPairs(calls[0].points), (Pairs{{3, 4}, {-1, -1}, {-2, -2}}));
     EXPECT_EQ(calls[1].name, "QZHWRReduceRecord");
     EXPECT_EQ(calls[1].args, (std::vector<std::int64_t>{3}));
     EXPECT_EQ(calls[2].name, "QZHWREnhanceRecord");
