@@ -28,7 +28,6 @@ set(HWR_UNITY_ALONE_SOURCES
 
 # Targets whose sources all compile alone: their file-local names clash in several places.
 set(HWR_UNITY_OFF_TARGETS
-    hwr_tool_tests
     hwrdata_lib hwrfeature hwrkernel hwrkernel_eng hwrkernel_tests hwrtool
     ocr ocr_alphaline_arabic ocr_alphaline_arabic_host ocr_alphaline_cyrillic
     ocr_alphaline_engine ocr_alphaline_greek ocr_alphaline_host ocr_alphaline_tests ocr_alphaline_thai

@@ -13,20 +13,20 @@
 
 namespace {
 
-struct ToolRun {
+struct DictRun {
     int code;
     std::string out, err;
 };
 
-ToolRun run(const hwrtool::Args& args) {
+DictRun runDict(const hwrtool::Args& args) {
     std::istringstream in;
     std::ostringstream out, err;
     const int code = hwrtool::run(args, in, out, err);
     return {code, out.str(), err.str()};
 }
 
-std::string write(const testsupport::TempDir& dir, const std::string& name,
-                  const std::vector<uint8_t>& bytes) {
+std::string writeDictFile(const testsupport::TempDir& dir, const std::string& name,
+                          const std::vector<uint8_t>& bytes) {
     const std::string path = (dir / name).string();
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -43,7 +43,8 @@ std::vector<uint8_t> smallTable() {
 }
 
 TEST(HwrDict, OneLinePerWordFromTheGeneratedTable) {
-    const ToolRun r = run({"dict", "cat", "Cat", "CAT", "cities", "wolves", "stopped", "happiest", "qzxv"});
+    const DictRun r =
+        runDict({"dict", "cat", "Cat", "CAT", "cities", "wolves", "stopped", "happiest", "qzxv"});
     ASSERT_EQ(r.code, 0) << r.err;
     std::istringstream lines(r.out);
     std::vector<std::string> word, exact, base;
@@ -71,7 +72,7 @@ TEST(HwrDict, OneLinePerWordFromTheGeneratedTable) {
 TEST(HwrDict, TableFileAndDataFile) {
     testsupport::TempDir dir;
     const std::vector<uint8_t> table = smallTable();
-    ToolRun r = run({"dict", "--table", write(dir, "dict.bin", table), "Cities", "happy"});
+    DictRun r = runDict({"dict", "--table", writeDictFile(dir, "dict.bin", table), "Cities", "happy"});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "Cities word=-2 base=0 attr=20\nhappy word=0 base=-1 attr=35\n");
 
@@ -79,24 +80,25 @@ TEST(HwrDict, TableFileAndDataFile) {
     const auto offset = static_cast<uint32_t>(data.size() - hwr::layout::kTableArea);
     data.insert(data.end(), table.begin(), table.end());
     std::memcpy(data.data() + hwr::layout::kDirectoryOffset + 4 * hwr::layout::slot::kDictEng, &offset, 4);
-    r = run({"dict", "--data", write(dir, "data.bin", data), "cats"});
+    r = runDict({"dict", "--data", writeDictFile(dir, "data.bin", data), "cats"});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "cats word=2 base=0 attr=10\n");
 }
 
 TEST(HwrDict, Errors) {
     testsupport::TempDir dir;
-    EXPECT_EQ(run({"dict"}).code, 2);
-    EXPECT_EQ(run({"dict", "--bogus", "cat"}).code, 2);
+    EXPECT_EQ(runDict({"dict"}).code, 2);
+    EXPECT_EQ(runDict({"dict", "--bogus", "cat"}).code, 2);
     std::vector<uint8_t> table = smallTable();
     table.resize(table.size() - 1);  // the length word now claims more than the file
-    ToolRun r = run({"dict", "--table", write(dir, "short.bin", table), "cat"});
+    DictRun r = runDict({"dict", "--table", writeDictFile(dir, "short.bin", table), "cat"});
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("no dictionary table"), std::string::npos);
-    r = run({"dict", "--data", write(dir, "fixture.bin", hwr::fixture::build_data_file()), "cat"});
+    r = runDict(
+        {"dict", "--data", writeDictFile(dir, "fixture.bin", hwr::fixture::build_data_file()), "cat"});
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("no usable English dictionary"), std::string::npos);
-    EXPECT_EQ(run({"dict", "--table", (dir / "missing.bin").string(), "cat"}).code, 1);
+    EXPECT_EQ(runDict({"dict", "--table", (dir / "missing.bin").string(), "cat"}).code, 1);
 }
 
 }  // namespace

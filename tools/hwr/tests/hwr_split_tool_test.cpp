@@ -20,7 +20,7 @@ struct Outcome {
     std::string err;
 };
 
-Outcome run(const hwrtool::Args& args, const std::string& input) {
+Outcome runSplit(const hwrtool::Args& args, const std::string& input) {
     std::istringstream in(input);
     std::ostringstream out, e;
     Outcome r;
@@ -49,12 +49,12 @@ class HwrSplitTool : public hwrtooltest::FixtureFileTest {
 };
 
 TEST_F(HwrSplitTool, SplitGivesTwoCharactersOrTheStatus) {
-    const Outcome one = run({"split", "--data", data_}, kOneStroke);
+    const Outcome one = runSplit({"split", "--data", data_}, kOneStroke);
     EXPECT_EQ(one.code, 1);
     ASSERT_EQ(one.out.size(), 1u);
     EXPECT_EQ(one.out[0], (nlohmann::json{{"status", 254}}));
 
-    const Outcome two = run({"split", "--data", data_}, kTwoApart);
+    const Outcome two = runSplit({"split", "--data", data_}, kTwoApart);
     EXPECT_EQ(two.code, 0) << two.err;
     ASSERT_EQ(two.out.size(), 3u);
     EXPECT_TRUE(two.out[0].contains("text"));
@@ -63,14 +63,14 @@ TEST_F(HwrSplitTool, SplitGivesTwoCharactersOrTheStatus) {
 }
 
 TEST_F(HwrSplitTool, ReorderGivesTheInkByLines) {
-    const Outcome r = run({"reorder", "--data", data_}, kRightFirst);
+    const Outcome r = runSplit({"reorder", "--data", data_}, kRightFirst);
     EXPECT_EQ(r.code, 0) << r.err;
     ASSERT_GE(r.out.size(), 2u);
     ASSERT_TRUE(r.out[0].contains("strokes"));
     EXPECT_EQ(r.out[0]["strokes"].size(), 2u);
     EXPECT_TRUE(r.out[1].contains("box"));
 
-    const Outcome x = run({"reorder", "--index", "--data", data_}, kRightFirst);
+    const Outcome x = runSplit({"reorder", "--index", "--data", data_}, kRightFirst);
     EXPECT_EQ(x.code, 0) << x.err;
     ASSERT_GE(x.out.size(), 1u);
     std::vector<int> keys;
@@ -85,17 +85,17 @@ TEST_F(HwrSplitTool, ReorderGivesTheInkByLines) {
 }
 
 TEST_F(HwrSplitTool, BadInputAndOptions) {
-    const Outcome bad = run({"split", "--data", data_}, "{\"strokes\": 3}\n");
+    const Outcome bad = runSplit({"split", "--data", data_}, "{\"strokes\": 3}\n");
     EXPECT_EQ(bad.code, 1);
     ASSERT_EQ(bad.out.size(), 1u);
     EXPECT_TRUE(bad.out[0].contains("error"));
-    EXPECT_EQ(run({"split", "--data", data_, "--bogus", "1"}, kTwoApart).code, 2);
-    EXPECT_EQ(run({"reorder", "--index"}, kTwoApart).code, 2);
-    EXPECT_EQ(run({"reorder", "--data", data_}, "not json\n").code, 1);
+    EXPECT_EQ(runSplit({"split", "--data", data_, "--bogus", "1"}, kTwoApart).code, 2);
+    EXPECT_EQ(runSplit({"reorder", "--index"}, kTwoApart).code, 2);
+    EXPECT_EQ(runSplit({"reorder", "--data", data_}, "not json\n").code, 1);
 }
 
 TEST_F(HwrSplitTool, LineTraceReportsEachPassOnStderr) {
-    const Outcome r = run({"line", "--data", data_, "--trace"}, kTwoApart);
+    const Outcome r = runSplit({"line", "--data", data_, "--trace"}, kTwoApart);
     EXPECT_EQ(r.code, 0) << r.err;
     std::vector<std::string> passes;
     std::istringstream e(r.err);
@@ -108,7 +108,7 @@ TEST_F(HwrSplitTool, LineTraceReportsEachPassOnStderr) {
                                                 "MergeByEngBtwChi", "MergeByTouchBlock", "SplitNumber",
                                                 "MergeBySpcCodeSeqOnLine", "MergeIfSingleChar", "SplitSymbol",
                                                 "SplitOne", "MergeBySpcMergeCodeOnLine", "Understanding"}));
-    EXPECT_TRUE(run({"line", "--data", data_}, kTwoApart).err.empty());
+    EXPECT_TRUE(runSplit({"line", "--data", data_}, kTwoApart).err.empty());
 }
 
 // On the English line road each entry is a word whose candidate slots hold its letters; elsewhere the
