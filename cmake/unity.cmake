@@ -21,6 +21,10 @@ set(HWR_UNITY_ALONE_SOURCES
     recognizer/kernel/tests/line_passes_eng_test.cpp
     recognizer/kernel/tests/word_detail_eng_test.cpp
     recognizer/beautify/tests/word_beautify_eng_test.cpp
+    recognizer/kernel/tests/word_eng_test.cpp
+    recognizer/kernel/tests/word_ink_tree_test.cpp
+    recognizer/kernel/tests/sentence_entry_test.cpp
+    recognizer/kernel/tests/word_strings_eng_test.cpp
     # Reads the word pass's records (words/word_records.h), whose kBestPaths and DPEntry the line pass's
     # records (lines/page_records.h) define again with other sizes.
     recognizer/kernel/tests/multi_ai_test.cpp
@@ -28,7 +32,7 @@ set(HWR_UNITY_ALONE_SOURCES
 
 # Targets whose sources all compile alone: their file-local names clash in several places.
 set(HWR_UNITY_OFF_TARGETS
-    hwrdata_lib hwrfeature hwrkernel hwrkernel_eng hwrkernel_tests hwrtool
+    hwrdata_lib hwrfeature hwrkernel hwrkernel_eng hwrtool
     ocr ocr_alphaline_arabic ocr_alphaline_arabic_host ocr_alphaline_cyrillic
     ocr_alphaline_engine ocr_alphaline_greek ocr_alphaline_host ocr_alphaline_tests ocr_alphaline_thai
     ocr_alphaline_thai_host ocr_alphaline_vietnamese ocr_alphaline_we_words

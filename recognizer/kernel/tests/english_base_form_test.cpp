@@ -12,21 +12,21 @@ namespace p = hwr::plain;
 namespace e = hwr::eng;
 using dicteng::kAdjective;
 using dicteng::kNoun;
-constexpr uint16_t kUninflected = dicteng::kPlain;
+constexpr uint16_t kUninflectedBase = dicteng::kPlain;
 using dicteng::kVerb;
 
 const DictBuffer& base_forms() {
     static const DictBuffer t(dict_table_bytes({
-        {"city", kNoun, 10},      {"wolf", kNoun, 20},         {"knife", kNoun, 20},
-        {"box", kNoun, 10},       {"church", kNoun, 20},       {"go", kVerb, 10},
-        {"leave", kVerb, 10},     {"play", kNoun | kVerb, 10}, {"like", kVerb, 10},
-        {"carry", kVerb, 20},     {"stop", kNoun | kVerb, 10}, {"happy", kAdjective, 10},
-        {"big", kAdjective, 10},  {"simple", kAdjective, 20},  {"true", kAdjective, 10},
-        {"full", kAdjective, 10}, {"basic", kAdjective, 20},   {"see", kVerb, 10},
-        {"make", kVerb, 10},      {"lie", kVerb, 10},          {"die", kVerb, 10},
-        {"panic", kVerb, 35},     {"kind", kAdjective, 10},    {"read", kVerb | kAdjective, 10},
-        {"dog", kNoun, 10},       {"walk", kNoun | kVerb, 10}, {"ski", kVerb, 35},
-        {"cat", kNoun, 10},       {"of", kUninflected, 10},
+        {"city", kNoun, 10},      {"wolf", kNoun, 20},          {"knife", kNoun, 20},
+        {"box", kNoun, 10},       {"church", kNoun, 20},        {"go", kVerb, 10},
+        {"leave", kVerb, 10},     {"play", kNoun | kVerb, 10},  {"like", kVerb, 10},
+        {"carry", kVerb, 20},     {"stop", kNoun | kVerb, 10},  {"happy", kAdjective, 10},
+        {"big", kAdjective, 10},  {"simple", kAdjective, 20},   {"true", kAdjective, 10},
+        {"full", kAdjective, 10}, {"basic", kAdjective, 20},    {"see", kVerb, 10},
+        {"make", kVerb, 10},      {"lie", kVerb, 10},           {"die", kVerb, 10},
+        {"panic", kVerb, 35},     {"kind", kAdjective, 10},     {"read", kVerb | kAdjective, 10},
+        {"dog", kNoun, 10},       {"walk", kNoun | kVerb, 10},  {"ski", kVerb, 35},
+        {"cat", kNoun, 10},       {"of", kUninflectedBase, 10},
     }));
     return t;
 }

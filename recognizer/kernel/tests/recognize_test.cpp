@@ -44,7 +44,7 @@ const hwr::fixture::Character& character(uint16_t code) {
     throw std::runtime_error("no such fixture character");
 }
 
-hwr::plain::EngineState& state(Handle& k) {
+hwr::plain::EngineState& recognize_engine_state(Handle& k) {
     return *static_cast<hwr::plain::EngineState*>(k.get()->pPrivate);
 }
 
@@ -119,7 +119,7 @@ TEST(Recognize, ContinuousRecognitionCarriesThePreviousCharacter) {
     const auto ink = page_ink(character(0x5341));
     ASSERT_EQ(QZHWRContinuousRecognize(k.get(), 0x4EBA, ink.data(), out.data()), 0);
     EXPECT_EQ(out[0], 0x5341);
-    EXPECT_EQ(state(k).prevCode, 0x5341);
+    EXPECT_EQ(recognize_engine_state(k).prevCode, 0x5341);
 }
 
 TEST(Recognize, SplitRecognitionCutsTwoCharactersApart) {
@@ -158,7 +158,7 @@ TEST(Recognize, FinalProcessRecognisesTheAppendedStrokesAsOneLine) {
     ASSERT_EQ(k.setUp(), 0);
     const auto ink = page_ink(character(0x5341));
     ASSERT_EQ(QZHWRProcessStrokes(k.get(), ink.data()), 0);
-    EXPECT_EQ(state(k).f.rawStrokeCount, 2);
+    EXPECT_EQ(recognize_engine_state(k).f.rawStrokeCount, 2);
     std::vector<int16_t> result(HWR_RESULT_WORDS, 0);
     tagStructBoundBox boxes[HWR_BOUND_BOXES] = {};
     ASSERT_EQ(QZHWRFinalProcess(k.get(), result.data(), boxes), 0);
@@ -167,7 +167,7 @@ TEST(Recognize, FinalProcessRecognisesTheAppendedStrokesAsOneLine) {
     EXPECT_EQ(result[2], 0x5341);
     EXPECT_EQ(boxes[0].first_stroke, 0);
     EXPECT_EQ(boxes[0].last_stroke, 2);
-    EXPECT_EQ(state(k).f.rawStrokeCount, 0);  // consumed
+    EXPECT_EQ(recognize_engine_state(k).f.rawStrokeCount, 0);  // consumed
     // Nothing appended: an empty result, not the strokes of the last page again.
     EXPECT_EQ(QZHWRFinalProcess(k.get(), result.data(), nullptr), 0);
     EXPECT_EQ(result[0], 0);
@@ -186,7 +186,7 @@ TEST(Recognize, PageResultBecomesItemsAndStrokeBoxes) {
     const auto right = page_ink(character('7'), 600, 0, 40);
     ink.insert(ink.end(), right.begin(), right.end());
     ASSERT_EQ(QZHWRProcessStrokes(k.get(), ink.data()), 0);
-    const auto& b = state(k).f.boxes;
+    const auto& b = recognize_engine_state(k).f.boxes;
     // One line of two characters: 'L' with candidates L, 7; then a learnt-string mark to recognise again.
     const int16_t page[] = {1,          0,           0,           1000, 400, 2,   b[0].left, b[0].top,
                             b[0].right, b[0].bottom, 2,           'L',  -1,  '7', 3,         b[1].left,
@@ -206,14 +206,14 @@ TEST(Recognize, PageResultBecomesItemsAndStrokeBoxes) {
     EXPECT_EQ(boxes[0].last_stroke, 1);
     EXPECT_EQ(boxes[1].first_stroke, 1);
     EXPECT_EQ(boxes[1].last_stroke, 2);
-    EXPECT_EQ(state(k).f.rawStrokeCount, 2);  // the strokes stay for the caller's reset
+    EXPECT_EQ(recognize_engine_state(k).f.rawStrokeCount, 2);  // the strokes stay for the caller's reset
 }
 
 TEST(Recognize, SignatureSequencePutsTheFourthCodeFirst) {
     MappedFile file(fixture_bytes());
     Handle k(file.base());
     ASSERT_EQ(k.setUp(), 0);
-    auto& st = state(k);
+    auto& st = recognize_engine_state(k);
     st.seqState = 3;
     const auto codes = k.recognize(page_ink(character(0x5341)));
     ASSERT_GE(codes.size(), 2u);

@@ -6,7 +6,7 @@
 namespace hwrtest {
 namespace {
 
-hwr::plain::EngineState& state(Handle& k) {
+hwr::plain::EngineState& setup_engine_state(Handle& k) {
     return *static_cast<hwr::plain::EngineState*>(k.get()->pPrivate);
 }
 
@@ -27,7 +27,7 @@ TEST(Setup, FreshHandleOnLanguageOneData) {
     MappedFile file(fixture_bytes());
     Handle k(file.base());
     ASSERT_EQ(QZHWRInit(k.get()), 0);
-    auto& st = state(k);
+    auto& st = setup_engine_state(k);
     EXPECT_EQ(st.recogMode, 13u);
     EXPECT_EQ(st.modeClass, 2u);
     EXPECT_EQ(st.modeAux, 12u);
@@ -46,7 +46,7 @@ TEST(Setup, TypeDerivation) {
     MappedFile file(fixture_bytes());
     Handle k(file.base());
     ASSERT_EQ(QZHWRInit(k.get()), 0);
-    auto& st = state(k);
+    auto& st = setup_engine_state(k);
     ASSERT_EQ(QZHWRSetShapeMode(k.get(), 0), 0);
     ASSERT_EQ(QZHWRSetType(k.get(), 0x7FF), 0);
     EXPECT_EQ(st.f.recogType, 0x7FFu);
@@ -69,7 +69,7 @@ TEST(Setup, LanguageTwoBig5Only) {
     ASSERT_EQ(QZHWRInit(k.get()), 0);
     ASSERT_EQ(QZHWRSetShapeMode(k.get(), 0), 0);
     ASSERT_EQ(QZHWRSetType(k.get(), 0x27FF), 0);
-    auto& st = state(k);
+    auto& st = setup_engine_state(k);
     EXPECT_EQ(st.recogMode, 4u);
     EXPECT_EQ(st.modeClass, 0u);  // mode 4: class 0
     EXPECT_EQ(st.f.recogType & 0x7FF, 0x7FFu);
@@ -79,7 +79,7 @@ TEST(Setup, BoxResolutionAndCandidateNumber) {
     MappedFile file(fixture_bytes());
     Handle k(file.base());
     ASSERT_EQ(QZHWRInit(k.get()), 0);
-    auto& st = state(k);
+    auto& st = setup_engine_state(k);
     const tagHWRBOX ok{0, 0, 43, 43}, thin{0, 0, 42, 100}, box{0, 0, 120, 120};
     EXPECT_EQ(QZHWRSetBox(k.get(), &ok), 0);
     EXPECT_EQ(QZHWRSetBox(k.get(), &thin), 254);

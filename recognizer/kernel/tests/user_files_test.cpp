@@ -8,7 +8,7 @@ namespace {
 using hwr::fixture::kAiMagic;
 using hwr::fixture::kLearnA1Magic;
 
-hwr::plain::EngineState& state(Handle& k) {
+hwr::plain::EngineState& user_files_engine_state(Handle& k) {
     return *static_cast<hwr::plain::EngineState*>(k.get()->pPrivate);
 }
 
@@ -49,7 +49,7 @@ TEST(UserFiles, ForeignBuffersBecomeFreshFiles) {
     EXPECT_EQ(u16(u.learn, 4 + 6), 0);
     EXPECT_EQ(u32(u.learn, 4 + 8), 16u);
     EXPECT_EQ(u32(u.learn, 4 + 12), HWR_LEARN_FILE_SIZE - 16u);
-    EXPECT_EQ(state(k).aiCount, 0);
+    EXPECT_EQ(user_files_engine_state(k).aiCount, 0);
 }
 
 TEST(UserFiles, DamagedTailsAreCutOff) {
@@ -76,10 +76,10 @@ TEST(UserFiles, DamagedTailsAreCutOff) {
     ASSERT_EQ(QZHWRInit(k.get()), 0);
     EXPECT_EQ(u16(u.ai, 6), 2);
     EXPECT_EQ(u16(u.ai, 8), 212);
-    EXPECT_EQ(state(k).aiCount, 2);
+    EXPECT_EQ(user_files_engine_state(k).aiCount, 2);
     EXPECT_EQ(u16(u.learn, 4 + 6), 1);
     EXPECT_EQ(u32(u.learn, 4 + 8), 16u + 4 + 4 + 100);
-    EXPECT_EQ(state(k).learnCount, 1);
+    EXPECT_EQ(user_files_engine_state(k).learnCount, 1);
 }
 
 TEST(UserFiles, NoLearnFileWhenTheLengthIsZero) {
@@ -89,7 +89,7 @@ TEST(UserFiles, NoLearnFileWhenTheLengthIsZero) {
     std::fill(u.learn.begin(), u.learn.end(), 0);
     u.attach(k);
     ASSERT_EQ(QZHWRInit(k.get()), 0);
-    EXPECT_EQ(state(k).learnBuf, nullptr);
+    EXPECT_EQ(user_files_engine_state(k).learnBuf, nullptr);
     EXPECT_EQ(u.learn[4], 0);
 }
 
