@@ -27,7 +27,7 @@ std::shared_ptr<platform::Button> topButton(platform::Rect frame, const std::str
     return button;
 }
 
-std::shared_ptr<platform::TextField> plainLabel() {
+std::shared_ptr<platform::TextField> dashboardPlainLabel() {
     auto label = platform::TextField::label({}, "");
     setLabelFromTextField(*label);
     return label;
@@ -85,11 +85,11 @@ DashboardWindowController::DashboardWindowController() {
     for (const platform::ViewPtr& v : std::initializer_list<platform::ViewPtr>{
              memoImageView_, horLine_, closeBtn_, zoomInBtn_, previousBtn_, nextBtn_})
         content.addSubview(v);
-    memoTitle_ = plainLabel();
-    memoSummary_ = plainLabel();
-    memoLocation_ = plainLabel();
-    memoNotify_ = plainLabel();
-    memoCreateTime_ = plainLabel();
+    memoTitle_ = dashboardPlainLabel();
+    memoSummary_ = dashboardPlainLabel();
+    memoLocation_ = dashboardPlainLabel();
+    memoNotify_ = dashboardPlainLabel();
+    memoCreateTime_ = dashboardPlainLabel();
     mulitPageView_ = std::make_shared<platform::ImageView>();
     colorDictionary_ = bandColors();
 }

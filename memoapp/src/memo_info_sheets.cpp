@@ -20,7 +20,7 @@ std::shared_ptr<platform::TextField> sheetLabel(platform::Rect frame) {
     return label;
 }
 
-std::shared_ptr<platform::Button> pushButton(platform::Rect frame) {
+std::shared_ptr<platform::Button> sheetPushButton(platform::Rect frame) {
     auto button = std::make_shared<platform::Button>(frame);
     button->setButtonType(platform::ButtonType::MomentaryPushIn);
     return button;
@@ -83,8 +83,8 @@ void MemoInfoWindowController::loadTextPanel() {
     infoDescriptionLabel_ = sheetLabel({10, 108, 280, 17});
     textPanelSummaryTextView_ = std::make_shared<platform::TextView>(platform::Rect{10, 127, 280, 90});
     textPanelSummaryTextView_->setEditable(true);
-    infoCancelBtn_ = pushButton({120, 226, 80, 26});
-    infoDoneBtn_ = pushButton({210, 226, 80, 26});
+    infoCancelBtn_ = sheetPushButton({120, 226, 80, 26});
+    infoDoneBtn_ = sheetPushButton({210, 226, 80, 26});
     for (const platform::ViewPtr& v : std::initializer_list<platform::ViewPtr>{
              infoTitleLabel_, textPanelTitleField_, inforLocationLabel_, textPanelLocationField_, infoLocBtn_,
              infoDescriptionLabel_, textPanelSummaryTextView_, infoCancelBtn_, infoDoneBtn_})
@@ -101,8 +101,8 @@ void MemoInfoWindowController::loadAlarmPanel() {
     alarmButton_->setButtonType(platform::ButtonType::OnOff);
     alertTimeLabel_ = sheetLabel({10, 46, 80, 17});
     pickerDate_ = std::make_shared<platform::DatePicker>(platform::Rect{90, 42, 200, 24});
-    alarmCancelBtn_ = pushButton({120, 92, 80, 26});
-    alarmDoneBtn_ = pushButton({210, 92, 80, 26});
+    alarmCancelBtn_ = sheetPushButton({120, 92, 80, 26});
+    alarmDoneBtn_ = sheetPushButton({210, 92, 80, 26});
     for (const platform::ViewPtr& v : std::initializer_list<platform::ViewPtr>{
              alarmButton_, alertTimeLabel_, pickerDate_, alarmCancelBtn_, alarmDoneBtn_})
         c.addSubview(v);

@@ -17,7 +17,7 @@ namespace memoapp {
 
 namespace {
 
-std::shared_ptr<platform::TextField> plainLabel() {
+std::shared_ptr<platform::TextField> memoInfoPlainLabel() {
     auto label = platform::TextField::label({}, "");
     setLabelFromTextField(*label);
     label->setWrapsByCharacter(true);
@@ -106,11 +106,11 @@ MemoInfoWindowController::MemoInfoWindowController() {
     window_->setOpaque(false);
     colorIndex_ = 0;
     memoStrokeIndex_ = 0;
-    memoTitle_ = plainLabel();
-    memoSummary_ = plainLabel();
-    memoLocation_ = plainLabel();
-    memoNotify_ = plainLabel();
-    memoCreateTime_ = plainLabel();
+    memoTitle_ = memoInfoPlainLabel();
+    memoSummary_ = memoInfoPlainLabel();
+    memoLocation_ = memoInfoPlainLabel();
+    memoNotify_ = memoInfoPlainLabel();
+    memoCreateTime_ = memoInfoPlainLabel();
     closeButton_ = rowButton("ic_memo-zoom_close_n", "ic_memo-zoom_close_d");
     nextButton_ = rowButton("ic_memo-zoom_next_n", "ic_memo-zoom_next_d");
     previousButton_ = rowButton("ic_memo-zoom_pre_n", "ic_memo-zoom_pre_d");

@@ -14,7 +14,7 @@ bool sameCategory(const memostore::TagPtr& a, const memostore::TagPtr& b) {
     return a && b && a->GUID().UUIDString() == b->GUID().UUIDString();
 }
 
-std::shared_ptr<platform::Button> pushButton(platform::Rect frame) {
+std::shared_ptr<platform::Button> tabBarPushButton(platform::Rect frame) {
     auto button = std::make_shared<platform::Button>(frame);
     button->setButtonType(platform::ButtonType::MomentaryPushIn);
     return button;
@@ -44,14 +44,14 @@ void TabGroupBarController::loadWindow() {
     window_->setContentView(content);
     groupItemScrollView_ = std::make_shared<platform::ScrollView>(platform::Rect{20, 20, 448, 180});
     addNewTextField_ = std::make_shared<platform::TextField>(platform::Rect{20, 215, 300, 24});
-    addButton_ = pushButton({330, 213, 60, 28});
+    addButton_ = tabBarPushButton({330, 213, 60, 28});
     addButton_->setTitle("+");
     duplicateLabel_ = platform::TextField::label({20, 244, 448, 18}, "");
     duplicateLabel_->setTextColor(platform::Color::rgb(0.8, 0.1, 0.1));
-    selectAllBtn_ = pushButton({20, 290, 100, 28});
-    selectNoneBtn_ = pushButton({126, 290, 110, 28});
-    cancelBtn_ = pushButton({282, 290, 90, 28});
-    doneBtn_ = pushButton({378, 290, 90, 28});
+    selectAllBtn_ = tabBarPushButton({20, 290, 100, 28});
+    selectNoneBtn_ = tabBarPushButton({126, 290, 110, 28});
+    cancelBtn_ = tabBarPushButton({282, 290, 90, 28});
+    doneBtn_ = tabBarPushButton({378, 290, 90, 28});
     for (const platform::ViewPtr& v : std::initializer_list<platform::ViewPtr>{
              groupItemScrollView_, addNewTextField_, addButton_, duplicateLabel_, selectAllBtn_,
              selectNoneBtn_, cancelBtn_, doneBtn_})
