@@ -81,7 +81,7 @@ OptString sourceLanguage() {
     return p ? p->fromLanguage() : std::nullopt;
 }
 
-std::map<std::string, std::string> stringMapOfDefault(const char* key) {
+std::map<std::string, std::string> controllerStringMapOfDefault(const char* key) {
     std::map<std::string, std::string> out;
     if (auto stored = defaults().dictionaryForKey(key))
         for (const auto& [k, v] : *stored)
@@ -139,8 +139,8 @@ void DictionaryPanelController::awakeFromNib() {
     isChangedMode_ = false;
     haveRecog_ = false;
     strokeArray_.clear();
-    starDictSourceLangDict_ = stringMapOfDefault(kKeyNameStarDictSourceLangDictionary);
-    lingoesSourceLangDict_ = stringMapOfDefault(kKeyNameLingoesSourceLangDictionary);
+    starDictSourceLangDict_ = controllerStringMapOfDefault(kKeyNameStarDictSourceLangDictionary);
+    lingoesSourceLangDict_ = controllerStringMapOfDefault(kKeyNameLingoesSourceLangDictionary);
     operationQueue_ = std::make_unique<platform::OperationQueue>();
     operationQueue_->setMaxConcurrentOperationCount(1);
     setDefaultButtonImage();

@@ -13,7 +13,7 @@ namespace dictionary {
 
 namespace {
 
-std::map<std::string, std::string> stringMapOfDefault(const char* key) {
+std::map<std::string, std::string> importsStringMapOfDefault(const char* key) {
     std::map<std::string, std::string> out;
     if (auto stored = platform::UserDefaults::standardUserDefaults().dictionaryForKey(key))
         for (const auto& [k, v] : *stored)
@@ -60,8 +60,8 @@ void DictionaryPanelController::deleteStarDictDictionary(const OptString& dictio
 void DictionaryPanelController::offlineDictionaryImporterDidChange(DictionaryTranslationEngineType kind,
                                                                    const OptString& selectID) {
     // The importer keeps the source languages in the user defaults; the window's maps follow them.
-    starDictSourceLangDict_ = stringMapOfDefault(kKeyNameStarDictSourceLangDictionary);
-    lingoesSourceLangDict_ = stringMapOfDefault(kKeyNameLingoesSourceLangDictionary);
+    starDictSourceLangDict_ = importsStringMapOfDefault(kKeyNameStarDictSourceLangDictionary);
+    lingoesSourceLangDict_ = importsStringMapOfDefault(kKeyNameLingoesSourceLangDictionary);
     refreshUIisClearSearch(true);
     const bool starDict = kind == kEngineTypeStarDict;
     if (selectID)
