@@ -14,7 +14,7 @@ using memoapp::localized;
 
 namespace {
 
-bool sameMemo(const memostore::MemoPtr& a, const memostore::MemoPtr& b) {
+bool categoryHoldsSameMemo(const memostore::MemoPtr& a, const memostore::MemoPtr& b) {
     return a && b && a->GUID().UUIDString() == b->GUID().UUIDString();
 }
 
@@ -42,7 +42,7 @@ void MainWindowController::memoNotifyAndDesktopCancel(const memostore::MemoPtr& 
     // Closing goes through the close button's path, which reports back and unpins the memo.
     std::vector<std::shared_ptr<memoapp::DashboardWindowController>> pinned = dashboardWCtrs_;
     for (const auto& c : pinned)
-        if (sameMemo(c->note(), memo)) c->onCloseWindowBtnClicked();
+        if (categoryHoldsSameMemo(c->note(), memo)) c->onCloseWindowBtnClicked();
 }
 
 void MainWindowController::updateArchiveUIWithMemo(const memostore::MemoPtr& memo) {
@@ -125,7 +125,7 @@ void MainWindowController::removeDesktopMemo(const memostore::MemoPtr& memo) {
     if (dashboardWCtrs_.empty() || !memo) return;
     std::vector<std::shared_ptr<memoapp::DashboardWindowController>> keep;
     for (const auto& c : dashboardWCtrs_) {
-        if (sameMemo(c->note(), memo)) {
+        if (categoryHoldsSameMemo(c->note(), memo)) {
             c->setDelegate(nullptr);
             c->window().close();
         } else {

@@ -12,7 +12,7 @@ namespace {
 
 constexpr double kCascadeStep = 30;
 
-bool sameMemo(const memostore::MemoPtr& a, const memostore::MemoPtr& b) {
+bool pinnedIsSameMemo(const memostore::MemoPtr& a, const memostore::MemoPtr& b) {
     return a && b && a->GUID().UUIDString() == b->GUID().UUIDString();
 }
 
@@ -20,7 +20,7 @@ bool sameMemo(const memostore::MemoPtr& a, const memostore::MemoPtr& b) {
 
 bool MainWindowController::existedDashboardWC(const memoapp::DashboardWindowController& controller) const {
     for (const auto& c : dashboardWCtrs_)
-        if (sameMemo(c->note(), controller.note())) return true;
+        if (pinnedIsSameMemo(c->note(), controller.note())) return true;
     return false;
 }
 
@@ -75,7 +75,7 @@ void MainWindowController::dashboardWindowCtrSelect(memoapp::DashboardWindowCont
                                                     platform::Rect frame) {
     for (const auto& c : dashboardWCtrs_) {
         memostore::MemoPtr memo = c->note();
-        if (!sameMemo(memo, controller.note())) continue;
+        if (!pinnedIsSameMemo(memo, controller.note())) continue;
         memo->setPinnerPoint({frame.origin.x, frame.origin.y});
         memoDataManager_->updateMemo(memo);
     }
@@ -86,7 +86,7 @@ void MainWindowController::dashboardWindowCtrClosed(memoapp::DashboardWindowCont
     if (dashboardWCtrs_.empty()) return;
     auto found = dashboardWCtrs_.end();
     for (auto it = dashboardWCtrs_.begin(); it != dashboardWCtrs_.end(); ++it)
-        if (sameMemo((*it)->note(), controller.note())) found = it;
+        if (pinnedIsSameMemo((*it)->note(), controller.note())) found = it;
     if (found == dashboardWCtrs_.end()) return;
     if (memostore::MemoPtr memo = (*found)->note()) {
         memo->setIsPinnerOnDesktop(false);
