@@ -41,7 +41,7 @@ constexpr const char* kScopes =
     "https://www.googleapis.com/auth/calendar https://www.googleapis.com/auth/drive "
     "https://www.google.com/m8/feeds";
 
-double nowSeconds() {
+double clientNowSeconds() {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
@@ -131,7 +131,7 @@ std::string systemTimeZoneName() {
 
 namespace {
 
-struct tm localParts(double seconds) {
+struct tm localPartsOfSeconds(double seconds) {
     time_t t = static_cast<time_t>(seconds);
     struct tm parts {};
     localtime_r(&t, &parts);
@@ -139,14 +139,14 @@ struct tm localParts(double seconds) {
 }
 
 std::string dateOnly(double seconds) {
-    struct tm p = localParts(seconds);
+    struct tm p = localPartsOfSeconds(seconds);
     char buf[16];
     snprintf(buf, sizeof buf, "%04d-%02d-%02d", p.tm_year + 1900, p.tm_mon + 1, p.tm_mday);
     return buf;
 }
 
 std::string dateTime(double seconds) {
-    struct tm p = localParts(seconds);
+    struct tm p = localPartsOfSeconds(seconds);
     long off = p.tm_gmtoff;
     char sign = off < 0 ? '-' : '+';
     off = std::labs(off);
@@ -179,7 +179,7 @@ class QZCalendar::Authorizer : public platform::HttpClient {
     platform::HttpResponse send(const platform::HttpRequest& request) override {
         std::optional<Authorization> auth = get();
         if (!auth) return inner_->send(request);
-        if (auth->expired(nowSeconds())) refresh(*auth);
+        if (auth->expired(clientNowSeconds())) refresh(*auth);
         platform::HttpResponse resp = inner_->send(withToken(request, *auth));
         if (resp.status == 401 && refresh(*auth)) resp = inner_->send(withToken(request, *auth));
         return resp;

@@ -23,7 +23,7 @@ const char* const kReminderTitles[10] = {
     "Close",         "At time of event", "5 minutes before", "15 minutes before", "30 minutes before",
     "1 hour before", "2 hours before",   "1 day before",     "2 days before",     "1 week before"};
 
-std::string tr(const char* english) {
+std::string settingText(const char* english) {
     return platform::localizedString(english);
 }
 
@@ -32,7 +32,7 @@ std::shared_ptr<platform::TextField> caption(Rect frame, const char* english) {
 }
 
 std::shared_ptr<platform::Button> checkBox(Rect frame, const char* english) {
-    auto b = std::make_shared<platform::Button>(frame, tr(english));
+    auto b = std::make_shared<platform::Button>(frame, settingText(english));
     b->setButtonType(platform::ButtonType::Switch);
     b->setAlignment(platform::TextAlignment::Left);
     return b;
@@ -140,7 +140,7 @@ const platform::WindowPtr& QZCalendarSetting::window() {
 
 void QZCalendarSetting::load() {
     window_ = platform::Window::make({{0, 0}, {520, 470}}, platform::kWindowStyleTitled);
-    window_->setTitle(tr("Calendar"));
+    window_->setTitle(settingText("Calendar"));
     platform::View& root = window_->contentView();
     const double labelX = 10, fieldX = 130, rowH = 24;
     auto row = [&](double y, const char* english) {
@@ -157,7 +157,7 @@ void QZCalendarSetting::load() {
     endDatePicker_ = std::make_shared<QZDatePicker>(Rect{{fieldX, 355}, {200, rowH}});
     repeatBtn_ = checkBox({{340, 355}, {80, rowH}}, "Repeat");
     repeatBtn_->setAction([this](platform::Control&) { calendarRepeatClicked(); });
-    repeatEditBtn_ = std::make_shared<platform::Button>(Rect{{425, 355}, {75, rowH}}, tr("Edit"));
+    repeatEditBtn_ = std::make_shared<platform::Button>(Rect{{425, 355}, {75, rowH}}, settingText("Edit"));
     repeatEditBtn_->setAction([this](platform::Control&) { calendarRepeatEditClicked(); });
     row(300, "Location");
     locationField_ = std::make_shared<platform::TextField>(Rect{{fieldX, 300}, {300, rowH}});
@@ -165,7 +165,7 @@ void QZCalendarSetting::load() {
     locationBtn_->setImage(buttonImage("ic_show-location"));
     locationBtn_->setImagePosition(platform::ImagePosition::ImageOnly);
     locationBtn_->setBordered(false);
-    locationBtn_->setToolTip(tr("Display Map of Location"));
+    locationBtn_->setToolTip(settingText("Display Map of Location"));
     locationBtn_->setAction([this](platform::Control&) { calendarLocationBtnClicked(); });
     row(235, "Invite Attendees");
     contactField_ = std::make_shared<platform::TextField>(Rect{{fieldX, 235}, {300, rowH}});
@@ -174,20 +174,20 @@ void QZCalendarSetting::load() {
     addContactsBtn_->setImage(buttonImage("ic_invite-people"));
     addContactsBtn_->setImagePosition(platform::ImagePosition::ImageOnly);
     addContactsBtn_->setBordered(false);
-    addContactsBtn_->setToolTip(tr("Invite Attendees"));
+    addContactsBtn_->setToolTip(settingText("Invite Attendees"));
     addContactsBtn_->setAction([this](platform::Control&) { calendarAddContactsClicked(); });
     row(185, "Alarm");
     reminderBtn_ = std::make_shared<PopUpButton>(Rect{{fieldX, 185}, {200, rowH}});
     for (const char* t : kReminderTitles)
-        reminderBtn_->addItemWithTitle(tr(t));
+        reminderBtn_->addItemWithTitle(settingText(t));
     row(150, "Description");
     descriptionText_ = std::make_shared<platform::TextView>(Rect{{fieldX, 60}, {370, 114}});
     descriptionText_->setEditable(true);
-    saveBtn_ = std::make_shared<platform::Button>(Rect{{410, 15}, {90, 30}}, tr("OK"));
+    saveBtn_ = std::make_shared<platform::Button>(Rect{{410, 15}, {90, 30}}, settingText("OK"));
     saveBtn_->setAction([this](platform::Control&) { calendarWindowSaveButton(); });
-    cancelBtn_ = std::make_shared<platform::Button>(Rect{{310, 15}, {90, 30}}, tr("Cancel"));
+    cancelBtn_ = std::make_shared<platform::Button>(Rect{{310, 15}, {90, 30}}, settingText("Cancel"));
     cancelBtn_->setAction([this](platform::Control&) { calendarWindowCancelButton(); });
-    logoutBtn_ = std::make_shared<platform::Button>(Rect{{10, 15}, {90, 30}}, tr("Logout"));
+    logoutBtn_ = std::make_shared<platform::Button>(Rect{{10, 15}, {90, 30}}, settingText("Logout"));
     logoutBtn_->setAction([this](platform::Control&) { calendarLogoutButtonClicked(); });
     progress_ = std::make_shared<ProgressIndicator>(Rect{{280, 19}, {22, 22}});
     progress_->setHidden(true);
@@ -356,8 +356,8 @@ void QZCalendarSetting::calendarWindowSaveButton() {
     if (endDatePicker_->dateValue().secondsSince1970 <= startDatePicker_->dateValue().secondsSince1970) {
         platform::Alert alert;
         alert.setAlertStyle(platform::AlertStyle::Warning);
-        alert.setMessageText(tr("An event cannot end before it starts."));
-        alert.addButtonWithTitle(tr("OK"));
+        alert.setMessageText(settingText("An event cannot end before it starts."));
+        alert.addButtonWithTitle(settingText("OK"));
         alert.runModal();
         return;
     }
@@ -419,8 +419,8 @@ void QZCalendarSetting::googleCalendarExportFailed(const std::string& reason) {
     enableCalendarSetting(true);
     platform::Alert alert;
     alert.setAlertStyle(platform::AlertStyle::Warning);
-    alert.setMessageText(tr("The export failed."));
-    alert.addButtonWithTitle(tr("OK"));
+    alert.setMessageText(settingText("The export failed."));
+    alert.addButtonWithTitle(settingText("OK"));
     alert.runModal();
 }
 

@@ -170,7 +170,7 @@ bool parseTokenAnswer(const std::string& body, double now, Authorization& auth, 
 
 namespace {
 
-double nowSeconds() {
+double oauthNowSeconds() {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
@@ -191,7 +191,7 @@ bool postToken(platform::HttpClient& http, const OAuthClientConfig& cfg,
                 resp.received() ? "the token endpoint answered " + std::to_string(resp.status) : resp.error;
         return false;
     }
-    return parseTokenAnswer(resp.body, nowSeconds(), auth, error);
+    return parseTokenAnswer(resp.body, oauthNowSeconds(), auth, error);
 }
 
 }  // namespace

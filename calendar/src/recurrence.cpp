@@ -13,7 +13,7 @@ const char* const kWeekdayCodes[7] = {"SU", "MO", "TU", "WE", "TH", "FR", "SA"};
 
 namespace {
 
-struct tm localParts(platform::Date d) {
+struct tm localPartsOfDate(platform::Date d) {
     time_t t = static_cast<time_t>(d.secondsSince1970);
     struct tm parts {};
     localtime_r(&t, &parts);
@@ -30,7 +30,7 @@ std::string twoDigits(int v) {
 
 std::string convert2String(platform::Date start, const QZRecurringSetting& rs) {
     static const char* const kFrequencies[] = {"DAILY", "WEEKLY", "MONTHLY", "YEARLY"};
-    const struct tm d = localParts(start);
+    const struct tm d = localPartsOfDate(start);
     std::vector<std::string> parts;
 
     std::string freq = "RRULE:FREQ=";
@@ -62,7 +62,7 @@ std::string convert2String(platform::Date start, const QZRecurringSetting& rs) {
     }
 
     if (rs.endDayFormat == 2) {
-        struct tm e = localParts(platform::Date{rs.endByDate.secondsSince1970 + 86400});
+        struct tm e = localPartsOfDate(platform::Date{rs.endByDate.secondsSince1970 + 86400});
         char buf[16];
         snprintf(buf, sizeof buf, "%04d%02d%02d", e.tm_year + 1900, e.tm_mon + 1, e.tm_mday);
         parts.push_back(std::string("UNTIL=") + buf);

@@ -17,12 +17,12 @@ const char* const kDayTitles[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                    "Thursday", "Friday", "Saturday"};
 const char* const kUnits[4] = {"day(s)", "week(s)", "month(s)", "year(s)"};
 
-std::string tr(const char* english) {
+std::string repeatWindowText(const char* english) {
     return platform::localizedString(english);
 }
 
 std::shared_ptr<platform::Button> pushButton(Rect frame, const char* english) {
-    auto b = std::make_shared<platform::Button>(frame, tr(english));
+    auto b = std::make_shared<platform::Button>(frame, repeatWindowText(english));
     return b;
 }
 
@@ -38,13 +38,14 @@ const platform::WindowPtr& RepeatWindowController::window() {
 
 void RepeatWindowController::load() {
     window_ = platform::Window::make({{0, 0}, {460, 420}}, platform::kWindowStyleTitled);
-    window_->setTitle(tr("Recurrence pattern"));
+    window_->setTitle(repeatWindowText("Recurrence pattern"));
     platform::View& root = window_->contentView();
 
     root.addSubview(makeCaption({{20, 385}, {300, 20}}, "Recurrence pattern"));
     repeatFrequency_ = std::make_shared<RadioMatrix>(
         Rect{{20, 270}, {110, 105}},
-        std::vector<std::string>{tr("Daily"), tr("Weekly"), tr("Monthly"), tr("Annually")});
+        std::vector<std::string>{repeatWindowText("Daily"), repeatWindowText("Weekly"),
+                                 repeatWindowText("Monthly"), repeatWindowText("Annually")});
     repeatFrequency_->setAction(
         [this](platform::Control&) { onRepeatFrequencyClicked(repeatFrequency_->selectedRow()); });
     root.addSubview(repeatFrequency_);
@@ -62,7 +63,8 @@ void RepeatWindowController::load() {
     repeatWeeklyView_ = std::make_shared<platform::View>(Rect{{0, 0}, {290, 100}});
     for (int i = 0; i < 7; ++i) {
         double x = (i % 3) * 96.0, y = 70 - (i / 3) * 25.0;
-        auto box = std::make_shared<platform::Button>(Rect{{x, y}, {96, 22}}, tr(kDayTitles[i]));
+        auto box =
+            std::make_shared<platform::Button>(Rect{{x, y}, {96, 22}}, repeatWindowText(kDayTitles[i]));
         box->setButtonType(platform::ButtonType::Switch);
         box->setAlignment(platform::TextAlignment::Left);
         dayButtons_[i] = box;
@@ -70,7 +72,8 @@ void RepeatWindowController::load() {
     }
     repeatMonthlyView_ = std::make_shared<platform::View>(Rect{{0, 0}, {290, 100}});
     monthlyDayType_ = std::make_shared<RadioMatrix>(
-        Rect{{0, 50}, {290, 24}}, std::vector<std::string>{tr("day of the month"), tr("day of the week")},
+        Rect{{0, 50}, {290, 24}},
+        std::vector<std::string>{repeatWindowText("day of the month"), repeatWindowText("day of the week")},
         true);
     repeatMonthlyView_->addSubview(monthlyDayType_);
 
@@ -80,7 +83,8 @@ void RepeatWindowController::load() {
     root.addSubview(makeCaption({{20, 165}, {80, 22}}, "End:"));
     endType_ = std::make_shared<RadioMatrix>(
         Rect{{110, 90}, {120, 90}},
-        std::vector<std::string>{tr("No end date"), tr("End after:"), tr("End by:")});
+        std::vector<std::string>{repeatWindowText("No end date"), repeatWindowText("End after:"),
+                                 repeatWindowText("End by:")});
     endType_->setAction([this](platform::Control&) { onEndTypeClicked(endType_->selectedRow()); });
     root.addSubview(endType_);
     endCount_ = std::make_shared<platform::TextField>(Rect{{235, 122}, {60, 22}}, "1");
@@ -122,7 +126,7 @@ void RepeatWindowController::resetRepeatWindow() {
     endCount_->setStringValue("1");
     lastValidCount_ = "1";
     repeatContainer_->setContentView(nullptr);
-    unitLabel_->setStringValue(tr("day(s)"));
+    unitLabel_->setStringValue(repeatWindowText("day(s)"));
     setEndTypeEnabled();
     for (auto& b : dayButtons_)
         b->setState(platform::kControlStateOff);
@@ -137,7 +141,7 @@ void RepeatWindowController::onRepeatFrequencyClicked(long row) {
 void RepeatWindowController::setRepeatContainerContentView(bool keepDays, bool keepInterval) {
     if (!keepInterval) repeatEvery_->selectItemAtIndex(0);
     long row = repeatFrequency_->selectedRow();
-    unitLabel_->setStringValue(tr(kUnits[row]));
+    unitLabel_->setStringValue(repeatWindowText(kUnits[row]));
     if (row == 1) {
         repeatContainer_->setContentView(repeatWeeklyView_);
         if (!keepDays) {
