@@ -32,7 +32,7 @@ set(HWR_UNITY_ALONE_SOURCES
 
 # Targets whose sources all compile alone: their file-local names clash in several places.
 set(HWR_UNITY_OFF_TARGETS
-    ocr_alphaline_thai_tests
+
     hwrdata_lib hwrfeature hwrkernel hwrkernel_eng
     ocr ocr_alphaline_arabic ocr_alphaline_arabic_host ocr_alphaline_cyrillic
     ocr_alphaline_engine ocr_alphaline_greek ocr_alphaline_host ocr_alphaline_tests ocr_alphaline_thai

@@ -12,26 +12,26 @@
 namespace alphaline::thai {
 namespace {
 
-std::int16_t classOf(std::vector<std::uint16_t> codes) {
+std::int16_t classOfCodeList(std::vector<std::uint16_t> codes) {
     return ThaiCodesToClass(codes.data(), static_cast<std::uint16_t>(codes.size()));
 }
 
 TEST(ThaiClassesTest, CodesToClass) {
-    const std::int16_t pair = classOf({0x0E01, 0x0E48});
+    const std::int16_t pair = classOfCodeList({0x0E01, 0x0E48});
     EXPECT_GE(pair, kFirstCluster);
     EXPECT_LT(pair, kFirstThreeCodeCluster);
-    EXPECT_GE(classOf({0x0E01, 0x0E31, 0x0E48}), kFirstThreeCodeCluster);
-    EXPECT_EQ(classOf({0x0E01, 0x0E4E}), -1);
-    EXPECT_EQ(classOf({0x0E01, 0x0E31, 0x0E4E}), -1);
-    EXPECT_EQ(classOf({0x0E01}), 98);
-    EXPECT_EQ(classOf({0x0E48}), 0) << "a mark has no class of its own";
-    EXPECT_EQ(classOf({}), -1);
-    EXPECT_EQ(classOf({0x0E01, 0x0E31, 0x0E48, 0x0E48}), -1) << "no cluster has four codes";
+    EXPECT_GE(classOfCodeList({0x0E01, 0x0E31, 0x0E48}), kFirstThreeCodeCluster);
+    EXPECT_EQ(classOfCodeList({0x0E01, 0x0E4E}), -1);
+    EXPECT_EQ(classOfCodeList({0x0E01, 0x0E31, 0x0E4E}), -1);
+    EXPECT_EQ(classOfCodeList({0x0E01}), 98);
+    EXPECT_EQ(classOfCodeList({0x0E48}), 0) << "a mark has no class of its own";
+    EXPECT_EQ(classOfCodeList({}), -1);
+    EXPECT_EQ(classOfCodeList({0x0E01, 0x0E31, 0x0E48, 0x0E48}), -1) << "no cluster has four codes";
     // The first row of each part and the last.
-    EXPECT_EQ(classOf({0x0E01, 0x0E31}), 169);
-    EXPECT_EQ(classOf({0x0E2E, 0x0E4C}), 616);
-    EXPECT_EQ(classOf({0x0E01, 0x0E31, 0x0E48}), 617);
-    EXPECT_EQ(classOf({0x0E2E, 0x0E39, 0x0E49}), 1108);
+    EXPECT_EQ(classOfCodeList({0x0E01, 0x0E31}), 169);
+    EXPECT_EQ(classOfCodeList({0x0E2E, 0x0E4C}), 616);
+    EXPECT_EQ(classOfCodeList({0x0E01, 0x0E31, 0x0E48}), 617);
+    EXPECT_EQ(classOfCodeList({0x0E2E, 0x0E39, 0x0E49}), 1108);
 }
 
 TEST(ThaiClassesTest, ClusterRowsAreSortedAndRoundTrip) {
@@ -94,7 +94,7 @@ TEST(ThaiClassesTest, ShapeFlags) {
         {{0x0E5B}, 2},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ThaiClassShapeFlags(classOf(c.codes)), c.flags) << std::hex << c.codes[0];
+        EXPECT_EQ(ThaiClassShapeFlags(classOfCodeList(c.codes)), c.flags) << std::hex << c.codes[0];
     EXPECT_EQ(ThaiClassShapeFlags(kClassCount), 0);
 }
 
@@ -134,8 +134,8 @@ TEST(ThaiClassesTest, ConfusionGroups) {
     EXPECT_EQ(AreConfusableClasses(khoKhuat, kho), 1);
     EXPECT_EQ(AreConfusableClasses(0, 0), 0);
     EXPECT_EQ(AreConfusableClasses(0, ThaiCodeToClass(0x0E25)), 1);
-    EXPECT_EQ(AreConfusableClasses(98, classOf({0x0E01, 0x0E48})), 0);
-    EXPECT_EQ(AreConfusableClasses(classOf({0x0E01, 0x0E48}), 98), 0);
+    EXPECT_EQ(AreConfusableClasses(98, classOfCodeList({0x0E01, 0x0E48})), 0);
+    EXPECT_EQ(AreConfusableClasses(classOfCodeList({0x0E01, 0x0E48}), 98), 0);
     const BuildState& s = State();
     EXPECT_EQ(s.alternateCounts[11], 5);  // l: I 1 ' | U+0E40
     // The apostrophe is in two groups and keeps the later one: the comma and the slash.

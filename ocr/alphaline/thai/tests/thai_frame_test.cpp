@@ -20,7 +20,7 @@
 namespace alphaline::thai {
 namespace {
 
-std::uint16_t get16(const std::uint8_t* p) {
+std::uint16_t frameGet16(const std::uint8_t* p) {
     return static_cast<std::uint16_t>(p[0] | p[1] << 8);
 }
 
@@ -126,20 +126,20 @@ TEST_F(ThaiResultTest, EntriesOfSpacesSinglesAndClusters) {
     unread->candidateCount = 0;
     add(kClassCount);  // a class outside the model writes nothing
     ASSERT_EQ(write(), 5);
-    EXPECT_EQ(get16(result_.data()), 5);
+    EXPECT_EQ(frameGet16(result_.data()), 5);
     struct Expected {
         std::uint16_t code, confidence;
     };
     const Expected expected[] = {{0x0E01, 127}, {32, 0}, {0x0E01, 65535}, {0x0E31, 65535}, {0x0E48, 65535}};
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(get16(entry(i)), expected[i].code) << i;
-        EXPECT_EQ(get16(entry(i) + 2), expected[i].confidence) << i;
+        EXPECT_EQ(frameGet16(entry(i)), expected[i].code) << i;
+        EXPECT_EQ(frameGet16(entry(i) + 2), expected[i].confidence) << i;
     }
     // Rows count from the top: 40 - 1 - 30 and 40 - 1 - 10.
-    EXPECT_EQ(get16(entry(0) + 4), 3);
-    EXPECT_EQ(get16(entry(0) + 6), 12);
-    EXPECT_EQ(get16(entry(0) + 8), 9);
-    EXPECT_EQ(get16(entry(0) + 10), 29);
+    EXPECT_EQ(frameGet16(entry(0) + 4), 3);
+    EXPECT_EQ(frameGet16(entry(0) + 6), 12);
+    EXPECT_EQ(frameGet16(entry(0) + 8), 9);
+    EXPECT_EQ(frameGet16(entry(0) + 10), 29);
 }
 
 TEST_F(ThaiResultTest, TheLastClusterIsCutAtFiveHundredTwelveEntries) {
@@ -148,8 +148,8 @@ TEST_F(ThaiResultTest, TheLastClusterIsCutAtFiveHundredTwelveEntries) {
     addCodes({0x0E01, 0x0E31, 0x0E48});
     addCodes({0x0E01});
     ASSERT_EQ(write(), 512);
-    EXPECT_EQ(get16(result_.data()), 512);
-    EXPECT_EQ(get16(entry(511)), 0x0E01);
+    EXPECT_EQ(frameGet16(result_.data()), 512);
+    EXPECT_EQ(frameGet16(entry(511)), 0x0E01);
     EXPECT_EQ(result_[2 + 12 * 512], 0xEE) << "nothing past the 512th entry";
 }
 
@@ -204,7 +204,7 @@ TEST(ThaiFrameTest, RecognizeTextLineRefusesEmptyLines) {
     inked.fill(10, 5, 20, 25);
     inked.fill(40, 5, 50, 25);
     ASSERT_EQ(RecognizeTextLine(result.data(), 7, 2, inked.image()), 1);
-    EXPECT_GE(get16(result.data()), 2) << "both blocks read as something";
+    EXPECT_GE(frameGet16(result.data()), 2) << "both blocks read as something";
 }
 
 // The line image of a text in Loma.
@@ -236,7 +236,7 @@ TEST(ThaiFrameTest, ASweepOfSizesIsRead) {
         if (!line) GTEST_SKIP() << "Loma is not installed";
         std::vector<std::uint8_t> result(6146, 0);
         EXPECT_EQ(RecognizeTextLine(result.data(), 7, 2, line->image()), 1) << points;
-        EXPECT_GT(get16(result.data()), 10) << points;
+        EXPECT_GT(frameGet16(result.data()), 10) << points;
     }
 }
 
@@ -249,8 +249,8 @@ TEST(ThaiFrameTest, ARenderedLineReadsBack) {
     ReleaseLineRecognizer();
     ASSERT_EQ(RecognizeTextLine(result.data(), 7, 2, line->image()), 1);
     std::u16string text;
-    for (int i = 0; i < get16(result.data()); ++i)
-        text += static_cast<char16_t>(get16(result.data() + 2 + 12 * i));
+    for (int i = 0; i < frameGet16(result.data()); ++i)
+        text += static_cast<char16_t>(frameGet16(result.data() + 2 + 12 * i));
     EXPECT_EQ(text, u"\u0E01\u0E02\u0E04\u0E40\u0E07 abc");
 }
 

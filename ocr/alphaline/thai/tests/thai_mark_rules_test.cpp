@@ -13,12 +13,12 @@ namespace alphaline::thai {
 namespace {
 
 // Four designs whose marks at 48 pt (about 20 pixels high) show every feature the rules look for.
-const char* const kFonts[] = {"Garuda", "Kinnari", "Umpush", "Norasi"};
+const char* const kMarkRuleFonts[] = {"Garuda", "Kinnari", "Umpush", "Norasi"};
 
 // Upper vowels over U+0E01 at 48 pt, and the two marks that look like them: the piece above the consonant
 // reads as the mark drawn.
 TEST(ThaiMarkRulesTest, RenderedUpperVowelsAreReadByTheirTicksAndLoops) {
-    for (const char* font : kFonts)
+    for (const char* font : kMarkRuleFonts)
         for (std::uint16_t vowel : {0x0E34, 0x0E35, 0x0E36, 0x0E37, 0x0E47, 0x0E4C}) {
             const Drawn d = renderGlyph(utf8(0x0E01) + utf8(vowel), font, 48);
             if (d.empty()) GTEST_SKIP() << font << " is not installed";
@@ -32,7 +32,7 @@ TEST(ThaiMarkRulesTest, RenderedUpperVowelsAreReadByTheirTicksAndLoops) {
 // Tone marks and the two round marks over U+0E01 at 48 pt, whichever of them the class gave.
 TEST(ThaiMarkRulesTest, RenderedUpperMarksAreReadByTheirShape) {
     const std::uint16_t marks[] = {0x0E31, 0x0E48, 0x0E49, 0x0E4B, 0x0E4C, 0x0E4D};
-    for (const char* font : kFonts)
+    for (const char* font : kMarkRuleFonts)
         for (std::uint16_t mark : marks) {
             const Drawn d = renderGlyph(utf8(0x0E01) + utf8(mark), font, 48);
             if (d.empty()) GTEST_SKIP() << font << " is not installed";
@@ -153,7 +153,7 @@ TEST(ThaiMarkRulesTest, TicksAndLoopsOfDrawnUpperVowels) {
 
 // The upper vowel's piece of a cluster rendered with U+0E48 pressed down onto it until the two touch.
 TEST(ThaiMarkRulesTest, SaraIiFusedWithMaiEkKeepsItsOneTick) {
-    for (const char* font : kFonts) {
+    for (const char* font : kMarkRuleFonts) {
         const Drawn d = fuseTopPiece(renderGlyph(utf8(0x0E01) + utf8(0x0E35) + utf8(0x0E48), font, 48));
         if (d.empty()) GTEST_SKIP() << font << " is not installed";
         Labelled l(d);

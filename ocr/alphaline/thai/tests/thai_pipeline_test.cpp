@@ -12,7 +12,7 @@
 namespace alphaline::thai {
 namespace {
 
-std::uint16_t get16(const std::uint8_t* p) {
+std::uint16_t pipelineGet16(const std::uint8_t* p) {
     return static_cast<std::uint16_t>(p[0] | p[1] << 8);
 }
 
@@ -21,8 +21,8 @@ std::u16string readLine(LineImage& image) {
     std::vector<std::uint8_t> result(6146, 0);
     if (RecognizeTextLine(result.data(), 7, 2, image.image()) != 1) return u"";
     std::u16string text;
-    for (int i = 0; i < get16(result.data()); ++i)
-        text += static_cast<char16_t>(get16(result.data() + 2 + 12 * i));
+    for (int i = 0; i < pipelineGet16(result.data()); ++i)
+        text += static_cast<char16_t>(pipelineGet16(result.data() + 2 + 12 * i));
     return text;
 }
 

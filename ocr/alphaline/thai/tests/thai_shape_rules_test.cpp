@@ -20,7 +20,7 @@
 namespace alphaline::thai {
 namespace {
 
-std::int16_t classOf(const std::u16string& codes) {
+std::int16_t shapeClassOf(const std::u16string& codes) {
     return ThaiCodesToClass(reinterpret_cast<const std::uint16_t*>(codes.data()),
                             static_cast<std::uint16_t>(codes.size()));
 }
@@ -76,7 +76,7 @@ class ThaiShapeRulesTest : public RecordLine {
         r->bitmap = static_cast<std::uint8_t*>(std::malloc(d.bitmap.size()));
         std::memcpy(r->bitmap, d.bitmap.data(), d.bitmap.size());
         r->candidateCount = 2;
-        r->candidates[0] = static_cast<std::uint16_t>(classOf(codes));
+        r->candidates[0] = static_cast<std::uint16_t>(shapeClassOf(codes));
         r->candidates[1] = 0;
         r->distances[0] = 300;
         r->distances[1] = 900;
@@ -98,7 +98,7 @@ class ThaiShapeRulesTest : public RecordLine {
     std::int16_t next_ = 0;
 };
 
-const char* const kFonts[] = {"Garuda", "Kinnari", "Umpush", "Norasi"};
+const char* const kShapeRuleFonts[] = {"Garuda", "Kinnari", "Umpush", "Norasi"};
 
 // Clusters at 48 pt read with a wrong consonant, vowel or tone mark, and what the pass makes of them.
 TEST_F(ThaiShapeRulesTest, ClustersAreCorrectedPartByPart) {
@@ -121,7 +121,7 @@ TEST_F(ThaiShapeRulesTest, ClustersAreCorrectedPartByPart) {
          "one upper piece read as mai han-akat and mai ek"},
         {u"\u0E01\u0E31", u"\u0E01\u0E31\u0E48", u"\u0E01\u0E31", "mai han-akat alone"},
     };
-    for (const char* font : kFonts)
+    for (const char* font : kShapeRuleFonts)
         for (const Case& c : cases) {
             reset();
             ComponentRecord* r = addRendered(c.drawn, c.read, font);
@@ -165,7 +165,7 @@ TEST_F(ThaiShapeRulesTest, AToneMarkFusedWithTheAscenderMakesTheAscenderLetter) 
 }
 
 TEST_F(ThaiShapeRulesTest, SingleLettersAreReadOnlyWhenTheirGlyphIsOnePiece) {
-    for (const char* font : kFonts) {
+    for (const char* font : kShapeRuleFonts) {
         reset();
         const Drawn to = renderGlyph(utf8(u"\u0E15"), font, 48);
         if (to.empty()) GTEST_SKIP() << font << " is not installed";
@@ -180,7 +180,7 @@ TEST_F(ThaiShapeRulesTest, SingleLettersAreReadOnlyWhenTheirGlyphIsOnePiece) {
 }
 
 TEST_F(ThaiShapeRulesTest, AVowelBodyBesideATallStrokeIsSaraUee) {
-    for (const char* font : kFonts) {
+    for (const char* font : kShapeRuleFonts) {
         reset();
         const Drawn ii = renderGlyph(utf8(u"\u0E01\u0E35"), font, 48);
         if (ii.empty()) GTEST_SKIP() << font << " is not installed";
@@ -193,7 +193,7 @@ TEST_F(ThaiShapeRulesTest, AVowelBodyBesideATallStrokeIsSaraUee) {
 }
 
 TEST_F(ThaiShapeRulesTest, SaraIiFusedWithMaiEkIsNotSaraUee) {
-    for (const char* font : kFonts) {
+    for (const char* font : kShapeRuleFonts) {
         reset();
         const Drawn fused = fuseTopPiece(renderGlyph(utf8(u"\u0E19\u0E35\u0E48"), font, 48));
         if (fused.empty()) GTEST_SKIP() << font << " is not installed";
@@ -206,7 +206,7 @@ TEST_F(ThaiShapeRulesTest, SaraIiFusedWithMaiEkIsNotSaraUee) {
 // U+0E04 has no cluster with U+0E4D: a nikhahit read as mai han-akat stays, and is marked for the sara am
 // pass only when a sara aa follows.
 TEST_F(ThaiShapeRulesTest, NikhahitWithoutItsOwnClusterIsMarkedForSaraAm) {
-    ASSERT_LT(classOf(u"\u0E04\u0E4D"), 0);
+    ASSERT_LT(shapeClassOf(u"\u0E04\u0E4D"), 0);
     const Drawn khoNikhahit = renderGlyph(utf8(u"\u0E04\u0E4D"), "Garuda", 48);
     if (khoNikhahit.empty()) GTEST_SKIP() << "Garuda is not installed";
     const Drawn aa = renderGlyph(utf8(u"\u0E32"), "Garuda", 48);
@@ -237,7 +237,8 @@ TEST_F(ThaiShapeRulesTest, SpacesAndClassesWithoutRulesAreLeftAlone) {
     ComponentRecord* latin = add(po, u"b");
     ComponentRecord* none = add(po, u"\u0E1A");
     none->candidateCount = 0;
-    const std::int16_t classes[] = {classOf(u"\u0E1A\u0E48"), classOf(u"b"), classOf(u"\u0E1A")};
+    const std::int16_t classes[] = {shapeClassOf(u"\u0E1A\u0E48"), shapeClassOf(u"b"),
+                                    shapeClassOf(u"\u0E1A")};
     run();
     EXPECT_EQ(space->candidates[0], classes[0]);
     EXPECT_EQ(latin->candidates[0], classes[1]);

@@ -13,7 +13,7 @@
 namespace alphaline::thai {
 namespace {
 
-std::uint16_t classOf(std::u16string codes) {
+std::uint16_t zoneClassOf(std::u16string codes) {
     const std::vector<std::uint16_t> units(codes.begin(), codes.end());
     return static_cast<std::uint16_t>(
         ThaiCodesToClass(units.data(), static_cast<std::uint16_t>(units.size())));
@@ -56,14 +56,14 @@ TEST_F(ThaiReRankTest, TheFirstFittingCandidatePromotedWhenCloseEnough) {
         ComponentRecord* r = append(
             Box{0, static_cast<std::int16_t>(c.height - 1), static_cast<std::int16_t>(c.width - 1), 0});
         r->candidateCount = 2;
-        r->candidates[0] = classOf(c.first);
-        r->candidates[1] = classOf(c.second);
+        r->candidates[0] = zoneClassOf(c.first);
+        r->candidates[1] = zoneClassOf(c.second);
         r->distances[0] = c.d0;
         r->distances[1] = c.d1;
         r->zoneFlags = c.mask;
         r->zoneState = 128;
         ReRankByShapeMask(&context_, r);
-        EXPECT_EQ(r->candidates[0], classOf(c.best)) << c.what;
+        EXPECT_EQ(r->candidates[0], zoneClassOf(c.best)) << c.what;
         EXPECT_EQ(r->zoneState, c.level) << c.what;
     }
 }
@@ -75,7 +75,7 @@ TEST_F(ThaiReRankTest, ConfidentAnchorsTakeTheirFlagsOthersAreMeasured) {
         ComponentRecord* r = append(Box{static_cast<std::int16_t>(20 * i), static_cast<std::int16_t>(top),
                                         static_cast<std::int16_t>(20 * i + 14), 10});
         r->candidateCount = 2;
-        r->candidates[0] = classOf(codes);
+        r->candidates[0] = zoneClassOf(codes);
         r->candidates[1] = ThaiCodeToClass(u'z');
         r->distances[0] = 1000;
         r->distances[1] = 2000;
