@@ -8,6 +8,8 @@
 
 # Paths from the top of the source tree.
 set(HWR_UNITY_ALONE_SOURCES
+    # Include the X11 headers, whose macros (Above, Below, None) and types (Font, Status) break the declarations
+    # of the window model in the sources after them.
     platform/src/gtk/gtk_desktop.cpp
     platform/src/gtk/gtk_windows.cpp
     platform/src/desktop/x11_connection.cpp
@@ -32,7 +34,6 @@ set(HWR_UNITY_ALONE_SOURCES
 
 # Targets whose sources all compile alone: their file-local names clash in several places.
 set(HWR_UNITY_OFF_TARGETS
-
     hwrdata_lib hwrfeature hwrkernel hwrkernel_eng
     ocr ocr_alphaline_arabic ocr_alphaline_arabic_host ocr_alphaline_cyrillic
     ocr_alphaline_engine ocr_alphaline_greek ocr_alphaline_host ocr_alphaline_tests ocr_alphaline_thai
