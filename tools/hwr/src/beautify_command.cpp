@@ -69,7 +69,7 @@ bool pairOf(const std::string& v, long* a, long* b) {
 }
 
 // Takes the command's own options out of `args`; what is left goes to the session.
-bool parse(const std::string& cmd, const Args& args, BeautifyOptions* o, std::string* error) {
+bool parseBeautifyOptions(const std::string& cmd, const Args& args, BeautifyOptions* o, std::string* error) {
     Args rest;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -258,7 +258,7 @@ class SideBySide {
     std::vector<std::pair<std::vector<point_type>, std::vector<point_type>>> pages_;
 };
 
-json strokesOf(const std::vector<point_type>& list) {
+json strokesJson(const std::vector<point_type>& list) {
     json all = json::array(), cur = json::array();
     for (point_type p : list) {
         if (p.x == -1) {
@@ -277,7 +277,7 @@ int runBeautify(const std::string& cmd, const Args& args, std::istream& in, std:
                 std::ostream& err) {
     BeautifyOptions o;
     std::string error;
-    if (!parse(cmd, args, &o, &error)) {
+    if (!parseBeautifyOptions(cmd, args, &o, &error)) {
         return usageError(err, error);
     }
     std::unique_ptr<KernelSession> plain;
@@ -354,7 +354,7 @@ int runBeautify(const std::string& cmd, const Args& args, std::istream& in, std:
         }
         drawing.add(list, status == 0 ? result : list);
         reply["status"] = status;
-        reply["strokes"] = strokesOf(status == 0 ? result : list);
+        reply["strokes"] = strokesJson(status == 0 ? result : list);
         out << reply.dump() << "\n";
         if (status != 0) code = 1;
     }

@@ -26,13 +26,13 @@ using namespace recognizer;
 
 namespace fs = std::filesystem;
 
-struct Options {
+struct FrameworkOptions {
     std::string data, ai, multiAi, learn;
     std::optional<std::uint32_t> type;
     std::uint32_t candidates = 10, width = 1000, height = 1000;
 };
 
-bool parseOptions(const Args& args, Options* o, std::string* error) {
+bool parseFrameworkOptions(const Args& args, FrameworkOptions* o, std::string* error) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--framework") continue;
@@ -195,9 +195,9 @@ StrokeList strokesOf(const std::vector<point_type>& page) {
 }  // namespace
 
 int runRecognizeFramework(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
-    Options o;
+    FrameworkOptions o;
     std::string error;
-    if (!parseOptions(args, &o, &error)) return usageError(err, error);
+    if (!parseFrameworkOptions(args, &o, &error)) return usageError(err, error);
     if (!o.type) {
         const DataFile file(o.data);
         if (!file.base()) {

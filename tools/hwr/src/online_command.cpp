@@ -13,10 +13,10 @@
 namespace hwrtool {
 namespace {
 
-constexpr int kWords = HWR_RESULT_WORDS;
+constexpr int kOnlineResultWords = HWR_RESULT_WORDS;
 
 nlohmann::json reading(HWRData* h, const std::vector<int16_t>& buffer) {
-    const PageText t = readPageResult(h, buffer.data(), kWords);
+    const PageText t = readPageResult(h, buffer.data(), kOnlineResultWords);
     nlohmann::json chars = nlohmann::json::array();
     for (const auto& l : t.lines)
         for (const auto& c : l["chars"])
@@ -39,7 +39,7 @@ int runOnline(const Args& args, std::istream& in, std::ostream& out, std::ostrea
     }
     const LineTraceScope trace(session.handle(), err, o.trace);
     HWRData* h = session.handle();
-    std::vector<int16_t> buffer(kWords, 0);
+    std::vector<int16_t> buffer(kOnlineResultWords, 0);
     const int status = forEachInkLine(in, out, err, [&](std::vector<point_type>& points) {
         // The writer's list as the class surface builds it: every stroke so far ended by (-1, -1).
         std::vector<size_t> ends;
@@ -55,7 +55,8 @@ int runOnline(const Args& args, std::istream& in, std::ostream& out, std::ostrea
             const int16_t answer = QZHWRIsRecogInk(h, list.data(), last);
             out << nlohmann::json{{"stroke", last}, {"recognise", answer}}.dump() << "\n";
             if (answer != 1) continue;
-            if (uint16_t s = QZHWRProcessOnLineTimeR(h, 1, list.data(), last, buffer.data(), kWords, 5)) {
+            if (uint16_t s =
+                    QZHWRProcessOnLineTimeR(h, 1, list.data(), last, buffer.data(), kOnlineResultWords, 5)) {
                 out << nlohmann::json{{"stroke", last}, {"error", "status " + std::to_string(s)}}.dump()
                     << "\n";
                 continue;
@@ -65,7 +66,8 @@ int runOnline(const Args& args, std::istream& in, std::ostream& out, std::ostrea
         }
         const int16_t last = static_cast<int16_t>(ends.size() - 1);
         if (lastRecognised != last) {
-            if (uint16_t s = QZHWRProcessOnLineTimeR(h, 1, list.data(), last, buffer.data(), kWords, 5)) {
+            if (uint16_t s =
+                    QZHWRProcessOnLineTimeR(h, 1, list.data(), last, buffer.data(), kOnlineResultWords, 5)) {
                 reportLineError(out, err, "recognition failed with status " + std::to_string(s));
                 QZHWRFinalProcessOnLineTimeR(h);
                 return false;

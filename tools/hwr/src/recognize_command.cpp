@@ -24,7 +24,7 @@
 namespace hwrtool {
 namespace {
 
-struct Options {
+struct RecognizeOptions {
     std::string data;
     uint32_t type = 0;
     bool typeGiven = false;
@@ -36,7 +36,7 @@ struct Options {
     UserFilePaths files;
 };
 
-bool parseOptions(const Args& args, Options* o, std::string* error) {
+bool parseRecognizeOptions(const Args& args, RecognizeOptions* o, std::string* error) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto next = [&](std::string* v) {
@@ -88,9 +88,9 @@ bool parseOptions(const Args& args, Options* o, std::string* error) {
 }  // namespace
 
 int runRecognize(const Args& args, std::istream& in, std::ostream& out, std::ostream& err) {
-    Options o;
+    RecognizeOptions o;
     std::string error;
-    if (!parseOptions(args, &o, &error)) {
+    if (!parseRecognizeOptions(args, &o, &error)) {
         return usageError(err, error);
     }
     DataFile file(o.data);

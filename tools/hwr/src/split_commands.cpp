@@ -13,7 +13,7 @@
 namespace hwrtool {
 namespace {
 
-constexpr int kWords = HWR_RESULT_WORDS;
+constexpr int kSplitResultWords = HWR_RESULT_WORDS;
 
 nlohmann::json boxOf(const int16_t* r) {
     return nlohmann::json::array({r[0], r[1], r[2], r[3]});
@@ -56,13 +56,14 @@ int runSplit(const Args& given, std::istream& in, std::ostream& out, std::ostrea
         err << "hwr: " << session.error() << "\n";
         return 1;
     }
-    std::vector<int16_t> result(kWords, 0);
+    std::vector<int16_t> result(kSplitResultWords, 0);
     const int status = forEachInkLine(in, out, err, [&](std::vector<point_type>& points) {
-        if (uint16_t s = QZHWRSplitChar(session.handle(), 1, points.data(), result.data(), kWords, 5)) {
+        if (uint16_t s =
+                QZHWRSplitChar(session.handle(), 1, points.data(), result.data(), kSplitResultWords, 5)) {
             out << nlohmann::json{{"status", s}}.dump() << "\n";
             return false;
         }
-        const PageText t = readPageResult(session.handle(), result.data(), kWords);
+        const PageText t = readPageResult(session.handle(), result.data(), kSplitResultWords);
         out << nlohmann::json{{"text", t.text}}.dump() << "\n";
         for (const nlohmann::json& ln : t.lines)
             for (const auto& c : ln["chars"])
@@ -87,8 +88,9 @@ int runReorder(const Args& given, std::istream& in, std::ostream& out, std::ostr
     }
     const int status = forEachInkLine(in, out, err, [&](std::vector<point_type>& points) {
         if (index) {
-            std::vector<int16_t> words(kWords, 0);
-            if (uint16_t s = QZHWRReOrderInkIndex(session.handle(), 1, points.data(), words.data(), kWords)) {
+            std::vector<int16_t> words(kSplitResultWords, 0);
+            if (uint16_t s = QZHWRReOrderInkIndex(session.handle(), 1, points.data(), words.data(),
+                                                  kSplitResultWords)) {
                 reportLineError(out, err, "reordering failed with status " + std::to_string(s));
                 return false;
             }
@@ -104,9 +106,9 @@ int runReorder(const Args& given, std::istream& in, std::ostream& out, std::ostr
             return true;
         }
         std::vector<point_type> ink(points.size() + 2, point_type{-2, -2});
-        std::vector<int32_t> table(kWords / 2, 0);
-        if (uint16_t s =
-                QZHWRReOrderInk(session.handle(), 0, points.data(), ink.data(), table.data(), kWords)) {
+        std::vector<int32_t> table(kSplitResultWords / 2, 0);
+        if (uint16_t s = QZHWRReOrderInk(session.handle(), 0, points.data(), ink.data(), table.data(),
+                                         kSplitResultWords)) {
             reportLineError(out, err, "reordering failed with status " + std::to_string(s));
             return false;
         }

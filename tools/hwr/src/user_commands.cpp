@@ -49,7 +49,7 @@ struct Command {
 };
 
 // Words up to the first option; the options after them.
-bool parse(const Args& args, Command* c, std::string* error) {
+bool parseUserCommand(const Args& args, Command* c, std::string* error) {
     size_t i = 0;
     for (; i < args.size() && args[i].rfind("--", 0) != 0; ++i)
         c->words.push_back(args[i]);
@@ -102,7 +102,7 @@ int runWithSession(const char* name, Body body, const Args& args, std::istream& 
                    std::ostream& err) {
     Command c;
     std::string error;
-    if (!parse(args, &c, &error)) {
+    if (!parseUserCommand(args, &c, &error)) {
         return usageError(err, error);
     }
     KernelSession session(c.session);

@@ -117,8 +117,8 @@ struct SingleWordApi {
 // Reads the ink lines of `in` as point lists closed by (-1, 0) and prints, for each, the JSON object that
 // `read` fills, or an error line when the line is bad or `read` answers a non-zero status. Returns 1 when
 // any line failed.
-int forEachInkLine(std::istream& in, std::ostream& out, std::ostream& err,
-                   const std::function<uint16_t(const std::vector<point_type>&, nlohmann::json*)>& read) {
+int forEachWordInkLine(std::istream& in, std::ostream& out, std::ostream& err,
+                       const std::function<uint16_t(const std::vector<point_type>&, nlohmann::json*)>& read) {
     bool failed = false;
     std::string line, error;
     std::vector<point_type> points;
@@ -149,17 +149,18 @@ int forEachInkLine(std::istream& in, std::ostream& out, std::ostream& err,
 // One sentence an ink line through the plain kernel's sentence path: {"text": ...}.
 int runLineSentences(HWRData* h, std::istream& in, std::ostream& out, std::ostream& err) {
     std::vector<int16_t> text(4096);
-    return forEachInkLine(in, out, err, [&](const std::vector<point_type>& points, nlohmann::json* result) {
-        std::fill(text.begin(), text.end(), int16_t{0});
-        const uint16_t s = QZHWRProcessSentence_for_Alpha(h, points.data(), text.data());
-        std::vector<int16_t> spare(kWordResultWords);
-        QZHWRFinalProcess_for_Alpha(h, spare.data());
-        std::vector<uint16_t> units;
-        for (size_t i = 0; i + 1 < text.size() && text[i] != 0; ++i)
-            units.push_back(static_cast<uint16_t>(text[i]));
-        (*result)["text"] = utf8Of(h, units.data(), static_cast<int>(units.size()));
-        return s;
-    });
+    return forEachWordInkLine(
+        in, out, err, [&](const std::vector<point_type>& points, nlohmann::json* result) {
+            std::fill(text.begin(), text.end(), int16_t{0});
+            const uint16_t s = QZHWRProcessSentence_for_Alpha(h, points.data(), text.data());
+            std::vector<int16_t> spare(kWordResultWords);
+            QZHWRFinalProcess_for_Alpha(h, spare.data());
+            std::vector<uint16_t> units;
+            for (size_t i = 0; i + 1 < text.size() && text[i] != 0; ++i)
+                units.push_back(static_cast<uint16_t>(text[i]));
+            (*result)["text"] = utf8Of(h, units.data(), static_cast<int>(units.size()));
+            return s;
+        });
 }
 
 }  // namespace
@@ -167,7 +168,7 @@ int runLineSentences(HWRData* h, std::istream& in, std::ostream& out, std::ostre
 int runSingleWord(HWRData* h, const SingleWordApi& api, std::istream& in, std::ostream& out,
                   std::ostream& err) {
     std::vector<int16_t> result(kWordResultWords);
-    return forEachInkLine(in, out, err, [&](const std::vector<point_type>& points, nlohmann::json* line) {
+    return forEachWordInkLine(in, out, err, [&](const std::vector<point_type>& points, nlohmann::json* line) {
         std::fill(result.begin(), result.end(), int16_t{-1});
         const uint16_t s = api.process(h, points.data(), result.data());
         int learnt = -1;
