@@ -198,6 +198,14 @@ TEST_F(DictionaryWindowDesktop, TheWindowShowsTheWrittenWordsEntryAndTakesATyped
     ASSERT_TRUE(pollUntil([&] { return (menu = popUpWindow(*window)).has_value(); }, 10));
     screenshot(*menu, "dictionary-switch-mode-menu");
     ASSERT_TRUE(xdotool({"key", "Escape"}));
+    // The menu holds the pointer and keyboard until it is gone: a click before that would only close it.
+    ASSERT_TRUE(pollUntil(
+        [&] {
+            const auto open = popUpWindow(*window);
+            return !open || *open != *menu;
+        },
+        10))
+        << "Escape left the switch-mode menu open";
 
     // A word typed into the search field and Return: it is looked up and its page shown.
     const std::size_t before = pages().size();
