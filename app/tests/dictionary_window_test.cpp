@@ -113,6 +113,13 @@ class DictionaryWindowRun : public ::testing::Test {
         return false;
     }
     std::string errors() { return readFile(dir_ / "err.txt"); }
+    // The words the dictionary service was asked for, for a failure's message.
+    std::string askedWords() {
+        std::string words;
+        for (const auto& r : server_.requests())
+            if (r.path == "/search") words += " [" + r.param("p") + "]";
+        return "asked for:" + words;
+    }
 
     testsupport::TempDir dir_{"tolvane-dictionary"};
     testsupport::HttpTestServer server_;
@@ -210,11 +217,14 @@ TEST_F(DictionaryWindowDesktop, TheWindowShowsTheWrittenWordsEntryAndTakesATyped
     // A word typed into the search field and Return: it is looked up and its page shown.
     const std::size_t before = pages().size();
     clickAt(*window, {kSearchX, kSearchY});
+    // A person's keys come a moment after the click; keys pressed at once can reach the window before the
+    // click has given the field the keys.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     // The recognised character goes first, as a person would take it out.
     ASSERT_TRUE(xdotool({"key", "--delay", "30", "BackSpace", "BackSpace", "BackSpace"}));
     ASSERT_TRUE(xdotool({"type", "--delay", "30", "dog"}));
     ASSERT_TRUE(xdotool({"key", "Return"}));
-    ASSERT_TRUE(pollUntil([&] { return askedFor("dog"); }, 30)) << errors();
+    ASSERT_TRUE(pollUntil([&] { return askedFor("dog"); }, 30)) << askedWords() << "\n" << errors();
     ASSERT_TRUE(pollUntil([&] { return pages().size() > before; }, 30));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     screenshot(*window, "dictionary-window-typed-word");
