@@ -45,24 +45,21 @@ for dir in "$work/empty/" "$data/"; do
             fail "mode $mode on $dir: $(cat "$work/out" "$work/err")"
     done
 done
+# Renders TEXT in Noto Sans CJK JP and requires both Japanese modes to read it back exactly: read_back NAME TEXT.
+read_back() {
+    printf '%s\n' "$2" >"$work/$1.txt"
+    "$render" --text "$work/$1.txt" --font "Noto Sans CJK JP" --size 12 --out "$work/$1" ||
+        fail "could not render the $1 line"
+    for mode in 0x11003 0x1003; do
+        "$ocr" --data "$data/" line "$work/$1.png" --mode $mode >"$work/out" 2>"$work/err" ||
+            fail "mode $mode on the $1 line: $(cat "$work/out" "$work/err")"
+        [ "$(head -n 1 "$work/out")" = "$2" ] || fail "mode $mode read \"$(head -n 1 "$work/out")\""
+    done
+}
 # On the data directory's trained file both Japanese modes read kana and the first kanji (classes that even
 # the reduced file trains).
-printf 'あい亜愛かきくけこ\n' >"$work/trained.txt"
-"$render" --text "$work/trained.txt" --font "Noto Sans CJK JP" --size 12 --out "$work/trained" ||
-    fail "could not render the kana line"
-for mode in 0x11003 0x1003; do
-    "$ocr" --data "$data/" line "$work/trained.png" --mode $mode >"$work/out" 2>"$work/err" ||
-        fail "mode $mode on the trained data: $(cat "$work/out" "$work/err")"
-    [ "$(head -n 1 "$work/out")" = "あい亜愛かきくけこ" ] || fail "mode $mode read \"$(head -n 1 "$work/out")\""
-done
+read_back trained "あい亜愛かきくけこ"
 # The phrase pass weighs a phrase's closer reading against the distances of its characters: on distances of
 # the trained files' scale, ま stays ま in できません, where a list word (よせ) would otherwise turn it into よ.
-printf 'できませんでした\n' >"$work/phrase.txt"
-"$render" --text "$work/phrase.txt" --font "Noto Sans CJK JP" --size 12 --out "$work/phrase" ||
-    fail "could not render the phrase line"
-for mode in 0x11003 0x1003; do
-    "$ocr" --data "$data/" line "$work/phrase.png" --mode $mode >"$work/out" 2>"$work/err" ||
-        fail "mode $mode on the phrase line: $(cat "$work/out" "$work/err")"
-    [ "$(head -n 1 "$work/out")" = "できませんでした" ] || fail "mode $mode read \"$(head -n 1 "$work/out")\""
-done
+read_back phrase "できませんでした"
 echo "jaline checks passed"
