@@ -27,8 +27,8 @@ constexpr int kBin = 200, kBins = 21;
 using Matrix = Eigen::MatrixXd;
 using Vector = Eigen::VectorXd;
 
-double L1(const double* a, const double* b) {
-    return CityBlock<kDims>(a, b);
+double L1Below(const double* a, const double* b, double bound) {
+    return CityBlockBelow<kDims>(a, b, bound);
 }
 
 using Clusters = Clustering<double>;
@@ -161,14 +161,11 @@ void RefinePrototypes(const FitRequest& request, const std::vector<GlyphSample>&
     std::vector<Clusters>& current = *prototypes;
     // Every prototype in one array, classes in order, each class's from first[c].
     std::vector<double> flat;
-    std::vector<int> ownerClass;
     std::vector<int> first(classCount + 1, 0);
     for (int c = 0; c < classCount; ++c) {
         first[c + 1] = first[c] + prototypeCounts[c];
         flat.insert(flat.end(), current[c].centres.begin(),
                     current[c].centres.begin() + prototypeCounts[c] * kDims);
-        for (int q = 0; q < prototypeCounts[c]; ++q)
-            ownerClass.push_back(c);
     }
     auto groupOf = [&](int c) { return request.groups.empty() ? c : static_cast<int>(request.groups[c]); };
     auto meet = [&](int a, int b) {
@@ -178,32 +175,74 @@ void RefinePrototypes(const FitRequest& request, const std::vector<GlyphSample>&
     for (int s = 0; s < glyphCount; ++s)
         order[s] = s;
     std::mt19937_64 shuffle(request.seed);
-    const int total = static_cast<int>(ownerClass.size());
     std::vector<std::vector<FitRequest::Margin>> marginsOf(classCount);
     for (const FitRequest::Margin& m : request.margins)
         if (m.top < classCount && m.partner < classCount) marginsOf[m.top].push_back(m);
-    // A glyph's distance to each class's nearest prototype, and that prototype.
-    std::vector<double> dClass(classCount);
-    std::vector<int> qClass(classCount);
+    // The nearest prototype of class c and its distance, when that distance lies below `bound` (otherwise a
+    // distance at or above `bound` and no prototype): the first of the class's prototypes at the least
+    // distance, as a search of every prototype finds it.
+    struct Nearest {
+        double distance;
+        int prototype;
+    };
+    constexpr int kSums = kBlockSumsLength<kDims>;
+    std::vector<double> prototypeSums(flat.size() / kDims * kSums);
+    auto sumPrototype = [&](int q) {
+        BlockSumsOf<kDims>(&flat[static_cast<std::size_t>(q) * kDims],
+                           &prototypeSums[static_cast<std::size_t>(q) * kSums]);
+    };
+    for (int q = 0; q < first[classCount]; ++q)
+        sumPrototype(q);
+    double glyphSums[kSums];
+    auto nearestOfClass = [&](const double* x, int c, double bound) {
+        Nearest best{bound, -1};
+        for (int q = first[c]; q < first[c + 1]; ++q) {
+            if (CityBlockSurelyAtLeast<kDims>(glyphSums, &prototypeSums[static_cast<std::size_t>(q) * kSums],
+                                              best.distance))
+                continue;
+            const double d = L1Below(x, &flat[static_cast<std::size_t>(q) * kDims], best.distance);
+            if (d < best.distance) best = Nearest{d, q};
+        }
+        return best;
+    };
+    constexpr double kUnbounded = std::numeric_limits<double>::max();
+    // The class each glyph last found nearest of its rivals: searched first, its distance bounds the search
+    // of the others.
+    std::vector<int> lastRival(glyphCount, -1);
+    std::vector<Nearest> partners;
     for (int pass = 0; pass < request.refinements; ++pass) {
         std::shuffle(order.begin(), order.end(), shuffle);
         const double step = 0.04 * (1.0 - static_cast<double>(pass) / request.refinements) + 0.004;
         for (int s : order) {
             const double* x = &whitened[static_cast<std::size_t>(s) * kDims];
             const int y = samples[s].classNumber;
-            std::fill(dClass.begin(), dClass.end(), std::numeric_limits<double>::max());
-            for (int q = 0; q < total; ++q) {
-                const int c = ownerClass[q];
-                const double d = L1(x, &flat[static_cast<std::size_t>(q) * kDims]);
-                if (d < dClass[c]) dClass[c] = d, qClass[c] = q;
+            BlockSumsOf<kDims>(x, glyphSums);
+            const Nearest own = nearestOfClass(x, y, kUnbounded);
+            auto rival = [&](int c) { return c != y && groupOf(c) != groupOf(y) && meet(c, y); };
+            // The nearest rival class, the first in class order on a tie: a class before the best so far
+            // takes its place at an equal distance, a class after it only at a smaller one.
+            int farClass = -1;
+            Nearest farthest{kUnbounded, -1};
+            if (lastRival[s] >= 0) {
+                farClass = lastRival[s];
+                farthest = nearestOfClass(x, farClass, kUnbounded);
             }
-            int far = -1;
-            double dFar = std::numeric_limits<double>::max();
-            for (int c = 0; c < classCount; ++c)
-                if (c != y && groupOf(c) != groupOf(y) && meet(c, y) && dClass[c] < dFar)
-                    dFar = dClass[c], far = qClass[c];
-            const int near = qClass[y];
-            const double dNear = dClass[y];
+            for (int c = 0; c < classCount; ++c) {
+                if (c == farClass || !rival(c)) continue;
+                const double bound = farClass >= 0 && c < farClass
+                                         ? std::nextafter(farthest.distance, kUnbounded)
+                                         : farthest.distance;
+                const Nearest n = nearestOfClass(x, c, bound);
+                if (n.prototype >= 0) farClass = c, farthest = n;
+            }
+            lastRival[s] = farClass;
+            const int far = farthest.prototype;
+            const double dFar = farthest.distance;
+            partners.clear();
+            for (const FitRequest::Margin& m : marginsOf[y])
+                partners.push_back(nearestOfClass(x, m.partner, kUnbounded));
+            const int near = own.prototype;
+            const double dNear = own.distance;
             // The own class's nearest prototype steps towards the glyph, the rival's away from it.
             auto move = [&](int rival) {
                 double* a = &flat[static_cast<std::size_t>(near) * kDims];
@@ -212,10 +251,12 @@ void RefinePrototypes(const FitRequest& request, const std::vector<GlyphSample>&
                     a[i] += x[i] > a[i] ? step : x[i] < a[i] ? -step : 0;
                     b[i] -= x[i] > b[i] ? step : x[i] < b[i] ? -step : 0;
                 }
+                sumPrototype(near);
+                sumPrototype(rival);
             };
             if (far >= 0 && dNear >= 0.9 * dFar) move(far);
-            for (const FitRequest::Margin& m : marginsOf[y])
-                if (dNear * m.factor >= dClass[m.partner] * 10) move(qClass[m.partner]);
+            for (std::size_t k = 0; k < marginsOf[y].size(); ++k)
+                if (dNear * marginsOf[y][k].factor >= partners[k].distance * 10) move(partners[k].prototype);
         }
     }
     for (int c = 0; c < classCount; ++c)
@@ -244,7 +285,7 @@ double ProjectionScale(const FitRequest& request, const std::vector<GlyphSample>
             if (ordinary > 0 && samples[glyphsOf[c][r]].smallPrint) continue;
             double d = std::numeric_limits<double>::max();
             for (int q = 0; q < prototypeCounts[c]; ++q)
-                d = std::min(d, L1(points[c][r], &prototypes[c].centres[q * kDims]));
+                d = std::min(d, L1Below(points[c][r], &prototypes[c].centres[q * kDims], d));
             ownDistance.push_back(d);
         }
     std::nth_element(ownDistance.begin(), ownDistance.begin() + ownDistance.size() / 2, ownDistance.end());
@@ -293,10 +334,16 @@ void StoreTables(const FitRequest& request, const std::vector<GlyphSample>& samp
         for (int j = 0; j < kFeatures; ++j)
             set->projection[i * kFeatures + j] =
                 static_cast<std::int16_t>(std::lround(directions(i, j) * scale * unit));
+    // Every glyph's shifted sums, glyph by glyph.
+    std::vector<std::int32_t> sums(static_cast<std::size_t>(glyphCount) * kDims);
+    for (int s = 0; s < glyphCount; ++s)
+        for (int i = 0; i < kDims; ++i)
+            sums[static_cast<std::size_t>(s) * kDims + i] = static_cast<std::int32_t>(
+                ShiftedSum(samples[s].features.data(), &set->projection[i * kFeatures], request.shift));
     for (int i = 0; i < kDims; ++i) {
         std::int64_t sum = 0;
         for (int s = 0; s < glyphCount; ++s)
-            sum += ShiftedSum(samples[s].features.data(), &set->projection[i * kFeatures], request.shift);
+            sum += sums[static_cast<std::size_t>(s) * kDims + i];
         set->mean.push_back(static_cast<std::int32_t>(std::llround(static_cast<double>(sum) / glyphCount)));
     }
     // The value table: 256 quantiles of every projected value of every glyph.
@@ -305,9 +352,7 @@ void StoreTables(const FitRequest& request, const std::vector<GlyphSample>& samp
     std::vector<double> meanZ(kDims, 0);
     for (int s = 0; s < glyphCount; ++s)
         for (int i = 0; i < kDims; ++i) {
-            const std::int64_t v =
-                ShiftedSum(samples[s].features.data(), &set->projection[i * kFeatures], request.shift) -
-                set->mean[i];
+            const std::int64_t v = std::int64_t{sums[static_cast<std::size_t>(s) * kDims + i]} - set->mean[i];
             pooled.push_back(static_cast<std::int32_t>(std::clamp<std::int64_t>(v, -32767, 32767)));
             meanZ[i] += whitened[static_cast<std::size_t>(s) * kDims + i] / glyphCount;
         }
@@ -330,6 +375,25 @@ void StoreTables(const FitRequest& request, const std::vector<GlyphSample>& samp
                 set->prototypes.push_back(static_cast<std::uint8_t>(index));
             }
     }
+}
+
+// The least distance of projected values `p` to a class's `n` prototypes, as alphaline::PrototypeDistance
+// finds it, when it lies below `bound`; otherwise a value at or above `bound`.
+std::uint64_t PrototypeDistanceBelow(const std::int16_t* p, const std::uint8_t* prototypes, int n,
+                                     const std::int16_t* values, std::uint64_t bound) {
+    constexpr int kBlock = 16;
+    std::uint64_t best = std::min<std::uint64_t>(bound, 0xFFFFFFFFu);
+    for (int k = 0; k < n; ++k) {
+        const std::uint8_t* q = prototypes + k * kDims;
+        std::uint32_t d = 0;
+        for (int i = 0; i < kDims && d < best; i += kBlock)
+            for (int j = i; j < i + kBlock; ++j) {
+                const int diff = p[j] - values[q[j]];
+                d += static_cast<std::uint32_t>(diff < 0 ? -diff : diff);
+            }
+        if (d < best) best = d;
+    }
+    return best;
 }
 
 }  // namespace
@@ -406,9 +470,17 @@ FitReport EvaluateTableSet(const TableSetData& set, const std::vector<GlyphSampl
         std::uint32_t bestScore = 0xFFFFFFFFu;
         for (int c = 0; c < set.classCount; ++c) {
             if (!rivals.empty() && c != s.classNumber && !(rivals[c] & rivals[s.classNumber])) continue;
-            const std::uint32_t d = alphaline::PrototypeDistance(p, &set.prototypes[offsets[c] * kDims],
-                                                                 set.counts[c], kDims, tables) >>
-                                    6;
+            // A class other than the glyph's own matters only at a distance below the best so far or, outside
+            // the own class's group, below the nearest other class so far.
+            const bool outside = lookAlikeGroup[c] != lookAlikeGroup[s.classNumber];
+            const std::uint64_t bound =
+                c == s.classNumber
+                    ? std::numeric_limits<std::uint64_t>::max()
+                    : static_cast<std::uint64_t>(outside ? std::max(bestScore, other) : bestScore) << 6;
+            const std::uint32_t d =
+                static_cast<std::uint32_t>(PrototypeDistanceBelow(p, &set.prototypes[offsets[c] * kDims],
+                                                                  set.counts[c], set.values.data(), bound)) >>
+                6;
             if (c == s.classNumber)
                 own = d;
             else if (lookAlikeGroup[c] != lookAlikeGroup[s.classNumber])
