@@ -93,21 +93,28 @@ bool sampleOf(hwr::FeatureWork& fw, const IntInk& ink, const hwr::DataView& book
     return true;
 }
 
-// Index of the nearest of k centres to every row of `rows` (row indexes into x), in parallel.
+// Index of the nearest of k centres to every row of `rows` (row indexes into x), in parallel; of centres
+// at the same distance the first. The row's centre in `own` (of the round before) is measured first, so that
+// its distance cuts the sums of the others short from the start.
 void assignRows(const std::vector<double>& x, int dim, const std::vector<double>& c, int k,
                 const std::vector<size_t>& rows, int threads, std::vector<int>& own) {
     const size_t n = rows.size();
     toolparallel::parallelFor((n + 255) / 256, threads, [&](size_t block, int) {
         for (size_t r = block * 256; r < std::min(n, block * 256 + 256); ++r) {
             const double* v = &x[rows[r] * static_cast<size_t>(dim)];
-            double best = std::numeric_limits<double>::max();
-            int bj = 0;
+            const int start = std::clamp(own[rows[r]], 0, k - 1);
+            const double* cs = &c[static_cast<size_t>(start) * static_cast<size_t>(dim)];
+            double best = 0;
+            for (int e = 0; e < dim; ++e)
+                best += (v[e] - cs[e]) * (v[e] - cs[e]);
+            int bj = start;
             for (int j = 0; j < k; ++j) {
+                if (j == start) continue;
                 const double* cj = &c[static_cast<size_t>(j) * static_cast<size_t>(dim)];
                 double d = 0;
-                for (int e = 0; e < dim && d < best; ++e)
+                for (int e = 0; e < dim && d <= best; ++e)
                     d += (v[e] - cj[e]) * (v[e] - cj[e]);
-                if (d < best) best = d, bj = j;
+                if (d < best || (d == best && j < bj)) best = d, bj = j;
             }
             own[rows[r]] = bj;
         }

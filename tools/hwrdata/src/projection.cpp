@@ -10,7 +10,6 @@
 namespace hwrdata {
 
 namespace {
-constexpr size_t kBatch = 2048;
 constexpr double kSpread = 8.0 / 2.5;  // 4-bit units per standard deviation
 constexpr double kNibble = 4096.0;     // y units per 4-bit unit
 }  // namespace
@@ -26,28 +25,30 @@ LdaTrainer::LdaTrainer(int classes, int inputs, int outputs)
 void LdaTrainer::add(const uint8_t* counts, int label) {
     if (label < 0 || label >= classes_) return;
     double* sum = &classSums_[static_cast<size_t>(label) * inputs_];
+    nonzero_.clear();
     for (int i = 0; i < inputs_; ++i) {
         sum[i] += counts[i];
-        pending_.push_back(static_cast<float>(counts[i]));
+        if (counts[i]) nonzero_.push_back(i);
     }
     classCounts_[static_cast<size_t>(label)] += 1;
     ++samples_;
-    if (pending_.size() >= kBatch * static_cast<size_t>(inputs_)) flush();
-}
-
-void LdaTrainer::flush() const {
-    if (pending_.empty()) return;
-    const Eigen::Index rows = static_cast<Eigen::Index>(pending_.size() / static_cast<size_t>(inputs_));
-    Eigen::Map<const Eigen::Matrix<float, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>> x(pending_.data(),
-                                                                                              rows, inputs_);
-    const Eigen::MatrixXd xd = x.cast<double>();
-    Eigen::Map<Eigen::MatrixXd> s(scatter_.data(), inputs_, inputs_);
-    s.noalias() += xd.transpose() * xd;
-    pending_.clear();
+    // The scatter's upper triangle over the counts that are not zero. Every term and every sum is a whole
+    // number far below 2^53, so the sums are exact whatever order they are taken in.
+    for (size_t a = 0; a < nonzero_.size(); ++a) {
+        const int i = nonzero_[a];
+        const double ci = counts[i];
+        double* row = &scatter_[static_cast<size_t>(i) * inputs_];
+        for (size_t b = a; b < nonzero_.size(); ++b)
+            row[nonzero_[b]] += ci * counts[nonzero_[b]];
+    }
 }
 
 Projection LdaTrainer::train(double regularization) const {
-    flush();
+    // The full scatter from its upper triangle (row i, column j >= i).
+    std::vector<double> scatter = scatter_;
+    for (int i = 0; i < inputs_; ++i)
+        for (int j = i + 1; j < inputs_; ++j)
+            scatter[static_cast<size_t>(j) * inputs_ + i] = scatter[static_cast<size_t>(i) * inputs_ + j];
     const double n = static_cast<double>(std::max<size_t>(samples_, 1));
     Eigen::Map<const Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>> sums(
         classSums_.data(), classes_, inputs_);
@@ -58,7 +59,7 @@ Projection LdaTrainer::train(double regularization) const {
     // Sum over classes of n_c mu_c mu_c^T = S^T diag(1 / n_c) S over the class sums S.
     Eigen::VectorXd inv = counts.unaryExpr([](double v) { return v > 0 ? 1.0 / v : 0.0; });
     const Eigen::MatrixXd classPart = sums.transpose() * inv.asDiagonal() * sums;
-    Eigen::Map<const Eigen::MatrixXd> total(scatter_.data(), inputs_, inputs_);
+    Eigen::Map<const Eigen::MatrixXd> total(scatter.data(), inputs_, inputs_);
     Eigen::MatrixXd within = total - classPart;
     const Eigen::MatrixXd between = classPart - n * mean * mean.transpose();
     const double ridge = std::max(within.diagonal().mean(), 1e-9) * regularization;

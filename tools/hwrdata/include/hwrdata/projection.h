@@ -37,13 +37,12 @@ class LdaTrainer {
     Projection train(double regularization = 1e-3) const;
 
   private:
-    void flush() const;
     int classes_, inputs_, outputs_;
     size_t samples_ = 0;
     std::vector<double> classSums_;  // classes x inputs
     std::vector<double> classCounts_;
-    mutable std::vector<double> scatter_;  // inputs x inputs, sum of x x^T
-    mutable std::vector<float> pending_;   // rows not yet folded into scatter_
+    std::vector<double> scatter_;  // inputs x inputs, sum of x x^T: the upper triangle alone
+    std::vector<int> nonzero_;     // the counts of the sample being added that are not zero
 };
 
 struct EncodedProjection {
