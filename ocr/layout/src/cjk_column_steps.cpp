@@ -17,7 +17,7 @@ namespace {
 inline int ColumnOverlap(const OcrNode* a, const OcrNode* b) {
     return std::min(a->box.right, b->box.right) - std::max(a->box.left, b->box.left);
 }
-inline int RowOverlap(const OcrNode* a, const OcrNode* b) {
+inline int ColumnRowOverlap(const OcrNode* a, const OcrNode* b) {
     return std::min(a->box.top, b->box.top) - std::max(a->box.bottom, b->box.bottom);
 }
 
@@ -238,7 +238,7 @@ void MarkBreaks(Block& k, OcrNode* l0, long* gapSum, int* gapCount) {
         }
         // Follow the chain: the next line below p, or one sharing rows with p that overlaps the block's first
         // line more.
-        const int yov = RowOverlap(p, x);
+        const int yov = ColumnRowOverlap(p, x);
         const int xa = ColumnOverlap(l0, x);
         if ((yov <= 0 && ColumnOverlap(p, x) > 0) || (10 * yov > hP && xa > best)) {
             p = x;
@@ -263,7 +263,7 @@ int SplitBridgingLines(DaContext* context, OcrNode* group) {
             // Lines side by side sharing over three tenths of their rows, with matching character sizes, mark
             // a gap between two columns.
             if (gap > 300 || SideLinesJoinable(l, n, hL, wL, gap) == 0) continue;
-            if (10 * RowOverlap(l, n) <= 3 * std::min(hL, H(n))) continue;
+            if (10 * ColumnRowOverlap(l, n) <= 3 * std::min(hL, H(n))) continue;
             const int sL = l->charSize, sN = n->charSize;
             const int hi = std::max(sL, sN), lo = std::min(sL, sN);
             if (10 * hi >= 15 * lo ||
@@ -330,7 +330,7 @@ int AlignColumnMargins(DaContext* context, OcrNode* group, int w, int h) {
             joined = true;
             // Follow the chain: the next line below p, or one sharing rows with p that overlaps the block's
             // first line more.
-            const int yov = RowOverlap(p, n), xL = ColumnOverlap(l, n);
+            const int yov = ColumnRowOverlap(p, n), xL = ColumnOverlap(l, n);
             if ((yov <= 0 && ColumnOverlap(p, n) > 0) || (10 * yov > hP && xL > best)) {
                 p = n;
                 hP = H(n);

@@ -17,14 +17,14 @@ constexpr std::uint16_t kUnassigned = 0xFFFF;
 // A pass that keeps reporting joins without merging anything would never end; no real page needs more.
 constexpr int kMaxPasses = 200;
 
-inline int Cy(const OcrNode* n) {
+inline int JoinCentreY(const OcrNode* n) {
     return (n->box.bottom + n->box.top) / 2;
 }
-inline int Cx(const OcrNode* n) {
+inline int JoinCentreX(const OcrNode* n) {
     return (n->box.left + n->box.right) / 2;
 }
 // Rows shared by two lines (min top - max bottom) and the column gap (max left - min right).
-inline int RowOverlap(const OcrNode* a, const OcrNode* b) {
+inline int JoinRowOverlap(const OcrNode* a, const OcrNode* b) {
     return std::min(a->box.top, b->box.top) - std::max(a->box.bottom, b->box.bottom);
 }
 inline int ColumnGap(const OcrNode* a, const OcrNode* b) {
@@ -243,7 +243,8 @@ int JoinLinesByNeighbourSearch(DaContext* context, OcrNode* group, int s, int di
                     ((10 * lh >= 17 * ch && 10 * lh >= 15 * s) || (10 * ch >= 17 * lh && 10 * ch >= 15 * s)))
                     continue;
                 const int mn = std::min(lh, ch), mx = std::max(lh, ch);
-                const int ov = RowOverlap(l, c), gap = ColumnGap(l, c), dcy = std::abs(Cy(l) - Cy(c));
+                const int ov = JoinRowOverlap(l, c), gap = ColumnGap(l, c),
+                          dcy = std::abs(JoinCentreY(l) - JoinCentreY(c));
                 // Join when the rows overlap enough for the gap between the lines.
                 bool join = (10 * ov > 6 * mx && gap < std::min(mx, s)) ||
                             (mx - mn <= 29 && 3 * ov > 2 * mn && gap < std::min(mn, 25)) ||
@@ -289,7 +290,7 @@ int AbsorbLinesIntoWider(DaContext* context, OcrNode* group) {
                 // Only a wider line, nine tenths as tall or more and sharing over half the rows, can absorb
                 // it.
                 if (Dw(m) <= Dw(l) || 10 * H(m) < 9 * lh) continue;
-                const int ov = RowOverlap(l, m);
+                const int ov = JoinRowOverlap(l, m);
                 if (2 * (ov + 1) <= lh) continue;
                 const int mm = MeanChildHeight(m);
                 // The host's characters may be larger than the line's by a factor that shrinks as the line
@@ -309,7 +310,8 @@ int AbsorbLinesIntoWider(DaContext* context, OcrNode* group) {
                 float slope = 0, intercept = 0;
                 if (!LineFit(m, &slope, &intercept)) continue;
                 const int d =
-                    std::abs(Cy(l) - static_cast<int>(slope * static_cast<float>(Cx(l)) + intercept));
+                    std::abs(JoinCentreY(l) -
+                             static_cast<int>(slope * static_cast<float>(JoinCentreX(l)) + intercept));
                 if (d <= bestD && (10 * d < 7 * mm || (mm <= 80 && lm <= 80 && d < mm))) {
                     bestD = d;
                     chosen = m;
@@ -348,11 +350,13 @@ int JoinLinesByPairTest(DaContext* context, OcrNode* group) {
             // Forward searches stop for the pass once one succeeds; backward searches run for every line.
             if (!forwardDone) {
                 for (OcrNode* c = l->next; c != nullptr && !found; c = c->next)
-                    found = LineContinuesAt(l, c, size, lh, Cx(l), Cy(l), labels.table(), p, true) != 0;
+                    found = LineContinuesAt(l, c, size, lh, JoinCentreX(l), JoinCentreY(l), labels.table(), p,
+                                            true) != 0;
                 forwardDone = found;
             }
             for (OcrNode* c = l->prev; c != nullptr && !found; c = c->prev)
-                found = LineContinuesAt(l, c, size, lh, Cx(l), Cy(l), labels.table(), p, false) != 0;
+                found = LineContinuesAt(l, c, size, lh, JoinCentreX(l), JoinCentreY(l), labels.table(), p,
+                                        false) != 0;
             success = success || found;
         }
         if (!success) break;
@@ -521,7 +525,7 @@ int JoinStackedLines(DaContext* context, OcrNode* group) {
                         std::max(l->box.top, m->box.top) - std::min(l->box.bottom, m->box.bottom);
                     const bool close =
                         !(14 * small <= 10 * big && 10 * mx >= 14 * mn) && 10 * big < 15 * small;
-                    if (10 * span < 15 * mx && span < 2 * mn && 10 * RowOverlap(l, m) > 3 * mn && close &&
+                    if (10 * span < 15 * mx && span < 2 * mn && 10 * JoinRowOverlap(l, m) > 3 * mn && close &&
                         gap > 0) {
                         const int x0 = std::min(l->box.right, m->box.right),
                                   x1 = std::max(l->box.left, m->box.left);
@@ -555,7 +559,7 @@ int JoinStackedLines(DaContext* context, OcrNode* group) {
             for (OcrNode* m = l->next; m != nullptr;) {
                 OcrNode* next = m->next;
                 // Joined lines must stay within 1.7 times the taller line's height in rows.
-                if (m->weight == l->weight && RowOverlap(l, m) >= 0) {
+                if (m->weight == l->weight && JoinRowOverlap(l, m) >= 0) {
                     const int span =
                         std::max(l->box.top, m->box.top) - std::min(l->box.bottom, m->box.bottom);
                     if (10 * span <= 17 * std::max(H(l), H(m))) {

@@ -11,14 +11,14 @@ namespace ocr::cjk {
 
 namespace {
 
-inline int Width(const OcrNode* n) {
+inline int LineTestWidth(const OcrNode* n) {
     return n->box.right - n->box.left + 1;
 }
-inline int Height(const OcrNode* n) {
+inline int LineTestHeight(const OcrNode* n) {
     return n->box.top - n->box.bottom + 1;
 }
 inline int Extent(const OcrNode* n) {
-    return std::max(Width(n), Height(n));
+    return std::max(LineTestWidth(n), LineTestHeight(n));
 }
 inline int OverlapX(const OcrNode* a, const OcrNode* b) {
     return std::min(a->box.right, b->box.right) - std::max(a->box.left, b->box.left);
@@ -28,7 +28,7 @@ inline int OverlapY(const OcrNode* a, const OcrNode* b) {
 }
 
 bool TallChar(const OcrNode* c, const OcrNode* line) {
-    return (Height(c) - 1) * 3 + 3 >= 2 * line->charSize;
+    return (LineTestHeight(c) - 1) * 3 + 3 >= 2 * line->charSize;
 }
 const OcrNode* FirstTall(const OcrNode* line) {
     for (const OcrNode* c = line->firstChild; c != nullptr; c = c->next)
@@ -48,9 +48,9 @@ int StackedOverlap(const OcrNode* a, const OcrNode* b, int w) {
     const int ov = std::max(0, OverlapX(a, b));
     if (b->charSize == 0) return 0;
     // Lines sharing more than a tenth of the second one's height lie side by side, not stacked.
-    if (OverlapY(a, b) * 10 > Height(b)) return 0;
+    if (OverlapY(a, b) * 10 > LineTestHeight(b)) return 0;
     // Stacked when they share six tenths of the narrower width; a slighter horizontal touch counts as -1.
-    if (ov * 10 >= 6 * std::min(w, Width(b))) return 1;
+    if (ov * 10 >= 6 * std::min(w, LineTestWidth(b))) return 1;
     return ov >= 1 ? -1 : 0;
 }
 
@@ -60,10 +60,10 @@ int StackedOverlapSized(const OcrNode* a, OcrNode* b, int v, int w) {
     if (sb == 0 || !(sa + sb < 3 * sb && 2 * sb < (3 * (sa + sb)) / 2)) return 0;
     if (OverlapY(a, b) * 10 > v) return 0;
     const int ov = std::max(0, OverlapX(a, b));
-    if (ov * 10 >= 6 * std::min(w, Width(b))) {
+    if (ov * 10 >= 6 * std::min(w, LineTestWidth(b))) {
         // A line over 3.2 character sizes tall is no single line: clear its size so it takes no part in
         // joins.
-        if (Height(b) * 10 > 32 * sb) {
+        if (LineTestHeight(b) * 10 > 32 * sb) {
             b->charSize = 0;
             return 0;
         }
@@ -79,12 +79,12 @@ int SideLinesJoinable(const OcrNode* a, OcrNode* b, int m, int s, int limit) {
     const int c = b->charSize;
     if (c == 0) return 0;
     // A line over 3.2 character sizes tall is no single line: clear its size so it takes no part in joins.
-    if (Height(b) * 10 > 32 * c) {
+    if (LineTestHeight(b) * 10 > 32 * c) {
         b->charSize = 0;
         return 0;
     }
-    const int h = std::max(Height(b), m);
-    if (s < limit && Width(b) < limit) return 0;
+    const int h = std::max(LineTestHeight(b), m);
+    if (s < limit && LineTestWidth(b) < limit) return 0;
     if (5 * h < limit) return 0;
     // The facing tall characters (the left line's last, the right line's first) must share rows, so the join
     // stays on one text row.
@@ -109,7 +109,7 @@ OcrNode* LineLooksLikeText(OcrNode* line, int x0, int x1, int w, int mode) {
         if (ch->box.left > x1) break;
         if (ch->box.right < x0) continue;
         coverage += std::max(0, std::min<int>(ch->box.right, x1) - std::max<int>(ch->box.left, x0));
-        const int cw = Width(ch), chh = Height(ch);
+        const int cw = LineTestWidth(ch), chh = LineTestHeight(ch);
         // A piece's size is its thin side when it is a sliver (over 3.5:1), else its long side, or its height
         // when it is a wide run of touching characters.
         int z = std::min(cw, chh);
@@ -125,7 +125,9 @@ OcrNode* LineLooksLikeText(OcrNode* line, int x0, int x1, int w, int mode) {
         }
         const OcrNode* d = ch->next;
         if (d == nullptr) continue;
-        const int zd = 2 * Width(d) > 3 * c && 2 * Width(d) > 3 * Height(d) ? Height(d) : Extent(d);
+        const int zd = 2 * LineTestWidth(d) > 3 * c && 2 * LineTestWidth(d) > 3 * LineTestHeight(d)
+                           ? LineTestHeight(d)
+                           : Extent(d);
         const int larger = std::max(z, zd), smaller = std::min(z, zd);
         // A gap wider than the larger of the two neighbours ends the run of text.
         if (d->box.left - ch->box.right > larger) break;
@@ -275,8 +277,8 @@ int SplitLineAtGap(OcrNodeList* list, OcrNode* group, OcrNode* line, int x, int 
         // Narrow characters beside a wide enough gap leave part of their cell empty: take half of that from
         // the gap.
         if (gap * 10 >= t) {
-            if (10 * Width(p) < 8 * c) gap -= (c - Width(p)) / 2;
-            if (10 * Width(split) < 8 * c) gap -= (c - Width(split)) / 2;
+            if (10 * LineTestWidth(p) < 8 * c) gap -= (c - LineTestWidth(p)) / 2;
+            if (10 * LineTestWidth(split) < 8 * c) gap -= (c - LineTestWidth(split)) / 2;
         }
         // Gaps under the threshold are passed over, and so are those away from x and outside the span (for a
         // threshold of 20 pixels or more, only those under twice it).
@@ -377,7 +379,7 @@ int StackedCharTest(const OcrNode* a, OcrNode* b, int* y, int x0, int x1, int v,
     const bool lone = b->firstChild != nullptr && b->firstChild->next == nullptr;
     // A lone sliver (five times longer than thin) is measured by its thin side.
     auto extent = [&](const OcrNode* c) {
-        const int larger = Extent(c), smaller = std::min(Width(c), Height(c));
+        const int larger = Extent(c), smaller = std::min(LineTestWidth(c), LineTestHeight(c));
         return lone && larger - 1 >= 5 * smaller ? smaller : larger;
     };
     const int sizes = std::min(a->charSize, b->charSize);
@@ -424,7 +426,7 @@ int JoinAcrossBreak(OcrNodeList* list, OcrNode* l, BreakTable table, const OcrNo
     if (table.records == nullptr || own == nullptr || own->flag == 0) return 0;
     OcrNode* n = l->next;
     if (n == nullptr) return 0;
-    auto wide = [](const OcrNode* x) { return Width(x) * 5 >= Height(x) * 3; };
+    auto wide = [](const OcrNode* x) { return LineTestWidth(x) * 5 >= LineTestHeight(x) * 3; };
     if (!wide(l) || !wide(n)) return 0;
     const OcrNode* r = n->next;
     while (r != nullptr && (r->weight == 0 || record(r) == nullptr || record(r)->value != v))
@@ -448,8 +450,10 @@ int JoinAcrossBreak(OcrNodeList* list, OcrNode* l, BreakTable table, const OcrNo
             if (r != nullptr) edge = d == 2 ? r->box.left - r->charSize : r->box.right + r->charSize;
         }
         bool shape = false;
-        if (mark && d == 2) shape = Width(l) * 10 >= Height(l) * 7 && (edge == 0 || l->box.left >= edge);
-        if (mark && d == 3) shape = Width(n) * 10 >= Height(n) * 7 && (edge == 0 || l->box.right <= edge);
+        if (mark && d == 2)
+            shape = LineTestWidth(l) * 10 >= LineTestHeight(l) * 7 && (edge == 0 || l->box.left >= edge);
+        if (mark && d == 3)
+            shape = LineTestWidth(n) * 10 >= LineTestHeight(n) * 7 && (edge == 0 || l->box.right <= edge);
         // The sizes must agree within a tenth, or a lone character on the break side be 10 to 40% smaller.
         const int a = l->charSize, b = n->charSize;
         bool sized;
@@ -493,7 +497,7 @@ int JoinAcrossBreak(OcrNodeList* list, OcrNode* l, BreakTable table, const OcrNo
 
 OcrNode* FindHostLine(OcrNode* group, const OcrNode* line, bool markedOnly) {
     if ((markedOnly && line->weight == 0) || line->firstChild == nullptr) return nullptr;
-    const int w = Width(line), h = Height(line);
+    const int w = LineTestWidth(line), h = LineTestHeight(line);
     enum { kNone, kA, kB, kC } mode = kNone;
     // Lines that may be a small mark belonging to another line: a lone small piece (kA), a narrow upright
     // line (kB), or a flat one when written across (kC).
@@ -517,7 +521,7 @@ OcrNode* FindHostLine(OcrNode* group, const OcrNode* line, bool markedOnly) {
     int best = 32767;
     for (OcrNode* m = group->firstChild; m != nullptr; m = m->next) {
         if (m == line || m->orient != line->orient || (markedOnly && m->weight == 0)) continue;
-        const int hm = Height(m), centre = (m->box.bottom + m->box.top) / 2;
+        const int hm = LineTestHeight(m), centre = (m->box.bottom + m->box.top) / 2;
         const bool within = m->box.left <= line->box.left && line->box.right <= m->box.right;
         const bool high = line->box.bottom > centre && 3 * (line->box.bottom - m->box.top) <= hm;
         const bool low = line->box.top < centre && 3 * (m->box.bottom - line->box.top) <= hm;
@@ -530,7 +534,7 @@ OcrNode* FindHostLine(OcrNode* group, const OcrNode* line, bool markedOnly) {
             if (x == nullptr) continue;
             int found = 32767;
             if (RectOverlapsX(x->box, f->box)) {
-                if (3 * gapTo(x) <= Height(x)) found = gapTo(x);
+                if (3 * gapTo(x) <= LineTestHeight(x)) found = gapTo(x);
             } else {
                 for (const OcrNode* c = x->prev; c != nullptr && c->box.right >= x->box.left - 2 * hm;
                      c = c->prev)
@@ -567,7 +571,7 @@ int LineContinuesAt(const OcrNode* a, const OcrNode* b, int s, int w, int x, int
     if (b->weight >= table.count || a->weight >= table.count || table.entries[b->weight] != 0xFFFF ||
         a->orient != b->orient)
         return 0;
-    const int h = Height(b);
+    const int h = LineTestHeight(b);
     // b must share rows with a, be at least s tall and within four times s.
     if (std::max(h, s) > 4 * std::min(h, s) || b->box.top <= a->box.bottom || b->box.bottom >= a->box.top ||
         h - 1 < s)
@@ -578,7 +582,8 @@ int LineContinuesAt(const OcrNode* a, const OcrNode* b, int s, int w, int x, int
     // A b of two to three times s continues a only when flat and wide enough; a shorter one must be within 9
     // pixels of s.
     if (h >= 2 * s) {
-        if (h * 10 <= m || s > 50 || h >= 3 * s || a->box.right - a->box.left >= 2 * w || Width(b) < 3 * h)
+        if (h * 10 <= m || s > 50 || h >= 3 * s || a->box.right - a->box.left >= 2 * w ||
+            LineTestWidth(b) < 3 * h)
             return 0;
     } else if (s - h > 9) {
         return 0;
@@ -625,7 +630,7 @@ OcrNode* NearestSideLine(OcrImage image, OcrNode* groups, const OcrNode* line, i
             // The nearest line on the chosen side sharing about three fifths of the smaller height, within a
             // fifth of the page.
             if (bottom >= top) continue;
-            const int smaller = std::min(Height(m), Height(line));
+            const int smaller = std::min(LineTestHeight(m), LineTestHeight(line));
             if (!((top - bottom) * 5 + 10 > 3 * (smaller - 1) + 3)) continue;
             const int gap = left ? line->box.left - m->box.right : m->box.left - line->box.right;
             if (gap < 0 || gap >= limit) continue;
@@ -638,7 +643,7 @@ OcrNode* NearestSideLine(OcrImage image, OcrNode* groups, const OcrNode* line, i
 }
 
 OcrNode* SideLineChain(OcrImage image, OcrNode* groups, const OcrNode* line, int direction, bool above) {
-    const int limit = std::min(SearchLimit(image, direction, false), 2 * Height(line));
+    const int limit = std::min(SearchLimit(image, direction, false), 2 * LineTestHeight(line));
     OcrNode* best = nullptr;
     int bestGap = 0;
     for (OcrNode* g = groups; g != nullptr; g = g->next)
@@ -648,7 +653,7 @@ OcrNode* SideLineChain(OcrImage image, OcrNode* groups, const OcrNode* line, int
                 std::min(m->box.right, line->box.right) - std::max(m->box.left, line->box.left) + 1;
             // The nearest line above or below sharing more than half the narrower width, within twice the
             // line's height.
-            if (2 * ov <= std::min(Width(m), Width(line))) continue;
+            if (2 * ov <= std::min(LineTestWidth(m), LineTestWidth(line))) continue;
             const int gap = above ? m->box.bottom - line->box.top : line->box.bottom - m->box.top;
             if (gap < -22 || gap >= limit) continue;
             // No line of M's chain of left neighbours may start nearer the line's left edge than M does.

@@ -10,10 +10,10 @@ namespace {
 
 constexpr int kMaxCandidates = 10;
 
-inline int Width(const OcrNode* n) {
+inline int NeighbourWidth(const OcrNode* n) {
     return n->box.right - n->box.left + 1;
 }
-inline int Height(const OcrNode* n) {
+inline int NeighbourHeight(const OcrNode* n) {
     return n->box.top - n->box.bottom + 1;
 }
 inline int BoxHeight(PackedRect b) {
@@ -66,14 +66,15 @@ int JudgeNeighbourPair(const OcrNode* l, const OcrNode* c, OcrNode** candidates,
                        int s, int v, std::int32_t* pairs, int* pairCount) {
     // Only a candidate at least 21 pixels tall and 11 wide is judged, against the candidates after it that
     // share six tenths of the narrower of its width and l's in columns.
-    if (c == nullptr || c->box.top - c->box.bottom < 20 || 2 * Width(c) < 21 || i + 1 > last) return 0;
+    if (c == nullptr || c->box.top - c->box.bottom < 20 || 2 * NeighbourWidth(c) < 21 || i + 1 > last)
+        return 0;
     for (int j = i + 1; j <= last && j < kMaxCandidates; ++j) {
         const OcrNode* d = candidates[j];
         if (d == nullptr || d == c) continue;
         const int ov = std::min(d->box.right, c->box.right) - std::max(d->box.left, c->box.left);
-        if (ov < 1 || ov * 10 < 6 * std::min(w, Width(c))) continue;
+        if (ov < 1 || ov * 10 < 6 * std::min(w, NeighbourWidth(c))) continue;
         // Two over 1.5 sizes tall are both dropped.
-        if (2 * Height(c) > 3 * s && 2 * Height(d) > 3 * s) {
+        if (2 * NeighbourHeight(c) > 3 * s && 2 * NeighbourHeight(d) > 3 * s) {
             Clear(candidates, i, j);
             return 0;
         }
@@ -81,8 +82,9 @@ int JudgeNeighbourPair(const OcrNode* l, const OcrNode* c, OcrNode** candidates,
         // Two small upright ones (each at most 1.5 heights wide and half a size tall) are dropped when
         // together they span over eight tenths of l's size; two single characters apart in rows are noted as
         // a pair.
-        if (2 * Width(c) <= 3 * Height(c) && 2 * Width(d) <= 3 * Height(d) && 2 * Height(c) <= s &&
-            2 * Height(d) <= s) {
+        if (2 * NeighbourWidth(c) <= 3 * NeighbourHeight(c) &&
+            2 * NeighbourWidth(d) <= 3 * NeighbourHeight(d) && 2 * NeighbourHeight(c) <= s &&
+            2 * NeighbourHeight(d) <= s) {
             if ((top - bottom) * 10 > 8 * l->charSize) {
                 Clear(candidates, i, j);
             } else if (Children(c) == 1 && Children(d) == 1 && !RectOverlapsY(c->box, d->box) && i >= 0 &&
@@ -92,7 +94,7 @@ int JudgeNeighbourPair(const OcrNode* l, const OcrNode* c, OcrNode** candidates,
             }
             return 0;
         }
-        if (d->box.top - d->box.bottom < 20 || 2 * Width(d) < 21) continue;
+        if (d->box.top - d->box.bottom < 20 || 2 * NeighbourWidth(d) < 21) continue;
         const int spanLeft = std::min(c->box.left, d->box.left),
                   spanRight = std::max(c->box.right, d->box.right);
         // l's reach towards the pair, widened by other candidates lying between the two.
@@ -126,7 +128,7 @@ const OcrNode* FindSideLineOfSize(const OcrNode* l, int s, PackedRect u) {
     int reach = 6 * (u.left - l->box.right) / 10;
     const OcrNode* found = nullptr;
     auto test = [&](const OcrNode* m) {
-        const int d = m->box.left - u.right, h = Height(m);
+        const int d = m->box.left - u.right, h = NeighbourHeight(m);
         if (d < 0 || d > reach || d >= 1000 || 12 * h < 10 * s) return;
         if (10 * h <= 12 * s) {
             found = m;
@@ -162,7 +164,7 @@ int EvaluateNeighbourLines(OcrNode* l, const OcrNode* o, OcrNode** candidates, L
     std::fill(candidates, candidates + kMaxCandidates, nullptr);
     *count = *forwardCount = -1;
     int last = -1;
-    const int w = Width(l);
+    const int w = NeighbourWidth(l);
     const bool narrow = 10 * w < s;
     // Up to ten candidates of l's orientation: first after l (with `stop`, until one lies wholly below it),
     // then before it (with `stop`, up to two sizes above).
@@ -218,7 +220,8 @@ int EvaluateNeighbourLines(OcrNode* l, const OcrNode* o, OcrNode** candidates, L
                     (widest == nullptr || candidates[i]->box.right - candidates[i]->box.left >
                                               widest->box.right - widest->box.left))
                     widest = candidates[i];
-            if (widest != nullptr && 10 * s >= v && 10 * w >= 9 * Width(widest) && Children(widest) < 5)
+            if (widest != nullptr && 10 * s >= v && 10 * w >= 9 * NeighbourWidth(widest) &&
+                Children(widest) < 5)
                 return -2;
         }
     } else if (pairCount >= 0) {
@@ -250,12 +253,12 @@ int EvaluateNeighbourLines(OcrNode* l, const OcrNode* o, OcrNode** candidates, L
         for (int i = 0; i <= last && j == nullptr; ++i) {
             const OcrNode* c = candidates[i];
             if (c == nullptr || c->box.left <= l->box.right) continue;
-            const int n = Children(c), cw = Width(c), ch = Height(c);
+            const int n = Children(c), cw = NeighbourWidth(c), ch = NeighbourHeight(c);
             if (n < 1 || n > 2 || cw - 1 >= s || ch - 1 >= s || 5 * ch > s) continue;
             if ((3 * cw >= s && cw - 1 < 6 * ch) || (3 * cw <= s && 5 * cw <= 6 * ch)) j = c;
         }
         if (j != nullptr) {
-            const int h = Height(j);
+            const int h = NeighbourHeight(j);
             // A small candidate right of l, within l's rows and 1.5 times its own height of it, shares l's
             // label.
             if (h - 1 < s && 2 * (j->box.left - l->box.right) < 3 * h && j->box.bottom >= l->box.bottom &&
@@ -272,15 +275,19 @@ int EvaluateNeighbourLines(OcrNode* l, const OcrNode* o, OcrNode** candidates, L
     const OcrNode* r = nullptr;
     for (int i = 0; i <= last; ++i) {
         const OcrNode* c = candidates[i];
-        if (c == nullptr || Width(c) - 1 >= w || Width(c) - 1 >= 5 * Height(c)) continue;
+        if (c == nullptr || NeighbourWidth(c) - 1 >= w || NeighbourWidth(c) - 1 >= 5 * NeighbourHeight(c))
+            continue;
         if (r == nullptr) {
             r = c;
             continue;
         }
         const int gap = RectGap(r->box, c->box, 1);
-        if (gap <= 0 || gap == 999 || gap >= Height(r)) continue;
-        if (2 * Width(c) > 3 * Width(r) || 2 * Width(r) > 3 * Width(c)) continue;
-        if (2 * Height(c) > 3 * Height(r) || 2 * Height(r) > 3 * Height(c)) continue;
+        if (gap <= 0 || gap == 999 || gap >= NeighbourHeight(r)) continue;
+        if (2 * NeighbourWidth(c) > 3 * NeighbourWidth(r) || 2 * NeighbourWidth(r) > 3 * NeighbourWidth(c))
+            continue;
+        if (2 * NeighbourHeight(c) > 3 * NeighbourHeight(r) ||
+            2 * NeighbourHeight(r) > 3 * NeighbourHeight(c))
+            continue;
         PackedRect u;
         RectUnion(r->box, c->box, &u);
         const int uw = u.right - u.left + 1;
@@ -302,7 +309,7 @@ int EvaluateNeighbourLines(OcrNode* l, const OcrNode* o, OcrNode** candidates, L
     for (int i = 0; i <= last; ++i) {
         if (candidates[i] == nullptr) continue;
         ++total;
-        if (Width(candidates[i]) - 1 < 3 * Height(candidates[i])) ++notWide;
+        if (NeighbourWidth(candidates[i]) - 1 < 3 * NeighbourHeight(candidates[i])) ++notWide;
     }
     return 2 * notWide < total ? verdict : -1;
 }

@@ -14,19 +14,19 @@ namespace {
 
 constexpr std::uint32_t kNeverMerged = 9999;
 
-inline int Cx(const OcrNode* n) {
+inline int RegroupCentreX(const OcrNode* n) {
     return (n->box.left + n->box.right) >> 1;
 }
-inline int Cy(const OcrNode* n) {
+inline int RegroupCentreY(const OcrNode* n) {
     return (n->box.bottom + n->box.top) >> 1;
 }
 
 }  // namespace
 
 int CentresAligned(const OcrNode* a, const OcrNode* b) {
-    const bool close = std::abs(Cx(a) - Cx(b)) < 4 * (std::max(Dh(a), Dh(b)) + 1);
-    if (a->box.bottom < Cy(b) && Cy(b) < a->box.top && close) return 1;
-    return close && b->box.bottom < Cy(a) && Cy(a) < b->box.top ? 1 : 0;
+    const bool close = std::abs(RegroupCentreX(a) - RegroupCentreX(b)) < 4 * (std::max(Dh(a), Dh(b)) + 1);
+    if (a->box.bottom < RegroupCentreY(b) && RegroupCentreY(b) < a->box.top && close) return 1;
+    return close && b->box.bottom < RegroupCentreY(a) && RegroupCentreY(a) < b->box.top ? 1 : 0;
 }
 
 int CollectAlignedLabels(const OcrNode* first, const OcrNode* x, std::int32_t* labels) {

@@ -16,16 +16,16 @@ namespace ocr {
 
 namespace {
 
-int Height(const OcrNode* n) {
+int PassHeight(const OcrNode* n) {
     return n->box.top - n->box.bottom + 1;
 }
-int Width(const OcrNode* n) {
+int PassWidth(const OcrNode* n) {
     return n->box.right - n->box.left + 1;
 }
-long Area(const OcrNode* n) {
+long PassArea(const OcrNode* n) {
     return static_cast<long>(n->box.right + 1 - n->box.left) * (n->box.top + 1 - n->box.bottom);
 }
-int Lines(const OcrNode* g) {
+int PassLineCount(const OcrNode* g) {
     return static_cast<int>(ChildCount(g));
 }
 int PageW(OcrImage image) {
@@ -59,7 +59,7 @@ void AbsorbInto(OcrNodeList* tree, OcrNode* h, OcrNode* g) {
 
 // A group h of g's orientation goes into g when its lines lie in or beside g's lines.
 bool AbsorbsSameOrient(const OcrNode* g, const OcrNode* h, int size) {
-    const int hG = Height(g), sG = g->charSize;
+    const int hG = PassHeight(g), sG = g->charSize;
     int n = 0;
     // Count h's lines that cross g's box.
     for (const OcrNode* l = h->firstChild; l != nullptr; l = l->next)
@@ -71,9 +71,9 @@ bool AbsorbsSameOrient(const OcrNode* g, const OcrNode* h, int size) {
     const bool horizontal = g->orient == 0;
     int intersecting = 0, matched = 0;
     for (const OcrNode* l = h->firstChild; l != nullptr; l = l->next) {
-        const int hL = Height(l);
+        const int hL = PassHeight(l);
         for (const OcrNode* m = g->firstChild; m != nullptr; m = m->next) {
-            const int hM = Height(m);
+            const int hM = PassHeight(m);
             // A line as tall as a group over 250 pixels is no guide: skip it.
             if (hG > 250 && hM == hG) continue;
             // An h line crossing a g line counts as inside g.
@@ -125,7 +125,7 @@ bool SameLineHalves(const OcrNode* g, const OcrNode* h) {
     const OcrNode* b = h->firstChild;
     for (const OcrNode* a = g->firstChild; a != nullptr && b != nullptr; a = a->next, b = b->next) {
         const int ov = RectOverlapLength(a->box, b->box, alongY);
-        if (10 * ov < 8 * Width(a) && 10 * ov < 8 * Width(b)) return false;
+        if (10 * ov < 8 * PassWidth(a) && 10 * ov < 8 * PassWidth(b)) return false;
     }
     return true;
 }
@@ -151,14 +151,14 @@ bool StackedBlocks(const OcrNode* g, const OcrNode* h, int m, int size) {
     // A small block always joins; a single line joins a block when its characters are under 1.5 times the
     // block's.
     if (IsSmall(g, size) || IsSmall(h, size)) return true;
-    const int lG = Lines(g), lH = Lines(h);
+    const int lG = PassLineCount(g), lH = PassLineCount(h);
     if (lG == 1 && lH >= 2) return 2 * sG < 3 * sH;
     if (lG >= 2 && lH == 1) return 2 * sH < 3 * sG;
     return lG >= 2 && lH >= 2;
 }
 
 bool OneLineInLine(const OcrNode* g, const OcrNode* h, int d, int m, int size) {
-    if (Lines(h) != 1) return false;
+    if (PassLineCount(h) != 1) return false;
     const int lg = SharedLineGap(g, h, m, size);
     if (!RectOverlapsY(g->box, h->box) || d >= 2 * lg) return false;
     // A one-line h joins when a line of g shares eight tenths of its height and it lies within three heights
@@ -166,7 +166,7 @@ bool OneLineInLine(const OcrNode* g, const OcrNode* h, int d, int m, int size) {
     int best = 0;
     for (const OcrNode* l = g->firstChild; l != nullptr; l = l->next)
         best = std::max<int>(best, RectOverlapLength(l->box, h->box, 1));
-    return 10 * best >= 8 * Height(h) && RectGapX(g->box, h->box) <= 3 * Height(h);
+    return 10 * best >= 8 * PassHeight(h) && RectGapX(g->box, h->box) <= 3 * PassHeight(h);
 }
 
 // A neighbour h of the other orientation that, turned, reads as part of g.
@@ -175,7 +175,7 @@ bool TurnedNeighbour(const OcrNode* g, const OcrNode* h, int d, int m, bool sim,
     const int sG = g->charSize, sH = h->charSize;
     // A close one-line h, under two sizes high once turned, joins when its characters within g's rows each
     // lie on a line of g.
-    if (Lines(h) == 1 && d < 2 * m && g->firstChild != nullptr && hb.top - hb.bottom < 2 * sG) {
+    if (PassLineCount(h) == 1 && d < 2 * m && g->firstChild != nullptr && hb.top - hb.bottom < 2 * sG) {
         int inside = 0, placed = 0;
         for (const OcrNode* c = h->firstChild->firstChild; c != nullptr; c = c->next) {
             const PackedRect cb = OtherFrame(c->box, h->orient, image);
@@ -189,8 +189,8 @@ bool TurnedNeighbour(const OcrNode* g, const OcrNode* h, int d, int m, bool sim,
         if (inside == placed && inside > 0) return true;
     }
     // Otherwise h must be under two character sizes high and close for its size and line count.
-    const int x = Lines(h) == 1 ? 2 * m : m / 2;
-    if (Height(h) >= 2 * sH || !((d < x && sim) || (d < m && !sim && d > 0))) return false;
+    const int x = PassLineCount(h) == 1 ? 2 * m : m / 2;
+    if (PassHeight(h) >= 2 * sH || !((d < x && sim) || (d < m && !sim && d > 0))) return false;
     const int hh = hb.top - hb.bottom;
     int counted = 0;
     bool allOverlap = true;
@@ -228,7 +228,7 @@ void SortGroupsByArea(OcrNodeList* tree, bool ascending) {
     while (cur != nullptr) {
         OcrNode* pick = cur;
         for (OcrNode* x = cur->next; x != nullptr; x = x->next)
-            if (ascending ? Area(x) < Area(pick) : Area(x) > Area(pick)) pick = x;
+            if (ascending ? PassArea(x) < PassArea(pick) : PassArea(x) > PassArea(pick)) pick = x;
         if (pick == cur) {
             cur = cur->next;
         } else {
@@ -243,8 +243,8 @@ int JoinOneRowGroupLines(OcrNodeList* tree, int size) {
         const int c = g->charSize;
         // A group no taller than 1.2 character sizes and five wide holds one row: join all its lines into
         // one.
-        if (Lines(g) < 2 || c > 2 * size || 10 * (g->box.top - g->box.bottom) + 10 > 12 * c ||
-            Width(g) < 5 * c)
+        if (PassLineCount(g) < 2 || c > 2 * size || 10 * (g->box.top - g->box.bottom) + 10 > 12 * c ||
+            PassWidth(g) < 5 * c)
             continue;
         OcrNode* first = g->firstChild;
         while (first->next != nullptr) {
@@ -267,8 +267,8 @@ int AbsorbGroups(OcrNodeList* tree, int size, OcrImage image) {
             const int sG = g->charSize, sH = h->charSize;
             // Only a group overlapping g, no larger in area or lines, with characters under 1.5 times g's,
             // can be absorbed.
-            if (h == g || !NodeBoxesIntersect(g, h, w, ph) || Area(h) > Area(g) || Lines(h) > Lines(g) ||
-                2 * sH > 3 * sG) {
+            if (h == g || !NodeBoxesIntersect(g, h, w, ph) || PassArea(h) > PassArea(g) ||
+                PassLineCount(h) > PassLineCount(g) || 2 * sH > 3 * sG) {
                 h = next;
                 continue;
             }
@@ -294,13 +294,14 @@ int MergeNeighbourGroups(OcrNodeList* tree, int size, OcrImage image) {
     int changed = 0;
     for (OcrNode* g = tree->firstGroup; g != nullptr; g = g->next) {
         // On a large page a single line over a quarter of the page long is left alone.
-        if (q > 500 && Lines(g) == 1 && std::max(g->box.top - g->box.bottom, g->box.right - g->box.left) >= q)
+        if (q > 500 && PassLineCount(g) == 1 &&
+            std::max(g->box.top - g->box.bottom, g->box.right - g->box.left) >= q)
             continue;
         for (OcrNode* h = tree->firstGroup; h != nullptr;) {
             const int sG = g->charSize, sH = h->charSize;
             // Candidates lie apart from g, at most twice its area; a small g does not take an h with
             // characters over twice its own.
-            if (h == g || Area(g) < Area(h) / 2 || NodeBoxesIntersect(g, h, w, ph) != 0 ||
+            if (h == g || PassArea(g) < PassArea(h) / 2 || NodeBoxesIntersect(g, h, w, ph) != 0 ||
                 (IsSmall(g, size) && !IsSmall(h, size) && sH / 2 > sG)) {
                 h = h->next;
                 continue;
@@ -312,7 +313,7 @@ int MergeNeighbourGroups(OcrNodeList* tree, int size, OcrImage image) {
             if (h->orient == g->orient) {
                 // Same orientation: halves of the same lines side by side, blocks one above the other, or a
                 // single line beside g's lines.
-                merge = (d < m / 2 && sim && Lines(g) == Lines(h) && SameLineHalves(g, h)) ||
+                merge = (d < m / 2 && sim && PassLineCount(g) == PassLineCount(h) && SameLineHalves(g, h)) ||
                         StackedBlocks(g, h, m, size) || OneLineInLine(g, h, d, m, size);
             } else {
                 // The other orientation: h is turned when, turned, it reads as part of g.
@@ -340,7 +341,7 @@ void MergeSameRowLines(OcrNodeList* tree, OcrNode* group) {
             if (b != a) {
                 const int ov = RectOverlapLength(a->box, b->box, 1);
                 // Lines sharing seven tenths of the shorter one's height are one row: join them.
-                if (ov >= 0 && 10 * ov >= 7 * std::min(Height(a), Height(b))) {
+                if (ov >= 0 && 10 * ov >= 7 * std::min(PassHeight(a), PassHeight(b))) {
                     InsertLine(b, a);
                     UpdateLineRange(a, 1);
                     ReturnLine(tree, b);
@@ -357,7 +358,7 @@ enum GroupClass : std::uint32_t { kRemove = 0, kText = 1, kDoubtful = 2, kCluste
 
 // A group of large characters may be a picture or doubtful; answers true when its class is settled.
 bool ClassifyLargeGroup(OcrNode* g, int size, int size1, std::uint32_t* cls) {
-    const int c = g->charSize, k = Lines(g);
+    const int c = g->charSize, k = PassLineCount(g);
     const bool huge = c > 10 * size;
     const bool pic = huge && IsSparseMixedBlock(g) != 0;
     int pictureLike = 0, maxC = 0, wide = 0;
@@ -370,7 +371,7 @@ bool ClassifyLargeGroup(OcrNode* g, int size, int size1, std::uint32_t* cls) {
         // The most characters in a line of normal size for the group, and the lines spanning half the group's
         // width.
         if (c < 5 * t) maxC = std::max(maxC, nC);
-        if (2 * (l->box.right - l->box.left) + 2 >= Width(g)) ++wide;
+        if (2 * (l->box.right - l->box.left) + 2 >= PassWidth(g)) ++wide;
     }
     const bool allPicture = pictureLike == k;
     // A group of picture-like lines goes, unless it is one or two lines all wide across the group.
@@ -392,9 +393,9 @@ bool ClassifyLargeGroup(OcrNode* g, int size, int size1, std::uint32_t* cls) {
 }
 
 std::uint32_t ClassifySmallGroup(const OcrNode* g, int size, int q, int half) {
-    const int c = g->charSize, k = Lines(g), width = Width(g);
+    const int c = g->charSize, k = PassLineCount(g), width = PassWidth(g);
     // More than four lines, or a quarter of the page tall, is text.
-    if (k > 4 || Height(g) >= q) return kText;
+    if (k > 4 || PassHeight(g) >= q) return kText;
     // Otherwise a group under five of its characters wide is doubtful (for large characters, under 2.5, or
     // under 3 when it spans half the page).
     if (c < 3 * size) return width < 5 * c ? kDoubtful : kText;
@@ -406,7 +407,7 @@ bool IsBadLine(const OcrNode* line, int n) {
     int counted = 0, small = 0, tiny = 0;
     double sw = 0, sh = 0, sww = 0, shh = 0;
     for (const OcrNode* c = line->firstChild; c != nullptr; c = c->next) {
-        const int cw = Width(c), ch = Height(c);
+        const int cw = PassWidth(c), ch = PassHeight(c);
         // Pieces of twelve sizes or more are left out.
         if (cw >= 12 * n || ch >= 12 * n) continue;
         ++counted;
@@ -490,7 +491,7 @@ int PruneGroups(OcrNodeList* tree, std::int16_t code, int size1, int size2, OcrI
         }
         // Up to three short lines thinner than the smaller character size are not text (a lone line taller
         // than its characters is kept).
-        if (k < 4 && !(k == 1 && Height(g) >= g->charSize)) {
+        if (k < 4 && !(k == 1 && PassHeight(g) >= g->charSize)) {
             bool fewChars = true;
             for (const OcrNode* l = g->firstChild; l != nullptr; l = l->next)
                 if (ChildCount(l) > 5) fewChars = false;

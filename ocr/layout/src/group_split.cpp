@@ -14,13 +14,13 @@ namespace ocr {
 
 namespace {
 
-int Width(const OcrNode* n) {
+int SplitWidth(const OcrNode* n) {
     return n->box.right - n->box.left + 1;
 }
-long Area(const OcrNode* n) {
+long SplitArea(const OcrNode* n) {
     return static_cast<long>(n->box.right + 1 - n->box.left) * (n->box.top + 1 - n->box.bottom);
 }
-int Lines(const OcrNode* g) {
+int SplitLineCount(const OcrNode* g) {
     return static_cast<int>(ChildCount(g));
 }
 
@@ -101,7 +101,7 @@ int TurnByProfile(OcrNodeList* tree, int size, OcrImage image) {
     for (OcrNode* g = tree->firstGroup; g != nullptr; g = g->next) {
         const int c = g->charSize;
         // A tall narrow group of small characters with no regular line gap is checked by its profile.
-        if (Lines(g) < 2 || 10 * (g->box.top - g->box.bottom) + 10 <= 15 * c ||
+        if (SplitLineCount(g) < 2 || 10 * (g->box.top - g->box.bottom) + 10 <= 15 * c ||
             g->box.right - g->box.left >= 10 * c || c > size || GroupLineGap(g) != 999)
             continue;
         ProfileFacts across, along;
@@ -116,8 +116,8 @@ namespace {
 bool LineGroupAbsorbs(const OcrNode* h, const OcrNode* g) {
     // A one-line group inside g whose characters each line up with a line of g re-reads g's characters:
     // absorb it.
-    if (h == g || Lines(h) > 1 || h->orient != g->orient || Area(h) > Area(g) ||
-        RectIntersects(h->box, g->box) == 0 || Lines(h) > Lines(g) ||
+    if (h == g || SplitLineCount(h) > 1 || h->orient != g->orient || SplitArea(h) > SplitArea(g) ||
+        RectIntersects(h->box, g->box) == 0 || SplitLineCount(h) > SplitLineCount(g) ||
         RectOverlapClass(h->box, g->box, 99, 1) != 0)
         return false;
     if (h->firstChild == nullptr) return false;
@@ -211,7 +211,7 @@ int SplitLineAt(OcrNodeList* tree, OcrNode** partA, OcrNode** partB, OcrNode* li
 }
 
 int SplitGroupAtGap(OcrNodeList* tree, OcrNode* g, int s3) {
-    if (Lines(g) < 3) return 0;
+    if (SplitLineCount(g) < 3) return 0;
     const int half = g->charSize / 2, lineGap = GroupLineGap(g);
     int lg = lineGap;
     // A line gap just under half a character size counts as half a character size.
@@ -224,7 +224,8 @@ int SplitGroupAtGap(OcrNodeList* tree, OcrNode* g, int s3) {
     // A group too short for two lines and a gap is not split.
     if (g->box.top - g->box.bottom < gap + 2 * r + 1) return 0;
     // Horizontal groups under four lines or only about three lines tall need a column gap twice as wide.
-    if (g->orient == 0 && !(5 * (g->box.top - g->box.bottom) + 5 > 6 * (3 * r + 2 * gap) && Lines(g) >= 4))
+    if (g->orient == 0 &&
+        !(5 * (g->box.top - g->box.bottom) + 5 > 6 * (3 * r + 2 * gap) && SplitLineCount(g) >= 4))
         limX = GapLimitBySize(2 * GroupCharGapValue(g), s3);
     if (!GroupProfile(g, 1, &across)) return -2;
     const int gx = across.largestGap, gy = along.largestGap;
@@ -270,7 +271,7 @@ int SplitGroupAtGap(OcrNodeList* tree, OcrNode* g, int s3) {
         if (axis == 1) {
             keep = true;
         } else {
-            const int nA = Lines(a), nB = Lines(b);
+            const int nA = SplitLineCount(a), nB = SplitLineCount(b);
             const int most = std::max(nA, nB);
             // Parts closer than half the column gap, one of them a single line, are not two columns: undo the
             // cut.
@@ -341,11 +342,11 @@ int FindSideBySidePair(OcrNode* first, int s3, OcrNode** pairA, OcrNode** pairB,
 }
 
 int SplitOffSpanningLines(OcrNodeList* tree, OcrNode* g, int s3) {
-    if (Lines(g) < 5) return 0;
+    if (SplitLineCount(g) < 5) return 0;
     OcrNode* pairA = nullptr;
     OcrNode* pairB = nullptr;
     bool putBack = false;
-    const int count = Lines(g);
+    const int count = SplitLineCount(g);
     for (int i = 0; i < count; ++i) {
         OcrNode* x = g->firstChild;
         for (int k = 0; k < i && x != nullptr; ++k)
@@ -419,12 +420,12 @@ int SplitLinesAt(OcrNodeList* tree, OcrNode* g, OcrNode** part, int x, int gapLi
 }
 
 int SplitHeadingOverColumns(OcrNodeList* tree, OcrNode* g) {
-    const int lines = Lines(g);
+    const int lines = SplitLineCount(g);
     // A one- or two-line group over two columns (four lines or more each, within three sizes) may head both.
     if (lines < 1 || lines > 2) return 0;
     const int s = g->charSize;
     auto column = [&](const OcrNode* p) {
-        return p != g && p->orient == g->orient && Lines(p) >= 4 &&
+        return p != g && p->orient == g->orient && SplitLineCount(p) >= 4 &&
                RectOverlapClassX(g->box, p->box, 95) == 0 && RectGap(g->box, p->box, 1) <= 3 * s;
     };
     OcrNode* p = tree->firstGroup;
@@ -436,9 +437,9 @@ int SplitHeadingOverColumns(OcrNodeList* tree, OcrNode* g) {
                                            RectOverlapClassY(x->box, p->box, 90) == 0)))
         x = x->next;
     if (x == nullptr) return 0;
-    const int widths = Width(p) + Width(x);
+    const int widths = SplitWidth(p) + SplitWidth(x);
     // The columns must stand half a character apart and the heading be as wide as both.
-    if (RectGapX(p->box, x->box) < s / 2 || Width(g) < widths) return 0;
+    if (RectGapX(p->box, x->box) < s / 2 || SplitWidth(g) < widths) return 0;
     OcrNode* part = nullptr;
     const int mid = (std::max(p->box.left, x->box.left) + std::min(p->box.right, x->box.right)) / 2;
     // Cut the heading's lines in the middle of the gap between the columns.
@@ -451,7 +452,7 @@ int SplitHeadingOverColumns(OcrNodeList* tree, OcrNode* g) {
     const int leftmost = std::min(p->box.left, x->box.left), rightmost = std::max(p->box.right, x->box.right);
     // A heading part still wider than both columns and reaching beyond them is cut at their outer edge.
     for (OcrNode* t : {g, part}) {
-        if (t == nullptr || t->firstChild == nullptr || Width(t) < widths) continue;
+        if (t == nullptr || t->firstChild == nullptr || SplitWidth(t) < widths) continue;
         const int middle = (t->box.left + t->box.right) / 2;
         int cut = -1;
         if (t->box.left < leftmost) cut = std::min(middle, leftmost - 1);
@@ -472,7 +473,7 @@ int SplitGroups(OcrNodeList* tree, int size) {
     long budget = 4L * kDocumentPoolCapacity;
     for (OcrNode* g = tree->firstGroup; g != nullptr && budget-- > 0;) {
         OcrNode* next = g->next;
-        if (Lines(g) < 2) {
+        if (SplitLineCount(g) < 2) {
             g = next;
             continue;
         }

@@ -12,13 +12,13 @@ namespace ocr {
 
 namespace {
 
-long BoxArea(PackedRect r) {
+long CleanBoxArea(PackedRect r) {
     return static_cast<long>(r.right + 1 - r.left) * (r.top + 1 - r.bottom);
 }
-int BoxWidth(PackedRect r) {
+int CleanBoxWidth(PackedRect r) {
     return r.right + 1 - r.left;
 }
-int Lines(const OcrNode* g) {
+int CleanLineCount(const OcrNode* g) {
     return static_cast<int>(ChildCount(g));
 }
 PackedRect GapBand(PackedRect a, PackedRect b) {
@@ -91,7 +91,7 @@ void DropNoiseSections(OcrNodeList* tree, LayoutEntry* sections, std::int32_t se
         // A section of one lone character is dropped.
         if (first->next == nullptr && first->firstGroup->next == nullptr) {
             OcrNode* g = first->firstGroup;
-            if (Lines(g) == 1 && ChildCount(g->firstChild) == 1) {
+            if (CleanLineCount(g) == 1 && ChildCount(g->firstChild) == 1) {
                 ReturnLooseGroup(tree, g);
                 first->firstGroup = nullptr;
                 first->parent = nullptr;
@@ -128,7 +128,7 @@ void DropNoiseSections(OcrNodeList* tree, LayoutEntry* sections, std::int32_t se
 }
 
 int IsSpread(const OcrNode* g) {
-    const int n = Lines(g), gap = GroupLineGap(g);
+    const int n = CleanLineCount(g), gap = GroupLineGap(g);
     // A group whose height matches its line count at its line pitch (within two lines) is not spread out.
     const int p = g->charSize + gap;
     const int r = (g->box.top + 1 - g->box.bottom) + gap - n * p;
@@ -138,7 +138,7 @@ int IsSpread(const OcrNode* g) {
     for (const OcrNode* a = g->firstChild; a != nullptr; a = a->next)
         for (const OcrNode* b = a->next; b != nullptr; b = b->next)
             if (RectOverlapsX(a->box, b->box)) o = std::max<int>(o, RectOverlapLength(a->box, b->box, 0));
-    return 2 * o < BoxWidth(g->box) ? 1 : 0;
+    return 2 * o < CleanBoxWidth(g->box) ? 1 : 0;
 }
 
 void PruneLooseGroups(OcrNodeList* tree, int m) {
@@ -148,10 +148,10 @@ void PruneLooseGroups(OcrNodeList* tree, int m) {
         // Spread groups go, and so do single lines of one character, lines ten sizes tall, or lines of tall
         // narrow pieces.
         bool drop = IsSpread(g) != 0;
-        if (!drop && Lines(g) == 1) {
+        if (!drop && CleanLineCount(g) == 1) {
             const int n = static_cast<int>(ChildCount(g->firstChild));
             drop = n == 1 || (n >= 2 && (g->box.top - g->box.bottom >= limit ||
-                                         (g->box.top - g->box.bottom + 1) * n > 10 * BoxWidth(g->box)));
+                                         (g->box.top - g->box.bottom + 1) * n > 10 * CleanBoxWidth(g->box)));
         }
         if (drop) ReturnGroup(tree, g);
         g = next;
@@ -234,14 +234,14 @@ void MergeStackedSections(OcrNodeList* tree, LayoutEntry* sections, std::int32_t
         if (twoBlocks) {
             LayoutEntry* a = e->firstChild;
             LayoutEntry* b = a->next;
-            LayoutEntry* smaller = BoxArea(a->box) <= BoxArea(b->box) ? a : b;
+            LayoutEntry* smaller = CleanBoxArea(a->box) <= CleanBoxArea(b->box) ? a : b;
             LayoutEntry* larger = smaller == a ? b : a;
             const OcrNode* g = smaller->firstGroup;
-            if (g == nullptr || g->next != nullptr || Lines(g) != 1 ||
+            if (g == nullptr || g->next != nullptr || CleanLineCount(g) != 1 ||
                 smaller->box.right - smaller->box.left >= 5 * (smaller->box.top - smaller->box.bottom + 1))
                 continue;
-            largerArea = BoxArea(larger->box);
-            largerWidth = BoxWidth(larger->box);
+            largerArea = CleanBoxArea(larger->box);
+            largerWidth = CleanBoxWidth(larger->box);
         }
         for (int guard = 0; guard < kLayoutTableSlots; ++guard) {
             PackedRect w = e->box;
@@ -255,7 +255,7 @@ void MergeStackedSections(OcrNodeList* tree, LayoutEntry* sections, std::int32_t
                     continue;
                 }
                 const int o = RectOverlapLength(e->box, x->box, 0);
-                const int narrower = std::min(BoxWidth(e->box), BoxWidth(x->box));
+                const int narrower = std::min(CleanBoxWidth(e->box), CleanBoxWidth(x->box));
                 if (10 * o < 7 * narrower || o <= 0) continue;
                 const int gap = RectGap(e->box, x->box, 1);
                 if (best == nullptr || gap < bestGap) {
@@ -268,13 +268,13 @@ void MergeStackedSections(OcrNodeList* tree, LayoutEntry* sections, std::int32_t
                                                  (best->box.top > e->box.top && w.top > e->box.top)))
                 break;
             if (!EntriesMayCombine(e, best)) break;
-            const int wE = BoxWidth(e->box), wB = BoxWidth(best->box);
+            const int wE = CleanBoxWidth(e->box), wB = CleanBoxWidth(best->box);
             if (!(2 * wE < 3 * wB && 3 * wE > 2 * wB)) {
                 const LayoutEntry* narrow = wE <= wB ? e : best;
                 const LayoutEntry* wide = narrow == e ? best : e;
                 bool paragraph = false;
                 for (const OcrNode* g = narrow->firstChild->firstGroup; g != nullptr; g = g->next)
-                    if (Lines(g) >= 2) paragraph = true;
+                    if (CleanLineCount(g) >= 2) paragraph = true;
                 if (paragraph) {
                     bool between = false;
                     for (std::int32_t j = 1; j <= sectionCount && !between; ++j) {
@@ -285,7 +285,7 @@ void MergeStackedSections(OcrNodeList* tree, LayoutEntry* sections, std::int32_t
                     if (between) break;
                 }
             }
-            if (twoBlocks && 2 * largerWidth < wB && largerArea > 2 * BoxArea(best->box)) break;
+            if (twoBlocks && 2 * largerWidth < wB && largerArea > 2 * CleanBoxArea(best->box)) break;
             if (TitleBetween(tree, e, best, nullptr) == 1) break;
             const PackedRect band = GapBand(e->box, best->box);
             bool vertical = false;
@@ -392,10 +392,10 @@ int PlaceLooseGroups(OcrNodeList* tree, LayoutEntry* sections, std::int32_t sect
             for (std::int32_t i = 1; i <= sectionCount; ++i) {
                 LayoutEntry* s = &sections[i];
                 if (!OneBlock(s) || EntryOrient(s) != g->orient || !RectOverlapsX(s->box, g->box)) continue;
-                if (Lines(s->firstChild->firstGroup) == 1 &&
+                if (CleanLineCount(s->firstChild->firstGroup) == 1 &&
                     RectGap(g->box, s->box, orient == 0 ? 1 : 0) > g->charSize)
                     continue;
-                if (BoxWidth(g->box) > 2 * (s->box.right - s->box.left) + 2) continue;
+                if (CleanBoxWidth(g->box) > 2 * (s->box.right - s->box.left) + 2) continue;
                 Place(tree, s, blocks, g);
                 placed = true;
                 break;

@@ -286,7 +286,7 @@ void EmitSection(OcrNodeList* tree, LayoutEntry* section, OcrNode** tail, bool w
     section->firstChild = nullptr;
 }
 
-void Relink(OcrNodeList* tree, LayoutEntry* sections, std::int32_t count, bool wholeSection) {
+void RelinkSections(OcrNodeList* tree, LayoutEntry* sections, std::int32_t count, bool wholeSection) {
     // Sections of horizontal text go into the chain first, then the rest.
     OcrNode* tail = ChainTail(tree);
     for (std::int32_t i = 1; i <= count; ++i) {
@@ -301,11 +301,11 @@ void Relink(OcrNodeList* tree, LayoutEntry* sections, std::int32_t count, bool w
 }  // namespace
 
 void RelinkGroups(OcrNodeList* tree, LayoutEntry* sections, std::int32_t sectionCount) {
-    Relink(tree, sections, sectionCount, false);
+    RelinkSections(tree, sections, sectionCount, false);
 }
 
 void RelinkGroupsAll(OcrNodeList* tree, LayoutEntry* sections, std::int32_t sectionCount) {
-    Relink(tree, sections, sectionCount, true);
+    RelinkSections(tree, sections, sectionCount, true);
 }
 
 int FitsEntryWidth(const LayoutEntry* entry, const OcrNode* group) {

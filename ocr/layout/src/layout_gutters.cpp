@@ -14,7 +14,7 @@ namespace ocr {
 
 namespace {
 
-int LineCount(const OcrNode* g) {
+int GutterLineCount(const OcrNode* g) {
     int n = 0;
     for (const OcrNode* l = g->firstChild; l != nullptr; l = l->next)
         ++n;
@@ -63,9 +63,9 @@ bool SearchGutter(const LayoutEntry* b, const Gutter* avoid, Gutter* kept, bool*
     for (const OcrNode* g = b->firstGroup; g != nullptr; g = g->next) {
         // Side-by-side pairs: groups of two lines or more, apart in x, one mostly on the other's rows, within
         // four sizes.
-        if (LineCount(g) < 2) continue;
+        if (GutterLineCount(g) < 2) continue;
         for (const OcrNode* h = g->next; h != nullptr; h = h->next) {
-            if (RectOverlapsX(g->box, h->box) || LineCount(h) < 2) continue;
+            if (RectOverlapsX(g->box, h->box) || GutterLineCount(h) < 2) continue;
             if (RectOverlapClassY(g->box, h->box, 80) != 0 && RectOverlapClassY(h->box, g->box, 80) != 0)
                 continue;
             if (RectGap(g->box, h->box, 0) >= 4 * g->charSize) continue;
@@ -382,7 +382,7 @@ int SplitBlocksAtGutter(OcrNodeList* tree, std::int32_t index, LayoutEntry* sect
     int result = 2;
     for (LayoutEntry* e = a->firstChild; e != nullptr; e = e->next) {
         for (OcrNode* g = e->firstGroup; g != nullptr; g = g->next) {
-            const int lines = LineCount(g);
+            const int lines = GutterLineCount(g);
             // Weight each group with its line count, flagging single lines under five characters wide.
             const bool narrow = lines == 1 && g->box.right + 1 - g->box.left < 5 * g->charSize;
             g->weight = static_cast<std::uint32_t>(std::min(lines, 0xFFFF)) | (narrow ? 0x10000u : 0u);

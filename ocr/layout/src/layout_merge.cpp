@@ -14,18 +14,18 @@ namespace ocr {
 
 namespace {
 
-long BoxArea(PackedRect r) {
+long MergeBoxArea(PackedRect r) {
     return static_cast<long>(r.right + 1 - r.left) * (r.top + 1 - r.bottom);
 }
-int BoxWidth(PackedRect r) {
+int MergeBoxWidth(PackedRect r) {
     return r.right + 1 - r.left;
 }
-int Lines(const OcrNode* g) {
+int MergeLineCount(const OcrNode* g) {
     return static_cast<int>(ChildCount(g));
 }
 bool OneGroupOneLine(const LayoutEntry* block) {
     return block->firstGroup != nullptr && block->firstGroup->next == nullptr &&
-           Lines(block->firstGroup) == 1;
+           MergeLineCount(block->firstGroup) == 1;
 }
 PackedRect ToPage(PackedRect r, OcrImage image) {
     if (image.header != nullptr)
@@ -75,7 +75,7 @@ void MergeNearBlocks(OcrNodeList* tree, int size, LayoutEntry*, LayoutEntry* blo
         const int orient = e->firstGroup->orient;
         if (orientFilter != nullptr && orient != *orientFilter) continue;
         const int c = e->firstGroup->charSize;
-        const long areaE = BoxArea(e->box);
+        const long areaE = MergeBoxArea(e->box);
         int lastBelow = -2, lastOther = -2;
         bool letThrough = false;
         for (;;) {
@@ -96,7 +96,7 @@ void MergeNearBlocks(OcrNodeList* tree, int size, LayoutEntry*, LayoutEntry* blo
             }
             if (x == nullptr) break;
             (x->box.top < e->box.top ? lastBelow : lastOther) = best;
-            const bool eSmaller = areaE < BoxArea(x->box);
+            const bool eSmaller = areaE < MergeBoxArea(x->box);
             LayoutEntry* small = eSmaller ? e : x;
             LayoutEntry* big = eSmaller ? x : e;
             const int c2 = x->firstGroup->charSize;
@@ -104,7 +104,7 @@ void MergeNearBlocks(OcrNodeList* tree, int size, LayoutEntry*, LayoutEntry* blo
             // block of two lines or more.
             if (16 * c < 10 * c2 || 10 * c > 16 * c2) {
                 if (!RectContains(big->box, small->box) || !OneGroupOneLine(small) ||
-                    Lines(big->firstGroup) < 2)
+                    MergeLineCount(big->firstGroup) < 2)
                     continue;
                 if (small->firstGroup->charSize > big->firstGroup->charSize) {
                     // A lone line of larger characters needs a line of the block in its columns, as wide as
@@ -213,9 +213,9 @@ int AbsorbSections(OcrNodeList* tree, LayoutEntry* sections, std::int32_t* secti
         // characters of a like size.
         const bool merge =
             d <= 4 * c &&
-            ((n1 == 1 && Lines(b1->firstGroup) >= 2 && 5 * c <= 6 * c2 &&
-              (n2 > 1 || Lines(b2->firstGroup) > 1)) ||
-             (OneGroupOneLine(b2) && 5 * c2 <= 6 * c && (n1 > 1 || Lines(b1->firstGroup) >= 2)));
+            ((n1 == 1 && MergeLineCount(b1->firstGroup) >= 2 && 5 * c <= 6 * c2 &&
+              (n2 > 1 || MergeLineCount(b2->firstGroup) > 1)) ||
+             (OneGroupOneLine(b2) && 5 * c2 <= 6 * c && (n1 > 1 || MergeLineCount(b1->firstGroup) >= 2)));
         if (merge) {
             MergeEntryInto(b2, b1);
             changed = true;
@@ -226,7 +226,9 @@ int AbsorbSections(OcrNodeList* tree, LayoutEntry* sections, std::int32_t* secti
         for (LayoutEntry* b = sections[i].firstChild; b != nullptr; b = b->next) {
             OcrNode* g = b->firstGroup;
             if (g == nullptr) continue;
-            g->weight = (g->next == nullptr && Lines(g) >= 2 && BoxWidth(g->box) < 5 * g->charSize) ? 1 : 0;
+            g->weight =
+                (g->next == nullptr && MergeLineCount(g) >= 2 && MergeBoxWidth(g->box) < 5 * g->charSize) ? 1
+                                                                                                          : 0;
         }
     }
     auto horizontal = [](const LayoutEntry* s) {
@@ -248,12 +250,13 @@ int AbsorbSections(OcrNodeList* tree, LayoutEntry* sections, std::int32_t* secti
                     // The next section to join is the nearest smaller one in e's columns, within ten of its
                     // character sizes unless inside e.
                     if (j == i || !horizontal(s) || !RectOverlapsX(e->box, s->box) ||
-                        BoxArea(s->box) > BoxArea(e->box))
+                        MergeBoxArea(s->box) > MergeBoxArea(e->box))
                         continue;
                     const int d = RectGap(e->box, s->box, 1);
                     if (d > 10 * EntryGroup(s)->charSize && !RectContains(e->box, s->box)) continue;
                     if (d <= last || TitleBetween(tree, e, s, nullptr) != 0) continue;
-                    if (x == nullptr || d < best || (d == best && BoxArea(s->box) > BoxArea(x->box))) {
+                    if (x == nullptr || d < best ||
+                        (d == best && MergeBoxArea(s->box) > MergeBoxArea(x->box))) {
                         x = s;
                         best = d;
                     }
@@ -282,12 +285,12 @@ int AbsorbSections(OcrNodeList* tree, LayoutEntry* sections, std::int32_t* secti
                     // of like width).
                     LayoutEntry* only = nullptr;
                     int matches = 0;
-                    const int wR = BoxWidth(r->box);
+                    const int wR = MergeBoxWidth(r->box);
                     for (LayoutEntry* q = e->firstChild; q != nullptr; q = q->next) {
                         if (q->firstGroup == nullptr || !RectOverlapsX(q->box, r->box) ||
                             StateRefuses(r, q->box))
                             continue;
-                        const int wQ = BoxWidth(q->box);
+                        const int wQ = MergeBoxWidth(q->box);
                         if ((r->firstGroup->weight == 1 || q->firstGroup->weight == 1) &&
                             !(5 * wR <= 6 * wQ && 5 * wQ <= 6 * wR))
                             continue;
@@ -299,7 +302,7 @@ int AbsorbSections(OcrNodeList* tree, LayoutEntry* sections, std::int32_t* secti
                         // It stays apart when they share under seven tenths of the narrower width, lie too
                         // far apart, or a title stands between.
                         const bool skip = 10 * RectOverlapLength(only->box, r->box, 0) <
-                                              7 * std::min(wR, BoxWidth(only->box)) ||
+                                              7 * std::min(wR, MergeBoxWidth(only->box)) ||
                                           (best >= 0 && g > 10 * c) || (best < 0 && 2 * g > 30 * c) ||
                                           TitleBetween(tree, r, only, nullptr) == 1;
                         if (!skip) {
@@ -375,7 +378,7 @@ int AttachLooseGroups(OcrNodeList* tree, LayoutEntry* sections, std::int32_t* se
                 g = nextGroup;
                 continue;
             }
-            const int w = BoxWidth(g->box), c = g->charSize;
+            const int w = MergeBoxWidth(g->box), c = g->charSize;
             for (std::int32_t i = 1; i <= *sectionCount; ++i) {
                 LayoutEntry* a = &sections[i];
                 if (a->firstChild == nullptr || EntryGroup(a) == nullptr) continue;
@@ -433,7 +436,7 @@ int AttachLooseGroups(OcrNodeList* tree, LayoutEntry* sections, std::int32_t* se
                 // under, close and of a like width.
                 for (LayoutEntry* cb = a->firstChild; cb != nullptr && !attached; cb = cb->next) {
                     if (cb->firstGroup == nullptr || StateRefuses(cb, g->box)) continue;
-                    const int cs = cb->firstGroup->charSize, cw = BoxWidth(cb->box);
+                    const int cs = cb->firstGroup->charSize, cw = MergeBoxWidth(cb->box);
                     if (same) {
                         attached = RectOverlapClass(cb->box, g->box, 70, 0) == 0 ||
                                    (RectOverlapClassX(cb->box, g->box, 70) == 0 && w <= cw &&

@@ -7,14 +7,14 @@ namespace ocr {
 
 namespace {
 
-int Height(const OcrNode* n) {
+int NodesHeight(const OcrNode* n) {
     return n->box.top + 1 - n->box.bottom;
 }
-int Width(const OcrNode* n) {
+int NodesWidth(const OcrNode* n) {
     return n->box.right + 1 - n->box.left;
 }
 
-void Relink(OcrNode* node, OcrNode* parent, OcrNode* prev, OcrNode* next) {
+void RelinkNode(OcrNode* node, OcrNode* parent, OcrNode* prev, OcrNode* next) {
     if (node->parent != nullptr && node->parent->firstChild == node) node->parent->firstChild = node->next;
     if (node->prev != nullptr) node->prev->next = node->next;
     if (node->next != nullptr) node->next->prev = node->prev;
@@ -43,7 +43,7 @@ void SelectionSort(OcrNode* node, OcrNode* from, Better better) {
         if (pick == position) {
             position = position->next;
         } else {
-            Relink(pick, node, position->prev, position);
+            RelinkNode(pick, node, position->prev, position);
         }
     }
 }
@@ -80,7 +80,7 @@ void Insert(OcrNode* src, OcrNode* dst, LeftOf leftOf, Turn turn) {
         } else {
             OcrNode* following = s->next;
             turn(s);
-            Relink(s, dst, d->prev, d);
+            RelinkNode(s, dst, d->prev, d);
             s = following;
         }
     }
@@ -90,7 +90,7 @@ void Insert(OcrNode* src, OcrNode* dst, LeftOf leftOf, Turn turn) {
     while (s != nullptr) {
         OcrNode* following = s->next;
         turn(s);
-        Relink(s, dst, last, nullptr);
+        RelinkNode(s, dst, last, nullptr);
         last = s;
         s = following;
     }
@@ -99,11 +99,11 @@ void Insert(OcrNode* src, OcrNode* dst, LeftOf leftOf, Turn turn) {
 }  // namespace
 
 void MoveCharacterTo(OcrNode* node, OcrNode* parent, OcrNode* prev, OcrNode* next) {
-    if (node != nullptr) Relink(node, parent, prev, next);
+    if (node != nullptr) RelinkNode(node, parent, prev, next);
 }
 
 void MoveLineTo(OcrNode* node, OcrNode* parent, OcrNode* prev, OcrNode* next) {
-    if (node != nullptr) Relink(node, parent, prev, next);
+    if (node != nullptr) RelinkNode(node, parent, prev, next);
 }
 
 void H_SortChar(OcrNode* node) {
@@ -124,14 +124,14 @@ void H_SortLine(OcrNode* node) {
 
 void SortChildrenByWidth(OcrNode* node) {
     SortByKeyDescending(node, [](const OcrNode* c) {
-        return static_cast<std::uint32_t>(static_cast<std::uint16_t>(Width(c)));
+        return static_cast<std::uint32_t>(static_cast<std::uint16_t>(NodesWidth(c)));
     });
 }
 
 void SortChildrenBySize(OcrNode* node, int useWidth) {
     SortByKeyDescending(node, [useWidth](const OcrNode* c) {
-        const auto h = static_cast<std::uint16_t>(Height(c));
-        const auto w = static_cast<std::uint16_t>(Width(c));
+        const auto h = static_cast<std::uint16_t>(NodesHeight(c));
+        const auto w = static_cast<std::uint16_t>(NodesWidth(c));
         return static_cast<std::uint32_t>(useWidth && w > h ? w : h);
     });
 }
@@ -238,7 +238,7 @@ int MoveLowLines(OcrNodeList*, OcrNode* src, OcrNode* dst) {
     while (line != nullptr) {
         OcrNode* following = line->next;
         // Lines under 11 pixels tall move.
-        if (Height(line) < 11) MoveLineTo(line, dst, nullptr, dst->firstChild);
+        if (NodesHeight(line) < 11) MoveLineTo(line, dst, nullptr, dst->firstChild);
         line = following;
     }
     H_SortLine(dst);
@@ -253,7 +253,7 @@ int FoldOverlappingLines(OcrNodeList* list, OcrNode* group) {
         joined = false;
         // Of two overlapping lines, the one with the smaller width plus height goes into the other.
         for (OcrNode* line = group->firstChild; line != nullptr; line = line->next) {
-            line->weight = static_cast<std::uint32_t>(Width(line) + Height(line));
+            line->weight = static_cast<std::uint32_t>(NodesWidth(line) + NodesHeight(line));
         }
         OcrNode* l = group->firstChild;
         while (l != nullptr) {
@@ -265,7 +265,7 @@ int FoldOverlappingLines(OcrNodeList* list, OcrNode* group) {
                 const bool overlapX = m->box.left <= l->box.right && m->box.right >= l->box.left;
                 const int overlapY =
                     std::min(l->box.top, m->box.top) - std::max(l->box.bottom, m->box.bottom);
-                if (overlapX && 2 * overlapY > std::min(Height(l), Height(m))) {
+                if (overlapX && 2 * overlapY > std::min(NodesHeight(l), NodesHeight(m))) {
                     joined = true;
                     if (l->weight < m->weight) {
                         InsertLine(l, m);
@@ -292,7 +292,7 @@ int FoldOverlappingLines(OcrNodeList* list, OcrNode* group) {
 int MeanChildHeight(const OcrNode* node) {
     int sum = 0, n = 0;
     for (const OcrNode* c = node != nullptr ? node->firstChild : nullptr; c != nullptr; c = c->next) {
-        sum += Height(c);
+        sum += NodesHeight(c);
         ++n;
     }
     return n > 0 ? sum / n : 0;
@@ -301,16 +301,16 @@ int MeanChildHeight(const OcrNode* node) {
 int MaxChildHeight(const OcrNode* node) {
     int best = 0;
     for (const OcrNode* c = node != nullptr ? node->firstChild : nullptr; c != nullptr; c = c->next) {
-        best = std::max(best, Height(c));
+        best = std::max(best, NodesHeight(c));
     }
     return best;
 }
 
 int LineCharSize(const OcrNode* line) {
     if (line == nullptr || line->firstChild == nullptr) return 0;
-    int n = 0, sum = 0, largest = 0, smallest = Height(line);
+    int n = 0, sum = 0, largest = 0, smallest = NodesHeight(line);
     for (const OcrNode* c = line->firstChild; c != nullptr; c = c->next) {
-        const int h = Height(c);
+        const int h = NodesHeight(c);
         ++n;
         sum += h;
         largest = std::max(largest, h);
@@ -321,9 +321,9 @@ int LineCharSize(const OcrNode* line) {
     const int half = (smallest + largest) / 2;
     int tall = 0, tallSum = 0;
     for (const OcrNode* c = line->firstChild; c != nullptr; c = c->next) {
-        if (Height(c) >= half) {
+        if (NodesHeight(c) >= half) {
             ++tall;
-            tallSum += Height(c);
+            tallSum += NodesHeight(c);
         }
     }
     if (tall > 14 || 2 * tall >= n) return tallSum / tall;
@@ -368,12 +368,12 @@ int IsSparseMixedBlock(const OcrNode* node) {
     if (node == nullptr || node->firstChild == nullptr) return 0;
     long long largest = 0, smallest = 32767, total = 0;
     for (const OcrNode* c = node->firstChild; c != nullptr; c = c->next) {
-        const long long area = static_cast<long long>(Width(c)) * Height(c);
+        const long long area = static_cast<long long>(NodesWidth(c)) * NodesHeight(c);
         largest = std::max(largest, area);
         smallest = std::min(smallest, area);
         total += area;
     }
-    const long long own = static_cast<long long>(Width(node)) * Height(node);
+    const long long own = static_cast<long long>(NodesWidth(node)) * NodesHeight(node);
     // Sparse and mixed: the largest child has ten times the smallest's area, and all of them cover at most
     // three tenths of the box.
     return largest >= 10 * smallest && total * 10 <= own * 3 ? 1 : 0;

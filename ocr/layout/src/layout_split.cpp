@@ -11,7 +11,7 @@ namespace ocr {
 
 namespace {
 
-int BoxWidth(PackedRect r) {
+int SplitBoxWidth(PackedRect r) {
     return r.right + 1 - r.left;
 }
 
@@ -40,7 +40,7 @@ struct Flags {
 // The flags of a block against G, or none when G does not qualify as a cutter through it (nullopt as
 // `stop`).
 bool BlockFlags(const LayoutEntry* b, const OcrNode* g, bool stacked, Flags* f, bool* stop) {
-    const int wG = BoxWidth(g->box);
+    const int wG = SplitBoxWidth(g->box);
     if (RectIntersects(b->box, g->box)) {
         bool anyAbove = false, anyBelow = false;
         for (const OcrNode* p = b->firstGroup; p != nullptr; p = p->next) {
@@ -73,7 +73,7 @@ OcrNode* FindCuttingGroup(OcrNodeList* tree, LayoutEntry* a) {
         // A cutter is a group of the section's orientation at least four characters wide, within the section
         // (or with 95 percent of its columns in it), and too wide for the section's blocks unless it is
         // stacked.
-        if (g->orient != f->orient || BoxWidth(g->box) < 4 * g->charSize) continue;
+        if (g->orient != f->orient || SplitBoxWidth(g->box) < 4 * g->charSize) continue;
         if (!RectContains(a->box, g->box) && RectOverlapClassX(a->box, g->box, 95) != 0) continue;
         if (!stacked && FitsEntryWidth(a, g) == 1) continue;
         // It cuts when two blocks it lies in have groups above and below it, or when blocks over its columns

@@ -12,7 +12,7 @@ namespace ocr {
 
 namespace {
 
-int Height(const OcrNode* n) {
+int GroupingHeight(const OcrNode* n) {
     return static_cast<std::int16_t>(n->box.top - n->box.bottom + 1);
 }
 
@@ -218,7 +218,7 @@ void GroupSetUp(OcrNode* group, std::uint16_t orient, std::uint32_t value32, std
 int GroupGrowByLine(OcrNode* source, OcrNode* group, OcrNode** lastJoined, OcrNode* a, int limitVertical,
                     int limitHorizontal) {
     const int t = a->orient != 0 ? limitVertical : limitHorizontal;
-    const int h = Height(group->firstChild);
+    const int h = GroupingHeight(group->firstChild);
     // Reach from a line, in heights of the group's first line: 0.5 above or below and 0.3 beside when that
     // line is over 2.8 character sizes, 0.9 and 0.7 when over 1.4, else 1.5 and 0.5.
     int stack, side;
@@ -239,7 +239,8 @@ int GroupGrowByLine(OcrNode* source, OcrNode* group, OcrNode** lastJoined, OcrNo
             b = next;
             continue;
         }
-        const int big = std::max(Height(a), Height(b)), small = std::min(Height(a), Height(b));
+        const int big = std::max(GroupingHeight(a), GroupingHeight(b)),
+                  small = std::min(GroupingHeight(a), GroupingHeight(b));
         bool join = false;
         // Lines with heights within 1.5 times join: one above the other on shared columns within the stacking
         // reach, or side by side sharing seven tenths of the taller's rows within the side reach.

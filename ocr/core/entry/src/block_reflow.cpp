@@ -42,16 +42,16 @@ struct Line {
     int kind = LINE_BREAK_JOIN;
 };
 
-std::uint16_t CodeOf(const OcrCharResult& r) {
+std::uint16_t ReflowCodeOf(const OcrCharResult& r) {
     return r.candidates[0];
 }
 bool IsEnd(const OcrCharResult& r) {
     return r.count == kLineEnd || r.count == kListEnd;
 }
-bool IsAsciiLetter(std::uint16_t c) {
+bool ReflowIsAsciiLetter(std::uint16_t c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
-bool IsAsciiDigit(std::uint16_t c) {
+bool ReflowIsAsciiDigit(std::uint16_t c) {
     return c >= '0' && c <= '9';
 }
 
@@ -124,7 +124,7 @@ class Reflow {
             maxAlong_ = std::max(maxAlong_, line.box.r);
             line.chars.clear();
             for (int k = line.first; k < line.end; ++k)
-                if (CodeOf(records_[k]) != kSpace) line.chars.push_back(k);
+                if (ReflowCodeOf(records_[k]) != kSpace) line.chars.push_back(k);
         }
         return true;
     }
@@ -212,7 +212,7 @@ class Reflow {
                 if (2 * h + 2 > firstMean && h + 1 < 3 * firstMean && c.Width() < 2 * h + 2) {
                     kept += h + 1;
                     ++keptN;
-                    if (cjk_ && IsCjkOrKana(CodeOf(records_[k]))) {
+                    if (cjk_ && IsCjkOrKana(ReflowCodeOf(records_[k]))) {
                         cjkSum += h + 1;
                         ++cjkN;
                     }
@@ -236,13 +236,13 @@ class Reflow {
         std::uint16_t flags = 0;
         int capitals = 0;
         for (int k : line.chars) {
-            const std::uint16_t c = CodeOf(records_[k]);
+            const std::uint16_t c = ReflowCodeOf(records_[k]);
             if (IsCjkOrKana(c)) {
                 flags |= 0x100;
-            } else if (IsAsciiLetter(c)) {
+            } else if (ReflowIsAsciiLetter(c)) {
                 flags |= 0x200;
                 if (c <= 'Z') ++capitals;
-            } else if (IsAsciiDigit(c)) {
+            } else if (ReflowIsAsciiDigit(c)) {
                 flags |= 0x400;
             } else {
                 flags |= 0x800;
@@ -392,10 +392,11 @@ class Reflow {
     }
 
     std::uint16_t First(const Line& line, std::size_t k = 0) const {
-        return k < line.chars.size() ? CodeOf(records_[line.chars[k]]) : 0;
+        return k < line.chars.size() ? ReflowCodeOf(records_[line.chars[k]]) : 0;
     }
     std::uint16_t Last(const Line& line, std::size_t back = 0) const {
-        return back < line.chars.size() ? CodeOf(records_[line.chars[line.chars.size() - 1 - back]]) : 0;
+        return back < line.chars.size() ? ReflowCodeOf(records_[line.chars[line.chars.size() - 1 - back]])
+                                        : 0;
     }
     bool Aligns(const Line& j, const Line& i, std::size_t k) const {
         return k < i.chars.size() && 2 * std::abs(j.box.l - Frame(records_[i.chars[k]]).l) <= i.h;
@@ -457,7 +458,7 @@ class Reflow {
                 }
                 for (auto it = a.chars.rbegin(); it != a.chars.rend(); ++it) {
                     const OcrCharResult& c = records_[*it];
-                    if (IsPhraseSymbol(CodeOf(c), language_)) continue;
+                    if (IsPhraseSymbol(ReflowCodeOf(c), language_)) continue;
                     const int h = Frame(c).Height();
                     if (std::abs(h - a.h) < std::abs(h - b.h)) return LINE_BREAK_PARAGRAPH;
                     break;
@@ -471,7 +472,7 @@ class Reflow {
         }
         if (Indented(i, i + 1)) {
             const bool dotted = First(a) == '.' && Aligns(b, a, 1);
-            const bool numbered = IsAsciiDigit(First(a)) && First(a, 1) == '.' && Aligns(b, a, 2);
+            const bool numbered = ReflowIsAsciiDigit(First(a)) && First(a, 1) == '.' && Aligns(b, a, 2);
             if (!dotted && !numbered && !HangingIndent(i)) {
                 const int indent = b.box.l - a.box.l, wa = a.box.Width();
                 if (5 * indent >= wa || 10 * std::abs(b.box.r - a.box.r) <= 4 * wa ||
@@ -573,8 +574,8 @@ class Reflow {
             } else {
                 ++down;
             }
-            if (OtherThanLetterOrSymbol(Last(a)) && IsAsciiLetter(First(b))) ++x1;
-            if (IsAsciiLetter(Last(a)) && OtherThanLetterOrSymbol(First(b))) ++x2;
+            if (OtherThanLetterOrSymbol(Last(a)) && ReflowIsAsciiLetter(First(b))) ++x1;
+            if (ReflowIsAsciiLetter(Last(a)) && OtherThanLetterOrSymbol(First(b))) ++x2;
         }
         if (l >= 2 && 10 * as >= 9 * l && pairs >= 1 && 2 * (up + down) >= pairs) return true;
         if (l >= 2 && !vertical_ && (10 * as >= 9 * l || 10 * ae >= 9 * l) &&
@@ -592,12 +593,12 @@ class Reflow {
             const int n = static_cast<int>(line.chars.size());
             int cjk = 0, letters = 0, digits = 0, symbols = 0;
             for (int k : line.chars) {
-                const std::uint16_t c = CodeOf(records_[k]);
+                const std::uint16_t c = ReflowCodeOf(records_[k]);
                 if (IsCjkOrKana(c)) {
                     ++cjk;
                 } else if (IsWordLetter(c, language_)) {
                     ++letters;
-                } else if (IsAsciiDigit(c)) {
+                } else if (ReflowIsAsciiDigit(c)) {
                     ++digits;
                 } else {
                     ++symbols;

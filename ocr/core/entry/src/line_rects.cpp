@@ -59,7 +59,7 @@ bool Overlaps(const OcrNode* c, const OcrNode* d) {
            std::min(c->box.top, d->box.top) >= std::max(c->box.bottom, d->box.bottom);
 }
 
-int Area(const OcrNode* n) {
+int RectArea(const OcrNode* n) {
     return static_cast<std::uint16_t>(n->box.top + 1 - n->box.bottom) *
            static_cast<std::uint16_t>(n->box.right + 1 - n->box.left);
 }
@@ -131,7 +131,7 @@ void DropDuplicateLines(OcrNodeList* list) {
                         0, std::min(c->box.right, e->box.right) - std::max(c->box.left, e->box.left));
                     const int oy = std::max(
                         0, std::min(c->box.top, e->box.top) - std::max(c->box.bottom, e->box.bottom));
-                    if (2 * (ox + 1) * (oy + 1) > std::min(Area(c), Area(e)) &&
+                    if (2 * (ox + 1) * (oy + 1) > std::min(RectArea(c), RectArea(e)) &&
                         FirstCode(c) == FirstCode(e)) {
                         duplicate = true;
                         break;

@@ -49,7 +49,7 @@ int WithBrackets(int index, const OcrCharResult* records, bool isStart, bool cjk
     return index;
 }
 
-std::int32_t Overlap(int lowA, int highA, int lowB, int highB) {
+std::int32_t SpanOverlap(int lowA, int highA, int lowB, int highB) {
     return std::min(highA, highB) - std::max(lowA, lowB) + 1;
 }
 
@@ -171,8 +171,8 @@ int SpanLines(const OcrNodeList* tree, std::uint16_t direction, std::uint32_t la
             ++index;
             if (line->orient != first->orient) continue;
             const PackedRect& r = line->box;
-            if (3 * Overlap(r.bottom, r.top, bandLow, bandHigh) <= 2 * (r.top - r.bottom) + 2) continue;
-            const int across = Overlap(r.left, r.right, extentLeft, extentRight);
+            if (3 * SpanOverlap(r.bottom, r.top, bandLow, bandHigh) <= 2 * (r.top - r.bottom) + 2) continue;
+            const int across = SpanOverlap(r.left, r.right, extentLeft, extentRight);
             if (3 * across <= 2 * (r.right - r.left) + 2 && 3 * across <= 2 * (extentRight - extentLeft) + 2)
                 continue;
             if (index > b && r.left > last->box.right) continue;

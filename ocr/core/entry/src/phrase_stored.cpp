@@ -44,13 +44,13 @@ int AxisExtent(OcrModeMask mode, std::uint16_t orientation, const OcrImage& imag
     return swapped ? StoredWidth(image) : StoredHeight(image);
 }
 
-std::int16_t S16(int v) {
+std::int16_t StoredS16(int v) {
     return static_cast<std::int16_t>(v);
 }
 
 PackedRect Clamped(PackedRect r, const OcrImage& image) {
-    auto clampX = [&](std::int16_t v) { return S16(std::clamp<int>(v, 0, StoredWidth(image) - 1)); };
-    auto clampY = [&](std::int16_t v) { return S16(std::clamp<int>(v, 0, StoredHeight(image) - 1)); };
+    auto clampX = [&](std::int16_t v) { return StoredS16(std::clamp<int>(v, 0, StoredWidth(image) - 1)); };
+    auto clampY = [&](std::int16_t v) { return StoredS16(std::clamp<int>(v, 0, StoredHeight(image) - 1)); };
     return PackedRect{clampX(r.left), clampY(r.top), clampX(r.right), clampY(r.bottom)};
 }
 
@@ -145,17 +145,17 @@ PackedRect StripToStoredFrame(OcrModeMask mode, std::uint16_t orientation, const
     const bool vertical = VerticalText(mode);
     switch (Orientation(orientation)) {
         case 90:
-            return vertical ? PackedRect{0, S16(b), S16(w - 1), S16(a)}
-                            : PackedRect{S16(a), S16(h - 1), S16(b), 0};
+            return vertical ? PackedRect{0, StoredS16(b), StoredS16(w - 1), StoredS16(a)}
+                            : PackedRect{StoredS16(a), StoredS16(h - 1), StoredS16(b), 0};
         case 180:
-            return vertical ? PackedRect{S16(w - 1 - b), S16(h - 1), S16(w - 1 - a), 0}
-                            : PackedRect{0, S16(b), S16(w - 1), S16(a)};
+            return vertical ? PackedRect{StoredS16(w - 1 - b), StoredS16(h - 1), StoredS16(w - 1 - a), 0}
+                            : PackedRect{0, StoredS16(b), StoredS16(w - 1), StoredS16(a)};
         case 270:
-            return vertical ? PackedRect{0, S16(h - 1 - a), S16(w - 1), S16(h - 1 - b)}
-                            : PackedRect{S16(w - 1 - b), S16(h - 1), S16(w - 1 - a), 0};
+            return vertical ? PackedRect{0, StoredS16(h - 1 - a), StoredS16(w - 1), StoredS16(h - 1 - b)}
+                            : PackedRect{StoredS16(w - 1 - b), StoredS16(h - 1), StoredS16(w - 1 - a), 0};
         default:
-            return vertical ? PackedRect{S16(a), S16(h - 1), S16(b), 0}
-                            : PackedRect{0, S16(h - 1 - a), S16(w - 1), S16(h - 1 - b)};
+            return vertical ? PackedRect{StoredS16(a), StoredS16(h - 1), StoredS16(b), 0}
+                            : PackedRect{0, StoredS16(h - 1 - a), StoredS16(w - 1), StoredS16(h - 1 - b)};
     }
 }
 
@@ -164,13 +164,14 @@ PackedRect RectToStoredFrame(std::uint16_t orientation, const OcrImage& image, s
     const int w = StoredWidth(image), h = StoredHeight(image);
     switch (Orientation(orientation)) {
         case 90:
-            return PackedRect{S16(y0), S16(x1), S16(y1), S16(x0)};
+            return PackedRect{StoredS16(y0), StoredS16(x1), StoredS16(y1), StoredS16(x0)};
         case 180:
-            return PackedRect{S16(w - 1 - x1), S16(y1), S16(w - 1 - x0), S16(y0)};
+            return PackedRect{StoredS16(w - 1 - x1), StoredS16(y1), StoredS16(w - 1 - x0), StoredS16(y0)};
         case 270:
-            return PackedRect{S16(w - 1 - y1), S16(h - 1 - x0), S16(w - 1 - y0), S16(h - 1 - x1)};
+            return PackedRect{StoredS16(w - 1 - y1), StoredS16(h - 1 - x0), StoredS16(w - 1 - y0),
+                              StoredS16(h - 1 - x1)};
         default:
-            return PackedRect{S16(x0), S16(h - 1 - y0), S16(x1), S16(h - 1 - y1)};
+            return PackedRect{StoredS16(x0), StoredS16(h - 1 - y0), StoredS16(x1), StoredS16(h - 1 - y1)};
     }
 }
 

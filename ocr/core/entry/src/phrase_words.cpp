@@ -12,7 +12,7 @@ namespace ocr {
 
 namespace {
 
-bool IsAsciiLetter(std::uint16_t c) {
+bool PhraseIsAsciiLetter(std::uint16_t c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
@@ -20,7 +20,7 @@ bool IsDigit(std::uint16_t c) {
     return c >= '0' && c <= '9';
 }
 
-std::uint16_t CodeOf(const OcrCharResult& r) {
+std::uint16_t PhraseCodeOf(const OcrCharResult& r) {
     return r.candidates[0];
 }
 
@@ -92,7 +92,7 @@ int FindLine(const OcrNodeList* tree, int x, int y, const foundation::tagBITMAPI
 }  // namespace
 
 int IsWordLetter(std::uint16_t code, std::uint32_t language) {
-    if (IsAsciiLetter(code)) return 1;
+    if (PhraseIsAsciiLetter(code)) return 1;
     const std::uint32_t e = OcrServiceTable().UnicodeToEngineCode(code, language);
     if (language >= kOcrFrench && language <= kOcrGreek) {
         if (e >= 192 && e <= 255) return 1;
@@ -168,11 +168,11 @@ int NextWord(int height, std::uint32_t language, int maxGap, const OcrCharResult
     int i = start;
     if (first != nullptr) *first = start;
     auto letter = [&](int k) {
-        return !IsRecordListEnd(records[k]) && IsWordLetter(CodeOf(records[k]), language);
+        return !IsRecordListEnd(records[k]) && IsWordLetter(PhraseCodeOf(records[k]), language);
     };
     for (; !IsRecordListEnd(records[i]); ++i) {
         const OcrCharResult& r = records[i];
-        const std::uint16_t c = CodeOf(r);
+        const std::uint16_t c = PhraseCodeOf(r);
         bool join = IsWordLetter(c, language) || IsDigit(c);
         if (c == '\'') {
             join = count > 0 && letter(i + 1);

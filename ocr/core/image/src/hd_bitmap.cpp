@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::size_t kHeader = 40;
 
-std::size_t BlockBytes(const foundation::tagBITMAPINFOHEADER* header) {
+std::size_t HeaderBlockBytes(const foundation::tagBITMAPINFOHEADER* header) {
     return kHeader + KernelPaletteBytes(header->biBitCount) + header->biSizeImage;
 }
 
@@ -32,7 +32,7 @@ void CHDBitmap::Adopt(std::uint8_t* block) {
 
 CHDBitmap::CHDBitmap(const OcrImage& image) {
     if (image.header == nullptr) return;
-    const std::size_t bytes = BlockBytes(image.header);
+    const std::size_t bytes = HeaderBlockBytes(image.header);
     auto* block = static_cast<std::uint8_t*>(AllocZeroed(1, bytes));
     if (block == nullptr) return;
     std::memcpy(block, image.header, bytes);
@@ -41,7 +41,7 @@ CHDBitmap::CHDBitmap(const OcrImage& image) {
 
 CHDBitmap::CHDBitmap(const CHDBitmap& other) {
     if (other.header_ == nullptr) return;
-    const std::size_t bytes = BlockBytes(other.header_);
+    const std::size_t bytes = HeaderBlockBytes(other.header_);
     auto* block = static_cast<std::uint8_t*>(AllocZeroed(1, bytes));
     if (block == nullptr) return;
     // Only the header and palette are copied: the copy's pixels start at zero.

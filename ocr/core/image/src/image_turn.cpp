@@ -15,10 +15,10 @@ std::int64_t TurnedStride(int bits, int width) {
     return ((static_cast<std::int64_t>(bits) * width + 31) & ~31LL) / 8;
 }
 
-bool GetBit(const std::uint8_t* row, int x) {
+bool TurnGetBit(const std::uint8_t* row, int x) {
     return (row[x >> 3] >> (7 - (x & 7))) & 1;
 }
-void SetBit(std::uint8_t* row, int x) {
+void TurnSetBit(std::uint8_t* row, int x) {
     row[x >> 3] = static_cast<std::uint8_t>(row[x >> 3] | (0x80 >> (x & 7)));
 }
 
@@ -95,7 +95,7 @@ int Turn(const OcrImage* source, OcrImage* destination, std::uint16_t angle, boo
             Map(angle, w, h, x, r, &tx, &tr);
             std::uint8_t* out = destination->bits + tr * stride;
             if (bits == 1) {
-                if (GetBit(row, x)) SetBit(out, tx);
+                if (TurnGetBit(row, x)) TurnSetBit(out, tx);
             } else if (bits == 8) {
                 out[tx] = row[x];
             } else {

@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::size_t kHeaderBytes = sizeof(foundation::tagBITMAPINFOHEADER);
 
-std::size_t BlockBytes(int width, int height, int bitsPerPixel) {
+std::size_t ImageBlockBytes(int width, int height, int bitsPerPixel) {
     return kHeaderBytes + 4 * DibPaletteCount(bitsPerPixel) +
            static_cast<std::size_t>(DibStride(width, bitsPerPixel)) * static_cast<std::size_t>(height);
 }
@@ -59,7 +59,7 @@ bool CreateWith(OcrImage* image, int width, int height, int bitsPerPixel, std::i
     if (image == nullptr) return false;
     *image = OcrImage{};
     if (!ValidSize(width, height, bitsPerPixel)) return false;
-    const std::size_t bytes = BlockBytes(width, height, bitsPerPixel);
+    const std::size_t bytes = ImageBlockBytes(width, height, bitsPerPixel);
     void* block = zeroed ? AllocZeroed(1, bytes) : std::malloc(bytes);
     if (block == nullptr) return false;
     SetUp(image, block, width, height, bitsPerPixel, xRes, yRes);

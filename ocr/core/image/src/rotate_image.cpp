@@ -17,7 +17,7 @@ void Consume(CHDBitmap* bitmap) {
 inline bool BitSet(const std::uint8_t* row, int x) {
     return (row[x >> 3] & (0x80 >> (x & 7))) != 0;
 }
-inline void SetBit(std::uint8_t* row, int x) {
+inline void RotateSetBit(std::uint8_t* row, int x) {
     row[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
 }
 
@@ -57,7 +57,7 @@ CHDBitmap* CRotateImage::TurnQuarter(CHDBitmap* bitmap, int angle) {
                     } else {
                         cx = h - 1 - r, cy = x;
                     }
-                    SetBit(result->bits() + static_cast<std::size_t>(dstStride) * cy, cx);
+                    RotateSetBit(result->bits() + static_cast<std::size_t>(dstStride) * cy, cx);
                 }
             }
         }

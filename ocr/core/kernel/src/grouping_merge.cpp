@@ -8,27 +8,27 @@ namespace ocr {
 using namespace groupingutil;
 
 namespace {
-struct Overlap {
+struct MergeOverlap {
     int ox, oy;
     bool overlaps;
 };
-Overlap OverlapOf(const OcrNode* c, const OcrNode* d) {
+MergeOverlap OverlapOf(const OcrNode* c, const OcrNode* d) {
     const int minRight = std::min(c->box.right, d->box.right), maxLeft = std::max(c->box.left, d->box.left);
     const int minTop = std::min(c->box.top, d->box.top), maxBottom = std::max(c->box.bottom, d->box.bottom);
-    Overlap o{minRight - maxLeft + 1, minTop - maxBottom + 1, false};
+    MergeOverlap o{minRight - maxLeft + 1, minTop - maxBottom + 1, false};
     o.overlaps = o.ox * o.oy != 0 &&
                  static_cast<std::uint16_t>(minRight) > static_cast<std::uint16_t>(maxLeft) &&
                  static_cast<std::uint16_t>(minTop) > static_cast<std::uint16_t>(maxBottom);
     return o;
 }
-int Area(const OcrNode* n) {
+int MergeArea(const OcrNode* n) {
     return Wid(n) * Hgt(n);
 }
 }  // namespace
 
 bool CGroupingGlimmet::IsStackedPair(const OcrNode* a, const OcrNode* b) {
-    const Overlap o = OverlapOf(a, b);
-    if (10 * o.ox * o.oy < 8 * std::min(Area(a), Area(b))) return false;
+    const MergeOverlap o = OverlapOf(a, b);
+    if (10 * o.ox * o.oy < 8 * std::min(MergeArea(a), MergeArea(b))) return false;
     const OcrNode* taller = Hgt(a) > Hgt(b) ? a : b;
     const int s = taller->box.top + taller->box.bottom;
     return std::max(a->box.bottom, b->box.bottom) > s / 2 - 3;
@@ -42,11 +42,11 @@ bool CGroupingGlimmet::MergeOverlappingParts(OcrNodeList* list) {
             for (OcrNode* c = line->firstChild; c != nullptr; c = c->next) {
                 OcrNode* d = c->next;
                 while (d != nullptr) {
-                    const Overlap o = OverlapOf(c, d);
+                    const MergeOverlap o = OverlapOf(c, d);
                     bool merge = false;
                     if (o.overlaps) {
                         if (IsLanguage(kLangKorean) || IsLanguage(kLangThai)) {
-                            merge = 5 * o.ox * o.oy >= std::min(Area(c), Area(d));
+                            merge = 5 * o.ox * o.oy >= std::min(MergeArea(c), MergeArea(d));
                         } else if (IsLanguage(kLangArabic)) {
                             merge = IsStackedPair(c, d);
                         } else {

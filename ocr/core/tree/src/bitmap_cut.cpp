@@ -9,10 +9,10 @@ namespace ocr {
 
 namespace {
 
-bool GetBit(const std::uint8_t* row, int x) {
+bool CutGetBit(const std::uint8_t* row, int x) {
     return (row[x >> 3] >> (7 - (x & 7))) & 1;
 }
-void SetBit(std::uint8_t* row, int x) {
+void CutSetBit(std::uint8_t* row, int x) {
     row[x >> 3] = static_cast<std::uint8_t>(row[x >> 3] | (0x80 >> (x & 7)));
 }
 void ClearBit(std::uint8_t* row, int x) {
@@ -73,7 +73,7 @@ int BitmapRotate(OcrImage* image, int angle) {
     for (int y = 0; y < h; ++y) {
         const std::uint8_t* row = image->bits + y * stride;
         for (int x = 0; x < w; ++x) {
-            if (!GetBit(row, x)) continue;
+            if (!CutGetBit(row, x)) continue;
             int tx = x, ty = y;
             switch (angle) {
                 case 90:
@@ -88,7 +88,7 @@ int BitmapRotate(OcrImage* image, int angle) {
                 default:
                     break;
             }
-            SetBit(turned.bits + ty * newStride, tx);
+            CutSetBit(turned.bits + ty * newStride, tx);
         }
     }
     std::free(image->header);
@@ -125,8 +125,8 @@ int CharBitmapCut(PackedRect box, int orientation, OcrImage* output, const OcrIm
                [&](OcrImage& cut, std::int64_t pageStride, std::int64_t stride) {
                    for (int y = box.bottom; y <= box.top; ++y) {
                        for (int x = box.left; x <= box.right; ++x) {
-                           if (InsidePage(*page, x, y) && GetBit(page->bits + y * pageStride, x)) {
-                               SetBit(cut.bits + (y - box.bottom) * stride, x - box.left);
+                           if (InsidePage(*page, x, y) && CutGetBit(page->bits + y * pageStride, x)) {
+                               CutSetBit(cut.bits + (y - box.bottom) * stride, x - box.left);
                            }
                        }
                    }
@@ -143,7 +143,7 @@ int NodeBitmapCut(const OcrNode* node, int orientation, OcrImage* output, const 
                        for (int y = child->box.bottom; y <= child->box.top; ++y) {
                            for (int x = child->box.left; x <= child->box.right; ++x) {
                                if (x < box.left || x > box.right || y < box.bottom || y > box.top) continue;
-                               if (InsidePage(*page, x, y) && !GetBit(page->bits + y * pageStride, x)) {
+                               if (InsidePage(*page, x, y) && !CutGetBit(page->bits + y * pageStride, x)) {
                                    ClearBit(cut.bits + (y - box.bottom) * stride, x - box.left);
                                }
                            }

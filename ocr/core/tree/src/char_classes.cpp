@@ -18,13 +18,13 @@ bool TrailIsBig5(std::uint16_t code) {
     return (code >= 0x4000 && code <= 0x7EFF) || TrailIsDoubleByte(code);
 }
 
-std::uint16_t CodeOf(const OcrNode* node) {
+std::uint16_t NodeCodeOf(const OcrNode* node) {
     return node->cand.codes[0];
 }
 bool IsAlnum(std::uint16_t code) {
     return IsAsciiLetter(code) || IsAsciiDigit(code);
 }
-int Height(const OcrNode* n) {
+int ClassHeight(const OcrNode* n) {
     return n->box.top + 1 - n->box.bottom;
 }
 int Gap(const OcrNode* left, const OcrNode* right) {
@@ -46,20 +46,20 @@ struct LatinRuns {
 bool FindLatinRun(const OcrNode* line, int pageWidth, LatinRuns* runs) {
     int digitScore = 0;
     for (const OcrNode* c = line->firstChild; c != nullptr; c = c->next) {
-        const std::uint16_t code = CodeOf(c);
+        const std::uint16_t code = NodeCodeOf(c);
         if (!IsAlnum(code)) continue;
         const OcrNode* prev = c->prev;
         const OcrNode* next = c->next;
         if (IsAsciiDigit(code)) {
             ++digitScore;
             for (std::uint16_t mark : {u'/', u'\\', u'[', u']'}) {
-                if (prev != nullptr && CodeOf(prev) == mark) ++digitScore;
-                if (next != nullptr && CodeOf(next) == mark) ++digitScore;
+                if (prev != nullptr && NodeCodeOf(prev) == mark) ++digitScore;
+                if (next != nullptr && NodeCodeOf(next) == mark) ++digitScore;
             }
-            if (code == '1' && next != nullptr && CodeOf(next) == '.') ++digitScore;
+            if (code == '1' && next != nullptr && NodeCodeOf(next) == '.') ++digitScore;
             if (digitScore >= 2) return true;
         }
-        runs->height = Height(c);
+        runs->height = ClassHeight(c);
         if (runs->alnumSeen == 0) {
             if (prev != nullptr && next == nullptr) {
                 runs->gap = Gap(prev, c);
@@ -74,14 +74,14 @@ bool FindLatinRun(const OcrNode* line, int pageWidth, LatinRuns* runs) {
             }
         }
         ++runs->alnumSeen;
-        if (IsAsciiLetter(code) && (prev == nullptr || !IsAsciiLetter(CodeOf(prev)))) {
+        if (IsAsciiLetter(code) && (prev == nullptr || !IsAsciiLetter(NodeCodeOf(prev)))) {
             int run = (prev == nullptr && (code == 'L' || code == 't')) ? 2 : 1;
-            for (const OcrNode* f = next; f != nullptr && IsAsciiLetter(CodeOf(f)); f = f->next)
+            for (const OcrNode* f = next; f != nullptr && IsAsciiLetter(NodeCodeOf(f)); f = f->next)
                 ++run;
             if (run >= 2) return true;
         }
-        if ((next != nullptr && IsAlnum(CodeOf(next))) ||
-            (next != nullptr && next->next != nullptr && IsAlnum(CodeOf(next->next)))) {
+        if ((next != nullptr && IsAlnum(NodeCodeOf(next))) ||
+            (next != nullptr && next->next != nullptr && IsAlnum(NodeCodeOf(next->next)))) {
             return true;
         }
     }
@@ -146,7 +146,7 @@ int CheckLineSpacing(OcrNode* line, std::uint32_t language, int pageWidth, int* 
         return 1;
     }
     for (OcrNode* c = line->firstChild; c != nullptr; c = c->next) {
-        SetNodeSizeOrientWord(c, static_cast<std::uint32_t>(CharClassOf(CodeOf(c), language)));
+        SetNodeSizeOrientWord(c, static_cast<std::uint32_t>(CharClassOf(NodeCodeOf(c), language)));
     }
 
     int gapSum = 0;
@@ -179,7 +179,7 @@ int CheckLineSpacing(OcrNode* line, std::uint32_t language, int pageWidth, int* 
     int counted = 0;
     for (const OcrNode* c = line->firstChild; c != nullptr; c = c->next) {
         if (!IsCjkClass(c)) continue;
-        const int h = Height(c);
+        const int h = ClassHeight(c);
         heightSum += h;
         const float aspect =
             h != 0 ? static_cast<float>(c->box.right + 1 - c->box.left) / static_cast<float>(h) : 3.0f;
@@ -204,7 +204,7 @@ int CheckLineSpacing(OcrNode* line, std::uint32_t language, int pageWidth, int* 
     const int limit =
         language == kOcrJapanese ? (wideAspect ? 220000 : 120000) : (wideAspect ? 170000 : 130000);
     for (const OcrNode* c = line->firstChild; c != nullptr; c = c->next) {
-        const int h = Height(c);
+        const int h = ClassHeight(c);
         if (h <= 0) continue;
         const long long ratio = (static_cast<long long>(c->box.right - c->box.left) * 100000 + 100000) / h;
         if (ratio >= limit && static_cast<float>(h * 100) >= 48 * meanHeight &&

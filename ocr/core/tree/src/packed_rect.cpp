@@ -10,14 +10,14 @@ namespace ocr {
 
 namespace {
 
-std::int16_t S16(int v) {
+std::int16_t PackedS16(int v) {
     return static_cast<std::int16_t>(v);
 }
 
 // A node's box in the page frame: boxes of vertical text are turned on a copy.
 PackedRect PageBox(const OcrNode* node, int w, int h) {
     PackedRect box = node->box;
-    if (node->orient == 1) deRotationRECT(&box, 1, S16(h), S16(w));
+    if (node->orient == 1) deRotationRECT(&box, 1, PackedS16(h), PackedS16(w));
     return box;
 }
 
@@ -26,8 +26,8 @@ std::pair<PackedRect, PackedRect> CommonFrame(const OcrNode* a, const OcrNode* b
     PackedRect ra = a->box;
     PackedRect rb = b->box;
     if ((a->orient != 0) != (b->orient != 0)) {
-        if (a->orient == 1) deRotationRECT(&ra, 1, S16(h), S16(w));
-        if (b->orient == 1) deRotationRECT(&rb, 1, S16(h), S16(w));
+        if (a->orient == 1) deRotationRECT(&ra, 1, PackedS16(h), PackedS16(w));
+        if (b->orient == 1) deRotationRECT(&rb, 1, PackedS16(h), PackedS16(w));
     }
     return {ra, rb};
 }
@@ -40,13 +40,13 @@ int deRotationRECT(PackedRect* rect, std::uint16_t orientation, std::int16_t wid
     const int h1 = height - 1;
     switch (orientation) {
         case 1:
-            *rect = PackedRect{b, S16(w1 - l), t, S16(w1 - r)};
+            *rect = PackedRect{b, PackedS16(w1 - l), t, PackedS16(w1 - r)};
             break;
         case 2:
-            *rect = PackedRect{S16(w1 - l), S16(h1 - t), S16(w1 - r), S16(h1 - b)};
+            *rect = PackedRect{PackedS16(w1 - l), PackedS16(h1 - t), PackedS16(w1 - r), PackedS16(h1 - b)};
             break;
         case 3:
-            *rect = PackedRect{S16(h1 - b), r, S16(h1 - t), l};
+            *rect = PackedRect{PackedS16(h1 - b), r, PackedS16(h1 - t), l};
             break;
         default:
             break;
@@ -90,20 +90,20 @@ int RectOverlapClass(PackedRect a, PackedRect b, int percent, int both) {
 }
 
 int RectOverlapClassX(PackedRect a, PackedRect b, int percent) {
-    const std::int16_t overlap = S16(std::min(a.right, b.right) - std::max(a.left, b.left) + 1);
+    const std::int16_t overlap = PackedS16(std::min(a.right, b.right) - std::max(a.left, b.left) + 1);
     if (overlap < 0 || !RectOverlapsX(a, b)) return 1;
     return overlap * 100 < (b.right - b.left + 1) * percent ? 2 : 0;
 }
 
 int RectOverlapClassY(PackedRect a, PackedRect b, int percent) {
-    const std::int16_t overlap = S16(std::min(a.top, b.top) - std::max(a.bottom, b.bottom) + 1);
+    const std::int16_t overlap = PackedS16(std::min(a.top, b.top) - std::max(a.bottom, b.bottom) + 1);
     if (overlap < 0 || !RectOverlapsY(a, b)) return 1;
     return overlap * 100 < (b.top - b.bottom + 1) * percent ? 2 : 0;
 }
 
 std::int16_t RectOverlapLength(PackedRect a, PackedRect b, int alongY) {
-    if (alongY) return S16(std::min(a.top, b.top) - std::max(a.bottom, b.bottom) + 1);
-    return S16(std::min(a.right, b.right) - std::max(a.left, b.left) + 1);
+    if (alongY) return PackedS16(std::min(a.top, b.top) - std::max(a.bottom, b.bottom) + 1);
+    return PackedS16(std::min(a.right, b.right) - std::max(a.left, b.left) + 1);
 }
 
 int RectGapX(PackedRect a, PackedRect b) {
@@ -131,7 +131,7 @@ void RectUnion(PackedRect a, PackedRect b, PackedRect* out) {
 int RectIntersect(PackedRect a, PackedRect b, PackedRect* out) {
     const PackedRect r{std::max(a.left, b.left), std::min(a.top, b.top), std::min(a.right, b.right),
                        std::max(a.bottom, b.bottom)};
-    if (S16(r.right - r.left) < 0 || S16(r.top - r.bottom) < 0) return 0;
+    if (PackedS16(r.right - r.left) < 0 || PackedS16(r.top - r.bottom) < 0) return 0;
     *out = r;
     return 1;
 }
@@ -140,9 +140,9 @@ void NodeBoxUnion(const OcrNode* a, const OcrNode* b, PackedRect* out, int w, in
     PackedRect rb = b->box;
     if (a->orient != b->orient) {
         if (b->orient != 0) {
-            deRotationRECT(&rb, 1, S16(h), S16(w));
+            deRotationRECT(&rb, 1, PackedS16(h), PackedS16(w));
         } else {
-            deRotationRECT(&rb, 3, S16(w), S16(h));
+            deRotationRECT(&rb, 3, PackedS16(w), PackedS16(h));
         }
     }
     RectUnion(a->box, rb, out);
