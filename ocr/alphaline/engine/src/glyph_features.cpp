@@ -110,15 +110,19 @@ void extractDepthFeatures(const std::uint8_t* g, std::uint8_t* vector) {
     summariseDepthBands(d, 3, vector);
 }
 
-int neighbourMask(const std::uint8_t* g, int r, int c) {
-    auto ink = [&](int rr, int cc) {
-        return rr >= 0 && rr < kGridSize && cc >= 0 && cc < kGridSize && g[rr * kGridSize + cc] != 0;
-    };
-    return (ink(r - 1, c - 1) ? kUpLeft : 0) | (ink(r - 1, c) ? kUp : 0) |
-           (ink(r - 1, c + 1) ? kUpRight : 0) | (ink(r, c - 1) ? kLeft : 0) | (ink(r, c + 1) ? kRight : 0) |
-           (ink(r + 1, c - 1) ? kDownLeft : 0) | (ink(r + 1, c) ? kDown : 0) |
-           (ink(r + 1, c + 1) ? kDownRight : 0);
+// The four directions' responses to one neighbour mask, a 16-bit field each (direction d in bits 16d up):
+// the fields of a cell's 64 pixels add up without carrying into each other (64 x 15 < 2^16).
+constexpr std::array<std::uint64_t, 256> makePackedTable() {
+    std::array<std::uint64_t, 256> t{};
+    for (int m = 0; m < 256; ++m)
+        for (int d = 0; d < 4; ++d)
+            t[m] |= static_cast<std::uint64_t>(kDirectionTable[d][m]) << (16 * d);
+    return t;
 }
+constexpr auto kPackedDirectionTable = makePackedTable();
+
+// The grid's ink as 0 or 1 inside a border of blank pixels, so every pixel has eight neighbours to read.
+constexpr int kPaddedSize = kGridSize + 2;
 
 }  // namespace
 
@@ -140,20 +144,32 @@ int NormalizeGlyph64(int w, int h, const std::uint8_t* glyph, std::uint8_t* grid
 
 void ExtractGlyphFeatures(const std::uint8_t* grid, int w, int h, std::uint8_t* vector) {
     extractDepthFeatures(grid, vector);
+    std::uint8_t padded[kPaddedSize * kPaddedSize] = {};
+    for (int y = 0; y < kGridSize; ++y)
+        for (int x = 0; x < kGridSize; ++x)
+            padded[(y + 1) * kPaddedSize + x + 1] = grid[y * kGridSize + x] != 0;
     for (int r = 0; r < 8; ++r)
         for (int c = 0; c < 8; ++c) {
             int ink = 0;
-            int sum[4] = {0, 0, 0, 0};
-            for (int y = 8 * r; y <= 8 * r + 7; ++y)
+            std::uint64_t sums = 0;
+            for (int y = 8 * r; y <= 8 * r + 7; ++y) {
+                const std::uint8_t* above = padded + y * kPaddedSize;
+                const std::uint8_t* row = above + kPaddedSize;
+                const std::uint8_t* below = row + kPaddedSize;
                 for (int x = 8 * c; x <= 8 * c + 7; ++x) {
                     ink += grid[y * kGridSize + x];
-                    int mask = neighbourMask(grid, y, x);
-                    for (int d = 0; d < 4; ++d)
-                        sum[d] += kDirectionTable[d][mask];
+                    // Column x + 1 of a padded row is the grid's column x.
+                    const int mask = above[x] * kUpLeft | above[x + 1] * kUp | above[x + 2] * kUpRight |
+                                     row[x] * kLeft | row[x + 2] * kRight | below[x] * kDownLeft |
+                                     below[x + 1] * kDown | below[x + 2] * kDownRight;
+                    sums += kPackedDirectionTable[mask];
                 }
+            }
             vector[64 + 8 * r + c] = static_cast<std::uint8_t>(ink);
-            for (int d = 0; d < 4; ++d)
-                vector[128 + 32 * r + 4 * c + d] = static_cast<std::uint8_t>(sum[d] * 255 / 960);
+            for (int d = 0; d < 4; ++d) {
+                const int sum = static_cast<int>((sums >> (16 * d)) & 0xFFFF);
+                vector[128 + 32 * r + 4 * c + d] = static_cast<std::uint8_t>(sum * 255 / 960);
+            }
         }
     int q;
     if (h <= w)
