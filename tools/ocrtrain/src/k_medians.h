@@ -20,22 +20,26 @@ double CityBlock(const T* a, const T* b) {
     return d;
 }
 
-// The city-block distance when it lies below `bound`; otherwise a partial sum at or above `bound`, which the
-// whole distance cannot be less than (the terms are never negative). The terms are added in the order
-// CityBlock adds them, so a distance below the bound is CityBlock's to the last bit.
+// The city-block distance when it lies below `bound`; otherwise `bound`, or a value above it. Four running
+// sums side by side tell first, a block of dimensions at a time, whether the distance may lie below the
+// bound: sums of the same terms (never negative) in another order differ from CityBlock's by under a
+// relative 2 x Dims x 2^-53, far inside the margin of a millionth of a millionth. Only a distance that may
+// lie below the bound is then added up as CityBlock adds it, so one below the bound is CityBlock's to the
+// last bit.
 template <int Dims, typename T>
 double CityBlockBelow(const T* a, const T* b, double bound) {
-    constexpr int kBlock = 8;
-    double d = 0;
-    int i = 0;
-    for (; i + kBlock <= Dims; i += kBlock) {
-        for (int j = i; j < i + kBlock; ++j)
-            d += std::abs(static_cast<double>(a[j]) - static_cast<double>(b[j]));
-        if (d >= bound) return d;
+    constexpr int kLanes = 4, kBlock = 16;
+    static_assert(Dims % kBlock == 0);
+    constexpr double kMargin = 1 - 1e-12;
+    double lane[kLanes] = {0, 0, 0, 0};
+    for (int i = 0; i < Dims; i += kBlock) {
+        for (int j = i; j < i + kBlock; j += kLanes)
+            for (int k = 0; k < kLanes; ++k)
+                lane[k] += std::abs(static_cast<double>(a[j + k]) - static_cast<double>(b[j + k]));
+        if (((lane[0] + lane[1]) + (lane[2] + lane[3])) * kMargin >= bound) return bound;
     }
-    for (; i < Dims; ++i)
-        d += std::abs(static_cast<double>(a[i]) - static_cast<double>(b[i]));
-    return d;
+    const double d = CityBlock<Dims>(a, b);
+    return d < bound ? d : bound;
 }
 
 // A point's sums over blocks of kBoundBlock dimensions, then the sum of its magnitudes: the city-block
