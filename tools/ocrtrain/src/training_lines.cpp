@@ -76,17 +76,24 @@ GrayImage Turn(const GrayImage& in, double degrees, std::vector<LabelledBox>* bo
 }
 
 void Blur(GrayImage* image) {
+    // The image inside a border of white pixels, as GrayImage::at reads past its edges.
+    const int w = image->width, h = image->height, stride = w + 2;
+    std::vector<std::uint8_t> bordered(static_cast<std::size_t>(stride) * (h + 2), 255);
+    for (int y = 0; y < h; ++y)
+        std::copy_n(image->pixels.begin() + static_cast<std::ptrdiff_t>(y) * w, w,
+                    bordered.begin() + static_cast<std::ptrdiff_t>(y + 1) * stride + 1);
     std::vector<std::uint8_t> out(image->pixels.size());
-    for (int y = 0; y < image->height; ++y)
-        for (int x = 0; x < image->width; ++x) {
-            int sum = 0;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx)
-                    sum += image->at(x + dx, y + dy) * (dx == 0 && dy == 0     ? 4
-                                                        : (dx == 0 || dy == 0) ? 2
-                                                                               : 1);
-            out[static_cast<std::size_t>(y) * image->width + x] = static_cast<std::uint8_t>(sum / 16);
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* above = &bordered[static_cast<std::size_t>(y) * stride];
+        const std::uint8_t* row = above + stride;
+        const std::uint8_t* below = row + stride;
+        for (int x = 0; x < w; ++x) {
+            // Column x + 1 of a bordered row is the image's column x.
+            const int sum = above[x] + 2 * above[x + 1] + above[x + 2] + 2 * row[x] + 4 * row[x + 1] +
+                            2 * row[x + 2] + below[x] + 2 * below[x + 1] + below[x + 2];
+            out[static_cast<std::size_t>(y) * w + x] = static_cast<std::uint8_t>(sum / 16);
         }
+    }
     image->pixels.swap(out);
 }
 
