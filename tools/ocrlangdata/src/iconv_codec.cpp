@@ -17,22 +17,31 @@ bool IconvCodec::convert(const std::string& in, std::string& out) {
     out.clear();
     if (!valid()) return false;
     iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    std::string src = in;
-    char* ip = src.data();
-    size_t il = src.size();
-    char buf[256];
+    // iconv takes its input through a pointer to non-const but only reads it. The output goes straight into
+    // `out`, which doubles whenever the conversion runs out of room.
+    char* ip = const_cast<char*>(in.data());
+    size_t il = in.size();
+    size_t used = 0;
+    out.resize(2 * in.size() + 16);
     while (il > 0) {
-        char* op = buf;
-        size_t ol = sizeof buf;
+        char* op = out.data() + used;
+        size_t ol = out.size() - used;
         size_t r = iconv(cd_, &ip, &il, &op, &ol);
-        out.append(buf, static_cast<size_t>(op - buf));
-        if (r == static_cast<size_t>(-1) && errno != E2BIG) return false;
+        used = static_cast<size_t>(op - out.data());
+        if (r == static_cast<size_t>(-1)) {
+            if (errno != E2BIG) {
+                out.resize(used);
+                return false;
+            }
+            out.resize(2 * out.size());
+        }
     }
-    char* op = buf;
-    size_t ol = sizeof buf;
-    if (iconv(cd_, nullptr, nullptr, &op, &ol) == static_cast<size_t>(-1)) return false;
-    out.append(buf, static_cast<size_t>(op - buf));
-    return true;
+    if (out.size() - used < 64) out.resize(used + 64);
+    char* op = out.data() + used;
+    size_t ol = out.size() - used;
+    const bool flushed = iconv(cd_, nullptr, nullptr, &op, &ol) != static_cast<size_t>(-1);
+    out.resize(static_cast<size_t>(op - out.data()));
+    return flushed;
 }
 
 std::uint16_t decodeOne(IconvCodec& toUtf32, const std::string& bytes) {
