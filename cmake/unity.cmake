@@ -30,11 +30,37 @@ set(HWR_UNITY_ALONE_SOURCES
     # Reads the word pass's records (words/word_records.h), whose kBestPaths and DPEntry the line pass's
     # records (lines/page_records.h) define again with other sizes.
     recognizer/kernel/tests/multi_ai_test.cpp
+    # Reads the line pass's records (through beautify/word_ink_tree.h) beside the word pass's.
+    recognizer/kernel/src/words/sentence_entry.cpp
+    # The OCR front end links the kernel for these code conversions alone: in a batch they would pull in the
+    # rest of the stage, whose globals the recogniser's shared library beside it defines too (the sanitizer's
+    # ODR check).
+    recognizer/kernel/src/single/code_convert.cpp
+    # Reads the word pass's records (through words/cursive.h) beside the line pass's.
+    recognizer/beautify/stroke_cut_pos.cpp
+    # The word pass's own sources whose file-local names clash with a neighbour's in the word pass.
+    recognizer/kernel/src/words/candidate_list.cpp
+    recognizer/kernel/src/words/code_legality.cpp
+    recognizer/kernel/src/words/defer_char.cpp
+    recognizer/kernel/src/words/prefix_words.cpp
+    recognizer/kernel/src/words/result_filter.cpp
+    recognizer/kernel/src/words/string_legality.cpp
+    recognizer/kernel/src/words/stroke_cuts.cpp
+    recognizer/kernel/src/words/stroke_shapes.cpp
+    recognizer/kernel/src/words/user_dictionary.cpp
+    recognizer/kernel/src/words/word_blocks.cpp
+    recognizer/kernel/src/words/word_merge.cpp
+    recognizer/kernel/src/words/word_output.cpp
 )
+
+# Targets batched by source folder, one batch per folder (UNITY_BUILD_MODE GROUP): the kernel's word pass
+# (words/word_records.h) and line pass (lines/page_records.h) each read a records header, and the two define
+# kBestPaths and DPEntry again with other sizes.
+set(HWR_UNITY_FOLDER_TARGETS hwrkernel hwrkernel_eng)
 
 # Targets whose sources all compile alone: their file-local names clash in several places.
 set(HWR_UNITY_OFF_TARGETS
-    hwrdata_lib hwrfeature hwrkernel hwrkernel_eng
+    hwrdata_lib hwrfeature
     ocr ocr_alphaline_arabic ocr_alphaline_arabic_host ocr_alphaline_cyrillic
     ocr_alphaline_engine ocr_alphaline_greek ocr_alphaline_host ocr_alphaline_tests ocr_alphaline_thai
     ocr_alphaline_thai_host ocr_alphaline_vietnamese ocr_alphaline_we_words
@@ -53,6 +79,9 @@ function(hwr_unity_exclusions dir)
         if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
             continue()
         endif()
+        if(target IN_LIST HWR_UNITY_FOLDER_TARGETS)
+            set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
+        endif()
         get_target_property(target_dir ${target} SOURCE_DIR)
         get_target_property(sources ${target} SOURCES)
         foreach(source IN LISTS sources)
@@ -66,6 +95,10 @@ function(hwr_unity_exclusions dir)
                 # By its absolute path: a relative one would be read from this folder, not the target's.
                 set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES
                     SKIP_UNITY_BUILD_INCLUSION ON)
+            elseif(target IN_LIST HWR_UNITY_FOLDER_TARGETS)
+                get_filename_component(folder ${relative} DIRECTORY)
+                string(REPLACE "/" "_" group ${folder})
+                set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP ${group})
             endif()
         endforeach()
     endforeach()

@@ -20,7 +20,7 @@ namespace {
 constexpr double kPi = 3.14159265;
 
 // A float or double result into 16 bits, truncated toward zero through a wider integer.
-int16_t to16(double v) {
+int16_t baseline_to16(double v) {
     if (!(v == v)) return 0;
     const double c = std::clamp(v, -2147483648.0, 2147483647.0);
     return static_cast<int16_t>(static_cast<int32_t>(c));
@@ -127,7 +127,7 @@ Fit fit(const std::vector<StrokeTurnPoint*>& sel, size_t need) {
 }
 
 GuideLine guide(const PageParam* page, const bListNode* node, const Fit& f, int kind) {
-    auto y = [&](int x) { return to16(std::max(f.at(x), static_cast<double>(page->minY))); };
+    auto y = [&](int x) { return baseline_to16(std::max(f.at(x), static_cast<double>(page->minY))); };
     return GuideLine{node->left, y(node->left), node->right, y(node->right), static_cast<int16_t>(kind)};
 }
 
@@ -258,8 +258,9 @@ double GerDir(int x0, int y0, int x1, int y1) {
 namespace {
 point_type turned(point_type p, double cx, double cy, double c, double s, int positive) {
     const double dx = p.x - cx, dy = p.y - cy;
-    if (positive == 0) return point_type{to16(cx + c * dx - s * dy), to16(cy + c * dy + s * dx)};
-    return point_type{to16(cx + c * dx + s * dy), to16(cy + c * dy - s * dx)};
+    if (positive == 0)
+        return point_type{baseline_to16(cx + c * dx - s * dy), baseline_to16(cy + c * dy + s * dx)};
+    return point_type{baseline_to16(cx + c * dx + s * dy), baseline_to16(cy + c * dy - s * dx)};
 }
 }  // namespace
 
@@ -321,7 +322,7 @@ void Scaling_By_BaseLine(PageParam* page, bListNode* line, point_type* points, i
         if (up > xh) {
             const float ratio = static_cast<float>(up) / static_cast<float>(xh);
             for_each_point(page, w, points, [&](point_type& p) {
-                if (p.y < half) p.y = to16((p.y - (Wu + half) / 2) / ratio + (2 * half - xh) / 2);
+                if (p.y < half) p.y = baseline_to16((p.y - (Wu + half) / 2) / ratio + (2 * half - xh) / 2);
             });
             refresh_rect(page, w, points);
         }
@@ -329,7 +330,7 @@ void Scaling_By_BaseLine(PageParam* page, bListNode* line, point_type* points, i
         if (down > xh) {
             const float ratio = static_cast<float>(down) / static_cast<float>(xh);
             for_each_point(page, w, points, [&](point_type& p) {
-                if (p.y > base) p.y = to16((p.y - (Wl + base) / 2) / ratio + (xh + 2 * base) / 2);
+                if (p.y > base) p.y = baseline_to16((p.y - (Wl + base) / 2) / ratio + (xh + 2 * base) / 2);
             });
             refresh_rect(page, w, points);
         }

@@ -33,7 +33,7 @@ int first_reaching(int v) {
     return -1;
 }
 
-int stroke_count(const bListNode* c) {
+int grid_stroke_count(const bListNode* c) {
     int n = 0;
     for (const bListNode* s = c->firstChild; s; s = s->next)
         ++n;
@@ -261,11 +261,11 @@ void PushLine2Grid(PageParam* page, bListNode* group, int cw, int ch, point_type
         if (has && (isEng(code) || isNum(code))) {
             a = turned ? ch / 2 : cw / 2 + gap;
             x = turned ? cw : ch;
-            keep = stroke_count(c) > 5 || extent >= 2 * (turned ? ch : cw);
+            keep = grid_stroke_count(c) > 5 || extent >= 2 * (turned ? ch : cw);
         } else if (has && isSymbol(code)) {
             a = turned ? ch / 4 : cw / 4 + gap;
             x = turned ? cw : ch;
-            keep = stroke_count(c) > 5 || extent >= 2 * (turned ? ch : cw);
+            keep = grid_stroke_count(c) > 5 || extent >= 2 * (turned ? ch : cw);
         } else if (has) {
             a = turned ? ch : cw + gap;
             x = turned ? cw : ch;

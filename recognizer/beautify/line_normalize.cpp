@@ -14,7 +14,7 @@ HWR_NAMESPACE_BEGIN
 namespace {
 
 // A float result into 16 bits, truncated toward zero through a wider integer.
-int16_t to16(double v) {
+int16_t normalize_to16(double v) {
     if (!(v == v)) return 0;
     return static_cast<int16_t>(static_cast<int32_t>(std::clamp(v, -2147483648.0, 2147483647.0)));
 }
@@ -63,8 +63,9 @@ Spread spread_of(const PageParam* page, const bListNode* node, int depth, point_
 }
 
 int map_value(int v, const Spread& s, int h, int c) {
-    return to16(static_cast<float>(v - s.mean) / static_cast<float>(s.spread) * static_cast<float>(h) +
-                static_cast<float>(c));
+    return normalize_to16(static_cast<float>(v - s.mean) / static_cast<float>(s.spread) *
+                              static_cast<float>(h) +
+                          static_cast<float>(c));
 }
 
 // The centre of a scaling that keeps the window [centre - half, centre + half] over the ink.
@@ -314,16 +315,20 @@ int16_t NormalzedLineInk(PageParam* page, int W, int Hb, int F, bListNode* group
         if (lineW <= 0 || lineH <= 0) continue;
         if (!vertical) {
             Check_Vertical_Boundary(page, line, Hb, points, &hT, 0, exact);
-            wT = to16(static_cast<float>(hT) / static_cast<float>(lineH) * static_cast<float>(lineW));
+            wT = normalize_to16(static_cast<float>(hT) / static_cast<float>(lineH) *
+                                static_cast<float>(lineW));
             if (Check_Horizontal_Boundary(page, line, W, points, &wT, 0, exact) == 1)
-                hT = to16(static_cast<float>(lineH) * (static_cast<float>(wT) / static_cast<float>(lineW)));
+                hT = normalize_to16(static_cast<float>(lineH) *
+                                    (static_cast<float>(wT) / static_cast<float>(lineW)));
             NormalizedLineByHeight(page, line, points, hT, 0);
             NormalizedLineByWidth(page, line, points, wT, 0);
         } else {
             Check_Horizontal_Boundary(page, line, W, points, &wT, 1, exact);
-            hT = to16(static_cast<float>(wT) / static_cast<float>(lineH) * static_cast<float>(lineW));
+            hT = normalize_to16(static_cast<float>(wT) / static_cast<float>(lineH) *
+                                static_cast<float>(lineW));
             if (Check_Vertical_Boundary(page, line, Hb, points, &hT, 1, exact) == 1)
-                wT = to16(static_cast<float>(lineH) * (static_cast<float>(hT) / static_cast<float>(lineW)));
+                wT = normalize_to16(static_cast<float>(lineH) *
+                                    (static_cast<float>(hT) / static_cast<float>(lineW)));
             NormalizedLineByWidth(page, line, points, wT, 1);
             NormalizedLineByHeight(page, line, points, hT, 1);
         }
@@ -355,7 +360,7 @@ int16_t Adjust_Line_Gap(PageParam* page, int turned, bListNode* line, point_type
     }
     // Gaps that add up to nothing give no proportions to spread by: they stay.
     if (gapSum == 0) return 0;
-    const int16_t budget = to16(static_cast<float>(widthSum) * factor);
+    const int16_t budget = normalize_to16(static_cast<float>(widthSum) * factor);
     int at = chars[0]->left;
     for (size_t i = 0; i < n; ++i) {
         const int move = at - chars[i]->left;
@@ -365,7 +370,8 @@ int16_t Adjust_Line_Gap(PageParam* page, int turned, bListNode* line, point_type
             });
         at += widths[i];
         if (i + 1 < n)
-            at += to16(static_cast<float>(gaps[i]) / static_cast<float>(gapSum) * static_cast<float>(budget));
+            at += normalize_to16(static_cast<float>(gaps[i]) / static_cast<float>(gapSum) *
+                                 static_cast<float>(budget));
     }
     return 0;
 }

@@ -28,7 +28,7 @@ int height(const bListNode* n) {
 int width(const bListNode* n) {
     return n->right - n->left + 1;
 }
-int stroke_count(const bListNode* c) {
+int tree_stroke_count(const bListNode* c) {
     int k = 0;
     for (const bListNode* s = c->firstChild; s; s = s->next)
         ++k;
@@ -525,7 +525,7 @@ int16_t group_line(HWRData* handle, PageParam* page, point_type* points, bListNo
 // The points of a one-stroke character's stroke with its terminator, or empty.
 std::vector<point_type> stroke_copy(const PageParam* page, const point_type* points, const bListNode* c) {
     std::vector<point_type> out;
-    if (stroke_count(c) != 1) return out;
+    if (tree_stroke_count(c) != 1) return out;
     const int s = static_cast<int16_t>(c->firstChild->key);
     if (s < 0 || s >= page->strokeCount) return out;
     const int from = s == 0 ? 0 : page->strokeEnd[s - 1];

@@ -159,7 +159,7 @@ int16_t GetCorners(const AnalysisPage* page, int stroke, const point_type* point
     return result;
 }
 
-static bool nearAxis(int d) {
+static bool cornerNearAxis(int d) {
     return !((d >= 5 && d <= 11) || (d >= 21 && d <= 27) || (d >= 37 && d <= 43) || (d >= 53 && d <= 59));
 }
 
@@ -168,7 +168,7 @@ int DetectPolyLine(const AnalysisPage* page, int stroke, const point_type* point
     const int count = GetCorners(page, stroke, points, corners, n, false);
     if (count != 3 && count != 4) return 0;
     for (int k = 0; k + 1 < count; ++k)
-        if (!nearAxis(dir_64(corners[k].x, corners[k].y, corners[k + 1].x, corners[k + 1].y))) return 0;
+        if (!cornerNearAxis(dir_64(corners[k].x, corners[k].y, corners[k + 1].x, corners[k + 1].y))) return 0;
     return 1;
 }
 

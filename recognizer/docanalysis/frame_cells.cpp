@@ -40,7 +40,7 @@ struct Matrix {
     FrameJunction& operator()(int i, int j) { return at[static_cast<size_t>(i * v + j)]; }
 };
 
-int findRoot(std::vector<int>& label, int i) {
+int cellFindRoot(std::vector<int>& label, int i) {
     while (label[static_cast<size_t>(i)] != i)
         i = label[static_cast<size_t>(i)];
     return i;
@@ -73,14 +73,14 @@ int myBuildRelationMatrix(const FrameLines& H, const FrameLines& V, Matrix& m, s
             }
             f.x1 = v.x1, f.y1 = h.y1, f.x2 = v.x2, f.y2 = h.y2;
             f.row = static_cast<int16_t>(i), f.column = static_cast<int16_t>(j);
-            const int a = findRoot(labels, i), b = findRoot(labels, nh + j);
+            const int a = cellFindRoot(labels, i), b = cellFindRoot(labels, nh + j);
             if (a != b) labels[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
         }
     // Clusters numbered 0, 1, 2 ... in order of their first line.
     std::vector<int> number(labels.size(), -1);
     int clusters = 0;
     for (size_t k = 0; k < labels.size(); ++k) {
-        const int r = findRoot(labels, static_cast<int>(k));
+        const int r = cellFindRoot(labels, static_cast<int>(k));
         if (number[static_cast<size_t>(r)] < 0) number[static_cast<size_t>(r)] = clusters++;
         labels[k] = r;
     }

@@ -70,13 +70,13 @@ HWR_NAMESPACE_BEGIN
 
 namespace {
 
-int findRoot(std::vector<int>& label, int i) {
+int lineFindRoot(std::vector<int>& label, int i) {
     while (label[static_cast<size_t>(i)] != i)
         i = label[static_cast<size_t>(i)];
     return i;
 }
 void joinLabels(std::vector<int>& label, int a, int b) {
-    const int ra = findRoot(label, a), rb = findRoot(label, b);
+    const int ra = lineFindRoot(label, a), rb = lineFindRoot(label, b);
     if (ra != rb) label[static_cast<size_t>(std::max(ra, rb))] = std::min(ra, rb);
 }
 
@@ -127,7 +127,7 @@ int16_t myPreSetupLineGroup(FrameLines& h, FrameLines& v, LineGroupList& groups,
     groups.clear();
     std::vector<int> groupOfRoot(static_cast<size_t>(nh + nv), -1);
     for (int i = 0; i < nh; ++i) {
-        const int r = findRoot(label, i);
+        const int r = lineFindRoot(label, i);
         if (groupOfRoot[static_cast<size_t>(r)] < 0) {
             groupOfRoot[static_cast<size_t>(r)] = static_cast<int>(groups.size());
             groups.emplace_back();
@@ -135,7 +135,7 @@ int16_t myPreSetupLineGroup(FrameLines& h, FrameLines& v, LineGroupList& groups,
         groups[static_cast<size_t>(groupOfRoot[static_cast<size_t>(r)])].h.push_back(i);
     }
     for (int j = 0; j < nv; ++j) {
-        const int r = findRoot(label, nh + j);
+        const int r = lineFindRoot(label, nh + j);
         if (!vMet[static_cast<size_t>(j)] || groupOfRoot[static_cast<size_t>(r)] < 0) {
             groups.push_back(LineGroup{{}, {j}});
             continue;

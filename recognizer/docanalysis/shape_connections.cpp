@@ -181,7 +181,7 @@ static point_type meetClamped(const ShapeRecord& s, Pt centre, Pt to, const Edge
     return point_type{clampTo(m.x, s.rect.left, s.rect.right), clampTo(m.y, s.rect.top, s.rect.bottom)};
 }
 
-static bool nearAxis(int d) {
+static bool connectionNearAxis(int d) {
     return d <= 2 || (d >= 14 && d <= 18) || (d >= 30 && d <= 34) || (d >= 46 && d <= 50) || d >= 62;
 }
 
@@ -197,7 +197,7 @@ static void triangleRect(const ShapeRecord& s, AnalysisRect* out) {
     }
     const int d1 = dir_64(mid[0].x, mid[0].y, mid[1].x, mid[1].y),
               d2 = dir_64(mid[0].x, mid[0].y, mid[2].x, mid[2].y);
-    if (nearAxis(d1) || nearAxis(d2)) {
+    if (connectionNearAxis(d1) || connectionNearAxis(d2)) {
         out->left = std::min({mid[0].x, mid[1].x, mid[2].x});
         out->top = std::min({mid[0].y, mid[1].y, mid[2].y});
         out->right = std::max({mid[0].x, mid[1].x, mid[2].x});

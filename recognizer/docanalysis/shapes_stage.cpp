@@ -13,7 +13,7 @@ HWR_NAMESPACE_BEGIN
 
 namespace {
 
-std::vector<int> strokesOf(const bListNode* g) {
+std::vector<int> shapeStrokesOf(const bListNode* g) {
     std::vector<int> v;
     for (const bListNode* s = g->firstChild; s; s = s->next)
         v.push_back(StrokeOf(s));
@@ -45,7 +45,7 @@ struct GroupFacts {
 
 GroupFacts factsOf(AnalysisPage* page, const bListNode* g, int a, int b) {
     GroupFacts f;
-    f.strokes = strokesOf(g);
+    f.strokes = shapeStrokesOf(g);
     f.box = NodeBox(g);
     if (f.strokes.empty()) return f;
     const int first = f.strokes[0];
@@ -250,7 +250,7 @@ int16_t GetGroupEntropy(AnalysisPage* page, int imposed, int a, int b, const Ana
     const double hf = bigPage ? 3 : 1.5;
     for (bListNode* g = top ? top->firstChild : nullptr; g; g = g->next) {
         SortCharacter_By_StrokeIndex(g);
-        const std::vector<int> strokes = strokesOf(g);
+        const std::vector<int> strokes = shapeStrokesOf(g);
         const int n = static_cast<int>(strokes.size());
         const int code = GroupCode(g);
         if (n == 0) continue;

@@ -30,7 +30,7 @@ bool straightOnCurrent(AnalysisPage* page, int s) {
     return n > 0 && DetectLine(page->current, &page->current[0], &page->current[n - 1]) != 0;
 }
 
-std::vector<int> strokesOf(const bListNode* g) {
+std::vector<int> groupStrokesOf(const bListNode* g) {
     std::vector<int> v;
     for (const bListNode* s = g->firstChild; s; s = s->next)
         v.push_back(StrokeOf(s));
@@ -239,7 +239,7 @@ int CoverByTable(const AnalysisPage* page, const bListNode* group, const TableRe
 }
 
 int Check_StrokeRect_Overlap(const AnalysisPage* page, const bListNode* group) {
-    const std::vector<int> strokes = strokesOf(group);
+    const std::vector<int> strokes = groupStrokesOf(group);
     if (strokes.size() == 1) return 1;
     for (size_t i = 0; i < strokes.size(); ++i)
         for (size_t j = i + 1; j < strokes.size(); ++j) {

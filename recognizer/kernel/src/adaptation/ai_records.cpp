@@ -15,18 +15,18 @@
 HWR_NAMESPACE_BEGIN
 namespace {
 
-uint16_t get16(const uint8_t* p) {
+uint16_t ai_get16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
-void put16(uint8_t* p, uint32_t v) {
+void ai_put16(uint8_t* p, uint32_t v) {
     p[0] = static_cast<uint8_t>(v);
     p[1] = static_cast<uint8_t>(v >> 8);
 }
 
 // The header and the engine's counters after the file holds `count` records.
 void set_count(EngineState& st, int count) {
-    put16(st.aiBuf + 6, static_cast<uint32_t>(count));
-    put16(st.aiBuf + 8, static_cast<uint32_t>(count * kAiRecordBytes));
+    ai_put16(st.aiBuf + 6, static_cast<uint32_t>(count));
+    ai_put16(st.aiBuf + 8, static_cast<uint32_t>(count * kAiRecordBytes));
     st.aiCount = static_cast<int16_t>(count);
     st.aiUsed = static_cast<uint16_t>(kAiHeader + count * kAiRecordBytes);
 }
@@ -36,9 +36,9 @@ void fresh_record(EngineState& st, uint8_t* r, uint16_t cls, uint16_t code, uint
     r[ai::kMisses] = 0;
     r[ai::kWeight] = 1;
     r[3] = 0;
-    put16(r + ai::kCode, code);
-    put16(r + ai::kClass, cls);
-    put16(r + ai::kVariant, variant);
+    ai_put16(r + ai::kCode, code);
+    ai_put16(r + ai::kClass, cls);
+    ai_put16(r + ai::kVariant, variant);
     std::memcpy(r + ai::kFeatures, st.f.featureVector96, kFeatureDims);
 }
 
@@ -60,7 +60,7 @@ bool never_learnt(uint16_t c) {
     }
 }
 
-uint16_t variant_of(uint32_t mode) {
+uint16_t ai_variant_of(uint32_t mode) {
     if (mode & 0x10) return 12;
     if (mode & 0x20) return 8;
     return static_cast<uint16_t>(mode & 0xC);
@@ -86,7 +86,7 @@ void add_miss(uint8_t* r) {
 }
 
 bool code_matches(const uint8_t* r, uint16_t code) {
-    return code == 0xFFFF || get16(r + ai::kCode) == code;
+    return code == 0xFFFF || ai_get16(r + ai::kCode) == code;
 }
 
 // Removes the records for which `drop` holds, closing the gaps; returns how many went.
@@ -108,7 +108,7 @@ int remove_records(EngineState& st, Drop drop) {
 
 int ai_record_count(const EngineState& st) {
     if (st.aiBuf == nullptr) return 0;
-    return std::min<int>(get16(st.aiBuf + 6), kAiMaxRecords);
+    return std::min<int>(ai_get16(st.aiBuf + 6), kAiMaxRecords);
 }
 
 uint8_t* ai_record(EngineState& st, int index) {
@@ -141,7 +141,7 @@ int AI_Adjust(EngineState& st, uint16_t code, uint32_t mode, const point_type* p
     if (code == 0) return HWR_ERR_NO_DATA;
     st.aiCount = static_cast<int16_t>(ai_record_count(st));
     if (st.aiCount >= kAiMaxRecords) return HWR_ERR_AI_FULL;
-    const uint16_t variant = variant_of(mode);
+    const uint16_t variant = ai_variant_of(mode);
     if (compute_96feature(st, points) == 0) {
         reset_recognition(st);
         return HWR_ERR_NO_DATA;
@@ -164,7 +164,7 @@ int find_existing_AI_record(EngineState& st, uint16_t cls, uint16_t code, uint16
     st.aiCount = static_cast<int16_t>(ai_record_count(st));
     for (int i = 0; i < st.aiCount; ++i) {
         uint8_t* r = ai_record(st, i);
-        if (get16(r + ai::kCode) != code || get16(r + ai::kClass) != cls) continue;
+        if (ai_get16(r + ai::kCode) != code || ai_get16(r + ai::kClass) != cls) continue;
         if (r[ai::kMisses] > 4) {
             fresh_record(st, r, cls, code, variant);
             return 1;
@@ -211,10 +211,10 @@ int AppendAIRecord(EngineState& st, const uint8_t* record) {
     if (st.aiBuf == nullptr || record == nullptr) return HWR_ERR_FAILED;
     st.aiCount = static_cast<int16_t>(ai_record_count(st));
     // A full file, or a weight that verification would cut the file at, is refused.
-    if (st.aiCount >= kAiMaxRecords || get16(record + ai::kWeight) > 10) return HWR_ERR_FAILED;
+    if (st.aiCount >= kAiMaxRecords || ai_get16(record + ai::kWeight) > 10) return HWR_ERR_FAILED;
     for (int i = 0; i < st.aiCount; ++i) {
         const uint8_t* r = ai_record(st, i);
-        if (get16(r + ai::kCode) == get16(record + ai::kCode) &&
+        if (ai_get16(r + ai::kCode) == ai_get16(record + ai::kCode) &&
             std::memcmp(r + ai::kFeatures, record + ai::kFeatures, kFeatureDims) == 0)
             return HWR_ERR_FAILED;
     }
@@ -225,7 +225,7 @@ int AppendAIRecord(EngineState& st, const uint8_t* record) {
 
 int RemoveAIRecordByCode(EngineState& st, uint16_t code) {
     if (st.aiBuf == nullptr) return 0;
-    return remove_records(st, [&](const uint8_t* r) { return get16(r + ai::kCode) == code; });
+    return remove_records(st, [&](const uint8_t* r) { return ai_get16(r + ai::kCode) == code; });
 }
 
 int do_ai_regress(EngineState& st) {
@@ -233,7 +233,7 @@ int do_ai_regress(EngineState& st) {
     int removed = 0;
     for (int m = 5; m >= 1; --m) {
         removed += remove_records(st, [&](const uint8_t* r) {
-            return get16(r + ai::kClass) != 0 && (r[ai::kHits] < r[ai::kMisses] || r[ai::kMisses] >= m);
+            return ai_get16(r + ai::kClass) != 0 && (r[ai::kHits] < r[ai::kMisses] || r[ai::kMisses] >= m);
         });
         if (ai_record_count(st) < 300) break;
     }
@@ -257,11 +257,11 @@ void VerifyAIHit(EngineState& st, int index) {
 }
 void SetAIHit2(EngineState& st, uint16_t code, int index) {
     uint8_t* r = counted_record(st, index);
-    if (r && get16(r + ai::kCode) == code) add_hit(r);
+    if (r && ai_get16(r + ai::kCode) == code) add_hit(r);
 }
 void VerifyAIHit2(EngineState& st, uint16_t code, int index) {
     uint8_t* r = counted_record(st, index);
-    if (r && get16(r + ai::kCode) == code) add_miss(r);
+    if (r && ai_get16(r + ai::kCode) == code) add_miss(r);
 }
 void SetAIHitEx(EngineState& st, uint16_t code, int index, const point_type* points) {
     uint8_t* r = counted_record(st, index);

@@ -15,7 +15,7 @@
 HWR_NAMESPACE_BEGIN
 namespace {
 
-void put16(uint8_t* p, uint32_t v) {
+void learn_put16(uint8_t* p, uint32_t v) {
     p[0] = static_cast<uint8_t>(v);
     p[1] = static_cast<uint8_t>(v >> 8);
 }
@@ -27,7 +27,7 @@ void put32(uint8_t* p, uint64_t v) {
 // The header after the file holds `count` records ending at `end`.
 void set_header(EngineState& st, int count, uint64_t end) {
     const LearnLayout& l = kLearnLayout;
-    put16(st.learnBuf + l.countAt, static_cast<uint32_t>(count));
+    learn_put16(st.learnBuf + l.countAt, static_cast<uint32_t>(count));
     put32(st.learnBuf + l.usedAt, end);
     put32(st.learnBuf + l.freeAt, st.learnBufLen - end);
     st.learnCount = static_cast<int16_t>(count);
@@ -110,8 +110,8 @@ int SetDBFromData(EngineState& st, int n, const uint16_t* codes, const point_typ
         return 3;
     }
     uint8_t* r = st.learnBuf + st.learnUsed;
-    put16(r, static_cast<uint32_t>(2 * m));
-    put16(r + 2, static_cast<uint32_t>(b));
+    learn_put16(r, static_cast<uint32_t>(2 * m));
+    learn_put16(r + 2, static_cast<uint32_t>(b));
     write_codes(r + 4, m, codes);
     std::memcpy(r + 4 + 2 * m, features, kFeatureDims);
     std::memcpy(r + 100 + 2 * m, ink, 2 * static_cast<size_t>(b));
@@ -170,7 +170,7 @@ int SetLearnCode(EngineState& st, int index, int n, const uint16_t* codes) {
     const int64_t tail = static_cast<int64_t>(r.at) + 4 + a;  // end of the old string
     std::memmove(p + 4 + a2, p + 4 + a, static_cast<size_t>(used - tail));
     if (a2 < a) std::memset(st.learnBuf + used + (a2 - a), 0, static_cast<size_t>(a - a2));
-    put16(p, static_cast<uint32_t>(a2));
+    learn_put16(p, static_cast<uint32_t>(a2));
     write_codes(p + 4, m, codes);
     set_header(st, st.learnCount, static_cast<uint64_t>(used + (a2 - a)));
     return 1;

@@ -26,23 +26,23 @@ constexpr int kHits = 0, kMisses = 1, kWeight = 2, kStrokes = 3, kCodes = 4, kTy
               kFeatures = 18;
 }
 
-uint16_t get16(const uint8_t* p) {
+uint16_t multi_get16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
-void put16(uint8_t* p, uint32_t v) {
+void multi_put16(uint8_t* p, uint32_t v) {
     p[0] = static_cast<uint8_t>(v);
     p[1] = static_cast<uint8_t>(v >> 8);
 }
 
 int multi_count(const EngineState& st) {
-    return st.maiBuf ? std::min<int>(get16(st.maiBuf + 6), kMultiMaxRecords) : 0;
+    return st.maiBuf ? std::min<int>(multi_get16(st.maiBuf + 6), kMultiMaxRecords) : 0;
 }
 uint8_t* multi_record(EngineState& st, int i) {
     return st.maiBuf + kAiHeader + static_cast<size_t>(i) * kMultiRecordBytes;
 }
 void set_multi_count(EngineState& st, int n) {
-    put16(st.maiBuf + 6, static_cast<uint32_t>(n));
-    put16(st.maiBuf + 8, static_cast<uint32_t>(n * kMultiRecordBytes));
+    multi_put16(st.maiBuf + 6, static_cast<uint32_t>(n));
+    multi_put16(st.maiBuf + 8, static_cast<uint32_t>(n * kMultiRecordBytes));
     st.maiCount = static_cast<int16_t>(n);
     st.maiUsed = static_cast<uint16_t>(kAiHeader + n * kMultiRecordBytes);
 }
@@ -50,11 +50,11 @@ void set_multi_count(EngineState& st, int n) {
 // The record's string, 0-terminated.
 void record_string(const uint8_t* r, uint16_t out[6]) {
     for (int k = 0; k < 5; ++k)
-        out[k] = get16(r + mr::kCodes + 2 * k);
+        out[k] = multi_get16(r + mr::kCodes + 2 * k);
     out[5] = 0;
 }
 
-uint16_t variant_of(uint32_t mode) {
+uint16_t multi_variant_of(uint32_t mode) {
     if (mode & 0x10) return 12;
     if (mode & 0x20) return 8;
     return static_cast<uint16_t>(mode & 0xC);
@@ -157,10 +157,10 @@ void insert_AI_record_multi(EngineState& st, uint8_t* r, uint16_t typeBits, cons
     bool ended = false;
     for (int k = 0; k < 5; ++k) {
         ended = ended || codes[k] == 0;
-        put16(r + mr::kCodes + 2 * k, ended ? 0 : codes[k]);
+        multi_put16(r + mr::kCodes + 2 * k, ended ? 0 : codes[k]);
     }
-    put16(r + mr::kType, typeBits);
-    put16(r + mr::kVariant, variant);
+    multi_put16(r + mr::kType, typeBits);
+    multi_put16(r + mr::kVariant, variant);
     std::memcpy(r + mr::kFeatures, st.f.featureVector96, kFeatureDims);
 }
 
@@ -171,7 +171,7 @@ int find_existing_AI_record_multi(EngineState& st, uint16_t typeBits, const uint
         uint8_t* r = multi_record(st, i);
         uint16_t s[6];
         record_string(r, s);
-        if (wStrCmp(s, codes) != 0 || get16(r + mr::kType) != typeBits ||
+        if (wStrCmp(s, codes) != 0 || multi_get16(r + mr::kType) != typeBits ||
             r[mr::kStrokes] != st.f.charStrokeCount)
             continue;
         if (r[mr::kMisses] >= 5) {
@@ -199,7 +199,7 @@ int AI_Adjust_multi(EngineState& st, const uint16_t* codes, uint32_t mode, const
     if (st.maiBuf == nullptr || st.aiEnabled == 0) return HWR_ERR_TYPE;
     st.maiCount = static_cast<int16_t>(multi_count(st));
     if (st.maiCount >= kMultiMaxRecords) return HWR_ERR_AI_FULL;
-    const uint16_t variant = variant_of(mode);
+    const uint16_t variant = multi_variant_of(mode);
     // The stroke count of the ink, which compute_96feature's reset clears.
     int16_t strokes = 0;
     if (compute_96feature(st, points, &strokes) == 0) {
@@ -292,7 +292,7 @@ void ai_match_multi(EngineState& st) {
         for (int i = 0; i < st.maiCount; ++i) {
             uint8_t* r = multi_record(st, i);
             st.candAux = static_cast<int16_t>(i);
-            const uint32_t bits = candidate_bits(st, get16(r + mr::kType));
+            const uint32_t bits = candidate_bits(st, multi_get16(r + mr::kType));
             st.candTypeBits = bits;
             if (r[mr::kMisses] > 5 || (bits & st.f.recogType) == 0 || r[mr::kStrokes] != st.f.charStrokeCount)
                 continue;
@@ -341,7 +341,7 @@ void MatchAIRecord(EngineState& st, const uint8_t* features) {
     for (int i = 0; i < n; ++i) {
         const uint8_t* r = ai_record(st, i);
         st.candAux = static_cast<int16_t>(i);
-        const uint32_t bits = candidate_bits(st, get16(r + ai::kClass));
+        const uint32_t bits = candidate_bits(st, multi_get16(r + ai::kClass));
         st.candTypeBits = bits;
         if (r[ai::kMisses] > 5 || (bits & st.f.recogType) == 0) continue;
         int32_t d = 0;
@@ -354,7 +354,7 @@ void MatchAIRecord(EngineState& st, const uint8_t* features) {
         }
         const int score = shape_score(d);
         if (score > st.admitScore)
-            put_in_result_buffer_for_shape_AI(st, get16(r + ai::kCode), static_cast<int16_t>(score));
+            put_in_result_buffer_for_shape_AI(st, multi_get16(r + ai::kCode), static_cast<int16_t>(score));
     }
     st.candAux = -1;
 }
@@ -425,7 +425,7 @@ uint16_t HWR_EXPORT(QZHWRRecognize_ShapeAI)(HWRData* handle, const uint8_t* reco
     if (points == nullptr) return HWR_ERR_NO_INPUT;
     if (out == nullptr) return HWR_ERR_NO_OUTPUT;
     // A file without records, or with more than an AI file can hold, is refused.
-    const int count = records ? get16(records + 6) : 0;
+    const int count = records ? multi_get16(records + 6) : 0;
     if (count == 0 || count > kAiMaxRecords) return HWR_ERR_FAILED;
     if (close_point_list(points) < 0) return HWR_ERR_FAILED;
     EngineState& st = *state_of(handle);

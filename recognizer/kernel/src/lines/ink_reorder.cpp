@@ -9,7 +9,7 @@
 HWR_NAMESPACE_BEGIN
 namespace {
 
-int width_of(const bListNode* c) {
+int reorder_width_of(const bListNode* c) {
     return c->right - c->left;
 }
 
@@ -20,7 +20,7 @@ void merge_overlapping(bList* tree, bListNode* line) {
         for (bListNode* c = line->firstChild; c; c = c->next) {
             for (bListNode* p = c->prev; p; p = p->prev) {
                 const int ov = std::min(c->right, p->right) - std::max(c->left, p->left);
-                if (2 * (ov + 1) > std::min(width_of(c), width_of(p)) + 1) {
+                if (2 * (ov + 1) > std::min(reorder_width_of(c), reorder_width_of(p)) + 1) {
                     MergeChar(tree, p, c);
                     c = p;
                     merged = true;

@@ -30,7 +30,7 @@ uint16_t clamp_cost(int64_t v) {
 }
 
 // Inserts after entries of equal cost, keeping the eight cheapest.
-void insert_entry(DPCell& cell, DPEntry e) {
+void insert_dp_entry(DPCell& cell, DPEntry e) {
     int at = cell.count;
     while (at > 0 && cell.entries[at - 1].cost > e.cost)
         --at;
@@ -111,7 +111,7 @@ void ComputeDPMatrixLine(LineParam& rec, int first, int last) {
             auto add = [&](int predRow, int predCol, int k, int64_t own) {
                 const int16_t idx = static_cast<int16_t>(k * kMaxBlocks + (c - k));
                 if (predCol < 0) {
-                    insert_entry(cell, DPEntry{clamp_cost(own), static_cast<uint8_t>(k), 0});
+                    insert_dp_entry(cell, DPEntry{clamp_cost(own), static_cast<uint8_t>(k), 0});
                     return;
                 }
                 const DPCell& pred = cell_at(M, predRow, predCol);
@@ -121,7 +121,7 @@ void ComputeDPMatrixLine(LineParam& rec, int first, int last) {
                     GetPathIndexLine(M, kMaxBlocks, predRow, predCol, e, window, nullptr, &w, 4);
                     window[w++] = idx;
                     const int64_t total = pred.entries[e].cost + own + GetRelationCostLine(rec, window, w);
-                    insert_entry(
+                    insert_dp_entry(
                         cell, DPEntry{clamp_cost(total), static_cast<uint8_t>(k), static_cast<uint8_t>(e)});
                 }
             };

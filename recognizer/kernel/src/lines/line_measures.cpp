@@ -156,7 +156,7 @@ struct SpaceItem {
     bool confident;
 };
 
-int width_of(TreeRect b) {
+int rect_width_of(TreeRect b) {
     return b.right - b.left + 1;
 }
 int height_of(TreeRect b) {
@@ -178,7 +178,7 @@ int space_partner(const std::vector<SpaceItem>& items, int c, int H, int S, int 
     const int g = std::min(gapPrev, gapNext);
     if (!(2 * g <= S)) return -1;
     const uint16_t code = C.code;
-    const int w = width_of(C.box), h = height_of(C.box);
+    const int w = rect_width_of(C.box), h = height_of(C.box);
     int kind = 0;
     if (isChinese(code) && (10 * w < 5 * h || (2 * w < H && 2 * h < H)))
         kind = 1;
@@ -195,13 +195,13 @@ int space_partner(const std::vector<SpaceItem>& items, int c, int H, int S, int 
     const int pairGap = items[right].box.left - items[left].box.right;
     const TreeRect pair{items[left].box.left, std::max(C.box.top, P.box.top), items[right].box.right,
                         std::min(C.box.bottom, P.box.bottom)};
-    const int W2 = width_of(pair), H2 = height_of(pair);
+    const int W2 = rect_width_of(pair), H2 = height_of(pair);
     const int gapBefore = left > 0 ? items[left].box.left - items[left - 1].box.right : kNone;
     const int gapAfter = right + 1 < n ? items[right + 1].box.left - items[right].box.right : kNone;
     const uint16_t codeBefore = left > 0 ? items[left - 1].code : 0;
     const uint16_t codeAfter = right + 1 < n ? items[right + 1].code : 0;
     const uint16_t pc = P.code;
-    const int wP = width_of(P.box), hP = height_of(P.box);
+    const int wP = rect_width_of(P.box), hP = height_of(P.box);
 
     // Two characters of one phrase stay as the phrase reads them, and confident full readings on line nodes
     // stay apart (kana pairs on a Japanese page excepted).

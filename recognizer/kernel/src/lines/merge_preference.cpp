@@ -49,7 +49,7 @@ bool one_stroke_hook(const LineParam& rec, int s) {
     return q.x > p.x && q.y <= p.y;
 }
 
-bool one_shape(uint16_t c) {
+bool merge_one_shape(uint16_t c) {
     return isSameShape(c, '1') == 1;
 }
 
@@ -132,7 +132,7 @@ struct Favor {
         const uint16_t c = code(*mark);
         return japanese && code(G) == 0x304C && (code(*b[0]) == 0x30AB || code(*b[0]) == 0x529B) &&
                code(*i) == 0x0069 &&
-               (c == '\\' || c == '`' || one_shape(c) || c == ')' || c == 'I' || c == ']') &&
+               (c == '\\' || c == '`' || merge_one_shape(c) || c == ')' || c == 'I' || c == ']') &&
                2 * mark->bottom > G.top + G.bottom;
     }
 

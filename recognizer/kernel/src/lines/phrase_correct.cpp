@@ -109,7 +109,7 @@ int GetPhraseCandNum(const PhraseCell& c) {
 }
 
 // Inserts (path code, score) in ascending order after equal scores; false when it lands past the tenth.
-void insert_entry(PhraseCell& cell, uint64_t code, int score) {
+void insert_phrase_entry(PhraseCell& cell, uint64_t code, int score) {
     int at = cell.count;
     while (at > 0 && cell.scores[at - 1] > score)
         --at;
@@ -163,7 +163,7 @@ int RecogBlockPhrase(PhraseParam& p, int first, int length, PhraseCell& cell) {
                 sum += c.scores[chosen];
                 path += static_cast<uint64_t>(chosen) * pow10(length - 1 - t);
             }
-            insert_entry(cell, path, sum / length);
+            insert_phrase_entry(cell, path, sum / length);
             return false;
         });
     }
@@ -184,7 +184,7 @@ void merge_cells(PhraseCell& into, const PhraseCell& from) {
         bool seen = false;
         for (int k = 0; k < into.count && !seen; ++k)
             seen = into.entries[k] == from.entries[i];
-        if (!seen) insert_entry(into, from.entries[i], from.scores[i]);
+        if (!seen) insert_phrase_entry(into, from.entries[i], from.scores[i]);
     }
     into.best = into.count > 0 ? into.scores[0] : kNoCell;
 }

@@ -25,7 +25,7 @@ bool listed(const uint16_t* list, uint16_t c) {
     return false;
 }
 
-bool one_shape(uint16_t c) {
+bool relation_one_shape(uint16_t c) {
     return isSameShape(c, '1') == 1;
 }
 
@@ -279,7 +279,7 @@ int GetRelationCostLine(LineParam& rec, const int16_t* indices, int n) {
         return 150;
     // A tall 1-like stroke close before a Chinese character, the pair about one character wide, is its left
     // stroke.
-    if ((one_shape(cX) || cX == 'I') && 2 * X.h > S && isChinese(cY) && (!hasZ || isChinese(cZ)) &&
+    if ((relation_one_shape(cX) || cX == 'I') && 2 * X.h > S && isChinese(cY) && (!hasZ || isChinese(cZ)) &&
         8 * gapY < unionH && 10 * unionW < 12 * unionH &&
         (10 * X.h >= 6 * S || 2 * X.top() >= Y.top() + Y.bottom()))
         return 150;
@@ -297,10 +297,10 @@ int GetRelationCostLine(LineParam& rec, const int16_t* indices, int n) {
     if (chY && cX == '\\' && 2 * Y.h > S && 2 * X.bottom() > Y.top() + Y.bottom()) return 150;
     // A small 1-like stroke at the middle height of a Chinese character, after or before it, is one of its
     // strokes; before a character that can be a digit or that follows numbers it may be the digit 1.
-    if (chX && one_shape(cY) && 2 * Y.h < X.h && 2 * Y.h < S && Y.top() < X.top() &&
+    if (chX && relation_one_shape(cY) && 2 * Y.h < X.h && 2 * Y.h < S && Y.top() < X.top() &&
         std::abs(Y.bottom() - midX) < std::abs(Y.bottom() - X.bottom()))
         return 150;
-    if (chY && one_shape(cX) && 2 * X.h < Y.h && !isSimilarNum(rec, Y.index, cY, 1) &&
+    if (chY && relation_one_shape(cX) && 2 * X.h < Y.h && !isSimilarNum(rec, Y.index, cY, 1) &&
         !isMayPrevNumChiCode(cY) && X.top() < Y.top() &&
         std::abs(X.bottom() - midY) < std::abs(X.bottom() - Y.bottom()))
         return 150;
@@ -324,7 +324,7 @@ int GetRelationCostLine(LineParam& rec, const int16_t* indices, int n) {
         std::abs(X.bottom() - midY) < std::abs(X.bottom() - Y.bottom()))
         return 150;
     // A 1-like stroke touching a Chinese character and reaching into its upper half is its right stroke.
-    if (chX && one_shape(cY) && touch && 2 * Y.top() > X.top() + X.bottom()) return 150;
+    if (chX && relation_one_shape(cY) && touch && 2 * Y.top() > X.top() + X.bottom()) return 150;
     // A Chinese code on a touching piece under half the line's size is a fragment (一 and 二 are small by
     // nature).
     if (chY && notOneTwo(cY) && touch && 2 * Y.h < S) return 150;

@@ -32,7 +32,7 @@ bool grave(uint16_t x) {
 int overlap(const BlockEntry& x, const BlockEntry& y) {
     return std::min(x.top, y.top) - std::max(x.bottom, y.bottom);
 }
-int mid(const BlockEntry& x) {
+int sequence_mid(const BlockEntry& x) {
     return (x.top + x.bottom) / 2;
 }
 
@@ -302,7 +302,7 @@ Merge middle_rules(Seq& s) {
         return AB(s, 0);
     if ((in(a, {u'L', u'[', u'し', u'レ'}) || likeV(a)) &&
         (like1(b) || in(b, {u')', u'I', u'\\', 0x60, u']'})) &&
-        (10 * gap < 7 * H || (gap < H && std::abs(B.top - A.top) < std::abs(B.top - mid(A)))) &&
+        (10 * gap < 7 * H || (gap < H && std::abs(B.top - A.top) < std::abs(B.top - sequence_mid(A)))) &&
         either(s.i + 1, u'い', u'ぃ'))
         return AB(s, u'い');
     const bool niLeft =
@@ -313,7 +313,7 @@ Merge middle_rules(Seq& s) {
     // The right-part table of kana compositions holds no records, so the next rule never holds.
     const int topAB = std::max(A.top, B.top) - A.bottom + 1;
     const bool smallTopRight = 2 * hB < hA && 2 * wB < hA &&
-                               std::abs(B.top - A.top) < std::abs(B.top - mid(A)) &&
+                               std::abs(B.top - A.top) < std::abs(B.top - sequence_mid(A)) &&
                                10 * (B.right - A.left) < 16 * topAB;
     if (a == u'な' && smallTopRight && s.strokes(s.i, s.i) <= 3) {
         int16_t ka[50];
@@ -326,7 +326,7 @@ Merge middle_rules(Seq& s) {
     if (in(a, {u'ナ', u'十'}) && b == u'メ' && s.C && B.left < A.right) {
         const BlockEntry& C = *s.C;
         const int H3 = std::max({A.top, B.top, C.top}) - std::min(A.bottom, B.bottom) + 1;
-        if (2 * s.hC < H && 2 * s.wC < H && std::abs(C.top - A.top) < std::abs(C.top - mid(A)) &&
+        if (2 * s.hC < H && 2 * s.wC < H && std::abs(C.top - A.top) < std::abs(C.top - sequence_mid(A)) &&
             10 * (C.right - A.left) < 16 * H3)
             return ABC(s, u'な');
     }
@@ -338,7 +338,7 @@ Merge middle_rules(Seq& s) {
         10 * (B.right - A.left) < 14 * H && s.test(s.i, s.i + 2, u'た'))
         return AB(s, u'た');
     if ((in(a, {u'カ', u'刀', u'力'}) || ((likeP(a) || a == u'D') && !isEng(p))) &&
-        std::abs(B.bottom - mid(A)) < std::abs(A.bottom - B.bottom) && 10 * W < 16 * H &&
+        std::abs(B.bottom - sequence_mid(A)) < std::abs(A.bottom - B.bottom) && 10 * W < 16 * H &&
         s.test(s.i, s.i + 1, u'か'))
         return AB(s, u'か');
     if (in(a, {u'カ', u'力'}) && b == u'ド' && 10 * gap < 4 * H && 10 * W < 18 * H &&
@@ -347,8 +347,9 @@ Merge middle_rules(Seq& s) {
     if (in(a, {u'カ', u'力'}) && (like1(b) || in(b, {u')', u'I', u'\\', 0x60, u'i', u']'})) && s.C) {
         const BlockEntry& C = *s.C;
         const int H3 = std::max({A.top, B.top, C.top}) - std::min(A.bottom, B.bottom) + 1;
-        if (2 * s.hC < hA && std::abs(C.top - A.top) < std::abs(C.top - mid(A)) && 10 * gap < 4 * H3 &&
-            10 * s.gapBC < 3 * H3 && 10 * (C.right - A.left + 1) < 18 * H3 && s.test(s.i, s.i + 2, u'が'))
+        if (2 * s.hC < hA && std::abs(C.top - A.top) < std::abs(C.top - sequence_mid(A)) &&
+            10 * gap < 4 * H3 && 10 * s.gapBC < 3 * H3 && 10 * (C.right - A.left + 1) < 18 * H3 &&
+            s.test(s.i, s.i + 2, u'が'))
             return ABC(s, u'が');
     }
     if (a == u'廴' && in(b, {u'-', u'ー', u'一'}) && A.right >= B.left && A.bottom + hA / 3 < B.bottom &&

@@ -10,10 +10,10 @@
 HWR_NAMESPACE_BEGIN
 namespace {
 
-int mid(const BlockEntry& e) {
+int japanese_mid(const BlockEntry& e) {
     return (e.top + e.bottom) / 2;
 }
-int mid2(const BlockEntry& e) {
+int japanese_mid2(const BlockEntry& e) {
     return e.top + e.bottom;
 }
 int union_height(const BlockEntry& a, const BlockEntry& b) {
@@ -53,16 +53,16 @@ bool voicing_mark(LineParam& rec, const BlockEntry& E, const BlockEntry& N, int 
     const int h = box_h(E), hN = box_h(N), wN = box_w(N);
     if (!(2 * hN < h || 2 * hN < S || (10 * hN < 7 * S && N.bottom > E.top - h / 4))) return false;
     if (!(10 * wN < 6 * h || 10 * wN < 6 * S)) return false;
-    if (!(std::abs(N.top - E.top) < std::abs(N.top - mid(E)))) return false;
-    if (N.bottom <= mid(E) &&
-        !(std::abs(N.bottom - mid(E)) < std::abs(N.bottom - E.bottom) && N.top > E.top - h / 5))
+    if (!(std::abs(N.top - E.top) < std::abs(N.top - japanese_mid(E)))) return false;
+    if (N.bottom <= japanese_mid(E) &&
+        !(std::abs(N.bottom - japanese_mid(E)) < std::abs(N.bottom - E.bottom) && N.top > E.top - h / 5))
         return false;
     const int H2 = std::max(E.top, N.top) - E.bottom + 1, W2 = N.right - E.left + 1;
     if (H2 == 0 || W2 == 0 || !(10 * W2 < 20 * H2)) return false;
     if (is_mark_lookalike(nc)) return false;
     const int gap = N.left - E.right;
     if (!(10 * gap < 4 * H2 || (N.bottom > E.top - h / 3 && 10 * gap < 5 * H2))) return false;
-    if (nIndex >= kMaxBlocks && N.bottom < mid(E)) {
+    if (nIndex >= kMaxBlocks && N.bottom < japanese_mid(E)) {
         const int b = first_block_of(nIndex);
         if (!(10 * (rec.blocks[0][b + 1].left - rec.blocks[0][b].right) <= 3 * H2)) return false;
     }
@@ -99,7 +99,7 @@ int small_block_target(LineParam& rec, int i, uint16_t* code) {
         const int gap = E.left - P.right;
         const bool close =
             10 * gap < 7 * H2 ||
-            (gap < std::max(H2, S / 2) && std::abs(E.top - P.top) < std::abs(E.top - mid(P))) ||
+            (gap < std::max(H2, S / 2) && std::abs(E.top - P.top) < std::abs(E.top - japanese_mid(P))) ||
             (10 * wP > 9 * hP && 10 * (E.right - P.left + 1) < 12 * S);
         if (E.top > P.bottom + hP / 5 && close && (Q == nullptr || P.left > Q->right) &&
             strokes_of(rec, pIdx, keys) == 1 &&
@@ -109,7 +109,7 @@ int small_block_target(LineParam& rec, int i, uint16_t* code) {
     // A small ring high after a backslash, beside a full-size character, is the semi-voiced mark of the
     // character two back.
     if (isSameShape(x, u'0') && (pc == u'\\' || pc == u'`') && P.top < E.bottom && Q && 2 * box_h(*Q) > S &&
-        mid2(*Q) < 2 * E.bottom && std::abs(E.top - Q->top) < std::abs(E.top - mid(*Q))) {
+        japanese_mid2(*Q) < 2 * E.bottom && std::abs(E.top - Q->top) < std::abs(E.top - japanese_mid(*Q))) {
         const int H3 = std::max({E.top, P.top, Q->top}) - std::min({E.bottom, P.bottom, Q->bottom}) + 1;
         if (H3 != 0 && 10 * (E.right - Q->left + 1) < 20 * H3) return i - 2;
     }
@@ -196,8 +196,9 @@ void MergeJapRTPoint(LineParam& rec) {
             const int H3 = std::max({E.top, N.top, N2.top}) - std::min({E.bottom, N.bottom, N2.bottom}) + 1;
             const int W3 = N2.right - E.left + 1;
             if (N2.left >= N.left && 2 * box_w(N2) < S && (2 * h2 < h || 2 * h2 < S) &&
-                std::abs(N2.top - E.top) < std::abs(N2.top - mid(E)) && mid(E) < N2.bottom && H3 != 0 &&
-                W3 != 0 && 10 * W3 < 20 * H3 && 4 * (N2.left - N.right) < H3)
+                std::abs(N2.top - E.top) < std::abs(N2.top - japanese_mid(E)) &&
+                japanese_mid(E) < N2.bottom && H3 != 0 && W3 != 0 && 10 * W3 < 20 * H3 &&
+                4 * (N2.left - N.right) < H3)
                 last = i + 2;
         }
         MergeBlock(rec, i, last, 0);
@@ -222,21 +223,21 @@ void CheckJapRTPoint(LineParam& rec) {
         const BlockEntry& N = pos_entry(rec, i + 1);
         const int eIdx = pos_index(rec, i), nIdx = pos_index(rec, i + 1);
         if (N.left < E.left || nIdx < kMaxBlocks) continue;
-        if (!(2 * N.top >= mid2(E) && mid2(E) >= 2 * N.bottom)) continue;
+        if (!(2 * N.top >= japanese_mid2(E) && japanese_mid2(E) >= 2 * N.bottom)) continue;
         int16_t keys[64];
         const int nFirst = first_block_of(nIdx);
         if (GetBlockStrokeInfo(rec, nFirst, 1, keys) != 1) continue;
         TreeRect B{};
         if (!GetStrokeMyRect(rec.strokeRect, rec.strokeCount, rec.maxY, keys[0], &B)) continue;
         const int u = std::max(B.top, E.top) - std::min(B.bottom, E.bottom) + 1;
-        if (!(2 * B.bottom >= mid2(E) && 2 * (B.right - B.left + 1) <= S &&
+        if (!(2 * B.bottom >= japanese_mid2(E) && 2 * (B.right - B.left + 1) <= S &&
               10 * (B.top - B.bottom + 1) <= 6 * S && 10 * (B.left - E.right) <= 4 * u &&
               10 * (B.right - E.left + 1) <= 18 * u))
             continue;
         const int en = strokes_of(rec, eIdx, keys);
         TreeRect lastBox{};
         if (en <= 1 || !GetStrokeMyRect(rec.strokeRect, rec.strokeCount, rec.maxY, keys[en - 1], &lastBox) ||
-            !(2 * lastBox.bottom <= mid2(E)) || merge_length_of(eIdx) > 3)
+            !(2 * lastBox.bottom <= japanese_mid2(E)) || merge_length_of(eIdx) > 3)
             continue;
         const int eFirst = first_block_of(eIdx), eLen = merge_length_of(eIdx), nLen = merge_length_of(nIdx);
         const int grown = eLen * kMaxBlocks + eFirst;

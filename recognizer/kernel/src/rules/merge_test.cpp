@@ -13,7 +13,7 @@ namespace lt = hwr::linetables;
 
 namespace {
 
-bool listed(const uint16_t* table, int n, uint16_t code) {
+bool merge_listed(const uint16_t* table, int n, uint16_t code) {
     return BiSearch(table, n, 1, &code) >= 0;
 }
 
@@ -174,8 +174,8 @@ int isRadMergePair(LineParam& rec, int i, int16_t relaxed, uint16_t* out) {
             if ((10 * gap < 2 * H && 10 * W < 14 * H) || (10 * gap < H && 10 * W < 18 * H) ||
                 (relaxed == 1 && 10 * gap < 3 * H && 10 * W < 18 * H) ||
                 (10 * gap < 4 * H && in_code_list(CodeList::kLargeGap, whole)) ||
-                listed(lt::RareRadicalTable, lt::kRareRadicalTableCount, a) ||
-                listed(lt::RareRadicalTable, lt::kRareRadicalTableCount, b)) {
+                merge_listed(lt::RareRadicalTable, lt::kRareRadicalTableCount, a) ||
+                merge_listed(lt::RareRadicalTable, lt::kRareRadicalTableCount, b)) {
                 *out = whole;
                 return 1;
             }
@@ -200,7 +200,7 @@ int isRadMergePair(LineParam& rec, int i, int16_t relaxed, uint16_t* out) {
         const int midB = (B.bottom + B.top) / 2, midA = (A.top + A.bottom) / 2;
         if (std::abs(midB - midA) < std::abs(midB - A.bottom) && narrow && 4 * p.gap < p.hA && nearer) {
             const uint16_t c = tentative_code(rec, i);
-            if (c != 0 && listed(lt::RightKoCode, lt::kRightKoCodeCount, c)) return 1;
+            if (c != 0 && merge_listed(lt::RightKoCode, lt::kRightKoCodeCount, c)) return 1;
         }
         return 0;
     }
@@ -208,13 +208,14 @@ int isRadMergePair(LineParam& rec, int i, int16_t relaxed, uint16_t* out) {
     if (is_dot_mark(b) && chineseA && narrow && 4 * p.gap < p.H && nearer && 2 * (B.top - B.bottom) + 2 < S) {
         if (2 * B.bottom < A.bottom + A.top) {
             const uint16_t c = tentative_code(rec, i);
-            if (c != 0 && same_as_a(c) && listed(lt::LastStrokeDotLowCode, lt::kLastStrokeDotLowCodeCount, c))
+            if (c != 0 && same_as_a(c) &&
+                merge_listed(lt::LastStrokeDotLowCode, lt::kLastStrokeDotLowCodeCount, c))
                 return 1;
         }
         if (A.bottom + A.top < 2 * B.top && 2 * (B.right - B.left) + 2 < S) {
             const uint16_t c = tentative_code(rec, i);
             if (c != 0 && same_as_a(c) &&
-                listed(lt::LastStrokeDotHighCode, lt::kLastStrokeDotHighCodeCount, c))
+                merge_listed(lt::LastStrokeDotHighCode, lt::kLastStrokeDotHighCodeCount, c))
                 return 1;
         }
         return 0;
@@ -259,7 +260,7 @@ int isRadMergePairVer(LineParam& rec, int i, int16_t relaxed, uint16_t* out) {
     const bool nextFar = C == nullptr || gap < C->left - B.right;
     const auto merged_in = [&](const uint16_t* table, int n) {
         const uint16_t c = tentative_code(rec, i);
-        return c != 0 && listed(table, n, c);
+        return c != 0 && merge_listed(table, n, c);
     };
     const bool lineA = a == u'-' || a == u'一';
     if ((lineA || a == u'.' || is_dot_mark(a)) && isChinese(b) && close && A.top < B.top &&

@@ -11,7 +11,7 @@ namespace lt = hwr::linetables;
 
 namespace {
 
-bool listed(const uint16_t* table, int n, uint16_t code) {
+bool online_listed(const uint16_t* table, int n, uint16_t code) {
     return BiSearch(table, n, 1, &code) >= 0;
 }
 
@@ -379,17 +379,17 @@ void MergeIfSingleChar(LineParam& rec) {
     const int LH1 = line.top - line.bottom + 1, LW1 = line.right - line.left + 1;
     // Wide gaps, or a line wider than the character could be (flat characters may be wider), keep the pieces
     // apart.
-    if (10 * maxGap > 4 * LH1 && !listed(large_gap_code1(), kLargeGapCode1N, c)) return;
-    const bool flat = listed(lt::FlatCode, lt::kFlatCodeCount, c);
+    if (10 * maxGap > 4 * LH1 && !online_listed(large_gap_code1(), kLargeGapCode1N, c)) return;
+    const bool flat = online_listed(lt::FlatCode, lt::kFlatCodeCount, c);
     if (10 * LW1 > 18 * LH1 && !flat) return;
     if (10 * LW1 > 25 * LH1 && flat) return;
 
     // A rare radical alone is no character of the text; symbols out of place, unless all are digit-like, mean
     // one character; touching pieces that make no phrase too; otherwise the character's own pattern decides.
-    bool merge = listed(lt::RareRadicalTable, lt::kRareRadicalTableCount, p[0]) ||
-                 listed(lt::RareRadicalTable, lt::kRareRadicalTableCount, p[n - 1]);
+    bool merge = online_listed(lt::RareRadicalTable, lt::kRareRadicalTableCount, p[0]) ||
+                 online_listed(lt::RareRadicalTable, lt::kRareRadicalTableCount, p[n - 1]);
     if (!merge && symbols > allowed && slashes + ones + digits != n)
-        merge = listed(lt::LargeGapCode, lt::kLargeGapCodeCount, c) || 10 * maxGap < 3 * LH1;
+        merge = online_listed(lt::LargeGapCode, lt::kLargeGapCodeCount, c) || 10 * maxGap < 3 * LH1;
     if (!merge) {
         if (minGap <= 0 && 10 * LW1 < 14 * LH1 && GetStrPhrasePenityLine(rec, p, choices) == 0)
             merge = true;

@@ -14,7 +14,7 @@ constexpr uint32_t kChineseBits = 0x700;
 bool ideograph(uint16_t c) {
     return isChinese(c) && !isKana(c);
 }
-int mid(const BlockEntry& e) {
+int similar_mid(const BlockEntry& e) {
     return (e.top + e.bottom) / 2;
 }
 
@@ -50,11 +50,11 @@ uint16_t similar_char_rule(LineParam& rec, int i) {
         }
     }
     if (4 * h < S && 4 * w < S && isKataKana(pc) && isKataKana(nc) &&
-        std::abs(E.bottom - mid(*pE)) < std::abs(E.bottom - pE->bottom))
+        std::abs(E.bottom - similar_mid(*pE)) < std::abs(E.bottom - pE->bottom))
         return u'・';
     if (x == u']' && pE && 2 * pH > S && 2 * E.top < pE->top + pE->bottom) return u',';
     if ((x == u'+' || x == u'T' || x == u'十' || x == u'丁' || x == u'厂') && nE && 2 * nH > S &&
-        std::abs(E.bottom - mid(*nE)) < std::abs(E.bottom - nE->bottom))
+        std::abs(E.bottom - similar_mid(*nE)) < std::abs(E.bottom - nE->bottom))
         return u'「';
     if (x == u'U' && 2 * h < S) return u'。';
     if (x == u'〒' && chinese && !isNum(nc)) return u'テ';

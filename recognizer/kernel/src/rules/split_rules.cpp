@@ -8,7 +8,7 @@
 HWR_NAMESPACE_BEGIN
 namespace {
 
-int mid(const BlockEntry& e) {
+int split_mid(const BlockEntry& e) {
     return (e.top + e.bottom) / 2;
 }
 bool small_block(const BlockEntry& e, int S) {
@@ -17,7 +17,7 @@ bool small_block(const BlockEntry& e, int S) {
 bool roundish(uint16_t c) {
     return isSameShape(c, u'o') != 0;
 }
-bool one_like(uint16_t c) {
+bool split_one_like(uint16_t c) {
     return c == u'1' || c == u'l';
 }
 bool latin_or_012(uint16_t c) {
@@ -172,7 +172,7 @@ void SplitSymbol(LineParam& rec) {
         const uint16_t U = R.candCount ? R.candCode[0] : 0;
         bool trailing =
             nodeT && nodeT1 && small_block(L, S) && L.right == M.right &&
-            (2 * L.top < M.top + M.bottom || (std::abs(L.top - mid(M)) < std::abs(M.top - L.top) &&
+            (2 * L.top < M.top + M.bottom || (std::abs(L.top - split_mid(M)) < std::abs(M.top - L.top) &&
                                               M.top - M.bottom + 1 < 4 * (L.left - before.right))) &&
             single_stroke_after(rec, f, t) && R.candCount > 0 && isChinese(U);
         if (trailing) {
@@ -187,12 +187,12 @@ void SplitSymbol(LineParam& rec) {
             }
             // Known characters whose last stroke looks like a mark (卜, 以, 不, 永), a Chinese piece tucked
             // under, symbol pairs and phrases keep together.
-            const bool excluded = (e == u'卜' && one_like(U) && s == u'\\') || (e == u'以' && s == u'\\') ||
-                                  (e == u'不' && U == u'万' && (s == u'\\' || s == 0x60)) ||
-                                  (isChinese(s) && M.bottom < nodeT->bottom && nodeT->left < nodeT1->right) ||
-                                  (isSymbol(U) && isSymbol(s)) ||
-                                  (!kEnglishBuild && e == u'永' && s == u'(') ||
-                                  (!kEnglishBuild && i + 1 < path_count(rec) && isPhrasePart(rec, i));
+            const bool excluded =
+                (e == u'卜' && split_one_like(U) && s == u'\\') || (e == u'以' && s == u'\\') ||
+                (e == u'不' && U == u'万' && (s == u'\\' || s == 0x60)) ||
+                (isChinese(s) && M.bottom < nodeT->bottom && nodeT->left < nodeT1->right) ||
+                (isSymbol(U) && isSymbol(s)) || (!kEnglishBuild && e == u'永' && s == u'(') ||
+                (!kEnglishBuild && i + 1 < path_count(rec) && isPhrasePart(rec, i));
             trailing = sep && !excluded;
         }
         if (trailing) {
@@ -207,7 +207,7 @@ void SplitSymbol(LineParam& rec) {
         const uint16_t s1 = F1.candCode[0];
         if (!small_block(F1, S) || F1.left != M.left) continue;
         if (2 * F1.top >= M.top + M.bottom) {
-            if (!(std::abs(F1.top - mid(M)) < std::abs(M.top - F1.top) &&
+            if (!(std::abs(F1.top - split_mid(M)) < std::abs(M.top - F1.top) &&
                   M.top - M.bottom + 1 < 4 * (rec.blocks[0][f + 1].left - F1.right)))
                 continue;
             if (rec.pageType == 3 && (e == u'け' || e == u'に' || e == u'は' || e == u'ば' || e == u'ぱ' ||
@@ -218,7 +218,7 @@ void SplitSymbol(LineParam& rec) {
         if (e == u'心' || e == u'必') {
             const bool excluded =
                 kEnglishBuild ? (s1 == u'/' || s1 == u'\\' || s1 == 0x60)
-                              : (s1 == u'(' || s1 == u'/' || s1 == u'\\' || s1 == 0x60 || one_like(s1));
+                              : (s1 == u'(' || s1 == u'/' || s1 == u'\\' || s1 == 0x60 || split_one_like(s1));
             if (excluded) continue;
         }
         // A character that makes a phrase with the one before keeps its left piece.
@@ -240,8 +240,8 @@ void SplitOne(LineParam& rec) {
         const BlockEntry& rest = entry_at(rec, (len - 2) * kMaxBlocks + f);
         const uint16_t dash = L.candCode[0];
         if (2 * (L.top - L.bottom) + 2 < S && L.right - L.left >= 2 * (L.top - L.bottom) + 2 &&
-            L.right == M.right && std::abs(mid(M) - L.top) < std::abs(M.top - L.top) &&
-            std::abs(mid(M) - L.bottom) < std::abs(M.bottom - L.bottom) &&
+            L.right == M.right && std::abs(split_mid(M) - L.top) < std::abs(M.top - L.top) &&
+            std::abs(split_mid(M) - L.bottom) < std::abs(M.bottom - L.bottom) &&
             rec.blocks[0][t - 1].right < L.left && single_stroke_after(rec, f, t) && rest.candCount > 0 &&
             isChinese(rest.candCode[0]) && (dash == u'-' || dash == u'一') && t > 0) {
             SplitBlock(rec, i, t - 1);

@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kNoScore = 999;
 
-int mid(const BlockEntry& e) {
+int touch_mid(const BlockEntry& e) {
     return (e.top + e.bottom) / 2;
 }
 
@@ -84,7 +84,7 @@ bool mark_continues_next(LineParam& rec, const BlockEntry& N, int firstBlock) {
     const TreeRect a = stroke_rect(rec, ku), b = stroke_rect(rec, kv);
     const int extent = std::min(a.top - a.bottom, b.top - b.bottom);
     if (!(extent + 1 < 2 * (std::min(a.top, b.top) - std::max(a.bottom, b.bottom)))) return false;
-    if (!(std::abs(b.top - N.top) < std::abs(b.top - mid(N)))) return false;
+    if (!(std::abs(b.top - N.top) < std::abs(b.top - touch_mid(N)))) return false;
     int32_t se[4];
     if (!GetStrokeStartEnd(rec, kv, se) || !(se[0] < se[2] && se[1] < se[3])) return false;
     return isSimilarLineF(rec, kv, 13) != 0;
@@ -110,7 +110,8 @@ int MergeByEngBtwChi(LineParam& rec) {
             if (ch == u'T' && N && 2 * box_h(*N) > S) {
                 if (10 * hE < 7 * S) {
                     if (N->top + N->bottom < 2 * E.bottom) continue;
-                } else if (2 * hE < S && std::abs(E.bottom - mid(*N)) < std::abs(E.bottom - N->bottom)) {
+                } else if (2 * hE < S &&
+                           std::abs(E.bottom - touch_mid(*N)) < std::abs(E.bottom - N->bottom)) {
                     continue;
                 }
             }
@@ -178,7 +179,7 @@ int MergeByTouchBlock(LineParam& rec) {
         if (merge == 0 && !((ch == u'\'' || ch == u',') && N == nullptr)) {
             // A mark over the start of the next character, continuing its first stroke, belongs to it.
             if (is_mark(ch) && N && E.left < N->right && N->left < E.right &&
-                std::abs(N->top - E.top) < std::abs(E.top - mid(*N)) &&
+                std::abs(N->top - E.top) < std::abs(E.top - touch_mid(*N)) &&
                 mark_continues_next(rec, *N, first_block_of(idx))) {
                 merge = 1;
                 // A letter touching the Chinese character after it, between Chinese characters, and the pair

@@ -14,10 +14,10 @@ namespace {
 constexpr int kNext = -1;
 constexpr int kStop = 0;
 
-int mid(const BlockEntry& b) {
+int understanding_mid(const BlockEntry& b) {
     return (b.top + b.bottom) / 2;
 }
-int mid2(const BlockEntry& b) {
+int understanding_mid2(const BlockEntry& b) {
     return b.top + b.bottom;
 }
 bool cjk(uint16_t c) {
@@ -29,7 +29,7 @@ bool latin(uint16_t c) {
 bool digit(uint16_t c) {
     return isNum(c) != 0;
 }
-bool one_like(uint16_t c) {
+bool understanding_one_like(uint16_t c) {
     return c == u'1' || c == u'l';
 }
 bool o_like(uint16_t c) {
@@ -114,20 +114,20 @@ int bar_rule(const Context& c) {
     const int S = c.S;
     if (c.vertical) return 2 * c.across < S && 2 * c.along < S ? u',' : kNext;
     if (!(10 * c.across < 6 * S && 2 * c.along < S)) return kNext;
-    if (c.P && std::abs(E.top - mid(*c.P)) < std::abs(E.top - c.P->top) &&
-        (2 * c.across < S || E.top < mid(*c.P))) {
+    if (c.P && std::abs(E.top - understanding_mid(*c.P)) < std::abs(E.top - c.P->top) &&
+        (2 * c.across < S || E.top < understanding_mid(*c.P))) {
         const bool numberNext = c.N && E.top > c.N->top - c.nAcross / 3 && 4 * c.across > S &&
                                 (c.sim_next() || address_after(c.nc));
         if (!numberNext) return u',';
     }
-    if (!(c.N && std::abs(E.top - mid(*c.N)) < std::abs(E.top - c.N->top) &&
-          (2 * c.across < S || 2 * E.top < mid2(*c.N))))
+    if (!(c.N && std::abs(E.top - understanding_mid(*c.N)) < std::abs(E.top - c.N->top) &&
+          (2 * c.across < S || 2 * E.top < understanding_mid2(*c.N))))
         return kNext;
     const bool go = c.P == nullptr ? 4 * c.across <= S || (!c.sim_next() && !address_after(c.nc))
                                    : E.top <= c.P->top - c.pH3 || 4 * c.across <= S ||
                                          (!c.sim_prev() && !address_before(c.pc));
     if (!go) return kNext;
-    if (address_before(c.pc) && c.sim_next() && 2 * E.top > mid2(*c.N)) return kNext;
+    if (address_before(c.pc) && c.sim_next() && 2 * E.top > understanding_mid2(*c.N)) return kNext;
     return u',';
 }
 
@@ -137,9 +137,9 @@ int digit_rule(const Context& c) {
     const int idx = pos_index(c.rec, c.i);
     const bool confusable =
         (x == u'd' || x == u'子' || x == u'工' || x == u'二') && isConfuseCodeL(c.rec, idx, x);
-    const bool applies = o_like(x) || one_like(x) || (z_like(x) && c.strokes == 1) || x == u'2' ||
-                         x == u'q' || x == u'ク' || x == u'ワ' || x == u'乙' || x == u'了' || x == u'亻' ||
-                         x == u'凵' || x == u'勹' || x == u'屮' || x == u'斗' || confusable;
+    const bool applies = o_like(x) || understanding_one_like(x) || (z_like(x) && c.strokes == 1) ||
+                         x == u'2' || x == u'q' || x == u'ク' || x == u'ワ' || x == u'乙' || x == u'了' ||
+                         x == u'亻' || x == u'凵' || x == u'勹' || x == u'屮' || x == u'斗' || confusable;
     if (!applies) return kNext;
     const bool pNotCjk = c.P && !cjk(c.pc);
     if (latin(c.pc)) {
@@ -196,13 +196,14 @@ int first_walk(const Context& c) {
     // A small 厂 hanging from the top before a full-size character is an opening corner quote.
     if (x == u'厂' && horizontal && N && c.sym && 2 * c.nAcross > S && across < S &&
         E.bottom > N->bottom + c.nAcross / 10 &&
-        (10 * across < 7 * c.nAcross || std::abs(E.bottom - N->bottom) > std::abs(E.bottom - mid(*N))))
+        (10 * across < 7 * c.nAcross ||
+         std::abs(E.bottom - N->bottom) > std::abs(E.bottom - understanding_mid(*N))))
         return u'「';
     // A flat, thin ideograph can only be the one-stroke 一.
     if (cjk(x) && x != u'一' && 3 * across < along && 5 * across < S) return u'一';
     // Among digits and letters 一 is a dash: an underscore when it lies at the previous character's foot.
     if (x == u'一' && c.n > 2 && horizontal && c.sym && P && !cjk(pc) && (!cjk(nc) || c.sim_next()))
-        return std::abs(E.top - P->bottom) < std::abs(E.top - mid(*P)) ? u'_' : u'-';
+        return std::abs(E.top - P->bottom) < std::abs(E.top - understanding_mid(*P)) ? u'_' : u'-';
     // The metal radical alone is no character of the text: its full form is meant.
     if (x == u'釒') return u'金';
     // One stroke read as 門 inside a number or an address is a 7.
@@ -233,12 +234,13 @@ int first_walk(const Context& c) {
     // A tiny one-stroke ideograph low in the line is punctuation: a comma when it is wider than high, else a
     // full stop.
     if (cjk(x) && along < 2 * across && 4 * across < S && 4 * along < S && c.sym && c.strokes == 1 &&
-        (c.vertical || (P && 2 * E.bottom < mid2(*P))))
+        (c.vertical || (P && 2 * E.bottom < understanding_mid2(*P))))
         return across > 2 * along ? u',' : u'。';
     if (cjk(x) && horizontal && 15 * along < 10 * across && 2 * across < S && 4 * along < S && c.sym &&
         c.strokes == 1) {
-        const bool nearPrev = P && std::abs(E.top - mid(*P)) < std::abs(E.top - P->top);
-        const bool nearNext = !nearPrev && N && std::abs(E.top - mid(*N)) < std::abs(E.top - N->top);
+        const bool nearPrev = P && std::abs(E.top - understanding_mid(*P)) < std::abs(E.top - P->top);
+        const bool nearNext =
+            !nearPrev && N && std::abs(E.top - understanding_mid(*N)) < std::abs(E.top - N->top);
         if ((nearPrev || nearNext) && !(4 * across > S && address_before(pc) && address_after(nc)))
             return u',';
     }
@@ -248,10 +250,10 @@ int first_walk(const Context& c) {
     if (x == u'h' && c.rec.pageType == 3 && c.chi && !latin(pc) && !latin(nx)) return u'ん';
     // J or 亅 sitting low beside non-letters is a closing corner quote.
     if ((x == u'J' || x == u'亅') && horizontal && c.sym && !latin(pc) && !latin(nc) &&
-        ((P && E.bottom < P->bottom) || (N && 2 * E.top < mid2(*N))))
+        ((P && E.bottom < P->bottom) || (N && 2 * E.top < understanding_mid2(*N))))
         return u'」';
     // Bars and slashes: the bar rules decide between 1, l, | and the dashes.
-    if ((one_like(x) || x == u')' || x == u'/' || x == u'J' || x == u'亅') && c.sym) {
+    if ((understanding_one_like(x) || x == u')' || x == u'/' || x == u'J' || x == u'亅') && c.sym) {
         const int r = bar_rule(c);
         if (r != kNext) return r;
     }
@@ -260,8 +262,8 @@ int first_walk(const Context& c) {
     if (x == u'L' && !latin(pc) && !latin(nx)) return c.vertical && along > across ? u'﹂' : u'6';
     if (x == u'g' && !latin(pc) && (digit(nx) || address_after(nx))) return c.first_digit();
     // A small i high before a full-size character, away from letters, is an opening corner quote.
-    if (x == u'i' && horizontal && N && 2 * c.nAcross > S && c.sym && 2 * E.bottom > mid2(*N) && !latin(pc) &&
-        !latin(nc))
+    if (x == u'i' && horizontal && N && 2 * c.nAcross > S && c.sym && 2 * E.bottom > understanding_mid2(*N) &&
+        !latin(pc) && !latin(nc))
         return u'「';
     // A small ring among Chinese text, not part of a number or a word, is a full stop.
     if ((o_like(x) || x == u'6' || v_like(x) || x == u'Q') && c.sym && c.chi && 2 * across < S &&
@@ -274,10 +276,11 @@ int first_walk(const Context& c) {
     }
     // An apostrophe low after a full-size character is a comma; a tall one inside the height of a digit
     // neighbour is a 1.
-    if (x == u'\'' && horizontal && P && 2 * c.pAcross > S && 2 * E.top < mid2(*P)) return u',';
+    if (x == u'\'' && horizontal && P && 2 * c.pAcross > S && 2 * E.top < understanding_mid2(*P)) return u',';
     if (x == u'\'' && 2 * across > S && c.dig && horizontal) {
         const auto inside = [&](const BlockEntry* B, int bAcross) {
-            return B && 2 * bAcross > S && 2 * E.bottom < mid2(*B) && 2 * E.top > mid2(*B);
+            return B && 2 * bAcross > S && 2 * E.bottom < understanding_mid2(*B) &&
+                   2 * E.top > understanding_mid2(*B);
         };
         if (inside(P, c.pAcross) || inside(N, c.nAcross)) return u'1';
     }
@@ -285,10 +288,12 @@ int first_walk(const Context& c) {
     // a pause mark at the middle height or the grave.
     if ((x == u'\\' || x == u'`') && horizontal && 2 * across < S && 2 * along < S) {
         if (along > 2 * across && digit(pc)) return u'-';
-        if (digit(pc) && 2 * E.top > mid2(*P) && 2 * E.bottom < mid2(*P)) return u'1';
-        if (digit(nc) && 2 * E.top > mid2(*N) && 2 * E.bottom < mid2(*N)) return u'1';
+        if (digit(pc) && 2 * E.top > understanding_mid2(*P) && 2 * E.bottom < understanding_mid2(*P))
+            return u'1';
+        if (digit(nc) && 2 * E.top > understanding_mid2(*N) && 2 * E.bottom < understanding_mid2(*N))
+            return u'1';
         if (P == nullptr) return u'`';
-        return std::abs(E.top - mid(*P)) < std::abs(E.top - P->top) ? u'、' : u'`';
+        return std::abs(E.top - understanding_mid(*P)) < std::abs(E.top - P->top) ? u'、' : u'`';
     }
     // A small ) at the start, after a symbol or sitting below its neighbour's upper third is a comma.
     if (x == u')' && horizontal && 2 * across < S && 2 * along < S &&
@@ -306,7 +311,7 @@ int first_walk(const Context& c) {
     // [ or { next to a number is a 1; so is a high comma after a digit at a number's end.
     if ((x == u'[' || x == u'{') && c.n >= 2 && (digit(pc) || digit(nx) || address_after(nx))) return u'1';
     if (x == u',' && c.dig && digit(pc) && (nc == 0 || address_after(nc)) && horizontal &&
-        2 * E.top > mid2(*P))
+        2 * E.top > understanding_mid2(*P))
         return u'1';
     // ^ is a dash when flat along a line, a full stop when small in a column.
     if (x == u'^') {
