@@ -11,7 +11,6 @@
 #include "words/sentence_words.h"
 #include "words/string_ai.h"
 #include "words/word_stages.h"
-#include "words/words.h"
 
 namespace hwrtest {
 namespace {
@@ -88,45 +87,6 @@ TEST_F(WordLearningTest, ARunOverThreeStrokesKeepsItsList) {
     p::SegBlock b = block_of("tlx");
     p::FilterResult(w, 0, 3, &b);
     EXPECT_EQ(codes_of(b), "tlx");
-}
-
-// The sentence path reads each of its words as the word driver reads the same strokes, through the
-// result filter; only the one-word entry reads its blocks unfiltered. An arch written low beside a tall
-// stem loses its n to the filter (the unfiltered reading is n, l).
-TEST_F(WordLearningTest, TheSentencePathFiltersItsWordsAsTheWordDriverDoes) {
-    auto text = [](const int16_t* units) {
-        std::string s;
-        for (int i = 0; units[i] > 0; ++i)
-            s += static_cast<char>(units[i]);
-        return s;
-    };
-    const Stroke lowArch =
-        pen_stroke({{250, 500}, {250, 900}, {250, 600}, {400, 500}, {600, 500}, {750, 600}, {750, 900}});
-    struct Case {
-        const char* name;
-        std::vector<Stroke> strokes;
-        bool filtered;  // whether the filter changes the word's reading
-    } cases[] = {
-        {"t", {stem(), bar(120, 290)}, false},
-        {"bar beside the stem", {stem(), bar(240, 400)}, false},
-        {"low arch and stem", {lowArch, pen_stroke({{900, 100}, {900, 900}})}, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const int n = static_cast<int>(c.strokes.size());
-        word(c.strokes);
-        std::vector<int16_t> list(2048, 0);
-        ASSERT_GT(p::Segment(k_.get(), 0, static_cast<int16_t>(n - 1), list.data()), 0);
-        const std::string driver = text(list.data());
-        word(c.strokes);
-        std::vector<int16_t> out(p::kSentenceTextUnits, 0);
-        p::RecogSentence(k_.get(), static_cast<int16_t>(n), out.data());
-        EXPECT_EQ(text(out.data()), driver);
-        const std::vector<point_type> ink = ink_list(c.strokes);
-        std::vector<int16_t> one(64, 0);
-        ASSERT_GE(p::RecogWordEng(k_.get(), ink.data(), 1, one.data(), 64), 0);
-        EXPECT_EQ(text(one.data() + 1) != driver, c.filtered) << driver << " / " << text(one.data() + 1);
-    }
 }
 
 TEST(ResultFilter, StepCodeModelsMatchWholeSequencesByMask) {

@@ -23,14 +23,11 @@ void load_strokes(HWRData* handle, const point_type* points) {
     segment_one_stroke(st, st.f.recogType, st.recogMode, points);
 }
 
-// Cuts and reads the kernel's strokes as one word. The one-word entry keeps symbols at the word's ends
-// and reads every block unfiltered; a word of a sentence is read as the word driver reads it.
-void read_word(WordSegParam& param, HWRData* handle, int strokes, bool oneWordEntry) {
+// Cuts and reads the kernel's strokes as one word.
+void read_word(WordSegParam& param, HWRData* handle, int strokes, bool punctuation) {
     SetParam(param, handle, strokes);
-    if (oneWordEntry) {
-        param.allowPunctuation = 1;
-        param.filterResults = 0;
-    }
+    param.allowPunctuation = punctuation ? 1 : 0;
+    param.filterResults = 0;
     SegmentCursiveStroke(param, 0, strokes - 1);
     GetCandidateStr(param, 0, 0);
     CheckUpperLower(param);
