@@ -61,11 +61,11 @@ set(HWR_UNITY_FOLDER_TARGETS hwrkernel hwrkernel_eng)
 # Targets whose sources all compile alone: their file-local names clash in several places.
 set(HWR_UNITY_OFF_TARGETS
     hwrdata_lib hwrfeature
-    ocr ocr_alphaline_arabic ocr_alphaline_arabic_host ocr_alphaline_cyrillic
+    ocr_alphaline_arabic ocr_alphaline_arabic_host ocr_alphaline_cyrillic
     ocr_alphaline_engine ocr_alphaline_greek ocr_alphaline_host ocr_alphaline_tests ocr_alphaline_thai
     ocr_alphaline_thai_host ocr_alphaline_vietnamese ocr_alphaline_we_words
-    ocr_cjkline ocr_cjkline_ja_tests ocr_cjkline_tests ocrbarcode ocrbarcode_tests ocrcharrec
-    ocrcharrec_line_tests ocrcjkjoin_tests ocreval ocrlayoutpage_tests ocrtool ocrtrain_alpha
+    ocr_cjkline_ja_tests ocr_cjkline_tests ocrbarcode ocrbarcode_tests
+    ocrcharrec_line_tests ocrcjkjoin_tests ocreval ocrlayoutpage_tests ocrtrain_alpha
     structrecog
     # Static libraries inside QZRecognizer that programs also link: a batch object pulls in globals the
     # program did not ask for, and the sanitizer then sees them defined twice (its ODR check).

@@ -14,10 +14,10 @@ namespace {
 
 constexpr std::uint16_t kSpace = 32;
 
-bool IsLatinLetter(std::uint16_t k) {
+bool LatinIsLatinLetter(std::uint16_t k) {
     return (k >= 'A' && k <= 'Z') || (k >= 'a' && k <= 'z');
 }
-bool IsDigit(std::uint16_t k) {
+bool LatinIsDigit(std::uint16_t k) {
     return k >= '0' && k <= '9';
 }
 bool IsArabic(std::uint16_t k) {
@@ -82,7 +82,7 @@ void CharacterStatistics(const OcrNode* node, const OcrNode* line, WordStats& s,
     const int lineTop = line->box.top, lineH = line->box.top - line->box.bottom;
     const int g = h >= 60 ? h / 15 : 4;
 
-    if (IsLatinLetter(static_cast<std::uint16_t>(k))) {
+    if (LatinIsLatinLetter(static_cast<std::uint16_t>(k))) {
         // 2a. A Latin letter.
         if (d < 85 && k != 'I' && k != 'J' && k != 'l') {
             ++s.latinCount;
@@ -235,13 +235,13 @@ void CharacterStatistics(const OcrNode* node, const OcrNode* line, WordStats& s,
     } else if (k == 0x627 && kn == kSpace &&
                (kp == 0x623 || (kq == kSpace && (kp == 0x623 || kp == 'l' || kp == 0x627)))) {
         s.alefAfterHamza = true;
-    } else if (IsDigit(static_cast<std::uint16_t>(k)) || k == 'O' || k == 'o') {
+    } else if (LatinIsDigit(static_cast<std::uint16_t>(k)) || k == 'O' || k == 'o') {
         s.detachedFormCount += 1;
         s.digitSeen = true;
     } else if (k == 0x61F && (!p.exists() || kp == kSpace)) {
         protect.Protect(node);
-    } else if (k == 'x' && IsDigit(static_cast<std::uint16_t>(kp)) &&
-               IsDigit(static_cast<std::uint16_t>(kn))) {
+    } else if (k == 'x' && LatinIsDigit(static_cast<std::uint16_t>(kp)) &&
+               LatinIsDigit(static_cast<std::uint16_t>(kn))) {
         protect.Protect(node);
     } else if (k == 0xAB || k == 0xBB) {
         protect.Protect(node);
@@ -320,7 +320,7 @@ void RestoreFromProtected(OcrNodeList* list, OcrNode* t, const ProtectedList& pr
         const bool sameSides = t->box.left == e.box.left && t->box.right == e.box.right;
         if (code == 'J' || code == 0x644) {
             const bool alefAfter = f != nullptr && f->cand.codes[0] == 0x627;
-            const bool prevDigit = t->prev != nullptr && IsDigit(t->prev->cand.codes[0]);
+            const bool prevDigit = t->prev != nullptr && LatinIsDigit(t->prev->cand.codes[0]);
             if ((t->box.left == e.box.left || prevDigit || alefAfter) && t->box.right == e.box.right) {
                 t->cand.codes[0] = 0x644;
                 if (t->next != nullptr && alefAfter) t->next->cand.codes[0] = 0x627;
@@ -328,9 +328,9 @@ void RestoreFromProtected(OcrNodeList* list, OcrNode* t, const ProtectedList& pr
             }
         }
         if (code == 0x66A && t->box.left == e.box.left) {
-            const bool nextDigit = t->next != nullptr && IsDigit(t->next->cand.codes[0]);
+            const bool nextDigit = t->next != nullptr && LatinIsDigit(t->next->cand.codes[0]);
             const bool afterDigit =
-                t->next != nullptr && t->next->next != nullptr && IsDigit(t->next->next->cand.codes[0]);
+                t->next != nullptr && t->next->next != nullptr && LatinIsDigit(t->next->next->cand.codes[0]);
             if (t->box.right == e.box.right || nextDigit || afterDigit) {
                 t->cand.codes[0] = 0x66A;
                 if (t->next != nullptr && t->next->cand.codes[0] == '.') ReturnCharacter(list, t->next);

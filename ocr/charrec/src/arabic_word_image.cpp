@@ -37,10 +37,10 @@ struct Page {
     }
 };
 
-int Height(const PackedRect& b) {
+int WordImageHeight(const PackedRect& b) {
     return b.top - b.bottom;
 }
-int Width(const PackedRect& b) {
+int WordImageWidth(const PackedRect& b) {
     return b.right - b.left;
 }
 
@@ -120,7 +120,7 @@ struct Widening {
 };
 
 bool WidensAlongRows(const PackedRect& c, int wordTop, int wordBottom, OcrImage image) {
-    const int ch = Height(c);
+    const int ch = WordImageHeight(c);
     const int step = ch < 15 ? 1 : ch / 15;
     Widening up;
     for (int y = wordBottom; y < wordTop; y += step) {
@@ -140,7 +140,7 @@ bool WidensAlongRows(const PackedRect& c, int wordTop, int wordBottom, OcrImage 
 
 // Column heights of a character: the stems over 7/10 of its height, separated by dips under a third.
 int CountStems(const PackedRect& c, const Page& page, int* stemX) {
-    const int ch = Height(c), cw = Width(c);
+    const int ch = WordImageHeight(c), cw = WordImageWidth(c);
     int stems = 0, lastStem = 0;
     bool dip = false;
     for (int x = c.left; x < c.right; ++x) {
@@ -174,7 +174,7 @@ bool StemPatternTest(const ArabicBoxRecord* word, int top, int bottom, int rowSe
     int qualifying = 0, score = 0;
     for (const ArabicBoxRecord* r = word->link; r != nullptr && r->next != nullptr; r = r->next) {
         const PackedRect& c = r->box;
-        const int ch = Height(c), cw = Width(c);
+        const int ch = WordImageHeight(c), cw = WordImageWidth(c);
         if (r->next->box.left - c.right >= 1 && ch > avgH / 2) {
             bool reached = false;
             if (rowSel > mid) {
@@ -240,27 +240,28 @@ bool BaselineRunTest(const ArabicBoxRecord* word, const BaselineRun& run, OcrIma
     // 2. The character over the run, with its neighbours.
     const ArabicBoxRecord* c = word->link;
     for (; c != nullptr; c = c->next) {
-        const int cl = c->box.left, cr = c->box.right, cw = Width(c->box);
+        const int cl = c->box.left, cr = c->box.right, cw = WordImageWidth(c->box);
         if ((x0 <= cl && cl <= x1 && x1 - cl > 3 * cw / 4) ||
             (x0 <= cr && cr <= x1 && cr - x0 > 3 * cw / 4) || (cl <= x0 && cr >= x1))
             break;
     }
     if (c == nullptr) return true;
     const PackedRect cb = c->box;
-    const int cl = cb.left, ct = cb.top, cr = cb.right, cbot = cb.bottom, ch = Height(cb), cw = Width(cb);
+    const int cl = cb.left, ct = cb.top, cr = cb.right, cbot = cb.bottom, ch = WordImageHeight(cb),
+              cw = WordImageWidth(cb);
     const ArabicBoxRecord* n = c->next;
     const ArabicBoxRecord* p = c->link;
     const bool duplicate = p == nullptr && n != nullptr && n->box == cb;
     int nl = 0, nt = 0, nr = 0, nb = 0, nh = 0, nw = 0, gapN = 0, gapNN = 0;
     if (n != nullptr) {
         nl = n->box.left, nt = n->box.top, nr = n->box.right, nb = n->box.bottom;
-        nh = Height(n->box), nw = Width(n->box);
+        nh = WordImageHeight(n->box), nw = WordImageWidth(n->box);
         gapN = nl - cr;
         if (n->next != nullptr) gapNN = n->next->box.left - nr;
     }
     int pArea = 0, gapP = 0;
     if (p != nullptr) {
-        pArea = Height(p->box) * Width(p->box);
+        pArea = WordImageHeight(p->box) * WordImageWidth(p->box);
         gapP = cl - p->box.right;
     }
     if (duplicate) gapN = 3;
@@ -414,7 +415,7 @@ void WordCharHeight(const ArabicBoxRecord* word, int threshold, int height, int 
     int sum = 0, count = 0, chars = 0;
     for (const ArabicBoxRecord* r = word->link; r != nullptr; r = r->next) {
         ++chars;
-        const int ch = Height(r->box);
+        const int ch = WordImageHeight(r->box);
         if (ch > threshold) {
             sum += ch;
             ++count;
@@ -485,7 +486,7 @@ bool ColumnStrokeEnds(PackedRect box, int x, int* count, int* first, int* second
 
 bool BottomGapTest(PackedRect c, OcrImage image) {
     const Page page(image);
-    const int ch = Height(c), cw = Width(c);
+    const int ch = WordImageHeight(c), cw = WordImageWidth(c);
     if (ch < 5) return false;
     bool wide = false;
     int gapRow = -1, rowsSinceWide = 0, previousInk = 0;
@@ -521,7 +522,7 @@ bool BottomGapTest(PackedRect c, OcrImage image) {
 
 bool TopMarkTest(PackedRect c, OcrImage image) {
     const Page page(image);
-    const int ch = Height(c), cw = Width(c);
+    const int ch = WordImageHeight(c), cw = WordImageWidth(c);
     if (ch <= 2) return false;
     bool wide = false;
     int previous = -1, largest = 0, lastFirst = -1, marked = -1;
@@ -546,7 +547,7 @@ bool TopMarkTest(PackedRect c, OcrImage image) {
 
 bool RightTailTest(PackedRect c, OcrImage image) {
     const Page page(image);
-    const int ch = Height(c), cw = Width(c);
+    const int ch = WordImageHeight(c), cw = WordImageWidth(c);
     if (c.top <= c.bottom) return false;
     const int step = ch < 20 ? 1 : ch / 10;
     bool full = false, tail = false;
@@ -579,7 +580,7 @@ bool RightTailTest(PackedRect c, OcrImage image) {
 
 bool TwoBarTest(PackedRect c, OcrImage image) {
     const Page page(image);
-    const int ch = Height(c), cw = Width(c);
+    const int ch = WordImageHeight(c), cw = WordImageWidth(c);
     const int mx = (c.left + c.right) / 2;
     int runs = 0, between = 0;
     bool inGap = false;
@@ -610,7 +611,7 @@ bool TwoBarTest(PackedRect c, OcrImage image) {
 
 bool TwoBandTest(PackedRect c, OcrImage image) {
     const Page page(image);
-    const int ch = Height(c), cw = Width(c);
+    const int ch = WordImageHeight(c), cw = WordImageWidth(c);
     const int xr = c.right - cw / 8;
     int rows = 0, lowest = -1;
     for (int y = c.bottom; y < c.top; ++y)
@@ -655,7 +656,7 @@ bool TwoBandTest(PackedRect c, OcrImage image) {
 
 bool LeftEdgeTest(PackedRect c, OcrImage image) {
     const Page page(image);
-    const int ch = Height(c), cw = Width(c);
+    const int ch = WordImageHeight(c), cw = WordImageWidth(c);
     if (c.top <= c.bottom) return false;
     const int step = ch > 19 ? ch / 10 : 1;
     int previous = -1, counted = 0;
@@ -722,7 +723,7 @@ bool ArabicWordImageTest(const ArabicBoxRecord* word, OcrImage image) {
     if (wb.W1 < 3 * H) {
         for (const ArabicBoxRecord* r = word->link; r != nullptr; r = r->next) {
             const PackedRect& c = r->box;
-            const int ch = Height(c), cw = Width(c);
+            const int ch = WordImageHeight(c), cw = WordImageWidth(c);
             if (r == word->link && 7 * H < 10 * ch && cw < ch) {
                 if (TwoBarTest(c, image) || TwoBandTest(c, image)) return true;
                 if (7 * cw < 4 * ch && 10 * (wb.top - c.top) > 3 * H && LeftEdgeTest(c, image)) return true;

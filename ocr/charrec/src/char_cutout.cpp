@@ -57,7 +57,7 @@ void Attach(OcrImage* image, std::uint8_t* block) {
     image->bits = block + kHead;
 }
 
-void Release(OcrImage* image) {
+void CutoutRelease(OcrImage* image) {
     std::free(image->header);
     *image = OcrImage{};
 }
@@ -98,7 +98,7 @@ void Orient(const Build& b, int W, int H, PackedRect* box, int orientation) {
 int Rotate(const Build& b, OcrImage* image, int angle) {
     if (image == nullptr || image->header == nullptr) return -1;
     if (angle != 0 && angle != 90 && angle != 180 && angle != 270) {
-        if (b.freeOnBadAngle) Release(image);
+        if (b.freeOnBadAngle) CutoutRelease(image);
         return -1;
     }
     const int W = image->header->biWidth, H = image->header->biHeight;
@@ -106,7 +106,7 @@ int Rotate(const Build& b, OcrImage* image, int angle) {
     const int nw = quarter ? H : W, nh = quarter ? W : H;
     std::uint8_t* block = NewBlock(*image, nw, nh);
     if (block == nullptr) {
-        Release(image);  // the image must not be used after a failed turn
+        CutoutRelease(image);  // the image must not be used after a failed turn
         return -1;
     }
     const std::int64_t from = RowBytes(W), to = RowBytes(nw);
@@ -121,7 +121,7 @@ int Rotate(const Build& b, OcrImage* image, int angle) {
             if (angle == 270) nx = y, ny = W - 1 - x;
             SetBit(rows, to, nx, nh - 1 - ny);
         }
-    Release(image);
+    CutoutRelease(image);
     Attach(image, block);
     return 1;
 }

@@ -16,8 +16,8 @@ namespace ocr {
 namespace {
 
 constexpr int kLevelStep = 16;
-constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-constexpr std::string_view kDigits = "0123456789";
+constexpr std::string_view kFixtureLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr std::string_view kFixtureDigits = "0123456789";
 constexpr std::string_view kAsciiSymbols = "`~!@#$%^&*()-_=+[{]};:'\"<,>.?/\\|";
 // Past the 32 shared ASCII symbols jocr has ™ © ®.
 constexpr std::uint8_t kJisAsciiExtra[3] = {0x99, 0xA9, 0xAE};
@@ -35,9 +35,9 @@ std::vector<std::uint16_t> ClassCodes(CjkDataFile file) {
     std::vector<std::uint16_t> codes(l.C, 0);
     for (std::uint32_t c = l.A; c < l.C; ++c) {
         if (c < l.digits)
-            codes[c] = static_cast<std::uint8_t>(kLetters[c - l.A]);
+            codes[c] = static_cast<std::uint8_t>(kFixtureLetters[c - l.A]);
         else if (c < l.asciiSymbols)
-            codes[c] = static_cast<std::uint8_t>(kDigits[c - l.digits]);
+            codes[c] = static_cast<std::uint8_t>(kFixtureDigits[c - l.digits]);
         else if (c - l.asciiSymbols < kAsciiSymbols.size())
             codes[c] = static_cast<std::uint8_t>(kAsciiSymbols[c - l.asciiSymbols]);
         else

@@ -13,10 +13,10 @@ namespace ocr {
 
 namespace {
 
-int Height(const OcrNode* n) {
+int CocrPostHeight(const OcrNode* n) {
     return std::abs(n->box.top - n->box.bottom) + 1;
 }
-int Width(const OcrNode* n) {
+int CocrPostWidth(const OcrNode* n) {
     return n->box.right + 1 - n->box.left;
 }
 std::uint16_t Best(const OcrNode* n) {
@@ -25,7 +25,7 @@ std::uint16_t Best(const OcrNode* n) {
 bool Overlaps(const OcrNode* c, int x0, int x1) {
     return c->box.right >= x0 && c->box.left <= x1;
 }
-std::uint64_t Pack(std::uint32_t low, std::uint32_t high) {
+std::uint64_t CocrPostPack(std::uint32_t low, std::uint32_t high) {
     return static_cast<std::uint64_t>(low) | (static_cast<std::uint64_t>(high) << 32);
 }
 
@@ -48,7 +48,7 @@ std::uint16_t CocrLetterShapeOffer(const OcrNode* node, int referenceHeight) {
     if (code == '0' || node->cand.rejected != 0 || node->cand.distances[0] >= 7500) return 0;
     const int cls = CocrLetterShapeClass(code);
     if (cls < 0) return 0;
-    const int h = Height(node);
+    const int h = CocrPostHeight(node);
     const bool upper = code >= 'A' && code <= 'Z';
     if (cls == 0) {
         if (upper && code != 'I' && code != 'L' && 10 * h < 11 * referenceHeight)
@@ -146,7 +146,7 @@ int CocrGapAround(const OcrNode* node) {
         const int after = std::abs(node->next->box.left - node->box.right);
         if (after != 0) sum += after, ++count;
     }
-    return count == 0 ? Width(node) : sum / count;
+    return count == 0 ? CocrPostWidth(node) : sum / count;
 }
 
 bool CocrGapAfterA(const OcrNode* node, int size) {
@@ -178,22 +178,23 @@ std::uint64_t CocrWidestGap(const OcrNode* node, int x0, int x1) {
             to = nearest->box.left;
         }
     }
-    if (!found) return Pack(left, left);
-    return Pack(static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(to));
+    if (!found) return CocrPostPack(left, left);
+    return CocrPostPack(static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(to));
 }
 
 std::uint64_t CocrMeanSizeInRange(const OcrNode* node, int x0, int x1) {
     if (node == nullptr) return 0;
-    const int cap = Height(node);
+    const int cap = CocrPostHeight(node);
     long widths = 0, heights = 0, count = 0;
     for (const OcrNode* c = node->firstChild; c != nullptr; c = c->next) {
         if (!Overlaps(c, x0, x1)) continue;
-        widths += std::min(Width(c), cap);
-        heights += Height(c);
+        widths += std::min(CocrPostWidth(c), cap);
+        heights += CocrPostHeight(c);
         ++count;
     }
     if (count == 0) return 0;
-    return Pack(static_cast<std::uint32_t>(widths / count), static_cast<std::uint32_t>(heights / count));
+    return CocrPostPack(static_cast<std::uint32_t>(widths / count),
+                        static_cast<std::uint32_t>(heights / count));
 }
 
 }  // namespace ocr

@@ -12,9 +12,9 @@ namespace ocr {
 
 namespace {
 
-constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-constexpr std::string_view kDigits = "0123456789";
-constexpr std::string_view kAscii = "`~!@#$%^&*()-_=+[{]};:'\"<,>.?/\\|";
+constexpr std::string_view kCocrLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr std::string_view kCocrDigits = "0123456789";
+constexpr std::string_view kCocrAscii = "`~!@#$%^&*()-_=+[{]};:'\"<,>.?/\\|";
 
 constexpr const auto& kTradSymbols = kCocrTradSymbols;
 constexpr const auto& kSimpSymbols = kCocrSimpSymbols;
@@ -69,7 +69,7 @@ constexpr std::uint16_t kSmallSymbolsSimp[] = {0xA1A2, 0xA1A3, 0xA1AE, 0xA1AF, 0
 constexpr std::uint16_t kSmallWideSymbolsTrad[] = {0xA15F, 0xA160};
 
 template <std::size_t N>
-bool In(const std::uint16_t (&table)[N], std::uint16_t natural) {
+bool CocrIn(const std::uint16_t (&table)[N], std::uint16_t natural) {
     return std::find(table, table + N, natural) != table + N;
 }
 
@@ -111,9 +111,10 @@ bool ClassAdmitted(const CjkContext* ctx, std::uint32_t c, bool cjkBlocks) {
         return ctx->extension;
     }
     if (c < l.A) return cjkBlocks && ctx->cjk && SymbolAdmitted(ctx, c - l.S);
-    if (c < l.digits) return ctx->letters && LetterAdmitted(kLetters[c - l.A]);
+    if (c < l.digits) return ctx->letters && LetterAdmitted(kCocrLetters[c - l.A]);
     if (c < l.asciiSymbols) return ctx->digits;
-    if (c < l.C) return c - l.asciiSymbols < kAscii.size() && AsciiAdmitted(kAscii[c - l.asciiSymbols]);
+    if (c < l.C)
+        return c - l.asciiSymbols < kCocrAscii.size() && AsciiAdmitted(kCocrAscii[c - l.asciiSymbols]);
     return false;
 }
 
@@ -148,7 +149,7 @@ std::uint16_t Pick(const CjkContext* ctx, std::uint16_t trad, std::uint16_t simp
     return EngineCode(IsTraditional(ctx) ? trad : simp);
 }
 
-void Promote(CharCandidates* c, std::uint16_t code) {
+void CocrPromote(CharCandidates* c, std::uint16_t code) {
     CandListInsertScored(c, code, 0);
 }
 
@@ -163,10 +164,11 @@ int CocrSymbolClass(const CjkContext* ctx, std::uint16_t code) {
     const CjkClassifierLayout& l = *ctx->layout;
     if (code < 0x100) {
         const char ch = static_cast<char>(code);
-        if (std::size_t i = kLetters.find(ch); i != std::string_view::npos) return static_cast<int>(l.A + i);
-        if (std::size_t i = kDigits.find(ch); i != std::string_view::npos)
+        if (std::size_t i = kCocrLetters.find(ch); i != std::string_view::npos)
+            return static_cast<int>(l.A + i);
+        if (std::size_t i = kCocrDigits.find(ch); i != std::string_view::npos)
             return static_cast<int>(l.digits + i);
-        if (std::size_t i = kAscii.find(ch); i != std::string_view::npos)
+        if (std::size_t i = kCocrAscii.find(ch); i != std::string_view::npos)
             return static_cast<int>(l.asciiSymbols + i);
         return -1;
     }
@@ -192,7 +194,7 @@ void CocrShapeHintTemplates(CjkContext* ctx) {
     const bool small = (ctx->hints & 0x400) != 0, wide = (ctx->hints & 0x100) != 0;
     const bool tall = !wide && (ctx->hints & 0x200) != 0;
     const bool trad = IsTraditional(ctx);
-    auto ascii = [&](std::string_view chars) { AddChars(ctx, chars, kAscii, l.asciiSymbols); };
+    auto ascii = [&](std::string_view chars) { AddChars(ctx, chars, kCocrAscii, l.asciiSymbols); };
     if (small && wide) {
         if (trad && ctx->cjk) AddSymbols(ctx, kSmallWideSymbolsTrad);
         ascii("~-");
@@ -230,8 +232,8 @@ void CocrShapeHintTemplates(CjkContext* ctx) {
                 AddSymbols(ctx, kTallSymbolsSimp);
             }
         }
-        if (ctx->letters) AddChars(ctx, ctx->veryTall ? "ilI" : "bcdfghijklpqrstyEGIJS", kLetters, l.A);
-        if (ctx->digits) AddChars(ctx, ctx->veryTall ? "1" : "0123456789", kDigits, l.digits);
+        if (ctx->letters) AddChars(ctx, ctx->veryTall ? "ilI" : "bcdfghijklpqrstyEGIJS", kCocrLetters, l.A);
+        if (ctx->digits) AddChars(ctx, ctx->veryTall ? "1" : "0123456789", kCocrDigits, l.digits);
         ascii(ctx->veryTall ? "!()[{]};:|" : "!$%&()[{]};:',?/\\|");
     }
 }
@@ -294,42 +296,42 @@ void CocrFineRules(CjkContext* ctx, CharCandidates* c) {
     const std::uint16_t x = c->codes[0];
     const std::uint16_t n = NaturalCode(x);
     if (x == 't') {
-        if (ctx->cjk && 10 * W >= 9 * H) Promote(c, Pick(ctx, 0xA443, 0xC6DF));
+        if (ctx->cjk && 10 * W >= 9 * H) CocrPromote(c, Pick(ctx, 0xA443, 0xC6DF));
         return;
     }
     if (x == '-') {
         if (ctx->cjk && W >= 21)
-            Promote(c, Pick(ctx, 0xA440, 0xD2BB));
+            CocrPromote(c, Pick(ctx, 0xA440, 0xD2BB));
         else if (W <= H + 2)
-            Promote(c, '.');
+            CocrPromote(c, '.');
         return;
     }
     if (x == '.') {
-        if (2 * H >= 3 * W || H >= W + 3) Promote(c, ',');
+        if (2 * H >= 3 * W || H >= W + 3) CocrPromote(c, ',');
         return;
     }
     if (x == ':') {
-        if (CocrSemicolonShape(ctx)) Promote(c, ';');
+        if (CocrSemicolonShape(ctx)) CocrPromote(c, ';');
         return;
     }
     const std::uint16_t romanI = trad ? 0xA2B9 : 0xA2F1, romanV = trad ? 0xA2BD : 0xA2F5,
                         romanX = trad ? 0xA2C2 : 0xA2FA;
-    if (n == romanI) return Promote(c, 'I');
-    if (n == romanV) return Promote(c, 'V');
-    if (n == romanX) return Promote(c, 'X');
+    if (n == romanI) return CocrPromote(c, 'I');
+    if (n == romanV) return CocrPromote(c, 'V');
+    if (n == romanX) return CocrPromote(c, 'X');
     if (trad) {
-        if (n == 0xC6B5) return Promote(c, 'i');
-        if (n == 0xC6B9) return Promote(c, 'v');
-        if (n == 0xC6BE || n == 0xA1D1) return Promote(c, 'x');
+        if (n == 0xC6B5) return CocrPromote(c, 'i');
+        if (n == 0xC6B9) return CocrPromote(c, 'v');
+        if (n == 0xC6BE || n == 0xA1D1) return CocrPromote(c, 'x');
     }
-    if (x == Pick(ctx, 0xA4D4, 0xD8B2)) return Promote(c, Pick(ctx, 0xA4D1, 0xCCEC));
+    if (x == Pick(ctx, 0xA4D4, 0xD8B2)) return CocrPromote(c, Pick(ctx, 0xA4D1, 0xCCEC));
     const std::uint16_t yue = Pick(ctx, 0xA4EA, 0xD4BB), ri = Pick(ctx, 0xA4E9, 0xC8D5);
     if (x == yue) {
-        if (10 * W < 8 * H) Promote(c, ri);
+        if (10 * W < 8 * H) CocrPromote(c, ri);
         return;
     }
     if (x == ri) {
-        if (W > H) Promote(c, yue);
+        if (W > H) CocrPromote(c, yue);
         return;
     }
     // Double corner brackets with one ink run across their middle are single ones.
@@ -345,15 +347,15 @@ void CocrFineRules(CjkContext* ctx, CharCandidates* c) {
     for (int i = 0; i < bracketCount; ++i) {
         if (n != brackets[i].from) continue;
         const int runs = brackets[i].vertical ? CountInkRuns(ctx, 1, W / 2) : CountInkRuns(ctx, 0, H / 2);
-        if (runs == 1) Promote(c, EngineCode(brackets[i].to));
+        if (runs == 1) CocrPromote(c, EngineCode(brackets[i].to));
         return;
     }
     if (!trad && n == 0xA1C0) {
-        if (c->count >= 2 && c->codes[1] != 0) Promote(c, c->codes[1]);
+        if (c->count >= 2 && c->codes[1] != 0) CocrPromote(c, c->codes[1]);
         return;
     }
     if (!trad && (x == '(' || x == ')')) {
-        if (CountInkRuns(ctx, 0, H / 3) == 2) Promote(c, EngineCode(x == '(' ? 0xA1B6 : 0xA1B7));
+        if (CountInkRuns(ctx, 0, H / 3) == 2) CocrPromote(c, EngineCode(x == '(' ? 0xA1B6 : 0xA1B7));
     }
 }
 
@@ -379,8 +381,8 @@ int CocrGapCheck(CjkContext* ctx, CharCandidates* c) {
     };
     if (G < W / 8) return x == Pick(ctx, 0xA4DF, 0xD0C4) ? lower() : 0;
     if (x < 0x100) return x == '"' ? lower() : penalise();
-    if (G < W / 4 && (trad ? In(kSplitCharsTrad, n) : In(kSplitCharsSimp, n))) return lower();
-    if (trad ? In(kSplitMarksTrad, n) : In(kSplitMarksSimp, n)) return lower();
+    if (G < W / 4 && (trad ? CocrIn(kSplitCharsTrad, n) : CocrIn(kSplitCharsSimp, n))) return lower();
+    if (trad ? CocrIn(kSplitMarksTrad, n) : CocrIn(kSplitMarksSimp, n)) return lower();
     return penalise();
 }
 

@@ -33,21 +33,21 @@ constexpr std::uint16_t kKana[144] = {
 };
 constexpr const auto& kExtraSymbols = kJocrExtraSymbols;
 constexpr int kFullStopSymbol = 15;
-constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-constexpr std::string_view kDigits = "0123456789";
-constexpr std::uint8_t kAscii[35] = {'`', '~', '!', '@', '#', '$', '%',  '^', '&',  '*',  '(',  ')',
-                                     '-', '_', '=', '+', '[', '{', ']',  '}', ';',  ':',  '\'', '"',
-                                     '<', ',', '>', '.', '?', '/', '\\', '|', 0x99, 0xA9, 0xAE};
-constexpr std::uint8_t kAdmittedAscii[17] = {'~', '@', '#', '$', '%',  '&',  '*',  '+', ',',
-                                             '>', '.', '?', '/', '\\', 0x99, 0xA9, 0xAE};
+constexpr std::string_view kJocrLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr std::string_view kJocrDigits = "0123456789";
+constexpr std::uint8_t kJocrAscii[35] = {'`', '~', '!', '@', '#', '$', '%',  '^', '&',  '*',  '(',  ')',
+                                         '-', '_', '=', '+', '[', '{', ']',  '}', ';',  ':',  '\'', '"',
+                                         '<', ',', '>', '.', '?', '/', '\\', '|', 0x99, 0xA9, 0xAE};
+constexpr std::uint8_t kJocrAdmittedAscii[17] = {'~', '@', '#', '$', '%',  '&',  '*',  '+', ',',
+                                                 '>', '.', '?', '/', '\\', 0x99, 0xA9, 0xAE};
 
-constexpr std::uint32_t kExtraBase = 6502, kLetterBase = 6530, kDigitBase = 6582, kAsciiBase = 6592,
-                        kLevel2 = 3112, kClasses = 6627;
+constexpr std::uint32_t kExtraBase = 6502, kJocrLetterBase = 6530, kJocrDigitBase = 6582,
+                        kJocrAsciiBase = 6592, kLevel2 = 3112, kJocrClasses = 6627;
 
-struct Pair {
+struct JocrPair {
     std::uint16_t a, b;
 };
-constexpr Pair kLookalikePairs[19] = {
+constexpr JocrPair kLookalikePairs[19] = {
     {0x8347, 0x8D48}, {0x8349, 0x8DCB}, {0x834A, 0x97CD}, {0x835A, 0x8EB5}, {0x835E, 0x975B},
     {0x836A, 0x93F1}, {0x836B, 0x9694}, {0x836E, 0x94AA}, {0x8371, 0x99B6}, {0x837A, 0x96D8},
     {0x838D, 0x8CFB}, {0x8367, 0x966D}, {0x8343, 0x8342}, {0x8345, 0x8344}, {0x8363, 0x8362},
@@ -61,8 +61,8 @@ int IndexOf(const std::uint8_t* table, int n, std::uint16_t code) {
 }
 
 int AsciiClass(std::uint16_t code) {
-    const int i = code < 0x100 ? IndexOf(kAscii, 35, code) : -1;
-    return i < 0 ? -1 : static_cast<int>(kAsciiBase) + i;
+    const int i = code < 0x100 ? IndexOf(kJocrAscii, 35, code) : -1;
+    return i < 0 ? -1 : static_cast<int>(kJocrAsciiBase) + i;
 }
 
 int JocrLoadData(CjkContext* ctx, const CharBitmapDesc* desc) {
@@ -86,26 +86,26 @@ bool ClustersClose(std::uint32_t d1, std::uint32_t d2) {
 // Whether a class may be compared under the caller's charset: kanji of the first level, then the second,
 // and kana and symbols only with CJK wanted; letters (but not the thin i j l I) and digits as asked; only
 // the admitted ASCII marks.
-bool Admitted(const CjkContext* ctx, std::uint32_t c, bool cjkBlocks) {
+bool JocrAdmitted(const CjkContext* ctx, std::uint32_t c, bool cjkBlocks) {
     if (c < kLevel2) return cjkBlocks && ctx->cjk;
     if (c < kExtraBase) return cjkBlocks && ctx->cjk && ctx->second;
-    if (c < kLetterBase) return cjkBlocks && ctx->cjk && c - kExtraBase != kFullStopSymbol;
-    if (c < kDigitBase) {
-        const char l = kLetters[c - kLetterBase];
+    if (c < kJocrLetterBase) return cjkBlocks && ctx->cjk && c - kExtraBase != kFullStopSymbol;
+    if (c < kJocrDigitBase) {
+        const char l = kJocrLetters[c - kJocrLetterBase];
         return ctx->letters && l != 'i' && l != 'j' && l != 'l' && l != 'I';
     }
-    if (c < kAsciiBase) return ctx->digits;
-    if (c < kClasses) return IndexOf(kAdmittedAscii, 17, kAscii[c - kAsciiBase]) >= 0;
+    if (c < kJocrAsciiBase) return ctx->digits;
+    if (c < kJocrClasses) return IndexOf(kJocrAdmittedAscii, 17, kJocrAscii[c - kJocrAsciiBase]) >= 0;
     return false;
 }
 
 void ClassesToTemplates(CjkContext* ctx, const std::vector<std::uint16_t>& classes, bool cjkBlocks) {
     CjkClearList(ctx);
     for (std::uint16_t c : classes)
-        if (Admitted(ctx, c, cjkBlocks)) CjkAppendClass(ctx, c);
+        if (JocrAdmitted(ctx, c, cjkBlocks)) CjkAppendClass(ctx, c);
 }
 
-void AddCodes(CjkContext* ctx, std::initializer_list<std::uint16_t> naturals) {
+void JocrAddCodes(CjkContext* ctx, std::initializer_list<std::uint16_t> naturals) {
     for (std::uint16_t n : naturals) {
         const int c = JocrCodeToClassFull(EngineCode(n));
         if (c >= 0) CjkAppendClass(ctx, static_cast<std::uint32_t>(c));
@@ -115,7 +115,7 @@ void AddAscii(CjkContext* ctx, std::string_view chars) {
     for (char ch : chars)
         CjkAppendClass(ctx, static_cast<std::uint32_t>(AsciiClass(static_cast<std::uint8_t>(ch))));
 }
-void AddFrom(CjkContext* ctx, std::string_view chars, std::string_view block, std::uint32_t base) {
+void JocrAddFrom(CjkContext* ctx, std::string_view chars, std::string_view block, std::uint32_t base) {
     for (char ch : chars)
         CjkAppendClass(ctx, base + static_cast<std::uint32_t>(block.find(ch)));
 }
@@ -129,34 +129,35 @@ void JocrShapeHintTemplates(CjkContext* ctx) {
     const bool small = (h & 0x400) != 0, wide = (h & 0x100) != 0, tall = (h & 0x200) != 0;
     const std::uint16_t fullStop = 0x8142;
     if (small && wide) {
-        AddCodes(ctx, {fullStop});
+        JocrAddCodes(ctx, {fullStop});
         AddAscii(ctx, "~-");
     } else if (small && tall) {
-        AddCodes(ctx, {fullStop});
+        JocrAddCodes(ctx, {fullStop});
         AddAscii(ctx, ":,");
     } else if (small) {
-        AddCodes(ctx, {fullStop});
+        JocrAddCodes(ctx, {fullStop});
         AddAscii(ctx, "`~^&-;:'\",.");
     } else if (wide) {
         if (ctx->cjk) {
             if (ctx->veryWide)
-                AddCodes(ctx, {0x88EA});
+                JocrAddCodes(ctx, {0x88EA});
             else
-                AddCodes(ctx, {0x82A2, 0x82D6, 0x8347, 0x836A, 0x836E, 0x8386, 0x9053, 0x88EA, 0x93F1});
-            if (ctx->second) AddCodes(ctx, {0x98B3, 0x996B, 0x9B7E});
-            AddCodes(ctx, {0x81DC, 0x81DD, 0x81CA, 0x81C7});
+                JocrAddCodes(ctx, {0x82A2, 0x82D6, 0x8347, 0x836A, 0x836E, 0x8386, 0x9053, 0x88EA, 0x93F1});
+            if (ctx->second) JocrAddCodes(ctx, {0x98B3, 0x996B, 0x9B7E});
+            JocrAddCodes(ctx, {0x81DC, 0x81DD, 0x81CA, 0x81C7});
         }
         AddAscii(ctx, "~-_=");
     } else if (tall) {
         if (ctx->cjk) {
-            AddCodes(ctx, {0x82A4, 0x82AB, 0x82AD, 0x82B3, 0x82B5, 0x82C6, 0x82DC, 0x82E0, 0x82E8, 0x8343,
-                           0x8367, 0x8368, 0x837E, 0x838A, 0x966D, 0x8356, 0x8384, 0x838B, 0x8393});
-            if (ctx->second) AddCodes(ctx, {0x98A6, 0x98AB, 0x9971});
-            AddCodes(ctx, {0x8175, 0x8176});
+            JocrAddCodes(ctx, {0x82A4, 0x82AB, 0x82AD, 0x82B3, 0x82B5, 0x82C6, 0x82DC, 0x82E0, 0x82E8, 0x8343,
+                               0x8367, 0x8368, 0x837E, 0x838A, 0x966D, 0x8356, 0x8384, 0x838B, 0x8393});
+            if (ctx->second) JocrAddCodes(ctx, {0x98A6, 0x98AB, 0x9971});
+            JocrAddCodes(ctx, {0x8175, 0x8176});
         }
         if (ctx->letters)
-            AddFrom(ctx, ctx->veryTall ? "ilI" : "bcdfghijklpqrstyAEFGIJLSTX", kLetters, kLetterBase);
-        if (ctx->digits) AddFrom(ctx, ctx->veryTall ? "1" : "0123456789", kDigits, kDigitBase);
+            JocrAddFrom(ctx, ctx->veryTall ? "ilI" : "bcdfghijklpqrstyAEFGIJLSTX", kJocrLetters,
+                        kJocrLetterBase);
+        if (ctx->digits) JocrAddFrom(ctx, ctx->veryTall ? "1" : "0123456789", kJocrDigits, kJocrDigitBase);
         AddAscii(ctx, "!$%&()[{]};:,?/\\|");
     }
 }
@@ -178,7 +179,7 @@ void JocrScoreTemplates(CjkContext* ctx) {
     CjkSelectTop(ctx, kTopTemplates);
 }
 
-void Append(CharCandidates* c, std::uint16_t code, std::uint16_t distance) {
+void JocrAppend(CharCandidates* c, std::uint16_t code, std::uint16_t distance) {
     c->codes[c->count] = code;
     c->distances[c->count] = distance;
     c->auxValues[c->count] = 0;
@@ -191,11 +192,11 @@ void JocrPairPrefill(const CjkContext* ctx, CharCandidates* c) {
     if (ctx->sortedCount == 0) return;
     const std::uint16_t first = NaturalCode(ctx->CodeOf(ctx->sorted[0]));
     const std::uint16_t d = ctx->sortedDistances[0];
-    for (const Pair& p : kLookalikePairs) {
+    for (const JocrPair& p : kLookalikePairs) {
         if (first != p.a && first != p.b) continue;
-        Append(c, EngineCode(first), static_cast<std::uint16_t>(std::max(0, d - 4)));
-        Append(c, EngineCode(first == p.a ? p.b : p.a), d);
-        if (p.a == 0x8347) Append(c, EngineCode(0x8346), d);
+        JocrAppend(c, EngineCode(first), static_cast<std::uint16_t>(std::max(0, d - 4)));
+        JocrAppend(c, EngineCode(first == p.a ? p.b : p.a), d);
+        if (p.a == 0x8347) JocrAppend(c, EngineCode(0x8346), d);
         return;
     }
 }
@@ -245,13 +246,13 @@ void JocrEmitCandidates(CjkContext* ctx, CharCandidates* c) {
     for (int i = 0; i < ctx->sortedCount && c->count < kMaxCandidates; ++i) {
         const std::uint16_t code = ctx->CodeOf(ctx->sorted[i]);
         if (CandListFind(c, code, c->count) < c->count) continue;
-        if (Accepted(ctx, c, code)) Append(c, code, ctx->sortedDistances[i]);
+        if (Accepted(ctx, c, code)) JocrAppend(c, code, ctx->sortedDistances[i]);
     }
     if (c->count == 0) {
         if (ctx->sortedCount > 0)
-            Append(c, ctx->CodeOf(ctx->sorted[0]), ctx->sortedDistances[0]);
+            JocrAppend(c, ctx->CodeOf(ctx->sorted[0]), ctx->sortedDistances[0]);
         else
-            Append(c, '?', 3000);
+            JocrAppend(c, '?', 3000);
     }
     if (!ctx->noRules) JocrFineRules(ctx, c);
     JocrGapCheck(ctx, c);
@@ -348,10 +349,10 @@ int JocrCodeToClassFull(std::uint16_t code) {
         if (kExtraSymbols[i] == n && code >= 0x100) return static_cast<int>(kExtraBase) + i;
     if (code < 0x100) {
         const char ch = static_cast<char>(code);
-        if (std::size_t i = kLetters.find(ch); i != std::string_view::npos && code < 0x80)
-            return static_cast<int>(kLetterBase + i);
-        if (std::size_t i = kDigits.find(ch); i != std::string_view::npos && code < 0x80)
-            return static_cast<int>(kDigitBase + i);
+        if (std::size_t i = kJocrLetters.find(ch); i != std::string_view::npos && code < 0x80)
+            return static_cast<int>(kJocrLetterBase + i);
+        if (std::size_t i = kJocrDigits.find(ch); i != std::string_view::npos && code < 0x80)
+            return static_cast<int>(kJocrDigitBase + i);
         return AsciiClass(code);
     }
     return -1;

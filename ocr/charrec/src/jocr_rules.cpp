@@ -10,14 +10,14 @@ namespace ocr {
 
 namespace {
 
-bool Ink(const CjkContext* ctx, int x, int y) {
+bool JocrRuleInk(const CjkContext* ctx, int x, int y) {
     return CjkInk(ctx, x, y);
 }
 
 int RowInk(const CjkContext* ctx, int y) {
     int n = 0;
     for (int x = 0; x < ctx->W(); ++x)
-        n += Ink(ctx, x, y);
+        n += JocrRuleInk(ctx, x, y);
     return n;
 }
 
@@ -28,7 +28,7 @@ int MidRowState(const CjkContext* ctx) {
     bool inRun = false;
     int runs = 0;
     for (int x = 0; x < W; ++x) {
-        const bool ink = Ink(ctx, x, y);
+        const bool ink = JocrRuleInk(ctx, x, y);
         if (ink && !inRun) {
             if (++runs >= 2 || 2 * x > W) return 1;
             inRun = true;
@@ -44,7 +44,7 @@ int QuadrantInk(const CjkContext* ctx, int x0, int y0, int w, int h) {
     int n = 0;
     for (int y = y0; y < y0 + h; ++y)
         for (int x = x0; x < x0 + w; ++x)
-            n += Ink(ctx, x, y);
+            n += JocrRuleInk(ctx, x, y);
     return n;
 }
 
@@ -55,11 +55,11 @@ struct RowRun {
 RowRun FirstRun(const CjkContext* ctx, int y) {
     RowRun r;
     int x = 0;
-    while (x < ctx->W() && !Ink(ctx, x, y))
+    while (x < ctx->W() && !JocrRuleInk(ctx, x, y))
         ++x;
     if (x == ctx->W()) return r;
     r.s = x;
-    while (x < ctx->W() && Ink(ctx, x, y))
+    while (x < ctx->W() && JocrRuleInk(ctx, x, y))
         ++x;
     r.e = x - 1;
     r.l = r.e - r.s + 1;
@@ -69,17 +69,17 @@ bool Overlap2(const RowRun& a, const RowRun& b) {
     return a.s >= 0 && b.s >= 0 && std::min(a.e, b.e) - std::max(a.s, b.s) + 1 >= 2;
 }
 
-void Promote(CharCandidates* c, std::uint16_t natural) {
+void JocrRulePromote(CharCandidates* c, std::uint16_t natural) {
     CandListInsertScored(c, EngineCode(natural), 0);
 }
 
 void DotRule(const CjkContext* ctx, CharCandidates* c) {
     if (JocrMidRowBroken(ctx))
-        Promote(c, 0x8142);
+        JocrRulePromote(c, 0x8142);
     else if (JocrDescendingStroke(ctx))
-        Promote(c, '`');
+        JocrRulePromote(c, '`');
     else
-        Promote(c, '.');
+        JocrRulePromote(c, '.');
 }
 
 void DashRule(const CjkContext* ctx, CharCandidates* c, std::uint16_t partner) {
@@ -96,7 +96,7 @@ void DashRule(const CjkContext* ctx, CharCandidates* c, std::uint16_t partner) {
     CandListInsertScored(c, EngineCode(partner), 1);
     c->distances[1] = c->distances[0];
     c->distances[0] = static_cast<std::uint16_t>(std::max(0, c->distances[0] - 4));
-    if (NaturalCode(c->codes[0]) == 0x88EA) Promote(c, 0x815B);
+    if (NaturalCode(c->codes[0]) == 0x88EA) JocrRulePromote(c, 0x815B);
 }
 
 }  // namespace
@@ -142,7 +142,7 @@ bool JocrMidColumnStrokes(const CjkContext* ctx) {
     int total = 0;
     bool inRun = false, first = true;
     for (int y = 0; y < H; ++y) {
-        const bool ink = Ink(ctx, x, y);
+        const bool ink = JocrRuleInk(ctx, x, y);
         if (ink && !inRun) {
             total += first && 4 * y > H ? 2 : 1;
             first = false;
@@ -166,7 +166,7 @@ bool JocrSingleArc(CjkContext* ctx) {
         for (int y = 0; y < H / 2; ++y) {
             int m = W - W / 2;
             for (int x = W - 1; x >= W / 2; --x)
-                if (Ink(ctx, x, y) && Ink(ctx, x - 1, y)) {
+                if (JocrRuleInk(ctx, x, y) && JocrRuleInk(ctx, x - 1, y)) {
                     m = W - 1 - x;
                     break;
                 }
@@ -186,7 +186,7 @@ bool JocrLeftBoxThreeBars(const CjkContext* ctx) {
     for (int x = 0; x < n; ++x) {
         int ink = 0, run = 0;
         for (int y = 0; y <= H; ++y) {
-            const bool p = y < H && Ink(ctx, x, y);
+            const bool p = y < H && JocrRuleInk(ctx, x, y);
             ink += p;
             if (p) {
                 ++run;
@@ -221,7 +221,7 @@ bool JocrFlatRightFoot(const CjkContext* ctx) {
     // Blank pixels from the bottom up to the first ink; a column without ink counts its whole height.
     auto gap = [&](int x) {
         int g = 0;
-        while (g < H && !Ink(ctx, x, H - 1 - g))
+        while (g < H && !JocrRuleInk(ctx, x, H - 1 - g))
             ++g;
         return g;
     };
@@ -229,7 +229,7 @@ bool JocrFlatRightFoot(const CjkContext* ctx) {
     for (; x >= 0; --x) {
         int ink = 0;
         for (int y = 0; y < H; ++y)
-            ink += Ink(ctx, x, y);
+            ink += JocrRuleInk(ctx, x, y);
         if (ink > H / 2) break;
     }
     if (x <= 0) return false;
@@ -243,13 +243,13 @@ bool JocrGreaterThanShape(const CjkContext* ctx) {
     if (x1 <= x0 || y1 <= y0) return false;
     auto topGap = [&](int x) {
         int g = 0;
-        while (g < cap && !Ink(ctx, x, g))
+        while (g < cap && !JocrRuleInk(ctx, x, g))
             ++g;
         return g;
     };
     auto bottomGap = [&](int x) {
         int g = 0;
-        while (g < cap && !Ink(ctx, x, H - 1 - g))
+        while (g < cap && !JocrRuleInk(ctx, x, H - 1 - g))
             ++g;
         return g;
     };
@@ -268,7 +268,7 @@ bool JocrGreaterThanShape(const CjkContext* ctx) {
     bool decreased = false;
     for (int y = y0; y < y1; ++y) {
         int g = 0;
-        while (g < cap && !Ink(ctx, g, y))
+        while (g < cap && !JocrRuleInk(ctx, g, y))
             ++g;
         if (g < previous)
             decreased = true;
@@ -324,11 +324,11 @@ bool JocrBracketCloseShape(const CjkContext* ctx) {
     std::vector<int> cs(static_cast<std::size_t>(W), 0), cl(static_cast<std::size_t>(W), 0);
     for (int x = 0; x < W; ++x) {
         int o = 0;
-        while (o < r && !Ink(ctx, x, H - 1 - o))
+        while (o < r && !JocrRuleInk(ctx, x, H - 1 - o))
             ++o;
         if (o == r) continue;
         const int start = o;
-        while (o < r && Ink(ctx, x, H - 1 - o))
+        while (o < r && JocrRuleInk(ctx, x, H - 1 - o))
             ++o;
         cs[x] = start;
         cl[x] = o - start;
@@ -340,11 +340,11 @@ bool JocrBracketCloseShape(const CjkContext* ctx) {
     for (int o = 0; o < r; ++o) {
         const int y = H - 1 - o;
         int d = 0;
-        while (d < W && !Ink(ctx, W - 1 - d, y))
+        while (d < W && !JocrRuleInk(ctx, W - 1 - d, y))
             ++d;
         if (d == W) continue;
         const int start = d;
-        while (d < W && Ink(ctx, W - 1 - d, y))
+        while (d < W && JocrRuleInk(ctx, W - 1 - d, y))
             ++d;
         rs[o] = start;
         re[o] = d;
@@ -417,19 +417,19 @@ void JocrFineRules(CjkContext* ctx, CharCandidates* c) {
     switch (first) {
         case 0x98A4:  // 丶
         case 0x8141:  // 、
-            return Promote(c, '`');
+            return JocrRulePromote(c, '`');
         case 0x98B5:  // 亰
-            return Promote(c, 0x938C);
+            return JocrRulePromote(c, 0x938C);
         case 0x88EA:  // 一
             return DashRule(ctx, c, '-');
         case 0x8E4F:  // 三
-            if (JocrMidColumnStrokes(ctx)) Promote(c, 0x93F1);
+            if (JocrMidColumnStrokes(ctx)) JocrRulePromote(c, 0x93F1);
             return;
         case 0x9E48:  // 曰
-            if (9 * H > 10 * W) Promote(c, 0x93FA);
+            if (9 * H > 10 * W) JocrRulePromote(c, 0x93FA);
             return;
         case 0x93FA:  // 日
-            if (10 * W > 9 * H) Promote(c, 0x9E48);
+            if (10 * W > 9 * H) JocrRulePromote(c, 0x9E48);
             return;
         case '~':
             if (W <= H + 3 && W <= 19 && H <= 19) DotRule(ctx, c);
@@ -437,26 +437,26 @@ void JocrFineRules(CjkContext* ctx, CharCandidates* c) {
         case 'f': {
             const int shape = JocrBracketOpenShape(ctx);
             if (shape == 1)
-                Promote(c, 0x8175);
+                JocrRulePromote(c, 0x8175);
             else if (shape == -2)
                 c->distances[0] = 2500;
             return;
         }
         case 'i':
-            if (!JocrBandHasBlankRow(ctx, false) && H >= 2) Promote(c, '1');
+            if (!JocrBandHasBlankRow(ctx, false) && H >= 2) JocrRulePromote(c, '1');
             return;
         case 'j':
         case 'J':
-            if (JocrBracketCloseShape(ctx)) Promote(c, 0x8176);
+            if (JocrBracketCloseShape(ctx)) JocrRulePromote(c, 0x8176);
             return;
         case '"':
-            if (!JocrTwoMarks(ctx)) Promote(c, '.');
+            if (!JocrTwoMarks(ctx)) JocrRulePromote(c, '.');
             return;
         case '\'':
             if (JocrMidRowBroken(ctx))
-                Promote(c, 0x8142);
+                JocrRulePromote(c, 0x8142);
             else if (JocrDescendingStroke(ctx))
-                Promote(c, '`');
+                JocrRulePromote(c, '`');
             return;
         case ',':
             if (W < 20 && H < 20 && H <= W + 2) DotRule(ctx, c);
@@ -464,63 +464,63 @@ void JocrFineRules(CjkContext* ctx, CharCandidates* c) {
         case '-':
             if (2 * W < 3 * H) {
                 if (W < 20 && H < 20 && JocrMidRowBroken(ctx))
-                    Promote(c, 0x8142);
+                    JocrRulePromote(c, 0x8142);
                 else
-                    Promote(c, '.');
+                    JocrRulePromote(c, '.');
             } else if (ctx->cjk) {
                 DashRule(ctx, c, 0x88EA);
             }
             return;
         case '.':
             if (3 * H <= 2 * W) {
-                Promote(c, '-');
+                JocrRulePromote(c, '-');
             } else if (W < 20 && H < 20) {
                 if (JocrMidRowBroken(ctx))
-                    Promote(c, 0x8142);
+                    JocrRulePromote(c, 0x8142);
                 else if (JocrDescendingStroke(ctx))
-                    Promote(c, '`');
+                    JocrRulePromote(c, '`');
             } else if (JocrDescendingStroke(ctx)) {
-                Promote(c, '`');
+                JocrRulePromote(c, '`');
             }
             return;
         case 0x82A4:  // う
-            if (W >= H) Promote(c, 0x82C2);
+            if (W >= H) JocrRulePromote(c, 0x82C2);
             return;
         case 0x94AA:  // 八
-            return Promote(c, 0x836E);
+            return JocrRulePromote(c, 0x836E);
         case 0x99CA:  // 厂
-            if (10 * H > 12 * W) Promote(c, 'r');
+            if (10 * H > 12 * W) JocrRulePromote(c, 'r');
             return;
         case 0x81DC:  // ⌒
-            if (!JocrSingleArc(ctx)) Promote(c, 0x94AA);
+            if (!JocrSingleArc(ctx)) JocrRulePromote(c, 0x94AA);
             return;
         case 0x815A:  // 〇
-            return Promote(c, '0');
+            return JocrRulePromote(c, '0');
         case 0x96A1:  // 味
-            if (JocrLeftBoxThreeBars(ctx)) Promote(c, 0x9686);
+            if (JocrLeftBoxThreeBars(ctx)) JocrRulePromote(c, 0x9686);
             return;
         case 0x8DEE:  // 咋
-            if (JocrLeftBoxThreeBars(ctx)) Promote(c, 0x8DF0);
+            if (JocrLeftBoxThreeBars(ctx)) JocrRulePromote(c, 0x8DF0);
             return;
         case 0x97CD:  // 力
-            return Promote(c, 0x834A);
+            return JocrRulePromote(c, 0x834A);
         case 0x96D8:  // 木
-            return Promote(c, 0x837A);
+            return JocrRulePromote(c, 0x837A);
         case 0x93F1:  // 二
-            return Promote(c, 0x836A);
+            return JocrRulePromote(c, 0x836A);
         case 0x8CFB:  // 口
-            return Promote(c, 0x838D);
+            return JocrRulePromote(c, 0x838D);
         case 0x8D48:  // 工
-            return Promote(c, 0x8347);
+            return JocrRulePromote(c, 0x8347);
         case 0x9958:  // 儿
-            if (!JocrFlatRightFoot(ctx)) Promote(c, 0x838B);
+            if (!JocrFlatRightFoot(ctx)) JocrRulePromote(c, 0x838B);
             return;
         case 0x975B:  // 夕
-            return Promote(c, 0x835E);
+            return JocrRulePromote(c, 0x835E);
         case 0x966D:  // 卜
-            return Promote(c, 0x8367);
+            return JocrRulePromote(c, 0x8367);
         case 0x9971:  // 冫
-            return Promote(c, 0x8393);
+            return JocrRulePromote(c, 0x8393);
         default:
             return;
     }

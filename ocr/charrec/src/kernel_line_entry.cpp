@@ -32,7 +32,7 @@ constexpr char kGbSimpleBytes[] = "#*+,.0Oo`";
 constexpr char kMarkSimpleBytes[] = "#'()*+,-.01IOlo_`|";
 
 template <std::size_t N>
-bool In(const std::uint16_t (&table)[N], std::uint16_t code) {
+bool EntryIn(const std::uint16_t (&table)[N], std::uint16_t code) {
     return std::find(std::begin(table), std::end(table), code) != std::end(table);
 }
 bool InBytes(const char* bytes, std::uint16_t code) {
@@ -58,21 +58,22 @@ Reading ReadCopy(OcrNodeList* list, OcrNode* line, OcrModeMask mode, OcrImage pa
     return r;
 }
 
-void Release(OcrNodeList* list, OcrNode* copy) {
+void EntryRelease(OcrNodeList* list, OcrNode* copy) {
     if (copy != nullptr) ReturnGroup(list, copy->parent);
 }
 
 }  // namespace
 
 int IsSimpleShapeChinese(int language, std::uint16_t code) {
-    if (language == kOcrChineseTraditional) return In(kBig5Simple, code) || InBytes(kBig5SimpleBytes, code);
+    if (language == kOcrChineseTraditional)
+        return EntryIn(kBig5Simple, code) || InBytes(kBig5SimpleBytes, code);
     return InBytes(kGbSimpleBytes, code);
 }
 int IsSimpleShapeJapanese(std::uint16_t code) {
-    return In(kSjisSimple, code) || InBytes(kMarkSimpleBytes, code);
+    return EntryIn(kSjisSimple, code) || InBytes(kMarkSimpleBytes, code);
 }
 int IsSimpleShapeKorean(std::uint16_t code) {
-    return In(kKscSimple, code) || InBytes(kMarkSimpleBytes, code);
+    return EntryIn(kKscSimple, code) || InBytes(kMarkSimpleBytes, code);
 }
 
 std::uint32_t OcrLineMeanDistance(std::uint16_t language, const OcrNode* line, std::uint32_t* count) {
@@ -117,13 +118,13 @@ std::int32_t OcrRecogLineAutoDirection(OcrNodeList* list, OcrNode* line, OcrMode
     const bool takeSecond =
         first.score != 0xFFFFFFFF && second.score != 0xFFFFFFFF && first.score > second.score;
     Reading& kept = takeSecond ? second : first;
-    Release(list, takeSecond ? first.copy : second.copy);
+    EntryRelease(list, takeSecond ? first.copy : second.copy);
     (takeSecond ? first : second).copy = nullptr;
     *hint = takeSecond ? alternative : 0;
     if (kept.copy == nullptr) return -4;
     // A kept reading whose recognizer failed is no result (a mixed line may still be read in Latin).
     if (kept.recognised == 0 && (kept.options.charsetFlags & RECOG_CJK_MIXED) == 0) {
-        Release(list, kept.copy);
+        EntryRelease(list, kept.copy);
         return -4;
     }
     // Whether the CJK reading is usable is decided by the kept copy's own recognizer result.
@@ -145,12 +146,12 @@ std::int32_t OcrRecogLineAutoDirection(OcrNodeList* list, OcrNode* line, OcrMode
                 latinOptions.readingDirection = 0;
             OcrNode* latin = OcrCloneLine(list, line);
             if (latin != nullptr && OcrRecogLineAlpha(&latinOptions, list, latin, 7, page) == 0) {
-                Release(list, latin);
+                EntryRelease(list, latin);
                 latin = nullptr;
             }
             if (latin != nullptr && line->parent != nullptr) latin->parent->weight = line->parent->weight;
             if (!cjk && latin == nullptr) {
-                Release(list, kept.copy);
+                EntryRelease(list, kept.copy);
                 return -4;
             }
             if (cjk) {
@@ -164,12 +165,12 @@ std::int32_t OcrRecogLineAutoDirection(OcrNodeList* list, OcrNode* line, OcrMode
             } else {
                 CopyLine(list, kept.copy, latin);
             }
-            Release(list, latin);
+            EntryRelease(list, latin);
         }
     }
     OcrPostProcessLine(page, &kept.options, list, kept.copy);
     const int fitted = OcrLineToCharResults(kept.copy, page, &kept.options, results, capacity);
-    Release(list, kept.copy);
+    EntryRelease(list, kept.copy);
     return fitted;
 }
 

@@ -14,12 +14,12 @@ namespace ocr {
 
 namespace {
 
-constexpr std::uint32_t kHanja = 2350, kSymbols = 7238, kLetterBase = 7248, kDigitBase = 7300,
-                        kAsciiBase = 7310, kClasses = 7342;
-constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-constexpr std::string_view kDigits = "0123456789";
-constexpr std::string_view kAscii = "`~!@#$%^&*()-_=+[{]};:'\"<,>.?/\\|";
-constexpr std::string_view kAdmittedAscii = "~@#$%&*=+<,>.?/";
+constexpr std::uint32_t kHanja = 2350, kSymbols = 7238, kKocrLetterBase = 7248, kKocrDigitBase = 7300,
+                        kKocrAsciiBase = 7310, kKocrClasses = 7342;
+constexpr std::string_view kKocrLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr std::string_view kKocrDigits = "0123456789";
+constexpr std::string_view kKocrAscii = "`~!@#$%^&*()-_=+[{]};:'\"<,>.?/\\|";
+constexpr std::string_view kKocrAdmittedAscii = "~@#$%&*=+<,>.?/";
 constexpr std::uint16_t kHanjaOne = 0xECE9;
 
 int KocrLoadData(CjkContext* ctx, const CharBitmapDesc* desc) {
@@ -32,24 +32,25 @@ int KocrLoadData(CjkContext* ctx, const CharBitmapDesc* desc) {
     return 0;
 }
 
-bool Admitted(const CjkContext* ctx, std::uint32_t c, bool cjkBlocks) {
+bool KocrAdmitted(const CjkContext* ctx, std::uint32_t c, bool cjkBlocks) {
     if (c < kHanja) return cjkBlocks && ctx->cjk;
     if (c < kSymbols) return cjkBlocks && ctx->cjk && ctx->extension;
-    if (c < kLetterBase) return cjkBlocks && ctx->cjk && (c - kSymbols == 0 || c - kSymbols == 3);
-    if (c < kDigitBase) {
-        const char l = kLetters[c - kLetterBase];
+    if (c < kKocrLetterBase) return cjkBlocks && ctx->cjk && (c - kSymbols == 0 || c - kSymbols == 3);
+    if (c < kKocrDigitBase) {
+        const char l = kKocrLetters[c - kKocrLetterBase];
         return ctx->letters && l != 'i' && l != 'j' && l != 'l' && l != 'I';
     }
-    if (c < kAsciiBase) return ctx->digits;
-    if (c < kClasses) return kAdmittedAscii.find(kAscii[c - kAsciiBase]) != std::string_view::npos;
+    if (c < kKocrAsciiBase) return ctx->digits;
+    if (c < kKocrClasses)
+        return kKocrAdmittedAscii.find(kKocrAscii[c - kKocrAsciiBase]) != std::string_view::npos;
     return false;
 }
 
-void AddFrom(CjkContext* ctx, std::string_view chars, std::string_view block, std::uint32_t base) {
+void KocrAddFrom(CjkContext* ctx, std::string_view chars, std::string_view block, std::uint32_t base) {
     for (char ch : chars)
         CjkAppendClass(ctx, base + static_cast<std::uint32_t>(block.find(ch)));
 }
-void AddSymbols(CjkContext* ctx, std::initializer_list<int> entries) {
+void KocrAddSymbols(CjkContext* ctx, std::initializer_list<int> entries) {
     for (int e : entries)
         CjkAppendClass(ctx, kSymbols + static_cast<std::uint32_t>(e));
 }
@@ -58,30 +59,31 @@ void KocrShapeHintTemplates(CjkContext* ctx) {
     CjkClearList(ctx);
     const int h = ctx->hints;
     const bool small = (h & 0x400) != 0, wide = (h & 0x100) != 0, tall = (h & 0x200) != 0;
-    auto ascii = [&](std::string_view chars) { AddFrom(ctx, chars, kAscii, kAsciiBase); };
+    auto ascii = [&](std::string_view chars) { KocrAddFrom(ctx, chars, kKocrAscii, kKocrAsciiBase); };
     if (small && tall && !wide) {
-        if (ctx->cjk) AddSymbols(ctx, {6, 7});
+        if (ctx->cjk) KocrAddSymbols(ctx, {6, 7});
         ascii(":,");
     } else if (small && wide && !tall) {
-        if (ctx->cjk) AddSymbols(ctx, {1, 2, 5});
+        if (ctx->cjk) KocrAddSymbols(ctx, {1, 2, 5});
         ascii("~-");
     } else if (small && wide) {
-        if (ctx->cjk) AddSymbols(ctx, {6, 7});
+        if (ctx->cjk) KocrAddSymbols(ctx, {6, 7});
         ascii("~-");
     } else if (small) {
-        if (ctx->cjk) AddSymbols(ctx, {6, 7, 8, 9});
+        if (ctx->cjk) KocrAddSymbols(ctx, {6, 7, 8, 9});
         ascii("`~^&-;:'\",.");
     } else if (tall && !wide) {
-        if (ctx->cjk) AddSymbols(ctx, {4});
+        if (ctx->cjk) KocrAddSymbols(ctx, {4});
         if (ctx->letters)
-            AddFrom(ctx, ctx->veryTall ? "ilI" : "bcdfghijklpqrstyAEFGIJLSTX", kLetters, kLetterBase);
-        if (ctx->digits) AddFrom(ctx, ctx->veryTall ? "1" : "0123456789", kDigits, kDigitBase);
+            KocrAddFrom(ctx, ctx->veryTall ? "ilI" : "bcdfghijklpqrstyAEFGIJLSTX", kKocrLetters,
+                        kKocrLetterBase);
+        if (ctx->digits) KocrAddFrom(ctx, ctx->veryTall ? "1" : "0123456789", kKocrDigits, kKocrDigitBase);
         ascii("!$%&()[{]};:'<,>?/\\|");
     } else if (wide) {
         if (ctx->cjk) {
             if (ctx->extension)
                 CjkAppendClass(ctx, static_cast<std::uint32_t>(KocrCodeToClass(EngineCode(kHanjaOne))));
-            AddSymbols(ctx, {1, 2, 5});
+            KocrAddSymbols(ctx, {1, 2, 5});
         }
         ascii("`~-_=");
     }
@@ -96,7 +98,7 @@ void KocrSelectTemplates(CjkContext* ctx) {
     const std::vector<std::uint16_t> classes = CjkClusterClasses(ctx, nullptr);
     CjkClearList(ctx);
     for (std::uint16_t c : classes)
-        if (Admitted(ctx, c, !ctx->nonCjk)) CjkAppendClass(ctx, c);
+        if (KocrAdmitted(ctx, c, !ctx->nonCjk)) CjkAppendClass(ctx, c);
 }
 
 void KocrScoreTemplates(CjkContext* ctx) {
@@ -104,7 +106,7 @@ void KocrScoreTemplates(CjkContext* ctx) {
     if (!ctx->noRules) {
         if (ctx->digits && (ctx->hints & 0x100) == 0 && (ctx->hints & 0x400) == 0)
             for (std::uint32_t d = 0; d < 10; ++d)
-                if (!ctx->veryTall || d == 1) CjkAppendScored(ctx, kDigitBase + d, 100);
+                if (!ctx->veryTall || d == 1) CjkAppendScored(ctx, kKocrDigitBase + d, 100);
         if (ctx->codeSet) CjkCodeSetBonus(ctx);
     }
     CjkSelectTop(ctx, kTopTemplates);
@@ -118,7 +120,7 @@ void KocrGapCheck(const CjkContext* ctx, CharCandidates* c) {
                        {0xB1E2, 0xB9CC, 0xB9D9, 0xBAF1, 0xC0CC, 0xF4B9}});
 }
 
-void Append(CharCandidates* c, std::uint16_t code, std::uint16_t distance) {
+void KocrAppend(CharCandidates* c, std::uint16_t code, std::uint16_t distance) {
     c->codes[c->count] = code;
     c->distances[c->count] = distance;
     c->auxValues[c->count] = 0;
@@ -129,7 +131,7 @@ void KocrEmitCandidates(CjkContext* ctx, CharCandidates* c) {
     const int W = ctx->W(), H = ctx->H();
     c->count = 0;
     if (ctx->sortedCount == 0) {
-        Append(c, '?', 3000);
+        KocrAppend(c, '?', 3000);
     } else {
         const std::uint16_t first = ctx->CodeOf(ctx->sorted[0]);
         const std::uint16_t d = ctx->sortedDistances[0];
@@ -146,14 +148,14 @@ void KocrEmitCandidates(CjkContext* ctx, CharCandidates* c) {
             lead = '-';
         else if (first == 'i' && H >= 2 && !JocrBandHasBlankRow(ctx, false))
             lead = '1';
-        if (lead != 0) Append(c, lead, static_cast<std::uint16_t>(std::max(0, d - 4)));
+        if (lead != 0) KocrAppend(c, lead, static_cast<std::uint16_t>(std::max(0, d - 4)));
         for (int i = 0; i < ctx->sortedCount && c->count < kMaxCandidates; ++i) {
             const std::uint16_t code = ctx->CodeOf(ctx->sorted[i]);
             if (CandListFind(c, code, c->count) < c->count) continue;
             if (code == ':' && !JocrBandHasBlankRow(ctx, true)) continue;
-            Append(c, code, ctx->sortedDistances[i]);
+            KocrAppend(c, code, ctx->sortedDistances[i]);
         }
-        if (c->count == 0) Append(c, first, d);
+        if (c->count == 0) KocrAppend(c, first, d);
     }
     KocrGapCheck(ctx, c);
     c->rejected = c->distances[0] > 9000 ? 1 : 0;
@@ -264,12 +266,12 @@ int KocrRecogCharInSet(const CharBitmapDesc* desc, CharCandidates* candidates, c
             int cls = KocrCodeToClass(code);
             if (cls < 0 && code < 0x80) {
                 const char ch = static_cast<char>(code);
-                if (std::size_t i = kLetters.find(ch); i != std::string_view::npos)
-                    cls = static_cast<int>(kLetterBase + i);
-                else if (std::size_t i = kDigits.find(ch); i != std::string_view::npos)
-                    cls = static_cast<int>(kDigitBase + i);
-                else if (std::size_t i = kAscii.find(ch); i != std::string_view::npos)
-                    cls = static_cast<int>(kAsciiBase + i);
+                if (std::size_t i = kKocrLetters.find(ch); i != std::string_view::npos)
+                    cls = static_cast<int>(kKocrLetterBase + i);
+                else if (std::size_t i = kKocrDigits.find(ch); i != std::string_view::npos)
+                    cls = static_cast<int>(kKocrDigitBase + i);
+                else if (std::size_t i = kKocrAscii.find(ch); i != std::string_view::npos)
+                    cls = static_cast<int>(kKocrAsciiBase + i);
             }
             return cls;
         },

@@ -14,7 +14,7 @@ namespace ocr {
 
 namespace {
 
-std::uint32_t Little32(const std::uint8_t* p) {
+std::uint32_t KoreanLittle32(const std::uint8_t* p) {
     std::uint32_t v;
     std::memcpy(&v, p, 4);
     return v;
@@ -24,8 +24,10 @@ std::uint32_t Little32(const std::uint8_t* p) {
 int ListFind(const DataFileMap& list, const std::uint16_t* word) {
     const int n = KoStrLen(word);
     if (n < 1 || n > 25 || !list.mapped()) return -2;
-    const std::uint32_t area = Little32(list.base + 4);
-    auto cumulative = [&](int length) { return length == 0 ? 0u : Little32(list.base + 4 + 4 * length); };
+    const std::uint32_t area = KoreanLittle32(list.base + 4);
+    auto cumulative = [&](int length) {
+        return length == 0 ? 0u : KoreanLittle32(list.base + 4 + 4 * length);
+    };
     const std::uint32_t first = cumulative(n - 1), last = cumulative(n);
     const int count = last > first ? static_cast<int>((last - first) / static_cast<std::uint32_t>(n)) : 0;
     if (count == 0) return -2;

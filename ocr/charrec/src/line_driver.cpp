@@ -15,7 +15,7 @@ namespace ocr {
 
 namespace {
 
-int Orientation(const OcrNode* node) {
+int DriverOrientation(const OcrNode* node) {
     return static_cast<std::int16_t>(node->orient);
 }
 
@@ -92,7 +92,7 @@ int OcrRecogLineCjk(OcrNodeList* list, const RecogOptions* options, OcrNode* lin
     SortCharacter(line, 1);
     const CharrecNeighbours& n = CharrecNeighbourTable();
     const int direction = options->readingDirection;
-    const int orientation = Orientation(line);
+    const int orientation = DriverOrientation(line);
     const std::uint16_t flags = options->charsetFlags;
     int recognised = 1;
     if (IsChineseLanguage(language)) {
@@ -123,7 +123,7 @@ int OcrRecogLineAlpha(const RecogOptions* options, OcrNodeList* list, OcrNode* l
                       std::uint16_t charsetFlags, OcrImage page) {
     if (options == nullptr || line == nullptr || page.header == nullptr) return 0;
     line->state = 0;
-    const int orientation = Orientation(line);
+    const int orientation = DriverOrientation(line);
     const int rotation = OcrAlphaCutRotation(orientation, options->readingDirection);
     const auto pageWidth = static_cast<std::int16_t>(page.header->biWidth & 0xFFFF);
     const auto pageHeight = static_cast<std::int16_t>(page.header->biHeight & 0xFFFF);

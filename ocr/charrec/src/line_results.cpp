@@ -11,7 +11,7 @@ namespace ocr {
 
 namespace {
 
-int Orientation(const OcrNode* node) {
+int ResultsOrientation(const OcrNode* node) {
     return static_cast<std::int16_t>(node->orient);
 }
 std::int16_t PageWidth(const OcrImage& page) {
@@ -75,7 +75,7 @@ int OcrOutputScript(const RecogOptions* options) {
 }
 
 void OcrSortReadingOrder(OcrNode* line, const RecogOptions* options) {
-    const int o = Orientation(line);
+    const int o = ResultsOrientation(line);
     const int d = options->readingDirection;
     if ((o == 1 && (d == 1 || d == 2)) || (o == 0 && (d == 2 || d == 3))) SortCharacter(line, 0);
 }
@@ -96,7 +96,7 @@ int OcrLineToCharResults(OcrNode* line, OcrImage page, const RecogOptions* optio
     const OcrNode* c = line->firstChild;
     for (; c != nullptr && written + 1 < capacity; c = c->next) {
         PackedRect box = c->box;
-        if (Orientation(line) == 1) deRotationRECT(&box, 1, h, w);
+        if (ResultsOrientation(line) == 1) deRotationRECT(&box, 1, h, w);
         OcrCharResult& r = results[written++];
         r = OcrCharResult{box.left, h - 1 - box.top, box.right, h - 1 - box.bottom, 0, {}};
         r.count = std::min<std::uint16_t>(c->cand.count, kMaxCandidates);
@@ -134,7 +134,7 @@ void OcrAlphaResultToNodesInImage(OcrImage page, const RecogOptions* options, Oc
                                   OcrNode* line, const std::uint8_t* result, int cutWidth, int cutHeight) {
     if (options == nullptr || line == nullptr || result == nullptr) return;
     const int language = options->language;
-    const int rotation = OcrAlphaCutRotation(Orientation(line), options->readingDirection);
+    const int rotation = OcrAlphaCutRotation(ResultsOrientation(line), options->readingDirection);
     const std::int16_t w = PageWidth(page);
     const std::int16_t h = PageHeight(page);
     const PackedRect lb = line->box;

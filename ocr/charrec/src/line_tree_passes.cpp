@@ -15,7 +15,7 @@ bool PassOff(int flag) {
     return low == 0 || low == 2;
 }
 
-int Height(const OcrNode* n) {
+int TreePassHeight(const OcrNode* n) {
     return std::abs(n->box.top - n->box.bottom) + 1;
 }
 
@@ -43,7 +43,7 @@ void LineMergeSplitChars(OcrNodeList* tree, int flag) {
         if (group->weight != kGroupHorizontal) continue;
         for (OcrNode* line = group->firstChild; line != nullptr; line = line->next) {
             const int g = DaNodeMeanCharGap(line, DaNodeMeanGapWidth(line, line->box.left, line->box.right));
-            if (g >= Height(line) / 2) continue;
+            if (g >= TreePassHeight(line) / 2) continue;
             for (OcrNode* a = line->firstChild; a != nullptr && a->next != nullptr; a = a->next) {
                 OcrNode* b = a->next;
                 const int gap = std::max(b->box.left - a->box.right, 0);
@@ -77,7 +77,7 @@ int LineTreeJoinLines(OcrNodeList* tree, int flag) {
                         const int lMid = l->box.top + l->box.bottom;
                         const int limit = lMid >= 651 && lMid < 1050 ? 250 : 150;
                         const int offset = std::abs(m->box.top + m->box.bottom - lMid) / 2 / 4 * 4;
-                        const int hl = Height(l), hm = Height(m);
+                        const int hl = TreePassHeight(l), hm = TreePassHeight(m);
                         const int right = m->box.left - l->box.right, left = l->box.left - m->box.right;
                         if (m != l && offset < 20 && std::abs(hl - hm) < std::max(hl, hm) / 2 &&
                             ((right > 0 && right < limit) || (left > 0 && left < limit))) {

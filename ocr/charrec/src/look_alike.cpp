@@ -49,7 +49,7 @@ constexpr MarkCodes kSjisMarks{0x4281, 0x5A81, 0x4381, 0x4181, 0xEA88};
 constexpr MarkCodes kKscMarks{0xA3A1, 0xDBA1, 0xACA3, 0xA2A1, 0xE9EC};
 constexpr std::uint16_t kKscVLeftParen = 0xD2A1, kKscVRightParen = 0xD3A1;
 
-const std::uint16_t* NumeralsOf(int language) {
+const std::uint16_t* LookAlikeNumeralsOf(int language) {
     switch (language) {
         case kOcrChineseTraditional:
             return kNumeralsBig5;
@@ -62,7 +62,7 @@ const std::uint16_t* NumeralsOf(int language) {
     }
 }
 
-bool Wide(std::uint16_t code) {
+bool LookAlikeWide(std::uint16_t code) {
     return code >= 256;
 }
 bool Single(std::uint16_t code) {
@@ -74,7 +74,7 @@ bool Upper(std::uint16_t c) {
 bool Lower(std::uint16_t c) {
     return c >= 'a' && c <= 'z';
 }
-bool LetterOrDigit(std::uint16_t c) {
+bool LookAlikeLetterOrDigit(std::uint16_t c) {
     return IsAsciiLetter(c) || IsAsciiDigit(c);
 }
 bool InList(std::uint16_t c, const char* list) {
@@ -88,13 +88,13 @@ bool IsLookAlike(std::uint16_t c) {
     return std::find(std::begin(kLookAlikes), std::end(kLookAlikes), c) != std::end(kLookAlikes);
 }
 
-std::uint16_t Code(const OcrNode* node) {
+std::uint16_t LookAlikeCode(const OcrNode* node) {
     return node != nullptr ? node->cand.codes[0] : 0;
 }
-int Height(const OcrNode* node, const PostPassBuild& build) {
+int LookAlikeHeight(const OcrNode* node, const PostPassBuild& build) {
     return PostPassSpan(build, node->box) + 1;
 }
-int Width(const OcrNode* node) {
+int LookAlikeWidth(const OcrNode* node) {
     return node->box.right - node->box.left + 1;
 }
 bool LatinInserted(const OcrNode* node) {
@@ -115,11 +115,11 @@ Site SiteOf(const PostPassBuild& build, OcrNode* x, int reference, int readingDi
     Site s{};
     s.build = &build;
     s.x = x;
-    s.w = Width(x);
-    s.h = Height(x, build);
-    s.code = Code(x);
-    s.p = Code(x->prev);
-    s.n = Code(x->next);
+    s.w = LookAlikeWidth(x);
+    s.h = LookAlikeHeight(x, build);
+    s.code = LookAlikeCode(x);
+    s.p = LookAlikeCode(x->prev);
+    s.n = LookAlikeCode(x->next);
     s.tall = 12 * s.h > 10 * reference;
     s.vertical = (readingDirection == 1 || readingDirection == 3) && !LatinInserted(x);
     s.reference = reference;
@@ -135,7 +135,7 @@ void Become(const Site& s, std::uint16_t code) {
 
 // Upper case when vertical (unless ignored) or tall; only the case twins change.
 void CaseRule(const Site& s, bool honourVertical) {
-    const std::uint16_t c = Code(s.x);
+    const std::uint16_t c = LookAlikeCode(s.x);
     if (!IsCaseTwin(c)) return;
     const bool upper = (honourVertical && s.vertical) || s.tall;
     Become(s, upper ? LookAlikeCaseUpper(c) : LookAlikeCaseLower(c));
@@ -145,14 +145,14 @@ void CaseRule(const Site& s, bool honourVertical) {
 // look-alike itself: the context a look-alike is read in.
 std::uint16_t ScanBack(const OcrNode* x) {
     for (const OcrNode* c = x->prev; c != nullptr; c = c->prev) {
-        const std::uint16_t k = Code(c);
+        const std::uint16_t k = LookAlikeCode(c);
         if (k != '.' && k != '/' && k != ',' && k != '-') return k;
     }
     return 0;
 }
 std::uint16_t ScanForward(const OcrNode* x) {
     for (const OcrNode* c = x->next; c != nullptr; c = c->next) {
-        if (!IsLookAlike(Code(c))) return Code(c);
+        if (!IsLookAlike(LookAlikeCode(c))) return LookAlikeCode(c);
     }
     return 0;
 }
@@ -183,10 +183,10 @@ void ZeroRule(const Site& s, Family family, int language, const ZeroMarks& marks
     } else if (Single(b)) {
         if (Single(f) && !IsAsciiDigit(f)) {
             if (family != Family::Japanese || 2 * s.h > R) Become(s, 'O');
-        } else if (b == 0 && Wide(f)) {
+        } else if (b == 0 && LookAlikeWide(f)) {
             cjk = true;
         }
-    } else if (Wide(f) || f == 0 || f == '%') {
+    } else if (LookAlikeWide(f) || f == 0 || f == '%') {
         cjk = true;
     }
     if (cjk) {
@@ -202,7 +202,7 @@ void ZeroRule(const Site& s, Family family, int language, const ZeroMarks& marks
             Become(s, 10 * a > 12 * bb ? '0' : marks.zero);
         }
     }
-    if (Single(Code(s.x))) CaseRule(s, true);
+    if (Single(LookAlikeCode(s.x))) CaseRule(s, true);
 }
 
 // I and l are the digit 1 beside digits, among wide characters, or between marks that are neither letters
@@ -210,9 +210,10 @@ void ZeroRule(const Site& s, Family family, int language, const ZeroMarks& marks
 void OneRule(const Site& s) {
     const std::uint16_t b = ScanBack(s.x);
     const std::uint16_t f = ScanForward(s.x);
-    const bool one = IsAsciiDigit(b) || IsAsciiDigit(f) || ((b == 0 || Wide(b)) && (Wide(f) || f == '%')) ||
-                     (Wide(b) && (f == 0 || Wide(f))) ||
-                     (Single(b) && Single(f) && !LetterOrDigit(b) && !LetterOrDigit(f));
+    const bool one = IsAsciiDigit(b) || IsAsciiDigit(f) ||
+                     ((b == 0 || LookAlikeWide(b)) && (LookAlikeWide(f) || f == '%')) ||
+                     (LookAlikeWide(b) && (f == 0 || LookAlikeWide(f))) ||
+                     (Single(b) && Single(f) && !LookAlikeLetterOrDigit(b) && !LookAlikeLetterOrDigit(f));
     if (one) Become(s, '1');
 }
 
@@ -287,12 +288,12 @@ void MarkFixer(OcrNode* line, int R, int readingDirection, Family family, int la
 // underscore.
 void ChineseDash(const Site& s, int language, const ChineseCodes& k) {
     const int R = s.reference;
-    if (Wide(s.p) || Wide(s.n)) {
+    if (LookAlikeWide(s.p) || LookAlikeWide(s.n)) {
         if (10 * s.w > 7 * R) {
             Become(s, k.one);
-        } else if (language == kOcrChineseSimplified && 2 * s.w < R && 2 * s.h < R && Wide(s.n)) {
+        } else if (language == kOcrChineseSimplified && 2 * s.w < R && 2 * s.h < R && LookAlikeWide(s.n)) {
             const OcrNode* next = s.x->next;
-            if (10 * Height(next, *s.build) > 7 * R &&
+            if (10 * LookAlikeHeight(next, *s.build) > 7 * R &&
                 s.x->box.bottom > (next->box.bottom + next->box.top) / 2)
                 Become(s, kGbLeftQuote);
         }
@@ -317,14 +318,14 @@ void ChineseP(const Site& s) {
         return;
     }
     auto reference = [&](const OcrNode* node) {
-        const std::uint16_t c = Code(node);
+        const std::uint16_t c = LookAlikeCode(node);
         return node != nullptr && IsAsciiLetter(c) && c != 'p' && c != 'P' &&
-               10 * Height(node, *s.build) > 6 * s.reference;
+               10 * LookAlikeHeight(node, *s.build) > 6 * s.reference;
     };
     const OcrNode* n = reference(s.x->prev) ? s.x->prev : reference(s.x->next) ? s.x->next : nullptr;
     if (n == nullptr) return;
     if (std::abs(n->box.bottom - s.x->box.bottom) < 6) {
-        Become(s, InList(Code(n), "gqyQ") ? 'p' : 'P');
+        Become(s, InList(LookAlikeCode(n), "gqyQ") ? 'p' : 'P');
     } else {
         Become(s, n->box.bottom < s.x->box.bottom ? 'P' : 'p');
     }
@@ -338,7 +339,7 @@ void ChineseFive(const Site& s) {
         if (s.tall) Become(s, '5');
     } else if (Single(s.p) && !IsAsciiDigit(s.p) && Single(s.n) && !IsAsciiDigit(s.n)) {
         Become(s, upper ? 'S' : 's');
-    } else if ((s.p == '.' && Wide(s.n)) || (s.n == '.' && Wide(s.p))) {
+    } else if ((s.p == '.' && LookAlikeWide(s.n)) || (s.n == '.' && LookAlikeWide(s.p))) {
         Become(s, '5');
     } else if (s.code != '5') {
         Become(s, upper ? 'S' : 's');
@@ -363,7 +364,7 @@ void ChineseFixer(const PostPassBuild& build, OcrNode* line, int R, int readingD
         } else if (c == ',' || c == '\'' || c == k.comma) {
             // Commas are full width beside hanzi; between single-byte characters one reaching above the
             // character before it is an apostrophe.
-            if (Wide(s.p) || Wide(s.n)) {
+            if (LookAlikeWide(s.p) || LookAlikeWide(s.n)) {
                 Become(s, k.comma);
             } else {
                 Become(s, ',');
@@ -400,7 +401,7 @@ void ChineseFixer(const PostPassBuild& build, OcrNode* line, int R, int readingD
                     Become(s, 'g');
                 else if (IsAsciiDigit(s.p) && Single(s.n) && IsAsciiDigit(s.n))
                     Become(s, '9');
-            } else if ((s.p == '.' && Wide(s.n)) || (s.n == '.' && Wide(s.p))) {
+            } else if ((s.p == '.' && LookAlikeWide(s.n)) || (s.n == '.' && LookAlikeWide(s.p))) {
                 Become(s, '9');
             }
         } else if (c == 'P' || c == 'p') {
@@ -408,18 +409,19 @@ void ChineseFixer(const PostPassBuild& build, OcrNode* line, int R, int readingD
         } else if (c == 'r') {
             // On simplified lines an r among hanzi and marks is 了.
             if (language == kOcrChineseSimplified &&
-                ((s.p == 0 && Wide(s.n)) || (Single(s.p) && !LetterOrDigit(s.p) && Wide(s.n)) ||
-                 (Wide(s.p) && (s.n == 0 || Wide(s.n) || !LetterOrDigit(s.n)))))
+                ((s.p == 0 && LookAlikeWide(s.n)) ||
+                 (Single(s.p) && !LookAlikeLetterOrDigit(s.p) && LookAlikeWide(s.n)) ||
+                 (LookAlikeWide(s.p) && (s.n == 0 || LookAlikeWide(s.n) || !LookAlikeLetterOrDigit(s.n)))))
                 Become(s, kGbLe);
         } else if (c == '-' || c == '_' || c == k.one) {
             ChineseDash(s, language, k);
         } else if (c == '"') {
             // A straight quote beside hanzi is the closing quote.
-            if (Wide(s.p) || Wide(s.n)) Become(s, k.rightQuote);
+            if (LookAlikeWide(s.p) || LookAlikeWide(s.n)) Become(s, k.rightQuote);
         } else if (c == '+') {
             if (s.tall) Become(s, k.ten);
         } else if (c == kBig5Ke && language != kOcrChineseSimplified) {
-            if (!(Wide(s.p) && Wide(s.n))) Become(s, 'i');
+            if (!(LookAlikeWide(s.p) && LookAlikeWide(s.n))) Become(s, 'i');
         } else if (c == k.romanOne) {
             Become(s, 'I');
         } else if (c == k.romanFive) {
@@ -459,7 +461,7 @@ bool IsZeroOrNumeral(const PostPassBuild& build, std::uint16_t code) {
 
 bool IsZeroOrNumeral(int language, std::uint16_t code) {
     if (code == '0' || code == 'O' || code == 'o') return true;
-    const std::uint16_t* table = NumeralsOf(language);
+    const std::uint16_t* table = LookAlikeNumeralsOf(language);
     return std::find(table, table + 11, code) != table + 11;
 }
 
@@ -499,11 +501,11 @@ int OcrLookAlikePass(const PostPassBuild& build, OcrNode* line, int readingDirec
     int tallMax = 0, cjkSum = 0, cjkCount = 0, xSum = 0, xCount = 0;
     const bool verticalReading = readingDirection == 1 || readingDirection == 3;
     std::uint16_t p = 0;
-    for (const OcrNode* x = line->firstChild; x != nullptr; p = Code(x), x = x->next) {
-        const std::uint16_t c = Code(x);
-        const std::uint16_t n = Code(x->next);
-        const int h = Height(x, build);
-        const int w = Width(x);
+    for (const OcrNode* x = line->firstChild; x != nullptr; p = LookAlikeCode(x), x = x->next) {
+        const std::uint16_t c = LookAlikeCode(x);
+        const std::uint16_t n = LookAlikeCode(x->next);
+        const int h = LookAlikeHeight(x, build);
+        const int w = LookAlikeWidth(x);
         const bool vertical = verticalReading && !LatinInserted(x);
         const bool descender = InList(c, "bdghkpqy");
         if (InList(c, "COSUVWXZcosuvwxz")) continue;
@@ -513,7 +515,7 @@ int OcrLookAlikePass(const PostPassBuild& build, OcrNode* line, int readingDirec
             ++xCount;
         } else if (Single(c) && !Upper(c) && !descender) {
             continue;
-        } else if (Wide(c)) {
+        } else if (LookAlikeWide(c)) {
             if (w < 2 * h && h >= 21) {
                 cjkSum += h;
                 ++cjkCount;

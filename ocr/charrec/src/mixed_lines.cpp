@@ -15,20 +15,20 @@ namespace ocr {
 
 namespace {
 
-std::uint16_t Code(const OcrNode* n) {
+std::uint16_t MixedCode(const OcrNode* n) {
     return n != nullptr ? n->cand.codes[0] : 0;
 }
 bool Letter(std::uint16_t c) {
     return IsAsciiLetter(c) != 0;
 }
-bool LetterOrDigit(std::uint16_t c) {
+bool MixedLetterOrDigit(std::uint16_t c) {
     return IsAsciiLetter(c) || IsAsciiDigit(c);
 }
-bool Wide(std::uint16_t c) {
+bool MixedWide(std::uint16_t c) {
     return c >= 256;
 }
 bool Punct(std::uint16_t c) {
-    return c < 256 && c != ' ' && !LetterOrDigit(c);
+    return c < 256 && c != ' ' && !MixedLetterOrDigit(c);
 }
 bool Overlap(PackedRect a, PackedRect b) {
     return std::max(a.left, b.left) < std::min(a.right, b.right);
@@ -72,8 +72,9 @@ void RepairBrackets(OcrNodeList* list, const RecogOptions* options, OcrNode* lin
     for (OcrNode* c = latin->firstChild; c != nullptr; c = c->next) {
         const OcrNode* p = c->prev;
         const OcrNode* n = c->next;
-        if (p == nullptr || n == nullptr || Code(p) != '(' || std::strchr("ABCDEc", Code(c)) == nullptr ||
-            Code(c) == 0 || line->firstChild == nullptr)
+        if (p == nullptr || n == nullptr || MixedCode(p) != '(' ||
+            std::strchr("ABCDEc", MixedCode(c)) == nullptr || MixedCode(c) == 0 ||
+            line->firstChild == nullptr)
             continue;
         OcrNode* anchor = nullptr;
         bool flag = false;
@@ -85,21 +86,21 @@ void RepairBrackets(OcrNodeList* list, const RecogOptions* options, OcrNode* lin
                 continue;
             }
             if (anchor == nullptr && k->next != nullptr && k->next->next != nullptr) {
-                if (Code(k) == '(' && (Code(k->next) == 'o' || Code(k->next) == 'O')) {
+                if (MixedCode(k) == '(' && (MixedCode(k->next) == 'o' || MixedCode(k->next) == 'O')) {
                     anchor = k;
                     flag = true;
-                } else if (Code(k->next->next) == ')') {
+                } else if (MixedCode(k->next->next) == ')') {
                     abandon = true;
                     break;
                 } else {
                     anchor = k;
                 }
-            } else if (flag ? (k->box.right <= c->box.right || Code(n) == ')') : Code(n) == ')') {
+            } else if (flag ? (k->box.right <= c->box.right || MixedCode(n) == ')') : MixedCode(n) == ')') {
                 ReturnCharacter(list, k);
             }
             k = next;
         }
-        if (abandon || anchor == nullptr || (!flag && Code(n) != ')')) continue;
+        if (abandon || anchor == nullptr || (!flag && MixedCode(n) != ')')) continue;
         anchor->cand.count = 1;
         anchor->cand.codes[0] = '(';
         anchor->box = p->box;
@@ -114,7 +115,7 @@ void RepairBrackets(OcrNodeList* list, const RecogOptions* options, OcrNode* lin
             closeBox.left = static_cast<std::int16_t>(middle + 1);
         }
         OcrNode* letter =
-            NewAfter(list, line, anchor, letterBox, c, flag ? 'C' : Code(c), c->cand.distances[0]);
+            NewAfter(list, line, anchor, letterBox, c, flag ? 'C' : MixedCode(c), c->cand.distances[0]);
         if (letter == nullptr) continue;
         NewAfter(list, line, letter, closeBox, n, ')', n->cand.distances[0]);
     }
@@ -158,7 +159,7 @@ Decision JapaneseTable(const LinkView& v, std::uint16_t L, std::uint16_t nextL, 
     const std::uint16_t c = v.c();
     const int cd = v.cd();
     const std::uint16_t p = v.p(), n = v.n();
-    if (c == kSjisWo && cd > 1800 && (L == 'f' || L == 't') && ld <= 69 && LetterOrDigit(p)) {
+    if (c == kSjisWo && cd > 1800 && (L == 'f' || L == 't') && ld <= 69 && MixedLetterOrDigit(p)) {
         mark = 1;
         done = true;
         return KEEP;
@@ -168,10 +169,10 @@ Decision JapaneseTable(const LinkView& v, std::uint16_t L, std::uint16_t nextL, 
         done = true;
         return KEEP;
     }
-    if (Wide(c) && cd < 1200) return KEEP;
+    if (MixedWide(c) && cd < 1200) return KEEP;
     if (cd < 1500 && Kana(c) && c != 0x8D83 && c != 0x6A83 && c != 0x5A83 && c != 0xAD82 && c != 0xB582)
         return KEEP;
-    const bool letterSide = LetterOrDigit(p) || LetterOrDigit(n);
+    const bool letterSide = MixedLetterOrDigit(p) || MixedLetterOrDigit(n);
     switch (c) {
         case 0x4181:
         case 0x4281:
@@ -185,7 +186,7 @@ Decision JapaneseTable(const LinkView& v, std::uint16_t L, std::uint16_t nextL, 
         case 0x7D83:
         case 0x4183:
         case 0x6E83:
-            return !Wide(p) && !Wide(n) ? FINAL : KEEP;
+            return !MixedWide(p) && !MixedWide(n) ? FINAL : KEEP;
         case 0x8A83:
         case 0xE882:
             return letterSide ? FINAL : KEEP;
@@ -200,7 +201,7 @@ Decision JapaneseTable(const LinkView& v, std::uint16_t L, std::uint16_t nextL, 
         case 0x528E:
             return cd >= 1800 ? FINAL : KEEP;
         case 0xB582:
-            return (Letter(p) || p == '0') || (!Wide(p) && !Wide(n)) ||
+            return (Letter(p) || p == '0') || (!MixedWide(p) && !MixedWide(n)) ||
                            (cd >= 1500 && (Letter(n) || n == '0'))
                        ? FINAL
                        : KEEP;
@@ -219,7 +220,7 @@ Decision JapaneseTable(const LinkView& v, std::uint16_t L, std::uint16_t nextL, 
 
 Decision KoreanTable(const LinkView& v) {
     const int cd = v.cd();
-    if (Wide(v.c()) && cd < 1200) return KEEP;
+    if (MixedWide(v.c()) && cd < 1200) return KEEP;
     switch (v.c()) {
         case 0xC6BE:
             return KEEP;
@@ -242,7 +243,7 @@ Decision ChineseTable(const LinkView& v, bool simplified, std::uint16_t L, std::
                       const PackedRect& latinBox, int xHeight) {
     const std::uint16_t c = v.c();
     const int cd = v.cd();
-    if (Wide(c) && cd < 1200) return KEEP;
+    if (MixedWide(c) && cd < 1200) return KEEP;
     const PackedRect b = v.box();
     const bool wideBox = 2 * (b.top - b.bottom) + 2 <= b.right - b.left;
     if (!simplified) {
@@ -263,7 +264,7 @@ Decision ChineseTable(const LinkView& v, bool simplified, std::uint16_t L, std::
                 return L == 't' && nextL == 't' && cd < 1500 ? KEEP : FINAL;
             case 0x4BA4:
             case 0x75A4:
-                return Wide(v.p()) && Wide(v.n()) ? KEEP : FINAL;
+                return MixedWide(v.p()) && MixedWide(v.n()) ? KEEP : FINAL;
             default:
                 return FINAL;
         }
@@ -440,13 +441,13 @@ CjkEvidence WeighCjkReading(const CjkCells& cjk, int language, PackedRect latinB
     for (int i = 0; i < cjkCount; ++i) {
         const std::uint16_t code = cjk[i].code;
         const int distance = cjk[i].distance;
-        if (!Wide(code)) ++evidence.singleByte;
-        if (Wide(code) && distance < 1500) ++evidence.confidentWide;
+        if (!MixedWide(code)) ++evidence.singleByte;
+        if (MixedWide(code) && distance < 1500) ++evidence.confidentWide;
         if (language != kOcrJapanese) continue;
         if (evidence.tailStart < 0 && cjk[i].box.left > latinBox.right) evidence.tailStart = i;
         if (evidence.firstOverlap < 0 && cjk[i].box.right >= latinBox.left) evidence.firstOverlap = i;
         // A confident double-byte character other than kana, except three that Latin strokes are read as.
-        if (Wide(code) && !Kana(code) && distance < 1000 && code != 0x7581 && code != 0x5C8F &&
+        if (MixedWide(code) && !Kana(code) && distance < 1000 && code != 0x7581 && code != 0x5C8F &&
             code != 0x4281)
             evidence.confidentCjk = true;
         // A confident kana, except those that look like Latin letters.
@@ -548,7 +549,7 @@ bool MergeByCharacters(const CjkCells& cjk, const OcrNode* cjkLine, const OcrNod
             }
             if (!merge && latinBox.left > cjkBox.left + letterHeight) {
                 for (int i = 0; i < cjkCount && i != cjkEvidence.firstOverlap; ++i)
-                    if (Wide(cjk[i].code) && cjk[i].distance < 1600) merge = true;
+                    if (MixedWide(cjk[i].code) && cjk[i].distance < 1600) merge = true;
             }
         }
     }
@@ -605,7 +606,7 @@ void MarkLatinPositions(const CjkCells& cjk, LatinPositions& pos, int language, 
         auto finalRule = [&] {
             if (latinDistance > 65) return;
             if (latinDistance <= 44) {
-                p.mark = LetterOrDigit(latinCode) ? 1 : 2;
+                p.mark = MixedLetterOrDigit(latinCode) ? 1 : 2;
                 return;
             }
             if (latinCode == '(' || latinCode == ')') {
@@ -613,8 +614,8 @@ void MarkLatinPositions(const CjkCells& cjk, LatinPositions& pos, int language, 
                 return;
             }
             const bool nextGood = LatinDistanceAt(pos, j + 1) >= 1 && LatinDistanceAt(pos, j + 1) <= 59 &&
-                                  LetterOrDigit(LatinCodeAt(pos, j + 1));
-            if (LetterOrDigit(latinCode) || nextGood || (j > 0 && pos[j - 1].mark == 1)) {
+                                  MixedLetterOrDigit(LatinCodeAt(pos, j + 1));
+            if (MixedLetterOrDigit(latinCode) || nextGood || (j > 0 && pos[j - 1].mark == 1)) {
                 if (p.group >= 2 || latinDistance < (latinCode == 'g' ? 65 : 60)) p.mark = 2;
             }
         };
@@ -627,7 +628,7 @@ void MarkLatinPositions(const CjkCells& cjk, LatinPositions& pos, int language, 
         const LinkView view{cjk, p.link};
         const std::uint16_t cjkCode = view.c();
         // Over a single-byte CJK character the Latin reading is the better one, with a few exceptions.
-        if (!Wide(cjkCode) && cjkCode != ',' && cjkCode != '`') {
+        if (!MixedWide(cjkCode) && cjkCode != ',' && cjkCode != '`') {
             const PackedRect cjkBox = view.box();
             if ((cjkCode == '\'' && latinCode == '`') ||
                 (cjkCode == '~' &&
@@ -653,7 +654,7 @@ void MarkLatinPositions(const CjkCells& cjk, LatinPositions& pos, int language, 
             continue;
         }
         // A comma after a double-byte character, or a raised back-quote, is left to the final rule.
-        if ((Wide(view.p()) && cjkCode == ',') ||
+        if ((MixedWide(view.p()) && cjkCode == ',') ||
             (cjkCode == '`' && p.link > 0 && cjk[p.link - 1].box.top > view.box().top + 5)) {
             finalRule();
             continue;
@@ -678,7 +679,7 @@ void UnmarkEdgesOverWide(const CjkCells& cjk, LatinPositions& pos, int language)
     const int cjkCount = static_cast<int>(cjk.size());
     const int latinCount = static_cast<int>(pos.size());
     for (int j = 0; j < latinCount; ++j) {
-        if (!pos[j].mark || pos[j].link < 0 || !Wide(cjk[pos[j].link].code)) continue;
+        if (!pos[j].mark || pos[j].link < 0 || !MixedWide(cjk[pos[j].link].code)) continue;
         const bool begins = j == 0 || pos[j - 1].mark == 0;
         const bool ends = j == latinCount - 1 || pos[j + 1].mark == 0;
         if (!begins && !ends) continue;
@@ -693,7 +694,7 @@ void UnmarkEdgesOverWide(const CjkCells& cjk, LatinPositions& pos, int language)
                 int i = link;
                 while (i < cjkCount && cjk[i].box.right <= pos[j].box.right)
                     ++i;
-                if (i < cjkCount && cjk[i].box.left <= pos[j].box.right && Wide(cjk[i].code))
+                if (i < cjkCount && cjk[i].box.left <= pos[j].box.right && MixedWide(cjk[i].code))
                     for (int q = j; q >= 0 && pos[q].box.right >= cjk[i].box.left; --q)
                         pos[q].mark = 0;
             }
@@ -740,7 +741,7 @@ void ReviseMarkedRuns(const CjkCells& cjk, LatinPositions& pos, int language) {
         for (int k = runStart; runLetters >= 2 && k <= runLast;) {
             const int link = pos[k].link;
             const bool sameAsNext = link >= 0 && LatinLinkAt(pos, k + 1) == link;
-            const bool examined = (link >= 0 && Wide(cjk[link].code)) || (runLetters < 4 && sameAsNext);
+            const bool examined = (link >= 0 && MixedWide(cjk[link].code)) || (runLetters < 4 && sameAsNext);
             if (!examined || !pos[k].mark) {
                 ++k;
                 continue;

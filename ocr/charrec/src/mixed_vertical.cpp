@@ -21,7 +21,7 @@ struct Position {
     int mark = 0;
 };
 
-bool LetterOrDigit(std::uint16_t c) {
+bool MixedVerticalLetterOrDigit(std::uint16_t c) {
     return IsAsciiLetter(c) || IsAsciiDigit(c);
 }
 bool ThinOne(std::uint16_t c) {
@@ -74,7 +74,7 @@ namespace {
 bool CjkReadsLatinWell(const OcrNode* cjkLine) {
     int latinInCjk = 0, confidentLatin = 0;
     for (const OcrNode* c = cjkLine->firstChild; c != nullptr; c = c->next) {
-        if (!LetterOrDigit(c->cand.codes[0])) continue;
+        if (!MixedVerticalLetterOrDigit(c->cand.codes[0])) continue;
         ++latinInCjk;
         if (c->cand.distances[0] < 1500) ++confidentLatin;
     }
@@ -125,8 +125,8 @@ void MarkConfidentLatin(const std::vector<OcrNode*>& cjk, std::vector<Position>&
         }
         // Punctuation is taken only beside a confident letter or digit, or after a taken character.
         const int prevMark = j > 0 ? pos[j - 1].mark : -1;
-        if (!LetterOrDigit(latinCode) &&
-            !(LetterOrDigit(VerticalCodeAt(pos, j + 1)) && VerticalDistanceAt(pos, j + 1) >= 1 &&
+        if (!MixedVerticalLetterOrDigit(latinCode) &&
+            !(MixedVerticalLetterOrDigit(VerticalCodeAt(pos, j + 1)) && VerticalDistanceAt(pos, j + 1) >= 1 &&
               VerticalDistanceAt(pos, j + 1) <= 59) &&
             prevMark != 1)
             continue;

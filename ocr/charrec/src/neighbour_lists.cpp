@@ -28,7 +28,7 @@ int PageSlot(int codePage) {
 DataFileMap gLists[2][4];
 NeighbourList gViews[2][4];
 
-EngineCharCode Pair(int lead, int trail) {
+EngineCharCode NeighbourPair(int lead, int trail) {
     return static_cast<EngineCharCode>(lead | trail << 8);
 }
 
@@ -37,12 +37,12 @@ EngineCharCode CodeAtIndex(int codePage, int i) {
     switch (codePage) {
         case NEIGHBOUR_BIG5: {
             const int t = i % 157;
-            return Pair(0xA4 + i / 157, t < 63 ? 0x40 + t : 0xA1 + t - 63);
+            return NeighbourPair(0xA4 + i / 157, t < 63 ? 0x40 + t : 0xA1 + t - 63);
         }
         case NEIGHBOUR_JIS:
-            return Pair(0x81 + i / 189, 0x40 + i % 189);
+            return NeighbourPair(0x81 + i / 189, 0x40 + i % 189);
         default:  // GB and KS X 1001 Hangul: 94 trail bytes from A1 a row, rows from B0
-            return Pair(0xB0 + i / 94, 0xA1 + i % 94);
+            return NeighbourPair(0xB0 + i / 94, 0xA1 + i % 94);
     }
 }
 
@@ -100,7 +100,7 @@ NeighbourListShape NeighbourListMeasure(const std::uint8_t* bytes, std::size_t s
 
 std::vector<std::vector<EngineCharCode>> NeighbourListFixture(int codePage) {
     // Records at the index of the code page's first characters (for Shift-JIS the first kanji, 889F).
-    const int first = codePage == NEIGHBOUR_JIS ? JaNeighbourIndex(Pair(0x88, 0x9F)) : 0;
+    const int first = codePage == NEIGHBOUR_JIS ? JaNeighbourIndex(NeighbourPair(0x88, 0x9F)) : 0;
     std::vector<std::vector<EngineCharCode>> records(static_cast<std::size_t>(first) + 8);
     for (int k = 1; k <= 3; ++k)
         records[first].push_back(CodeAtIndex(codePage, first + k));

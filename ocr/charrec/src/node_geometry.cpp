@@ -12,7 +12,7 @@ namespace ocr {
 namespace {
 
 // A 1-bit bitmap's pixel is ink where its bit is clear; outside the bitmap is paper.
-bool Ink(const OcrImage& image, int x, int y) {
+bool GeometryInk(const OcrImage& image, int x, int y) {
     const int w = image.header->biWidth;
     const int h = image.header->biHeight;
     if (x < 0 || y < 0 || x >= w || y >= h) return false;
@@ -21,7 +21,7 @@ bool Ink(const OcrImage& image, int x, int y) {
 }
 
 // A size as one word: width in the low half, height in the high half.
-std::uint64_t Pack(std::uint32_t width, std::uint32_t height) {
+std::uint64_t GeometryPack(std::uint32_t width, std::uint32_t height) {
     return static_cast<std::uint64_t>(width) | (static_cast<std::uint64_t>(height) << 32);
 }
 
@@ -42,14 +42,14 @@ bool Excluded(std::uint16_t code, const char* codes) {
 bool BitmapColumnBlank(OcrImage bitmap, PackedRect box, int x) {
     if (bitmap.header == nullptr) return true;
     for (int y = box.bottom; y <= box.top; ++y)
-        if (Ink(bitmap, x, y)) return false;
+        if (GeometryInk(bitmap, x, y)) return false;
     return true;
 }
 
 bool BitmapRowBlank(OcrImage bitmap, PackedRect box, int y) {
     if (bitmap.header == nullptr) return true;
     for (int x = box.left; x <= box.right; ++x)
-        if (Ink(bitmap, x, y)) return false;
+        if (GeometryInk(bitmap, x, y)) return false;
     return true;
 }
 
@@ -93,7 +93,7 @@ std::uint64_t DaNodeMeanCharSize(const OcrNode* node) {
 
 // The mean width and height of the children, a width counted at most as the node's own height.
 std::uint64_t DaNodeMeanCharSize(const OcrNode* node, const PostPassBuild& build) {
-    if (node == nullptr || node->firstChild == nullptr) return Pack(1, 1);
+    if (node == nullptr || node->firstChild == nullptr) return GeometryPack(1, 1);
     long widths = 0, heights = 0, count = 0;
     const int cap = PostPassSpan(build, node->box);
     for (const OcrNode* c = node->firstChild; c != nullptr; c = c->next) {
@@ -101,7 +101,8 @@ std::uint64_t DaNodeMeanCharSize(const OcrNode* node, const PostPassBuild& build
         heights += PostPassSpan(build, c->box) + 1;
         ++count;
     }
-    return Pack(static_cast<std::uint32_t>(widths / count), static_cast<std::uint32_t>(heights / count));
+    return GeometryPack(static_cast<std::uint32_t>(widths / count),
+                        static_cast<std::uint32_t>(heights / count));
 }
 
 std::uint64_t DaNodeMaxCharSize(const OcrNode* node, int x0, int x1) {
@@ -119,7 +120,7 @@ std::uint64_t DaNodeMaxCharSize(const OcrNode* node, int x0, int x1, const PostP
         height = std::max(height, PostPassSpan(build, c->box) + 1);
         width = std::max(width, std::min(c->box.right - c->box.left, cap) + 1);
     }
-    return Pack(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
+    return GeometryPack(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
 }
 
 // A 1-bit bitmap in one block: the header, the two-entry palette (0 black, 1 white) and the rows, which the

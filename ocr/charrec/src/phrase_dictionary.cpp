@@ -19,7 +19,7 @@ std::uint32_t BigEndian32(const std::uint8_t* p) {
     return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
 }
 
-std::uint32_t Little32(const std::uint8_t* p) {
+std::uint32_t PhraseDictLittle32(const std::uint8_t* p) {
     std::uint32_t v;
     std::memcpy(&v, p, 4);
     return v;
@@ -60,11 +60,11 @@ bool Ph30FileFits(const std::uint8_t* bytes, std::uint32_t size) {
 
 bool KoWordListFits(const std::uint8_t* bytes, std::uint32_t size) {
     if (!langres::WideListHeaderFits(bytes, size) || size < 108) return false;
-    const std::uint32_t area = Little32(bytes + 4);
+    const std::uint32_t area = PhraseDictLittle32(bytes + 4);
     if (area < 108) return false;
     std::uint32_t previous = 0;
     for (int length = 1; length <= 25; ++length) {
-        const std::uint32_t c = Little32(bytes + 4 + 4 * length);
+        const std::uint32_t c = PhraseDictLittle32(bytes + 4 + 4 * length);
         if (c < previous) return false;
         previous = c;
     }

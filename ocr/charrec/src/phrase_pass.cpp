@@ -29,7 +29,7 @@ constexpr EngineCharCode kMeasureWords[] = {
 static_assert(std::size(kMeasureWords) == 102);
 
 template <std::size_t N>
-bool In(const EngineCharCode (&table)[N], EngineCharCode code) {
+bool PhraseIn(const EngineCharCode (&table)[N], EngineCharCode code) {
     return std::find(std::begin(table), std::end(table), code) != std::end(table);
 }
 
@@ -74,13 +74,13 @@ bool SearchAndApply(Ph30Lattice* lat, Ph30Dictionary* d, OcrNode* line, int lang
 }  // namespace
 
 bool Ph30IsFunctionWord(EngineCharCode code) {
-    return In(kFunctionWords, code);
+    return PhraseIn(kFunctionWords, code);
 }
 bool Ph30IsNumeral(EngineCharCode code) {
-    return In(kNumerals, code);
+    return PhraseIn(kNumerals, code);
 }
 bool Ph30IsMeasureWord(EngineCharCode code) {
-    return In(kMeasureWords, code);
+    return PhraseIn(kMeasureWords, code);
 }
 
 void Ph30PostRules(Ph30Lattice* lat, OcrNodeList* tree, OcrNode* line, int flags) {

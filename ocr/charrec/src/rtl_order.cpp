@@ -6,17 +6,17 @@ namespace ocr {
 
 namespace {
 
-bool IsLatinLetter(std::uint16_t c) {
+bool RtlIsLatinLetter(std::uint16_t c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
-bool IsDigit(std::uint16_t c) {
+bool RtlIsDigit(std::uint16_t c) {
     return c >= '0' && c <= '9';
 }
 bool IsArabicDigit(std::uint16_t c) {
     return c >= 0x0660 && c <= 0x0669;
 }
 bool IsAnyDigit(std::uint16_t c) {
-    return IsDigit(c) || IsArabicDigit(c);
+    return RtlIsDigit(c) || IsArabicDigit(c);
 }
 bool IsSeparator(std::uint16_t c) {
     return (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) ||
@@ -28,11 +28,12 @@ bool IsNumberSeparator(std::uint16_t c) {
 bool IsNumberSign(std::uint16_t c) {
     return c == '#' || c == '$' || c == '%' || c == 0x066A;
 }
-std::uint16_t Code(const OcrNode* n) {
+std::uint16_t RtlCode(const OcrNode* n) {
     return n->cand.codes[0];
 }
 bool SameKindDigits(const OcrNode* a, const OcrNode* b) {
-    return (IsDigit(Code(a)) && IsDigit(Code(b))) || (IsArabicDigit(Code(a)) && IsArabicDigit(Code(b)));
+    return (RtlIsDigit(RtlCode(a)) && RtlIsDigit(RtlCode(b))) ||
+           (IsArabicDigit(RtlCode(a)) && IsArabicDigit(RtlCode(b)));
 }
 
 enum class Context { Number, Latin, Arabic };
@@ -138,18 +139,18 @@ int ReorderRtlLine(OcrNode* line) {
     for (OcrNode* c = last; c != nullptr;) {
         OcrNode* pred = c->prev;
         const OcrNode* succ = c->next;
-        const std::uint16_t code = Code(c);
+        const std::uint16_t code = RtlCode(c);
         // A space ends a run, except between Latin words (unless an Arabic digit lies beyond it).
         if (code == ' ') {
             if (n != 0) {
-                if (context != Context::Latin || (n >= 2 && pred != nullptr && IsArabicDigit(Code(pred))))
+                if (context != Context::Latin || (n >= 2 && pred != nullptr && IsArabicDigit(RtlCode(pred))))
                     close();
             }
         } else if (code >= 127 && code != 0x060C && !(code >= 0x0660 && code <= 0x066A)) {
             // Arabic letters end any run.
             close();
             context = Context::Arabic;
-        } else if (IsLatinLetter(code)) {
+        } else if (RtlIsLatinLetter(code)) {
             add(c, true);
             context = Context::Latin;
         } else if (IsAnyDigit(code)) {
@@ -160,9 +161,9 @@ int ReorderRtlLine(OcrNode* line) {
             const bool both = pred != nullptr && succ != nullptr;
             if (n == 0) {
                 if (context == Context::Number && IsNumberSign(code) && pred != nullptr &&
-                    IsDigit(Code(pred)))
+                    RtlIsDigit(RtlCode(pred)))
                     add(c, true);
-            } else if (both && IsLatinLetter(Code(pred)) && Code(succ) < 0x600) {
+            } else if (both && RtlIsLatinLetter(RtlCode(pred)) && RtlCode(succ) < 0x600) {
                 add(c, false);
             } else if (context == Context::Number) {
                 if (IsNumberSeparator(code)) {
@@ -171,12 +172,12 @@ int ReorderRtlLine(OcrNode* line) {
                     else if (both)
                         close();
                 } else if (code == '+' || code == '-') {
-                    if (both && IsDigit(Code(pred)) && IsDigit(Code(succ)))
+                    if (both && RtlIsDigit(RtlCode(pred)) && RtlIsDigit(RtlCode(succ)))
                         add(c, false);
                     else if (both)
                         close();
                 } else if (IsNumberSign(code)) {
-                    if (succ != nullptr && IsDigit(Code(succ)))
+                    if (succ != nullptr && RtlIsDigit(RtlCode(succ)))
                         add(c, true);
                     else if (succ != nullptr)
                         close();

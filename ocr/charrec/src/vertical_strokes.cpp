@@ -20,7 +20,7 @@ struct Numerals {
     std::uint16_t one, two, three;
 };
 
-Numerals NumeralsOf(int language) {
+Numerals VerticalNumeralsOf(int language) {
     switch (language) {
         case kOcrChineseTraditional:
             return {0x40A4, 0x47A4, 0x54A4};
@@ -213,7 +213,7 @@ int OcrResegmentVerticalStrokes(OcrImage page, const RecogOptions* options, OcrN
 int OcrResegmentVerticalStrokes(OcrImage page, const RecogOptions* options, const PostPassBuild& build,
                                 OcrNodeList* list, OcrNode* line) {
     if (options == nullptr || line == nullptr) return 0;
-    const Numerals num = NumeralsOf(build.language);
+    const Numerals num = VerticalNumeralsOf(build.language);
     const int lineHeight = PostPassSpan(build, line->box) + 1;
     const int lineWidth = line->box.right + 1 - line->box.left;
     std::uint16_t sum = 0;

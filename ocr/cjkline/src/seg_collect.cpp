@@ -8,7 +8,7 @@ namespace ocr {
 
 namespace {
 
-std::uint16_t AspectClass(int w, int h) {
+std::uint16_t CollectAspectClass(int w, int h) {
     if (h >= 4 * w) return SEG_SHAPE_TALL4;
     if (2 * h >= 5 * w) return SEG_SHAPE_TALL25;
     if (2 * h >= 3 * w) return SEG_SHAPE_TALL15;
@@ -34,7 +34,7 @@ std::uint16_t PositionBits(PackedRect b, PackedRect a, int shift) {
 
 std::uint16_t SegShapeOf(const PackedRect* boxes, int count, int i, std::uint32_t orientation) {
     const PackedRect b = boxes[i];
-    std::uint16_t shape = AspectClass(BoxWidth(b), BoxHeight(b));
+    std::uint16_t shape = CollectAspectClass(BoxWidth(b), BoxHeight(b));
     // Neighbour A is the previous segment, B the next; a vertical line exchanges them.
     const int a = orientation == 1 ? i + 1 : i - 1;
     const int nb = orientation == 1 ? i - 1 : i + 1;

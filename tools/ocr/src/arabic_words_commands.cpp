@@ -14,7 +14,7 @@ namespace ocrtool {
 
 namespace {
 
-constexpr int kArabicLanguage = 28;
+constexpr int kArabicWordsLanguage = 28;
 constexpr std::uint16_t kArabicSubLanguage = 2;
 
 std::vector<langres::U16> unitsOf(const std::string& word) {
@@ -24,7 +24,7 @@ std::vector<langres::U16> unitsOf(const std::string& word) {
     return units;
 }
 
-std::string utf8Of(const langres::U16* units) {
+std::string arabicUtf8Of(const langres::U16* units) {
     std::string out;
     for (; *units; ++units) {
         char bytes[4];
@@ -52,20 +52,20 @@ int ArabicLookup(const Args& args, std::size_t i) {
 }
 
 int baseformCommand(const Args& args) {
-    if (args.size() < 3 || args[0] != "--lang" || args[1] != std::to_string(kArabicLanguage))
+    if (args.size() < 3 || args[0] != "--lang" || args[1] != std::to_string(kArabicWordsLanguage))
         return usageError(takes("baseform --lang 28 WORD..."));
     return eachWord(args, 2, [](const std::vector<langres::U16>& word) {
         const int lookup = alphaline::arabic::LookupLexiconWordWide(word.data());
         std::string rule = "0", base = "-";
         if (lookup == 0) {
-            base = utf8Of(word.data());
+            base = arabicUtf8Of(word.data());
         } else if (lookup == -1) {
             std::vector<langres::U16> output(word.size() + 2);
             const int r =
-                alphaline::arabic::FindArabicPrototypeWord(kArabicLanguage, word.data(), output.data());
+                alphaline::arabic::FindArabicPrototypeWord(kArabicWordsLanguage, word.data(), output.data());
             if (r > 0) {
                 rule = std::to_string(r);
-                base = utf8Of(output.data());
+                base = arabicUtf8Of(output.data());
             }
         }
         return std::to_string(lookup) + " " + rule + " " + base;

@@ -35,7 +35,7 @@ namespace {
 
 using nlohmann::json;
 
-[[noreturn]] void Fail(const std::string& message) {
+[[noreturn]] void CharrecFail(const std::string& message) {
     throw std::runtime_error(message);
 }
 
@@ -54,9 +54,9 @@ std::string NotHex(const std::string& text, const std::string& what) {
 }
 
 // A hex number of the input line.
-std::uint32_t Hex(const std::string& text, const std::string& what) {
+std::uint32_t CharrecHex(const std::string& text, const std::string& what) {
     if (auto v = HexValue(text)) return *v;
-    Fail(NotHex(text, what));
+    CharrecFail(NotHex(text, what));
 }
 
 // A hex number of the command's arguments.
@@ -65,7 +65,7 @@ std::uint32_t HexArgument(const std::string& text, const std::string& what) {
     throw UsageError{NotHex(text, what)};
 }
 
-std::string HexText(unsigned v) {
+std::string CharrecHexText(unsigned v) {
     std::ostringstream s;
     s << "0x" << std::uppercase << std::hex << v;
     return s.str();
@@ -83,20 +83,20 @@ std::uint16_t OneCharacter(const std::string& s) {
     } else if (s.size() >= 3 && (b[0] & 0xF0) == 0xE0) {
         u = ((b[0] & 0x0F) << 12) | ((b[1] & 0x3F) << 6) | (b[2] & 0x3F), n = 3;
     }
-    if (n == 0 || n != s.size()) Fail("a candidate must be one character: \"" + s + "\"");
+    if (n == 0 || n != s.size()) CharrecFail("a candidate must be one character: \"" + s + "\"");
     return static_cast<std::uint16_t>(u);
 }
 
 // Positional arguments, --flag VALUE options and switches.
-struct Arguments {
+struct CharrecArguments {
     std::vector<std::string> positional;
     std::map<std::string, std::string> values;
     std::set<std::string> switches;
 };
 
-Arguments Parse(const std::vector<std::string>& args, const std::set<std::string>& withValue,
-                const std::set<std::string>& switches) {
-    Arguments a;
+CharrecArguments CharrecParse(const std::vector<std::string>& args, const std::set<std::string>& withValue,
+                              const std::set<std::string>& switches) {
+    CharrecArguments a;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i].rfind("--", 0) == 0) {
             if (withValue.count(args[i])) {
@@ -124,8 +124,8 @@ int ModeCommand(const std::vector<std::string>& args, std::ostream& out) {
         decoded.push_back(o);
     }
     for (const ocr::RecogOptions& o : decoded) {
-        out << "language=" << o.language << " script=" << HexText(o.outputScript)
-            << " charset=" << HexText(o.charsetFlags) << " direction=" << int(o.readingDirection)
+        out << "language=" << o.language << " script=" << CharrecHexText(o.outputScript)
+            << " charset=" << CharrecHexText(o.charsetFlags) << " direction=" << int(o.readingDirection)
             << " vertical=" << int(o.verticalText) << '\n';
     }
     return 0;
@@ -157,7 +157,7 @@ int NoDictionary(int, const std::uint16_t*, std::uint16_t*, int) {
 
 void LoadWords(const std::string& path, int language) {
     std::ifstream file(path);
-    if (!file) Fail("cannot read " + path);
+    if (!file) CharrecFail("cannot read " + path);
     WordList().clear();
     for (std::string line; std::getline(file, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -198,32 +198,32 @@ std::uint16_t EngineCodeOf(std::uint16_t u, int language, int script) {
 
 std::int16_t Edge(const json& v) {
     if (!v.is_number_integer() || v.get<long>() < -32768 || v.get<long>() > 32767)
-        Fail("box edges are 16-bit integers");
+        CharrecFail("box edges are 16-bit integers");
     return static_cast<std::int16_t>(v.get<long>());
 }
 
 int PostCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out) {
-    const Arguments a = Parse(args, {"--words", "--image"}, {});
+    const CharrecArguments a = CharrecParse(args, {"--words", "--image"}, {});
     if (!a.positional.empty()) throw UsageError{takes("post [--words FILE] [--image IMG] < LINE.json")};
     json doc;
     try {
         doc = json::parse(in);
     } catch (const json::exception& e) {
-        Fail(std::string("malformed JSON: ") + e.what());
+        CharrecFail(std::string("malformed JSON: ") + e.what());
     }
-    if (!doc.is_object()) Fail("the line must be a JSON object");
+    if (!doc.is_object()) CharrecFail("the line must be a JSON object");
     for (const auto& [key, value] : doc.items())
         if (key != "mode" && key != "orientation" && key != "state" && key != "chars")
-            Fail("unknown field " + key);
+            CharrecFail("unknown field " + key);
     ocr::OcrModeMask mode = 0;
     if (doc.contains("mode")) {
         const json& m = doc["mode"];
         if (m.is_string()) {
-            mode = Hex(m.get<std::string>(), "mode");
+            mode = CharrecHex(m.get<std::string>(), "mode");
         } else if (m.is_number_unsigned()) {
             mode = m.get<std::uint32_t>();
         } else {
-            Fail("mode is a hex string");
+            CharrecFail("mode is a hex string");
         }
     }
     const int orientation = doc.value("orientation", 0);
@@ -236,7 +236,7 @@ int PostCommand(const std::vector<std::string>& args, std::istream& in, std::ost
         Picture picture;
         std::string error;
         if (!LoadPicture(image->second, &picture, &error) || !ConvertPicture(picture, 1, &page, &error))
-            Fail(error);
+            CharrecFail(error);
     }
     ocr::CharrecNeighbourTable().FindPrototypeWord = NoDictionary;
     if (auto words = a.values.find("--words"); words != a.values.end()) {
@@ -248,27 +248,27 @@ int PostCommand(const std::vector<std::string>& args, std::istream& in, std::ost
     tree.line->orient = static_cast<std::uint16_t>(orientation);
     tree.line->flags = static_cast<std::uint16_t>(state);
     const json chars = doc.value("chars", json::array());
-    if (!chars.is_array()) Fail("chars is an array");
+    if (!chars.is_array()) CharrecFail("chars is an array");
     // The whole line is checked before anything is loaded or printed.
     for (const json& c : chars) {
-        if (!c.is_object()) Fail("a character is an object");
+        if (!c.is_object()) CharrecFail("a character is an object");
         for (const auto& [key, value] : c.items())
-            if (key != "box" && key != "cands") Fail("unknown field " + key);
+            if (key != "box" && key != "cands") CharrecFail("unknown field " + key);
         const json box = c.value("box", json());
-        if (!box.is_array() || box.size() != 4) Fail("a box is [left, top, right, bottom]");
+        if (!box.is_array() || box.size() != 4) CharrecFail("a box is [left, top, right, bottom]");
         for (const json& edge : box)
             Edge(edge);
         const json cands = c.value("cands", json::array());
         if (!cands.is_array() || cands.size() > ocr::kMaxCandidates)
-            Fail("cands holds up to 10 [C, D] pairs");
+            CharrecFail("cands holds up to 10 [C, D] pairs");
         for (const json& pair : cands) {
             if (!pair.is_array() || pair.size() != 2 || !pair[1].is_number_integer() ||
                 pair[1].get<long>() < 0 || pair[1].get<long>() > 0xFFFF)
-                Fail("a candidate is [C, D] with D from 0 to 65535");
+                CharrecFail("a candidate is [C, D] with D from 0 to 65535");
             if (pair[0].is_string()) {
                 OneCharacter(pair[0].get<std::string>());
             } else if (!pair[0].is_number_unsigned() || pair[0].get<unsigned>() > 0xFFFF) {
-                Fail("a candidate code is a character or a number");
+                CharrecFail("a candidate code is a character or a number");
             }
         }
     }
@@ -289,7 +289,7 @@ int PostCommand(const std::vector<std::string>& args, std::istream& in, std::ost
                 code = EngineCodeOf(OneCharacter(pair[0].get<std::string>()), o.language,
                                     ocr::OcrOutputScript(&o));
                 if (code == 0)
-                    Fail("no engine code for \"" + pair[0].get<std::string>() + "\" in this language");
+                    CharrecFail("no engine code for \"" + pair[0].get<std::string>() + "\" in this language");
             } else {
                 code = static_cast<std::uint16_t>(pair[0].get<unsigned>());
             }
@@ -301,7 +301,7 @@ int PostCommand(const std::vector<std::string>& args, std::istream& in, std::ost
     ocr::OcrPostProcessLine(page.image, &o, &tree.list, tree.line);
 
     const int script = ocr::OcrOutputScript(&o);
-    json result = {{"mode", HexText(mode)}, {"orientation", orientation}, {"state", tree.line->flags}};
+    json result = {{"mode", CharrecHexText(mode)}, {"orientation", orientation}, {"state", tree.line->flags}};
     json outChars = json::array();
     for (const ocr::OcrNode* c = tree.line->firstChild; c != nullptr; c = c->next) {
         json cands = json::array();
@@ -318,7 +318,8 @@ int PostCommand(const std::vector<std::string>& args, std::istream& in, std::ost
 }
 
 int LineCommand(const std::vector<std::string>& args, std::ostream& out) {
-    const Arguments a = Parse(args, {"--mode", "--hint", "--capacity", "--without"}, {"--vertical"});
+    const CharrecArguments a =
+        CharrecParse(args, {"--mode", "--hint", "--capacity", "--without"}, {"--vertical"});
     if (a.positional.size() != 1 || !a.values.count("--mode"))
         throw UsageError{
             takes("line IMG --mode HEX [--hint H] [--capacity N] [--vertical] [--without NAME,...]")};
@@ -347,7 +348,7 @@ int LineCommand(const std::vector<std::string>& args, std::ostream& out) {
     }
     if (!ocr::CocrSetPassesOff(chinese, &unknown) || !ocr::JocrSetPassesOff(japanese, &unknown) ||
         !ocr::KocrSetPassesOff(korean, &unknown))
-        Fail("--without: no pass is named \"" + unknown + "\"");
+        CharrecFail("--without: no pass is named \"" + unknown + "\"");
     const ocr::OcrModeMask mode = HexArgument(a.values.at("--mode"), "--mode");
     std::uint32_t capacity = 512;
     if (auto c = a.values.find("--capacity"); c != a.values.end()) {
@@ -361,7 +362,7 @@ int LineCommand(const std::vector<std::string>& args, std::ostream& out) {
     Picture picture, page;
     std::string error;
     if (!LoadPicture(a.positional[0], &picture, &error) || !ConvertPicture(picture, 1, &page, &error))
-        Fail(error);
+        CharrecFail(error);
 
     // A CJK line's codes turn into text through its code table: its language resources are loaded when the
     // data directory has them, and the line is read without them otherwise.
@@ -437,7 +438,7 @@ int CharrecCommand(const std::string& command, const std::vector<std::string>& a
         try {
             return PostCommand(args, in, out);
         } catch (const nlohmann::json::exception& e) {
-            Fail(std::string("malformed line: ") + e.what());
+            CharrecFail(std::string("malformed line: ") + e.what());
         }
     }
     return LineCommand(args, out);

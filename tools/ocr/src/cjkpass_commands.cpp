@@ -19,12 +19,12 @@ namespace ocrtool {
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& message) {
+[[noreturn]] void CjkpassFail(const std::string& message) {
     throw std::runtime_error(message);
 }
 
 // A code of the command's arguments in hex, with 0x or without, of at most four digits.
-unsigned Hex(const std::string& text) {
+unsigned CjkpassHex(const std::string& text) {
     std::string digits = text;
     if (digits.rfind("0x", 0) == 0 || digits.rfind("0X", 0) == 0) digits = digits.substr(2);
     if (digits.empty() || digits.size() > 4 ||
@@ -39,7 +39,7 @@ ocr::EngineCharCode EngineCode(unsigned natural) {
                           : static_cast<ocr::EngineCharCode>(natural);
 }
 
-std::string HexText(unsigned v, int digits) {
+std::string CjkpassHexText(unsigned v, int digits) {
     char buffer[8];
     std::snprintf(buffer, sizeof buffer, "%0*X", digits, v);
     return buffer;
@@ -52,7 +52,7 @@ std::vector<std::uint16_t> Units(const std::string& text) {
         const auto b = static_cast<unsigned char>(text[i]);
         const int extra = b < 0x80 ? 0 : b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
         if (extra < 0 || extra == 3 || i + static_cast<std::size_t>(extra) >= text.size())
-            Fail("\"" + text + "\" is not UTF-8 text of the Basic Multilingual Plane");
+            CjkpassFail("\"" + text + "\" is not UTF-8 text of the Basic Multilingual Plane");
         unsigned v = extra == 0 ? b : b & (0x3F >> extra);
         for (int k = 1; k <= extra; ++k)
             v = v << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
@@ -83,16 +83,16 @@ int Class(const std::vector<std::string>& args, std::ostream& out) {
     if (page != "trad" && page != "simp" && page != "jis" && page != "ksc") throw UsageError{takes(usage)};
     // Every code is read before the first answer, so that a bad one is refused with nothing written.
     for (std::size_t i = 1; i < args.size(); ++i)
-        Hex(args[i]);
+        CjkpassHex(args[i]);
     for (std::size_t i = 1; i < args.size(); ++i) {
-        const unsigned natural = Hex(args[i]);
+        const unsigned natural = CjkpassHex(args[i]);
         const ocr::EngineCharCode code = EngineCode(natural);
         int cls = page == "trad"   ? ocr::CocrCodeToClass(code, 0x10)
                   : page == "simp" ? ocr::CocrCodeToClass(code, 0x20)
                   : page == "jis"  ? ocr::JocrCodeToClass(code)
                                    : ocr::KocrCodeToClass(code);
         if (cls < 0) cls = -1;
-        out << HexText(natural, natural > 0xFF ? 4 : 2) << ' ' << cls << '\n';
+        out << CjkpassHexText(natural, natural > 0xFF ? 4 : 2) << ' ' << cls << '\n';
     }
     return 0;
 }
@@ -101,14 +101,14 @@ int Unicode(std::vector<std::string> args, std::ostream& out) {
     const int language = Language(args, 1, 127, "unicode --lang L HEX...");
     if (args.empty()) throw UsageError{takes("unicode --lang L HEX...")};
     for (const std::string& a : args)
-        Hex(a);
+        CjkpassHex(a);
     ocr::Ph30Dictionary table;
     if (language <= 4 && !ocr::CodeTableLoad(&table, language))
-        Fail("cannot map the code table of language " + std::to_string(language));
+        CjkpassFail("cannot map the code table of language " + std::to_string(language));
     for (const std::string& a : args) {
-        const unsigned natural = Hex(a);
-        out << HexText(natural, natural > 0xFF ? 4 : 2) << " U+"
-            << HexText(ocr::CodeToUnicode(table, EngineCode(natural), language), 4) << '\n';
+        const unsigned natural = CjkpassHex(a);
+        out << CjkpassHexText(natural, natural > 0xFF ? 4 : 2) << " U+"
+            << CjkpassHexText(ocr::CodeToUnicode(table, EngineCode(natural), language), 4) << '\n';
     }
     ocr::CodeTableUnload(&table);
     return 0;
@@ -164,7 +164,7 @@ bool IsNeighbourListPath(const std::string& path) {
 
 int NeighbourListData(const std::string& path, std::ostream& out) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) Fail("cannot read " + path);
+    if (!in) CjkpassFail("cannot read " + path);
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                           std::istreambuf_iterator<char>());
     out << path << ": neighbour list of " << bytes.size() << " bytes\n";
@@ -185,7 +185,7 @@ void WriteNeighbourListFixture(const std::string& dir, std::ostream& out) {
         const std::filesystem::path path = std::filesystem::path(dir) / ocr::NeighbourListName(0, page);
         std::ofstream o(path, std::ios::binary | std::ios::trunc);
         o.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!o) Fail("cannot write " + path.string());
+        if (!o) CjkpassFail("cannot write " + path.string());
         out << path.string() << ' ' << bytes.size() << '\n';
     }
 }

@@ -37,15 +37,16 @@ struct Error {
     std::string message;
 };
 
-struct Arguments {
+struct KernelArguments {
     std::vector<std::string> positional;
     std::map<std::string, std::string> values;
     bool Has(const std::string& name) const { return values.count(name) != 0; }
 };
 
-Arguments Read(const std::vector<std::string>& args, const std::vector<std::string>& withValue,
-               const std::vector<std::string>& switches, std::size_t positional, const std::string& usage) {
-    Arguments a;
+KernelArguments Read(const std::vector<std::string>& args, const std::vector<std::string>& withValue,
+                     const std::vector<std::string>& switches, std::size_t positional,
+                     const std::string& usage) {
+    KernelArguments a;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& s = args[i];
         if (s.rfind("--", 0) != 0) {
@@ -72,14 +73,14 @@ unsigned long Number(const std::string& text, int base, const std::string& what)
     return v;
 }
 
-std::uint32_t Flow(const Arguments& a) {
+std::uint32_t Flow(const KernelArguments& a) {
     if (!a.Has("--flow")) return ocr::kFlowHorizontal;
     const auto flow = static_cast<std::uint32_t>(Number(a.values.at("--flow"), 10, "--flow"));
     if (flow < 1031 || flow > 1033) throw UsageError{"--flow takes 1031, 1032 or 1033"};
     return flow;
 }
 
-ocr::OcrModeMask Mode(const Arguments& a, bool required, ocr::OcrModeMask fallback) {
+ocr::OcrModeMask Mode(const KernelArguments& a, bool required, ocr::OcrModeMask fallback) {
     if (!a.Has("--mode")) {
         if (required) throw UsageError{"--mode is required"};
         return fallback;
@@ -89,7 +90,7 @@ ocr::OcrModeMask Mode(const Arguments& a, bool required, ocr::OcrModeMask fallba
     return static_cast<ocr::OcrModeMask>(Number(text, 16, "--mode"));
 }
 
-Picture Load(const std::string& path, int bits) {
+Picture KernelLoad(const std::string& path, int bits) {
     Picture picture, converted;
     std::string error;
     if (!LoadPicture(path, &picture, &error)) throw Error{error};
@@ -108,7 +109,7 @@ int PrintRecords(const std::vector<std::uint16_t>& result, std::int32_t status, 
 }
 
 int Single(const std::vector<std::string>& args, std::ostream& out) {
-    const Arguments a =
+    const KernelArguments a =
         Read(args, {"--mode", "--flow"}, {"--bmp"}, 1, "ocr single IMG --mode HEX [--flow N] [--bmp]");
     const ocr::OcrModeMask mode = Mode(a, true, 0);
     const std::uint32_t flow = Flow(a);
@@ -122,7 +123,7 @@ int Single(const std::vector<std::string>& args, std::ostream& out) {
         status = ocr::OcrRecogSinglePhraseBmp(bytes.data(), bytes.size(), mode, flow, 0, result.data(), 25600,
                                               nullptr, nullptr, 0);
     } else {
-        const Picture picture = Load(a.positional[0], 32);
+        const Picture picture = KernelLoad(a.positional[0], 32);
         status = ocr::OcrRecogSinglePhrase(picture.width(), picture.height(), 32, picture.image.bits, mode,
                                            flow, 0, result.data(), 25600, nullptr, nullptr, 0);
     }
@@ -185,13 +186,13 @@ std::vector<std::uint16_t> CallerRecords(const std::string& path) {
 }
 
 int LineRects(const std::vector<std::string>& args, std::ostream& out) {
-    const Arguments a = Read(args, {"--records", "--mode", "--flow"}, {}, 1,
-                             "ocr linerects IMG --records T.tsv --mode HEX [--flow N]");
+    const KernelArguments a = Read(args, {"--records", "--mode", "--flow"}, {}, 1,
+                                   "ocr linerects IMG --records T.tsv --mode HEX [--flow N]");
     if (!a.Has("--records")) throw UsageError{"--records is required"};
     const ocr::OcrModeMask mode = Mode(a, true, 0);
     const std::uint32_t flow = Flow(a);
     const std::vector<std::uint16_t> records = CallerRecords(a.values.at("--records"));
-    const Picture picture = Load(a.positional[0], 32);
+    const Picture picture = KernelLoad(a.positional[0], 32);
     std::vector<std::uint16_t> result(25600, 0);
     const std::int32_t status =
         ocr::OcrExtractLineRects(picture.width(), picture.height(), 32, picture.image.bits, mode, flow, 0,
@@ -200,8 +201,8 @@ int LineRects(const std::vector<std::string>& args, std::ostream& out) {
 }
 
 int Components(const std::vector<std::string>& args, std::ostream& out) {
-    const Arguments a = Read(args, {}, {}, 1, "ocr components IMG");
-    const Picture picture = Load(a.positional[0], 1);
+    const KernelArguments a = Read(args, {}, {}, 1, "ocr components IMG");
+    const Picture picture = KernelLoad(a.positional[0], 1);
     ocr::CHDBitmap view(picture.image, ocr::CHDBitmap::View{});
     ocr::OcrNodeList list{};
     if (!ocr::grouping::NodePoolCreate(&list, 1000, 500)) throw Error{"no memory"};
@@ -220,10 +221,11 @@ int Components(const std::vector<std::string>& args, std::ostream& out) {
 }
 
 int Barcode(const std::vector<std::string>& args, std::ostream& out) {
-    const Arguments a = Read(args, {"--mode", "--bpp"}, {}, 1, "ocr barcode IMG [--mode HEX] [--bpp B]");
+    const KernelArguments a =
+        Read(args, {"--mode", "--bpp"}, {}, 1, "ocr barcode IMG [--mode HEX] [--bpp B]");
     const ocr::OcrModeMask mode = Mode(a, false, ocr::kBarcodeAll);
     const int bits = a.Has("--bpp") ? static_cast<int>(Number(a.values.at("--bpp"), 10, "--bpp")) : 32;
-    const Picture picture = Load(a.positional[0], bits);
+    const Picture picture = KernelLoad(a.positional[0], bits);
     ocr::OcrInstallBarcodeServices();
     std::uint16_t text[256] = {};
     if (!ocr::OcrRecogBarcode(picture.image.header, mode, text)) {

@@ -60,8 +60,8 @@ struct Options {
     }
 };
 
-Options Parse(const std::vector<std::string>& args, const std::vector<std::string>& withValue,
-              const std::vector<std::string>& switches) {
+Options CommandParse(const std::vector<std::string>& args, const std::vector<std::string>& withValue,
+                     const std::vector<std::string>& switches) {
     Options options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -95,7 +95,7 @@ void Expect(const Options& o, std::size_t count, const std::string& usage) {
     if (o.positional.size() != count) throw UsageError{takes(usage)};
 }
 
-Picture Load(const std::string& path) {
+Picture CommandLoad(const std::string& path) {
     Picture picture;
     std::string error;
     if (!LoadPicture(path, &picture, &error)) throw Failure{error};
@@ -135,7 +135,7 @@ int Version(std::ostream& out) {
 }
 
 int Decode(const std::vector<std::string>& args, std::ostream&) {
-    const Options o = Parse(args, {"--scale"}, {"--gray"});
+    const Options o = CommandParse(args, {"--scale"}, {"--gray"});
     Expect(o, 2, "ocr decode IN.jpg OUT.bmp [--gray] [--scale N]");
     int scale = 1;
     if (auto s = o.Value("--scale")) scale = Integer(*s, "--scale");
@@ -150,9 +150,9 @@ int Decode(const std::vector<std::string>& args, std::ostream&) {
 }
 
 int Encode(const std::vector<std::string>& args, std::ostream&) {
-    const Options o = Parse(args, {"--bpp"}, {});
+    const Options o = CommandParse(args, {"--bpp"}, {});
     Expect(o, 2, "ocr encode IN OUT.jpg [--bpp B]");
-    Picture picture = Load(o.positional[0]);
+    Picture picture = CommandLoad(o.positional[0]);
     if (!o.Has("--bpp") && picture.bits() != 8 && picture.bits() != 24) {
         std::string error;
         Picture colour;
@@ -175,9 +175,9 @@ int Encode(const std::vector<std::string>& args, std::ostream&) {
 }
 
 int Binarise(const std::vector<std::string>& args, std::ostream& out) {
-    const Options o = Parse(args, {"--bpp", "--clip"}, {"--interpolate", "--top-down"});
+    const Options o = CommandParse(args, {"--bpp", "--clip"}, {"--interpolate", "--top-down"});
     Expect(o, 2, "ocr binarise IN OUT.bmp [--bpp B] [--clip L,T,R,B] [--interpolate] [--top-down]");
-    Picture picture = Convert(Load(o.positional[0]), o);
+    Picture picture = Convert(CommandLoad(o.positional[0]), o);
     const int w = picture.width(), h = picture.height();
     ocr::BinarizePoint lt{0, 0}, rb{w - 1, h - 1};
     if (auto clip = o.Value("--clip")) {
@@ -247,10 +247,10 @@ double Share(const Picture& a, const Picture& b) {
 }
 
 int InkMatch(const std::vector<std::string>& args, std::ostream& out) {
-    const Options o = Parse(args, {}, {});
+    const Options o = CommandParse(args, {}, {});
     Expect(o, 2, "ocr inkmatch A B");
-    const Picture a = Load(o.positional[0]);
-    const Picture b = Load(o.positional[1]);
+    const Picture a = CommandLoad(o.positional[0]);
+    const Picture b = CommandLoad(o.positional[1]);
     if (a.width() != b.width() || a.height() != b.height()) {
         throw Failure{"the two pictures differ in size"};
     }

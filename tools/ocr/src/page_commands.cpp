@@ -32,7 +32,7 @@ long ToNumber(const std::string& text, const std::string& what, int base = 10) {
     return v;
 }
 
-struct Arguments {
+struct PageArguments {
     std::vector<std::string> positional;
     std::vector<std::pair<std::string, std::string>> options;
     const std::string* Find(const std::string& name) const {
@@ -44,9 +44,9 @@ struct Arguments {
 };
 
 // `valued` options take the next argument; `flags` stand alone.
-Arguments Parse(const std::vector<std::string>& args, const std::vector<std::string>& valued,
-                const std::vector<std::string>& flags) {
-    Arguments a;
+PageArguments PageParse(const std::vector<std::string>& args, const std::vector<std::string>& valued,
+                        const std::vector<std::string>& flags) {
+    PageArguments a;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg.rfind("--", 0) != 0) {
@@ -63,7 +63,7 @@ Arguments Parse(const std::vector<std::string>& args, const std::vector<std::str
     return a;
 }
 
-Picture Load(const std::string& path, const std::string* bits) {
+Picture PageLoad(const std::string& path, const std::string* bits) {
     Picture picture;
     std::string error;
     if (!LoadPicture(path, &picture, &error)) throw std::runtime_error(error);
@@ -90,12 +90,12 @@ bool IsPageCommand(const std::string& command) {
 }
 
 int LayoutCommand(const std::vector<std::string>& args, std::ostream& out) {
-    const Arguments a = Parse(args, {"--code", "--bpp"}, {"--masks"});
+    const PageArguments a = PageParse(args, {"--code", "--bpp"}, {"--masks"});
     if (a.positional.size() != 1) throw UsageError{takes("layout IMG [--code N] [--bpp B] [--masks]")};
     long code = 5;
     if (const auto* v = a.Find("--code")) code = ToNumber(*v, "--code");
     if (code < 0 || code > 127) throw UsageError{"--code takes 0 to 127"};
-    const Picture picture = Load(a.positional[0], a.Find("--bpp"));
+    const Picture picture = PageLoad(a.positional[0], a.Find("--bpp"));
     const int w = picture.width(), h = picture.height();
     const ocr::BinarizePoint lt{0, 0}, rb{w - 1, h - 1};
     const std::int32_t workSize =
@@ -229,7 +229,8 @@ int FrontPage(const Picture& picture, ocr::OcrModeMask mode, std::ostream& out) 
 }  // namespace
 
 int PageCommand(const std::vector<std::string>& args, std::ostream& out) {
-    const Arguments a = Parse(args, {"--mode", "--truth", "--capacity", "--client", "--bpp"}, {"--front"});
+    const PageArguments a =
+        PageParse(args, {"--mode", "--truth", "--capacity", "--client", "--bpp"}, {"--front"});
     if (a.positional.size() != 1 || !a.Has("--mode") || (a.Has("--front") && a.Has("--truth")))
         throw UsageError{
             takes("page IMG --mode HEX [--truth T.tsv] [--capacity N] [--client NAME] | --front")};
@@ -238,7 +239,7 @@ int PageCommand(const std::vector<std::string>& args, std::ostream& out) {
     if (const auto* v = a.Find("--capacity")) capacity = ToNumber(*v, "--capacity");
     if (capacity < 0) throw UsageError{"--capacity takes a count of units"};
     const std::string client = a.Has("--client") ? *a.Find("--client") : std::string("ocr");
-    const Picture picture = Load(a.positional[0], a.Find("--bpp"));
+    const Picture picture = PageLoad(a.positional[0], a.Find("--bpp"));
     if (a.Has("--front")) return FrontPage(picture, mode, out);
     if (const auto* truth = a.Find("--truth")) InstallTruthOracle(ReadTruthGlyphs(*truth));
     std::vector<std::uint16_t> stream(static_cast<std::size_t>(std::max(capacity, 1L)), 0);
@@ -281,8 +282,8 @@ int PageCommand(const std::vector<std::string>& args, std::ostream& out) {
 int PhraseCommand(const std::string& command, const std::vector<std::string>& args, std::ostream& out) {
     const bool point = command == "point";
     const std::size_t numbers = point ? 2 : 4;
-    const Arguments a =
-        Parse(args, {"--mode", "--truth", "--turn", "--x2"}, {"--jpeg", "--near", "--interpolate"});
+    const PageArguments a =
+        PageParse(args, {"--mode", "--truth", "--turn", "--x2"}, {"--jpeg", "--near", "--interpolate"});
     const std::string usage = point
                                   ? "ocr point IMG X Y [--x2 X2 | --near] [--interpolate]"
                                   : (command == "span" ? "ocr span IMG X1 Y1 X2 Y2" : "ocr rect IMG L T R B");
@@ -303,7 +304,7 @@ int PhraseCommand(const std::string& command, const std::vector<std::string>& ar
     const std::string& path = a.positional[0];
     const bool jpeg = a.Has("--jpeg");
     Picture picture;
-    if (!jpeg) picture = Load(path, nullptr);
+    if (!jpeg) picture = PageLoad(path, nullptr);
     if (const auto* truth = a.Find("--truth")) InstallTruthOracle(ReadTruthGlyphs(*truth));
     const std::uint32_t capacity = point ? 36864 : 25600;
     std::vector<std::uint16_t> buffer(capacity, 0);

@@ -18,10 +18,10 @@ using jocr::SpanAt;
 int Mid(PackedRect b) {
     return (b.top + b.bottom) / 2;
 }
-int DistanceOf(const SegmentCell& s) {
+int JaBoundaryDistanceOf(const SegmentCell& s) {
     return s.cand.count > 0 ? s.cand.distances[0] : 65535;
 }
-EngineCharCode CodeOf(const SegmentCell& s) {
+EngineCharCode JaBoundaryCodeOf(const SegmentCell& s) {
     return s.cand.count > 0 ? s.cand.codes[0] : 0;
 }
 
@@ -100,9 +100,9 @@ void JaRuleSplitWideNumerals(CocrLineContext* c) {
         JaTallCellNumeralCheck(c, &c->cells[left]);
         JaTallCellNumeralCheck(c, &c->cells[right]);
         const auto numeral = [&](int x) {
-            const EngineCharCode code = CodeOf(c->cells[x]);
+            const EngineCharCode code = JaBoundaryCodeOf(c->cells[x]);
             return JaIsNumeralLike(code) && code != J(0x88EA) && code != '-' &&
-                   DistanceOf(c->cells[x]) <= 1999;
+                   JaBoundaryDistanceOf(c->cells[x]) <= 1999;
         };
         if (numeral(left) || numeral(right)) {
             ReplacePair(c, i, left, right);
@@ -121,8 +121,8 @@ void JaRuleShiftBoundary(CocrLineContext* c) {
         const EngineCharCode X = CodeAt(c, i), Y = CodeAt(c, i + 1);
         const int fA = CellFirst(c, A), lA = CellLast(c, A), fB = CellFirst(c, B), lB = CellLast(c, B);
         const auto swapIfCloser = [&](int a2, int b2) {
-            if (DistanceOf(c->cells[a2]) + DistanceOf(c->cells[b2]) <
-                DistanceOf(c->cells[A]) + DistanceOf(c->cells[B]))
+            if (JaBoundaryDistanceOf(c->cells[a2]) + JaBoundaryDistanceOf(c->cells[b2]) <
+                JaBoundaryDistanceOf(c->cells[A]) + JaBoundaryDistanceOf(c->cells[B]))
                 ReplacePair(c, i, a2, b2);
         };
         if (Y == J(0x836A) && CellSpan(c, A) >= 2) {
@@ -145,16 +145,17 @@ void JaRuleShiftBoundary(CocrLineContext* c) {
             if (BoxAt(c, i + 1).top >= lb.top - BoxHeight(lb) / 4 && fB - lA + 1 <= kSegMaxSpan &&
                 100 * BoxWidth(SegmentsBox(c, lA, fB)) <= 165 * BoxHeight(SegmentsBox(c, lA, fB))) {
                 const int cc = BuildCell(c, lA, fB);
-                if (CodeOf(c->cells[cc]) == J(0x82A2)) ReplacePair(c, i, BuildCell(c, fA, lA - 1), cc);
+                if (JaBoundaryCodeOf(c->cells[cc]) == J(0x82A2))
+                    ReplacePair(c, i, BuildCell(c, fA, lA - 1), cc);
             }
         } else if ((Y == J(0x82B1) || Y == J(0x82E6)) && CellSpan(c, B) == 1 && CellSpan(c, A) >= 2) {
             const PackedRect lb = c->cells[lA].box;
             if (BoxHeight(lb) >= 2 * BoxWidth(lb) && fB - lA + 1 <= kSegMaxSpan &&
                 squareEnough(SegmentsBox(c, lA, fB), 12, 10)) {
                 const int cc = BuildCell(c, lA, fB);
-                const EngineCharCode read = CodeOf(c->cells[cc]);
+                const EngineCharCode read = JaBoundaryCodeOf(c->cells[cc]);
                 if (((Y == J(0x82E6) && read == J(0x82CD)) || (Y == J(0x82B1) && read == J(0x82C9))) &&
-                    DistanceOf(c->cells[cc]) <= 1999)
+                    JaBoundaryDistanceOf(c->cells[cc]) <= 1999)
                     ReplacePair(c, i, BuildCell(c, fA, lA - 1), cc);
             }
         }
@@ -212,7 +213,7 @@ void JaRuleSymbolRuns(CocrLineContext* c) {
         const PackedRect cb = BoxAt(c, i);
         if (!single(i) || BoxWidth(cb) >= kw) continue;
         const EngineCharCode N = CodeAt(c, i + 1), NN = CodeAt(c, i + 2);
-        if (DistanceOf(c->cells[c->path[i]]) <= 2000) {
+        if (JaBoundaryDistanceOf(c->cells[c->path[i]]) <= 2000) {
             const bool sym = JaIsSingleByteSymbol(X);
             const bool pairOk = JaIsSingleByteSymbol(N) && !(X == '.' && N == '.') &&
                                 !(X == '?' && N == '?') && !(X == '!' && N == '!') && X != ')' && N != '(';
@@ -237,11 +238,11 @@ void JaRuleSymbolRuns(CocrLineContext* c) {
         }
         const int probe = SegLatticeCell(c, start, end, 0);
         if (probe < 0) continue;
-        const EngineCharCode Y = CodeOf(c->cells[probe]);
+        const EngineCharCode Y = JaBoundaryCodeOf(c->cells[probe]);
         if (Y == J(0x8176) || Y == '/' || Y == J(0x836D)) {
             if (end - start + 1 == 2 && BoxAt(c, end).left - BoxAt(c, start).right > 7) continue;
             SegPathMerge(c, start, end, 0);
-        } else if ((Y == 'L' || Y == J(0x82B5)) && DistanceOf(c->cells[probe]) >= 2001 &&
+        } else if ((Y == 'L' || Y == J(0x82B5)) && JaBoundaryDistanceOf(c->cells[probe]) >= 2001 &&
                    CodeAt(c, start) == ')') {
             if (start + 1 > end) continue;
             const int rest = SegLatticeCell(c, start + 1, end, 0);
@@ -249,7 +250,8 @@ void JaRuleSymbolRuns(CocrLineContext* c) {
             const PackedRect rb = c->cells[rest].box, close = BoxAt(c, start);
             if (c->charSize > 2 * BoxWidth(rb) && c->charSize > 2 * BoxHeight(rb) &&
                 2 * rb.bottom < close.top + close.bottom) {
-                if (DistanceOf(c->cells[rest]) >= 2001) JaCandListInsert(&c->cells[rest].cand, J(0x8142), 0);
+                if (JaBoundaryDistanceOf(c->cells[rest]) >= 2001)
+                    JaCandListInsert(&c->cells[rest].cand, J(0x8142), 0);
                 if (end > start + 1) SegPathMerge(c, start + 1, end, 0);
             }
         } else {

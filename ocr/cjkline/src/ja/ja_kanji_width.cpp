@@ -18,11 +18,11 @@ int DistanceAt(const CocrLineContext* c, int k) {
     const SegmentCell& s = c->cells[c->path[k]];
     return s.cand.count > 0 ? s.cand.distances[0] : 65535;
 }
-bool SingleByte(EngineCharCode code) {
+bool KanjiWidthSingleByte(EngineCharCode code) {
     return code != 0 && code < 256;
 }
 // max(top) - min(bottom) + 1 over entries a..b.
-int UnionHeight(const CocrLineContext* c, int a, int b) {
+int KanjiWidthUnionHeight(const CocrLineContext* c, int a, int b) {
     int top = BoxAt(c, a).top, bottom = BoxAt(c, a).bottom;
     for (int k = a + 1; k <= b; ++k)
         top = std::max<int>(top, BoxAt(c, k).top), bottom = std::min<int>(bottom, BoxAt(c, k).bottom);
@@ -50,7 +50,8 @@ void JaRuleKanjiWidthJoin(CocrLineContext* c) {
         const EngineCharCode X = CodeAt(c, i), Y = CodeAt(c, i + 1);
         if (X == '(' || X == ')' || X == 0x60 || X == J(0x8142) || Y == 0x60 || Y == J(0x8142)) continue;
         const PackedRect a = BoxAt(c, i), b = BoxAt(c, i + 1);
-        if (X == J(0x8343) && Y == J(0x8367) && 10 * (b.right - a.left + 1) > 13 * UnionHeight(c, i, i + 1) &&
+        if (X == J(0x8343) && Y == J(0x8367) &&
+            10 * (b.right - a.left + 1) > 13 * KanjiWidthUnionHeight(c, i, i + 1) &&
             10 * BoxWidth(a) > 13 * BoxWidth(b))
             continue;
         if (!(BoxWidth(a) < kW && BoxWidth(b) < kW)) continue;
@@ -72,7 +73,8 @@ void JaRuleKanjiWidthJoin(CocrLineContext* c) {
         bool close = true;
         for (int k = i + 1; k <= j; ++k)
             close = close && BoxAt(c, k).left - BoxAt(c, k - 1).right <= (w + 5) / 10;
-        if (close && IsDoubleByte(X) && IsDoubleByte(CodeAt(c, j)) && std::abs(kH - UnionHeight(c, i, j)) < 5)
+        if (close && IsDoubleByte(X) && IsDoubleByte(CodeAt(c, j)) &&
+            std::abs(kH - KanjiWidthUnionHeight(c, i, j)) < 5)
             SegPathMerge(c, i, j, 0);
     }
 }
@@ -84,14 +86,14 @@ void JaRuleNarrowPieces(CocrLineContext* c) {
     for (int p = 0; p < c->pathLength; ++p) {
         const EngineCharCode X = CodeAt(c, p);
         const PackedRect a = BoxAt(c, p);
-        if (!SingleByte(X) || X == '(' || X == ')' || !(2 * BoxWidth(a) <= kW) ||
+        if (!KanjiWidthSingleByte(X) || X == '(' || X == ')' || !(2 * BoxWidth(a) <= kW) ||
             !(BoxHeight(a) >= 2 * BoxWidth(a)))
             continue;
-        if (SingleByte(CodeAt(c, p - 1)) || SingleByte(CodeAt(c, p + 1))) continue;
+        if (KanjiWidthSingleByte(CodeAt(c, p - 1)) || KanjiWidthSingleByte(CodeAt(c, p + 1))) continue;
         if (p > 0) {
             const PackedRect pb = BoxAt(c, p - 1);
             if (a.left - pb.right < g && std::abs(kW - (a.right + 1 - pb.left)) < 4 &&
-                std::abs(kH - UnionHeight(c, p - 1, p)) < 4) {
+                std::abs(kH - KanjiWidthUnionHeight(c, p - 1, p)) < 4) {
                 SegPathMerge(c, p - 1, p, 0);
                 continue;
             }
@@ -99,14 +101,15 @@ void JaRuleNarrowPieces(CocrLineContext* c) {
         if (p + 1 < c->pathLength) {
             const PackedRect nb = BoxAt(c, p + 1);
             if (nb.left - a.right < g && std::abs(kW - (nb.right + 1 - a.left)) < 4 &&
-                std::abs(kH - UnionHeight(c, p, p + 1)) < 4)
+                std::abs(kH - KanjiWidthUnionHeight(c, p, p + 1)) < 4)
                 SegPathMerge(c, p, p + 1, 0);
         }
     }
     if (c->pathLength < 4) return;
     for (int p = 1; p + 2 < c->pathLength; ++p) {
-        if (!SingleByte(CodeAt(c, p)) || !SingleByte(CodeAt(c, p + 1))) continue;
-        if (!(10 * (BoxAt(c, p + 1).right - BoxAt(c, p).left + 1) <= 12 * UnionHeight(c, p, p + 1))) continue;
+        if (!KanjiWidthSingleByte(CodeAt(c, p)) || !KanjiWidthSingleByte(CodeAt(c, p + 1))) continue;
+        if (!(10 * (BoxAt(c, p + 1).right - BoxAt(c, p).left + 1) <= 12 * KanjiWidthUnionHeight(c, p, p + 1)))
+            continue;
         const int probe = SegLatticeCell(c, p, p + 1, 0);
         if (probe < 0) continue;
         const SegmentCell& merged = c->cells[probe];
@@ -120,7 +123,7 @@ bool JaCellIsWhole(const SegmentCell* cells, int index, int kW, int n, bool vert
     const EngineCharCode X = s.cand.count > 0 ? s.cand.codes[0] : 0;
     const int W = BoxWidth(s.box), H = BoxHeight(s.box);
     const int distance = s.cand.count > 0 ? s.cand.distances[0] : 65535;
-    if (SingleByte(X)) {
+    if (KanjiWidthSingleByte(X)) {
         if (X >= '0' && X <= '9') return X != '1';
         const bool letter = (X >= 'a' && X <= 'z') || (X >= 'A' && X <= 'Z');
         if (!letter) return X == '(' || X == ')';
@@ -160,8 +163,8 @@ void JaRuleRegroupByKanjiWidth(CocrLineContext* c) {
         int s = runStart, e = q - 1;
         runStart = -1;
         if (e - s + 1 < 2) continue;
-        if ((s > 0 && SingleByte(CodeAt(c, s - 1))) ||
-            (e + 1 < c->pathLength && SingleByte(CodeAt(c, e + 1))))
+        if ((s > 0 && KanjiWidthSingleByte(CodeAt(c, s - 1))) ||
+            (e + 1 < c->pathLength && KanjiWidthSingleByte(CodeAt(c, e + 1))))
             continue;
         const auto raisedDot = [&](int dot, int other, bool after) {
             const PackedRect d = BoxAt(c, dot), o = BoxAt(c, other);

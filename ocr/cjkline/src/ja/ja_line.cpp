@@ -14,7 +14,7 @@ namespace ocr {
 
 namespace {
 
-constexpr const char* kPassNames[JPASS_COUNT] = {
+constexpr const char* kJaLinePassNames[JPASS_COUNT] = {
     "PathResegmentPass",
     "JaRuleAddressDigits",
     "JaRuleBrackets",
@@ -44,10 +44,10 @@ constexpr const char* kPassNames[JPASS_COUNT] = {
     "LineInsertSpaces",
 };
 
-PassSwitch<JocrPass, JPASS_COUNT> gPasses(kPassNames);
+PassSwitch<JocrPass, JPASS_COUNT> gPasses(kJaLinePassNames);
 
 template <typename F>
-void RunPass(JocrPass pass, F&& f) {
+void JaLineRunPass(JocrPass pass, F&& f) {
     gPasses.Run(pass, f);
 }
 
@@ -70,27 +70,27 @@ void SetJocrPassObserver(JocrPassObserver observer) {
 }
 
 void JaRulePassesRun(CocrLineContext* c) {
-    RunPass(JPASS_ADDRESS_DIGITS, [&] { JaRuleAddressDigits(c); });
-    RunPass(JPASS_BRACKETS, [&] { JaRuleBrackets(c); });
-    RunPass(JPASS_LINE_STATS, [&] { JaLineStatsPass(c); });
-    RunPass(JPASS_WIDE_MERGED_CELLS, [&] { JaRuleWideMergedCells(c); });
-    RunPass(JPASS_SPLIT_DOUBLE_WIDTH, [&] { JaRuleSplitDoubleWidth(c); });
-    RunPass(JPASS_MERGE_STROKES, [&] { JaRuleMergeStrokes(c); });
-    RunPass(JPASS_MERGE_PARTS, [&] { JaRuleMergeParts(c); });
-    RunPass(JPASS_MERGE_SMALL_CELLS, [&] { JaRuleMergeSmallCells(c); });
-    RunPass(JPASS_MERGE_TALL_CELLS, [&] { JaRuleMergeTallCells(c); });
-    RunPass(JPASS_SPLIT_WIDE_NUMERALS, [&] { JaRuleSplitWideNumerals(c); });
-    RunPass(JPASS_SHIFT_BOUNDARY, [&] { JaRuleShiftBoundary(c); });
-    RunPass(JPASS_POSTAL_CODE, [&] { JaRulePostalCode(c); });
-    RunPass(JPASS_JOIN_LAST_PAIR, [&] { JaRuleJoinLastPair(c); });
-    RunPass(JPASS_NUMBER_FIELD, [&] { JaRuleNumberField(c); });
-    RunPass(JPASS_VERTICAL_STROKES, [&] { JaRuleVerticalStrokes(c); });
-    RunPass(JPASS_DASH_RUNS, [&] { JaRuleDashRuns(c); });
-    RunPass(JPASS_KANJI_WIDTH_JOIN, [&] { JaRuleKanjiWidthJoin(c); });
-    RunPass(JPASS_NARROW_PIECES, [&] { JaRuleNarrowPieces(c); });
-    RunPass(JPASS_VOICED_MARK_JOIN, [&] { JaRuleVoicedMarkJoin(c); });
-    RunPass(JPASS_REGROUP_BY_KANJI_WIDTH, [&] { JaRuleRegroupByKanjiWidth(c); });
-    RunPass(JPASS_SYMBOL_RUNS, [&] { JaRuleSymbolRuns(c); });
+    JaLineRunPass(JPASS_ADDRESS_DIGITS, [&] { JaRuleAddressDigits(c); });
+    JaLineRunPass(JPASS_BRACKETS, [&] { JaRuleBrackets(c); });
+    JaLineRunPass(JPASS_LINE_STATS, [&] { JaLineStatsPass(c); });
+    JaLineRunPass(JPASS_WIDE_MERGED_CELLS, [&] { JaRuleWideMergedCells(c); });
+    JaLineRunPass(JPASS_SPLIT_DOUBLE_WIDTH, [&] { JaRuleSplitDoubleWidth(c); });
+    JaLineRunPass(JPASS_MERGE_STROKES, [&] { JaRuleMergeStrokes(c); });
+    JaLineRunPass(JPASS_MERGE_PARTS, [&] { JaRuleMergeParts(c); });
+    JaLineRunPass(JPASS_MERGE_SMALL_CELLS, [&] { JaRuleMergeSmallCells(c); });
+    JaLineRunPass(JPASS_MERGE_TALL_CELLS, [&] { JaRuleMergeTallCells(c); });
+    JaLineRunPass(JPASS_SPLIT_WIDE_NUMERALS, [&] { JaRuleSplitWideNumerals(c); });
+    JaLineRunPass(JPASS_SHIFT_BOUNDARY, [&] { JaRuleShiftBoundary(c); });
+    JaLineRunPass(JPASS_POSTAL_CODE, [&] { JaRulePostalCode(c); });
+    JaLineRunPass(JPASS_JOIN_LAST_PAIR, [&] { JaRuleJoinLastPair(c); });
+    JaLineRunPass(JPASS_NUMBER_FIELD, [&] { JaRuleNumberField(c); });
+    JaLineRunPass(JPASS_VERTICAL_STROKES, [&] { JaRuleVerticalStrokes(c); });
+    JaLineRunPass(JPASS_DASH_RUNS, [&] { JaRuleDashRuns(c); });
+    JaLineRunPass(JPASS_KANJI_WIDTH_JOIN, [&] { JaRuleKanjiWidthJoin(c); });
+    JaLineRunPass(JPASS_NARROW_PIECES, [&] { JaRuleNarrowPieces(c); });
+    JaLineRunPass(JPASS_VOICED_MARK_JOIN, [&] { JaRuleVoicedMarkJoin(c); });
+    JaLineRunPass(JPASS_REGROUP_BY_KANJI_WIDTH, [&] { JaRuleRegroupByKanjiWidth(c); });
+    JaLineRunPass(JPASS_SYMBOL_RUNS, [&] { JaRuleSymbolRuns(c); });
 }
 
 int JocrRecogLine(OcrNodeList* list, OcrNode* line, int readingDirection, int orientation,
@@ -106,14 +106,15 @@ int JocrRecogLine(OcrNodeList* list, OcrNode* line, int readingDirection, int or
     SegBestPath(&c);  // without memory for the second grouping the first one stands
     SegPathClassify(&c);
     JaPathNumeralCheck(&c);
-    RunPass(JPASS_PATH_RESEGMENT, [&] { JaPathResegmentPass(&c); });
+    JaLineRunPass(JPASS_PATH_RESEGMENT, [&] { JaPathResegmentPass(&c); });
     JaRulePassesRun(&c);
-    RunPass(JPASS_LOOKALIKE, [&] { JaLookalikePass(&c); });
+    JaLineRunPass(JPASS_LOOKALIKE, [&] { JaLookalikePass(&c); });
     SegPathToNodes(&c);
-    RunPass(JPASS_VOICED_MARK, [&] { JaVoicedMarkPass(&c, c.orientation); });
-    RunPass(JPASS_KANA_SCRIPT, [&] { JaKanaScriptPass(&c, c.orientation); });
-    RunPass(JPASS_PH30_APPLY, [&] { Ph30ApplyJapanese(page, list, line, orientation, readingDirection); });
-    RunPass(JPASS_LINE_INSERT_SPACES, [&] { LineInsertSpaces(&c); });
+    JaLineRunPass(JPASS_VOICED_MARK, [&] { JaVoicedMarkPass(&c, c.orientation); });
+    JaLineRunPass(JPASS_KANA_SCRIPT, [&] { JaKanaScriptPass(&c, c.orientation); });
+    JaLineRunPass(JPASS_PH30_APPLY,
+                  [&] { Ph30ApplyJapanese(page, list, line, orientation, readingDirection); });
+    JaLineRunPass(JPASS_LINE_INSERT_SPACES, [&] { LineInsertSpaces(&c); });
     SegFreeBuffers(&c);
     return 1;
 }

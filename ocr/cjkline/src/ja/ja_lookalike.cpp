@@ -68,7 +68,7 @@ bool IsLetter(EngineCharCode c) {
 bool IsUpper(EngineCharCode c) {
     return c >= 'A' && c <= 'Z';
 }
-bool IsDigit(EngineCharCode c) {
+bool JaLookalikeIsDigit(EngineCharCode c) {
     return c >= '0' && c <= '9';
 }
 bool LeadIn(EngineCharCode c, int lo, int hi) {
@@ -87,7 +87,7 @@ int KanaSizeBias(EngineCharCode c) {
 }
 
 // The cells of the list as the rules see them.
-struct Walk {
+struct JaLookalikeWalk {
     CocrLineContext* c;
     int dirKey;
     int L() const { return c->pathLength; }
@@ -100,10 +100,10 @@ struct Walk {
     bool verticalReading() const { return dirKey == 1 || dirKey == 3; }
 };
 
-int H(const SegmentCell* s) {
+int JaLookalikeH(const SegmentCell* s) {
     return BoxHeight(s->box);
 }
-int W(const SegmentCell* s) {
+int JaLookalikeW(const SegmentCell* s) {
     return BoxWidth(s->box);
 }
 int Middle(const SegmentCell* s) {
@@ -124,40 +124,41 @@ int FindCandidate(const SegmentCell* s, Test test) {
 }
 
 // The dot-position test of a mark against cell Y.
-EngineCharCode DotPosition(const Walk& w, const SegmentCell* s, const SegmentCell* y) {
+EngineCharCode DotPosition(const JaLookalikeWalk& w, const SegmentCell* s, const SegmentCell* y) {
     const int dm = std::abs(s->box.bottom - Middle(y)), db = std::abs(s->box.bottom - y->box.bottom);
     if ((w.dirKey == 0 && dm < db) || (w.dirKey == 2 && dm > db)) return E(0x8145);
     return '.';
 }
 
 // The stroke rule: before and after by the reading direction; d the last choice.
-EngineCharCode StrokeRule(const Walk& w, EngineCharCode P, EngineCharCode N, EngineCharCode d) {
+EngineCharCode StrokeRule(const JaLookalikeWalk& w, EngineCharCode P, EngineCharCode N, EngineCharCode d) {
     const EngineCharCode after = w.dirKey == 1 ? P : N, before = w.dirKey == 1 ? N : P;
     const std::uint16_t sa = S(after);
     if (sa == 0x82D6 || sa == 0x82D7 || sa == 0x82D8 || LeadIn(after, 0x83, 0x83)) {
-        if (!IsDigit(before)) return E(0x815B);
+        if (!JaLookalikeIsDigit(before)) return E(0x815B);
     } else if (after == 0) {
         if (Lead(before) >= 0x82) return E(0x815B);
     }
-    if (IsDigit(after) || IsDigit(before)) return '1';
+    if (JaLookalikeIsDigit(after) || JaLookalikeIsDigit(before)) return '1';
     if (IsLetter(after) && IsLetter(before)) return 'l';
     return d;
 }
 
 // The twin rules: the proposal x (0 none) kept, replaced by the kanji twin or by 一 in long-vowel mode.
-EngineCharCode TwinRules(const Walk& w, int k, EngineCharCode c, EngineCharCode x, bool longVowel) {
+EngineCharCode TwinRules(const JaLookalikeWalk& w, int k, EngineCharCode c, EngineCharCode x,
+                         bool longVowel) {
     const SegmentCell* s = w.cell(k);
     const EngineCharCode P = w.code(k - 1), N = w.code(k + 1);
     const std::uint16_t sc = S(c);
     if (sc == 0x8347 && w.horizontal()) {
-        if (13 * W(s) < 10 * H(s) && IsLetter(N)) return 'I';
-        if (AsJocr(w.c)->kanaHeight > 0 && H(s) > AsJocr(w.c)->kanaHeight) return E(0x8D48);
+        if (13 * JaLookalikeW(s) < 10 * JaLookalikeH(s) && IsLetter(N)) return 'I';
+        if (AsJocr(w.c)->kanaHeight > 0 && JaLookalikeH(s) > AsJocr(w.c)->kanaHeight) return E(0x8D48);
     }
     int kp = JaCodeKind(P), kn = JaCodeKind(N);
     if (kp == 2 || kp == 3 || kn == 2 || kn == 3) return x;
     // A neighbour less than half as tall is neither kanji nor hiragana.
-    if (k > 0 && 2 * H(w.cell(k - 1)) < H(s) && (kp == 4 || kp == 1)) kp = 0;
-    if (k + 1 < w.L() && 2 * H(w.cell(k + 1)) < H(s) && (kn == 4 || kn == 1)) kn = 0;
+    if (k > 0 && 2 * JaLookalikeH(w.cell(k - 1)) < JaLookalikeH(s) && (kp == 4 || kp == 1)) kp = 0;
+    if (k + 1 < w.L() && 2 * JaLookalikeH(w.cell(k + 1)) < JaLookalikeH(s) && (kn == 4 || kn == 1)) kn = 0;
     const auto twin = [&]() -> EngineCharCode {
         if (longVowel) return E(0x88EA);
         if (sc == 0x8367 && kp != 4) return x;
@@ -175,10 +176,10 @@ EngineCharCode TwinRules(const Walk& w, int k, EngineCharCode c, EngineCharCode 
     return kn == 4 ? twin() : x;
 }
 
-EngineCharCode GeneralRules(const Walk& w, int k, EngineCharCode c) {
+EngineCharCode GeneralRules(const JaLookalikeWalk& w, int k, EngineCharCode c) {
     const SegmentCell* s = w.cell(k);
     const EngineCharCode P = w.code(k - 1), N = w.code(k + 1);
-    const int wd = W(s), ht = H(s);
+    const int wd = JaLookalikeW(s), ht = JaLookalikeH(s);
     if (w.verticalReading() && wd > 2 * ht) {
         const auto bar = [&](EngineCharCode v, unsigned turned) {
             return JaIsNumeralLike(v) || v == E(0x93CA) || v == '-' || v == E(0x8F5C) || v == E(turned);
@@ -193,7 +194,7 @@ EngineCharCode GeneralRules(const Walk& w, int k, EngineCharCode c) {
     if (s->cand.count >= 2 && s->cand.codes[1] == E(0x8D86)) {
         if (w.dirKey >= 4) return 0;
         const auto numberMark = [](EngineCharCode v) {
-            return v == E(0x94D4) || IsDigit(v) || v == 'O' || v == 'l' || v == 'o';
+            return v == E(0x94D4) || JaLookalikeIsDigit(v) || v == 'O' || v == 'l' || v == 'o';
         };
         if (w.horizontal() && wd < ht && numberMark(w.dirKey == 0 ? P : N)) return E(0x8D86);
         if (w.verticalReading() && wd > ht) {
@@ -208,10 +209,10 @@ EngineCharCode GeneralRules(const Walk& w, int k, EngineCharCode c) {
     if (sc == 0x96E2 && (P == E(0x8E9E) || P == E(0x8BF3))) return E(0x8AD4);
     if (sc == 0x906D && !((P == 0 || JaCodeKind(P) == 4) && (N == 0 || JaCodeKind(N) == 4))) return E(0x82C9);
     if (sc == 0x8374) {
-        const auto alnum = [](EngineCharCode v) { return IsLetter(v) || IsDigit(v); };
+        const auto alnum = [](EngineCharCode v) { return IsLetter(v) || JaLookalikeIsDigit(v); };
         const bool symbolP = P != 0 && P < 256 && !alnum(P);
-        if ((alnum(P) && alnum(N)) || (symbolP && IsDigit(N)) ||
-            (IsDigit(P) && N != 0 && N < 256 && !IsLetter(N)))
+        if ((alnum(P) && alnum(N)) || (symbolP && JaLookalikeIsDigit(N)) ||
+            (JaLookalikeIsDigit(P) && N != 0 && N < 256 && !IsLetter(N)))
             return '7';
     }
     if (sc == 0x815B && k > 0) {
@@ -225,7 +226,7 @@ EngineCharCode GeneralRules(const Walk& w, int k, EngineCharCode c) {
 }
 
 // The long-vowel rules; `twins` is set when the twin rules are to decide.
-EngineCharCode LongVowelRules(const Walk& w, int k, bool* twins) {
+EngineCharCode LongVowelRules(const JaLookalikeWalk& w, int k, bool* twins) {
     *twins = false;
     if (w.verticalReading()) return E(0x88EA);
     const EngineCharCode P = w.code(k - 1), N = w.code(k + 1);
@@ -242,12 +243,12 @@ EngineCharCode LongVowelRules(const Walk& w, int k, bool* twins) {
 }
 
 // The comma rule.
-EngineCharCode CommaRule(const Walk& w, int k, float typical) {
+EngineCharCode CommaRule(const JaLookalikeWalk& w, int k, float typical) {
     const SegmentCell* s = w.cell(k);
     const SegmentCell* prev = w.cell(k - 1);
     const SegmentCell* next = w.cell(k + 1);
     const EngineCharCode P = w.code(k - 1), N = w.code(k + 1);
-    const int h = H(s), wd = W(s);
+    const int h = JaLookalikeH(s), wd = JaLookalikeW(s);
     if (w.verticalReading() && wd >= 2 * h) return StrokeRule(w, P, N, '|');
     if (3 * h > 2 * typical) {
         const int found =
@@ -262,7 +263,7 @@ EngineCharCode CommaRule(const Walk& w, int k, float typical) {
         } else if (f == '9') {
             if ((w.dirKey == 0 || w.dirKey == 2 || w.dirKey == 5) && 10 * h > 15 * wd) {
                 const auto digitish = [](EngineCharCode v) {
-                    return IsDigit(v) || v == 'O' || v == 'l' || v == 'o';
+                    return JaLookalikeIsDigit(v) || v == 'O' || v == 'l' || v == 'o';
                 };
                 if (digitish(P) || digitish(N)) return '9';
             } else {
@@ -275,18 +276,19 @@ EngineCharCode CommaRule(const Walk& w, int k, float typical) {
                     return E(0x8D86);
             } else if (w.dirKey == 0 || w.dirKey == 2 || w.dirKey == 5) {
                 const EngineCharCode v = w.dirKey == 0 ? P : N;
-                if (v == E(0x94D4) || IsDigit(v) || v == 'O' || v == 'l' || v == 'o') return E(0x8D86);
+                if (v == E(0x94D4) || JaLookalikeIsDigit(v) || v == 'O' || v == 'l' || v == 'o')
+                    return E(0x8D86);
             }
         }
         if (second && 5 * h > 4 * typical && s->cand.count >= 2) return s->cand.codes[1];
     }
-    if (next != nullptr && 3 * H(next) > 2 * typical && 10 * h < 6 * H(next)) {
+    if (next != nullptr && 3 * JaLookalikeH(next) > 2 * typical && 10 * h < 6 * JaLookalikeH(next)) {
         const int dt = std::abs(s->box.top - next->box.top), dm = std::abs(s->box.top - Middle(next));
         if ((w.dirKey == 0 && dt < dm) || (w.dirKey == 2 && dt > dm)) return '\'';
     }
     if (typical > 2 * h && h <= wd + 2) {
-        if (prev != nullptr && P >= 256 && 2 * H(prev) > typical && w.dirKey == 0 &&
-            s->box.top < prev->box.bottom + H(prev) / 3)
+        if (prev != nullptr && P >= 256 && 2 * JaLookalikeH(prev) > typical && w.dirKey == 0 &&
+            s->box.top < prev->box.bottom + JaLookalikeH(prev) / 3)
             return E(0x8142);
         return '.';
     }
@@ -299,26 +301,26 @@ bool NoSizes(const CocrLineContext* c) {
 }
 
 // The "r" rule: an r before a full-size character is an opening corner bracket.
-EngineCharCode RRule(const Walk& w, int k) {
+EngineCharCode RRule(const JaLookalikeWalk& w, int k) {
     const SegmentCell* s = w.cell(k);
     const SegmentCell* prev = w.cell(k - 1);
     const SegmentCell* next = w.cell(k + 1);
     const float typical = w.c->charSize;
     if (!w.horizontal() || next == nullptr) return 0;
     if (prev != nullptr && s->box.left <= prev->box.right + 1) return 0;
-    if (2 * H(next) <= typical || (next->box.left - s->box.right) * 10 >= 15 * typical) return 0;
+    if (2 * JaLookalikeH(next) <= typical || (next->box.left - s->box.right) * 10 >= 15 * typical) return 0;
     if (s->box.top >= next->box.top + 5) return E(0x8175);
-    if (s->box.top + 3 < next->box.top || 10 * H(s) <= 15 * W(s)) return 0;
+    if (s->box.top + 3 < next->box.top || 10 * JaLookalikeH(s) <= 15 * JaLookalikeW(s)) return 0;
     int limit = w.c->letterHeight;
     if (limit == 0) limit = NoSizes(w.c) ? static_cast<int>(1.3f * typical) : static_cast<int>(typical + 3);
-    if (H(s) >= limit) return E(0x8175);
+    if (JaLookalikeH(s) >= limit) return E(0x8175);
     if (s->box.bottom < next->box.bottom + 5) return 0;
     const EngineCharCode N = w.code(k + 1);
     return N == 'P' || N == 'g' || N == 'j' || N == 'p' || N == 'q' || N == 'y' ? 0 : E(0x8175);
 }
 
 // The bracket rule: 「 read where a small r stands.
-EngineCharCode BracketRule(const Walk& w, int k) {
+EngineCharCode BracketRule(const JaLookalikeWalk& w, int k) {
     const SegmentCell* s = w.cell(k);
     const SegmentCell* prev = w.cell(k - 1);
     const SegmentCell* next = w.cell(k + 1);
@@ -326,7 +328,7 @@ EngineCharCode BracketRule(const Walk& w, int k) {
     const float typical = w.c->charSize;
     const bool pWide = P == 0 || IsDoubleByte(P), nWide = N == 0 || IsDoubleByte(N);
     if (pWide && nWide) {
-        if (next == nullptr || 4 * H(s) >= 3 * H(next) ||
+        if (next == nullptr || 4 * JaLookalikeH(s) >= 3 * JaLookalikeH(next) ||
             (next->box.left - s->box.right) * 10 >= 15 * typical)
             return 0;
         return s->box.top + 5 < next->box.top ? 'r' : 0;
@@ -339,7 +341,7 @@ EngineCharCode BracketRule(const Walk& w, int k) {
         else
             limit = static_cast<int>(typical);
     }
-    if (H(s) > limit) return 0;
+    if (JaLookalikeH(s) > limit) return 0;
     const SegmentCell* y = nullptr;
     bool chosen = false;
     if (next != nullptr && (next->box.left - s->box.right) * 10 > 15 * typical) {
@@ -368,7 +370,7 @@ struct ContextRuling {
 
 // The cell at list position k with its neighbours, as the context rules read it.
 struct ContextCell {
-    const Walk& walk;
+    const JaLookalikeWalk& walk;
     int k;
     SegmentCell* cell;
     const SegmentCell* prev;
@@ -467,7 +469,7 @@ ContextRuling ContextCell::doubleByteRule() const {
         case 0x8142:
             if (walk.horizontal()) {
                 const SegmentCell* neighbour = walk.dirKey == 0 ? prev : next;
-                if (neighbour != nullptr && 2 * H(neighbour) > heightStat) {
+                if (neighbour != nullptr && 2 * JaLookalikeH(neighbour) > heightStat) {
                     const int middle = Middle(neighbour);
                     if ((walk.dirKey == 0 && cell->box.bottom > middle) ||
                         (walk.dirKey == 2 && cell->box.top < middle))
@@ -544,7 +546,7 @@ ContextRuling ContextCell::singleByteRule() const {
         case '1':
             if (walk.horizontal()) {
                 if (next != nullptr && 3 * height < 2 * typical && walk.dirKey == 0 &&
-                    3 * H(next) > 2 * typical && 3 * height < 2 * H(next) &&
+                    3 * JaLookalikeH(next) > 2 * typical && 3 * height < 2 * JaLookalikeH(next) &&
                     cell->box.bottom > next->box.bottom + 5)
                     replacement = '\'';
             } else if (walk.verticalReading()) {
@@ -553,7 +555,7 @@ ContextRuling ContextCell::singleByteRule() const {
                 const std::uint16_t afterSjis = S(after);
                 if (((afterSjis == 0x82D6 || afterSjis == 0x82D7 || afterSjis == 0x82D8 ||
                       LeadIn(after, 0x83, 0x83)) &&
-                     !IsDigit(before)) ||
+                     !JaLookalikeIsDigit(before)) ||
                     (after == 0 && Lead(before) >= 0x82))
                     replacement = E(0x815B);
             }
@@ -569,9 +571,10 @@ ContextRuling ContextCell::singleByteRule() const {
         // A flat colon sitting against a tall neighbour where 。 sits is 。.
         case ':':
             if (walk.horizontal() && 10 * height <= 25 * width) {
-                const SegmentCell* neighbour = prev != nullptr && 2 * H(prev) > heightStat   ? prev
-                                               : next != nullptr && 2 * H(next) > heightStat ? next
-                                                                                             : nullptr;
+                const SegmentCell* neighbour = prev != nullptr && 2 * JaLookalikeH(prev) > heightStat ? prev
+                                               : next != nullptr && 2 * JaLookalikeH(next) > heightStat
+                                                   ? next
+                                                   : nullptr;
                 if (neighbour != nullptr && ((walk.dirKey == 2 && cell->box.bottom > Middle(neighbour)) ||
                                              (walk.dirKey == 0 && cell->box.top < Middle(neighbour))))
                     replacement = E(0x8142);
@@ -630,9 +633,10 @@ ContextRuling ContextCell::singleByteRule() const {
             if (walk.verticalReading()) {
                 replacement = E(0x8141);
             } else {
-                const SegmentCell* neighbour = prev != nullptr && 2 * H(prev) > heightStat   ? prev
-                                               : next != nullptr && 2 * H(next) > heightStat ? next
-                                                                                             : nullptr;
+                const SegmentCell* neighbour = prev != nullptr && 2 * JaLookalikeH(prev) > heightStat ? prev
+                                               : next != nullptr && 2 * JaLookalikeH(next) > heightStat
+                                                   ? next
+                                                   : nullptr;
                 if (neighbour != nullptr && ((walk.dirKey == 0 && cell->box.bottom < Middle(neighbour)) ||
                                              (walk.dirKey == 2 && cell->box.top > Middle(neighbour))))
                     replacement = E(0x8141);
@@ -648,8 +652,8 @@ ContextRuling ContextCell::singleByteRule() const {
                 if ((walk.dirKey == 0 && cell->box.bottom < middle) ||
                     (walk.dirKey == 2 && cell->box.top > middle))
                     replacement = height > width + 2 ? ',' : 0;
-                else if (2 * H(prev) > typical && prevCode >= 256 && walk.dirKey == 0 &&
-                         cell->box.top < prev->box.bottom + H(prev) / 3)
+                else if (2 * JaLookalikeH(prev) > typical && prevCode >= 256 && walk.dirKey == 0 &&
+                         cell->box.top < prev->box.bottom + JaLookalikeH(prev) / 3)
                     replacement = E(0x8142);
                 else
                     replacement = '.';
@@ -708,7 +712,7 @@ EngineCharCode JaKataKanjiTwin(EngineCharCode code, int toKanji) {
 }
 
 bool JaIsSingleByteSymbol(EngineCharCode code) {
-    return code != 0 && code < 256 && !IsLetter(code) && !IsDigit(code);
+    return code != 0 && code < 256 && !IsLetter(code) && !JaLookalikeIsDigit(code);
 }
 
 bool JaIsKanaKanji(EngineCharCode code) {
@@ -732,7 +736,7 @@ EngineCharCode JaLowerLook(EngineCharCode code) {
 }
 
 bool JaIsDigit(EngineCharCode code) {
-    return IsDigit(code);
+    return JaLookalikeIsDigit(code);
 }
 
 bool JaIsLetter(EngineCharCode code) {
@@ -747,7 +751,7 @@ EngineCharCode JaIndexToCode(int index) {
 }
 
 void JaContextRules(CocrLineContext* context) {
-    const Walk w{context, static_cast<int>(context->readingDirection + 4 * context->orientation)};
+    const JaLookalikeWalk w{context, static_cast<int>(context->readingDirection + 4 * context->orientation)};
     const float typical = context->charSize;
     const float heightStat = context->heightStat.main;
     for (int k = 0; k < w.L(); ++k) {
@@ -761,8 +765,8 @@ void JaContextRules(CocrLineContext* context) {
                              .next = w.cell(k + 1),
                              .prevCode = w.code(k - 1),
                              .nextCode = w.code(k + 1),
-                             .width = W(cell),
-                             .height = H(cell),
+                             .width = JaLookalikeW(cell),
+                             .height = JaLookalikeH(cell),
                              .sjis = S(code),
                              .typical = typical,
                              .heightStat = heightStat};
@@ -797,7 +801,7 @@ void JaContextRules(CocrLineContext* context) {
 }
 
 void JaSizePositionRules(CocrLineContext* context) {
-    const Walk w{context, static_cast<int>(context->readingDirection + 4 * context->orientation)};
+    const JaLookalikeWalk w{context, static_cast<int>(context->readingDirection + 4 * context->orientation)};
     int ref = std::max(context->digitHeight, context->hanziHeight);
     if (ref == 0) ref = context->letterHeight;
     const int lineTop = context->line != nullptr ? context->line->box.top : 0;
@@ -808,33 +812,36 @@ void JaSizePositionRules(CocrLineContext* context) {
         const EngineCharCode P = w.code(k - 1), N = w.code(k + 1);
         SegmentCell* prev = w.cell(k - 1);
         SegmentCell* next = w.cell(k + 1);
-        const int e = w.horizontal() ? H(s) : W(s), a = w.horizontal() ? W(s) : H(s);
+        const int e = w.horizontal() ? JaLookalikeH(s) : JaLookalikeW(s),
+                  a = w.horizontal() ? JaLookalikeW(s) : JaLookalikeH(s);
         const PackedRect b = s->box;
         EngineCharCode x = 0;
         if (c == E(0x88EA) || c == E(0x815B)) {
             if (w.horizontal() && 15 * e < 10 * a) {
-                const SegmentCell* y = prev != nullptr && 2 * H(prev) > ref   ? prev
-                                       : next != nullptr && 2 * H(next) > ref ? next
-                                                                              : nullptr;
-                if (y != nullptr && b.top < y->box.bottom + H(y) / 4) x = '_';
+                const SegmentCell* y = prev != nullptr && 2 * JaLookalikeH(prev) > ref   ? prev
+                                       : next != nullptr && 2 * JaLookalikeH(next) > ref ? next
+                                                                                         : nullptr;
+                if (y != nullptr && b.top < y->box.bottom + JaLookalikeH(y) / 4) x = '_';
                 if (x == 0 && P < 256 && N < 256) x = 10 * a <= 15 * e ? '.' : '-';
             }
         } else if (c == '\'' || c == '-' || c == '.' || c == '_' || c == '~') {
             if (w.verticalReading()) {
                 if (c == '.') x = E(0x8145);
             } else if (w.horizontal()) {
-                const int dP =
-                    P != 0 && (b.left - prev->box.right) * 10 < 15 * ref ? std::abs(H(prev) - ref) : 999;
-                const int dN =
-                    N != 0 && (next->box.left - b.right) * 10 < 15 * ref ? std::abs(H(next) - ref) : 999;
+                const int dP = P != 0 && (b.left - prev->box.right) * 10 < 15 * ref
+                                   ? std::abs(JaLookalikeH(prev) - ref)
+                                   : 999;
+                const int dN = N != 0 && (next->box.left - b.right) * 10 < 15 * ref
+                                   ? std::abs(JaLookalikeH(next) - ref)
+                                   : 999;
                 const SegmentCell* y = prev;
                 if (P == 0 || dP > dN + 5) y = next;
                 bool lower = true;
-                if (y != nullptr && 2 * H(y) >= ref) {
-                    if (b.top < y->box.bottom + H(y) / 3 && 15 * e < 10 * a) {
+                if (y != nullptr && 2 * JaLookalikeH(y) >= ref) {
+                    if (b.top < y->box.bottom + JaLookalikeH(y) / 3 && 15 * e < 10 * a) {
                         x = '_';
                         lower = false;
-                    } else if (b.top > y->box.top - H(y) / 4) {
+                    } else if (b.top > y->box.top - JaLookalikeH(y) / 4) {
                         lower = false;
                         if (19 * e < 10 * a) {
                             x = '~';
@@ -877,9 +884,9 @@ void JaSizePositionRules(CocrLineContext* context) {
                                 }
                             }
                         }
-                    } else if (prev != nullptr && 2 * H(prev) > context->charSize && P >= 256 &&
+                    } else if (prev != nullptr && 2 * JaLookalikeH(prev) > context->charSize && P >= 256 &&
                                (N == 0 || N >= 256) && w.dirKey == 0 &&
-                               b.top < prev->box.bottom + H(prev) / 3) {
+                               b.top < prev->box.bottom + JaLookalikeH(prev) / 3) {
                         x = E(0x8142);
                     } else if (y != nullptr && P != '.' && N != '.') {
                         x = DotPosition(w, s, y);
@@ -887,7 +894,7 @@ void JaSizePositionRules(CocrLineContext* context) {
                 }
             }
         } else if (c == '0' || c == 'O' || c == 'o') {
-            if (IsDigit(P) || IsDigit(N)) {
+            if (JaLookalikeIsDigit(P) || JaLookalikeIsDigit(N)) {
                 if (2 * e > ref) x = '0';
             } else if (P < 256 && N < 256) {
                 x = 12 * e > 10 * ref ? 'O' : 'o';
@@ -906,7 +913,7 @@ void JaSizePositionRules(CocrLineContext* context) {
             if (P < 256) {
                 if (!IsLetter(P) && !IsLetter(N) && N < 256) {
                     if (12 * e > 10 * ref) x = '5';
-                } else if (!IsDigit(P) && !IsDigit(N) && N < 256) {
+                } else if (!JaLookalikeIsDigit(P) && !JaLookalikeIsDigit(N) && N < 256) {
                     x = big;
                 } else if (c != '5') {
                     x = big;
@@ -917,15 +924,15 @@ void JaSizePositionRules(CocrLineContext* context) {
         } else if (c == '9' || c == 'g') {
             if (!IsLetter(P) && !IsLetter(N))
                 x = '9';
-            else if (!IsDigit(P) && !IsDigit(N))
+            else if (!JaLookalikeIsDigit(P) && !JaLookalikeIsDigit(N))
                 x = 'g';
         } else if (std::strchr("CcVvWwXxZz", static_cast<int>(c)) != nullptr && c < 128 && c != 0) {
             x = 12 * e <= 10 * ref ? static_cast<EngineCharCode>(c | 0x20)
                                    : static_cast<EngineCharCode>(c & ~0x20);
         } else if (c == 'P' || c == 'p') {
-            x = H(s) < 4 * (lineTop - b.top) ? 'p' : 'P';
+            x = JaLookalikeH(s) < 4 * (lineTop - b.top) ? 'p' : 'P';
         } else if (c == '|') {
-            if (IsDigit(P) || IsDigit(N)) {
+            if (JaLookalikeIsDigit(P) || JaLookalikeIsDigit(N)) {
                 x = '1';
             } else {
                 const int f =
@@ -938,7 +945,7 @@ void JaSizePositionRules(CocrLineContext* context) {
 }
 
 void JaEllipsisMerge(CocrLineContext* context) {
-    const Walk w{context, static_cast<int>(context->readingDirection + 4 * context->orientation)};
+    const JaLookalikeWalk w{context, static_cast<int>(context->readingDirection + 4 * context->orientation)};
     if (w.verticalReading()) return;
     for (int i = 0; i + 2 < w.L(); ++i)
         if (w.code(i) == '.' && w.code(i + 1) == '.' && w.code(i + 2) == '.')
@@ -946,7 +953,7 @@ void JaEllipsisMerge(CocrLineContext* context) {
 }
 
 void JaScriptFixes(CocrLineContext* context) {
-    const Walk w{context, static_cast<int>(context->readingDirection + 4 * context->orientation)};
+    const JaLookalikeWalk w{context, static_cast<int>(context->readingDirection + 4 * context->orientation)};
     int U = 0;
     bool upperSeen = false;
     for (int k = 0; k < w.L(); ++k) {
@@ -977,7 +984,7 @@ void JaScriptFixes(CocrLineContext* context) {
         if (x != 0 && x != c) PutFirst(s, x);
         if (IsUpper(s->cand.codes[0])) {
             upperSeen = true;
-            U = std::max(U, H(s));
+            U = std::max(U, JaLookalikeH(s));
         }
     }
     int limit = U;
@@ -993,7 +1000,7 @@ void JaScriptFixes(CocrLineContext* context) {
         const bool upperNear = IsUpper(P) || IsUpper(N);
         EngineCharCode x = 0;
         if (c < 128 && c != 0 && std::strchr("ckopsuvwxz", static_cast<int>(c)) != nullptr) {
-            if (10 * H(s) > 9 * limit || upperNear) x = static_cast<EngineCharCode>(c & ~0x20);
+            if (10 * JaLookalikeH(s) > 9 * limit || upperNear) x = static_cast<EngineCharCode>(c & ~0x20);
         } else if (c == 'l' || c == '|') {
             if (upperNear) x = 'I';
         }
@@ -1004,8 +1011,10 @@ void JaScriptFixes(CocrLineContext* context) {
 }
 
 void JaSmallKanaPass(CocrLineContext* context) {
-    const Walk w{context, static_cast<int>(context->readingDirection + 4 * context->orientation)};
-    const auto extent = [&](const SegmentCell* s) { return s == nullptr ? 0 : w.horizontal() ? H(s) : W(s); };
+    const JaLookalikeWalk w{context, static_cast<int>(context->readingDirection + 4 * context->orientation)};
+    const auto extent = [&](const SegmentCell* s) {
+        return s == nullptr ? 0 : w.horizontal() ? JaLookalikeH(s) : JaLookalikeW(s);
+    };
     bool prevSmall = false;
     for (int k = 0; k < w.L(); ++k) {
         SegmentCell* cell = w.cell(k);

@@ -47,10 +47,10 @@ const SegmentCell* Probe(CocrLineContext* c, int i) {
     const int x = SegLatticeCell(c, i, i + 1, 0);
     return x < 0 ? nullptr : &c->cells[x];
 }
-EngineCharCode CodeOf(const SegmentCell* s) {
+EngineCharCode JaPartsCodeOf(const SegmentCell* s) {
     return s != nullptr && s->cand.count > 0 ? s->cand.codes[0] : 0;
 }
-int DistanceOf(const SegmentCell* s) {
+int JaPartsDistanceOf(const SegmentCell* s) {
     return s != nullptr && s->cand.count > 0 ? s->cand.distances[0] : 65535;
 }
 
@@ -243,7 +243,8 @@ Merge PairScene::strokeRules() const {
             return pair(J(0x82A2));
         // L, a backslash or t with a mark beside it is い when the merged reading says so.
         if (first.is({'L', kBackslash, 't'}) && second.is({ten, kBackslash, kGrave}) &&
-            !(first.code == kBackslash && second.code == kBackslash) && CodeOf(Probe(c, i)) == J(0x82A2))
+            !(first.code == kBackslash && second.code == kBackslash) &&
+            JaPartsCodeOf(Probe(c, i)) == J(0x82A2))
             return pair(J(0x82A2));
     }
     if (dirKey == 0) {
@@ -258,7 +259,7 @@ Merge PairScene::strokeRules() const {
     if (dirKey == 0 && second.is({J(0x82E6), '3', J(0x9379)}) && 25 * first.W() <= 10 * first.H() &&
         2 * second.H() <= 3 * first.H() && 10 * pairWidth <= 12 * unionHeight) {
         const SegmentCell* probe = Probe(c, i);
-        if (CodeOf(probe) == J(0x82CD) && DistanceOf(probe) < 2000) return pair(J(0x82CD));
+        if (JaPartsCodeOf(probe) == J(0x82CD) && JaPartsDistanceOf(probe) < 2000) return pair(J(0x82CD));
     }
     return {};
 }
@@ -297,7 +298,7 @@ Merge PairScene::probedKanaRules() const {
                 const int shorter = std::min(first.H(), second.H());
                 fits = shorter > 4 * std::abs(first.H() - second.H()) && 100 * pairWidth < 165 * unionHeight;
             }
-            if (fits && CodeOf(Probe(c, i)) == J(0x838B)) return pair(J(0x838B));
+            if (fits && JaPartsCodeOf(Probe(c, i)) == J(0x838B)) return pair(J(0x838B));
         }
     }
     if (dirKey == 0) {
@@ -305,12 +306,13 @@ Merge PairScene::probedKanaRules() const {
         if (first.is({',', '/'}) && second.H() <= 2 * first.H() && second.W() < second.H() &&
             first.H() < second.H()) {
             const SegmentCell* probe = Probe(c, i);
-            const EngineCharCode probed = CodeOf(probe);
-            if ((probed == J(0x836F) || probed == J(0x8370)) && DistanceOf(probe) < 2000) return pair(probed);
+            const EngineCharCode probed = JaPartsCodeOf(probe);
+            if ((probed == J(0x836F) || probed == J(0x8370)) && JaPartsDistanceOf(probe) < 2000)
+                return pair(probed);
         }
         // ノ before an upright piece is 八, ハ, バ or パ as the merged reading says.
         if (first.is({hetsu, no}) && second.W() < second.H() && 10 * pairWidth < 16 * unionHeight) {
-            const EngineCharCode probed = CodeOf(Probe(c, i));
+            const EngineCharCode probed = JaPartsCodeOf(Probe(c, i));
             if (probed == J(0x94AA) || probed == J(0x836E) || probed == J(0x836F) || probed == J(0x8370))
                 return pair(probed);
         }
@@ -388,8 +390,9 @@ Merge PairScene::symbolRules() const {
     if (dirKey == 0 && 25 * first.W() < 10 * first.H() && 25 * second.W() < 10 * second.H() &&
         second.bottom() + 5 < first.bottom()) {
         const SegmentCell* probe = Probe(c, i);
-        const EngineCharCode probed = CodeOf(probe);
-        if ((probed == J(0x838A) || probed == J(0x82E8)) && DistanceOf(probe) < 2000) return pair(probed);
+        const EngineCharCode probed = JaPartsCodeOf(probe);
+        if ((probed == J(0x838A) || probed == J(0x82E8)) && JaPartsDistanceOf(probe) < 2000)
+            return pair(probed);
     }
     return {};
 }

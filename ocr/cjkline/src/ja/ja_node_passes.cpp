@@ -36,13 +36,13 @@ static_assert(std::size(kVoicedG) == 30 && std::size(kPlainK) == 30);
 constexpr int kMaxComponents = 64;
 constexpr int kMaxMarks = 32;
 
-std::uint16_t Sjis(EngineCharCode code) {
+std::uint16_t JaNodeSjis(EngineCharCode code) {
     return static_cast<std::uint16_t>(((code & 0xFF) << 8) | (code >> 8));
 }
 
 template <std::size_t N>
 int IndexIn(const std::uint16_t (&table)[N], EngineCharCode code) {
-    const std::uint16_t s = Sjis(code);
+    const std::uint16_t s = JaNodeSjis(code);
     for (std::size_t k = 0; k < N; ++k)
         if (table[k] == s) return static_cast<int>(k);
     return -1;
@@ -219,8 +219,8 @@ void JaKanaScriptPass(CocrLineContext* c, std::uint32_t orientation) {
         const OcrNode* P = node->prev;
         const OcrNode* N = node->next;
         if (P == nullptr || P->cand.count == 0 || node->cand.count == 0 || N->cand.count == 0) continue;
-        const std::uint16_t sp = Sjis(P->cand.codes[0]), s = Sjis(node->cand.codes[0]),
-                            sn = Sjis(N->cand.codes[0]);
+        const std::uint16_t sp = JaNodeSjis(P->cand.codes[0]), s = JaNodeSjis(node->cand.codes[0]),
+                            sn = JaNodeSjis(N->cand.codes[0]);
         if (sp == 0 || s == 0 || sn == 0) continue;
         std::uint16_t replacement = 0;
         if (jocr::IsHiraganaSjis(sp) && jocr::IsHiraganaSjis(sn) && jocr::IsKatakanaSjis(s)) {

@@ -21,7 +21,7 @@ constexpr std::uint16_t kJaDigitList[] = {'0', '1', '2', '3', '4', '5', '6', '7'
 bool IsKeyword(EngineCharCode code) {
     return code == J(0x81A7) || code == J(0x8841);
 }
-bool IsDigit(EngineCharCode code) {
+bool JaNumberIsDigit(EngineCharCode code) {
     return code >= '0' && code <= '9';
 }
 bool DigitLike(EngineCharCode code) {
@@ -52,7 +52,7 @@ void RepairField(CocrLineContext* c, Field f, int* walk) {
             code == J(0x8E73) || code == 'X' || code == 'x' || JaIsNumeralLike(code))
             continue;
         const int span = SpanAt(c, q);
-        const bool digit = IsDigit(code) || code == 'I' || code == 'l';
+        const bool digit = JaNumberIsDigit(code) || code == 'I' || code == 'l';
         if (span >= 2) {
             bool split = !digit;
             if (digit) {
@@ -184,11 +184,11 @@ void RepairField(CocrLineContext* c, Field f, int* walk) {
 // Repairs one cell of a horizontal postal field: a character read as no digit is read again as one.
 void RepairPostalCell(CocrLineContext* c, int* q, int* fieldEnd, int kwH) {
     const EngineCharCode code = CodeAt(c, *q);
-    if (IsDigit(code) || DigitLike(code)) return;
+    if (JaNumberIsDigit(code) || DigitLike(code)) return;
     const auto asDigit = [&](SegmentCell* s) {
         const EngineCharCode sc = s->cand.count > 0 ? s->cand.codes[0] : 0;
         const int w = BoxWidth(s->box), h = BoxHeight(s->box);
-        if (sc == '(' || sc == ')' || IsDigit(sc) || DigitLike(sc) || !(13 * w < 10 * h)) return;
+        if (sc == '(' || sc == ')' || JaNumberIsDigit(sc) || DigitLike(sc) || !(13 * w < 10 * h)) return;
         if (h >= 4 * w) {
             JaCandListInsert(&s->cand, '1', 0);
             return;
@@ -314,7 +314,7 @@ void JaRulePostalCode(CocrLineContext* c) {
             continue;
         }
         if (kw < 0) continue;
-        if (i <= kw + 3 && i < length && !IsDigit(X) && !DigitLike(X)) {
+        if (i <= kw + 3 && i < length && !JaNumberIsDigit(X) && !DigitLike(X)) {
             int end = i;
             RepairPostalCell(c, &i, &end, kwH);
             continue;
@@ -335,7 +335,7 @@ void JaRulePostalCode(CocrLineContext* c) {
                    X == J(0x91E5) || X == J(0x9364) || (X == 'T' && (N == 'E' || N == 'H'));
         }
         if (!ends) continue;
-        if (kw + 1 < i && !IsDigit(X) && !DigitLike(X)) {
+        if (kw + 1 < i && !JaNumberIsDigit(X) && !DigitLike(X)) {
             int end = i - 1;
             if (end - (kw + 1) + 1 <= 8)
                 for (int q = kw + 1; q <= end && q < c->pathLength; ++q)

@@ -20,7 +20,7 @@ constexpr std::uint16_t kMultiPieceHorizontal[] = {0x82A2, 0x836E, 0x836F, 0x837
                                                    0x8FAC, 0x9053, 0x90EC, 0x9240, 0x94AA, 0x966B};
 constexpr std::uint16_t kMultiPieceVertical[] = {0x81A7, 0x836A, 0x837E, 0x8E4F, 0x93F1};
 
-std::uint16_t Sjis(EngineCharCode code) {
+std::uint16_t JaResegSjis(EngineCharCode code) {
     return static_cast<std::uint16_t>(((code & 0xFF) << 8) | (code >> 8));
 }
 
@@ -60,7 +60,7 @@ Action Rejection(const CocrLineContext* c, int i, int L) {
     return AROUND;
 }
 
-Action Decide(const CocrLineContext* c, int i, int L) {
+Action JaResegDecide(const CocrLineContext* c, int i, int L) {
     const int x = c->path[i];
     const SegmentCell& cell = c->cells[x];
     const EngineCharCode code = cell.cand.count > 0 ? cell.cand.codes[0] : 0;
@@ -86,7 +86,8 @@ Action Decide(const CocrLineContext* c, int i, int L) {
             int g = 0;
             for (int s = f; s < f + span - 1; ++s)
                 g = std::max<int>(g, c->gaps[s]);
-            if (8 * g > w && !JaIsMultiPieceChar(Sjis(code), AsJocr(c)->verticalReading != 0)) return AROUND;
+            if (8 * g > w && !JaIsMultiPieceChar(JaResegSjis(code), AsJocr(c)->verticalReading != 0))
+                return AROUND;
             return Rejection(c, i, L);
         }
         const auto dashy = [](EngineCharCode k) { return k == Dbcs(0x88EA) || k == '-'; };
@@ -94,14 +95,14 @@ Action Decide(const CocrLineContext* c, int i, int L) {
         if (type == 0x100 && Single(prevType) && (Single(nextType) || nextType == 0)) return SELF;
         if (type == 0x100 && dashy(prevCode) && dashy(nextCode)) return SELF;
         if (10 * w > 14 * h && 10 * w > 12 * c->charSize) {
-            const std::uint16_t s = Sjis(code);
+            const std::uint16_t s = JaResegSjis(code);
             if (s == 0x836A || s == 0x8347 || s == 0x9053 || s == 0x815B || s == 0x88EA)
                 return Rejection(c, i, L);
             return AROUND;
         }
         return Rejection(c, i, L);
     }
-    const std::uint16_t sjis = Sjis(code);
+    const std::uint16_t sjis = JaResegSjis(code);
     if (100 * w < 65 * h) {
         if (prevCode == Dbcs(0x9364)) return NEXT;
         if ((code == Dbcs(0x82B5) || code == 'L') && nextCode != 0 && CellSpan(c, c->path[i + 1]) >= 2)
@@ -154,7 +155,7 @@ Action DecideAlt(const CocrLineContext* c, int i, int L) {
                 (dashy(CodeAt(c, i - 1)) && dashy(CodeAt(c, i + 1))))
                 return SELF;
             if (10 * w > 14 * h && 10 * w > 12 * c->charSize) {
-                const std::uint16_t s = Sjis(code);
+                const std::uint16_t s = JaResegSjis(code);
                 return s == 0x88EA || s == 0x836A || s == 0x8347 || s == 0x9053 ? NONE : SELF;
             }
             return NONE;
@@ -173,8 +174,8 @@ Action DecideAlt(const CocrLineContext* c, int i, int L) {
 void StretchOf(const CocrLineContext* c, int i, Action a, int* start, int* end) {
     int left = a == AROUND || a == WIDE ? 1 : 0;
     int right = a == NEXT || a == AROUND ? 1 : a == WIDE ? 2 : 0;
-    const std::uint16_t prev = Sjis(CodeAt(c, i - 1)), next = Sjis(CodeAt(c, i + 1)),
-                        self = Sjis(CodeAt(c, i));
+    const std::uint16_t prev = JaResegSjis(CodeAt(c, i - 1)), next = JaResegSjis(CodeAt(c, i + 1)),
+                        self = JaResegSjis(CodeAt(c, i));
     if (AsJocr(c)->verticalReading != 0) {
         if (prev == 0x8D86 || prev == 0x81A7 || prev == 0x81DC || prev == 0x81DD) left = 0;
         if (next == 0x81A7 || next == 0x81DC || next == 0x81DD || next == 0x8D86) right = 0;
@@ -296,7 +297,7 @@ void JaPathResegmentPass(CocrLineContext* c) {
     int guard = 4 * c->pathLength + 16;
     for (int i = 0; i < c->pathLength && guard-- > 0;) {
         const int L = c->pathLength;
-        const Action a = Decide(c, i, L);
+        const Action a = JaResegDecide(c, i, L);
         if (a == NONE) {
             ++i;
             continue;

@@ -18,7 +18,7 @@ namespace {
 // The last index bphrase1.jap holds a record of: 腕 9872, the end of JIS level-1 kanji.
 constexpr int kJaNeighbourLastIndex = 4397;
 
-std::uint16_t AspectClass(int w, int h) {
+std::uint16_t JaSegAspectClass(int w, int h) {
     if (h >= 4 * w) return SEG_SHAPE_TALL4;
     if (2 * h >= 5 * w) return SEG_SHAPE_TALL25;
     if (2 * h >= 3 * w) return SEG_SHAPE_TALL15;
@@ -36,7 +36,7 @@ bool IsDashLike(EngineCharCode code, bool scan) {
            code == 'I' || code == 'l' || (scan && code == '>');
 }
 
-int DefaultReader(const CellReadRequest& r, CharCandidates* candidates) {
+int JaSegDefaultReader(const CellReadRequest& r, CharCandidates* candidates) {
     if (r.codes == nullptr)
         return JocrRecogCropped(r.cutBox, r.boxExtra, candidates, r.neighbour, r.cut, r.desc) ? 1 : 0;
     CropBuffer crop;
@@ -51,7 +51,7 @@ int DefaultReader(const CellReadRequest& r, CharCandidates* candidates) {
     return status == 0 ? 1 : 0;
 }
 
-CocrCellReader gReader = DefaultReader;
+CocrCellReader gJaSegReader = JaSegDefaultReader;
 
 // Turns the cell's box for the page and cuts it out; false (out empty) when the cut fails.
 bool CutCell(const CocrLineContext* c, const SegmentCell& cell, OcrImage* out) {
@@ -137,7 +137,7 @@ std::int16_t JaSegCollectPrimitives(const OcrNode* line, std::uint32_t orientati
         const PackedRect b = boxes[i];
         sizes[i] = {BoxWidth(b), BoxHeight(b)};
         if (i + 1 < n) gaps[i] = static_cast<std::int16_t>(boxes[i + 1].left - b.right - 1);
-        std::uint16_t flags = AspectClass(sizes[i].width, sizes[i].height);
+        std::uint16_t flags = JaSegAspectClass(sizes[i].width, sizes[i].height);
         const int a = orientation == 1 ? i + 1 : i - 1;
         if (a >= 0 && a < n) {
             const PackedRect nb = boxes[a];
@@ -212,7 +212,7 @@ std::int16_t JaShapeCode(int w, int h, int sizeLimit) {
 }
 
 void SetJocrCellReader(CocrCellReader reader) {
-    gReader = reader != nullptr ? reader : DefaultReader;
+    gJaSegReader = reader != nullptr ? reader : JaSegDefaultReader;
 }
 
 bool JaNeighbourCodeSet(EngineCharCode neighbour, const CharBitmapDesc& desc, std::uint8_t* buffer) {
@@ -283,7 +283,7 @@ void JaClassifyCell(CocrLineContext* c, SegmentCell* cellRecord, int sizeLimit, 
     request.desc.secondBlock = c->variantA;
     request.desc.extension = 0;  // classifierOption: always 0 here
     request.desc.hints = JaShapeCode(w, h, sizeLimit);
-    const int read = gReader(request, &sc.cand);
+    const int read = gJaSegReader(request, &sc.cand);
     std::free(cut.header);
     if (scoreFlag == 0) return;
     // A cell the classifier could not read is no character.
@@ -339,7 +339,7 @@ void JocrRecogCellInSet(CocrLineContext* c, SegmentCell* cell, const std::uint16
     request.desc.modeWord = 0xD0;
     request.desc.hints = JaShapeCode(w, h, static_cast<int>(c->charSize));
     request.codes = codes;
-    gReader(request, &cell->cand);
+    gJaSegReader(request, &cell->cand);
     std::free(cut.header);
 }
 

@@ -104,7 +104,7 @@ int PathHeight(const CocrLineContext* c, int k) {
 int PairWidth(const CocrLineContext* c, int a, int b) {
     return PathBox(c, b).right - PathBox(c, a).left + 1;
 }
-int UnionHeight(const CocrLineContext* c, int a, int b) {
+int VerticalUnionHeight(const CocrLineContext* c, int a, int b) {
     return std::max(PathBox(c, a).top, PathBox(c, b).top) -
            std::min(PathBox(c, a).bottom, PathBox(c, b).bottom) + 1;
 }
@@ -286,7 +286,7 @@ void JoinStrokeTriples(CocrLineContext* c, bool forward) {
         if ((IsStrokeCode(code) && IsTwo(nextCode)) || (IsTwo(code) && IsStrokeCode(nextCode))) {
             const bool taller = forward ? PathHeight(c, i) + 4 <= PathHeight(c, i + 1)
                                         : PathHeight(c, i + 1) + 4 <= PathHeight(c, i);
-            if (taller && 14 * UnionHeight(c, i, i + 1) > 10 * PairWidth(c, i, i + 1) &&
+            if (taller && 14 * VerticalUnionHeight(c, i, i + 1) > 10 * PairWidth(c, i, i + 1) &&
                 SegPathMerge(c, i, i + 1, 0) >= 0)
                 continue;
         }
@@ -330,7 +330,7 @@ void RebuildSixAndPostal(CocrLineContext* c, bool forward) {
     static const std::uint16_t kSixOrEight[] = {J(0x985A), J(0x94AA), 0};
     for (int i = 0; i + 1 < c->pathLength; ++i) {
         const EngineCharCode code = CodeAt(c, i), nextCode = CodeAt(c, i + 1);
-        const int pairWidth = PairWidth(c, i, i + 1), unionHeight = UnionHeight(c, i, i + 1);
+        const int pairWidth = PairWidth(c, i, i + 1), unionHeight = VerticalUnionHeight(c, i, i + 1);
         if ((forward && IsStrokeCode(code) && IsEight(nextCode)) ||
             (!forward && IsEight(code) && IsStrokeCode(nextCode))) {
             if (10 * pairWidth <= 12 * unionHeight &&

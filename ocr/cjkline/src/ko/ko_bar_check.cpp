@@ -24,7 +24,7 @@ struct Glyph {
     int spanAt(int x) const { return x >= 0 && x < W ? span[x] : 0; }
 };
 
-bool OneOf(int v, std::initializer_list<int> set) {
+bool BarCheckOneOf(int v, std::initializer_list<int> set) {
     return std::find(set.begin(), set.end(), v) != set.end();
 }
 
@@ -102,7 +102,7 @@ void HangulStrokeRange(const Glyph& g, const std::uint8_t* e, int rowPeak, int m
     const int W = g.W;
     const int m = std::min(static_cast<int>(colPeak * d0), 10);
     const int T = 11 * maxSpan / 20;
-    const bool stemmed = OneOf(e[1], {40, 46, 48, 49, 50, 53, 54});
+    const bool stemmed = BarCheckOneOf(e[1], {40, 46, 48, 49, 50, 53, 54});
     for (int x = bodyLeft; x < columns; ++x)
         if (stemmed ? g.spanAt(x) > T && g.col(x) >= m : g.col(x) >= colPeak / 2) {
             *strokeLeft = x;
@@ -122,7 +122,7 @@ void HangulStrokeRange(const Glyph& g, const std::uint8_t* e, int rowPeak, int m
     const int D = W - R;
     const bool unbalanced = !(L < 2 * D && D <= 2 * L);
     if (e[0] == 22) {
-        if (unbalanced && OneOf(e[1], {40, 41, 46, 50, 52})) *centre = W / 2;
+        if (unbalanced && BarCheckOneOf(e[1], {40, 41, 46, 50, 52})) *centre = W / 2;
     } else if (e[0] == 32 && (e[1] == 47 || e[3] == 47) && (L > 2 * D || D > 2 * L)) {
         if ((e[3] == 41 || e[1] == 41) && L < W / 5) {
             *centre = W / 2;
@@ -277,7 +277,7 @@ bool HangulBarFlag(const Glyph& g, const std::uint8_t* e, int Q0, int w1, int Qb
         if (e[2] >= 23 && ((g.W < 30 && Qb > 0.55 * g.H) || (g.W >= 31 && Qb > 0.525 * g.H))) return true;
         return rule4();
     }
-    if (OneOf(e[1], {43, 47, 53}) || (e[1] == 52 && std::abs(c1 - centre) == gapLimit)) {
+    if (BarCheckOneOf(e[1], {43, 47, 53}) || (e[1] == 52 && std::abs(c1 - centre) == gapLimit)) {
         if (e[3] == 41 || e[3] == 43) return true;
         if (e[2] == 23) return (e[3] == 40 || e[3] == 44) && below < rowPeak / 3;
         if (e[2] == 24) return e[3] == 40 || e[3] == 47;

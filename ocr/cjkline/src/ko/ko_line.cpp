@@ -15,17 +15,17 @@ namespace ocr {
 
 namespace {
 
-constexpr const char* kPassNames[KPASS_COUNT] = {
+constexpr const char* kKoLinePassNames[KPASS_COUNT] = {
     "KocrLinePreClean",     "SegPathRefine",     "RuleParenPairs",       "RuleClassSizes",
     "RuleNarrowJoinSquare", "RuleResegmentWide", "RuleMergeToSquare",    "RuleHangulBarJoin",
     "RulePairFixes",        "RuleDashRuns",      "RuleMergeNarrowPairs", "KocrNodeRepair",
     "NodePunctFix",         "LineSpaceInsert",   "KocrVerifyHangul",     "Ph30Apply",
 };
 
-PassSwitch<KocrPass, KPASS_COUNT> gPasses(kPassNames);
+PassSwitch<KocrPass, KPASS_COUNT> gPasses(kKoLinePassNames);
 
 template <typename F>
-void RunPass(KocrPass pass, F&& f) {
+void KoLineRunPass(KocrPass pass, F&& f) {
     gPasses.Run(pass, f);
 }
 
@@ -58,21 +58,21 @@ void SetKocrPassObserver(KocrPassObserver observer) {
 }
 
 void kocr::RulePassesRun(KocrLineState* c) {
-    RunPass(KPASS_RULE_PAREN_PAIRS, [&] { RuleParenPairs(c); });
-    RunPass(KPASS_RULE_CLASS_SIZES, [&] { RuleClassSizes(c); });
-    RunPass(KPASS_RULE_NARROW_JOIN_SQUARE, [&] { RuleNarrowJoinSquare(c); });
-    RunPass(KPASS_RULE_RESEGMENT_WIDE, [&] { RuleResegmentWide(c); });
-    RunPass(KPASS_RULE_MERGE_TO_SQUARE, [&] { RuleMergeToSquare(c); });
-    RunPass(KPASS_RULE_HANGUL_BAR_JOIN, [&] { RuleHangulBarJoin(c); });
-    RunPass(KPASS_RULE_PAIR_FIXES, [&] { RulePairFixes(c); });
-    RunPass(KPASS_RULE_DASH_RUNS, [&] { RuleDashRuns(c); });
-    RunPass(KPASS_RULE_MERGE_NARROW_PAIRS, [&] { ocr::RuleMergeNarrowPairs(c); });
+    KoLineRunPass(KPASS_RULE_PAREN_PAIRS, [&] { RuleParenPairs(c); });
+    KoLineRunPass(KPASS_RULE_CLASS_SIZES, [&] { RuleClassSizes(c); });
+    KoLineRunPass(KPASS_RULE_NARROW_JOIN_SQUARE, [&] { RuleNarrowJoinSquare(c); });
+    KoLineRunPass(KPASS_RULE_RESEGMENT_WIDE, [&] { RuleResegmentWide(c); });
+    KoLineRunPass(KPASS_RULE_MERGE_TO_SQUARE, [&] { RuleMergeToSquare(c); });
+    KoLineRunPass(KPASS_RULE_HANGUL_BAR_JOIN, [&] { RuleHangulBarJoin(c); });
+    KoLineRunPass(KPASS_RULE_PAIR_FIXES, [&] { RulePairFixes(c); });
+    KoLineRunPass(KPASS_RULE_DASH_RUNS, [&] { RuleDashRuns(c); });
+    KoLineRunPass(KPASS_RULE_MERGE_NARROW_PAIRS, [&] { ocr::RuleMergeNarrowPairs(c); });
 }
 
 int KocrRecogLine(OcrNodeList* list, OcrNode* line, int readingDirection, int orientation,
                   std::uint16_t charsetFlags, int modeBit17, OcrImage page) {
     if (line == nullptr) return 0;
-    RunPass(KPASS_LINE_PRE_CLEAN, [&] { kocr::KocrLinePreClean(page, list, line); });
+    KoLineRunPass(KPASS_LINE_PRE_CLEAN, [&] { kocr::KocrLinePreClean(page, list, line); });
     SegSize sizes[kSegMaxSegments];
     std::int16_t gaps[kSegMaxSegments] = {};
     std::uint16_t classes[kSegMaxSegments] = {};
@@ -111,14 +111,15 @@ int KocrRecogLine(OcrNodeList* list, OcrNode* line, int readingDirection, int or
     // Without memory for the second grouping the lattice is gone: the line keeps the layout's nodes.
     if (SegBestPath(&c) == 0) return 1;
     SegPathClassify(&c);
-    RunPass(KPASS_SEG_PATH_REFINE, [&] { kocr::SegPathRefine(&c); });
+    KoLineRunPass(KPASS_SEG_PATH_REFINE, [&] { kocr::SegPathRefine(&c); });
     kocr::RulePassesRun(&c);
     kocr::SegPathWriteBack(&c);
-    RunPass(KPASS_NODE_REPAIR, [&] { kocr::KocrNodeRepair(&c); });
-    RunPass(KPASS_NODE_PUNCT_FIX, [&] { kocr::NodePunctFix(&c); });
-    RunPass(KPASS_LINE_SPACE_INSERT, [&] { kocr::LineSpaceInsert(&c); });
-    RunPass(KPASS_VERIFY_HANGUL, [&] { KocrVerifyHangul(&c); });
-    RunPass(KPASS_PH30_APPLY, [&] { Ph30ApplyKorean(page, list, line, orientation, readingDirection); });
+    KoLineRunPass(KPASS_NODE_REPAIR, [&] { kocr::KocrNodeRepair(&c); });
+    KoLineRunPass(KPASS_NODE_PUNCT_FIX, [&] { kocr::NodePunctFix(&c); });
+    KoLineRunPass(KPASS_LINE_SPACE_INSERT, [&] { kocr::LineSpaceInsert(&c); });
+    KoLineRunPass(KPASS_VERIFY_HANGUL, [&] { KocrVerifyHangul(&c); });
+    KoLineRunPass(KPASS_PH30_APPLY,
+                  [&] { Ph30ApplyKorean(page, list, line, orientation, readingDirection); });
     SegFreeBuffers(&c);
     return 1;
 }

@@ -10,19 +10,19 @@ namespace ocr {
 
 namespace {
 
-bool OneOf(int v, std::initializer_list<int> set) {
+bool LowerOneOf(int v, std::initializer_list<int> set) {
     for (int s : set)
         if (v == s) return true;
     return false;
 }
 // The initials ㄱ ㄴ ㄹ ㅅ.
 bool InP(int v) {
-    return OneOf(v, {40, 41, 43, 47});
+    return LowerOneOf(v, {40, 41, 43, 47});
 }
 
 // Whether the one stroke under the bar is a stem (1) or only the bar's ragged lower edge (0), by how the ink
 // around it grows over the two rows under the bar; B when the rows do not tell.
-int StubTest(const BarScan& s, int B) {
+int LowerStubTest(const BarScan& s, int B) {
     const std::uint8_t* e = s.e;
     const int h = s.w1 / 2, Qb = s.Qb, Q0 = s.Q0;
     const int p1 = s.count(Qb - 1, s.c1 - 2 - h, s.c1 + h + 2),
@@ -53,7 +53,7 @@ int StubTest(const BarScan& s, int B) {
 // Whether two strokes under the bar are two stems (B) or one thick stroke or the bar's edge (0), by the ink
 // across both in the two rows under the bar and by how far apart they stand; a ㅠ of a large glyph may also
 // set the upper count to 2.
-int PairTest(const BarScan& s, int* A, int B) {
+int LowerPairTest(const BarScan& s, int* A, int B) {
     const std::uint8_t* e = s.e;
     const int Qb = s.Qb;
     const int p1 = s.count(Qb - 1, s.c1 - s.w1 / 2, s.c2 + s.w2 / 2);
@@ -102,7 +102,7 @@ int CentreTest(const BarScan& s, int B) {
 
 // In structure 31 only a stroke within the gap limit of the centre counts; of two, the one by the centre
 // counts alone as the stem of ㅜ when it is the darker or both are near.
-int Structure31(const BarScan& s, int B) {
+int LowerStructure31(const BarScan& s, int B) {
     const int g = s.gapLimit, d1 = std::abs(s.c1 - s.centre), d2 = std::abs(s.c2 - s.centre);
     if (B == 1) return d1 > g ? 0 : 1;
     if (B == 2) {
@@ -114,14 +114,14 @@ int Structure31(const BarScan& s, int B) {
 
 // One stroke under the bar: by the centre it counts unless the rows under the bar show an edge, a ㅅ final's
 // top or a thin stroke too weak for a stem; away from the centre the tests below decide.
-int OneStroke(const BarScan& s, bool flag) {
+int LowerOneStroke(const BarScan& s, bool flag) {
     const std::uint8_t* e = s.e;
     const int g = s.gapLimit, W = s.W, Qb = s.Qb, Q0 = s.Q0, c1 = s.c1, w1 = s.w1;
     const int d1 = std::abs(c1 - s.centre);
     if (d1 <= g && !(w1 == s.minWidth && d1 == g)) {
         if (e[0] == 32 && e[3] == 47 && Qb >= 4 && s.row(Qb + 1) - s.row(Qb) < W / 5) {
             const int r3 = s.row(Qb - 3), r2 = s.row(Qb - 2);
-            if (r3 - r2 > 2 || r2 < 3 || (r2 - r3 >= 3 && r2 > W / 4)) return StubTest(s, 1);
+            if (r3 - r2 > 2 || r2 < 3 || (r2 - r3 >= 3 && r2 > W / 4)) return LowerStubTest(s, 1);
         }
         if (2 * Q0 < w1 && Q0 >= 4 && Qb >= 2) {
             if (Q0 >= 10 && e[2] < 23) return 0;
@@ -151,7 +151,7 @@ int OneStroke(const BarScan& s, bool flag) {
 // No stroke found under the bar: for ㅜ a wide run by the centre is its stem, for ㅠ a run with a paper gap
 // at the centre is its two stems, and otherwise a short ink run in the rows under the bar may still be a stem
 // the scan cut off.
-int NoStroke(const BarScan& s) {
+int LowerNoStroke(const BarScan& s) {
     const std::uint8_t* e = s.e;
     const int g = s.gapLimit, W = s.W, H = s.H, Qb = s.Qb, Q0 = s.Q0, c1 = s.c1, w1 = s.w1, ctr = s.centre;
     const int span = s.strokeRight - s.strokeLeft, d1 = std::abs(c1 - ctr);
@@ -199,7 +199,7 @@ int NoStroke(const BarScan& s) {
 // Two strokes under the bar: when their middle is off the centre, one of them is the stem (or, for some ㅠ,
 // both count); centred, they are two stems unless they differ in width, merge into a filled band or belong
 // to the final below.
-int TwoStrokes(const BarScan& s, int* A) {
+int LowerTwoStrokes(const BarScan& s, int* A) {
     const std::uint8_t* e = s.e;
     const int g = s.gapLimit, W = s.W, H = s.H, Qb = s.Qb, ctr = s.centre, cpx = s.colPeakX;
     const int d1 = std::abs(s.c1 - ctr), d2 = std::abs(s.c2 - ctr);
@@ -225,8 +225,8 @@ int TwoStrokes(const BarScan& s, int* A) {
     if (e[0] == 22 && e[2] == 23 && std::abs(s.col(s.c1) - s.col(s.c2)) > s.rowPeak / 3 &&
         (std::abs(s.c1 - cpx) < g || std::abs(s.c2 - cpx) < g))
         return 1;
-    if (e[3] == 47 && Qb >= 2) return PairTest(s, A, 2);
-    if (OneOf(e[1], {42, 43, 47}) && e[3] == 43 && s.runs >= 3) return 0;
+    if (e[3] == 47 && Qb >= 2) return LowerPairTest(s, A, 2);
+    if (LowerOneOf(e[1], {42, 43, 47}) && e[3] == 43 && s.runs >= 3) return 0;
     return 2;
 }
 
@@ -253,18 +253,18 @@ int ThreeStrokes(const BarScan& s, int A) {
 // The lower count goes by the number of strokes the scan found.
 void HangulLowerRecount(const BarScan& s, bool flag, int* A, int* B) {
     if (s.e[0] == 31) {
-        *B = Structure31(s, *B);
+        *B = LowerStructure31(s, *B);
         return;
     }
     switch (*B) {
         case 0:
-            *B = NoStroke(s);
+            *B = LowerNoStroke(s);
             break;
         case 1:
-            *B = OneStroke(s, flag);
+            *B = LowerOneStroke(s, flag);
             break;
         case 2:
-            *B = TwoStrokes(s, A);
+            *B = LowerTwoStrokes(s, A);
             break;
         case 3:
             *B = ThreeStrokes(s, *A);

@@ -25,7 +25,7 @@ int InkStarts(const HangulReads& g, int y, int from, int to, int run, int skip, 
     return n;
 }
 
-int SkipOf(int size) {
+int PatternSkipOf(int size) {
     return size < 30 ? 5 : size / 5;
 }
 
@@ -116,14 +116,14 @@ void HangulPartTest50To45(PartScan& p) {
     for (int x = 0; x < W; ++x)
         if (g.col(x) > 3 * F / 5) {
             ++n;
-            x += SkipOf(W);
+            x += PatternSkipOf(W);
         }
     if (n == 2) p.verdict = 45;
 }
 
 void HangulPartTest51To43(PartScan& p) {
     const HangulReads& g = p.g;
-    const int W = g.W, skip = SkipOf(W);
+    const int W = g.W, skip = PatternSkipOf(W);
     const int limit = p.e[0] == 33 ? p.F : p.bandBottom;
     if (limit <= 0) return;
     const int t = W / 2 - 1;
@@ -156,7 +156,7 @@ void HangulPartTest51To43(PartScan& p) {
 void HangulPartTest51To44(PartScan& p) {
     const HangulReads& g = p.g;
     const int W = g.W, H = g.H;
-    const int skipY = H < 60 ? 5 : H / 10, skipX = SkipOf(W);
+    const int skipY = H < 60 ? 5 : H / 10, skipX = PatternSkipOf(W);
     if (p.bandBottom <= 0) return;
     int n = 0, y1 = 0, y2 = 0;
     for (int y = 0; y < p.bandBottom; ++y)
@@ -236,7 +236,7 @@ void HangulPartTest53Or47(PartScan& p) {
 void HangulPartTest54To40(PartScan& p) {
     const HangulReads& g = p.g;
     const int W = g.W, H = g.H, s = p.e[0];
-    const int skip = SkipOf(W);
+    const int skip = PatternSkipOf(W);
     if (s == 32) {
         const int q = 4 * W / 11, h8 = H / 8, h12 = H / 12;
         for (int r = H - 1; r > H / 2; --r) {
@@ -285,7 +285,7 @@ void HangulPartTest54To44(PartScan& p) {
 
 void HangulPartTest54To42(PartScan& p) {
     const HangulReads& g = p.g;
-    const int W = g.W, H = g.H, skip = SkipOf(W);
+    const int W = g.W, H = g.H, skip = PatternSkipOf(W);
     for (int r = H - 1; r - 1 > H / 2 && r >= 8; --r) {
         if (!(g.row(r) >= W / 2 && g.row(r - 5) < W / 2 && g.row(r - 8) < W / 2)) continue;
         const int xe = p.colPeakX - 10;
@@ -300,7 +300,7 @@ void HangulPartTest55To42(PartScan& p) {
     const HangulReads& g = p.g;
     const int W = g.W, H = g.H, s = p.e[0];
     if (s == 31 || s == 32) {
-        const int skipY = H < 60 ? 5 : H / 10, skipX = SkipOf(W);
+        const int skipY = H < 60 ? 5 : H / 10, skipX = PatternSkipOf(W);
         int bars = 0, b1 = 0, b2 = 0;
         for (int y = H - 1; y > H / 2; --y)
             if (g.row(y) >= W / 2 && (y == H - 1 || g.row(y + 1) < W / 2)) {
@@ -313,7 +313,7 @@ void HangulPartTest55To42(PartScan& p) {
         return;
     }
     if (s != 22) return;
-    const int skip = SkipOf(W), t = 3 * p.rowPeak / 5;
+    const int skip = PatternSkipOf(W), t = 3 * p.rowPeak / 5;
     int y5 = p.bandTop;
     for (int y = p.bandTop + 3; y < H; ++y)
         if (g.row(y) >= t && g.row(y - 1) < t) {

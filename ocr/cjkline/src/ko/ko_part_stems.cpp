@@ -11,7 +11,7 @@ namespace {
 
 // The columns or rows skipped after a hit, so that one stroke is not met twice: a fifth of the size, or 5 in
 // a small glyph.
-int SkipOf(int size, int small) {
+int StemSkipOf(int size, int small) {
     return size >= small ? size / 5 : 5;
 }
 
@@ -67,7 +67,7 @@ void StemsJoinedLow(PartScan& p) {
 void TwoBarTops(PartScan& p) {
     const HangulReads& g = p.g;
     const int W = g.W, H = g.H;
-    const int skip = H >= 60 ? H / 10 : 5, xskip = SkipOf(W, 30);
+    const int skip = H >= 60 ? H / 10 : 5, xskip = StemSkipOf(W, 30);
     if (H < 2) return;
     int tops = 0, a = 0;
     for (int y = 0; y < H / 2; ++y) {
@@ -96,7 +96,7 @@ void TwoBarTops(PartScan& p) {
 void StemsJoinedOverFinal(PartScan& p) {
     const HangulReads& g = p.g;
     const int W = g.W, H = g.H, F = p.F, d = H - F;
-    const int skip = SkipOf(W, 30), lim = p.e[2] < 5 ? 63 * W / 100 : p.secondLeft;
+    const int skip = StemSkipOf(W, 30), lim = p.e[2] < 5 ? 63 * W / 100 : p.secondLeft;
     const int t = p.e[3] == 41 ? d / 2 : 7 * d / 10;
     int hits = 0, a = -1, b = -1;
     for (int x = 0; x < lim; ++x)
@@ -262,7 +262,7 @@ void StackedRightEnds(PartScan& p) {
 void StemsJoinedHigh(PartScan& p) {
     const HangulReads& g = p.g;
     const int W = g.W, H = g.H;
-    const int lim = 63 * W / 100, skip = SkipOf(W, 30);
+    const int lim = 63 * W / 100, skip = StemSkipOf(W, 30);
     int m = 0;
     for (int x = 0; x <= lim - 3; ++x)
         m = std::max(m, g.col(x));

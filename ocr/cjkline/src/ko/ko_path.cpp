@@ -14,7 +14,7 @@ namespace {
 constexpr std::int64_t kImpossible = 10000000;
 constexpr std::uint16_t kLetterDigitSymbol = 0x200 | 0x400 | 0x800;
 
-std::uint16_t Rotate(EngineCharCode code) {
+std::uint16_t PathRotate(EngineCharCode code) {
     return static_cast<std::uint16_t>((code << 8) | (code >> 8));
 }
 
@@ -200,7 +200,7 @@ void SegPathRefine(KocrLineState* c) {
                        IsDouble(next)) {
                 action = NEIGHBOURHOOD;
             }
-        } else if (c->gaps[cell % n] > w / 8 && !IsOpenBarSyllable(Rotate(x))) {
+        } else if (c->gaps[cell % n] > w / 8 && !IsOpenBarSyllable(PathRotate(x))) {
             action = ITSELF;
         } else if (x < 256 && IsLds(kind) && x != '/') {
             if ((IsDouble(prev) && (IsDouble(next) || next == 0)) ||

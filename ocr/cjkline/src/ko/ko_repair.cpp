@@ -23,7 +23,7 @@ EngineCharCode Top(const OcrNode* n) {
 int D0(const OcrNode* n) {
     return n->cand.count > 0 ? n->cand.distances[0] : 0xFFFF;
 }
-std::uint16_t Rotate(EngineCharCode code) {
+std::uint16_t RepairRotate(EngineCharCode code) {
     return static_cast<std::uint16_t>((code << 8) | (code >> 8));
 }
 
@@ -630,7 +630,7 @@ void RepairLookalikeBar(KocrLineState* c, OcrNode* N, OcrNode* Q) {
     if (Top(N) < 256 || Q == nullptr ||
         !(10 * BoxWidth(Q->box) > 9 * Sw && BoxHeight(Q->box) > Sh / 2 && Q->box.left - N->box.right < 2))
         return;
-    const std::uint16_t v = SyllableLookalikeFind(Rotate(Top(N)));
+    const std::uint16_t v = SyllableLookalikeFind(RepairRotate(Top(N)));
     if (v == 0) return;
     const PackedRect qb = Q->box;
     const int wq = BoxWidth(qb);
@@ -655,7 +655,7 @@ void RepairLookalikeBar(KocrLineState* c, OcrNode* N, OcrNode* Q) {
         local.cells = &cell;
         local.segCount = 1;
         kocr::SegCellClassify(&local, 0, static_cast<int>(c->charSize), 0, 1);
-        if (cell.cand.count > 0 && cell.cand.codes[0] == Rotate(v)) {
+        if (cell.cand.count > 0 && cell.cand.codes[0] == RepairRotate(v)) {
             CellToNode(&cell, N);
             Q->box.left = static_cast<std::int16_t>(N->box.right + 1);
             Reclassify(c, Q);
@@ -694,12 +694,12 @@ void KocrNodeRepair(KocrLineState* c) {
                     gone = true;
                 }
             } else {
-                const std::uint16_t key = Rotate(pc);
+                const std::uint16_t key = RepairRotate(pc);
                 std::uint16_t v = 0;
                 if (n->box.left - p->box.right <= 5) v = CodePairFind(key, kSyllableBarTableA, 74);
                 if (v == 0) v = CodePairFind(key, kSyllableBarTableB, 89);
                 if (v != 0) {
-                    p->cand.codes[0] = Rotate(v);
+                    p->cand.codes[0] = RepairRotate(v);
                     p->box.right = n->box.right;
                     p->box.top = std::max(p->box.top, n->box.top);
                     p->box.bottom = std::min(p->box.bottom, n->box.bottom);

@@ -70,7 +70,7 @@ EngineCharCode CloseParen(const KocrLineState* c) {
 bool ZeroLike(EngineCharCode code) {
     return code == '0' || code == 'O' || code == 'o';
 }
-std::uint16_t Rotate(EngineCharCode code) {
+std::uint16_t RulesRotate(EngineCharCode code) {
     return static_cast<std::uint16_t>((code << 8) | (code >> 8));
 }
 PackedRect Union(PackedRect a, PackedRect b) {
@@ -373,7 +373,7 @@ void RuleHangulBarJoin(KocrLineState* c) {
         if (IsStroke(stroke)) {
             if (10 * (b.right - a.left) < 12 * size && syllable >= 256 &&
                 !(syllable == kChu && IsStroke(carried))) {
-                const std::uint16_t key = Rotate(syllable);
+                const std::uint16_t key = RulesRotate(syllable);
                 if (b.left - a.right < 6) value = CodePairFind(key, kSyllableBarTableA, 74);
                 if (value == 0) value = CodePairFind(key, kSyllableBarTableB, 89);
             }
@@ -382,7 +382,7 @@ void RuleHangulBarJoin(KocrLineState* c) {
                 const int s = strokeFirst ? CellFirst(c, c->path[i]) : CellFirst(c, c->path[i + 1]);
                 const int g = strokeFirst ? s : s - 1;
                 if (g >= 0 && (c->shapes[s] & SEG_CLASS_ENCLOSED) != 0 && c->gaps[g] < 3)
-                    value = SyllableLookalikeFind(Rotate(syllable));
+                    value = SyllableLookalikeFind(RulesRotate(syllable));
             }
         }
         const EngineCharCode codeA = Code(c, i);
@@ -400,7 +400,7 @@ void RuleHangulBarJoin(KocrLineState* c) {
             if (CellDist(joined) < 1850) {
                 const std::int16_t index = static_cast<std::int16_t>(cell);
                 SegPathReplace(c, i, 2, &index, 1);
-                carried = Rotate(value);
+                carried = RulesRotate(value);
                 continue;
             }
         }

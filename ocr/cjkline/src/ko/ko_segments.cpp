@@ -12,11 +12,11 @@ namespace ocr {
 
 namespace {
 
-int DefaultReader(const CellReadRequest& r, CharCandidates* candidates) {
+int KoSegDefaultReader(const CellReadRequest& r, CharCandidates* candidates) {
     return kocr::KocrRecogCropped(r.cutBox, r.boxExtra, candidates, r.neighbour, r.cut, r.desc) ? 1 : 0;
 }
 
-CocrCellReader gReader = DefaultReader;
+CocrCellReader gKoSegReader = KoSegDefaultReader;
 
 constexpr std::uint16_t kJoin = 0x4000;
 constexpr std::uint16_t kLoose = 0x2000;
@@ -35,7 +35,7 @@ std::uint16_t ClassWord(int w, int h) {
 }  // namespace
 
 void SetKocrCellReader(CocrCellReader reader) {
-    gReader = reader != nullptr ? reader : DefaultReader;
+    gKoSegReader = reader != nullptr ? reader : KoSegDefaultReader;
 }
 
 namespace kocr {
@@ -196,7 +196,7 @@ void SegCellClassify(KocrLineState* c, int cell, int size, EngineCharCode neighb
     request.desc.extension = c->variantB;
     request.desc.hints = static_cast<std::int16_t>(CellShapeWord(w, h, size, scoreFlag == 2));
     sc.cand.count = 0;
-    gReader(request, &sc.cand);
+    gKoSegReader(request, &sc.cand);
     std::free(cut.header);
     if (scoreFlag == 0) return;
     // A cell the classifier gave no candidate is no character (its empty list would otherwise score 0).

@@ -11,7 +11,7 @@ namespace ocr {
 
 namespace {
 
-bool OneOf(int v, std::initializer_list<int> set) {
+bool UpperOneOf(int v, std::initializer_list<int> set) {
     for (int s : set)
         if (v == s) return true;
     return false;
@@ -25,7 +25,7 @@ bool Within(int a, int b, double ratio) {
 
 // Whether the one stroke over the bar is a stem (1) or a bump on the bar's upper edge or a consonant's foot
 // (0), by how the ink around it grows over the two rows above the bar; A when the rows do not tell.
-int StubTest(const BarScan& s, int A) {
+int UpperStubTest(const BarScan& s, int A) {
     const std::uint8_t* e = s.e;
     const int h = s.w1 / 2, Qa = s.Qa;
     const int q1 = s.count(Qa + 1, s.c1 - 2 - h, s.c1 + h + 2);
@@ -55,7 +55,7 @@ int StubTest(const BarScan& s, int A) {
 
 // Whether two strokes over the bar are the two stems of ㅛ (2) or one consonant stroke or a filled band (0),
 // by the ink across both in the two rows above the bar.
-int PairTest(const BarScan& s, int A) {
+int UpperPairTest(const BarScan& s, int A) {
     const std::uint8_t* e = s.e;
     const int p1 = s.count(s.Qa + 1, s.c1 - s.w1 / 2, s.c2 + s.w2 / 2);
     const int p2 = s.count(s.Qa + 2, s.c1 - s.w1 / 2, s.c2 + s.w2 / 2);
@@ -91,7 +91,7 @@ int FadeTest(const BarScan& s, int offset) {
 }
 
 // Structure 31: its own rules and no closing rule.
-int Structure31(const BarScan& s, int A) {
+int UpperStructure31(const BarScan& s, int A) {
     const std::uint8_t* e = s.e;
     const int g = s.gapLimit, d1 = std::abs(s.c1 - s.centre);
     if (A == 1) {
@@ -113,22 +113,22 @@ int Structure31(const BarScan& s, int A) {
 // One stroke; *closing false when the closing rule is not to run.
 // One stroke over the bar: away from the centre it counts only beside initials whose stems stand off-centre
 // (ㄱ ㅋ ㅂ ㅌ ㅎ and the like); by the centre the tests on the rows above the bar decide.
-int OneStroke(const BarScan& s, bool* closing) {
+int UpperOneStroke(const BarScan& s, bool* closing) {
     const std::uint8_t* e = s.e;
     const int g = s.gapLimit, ctr = s.centre, c1 = s.c1, w1 = s.w1, W = s.W, H = s.H;
     const int d1 = std::abs(c1 - ctr), dm = std::abs((s.c1 + s.c2) / 2 - ctr);
     const int rc = (s.strokeLeft + s.strokeRight) / 2, span = s.strokeRight - s.strokeLeft;
     const int cpx = s.colPeakX;
-    if (e[0] == 22 && OneOf(e[1], {40, 50, 43}) && s.Q0 > 5 && s.Q0 < w1 && (c1 + cpx) / 2 - ctr <= g)
+    if (e[0] == 22 && UpperOneOf(e[1], {40, 50, 43}) && s.Q0 > 5 && s.Q0 < w1 && (c1 + cpx) / 2 - ctr <= g)
         return 1;
     if (d1 > g) {
         if (e[0] == 22) {
-            if (c1 < ctr && ((OneOf(e[1], {40, 50}) && e[2] == 20) ||
+            if (c1 < ctr && ((UpperOneOf(e[1], {40, 50}) && e[2] == 20) ||
                              (e[1] == 40 && ctr - c1 < 2 * g && s.col(c1) > H / 2)))
                 return 1;
-            if (OneOf(e[1], {45, 51}) && e[2] == 20 && d1 < 2 * g) return 1;
+            if (UpperOneOf(e[1], {45, 51}) && e[2] == 20 && d1 < 2 * g) return 1;
             if (e[1] == 53 && (e[2] == 20 || e[2] == 22) && d1 <= 2 * g) return 1;
-            if (!OneOf(e[1], {40, 46, 48, 49, 50}) && c1 > ctr && s.col(c1) > H / 2 &&
+            if (!UpperOneOf(e[1], {40, 46, 48, 49, 50}) && c1 > ctr && s.col(c1) > H / 2 &&
                 std::abs(c1 - 3 * W / 4) < g && s.Q0 > 2 && s.Q0 < w1)
                 return 1;
             if (e[2] == 20 && s.strokeRight > 0.95 * W && std::abs(c1 - rc) <= g) return 1;
@@ -167,7 +167,7 @@ int OneStroke(const BarScan& s, bool* closing) {
                     (2 * (s.Qa - s.Qb) < w1 && s.Q0 > 3 && s.Qa + 2 < H &&
                      (!s.ink(c1, s.Qa + 2) || (e[2] > 22 && w1 > 0.4 * span)))))
         return 0;
-    if (s.Q0 >= 2 && s.Qa + 3 < H && OneOf(c, {44, 47, 53})) return StubTest(s, 1);
+    if (s.Q0 >= 2 && s.Qa + 3 < H && UpperOneOf(c, {44, 47, 53})) return UpperStubTest(s, 1);
     if (c == 40 && e[3] == 41 && c1 < cpx && cpx - c1 < w1) return 0;
     if (e[2] > 21 && ((c == 40 && w1 < 6) ||
                       (e[2] > 22 && e[3] == 41 && s.Qa + 2 < H && s.row(s.Qa + 2) > 3 * w1 && W < 50)))
@@ -176,7 +176,7 @@ int OneStroke(const BarScan& s, bool* closing) {
 }
 
 // No stroke found over the bar: a wide run by the centre may still be the stem of ㅗ or the stems of ㅛ.
-int NoStroke(const BarScan& s) {
+int UpperNoStroke(const BarScan& s) {
     const std::uint8_t* e = s.e;
     const int g = s.gapLimit, w1 = s.w1, d1 = std::abs(s.c1 - s.centre), span = s.strokeRight - s.strokeLeft;
     if (e[0] == 22) {
@@ -190,8 +190,8 @@ int NoStroke(const BarScan& s) {
         return 0;
     }
     if (e[0] != 32) return 0;
-    if (w1 > s.maxWidth && e[2] != 21 && s.Q0 > 1 && s.Qa + 2 < s.H && OneOf(e[1], {44, 47, 53}))
-        return StubTest(s, 0);
+    if (w1 > s.maxWidth && e[2] != 21 && s.Q0 > 1 && s.Qa + 2 < s.H && UpperOneOf(e[1], {44, 47, 53}))
+        return UpperStubTest(s, 0);
     if (e[1] != 53 && e[2] == 20 && 2 * s.minWidth <= w1 && w1 <= span && s.row(0) <= 2 * s.rowPeak / 3 &&
         std::abs(s.c1 - s.W / 2) < s.W / 3 &&
         ((s.Q0 == 1 && s.W < 50) || (s.Q0 <= s.minWidth + 1 && s.W < 55)))
@@ -224,7 +224,7 @@ int TwoStrokes32(const BarScan& s, int mm) {
     if (e[2] == 20 && std::abs(s.c1 - rc) < mm) return 1;
     if (((d1 <= g && s.w1 < (s.W + 1) / 3) || (d2 < g && s.w2 < s.W / 3)) && gapIn >= 0 && s.W < 1.35 * s.H)
         return SpacingTest(s);
-    return OneOf(e[1], {40, 50}) && s.centre - s.c1 > 0 && s.centre - s.c1 <= 1.6 * g ? 1 : 0;
+    return UpperOneOf(e[1], {40, 50}) && s.centre - s.c1 > 0 && s.centre - s.c1 <= 1.6 * g ? 1 : 0;
 }
 
 // Two strokes centred on the bar: two stems of ㅛ, or one consonant stroke and one stem, by structure,
@@ -237,8 +237,8 @@ int CentredPair(const BarScan& s, int A, bool* closing) {
     const int c = e[1], u = e[2];
     const bool close = s.c2 - s.c1 <= 0.7 * span;
     if (e[0] == 32) {
-        if (c == 53) return PairTest(s, A);
-        if (c == 47) return s.w2 <= 2.5 * s.w1 || s.ink(s.c2, s.Qa + 2) ? PairTest(s, A) : 0;
+        if (c == 53) return UpperPairTest(s, A);
+        if (c == 47) return s.w2 <= 2.5 * s.w1 || s.ink(s.c2, s.Qa + 2) ? UpperPairTest(s, A) : 0;
         if (!close) {
             if (c == 40 && u == 20 && e[3] == 47) return 1;
             if (c == 43 && u == 21 && e[3] == 47) return 2;
@@ -246,8 +246,8 @@ int CentredPair(const BarScan& s, int A, bool* closing) {
         }
         if (u == 20 && gapIn <= W / 15) return 1;
         if ((u != 21 || s.w1 + s.w2 > 0.9 * span) && gapIn <= W / 15) return 0;
-        if (OneOf(c, {40, 50, 54}) && (e[3] == 41 || e[3] == 47) && ctr - s.c1 > 0 && ctr - s.c1 < 2 * g &&
-            s.w2 / 2 + s.c2 > 3 * W / 4) {
+        if (UpperOneOf(c, {40, 50, 54}) && (e[3] == 41 || e[3] == 47) && ctr - s.c1 > 0 &&
+            ctr - s.c1 < 2 * g && s.w2 / 2 + s.c2 > 3 * W / 4) {
             if (c == 54 && u == 22 && (ctr - s.c1 > g || ctr - s.c1 >= W / 7))
                 return FadeTest(s, s.Qa - s.Qb < 3 ? 1 : (s.Qa - s.Qb) / 3);
             return 1;
@@ -260,7 +260,7 @@ int CentredPair(const BarScan& s, int A, bool* closing) {
     }
     if (e[0] == 22) {
         if (!close) return (c == 46 || c == 47) && u == 21 && dm < g && W >= 31 ? 2 : 0;
-        if (OneOf(c, {40, 50, 54}) && s.col(s.c2) > 0.85 * s.colPeak &&
+        if (UpperOneOf(c, {40, 50, 54}) && s.col(s.c2) > 0.85 * s.colPeak &&
             std::abs(s.colPeakX - s.c2) <= s.w2 / 2 && s.c2 > 0.6 * W)
             return H <= 29 && W <= 29 && u == 21 ? 2 : 1;
         if (u == 20 && ((d1 < dm && (s.Q0 < 4 || W > 80) && d1 <= g && gapIn < W / 5) ||
@@ -275,7 +275,7 @@ int CentredPair(const BarScan& s, int A, bool* closing) {
 }
 
 // Two strokes over the bar, sorted by whether their middle lies off the centre.
-int TwoStrokes(const BarScan& s, bool* closing) {
+int UpperTwoStrokes(const BarScan& s, bool* closing) {
     const std::uint8_t* e = s.e;
     const int g = s.gapLimit, mm = std::min(g, 10), W = s.W, ctr = s.centre;
     const int d1 = std::abs(s.c1 - ctr), d2 = std::abs(s.c2 - ctr), dm = std::abs((s.c1 + s.c2) / 2 - ctr);
@@ -306,14 +306,14 @@ int ThreeOrMore(const BarScan& s, int A) {
     const int g = s.gapLimit, ctr = s.centre, c = e[1];
     const int d1 = std::abs(s.c1 - ctr), d2 = std::abs(s.c2 - ctr), d3 = std::abs(s.c3 - ctr);
     const int dm = std::abs((s.c1 + s.c2) / 2 - ctr);
-    if ((OneOf(c, {48, 49, 58}) || (c == 46 && e[0] == 32) || (c == 52 && e[2] == 20)) && A == 3 &&
+    if ((UpperOneOf(c, {48, 49, 58}) || (c == 46 && e[0] == 32) || (c == 52 && e[2] == 20)) && A == 3 &&
         (d1 <= g || d2 <= g))
         return 1;
     if ((std::abs((s.c1 + s.c3) / 2 - ctr) < g || dm < g) && (e[2] == 21 || (s.colPeakX < s.c3 && A < 4)))
         return 2;
     if (std::abs((s.c2 + s.c3) / 2 - ctr) < g && A == 3 && (e[2] == 21 || s.colPeakX < s.c3)) return 2;
     if (dm < g && std::abs(s.c3 - s.strokeRight) < g && e[0] != 22) return 2;
-    if ((OneOf(c, {40, 43, 46, 53, 54}) || ((c == 42 || c == 44) && e[2] == 20)) &&
+    if ((UpperOneOf(c, {40, 43, 46, 53, 54}) || ((c == 42 || c == 44) && e[2] == 20)) &&
         (A == 3 || (A == 4 && e[2] == 20)))
         return d1 > g && d2 > g && d3 > g ? 0 : 1;
     return 0;
@@ -323,16 +323,16 @@ int ThreeOrMore(const BarScan& s, int A) {
 
 int HangulUpperRecount(const BarScan& s, int A) {
     const std::uint8_t* e = s.e;
-    if (e[0] == 31) return Structure31(s, A);
+    if (e[0] == 31) return UpperStructure31(s, A);
     bool closing = true;
     if (A == 1) {
-        A = OneStroke(s, &closing);
+        A = UpperOneStroke(s, &closing);
     } else if (A == 0) {
-        A = NoStroke(s);
+        A = UpperNoStroke(s);
     } else if ((e[1] == 42 || e[1] == 43 || e[1] == 47) && e[3] == 43 && s.runs > 2) {
         A = 0;
     } else if (A == 2) {
-        A = TwoStrokes(s, &closing);
+        A = UpperTwoStrokes(s, &closing);
     } else {
         A = ThreeOrMore(s, A);
     }

@@ -13,7 +13,7 @@ namespace ocr {
 
 namespace {
 
-constexpr const char* kPassNames[PASS_COUNT] = {
+constexpr const char* kZhLinePassNames[PASS_COUNT] = {
     "PathResegmentPass",   "BracketPairPass",   "LineStatsPass",       "NarrowPairMergePass",
     "OversizeRereadPass",  "TallStrokeRunPass", "SmallPieceMergePass", "SquareUnionMergePass",
     "PiecePairRulesPass",  "DashRunPass",       "NarrowRunMergePass",  "RuleMergeNarrowPairs",
@@ -21,10 +21,10 @@ constexpr const char* kPassNames[PASS_COUNT] = {
     "PhraseMatchPass",     "WideNodeSplitPass", "Ph30Apply",           "LineInsertSpaces",
 };
 
-PassSwitch<CocrPass, PASS_COUNT> gPasses(kPassNames);
+PassSwitch<CocrPass, PASS_COUNT> gPasses(kZhLinePassNames);
 
 template <typename F>
-void RunPass(CocrPass pass, F&& f) {
+void ZhLineRunPass(CocrPass pass, F&& f) {
     gPasses.Run(pass, f);
 }
 
@@ -47,20 +47,20 @@ void SetCocrPassObserver(CocrPassObserver observer) {
 }
 
 void RulePassesRun(CocrLineContext* c) {
-    RunPass(PASS_BRACKET_PAIR, [&] { BracketPairPass(c); });
-    RunPass(PASS_LINE_STATS, [&] { LineStatsPass(c); });
-    RunPass(PASS_NARROW_PAIR_MERGE, [&] { NarrowPairMergePass(c); });
-    RunPass(PASS_OVERSIZE_REREAD, [&] { OversizeRereadPass(c); });
-    RunPass(PASS_TALL_STROKE_RUN, [&] { TallStrokeRunPass(c); });
-    RunPass(PASS_SMALL_PIECE_MERGE, [&] { SmallPieceMergePass(c); });
-    RunPass(PASS_SQUARE_UNION_MERGE, [&] { SquareUnionMergePass(c); });
-    RunPass(PASS_PIECE_PAIR_RULES, [&] { PiecePairRulesPass(c); });
-    RunPass(PASS_DASH_RUN, [&] { DashRunPass(c); });
-    RunPass(PASS_NARROW_RUN_MERGE, [&] { NarrowRunMergePass(c); });
-    RunPass(PASS_RULE_MERGE_NARROW_PAIRS, [&] { RuleMergeNarrowPairs(c); });
-    RunPass(PASS_SQUARE_LINE_MERGE, [&] { SquareLineMergePass(c); });
-    RunPass(PASS_WIDTH_REGROUP, [&] { WidthRegroupPass(c); });
-    RunPass(PASS_SPLIT_HOOK, [&] { SplitHookPass(c); });
+    ZhLineRunPass(PASS_BRACKET_PAIR, [&] { BracketPairPass(c); });
+    ZhLineRunPass(PASS_LINE_STATS, [&] { LineStatsPass(c); });
+    ZhLineRunPass(PASS_NARROW_PAIR_MERGE, [&] { NarrowPairMergePass(c); });
+    ZhLineRunPass(PASS_OVERSIZE_REREAD, [&] { OversizeRereadPass(c); });
+    ZhLineRunPass(PASS_TALL_STROKE_RUN, [&] { TallStrokeRunPass(c); });
+    ZhLineRunPass(PASS_SMALL_PIECE_MERGE, [&] { SmallPieceMergePass(c); });
+    ZhLineRunPass(PASS_SQUARE_UNION_MERGE, [&] { SquareUnionMergePass(c); });
+    ZhLineRunPass(PASS_PIECE_PAIR_RULES, [&] { PiecePairRulesPass(c); });
+    ZhLineRunPass(PASS_DASH_RUN, [&] { DashRunPass(c); });
+    ZhLineRunPass(PASS_NARROW_RUN_MERGE, [&] { NarrowRunMergePass(c); });
+    ZhLineRunPass(PASS_RULE_MERGE_NARROW_PAIRS, [&] { RuleMergeNarrowPairs(c); });
+    ZhLineRunPass(PASS_SQUARE_LINE_MERGE, [&] { SquareLineMergePass(c); });
+    ZhLineRunPass(PASS_WIDTH_REGROUP, [&] { WidthRegroupPass(c); });
+    ZhLineRunPass(PASS_SPLIT_HOOK, [&] { SplitHookPass(c); });
 }
 
 int CocrRecogLine(OcrNodeList* list, OcrNode* line, int readingDirection, int orientation,
@@ -78,15 +78,15 @@ int CocrRecogLine(OcrNodeList* list, OcrNode* line, int readingDirection, int or
 
     if (SegBestPath(&c) == 0) return 0;  // the buffers are gone
     SegPathClassify(&c);
-    RunPass(PASS_PATH_RESEGMENT, [&] { PathResegmentPass(&c); });
+    ZhLineRunPass(PASS_PATH_RESEGMENT, [&] { PathResegmentPass(&c); });
     RulePassesRun(&c);
-    RunPass(PASS_LOOKALIKE_RULES, [&] { LookalikeRulesPass(&c); });
-    if (!c.simplified) RunPass(PASS_PHRASE_MATCH, [&] { PhraseMatchPass(&c); });
+    ZhLineRunPass(PASS_LOOKALIKE_RULES, [&] { LookalikeRulesPass(&c); });
+    if (!c.simplified) ZhLineRunPass(PASS_PHRASE_MATCH, [&] { PhraseMatchPass(&c); });
     SegPathToNodes(&c);
-    RunPass(PASS_WIDE_NODE_SPLIT, [&] { WideNodeSplitPass(&c); });
-    RunPass(PASS_PH30_APPLY,
-            [&] { Ph30Apply(page, list, line, c.simplified, orientation, readingDirection); });
-    RunPass(PASS_LINE_INSERT_SPACES, [&] { LineInsertSpaces(&c); });
+    ZhLineRunPass(PASS_WIDE_NODE_SPLIT, [&] { WideNodeSplitPass(&c); });
+    ZhLineRunPass(PASS_PH30_APPLY,
+                  [&] { Ph30Apply(page, list, line, c.simplified, orientation, readingDirection); });
+    ZhLineRunPass(PASS_LINE_INSERT_SPACES, [&] { LineInsertSpaces(&c); });
     SegFreeBuffers(&c);
     return 1;
 }

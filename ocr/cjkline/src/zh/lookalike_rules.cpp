@@ -9,7 +9,7 @@ namespace ocr {
 
 namespace {
 
-struct Walk {
+struct ZhLookalikeWalk {
     CocrLineContext* c;
     int i;
     EngineCharCode P, N;
@@ -34,18 +34,18 @@ struct Walk {
 bool Letter(EngineCharCode code) {
     return (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
 }
-bool SingleByte(EngineCharCode code) {
+bool ZhLookalikeSingleByte(EngineCharCode code) {
     return code >= 1 && code <= 255;
 }
 
 // The entry whose box the marks are measured against: the previous one, else the next one.
-int Reference(const Walk& w) {
+int Reference(const ZhLookalikeWalk& w) {
     if (w.P != 0) return w.i - 1;
     if (w.N != 0) return w.i + 1;
     return -1;
 }
 
-void Apply(const Walk& w, bool turned) {
+void Apply(const ZhLookalikeWalk& w, bool turned) {
     CocrLineContext* c = w.c;
     const bool trad = c->simplified == 0;
     const EngineCharCode code = w.cell().cand.codes[0];
@@ -149,7 +149,7 @@ void Apply(const Walk& w, bool turned) {
     }
     // An F with no single-byte neighbour is 下.
     if (!trad && code == 'F') {
-        if (!SingleByte(P) && !SingleByte(N)) w.become(Dbcs(0xCFC2));
+        if (!ZhLookalikeSingleByte(P) && !ZhLookalikeSingleByte(N)) w.become(Dbcs(0xCFC2));
         return;
     }
     // An enumeration comma beside a full stop is a full stop too.
@@ -204,7 +204,7 @@ void Apply(const Walk& w, bool turned) {
             if (10 * height < 15 * width) w.takeSecond();
         } else if (10 * width < 15 * height) {
             w.takeSecond();
-        } else if (10 * width < 6 * c->hanziHeight && P != 0 && width <= 29 && SingleByte(P)) {
+        } else if (10 * width < 6 * c->hanziHeight && P != 0 && width <= 29 && ZhLookalikeSingleByte(P)) {
             w.become('-');
         }
         return;
@@ -266,8 +266,8 @@ void LookalikeRulesPass(CocrLineContext* c) {
     int pending = -1;
     EngineCharCode P = 0;
     for (int i = 0; i < c->pathLength; ++i) {
-        Walk w{c, i, P, i + 1 < c->pathLength ? PathCode(c, i + 1) : static_cast<EngineCharCode>(0),
-               &pending};
+        ZhLookalikeWalk w{
+            c, i, P, i + 1 < c->pathLength ? PathCode(c, i + 1) : static_cast<EngineCharCode>(0), &pending};
         if (w.cell().cand.count > 0) Apply(w, turned);
         P = PathCode(c, i);
     }

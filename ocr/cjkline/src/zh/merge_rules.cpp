@@ -14,28 +14,28 @@ namespace ocr {
 
 namespace {
 
-EngineCharCode Code(const CocrLineContext* c, int entry) {
+EngineCharCode ZhMergeCode(const CocrLineContext* c, int entry) {
     return entry >= 0 && entry < c->pathLength ? PathCode(c, entry) : 0;
 }
-PackedRect Box(const CocrLineContext* c, int entry) {
+PackedRect ZhMergeBox(const CocrLineContext* c, int entry) {
     return c->cells[c->path[entry]].box;
 }
-int W(const CocrLineContext* c, int entry) {
-    return BoxWidth(Box(c, entry));
+int ZhMergeW(const CocrLineContext* c, int entry) {
+    return BoxWidth(ZhMergeBox(c, entry));
 }
-int H(const CocrLineContext* c, int entry) {
-    return BoxHeight(Box(c, entry));
+int ZhMergeH(const CocrLineContext* c, int entry) {
+    return BoxHeight(ZhMergeBox(c, entry));
 }
-bool Turned(const CocrLineContext* c) {
+bool ZhMergeTurned(const CocrLineContext* c) {
     return c->orientation == 0 && (c->readingDirection == 1 || c->readingDirection == 3);
 }
 bool SingleByteCode(EngineCharCode code) {
     return code != 0 && !IsDoubleByte(code);
 }
-int UnionHeight(PackedRect a, PackedRect b) {
+int ZhMergeUnionHeight(PackedRect a, PackedRect b) {
     return std::max(a.top, b.top) + 1 - std::min(a.bottom, b.bottom);
 }
-int CharSize(const CocrLineContext* c) {
+int ZhMergeCharSize(const CocrLineContext* c) {
     return static_cast<int>(c->charSize);
 }
 
@@ -45,22 +45,22 @@ void SquareUnionMergePass(CocrLineContext* c) {
     const int HH = c->hanziHeight, HW = c->hanziWidth;
     if (10 * HH > 12 * HW || 10 * HW > 12 * HH) return;
     for (int i = 0; i < c->pathLength; ++i) {
-        const EngineCharCode code = Code(c, i);
-        if (Turned(c) &&
+        const EngineCharCode code = ZhMergeCode(c, i);
+        if (ZhMergeTurned(c) &&
             (code == '-' || code == ByScript(c, 0xA160, 0xA6E1) || IsChineseNumeral(code, c->simplified)))
             continue;
-        const PackedRect b = Box(c, i);
+        const PackedRect b = ZhMergeBox(c, i);
         const int w = BoxWidth(b), h = BoxHeight(b);
         if (w <= 4 && h <= 4) {
-            const bool nearPrev = i > 0 && b.left - Box(c, i - 1).right < 4;
-            if (!nearPrev && (i == c->pathLength - 1 || Box(c, i + 1).left - b.right > 3)) continue;
+            const bool nearPrev = i > 0 && b.left - ZhMergeBox(c, i - 1).right < 4;
+            if (!nearPrev && (i == c->pathLength - 1 || ZhMergeBox(c, i + 1).left - b.right > 3)) continue;
         }
         if (10 * h <= 12 * w) continue;
         if (SingleByteCode(code) && PathCell(c, i).score < 2000) continue;
         auto grow = [&](int step, PackedRect* u, int* end) {
             int added = 0;
             for (int e = i + step; e >= 0 && e < c->pathLength; e += step) {
-                const PackedRect o = Box(c, e);
+                const PackedRect o = ZhMergeBox(c, e);
                 PackedRect t = *u;
                 if (step < 0)
                     t.left = o.left;
@@ -86,10 +86,10 @@ void SquareUnionMergePass(CocrLineContext* c) {
         long sum = 0;
         int k = 0;
         for (int e = from; e <= to; ++e) {
-            const EngineCharCode ec = Code(c, e);
+            const EngineCharCode ec = ZhMergeCode(c, e);
             if (ec == '1' || ec == 'l') continue;
             const std::uint16_t type = CharTypeOf(ec, c->simplified != 0);
-            const int eh = H(c, e), ew = W(c, e);
+            const int eh = ZhMergeH(c, e), ew = ZhMergeW(c, e);
             const int penalty = (type & 0x600) == 0 && 10 * eh > 13 * ew ? 300 * eh / ew : 0;
             sum += PathCell(c, e).score + penalty;
             ++k;
@@ -100,7 +100,7 @@ void SquareUnionMergePass(CocrLineContext* c) {
         if (c->marks[cell] < SEG_MARK_CLASSIFIED) {
             c->cells[cell].box = u;
             c->cells[cell].boxExtra = PathCell(c, i).boxExtra;
-            c->build->classifyCell(c, cell, CharSize(c), 0, 1);
+            c->build->classifyCell(c, cell, ZhMergeCharSize(c), 0, 1);
             c->marks[cell] = SEG_MARK_CLASSIFIED;
         }
         const SegmentCell& m = c->cells[cell];
@@ -121,7 +121,7 @@ void PiecePairRulesPass(CocrLineContext* c) {
     if (c->pathLength < 5) return;
     const bool trad = c->simplified == 0;
     const int HH = c->hanziHeight;
-    const int S = CharSize(c);
+    const int S = ZhMergeCharSize(c);
     const bool vertical = (c->orientation == 1 && c->readingDirection == 0) ||
                           (c->orientation == 0 && c->readingDirection == 1);
     auto is = [&](EngineCharCode code, unsigned natural) { return code == Dbcs(natural); };
@@ -131,8 +131,8 @@ void PiecePairRulesPass(CocrLineContext* c) {
         return is(q, 0xA1AF);
     };
     for (int i = 0; i + 1 < c->pathLength; ++i) {
-        const EngineCharCode a = Code(c, i), b = Code(c, i + 1);
-        const PackedRect cb = Box(c, i), db = Box(c, i + 1);
+        const EngineCharCode a = ZhMergeCode(c, i), b = ZhMergeCode(c, i + 1);
+        const PackedRect cb = ZhMergeBox(c, i), db = ZhMergeBox(c, i + 1);
         auto merge = [&](int from, int to, EngineCharCode code) {
             if (SegPathMerge(c, from, to, code) >= 0) i = from;
         };
@@ -180,47 +180,50 @@ void PiecePairRulesPass(CocrLineContext* c) {
             if (cell < 0) continue;
             const EngineCharCode north = ByScript(c, 0xA55F, 0xB1B1);
             const bool readsNorth = c->cells[cell].cand.count > 0 && c->cells[cell].cand.codes[0] == north;
-            if (!readsNorth && (SingleByteCode(Code(c, i - 1)) || SingleByteCode(Code(c, i + 2)))) continue;
+            if (!readsNorth &&
+                (SingleByteCode(ZhMergeCode(c, i - 1)) || SingleByteCode(ZhMergeCode(c, i + 2))))
+                continue;
             merge(i, i + 1, north);
             continue;
         }
         if (trad && is(a, 0xAAEA) && i >= 1) {
-            const PackedRect p = Box(c, i - 1);
+            const PackedRect p = ZhMergeBox(c, i - 1);
             if (10 * BoxHeight(p) > 12 * BoxWidth(p) && 10 * (cb.right - p.left) < 12 * BoxHeight(cb))
                 merge(i - 1, i, 0);
             continue;
         }
         if ((a == ByScript(c, 0xA6DE, 0xC9E0) || a == ByScript(c, 0xA578, 0xCCA8)) && i >= 2) {
-            const EngineCharCode m = Code(c, i - 1);
-            if (Code(c, i - 2) == ',' && (m == '1' || m == 'I' || m == 'l')) merge(i - 2, i, 0);
+            const EngineCharCode m = ZhMergeCode(c, i - 1);
+            if (ZhMergeCode(c, i - 2) == ',' && (m == '1' || m == 'I' || m == 'l')) merge(i - 2, i, 0);
             continue;
         }
         if (a == '\\' && i >= 2) {
-            const int hp = H(c, i - 1), wp = W(c, i - 1);
-            if (hp > 2 * wp && 10 * hp > 15 * BoxHeight(cb) && 10 * hp > 15 * H(c, i - 2)) merge(i - 2, i, 0);
+            const int hp = ZhMergeH(c, i - 1), wp = ZhMergeW(c, i - 1);
+            if (hp > 2 * wp && 10 * hp > 15 * BoxHeight(cb) && 10 * hp > 15 * ZhMergeH(c, i - 2))
+                merge(i - 2, i, 0);
             continue;
         }
         if (a == ByScript(c, 0xA6B3, 0xD3D0)) {
             int at = i;
-            if (i >= 3 && Code(c, i - 3) == ByScript(c, 0xAAD1, 0xB9C9)) {
-                const PackedRect q = Box(c, i - 2), p = Box(c, i - 1);
+            if (i >= 3 && ZhMergeCode(c, i - 3) == ByScript(c, 0xAAD1, 0xB9C9)) {
+                const PackedRect q = ZhMergeBox(c, i - 2), p = ZhMergeBox(c, i - 1);
                 if (3 * BoxHeight(p) > 2 * HH && 3 * BoxHeight(q) > 2 * HH &&
-                    10 * (p.right + 1 - q.left) < 13 * UnionHeight(q, p) &&
+                    10 * (p.right + 1 - q.left) < 13 * ZhMergeUnionHeight(q, p) &&
                     SegPathMerge(c, i - 2, i - 1, 0) >= 0)
                     at = i - 1;
             }
-            if (at + 3 < c->pathLength && Code(c, at + 3) == ByScript(c, 0xA4BD, 0xB9AB)) {
-                const PackedRect r = Box(c, at + 1), s = Box(c, at + 2);
+            if (at + 3 < c->pathLength && ZhMergeCode(c, at + 3) == ByScript(c, 0xA4BD, 0xB9AB)) {
+                const PackedRect r = ZhMergeBox(c, at + 1), s = ZhMergeBox(c, at + 2);
                 if (3 * BoxHeight(r) > 2 * HH && 3 * BoxHeight(s) > 2 * HH &&
-                    10 * (s.right + 1 - r.left) < 13 * UnionHeight(r, s))
+                    10 * (s.right + 1 - r.left) < 13 * ZhMergeUnionHeight(r, s))
                     SegPathMerge(c, at + 1, at + 2, 0);
             }
             i = at;
             continue;
         }
         if ((a == '-' || a == '.') && (b == 'F' || b == 'L' || b == 'f')) {
-            if (i >= 1 && IsDoubleByte(Code(c, i - 1)) && i + 2 < c->pathLength &&
-                IsDoubleByte(Code(c, i + 2))) {
+            if (i >= 1 && IsDoubleByte(ZhMergeCode(c, i - 1)) && i + 2 < c->pathLength &&
+                IsDoubleByte(ZhMergeCode(c, i + 2))) {
                 const int cell = SegPathMerge(c, i, i + 1, 0);
                 if (cell >= 0 && trad)
                     c->build->candListInsert(&c->cells[cell].cand, b == 'L' ? Dbcs(0xA457) : Dbcs(0xA455), 0);
@@ -230,11 +233,11 @@ void PiecePairRulesPass(CocrLineContext* c) {
         if (isQuote(a) && isQuote(b)) {
             bool raised = false;
             if (i >= 1) {
-                const PackedRect p = Box(c, i - 1);
+                const PackedRect p = ZhMergeBox(c, i - 1);
                 raised = cb.bottom > p.top - 4 * BoxHeight(p) / 10;
             }
             if (!raised && i + 2 < c->pathLength) {
-                const PackedRect m = Box(c, i + 2);
+                const PackedRect m = ZhMergeBox(c, i + 2);
                 raised = db.bottom > m.top - 4 * BoxHeight(m) / 10;
             }
             if (raised && std::abs(db.bottom - cb.bottom) <= 4) merge(i, i + 1, 0);
@@ -267,14 +270,14 @@ void NarrowRunMergePass(CocrLineContext* c) {
     const int HW = c->hanziWidth, HH = c->hanziHeight;
     if (HW == 0 || c->pathLength < 2) return;
     for (int i = 0; i + 1 < c->pathLength; ++i) {
-        const EngineCharCode code = Code(c, i);
-        const PackedRect cb = Box(c, i);
-        if (code == '(' || code == ')' || BoxWidth(cb) >= HW || W(c, i + 1) >= HW) continue;
+        const EngineCharCode code = ZhMergeCode(c, i);
+        const PackedRect cb = ZhMergeBox(c, i);
+        if (code == '(' || code == ')' || BoxWidth(cb) >= HW || ZhMergeW(c, i + 1) >= HW) continue;
         const int limit = std::min(i + 6, static_cast<int>(c->pathLength));
         int end = -1, u = 0;
         for (int j = i + 1; j < limit; ++j) {
-            const int uj = Box(c, j).right - cb.left + 1;
-            if (W(c, j) >= HW || uj > HW + 4) break;
+            const int uj = ZhMergeBox(c, j).right - cb.left + 1;
+            if (ZhMergeW(c, j) >= HW || uj > HW + 4) break;
             if (std::abs(HW - uj) < 5) {
                 end = j;
                 u = uj;
@@ -283,15 +286,15 @@ void NarrowRunMergePass(CocrLineContext* c) {
         }
         if (end < 0) continue;
         if (end + 1 < limit) {
-            const int u2 = Box(c, end + 1).right - cb.left + 1;
+            const int u2 = ZhMergeBox(c, end + 1).right - cb.left + 1;
             if (std::abs(HW - u2) < std::abs(HW - u)) ++end, u = u2;
         }
         bool tight = true;
         int top = cb.top, bottom = cb.bottom;
         for (int e = i + 1; e <= end; ++e) {
-            if (Box(c, e).left - Box(c, e - 1).right > (u + 5) / 10) tight = false;
-            top = std::max<int>(top, Box(c, e).top);
-            bottom = std::min<int>(bottom, Box(c, e).bottom);
+            if (ZhMergeBox(c, e).left - ZhMergeBox(c, e - 1).right > (u + 5) / 10) tight = false;
+            top = std::max<int>(top, ZhMergeBox(c, e).top);
+            bottom = std::min<int>(bottom, ZhMergeBox(c, e).bottom);
         }
         if (!tight || std::abs(HH - (top + 1 - bottom)) >= 5) continue;
         SegPathMerge(c, i, end, 0);
@@ -303,23 +306,23 @@ void RuleMergeNarrowPairs(CocrLineContext* c) {
     if (HW == 0) return;
     const int t = HW >= 30 ? HW / 10 : 3;
     for (int i = 0; i < c->pathLength; ++i) {
-        const EngineCharCode code = Code(c, i);
-        const PackedRect cb = Box(c, i);
+        const EngineCharCode code = ZhMergeCode(c, i);
+        const PackedRect cb = ZhMergeBox(c, i);
         const int w = BoxWidth(cb), h = BoxHeight(cb);
         if (!SingleByteCode(code) || code == '(' || code == ')' || 2 * w > HW || h < 2 * w) continue;
-        if (SingleByteCode(Code(c, i - 1)) || SingleByteCode(Code(c, i + 1))) continue;
+        if (SingleByteCode(ZhMergeCode(c, i - 1)) || SingleByteCode(ZhMergeCode(c, i + 1))) continue;
         if (i > 0) {
-            const PackedRect p = Box(c, i - 1);
+            const PackedRect p = ZhMergeBox(c, i - 1);
             if (cb.left - p.right < t && std::abs(HW - (cb.right + 1 - p.left)) < 4 &&
-                std::abs(HH - UnionHeight(p, cb)) < 4) {
+                std::abs(HH - ZhMergeUnionHeight(p, cb)) < 4) {
                 SegPathMerge(c, i - 1, i, 0);
                 continue;
             }
         }
         if (i + 1 < c->pathLength) {
-            const PackedRect n = Box(c, i + 1);
+            const PackedRect n = ZhMergeBox(c, i + 1);
             if (n.left - cb.right < t && std::abs(HW - (n.right + 1 - cb.left)) < 4 &&
-                std::abs(HH - UnionHeight(cb, n)) < 4)
+                std::abs(HH - ZhMergeUnionHeight(cb, n)) < 4)
                 SegPathMerge(c, i, i + 1, 0);
         }
     }
@@ -340,8 +343,8 @@ struct Group {
 
 bool IsRegroupClosing(const CocrLineContext* c, int e) {
     const int HW = c->hanziWidth, HH = c->hanziHeight;
-    const EngineCharCode code = Code(c, e);
-    const int w = W(c, e), h = H(c, e);
+    const EngineCharCode code = ZhMergeCode(c, e);
+    const int w = ZhMergeW(c, e), h = ZhMergeH(c, e);
     if (IsDoubleByte(code)) {
         if (std::abs(HW - w) < 4 || (CellSpan(c, c->path[e]) == 1 && w > HW)) return true;
         if (c->simplified) {
@@ -350,7 +353,7 @@ bool IsRegroupClosing(const CocrLineContext* c, int e) {
         } else if (code == Dbcs(0xA1A7) || code == Dbcs(0xA1A8)) {
             return true;
         }
-        return Turned(c) && IsChineseNumeral(code, c->simplified != 0);
+        return ZhMergeTurned(c) && IsChineseNumeral(code, c->simplified != 0);
     }
     if (code == '(' || code == ')' || code == '"') return true;
     if (code >= '0' && code <= '9' && code != '1') return true;
@@ -443,7 +446,7 @@ void WidthRegroupPass(CocrLineContext* c) {
         const int s = runStart, e = i - 1;
         runStart = -1;
         if (s < 0 || e <= s) continue;
-        if (!EdgeAllowsRegroup(Code(c, s - 1)) || !EdgeAllowsRegroup(Code(c, e + 1))) continue;
+        if (!EdgeAllowsRegroup(ZhMergeCode(c, s - 1)) || !EdgeAllowsRegroup(ZhMergeCode(c, e + 1))) continue;
         groups.clear();
         if (!GroupByWidth(c, CellFirst(c, c->path[s]), CellLast(c, c->path[e]), &groups)) return;
         const int entries = e - s + 1;
@@ -453,7 +456,7 @@ void WidthRegroupPass(CocrLineContext* c) {
         std::vector<std::int16_t> cells;
         for (const Group& g : groups) {
             const int cell = CellIndex(c, g.first, g.last - g.first + 1);
-            SegCellEnsureClassified(c, cell, CharSize(c), SEG_MARK_ON_PATH);
+            SegCellEnsureClassified(c, cell, ZhMergeCharSize(c), SEG_MARK_ON_PATH);
             cells.push_back(static_cast<std::int16_t>(cell));
         }
         SegPathReplace(c, s, entries, cells.data(), static_cast<int>(cells.size()));

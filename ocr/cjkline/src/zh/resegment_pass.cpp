@@ -12,11 +12,11 @@ namespace ocr {
 
 namespace {
 
-EngineCharCode CodeOf(const CocrLineContext* c, int entry) {
+EngineCharCode ZhResegCodeOf(const CocrLineContext* c, int entry) {
     return entry >= 0 && entry < c->pathLength ? PathCode(c, entry) : 0;
 }
 std::uint16_t TypeOf(const CocrLineContext* c, int entry) {
-    return CharTypeOf(CodeOf(c, entry), c->simplified != 0);
+    return CharTypeOf(ZhResegCodeOf(c, entry), c->simplified != 0);
 }
 bool Hanzi(std::uint16_t type) {
     return (type & 0x100) != 0;
@@ -49,8 +49,8 @@ bool IsEarlierWideChar(const CocrLineContext* c, EngineCharCode code) {
 enum Decision { KEEP, RESPLIT, REGROUP };
 
 // The earlier form (`earlier`) differs where marked.
-Decision Decide(const CocrLineContext* c, int i, EngineCharCode prevCode, std::uint16_t prevType,
-                std::uint16_t nextType, bool earlier) {
+Decision ZhResegDecide(const CocrLineContext* c, int i, EngineCharCode prevCode, std::uint16_t prevType,
+                       std::uint16_t nextType, bool earlier) {
     const SegmentCell& cell = c->cells[c->path[i]];
     const int span = CellSpan(c, c->path[i]), f = CellFirst(c, c->path[i]);
     const EngineCharCode code = cell.cand.count > 0 ? cell.cand.codes[0] : 0;
@@ -124,7 +124,7 @@ void Resegment(CocrLineContext* c, bool earlier) {
     EngineCharCode prevCode = 0;
     std::uint16_t prevType = 0, prev2Type = 0;
     for (int i = 0; i < c->pathLength; ++i) {
-        const Decision d = Decide(c, i, prevCode, prevType, TypeOf(c, i + 1), earlier);
+        const Decision d = ZhResegDecide(c, i, prevCode, prevType, TypeOf(c, i + 1), earlier);
         if (d != KEEP) {
             const int cell = c->path[i];
             int from = i, removed = 1, first = CellFirst(c, cell), last = CellLast(c, cell);
@@ -162,7 +162,7 @@ void Resegment(CocrLineContext* c, bool earlier) {
         }
         if (i >= c->pathLength) break;
         prev2Type = prevType;
-        prevCode = CodeOf(c, i);
+        prevCode = ZhResegCodeOf(c, i);
         prevType = TypeOf(c, i);
     }
 }

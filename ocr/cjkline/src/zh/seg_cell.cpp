@@ -12,11 +12,11 @@ namespace ocr {
 
 namespace {
 
-int DefaultReader(const CellReadRequest& r, CharCandidates* candidates) {
+int ZhCellDefaultReader(const CellReadRequest& r, CharCandidates* candidates) {
     return CocrRecogCropped(r.cutBox, r.boxExtra, candidates, r.neighbour, r.cut, r.desc);
 }
 
-CocrCellReader gReader = DefaultReader;
+CocrCellReader gZhCellReader = ZhCellDefaultReader;
 
 // Characters of address labels, lead byte first: a confident reading of one is made cheaper.
 constexpr unsigned kAddressBig5[] = {0xB8B9, 0xBCD3, 0xB8F4, 0xB5F3, 0xAC71, 0xB8DC, 0xA949, 0xC2E0, 0xB6C7,
@@ -40,7 +40,7 @@ bool Horizontal(const CocrLineContext* c) {
 }  // namespace
 
 void SetCocrCellReader(CocrCellReader reader) {
-    gReader = reader != nullptr ? reader : DefaultReader;
+    gZhCellReader = reader != nullptr ? reader : ZhCellDefaultReader;
 }
 
 bool SegIsNotRaised(const CocrLineContext* c, int cell, int size) {
@@ -140,7 +140,7 @@ void SegCellClassify(CocrLineContext* c, int cell, int size, EngineCharCode neig
     request.desc.extension = c->variantB;
     request.desc.nonCjk = 0;
     request.desc.hints = SegShapeHints(c, cell, cutBox, sc.boxExtra, size);
-    if (gReader(request, &sc.cand) == 0) sc.cand.count = 0;
+    if (gZhCellReader(request, &sc.cand) == 0) sc.cand.count = 0;
     std::free(cut.header);
     if (scoreFlag == 0) return;
     // A cell the classifier could not read is no character.

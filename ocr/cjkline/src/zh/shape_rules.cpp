@@ -13,16 +13,16 @@ namespace {
 
 constexpr std::uint16_t kTallMask = 15;
 
-int CharSize(const CocrLineContext* c) {
+int ZhShapeCharSize(const CocrLineContext* c) {
     return static_cast<int>(c->charSize);
 }
-EngineCharCode Code(const CocrLineContext* c, int entry) {
+EngineCharCode ZhShapeCode(const CocrLineContext* c, int entry) {
     return entry >= 0 && entry < c->pathLength ? PathCode(c, entry) : 0;
 }
-PackedRect Box(const CocrLineContext* c, int entry) {
+PackedRect ZhShapeBox(const CocrLineContext* c, int entry) {
     return c->cells[c->path[entry]].box;
 }
-bool Turned(const CocrLineContext* c) {
+bool ZhShapeTurned(const CocrLineContext* c) {
     return c->orientation == 0 && c->readingDirection == 1;
 }
 bool IsZeroLetter(EngineCharCode code) {
@@ -51,7 +51,7 @@ struct BracketTable {
 };
 
 BracketTable Brackets(const CocrLineContext* c) {
-    if (Turned(c)) {
+    if (ZhShapeTurned(c)) {
         if (c->simplified)
             return {
                 {Dbcs(0xA6E0), Dbcs(0xA6E8), Dbcs(0xA6E6)}, {Dbcs(0xA6E1), Dbcs(0xA6E9), Dbcs(0xA6E7)}, 3};
@@ -75,7 +75,7 @@ int KindOf(const EngineCharCode* codes, int kinds, EngineCharCode code) {
 bool SplitBackwards(CocrLineContext* c, int from, int to, EngineCharCode code, int minSpan, int maxSpan) {
     for (int e = from; e >= to && e >= 0; --e) {
         const int span = CellSpan(c, c->path[e]);
-        if (span < minSpan || span > maxSpan || IsZeroLetter(Code(c, e))) continue;
+        if (span < minSpan || span > maxSpan || IsZeroLetter(ZhShapeCode(c, e))) continue;
         if (SegSplitOnCode(c, e, code, kTallMask) != 0) return true;
     }
     return false;
@@ -89,10 +89,10 @@ int SegSplitOnCode(CocrLineContext* c, int i, EngineCharCode code, std::uint16_t
     const int f = CellFirst(c, c->path[i]), s = CellSpan(c, c->path[i]);
     for (int k = f; k < f + s; ++k) {
         if ((c->shapes[k] & mask) == 0) continue;
-        SegCellEnsureClassified(c, k, CharSize(c), SEG_MARK_ON_PATH);
+        SegCellEnsureClassified(c, k, ZhShapeCharSize(c), SEG_MARK_ON_PATH);
         if (!ReadsWell(c, k, code)) continue;
         for (int p = f; p < f + s; ++p)
-            SegCellEnsureClassified(c, p, CharSize(c), SEG_MARK_ON_PATH);
+            SegCellEnsureClassified(c, p, ZhShapeCharSize(c), SEG_MARK_ON_PATH);
         SplitIntoSegments(c, i);
         return 1;
     }
@@ -105,10 +105,10 @@ int SegSplitOnCodeNear(CocrLineContext* c, int i, EngineCharCode code, const Eng
     const int f = CellFirst(c, c->path[i]), s = CellSpan(c, c->path[i]);
     for (int k = f; k < f + s; ++k) {
         if ((c->shapes[k] & mask) == 0) continue;
-        SegCellEnsureClassified(c, k, CharSize(c), SEG_MARK_ON_PATH);
+        SegCellEnsureClassified(c, k, ZhShapeCharSize(c), SEG_MARK_ON_PATH);
         if (!ReadsWell(c, k, code)) continue;
         for (int p = f; p <= f + s && p < c->segCount; ++p)
-            SegCellEnsureClassified(c, p, CharSize(c), SEG_MARK_ON_PATH);
+            SegCellEnsureClassified(c, p, ZhShapeCharSize(c), SEG_MARK_ON_PATH);
         const int neighbour = side == 1 ? k - 1 : k + 1;
         if (neighbour < 0 || neighbour >= c->segCount) continue;
         const SegmentCell& nc = c->cells[neighbour];
@@ -124,11 +124,11 @@ void BracketPairPass(CocrLineContext* c) {
     const BracketTable t = Brackets(c);
     int pending = -1, pendingKind = -1, lastClose = -1;
     for (int i = 0; i < c->pathLength; ++i) {
-        const EngineCharCode code = Code(c, i);
+        const EngineCharCode code = ZhShapeCode(c, i);
         const int open = KindOf(t.open, t.kinds, code);
         const int close = KindOf(t.close, t.kinds, code);
         // A round opening bracket right before its closing one is one round character split in two: 0.
-        if (open == 0 && i + 1 < c->pathLength && KindOf(t.close, t.kinds, Code(c, i + 1)) == 0) {
+        if (open == 0 && i + 1 < c->pathLength && KindOf(t.close, t.kinds, ZhShapeCode(c, i + 1)) == 0) {
             SegPathMerge(c, i, i + 1, '0');
             continue;
         }
@@ -158,7 +158,7 @@ void BracketPairPass(CocrLineContext* c) {
 
 void NarrowPairMergePass(CocrLineContext* c) {
     auto isBracket = [&](EngineCharCode code) {
-        if (Turned(c))
+        if (ZhShapeTurned(c))
             return c->simplified ? code == Dbcs(0xA1D0) || code == Dbcs(0xA6E1)
                                  : code == Dbcs(0xA15F) || code == Dbcs(0xA160);
         if (code == '(' || code == ')') return true;
@@ -169,32 +169,33 @@ void NarrowPairMergePass(CocrLineContext* c) {
     // square within a fifth.
     EngineCharCode prevCode = 0;
     for (int i = 0; i < c->pathLength; ++i) {
-        const EngineCharCode code = Code(c, i);
-        const PackedRect b = Box(c, i);
+        const EngineCharCode code = ZhShapeCode(c, i);
+        const PackedRect b = ZhShapeBox(c, i);
         const int h = BoxHeight(b), w = BoxWidth(b);
-        const EngineCharCode nextCode = Code(c, i + 1);
+        const EngineCharCode nextCode = ZhShapeCode(c, i + 1);
         if (isBracket(code) || 3 * h < 2 * c->charSize ||
             (!IsDoubleByte(prevCode) && !IsDoubleByte(nextCode)) || h <= 2 * w) {
             prevCode = code;
             continue;
         }
         int prevDist = 1000, nextDist = 1000;
-        if (i > 0 && IsDoubleByte(prevCode) && std::abs(h - BoxHeight(Box(c, i - 1))) <= 4)
-            prevDist = b.left - Box(c, i - 1).right;
-        if (i + 1 < c->pathLength && IsDoubleByte(nextCode) && std::abs(h - BoxHeight(Box(c, i + 1))) <= 4)
-            nextDist = Box(c, i + 1).left - b.right;
+        if (i > 0 && IsDoubleByte(prevCode) && std::abs(h - BoxHeight(ZhShapeBox(c, i - 1))) <= 4)
+            prevDist = b.left - ZhShapeBox(c, i - 1).right;
+        if (i + 1 < c->pathLength && IsDoubleByte(nextCode) &&
+            std::abs(h - BoxHeight(ZhShapeBox(c, i + 1))) <= 4)
+            nextDist = ZhShapeBox(c, i + 1).left - b.right;
         int with = -1;
         if (prevDist < nextDist && prevDist <= 4) with = i - 1;
         if (nextDist < prevDist && nextDist <= 4) with = i + 1;
         if (with >= 0) {
             const int a = std::min(i, with), z = std::max(i, with);
-            const PackedRect pa = Box(c, a), pz = Box(c, z);
+            const PackedRect pa = ZhShapeBox(c, a), pz = ZhShapeBox(c, z);
             const int unionWidth = pz.right + 1 - pa.left;
             const int unionHeight = std::max(pa.top, pz.top) - std::min(pa.bottom, pz.bottom);
             if (unionHeight > 0 && std::abs(100 - 100 * unionWidth / unionHeight) < 20 &&
                 SegPathMerge(c, a, z, 0) >= 0) {
                 i = a;
-                prevCode = Code(c, a);
+                prevCode = ZhShapeCode(c, a);
                 continue;
             }
         }
@@ -216,8 +217,8 @@ void OversizeRereadPass(CocrLineContext* c) {
         const int cell = c->path[i];
         const int span = CellSpan(c, cell);
         if (span < 2) continue;
-        const EngineCharCode code = Code(c, i);
-        const PackedRect b = Box(c, i);
+        const EngineCharCode code = ZhShapeCode(c, i);
+        const PackedRect b = ZhShapeBox(c, i);
         const int h = BoxHeight(b), w = BoxWidth(b);
         if (code == 'm' || code == 'n' || (c->simplified && code == Dbcs(0xC3C5))) continue;
         if (2 * h < c->hanziHeight || 10 * h > 15 * w) continue;
@@ -226,7 +227,8 @@ void OversizeRereadPass(CocrLineContext* c) {
             continue;
         if (h > heightLimit && w < widthLimit) continue;
         std::uint16_t count = 0;
-        SegRangeBestPath(c, CharSize(c), found.data(), &count, CellFirst(c, cell), CellLast(c, cell), 0);
+        SegRangeBestPath(c, ZhShapeCharSize(c), found.data(), &count, CellFirst(c, cell), CellLast(c, cell),
+                         0);
         if (count < 2) continue;
         std::reverse(found.begin(), found.begin() + count);
         SegPathReplace(c, i, 1, found.data(), count);
@@ -236,15 +238,15 @@ void OversizeRereadPass(CocrLineContext* c) {
 void TallStrokeRunPass(CocrLineContext* c) {
     if (c->hanziWidth == 0 || c->pathLength < 2) return;
     const int HH = c->hanziHeight, HW = c->hanziWidth;
-    auto tallNarrow = [&](int e) { return BoxHeight(Box(c, e)) > 2 * BoxWidth(Box(c, e)); };
-    auto shortEntry = [&](int e) { return 3 * BoxHeight(Box(c, e)) <= 2 * HH; };
+    auto tallNarrow = [&](int e) { return BoxHeight(ZhShapeBox(c, e)) > 2 * BoxWidth(ZhShapeBox(c, e)); };
+    auto shortEntry = [&](int e) { return 3 * BoxHeight(ZhShapeBox(c, e)) <= 2 * HH; };
     auto examine = [&](int a, int b) {
         if (b - a + 1 < 2) return;
-        const PackedRect last = Box(c, b);
-        const EngineCharCode lastCode = Code(c, b);
+        const PackedRect last = ZhShapeBox(c, b);
+        const EngineCharCode lastCode = ZhShapeCode(c, b);
         if (BoxHeight(last) <= 3 * BoxWidth(last) || lastCode == '(' || lastCode == ')') {
-            if (b - a + 1 == 2 && a >= 1 && 3 * BoxHeight(last) < 2 * BoxHeight(Box(c, a)) &&
-                std::abs(BoxHeight(last) - BoxHeight(Box(c, a - 1))) <= 4) {
+            if (b - a + 1 == 2 && a >= 1 && 3 * BoxHeight(last) < 2 * BoxHeight(ZhShapeBox(c, a)) &&
+                std::abs(BoxHeight(last) - BoxHeight(ZhShapeBox(c, a - 1))) <= 4) {
                 const int cell = SegLatticeCell(c, a - 1, b, 0);
                 if (cell >= 0 && c->cells[cell].cand.count > 0 &&
                     c->cells[cell].cand.codes[0] == ByScript(c, 0xA470, 0xD0A1))
@@ -253,10 +255,10 @@ void TallStrokeRunPass(CocrLineContext* c) {
             return;
         }
         int k = a - 1;
-        while (k >= 0 && last.right - Box(c, k).left + 1 <= HW)
+        while (k >= 0 && last.right - ZhShapeBox(c, k).left + 1 <= HW)
             --k;
         int start = k;
-        if (k >= 0 && 2 * BoxWidth(Box(c, k)) > HW) start = k + 1;
+        if (k >= 0 && 2 * BoxWidth(ZhShapeBox(c, k)) > HW) start = k + 1;
         start = std::max(start, 0);
         if (b - start + 1 > 5) return;
         const int cell = SegLatticeCell(c, start, b, 0);
@@ -273,7 +275,8 @@ void TallStrokeRunPass(CocrLineContext* c) {
     for (int i = 1; i < c->pathLength; ++i) {
         const bool isLast = i == c->pathLength - 1;
         if (runStart < 0) {
-            if (tallNarrow(i) && Code(c, i) != ':' && 2 * BoxHeight(Box(c, i)) > HH) runStart = i;
+            if (tallNarrow(i) && ZhShapeCode(c, i) != ':' && 2 * BoxHeight(ZhShapeBox(c, i)) > HH)
+                runStart = i;
             continue;
         }
         if (tallNarrow(i)) continue;
@@ -285,20 +288,22 @@ void TallStrokeRunPass(CocrLineContext* c) {
         }
         const int a = runStart;
         runStart = -1;
-        if (IsDoubleByte(Code(c, i))) examine(a, i - 1);
+        if (IsDoubleByte(ZhShapeCode(c, i))) examine(a, i - 1);
     }
 }
 
 void SmallPieceMergePass(CocrLineContext* c) {
     if (c->hanziWidth == 0) return;
     for (int i = 0; i < c->pathLength; ++i) {
-        const PackedRect b = Box(c, i);
+        const PackedRect b = ZhShapeBox(c, i);
         const int w = BoxWidth(b), h = BoxHeight(b);
         const bool small = (w <= 4 && h < 5) || (10 * w < 3 * c->hanziWidth && 10 * h < 3 * c->hanziHeight);
         if (!small) continue;
-        const int prevDist = i > 0 && IsDoubleByte(Code(c, i - 1)) ? b.left - Box(c, i - 1).right : 9999;
-        const int nextDist =
-            i + 1 < c->pathLength && IsDoubleByte(Code(c, i + 1)) ? Box(c, i + 1).left - b.right : 9999;
+        const int prevDist =
+            i > 0 && IsDoubleByte(ZhShapeCode(c, i - 1)) ? b.left - ZhShapeBox(c, i - 1).right : 9999;
+        const int nextDist = i + 1 < c->pathLength && IsDoubleByte(ZhShapeCode(c, i + 1))
+                                 ? ZhShapeBox(c, i + 1).left - b.right
+                                 : 9999;
         if (prevDist <= 3 && prevDist < nextDist)
             SegPathMerge(c, i - 1, i, 0);
         else if (nextDist <= 3 && nextDist < prevDist)
@@ -313,7 +318,7 @@ void DashRunPass(CocrLineContext* c) {
     const int lineMiddle2 = line.top + line.bottom;  // twice the middle row
     const int spanLimit = std::max(c->hanziWidth + 3, static_cast<int>(13 * c->charSize / 10));
     auto flatMiddle = [&](int e) {
-        const PackedRect b = Box(c, e);
+        const PackedRect b = ZhShapeBox(c, e);
         if (BoxHeight(b) > flatLimit) return false;
         const int middle2 = b.top + b.bottom;
         return std::abs(middle2 - lineMiddle2) < std::abs(middle2 - 2 * line.bottom);
@@ -322,7 +327,7 @@ void DashRunPass(CocrLineContext* c) {
     int groupFirst = 0, lastFlatRight = 0;
     PackedRect group{};
     for (int i = 0; i < c->pathLength; ++i) {
-        const PackedRect b = Box(c, i);
+        const PackedRect b = ZhShapeBox(c, i);
         if (flatMiddle(i)) {
             if (open && b.right - group.left <= spanLimit) {
                 group.right = std::max(group.right, b.right);
@@ -347,7 +352,8 @@ void DashRunPass(CocrLineContext* c) {
         const int cell = SegPathMerge(c, groupFirst, i - 1, '-');
         if (cell < 0) continue;
         const int w = BoxWidth(c->cells[cell].box);
-        const bool between = IsDoubleByte(Code(c, groupFirst - 1)) || IsDoubleByte(Code(c, groupFirst + 1));
+        const bool between =
+            IsDoubleByte(ZhShapeCode(c, groupFirst - 1)) || IsDoubleByte(ZhShapeCode(c, groupFirst + 1));
         if (w >= 16 && (std::abs(w - c->hanziWidth) <= 3 || between))
             c->build->candListInsert(&c->cells[cell].cand, ByScript(c, 0xA440, 0xD2BB), 0);
         i = groupFirst + 1;  // the loop steps to two entries after the merged cell
@@ -358,7 +364,7 @@ void SplitHookPass(CocrLineContext* c) {
     const EngineCharCode closeList[] = {Dbcs(0xA141), Dbcs(0xA143), ',', '.'};
     const EngineCharCode turnList[] = {Dbcs(0xA141), Dbcs(0xA1A6), ',', '\''};
     for (int i = 0; i < c->pathLength; ++i) {
-        const EngineCharCode code = Code(c, i);
+        const EngineCharCode code = ZhShapeCode(c, i);
         if (code == Dbcs(0xA463)) {
             if (SegSplitOnCodeNear(c, i, Dbcs(0xA176), closeList, 4, kTallMask, 1) != 0) return;
             if (SegSplitOnCodeNear(c, i, 'J', closeList, 4, kTallMask, 1) != 0) return;
@@ -381,14 +387,14 @@ void AlnumPairSplit(CocrLineContext* c) {
     std::vector<std::int16_t> found(static_cast<std::size_t>(c->segCount));
     for (int i = 0; i < c->pathLength; ++i) {
         const int cell = c->path[i];
-        const EngineCharCode code = Code(c, i);
+        const EngineCharCode code = ZhShapeCode(c, i);
         if (CellSpan(c, cell) != 2 || !IsDoubleByte(code) || code == ByScript(c, 0xA55F, 0xB1B1)) continue;
-        const PackedRect b = Box(c, i);
+        const PackedRect b = ZhShapeBox(c, i);
         const int h = BoxHeight(b), w = BoxWidth(b), f = CellFirst(c, cell);
         if (2 * h < lineHeight || 2 * h > 3 * w || std::abs(c->sizes[f].height - c->sizes[f + 1].height) > 4)
             continue;
         std::uint16_t count = 0;
-        SegRangeBestPath(c, CharSize(c), found.data(), &count, f, f + 1, 0);
+        SegRangeBestPath(c, ZhShapeCharSize(c), found.data(), &count, f, f + 1, 0);
         if (count < 2) continue;
         bool letters = true;
         for (int k = 0; k < count; ++k) {
@@ -413,15 +419,15 @@ void MarkerRereadPass(CocrLineContext* c) {
     };
     int markers = 0;
     for (int e = 0; e < c->pathLength; ++e)
-        if (marker(Code(c, e))) ++markers;
+        if (marker(ZhShapeCode(c, e))) ++markers;
     int at = -1;
     for (int e = 0; e < c->pathLength / 2 && at < 0; ++e) {
-        const EngineCharCode code = Code(c, e);
+        const EngineCharCode code = ZhShapeCode(c, e);
         if (code != 0 && !IsDoubleByte(code) && !(code >= '0' && code <= '9')) at = e;
     }
     if (markers < 2 || at < 0) return;
     if (c->widthStat.second > c->charSize) c->charSize = c->widthStat.second;
-    auto narrow = [&](int e) { return 4 * BoxWidth(Box(c, e)) <= 3 * BoxHeight(Box(c, e)); };
+    auto narrow = [&](int e) { return 4 * BoxWidth(ZhShapeBox(c, e)) <= 3 * BoxHeight(ZhShapeBox(c, e)); };
     if (!narrow(at)) return;
     int first = at, last = at;
     while (first > 0 && narrow(first - 1))
@@ -432,7 +438,7 @@ void MarkerRereadPass(CocrLineContext* c) {
     const int entries = last - first + 1;
     std::vector<std::int16_t> found(static_cast<std::size_t>(c->segCount));
     std::uint16_t count = 0;
-    SegRangeBestPath(c, CharSize(c), found.data(), &count, CellFirst(c, c->path[first]),
+    SegRangeBestPath(c, ZhShapeCharSize(c), found.data(), &count, CellFirst(c, c->path[first]),
                      CellLast(c, c->path[last]), 0x200);
     if (count == 0 || count == entries) return;
     std::reverse(found.begin(), found.begin() + count);

@@ -9,10 +9,10 @@ namespace ocr {
 
 namespace {
 
-PackedRect Box(const CocrLineContext* c, int entry) {
+PackedRect ZhNumeralBox(const CocrLineContext* c, int entry) {
     return c->cells[c->path[entry]].box;
 }
-EngineCharCode Code(const CocrLineContext* c, int entry) {
+EngineCharCode ZhNumeralCode(const CocrLineContext* c, int entry) {
     return entry >= 0 && entry < c->pathLength ? PathCode(c, entry) : 0;
 }
 
@@ -64,9 +64,10 @@ void TurnedNumeralPass(CocrLineContext* c) {
             insert(i, 3 * h > 2 * HH ? ONE : '-');
         } else if (original == '1' || original == 'I' || original == 'l') {
             int e = i - 1;
-            while (e >= 0 && (Code(c, e) == '0' || Code(c, e) == 'O' || Code(c, e) == 'o'))
+            while (e >= 0 &&
+                   (ZhNumeralCode(c, e) == '0' || ZhNumeralCode(c, e) == 'O' || ZhNumeralCode(c, e) == 'o'))
                 --e;
-            if (e >= 0 && IsDoubleByte(Code(c, e))) insert(i, '|');
+            if (e >= 0 && IsDoubleByte(ZhNumeralCode(c, e))) insert(i, '|');
         }
         // 2. Runs of strokes.
         const int span = CellSpan(c, c->path[i]);
@@ -75,8 +76,8 @@ void TurnedNumeralPass(CocrLineContext* c) {
         if ((original == '-' || original == '~' || original == ONE) && 10 * h > 17 * w) {
             bool heldByNext = false;
             if (i + 1 < c->pathLength) {
-                const PackedRect n = Box(c, i + 1);
-                const EngineCharCode nc = Code(c, i + 1);
+                const PackedRect n = ZhNumeralBox(c, i + 1);
+                const EngineCharCode nc = ZhNumeralCode(c, i + 1);
                 const int taller = BoxHeight(n) - h;
                 heldByNext = n.top >= b.top && b.bottom >= n.bottom &&
                              (((nc == '-' || nc == ONE) && taller >= 4) || (nc == TWO && taller >= 1));
@@ -86,19 +87,21 @@ void TurnedNumeralPass(CocrLineContext* c) {
         }
         if (strokeA || strokeB) {
             int first = i, last = i;
-            while (first - 1 >= 0 && (Code(c, first - 1) == '-' || Code(c, first - 1) == ONE) &&
-                   b.right - Box(c, first - 1).left <= HW + 5)
+            while (first - 1 >= 0 &&
+                   (ZhNumeralCode(c, first - 1) == '-' || ZhNumeralCode(c, first - 1) == ONE) &&
+                   b.right - ZhNumeralBox(c, first - 1).left <= HW + 5)
                 --first;
             while (last + 1 < c->pathLength &&
-                   (Code(c, last + 1) == '-' || Code(c, last + 1) == ONE || Code(c, last + 1) == TWO) &&
-                   Box(c, last + 1).right - Box(c, first).left <= HW + 5)
+                   (ZhNumeralCode(c, last + 1) == '-' || ZhNumeralCode(c, last + 1) == ONE ||
+                    ZhNumeralCode(c, last + 1) == TWO) &&
+                   ZhNumeralBox(c, last + 1).right - ZhNumeralBox(c, first).left <= HW + 5)
                 ++last;
             if (last == first) continue;
             if (last - first == 1 && CellSpan(c, c->path[first]) == 1 && CellSpan(c, c->path[last]) == 1 &&
-                BoxHeight(Box(c, last)) < BoxHeight(Box(c, first)) + 4)
+                BoxHeight(ZhNumeralBox(c, last)) < BoxHeight(ZhNumeralBox(c, first)) + 4)
                 continue;
             if (SegPathMerge(c, first, last, 0) < 0) continue;
-            if (3 * BoxHeight(Box(c, first)) < 2 * HH) TakeLeadingSegments(c, first);
+            if (3 * BoxHeight(ZhNumeralBox(c, first)) < 2 * HH) TakeLeadingSegments(c, first);
             i = first;
             continue;
         }
@@ -117,8 +120,8 @@ void TurnedNumeralPass(CocrLineContext* c) {
         SegPathReplace(c, i, 1, pieces, 2);
         for (int e = i; e <= i + 1; ++e) {
             SegLatticeCell(c, e, e, 0);
-            const EngineCharCode ec = Code(c, e);
-            if ((ec == '-' || ec == '~') && 3 * BoxHeight(Box(c, e)) > 2 * HH) insert(e, ONE);
+            const EngineCharCode ec = ZhNumeralCode(c, e);
+            if ((ec == '-' || ec == '~') && 3 * BoxHeight(ZhNumeralBox(c, e)) > 2 * HH) insert(e, ONE);
         }
         ++i;
     }
