@@ -1,5 +1,5 @@
 // Page recognition: lines found and kept in order, regions, the lines-only layout, and pages whose type
-// reads no Chinese going word by word.
+// has letters but no Chinese going word by word, and types without letters keeping to the line's cutting.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -106,6 +106,28 @@ TEST(PageRecognition, ATypeWithoutChineseReadsWordByWord) {
         }
     }
     EXPECT_GT(read, 0u);
+}
+
+// A type without letters (digits or kana alone) reads its lines through the line's own cutting, one
+// character a written one: the word recogniser would cut its strokes into letter pieces.
+TEST(PageRecognition, ATypeWithoutLettersReadsOneCharacterAWrittenOne) {
+    struct Case {
+        uint32_t type;
+        std::vector<uint16_t> written;
+    };
+    for (const Case& c : {Case{0x4, {'2', '4', '7', '3'}}, Case{0xC000, {0x3057, 0x30C8, 0x304F}}}) {
+        SCOPED_TRACE(c.type);
+        LinesHandle h(c.type);
+        std::vector<Stroke> ink;
+        for (size_t i = 0; i < c.written.size(); ++i)
+            ink = concat(ink, char_strokes(c.written[i], static_cast<int>(i) * 500, 0, 40));
+        std::vector<point_type> list = page_list(ink);
+        std::vector<int16_t> out(8192, 0);
+        ASSERT_EQ(QZHWRProcessPageSRF(h.get(), 1, list.data(), out.data(), 8192, 5), 0);
+        const auto lines = read_result45(out.data(), true);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(first_codes(lines[0]), c.written);
+    }
 }
 
 // A line of one letter or digit is one word: it gets its word line and is read like any other word.

@@ -26,11 +26,12 @@ int runPageEntry(bool page, const Args& args, std::istream& in, std::ostream& ou
     }
     const LineTraceScope trace(session.handle(), err, o.trace);
     std::vector<int16_t> result(kWords, 0);
-    // The kernel reads the lines of a type without Chinese or general characters word by word; the type is
-    // the handle's, whether --type gave it or the data file's supported types did.
+    // The kernel reads the lines of a type with letters but without Chinese or general characters word by
+    // word; the type is the handle's, whether --type gave it or the data file's supported types did.
     uint32_t type = 0;
-    const bool englishWords =
-        QZHWRGetType(session.handle(), &type) == 0 && (type & (HWR_TYPE_CHINESE | HWR_TYPE_GENERAL)) == 0;
+    const bool englishWords = QZHWRGetType(session.handle(), &type) == 0 &&
+                              (type & (HWR_TYPE_CHINESE | HWR_TYPE_GENERAL)) == 0 &&
+                              (type & (HWR_TYPE_LOWER | HWR_TYPE_UPPER)) != 0;
     const int status = forEachInkLine(in, out, err, [&](std::vector<point_type>& points) {
         const uint32_t mode = page ? 1 : 1 | kOneLine;
         if (uint16_t s =

@@ -66,6 +66,21 @@ TEST_F(HwrLinesTool, LinePrintsTheTextThenEachCharacter) {
     EXPECT_EQ(runJson({"page", "--data", data_}, apart, &code)[0]["text"], "十\n人");
 }
 
+// A digits-only line prints one character a written digit (a two-stroke 4 among them); a type with letters
+// prints its line's words.
+TEST_F(HwrLinesTool, ADigitsOnlyLinePrintsEachDigit) {
+    int code = 0;
+    const std::string digits = ink({{'2', 0, 0}, {'4', 500, 0}, {'7', 1000, 0}});
+    const auto out = runJson({"line", "--data", data_, "--type", "0x4"}, digits, &code);
+    ASSERT_EQ(code, 0);
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_EQ(out[0]["text"], "247");
+    EXPECT_EQ(out[1]["char"], "2");
+    EXPECT_EQ(out[2]["char"], "4");
+    EXPECT_EQ(out[2]["strokes"], nlohmann::json({1, 2}));
+    EXPECT_EQ(out[3]["char"], "7");
+}
+
 TEST_F(HwrLinesTool, PagePrintsItsLines) {
     int code = 0;
     const auto out =

@@ -145,8 +145,12 @@ int RecogLinePage(PageParam* page) {
     bList* tree = &page->tree;
     if (tree->firstGroup == nullptr) return 1;
     const EngineState& st = *state_of(page->handle);
-    const bool english =
-        page_kind(page->mode) > 4 || (st.f.recogType & (HWR_TYPE_CHINESE | HWR_TYPE_GENERAL)) == 0;
+    // Lines of a type with letters but no Chinese or general characters are read word by word; a type
+    // without letters (digits, kana, symbols alone) goes through the line's own cutting, whose block
+    // recognition keeps to the type, since the word recogniser cuts such characters into letter pieces.
+    const uint32_t type = st.f.recogType;
+    const bool english = page_kind(page->mode) > 4 || ((type & (HWR_TYPE_CHINESE | HWR_TYPE_GENERAL)) == 0 &&
+                                                       (type & (HWR_TYPE_LOWER | HWR_TYPE_UPPER)) != 0);
     for (bListNode* g = tree->firstGroup; g; g = g->next) {
         if (!rebuild_single_strokes(tree, g)) return -1;
         for (bListNode* l = g->firstChild; l; l = l->next)
