@@ -377,25 +377,6 @@ void StoreTables(const FitRequest& request, const std::vector<GlyphSample>& samp
     }
 }
 
-// The least distance of projected values `p` to a class's `n` prototypes, as alphaline::PrototypeDistance
-// finds it, when it lies below `bound`; otherwise a value at or above `bound`.
-std::uint64_t PrototypeDistanceBelow(const std::int16_t* p, const std::uint8_t* prototypes, int n,
-                                     const std::int16_t* values, std::uint64_t bound) {
-    constexpr int kBlock = 16;
-    std::uint64_t best = std::min<std::uint64_t>(bound, 0xFFFFFFFFu);
-    for (int k = 0; k < n; ++k) {
-        const std::uint8_t* q = prototypes + k * kDims;
-        std::uint32_t d = 0;
-        for (int i = 0; i < kDims && d < best; i += kBlock)
-            for (int j = i; j < i + kBlock; ++j) {
-                const int diff = p[j] - values[q[j]];
-                d += static_cast<std::uint32_t>(diff < 0 ? -diff : diff);
-            }
-        if (d < best) best = d;
-    }
-    return best;
-}
-
 }  // namespace
 
 bool FitTableSet(const FitRequest& request, const std::vector<GlyphSample>& samples, TableSetData* set,
@@ -478,8 +459,9 @@ FitReport EvaluateTableSet(const TableSetData& set, const std::vector<GlyphSampl
                     ? std::numeric_limits<std::uint64_t>::max()
                     : static_cast<std::uint64_t>(outside ? std::max(bestScore, other) : bestScore) << 6;
             const std::uint32_t d =
-                static_cast<std::uint32_t>(PrototypeDistanceBelow(p, &set.prototypes[offsets[c] * kDims],
-                                                                  set.counts[c], set.values.data(), bound)) >>
+                alphaline::PrototypeDistance(
+                    p, &set.prototypes[offsets[c] * kDims], set.counts[c], kDims, tables,
+                    static_cast<std::uint32_t>(std::min<std::uint64_t>(bound, 0xFFFFFFFFu))) >>
                 6;
             if (c == s.classNumber)
                 own = d;

@@ -1,6 +1,7 @@
 // The nearest-prototype glyph classifier and the class tables of a build.
 #include "alphaline/classifier.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -92,15 +93,17 @@ void ProjectFeatures(std::int16_t* projected, const ClassifierContext* context, 
 }
 
 std::uint32_t PrototypeDistance(const std::int16_t* p, const std::uint8_t* prototypes, int n, int dims,
-                                const ClassifierTableSet& set) {
-    std::uint32_t best = 0xFFFFFFFFu;
+                                const ClassifierTableSet& set, std::uint32_t bound) {
+    constexpr int kBlock = 16;
+    std::uint32_t best = bound;
     for (int k = 0; k < n; ++k) {
         const std::uint8_t* q = prototypes + k * dims;
         std::uint32_t d = 0;
-        for (int i = 0; i < dims; ++i) {
-            int diff = p[i] - set.values[q[i]];
-            d += static_cast<std::uint32_t>(diff < 0 ? -diff : diff);
-        }
+        for (int i = 0; i < dims && d < best; i += kBlock)
+            for (int j = i; j < std::min(i + kBlock, dims); ++j) {
+                int diff = p[j] - set.values[q[j]];
+                d += static_cast<std::uint32_t>(diff < 0 ? -diff : diff);
+            }
         if (d < best) best = d;
     }
     return best;

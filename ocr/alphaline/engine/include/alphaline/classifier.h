@@ -24,8 +24,10 @@ bool FreeClassifierContexts(LineRecognitionContext* context);
 
 void ProjectFeatures(std::int16_t* projected, const ClassifierContext* context, const std::uint8_t* vector,
                      const ClassifierTableSet& set);
+// The least city-block distance of `projected` to `count` prototypes, when it lies below `bound`; otherwise
+// a value at or above `bound` (a prototype stops being summed once its distance reaches the best so far).
 std::uint32_t PrototypeDistance(const std::int16_t* projected, const std::uint8_t* prototypes, int count,
-                                int dims, const ClassifierTableSet& set);
+                                int dims, const ClassifierTableSet& set, std::uint32_t bound = 0xFFFFFFFFu);
 void InsertCandidate(std::uint8_t* count, ClassCandidate* list, std::uint16_t classNumber,
                      std::uint32_t score, int limit);
 int MatchPrototypes(ClassifierContext* context, const std::uint8_t* vector, const std::uint16_t* classes,
