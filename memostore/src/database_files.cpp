@@ -2,6 +2,7 @@
 #include "database_files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,26 +24,59 @@ using platform::reportDiagnostic;
 namespace {
 
 constexpr int kCopyAttempts = 3;
+// A temporary copy younger than this, in seconds, may belong to a writer that has just made it.
+constexpr int kFreshCopySeconds = 2;
+// The part of a temporary's name after the copy's own: ".tmp-" and mkostemp's six characters.
+constexpr const char* kTemporaryInfix = ".tmp-";
+constexpr std::size_t kTemporaryUniqueLength = 6;
 
 std::string lastError() {
     return std::strerror(errno);
 }
 
-// Writes the bytes of `from` into a new temporary file (0600) beside `to` and syncs it; the caller puts
-// it in place or removes it.
-bool copyToTemporary(const std::string& from, const std::string& to, std::string* temp, std::string* why) {
+// Makes the folder entry of a rename or link as lasting as the file's bytes.
+void syncFolderOf(const std::string& path) {
+    int fd = ::open(fs::path(path).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// A temporary copy beside its target, open and locked against the sweep of other programs until it is
+// put in place or removed.
+class TemporaryCopy {
+  public:
+    ~TemporaryCopy() {
+        if (fd_ >= 0) ::close(fd_);
+        if (!kept_ && !path_.empty()) ::unlink(path_.c_str());
+    }
+    // Writes the bytes of `from` into a new temporary file (0600) beside `to` and syncs it.
+    bool write(const std::string& from, const std::string& to, std::string* why);
+    const std::string& path() const { return path_; }
+    // The copy now has another name: it is not removed at the end.
+    void keep() { kept_ = true; }
+
+  private:
+    std::string path_;
+    int fd_ = -1;
+    bool kept_ = false;
+};
+
+bool TemporaryCopy::write(const std::string& from, const std::string& to, std::string* why) {
     int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) {
         *why = "cannot read " + from + ": " + lastError();
         return false;
     }
-    *temp = to + ".tmp-XXXXXX";
-    int out = ::mkostemp(temp->data(), O_CLOEXEC);
-    if (out < 0) {
+    std::string temp = to + kTemporaryInfix + "XXXXXX";
+    fd_ = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd_ < 0) {
         *why = "cannot create a file beside " + to + ": " + lastError();
         ::close(in);
         return false;
     }
+    path_ = temp;
+    ::flock(fd_, LOCK_EX);
     char buffer[1 << 16];
     bool ok = true;
     for (;;) {
@@ -54,10 +88,10 @@ bool copyToTemporary(const std::string& from, const std::string& to, std::string
         }
         if (n <= 0) break;
         for (ssize_t done = 0; ok && done < n;) {
-            ssize_t w = ::write(out, buffer + done, static_cast<std::size_t>(n - done));
+            ssize_t w = ::write(fd_, buffer + done, static_cast<std::size_t>(n - done));
             if (w < 0 && errno == EINTR) continue;
             if (w <= 0) {
-                *why = "cannot write " + *temp + ": " + lastError();
+                *why = "cannot write " + path_ + ": " + lastError();
                 ok = false;
             } else {
                 done += w;
@@ -65,13 +99,11 @@ bool copyToTemporary(const std::string& from, const std::string& to, std::string
         }
         if (!ok) break;
     }
-    if (ok && ::fsync(out) != 0) {
-        *why = "cannot write " + *temp + ": " + lastError();
+    ::close(in);
+    if (ok && ::fsync(fd_) != 0) {
+        *why = "cannot write " + path_ + ": " + lastError();
         ok = false;
     }
-    ok = ::close(out) == 0 && ok;
-    ::close(in);
-    if (!ok) ::unlink(temp->c_str());
     return ok;
 }
 
@@ -100,6 +132,22 @@ bool ReadLock::holdsMemos() {
         .nextRow();
 }
 
+std::int64_t ReadLock::memoCount() {
+    if (!holdsMemos()) return 0;
+    foundation::SqliteStatement count(db_, "SELECT COUNT(*) FROM Note;");
+    return count.nextRow() ? count.integer(0) : 0;
+}
+
+std::vector<std::string> ReadLock::triggersAndViews() {
+    std::vector<std::string> names;
+    if (state_ != State::Database) return names;
+    foundation::SqliteStatement list(
+        db_, "SELECT type, name FROM sqlite_master WHERE type IN ('trigger', 'view') ORDER BY type, name;");
+    while (list.nextRow())
+        names.push_back(list.text(0).value_or("") + " " + list.text(1).value_or(""));
+    return names;
+}
+
 std::string unusableReason(const std::string& path, const ReadLock& lock) {
     if (lock.state() == ReadLock::State::Busy)
         return path + " is busy: another program kept it locked for more than " +
@@ -108,14 +156,55 @@ std::string unusableReason(const std::string& path, const ReadLock& lock) {
     return path + " is not an SQLite database (" + lock.why() + ")";
 }
 
+std::string foreignSchemaReason(const std::string& path, const std::vector<std::string>& names) {
+    std::string list;
+    for (const auto& name : names)
+        list += (list.empty() ? "" : ", ") + name;
+    return path + " holds what a memo database never holds (" + list +
+           "), which could change memos at every write";
+}
+
+std::int64_t memosInFile(const std::string& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(path, ec))) return 0;
+    ReadLock lock(path);
+    return lock.memoCount();
+}
+
+int sweepCopyTemporaries(const std::string& folder, const std::string& prefix) {
+    int removed = 0;
+    const auto now = fs::file_time_type::clock::now();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const std::size_t infix = name.rfind(kTemporaryInfix);
+        if (name.rfind(prefix, 0) != 0 || infix == std::string::npos ||
+            name.size() != infix + std::strlen(kTemporaryInfix) + kTemporaryUniqueLength)
+            continue;
+        std::error_code fileError;
+        if (!it->is_regular_file(fileError) || it->is_symlink(fileError)) continue;
+        if (now - it->last_write_time(fileError) < std::chrono::seconds(kFreshCopySeconds) || fileError)
+            continue;
+        int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        // A writer holds its lock until its copy has its final name.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(it->path().c_str()) == 0) ++removed;
+        ::close(fd);
+    }
+    return removed;
+}
+
 bool copyOver(const std::string& from, const std::string& to) {
     std::string failure;
     for (int attempt = 0; attempt < kCopyAttempts; ++attempt) {
-        std::string temp;
-        if (!copyToTemporary(from, to, &temp, &failure)) continue;
-        if (::rename(temp.c_str(), to.c_str()) == 0) return true;
+        TemporaryCopy temp;
+        if (!temp.write(from, to, &failure)) continue;
+        if (::rename(temp.path().c_str(), to.c_str()) == 0) {
+            temp.keep();
+            syncFolderOf(to);
+            return true;
+        }
         failure = "cannot put the copy in place of " + to + ": " + lastError();
-        ::unlink(temp.c_str());
     }
     reportDiagnostic("Copying " + from + " to " + to + " failed " + std::to_string(kCopyAttempts) +
                      " times: " + failure);
@@ -137,12 +226,12 @@ bool copyDatabaseToNewFile(const std::string& from, const std::string& to, std::
         *why = unusableReason(from, lock);
         return false;
     }
-    std::string temp;
-    if (!copyToTemporary(from, to, &temp, why)) return false;
+    TemporaryCopy temp;
+    if (!temp.write(from, to, why)) return false;
     // A link, unlike a rename, never replaces a file that is already there.
-    bool linked = ::link(temp.c_str(), to.c_str()) == 0;
+    bool linked = ::link(temp.path().c_str(), to.c_str()) == 0;
     if (!linked) *why = errno == EEXIST ? to + " exists already" : "cannot write " + to + ": " + lastError();
-    ::unlink(temp.c_str());
+    if (linked) syncFolderOf(to);
     return linked;
 }
 

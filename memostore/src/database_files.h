@@ -29,6 +29,11 @@ class ReadLock {
     const std::string& why() const { return why_; }
     // YES when the database holds the memo table.
     bool holdsMemos();
+    // The memos the memo table holds; 0 without one.
+    std::int64_t memoCount();
+    // The names of the triggers and views in the database: a memo database has none, and one taken from
+    // elsewhere could run statements of its own at every write.
+    std::vector<std::string> triggersAndViews();
 
   private:
     sqlite3* db_ = nullptr;
@@ -38,6 +43,15 @@ class ReadLock {
 
 // What the start-up and the copies report for a file that is not usable as it stands.
 std::string unusableReason(const std::string& path, const ReadLock& lock);
+// Why a file with triggers or views is not taken as a memo database.
+std::string foreignSchemaReason(const std::string& path, const std::vector<std::string>& names);
+// The memos a database file holds, read under its read lock; 0 when it is no memo database.
+std::int64_t memosInFile(const std::string& path);
+
+// Removes from `folder` the temporaries of whole-file copies (<name>.tmp-XXXXXX of a name that begins with
+// `prefix`) that no program is writing: a copy in progress is locked by its writer, and one younger than
+// kFreshCopySeconds may be a copy whose writer has not yet locked it. Answers how many were removed.
+int sweepCopyTemporaries(const std::string& folder, const std::string& prefix);
 
 // Copies `from` over `to` through a temporary file of this process renamed into place, so that `to` is
 // either the old file or a whole copy, also when several programs copy at once; the copy is 0600. Tried a

@@ -37,6 +37,9 @@ void SqliteManager::startUp() {
     makePrivateFolder(getMemoImageFolder(), store);
     makeStorePrivate();
 
+    // Copies that a program killed while copying left behind.
+    sweepCopyTemporaries(getDatabaseFolder(), dbName_);
+
     const std::string path = getDatabasePath();
     const bool existed = fs::exists(fs::symlink_status(path, ec));
     if (!existed) createPrivateFile(path);
@@ -54,13 +57,9 @@ void SqliteManager::startUp() {
         // A file that SQLite cannot read as a database is nobody's to replace: it stays exactly as it is,
         // and the backup keeps what it held.
         // A busy file is sound but cannot be checked now: this run leaves it alone, the next one uses it.
-        {
-            ReadLock lock(path);
-            if (lock.state() != ReadLock::State::Database) {
-                reportDiagnostic(unusableReason(path, lock) + "; the memo store leaves it as it is");
-                available_ = false;
-                return;
-            }
+        if (!usableAtStart(path)) {
+            available_ = false;
+            return;
         }
         backupIsCurrent_ = BackupDatabase();
     }
@@ -94,6 +93,27 @@ void SqliteManager::startUp() {
     }
     CheckDefault();
     settlePageCopies();
+}
+
+bool SqliteManager::usableAtStart(const std::string& path) {
+    ReadLock lock(path);
+    if (lock.state() != ReadLock::State::Database) {
+        reportDiagnostic(unusableReason(path, lock) + "; the memo store leaves it as it is");
+        return false;
+    }
+    if (auto foreign = lock.triggersAndViews(); !foreign.empty()) {
+        reportDiagnostic(foreignSchemaReason(path, foreign) + "; the memo store leaves it as it is");
+        return false;
+    }
+    // An emptied file (cut short by a full disk or a kill, emptied by a sync tool) would otherwise be
+    // copied over the backup of the last start, and with it every memo.
+    if (lock.holdsMemos()) return true;
+    const std::int64_t kept = memosInFile(getBackupPath());
+    if (kept <= 0) return true;
+    reportDiagnostic("The memo database " + path + " was found empty while its backup " + getBackupPath() +
+                     " holds " + std::to_string(kept) + (kept == 1 ? " memo" : " memos") +
+                     "; both are left as they are, and `memostore restore` brings them back");
+    return false;
 }
 
 void SqliteManager::makeStorePrivate() {
@@ -207,7 +227,17 @@ bool SqliteManager::BackupDatabase() {
 }
 
 bool SqliteManager::copyDatabaseToBackup() {
-    return copyDatabase(getDatabasePath(), getBackupPath());
+    const std::string path = getDatabasePath();
+    {
+        ReadLock lock(path);
+        if (lock.state() == ReadLock::State::Database && !lock.holdsMemos() &&
+            memosInFile(getBackupPath()) > 0) {
+            reportDiagnostic(path +
+                             " holds no memo table; it is not copied over the backup, which holds memos");
+            return false;
+        }
+    }
+    return copyDatabase(path, getBackupPath());
 }
 
 bool SqliteManager::RestoreDatabase() {
@@ -275,6 +305,8 @@ bool SqliteManager::restoreBackup(const std::string& file, std::string* why) {
         ReadLock source(file);
         if (source.state() != ReadLock::State::Database) return fail(unusableReason(file, source));
         if (!source.holdsMemos()) return fail(file + " holds no memos; it is not a memo database");
+        if (auto foreign = source.triggersAndViews(); !foreign.empty())
+            return fail(foreignSchemaReason(file, foreign) + "; it is not restored");
     }
     std::string reason;
     return copyDatabaseInto(file, getDatabasePath(), &reason) || fail(reason);

@@ -216,12 +216,12 @@ TEST_F(StoreUpgrade, AFailedUpgradeLeavesBothFilesAsTheyWere) {
              "', 'b', '', '', 'ffffff', 1, 2, 3, 0);",
          "UNIQUE constraint failed: Note.id",
          {"a", "b"}},
-        {"a new table refused: a view holds the name Note",
+        {"a new table refused: an index holds the name Note",
          std::string("CREATE TABLE Tag(id INTEGER PRIMARY KEY, GUID TEXT, Name TEXT);"
                      "CREATE TABLE Note_Tag_Rel(id INTEGER PRIMARY KEY, NoteGUID TEXT, TagGUID TEXT);"
-                     "CREATE VIEW Note AS SELECT 1;INSERT INTO Tag VALUES(1, '") +
+                     "CREATE INDEX Note ON Tag(Name);INSERT INTO Tag VALUES(1, '") +
              kTagWork + "', 'Work');",
-         "already exists",
+         "there is already an index named Note",
          {}},
     };
     for (const auto& c : cases) {
@@ -273,11 +273,11 @@ TEST_F(StoreUpgrade, AFailedUpgradeLeavesBothFilesAsTheyWere) {
     }
 }
 
-// A 1.0 file whose upgrade fails (a view holds the name the old memo table is moved to) shows every memo
+// A 1.0 file whose upgrade fails (an index holds the name the old memo table is moved to) shows every memo
 // with its texts, colour, times and categories for that run, unpinned, and keeps both files as they were.
 TEST_F(StoreUpgrade, AFailedUpgradeServesTheOldFileReadOnly) {
     exec(dbPath(),
-         std::string(storetest::kVersion10Tables) + oldRows() + "CREATE VIEW TempOldNote AS SELECT 1;");
+         std::string(storetest::kVersion10Tables) + oldRows() + "CREATE INDEX TempOldNote ON Tag(Name);");
     const std::string fixture = readFile(dbPath());
     {
         MemoDataManager manager;

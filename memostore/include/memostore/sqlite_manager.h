@@ -146,6 +146,9 @@ class SqliteManager {
     };
 
     void startUp();
+    // NO, with the reason said, for an existing file the start must leave alone: no SQLite database, one
+    // with triggers or views, or one without memos while the backup of the last start holds some.
+    bool usableAtStart(const std::string& path);
     // Folders 0700, files 0600; what was wider is narrowed and said once.
     void makeStorePrivate();
     // Opens the database when it is closed, and again when another file now has its path.

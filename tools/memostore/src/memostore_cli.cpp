@@ -225,8 +225,16 @@ void runCommand(const std::vector<std::string>& args, std::ostream& out, std::os
         out << memoJson(*memo).dump() << "\n";
     } else if (command == "remove") {
         expectArgs(1);
-        Session session;
-        session.manager().removeMemo(session.memo(rest[0]));
+        // The data manager answers YES whatever the database says; the store itself tells a refused delete.
+        memostore::SqliteManager store;
+        if (!store.isAvailable())
+            throw Failure{
+                1, "the memo store at " + memostore::SqliteManager::getDatabasePath() + " cannot be used"};
+        auto guid = platform::NSUUID::fromString(rest[0]);
+        if (!guid) throw Failure{2, "not a GUID: " + rest[0]};
+        auto memo = memostore::SqliteManager::FindMemo(*guid, store.LoadNotes(store.LoadTags()));
+        if (!memo) throw Failure{1, "no memo " + rest[0]};
+        if (!store.removeNote(*memo)) throw Failure{1, "the memo " + rest[0] + " was not removed"};
     } else if (command == "backup") {
         backup(rest, out);
     } else if (command == "restore") {

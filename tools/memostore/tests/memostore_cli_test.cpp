@@ -18,6 +18,7 @@
 #include <sstream>
 #include <thread>
 
+#include "testsupport/failing_calls.h"
 #include "testsupport/small_filesystem.h"
 #include "testsupport/temp_dir.h"
 
@@ -421,4 +422,82 @@ TEST_F(MemostoreTool, AddsKilledAtRandomTimesLeaveNoPageWithoutItsMemo) {
         EXPECT_TRUE(readFile(memo["pages"][0].get<std::string>()) == bytes) << memo["title"];
     }
     EXPECT_EQ(integrity(db()), "ok");
+}
+
+// The store emptied behind its back: the program says that the backup holds the memos and how to bring them
+// back, the backup keeps them, and the restore brings the three back.
+TEST_F(MemostoreTool, AnEmptiedDatabaseKeepsItsBackupAndRestoreBringsTheMemosBack) {
+    for (const char* title : {"one", "two", "three"})
+        ASSERT_EQ(run({"add", "--title", title, image("p.png", "page").string()}).code, 0);
+    ASSERT_EQ(run({"list"}).lines().size(), 3u);  // this start's backup holds the three
+    std::ofstream(db(), std::ios::trunc).close();
+
+    auto list = testsupport::runProgram(MEMOSTORE_PROGRAM, {"list"});
+    EXPECT_NE(list.exitCode, 0);
+    EXPECT_NE(list.err.find("was found empty while its backup " + backup().string() + " holds 3 memos"),
+              std::string::npos)
+        << list.err;
+    EXPECT_NE(list.err.find("`memostore restore` brings them back"), std::string::npos) << list.err;
+    EXPECT_GT(fs::file_size(backup()), 0u);
+
+    auto restored = run({"restore"});
+    ASSERT_EQ(restored.code, 0) << restored.err;
+    std::set<std::string> titles;
+    for (const auto& memo : run({"list"}).lines())
+        titles.insert(memo["title"].get<std::string>());
+    EXPECT_EQ(titles, (std::set<std::string>{"one", "two", "three"}));
+}
+
+// A backup with a trigger that deletes the other memos at every insert is refused, and the memos stay.
+TEST_F(MemostoreTool, ABackupWithATriggerIsRefused) {
+    for (const char* title : {"one", "two"})
+        ASSERT_EQ(run({"add", "--title", title, image("p.png", "page").string()}).code, 0);
+    const fs::path hostile = home_ / "hostile.sqlite";
+    fs::copy_file(db(), hostile);
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(hostile.c_str(), &h), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(h,
+                           "CREATE TRIGGER wipe AFTER INSERT ON Note BEGIN DELETE FROM Note WHERE GUID <> "
+                           "NEW.GUID; END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(h);
+
+    auto refused = run({"restore", hostile.string()});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_NE(refused.err.find("trigger wipe"), std::string::npos) << refused.err;
+    ASSERT_EQ(run({"add", "--title", "three", image("p.png", "page").string()}).code, 0);
+    EXPECT_EQ(run({"list"}).lines().size(), 3u);
+}
+
+// Each write of a removal failing in turn: the program exits non-zero and the memo stays listed, or it
+// exits 0 and the memo is gone; the database stays whole either way.
+TEST_F(MemostoreTool, ARemovalWhoseWriteFailsSaysSoAndKeepsTheMemo) {
+    auto added = run({"add", "--title", "kept", image("p.png", "page").string()});
+    ASSERT_EQ(added.code, 0) << added.err;
+    const std::string guid = added.lines().at(0)["guid"];
+    ASSERT_EQ(run({"init"}).code, 0);
+    const std::string pristine = readFile(db());
+    int refused = 0, runs = 0;
+    testsupport::forEachFailingCall(
+        MEMOSTORE_PROGRAM, {"remove", guid}, "write,pwrite,writev,fsync,fdatasync,ftruncate,rename,link", EIO,
+        200, [&] { std::ofstream(db(), std::ios::binary | std::ios::trunc) << pristine; },
+        [&](const testsupport::FaultRun& f) {
+            SCOPED_TRACE("call " + std::to_string(f.failAt) + " (" + f.failedCall + ") failed");
+            ++runs;
+            auto listed = run({"list"}).lines();
+            EXPECT_EQ(integrity(db()), "ok");
+            if (f.run.exitCode == 0) {
+                EXPECT_TRUE(listed.empty());
+                return;
+            }
+            ++refused;
+            EXPECT_EQ(f.run.exitCode, 1);
+            EXPECT_NE(f.run.err.find("memostore: the memo " + guid + " was not removed"), std::string::npos)
+                << f.run.err;
+            ASSERT_EQ(listed.size(), 1u);
+            EXPECT_EQ(listed[0]["guid"], guid);
+        });
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(runs, refused);  // the last run met no fault and removed the memo
 }
