@@ -22,6 +22,7 @@
 #include "hwreval/korean_lines.h"
 #include "hwreval/korean_samples.h"
 #include "hwreval/lines_command.h"
+#include "hwreval/real_words.h"
 #include "hwreval/sample_writer.h"
 #include "hwreval/scoring.h"
 #include "hwreval/struct_command.h"
@@ -40,6 +41,7 @@ std::string hwrevalUsage() {
            "                     [--verbose] [--keep-ink DIR] [--defer-share F] [--joined-script]\n"
            "                     [--words W,W,...] [--forms FILE]\n"
            "       hwreval struct [--per-char N] [--seed S] [--verbose]\n"
+           "       hwreval real-words FILE.jsonl --data FILE [--heights H,H,...] [--hwr PROGRAM]\n"
            "       hwreval lines --data FILE [--no-phrases-data FILE] [--lines N] [--seed S] [--hwr "
            "PROGRAM]\n"
            "                     [--forms FILE]\n"
@@ -248,6 +250,25 @@ int main(int argc, char** argv) {
         }
         if (o.data.empty()) return line.error(std::cerr, "words needs --data FILE");
         return hwreval::runWords(o);
+    }
+    if (command == "real-words") {
+        hwreval::RealWordsOptions o;
+        o.hwr = hwreval::siblingProgram("hwr");
+        std::string heights;
+        line.option("--data", &o.data).option("--heights", &heights).option("--hwr", &o.hwr);
+        if (auto status = line.parse(args, std::cout, std::cerr)) return *status;
+        if (line.arguments().size() != 1) return line.error(std::cerr, "real-words needs one FILE.jsonl");
+        o.file = line.arguments()[0];
+        std::stringstream list(heights);
+        for (std::string h; std::getline(list, h, ',');) {
+            char* end = nullptr;
+            const long v = std::strtol(h.c_str(), &end, 10);
+            if (end == h.c_str() || *end != 0 || v < 20 || v > 4000)
+                return line.error(std::cerr, "--heights takes heights from 20 to 4000, not " + h);
+            o.heights.push_back(static_cast<int>(v));
+        }
+        if (o.data.empty()) return line.error(std::cerr, "real-words needs --data FILE");
+        return hwreval::runRealWords(o);
     }
     if (command == "struct") {
         hwreval::StructEvalOptions o;
