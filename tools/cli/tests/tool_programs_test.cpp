@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "testsupport/temp_dir.h"
+#include "toolcli/ocr_language.h"
 
 namespace {
 
@@ -95,6 +96,21 @@ std::vector<Program> programs() {
         all.push_back(p);
     }
     return all;
+}
+
+// What ocr says of --lang TEXT among the ids of `accepted` (all when empty).
+std::string refusedLanguage(const std::string& text, const std::vector<int>& accepted) {
+    std::string error;
+    EXPECT_EQ(toolcli::readOcrLanguage(text, &error, accepted), nullptr) << text;
+    return error;
+}
+
+// The languages the OCR front names (all but the alphanumeric forms).
+std::vector<int> frontLanguages() {
+    std::vector<int> ids;
+    for (const toolcli::OcrLanguage& l : toolcli::ocrLanguages())
+        if (*l.frontKey) ids.push_back(l.id);
+    return ids;
 }
 
 std::vector<std::string> left(const fs::path& folder) {
@@ -228,9 +244,15 @@ TEST(ToolPrograms, OcrCommandUsageErrorsHaveTheOneForm) {
         {{"decode", "in.jpg", "out.bmp", "--scale"}, "--scale needs a value"},
         // A bad number, and one out of range.
         {{"lines", "page.png", "--code", "x"}, "--code takes an integer, not \"x\""},
-        {{"glyph", "page.png", "--lang", "seven", "--single"}, "--lang needs a number"},
         {{"decode", "in.jpg", "out.bmp", "--scale", "9"}, "--scale takes 1 to 8"},
-        {{"char", "page.png", "--lang", "7"}, "--lang takes 1, 2, 3 or 4"},
+        // A name that is no language, and a language the command does not read (German for a CJK
+        // command): the names it takes are listed.
+        {{"glyph", "page.png", "--lang", "seven", "--single"},
+         refusedLanguage("seven", {6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 30})},
+        {{"page", "page.png", "--lang", "klingon"}, refusedLanguage("klingon", {})},
+        {{"prototype", "--lang", "alnum", "words"}, refusedLanguage("alnum", frontLanguages())},
+        {{"char", "page.png", "--lang", "deu"}, refusedLanguage("deu", {1, 2, 3, 4})},
+        {{"textline", "line.png", "--lang", "MLS_Klingon"}, refusedLanguage("MLS_Klingon", {})},
         // A bad code after good ones.
         {{"mode", "0x1005", "zz"}, "mode takes a hex number, not \"zz\""},
         {{"class", "trad", "A4A1", "xyz"}, "a code takes up to four hex digits, not \"xyz\""},

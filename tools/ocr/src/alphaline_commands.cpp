@@ -70,13 +70,11 @@ bool parseSkipped(const std::string& list, std::uint8_t* bits) {
     return true;
 }
 
-bool parseLanguage(const Args& args, std::size_t* i, int* id) {
+// --lang NAME at args[*i]: false when args[*i] is not --lang or has no value; a name that is no language
+// (or none of `accepted`) is a usage error.
+bool parseLanguage(const Args& args, std::size_t* i, int* id, const std::vector<int>& accepted = {}) {
     if (args[*i] != "--lang" || *i + 1 >= args.size()) return false;
-    try {
-        *id = std::stoi(args[*i + 1]);
-    } catch (...) {
-        return false;
-    }
+    *id = LanguageIdOf(args[*i + 1], accepted);
     *i += 2;
     return true;
 }
@@ -89,7 +87,9 @@ int singleGlyphCommand(const Args& args) {
     bool single = false;
     for (std::size_t i = 0; i < args.size();) {
         if (args[i] == "--lang") {
-            if (!parseLanguage(args, &i, &id)) return usageError("--lang needs a number");
+            std::vector<int> glyphLanguages = toolcli::ocrLanguageRange(6, 15);
+            glyphLanguages.push_back(kVietLanguage);
+            if (!parseLanguage(args, &i, &id, glyphLanguages)) return usageError("--lang needs a language");
         } else if (args[i] == "--single") {
             single = true;
             ++i;
@@ -123,7 +123,7 @@ int textlineCommand(const Args& args) {
                 return usageError("--skip takes a comma-separated list of merge, split, group, words");
             i += 2;
         } else if (args[i] == "--lang") {
-            if (!parseLanguage(args, &i, &id)) return usageError("--lang needs a number");
+            if (!parseLanguage(args, &i, &id)) return usageError("--lang needs a language");
         } else if (args[i] == "--charset" && i + 1 < args.size()) {
             try {
                 charset = std::stoi(args[i + 1]);

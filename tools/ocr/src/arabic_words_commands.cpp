@@ -52,7 +52,7 @@ int ArabicLookup(const Args& args, std::size_t i) {
 }
 
 int baseformCommand(const Args& args) {
-    if (args.size() < 3 || args[0] != "--lang" || args[1] != std::to_string(kArabicWordsLanguage))
+    if (args.size() < 3 || args[0] != "--lang" || LanguageIdOf(args[1], {kArabicWordsLanguage}) == 0)
         return usageError(takes("baseform --lang 28 WORD..."));
     return eachWord(args, 2, [](const std::vector<langres::U16>& word) {
         const int lookup = alphaline::arabic::LookupLexiconWordWide(word.data());

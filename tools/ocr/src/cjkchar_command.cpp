@@ -111,9 +111,7 @@ int CjkCharCommand(const std::string& command, const std::vector<std::string>& a
             return args[++i];
         };
         if (a == "--lang") {
-            const std::string& v = value();
-            language = v.size() == 1 && v[0] >= '1' && v[0] <= '4' ? v[0] - '0' : 0;
-            if (language == 0) throw UsageError{"--lang takes 1, 2, 3 or 4"};
+            language = LanguageIdOf(value(), toolcli::ocrLanguageRange(1, 4));
         } else if (a == "--mode") {
             desc.modeWord = ParseHex(value(), "--mode");
         } else if (a == "--hints") {

@@ -65,13 +65,7 @@ std::vector<std::uint16_t> Units(const std::string& text) {
 
 int Language(std::vector<std::string>& args, int low, int high, const char* usage) {
     if (args.size() < 2 || args[0] != "--lang") throw UsageError{takes(usage)};
-    int language = 0;
-    try {
-        language = std::stoi(args[1]);
-    } catch (const std::exception&) {
-        throw UsageError{takes(usage)};
-    }
-    if (language < low || language > high) throw UsageError{takes(usage)};
+    const int language = LanguageIdOf(args[1], toolcli::ocrLanguageRange(low, high));
     args.erase(args.begin(), args.begin() + 2);
     return language;
 }
@@ -98,7 +92,7 @@ int Class(const std::vector<std::string>& args, std::ostream& out) {
 }
 
 int Unicode(std::vector<std::string> args, std::ostream& out) {
-    const int language = Language(args, 1, 127, "unicode --lang L HEX...");
+    const int language = Language(args, 1, 32, "unicode --lang L HEX...");
     if (args.empty()) throw UsageError{takes("unicode --lang L HEX...")};
     for (const std::string& a : args)
         CjkpassHex(a);

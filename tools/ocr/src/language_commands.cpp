@@ -1,5 +1,6 @@
 // ocr langs                          NAME 0xMASK for every available OCR language
 // ocr mask NAME | 0xMASK             string=0x... languageID=0x..., or the identifier of a mask (nil)
+// NAME is any of the tools' names of an OCR language (English, eng, en, MLS_English, 5).
 // ocr prototype --lang NAME WORD...  WORD<TAB>BASE ("-" for none)
 // ocr predict --lang NAME [--max N] PREFIX   one completion a line; nothing at all exits 1
 #include <cstdio>
@@ -18,12 +19,18 @@ std::string hex(std::uint32_t v) {
     return buf;
 }
 
-// The mask of --lang NAME at args[at]; 0 (with the error printed) when it names no OCR language.
+// The front's mask of --lang NAME at args[at]; 0 when args[at] is not --lang. A name that is no language the
+// front reads (the alphanumeric forms are none) is a usage error that lists the names.
 std::uint32_t languageMask(const Args& args, size_t& at) {
     if (at + 1 >= args.size() || args[at] != "--lang") return 0;
-    std::uint32_t mask = ocrfront::modeMaskFromString(args[at + 1]);
+    std::vector<int> frontLanguages;
+    for (const toolcli::OcrLanguage& l : toolcli::ocrLanguages())
+        if (*l.frontKey) frontLanguages.push_back(l.id);
+    std::string error;
+    const toolcli::OcrLanguage* language = toolcli::readOcrLanguage(args[at + 1], &error, frontLanguages);
+    if (language == nullptr) throw UsageError{error};
     at += 2;
-    return mask;
+    return ocrfront::modeMaskFromString(std::string(language->frontKey));
 }
 
 }  // namespace

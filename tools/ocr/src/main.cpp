@@ -58,9 +58,11 @@ const std::vector<CommandSpec>& commandSpecs() {
         {{"compare"}, {"--level", "--iou"}, {}, "compare REF.tsv CAND.tsv --level L [--iou T]"},
         {{"layout"}, {"--code", "--bpp"}, {"--masks"}, "layout IMG [--code N] [--bpp B] [--masks]"},
         {{"page"},
-         {"--mode", "--truth", "--capacity", "--client", "--bpp"},
+         {"--lang", "--mode", "--truth", "--capacity", "--client", "--bpp"},
          {"--front"},
-         "page IMG --mode HEX [--truth T.tsv] [--capacity N] [--client NAME] [--bpp B] | --front"},
+         "page IMG --lang NAME | --mode HEX [--truth T.tsv] [--capacity N] [--client NAME] [--bpp B] | "
+         "--front\n"
+         "           (NAME: English, eng, en, Japanese, jpn, zh_CN, zh-Hans, chi_sim, ...)"},
         {{"point", "span", "rect"},
          {"--mode", "--truth", "--turn", "--x2"},
          {"--jpeg", "--near", "--interpolate"},
@@ -177,7 +179,11 @@ int main(int argc, char** argv) {
     }
     ocrfront::QZOCRController::sharedInstance();  // sets the resource directory
     if (!data.empty()) langres::OcrSetDataDirectory(data.c_str());
-    if (command == "glyph") return singleGlyphCommand(args);
-    if (auto a = alphabetic.find(command); a != alphabetic.end()) return a->second(args);
-    return commands.at(command)(args);
+    try {
+        if (command == "glyph") return singleGlyphCommand(args);
+        if (auto a = alphabetic.find(command); a != alphabetic.end()) return a->second(args);
+        return commands.at(command)(args);
+    } catch (const UsageError& usage) {
+        return usageError(usage.what);
+    }
 }

@@ -13,6 +13,7 @@
 #include "ocrcore/phrase_entries.h"
 #include "ocrcore/phrase_stored.h"
 #include "ocrfront/ocr_image_recognition.h"
+#include "ocrfront/ocr_languages.h"
 #include "ocrlayout/doc_analysis.h"
 #include "ocrtool/quiet_stdout.h"
 #include "pictures.h"
@@ -228,13 +229,26 @@ int FrontPage(const Picture& picture, ocr::OcrModeMask mode, std::ostream& out) 
 
 }  // namespace
 
+// The mode word of `--lang NAME`: the front's mask of the language (the engine's id alone for the
+// alphanumeric forms, which the front does not name).
+ocr::OcrModeMask LanguageMode(const std::string& name) {
+    std::string error;
+    const toolcli::OcrLanguage* language = toolcli::readOcrLanguage(name, &error);
+    if (language == nullptr) throw UsageError{error};
+    if (!*language->frontKey) return static_cast<ocr::OcrModeMask>(language->id);
+    return ocrfront::modeMaskFromString(std::string(language->frontKey));
+}
+
 int PageCommand(const std::vector<std::string>& args, std::ostream& out) {
     const PageArguments a =
-        PageParse(args, {"--mode", "--truth", "--capacity", "--client", "--bpp"}, {"--front"});
-    if (a.positional.size() != 1 || !a.Has("--mode") || (a.Has("--front") && a.Has("--truth")))
-        throw UsageError{
-            takes("page IMG --mode HEX [--truth T.tsv] [--capacity N] [--client NAME] | --front")};
-    const auto mode = static_cast<ocr::OcrModeMask>(ToNumber(*a.Find("--mode"), "--mode", 16));
+        PageParse(args, {"--lang", "--mode", "--truth", "--capacity", "--client", "--bpp"}, {"--front"});
+    if (a.positional.size() != 1 || a.Has("--mode") == a.Has("--lang") ||
+        (a.Has("--front") && a.Has("--truth")))
+        throw UsageError{takes(
+            "page IMG --lang NAME | --mode HEX [--truth T.tsv] [--capacity N] [--client NAME] | --front")};
+    const auto mode = a.Has("--lang")
+                          ? LanguageMode(*a.Find("--lang"))
+                          : static_cast<ocr::OcrModeMask>(ToNumber(*a.Find("--mode"), "--mode", 16));
     long capacity = 1 << 20;
     if (const auto* v = a.Find("--capacity")) capacity = ToNumber(*v, "--capacity");
     if (capacity < 0) throw UsageError{"--capacity takes a count of units"};

@@ -104,13 +104,10 @@ std::string lookupLine(int id, const std::string& w) {
            std::to_string(ce::IsLexiconWord(list, w.c_str()));
 }
 
+// --lang NAME of a suggestion build (Russian, the Central European languages, Greek) and a word after it.
 bool parseId(const Args& args, int* id) {
     if (args.size() < 3 || args[0] != "--lang") return false;
-    try {
-        *id = std::stoi(args[1]);
-    } catch (...) {
-        return false;
-    }
+    *id = LanguageIdOf(args[1], toolcli::ocrLanguageRange(17, 25));
     return true;
 }
 

@@ -4,8 +4,10 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "toolcli/command_line.h"
+#include "toolcli/ocr_language.h"
 
 namespace ocrtool {
 
@@ -22,6 +24,15 @@ inline std::string takes(std::string usage) {
     const std::size_t space = usage.find(' ');
     if (space == std::string::npos) return usage + " takes no arguments";
     return usage.substr(0, space) + " takes" + usage.substr(space);
+}
+
+// The engine's language id of --lang TEXT, read as every tool reads the OCR languages' names, among the ids
+// of `accepted` (every language when it is empty); a wrong name is a usage error that lists the names taken.
+inline int LanguageIdOf(const std::string& text, const std::vector<int>& accepted = {}) {
+    std::string error;
+    const toolcli::OcrLanguage* language = toolcli::readOcrLanguage(text, &error, accepted);
+    if (language == nullptr) throw UsageError{error};
+    return language->id;
 }
 
 // The one form of `what` on `err`; returns the exit status of a usage error.

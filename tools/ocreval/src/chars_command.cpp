@@ -66,8 +66,7 @@ int CharsCommand(const std::vector<std::string>& args) {
             ReadOptions("chars", args, {"--lang", "--font", "--size", "--data", "--misses"}, &options))
         return *status;
     int language = 0, size = 32, misses = 0;
-    if (!IntegerOption(options, "--lang", &language) || language < 1 || language > 4 ||
-        !options.count("--font"))
+    if (!LanguageOption(options, &language) || language < 1 || language > 4 || !options.count("--font"))
         return UsageError("chars takes --lang 1-4 --font FAMILY [--size PX] [--data DIR] [--misses N]");
     if (options.count("--size") && (!IntegerOption(options, "--size", &size) || size < 8 || size > 200))
         return UsageError("--size takes 8 to 200 pixels");

@@ -19,6 +19,7 @@
 #include "neighbour_lists.h"
 #include "neighbour_words.h"
 #include "page_render.h"
+#include "toolcli/ocr_language.h"
 
 namespace ocreval {
 
@@ -98,8 +99,10 @@ struct Score {
 
 bool IsCjkLinesRequest(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i + 1 < args.size(); ++i)
-        if (args[i] == "--lang")
-            return args[i + 1] == "1" || args[i + 1] == "2" || args[i + 1] == "3" || args[i + 1] == "4";
+        if (args[i] == "--lang") {
+            const toolcli::OcrLanguage* language = toolcli::findOcrLanguage(args[i + 1]);
+            return language != nullptr && language->id >= 1 && language->id <= 4;
+        }
     return false;
 }
 
@@ -110,7 +113,7 @@ int CjkLinesCommand(const std::vector<std::string>& args, const char* self) {
     if (auto status = ReadOptions("lines", args,
                                   {"--lang", "--font", "--size", "--lines", "--seed", "--without"}, &options))
         return *status;
-    if (!IntegerOption(options, "--lang", &lang) || lang < 1 || lang > 4 || !options.count("--font") ||
+    if (!LanguageOption(options, &lang) || lang < 1 || lang > 4 || !options.count("--font") ||
         !options.count("--size") || !IntegerOption(options, "--lines", &count) || count < 1 ||
         (options.count("--seed") && !IntegerOption(options, "--seed", &seed)))
         return UsageError(

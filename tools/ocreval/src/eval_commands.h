@@ -32,6 +32,10 @@ std::optional<int> ReadOptions(const std::string& command, const std::vector<std
                                const std::vector<std::string>& known,
                                std::map<std::string, std::string>* options);
 bool IntegerOption(const std::map<std::string, std::string>& options, const std::string& name, int* value);
+// The engine's language id of --lang NAME, read as every tool reads the OCR languages' names (English, eng,
+// en, zh_CN, 5, ...): false when --lang is missing, and false with the names taken printed as a usage error
+// when it names no language.
+bool LanguageOption(const std::map<std::string, std::string>& options, int* id);
 
 // Levenshtein distance between two texts of bytes or code points.
 template <typename Text>

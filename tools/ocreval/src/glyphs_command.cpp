@@ -106,7 +106,7 @@ int GlyphsCommand(const std::vector<std::string>& args) {
     std::string error;
     int lang = 0;
     if (auto status = ReadOptions("glyphs", args, {"--lang", "--font", "--misses"}, &options)) return *status;
-    if (!IntegerOption(options, "--lang", &lang) || (lang != 5 && lang != 26) || !options.count("--font"))
+    if (!LanguageOption(options, &lang) || (lang != 5 && lang != 26) || !options.count("--font"))
         return UsageError("glyphs takes --lang 5|26 --font FAMILY [--misses 1]");
     const std::string family = options["--font"];
     const bool english = lang == 5;

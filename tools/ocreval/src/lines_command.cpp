@@ -224,9 +224,9 @@ int LinesCommand(const std::vector<std::string>& args, const char* self) {
             {"--lang", "--font", "--size", "--lines", "--seed", "--data", "--dpi", "--spacing", "--skip"},
             &options))
         return *status;
-    if (!IntegerOption(options, "--lang", &lang) || (lang != 5 && !CentralModel(lang)) ||
-        !options.count("--font") || !options.count("--size") || !IntegerOption(options, "--lines", &count) ||
-        count < 1 || (options.count("--seed") && !IntegerOption(options, "--seed", &seed)) ||
+    if (!LanguageOption(options, &lang) || (lang != 5 && !CentralModel(lang)) || !options.count("--font") ||
+        !options.count("--size") || !IntegerOption(options, "--lines", &count) || count < 1 ||
+        (options.count("--seed") && !IntegerOption(options, "--seed", &seed)) ||
         (options.count("--dpi") && (!IntegerOption(options, "--dpi", &dpi) || dpi < 36 || dpi > 1200)) ||
         (options.count("--spacing") &&
          (!IntegerOption(options, "--spacing", &spacing) || spacing < -50 || spacing > 50)))

@@ -11,6 +11,7 @@
 
 #include "eval_commands.h"
 #include "toolcli/command_line.h"
+#include "toolcli/ocr_language.h"
 
 extern char** environ;
 
@@ -86,6 +87,19 @@ bool IntegerOption(const std::map<std::string, std::string>& options, const std:
     const long v = std::strtol(it->second.c_str(), &end, 10);
     if (end == it->second.c_str() || *end != 0) return false;
     *value = static_cast<int>(v);
+    return true;
+}
+
+bool LanguageOption(const std::map<std::string, std::string>& options, int* id) {
+    auto it = options.find("--lang");
+    if (it == options.end()) return false;
+    std::string error;
+    const toolcli::OcrLanguage* language = toolcli::readOcrLanguage(it->second, &error);
+    if (language == nullptr) {
+        UsageError(error);
+        return false;
+    }
+    *id = language->id;
     return true;
 }
 

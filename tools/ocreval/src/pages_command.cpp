@@ -418,7 +418,7 @@ int PagesCommand(const std::vector<std::string>& args, const char* self) {
             languages.push_back(&l);
     } else {
         int id = 0;
-        if (!IntegerOption(options, "--lang", &id) || LanguageOf(id) == nullptr)
+        if (!LanguageOption(options, &id) || LanguageOf(id) == nullptr)
             return UsageError(
                 "pages takes --lang ID|all [--lines N] [--seed S] [--variants clean|all] "
                 "[--readers front,page,tesseract] [--ceiling CER] [--data DIR] [--keep DIR]");
