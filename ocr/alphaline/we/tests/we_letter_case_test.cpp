@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "alphaline/line_geometry.h"
 #include "alphaline_we/we_letter_case.h"
 #include "alphaline_we/we_word_tables.h"
 #include "alphaline_we/we_words.h"
@@ -144,6 +145,47 @@ TEST_F(LetterCase, CapitalsAmongSmallLettersBecomeSmall) {
         classLine(c.read, seconds);
         NormalizeLetterCase(&context_, group_, 0);
         EXPECT_EQ(classText(), c.expected) << c.read << " " << c.partnerDistance;
+    }
+}
+
+// The shapes alone cannot tell O from o: a glyph too small for a capital reads the small letter when it
+// reads nearly as well, and a capital I after a small letter of its word reads the l of the same stroke.
+TEST_F(LetterCase, SizeAndPlaceTellCapitalsFromTheirSmallLookAlikes) {
+    lists(2, {"zz"});
+    std::array<std::uint8_t, kClasses> ambiguous{};
+    for (const char c : {'o', 'O', 's', 'S', 'c', 'C'})
+        ambiguous[codeToClass_[static_cast<std::uint8_t>(c)]] = 1;
+    profile_.ambiguousShape = ambiguous.data();
+    struct Case {
+        const char* read;
+        char second;             // the second reading of every glyph of `at`'s letter; the first at 1000
+        std::uint16_t distance;  // of the second reading
+        std::uint16_t zone;      // the zone flags of the glyph at `at`
+        int at;
+        const char* expected;
+    } cases[] = {
+        {"NO", 'o', 1039, kRaised | kTinyMark, 1, "No"},  // a small o raised beside a capital
+        {"NO", 'o', 1300, kShort, 1, "No"},
+        {"NO", 'o', 1301, kRaised | kTinyMark, 1, "NO"},  // not near
+        {"NO", 'o', 1000, kXHeight, 1, "NO"},             // its size does not speak against a capital
+        {"NB", 'b', 1000, kRaised | kTinyMark, 1, "NB"},  // B has a shape of its own
+        {"aIIo", 'l', 1001, 0, 1, "allo"},
+        {"AIIo", 'l', 1001, 0, 1, "AIIo"},  // after a capital, a capital I
+        {"cIo", 'l', 1301, 0, 1, "cIo"},    // not near
+        {"a I", 'l', 1000, 0, 2, "a I"},    // a word of its own
+    };
+    for (const Case& c : cases) {
+        freshLine();
+        const char letter = c.read[c.at];
+        std::vector<std::pair<char, std::uint16_t>> seconds(std::strlen(c.read));
+        for (std::size_t i = 0; i < seconds.size(); ++i)
+            if (c.read[i] == letter) seconds[i] = {c.second, c.distance};
+        classLine(c.read, seconds);
+        int i = 0;
+        for (ComponentRecord* g = group_->firstChild; g; g = g->next, ++i)
+            if (i == c.at) g->zoneFlags = c.zone;
+        NormalizeLetterCase(&context_, group_, 0);
+        EXPECT_EQ(classText(), c.expected) << c.read << " " << c.distance;
     }
 }
 

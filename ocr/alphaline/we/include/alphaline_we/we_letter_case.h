@@ -1,5 +1,7 @@
 // The Western European letter case, on class numbers: listed words of four letters or more take the case
-// most of their letters after the first have, and a capital Ç, Ì-Ï or Ò-Ö standing among small letters
+// most of their letters after the first have; a glyph too small for a capital, read as a capital of its
+// small letter's shape (O o, S s, ...), becomes that small letter, and a capital I after a small letter of
+// its word the l, when they read nearly as well; and a capital Ç, Ì-Ï or Ò-Ö standing among small letters
 // becomes small when its small partner reads nearly as well.
 #pragma once
 
