@@ -2,7 +2,7 @@
 // lookups of the English and alphanumeric builds.
 //
 //   ocr textline IMG --lang ID [--charset N] [--skip merge,split,group,words]
-//   ocr lookup --lang ID WORD...
+//   ocr lookup --lang ID WORD...        (a word list of the build missing, empty or damaged: named, exit 1)
 //   ocr glyph IMG --lang ID --single [--charset N]
 //
 // Lookups of the second-generation builds (ids 16-25) go through the started build (second_words_commands),
@@ -10,6 +10,7 @@
 // those of the Thai build (id 32) through thai_commands and those of the Vietnamese build (id 30) through
 // viet_commands; Arabic lines (id 28) are read in arabic_textline.
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "arabic_words_commands.h"
 #include "commands.h"
 #include "langres/code_pages.h"
+#include "ocrcore/engine_entry.h"
 #include "pictures.h"
 #include "second_textline.h"
 #include "second_words_commands.h"
@@ -45,6 +47,16 @@ bool routeOf(int id, int* subLanguage) {
     else
         return false;
     return true;
+}
+
+// Why a word list the build maps from the data directory is not mapped: missing, empty, or not a list of
+// its layout.
+std::string WordListFault(const char* name) {
+    const std::string path = std::string(ocr::OcrDataDirectory()) + name;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return "the word list " + path + " is missing";
+    if (std::filesystem::file_size(path, ec) == 0) return "the word list " + path + " is empty";
+    return "the word list " + path + " is damaged or cut short: it does not hold the list its build reads";
 }
 
 // The pass groups named in a --skip list (comma-separated); false on a name outside the four.
@@ -202,6 +214,13 @@ int lookupCommand(const Args& args) {
     if (subLanguage) {
         alphaline::english::AcquireLineRecognizer(static_cast<std::int16_t>(subLanguage));
         const alphaline::WordLists& lists = alphaline::english::State().lists;
+        // Without its list every word would read as "not loaded": the run fails, naming the file.
+        if (!lists.flagged.mapped()) {
+            const char* files[] = {"dict_eng.dat", "dict_id.dat", "dict_my.dat"};
+            std::cerr << "ocr: " << WordListFault(files[subLanguage - 1]) << "\n";
+            alphaline::english::ReleaseLineRecognizer();
+            return 1;
+        }
         // The list of the build's first start is the one searched.
         const std::uint16_t s = static_cast<std::uint16_t>(subLanguage);
         for (; i < args.size(); ++i) {
@@ -215,6 +234,11 @@ int lookupCommand(const Args& args) {
     }
     alphaline::alnum::AcquireLineRecognizer();
     const alphaline::WordLists& lists = alphaline::alnum::State().lists;
+    if (!lists.plain.mapped() || !lists.flagged.mapped()) {
+        std::cerr << "ocr: " << WordListFault(lists.plain.mapped() ? "dicteng.dat" : "dict_eng.dat") << "\n";
+        alphaline::alnum::ReleaseLineRecognizer();
+        return 1;
+    }
     for (; i < args.size(); ++i) {
         const char* w = args[i].c_str();
         alphaline::WordSuggestion stems[alphaline::kMaxSuggestions];

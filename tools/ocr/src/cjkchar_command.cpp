@@ -2,7 +2,9 @@
 // box of the image (trimmed as the engine trims a box) with the classifier of the language: 1 traditional
 // and 2 simplified Chinese, 3 Japanese, 4 Korean. The mode word defaults to 0xD0 (CJK classes, letters,
 // digits); --set takes code-page codes in hex, lead byte first, separated by commas. Prints a line
-// "CHAR DISTANCE" a candidate, then "rejected 0|1", or "status N" when the classifier fails.
+// "CHAR DISTANCE" a candidate, then "rejected 0|1", or "status N" when the classifier fails; when it fails
+// for want of its data file (-2 with the file missing, empty or damaged) the file is named and the exit
+// status is 1.
 #include "cjkchar_command.h"
 
 #include <iconv.h>
@@ -10,6 +12,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include "langres/langres_services.h"
@@ -17,6 +21,7 @@
 #include "ocrcharrec/cjk_classifier.h"
 #include "ocrcharrec/cjk_data.h"
 #include "ocrcore/bitmap_cut.h"
+#include "ocrcore/engine_entry.h"
 #include "pictures.h"
 #include "usage_error.h"
 
@@ -35,6 +40,20 @@ std::uint16_t ParseHex(const std::string& text, const char* what) {
     if (used != text.size() || v > 0xFFFF)
         throw UsageError{std::string(what) + " takes a hex number, not \"" + text + "\""};
     return static_cast<std::uint16_t>(v);
+}
+
+// What is wrong with the classifier's data file in the data directory: missing, empty or not of its
+// layout (the first fault); empty when it holds.
+std::string CjkDataFileFault(ocr::CjkDataFile file) {
+    const std::string path = std::string(ocr::OcrDataDirectory()) + ocr::CjkLayout(file).name;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "the data file " + path + " is missing";
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    if (bytes.empty()) return "the data file " + path + " is empty";
+    const std::string fault = ocr::CjkValidateData(file, bytes.data(), bytes.size());
+    if (!fault.empty()) return "the data file " + path + " is damaged or cut short (" + fault + ")";
+    return {};
 }
 
 }  // namespace
@@ -177,6 +196,13 @@ int CjkCharCommand(const std::string& command, const std::vector<std::string>& a
     }
     if (status != 0) {
         out << "status " << status << '\n';
+        // The classifier's "not loaded" is a failure of the run when its data file is missing or damaged.
+        if (status == -2) {
+            const ocr::CjkDataFile file = language <= 2 ? ocr::CocrDataFileOf(desc.modeWord, desc.charsetWord)
+                                          : language == 3 ? ocr::CJK_JIS
+                                                          : ocr::CJK_KSC;
+            if (std::string fault = CjkDataFileFault(file); !fault.empty()) throw std::runtime_error(fault);
+        }
         return 0;
     }
     for (int i = 0; i < candidates.count; ++i)

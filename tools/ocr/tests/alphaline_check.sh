@@ -33,6 +33,26 @@ END
 diff "$work/expected.txt" "$work/lookup.txt" || fail "English lookups"
 [ "$("$ocr" --data "$work/data" lookup --lang 27 cats)" = "cats -2 0 0" ] || fail "Indonesian list strips no suffix"
 
+# A word list that is missing, empty or cut short fails the lookup (exit 1), naming the file, and prints no
+# word; a word the list does not hold keeps its -2 and exit 0 (above).
+mkdir -p "$work/broken"
+: > "$work/broken/dict_eng.dat"
+head -c 50 "$work/data/dicteng.dat" > "$work/broken/dicteng.dat"
+for c in "31 $work/data/dict_my.dat is missing" "5 $work/broken/dict_eng.dat is empty" \
+    "26 $work/broken/dict_eng.dat is empty"; do
+    lang=${c%% *} want=${c#* }
+    dir=$(dirname "${want%% *}")
+    if "$ocr" --data "$dir" lookup --lang "$lang" cats > "$work/out.txt" 2> "$work/err.txt"; then
+        fail "lookup --lang $lang beside a bad list exited 0"
+    fi
+    [ ! -s "$work/out.txt" ] || fail "lookup --lang $lang printed $(cat "$work/out.txt")"
+    grep -qx "ocr: the word list $want" "$work/err.txt" || fail "lookup --lang $lang said $(cat "$work/err.txt")"
+done
+cp "$work/data/dict_eng.dat" "$work/broken/dict_eng.dat"
+if "$ocr" --data "$work/broken" lookup --lang 26 cats 2> "$work/err.txt"; then fail "a cut dicteng.dat taken"; fi
+grep -q "^ocr: the word list $work/broken/dicteng.dat is damaged or cut short" "$work/err.txt" ||
+    fail "a cut dicteng.dat: $(cat "$work/err.txt")"
+
 "$ocr" --data "$work/data" lookup --lang 26 tried > "$work/stems.txt"
 printf 'tried -1 -2 0\nstem trie 0x40004\nstem tri 0x40005\nstem try 0x40006\n' | diff - "$work/stems.txt" ||
     fail "alphanumeric stem records"

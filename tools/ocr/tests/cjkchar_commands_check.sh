@@ -1,6 +1,7 @@
 #!/bin/sh
-# ocr char on the fixture files: drawn glyphs read back as themselves, a missing or damaged file answers
-# status -2, shape hints pick fixed sets, the Japanese pair prefill and rules, the Korean bracket of a tall cell.
+# ocr char on the fixture files: drawn glyphs read back as themselves, a missing, empty or damaged file
+# answers status -2 and fails with its name, shape hints pick fixed sets, the Japanese pair prefill and
+# rules, the Korean bracket of a tall cell.
 set -u
 ocr="$1"
 dir="$2"
@@ -27,22 +28,35 @@ done
 out=$(char "$dir/data" "$(img 口 40 40)" 1)
 [ "$(first "$out")" = 口 ] || fail "口 traditional: $out"
 
-# With cocr_sim missing a simplified request answers status -2 and a traditional one succeeds.
+# With cocr_sim missing a simplified request answers status -2 and fails (exit 1), naming the file; a
+# traditional one succeeds.
 cp "$dir/data/cocr_trad" "$dir/trad/"
-out=$(char "$dir/trad" "$(img 口 40 40)" 2)
-[ "$out" = "status -2" ] || fail "simplified without cocr_sim: $out"
+out=$(char "$dir/trad" "$(img 口 40 40)" 2 2>&1)
+rc=$?
+[ $rc -eq 1 ] && echo "$out" | grep -qx "status -2" || fail "simplified without cocr_sim ($rc): $out"
+echo "$out" | grep -qx "error: the data file .*/trad/cocr_sim is missing" || fail "the missing file's name: $out"
 out=$(char "$dir/trad" "$(img 口 40 40)" 1)
 [ "$(first "$out")" = 口 ] || fail "traditional beside a missing cocr_sim: $out"
-# A copy one byte short and one with a class start past T are not mappable.
+# An empty copy, one a byte short and one with a class start past T are not mappable: each is named.
+: > "$dir/trad/cocr_trad"
+out=$(char "$dir/trad" "$(img 口 40 40)" 1 2>&1)
+rc=$?
+[ $rc -eq 1 ] && echo "$out" | grep -qx "error: the data file .*/trad/cocr_trad is empty" ||
+    fail "an empty cocr_trad ($rc): $out"
 size=$(wc -c < "$dir/data/cocr_trad")
 head -c $((size - 1)) "$dir/data/cocr_trad" > "$dir/trad/cocr_trad"
-out=$(char "$dir/trad" "$(img 口 40 40)" 1)
-[ "$out" = "status -2" ] || fail "a short cocr_trad: $out"
+out=$(char "$dir/trad" "$(img 口 40 40)" 1 2>&1)
+rc=$?
+[ $rc -eq 1 ] && echo "$out" | grep -qx "status -2" &&
+    echo "$out" | grep -q "^error: the data file .*/trad/cocr_trad is damaged or cut short (" ||
+    fail "a short cocr_trad ($rc): $out"
 # Class start 17000 of cocr_trad sits at 4425432 + 34000; 0xFFFF is past T.
 cp "$dir/data/cocr_trad" "$dir/trad/cocr_trad"
 printf '\377\377' | dd of="$dir/trad/cocr_trad" bs=1 seek=$((4425432 + 34000)) conv=notrunc 2>/dev/null
-out=$(char "$dir/trad" "$(img 口 40 40)" 1)
-[ "$out" = "status -2" ] || fail "a class start past T: $out"
+out=$(char "$dir/trad" "$(img 口 40 40)" 1 2>&1)
+rc=$?
+[ $rc -eq 1 ] && echo "$out" | grep -q "^error: the data file .*/trad/cocr_trad is damaged or cut short (" ||
+    fail "a class start past T ($rc): $out"
 
 # The 0x800 hint alone with CJK classes only: no Chinese candidate, "?" at 3000 in Japanese and Korean.
 out=$(char "$dir/data" "$(img 口 40 40)" 1 "--mode 0x10 --hints 0x800")
