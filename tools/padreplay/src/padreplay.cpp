@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "inklines/ink_line.h"
 #include "paddriver/elan_touch_pad.h"
 #include "paddriver/mosart_touch_pad.h"
 #include "paddriver/qz_hid_pad_manager.h"
@@ -72,7 +73,9 @@ int encode(padsim::PadFamily family, std::optional<std::uint8_t> endKey) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         padsim::Ink ink;
         std::string why;
-        if (!padsim::parseInkLine(line, ink, &why)) {
+        // The ink is the recogniser's page ink, as hwr takes it: whole numbers in 0 .. 32767.
+        if (!inklines::readInkLine(line, inklines::kPageCoordinates, &why) ||
+            !padsim::parseInkLine(line, ink, &why)) {
             std::cerr << "padreplay: ink line " << number << ": " << why << "\n";
             return 1;
         }

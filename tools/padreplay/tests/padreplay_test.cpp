@@ -19,8 +19,9 @@ struct Outcome {
     std::string out;
 };
 
-Outcome run(const std::string& args) {
-    std::string command = std::string(PADREPLAY_PATH) + " " + args + " 2>/dev/null";
+// Runs padreplay with `args`; its standard error is dropped, or kept after standard output.
+Outcome run(const std::string& args, bool withErrors = false) {
+    std::string command = std::string(PADREPLAY_PATH) + " " + args + (withErrors ? " 2>&1" : " 2>/dev/null");
     Outcome r{-1, {}};
     FILE* p = popen(command.c_str(), "r");
     if (!p) return r;
@@ -102,4 +103,30 @@ TEST(Padreplay, WrongUseIsAnErrorWithANonZeroExit) {
     EXPECT_EQ(run("").status, 2);
     EXPECT_EQ(run((dir / "missing.pad").string()).status, 1);
     EXPECT_EQ(run("--encode < " + (dir / "bad.jsonl").string()).status, 1);
+}
+
+// The coordinates are the page ink's, as hwr reads them: whole numbers in 0 .. 32767. Any other number is
+// refused with the line and the reason, and no session is written.
+TEST(Padreplay, EncodeTakesOnlyThePageInksCoordinates) {
+    testsupport::TempDir dir;
+    const struct {
+        const char* point;
+        const char* reason;  // empty: taken
+    } cases[] = {{"[1e30, 5]", "a point is not a pair of integers"},
+                 {"[0.5, 5]", "a point is not a pair of integers"},
+                 {"[-1, 5]", "a coordinate lies outside 0..32767"},
+                 {"[5, 32768]", "a coordinate lies outside 0..32767"},
+                 {"[0, 32767]", ""}};
+    for (const auto& c : cases) {
+        write(dir / "ink.jsonl", "{\"strokes\": [[[10, 10], [20, 20]]]}\n{\"strokes\": [[[10, 10], " +
+                                     std::string(c.point) + "]]}\n");
+        Outcome enc = run("--encode < " + (dir / "ink.jsonl").string(), true);
+        if (*c.reason == '\0') {
+            EXPECT_EQ(enc.status, 0) << c.point << ": " << enc.out;
+            EXPECT_EQ(enc.out.rfind("padsession 1 ", 0), 0u) << c.point;
+            continue;
+        }
+        EXPECT_EQ(enc.status, 1) << c.point;
+        EXPECT_EQ(enc.out, std::string("padreplay: ink line 2: ") + c.reason + "\n") << c.point;
+    }
 }
