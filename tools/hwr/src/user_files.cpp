@@ -3,7 +3,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -26,21 +28,33 @@ bool readAll(const std::string& path, std::vector<uint8_t>* bytes, bool* exists,
 }  // namespace
 
 bool writeAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
-    const std::string tmp = path + ".tmp." + std::to_string(getpid());
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            std::remove(tmp.c_str());
-            return *error = "cannot write " + path, false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(tmp, path, ec);
-    if (ec) {
+    // The user's own files (word list, learnt characters): a temporary file beside it that only the user may
+    // read (mkstemp makes it 0600), written whole and synced before it takes the name.
+    std::string tmp = path + ".tmp.XXXXXX";
+    const int fd = mkstemp(tmp.data());
+    if (fd < 0) return *error = "cannot write " + path + ": " + std::strerror(errno), false;
+    auto fail = [&](const std::string& what) {
+        const std::string why = std::strerror(errno);
+        close(fd);
         std::remove(tmp.c_str());
-        return *error = "cannot replace " + path + ": " + ec.message(), false;
+        return *error = what + path + ": " + why, false;
+    };
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return fail("cannot write ");
+        done += static_cast<size_t>(n);
+    }
+    if (fsync(fd) != 0) return fail("cannot write ");
+    if (close(fd) != 0) {
+        const std::string why = std::strerror(errno);
+        std::remove(tmp.c_str());
+        return *error = "cannot write " + path + ": " + why, false;
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        const std::string why = std::strerror(errno);
+        std::remove(tmp.c_str());
+        return *error = "cannot replace " + path + ": " + why, false;
     }
     return true;
 }

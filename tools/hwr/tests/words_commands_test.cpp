@@ -87,6 +87,9 @@ TEST_F(WordsCommandsTest, UserDictionaryFileLife) {
               "{\"result\":1,\"word\":\"Qzxv\"}\n{\"result\":1,\"word\":\"qzxv\"}\n"
               "{\"result\":1,\"word\":\"ten\"}\n{\"result\":0,\"word\":\"q\"}\n");
     ASSERT_EQ(std::filesystem::file_size(user_), 65536u);
+    // The user's words are the user's alone: read and written by the owner only, whatever the umask.
+    EXPECT_EQ(std::filesystem::status(user_).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     r = run({"userdict", user_, "list", "--data", data_});
     EXPECT_EQ(r.out, "{\"count\":2,\"word\":\"qzxv\"}\n");
     // The user dictionary's words complete a prefix.
