@@ -25,7 +25,8 @@ std::optional<std::string> xdgDirectory(const char* variable, const char* homeRe
     return *home + "/" + homeRelative;
 }
 
-// The value of XDG_<name>_DIR in user-dirs.dirs: a double-quoted path, absolute or starting with "$HOME/".
+// The value of XDG_<name>_DIR in user-dirs.dirs: a double-quoted path with backslash escapes, absolute or
+// starting with "$HOME"; lines starting with '#' are comments.
 std::optional<std::string> userDirectory(const std::string& name, const std::string& home) {
     auto config = xdgDirectory("XDG_CONFIG_HOME", ".config");
     if (!config) return std::nullopt;
@@ -34,19 +35,36 @@ std::optional<std::string> userDirectory(const std::string& name, const std::str
     std::string line;
     while (std::getline(in, line)) {
         size_t start = line.find_first_not_of(" \t");
-        if (start == std::string::npos || line.compare(start, key.size(), key) != 0) continue;
-        std::string value = line.substr(start + key.size());
-        if (value.size() < 2 || value.front() != '"') continue;
-        size_t close = value.find('"', 1);
-        if (close == std::string::npos) continue;
-        value = value.substr(1, close - 1);
-        if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
+        if (start == std::string::npos || line[start] == '#') continue;
+        if (line.compare(start, key.size(), key) != 0) continue;
+        const std::string raw = line.substr(start + key.size());
+        if (raw.size() < 2 || raw.front() != '"') continue;
+        std::string value;
+        size_t i = 1;
+        for (; i < raw.size() && raw[i] != '"'; ++i) {
+            if (raw[i] == '\\' && i + 1 < raw.size()) ++i;
+            value += raw[i];
+        }
+        if (i == raw.size()) continue;  // no closing quote
+        if (value == "$HOME" || value.rfind("$HOME/", 0) == 0) value = home + value.substr(5);
         if (value.empty() || value[0] != '/') continue;
-        while (value.size() > 1 && value.back() == '/')
-            value.pop_back();
         return value;
     }
     return std::nullopt;
+}
+
+// "~" and "~/..." stand for the home folder; anything else counts only when absolute.
+std::optional<std::string> expandedPath(const std::string& path, const std::string& home) {
+    if (path == "~") return home;
+    if (path.rfind("~/", 0) == 0) return home + path.substr(1);
+    if (!path.empty() && path[0] == '/') return path;
+    return std::nullopt;
+}
+
+std::string withoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
 }
 
 }  // namespace
@@ -69,7 +87,9 @@ std::optional<std::string> QZPathController::libraryDirectory() {
 std::optional<std::string> QZPathController::documentsDirectory() {
     auto home = homeDirectory();
     if (!home) return std::nullopt;
-    if (auto d = userDirectory("DOCUMENTS", *home)) return d;
+    if (auto v = env("XDG_DOCUMENTS_DIR"))
+        if (auto d = expandedPath(*v, *home)) return withoutTrailingSlashes(*d);
+    if (auto d = userDirectory("DOCUMENTS", *home)) return withoutTrailingSlashes(*d);
     return *home + "/Documents";
 }
 

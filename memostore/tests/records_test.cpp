@@ -1,6 +1,7 @@
 // Memo and Tag records, the value encodings of the database, and where the store's files live.
 #include <cmath>
 
+#include "foundation/qz_path_controller.h"
 #include "memostore/memo.h"
 #include "memostore/sqlite_manager.h"
 #include "memostore/tag.h"
@@ -109,6 +110,8 @@ TEST_F(StorePaths, DocumentsFolderFollowsTheXDGConvention) {
         {std::nullopt, "XDG_DOCUMENTS_DIR=\"$HOME/My \\\"Docs\\\"\"", home + "/My \"Docs\""},
         {"/env/docs", "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"", "/env/docs"},
         {"~/tilde", std::nullopt, home + "/tilde"},
+        {std::nullopt, "XDG_DOCUMENTS_DIR=\"$HOME/Papers/\"", home + "/Papers"},
+        {"/env/docs//", std::nullopt, "/env/docs"},
     };
     for (const auto& c : cases) {
         fs::remove_all(config);
@@ -119,6 +122,9 @@ TEST_F(StorePaths, DocumentsFolderFollowsTheXDGConvention) {
             {{"XDG_CONFIG_HOME", config.string()}, {"XDG_DOCUMENTS_DIR", c.documentsEnv}});
         EXPECT_EQ(SqliteManager::getDatabasePath(),
                   c.expected + "/Quorvine/QZNotewell/UserData/NoteDefault.sqlite")
+            << c.userDirsLine.value_or("") << " " << c.documentsEnv.value_or("");
+        // The dictionaries and the other readers of the folder find the same one.
+        EXPECT_EQ(foundation::QZPathController::documentsDirectory(), c.expected)
             << c.userDirsLine.value_or("") << " " << c.documentsEnv.value_or("");
     }
 }

@@ -1,7 +1,9 @@
 // QZPathController: the user's standard folders, following the XDG base-directory and user-directory
-// conventions: caches $XDG_CACHE_HOME (~/.cache), documents XDG_DOCUMENTS_DIR of user-dirs.dirs
-// (~/Documents), library $XDG_DATA_HOME (~/.local/share), home $HOME, temporary $TMPDIR (/tmp).
-// Each answers nothing when the home folder cannot be found.
+// conventions: caches $XDG_CACHE_HOME (~/.cache), documents $XDG_DOCUMENTS_DIR (absolute, or "~/..."), else
+// XDG_DOCUMENTS_DIR of $XDG_CONFIG_HOME/user-dirs.dirs, else ~/Documents, library $XDG_DATA_HOME
+// (~/.local/share), home $HOME, temporary $TMPDIR (/tmp). Each answers nothing when the home folder cannot
+// be found. The documents folder is the one rule that every reader of it (the memo store, the
+// dictionaries, the updater) follows.
 #pragma once
 
 #include <optional>
