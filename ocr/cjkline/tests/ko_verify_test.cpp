@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 
 #include "../src/ko/ko_bar_scan.h"
 #include "ko_fixture.h"
@@ -230,6 +231,56 @@ TEST(HangulFirstCheck, RenderedGeuIsReadOverGo) {
     EXPECT_EQ(node->cand.distances[0], 950);
     EXPECT_EQ(node->cand.codes[1], Ks("고"));
     EXPECT_EQ(node->cand.distances[1], 1000);
+}
+
+// 유 as UnDotum draws it at 40 pixels: a bar of three rows over legs of two columns, thinner than the
+// bar. Rows top down; the glyph is handed over bottom up, as the OCR holds it.
+const char* const kThinLegYu[] = {
+    "............############...........", ".........##################........",
+    ".......######################......", "......######............######.....",
+    ".....#####.................####....", ".....###....................###....",
+    ".....###....................###....", ".....###....................###....",
+    ".....###....................###....", ".....###....................###....",
+    ".....#####................#####....", "......######...........#######.....",
+    ".......######################......", ".........##################........",
+    "............###########............", "...................................",
+    "...................................", "...................................",
+    ".##################################", ".##################################",
+    ".##################################", "..........##............##.........",
+    "..........##............##.........", "..........##............##.........",
+    "..........##............##.........", "..........##............##.........",
+    "..........##............##.........", "..........##............##.........",
+    "..........##............##.........", "..........##............##.........",
+    "..........##............##.........", "..........##............##.........",
+    "..........##............##.........", "..........##............##.........",
+    "..........##............##.........", "...................................",
+};
+
+// The vowel part the first check measures on the drawing with legs of `legWidth` columns (0: none).
+int MeasuredLowerVowel(const char* syllable, int legWidth) {
+    const int H = static_cast<int>(std::size(kThinLegYu)), W = static_cast<int>(std::strlen(kThinLegYu[0]));
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(W) * H, 0);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            // Below the bar the legs are drawn here, at columns 10 and 24.
+            const bool ink = y < 21 ? kThinLegYu[y][x] == '#'
+                                    : (x >= 10 && x < 10 + legWidth) || (x >= 24 && x < 24 + legWidth);
+            px[static_cast<std::size_t>(H - 1 - y) * W + x] = ink ? 1 : 0;
+        }
+    const std::vector<std::uint8_t> table = HangulStructTable();
+    const HangulGlyph glyph{static_cast<std::uint16_t>(W), static_cast<std::uint16_t>(H), 300, px.data()};
+    std::vector<HangulCheckTrace> trace;
+    EXPECT_EQ(HangulVerifyGlyph(glyph, table.data(), KocrCodeToClass(Ks(syllable)), nullptr, &trace), 0);
+    for (const HangulCheckTrace& t : trace)
+        if (t.check == 1) return t.measured;
+    return -1;
+}
+
+TEST(HangulFirstCheck, LegsThinnerThanTheBarAreCounted) {
+    EXPECT_EQ(MeasuredLowerVowel("유", 2), 24) << "ㅠ with legs of two columns under a bar of three rows";
+    EXPECT_EQ(MeasuredLowerVowel("유", 3), 24) << "legs as thick as the bar";
+    EXPECT_EQ(MeasuredLowerVowel("유", 0), 22) << "no legs: ㅡ";
+    EXPECT_EQ(MeasuredLowerVowel("으", 0), 22);
 }
 
 // The re-counts on a blank 40 x 40 glyph with the strokes placed by hand.

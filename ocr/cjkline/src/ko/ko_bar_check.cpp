@@ -12,6 +12,10 @@ namespace ocr {
 
 namespace {
 
+// The fewest columns a stroke under the bar of a syllable with nothing below its vowel may span (a leg of
+// 2 pixels seen through the three-column window of the scan).
+constexpr int kMinLegColumns = 4;
+
 struct Glyph {
     const std::uint8_t* px;
     const std::uint16_t* cp;
@@ -213,6 +217,20 @@ void HangulLowerThreshold(const Glyph& g, const std::uint8_t* e, int Q0, int Qb,
     *minWidth = (H < 40 || W < 40) && e[0] == 32 && Q0 <= 4 && below > 0 && below <= 4 ? 4 : 5;
 }
 
+// The width of the thinnest ink run between columns from and to of row y; 0 when the row holds none.
+int HangulThinnestRun(const Glyph& g, int y, int from, int to) {
+    int thinnest = 0, run = 0;
+    for (int x = std::max(from, 0); x <= std::min(to, g.W - 1) + 1; ++x) {
+        if (x <= to && g.ink(x, y) != 0) {
+            ++run;
+            continue;
+        }
+        if (run > 0 && (thinnest == 0 || run < thinnest)) thinnest = run;
+        run = 0;
+    }
+    return thinnest;
+}
+
 struct Strokes {
     int runLen = 0, runs = 0;
     int c1 = 0, w1 = 0, c2 = 0, w2 = 0, c3 = 0, w3 = 0;
@@ -397,6 +415,13 @@ void HangulCheckBarStrokes(const std::uint8_t* pixels, const std::uint16_t* colu
     }
     strokes.runLen = strokes.runs = strokes.w1 = 0;
     HangulLowerThreshold(g, e, *Q0, *Qb, scanRows, &frac, &minWidth);
+    // Under the bar of a syllable with nothing below its vowel, legs thinner than the bar (a face whose
+    // vertical strokes are lighter than its horizontal ones) span their width and two columns more: the
+    // width asked for follows the thinnest of them, halfway down the scanned rows.
+    if (s == 22) {
+        const int leg = HangulThinnestRun(g, *Qb - scanRows / 2, strokeLeft, strokeRight);
+        if (leg > 0) minWidth = std::max(kMinLegColumns, std::min(minWidth, leg + 2));
+    }
     HangulStrokeScan(g, &strokes, minWidth, *Qa, *Qb, scanRows, maxWidth, strokeLeft, strokeRight, &B,
                      columns, 1, frac);
     BarScan lower = scan;
