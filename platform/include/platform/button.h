@@ -88,7 +88,18 @@ class Button : public Control {
     // Answers whether the click was taken.
     virtual bool performClick();
 
-    // Normal drawing: bezel when bordered, image (the alternate one while on), then the title.
+    // The key that presses the button in its window: "\r" for the default button (Return, drawn as the
+    // default), "\x1b" for the one Escape presses; empty for none.
+    const std::string& keyEquivalent() const { return keyEquivalent_; }
+    void setKeyEquivalent(std::string key) {
+        keyEquivalent_ = std::move(key);
+        display();
+    }
+    // A shown, enabled button takes the focus; Space and Return press the focused button.
+    bool acceptsFirstResponder() const override;
+    bool keyDown(const KeyPress& key) override;
+    // Normal drawing: bezel when bordered, image (the alternate one while on), then the title; the focus
+    // ring while the button has the focus and its window shows focus rings.
     void draw(GraphicsContext& g) override;
 
   private:
@@ -100,6 +111,7 @@ class Button : public Control {
     int state_ = kControlStateOff;
     ButtonType type_ = ButtonType::MomentaryPushIn;
     int bezelStyle_ = 1;
+    std::string keyEquivalent_;
     bool bordered_ = true;
 };
 

@@ -15,7 +15,7 @@ enum class PopoverBehavior { ApplicationDefined = 0, Transient = 1, Semitransien
 
 class Popover {
   public:
-    Popover() = default;
+    Popover();
     Popover(const Popover&) = delete;
     Popover& operator=(const Popover&) = delete;
     ~Popover();
@@ -36,6 +36,10 @@ class Popover {
     bool isShown() const { return window_ && window_->isVisible(); }
     // The popover's own window while it is shown (null before the first showing).
     Window* window() const { return window_.get(); }
+    // The window of the view it was last shown beside.
+    Window* ownerWindow() const { return owner_; }
+    // Escape in a window: closes the popovers shown from it; answers whether one was shown.
+    static bool closePopoversShownFrom(Window& owner);
 
   private:
     ViewPtr content_;
@@ -43,6 +47,7 @@ class Popover {
     bool animates_ = false;
     PopoverBehavior behavior_ = PopoverBehavior::ApplicationDefined;
     WindowPtr window_;
+    Window* owner_ = nullptr;
 };
 
 }  // namespace platform

@@ -23,6 +23,12 @@ class ScrollView : public View {
     // The clip area takes its direction from the document.
     bool isFlipped() const override { return document_ ? document_->isFlipped() : View::isFlipped(); }
 
+    // A slim knob along the right edge that shows which part of a taller document is in sight (behind the
+    // document, so it shows through a document that draws no background of its own).
+    bool hasVerticalScroller() const { return hasVerticalScroller_; }
+    void setHasVerticalScroller(bool has) { hasVerticalScroller_ = has; }
+    static constexpr double kScrollerWidth = 6;
+
     bool drawsBackground() const { return drawsBackground_; }
     void setDrawsBackground(bool d) { drawsBackground_ = d; }
     Color backgroundColor() const { return background_; }
@@ -32,6 +38,7 @@ class ScrollView : public View {
   private:
     ViewPtr document_;
     bool drawsBackground_ = true;
+    bool hasVerticalScroller_ = false;
     Color background_ = Color::white();
 };
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics_context.h"
@@ -13,6 +14,13 @@ namespace platform {
 // The lines of `text` wrapped by character into `width`; every line holds at least one character, so a
 // width narrower than one character gives one character a line. An empty text gives no line.
 std::vector<std::string> wrapTextByCharacter(const std::string& text, const Font& font, double width);
+
+// The lines of `text` wrapped into `width` as a text view shows them, each as the byte range [first, second)
+// with its hard line break left out: a line breaks after the last blank that lets it fit (or between two
+// CJK characters), else before the first character that would cross the width; blanks at a line's end
+// hang past the width. An empty text, and the text after a final break, is one empty line.
+std::vector<std::pair<std::size_t, std::size_t>> wrapTextByWord(const std::string& text, const Font& font,
+                                                                double width);
 
 // The text itself when it fits in `width`, else its longest head that fits with "…" after it (the
 // ellipsis alone when no character fits).

@@ -10,6 +10,7 @@
 
 #include "platform/geometry.h"
 #include "platform/image.h"
+#include "platform/key_press.h"
 
 namespace platform {
 
@@ -112,6 +113,18 @@ class View : public std::enable_shared_from_this<View> {
     virtual void mouseDragged(const MouseEvent&) {}
     // The button is released after a press that this view kept.
     virtual void mouseUp(const MouseEvent&) {}
+
+    // The keyboard focus. A view that accepts it takes the keys when clicked or reached with Tab (editable
+    // text, enabled controls); the window asks the view that has it to resign first, which may refuse, and
+    // the new one to become it, which may refuse too. The default accepts nothing.
+    virtual bool acceptsFirstResponder() const { return false; }
+    virtual bool becomeFirstResponder() { return true; }
+    virtual bool resignFirstResponder() { return true; }
+    // A key pressed while the view has the keyboard focus; answer whether it was taken (one that is not goes
+    // on to the window: Tab to the next view, Return to the default button, Escape to close).
+    virtual bool keyDown(const KeyPress&) { return false; }
+    // Whether the view has its window's keyboard focus now.
+    bool isFirstResponder() const;
 
     // The view and its subviews rendered alone, at the view's size.
     ImagePtr renderImage();

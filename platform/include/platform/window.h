@@ -30,9 +30,15 @@ enum WindowStyle : unsigned {
     kWindowStyleResizable = 1u << 3,
 };
 
-// Window levels; higher levels sit above lower ones.
+// Virtual key codes of the keys a window takes when no view of it takes them (setKeyDownHandler).
 inline constexpr int kKeyCodeLeftArrow = 123;
 inline constexpr int kKeyCodeRightArrow = 124;
+inline constexpr int kKeyCodeDownArrow = 125;
+inline constexpr int kKeyCodeUpArrow = 126;
+inline constexpr int kKeyCodeReturn = 36;
+inline constexpr int kKeyCodeEscape = 53;
+
+// Window levels; higher levels sit above lower ones.
 
 inline constexpr int kNormalWindowLevel = 0;
 inline constexpr int kFloatingWindowLevel = 3;
@@ -56,6 +62,10 @@ class Window {
     void setFrame(Rect frame);
     void setFrameOrigin(Point origin) { setFrame({origin, frame_.size}); }
     void setContentSize(Size size) { setFrame({frame_.origin, size}); }
+    // Places the window as the desktop places a window its program does not place: across the middle of
+    // the main screen's visible frame, and a little above its middle (a third of the room above, two thirds
+    // below); over the middle of its parent window when it has one.
+    void center();
     View& contentView() const { return *content_; }
     const ViewPtr& contentViewPtr() const { return content_; }
     void setContentView(ViewPtr view);
@@ -98,8 +108,8 @@ class Window {
     void setDidResizeHandler(std::function<void(Window&)> h) { didResize_ = std::move(h); }
     // Told when the window becomes the key window (brought to the front to take the keys).
     void setDidBecomeKeyHandler(std::function<void(Window&)> h) { didBecomeKey_ = std::move(h); }
-    // A key the window takes when no text field has the keys, by its virtual key code (kKeyCodeLeftArrow,
-    // kKeyCodeRightArrow); the handler answers whether it took the key.
+    // A key the window takes when no view with the focus takes it, by its virtual key code (the arrows,
+    // Return, Escape); the handler answers whether it took the key.
     void setKeyDownHandler(std::function<bool(Window&, int keyCode)> h) { keyDown_ = std::move(h); }
     bool keyDown(int keyCode);
 
@@ -117,11 +127,25 @@ class Window {
     const std::vector<WindowPtr>& childWindows() const { return children_; }
     Window* parentWindow() const { return parent_; }
 
-    // The view that takes the keys (an editable text field or text view); null when none does.
+    // The view that has the keyboard focus (an editable text field or text view, a control reached with
+    // Tab); null when the window itself has it.
     View* firstResponder() const;
-    // Answers whether the view can take the keys (in this window, editable, shown) and took them; null
-    // gives them to the window itself.
+    // Answers whether the view (in this window, shown, accepting the focus) took the focus; null gives it to
+    // the window itself. The view that had it is asked to resign first, and keeps it when it refuses.
     bool makeFirstResponder(View* view);
+    // The views Tab steps through, in order: those that accept the focus and show, row by row from the top,
+    // left to right in a row.
+    std::vector<View*> keyViewLoop() const;
+    // Tab (forward) and Shift+Tab: the focus goes to the next (previous) view of the loop, round from the
+    // last to the first; answers whether a view took it. A text field reached so has its text selected.
+    bool selectNextKeyView(bool forward);
+    // A focused control shows its focus ring once the focus was moved with the keyboard, until the pointer
+    // is pressed in the window (a focused text field always shows its caret and ring).
+    bool showsFocusRing() const { return showsFocusRing_; }
+    void setShowsFocusRing(bool shows);
+    // The shown, enabled button whose key equivalent is `key` ("\r" the default button that Return presses,
+    // "\x1b" the one Escape presses); null when none is.
+    Button* buttonWithKeyEquivalent(const std::string& key) const;
 
     // The window's content as it would be drawn: background, pattern, then the view tree.
     ImagePtr renderImage() const;
@@ -156,6 +180,7 @@ class Window {
     std::vector<WindowPtr> children_;
     Window* parent_ = nullptr;
     std::weak_ptr<View> firstResponder_;
+    bool showsFocusRing_ = false;
 };
 
 }  // namespace platform

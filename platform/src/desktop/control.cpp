@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/text_layout.h"
+#include "platform/window.h"
 
 namespace platform {
 
@@ -28,18 +29,6 @@ Rect centredImageRect(const Image& image, Rect area) {
     Size d{s.width * scale, s.height * scale};
     return {area.minX() + (area.width() - d.width) / 2, area.minY() + (area.height() - d.height) / 2, d.width,
             d.height};
-}
-
-// The band behind a selected text of one line, placed as drawText places the text in `area`.
-void drawSelectionBehind(GraphicsContext& g, const std::string& text, Rect area, const Font& font,
-                         TextAlignment alignment) {
-    if (text.empty()) return;
-    Size s = GraphicsContext::measureText(text, font);
-    double w = std::min(s.width, area.width()), h = std::min(s.height + 2, area.height());
-    double x = alignment == TextAlignment::Center  ? area.minX() + (area.width() - w) / 2
-               : alignment == TextAlignment::Right ? area.maxX() - w
-                                                   : area.minX();
-    g.fillRect({x, area.minY() + (area.height() - h) / 2, w, h}, kSelectionColor);
 }
 
 }  // namespace
@@ -87,6 +76,18 @@ bool Button::performClick() {
 
 void Button::draw(GraphicsContext& g) {
     Rect b = bounds();
+    // The focus ring goes over whatever the button draws, once the focus was moved with the keyboard.
+    struct FocusRing {
+        Button& button;
+        GraphicsContext& g;
+        ~FocusRing() {
+            Window* w = button.window();
+            if (!w || !w->showsFocusRing() || !button.isFirstResponder()) return;
+            Rect r = button.bounds();
+            g.strokeRect({r.minX() + 1, r.minY() + 1, r.width() - 2, r.height() - 2},
+                         Color::rgb(0.21, 0.52, 0.89), 2);
+        }
+    } ring{*this, g};
     if (type_ == ButtonType::Switch || type_ == ButtonType::Radio) {
         double box = std::min(14.0, b.height());
         Rect boxRect{b.minX() + 1, b.minY() + (b.height() - box) / 2, box, box};
@@ -107,9 +108,15 @@ void Button::draw(GraphicsContext& g) {
             state_ == kControlStateOn &&
             (type_ == ButtonType::PushOnPushOff || type_ == ButtonType::Toggle || type_ == ButtonType::OnOff);
         g.fillRect(bezel, pushedIn ? Color::rgb(0.80, 0.87, 0.97) : Color::rgb(0.98, 0.98, 0.98));
-        g.strokeRect(bezel, Color::rgb(0.62, 0.62, 0.62), 1);
+        // The default button (the one Return presses) has a blue edge.
+        const bool isDefault = keyEquivalent_ == "\r" && isEnabled();
+        g.strokeRect(bezel, isDefault ? Color::rgb(0.21, 0.52, 0.89) : Color::rgb(0.62, 0.62, 0.62), 1);
     }
-    ImagePtr shown = (state_ == kControlStateOn && alternateImage_) ? alternateImage_ : image_;
+    // A button shows its alternate image while on, except a push-on-push-off one, which shows its state by
+    // looking pushed in (its program swaps the images itself when the state should change the picture).
+    const bool alternateWhileOn = type_ != ButtonType::PushOnPushOff;
+    ImagePtr shown =
+        (state_ == kControlStateOn && alternateImage_ && alternateWhileOn) ? alternateImage_ : image_;
     // A disabled button's picture is faded, as its title is.
     const double imageOpacity = isEnabled() ? 1.0 : kDisabledImageOpacity;
     Rect titleRect = b;
@@ -149,6 +156,31 @@ void Button::sizeToFit() {
     setFrameSize({std::ceil(width + 4), std::ceil(height)});
 }
 
+bool Button::acceptsFirstResponder() const {
+    return isEnabled() && !isHidden();
+}
+
+bool Button::keyDown(const KeyPress& key) {
+    // Space and Return press the focused button, as the desktop's own buttons take them.
+    const bool space = key.key == Key::Text && key.text == " ";
+    if ((!space && key.key != Key::Return) || key.modifiers != kNoKeyModifier) return false;
+    return performClick();
+}
+
+bool TextInputClient::performEdit(const std::function<bool(EditableText&)>& edit) {
+    if (!acceptsEdits()) return false;
+    EditableText& e = editableText();
+    const std::string before = e.text(), marked = e.markedText();
+    const std::size_t caret = e.caret(), anchor = e.anchor();
+    edit(e);
+    if (e.text() != before) {
+        textDidChangeByEditing();
+        return true;
+    }
+    if (e.caret() != caret || e.anchor() != anchor || e.markedText() != marked) selectionDidChange();
+    return false;
+}
+
 TextField::TextField(Rect frame, std::string text) : Control(frame) {
     setStringValue(std::move(text));
 }
@@ -161,10 +193,47 @@ std::shared_ptr<TextField> TextField::label(Rect frame, std::string text) {
     return field;
 }
 
+void TextField::setStringValue(std::string value) {
+    editing_.setText(value);
+    scroll_ = 0;
+    Control::setStringValue(std::move(value));
+}
+
+bool TextField::acceptsEdits() const {
+    return editable_ && isEnabled() && !isHidden();
+}
+
 bool TextField::userEdit(std::string text) {
-    if (!editable_ || !isEnabled() || isHidden()) return false;
-    setStringValue(std::move(text));
+    if (!acceptsEdits()) return false;
+    if (text != editing_.text()) {
+        editing_.selectAll();
+        editing_.insert(text);
+    }
+    Control::setStringValue(editing_.text());
     if (textDidChange_) textDidChange_(*this);
+    return true;
+}
+
+void TextField::textDidChangeByEditing() {
+    Control::setStringValue(editing_.text());
+    if (textDidChange_) {
+        auto handler = textDidChange_;
+        handler(*this);
+    }
+}
+
+void TextField::setAllSelected(bool selected) {
+    if (selected)
+        editing_.selectAll();
+    else
+        editing_.moveTo(editing_.caret(), false);
+    display();
+}
+
+bool TextField::resignFirstResponder() {
+    // A composition the input method had not committed goes with the focus.
+    editing_.setMarkedText({}, 0);
+    display();
     return true;
 }
 
@@ -175,6 +244,87 @@ Size TextField::cellSizeForBounds(Rect rect) const {
     auto lines = wrapTextByCharacter(stringValue(), font(), rect.width() - 2 * kTextMargin);
     return {rect.width(), static_cast<double>(std::max<std::size_t>(1, lines.size())) * lineHeight};
 }
+
+Rect TextField::textRect() const {
+    Rect b = bounds();
+    return {b.minX() + kTextInset, b.minY(), std::max(0.0, b.width() - 2 * kTextInset), b.height()};
+}
+
+double TextField::offsetX(std::size_t at) const {
+    if (at == 0) return 0;
+    return GraphicsContext::measureText(editing_.displayText().substr(0, at), font()).width;
+}
+
+double TextField::textOriginX() const {
+    const std::string shown = editing_.displayText();
+    const double textWidth = offsetX(shown.size()), width = textRect().width();
+    if (textWidth <= width || !isFirstResponder()) {
+        scroll_ = 0;
+        if (textWidth > width) return 0;
+        switch (alignment()) {
+            case TextAlignment::Center:
+                return (width - textWidth) / 2;
+            case TextAlignment::Right:
+                return width - textWidth;
+            case TextAlignment::Left:
+                break;
+        }
+        return 0;
+    }
+    // A focused field scrolls as little as keeps its caret inside, and never shows space past the text's end.
+    const double caretX = offsetX(editing_.displayCaret());
+    if (caretX - scroll_ < 0) scroll_ = caretX;
+    if (caretX - scroll_ > width - 1) scroll_ = caretX - width + 1;
+    scroll_ = std::clamp(scroll_, 0.0, textWidth - width + 1);
+    return -scroll_;
+}
+
+std::size_t TextField::positionAt(Point local, bool nearest) const {
+    const double x = local.x - textRect().minX() - textOriginX();
+    std::size_t best = 0;
+    double bestDistance = 1e300;
+    for (std::size_t at : editing_.cursorPositions()) {
+        const double px = offsetX(at);
+        if (nearest) {
+            if (std::fabs(px - x) < bestDistance) {
+                bestDistance = std::fabs(px - x);
+                best = at;
+            }
+        } else if (px <= x || at == 0) {
+            best = at;
+        }
+    }
+    return best;
+}
+
+Rect TextField::caretRect() const {
+    Rect b = bounds();
+    const double lineHeight = std::min(b.height(), GraphicsContext::measureText("Ag", font()).height);
+    const double x = textRect().minX() + textOriginX() + offsetX(editing_.displayCaret());
+    return {std::floor(x), b.minY() + (b.height() - lineHeight) / 2, 1, lineHeight};
+}
+
+namespace {
+
+const Color kFocusRingColor = Color::rgb(0.21, 0.52, 0.89);
+
+// The band of a text line between two x positions, `top` and `height` as the caret's.
+void fillBand(GraphicsContext& g, double from, double to, Rect line, Color color) {
+    if (to > from) g.fillRect({from, line.minY(), to - from, line.height()}, color);
+}
+
+// The underline of the input method's composition along the bottom of the line's band.
+void underline(GraphicsContext& g, double from, double to, Rect line, Color color) {
+    if (to <= from) return;
+    const double y = g.isFlipped() ? line.maxY() - 1 : line.minY();
+    g.fillRect({from, y, to - from, 1}, color);
+}
+
+void drawFocusRing(GraphicsContext& g, Rect b) {
+    g.strokeRect({b.minX() + 1, b.minY() + 1, b.width() - 2, b.height() - 2}, kFocusRingColor, 2);
+}
+
+}  // namespace
 
 void TextField::draw(GraphicsContext& g) {
     Rect b = bounds();
@@ -202,14 +352,34 @@ void TextField::draw(GraphicsContext& g) {
         }
         return;
     }
-    Rect text{b.minX() + 3, b.minY(), std::max(0.0, b.width() - 6), b.height()};
-    if (isAllSelected()) drawSelectionBehind(g, stringValue(), text, font(), alignment());
-    g.drawText(stringValue(), text, font(), dimmed(textColor(), isEnabled()), alignment());
+    const bool focused = isFirstResponder() && acceptsEdits();
+    const Rect area = textRect();
+    const std::string shown = editing_.displayText();
+    const double origin = area.minX() + textOriginX();
+    const Rect caret = caretRect();
+    const Rect band{area.minX(), caret.minY(), area.width(), caret.height()};
+    g.saveState();
+    g.clipToRect(area);
+    if (editing_.hasSelection() && !editing_.hasMarkedText())
+        fillBand(g, origin + offsetX(editing_.selectionStart()), origin + offsetX(editing_.selectionEnd()),
+                 {band.minX(), band.minY() - 1, band.width(), band.height() + 2}, kSelectionColor);
+    g.drawText(shown, {origin, b.minY(), offsetX(shown.size()) + 4, b.height()}, font(),
+               dimmed(textColor(), isEnabled()), TextAlignment::Left);
+    if (editing_.hasMarkedText())
+        underline(g, origin + offsetX(editing_.displayMarkedStart()),
+                  origin + offsetX(editing_.displayMarkedEnd()), band, textColor());
+    if (focused) g.fillRect(caret, textColor());
+    g.restoreState();
+    if (focused && bezeled_) drawFocusRing(g, b);
 }
 
 bool TextView::userEdit(std::string text) {
-    if (!editable_ || isHidden()) return false;
-    setString(std::move(text));
+    if (!acceptsEdits()) return false;
+    if (text != editing_.text()) {
+        editing_.selectAll();
+        editing_.insert(text);
+    }
+    display();
     if (textDidChange_) {
         auto handler = textDidChange_;
         handler(*this);
@@ -217,24 +387,173 @@ bool TextView::userEdit(std::string text) {
     return true;
 }
 
+void TextView::textDidChangeByEditing() {
+    display();
+    if (textDidChange_) {
+        auto handler = textDidChange_;
+        handler(*this);
+    }
+}
+
+void TextView::setAllSelected(bool selected) {
+    if (selected)
+        editing_.selectAll();
+    else
+        editing_.moveTo(editing_.caret(), false);
+    display();
+}
+
+namespace {
+
+// The space above the first line of a text view.
+constexpr double kTextViewTopInset = 2;
+
+}  // namespace
+
+const std::vector<TextView::Line>& TextView::lines() const {
+    const std::string shown = editing_.displayText();
+    const double width = std::max(1.0, bounds().width() - 2 * kTextInset);
+    if (shown != linesText_ || width != linesWidth_ || !(font_ == linesFont_)) {
+        lines_.clear();
+        for (auto [start, end] : wrapTextByWord(shown, font_, width))
+            lines_.push_back({start, end});
+        linesText_ = shown;
+        linesWidth_ = width;
+        linesFont_ = font_;
+    }
+    return lines_;
+}
+
+std::size_t TextView::lineIndexOf(std::size_t at) const {
+    const auto& all = lines();
+    std::size_t i = 0;
+    while (i + 1 < all.size() && all[i + 1].start <= at)
+        ++i;
+    return i;
+}
+
+double TextView::lineHeight() const {
+    return GraphicsContext::measureText("Ag", font_).height;
+}
+
+double TextView::heightForText() const {
+    return std::ceil(2 * kTextViewTopInset + static_cast<double>(lines().size()) * lineHeight());
+}
+
+double TextView::lineTop(std::size_t i) const {
+    return kTextViewTopInset + static_cast<double>(i) * lineHeight() - scroll_;
+}
+
+double TextView::xOf(const Line& line, std::size_t at) const {
+    at = std::clamp(at, line.start, line.end);
+    if (at == line.start) return 0;
+    return GraphicsContext::measureText(linesText_.substr(line.start, at - line.start), font_).width;
+}
+
+std::size_t TextView::positionInLine(const Line& line, double x, bool nearest) const {
+    std::size_t best = line.start;
+    double bestDistance = 1e300;
+    // The end of a line that wraps is the next line's start: the caret there shows on the next line.
+    const bool wraps = line.end < linesText_.size() && linesText_[line.end] != '\n';
+    for (std::size_t at : editing_.cursorPositions()) {
+        if (at < line.start || at > line.end || (wraps && at == line.end)) continue;
+        const double px = xOf(line, at);
+        if (nearest) {
+            if (std::fabs(px - x) < bestDistance) {
+                bestDistance = std::fabs(px - x);
+                best = at;
+            }
+        } else if (px <= x) {
+            best = at;
+        }
+    }
+    return best;
+}
+
+Point TextView::fromView(Point local) const {
+    Rect b = bounds();
+    return {local.x - b.minX() - kTextInset, isFlipped() ? local.y - b.minY() : b.maxY() - local.y};
+}
+
+std::size_t TextView::positionAt(Point local, bool nearest) const {
+    const Point p = fromView(local);
+    const auto& all = lines();
+    double row = std::floor((p.y - lineTop(0)) / std::max(1.0, lineHeight()));
+    std::size_t i = static_cast<std::size_t>(std::clamp(row, 0.0, static_cast<double>(all.size() - 1)));
+    if (row >= static_cast<double>(all.size())) return editing_.text().size();
+    return positionInLine(all[i], p.x, nearest);
+}
+
+Rect TextView::caretRect() const {
+    const std::size_t at = editing_.displayCaret();
+    const std::size_t i = lineIndexOf(at);
+    const double x = bounds().minX() + kTextInset + xOf(lines()[i], at);
+    const double top = lineTop(i), h = lineHeight();
+    Rect b = bounds();
+    return {std::floor(x), isFlipped() ? b.minY() + top : b.maxY() - top - h, 1, h};
+}
+
+std::pair<std::size_t, std::size_t> TextView::lineAt(std::size_t at) const {
+    const Line& line = lines()[lineIndexOf(at)];
+    // A line that wraps ends before its last character, since its very end shows on the next line.
+    const bool wraps = line.end < linesText_.size() && linesText_[line.end] != '\n';
+    return {line.start,
+            wraps ? editing_.positionFrom(line.end, EditableText::Unit::Character, -1) : line.end};
+}
+
+std::size_t TextView::positionOnNextLine(std::size_t at, int direction) const {
+    const auto& all = lines();
+    const std::size_t i = lineIndexOf(at);
+    if (direction < 0 && i == 0) return 0;
+    if (direction > 0 && i + 1 >= all.size()) return editing_.text().size();
+    const double x = xOf(all[i], at);
+    return positionInLine(all[direction < 0 ? i - 1 : i + 1], x, true);
+}
+
 void TextView::draw(GraphicsContext& g) {
     Rect b = bounds();
+    const bool focused = isFirstResponder() && acceptsEdits();
     if (editable_) {
         g.fillRect(b, Color::white());
         g.strokeRect({b.minX() + 0.5, b.minY() + 0.5, b.width() - 1, b.height() - 1},
                      Color::rgb(0.6, 0.6, 0.6), 1);
     }
-    // Several lines start at the top; a single line is drawn in a band of its own height there.
-    Rect text{b.minX() + 4, b.minY(), std::max(0.0, b.width() - 8), b.height()};
-    if (text_.find('\n') == std::string::npos) {
-        double h = GraphicsContext::measureText(text_, font_).height + 8;
-        text = isFlipped() ? Rect{text.minX(), b.minY(), text.width(), h}
-                           : Rect{text.minX(), b.maxY() - h, text.width(), h};
-        if (isAllSelected()) drawSelectionBehind(g, text_, text, font_, TextAlignment::Left);
-    } else if (isAllSelected()) {
-        g.fillRect(text, kSelectionColor);
+    const auto& all = lines();
+    const double h = lineHeight();
+    if (focused) {
+        // A focused view scrolls so that the caret's line shows.
+        const double top = kTextViewTopInset + static_cast<double>(lineIndexOf(editing_.displayCaret())) * h;
+        if (top - scroll_ < 0) scroll_ = top - kTextViewTopInset;
+        if (top + h - scroll_ > b.height()) scroll_ = top + h - b.height();
+        scroll_ = std::max(0.0, scroll_);
+    } else {
+        scroll_ = 0;
     }
-    g.drawText(text_, text, font_, textColor_, TextAlignment::Left);
+    const double left = b.minX() + kTextInset, width = std::max(0.0, b.width() - 2 * kTextInset);
+    const bool selected = editing_.hasSelection() && !editing_.hasMarkedText();
+    g.saveState();
+    g.clipToRect(b);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const double top = lineTop(i);
+        if (top + h < 0 || top > b.height()) continue;
+        const Rect line{left, isFlipped() ? b.minY() + top : b.maxY() - top - h, width, h};
+        const Line& l = all[i];
+        if (selected && editing_.selectionStart() <= l.end && editing_.selectionEnd() >= l.start) {
+            double from = left + xOf(l, editing_.selectionStart());
+            double to = left + xOf(l, editing_.selectionEnd());
+            if (editing_.selectionEnd() > l.end) to += 4;  // the line's break is selected too
+            fillBand(g, from, to, line, kSelectionColor);
+        }
+        g.drawText(linesText_.substr(l.start, l.end - l.start), {left, line.minY(), width + 4, h}, font_,
+                   textColor_, TextAlignment::Left);
+        if (editing_.hasMarkedText() && editing_.displayMarkedStart() <= l.end &&
+            editing_.displayMarkedEnd() >= l.start)
+            underline(g, left + xOf(l, editing_.displayMarkedStart()),
+                      left + xOf(l, editing_.displayMarkedEnd()), line, textColor_);
+    }
+    if (focused) g.fillRect(caretRect(), textColor_);
+    g.restoreState();
+    if (focused) drawFocusRing(g, b);
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 #include "platform/popover.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/main_loop.h"
 
@@ -14,9 +15,21 @@ Popover*& shownTransient() {
     return popover;
 }
 
+// Every popover that exists, for Escape in their owners' windows.
+std::vector<Popover*>& allPopovers() {
+    static std::vector<Popover*> all;
+    return all;
+}
+
 }  // namespace
 
+Popover::Popover() {
+    allPopovers().push_back(this);
+}
+
 Popover::~Popover() {
+    auto& all = allPopovers();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
     if (shownTransient() == this) shownTransient() = nullptr;
     if (!window_) return;
     window_->orderOut();
@@ -59,7 +72,18 @@ void Popover::showRelativeToRect(Rect rect, View& view, RectEdge edge) {
     content_->setFrameOrigin({0, 0});
     window_->contentView().addSubview(content_);
     window_->makeKeyAndOrderFront();
+    owner_ = owner;
     if (behavior_ == PopoverBehavior::Transient) shownTransient() = this;
+}
+
+bool Popover::closePopoversShownFrom(Window& owner) {
+    bool closed = false;
+    for (Popover* p : std::vector<Popover*>(allPopovers()))
+        if (p->owner_ == &owner && p->isShown()) {
+            p->close();
+            closed = true;
+        }
+    return closed;
 }
 
 void Popover::close() {

@@ -29,7 +29,17 @@ void ScrollView::scrollToPoint(Point origin) {
 }
 
 void ScrollView::draw(GraphicsContext& g) {
-    if (drawsBackground_) g.fillRect(bounds(), background_);
+    const Rect b = bounds();
+    if (drawsBackground_) g.fillRect(b, background_);
+    if (!hasVerticalScroller_ || !document_) return;
+    const double docHeight = document_->frame().height(), visible = b.height();
+    if (docHeight <= visible) return;
+    // The knob's share of the track is the share of the document in sight; it runs from the document's start
+    // (the view's minimum y, whichever way y runs) to its end.
+    const double knob = std::max(16.0, visible * visible / docHeight);
+    const double along = b.minY() / (docHeight - visible) * (visible - knob);
+    g.fillRect({b.maxX() - kScrollerWidth, b.minY() + along, kScrollerWidth - 2, knob},
+               Color::rgb(0.6, 0.6, 0.6));
 }
 
 }  // namespace platform

@@ -94,6 +94,11 @@ Window* View::window() const {
     return v->window_;
 }
 
+bool View::isFirstResponder() const {
+    Window* w = window();
+    return w && w->firstResponder() == this;
+}
+
 void View::addSubview(const ViewPtr& view) {
     if (!view || view.get() == this) return;
     ViewPtr keep = view;  // the old superview may hold the only other reference

@@ -1,8 +1,11 @@
 // Window: visibility states of the headless model and rendering of the content.
 #include "platform/window.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 
+#include "platform/screen.h"
 #include "platform/text_field.h"
 #include "platform/window_presenter.h"
 
@@ -87,6 +90,14 @@ void Window::setFrame(Rect frame) {
         auto h = didResize_;
         h(*this);
     }
+}
+
+void Window::center() {
+    const Rect area = parent_ ? parent_->frame() : mainScreenVisibleFrame();
+    const double x = area.minX() + (area.width() - frame_.width()) / 2;
+    const double y = parent_ ? area.minY() + (area.height() - frame_.height()) / 2
+                             : area.minY() + (area.height() - frame_.height()) * 2 / 3;
+    setFrameOrigin({std::round(x), std::round(y)});
 }
 
 void Window::setLevel(int level) {
@@ -197,11 +208,10 @@ View* Window::firstResponder() const {
 
 namespace {
 
-bool takesKeys(View& view) {
-    if (view.isHidden()) return false;
-    if (auto* field = dynamic_cast<TextField*>(&view)) return field->isEditable() && field->isEnabled();
-    if (auto* text = dynamic_cast<TextView*>(&view)) return text->isEditable();
-    return false;
+bool showsInWindow(const View& view) {
+    for (const View* v = &view; v; v = v->superview())
+        if (v->isHidden()) return false;
+    return true;
 }
 
 // The shared pointer the tree holds the view by.
@@ -213,16 +223,110 @@ ViewPtr sharedOf(Window& window, View* view) {
     return nullptr;
 }
 
+struct KeyViewPlace {
+    View* view;
+    Rect rect;  // in the window's picture, y down
+};
+
+void collectKeyViews(View& view, std::vector<KeyViewPlace>& out) {
+    if (view.isHidden()) return;
+    if (view.acceptsFirstResponder()) {
+        Rect b = view.bounds();
+        Point a = view.convertToWindowPicture(b.origin),
+              c = view.convertToWindowPicture({b.maxX(), b.maxY()});
+        out.push_back(
+            {&view, {std::min(a.x, c.x), std::min(a.y, c.y), std::fabs(c.x - a.x), std::fabs(c.y - a.y)}});
+    }
+    for (const auto& child : view.subviews())
+        collectKeyViews(*child, out);
+}
+
+Button* findButton(View& view, const std::string& key) {
+    if (view.isHidden()) return nullptr;
+    if (auto* button = dynamic_cast<Button*>(&view);
+        button && button->isEnabled() && button->keyEquivalent() == key)
+        return button;
+    for (const auto& child : view.subviews())
+        if (Button* found = findButton(*child, key)) return found;
+    return nullptr;
+}
+
 }  // namespace
 
 bool Window::makeFirstResponder(View* view) {
-    if (!view) {
+    View* current = firstResponder();
+    if (view == current) return true;
+    if (view && (view->window() != this || !view->acceptsFirstResponder() || !showsInWindow(*view)))
+        return false;
+    ViewPtr shared = view ? sharedOf(*this, view) : nullptr;
+    if (view && !shared) return false;
+    if (current && !current->resignFirstResponder()) return false;
+    firstResponder_.reset();
+    if (current) current->display();
+    if (!view) return true;
+    firstResponder_ = shared;
+    if (!view->becomeFirstResponder()) {
         firstResponder_.reset();
+        return false;
+    }
+    view->display();
+    return true;
+}
+
+std::vector<View*> Window::keyViewLoop() const {
+    std::vector<KeyViewPlace> places;
+    collectKeyViews(*content_, places);
+    std::stable_sort(places.begin(), places.end(), [](const KeyViewPlace& a, const KeyViewPlace& b) {
+        return a.rect.minY() < b.rect.minY();
+    });
+    // Rows: a view whose middle lies above the bottom of the row's first view stands in that row.
+    std::vector<View*> loop;
+    for (std::size_t i = 0; i < places.size();) {
+        const double rowBottom = places[i].rect.maxY();
+        std::size_t j = i + 1;
+        while (j < places.size() && places[j].rect.minY() + places[j].rect.height() / 2 < rowBottom)
+            ++j;
+        std::stable_sort(
+            places.begin() + static_cast<long>(i), places.begin() + static_cast<long>(j),
+            [](const KeyViewPlace& a, const KeyViewPlace& b) { return a.rect.minX() < b.rect.minX(); });
+        for (std::size_t k = i; k < j; ++k)
+            loop.push_back(places[k].view);
+        i = j;
+    }
+    return loop;
+}
+
+bool Window::selectNextKeyView(bool forward) {
+    const std::vector<View*> loop = keyViewLoop();
+    if (loop.empty()) return false;
+    View* current = firstResponder();
+    auto at = std::find(loop.begin(), loop.end(), current);
+    const std::size_t n = loop.size();
+    std::size_t start =
+        at == loop.end() ? (forward ? n - 1 : 0) : static_cast<std::size_t>(at - loop.begin());
+    for (std::size_t step = 1; step <= n; ++step) {
+        View* next = loop[(start + (forward ? step : n - step)) % n];
+        if (next == current) return true;
+        if (!makeFirstResponder(next)) {
+            if (firstResponder() == current && current) return false;  // the focused view kept the focus
+            continue;
+        }
+        // A text field reached with the keyboard has its whole text selected, ready to be typed over.
+        if (auto* field = dynamic_cast<TextField*>(next)) field->setAllSelected(true);
         return true;
     }
-    if (view->window() != this || !takesKeys(*view)) return false;
-    firstResponder_ = sharedOf(*this, view);
-    return true;
+    return false;
+}
+
+void Window::setShowsFocusRing(bool shows) {
+    if (showsFocusRing_ == shows) return;
+    showsFocusRing_ = shows;
+    if (View* v = firstResponder()) v->display();
+}
+
+Button* Window::buttonWithKeyEquivalent(const std::string& key) const {
+    if (key.empty()) return nullptr;
+    return findButton(*content_, key);
 }
 
 void Window::close() {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/button.h"
+#include "platform/popover.h"
 #include "platform/scroll_view.h"
 #include "platform/table_view.h"
 #include "platform/text_field.h"
@@ -23,12 +24,16 @@ bool takesClicks(View& v) {
     return field && field->isEditable();
 }
 
-void removeLastCharacter(std::string& text) {
-    if (text.empty()) return;
-    std::size_t at = text.size() - 1;
-    while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
-        --at;
-    text.erase(at);
+TextInputClient* textOf(View* view) {
+    return dynamic_cast<TextInputClient*>(view);
+}
+
+// Moves the caret or selection without changing the text.
+void moveIn(TextInputClient& text, const std::function<void(EditableText&)>& move) {
+    text.performEdit([&](EditableText& e) {
+        move(e);
+        return false;
+    });
 }
 
 }  // namespace
@@ -56,17 +61,20 @@ std::shared_ptr<View> WindowInput::targetAt(Point point, Point* local) const {
     return sharedView(hit);
 }
 
-void WindowInput::pointerPressed(Point point, long clickCount) {
+void WindowInput::pointerPressed(Point point, long clickCount, unsigned modifiers) {
+    selecting_.reset();
     // A window with a sheet on it waits for the sheet.
     if (window_.attachedSheet()) {
         pressed_.reset();
         mouseTarget_.reset();
         return;
     }
+    window_.setShowsFocusRing(false);
     Point local;
     std::shared_ptr<View> target = targetAt(point, &local);
     pressed_ = target;
     mouseTarget_.reset();
+    View* focusBefore = window_.firstResponder();
     if (target && !takesClicks(*target)) {
         for (View* v = target.get(); v; v = v->superview()) {
             MouseEvent event{point, v->convertFromWindowPicture(point), clickCount};
@@ -77,16 +85,36 @@ void WindowInput::pointerPressed(Point point, long clickCount) {
             }
         }
     }
-    // An editable field or text view takes the keys; a press elsewhere gives them back to the window.
-    if (!target || !window_.makeFirstResponder(target.get())) window_.makeFirstResponder(nullptr);
+    // A view that accepts the focus takes it; a press elsewhere gives it back to the window, unless the view
+    // that kept the press gave the focus to a view of its choosing (a field it opened to edit in).
+    const bool movedByView = window_.firstResponder() != focusBefore;
+    if (!movedByView && (!target || !window_.makeFirstResponder(target.get())))
+        window_.makeFirstResponder(nullptr);
     if (auto* table = dynamic_cast<TableView*>(target.get())) {
         if (table->rowHeight() > 0)
             table->userSelectRow(static_cast<long>(std::floor(local.y / table->rowHeight())));
         pressed_.reset();
     }
+    // In a text: the caret at the pointer, a word on a double press, the whole text on a triple one.
+    TextInputClient* text = textOf(target.get());
+    if (!text || window_.firstResponder() != target.get()) return;
+    const long run = (clickCount - 1) % 3 + 1;
+    const bool extend = (modifiers & kShiftKeyModifier) != 0;
+    moveIn(*text, [&](EditableText& e) {
+        e.setMarkedText({}, 0);
+        if (run == 1) e.moveTo(text->positionAt(local, true), extend);
+        if (run == 2) e.selectWordAt(text->positionAt(local, false));
+        if (run == 3) e.selectAll();
+    });
+    pressed_.reset();
+    selecting_ = target;
+    selectingClicks_ = run;
+    selectingFrom_ = text->editableText().selectionStart();
+    selectingTo_ = text->editableText().selectionEnd();
 }
 
 void WindowInput::pointerReleased(Point point) {
+    selecting_.reset();
     if (auto target = mouseTarget_.lock()) {
         mouseTarget_.reset();
         target->mouseUp({point, target->convertFromWindowPicture(point), 1});
@@ -101,6 +129,23 @@ void WindowInput::pointerReleased(Point point) {
 }
 
 void WindowInput::pointerMoved(Point point) {
+    if (auto view = selecting_.lock()) {
+        // A drag after a press in a text: by characters from the press, by words after a double press.
+        TextInputClient* text = textOf(view.get());
+        Point local = view->convertFromWindowPicture(point);
+        if (text && selectingClicks_ == 1) {
+            std::size_t at = text->positionAt(local, true);
+            moveIn(*text, [&](EditableText& e) { e.select(selectingFrom_, at); });
+        } else if (text && selectingClicks_ == 2) {
+            auto [start, end] = text->editableText().wordAt(text->positionAt(local, false));
+            moveIn(*text, [&](EditableText& e) {
+                if (start < selectingFrom_)
+                    e.select(selectingTo_, start);
+                else
+                    e.select(selectingFrom_, std::max(end, selectingTo_));
+            });
+        }
+    }
     if (auto target = mouseTarget_.lock())
         target->mouseDragged({point, target->convertFromWindowPicture(point), 1});
     std::vector<std::shared_ptr<View>> now;
@@ -148,62 +193,116 @@ View* WindowInput::focusedView() const {
     return window_.firstResponder();
 }
 
-namespace {
+TextInputClient* WindowInput::focusedText() const {
+    return textOf(window_.firstResponder());
+}
 
-// What a focused field or text view offers to editing: its text, whether it is all selected, and the edit.
-struct Editable {
-    std::string value;
-    bool allSelected = false;
-    bool oneLine = false;
-    std::function<bool(std::string)> edit;
-    std::function<void(bool)> select;
-};
-
-std::optional<Editable> editableOf(View* view) {
-    if (auto* text = dynamic_cast<TextView*>(view))
-        return Editable{text->string(), text->isAllSelected(), false,
-                        [text](std::string v) { return text->userEdit(std::move(v)); },
-                        [text](bool on) { text->setAllSelected(on); }};
-    if (auto* field = dynamic_cast<TextField*>(view))
-        return Editable{field->stringValue(), field->isAllSelected(), true,
-                        [field](std::string v) { return field->userEdit(std::move(v)); },
-                        [field](bool on) { field->setAllSelected(on); }};
+// The keys of a focused text; nullopt for a key that is not an editing key there (it goes to the window).
+std::optional<bool> WindowInput::editKey(TextInputClient& text, const KeyPress& key) {
+    using Unit = EditableText::Unit;
+    const bool extend = key.shift();
+    const Unit step = key.control() ? Unit::Word : Unit::Character;
+    auto edit = [&](const std::function<bool(EditableText&)>& f) { return text.performEdit(f); };
+    // Moving keys are taken even where the caret cannot go further.
+    auto move = [&](const std::function<void(EditableText&)>& f) {
+        if (!text.acceptsEdits()) return false;
+        moveIn(text, f);
+        return true;
+    };
+    switch (key.key) {
+        case Key::Text:
+            if (key.text.empty()) return false;
+            return edit([&](EditableText& e) { return e.insert(key.text); });
+        case Key::Backspace:
+            return edit([&](EditableText& e) { return e.deleteBackward(step); });
+        case Key::Delete:
+            return edit([&](EditableText& e) { return e.deleteForward(step); });
+        case Key::Left:
+        case Key::Right: {
+            const int direction = key.key == Key::Left ? -1 : 1;
+            return move([&](EditableText& e) { e.move(step, direction, extend); });
+        }
+        case Key::Home:
+        case Key::End: {
+            const int direction = key.key == Key::Home ? -1 : 1;
+            if (key.control() || text.isSingleLine())
+                return move([&](EditableText& e) { e.move(Unit::Whole, direction, extend); });
+            auto [start, end] = text.lineAt(text.editableText().caret());
+            return move([&, start = start, end = end](EditableText& e) {
+                e.moveTo(direction < 0 ? start : end, extend);
+            });
+        }
+        case Key::Up:
+        case Key::Down: {
+            if (text.isSingleLine()) return std::nullopt;
+            const std::size_t at =
+                text.positionOnNextLine(text.editableText().caret(), key.key == Key::Up ? -1 : 1);
+            return move([&](EditableText& e) { e.moveTo(at, extend); });
+        }
+        case Key::SelectAll:
+            if (text.editableText().text().empty()) return false;
+            return move([](EditableText& e) { e.selectAll(); });
+        case Key::Undo:
+            return edit([](EditableText& e) { return e.undo(); });
+        case Key::Redo:
+            return edit([](EditableText& e) { return e.redo(); });
+        case Key::Return: {
+            if (!text.isSingleLine()) return edit([](EditableText& e) { return e.insert("\n"); });
+            auto* field = dynamic_cast<TextField*>(&text);
+            if (!field || !field->hasAction()) return std::nullopt;  // the default button's
+            if (!field->isEnabled()) return false;
+            field->sendAction();
+            return true;
+        }
+        case Key::Tab:
+        case Key::Escape:
+        case Key::PageUp:
+        case Key::PageDown:
+            return std::nullopt;
+    }
     return std::nullopt;
 }
 
-}  // namespace
-
-bool WindowInput::keyTyped(Key key, const std::string& text) {
-    std::optional<Editable> e = editableOf(window_.firstResponder());
-    if (!e) return false;
-    std::string value = e->allSelected ? std::string() : e->value;
-    switch (key) {
-        case Key::Text:
-            if (text.empty()) return false;
-            return e->edit(value + text);
-        case Key::Backspace:
-            if (!e->allSelected) {
-                if (value.empty()) return false;
-                removeLastCharacter(value);
-            }
-            return e->edit(std::move(value));
+bool WindowInput::windowKey(const KeyPress& key) {
+    switch (key.key) {
+        case Key::Tab:
+            window_.setShowsFocusRing(true);
+            return window_.selectNextKeyView(!key.shift());
         case Key::Return:
-            if (!e->oneLine) return e->edit(value + "\n");
-            if (!focusedField()->isEnabled()) return false;
-            focusedField()->sendAction();
-            return true;
-        case Key::SelectAll:
-            if (e->value.empty()) return false;
-            e->select(true);
-            return true;
+            if (Button* button = window_.buttonWithKeyEquivalent("\r")) return button->performClick();
+            return window_.keyDown(kKeyCodeReturn);
+        case Key::Escape:
+            if (Popover::closePopoversShownFrom(window_)) return true;
+            if (Button* button = window_.buttonWithKeyEquivalent("\x1b")) return button->performClick();
+            return window_.keyDown(kKeyCodeEscape);
+        case Key::Left:
+            return window_.keyDown(kKeyCodeLeftArrow);
+        case Key::Right:
+            return window_.keyDown(kKeyCodeRightArrow);
+        case Key::Up:
+            return window_.keyDown(kKeyCodeUpArrow);
+        case Key::Down:
+            return window_.keyDown(kKeyCodeDownArrow);
+        default:
+            return false;
     }
-    return false;
+}
+
+bool WindowInput::keyTyped(Key key, const std::string& text, unsigned modifiers) {
+    const KeyPress press{key, text, modifiers};
+    View* responder = window_.firstResponder();
+    if (TextInputClient* client = textOf(responder)) {
+        if (std::optional<bool> taken = editKey(*client, press)) return *taken;
+    } else if (responder && responder->keyDown(press)) {
+        return true;
+    }
+    return windowKey(press);
 }
 
 bool WindowInput::insertText(const std::string& text) {
-    std::optional<Editable> e = editableOf(window_.firstResponder());
-    if (!e || text.empty()) return false;
-    if (!e->oneLine) return keyTyped(Key::Text, text);
+    TextInputClient* client = focusedText();
+    if (!client || text.empty()) return false;
+    if (!client->isSingleLine()) return keyTyped(Key::Text, text);
     // The break after a copied line is no space in the field.
     std::string_view rest = text;
     while (!rest.empty() && (rest.back() == '\n' || rest.back() == '\r'))
@@ -216,24 +315,34 @@ bool WindowInput::insertText(const std::string& text) {
     return keyTyped(Key::Text, line);
 }
 
+bool WindowInput::setMarkedText(const std::string& text, std::size_t cursor) {
+    TextInputClient* client = focusedText();
+    if (!client || !client->acceptsEdits()) return false;
+    moveIn(*client, [&](EditableText& e) { e.setMarkedText(text, cursor); });
+    return true;
+}
+
 bool WindowInput::pasteAt(Point point, const std::string& text) {
     if (window_.attachedSheet()) return false;
     std::shared_ptr<View> target = targetAt(point, nullptr);
-    if (!target || !editableOf(target.get())) return false;
+    TextInputClient* client = textOf(target.get());
+    if (!client || !client->acceptsEdits()) return false;
     if (window_.firstResponder() != target.get() && !window_.makeFirstResponder(target.get())) return false;
+    const std::size_t at = client->positionAt(target->convertFromWindowPicture(point), true);
+    moveIn(*client, [&](EditableText& e) { e.moveTo(at, false); });
     return insertText(text);
 }
 
 std::optional<std::string> WindowInput::selectedText() const {
-    std::optional<Editable> e = editableOf(window_.firstResponder());
-    if (!e || !e->allSelected) return std::nullopt;
-    return e->value;
+    TextInputClient* client = focusedText();
+    if (!client || !client->editableText().hasSelection()) return std::nullopt;
+    return client->editableText().selectedText();
 }
 
 std::optional<std::string> WindowInput::cutSelection() {
     std::optional<std::string> text = selectedText();
     if (!text) return std::nullopt;
-    if (!editableOf(window_.firstResponder())->edit(std::string())) return std::nullopt;
+    if (!focusedText()->performEdit([](EditableText& e) { return e.deleteSelection(); })) return std::nullopt;
     return text;
 }
 

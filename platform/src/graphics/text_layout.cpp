@@ -49,6 +49,50 @@ std::vector<std::string> wrapTextByCharacter(const std::string& text, const Font
     return lines;
 }
 
+namespace {
+
+// Whether a line may break on either side of the character that starts at `at` (ideographs, kana, Hangul
+// and full-width forms break anywhere).
+bool breaksAnywhere(const std::string& text, std::size_t at) {
+    auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0xE2) return false;
+    char32_t c = lead >= 0xF0 ? 0x20000 : ((lead & 0x0F) << 12) | ((text[at + 1] & 0x3F) << 6);
+    return c >= 0x2E80;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::size_t, std::size_t>> wrapTextByWord(const std::string& text, const Font& font,
+                                                                double width) {
+    std::vector<std::pair<std::size_t, std::size_t>> lines;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        // One paragraph, broken into lines.
+        std::size_t lineStart = start, lastBreak = std::string::npos;
+        for (std::size_t i = start; i < end;) {
+            std::size_t n = std::min(sequenceLength(static_cast<unsigned char>(text[i])), end - i);
+            const bool blank = text[i] == ' ' || text[i] == '\t';
+            if (!blank && i > lineStart && breaksAnywhere(text, i)) lastBreak = i;
+            if (!blank && i > lineStart &&
+                GraphicsContext::measureText(text.substr(lineStart, i + n - lineStart), font).width > width) {
+                std::size_t at = lastBreak != std::string::npos && lastBreak > lineStart ? lastBreak : i;
+                lines.push_back({lineStart, at});
+                lineStart = at;
+                lastBreak = std::string::npos;
+                if (at != i) continue;  // measure the characters after the break again from the new line
+            }
+            i += n;
+            if (blank || breaksAnywhere(text, i - n)) lastBreak = i < end ? i : lastBreak;
+        }
+        lines.push_back({lineStart, end});
+        if (end == text.size()) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
 std::string truncateTail(const std::string& text, const Font& font, double width) {
     if (GraphicsContext::measureText(text, font).width <= width) return text;
     const std::string ellipsis = "\u2026";

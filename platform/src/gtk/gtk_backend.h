@@ -102,6 +102,10 @@ class GtkWindowPresenter : public WindowPresenter {
     // The program's visible windows under `window`, at their places, into a drawing of `window` (for a
     // see-through window on a screen that does not composite).
     void paintWindowsBeneath(const Window& window, cairo_t* cr);
+    // Raises again the windows that share a parent with `pressed` and stand in front of it in the model: a
+    // window manager raises the window clicked, and a click on a dimming layer must not put it over the
+    // panel it dims for.
+    void keepSiblingsInFront(const Window& pressed);
 
     struct Shown;
 

@@ -3,9 +3,11 @@
 // miniaturising by the desktop come back as the model's own calls.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "gtk_backend.h"
 #include "platform/application.h"
+#include "platform/editable_text.h"
 #include "platform/image_cairo.h"
 #include "platform/status_bar.h"
 #include "platform/text_field.h"
@@ -25,6 +27,7 @@ struct GtkWindowPresenter::Shown {
     std::unique_ptr<GtkWebViews> webViews;
     WindowInput input;
     bool fromDesktop = false;  // a change the desktop made, not to be sent back to it
+    std::string offered;       // the selected text last put on the X selection
     explicit Shown(Window& w) : model(&w), input(w) {}
     ~Shown() {
         if (im) g_object_unref(im);
@@ -112,6 +115,24 @@ void putText(GdkAtom selection, const std::string& text) {
     gtk_clipboard_set_text(gtk_clipboard_get(selection), text.c_str(), static_cast<gint>(text.size()));
 }
 
+// Selected text is the desktop's selection too (PRIMARY), which a middle-click elsewhere pastes.
+void offerSelection(GtkWindowPresenter::Shown& s) {
+    std::optional<std::string> text = s.input.selectedText();
+    if (!text || text->empty()) {
+        s.offered.clear();
+        return;
+    }
+    if (*text == s.offered) return;
+    s.offered = *text;
+    putText(GDK_SELECTION_PRIMARY, *text);
+}
+
+unsigned modifiersOf(guint state) {
+    const guint mods = state & gtk_accelerator_get_default_mod_mask();
+    return ((mods & GDK_SHIFT_MASK) ? kShiftKeyModifier : 0u) |
+           ((mods & GDK_CONTROL_MASK) ? kControlKeyModifier : 0u);
+}
+
 gboolean onDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
     auto* s = raw(data);
     if (!s) return TRUE;
@@ -161,16 +182,24 @@ gboolean onButtonPress(GtkWidget* widget, GdkEventButton* e, gpointer data) {
     if (e->button != 1 || e->type != GDK_BUTTON_PRESS) return FALSE;
     Point p{e->x, e->y};
     long clicks = clickCountOf(widget, e);
-    postTo(static_cast<Handlers*>(data)->shown,
-           [p, clicks](GtkWindowPresenter::Shown& s) { s.input.pointerPressed(p, clicks); });
+    const unsigned modifiers = modifiersOf(e->state);
+    // A press ends what the input method was composing, as it does in the desktop's own entries.
+    if (auto* s = raw(data); s && s->im) gtk_im_context_reset(s->im);
+    postTo(static_cast<Handlers*>(data)->shown, [p, clicks, modifiers](GtkWindowPresenter::Shown& s) {
+        s.input.pointerPressed(p, clicks, modifiers);
+        offerSelection(s);
+        if (thePresenter) thePresenter->keepSiblingsInFront(*s.model);
+    });
     return TRUE;
 }
 
 gboolean onButtonRelease(GtkWidget*, GdkEventButton* e, gpointer data) {
     if (e->button != 1) return FALSE;
     Point p{e->x, e->y};
-    postTo(static_cast<Handlers*>(data)->shown,
-           [p](GtkWindowPresenter::Shown& s) { s.input.pointerReleased(p); });
+    postTo(static_cast<Handlers*>(data)->shown, [p](GtkWindowPresenter::Shown& s) {
+        s.input.pointerReleased(p);
+        offerSelection(s);
+    });
     return TRUE;
 }
 
@@ -214,15 +243,17 @@ gboolean onScroll(GtkWidget*, GdkEventScroll* e, gpointer data) {
     return TRUE;
 }
 
-// The focused field's place in the window, where an input method puts its candidates.
+// The caret's place in the window, where an input method puts its candidates.
 void placeInputMethod(GtkWindowPresenter::Shown& s) {
     View* view = s.input.focusedView();
-    if (!view || !s.im) return;
-    Rect b = view->bounds();
+    TextInputClient* text = s.input.focusedText();
+    if (!view || !text || !s.im) return;
+    Rect b = text->caretRect();
     Point a = view->convertToWindowPicture({b.minX(), b.minY()}),
           c = view->convertToWindowPicture({b.maxX(), b.maxY()});
     GdkRectangle r{static_cast<int>(std::min(a.x, c.x)), static_cast<int>(std::min(a.y, c.y)),
-                   static_cast<int>(std::fabs(c.x - a.x)), static_cast<int>(std::fabs(c.y - a.y))};
+                   std::max(1, static_cast<int>(std::fabs(c.x - a.x))),
+                   static_cast<int>(std::fabs(c.y - a.y))};
     gtk_im_context_set_cursor_location(s.im, &r);
 }
 
@@ -250,59 +281,149 @@ bool editingChord(const std::weak_ptr<GtkWindowPresenter::Shown>& weak, const Gd
         return true;
     }
     if (ctrl && key == GDK_KEY_a) {
-        // Selected text is the desktop's selection too, which a middle-click elsewhere pastes.
         postTo(weak, [](GtkWindowPresenter::Shown& s) {
-            if (s.input.keyTyped(WindowInput::Key::SelectAll))
-                if (auto text = s.input.selectedText()) putText(GDK_SELECTION_PRIMARY, *text);
+            s.input.keyTyped(WindowInput::Key::SelectAll);
+            offerSelection(s);
         });
         return true;
     }
     return false;
 }
 
+// The key of the model a desktop key stands for; nullopt for one that types text (or nothing).
+std::optional<Key> keyOf(const GdkEventKey* e, unsigned modifiers) {
+    switch (e->keyval) {
+        case GDK_KEY_BackSpace:
+            return Key::Backspace;
+        case GDK_KEY_Delete:
+        case GDK_KEY_KP_Delete:
+            return Key::Delete;
+        case GDK_KEY_Return:
+        case GDK_KEY_KP_Enter:
+        case GDK_KEY_ISO_Enter:
+            return Key::Return;
+        case GDK_KEY_Tab:
+        case GDK_KEY_KP_Tab:
+        case GDK_KEY_ISO_Left_Tab:
+            return Key::Tab;
+        case GDK_KEY_Escape:
+            return Key::Escape;
+        case GDK_KEY_Left:
+        case GDK_KEY_KP_Left:
+            return Key::Left;
+        case GDK_KEY_Right:
+        case GDK_KEY_KP_Right:
+            return Key::Right;
+        case GDK_KEY_Up:
+        case GDK_KEY_KP_Up:
+            return Key::Up;
+        case GDK_KEY_Down:
+        case GDK_KEY_KP_Down:
+            return Key::Down;
+        case GDK_KEY_Home:
+        case GDK_KEY_KP_Home:
+            return Key::Home;
+        case GDK_KEY_End:
+        case GDK_KEY_KP_End:
+            return Key::End;
+        case GDK_KEY_Page_Up:
+        case GDK_KEY_KP_Page_Up:
+            return Key::PageUp;
+        case GDK_KEY_Page_Down:
+        case GDK_KEY_KP_Page_Down:
+            return Key::PageDown;
+        default:
+            break;
+    }
+    if (modifiers & kControlKeyModifier) {
+        const guint key = gdk_keyval_to_lower(e->keyval);
+        if (key == GDK_KEY_z) return (modifiers & kShiftKeyModifier) ? Key::Redo : Key::Undo;
+        if (key == GDK_KEY_y) return Key::Redo;
+    }
+    return std::nullopt;
+}
+
 gboolean onKeyPress(GtkWidget*, GdkEventKey* e, gpointer data) {
     const auto& weak = static_cast<Handlers*>(data)->shown;
     auto* shown = raw(data);
-    if (shown && shown->input.focusedView()) {
+    if (shown && shown->input.focusedText()) {
         if (editingChord(weak, e)) return TRUE;
         // Typed text goes through the input method, which may compose it (CJK, dead keys) before it
         // commits it.
         placeInputMethod(*shown);
         if (shown->im && gtk_im_context_filter_keypress(shown->im, e)) return TRUE;
     }
-    // The arrow keys go to the window itself when no text field has the keys.
-    if (e->keyval == GDK_KEY_Left || e->keyval == GDK_KEY_Right) {
-        int code = e->keyval == GDK_KEY_Left ? kKeyCodeLeftArrow : kKeyCodeRightArrow;
-        postTo(weak, [code](GtkWindowPresenter::Shown& s) {
-            if (!s.input.focusedView()) s.model->keyDown(code);
-        });
-        return TRUE;
-    }
-    WindowInput::Key key = WindowInput::Key::Text;
+    unsigned modifiers = modifiersOf(e->state);
+    // Shift+Tab comes as its own key.
+    if (e->keyval == GDK_KEY_ISO_Left_Tab) modifiers |= kShiftKeyModifier;
     std::string text;
-    if (e->keyval == GDK_KEY_BackSpace) {
-        key = WindowInput::Key::Backspace;
-    } else if (e->keyval == GDK_KEY_Return || e->keyval == GDK_KEY_KP_Enter) {
-        key = WindowInput::Key::Return;
-    } else {
+    std::optional<Key> key = keyOf(e, modifiers);
+    if (!key) {
         if (e->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) return FALSE;
         gunichar c = gdk_keyval_to_unicode(e->keyval);
         if (c < 0x20 || c == 0x7f) return FALSE;
         char utf8[8];
         text.assign(utf8, static_cast<std::size_t>(g_unichar_to_utf8(c, utf8)));
+        key = Key::Text;
+        modifiers &= ~kShiftKeyModifier;  // the shift is in the character
     }
-    postTo(weak, [key, text](GtkWindowPresenter::Shown& s) { s.input.keyTyped(key, text); });
+    postTo(weak, [key = *key, text, modifiers](GtkWindowPresenter::Shown& s) {
+        s.input.keyTyped(key, text, modifiers);
+        offerSelection(s);
+    });
     return TRUE;
 }
 
 gboolean onKeyRelease(GtkWidget*, GdkEventKey* e, gpointer data) {
     auto* shown = raw(data);
-    return shown && shown->im && shown->input.focusedView() && gtk_im_context_filter_keypress(shown->im, e);
+    return shown && shown->im && shown->input.focusedText() && gtk_im_context_filter_keypress(shown->im, e);
 }
 
 void onCommit(GtkIMContext*, gchar* text, gpointer data) {
     std::string t = text ? text : "";
     postTo(static_cast<Handlers*>(data)->shown, [t](GtkWindowPresenter::Shown& s) { s.input.insertText(t); });
+}
+
+// What the input method is composing shows in the field at the caret, underlined, until it commits it.
+void onPreeditChanged(GtkIMContext* im, gpointer data) {
+    gchar* preedit = nullptr;
+    gint cursor = 0;
+    gtk_im_context_get_preedit_string(im, &preedit, nullptr, &cursor);
+    std::string t = preedit ? preedit : "";
+    const std::size_t at = static_cast<std::size_t>(g_utf8_offset_to_pointer(t.c_str(), cursor) - t.c_str());
+    g_free(preedit);
+    postTo(static_cast<Handlers*>(data)->shown,
+           [t, at](GtkWindowPresenter::Shown& s) { s.input.setMarkedText(t, at); });
+}
+
+// The text around the caret, which input methods read to convert what was typed before.
+gboolean onRetrieveSurrounding(GtkIMContext* im, gpointer data) {
+    auto* s = raw(data);
+    TextInputClient* text = s ? s->input.focusedText() : nullptr;
+    if (!text) return FALSE;
+    const EditableText& e = text->editableText();
+    gtk_im_context_set_surrounding(im, e.text().c_str(), static_cast<gint>(e.text().size()),
+                                   static_cast<gint>(e.caret()));
+    return TRUE;
+}
+
+// The input method replaces characters around the caret (counted in characters from it).
+gboolean onDeleteSurrounding(GtkIMContext*, gint offset, gint count, gpointer data) {
+    auto* s = raw(data);
+    TextInputClient* text = s ? s->input.focusedText() : nullptr;
+    if (!text) return FALSE;
+    text->performEdit([offset, count](EditableText& e) {
+        const char* base = e.text().c_str();
+        const glong caret = g_utf8_pointer_to_offset(base, base + e.caret());
+        const glong length = g_utf8_strlen(base, static_cast<gssize>(e.text().size()));
+        const glong from = std::clamp<glong>(caret + offset, 0, length),
+                    to = std::clamp<glong>(from + count, 0, length);
+        e.select(static_cast<std::size_t>(g_utf8_offset_to_pointer(base, from) - base),
+                 static_cast<std::size_t>(g_utf8_offset_to_pointer(base, to) - base));
+        return e.deleteSelection();
+    });
+    if (s->area) gtk_widget_queue_draw(s->area);
+    return TRUE;
 }
 
 gboolean onFocusChange(GtkWidget*, GdkEventFocus* e, gpointer data) {
@@ -322,6 +443,15 @@ gboolean onQueryTooltip(GtkWidget*, gint x, gint y, gboolean keyboard, GtkToolti
          v = v->superview()) {
         if (v->toolTip().empty()) continue;
         gtk_tooltip_set_text(tooltip, v->toolTip().c_str());
+        // The tip belongs to the view's place: it shows under the view, and goes (or is asked again) as soon
+        // as the pointer leaves it for another view.
+        Rect b = v->bounds();
+        Point a = v->convertToWindowPicture(b.origin), c = v->convertToWindowPicture({b.maxX(), b.maxY()});
+        GdkRectangle area{static_cast<int>(std::floor(std::min(a.x, c.x))),
+                          static_cast<int>(std::floor(std::min(a.y, c.y))),
+                          static_cast<int>(std::ceil(std::fabs(c.x - a.x))),
+                          static_cast<int>(std::ceil(std::fabs(c.y - a.y)))};
+        gtk_tooltip_set_tip_area(tooltip, &area);
         return TRUE;
     }
     return FALSE;
@@ -445,7 +575,7 @@ GtkWindowPresenter::Shown& GtkWindowPresenter::shown(Window& window) {
                                       GDK_LEAVE_NOTIFY_MASK | GDK_SCROLL_MASK);
     gtk_widget_set_has_tooltip(s.area, TRUE);
 
-    auto connect = [&](GtkWidget* widget, const char* signal, GCallback callback) {
+    auto connect = [&](gpointer widget, const char* signal, GCallback callback) {
         g_signal_connect_data(
             widget, signal, callback, new Handlers{slot},
             [](gpointer data, GClosure*) { delete static_cast<Handlers*>(data); }, GConnectFlags(0));
@@ -462,9 +592,10 @@ GtkWindowPresenter::Shown& GtkWindowPresenter::shown(Window& window) {
     connect(s.window, "focus-in-event", G_CALLBACK(onFocusChange));
     connect(s.window, "focus-out-event", G_CALLBACK(onFocusChange));
     s.im = gtk_im_multicontext_new();
-    g_signal_connect_data(
-        s.im, "commit", G_CALLBACK(onCommit), new Handlers{slot},
-        [](gpointer data, GClosure*) { delete static_cast<Handlers*>(data); }, GConnectFlags(0));
+    connect(s.im, "commit", G_CALLBACK(onCommit));
+    connect(s.im, "preedit-changed", G_CALLBACK(onPreeditChanged));
+    connect(s.im, "retrieve-surrounding", G_CALLBACK(onRetrieveSurrounding));
+    connect(s.im, "delete-surrounding", G_CALLBACK(onDeleteSurrounding));
     connect(s.window, "delete-event", G_CALLBACK(onDelete));
     connect(s.window, "window-state-event", G_CALLBACK(onWindowState));
     connect(s.window, "configure-event", G_CALLBACK(onConfigure));
@@ -574,6 +705,21 @@ void GtkWindowPresenter::apply(Shown& s, WindowChange change) {
         case WindowChange::Destroyed:
             break;
     }
+}
+
+void GtkWindowPresenter::keepSiblingsInFront(const Window& pressed) {
+    const Window* parent = pressed.sheetParent() ? pressed.sheetParent() : pressed.parentWindow();
+    if (!parent) return;
+    std::vector<std::pair<long, GtkWidget*>> front;
+    for (auto& [model, s] : windows_) {
+        const Window* its = model->sheetParent() ? model->sheetParent() : model->parentWindow();
+        if (model != &pressed && its == parent && s->window && model->isVisible() &&
+            gtk_widget_get_mapped(s->window) && model->frontOrder() > pressed.frontOrder())
+            front.emplace_back(model->frontOrder(), s->window);
+    }
+    std::sort(front.begin(), front.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [order, widget] : front)
+        gdk_window_raise(gtk_widget_get_window(widget));
 }
 
 void GtkWindowPresenter::show(Shown& s) {

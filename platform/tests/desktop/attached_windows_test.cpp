@@ -239,7 +239,9 @@ TEST_F(DatePickers, APickerWithoutTimeShowsTheDateAloneAndKeepsItsValue) {
     input.pointerPressed({195, 14});
     EXPECT_EQ(picker->text(), "2026/12/16");
     EXPECT_EQ(picker->dateValue().secondsSince1970, at.secondsSince1970 + 86400);
-    // The picture holds no time either: nothing is drawn past the date.
+    // The picture holds no time either: nothing is drawn past the date (the picker without the focus, so
+    // without its focus ring).
+    window->makeFirstResponder(nullptr);
     picker->setShowsTime(true);
     EXPECT_EQ(picker->text(), "2026/12/16 10:30 PM");
     const double dateEnd = picker->elementSpans()[2].second;

@@ -8,9 +8,11 @@
 #include <fstream>
 
 #include "../desktop/child_process.h"
+#include "../desktop/editing_cases.h"
 #include "platform/alert.h"
 #include "platform/application.h"
 #include "platform/button.h"
+#include "platform/editable_text.h"
 #include "platform/gtk_desktop.h"
 #include "platform/main_loop.h"
 #include "platform/menu.h"
@@ -213,9 +215,10 @@ TEST_F(GtkDesktop, TheDesktopsEditingChordsAndMiddleClickWorkInTextFields) {
     ASSERT_TRUE(xdotool({"key", "shift+Insert"}));
     ASSERT_TRUE(runUntil([&] { return lower->stringValue() == "handhand"; })) << lower->stringValue();
     EXPECT_EQ(upper->stringValue(), "hand");
-    // The middle button pastes the selection (what Ctrl+A selected) into the field under the pointer.
-    ASSERT_TRUE(xdotool({"mousemove", "--window", std::to_string(x), std::to_string(int(lowerAt.x)),
-                         std::to_string(int(lowerAt.y)), "click", "2"}));
+    // The middle button pastes the selection (what Ctrl+A selected) into the field under the pointer, where
+    // the pointer is: here past the end of its text.
+    ASSERT_TRUE(xdotool(
+        {"mousemove", "--window", std::to_string(x), "200", std::to_string(int(lowerAt.y)), "click", "2"}));
     ASSERT_TRUE(runUntil([&] { return lower->stringValue() == "handhandhand"; })) << lower->stringValue();
     // Ctrl+A and Ctrl+X empty the field; the cut text is pasted back with Ctrl+V into the upper field,
     // replacing its selection.
@@ -235,6 +238,163 @@ TEST_F(GtkDesktop, TheDesktopsEditingChordsAndMiddleClickWorkInTextFields) {
     ASSERT_TRUE(xdotool({"key", "ctrl+v"}));
     ASSERT_TRUE(runUntil([&] { return lower->stringValue() == "東京"; })) << lower->stringValue();
     screenshot(x, "editing-after-paste");
+}
+
+namespace {
+
+// Characters (code points) in the text before a byte offset.
+long charactersBefore(const std::string& text, std::size_t upTo) {
+    long n = 0;
+    for (std::size_t i = 0; i < upTo && i < text.size(); ++i)
+        n += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+    return n;
+}
+
+struct Edited {
+    std::string text;
+    long start = -1, end = -1, caret = -1;
+    bool operator==(const Edited&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Edited& e) {
+    return out << '"' << e.text << "\" [" << e.start << ", " << e.end << "] caret " << e.caret;
+}
+
+}  // namespace
+
+// The editing keys, pressed on the X server, change a model field as they change a GTK entry beside it:
+// the same text, selection and caret after each case of the table.
+TEST_F(GtkDesktop, EditingKeysInAFieldChangeItsTextAsTheToolkitsOwnEntryDoes) {
+    WindowPtr window = platform::Window::make({0, 300, 300, 60});
+    window->setTitle("Model field");
+    window->setBackgroundColor(Color::white());
+    auto field = std::make_shared<TextField>(Rect{10, 18, 280, 26});
+    window->contentView().addSubview(field);
+    window->makeKeyAndOrderFront();
+    GtkWidget* entryWindow = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(entryWindow), "Toolkit entry");
+    gtk_window_move(GTK_WINDOW(entryWindow), 0, 0);
+    GtkWidget* entry = gtk_entry_new();
+    gtk_container_add(GTK_CONTAINER(entryWindow), entry);
+    gtk_widget_show_all(entryWindow);
+    ::Window modelX = waitForWindow("Model field"), entryX = waitForWindow("Toolkit entry");
+    ASSERT_NE(modelX, 0u);
+    ASSERT_NE(entryX, 0u);
+
+    auto pressKeys = [&](::Window x, const std::vector<std::string>& keys) {
+        ASSERT_TRUE(xdotool({"windowfocus", "--sync", std::to_string(x)}));
+        runUntil([] { return false; }, 0.1);
+        for (const std::string& key : keys) {
+            if (key.rfind("type:", 0) == 0)
+                ASSERT_TRUE(xdotool({"type", "--delay", "15", key.substr(5)}));
+            else
+                ASSERT_TRUE(xdotool({"key", key}));
+        }
+    };
+    auto entryState = [&] {
+        Edited e;
+        e.text = gtk_entry_get_text(GTK_ENTRY(entry));
+        gint start = 0, end = 0;
+        if (!gtk_editable_get_selection_bounds(GTK_EDITABLE(entry), &start, &end))
+            start = end = gtk_editable_get_position(GTK_EDITABLE(entry));
+        e.start = start;
+        e.end = end;
+        e.caret = gtk_editable_get_position(GTK_EDITABLE(entry));
+        return e;
+    };
+    auto modelState = [&] {
+        const EditableText& t = field->editableText();
+        return Edited{t.text(), charactersBefore(t.text(), t.selectionStart()),
+                      charactersBefore(t.text(), t.selectionEnd()), charactersBefore(t.text(), t.caret())};
+    };
+    for (const desktoptest::EditingCase& c : desktoptest::editingCases()) {
+        const Edited expected{c.result, c.selectionStart, c.selectionEnd, c.caret};
+        gtk_entry_set_text(GTK_ENTRY(entry), c.text);
+        gtk_entry_grab_focus_without_selecting(GTK_ENTRY(entry));
+        gtk_editable_set_position(GTK_EDITABLE(entry), -1);
+        pressKeys(entryX, c.keys);
+        runUntil([&] { return entryState() == expected; }, 2);
+        const Edited byToolkit = entryState();
+
+        field->setStringValue(c.text);
+        window->makeFirstResponder(field.get());
+        pressKeys(modelX, c.keys);
+        runUntil([&] { return modelState() == byToolkit; }, 2);
+        EXPECT_EQ(modelState(), byToolkit) << c.what;
+        EXPECT_EQ(byToolkit, expected) << c.what << " (the toolkit's entry)";
+    }
+    gtk_widget_destroy(entryWindow);
+}
+
+// The pointer and the keys on a real window: a double-click selects a word, a drag selects from the press,
+// Shift and a click extend the selection, Ctrl+Z undoes; the caret and selection show in the middle of the
+// text.
+TEST_F(GtkDesktop, ThePointerSelectsInATextFieldAndTheCaretShowsMidText) {
+    WindowPtr window = platform::Window::make({0, 0, 320, 60});
+    window->setTitle("Selecting window");
+    window->setBackgroundColor(Color::white());
+    auto field = std::make_shared<TextField>(Rect{10, 17, 300, 26});
+    window->contentView().addSubview(field);
+    field->setStringValue("Memo about the morning meeting");
+    window->makeKeyAndOrderFront();
+    ::Window x = waitForWindow("Selecting window");
+    ASSERT_NE(x, 0u);
+    runUntil([] { return false; }, 0.2);
+    // The picture's x of a byte offset of the text, and the field's middle row.
+    auto xOf = [&](std::size_t at) {
+        return 10 + TextField::kTextInset +
+               GraphicsContext::measureText(field->stringValue().substr(0, at), field->font()).width;
+    };
+    const int row = 30;
+    const std::string text = field->stringValue();
+    const std::size_t about = text.find("about"), morning = text.find("morning");
+    // A double-click on "morning" selects the word.
+    clickAt(x, {xOf(morning) + 6, row}, 2);
+    ASSERT_TRUE(runUntil([&] { return field->editableText().selectedText() == "morning"; }))
+        << field->editableText().selectedText();
+    // A drag from the start of "about" to the end of "the" selects "about the".
+    const std::size_t theEnd = text.find("the") + 3;
+    ASSERT_TRUE(
+        xdotool({"mousemove", "--window", std::to_string(x), std::to_string(int(std::lround(xOf(about)))),
+                 std::to_string(row), "mousedown", "1"}));
+    ASSERT_TRUE(
+        xdotool({"mousemove", "--window", std::to_string(x), std::to_string(int(std::lround(xOf(theEnd)))),
+                 std::to_string(row), "mouseup", "1"}));
+    ASSERT_TRUE(runUntil([&] { return field->editableText().selectedText() == "about the"; }))
+        << field->editableText().selectedText();
+    runUntil([] { return false; }, 0.3);
+    ImagePtr shot = screenshot(x, "text-field-caret-mid-text-with-selection");
+    ASSERT_TRUE(shot);
+    // The selection band lies behind "about the" and the caret stands at its end.
+    int band = 0;
+    auto isBand = [](Pixel p) {
+        return std::abs(p.red - 179) < 12 && std::abs(p.green - 214) < 12 && p.blue > 240;
+    };
+    for (int px = int(xOf(about)) + 2; px < int(xOf(theEnd)) - 2; ++px) {
+        bool in = false;
+        for (int py = row - 6; py <= row + 6; ++py)
+            in = in || isBand(shot->pixelAt(px, py));
+        band += in;
+    }
+    EXPECT_GT(band, (xOf(theEnd) - xOf(about)) / 2) << "the selection does not show";
+    // The selection is the X selection, which a middle-click pastes.
+    std::string primary;
+    gchar* got = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_PRIMARY));
+    if (got) primary = got;
+    g_free(got);
+    EXPECT_EQ(primary, "about the");
+    // Typing replaces the selection; Shift+click extends from the caret; Ctrl+Z undoes the typing.
+    ASSERT_TRUE(xdotool({"type", "--delay", "20", "on"}));
+    ASSERT_TRUE(runUntil([&] { return field->stringValue() == "Memo on morning meeting"; }))
+        << field->stringValue();
+    ASSERT_TRUE(xdotool({"key", "ctrl+z"}));
+    ASSERT_TRUE(runUntil([&] { return field->stringValue() == text; })) << field->stringValue();
+    ASSERT_TRUE(xdotool({"key", "Home"}));
+    ASSERT_TRUE(xdotool({"keydown", "shift"}));
+    clickAt(x, {xOf(4), row});
+    ASSERT_TRUE(xdotool({"keyup", "shift"}));
+    ASSERT_TRUE(runUntil([&] { return field->editableText().selectedText() == "Memo"; }))
+        << field->editableText().selectedText();
 }
 
 // Typed keys go through the desktop's input method, which may compose several keys into one character: GTK's
