@@ -27,6 +27,7 @@ set(HWR_UNITY_ALONE_SOURCES
     recognizer/kernel/tests/word_ink_tree_test.cpp
     recognizer/kernel/tests/sentence_entry_test.cpp
     recognizer/kernel/tests/word_strings_eng_test.cpp
+    recognizer/kernel/tests/word_helpers_eng_test.cpp
     # Reads the word pass's records (words/word_records.h), whose kBestPaths and DPEntry the line pass's
     # records (lines/page_records.h) define again with other sizes.
     recognizer/kernel/tests/multi_ai_test.cpp

@@ -31,4 +31,13 @@ int16_t InsertStr(PrefixCandidate* list, int capacity, int16_t* count, const uin
 int16_t GetCorrectPrefixStringB(const uint8_t* mainDict, uint8_t* userDict, const uint16_t* word,
                                 uint16_t* out, int16_t max, int16_t completionMax);
 
+// The alternative completion (prefix_direct.cpp): the words straight into param's work string as
+// (length, letters) groups ended by a 0; returns the values written, 0 for a prefix outside 2..25
+// letters. Plain build GetPrefixStringC, English build GetPrefixString_eng.
+#if HWR_IS_ENGLISH
+int16_t GetPrefixString_eng(WordSegParam* param, const char* prefix, int16_t max);
+#else
+int16_t GetPrefixStringC(WordSegParam* param, const char* prefix, int16_t max);
+#endif
+
 HWR_NAMESPACE_END

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "path_steps.h"
 #include "sentence_state.h"
 #include "word_strings.h"
 
@@ -26,12 +27,6 @@ namespace {
 
 constexpr int32_t kNone = 10000000;
 constexpr int kMaxSteps = 64;
-
-struct PathStep {
-    int16_t prevStart, prevLength, start, length;
-    uint16_t cost;
-    uint8_t fromLength, fromEntry;
-};
 
 DPNode& cell(WordSegParam& param, int r, int j) {
     return param.dpMatrix[r * kSegColumns + j];
@@ -89,10 +84,8 @@ bool reads_window(const PathStep& s) {
 
 // The entry index in the cell before the step's three-segment window.
 int anchor_of(const WordSegParam& param, int r, int j, const PathStep& s) {
-    if (s.length == 3) return s.fromEntry;
-    const DPNode* pred = predecessor(param.dpMatrix, r, j, s.length);
-    if (pred == nullptr || s.fromEntry >= pred->count) return -1;
-    return pred->entries[s.fromEntry].prevEntry;
+    const uint8_t a = GetBegNodePathIndex(&param, &cell(param.dpMatrix, r, j), &s, 3);
+    return a == kNoBeginEntry ? -1 : a;
 }
 
 void CombinePath(WordSegParam& param, int r, int j, PathStep* steps, int count) {
