@@ -373,14 +373,8 @@ void pass3() {
         admit('I', kUpper, e);
         return;
     }
-    const uint16_t big = 0xA5A8, small = 0xA5A7, gong = 0xB9A4;
-    if (mid_size == 1) {
-        admit(big, kKatakana, e), admit(small, kKatakana, e), admit(gong, kDoubleByte, e);
-    } else if (mid_size == 0) {
-        admit(small, kKatakana, e), admit(big, kKatakana, e), admit(gong, kDoubleByte, e);
-    } else {
-        admit(gong, kDoubleByte, e), admit(big, kKatakana, e), admit(small, kKatakana, e);
-    }
+    // The hanzi for work and katakana e, large and small, by the writing's size.
+    put_kanji_kata_code_struct(0xB9A4, 0xA5A8, 0xA5A7, e);
 }
 
 }  // namespace

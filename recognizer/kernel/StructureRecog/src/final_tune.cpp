@@ -203,6 +203,32 @@ void put_2_alpha_struct(uint16_t upper, uint16_t lower, int cost) {
     }
 }
 
+void put_2_kanji_kata_struct(uint16_t kanji, uint16_t katakana, int cost) {
+    if (mid_size == 2) {
+        admit(kanji, kDoubleByte, cost);
+        admit(katakana, kKatakana, cost);
+    } else {
+        admit(katakana, kKatakana, cost);
+        admit(kanji, kDoubleByte, cost);
+    }
+}
+
+void put_kanji_kata_code_struct(uint16_t kanji, uint16_t kata1, uint16_t kata2, int cost) {
+    if (mid_size == 1) {
+        admit(kata1, kKatakana, cost);
+        admit(kata2, kKatakana, cost);
+        admit(kanji, kDoubleByte, cost);
+    } else if (mid_size == 2) {
+        admit(kanji, kDoubleByte, cost);
+        admit(kata1, kKatakana, cost);
+        admit(kata2, kKatakana, cost);
+    } else {
+        admit(kata2, kKatakana, cost);
+        admit(kata1, kKatakana, cost);
+        admit(kanji, kDoubleByte, cost);
+    }
+}
+
 int insert_result_struct(int pos, int count, StructCandidate* list, uint16_t code, uint16_t type) {
     if (pos >= count || (type & recognition_type) == 0) return count;
     int j = 0;

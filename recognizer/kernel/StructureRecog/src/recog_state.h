@@ -45,5 +45,17 @@ int final_tune_struct(int index, int count, StructCandidate* list);
 int insert_result_struct(int pos, int count, StructCandidate* list, uint16_t code, uint16_t type);
 int adjust_jis_struct(uint16_t code, int score, const NormStroke* records, int variant);
 void put_2_alpha_struct(uint16_t upper, uint16_t lower, int cost);
+// A hanzi and its katakana look-alike in the order of the writing's size: the hanzi first when large.
+void put_2_kanji_kata_struct(uint16_t kanji, uint16_t katakana, int cost);
+// A hanzi and two katakana (large, small): small writing puts the small one first, middle the large one,
+// large writing the hanzi.
+void put_kanji_kata_code_struct(uint16_t kanji, uint16_t kata1, uint16_t kata2, int cost);
+// Enclosure test on the stroke statistics (stroke_relations.cpp): 1 or 2.
+int check_four_container_struct();
+// Where segment a (x1, y1, x2, y2) lies against the line through segment b: 2 or 1 for wholly on one
+// side or the other, 0 when it touches or crosses it (out: the distances of a's two ends from the line).
+int TwoLinesRelation_struct(const int16_t* a, const int16_t* b, int16_t* out);
+extern uint8_t stk_attribute[20];
+extern uint8_t stk_sur_stroke[20];
 
 }  // namespace hwr::structure
