@@ -9,6 +9,12 @@
 namespace platform {
 
 namespace {
+#ifndef HWR_INSTALLED_RESOURCE_DIR
+#define HWR_INSTALLED_RESOURCE_DIR "../share/quorvine"
+#endif
+// An installed program's resource folder, from the program's folder.
+constexpr const char* kInstalledResourceDirectory = HWR_INSTALLED_RESOURCE_DIR;
+
 std::mutex& bundleMutex() {
     static std::mutex mu;
     return mu;
@@ -46,7 +52,14 @@ void setMainBundleIdentifier(std::string identifier) {
 
 std::string resourceDirectory() {
     if (const char* dir = std::getenv("HWR_RESOURCE_DIR"); dir && *dir) return dir;
-    return (std::filesystem::path(executableDirectory()).parent_path() / "data").string();
+    const std::filesystem::path programs = executableDirectory();
+    // The build tree's data/ beside bin/; else the installed folder (share/quorvine beside bin/).
+    const std::filesystem::path built = programs.parent_path() / "data";
+    const std::filesystem::path installed = (programs / kInstalledResourceDirectory).lexically_normal();
+    std::error_code ec;
+    if (!std::filesystem::is_directory(built, ec) && std::filesystem::is_directory(installed, ec))
+        return installed.string();
+    return built.string();
 }
 
 std::string pathForResource(const std::string& name, const std::string& type) {

@@ -17,15 +17,34 @@ namespace platform {
 
 namespace {
 
+// Chinese is localised by script: the script a locale names ("zh_Hant_HK", "zh-Hans"), else the one its
+// region writes (Taiwan, Hong Kong and Macao traditional, everywhere else simplified).
+std::string chineseScriptOf(const std::string& dashed) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= dashed.size()) {
+        std::size_t end = dashed.find('-', start);
+        if (end == std::string::npos) end = dashed.size();
+        parts.push_back(dashed.substr(start, end - start));
+        start = end + 1;
+    }
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        if (parts[i] == "Hant" || parts[i] == "Hans") return "zh-" + parts[i];
+        if (parts[i] == "TW" || parts[i] == "HK" || parts[i] == "MO") return "zh-Hant";
+    }
+    return "zh-Hans";
+}
+
 std::vector<std::string> candidatesFor(std::string value) {
     value = value.substr(0, value.find_first_of(".@"));
     if (value.empty() || value == "C" || value == "POSIX") return {};
-    std::vector<std::string> out{value};
     std::string dashed = value;
     std::replace(dashed.begin(), dashed.end(), '_', '-');
-    if (dashed != value) out.push_back(dashed);
     std::string language = value.substr(0, value.find_first_of("_-"));
-    if (language != value) out.push_back(language);
+    std::vector<std::string> out;
+    if (language == "zh") out.push_back(chineseScriptOf(dashed));
+    for (const std::string& c : {value, dashed, language})
+        if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
     return out;
 }
 
@@ -36,6 +55,14 @@ std::mutex& mainMutex() {
 std::shared_ptr<const Localization>& mainLocalization() {
     static std::shared_ptr<const Localization> l;
     return l;
+}
+std::mutex& missRecorderMutex() {
+    static std::mutex mu;
+    return mu;
+}
+Localization::MissRecorder& missRecorder() {
+    static Localization::MissRecorder r;
+    return r;
 }
 
 }  // namespace
@@ -101,6 +128,7 @@ const std::map<std::string, std::string>& Localization::tableNamed(const std::st
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (auto parsed = strings_table::parse(text)) {
             entries = std::move(*parsed);
+            if (folder == chosen_) fromChosen_.insert(table);
             return entries;
         }
         reportDiagnostic("The string table " + path.string() +
@@ -110,10 +138,22 @@ const std::map<std::string, std::string>& Localization::tableNamed(const std::st
 }
 
 std::string Localization::localizedString(const std::string& key, const std::string& table) const {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::unique_lock<std::mutex> lock(mu_);
     const auto& entries = tableNamed(table);
     auto it = entries.find(key);
-    return it == entries.end() ? key : it->second;
+    const bool missed = chosen_ != "en" && (it == entries.end() || fromChosen_.count(table) == 0);
+    std::string text = it == entries.end() ? key : it->second;
+    lock.unlock();
+    if (missed) {
+        std::lock_guard<std::mutex> recorderLock(missRecorderMutex());
+        if (missRecorder()) missRecorder()(chosen_, table, key);
+    }
+    return text;
+}
+
+void Localization::setMissRecorder(MissRecorder recorder) {
+    std::lock_guard<std::mutex> lock(missRecorderMutex());
+    missRecorder() = std::move(recorder);
 }
 
 std::string localizedString(const std::string& key) {

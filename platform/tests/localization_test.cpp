@@ -34,6 +34,26 @@ TEST(PreferredLocalization, TakesTheFirstLocaleVariableThatIsServed) {
     }
 }
 
+TEST(PreferredLocalization, ChineseGoesByScript) {
+    const std::vector<std::string> available{"en", "ja", "zh-Hans", "zh-Hant"};
+    const struct {
+        const char* language;
+        const char* expected;
+    } cases[] = {
+        {"zh_TW", "zh-Hant"},       {"zh_HK.UTF-8", "zh-Hant"}, {"zh_MO", "zh-Hant"},
+        {"zh_CN.UTF-8", "zh-Hans"}, {"zh_SG", "zh-Hans"},       {"zh", "zh-Hans"},
+        {"zh-Hant", "zh-Hant"},     {"zh_Hant_CN", "zh-Hant"},  {"zh-Hans-HK", "zh-Hans"},
+        {"fr:zh_TW", "zh-Hant"},    {"ja:zh_TW", "ja"},
+    };
+    for (const auto& c : cases) {
+        testsupport::ScopedEnv env{{"LANGUAGE", c.language},
+                                   {"LC_ALL", std::nullopt},
+                                   {"LC_MESSAGES", std::nullopt},
+                                   {"LANG", std::nullopt}};
+        EXPECT_EQ(preferredLocalization(available), c.expected) << c.language;
+    }
+}
+
 namespace {
 
 void writeFile(const std::filesystem::path& p, const std::string& text) {

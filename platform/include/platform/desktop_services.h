@@ -1,7 +1,8 @@
 // Which backend serves each desktop service in this process. A program installs the real backends at
 // start-up (makeDesktopServices); tests install recording fakes (RecordingDesktopServices). Until either
 // happens every service is inert: an in-memory pasteboard, key events and URLs that go nowhere (reported),
-// no front application, no input sources, no inter-program messages, launches refused, no login item.
+// no front application, no input sources, no inter-program messages, launches refused, no login item, and
+// every start alone.
 //
 // Alerts have their presenter of their own (alert.h).
 #pragma once
@@ -9,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/application_instance.h"
 #include "platform/distributed_notifications.h"
 #include "platform/front_application.h"
 #include "platform/input_sources.h"
@@ -31,6 +33,7 @@ struct DesktopServices {
     std::shared_ptr<ProgramLauncher> launcher;
     std::shared_ptr<UrlOpener> urlOpener;
     std::shared_ptr<LoginItems> loginItems;
+    std::shared_ptr<ApplicationInstance> instance;
 };
 
 // The services in force (a copy: hold it only as long as needed). Install them before the program's first
@@ -49,10 +52,13 @@ struct DesktopOptions {
     std::string busAddress;    // the session bus; empty: from the environment
 };
 
-// The real backends: X11 for the pasteboard, key events and front application (in-memory pasteboard, text to
-// standard output and no front application when headless), the D-Bus session bus, sibling launching,
-// xdg-open (URLs reported on standard error when headless) and XDG autostart. A backend that cannot start is
-// reported (reportDiagnostic) and replaced by its inert stand-in, so the program runs on without it.
+// The real backends: X11 for the pasteboard and front application, key events by the road
+// chooseKeyEventRoad finds (a uinput keyboard or the RemoteDesktop portal on Wayland, XTest), named on
+// standard error (in-memory pasteboard, text to standard output and no front application when headless),
+// the D-Bus session bus, sibling launching,
+// xdg-open (URLs reported on standard error when headless), XDG autostart and one instance a user over the
+// bus. A backend that cannot start is reported (reportDiagnostic) and replaced by its inert stand-in, so the
+// program runs on without it.
 DesktopServices makeDesktopServices(const DesktopOptions& options);
 
 // A recording fake of every service, kept typed for the test that reads them.
@@ -70,6 +76,7 @@ struct RecordingDesktopServices {
     std::shared_ptr<RecordingProgramLauncher> launcher;
     std::shared_ptr<RecordingUrlOpener> urlOpener;
     std::shared_ptr<RecordingLoginItems> loginItems;
+    std::shared_ptr<RecordingApplicationInstance> instance;
 };
 
 }  // namespace platform

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/application_instance.h"
 #include "platform/main_loop.h"
 #include "platform/notification_center.h"
 #include "platform/ns_error.h"
@@ -120,8 +121,11 @@ class FakeApplicationRegistry : public ApplicationRegistry {
 // A program's connection to the D-Bus session bus. A notification is taken only from a program the bus
 // names as one of this user's; one whose sender cannot be checked (it has left the bus) is refused with a
 // line on standard error. So that its own posts can be checked, postNotification returns once every
-// observing program has read the post, or after at most 3 s.
-class DBusSession : public DistributedNotificationCenter, public ApplicationRegistry {
+// observing program has read the post, or after at most 3 s. A reopen request is taken from this user's
+// programs alone, and answered as soon as it is read.
+class DBusSession : public DistributedNotificationCenter,
+                    public ApplicationRegistry,
+                    public ApplicationInstance {
   public:
     // Connects to `address`, else $DBUS_SESSION_BUS_ADDRESS, else $XDG_RUNTIME_DIR/bus, and claims the bus
     // name of `bundleIdentifier` (a second instance gets the connection without the name). Observers run on
@@ -138,6 +142,12 @@ class DBusSession : public DistributedNotificationCenter, public ApplicationRegi
     void postNotification(const std::string& name, const std::string& object, const Dictionary& userInfo,
                           bool deliverImmediately) override;
     bool isApplicationRunning(const std::string& bundleIdentifier) override;
+
+    // Another connection owns this program's bus name.
+    bool anotherInstanceRuns() override;
+    // A method call to the owner of the bus name, waiting at most 10 s for its answer.
+    bool reopenRunningInstance(NSErrorPtr* error) override;
+    void setReopenHandler(std::function<void()> handler) override;
 
     struct Impl;
 

@@ -72,6 +72,9 @@ class Image : public Object {
 
     // PNG, with an alpha channel when some pixel is not opaque; empty for an image without pixels.
     Bytes pngData() const;
+    // TIFF (8-bit RGB, with an unassociated alpha channel when the image has one, Deflate-compressed);
+    // empty for an image without pixels.
+    Bytes tiffData() const;
     bool writePNG(const std::string& path, NSErrorPtr* error = nullptr) const;
 
     // "<Image WxH RGBA>" (pixels; "RGB" without alpha).

@@ -1,12 +1,13 @@
-// Input sources: keyboard layouts and palettes (keyboard viewer, character palette) that can be listed,
-// enabled and selected. On this desktop the two palettes are programs: the on-screen keyboard and the
-// character map, found by their desktop entries and started when selected; keyboard layouts are not offered
-// through this layer, so callers take their "no matching input source" path for them. The recording fake has
-// a catalogue of its own.
+// Input sources: keyboard layouts, input methods and palettes (keyboard viewer, character palette) that can
+// be listed, enabled and selected. On this desktop the two palettes are programs: the on-screen keyboard and
+// the character map, found by their desktop entries and started when selected. The keyboard sources are
+// IBus's engines and the sources of GNOME's input-source settings; a source is switched to through IBus. The
+// recording fake has a catalogue of its own.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -14,6 +15,7 @@ namespace platform {
 inline constexpr const char* kTISTypeKeyboardViewer = "TISTypeKeyboardViewer";
 inline constexpr const char* kTISTypeCharacterPalette = "TISTypeCharacterPalette";
 inline constexpr const char* kTISTypeKeyboardLayout = "TISTypeKeyboardLayout";
+inline constexpr const char* kTISTypeKeyboardInputMode = "TISTypeKeyboardInputMode";
 inline constexpr const char* kTISCategoryPaletteInputSource = "TISCategoryPaletteInputSource";
 inline constexpr const char* kTISCategoryKeyboardInputSource = "TISCategoryKeyboardInputSource";
 
@@ -51,24 +53,69 @@ class InputSourceService {
 inline constexpr const char* kKeyboardViewerSourceID = "com.apple.KeyboardViewer";
 inline constexpr const char* kCharacterPaletteSourceID = "com.apple.CharacterPaletteIM";
 
+// Where the keyboard sources are read and switched: the `ibus` program (its "engine" command reads and sets
+// the engine of a running IBus), the folders of IBus's component files (the engines installed and their
+// languages; by default $IBUS_COMPONENT_PATH, else /usr/share/ibus/component), and GNOME's input-source
+// settings (org.gnome.desktop.input-sources: its "sources" in the user's order, the latest used first in
+// "mru-sources") from the user's settings store, or from a key file in place of it.
+struct KeyboardSourceSettings {
+    std::string ibusProgram = "ibus";
+    std::vector<std::string> ibusComponentFolders;
+    std::string gnomeSettingsKeyFile;
+};
+
+// The keyboard sources: GNOME's sources in its order ("xkb:us", "ibus:anthy"), then the IBus engines it does
+// not name ("ibus:xkb:us::eng"); each with its languages, the primary first. The current one is IBus's engine
+// while IBus runs, else GNOME's latest used. Selecting goes through IBus: an engine by its name, a GNOME
+// layout through IBus's engine for that layout; GNOME itself offers programs no way to switch, which `why`
+// then says. Where neither exists the first question reports so once, plainly.
+class KeyboardSources {
+  public:
+    explicit KeyboardSources(KeyboardSourceSettings settings = {});
+    std::vector<InputSource> list() const;
+    std::optional<InputSource> current() const;
+    std::optional<InputSource> forLanguage(const std::string& language) const;
+    bool select(const std::string& id, std::string* why) const;
+    // What backs the sources, or why there are none ("IBus and GNOME's input-source settings", ...).
+    std::string describe() const;
+
+  private:
+    struct Engine {
+        std::string name;
+        std::string language;
+        std::string layout;
+    };
+    std::vector<Engine> engines() const;
+    std::optional<std::vector<std::pair<std::string, std::string>>> gnomeSources(const char* key) const;
+    std::optional<std::string> ibusEngine() const;
+    void reportOnce(const std::string& what) const;
+    KeyboardSourceSettings settings_;
+    mutable bool reported_ = false;
+};
+
 // The desktop's palettes: the keyboard viewer is the on-screen keyboard (onboard), the character palette the
 // character map (gnome-characters or gucharmap), each there while its desktop entry is installed in one of
 // `applicationFolders` (by default the "applications" folders of $XDG_DATA_HOME and $XDG_DATA_DIRS);
 // selecting one starts its program from the entry's command. Enabling a palette that is installed succeeds at
 // once.
+// The keyboard sources are those of `keyboards`.
 class DesktopInputSources : public InputSourceService {
   public:
-    explicit DesktopInputSources(std::vector<std::string> applicationFolders = {});
+    explicit DesktopInputSources(std::vector<std::string> applicationFolders = {},
+                                 KeyboardSourceSettings keyboards = {});
     std::vector<InputSource> list(const InputSourceFilter& filter, bool includeAllInstalled) override;
     bool enable(const std::string& id) override;
     bool select(const std::string& id) override;
-    std::optional<InputSource> currentKeyboardInputSource() override { return std::nullopt; }
-    std::optional<InputSource> inputSourceForLanguage(const std::string&) override { return std::nullopt; }
+    std::optional<InputSource> currentKeyboardInputSource() override { return keyboards_.current(); }
+    std::optional<InputSource> inputSourceForLanguage(const std::string& language) override {
+        return keyboards_.forLanguage(language);
+    }
     // The desktop entry file that stands for the palette, or "" when none is installed.
     std::string desktopEntryFor(const std::string& id) const;
 
   private:
     std::vector<std::string> folders_;
+    KeyboardSources keyboards_;
 };
 
 // The arguments of a desktop entry's Exec value: quoted arguments unquoted, field codes (%f, %U, ...) left

@@ -1,7 +1,8 @@
 // Posted key events: key presses sent to the front application as if typed. Events carry the virtual key
 // codes and modifier flags of the system the applications were written for; the desktop backend turns them
-// into the desktop's keys: Command-V becomes the paste chord Control-V, the virtual keys 49, 51 and 36 become
-// space, BackSpace and Return, and Control-D (forward delete there) becomes Delete.
+// into the desktop's keys (X11 keysyms, and evdev key codes for a uinput keyboard): Command-V becomes the
+// paste chord Control-V, the virtual keys 49, 51 and 36 become space, BackSpace and Return, and Control-D
+// (forward delete there) becomes Delete.
 #pragma once
 
 #include <cstdint>
@@ -92,5 +93,33 @@ class HeadlessKeyEventSink : public KeyEventSink {
 // Posts through the XTest extension of the display in $DISPLAY. Null with `error` set when there is no
 // display or it lacks XTest.
 std::shared_ptr<KeyEventSink> makeXTestKeyEventSink(NSErrorPtr* error);
+
+// Posts through a keyboard device made with uinput (`device`, /dev/uinput), which the Wayland compositor
+// reads as it reads a real keyboard. Null with `error` set (saying why: no device, no permission) when the
+// device cannot be made.
+std::shared_ptr<KeyEventSink> makeUinputKeyEventSink(const std::string& device, NSErrorPtr* error);
+
+// Posts through the desktop's RemoteDesktop portal on the session bus at `busAddress` (empty: the
+// environment's): the portal's session is opened at the first key, when the desktop asks the user once.
+// Null with `error` set when the bus has no RemoteDesktop portal.
+std::shared_ptr<KeyEventSink> makePortalKeyEventSink(const std::string& busAddress, NSErrorPtr* error);
+
+// The road keys take to the front program. On a Wayland session: a uinput keyboard, else the RemoteDesktop
+// portal, else XTest through XWayland (which reaches only X11 programs); on X11: XTest. `said` is the line
+// for standard error that names the road in use, or says plainly that none works and why.
+struct KeyEventRoadOptions {
+    bool wayland = false;
+    std::string uinputDevice = "/dev/uinput";
+    std::string busAddress;
+    std::string display;  // for the message
+};
+struct KeyEventRoad {
+    std::shared_ptr<KeyEventSink> sink;  // null when no road works
+    std::string name;                    // "uinput", "portal", "xtest" or "none"
+    std::string said;
+};
+KeyEventRoad chooseKeyEventRoad(const KeyEventRoadOptions& options);
+// The options of this session, from $WAYLAND_DISPLAY, $XDG_SESSION_TYPE and $DISPLAY.
+KeyEventRoadOptions keyEventRoadOptionsFromEnvironment(const std::string& busAddress);
 
 }  // namespace platform

@@ -18,6 +18,7 @@ namespace platform {
 
 inline constexpr const char* kPasteboardTypeString = "public.utf8-plain-text";
 inline constexpr const char* kPasteboardTypePNG = "public.png";
+inline constexpr const char* kPasteboardTypeTIFF = "public.tiff";
 
 class Pasteboard {
   public:
@@ -51,8 +52,9 @@ class MemoryPasteboard : public Pasteboard {
     long changeCount_ = 0;
 };
 
-// The X11 CLIPBOARD selection of the display in $DISPLAY, served as UTF8_STRING and text/plain for text
-// and image/png for PNG data. Null with `error` set when there is no display to connect to.
+// The X11 CLIPBOARD selection of the display in $DISPLAY, served as UTF8_STRING and text/plain for text,
+// image/png for PNG data and image/tiff for TIFF data. Null with `error` set when there is no display to
+// connect to.
 std::shared_ptr<Pasteboard> makeX11Pasteboard(NSErrorPtr* error);
 
 }  // namespace platform

@@ -32,10 +32,18 @@ constexpr const char* kSignature = "ssa{sv}";
 constexpr const char* kObserversName = "com.quorvine.DistributedNotification";
 // How long a post waits at most for the observing programs to have read it.
 constexpr int kPostSettleMilliseconds = 3000;
+// A later start's request to the running instance of the same program: one method call, no arguments.
+constexpr const char* kInstancePath = "/com/quorvine/Application";
+constexpr const char* kInstanceInterface = "com.quorvine.Application";
+constexpr const char* kReopenMember = "Reopen";
+// How long a later start waits at most for the running instance to take its reopen request.
+constexpr int kReopenReplyMilliseconds = 10000;
 
 NSErrorPtr busError(const std::string& reason) {
     return NSError::make("DBus", 1, {{NSLocalizedDescriptionKey, reason}});
 }
+
+}  // namespace
 
 std::string sessionBusAddress() {
     if (const char* a = std::getenv("DBUS_SESSION_BUS_ADDRESS"); a && *a) return a;
@@ -47,11 +55,10 @@ std::string sessionBusAddress() {
     return {};
 }
 
-}  // namespace
-
 struct DBusSession::Impl {
     DBusConnection* conn = nullptr;
     MainLoop* loop = nullptr;
+    std::string bundleIdentifier;
     std::string busName;
     bool ownsName = false;
     bool filterAdded = false;  // libdbus ends the process when asked to remove a filter it does not have
@@ -59,6 +66,7 @@ struct DBusSession::Impl {
     std::atomic<bool> stop{false};
     std::thread reader;
     std::map<std::string, bool> senderIsOurs;  // unique bus names already asked about (reader thread only)
+    std::shared_ptr<ReopenRequests> reopen = std::make_shared<ReopenRequests>();
 
     // Whether the connection that sent a message belongs to this program's user. A notification from a
     // program of another user on the same bus is not taken, nor one whose sender the bus can no longer
@@ -66,7 +74,7 @@ struct DBusSession::Impl {
     bool fromOurUser(DBusMessage* msg) {
         const char* sender = dbus_message_get_sender(msg);
         if (!sender) {
-            reportDiagnostic("A notification without a sender was refused.");
+            reportDiagnostic("A message without a sender was refused.");
             return false;
         }
         if (auto it = senderIsOurs.find(sender); it != senderIsOurs.end()) return it->second;
@@ -76,10 +84,10 @@ struct DBusSession::Impl {
         const bool checked = !dbus_error_is_set(&err);
         const bool ours = checked && uid == static_cast<unsigned long>(getuid());
         if (!checked)
-            reportDiagnostic(std::string("A notification from ") + sender +
+            reportDiagnostic(std::string("A message from ") + sender +
                              " was refused: its sender could not be checked (" + err.message + ").");
         else if (!ours)
-            reportDiagnostic(std::string("A notification from ") + sender + ", a program of user " +
+            reportDiagnostic(std::string("A message from ") + sender + ", a program of user " +
                              std::to_string(uid) + ", was refused.");
         dbus_error_free(&err);
         if (senderIsOurs.size() > 256) senderIsOurs.clear();
@@ -139,11 +147,33 @@ struct DBusSession::Impl {
         }
     }
 
+    // Answers a later start's reopen request at once, and runs the reopen on the main queue.
+    void answerReopen(DBusMessage* msg) {
+        const bool ours = fromOurUser(msg);
+        DBusMessage* reply = ours
+                                 ? dbus_message_new_method_return(msg)
+                                 : dbus_message_new_error(msg, DBUS_ERROR_ACCESS_DENIED,
+                                                          "a program of another user cannot reopen this one");
+        if (reply) {
+            dbus_connection_send(conn, reply, nullptr);
+            dbus_message_unref(reply);
+        }
+        if (ours)
+            loop->post([requests = reopen] {
+                if (auto run = requests->take()) run();
+            });
+    }
+
     static DBusHandlerResult filter(DBusConnection*, DBusMessage* msg, void* data) {
         auto* self = static_cast<Impl*>(data);
         if (dbus_message_is_signal(msg, DBUS_INTERFACE_LOCAL, "Disconnected")) {
             reportDiagnostic("The session bus went away; messages between programs stop.");
             self->stop = true;
+            return DBUS_HANDLER_RESULT_HANDLED;
+        }
+        if (dbus_message_is_method_call(msg, kInstanceInterface, kReopenMember) &&
+            dbus_message_has_path(msg, kInstancePath)) {
+            self->answerReopen(msg);
             return DBUS_HANDLER_RESULT_HANDLED;
         }
         if (!dbus_message_is_signal(msg, kInterface, kMember) || !dbus_message_has_signature(msg, kSignature))
@@ -197,6 +227,7 @@ std::shared_ptr<DBusSession> DBusSession::connect(const std::string& bundleIdent
     dbus_error_init(&err);
     auto impl = std::make_unique<Impl>();
     impl->loop = &loop;
+    impl->bundleIdentifier = bundleIdentifier;
     impl->busName = busNameForBundleIdentifier(bundleIdentifier);
     auto fail = [&](const std::string& what) -> std::shared_ptr<DBusSession> {
         if (error) *error = busError(what + (dbus_error_is_set(&err) ? std::string(": ") + err.message : ""));
@@ -285,6 +316,45 @@ bool DBusSession::isApplicationRunning(const std::string& bundleIdentifier) {
     bool has = dbus_bus_name_has_owner(impl_->conn, name.c_str(), &err);
     if (dbus_error_is_set(&err)) dbus_error_free(&err);
     return has;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+bool DBusSession::anotherInstanceRuns() {
+    return !impl_->ownsName && isApplicationRunning(impl_->bundleIdentifier);
+}
+
+bool DBusSession::reopenRunningInstance(NSErrorPtr* error) {
+    if (!dbus_validate_bus_name(impl_->busName.c_str(), nullptr)) {
+        if (error) *error = busError("the bundle identifier makes no bus name to reach");
+        return false;
+    }
+    DBusMessage* call = dbus_message_new_method_call(impl_->busName.c_str(), kInstancePath,
+                                                     kInstanceInterface, kReopenMember);
+    if (!call) {
+        if (error) *error = busError("out of memory");
+        return false;
+    }
+    DBusError err;
+    dbus_error_init(&err);
+    DBusMessage* reply =
+        dbus_connection_send_with_reply_and_block(impl_->conn, call, kReopenReplyMilliseconds, &err);
+    dbus_message_unref(call);
+    if (!reply) {
+        if (error)
+            *error = busError("the running " + impl_->busName + " did not take the reopen request" +
+                              (dbus_error_is_set(&err) ? std::string(": ") + err.message : std::string()));
+        dbus_error_free(&err);
+        return false;
+    }
+    dbus_message_unref(reply);
+    return true;
+}
+
+void DBusSession::setReopenHandler(std::function<void()> handler) {
+    if (auto run = impl_->reopen->set(std::move(handler))) impl_->loop->post(std::move(run));
 }
 
 }  // namespace platform

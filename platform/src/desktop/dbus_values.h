@@ -1,7 +1,10 @@
-// Private: user-info values to and from D-Bus message arguments (an a{sv} dictionary).
+// Private: user-info values to and from D-Bus message arguments (an a{sv} dictionary), and where the
+// session bus is.
 #pragma once
 
 #include <dbus/dbus.h>
+
+#include <string>
 
 #include "platform/value.h"
 
@@ -14,5 +17,7 @@ bool isSendable(const Dictionary& info);
 bool appendUserInfo(DBusMessageIter* iter, const Dictionary& info);
 // Reads an a{sv} argument (anything else gives an empty dictionary).
 Dictionary readUserInfo(DBusMessageIter* iter);
+// The session bus's address: $DBUS_SESSION_BUS_ADDRESS, else the user bus's socket; "" when neither.
+std::string sessionBusAddress();
 
 }  // namespace platform

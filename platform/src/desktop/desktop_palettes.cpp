@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/diagnostics.h"
 #include "platform/input_sources.h"
 #include "spawn.h"
 
@@ -111,8 +112,10 @@ std::vector<std::string> desktopEntryArguments(const std::string& exec) {
     return args;
 }
 
-DesktopInputSources::DesktopInputSources(std::vector<std::string> applicationFolders)
-    : folders_(applicationFolders.empty() ? defaultApplicationFolders() : std::move(applicationFolders)) {}
+DesktopInputSources::DesktopInputSources(std::vector<std::string> applicationFolders,
+                                         KeyboardSourceSettings keyboards)
+    : folders_(applicationFolders.empty() ? defaultApplicationFolders() : std::move(applicationFolders)),
+      keyboards_(std::move(keyboards)) {}
 
 std::string DesktopInputSources::desktopEntryFor(const std::string& id) const {
     const Palette* palette = paletteWithID(id);
@@ -129,20 +132,33 @@ std::string DesktopInputSources::desktopEntryFor(const std::string& id) const {
     return {};
 }
 
-std::vector<InputSource> DesktopInputSources::list(const InputSourceFilter& filter, bool) {
+std::vector<InputSource> DesktopInputSources::list(const InputSourceFilter& filter,
+                                                   bool includeAllInstalled) {
     std::vector<InputSource> out;
     for (const Palette& p : palettes()) {
         InputSource source{p.id, p.type, kTISCategoryPaletteInputSource, {}, true};
         if (filter.matches(source) && !desktopEntryFor(p.id).empty()) out.push_back(source);
     }
+    if (filter.category && *filter.category != kTISCategoryKeyboardInputSource) return out;
+    for (const InputSource& s : keyboards_.list())
+        if ((includeAllInstalled || s.enabled) && filter.matches(s)) out.push_back(s);
     return out;
 }
 
 bool DesktopInputSources::enable(const std::string& id) {
-    return !desktopEntryFor(id).empty();
+    if (paletteWithID(id)) return !desktopEntryFor(id).empty();
+    for (const InputSource& s : keyboards_.list())
+        if (s.id == id) return true;
+    return false;
 }
 
 bool DesktopInputSources::select(const std::string& id) {
+    if (!paletteWithID(id)) {
+        std::string why;
+        if (keyboards_.select(id, &why)) return true;
+        reportDiagnostic("The input source " + id + " is not switched to: " + why + ".");
+        return false;
+    }
     const std::string entry = desktopEntryFor(id);
     if (entry.empty()) return false;
     std::vector<std::string> args = desktopEntryArguments(entryValue(entry, "Exec").value_or(""));

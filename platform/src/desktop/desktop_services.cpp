@@ -79,6 +79,7 @@ DesktopServices inertDesktopServices() {
     s.launcher = std::make_shared<RefusingLauncher>();
     s.urlOpener = std::make_shared<ReportingUrlOpener>("No desktop backend is set up; not opened: ");
     s.loginItems = std::make_shared<RecordingLoginItems>();
+    s.instance = std::make_shared<SoleApplicationInstance>();
     return s;
 }
 
@@ -99,6 +100,7 @@ void setDesktopServices(const DesktopServices& s) {
     keep(c.launcher, s.launcher);
     keep(c.urlOpener, s.urlOpener);
     keep(c.loginItems, s.loginItems);
+    keep(c.instance, s.instance);
 }
 
 DesktopServices makeDesktopServices(const DesktopOptions& options) {
@@ -115,11 +117,13 @@ DesktopServices makeDesktopServices(const DesktopOptions& options) {
                              "); text stays in this program.");
         }
         error.reset();
-        if (auto keys = makeXTestKeyEventSink(&error))
-            s.keyEvents = keys;
+        // The road keys take to the front program, said on standard error.
+        KeyEventRoad road = chooseKeyEventRoad(keyEventRoadOptionsFromEnvironment(options.busAddress));
+        reportDiagnostic(road.said);
+        if (road.sink)
+            s.keyEvents = road.sink;
         else
-            s.keyEvents = std::make_shared<DroppingKeyEventSink>(error->localizedDescription());
-        error.reset();
+            s.keyEvents = std::make_shared<DroppingKeyEventSink>("no road to other programs works");
         if (auto front = makeX11FrontApplication(&error)) s.frontApplication = front;
         s.urlOpener = std::make_shared<XdgUrlOpener>();
     }
@@ -128,6 +132,7 @@ DesktopServices makeDesktopServices(const DesktopOptions& options) {
     if (auto bus = DBusSession::connect(options.bundleIdentifier, loop, options.busAddress, &busError)) {
         s.notifications = bus;
         s.applications = bus;
+        s.instance = bus;
     } else {
         reportDiagnostic("Running without messages between programs: " + busError->localizedDescription() +
                          ".");
@@ -146,11 +151,12 @@ RecordingDesktopServices::RecordingDesktopServices(MainLoop* loop)
       applications(std::make_shared<FakeApplicationRegistry>()),
       launcher(std::make_shared<RecordingProgramLauncher>()),
       urlOpener(std::make_shared<RecordingUrlOpener>()),
-      loginItems(std::make_shared<RecordingLoginItems>()) {}
+      loginItems(std::make_shared<RecordingLoginItems>()),
+      instance(std::make_shared<RecordingApplicationInstance>()) {}
 
 DesktopServices RecordingDesktopServices::services() const {
     return {pasteboard,   keyEvents, frontApplication, inputSources, notifications,
-            applications, launcher,  urlOpener,        loginItems};
+            applications, launcher,  urlOpener,        loginItems,   instance};
 }
 
 }  // namespace platform

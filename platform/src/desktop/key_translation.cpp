@@ -2,6 +2,10 @@
 // the forward delete of the applications' home system, is the desktop's Delete key.
 #include "key_translation.h"
 
+#include <string>
+
+#include "platform/diagnostics.h"
+
 namespace platform {
 
 namespace {
@@ -63,6 +67,15 @@ std::vector<DesktopKeyAction> KeyTranslator::translate(const KeyEvent& event, bo
         out.push_back({k, true});
     held_[event.virtualKey] = std::move(pressed);
     return out;
+}
+
+std::vector<DesktopKeyAction> PostingKeyTranslator::translate(const KeyEvent& event) {
+    bool known = false;
+    auto actions = translator_.translate(event, &known);
+    if (!known && event.keyDown && unmapped_.insert(event.virtualKey).second)
+        reportDiagnostic("Key " + std::to_string(event.virtualKey) +
+                         " has no desktop key; it is not posted.");
+    return actions;
 }
 
 }  // namespace platform

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/key_events.h"
@@ -38,5 +40,19 @@ class KeyTranslator {
   private:
     std::map<std::uint16_t, std::vector<std::uint32_t>> held_;  // key -> keysyms pressed, in press order
 };
+
+// What a posting sink translates through: a virtual key without a desktop key is reported once and gives
+// nothing to post.
+class PostingKeyTranslator {
+  public:
+    std::vector<DesktopKeyAction> translate(const KeyEvent& event);
+
+  private:
+    KeyTranslator translator_;
+    std::set<std::uint16_t> unmapped_;
+};
+
+// A uinput sink that writes its events to `fd` (taken) without making a device first: what a test reads back.
+std::shared_ptr<KeyEventSink> makeUinputKeyEventSinkOnDescriptor(int fd);
 
 }  // namespace platform

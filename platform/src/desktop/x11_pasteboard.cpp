@@ -41,7 +41,8 @@ class X11Pasteboard : public Pasteboard {
     std::unique_ptr<X11Connection> conn_;
     Display* dpy_;
     Window window_;
-    Atom clipboard_, targets_, timestamp_, utf8_, text_, string_, textPlainUtf8_, textPlain_, png_, stamp_;
+    Atom clipboard_, targets_, timestamp_, utf8_, text_, string_, textPlainUtf8_, textPlain_, png_, tiff_,
+        stamp_;
     int wakeRead_, wakeWrite_;
     MemoryPasteboard memory_;
 
@@ -69,6 +70,7 @@ X11Pasteboard::X11Pasteboard(std::unique_ptr<X11Connection> conn, int wakeRead, 
     textPlainUtf8_ = conn_->atom("text/plain;charset=utf-8");
     textPlain_ = conn_->atom("text/plain");
     png_ = conn_->atom("image/png");
+    tiff_ = conn_->atom("image/tiff");
     stamp_ = conn_->atom("HWR_PASTEBOARD_TIME");
     XFlush(dpy_);
     thread_ = std::thread([this] { run(); });
@@ -177,6 +179,7 @@ bool X11Pasteboard::reply(Window requestor, Atom property, Atom target) {
             if (ascii) list.insert(list.end(), {string_, textPlain_});
         }
         if (memory_.dataForType(kPasteboardTypePNG)) list.push_back(png_);
+        if (memory_.dataForType(kPasteboardTypeTIFF)) list.push_back(tiff_);
         XChangeProperty(dpy_, requestor, property, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(list.data()), static_cast<int>(list.size()));
         return true;
@@ -199,6 +202,8 @@ bool X11Pasteboard::reply(Window requestor, Atom property, Atom target) {
                 if (c >= 0x80) return false;  // not Latin-1 text as it stands
     } else if (target == png_) {
         data = memory_.dataForType(kPasteboardTypePNG);
+    } else if (target == tiff_) {
+        data = memory_.dataForType(kPasteboardTypeTIFF);
     }
     if (!data) return false;
     if (data->size() > maxBytes) {

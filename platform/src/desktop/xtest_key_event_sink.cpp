@@ -1,6 +1,5 @@
 // Posting key events through XTest, as the translated desktop keys.
 #include <mutex>
-#include <set>
 
 #include "key_translation.h"
 #include "platform/diagnostics.h"
@@ -21,14 +20,8 @@ class XTestKeyEventSink : public KeyEventSink {
     void post(const KeyEvent& event) override {
         std::lock_guard<std::mutex> lock(mu_);
         if (!conn_->isAlive()) return;
-        bool known = false;
-        auto actions = translator_.translate(event, &known);
-        if (!known) {
-            if (event.keyDown && unmapped_.insert(event.virtualKey).second)
-                reportDiagnostic("Key " + std::to_string(event.virtualKey) +
-                                 " has no desktop key; it is not posted.");
-            return;
-        }
+        auto actions = translator_.translate(event);
+        if (actions.empty()) return;
         Display* dpy = conn_->display();
         for (const auto& a : actions) {
             KeyCode code = XKeysymToKeycode(dpy, a.keysym);
@@ -45,8 +38,7 @@ class XTestKeyEventSink : public KeyEventSink {
   private:
     std::mutex mu_;
     std::unique_ptr<X11Connection> conn_;
-    KeyTranslator translator_;
-    std::set<std::uint16_t> unmapped_;
+    PostingKeyTranslator translator_;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "child_process.h"
 #include "platform/diagnostics.h"
+#include "testsupport/desktop_session.h"
 #include "testsupport/temp_dir.h"
 
 using namespace platform;
@@ -95,4 +96,18 @@ TEST(DesktopServices, HeadlessServicesTypeToTheOutputAndUseTheSessionBus) {
     EXPECT_TRUE(s.applications->isApplicationRunning("com.quorvine.tolvanemac"));
     EXPECT_TRUE(s.urlOpener->openURL("mailto:support@example.com"));
     EXPECT_TRUE(scope.reported("Headless run; not opened: mailto:support@example.com"));
+}
+
+// A program on a desktop says at start which road its keys take to the program in front.
+TEST(DesktopServices, ADesktopStartSaysWhichRoadTheKeysTake) {
+    testsupport::PrivateXServer x;
+    if (!x.start()) GTEST_SKIP() << "Xvfb is not installed";
+    Scope scope;
+    testsupport::ScopedEnv env{
+        {"DISPLAY", x.display()}, {"WAYLAND_DISPLAY", std::nullopt}, {"XDG_SESSION_TYPE", std::nullopt}};
+    MainLoop loop;
+    DesktopOptions options{"com.quorvine.tolvanemac", "Tolvane", false, &loop, "unix:path=/nonexistent/bus"};
+    auto s = makeDesktopServices(options);
+    EXPECT_TRUE(scope.reported("Keys are posted through XTest on the X display " + x.display() + "."));
+    EXPECT_EQ(std::dynamic_pointer_cast<HeadlessKeyEventSink>(s.keyEvents), nullptr);
 }

@@ -74,8 +74,6 @@ class PrivateBus : public ::testing::Test {
     MainLoop loop_;
 };
 
-}  // namespace
-
 TEST_F(PrivateBus, NotificationsReachTheOtherProgramWithTheirUserInfo) {
     auto tolvane = connect("com.quorvine.tolvanemac");
     auto notewell = connect("com.quorvine.notewellmac");
@@ -174,3 +172,38 @@ TEST_F(PrivateBus, APostIsTakenThoughItsPosterLeavesRightAfterIt) {
                                              "/memo/4.png"}));
     EXPECT_TRUE(reports.empty()) << reports.front();
 }
+
+// A later start of the same program finds the first one and asks it to reopen; a request that comes before
+// the first has set its handler runs it once set; with the first gone the request fails with a reason.
+TEST_F(PrivateBus, ALaterStartAsksTheRunningInstanceToReopen) {
+    auto first = connect("com.quorvine.notewellmac");
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->anotherInstanceRuns());
+    auto other = connect("com.quorvine.tolvanemac");
+    ASSERT_TRUE(other);
+    EXPECT_FALSE(other->anotherInstanceRuns());
+    auto second = connect("com.quorvine.notewellmac");
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second->anotherInstanceRuns());
+
+    int reopened = 0;
+    NSErrorPtr error;
+    ASSERT_TRUE(second->reopenRunningInstance(&error)) << error->description();
+    loop_.runFor(0.2);
+    EXPECT_EQ(reopened, 0);
+    first->setReopenHandler([&] { ++reopened; });
+    EXPECT_TRUE(loop_.runUntil([&] { return reopened == 1; }, 5));
+    ASSERT_TRUE(second->reopenRunningInstance(&error));
+    EXPECT_TRUE(loop_.runUntil([&] { return reopened == 2; }, 5));
+    loop_.runFor(0.1);
+    EXPECT_EQ(reopened, 2);
+
+    first.reset();
+    EXPECT_TRUE(loop_.runUntil([&] { return !second->anotherInstanceRuns(); }, 5));
+    EXPECT_FALSE(second->reopenRunningInstance(&error));
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->localizedDescription().find("did not take the reopen request"), std::string::npos)
+        << error->localizedDescription();
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include "platform/image_cairo.h"
 #include "test_views.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/tiff_reader.h"
 
 using namespace platform;
 using desktoptest::kBlue;
@@ -47,6 +48,31 @@ TEST(Image, PNGRoundTripKeepsPixelsAndTransparency) {
     EXPECT_EQ(back->pixelAt(0, 3).alpha, 0);
     EXPECT_EQ(back->pixelAt(1, 3), kBlue);
     EXPECT_EQ(back->pixelAt(0, 0), kRed);
+}
+
+// TIFF as other programs read it (libtiff): the same pixels, transparency kept where the image has alpha,
+// and an image without alpha written without it.
+TEST(Image, TIFFKeepsPixelsAndTransparency) {
+    auto clearCorner = desktoptest::redOverBlue(70, 90);  // more rows than one strip holds
+    clearCorner->drawInto([](GraphicsContext& g) {
+        g.fillRect({0, 0, 1, 1}, Color::clear(), CompositingOperation::Copy);
+    });
+    auto opaque = Image::fromData(desktoptest::redOverBlue(5, 3)->copy()->pngData());
+    for (const ImagePtr& image : {clearCorner, opaque}) {
+        ASSERT_TRUE(image);
+        const Bytes tiff = image->tiffData();
+        ASSERT_GT(tiff.size(), 8u);
+        EXPECT_TRUE((tiff[0] == 'I' && tiff[1] == 'I') || (tiff[0] == 'M' && tiff[1] == 'M'));
+        auto back = testsupport::imageFromTIFF(tiff);
+        ASSERT_TRUE(back);
+        ASSERT_EQ(back->pixelsWide(), image->pixelsWide());
+        ASSERT_EQ(back->pixelsHigh(), image->pixelsHigh());
+        for (int y = 0; y < image->pixelsHigh(); ++y)
+            for (int x = 0; x < image->pixelsWide(); ++x)
+                ASSERT_EQ(back->pixelAt(x, y), image->pixelAt(x, y)) << x << "," << y;
+    }
+    EXPECT_EQ(testsupport::imageFromTIFF(clearCorner->tiffData())->pixelAt(0, 89).alpha, 0);
+    EXPECT_TRUE(Image::make({0, 0})->tiffData().empty());
 }
 
 TEST(Image, RejectsDataThatIsNotACompletePNG) {
@@ -90,7 +116,8 @@ Bytes pngChunk(const char* type, const Bytes& body, std::uint32_t claimed) {
 }  // namespace
 
 // Sizes a file claims are checked against what it holds before the decoder allocates them: a text chunk
-// that claims 2 GB, and a header of 20,000 x 20,000 pixels (1.6 GB of surface) over a few bytes of data.
+// that claims 2 GB, a header of 20,000 x 20,000 pixels (1.6 GB of surface) over a few bytes of data, and
+// image data too short for its rows however well compressed (said as such, not as "out of memory").
 TEST(Image, RefusesPNGSizesTheBytesCannotHold) {
     const Bytes png = desktoptest::redOverBlue(4, 4)->pngData();
     const std::size_t afterHeader = 8 + 25;
@@ -104,10 +131,25 @@ TEST(Image, RefusesPNGSizesTheBytesCannotHold) {
     putBE32(huge, 20, 20000);
     putBE32(huge, 29, crc32Of(&huge[12], 17));
 
+    // 69 bytes: a header of 10,000 x 10,000 grey pixels over 12 bytes of image data.
+    const Bytes shortData = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d,
+                             0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x27, 0x10, 0x00, 0x00, 0x27, 0x10,
+                             0x08, 0x00, 0x00, 0x00, 0x00, 0x9f, 0x25, 0x3d, 0xfb, 0x00, 0x00, 0x00,
+                             0x0c, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0x60, 0xa0, 0x3d, 0x00,
+                             0x00, 0x00, 0x64, 0x00, 0x01, 0x86, 0x64, 0x3c, 0x35, 0x00, 0x00, 0x00,
+                             0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    Bytes noData(png.begin(), png.begin() + afterHeader);
+    const Bytes end = pngChunk("IEND", Bytes{}, 0);
+    noData.insert(noData.end(), end.begin(), end.end());
+
     const struct {
         const Bytes& data;
         const char* reason;
-    } cases[] = {{text, "claims 2147418112 bytes"}, {huge, "20000 x 20000 pixels, more than the limit"}};
+    } cases[] = {
+        {text, "claims 2147418112 bytes"},
+        {huge, "20000 x 20000 pixels, more than the limit"},
+        {shortData, "the PNG image data holds 12 bytes, too few for the 100010000 bytes of its rows"},
+        {noData, "the PNG data holds no image data"}};
     for (const auto& c : cases) {
         NSErrorPtr error;
         EXPECT_FALSE(Image::fromData(c.data, &error));

@@ -8,6 +8,7 @@
 #include "../../src/desktop/key_translation.h"
 #include "platform/input_sources.h"
 #include "platform/pasteboard.h"
+#include "posted_keys.h"
 #include "testsupport/desktop_session.h"
 #include "testsupport/temp_dir.h"
 
@@ -15,12 +16,8 @@ using namespace platform;
 
 namespace {
 
-KeyEvent down(std::uint16_t key, std::uint64_t flags = 0) {
-    return {key, true, flags, kHIDEventTap, kEventSourceNone};
-}
-KeyEvent up(std::uint16_t key, std::uint64_t flags = 0) {
-    return {key, false, flags, kHIDEventTap, kEventSourceNone};
-}
+using posted_keys::down;
+using posted_keys::up;
 
 }  // namespace
 
@@ -140,7 +137,9 @@ TEST(MemoryPasteboard, DeclaringReplacesTheContentAndOnlyDeclaredTypesTakeData) 
 TEST(InputSources, TheDesktopListsNoneAndTheFakeKeepsItsCatalogue) {
     // A desktop where neither palette's program is installed.
     testsupport::TempDir none{"no-palettes"};
-    DesktopInputSources desktop({none.path().string()});
+    DesktopInputSources desktop(
+        {none.path().string()},
+        {(none.path() / "ibus").string(), {none.path().string()}, (none.path() / "gnome.keyfile").string()});
     InputSourceFilter viewer{kTISTypeKeyboardViewer, kTISCategoryPaletteInputSource, std::nullopt};
     EXPECT_TRUE(desktop.list(viewer, true).empty());
     EXPECT_FALSE(desktop.select("anything"));

@@ -12,6 +12,7 @@
 #include "child_process.h"
 #include "platform/diagnostics.h"
 #include "platform/front_application.h"
+#include "platform/image.h"
 #include "platform/key_events.h"
 #include "platform/pasteboard.h"
 #include "testsupport/temp_dir.h"
@@ -137,6 +138,35 @@ TEST_F(PrivateDisplay, ClipboardServesTextAndPNGToOtherPrograms) {
     XSync(dpy_, False);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(XGetSelectionOwner(dpy_, XInternAtom(dpy_, "CLIPBOARD", False)), win_);
+}
+
+// A picture declared as TIFF with PNG beside it, as a pasted memo page is: a program that asks for either
+// type gets its bytes, and the list of targets names both.
+TEST_F(PrivateDisplay, ClipboardServesAPictureAsTIFFAndAsPNG) {
+    NSErrorPtr error;
+    auto pb = makeX11Pasteboard(&error);
+    ASSERT_TRUE(pb) << error->description();
+    auto picture = Image::make({30, 20}, Color::rgb(0.2, 0.6, 0.4));
+    const Bytes tiff = picture->tiffData(), png = picture->pngData();
+    pb->declareTypes({kPasteboardTypeTIFF, kPasteboardTypePNG});
+    pb->setData(tiff, kPasteboardTypeTIFF);
+    pb->setData(png, kPasteboardTypePNG);
+    for (const auto& [target, bytes] : {std::pair{"image/tiff", tiff}, std::pair{"image/png", png}}) {
+        auto got = request(target);
+        ASSERT_TRUE(got) << target;
+        EXPECT_EQ(got->first, XInternAtom(dpy_, target, False));
+        EXPECT_EQ(got->second, std::string(bytes.begin(), bytes.end())) << target;
+    }
+    auto targets = request("TARGETS");
+    ASSERT_TRUE(targets);
+    const Atom* atoms = reinterpret_cast<const Atom*>(targets->second.data());
+    std::vector<Atom> list(atoms, atoms + targets->second.size() / sizeof(Atom));
+    for (const char* target : {"image/tiff", "image/png"})
+        EXPECT_NE(std::find(list.begin(), list.end(), XInternAtom(dpy_, target, False)), list.end())
+            << target;
+    pb->declareTypes({kPasteboardTypePNG});
+    pb->setData(png, kPasteboardTypePNG);
+    EXPECT_FALSE(request("image/tiff"));  // only what is declared is served
 }
 
 TEST_F(PrivateDisplay, KeyEventsArriveAsThePasteChordAndDelete) {
