@@ -390,8 +390,8 @@ Merge last_rules(Seq& s) {
     if (s.B) {
         const BlockEntry& B = *s.B;
         if (a == u'(' && isChinese(b) && isSymbol(c) && 4 * gap < hB && s.pAbsentOrFar()) return AB(s, 0);
-        if (like1(a) && in(b, {u'(', u'<'}) && (s.rec.recogType & 0x3) && B.top < A.top &&
-            (isEng(p) || isEng(c)) && 10 * W < 12 * H &&
+        if (like1(a) && in(b, {u'(', u'<'}) && (s.rec.recogType & (HWR_TYPE_LOWER | HWR_TYPE_UPPER)) &&
+            B.top < A.top && (isEng(p) || isEng(c)) && 10 * W < 12 * H &&
             (s.test(s.i, s.i + 1, u'k') || s.test(s.i, s.i + 1, u'K')))
             return AB(s, 0);
         if (in(a, {u'{', u'}'}) && isChinese(b) && 6 * S < 10 * hA && 6 * S < 10 * hB && s.pAbsentOrFar() &&

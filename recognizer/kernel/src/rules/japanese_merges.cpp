@@ -262,7 +262,7 @@ void CheckJapRTPoint(LineParam& rec) {
 }
 
 void MergeFlatChar(LineParam& rec) {
-    if ((rec.recogType & 0x700) == 0) return;
+    if ((rec.recogType & (HWR_TYPE_GENERAL | HWR_TYPE_CHINESE)) == 0) return;
     LinePath& path = best_path(rec);
     bListNode* T = ConvertPath2Line(rec, path.count, path.indices);
     if (T == nullptr) return;

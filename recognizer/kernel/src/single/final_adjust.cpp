@@ -604,12 +604,12 @@ void general_rule(const Adjust& a) {
     const StrokeAttribute& s0 = a.s(0);
     const uint32_t type = a.f.recogType;
     EngineState& st = a.st;
-    if (!(type & 0x80) && s0.chordDir >= 28 && s0.chordDir <= 36 &&
+    if (!(type & HWR_TYPE_GESTURE) && s0.chordDir >= 28 && s0.chordDir <= 36 &&
         (s0.pathLength - s0.chordLength) * 10 < s0.chordLength && s0.upTravel + s0.downTravel <= 9 &&
         s0.pathLength - s0.leftTravel <= 9 && s0.rightTravel <= 4) {
         if (type & 0x200) a.offer(0x4E00, 512);
-        if (type & 0x78) a.offer('-', 120);
-    } else if ((type & 0x700) && a.t == '}') {
+        if (type & HWR_TYPE_SYMBOL) a.offer('-', 120);
+    } else if ((type & (HWR_TYPE_GENERAL | HWR_TYPE_CHINESE)) && a.t == '}') {
         setup(a.f, 0);
         if (st.closeBracketFlag != 0) {
             a.offer(0x4E86, 512);
