@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "langres/case_partners.h"
 #include "langres/code_pages.h"
 #include "langres/language_resources.h"
 
@@ -252,42 +253,38 @@ static int searchGroup(const U16* folded, const std::uint8_t* first, int n, int 
     }
 }
 
-// Latin-1 letters with a partner of the other case in Latin-1 (capitals U+00C0-U+00DE, small letters
-// U+00E0-U+00FE, without the two signs among them); the partner differs in bit 0x20.
-static bool hasLatin1Partner(U16 u) {
-    return u >= 0x00C0 && u <= 0x00FE && u != 0x00D7 && u != 0x00F7 && u != 0x00DF;
-}
-
-// The sort folds only A-Z, so a stored word keeps its accented letters in the case they were written in,
-// and the folded key (accented capitals made small) never meets a headword such as "État". When the
-// folded key finds nothing, the key is searched again with its accented letters in the other case: all of
-// them first, then, for a key of a few such letters, every other mix of cases (a headword such as
-// "Ångström" mixes them). Each try is one binary search over the same group; `key` ends as the
-// spelling that matched.
+// The sort folds only A-Z, so a stored word keeps its letters outside ASCII in the case they were written in,
+// and the folded key never meets a headword such as "État", "Šejchí" or "Москва" typed in small letters.
+// When the folded key finds nothing, the key is searched again with those letters (of every script, by
+// their case partners) in other cases: all small, all capital, the first capital and the rest small, then,
+// for a key of a few such letters, every other mix of cases (a headword such as "Ångström" mixes them). Each
+// try is one binary search over the same group; `key` ends as the spelling that matched.
 static int searchGroupAnyCase(U16* key, const std::uint8_t* first, int n, int length, int exhausted) {
     int at = searchGroup(key, first, n, length, exhausted);
     if (at >= 0) return at;
     constexpr int kMostMixed = 6;
     int places[kGroups], count = 0;
     for (int i = 0; i < length; ++i)
-        if (hasLatin1Partner(key[i])) places[count++] = i;
+        if (U16HasCasePartner(key[i])) places[count++] = i;
     if (count == 0) return at;
-    // Every letter turned comes first; with more letters than kMostMixed it is the only try.
-    const bool mixes = count <= kMostMixed;
-    const unsigned every = mixes ? (1u << count) - 1 : 0;
-    for (unsigned k = 0; k == 0 || (mixes && k < every); ++k) {
-        const unsigned mask = k == 0 ? every : k;
+    // One try: the letter at places[b] capital where `capital(b)`, else small.
+    auto attempt = [&](auto capital) {
         U16 variant[kGroups + 1];
         U16StrCopyN(variant, key, static_cast<unsigned>(length));
         variant[length] = 0;
         for (int b = 0; b < count; ++b)
-            if (!mixes || (mask & (1u << b))) variant[places[b]] ^= 0x20;
+            variant[places[b]] = capital(b) ? U16CapitalOf(key[places[b]]) : U16SmallOf(key[places[b]]);
         int found = searchGroup(variant, first, n, length, exhausted);
-        if (found >= 0) {
-            U16StrCopyN(key, variant, static_cast<unsigned>(length));
+        if (found >= 0) U16StrCopyN(key, variant, static_cast<unsigned>(length));
+        return found;
+    };
+    for (int shape = 0; shape < 3; ++shape)
+        if (int found = attempt([shape](int b) { return shape == 1 || (shape == 2 && b == 0); }); found >= 0)
             return found;
-        }
-    }
+    if (count <= kMostMixed)
+        for (unsigned mask = 0; mask < (1u << count); ++mask)
+            if (int found = attempt([mask](int b) { return (mask & (1u << b)) != 0; }); found >= 0)
+                return found;
     return at;
 }
 

@@ -57,6 +57,25 @@ class StarDictTest : public ::testing::Test {
         ASSERT_EQ(StarDictOpen((dir_ / "d.sorted").c_str(), (dir_ / "d.dict").c_str()), 1);
     }
 
+    // The key finds the one headword at `offset` (-1: finds none) by the single and the all-matches look-up.
+    struct Spelling {
+        std::u16string key;
+        int offset;
+    };
+    static void expectFound(const Spelling& c) {
+        StarDictIndexEntry e{};
+        const int r = StarDictLookup(units(c.key), &e);
+        if (c.offset < 0) {
+            EXPECT_NE(r, 0) << utf8(c.key);
+            return;
+        }
+        EXPECT_EQ(r, 0) << utf8(c.key);
+        EXPECT_EQ(e.offset, static_cast<std::uint32_t>(c.offset)) << utf8(c.key);
+        StarDictIndexEntry all[3];
+        EXPECT_EQ(StarDictLookupAll(units(c.key), all), 1) << utf8(c.key);
+        EXPECT_EQ(all[0].offset, static_cast<std::uint32_t>(c.offset)) << utf8(c.key);
+    }
+
     testsupport::TempDir dir_{"ocr-stardict"};
 };
 
@@ -132,30 +151,40 @@ TEST_F(StarDictTest, AccentedCapitalsAreFoundInEitherCase) {
           {"Kitáb-i-Íqán", 8, 1},
           {"Über", 9, 1},
           {"zzzzz", 9, 1}});
-    struct Case {
-        std::u16string key;
-        int offset;  // -1: not found
-    };
-    const Case cases[] = {
+    const Spelling cases[] = {
         {u"Ärger", 0},    {u"ärger", 0},        {u"ÄRGER", 0},        {u"Öl", 2},
         {u"öl", 2},       {u"ol", 3},           {u"État", 5},  // the Part's search first: é
         {u"ÉTAT", 5},     {u"ölung", 6},        {u"Ångström", 7},     {u"ångström", 7},
         {u"ÅNGSTRÖM", 7}, {u"Kitáb-i-Íqán", 8}, {u"kitáb-i-íqán", 8}, {u"über", 9},
         {u"Über", 9},     {u"ärgex", -1},       {u"Öx", -1},
     };
-    for (const Case& c : cases) {
-        StarDictIndexEntry e{};
-        const int r = StarDictLookup(units(c.key), &e);
-        if (c.offset < 0) {
-            EXPECT_NE(r, 0) << utf8(c.key);
-            continue;
-        }
-        EXPECT_EQ(r, 0) << utf8(c.key);
-        EXPECT_EQ(e.offset, static_cast<std::uint32_t>(c.offset)) << utf8(c.key);
-        StarDictIndexEntry all[3];
-        EXPECT_EQ(StarDictLookupAll(units(c.key), all), 1) << utf8(c.key);
-        EXPECT_EQ(all[0].offset, static_cast<std::uint32_t>(c.offset)) << utf8(c.key);
-    }
+    for (const Spelling& c : cases)
+        expectFound(c);
+}
+
+// Headwords with capitals outside Latin-1 (Latin Extended, Greek, Cyrillic, Armenian), among look-alikes of
+// their lengths: each is found from its small spelling, its capital one, or its own; a word of that length
+// that is stored nowhere stays unfound.
+TEST_F(StarDictTest, CapitalsOfEveryScriptAreFoundInEitherCase) {
+    open({{"Šejchí", 0, 1},
+          {"sejchi", 1, 1},
+          {"Čech", 2, 1},
+          {"Łódź", 3, 1},
+          {"Řeka", 4, 1},
+          {"Žena", 5, 1},
+          {"Москва", 6, 1},
+          {"Ελλάδα", 7, 1},
+          {"ПЕТЕРБУРГ", 8, 1},
+          {"Երևան", 9, 1},
+          {"Đường", 0, 2}});
+    const Spelling cases[] = {
+        {u"šejchí", 0}, {u"ŠEJCHÍ", 0}, {u"Šejchí", 0},  {u"sejchi", 1},     {u"čech", 2},
+        {u"ČECH", 2},   {u"łódź", 3},   {u"ŁÓDŹ", 3},    {u"řeka", 4},       {u"žena", 5},
+        {u"москва", 6}, {u"МОСКВА", 6}, {u"ελλάδα", 7},  {u"петербург", 8},  {u"Петербург", 8},
+        {u"երևան", 9},  {u"đường", 0},  {u"šejchá", -1}, {u"ленинград", -1},
+    };
+    for (const Spelling& c : cases)
+        expectFound(c);
 }
 
 TEST_F(StarDictTest, ZeroBytesBecomeLineFeeds) {

@@ -1,17 +1,23 @@
 // dictdb: writes the own dictionary database, QuorvineDictionaryTranslationEngine.db, from the Unihan
 // files: a tbTransCHT row per Big5 character, a tbTransCHS row per GB 2312 character, each with the other
-// script's form (through the variant fields) and the first gloss of its definition, and a tbTransEng row
-// per gloss with the characters that carry it. Version 1.0.
+// script's form (through the variant fields) and the first sense of its definition, and a tbTransEng row
+// per English word of the definitions (senses parted by ";", their words by ",") with the characters that
+// carry it: those that have it in an earlier sense and earlier in it first, then the more common ones
+// (rime's essay frequencies). Version 1.0.
 //
-//   dictdb OUTPUT_DIR [UNIHAN_DIR]
+//   dictdb [--frequencies FILE] OUTPUT_DIR [UNIHAN_DIR]
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "foundation/qz_sqlite_controller.h"
+#include "glosses.h"
 #include "platform/utf8.h"
 #include "toolcli/command_line.h"
 #include "unihan/unihan.h"
@@ -19,37 +25,38 @@
 namespace {
 
 constexpr const char* kName = "QuorvineDictionaryTranslationEngine";
-
-std::string trimmed(const std::string& s) {
-    std::size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return {};
-    std::size_t e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
-}
-
-std::vector<std::string> glosses(const std::string& definition) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    while (start <= definition.size()) {
-        std::size_t end = definition.find(';', start);
-        if (end == std::string::npos) end = definition.size();
-        std::string g = trimmed(definition.substr(start, end - start));
-        if (!g.empty()) out.push_back(g);
-        start = end + 1;
-    }
-    return out;
-}
-
-void addUnique(std::vector<std::string>& list, const std::string& s) {
-    for (const std::string& x : list)
-        if (x == s) return;
-    list.push_back(s);
-}
+// Single characters' frequencies in running text: what orders the characters that share an English word.
+constexpr const char* kDefaultFrequencies = "/usr/share/rime-data/essay.txt";
 
 std::string joined(const std::vector<std::string>& list) {
     std::string out;
     for (const std::string& s : list)
         out += (out.empty() ? "" : ", ") + s;
+    return out;
+}
+
+void addUnique(std::vector<std::string>& list, const std::string& s) {
+    if (std::find(list.begin(), list.end(), s) == list.end()) list.push_back(s);
+}
+
+bool oneCharacter(const std::string& text) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    return length == text.size();
+}
+
+// The frequency of each single character of a "text<TAB>count" list; empty when the file cannot be read.
+std::map<std::string, long long> characterFrequencies(const std::string& path) {
+    std::map<std::string, long long> out;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::size_t tab = line.find('\t');
+        if (tab == std::string::npos || tab == 0 || tab > 4) continue;
+        const std::string text = line.substr(0, tab);
+        if (!oneCharacter(text)) continue;
+        out[text] = std::atoll(line.c_str() + tab + 1);
+    }
     return out;
 }
 
@@ -60,11 +67,16 @@ struct Row {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::string frequencyFile = kDefaultFrequencies;
     toolcli::CommandLine line(
         "dictdb",
-        "usage: dictdb OUTPUT_DIR [UNIHAN_DIR]\n"
+        "usage: dictdb [--frequencies FILE] OUTPUT_DIR [UNIHAN_DIR]\n"
         "Writes QuorvineDictionaryTranslationEngine.db into OUTPUT_DIR from the Unihan files\n"
-        "of UNIHAN_DIR (default: the system's Unihan files).\n");
+        "of UNIHAN_DIR (default: the system's Unihan files). The characters of an English word\n"
+        "are ordered by where the word stands in their definitions, then by the frequencies of\n"
+        "FILE (lines \"text<TAB>count\"; default rime's essay, " +
+            std::string(kDefaultFrequencies) + ").\n");
+    line.option("--frequencies", &frequencyFile);
     if (auto status = line.parse(argc, argv, std::cout, std::cerr)) return *status;
     const std::vector<std::string>& args = line.arguments();
     if (args.empty()) return line.error(std::cerr, "no output folder");
@@ -78,34 +90,38 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dictdb: %s\n", why.c_str());
         return 1;
     }
+    const std::map<std::string, long long> frequency = characterFrequencies(frequencyFile);
+    if (frequency.empty())
+        std::fprintf(stderr,
+                     "dictdb: no character frequencies in %s; characters keep the order of the definitions\n",
+                     frequencyFile.c_str());
     auto otherForm = [&](char32_t cp, const char* field) {
         std::vector<char32_t> variants = db->codePoints(cp, field);
         return platform::utf8Of(variants.empty() ? cp : variants.front());
     };
-    auto firstGloss = [&](char32_t cp) {
-        auto all = glosses(db->value(cp, "kDefinition").value_or(""));
-        return all.empty() ? std::string() : all.front();
-    };
+    auto definition = [&](char32_t cp) { return db->value(cp, "kDefinition").value_or(""); };
 
     std::vector<Row> traditional, simplified;
-    std::map<std::string, std::pair<std::vector<std::string>, std::vector<std::string>>> english;
+    // Each English word with the characters that carry it (one entry per character pair), in first-met order.
+    std::map<std::string, std::vector<dictdb::Carrier>> english;
     std::vector<std::string> glossOrder;
     auto noteGlosses = [&](char32_t cp, const std::string& cht, const std::string& chs) {
-        for (const std::string& g : glosses(db->value(cp, "kDefinition").value_or(""))) {
-            auto [it, added] = english.try_emplace(g);
-            if (added) glossOrder.push_back(g);
-            addUnique(it->second.first, cht);
-            addUnique(it->second.second, chs);
+        auto count = frequency.find(cht);
+        const long long often = count == frequency.end() ? 0 : count->second;
+        for (const dictdb::Gloss& g : dictdb::glossesOf(definition(cp))) {
+            auto [it, added] = english.try_emplace(g.text);
+            if (added) glossOrder.push_back(g.text);
+            it->second.push_back({cht, chs, g.sense, g.place, often});
         }
     };
     for (const auto& [cp, value] : db->field("kBigFive")) {
         std::string cht = platform::utf8Of(cp), chs = otherForm(cp, "kSimplifiedVariant");
-        traditional.push_back({cht, chs, firstGloss(cp)});
+        traditional.push_back({cht, chs, dictdb::firstSense(definition(cp))});
         noteGlosses(cp, cht, chs);
     }
     for (const auto& [cp, value] : db->field("kGB0")) {
         std::string chs = platform::utf8Of(cp), cht = otherForm(cp, "kTraditionalVariant");
-        simplified.push_back({chs, cht, firstGloss(cp)});
+        simplified.push_back({chs, cht, dictdb::firstSense(definition(cp))});
         noteGlosses(cp, cht, chs);
     }
 
@@ -133,7 +149,13 @@ int main(int argc, char** argv) {
     for (const Row& r : simplified)
         insert("INSERT INTO tbTransCHS(CHS, CHT, English) VALUES(?, ?, ?);", r.source, r.other, r.english);
     for (const std::string& g : glossOrder) {
-        const auto& [cht, chs] = english[g];
+        std::vector<dictdb::Carrier>& carriers = english[g];
+        dictdb::rankCarriers(carriers);
+        std::vector<std::string> cht, chs;
+        for (const dictdb::Carrier& c : carriers) {
+            addUnique(cht, c.traditional);
+            addUnique(chs, c.simplified);
+        }
         insert("INSERT INTO tbTransEng(English, CHT, CHS) VALUES(?, ?, ?);", g, joined(cht), joined(chs));
     }
     ok = ok && controller->commitTransactionWithError(&error);
