@@ -348,8 +348,8 @@ void QZCalendar::runSigninThenInvokeSelector(std::function<void()> followUp) {
                     log("Sign-in failed: " + err);
                     return;
                 }
-                std::string error;
-                if (!store_.save(kKeychainItemName, auth, &error)) log(error);
+                storeError_.clear();
+                if (!store_.save(kKeychainItemName, auth, &storeError_)) log(storeError_);
                 becomeSignedIn(auth, followUp);
             });
         });

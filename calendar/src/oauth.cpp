@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -97,12 +98,28 @@ bool TokenStore::save(const std::string& itemName, const Authorization& auth, st
     std::string path = pathFor(itemName);
     std::string temp = path + ".tmp-" + randomUrlSafe(6);
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return fail("cannot write " + temp);
-    bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (!ok || rename(temp.c_str(), path.c_str()) != 0) {
+    if (fd < 0) return fail("cannot write " + temp + ": " + std::strerror(errno));
+    std::string why;
+    for (std::size_t done = 0; why.empty() && done < text.size();) {
+        ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            why = n < 0 ? std::strerror(errno) : "nothing written";
+        else
+            done += static_cast<std::size_t>(n);
+    }
+    if (why.empty() && fsync(fd) != 0) why = std::strerror(errno);
+    if (close(fd) != 0 && why.empty()) why = std::strerror(errno);
+    if (why.empty() && rename(temp.c_str(), path.c_str()) != 0) why = std::strerror(errno);
+    if (!why.empty()) {
         unlink(temp.c_str());
-        return fail("cannot write " + path);
+        return fail("cannot write " + path + ": " + why);
+    }
+    // The new name lasts as the bytes do (as far as the folder can be synced: the file is in place).
+    int folder = open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        fsync(folder);
+        close(folder);
     }
     return true;
 }
@@ -112,28 +129,48 @@ std::optional<Authorization> TokenStore::load(const std::string& itemName, std::
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0) return std::nullopt;
     struct stat dir {};
-    if (!S_ISREG(st.st_mode) || !privateToUs(st) || lstat(folder_.c_str(), &dir) != 0 || !privateToUs(dir)) {
+    const bool folderOurs =
+        lstat(folder_.c_str(), &dir) == 0 && S_ISDIR(dir.st_mode) && dir.st_uid == getuid();
+    const bool fileOurs = S_ISREG(st.st_mode) && st.st_uid == getuid();
+    if (fileOurs && folderOurs && (!privateToUs(st) || !privateToUs(dir))) {
+        // Tokens that others could read are as good as theirs: they go, and the user signs in again.
+        const bool removed = unlink(path.c_str()) == 0;
+        if (error)
+            *error =
+                "the sign-in tokens in " + path + " were exposed: others could read " +
+                (privateToUs(st) ? "their folder" : "the file") + "; " +
+                (removed ? std::string("the file is removed, sign in again")
+                         : "it is not used and could not be removed: " + std::string(std::strerror(errno)));
+        return std::nullopt;
+    }
+    if (!fileOurs || !folderOurs || !privateToUs(st) || !privateToUs(dir)) {
         if (error) *error = path + " may be read by others or belongs to another user; it is not used";
         return std::nullopt;
     }
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return std::nullopt;
-    std::string text;
+    std::string bytes;
     char buf[4096];
     ssize_t n;
-    while ((n = read(fd, buf, sizeof buf)) > 0 && text.size() < (1u << 20))
-        text.append(buf, static_cast<std::size_t>(n));
+    while ((n = read(fd, buf, sizeof buf)) > 0 && bytes.size() < (1u << 20))
+        bytes.append(buf, static_cast<std::size_t>(n));
     close(fd);
-    json j = json::parse(text, nullptr, false);
+    json j = json::parse(bytes, nullptr, false);
     if (!j.is_object()) {
         if (error) *error = path + " is not a stored authorisation";
         return std::nullopt;
     }
+    // A field of another type reads as missing.
+    auto text = [&j](const char* key) {
+        auto it = j.find(key);
+        return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
     Authorization a;
-    a.accessToken = j.value("access_token", "");
-    a.refreshToken = j.value("refresh_token", "");
-    a.expiresAt = j.value("expires_at", 0.0);
-    a.email = j.value("email", "");
+    a.accessToken = text("access_token");
+    a.refreshToken = text("refresh_token");
+    auto expires = j.find("expires_at");
+    a.expiresAt = expires != j.end() && expires->is_number() ? expires->get<double>() : 0.0;
+    a.email = text("email");
     return a;
 }
 

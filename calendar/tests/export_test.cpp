@@ -2,7 +2,9 @@
 // chain and its failures, as the host and the user meet them.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -448,20 +450,34 @@ TEST(TokenStoreFiles, SharedOrForeignFilesAreRefused) {
     EXPECT_EQ(back->refreshToken, "refresh");
     EXPECT_EQ(back->email, "me@example.org");
 
+    // Tokens that others could read are removed with a warning; the user signs in again.
     struct Case {
         const char* what;
         mode_t file, folder;
-    } cases[] = {{"group-readable file", 0640, 0700},
-                 {"world-readable file", 0604, 0700},
-                 {"open folder", 0600, 0755}};
+        const char* said;
+    } cases[] = {{"group-readable file", 0640, 0700, "others could read the file"},
+                 {"world-readable file", 0644, 0700, "others could read the file"},
+                 {"open folder", 0600, 0755, "others could read their folder"}};
     for (const auto& c : cases) {
+        ASSERT_TRUE(store.save(kKeychainItemName, auth));
         chmod(store.pathFor(kKeychainItemName).c_str(), c.file);
         chmod(store.folder().c_str(), c.folder);
         error.clear();
         EXPECT_FALSE(store.load(kKeychainItemName, &error)) << c.what;
-        EXPECT_NE(error.find("not used"), std::string::npos) << c.what;
-        chmod(store.pathFor(kKeychainItemName).c_str(), 0600);
+        EXPECT_NE(error.find("were exposed: " + std::string(c.said) + "; the file is removed, sign in again"),
+                  std::string::npos)
+            << c.what << ": " << error;
+        EXPECT_FALSE(std::filesystem::exists(store.pathFor(kKeychainItemName))) << c.what;
         chmod(store.folder().c_str(), 0700);
+    }
+    // A private file of another user is refused and left to its owner.
+    ASSERT_TRUE(store.save(kKeychainItemName, auth));
+    if (getuid() == 0 && chown(store.pathFor(kKeychainItemName).c_str(), 4242, static_cast<gid_t>(-1)) == 0) {
+        error.clear();
+        EXPECT_FALSE(store.load(kKeychainItemName, &error));
+        EXPECT_NE(error.find("belongs to another user; it is not used"), std::string::npos) << error;
+        EXPECT_TRUE(std::filesystem::exists(store.pathFor(kKeychainItemName)));
+        ASSERT_EQ(chown(store.pathFor(kKeychainItemName).c_str(), getuid(), static_cast<gid_t>(-1)), 0);
     }
     // Saving again makes an opened folder private.
     chmod(store.folder().c_str(), 0755);

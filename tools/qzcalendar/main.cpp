@@ -208,7 +208,9 @@ int runExport(const std::vector<std::string>& args, const calendar::CalendarServ
         calendar::RepeatWindowController check(&defaults);
         applyRepeatChoice(check, repeat, start);
     }
-    if (!calendar::TokenStore(config.tokenFolder).load(calendar::kKeychainItemName)) {
+    std::string storeError;
+    if (!calendar::TokenStore(config.tokenFolder).load(calendar::kKeychainItemName, &storeError)) {
+        if (!storeError.empty()) std::cerr << storeError << "\n";
         std::cerr << "qzcalendar: not signed in\n";
         return 1;
     }
@@ -328,6 +330,11 @@ int run(std::vector<std::string> args) {
             return 1;
         }
         loop.runUntil([&] { return client.pending() == 0; }, 60);
+        if (!client.lastStoreError().empty()) {
+            std::cerr << "qzcalendar: signed in for this run only, the sign-in was not kept: "
+                      << client.lastStoreError() << "\n";
+            return 1;
+        }
         std::cout << "3 signed in as " << client.getCurrnetUseData().value_or("") << "\n";
         return 0;
     }

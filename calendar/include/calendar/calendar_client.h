@@ -117,6 +117,9 @@ class QZCalendar {
     // The sign-in sheet while it is shown.
     platform::Window* signInSheet() const { return sheet_.get(); }
     const std::string& lastSignInError() const { return signInError_; }
+    // Why the authorisation of the last sign-in was not stored (this run stays signed in without it); empty
+    // once it was.
+    const std::string& lastStoreError() const { return storeError_; }
 
   private:
     class Authorizer;
@@ -167,6 +170,7 @@ class QZCalendar {
     platform::WindowPtr sheet_;
     platform::Window* sheetParent_ = nullptr;
     std::string signInError_;
+    std::string storeError_;
     int signInPending_ = 0;
 };
 
