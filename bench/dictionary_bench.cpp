@@ -1,8 +1,11 @@
 // The offline dictionaries: a StarDict lookup as the engine runs it (open, search, close) and the import of
 // the Czech StarDict set (Debian stardict-czech) packed as a bzip2 tar archive; a Lingoes lookup the same
-// way and the conversion of a written .ld2 file of 50,000 entries.
+// way and the conversion of a written .ld2 file of 50,000 entries; and the refusal of two small archives that
+// unpack to gigabytes (a 1.7 KB one whose .dict.dz holds 900 MB, a 1.2 KB one of 1.5 GB), with the process's
+// peak memory.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -87,6 +90,31 @@ void BM_StarDictImportCzech(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StarDictImportCzech)->Unit(benchmark::kMillisecond);
+
+// Arg 0: the archive whose .dict.dz inflates to 900 MB; 1: the one that unpacks to 1.5 GB.
+void BM_StarDictBombRefused(benchmark::State& state) {
+    const char* names[] = {"dz-bomb-900m.tar.bz2", "bz-bomb-1500m.tar.bz2"};
+    const std::string archive = std::string(HWR_BENCH_HOSTILE_DIR) + "/" + names[state.range(0)];
+    const fs::path target = fs::temp_directory_path() / ("bench-dictionary-bomb-" + std::to_string(getpid()));
+    for (auto _ : state) {
+        dictionary::StarDictDataParsingController parser;
+        bool refused = false;
+        parser.phraseModelImportFromTarballBZ2File(
+            archive, target.string(), nullptr,
+            [&](unsigned status, const std::optional<dictionary::StarDictImportResult>& r, auto) {
+                refused = status != 0 || !r || r->dictionaries.empty();
+            });
+        if (!refused) return state.SkipWithError("the archive was imported");
+        state.PauseTiming();
+        std::error_code ec;
+        fs::remove_all(target, ec);
+        state.ResumeTiming();
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_StarDictBombRefused)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A Lingoes dictionary of 50,000 entries written once and converted into its folder.
 struct LingoesSetup {

@@ -54,7 +54,8 @@ bool OfflineDictionaryImporter::starDictDataParsingControllerHasDuplicateDiction
 }
 
 std::optional<StarDictImportResult> OfflineDictionaryImporter::importStarDictFile(
-    const std::string& path, const StarDictDataParsingController::ProgressBlock& progress) {
+    const std::string& path, const StarDictDataParsingController::ProgressBlock& progress,
+    NSErrorPtr* error) {
     OptString root =
         StarDictDictionaryTranslationEngine::dictionaryDirectoryPathWithDictionaryID("", nullptr);
     std::error_code ec;
@@ -63,8 +64,10 @@ std::optional<StarDictImportResult> OfflineDictionaryImporter::importStarDictFil
     parser.delegate = this;
     std::optional<StarDictImportResult> result;
     parser.phraseModelImportFromTarballBZ2File(
-        path, *root, progress,
-        [&](unsigned, const std::optional<StarDictImportResult>& r, NSErrorPtr) { result = r; });
+        path, *root, progress, [&](unsigned, const std::optional<StarDictImportResult>& r, NSErrorPtr why) {
+            result = r;
+            if (error) *error = why;
+        });
     if (!result) return std::nullopt;
     auto& registry = QZDictionaryTranslationController::sharedInstance();
     auto preference = registry.starDictPreference();

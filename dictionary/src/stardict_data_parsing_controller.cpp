@@ -1,11 +1,20 @@
-// The StarDict import: bzip2 (capped) into memory, the tar unpacked with libarchive into a work folder (plain
-// files and folders under relative names only), the complete dictionaries found, each ".dict.dz" inflated
-// with zlib (capped), each ".idx" converted into the sorted word index, and each dictionary stored in a new
-// folder named by a GUID.
+// The StarDict import: the bzip2 tar streamed through libarchive into a work folder beside the imported
+// dictionaries (plain files and folders under relative names only), the complete dictionaries found, each
+// ".dict.dz" inflated with zlib as a stream, each ".idx" converted into the sorted word index, and each
+// dictionary put in place as a whole folder named by a GUID. Everything an import unpacks counts against
+// one bound relative to the archive's size, so a small archive cannot fill the disk or the memory.
 #include <archive.h>
 #include <archive_entry.h>
 #include <bzlib.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 
 #include <cstdio>
 #include <filesystem>
@@ -15,8 +24,8 @@
 #include <utility>
 
 #include "dictionary/stardict.h"
+#include "dictionary_errors.h"
 #include "foundation/ns_string_additions.h"
-#include "foundation/qz_path_controller.h"
 #include "ocrfront/qz_ocr_controller.h"
 #include "platform/user_defaults.h"
 
@@ -30,7 +39,19 @@ std::uint64_t dictionaryImportMaxBytes() {
     return stored > 0 ? static_cast<std::uint64_t>(stored) : (1ull << 30);
 }
 
+std::uint64_t StarDictImportBudget(std::uint64_t archiveBytes) {
+    const std::uint64_t relative =
+        archiveBytes > UINT64_MAX / kStarDictMaxExpansion ? UINT64_MAX : archiveBytes * kStarDictMaxExpansion;
+    return std::min(dictionaryImportMaxBytes(), std::max(kStarDictMinBudgetBytes, relative));
+}
+
 namespace {
+
+// Work folders of imports: "<the StarDict root>/.import-<GUID>", locked while their import runs.
+constexpr const char* kWorkFolderPrefix = ".import-";
+// A work folder younger than this, in seconds, may belong to an import that has not yet locked it.
+constexpr int kFreshWorkFolderSeconds = 2;
+constexpr std::size_t kStreamBlockBytes = 1 << 16;
 
 void reportStarDictParseError(NSErrorPtr* error, unsigned long line, const std::string& message) {
     foundation::NSErrorCustom::makeError(
@@ -80,6 +101,83 @@ bool writeFileAtomically(const std::string& path, const std::string& data) {
     return !ec;
 }
 
+std::string lastError() {
+    return std::strerror(errno);
+}
+
+// The refusal of an import that unpacked more than `budget` bytes.
+std::string budgetExceeded(std::uint64_t budget, std::uint64_t archiveBytes) {
+    std::string text = "decompressed data exceeds " + std::to_string(budget) + " bytes";
+    if (budget < dictionaryImportMaxBytes())
+        text += ", the bound for an archive of " + std::to_string(archiveBytes) + " bytes";
+    return text;
+}
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+    for (std::size_t done = 0; done < size;) {
+        ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool syncFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Removes the work folders of imports that ended without removing theirs (a kill, a crash).
+void sweepWorkFolders(const std::string& root) {
+    const auto now = fs::file_time_type::clock::now();
+    std::error_code ec;
+    for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().filename().string().rfind(kWorkFolderPrefix, 0) != 0) continue;
+        std::error_code e;
+        if (it->is_symlink(e) || !it->is_directory(e)) continue;
+        if (now - it->last_write_time(e) < std::chrono::seconds(kFreshWorkFolderSeconds) || e) continue;
+        int fd = ::open(it->path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) fs::remove_all(it->path(), e);
+        ::close(fd);
+    }
+}
+
+// An import's work folder, locked against the sweep of other imports while it lives, removed at its end.
+class WorkFolder {
+  public:
+    explicit WorkFolder(const std::string& root) {
+        sweepWorkFolders(root);
+        const std::string path =
+            root + "/" + kWorkFolderPrefix + foundation::NSStringAdditions::GUID().value_or("");
+        if (::mkdir(path.c_str(), 0700) != 0) {
+            why_ = "cannot make a work folder in " + root + ": " + lastError();
+            return;
+        }
+        fd_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+        path_ = path;
+    }
+    ~WorkFolder() {
+        std::error_code ec;
+        if (!path_.empty()) fs::remove_all(path_, ec);
+        if (fd_ >= 0) ::close(fd_);
+    }
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    const std::string& why() const { return why_; }
+
+  private:
+    std::string path_, why_;
+    int fd_ = -1;
+};
+
 // The entries of a StarDict .idx (word, 0 byte, big-endian offset and size), read as the sorted index reads
 // them, and how many of them give text that does not lie inside `dataSize` bytes.
 std::pair<std::size_t, std::size_t> entriesOutsideData(const std::string& idx, std::uint64_t dataSize) {
@@ -121,7 +219,7 @@ std::optional<std::string> StarDictDataParsingController::dataDecompressedWithFi
     std::optional<std::string> packed = readWhole(*path);
     if (!packed)
         return reportStarDictParseError(error, __LINE__, "Bzip2 from filePath not loaded"), std::nullopt;
-    const std::uint64_t cap = dictionaryImportMaxBytes();
+    const std::uint64_t cap = StarDictImportBudget(packed->size());
     bz_stream stream{};
     if (BZ2_bzDecompressInit(&stream, 0, 0) != BZ_OK)
         return reportStarDictParseError(error, __LINE__, "bzip2 decompressor did not start"), std::nullopt;
@@ -137,8 +235,7 @@ std::optional<std::string> StarDictDataParsingController::dataDecompressedWithFi
         std::size_t produced = buffer.size() - stream.avail_out;
         if (out.size() + produced > cap) {
             BZ2_bzDecompressEnd(&stream);
-            return reportStarDictParseError(error, __LINE__,
-                                            "decompressed data exceeds " + std::to_string(cap) + " bytes"),
+            return reportStarDictParseError(error, __LINE__, budgetExceeded(cap, packed->size())),
                    std::nullopt;
         }
         out.append(buffer.data(), produced);
@@ -199,6 +296,93 @@ bool StarDictDataParsingController::extractTarballWithData(const std::string& da
     if (ok && r != ARCHIVE_EOF) ok = false;
     archive_read_free(a);
     if (!ok) return reportStarDictParseError(error, __LINE__, "UnTar Failed"), false;
+    if (progress) progress(status, 1.0);
+    return true;
+}
+
+bool StarDictDataParsingController::unpackArchive(const std::string& path, const std::string& destination,
+                                                  unsigned status, const ProgressBlock& progress,
+                                                  NSErrorPtr* error) {
+    std::error_code ec;
+    const std::uint64_t archiveBytes = fs::file_size(path, ec);
+    if (progress) progress(status, 0.0);
+    archive* a = archive_read_new();
+    archive_read_support_filter_bzip2(a);
+    archive_read_support_format_tar(a);
+    archive_read_support_format_gnutar(a);
+    std::string why;
+    // The tar stream's bytes so far, members skipped or not: what the archive has been inflated to.
+    auto withinBudget = [&] {
+        const la_int64_t inflated = archive_filter_bytes(a, 0);
+        bytesUnpacked_ = inflated > 0 ? static_cast<std::uint64_t>(inflated) : 0;
+        if (bytesUnpacked_ <= budget_) return true;
+        why = budgetExceeded(budget_, archiveBytes);
+        return false;
+    };
+    bool ok = archive_read_open_filename(a, path.c_str(), kStreamBlockBytes) == ARCHIVE_OK;
+    if (!ok) why = std::string("UnTar Failed: ") + (archive_error_string(a) ? archive_error_string(a) : "");
+    archive_entry* entry = nullptr;
+    std::vector<char> block(kStreamBlockBytes);
+    int r = ARCHIVE_OK;
+    while (ok && (r = archive_read_next_header(a, &entry)) == ARCHIVE_OK) {
+        if (!withinBudget()) {
+            ok = false;
+            break;
+        }
+        const char* rawName = archive_entry_pathname(entry);
+        std::string name = rawName ? rawName : "";
+        mode_t type = archive_entry_filetype(entry);
+        if (!safeRelativeName(name) || archive_entry_hardlink(entry) ||
+            (type != AE_IFREG && type != AE_IFDIR)) {
+            ok = false;  // a link, a device or a name that leaves the folder
+            why = "UnTar Failed";
+            break;
+        }
+        fs::path target = fs::path(destination) / name;
+        if (type == AE_IFDIR) {
+            fs::create_directories(target, ec);
+            if (ec) why = "UnTar Failed: cannot make " + target.string() + ": " + ec.message();
+            ok = !ec;
+            continue;
+        }
+        fs::create_directories(target.parent_path(), ec);
+        if (ec || fs::is_symlink(target, ec)) {
+            ok = false;
+            why = "UnTar Failed";
+            break;
+        }
+        int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (out < 0) {
+            why = "UnTar Failed: cannot write " + target.string() + ": " + lastError();
+            ok = false;
+            break;
+        }
+        la_ssize_t n = 0;
+        while ((n = archive_read_data(a, block.data(), block.size())) > 0) {
+            if (!writeAll(out, block.data(), static_cast<std::size_t>(n))) {
+                why = "UnTar Failed: cannot write " + target.string() + ": " + lastError();
+                break;
+            }
+            if (!withinBudget()) break;
+        }
+        if (::close(out) != 0 && why.empty()) why = "UnTar Failed: cannot write " + target.string();
+        if (n < 0 && why.empty())
+            why = std::string("UnTar Failed: ") + (archive_error_string(a) ? archive_error_string(a) : "");
+        ok = why.empty();
+        if (progress && archiveBytes > 0)
+            progress(status,
+                     static_cast<double>(archive_filter_bytes(a, -1)) / static_cast<double>(archiveBytes));
+    }
+    if (ok && r != ARCHIVE_EOF) {
+        ok = false;
+        why = std::string("UnTar Failed: ") + (archive_error_string(a) ? archive_error_string(a) : "");
+    }
+    if (ok) ok = withinBudget();
+    archive_read_free(a);
+    if (!ok) {
+        reportStarDictParseError(error, __LINE__, why.empty() ? "UnTar Failed" : why);
+        return false;
+    }
     if (progress) progress(status, 1.0);
     return true;
 }
@@ -285,33 +469,61 @@ bool StarDictDataParsingController::extractDZipFilePath(const OptString& dzPath,
         return reportStarDictParseError(error, __LINE__, "dZipFilePath is nil or length 0"), false;
     if (!dictPath || dictPath->empty())
         return reportStarDictParseError(error, __LINE__, "dictFilePath is nil or length 0"), false;
-    std::optional<std::string> packed = readWhole(*dzPath);
-    if (!packed) return reportStarDictParseError(error, __LINE__, "dZipFile not loaded"), false;
-    const std::uint64_t cap = dictionaryImportMaxBytes();
+    int in = ::open(dzPath->c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return reportStarDictParseError(error, __LINE__, "dZipFile not loaded"), false;
+    // Alone, a data file is bounded by its own size; in an import, by what the import may still unpack.
+    std::error_code ec;
+    const std::uint64_t budget = budget_ > 0 ? budget_ : StarDictImportBudget(fs::file_size(*dzPath, ec));
     z_stream stream{};
-    if (inflateInit2(&stream, 15 + 32) != Z_OK)
+    if (inflateInit2(&stream, 15 + 32) != Z_OK) {
+        ::close(in);
         return reportStarDictParseError(error, __LINE__, "unzipData failed"), false;
-    stream.next_in = reinterpret_cast<Bytef*>(packed->data());
-    stream.avail_in = static_cast<uInt>(packed->size());
-    std::string out;
-    std::vector<char> buffer(1 << 16);
+    }
+    const std::string temp = *dictPath + ".partial";
+    int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    std::string why = out < 0 ? "cannot write " + temp + ": " + lastError() : std::string();
+    std::vector<char> input(kStreamBlockBytes), output(kStreamBlockBytes);
     int r = Z_OK;
-    while (r == Z_OK) {
-        stream.next_out = reinterpret_cast<Bytef*>(buffer.data());
-        stream.avail_out = static_cast<uInt>(buffer.size());
+    bool inputEnded = false;
+    while (why.empty() && r != Z_STREAM_END) {
+        if (stream.avail_in == 0 && !inputEnded) {
+            ssize_t n = ::read(in, input.data(), input.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                why = "cannot read " + *dzPath + ": " + lastError();
+                break;
+            }
+            inputEnded = n == 0;
+            stream.next_in = reinterpret_cast<Bytef*>(input.data());
+            stream.avail_in = static_cast<uInt>(n);
+        }
+        stream.next_out = reinterpret_cast<Bytef*>(output.data());
+        stream.avail_out = static_cast<uInt>(output.size());
         r = inflate(&stream, Z_NO_FLUSH);
-        std::size_t produced = buffer.size() - stream.avail_out;
-        if (out.size() + produced > cap) {
-            r = Z_MEM_ERROR;
+        const std::size_t produced = output.size() - stream.avail_out;
+        if (r != Z_OK && r != Z_STREAM_END && !(r == Z_BUF_ERROR && !inputEnded)) {
+            why = inputEnded && r == Z_BUF_ERROR ? "the data ends early" : "the data is damaged";
             break;
         }
-        out.append(buffer.data(), produced);
-        if (r == Z_BUF_ERROR && stream.avail_in == 0) break;
-        if (r == Z_BUF_ERROR) r = Z_OK;
+        bytesUnpacked_ += produced;
+        if (bytesUnpacked_ > budget) {
+            why = "it inflates to more than the import's bound of " + std::to_string(budget) + " bytes";
+            break;
+        }
+        if (!writeAll(out, output.data(), produced)) why = "cannot write " + temp + ": " + lastError();
     }
     inflateEnd(&stream);
-    if (r != Z_STREAM_END || !writeFileAtomically(*dictPath, out))
-        return reportStarDictParseError(error, __LINE__, "unzipData failed"), false;
+    ::close(in);
+    if (out >= 0) {
+        if (why.empty() && ::fsync(out) != 0) why = "cannot write " + temp + ": " + lastError();
+        if (::close(out) != 0 && why.empty()) why = "cannot write " + temp + ": " + lastError();
+    }
+    if (why.empty() && ::rename(temp.c_str(), dictPath->c_str()) != 0)
+        why = "cannot write " + *dictPath + ": " + lastError();
+    if (!why.empty()) {
+        ::unlink(temp.c_str());
+        return reportStarDictParseError(error, __LINE__, "unzipData failed: " + why), false;
+    }
     return true;
 }
 
@@ -320,34 +532,61 @@ void StarDictDataParsingController::phraseModelImportFromTarballBZ2File(const Op
                                                                         const ProgressBlock& progress,
                                                                         const CompletionHandler& completion) {
     auto finish = [&](unsigned status, const std::optional<StarDictImportResult>& result, NSErrorPtr error) {
+        budget_ = 0;
         if (completion) completion(status, result, error);
     };
+    bytesUnpacked_ = 0;
     NSErrorPtr error;
-    std::optional<std::string> data = dataDecompressedWithFilePath(archive, 1, progress, &error);
-    if (!data) {
-        if (!error) reportStarDictParseError(&error, __LINE__, "DecompressedData is nil");
+    if (!archive || archive->empty()) {
+        reportStarDictParseError(&error, __LINE__, "FilePath is nil or length 0");
         return finish(1, std::nullopt, error);
     }
-    std::string work =
-        foundation::QZPathController::documentsDirectory().value_or(fs::temp_directory_path().string()) +
-        "/" + foundation::NSStringAdditions::GUID().value_or("import");
-    auto removeWork = [&] {
-        std::error_code ec;
-        fs::remove_all(work, ec);
-    };
-    if (!extractTarballWithData(*data, work, 2, progress, &error)) {
-        finish(2, std::nullopt, error);
-        return removeWork();
+    if (!endsWith(starDictLowered(*archive), ".bz2")) {
+        reportStarDictParseError(&error, __LINE__, "filePath does not match extension:bz2");
+        return finish(1, std::nullopt, error);
     }
-    data.reset();
+    if (progress) progress(1, 0.0);
+    std::error_code ec;
+    char magic[3] = {};
+    {
+        std::ifstream in(*archive, std::ios::binary);
+        if (!in || !fs::is_regular_file(*archive, ec)) {
+            reportStarDictParseError(&error, __LINE__, "Bzip2 from filePath not loaded");
+            return finish(1, std::nullopt, error);
+        }
+        in.read(magic, sizeof magic);
+    }
+    if (std::string(magic, sizeof magic) != "BZh") {
+        reportStarDictParseError(&error, __LINE__, "bzip2 data is damaged: the file is not bzip2 data");
+        return finish(1, std::nullopt, error);
+    }
+    const std::uint64_t archiveBytes = fs::file_size(*archive, ec);
+    budget_ = StarDictImportBudget(archiveBytes);
+    // The work folder is in the StarDict root, beside the dictionaries it makes, so that they are put in
+    // place by renames and a killed import leaves nothing in the user's own folders.
+    const std::string root = destination.value_or("");
+    fs::create_directories(root, ec);
+    WorkFolder work(root);
+    if (work.path().empty()) {
+        reportStarDictParseError(&error, __LINE__, work.why());
+        return finish(2, std::nullopt, error);
+    }
+    if (!unpackArchive(*archive, work.path(), 2, progress, &error)) {
+        const bool inflating = errorDetail(error).rfind("decompressed data exceeds", 0) == 0;
+        return finish(inflating ? 1 : 2, std::nullopt, error);
+    }
     std::optional<StringList> bases =
-        arrayOfValidStarDictFilePathFromDirectoryPath(work, 3, progress, &error);
+        arrayOfValidStarDictFilePathFromDirectoryPath(work.path(), 3, progress, &error);
     if (!bases || bases->empty()) {
         if (!error) reportStarDictParseError(&error, __LINE__, "validPathArray is nil or count 0");
-        finish(3, std::nullopt, error);
-        return removeWork();
+        return finish(3, std::nullopt, error);
     }
     StarDictImportResult result;
+    auto failed = [&](const std::string& file, const NSErrorPtr& itemError, const std::string& fallback) {
+        result.errorFileNames.push_back(lastComponent(file));
+        const std::string why = errorDetail(itemError);
+        result.errorReasons[lastComponent(file)] = why.empty() ? fallback : why;
+    };
     const double step = 0.333 / static_cast<double>(bases->size());
     double p = 0;
     unsigned stage = 3;
@@ -367,7 +606,7 @@ void StarDictDataParsingController::phraseModelImportFromTarballBZ2File(const Op
             continue;
         }
         if (!name || itemError) {
-            result.errorFileNames.push_back(lastComponent(base + ".ifo"));
+            failed(base + ".ifo", itemError, "no bookname");
             p += 2 * step;
             continue;
         }
@@ -377,8 +616,9 @@ void StarDictDataParsingController::phraseModelImportFromTarballBZ2File(const Op
         p += step;
         report(5);
         if (!inflated) {
-            result.errorFileNames.push_back(lastComponent(base + ".dict.dz"));
+            failed(base + ".dict.dz", itemError, "unzipData failed");
             p += step;
+            if (bytesUnpacked_ > budget_) break;  // nothing more may be unpacked
             continue;
         }
         stage = 6;
@@ -389,27 +629,41 @@ void StarDictDataParsingController::phraseModelImportFromTarballBZ2File(const Op
         p += step;
         report(6);
         if (!converted) {
-            result.errorFileNames.push_back(lastComponent(base + ".idx"));
+            failed(base + ".idx", itemError, "convertStarDictIdxFile failed");
             continue;
         }
+        // The three files go into a folder of the work folder, which is then renamed into place whole: the
+        // dictionary is there with all its files or not at all.
         std::string id = foundation::NSStringAdditions::GUID().value_or("");
-        fs::path folder = fs::path(destination.value_or("")) / id;
-        std::error_code ec;
-        if (id.empty() || !destination || fs::exists(folder, ec) || !fs::create_directories(folder, ec))
+        const fs::path staged = fs::path(work.path()) / ("store-" + id);
+        const fs::path folder = fs::path(root) / id;
+        std::string why;
+        if (id.empty() || fs::exists(folder, ec)) continue;
+        if (!fs::create_directory(staged, ec)) why = "cannot make " + staged.string() + ": " + ec.message();
+        const std::pair<std::string, const char*> moves[] = {
+            {sorted, "dict.idx"}, {dictPath, "dict.dict"}, {base + ".ifo", "dict.ifo"}};
+        for (const auto& [from, to] : moves) {
+            if (!why.empty()) break;
+            const std::string target = (staged / to).string();
+            if (!syncFile(from) || ::rename(from.c_str(), target.c_str()) != 0)
+                why = "cannot store " + target + ": " + lastError();
+        }
+        if (why.empty() && ::rename(staged.c_str(), folder.c_str()) != 0)
+            why = "cannot store " + folder.string() + ": " + lastError();
+        if (!why.empty()) {
+            result.errorFileNames.push_back(lastComponent(base + ".ifo"));
+            result.errorReasons[lastComponent(base + ".ifo")] = why;
             continue;
-        fs::copy_file(sorted, folder / "dict.idx", ec);
-        fs::copy_file(dictPath, folder / "dict.dict", ec);
-        fs::copy_file(base + ".ifo", folder / "dict.ifo", ec);
+        }
         result.dictionaries.push_back(BaseSpecialDictionaryModel::modelWithDisplayName(*name, id));
         if (std::optional<std::string> idx = readWhole(base + ".idx")) {
-            auto [outside, total] = entriesOutsideData(*idx, fs::file_size(dictPath, ec));
+            auto [outside, total] = entriesOutsideData(*idx, fs::file_size(folder / "dict.dict", ec));
             if (outside > 0)
                 result.entriesOutsideData.push_back(
                     {lastComponent(base + ".idx"), lastComponent(base + ".dict.dz"), outside, total});
         }
     }
     finish(stage, result.empty() ? std::nullopt : std::optional<StarDictImportResult>(result), nullptr);
-    removeWork();
 }
 
 std::string StarDictDataParsingController::description() const {

@@ -2,8 +2,13 @@
 // zlib (the gzip ".dict.dz").
 #include <archive.h>
 #include <archive_entry.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <zlib.h>
+
+#include <chrono>
 
 #include <filesystem>
 #include <fstream>
@@ -187,6 +192,67 @@ TEST_F(StarDictTest, ABzip2BombPastTheCapFailsInStageOne) {
     EXPECT_EQ(o.status, 1u);
     EXPECT_EQ(errorDetail(o.error), "decompressed data exceeds 1048576 bytes");
     EXPECT_TRUE(homeFiles().empty());
+}
+
+// Archives of a kilobyte or two that unpack to gigabytes: refused with the reason once the import has
+// unpacked its bound (the floor of 16 MB for so small an archive), not after holding the whole; nothing
+// is stored and no work folder is left.
+TEST_F(StarDictTest, SmallArchivesThatUnpackToGigabytesAreRefusedEarly) {
+    struct Case {
+        const char* file;
+        unsigned status;
+        std::string detail;
+        const char* failedFile;  // a dictionary that failed, when the import got so far
+    } cases[] = {
+        {"bz-bomb-1500m.tar.bz2", 1,
+         "decompressed data exceeds 16777216 bytes, the bound for an archive of 1208 bytes", nullptr},
+        {"dz-bomb-900m.tar.bz2", 5, "", "s.dict.dz"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Outcome o = import(fs::path(__FILE__).parent_path() / "data" / c.file);
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_LE(controller_.bytesUnpacked(), kStarDictMinBudgetBytes + (1u << 16));
+        EXPECT_GE(controller_.bytesUnpacked(), kStarDictMinBudgetBytes);
+        if (c.failedFile) {
+            ASSERT_TRUE(o.result);
+            EXPECT_TRUE(o.result->dictionaries.empty());
+            EXPECT_EQ(o.result->errorFileNames, StringList{c.failedFile});
+            EXPECT_EQ(o.result->errorReasons[c.failedFile],
+                      "unzipData failed: it inflates to more than the import's bound of 16777216 bytes");
+        } else {
+            EXPECT_FALSE(o.result);
+            EXPECT_EQ(errorDetail(o.error), c.detail);
+        }
+        EXPECT_TRUE(homeFiles().empty());
+    }
+}
+
+// A killed import's work folder lies beside the dictionaries, never in the user's own folders, and the next
+// import removes it; the work folder of an import that is still running stays.
+TEST_F(StarDictTest, TheNextImportSweepsTheWorkFolderOfAKilledOne) {
+    const fs::path killed = fs::path(root_) / ".import-0e4a7b52-killed";
+    const fs::path running = fs::path(root_) / ".import-1f5b8c63-running";
+    for (const auto& folder : {killed, running}) {
+        fs::create_directories(folder / "d");
+        std::ofstream(folder / "d" / "x.dict.dz.dict", std::ios::binary) << std::string(4096, 'x');
+        fs::last_write_time(folder, fs::file_time_type::clock::now() - std::chrono::minutes(10));
+    }
+    int held = ::open(running.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    writeArchive(dir_ / "one.tar.bz2", dictionaryFiles("d/x", "X", {{"w", "t"}}));
+    Outcome o = import(dir_ / "one.tar.bz2");
+    ::close(held);
+    ASSERT_TRUE(o.result);
+    EXPECT_EQ(o.result->dictionaries.size(), 1u);
+    EXPECT_FALSE(fs::exists(killed));
+    EXPECT_TRUE(fs::exists(running / "d" / "x.dict.dz.dict"));
+    std::set<std::string> left;
+    for (const auto& e : fs::directory_iterator(root_))
+        left.insert(e.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{*o.result->dictionaries[0]->dictionaryID, running.filename()}));
+    for (const std::string& f : homeFiles())
+        EXPECT_EQ(f.rfind("Documents/Dictionarys/starDict/", 0), 0u) << f;
 }
 
 TEST_F(StarDictTest, DisplayNamesAndBrokenDictionaries) {

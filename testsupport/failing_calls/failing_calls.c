@@ -7,8 +7,9 @@
 //   HWR_FAIL_ERRNO  the error it fails with (default EIO)
 //   HWR_FAIL_REPORT a file to which the name of the call that failed is appended
 //
-// Writes to standard input, output and error are neither counted nor failed, so the program's own report
-// reaches the test.
+// Only calls on files and folders are counted and failed, as a disk fails them: writes to standard input,
+// output and error (the program's own report reaches the test), pipes, sockets and event counters (a
+// program's threads waking each other) are left alone.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -18,6 +19,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/sendfile.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -61,43 +63,50 @@ static int fails(const char* name) {
 
 #define REAL(name, type) ((type)dlsym(RTLD_NEXT, name))
 
+// Whether the descriptor is a file or folder of a file system (and not standard input, output or error).
+static int onDisk(int fd) {
+    struct stat st;
+    if (fd <= 2 || fstat(fd, &st) != 0) return 0;
+    return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode);
+}
+
 ssize_t write(int fd, const void* data, size_t size) {
-    if (fd > 2 && fails("write")) return -1;
+    if (onDisk(fd) && fails("write")) return -1;
     return REAL("write", ssize_t(*)(int, const void*, size_t))(fd, data, size);
 }
 
 ssize_t pwrite(int fd, const void* data, size_t size, off_t at) {
-    if (fails("pwrite")) return -1;
+    if (onDisk(fd) && fails("pwrite")) return -1;
     return REAL("pwrite", ssize_t(*)(int, const void*, size_t, off_t))(fd, data, size, at);
 }
 
 ssize_t pwrite64(int fd, const void* data, size_t size, off_t at) {
-    if (fails("pwrite")) return -1;
+    if (onDisk(fd) && fails("pwrite")) return -1;
     return REAL("pwrite64", ssize_t(*)(int, const void*, size_t, off_t))(fd, data, size, at);
 }
 
 ssize_t writev(int fd, const struct iovec* parts, int count) {
-    if (fd > 2 && fails("writev")) return -1;
+    if (onDisk(fd) && fails("writev")) return -1;
     return REAL("writev", ssize_t(*)(int, const struct iovec*, int))(fd, parts, count);
 }
 
 int fsync(int fd) {
-    if (fails("fsync")) return -1;
+    if (onDisk(fd) && fails("fsync")) return -1;
     return REAL("fsync", int (*)(int))(fd);
 }
 
 int fdatasync(int fd) {
-    if (fails("fdatasync")) return -1;
+    if (onDisk(fd) && fails("fdatasync")) return -1;
     return REAL("fdatasync", int (*)(int))(fd);
 }
 
 int ftruncate(int fd, off_t size) {
-    if (fails("ftruncate")) return -1;
+    if (onDisk(fd) && fails("ftruncate")) return -1;
     return REAL("ftruncate", int (*)(int, off_t))(fd, size);
 }
 
 int ftruncate64(int fd, off_t size) {
-    if (fails("ftruncate")) return -1;
+    if (onDisk(fd) && fails("ftruncate")) return -1;
     return REAL("ftruncate64", int (*)(int, off_t))(fd, size);
 }
 
@@ -122,17 +131,17 @@ int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) 
 }
 
 ssize_t copy_file_range(int in, off_t* inAt, int out, off_t* outAt, size_t size, unsigned flags) {
-    if (fails("copy_file_range")) return -1;
+    if (onDisk(out) && fails("copy_file_range")) return -1;
     return REAL("copy_file_range", ssize_t(*)(int, off_t*, int, off_t*, size_t, unsigned))(
         in, inAt, out, outAt, size, flags);
 }
 
 ssize_t sendfile(int out, int in, off_t* at, size_t size) {
-    if (out > 2 && fails("sendfile")) return -1;
+    if (onDisk(out) && fails("sendfile")) return -1;
     return REAL("sendfile", ssize_t(*)(int, int, off_t*, size_t))(out, in, at, size);
 }
 
 ssize_t sendfile64(int out, int in, off_t* at, size_t size) {
-    if (out > 2 && fails("sendfile")) return -1;
+    if (onDisk(out) && fails("sendfile")) return -1;
     return REAL("sendfile64", ssize_t(*)(int, int, off_t*, size_t))(out, in, at, size);
 }

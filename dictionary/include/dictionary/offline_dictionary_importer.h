@@ -27,10 +27,11 @@ class OfflineDictionaryImporter : public StarDictDataParsingControllerDelegate {
     explicit OfflineDictionaryImporter(OfflineDictionaryImporterDelegate* delegate) : delegate_(delegate) {}
 
     // Imports a StarDict archive (the open panel's answer) into the StarDict root; the parser's whole
-    // result is handed back as well (nothing when the import failed). `progress` hears the parser's
-    // reports.
+    // result is handed back as well (nothing when the import failed, with the parser's error in `error`
+    // when given). `progress` hears the parser's reports.
     std::optional<StarDictImportResult> importStarDictFile(
-        const std::string& path, const StarDictDataParsingController::ProgressBlock& progress = nullptr);
+        const std::string& path, const StarDictDataParsingController::ProgressBlock& progress = nullptr,
+        NSErrorPtr* error = nullptr);
     // Removes an imported dictionary by its ID: its folder, its model, its source language; the online
     // dictionary becomes the engine when the list is empty or the removed one was current.
     void deleteStarDictDictionary(const OptString& id);

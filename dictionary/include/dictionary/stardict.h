@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "dictionary/base_dictionary_translation_engine.h"
@@ -35,6 +36,8 @@ struct StarDictEntriesOutsideData {
 struct StarDictImportResult {
     std::vector<BaseSpecialDictionaryModelPtr> dictionaries;
     StringList errorFileNames;
+    // Why a file of errorFileNames failed, where that is known.
+    std::map<std::string, std::string> errorReasons;
     StringList duplicatedDictionaryNames;
     // One for each dictionary imported with such entries; the others still read.
     std::vector<StarDictEntriesOutsideData> entriesOutsideData;
@@ -81,7 +84,24 @@ class StarDictDataParsingController {
 
     std::string description() const;
     std::string debugDescription() const;
+
+    // Bytes the last import unpacked (the tar stream and the inflated data files). An import stops once
+    // this passes its bound: StarDictImportBudget of the archive's size.
+    std::uint64_t bytesUnpacked() const { return bytesUnpacked_; }
+
+  private:
+    bool unpackArchive(const std::string& archive, const std::string& destination, unsigned status,
+                       const ProgressBlock& progress, NSErrorPtr* error);
+
+    std::uint64_t budget_ = 0;  // of the running import; 0: a data file inflated alone is bounded by its size
+    std::uint64_t bytesUnpacked_ = 0;
 };
+
+// The most bytes an import of an archive of `archiveBytes` may unpack: kStarDictMaxExpansion times its size,
+// at least kStarDictMinBudgetBytes, never more than dictionaryImportMaxBytes.
+inline constexpr std::uint64_t kStarDictMaxExpansion = 100;
+inline constexpr std::uint64_t kStarDictMinBudgetBytes = 16u << 20;
+std::uint64_t StarDictImportBudget(std::uint64_t archiveBytes);
 
 // An imported StarDict dictionary with the base name of its index and data files ("dict").
 class StarDictDictionaryModel : public BaseSpecialDictionaryModel {

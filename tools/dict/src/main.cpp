@@ -30,6 +30,7 @@
 #include "ocrfront/ocr_languages.h"
 #include "platform/bundle.h"
 #include "platform/main_loop.h"
+#include "platform/user_defaults.h"
 #include "toolcli/command_line.h"
 
 namespace {
@@ -266,11 +267,26 @@ int offlineDictionaries(const std::string& command, const std::vector<std::strin
     }
     std::error_code ec;
     if (!std::filesystem::is_regular_file(args[1], ec)) return usage("no such file " + args[1]);
+    dictionary::NSErrorPtr importError;
     std::optional<dictionary::StarDictImportResult> result =
-        lingoes ? importer.importLingoesFile(args[1]) : importer.importStarDictFile(args[1]);
+        lingoes ? importer.importLingoesFile(args[1])
+                : importer.importStarDictFile(args[1], nullptr, &importError);
     if (!result) {
-        std::cout << nlohmann::json{{"failed", std::filesystem::path(args[1]).filename().string()}}.dump()
-                  << "\n";
+        const std::string name = std::filesystem::path(args[1]).filename().string();
+        nlohmann::json failed = {{"failed", name}};
+        if (nlohmann::json why = errorJson(importError); !why.is_null()) {
+            failed["reason"] = why["reason"];
+            std::cerr << "dict: " << name << ": " << why["reason"].get<std::string>() << "\n";
+        } else {
+            std::cerr << "dict: " << name << ": the import failed\n";
+        }
+        std::cout << failed.dump() << "\n";
+        return 1;
+    }
+    // The list of imported dictionaries is in the settings file: a dictionary it does not name is not there.
+    if (!result->dictionaries.empty() && !platform::UserDefaults::standardUserDefaults().synchronize()) {
+        std::cerr << "dict: the list of imported dictionaries could not be saved to "
+                  << platform::UserDefaults::standardUserDefaults().filePath() << "\n";
         return 1;
     }
     for (const auto& model : result->dictionaries)
@@ -281,8 +297,14 @@ int offlineDictionaries(const std::string& command, const std::vector<std::strin
     for (const auto& e : result->entriesOutsideData)
         std::cerr << "dict: " << e.outside << " of " << e.total << " entries of " << e.indexFileName
                   << " point outside " << e.dataFileName << "; they read as empty\n";
-    for (const auto& name : result->errorFileNames)
-        std::cout << nlohmann::json{{"failed", name}}.dump() << "\n";
+    for (const auto& name : result->errorFileNames) {
+        nlohmann::json failed = {{"failed", name}};
+        if (auto why = result->errorReasons.find(name); why != result->errorReasons.end()) {
+            failed["reason"] = why->second;
+            std::cerr << "dict: " << name << ": " << why->second << "\n";
+        }
+        std::cout << failed.dump() << "\n";
+    }
     for (const auto& name : result->duplicatedDictionaryNames)
         std::cout << nlohmann::json{{"duplicate", name}}.dump() << "\n";
     return result->dictionaries.empty() ? 1 : 0;

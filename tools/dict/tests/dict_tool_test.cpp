@@ -12,6 +12,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "testsupport/failing_calls.h"
 #include "testsupport/http_test_server.h"
 #include "testsupport/ld2_writer.h"
 #include "testsupport/stardict_archive.h"
@@ -369,6 +370,60 @@ TEST_F(DictTool, StarDictEntriesOutsideTheDataAreNamedAtImport) {
     r = run({"lookup", "--engine", "10", "--from", "MLS_English", "--to", "MLS_English", "fits"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(nlohmann::json::parse(r.out)["dictionary"], "a small fruit<br>") << r.out;
+}
+
+// Each write, sync and rename of an import failing in turn: an import that exits 0 has listed a dictionary
+// that answers its lookup; one that fails says why on stderr and exits non-zero, and whatever the list
+// then holds still answers.
+TEST_F(DictTool, ImportsWhoseWritesFailSaySoAndListNoBrokenDictionary) {
+    namespace fs = std::filesystem;
+    const fs::path home = dir_ / "home";
+    testsupport::ScopedEnv env{{{"HOME", home.string()}}};
+    const fs::path files = dir_ / "set";
+    fs::create_directories(files);
+    for (const auto& m : testsupport::starDictFiles("fruit", "Fruit", {{"apple", "a round fruit"}}))
+        std::ofstream(files / m.name, std::ios::binary) << m.data;
+    const std::string stardict = (dir_ / "fruit.tar.bz2").string();
+    ASSERT_EQ(std::system(("tar -cjf '" + stardict + "' -C '" + files.string() +
+                           "' fruit.ifo fruit.idx fruit.dict.dz")
+                              .c_str()),
+              0);
+    const std::string lingoes = (dir_ / "fruit.ld2").string();
+    std::ofstream(lingoes, std::ios::binary) << testsupport::ld2File({{"apple", "a round fruit", {}}});
+    struct Case {
+        const char* kind;
+        std::string file;
+        const char* engine;
+    } cases[] = {{"stardict", stardict, "10"}, {"lingoes", lingoes, "11"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        int refused = 0;
+        testsupport::forEachFailingCall(
+            DICT_PROGRAM, {"import", c.kind, c.file},
+            "write,pwrite,writev,fsync,fdatasync,rename,renameat,link,copy_file_range,sendfile", EIO, 120,
+            [&] {
+                fs::remove_all(home);
+                fs::remove_all(dir_ / "config");
+                fs::create_directories(home);
+            },
+            [&](const testsupport::FaultRun& f) {
+                SCOPED_TRACE("call " + std::to_string(f.failAt) + " (" + f.failedCall + ") failed");
+                const std::string listed = run({"dictionaries"}).out;
+                if (f.run.exitCode != 0) {
+                    ++refused;
+                    EXPECT_EQ(f.run.exitCode, 1);
+                    EXPECT_FALSE(f.run.err.empty());
+                    EXPECT_EQ(f.run.out.find("\"dictionaryID\""), std::string::npos) << f.run.out;
+                } else {
+                    EXPECT_EQ(listed.rfind(std::string(c.kind) + " ", 0), 0u) << listed;
+                }
+                if (listed.empty()) return;
+                Result r = run({"lookup", "--engine", c.engine, "--from", "MLS_English", "--to",
+                                "MLS_English", "apple"});
+                EXPECT_NE(r.out.find("a round fruit"), std::string::npos) << listed << r.out << r.err;
+            });
+        EXPECT_GT(refused, 0);
+    }
 }
 
 }  // namespace
