@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "platform/bundle.h"
+#include "platform/diagnostics.h"
 #include "platform/main_loop.h"
 #include "qzrecognizer/code_conversion.h"
+#include "qzrecognizer/data_tables.h"
 #include "qzrecognizer/result_convert.h"
 #include "user_files.h"
 
@@ -63,6 +65,19 @@ void QZRecognizer::mapDataFile() {
     if (!eng_.m_precogFileMapping)
         eng_.m_precogFileMapping = kernels_.english->QZHWRBuildFileMapping(path.c_str(), "QUORVINE_ENG", "r",
                                                                            &eng_.m_hDb, &eng_.m_dwDbLength);
+    // A file whose tables name records outside them is refused as `hwr dump` refuses it: the kernel would
+    // read such records from elsewhere in the file and give other answers without a word.
+    if (!plain_.m_precogFileMapping) return;
+    const std::vector<std::string> faults =
+        dataFileFaults(static_cast<const std::uint8_t*>(plain_.m_precogFileMapping), plain_.m_dwDbLength);
+    if (faults.empty()) return;
+    platform::reportDiagnostic("The recognition data file " + path + " is damaged (" + faults.front() +
+                               "); it is not used");
+    kernels_.plain->QZHWRReleaseFileMapping(plain_.m_precogFileMapping, plain_.m_hDb, plain_.m_dwDbLength);
+    kernels_.english->QZHWRReleaseFileMapping(eng_.m_precogFileMapping, eng_.m_hDb, eng_.m_dwDbLength);
+    plain_.m_precogFileMapping = eng_.m_precogFileMapping = nullptr;
+    plain_.m_hDb = eng_.m_hDb = nullptr;
+    plain_.m_dwDbLength = eng_.m_dwDbLength = 0;
 }
 
 void QZRecognizer::KernelBuildState::wireHandle() {

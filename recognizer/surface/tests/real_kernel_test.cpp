@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <hwrfixture/fixture_writer.h>
+#include <hwrkernel/data_schema.h>
 
 #include <filesystem>
 #include <fstream>
@@ -32,6 +33,47 @@ TEST(RealKernelTest, NoRecogniserWithoutTheDataFile) {
     testsupport::ScopedEnv env{{"HWR_RESOURCE_DIR", dir.path().string()}};
     RecogConfig config;
     EXPECT_EQ(QZRecognizer::initWithRecogConfig(&config), nullptr);
+}
+
+// A data file whose phrase index claims more entries than its table holds: the kernel would read them from
+// the tables after it; the recogniser refuses the file as `hwr dump` does, and says why. The same file
+// undamaged is taken.
+TEST(RealKernelTest, ADataFileWithRecordsOutsideItsTablesIsRefusedWithTheReason) {
+    testsupport::TempDir dir;
+    testsupport::ScopedEnv env{{"HWR_RESOURCE_DIR", dir.path().string()}};
+    hwr::fixture::DataOptions options;
+    options.phrases1 = {{0x4E2D, 0x56FD}, {0x65E5, 0x6708}};
+    const std::vector<std::uint8_t> good = hwr::fixture::build_data_file(hwr::fixture::characters(), options);
+    const std::uint32_t at =
+        hwr::layout::directoryEntry(good.data(), good.size(), hwr::layout::slot::kPhraseDict1);
+    ASSERT_NE(at, 0u);
+    std::vector<std::uint8_t> damaged = good;
+    damaged[hwr::layout::kTableArea + at + 1] = 0x7F;  // the big-endian entry count
+    std::vector<std::string> said;
+    platform::DiagnosticSink previous =
+        platform::setDiagnosticSink([&](const std::string& l) { said.push_back(l); });
+    RecogConfig config;
+    config.Chinese = true;
+    const std::vector<std::uint8_t>* files[] = {&damaged, &good};
+    for (const auto* bytes : files) {
+        std::ofstream(dir / "qzenbig.bin", std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+        said.clear();
+        auto recogniser = QZRecognizer::initWithRecogConfig(&config);
+        if (bytes == &damaged) {
+            EXPECT_EQ(recogniser, nullptr);
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_NE(
+                said[0].find("qzenbig.bin is damaged (the phrase index of dictionary 1 lies outside its "
+                             "table); it is not used"),
+                std::string::npos)
+                << said[0];
+        } else {
+            EXPECT_NE(recogniser, nullptr);
+            EXPECT_TRUE(said.empty());
+        }
+    }
+    platform::setDiagnosticSink(previous);
 }
 
 StrokeList strokesOf(const std::vector<point_type>& page) {

@@ -13,7 +13,7 @@
 
 #include "commands.h"
 #include "data_file.h"
-#include "dump_tables.h"
+#include "qzrecognizer/data_tables.h"
 
 namespace hwrtool {
 
@@ -67,7 +67,7 @@ int runDump(const Args& args, std::ostream& out, std::ostream& err) {
         out << line;
     }
     std::vector<std::string> faults;
-    if (outside.empty()) dumpModelTables(SlotTables{f, dir}, out, faults);
+    if (outside.empty()) recognizer::dumpModelTables(recognizer::SlotTables{f, dir}, out, faults);
     std::vector<uint8_t> ram(static_cast<size_t>(QZHWRGetRamSize()), 0);
     HWRData h{};
     h.pInternalDict = file.base();

@@ -1,14 +1,15 @@
 // Walks the model tables the way the kernel reads them (see the HMM, pre-classification, built-in record
 // and phrase readers), counting what it finds and noting what does not fit.
-#include "dump_tables.h"
+#include "qzrecognizer/data_tables.h"
 
 #include <hwrkernel/data_layout.h>
+#include <hwrkernel/data_schema.h>
 
 #include <algorithm>
 #include <set>
 #include <sstream>
 
-namespace hwrtool {
+namespace recognizer {
 
 namespace slot = hwr::layout::slot;
 
@@ -197,4 +198,24 @@ void dumpModelTables(const SlotTables& t, std::ostream& out, std::vector<std::st
     dumpPhrases(t, slot::kPhraseDict2, 2, out, faults);
 }
 
-}  // namespace hwrtool
+std::vector<std::string> dataFileFaults(const uint8_t* bytes, uint64_t size) {
+    std::vector<std::string> faults;
+    for (const hwr::layout::SlotProblem& p : hwr::layout::checkDataFile(bytes, size)) {
+        // A counted table cut short is read as far as it goes; the rest the installer refuses too.
+        if (p.slot >= 0 &&
+            hwr::layout::slotFits(p.slot, hwr::layout::directoryEntry(bytes, size, p.slot), size))
+            continue;
+        faults.push_back(p.what);
+    }
+    if (!faults.empty()) return faults;
+    if (size > UINT32_MAX) return {"the file is larger than 4 GB"};
+    SlotTables tables{hwr::DataView{bytes, static_cast<uint32_t>(size)},
+                      std::vector<uint32_t>(hwr::layout::kSlotCount)};
+    for (uint32_t s = 0; s < hwr::layout::kSlotCount; ++s)
+        tables.dir[s] = tables.file.u32(hwr::layout::kDirectoryOffset + 4 * s);
+    std::ostringstream ignored;
+    dumpModelTables(tables, ignored, faults);
+    return faults;
+}
+
+}  // namespace recognizer

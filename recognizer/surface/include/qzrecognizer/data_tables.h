@@ -1,6 +1,6 @@
-// The model tables of a data file as `hwr dump` lists them: HMM models, components and states, the
-// pre-classification clusters, the built-in records and the phrase entries, each checked against its
-// table's bytes.
+// The model tables of a recognition data file as `hwr dump` lists them: HMM models, components and states,
+// the pre-classification clusters, the built-in records and the phrase entries, each checked against its
+// table's bytes. The same checks refuse a damaged file before the recogniser installs it.
 #pragma once
 
 #include <hwrfeature/data_view.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace hwrtool {
+namespace recognizer {
 
 // Table of slot s: from its offset to the next table's start (the directory's offsets sorted).
 struct SlotTables {
@@ -24,4 +24,8 @@ struct SlotTables {
 // Prints one summary line a table family; every record that lies outside its table goes to `faults`.
 void dumpModelTables(const SlotTables& tables, std::ostream& out, std::vector<std::string>& faults);
 
-}  // namespace hwrtool
+// Every fault of a data file that `hwr dump` reports: a directory that does not fit, a slot either build
+// reads that points outside the file, a record that lies outside its table. Empty when the file holds.
+std::vector<std::string> dataFileFaults(const uint8_t* bytes, uint64_t size);
+
+}  // namespace recognizer
