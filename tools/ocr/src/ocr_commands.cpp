@@ -141,7 +141,23 @@ int Decode(const std::vector<std::string>& args, std::ostream&) {
     if (auto s = o.Value("--scale")) scale = Integer(*s, "--scale");
     if (scale < 1 || scale > 8) throw UsageError{"--scale takes 1 to 8"};
     ocr::OcrImage* image = ocr::JpegFileToDib(o.positional[0].c_str(), scale, o.Has("--gray"));
-    if (image == nullptr) throw Failure{o.positional[0] + " is not a readable JPEG image"};
+    if (image == nullptr) {
+        // The reason, from the bytes read again: a refusal stops early, so the second reading is cheap.
+        std::ifstream in(o.positional[0], std::ios::binary);
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                              std::istreambuf_iterator<char>());
+        std::string why = in.bad() || !std::filesystem::exists(o.positional[0])
+                              ? std::string("it cannot be read")
+                          : bytes.empty() ? std::string("it is empty")
+                                          : std::string();
+        if (why.empty()) {
+            ocr::OcrImage record{};
+            if (void* block =
+                    ocr::JpegBytesToImage(&record, bytes.data(), bytes.size(), scale, o.Has("--gray"), &why))
+                std::free(block);
+        }
+        throw Failure{o.positional[0] + " is not a readable JPEG image" + (why.empty() ? "" : ": " + why)};
+    }
     Picture picture;
     picture.image = *image;
     std::free(image);  // the record; the block now belongs to `picture`

@@ -141,11 +141,14 @@ TEST_F(OcrTool, JpegEncodingAndDecoding) {
     EXPECT_EQ(half.width(), (page.width() + 1) / 2);
     EXPECT_EQ(half.height(), (page.height() + 1) / 2);
 
-    // Bad input: an error, exit 1 and no output file; a stream cut late still decodes.
+    // Bad input: an error, exit 1 and no output file; a stream cut after its last rows (before its end
+    // marker) still decodes, one cut where rows are missing is refused with the reason.
     std::ofstream(Path("text.png")) << "not an image";
     const std::vector<char> jpeg = Bytes("colour.jpg");
     std::ofstream(Path("head.jpg"), std::ios::binary).write(jpeg.data(), 100);
     std::ofstream(Path("late.jpg"), std::ios::binary)
+        .write(jpeg.data(), static_cast<std::streamsize>(jpeg.size() - 2));
+    std::ofstream(Path("cut.jpg"), std::ios::binary)
         .write(jpeg.data(), static_cast<std::streamsize>(jpeg.size() * 3 / 4));
     for (const std::string& input : {std::string("text.png"), std::string("head.jpg")}) {
         const Outcome r = Ocr({"binarise", Path(input), Path("out.bmp")});
@@ -153,7 +156,14 @@ TEST_F(OcrTool, JpegEncodingAndDecoding) {
         EXPECT_EQ(r.err.rfind("error: ", 0), 0u) << input;
         EXPECT_FALSE(fs::exists(Path("out.bmp")));
     }
-    EXPECT_EQ(Ocr({"decode", Path("head.jpg"), Path("out.bmp")}).code, 1);
+    const Outcome head = Ocr({"decode", Path("head.jpg"), Path("out.bmp")});
+    EXPECT_EQ(head.code, 1);
+    EXPECT_EQ(head.err.rfind("error: " + Path("head.jpg") + " is not a readable JPEG image: ", 0), 0u)
+        << head.err;
+    EXPECT_FALSE(fs::exists(Path("out.bmp")));
+    const Outcome cut = Ocr({"decode", Path("cut.jpg"), Path("out.bmp")});
+    EXPECT_EQ(cut.code, 1);
+    EXPECT_NE(cut.err.find(": the JPEG data ends after "), std::string::npos) << cut.err;
     EXPECT_FALSE(fs::exists(Path("out.bmp")));
     EXPECT_EQ(Ocr({"decode", Path("late.jpg"), Path("late.bmp")}).code, 0);
 }

@@ -3,6 +3,7 @@
 // plain data in their frames, and what they change after setjmp and read after the jump is volatile.
 #include "ocrcore/jpeg_io.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -12,16 +13,37 @@
 #include <sys/stat.h>
 
 #include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
 
 namespace ocr {
 
 namespace {
+
+// A stream whose data ends (or turns to garbage) before this share of its rows is read is refused: the
+// library would go on to decode the missing rows as grey, at the full cost of the size its header claims.
+constexpr double kMinRowShareOfCutStream = 0.9;
+// An arithmetic-coded scan may end its data early by right: the decoder reads zeros after it, and a page
+// that is white below some line is coded so. A scan whose data ends before this share of its rows, with
+// more than kMaxPixelsPastArithmeticData pixels still to come, is a small file claiming a large image.
+constexpr double kMinRowShareOfArithmeticData = 0.01;
+constexpr std::uint64_t kMaxPixelsPastArithmeticData = 16'000'000;
 
 struct JpegError {
     jpeg_error_mgr manager;
     std::jmp_buf recovery;
     char* message;
 };
+
+// The share of the image's rows whose data the decoder has read so far, the row of blocks it is in counted
+// (the decoder reads a little ahead, so data that ends with the last row's is noticed in that row).
+double RowShareRead(const jpeg_decompress_struct& cinfo) {
+    if (cinfo.total_iMCU_rows == 0) return 0.0;
+    // A progressive stream past its first scan holds every row, at a lower quality.
+    if (cinfo.progressive_mode && cinfo.input_scan_number > 1) return 1.0;
+    const double rows = std::min<double>(cinfo.input_iMCU_row + 1.0, cinfo.total_iMCU_rows);
+    return rows / static_cast<double>(cinfo.total_iMCU_rows);
+}
 
 }  // namespace
 
@@ -34,6 +56,53 @@ void JpegErrorExit(j_common_ptr context) {
 namespace {
 
 constexpr const char* kOnlyRgbOrGray = "JPEG can save only RGB or GreyScale images";
+
+// Ends the decoding, through the recovery point, when the stream's data has ended (or turned to garbage,
+// `what` says how) before kMinRowShareOfCutStream of its rows were read.
+void RefuseIfCut(j_common_ptr context, const char* what) {
+    auto* error = reinterpret_cast<JpegError*>(context->err);
+    const auto& cinfo = *reinterpret_cast<j_decompress_ptr>(context);
+    const double share = RowShareRead(cinfo);
+    if (share >= kMinRowShareOfCutStream) return;
+    std::snprintf(error->message, 200, "the JPEG data ends after %.1f%% of its %u rows (%s)", 100.0 * share,
+                  static_cast<unsigned>(cinfo.image_height), what);
+    std::longjmp(error->recovery, 1);
+}
+
+// The library's warnings that the data ended early or is damaged; the others are counted as the library
+// counts them.
+void JpegEmitMessage(j_common_ptr context, int level) {
+    if (level >= 0) return;
+    ++context->err->num_warnings;
+    const int code = context->err->msg_code;
+    const bool cut = code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JWRN_MUST_RESYNC ||
+                     code == JWRN_EXTRANEOUS_DATA || code == JWRN_ARITH_BAD_CODE;
+    if (!cut || !context->is_decompressor) return;
+    char reason[JMSG_LENGTH_MAX];
+    (*context->err->format_message)(context, reason);
+    RefuseIfCut(context, reason);
+}
+
+// Called as the rows are decoded. An arithmetic-coded scan that meets a marker (other than a restart) says
+// nothing and decodes the rest from zeros; where that happens tells how much of the image its data holds.
+void JpegProgress(j_common_ptr context) {
+    const auto& cinfo = *reinterpret_cast<j_decompress_ptr>(context);
+    const int marker = cinfo.unread_marker;
+    const bool restart = marker >= JPEG_RST0 && marker <= JPEG_RST0 + 7;
+    if (!cinfo.arith_code || marker == 0 || restart || cinfo.total_iMCU_rows == 0) return;
+    const double share = RowShareRead(cinfo);
+    const std::uint64_t left =
+        static_cast<std::uint64_t>((1.0 - share) * cinfo.image_height) * cinfo.image_width;
+    if (share >= kMinRowShareOfArithmeticData || left <= kMaxPixelsPastArithmeticData) return;
+    auto* error = reinterpret_cast<JpegError*>(context->err);
+    std::snprintf(
+        error->message, 200,
+        "the arithmetic-coded data ends after %.2f%% of the %u x %u pixels it claims; the other %llu "
+        "would be made from nothing",
+        100.0 * share, static_cast<unsigned>(cinfo.image_width), static_cast<unsigned>(cinfo.image_height),
+        static_cast<unsigned long long>(left));
+    std::longjmp(error->recovery, 1);
+}
 
 // Whether a header's size is refused before anything is allocated for it, with the reason in `message`.
 // Every 8 x 8 block of a Huffman-coded stream costs at least one bit, so such a stream of `length` bytes
@@ -70,7 +139,10 @@ void* Decode(std::FILE* file, const std::uint8_t* bytes, std::size_t length, int
     std::uint8_t* volatile block = nullptr;
     cinfo.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = JpegErrorExit;
+    error.manager.emit_message = JpegEmitMessage;
     error.message = info.message;
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = JpegProgress;
     if (setjmp(error.recovery) != 0) {
         jpeg_destroy_decompress(&cinfo);
         std::free(block);
@@ -78,6 +150,7 @@ void* Decode(std::FILE* file, const std::uint8_t* bytes, std::size_t length, int
         return nullptr;
     }
     jpeg_create_decompress(&cinfo);
+    cinfo.progress = &progress;
     if (file != nullptr) {
         jpeg_stdio_src(&cinfo, file);
     } else {
@@ -105,7 +178,9 @@ void* Decode(std::FILE* file, const std::uint8_t* bytes, std::size_t length, int
         if (why != nullptr) *why = "no memory for the decoded image";
         return nullptr;
     }
-    std::memset(block, 0, DibTotalBytes(info));
+    // Only the header, the palette and the rows' padding are cleared here: the rows are written as they are
+    // decoded, so a stream refused early never touches the pages of the rows it did not reach.
+    std::memset(block, 0, DibTotalBytes(info) - info.header.biSizeImage);
     std::memcpy(block, &info.header, sizeof(info.header));
     // A paletted result gets a grey ramp.
     if (info.header.biClrUsed > 0) {
@@ -130,15 +205,19 @@ void* Decode(std::FILE* file, const std::uint8_t* bytes, std::size_t length, int
         std::uint8_t* out = pixels + (cinfo.output_height - 1 - row) * stride;
         const std::uint8_t* in = samples[0];
         // Four-component samples are scaled by their fourth channel into three-byte pixels, blue first.
+        std::size_t written = copyBytes;
         if (components == 4) {
-            for (std::size_t x = 0; x < cinfo.output_width && 3 * x + 2 < stride; ++x, in += 4) {
+            std::size_t x = 0;
+            for (; x < cinfo.output_width && 3 * x + 2 < stride; ++x, in += 4) {
                 out[3 * x] = static_cast<std::uint8_t>(in[2] * in[3] / 255);
                 out[3 * x + 1] = static_cast<std::uint8_t>(in[1] * in[3] / 255);
                 out[3 * x + 2] = static_cast<std::uint8_t>(in[0] * in[3] / 255);
             }
+            written = 3 * x;
         } else {
             std::memcpy(out, in, copyBytes);
         }
+        std::memset(out + written, 0, stride - written);
     }
     jpeg_finish_decompress(&cinfo);
     // Three-byte pixels are stored blue first.

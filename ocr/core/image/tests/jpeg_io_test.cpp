@@ -1,6 +1,9 @@
 #include "ocrcore/jpeg_io.h"
 
 #include <gtest/gtest.h>
+#include <jpeglib.h>
+
+#include <cstdio>
 
 #include <cstdlib>
 #include <cstring>
@@ -88,10 +91,16 @@ TEST(JpegReading, BadAndCutStreams) {
     const std::vector<std::uint8_t> bytes = Encode(image);
     ASSERT_GT(bytes.size(), 2000u);
     EXPECT_EQ(JpegBytesToDib(bytes.data(), 40, 1, true), nullptr);  // inside the header
-    OcrImage* partial = JpegBytesToDib(bytes.data(), bytes.size() * 2 / 3, 1, true);
-    ASSERT_NE(partial, nullptr);  // decodes as far as it goes
-    EXPECT_EQ(partial->header->biWidth, 64);
-    OcrImageFree(partial);
+    // Cut after two thirds of its data: refused, with where it ends; without only its end marker: read.
+    OcrImage cut{};
+    std::string why;
+    EXPECT_EQ(JpegBytesToImage(&cut, bytes.data(), bytes.size() * 2 / 3, 1, true, &why), nullptr);
+    EXPECT_NE(why.find("the JPEG data ends after"), std::string::npos) << why;
+    EXPECT_NE(why.find("of its 64 rows"), std::string::npos) << why;
+    OcrImage* nearlyWhole = JpegBytesToDib(bytes.data(), bytes.size() - 2, 1, true);
+    ASSERT_NE(nearlyWhole, nullptr);
+    EXPECT_EQ(nearlyWhole->header->biWidth, 64);
+    OcrImageFree(nearlyWhole);
     OcrImage record{};
     EXPECT_EQ(JpegBytesToImage(&record, junk, sizeof junk, 1, false), nullptr);
     EXPECT_EQ(record.header, nullptr);
@@ -135,6 +144,68 @@ TEST(JpegReading, RefusesSizesTheBytesCannotHold) {
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(record.header->biWidth, 8);
     std::free(block);
+}
+
+// 126 bytes of arithmetic-coded data for 64 x 64 grey pixels under a frame header that claims 10000 x 10000:
+// the data ends in the first row of blocks, and the library would make the other 99.9 million pixels from
+// nothing, without a warning. Refused there, before the rows past it are decoded. An arithmetic-coded white
+// page, whose data ends as early by right, still reads when it is of a page's size.
+const std::uint8_t kArithmeticClaims10000[] = {
+    0xff, 0xd8, 0xff, 0xe0, 0x00, 0x10, 0x4a, 0x46, 0x49, 0x46, 0x00, 0x01, 0x01, 0x00, 0x00, 0x01,
+    0x00, 0x01, 0x00, 0x00, 0xff, 0xdb, 0x00, 0x43, 0x00, 0x08, 0x06, 0x06, 0x07, 0x06, 0x05, 0x08,
+    0x07, 0x07, 0x07, 0x09, 0x09, 0x08, 0x0a, 0x0c, 0x14, 0x0d, 0x0c, 0x0b, 0x0b, 0x0c, 0x19, 0x12,
+    0x13, 0x0f, 0x14, 0x1d, 0x1a, 0x1f, 0x1e, 0x1d, 0x1a, 0x1c, 0x1c, 0x20, 0x24, 0x2e, 0x27, 0x20,
+    0x22, 0x2c, 0x23, 0x1c, 0x1c, 0x28, 0x37, 0x29, 0x2c, 0x30, 0x31, 0x34, 0x34, 0x34, 0x1f, 0x27,
+    0x39, 0x3d, 0x38, 0x32, 0x3c, 0x2e, 0x33, 0x34, 0x32, 0xff, 0xc9, 0x00, 0x0b, 0x08, 0x27, 0x10,
+    0x27, 0x10, 0x01, 0x01, 0x11, 0x00, 0xff, 0xcc, 0x00, 0x06, 0x00, 0x10, 0x10, 0x05, 0xff, 0xda,
+    0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3f, 0x00, 0xd2, 0xb7, 0xfd, 0xaa, 0xff, 0xd9};
+
+// A white grey page of `side` x `side` pixels, arithmetic-coded.
+std::vector<std::uint8_t> ArithmeticWhitePage(int side) {
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr error;
+    cinfo.err = jpeg_std_error(&error);
+    jpeg_create_compress(&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &out, &size);
+    cinfo.image_width = cinfo.image_height = static_cast<JDIMENSION>(side);
+    cinfo.input_components = 1;
+    cinfo.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&cinfo);
+    cinfo.arith_code = TRUE;
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(side), 255);
+    JSAMPROW rows[1] = {row.data()};
+    while (cinfo.next_scanline < cinfo.image_height)
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::vector<std::uint8_t> bytes(out, out + size);
+    std::free(out);
+    return bytes;
+}
+
+TEST(JpegReading, ASmallArithmeticStreamClaimingAHugeImageIsRefusedWhereItsDataEnds) {
+    OcrImage record{};
+    std::string why;
+    EXPECT_EQ(JpegBytesToImage(&record, kArithmeticClaims10000, sizeof kArithmeticClaims10000, 1, true, &why),
+              nullptr);
+    EXPECT_EQ(record.header, nullptr);
+    // Refused within its first rows of blocks: 16 of the 10000 rows, 0.16 % at most.
+    const std::string lead = "the arithmetic-coded data ends after ";
+    ASSERT_EQ(why.rfind(lead, 0), 0u) << why;
+    EXPECT_LE(std::stod(why.substr(lead.size())), 0.16) << why;
+    EXPECT_NE(why.find("of the 10000 x 10000 pixels it claims"), std::string::npos) << why;
+
+    const std::vector<std::uint8_t> white = ArithmeticWhitePage(2500);
+    ASSERT_LT(white.size(), 1000u);
+    OcrImage* page = JpegBytesToDib(white.data(), white.size(), 1, true);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->header->biWidth, 2500);
+    EXPECT_EQ(page->bits[0], 255);
+    EXPECT_EQ(page->bits[static_cast<std::size_t>(2499) * DibStride(2500, 8) + 2499], 255);
+    OcrImageFree(page);
 }
 
 TEST(DibUtilities, DpiAndPalettes) {

@@ -20,12 +20,13 @@ struct DibInfo {
     std::int32_t yDpi;
 };
 
-// Heap records, freed with OcrImageFree; null on any failure (a stream cut after its header decodes as far
-// as it goes).
+// Heap records, freed with OcrImageFree; null on any failure. A stream whose data ends or is damaged before
+// nine tenths of its rows are read is refused (one cut later decodes with its last rows grey), and so is an
+// arithmetic-coded one whose data ends in its first hundredth with more than 16 megapixels to come.
 OcrImage* JpegFileToDib(const char* path, int scaleDenominator, bool gray);
 OcrImage* JpegBytesToDib(const std::uint8_t* bytes, std::size_t length, int scaleDenominator, bool gray);
-// With `error`, why the bytes were refused: the library's message, or a size the header claims that is
-// over kMaxPagePixels or more than the bytes can hold.
+// With `error`, why the bytes were refused: the library's message, where the data ended, or a size the
+// header claims that is over kMaxPagePixels or more than the bytes can hold.
 void* JpegBytesToImage(OcrImage* record, const std::uint8_t* bytes, std::size_t length, int scaleDenominator,
                        bool gray, std::string* error = nullptr);
 // Gray-palette (8-bit) and true-colour (24-bit) blocks only, quality 75.
