@@ -215,6 +215,37 @@ void memoSeeds() {
     fs::remove_all(docs, ec);
 }
 
+// The small files of the user's own that programs read back: the learn strings' ink, the documents folder's
+// user-dirs.dirs, the calendar's token file; and pictures as the barcode tool reads them.
+void localFileSeeds() {
+    Bytes ink;
+    for (auto [x, y] : std::initializer_list<std::pair<int16_t, int16_t>>{
+             {10, 20}, {30, 40}, {-1, -1}, {50, 60}, {-1, -1}, {-1, 0}, {5, 5}, {-1, -1}, {-1, 0}})
+        ink.insert(ink.end(), {uint8_t(x), uint8_t(uint16_t(x) >> 8), uint8_t(y), uint8_t(uint16_t(y) >> 8)});
+    put("learn_ink", "two-strings.ink", ink);
+    put("learn_ink", "no-end.ink", Bytes(ink.begin(), ink.begin() + 12));
+
+    put("user_dirs", "xdg-user-dirs-update",
+        "# This file is written by xdg-user-dirs-update\n"
+        "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+        "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+    put("user_dirs", "odd-lines",
+        "  XDG_DOCUMENTS_DIR=\"/srv/My \\\"Docs\\\"/\"\n# XDG_DOCUMENTS_DIR=\"/commented\"\n"
+        "XDG_DOCUMENTS_DIR=\"relative\"\nXDG_DOCUMENTS_DIR=\"$HOME\nXDG_DOCUMENTS_DIR=\"$HOME\"\n");
+
+    put("calendar_tokens", "signed-in.json",
+        "{\"access_token\":\"ya29.a0\",\"refresh_token\":\"1//0g\",\"expires_at\":1797336000.5,"
+        "\"email\":\"me@example.com\"}");
+    put("calendar_tokens", "odd-types.json",
+        "{\"access_token\":7,\"refresh_token\":[\"x\"],\"expires_at\":\"soon\",\"email\":null}");
+
+    put("barcode_picture", "small.pbm", "P1\n# a comment\n4 2\n0 1 1 0\n1 0 0 1\n");
+    put("barcode_picture", "small.pgm",
+        std::string("P5\n3 2\n255\n") + std::string("\x00\x80\xff\x40\xc0\x20", 6));
+    platform::ImagePtr image = platform::Image::make({6, 4}, platform::Color::rgb(0.9, 0.9, 0.9));
+    put("barcode_picture", "small.png", image->pngData());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -238,5 +269,6 @@ int main(int argc, char** argv) {
     seeds::onlineSeeds();
     seeds::ocrDataSeeds(argv[2]);
     memoSeeds();
+    localFileSeeds();
     return seeds::failed ? 1 : 0;
 }
