@@ -43,8 +43,12 @@ TEST_F(NotewellReception, AnEmailMemoOfTwoPagesIsStoredInEmailWithItsPagesCopied
 
 TEST_F(NotewellReception, AMissingMiddlePageLeavesItsNumberFree) {
     start();
-    deliver("Calendar Notification",
-            pages({pngFile("a.png"), (scratch_ / "missing.png").string(), pngFile("c.png")}));
+    const std::string missing = (scratch_ / "missing.png").string();
+    testing::internal::CaptureStderr();
+    deliver("Calendar Notification", pages({pngFile("a.png"), missing, pngFile("c.png")}));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("page 2 of the memo handed over, " + missing + ", cannot be read"), std::string::npos)
+        << said;
     ASSERT_EQ(memos().size(), 1u);
     const memostore::Memo& memo = *memos()[0];
     EXPECT_TRUE(std::filesystem::exists(memo.getImagePathWithIndex(0)));
@@ -67,6 +71,14 @@ TEST_F(NotewellReception, APageZeroThatFailsTheChecksStoresNothing) {
         b[16] = 0, b[17] = 0, b[18] = 0x4E, b[19] = 0x20;
         ASSERT_TRUE(platform::writeFileAtomically(huge, b.data(), b.size()));
     }
+    std::string pixels = (scratch_ / "pixels.png").string();
+    {
+        // 4000 x 4000: within the sides, but 16 megapixels, more than a page's.
+        platform::Bytes b = *platform::readWholeFile(good);
+        b[16] = 0, b[17] = 0, b[18] = 0x0F, b[19] = 0xA0;
+        b[20] = 0, b[21] = 0, b[22] = 0x0F, b[23] = 0xA0;
+        ASSERT_TRUE(platform::writeFileAtomically(pixels, b.data(), b.size()));
+    }
     std::filesystem::create_directories(scratch_ / "folder.png");
     struct Case {
         const char* what;
@@ -76,6 +88,7 @@ TEST_F(NotewellReception, APageZeroThatFailsTheChecksStoresNothing) {
         {"not a PNG", {text, good}},
         {"a symbolic link", {link, good}},
         {"too large a picture", {huge, good}},
+        {"more pixels than a page's", {pixels, good}},
         {"a folder", {(scratch_ / "folder.png").string(), good}},
         {"a relative path", {"scratch/good.png", good}},
     };

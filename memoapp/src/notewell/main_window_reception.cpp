@@ -60,7 +60,11 @@ void MainWindowController::createMemoWithFilePath(const std::optional<std::vecto
         std::string unread;
         std::optional<platform::Bytes> page = readHandedOverPage((*paths)[i], &unread);
         if (!page) {
-            if (i == 0) firstPageUnread = "the page " + (*paths)[i] + " cannot be read: " + unread;
+            if (i == 0)
+                firstPageUnread = "the page " + (*paths)[i] + " cannot be read: " + unread;
+            else
+                std::cerr << "NotewellMac: page " << i + 1 << " of the memo handed over, " << (*paths)[i]
+                          << ", cannot be read (" << unread << "); the memo is made without it\n";
             continue;
         }
         std::string why;

@@ -39,7 +39,8 @@ bool pngHeaderFits(const platform::Bytes& b) {
     if (b.size() < 33 || !std::equal(kSignature, kSignature + 8, b.begin())) return false;
     if (bigEndian32(&b[8]) != 13 || std::string(b.begin() + 12, b.begin() + 16) != "IHDR") return false;
     std::uint32_t w = bigEndian32(&b[16]), h = bigEndian32(&b[20]);
-    return w >= 1 && h >= 1 && w <= std::uint32_t(kMaxPageSide) && h <= std::uint32_t(kMaxPageSide);
+    return w >= 1 && h >= 1 && w <= std::uint32_t(kMaxPageSide) && h <= std::uint32_t(kMaxPageSide) &&
+           std::uint64_t(w) * h <= kMaxPagePixels;
 }
 
 }  // namespace
@@ -72,7 +73,9 @@ std::optional<platform::Bytes> readHandedOverPage(const std::string& path, std::
     }
     ::close(fd);
     if (!refused.empty()) return fail(refused);
-    if (!pngHeaderFits(bytes)) return fail("not a PNG image of at most 16384 pixels a side");
+    if (!pngHeaderFits(bytes))
+        return fail("not a PNG image of at most 16384 pixels a side and " +
+                    std::to_string(kMaxPagePixels / 1'000'000) + " megapixels");
     platform::NSErrorPtr error;
     platform::ImagePtr image = platform::Image::fromPNGData(bytes, &error);
     if (!image) return fail(error ? error->localizedDescription() : "PNG data not readable");

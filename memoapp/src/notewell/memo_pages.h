@@ -3,6 +3,7 @@
 // and the script for Outlook.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,13 +16,17 @@ namespace notewell {
 
 inline constexpr std::size_t kMaxPageFileBytes = 64u << 20;
 inline constexpr int kMaxPageSide = 16384;
+// The most pixels a handed-over page may have: a page's size (an A4 page at 300 dpi is 8.7 million), not
+// the 100 million an image may have elsewhere, whose decoding takes half a minute and a gigabyte.
+inline constexpr std::uint64_t kMaxPagePixels = 12'000'000;
 inline constexpr long kSentPageLimit = 10;  // pages 0 to 9 are sent
 
 // The "filePath" value of a notification's user info when it is an array of strings; none otherwise.
 std::optional<std::vector<std::string>> pagePathsOf(const platform::Dictionary& userInfo);
 
 // The bytes of a page file handed over by another program, when it is an absolute path naming a regular
-// file (not a symbolic link) of at most 64 MiB that decodes as a PNG of at most 16384 pixels a side; none
+// file (not a symbolic link) of at most 64 MiB that decodes as a PNG of at most 16384 pixels a side and
+// kMaxPagePixels in all; none
 // otherwise, with the reason in `why` (the image reader's own words when the bytes do not decode).
 std::optional<platform::Bytes> readHandedOverPage(const std::string& path, std::string* why = nullptr);
 
