@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "memoapp/hex_color.h"
 #include "memoapp/memo_resources.h"
@@ -99,23 +100,22 @@ void MemoViewContainer::setButtonTitle(const std::string& title) {
 }
 
 void MemoViewContainer::addMemo(const memostore::MemoPtr& memo) {
-    if (!memo) return;
-    for (const auto& view : memoViews_)
-        if (view->memo() == memo) return;
-    auto view = std::make_shared<MemoView>(platform::Rect{0, 20, MemoView::kWidth, MemoView::kHeight});
-    view->setIsEditMode(isEditMode_);
-    view->setMemoViewMemo(memo);
-    memoViews_.insert(memoViews_.begin(), view);
+    if (!memo || !held_.insert(memo.get()).second) return;
+    memos_.push_back(memo);
+    tiles_.emplace_back();
 }
 
 void MemoViewContainer::removeMemo(const memostore::MemoPtr& memo) {
-    auto it = std::find_if(memoViews_.begin(), memoViews_.end(),
-                           [&](const MemoViewPtr& v) { return v->memo().get() == memo.get(); });
-    if (it == memoViews_.end()) return;
-    MemoViewPtr gone = *it;
-    gone->removeFromSuperview();
-    memoViews_.erase(it);
-    if (memoViews_.empty())
+    if (!memo || !held_.count(memo.get())) return;
+    auto it = std::find(memos_.begin(), memos_.end(), memo);
+    if (it == memos_.end()) return;
+    auto k = it - memos_.begin();
+    held_.erase(memo.get());
+    MemoViewPtr gone = tiles_[static_cast<std::size_t>(k)];
+    if (gone) gone->removeFromSuperview();
+    memos_.erase(it);
+    tiles_.erase(tiles_.begin() + k);
+    if (memos_.empty())
         if (auto d = delegate_.lock()) d->memoViewContainerRemoveAllMemos(*this);
 }
 
@@ -123,27 +123,109 @@ long MemoViewContainer::columns() const {
     return std::max(1L, static_cast<long>(std::floor(frame().width() / kTileWidth)));
 }
 
+platform::Rect MemoViewContainer::tileFrame(std::size_t i) const {
+    auto cols = static_cast<std::size_t>(layoutColumns_);
+    return {static_cast<double>(i % cols) * kTileWidth,
+            kFirstRowY + static_cast<double>(i / cols) * kTileHeight, kTileWidth, kTileHeight};
+}
+
+const MemoViewPtr& MemoViewContainer::makeTile(std::size_t i) {
+    MemoViewPtr& tile = tiles_[memos_.size() - 1 - i];
+    if (tile) return tile;
+    tile = std::make_shared<MemoView>(platform::Rect{0, 20, MemoView::kWidth, MemoView::kHeight});
+    tile->setIsEditMode(isEditMode_ || tilesEditMode_);
+    tile->setMemoViewMemo(memos_[memos_.size() - 1 - i]);
+    if (laidOut_) {
+        tile->setFrame(tileFrame(i));
+        addSubview(tile);
+    }
+    return tile;
+}
+
+const std::vector<MemoViewPtr>& MemoViewContainer::memoViews() {
+    allTiles_.clear();
+    allTiles_.reserve(memos_.size());
+    for (std::size_t i = 0; i < memos_.size(); ++i)
+        allTiles_.push_back(makeTile(i));
+    return allTiles_;
+}
+
 void MemoViewContainer::fitSizeAnimator(bool animate) {
-    if (memoViews_.empty()) return;
+    layOutTiles(animate);
+    showTiles();
+}
+
+void MemoViewContainer::layOutTiles(bool animate) {
+    if (memos_.empty()) return;
     long cols = columns();
     long rows = (getMemoViewsCount() + cols - 1) / cols;
     platform::Rect f = frame();
     setFrame({f.origin, {f.width(), isExpand_ ? rows * kTileHeight + kFirstRowY : kFoldedHeight}});
-    double x = 0, y = kFirstRowY;
-    for (const auto& view : memoViews_) {
-        platform::Rect tile{x, y, kTileWidth, kTileHeight};
+    laidOut_ = true;
+    layoutColumns_ = cols;
+    for (std::size_t k = 0; k < tiles_.size(); ++k) {
+        const MemoViewPtr& view = tiles_[k];
+        if (!view) continue;
+        platform::Rect tile = tileFrame(tiles_.size() - 1 - k);
         if (animate)
             view->animator().setFrame(tile);
         else
             view->setFrame(tile);
         if (view->superview() != this) addSubview(view);
-        if (x + kTileWidth >= cols * kTileWidth) {
-            x = 0;
-            y += kTileHeight;
-        } else {
-            x += kTileWidth;
-        }
     }
+}
+
+namespace {
+
+// A rectangle of `view`'s coordinates in its window's picture.
+platform::Rect inPicture(const platform::View& view, platform::Rect r) {
+    platform::Point a = view.convertToWindowPicture(r.origin),
+                    b = view.convertToWindowPicture({r.maxX(), r.maxY()});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+platform::Rect common(platform::Rect a, platform::Rect b) {
+    double x0 = std::max(a.minX(), b.minX()), y0 = std::max(a.minY(), b.minY());
+    double x1 = std::min(a.maxX(), b.maxX()), y1 = std::min(a.maxY(), b.maxY());
+    return {x0, y0, std::max(0.0, x1 - x0), std::max(0.0, y1 - y0)};
+}
+
+}  // namespace
+
+std::optional<platform::Rect> MemoViewContainer::shownPart() const {
+    if (!window()) return std::nullopt;
+    // Each view is drawn clipped to its superview: what shows is the group within all of its ancestors.
+    platform::Rect shown = inPicture(*this, bounds());
+    for (const platform::View* v = superview(); v; v = v->superview()) {
+        if (v->isHidden()) return platform::Rect{};
+        shown = common(shown, inPicture(*v, v->bounds()));
+    }
+    if (isHidden() || shown.isEmpty()) return platform::Rect{};
+    platform::Point a = convertFromWindowPicture(shown.origin),
+                    b = convertFromWindowPicture({shown.maxX(), shown.maxY()});
+    return platform::Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+void MemoViewContainer::showTiles() {
+    if (!laidOut_ || memos_.empty()) return;
+    std::optional<platform::Rect> part = shownPart();
+    std::size_t first = 0, end = memos_.size();
+    if (part) {
+        if (part->isEmpty()) return;
+        double top = part->minY() - kFirstRowY, bottom = part->maxY() - kFirstRowY;
+        if (bottom <= 0) return;
+        auto cols = static_cast<std::size_t>(layoutColumns_);
+        auto firstRow = static_cast<std::size_t>(std::max(0.0, std::floor(top / kTileHeight)));
+        auto endRow = static_cast<std::size_t>(std::ceil(bottom / kTileHeight));
+        first = std::min(end, firstRow * cols);
+        end = std::min(end, endRow * cols);
+    }
+    for (std::size_t i = first; i < end; ++i)
+        makeTile(i);
+}
+
+void MemoViewContainer::draw(platform::GraphicsContext&) {
+    showTiles();
 }
 
 void MemoViewContainer::setEditButtonDisplay(bool display) {
@@ -152,18 +234,20 @@ void MemoViewContainer::setEditButtonDisplay(bool display) {
 }
 
 void MemoViewContainer::setMemoViewsIsEditMode(bool editMode) {
-    for (const auto& view : memoViews_)
-        view->setIsEditMode(editMode);
+    tilesEditMode_ = editMode;
+    for (const auto& view : tiles_)
+        if (view) view->setIsEditMode(editMode);
 }
 
 void MemoViewContainer::selectAllMemoView() {
-    for (const auto& view : memoViews_)
+    // Every memo is chosen, shown or not: its tile is what the choice is told with.
+    for (const auto& view : memoViews())
         view->setIsSelected(true);
 }
 
 void MemoViewContainer::selectNoneMemoView() {
-    for (const auto& view : memoViews_)
-        view->setIsSelected(false);
+    for (const auto& view : tiles_)
+        if (view) view->setIsSelected(false);
 }
 
 void MemoViewContainer::post(const char* name, platform::Dictionary userInfo) {
@@ -225,10 +309,10 @@ void MemoDocumentView::setDataManagerArray(const std::vector<memostore::MemoPtr>
 }
 
 void MemoDocumentView::setMemoDatesWithArray(const std::vector<memostore::MemoPtr>& memos) {
+    std::set<std::string> known(memoDates_.begin(), memoDates_.end());
     for (auto it = memos.rbegin(); it != memos.rend(); ++it) {
         const std::string& key = dayKey(*it);
-        if (std::find(memoDates_.begin(), memoDates_.end(), key) == memoDates_.end())
-            memoDates_.push_back(key);
+        if (known.insert(key).second) memoDates_.push_back(key);
     }
     std::sort(memoDates_.begin(), memoDates_.end(), std::greater<>());
 }
@@ -260,12 +344,15 @@ void MemoDocumentView::updateUIAnimator(bool animate) {
     for (std::size_t i = 0; i < memoContainers_.size(); ++i) {
         MemoViewContainer& group = *memoContainers_[i];
         group.setEditButtonDisplay(i == 0);
-        group.fitSizeAnimator(animate);
+        group.layOutTiles(animate);
         group.setFrameOrigin({kGroupX, y});
         if (group.superview() != this) addSubview(memoContainers_[i]);
         y += group.frame().height();
     }
     setFrame({0, 0, frame().width(), y + 20});
+    // With every group in its place, each makes the tiles that show.
+    for (const auto& group : memoContainers_)
+        group->showTiles();
 }
 
 void MemoDocumentView::addMemo(const memostore::MemoPtr& memo) {

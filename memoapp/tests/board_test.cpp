@@ -6,6 +6,7 @@
 #include "memoapp/memo_view.h"
 #include "memoapp/view_tree.h"
 #include "memoapp_fixture.h"
+#include "platform/scroll_view.h"
 #include "platform/window.h"
 #include "platform/window_input.h"
 
@@ -215,6 +216,84 @@ TEST_F(Board, TypedMemoShowsItsTextsInThePagesPlace) {
     EXPECT_DOUBLE_EQ(three->descriptionLabel().frame().minY(), 35 + limit + 15);
     EXPECT_DOUBLE_EQ(three->descriptionLabel().frame().height(), limit);
     EXPECT_EQ(three->descriptionLabel().superview(), three.get());
+}
+
+// The tiles a group has made: the memo views among its subviews.
+std::vector<const MemoView*> madeTiles(const MemoViewContainer& group) {
+    std::vector<const MemoView*> tiles;
+    for (const auto& v : group.subviews())
+        if (auto* tile = dynamic_cast<const MemoView*>(v.get())) tiles.push_back(tile);
+    return tiles;
+}
+
+// A board of 2,000 memos, 200 on each of ten days, in a window that shows 600 points of it through a
+// scroll view: only the tiles in view are made, scrolling and unfolding make the ones that come into view,
+// and those are tiles like any other.
+TEST_F(Board, AWindowMakesOnlyTheTilesItShows) {
+    std::vector<memostore::MemoPtr> memos;
+    for (int day = 1; day <= 10; ++day)
+        for (int i = 0; i < 200; ++i)
+            memos.push_back(memoOn(2026, 12, day, std::to_string(day) + "-" + std::to_string(i)));
+    auto window = platform::Window::make({0, 0, 1020, 600});
+    auto content = std::make_shared<FlippedView>(platform::Rect{0, 0, 1020, 600});
+    window->setContentView(content);
+    auto scroll = std::make_shared<platform::ScrollView>(platform::Rect{0, 0, 1020, 600});
+    content->addSubview(scroll);
+    auto b = std::make_shared<MemoDocumentView>(platform::Rect{0, 0, 1020, 600});
+    b->setDataManagerArray(memos);
+    scroll->setDocumentView(b);
+    b->updateUIAnimator(false);
+    ASSERT_EQ(b->memoContainers().size(), 10u);
+    // 200 tiles in rows of three: 67 rows of 258 below the title, the day groups one under the other.
+    MemoViewContainer& top = *b->memoContainers()[0];
+    EXPECT_EQ(top.frame().height(), 67 * 258 + 55);
+    EXPECT_EQ(b->frame().height(), 10 * (67 * 258 + 55) + 20);
+    // Rows from y 55 to 600: three rows of the top group, none of the others.
+    auto made = [&] {
+        std::size_t n = 0;
+        for (const auto& group : b->memoContainers())
+            n += madeTiles(*group).size();
+        return n;
+    };
+    ASSERT_EQ(madeTiles(top).size(), 9u);
+    EXPECT_EQ(made(), 9u);
+    EXPECT_EQ(madeTiles(top)[0]->memo()->Title(), "10-199");
+    EXPECT_EQ(madeTiles(top)[8]->frame(), platform::Rect(624, 571, 312, 258));
+    window->renderImage();
+    EXPECT_EQ(made(), 9u);
+
+    // Folding the top day brings the next one up: its first two rows come into view, under the 40 points
+    // of the folded group.
+    top.titleButton().performClick();
+    MemoViewContainer& second = *b->memoContainers()[1];
+    ASSERT_EQ(second.frame().minY(), 40);
+    ASSERT_EQ(madeTiles(second).size(), 6u);
+    EXPECT_EQ(madeTiles(second)[0]->memo()->Title(), "9-199");
+    EXPECT_EQ(made(), 15u);
+
+    // Scrolled to the 21st row of the sixth day: that row and the next two are made, and drawn.
+    MemoViewContainer& sixth = *b->memoContainers()[5];
+    scroll->scrollToPoint({0, sixth.frame().minY() + 55 + 20 * 258});
+    window->renderImage();
+    ASSERT_EQ(madeTiles(sixth).size(), 9u);
+    EXPECT_EQ(made(), 24u);
+    const MemoView& tile = *madeTiles(sixth)[0];
+    EXPECT_EQ(tile.frame(), platform::Rect(0, 55 + 20 * 258, 312, 258));
+    EXPECT_EQ(tile.memo()->Title(), "5-" + std::to_string(199 - 60));
+    NotificationRecorder rec({kMemoViewSelectOnlyOn});
+    platform::WindowInput input(*window);
+    platform::Point centre = tile.convertToWindowPicture({156, 129});
+    input.pointerPressed(centre, 1);
+    input.pointerReleased(centre);
+    ASSERT_EQ(rec.received().size(), 1u);
+    EXPECT_EQ(notificationView<MemoView>(rec.received()[0]).get(), &tile);
+
+    // Asked for all of them, a group makes the rest, each in its place of the grid.
+    const auto& all = top.memoViews();
+    ASSERT_EQ(all.size(), 200u);
+    EXPECT_EQ(all[199]->memo()->Title(), "10-0");
+    EXPECT_EQ(all[199]->frame(), platform::Rect(312, 55 + 66 * 258, 312, 258));
+    EXPECT_EQ(madeTiles(top).size(), 200u);
 }
 
 // Clicks as a person makes them: through the pointer input of a window that shows the board.

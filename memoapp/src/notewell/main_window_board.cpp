@@ -58,8 +58,9 @@ void MainWindowController::refreshDocumentViewMemos() {
     documentView_->setDataManagerArray(memosForTab(tab.get(), search));
     if (tabGroupController_->isEdited()) tabGroupController_->setIsEdited(false);
     documentView_->setAutoresizingMask(platform::kViewWidthSizable);
-    documentView_->updateUIAnimator(false);
+    // In the window before it is laid out, the board makes the tiles that show, not one for every memo.
     memoScrollView_->setDocumentView(documentView_);
+    documentView_->updateUIAnimator(false);
     isEditMode_ = false;
     memoMultiselect_.clear();
     selectedMemoView_.reset();
