@@ -13,9 +13,12 @@
 #include "foundation/qz_path_controller.h"
 #include "launch_startup.h"
 #include "memo_notifications.h"
+#include "platform/bundle.h"
 #include "platform/desktop_services.h"
+#include "platform/http_client.h"
 #include "platform/localization.h"
 #include "platform/serial_queue.h"
+#include "platform/url_opener.h"
 #include "platform/user_defaults.h"
 #include "settings_keys.h"
 
@@ -125,6 +128,8 @@ void AppDelegate::applicationDidFinishLaunching() {
                 link->proc = &proc;
                 proc.setProductID(kTolvaneProductCode, kTolvaneBundleVersion, folder);
                 proc.updateWithDelegate(link.get());
+                // This build sets no place to fetch updates from: the check finds nothing, and says why.
+                appLog("QZUpdate: no update source is set, so no update is looked for.");
             } catch (const std::exception& e) {
                 appLog("Cannot Use QZUpdate: %s", e.what());
             }
@@ -182,7 +187,20 @@ void AppDelegate::onAutoUpdateButtonAction() {
 }
 
 void AppDelegate::onManualButtonAction() {
-    platform::desktopServices().urlOpener->openURL(localizedString("Manual URL"));
+    platform::desktopServices().urlOpener->openURL(manualURL());
+}
+
+std::string AppDelegate::manualURL() {
+    // The localised value names the manual: a URL, or a file of the resource folder (the manual installed
+    // with the program), opened by its file address.
+    const std::string manual = localizedString("Manual URL");
+    if (platform::isOpenableURL(manual)) return manual;
+    const std::filesystem::path path =
+        (std::filesystem::path(platform::resourceDirectory()) / manual).lexically_normal();
+    std::string url = "file://";
+    for (const auto& part : path.relative_path())
+        url += "/" + platform::urlEscape(part.string());
+    return url;
 }
 
 void AppDelegate::onAboutButtonAction() {

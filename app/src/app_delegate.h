@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "mainwindow/main_window_controller.h"
 #include "platform/application.h"
@@ -33,7 +34,10 @@ class AppDelegate : public MainWindowControllerDelegate, public QZUpdateProcDele
     void onSettingButtonAction();
     void onTabletCalibration();
     void onAutoUpdateButtonAction();
+    // Opens the user manual: the file address of the manual in the resource folder that the localised
+    // "Manual URL" names (or that value itself when it is a URL).
     void onManualButtonAction();
+    static std::string manualURL();
     void onAboutButtonAction();
     void onQuitButtonAction();
 

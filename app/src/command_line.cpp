@@ -63,6 +63,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             out.settings.emplace_back(v->substr(0, eq), settingValue(v->substr(eq + 1)));
         } else if (a == "-h" || a == "--help") {
             out.help = true;
+        } else if (a == "--version") {
+            out.version = true;
         } else if (a.size() > 1 && a[0] == '-') {
             return fail("unknown option " + a);
         }

@@ -1,6 +1,8 @@
 // TolvaneMac's command line:
 //   TolvaneMac [--headless] [--replay FILE] [--answer N] [--open FILE] [--set KEY=VALUE ...]
 //   [--webview-dir DIR] [Make a memo]
+//   TolvaneMac --version | --help
+// --version prints the program's name and version and ends.
 // --webview-dir writes each page the dictionary window loads into DIR as NNNN.html (DIR is made when
 // missing).
 // --set writes a user default before start: YES or NO a boolean, else an integer, a float, or a string.
@@ -27,11 +29,13 @@ struct CommandLine {
     std::optional<std::string> webViewDir;
     std::vector<std::pair<std::string, platform::Value>> settings;
     bool help = false;
+    bool version = false;
 };
 
 inline constexpr const char* kTolvaneUsage =
     "usage: TolvaneMac [--headless] [--replay FILE] [--answer N] [--open FILE] [--set KEY=VALUE ...] "
-    "[--webview-dir DIR] [Make a memo]\n";
+    "[--webview-dir DIR] [Make a memo]\n"
+    "       TolvaneMac --version | --help\n";
 
 // False with the reason for a command line that is not of this form.
 bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string* error);

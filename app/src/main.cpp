@@ -63,6 +63,11 @@ int main(int argc, char** argv) {
         std::cout << kTolvaneUsage;
         return 0;
     }
+    if (options.version) {
+        std::cout << "TolvaneMac " << tolvane::kTolvaneShortVersion << " (" << tolvane::kTolvaneBundleVersion
+                  << ")\n";
+        return 0;
+    }
     // On a desktop the windows are real ones; --headless keeps them in the window model alone.
     if (!options.headless) {
         platform::GtkDesktopOptions gtk{"TolvaneMac", kTolvaneDisplayName, kTolvaneBundleIdentifier};
@@ -84,6 +89,14 @@ int main(int argc, char** argv) {
         services.keyEvents = std::make_shared<platform::HeadlessKeyEventSink>(
             services.pasteboard, [typed](const std::string& text) { typed->write(text); });
     platform::setDesktopServices(services);
+    // One TolvaneMac a user: a later start shows the running one's memo panel and ends, its arguments unused.
+    if (services.instance->anotherInstanceRuns()) {
+        platform::NSErrorPtr why;
+        if (!services.instance->reopenRunningInstance(&why))
+            return fail("another TolvaneMac runs but did not answer: " + why->localizedDescription());
+        std::cerr << "TolvaneMac: already running; it shows its memo panel.\n";
+        return 0;
+    }
     // Alerts are dialogs on a desktop, unless the command line answers them.
     if (options.headless || !options.answers.empty())
         platform::setAlertPresenter(std::make_shared<platform::HeadlessAlertPresenter>(options.answers));

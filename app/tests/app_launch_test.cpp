@@ -1,6 +1,8 @@
 // The launch: first-run defaults, calibration, the pad check, the first window and the status menu.
 #include <filesystem>
+#include <fstream>
 
+#include "app_log.h"
 #include "bundle_info.h"
 #include "qzupdate/qz_update_proc.h"
 #include "settings_keys.h"
@@ -173,9 +175,15 @@ TEST_F(EnglishLaunchTest, StatusMenuLoginItemAndUpdater) {
     d.autoUpdateItem()->performAction();
     EXPECT_TRUE(defaultValue(kQZAutoUpdateOnOffKey).boolValue());
 
+    // The manual installed in the resource folder, by its file address.
     d.menu()->itemWithTitle("User Manual")->performAction();
-    EXPECT_EQ(services.urlOpener->opened(),
-              std::vector<std::string>{"https://manual.quorvine.example/tolvane/en/"});
+    ASSERT_EQ(services.urlOpener->opened().size(), 1u);
+    const std::string manual = services.urlOpener->opened()[0];
+    const std::string data = std::filesystem::canonical(HWR_TEST_DATA_DIR).string();
+    EXPECT_EQ(manual, "file://" + data + "/Manual/en/index.html");
+    std::ifstream page(data + "/Manual/en/index.html");
+    const std::string html((std::istreambuf_iterator<char>(page)), {});
+    EXPECT_NE(html.find("<h1>TolvaneMac User Manual</h1>"), std::string::npos);
     d.menu()->itemWithTitle("About")->performAction();
     ASSERT_TRUE(controller().aboutPanel());
     EXPECT_TRUE(controller().aboutPanel()->window().isVisible());
@@ -199,6 +207,29 @@ TEST_F(EnglishLaunchTest, ReopeningShowsTheMemoPanelAndAnUpdateEndsBothPrograms)
     EXPECT_EQ(services.notifications->posted()[0].notification.name, "Terminate Notification");
     EXPECT_EQ(services.notifications->posted()[0].notification.object, platform::Value("ZavellHandwriter"));
     EXPECT_TRUE(application.isTerminated());
+}
+
+TEST_F(EnglishLaunchTest, TheUpdateCheckSaysInTheLogThatNoUpdateSourceIsSet) {
+    presetReturningUser(LaunchWindowMemo);
+    setAppLogToStandardError(true);
+    ::testing::internal::CaptureStderr();
+    launch();
+    const bool started = app->appDelegate().waitForUpdaterStart(5);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    setAppLogToStandardError(false);
+    ASSERT_TRUE(started);
+    EXPECT_NE(log.find("TolvaneMac: QZUpdate: no update source is set, so no update is looked for."),
+              std::string::npos)
+        << log;
+}
+
+TEST_F(EnglishLaunchTest, AReopenRequestFromALaterStartShowsTheMemoPanel) {
+    presetReturningUser(LaunchWindowDictionary);
+    launch();
+    ASSERT_TRUE(controller().dictionaryPanel()->window().isVisible());
+    services.instance->deliverReopen();
+    EXPECT_TRUE(controller().signPanel()->window().isVisible());
+    EXPECT_FALSE(controller().dictionaryPanel()->window().isVisible());
 }
 
 }  // namespace

@@ -110,11 +110,13 @@ TEST_F(AboutPanelTest, ABrandWithoutCpuIsShownAsItIsAndTheModelHasItsLine) {
 }
 
 TEST_F(AboutPanelTest, SupportAddressByRegionAndTheMailToTheRightOne) {
-    EXPECT_EQ(AboutPanelController::emailAddress("en_SG"), "support.sg@quorvine.example");
-    EXPECT_EQ(AboutPanelController::emailAddress("zh_CN"), "support.cn@quorvine.example");
-    EXPECT_EQ(AboutPanelController::emailAddress("ja_JP"), "support@quorvine.example");
-    EXPECT_EQ(AboutPanelController::emailAddress("de_DE"), "support.intl@quorvine.example");
-    EXPECT_EQ(AboutPanelController::emailAddress("x"), "support.intl@quorvine.example");
+    // The addresses are the build's settings.
+    EXPECT_EQ(AboutPanelController::emailAddress("en_SG"), HWR_SUPPORT_MAIL_SINGAPORE);
+    EXPECT_EQ(AboutPanelController::emailAddress("zh_CN"), HWR_SUPPORT_MAIL_CHINA);
+    EXPECT_EQ(AboutPanelController::emailAddress("ja_JP"), HWR_SUPPORT_MAIL_HEAD_OFFICE);
+    EXPECT_EQ(AboutPanelController::emailAddress("zh_TW"), HWR_SUPPORT_MAIL_HEAD_OFFICE);
+    EXPECT_EQ(AboutPanelController::emailAddress("de_DE"), HWR_SUPPORT_MAIL_INTERNATIONAL);
+    EXPECT_EQ(AboutPanelController::emailAddress("x"), HWR_SUPPORT_MAIL_INTERNATIONAL);
 
     env.set("LC_ALL", "zh_HK.UTF-8");
     writeSystem("A & B = C", "");
@@ -123,8 +125,9 @@ TEST_F(AboutPanelTest, SupportAddressByRegionAndTheMailToTheRightOne) {
     about.errorReportButton().performClick();
     ASSERT_EQ(services.urlOpener->opened().size(), 1u);
     const std::string url = services.urlOpener->opened()[0];
-    EXPECT_TRUE(
-        url.starts_with("mailto:support.hk@quorvine.example?cc=&subject=Tolvane-Technology%20Support"));
+    EXPECT_TRUE(url.starts_with(std::string("mailto:") + HWR_SUPPORT_MAIL_HONG_KONG +
+                                "?cc=&subject=Tolvane-Technology%20Support"))
+        << url;
     // The body is one query value, "&" and "=" of the text included.
     EXPECT_NE(url.find("&body=%5BApplication%20Info%5D"), std::string::npos);
     EXPECT_NE(url.find("A%20%26%20B%20%3D%20C"), std::string::npos);

@@ -3,13 +3,16 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "memo_pages.h"
 #include "memoapp/hex_color.h"
 #include "notewell_fixture.h"
 #include "paste_targets.h"
+#include "platform/diagnostics.h"
 #include "platform/key_events.h"
 #include "platform/pasteboard.h"
+#include "testsupport/tiff_reader.h"
 
 namespace notewell::test {
 namespace {
@@ -73,6 +76,18 @@ TEST_F(NotewellSending, ATitledTwoPageMemoPastedIntoTheMessengerEndsWithReturnBu
         ASSERT_TRUE(image) << c.target;
         EXPECT_EQ(image->pixelsWide(), 60);
         EXPECT_EQ(image->pixelsHigh(), 50) << "the pages one on top of the other";
+        // Declared as TIFF, with PNG beside it: both hold the same picture.
+        EXPECT_EQ(desktop_->pasteboard->types(),
+                  (std::vector<std::string>{platform::kPasteboardTypeTIFF, platform::kPasteboardTypePNG}));
+        auto tiff = desktop_->pasteboard->dataForType(platform::kPasteboardTypeTIFF);
+        ASSERT_TRUE(tiff);
+        platform::ImagePtr fromTiff = testsupport::imageFromTIFF(*tiff);
+        ASSERT_TRUE(fromTiff) << c.target;
+        ASSERT_EQ(fromTiff->pixelsWide(), 60);
+        ASSERT_EQ(fromTiff->pixelsHigh(), 50);
+        for (int y = 0; y < 50; y += 7)
+            for (int x = 0; x < 60; x += 7)
+                EXPECT_EQ(fromTiff->pixelAt(x, y), image->pixelAt(x, y)) << x << "," << y;
     }
 }
 
@@ -211,6 +226,24 @@ TEST_F(NotewellSending, OutlookIsNotBesideSoItsAlertShowsAndTheScriptEscapesItsT
     EXPECT_NE(script.find("location:\"C:\\\\Room\""), std::string::npos) << script;
     EXPECT_NE(script.find("set x1 to POSIX file \"/tmp/memo 1.png\""), std::string::npos) << script;
     EXPECT_EQ(outlookEventScript("t", "", "", {}).find("attachment"), std::string::npos);
+}
+
+// With Outlook beside the program, the export builds its script, which no script host here can run: the
+// log says so, and no alert shows.
+TEST_F(NotewellSending, WithOutlookBesideTheScriptIsBuiltAndTheLogSaysItWasNotRun) {
+    std::ofstream(programs_ / "Microsoft Outlook.app") << "";
+    auto memo = twoPageMemo("Budget");
+    start();
+    select(storedOf(memo));
+    std::vector<std::string> reports;
+    auto previous = platform::setDiagnosticSink([&](const std::string& m) { reports.push_back(m); });
+    hub().outlookCalendarAction();
+    platform::setDiagnosticSink(previous);
+    EXPECT_TRUE(alerts_->shown().empty());
+    EXPECT_NE(hub().lastOutlookScript().find("subject:\"Budget\""), std::string::npos)
+        << hub().lastOutlookScript();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("was not run: no script host"), std::string::npos) << reports[0];
 }
 
 TEST_F(NotewellSending, TheCalendarMenuPopsUpOnTodaysToolkit) {

@@ -1,8 +1,8 @@
 // memoimages: draws the named images of the memo application's windows as PNG files into a folder: fold
 // and unfold marks, the edit pencil, pin, alarm clock, archive box, text and location marks, the page and
 // zoom buttons, and the page-count badges "ic_multi-page-01" to "ic_multi-page-99"; and, in the folder
-// QZCalendarSetting, the calendar editor's location and invite marks. "_n" is an image's normal look, "_d"
-// its pressed one, "_a" its active (on) one.
+// QZCalendarSetting, the calendar editor's location and invite marks; and the program's icon, notewell-icon.
+// "_n" is an image's normal look, "_d" its pressed one, "_a" its active (on) one.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -258,6 +258,31 @@ Painter badge(int n) {
     };
 }
 
+// The program's icon for the desktop's menus: a memo sheet (the board's paper colour) with a folded corner
+// and written lines, a pencil over it.
+Painter applicationIcon() {
+    return [](cairo_t* cr, double s) {
+        const Rgb paper{0.94, 0.86, 0.70}, fold{0.80, 0.70, 0.52};
+        colour(cr, paper);
+        cairo_move_to(cr, s * 0.12, s * 0.08);
+        cairo_line_to(cr, s * 0.68, s * 0.08);
+        cairo_line_to(cr, s * 0.88, s * 0.28);
+        cairo_line_to(cr, s * 0.88, s * 0.92);
+        cairo_line_to(cr, s * 0.12, s * 0.92);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+        colour(cr, fold);
+        cairo_move_to(cr, s * 0.68, s * 0.08);
+        cairo_line_to(cr, s * 0.68, s * 0.28);
+        cairo_line_to(cr, s * 0.88, s * 0.28);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+        cairo_set_line_width(cr, s / 20.0);
+        lines(kNormal)(cr, s);
+        pencil(kActive)(cr, s);
+    };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -330,6 +355,8 @@ int main(int argc, char** argv) {
     bool ok = true;
     for (const Entry& e : entries)
         ok = writeImage(dir, e.name, kIcon, e.paint) && ok;
+    // The installed program's icon (64 x 64 pixels).
+    ok = writeImage(dir, "notewell-icon", 64, applicationIcon()) && ok;
     // The calendar library's own images, in its own folder: a name there means the calendar's drawing
     // whatever the programs' folder holds under the same name.
     const std::string calendar = dir + "/QZCalendarSetting";

@@ -209,7 +209,7 @@ void MainWindowController::setUpPanels() {
     unLimited_.candidateScrollLeftBtn->setTitle("\xE2\x80\xB9");
     unLimited_.candidateScrollRightBtn->setTitle("\xE2\x80\xBA");
     unLimited_.langbtn->setAttributedTitle(platform::AttributedTitle{
-        "日本語", platform::Font{"Arial", 16, false},
+        platform::localizedString("日本語"), platform::Font{"Arial", 16, false},
         HexColor::colorWithHexColorString(std::string("ffffff")), platform::TextAlignment::Center});
 
     unLimited_.symbolContainer->awakeFromNib(platform::pathForResource("SymbolList", "plist"));

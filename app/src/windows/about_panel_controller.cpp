@@ -16,12 +16,12 @@ using platform::localizedString;
 
 namespace {
 
-// The support addresses by region of the locale.
-constexpr const char* kSupportChina = "support.cn@quorvine.example";
-constexpr const char* kSupportHeadOffice = "support@quorvine.example";
-constexpr const char* kSupportHongKong = "support.hk@quorvine.example";
-constexpr const char* kSupportSingapore = "support.sg@quorvine.example";
-constexpr const char* kSupportInternational = "support.intl@quorvine.example";
+// The support addresses by region of the locale: build settings (HWR_SUPPORT_MAIL_* in app/CMakeLists.txt).
+constexpr const char* kSupportChina = HWR_SUPPORT_MAIL_CHINA;
+constexpr const char* kSupportHeadOffice = HWR_SUPPORT_MAIL_HEAD_OFFICE;
+constexpr const char* kSupportHongKong = HWR_SUPPORT_MAIL_HONG_KONG;
+constexpr const char* kSupportSingapore = HWR_SUPPORT_MAIL_SINGAPORE;
+constexpr const char* kSupportInternational = HWR_SUPPORT_MAIL_INTERNATIONAL;
 
 std::string nowFormatted() {
     std::time_t t = std::time(nullptr);

@@ -1,6 +1,7 @@
 // NotewellMac's application delegate.
 #include "app_delegate.h"
 
+#include "memoapp/memo_resources.h"
 #include "notewell_services.h"
 
 namespace notewell {
@@ -17,9 +18,9 @@ AppDelegate::AppDelegate(platform::Application& application, platform::WindowPtr
 
 void AppDelegate::applicationDidFinishLaunching() {
     const std::string name = kNotewellDisplayName;
-    aboutItem_->setTitle("About " + name);
-    hideAppItem_->setTitle("Hide " + name);
-    quitAppItem_->setTitle("Quit " + name);
+    aboutItem_->setTitle(memoapp::localized("About " + name));
+    hideAppItem_->setTitle(memoapp::localized("Hide " + name));
+    quitAppItem_->setTitle(memoapp::localized("Quit " + name));
 }
 
 bool AppDelegate::applicationShouldHandleReopen(bool) {

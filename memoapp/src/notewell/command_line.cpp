@@ -30,6 +30,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             out.headless = true;
         } else if (a == "--help" || a == "-h") {
             out.help = true;
+        } else if (a == "--version") {
+            out.version = true;
         } else if (a == "--answer") {
             if (++i >= args.size()) return fail("--answer needs a button number");
             int n = 0;

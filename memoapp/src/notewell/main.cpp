@@ -65,6 +65,10 @@ int main(int argc, char** argv) {
         std::cout << notewell::kNotewellUsage;
         return 0;
     }
+    if (options.version) {
+        std::cout << "NotewellMac " << notewell::kNotewellShortVersion << "\n";
+        return 0;
+    }
     // Block the signals before any thread starts, so only the watcher takes them.
     sigset_t signals;
     sigemptyset(&signals);
@@ -82,7 +86,17 @@ int main(int argc, char** argv) {
     desktop.bundleIdentifier = kNotewellBundleIdentifier;
     desktop.displayName = kNotewellDisplayName;
     desktop.headless = options.headless;
-    platform::setDesktopServices(platform::makeDesktopServices(desktop));
+    platform::DesktopServices desktopServices = platform::makeDesktopServices(desktop);
+    platform::setDesktopServices(desktopServices);
+    // One NotewellMac a user: a later start brings the running one's main window back and ends, its
+    // arguments unused, before it touches the memo store.
+    if (desktopServices.instance->anotherInstanceRuns()) {
+        platform::NSErrorPtr why;
+        if (!desktopServices.instance->reopenRunningInstance(&why))
+            return fail("another NotewellMac runs but did not answer: " + why->localizedDescription());
+        std::cerr << "NotewellMac: already running; it shows its main window.\n";
+        return 0;
+    }
     if (options.headless || !options.answers.empty())
         platform::setAlertPresenter(std::make_shared<platform::HeadlessAlertPresenter>(options.answers));
 
@@ -117,9 +131,12 @@ int main(int argc, char** argv) {
         notewell::AppDelegate delegate(application, hub->windowPtr());
         hub->window().makeKeyAndOrderFront();
         delegate.applicationDidFinishLaunching();
+        desktopServices.instance->setReopenHandler(
+            [&delegate, &hub] { delegate.applicationShouldHandleReopen(hub->window().isVisible()); });
         // Scripts that hand memos to a headless run wait for this line.
         if (options.headless) std::cerr << "NotewellMac: ready\n";
         status = application.run();
+        desktopServices.instance->setReopenHandler(nullptr);
         delegate.applicationWillTerminate();
     }
     platform::UserDefaults::standardUserDefaults().synchronize();

@@ -10,6 +10,7 @@
 #include "paste_targets.h"
 #include "platform/alert.h"
 #include "platform/desktop_services.h"
+#include "platform/diagnostics.h"
 #include "platform/key_events.h"
 #include "platform/pasteboard.h"
 #include "tolvane/send_word_controller.h"
@@ -171,9 +172,10 @@ void MainWindowController::sendImageToApplicaion(const platform::ImagePtr& image
     platform::ImagePtr pasted = image;
     if (kind == kPasteLine || kind == kPasteOpenOffice || kind == kPasteIChat || kind == kPasteWhatsApp)
         pasted = drawWhiteBackgroundFromImage(image);
-    // PNG stands in for TIFF on this desktop.
+    // Declared as TIFF, with PNG beside it: the desktop's programs ask for either.
     auto pasteboard = platform::desktopServices().pasteboard;
-    pasteboard->declareTypes({platform::kPasteboardTypePNG});
+    pasteboard->declareTypes({platform::kPasteboardTypeTIFF, platform::kPasteboardTypePNG});
+    pasteboard->setData(pasted->tiffData(), platform::kPasteboardTypeTIFF);
     pasteboard->setData(pasted->pngData(), platform::kPasteboardTypePNG);
     pressCommandV();
     if (kind == kPasteSkype || kind == kPasteWeChat || kind == kPasteMessaging || kind == kPasteIChat ||
@@ -241,7 +243,10 @@ void MainWindowController::outlookCalendarAction() {
     }
     lastOutlookScript_ = outlookEventScript(memoapp::textOf(first.Title()), memoapp::textOf(first.Location()),
                                             memoapp::textOf(first.Summary()), attachments);
-    // No scripting host for Outlook runs on this desktop: the script is kept and nothing is activated.
+    // No scripting host for Outlook runs on this desktop: the script is kept, nothing is activated, and the
+    // log says so.
+    platform::reportDiagnostic("The Outlook event script for \"" + memoapp::textOf(first.Title()) +
+                               "\" was not run: no script host runs Outlook scripts on this desktop.");
 }
 
 void MainWindowController::qzCalendarSettingAction(calendar::QZCalendarSetting& editor, long action) {

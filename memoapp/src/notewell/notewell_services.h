@@ -19,6 +19,8 @@ namespace notewell {
 
 inline constexpr const char* kNotewellBundleIdentifier = "com.quorvine.notewellmac";
 inline constexpr const char* kNotewellDisplayName = "Quorvine Jotwall";
+// The version --version prints.
+inline constexpr const char* kNotewellShortVersion = "1.0.0";
 
 // User-defaults keys of the two messaging clients of paste kind 4 (the desktop clients' WM_CLASS
 // classes), and their values when unset.
