@@ -17,6 +17,7 @@
 #include "hwrdata/hangul_source.h"
 #include "hwrdata/hangul_syllables.h"
 #include "hwrdata/ink.h"
+#include "hwrdata/korean_phrases.h"
 #include "hwrdata/numbering.h"
 #include "hwrdata/packer.h"
 #include "hwrdata/phrase_dict.h"
@@ -130,9 +131,18 @@ int build(const std::vector<std::string>& args) {
         options.compositions = std::move(*compositions);
     }
     hwrdata::PhraseDictionaries phraseDicts;
-    // The phrase dictionaries are Chinese and Japanese.
-    if (options.language == 4) phrases = false;
-    if (phrases) {
+    // Chinese and Japanese phrases in language 1; Hangul phrases, from the Korean word list that the OCR's
+    // Korean phrase file is made of, in language 4 (the kernel reads Korean phrases from dictionary 1).
+    if (phrases && options.language == 4) {
+        auto words = hwrdata::readKoreanPhrases(hwrdata::kKoreanWordList, &error);
+        if (!words) {
+            std::fprintf(stderr, "hwrdata: %s\n", error.c_str());
+            return 1;
+        }
+        phraseDicts.dict1 = hwrdata::layOutPhraseDictionary(*words);
+        phraseDicts.words1 = words->size();
+        options.phraseDict1 = phraseDicts.dict1;
+    } else if (phrases) {
         auto d = hwrdata::buildPhraseDictionaries(hwrdata::PhraseSources{}, &error);
         if (!d) {
             std::fprintf(stderr, "hwrdata: %s\n", error.c_str());
