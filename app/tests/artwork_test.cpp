@@ -117,6 +117,17 @@ bool isHollowBox(const platform::Image& image) {
     return edges && share(left + 4, top + 4, right - 4, bottom - 4) < 0.05;
 }
 
+// How many pixels of two pictures of one size differ.
+int pixelsDiffering(const platform::Image& a, const platform::Image& b) {
+    int n = 0;
+    for (int y = 0; y < std::min(a.pixelsHigh(), b.pixelsHigh()); ++y)
+        for (int x = 0; x < std::min(a.pixelsWide(), b.pixelsWide()); ++x) {
+            const platform::Pixel p = a.pixelAt(x, y), q = b.pixelAt(x, y);
+            n += std::abs(p.red - q.red) + std::abs(p.green - q.green) + std::abs(p.blue - q.blue) > 60;
+        }
+    return n;
+}
+
 class ArtworkTest : public TolvaneFixture {};
 
 }  // namespace
@@ -229,6 +240,42 @@ TEST_F(ArtworkTest, EveryButtonOfThePanelsShowsAnIconOverItsBackground) {
     u.window->renderImage()->writePNG(std::string(HWR_TEST_OUTPUT_DIR) + "/artwork-unlimited-panel.png");
     controller().limitedPanel().window->renderImage()->writePNG(std::string(HWR_TEST_OUTPUT_DIR) +
                                                                 "/artwork-limited-panel.png");
+}
+
+TEST_F(ArtworkTest, TheFullHalfButtonShowsTheShapeItIsIn) {
+    presetReturningUser(0);
+    launch();
+    const UnlimitedModePanel& u = controller().unlimitedPanel();
+    platform::Button& b = *u.symbolBtn;
+    const platform::ImagePtr full = platform::Image::named("ic_全_n"),
+                             half = platform::Image::named("ic_半_n");
+    ASSERT_TRUE(full && half);
+    // What a button of its size, kind, border and state shows with the one drawing alone.
+    auto drawnWith = [&](const platform::ImagePtr& image) {
+        platform::Button plain(platform::Rect{{0, 0}, b.frame().size});
+        plain.setButtonType(b.buttonType());
+        plain.setBordered(b.isBordered());
+        plain.setImagePosition(b.imagePosition());
+        plain.setState(b.state());
+        plain.setImage(image);
+        return plain.renderImage();
+    };
+    std::filesystem::create_directories(HWR_TEST_OUTPUT_DIR);
+    // Each click turns the shape over: the button draws the shape now in force, and the symbols follow.
+    for (int click = 0; click < 3; ++click) {
+        const bool isFull = b.state() == platform::kControlStateOn;
+        const platform::ImagePtr shot = b.renderImage(), showingFull = drawnWith(full),
+                                 showingHalf = drawnWith(half);
+        ASSERT_GT(pixelsDiffering(*showingFull, *showingHalf), 20) << "the two drawings are alike";
+        EXPECT_LT(pixelsDiffering(*shot, isFull ? *showingFull : *showingHalf), 10)
+            << "click " << click << ": the button does not show " << (isFull ? "全" : "半");
+        ASSERT_FALSE(u.symbolContainer->symbolBtns().empty());
+        EXPECT_EQ(u.symbolContainer->symbolBtns()[0]->title() == "、", isFull) << "click " << click;
+        shot->writePNG(std::string(HWR_TEST_OUTPUT_DIR) + "/full-half-button-" + (isFull ? "full" : "half") +
+                       ".png");
+        b.performClick();
+        EXPECT_NE(b.state() == platform::kControlStateOn, isFull);
+    }
 }
 
 }  // namespace tolvane

@@ -1,7 +1,8 @@
 // TolvaneMac on a desktop with a window manager (openbox, no compositor, no tray), as a person meets it:
 // the text of a replayed pad session is typed into the window that had the keyboard before the program
 // started, the status menu's stand-in window never takes the keyboard and lies inside the screen, and the
-// panels show their artwork, and the Settings window and the About panel open from the menu window.
+// panels show their artwork, and the Settings window and the About panel open from the menu window, each
+// placed across the screen's middle.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -107,6 +108,18 @@ class TolvaneUnderWindowManager : public testsupport::DesktopTest<> {
         return r.width > 0 && r.x >= 0 && r.y >= 0 && r.x + r.width <= kScreenWidth &&
                r.y + r.height <= kScreenHeight;
     }
+    // A window the program places as the desktop does: across the screen's middle, a little above it,
+    // never in a corner.
+    void expectPlacedInTheMiddle(::Window window, const std::string& what) {
+        const testsupport::ScreenRect r = testsupport::frameOnScreen(dpy_, window);
+        ASSERT_GT(r.width, 0) << what;
+        EXPECT_TRUE(insideScreen(r)) << what << " at " << r.x << "," << r.y;
+        EXPECT_LT(std::abs(r.x + r.width / 2 - kScreenWidth / 2), 60)
+            << what << " at " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+        const int above = r.y, below = kScreenHeight - (r.y + r.height);
+        EXPECT_GT(above, 0) << what << " at " << r.x << "," << r.y;
+        EXPECT_GT(below, above) << what << " at " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+    }
     void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
     // An idle pad: one report, so the program finds a pad and waits.
     std::string idleSession() {
@@ -180,6 +193,7 @@ TEST_F(TolvaneUnderWindowManager, ThePanelsTheSettingsWindowAndTheAboutPanelShow
     auto menu = findWindow("TolvaneMac", 20);
     ASSERT_TRUE(menu) << errors();
     pause(800);
+    expectPlacedInTheMiddle(*panel, "the recognition panel");
     auto unlimited = screenshot(*panel, "openbox-unlimited-panel");
     ASSERT_TRUE(unlimited);
     // The function buttons along the bottom (120 x 38, from x 10 a step of 130, 8 above the bottom) and
@@ -223,6 +237,7 @@ TEST_F(TolvaneUnderWindowManager, ThePanelsTheSettingsWindowAndTheAboutPanelShow
     auto settings = findWindow(japaneseString("Settings"), 20);
     ASSERT_TRUE(settings) << errors();
     pause(800);
+    expectPlacedInTheMiddle(*settings, "the Settings window");
     auto settingsShot = screenshot(*settings, "openbox-settings-window");
     ASSERT_TRUE(settingsShot);
     EXPECT_GT(
@@ -233,6 +248,8 @@ TEST_F(TolvaneUnderWindowManager, ThePanelsTheSettingsWindowAndTheAboutPanelShow
     auto about = findWindow(japaneseString("About"), 20);
     ASSERT_TRUE(about) << errors();
     pause(800);
+    expectPlacedInTheMiddle(*about, "the About panel");
+    screenshot(DefaultRootWindow(dpy_), "openbox-windows-placed");
     auto aboutShot = screenshot(*about, "openbox-about-panel");
     ASSERT_TRUE(aboutShot);
     // The program's name and version above the text block.

@@ -187,6 +187,9 @@ void QZCalendarSetting::load() {
     saveBtn_->setAction([this](platform::Control&) { calendarWindowSaveButton(); });
     cancelBtn_ = std::make_shared<platform::Button>(Rect{{310, 15}, {90, 30}}, settingText("Cancel"));
     cancelBtn_->setAction([this](platform::Control&) { calendarWindowCancelButton(); });
+    // Return saves (the description's Return starts a new line) and Escape cancels.
+    saveBtn_->setKeyEquivalent("\r");
+    cancelBtn_->setKeyEquivalent("\x1b");
     logoutBtn_ = std::make_shared<platform::Button>(Rect{{10, 15}, {90, 30}}, settingText("Logout"));
     logoutBtn_->setAction([this](platform::Control&) { calendarLogoutButtonClicked(); });
     progress_ = std::make_shared<ProgressIndicator>(Rect{{280, 19}, {22, 22}});

@@ -115,6 +115,7 @@ bool isPartialIntegerStringValid(const std::string& text) {
 
 QZDatePicker::QZDatePicker(Rect frame)
     : DatePicker(frame), calendar_(std::make_shared<platform::DatePicker>(Rect{{22, 17}, {139, 148}})) {
+    calendar_->setDatePickerStyle(platform::DatePickerStyle::ClockAndCalendar);
     setAction([this](platform::Control&) { dateAction(); });
     calendar_->setAction([this](platform::Control&) { popoverDateAction(); });
     auto content = std::make_shared<platform::View>(Rect{{0, 0}, {180, 180}});
@@ -124,16 +125,23 @@ QZDatePicker::QZDatePicker(Rect frame)
     popover_.setBehavior(platform::PopoverBehavior::Semitransient);
 }
 
-void QZDatePicker::becomeFirstResponder() {
+void QZDatePicker::openPopover() {
     showingPopover_ = true;
+    calendar_->setShowsTime(showsTime());
     calendar_->setDateValue(dateValue());
     popover_.showRelativeToRect(bounds(), *this, preferredPopoverEdge());
     showingPopover_ = false;
 }
 
-void QZDatePicker::resignFirstResponder() {
-    if (showingPopover_) return;
+bool QZDatePicker::becomeFirstResponder() {
+    openPopover();
+    return true;
+}
+
+bool QZDatePicker::resignFirstResponder() {
+    if (showingPopover_) return false;
     popover_.close();
+    return true;
 }
 
 void QZDatePicker::dateAction() {
@@ -143,12 +151,19 @@ void QZDatePicker::dateAction() {
 void QZDatePicker::popoverDateAction() {
     setDateValue(calendar_->dateValue());
     if (binding_) binding_(dateValue());
-    resignFirstResponder();
+    // Resigning the focus closes the popover.
+    platform::Window* w = window();
+    if (w && isFirstResponder())
+        w->makeFirstResponder(nullptr);
+    else
+        resignFirstResponder();
 }
 
 bool QZDatePicker::mouseDown(const platform::MouseEvent& event) {
     if (!isEnabled() || isHidden()) return false;
-    if (!popover_.isShown()) becomeFirstResponder();
+    // A press takes the focus, which opens the popover; a press while it has the focus opens it again.
+    platform::Window* w = window();
+    if (!w || !w->makeFirstResponder(this) || !popover_.isShown()) openPopover();
     return DatePicker::mouseDown(event);
 }
 

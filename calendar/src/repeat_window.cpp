@@ -108,6 +108,8 @@ void RepeatWindowController::load() {
     cancelButton_->setAction([this](platform::Control&) { onCancelButtonClicked(); });
     doneButton_ = pushButton({{355, 20}, {85, 30}}, "OK");
     doneButton_->setAction([this](platform::Control&) { onDoneButtonClicked(); });
+    doneButton_->setKeyEquivalent("\r");
+    cancelButton_->setKeyEquivalent("\x1b");
     root.addSubview(removeButton_);
     root.addSubview(cancelButton_);
     root.addSubview(doneButton_);

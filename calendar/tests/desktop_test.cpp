@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -139,6 +140,55 @@ TEST_F(CalendarDesktop, EditorSheetRepeatAlertAndExport) {
     EXPECT_EQ(service_.events()[0]["summary"], "Board memo");
     EXPECT_TRUE(service_.events()[0]["recurrence"][0].get<std::string>().rfind("RRULE:FREQ=WEEKLY", 0) == 0);
     EXPECT_TRUE(runUntil([&] { return mappedWindow("Calendar") == 0; }));
+}
+
+// The start date field as a person uses it: Tab from the title reaches it and its popover opens with a
+// month of days and a clock; a click on a day sets the field and its binding and closes the popover.
+TEST_F(CalendarDesktop, TabOpensTheDateFieldsCalendarAndAClickOnADayPicksIt) {
+    host_.mainWindow = platform::Window::make({{60, 60}, {760, 600}});
+    host_.mainWindow->setTitle("Memo board");
+    host_.mainWindow->makeKeyAndOrderFront();
+    ASSERT_NE(waitForWindow("Memo board"), 0u);
+    editor_ = makeEditor();
+    editor_->googleCalendarSettingDisplay();
+    ASSERT_TRUE(runUntil([&] { return !host_.actions.empty(); }));
+    ::Window editorWindow = waitForWindow("Calendar");
+    ASSERT_NE(editorWindow, 0u);
+    runUntil([&] { return editor_->client()->pending() == 0; });
+    QZDatePicker& start = editor_->startDatePicker();
+    std::vector<platform::Date> bound;
+    start.setBinding([&](platform::Date d) { bound.push_back(d); });
+    const std::time_t before = static_cast<std::time_t>(start.dateValue().secondsSince1970);
+    std::tm was{};
+    localtime_r(&before, &was);
+
+    click(editorWindow, editor_->titleField());
+    ASSERT_TRUE(runUntil([&] { return editor_->window()->firstResponder() == &editor_->titleField(); }));
+    ASSERT_TRUE(xdotool({"key", "Tab"}));
+    ASSERT_TRUE(runUntil([&] { return start.popover().isShown(); })) << "Tab does not open the calendar";
+    EXPECT_EQ(editor_->window()->firstResponder(), &start);
+    ::Window popover = waitForWindow("Popover");
+    ASSERT_NE(popover, 0u);
+    capture(popover, "date-picker-popover");
+    capture(editorWindow, "date-picker-open");
+    // The calendar shows the field's month, its day picked.
+    platform::DatePicker& calendar = start.popoverDatePicker();
+    EXPECT_EQ(calendar.shownMonth(), was.tm_mon + 1);
+    const int day = was.tm_mday == 20 ? 21 : 20;
+    platform::Rect cell = calendar.dayRect(day);
+    clickAt(popover, calendar.convertToWindowPicture(
+                         {cell.minX() + cell.width() / 2, cell.minY() + cell.height() / 2}));
+    ASSERT_TRUE(runUntil([&] { return !start.popover().isShown(); })) << "the popover stays open";
+    EXPECT_TRUE(runUntil([&] { return mappedWindow("Popover") == 0; }));
+    const std::time_t after = static_cast<std::time_t>(start.dateValue().secondsSince1970);
+    std::tm now{};
+    localtime_r(&after, &now);
+    EXPECT_EQ(now.tm_mday, day);
+    EXPECT_EQ(now.tm_mon, was.tm_mon);
+    EXPECT_EQ(now.tm_hour, was.tm_hour);  // the time stays
+    ASSERT_EQ(bound.size(), 1u);
+    EXPECT_EQ(bound[0], start.dateValue());
+    capture(editorWindow, "date-picked");
 }
 
 // A mapped window that is not the editor's or the host's: the pop-up menu (GTK menus are windows of their

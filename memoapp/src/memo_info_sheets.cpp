@@ -114,10 +114,15 @@ void MemoInfoWindowController::setSheetTexts() {
     infoDescriptionLabel_->setStringValue(localized("Description"));
     infoDoneBtn_->setTitle(localized("OK"));
     infoCancelBtn_->setTitle(localized("Cancel"));
+    // Return presses OK and Escape Cancel, in both sheets.
+    infoDoneBtn_->setKeyEquivalent("\r");
+    infoCancelBtn_->setKeyEquivalent("\x1b");
     alarmButton_->setTitle(localized("Alarm"));
     alertTimeLabel_->setStringValue(localized("Start Time"));
     alarmDoneBtn_->setTitle(localized("OK"));
     alarmCancelBtn_->setTitle(localized("Cancel"));
+    alarmDoneBtn_->setKeyEquivalent("\r");
+    alarmCancelBtn_->setKeyEquivalent("\x1b");
 }
 
 void MemoInfoWindowController::memoToolBarAddTextButtonClicked() {

@@ -25,6 +25,8 @@ OverlayWindow::OverlayWindow(platform::Rect frame)
     nextBtn_ = std::make_shared<platform::Button>();
     previousBtn_ = std::make_shared<platform::Button>();
     setButton(*closeBtn_, &OverlayWindow::closeBtnAction, "ic_memo-zoom_close_n", "ic_memo-zoom_close_d");
+    // Escape closes the zoom, as its close button does.
+    closeBtn_->setKeyEquivalent("\x1b");
     setButton(*nextBtn_, &OverlayWindow::nextBtnAction, "ic_memo-zoom_next_n", "ic_memo-zoom_next_d");
     setButton(*previousBtn_, &OverlayWindow::previousBtnAction, "ic_memo-zoom_pre_n", "ic_memo-zoom_pre_d");
     zoomImageView_ = std::make_shared<platform::ImageView>();

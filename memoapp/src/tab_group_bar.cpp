@@ -59,6 +59,8 @@ void TabGroupBarController::loadWindow() {
     addButton_->setAction([this](platform::Control&) { addTabGroupItemButtonClicked(); });
     doneBtn_->setAction([this](platform::Control&) { doneButtonClicked(); });
     cancelBtn_->setAction([this](platform::Control&) { cancelButtonClicked(); });
+    doneBtn_->setKeyEquivalent("\r");
+    cancelBtn_->setKeyEquivalent("\x1b");
     selectAllBtn_->setAction([this](platform::Control&) { selectallButtonClicked(); });
     selectNoneBtn_->setAction([this](platform::Control&) { deselectallButtonClicked(); });
     awakeFromNib();

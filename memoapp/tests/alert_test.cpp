@@ -79,6 +79,13 @@ TEST_F(Alerts, EachSnoozeButtonHasItsIndex) {
     }
 }
 
+TEST_F(Alerts, TheSnoozeChoicesReadAsEnglishIsWritten) {
+    controller_->addMemo(memoOn(2026, 12, 15, "x"));
+    MemoAlertView& card = *controller_->containerView().memoViews()[0];
+    EXPECT_EQ(card.tenMinBtn().title(), "10 minutes after");
+    EXPECT_EQ(card.oneHoursBtn().title(), "1 hour after");
+}
+
 TEST_F(Alerts, PagingStopsAtTheLastPage) {
     auto one = memoOn(2026, 12, 15, "one"), three = memoOn(2026, 12, 15, "three");
     writePages(*one, {0});

@@ -183,6 +183,71 @@ TEST_F(NotewellUnderWindowManager, TheDetailPanelDimsTheBoardWithoutBlackingItOu
     EXPECT_GT(share, 0.95) << share << " of " << sampled;
 }
 
+// The place of the window's frame (the window manager's top-level window holding it) among the screen's
+// top-level windows, bottom first; -1 when it is not found.
+int stackingPlace(Display* dpy, ::Window window) {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    for (;;) {
+        if (!XQueryTree(dpy, window, &root, &parent, &children, &count)) return -1;
+        if (children) XFree(children);
+        if (parent == root || parent == 0) break;
+        window = parent;
+    }
+    if (!XQueryTree(dpy, root, &root, &parent, &children, &count)) return -1;
+    int place = -1;
+    for (unsigned i = 0; i < count; ++i)
+        if (children[i] == window) place = static_cast<int>(i);
+    if (children) XFree(children);
+    return place;
+}
+
+TEST_F(NotewellUnderWindowManager, AClickOnTheDimmedBoardLeavesTheDetailPanelInFront) {
+    auto paris = memoOn(2026, 12, 15, "Paris trip", "Gare du Nord");
+    storeMemo(paris);
+    writePages(*paris, {0}, 280, 140);
+    start();
+    hub().window().makeKeyAndOrderFront();
+    ::Window x = waitForWindow("Quorvine Jotwall");
+    ASSERT_NE(x, 0u);
+    ASSERT_TRUE(settle(x, "board"));
+    memoapp::MemoViewPtr tile = viewOf(storedOf(paris));
+    ASSERT_TRUE(tile);
+    clickAt(x, tile->convertToWindowPicture({156, 100}), 2);
+    ASSERT_TRUE(runUntil([&] { return hub().memoInfoWindowCtr().window().isVisible(); }));
+    ::Window overlay = waitForWindow(hub().overlayWindow().window().title());
+    ::Window panel = waitForWindow(hub().memoInfoWindowCtr().window().title());
+    ASSERT_NE(overlay, 0u);
+    ASSERT_NE(panel, 0u);
+    runUntil([] { return false; }, 1.0);
+    ASSERT_GT(stackingPlace(dpy_, panel), stackingPlace(dpy_, overlay));
+
+    // A click on the dimmed board, away from the panel: the window manager raises the dimming layer it
+    // landed on, and the panel comes back over it.
+    const testsupport::ScreenRect over = testsupport::contentOnScreen(dpy_, overlay),
+                                  card = testsupport::contentOnScreen(dpy_, panel);
+    const platform::Point away{card.x - over.x > 40 ? 20.0 : over.width - 20.0, 20};
+    clickAt(overlay, away);
+    runUntil([] { return false; }, 1.0);
+    EXPECT_TRUE(hub().memoInfoWindowCtr().window().isVisible());
+    EXPECT_GT(stackingPlace(dpy_, panel), stackingPlace(dpy_, overlay))
+        << "the detail panel went under the dimming layer";
+    capture(DefaultRootWindow(dpy_), "after-click-on-the-board");
+    // And the screen shows the panel's own picture where it lies.
+    platform::ImagePtr shown = testsupport::screenPicture(dpy_, card.x, card.y, card.width, card.height);
+    platform::ImagePtr drawn = hub().memoInfoWindowCtr().window().renderImage();
+    ASSERT_TRUE(shown && drawn);
+    int same = 0, sampled = 0;
+    for (int y = 0; y < std::min(shown->pixelsHigh(), drawn->pixelsHigh()); y += 5)
+        for (int xx = 0; xx < std::min(shown->pixelsWide(), drawn->pixelsWide()); xx += 5) {
+            const platform::Pixel p = shown->pixelAt(xx, y), q = drawn->pixelAt(xx, y);
+            ++sampled;
+            same += std::abs(p.red - q.red) + std::abs(p.green - q.green) + std::abs(p.blue - q.blue) < 24;
+        }
+    ASSERT_GT(sampled, 100);
+    EXPECT_GT(same, sampled * 9 / 10) << same << " of " << sampled << " pixels of the panel show it";
+}
+
 TEST_F(NotewellUnderWindowManager, ADueReminderCardDimsTheBoardWithoutBlackingItOut) {
     auto paris = memoOn(2026, 12, 15, "Paris trip", "Gare du Nord");
     storeMemo(paris);

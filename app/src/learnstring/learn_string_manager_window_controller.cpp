@@ -75,6 +75,7 @@ LearnStringManagerWindowController::~LearnStringManagerWindowController() {
 void LearnStringManagerWindowController::awakeFromNib() {
     window_ = platform::Window::make({0, 0, 520, 400},
                                      platform::kWindowStyleTitled | platform::kWindowStyleClosable);
+    window_->center();
     window_->setTitle(localizedString("Learning Tool"));
     table_ = std::make_shared<platform::TableView>(platform::Rect{20, 60, 200, 320});
     table_->addColumn({kColumn, localizedString("Learning Tool"), 200, true});

@@ -34,6 +34,7 @@ void LearnStringWritingWindowController::awakeFromNib() {
     const double w = std::max<std::int32_t>(mWidth_, 1), h = std::max<std::int32_t>(mHeight_, 1);
     window_ = platform::Window::make({0, 0, w + 40, h + 140},
                                      platform::kWindowStyleTitled | platform::kWindowStyleClosable);
+    window_->center();
     window_->setTitle(localizedString("Input tool"));
     typeStringTipsTextField_ =
         platform::TextField::label({20, h + 104, w, 24}, localizedString("The string you with to learn:"));

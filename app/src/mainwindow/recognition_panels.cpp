@@ -18,6 +18,7 @@ std::shared_ptr<platform::Button> button(platform::View& parent, const char* ide
 UnlimitedModePanel makeUnlimitedModePanel() {
     UnlimitedModePanel p;
     p.window = platform::Window::make({0, 0, 560, 250});
+    p.window->center();
     auto& c = p.window->contentView();
     p.recogContainerScrollView = std::make_shared<platform::ScrollView>(platform::Rect{10, 150, 350, 90});
     p.recogContainerScrollView->setIdentifier("recogContainerScrollView");
@@ -47,6 +48,7 @@ UnlimitedModePanel makeUnlimitedModePanel() {
 LimitedModePanel makeLimitedModePanel() {
     LimitedModePanel p;
     p.window = platform::Window::make({0, 0, 300, 120}, platform::kWindowStyleTitled);
+    p.window->center();
     auto& c = p.window->contentView();
     p.limitedModeBtn = button(c, "limitedModeBtn", {10, 10, 130, 38});
     p.closeBtn = button(c, "limitedCloseBtn", {160, 10, 130, 38});
@@ -56,6 +58,7 @@ LimitedModePanel makeLimitedModePanel() {
 ReminderPanel makeReminderPanel() {
     ReminderPanel p;
     p.window = platform::Window::make({0, 0, 360, 200}, platform::kWindowStyleTitled);
+    p.window->center();
     auto& c = p.window->contentView();
     p.reminderButton = button(c, "reminderButton", {240, 12, 100, 28});
     p.askAgainButton = button(c, "askAgainButton", {20, 16, 200, 20});

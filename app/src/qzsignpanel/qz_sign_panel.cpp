@@ -1,6 +1,10 @@
 // The memo panel: ink drawing, pages, pasting and the panel's buttons.
 #include "qzsignpanel/qz_sign_panel.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "platform/desktop_services.h"
 #include "platform/diagnostics.h"
 #include "platform/file_io.h"
@@ -12,57 +16,92 @@ namespace tolvane {
 
 namespace {
 
-constexpr double kWidth = 640, kHeight = 420;
-const platform::Rect kInkFrame{0, 60, 640, 360};
+constexpr double kWidth = 640;
+const platform::Size kInkSize{640, 360};
+// The foot under the ink: rows of buttons 28 points high, 4 apart, 16 from the foot's edges, 8 from the
+// sides.
+constexpr double kButtonHeight = 28, kButtonGap = 4, kFootMargin = 16, kSideMargin = 8;
 
 }  // namespace
 
 QZSignPanel::QZSignPanel() {
-    window_ = platform::Window::make({0, 0, kWidth, kHeight});
+    window_ = platform::Window::make({0, 0, kWidth, kInkSize.height + 2 * kFootMargin + kButtonHeight});
     window_->setLevel(platform::windowLevelForKey(platform::kModalPanelWindowLevelKey));
-    inkView_ = std::make_shared<platform::ImageView>(kInkFrame);
+    inkView_ = std::make_shared<platform::ImageView>(platform::Rect{{0, 0}, kInkSize});
     inkView_->setIdentifier("inkView");
     inkView_->setImageScaling(platform::ImageScaling::AxesIndependently);
-    inkImage_ = platform::Image::make(kInkFrame.size, platform::Color::white());
+    inkImage_ = platform::Image::make(kInkSize, platform::Color::white());
     inkView_->setImage(inkImage_);
     window_->contentView().addSubview(inkView_);
 
     using platform::localizedString;
-    double x = 8;
-    auto next = [&x](double w) {
-        platform::Rect r{x, 16, w, 28};
-        x += w + 4;
-        return r;
+    // The foot's buttons, each with the least width it keeps when its title is short.
+    const std::vector<std::pair<std::string, double>> foot = {
+        {"eraseButton", 56},       {"newPageButton", 70},     {"sendButton", 56},
+        {"memoButton", 56},        {"emailButton", 56},       {"calendarButton", 64},
+        {"applicationButton", 76}, {"recognitionButton", 72}, {"dictionaryButton", 72},
+        {"quitButton", 40},
     };
-    addButton("eraseButton", localizedString("Clear"), next(56), [this] { cleanStrokeButtonClicked(); });
-    addButton("newPageButton", localizedString("New page"), next(70),
-              [this] { multiPagCountImageWithStroke(); });
-    addButton("sendButton", localizedString("Send"), next(56), [this] {
+    addButton("eraseButton", localizedString("Clear"), {}, [this] { cleanStrokeButtonClicked(); });
+    addButton("newPageButton", localizedString("New page"), {}, [this] { multiPagCountImageWithStroke(); });
+    addButton("sendButton", localizedString("Send"), {}, [this] {
         if (delegate_) delegate_->qzSignPanelSendSignImage(*this);
     });
-    addButton("memoButton", localizedString("Memo"), next(56), [this] {
+    addButton("memoButton", localizedString("Memo"), {}, [this] {
         if (delegate_) delegate_->qzSignPanelSendMemoForManagement(*this);
     });
-    addButton("emailButton", localizedString("E-mail"), next(56), [this] {
+    addButton("emailButton", localizedString("E-mail"), {}, [this] {
         if (delegate_) delegate_->qzSignPanelSendToEmail(*this);
     });
-    addButton("calendarButton", localizedString("Calendar"), next(64), [this] {
+    addButton("calendarButton", localizedString("Calendar"), {}, [this] {
         if (delegate_) delegate_->qzSignPanelSendToCalendar(*this);
     });
-    addButton("applicationButton", localizedString("Application"), next(76), [this] {
+    addButton("applicationButton", localizedString("Application"), {}, [this] {
         if (delegate_) delegate_->qzSignPanelSendToApplication(*this);
     });
-    addButton("recognitionButton", localizedString("Handwriting"), next(72), [this] { changeMode(1); });
-    addButton("dictionaryButton", localizedString("Handwriting Dictionary"), next(72),
-              [this] { changeMode(2); });
-    addButton("quitButton", localizedString("Quit"), next(40), [this] {
+    addButton("recognitionButton", localizedString("Handwriting"), {}, [this] { changeMode(1); });
+    addButton("dictionaryButton", localizedString("Handwriting Dictionary"), {}, [this] { changeMode(2); });
+    addButton("quitButton", localizedString("Quit"), {}, [this] {
         if (delegate_) delegate_->qzSignPanelTerminateApplication(*this);
     });
-    addButton("writeButton", localizedString("Write"), {kWidth - 64, kHeight - 36, 56, 28}, [] {});
-    addButton("miniaturizeButton", "-", {kWidth - 96, kHeight - 36, 28, 28}, [this] {
+    addButton("writeButton", localizedString("Write"), {}, [] {});
+    addButton("miniaturizeButton", "-", {}, [this] {
         if (delegate_) delegate_->qzSignPanelMiniaturize(*this);
         window_->miniaturize();
     });
+
+    // Each foot button as wide as its title needs in the language shown; a button that would cross the
+    // panel's right edge begins a row under the others, and the foot grows to hold the rows.
+    std::vector<std::vector<platform::Button*>> rows(1);
+    double x = kSideMargin;
+    for (const auto& [identifier, least] : foot) {
+        platform::Button& b = *button(identifier);
+        b.sizeToFit();
+        const double w = std::max(least, b.frame().width());
+        if (x + w > kWidth - kSideMargin && !rows.back().empty()) {
+            rows.emplace_back();
+            x = kSideMargin;
+        }
+        b.setFrame({x, 0, w, kButtonHeight});
+        rows.back().push_back(&b);
+        x += w + kButtonGap;
+    }
+    const double rowsHeight = static_cast<double>(rows.size()) * (kButtonHeight + kButtonGap) - kButtonGap;
+    const double footHeight = rowsHeight + 2 * kFootMargin;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (platform::Button* b : rows[r])
+            b->setFrameOrigin({b->frame().minX(), footHeight - kFootMargin - kButtonHeight -
+                                                      static_cast<double>(r) * (kButtonHeight + kButtonGap)});
+    const double height = footHeight + kInkSize.height;
+    window_->setContentSize({kWidth, height});
+    inkView_->setFrameOrigin({0, footHeight});
+    // Write and miniaturise stay at the top right, over the ink, as wide as their titles need.
+    platform::Button& write = *button("writeButton");
+    write.sizeToFit();
+    const double writeWidth = std::max(56.0, write.frame().width());
+    write.setFrame({kWidth - 8 - writeWidth, height - 36, writeWidth, kButtonHeight});
+    button("miniaturizeButton")->setFrame({write.frame().minX() - 32, height - 36, 28, kButtonHeight});
+    window_->center();
 
     // The close box: "another reason" to close, unless a mode switch already told the application.
     window_->setWillCloseHandler([this](platform::Window&) {

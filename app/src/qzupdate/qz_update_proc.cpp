@@ -39,6 +39,7 @@ void QZUpdateProc::forgetDelegate(QZUpdateProcDelegate* delegate) {
 
 void QZUpdateProc::showDefaultUpdateWindowWithProductName(const std::string& productName) {
     window_ = platform::Window::make({0, 0, 360, 140});
+    window_->center();
     window_->setTitle(productName);
     window_->contentView().addSubview(
         platform::TextField::label({20, 80, 320, 40}, platform::localizedString("There is no update.")));

@@ -1,6 +1,7 @@
 // The About window's texts and the support e-mail.
 #include "windows/about_panel_controller.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -37,18 +38,26 @@ std::string nowFormatted() {
 AboutPanelController::AboutPanelController(platform::Application& application, CPSystemInformation::Info info)
     : application_(application), info_(std::move(info)) {
     window_ = platform::Window::make({0, 0, 420, 360});
+    window_->center();
     window_->setTitle(localizedString("About"));
     window_->setLevel(platform::windowLevelForKey(platform::kModalPanelWindowLevelKey));
     zavellLabel_ = platform::TextField::label(
         {20, 320, 380, 24}, localizedString("Tolvane") + " v" + std::string(kTolvaneShortVersion));
-    hardwareInfoTextView_ = std::make_shared<platform::TextView>(platform::Rect{20, 56, 380, 256});
+    // The report scrolls when it is longer than its place, as on a small screen or with long system names.
+    hardwareInfoScrollView_ = std::make_shared<platform::ScrollView>(platform::Rect{20, 56, 380, 256});
+    hardwareInfoScrollView_->setDrawsBackground(false);
+    hardwareInfoScrollView_->setHasVerticalScroller(true);
+    hardwareInfoTextView_ = std::make_shared<platform::TextView>(
+        platform::Rect{0, 0, 380 - platform::ScrollView::kScrollerWidth, 256});
+    hardwareInfoTextView_->setFlipped(true);
+    hardwareInfoScrollView_->setDocumentView(hardwareInfoTextView_);
     errorReportButton_ = std::make_shared<platform::Button>(platform::Rect{20, 14, 180, 28},
                                                             localizedString("Report the error"));
     closeButton_ =
         std::make_shared<platform::Button>(platform::Rect{220, 14, 180, 28}, localizedString("Close"));
     errorReportButton_->setAction([this](platform::Control&) { contactUs(); });
     closeButton_->setAction([this](platform::Control&) { onCloseButtonAction(); });
-    for (const auto& v : std::initializer_list<platform::ViewPtr>{zavellLabel_, hardwareInfoTextView_,
+    for (const auto& v : std::initializer_list<platform::ViewPtr>{zavellLabel_, hardwareInfoScrollView_,
                                                                   errorReportButton_, closeButton_})
         window_->contentView().addSubview(v);
     refreshHardwareInfo();
@@ -64,6 +73,10 @@ AboutPanelController::~AboutPanelController() {
 void AboutPanelController::refreshHardwareInfo() {
     hardwareInfoTextView_->setString(deviceInfomationFromUserDefaults() + operatingSystemVersion() +
                                      cpuInfo() + memoryInfo());
+    hardwareInfoTextView_->setFrameSize(
+        {hardwareInfoTextView_->frame().width(),
+         std::max(hardwareInfoScrollView_->frame().height(), hardwareInfoTextView_->heightForText())});
+    hardwareInfoScrollView_->scrollToPoint({0, 0});
 }
 
 std::string AboutPanelController::deviceInfomationFromUserDefaults() const {

@@ -9,6 +9,7 @@
 #include "platform/application.h"
 #include "platform/button.h"
 #include "platform/notification_center.h"
+#include "platform/scroll_view.h"
 #include "platform/text_field.h"
 #include "platform/user_defaults.h"
 #include "platform/window.h"
@@ -54,6 +55,7 @@ class AboutPanelController {
     platform::WindowPtr window_;
     std::shared_ptr<platform::TextField> zavellLabel_;
     std::shared_ptr<platform::Button> errorReportButton_, closeButton_;
+    std::shared_ptr<platform::ScrollView> hardwareInfoScrollView_;
     std::shared_ptr<platform::TextView> hardwareInfoTextView_;
     platform::NotificationCenter::Token observer_ = 0;
 };

@@ -7,6 +7,7 @@ namespace tolvane {
 
 CalibrationWindowView::CalibrationWindowView() {
     window_ = platform::Window::make({0, 0, 480, 320});
+    window_->center();
     window_->setLevel(platform::windowLevelForKey(platform::kModalPanelWindowLevelKey));
     tip_ = platform::TextField::label({20, 270, 440, 30}, "");
     image_ = std::make_shared<platform::ImageView>(platform::Rect{20, 20, 440, 240});

@@ -1,6 +1,7 @@
 // The writing guide's window, drawing and buttons.
 #include "windows/ink_testing_tool.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "hex_color.h"
@@ -16,6 +17,8 @@ using platform::localizedString;
 namespace {
 
 constexpr double kWidth = 480, kHeight = 400;
+// The advice's lowest line stands this high, over the writing area.
+constexpr double kLabelBottom = 326;
 const platform::Rect kStrokeViewFrame{40, 80, 400, 240};
 
 // Narrowed to single precision, then rounded half away from zero.
@@ -36,11 +39,18 @@ InkTestingTool::InkTestingTool() {
     window_->setLevel(platform::windowLevelForKey(platform::kModalPanelWindowLevelKey));
     auto& content = window_->contentView();
 
-    panelTitle_ = platform::TextField::label({40, 360, 400, 24}, localizedString("Writing Guide"));
-    contentLabel_ = platform::TextField::label(
-        {40, 326, 400, 30},
+    // The advice wraps at the guide's width in whatever language it is shown; the window grows by the lines
+    // it needs beyond two.
+    contentLabel_ = std::make_shared<platform::TextView>(platform::Rect{40, kLabelBottom, 400, 30});
+    contentLabel_->setString(
         localizedString("Please make sure to apply enough pressure when writing on the writng pad to ensure "
                         "high recognition accuracy."));
+    const double labelHeight = std::max(30.0, contentLabel_->heightForText());
+    contentLabel_->setFrameSize({400, labelHeight});
+    panelTitle_ = platform::TextField::label({40, kLabelBottom + labelHeight + 4, 400, 24},
+                                             localizedString("Writing Guide"));
+    window_->setContentSize({kWidth, panelTitle_->frame().maxY() + 16});
+    window_->center();
     backgroundView_ = std::make_shared<InkTestingBackgroundView>(kStrokeViewFrame);
     strokeImageView_ = std::make_shared<platform::ImageView>(kStrokeViewFrame);
     strokeImageView_->setImageScaling(platform::ImageScaling::AxesIndependently);

@@ -59,7 +59,8 @@ class InkTestingTool {
     std::shared_ptr<platform::Button> showButton_, clearButton_, startButton_;
     std::shared_ptr<platform::ImageView> strokeImageView_;
     std::shared_ptr<InkTestingBackgroundView> backgroundView_;
-    std::shared_ptr<platform::TextField> contentLabel_, panelTitle_;
+    std::shared_ptr<platform::TextField> panelTitle_;
+    std::shared_ptr<platform::TextView> contentLabel_;  // wrapped by word in the guide's width
     platform::BezierPath currentPath_;
     platform::ImagePtr strokeImage_;
     platform::Point prePoint_;

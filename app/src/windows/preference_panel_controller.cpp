@@ -88,6 +88,7 @@ PreferencePanelController::~PreferencePanelController() {
 
 void PreferencePanelController::loadLayout() {
     window_ = platform::Window::make({0, 0, kWindowWidth, kWindowHeight});
+    window_->center();
     mainTabView_ = std::make_shared<platform::TabView>(Rect{10, 10, kWindowWidth - 20, kWindowHeight - 20});
     mainTabView_->setIdentifier("mainTabView");
     mainTabView_->setTabWidth(kTabWidth);

@@ -67,7 +67,8 @@ class ContactViewContainer : public platform::View {
 // The edit test of a whole-number field: empty, or one decimal integer (leading blanks and a sign allowed).
 bool isPartialIntegerStringValid(const std::string& text);
 
-// A date field that shows a calendar in a popover while it has the focus; picking there sets the field.
+// A date field that shows a calendar (a month of days and a clock) in a popover while it has the focus;
+// picking a day there sets the field.
 class QZDatePicker : public platform::DatePicker {
   public:
     explicit QZDatePicker(platform::Rect frame = {});
@@ -75,9 +76,10 @@ class QZDatePicker : public platform::DatePicker {
     platform::Popover& popover() { return popover_; }
     platform::DatePicker& popoverDatePicker() { return *calendar_; }
     platform::RectEdge preferredPopoverEdge() const { return platform::RectEdge::MinY; }
-    // The field gains the focus (keyboard or click): the popover opens with the field's date.
-    void becomeFirstResponder();
-    void resignFirstResponder();
+    // The field gains the focus (Tab or a click): the popover opens with the field's date.
+    bool becomeFirstResponder() override;
+    // The focus leaves: the popover closes (the field keeps the focus while the popover is being opened).
+    bool resignFirstResponder() override;
     // The user changed the field.
     void dateAction();
     // The user picked in the popover: the field takes that date, its binding hears it, the popover closes.
@@ -88,6 +90,7 @@ class QZDatePicker : public platform::DatePicker {
     bool mouseDown(const platform::MouseEvent& event) override;
 
   private:
+    void openPopover();
     platform::Popover popover_;
     std::shared_ptr<platform::DatePicker> calendar_;
     std::function<void(platform::Date)> binding_;

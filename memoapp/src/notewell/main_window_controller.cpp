@@ -181,6 +181,9 @@ void MainWindowController::loadKeyMemoPanel() {
     textMemoDescription_->setEditable(true);
     textCancelBtn_ = pushButton({210, 255, 90, 28}, "Cancel");
     textDoneBtn_ = pushButton({310, 255, 90, 28}, "OK");
+    // Return presses OK and Escape Cancel in the sheets (Return in the description starts a new line).
+    textCancelBtn_->setKeyEquivalent("\x1b");
+    textDoneBtn_->setKeyEquivalent("\r");
     for (const platform::ViewPtr& v : std::initializer_list<platform::ViewPtr>{
              textTitleLabel_, textMemoTitle_, textlocLabel_, textMemoLocation_, textLocationBtn_,
              textDesLabel_, textMemoDescription_, textCancelBtn_, textDoneBtn_})
@@ -202,6 +205,7 @@ void MainWindowController::loadSettingPanel() {
     userNameLabel_ = platform::TextField::label({155, 24, 205, 20}, "");
     settingLoginButton_ = pushButton({170, 100, 90, 28}, "Login");
     settingCancelButton_ = pushButton({270, 100, 90, 28}, "Cancel");
+    settingCancelButton_->setKeyEquivalent("\x1b");
     for (const platform::ViewPtr& v : std::initializer_list<platform::ViewPtr>{
              currentAccountLabel_, userNameLabel_, settingLoginButton_, settingCancelButton_})
         content->addSubview(v);
