@@ -127,6 +127,8 @@ TEST_P(WindowLayout, TheWritingGuidesAdviceWrapsInsideItsWindow) {
         joined += line;
     }
     EXPECT_GT(joined.size() + lines.size(), text.size()) << "the lines leave text out";
+    std::filesystem::create_directories(HWR_TEST_OUTPUT_DIR);
+    guide.renderImage()->writePNG(std::string(HWR_TEST_OUTPUT_DIR) + "/writing-guide-" + GetParam() + ".png");
     // The guide's title stands above the advice, inside the window.
     for (const auto& v : guide.contentView().subviews())
         if (auto* label = dynamic_cast<platform::TextField*>(v.get());
