@@ -3,6 +3,7 @@
 
 #include "memoapp/overlay_window.h"
 #include "memoapp_fixture.h"
+#include "platform/window_input.h"
 
 namespace memoapp::test {
 namespace {
@@ -68,6 +69,22 @@ TEST_F(Overlay, CloseTellsTheDelegateOnce) {
     auto recorder = std::make_shared<CloseRecorder>();
     overlay.setDelegate(recorder);
     overlay.closeBtn().performClick();
+    EXPECT_EQ(recorder->closed, 1);
+}
+
+TEST_F(Overlay, EscapeClosesTheZoomAsItsCloseButtonDoes) {
+    OverlayWindow overlay({0, 0, 800, 600});
+    overlay.setZoomViewFrame({0, 0, 300, 300});
+    auto recorder = std::make_shared<CloseRecorder>();
+    overlay.setDelegate(recorder);
+    platform::WindowInput input(overlay.window());
+    EXPECT_FALSE(input.keyTyped(platform::Key::Escape));  // the zoom is not shown yet
+    EXPECT_EQ(recorder->closed, 0);
+    overlay.zoomView().setHidden(false);  // as the hub shows it
+    EXPECT_TRUE(input.keyTyped(platform::Key::Escape));
+    EXPECT_EQ(recorder->closed, 1);
+    // Return is no key of the zoom's.
+    EXPECT_FALSE(input.keyTyped(platform::Key::Return));
     EXPECT_EQ(recorder->closed, 1);
 }
 
