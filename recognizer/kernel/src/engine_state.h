@@ -7,6 +7,7 @@
 #include <hwrfeature/feature_work.h>
 #include <hwrkernel/data_layout.h>
 #include <hwrkernel/hwr_api.h>
+#include <hwrkernel/last_result.h>
 
 #include <type_traits>
 
@@ -22,6 +23,7 @@ inline constexpr int kMaxRecords = kEnglishBuild ? 60 : 30;  // template candida
 inline constexpr int kOfflineTop = kEnglishBuild ? 60 : 11;
 inline constexpr int kMaxOfflineCandidates = 2048;
 inline constexpr int kSubTables = 48;
+static_assert(kMaxRecords <= hwr::inspect::kTraceRecords, "the match trace holds every record");
 
 using RecogResultRecord = std::conditional_t<kEnglishBuild, RecogResult_eng, RecogResult>;
 
@@ -99,6 +101,7 @@ struct EngineState {
     int32_t featuresReady, hmmEnabled;
     int16_t closeBracketFlag;
     int16_t wordCharMode;  // set while a word recogniser reads one letter: case pairs replace, not add
+    hwr::inspect::MatchTrace trace;  // what the last template match did, for tools (last_match)
 
     // Geometry of the input.
     uint32_t callerType;

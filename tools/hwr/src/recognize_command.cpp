@@ -12,11 +12,13 @@
 #include <fstream>
 #include <istream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
 #include <vector>
 
 #include "commands.h"
 #include "data_file.h"
+#include "form_table.h"
 #include "ink_json.h"
 #include "kernel_session.h"
 #include "user_files.h"
@@ -33,6 +35,8 @@ struct RecognizeOptions {
     // The writing box the ink is drawn in, set after the resolution (which sets a writing size of its own).
     bool boxGiven = false;
     tagHWRBOX writingBox{};
+    // The match trace of every character, and with it the projected features.
+    bool explain = false, features = false;
     UserFilePaths files;
 };
 
@@ -75,6 +79,10 @@ bool parseRecognizeOptions(const Args& args, RecognizeOptions* o, std::string* e
             o->writingBox = {static_cast<int16_t>(l), static_cast<int16_t>(t), static_cast<int16_t>(r),
                              static_cast<int16_t>(b)};
             o->boxGiven = true;
+        } else if (a == "--explain") {
+            o->explain = true;
+        } else if (a == "--features") {
+            o->explain = o->features = true;
         } else if (o->files.take(args, i, error)) {
             if (!error->empty()) return false;
         } else {
@@ -83,6 +91,49 @@ bool parseRecognizeOptions(const Args& args, RecognizeOptions* o, std::string* e
     }
     if (o->data.empty()) return *error = "--data is required", false;
     return true;
+}
+
+const char* sizeClassName(int c) {
+    return c == 0 ? "small" : c == 1 ? "middle" : "large";
+}
+
+// The trace of the character just recognised: its records before the final rules, with the form each
+// template was built from when the form table is at hand.
+nlohmann::json explainMatch(HWRData* h, const hwr::inspect::MatchTrace& t, const FormTable* forms,
+                            bool features) {
+    nlohmann::json records = nlohmann::json::array();
+    for (int i = 0; i < t.count; ++i) {
+        const hwr::inspect::TraceRecord& r = t.records[i];
+        nlohmann::json rec{{"seq", r.seq},
+                           {"code", utf8Of(h, &r.code, 1)},
+                           {"offline", r.offlineCost},
+                           {"hmm", r.hmmCost},
+                           {"total", r.total}};
+        if (t.hmmRan) rec["preclass"] = r.preclassCost;
+        if (const TemplateForm* f = forms ? forms->find(t.alnumSet != 0, r.seq) : nullptr) {
+            rec["form"] = f->form;
+            rec["source"] = f->source;
+        }
+        records.push_back(std::move(rec));
+    }
+    char type[16];
+    std::snprintf(type, sizeof type, "0x%X", t.type);
+    nlohmann::json e{{"type", type},
+                     {"set", t.alnumSet ? "alnum" : "character"},
+                     {"strokes", t.strokeCount},
+                     {"strokeRange", {t.minStrokes, t.maxStrokes}},
+                     {"size", sizeClassName(t.sizeClass)},
+                     {"charSize", {t.charWidth, t.charHeight}},
+                     {"writingSize", {t.writeWidth, t.writeHeight}},
+                     {"hmmSeqLimit", t.hmmSeqLimit},
+                     {"hmm", t.hmmRan       ? "rescored"
+                             : t.hmmSkipped ? "skipped"
+                                            : "not run"},
+                     {"inkCut", t.inputCut != 0},
+                     {"records", records}};
+    if (!t.featuresReady) e["noFeatures"] = true;
+    if (features) e["features"] = std::vector<int>(t.features, t.features + 96);
+    return e;
 }
 
 }  // namespace
@@ -126,6 +177,19 @@ int runRecognize(const Args& args, std::istream& in, std::ostream& out, std::ost
             return 1;
         }
 
+    std::optional<FormTable> forms;
+    if (o.explain) {
+        const std::string path = FormTable::pathFor(o.data);
+        forms = FormTable::read(path, &error);
+        if (!forms) {
+            if (!error.empty()) {
+                err << "hwr: " << error << "\n";
+                return 1;
+            }
+            err << "hwr: no form table " << path << ": the records name no forms\n";
+        }
+    }
+
     std::vector<int16_t> result(HWR_RESULT_WORDS, 0);
     const int status = forEachInkLine(in, out, err, [&](std::vector<point_type>& points) {
         if (uint16_t s = QZHWRRecognize(&h, points.data(), result.data())) {
@@ -153,6 +217,15 @@ int runRecognize(const Args& args, std::istream& in, std::ostream& out, std::ost
         line["candidates"] = candidates;
         line["scores"] = scores;
         line["aux"] = aux;
+        if (o.explain) {
+            const hwr::inspect::MatchTrace* t = hwr::inspect::last_match(&h);
+            line["explain"] = explainMatch(&h, *t, forms ? &*forms : nullptr, o.features);
+            if (t->inputCut)
+                err << "hwr: the ink ran past the kernel's 998-entry point list; the strokes after were "
+                       "cut\n";
+            if (t->hmmSkipped)
+                err << "hwr: the HMM stage skipped the character: its trajectory runs past 1,000 points\n";
+        }
         out << line.dump() << "\n";
         return true;
     });

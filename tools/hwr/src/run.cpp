@@ -78,10 +78,20 @@ const std::vector<Subcommand>& subcommands() {
         {"check-version", "usage: hwr check-version DATA\n", {}, {}},
         {"recognize",
          "usage: hwr recognize --data DATA [--framework] [--type HEX] [--candidates N] [--box W,H]\n"
-         "                     [--writing-box L,T,R,B] [--ai FILE] [--multi-ai FILE] [--learn FILE]\n"
+         "                     [--writing-box L,T,R,B] [--explain [--features]]\n"
+         "                     [--ai FILE] [--multi-ai FILE] [--learn FILE]\n"
          "Reads ink lines {\"strokes\": [[[x, y], ...], ...]} from stdin; user files that recognition "
-         "changes are written back.\n",
-         {"--framework"},
+         "changes are written back.\n"
+         "Case of the letters whose capital and small forms look alike (c o p s v w x z) is judged by\n"
+         "the written height against the writing size: the resolution's (--box; at the default\n"
+         "1000,1000 nearly every letter counts as large, capitals first) or the writing box's\n"
+         "(--writing-box, the box the ink is written in).\n"
+         "--explain adds each character's template records before the final rules (seq, code, the\n"
+         "form named in DATA.forms beside the data file, off-line, pre-classification and HMM costs,\n"
+         "total), its size class, the stroke range searched and whether the ink was cut at the\n"
+         "998-entry list or the HMM stage gave up past its 1,000 trajectory points; --features adds\n"
+         "the 96 projected features.\n",
+         {"--framework", "--explain", "--features"},
          {"--data", "--type", "--candidates", "--box", "--writing-box", "--ai", "--multi-ai", "--learn"}},
         {"dict",
          "usage: hwr dict [--data DATA | --table TABLE] WORD... | --list\n",

@@ -180,6 +180,58 @@ TEST(HwrTool, TheWritingBoxJudgesSmallKana) {
     EXPECT_NE(tiny.err.find("--writing-box failed with status 254"), std::string::npos) << tiny.err;
 }
 
+// --explain shows the template records behind a reading with the forms the data file's form table names,
+// and says when the ink was cut at the kernel's point list.
+TEST(HwrTool, ExplainShowsTheRecordsAndTheirForms) {
+    testsupport::TempDir dir;
+    const std::string data = write(dir, "fixture.bin", hwr::fixture::build_data_file());
+    std::string ten;
+    for (const auto& c : hwr::fixture::characters())
+        if (c.code == 0x5341) ten = inkLine(hwr::fixture::page_ink(c)) + "\n";
+    ASSERT_FALSE(ten.empty());
+    // No form table beside the file: the records go without forms, and a note says so.
+    ToolRun r = run({"recognize", "--data", data, "--explain"}, ten);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("no form table"), std::string::npos) << r.err;
+    auto line = nlohmann::json::parse(r.out);
+    const auto& e = line["explain"];
+    EXPECT_EQ(e["set"], "character");
+    EXPECT_EQ(e["strokes"], 2);
+    EXPECT_EQ(e["inkCut"], false);
+    ASSERT_FALSE(e["records"].empty());
+    const auto& first = e["records"][0];
+    EXPECT_EQ(first["code"], "十");
+    EXPECT_FALSE(first.contains("form"));
+    for (size_t i = 1; i < e["records"].size(); ++i)
+        EXPECT_LE(e["records"][i - 1]["total"].get<int>(), e["records"][i]["total"].get<int>()) << i;
+    EXPECT_FALSE(e.contains("features"));
+    // With the table, the winning record's template names its form; --features adds the 96 features.
+    const int seq = first["seq"];
+    std::ofstream(data + ".forms") << "character\t" << seq << "\tU+5341\tcrossed\tdrawn\n";
+    r = run({"recognize", "--data", data, "--features"}, ten);
+    ASSERT_EQ(r.code, 0) << r.err;
+    line = nlohmann::json::parse(r.out);
+    EXPECT_EQ(line["explain"]["records"][0]["form"], "crossed");
+    EXPECT_EQ(line["explain"]["records"][0]["source"], "drawn");
+    EXPECT_EQ(line["explain"]["features"].size(), 96u);
+    // Ink past the 998-entry list is cut, and --explain says so.
+    nlohmann::json strokes = nlohmann::json::array();
+    for (int s = 0; s < 30; ++s) {
+        nlohmann::json stroke = nlohmann::json::array();
+        for (int i = 0; i < 40; ++i)
+            stroke.push_back({100 + 30 * s + (i % 2) * 3, 100 + 5 * i});
+        strokes.push_back(stroke);
+    }
+    r = run({"recognize", "--data", data, "--explain"}, nlohmann::json{{"strokes", strokes}}.dump() + "\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out)["explain"]["inkCut"], true);
+    EXPECT_NE(r.err.find("998-entry point list"), std::string::npos) << r.err;
+    // A damaged form table is an error.
+    std::ofstream(data + ".forms") << "character\tnot a number\tU+5341\tx\ty\n";
+    r = run({"recognize", "--data", data, "--explain"}, ten);
+    EXPECT_EQ(r.code, 1);
+}
+
 TEST(HwrTool, BadLinesGetAnErrorAndTheRunGoesOn) {
     testsupport::TempDir dir;
     const std::string data = write(dir, "fixture.bin", hwr::fixture::build_data_file());

@@ -30,6 +30,7 @@ int16_t insert_rawdata(FeatureWork& fw, const point_type* points) {
     int n = 0;
     int strokePoints = 0;
     bool ended = false;
+    fw.inputCut = 0;
     for (int i = 0; i < kMaxInputEntries && !ended; ++i) {
         const point_type p = points[i];
         if (is_page_end(p)) {
@@ -58,6 +59,7 @@ int16_t insert_rawdata(FeatureWork& fw, const point_type* points) {
         }
         if (strokePoints > 0 && out[n - 1].x == p.x && out[n - 1].y == p.y) continue;
         if (n >= 998) {
+            fw.inputCut = 1;
             close_cut_list(out, n);
             return 0;
         }
@@ -66,6 +68,7 @@ int16_t insert_rawdata(FeatureWork& fw, const point_type* points) {
     }
     if (n == 0) return -1;
     if (n > 999) {
+        fw.inputCut = 1;
         close_cut_list(out, n);
     } else if (n >= 2 && out[n - 2].x == -1) {
         out[n - 2].y = 0;

@@ -34,14 +34,21 @@ void strokefill(point_type target, point_type from, int k, point_type* out) {
     }
 }
 
-int16_t filldarkpoint(point_type* points, int16_t* counts, int n, point_type* out, uint8_t* ids) {
+int16_t filldarkpoint(point_type* points, int16_t* counts, int n, point_type* out, uint8_t* ids,
+                      bool* pastLimit) {
+    // Each return of -1 past the point limit says so.
+    auto overflow = [&] {
+        if (pastLimit) *pastLimit = true;
+        return int16_t{-1};
+    };
     if (n > kMaxTrajectoryStrokes || n <= 0) return -1;
     int total = 0;
     for (int s = 0; s < n; ++s) {
         if (counts[s] < 0) return -1;
         total += counts[s];
     }
-    if (total < 4 || total > kMaxTrajectoryPoints) return -1;
+    if (total < 4) return -1;
+    if (total > kMaxTrajectoryPoints) return overflow();
 
     int minX = 32767, minY = 32767, maxX = -32768, maxY = -32768;
     for (int i = 0; i < total; ++i) {
@@ -65,12 +72,12 @@ int16_t filldarkpoint(point_type* points, int16_t* counts, int n, point_type* ou
         int added = 0;
         for (int i = 0; i + 1 < c; ++i) {
             const point_type a = points[at + i], b = points[at + i + 1];
-            if (o >= kMaxTrajectoryPoints) return -1;
+            if (o >= kMaxTrajectoryPoints) return overflow();
             out[o++] = a;
             const uint32_t L = distance(a, b);
             w = std::max(w, L);
             const int k = static_cast<int>(L / 4000 + 1);
-            if (o + k - 1 > kMaxTrajectoryPoints) return -1;
+            if (o + k - 1 > kMaxTrajectoryPoints) return overflow();
             for (int j = 1; j < k; ++j) {
                 out[o].x = to16(a.x + (b.x - a.x) * j / k);
                 out[o].y = to16(a.y + (b.y - a.y) * j / k);
@@ -79,7 +86,7 @@ int16_t filldarkpoint(point_type* points, int16_t* counts, int n, point_type* ou
             added += k - 1;
         }
         if (c > 0) {
-            if (o >= kMaxTrajectoryPoints) return -1;
+            if (o >= kMaxTrajectoryPoints) return overflow();
             out[o++] = points[at + c - 1];
         }
         at += c;
@@ -96,7 +103,7 @@ int16_t filldarkpoint(point_type* points, int16_t* counts, int n, point_type* ou
     at = 0;
     for (int s = 0; s < n; ++s) {
         const int c = counts[s];
-        if (t + c > kMaxTrajectoryPoints) return -1;
+        if (t + c > kMaxTrajectoryPoints) return overflow();
         for (int i = 0; i < c; ++i) {
             out[t] = points[at + i];
             ids[t++] = static_cast<uint8_t>(s + 1);
@@ -116,7 +123,7 @@ int16_t filldarkpoint(point_type* points, int16_t* counts, int n, point_type* ou
         const int64_t gap = distance(q, target);
         if (gap <= lim) continue;
         const int64_t G = gap / lim;
-        if (t + G > kMaxTrajectoryPoints) return -1;
+        if (t + G > kMaxTrajectoryPoints) return overflow();
         out[t] = q;
         ids[t++] = 0;
         strokefill(target, q, static_cast<int>(G - 1), out + t);
@@ -308,7 +315,7 @@ int get_qvector(const DataView& codebook, const point_type* smoothed, int m, poi
     return r;
 }
 
-int prepare_trajectory(const point_type* list, point_type* smooth, uint8_t* ids) {
+int prepare_trajectory(const point_type* list, point_type* smooth, uint8_t* ids, bool* pastLimit) {
     point_type joined[kMaxTrajectoryPoints], traj[kMaxTrajectoryPoints];
     int16_t counts[kMaxTrajectoryStrokes + 1] = {};
     int strokes = 0, total = 0, inStroke = 0;
@@ -323,12 +330,15 @@ int prepare_trajectory(const point_type* list, point_type* smooth, uint8_t* ids)
             if (p.y == 0) break;
             continue;
         }
-        if (total == kMaxTrajectoryPoints) return -1;
+        if (total == kMaxTrajectoryPoints) {
+            if (pastLimit) *pastLimit = true;
+            return -1;
+        }
         joined[total++] = p;
         ++inStroke;
     }
     uint8_t joinedIds[kMaxTrajectoryPoints];
-    const int m = filldarkpoint(joined, counts, strokes, traj, joinedIds);
+    const int m = filldarkpoint(joined, counts, strokes, traj, joinedIds, pastLimit);
     if (m < 6) return -1;
     point_type even[kMaxTrajectoryPoints];
     if (equal_length(traj, m, even, m, joinedIds, ids) != m) return -1;

@@ -352,8 +352,12 @@ int16_t hmm_match(EngineState& st, int count) {
     if (n <= 0) return 0;
     point_type smooth[kMaxTrajectoryPoints];
     uint8_t evenIds[kMaxTrajectoryPoints];
-    const int m = prepare_trajectory(st.f.workPoints, smooth, evenIds);
-    if (m < 6) return 0;
+    bool pastLimit = false;
+    const int m = prepare_trajectory(st.f.workPoints, smooth, evenIds, &pastLimit);
+    if (m < 6) {
+        st.trace.hmmSkipped = pastLimit;
+        return 0;
+    }
 
     MatchCandidate recs[kMaxRecords + 1];
     std::copy(st.records, st.records + n, recs);
@@ -373,6 +377,7 @@ int16_t hmm_match(EngineState& st, int count) {
     order(recs, n);
     language_rules(st, recs, n);
     std::copy(recs, recs + n, st.records);
+    st.trace.hmmRan = 1;
     return static_cast<int16_t>(n);
 }
 

@@ -198,6 +198,31 @@ void chk_392_11(EngineState& st) {
     put_in_result_buffer(st, 0, score);
 }
 
+// The trace of this match: the settings it runs with; the records follow once they are ordered.
+void start_trace(EngineState& st) {
+    const FeatureWork& f = st.f;
+    hwr::inspect::MatchTrace& t = st.trace;
+    t = {};
+    t.type = f.recogType;
+    t.alnumSet = f.recogType <= 127;
+    t.inputCut = static_cast<uint8_t>(f.inputCut != 0);
+    t.hmmSeqLimit = st.active.hmmSeqLimit;
+    t.writeWidth = f.writeWidth;
+    t.writeHeight = f.writeHeight;
+}
+
+void trace_records(EngineState& st, int n) {
+    hwr::inspect::MatchTrace& t = st.trace;
+    const DataView& codes = t.alnumSet ? st.seqCodeAlnum : st.seqCode;
+    t.count = static_cast<int16_t>(std::min(n, hwr::inspect::kTraceRecords));
+    for (int i = 0; i < t.count; ++i) {
+        const MatchCandidate& r = st.records[i];
+        t.records[i] = {r.seq,         codes.word(static_cast<uint32_t>(r.seq)),
+                        r.offlineCost, r.preclassCost,
+                        r.hmmCost,     r.total};
+    }
+}
+
 }  // namespace
 
 bool less_candidate(const MatchCandidate& a, const MatchCandidate& b) {
@@ -247,6 +272,7 @@ int16_t BiSearch_Penalty(const DataView& table, int32_t key, int32_t lo, int32_t
 int16_t new_match(EngineState& st) {
     FeatureWork& f = st.f;
     st.requestedType = f.recogType;
+    start_trace(st);
     resample_work_points(f);
     st.featuresReady = 0;
     st.offlineTopCount = 0;
@@ -255,6 +281,8 @@ int16_t new_match(EngineState& st) {
     for (int i = 0; i < n; ++i)
         st.records[i].hmmDistance = 0x7FFFFFFF;
     if (st.featuresReady == 0) return st.candCount;
+    st.trace.featuresReady = 1;
+    std::copy(f.featureVector96, f.featureVector96 + kFeatureDims, st.trace.features);
     // Whether the off-line stage put the promoted template first is kept: the rescoring may move it down, and
     // it is lifted back below.
     const bool firstWas588 =
@@ -270,6 +298,7 @@ int16_t new_match(EngineState& st) {
         n = split_rescore(st, n);
     }
     order(st.records, n);
+    trace_records(st, n);
 
     // A one-stroke } close behind 了 is remembered, so the final rules can read the brace as 了.
     if (f.charStrokeCount == 1) {

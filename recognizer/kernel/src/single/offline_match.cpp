@@ -154,6 +154,13 @@ int16_t offline_match(EngineState& st) {
     StrokeRange range;
     if (compute_feature(st.f, range) == 0) return 0;
     st.featuresReady = 1;
+    hwr::inspect::MatchTrace& trace = st.trace;
+    trace.strokeCount = range.strokeCount;
+    trace.minStrokes = range.minStrokes;
+    trace.maxStrokes = range.maxStrokes;
+    trace.sizeClass = st.f.charSizeClass;
+    trace.charWidth = st.f.charWidth;
+    trace.charHeight = st.f.charHeight;
     return recog(st, range.minStrokes, range.maxStrokes, range.strokeCount);
 }
 

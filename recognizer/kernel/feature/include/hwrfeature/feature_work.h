@@ -107,6 +107,8 @@ struct FeatureWork {
     // Raw point buffer and box records.
     point_type rawPoints[kRawPointCapacity];
     int16_t lastPoint, rawStrokeCount, boxCount;
+    // insert_rawdata cut the caller's list at the work point list's 998 entries (strokes after were lost).
+    int16_t inputCut;
     BoxRecord boxes[kBoxSlots];
     int16_t strokeLeft, strokeTop, strokeRight, strokeBottom;
     int16_t charStartPoint, charEndPoint, charFirstStroke, charEndStroke;

@@ -21,13 +21,15 @@ inline constexpr int kCodewords = 32;      // codewords of every codebook
 // Joins the n strokes held back to back in `points` (counts[i] points each; no end markers) into one
 // trajectory in `out` (at most kMaxTrajectoryPoints) with the 1-based stroke id of every point in `ids`
 // (0 for filled pen-up points). `counts` grow by the points inserted; `points` is overwritten and must
-// hold kMaxTrajectoryPoints entries. Returns the trajectory length, or -1 past a limit.
-int16_t filldarkpoint(point_type* points, int16_t* counts, int n, point_type* out, uint8_t* ids);
+// hold kMaxTrajectoryPoints entries. Returns the trajectory length, or -1 past a limit; `pastLimit`, when
+// given, is set when the points (not the strokes) ran past kMaxTrajectoryPoints.
+int16_t filldarkpoint(point_type* points, int16_t* counts, int n, point_type* out, uint8_t* ids,
+                      bool* pastLimit = nullptr);
 // The HMM stage's trajectory of a character list (strokes ended by (-1, -1), the list by (-1, 0); at most
 // kWorkPointCapacity entries read): joined, resampled to equal arc length and smoothed into `smooth` with
 // the stroke ids in `ids` (both kMaxTrajectoryPoints long). Returns the point count, or -1 when the list
-// has too many strokes or points, or joins into fewer than 6 points.
-int prepare_trajectory(const point_type* list, point_type* smooth, uint8_t* ids);
+// has too many strokes or points, or joins into fewer than 6 points; `pastLimit` as for filldarkpoint.
+int prepare_trajectory(const point_type* list, point_type* smooth, uint8_t* ids, bool* pastLimit = nullptr);
 // k points evenly spaced strictly between `from` and `target`.
 void strokefill(point_type target, point_type from, int k, point_type* out);
 // Resamples n points to m at equal arc length, carrying the ids. Returns m, or -1 when the trajectory has
