@@ -1,5 +1,7 @@
-// Unihan fields: kBigFive "A440", kGB0 "1601" (row and column, decimal), kTotalStrokes "7 8" (first value
-// for the Chinese mainland form), kFrequency "1".."5", variant fields as lists of "U+XXXX<source".
+// Unihan fields: kBigFive "A440", kGB0 and kJis0 "1601" (row and column, decimal), kTotalStrokes "7 8"
+// (first value for the Chinese mainland form), kFrequency "1".."5", variant fields as lists of
+// "U+XXXX<source"; kJoyoKanji "2010" (a year; "U+525D" names the listed form of a character the list
+// admits as a variant), kJinmeiyoKanji "2010" or "2010:U+4E57".
 #include "hwrdata/char_metadata.h"
 
 #include <algorithm>
@@ -22,9 +24,38 @@ int gbLevel(uint16_t gb) {
     return 0;
 }
 
+int jisLevel(uint16_t jis) {
+    const int row = jis >> 8;
+    if (row >= 16 && row <= 47) return 1;
+    if (row >= 48 && row <= 84) return 2;
+    return 0;
+}
+
+namespace {
+
+// "RRCC", row and cell in decimal, each 1..94; 0 for anything else.
+uint16_t rowCell(const std::string& v) {
+    if (v.size() != 4) return 0;
+    const int row = std::atoi(v.substr(0, 2).c_str()), col = std::atoi(v.substr(2, 2).c_str());
+    if (row < 1 || row > 94 || col < 1 || col > 94) return 0;
+    return static_cast<uint16_t>((row << 8) | col);
+}
+
+template <typename Pred>
+std::vector<char32_t> charactersWhere(const std::map<char32_t, CharInfo>& chars, Pred pred) {
+    std::vector<char32_t> out;
+    for (const auto& [cp, i] : chars)
+        if (pred(i)) out.push_back(cp);
+    return out;
+}
+
+}  // namespace
+
 std::optional<CharMetadata> CharMetadata::load(const std::string& dir, std::string* error) {
     auto db = unihan::Database::load(
-        dir, {"kBigFive", "kGB0", "kTraditionalVariant", "kSimplifiedVariant", "kTotalStrokes", "kFrequency"},
+        dir,
+        {"kBigFive", "kGB0", "kTraditionalVariant", "kSimplifiedVariant", "kTotalStrokes", "kFrequency",
+         "kJis0", "kJoyoKanji", "kJinmeiyoKanji", "kCompatibilityVariant"},
         error);
     if (!db) return std::nullopt;
     return fromDatabase(*db);
@@ -34,12 +65,26 @@ CharMetadata CharMetadata::fromDatabase(const unihan::Database& db) {
     CharMetadata m;
     for (const auto& [cp, v] : db.field("kBigFive"))
         m.chars_[cp].big5 = static_cast<uint16_t>(std::strtoul(v.c_str(), nullptr, 16));
-    for (const auto& [cp, v] : db.field("kGB0")) {
-        if (v.size() != 4) continue;
-        const int row = std::atoi(v.substr(0, 2).c_str()), col = std::atoi(v.substr(2, 2).c_str());
-        if (row < 1 || row > 94 || col < 1 || col > 94) continue;
-        m.chars_[cp].gb = static_cast<uint16_t>(((0xA0 + row) << 8) | (0xA0 + col));
+    for (const auto& [cp, v] : db.field("kGB0"))
+        if (const uint16_t rc = rowCell(v)) m.chars_[cp].gb = static_cast<uint16_t>(rc + 0xA0A0);
+    for (const auto& [cp, v] : db.field("kJis0"))
+        if (const uint16_t rc = rowCell(v)) m.chars_[cp].jis = rc;
+    for (const auto& [cp, v] : db.field("kJoyoKanji")) {
+        if (v.rfind("U+", 0) != 0) {
+            m.chars_[cp].joyo = true;
+            continue;
+        }
+        // A listed kanji beyond 16 bits (𠮟) is written as the admitted variant of 16 bits (叱), the only
+        // form a kernel code can hold.
+        if (auto listed = unihan::parseCodePoint(v); listed && *listed > 0xFFFF && cp <= 0xFFFF)
+            m.chars_[*listed].compatibilityOf = cp;
     }
+    for (const auto& [cp, v] : db.field("kJinmeiyoKanji")) {
+        (void)v;
+        m.chars_[cp].jinmeiyo = true;
+    }
+    for (const auto& [cp, v] : db.field("kCompatibilityVariant"))
+        if (auto u = unihan::parseCodePoint(v)) m.chars_[cp].compatibilityOf = *u;
     for (const auto& [cp, v] : db.field("kTotalStrokes"))
         m.chars_[cp].strokes = std::atoi(v.c_str());
     for (const auto& [cp, v] : db.field("kFrequency"))
@@ -77,6 +122,18 @@ std::vector<char32_t> CharMetadata::gbCharacters(int level) const {
     for (auto& p : v)
         out.push_back(p.second);
     return out;
+}
+
+std::vector<char32_t> CharMetadata::jisCharacters(int level) const {
+    return charactersWhere(chars_, [&](const CharInfo& i) { return i.jis && jisLevel(i.jis) == level; });
+}
+
+std::vector<char32_t> CharMetadata::joyoCharacters() const {
+    return charactersWhere(chars_, [](const CharInfo& i) { return i.joyo; });
+}
+
+std::vector<char32_t> CharMetadata::jinmeiyoCharacters() const {
+    return charactersWhere(chars_, [](const CharInfo& i) { return i.jinmeiyo; });
 }
 
 std::vector<char32_t> CharMetadata::big5Characters(int level) const {

@@ -82,6 +82,8 @@ std::vector<uint32_t> numberingConstants(const NumberingPlan& plan) {
     c[id::kSeqLetterSymbol] = static_cast<uint32_t>(k.seqLetterSymbol);
     c[id::kMyinkBase] = static_cast<uint32_t>(k.myinkBase);
     c[id::kGroupSingleBound] = static_cast<uint32_t>(k.groupSingleBound);
+    if (k.seqExtensionLastRare >= 0)
+        c[id::kSeqExtensionLastRare] = static_cast<uint32_t>(k.seqExtensionLastRare);
     return c;
 }
 

@@ -293,13 +293,21 @@ bool addRiseBefore(const HersheyGlyph& g, std::vector<Stroke>& strokes) {
     return false;
 }
 
-// The exit cut after the last bottom of its stroke; false when the letter does not end at a join.
+// The exit cut after the last bottom of its stroke; false when the letter does not end at a join. A letter
+// whose stroke comes back round to its start after that bottom (o, which closes at the top before it
+// leaves) is cut where it closes, so that it keeps its closing and stays an o rather than a c.
 bool cutRiseAfter(const HersheyGlyph& g, std::vector<Stroke>& strokes) {
     for (Stroke& s : strokes) {
         if (s.size() < 3 || !near(s.back(), g.right, kJoinHeight)) continue;
         for (size_t i = s.size() - 2; i > 0; --i)
             if (s[i].y >= kBaseLine - 2 && s[i].y >= s[i - 1].y && s[i].y >= s[i + 1].y) {
-                s.resize(i + 1);
+                size_t cut = i;
+                for (size_t j = i + 1; j + 1 < s.size(); ++j)
+                    if (near(s[j], s.front().x, s.front().y)) {
+                        cut = j;
+                        break;
+                    }
+                s.resize(cut + 1);
                 return true;
             }
         return false;

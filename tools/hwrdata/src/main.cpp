@@ -17,6 +17,7 @@
 #include "hwrdata/hangul_source.h"
 #include "hwrdata/hangul_syllables.h"
 #include "hwrdata/ink.h"
+#include "hwrdata/kanji_coverage.h"
 #include "hwrdata/korean_phrases.h"
 #include "hwrdata/numbering.h"
 #include "hwrdata/packer.h"
@@ -38,6 +39,9 @@ const char* const kHwrdataUsage =
     "       hwrdata plan\n"
     "       hwrdata build --out FILE [--language 1|4] [--reduced N] [--writers N] [--templates K] "
     "[--threads T] [--dict DICTENG] [--seed S] [--no-hmm] [--no-phrases] [--no-kanjivg]\n"
+    "       (every command also takes --real-ink FILE [--real-writers all|W,W,...|RmodM]: real writers'\n"
+    "       letters, digits and symbols as template forms, one sample a line with \"code\", \"writer\" and\n"
+    "       \"strokes\")\n"
     "       (language 4: the Korean file, KS X 1001 Hangul with the letters, digits, symbols and "
     "gestures)\n"
     "environment: HWR_HANZI_DIR, HWR_HERSHEY_DIR, HWR_KANJIVG_DIR, UNIHAN_DIR override the source "
@@ -67,13 +71,24 @@ std::vector<char32_t> reducedHanzi(const hwrdata::CharMetadata& meta, size_t n) 
     return out;
 }
 
+// --real-ink and --real-writers into the source options; false and `error` for a filter that does not parse.
+bool realInkOptions(const std::string& file, const std::string& writers, hwrdata::SourceOptions& o,
+                    std::string* error) {
+    auto filter = hwrdata::parseWriterFilter(writers, error);
+    if (!filter) return false;
+    o.realInk = file;
+    o.realInkWriters = *filter;
+    return true;
+}
+
 int build(const std::vector<std::string>& args) {
     std::string out, dictFile;
     size_t reduced = 0;
     hwrdata::PackOptions options;
     bool noHmm = false, noPhrases = false, noKanjivg = false;
-    std::string language;
+    std::string language, realInk, realWriters = "all";
     toolcli::CommandLine line("hwrdata", kHwrdataUsage);
+    line.option("--real-ink", &realInk).option("--real-writers", &realWriters);
     line.flag("--no-hmm", &noHmm)
         .flag("--no-phrases", &noPhrases)
         .flag("--no-kanjivg", &noKanjivg)
@@ -106,6 +121,8 @@ int build(const std::vector<std::string>& args) {
     hwrdata::SourceOptions sourceOptions = hwrdata::defaultSourceOptions();
     if (reduced) sourceOptions.hanziSubset = reducedHanzi(*meta, reduced);
     sourceOptions.kanjivg = kanjivg;
+    sourceOptions.japaneseKanji = hwrdata::japaneseKanji(*meta);
+    if (!realInkOptions(realInk, realWriters, sourceOptions, &error)) return line.error(std::cerr, error);
     auto set = options.language == 4
                    ? hwrdata::loadKoreanSources(sourceOptions, kHangulFormsPerSyllable, &error)
                    : hwrdata::loadSources(sourceOptions, &error);
@@ -158,17 +175,33 @@ int build(const std::vector<std::string>& args) {
         std::fprintf(stderr, "hwrdata: %s\n", error.c_str());
         return 1;
     }
-    if (!platform::writeFileAtomically(out, bytes->data(), bytes->size(), 0644)) {
-        std::fprintf(stderr, "hwrdata: cannot write %s\n", out.c_str());
+    // Every kanji a Japanese or Chinese writer uses: the full file fails when a list is short.
+    bool covered = true;
+    if (options.language == 1) {
+        const auto coverage =
+            hwrdata::coverageOf(hwrdata::coverageLists(*meta), report.templatedCodes, *meta);
+        std::printf("hwrdata: coverage: %s\n", hwrdata::coverageLine(coverage).c_str());
+        for (const auto& c : coverage)
+            covered = covered && c.missing.empty();
+    }
+    if (!covered && !reduced && kanjivg) {
+        std::fprintf(stderr, "hwrdata: a character list is short of templates; %s not written\n",
+                     out.c_str());
+        return 1;
+    }
+    const std::string formFile = out + ".forms";
+    if (!platform::writeFileAtomically(out, bytes->data(), bytes->size(), 0644) ||
+        !platform::writeFileAtomically(formFile, report.formTable.data(), report.formTable.size(), 0644)) {
+        std::fprintf(stderr, "hwrdata: cannot write %s or %s\n", out.c_str(), formFile.c_str());
         return 1;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf(
-        "hwrdata: %s: %zu bytes, %zu forms (%zu without features), %zu character templates (%d a form), "
-        "%zu alphanumeric templates, %zu compositions, %.1f s%s\n",
+        "hwrdata: %s: %zu bytes, %zu forms (%zu without features), %zu character templates (%d a form, %d "
+        "a rare Chinese form), %zu alphanumeric templates, %zu compositions, %.1f s%s\n",
         out.c_str(), bytes->size(), report.forms, report.formsWithoutFeatures, report.characterTemplates,
-        report.templatesPerForm, report.alnumTemplates, report.compositions, seconds,
-        reduced ? " (reduced character set)" : "");
+        report.templatesPerForm, report.rareTemplatesPerForm, report.alnumTemplates, report.compositions,
+        seconds, reduced ? " (reduced character set)" : "");
     if (phrases)
         std::printf("hwrdata: phrases: %zu words in dictionary 1, %zu in dictionary 2\n", phraseDicts.words1,
                     phraseDicts.words2);
@@ -190,17 +223,12 @@ int build(const std::vector<std::string>& args) {
 }
 
 // One template a form for the listing; the packer asks for a few a form.
-int printPlan(const hwrdata::SourceSet& set) {
+int printPlan(const hwrdata::SourceSet& set, const hwrdata::CharMetadata& meta) {
     std::string error;
-    auto meta = hwrdata::CharMetadata::load(unihan::defaultDirectory(), &error);
-    if (!meta) {
-        std::fprintf(stderr, "hwrdata: %s\n", error.c_str());
-        return 1;
-    }
     std::vector<hwrdata::TemplateRequest> requests;
     for (const auto& c : set.chars)
         requests.push_back({c.code, c.script, static_cast<int>(c.strokes.size()), c.writingCode});
-    auto plan = hwrdata::planNumbering(requests, *meta, &error);
+    auto plan = hwrdata::planNumbering(requests, meta, &error);
     if (!plan) {
         std::fprintf(stderr, "hwrdata: %s\n", error.c_str());
         return 1;
@@ -247,12 +275,22 @@ int main(int argc, char** argv) {
     int writers = 0;
     uint64_t seed = 1;
     bool noKanjivg = false;
+    std::string realInk, realWriters = "all";
     toolcli::CommandLine line("hwrdata", kHwrdataUsage);
+    line.option("--real-ink", &realInk).option("--real-writers", &realWriters);
     line.flag("--no-kanjivg", &noKanjivg)
         .option("--writers", [&](const std::string& v) { writers = std::atoi(v.c_str()); })
         .option("--seed", [&](const std::string& v) { seed = std::strtoull(v.c_str(), nullptr, 0); });
     if (auto status = line.parse(rest, std::cout, std::cerr)) return *status;
     if (noKanjivg) options.kanjivg = false;
+    std::string error;
+    auto meta = hwrdata::CharMetadata::load(unihan::defaultDirectory(), &error);
+    if (!meta) {
+        std::fprintf(stderr, "hwrdata: %s\n", error.c_str());
+        return 1;
+    }
+    options.japaneseKanji = hwrdata::japaneseKanji(*meta);
+    if (!realInkOptions(realInk, realWriters, options, &error)) return line.error(std::cerr, error);
     const std::vector<std::string>& characters = line.arguments();
     if (command != "ink" && !characters.empty())
         return line.error(std::cerr, command + " takes no " + characters[0]);
@@ -271,7 +309,6 @@ int main(int argc, char** argv) {
         }
         if (options.hanziSubset.empty()) options.hanziSubset.push_back(U'\u4E00');
     }
-    std::string error;
     auto set = hwrdata::loadSources(options, &error);
     if (!set) {
         std::fprintf(stderr, "hwrdata: %s\n", error.c_str());
@@ -287,7 +324,7 @@ int main(int argc, char** argv) {
         for (auto& c : hwrdata::buildHangulForms(syllables, *layouts, kHangulFormsPerSyllable))
             set->chars.push_back(std::move(c));
     }
-    if (command == "plan") return printPlan(*set);
+    if (command == "plan") return printPlan(*set, *meta);
     if (command == "sources") {
         // (source, script) -> characters, forms
         std::map<std::pair<std::string, std::string>, std::pair<std::set<char32_t>, int>> counts;

@@ -220,13 +220,18 @@ std::optional<NumberingPlan> planNumbering(const std::vector<TemplateRequest>& r
                                            const CharMetadata& meta, std::string* error) {
     NumberingPlan plan;
     std::vector<TemplateRequest> usable;
-    for (const auto& r : requests) {
+    std::vector<size_t> requestOf;  // usable index -> index into `requests`
+    for (size_t i = 0; i < requests.size(); ++i) {
+        const TemplateRequest& r = requests[i];
         if (r.code > 0xFFFF) {
             plan.warnings.push_back("U+" + std::to_string(static_cast<uint32_t>(r.code)) +
                                     " lies beyond 16 bits and has no kernel code: left out");
             continue;
         }
-        if (r.script != Script::Hangul) usable.push_back(r);
+        if (r.script != Script::Hangul) {
+            usable.push_back(r);
+            requestOf.push_back(i);
+        }
     }
     if (usable.size() + plan.warnings.size() < requests.size())
         plan.warnings.push_back("Hangul belongs to the Korean data file: left out");
@@ -255,6 +260,10 @@ std::optional<NumberingPlan> planNumbering(const std::vector<TemplateRequest>& r
 
     Numbered chars = numberSet(usable, classes, false, gbSeq);
     Numbered alnum = numberSet(usable, classes, true, gbSeq);
+    // The templates name the caller's requests, also past one left out.
+    for (auto* set : {&chars.set, &alnum.set})
+        for (PlannedTemplate& t : set->templates)
+            t.request = requestOf[t.request];
     if (chars.set.templates.size() > static_cast<size_t>(kMaxTemplates)) {
         if (error)
             *error =
@@ -279,6 +288,7 @@ std::optional<NumberingPlan> planNumbering(const std::vector<TemplateRequest>& r
     k.seqClass1Last = -1;
     k.seqMainCodeFrom = firstOf(group::kSymbols);
     k.seqMainCodeHigh = endOf(group::kGestures) - 1;
+    k.seqExtensionLastRare = k.seqMainCodeHigh;
     k.seqLang2Upper = k.seqLang2Class0Low = k.seqMainCodeFrom;
     k.seqLang2RangeLow = k.seqMainCodeFrom;
     k.seqLang2RangeHigh = k.seqMainCodeFrom - 1;

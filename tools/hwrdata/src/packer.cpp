@@ -3,6 +3,7 @@
 // the seed, so nothing but the per-form results is kept.
 #include "hwrdata/packer.h"
 
+#include <cstdio>
 #include <map>
 #include <unordered_set>
 
@@ -77,15 +78,32 @@ std::optional<std::vector<uint8_t>> packDataFile(const std::vector<SourceChar>& 
     }
     const hwr::FeatureTables tables = tablesWithProjection(projection);
 
-    // Template budget: the Chinese (or Hangul) forms take what the others leave.
-    size_t hanziForms = 0;
-    for (const auto& c : chars)
+    // Template budget: the Chinese (or Hangul) forms take what the others leave, the common characters
+    // first (Big5 and GB 2312 level 1, the Joyo kanji, JIS X 0208 level 1) and the rarer ones the rest.
+    size_t hanziForms = 0, rareForms = 0;
+    std::vector<bool> rare(chars.size(), false);
+    for (size_t f = 0; f < chars.size(); ++f) {
+        const SourceChar& c = chars[f];
         hanziForms += c.script == Script::Hanzi || c.script == Script::Hangul;
-    int k = std::max(1, o.templatesPerForm);
+        if (c.script != Script::Hanzi) continue;
+        const CharInfo& info = meta.info(c.code);
+        rare[f] = big5Level(info.big5) != 1 && gbLevel(info.gb) != 1 && !info.joyo && jisLevel(info.jis) != 1;
+        rareForms += rare[f];
+    }
+    int k = std::max(1, o.templatesPerForm), kRare = k;
     const size_t others = (chars.size() - hanziForms) * static_cast<size_t>(k);
-    if (hanziForms && others + hanziForms * static_cast<size_t>(k) > static_cast<size_t>(kMaxTemplates))
-        k = std::max<int>(1, static_cast<int>((static_cast<size_t>(kMaxTemplates) - others) / hanziForms));
+    const size_t budget = static_cast<size_t>(kMaxTemplates);
+    if (hanziForms && others + hanziForms * static_cast<size_t>(k) > budget) {
+        const size_t common = hanziForms - rareForms;
+        if (rareForms && others + common * static_cast<size_t>(k) + rareForms <= budget) {
+            kRare = static_cast<int>((budget - others - common * static_cast<size_t>(k)) / rareForms);
+        } else {
+            k = std::max<int>(1, static_cast<int>((budget - others) / hanziForms));
+            kRare = k;
+        }
+    }
     r.templatesPerForm = k;
+    r.rareTemplatesPerForm = kRare;
 
     // Pass 2: feature values under the trained projection, reduced to templates. The Chinese forms keep
     // their values and a few check writings of the builder's own for the built-in records.
@@ -104,7 +122,8 @@ std::optional<std::vector<uint8_t>> packDataFile(const std::vector<SourceChar>& 
             }
             built[f] = buildTemplates(values, chars[f].script == Script::Hangul
                                                   ? std::min(k, std::max(1, o.hangulTemplatesPerForm))
-                                                  : k);
+                                              : rare[f] ? kRare
+                                                        : k);
             if (!o.builtinRecords || chars[f].script != Script::Hanzi) return;
             if (chars[f].strokes.size() < static_cast<size_t>(kBuiltinStrokeLimit))
                 for (const IntInk& ink :
@@ -140,16 +159,24 @@ std::optional<std::vector<uint8_t>> packDataFile(const std::vector<SourceChar>& 
     }
     r.characterTemplates = plan->characterSet.templates.size();
     r.alnumTemplates = plan->alnumSet.templates.size();
+    for (const auto* set : {&plan->characterSet, &plan->alnumSet})
+        for (size_t seq = 0; seq < set->templates.size(); ++seq) {
+            const SourceChar& c = chars[static_cast<size_t>(formOfRequest[set->templates[seq].request])];
+            if (set == &plan->characterSet) r.templatedCodes.insert(c.code);
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c.code));
+            r.formTable += std::string(set == &plan->characterSet ? "character" : "alnum") + "\t" +
+                           std::to_string(seq) + "\t" + code + "\t" + c.form + "\t" + c.source + "\n";
+        }
     r.warnings.insert(r.warnings.end(), plan->warnings.begin(), plan->warnings.end());
     if (o.hmm) {
         std::vector<int> formOfSeq;
         for (const auto& t : plan->characterSet.templates)
             formOfSeq.push_back(formOfRequest[t.request]);
-        // The Chinese tiers come first in the numbering; everything from the first non-Chinese template
-        // on keeps its off-line totals. Language 4 rescores every template.
-        const uint32_t limit = o.language == 4
-                                   ? static_cast<uint32_t>(formOfSeq.size())
-                                   : static_cast<uint32_t>(std::max(plan->constants.seqMainCodeFrom, 0));
+        // Every template is rescored: the Chinese tiers, the letters, digits, kana, symbols and gestures
+        // after them and the extension characters last. (A limit at the first non-Chinese template left
+        // those past it their off-line totals with a fixed penalty, which a character with a model beat.)
+        const uint32_t limit = static_cast<uint32_t>(formOfSeq.size());
         HmmOptions ho = o.hmmOptions;
         ho.threads = threads;
         ho.distortion = o.distortion;

@@ -1,8 +1,13 @@
-// Gathers the sources in script order: CJK, kana, Latin and symbols, gestures.
+// Gathers the sources in script order: CJK, kana, Latin and symbols (the drawn forms and the real writers'
+// last), gestures.
 #include "hwrdata/sources.h"
 
+#include <algorithm>
 #include <map>
+#include <set>
+#include <utility>
 
+#include "hwrdata/drawn_forms.h"
 #include "hwrdata/gestures.h"
 #include "hwrdata/hanzi_source.h"
 #include "hwrdata/hershey.h"
@@ -22,6 +27,11 @@ SourceOptions defaultSourceOptions() {
 }
 
 namespace {
+
+// Jinmeiyo kanji of JIS X 0213 that neither stroke source draws, each written with the strokes of the form it
+// varies by a dot or a stroke's shape (卽 即, 緖 緒, 郞 郎, 顚 顛).
+constexpr std::pair<char32_t, char32_t> kDrawnAs[] = {
+    {U'\u537D', U'\u5373'}, {U'\u7DD6', U'\u7DD2'}, {U'\u90DE', U'\u90CE'}, {U'\u985A', U'\u985B'}};
 
 void tagSource(std::vector<SourceChar>& chars, size_t from, const char* source) {
     for (size_t i = from; i < chars.size(); ++i)
@@ -67,6 +77,46 @@ bool addKanjivgForms(SourceSet& set, const std::string& dir, std::string* error)
     return true;
 }
 
+// KanjiVG's form of every wanted Japanese kanji the CJK medians lack, after the medians' characters.
+bool addKanjivgKanji(SourceSet& set, const SourceOptions& o, std::string* error) {
+    auto kanjivg = KanjivgSource::open(o.kanjivgDir, error);
+    if (!kanjivg) return false;
+    std::map<char32_t, size_t> have;
+    for (size_t i = 0; i < set.chars.size(); ++i)
+        have.emplace(set.chars[i].code, i);
+    const std::set<char32_t> files(kanjivg->characters().begin(), kanjivg->characters().end());
+    const std::set<char32_t> subset(o.hanziSubset.begin(), o.hanziSubset.end());
+    std::vector<SourceChar> added;
+    for (char32_t cp : o.japaneseKanji) {
+        if (have.count(cp) || (!subset.empty() && !subset.count(cp))) continue;
+        std::string why;
+        std::optional<SourceChar> c;
+        if (files.count(cp)) {
+            c = kanjivg->load(cp, Script::Hanzi, &why);
+        } else {
+            for (auto [variant, base] : kDrawnAs) {
+                if (variant != cp) continue;
+                if (auto it = have.find(base); it != have.end())
+                    c = set.chars[it->second];
+                else if (files.count(base))
+                    c = kanjivg->load(base, Script::Hanzi, &why);
+                if (c) {
+                    c->code = cp;
+                    c->form = "drawn as " + utf8(base);
+                }
+            }
+            if (!c && why.empty()) why = "no stroke source draws " + utf8(cp);
+        }
+        if (c)
+            added.push_back(std::move(*c));
+        else
+            set.warnings.push_back(why);
+    }
+    set.chars.insert(set.chars.end(), std::make_move_iterator(added.begin()),
+                     std::make_move_iterator(added.end()));
+    return true;
+}
+
 }  // namespace
 
 std::optional<std::vector<SourceChar>> loadKanjivgKanji(const std::string& dir,
@@ -98,6 +148,8 @@ std::optional<SourceSet> loadSources(const SourceOptions& options, std::string* 
                 set.warnings.push_back(why);
         }
         tagSource(set.chars, 0, "hanzi-writer-data");
+        if (options.kanjivg && !options.japaneseKanji.empty() && !addKanjivgKanji(set, options, error))
+            return std::nullopt;
     }
     const size_t hershey = set.chars.size();
     auto japanese = loadHersheyFont(options.hersheyDir, "japanese", error);
@@ -112,6 +164,19 @@ std::optional<SourceSet> loadSources(const SourceOptions& options, std::string* 
         set.chars.push_back(std::move(c));
     tagSource(set.chars, hershey, "hershey");
     if (options.kanjivg && !addKanjivgForms(set, options.kanjivgDir, error)) return std::nullopt;
+    set.chars.erase(std::remove_if(set.chars.begin(), set.chars.end(),
+                                   [](const SourceChar& c) { return drawnReplaces(c.code); }),
+                    set.chars.end());
+    const size_t drawn = set.chars.size();
+    for (auto& c : buildDrawnForms(&set.warnings))
+        set.chars.push_back(std::move(c));
+    tagSource(set.chars, drawn, "drawn");
+    if (!options.realInk.empty()) {
+        std::vector<RealSample> samples;
+        if (!readRealSamples(options.realInk, &samples, error)) return std::nullopt;
+        for (auto& c : realInkForms(samples, options.realInkWriters))
+            set.chars.push_back(std::move(c));
+    }
     const size_t gestures = set.chars.size();
     for (auto& c : buildGestures())
         set.chars.push_back(std::move(c));

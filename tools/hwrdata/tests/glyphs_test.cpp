@@ -203,6 +203,14 @@ TEST_F(InstalledFonts, SmallScriptLettersComeAsAWordsCutsLeaveThem) {
     EXPECT_LT(be.x, pe.x);
     EXPECT_GT(be.y, pe.y);
     EXPECT_LT(before->strokes.back().size(), plain->strokes.back().size());
+    // An o leaves from the top once it has closed: cut before the join, it still closes (it ends where it
+    // began), rather than stopping at its bottom as a c.
+    const SourceChar* o = form('o', "cursive before a join");
+    ASSERT_TRUE(o);
+    const Stroke& ring = o->strokes[0];
+    EXPECT_NEAR(ring.back().x, ring.front().x, 1.0);
+    EXPECT_NEAR(ring.back().y, ring.front().y, 1.0);
+    EXPECT_GT(ring.size(), 10u);
     // 'a' starts at its bowl, not at a join; capitals start words.
     EXPECT_FALSE(form('a', "cursive after a join"));
     EXPECT_TRUE(form('a', "cursive before a join"));

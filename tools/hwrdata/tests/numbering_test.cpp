@@ -180,6 +180,18 @@ TEST(NumberingLimits, RefusesTooManyTemplatesAndSkipsWideCodes) {
     ASSERT_TRUE(plan) << error;
     EXPECT_EQ(plan->characterSet.templates.size(), 1u);
     EXPECT_EQ(plan->warnings.size(), 1u);
+    // The templates after a code left out still name their own requests (the packer takes each template's
+    // features and form by that index).
+    const std::vector<TemplateRequest> mixed{{U'a', Script::LatinLower, 1, 0},
+                                             {U'\U00020B9F', Script::Hanzi, 5, 0},
+                                             {U'b', Script::LatinLower, 1, 0},
+                                             {U'\u4E00', Script::Hanzi, 1, 0}};
+    plan = planNumbering(mixed, meta, &error);
+    ASSERT_TRUE(plan) << error;
+    ASSERT_EQ(plan->characterSet.templates.size(), 3u);
+    for (const auto* set : {&plan->characterSet, &plan->alnumSet})
+        for (const PlannedTemplate& t : set->templates)
+            EXPECT_EQ(static_cast<char32_t>(t.code), mixed[t.request].code) << t.request;
 }
 
 }  // namespace

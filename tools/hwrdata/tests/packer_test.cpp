@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "hwrdata/hanzi_source.h"
 #include "hwrdata/hershey.h"
@@ -161,12 +162,27 @@ TEST(Packer, BuildsDataTheKernelRecognisesItsCharactersWith) {
     // The file passes the directory schema's own checks (every slot both builds read, every counted table).
     for (const auto& p : hwr::layout::checkDataFile(bytes->data(), bytes->size()))
         ADD_FAILURE() << p.what;
-    // HMM over the Chinese templates (the ten characters' twenty), none for the alphanumeric set.
+    // HMM over every template of the character set, the letters, digits and symbols after the Chinese
+    // ones included; none for the alphanumeric set.
     using hwr::layout::slotValue;
-    EXPECT_EQ(slotValue(bytes->data(), bytes->size(), hwr::layout::slot::kCharHmmSeqLimit), 20u);
+    EXPECT_EQ(slotValue(bytes->data(), bytes->size(), hwr::layout::slot::kCharHmmSeqLimit),
+              report.characterTemplates);
+    EXPECT_EQ(report.hmmSeqLimit, report.characterTemplates);
     EXPECT_EQ(slotValue(bytes->data(), bytes->size(), hwr::layout::slot::kAlnumHmmSeqLimit), 0u);
     EXPECT_EQ(slotValue(bytes->data(), bytes->size(), hwr::layout::slot::kConnectorBase),
               static_cast<uint32_t>(report.hmm.strokeComponents));
+
+    // The form table names every template of both sets with its character and form.
+    size_t characterLines = 0, alnumLines = 0;
+    std::istringstream table(report.formTable);
+    for (std::string line; std::getline(table, line);) {
+        characterLines += line.rfind("character\t", 0) == 0;
+        alnumLines += line.rfind("alnum\t", 0) == 0;
+    }
+    EXPECT_EQ(characterLines, report.characterTemplates);
+    EXPECT_EQ(alnumLines, report.alnumTemplates);
+    EXPECT_NE(report.formTable.find("character\t0\tU+"), std::string::npos);
+    EXPECT_TRUE(report.templatedCodes.count(U'\u570B'));
 
     Session s(*bytes);
     ASSERT_TRUE(s.setUp());

@@ -121,6 +121,10 @@ struct NumberingConstants {
     // non-Chinese range that the rarity rules leave out.
     int gbCommonEnd = 0, gbLevel2End = 0, gbTraditionalEnd = 0, gbRareTraditionalEnd = 0, gbEnd = 0;
     int seqMainCodeHigh = -1;
+    // The last template from seqMainCodeFrom on that the HMM stage's rarity rule leaves alone: the
+    // letters, digits, kana, symbols and gestures, whose GB numbering is none (the extension characters
+    // after them stay rare).
+    int seqExtensionLastRare = -1;
 };
 
 struct ClassPenalty {

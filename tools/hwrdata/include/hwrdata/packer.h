@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,7 @@ struct PackOptions {
     std::vector<uint8_t> dictEng;
     // Side-by-side compositions; the file keeps those whose parts and whole have templates.
     std::vector<Composition> compositions;
-    // HMM models and pre-classification for the Chinese templates; off, hmmSeqLimit is 0.
+    // HMM models and pre-classification for every template; off, hmmSeqLimit is 0.
     bool hmm = true;
     HmmOptions hmmOptions;
     // Put into the file as they stand: phrase dictionaries 1 and 2 (none when empty).
@@ -51,6 +52,11 @@ struct PackReport {
     size_t characterTemplates = 0;
     size_t alnumTemplates = 0;
     int templatesPerForm = 0;
+    int rareTemplatesPerForm = 0;  // of the Chinese forms outside the common tiers
+    // The codes of the character set's templates, and the form table written beside the data file: a line
+    // "character|alnum TAB seq TAB U+XXXX TAB form TAB source" a template.
+    std::set<char32_t> templatedCodes;
+    std::string formTable;
     size_t compositions = 0;  // side-by-side composition records written
     HmmReport hmm;
     uint32_t hmmSeqLimit = 0;

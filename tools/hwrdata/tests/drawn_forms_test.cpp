@@ -1,0 +1,79 @@
+// The drawn letter and digit forms: the drawing notation and the forms it gives.
+#include "hwrdata/drawn_forms.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+namespace hwrdata {
+namespace {
+
+TEST(DrawnForms, StrokesRunThroughTheirPointsAndTurnAtDoubledOnes) {
+    std::string error;
+    // A straight bar and an L with a corner: every drawn point lies on the stroke, the corner sharply.
+    auto s = drawnStrokes("0,6 14,6 | 3,0 3,12 3,12 9,12", &error);
+    ASSERT_TRUE(s) << error;
+    ASSERT_EQ(s->size(), 2u);
+    const Stroke& bar = (*s)[0];
+    for (const Point& p : bar)
+        EXPECT_NEAR(p.y, bar.front().y, 1e-9);
+    EXPECT_LT(bar.front().x, bar.back().x);
+    const Stroke& l = (*s)[1];
+    // The corner point is on the stroke, and no point of it bulges below the base line.
+    const Point corner = l[l.size() / 2];
+    bool found = false;
+    for (const Point& p : l) {
+        found = found || (std::abs(p.x - l.front().x) < 1e-6 && std::abs(p.y - l.back().y) < 1e-6);
+        EXPECT_LE(p.y, l.back().y + 1e-6);
+        EXPECT_GE(p.x, l.front().x - 1e-6);
+    }
+    EXPECT_TRUE(found) << corner.x << "," << corner.y;
+    // The base line lies lower than the capital line, in the source box.
+    EXPECT_GT(l.back().y, l.front().y);
+    EXPECT_GT(l.back().y, 0);
+    EXPECT_LT(l.back().y, 1000);
+
+    for (const char* bad : {"", "1,2", "1;2 3,4", "1,2 x,4", "1,2 3,4 | 5,6"})
+        EXPECT_FALSE(drawnStrokes(bad, &error)) << bad;
+}
+
+TEST(DrawnForms, EveryFormParsesAndNamesItsKind) {
+    std::vector<std::string> errors;
+    const auto forms = buildDrawnForms(&errors);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    std::map<char32_t, int> count;
+    for (const auto& f : forms) {
+        ++count[f.code];
+        EXPECT_EQ(f.source, "drawn");
+        EXPECT_EQ(f.form.rfind("drawn ", 0), 0u) << f.form;
+        EXPECT_EQ(f.writingCode, 0) << f.form;
+        EXPECT_FALSE(f.strokes.empty());
+    }
+    // The forms the letters and digits most need: wide c, one-stroke h, M and N from the top, a 4 both ways.
+    for (char32_t c : {U'c', U'h', U'M', U'N', U'4', U'7', U'1', U'e', U'a'})
+        EXPECT_GE(count[c], 1) << static_cast<char>(c);
+    EXPECT_EQ(forms.front().script, Script::LatinLower);
+    EXPECT_EQ(
+        std::find_if(forms.begin(), forms.end(), [](const SourceChar& f) { return f.code == U'0'; })->script,
+        Script::Digit);
+    // The grave is the straight tick people write, falling to the right, and takes the place of the font's
+    // curl.
+    const SourceChar& grave = forms.back();
+    ASSERT_EQ(grave.code, U'`');
+    EXPECT_EQ(grave.script, Script::Symbol);
+    ASSERT_EQ(grave.strokes.size(), 1u);
+    const Stroke& tick = grave.strokes[0];
+    EXPECT_GT(tick.back().x, tick.front().x);
+    EXPECT_GT(tick.back().y, tick.front().y);
+    for (const Point& p : tick) {
+        const double along = (p.x - tick.front().x) * (tick.back().y - tick.front().y) -
+                             (p.y - tick.front().y) * (tick.back().x - tick.front().x);
+        EXPECT_NEAR(along, 0.0, 1e-6);  // on the line from end to end
+    }
+    EXPECT_TRUE(drawnReplaces(U'`'));
+    EXPECT_FALSE(drawnReplaces(U'a'));
+}
+
+}  // namespace
+}  // namespace hwrdata
