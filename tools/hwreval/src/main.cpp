@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "hwrdata/kanji_coverage.h"
 #include "hwrdata/kanjivg_source.h"
 #include "hwrdata/sources.h"
 #include "hwreval/hand_forms.h"
@@ -22,6 +23,7 @@
 #include "hwreval/korean_lines.h"
 #include "hwreval/korean_samples.h"
 #include "hwreval/lines_command.h"
+#include "hwreval/real_chars.h"
 #include "hwreval/real_words.h"
 #include "hwreval/sample_writer.h"
 #include "hwreval/scoring.h"
@@ -41,6 +43,11 @@ std::string hwrevalUsage() {
            "                     [--verbose] [--keep-ink DIR] [--defer-share F] [--joined-script]\n"
            "                     [--words W,W,...] [--forms FILE]\n"
            "       hwreval struct [--per-char N] [--seed S] [--verbose]\n"
+           "       hwreval real FILE.jsonl --data FILE [--type HEX] [--writing-box L,T,R,B] [--writers "
+           "all|W,W,...|RmodM]\n"
+           "                     [--task letters|alnum|digits|case|all] [--confusions N] [--hwr PROGRAM]\n"
+           "                     (real handwriting: JSON lines with \"code\", \"writer\", \"strokes\";\n"
+           "                     a letter's case, c or C, o or O, s or S, depends on --writing-box)\n"
            "       hwreval real-words FILE.jsonl --data FILE [--heights H,H,...] [--hwr PROGRAM]\n"
            "       hwreval lines --data FILE [--no-phrases-data FILE] [--lines N] [--seed S] [--hwr "
            "PROGRAM]\n"
@@ -191,9 +198,54 @@ int run(const std::vector<hwreval::SampleSet>& sets, hwreval::SampleSettings set
 bool loadCharacters(std::optional<hwrdata::CharMetadata>& meta, std::optional<hwrdata::SourceSet>& sources) {
     std::string error;
     meta = hwrdata::CharMetadata::load(unihan::defaultDirectory(), &error);
-    if (meta) sources = hwrdata::loadSources(hwrdata::defaultSourceOptions(), &error);
+    if (meta) {
+        hwrdata::SourceOptions o = hwrdata::defaultSourceOptions();
+        o.japaneseKanji = hwrdata::japaneseKanji(*meta);
+        sources = hwrdata::loadSources(o, &error);
+    }
     if (!sources) std::fprintf(stderr, "hwreval: %s\n", error.c_str());
     return sources.has_value();
+}
+
+// hwreval real FILE.jsonl: real handwriting through hwr recognize.
+int runRealCommand(toolcli::CommandLine& line, const std::vector<std::string>& args) {
+    hwreval::RealOptions o;
+    o.hwr = hwreval::siblingProgram("hwr");
+    std::string type, box, writers = "all", task = "all", confusions;
+    line.option("--data", &o.data)
+        .option("--type", &type)
+        .option("--writing-box", &box)
+        .option("--writers", &writers)
+        .option("--task", &task)
+        .option("--confusions", &confusions)
+        .option("--hwr", &o.hwr);
+    if (auto status = line.parse(args, std::cout, std::cerr)) return *status;
+    if (line.arguments().size() != 1) return line.error(std::cerr, "real needs one FILE.jsonl");
+    o.file = line.arguments()[0];
+    if (o.data.empty()) return line.error(std::cerr, "real needs --data FILE");
+    std::string error;
+    auto filter = hwreval::parseWriterFilter(writers, &error);
+    if (!filter) return line.error(std::cerr, error);
+    o.writers = *filter;
+    auto t = hwreval::realTaskFromName(task);
+    if (!t) return line.error(std::cerr, "--task is letters, alnum, digits, case or all, not " + task);
+    o.task = *t;
+    if (!type.empty()) {
+        char* end = nullptr;
+        const unsigned long v = std::strtoul(type.c_str(), &end, 16);
+        if (*end || v == 0) return line.error(std::cerr, "--type needs a non-zero hexadecimal type word");
+        o.type = static_cast<uint32_t>(v);
+    }
+    if (!box.empty()) {
+        hwreval::WritingBox b;
+        char tail = 0;
+        if (std::sscanf(box.c_str(), "%d,%d,%d,%d%c", &b.left, &b.top, &b.right, &b.bottom, &tail) != 4)
+            return line.error(std::cerr, "--writing-box needs L,T,R,B");
+        o.box = b;
+    }
+    if (!confusions.empty())
+        o.confusions = std::max<size_t>(1, std::strtoul(confusions.c_str(), nullptr, 10));
+    return hwreval::runReal(o);
 }
 
 // Reads a subcommand's options; nothing when it goes on, else the exit status. It takes no other arguments.
@@ -270,6 +322,7 @@ int main(int argc, char** argv) {
         if (o.data.empty()) return line.error(std::cerr, "real-words needs --data FILE");
         return hwreval::runRealWords(o);
     }
+    if (command == "real") return runRealCommand(line, args);
     if (command == "struct") {
         hwreval::StructEvalOptions o;
         line.flag("--verbose", &o.verbose)
@@ -360,11 +413,15 @@ int main(int argc, char** argv) {
     std::optional<hwrdata::CharMetadata> meta;
     std::optional<hwrdata::SourceSet> sources;
     if (!loadCharacters(meta, sources)) return 1;
-    // KanjiVG's kanji of the character set: written by the same held-out writers as the other sets.
+    // KanjiVG's kanji of the character set whose KanjiVG form the data is not built from: written by the same
+    // held-out writers as the other sets.
     if (std::find(sets.begin(), sets.end(), hwreval::SampleSet::Kanjivg) != sets.end()) {
-        std::set<char32_t> hanzi;
+        std::set<char32_t> hanzi, kanjivgForms;
         for (const auto& c : sources->chars)
-            if (c.script == hwrdata::Script::Hanzi) hanzi.insert(c.code);
+            if (c.script == hwrdata::Script::Hanzi)
+                (c.source == "kanjivg" ? kanjivgForms : hanzi).insert(c.code);
+        for (char32_t c : kanjivgForms)
+            hanzi.erase(c);
         auto kanji = hwrdata::loadKanjivgKanji(
             hwrdata::defaultKanjivgDirectory(), [&](char32_t cp) { return hanzi.count(cp) != 0; }, &error);
         if (!kanji) {
