@@ -140,6 +140,33 @@ TEST_F(EnglishWordTest, AJoinedWordAloneInItsSentenceIsTriedForItsLetters) {
     }
 }
 
+// A word read on its own (no sentence: no mean stroke size, no middle zone) is measured by its own ink.
+TEST_F(EnglishWordTest, AWordReadAloneIsMeasuredByItsOwnInk) {
+    e::bAllowDiff = 0;
+    e::Avg_Stroke_Width = e::Avg_Stroke_Height = 0;
+    // One letter's size is its ink's height: a u written narrow is one letter, whatever it reads as, and
+    // keeps no cut; two and three joined letters are wider and are cut.
+    Stroke narrow = joined_u(1);
+    for (point_type& p : narrow)
+        p.x = static_cast<int16_t>(100 + (p.x - 100) / 2);
+    e::WordSegParam& w = word({narrow});
+    ASSERT_EQ(e::GetStrokeCutPos(w, 0), 1);
+    word({narrow});
+    ASSERT_EQ(e::SegmentCursiveStroke(w, 0, 0), 1);
+    EXPECT_EQ(w.segmentCount, 1);
+    for (int letters : {2, 3}) {
+        SCOPED_TRACE(letters);
+        word({joined_u(letters)});
+        ASSERT_EQ(e::SegmentCursiveStroke(w, 0, 0), 1);
+        EXPECT_GE(w.segmentCount, letters);
+    }
+    // The sentence's values stay as they were.
+    EXPECT_EQ(e::Avg_Stroke_Width, 0);
+    EXPECT_EQ(e::Avg_Stroke_Height, 0);
+    e::Avg_Stroke_Width = 20;  // the averages are the process's: leave them as the test set them first
+    e::Avg_Stroke_Height = 60;
+}
+
 TEST_F(EnglishWordTest, AWholeInkReadingNeverDisplacesACheaperFirstReading) {
     // The whole ink of a one-segment word read once more as one letter (the symbol check), merged into
     // word lists of given costs; the symbol reading's cost t is what it costs on an empty list.

@@ -7,12 +7,20 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "cursive.h"
 #include "sentence_state.h"
 
 HWR_NAMESPACE_BEGIN
 namespace {
+
+// A word read on its own: one letter's size in tenths of the height band that holds the middle four
+// fifths of its ink. The band of a lower-case word is its small letters' height and a little more; six
+// tenths keep two narrow joined letters wider than the one-letter test's width (measured on separately
+// written letters of the builder's writers, which read 0.62 at no letter size and 0.68 here, and on
+// joined Hershey script, which lost words from seven tenths on).
+constexpr int kLetterOfInkBand = 6;
 
 // Appends (k, 0) .. (k, n), stopping after the entry that fills the list.
 void append_pieces(WordSegParam& param, int k, int n) {
@@ -50,19 +58,80 @@ int middle_turn(const StrokeCutInfo& c, const point_type* pts, int last, int mid
     return best;
 }
 
+// What the cutter measures a word's strokes by: the mean stroke box and the size of one letter. The
+// sentence entry measures its sentence's strokes before it reads a word, and the line fit gives the
+// word's middle zone. A word read on its own has neither (the measures are 0): every stroke was then
+// tried as one letter, and every stroke without cuts that read badly was cut at its middle turn, however
+// narrow (a t's bar, a short c: a t of five pieces is no letter, and "adjunct" became "adjuncti"). Such
+// a word is measured by its own strokes, and its middle zone is taken from its ink's heights: the band
+// that holds the middle four fifths of the ink (by length), which a lower-case word's small letters
+// fill, less the share that ascenders and descenders add to it.
+struct StrokeMeasures {
+    int width = 0, height = 0;  // the mean stroke box
+    int letter = 0;             // one letter's size, 0 when not known
+};
+
+StrokeMeasures word_measures(WordSegParam& param) {
+    StrokeMeasures m;
+    if (Avg_Stroke_Width > 0 || Avg_Stroke_Height > 0 || bAllowDiff != 0) {
+        m.width = Avg_Stroke_Width;
+        m.height = Avg_Stroke_Height;
+        m.letter = m.height < m.width / 2 ? m.height : m.width;
+        if (bAllowDiff != 0)
+            if (const int mid = CurrentWordMidZone(); mid > 0) m.letter = std::min(m.letter, mid);
+        return m;
+    }
+    const FeatureWork& f = engine(param).f;
+    int64_t width = 0, height = 0;
+    int counted = 0;
+    for (int k = 0; k < param.strokeCount; ++k) {
+        int16_t b[4];
+        if (GetBoundBoxZorvik(param.handle, static_cast<int16_t>(k), 1, b) != 1) continue;
+        width += b[2] - b[0] + 1;
+        height += b[3] - b[1] + 1;
+        ++counted;
+    }
+    if (counted == 0) return m;
+    m.width = static_cast<int>(width / counted);
+    m.height = static_cast<int>(height / counted);
+    m.letter = m.height < m.width / 2 ? m.height : m.width;
+    // The heights of the ink by length: each step between two points of a stroke adds its length at the
+    // height of its middle.
+    std::vector<std::pair<int, int>> steps;
+    int64_t total = 0;
+    for (int i = 1; i < f.lastPoint && i < kRawPointCapacity; ++i) {
+        const point_type a = f.rawPoints[i - 1], b = f.rawPoints[i];
+        if (a.x < 0 || b.x < 0) continue;
+        const int len = std::abs(b.x - a.x) + std::abs(b.y - a.y);
+        if (len == 0) continue;
+        steps.push_back({(a.y + b.y) / 2, len});
+        total += len;
+    }
+    if (total == 0) return m;
+    std::sort(steps.begin(), steps.end());
+    auto at = [&](int64_t share) {
+        int64_t run = 0;
+        for (const auto& [y, len] : steps)
+            if ((run += len) >= share) return y;
+        return steps.back().first;
+    };
+    const int band = at(total * 9 / 10) - at(total / 10);
+    if (band > 0) m.letter = std::min(m.letter, band * kLetterOfInkBand / 10);
+    return m;
+}
+
 // Cuts stroke k of the English build: returns the number of cuts kept, or -1 when a box query or a
 // recognition failed.
 int cut_english_stroke(WordSegParam& param, int k) {
     EngineState& st = engine(param);
     FeatureWork& f = st.f;
     StrokeCutInfo& info = param.strokeCuts[k];
-    int U = Avg_Stroke_Height < Avg_Stroke_Width / 2 ? Avg_Stroke_Height : Avg_Stroke_Width;
     // U stands for one letter's size. The sentence's mean stroke box is one only while its strokes are
     // letters; a word written in joined strokes (alone on its line, or each word in one stroke) makes
     // it a word's, and no stroke of the word would be wide enough to be tried. The word's middle zone
     // bounds it.
-    if (bAllowDiff != 0)
-        if (const int mid = CurrentWordMidZone(); mid > 0) U = std::min(U, mid);
+    const StrokeMeasures measures = word_measures(param);
+    const int U = measures.letter;
 
     get_box_pointer(f, static_cast<int16_t>(k), 1);
     const int F = f.charStartPoint;
@@ -160,7 +229,7 @@ int cut_english_stroke(WordSegParam& param, int k) {
 
     const int mid = minX + (maxX - minX) / 2;
     if (n == 0) {
-        if ((7 * std::max(Avg_Stroke_Width, Avg_Stroke_Height)) / 5 <= maxX - minX && info.turnCount > 0 &&
+        if ((7 * std::max(measures.width, measures.height)) / 5 <= maxX - minX && info.turnCount > 0 &&
             best >= 170) {
             const int t = middle_turn(info, pts, np - 1, mid);
             info.cutCount = 1;
