@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <optional>
 
 #include "../desktop/child_process.h"
 #include "../desktop/editing_cases.h"
@@ -395,6 +397,96 @@ TEST_F(GtkDesktop, ThePointerSelectsInATextFieldAndTheCaretShowsMidText) {
     ASSERT_TRUE(xdotool({"keyup", "shift"}));
     ASSERT_TRUE(runUntil([&] { return field->editableText().selectedText() == "Memo"; }))
         << field->editableText().selectedText();
+}
+
+// The tooltip shown by the toolkit: its text, and its window's place on the screen; none while no tip shows.
+struct ShownTip {
+    std::string text;
+    GdkRectangle place{};
+};
+static std::optional<ShownTip> shownTip() {
+    std::optional<ShownTip> tip;
+    GList* all = gtk_window_list_toplevels();
+    for (GList* l = all; l; l = l->next) {
+        GtkWidget* w = GTK_WIDGET(l->data);
+        if (std::string(G_OBJECT_TYPE_NAME(w)) != "GtkTooltipWindow" || !gtk_widget_get_mapped(w)) continue;
+        std::function<void(GtkWidget*)> findLabel = [&](GtkWidget* widget) {
+            if (GTK_IS_LABEL(widget) && gtk_widget_get_visible(widget) &&
+                *gtk_label_get_text(GTK_LABEL(widget)))
+                tip = ShownTip{gtk_label_get_text(GTK_LABEL(widget)), {}};
+            else if (GTK_IS_CONTAINER(widget))
+                gtk_container_foreach(
+                    GTK_CONTAINER(widget),
+                    [](GtkWidget* child, gpointer data) {
+                        (*static_cast<std::function<void(GtkWidget*)>*>(data))(child);
+                    },
+                    &findLabel);
+        };
+        findLabel(w);
+        if (tip) {
+            gdk_window_get_origin(gtk_widget_get_window(w), &tip->place.x, &tip->place.y);
+            tip->place.width = gtk_widget_get_allocated_width(w);
+            tip->place.height = gtk_widget_get_allocated_height(w);
+        }
+    }
+    g_list_free(all);
+    return tip;
+}
+
+// A tooltip belongs to the view under the pointer: it shows that view's text under that view, changes when
+// the pointer passes to a neighbour with a tip of its own, and goes when the pointer leaves for a place
+// with no tip.
+TEST_F(GtkDesktop, TooltipsShowOverTheViewUnderThePointerAndGoWhenItLeaves) {
+    WindowPtr window = platform::Window::make({100, 300, 400, 120});
+    window->setTitle("Tips window");
+    auto left = std::make_shared<Button>(Rect{20, 60, 120, 28}, "Left");
+    auto right = std::make_shared<Button>(Rect{150, 60, 120, 28}, "Right");
+    left->setToolTip("The left button's tip");
+    right->setToolTip("The right button's tip");
+    window->contentView().addSubview(left);
+    window->contentView().addSubview(right);
+    window->makeKeyAndOrderFront();
+    ::Window x = waitForWindow("Tips window");
+    ASSERT_NE(x, 0u);
+    runUntil([] { return false; }, 0.3);
+    // The window's top-left corner on the screen; the buttons stand 32 to 60 points below it.
+    const testsupport::ScreenRect content = testsupport::contentOnScreen(dpy_, x);
+    // The pointer glides there as a hand moves it, in steps of 10 points.
+    int atX = 0, atY = 0;
+    auto moveTo = [&](int px, int py) {
+        const int steps = std::max(1, std::max(std::abs(px - atX), std::abs(py - atY)) / 10);
+        for (int i = 1; i <= steps; ++i) {
+            const int sx = atX + (px - atX) * i / steps, sy = atY + (py - atY) * i / steps;
+            ASSERT_TRUE(
+                xdotool({"mousemove", std::to_string(content.x + sx), std::to_string(content.y + sy)}));
+            runUntil([] { return false; }, 0.02);
+        }
+        atX = px, atY = py;
+    };
+    auto tipReads = [&](const std::string& text) {
+        return runUntil([&] { return shownTip() && shownTip()->text == text; }, 5);
+    };
+    moveTo(80, 46);
+    ASSERT_TRUE(tipReads("The left button's tip")) << (shownTip() ? shownTip()->text : "no tip");
+    std::optional<ShownTip> tip = shownTip();
+    // Under the left button, not over the right one.
+    EXPECT_GE(tip->place.y, content.y + 58) << "the tip covers its button";
+    EXPECT_LT(tip->place.x + tip->place.width / 2, content.x + 150) << "the tip stands over the right button";
+    capture(x);
+    // To the right button: its own tip, under it.
+    moveTo(150 + 60, 46);
+    ASSERT_TRUE(tipReads("The right button's tip")) << (shownTip() ? shownTip()->text : "no tip");
+    tip = shownTip();
+    EXPECT_GE(tip->place.x + tip->place.width / 2, content.x + 150) << "the tip stays over the left button";
+    EXPECT_GE(tip->place.y, content.y + 58);
+    // Off the buttons, into the window's empty part: the tip goes.
+    moveTo(340, 46);
+    EXPECT_TRUE(runUntil([&] { return !shownTip(); }, 3)) << "the tip lingers: " << shownTip()->text;
+    // Back on the left button, then out of the window across its top edge: the tip goes too.
+    moveTo(80, 46);
+    ASSERT_TRUE(tipReads("The left button's tip")) << (shownTip() ? shownTip()->text : "no tip");
+    moveTo(80, -40);
+    EXPECT_TRUE(runUntil([&] { return !shownTip(); }, 3)) << "the tip lingers: " << shownTip()->text;
 }
 
 // Typed keys go through the desktop's input method, which may compose several keys into one character: GTK's
