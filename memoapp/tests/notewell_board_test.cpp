@@ -6,6 +6,7 @@
 #include "memoapp/memo_resources.h"
 #include "notewell_fixture.h"
 #include "platform/image.h"
+#include "platform/window_input.h"
 
 namespace notewell::test {
 namespace {
@@ -158,6 +159,32 @@ TEST_F(NotewellBoard, DeletingAsksFirstAndCancelKeepsTheMemo) {
     hub().mainToolRemoveMemoClicked();
     EXPECT_TRUE(hub().memoDataManager().getMemos().empty());
     EXPECT_TRUE(memostore::MemoDataManager().getMemos().empty());
+}
+
+// A double-click on a tab opens the rename field with the keyboard in it: what is typed there, then Return,
+// names the tab.
+TEST_F(NotewellBoard, ADoubleClickedTabTakesItsNewNameFromTheKeyboard) {
+    start();
+    hub().addNewTagWithString("Work");
+    const memoapp::QZTabCellPtr work = hub().tabView().allTabs().back();
+    hub().window().renderImage();  // the tab bar lays its cells out as it draws
+    const platform::Rect f = work->mFrame();
+    ASSERT_GT(f.width(), 20);
+    const platform::Point middle =
+        hub().tabView().convertToWindowPicture({f.minX() + f.width() / 2 + 10, f.minY() + f.height() / 2});
+    platform::WindowInput input(hub().window());
+    for (long clicks : {1, 2}) {
+        input.pointerPressed(middle, clicks);
+        input.pointerReleased(middle);
+    }
+    ASSERT_TRUE(hub().tabViewField());
+    EXPECT_EQ(hub().window().firstResponder(), hub().tabViewField()) << "the field has no keyboard";
+    for (const char* key : {"T", "r", "i", "p"})
+        EXPECT_TRUE(input.keyTyped(platform::Key::Text, key)) << key;
+    EXPECT_EQ(hub().tabViewField()->stringValue(), "Trip");
+    EXPECT_TRUE(input.keyTyped(platform::Key::Return));
+    EXPECT_FALSE(hub().tabViewField());
+    EXPECT_EQ(work->mTitle(), "Trip");
 }
 
 TEST_F(NotewellBoard, ARenamedTabIsCutToTenCharactersBeforeItIsTestedForADuplicate) {
