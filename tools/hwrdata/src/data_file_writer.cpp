@@ -6,6 +6,7 @@
 #include <hwrfeature/feature_work.h>
 #include <hwrkernel/data_schema.h>
 
+#include "hwrdata/confusable_pairs.h"
 #include "hwrdata/feature_path.h"
 
 namespace hwrdata {
@@ -17,10 +18,13 @@ namespace id = hwr::layout;
 
 using hwr::layout::DirectoryWriter;
 
-std::vector<uint8_t> templateTable(const hwr::FeatureTables& tables, const TemplateSet& set) {
+std::vector<uint8_t> templateTable(const hwr::FeatureTables& tables, const TemplateSet& set,
+                                   bool confusables) {
     std::vector<uint8_t> t = tables.templateHead;
-    // Room for the two confusable-pair lists after the weights; left empty (0-terminated at once).
-    t.resize(std::max<size_t>(t.size(), hwr::tmpl::kConfusableListB + 8), 0);
+    // The two confusable-pair lists after the weights: the character set's from the pair table, the
+    // alphanumeric set's empty (0-terminated at once).
+    putConfusableLists(t, confusables ? confusableSeqs(set, confusablePairs())
+                                      : std::vector<std::pair<uint16_t, uint16_t>>{});
     auto put = [&](size_t at, uint32_t v, int n) {
         for (int i = 0; i < n; ++i)
             t[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
@@ -37,7 +41,7 @@ std::vector<uint8_t> templateTable(const hwr::FeatureTables& tables, const Templ
 
 void addTemplateSet(DirectoryWriter& a, const hwr::FeatureTables& tables, const TemplateSet& set,
                     const std::vector<PackedTemplate>& packed, int tableSlot, int activeSlot, int subSlot) {
-    a.table(tableSlot, templateTable(tables, set));
+    a.table(tableSlot, templateTable(tables, set, tableSlot == slot::kCharTemplateTable));
     a.table(activeSlot, tables.codeTable0);
     a.table(activeSlot + 1, tables.codeTable1);
     for (int j = 0; j < kPackedValues; ++j) {
