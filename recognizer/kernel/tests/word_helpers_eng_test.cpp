@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "completion_fixture.h"
 #include "dict_fixture.h"
 #include "kernel_fixture.h"
 #include "word_fixture.h"
@@ -16,29 +17,6 @@ namespace hwrtest {
 namespace {
 
 namespace e = hwr::eng;
-
-std::vector<uint8_t> completion_table() {
-    return dict_table_bytes({
-        {"the", dicteng::kPlain, 1},
-        {"that", dicteng::kPlain, 2},
-        {"this", dicteng::kPlain, 3},
-        {"then", dicteng::kPlain, 4},
-        {"three", dicteng::kPlain, 2},
-        {"dog", dicteng::kPlain, 10},
-    });
-}
-
-std::vector<std::string> work_groups(const uint16_t* out, int values) {
-    std::vector<std::string> r;
-    int i = 0;
-    while (i < values && out[i] != 0) {
-        const int n = out[i++];
-        r.emplace_back(out + i, out + i + n);
-        i += n;
-    }
-    EXPECT_EQ(out[values], 0) << "a 0 ends the work string";
-    return r;
-}
 
 TEST(DirectCompletionEng, TheEnglishBuildListsTheDictionaryWords) {
     MappedFile file{with_dictionary(fixture_bytes(), completion_table())};
