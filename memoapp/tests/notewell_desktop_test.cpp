@@ -138,29 +138,41 @@ class NotewellUnderWindowManager : public NotewellDesktop {
         *sampledOut = sampled;
         return sampled ? double(dimmedRight) / sampled : 0;
     }
+    // The main window shown with one stored memo of one page, "Paris trip", drawn on its board.
+    void showBoardWithAMemo(const std::string& step) {
+        paris_ = memoOn(2026, 12, 15, "Paris trip", "Gare du Nord");
+        storeMemo(paris_);
+        writePages(*paris_, {0}, 280, 140);
+        start();
+        hub().window().makeKeyAndOrderFront();
+        main_ = waitForWindow("Quorvine Jotwall");
+        ASSERT_NE(main_, 0u);
+        ASSERT_TRUE(settle(main_, step));
+    }
+    // Its tile double-clicked: the detail panel shows over the dimming layer.
+    void openDetailPanel() {
+        memoapp::MemoViewPtr tile = viewOf(storedOf(paris_));
+        ASSERT_TRUE(tile);
+        clickAt(main_, tile->convertToWindowPicture({156, 100}), 2);
+        ASSERT_TRUE(runUntil([&] { return hub().memoInfoWindowCtr().window().isVisible(); }));
+        overlay_ = waitForWindow(hub().overlayWindow().window().title());
+        panel_ = waitForWindow(hub().memoInfoWindowCtr().window().title());
+        ASSERT_NE(overlay_, 0u);
+        ASSERT_NE(panel_, 0u);
+        runUntil([] { return false; }, 1.0);
+    }
+    memostore::MemoPtr paris_;
+    ::Window main_ = 0, overlay_ = 0, panel_ = 0;
 };
 
 TEST_F(NotewellUnderWindowManager, TheDetailPanelDimsTheBoardWithoutBlackingItOutAndSitsOverTheWindow) {
-    auto paris = memoOn(2026, 12, 15, "Paris trip", "Gare du Nord");
-    storeMemo(paris);
-    writePages(*paris, {0}, 280, 140);
-    start();
-    hub().window().makeKeyAndOrderFront();
-    ::Window x = waitForWindow("Quorvine Jotwall");
-    ASSERT_NE(x, 0u);
-    ASSERT_TRUE(settle(x, "board-under-openbox"));
+    ASSERT_NO_FATAL_FAILURE(showBoardWithAMemo("board-under-openbox"));
+    const ::Window x = main_;
     platform::ImagePtr board = screenOverMainWindow(x);
     ASSERT_TRUE(board);
 
-    memoapp::MemoViewPtr tile = viewOf(storedOf(paris));
-    ASSERT_TRUE(tile);
-    clickAt(x, tile->convertToWindowPicture({156, 100}), 2);
-    ASSERT_TRUE(runUntil([&] { return hub().memoInfoWindowCtr().window().isVisible(); }));
-    ::Window overlay = waitForWindow(hub().overlayWindow().window().title());
-    ::Window panel = waitForWindow(hub().memoInfoWindowCtr().window().title());
-    ASSERT_NE(overlay, 0u);
-    ASSERT_NE(panel, 0u);
-    runUntil([] { return false; }, 1.0);
+    ASSERT_NO_FATAL_FAILURE(openDetailPanel());
+    const ::Window overlay = overlay_, panel = panel_;
 
     // The overlay lies exactly over the main window's content, whatever frame the window manager drew.
     testsupport::ScreenRect main = testsupport::contentOnScreen(dpy_, x),
@@ -203,23 +215,9 @@ int stackingPlace(Display* dpy, ::Window window) {
 }
 
 TEST_F(NotewellUnderWindowManager, AClickOnTheDimmedBoardLeavesTheDetailPanelInFront) {
-    auto paris = memoOn(2026, 12, 15, "Paris trip", "Gare du Nord");
-    storeMemo(paris);
-    writePages(*paris, {0}, 280, 140);
-    start();
-    hub().window().makeKeyAndOrderFront();
-    ::Window x = waitForWindow("Quorvine Jotwall");
-    ASSERT_NE(x, 0u);
-    ASSERT_TRUE(settle(x, "board"));
-    memoapp::MemoViewPtr tile = viewOf(storedOf(paris));
-    ASSERT_TRUE(tile);
-    clickAt(x, tile->convertToWindowPicture({156, 100}), 2);
-    ASSERT_TRUE(runUntil([&] { return hub().memoInfoWindowCtr().window().isVisible(); }));
-    ::Window overlay = waitForWindow(hub().overlayWindow().window().title());
-    ::Window panel = waitForWindow(hub().memoInfoWindowCtr().window().title());
-    ASSERT_NE(overlay, 0u);
-    ASSERT_NE(panel, 0u);
-    runUntil([] { return false; }, 1.0);
+    ASSERT_NO_FATAL_FAILURE(showBoardWithAMemo("board"));
+    ASSERT_NO_FATAL_FAILURE(openDetailPanel());
+    const ::Window overlay = overlay_, panel = panel_;
     ASSERT_GT(stackingPlace(dpy_, panel), stackingPlace(dpy_, overlay));
 
     // A click on the dimmed board, away from the panel: the window manager raises the dimming layer it

@@ -108,6 +108,8 @@ class EditableText {
     const std::vector<Boundary>& boundaries() const;
     std::size_t boundaryIndex(std::size_t at) const;
     void remember(Group group);
+    // Undo and redo: the state on top of `from` comes back, the present one goes onto `to`.
+    bool restore(std::vector<State>& from, std::vector<State>& to);
     void replace(std::size_t from, std::size_t to, std::string_view with);
 
     std::string text_;

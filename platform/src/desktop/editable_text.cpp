@@ -206,11 +206,11 @@ bool EditableText::deleteForward(Unit unit) {
     return true;
 }
 
-bool EditableText::undo() {
-    if (undo_.empty()) return false;
-    redo_.push_back({text_, caret_, anchor_});
-    State s = std::move(undo_.back());
-    undo_.pop_back();
+bool EditableText::restore(std::vector<State>& from, std::vector<State>& to) {
+    if (from.empty()) return false;
+    to.push_back({text_, caret_, anchor_});
+    State s = std::move(from.back());
+    from.pop_back();
     text_ = std::move(s.text);
     caret_ = s.caret;
     anchor_ = s.anchor;
@@ -220,18 +220,12 @@ bool EditableText::undo() {
     return true;
 }
 
+bool EditableText::undo() {
+    return restore(undo_, redo_);
+}
+
 bool EditableText::redo() {
-    if (redo_.empty()) return false;
-    undo_.push_back({text_, caret_, anchor_});
-    State s = std::move(redo_.back());
-    redo_.pop_back();
-    text_ = std::move(s.text);
-    caret_ = s.caret;
-    anchor_ = s.anchor;
-    marked_.clear();
-    group_ = Group::None;
-    boundariesValid_ = false;
-    return true;
+    return restore(redo_, undo_);
 }
 
 void EditableText::setMarkedText(std::string text, std::size_t cursor) {

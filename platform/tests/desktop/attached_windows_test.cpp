@@ -2,15 +2,13 @@
 // keys reach them through WindowInput.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-
 #include "platform/button.h"
 #include "platform/date_picker.h"
 #include "platform/graphics_context.h"
 #include "platform/text_field.h"
 #include "platform/window.h"
 #include "platform/window_input.h"
+#include "utc_dates.h"
 
 using namespace platform;
 
@@ -135,26 +133,15 @@ class FixedWidths : public TextMeasurer {
     }
 };
 
-class DatePickers : public ::testing::Test {
+class DatePickers : public desktoptest::UtcDates {
   protected:
     void SetUp() override {
-        setenv("TZ", "UTC", 1);
-        tzset();
+        UtcDates::SetUp();
         setTextMeasurer(std::make_shared<FixedWidths>());
     }
     void TearDown() override {
         setTextMeasurer(nullptr);
-        unsetenv("TZ");
-        tzset();
-    }
-    static Date utc(int y, int mo, int d, int h, int mi) {
-        std::tm t{};
-        t.tm_year = y - 1900;
-        t.tm_mon = mo - 1;
-        t.tm_mday = d;
-        t.tm_hour = h;
-        t.tm_min = mi;
-        return {static_cast<double>(timegm(&t))};
+        UtcDates::TearDown();
     }
 };
 

@@ -4,15 +4,13 @@
 // moved the focus; the date picker steps and types its parts with the keys and picks days in its calendar.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-
 #include "platform/button.h"
 #include "platform/date_picker.h"
 #include "platform/popover.h"
 #include "platform/text_field.h"
 #include "platform/window.h"
 #include "platform/window_input.h"
+#include "utc_dates.h"
 
 using namespace platform;
 
@@ -166,30 +164,7 @@ TEST(KeyboardFocus, AViewThatGivesTheFocusToAFieldOnAPressKeepsItThere) {
     EXPECT_EQ(opener->field->stringValue(), "Work");
 }
 
-namespace {
-
-class UtcDates : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        setenv("TZ", "UTC", 1);
-        tzset();
-    }
-    void TearDown() override {
-        unsetenv("TZ");
-        tzset();
-    }
-    static Date utc(int y, int mo, int d, int h, int mi) {
-        std::tm t{};
-        t.tm_year = y - 1900;
-        t.tm_mon = mo - 1;
-        t.tm_mday = d;
-        t.tm_hour = h;
-        t.tm_min = mi;
-        return {static_cast<double>(timegm(&t))};
-    }
-};
-
-}  // namespace
+using desktoptest::UtcDates;
 
 TEST_F(UtcDates, ADatePickerStepsAndTypesItsPartsWithTheKeys) {
     WindowPtr window = Window::make({0, 0, 260, 60});
