@@ -544,8 +544,13 @@ struct Builder {
             simplified = readPlainList(src("phgbk30"));
             japanese = readPlainList(src("phjis30"));
         } else {
-            for (auto& p : rimePhrases(opt.rime))
-                if (p.size() >= 2 && p.size() <= 12) traditional.push_back(p);
+            // Luna Pinyin's own phrases are few (北京 is not among them): the essay vocabulary it takes its
+            // phrases from joins them, without the tenth that the line figures read as held-out words.
+            NeighbourSources sources;
+            sources.rime = opt.rime;
+            for (const WeightedWord& w : neighbourWords(1, sources))
+                if (w.word.size() >= 2 && w.word.size() <= 12 && !isHeldOutWord(w.word))
+                    traditional.push_back(w.word);
             simplified = openccConvert(traditional, "t2s.json");
             japanese = mecabBaseForms(opt.mecab);
         }

@@ -269,7 +269,8 @@ int CjkPhraseAtPoint(OcrNodeList* tree, int lineIndex, OcrModeMask mode, std::in
         recognised = s.OcrRecogLineAlpha(&options, tree, clone, options.charsetFlags, image);
         post = false;
     }
-    if (recognised != 0) {
+    // The line recognisers answer non-zero on success.
+    if (recognised == 0) {
         ReturnGroup(tree, clone->parent);
         return -4;
     }

@@ -90,5 +90,55 @@ TEST_F(PhraseAtPoint, BlanksRangesAndFailures) {
     EXPECT_EQ(Point(u"in the house", d.left[4] + 7, -1, &out, &d), -2);
 }
 
+// Chinese, Japanese, Korean and Thai lines go to the phrase extraction once the line recogniser has read
+// the line's copy (non-zero); a line that was not read gives -4 and extracts nothing.
+TEST_F(PhraseAtPoint, CjkLinesGoToThePhraseExtraction) {
+    static int extracted;
+    static int recogniserAnswer;
+    OcrServiceTable().OcrCloneLine = [](OcrNodeList* tree, OcrNode* line) -> OcrNode* {
+        OcrNode* group = RequestGroup(tree, nullptr, tree->firstGroup, line->box, 0);
+        OcrNode* copy = group ? RequestLine(tree, group, nullptr, nullptr, line->box, 0) : nullptr;
+        if (copy == nullptr || CopyLine(tree, copy, line) == 0) return nullptr;
+        return copy;
+    };
+    OcrServiceTable().OcrRecogLineCjk = [](OcrNodeList*, const RecogOptions*, OcrNode*, std::uint16_t,
+                                           OcrImage) { return recogniserAnswer; };
+    OcrServiceTable().OcrRecogLineAlpha = [](const RecogOptions*, OcrNodeList*, OcrNode*, std::uint16_t,
+                                             OcrImage) { return recogniserAnswer; };
+    OcrServiceTable().OcrDecodeRecogOptions = [](OcrModeMask mode, RecogOptions* o) {
+        *o = RecogOptions{};
+        o->language = static_cast<std::uint16_t>(mode & 0x7F);
+        o->charsetFlags = o->language == 32 ? 0 : RECOG_CJK_GB;
+    };
+    OcrServiceTable().PhraseExtractAtPoint = [](OcrImage, OcrNodeList*, OcrNode* line, OcrModeMask,
+                                                std::int32_t, std::int32_t, std::int32_t, int,
+                                                std::uint16_t* out, std::uint32_t, std::int32_t*) {
+        ++extracted;
+        const std::uint16_t record[] = {1, 2, 3, 4, 0x5929, 0, 0xFFFF, 0xFFFE};
+        std::copy(std::begin(record), std::end(record), out);
+        return line != nullptr ? 1 : 0;
+    };
+    for (const OcrModeMask mode : {0x1001u, 0x1002u, 0x1003u, 0x1004u, 0x1020u}) {
+        SCOPED_TRACE(mode);
+        TestPage page(600, 200);
+        const Drawn d = DrawText(page, 40, 100, u"abc");
+        std::vector<std::uint16_t> out(256, 0xABCD);
+        extracted = 0;
+        recogniserAnswer = 1;
+        EXPECT_EQ(OcrRecogPhraseAtPoint(600, 200, 1, page.image().bits, d.left[1] + 7, -1, 90, 0, mode,
+                                        out.data(), 256, nullptr),
+                  20);
+        EXPECT_EQ(extracted, 1);
+        const auto records = Records(out);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].text, u"天");
+        recogniserAnswer = 0;
+        EXPECT_EQ(OcrRecogPhraseAtPoint(600, 200, 1, page.image().bits, d.left[1] + 7, -1, 90, 0, mode,
+                                        out.data(), 256, nullptr),
+                  -4);
+        EXPECT_EQ(extracted, 1) << "nothing extracted from a line that was not read";
+    }
+}
+
 }  // namespace
 }  // namespace ocr
