@@ -14,6 +14,8 @@ namespace hwrtool {
 namespace {
 
 constexpr int kOnlineResultWords = HWR_RESULT_WORDS;
+// The zero slots after a list's last stroke end.
+constexpr size_t kOnlineSpareSlots = 8;
 
 nlohmann::json reading(HWRData* h, const std::vector<int16_t>& buffer) {
     const PageText t = readPageResult(h, buffer.data(), kOnlineResultWords);
@@ -45,12 +47,27 @@ int runOnline(const Args& args, std::istream& in, std::ostream& out, std::ostrea
         std::vector<size_t> ends;
         for (size_t i = 0; i < points.size(); ++i)
             if (points[i].x == -1) ends.push_back(i + 1);
+        // The on-line calls hold a line of so many strokes and points and read no further: a longer line is
+        // refused before any stroke is handed over, as the page roads refuse a page too large for them.
+        if (ends.size() > HWR_ONLINE_MAX_STROKES || points.size() > HWR_ONLINE_POINT_SLOTS) {
+            reportLineError(out, err,
+                            "recognition failed with status " + std::to_string(HWR_ERR_FAILED) + ": " +
+                                std::to_string(ends.size()) + " strokes in " + std::to_string(points.size()) +
+                                " point slots, more than the " + std::to_string(HWR_ONLINE_MAX_STROKES) +
+                                " strokes and " + std::to_string(HWR_ONLINE_POINT_SLOTS) +
+                                " slots the on-line recognition holds");
+            return false;
+        }
         QZHWRFinalProcessOnLineTimeR(h);
         int lastRecognised = -1;
+        // The strokes so far, then the zero slots that close the list; each stroke is added to the last.
         std::vector<point_type> list;
+        list.reserve(points.size() + kOnlineSpareSlots);
         for (size_t n = 1; n <= ends.size(); ++n) {
-            list.assign(points.begin(), points.begin() + static_cast<long>(ends[n - 1]));
-            list.resize(list.size() + 8, point_type{0, 0});
+            list.resize(list.size() - (n > 1 ? kOnlineSpareSlots : 0));
+            list.insert(list.end(), points.begin() + static_cast<long>(n > 1 ? ends[n - 2] : 0),
+                        points.begin() + static_cast<long>(ends[n - 1]));
+            list.resize(list.size() + kOnlineSpareSlots, point_type{0, 0});
             const int16_t last = static_cast<int16_t>(n - 1);
             const int16_t answer = QZHWRIsRecogInk(h, list.data(), last);
             out << nlohmann::json{{"stroke", last}, {"recognise", answer}}.dump() << "\n";

@@ -113,6 +113,60 @@ TEST_F(HwrLinesTool, OnlineFeedsStrokesOneAtATime) {
     EXPECT_EQ(out.back()["final"]["chars"][2]["strokes"], nlohmann::json({6, 7, 8, 9}));
 }
 
+// Ink of `n` one-point strokes (dots) in rows across the page.
+std::string dots(int n) {
+    std::string line = R"({"strokes": [)";
+    for (int k = 0; k < n; ++k)
+        line += (k ? ",[[" : "[[") + std::to_string(10 + (k * 37) % 3000) + "," +
+                std::to_string(10 + (k / 80) % 2000) + "]]";
+    return line + "]}\n";
+}
+
+// A line of more strokes or points than the on-line calls hold is refused before any stroke is handed
+// over (a million dots took minutes, to read no more than the first thousand); the line after it is read.
+TEST_F(HwrLinesTool, OnlineRefusesALineLongerThanTheOnLineCallsHold) {
+    const std::string after = ink({{0x5927, 0, 0}});
+    // One stroke of 7,500 points: 7,502 slots with its end and the list's.
+    std::string longStroke = R"({"strokes": [[)";
+    for (int i = 0; i < 7500; ++i)
+        longStroke +=
+            (i ? ",[" : "[") + std::to_string(10 + i % 3000) + "," + std::to_string(10 + i / 3000) + "]";
+    longStroke += "]]}\n";
+    const struct {
+        std::string ink;
+        const char* said;
+    } cases[] = {{dots(1001),
+                  "status 254: 1001 strokes in 2003 point slots, more than the 1000 strokes and "
+                  "7500 slots the on-line recognition holds"},
+                 {dots(40000), "status 254: 40000 strokes in 80001 point slots"},
+                 {longStroke, "status 254: 1 strokes in 7502 point slots"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        int code = 0;
+        std::string err;
+        const auto out = runJson({"online", "--data", data_}, c.ink + after, &code, &err);
+        EXPECT_EQ(code, 1);
+        EXPECT_NE(err.find(c.said), std::string::npos) << err;
+        ASSERT_GE(out.size(), 2u);
+        EXPECT_TRUE(out[0].contains("error"));
+        EXPECT_FALSE(out[0].contains("stroke"));
+        // The refused line handed nothing over: the next answers are the next line's first strokes.
+        EXPECT_EQ(out[1]["stroke"], 0);
+        ASSERT_TRUE(out.back().contains("final"));
+        EXPECT_EQ(out.back()["final"]["text"], "大");
+    }
+    // Two points fewer, 7,500 slots, are within the limit and read to the end.
+    std::string within = longStroke.substr(0, longStroke.rfind(",[")) + "]]}\n";
+    within = within.substr(0, within.rfind(",[")) + "]]}\n";
+    int code = 0;
+    std::string err;
+    const auto out = runJson({"online", "--data", data_}, within, &code, &err);
+    EXPECT_EQ(code, 0) << err;
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out.front()["stroke"], 0);
+    EXPECT_TRUE(out.back().contains("final"));
+}
+
 TEST_F(HwrLinesTool, CleanMovesASpikeAndBadLinesAreReported) {
     int code = 0;
     const std::string spike = R"({"strokes": [[[100,500],[105,500],[110,500],[115,500],[120,100],[125,500],)"

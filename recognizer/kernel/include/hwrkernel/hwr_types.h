@@ -103,6 +103,11 @@ enum {
 // Longest learnt string, in codes.
 #define HWR_MAX_SEQUENCE 512
 
+// The most of one line the on-line-time calls hold: strokes, and point slots (stroke ends and the list's
+// end included); what comes after is not read.
+#define HWR_ONLINE_MAX_STROKES 1000
+#define HWR_ONLINE_POINT_SLOTS 7500
+
 // Sizes of the caller's buffers.
 #define HWR_AI_FILE_SIZE 65536
 #define HWR_LEARN_FILE_SIZE 524288
