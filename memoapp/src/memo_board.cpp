@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <set>
 
 #include "memoapp/hex_color.h"
@@ -309,6 +310,11 @@ void MemoDocumentView::setDataManagerArray(const std::vector<memostore::MemoPtr>
 }
 
 void MemoDocumentView::setMemoDatesWithArray(const std::vector<memostore::MemoPtr>& memos) {
+    // The time zone read once for all of them.
+    ::tzset();
+    for (const auto& memo : memos)
+        if (memo && !dayKeys_.count(memo.get()))
+            dayKeys_.emplace(memo.get(), dayKeyInReadZone(memo->CreateTime()));
     std::set<std::string> known(memoDates_.begin(), memoDates_.end());
     for (auto it = memos.rbegin(); it != memos.rend(); ++it) {
         const std::string& key = dayKey(*it);

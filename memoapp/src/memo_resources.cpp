@@ -4,8 +4,10 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 
 #include "foundation/ns_date_format.h"
@@ -107,7 +109,25 @@ std::string formatMemoDate(const std::optional<platform::Date>& date) {
 }
 
 std::string dayKeyOf(const std::optional<platform::Date>& date) {
+    ::tzset();
+    return dayKeyInReadZone(date);
+}
+
+std::string dayKeyInReadZone(const std::optional<platform::Date>& date) {
     if (!date) return {};
+    // Years 1900 to 9999 through the C library's local time (a microsecond, where the date formatter takes a
+    // hundred); earlier ones, before the Gregorian calendar or with an era, through the formatter.
+    constexpr double kFrom = -2208988800.0, kUntil = 253402300800.0;  // 1900-01-01, 10000-01-01 UTC
+    const double s = date->secondsSince1970;
+    if (s >= kFrom + 86400 && s < kUntil - 86400) {
+        const auto t = static_cast<std::time_t>(std::floor(s));
+        std::tm local{};
+        char key[16];
+        if (::localtime_r(&t, &local) && local.tm_year + 1900 >= 1900 && local.tm_year + 1900 <= 9999 &&
+            std::snprintf(key, sizeof key, "%04d/%02d/%02d", local.tm_year + 1900, local.tm_mon + 1,
+                          local.tm_mday) == 10)
+            return key;
+    }
     return foundation::NSDateFormat::stringWithFormat(*date, "yyyy/MM/dd").value_or("");
 }
 

@@ -2,7 +2,12 @@
 // bar's notifications, the page badge, typed memos, and clicks through the window's pointer input.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+
+#include "foundation/ns_date_format.h"
 #include "memoapp/memo_board.h"
+#include "memoapp/memo_resources.h"
 #include "memoapp/memo_view.h"
 #include "memoapp/view_tree.h"
 #include "memoapp_fixture.h"
@@ -382,4 +387,45 @@ TEST_F(BoardClicks, TheTreeNamesTheBoardsClasses) {
 }
 
 }  // namespace
+// The day keys the board groups memos by are the date formatter's "yyyy/MM/dd" in the local zone, through
+// the cheaper road too: either side of midnight and of a summer-time change, at the ends of the years the
+// cheaper road takes and outside them, in zones ahead of and behind UTC by odd amounts.
+TEST(DayKeys, AreTheDateFormattersDayInTheLocalZone) {
+    const char* const before = std::getenv("TZ");
+    const std::string kept = before ? before : "";
+    const double kDates[] = {0,
+                             -0.5,
+                             1797336000.0,
+                             1797336000.0 + 86399.999,
+                             1711846799.0,  // 2024-03-31 00:59:59 UTC: summer time begins in Europe
+                             1711846800.0,
+                             1730595600.0,  // 2024-11-03 01:00 UTC
+                             -2208988800.0 + 86400 * 1.5,
+                             -2208988800.0 - 86400 * 40,
+                             -12219292800.0,  // 1582-10-15
+                             253402300800.0 - 86400 * 1.5,
+                             253402300800.0 + 86400,
+                             1e12};
+    for (const char* zone : {"UTC", "Europe/Paris", "America/St_Johns", "Pacific/Kiritimati",
+                             "Asia/Kathmandu", "America/Los_Angeles"}) {
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+        for (double seconds : kDates) {
+            SCOPED_TRACE(std::string(zone) + " " + std::to_string(seconds));
+            const platform::Date date{seconds};
+            const std::string want =
+                foundation::NSDateFormat::stringWithFormat(date, "yyyy/MM/dd").value_or("");
+            ASSERT_FALSE(want.empty());
+            EXPECT_EQ(dayKeyOf(date), want);
+            EXPECT_EQ(dayKeyInReadZone(date), want);
+        }
+    }
+    EXPECT_EQ(dayKeyOf(std::nullopt), "");
+    if (before)
+        ::setenv("TZ", kept.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
+}
+
 }  // namespace memoapp::test

@@ -37,6 +37,8 @@ std::map<std::string, std::string> readMemoColorTable(const std::string& path, c
 std::string formatMemoDate(const std::optional<platform::Date>& date);
 // The day key of a creation time: "yyyy/MM/dd" in the local time zone.
 std::string dayKeyOf(const std::optional<platform::Date>& date);
+// The same key in the time zone the C library last read (tzset): for many dates at once, after one tzset.
+std::string dayKeyInReadZone(const std::optional<platform::Date>& date);
 
 // Whether the file of page `index` of the memo exists (readable as a PNG or not).
 bool pageFileExists(const memostore::Memo& memo, long index);
