@@ -4,8 +4,10 @@
 #include <filesystem>
 
 #include "memoapp/memo_resources.h"
+#include "memostore/memo_data_manager.h"
 #include "notewell_fixture.h"
 #include "platform/image.h"
+#include "platform/scroll_view.h"
 #include "platform/window_input.h"
 
 namespace notewell::test {
@@ -53,6 +55,44 @@ TEST_F(NotewellBoard, DrawingTheMainWindowAsksForNoFurtherDrawing) {
     const long before = displayRequestsIn(hub().window().contentView());
     hub().window().renderImage();
     EXPECT_EQ(displayRequestsIn(hub().window().contentView()), before);
+}
+
+// The tiles the top day group has made.
+std::vector<const memoapp::MemoView*> madeTiles(const memoapp::MemoViewContainer& group) {
+    std::vector<const memoapp::MemoView*> tiles;
+    for (const auto& v : group.subviews())
+        if (auto* tile = dynamic_cast<const memoapp::MemoView*>(v.get())) tiles.push_back(tile);
+    return tiles;
+}
+
+// The start lays out the tiles of the memos in view, not one for each memo; the others are made when they
+// are scrolled to.
+TEST_F(NotewellBoard, TheStartMakesTheTilesOfTheMemosInViewOnly) {
+    std::vector<memostore::MemoPtr> memos;
+    for (int i = 0; i < 90; ++i)
+        memos.push_back(memoOn(2024, 5, 1, "memo " + std::to_string(i)));
+    ASSERT_TRUE(memostore::MemoDataManager().addMemoWithArray(memos));
+    start();
+    ASSERT_EQ(shown().size(), 90u);
+    ASSERT_EQ(hub().documentView().memoContainers().size(), 1u);
+    const memoapp::MemoViewContainer& group = *hub().documentView().memoContainers()[0];
+    const std::size_t atStart = madeTiles(group).size();
+    EXPECT_GT(atStart, 0u);
+    EXPECT_LT(atStart, 30u);
+    hub().window().renderImage();
+    EXPECT_EQ(madeTiles(group).size(), atStart);
+
+    auto* scroll = dynamic_cast<platform::ScrollView*>(hub().documentView().superview());
+    ASSERT_NE(scroll, nullptr);
+    scroll->scrollToPoint({0, hub().documentView().frame().height()});
+    hub().window().renderImage();
+    const long rows = (90 + group.columns() - 1) / group.columns();
+    const double lastRow = memoapp::MemoViewContainer::kFirstRowY + double(rows - 1) * 258;
+    auto tiles = madeTiles(group);
+    EXPECT_LT(tiles.size(), 90u);
+    EXPECT_TRUE(std::any_of(tiles.begin(), tiles.end(), [&](const memoapp::MemoView* t) {
+        return t->frame().minY() == lastRow && t->memo();
+    }));
 }
 
 TEST_F(NotewellBoard, TheSearchIsLiteralAndCaseSensitiveOverTitleLocationAndSummary) {

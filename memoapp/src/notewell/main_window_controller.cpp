@@ -240,8 +240,9 @@ void MainWindowController::awakeFromNib() {
         std::make_shared<memoapp::MemoDocumentView>(platform::Rect{0, 0, board.width, board.height});
     documentView_->setDataManagerArray(memos);
     documentView_->setAutoresizingMask(platform::kViewWidthSizable);
-    documentView_->updateUIAnimator(true);
+    // In the window before it is laid out, the board makes the tiles that show, not one for every memo.
     memoScrollView_->setDocumentView(documentView_);
+    documentView_->updateUIAnimator(true);
 
     platform::Size tabs = tabScrollView_->frame().size;
     tabView_ = std::make_shared<memoapp::QZTabBarView>(platform::Rect{0, 0, tabs.width, tabs.height});
