@@ -16,6 +16,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "platform/control.h"
 #include "platform/value.h"
@@ -64,6 +65,9 @@ class DatePicker : public Control {
     Rect previousMonthRect() const;
     Rect nextMonthRect() const;
     Rect clockRect() const;
+    // The calendar's weekday heads, Sunday first, in a localisation ("ja", "zh-Hans", ...; others English);
+    // the calendar shows those of the program's localisation.
+    static std::array<std::string, 7> weekdayHeads(const std::string& localization);
 
     bool acceptsFirstResponder() const override { return isEnabled() && !isHidden(); }
     bool keyDown(const KeyPress& key) override;

@@ -46,6 +46,8 @@ class EditableText {
     // The selection from `anchor` to `caret`, each taken to the nearest cursor position at or before it.
     void select(std::size_t anchor, std::size_t caret);
     void selectAll() { select(0, text_.size()); }
+    // The whole text selected, or no selection (the caret stays).
+    void setAllSelected(bool selected) { selected ? selectAll() : moveTo(caret_, false); }
     // The word the character at `at` belongs to, or the run of blanks or the sign there, as a double-click
     // selects it; at the end of the text, the word before it.
     void selectWordAt(std::size_t at);

@@ -223,10 +223,7 @@ void TextField::textDidChangeByEditing() {
 }
 
 void TextField::setAllSelected(bool selected) {
-    if (selected)
-        editing_.selectAll();
-    else
-        editing_.moveTo(editing_.caret(), false);
+    editing_.setAllSelected(selected);
     display();
 }
 
@@ -396,10 +393,7 @@ void TextView::textDidChangeByEditing() {
 }
 
 void TextView::setAllSelected(bool selected) {
-    if (selected)
-        editing_.selectAll();
-    else
-        editing_.moveTo(editing_.caret(), false);
+    editing_.setAllSelected(selected);
     display();
 }
 

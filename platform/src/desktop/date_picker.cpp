@@ -8,8 +8,10 @@
 #include <ctime>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/graphics_context.h"
+#include "platform/localization.h"
 
 namespace platform {
 
@@ -92,7 +94,6 @@ int firstWeekday(int year, int month1) {
 
 const Color kPickedDayColor = Color::rgb(0.21, 0.52, 0.89);
 const Color kTodayColor = Color::rgb(0.85, 0.2, 0.15);
-const char* const kWeekdayInitials[] = {"S", "M", "T", "W", "T", "F", "S"};
 
 double midX(Rect r) {
     return r.minX() + r.width() / 2;
@@ -380,6 +381,12 @@ Rect DatePicker::nextMonthRect() const {
     return fromTop({bounds().width() - kCalendarHeadHeight, 0, kCalendarHeadHeight, kCalendarHeadHeight});
 }
 
+std::array<std::string, 7> DatePicker::weekdayHeads(const std::string& localization) {
+    if (localization.rfind("ja", 0) == 0) return {"日", "月", "火", "水", "木", "金", "土"};
+    if (localization.rfind("zh", 0) == 0) return {"日", "一", "二", "三", "四", "五", "六"};
+    return {"S", "M", "T", "W", "T", "F", "S"};
+}
+
 Rect DatePicker::clockRect() const {
     if (!showsTime_) return {};
     const Rect b = bounds();
@@ -421,8 +428,10 @@ void DatePicker::drawCalendar(GraphicsContext& g) {
     arrow(previousMonthRect(), true);
     arrow(nextMonthRect(), false);
     const double columnWidth = b.width() / 7;
+    const std::vector<std::string> shown = Localization::main()->preferredLocalizations();
+    const std::array<std::string, 7> heads = weekdayHeads(shown.empty() ? "en" : shown.front());
     for (int i = 0; i < 7; ++i)
-        g.drawText(kWeekdayInitials[i],
+        g.drawText(heads[static_cast<std::size_t>(i)],
                    fromTop({i * columnWidth, kCalendarHeadHeight, columnWidth, kCalendarWeekdayHeight}),
                    small, Color::rgb(0.45, 0.45, 0.45), TextAlignment::Center);
     const std::tm picked = localParts(date_);

@@ -207,6 +207,15 @@ TEST_F(UtcDates, ADatePickerStepsAndTypesItsPartsWithTheKeys) {
     EXPECT_EQ(picker->text(), "2026/03/31 09:45 PM");
 }
 
+TEST(DatePickerHeads, TheWeekdaysAreHeadedInTheProgramsLanguage) {
+    using Heads = std::array<std::string, 7>;
+    EXPECT_EQ(DatePicker::weekdayHeads("ja"), (Heads{"日", "月", "火", "水", "木", "金", "土"}));
+    EXPECT_EQ(DatePicker::weekdayHeads("zh-Hant"), (Heads{"日", "一", "二", "三", "四", "五", "六"}));
+    EXPECT_EQ(DatePicker::weekdayHeads("zh-Hans"), DatePicker::weekdayHeads("zh-Hant"));
+    EXPECT_EQ(DatePicker::weekdayHeads("en"), (Heads{"S", "M", "T", "W", "T", "F", "S"}));
+    EXPECT_EQ(DatePicker::weekdayHeads("fr"), DatePicker::weekdayHeads("en"));
+}
+
 TEST_F(UtcDates, TheCalendarStyleShowsAMonthAndPicksTheDayPressed) {
     WindowPtr window = Window::make({0, 0, 180, 180});
     auto calendar = std::make_shared<DatePicker>(Rect{22, 17, 139, 148});
