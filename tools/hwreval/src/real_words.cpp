@@ -18,6 +18,7 @@ namespace hwreval {
 namespace {
 
 constexpr size_t kTopReadings = 10;  // the word API's readings that count for top-10
+constexpr size_t kRunLetters = 3;    // letters a side of the longest misreading kept as one run
 
 std::string inkLine(const hwrdata::IntInk& ink) {
     nlohmann::json strokes = nlohmann::json::array();
@@ -128,15 +129,27 @@ Misreading alignReading(const std::string& word, const std::string& read) {
                 std::min({d[i - 1][k] + 1, d[i][k - 1] + 1, d[i - 1][k - 1] + (word[i - 1] != read[k - 1])});
     Misreading r;
     r.edits = d[n][m];
-    // Walk back, preferring a match, then a substitution, so that runs of edits stay together.
-    std::string written, got;
+    // Walk back, preferring a match, then a substitution, so that runs of edits stay together. A run of
+    // more than kRunLetters letters on either side is kept as its single edits: a long run is one word's
+    // own confusion and never recurs.
+    std::vector<std::pair<char, char>> edits;  // written, read letters of one run, backwards; 0 for none
     auto close = [&] {
-        if (written.empty() && got.empty()) return;
-        std::reverse(written.begin(), written.end());
-        std::reverse(got.begin(), got.end());
-        r.runs.push_back(written + ">" + got);
-        written.clear();
-        got.clear();
+        if (edits.empty()) return;
+        std::string written, got;
+        for (const auto& [w, g] : edits) {
+            if (w) written += w;
+            if (g) got += g;
+        }
+        if (written.size() <= kRunLetters && got.size() <= kRunLetters) {
+            std::reverse(written.begin(), written.end());
+            std::reverse(got.begin(), got.end());
+            r.runs.push_back(written + ">" + got);
+        } else {
+            for (const auto& [w, g] : edits)
+                r.runs.push_back((w ? std::string(1, w) : std::string()) + ">" +
+                                 (g ? std::string(1, g) : std::string()));
+        }
+        edits.clear();
     };
     size_t i = n, k = m;
     while (i > 0 || k > 0) {
@@ -145,12 +158,11 @@ Misreading alignReading(const std::string& word, const std::string& read) {
             --i;
             --k;
         } else if (i > 0 && k > 0 && d[i][k] == d[i - 1][k - 1] + 1) {
-            written += word[--i];
-            got += read[--k];
+            edits.emplace_back(word[--i], read[--k]);
         } else if (i > 0 && d[i][k] == d[i - 1][k] + 1) {
-            written += word[--i];
+            edits.emplace_back(word[--i], '\0');
         } else {
-            got += read[--k];
+            edits.emplace_back('\0', read[--k]);
         }
     }
     close();
@@ -264,8 +276,10 @@ int runRealWords(const RealWordsOptions& o) {
             row.sentence.add(w, {texts[i]});
             if (readings[i].empty() || readings[i][0] != w) {
                 std::string list;
-                for (size_t k = 0; k < readings[i].size() && k < kTopReadings; ++k)
-                    list += (k ? "," : "") + json_text(readings[i][k]);
+                for (size_t k = 0; k < readings[i].size() && k < kTopReadings; ++k) {
+                    if (k) list += ',';
+                    list += json_text(readings[i][k]);
+                }
                 std::printf("miss height=%s single %s: [%s]\n", row.height.c_str(), w.c_str(), list.c_str());
             }
             if (texts[i] != w)
@@ -288,11 +302,11 @@ int runRealWords(const RealWordsOptions& o) {
     for (const Row& r : rows)
         for (const auto* road : {&r.single, &r.sentence}) {
             const double n = static_cast<double>(road->words);
+            char top10[16] = "n/a";
+            if (road == &r.single) std::snprintf(top10, sizeof top10, "%.3f", road->top10 / n);
             std::printf("real-words height=%s %s n=%zu top1=%.3f top10=%s chars=%.3f ms=%.1f\n",
                         r.height.c_str(), road == &r.single ? "single" : "sentence", road->words,
-                        road->top1 / n,
-                        road == &r.single ? std::to_string(road->top10 / n).substr(0, 5).c_str() : "n/a",
-                        road->characterAccuracy(), road->msPerWord);
+                        road->top1 / n, top10, road->characterAccuracy(), road->msPerWord);
         }
     std::filesystem::remove_all(dir);
     return 0;

@@ -21,7 +21,8 @@ TEST(RealWords, AlignmentGroupsEachRunOfUnmatchedLetters) {
         {"adjunct", "aoljuihct", 4, {"d>ol", "n>ih"}},  // a d cut into o + l, an n read as i + h
         {"album", "hum", 3, {"alb>h"}},
         {"aorta", "wta", 3, {"aor>w"}},
-        {"byte", "", 4, {"byte>"}},
+        {"byte", "", 4, {"b>", "y>", "t>", "e>"}},  // a long run as its single edits
+        {"abstinent", "ourtinent", 3, {"abs>our"}},
         {"sleep", "sleeps", 1, {">s"}},
     };
     for (const auto& c : cases) {
@@ -41,7 +42,7 @@ TEST(RealWords, ScoresCountTopOneTopTenAndLetters) {
     EXPECT_EQ(s.top10, 2u);
     EXPECT_DOUBLE_EQ(s.characterAccuracy(), ((1 - 3 / 5.0) + 1 + 0) / 3);
     EXPECT_EQ(s.misreadings.at("alb>h"), 1);
-    EXPECT_EQ(s.misreadings.at("byte>"), 1);
+    EXPECT_EQ(s.misreadings.at("y>"), 1);
     const auto top = topMisreadings({{"a>o", 2}, {"d>cl", 5}, {"b>h", 2}}, 2);
     ASSERT_EQ(top.size(), 2u);
     EXPECT_EQ(top[0], std::make_pair(std::string("d>cl"), 5));

@@ -34,7 +34,8 @@ bool readRealWords(const std::string& path, std::vector<RealWord>* out, std::str
 hwrdata::IntInk scaleInkToHeight(const hwrdata::IntInk& ink, int height, int margin = 10);
 
 // Edit distance of a reading against the word and the misreadings it holds: each run of unmatched
-// letters of an alignment that minimises the edits, written "written>read" ("d>cl", "b>", ">i").
+// letters of an alignment that minimises the edits, written "written>read" ("d>cl", "b>", ">i"); a run
+// of more than three letters a side is given as its single edits.
 struct Misreading {
     int edits = 0;
     std::vector<std::string> runs;
