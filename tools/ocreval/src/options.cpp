@@ -59,8 +59,9 @@ std::string Usage() {
            "       ocreval lines --lang 1-4 --font FAMILY --size PT --lines N [--without NAMES] [--seed S]\n"
            "       ocreval chars --lang 1-4 --font FAMILY [--size PX] [--data DIR] [--misses N]\n"
            "       ocreval hangul --font FAMILY [--size PX]\n"
-           "       ocreval pages --lang ID|all [--lines N] [--seed S] [--variants clean|all]\n"
-           "                     [--readers front,page,tesseract] [--ceiling CER] [--data DIR] [--keep DIR]\n"
+           "       ocreval pages --lang ID[,ID...]|all [--lines N] [--seed S] [--variants clean|all]\n"
+           "                     [--faces default|held-out] [--readers front,page,before,tesseract]\n"
+           "                     [--before DIR] [--ceiling CER] [--data DIR] [--keep DIR]\n"
            "       ocreval version\n";
 }
 

@@ -24,6 +24,7 @@
 #include <sstream>
 
 #include "eval_commands.h"
+#include "held_out_faces.h"
 #include "langres/code_pages.h"
 #include "langres/data_directory.h"
 #include "langres/language_resources.h"
@@ -48,40 +49,43 @@ struct PageLanguage {
     const char* locale;     // the gettext catalogs' folder
     const char* face;       // a face no trainer draws
     Script script;
+    FaceScript faces;  // the script's held-out faces across style families
 };
 
 // The front's languages with prose in the catalogs; the alphanumeric ids are no language of prose.
 const PageLanguage kLanguages[] = {
-    {1, "MLS_ChineseTraditional", "chi_tra", "zh_TW", "Noto Serif CJK TC", Script::Cjk},
-    {2, "MLS_ChineseSimplified", "chi_sim", "zh_CN", "Noto Serif CJK SC", Script::Cjk},
-    {3, "MLS_Japanese", "jpn", "ja", "Noto Serif CJK JP", Script::Cjk},
-    {4, "MLS_Korean", "kor", "ko", "Noto Serif CJK KR", Script::Cjk},
-    {5, "MLS_English", "eng", "", "FreeSerif", Script::Latin},
-    {6, "MLS_French", "fra", "fr", "FreeSerif", Script::Latin},
-    {7, "MLS_German", "deu", "de", "FreeSerif", Script::Latin},
-    {8, "MLS_Dutch", "nld", "nl", "FreeSerif", Script::Latin},
-    {9, "MLS_Italian", "ita", "it", "FreeSerif", Script::Latin},
-    {10, "MLS_Spanish", "spa", "es", "FreeSerif", Script::Latin},
-    {11, "MLS_Swedish", "swe", "sv", "FreeSerif", Script::Latin},
-    {12, "MLS_Portuguese", "por", "pt", "FreeSerif", Script::Latin},
-    {13, "MLS_Norwegian", "nor", "nb", "FreeSerif", Script::Latin},
-    {14, "MLS_Danish", "dan", "da", "FreeSerif", Script::Latin},
-    {15, "MLS_Finnish", "fin", "fi", "FreeSerif", Script::Latin},
-    {16, "MLS_Turkish", "tur", "tr", "FreeSerif", Script::Latin},
-    {17, "MLS_Russian", "rus", "ru", "FreeSerif", Script::Cyrillic},
-    {18, "MLS_Polish", "pol", "pl", "FreeSerif", Script::Latin},
-    {19, "MLS_Hungarian", "hun", "hu", "FreeSerif", Script::Latin},
-    {20, "MLS_Slovenian", "slv", "sl", "FreeSerif", Script::Latin},
-    {21, "MLS_Romanian", "ron", "ro", "FreeSerif", Script::Latin},
-    {22, "MLS_Czech", "ces", "cs", "FreeSerif", Script::Latin},
-    {23, "MLS_Slovak", "slk", "sk", "FreeSerif", Script::Latin},
-    {24, "MLS_Croatian", "hrv", "hr", "FreeSerif", Script::Latin},
-    {25, "MLS_Greek", "ell", "el", "FreeSerif", Script::Greek},
-    {27, "MLS_Indonesian", "ind", "id", "FreeSerif", Script::Latin},
-    {28, "MLS_Arabic", "ara", "ar", "Noto Sans Arabic", Script::Arabic},
-    {30, "MLS_Vietnamese", "vie", "vi", "Noto Serif", Script::Vietnamese},
-    {31, "MLS_Malay", "msa", "ms", "FreeSerif", Script::Latin},
-    {32, "MLS_Thai", "tha", "th", "Noto Serif Thai", Script::Thai},
+    {1, "MLS_ChineseTraditional", "chi_tra", "zh_TW", "Noto Serif CJK TC", Script::Cjk,
+     FaceScript::ChineseTraditional},
+    {2, "MLS_ChineseSimplified", "chi_sim", "zh_CN", "Noto Serif CJK SC", Script::Cjk,
+     FaceScript::ChineseSimplified},
+    {3, "MLS_Japanese", "jpn", "ja", "Noto Serif CJK JP", Script::Cjk, FaceScript::Japanese},
+    {4, "MLS_Korean", "kor", "ko", "Noto Serif CJK KR", Script::Cjk, FaceScript::Korean},
+    {5, "MLS_English", "eng", "", "FreeSerif", Script::Latin, FaceScript::Latin},
+    {6, "MLS_French", "fra", "fr", "FreeSerif", Script::Latin, FaceScript::Latin},
+    {7, "MLS_German", "deu", "de", "FreeSerif", Script::Latin, FaceScript::Latin},
+    {8, "MLS_Dutch", "nld", "nl", "FreeSerif", Script::Latin, FaceScript::Latin},
+    {9, "MLS_Italian", "ita", "it", "FreeSerif", Script::Latin, FaceScript::Latin},
+    {10, "MLS_Spanish", "spa", "es", "FreeSerif", Script::Latin, FaceScript::Latin},
+    {11, "MLS_Swedish", "swe", "sv", "FreeSerif", Script::Latin, FaceScript::Latin},
+    {12, "MLS_Portuguese", "por", "pt", "FreeSerif", Script::Latin, FaceScript::Latin},
+    {13, "MLS_Norwegian", "nor", "nb", "FreeSerif", Script::Latin, FaceScript::Latin},
+    {14, "MLS_Danish", "dan", "da", "FreeSerif", Script::Latin, FaceScript::Latin},
+    {15, "MLS_Finnish", "fin", "fi", "FreeSerif", Script::Latin, FaceScript::Latin},
+    {16, "MLS_Turkish", "tur", "tr", "FreeSerif", Script::Latin, FaceScript::Latin},
+    {17, "MLS_Russian", "rus", "ru", "FreeSerif", Script::Cyrillic, FaceScript::Cyrillic},
+    {18, "MLS_Polish", "pol", "pl", "FreeSerif", Script::Latin, FaceScript::Latin},
+    {19, "MLS_Hungarian", "hun", "hu", "FreeSerif", Script::Latin, FaceScript::Latin},
+    {20, "MLS_Slovenian", "slv", "sl", "FreeSerif", Script::Latin, FaceScript::Latin},
+    {21, "MLS_Romanian", "ron", "ro", "FreeSerif", Script::Latin, FaceScript::Latin},
+    {22, "MLS_Czech", "ces", "cs", "FreeSerif", Script::Latin, FaceScript::Latin},
+    {23, "MLS_Slovak", "slk", "sk", "FreeSerif", Script::Latin, FaceScript::Latin},
+    {24, "MLS_Croatian", "hrv", "hr", "FreeSerif", Script::Latin, FaceScript::Latin},
+    {25, "MLS_Greek", "ell", "el", "FreeSerif", Script::Greek, FaceScript::Greek},
+    {27, "MLS_Indonesian", "ind", "id", "FreeSerif", Script::Latin, FaceScript::Latin},
+    {28, "MLS_Arabic", "ara", "ar", "Noto Sans Arabic", Script::Arabic, FaceScript::Arabic},
+    {30, "MLS_Vietnamese", "vie", "vi", "Noto Serif", Script::Vietnamese, FaceScript::Vietnamese},
+    {31, "MLS_Malay", "msa", "ms", "FreeSerif", Script::Latin, FaceScript::Latin},
+    {32, "MLS_Thai", "tha", "th", "Noto Serif Thai", Script::Thai, FaceScript::Thai},
 };
 
 const PageLanguage* LanguageOf(int id) {
@@ -398,32 +402,97 @@ void Keep(const std::string& folder, const PageLanguage& l, const Variant& v, co
 }
 
 struct Readers {
-    bool front = true, page = true, tesseract = true;
+    bool front = true, page = true, before = false, tesseract = true;
 };
+
+// The face a page is drawn in: the language's one face, or a held-out face of a style family.
+struct PageFace {
+    std::string family;
+    std::string style = "default";
+    bool bold = false, italic = false;
+};
+
+// The faces of a language's pages: its one face, or every held-out face of its script.
+std::vector<PageFace> FacesOf(const PageLanguage& l, bool heldOut) {
+    if (!heldOut) return {PageFace{l.face}};
+    std::vector<PageFace> faces;
+    for (const HeldOutFace& f : HeldOutFaces(l.faces))
+        faces.push_back(PageFace{f.family, f.style, f.bold, f.italic});
+    return faces;
+}
+
+// The languages of --lang: all, or one or more names joined by commas.
+bool LanguagesOf(const std::string& list, std::vector<const PageLanguage*>* languages) {
+    if (list == "all") {
+        for (const PageLanguage& l : kLanguages)
+            languages->push_back(&l);
+        return true;
+    }
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t comma = list.find(',', start);
+        if (comma == std::string::npos) comma = list.size();
+        std::map<std::string, std::string> one = {{"--lang", list.substr(start, comma - start)}};
+        int id = 0;
+        if (!LanguageOption(one, &id) || LanguageOf(id) == nullptr) return false;
+        languages->push_back(LanguageOf(id));
+        start = comma + 1;
+    }
+    return !languages->empty();
+}
+
+std::string Milliseconds(const Score& s) {
+    if (!s.read) return "-";
+    std::ostringstream o;
+    o << std::fixed << std::setprecision(0) << s.ms;
+    return o.str();
+}
+
+std::string Ratio(const Score& ours, const Score& theirs) {
+    if (!ours.read || !theirs.read || theirs.ms <= 0) return "-";
+    std::ostringstream o;
+    o << std::fixed << std::setprecision(2) << ours.ms / theirs.ms;
+    return o.str();
+}
+
+// What a set of pages read, by each reader.
+struct Scores {
+    Score front, page, before, tesseract;
+    void Add(const Scores& o) {
+        front.Add(o.front), page.Add(o.page), before.Add(o.before), tesseract.Add(o.tesseract);
+    }
+    // The first of the front and `ocr page` that read, as "ours".
+    const Score& Ours() const { return front.read ? front : page; }
+};
+
+std::string SummaryOf(const Scores& s) {
+    std::ostringstream o;
+    o << "pages=" << std::max({s.front.pages, s.page.pages, s.before.pages, s.tesseract.pages})
+      << " front_cer=" << Rate(s.front, false) << " front_wer=" << Rate(s.front, true)
+      << " page_cer=" << Rate(s.page, false) << " before_cer=" << Rate(s.before, false)
+      << " tesseract_cer=" << Rate(s.tesseract, false) << " tesseract_wer=" << Rate(s.tesseract, true)
+      << " time_ratio=" << Ratio(s.Ours(), s.tesseract)
+      << " before_time_ratio=" << Ratio(s.before, s.tesseract);
+    return o.str();
+}
 
 }  // namespace
 
 int PagesCommand(const std::vector<std::string>& args, const char* self) {
     std::map<std::string, std::string> options;
     std::string error;
-    if (auto status = ReadOptions(
-            "pages", args,
-            {"--lang", "--lines", "--seed", "--variants", "--readers", "--ceiling", "--data", "--keep"},
-            &options))
+    if (auto status = ReadOptions("pages", args,
+                                  {"--lang", "--lines", "--seed", "--variants", "--readers", "--ceiling",
+                                   "--data", "--keep", "--faces", "--before"},
+                                  &options))
         return *status;
     std::vector<const PageLanguage*> languages;
-    const std::string lang = options.count("--lang") ? options["--lang"] : "";
-    if (lang == "all") {
-        for (const PageLanguage& l : kLanguages)
-            languages.push_back(&l);
-    } else {
-        int id = 0;
-        if (!LanguageOption(options, &id) || LanguageOf(id) == nullptr)
-            return UsageError(
-                "pages takes --lang ID|all [--lines N] [--seed S] [--variants clean|all] "
-                "[--readers front,page,tesseract] [--ceiling CER] [--data DIR] [--keep DIR]");
-        languages.push_back(LanguageOf(id));
-    }
+    if (!LanguagesOf(options.count("--lang") ? options["--lang"] : "", &languages))
+        return UsageError(
+            "pages takes --lang ID[,ID...]|all [--lines N] [--seed S] [--variants clean|all] "
+            "[--faces default|held-out] [--readers front,page,before,tesseract] [--before DIR] [--ceiling "
+            "CER] "
+            "[--data DIR] [--keep DIR]");
     int lines = 30, seed = 1;
     if (options.count("--lines") && (!IntegerOption(options, "--lines", &lines) || lines < 1 || lines > 60)) {
         std::cerr << "ocreval pages: --lines takes 1 to 60\n";
@@ -438,12 +507,31 @@ int PagesCommand(const std::vector<std::string>& args, const char* self) {
         std::cerr << "ocreval pages: --variants takes clean or all\n";
         return 2;
     }
+    const std::string faceSet = options.count("--faces") ? options["--faces"] : "default";
+    if (faceSet != "default" && faceSet != "held-out") {
+        std::cerr << "ocreval pages: --faces takes default or held-out\n";
+        return 2;
+    }
+    const bool heldOut = faceSet == "held-out";
+    // Another build's `ocr` (DIR/bin/ocr with its tables in DIR/data), read beside this one's.
+    const std::string beforeDir = options.count("--before") ? options["--before"] : "";
     Readers readers;
+    readers.before = !beforeDir.empty();
     if (options.count("--readers")) {
         const std::string r = "," + options["--readers"] + ",";
         readers.front = r.find(",front,") != std::string::npos;
         readers.page = r.find(",page,") != std::string::npos;
+        readers.before = r.find(",before,") != std::string::npos;
         readers.tesseract = r.find(",tesseract,") != std::string::npos;
+    }
+    if (readers.before && beforeDir.empty()) {
+        std::cerr << "ocreval pages: the before reader needs --before DIR\n";
+        return 2;
+    }
+    const std::string beforeOcr = beforeDir + "/bin/ocr", beforeData = beforeDir + "/data/";
+    if (readers.before && access(beforeOcr.c_str(), X_OK) != 0) {
+        std::cerr << "ocreval pages: no program " << beforeOcr << "\n";
+        return 1;
     }
     double ceiling = -1;
     if (options.count("--ceiling")) ceiling = std::atof(options["--ceiling"].c_str());
@@ -477,9 +565,11 @@ int PagesCommand(const std::vector<std::string>& args, const char* self) {
     std::cout << "pages of " << lines
               << " lines of held-out prose (gettext catalogs; English: base-files' "
                  "licences) in faces no trainer draws; CER without spaces, WER by words\n";
-    std::cout << "lang face variant front_cer front_wer page_cer tesseract_cer tesseract_wer front_ms "
-                 "tesseract_ms\n";
+    std::cout
+        << "lang face style variant front_cer front_wer page_cer before_cer tesseract_cer tesseract_wer "
+           "front_ms page_ms before_ms tesseract_ms\n";
     bool overCeiling = false;
+    std::vector<std::pair<std::string, Scores>> styles;  // by style family, over every language
     for (const PageLanguage* l : languages) {
         const ocrfront::OcrModeMask mask = ocrfront::modeMaskFromString(std::string(l->name));
         if (langres::OcrLoadLanguage(mask) != 1) {
@@ -506,112 +596,153 @@ int PagesCommand(const std::vector<std::string>& args, const char* self) {
         if (l->id == 28)
             for (Variant& v : variants)
                 if (v.layout == ocrrender::Layout::Lines) v.layout = ocrrender::Layout::Rtl;
-        Score front, page, tesseract;
-        for (std::size_t v = 0; v < variants.size(); ++v) {
-            const Variant& variant = variants[v];
-            std::mt19937 random(static_cast<std::uint32_t>(seed * 1000 + l->id * 10 + static_cast<int>(v)));
-            std::vector<std::u32string> rows = PageLines(*l, prose, lines, random);
-            ocrrender::RenderOptions render;
-            std::string truth;
-            if (variant.layout == ocrrender::Layout::Columns) {
-                // A heading over two columns: the first row, then the rows split in two blocks.
-                const std::size_t half = (rows.size() + 1) / 2;
-                render.text = platform::utf8Of(rows[0]) + "\n\n";
-                for (std::size_t r = 1; r < rows.size(); ++r)
-                    render.text += platform::utf8Of(rows[r]) + (r == half ? "\n\n" : "\n");
-                truth = TextOfRows(rows);
-            } else {
-                render.text = truth = TextOfRows(rows);
-            }
-            render.family = l->face;
-            render.sizePoints = variant.points;
-            render.dpi = variant.dpi;
-            render.layout = variant.layout;
-            // Ragged columns 3 em apart read across the gutter, tesseract's reading too: 6 em keeps them
-            // apart.
-            if (variant.layout == ocrrender::Layout::Columns) render.gutterEm = 6;
-            if (variant.degraded) render.angleDegrees = 0.6;
-            ocrrender::RenderedPage rendered;
-            if (!ocrrender::RenderPage(render, &rendered, &error)) {
-                std::cerr << "ocreval pages: " << error << "\n";
-                return 1;
-            }
-            if (variant.degraded) Degrade(&rendered, random);
-            const std::string png = work + "/page.png";
-            if (!ocrrender::WritePagePng(png, rendered, &error)) {
-                std::cerr << "ocreval pages: " << error << "\n";
-                return 1;
-            }
-            if (!keep.empty()) {
-                Keep(keep, *l, variant, "truth.txt", truth);
-                if (!ocrrender::WritePagePng(KeptName(keep, *l, variant, "png"), rendered, &error)) {
+        Scores language;
+        for (const PageFace& face : FacesOf(*l, heldOut)) {
+            Scores ofFace;
+            for (std::size_t v = 0; v < variants.size(); ++v) {
+                const Variant& variant = variants[v];
+                std::mt19937 random(
+                    static_cast<std::uint32_t>(seed * 1000 + l->id * 10 + static_cast<int>(v)));
+                std::vector<std::u32string> rows = PageLines(*l, prose, lines, random);
+                ocrrender::RenderOptions render;
+                std::string truth;
+                if (variant.layout == ocrrender::Layout::Columns) {
+                    // A heading over two columns: the first row, then the rows split in two blocks.
+                    const std::size_t half = (rows.size() + 1) / 2;
+                    render.text = platform::utf8Of(rows[0]) + "\n\n";
+                    for (std::size_t r = 1; r < rows.size(); ++r)
+                        render.text += platform::utf8Of(rows[r]) + (r == half ? "\n\n" : "\n");
+                    truth = TextOfRows(rows);
+                } else {
+                    render.text = truth = TextOfRows(rows);
+                }
+                render.family = face.family;
+                render.bold = face.bold;
+                render.italic = face.italic;
+                render.sizePoints = variant.points;
+                render.dpi = variant.dpi;
+                render.layout = variant.layout;
+                // Ragged columns 3 em apart read across the gutter, tesseract's reading too: 6 em keeps them
+                // apart.
+                if (variant.layout == ocrrender::Layout::Columns) render.gutterEm = 6;
+                if (variant.degraded) render.angleDegrees = 0.6;
+                const std::string named =
+                    std::string(face.family) + (face.bold ? " bold" : "") + (face.italic ? " italic" : "");
+                if (heldOut) {
+                    // A held-out face that is not installed, or that draws a character of the page with
+                    // another face's glyph, is left out.
+                    std::vector<std::uint32_t> asked;
+                    for (const std::u32string& r : rows)
+                        for (char32_t u : r)
+                            if (u != ' ') asked.push_back(static_cast<std::uint32_t>(u));
+                    std::vector<bool> covered;
+                    std::string why;
+                    if (!ocrrender::FaceCovers(face.family, face.bold, face.italic, asked, &covered, &why)) {
+                        std::cout << l->id << " \"" << named << "\" " << face.style << " " << variant.name
+                                  << " left out: " << why << "\n";
+                        continue;
+                    }
+                    const auto missing = std::find(covered.begin(), covered.end(), false);
+                    if (missing != covered.end()) {
+                        std::cout << l->id << " \"" << named << "\" " << face.style << " " << variant.name
+                                  << " left out: no glyph of U+" << std::hex << std::uppercase
+                                  << asked[static_cast<std::size_t>(missing - covered.begin())] << std::dec
+                                  << std::nouppercase << "\n";
+                        continue;
+                    }
+                }
+                ocrrender::RenderedPage rendered;
+                if (!ocrrender::RenderPage(render, &rendered, &error)) {
                     std::cerr << "ocreval pages: " << error << "\n";
                     return 1;
                 }
-            }
-            const ocrfront::OcrModeMask pageMask =
-                variant.layout == ocrrender::Layout::Vertical
-                    ? ocrfront::modeMaskFromString("MLS_Japanese(Portrait)")
-                    : mask;
-            Score f, p, t;
-            if (readers.front) {
-                const platform::ImagePtr image = FrontImage(rendered);
-                const auto start = std::chrono::steady_clock::now();
-                ocrfront::ContextModelPtr model;
-                {
-                    // Layout analysis prints its timing banner to standard output: not into the table.
-                    ocrtool::QuietStandardOutput quiet;
-                    model = ocrfront::contextModelWithImage(image.get(), pageMask);
+                if (variant.degraded) Degrade(&rendered, random);
+                const std::string png = work + "/page.png";
+                if (!ocrrender::WritePagePng(png, rendered, &error)) {
+                    std::cerr << "ocreval pages: " << error << "\n";
+                    return 1;
                 }
-                const double ms = Since(start);
-                if (model) {
-                    f.Add(FrontText(model), truth, ms);
-                    if (!keep.empty()) Keep(keep, *l, variant, "front.txt", FrontText(model));
+                const std::string keptVariant =
+                    heldOut ? variant.name + "-" + face.style + "-" + face.family : variant.name;
+                Variant kept = variant;
+                kept.name = keptVariant;
+                for (char& c : kept.name)
+                    if (c == ' ') c = '_';
+                if (!keep.empty()) {
+                    Keep(keep, *l, kept, "truth.txt", truth);
+                    if (!ocrrender::WritePagePng(KeptName(keep, *l, kept, "png"), rendered, &error)) {
+                        std::cerr << "ocreval pages: " << error << "\n";
+                        return 1;
+                    }
                 }
-            }
-            if (readers.page) {
+                const ocrfront::OcrModeMask pageMask =
+                    variant.layout == ocrrender::Layout::Vertical
+                        ? ocrfront::modeMaskFromString("MLS_Japanese(Portrait)")
+                        : mask;
                 std::ostringstream hex;
                 hex << std::hex << pageMask;
-                const auto start = std::chrono::steady_clock::now();
-                const Run run = RunProgram({bin + "/ocr", "--data", data, "page", png, "--mode", hex.str()},
-                                           work + "/page.txt", work + "/page.err");
-                const double ms = Since(start);
-                if (run.started && run.exitCode == 0) {
-                    p.Add(OcrPageText(run.out), truth, ms);
-                    if (!keep.empty()) Keep(keep, *l, variant, "page.txt", OcrPageText(run.out));
+                Scores page;
+                if (readers.front) {
+                    const platform::ImagePtr image = FrontImage(rendered);
+                    const auto start = std::chrono::steady_clock::now();
+                    ocrfront::ContextModelPtr model;
+                    {
+                        // Layout analysis prints its timing banner to standard output: not into the table.
+                        ocrtool::QuietStandardOutput quiet;
+                        model = ocrfront::contextModelWithImage(image.get(), pageMask);
+                    }
+                    const double ms = Since(start);
+                    if (model) {
+                        page.front.Add(FrontText(model), truth, ms);
+                        if (!keep.empty()) Keep(keep, *l, kept, "front.txt", FrontText(model));
+                    }
                 }
-            }
-            if (readers.tesseract) {
-                const auto start = std::chrono::steady_clock::now();
-                const Run run = RunProgram({"tesseract", png, "stdout", "--psm", "3", "-l", l->tesseract},
-                                           work + "/tesseract.txt", work + "/tesseract.err");
-                const double ms = Since(start);
-                if (run.started && run.exitCode == 0) {
-                    t.Add(run.out, truth, ms);
-                    if (!keep.empty()) Keep(keep, *l, variant, "tesseract.txt", run.out);
+                // `ocr page` of this build and of the build before, each a program of its own as tesseract
+                // is.
+                auto readWithOcr = [&](const std::string& program, const std::string& tables, Score* score,
+                                       const char* what) {
+                    const auto start = std::chrono::steady_clock::now();
+                    const Run run = RunProgram({program, "--data", tables, "page", png, "--mode", hex.str()},
+                                               work + "/page.txt", work + "/page.err");
+                    const double ms = Since(start);
+                    if (run.started && run.exitCode == 0) {
+                        score->Add(OcrPageText(run.out), truth, ms);
+                        if (!keep.empty()) Keep(keep, *l, kept, what, OcrPageText(run.out));
+                    }
+                };
+                if (readers.page) readWithOcr(bin + "/ocr", data, &page.page, "page.txt");
+                if (readers.before) readWithOcr(beforeOcr, beforeData, &page.before, "before.txt");
+                if (readers.tesseract) {
+                    const auto start = std::chrono::steady_clock::now();
+                    const Run run = RunProgram({"tesseract", png, "stdout", "--psm", "3", "-l", l->tesseract},
+                                               work + "/tesseract.txt", work + "/tesseract.err");
+                    const double ms = Since(start);
+                    if (run.started && run.exitCode == 0) {
+                        page.tesseract.Add(run.out, truth, ms);
+                        if (!keep.empty()) Keep(keep, *l, kept, "tesseract.txt", run.out);
+                    }
                 }
+                std::cout << l->id << " \"" << named << "\" " << face.style << " " << variant.name << " "
+                          << Rate(page.front, false) << " " << Rate(page.front, true) << " "
+                          << Rate(page.page, false) << " " << Rate(page.before, false) << " "
+                          << Rate(page.tesseract, false) << " " << Rate(page.tesseract, true) << " "
+                          << Milliseconds(page.front) << " " << Milliseconds(page.page) << " "
+                          << Milliseconds(page.before) << " " << Milliseconds(page.tesseract) << "\n";
+                ofFace.Add(page);
             }
-            auto ms = [](const Score& s) {
-                std::ostringstream o;
-                if (s.read) o << std::fixed << std::setprecision(0) << s.ms;
-                return s.read ? o.str() : std::string("-");
-            };
-            std::cout << l->id << " " << '"' << l->face << '"' << " " << variant.name << " " << Rate(f, false)
-                      << " " << Rate(f, true) << " " << Rate(p, false) << " " << Rate(t, false) << " "
-                      << Rate(t, true) << " " << ms(f) << " " << ms(t) << "\n";
-            front.Add(f), page.Add(p), tesseract.Add(t);
+            language.Add(ofFace);
+            auto it = std::find_if(styles.begin(), styles.end(),
+                                   [&](const auto& s) { return s.first == face.style; });
+            if (it == styles.end()) it = styles.insert(styles.end(), {face.style, Scores{}});
+            it->second.Add(ofFace);
         }
-        std::ostringstream ratio;
-        if (front.read && tesseract.read && tesseract.ms > 0)
-            ratio << std::fixed << std::setprecision(2) << front.ms / tesseract.ms;
-        else
-            ratio << "-";
-        std::cout << "lang=" << l->id << " pages=" << front.pages << " front_cer=" << Rate(front, false)
-                  << " front_wer=" << Rate(front, true) << " page_cer=" << Rate(page, false)
-                  << " tesseract_cer=" << Rate(tesseract, false) << " tesseract_wer=" << Rate(tesseract, true)
-                  << " time_ratio=" << ratio.str() << "\n";
-        if (ceiling >= 0 && readers.front && (!front.read || front.Cer() > ceiling)) overCeiling = true;
+        std::cout << "lang=" << l->id << " " << SummaryOf(language) << "\n";
+        if (ceiling >= 0 && readers.front && (!language.front.read || language.front.Cer() > ceiling))
+            overCeiling = true;
     }
+    if (heldOut)
+        for (const auto& [style, scores] : styles)
+            std::cout << "style=" << style << " " << SummaryOf(scores) << "\n";
     std::remove((work + "/page.png").c_str());
     std::remove((work + "/page.txt").c_str());
     std::remove((work + "/page.err").c_str());
