@@ -1,7 +1,8 @@
 #!/bin/sh
 # `ocr point` on lines drawn in faces the trainers never draw: pointing at a character of a traditional,
 # simplified, Japanese, Korean and Thai line gives the line's height (a status of 0 or more) and the phrase
-# that holds the character, read with no truth file.
+# that holds the character, read with no truth file (both mode numbers of the Chinese lines); a point off the
+# line reads nothing.
 # Usage: point_check.sh OCR OCRRENDER DATA_DIR WORK_DIR
 set -eu
 ocr=$1
@@ -32,9 +33,17 @@ point() {
 }
 
 # Words of each script's first classes, which even the reduced classifier files train.
-point 1001 "Noto Serif CJK TC" "日本文化中心" 3 "文化"
-point 1002 "Noto Serif CJK SC" "保安部长不必" 3 "部长"
+point 1 "Noto Serif CJK TC" "日本文化中心" 3 "文化"
+point 2 "Noto Serif CJK SC" "保安部长不必" 3 "部长"
+point 1001 "Noto Serif CJK TC" "中心文化" 1 "中心"
+point 1002 "Noto Serif CJK SC" "不必保安" 3 "保安"
 point 3 "Noto Serif CJK JP" "一家の安易な運河" 4 "安易"
 point 4 "Noto Serif CJK KR" "고기 가게 국가 기관" 7 "기관"
 point 20 "Norasi" "ประเทศไทยมีช้าง" 7 "ไทย"
+# A point on the blank margin, away from the line, reads nothing: a negative status and no record.
+if "$ocr" --data "$data" point "$work/line.png" 5 5 --mode 20 >"$work/out" 2>"$work/err"; then
+    fail "the margin read: $(cat "$work/out")"
+fi
+grep -Eq '^status -[0-9]+$' "$work/out" || fail "the margin: $(cat "$work/out" "$work/err")"
+[ "$(wc -l <"$work/out")" -eq 1 ] || fail "the margin gave records: $(cat "$work/out")"
 echo "ocr point read a phrase of each script"
