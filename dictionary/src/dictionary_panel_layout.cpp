@@ -71,7 +71,8 @@ void DictionaryPanelController::loadLayout() {
         platform::Rect r = frames.at(name);
         return platform::Rect{r.minX(), size.height - r.minY() - r.height(), r.width(), r.height()};
     };
-    window_ = platform::Window::make({200, 200, size.width, size.height});
+    window_ = platform::Window::make({0, 0, size.width, size.height});
+    window_->center();
     platform::View& content = window_->contentView();
     auto button = [&](const char* name, std::function<void()> action) {
         auto b = std::make_shared<platform::Button>(frame(name));

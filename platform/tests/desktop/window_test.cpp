@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/application.h"
+#include "platform/screen.h"
 
 using namespace platform;
 
@@ -47,6 +48,23 @@ TEST(Window, TheCloseBoxAsksFirstAndCanBeTakenOver) {
     EXPECT_EQ(quits, 1);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(windowLevelForKey(kModalPanelWindowLevelKey), kModalPanelWindowLevel);
+}
+
+TEST(Window, CentringPlacesAWindowAsTheDesktopDoes) {
+    const Rect before = mainScreenVisibleFrame();
+    setMainScreenVisibleFrame({0, 40, 1280, 960});  // a panel 40 high along the bottom
+    // Across the screen's middle, a third of the spare height above it and two thirds below (model frames
+    // run up from the screen's bottom).
+    WindowPtr w = Window::make({0, 0, 400, 300});
+    w->center();
+    EXPECT_EQ(w->frame(), (Rect{440, 40 + 440, 400, 300}));
+    // A child window over its parent's middle, wherever the parent is.
+    WindowPtr parent = Window::make({100, 100, 600, 500});
+    WindowPtr child = Window::make({0, 0, 200, 100});
+    parent->addChildWindow(child);
+    child->center();
+    EXPECT_EQ(child->frame(), (Rect{300, 300, 200, 100}));
+    setMainScreenVisibleFrame(before);
 }
 
 TEST(Application, ModalRunsEndWithTheirCodeAndNest) {
