@@ -187,6 +187,19 @@ TEST(Packer, BuildsDataTheKernelRecognisesItsCharactersWith) {
     Session s(*bytes);
     ASSERT_TRUE(s.setUp());
     EXPECT_GE(recognisedShare(s.h, chars), 0.9);
+    // The version check sums the file's 32-bit words over the checksum length the writer filled in: the
+    // whole file, summed here too.
+    uint32_t sum = 0;
+    for (size_t i = 0; i + 4 <= bytes->size(); i += 4) {
+        uint32_t word;
+        std::memcpy(&word, bytes->data() + i, 4);
+        sum += word;
+    }
+    uint32_t checksum = 0;
+    char version[16] = {};
+    ASSERT_EQ(QZHWRCheckVersion(&s.h, &checksum, version), 0);
+    EXPECT_EQ(bytes->size() % 4, 0u);
+    EXPECT_EQ(checksum, ~sum);
     // Each phrase dictionary answers for its own words.
     const struct {
         int dict;
