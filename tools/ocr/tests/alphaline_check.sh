@@ -78,6 +78,12 @@ printf 'The 2 quick 1 brown\n' > "$work/touching.txt"
 "$render" --text "$work/touching.txt" --font "DejaVu Sans" --size 24 --dpi 96 --spacing -1 --out "$work/touching"
 [ "$("$ocr" textline "$work/touching.png" --lang 5 | head -n 1)" = "The 2 quick 1 brown" ] || fail "touching line"
 "$ocr" textline "$work/touching.png" --lang 5 --skip merge,split,group,words > /dev/null || fail "--skip all"
+# A pangram in a serif face at 24 px, its letters drawn one pixel closer so that they touch, reads back whole:
+# the splits cut "Th", "wn" and "zy" apart (without them it reads "™e qiick brow fox jumps over the lag dog").
+printf 'The quick brown fox jumps over the lazy dog\n' > "$work/pangram.txt"
+"$render" --text "$work/pangram.txt" --font "DejaVu Serif" --size 18 --dpi 96 --spacing -1 --out "$work/pangram"
+pangram=$("$ocr" textline "$work/pangram.png" --lang 5 | head -n 1)
+[ "$pangram" = "The quick brown fox jumps over the lazy dog" ] || fail "touching pangram read $pangram"
 if "$ocr" textline "$work/touching.png" --lang 5 --skip merge,colour 2> "$work/skip.txt"; then
     fail "unknown pass group accepted"
 fi
