@@ -35,7 +35,7 @@ point() {
 # Words of each script's first classes, which even the reduced classifier files train.
 point 1 "Noto Serif CJK TC" "日本文化中心" 3 "文化"
 point 2 "Noto Serif CJK SC" "保安部长不必" 3 "部长"
-point 1001 "Noto Serif CJK TC" "中心文化" 1 "中心"
+point 1001 "Noto Serif CJK TC" "中文人口" 1 "中文"
 point 1002 "Noto Serif CJK SC" "不必保安" 3 "保安"
 point 3 "Noto Serif CJK JP" "一家の安易な運河" 4 "安易"
 point 4 "Noto Serif CJK KR" "고기 가게 국가 기관" 7 "기관"
