@@ -288,7 +288,10 @@ int16_t recog(EngineState& st, int minStrokes, int maxStrokes, int strokeCount) 
         C = kept;
     }
 
-    for (int i = 0; i < C; ++i)
+    // Only the records and the top list are read: the ordering passes stop there (a pass settles its own
+    // place and leaves the earlier ones alone, so the places kept are those a full ordering gives).
+    const int ordered = std::min(C, std::max(kMaxRecords, kOfflineTop));
+    for (int i = 0; i < ordered; ++i)
         for (int j = i + 1; j < C; ++j)
             if (st.offlineCands[j].cost < st.offlineCands[i].cost)
                 std::swap(st.offlineCands[i], st.offlineCands[j]);

@@ -188,9 +188,11 @@ int GetPathStringCost(WordSegParam& param, const int16_t* path, int n, const int
         int16_t r = lookup(param, text, userTable, mode, &attr);
 #if HWR_IS_ENGLISH
         if (mode == 1 && bAllowDiff != 0 && r > 0 && w > 4) {
-            // One confusable letter replaced at a time; a letter that is a whole block's text only.
+            // One confusable letter replaced at a time; a letter that is a whole block's text only. No word
+            // of this length begins with the text's first r letters, so only a letter among them may be
+            // replaced.
             bool found = false;
-            for (int p = 0; p < n && !found; ++p) {
+            for (int p = 0; p < n && !found && starts[p] <= r; ++p) {
                 if (starts[p] - 1 >= w || (p + 1 < n ? starts[p + 1] : w + 1) - starts[p] != 1) continue;
                 char& ch = text[starts[p] - 1];
                 const char saved = ch;
