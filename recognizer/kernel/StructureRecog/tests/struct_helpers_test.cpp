@@ -9,6 +9,7 @@
 #include "recog_state.h"
 #include "structrecog/segment_features.h"
 #include "structrecog/struct_features.h"
+#include "structrecog/struct_match.h"
 
 namespace sr = hwr::structure;
 
@@ -108,6 +109,119 @@ TEST(StructSegmentFeatures, AtMostThirtyFeaturesAndTheFirstRankStays) {
     EXPECT_EQ(sr::curdata[sr::kPatternArch], 2);
     EXPECT_EQ(sr::curdata[sr::kPatternZigzag], 3);
     EXPECT_EQ(sr::curdata[sr::kPatternZigzag + 5 + 3], 0);
+}
+
+TEST(StructSegmentFeatures, OnePatternOverOneStrokesSegments) {
+    // The span found is in absolute segment numbers: the stroke's first segment (not read) is number
+    // dark_index[s], so an arch over the second and third segments of stroke 1 after a one-segment stroke
+    // spans segments 2 and 3.
+    struct Case {
+        const char* what;
+        std::vector<std::vector<HelperSeg>> strokes;
+        int stroke, pattern, found, begin, last;
+    } cases[] = {
+        {"an arch", {{{6, 10}, {2, 8}, {6, 10}}}, 0, sr::kPatternArch, 1, 1, 2},
+        {"an arch on the second stroke",
+         {{{6, 12}}, {{6, 10}, {2, 8}, {6, 10}}},
+         1,
+         sr::kPatternArch,
+         1,
+         2,
+         3},
+        {"a piece of noise passed inside",
+         {{{6, 10}, {2, 8}, {0, 3}, {6, 10}}},
+         0,
+         sr::kPatternArch,
+         1,
+         1,
+         3},
+        {"a piece too long to pass", {{{6, 10}, {2, 8}, {0, 6}, {6, 10}}}, 0, sr::kPatternArch, 0, 0, 0},
+        {"a bowl needs its upward side", {{{6, 10}, {2, 8}, {6, 10}}}, 0, sr::kPatternBowl, 0, 0, 0},
+        {"a z", {{{0, 2}, {0, 10}, {5, 12}, {0, 10}}}, 0, sr::kPatternZigzag, 1, 1, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        helper_segments(c.strokes);
+        sr::begin_index = sr::last_index = 0;
+        sr::temp_setup_struct(c.stroke);
+        EXPECT_EQ(sr::submatch_struct(c.pattern), c.found);
+        EXPECT_EQ(sr::begin_index, c.begin);
+        EXPECT_EQ(sr::last_index, c.last);
+    }
+}
+
+TEST(StructSegmentFeatures, TheNeighbourStrokeThatConfirmsAFeature) {
+    constexpr uint8_t kDownward = 0x20 | 0x40 | 0x80, kRightward = 0x80 | 0x01 | 0x02;
+    // An arch over segments 1 and 2 of stroke 0, then the strokes after it.
+    struct Case {
+        const char* what;
+        std::vector<std::vector<HelperSeg>> strokes;
+        int d;
+        uint8_t mask1;
+        int confirmed, last;
+    } cases[] = {
+        {"a stem right after it", {{{6, 10}, {2, 8}, {6, 10}}, {{6, 12}}}, 1, kDownward, 1, 3},
+        {"a stem whose first segment heads elsewhere",
+         {{{6, 10}, {2, 8}, {6, 10}}, {{6, 12}}},
+         1,
+         kRightward,
+         0,
+         2},
+        {"a stem after a run of nine samples",
+         {{{6, 10}, {2, 8}, {6, 10}, {0, 9}}, {{6, 12}}},
+         1,
+         kDownward,
+         1,
+         4},
+        {"a stem after a run of ten", {{{6, 10}, {2, 8}, {6, 10}, {0, 10}}, {{6, 12}}}, 1, kDownward, 0, 2},
+        {"a neighbour of six segments",
+         {{{6, 10}, {2, 8}, {6, 10}}, {{6, 2}, {7, 2}, {6, 2}, {5, 2}, {6, 2}, {7, 2}}},
+         1,
+         kDownward,
+         0,
+         2},
+        // The span grows over a neighbour that starts downwards even when most of it runs on elsewhere.
+        {"a neighbour mostly to the right",
+         {{{6, 10}, {2, 8}, {6, 10}}, {{6, 4}, {0, 13}}},
+         1,
+         kDownward,
+         0,
+         4},
+        {"no stroke before the first", {{{6, 10}, {2, 8}, {6, 10}}, {{6, 12}}}, -1, kDownward, 0, 2},
+        {"a step of two strokes", {{{6, 10}, {2, 8}, {6, 10}}, {{6, 12}}, {{6, 12}}}, 2, kDownward, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        helper_segments(c.strokes);
+        sr::temp_setup_struct(0);
+        ASSERT_EQ(sr::submatch_struct(sr::kPatternArch), 1);
+        EXPECT_EQ(sr::check_stroke_struct(0, c.d, c.mask1, kDownward), c.confirmed);
+        EXPECT_EQ(sr::begin_index, 1);
+        EXPECT_EQ(sr::last_index, c.last);
+    }
+    // Backwards: a bowl over segments 2 and 3 of stroke 1 takes the stem before it, its span then starting
+    // at the stem's segment.
+    helper_segments({{{6, 12}}, {{0, 2}, {6, 8}, {2, 8}}});
+    sr::temp_setup_struct(1);
+    ASSERT_EQ(sr::submatch_struct(sr::kPatternBowl), 1);
+    ASSERT_EQ(sr::begin_index, 2);
+    EXPECT_EQ(sr::check_stroke_struct(1, -1, kDownward, kDownward), 1);
+    EXPECT_EQ(sr::begin_index, 0);
+    EXPECT_EQ(sr::last_index, 3);
+}
+
+TEST(StructSegmentFeatures, PositionsCountedFromTheEnd) {
+    sr::no_segment = 10;
+    sr::no_feature = 2;
+    sr::feature_begin_index[0] = 1;
+    sr::feature_end_index[0] = 3;
+    sr::feature_begin_index[1] = 4;
+    sr::feature_end_index[1] = 10;
+    sr::compute_new_feature_struct();
+    EXPECT_EQ(sr::feature_rbegin_index[0], 10);
+    EXPECT_EQ(sr::feature_rend_index[0], 8);
+    EXPECT_EQ(sr::feature_rbegin_index[1], 7);
+    EXPECT_EQ(sr::feature_rend_index[1], 1);
 }
 
 TEST(StructTwoLines, SidesOfTheLineThroughTheOtherSegment) {
