@@ -133,12 +133,12 @@ class SqliteManager {
     static MemoPtr FindMemo(const platform::NSUUID& guid, const std::vector<MemoPtr>& memos);
     static TagPtr FindTag(const platform::NSUUID& guid, const std::vector<TagPtr>& tags);
 
+    // A page copy this old is no longer being written by anyone.
+    static constexpr int kStalePageCopySeconds = 60;
+
   private:
     // Opens a write transaction at once rather than at its first write.
     static constexpr const char* kBeginWrite = "BEGIN IMMEDIATE;";
-
-    // A page copy this old is no longer being written by anyone.
-    static constexpr int kStalePageCopySeconds = 60;
 
     struct OpenedFile {
         std::uint64_t device = 0;

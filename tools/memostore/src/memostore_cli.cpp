@@ -137,7 +137,8 @@ void add(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     if (!tags.empty()) session.manager().addTagToMemo(memo, tags);
     if (!session.manager().addMemo(memo)) throw Failure{1, "the memo was not stored"};
     if (!pages.commit())
-        throw Failure{1, "the memo was stored, but its pages are put in place at the next start"};
+        throw Failure{1, "the memo was stored, but its pages are put in place by a start at least " +
+                             std::to_string(memostore::SqliteManager::kStalePageCopySeconds) + " s from now"};
     out << memoJson(*memo).dump() << "\n";
 }
 

@@ -501,3 +501,60 @@ TEST_F(MemostoreTool, ARemovalWhoseWriteFailsSaysSoAndKeepsTheMemo) {
     EXPECT_GT(refused, 0);
     EXPECT_GT(runs, refused);  // the last run met no fault and removed the memo
 }
+
+// An add whose write, sync or rename fails says so and loses no memo and no page: it stores the memo with its
+// page, or stores nothing (no page file left under a final name), or stores the memo and says that its page
+// is put in place later, which a start does once the copy is stale.
+TEST_F(MemostoreTool, AnAddWhoseWriteFailsSaysSoAndLosesNoPage) {
+    const std::string bytes = "a page of the new memo";
+    const fs::path page = image("p.png", bytes);
+    ASSERT_EQ(run({"add", "--title", "earlier", image("q.png", "earlier page").string()}).code, 0);
+    const std::string pristine = readFile(db());
+    const std::set<std::string> pages = imageFolderFiles(home_.path());
+    int stored = 0, refused = 0, storedLater = 0;
+    testsupport::forEachFailingCall(
+        MEMOSTORE_PROGRAM, {"add", "--title", "new", page.string()},
+        "write,pwrite,writev,fsync,fdatasync,ftruncate,rename,link", EIO, 200,
+        [&] {
+            std::ofstream(db(), std::ios::binary | std::ios::trunc) << pristine;
+            for (const auto& f : imageFolderFiles(home_.path()))
+                if (!pages.count(f)) fs::remove(f);
+        },
+        [&](const testsupport::FaultRun& f) {
+            SCOPED_TRACE("call " + std::to_string(f.failAt) + " (" + f.failedCall + ") failed: " + f.run.err);
+            EXPECT_EQ(integrity(db()), "ok");
+            auto listed = run({"list"}).lines();
+            if (f.run.exitCode == 0) {
+                ++stored;
+                ASSERT_EQ(listed.size(), 2u);
+                EXPECT_EQ(imageFolderFiles(home_.path()), listedPages(listed));
+                return;
+            }
+            EXPECT_EQ(f.run.exitCode, 1);
+            if (listed.size() == 1) {
+                ++refused;
+                EXPECT_EQ(listed[0]["title"], "earlier");
+                for (const auto& file : imageFolderFiles(home_.path()))
+                    EXPECT_TRUE(pages.count(file) || file.find(".tmp-") != std::string::npos) << file;
+                return;
+            }
+            ++storedLater;
+            ASSERT_EQ(listed.size(), 2u);
+            EXPECT_NE(f.run.err.find(
+                          "the memo was stored, but its pages are put in place by a start at least 60 s"),
+                      std::string::npos);
+            // The copy made a while ago: the next start puts it under its final name.
+            for (const auto& file : imageFolderFiles(home_.path()))
+                if (file.find(".tmp-") != std::string::npos)
+                    fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::minutes(2));
+            listed = run({"list"}).lines();
+            const auto it =
+                std::find_if(listed.begin(), listed.end(), [](const json& m) { return m["title"] == "new"; });
+            ASSERT_NE(it, listed.end());
+            ASSERT_EQ((*it)["pages"].size(), 1u);
+            EXPECT_EQ(readFile((*it)["pages"][0].get<std::string>()), bytes);
+        });
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(storedLater, 0);
+    EXPECT_GT(stored, 0);  // at least the last run, which met no fault
+}
