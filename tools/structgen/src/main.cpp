@@ -4,7 +4,10 @@
 // becomes a model character (model_training.h): attribute and relation masks are the union of the bits its
 // samples show, its stroke models the direction segments its samples agree on.
 //
-//   structgen OUT.cpp [--hershey DIR]
+// The drawn letter and digit forms of the data builder join the fonts' forms, so that the models know the
+// hands the letter templates know; --real-writers adds real writers' letters too.
+//
+//   structgen OUT.cpp [--hershey DIR] [--real-ink FILE.jsonl] [--real-writers SPEC]
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -12,6 +15,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -19,9 +23,11 @@
 
 #include "drawn_symbols.h"
 #include "hwrdata/augment.h"
+#include "hwrdata/drawn_forms.h"
 #include "hwrdata/hershey.h"
 #include "hwrdata/latin_glyphs.h"
 #include "hwrdata/plotter_paths.h"
+#include "hwrdata/real_ink.h"
 #include "model_lists.h"
 #include "model_training.h"
 #include "stroke_count.h"
@@ -187,14 +193,29 @@ std::string emitList(std::ostream& o, const std::string& name, const std::vector
 
 int main(int argc, char** argv) {
     std::string hersheyDir = hwrdata::defaultHersheyDirectory();
+    // The real writers' ink is left out by default: with it the models read real letters better (0.64
+    // against 0.55 top-1, writers 3 mod 4) but words worse (the sentence road on the real word set 0.20
+    // against 0.25, on held-out joined script 0.20 against 0.30).
+    std::string realInk = HWR_STRUCTGEN_REAL_INK, realWriters = "none";
     toolcli::CommandLine line(
         "structgen",
-        "usage: structgen OUT.cpp [--hershey DIR]\n"
+        "usage: structgen OUT.cpp [--hershey DIR] [--real-ink FILE.jsonl] [--real-writers SPEC]\n"
         "Trains the structure recogniser's models from the Hershey fonts of DIR (default: the\n"
-        "system's) and writes them to OUT.cpp as C++ tables.\n");
+        "system's), the data builder's drawn letter forms and the real letters and digits of\n"
+        "FILE.jsonl (default: the project's real writers) by the writers SPEC picks (all, a list\n"
+        "\"1,9\" or \"1mod4\"; the default \"none\" reads no real ink), and writes them to OUT.cpp as\n"
+        "C++ tables.\n");
     line.option("--hershey", &hersheyDir);
+    line.option("--real-ink", &realInk);
+    line.option("--real-writers", &realWriters);
     if (auto status = line.parse(argc, argv, std::cout, std::cerr)) return *status;
     if (line.arguments().size() != 1) return line.error(std::cerr, "one output file");
+    std::optional<hwrdata::WriterFilter> writers;
+    if (realWriters != "none") {
+        std::string error;
+        writers = hwrdata::parseWriterFilter(realWriters, &error);
+        if (!writers) return line.error(std::cerr, error);
+    }
     const std::string out = line.arguments()[0];
     Generator gen;
     for (const auto& [printName, scriptName] :
@@ -221,6 +242,19 @@ int main(int argc, char** argv) {
             gen.sources[static_cast<uint16_t>(code)].push_back(
                 hwrdata::hersheyToSource(hwrdata::joinToCount((*script)[at].paths, 1, kMeetingGap)));
         }
+    }
+    for (auto& c : hwrdata::buildDrawnForms(nullptr))
+        if (c.script != hwrdata::Script::Symbol)
+            gen.sources[static_cast<uint16_t>(c.code)].push_back(c.strokes);
+    if (writers) {
+        std::vector<hwrdata::RealSample> real;
+        std::string error;
+        if (!hwrdata::readRealSamples(realInk, &real, &error)) {
+            std::fprintf(stderr, "structgen: %s\n", error.c_str());
+            return 1;
+        }
+        for (auto& c : hwrdata::realInkForms(real, *writers))
+            gen.sources[static_cast<uint16_t>(c.code)].push_back(c.strokes);
     }
     for (auto& c : structgen::drawnSymbols())
         gen.sources[static_cast<uint16_t>(c.code)].push_back(c.strokes);
