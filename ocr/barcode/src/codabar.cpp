@@ -49,26 +49,27 @@ bool BarcodeDecodeCodabar(char* text, std::uint32_t* score, const std::uint32_t*
         if (!FindGuards(runs, runCount, kRule, backward, GuardScore, GuardScore, &span, &start, &stop))
             return false;
         const int length = span.length();
-        if (length < 46 || (length - 14) % 8 != 0) return false;
+        if (length < 46 || (length - 14) % 8 != 0) return RefuseLength(length);
         const int data = length - 14;
         const int k = data / 8;
         const int h = data / 2;
-        std::uint32_t symbol[kMaxSymbolRuns] = {};
+        std::uint32_t symbol[kMaxSymbolRuns];  // every entry read is written first
         CopySymbolRuns(runs, span, 8, data, symbol);
         const TwoWidthRule rule{3 * h / 4, k, 0.5, false};
-        if (!QuantiseTwoWidths(symbol, 0, 2, h, rule) || !QuantiseTwoWidths(symbol, 1, 2, h, rule))
-            return false;
+        double narrow = 0;
+        if (!QuantiseTwoWidths(symbol, 0, 2, h, rule, &narrow) || !QuantiseTwoWidths(symbol, 1, 2, h, rule))
+            return Refuse("widths");
+        if (!QuietZones(runs, runCount, span, narrow, kQuietModules)) return Refuse("quiet");
         char out[kMaxSymbolRuns / 8 + 2];
         out[0] = kLetters[start];
         for (int i = 0; i < k; ++i) {
             const int v = LookUpPattern(kPatterns, 16, symbol + 8 * i, 7);
-            if (v < 0) return false;
+            if (v < 0) return Refuse("character");
             out[1 + i] = kCharacters[v];
         }
         out[k + 1] = kLetters[stop];
-        if (!WriteText(text, out, k + 2)) return false;
-        *score = static_cast<std::uint32_t>(data + 15);
-        return true;
+        if (!WriteText(text, out, k + 2)) return Refuse("long");
+        return Accept(score, static_cast<std::uint32_t>(data + 15), text);
     });
 }
 

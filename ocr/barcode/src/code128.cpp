@@ -111,34 +111,36 @@ bool BarcodeDecodeCode128(char* text, std::uint32_t* score, const std::uint32_t*
                         &span, &set))
             return false;
         const int length = span.length();
-        if (length < 42 || (length - 6) % 6 != 0) return false;
+        if (length < 42 || (length - 6) % 6 != 0) return RefuseLength(length);
         const int n = length + 1;
         const int k = (n - 7) / 6;
         if (k > kMaxValues) return false;
-        std::uint32_t symbol[kMaxSymbolRuns] = {};
+        std::uint32_t symbol[kMaxSymbolRuns];  // every entry read is written first
         CopySymbolRuns(runs, span, 0, n, symbol);
         const int guardBars = set == kSetC ? 14 : 12;
         const int guardSpaces = set == kSetC ? 10 : 12;
+        double module = 0;
         if (!QuantiseModules(symbol, n, -1, 11 * k + 13,
                              {{0, 2, 4, n - 7, n - 5, n - 3, n - 1},
                               guardBars,
                               {1, 3, 5, n - 6, n - 4, n - 2},
-                              guardSpaces}))
-            return false;
+                              guardSpaces},
+                             &module))
+            return Refuse("modules");
+        if (!QuietZones(runs, runCount, span, module, kQuietModules)) return Refuse("quiet");
         int values[kMaxValues];
         values[0] = 103 + set;
         for (int p = 6; p < n - 7; p += 6) {
             const int v = LookUpPattern(kPatterns, 103, symbol + p, 6);
-            if (v < 0) return false;
+            if (v < 0) return Refuse("character");
             values[p / 6] = v;
         }
         int sum = values[0];
         for (int i = 1; i <= k - 2; ++i)
             sum += i * values[i];
-        if (sum % 103 != values[k - 1]) return false;
-        if (!Translate(values + 1, k - 2, set, text)) return false;
-        *score = static_cast<std::uint32_t>(n);
-        return true;
+        if (sum % 103 != values[k - 1]) return Refuse("check");
+        if (!Translate(values + 1, k - 2, set, text)) return Refuse("long");
+        return Accept(score, static_cast<std::uint32_t>(n), text);
     });
 }
 

@@ -34,24 +34,25 @@ bool BarcodeDecodeCode39(char* text, std::uint32_t* score, const std::uint32_t* 
         SymbolSpan span;
         if (!FindGuards(runs, runCount, kRule, backward, GuardScore, GuardScore, &span)) return false;
         const int length = span.length();
-        if (length < 58 || (length - 18) % 10 != 0) return false;
+        if (length < 58 || (length - 18) % 10 != 0) return RefuseLength(length);
         const int data = length - 18;
         const int k = data / 10;
         const int h = data / 2;
-        std::uint32_t symbol[kMaxSymbolRuns] = {};
+        std::uint32_t symbol[kMaxSymbolRuns];  // every entry read is written first
         CopySymbolRuns(runs, span, 10, data, symbol);
-        if (!QuantiseTwoWidths(symbol, 0, 2, h, {3 * h / 5, 2 * h / 5, 0.8, false}) ||
+        double narrow = 0;
+        if (!QuantiseTwoWidths(symbol, 0, 2, h, {3 * h / 5, 2 * h / 5, 0.8, false}, &narrow) ||
             !QuantiseTwoWidths(symbol, 1, 2, h, {4 * h / 5, k, 0.8, false}))
-            return false;
+            return Refuse("widths");
+        if (!QuietZones(runs, runCount, span, narrow, kQuietModules)) return Refuse("quiet");
         char out[kMaxSymbolRuns / 10];
         for (int i = 0; i < k; ++i) {
             const int v = LookUpPattern(kPatterns, 43, symbol + 10 * i, 9);
-            if (v < 0) return false;
+            if (v < 0) return Refuse("character");
             out[i] = kCharacters[v];
         }
-        if (!WriteText(text, out, k)) return false;
-        *score = static_cast<std::uint32_t>(data + 19);
-        return true;
+        if (!WriteText(text, out, k)) return Refuse("long");
+        return Accept(score, static_cast<std::uint32_t>(data + 19), text);
     });
 }
 

@@ -48,29 +48,31 @@ bool BarcodeDecodeCode93(char* text, std::uint32_t* score, const std::uint32_t* 
         SymbolSpan span;
         if (!FindGuards(runs, runCount, kRule, backward, StartScore, StopScore, &span)) return false;
         const int length = span.length();
-        if (length < 48 || (length - 6) % 6 != 0) return false;
+        if (length < 48 || (length - 6) % 6 != 0) return RefuseLength(length);
         const int n = length + 1;
-        std::uint32_t symbol[kMaxSymbolRuns] = {};
+        std::uint32_t symbol[kMaxSymbolRuns];  // every entry read is written first
         CopySymbolRuns(runs, span, 0, n, symbol);
+        double module = 0;
         if (!QuantiseModules(symbol, n, -1, 9 * ((n - 7) / 6) + 10,
-                             {{0, 2, 4, n - 7, n - 5, n - 3, n - 1}, 13, {1, 3, 5, n - 6, n - 4, n - 2}, 6}))
-            return false;
+                             {{0, 2, 4, n - 7, n - 5, n - 3, n - 1}, 13, {1, 3, 5, n - 6, n - 4, n - 2}, 6},
+                             &module))
+            return Refuse("modules");
+        if (!QuietZones(runs, runCount, span, module, kQuietModules)) return Refuse("quiet");
         int values[kMaxValues];
         int k = 0;
         for (int p = 6; p < n - 7 && k < kMaxValues; p += 6) {
             const int v = LookUpPattern(kPatterns, 47, symbol + p, 6);
-            if (v < 0) return false;
+            if (v < 0) return Refuse("character");
             values[k++] = v;
         }
         if (k < 3 || CheckSum(values, k - 3, 20) != values[k - 2] ||
             CheckSum(values, k - 2, 15) != values[k - 1])
-            return false;
+            return Refuse("check");
         char out[kMaxValues];
         for (int i = 0; i < k - 2; ++i)
             out[i] = values[i] < 43 ? kCharacters[values[i]] : ' ';
-        if (!WriteText(text, out, k - 2)) return false;
-        *score = static_cast<std::uint32_t>(n);
-        return true;
+        if (!WriteText(text, out, k - 2)) return Refuse("long");
+        return Accept(score, static_cast<std::uint32_t>(n), text);
     });
 }
 

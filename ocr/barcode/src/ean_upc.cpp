@@ -164,39 +164,61 @@ using MainDigits = bool (*)(const std::uint32_t* symbol, int* digits, int* count
 
 bool Ean13Digits(const std::uint32_t* symbol, int* digits, int* count) {
     int parity = 0;
-    if (!LeftDigitsWithParity(symbol, digits + 1, &parity)) return false;
+    if (!LeftDigitsWithParity(symbol, digits + 1, &parity)) return Refuse("character");
     digits[0] = -1;
     for (int i = 0; i < 10; ++i)
         if (kEan13Parity[i] == parity) {
             digits[0] = i;
             break;
         }
-    if (digits[0] < 0 || !RowLDigits(symbol, 32, 6, digits + 7) || !CheckDigitHolds(digits, 13, false))
-        return false;
+    if (digits[0] < 0) return Refuse("parity");
+    if (!RowLDigits(symbol, 32, 6, digits + 7)) return Refuse("character");
+    if (!CheckDigitHolds(digits, 13, false)) return Refuse("check");
     *count = 13;
     return true;
 }
 
 bool Ean8Digits(const std::uint32_t* symbol, int* digits, int* count) {
-    if (!RowLDigits(symbol, 3, 4, digits) || !RowLDigits(symbol, 24, 4, digits + 4) ||
-        !CheckDigitHolds(digits, 8, true))
-        return false;
+    if (!RowLDigits(symbol, 3, 4, digits) || !RowLDigits(symbol, 24, 4, digits + 4))
+        return Refuse("character");
+    if (!CheckDigitHolds(digits, 8, true)) return Refuse("check");
     *count = 8;
     return true;
 }
 
+// The twelve digits of the UPC-A symbol that a UPC-E symbol (number system, six digits, check) stands for:
+// the sixth digit tells where the zeros were left out. Entries index the six digits; -1 is a 0.
+void UpcEExpanded(const int* e, int* a) {
+    constexpr int kForms[4][10] = {
+        {0, 1, 5, -1, -1, -1, -1, 2, 3, 4},   // sixth digit 0 to 2
+        {0, 1, 2, -1, -1, -1, -1, -1, 3, 4},  // 3
+        {0, 1, 2, 3, -1, -1, -1, -1, -1, 4},  // 4
+        {0, 1, 2, 3, 4, -1, -1, -1, -1, 5},   // 5 to 9
+    };
+    const int* d = e + 1;
+    const int form = d[5] <= 2 ? 0 : d[5] == 3 ? 1 : d[5] == 4 ? 2 : 3;
+    a[0] = e[0];
+    for (int i = 0; i < 10; ++i)
+        a[1 + i] = kForms[form][i] < 0 ? 0 : d[kForms[form][i]];
+    a[11] = e[7];
+}
+
 bool UpcEDigits(const std::uint32_t* symbol, int* digits, int* count) {
     int parity = 0;
-    if (!LeftDigitsWithParity(symbol, digits + 1, &parity)) return false;
+    if (!LeftDigitsWithParity(symbol, digits + 1, &parity)) return Refuse("character");
     for (int system = 0; system < 2; ++system)
         for (int check = 0; check < 10; ++check)
             if (kUpcEParity[system][check] == parity) {
                 digits[0] = system;
                 digits[7] = check;
+                // The check digit the parity carries is the UPC-A form's: a misread digit shows there.
+                int upcA[12];
+                UpcEExpanded(digits, upcA);
+                if (!CheckDigitHolds(upcA, 12, true)) return Refuse("check");
                 *count = 8;
                 return true;
             }
-    return false;
+    return Refuse("parity");
 }
 
 // One attempt in one direction: start guard, add-on, quantising, digits and text. `n` receives the
@@ -216,7 +238,10 @@ bool ReadFamily(char* text, Runs runs, int runCount, bool backward, const Layout
         }
         if (starts.step > 0 ? p + starts.step > starts.last : p + starts.step < starts.last) break;
     }
-    if (bestDistance > layout.startLimit) return false;
+    if (bestDistance > layout.startLimit) {
+        WhyGuard("guards", {best, 0, bestDistance}, layout.startLimit);
+        return false;
+    }
     const int available = backward ? best + 1 : runCount - best;
     *n = SymbolRuns(runs, best, backward, available, layout);
     const int gap = layout.plainRuns;
@@ -226,17 +251,20 @@ bool ReadFamily(char* text, Runs runs, int runCount, bool backward, const Layout
     const int modules = layout.plainModules + (addOnDigits == 5   ? kAddOn5Modules
                                                : addOnDigits == 2 ? kAddOn2Modules
                                                                   : 0);
-    std::uint32_t symbol[kMaxSymbolRuns] = {};
+    std::uint32_t symbol[kMaxSymbolRuns];  // every entry read is written first
     CopySymbolRuns(runs, {best, 0, backward}, 0, *n, symbol);
     const int barModules = static_cast<int>(layout.guardBars.size());
     const int spaceModules = static_cast<int>(layout.guardSpaces.size());
+    double module = 0;
     if (!QuantiseModules(symbol, *n, addOnDigits ? gap : -1, modules,
-                         {layout.guardBars, barModules, layout.guardSpaces, spaceModules}))
-        return false;
+                         {layout.guardBars, barModules, layout.guardSpaces, spaceModules}, &module))
+        return Refuse("modules");
+    const SymbolSpan span{best, backward ? best - *n + 1 : best + *n - 1, backward};
+    if (!QuietZones(runs, runCount, span, module, kQuietModules)) return Refuse("quiet");
     int digits[18];
     int count = 0;
     if (!main(symbol, digits, &count)) return false;
-    if (addOnDigits && !AddOnDigits(symbol, gap + 1, addOnDigits, digits, &count)) return false;
+    if (addOnDigits && !AddOnDigits(symbol, gap + 1, addOnDigits, digits, &count)) return Refuse("add-on");
     char out[19];
     for (int i = 0; i < count; ++i)
         out[i] = static_cast<char>('0' + digits[i]);
@@ -255,8 +283,7 @@ bool DecodeFamily(char* text, std::uint32_t* score, Runs runs, std::int32_t runC
     return ReadEitherWay([&](bool backward) {
         int n = 0;
         if (!ReadFamily(text, runs, runCount, backward, layout, main, &n)) return false;
-        *score = static_cast<std::uint32_t>(n);
-        return true;
+        return Accept(score, static_cast<std::uint32_t>(n), text);
     });
 }
 
@@ -278,11 +305,11 @@ bool BarcodeDecodeUpcE(char* text, std::uint32_t* score, const std::uint32_t* ru
                        BarcodeMode mode) {
     if (!(mode & kUpcE.bit) || runCount < kUpcE.plainRuns) return false;
     for (bool backward : {false, true}) {
+        BARCODE_WHY(backward ? "| back" : "fwd");
         int n = 0;
         if (!ReadFamily(text, runs, runCount, backward, kUpcE, UpcEDigits, &n)) continue;
-        if (runCount - n > 12) return false;
-        *score = static_cast<std::uint32_t>(n);
-        return true;
+        if (runCount - n > 12) return Refuse("foreign runs");
+        return Accept(score, static_cast<std::uint32_t>(n), text);
     }
     return false;
 }

@@ -1,7 +1,10 @@
 // POSTNET: digits in bar heights. A row's bars are found, each bar's height traced up and down the image,
 // tall and short told apart against the mean, the sequence rebuilt from the tall bars' spacing and decoded
 // in either reading; two of three passes over the rows must agree.
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "row_passes.h"
 #include "run_decoders.h"
@@ -21,25 +24,88 @@ struct Size {
 };
 constexpr Size kSizes[3] = {{32, 14, 31, 19}, {52, 22, 51, 31}, {62, 26, 61, 34}};
 
+// The column the trace of a bar moves to in row `y` from column `c`: the same column when it is dark there,
+// else the right neighbour, else the left one; -1 when none is dark.
+std::int32_t NextColumn(const RowImage& image, const std::uint8_t* pixels, std::int32_t c) {
+    if (image.dark(pixels, c)) return c;
+    if (c + 1 < image.width && image.dark(pixels, c + 1)) return c + 1;
+    if (c >= 1 && image.dark(pixels, c - 1)) return c - 1;
+    return -1;
+}
+
 // Rows covered while the bar at column x continues from `row` in direction `dy`, moving one column aside
 // where it slants.
 std::uint32_t Trace(const RowImage& image, std::int32_t x, std::int32_t row, int dy) {
     std::uint32_t covered = 0;
     std::int32_t c = x;
     for (std::int32_t y = row + dy; y >= 0 && y < image.height; y += dy) {
-        const std::uint8_t* pixels = image.row(y);
-        if (image.dark(pixels, c)) {
-        } else if (c + 1 < image.width && image.dark(pixels, c + 1)) {
-            ++c;
-        } else if (c >= 1 && image.dark(pixels, c - 1)) {
-            --c;
-        } else {
-            break;
-        }
+        c = NextColumn(image, image.row(y), c);
+        if (c < 0) break;
         ++covered;
     }
     return covered;
 }
+
+// The traces of the bars, each pixel's count kept once found: a trace from (c, y) covers one row more than
+// the trace from the pixel it moves to in the next row, so a trace stops where it meets one already
+// followed. Images of up to 65,535 rows; otherwise (or without memory) the traces are followed one by one.
+// The results are those of Trace.
+class BarHeights {
+  public:
+    explicit BarHeights(const RowImage& image) : image_(image) {
+        const std::size_t size =
+            static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+        if (image.height > 65535) return;
+        up_.reset(new (std::nothrow) std::uint16_t[size]);
+        down_.reset(new (std::nothrow) std::uint16_t[size]);
+        path_.reset(new (std::nothrow) std::size_t[static_cast<std::size_t>(image.height)]);
+        if (!up_ || !down_ || !path_) {
+            up_.reset();
+            return;
+        }
+        std::fill(up_.get(), up_.get() + size, kUnknown);
+        std::fill(down_.get(), down_.get() + size, kUnknown);
+    }
+
+    std::uint32_t Height(std::int32_t x, std::int32_t y) const {
+        if (!up_) return Trace(image_, x, y, 1) + Trace(image_, x, y, -1) + 1;
+        return Covered(up_.get(), x, y, 1) + Covered(down_.get(), x, y, -1) + 1;
+    }
+
+  private:
+    static constexpr std::uint16_t kUnknown = 0xFFFF;
+
+    std::uint32_t Covered(std::uint16_t* table, std::int32_t x, std::int32_t y, int dy) const {
+        const std::size_t w = static_cast<std::size_t>(image_.width);
+        std::size_t steps = 0;
+        std::int32_t c = x;
+        std::uint32_t known = 0;
+        bool ended = true;  // the last pixel of the path moves nowhere
+        for (;;) {
+            const std::size_t at = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(c);
+            if (table[at] != kUnknown) {
+                known = table[at];
+                ended = false;
+                break;
+            }
+            path_[steps++] = at;
+            y += dy;
+            if (y < 0 || y >= image_.height) break;
+            c = NextColumn(image_, image_.row(y), c);
+            if (c < 0) break;
+        }
+        // Back along the path: the last pixel covers nothing (or one more than the known one), each before
+        // it one more.
+        std::uint32_t count = ended ? 0 : known + 1;
+        for (std::size_t i = steps; i-- > 0; ++count)
+            table[path_[i]] = static_cast<std::uint16_t>(count);
+        return steps == 0 ? known : count - 1;
+    }
+
+    const RowImage& image_;
+    std::unique_ptr<std::uint16_t[]> up_, down_;
+    std::unique_ptr<std::size_t[]> path_;
+};
 
 // The digits of one reading of the data bars; false when a group or the check digit fails.
 bool Decode(const int* sequence, int count, bool reversed, char* text) {
@@ -68,7 +134,8 @@ bool Decode(const int* sequence, int count, bool reversed, char* text) {
 }
 
 // One row of one pass (1, 2 or 3): the text and the data bar count when the row reads.
-bool ReadRow(const RowImage& image, std::int32_t y, int pass, char* text, std::uint32_t* score) {
+bool ReadRow(const RowImage& image, const BarHeights& heights, std::int32_t y, int pass, char* text,
+             std::uint32_t* score) {
     const std::uint8_t* pixels = image.row(y);
     std::int32_t x = 0;
     while (x < image.width && image.blank(pixels, x))
@@ -82,7 +149,7 @@ bool ReadRow(const RowImage& image, std::int32_t y, int pass, char* text, std::u
         const bool dark = image.dark(pixels, x);
         if (dark && previousLight) {
             left[bars] = x;
-            height[bars] = Trace(image, x, y, 1) + Trace(image, x, y, -1) + 1;
+            height[bars] = heights.Height(x, y);
             ++bars;
         }
         previousLight = !dark;
@@ -134,19 +201,24 @@ bool ReadRow(const RowImage& image, std::int32_t y, int pass, char* text, std::u
 
 }  // namespace
 
-bool BarcodeScan25(const RowImage& image, char* text, std::uint32_t* score, BarcodeMode mode) {
+bool BarcodeScan25(const RowImage& image, char* text, std::uint32_t* score, BarcodeMode mode,
+                   const std::int32_t* transitions) {
     if (!(mode & kBarcodePostnet)) return false;
     char texts[3][kBarcodeResultSize] = {};
     std::uint32_t scores[3] = {};
+    const BarHeights heights(image);
+    // A row of fewer than 26 changes has fewer than the 14 bars a row must have, and is passed over unread.
+    auto read = [&](std::int32_t y, int pass) {
+        if (transitions && transitions[y] < 26) return false;
+        return ReadRow(image, heights, y, pass, texts[pass - 1], &scores[pass - 1]);
+    };
     std::int32_t a = -1, b = -1;
     for (std::int32_t y = 0; y < image.height && a < 0; ++y)
-        if (ReadRow(image, y, 1, texts[0], &scores[0])) a = y;
+        if (read(y, 1)) a = y;
     if (a < 0) return false;
     for (std::int32_t y = image.height - 1; y > a && b < 0; --y)
-        if (ReadRow(image, y, 2, texts[1], &scores[1])) b = y;
-    if (b >= 0)
-        barcode::VisitMiddleOut(a, b,
-                                [&](std::int32_t y) { return ReadRow(image, y, 3, texts[2], &scores[2]); });
+        if (read(y, 2)) b = y;
+    if (b >= 0) barcode::VisitMiddleOut(a, b, [&](std::int32_t y) { return read(y, 3); });
     auto agree = [&](int i, int j) { return scores[i] && scores[j] && std::strcmp(texts[i], texts[j]) == 0; };
     int chosen = agree(2, 1) || agree(2, 0) ? 2 : agree(1, 0) ? 1 : -1;
     if (chosen < 0) return false;

@@ -1,6 +1,7 @@
 // Row transitions and row runs.
 #include "row_runs.h"
 
+#include <bit>
 #include <cstring>
 
 namespace ocr {
@@ -23,9 +24,38 @@ RowImage ViewOf(const OcrImage& image) {
 
 }  // namespace barcode
 
+namespace {
+
+// The 1-bit count a byte at a time: per byte the pixels that differ from the pixel before them.
+std::int32_t OneBitTransitions(const barcode::RowImage& image, const std::uint8_t* pixels) {
+    const std::int32_t width = image.width;
+    std::int32_t x = 0;
+    while (x + 8 <= width && pixels[x >> 3] == 0xFF)
+        x += 8;
+    while (x < width && !image.dark(pixels, x))
+        ++x;
+    if (x + 1 >= width) return 0;
+    // Pixel p is bit 7 - (p & 7) of byte p >> 3; changes are counted at pixels first..width-1.
+    const std::int32_t first = x + 1, last = width - 1;
+    std::int32_t count = 0;
+    for (std::int32_t j = first >> 3; j <= last >> 3; ++j) {
+        const unsigned b = pixels[j];
+        const unsigned before = j > 0 ? (pixels[j - 1] & 1u) : 1u;
+        unsigned changes = ((b ^ (b >> 1)) & 0x7Fu) | ((before ^ (b >> 7)) << 7);
+        if (j == first >> 3) changes &= 0xFFu >> (first & 7);
+        if (j == last >> 3) changes &= (0xFFu << (7 - (last & 7))) & 0xFFu;
+        count += std::popcount(changes);
+        if (count >= kBarcodeMaxRuns) return kBarcodeMaxRuns;
+    }
+    return count;
+}
+
+}  // namespace
+
 std::int32_t BarcodeRowTransitions(const barcode::RowImage& image, std::int32_t row) {
     if (image.bitsPerPixel != 1 && image.bitsPerPixel != 8) return 0;
     const std::uint8_t* pixels = image.row(row);
+    if (image.bitsPerPixel == 1) return OneBitTransitions(image, pixels);
     std::int32_t x = 0;
     while (x < image.width && !image.dark(pixels, x))
         ++x;

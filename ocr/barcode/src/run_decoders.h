@@ -41,8 +41,16 @@ inline constexpr BarcodeRunDecoder kBarcodeRunDecoders[] = {
     BarcodeDecodeCodabar, BarcodeDecodeMatrix25,
 };
 inline constexpr int kBarcodeRunDecoderCount = 10;
+// Their names in explanations.
+inline constexpr const char* kBarcodeRunDecoderNames[kBarcodeRunDecoderCount] = {
+    "Code128", "EAN-13",       "EAN-8",         "UPC-E",   "Code93",
+    "Code39",  "Industrial25", "Interleaved25", "Codabar", "Matrix25",
+};
 
 // POSTNET by bar heights: scans the image itself and answers only when two of its three passes agree.
-bool BarcodeScan25(const barcode::RowImage& image, char* text, std::uint32_t* score, BarcodeMode mode);
+// `transitions`, where given, holds BarcodeRowTransitions of every row, so that rows too plain to hold a
+// POSTNET symbol are passed over without a look at their pixels.
+bool BarcodeScan25(const barcode::RowImage& image, char* text, std::uint32_t* score, BarcodeMode mode,
+                   const std::int32_t* transitions = nullptr);
 
 }  // namespace ocr

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace ocr::barcode {
@@ -69,16 +70,55 @@ double BarPatternDistance(const double* w, const int* modules, int count) {
     return Distance(w, modules, count, false);
 }
 
+namespace {
+thread_local RunRange lastSymbol;
+}  // namespace
+
+RunRange LastSymbolRuns() {
+    return lastSymbol;
+}
+
+namespace {
+
+// The dark share of a quiet zone left to specks of dirt or noise.
+constexpr double kQuietSpecks = 0.2;
+
+// Whether the `least` pixels from run `from` on, stepping by `step` (runs alternate space and bar), are
+// light but for specks: their dark pixels at most kQuietSpecks of them. Pixels past the row's runs are
+// light.
+bool QuietSide(Runs runs, int n, int from, int step, double least) {
+    double covered = 0, dark = 0;
+    bool bar = false;
+    for (int i = from; i >= 0 && i < n && covered < least; i += step, bar = !bar) {
+        const double take = std::min<double>(runs[i], least - covered);
+        covered += take;
+        if (bar) dark += take;
+    }
+    return dark <= kQuietSpecks * least;
+}
+
+}  // namespace
+
+bool QuietZones(Runs runs, int n, const SymbolSpan& span, double x, double modules) {
+    lastSymbol = {std::min(span.first, span.last), std::max(span.first, span.last)};
+    const int step = span.backward ? 1 : -1;
+    const double least = modules * x;
+    return QuietSide(runs, n, span.first + step, step, least) &&
+           QuietSide(runs, n, span.last - step, -step, least);
+}
+
 void CopySymbolRuns(Runs runs, const SymbolSpan& span, int from, int count, std::uint32_t* out) {
     for (int i = 0; i < count; ++i)
         out[i] = runs[span.at(from + i)];
 }
 
-bool QuantiseModules(std::uint32_t* symbol, int n, int gap, int totalModules, const ModuleGuards& guards) {
+bool QuantiseModules(std::uint32_t* symbol, int n, int gap, int totalModules, const ModuleGuards& guards,
+                     double* module) {
     double sum = 0;
     for (int i = 0; i < n; ++i)
         if (i != gap) sum += symbol[i];
     const double m = sum / totalModules;
+    if (module) *module = m;
     double barSum = 0, spaceSum = 0;
     for (int i : guards.bars)
         barSum += symbol[i];
@@ -113,7 +153,8 @@ bool QuantiseModules(std::uint32_t* symbol, int n, int gap, int totalModules, co
     return true;
 }
 
-bool QuantiseTwoWidths(std::uint32_t* symbol, int offset, int stride, int count, const TwoWidthRule& rule) {
+bool QuantiseTwoWidths(std::uint32_t* symbol, int offset, int stride, int count, const TwoWidthRule& rule,
+                       double* narrowMean) {
     if (count <= 0 || count > kMaxSymbolRuns || rule.narrowCount <= 0 || rule.narrowCount > count ||
         rule.wideDivisor <= 0)
         return false;
@@ -126,6 +167,7 @@ bool QuantiseTwoWidths(std::uint32_t* symbol, int offset, int stride, int count,
         (i < rule.narrowCount ? narrowSum : wideSum) += sorted[i];
     const double narrow = narrowSum / rule.narrowCount;
     const double wide = wideSum / rule.wideDivisor;
+    if (narrowMean) *narrowMean = narrow;
     const double tolerance = rule.tolerance * narrow;
     for (int i = 0; i < count; ++i) {
         std::uint32_t& v = symbol[offset + i * stride];

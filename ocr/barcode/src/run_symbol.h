@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "trace.h"
+
 namespace ocr::barcode {
 
 using Runs = const std::uint32_t*;
@@ -83,6 +85,14 @@ struct GuardRule {
     double stopLimit;
 };
 
+// Notes a guard that was not found: none of the candidates had the pattern's shape, or the best lay too far.
+inline void WhyGuard(const char* kind, const GuardChoice& best, double limit) {
+    if (best.position < 0)
+        BARCODE_WHY("%s none", kind);
+    else
+        BARCODE_WHY("%s@%d %.2f>%.1f", kind, best.position, best.distance, limit);
+}
+
 // Start and stop chosen separately in one direction; false when either best distance is over its limit.
 template <class StartScore, class StopScore>
 bool FindGuards(Runs runs, int n, const GuardRule& rule, bool backward, StartScore&& startScore,
@@ -90,11 +100,17 @@ bool FindGuards(Runs runs, int n, const GuardRule& rule, bool backward, StartSco
     const Candidates starts =
         backward ? BackwardStarts(n, rule.minRuns, rule.margin) : ForwardStarts(n, rule.minRuns, rule.margin);
     const GuardChoice start = ChooseGuard(runs, starts, rule.startRuns, backward, startScore);
-    if (start.distance > rule.startLimit) return false;
+    if (start.distance > rule.startLimit) {
+        WhyGuard("start", start, rule.startLimit);
+        return false;
+    }
     const Candidates stops = backward ? BackwardStops(n, rule.minRuns, rule.stopRuns, rule.margin)
                                       : ForwardStops(n, rule.minRuns, rule.stopRuns, rule.margin);
     const GuardChoice stop = ChooseGuard(runs, stops, rule.stopRuns, backward, stopScore);
-    if (stop.distance > rule.stopLimit) return false;
+    if (stop.distance > rule.stopLimit) {
+        WhyGuard("stop", stop, rule.stopLimit);
+        return false;
+    }
     span->backward = backward;
     span->first = start.position;
     span->last = backward ? stop.position - rule.stopRuns + 1 : stop.position + rule.stopRuns - 1;
@@ -102,6 +118,24 @@ bool FindGuards(Runs runs, int n, const GuardRule& rule, bool backward, StartSco
     if (stopKind) *stopKind = stop.kind;
     return true;
 }
+
+// The quiet zones: the `modules` times the symbol's module `x` before its first bar and after its last bar
+// must be light, but for specks (a fifth of the zone at most). A symbol that begins or ends its row has its
+// quiet zone among the light pixels the row's runs leave out, and passes on that side. Every run decoder asks
+// this of the symbol it is about to accept, so the span is also kept for LastSymbolRuns.
+bool QuietZones(Runs runs, int n, const SymbolSpan& span, double x, double modules);
+
+// The quiet zone every run decoder asks of a symbol, in modules (narrow elements): less than the 7 to 10
+// of the symbologies' standards, since photographs are often cropped close to the print.
+inline constexpr double kQuietModules = 7;
+
+// The runs (lowest and highest index in the row) of the symbol last put to QuietZones on this thread: after
+// a run decoder answers true, the symbol it read.
+struct RunRange {
+    int low = 0;
+    int high = 0;
+};
+RunRange LastSymbolRuns();
 
 // Copies `count` runs of the symbol from its run `from` on, in reading order.
 void CopySymbolRuns(Runs runs, const SymbolSpan& span, int from, int count, std::uint32_t* out);
@@ -117,7 +151,9 @@ struct ModuleGuards {
 // Widths of 1 to 4 modules: each run of the symbol (but `gap`, -1 for none) becomes the module count of the
 // nearest of the bar or space references; false when the guards stray more than half a module from the
 // overall module or a run lies more than a module from every reference.
-bool QuantiseModules(std::uint32_t* symbol, int n, int gap, int totalModules, const ModuleGuards& guards);
+// `module`, when given, receives the overall module.
+bool QuantiseModules(std::uint32_t* symbol, int n, int gap, int totalModules, const ModuleGuards& guards,
+                     double* module = nullptr);
 
 struct TwoWidthRule {
     int narrowCount;   // how many of the sorted values are narrow
@@ -128,7 +164,9 @@ struct TwoWidthRule {
 
 // Narrow (1) or wide (2) for the `count` values at symbol[offset], symbol[offset + stride], ...; false when
 // a value lies further than the tolerance from both means.
-bool QuantiseTwoWidths(std::uint32_t* symbol, int offset, int stride, int count, const TwoWidthRule& rule);
+// `narrowMean`, when given, receives the narrow mean.
+bool QuantiseTwoWidths(std::uint32_t* symbol, int offset, int stride, int count, const TwoWidthRule& rule,
+                       double* narrowMean = nullptr);
 
 // The index of the first entry equal to the decimal number of `count` module counts (first most
 // significant), or -1.
@@ -142,7 +180,28 @@ bool WriteText(char* slot, const char* text, int length);
 // Runs the forward attempt and, when it fails, the backward one.
 template <class Attempt>
 bool ReadEitherWay(Attempt&& attempt) {
-    return attempt(false) || attempt(true);
+    BARCODE_WHY("fwd");
+    if (attempt(false)) return true;
+    BARCODE_WHY("| back");
+    return attempt(true);
+}
+
+// Notes why an attempt stopped after its guards were found (a step's name), and answers false.
+inline bool Refuse(const char* step) {
+    BARCODE_WHY("%s", step);
+    return false;
+}
+
+inline bool RefuseLength(int length) {
+    BARCODE_WHY("length %d", length);
+    return false;
+}
+
+// Writes the score of a read and notes it; true.
+inline bool Accept(std::uint32_t* score, std::uint32_t value, const char* text) {
+    *score = value;
+    BARCODE_WHY("\"%s\" %u", text, value);
+    return true;
 }
 
 }  // namespace ocr::barcode

@@ -76,17 +76,20 @@ bool BarcodeDecodeIndustrial25(char* text, std::uint32_t* score, const std::uint
         if (!FindGuards(runs, runCount, kRule, backward, IndustrialStart, IndustrialStop, &span))
             return false;
         const int length = span.length();
-        if (length < 50 || (length - 10) % 10 != 0) return false;
+        if (length < 50 || (length - 10) % 10 != 0) return RefuseLength(length);
         const int k = (length - 10) / 10;
         const int bars = 5 * k;
-        std::uint32_t symbol[kMaxSymbolRuns] = {};
+        std::uint32_t symbol[kMaxSymbolRuns];  // every entry read is written first
         for (int i = 0; i < bars; ++i)
             symbol[i] = runs[span.at(6 + 2 * i)];
-        if (!QuantiseTwoWidths(symbol, 0, 1, bars, {3 * bars / 5, 2 * bars / 5, 0.5, true})) return false;
+        double narrow = 0;
+        if (!QuantiseTwoWidths(symbol, 0, 1, bars, {3 * bars / 5, 2 * bars / 5, 0.5, true}, &narrow))
+            return Refuse("widths");
+        if (!QuietZones(runs, runCount, span, narrow, kQuietModules)) return Refuse("quiet");
         char out[kMaxSymbolRuns / 10];
-        if (!Digits(symbol, 0, 5, 1, k, out) || !WriteText(text, out, k)) return false;
-        *score = static_cast<std::uint32_t>(10 * k + 22);
-        return true;
+        if (!Digits(symbol, 0, 5, 1, k, out)) return Refuse("character");
+        if (!WriteText(text, out, k)) return Refuse("long");
+        return Accept(score, static_cast<std::uint32_t>(10 * k + 22), text);
     });
 }
 
@@ -99,23 +102,24 @@ bool BarcodeDecodeInterleaved25(char* text, std::uint32_t* score, const std::uin
         if (!FindGuards(runs, runCount, kRule, backward, InterleavedStart, InterleavedStop, &span))
             return false;
         const int length = span.length();
-        if (length < 26 || (length - 6) % 10 != 0) return false;
+        if (length < 26 || (length - 6) % 10 != 0) return RefuseLength(length);
         const int data = length - 6;
         const int h = data / 2;
-        std::uint32_t symbol[kMaxSymbolRuns] = {};
+        std::uint32_t symbol[kMaxSymbolRuns];  // every entry read is written first
         CopySymbolRuns(runs, span, 4, data, symbol);
         const TwoWidthRule rule{3 * h / 5, 2 * h / 5, 0.5, false};
-        if (!QuantiseTwoWidths(symbol, 0, 2, h, rule) || !QuantiseTwoWidths(symbol, 1, 2, h, rule))
-            return false;
+        double narrow = 0;
+        if (!QuantiseTwoWidths(symbol, 0, 2, h, rule, &narrow) || !QuantiseTwoWidths(symbol, 1, 2, h, rule))
+            return Refuse("widths");
+        if (!QuietZones(runs, runCount, span, narrow, kQuietModules)) return Refuse("quiet");
         const int pairs = data / 10;
         char out[kMaxSymbolRuns / 5];
         for (int i = 0; i < pairs; ++i)
             if (!Digits(symbol, 10 * i, 0, 2, 1, out + 2 * i) ||
                 !Digits(symbol, 10 * i + 1, 0, 2, 1, out + 2 * i + 1))
-                return false;
-        if (!WriteText(text, out, 2 * pairs)) return false;
-        *score = static_cast<std::uint32_t>(length + 1);
-        return true;
+                return Refuse("character");
+        if (!WriteText(text, out, 2 * pairs)) return Refuse("long");
+        return Accept(score, static_cast<std::uint32_t>(length + 1), text);
     });
 }
 
@@ -129,9 +133,9 @@ bool BarcodeDecodeMatrix25(char* text, std::uint32_t* score, const std::uint32_t
         SymbolSpan span;
         if (!FindGuards(runs, runCount, kRule, backward, MatrixGuard, MatrixGuard, &span)) return false;
         const int length = span.length();
-        if (length < 34 || (length - 10) % 6 != 0) return false;
+        if (length < 34 || (length - 10) % 6 != 0) return RefuseLength(length);
         const int n = length + 1;
-        std::uint32_t symbol[kMaxSymbolRuns] = {};
+        std::uint32_t symbol[kMaxSymbolRuns];  // every entry read is written first
         CopySymbolRuns(runs, span, 0, n, symbol);
         const std::uint32_t* s = symbol;
         const double narrowBar =
@@ -140,18 +144,19 @@ bool BarcodeDecodeMatrix25(char* text, std::uint32_t* score, const std::uint32_t
         const double narrowSpace = static_cast<std::int64_t>(
             (static_cast<std::uint64_t>(s[1]) + s[3] + s[5] + s[n - 6] + s[n - 4] + s[n - 2]) / 4);
         const double wideSpace = 2 * narrowSpace;
+        if (!QuietZones(runs, runCount, span, narrowBar, kQuietModules)) return Refuse("quiet");
         for (int i = 0; i < n; ++i) {
             const bool bar = i % 2 == 0;
             const double narrow = bar ? narrowBar : narrowSpace;
             const std::uint32_t c = NarrowOrWide(symbol[i], narrow, bar ? wideBar : wideSpace, 0.5 * narrow);
-            if (c == 0) return false;
+            if (c == 0) return Refuse("widths");
             symbol[i] = c;
         }
         const int k = (n - 11) / 6;
         char out[kMaxSymbolRuns / 6];
-        if (!Digits(symbol, 6, 6, 1, k, out) || !WriteText(text, out, k)) return false;
-        *score = static_cast<std::uint32_t>(n);
-        return true;
+        if (!Digits(symbol, 6, 6, 1, k, out)) return Refuse("character");
+        if (!WriteText(text, out, k)) return Refuse("long");
+        return Accept(score, static_cast<std::uint32_t>(n), text);
     });
 }
 

@@ -140,9 +140,15 @@ TEST(EanUpc, AddOnWhoseParityDoesNotMatchItsValueFailsTheWholeRead) {
 
 TEST(EanUpc, UpcEWithMoreThanTwelveForeignRunsIsRefused) {
     const auto upce = RunsOfBits("AC C9 BD 3A E5 7A A", 3);
-    EXPECT_TRUE(Decode(ocr::BarcodeDecodeUpcE, Framed(upce, 0, 12)).ok);
-    EXPECT_FALSE(Decode(ocr::BarcodeDecodeUpcE, Framed(upce, 0, 13)).ok);
-    EXPECT_FALSE(Decode(ocr::BarcodeDecodeUpcE, Framed(upce, 6, 7)).ok);
+    // The foreign runs stand beyond the symbol's quiet zones: the spaces next to it are 10 modules wide.
+    auto quiet = [&](std::vector<std::uint32_t> runs, int before) {
+        if (before > 0) runs[static_cast<size_t>(before) - 1] = 30;
+        runs[static_cast<size_t>(before) + upce.size()] = 30;
+        return runs;
+    };
+    EXPECT_TRUE(Decode(ocr::BarcodeDecodeUpcE, quiet(Framed(upce, 0, 12), 0)).ok);
+    EXPECT_FALSE(Decode(ocr::BarcodeDecodeUpcE, quiet(Framed(upce, 0, 13), 0)).ok);
+    EXPECT_FALSE(Decode(ocr::BarcodeDecodeUpcE, quiet(Framed(upce, 6, 7), 6)).ok);
 }
 
 TEST(TwoWidthSymbologies, Reads) {

@@ -96,13 +96,14 @@ TEST(Driver, RowsTriedButNothingReadLeaveTheResultZeroed) {
 }
 
 TEST(Driver, AnAddOnReadOnOnePassBeatsPlainReadsOnOthers) {
-    // Rows 0-17 hold the symbol with its add-on cut off, rows 18 and 19 the whole symbol: pass 1 reads the
-    // plain symbol (59), pass 2 the one with the add-on (91), and the score decides.
+    // Rows 0-9 hold the symbol with its add-on cut off, rows 10-19 the whole symbol (its add-on's bars tall
+    // enough to stand above the row that reads them): pass 1 reads the plain symbol (59), pass 2 the one with
+    // the add-on (91), and the score decides.
     const auto plain = RunsOfBits(kEan13, 2);
     const auto full = RunsOfBits(kEan13Plus5, 2);
     TestImage image(Span(full) + 20, 20, 1);
-    image.paintRuns(plain, 10, 0, 18);
-    image.paintRuns(full, 10, 18, 20);
+    image.paintRuns(plain, 10, 0, 10);
+    image.paintRuns(full, 10, 10, 20);
     const Decoded d = Decode(image.image);
     EXPECT_TRUE(d.ok);
     EXPECT_EQ(d.text, "590123412345712345");

@@ -34,6 +34,12 @@ inline constexpr std::size_t kBarcodeResultSize = 40;
 // `result` is a BarcodeResult. The signature is the engine seam's barcode slot.
 bool BarcodeDecode(OcrImage image, void* result, BarcodeMode mode);
 
+// The same read, explained: `line` receives, one line of text at a time, the rows that qualified, every row
+// tried with what each decoder read or where it stopped, the POSTNET scan and the vote. For diagnosis only.
+using BarcodeTraceLine = void (*)(void* context, const char* line);
+bool BarcodeDecodeExplained(OcrImage image, void* result, BarcodeMode mode, BarcodeTraceLine line,
+                            void* context);
+
 // Installs BarcodeDecode in the engine's service table.
 void OcrInstallBarcodeServices();
 

@@ -1,0 +1,21 @@
+// The upright test of a row's read: a symbol's first and last bars go on above and below the row. A row
+// that runs into a tilted symbol through its top or bottom edge sees a cut-off stretch of bars whose ends
+// stop at the edge; a piece of that stretch can pass for a whole shorter symbol, and this test refuses it.
+#pragma once
+
+#include <cstdint>
+
+#include "row_image.h"
+#include "run_symbol.h"
+
+namespace ocr::barcode {
+
+// Whether the end bars of `symbol` (run indices of the row's runs as BarcodeRowRuns gave them) go on above
+// and below `row`: of the rows one to four half reaches away on each side (a reach is twice the symbol's
+// mean run width) at least two are dark at the bar, within a slack of half the distance either side for a
+// bar leaning up to 25 degrees; a gap across the print does not cut a bar. A row that would lie beyond the
+// picture's edge counts as dark.
+bool SymbolStandsUp(const RowImage& image, std::int32_t row, const std::uint32_t* runs, std::int32_t count,
+                    RunRange symbol);
+
+}  // namespace ocr::barcode
