@@ -152,34 +152,69 @@ int CBinTextLine::ThresholdRegion(int threshold, const std::uint8_t* source, std
 
 void CBinTextLine::SharpenRegion(double factor, const std::uint8_t* source, std::uint8_t* out) const {
     const auto k = static_cast<float>(factor);
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x) {
-            const std::size_t i = static_cast<std::size_t>(stride_) * y + x;
-            if (y == 0 || x == 0 || y == height_ - 1 || x == width_ - 1) {
-                out[i] = source[i];
-                continue;
-            }
-            float sum = 0;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx)
-                    if (dx != 0 || dy != 0) sum += source[i + static_cast<std::ptrdiff_t>(dy) * stride_ + dx];
-            const float v = std::clamp(k * source[i] - sum, 0.0f, 255.0f);
-            out[i] = static_cast<std::uint8_t>(v);
+    const std::size_t stride = static_cast<std::size_t>(stride_);
+    for (int y = 0; y < height_; ++y) {
+        const std::uint8_t* row = source + stride * y;
+        std::uint8_t* o = out + stride * y;
+        if (y == 0 || y == height_ - 1) {
+            std::memcpy(o, row, static_cast<std::size_t>(width_));
+            continue;
         }
+        const std::uint8_t* up = row - stride;
+        const std::uint8_t* down = row + stride;
+        o[0] = row[0];
+        for (int x = 1; x + 1 < width_; ++x) {
+            // Eight small integers sum exactly, as they would in single precision.
+            const int sum =
+                up[x - 1] + up[x] + up[x + 1] + row[x - 1] + row[x + 1] + down[x - 1] + down[x] + down[x + 1];
+            const float v = std::clamp(k * row[x] - static_cast<float>(sum), 0.0f, 255.0f);
+            o[x] = static_cast<std::uint8_t>(v);
+        }
+        if (width_ > 1) o[width_ - 1] = row[width_ - 1];
+    }
 }
 
+namespace {
+
+constexpr int kSquaresBelow255 = 255 * 255;
+
+// Truncated square roots of the squared gradient magnitudes that stay below 255.
+const std::uint8_t* SquareRoots() {
+    static const std::vector<std::uint8_t> roots = [] {
+        std::vector<std::uint8_t> r(kSquaresBelow255);
+        for (int v = 0; v < kSquaresBelow255; ++v)
+            r[static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(std::sqrt(static_cast<double>(v)));
+        return r;
+    }();
+    return roots.data();
+}
+
+}  // namespace
+
 void CBinTextLine::SobelMagnitude(const std::uint8_t* s, std::uint8_t* out) const {
-    std::memset(out, 0, static_cast<std::size_t>(stride_) * height_);
-    for (int y = 1; y + 1 < height_; ++y)
+    const std::size_t stride = static_cast<std::size_t>(stride_);
+    std::memset(out, 0, stride * height_);
+    const std::uint8_t* roots = SquareRoots();
+    for (int y = 1; y + 1 < height_; ++y) {
+        const std::uint8_t* a = s + stride * (y - 1);
+        const std::uint8_t* b = a + stride;
+        const std::uint8_t* c = b + stride;
+        std::uint8_t* o = out + stride * y;
         for (int x = 1; x + 1 < stride_; ++x) {
-            auto p = [&](int dx, int dy) {
-                return static_cast<int>(s[static_cast<std::size_t>(stride_) * (y + dy) + x + dx]);
-            };
-            const int gx = p(1, -1) + 2 * p(1, 0) + p(1, 1) - p(-1, -1) - 2 * p(-1, 0) - p(-1, 1);
-            const int gy = p(-1, 1) + 2 * p(0, 1) + p(1, 1) - p(-1, -1) - 2 * p(0, -1) - p(1, -1);
-            const int m = static_cast<int>(std::sqrt(static_cast<double>(gx * gx + gy * gy)));
-            out[static_cast<std::size_t>(stride_) * y + x] = static_cast<std::uint8_t>(std::min(m, 255));
+            const int gx = a[x + 1] + 2 * b[x + 1] + c[x + 1] - a[x - 1] - 2 * b[x - 1] - c[x - 1];
+            const int gy = c[x - 1] + 2 * c[x] + c[x + 1] - a[x - 1] - 2 * a[x] - a[x + 1];
+            const int v = gx * gx + gy * gy;
+            o[x] = v >= kSquaresBelow255 ? 255 : roots[v];
         }
+    }
+}
+
+const std::uint8_t* CBinTextLine::SourceMagnitudes() const {
+    if (sourceMagnitudes_.empty()) {
+        sourceMagnitudes_.resize(static_cast<std::size_t>(stride_) * height_);
+        SobelMagnitude(pixels_, sourceMagnitudes_.data());
+    }
+    return sourceMagnitudes_.data();
 }
 
 void CBinTextLine::EdgeMask(const std::uint8_t* magnitudes, std::uint8_t* out, int threshold) const {
@@ -218,17 +253,18 @@ int CBinTextLine::CountEdgeEnds(const std::uint8_t* e) const {
 int CBinTextLine::EdgeEndCount() const {
     static constexpr int kLevels[4] = {82, 145, 217, 255};
     const std::size_t size = static_cast<std::size_t>(stride_) * height_;
-    std::vector<std::uint8_t> magnitudes(size), edges(size);
-    SobelMagnitude(pixels_, magnitudes.data());
+    const std::uint8_t* magnitudes = SourceMagnitudes();
+    // Each pass's edge count is the number of magnitudes at or above its level: one histogram answers all.
+    std::array<long, 257> atLeast{};
+    for (std::size_t i = 0; i < size; ++i)
+        ++atLeast[magnitudes[i]];
+    for (int v = 254; v >= 0; --v)
+        atLeast[static_cast<std::size_t>(v)] += atLeast[static_cast<std::size_t>(v) + 1];
     int c = GrayClass(), previous = -1;
     bool rose = false, fell = false;
     for (int pass = 0; pass < 32; ++pass) {
-        long count = 0;
-        for (std::size_t i = 0; i < size; ++i) {
-            const bool edge = magnitudes[i] >= kLevels[c];
-            edges[i] = edge ? 0 : 255;
-            count += edge;
-        }
+        const long count = atLeast[static_cast<std::size_t>(kLevels[c])];
+        edgeLevel_ = kLevels[c];
         if (pass > 0) {
             if (c == 3 || c > previous) rose = true;
             if (c == 0 || c < previous) fell = true;
@@ -241,6 +277,9 @@ int CBinTextLine::EdgeEndCount() const {
         previous = c;
         c = next;
     }
+    std::vector<std::uint8_t> edges(size);
+    for (std::size_t i = 0; i < size; ++i)
+        edges[i] = magnitudes[i] >= edgeLevel_ ? 0 : 255;
     return CountEdgeEnds(edges.data());
 }
 
@@ -327,9 +366,7 @@ void CBinTextLine::FinishRegions(BinarizeRegionRecord* regions, std::uint8_t* b,
                 }
         }
         if (code == 2 || code == 3 || code == 5) {
-            std::vector<std::uint8_t> magnitudes(size);
-            SobelMagnitude(pixels_, magnitudes.data());
-            EdgeMask(magnitudes.data(), a, edgeThreshold_ < 1 ? 250 : edgeThreshold_);
+            EdgeMask(SourceMagnitudes(), a, edgeThreshold_ < 1 ? 250 : edgeThreshold_);
             for (std::size_t i = 0; i < size; ++i) {
                 if (a[i] == 0) {
                     b[i] = 1;

@@ -70,7 +70,11 @@ class CBinTextLine : public CBinBase {
 
   private:
     std::vector<std::uint32_t> HistogramOf(const std::uint8_t* buffer) const;
+    // The Sobel magnitudes of the bitmap's own pixels, made once for the edge count and the edge overlay.
+    const std::uint8_t* SourceMagnitudes() const;
     std::uint8_t* pixels_ = nullptr;
+    mutable std::vector<std::uint8_t> sourceMagnitudes_;
+    mutable int edgeLevel_ = 0;  // the level of the edge map the last pass of EdgeEndCount made
     std::int16_t edgeThreshold_ = 0;
 };
 
