@@ -1,7 +1,7 @@
 // barcode: the barcode reader's command-line front.
-//   barcode read [--mode HEX] [--gray] IMAGE...   one JSON line an image
+//   barcode read [--mode HEX] [--gray] [--explain] IMAGE...   "IMAGE: TEXT" or "IMAGE: no barcode" a line
 //   barcode corpus --out DIR [--seed N] [--reduced]   the test corpus and its truth.tsv
-//   barcode compare DIR   our reader against ZXingReader and zbarimg on a corpus, as TSV
+//   barcode compare DIR [--before PROGRAM]   our reader against ZXingReader and zbarimg, as TSV
 #pragma once
 
 #include <iosfwd>
@@ -26,8 +26,10 @@ struct ReadResult {
     std::string error;                // set when the file could not be loaded
 };
 
-// Loads one image file and reads it as the engine would.
-ReadResult ReadImageFile(const std::string& path, InputDepth depth, ocr::BarcodeMode mode);
+// Loads one image file ("-" for standard input) and reads it as the engine would; with `explain`, the
+// reader's explanation of the read, line by line.
+ReadResult ReadImageFile(const std::string& path, InputDepth depth, ocr::BarcodeMode mode,
+                         std::vector<std::string>* explain = nullptr);
 
 int ReadCommand(const Args& args, std::ostream& out, std::ostream& err);
 int CorpusCommand(const Args& args, std::ostream& out, std::ostream& err);

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "degrade.h"
+#include "photo_set.h"
 #include "picture.h"
 #include "run_program.h"
 
@@ -46,22 +47,6 @@ char CheckDigit(const std::string& digits, bool threeFirst) {
     for (size_t i = 0; i < digits.size(); ++i)
         sum += (digits[i] - '0') * (((i % 2 == 0) == threeFirst) ? 3 : 1);
     return static_cast<char>('0' + (10 - sum % 10) % 10);
-}
-
-// The UPC-A digits a UPC-E symbol stands for, number system first.
-std::string UpcEExpanded(const std::string& e) {
-    const std::string d = e.substr(1);
-    const char last = d[5];
-    std::string a = e.substr(0, 1);
-    if (last <= '2')
-        a += d.substr(0, 2) + last + "0000" + d.substr(2, 3);
-    else if (last == '3')
-        a += d.substr(0, 3) + "00000" + d.substr(3, 2);
-    else if (last == '4')
-        a += d.substr(0, 4) + "00000" + d.substr(4, 1);
-    else
-        a += d.substr(0, 5) + "0000" + last;
-    return a;
 }
 
 // The zero-suppressed forms UPC-E allows: a last digit of 3 needs a third digit of 3 or more, 4 a nonzero
@@ -127,7 +112,7 @@ std::vector<Symbology> Symbologies() {
              do
                  d = std::to_string(Uniform(r, 0, 1)) + Digits(r, 6);
              while (!UpcEValid(d));
-             return Payload{d, d + CheckDigit(UpcEExpanded(d), true)};
+             return Payload{d, d + CheckDigit(UpcEToUpcA(d), true)};
          }},
         {"CODE93", "CODE93",
          [](Random& r) {
@@ -153,6 +138,12 @@ std::vector<Symbology> Symbologies() {
          [](Random& r) {
              const auto t = Digits(r, Uniform(r, 4, 39));
              return Payload{t, t};
+         }},
+        // Data Logic 2 of 5 is not a symbology the reader knows: any text read of it is wrong.
+        {"C25LOGIC", "C25LOGIC",
+         [](Random& r) {
+             const auto t = Digits(r, Uniform(r, 4, 39));
+             return Payload{t, ""};
          }},
         {"CODABAR", "CODABAR",
          [](Random& r) {
@@ -193,6 +184,9 @@ std::vector<Condition> Conditions() {
         {"noise10", [](const GrayPicture& p, Random& r) { return Noised(p, 0.10, 0, r); }},
         {"noise25sp", [](const GrayPicture& p, Random& r) { return Noised(p, 0.25, 0.01, r); }},
         {"blur1noise10", [](const GrayPicture& p, Random& r) { return Noised(Blurred(p, 1), 0.10, 0, r); }},
+        {"scale0.75", [](const GrayPicture& p, Random&) { return Scaled(p, 0.75); }},
+        {"rot20", [](const GrayPicture& p, Random&) { return Skewed(p, 20); }},
+        {"page", [](const GrayPicture& p, Random&) { return InPage(p, TextPage(), 10); }},
     };
 }
 
@@ -306,10 +300,11 @@ bool ReadTruth(const std::string& directory, std::vector<CorpusEntry>* entries, 
         CorpusEntry e;
         std::istringstream fields(line);
         if (!std::getline(fields, e.file, '\t') || !std::getline(fields, e.symbology, '\t') ||
-            !std::getline(fields, e.condition, '\t') || !std::getline(fields, e.text)) {
+            !std::getline(fields, e.condition, '\t')) {
             *error = "bad truth.tsv line: " + line;
             return false;
         }
+        std::getline(fields, e.text);  // empty for a symbol the reader must not read
         entries->push_back(e);
     }
     return true;

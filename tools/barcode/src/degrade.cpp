@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
+
+#include "page_render.h"
 
 namespace barcodetool {
 
@@ -104,6 +107,104 @@ GrayPicture Noised(const GrayPicture& p, double sigma, double saltPepper, std::m
                 v = 255;
         }
     }
+    return out;
+}
+
+GrayPicture Scaled(const GrayPicture& p, double factor) {
+    const int width = std::max(1, static_cast<int>(std::lround(p.width * factor)));
+    const int height = std::max(1, static_cast<int>(std::lround(p.height * factor)));
+    GrayPicture out = Blank(width, height);
+    if (factor < 1) {
+        // The source area of each new pixel, with partial pixels at its edges weighted by their share.
+        std::vector<double> sum(static_cast<size_t>(width) * height), area(sum.size());
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const double x0 = x * factor, x1 = (x + 1) * factor, y0 = y * factor, y1 = (y + 1) * factor;
+                for (int ty = static_cast<int>(y0); ty < height && ty < y1; ++ty)
+                    for (int tx = static_cast<int>(x0); tx < width && tx < x1; ++tx) {
+                        const double w = (std::min<double>(x1, tx + 1) - std::max<double>(x0, tx)) *
+                                         (std::min<double>(y1, ty + 1) - std::max<double>(y0, ty));
+                        if (w <= 0) continue;
+                        const size_t at = static_cast<size_t>(ty) * width + tx;
+                        sum[at] += w * p.at(x, y);
+                        area[at] += w;
+                    }
+            }
+        for (size_t i = 0; i < sum.size(); ++i)
+            out.gray[i] = Clamp(area[i] > 0 ? sum[i] / area[i] : 255);
+        return out;
+    }
+    // The source columns and weights of each new column, then each new row from two source rows.
+    std::vector<int> x0(static_cast<size_t>(width)), x1(x0.size());
+    std::vector<float> fx(x0.size());
+    for (int x = 0; x < width; ++x) {
+        const double sx = std::clamp((x + 0.5) / factor - 0.5, 0.0, p.width - 1.0);
+        x0[static_cast<size_t>(x)] = static_cast<int>(sx);
+        x1[static_cast<size_t>(x)] = std::min(x0[static_cast<size_t>(x)] + 1, p.width - 1);
+        fx[static_cast<size_t>(x)] = static_cast<float>(sx - x0[static_cast<size_t>(x)]);
+    }
+    for (int y = 0; y < height; ++y) {
+        const double sy = std::clamp((y + 0.5) / factor - 0.5, 0.0, p.height - 1.0);
+        const int y0 = static_cast<int>(sy), y1 = std::min(y0 + 1, p.height - 1);
+        const float fy = static_cast<float>(sy - y0);
+        const std::uint8_t* top = p.gray.data() + static_cast<size_t>(y0) * p.width;
+        const std::uint8_t* bottom = p.gray.data() + static_cast<size_t>(y1) * p.width;
+        std::uint8_t* row = out.gray.data() + static_cast<size_t>(y) * width;
+        for (size_t x = 0; x < x0.size(); ++x) {
+            const float t = top[x0[x]] + (top[x1[x]] - top[x0[x]]) * fx[x];
+            const float b = bottom[x0[x]] + (bottom[x1[x]] - bottom[x0[x]]) * fx[x];
+            row[x] = static_cast<std::uint8_t>(t + (b - t) * fy + 0.5f);
+        }
+    }
+    return out;
+}
+
+const GrayPicture& TextPage() {
+    static const GrayPicture page = [] {
+        static const char* const kWords[] = {
+            "the",   "reader", "finds",   "a",       "code", "on",     "this",  "page",    "among",
+            "lines", "of",     "text",    "printed", "with", "words",  "and",   "numbers", "12",
+            "345",   "order",  "invoice", "total",   "date", "parcel", "label", "for",     "shipping"};
+        std::mt19937 random(83);
+        std::string text;
+        for (int line = 0; line < 40; ++line) {
+            for (int word = 0; word < 28; ++word)
+                text += std::string(word ? " " : "") + kWords[random() % (sizeof kWords / sizeof *kWords)];
+            text += "\n";
+        }
+        ocrrender::RenderOptions options;
+        options.text = text;
+        options.family = "DejaVu Sans";
+        options.sizePoints = 10;
+        options.dpi = 150;
+        ocrrender::RenderedPage rendered;
+        std::string error;
+        GrayPicture p;
+        if (!ocrrender::RenderPage(options, &rendered, &error)) return p;
+        p.width = rendered.width;
+        p.height = rendered.height;
+        p.gray = rendered.gray;
+        return p;
+    }();
+    return page;
+}
+
+GrayPicture InPage(const GrayPicture& symbol, const GrayPicture& page, int margin) {
+    GrayPicture out = page;
+    if (out.width < symbol.width + 2 * margin || out.height < symbol.height + 2 * margin) {
+        out = Blank(std::max(page.width, symbol.width + 2 * margin),
+                    std::max(page.height, symbol.height + 2 * margin));
+        for (int y = 0; y < page.height; ++y)
+            for (int x = 0; x < page.width; ++x)
+                out.at(x, y) = page.at(x, y);
+    }
+    const int left = (out.width - symbol.width) / 2, top = (out.height - symbol.height) / 2;
+    for (int y = top - margin; y < top + symbol.height + margin; ++y)
+        for (int x = left - margin; x < left + symbol.width + margin; ++x) {
+            const int sx = x - left, sy = y - top;
+            const bool inside = sx >= 0 && sy >= 0 && sx < symbol.width && sy < symbol.height;
+            out.at(x, y) = inside ? symbol.at(sx, sy) : 255;
+        }
     return out;
 }
 

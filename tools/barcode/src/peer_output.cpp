@@ -1,19 +1,10 @@
 // Parsing the peers' output.
 #include "peer_output.h"
 
+#include <nlohmann/json.hpp>
 #include <sstream>
-#include <vector>
 
 namespace barcodetool {
-
-namespace {
-
-void KeepLongest(TextsByFile& texts, const std::string& file, const std::string& text) {
-    std::string& kept = texts[file];
-    if (text.size() > kept.size()) kept = text;
-}
-
-}  // namespace
 
 TextsByFile ParseZXingLines(const std::string& output) {
     TextsByFile texts;
@@ -29,7 +20,7 @@ TextsByFile ParseZXingLines(const std::string& output) {
         const size_t gap = text.find(' ');
         if (gap != std::string::npos && text.find_first_not_of("0123456789 ") == std::string::npos)
             text.erase(gap, 1);
-        KeepLongest(texts, line.substr(0, space), text);
+        texts[line.substr(0, space)].push_back(text);
     }
     return texts;
 }
@@ -57,13 +48,39 @@ TextsByFile ParseZbarXml(const std::string& output) {
             const std::string text = output.substr(data + 9, dataEnd - data - 9);
             (type == "EAN-2" || type == "EAN-5" ? addOns : mains).push_back(text);
         }
-        texts[file];
+        std::vector<std::string>& kept = texts[file];
         for (const std::string& m : mains) {
-            KeepLongest(texts, file, m);
             for (const std::string& a : addOns)
-                KeepLongest(texts, file, m + a);
+                kept.push_back(m + a);
+            kept.push_back(m);
         }
         at = sourceEnd;
+    }
+    return texts;
+}
+
+TextsByFile ParseReadLines(const std::string& output, const std::vector<std::string>& files) {
+    TextsByFile texts;
+    std::istringstream lines(output);
+    std::string line;
+    size_t next = 0;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line[0] == '{') {
+            const auto json = nlohmann::json::parse(line, nullptr, false);
+            if (json.is_object() && json.contains("image") && json["image"].is_string() &&
+                json.contains("text") && json["text"].is_string())
+                texts[json["image"].get<std::string>()].push_back(json["text"].get<std::string>());
+            continue;
+        }
+        // The lines come in the order of the files; a file that could not be read has none.
+        for (size_t f = next; f < files.size(); ++f) {
+            const std::string prefix = files[f] + ": ";
+            if (line.compare(0, prefix.size(), prefix) != 0) continue;
+            const std::string text = line.substr(prefix.size());
+            if (text != "no barcode") texts[files[f]].push_back(text);
+            next = f + 1;
+            break;
+        }
     }
     return texts;
 }

@@ -5,11 +5,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 
-#include "foundation/ns_image_bitmapptr.h"
+#include "foundation/ns_image_additions.h"
+#include "ocrcore/jpeg_io.h"
 #include "platform/image.h"
 
 namespace barcodetool {
@@ -44,17 +49,20 @@ std::optional<Picture> ParseNetpbm(const std::string& s, std::string* error) {
         *error = why;
         return std::nullopt;
     };
-    if (s.size() < 2 || s[0] != 'P' || (s[1] != '1' && s[1] != '2' && s[1] != '4' && s[1] != '5'))
-        return fail("not a PBM or PGM image");
+    if (s.size() < 2 || s[0] != 'P' || s[1] < '1' || s[1] > '6') return fail("not a PBM, PGM or PPM image");
     const bool bitmap = s[1] == '1' || s[1] == '4';
-    const bool plain = s[1] == '1' || s[1] == '2';
+    const bool plain = s[1] >= '1' && s[1] <= '3';
+    const bool colour = s[1] == '3' || s[1] == '6';
+    const int samples = colour ? 3 : 1;
     size_t pos = 2;
     long width = 0, height = 0, maxval = 1;
     if (!HeaderNumber(s, &pos, &width) || !HeaderNumber(s, &pos, &height) ||
         (!bitmap && !HeaderNumber(s, &pos, &maxval)))
-        return fail("bad PBM/PGM header");
+        return fail("bad PBM/PGM/PPM header");
     if (width < 1 || height < 1 || width > 65535 || height > 65535 || maxval < 1 || maxval > 255)
-        return fail("unsupported PBM/PGM size or depth");
+        return fail("unsupported PBM/PGM/PPM size or depth");
+    if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kMaxPicturePixels)
+        return fail("the image is larger than the reader takes");
     if (!plain) ++pos;  // the single white-space byte before the raster
     Picture p;
     p.width = static_cast<int>(width);
@@ -65,6 +73,7 @@ std::optional<Picture> ParseNetpbm(const std::string& s, std::string* error) {
         p.rgb[3 * i] = p.rgb[3 * i + 1] = p.rgb[3 * i + 2] = g;
     };
     const size_t pixels = static_cast<size_t>(width) * height;
+    const size_t values = pixels * static_cast<size_t>(samples);
     if (plain) {
         for (size_t i = 0; i < pixels; ++i) {
             long v = 0;
@@ -81,8 +90,15 @@ std::optional<Picture> ParseNetpbm(const std::string& s, std::string* error) {
                 v = s[pos++] - '0';
                 put(i, v ? 0 : 255);
             } else {
-                if (!HeaderNumber(s, &pos, &v)) return fail("PGM raster too short");
-                put(i, static_cast<int>(std::min(v, maxval) * 255 / maxval));
+                for (int c = 0; c < samples; ++c) {
+                    if (!HeaderNumber(s, &pos, &v))
+                        return fail(colour ? "PPM raster too short" : "PGM raster too short");
+                    const auto level = static_cast<std::uint8_t>(std::min(v, maxval) * 255 / maxval);
+                    if (colour)
+                        p.rgb[3 * i + static_cast<size_t>(c)] = level;
+                    else
+                        put(i, level);
+                }
             }
         }
         return p;
@@ -98,47 +114,223 @@ std::optional<Picture> ParseNetpbm(const std::string& s, std::string* error) {
             }
         return p;
     }
-    if (s.size() - pos < pixels) return fail("PGM raster too short");
-    for (size_t i = 0; i < pixels; ++i)
-        put(i, static_cast<unsigned char>(s[pos + i]) * 255 / static_cast<int>(maxval));
+    if (s.size() - pos < values) return fail(colour ? "PPM raster too short" : "PGM raster too short");
+    for (size_t i = 0; i < values; ++i) {
+        const int level =
+            std::min(static_cast<int>(static_cast<unsigned char>(s[pos + i])), static_cast<int>(maxval)) *
+            255 / static_cast<int>(maxval);
+        if (colour)
+            p.rgb[i] = static_cast<std::uint8_t>(level);
+        else
+            put(i, level);
+    }
     return p;
 }
 
-std::optional<Picture> LoadPicture(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *error = "cannot open the file";
+namespace {
+
+bool IsJpeg(const std::string& b) {
+    return b.size() >= 3 && static_cast<unsigned char>(b[0]) == 0xFF &&
+           static_cast<unsigned char>(b[1]) == 0xD8 && static_cast<unsigned char>(b[2]) == 0xFF;
+}
+
+bool IsTiff(const std::string& b) {
+    return b.size() >= 4 && ((b[0] == 'I' && b[1] == 'I' && b[2] == 42 && b[3] == 0) ||
+                             (b[0] == 'M' && b[1] == 'M' && b[2] == 0 && b[3] == 42));
+}
+
+bool IsPngOrBmp(const std::string& b) {
+    return (b.size() >= 8 && b.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0) ||
+           (b.size() >= 2 && b[0] == 'B' && b[1] == 'M');
+}
+
+// The engine's JPEG decoder: an 8-bit gray or 24-bit (blue first) block, bottom row first.
+std::optional<Picture> DecodeJpeg(const std::string& bytes, std::string* error) {
+    ocr::OcrImage decoded;
+    std::string why;
+    void* block = ocr::JpegBytesToImage(&decoded, reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                        bytes.size(), 1, false, &why);
+    if (!block) {
+        *error = "not a readable JPEG image" + (why.empty() ? std::string() : ": " + why);
         return std::nullopt;
     }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() >= 2 && bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '6')
-        return ParseNetpbm(bytes, error);
+    const int bits = decoded.header->biBitCount;
+    Picture p;
+    p.width = decoded.header->biWidth;
+    p.height = decoded.header->biHeight;
+    if ((bits != 8 && bits != 24) || p.width < 1 || p.height < 1) {
+        std::free(block);
+        *error = "not a readable JPEG image: unsupported colour layout";
+        return std::nullopt;
+    }
+    p.rgb.resize(static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 3);
+    const size_t stride = static_cast<size_t>(ocr::DibStride(p.width, bits));
+    for (int y = 0; y < p.height; ++y) {
+        const std::uint8_t* row = decoded.bits + stride * static_cast<size_t>(p.height - 1 - y);
+        std::uint8_t* out = p.rgb.data() + 3 * static_cast<size_t>(y) * static_cast<size_t>(p.width);
+        for (int x = 0; x < p.width; ++x, out += 3) {
+            if (bits == 8) {
+                out[0] = out[1] = out[2] = row[x];
+            } else {
+                out[0] = row[3 * x + 2];
+                out[1] = row[3 * x + 1];
+                out[2] = row[3 * x];
+            }
+        }
+    }
+    std::free(block);
+    return p;
+}
+
+// PNG through libpng: every colour type and depth expanded to 8-bit red, green and blue (gray repeated),
+// transparent pixels laid on white. libpng reports failures by longjmp, so nothing here needs a destructor.
+struct PngBytes {
+    const std::string* bytes;
+    size_t at;
+};
+
+void ReadPngBytes(png_structp png, png_bytep out, png_size_t length) {
+    auto* source = static_cast<PngBytes*>(png_get_io_ptr(png));
+    if (length > source->bytes->size() - source->at) png_error(png, "the PNG data ends early");
+    std::memcpy(out, source->bytes->data() + source->at, length);
+    source->at += length;
+}
+
+void KeepPngError(png_structp png, png_const_charp message) {
+    auto* reason = static_cast<std::string*>(png_get_error_ptr(png));
+    if (reason->empty()) *reason = message;
+    png_longjmp(png, 1);
+}
+
+void DropPngWarning(png_structp, png_const_charp) {}
+
+bool DecodePngRows(const std::string& bytes, Picture* p, std::string* reason) {
+    PngBytes source{&bytes, 0};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, reason, KeepPngError, DropPngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, &source, ReadPngBytes);
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+    if (width < 1 || height < 1 || static_cast<std::uint64_t>(width) * height > kMaxPicturePixels)
+        png_error(png, "the image is larger than the reader takes");
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    // Lay transparent pixels on white.
+    png_color_16 white{0, 255, 255, 255, 255};
+    png_set_background(png, &white, PNG_BACKGROUND_GAMMA_SCREEN, 0, 1.0);
+    png_set_strip_alpha(png);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 3)
+        png_error(png, "unexpected PNG layout");
+    p->width = static_cast<int>(width);
+    p->height = static_cast<int>(height);
+    p->rgb.resize(static_cast<size_t>(width) * height * 3);
+    for (int pass = 0; pass < passes; ++pass)
+        for (png_uint_32 y = 0; y < height; ++y)
+            png_read_row(png, p->rgb.data() + static_cast<size_t>(y) * width * 3, nullptr);
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+std::optional<Picture> DecodePng(const std::string& bytes, std::string* error) {
+    Picture p;
+    std::string reason;
+    if (!DecodePngRows(bytes, &p, &reason)) {
+        *error = "not a readable PNG image" + (reason.empty() ? std::string() : ": " + reason);
+        return std::nullopt;
+    }
+    return p;
+}
+
+// BMP through the platform's image type, whose pixels come as red, green, blue and alpha
+// (premultiplied), bottom row first; transparent pixels are laid on white.
+std::optional<Picture> DecodePngOrBmp(const std::string& bytes, std::string* error) {
     platform::NSErrorPtr err;
     auto image = platform::Image::fromData(platform::Bytes(bytes.begin(), bytes.end()), &err);
     if (!image) {
-        *error = "not a PNG, BMP, PBM or PGM image";
+        *error = IsPngOrBmp(bytes) && err ? "not a readable image: " + err->localizedDescription()
+                                          : "not a PNG, JPEG, TIFF, BMP, PBM, PGM or PPM image";
         return std::nullopt;
     }
-    // The front's own conversion: a 32-bit bitmap, red, green, blue and a fourth byte, bottom row first.
-    foundation::tagBITMAPPTR record;
-    if (!foundation::NSImageBITMAPPTR::createBitmapPTR(&record, 32, image.get())) {
-        foundation::NSImageBITMAPPTR::releaseBitmapPTR(&record);
+    if (static_cast<std::uint64_t>(image->pixelsWide()) * static_cast<std::uint64_t>(image->pixelsHigh()) >
+        kMaxPicturePixels) {
+        *error = "the image is larger than the reader takes";
+        return std::nullopt;
+    }
+    const auto rgba = foundation::NSImageAdditions::dataOfRGBA(*image);
+    Picture p;
+    p.width = image->pixelsWide();
+    p.height = image->pixelsHigh();
+    const size_t stride = static_cast<size_t>(p.width) * 4;
+    if (!rgba || p.width < 1 || p.height < 1 || rgba->size() < stride * static_cast<size_t>(p.height)) {
         *error = "cannot convert the image";
         return std::nullopt;
     }
-    Picture p;
-    p.width = record.header->biWidth;
-    p.height = record.header->biHeight;
     p.rgb.resize(static_cast<size_t>(p.width) * p.height * 3);
-    const size_t stride = static_cast<size_t>(p.width) * 4;
+    const bool alpha = image->hasAlpha();  // without it the fourth byte means nothing
     for (int y = 0; y < p.height; ++y) {
-        const std::uint8_t* row = record.bits + stride * static_cast<size_t>(p.height - 1 - y);
-        for (int x = 0; x < p.width; ++x)
+        const std::uint8_t* row = rgba->data() + stride * static_cast<size_t>(p.height - 1 - y);
+        std::uint8_t* out = p.rgb.data() + 3 * static_cast<size_t>(y) * static_cast<size_t>(p.width);
+        for (int x = 0; x < p.width; ++x, row += 4, out += 3)
             for (int c = 0; c < 3; ++c)
-                p.rgb[3 * (static_cast<size_t>(y) * p.width + x) + c] = row[4 * x + c];
+                out[c] = alpha ? static_cast<std::uint8_t>(std::min(255, row[c] + 255 - row[3])) : row[c];
     }
-    foundation::NSImageBITMAPPTR::releaseBitmapPTR(&record);
     return p;
+}
+
+}  // namespace
+
+#ifndef BARCODE_WITH_TIFF
+std::optional<Picture> DecodeTiff(const std::string&, std::string* error) {
+    *error = "TIFF images are not read by this build (it was made without libtiff)";
+    return std::nullopt;
+}
+#endif
+
+std::optional<Picture> DecodePicture(const std::string& bytes, std::string* error) {
+    if (bytes.empty()) {
+        *error = "the file is empty";
+        return std::nullopt;
+    }
+    if (bytes.size() >= 2 && bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '6')
+        return ParseNetpbm(bytes, error);
+    if (IsJpeg(bytes)) return DecodeJpeg(bytes, error);
+    if (IsTiff(bytes)) return DecodeTiff(bytes, error);
+    if (bytes.size() >= 8 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0) return DecodePng(bytes, error);
+    return DecodePngOrBmp(bytes, error);
+}
+
+std::optional<Picture> LoadPicture(const std::string& path, std::string* error) {
+    std::string bytes;
+    if (path == "-") {
+        bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        if (std::cin.bad()) {
+            *error = "cannot read standard input";
+            return std::nullopt;
+        }
+    } else {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            *error = std::string("cannot open the file: ") + std::strerror(errno);
+            return std::nullopt;
+        }
+        // In blocks rather than a character at a time; a folder or a pipe reads as it can.
+        char block[1 << 16];
+        while (in.read(block, sizeof block) || in.gcount() > 0)
+            bytes.append(block, static_cast<size_t>(in.gcount()));
+        if (in.bad()) {
+            *error = std::string("cannot read the file: ") + std::strerror(errno);
+            return std::nullopt;
+        }
+    }
+    return DecodePicture(bytes, error);
 }
 
 GrayPicture ToGray(const Picture& picture) {

@@ -1,5 +1,5 @@
-// Pictures as the barcode front reads and writes them: RGB pixels, top row first, from PNG, BMP, PBM or
-// PGM files; and 8-bit gray PNG output for the corpus.
+// Pictures as the barcode front reads and writes them: RGB pixels, top row first, from PNG, JPEG, TIFF,
+// BMP, PBM, PGM or PPM files; and 8-bit gray PNG output for the corpus.
 #pragma once
 
 #include <cstdint>
@@ -29,12 +29,20 @@ struct GrayPicture {
     std::uint8_t at(int x, int y) const { return gray[static_cast<size_t>(y) * width + x]; }
 };
 
-// PNG and BMP through the platform's image type; PBM (P1, P4) and PGM (P2, P5) read here. Nothing, with
-// `error` set, for a file that cannot be read or is not one of these.
+// The largest picture read, in pixels.
+inline constexpr std::uint64_t kMaxPicturePixels = 100'000'000;
+
+// A file ("-" for standard input) as DecodePicture reads it. Nothing, with `error` set to the reason, for a
+// file that cannot be read or decoded.
 std::optional<Picture> LoadPicture(const std::string& path, std::string* error);
 
-// Parses PBM or PGM bytes; nothing for anything else or a file shorter than its header promises.
+// PNG and BMP through the platform's image type, JPEG through the engine's decoder, TIFF through libtiff
+// (where the build has it), PBM, PGM and PPM (P1 to P6) read here; told apart by their first bytes.
+std::optional<Picture> DecodePicture(const std::string& bytes, std::string* error);
+
+// Parses PBM, PGM or PPM bytes; nothing for anything else or a file shorter than its header promises.
 std::optional<Picture> ParseNetpbm(const std::string& bytes, std::string* error);
+std::optional<Picture> DecodeTiff(const std::string& bytes, std::string* error);
 
 GrayPicture ToGray(const Picture& picture);
 bool WriteGrayPng(const GrayPicture& picture, const std::string& path, std::string* error);

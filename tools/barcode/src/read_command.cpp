@@ -1,31 +1,33 @@
-// barcode read: one JSON line an image, {"image": F, "text": T or null}, or {"image": F, "error": E}.
+// barcode read: one line a picture, "FILE: TEXT" or "FILE: no barcode"; a picture that cannot be read gets
+// "barcode: FILE: REASON" on standard error and the run goes on with the next.
 #include <cstdlib>
-#include <nlohmann/json.hpp>
 #include <ostream>
 
 #include "commands.h"
 #include "picture.h"
+#include "prepare.h"
 #include "toolcli/command_line.h"
 
 namespace barcodetool {
 
-ReadResult ReadImageFile(const std::string& path, InputDepth depth, ocr::BarcodeMode mode) {
+ReadResult ReadImageFile(const std::string& path, InputDepth depth, ocr::BarcodeMode mode,
+                         std::vector<std::string>* explain) {
     ReadResult r;
     const auto picture = LoadPicture(path, &r.error);
     if (!picture) return r;
-    ReaderImage input = MakeReaderImage(*picture, depth);
-    char result[ocr::kBarcodeResultSize] = {};
-    if (ocr::BarcodeDecode(input.image, result, mode)) r.text = std::string(result);
+    r.text = ReadPicture(*picture, depth, mode, explain);
     return r;
 }
 
 int ReadCommand(const Args& args, std::ostream& out, std::ostream& err) {
     ocr::BarcodeMode mode = ocr::kBarcodeAll;
     InputDepth depth = InputDepth::Engine;
-    bool gray = false;
+    bool gray = false, explain = false;
     std::optional<std::string> modeText;
     toolcli::CommandLine line("barcode", kUsage);
-    line.flag("--gray", &gray).option("--mode", [&](const std::string& v) { modeText = v; });
+    line.flag("--gray", &gray).flag("--explain", &explain).option("--mode", [&](const std::string& v) {
+        modeText = v;
+    });
     if (auto status = line.parse(args, out, err)) return *status;
     if (gray) depth = InputDepth::Gray;
     if (modeText) {
@@ -39,15 +41,17 @@ int ReadCommand(const Args& args, std::ostream& out, std::ostream& err) {
     if (images.empty()) return line.error(err, "read: no image given");
     int status = 0;
     for (const std::string& image : images) {
-        const ReadResult r = ReadImageFile(image, depth, mode);
-        nlohmann::ordered_json line = {{"image", image}};
+        std::vector<std::string> trace;
+        const ReadResult r = ReadImageFile(image, depth, mode, explain ? &trace : nullptr);
         if (!r.error.empty()) {
-            line["error"] = r.error;
+            err << "barcode: " << image << ": " << r.error << "\n" << std::flush;
             status = 1;
-        } else {
-            line["text"] = r.text ? nlohmann::ordered_json(*r.text) : nlohmann::ordered_json(nullptr);
+            continue;
         }
-        out << line.dump() << "\n";
+        out << image << ": " << (r.text ? *r.text : std::string("no barcode")) << "\n";
+        for (const std::string& t : trace)
+            out << "  " << t << "\n";
+        out << std::flush;
     }
     return status;
 }

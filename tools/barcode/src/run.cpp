@@ -7,9 +7,13 @@
 namespace barcodetool {
 
 const char* const kUsage =
-    "usage: barcode read [--mode HEX] [--gray] IMAGE...   one JSON line an image\n"
+    "usage: barcode read [--mode HEX] [--gray] [--explain] IMAGE...\n"
+    "           PNG, JPEG, TIFF, BMP, PBM, PGM or PPM files, - for standard input; one line an image,\n"
+    "           \"IMAGE: TEXT\" or \"IMAGE: no barcode\"; --explain adds the reader's trace under it\n"
     "       barcode corpus --out DIR [--seed N] [--reduced]   the test corpus and its truth.tsv\n"
-    "       barcode compare DIR   our reader against ZXingReader and zbarimg on a corpus, as TSV\n";
+    "       barcode compare DIR [--before PROGRAM]   our reader (and another build's) against ZXingReader "
+    "and\n"
+    "           zbarimg on a corpus or on a folder of pictures with NAME.txt beside them, as TSV\n";
 
 int Run(const Args& args, std::ostream& out, std::ostream& err) {
     toolcli::CommandLine line("barcode", kUsage);

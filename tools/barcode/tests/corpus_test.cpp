@@ -1,5 +1,6 @@
 // The reduced corpus written at test time and read against its truth.tsv: every clean and every
-// 180-degree symbol reads right but zint's Matrix 2 of 5, whose 4-module start bar the reader refuses.
+// 180-degree symbol reads right but zint's Matrix 2 of 5, whose 4-module start bar the reader refuses, and
+// Data Logic 2 of 5, which the reader does not know and must not read as anything.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -18,8 +19,8 @@ TEST(Corpus, ReducedCorpusReadsAgainstItsTruth) {
     std::vector<barcodetool::CorpusEntry> truth;
     ASSERT_TRUE(barcodetool::ReadTruth(dir.path().string(), &truth, &error)) << error;
     ASSERT_EQ(truth.size(), written.size());
-    // 17 kinds of symbol, 2 payloads, 12 conditions
-    EXPECT_EQ(truth.size(), 17u * 2 * 12);
+    // 18 kinds of symbol, 2 payloads, 15 conditions
+    EXPECT_EQ(truth.size(), 18u * 2 * 15);
     std::map<std::string, int> read;
     for (const auto& e : truth) {
         EXPECT_TRUE(std::filesystem::exists(dir / e.file)) << e.file;
@@ -27,7 +28,7 @@ TEST(Corpus, ReducedCorpusReadsAgainstItsTruth) {
         const auto r = barcodetool::ReadImageFile((dir / e.file).string(), barcodetool::InputDepth::Engine,
                                                   ocr::kBarcodeAll);
         EXPECT_TRUE(r.error.empty()) << e.file;
-        if (e.symbology == "C25STANDARD") {
+        if (e.symbology == "C25STANDARD" || e.symbology == "C25LOGIC") {
             EXPECT_FALSE(r.text) << e.file;
             continue;
         }

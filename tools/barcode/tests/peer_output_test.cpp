@@ -1,21 +1,23 @@
-// The peers' output in our form.
+// The peers' output (and our own read lines) in our form.
 #include <gtest/gtest.h>
 
 #include "peer_output.h"
 
 namespace {
 
-TEST(PeerOutput, ZXingLinesKeepTheLongestTextWithItsAddOnJoined) {
+using Texts = std::vector<std::string>;
+
+TEST(PeerOutput, ZXingLinesKeepEveryTextWithItsAddOnJoined) {
     const auto texts = barcodetool::ParseZXingLines(
         "a.png EAN-13 \"5901234123457\"\n"
         "a.png EAN-13 \"5901234123457 12345\"\n"
         "b.png None\n"
         "c.png Code128 \"two words\"\n"
         "d.png Code39 \"say \"hi\"\"\n");
-    EXPECT_EQ(texts.at("a.png"), "590123412345712345");
+    EXPECT_EQ(texts.at("a.png"), (Texts{"5901234123457", "590123412345712345"}));
     EXPECT_EQ(texts.count("b.png"), 0u);
-    EXPECT_EQ(texts.at("c.png"), "two words");
-    EXPECT_EQ(texts.at("d.png"), "say \"hi\"");
+    EXPECT_EQ(texts.at("c.png"), Texts{"two words"});
+    EXPECT_EQ(texts.at("d.png"), Texts{"say \"hi\""});
 }
 
 TEST(PeerOutput, ZbarSourcesJoinAddOnsToTheirMainSymbol) {
@@ -29,9 +31,27 @@ TEST(PeerOutput, ZbarSourcesJoinAddOnsToTheirMainSymbol) {
         "<source href='c.png'>\n<index num='0'>\n"
         "<symbol type='Codabar' quality='50'><data><![CDATA[A1234B]]></data></symbol>\n"
         "</index>\n</source>\n</barcodes>\n");
-    EXPECT_EQ(texts.at("e.png"), "590123412345712345");
-    EXPECT_EQ(texts.at("blank.png"), "");
-    EXPECT_EQ(texts.at("c.png"), "A1234B");
+    EXPECT_EQ(texts.at("e.png"), (Texts{"590123412345712345", "5901234123457"}));
+    EXPECT_TRUE(texts.at("blank.png").empty());
+    EXPECT_EQ(texts.at("c.png"), Texts{"A1234B"});
+}
+
+TEST(PeerOutput, ReadLinesOfThisAndEarlierBuilds) {
+    const std::vector<std::string> files = {"a.png", "a.png: b.png", "c.png", "d.png"};
+    // A text may hold ": "; a file that could not be read has no line; earlier builds wrote JSON.
+    const auto texts = barcodetool::ParseReadLines(
+        "a.png: 12: 34\n"
+        "a.png: b.png: no barcode\n"
+        "d.png: ABC\n"
+        "{\"image\":\"e.png\",\"text\":\"9780\"}\n"
+        "{\"image\":\"f.png\",\"text\":null}\n",
+        files);
+    EXPECT_EQ(texts.at("a.png"), Texts{"12: 34"});
+    EXPECT_EQ(texts.count("a.png: b.png"), 0u);
+    EXPECT_EQ(texts.count("c.png"), 0u);
+    EXPECT_EQ(texts.at("d.png"), Texts{"ABC"});
+    EXPECT_EQ(texts.at("e.png"), Texts{"9780"});
+    EXPECT_EQ(texts.count("f.png"), 0u);
 }
 
 }  // namespace

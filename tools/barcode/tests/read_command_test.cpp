@@ -1,10 +1,15 @@
-// barcode read on files: zint's PNG symbols, PBM and PGM, the input depths, long texts and bad files.
+// barcode read on files as people hand them over: zint's PNG and TIFF symbols, a JPEG, PBM, PGM and PPM,
+// standard input, several files with bad ones among them, the input depths, long texts and the trace.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "commands.h"
+#include "ocrcore/jpeg_io.h"
+#include "picture.h"
+#include "reader_input.h"
 #include "run_program.h"
 #include "testsupport/temp_dir.h"
 
@@ -15,12 +20,13 @@ using barcodetool::Run;
 struct Output {
     int status;
     std::string out;
+    std::string err;
 };
 
 Output Barcode(const std::vector<std::string>& args) {
     std::ostringstream out, err;
     const int status = Run(args, out, err);
-    return {status, out.str()};
+    return {status, out.str(), err.str()};
 }
 
 std::string Zint(const testsupport::TempDir& dir, const std::string& name,
@@ -37,9 +43,8 @@ void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string Line(const std::string& image, const char* text) {
-    return std::string("{\"image\":\"") + image +
-           "\",\"text\":" + (text ? "\"" + std::string(text) + "\"" : "null") + "}\n";
+std::string Line(const std::string& image, const std::string& text) {
+    return image + ": " + text + "\n";
 }
 
 TEST(BarcodeRead, ZintSymbolsInTwoColours) {
@@ -50,7 +55,7 @@ TEST(BarcodeRead, ZintSymbolsInTwoColours) {
     EXPECT_EQ(Barcode({"read", code128, ean}).out,
               Line(code128, "Hello 128") + Line(ean, "590123412345712345"));
     // The mode keeps the decoders it names; --gray hands over the gray levels unchanged.
-    EXPECT_EQ(Barcode({"read", "--mode", "2", code128}).out, Line(code128, nullptr));
+    EXPECT_EQ(Barcode({"read", "--mode", "2", code128}).out, Line(code128, "no barcode"));
     EXPECT_EQ(Barcode({"read", "--gray", code128}).out, Line(code128, "Hello 128"));
 }
 
@@ -61,15 +66,17 @@ TEST(BarcodeRead, TextsLongerThanTheResultAreNotRead) {
     const std::string fits =
         Zint(dir, "fits.png", {"-b", "CODE128", "-d", sixty.substr(0, 39), "--scale", "1"});
     EXPECT_EQ(Barcode({"read", longOne, fits}).out,
-              Line(longOne, nullptr) + Line(fits, sixty.substr(0, 39).c_str()));
+              Line(longOne, "no barcode") + Line(fits, sixty.substr(0, 39)));
 }
 
+// Interleaved 2 of 5 "1234" from its module bits, 2 px a module, 8 rows, as PBM, gray PGM and coloured PPM.
 TEST(BarcodeRead, NetpbmFilesAndGrayPictures) {
     testsupport::TempDir dir("barcode-read");
-    // Interleaved 2 of 5 "1234" from its module bits, 2 px a module, 8 rows.
     const std::string bits = "10101110100010101110001110111010001010001110100";
-    std::string plainPbm = "P1\n# interleaved\n" + std::to_string(2 * bits.size() + 20) + " 8\n";
-    std::string rawPgm = "P5 " + std::to_string(2 * bits.size() + 20) + " 8 255\n";
+    const std::string size = std::to_string(2 * bits.size() + 20) + " 8";
+    std::string plainPbm = "P1\n# interleaved\n" + size + "\n";
+    std::string rawPgm = "P5 " + size + " 255\n";
+    std::string rawPpm = "P6 " + size + " 255\n", plainPpm = "P3 " + size + " 255\n";
     for (int r = 0; r < 8; ++r) {
         std::string row(10, '0');
         for (char b : bits)
@@ -79,30 +86,87 @@ TEST(BarcodeRead, NetpbmFilesAndGrayPictures) {
             plainPbm += c;
             plainPbm += ' ';
             rawPgm += static_cast<char>(c == '1' ? 40 : 220);  // gray, not two-tone black and white
+            // dark blue bars on yellow paper
+            rawPpm += c == '1' ? std::string{10, 20, 90}
+                               : std::string{static_cast<char>(240), static_cast<char>(230), 60};
+            plainPpm += c == '1' ? "10 20 90 " : "240 230 60 ";
         }
         plainPbm += '\n';
     }
-    WriteFile((dir / "i25.pbm").string(), plainPbm);
-    WriteFile((dir / "i25.pgm").string(), rawPgm);
     const std::string pbm = (dir / "i25.pbm").string(), pgm = (dir / "i25.pgm").string();
-    EXPECT_EQ(Barcode({"read", pbm, pgm}).out, Line(pbm, "1234") + Line(pgm, "1234"));
+    const std::string ppm = (dir / "i25.ppm").string(), plain = (dir / "plain.ppm").string();
+    WriteFile(pbm, plainPbm);
+    WriteFile(pgm, rawPgm);
+    WriteFile(ppm, rawPpm);
+    WriteFile(plain, plainPpm);
+    EXPECT_EQ(Barcode({"read", pbm, pgm, ppm, plain}).out,
+              Line(pbm, "1234") + Line(pgm, "1234") + Line(ppm, "1234") + Line(plain, "1234"));
     // Handed over as 8 bits, only 0 is dark: bars of gray 40 are no bars.
-    EXPECT_EQ(Barcode({"read", "--gray", pgm}).out, Line(pgm, nullptr));
+    EXPECT_EQ(Barcode({"read", "--gray", pgm}).out, Line(pgm, "no barcode"));
 }
 
-TEST(BarcodeRead, FilesThatAreNotImagesGiveAnErrorLineAndStatusOne) {
+TEST(BarcodeRead, TiffAndJpegPictures) {
+    testsupport::TempDir dir("barcode-read");
+    const std::string tiff = Zint(dir, "c128.tif", {"-b", "CODE128", "-d", "TIFF 128", "--scale", "1"});
+    std::string error;
+    const auto png = barcodetool::LoadPicture(
+        Zint(dir, "c39.png", {"-b", "CODE39", "-d", "JPEG39", "--scale", "2", "--vwhitesp", "10"}), &error);
+    ASSERT_TRUE(png) << error;
+    const barcodetool::ReaderImage gray = barcodetool::GrayReaderImage(barcodetool::ToGray(*png));
+    const std::string jpeg = (dir / "c39.jpg").string();
+    ASSERT_TRUE(ocr::DibToJpegFile(gray.block.data(), jpeg.c_str()));
+#ifdef BARCODE_WITH_TIFF
+    EXPECT_EQ(Barcode({"read", tiff, jpeg}).out, Line(tiff, "TIFF 128") + Line(jpeg, "JPEG39"));
+#else
+    GTEST_SKIP() << "this build reads no TIFF (made without libtiff)";
+#endif
+}
+
+TEST(BarcodeRead, StandardInput) {
+    testsupport::TempDir dir("barcode-read");
+    const std::string code93 = Zint(dir, "c93.png", {"-b", "CODE93", "-d", "PIPE93"});
+    std::ifstream file(code93, std::ios::binary);
+    std::streambuf* saved = std::cin.rdbuf(file.rdbuf());
+    const Output o = Barcode({"read", "-"});
+    std::cin.rdbuf(saved);
+    EXPECT_EQ(o.out, Line("-", "PIPE93"));
+}
+
+TEST(BarcodeRead, PicturesThatCannotBeReadAreNamedAndTheRunGoesOn) {
     testsupport::TempDir dir("barcode-read");
     WriteFile((dir / "notes.png").string(), "just some text\n");
     WriteFile((dir / "short.pgm").string(), "P5 100 100 255\nabc");
+    WriteFile((dir / "cut.jpg").string(), "\xFF\xD8\xFF\xE0");
     const std::string notes = (dir / "notes.png").string(), shortPgm = (dir / "short.pgm").string();
-    const std::string missing = (dir / "missing.png").string();
-    const Output o = Barcode({"read", notes, shortPgm, missing});
+    const std::string cut = (dir / "cut.jpg").string(), missing = (dir / "missing.png").string();
+    const std::string good = Zint(dir, "good.png", {"-b", "CODE128", "-d", "after them"});
+    const Output o = Barcode({"read", notes, shortPgm, missing, cut, good});
     EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.out, "{\"image\":\"" + notes + "\",\"error\":\"not a PNG, BMP, PBM or PGM image\"}\n" +
-                         "{\"image\":\"" + shortPgm + "\",\"error\":\"PGM raster too short\"}\n" +
-                         "{\"image\":\"" + missing + "\",\"error\":\"cannot open the file\"}\n");
+    EXPECT_EQ(o.out, Line(good, "after them"));
+    std::istringstream lines(o.err);
+    std::vector<std::string> errors;
+    for (std::string l; std::getline(lines, l);)
+        errors.push_back(l);
+    ASSERT_EQ(errors.size(), 4u) << o.err;
+    EXPECT_EQ(errors[0], "barcode: " + notes + ": not a PNG, JPEG, TIFF, BMP, PBM, PGM or PPM image");
+    EXPECT_EQ(errors[1], "barcode: " + shortPgm + ": PGM raster too short");
+    EXPECT_EQ(errors[2], "barcode: " + missing + ": cannot open the file: No such file or directory");
+    EXPECT_EQ(errors[3].rfind("barcode: " + cut + ": not a readable JPEG image", 0), 0u) << errors[3];
     EXPECT_EQ(Barcode({"read"}).status, 2);
     EXPECT_EQ(Barcode({"read", "--mode", "zz", notes}).status, 2);
+}
+
+// The trace names the rows tried, what each decoder read there and the vote.
+TEST(BarcodeRead, ExplainTracesTheRowsTheDecodersAndTheVote) {
+    testsupport::TempDir dir("barcode-read");
+    const std::string code128 = Zint(dir, "c128.png", {"-b", "CODE128", "-d", "Trace 128", "--height", "20"});
+    const Output o = Barcode({"read", "--explain", code128});
+    EXPECT_EQ(o.out.rfind(Line(code128, "Trace 128"), 0), 0u) << o.out;
+    EXPECT_NE(o.out.find("rows qualifying: "), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("pass 1 row 0, "), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("Code128 fwd \"Trace 128\""), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("vote Code128: pass 1: \"Trace 128\""), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("  read \"Trace 128\"\n"), std::string::npos) << o.out;
 }
 
 }  // namespace

@@ -1,0 +1,120 @@
+// The front's preparation of pictures.
+#include "prepare.h"
+
+#include <algorithm>
+
+#include "degrade.h"
+#include "symbol_regions.h"
+
+namespace barcodetool {
+
+namespace {
+
+constexpr int kPaperBlock = 16;        // pixels a side of the blocks whose brightest level is the paper's
+constexpr int kPaperReach = 1;         // blocks on each side whose brightest level a block also takes
+constexpr int kTwiceBelowWidth = 400;  // pictures narrower than this, pixels, are also read at twice the size
+constexpr int kMostRegions = 3;        // areas of upright bars read on their own, the strongest first
+
+void KeepLine(void* lines, const char* line) {
+    static_cast<std::vector<std::string>*>(lines)->push_back(line);
+}
+
+std::optional<std::string> Decode(const ReaderImage& input, ocr::BarcodeMode mode,
+                                  std::vector<std::string>* explain) {
+    if (input.block.empty()) return std::nullopt;
+    char result[ocr::kBarcodeResultSize] = {};
+    const bool read = explain ? ocr::BarcodeDecodeExplained(input.image, result, mode, KeepLine, explain)
+                              : ocr::BarcodeDecode(input.image, result, mode);
+    if (!read) return std::nullopt;
+    return std::string(result);
+}
+
+ReaderImage Binarised(const GrayPicture& gray, InputDepth depth) {
+    if (depth == InputDepth::Gray) return GrayReaderImage(gray);
+    return KernelOneBitReaderImage(gray);
+}
+
+}  // namespace
+
+GrayPicture EvenLighting(const GrayPicture& gray) {
+    const int bw = (gray.width + kPaperBlock - 1) / kPaperBlock,
+              bh = (gray.height + kPaperBlock - 1) / kPaperBlock;
+    std::vector<int> brightest(static_cast<size_t>(bw) * bh, 0);
+    for (int y = 0; y < gray.height; ++y) {
+        const std::uint8_t* row = gray.gray.data() + static_cast<size_t>(y) * gray.width;
+        int* blocks = brightest.data() + static_cast<size_t>(y / kPaperBlock) * bw;
+        for (int x = 0; x < gray.width; ++x)
+            blocks[x / kPaperBlock] = std::max<int>(blocks[x / kPaperBlock], row[x]);
+    }
+    // The brightest of the blocks around, so that a wide bar's block takes the paper beside it.
+    std::vector<int> paper(brightest.size(), 0);
+    for (int y = 0; y < bh; ++y)
+        for (int x = 0; x < bw; ++x) {
+            int b = 0;
+            for (int dy = -kPaperReach; dy <= kPaperReach; ++dy)
+                for (int dx = -kPaperReach; dx <= kPaperReach; ++dx) {
+                    const int yy = y + dy, xx = x + dx;
+                    if (yy >= 0 && xx >= 0 && yy < bh && xx < bw)
+                        b = std::max(b, brightest[static_cast<size_t>(yy) * bw + xx]);
+                }
+            paper[static_cast<size_t>(y) * bw + x] = std::max(b, 1);
+        }
+    // The paper's level at each pixel, interpolated between block centres: first along each block row for
+    // every column, then between two such rows.
+    std::vector<int> x0(static_cast<size_t>(gray.width)), x1(x0.size());
+    std::vector<float> wx(x0.size());
+    for (int x = 0; x < gray.width; ++x) {
+        const double fx = std::clamp((x + 0.5) / kPaperBlock - 0.5, 0.0, bw - 1.0);
+        x0[static_cast<size_t>(x)] = static_cast<int>(fx);
+        x1[static_cast<size_t>(x)] = std::min(x0[static_cast<size_t>(x)] + 1, bw - 1);
+        wx[static_cast<size_t>(x)] = static_cast<float>(fx - x0[static_cast<size_t>(x)]);
+    }
+    std::vector<float> across(static_cast<size_t>(bh) * gray.width);
+    for (int by = 0; by < bh; ++by) {
+        const int* blocks = paper.data() + static_cast<size_t>(by) * bw;
+        float* line = across.data() + static_cast<size_t>(by) * gray.width;
+        for (size_t x = 0; x < x0.size(); ++x)
+            line[x] = blocks[x0[x]] + (blocks[x1[x]] - blocks[x0[x]]) * wx[x];
+    }
+    GrayPicture out = gray;
+    for (int y = 0; y < gray.height; ++y) {
+        const double fy = std::clamp((y + 0.5) / kPaperBlock - 0.5, 0.0, bh - 1.0);
+        const int y0 = static_cast<int>(fy), y1 = std::min(y0 + 1, bh - 1);
+        const float wy = static_cast<float>(fy - y0);
+        const float* top = across.data() + static_cast<size_t>(y0) * gray.width;
+        const float* bottom = across.data() + static_cast<size_t>(y1) * gray.width;
+        const std::uint8_t* in = gray.gray.data() + static_cast<size_t>(y) * gray.width;
+        std::uint8_t* o = out.gray.data() + static_cast<size_t>(y) * gray.width;
+        for (int x = 0; x < gray.width; ++x) {
+            const float p = top[x] + (bottom[x] - top[x]) * wy;
+            o[x] = static_cast<std::uint8_t>(std::min(255.0f, 255.0f * in[x] / p + 0.5f));
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> ReadPicture(const Picture& picture, InputDepth depth, ocr::BarcodeMode mode,
+                                       std::vector<std::string>* explain) {
+    const std::string size = std::to_string(picture.width) + " x " + std::to_string(picture.height);
+    if (explain) explain->push_back("the picture, " + size);
+    if (auto text = Decode(MakeReaderImage(picture, depth), mode, explain)) return text;
+    const GrayPicture gray = ToGray(picture);
+    if (explain) explain->push_back("the picture with its lighting evened out");
+    if (auto text = Decode(Binarised(EvenLighting(gray), depth), mode, explain)) return text;
+    if (picture.width < kTwiceBelowWidth) {
+        // Thin bars binarise more truly from a picture enlarged first (its gray levels between pixels).
+        if (explain) explain->push_back("the picture at twice its size, its lighting evened out");
+        if (auto text = Decode(Binarised(EvenLighting(Scaled(gray, 2.0)), depth), mode, explain)) return text;
+    }
+    // A symbol among print: rows across the whole picture run into the text beside it first.
+    for (const Region& r : SymbolRegions(gray, kMostRegions)) {
+        if (explain)
+            explain->push_back("the area " + std::to_string(r.width) + " x " + std::to_string(r.height) +
+                               " at " + std::to_string(r.left) + ", " + std::to_string(r.top) +
+                               ", its lighting evened out");
+        if (auto text = Decode(Binarised(EvenLighting(Crop(gray, r)), depth), mode, explain)) return text;
+    }
+    return std::nullopt;
+}
+
+}  // namespace barcodetool

@@ -1,0 +1,113 @@
+// Finding areas of upright bars: per pixel the horizontal gradient's excess over the vertical one, summed
+// in square cells, smoothed, cut at a share of the strongest cell, and the cells joined into areas.
+#include "symbol_regions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace barcodetool {
+
+namespace {
+
+constexpr int kCellsOnLongSide = 64;   // the cell grid's resolution, cells along the longer side
+constexpr int kMinCellPixels = 4;      // the smallest cell, pixels a side
+constexpr double kFlatGradient = 4.0;  // gradient, gray levels a pixel, that counts as flat paper
+constexpr double kBarShare = 0.45;     // a cell is part of bars when this share of its gradient is across
+constexpr double kSideMargin = 0.12;   // the quiet margin added left and right, of the area's width
+constexpr int kMarginCells = 2;        // ... and at least this many cells on each side
+constexpr int kMinAreaCells = 4;       // smaller areas are not read
+
+}  // namespace
+
+std::vector<Region> SymbolRegions(const GrayPicture& gray, int most) {
+    const int w = gray.width, h = gray.height;
+    std::vector<Region> regions;
+    if (w < 3 || h < 3 || most < 1) return regions;
+    const int cell = std::max(kMinCellPixels, (std::max(w, h) + kCellsOnLongSide - 1) / kCellsOnLongSide);
+    const int cw = (w + cell - 1) / cell, ch = (h + cell - 1) / cell;
+    // Per cell the horizontal and vertical gradients summed: bars change across, not along.
+    std::vector<double> across(static_cast<size_t>(cw) * ch, 0.0), along(across.size(), 0.0);
+    for (int y = 1; y + 1 < h; ++y) {
+        const std::uint8_t* up = gray.gray.data() + static_cast<size_t>(y - 1) * w;
+        const std::uint8_t* row = up + w;
+        const std::uint8_t* down = row + w;
+        double* a = across.data() + static_cast<size_t>(y / cell) * cw;
+        double* b = along.data() + static_cast<size_t>(y / cell) * cw;
+        for (int x = 1; x + 1 < w; ++x) {
+            a[x / cell] += std::abs(row[x + 1] - row[x - 1]);
+            b[x / cell] += std::abs(down[x] - up[x]);
+        }
+    }
+    // The share of the gradient that runs across, over the 3 x 3 cells around, with flat paper counted as
+    // gradient along so that faint noise does not look like bars.
+    std::vector<double> share(across.size(), 0.0);
+    const double flat = kFlatGradient * cell * cell * 9;
+    for (int y = 0; y < ch; ++y)
+        for (int x = 0; x < cw; ++x) {
+            double sa = 0, sb = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int yy = y + dy, xx = x + dx;
+                    if (yy < 0 || xx < 0 || yy >= ch || xx >= cw) continue;
+                    sa += across[static_cast<size_t>(yy) * cw + xx];
+                    sb += along[static_cast<size_t>(yy) * cw + xx];
+                }
+            share[static_cast<size_t>(y) * cw + x] = (sa - sb) / (sa + sb + flat);
+        }
+    std::vector<int> label(share.size(), 0);
+    std::vector<int> stack;
+    int labels = 0;
+    for (int start = 0; start < static_cast<int>(share.size()); ++start) {
+        if (label[static_cast<size_t>(start)] || share[static_cast<size_t>(start)] < kBarShare) continue;
+        ++labels;
+        int x0 = cw, y0 = ch, x1 = -1, y1 = -1, cells = 0;
+        double strength = 0;
+        stack.assign(1, start);
+        label[static_cast<size_t>(start)] = labels;
+        while (!stack.empty()) {
+            const int at = stack.back();
+            stack.pop_back();
+            const int x = at % cw, y = at / cw;
+            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            strength += share[static_cast<size_t>(at)];
+            ++cells;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int yy = y + dy, xx = x + dx;
+                    if (yy < 0 || xx < 0 || yy >= ch || xx >= cw) continue;
+                    const int next = yy * cw + xx;
+                    if (label[static_cast<size_t>(next)] || share[static_cast<size_t>(next)] < kBarShare)
+                        continue;
+                    label[static_cast<size_t>(next)] = labels;
+                    stack.push_back(next);
+                }
+        }
+        if (cells < kMinAreaCells) continue;
+        const int side = std::max(kMarginCells, static_cast<int>(std::lround(kSideMargin * (x1 - x0 + 1))));
+        Region r;
+        r.left = std::max(0, (x0 - side) * cell);
+        r.top = std::max(0, y0 * cell);
+        r.width = std::min(w, (x1 + 1 + side) * cell) - r.left;
+        r.height = std::min(h, (y1 + 1) * cell) - r.top;
+        r.strength = strength;
+        regions.push_back(r);
+    }
+    std::sort(regions.begin(), regions.end(),
+              [](const Region& a, const Region& b) { return a.strength > b.strength; });
+    if (static_cast<int>(regions.size()) > most) regions.resize(static_cast<size_t>(most));
+    return regions;
+}
+
+GrayPicture Crop(const GrayPicture& gray, const Region& region) {
+    GrayPicture out;
+    out.width = region.width;
+    out.height = region.height;
+    out.gray.resize(static_cast<size_t>(out.width) * out.height);
+    for (int y = 0; y < out.height; ++y)
+        std::copy_n(gray.gray.data() + static_cast<size_t>(region.top + y) * gray.width + region.left,
+                    out.width, out.gray.data() + static_cast<size_t>(y) * out.width);
+    return out;
+}
+
+}  // namespace barcodetool

@@ -1,0 +1,24 @@
+// Where a picture may hold a symbol that rows can read: areas whose rows change often between dark and light
+// while their columns stay alike (upright bars), found on a reduced copy of the gray picture. The front
+// reads these areas on their own when the whole picture gives nothing, so that print, texture or a second
+// object beside a symbol does not hide it from the reader's row scan.
+#pragma once
+
+#include <vector>
+
+#include "picture.h"
+
+namespace barcodetool {
+
+struct Region {
+    int left = 0, top = 0, width = 0, height = 0;  // in the picture's pixels, top row first
+    double strength = 0;                           // the area's summed bar evidence; larger first
+};
+
+// At most `most` areas, the strongest first, each widened by a quiet margin on both sides.
+std::vector<Region> SymbolRegions(const GrayPicture& gray, int most);
+
+// The part of `gray` inside `region`.
+GrayPicture Crop(const GrayPicture& gray, const Region& region);
+
+}  // namespace barcodetool

@@ -1,0 +1,111 @@
+// Pictures a row scan finds hard, made from zint's symbols as the corpus makes them and read by
+// `barcode read`: a symbol set in a page of printed text, one at 0.75 scale and the three kinds of 2 of 5
+// read right; a page of text alone gives nothing, and symbols turned 20 degrees give their own text or
+// nothing, never another.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "commands.h"
+#include "corpus.h"
+#include "degrade.h"
+#include "picture.h"
+#include "run_program.h"
+#include "testsupport/temp_dir.h"
+
+namespace {
+
+using namespace barcodetool;
+
+std::string Read(const std::string& file) {
+    std::ostringstream out, err;
+    Run({"read", file}, out, err);
+    EXPECT_EQ(err.str(), "") << file;
+    std::string line = out.str();
+    const std::string head = file + ": ";
+    if (line.rfind(head, 0) != 0 || line.empty() || line.back() != '\n') return "(bad line) " + line;
+    return line.substr(head.size(), line.size() - head.size() - 1);
+}
+
+// zint's symbol (white quiet zones, no human-readable text) as a gray picture; Matrix 2 of 5 with 3:1
+// elements is drawn here, as zint's own Matrix 2 of 5 has a start the reader refuses.
+GrayPicture Symbol(const testsupport::TempDir& dir, const std::string& type, const std::string& data,
+                   int scale) {
+    if (type == "MATRIX25_3TO1") return Matrix25ThreeToOne(data, scale);
+    const std::string name = type + ".png";
+    const auto run =
+        RunProgram({"zint", "-b", type, "-d", data, "--scale", std::to_string(scale), "--notext", "-o", name},
+                   dir.path().string());
+    EXPECT_TRUE(run && run->exitCode == 0) << "zint " << type << " " << data;
+    std::string error;
+    const auto picture = LoadPicture((dir / name).string(), &error);
+    EXPECT_TRUE(picture) << error;
+    return picture ? ToGray(*picture) : GrayPicture{};
+}
+
+std::string Saved(const testsupport::TempDir& dir, const GrayPicture& picture, const std::string& name) {
+    std::string error;
+    EXPECT_TRUE(WriteGrayPng(picture, (dir / name).string(), &error)) << error;
+    return (dir / name).string();
+}
+
+struct Hard {
+    const char* what;
+    const char* type;
+    const char* data;
+    int scale;
+    const char* text;  // what the reader must give
+};
+
+TEST(HardPictures, ReadRight) {
+    ASSERT_FALSE(TextPage().gray.empty()) << "the page of text needs the DejaVu Sans font";
+    testsupport::TempDir dir("barcode-hard");
+    const Hard cases[] = {
+        {"in a page of text", "EANX", "590123412345", 2, "5901234123457"},
+        {"in a page of text", "CODE128", "Parcel 83", 2, "Parcel 83"},
+        {"at 0.75 scale", "CODE128", "Scaled 0.75", 2, "Scaled 0.75"},
+        {"at 0.75 scale", "UPCA", "03600029145", 2, "036000291452"},
+        {"Industrial 2 of 5", "C25IND", "8302519", 2, "8302519"},
+        {"Interleaved 2 of 5", "C25INTER", "83025194", 2, "83025194"},
+        {"Matrix 2 of 5", "MATRIX25_3TO1", "8302519", 2, "8302519"},
+    };
+    int i = 0;
+    for (const Hard& c : cases) {
+        GrayPicture picture = Symbol(dir, c.type, c.data, c.scale);
+        const std::string what = c.what;
+        if (what == "in a page of text") picture = InPage(picture, TextPage(), 10);
+        if (what == "at 0.75 scale") picture = Scaled(picture, 0.75);
+        const std::string file = Saved(dir, picture, "hard" + std::to_string(i++) + ".png");
+        EXPECT_EQ(Read(file), c.text) << c.what << ", " << c.type << " " << c.data;
+    }
+}
+
+TEST(HardPictures, TextAloneReadsAsNothing) {
+    ASSERT_FALSE(TextPage().gray.empty()) << "the page of text needs the DejaVu Sans font";
+    testsupport::TempDir dir("barcode-hard");
+    EXPECT_EQ(Read(Saved(dir, TextPage(), "text.png")), "no barcode");
+}
+
+// Turned 20 degrees, a row may cross only part of a symbol, running in through its top edge and out
+// through its bottom; the symbols without a check character are the ones such a part can pass for.
+TEST(HardPictures, TurnedTwentyDegreesGivesNoOtherText) {
+    testsupport::TempDir dir("barcode-hard");
+    const Hard cases[] = {
+        {"", "CODABAR", "A40156B", 2, "A40156B"},        {"", "CODABAR", "C8302519640D", 2, "C8302519640D"},
+        {"", "C25IND", "83025196401", 2, "83025196401"}, {"", "C25INTER", "8302519640", 2, "8302519640"},
+        {"", "CODE39", "H83 PHOTO", 2, "H83 PHOTO"},     {"", "EANX", "590123412345", 3, "5901234123457"},
+    };
+    int i = 0, right = 0;
+    for (const Hard& c : cases) {
+        const GrayPicture picture = Skewed(Symbol(dir, c.type, c.data, c.scale), 20);
+        const std::string text = Read(Saved(dir, picture, "turned" + std::to_string(i++) + ".png"));
+        if (text != "no barcode") {
+            EXPECT_EQ(text, c.text) << c.type << " " << c.data;
+            ++right;
+        }
+    }
+    // A row through the middle of the short EAN-13 crosses it whole.
+    EXPECT_GE(right, 1);
+}
+
+}  // namespace
