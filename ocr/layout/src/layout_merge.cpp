@@ -14,6 +14,11 @@ namespace ocr {
 
 namespace {
 
+// Two blocks side by side are columns of text, read down each, when both hold at least this many lines
+// and are at least this many character sizes wide (about twenty characters a line).
+constexpr int kColumnMinLines = 3;
+constexpr int kColumnMinWidthSizes = 10;
+
 long MergeBoxArea(PackedRect r) {
     return static_cast<long>(r.right + 1 - r.left) * (r.top + 1 - r.bottom);
 }
@@ -195,6 +200,22 @@ int SplitBlocksByColumn(OcrNodeList* tree, LayoutEntry* a, LayoutEntry* stop, La
     return result;
 }
 
+namespace {
+
+int EntryLineCount(const LayoutEntry* block) {
+    int n = 0;
+    for (const OcrNode* g = block->firstGroup; g != nullptr; g = g->next)
+        n += MergeLineCount(g);
+    return n;
+}
+
+// A block of several long lines: a column of text rather than a caption or a cell of a table.
+bool IsTextColumn(const LayoutEntry* block, int c) {
+    return EntryLineCount(block) >= kColumnMinLines && MergeBoxWidth(block->box) >= kColumnMinWidthSizes * c;
+}
+
+}  // namespace
+
 int AbsorbSections(OcrNodeList* tree, LayoutEntry* sections, std::int32_t* sectionCount) {
     bool changed = false;
     for (std::int32_t i = 1; i <= *sectionCount; ++i) {
@@ -211,10 +232,13 @@ int AbsorbSections(OcrNodeList* tree, LayoutEntry* sections, std::int32_t* secti
                   c2 = b2->firstGroup->charSize;
         // The two merge when within four character sizes, one holding several lines and the other's
         // characters of a like size.
+        // Two columns of text side by side stay apart however narrow the gutter, or their lines would be
+        // read across it.
         const bool merge =
             d <= 4 * c &&
             ((n1 == 1 && MergeLineCount(b1->firstGroup) >= 2 && 5 * c <= 6 * c2 &&
-              (n2 > 1 || MergeLineCount(b2->firstGroup) > 1)) ||
+              (n2 > 1 || MergeLineCount(b2->firstGroup) > 1) &&
+              !(IsTextColumn(b1, c) && IsTextColumn(b2, c))) ||
              (OneGroupOneLine(b2) && 5 * c2 <= 6 * c && (n1 > 1 || MergeLineCount(b1->firstGroup) >= 2)));
         if (merge) {
             MergeEntryInto(b2, b1);

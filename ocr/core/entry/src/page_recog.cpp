@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "ocrcore/binarize.h"
 #include "ocrcore/block_mask.h"
@@ -16,10 +17,14 @@
 #include "ocrcore/phrase_words.h"
 #include "ocrlayout/da_context.h"
 #include "page_internal.h"
+#include "page_noise.h"
 
 namespace ocr {
 
 namespace {
+
+// Analyses of a page at most: the first, and one again after each round of blocks dropped as noise.
+constexpr int kNoisePasses = 3;
 
 std::int16_t Low16(std::int32_t v) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(v & 0xFFFF));
@@ -295,6 +300,63 @@ int OcrRecogBlock(int width, int height, int bitsPerPixel, const std::uint8_t* p
     return status;
 }
 
+namespace {
+
+// Reads every block of `result` that has no reading yet (a block of an earlier analysis with the same box
+// and masks, away from the regions whitened since, keeps its reading) into `readings`, in block order.
+// False when a cancel stopped the reading.
+bool ReadBlocks(int width, int height, int bits, const std::uint8_t* pixels, OcrModeMask mode,
+                const DaResult& result, const std::vector<ImageRect>& noise,
+                const std::vector<ImageRect>& kept, std::vector<BlockReading>* earlier,
+                std::vector<BlockReading>* readings, OcrCharResult* records, OcrProgressCallback callback,
+                const char* client, bool* unloaded) {
+    readings->clear();
+    const std::uint16_t blocks = std::min(result.blockCount, kMaxPageBlocks);
+    for (std::uint16_t k = 0; k < blocks; ++k) {
+        BlockReading reading;
+        reading.entry = result.blocks[k];
+        for (int m = reading.entry.firstMask; result.masks != nullptr && m < reading.entry.endMask; ++m)
+            reading.masks.push_back(result.masks[m]);
+        const ImageRect rect = BlockRect(reading.entry);
+        auto same = [&](const BlockReading& e) {
+            if (e.entry.flags != reading.entry.flags || BlockRect(e.entry).left != rect.left ||
+                BlockRect(e.entry).top != rect.top || BlockRect(e.entry).right != rect.right ||
+                BlockRect(e.entry).bottom != rect.bottom || e.masks.size() != reading.masks.size())
+                return false;
+            for (std::size_t m = 0; m < e.masks.size(); ++m)
+                if (std::memcmp(&e.masks[m], &reading.masks[m], sizeof(DaMaskRect)) != 0) return false;
+            for (std::size_t n = e.noiseSeen; n < noise.size(); ++n)
+                if (RectsMeet(noise[n], rect)) return false;
+            return true;
+        };
+        const auto found = std::find_if(earlier->begin(), earlier->end(), same);
+        if (found != earlier->end()) {
+            readings->push_back(std::move(*found));
+            earlier->erase(found);
+            continue;
+        }
+        DaBlockEntry entry = reading.entry;
+        std::vector<DaMaskRect> masks;
+        AppendNoiseMasks(&entry, reading.masks, noise, kept, &masks);
+        const int status = OcrRecogBlock(width, height, bits, pixels, 0, mode, records, kBlockRecordCapacity,
+                                         &entry, masks.empty() ? nullptr : masks.data(), callback, client);
+        if (status == -6) return false;
+        *unloaded = *unloaded || status == -2;
+        reading.status = status;
+        reading.noiseSeen = noise.size();
+        if (status >= 0)
+            for (std::uint32_t i = 0; i < kBlockRecordCapacity; ++i) {
+                reading.records.push_back(records[i]);
+                if (records[i].count == kListEnd) break;
+            }
+        readings->push_back(std::move(reading));
+        if (status == 1) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 int OcrRecogPage(OcrImage page, OcrModeMask mode, std::uint16_t* out, std::uint32_t capacity,
                  OcrProgressCallback callback, const char* client) {
     if (out == nullptr || capacity < kPageStreamMinimum) return -1;
@@ -310,8 +372,9 @@ int OcrRecogPage(OcrImage page, OcrModeMask mode, std::uint16_t* out, std::uint3
         OcrImageRelease(&image);
         return made;
     }
+    const auto code = static_cast<std::int16_t>(LanguageOfMode(mode));
     DaResult result{};
-    const int analysed = DaAnalysis_Conn(image, &result, 0, static_cast<std::int16_t>(LanguageOfMode(mode)));
+    const int analysed = DaAnalysis_Conn(image, &result, 0, code);
     if (analysed != 0) {
         DaResultFree(&result);
         OcrImageRelease(&image);
@@ -328,26 +391,51 @@ int OcrRecogPage(OcrImage page, OcrModeMask mode, std::uint16_t* out, std::uint3
         OcrImageRelease(&image);
         return -1;
     }
+    bool cancelled = false, unloaded = false;
+    // Blocks that read as noise are dropped and their regions whitened; the page is then analysed again,
+    // so that the text around them is grouped and ordered without them.
+    std::vector<ImageRect> noise, kept;
+    std::vector<BlockReading> readings, earlier;
+    std::vector<bool> dropped;
+    for (int pass = 0;; ++pass) {
+        cancelled = !ReadBlocks(width, height, bits, page.bits, mode, result, noise, kept, &earlier,
+                                &readings, records, callback, client, &unloaded);
+        dropped.assign(readings.size(), false);
+        if (cancelled) break;
+        std::vector<ImageRect> found, spare;
+        for (std::size_t k = 0; k < readings.size(); ++k) {
+            const BlockNoise judged = JudgeBlockReading(readings[k], image);
+            if (!judged.noise) {
+                spare.push_back(BlockRect(readings[k].entry));
+                continue;
+            }
+            dropped[k] = true;
+            found.push_back(BlockRect(readings[k].entry));
+            kept.insert(kept.end(), judged.keep.begin(), judged.keep.end());
+        }
+        if (found.empty() || pass + 1 >= kNoisePasses) break;
+        spare.insert(spare.end(), kept.begin(), kept.end());
+        for (const ImageRect& r : found)
+            WhitenPageRegion(image, r, spare);
+        noise.insert(noise.end(), found.begin(), found.end());
+        DaResult again{};
+        if (DaAnalysis_Conn(image, &again, 0, code) != 0 || again.blocks == nullptr) {
+            DaResultFree(&again);
+            break;
+        }
+        DaResultFree(&result);
+        result = again;
+        earlier = std::move(readings);
+    }
     StreamWriter writer{out, capacity - 1};
     out[0] = 0;
-    bool cancelled = false, unloaded = false;
-    const std::uint16_t blocks = std::min(result.blockCount, kMaxPageBlocks);
-    for (std::uint16_t k = 0; k < blocks; ++k) {
-        const int status =
-            OcrRecogBlock(width, height, bits, page.bits, 0, mode, records, kBlockRecordCapacity,
-                          &result.blocks[k], result.masks, callback, client);
-        if (status == -6) {
-            cancelled = true;
-            break;
-        }
-        unloaded = unloaded || status == -2;
-        if (status < 0) continue;
-        const int packed = writer.Block(records, kBlockRecordCapacity);
+    for (std::size_t k = 0; k < readings.size(); ++k) {
+        if (dropped[k] || readings[k].status < 0) continue;
+        std::copy(readings[k].records.begin(), readings[k].records.end(), records);
+        if (readings[k].records.size() < kBlockRecordCapacity)
+            records[readings[k].records.size()].count = kListEnd;
+        const int packed = writer.Block(records, static_cast<std::uint32_t>(readings[k].records.size()));
         if (packed != 1) break;
-        if (status == 1) {
-            cancelled = true;
-            break;
-        }
     }
     out[writer.pos] = 0xFFFF;
     out[0] = writer.blocks;
