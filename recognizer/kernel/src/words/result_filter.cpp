@@ -158,373 +158,496 @@ bool gap_between_strokes(const StrokeView& v, int limit) {
     return code != 0 || length(mid.endX, mid.endY, D1.startX, D1.startY) > limit;
 }
 
-int one_stroke(WordSegParam& param, int first, const StrokeView& v, uint16_t code, int s, int blockH) {
-    const LinePiece &D0 = v.D[0], &D1 = v.D[1], &D2 = v.D[2], &D3 = v.D[3];
-    static const LinePiece kNone{};
-    const LinePiece& L0 = v.nl > 0 ? v.L[0] : kNone;
-    const LinePiece& L1 = v.nl > 1 ? v.L[1] : kNone;
-    const int m = v.m, n = v.n, E0 = v.e(0), E1 = v.e(1), E2 = v.e(2), last = v.last(), w = v.w();
-    const int16_t *k = v.k, *t = v.t;
-    auto back = [&](int point, int type) {
-        return isBackSearchPatternExist(param, v.stroke, v.p0, v.pieces, point, -1, type) != 0;
-    };
-    auto point_of = [&](int i) { return i >= 0 && i < n ? v.E[i].point : 0; };
-    const bool lastIs24 = last == 2 || last == 4;
+const LinePiece kNoPiece{};
 
+// The rules of a run of one stroke read as one letter: what the stroke's descending pieces (D0 to D3), its
+// first line pieces (L0, L1), its events (E0 to E2, the last) and its cut kinds and turn types (k, t) say of
+// each letter. Each rule answers 1 when the stroke cannot be the letter (the candidate is illegal) and 0
+// when it may be.
+struct OneStroke {
+    WordSegParam& param;
+    const StrokeView& v;
+    int first;
+    uint16_t code;
+    int s;
+    int blockH;
+    const LinePiece &D0 = v.D[0], &D1 = v.D[1], &D2 = v.D[2], &D3 = v.D[3];
+    const LinePiece& L0 = v.nl > 0 ? v.L[0] : kNoPiece;
+    const LinePiece& L1 = v.nl > 1 ? v.L[1] : kNoPiece;
+    int m = v.m, n = v.n, E0 = v.e(0), E1 = v.e(1), E2 = v.e(2), last = v.last(), w = v.w();
+    const int16_t *k = v.k, *t = v.t;
+    bool lastIs24 = last == 2 || last == 4;
+
+    bool back(int point, int type) const {
+        return isBackSearchPatternExist(param, v.stroke, v.p0, v.pieces, point, -1, type) != 0;
+    }
+    int point_of(int i) const { return i >= 0 && i < n ? v.E[i].point : 0; }
+
+    // C and c.
+    int rule_c() const {
+        if (m == 2) {
+            if (D0.endX >= D1.startX && D0.endY < D1.endY - D1.rise / 3) return 0;
+            if (E0 != 4) return 1;
+            return D0.startX >= D0.endX ? 1 : 0;
+        }
+        if (m != 1 || t[11] >= 1) return 1;
+        if (v.p0 == 0 && L0.dir >= 0 && L0.dir <= 15 && L0.rise > 15 && L0.startX < D0.left) return 1;
+        if (n >= 2 && (E0 == 3 || E0 == 10) && E1 == 13) return 1;
+        const int i = v.first_event(2, 4);
+        if (i >= 0) return back(point_of(i), 0) ? 1 : 0;
+        return 0;
+    }
+
+    // K and k.
+    int rule_k() const {
+        if (m == 4) {
+            if (!(E0 == 4 && D3.startX < D2.startX && D2.startY < D3.startY)) return 1;
+            return 5 * D2.rise >= 10 * (D2.startY - D1.startY) ? 1 : 0;
+        }
+        if (m == 3) {
+            if (E0 == 4 && 5 * D2.rise < 10 * (D2.startY - D1.startY)) return 0;
+            if (D1.startY < D2.startY && 5 * D1.rise < 10 * (D1.startY - D0.startY)) return 0;
+            return 1;
+        }
+        if (m == 2) return 5 * D1.rise >= 10 * (D1.startY - D0.startY) ? 1 : 0;
+        return 1;
+    }
+
+    // P and p.
+    int rule_p() const {
+        if (m == 3) {
+            if (E0 == 4 && 3 * D2.rise < 10 * (D1.endY - D2.endY)) return 0;
+            if (3 * D1.rise < 10 * (D0.endY - D1.endY) && n == D2.lastPiece && D2.startX < D1.startX)
+                return D1.startY >= D2.startY ? 1 : 0;
+            return 1;
+        }
+        if (m == 2) return D1.rise >= 4 * (D0.endY - D1.endY) ? 1 : 0;
+        return 1;
+    }
+
+    // a.
+    int rule_a() const {
+        if (v.kNext == 5) return 1;
+        if (m == 1 && n >= 2) {
+            const int i = v.first_event(2, 4);
+            if (i < 0) return 1;
+            if (back(point_of(i), 0)) return 0;
+        }
+        const bool high = 10 * (D0.top - D1.startY) < 7 * (D0.bottom - D0.top) + 7;
+        if (m == 3 && D0.endY < D1.endY - D1.rise / 3 && high) return 0;
+        if (m == 2 && high && w <= 2) {
+            if (w == 2 && !(v.atEnd && lastIs24)) return 1;
+            return 5 * D1.rise < D0.rise ? 1 : 0;
+        }
+        return 1;
+    }
+
+    // b.
+    int rule_b() const {
+        if (s != 31425) return 0;
+        if (m == 2 && (E0 != 4 || D0.lastPiece != 0) && 10 * D0.rise < 12 * D1.rise) return 1;
+        return isModelMatch(v.E, n, v.p0 == 0, v.atEnd, Model_b) == -1 ? 1 : 0;
+    }
+
+    // d.
+    int rule_d() const {
+        if (s != 31428) return 0;
+        if (early_turn_back(v)) return 1;
+        if (m == 2) {
+            if (4 * (D0.bottom - D0.top) + 4 < 10 * (D0.startY - D1.startY)) return 0;
+            if (v.p0 == 0 && D1.startX < D0.endX &&
+                4 * (D1.bottom - D1.top) + 4 < 10 * (D1.startY - D0.startY))
+                return 0;
+            return 1;
+        }
+        if (m == 3) {
+            if (D0.endY >= D1.endY - D1.rise / 3 || D1.startX >= D0.endX) return 1;
+            return 4 * (D1.bottom - D1.top) + 4 >= 10 * (D1.startY - D2.startY) ? 1 : 0;
+        }
+        return 1;
+    }
+
+    // e.
+    int rule_e() const {
+        if (k[0] >= 1) return 1;
+        if (m == 2) {
+            if (E0 == 4 && D0.startX < D0.endX) return 0;
+            if (v.p0 == 0 && (E0 == 2 || E0 == 3 || E0 == 4)) return 0;
+            if (v.atEnd && n == D1.lastPiece && 2 * D1.rise < D0.rise) return 0;
+            return 1;
+        }
+        if (m == 1) {
+            if (!v.atEnd && E0 != 4 && w > 0 && !(w == 1 && last == 2 && v.kNext == 4)) return 1;
+            if (!(n == 1 && E0 == 9)) return 0;
+            return back(point_of(0), 1) ? 0 : 1;
+        }
+        return 1;
+    }
+
+    // f.
+    int rule_f() const {
+        if (s != 51017) return 0;
+        return isModelMatch(v.E, n, v.p0 == 0, v.atEnd, Model_b) == -1 ? 1 : 0;
+    }
+
+    // g.
+    int rule_g() const {
+        if (s != 31439 && s != 31895) return 0;
+        if (m == 2 && 6 * (D0.bottom - D0.top) + 6 < 10 * (D1.bottom - D0.bottom)) return 0;
+        if (isModelMatch(v.E, n, v.p0 == 0, v.atEnd, Model_g) == -1) return 1;
+        if (m == 1) return 0;
+        if (m == 2) return 5 * (D0.bottom - D0.top) + 5 >= 10 * (D1.bottom - D0.bottom) ? 1 : 0;
+        if (m == 3) {
+            if (D0.endY >= D1.endY - D1.rise / 3) return 1;
+            return D0.top - D1.startY < D0.bottom - D0.top + 1 ? 0 : 1;
+        }
+        return 1;
+    }
+
+    // h.
+    int rule_h() const {
+        if (t[10] > 1 || k[1] >= 1 || t[7] > 1) return 1;
+        if (m == 2) return 10 * (D1.startY - std::min(D0.top, D0.startY)) < 5 * D1.rise ? 1 : 0;
+        const bool up = E0 == 7 || E0 == 8 || E0 == 10, down = E1 == 2 || E1 == 4;
+        if (m == 1) {
+            if (v.p0 == 0 && n == 1 && E0 == 2) return 0;
+            if (n == 2 && up && down && back(point_of(1), 0)) return 0;
+            if (v.atEnd && n == 3 && up && down && E2 == 4) return 0;
+            if (v.atEnd && back(D0.endPoint, 0)) return 0;
+            return 1;
+        }
+        if (m == 3) {
+            if (E0 == 4 && 5 * D2.rise < 10 * (D2.startY - D1.startY)) return 0;
+            if (v.p0 != 0 || D0.firstPiece != 0 || D0.rise > 14) return 1;
+            return 5 * D2.rise >= 10 * (D2.startY - D1.startY) ? 1 : 0;
+        }
+        return 1;
+    }
+
+    // l.
+    int rule_l() const {
+        if (s != 31893) return 0;
+        if (k[0] >= 1 || (w >= 2 && !v.atEnd) || t[7] + t[8] + t[9] + t[10] > 1) return 1;
+        if (m == 2) {
+            if (E0 == 4) return 0;
+            if (v.p0 != 0 || D0.firstPiece != 0 || D0.rise > 14) return 1;
+            if (D1.top + D1.rise / 2 < D0.top) return 0;
+        } else if (m == 1 && t[11] < 1) {
+            const int i = D0.lastPiece;
+            const bool endsPlain = i >= n || v.e(i) == 3 || !back(point_of(i), 0);
+            const bool noLoop = n != 1 || E0 != 9 || back(point_of(0), 1);
+            if (endsPlain && noLoop) return 0;
+        }
+        return 1;
+    }
+
+    // m.
+    int rule_m() const {
+        if (v.kNext == 1 || m <= 1) return 1;
+        if (gap_between_strokes(v, 9)) return 1;
+        if (m == 2 && n > 2) {
+            int downs = 0;
+            for (int i = 0; i < n; ++i)
+                downs += v.E[i].type == 2 || v.E[i].type == 4 || v.E[i].type == 5;
+            if (downs < 2) return 1;
+            if (back(D1.endPoint, 0)) return 0;
+        }
+        if (m == 3) {
+            auto near = [](const LinePiece& a, const LinePiece& b) {
+                return std::abs(a.startY - b.startY) * 100 < std::max(85 * std::max(a.rise, b.rise), 1500);
+            };
+            if (near(D0, D1) && near(D2, D1)) return 0;
+        }
+        return 1;
+    }
+
+    // n.
+    int rule_n() const {
+        if (v.kNext == 1) return 1;
+        if (m > 1 && gap_between_strokes(v, 14)) return 1;
+        if (m == 1 && n >= 2) {
+            bool down = false;
+            for (int i = 0; i < n; ++i)
+                down = down || v.E[i].type == 2 || v.E[i].type == 4 || v.E[i].type == 5;
+            if (!down) return 1;
+            if (back(D0.endPoint, 0)) return 0;
+        }
+        if (m == 3) {
+            if (E0 != 4 || 5 * D0.rise >= D1.rise) return 1;
+            return 10 * (D2.startY - D1.startY) < 5 * D2.rise ? 0 : 1;
+        }
+        if (m == 2) return 10 * (D1.startY - D0.startY) < 5 * D1.rise ? 0 : 1;
+        return 1;
+    }
+
+    // O and o.
+    int rule_o() const {
+        if (m == 0 && v.hPrev == 4 && n >= 1 && E0 == 4 && L1.endY < L0.top) return 0;
+        if (m == 3) return D0.endY >= D1.endY - D1.rise / 3 ? 1 : 0;
+        if (m == 2) return 0;
+        if (m == 1) {
+            const int bound = L0.startY - L0.rise / 5;
+            if (v.hPrev == 4 && D0.endY < bound && E0 != 4) {
+                if (n == D0.lastPiece) return 1;
+                const LinePiece& lastPiece = v.L[std::max(v.nl - 1, 0)];
+                if (n == D0.lastPiece + 1 && (lastPiece.dir == 0 || lastPiece.dir > 60) &&
+                    lastPiece.endY < bound)
+                    return 1;
+            }
+            if (n == 1 && D0.lastPiece == 1 && L0.right < D0.right && !back(point_of(0), 1)) return 1;
+            return 0;
+        }
+        return m >= 4 ? 1 : 0;
+    }
+
+    // q.
+    int rule_q() const {
+        if (m == 1) return t[7] == 1 && lastIs24 ? 0 : 1;
+        if (m == 2) return 5 * D0.rise >= 10 * (D1.endY - D0.endY) ? 1 : 0;
+        if (m == 3) {
+            if (5 * D0.rise < 10 * (D1.endY - D0.endY) && D1.startY < D2.startY && D2.endY < D1.endY)
+                return 0;
+            if (D0.endY < D1.endY - D1.rise / 3 && 5 * D1.rise < 10 * (D2.endY - D1.endY)) return 0;
+            return 1;
+        }
+        if (m == 4) {
+            if (D0.endY >= D1.endY - D1.rise / 3 || 5 * D1.rise >= 10 * (D2.endY - D1.endY)) return 1;
+            return D2.startY < D3.startY && D3.endY < D2.endY ? 0 : 1;
+        }
+        return 1;
+    }
+
+    // r.
+    int rule_r() const {
+        if (s == 31466) {
+            if (m == 1) return 0;
+            if (m != 2 || !v.atEnd) return 1;
+            return D1.rise >= D0.rise ? 1 : 0;
+        }
+        if (s != 51024) return 0;
+        if (m == 2) {
+            if (E0 == 4) return 0;
+            if (n >= 2 && E1 == 4 && D0.endY < L0.endY + L0.rise / 2 && D0.endY < D1.startY + D1.rise / 2)
+                return 0;
+            if (v.p0 != 0 || D0.firstPiece != 0 || D0.rise > 14) return 1;
+            return D1.top + D1.rise / 2 < D0.top ? 0 : 1;
+        }
+        if (m == 1) {
+            if (4 * D0.rise < blockH) return 1;
+            const int i = v.first_event(2, 4);
+            if (i >= 0 && !((v.p0 == 0 && i == 0) || v.atEnd || i == n - 1 ||
+                            v.piece_at(i).endY < D0.startY + D0.rise / 2))
+                return 1;
+            return back(D0.endPoint, 2) ? 1 : 0;
+        }
+        return 1;
+    }
+
+    // S and s.
+    int rule_s() const {
+        if (s != 31897) return 0;
+        const bool loop = n > 0 && !back(point_of(0), 1);
+        auto in7to9 = [](int c) { return c >= 7 && c <= 9; };
+        if (n > 0 && m == 1 && !v.atEnd && in7to9(last) && v.kNext == 4 && loop) return 1;
+        if (m == 1 && v.atEnd &&
+            ((n >= 2 && in7to9(v.e(n - 2)) && last == 4 && loop) || (in7to9(E0) && loop)))
+            return 1;
+        const int turns = t[7] + t[8] + t[9];
+        if (m == 1) {
+            if (v.p0 != 0 && v.hPrev != 5 && D0.firstPiece == 1 && L0.startY < D0.startY + D0.rise / 4)
+                return 1;
+            const int i = v.first_event(2, 4);
+            if (i >= 0 && i != n - 1 && !(v.p0 == 0 && i == 0) && !v.atEnd) return 1;
+            if (turns == 1 || t[13] == 1) return 0;
+        }
+        if (m != 2) return 1;
+        if (D1.startX < D0.right && D0.startY < D1.startY &&
+            (t[10] + k[0] + turns == 1 || (t[10] + k[0] + k[1] == 1 && turns + t[1] == 1) ||
+             k[0] + turns == 2))
+            return 0;
+        if (v.p0 != 0 || D0.firstPiece != 0 || D0.rise > 14 || (turns != 1 && t[13] != 1)) return 1;
+        return 0;
+    }
+
+    // u and U.
+    int rule_u() const {
+        if (code == 'U' && s != 31473 && s != 32719 && s != 32774) return k[5] > 0 ? 1 : 0;
+        if (k[5] >= 1 || early_turn_back(v)) return 1;
+        if (m == 1 && w == 1) {
+            const int i = v.first_event(2, 4);
+            if (i < 0) return 1;
+            if (back(point_of(i), 0)) return 0;
+        }
+        if (m == 2 && w == 1) return 0;
+        if (m == 2 && v.atEnd && w == 2 && lastIs24) return 0;
+        return 1;
+    }
+
+    // V and v.
+    int rule_v() const {
+        if (m == 1 && w == 1) return 0;
+        if (m == 1 && v.atEnd && last == 4 && w == 2 && v.piece_at(n).startY < D0.startY + D0.rise / 2)
+            return 0;
+        if (m == 2 && (w == 1 || (v.atEnd && last == 4 && w == 2))) return 0;
+        if (m == 2 && w == 2) {
+            const int i = v.first_event(4, 4);
+            if (i >= 0 && i < D0.firstPiece && v.piece_at(i).endY < D0.startY + D0.rise / 2) return 0;
+        }
+        return 1;
+    }
+
+    // W and w.
+    int rule_w() const {
+        if (t[11] >= 1) return 1;
+        if ((m == 1 || m == 2) && (w == 2 || (v.atEnd && last == 4 && w == 3))) return 0;
+        if (m == 3 && w > 0 && (w + t[12] == 2 || w + t[12] + t[13] == 2)) return 0;
+        if (m == 3 && v.atEnd && last == 4 && w == 3) return 0;
+        return 1;
+    }
+
+    // y.
+    int rule_y() const {
+        if (s != 31485) return 0;
+        if (m == 2) return D0.endY >= D1.endY - D1.rise / 4 ? 1 : 0;
+        if (m == 1) {
+            if (E0 == 4 && L0.endY < D0.endY - D0.rise / 4) return 0;
+            if (v.p0 == 0 && ((E0 != 4 && (E0 == 8 || E0 == 9) && L0.startY < L0.bottom) ||
+                              (E0 == 4 && D0.startPoint == 0 && D0.lastPiece > 0)))
+                return 0;
+            return 1;
+        }
+        if (m == 3) {
+            if (D0.endY >= D1.endY - D1.rise / 4 || !v.atEnd || n != D2.lastPiece) return 1;
+            return D0.startY < D2.startY && D2.endY < D1.endY ? 0 : 1;
+        }
+        return 1;
+    }
+
+    // Z.
+    int rule_Z() const {
+        if (s != 31896) return 0;
+        if (m == 1) return 0;
+        if (m != 2) return 1;
+        return D0.endY >= D1.startY + D1.rise / 2 ? 1 : 0;
+    }
+
+    // The other capitals, which start a stroke and end it unless they start the word.
+    int other_capital() const {
+        switch (code) {
+            case 'B':
+                if (m == 1) return D0.firstPiece == 1 && 2 * blockH < 3 * D0.rise ? 0 : 1;
+                if (m == 2) {
+                    if (D0.firstPiece == 1 && 2 * blockH < 3 * L0.rise && D0.startY < D1.startY &&
+                        D0.endY < D1.endY)
+                        return 0;
+                    return 2 * blockH < 3 * D0.rise && 2 * blockH < 3 * D1.rise ? 0 : 1;
+                }
+                if (m == 3) {
+                    if (2 * blockH >= 3 * D0.rise || D1.startY >= D2.startY) return 1;
+                    return D1.endY < D2.endY ? 0 : 1;
+                }
+                return 1;
+            case 'E':
+                return s == 32651 && m == 1 && n == 0 ? 1 : 0;
+            case 'G': {
+                const bool order = D0.startY < D1.startY && D1.endY < D0.endY && D1.endY < D2.endY;
+                if (m == 2 && w <= 2 && n == D1.lastPiece) return 0;
+                if (m == 2 && w == 2 && n == D1.lastPiece + 1 && lastIs24) return 0;
+                if (m == 3 && w == 2 && n == D2.lastPiece && order) return 0;
+                if (m == 3 && v.atEnd && w == 3 && n == D2.lastPiece + 1 && order) return 0;
+                return 1;
+            }
+            case 'I':
+                return s == 52557 && m == 1 && L0.startY < D0.startY + D0.rise / 2 ? 1 : 0;
+            case 'J':
+                return m == 1 ? 0 : 1;
+            case 'L':
+                if (m == 1) return 0;
+                if (m == 2) {
+                    if (D0.startY + D0.rise / 2 < D1.startY && (v.atEnd || k[4] + t[4] == 0)) return 0;
+                    return E0 == 4 && D1.startY < D0.startY && D0.endY < D1.endY ? 0 : 1;
+                }
+                if (m == 3) {
+                    if (E0 != 4 || D1.startY >= D0.startY) return 1;
+                    return D0.endY < D2.startY && D1.startY + D1.rise / 2 < D2.startY ? 0 : 1;
+                }
+                return 1;
+            case 'R':
+                if (m == 3) return D2.startX < D1.startX && D1.startY < D2.startY ? 0 : 1;
+                if (m == 2)
+                    return isBackSearchPatternExist(param, v.stroke, v.p0, v.pieces, D1.startPoint,
+                                                    D1.endPoint, 1)
+                               ? 0
+                               : 1;
+                return 1;
+            default:
+                return 0;
+        }
+    }
+};
+
+int one_stroke(WordSegParam& param, int first, const StrokeView& v, uint16_t code, int s, int blockH) {
+    const OneStroke o{param, v, first, code, s, blockH};
     switch (code) {
         case 'C':
-        case 'c': {
-            if (m == 2) {
-                if (D0.endX >= D1.startX && D0.endY < D1.endY - D1.rise / 3) return 0;
-                if (E0 != 4) return 1;
-                return D0.startX >= D0.endX ? 1 : 0;
-            }
-            if (m != 1 || t[11] >= 1) return 1;
-            if (v.p0 == 0 && L0.dir >= 0 && L0.dir <= 15 && L0.rise > 15 && L0.startX < D0.left) return 1;
-            if (n >= 2 && (E0 == 3 || E0 == 10) && E1 == 13) return 1;
-            const int i = v.first_event(2, 4);
-            if (i >= 0) return back(point_of(i), 0) ? 1 : 0;
-            return 0;
-        }
+        case 'c':
+            return o.rule_c();
         case 'K':
         case 'k':
-            if (m == 4) {
-                if (!(E0 == 4 && D3.startX < D2.startX && D2.startY < D3.startY)) return 1;
-                return 5 * D2.rise >= 10 * (D2.startY - D1.startY) ? 1 : 0;
-            }
-            if (m == 3) {
-                if (E0 == 4 && 5 * D2.rise < 10 * (D2.startY - D1.startY)) return 0;
-                if (D1.startY < D2.startY && 5 * D1.rise < 10 * (D1.startY - D0.startY)) return 0;
-                return 1;
-            }
-            if (m == 2) return 5 * D1.rise >= 10 * (D1.startY - D0.startY) ? 1 : 0;
-            return 1;
+            return o.rule_k();
         case 'P':
         case 'p':
-            if (m == 3) {
-                if (E0 == 4 && 3 * D2.rise < 10 * (D1.endY - D2.endY)) return 0;
-                if (3 * D1.rise < 10 * (D0.endY - D1.endY) && n == D2.lastPiece && D2.startX < D1.startX)
-                    return D1.startY >= D2.startY ? 1 : 0;
-                return 1;
-            }
-            if (m == 2) return D1.rise >= 4 * (D0.endY - D1.endY) ? 1 : 0;
-            return 1;
-        case 'a': {
-            if (v.kNext == 5) return 1;
-            if (m == 1 && n >= 2) {
-                const int i = v.first_event(2, 4);
-                if (i < 0) return 1;
-                if (back(point_of(i), 0)) return 0;
-            }
-            const bool high = 10 * (D0.top - D1.startY) < 7 * (D0.bottom - D0.top) + 7;
-            if (m == 3 && D0.endY < D1.endY - D1.rise / 3 && high) return 0;
-            if (m == 2 && high && w <= 2) {
-                if (w == 2 && !(v.atEnd && lastIs24)) return 1;
-                return 5 * D1.rise < D0.rise ? 1 : 0;
-            }
-            return 1;
-        }
+            return o.rule_p();
+        case 'a':
+            return o.rule_a();
         case 'b':
-            if (s != 31425) return 0;
-            if (m == 2 && (E0 != 4 || D0.lastPiece != 0) && 10 * D0.rise < 12 * D1.rise) return 1;
-            return isModelMatch(v.E, n, v.p0 == 0, v.atEnd, Model_b) == -1 ? 1 : 0;
+            return o.rule_b();
         case 'd':
-            if (s != 31428) return 0;
-            if (early_turn_back(v)) return 1;
-            if (m == 2) {
-                if (4 * (D0.bottom - D0.top) + 4 < 10 * (D0.startY - D1.startY)) return 0;
-                if (v.p0 == 0 && D1.startX < D0.endX &&
-                    4 * (D1.bottom - D1.top) + 4 < 10 * (D1.startY - D0.startY))
-                    return 0;
-                return 1;
-            }
-            if (m == 3) {
-                if (D0.endY >= D1.endY - D1.rise / 3 || D1.startX >= D0.endX) return 1;
-                return 4 * (D1.bottom - D1.top) + 4 >= 10 * (D1.startY - D2.startY) ? 1 : 0;
-            }
-            return 1;
+            return o.rule_d();
         case 'e':
-            if (k[0] >= 1) return 1;
-            if (m == 2) {
-                if (E0 == 4 && D0.startX < D0.endX) return 0;
-                if (v.p0 == 0 && (E0 == 2 || E0 == 3 || E0 == 4)) return 0;
-                if (v.atEnd && n == D1.lastPiece && 2 * D1.rise < D0.rise) return 0;
-                return 1;
-            }
-            if (m == 1) {
-                if (!v.atEnd && E0 != 4 && w > 0 && !(w == 1 && last == 2 && v.kNext == 4)) return 1;
-                if (!(n == 1 && E0 == 9)) return 0;
-                return back(point_of(0), 1) ? 0 : 1;
-            }
-            return 1;
+            return o.rule_e();
         case 'f':
-            if (s != 51017) return 0;
-            return isModelMatch(v.E, n, v.p0 == 0, v.atEnd, Model_b) == -1 ? 1 : 0;
+            return o.rule_f();
         case 'g':
-            if (s != 31439 && s != 31895) return 0;
-            if (m == 2 && 6 * (D0.bottom - D0.top) + 6 < 10 * (D1.bottom - D0.bottom)) return 0;
-            if (isModelMatch(v.E, n, v.p0 == 0, v.atEnd, Model_g) == -1) return 1;
-            if (m == 1) return 0;
-            if (m == 2) return 5 * (D0.bottom - D0.top) + 5 >= 10 * (D1.bottom - D0.bottom) ? 1 : 0;
-            if (m == 3) {
-                if (D0.endY >= D1.endY - D1.rise / 3) return 1;
-                return D0.top - D1.startY < D0.bottom - D0.top + 1 ? 0 : 1;
-            }
-            return 1;
-        case 'h': {
-            if (t[10] > 1 || k[1] >= 1 || t[7] > 1) return 1;
-            if (m == 2) return 10 * (D1.startY - std::min(D0.top, D0.startY)) < 5 * D1.rise ? 1 : 0;
-            const bool up = E0 == 7 || E0 == 8 || E0 == 10, down = E1 == 2 || E1 == 4;
-            if (m == 1) {
-                if (v.p0 == 0 && n == 1 && E0 == 2) return 0;
-                if (n == 2 && up && down && back(point_of(1), 0)) return 0;
-                if (v.atEnd && n == 3 && up && down && E2 == 4) return 0;
-                if (v.atEnd && back(D0.endPoint, 0)) return 0;
-                return 1;
-            }
-            if (m == 3) {
-                if (E0 == 4 && 5 * D2.rise < 10 * (D2.startY - D1.startY)) return 0;
-                if (v.p0 != 0 || D0.firstPiece != 0 || D0.rise > 14) return 1;
-                return 5 * D2.rise >= 10 * (D2.startY - D1.startY) ? 1 : 0;
-            }
-            return 1;
-        }
+            return o.rule_g();
+        case 'h':
+            return o.rule_h();
         case 'l':
-            if (s != 31893) return 0;
-            if (k[0] >= 1 || (w >= 2 && !v.atEnd) || t[7] + t[8] + t[9] + t[10] > 1) return 1;
-            if (m == 2) {
-                if (E0 == 4) return 0;
-                if (v.p0 != 0 || D0.firstPiece != 0 || D0.rise > 14) return 1;
-                if (D1.top + D1.rise / 2 < D0.top) return 0;
-            } else if (m == 1 && t[11] < 1) {
-                const int i = D0.lastPiece;
-                const bool endsPlain = i >= n || v.e(i) == 3 || !back(point_of(i), 0);
-                const bool noLoop = n != 1 || E0 != 9 || back(point_of(0), 1);
-                if (endsPlain && noLoop) return 0;
-            }
-            return 1;
+            return o.rule_l();
         case 'm':
-            if (v.kNext == 1 || m <= 1) return 1;
-            if (gap_between_strokes(v, 9)) return 1;
-            if (m == 2 && n > 2) {
-                int downs = 0;
-                for (int i = 0; i < n; ++i)
-                    downs += v.E[i].type == 2 || v.E[i].type == 4 || v.E[i].type == 5;
-                if (downs < 2) return 1;
-                if (back(D1.endPoint, 0)) return 0;
-            }
-            if (m == 3) {
-                auto near = [](const LinePiece& a, const LinePiece& b) {
-                    return std::abs(a.startY - b.startY) * 100 <
-                           std::max(85 * std::max(a.rise, b.rise), 1500);
-                };
-                if (near(D0, D1) && near(D2, D1)) return 0;
-            }
-            return 1;
+            return o.rule_m();
         case 'n':
-            if (v.kNext == 1) return 1;
-            if (m > 1 && gap_between_strokes(v, 14)) return 1;
-            if (m == 1 && n >= 2) {
-                bool down = false;
-                for (int i = 0; i < n; ++i)
-                    down = down || v.E[i].type == 2 || v.E[i].type == 4 || v.E[i].type == 5;
-                if (!down) return 1;
-                if (back(D0.endPoint, 0)) return 0;
-            }
-            if (m == 3) {
-                if (E0 != 4 || 5 * D0.rise >= D1.rise) return 1;
-                return 10 * (D2.startY - D1.startY) < 5 * D2.rise ? 0 : 1;
-            }
-            if (m == 2) return 10 * (D1.startY - D0.startY) < 5 * D1.rise ? 0 : 1;
-            return 1;
+            return o.rule_n();
         case 'O':
         case 'o':
-            if (m == 0 && v.hPrev == 4 && n >= 1 && E0 == 4 && L1.endY < L0.top) return 0;
-            if (m == 3) return D0.endY >= D1.endY - D1.rise / 3 ? 1 : 0;
-            if (m == 2) return 0;
-            if (m == 1) {
-                const int bound = L0.startY - L0.rise / 5;
-                if (v.hPrev == 4 && D0.endY < bound && E0 != 4) {
-                    if (n == D0.lastPiece) return 1;
-                    const LinePiece& lastPiece = v.L[std::max(v.nl - 1, 0)];
-                    if (n == D0.lastPiece + 1 && (lastPiece.dir == 0 || lastPiece.dir > 60) &&
-                        lastPiece.endY < bound)
-                        return 1;
-                }
-                if (n == 1 && D0.lastPiece == 1 && L0.right < D0.right && !back(point_of(0), 1)) return 1;
-                return 0;
-            }
-            return m >= 4 ? 1 : 0;
+            return o.rule_o();
         case 'q':
-            if (m == 1) return t[7] == 1 && lastIs24 ? 0 : 1;
-            if (m == 2) return 5 * D0.rise >= 10 * (D1.endY - D0.endY) ? 1 : 0;
-            if (m == 3) {
-                if (5 * D0.rise < 10 * (D1.endY - D0.endY) && D1.startY < D2.startY && D2.endY < D1.endY)
-                    return 0;
-                if (D0.endY < D1.endY - D1.rise / 3 && 5 * D1.rise < 10 * (D2.endY - D1.endY)) return 0;
-                return 1;
-            }
-            if (m == 4) {
-                if (D0.endY >= D1.endY - D1.rise / 3 || 5 * D1.rise >= 10 * (D2.endY - D1.endY)) return 1;
-                return D2.startY < D3.startY && D3.endY < D2.endY ? 0 : 1;
-            }
-            return 1;
+            return o.rule_q();
         case 'r':
-            if (s == 31466) {
-                if (m == 1) return 0;
-                if (m != 2 || !v.atEnd) return 1;
-                return D1.rise >= D0.rise ? 1 : 0;
-            }
-            if (s != 51024) return 0;
-            if (m == 2) {
-                if (E0 == 4) return 0;
-                if (n >= 2 && E1 == 4 && D0.endY < L0.endY + L0.rise / 2 && D0.endY < D1.startY + D1.rise / 2)
-                    return 0;
-                if (v.p0 != 0 || D0.firstPiece != 0 || D0.rise > 14) return 1;
-                return D1.top + D1.rise / 2 < D0.top ? 0 : 1;
-            }
-            if (m == 1) {
-                if (4 * D0.rise < blockH) return 1;
-                const int i = v.first_event(2, 4);
-                if (i >= 0 && !((v.p0 == 0 && i == 0) || v.atEnd || i == n - 1 ||
-                                v.piece_at(i).endY < D0.startY + D0.rise / 2))
-                    return 1;
-                return back(D0.endPoint, 2) ? 1 : 0;
-            }
-            return 1;
+            return o.rule_r();
         case 'S':
-        case 's': {
-            if (s != 31897) return 0;
-            const bool loop = n > 0 && !back(point_of(0), 1);
-            auto in7to9 = [](int c) { return c >= 7 && c <= 9; };
-            if (n > 0 && m == 1 && !v.atEnd && in7to9(last) && v.kNext == 4 && loop) return 1;
-            if (m == 1 && v.atEnd &&
-                ((n >= 2 && in7to9(v.e(n - 2)) && last == 4 && loop) || (in7to9(E0) && loop)))
-                return 1;
-            const int turns = t[7] + t[8] + t[9];
-            if (m == 1) {
-                if (v.p0 != 0 && v.hPrev != 5 && D0.firstPiece == 1 && L0.startY < D0.startY + D0.rise / 4)
-                    return 1;
-                const int i = v.first_event(2, 4);
-                if (i >= 0 && i != n - 1 && !(v.p0 == 0 && i == 0) && !v.atEnd) return 1;
-                if (turns == 1 || t[13] == 1) return 0;
-            }
-            if (m != 2) return 1;
-            if (D1.startX < D0.right && D0.startY < D1.startY &&
-                (t[10] + k[0] + turns == 1 || (t[10] + k[0] + k[1] == 1 && turns + t[1] == 1) ||
-                 k[0] + turns == 2))
-                return 0;
-            if (v.p0 != 0 || D0.firstPiece != 0 || D0.rise > 14 || (turns != 1 && t[13] != 1)) return 1;
-            return 0;
-        }
+        case 's':
+            return o.rule_s();
         case 'u':
-        case 'U': {
-            if (code == 'U' && s != 31473 && s != 32719 && s != 32774) return k[5] > 0 ? 1 : 0;
-            if (k[5] >= 1 || early_turn_back(v)) return 1;
-            if (m == 1 && w == 1) {
-                const int i = v.first_event(2, 4);
-                if (i < 0) return 1;
-                if (back(point_of(i), 0)) return 0;
-            }
-            if (m == 2 && w == 1) return 0;
-            if (m == 2 && v.atEnd && w == 2 && lastIs24) return 0;
-            return 1;
-        }
+        case 'U':
+            return o.rule_u();
         case 'V':
-        case 'v': {
-            if (m == 1 && w == 1) return 0;
-            if (m == 1 && v.atEnd && last == 4 && w == 2 && v.piece_at(n).startY < D0.startY + D0.rise / 2)
-                return 0;
-            if (m == 2 && (w == 1 || (v.atEnd && last == 4 && w == 2))) return 0;
-            if (m == 2 && w == 2) {
-                const int i = v.first_event(4, 4);
-                if (i >= 0 && i < D0.firstPiece && v.piece_at(i).endY < D0.startY + D0.rise / 2) return 0;
-            }
-            return 1;
-        }
+        case 'v':
+            return o.rule_v();
         case 'W':
         case 'w':
-            if (t[11] >= 1) return 1;
-            if ((m == 1 || m == 2) && (w == 2 || (v.atEnd && last == 4 && w == 3))) return 0;
-            if (m == 3 && w > 0 && (w + t[12] == 2 || w + t[12] + t[13] == 2)) return 0;
-            if (m == 3 && v.atEnd && last == 4 && w == 3) return 0;
-            return 1;
+            return o.rule_w();
         case 'y':
-            if (s != 31485) return 0;
-            if (m == 2) return D0.endY >= D1.endY - D1.rise / 4 ? 1 : 0;
-            if (m == 1) {
-                if (E0 == 4 && L0.endY < D0.endY - D0.rise / 4) return 0;
-                if (v.p0 == 0 && ((E0 != 4 && (E0 == 8 || E0 == 9) && L0.startY < L0.bottom) ||
-                                  (E0 == 4 && D0.startPoint == 0 && D0.lastPiece > 0)))
-                    return 0;
-                return 1;
-            }
-            if (m == 3) {
-                if (D0.endY >= D1.endY - D1.rise / 4 || !v.atEnd || n != D2.lastPiece) return 1;
-                return D0.startY < D2.startY && D2.endY < D1.endY ? 0 : 1;
-            }
-            return 1;
+            return o.rule_y();
         case 'Z':
-            if (s != 31896) return 0;
-            if (m == 1) return 0;
-            if (m != 2) return 1;
-            return D0.endY >= D1.startY + D1.rise / 2 ? 1 : 0;
+            return o.rule_Z();
         default:
             break;
     }
     if (code < 'A' || code > 'Y') return 0;
     // The other capitals start a stroke, and end it unless they start the word.
     if (v.p0 != 0 || (!v.atEnd && first != 0)) return 1;
-    switch (code) {
-        case 'B':
-            if (m == 1) return D0.firstPiece == 1 && 2 * blockH < 3 * D0.rise ? 0 : 1;
-            if (m == 2) {
-                if (D0.firstPiece == 1 && 2 * blockH < 3 * L0.rise && D0.startY < D1.startY &&
-                    D0.endY < D1.endY)
-                    return 0;
-                return 2 * blockH < 3 * D0.rise && 2 * blockH < 3 * D1.rise ? 0 : 1;
-            }
-            if (m == 3) {
-                if (2 * blockH >= 3 * D0.rise || D1.startY >= D2.startY) return 1;
-                return D1.endY < D2.endY ? 0 : 1;
-            }
-            return 1;
-        case 'E':
-            return s == 32651 && m == 1 && n == 0 ? 1 : 0;
-        case 'G': {
-            const bool order = D0.startY < D1.startY && D1.endY < D0.endY && D1.endY < D2.endY;
-            if (m == 2 && w <= 2 && n == D1.lastPiece) return 0;
-            if (m == 2 && w == 2 && n == D1.lastPiece + 1 && lastIs24) return 0;
-            if (m == 3 && w == 2 && n == D2.lastPiece && order) return 0;
-            if (m == 3 && v.atEnd && w == 3 && n == D2.lastPiece + 1 && order) return 0;
-            return 1;
-        }
-        case 'I':
-            return s == 52557 && m == 1 && L0.startY < D0.startY + D0.rise / 2 ? 1 : 0;
-        case 'J':
-            return m == 1 ? 0 : 1;
-        case 'L':
-            if (m == 1) return 0;
-            if (m == 2) {
-                if (D0.startY + D0.rise / 2 < D1.startY && (v.atEnd || k[4] + t[4] == 0)) return 0;
-                return E0 == 4 && D1.startY < D0.startY && D0.endY < D1.endY ? 0 : 1;
-            }
-            if (m == 3) {
-                if (E0 != 4 || D1.startY >= D0.startY) return 1;
-                return D0.endY < D2.startY && D1.startY + D1.rise / 2 < D2.startY ? 0 : 1;
-            }
-            return 1;
-        case 'R':
-            if (m == 3) return D2.startX < D1.startX && D1.startY < D2.startY ? 0 : 1;
-            if (m == 2)
-                return isBackSearchPatternExist(param, v.stroke, v.p0, v.pieces, D1.startPoint, D1.endPoint,
-                                                1)
-                           ? 0
-                           : 1;
-            return 1;
-        default:
-            return 0;
-    }
+    return o.other_capital();
 }
 
 struct Box {
