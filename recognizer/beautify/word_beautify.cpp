@@ -238,66 +238,28 @@ float slope_of(const GuideLine& g) {
     return g.x1 != g.x0 ? std::fabs(static_cast<float>(g.y1 - g.y0) / static_cast<float>(g.x1 - g.x0)) : 0.0f;
 }
 
-}  // namespace
-
-int16_t BeautifyLineInkWord_Pellam(PageParam* page, HWRData* handle, bListNode* line, point_type* points,
-                                   WordNormalizationState* state) {
-    if (page == nullptr || handle == nullptr || line == nullptr || points == nullptr) return 0;
-    LineWork lw;
-    lw.page = page;
-    lw.handle = handle;
-    lw.line = line;
-    lw.points = points;
-    int minStroke = 0x7FFF, maxStroke = -1, strokes = 0;
-    for (bListNode* w = line->firstChild; w; w = w->next) {
-        lw.words.push_back(w);
-        for (const bListNode* s = w->firstChild; s; s = s->next) {
-            const int k = stroke_key(s);
-            if (k < 0 || k >= page->strokeCount) return 0;  // a tree that does not fit the page stays
-            minStroke = std::min(minStroke, k);
-            maxStroke = std::max(maxStroke, k);
-            ++strokes;
-        }
-    }
-    if (strokes == 0) return 0;
-    const int firstPoint = stroke_first(page, minStroke), lastPoint = stroke_end(page, maxStroke);
-    // The line's points as written: what a line that cannot be normalised keeps.
-    std::copy(page->points + firstPoint, page->points + lastPoint + 1, points + firstPoint);
-    lw.firstSentenceWord = state ? state->words : 0;
-    if (state) state->words += static_cast<int32_t>(lw.words.size());
-
-    WordInkParam param;
-    // A line with more strokes than the segmentation memory has cut records for stays as written.
-    if (SetParam_Pellam(&param, handle, maxStroke - minStroke + 1) != 0) return 0;
-    if (!find_turning_points(lw, param, minStroke, maxStroke - minStroke + 1)) return 254;
-    if (lw.records < 4) return 0;
-
-    const size_t W = lw.words.size();
-    lw.fits.assign(W + 1, WordBaseline{});
-    int16_t count = 0;
-    if (FindBaseLine_By_LinearRegression(page, line, &lw.info, &count, points, 0, lw.records, lw.fits.data(),
-                                         1, 0, 0) != 0)
-        return 254;
-    // Without both guide lines of the line there is no band to level against: the line stays.
-    if (count < 2) return 0;
-    const GuideLine halfLine = lw.info.lines[0], baseLine = lw.info.lines[1];
-    const double lineIntercept = lw.fits[0].intercept, lineSlope = lw.fits[0].slope;
-    lw.fits[0] = WordBaseline{};
-    const float halfSlope = slope_of(halfLine), baseSlope = slope_of(baseLine);
-    const int hLo = std::min(halfLine.y0, halfLine.y1), hHi = std::max(halfLine.y0, halfLine.y1);
-    const int bLo = std::min(baseLine.y0, baseLine.y1), bHi = std::max(baseLine.y0, baseLine.y1);
-    const int o = (hLo + hHi) / 2, t = (bLo + bHi) / 2;
-    const int u = static_cast<int>((t - o) / 2.5);
-    std::memset(static_cast<void*>(lw.info.lines), 0xFF, sizeof(GuideLine) * (2 * W + 1));
-    count = 0;
-    const int H = page->maxY;
-    auto U_of = [&](const bListNode* n) { return H - n->top; };
-    auto L_of = [&](const bListNode* n) { return H - n->bottom; };
-    auto line_base_at = [&](int x) { return lineIntercept + lineSlope * x; };
-
-    // Per-word fits.
+// The line's band and the state of its word fits: the slopes and extents of the half line and the baseline,
+// their middles (o, t) and a quarter-and-a-bit of their distance (u), the page's height (H) that turns the
+// tree's y up into the points' y down, and the whole line's own fit.
+struct LineLevel {
+    LineWork& lw;
+    PageParam* page;
+    point_type* points;
+    float halfSlope, baseSlope;
+    int hLo, hHi, bLo, bHi;
+    int o, t, u;
+    int H;
+    double lineIntercept, lineSlope;
     int steady = 1, italic = 0;
-    for (size_t w = 0; w < W; ++w) {
+    int16_t count = 0;
+
+    int U_of(const bListNode* n) const { return H - n->top; }
+    int L_of(const bListNode* n) const { return H - n->bottom; }
+    double line_base_at(int x) const { return lineIntercept + lineSlope * x; }
+
+    // Word w's own fit: its turning points kept by the band, its guide lines fitted, the word turned level
+    // by its letters' tilt. 254 when a fit fails.
+    int fit_word(size_t w) {
         bListNode* word = lw.words[w];
         WordBaseline& fb = lw.fits[w];
         int tops = 0, bottoms = 0;
@@ -333,7 +295,7 @@ int16_t BeautifyLineInkWord_Pellam(PageParam* page, HWRData* handle, bListNode* 
         }
         if (tops <= 2 && bottoms <= 2) {
             steady = 0;
-            continue;
+            return 0;
         }
         const int16_t before = count;
         if (FindBaseLine_By_LinearRegression(page, word, &lw.info, &count, points, static_cast<int>(w),
@@ -400,12 +362,14 @@ int16_t BeautifyLineInkWord_Pellam(PageParam* page, HWRData* handle, bListNode* 
                 steady = bottoms > 3 && a <= 7;
             }
         }
+        return 0;
     }
 
-    // Words without a baseline borrow the nearest fitted neighbour's.
-    for (size_t w = 0; w < W; ++w) {
+    // A word without a baseline borrows the nearest fitted neighbour's.
+    void borrow_baseline(size_t w) {
+        const size_t W = lw.words.size();
         WordBaseline& fb = lw.fits[w];
-        if (fb.base != 0) continue;
+        if (fb.base != 0) return;
         bListNode* word = lw.words[w];
         const WordBaseline* Lp = nullptr;
         const WordBaseline* Ln = nullptr;
@@ -443,7 +407,7 @@ int16_t BeautifyLineInkWord_Pellam(PageParam* page, HWRData* handle, bListNode* 
         } else {
             chosen = Lp ? Lp : Ln;
         }
-        if (chosen == nullptr) continue;
+        if (chosen == nullptr) return;
         const int16_t half = fb.half;
         fb = *chosen;
         fb.half = half;
@@ -488,25 +452,9 @@ int16_t BeautifyLineInkWord_Pellam(PageParam* page, HWRData* handle, bListNode* 
         }
     }
 
-    // Levelling onto the mean baseline.
-    int baseSum = 0, baseCount = 0, halfSum = 0, halfCount = 0, hSum = 0, wSum = 0;
-    for (size_t w = 0; w < W; ++w) {
-        const WordBaseline& fb = lw.fits[w];
-        if (fb.base > 0 && (!fb.borrowed || fb.half > 0)) {
-            baseSum += fb.base;
-            ++baseCount;
-        }
-        if (fb.half > 0) {
-            halfSum += fb.half;
-            ++halfCount;
-        }
-        hSum += lw.words[w]->top - lw.words[w]->bottom + 1;
-        wSum += lw.words[w]->right - lw.words[w]->left + 1;
-    }
-    const int meanBase = baseCount > 0 ? baseSum / baseCount : 0;
-    const int meanHalf = halfCount > 0 ? halfSum / halfCount : 0;
-    const int imbalance = (3 * baseCount < halfCount) || (3 * halfCount < baseCount);
-    if (baseCount > 0) {
+    // Each word shifted onto the mean baseline (hSum and wSum the words' summed heights and widths).
+    void level_words(int meanBase, int hSum, int wSum) {
+        const size_t W = lw.words.size();
         const int avgH = hSum / static_cast<int>(W), avgW = wSum / static_cast<int>(W);
         const int mid = (o + t) / 2;
         for (size_t w = 0; w < W; ++w) {
@@ -547,6 +495,102 @@ int16_t BeautifyLineInkWord_Pellam(PageParam* page, HWRData* handle, bListNode* 
 #endif
         }
     }
+};
+
+}  // namespace
+
+int16_t BeautifyLineInkWord_Pellam(PageParam* page, HWRData* handle, bListNode* line, point_type* points,
+                                   WordNormalizationState* state) {
+    if (page == nullptr || handle == nullptr || line == nullptr || points == nullptr) return 0;
+    LineWork lw;
+    lw.page = page;
+    lw.handle = handle;
+    lw.line = line;
+    lw.points = points;
+    int minStroke = 0x7FFF, maxStroke = -1, strokes = 0;
+    for (bListNode* w = line->firstChild; w; w = w->next) {
+        lw.words.push_back(w);
+        for (const bListNode* s = w->firstChild; s; s = s->next) {
+            const int k = stroke_key(s);
+            if (k < 0 || k >= page->strokeCount) return 0;  // a tree that does not fit the page stays
+            minStroke = std::min(minStroke, k);
+            maxStroke = std::max(maxStroke, k);
+            ++strokes;
+        }
+    }
+    if (strokes == 0) return 0;
+    const int firstPoint = stroke_first(page, minStroke), lastPoint = stroke_end(page, maxStroke);
+    // The line's points as written: what a line that cannot be normalised keeps.
+    std::copy(page->points + firstPoint, page->points + lastPoint + 1, points + firstPoint);
+    lw.firstSentenceWord = state ? state->words : 0;
+    if (state) state->words += static_cast<int32_t>(lw.words.size());
+
+    WordInkParam param;
+    // A line with more strokes than the segmentation memory has cut records for stays as written.
+    if (SetParam_Pellam(&param, handle, maxStroke - minStroke + 1) != 0) return 0;
+    if (!find_turning_points(lw, param, minStroke, maxStroke - minStroke + 1)) return 254;
+    if (lw.records < 4) return 0;
+
+    const size_t W = lw.words.size();
+    lw.fits.assign(W + 1, WordBaseline{});
+    int16_t count = 0;
+    if (FindBaseLine_By_LinearRegression(page, line, &lw.info, &count, points, 0, lw.records, lw.fits.data(),
+                                         1, 0, 0) != 0)
+        return 254;
+    // Without both guide lines of the line there is no band to level against: the line stays.
+    if (count < 2) return 0;
+    const GuideLine halfLine = lw.info.lines[0], baseLine = lw.info.lines[1];
+    const double lineIntercept = lw.fits[0].intercept, lineSlope = lw.fits[0].slope;
+    lw.fits[0] = WordBaseline{};
+    const float halfSlope = slope_of(halfLine), baseSlope = slope_of(baseLine);
+    const int hLo = std::min(halfLine.y0, halfLine.y1), hHi = std::max(halfLine.y0, halfLine.y1);
+    const int bLo = std::min(baseLine.y0, baseLine.y1), bHi = std::max(baseLine.y0, baseLine.y1);
+    const int o = (hLo + hHi) / 2, t = (bLo + bHi) / 2;
+    const int u = static_cast<int>((t - o) / 2.5);
+    std::memset(static_cast<void*>(lw.info.lines), 0xFF, sizeof(GuideLine) * (2 * W + 1));
+    LineLevel level{.lw = lw,
+                    .page = page,
+                    .points = points,
+                    .halfSlope = halfSlope,
+                    .baseSlope = baseSlope,
+                    .hLo = hLo,
+                    .hHi = hHi,
+                    .bLo = bLo,
+                    .bHi = bHi,
+                    .o = o,
+                    .t = t,
+                    .u = u,
+                    .H = page->maxY,
+                    .lineIntercept = lineIntercept,
+                    .lineSlope = lineSlope};
+
+    // Per-word fits.
+    for (size_t w = 0; w < W; ++w)
+        if (level.fit_word(w) != 0) return 254;
+
+    // Words without a baseline borrow the nearest fitted neighbour's.
+    for (size_t w = 0; w < W; ++w)
+        level.borrow_baseline(w);
+
+    // Levelling onto the mean baseline.
+    int baseSum = 0, baseCount = 0, halfSum = 0, halfCount = 0, hSum = 0, wSum = 0;
+    for (size_t w = 0; w < W; ++w) {
+        const WordBaseline& fb = lw.fits[w];
+        if (fb.base > 0 && (!fb.borrowed || fb.half > 0)) {
+            baseSum += fb.base;
+            ++baseCount;
+        }
+        if (fb.half > 0) {
+            halfSum += fb.half;
+            ++halfCount;
+        }
+        hSum += lw.words[w]->top - lw.words[w]->bottom + 1;
+        wSum += lw.words[w]->right - lw.words[w]->left + 1;
+    }
+    const int meanBase = baseCount > 0 ? baseSum / baseCount : 0;
+    const int meanHalf = halfCount > 0 ? halfSum / halfCount : 0;
+    const int imbalance = (3 * baseCount < halfCount) || (3 * halfCount < baseCount);
+    if (baseCount > 0) level.level_words(meanBase, hSum, wSum);
     UpdateLineRange(line, true);
     lw.info.points[std::min(lw.records, lw.capacity - 1)].x = -1;
     lw.info.points[std::min(lw.records, lw.capacity - 1)].y = -1;
