@@ -120,10 +120,9 @@ void AppDelegate::applicationDidFinishLaunching() {
         // Held throughout, so that a delegate going away either stops the start or finds it done.
         if (link->owner) {
             try {
-                auto documents = foundation::QZPathController::documentsDirectory();
-                const std::string folder = documents ? *documents + "/Quorvine/AutoUpdate" : std::string();
-                std::error_code ec;
-                if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+                const std::string folder =
+                    foundation::QZPathController::makePrivateDocumentsFolder("Quorvine/AutoUpdate")
+                        .value_or("");
                 QZUpdateProc& proc = QZUpdateProc::getSharedQZUpdateProc();
                 link->proc = &proc;
                 proc.setProductID(kTolvaneProductCode, kTolvaneBundleVersion, folder);

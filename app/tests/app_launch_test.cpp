@@ -192,6 +192,10 @@ TEST_F(EnglishLaunchTest, StatusMenuLoginItemAndUpdater) {
     ASSERT_TRUE(d.updateProc());
     EXPECT_EQ(d.updateProc()->productID(), kTolvaneProductCode);
     EXPECT_TRUE(std::filesystem::is_directory(dir / "home/Documents/Quorvine/AutoUpdate"));
+    // The folders the start makes in Documents are the user's alone.
+    for (const char* made : {"home/Documents/Quorvine", "home/Documents/Quorvine/AutoUpdate"})
+        EXPECT_EQ(static_cast<unsigned>(std::filesystem::status(dir / made).permissions()) & 0777, 0700u)
+            << made;
 }
 
 TEST_F(EnglishLaunchTest, ReopeningShowsTheMemoPanelAndAnUpdateEndsBothPrograms) {

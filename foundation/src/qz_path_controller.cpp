@@ -1,11 +1,15 @@
 // QZPathController over the XDG environment variables and the user-dirs.dirs file.
 #include "foundation/qz_path_controller.h"
 
+#include <errno.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace foundation {
 
@@ -91,6 +95,27 @@ std::optional<std::string> QZPathController::documentsDirectory() {
         if (auto d = expandedPath(*v, *home)) return withoutTrailingSlashes(*d);
     if (auto d = userDirectory("DOCUMENTS", *home)) return withoutTrailingSlashes(*d);
     return *home + "/Documents";
+}
+
+std::optional<std::string> QZPathController::makePrivateDocumentsFolder(const std::string& relative) {
+    auto documents = documentsDirectory();
+    if (!documents || relative.empty() || relative[0] == '/') return std::nullopt;
+    std::vector<std::filesystem::path> parts;
+    for (const auto& part : std::filesystem::path(relative)) {
+        if (part == "..") return std::nullopt;
+        if (!part.empty() && part != ".") parts.push_back(part);
+    }
+    if (parts.empty()) return std::nullopt;
+    std::error_code ec;
+    std::filesystem::create_directories(*documents, ec);
+    std::filesystem::path at(*documents);
+    for (const auto& part : parts) {
+        at /= part;
+        // Made here: for the user alone. Already there: as its maker left it.
+        if (::mkdir(at.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
+    }
+    if (!std::filesystem::is_directory(at, ec)) return std::nullopt;
+    return at.string();
 }
 
 std::string QZPathController::tempDirectory() {

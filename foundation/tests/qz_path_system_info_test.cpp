@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
 
 #include "foundation/qz_path_controller.h"
@@ -34,6 +37,36 @@ TEST(QZPathController, FollowsXdgVariablesAndUserDirs) {
     testsupport::ScopedEnv more{{"XDG_CACHE_HOME", "/var/cache/me"}, {"TMPDIR", "/scratch"}};
     EXPECT_EQ(QZPathController::cachesDirectory(), "/var/cache/me");
     EXPECT_EQ(QZPathController::tempDirectory(), "/scratch");
+}
+
+// Folders the programs make in the documents folder are the user's alone; the documents folder itself and
+// folders already there keep their modes.
+TEST(QZPathController, MakesPrivateFoldersInTheDocumentsFolder) {
+    namespace fs = std::filesystem;
+    testsupport::TempDir dir;
+    const fs::path home = dir / "home";
+    testsupport::ScopedEnv env{{"HOME", home.string()},
+                               {"XDG_DOCUMENTS_DIR", std::nullopt},
+                               {"XDG_CONFIG_HOME", (dir / "config").string()}};
+    const ::mode_t mask = ::umask(022);
+    auto made = QZPathController::makePrivateDocumentsFolder("Quorvine/AutoUpdate");
+    ASSERT_EQ(made, (home / "Documents/Quorvine/AutoUpdate").string());
+    auto mode = [](const fs::path& p) { return static_cast<unsigned>(fs::status(p).permissions()) & 0777; };
+    EXPECT_EQ(mode(home / "Documents/Quorvine"), 0700u);
+    EXPECT_EQ(mode(home / "Documents/Quorvine/AutoUpdate"), 0700u);
+    EXPECT_EQ(mode(home / "Documents"), 0755u);
+    fs::create_directories(home / "Documents/Shared");
+    fs::permissions(home / "Documents/Shared", fs::perms(0750));
+    EXPECT_EQ(QZPathController::makePrivateDocumentsFolder("Shared/Inner"),
+              (home / "Documents/Shared/Inner").string());
+    EXPECT_EQ(mode(home / "Documents/Shared"), 0750u);
+    EXPECT_EQ(mode(home / "Documents/Shared/Inner"), 0700u);
+    for (const char* refused : {"", ".", "/etc/x", "Quorvine/../../out", "Quorvine/AutoUpdate/.."})
+        EXPECT_EQ(QZPathController::makePrivateDocumentsFolder(refused), std::nullopt) << refused;
+    EXPECT_FALSE(fs::exists(home / "out"));
+    std::ofstream(home / "Documents/file") << "x";
+    EXPECT_EQ(QZPathController::makePrivateDocumentsFolder("file/inner"), std::nullopt);
+    ::umask(mask);
 }
 
 TEST(QZSystemInfoController, LanguageIndexByTableAndCountry) {

@@ -17,6 +17,11 @@ struct QZPathController {
     static std::optional<std::string> libraryDirectory();
     static std::optional<std::string> homeDirectory();
     static std::string tempDirectory();
+    // Makes the folders of `relative` ("Quorvine/AutoUpdate") in the documents folder, each one made here
+    // readable by the user alone (0700; the programs keep memos, tokens and downloads there); a folder
+    // already there keeps its mode. The full path; none without a documents folder, for an absolute path
+    // or one with "..", or when a folder cannot be made.
+    static std::optional<std::string> makePrivateDocumentsFolder(const std::string& relative);
 };
 
 }  // namespace foundation
