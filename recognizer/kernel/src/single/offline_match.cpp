@@ -15,6 +15,8 @@ namespace tmpl = hwr::tmpl;
 
 constexpr int kChunk = 4096;
 constexpr int kMaxRanges = 64;
+// Candidates the ordering passes over at once when none of them costs less than the place it settles.
+constexpr int kOrderRun = 32;
 
 struct Range {
     uint32_t first;
@@ -107,6 +109,42 @@ int histogram_cut(uint16_t* hist, int values, int target) {
 }
 
 }  // namespace
+
+// The exchange passes over the candidates, for places 0 .. first - 1 only: pass i swaps place i with each
+// later candidate that costs less than it, in turn. A pass settles its own place and leaves the earlier
+// ones alone, so the places it settles are those the whole ordering gives. The walk passes over a run of
+// kOrderRun candidates at once when none of them costs less than place i: same swaps, same order, ties
+// included.
+void OrderFirstCandidates(OfflineCandidate* c, int count, int first) {
+    if (first <= 0 || count <= 1) return;
+    first = std::min(first, count);
+    // The least cost of each run of kOrderRun candidates (a whole run only).
+    const int runs = std::min(count, kMaxOfflineCandidates) / kOrderRun;
+    uint16_t least[kMaxOfflineCandidates / kOrderRun + 1];
+    auto measure = [&](int run) {
+        uint16_t m = 0xFFFF;
+        for (int k = run * kOrderRun; k < (run + 1) * kOrderRun; ++k)
+            m = std::min(m, c[k].cost);
+        least[run] = m;
+    };
+    for (int run = 0; run < runs; ++run)
+        measure(run);
+    for (int i = 0; i < first; ++i) {
+        int j = i + 1;
+        while (j < count) {
+            const int run = j / kOrderRun;
+            if (j % kOrderRun == 0 && run < runs && least[run] >= c[i].cost) {
+                j += kOrderRun;  // no candidate of the run costs less than place i: no swap in it
+                continue;
+            }
+            if (c[j].cost < c[i].cost) {
+                std::swap(c[i], c[j]);
+                if (run < runs) measure(run);
+            }
+            ++j;
+        }
+    }
+}
 
 bool CheckAddPenity(EngineState& st, int32_t seq) {
     if (st.f.recogType < 0x100) return false;
@@ -272,15 +310,18 @@ int16_t recog(EngineState& st, int minStrokes, int maxStrokes, int strokeCount) 
                     st.offlineCands[i].cost + slice_distance(st, rows, st.offlineCands[i].index, from));
             continue;
         }
+        // The stage's distances, once each (the chunk's distances are no longer needed).
         std::memset(st.distHist, 0, sizeof(st.distHist));
-        for (int i = 0; i < C; ++i)
-            ++st.distHist[slice_distance(st, rows, st.offlineCands[i].index, from)];
+        for (int i = 0; i < C; ++i) {
+            st.chunkDist[i] = static_cast<uint8_t>(slice_distance(st, rows, st.offlineCands[i].index, from));
+            ++st.distHist[st.chunkDist[i]];
+        }
         const int k = histogram_cut(st.distHist, 241, std::max(C / 2, kMaxRecords));
         T = T + k - 1;
         int kept = 0;
         for (int i = 0; i < C; ++i) {
             OfflineCandidate cand = st.offlineCands[i];
-            const int d = slice_distance(st, rows, cand.index, from);
+            const int d = st.chunkDist[i];
             if (cand.cost + d > T) continue;
             cand.cost = static_cast<uint16_t>(cand.cost + d);
             st.offlineCands[kept++] = cand;
@@ -288,13 +329,8 @@ int16_t recog(EngineState& st, int minStrokes, int maxStrokes, int strokeCount) 
         C = kept;
     }
 
-    // Only the records and the top list are read: the ordering passes stop there (a pass settles its own
-    // place and leaves the earlier ones alone, so the places kept are those a full ordering gives).
-    const int ordered = std::min(C, std::max(kMaxRecords, kOfflineTop));
-    for (int i = 0; i < ordered; ++i)
-        for (int j = i + 1; j < C; ++j)
-            if (st.offlineCands[j].cost < st.offlineCands[i].cost)
-                std::swap(st.offlineCands[i], st.offlineCands[j]);
+    // Only the records and the top list are read: the ordering stops there.
+    OrderFirstCandidates(st.offlineCands, C, std::min(C, std::max(kMaxRecords, kOfflineTop)));
 
     const int R = std::min(C, kMaxRecords);
     // The alphanumeric set's costs are put on one scale by the best template's own mean and spread.

@@ -21,6 +21,8 @@ int16_t recog(EngineState& st, int minStrokes, int maxStrokes, int strokeCount);
 void InitializeStrokeBoundByType(const EngineState& st, int g, uint32_t groupMask, const StrokeRange& orig,
                                  int& mn, int& mx);
 bool CheckAddPenity(EngineState& st, int32_t seq);
+// The first `first` places of the off-line candidates as exchange passes over all `count` leave them.
+void OrderFirstCandidates(OfflineCandidate* c, int count, int first);
 int16_t new_match(EngineState& st);
 bool less_candidate(const MatchCandidate& a, const MatchCandidate& b);  // by total, ties by seq
 void order(MatchCandidate* recs, int n);                                // exchange sort by less_candidate
