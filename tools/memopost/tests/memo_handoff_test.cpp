@@ -158,20 +158,17 @@ TEST_F(NotewellHandOff, MemosHandedOverAfterARestoreAreStored) {
 TEST_F(NotewellHandOff, AMemoTheStoreRefusesIsSaidWithItsPagesAndLeavesNothing) {
     if (!startBus()) GTEST_SKIP() << "no dbus-daemon to run a session bus";
     ASSERT_EQ(run({MEMOSTORE_PROGRAM, "init"}).status, 0);
-    {
-        sqlite3* db = nullptr;
-        const std::string path =
-            (home_ / "Documents/Quorvine/QZNotewell/UserData/NoteDefault.sqlite").string();
-        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-        ASSERT_EQ(
-            sqlite3_exec(db,
-                         "CREATE TRIGGER refuse BEFORE INSERT ON Note BEGIN SELECT RAISE(ABORT, 'the disk "
-                         "said no'); END;",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
-        sqlite3_close(db);
-    }
     ASSERT_TRUE(startNotewell()) << log();
+    // The store refuses every memo from now on; a start would refuse a store with a trigger, so it comes
+    // once the program runs, and goes before the store is listed.
+    const std::string store = (home_ / "Documents/Quorvine/QZNotewell/UserData/NoteDefault.sqlite").string();
+    auto execute = [&store](const char* sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(db);
+    };
+    execute("CREATE TRIGGER refuse BEFORE INSERT ON Note BEGIN SELECT RAISE(ABORT, 'the disk said no'); END;");
     const std::string p0 = pngFile("p0.png", 30, 20), p1 = pngFile("p1.png", 20, 30);
     const std::string before0 = readText(p0), before1 = readText(p1);
     EXPECT_EQ(post("Email Notification", {p0, p1}).status, 0);
@@ -186,6 +183,7 @@ TEST_F(NotewellHandOff, AMemoTheStoreRefusesIsSaidWithItsPagesAndLeavesNothing) 
     EXPECT_EQ(readText(p0), before0);
     EXPECT_EQ(readText(p1), before1);
     EXPECT_TRUE(imageFiles().empty()) << imageFiles().front();
+    execute("DROP TRIGGER refuse;");
     EXPECT_TRUE(listed().empty());
 }
 
