@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "cjk_core.h"
-#include "cocr_internal.h"
-#include "jocr_internal.h"
+#include "classify/cjk_core.h"
+#include "classify/cocr_internal.h"
+#include "classify/jocr_internal.h"
 #include "langres/langres_services.h"
 #include "line_fixture.h"
 #include "ocrcharrec/cjk_data.h"

@@ -6,8 +6,8 @@
 #include <map>
 #include <string_view>
 
-#include "cjk_core.h"
-#include "cocr_internal.h"
+#include "classify/cjk_core.h"
+#include "classify/cocr_internal.h"
 #include "ocrcharrec/cjk_classifier.h"
 #include "ocrcharrec/cjk_data.h"
 
