@@ -1,5 +1,6 @@
 // The Cyrillic build's grouping rules: a soft or hard sign and a stroke tried as ы even where the pieces'
-// geometry would keep them apart, and quotation marks of two pieces.
+// geometry would keep them apart (its stroke read as I, f, t, |, or a dotless i), and quotation marks of two
+// pieces.
 #include "alphaline_cyrillic/cyrillic_grouping.h"
 
 #include <cstring>
@@ -37,7 +38,8 @@ int admit(const GroupPair& q, bool geometry, bool reading) {
     if (!reading) return 0;
     if (geometry) return 1;
     const Profile& p = *q.context->profile;
-    return softSign(codeOf(p, q.a)) && oneOf(codeOf(p, q.b), "Ift|") ? 1 : 0;
+    // The stroke of ы as the classifier reads it, a dotless i among them (Russian holds no Latin i).
+    return softSign(codeOf(p, q.a)) && oneOf(codeOf(p, q.b), "Iift|") ? 1 : 0;
 }
 
 bool rescue(const GroupPair& q, int number) {
@@ -48,7 +50,7 @@ bool rescue(const GroupPair& q, int number) {
         case 101:
             return U == '"' && quotePiece(q, q.a) && quotePiece(q, q.b);
         case 102:
-            return yeru && oneOf(codeOf(p, q.b), "1Il|");
+            return yeru && oneOf(codeOf(p, q.b), "1Iil|");
         case 103:
             return yeru && oneOf(codeOf(p, q.b), "ft");
         default:
