@@ -1,12 +1,20 @@
-// BarcodeDecode on a clean 1-bit image of each symbology, 2 px a module, 40 rows high.
+// BarcodeDecode on a clean 1-bit image of each symbology, 2 px a module, 40 rows high; and, side by side in
+// one run, `barcode read` and ZXingReader on the development photographs in ../shared/data/barcode-photos
+// (processor time: this thread's for ours, the child's for ZXingReader, one process for all pictures).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "barcode/barcode_decode.h"
+#include "commands.h"
 #include "corpus.h"
+#include "photo_set.h"
 #include "reader_input.h"
+#include "run_program.h"
 
 namespace {
 
@@ -63,7 +71,73 @@ void Decode(benchmark::State& state, barcodetool::ReaderImage image) {
     }
 }
 
+// The photographs, or nothing (with the reason) when the folder is missing.
+std::vector<std::string> Photos(std::string* root, std::string* why) {
+    *root = (std::filesystem::path(__FILE__).parent_path() / "../../shared/data/barcode-photos")
+                .lexically_normal();
+    std::vector<barcodetool::PhotoEntry> entries;
+    if (!barcodetool::ReadPhotoSet(*root, &entries, why)) return {};
+    std::vector<std::string> files;
+    for (const auto& e : entries)
+        files.push_back(e.file);
+    return files;
+}
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+double ChildSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    auto s = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return s(u.ru_utime) + s(u.ru_stime);
+}
+
+void PhotosOurs(benchmark::State& state) {
+    std::string root, why;
+    const auto files = Photos(&root, &why);
+    if (files.empty()) return state.SkipWithError(why.c_str());
+    int read = 0;
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        read = 0;
+        for (const std::string& f : files)
+            read +=
+                barcodetool::ReadImageFile(root + "/" + f, barcodetool::InputDepth::Engine, ocr::kBarcodeAll)
+                    .text.has_value();
+        state.SetIterationTime(ThreadSeconds() - start);
+    }
+    state.counters["pictures"] = static_cast<double>(files.size());
+    state.counters["texts"] = read;
+}
+
+void PhotosZXing(benchmark::State& state) {
+    std::string root, why;
+    const auto files = Photos(&root, &why);
+    if (files.empty()) return state.SkipWithError(why.c_str());
+    std::vector<std::string> argv = {"ZXingReader", "-1", "-format",
+                                     "Codabar,Code39,Code93,Code128,EAN-8,EAN-13,ITF,UPC-A,UPC-E"};
+    argv.insert(argv.end(), files.begin(), files.end());
+    for (auto _ : state) {
+        const double start = ChildSeconds();
+        const auto run = barcodetool::RunProgram(argv, root);
+        if (!run || run->exitCode < 0)
+            return state.SkipWithError("ZXingReader (zxing-cpp-tools) did not run");
+        state.SetIterationTime(ChildSeconds() - start);
+    }
+    state.counters["pictures"] = static_cast<double>(files.size());
+}
+
 void RegisterAll() {
+    benchmark::RegisterBenchmark("Photos/ours", PhotosOurs)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Photos/ZXingReader", PhotosZXing)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     for (const Fixture& f : kFixtures)
         benchmark::RegisterBenchmark((std::string("BarcodeDecode/") + f.name).c_str(),
                                      [image = Paint(f.rows)](benchmark::State& s) { Decode(s, image); });

@@ -2,6 +2,8 @@
 // tall and short told apart against the mean, the sequence rebuilt from the tall bars' spacing and decoded
 // in either reading; two of three passes over the rows must agree.
 #include <algorithm>
+#include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -48,32 +50,36 @@ std::uint32_t Trace(const RowImage& image, std::int32_t x, std::int32_t row, int
 
 // The traces of the bars, each pixel's count kept once found: a trace from (c, y) covers one row more than
 // the trace from the pixel it moves to in the next row, so a trace stops where it meets one already
-// followed. Images of up to 65,535 rows; otherwise (or without memory) the traces are followed one by one.
-// The results are those of Trace.
+// followed. The tables hold a count plus one (0: not yet known) and are taken zeroed from the allocator, so
+// that only the pages of traced bars are ever touched; made at the first height asked. Images of up to
+// 65,534 rows; otherwise (or without memory) the traces are followed one by one. The results are those of
+// Trace.
 class BarHeights {
   public:
-    explicit BarHeights(const RowImage& image) : image_(image) {
-        const std::size_t size =
-            static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
-        if (image.height > 65535) return;
-        up_.reset(new (std::nothrow) std::uint16_t[size]);
-        down_.reset(new (std::nothrow) std::uint16_t[size]);
-        path_.reset(new (std::nothrow) std::size_t[static_cast<std::size_t>(image.height)]);
-        if (!up_ || !down_ || !path_) {
-            up_.reset();
-            return;
-        }
-        std::fill(up_.get(), up_.get() + size, kUnknown);
-        std::fill(down_.get(), down_.get() + size, kUnknown);
-    }
+    explicit BarHeights(const RowImage& image) : image_(image) {}
 
-    std::uint32_t Height(std::int32_t x, std::int32_t y) const {
+    std::uint32_t Height(std::int32_t x, std::int32_t y) {
+        if (!tried_) Make();
         if (!up_) return Trace(image_, x, y, 1) + Trace(image_, x, y, -1) + 1;
         return Covered(up_.get(), x, y, 1) + Covered(down_.get(), x, y, -1) + 1;
     }
 
   private:
-    static constexpr std::uint16_t kUnknown = 0xFFFF;
+    struct Free {
+        void operator()(void* p) const { std::free(p); }
+    };
+    using Table = std::unique_ptr<std::uint16_t[], Free>;
+
+    void Make() {
+        tried_ = true;
+        if (image_.height > 65534) return;
+        const std::size_t size =
+            static_cast<std::size_t>(image_.width) * static_cast<std::size_t>(image_.height);
+        up_.reset(static_cast<std::uint16_t*>(std::calloc(size, sizeof(std::uint16_t))));
+        down_.reset(static_cast<std::uint16_t*>(std::calloc(size, sizeof(std::uint16_t))));
+        path_.reset(new (std::nothrow) std::size_t[static_cast<std::size_t>(image_.height)]);
+        if (!up_ || !down_ || !path_) up_.reset();
+    }
 
     std::uint32_t Covered(std::uint16_t* table, std::int32_t x, std::int32_t y, int dy) const {
         const std::size_t w = static_cast<std::size_t>(image_.width);
@@ -83,8 +89,8 @@ class BarHeights {
         bool ended = true;  // the last pixel of the path moves nowhere
         for (;;) {
             const std::size_t at = static_cast<std::size_t>(y) * w + static_cast<std::size_t>(c);
-            if (table[at] != kUnknown) {
-                known = table[at];
+            if (table[at] != 0) {
+                known = table[at] - 1u;
                 ended = false;
                 break;
             }
@@ -98,12 +104,13 @@ class BarHeights {
         // it one more.
         std::uint32_t count = ended ? 0 : known + 1;
         for (std::size_t i = steps; i-- > 0; ++count)
-            table[path_[i]] = static_cast<std::uint16_t>(count);
+            table[path_[i]] = static_cast<std::uint16_t>(count + 1);
         return steps == 0 ? known : count - 1;
     }
 
     const RowImage& image_;
-    std::unique_ptr<std::uint16_t[]> up_, down_;
+    bool tried_ = false;
+    Table up_, down_;
     std::unique_ptr<std::size_t[]> path_;
 };
 
@@ -134,25 +141,45 @@ bool Decode(const int* sequence, int count, bool reversed, char* text) {
 }
 
 // One row of one pass (1, 2 or 3): the text and the data bar count when the row reads.
-bool ReadRow(const RowImage& image, const BarHeights& heights, std::int32_t y, int pass, char* text,
+bool ReadRow(const RowImage& image, BarHeights& heights, std::int32_t y, int pass, char* text,
              std::uint32_t* score) {
     const std::uint8_t* pixels = image.row(y);
-    std::int32_t x = 0;
-    while (x < image.width && image.blank(pixels, x))
-        ++x;
-    if (x == image.width) return false;
     std::int32_t left[kMaxBars];
     std::uint32_t height[kMaxBars];
     int bars = 0;
-    bool previousLight = true;
-    for (; x < image.width && bars < kMaxBars; ++x) {
-        const bool dark = image.dark(pixels, x);
-        if (dark && previousLight) {
-            left[bars] = x;
-            height[bars] = heights.Height(x, y);
-            ++bars;
+    if (image.bitsPerPixel == 1) {
+        // A byte at a time: a bar starts at a dark pixel whose left neighbour (or the row's start) is light.
+        unsigned lightBefore = 1;
+        for (std::int32_t j = 0; j * 8 < image.width && bars < kMaxBars; ++j) {
+            const unsigned b = pixels[j];
+            unsigned starts = ((b >> 1) | (lightBefore << 7)) & ~b & 0xFFu;
+            if ((j + 1) * 8 > image.width) starts &= (0xFFu << (8 - (image.width - j * 8))) & 0xFFu;
+            lightBefore = b & 1u;
+            while (starts && bars < kMaxBars) {
+                const int bit = std::countl_zero(static_cast<std::uint8_t>(starts));
+                const std::int32_t x = j * 8 + bit;
+                left[bars] = x;
+                height[bars] = heights.Height(x, y);
+                ++bars;
+                starts &= ~(0x80u >> bit);
+            }
         }
-        previousLight = !dark;
+        if (bars == 0) return false;
+    } else {
+        std::int32_t x = 0;
+        while (x < image.width && image.blank(pixels, x))
+            ++x;
+        if (x == image.width) return false;
+        bool previousLight = true;
+        for (; x < image.width && bars < kMaxBars; ++x) {
+            const bool dark = image.dark(pixels, x);
+            if (dark && previousLight) {
+                left[bars] = x;
+                height[bars] = heights.Height(x, y);
+                ++bars;
+            }
+            previousLight = !dark;
+        }
     }
     if (bars < 14) return false;
     double mean = 0;
@@ -206,7 +233,7 @@ bool BarcodeScan25(const RowImage& image, char* text, std::uint32_t* score, Barc
     if (!(mode & kBarcodePostnet)) return false;
     char texts[3][kBarcodeResultSize] = {};
     std::uint32_t scores[3] = {};
-    const BarHeights heights(image);
+    BarHeights heights(image);
     // A row of fewer than 26 changes has fewer than the 14 bars a row must have, and is passed over unread.
     auto read = [&](std::int32_t y, int pass) {
         if (transitions && transitions[y] < 26) return false;
